@@ -1,0 +1,11 @@
+#include "client/foundation/program_role.hpp"
+
+namespace vx {
+namespace {
+ProgramRole g_role = ProgramRole::Client;
+}
+
+ProgramRole CurrentProgramRole() { return g_role; }
+void SetProgramRole(ProgramRole role) { g_role = role; }
+
+} // namespace vx
