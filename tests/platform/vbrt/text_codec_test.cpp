@@ -1,4 +1,5 @@
 #include "platform/vbrt/text_codec.hpp"
+#include "tests/support/param_name.hpp"
 
 #include <gtest/gtest.h>
 
@@ -28,18 +29,19 @@ INSTANTIATE_TEST_SUITE_P(Texts, TextCodecTest,
                              {"CurlyQuotes", "\x93x\x94", "\xE2\x80\x9Cx\xE2\x80\x9D"},
                              {"UndefinedCodeKept", "\x81", "\xC2\x81"},
                          }),
-                         [](const auto& info) { return info.param.name; });
+                         vxtest::ParamName());
 
 TEST(TextCodec, EveryByteSurvivesARoundTrip) {
     std::string all;
-    for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
+    for (int b = 0; b < 256; ++b)
+        all.push_back(static_cast<char>(b));
     EXPECT_EQ(vb::Utf8ToCp1252(vb::Cp1252ToUtf8(all)), all);
 }
 
 TEST(TextCodec, UnrepresentableAndMalformedBecomeQuestionMarks) {
-    EXPECT_EQ(vb::Utf8ToCp1252("\xE4\xB8\xAD"), "?");  // a CJK character
-    EXPECT_EQ(vb::Utf8ToCp1252("a\xC3"), "a?");         // cut sequence
-    EXPECT_EQ(vb::Utf16ToCp1252(u"\U0001F600"), "?");   // a surrogate pair is one character
+    EXPECT_EQ(vb::Utf8ToCp1252("\xE4\xB8\xAD"), "?"); // a CJK character
+    EXPECT_EQ(vb::Utf8ToCp1252("a\xC3"), "a?");       // cut sequence
+    EXPECT_EQ(vb::Utf16ToCp1252(u"\U0001F600"), "?"); // a surrogate pair is one character
 }
 
 } // namespace
