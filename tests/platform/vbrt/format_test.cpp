@@ -1,21 +1,18 @@
 #include "platform/vbrt/dates.hpp"
 #include "platform/vbrt/format.hpp"
+#include "tests/platform/vbrt/vb_test_support.hpp"
 #include "tests/support/param_name.hpp"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-struct FormatCase {
-    std::string name;
-    std::function<std::string()> call;
-    std::string expected;
-};
+using vbtest::TextCase;
 
-class FormatTest : public testing::TestWithParam<FormatCase> {};
+class FormatTest : public testing::TestWithParam<TextCase> {};
 
 TEST_P(FormatTest, WritesThePattern) {
-    EXPECT_EQ(GetParam().call(), GetParam().expected);
+    vbtest::ExpectText(GetParam());
 }
 
 constexpr const char* kGold = "###,###,###,###,###";
@@ -26,7 +23,7 @@ vb::Currency Cur(double v) {
 
 INSTANTIATE_TEST_SUITE_P(
     Gold, FormatTest,
-    testing::ValuesIn(std::vector<FormatCase>{
+    testing::ValuesIn(std::vector<TextCase>{
         {"Thousands", [] { return vb::FormatCurrency(Cur(1234567), kGold); }, "1,234,567"},
         {"Small", [] { return vb::FormatCurrency(Cur(12), kGold); }, "12"},
         {"ZeroIsEmpty", [] { return vb::FormatCurrency(0, kGold); }, ""},
@@ -44,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Decimals, FormatTest,
-    testing::ValuesIn(std::vector<FormatCase>{
+    testing::ValuesIn(std::vector<TextCase>{
         {"PenaltyNoLeadingZero", [] { return vb::Format(0.25, "##.###"); }, ".25"},
         {"PenaltyWholeKeepsThePoint", [] { return vb::Format(2.0, "##.###"); }, "2."},
         {"PenaltyRoundsToThree", [] { return vb::Format(12.3456, "##.###"); }, "12.346"},
@@ -88,7 +85,7 @@ const vb::Date kMoment = vb::DateSerial(2024, 3, 5) + vb::TimeSerial(14, 7, 9);
 
 INSTANTIATE_TEST_SUITE_P(
     Dates, FormatTest,
-    testing::ValuesIn(std::vector<FormatCase>{
+    testing::ValuesIn(std::vector<TextCase>{
         {"LogFileName", [] { return vb::FormatDate(kMoment, "mm-dd-yyyy"); }, "03-05-2024"},
         {"GeneralDate", [] { return vb::FormatDate(kMoment, "General Date"); }, "3/5/2024 2:07:09 PM"},
         {"DateTextOfADay", [] { return vb::DateText(vb::DateSerial(2024, 3, 5)); }, "3/5/2024"},

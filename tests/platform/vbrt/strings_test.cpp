@@ -6,23 +6,12 @@
 
 namespace {
 
-using vbtest::ErrorOf;
+using vbtest::TextCase;
 
-// One text function call with its result, or the error it must raise.
-struct StringCase {
-    std::string name;
-    std::function<std::string()> call;
-    std::string expected;
-    int error = 0;
-};
-
-class StringTest : public testing::TestWithParam<StringCase> {};
+class StringTest : public testing::TestWithParam<TextCase> {};
 
 TEST_P(StringTest, GivesTheRuntimeResult) {
-    const auto& c = GetParam();
-    std::string result;
-    EXPECT_EQ(ErrorOf([&] { result = c.call(); }), c.error);
-    EXPECT_EQ(result, c.expected);
+    vbtest::ExpectText(GetParam());
 }
 
 std::string N(std::int64_t v) {
@@ -31,7 +20,7 @@ std::string N(std::int64_t v) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, StringTest,
-    testing::ValuesIn(std::vector<StringCase>{
+    testing::ValuesIn(std::vector<TextCase>{
         {"Left", [] { return vb::Left("Sword", 2); }, "Sw"},
         {"LeftBeyondTheEnd", [] { return vb::Left("ab", 5); }, "ab"},
         {"LeftNegative", [] { return vb::Left("ab", -1); }, "", vb::ErrInvalidCall},
