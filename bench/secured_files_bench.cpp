@@ -53,34 +53,32 @@ std::string MakeFile(const std::string& name, std::size_t n, bool sealed) {
     return path;
 }
 
-void PlainReadWrite(benchmark::State& state) {
+// Reads a plain file of the same size whole and writes the bytes back: in place
+// (`atomic` false), or the way a sealed file is written, to a temporary file flushed to
+// disk and renamed over the old one, so that the difference to the secured run is the
+// scrambling and checking alone.
+template <bool atomic> void PlainRead(benchmark::State& state) {
     const auto n = static_cast<std::size_t>(state.range(0));
-    const auto path = MakeFile("plain.bin", n + vx::kSecuredHeaderSize, false);
+    const auto path = MakeFile(atomic ? "plain-atomic.bin" : "plain.bin", n + vx::kSecuredHeaderSize, false);
     for (auto _ : state) {
         const int fn = vb::FreeFile();
         vb::OpenBinary(fn, path);
         auto bytes = vb::GetBytes(fn, 1, static_cast<std::size_t>(vb::Lof(fn)));
         benchmark::DoNotOptimize(bytes.data());
-        vb::PutBytes(fn, 1, bytes);
+        if constexpr (atomic)
+            vb::WriteFileAtomically(fn, bytes);
+        else
+            vb::PutBytes(fn, 1, bytes);
         vb::CloseFile(fn);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
 }
 
-// The same bytes written the way a sealed file is: to a temporary file flushed to disk
-// and renamed over the old one. The difference to the secured run is the scrambling.
+void PlainReadWrite(benchmark::State& state) {
+    PlainRead<false>(state);
+}
 void PlainReadAtomicWrite(benchmark::State& state) {
-    const auto n = static_cast<std::size_t>(state.range(0));
-    const auto path = MakeFile("plain-atomic.bin", n + vx::kSecuredHeaderSize, false);
-    for (auto _ : state) {
-        const int fn = vb::FreeFile();
-        vb::OpenBinary(fn, path);
-        auto bytes = vb::GetBytes(fn, 1, static_cast<std::size_t>(vb::Lof(fn)));
-        benchmark::DoNotOptimize(bytes.data());
-        vb::WriteFileAtomically(fn, bytes);
-        vb::CloseFile(fn);
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
+    PlainRead<true>(state);
 }
 
 void SecuredOpenReadReseal(benchmark::State& state) {
