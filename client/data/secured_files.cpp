@@ -145,7 +145,7 @@ bool QVEncryptFile(int fileNumber, bool plainFile, std::int32_t owner, bool fixe
     return Guarded(fileNumber, "QVEncryptFile", [&] {
         const auto& texts = CurrentSecurityKeyTexts();
         KeyHandle key(texts, fixedKey);
-        std::vector<std::uint8_t> sealed = vb::ReadAllBytes(fileNumber);
+        std::vector<std::uint8_t> sealed = vb::TakeMemoryImage(fileNumber);
         if (plainFile) {
             RequireData(sealed.size());
             sealed.insert(sealed.begin(), kSecuredHeaderSize, std::uint8_t{0});
@@ -168,7 +168,11 @@ bool QVEncryptFile(int fileNumber, bool plainFile, std::int32_t owner, bool fixe
         StoreLong(all.subspan(8, 4), storedOwner);
 
         SecMangle(data, seed2, key.get());
-        vb::WriteFileAtomically(fileNumber, sealed);
+        // Sealing again what was only read gives the bytes already on disk: leave the file alone.
+        if (vb::DiskContentEquals(fileNumber, sealed))
+            vb::UseMemoryImage(fileNumber, std::move(sealed));
+        else
+            vb::WriteFileAtomically(fileNumber, sealed);
         return true;
     });
 }

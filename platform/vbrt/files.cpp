@@ -1,5 +1,7 @@
 #include "platform/vbrt/files.hpp"
 
+#include <algorithm>
+
 #include "platform/vbrt/file_system.hpp"
 #include "platform/vbrt/vb_error.hpp"
 
@@ -283,6 +285,32 @@ const std::vector<std::uint8_t>& MemoryImage(int fn) {
     OpenFile& f = Opened(fn);
     if (!f.image) Raise(ErrBadFileMode);
     return *f.image;
+}
+
+bool DiskContentEquals(int fn, std::span<const std::uint8_t> bytes) {
+    OpenFile& f = Opened(fn);
+    struct stat st {};
+    if (::fstat(f.fd, &st) != 0) detail::RaiseSystemError(errno, ErrDeviceIo);
+    if (static_cast<std::uint64_t>(st.st_size) != bytes.size()) return false;
+    // Compared a block at a time: the file can be large and this runs on every reseal.
+    std::array<std::uint8_t, 64 * 1024> block{};
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::size_t want = std::min(block.size(), bytes.size() - at);
+        if (detail::ReadUpTo(f.fd, block.data(), want, static_cast<std::int64_t>(at)) != want) return false;
+        if (!std::equal(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(want),
+                        bytes.begin() + static_cast<std::ptrdiff_t>(at)))
+            return false;
+        at += want;
+    }
+    return true;
+}
+
+std::vector<std::uint8_t> TakeMemoryImage(int fn) {
+    OpenFile& f = Opened(fn);
+    if (!f.image) return ReadAllBytes(fn);
+    std::vector<std::uint8_t> image = std::move(*f.image);
+    f.image.reset();
+    return image;
 }
 
 void WriteFileAtomically(int fn, std::span<const std::uint8_t> bytes) {

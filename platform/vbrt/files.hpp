@@ -73,6 +73,11 @@ void UseMemoryImage(int fn, std::vector<std::uint8_t> image);
 bool HasMemoryImage(int fn);
 // The memory image (Bad file mode, 54, when the file has none).
 const std::vector<std::uint8_t>& MemoryImage(int fn);
+// Moves the memory image out (the file goes back to its disk content); without an
+// image, the disk content as ReadAllBytes gives it.
+std::vector<std::uint8_t> TakeMemoryImage(int fn);
+// True when the file on disk (not its memory image) holds exactly these bytes.
+bool DiskContentEquals(int fn, std::span<const std::uint8_t> bytes);
 // Writes the bytes to a temporary file in the same folder, flushes it to disk and
 // renames it over the file's path; fn then goes on with the new content on disk (any
 // memory image is dropped). A failure leaves the old file as it was.

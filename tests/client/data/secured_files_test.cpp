@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <sys/stat.h>
 
 namespace {
 
@@ -118,6 +119,24 @@ TEST_F(SecuredFileTest, ChangesMadeWhileOpenAreSealedThroughTheImage) {
     expected.push_back(7);
     EXPECT_EQ(Open(Path()), expected);
     EXPECT_EQ(ReadDisk(Path()).size(), 77u);
+}
+
+// The usual read: unseal, read a record, seal again. The file on disk is not replaced.
+TEST_F(SecuredFileTest, ResealingAfterOnlyReadingLeavesTheFileInPlace) {
+    const auto data = RandomData(80, 5);
+    Seal(Path(), data);
+    struct stat st0 {};
+    ASSERT_EQ(::stat(Path().c_str(), &st0), 0);
+    const int fn = vb::FreeFile();
+    vb::OpenBinary(fn, Path());
+    ASSERT_TRUE(vx::QVDecryptFile(fn));
+    EXPECT_EQ(vb::GetBytes(fn, 13, 4), Bytes(data.begin(), data.begin() + 4));
+    ASSERT_TRUE(vx::QVEncryptFile(fn));
+    vb::CloseFile(fn);
+    struct stat st1 {};
+    ASSERT_EQ(::stat(Path().c_str(), &st1), 0);
+    EXPECT_EQ(st0.st_ino, st1.st_ino) << "a replaced file gets a new inode";
+    EXPECT_EQ(Open(Path()), data);
 }
 
 TEST_F(SecuredFileTest, StoppingWhileOpenLeavesTheSealedFile) {
