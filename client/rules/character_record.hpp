@@ -95,9 +95,9 @@ inline constexpr int kGuildSlots = 16;
 inline constexpr int kCompanionSlots = 5; // entries 0 to 3 used
 
 struct CharacterRecord {
-    std::int16_t Slot = 0; // 1-based slot in the character file; 0 never saved
-    std::string Name;      // String*30
-    std::string UniqueID;  // String*22
+    std::int16_t Slot = 0;  // 1-based slot in the character file; 0 never saved
+    std::string Name;       // String*30
+    std::string UniqueID;   // String*22
     std::string SystemCode; // String*22
     std::int16_t Race = 0;
     std::int16_t Alignment = 0; // 0 Good, 1 Neutral, 2 Evil
@@ -133,7 +133,7 @@ struct CharacterRecord {
     std::int16_t HandsInUse = 0;
     std::int16_t RaiseKind = 0;
     std::int16_t RaiseChance = 0;
-    std::string RaiserName;                  // String*30
+    std::string RaiserName;                   // String*30
     std::array<std::int64_t, 9> Statistics{}; // Currency counters
     std::array<std::int16_t, 6> PartyOptions{};
     std::int16_t DeathState = 0;
