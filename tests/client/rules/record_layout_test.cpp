@@ -88,8 +88,9 @@ void CheckField(const FieldCase<Record>& c, const std::function<Bytes(const Reco
                         after.begin() + static_cast<std::ptrdiff_t>(at + want.size())),
                   want);
         for (std::size_t i = 0; i < after.size(); ++i) {
-            if (i < at || i >= at + want.size())
+            if (i < at || i >= at + want.size()) {
                 ASSERT_EQ(before[i], after[i]) << "stray change at byte " << i;
+            }
         }
     }
 }
