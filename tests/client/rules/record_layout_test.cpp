@@ -65,6 +65,20 @@ template <class Record> struct FieldCase {
     std::function<void(Record&)> set;
 };
 
+// `after` holds `want` at `at` and equals `before` everywhere else.
+void ExpectOnlyChanged(const Bytes& before, const Bytes& after, std::size_t at, const Bytes& want) {
+    ASSERT_EQ(before.size(), after.size());
+    ASSERT_LE(at + want.size(), after.size());
+    EXPECT_EQ(Bytes(after.begin() + static_cast<std::ptrdiff_t>(at),
+                    after.begin() + static_cast<std::ptrdiff_t>(at + want.size())),
+              want);
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        if (i < at || i >= at + want.size()) {
+            ASSERT_EQ(before[i], after[i]) << "stray change at byte " << i;
+        }
+    }
+}
+
 template <class Record> void PrintTo(const FieldCase<Record>& c, std::ostream* os) {
     *os << c.name;
 }
@@ -80,18 +94,8 @@ void CheckField(const FieldCase<Record>& c, const std::function<Bytes(const Reco
         SCOPED_TRACE(memory ? "memory form" : "file form");
         const Bytes before = memory ? toMemory(blank) : toFile(blank);
         const Bytes after = memory ? toMemory(marked) : toFile(marked);
-        ASSERT_EQ(before.size(), after.size());
-        const Bytes want = Expected(c.kind, c.textLength, memory);
         const std::size_t at = memory ? c.memory : c.file;
-        ASSERT_LE(at + want.size(), after.size());
-        EXPECT_EQ(Bytes(after.begin() + static_cast<std::ptrdiff_t>(at),
-                        after.begin() + static_cast<std::ptrdiff_t>(at + want.size())),
-                  want);
-        for (std::size_t i = 0; i < after.size(); ++i) {
-            if (i < at || i >= at + want.size()) {
-                ASSERT_EQ(before[i], after[i]) << "stray change at byte " << i;
-            }
-        }
+        ExpectOnlyChanged(before, after, at, Expected(c.kind, c.textLength, memory));
     }
 }
 
@@ -473,12 +477,7 @@ TEST_P(ItemFieldTest, SitsAtItsOffsetAfterTheName) {
     ASSERT_EQ(after.size(), 316u); // 2 + 10 + 304
     const Bytes want = Expected(c.kind, 0, false);
     const std::size_t at = 12 + c.offset;
-    EXPECT_EQ(Bytes(after.begin() + static_cast<std::ptrdiff_t>(at),
-                    after.begin() + static_cast<std::ptrdiff_t>(at + want.size())),
-              want);
-    for (std::size_t i = 0; i < after.size(); ++i) {
-        if (i < at || i >= at + want.size()) ASSERT_EQ(before[i], after[i]) << "stray change at byte " << i;
-    }
+    ExpectOnlyChanged(before, after, at, want);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fields, ItemFieldTest, testing::ValuesIn(kItemFields), vxtest::ParamName());
