@@ -20,9 +20,11 @@ InventoryEntry InventoryEntryFromMemoryBytes(std::span<const std::uint8_t> bytes
     return entry;
 }
 
-ItemRecord ReadItemRecord(RecordReader& reader) {
+ItemRecord ItemFromFields(const std::string& name, std::span<const std::uint8_t> fields) {
+    RecordReader reader(fields, {"VEXMORItems.VXD", "item " + name, 0});
     ItemRecord record;
-    Transfer(reader, record);
+    record.Name = name;
+    TransferItemFields(reader, record);
     return record;
 }
 

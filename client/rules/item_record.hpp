@@ -152,8 +152,12 @@ static_assert([] {
     return sizer.size();
 }() == kItemFieldsSize);
 
-// Reads one item record (counted name, then the packed fields) from the reader.
-ItemRecord ReadItemRecord(RecordReader& reader);
+// Converts an item kind as the base-data loader keeps it (its name and the 304 bytes of
+// fields after it). Throws DataError when short.
+ItemRecord ItemFromFields(const std::string& name, std::span<const std::uint8_t> fields);
+template <class Raw> ItemRecord ItemFromRaw(const Raw& raw) {
+    return ItemFromFields(raw.Name, raw.Numeric);
+}
 
 // Row of the first kind of rows 0 to itemCount - 1 whose ItemID equals `itemId`, -1 when none.
 int FindItemIndex(std::span<const ItemRecord> itemTable, int itemCount, std::int16_t itemId);

@@ -489,11 +489,11 @@ TEST(ItemRecordForm, ReadsBackAndFindsRowsById) {
     sword.Specials[5] = 2.5f;
     sword.Extras[4] = 12;
     const Bytes bytes = ItemBytes(sword);
-    vx::RecordReader reader(bytes, {"VEXMORItems.VXD", "item 0", 0});
-    const vx::ItemRecord back = vx::ReadItemRecord(reader);
+    const auto fields = std::span(bytes).subspan(12);
+    const vx::ItemRecord back = vx::ItemFromFields("Long Sword", fields);
     EXPECT_EQ(back, sword);
     EXPECT_EQ(back.Picture(), 12);
-    EXPECT_TRUE(reader.AtEnd());
+    EXPECT_THROW(vx::ItemFromFields("Long Sword", fields.first(303)), vx::DataError);
 
     std::vector<vx::ItemRecord> table(4);
     table[1].ItemID = 40;
