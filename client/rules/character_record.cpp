@@ -22,14 +22,14 @@ char UpperCase(char c) {
     }
 }
 
-std::string Upper(const std::string& text) {
+} // namespace
+
+std::string UpperCaseText(const std::string& text) {
     std::string out = text;
     for (char& c : out)
         c = UpperCase(c);
     return out;
 }
-
-} // namespace
 
 std::string PadText(const std::string& text, std::size_t n) {
     std::string out = text.substr(0, n);
@@ -97,7 +97,7 @@ bool SameStoredName(const std::string& a, const std::string& b) {
 }
 
 bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
-    return Upper(TrimmedName(a)) == Upper(TrimmedName(b));
+    return UpperCaseText(TrimmedName(a)) == UpperCaseText(TrimmedName(b));
 }
 
 } // namespace vx
