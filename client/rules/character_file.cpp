@@ -323,7 +323,6 @@ int QVcharLoadCharacter(const std::string& name, int index, bool sameGroupOnly) 
 }
 
 int QVCharGetList(std::vector<CharacterRecord>& list, bool multiplayer) {
-    int found = 0;
     try {
         if (!vb::FileExists(sysGetFileName(kCharacterFileName))) return 0;
         OpenCharacterFile file;
@@ -335,6 +334,7 @@ int QVCharGetList(std::vector<CharacterRecord>& list, bool multiplayer) {
         const int count = image.CharacterCount();
         if (count <= 0) return 0;
         std::vector<CharacterRecord> out;
+        int found = 0;
         for (int slot = 1; slot <= kCharacterSlots && found < count; ++slot) {
             const std::int32_t entry = image.Entry(slot);
             if (entry <= 0) continue;
@@ -350,7 +350,7 @@ int QVCharGetList(std::vector<CharacterRecord>& list, bool multiplayer) {
     } catch (const DataError& err) {
         ReportFailure(err.what(), "QVCharGetList");
     }
-    return found;
+    return -1;
 }
 
 bool QVcharCheckName(const std::string& name) {
