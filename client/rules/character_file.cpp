@@ -102,8 +102,8 @@ void CharacterFileImage::Fail(const std::string& record, std::int64_t position, 
 }
 
 std::string CharacterFileImage::Version() const {
-    RecordReader reader(std::span(bytes_).subspan(SecuredDataStart - 1, 8),
-                        {kCharacterFileName, "version", SecuredDataStart - 1});
+    const std::span<const std::uint8_t> head = std::span(bytes_).subspan(SecuredDataStart - 1, 8);
+    RecordReader reader(head, {kCharacterFileName, "version", SecuredDataStart - 1});
     std::string version;
     reader.CountedText(version);
     return version;
