@@ -20,9 +20,9 @@ constexpr const char* kModule = "MAINMOD";
 constexpr int kLoadColour = 10;
 
 std::int32_t LoadLong(const std::vector<std::uint8_t>& b, std::size_t at) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(b[at]) | static_cast<std::uint32_t>(b[at + 1]) << 8 |
-                                     static_cast<std::uint32_t>(b[at + 2]) << 16 |
-                                     static_cast<std::uint32_t>(b[at + 3]) << 24);
+    return static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(b[at]) | static_cast<std::uint32_t>(b[at + 1]) << 8 |
+        static_cast<std::uint32_t>(b[at + 2]) << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24);
 }
 
 void StoreLong(std::vector<std::uint8_t>& b, std::size_t at, std::int32_t v) {
@@ -96,9 +96,10 @@ CharacterFileImage CharacterFileImage::Empty() {
     return CharacterFileImage(std::move(bytes));
 }
 
-void CharacterFileImage::Fail(const std::string& record, std::int64_t position, const std::string& what) const {
-    throw DataError(std::string(kCharacterFileName) + ": " + record + " at position " + std::to_string(position) +
-                    ": " + what);
+void CharacterFileImage::Fail(const std::string& record, std::int64_t position,
+                              const std::string& what) const {
+    throw DataError(std::string(kCharacterFileName) + ": " + record + " at position " +
+                    std::to_string(position) + ": " + what);
 }
 
 std::string CharacterFileImage::Version() const {
@@ -136,7 +137,8 @@ void CharacterFileImage::SetEntry(int slot, std::int32_t value) {
 
 CharacterRecord CharacterFileImage::ReadRecord(std::int32_t position, int slot) const {
     const std::string name = "character of slot " + std::to_string(slot);
-    if (position < kFirstRecordPosition || position - 1 + static_cast<std::int64_t>(kCharacterFileSize) > Length())
+    if (position < kFirstRecordPosition ||
+        position - 1 + static_cast<std::int64_t>(kCharacterFileSize) > Length())
         Fail(name, position, "the slot table points outside the records");
     const auto bytes = std::span(bytes_).subspan(static_cast<std::size_t>(position - 1), kCharacterFileSize);
     CharacterRecord record = CharacterFromFileBytes(bytes, {kCharacterFileName, name, position - 1});
@@ -211,12 +213,13 @@ int SaveCharacterRecord(int index) {
             while (slot <= kCharacterSlots && image.Entry(slot) > 0)
                 ++slot;
             if (slot > kCharacterSlots) {
-                ReportError("The character file is full!  \"" + TrimmedName(member.Name) + "\" could not be saved.");
+                ReportError("The character file is full!  \"" + TrimmedName(member.Name) +
+                            "\" could not be saved.");
                 return -1;
             }
             const std::int32_t entry = image.Entry(slot);
-            const auto position = static_cast<std::int32_t>(entry < 0 ? -static_cast<std::int64_t>(entry)
-                                                                      : image.Length() + 1);
+            const auto position =
+                static_cast<std::int32_t>(entry < 0 ? -static_cast<std::int64_t>(entry) : image.Length() + 1);
             image.WriteRecord(position, member, slot);
             image.SetEntry(slot, position);
             member.Slot = static_cast<std::int16_t>(slot);
@@ -252,9 +255,9 @@ int QVcharLoadCharacter(const std::string& name, int index, bool sameGroupOnly) 
                         record.CellGroup != party.PartyCharacters[0].CellGroup)
                         break;
                     if (!named || !InMode(record, multiplayer)) continue;
-                    const auto present =
-                        std::find_if(party.PartyCharacters.begin(), party.PartyCharacters.end(),
-                                     [&](const CharacterRecord& m) { return SameStoredName(m.Name, record.Name); });
+                    const auto present = std::find_if(
+                        party.PartyCharacters.begin(), party.PartyCharacters.end(),
+                        [&](const CharacterRecord& m) { return SameStoredName(m.Name, record.Name); });
                     if (present != party.PartyCharacters.end()) {
                         LogMessage("An already loaded character \"" + TrimmedName(record.Name) +
                                        "\" was attempted to load again...",
@@ -291,7 +294,8 @@ int QVcharLoadCharacter(const std::string& name, int index, bool sameGroupOnly) 
         users.RebuildGameUsers();
         const std::string playerName = multiplayer ? users.PlayerUserName() : std::string();
         for (const auto& key : users.UserKeys()) {
-            const bool mine = multiplayer ? users.UserName(key) == playerName : users.UserCharName(key) == trimmed;
+            const bool mine =
+                multiplayer ? users.UserName(key) == playerName : users.UserCharName(key) == trimmed;
             if (!mine) continue;
             member.UserKey = static_cast<std::int16_t>(std::stoi(key));
             if (multiplayer) {

@@ -99,7 +99,8 @@ int CreateCharData(const std::string& name, bool giveItems) {
             }
         }
         Hooks().qvcharGetSpecial(0);
-        Hooks().qvcharWriteGuildLogEntry(0, c.CurrentGuild, "\"" + RightTrimmed(c.Name) + "\" joined our guild.");
+        Hooks().qvcharWriteGuildLogEntry(0, c.CurrentGuild,
+                                         "\"" + RightTrimmed(c.Name) + "\" joined our guild.");
         if (giveItems) {
             for (const auto& start : tables.StartingItems) {
                 if (start.Guild != c.CurrentGuild) continue;

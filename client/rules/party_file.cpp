@@ -49,7 +49,8 @@ std::vector<PartyMemberRecord> ReadPartyFile(std::span<const std::uint8_t> bytes
     RecordReader reader(bytes, {kPartyFileName, "count", 0});
     std::int16_t count = 0;
     reader.Integer(count);
-    reader.CheckCount(count, static_cast<std::int64_t>(reader.remaining() / kPartyMemberRecordSize), "member count");
+    reader.CheckCount(count, static_cast<std::int64_t>(reader.remaining() / kPartyMemberRecordSize),
+                      "member count");
     std::vector<PartyMemberRecord> records(static_cast<std::size_t>(count));
     for (std::size_t i = 0; i < records.size(); ++i) {
         reader.SetRecord("member " + std::to_string(i + 1));
@@ -131,9 +132,9 @@ int qvmulLoadParty() {
             records = ReadPartyFile(bytes);
         }
         const std::string leaderName = party.PartyCharacters[0].Name;
-        const auto leaderRecord = std::find_if(records.begin(), records.end(), [&](const PartyMemberRecord& r) {
-            return SameStoredName(r.Name, leaderName);
-        });
+        const auto leaderRecord =
+            std::find_if(records.begin(), records.end(),
+                         [&](const PartyMemberRecord& r) { return SameStoredName(r.Name, leaderName); });
         if (leaderRecord == records.end()) return 0;
         const std::string key = PadText(leaderRecord->PartyKey, 22);
         if (TrimmedName(key).empty()) return 0;
