@@ -46,6 +46,7 @@ std::string AutoloadRefusal(const PartyState& party, int index) {
 } // namespace
 
 std::vector<PartyMemberRecord> ReadPartyFile(std::span<const std::uint8_t> bytes) {
+    if (bytes.empty()) return {}; // made but never written
     RecordReader reader(bytes, {kPartyFileName, "count", 0});
     std::int16_t count = 0;
     reader.Integer(count);
@@ -175,9 +176,7 @@ int qvmulSaveParty(bool keepParty) {
         } closer{fn};
         const std::string key = Hooks().GetQVGUID(true);
         const std::string stored = keepParty ? key : std::string();
-        const auto bytes = vb::ReadAllBytes(fn);
-        std::vector<PartyMemberRecord> records;
-        if (!bytes.empty()) records = ReadPartyFile(bytes);
+        std::vector<PartyMemberRecord> records = ReadPartyFile(vb::ReadAllBytes(fn));
         std::vector<bool> written(party.PartyCharacters.size(), false);
         std::size_t next = 0;
         for (auto& record : records) {

@@ -27,8 +27,8 @@ template <class Io> void Transfer(Io& io, PartyMemberRecord& r) {
 
 inline constexpr std::size_t kPartyMemberRecordSize = 52;
 
-// The party file's content: Integer count, then count records. Throws DataError when
-// the count is negative or more records are counted than the file holds.
+// The party file's content: Integer count, then count records (an empty file holds none).
+// Throws DataError when the count is negative or more records are counted than the file holds.
 std::vector<PartyMemberRecord> ReadPartyFile(std::span<const std::uint8_t> bytes);
 std::vector<std::uint8_t> WritePartyFile(const std::vector<PartyMemberRecord>& records);
 
