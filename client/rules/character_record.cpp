@@ -25,19 +25,11 @@ CharacterRecord CharacterFromFileBytes(std::span<const std::uint8_t> bytes, cons
 }
 
 std::vector<std::uint8_t> CharacterToMemoryBytes(const CharacterRecord& record) {
-    CharacterRecord copy = record;
-    RecordWriter writer;
-    MemoryForm<RecordWriter> io(writer);
-    Transfer(io, copy);
-    return writer.Take();
+    return ToMemoryBytes(record);
 }
 
 CharacterRecord CharacterFromMemoryBytes(std::span<const std::uint8_t> bytes, const RecordContext& context) {
-    RecordReader reader(bytes, context);
-    MemoryForm<RecordReader> io(reader);
-    CharacterRecord record;
-    Transfer(io, record);
-    return record;
+    return FromMemoryBytes<CharacterRecord>(bytes, context);
 }
 
 std::u16string CharacterToMessageUnits(const CharacterRecord& record) {
