@@ -80,7 +80,8 @@ TEST_F(InfoFileTest, DamagedOffsetIsReported) {
     EXPECT_EQ(vx::qvReadInfoFile(kFile, 0, result), "");
     EXPECT_EQ(result, -1);
     ASSERT_EQ(reports_.size(), 1u);
-    EXPECT_THAT(reports_[0], HasSubstr("Error 'VEXMORInfoItems.VXD: record 'text 0' at position 5012: outside"));
+    EXPECT_THAT(reports_[0],
+                HasSubstr("Error 'VEXMORInfoItems.VXD: record 'text 0' at position 5012: outside"));
     EXPECT_THAT(reports_[0], HasSubstr("' occurred in MAINSHD:qvReadInfoFile."));
 }
 
