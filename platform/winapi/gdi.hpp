@@ -14,7 +14,8 @@ using HPALETTE = std::uint32_t;
 
 // ---- Window surfaces ---------------------------------------------------------------------
 // A window lends its backing image to GetDC/BeginPaint through these hooks (the forms layer
-// installs them). Without hooks, or when acquire gives no pixels, a window DC cannot be made.
+// installs them). Without hooks, or when acquire gives no pixels, a window DC cannot be made
+// (and release is not called). The pixels stay valid until release.
 
 struct GdiSurface {
     int width = 0;

@@ -64,10 +64,8 @@ HDC MakeWindowDc(HWND hwnd) {
     const WindowSurfaceHooks& hooks = Tables().hooks;
     if (!hwnd || !hooks.acquire) return 0;
     const GdiSurface surface = hooks.acquire(hwnd);
-    if (!surface.pixels || surface.width <= 0 || surface.height <= 0 || surface.stride < surface.width) {
-        if (hooks.release) hooks.release(hwnd, false);
+    if (!surface.pixels || surface.width <= 0 || surface.height <= 0 || surface.stride < surface.width)
         return 0;
-    }
     DeviceContext dc;
     dc.kind = DcKind::Window;
     dc.hwnd = hwnd;
