@@ -1,6 +1,7 @@
 // The registry calls over one settings file per key, with a table of open key handles.
 #include "platform/registry/registry.hpp"
 #include "platform/registry/settings_file.hpp"
+#include "platform/winapi/path_lookup.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -43,14 +44,6 @@ RegistryState& State() {
     return state;
 }
 
-bool SameIgnoringCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 std::vector<std::string> SplitKeyPath(const std::string& subKey) {
     std::vector<std::string> parts;
     std::string part;
@@ -66,15 +59,14 @@ std::vector<std::string> SplitKeyPath(const std::string& subKey) {
     return parts;
 }
 
-bool SafeComponent(const std::string& part) { return part != "." && part != ".."; }
+bool SafeComponent(const std::string& part) {
+    return part != "." && part != "..";
+}
 
 // The existing entry of `folder` named `name` regardless of case, else the name as written.
 fs::path EntryIn(const fs::path& folder, const std::string& name) {
-    std::error_code ec;
-    if (fs::exists(folder / name, ec)) return folder / name;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        if (SameIgnoringCase(it->path().filename().string(), name)) return it->path();
-    return folder / name;
+    const std::string found = winapi::FindInFolderIgnoringCase(folder.string(), name);
+    return found.empty() ? folder / name : fs::path(found);
 }
 
 fs::path ConfigHome() {
@@ -148,7 +140,8 @@ LSTATUS Resolve(HKEY key, const char* subKey, OpenKey& out) {
     if (file.empty()) return ERROR_FILE_NOT_FOUND;
     out.file = file;
     out.name = "HKEY_LOCAL_MACHINE";
-    for (const std::string& part : SplitKeyPath(sub)) out.name += "\\" + part;
+    for (const std::string& part : SplitKeyPath(sub))
+        out.name += "\\" + part;
     return ERROR_SUCCESS;
 }
 
@@ -167,7 +160,7 @@ const OpenKey* FindHandle(HKEY key) {
 
 std::string KeyFilePath(const std::string& subKey) {
     const std::vector<std::string> parts = SplitKeyPath(subKey);
-    if (parts.size() != 3 || !SameIgnoringCase(parts[0], "SOFTWARE") || !SafeComponent(parts[1]) ||
+    if (parts.size() != 3 || !winapi::EqualsIgnoringCase(parts[0], "SOFTWARE") || !SafeComponent(parts[1]) ||
         !SafeComponent(parts[2]))
         return {};
     const fs::path home = ConfigHome();
@@ -175,7 +168,9 @@ std::string KeyFilePath(const std::string& subKey) {
     return EntryIn(maker, parts[2] + ".ini").string();
 }
 
-std::string RegistryProblem() { return State().problem; }
+std::string RegistryProblem() {
+    return State().problem;
+}
 
 } // namespace registry
 
@@ -193,8 +188,9 @@ LSTATUS RegOpenKeyExA(HKEY key, const char* subKey, DWORD /*options*/, REGSAM ac
     return ERROR_SUCCESS;
 }
 
-LSTATUS RegCreateKeyExA(HKEY key, const char* subKey, DWORD /*reserved*/, char* /*keyClass*/, DWORD /*options*/,
-                        REGSAM access, void* /*security*/, HKEY* result, DWORD* disposition) {
+LSTATUS RegCreateKeyExA(HKEY key, const char* subKey, DWORD /*reserved*/, char* /*keyClass*/,
+                        DWORD /*options*/, REGSAM access, void* /*security*/, HKEY* result,
+                        DWORD* disposition) {
     if (!result) return ERROR_INVALID_PARAMETER;
     *result = 0;
     OpenKey target;
@@ -218,8 +214,9 @@ LSTATUS RegCreateKeyExA(HKEY key, const char* subKey, DWORD /*reserved*/, char* 
 }
 
 LSTATUS RegQueryInfoKeyA(HKEY key, char* keyClass, DWORD* classLength, DWORD* /*reserved*/, DWORD* subKeys,
-                         DWORD* maxSubKeyLength, DWORD* maxClassLength, DWORD* values, DWORD* maxValueNameLength,
-                         DWORD* maxValueLength, DWORD* securityDescriptor, void* /*lastWriteTime*/) {
+                         DWORD* maxSubKeyLength, DWORD* maxClassLength, DWORD* values,
+                         DWORD* maxValueNameLength, DWORD* maxValueLength, DWORD* securityDescriptor,
+                         void* /*lastWriteTime*/) {
     const OpenKey* open = FindHandle(key);
     if (!open) return ERROR_INVALID_HANDLE;
     if (!(open->access & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
@@ -242,7 +239,8 @@ LSTATUS RegQueryInfoKeyA(HKEY key, char* keyClass, DWORD* classLength, DWORD* /*
     return ERROR_SUCCESS;
 }
 
-LSTATUS RegQueryValueExA(HKEY key, const char* name, DWORD* /*reserved*/, DWORD* type, BYTE* data, DWORD* dataLength) {
+LSTATUS RegQueryValueExA(HKEY key, const char* name, DWORD* /*reserved*/, DWORD* type, BYTE* data,
+                         DWORD* dataLength) {
     const OpenKey* open = FindHandle(key);
     if (!open) return ERROR_INVALID_HANDLE;
     if (!(open->access & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
@@ -264,7 +262,8 @@ LSTATUS RegQueryValueExA(HKEY key, const char* name, DWORD* /*reserved*/, DWORD*
     return ERROR_SUCCESS;
 }
 
-LSTATUS RegSetValueExA(HKEY key, const char* name, DWORD /*reserved*/, DWORD type, const BYTE* data, DWORD dataLength) {
+LSTATUS RegSetValueExA(HKEY key, const char* name, DWORD /*reserved*/, DWORD type, const BYTE* data,
+                       DWORD dataLength) {
     const OpenKey* open = FindHandle(key);
     if (!open) return ERROR_INVALID_HANDLE;
     if (!(open->access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
@@ -283,4 +282,6 @@ LSTATUS RegSetValueExA(HKEY key, const char* name, DWORD /*reserved*/, DWORD typ
     return Save(open->file, contents);
 }
 
-LSTATUS RegCloseKey(HKEY key) { return State().keys.erase(key) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE; }
+LSTATUS RegCloseKey(HKEY key) {
+    return State().keys.erase(key) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
+}

@@ -46,11 +46,14 @@ LSTATUS RegCreateKeyExA(HKEY key, const char* subKey, DWORD reserved, char* keyC
 // Value count, longest value name and longest value data; keys here have no sub-keys or class.
 // The last-write time is not kept and left untouched.
 LSTATUS RegQueryInfoKeyA(HKEY key, char* keyClass, DWORD* classLength, DWORD* reserved, DWORD* subKeys,
-                         DWORD* maxSubKeyLength, DWORD* maxClassLength, DWORD* values, DWORD* maxValueNameLength,
-                         DWORD* maxValueLength, DWORD* securityDescriptor, void* lastWriteTime);
+                         DWORD* maxSubKeyLength, DWORD* maxClassLength, DWORD* values,
+                         DWORD* maxValueNameLength, DWORD* maxValueLength, DWORD* securityDescriptor,
+                         void* lastWriteTime);
 // The value's type and bytes as stored; ERROR_MORE_DATA (and the size needed) when the buffer is short.
-LSTATUS RegQueryValueExA(HKEY key, const char* name, DWORD* reserved, DWORD* type, BYTE* data, DWORD* dataLength);
-LSTATUS RegSetValueExA(HKEY key, const char* name, DWORD reserved, DWORD type, const BYTE* data, DWORD dataLength);
+LSTATUS RegQueryValueExA(HKEY key, const char* name, DWORD* reserved, DWORD* type, BYTE* data,
+                         DWORD* dataLength);
+LSTATUS RegSetValueExA(HKEY key, const char* name, DWORD reserved, DWORD type, const BYTE* data,
+                       DWORD dataLength);
 LSTATUS RegCloseKey(HKEY key);
 
 namespace registry {

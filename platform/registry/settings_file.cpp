@@ -1,5 +1,6 @@
 // Reading and writing the text form of a registry key.
 #include "platform/registry/settings_file.hpp"
+#include "platform/winapi/path_lookup.hpp"
 
 #include <cctype>
 
@@ -9,14 +10,6 @@ namespace {
 
 constexpr DWORD kSz = 1;
 constexpr DWORD kDword = 4;
-
-bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -59,7 +52,8 @@ bool ReadQuoted(std::string_view line, std::size_t& pos, std::string& out, std::
         const char e = line[pos++];
         if (e == '\\' || e == '"') {
             out.push_back(e);
-        } else if (e == 'x' && pos + 1 < line.size() && HexDigit(line[pos]) >= 0 && HexDigit(line[pos + 1]) >= 0) {
+        } else if (e == 'x' && pos + 1 < line.size() && HexDigit(line[pos]) >= 0 &&
+                   HexDigit(line[pos + 1]) >= 0) {
             out.push_back(static_cast<char>(HexDigit(line[pos]) * 16 + HexDigit(line[pos + 1])));
             pos += 2;
         } else {
@@ -99,8 +93,8 @@ bool ReadValue(std::string_view text, StoredValue& value, std::string& why) {
             v = v * 16 + static_cast<std::uint32_t>(HexDigit(c));
         }
         value.type = kDword;
-        value.data = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v >> 16),
-                      static_cast<std::uint8_t>(v >> 24)};
+        value.data = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
+                      static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)};
         return true;
     }
     std::string_view bytes;
@@ -145,7 +139,7 @@ bool ReadValue(std::string_view text, StoredValue& value, std::string& why) {
 
 StoredValue* KeyContents::find(std::string_view name) {
     for (StoredValue& v : values)
-        if (SameName(v.name, name)) return &v;
+        if (winapi::EqualsIgnoringCase(v.name, name)) return &v;
     return nullptr;
 }
 
@@ -165,7 +159,8 @@ bool ParseSettings(std::string_view text, KeyContents& key, std::string& error) 
         start = end + 1;
         ++lineNumber;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+        while (!line.empty() && (line.back() == ' ' || line.back() == '\t'))
+            line.remove_suffix(1);
         if (line.empty() || line.front() == ';' || line.front() == '#') continue;
         if (line.front() == '[') {
             if (haveKey) return fail("a second key line");
@@ -190,8 +185,9 @@ bool ParseSettings(std::string_view text, KeyContents& key, std::string& error) 
 
 std::string FormatSettings(const KeyContents& key) {
     static const char* kHex = "0123456789abcdef";
-    std::string out = "; Settings kept as registry values, one a line: \"name\"=\"text\" (escapes \\\\ \\\" \\xHH),\n"
-                      "; \"name\"=dword:hhhhhhhh or \"name\"=hex(type):hh,hh\n";
+    std::string out =
+        "; Settings kept as registry values, one a line: \"name\"=\"text\" (escapes \\\\ \\\" \\xHH),\n"
+        "; \"name\"=dword:hhhhhhhh or \"name\"=hex(type):hh,hh\n";
     out += "[" + key.keyName + "]\n";
     for (const StoredValue& v : key.values) {
         AppendQuoted(out, v.name);
@@ -199,9 +195,11 @@ std::string FormatSettings(const KeyContents& key) {
         if (v.type == kSz) {
             AppendQuoted(out, std::string_view(reinterpret_cast<const char*>(v.data.data()), v.data.size()));
         } else if (v.type == kDword && v.data.size() == 4) {
-            const std::uint32_t d = v.data[0] | (v.data[1] << 8) | (v.data[2] << 16) | (static_cast<std::uint32_t>(v.data[3]) << 24);
+            const std::uint32_t d = v.data[0] | (v.data[1] << 8) | (v.data[2] << 16) |
+                                    (static_cast<std::uint32_t>(v.data[3]) << 24);
             out += "dword:";
-            for (int shift = 28; shift >= 0; shift -= 4) out.push_back(kHex[(d >> shift) & 15]);
+            for (int shift = 28; shift >= 0; shift -= 4)
+                out.push_back(kHex[(d >> shift) & 15]);
         } else {
             out += "hex(" + std::to_string(v.type) + "):";
             for (std::size_t i = 0; i < v.data.size(); ++i) {

@@ -8,9 +8,7 @@
 
 namespace winapi {
 
-namespace {
-
-bool SameIgnoringCase(const std::string& a, const std::string& b) {
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
         if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
@@ -18,10 +16,9 @@ bool SameIgnoringCase(const std::string& a, const std::string& b) {
     return true;
 }
 
-} // namespace
-
 bool EndsWithIgnoringCase(const std::string& text, const std::string& suffix) {
-    return text.size() >= suffix.size() && SameIgnoringCase(text.substr(text.size() - suffix.size()), suffix);
+    return text.size() >= suffix.size() &&
+           EqualsIgnoringCase(text.substr(text.size() - suffix.size()), suffix);
 }
 
 std::string FindInFolderIgnoringCase(const std::string& folder, const std::string& name) {
@@ -31,7 +28,7 @@ std::string FindInFolderIgnoringCase(const std::string& folder, const std::strin
     if (name.empty()) return {};
     if (fs::exists(base / name, ec)) return (base / name).string();
     for (fs::directory_iterator it(base, ec), end; !ec && it != end; it.increment(ec))
-        if (SameIgnoringCase(it->path().filename().string(), name)) return it->path().string();
+        if (EqualsIgnoringCase(it->path().filename().string(), name)) return it->path().string();
     return {};
 }
 
