@@ -1,5 +1,6 @@
 #include "client/data/system_identity.hpp"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "client/data/data_paths.hpp"
