@@ -18,7 +18,7 @@ const char* OldMagic(PackedFormat f) {
     return f == PackedFormat::Archive ? "QVRv1.3" : "QVIv1.0";
 }
 
-// Bytes of one directory entry besides its name.
+// Bytes of one directory entry besides its name (length, offset, sizes).
 std::uint32_t EntryFixedSize(PackedFormat f) {
     return f == PackedFormat::Archive ? 16 : 12;
 }
@@ -135,7 +135,7 @@ DirectoryReadResult ReadPackedDirectory(ByteSource& file, PackedFormat format, P
         return failed();
     }
     const std::uint32_t fixed = EntryFixedSize(format);
-    if (std::uint64_t{count} * (4 + fixed) + std::uint64_t{freeCount} * 8 > dir.Left()) {
+    if (std::uint64_t{count} * fixed + std::uint64_t{freeCount} * 8 > dir.Left()) {
         cursor.Fail(FormatString("%u entries and %u free blocks at offset %u do not fit in the file", count,
                                  freeCount, dataEnd));
         return failed();
@@ -147,7 +147,7 @@ DirectoryReadResult ReadPackedDirectory(ByteSource& file, PackedFormat format, P
         PackedEntry e;
         const std::uint32_t at = dir.Position();
         if (!dir.U32(length, "an entry's name length")) break;
-        if (std::uint64_t{length} + fixed > dir.Left()) {
+        if (std::uint64_t{length} + fixed - 4 > dir.Left()) {
             dir.Fail(FormatString("an entry name of %u bytes at offset %u runs past the end of the file", length, at));
             break;
         }

@@ -168,6 +168,8 @@ bool PackedStore::EnsureWorkFile() {
     if (workFd_ >= 0) return true;
     if (lost_) return false;
     const std::string target = ResolveExistingPath(path_);
+    struct stat existing;
+    if (::stat(target.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) return false; // a folder of that name
     const int fd = CreateTemporaryBeside(target, workPath_);
     if (fd < 0) {
         workPath_.clear();
