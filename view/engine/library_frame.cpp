@@ -115,8 +115,7 @@ void ResetLibraryState() {
 using namespace vxv;
 
 namespace {
-template <class Callback>
-int SetViewCallback(Callback ViewCallbacks::*slot, Callback callback) {
+template <class Callback> int SetViewCallback(Callback ViewCallbacks::*slot, Callback callback) {
     DungeonView* view = Library().view.get();
     if (!view) return 0;
     view->callbacks.*slot = callback;
@@ -131,9 +130,8 @@ void VXVSetErrorBoxSink(VXVErrorBoxSinkCallback sink) {
         SetErrorBoxSink({});
         return;
     }
-    SetErrorBoxSink([sink](const std::string& text, const std::string& caption) {
-        sink(text.c_str(), caption.c_str());
-    });
+    SetErrorBoxSink(
+        [sink](const std::string& text, const std::string& caption) { sink(text.c_str(), caption.c_str()); });
 }
 
 int VXVPreInit() {

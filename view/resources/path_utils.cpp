@@ -58,8 +58,8 @@ std::vector<std::string> FolderEntries(const std::string& folder, bool withDots)
 } // namespace
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return AsciiUpper(x) == AsciiUpper(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return AsciiUpper(x) == AsciiUpper(y); });
 }
 
 PathParts SplitPath(std::string_view path) {
@@ -234,8 +234,8 @@ bool WildcardMatch(std::string_view pattern, std::string_view text) {
 
 bool PathMatches(std::string_view pattern, std::string_view name) {
     const PathParts p = SplitPath(pattern), q = SplitPath(name);
-    return WildcardMatch(p.name, q.name) && WildcardMatch(p.extension.empty() ? ".*" : p.extension,
-                                                          q.extension.empty() ? "." : q.extension);
+    return WildcardMatch(p.name, q.name) &&
+           WildcardMatch(p.extension.empty() ? ".*" : p.extension, q.extension.empty() ? "." : q.extension);
 }
 
 bool PathFindFiles(std::string_view pattern, std::vector<std::string>& names, bool directories) {
