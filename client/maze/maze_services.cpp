@@ -1,0 +1,45 @@
+#include "client/maze/maze_services.hpp"
+
+#include "client/foundation/error_report.hpp"
+#include "platform/vbrt/vb_error.hpp"
+
+namespace vx {
+
+MazeItemKind MazeServices::Item(int) {
+    vb::Raise(vb::ErrSubscript); // no item table
+}
+
+std::string MazeServices::ItemClassName(int) {
+    vb::Raise(vb::ErrSubscript); // no item class table
+}
+
+int MazeServices::FindItemIndex(std::int16_t number) {
+    const int count = ItemCount();
+    for (int i = 0; i < count; ++i)
+        if (Item(i).number == number)
+            return i;
+    return -1;
+}
+
+int MazeServices::MessageBox(const std::string& text, int, const std::string&) {
+    // No dialog yet: the text goes to the error report so that it is not lost.
+    ReportError(text);
+    return 1;
+}
+
+namespace {
+MazeServices defaults;
+MazeServices* installed = nullptr;
+} // namespace
+
+MazeServices& CurrentMazeServices() {
+    return installed ? *installed : defaults;
+}
+
+MazeServices* SetMazeServices(MazeServices* services) {
+    MazeServices* previous = installed;
+    installed = services;
+    return previous;
+}
+
+} // namespace vx
