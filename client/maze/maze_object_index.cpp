@@ -100,8 +100,8 @@ std::int16_t GetEntries(const ListSide<Entry>& side, std::int16_t level, std::ve
 }
 
 template <class Entry>
-std::int32_t AddEntry(const ListSide<Entry>& side, std::int16_t level, const Entry& entry, std::int16_t cell) {
-    MazeObjectSet& set = Maze().playSet;
+std::int32_t AddEntry(MazeObjectSet& set, const ListSide<Entry>& side, std::int16_t level, const Entry& entry,
+                      std::int16_t cell) {
     const std::int64_t h = HeadIndex(set, level, cell);
     if (h < 0)
         vb::Raise(vb::ErrSubscript);
@@ -215,7 +215,7 @@ std::int16_t GetModifiers(std::int16_t level, std::vector<CellModifier>& modifie
 
 std::int32_t AddObject(std::int16_t level, const MazeObject& object, std::int16_t cell) {
     try {
-        return AddEntry(kObjectSide, level, object, cell);
+        return AddEntry(Maze().playSet, kObjectSide, level, object, cell);
     } catch (const vb::RuntimeError& e) {
         ReportRuntimeError(e, "QVObjectModule", "AddObject");
     }
@@ -224,12 +224,21 @@ std::int32_t AddObject(std::int16_t level, const MazeObject& object, std::int16_
 
 std::int16_t AddModifier(std::int16_t level, const CellModifier& modifier, std::int16_t cell) {
     try {
-        AddEntry(kModifierSide, level, modifier, cell);
+        AddEntry(Maze().playSet, kModifierSide, level, modifier, cell);
         return kTrue;
     } catch (const vb::RuntimeError& e) {
         ReportRuntimeError(e, "QVModifierModule", "AddModifier");
     }
     return kFalse;
+}
+
+std::int32_t AppendObject(MazeObjectSet& set, std::int16_t level, const MazeObject& object, std::int16_t cell) {
+    return AddEntry(set, kObjectSide, level, object, cell);
+}
+
+std::int32_t AppendModifier(MazeObjectSet& set, std::int16_t level, const CellModifier& modifier,
+                            std::int16_t cell) {
+    return AddEntry(set, kModifierSide, level, modifier, cell);
 }
 
 std::int16_t RemoveObject(std::int16_t level, std::int16_t n, std::int16_t cell) {

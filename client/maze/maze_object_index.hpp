@@ -38,6 +38,11 @@ std::int16_t GetModifiers(std::int16_t level, std::vector<CellModifier>& modifie
 // index (0 when it failed); AddModifier True (-1), False when it failed.
 std::int32_t AddObject(std::int16_t level, const MazeObject& object, std::int16_t cell);
 std::int16_t AddModifier(std::int16_t level, const CellModifier& modifier, std::int16_t cell);
+// The same on a given set, raising a run-time error when the cell has no head there
+// (the game system generator builds base sets with them). The pool index.
+std::int32_t AppendObject(MazeObjectSet& set, std::int16_t level, const MazeObject& object, std::int16_t cell);
+std::int32_t AppendModifier(MazeObjectSet& set, std::int16_t level, const CellModifier& modifier,
+                            std::int16_t cell);
 // Removes the entry at position n of the cell's list as GetObjects / GetModifiers give it;
 // base-set entries stay. True (-1).
 std::int16_t RemoveObject(std::int16_t level, std::int16_t n, std::int16_t cell);
