@@ -84,7 +84,8 @@ int CodePointToCp1252(char32_t codePoint) {
 std::string Cp1252ToUtf8(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (char c : text) AppendUtf8(out, Cp1252ToCodePoint(static_cast<unsigned char>(c)));
+    for (char c : text)
+        AppendUtf8(out, Cp1252ToCodePoint(static_cast<unsigned char>(c)));
     return out;
 }
 
@@ -101,7 +102,8 @@ std::string Utf8ToCp1252(std::string_view text) {
 std::u16string Cp1252ToUtf16(std::string_view text) {
     std::u16string out;
     out.reserve(text.size());
-    for (char c : text) out.push_back(static_cast<char16_t>(Cp1252ToCodePoint(static_cast<unsigned char>(c))));
+    for (char c : text)
+        out.push_back(static_cast<char16_t>(Cp1252ToCodePoint(static_cast<unsigned char>(c))));
     return out;
 }
 
@@ -111,7 +113,8 @@ std::string Utf16ToCp1252(std::u16string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         char32_t cp = text[i];
         // A surrogate pair is one character outside the code page.
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF)
             ++i, cp = 0xFFFD;
         const int b = CodePointToCp1252(cp);
         out.push_back(b < 0 ? '?' : static_cast<char>(b));

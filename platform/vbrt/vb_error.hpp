@@ -15,6 +15,7 @@ enum ErrNumber : int {
     ErrSubscript = 9,
     ErrDivisionByZero = 11,
     ErrTypeMismatch = 13,
+    ErrDllNotFound = 48,
     ErrBadFileNumber = 52,
     ErrFileNotFound = 53,
     ErrBadFileMode = 54,
@@ -23,23 +24,25 @@ enum ErrNumber : int {
     ErrFileExists = 58,
     ErrDiskFull = 61,
     ErrInputPastEnd = 62,
+    ErrBadRecordNumber = 63,
     ErrTooManyFiles = 67,
     ErrPermissionDenied = 70,
+    ErrRenameAcrossDrives = 74,
     ErrPathFileAccess = 75,
     ErrPathNotFound = 76,
     ErrObjectRequired = 424,
-    ErrDllNotFound = 48,
     ErrEntryNotFound = 453,
+    ErrKeyAlreadyAssociated = 457,
 };
 
 class RuntimeError : public std::runtime_error {
-public:
+  public:
     RuntimeError(int number, std::string description)
         : std::runtime_error(description), number_(number), description_(std::move(description)) {}
     int number() const { return number_; }
     const std::string& description() const { return description_; }
 
-private:
+  private:
     int number_;
     std::string description_;
 };

@@ -1,0 +1,305 @@
+#include "platform/vbrt/files.hpp"
+
+#include "platform/vbrt/file_system.hpp"
+#include "platform/vbrt/vb_error.hpp"
+
+#include <array>
+#include <bit>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <new>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vb {
+namespace {
+
+struct OpenFile {
+    std::string path;
+    int fd = -1;
+    bool readOnly = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::optional<std::vector<std::uint8_t>> image;
+    std::int64_t position = 1; // the next byte, counted from 1
+    bool eof = false;
+
+    ~OpenFile() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+// The program's file numbers; index 0 is unused.
+std::array<std::unique_ptr<OpenFile>, kMaxFileNumber + 1>& Table() {
+    static std::array<std::unique_ptr<OpenFile>, kMaxFileNumber + 1> table;
+    return table;
+}
+
+OpenFile& Opened(int fn) {
+    if (fn < 1 || fn > kMaxFileNumber || !Table()[static_cast<std::size_t>(fn)]) Raise(ErrBadFileNumber);
+    return *Table()[static_cast<std::size_t>(fn)];
+}
+
+std::int64_t StartOf(OpenFile& f, std::int64_t pos) {
+    if (pos < 0) Raise(ErrBadRecordNumber);
+    return pos == 0 ? f.position : pos;
+}
+
+std::int64_t Length(const OpenFile& f) {
+    if (f.image) return static_cast<std::int64_t>(f.image->size());
+    struct stat st {};
+    if (::fstat(f.fd, &st) != 0) detail::RaiseSystemError(errno, ErrDeviceIo);
+    return st.st_size;
+}
+
+void Remember(OpenFile& f) {
+    struct stat st {};
+    if (::fstat(f.fd, &st) == 0) {
+        f.device = st.st_dev;
+        f.inode = st.st_ino;
+    }
+}
+
+void ReadAt(OpenFile& f, std::int64_t pos, std::uint8_t* out, std::size_t count) {
+    const std::int64_t start = StartOf(f, pos);
+    const std::int64_t offset = start - 1;
+    std::size_t got = 0;
+    if (f.image) {
+        const auto size = static_cast<std::int64_t>(f.image->size());
+        if (offset < size) {
+            got = std::min(count, static_cast<std::size_t>(size - offset));
+            std::memcpy(out, f.image->data() + offset, got);
+        }
+    } else {
+        got = detail::ReadUpTo(f.fd, out, count, offset);
+    }
+    std::memset(out + got, 0, count - got);
+    f.eof = got < count;
+    f.position = start + static_cast<std::int64_t>(count);
+}
+
+void WriteAt(OpenFile& f, std::int64_t pos, const std::uint8_t* data, std::size_t count) {
+    const std::int64_t start = StartOf(f, pos);
+    const std::int64_t offset = start - 1;
+    if (f.image) {
+        const auto end = static_cast<std::size_t>(offset) + count;
+        if (f.image->size() < end) f.image->resize(end, 0);
+        if (count > 0) std::memcpy(f.image->data() + offset, data, count);
+    } else {
+        if (f.readOnly) Raise(ErrPathFileAccess);
+        detail::WriteAll(f.fd, data, count, offset);
+    }
+    f.eof = false;
+    f.position = start + static_cast<std::int64_t>(count);
+}
+
+template <class U> U GetUnsigned(int fn, std::int64_t pos) {
+    std::array<std::uint8_t, sizeof(U)> bytes{};
+    ReadAt(Opened(fn), pos, bytes.data(), bytes.size());
+    U v = 0;
+    for (std::size_t i = 0; i < sizeof(U); ++i)
+        v = static_cast<U>(v | static_cast<U>(U{bytes[i]} << (8 * i)));
+    return v;
+}
+
+template <class U> void PutUnsigned(int fn, std::int64_t pos, U v) {
+    std::array<std::uint8_t, sizeof(U)> bytes{};
+    for (std::size_t i = 0; i < sizeof(U); ++i)
+        bytes[i] = static_cast<std::uint8_t>(v >> (8 * i));
+    WriteAt(Opened(fn), pos, bytes.data(), bytes.size());
+}
+
+} // namespace
+
+int FreeFile() {
+    for (int fn = 1; fn <= 255; ++fn)
+        if (!Table()[static_cast<std::size_t>(fn)]) return fn;
+    Raise(ErrTooManyFiles);
+}
+
+void OpenBinary(int fn, const std::string& path) {
+    if (fn < 1 || fn > kMaxFileNumber) Raise(ErrBadFileNumber);
+    if (Table()[static_cast<std::size_t>(fn)]) Raise(ErrFileAlreadyOpen);
+    std::string resolved = ResolvePath(path);
+    if (resolved.empty() || resolved.back() == '/') Raise(ErrPathFileAccess);
+    auto f = std::make_unique<OpenFile>();
+    f->fd = ::open(resolved.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (f->fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+        // As the language does without an access clause: read/write, else read only.
+        f->fd = ::open(resolved.c_str(), O_RDONLY | O_CLOEXEC);
+        f->readOnly = true;
+    }
+    if (f->fd < 0) detail::RaiseSystemError(errno, ErrPathNotFound);
+    struct stat st {};
+    if (::fstat(f->fd, &st) != 0 || !S_ISREG(st.st_mode)) Raise(ErrPathFileAccess);
+    f->path = std::move(resolved);
+    Remember(*f);
+    Table()[static_cast<std::size_t>(fn)] = std::move(f);
+}
+
+void CloseFile(int fn) {
+    if (fn < 1 || fn > kMaxFileNumber) Raise(ErrBadFileNumber);
+    Table()[static_cast<std::size_t>(fn)].reset();
+}
+
+void CloseAllFiles() {
+    for (auto& f : Table())
+        f.reset();
+}
+
+bool IsFileOpen(int fn) {
+    return fn >= 1 && fn <= kMaxFileNumber && Table()[static_cast<std::size_t>(fn)];
+}
+
+bool IsPathOpen(const std::string& path) {
+    struct stat st {};
+    if (::stat(ResolvePath(path).c_str(), &st) != 0) return false;
+    for (const auto& f : Table())
+        if (f && f->device == st.st_dev && f->inode == st.st_ino) return true;
+    return false;
+}
+
+std::int64_t Lof(int fn) {
+    return Length(Opened(fn));
+}
+
+std::int64_t Loc(int fn) {
+    return Opened(fn).position;
+}
+
+void SeekFile(int fn, std::int64_t pos) {
+    OpenFile& f = Opened(fn);
+    if (pos < 1) Raise(ErrBadRecordNumber);
+    f.position = pos;
+    f.eof = false;
+}
+
+bool EofFile(int fn) {
+    return Opened(fn).eof;
+}
+
+std::vector<std::uint8_t> GetBytes(int fn, std::int64_t pos, std::size_t count) {
+    OpenFile& f = Opened(fn);
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes.resize(count);
+    } catch (const std::bad_alloc&) {
+        Raise(ErrOutOfMemory);
+    }
+    ReadAt(f, pos, bytes.data(), count);
+    return bytes;
+}
+
+void PutBytes(int fn, std::int64_t pos, std::span<const std::uint8_t> bytes) {
+    WriteAt(Opened(fn), pos, bytes.data(), bytes.size());
+}
+
+std::uint8_t GetByte(int fn, std::int64_t pos) {
+    return GetUnsigned<std::uint8_t>(fn, pos);
+}
+void PutByte(int fn, std::int64_t pos, std::uint8_t v) {
+    PutUnsigned(fn, pos, v);
+}
+
+std::int16_t GetInteger(int fn, std::int64_t pos) {
+    return static_cast<std::int16_t>(GetUnsigned<std::uint16_t>(fn, pos));
+}
+void PutInteger(int fn, std::int64_t pos, std::int16_t v) {
+    PutUnsigned(fn, pos, static_cast<std::uint16_t>(v));
+}
+
+std::int32_t GetLong(int fn, std::int64_t pos) {
+    return static_cast<std::int32_t>(GetUnsigned<std::uint32_t>(fn, pos));
+}
+void PutLong(int fn, std::int64_t pos, std::int32_t v) {
+    PutUnsigned(fn, pos, static_cast<std::uint32_t>(v));
+}
+
+float GetSingle(int fn, std::int64_t pos) {
+    return std::bit_cast<float>(GetUnsigned<std::uint32_t>(fn, pos));
+}
+void PutSingle(int fn, std::int64_t pos, float v) {
+    PutUnsigned(fn, pos, std::bit_cast<std::uint32_t>(v));
+}
+
+double GetDouble(int fn, std::int64_t pos) {
+    return std::bit_cast<double>(GetUnsigned<std::uint64_t>(fn, pos));
+}
+void PutDouble(int fn, std::int64_t pos, double v) {
+    PutUnsigned(fn, pos, std::bit_cast<std::uint64_t>(v));
+}
+
+std::int64_t GetCurrency(int fn, std::int64_t pos) {
+    return static_cast<std::int64_t>(GetUnsigned<std::uint64_t>(fn, pos));
+}
+void PutCurrency(int fn, std::int64_t pos, std::int64_t v) {
+    PutUnsigned(fn, pos, static_cast<std::uint64_t>(v));
+}
+
+bool GetBoolean(int fn, std::int64_t pos) {
+    return GetInteger(fn, pos) != 0;
+}
+void PutBoolean(int fn, std::int64_t pos, bool v) {
+    PutInteger(fn, pos, v ? -1 : 0);
+}
+
+double GetDate(int fn, std::int64_t pos) {
+    return GetDouble(fn, pos);
+}
+void PutDate(int fn, std::int64_t pos, double v) {
+    PutDouble(fn, pos, v);
+}
+
+std::string GetText(int fn, std::int64_t pos, std::size_t n) {
+    const auto bytes = GetBytes(fn, pos, n);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+void PutText(int fn, std::int64_t pos, std::string_view bytes) {
+    WriteAt(Opened(fn), pos, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+}
+
+std::vector<std::uint8_t> ReadAllBytes(int fn) {
+    OpenFile& f = Opened(fn);
+    if (f.image) return *f.image;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(Length(f)));
+    bytes.resize(detail::ReadUpTo(f.fd, bytes.data(), bytes.size(), 0));
+    return bytes;
+}
+
+void UseMemoryImage(int fn, std::vector<std::uint8_t> image) {
+    Opened(fn).image = std::move(image);
+}
+
+bool HasMemoryImage(int fn) {
+    return Opened(fn).image.has_value();
+}
+
+const std::vector<std::uint8_t>& MemoryImage(int fn) {
+    OpenFile& f = Opened(fn);
+    if (!f.image) Raise(ErrBadFileMode);
+    return *f.image;
+}
+
+void WriteFileAtomically(int fn, std::span<const std::uint8_t> bytes) {
+    OpenFile& f = Opened(fn);
+    if (f.readOnly) Raise(ErrPathFileAccess);
+    struct stat st {};
+    if (::fstat(f.fd, &st) != 0) detail::RaiseSystemError(errno, ErrDeviceIo);
+    const int fd = detail::ReplaceFile(
+        f.path, st.st_mode & 07777, [&](int out) { detail::WriteAll(out, bytes.data(), bytes.size(), 0); });
+    ::close(f.fd);
+    f.fd = fd;
+    f.image.reset();
+    f.eof = false;
+    Remember(f);
+}
+
+std::string FilePath(int fn) {
+    return Opened(fn).path;
+}
+
+} // namespace vb
