@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <limits>
 
-#include "client/foundation/error_report.hpp"
+#include "client/data/data_services.hpp"
+#include "client/data/secured_io.hpp"
 #include "client/maze/maze_files.hpp"
 #include "client/maze/maze_object_index.hpp"
 #include "client/maze/maze_services.hpp"
 #include "client/maze/maze_view.hpp"
+#include "platform/vbrt/folders.hpp"
 
 namespace vx {
 
@@ -39,6 +41,27 @@ const DungeonLevel* LevelOf(const DungeonTables& d, std::int16_t column, std::in
     if (column < 1 || column > l.columns || row < 1 || row > l.rows)
         return nullptr;
     return &l;
+}
+
+// The view holds the cells' automap states: take each cell's state back before a save.
+// A cell the view does not answer for keeps its own.
+void TakeCellStatesFromView(DungeonTables& tables) {
+    MazeView& view = CurrentMazeView();
+    const auto levels = static_cast<std::size_t>(std::max<int>(tables.header.levelCount, 0));
+    for (std::size_t n = 1; n <= levels && n < tables.levels.size() && n < tables.levelFirstCell.size(); ++n) {
+        const DungeonLevel& level = tables.levels[n];
+        if (level.columns <= 0 || level.rows <= 0)
+            continue;
+        for (int r = 1; r <= level.rows; ++r)
+            for (int c = 1; c <= level.columns; ++c) {
+                const std::size_t index = static_cast<std::size_t>(tables.levelFirstCell[n]) +
+                                          static_cast<std::size_t>((r - 1) * level.columns + c - 1);
+                std::int32_t value = 0, type = 0;
+                if (index < tables.cells.size() &&
+                    view.VXVGetCellMisc(CellPoint(c, r, static_cast<int>(n)), value, type) != 0)
+                    tables.cells[index].words[WordState] = static_cast<std::int16_t>(type);
+            }
+    }
 }
 
 } // namespace
@@ -138,7 +161,7 @@ std::vector<std::uint8_t> DungeonFileData(const DungeonTables& d) {
 
 void ParseDungeonFileData(std::span<const std::uint8_t> data, DungeonTables& out) {
     DungeonTables d;
-    RecordReader r = DataReaderAt(data, 0, kDungeonFileName, "header");
+    RecordReader r = MazeDataReader(data, 0, kDungeonFileName, "header");
     std::string version;
     r.FixedText(version, kVersionSize);
     Transfer(r, d.header);
@@ -153,13 +176,13 @@ void ParseDungeonFileData(std::span<const std::uint8_t> data, DungeonTables& out
     d.cells.resize(1);
     std::size_t next = kOffsetTable + 4 * static_cast<std::size_t>(levels); // after the offset table
     for (std::int32_t n = 1; n <= levels; ++n) {
-        RecordReader at = DataReaderAt(data, kOffsetTable + 4 * static_cast<std::size_t>(n - 1), kDungeonFileName,
+        RecordReader at = MazeDataReader(data, kOffsetTable + 4 * static_cast<std::size_t>(n - 1), kDungeonFileName,
                                        "offset of level " + std::to_string(n));
         std::int32_t offset = 0;
         at.Long(offset);
         if (offset < 1 || static_cast<std::size_t>(offset) > data.size())
             at.Fail("level offset " + std::to_string(offset) + " lies outside the file");
-        RecordReader lr = DataReaderAt(data, static_cast<std::size_t>(offset) - 1, kDungeonFileName,
+        RecordReader lr = MazeDataReader(data, static_cast<std::size_t>(offset) - 1, kDungeonFileName,
                                        "level " + std::to_string(n));
         DungeonLevel& level = d.levels[static_cast<std::size_t>(n)];
         Transfer(lr, level);
@@ -180,7 +203,7 @@ void ParseDungeonFileData(std::span<const std::uint8_t> data, DungeonTables& out
         next = static_cast<std::size_t>(offset) - 1 + lr.offset();
     }
     // The groups follow the last level's cells.
-    RecordReader gr = DataReaderAt(data, next, kDungeonFileName, "group definitions");
+    RecordReader gr = MazeDataReader(data, next, kDungeonFileName, "group definitions");
     gr.CheckCount(d.header.groupCount, static_cast<std::int64_t>(gr.remaining() / kGroupEntrySize), "group count");
     const auto groups = static_cast<std::size_t>(d.header.groupCount);
     d.groupDefinitions.resize(groups);
@@ -222,7 +245,7 @@ std::vector<std::uint8_t> DungeonGroupFileData(const DungeonTables& d) {
 }
 
 void ParseDungeonGroupFileData(std::span<const std::uint8_t> data, DungeonTables& d) {
-    RecordReader r = DataReaderAt(data, 0, kDungeonGroupFileName, "header");
+    RecordReader r = MazeDataReader(data, 0, kDungeonGroupFileName, "header");
     std::string version;
     r.FixedText(version, kVersionSize);
     DungeonHeader ignored;
@@ -232,14 +255,14 @@ void ParseDungeonGroupFileData(std::span<const std::uint8_t> data, DungeonTables
     std::vector<GroupCellRange> index(static_cast<std::size_t>(groups));
     std::vector<GroupCellEntry> cells;
     for (std::int32_t g = 0; g < groups; ++g) {
-        RecordReader at = DataReaderAt(data, kOffsetTable + 4 * static_cast<std::size_t>(g), kDungeonGroupFileName,
+        RecordReader at = MazeDataReader(data, kOffsetTable + 4 * static_cast<std::size_t>(g), kDungeonGroupFileName,
                                        "offset of group " + std::to_string(g));
         std::int32_t offset = 0;
         at.Long(offset);
         // An offset before the data (or past it) names no list: the group keeps no cells.
         if (offset < 1 || static_cast<std::size_t>(offset) > data.size())
             continue;
-        RecordReader gr = DataReaderAt(data, static_cast<std::size_t>(offset) - 1, kDungeonGroupFileName,
+        RecordReader gr = MazeDataReader(data, static_cast<std::size_t>(offset) - 1, kDungeonGroupFileName,
                                        "cells of group " + std::to_string(g));
         std::int16_t count = 0;
         gr.Integer(count);
@@ -253,97 +276,50 @@ void ParseDungeonGroupFileData(std::span<const std::uint8_t> data, DungeonTables
 }
 
 std::int16_t QVReadDungeonFile() {
-    const std::string path = MazeFilePath(kDungeonFileName);
-    int fn = 0;
-    try {
-        if (!MazeFileExists(path)) {
-            CurrentMazeServices().MessageBox("Error!  Main Dungeon File '" + path + "' not found!  Aborting!", 48,
-                                             "Load Dungeon");
-            return -1;
+    return RunReported(StandardErrorText("QVMazeModule", "QVReadDungeonFile"), std::int16_t{-2}, [] {
+        const std::string path = MazeFilePath(kDungeonFileName);
+        if (!vb::FileExists(path)) {
+            Services().MessageBox("Error!  Main Dungeon File '" + path + "' not found!  Aborting!", 48,
+                                  "Load Dungeon");
+            return std::int16_t{-1};
         }
         const std::int32_t owner = MazeOwnerValue();
-        fn = OpenSecuredFile(path, owner);
-        if (fn == 0)
-            return -2;
-        ParseDungeonFileData(SecuredFileData(fn), Maze().dungeon);
-        if (!SealAndClose(fn, owner))
-            return -3;
-        return 0;
-    } catch (const DataError& e) {
-        CloseQuietly(fn);
-        ReportError(ErrorReportText(e.what(), "QVMazeModule", "QVReadDungeonFile"));
-    } catch (const vb::RuntimeError& e) {
-        CloseQuietly(fn);
-        ReportRuntimeError(e, "QVMazeModule", "QVReadDungeonFile");
-    }
-    return -2;
+        // The tables change only once the whole file has been read.
+        return static_cast<std::int16_t>(ReadSecuredFile(
+            path, [](std::span<const std::uint8_t> data) { ParseDungeonFileData(data, Maze().dungeon); },
+            SealKey{owner, owner}));
+    });
 }
 
 std::int16_t QVWriteDungeonFile(DungeonTables& tables, const std::string& folder, bool singlePlayer,
                                 bool skipObjectIndex) {
-    try {
-        // The view holds the cells' automap states; a cell it does not answer for keeps its own.
-        MazeView& view = CurrentMazeView();
-        for (std::size_t n = 1; n <= static_cast<std::size_t>(std::max<int>(tables.header.levelCount, 0)) &&
-                                n < tables.levels.size() && n < tables.levelFirstCell.size();
-             ++n) {
-            const DungeonLevel& level = tables.levels[n];
-            if (level.columns <= 0 || level.rows <= 0)
-                continue;
-            for (int r = 1; r <= level.rows; ++r)
-                for (int c = 1; c <= level.columns; ++c) {
-                    const std::size_t index = static_cast<std::size_t>(tables.levelFirstCell[n]) +
-                                              static_cast<std::size_t>((r - 1) * level.columns + c - 1);
-                    std::int32_t value = 0, type = 0;
-                    if (index < tables.cells.size() &&
-                        view.VXVGetCellMisc(CellPoint(c, r, static_cast<int>(n)), value, type) != 0)
-                        tables.cells[index].words[WordState] = static_cast<std::int16_t>(type);
-                }
-        }
-        const std::vector<std::uint8_t> data = DungeonFileData(tables);
-        if (!WriteSecuredFile(MazeFilePath(kDungeonFileName, folder), data, MazeOwnerValue()))
-            return -3;
-    } catch (const DataError& e) {
-        ReportError(ErrorReportText(e.what(), "QVMazeModule", "QVWriteDungeonFile"));
-        return -3;
-    } catch (const vb::RuntimeError& e) {
-        ReportRuntimeError(e, "QVMazeModule", "QVWriteDungeonFile");
-        return -3;
-    }
-    if (skipObjectIndex)
-        return 0;
+    const std::int16_t written =
+        RunReported(StandardErrorText("QVMazeModule", "QVWriteDungeonFile"), std::int16_t{-3}, [&] {
+            TakeCellStatesFromView(tables);
+            const std::vector<std::uint8_t> data = DungeonFileData(tables);
+            const SealKey key{0, MazeOwnerValue()};
+            return static_cast<std::int16_t>(WriteSecuredFile(MazeFilePath(kDungeonFileName, folder), data, key));
+        });
+    if (written != 0 || skipObjectIndex)
+        return written;
     // The dungeon and its object index are saved together: a failed index save fails the save.
     return SaveMazeObjectIndexData(true, folder, singlePlayer);
 }
 
 std::int16_t qvReadDungeonGroupFile() {
-    int fn = 0;
-    try {
-        fn = OpenSecuredFile(MazeFilePath(kDungeonGroupFileName));
-        if (fn == 0)
-            return -2;
-        ParseDungeonGroupFileData(SecuredFileData(fn), Maze().dungeon);
-        return SealAndClose(fn) ? 0 : -2;
-    } catch (const DataError& e) {
-        CloseQuietly(fn);
-        ReportError(ErrorReportText(e.what(), "modVEXMORRecords", "qvReadDungeonGroupFile"));
-    } catch (const vb::RuntimeError& e) {
-        CloseQuietly(fn);
-        ReportRuntimeError(e, "modVEXMORRecords", "qvReadDungeonGroupFile");
-    }
-    return -2;
+    return RunReported(StandardErrorText("modVEXMORRecords", "qvReadDungeonGroupFile"), std::int16_t{-2}, [] {
+        const int result = ReadSecuredFile(MazeFilePath(kDungeonGroupFileName), [](std::span<const std::uint8_t> data) {
+            ParseDungeonGroupFileData(data, Maze().dungeon);
+        });
+        return static_cast<std::int16_t>(result == 0 ? 0 : -2);
+    });
 }
 
 std::int16_t WriteDungeonGroupFile(const DungeonTables& tables, const std::string& folder) {
-    try {
-        const std::vector<std::uint8_t> data = DungeonGroupFileData(tables);
-        return WriteSecuredFile(MazeFilePath(kDungeonGroupFileName, folder), data) ? 0 : -3;
-    } catch (const DataError& e) {
-        ReportError(ErrorReportText(e.what(), "modVEXMORRecords", "WriteDungeonGroupFile"));
-    } catch (const vb::RuntimeError& e) {
-        ReportRuntimeError(e, "modVEXMORRecords", "WriteDungeonGroupFile");
-    }
-    return -3;
+    return RunReported(StandardErrorText("modVEXMORRecords", "WriteDungeonGroupFile"), std::int16_t{-3}, [&] {
+        return static_cast<std::int16_t>(
+            WriteSecuredFile(MazeFilePath(kDungeonGroupFileName, folder), DungeonGroupFileData(tables)));
+    });
 }
 
 } // namespace vx

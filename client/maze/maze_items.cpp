@@ -3,15 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "client/data/data_services.hpp"
+#include "client/data/secured_io.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_files.hpp"
 #include "client/maze/maze_object_index.hpp"
 #include "client/maze/maze_services.hpp"
-#include "client/maze/maze_text.hpp"
 #include "client/maze/maze_view.hpp"
-#include "platform/vbrt/random.hpp"
+#include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/conversions.hpp"
+#include "platform/vbrt/folders.hpp"
+#include "platform/vbrt/strings.hpp"
 
 namespace vx {
 
@@ -36,8 +39,13 @@ std::string PlaceText(std::int16_t column, std::int16_t row, std::int16_t level)
     return std::to_string(column) + "," + std::to_string(row) + "," + std::to_string(level);
 }
 
-void ShowFileError(const std::string& description, const char* procedure) {
-    CurrentMazeServices().MessageBox(ErrorReportText(description, kModule, procedure), 48, "");
+// The file procedures show an unexpected error in the game's message box.
+template <class Body> std::int16_t RunShown(const char* procedure, std::int16_t failure, Body&& body) {
+    std::int16_t result = failure;
+    const auto show = [procedure](const std::string& description) {
+        Services().MessageBox(ErrorReportText(description, kModule, procedure), 48, "");
+    };
+    return RunAndCatch(show, [&] { result = body(); }) ? result : failure;
 }
 
 // The object kind of an item kind's class, 0 when none has its string id.
@@ -156,7 +164,7 @@ std::string ItemClassStringId(const std::string& className) {
     for (char ch : className)
         if (ch != ' ')
             id += ch;
-    return UpperText(id).substr(0, std::min<std::size_t>(id.size(), 6));
+    return vb::Left(vb::UCase(id), 6);
 }
 
 int ChooseRandomItem(std::int16_t level) {
@@ -213,7 +221,7 @@ int ChooseRandomItem(std::int16_t level) {
 
 void qvmazPlaceItem(MazeItemPlace& place, std::int16_t itemNumber, std::int16_t levelArgument) {
     MazeServices& services = CurrentMazeServices();
-    if (!CurrentMazeView().ViewStarted() || services.ClientConnected())
+    if (!CurrentMazeView().ViewStarted() || Services().Connected())
         return;
     try {
         MazeState& m = Maze();
@@ -350,7 +358,7 @@ std::vector<std::uint8_t> MazeItemIndexFileData(const MazeItemIndex& index, std:
 
 void ParseMazeItemIndexFileData(std::span<const std::uint8_t> data, std::int16_t levelCount, MazeItemIndex& out) {
     MazeItemIndex index;
-    RecordReader r = DataReaderAt(data, 0, kMazeItemIndexFileName, "header");
+    RecordReader r = MazeDataReader(data, 0, kMazeItemIndexFileName, "header");
     std::string version;
     r.CountedText(version);
     r.Long(index.totalCount);
@@ -387,83 +395,67 @@ std::vector<std::uint8_t> MazeItemsFileData(const std::vector<MazeItemHome>& hom
 }
 
 std::int16_t WriteMazeItemsFile(const std::vector<MazeItemHome>& homes, const std::string& folder) {
-    try {
-        return WriteSecuredFile(MazeFilePath(kMazeItemsFileName, folder), MazeItemsFileData(homes)) ? 0 : -3;
-    } catch (const DataError& e) {
-        ReportError(ErrorReportText(e.what(), kModule, "WriteMazeItemsFile"));
-    } catch (const vb::RuntimeError& e) {
-        ReportRuntimeError(e, kModule, "WriteMazeItemsFile");
-    }
-    return -3;
+    return RunReported(StandardErrorText(kModule, "WriteMazeItemsFile"), std::int16_t{-3}, [&] {
+        return static_cast<std::int16_t>(
+            WriteSecuredFile(MazeFilePath(kMazeItemsFileName, folder), MazeItemsFileData(homes)));
+    });
 }
 
 std::int16_t qvCreateMazeItemIndexFile() {
-    CurrentMazeServices().WelcomeLoadingText("Creating Maze Item Index File...");
-    try {
+    Services().ShowLoadingLabel("Creating Maze Item Index File...");
+    return RunShown("qvCreateMazeItemIndexFile", -3, [] {
         std::vector<std::uint8_t> data;
         RecordWriter w(data);
         w.CountedText(kDataVersion);
         w.Long(0);
-        if (!WriteSecuredFile(MazeFilePath(kMazeItemIndexFileName), data, MazeOwnerValue()))
-            return -3;
+        const int written = WriteSecuredFile(MazeFilePath(kMazeItemIndexFileName), data, SealKey{0, MazeOwnerValue()});
+        if (written != 0)
+            return std::int16_t{-3};
         MazeItemIndex& index = Maze().mazeItems;
         index = MazeItemIndex{};
         index.levelCounts.assign(static_cast<std::size_t>(LevelCount()), 0);
-        return 0;
-    } catch (const vb::RuntimeError& e) {
-        ShowFileError(e.description(), "qvCreateMazeItemIndexFile");
-    }
-    return -3;
+        return std::int16_t{0};
+    });
 }
 
 std::int16_t qvLoadMazeItemIndexFile() {
-    int fn = 0;
-    try {
+    return RunShown("qvLoadMazeItemIndexFile", -2, [] {
         const std::int32_t owner = MazeOwnerValue();
-        fn = OpenSecuredFile(MazeFilePath(kMazeItemIndexFileName), owner);
-        if (fn == 0)
-            return -2;
-        ParseMazeItemIndexFileData(SecuredFileData(fn), LevelCount(), Maze().mazeItems);
-        return SealAndClose(fn, owner) ? 0 : -3;
-    } catch (const DataError& e) {
-        CloseQuietly(fn);
-        ShowFileError(e.what(), "qvLoadMazeItemIndexFile");
-    } catch (const vb::RuntimeError& e) {
-        CloseQuietly(fn);
-        ShowFileError(e.description(), "qvLoadMazeItemIndexFile");
-    }
-    return -2;
+        return static_cast<std::int16_t>(ReadSecuredFile(
+            MazeFilePath(kMazeItemIndexFileName),
+            [](std::span<const std::uint8_t> data) {
+                ParseMazeItemIndexFileData(data, LevelCount(), Maze().mazeItems);
+            },
+            SealKey{owner, owner}));
+    });
 }
 
 std::int16_t qvSaveMazeItemIndexFile() {
-    try {
+    return RunShown("qvSaveMazeItemIndexFile", -3, [] {
         const std::vector<std::uint8_t> data = MazeItemIndexFileData(Maze().mazeItems, LevelCount());
-        return WriteSecuredFile(MazeFilePath(kMazeItemIndexFileName), data, MazeOwnerValue()) ? 0 : -3;
-    } catch (const DataError& e) {
-        ShowFileError(e.what(), "qvSaveMazeItemIndexFile");
-    } catch (const vb::RuntimeError& e) {
-        ShowFileError(e.description(), "qvSaveMazeItemIndexFile");
-    }
-    return -3;
+        return static_cast<std::int16_t>(
+            WriteSecuredFile(MazeFilePath(kMazeItemIndexFileName), data, SealKey{0, MazeOwnerValue()}));
+    });
 }
 
 bool CheckMazeItem(std::int16_t itemNumber, MazeItemPlace& place) {
-    int fn = 0;
-    try {
+    bool found = false;
+    RunReported(StandardErrorText(kModule, "CheckMazeItem"), false, [&] {
         const std::string path = MazeFilePath(kMazeItemsFileName);
-        if (!MazeFileExists(path))
+        if (!vb::FileExists(path))
             return false;
-        fn = OpenSecuredFile(path);
-        if (fn == 0) {
+        DataFile file(path);
+        if (!file.Unseal()) {
             ReportError("Encrypt Error CheckmazeItem");
             return false;
         }
-        const std::span<const std::uint8_t> data = SecuredFileData(fn);
-        RecordReader r = DataReaderAt(data, 0, kMazeItemsFileName, "count");
+        const std::vector<std::uint8_t> data = file.Data();
+        // A lookup only reads: the shipped file stays on disk as it is.
+        file.Close();
+        RecordReader r = MazeDataReader(data, 0, kMazeItemsFileName, "count");
         std::int16_t count = 0;
         r.Integer(count);
         r.CheckCount(count, static_cast<std::int64_t>(r.remaining() / 8), "entry count");
-        bool found = false;
         for (std::int16_t i = 0; i < count && !found; ++i) {
             r.SetRecord("entry " + std::to_string(i));
             std::int16_t number = 0;
@@ -475,17 +467,9 @@ bool CheckMazeItem(std::int16_t itemNumber, MazeItemPlace& place) {
                 found = true;
             }
         }
-        // A lookup leaves the shipped file as it is on disk.
-        CloseQuietly(fn);
         return found;
-    } catch (const DataError& e) {
-        CloseQuietly(fn);
-        ReportError(ErrorReportText(e.what(), kModule, "CheckMazeItem"));
-    } catch (const vb::RuntimeError& e) {
-        CloseQuietly(fn);
-        ReportRuntimeError(e, kModule, "CheckMazeItem");
-    }
-    return false;
+    });
+    return found;
 }
 
 } // namespace vx

@@ -1,10 +1,10 @@
 // The object kinds file and the two files of the maze object index.
-#include <functional>
-
-#include "client/foundation/error_report.hpp"
+#include "client/data/data_services.hpp"
+#include "client/data/secured_io.hpp"
 #include "client/maze/maze_files.hpp"
 #include "client/maze/maze_object_index.hpp"
 #include "client/maze/maze_services.hpp"
+#include "platform/vbrt/folders.hpp"
 
 namespace vx {
 
@@ -72,11 +72,9 @@ std::vector<std::uint8_t> ObjectKindFileData(const ObjectKindTables& tables) {
     std::vector<std::uint8_t> data;
     RecordWriter w(data);
     w.FixedText(kDataVersion, kVersionSize);
-    if (tables.fileList.size() > 32767 || tables.kinds.size() > 32767)
+    if (tables.kinds.size() > 32767)
         Damaged(kObjectKindFileName, "too many entries to write");
-    w.Integer(static_cast<std::int16_t>(tables.fileList.size()));
-    for (const std::string& text : tables.fileList)
-        w.LongCountedText(text);
+    WriteTextList(w, tables.fileList);
     w.Integer(static_cast<std::int16_t>(tables.kinds.size()));
     for (ObjectKind kind : tables.kinds)
         Transfer(w, kind);
@@ -85,15 +83,10 @@ std::vector<std::uint8_t> ObjectKindFileData(const ObjectKindTables& tables) {
 
 void ParseObjectKindFileData(std::span<const std::uint8_t> data, ObjectKindTables& out) {
     ObjectKindTables t;
-    RecordReader r = DataReaderAt(data, 0, kObjectKindFileName, "file list");
+    RecordReader r = MazeDataReader(data, 0, kObjectKindFileName, "file list");
     std::string version;
     r.FixedText(version, kVersionSize);
-    std::int16_t texts = 0;
-    r.Integer(texts);
-    r.CheckCount(texts, static_cast<std::int64_t>(r.remaining() / 4), "file list count");
-    t.fileList.resize(static_cast<std::size_t>(texts));
-    for (std::string& text : t.fileList)
-        r.LongCountedText(text);
+    ReadTextList(r, t.fileList);
     std::int16_t kinds = 0;
     r.SetRecord("object kinds");
     r.Integer(kinds);
@@ -127,7 +120,7 @@ std::vector<std::uint8_t> MazeObjectIndexData(const MazeObjectSet& set) {
 }
 
 void ParseMazeObjectIndexData(std::span<const std::uint8_t> data, const std::string& file, MazeObjectSet& out) {
-    RecordReader r = DataReaderAt(data, 0, file, "counts");
+    RecordReader r = MazeDataReader(data, 0, file, "counts");
     std::string version;
     r.FixedText(version, kVersionSize);
     std::int32_t counts[6] = {};
@@ -158,85 +151,53 @@ std::int16_t LoadObjects() {
     tables.fileList.assign(1, std::string());
     tables.kinds.assign(1, ObjectKind{});
     tables.defHandles.assign(1, 0);
-    int fn = 0;
-    try {
+    return RunReported(StandardErrorText("QVObjectModule", "LoadObjects"), std::int16_t{-2}, [&] {
         const std::string path = MazeFilePath(kObjectKindFileName);
-        if (!MazeFileExists(path))
-            return 0;
-        fn = OpenSecuredFile(path);
-        if (fn == 0)
-            return -2;
-        ParseObjectKindFileData(SecuredFileData(fn), tables);
-        return SealAndClose(fn) ? 0 : -3;
-    } catch (const DataError& e) {
-        CloseQuietly(fn);
-        ReportError(ErrorReportText(e.what(), "QVObjectModule", "LoadObjects"));
-    } catch (const vb::RuntimeError& e) {
-        CloseQuietly(fn);
-        ReportRuntimeError(e, "QVObjectModule", "LoadObjects");
-    }
-    return -2;
+        if (!vb::FileExists(path))
+            return std::int16_t{0};
+        return static_cast<std::int16_t>(ReadSecuredFile(
+            path, [&](std::span<const std::uint8_t> data) { ParseObjectKindFileData(data, tables); }));
+    });
 }
 
 std::int16_t LoadMazeObjectIndexData(bool singlePlayer) {
     const char* name = singlePlayer ? kPlayObjectIndexFileName : kBaseObjectIndexFileName;
     MazeObjectSet& set = singlePlayer ? Maze().playSet : Maze().baseSet;
-    int fn = 0;
-    try {
+    return RunReported(StandardErrorText("QVObjectModule", "LoadMazeObjectIndexData"), std::int16_t{-2}, [&] {
         const std::string path = MazeFilePath(name);
-        if (!MazeFileExists(path))
-            return 0;
-        fn = OpenSecuredFile(path);
-        if (fn == 0)
-            return -2;
-        ParseMazeObjectIndexData(SecuredFileData(fn), name, set);
-        return SealAndClose(fn) ? 0 : -3;
-    } catch (const DataError& e) {
-        CloseQuietly(fn);
-        ReportError(ErrorReportText(e.what(), "QVObjectModule", "LoadMazeObjectIndexData"));
-    } catch (const vb::RuntimeError& e) {
-        CloseQuietly(fn);
-        ReportRuntimeError(e, "QVObjectModule", "LoadMazeObjectIndexData");
-    }
-    return -2;
+        if (!vb::FileExists(path))
+            return std::int16_t{0};
+        return static_cast<std::int16_t>(ReadSecuredFile(
+            path, [&](std::span<const std::uint8_t> data) { ParseMazeObjectIndexData(data, name, set); }));
+    });
 }
 
 std::int16_t SaveMazeObjectIndexData(bool progress, const std::string& folder, bool singlePlayer) {
-    MazeServices& services = CurrentMazeServices();
-    if (services.ClientConnected())
+    if (Services().Connected())
         return -1;
+    MazeServices& services = CurrentMazeServices();
     services.MultiplayerWindowLine("*** Saving Single-player game data! ***");
     const char* name = singlePlayer ? kPlayObjectIndexFileName : kBaseObjectIndexFileName;
     const MazeObjectSet& set = singlePlayer ? Maze().playSet : Maze().baseSet;
-    std::int16_t result = -3;
     if (progress)
-        services.ProgressShow("Saving Game Object Data...", 6, "Saving");
-    try {
-        const std::vector<std::uint8_t> data = MazeObjectIndexData(set);
-        if (progress)
-            for (int step = 0; step < 6; ++step)
-                services.ProgressStep();
-        if (WriteSecuredFile(MazeFilePath(name, folder), data))
-            result = 0;
-    } catch (const DataError& e) {
-        ReportError(ErrorReportText(e.what(), "QVObjectModule", "SaveMazeObjectIndexData"));
-    } catch (const vb::RuntimeError& e) {
-        ReportRuntimeError(e, "QVObjectModule", "SaveMazeObjectIndexData");
-    }
+        services.ShowLoadingWindow("Saving Game Object Data...", 6, "Saving");
+    const std::int16_t result =
+        RunReported(StandardErrorText("QVObjectModule", "SaveMazeObjectIndexData"), std::int16_t{-3}, [&] {
+            const std::vector<std::uint8_t> data = MazeObjectIndexData(set);
+            if (progress)
+                Services().AdvanceLoading(6);
+            return static_cast<std::int16_t>(WriteSecuredFile(MazeFilePath(name, folder), data));
+        });
     if (progress)
-        services.ProgressClose();
+        Services().UnloadLoadingWindow();
     return result;
 }
 
 std::int16_t WriteObjectKindFile(const ObjectKindTables& tables, const std::string& folder) {
-    try {
-        return WriteSecuredFile(MazeFilePath(kObjectKindFileName, folder), ObjectKindFileData(tables)) ? 0 : -3;
-    } catch (const DataError& e) {
-        ReportError(ErrorReportText(e.what(), "QVObjectModule", "WriteObjectKindFile"));
-    } catch (const vb::RuntimeError& e) {
-        ReportRuntimeError(e, "QVObjectModule", "WriteObjectKindFile");
-    }
-    return -3;
+    return RunReported(StandardErrorText("QVObjectModule", "WriteObjectKindFile"), std::int16_t{-3}, [&] {
+        return static_cast<std::int16_t>(
+            WriteSecuredFile(MazeFilePath(kObjectKindFileName, folder), ObjectKindFileData(tables)));
+    });
 }
 
 } // namespace vx

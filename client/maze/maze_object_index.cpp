@@ -4,7 +4,7 @@
 #include <type_traits>
 
 #include "client/foundation/error_report.hpp"
-#include "client/maze/maze_text.hpp"
+#include "platform/vbrt/strings.hpp"
 
 namespace vx {
 
@@ -316,14 +316,14 @@ std::int16_t QVGetBlockingObjects(std::int16_t level, std::int16_t cell) {
 }
 
 std::string NormalizeStringId(std::string& field, std::size_t width) {
-    const std::string trimmed = TrimBlanks(field);
+    const std::string trimmed = vb::Trim(field);
     field = trimmed.substr(0, width);
     field.resize(width, ' ');
-    return UpperText(trimmed);
+    return vb::UCase(trimmed);
 }
 
 std::int16_t GetObjectKindFromStringID(const std::string& id) {
-    const std::string wanted = UpperText(TrimBlanks(id));
+    const std::string wanted = vb::UCase(vb::Trim(id));
     std::vector<ObjectKind>& kinds = Maze().objectKinds.kinds;
     for (std::size_t i = 0; i < kinds.size() && i <= static_cast<std::size_t>(kIntegerMax); ++i)
         if (NormalizeStringId(kinds[i].stringId, 6) == wanted)

@@ -1,6 +1,5 @@
 #include "client/maze/maze_services.hpp"
 
-#include "client/foundation/error_report.hpp"
 #include "platform/vbrt/vb_error.hpp"
 
 namespace vx {
@@ -19,12 +18,6 @@ int MazeServices::FindItemIndex(std::int16_t number) {
         if (Item(i).number == number)
             return i;
     return -1;
-}
-
-int MazeServices::MessageBox(const std::string& text, int, const std::string&) {
-    // No dialog yet: the text goes to the error report so that it is not lost.
-    ReportError(text);
-    return 1;
 }
 
 namespace {

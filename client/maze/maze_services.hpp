@@ -1,8 +1,8 @@
-// What the maze tables use of other subsystems (party, items, records, multiplayer,
-// main window, dialogs). The program installs an implementation that forwards to
-// them; the defaults stand for "not wired": no connection, an empty item table,
-// nothing found, and displays that show nothing. None of them claims a success
-// that did not happen.
+// What the maze tables use of other subsystems (party, items, records, automap, main
+// window, multiplayer window) beyond the data layer's services. The program installs
+// an implementation that forwards to them; the defaults stand for "not wired": an
+// empty item table, nothing found, a clock that stands, and displays that show
+// nothing. None of them claims a success that did not happen.
 #pragma once
 
 #include <cstdint>
@@ -24,8 +24,6 @@ class MazeServices {
   public:
     virtual ~MazeServices() = default;
 
-    // Multiplayer client: connected to a game server.
-    virtual bool ClientConnected() { return false; }
     // Party: the maze level of the active character (0 = the city).
     virtual std::int16_t ActiveCharacterMazeLevel() { return 0; }
     // Main window: seconds of play, Currency (x10000).
@@ -45,13 +43,10 @@ class MazeServices {
     // Takes the item kind off the found-items list.
     virtual void MarkItemNotFound(std::int16_t) {}
 
-    // Displays.
-    virtual int MessageBox(const std::string& text, int style, const std::string& title);
-    virtual void WelcomeLoadingText(const std::string&) {}
+    // frmLoading.SetInfo(info, steps) with the caption panel reading `caption`.
+    virtual void ShowLoadingWindow(const std::string& /*info*/, int /*steps*/, const std::string& /*caption*/) {}
+    // A line in the multiplayer window's message list, when that window is loaded.
     virtual void MultiplayerWindowLine(const std::string&) {}
-    virtual void ProgressShow(const std::string& /*info*/, int /*steps*/, const std::string& /*caption*/) {}
-    virtual void ProgressStep() {}
-    virtual void ProgressClose() {}
 };
 
 // The services the maze uses; never null (the defaults until the program installs its own).

@@ -1,11 +1,13 @@
 #include "client/maze/new_world_maze_files.hpp"
 
-#include "client/foundation/error_report.hpp"
+#include "client/data/data_services.hpp"
+#include "client/data/secured_io.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_files.hpp"
 #include "client/maze/maze_object_index.hpp"
 #include "client/maze/maze_services.hpp"
 #include "platform/vbrt/files.hpp"
+#include "platform/vbrt/vb_error.hpp"
 
 namespace vx {
 
@@ -69,20 +71,15 @@ void ResizeLevelsToLargest(DungeonTables& d) {
 }
 
 std::int16_t qvCreateGameObjectIndexFile() {
-    CurrentMazeServices().WelcomeLoadingText("Creating SP Object Index File");
-    try {
+    Services().ShowLoadingLabel("Creating SP Object Index File");
+    return RunReported(StandardErrorText("modMainShared", "qvCreateGameObjectIndexFile"), std::int16_t{0}, [] {
         MazeState& m = Maze();
-        MazeObjectSet set = NewWorldPlaySet(m.dungeon.header);
+        MazeObjectSet set = NewWorldPlaySet(m.dungeon.header); // refuses before anything changes
         ResizeLevelsToLargest(m.dungeon);
         m.playSet = std::move(set);
         SaveMazeObjectIndexData(true, "", true);
-        return -1;
-    } catch (const vb::RuntimeError& e) {
-        ReportRuntimeError(e, "modMainShared", "qvCreateGameObjectIndexFile");
-    } catch (const DataError& e) {
-        ReportError(ErrorReportText(e.what(), "modMainShared", "qvCreateGameObjectIndexFile"));
-    }
-    return 0;
+        return std::int16_t{-1};
+    });
 }
 
 std::vector<std::uint8_t> NewAutomapFileBytes() {
@@ -97,19 +94,13 @@ std::vector<std::uint8_t> NewAutomapFileBytes() {
 }
 
 void CreateAutomapFile() {
-    CurrentMazeServices().WelcomeLoadingText("Creating AutoMap File...");
-    int fn = 0;
-    try {
-        const std::string path = MazeFilePath(kAutomapFileName);
-        fn = vb::FreeFile();
-        vb::OpenBinary(fn, path);
-        const std::vector<std::uint8_t> bytes = NewAutomapFileBytes();
-        vb::WriteFileAtomically(fn, bytes);
-        vb::CloseFile(fn);
-    } catch (const vb::RuntimeError& e) {
-        CloseQuietly(fn);
-        ReportError("Error '" + e.description() + "' occurred creating AutoMap File!");
-    }
+    Services().ShowLoadingLabel("Creating AutoMap File...");
+    RunAndReport(ErrorTextEndingWith("' occurred creating AutoMap File!"), [] {
+        // A plain file: written whole to a temporary file that replaces the old one.
+        DataFile file(MazeFilePath(kAutomapFileName));
+        vb::WriteFileAtomically(file.number(), NewAutomapFileBytes());
+        file.Close();
+    });
 }
 
 std::vector<std::uint8_t> NewMonsterGroupFileData(const DungeonHeader& header) {
@@ -124,15 +115,12 @@ std::vector<std::uint8_t> NewMonsterGroupFileData(const DungeonHeader& header) {
 }
 
 std::int16_t qvCreateMonGroupFile() {
-    CurrentMazeServices().WelcomeLoadingText("Creating Mon Group Reference File...");
-    try {
-        const DungeonHeader& header = Maze().dungeon.header;
-        const std::vector<std::uint8_t> data = NewMonsterGroupFileData(header);
-        return WriteSecuredFile(MazeFilePath(kMonsterGroupFileName), data, MazeOwnerValue()) ? 0 : -3;
-    } catch (const vb::RuntimeError& e) {
-        ReportRuntimeError(e, "modMainModule", "qvCreateMonGroupFile");
-    }
-    return -3;
+    Services().ShowLoadingLabel("Creating Mon Group Reference File...");
+    return RunReported(StandardErrorText("modMainModule", "qvCreateMonGroupFile"), std::int16_t{-3}, [] {
+        const std::vector<std::uint8_t> data = NewMonsterGroupFileData(Maze().dungeon.header);
+        return static_cast<std::int16_t>(
+            WriteSecuredFile(MazeFilePath(kMonsterGroupFileName), data, SealKey{0, MazeOwnerValue()}));
+    });
 }
 
 } // namespace vx

@@ -2,10 +2,11 @@
 
 #include <cstdlib>
 
-#include "client/foundation/error_report.hpp"
+#include "client/data/secured_io.hpp"
 #include "client/maze/maze_files.hpp"
 #include "client/maze/maze_object_index.hpp"
-#include "client/maze/maze_text.hpp"
+#include "platform/vbrt/folders.hpp"
+#include "platform/vbrt/strings.hpp"
 
 namespace vx {
 
@@ -21,14 +22,12 @@ void EmptyTables(TextureTables& t) {
 } // namespace
 
 std::vector<std::uint8_t> TextureFileData(const TextureTables& t) {
-    if (t.fileList.size() > 32767 || t.textures.size() > 32767 || t.wallKinds.size() > 32767)
+    if (t.textures.size() > 32767 || t.wallKinds.size() > 32767)
         throw DataError(std::string(kTextureFileName) + ": too many entries to write");
     std::vector<std::uint8_t> data;
     RecordWriter w(data);
     w.FixedText(kDataVersion, kVersionSize);
-    w.Integer(static_cast<std::int16_t>(t.fileList.size()));
-    for (const std::string& text : t.fileList)
-        w.LongCountedText(text);
+    WriteTextList(w, t.fileList);
     w.Integer(static_cast<std::int16_t>(t.textures.size()));
     w.Integer(static_cast<std::int16_t>(t.wallKinds.size()));
     for (Texture texture : t.textures)
@@ -40,15 +39,10 @@ std::vector<std::uint8_t> TextureFileData(const TextureTables& t) {
 
 void ParseTextureFileData(std::span<const std::uint8_t> data, TextureTables& out) {
     TextureTables t;
-    RecordReader r = DataReaderAt(data, 0, kTextureFileName, "file list");
+    RecordReader r = MazeDataReader(data, 0, kTextureFileName, "file list");
     std::string version;
     r.FixedText(version, kVersionSize);
-    std::int16_t texts = 0;
-    r.Integer(texts);
-    r.CheckCount(texts, static_cast<std::int64_t>(r.remaining() / 4), "file list count");
-    t.fileList.resize(static_cast<std::size_t>(texts));
-    for (std::string& text : t.fileList)
-        r.LongCountedText(text);
+    ReadTextList(r, t.fileList);
     std::int16_t textures = 0, wallKinds = 0;
     r.SetRecord("counts");
     r.Integer(textures);
@@ -56,8 +50,9 @@ void ParseTextureFileData(std::span<const std::uint8_t> data, TextureTables& out
     r.CheckCount(textures, static_cast<std::int64_t>(r.remaining() / kTextureSize), "texture count");
     if (textures == 0) {
         // No textures: the wall kinds are not read.
+        std::vector<std::string> texts = std::move(t.fileList);
         EmptyTables(t);
-        t.fileList.resize(static_cast<std::size_t>(texts));
+        t.fileList = std::move(texts);
         out = std::move(t);
         return;
     }
@@ -77,41 +72,26 @@ void ParseTextureFileData(std::span<const std::uint8_t> data, TextureTables& out
 }
 
 std::int16_t LoadTextures(TextureTables& tables) {
-    int fn = 0;
-    try {
+    return RunReported(StandardErrorText("QVTextureModule", "LoadTextures"), std::int16_t{-2}, [&] {
         const std::string path = MazeFilePath(kTextureFileName);
-        if (!MazeFileExists(path)) {
+        if (!vb::FileExists(path)) {
             EmptyTables(tables);
-            return 0;
+            return std::int16_t{0};
         }
-        fn = OpenSecuredFile(path);
-        if (fn == 0)
-            return -2;
-        ParseTextureFileData(SecuredFileData(fn), tables);
-        return SealAndClose(fn) ? 0 : -3;
-    } catch (const DataError& e) {
-        CloseQuietly(fn);
-        ReportError(ErrorReportText(e.what(), "QVTextureModule", "LoadTextures"));
-    } catch (const vb::RuntimeError& e) {
-        CloseQuietly(fn);
-        ReportRuntimeError(e, "QVTextureModule", "LoadTextures");
-    }
-    return -2;
+        return static_cast<std::int16_t>(ReadSecuredFile(
+            path, [&](std::span<const std::uint8_t> data) { ParseTextureFileData(data, tables); }));
+    });
 }
 
 std::int16_t WriteTextureFile(const TextureTables& tables, const std::string& folder) {
-    try {
-        return WriteSecuredFile(MazeFilePath(kTextureFileName, folder), TextureFileData(tables)) ? 0 : -3;
-    } catch (const DataError& e) {
-        ReportError(ErrorReportText(e.what(), "QVTextureModule", "WriteTextureFile"));
-    } catch (const vb::RuntimeError& e) {
-        ReportRuntimeError(e, "QVTextureModule", "WriteTextureFile");
-    }
-    return -3;
+    return RunReported(StandardErrorText("QVTextureModule", "WriteTextureFile"), std::int16_t{-3}, [&] {
+        return static_cast<std::int16_t>(
+            WriteSecuredFile(MazeFilePath(kTextureFileName, folder), TextureFileData(tables)));
+    });
 }
 
 std::int16_t GetTextureKindFromStringID(const std::string& id) {
-    const std::string wanted = UpperText(TrimBlanks(id));
+    const std::string wanted = vb::UCase(vb::Trim(id));
     std::vector<Texture>& textures = Maze().textures.textures;
     for (std::size_t i = 0; i < textures.size() && i <= 32767; ++i)
         if (NormalizeStringId(textures[i].stringId, 6) == wanted)
