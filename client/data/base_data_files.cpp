@@ -7,6 +7,7 @@
 #include "client/data/secured_io.hpp"
 #include "client/foundation/program_role.hpp"
 #include "platform/vbrt/files.hpp"
+#include "platform/vbrt/folders.hpp"
 
 namespace vx {
 namespace {

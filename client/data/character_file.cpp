@@ -2,10 +2,12 @@
 
 #include "client/data/data_paths.hpp"
 #include "client/data/record_codec.hpp"
+#include "client/data/secured_files.hpp"
 #include "client/data/secured_io.hpp"
 #include "client/data/system_state.hpp"
 #include "client/foundation/error_report.hpp"
 #include "platform/vbrt/files.hpp"
+#include "platform/vbrt/folders.hpp"
 
 namespace vx {
 namespace {

@@ -12,11 +12,6 @@ std::unique_ptr<DataServices>& Current() {
     return services;
 }
 
-std::mt19937& Generator() {
-    static std::mt19937 generator{std::random_device{}()};
-    return generator;
-}
-
 } // namespace
 
 void RecordingDataServices::AdvanceLoading(int steps) {
@@ -40,18 +35,6 @@ std::string RecordingDataServices::CheckLanguage(const std::string& text) {
 }
 bool RecordingDataServices::Connected() {
     return connected;
-}
-
-double RecordingDataServices::Random() {
-    if (randomValues.empty())
-        return std::uniform_real_distribution<double>(0.0, 1.0)(Generator());
-    const auto at = randomDrawn < randomValues.size() ? randomDrawn : randomValues.size() - 1;
-    ++randomDrawn;
-    return randomValues[at];
-}
-
-double RecordingDataServices::Now() {
-    return now;
 }
 
 // Random identifiers, as CoCreateGuid makes them: collisions are as unlikely as there.

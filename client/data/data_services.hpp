@@ -1,7 +1,6 @@
 // What the data layer asks of other parts of the program: the loading window, the
 // welcome label, the message log and box, the language filter, the connection flag,
-// the random source, the clock, identifiers, guild log, news and bounty records, and
-// the installer. Those parts install their own implementation at start-up; until
+// identifiers, guild log, news and bounty records, and the installer. Those parts install their own implementation at start-up; until
 // then the recording default keeps every call so tests can see what was asked.
 #pragma once
 
@@ -41,10 +40,6 @@ class DataServices {
     virtual std::string CheckLanguage(const std::string& text) = 0;
     // The `Connected` flag of the multiplayer client.
     virtual bool Connected() = 0;
-    // The program's one random source: uniform in [0, 1).
-    virtual double Random() = 0;
-    // Now, as a Date (days since 30 December 1899, fraction = time of day).
-    virtual double Now() = 0;
     // CoCreateGuid.
     virtual GuidParts NewGuid() = 0;
     // qvcharWriteGuildLogEntry(character index, guild, text).
@@ -83,10 +78,6 @@ class RecordingDataServices : public DataServices {
     std::vector<Box> boxes;
     int boxAnswer = 1; // OK
     bool connected = false;
-    std::vector<double> randomValues; // drawn in order, then repeats the last; empty = 0.5
-    std::size_t randomDrawn = 0;
-    double now = 45000.5; // 14 March 2023, noon
-    std::uint32_t guidCounter = 0;
     std::vector<GuildLogEntry> guildLog;
     std::vector<std::string> news;
     int bountyResets = 0;
@@ -104,8 +95,6 @@ class RecordingDataServices : public DataServices {
     int MessageBox(const std::string& text, int flags, const std::string& title) override;
     std::string CheckLanguage(const std::string& text) override;
     bool Connected() override;
-    double Random() override;
-    double Now() override;
     GuidParts NewGuid() override;
     void WriteGuildLogEntry(int characterIndex, int guild, const std::string& text) override;
     void WriteNewsEntry(const std::string& text) override;

@@ -5,7 +5,9 @@
 #include "client/data/data_paths.hpp"
 #include "client/data/data_services.hpp"
 #include "client/data/game_tables.hpp"
+#include "client/data/secured_files.hpp"
 #include "client/data/secured_io.hpp"
+#include "platform/vbrt/clock_random.hpp"
 
 namespace vx {
 
@@ -25,7 +27,7 @@ std::string Padded(const char* text, std::size_t width) {
 
 // Two to six days before today.
 std::int32_t RecentDay(std::int32_t today) {
-    return today - (static_cast<std::int32_t>(Services().Random() * 5) + 2);
+    return today - (static_cast<std::int32_t>(vb::Rnd() * 5) + 2);
 }
 
 } // namespace
@@ -63,7 +65,7 @@ int qvCreateLibraryFile() {
         const auto monsterCount = tables.monsters.MonsterCount;
         if (itemCount < 0 || monsterCount < 0)
             throw DataError("negative item or monster count");
-        const auto today = static_cast<std::int32_t>(std::floor(Services().Now()));
+        const auto today = static_cast<std::int32_t>(std::floor(vb::Now()));
 
         std::vector<LibraryRecord> monsters(static_cast<std::size_t>(monsterCount));
         std::int16_t monsterEntries = 0;
@@ -77,7 +79,7 @@ int qvCreateLibraryFile() {
             entry.Id = monster.Id();
             entry.Knowledge = 4;
             entry.Recorder = std::string(30, ' ');
-            entry.Count = (static_cast<std::int64_t>(Services().Random() * 5) + 1) * kCurrencyScale;
+            entry.Count = (static_cast<std::int64_t>(vb::Rnd() * 5) + 1) * kCurrencyScale;
             entry.Date = RecentDay(today);
             entry.Place = Padded("?", 8);
             entry.Final = 0;

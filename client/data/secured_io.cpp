@@ -5,6 +5,7 @@
 #include "client/data/secured_files.hpp"
 #include "client/foundation/error_report.hpp"
 #include "platform/vbrt/files.hpp"
+#include "platform/vbrt/folders.hpp"
 #include "platform/vbrt/vb_error.hpp"
 
 namespace vx {

@@ -4,10 +4,12 @@
 #include "client/data/data_services.hpp"
 #include "client/data/game_tables.hpp"
 #include "client/data/info_files.hpp"
+#include "client/data/secured_files.hpp"
 #include "client/data/secured_io.hpp"
 #include "client/data/system_state.hpp"
 #include "client/foundation/error_report.hpp"
 #include "platform/vbrt/files.hpp"
+#include "platform/vbrt/folders.hpp"
 
 namespace vx {
 namespace {

@@ -4,9 +4,11 @@
 #include "client/data/data_paths.hpp"
 #include "client/data/data_services.hpp"
 #include "client/data/game_tables.hpp"
+#include "client/data/secured_files.hpp"
 #include "client/data/secured_io.hpp"
 #include "client/data/system_state.hpp"
 #include "client/foundation/error_report.hpp"
+#include "platform/vbrt/clock_random.hpp"
 
 namespace vx {
 
@@ -116,7 +118,7 @@ int qvCreateCStoreFile() {
             entry.Kind = i;
             entry.Number = monster.Id();
             // One or two companions of the kind's own alignment, with equal chance.
-            entry.Amount.at(monster.Alignment()) = static_cast<std::int16_t>(1 + static_cast<int>(2 * Services().Random()));
+            entry.Amount.at(monster.Alignment()) = static_cast<std::int16_t>(1 + static_cast<int>(2 * vb::Rnd()));
         }
         const auto data = StockFileData(stock, tables.monsters.MonsterFileStamp, count);
         tables.CompanionStoreStock = WithSpare(std::move(stock));

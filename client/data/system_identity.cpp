@@ -1,15 +1,18 @@
 #include "client/data/system_identity.hpp"
 
-#include <cmath>
 #include <cstdio>
 
 #include "client/data/data_paths.hpp"
 #include "client/data/data_services.hpp"
 #include "client/data/sec_library.hpp"
+#include "client/data/secured_files.hpp"
 #include "client/data/secured_io.hpp"
 #include "client/data/system_state.hpp"
 #include "client/foundation/program_role.hpp"
+#include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/files.hpp"
+#include "platform/vbrt/format.hpp"
+#include "platform/vbrt/folders.hpp"
 
 namespace vx {
 namespace {
@@ -92,7 +95,7 @@ int sysCreateSystemDataFile() {
     return RunReported(StandardErrorText("modVEXMORSystem", "sysCreateSystemDataFile"), kInvalid, [] {
         auto& state = System();
         const auto identifier = GetQVGUID(true);
-        const std::string texts[4] = {state.LoadedSystemHeader.SystemCode, GeneralDateText(Services().Now()),
+        const std::string texts[4] = {state.LoadedSystemHeader.SystemCode, vb::FormatDate(vb::Now(), "General Date"),
                                       state.LoadedSystemHeader.SystemVersion, identifier};
         // Four Longs point at the four counted texts that follow them, each right after the last.
         std::vector<std::uint8_t> data;
@@ -151,39 +154,6 @@ int sysSaveSystemDataFile() {
         System().SystemOwnerValue = OwnerValueOf(identifier);
         return kDone;
     });
-}
-
-std::string GeneralDateText(double date) {
-    // Days since 30 December 1899 to a civil date (proleptic Gregorian).
-    const auto whole = static_cast<std::int64_t>(std::floor(date));
-    auto seconds = static_cast<std::int64_t>(std::llround((date - static_cast<double>(whole)) * 86400.0));
-    std::int64_t days = whole - 25569 + 719468; // to 1 March of year 0
-    if (seconds >= 86400) {
-        seconds -= 86400;
-        ++days;
-    }
-    const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
-    const std::int64_t dayOfEra = days - era * 146097;
-    const std::int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-    const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-    const std::int64_t mp = (5 * dayOfYear + 2) / 153;
-    const std::int64_t day = dayOfYear - (153 * mp + 2) / 5 + 1;
-    const std::int64_t month = mp < 10 ? mp + 3 : mp - 9;
-    const std::int64_t year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
-
-    char buffer[64];
-    const int written = std::snprintf(buffer, sizeof buffer, "%lld/%lld/%lld", static_cast<long long>(month),
-                                      static_cast<long long>(day), static_cast<long long>(year));
-    std::string text(buffer, static_cast<std::size_t>(written));
-    if (seconds != 0) {
-        const auto hour = seconds / 3600;
-        const auto hour12 = hour % 12 == 0 ? 12 : hour % 12;
-        std::snprintf(buffer, sizeof buffer, " %lld:%02lld:%02lld %s", static_cast<long long>(hour12),
-                      static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60),
-                      hour < 12 ? "AM" : "PM");
-        text += buffer;
-    }
-    return text;
 }
 
 } // namespace vx

@@ -32,7 +32,4 @@ int sysLoadSystemDataFile(bool anyOwner = false);
 // Recomputes SystemOwnerValue from the identifier; always 0.
 int sysSaveSystemDataFile();
 
-// A Date as the general date text ("3/14/2023 1:05:09 PM").
-std::string GeneralDateText(double date);
-
 } // namespace vx

@@ -5,6 +5,7 @@
 #include "client/data/secured_io.hpp"
 #include "client/data/system_identity.hpp"
 #include "platform/vbrt/files.hpp"
+#include "platform/vbrt/folders.hpp"
 
 namespace vx {
 namespace {

@@ -18,7 +18,9 @@ struct ValueCase {
     std::function<void(vx::RecordReader&)> readAndCheck;
 };
 
-void PrintTo(const ValueCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ValueCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 std::vector<ValueCase> ValueCases() {
     return {
@@ -280,7 +282,9 @@ struct TruncatedCase {
     std::string message;
 };
 
-void PrintTo(const TruncatedCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TruncatedCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 std::vector<TruncatedCase> TruncatedCases() {
     return {

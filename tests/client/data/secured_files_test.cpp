@@ -96,7 +96,8 @@ TEST_F(SecuredFileTest, SealsAndOpensAgain) {
 // Client, server and the shipped files must produce these bytes in every build.
 TEST_F(SecuredFileTest, SealedBytesArePinned) {
     Seal(Path(), {'1', '.', '0', '0', 'v', '3'}, 0x01020304);
-    const Bytes golden{0x00};
+    const Bytes golden{0xC6, 0xF6, 0x4E, 0xCD, 0x7E, 0x69, 0x28, 0x5F, 0xDA,
+                       0x07, 0xDF, 0xAB, 0x4F, 0xFD, 0x35, 0x8F, 0x50, 0x21};
     EXPECT_EQ(ReadDisk(Path()), golden);
 }
 
@@ -161,7 +162,9 @@ TEST_P(SecuredOwnerTest, OwnerZeroOnEitherSidePassesAnyOwner) {
     const auto sealed = ReadDisk(Path());
     const auto opened = Open(Path(), c.expectedOwner);
     EXPECT_EQ(opened.has_value(), c.accepted);
-    if (opened) EXPECT_EQ(*opened, data);
+    if (opened) {
+        EXPECT_EQ(*opened, data);
+    }
     EXPECT_EQ(ReadDisk(Path()), sealed);
     EXPECT_TRUE(reports_.empty()) << "a refusal is no run-time error";
 }
@@ -208,10 +211,11 @@ TEST_F(SecuredFileTest, AKeyCheckOfZeroPassesAsAWildcard) {
         vx::SecFreeKey(key);
         std::copy(k.begin(), k.end(), sealed.begin());
         WriteDisk(Path(), sealed);
-        if (stored == 0)
+        if (stored == 0) {
             EXPECT_EQ(Open(Path()), data);
-        else
+        } else {
             EXPECT_FALSE(Open(Path()));
+        }
     }
 }
 
@@ -221,8 +225,18 @@ TEST_F(SecuredFileTest, FixedKeyModeIgnoresTheSystemButNotTheSeed) {
     vx::SetSecurityKeyTexts({"another", "system", "entirely"});
     EXPECT_EQ(Open(Path(), 0, true), data);
     EXPECT_FALSE(Open(Path(), 0, false)) << "a fixed-key file does not open with a system key";
-    vx::SetFixedSeed(vx::kDefaultFixedSeed + 1);
+    // The key check covers the first half of the key text: this seed differs there.
+    vx::SetFixedSeed(2013904242);
     EXPECT_FALSE(Open(Path(), 0, true));
+}
+
+TEST_F(SecuredFileTest, TheOwnerFieldIsScrambledWithTheFixedSeed) {
+    const auto data = RandomData(8, 13);
+    Seal(Path(), data, 4242);
+    EXPECT_EQ(Open(Path(), 4242), data);
+    vx::SetFixedSeed(vx::kDefaultFixedSeed + 1);
+    EXPECT_FALSE(Open(Path(), 4242));
+    EXPECT_EQ(Open(Path(), 0), data);
 }
 
 TEST_F(SecuredFileTest, ASystemKeyFileDoesNotOpenInFixedKeyMode) {
