@@ -78,10 +78,21 @@ struct GroupDefinition {
     static constexpr std::size_t kSize = 35;
     std::array<std::uint8_t, kSize> bytes{};
 
-    std::int16_t IntegerAt(std::size_t offset) const;
-    std::int32_t LongAt(std::size_t offset) const;
-    void SetIntegerAt(std::size_t offset, std::int16_t value);
-    void SetLongAt(std::size_t offset, std::int32_t value);
+    std::int16_t IntegerAt(std::size_t offset) const {
+        return static_cast<std::int16_t>(bytes.at(offset) | (bytes.at(offset + 1) << 8));
+    }
+    std::int32_t LongAt(std::size_t offset) const {
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(IntegerAt(offset) & 0xFFFF) |
+                                         (static_cast<std::uint32_t>(IntegerAt(offset + 2) & 0xFFFF) << 16));
+    }
+    void SetIntegerAt(std::size_t offset, std::int16_t value) {
+        bytes.at(offset) = static_cast<std::uint8_t>(value & 0xFF);
+        bytes.at(offset + 1) = static_cast<std::uint8_t>((value >> 8) & 0xFF);
+    }
+    void SetLongAt(std::size_t offset, std::int32_t value) {
+        SetIntegerAt(offset, static_cast<std::int16_t>(value & 0xFFFF));
+        SetIntegerAt(offset + 2, static_cast<std::int16_t>((value >> 16) & 0xFFFF));
+    }
 
     // 1 or 2: the area has a description text; 4, 12: a sound on entering; 11: an info text.
     std::int16_t EventKind() const { return IntegerAt(12); }
