@@ -269,6 +269,7 @@ bool AddItemObjectToMaze(std::int16_t itemIndex, std::int16_t column, std::int16
             CellModifier modifier;
             modifier.kind = ModItem;
             modifier.value = item.number;
+            modifier.text.clear(); // blank
             if (AddModifier(level, modifier, cell) == 0)
                 return false;
         }

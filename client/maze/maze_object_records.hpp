@@ -78,7 +78,9 @@ struct CellModifier {
     std::int16_t id = 0;    // its own index in its pool
     std::int16_t kind = 0;  // 0..28
     std::int16_t value = 0; // meaning by kind ("Item": the item kind's number)
-    std::string text;       // String*12, meaning by kind
+    // String*12, meaning by kind. A new record's text is twelve zero characters, as the
+    // zeroed entries of existing files hold; an empty text is written as blanks.
+    std::string text = std::string(12, '\0');
 };
 template <class Io> void Transfer(Io& io, CellModifier& m) {
     io.Integer(m.id);
