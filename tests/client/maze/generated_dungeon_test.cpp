@@ -96,8 +96,9 @@ TEST_F(GeneratedDungeonTest, EverySharedWallIsStoredOnBothCellsAndTheOuterWallsA
         for (int r = 1; r <= 16; ++r)
             for (int c = 1; c <= 16; ++c) {
                 const auto& cell = Cell(c, r, n);
-                const std::int16_t east = c < 16 ? Cell(c + 1, r, n).words[vx::WordWest] : vx::generator::WallStone;
-                const std::int16_t north = r < 16 ? Cell(c, r + 1, n).words[vx::WordSouth] : vx::generator::WallStone;
+                constexpr std::int16_t kStone = vx::generator::WallStone;
+                const std::int16_t east = c < 16 ? Cell(c + 1, r, n).words[vx::WordWest] : kStone;
+                const std::int16_t north = r < 16 ? Cell(c, r + 1, n).words[vx::WordSouth] : kStone;
                 EXPECT_EQ(cell.words[vx::WordEast], east) << c << "," << r << "," << n;
                 EXPECT_EQ(cell.words[vx::WordNorth], north) << c << "," << r << "," << n;
                 if (c == 1) {
