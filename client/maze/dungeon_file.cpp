@@ -16,7 +16,8 @@ namespace vx {
 namespace {
 
 constexpr std::size_t kVersionSize = 6;
-constexpr std::size_t kOffsetTable = kVersionSize + kDungeonHeaderSize; // data offset of the first level offset
+constexpr std::size_t kOffsetTable =
+    kVersionSize + kDungeonHeaderSize; // data offset of the first level offset
 constexpr std::int32_t kMaxCellsPerLevel = std::numeric_limits<std::int16_t>::max();
 
 // A level's cell count, refused when the cell numbers of the level would not fit an Integer.
@@ -25,21 +26,20 @@ std::int32_t LevelCells(const DungeonLevel& level, RecordReader* reader) {
     if (level.rows < 0 || level.columns < 0 || cells > kMaxCellsPerLevel) {
         const std::string what = "level of " + std::to_string(level.rows) + " rows and " +
                                  std::to_string(level.columns) + " columns";
-        if (reader)
-            reader->Fail(what + " is out of range");
+        if (reader) reader->Fail(what + " is out of range");
         throw DataError(what + " is out of range");
     }
     return cells;
 }
 
 // The level's row, or nullptr when the position lies outside the loaded dungeon.
-const DungeonLevel* LevelOf(const DungeonTables& d, std::int16_t column, std::int16_t row, std::int16_t level) {
+const DungeonLevel* LevelOf(const DungeonTables& d, std::int16_t column, std::int16_t row,
+                            std::int16_t level) {
     if (level < 1 || level > d.header.levelCount || static_cast<std::size_t>(level) >= d.levels.size() ||
         static_cast<std::size_t>(level) >= d.levelFirstCell.size())
         return nullptr;
     const DungeonLevel& l = d.levels[static_cast<std::size_t>(level)];
-    if (column < 1 || column > l.columns || row < 1 || row > l.rows)
-        return nullptr;
+    if (column < 1 || column > l.columns || row < 1 || row > l.rows) return nullptr;
     return &l;
 }
 
@@ -48,10 +48,10 @@ const DungeonLevel* LevelOf(const DungeonTables& d, std::int16_t column, std::in
 void TakeCellStatesFromView(DungeonTables& tables) {
     MazeView& view = CurrentMazeView();
     const auto levels = static_cast<std::size_t>(std::max<int>(tables.header.levelCount, 0));
-    for (std::size_t n = 1; n <= levels && n < tables.levels.size() && n < tables.levelFirstCell.size(); ++n) {
+    for (std::size_t n = 1; n <= levels && n < tables.levels.size() && n < tables.levelFirstCell.size();
+         ++n) {
         const DungeonLevel& level = tables.levels[n];
-        if (level.columns <= 0 || level.rows <= 0)
-            continue;
+        if (level.columns <= 0 || level.rows <= 0) continue;
         for (int r = 1; r <= level.rows; ++r)
             for (int c = 1; c <= level.columns; ++c) {
                 const std::size_t index = static_cast<std::size_t>(tables.levelFirstCell[n]) +
@@ -69,27 +69,23 @@ void TakeCellStatesFromView(DungeonTables& tables) {
 std::int32_t QVCurrentDataPosition(std::int16_t column, std::int16_t row, std::int16_t level) {
     const DungeonTables& d = Maze().dungeon;
     const DungeonLevel* l = LevelOf(d, column, row, level);
-    if (!l)
-        return 0;
+    if (!l) return 0;
     const std::int64_t index = std::int64_t{d.levelFirstCell[static_cast<std::size_t>(level)]} +
                                std::int64_t{row - 1} * l->columns + column - 1;
-    if (index < 1 || index >= static_cast<std::int64_t>(d.cells.size()))
-        return 0;
+    if (index < 1 || index >= static_cast<std::int64_t>(d.cells.size())) return 0;
     return static_cast<std::int32_t>(index);
 }
 
 std::int16_t QVCurrentPosition(std::int16_t column, std::int16_t row, std::int16_t level) {
     const DungeonLevel* l = LevelOf(Maze().dungeon, column, row, level);
-    if (!l)
-        return 0;
+    if (!l) return 0;
     // Within 1..rows x columns, which the reader keeps within an Integer.
     return static_cast<std::int16_t>(column + (row - 1) * l->columns);
 }
 
 std::int16_t GetCellGroup(std::int16_t column, std::int16_t row, std::int16_t level) {
     const std::int32_t index = QVCurrentDataPosition(column, row, level);
-    if (index == 0)
-        return CurrentMazeServices().ActiveCharacterMazeLevel() == 0 ? -1 : 0;
+    if (index == 0) return CurrentMazeServices().ActiveCharacterMazeLevel() == 0 ? -1 : 0;
     return Maze().dungeon.cells[static_cast<std::size_t>(index)].words[WordGroup];
 }
 
@@ -176,22 +172,20 @@ void ParseDungeonFileData(std::span<const std::uint8_t> data, DungeonTables& out
     d.cells.resize(1);
     std::size_t next = kOffsetTable + 4 * static_cast<std::size_t>(levels); // after the offset table
     for (std::int32_t n = 1; n <= levels; ++n) {
-        RecordReader at = MazeDataReader(data, kOffsetTable + 4 * static_cast<std::size_t>(n - 1), kDungeonFileName,
-                                       "offset of level " + std::to_string(n));
+        RecordReader at = MazeDataReader(data, kOffsetTable + 4 * static_cast<std::size_t>(n - 1),
+                                         kDungeonFileName, "offset of level " + std::to_string(n));
         std::int32_t offset = 0;
         at.Long(offset);
         if (offset < 1 || static_cast<std::size_t>(offset) > data.size())
             at.Fail("level offset " + std::to_string(offset) + " lies outside the file");
         RecordReader lr = MazeDataReader(data, static_cast<std::size_t>(offset) - 1, kDungeonFileName,
-                                       "level " + std::to_string(n));
+                                         "level " + std::to_string(n));
         DungeonLevel& level = d.levels[static_cast<std::size_t>(n)];
         Transfer(lr, level);
         const std::int32_t cells = LevelCells(level, &lr);
         lr.CheckCount(cells, static_cast<std::int64_t>(lr.remaining() / kDungeonCellSize), "cell count");
-        if (level.columns > d.header.largestColumns)
-            d.header.largestColumns = level.columns;
-        if (level.rows > d.header.largestRows)
-            d.header.largestRows = level.rows;
+        if (level.columns > d.header.largestColumns) d.header.largestColumns = level.columns;
+        if (level.rows > d.header.largestRows) d.header.largestRows = level.rows;
         if (d.cells.size() + static_cast<std::size_t>(cells) > static_cast<std::size_t>(INT32_MAX))
             lr.Fail("the cell table is too large");
         d.levelFirstCell[static_cast<std::size_t>(n)] = static_cast<std::int32_t>(d.cells.size());
@@ -204,7 +198,8 @@ void ParseDungeonFileData(std::span<const std::uint8_t> data, DungeonTables& out
     }
     // The groups follow the last level's cells.
     RecordReader gr = MazeDataReader(data, next, kDungeonFileName, "group definitions");
-    gr.CheckCount(d.header.groupCount, static_cast<std::int64_t>(gr.remaining() / kGroupEntrySize), "group count");
+    gr.CheckCount(d.header.groupCount, static_cast<std::int64_t>(gr.remaining() / kGroupEntrySize),
+                  "group count");
     const auto groups = static_cast<std::size_t>(d.header.groupCount);
     d.groupDefinitions.resize(groups);
     d.groupValues.resize(groups);
@@ -231,7 +226,8 @@ std::vector<std::uint8_t> DungeonGroupFileData(const DungeonTables& d) {
     for (std::size_t g = 0; g < groups; ++g) {
         const GroupCellRange& range = d.groupCellIndex[g];
         if (range.first < 0 || range.count < 0 ||
-            static_cast<std::size_t>(range.first) + static_cast<std::size_t>(range.count) > d.groupCells.size())
+            static_cast<std::size_t>(range.first) + static_cast<std::size_t>(range.count) >
+                d.groupCells.size())
             throw DataError(std::string(kDungeonGroupFileName) + ": group " + std::to_string(g) +
                             " names cells the table does not hold");
         PatchLong(data, kOffsetTable + 4 * g, static_cast<std::int32_t>(data.size() + 1));
@@ -255,18 +251,18 @@ void ParseDungeonGroupFileData(std::span<const std::uint8_t> data, DungeonTables
     std::vector<GroupCellRange> index(static_cast<std::size_t>(groups));
     std::vector<GroupCellEntry> cells;
     for (std::int32_t g = 0; g < groups; ++g) {
-        RecordReader at = MazeDataReader(data, kOffsetTable + 4 * static_cast<std::size_t>(g), kDungeonGroupFileName,
-                                       "offset of group " + std::to_string(g));
+        RecordReader at = MazeDataReader(data, kOffsetTable + 4 * static_cast<std::size_t>(g),
+                                         kDungeonGroupFileName, "offset of group " + std::to_string(g));
         std::int32_t offset = 0;
         at.Long(offset);
         // An offset before the data (or past it) names no list: the group keeps no cells.
-        if (offset < 1 || static_cast<std::size_t>(offset) > data.size())
-            continue;
+        if (offset < 1 || static_cast<std::size_t>(offset) > data.size()) continue;
         RecordReader gr = MazeDataReader(data, static_cast<std::size_t>(offset) - 1, kDungeonGroupFileName,
-                                       "cells of group " + std::to_string(g));
+                                         "cells of group " + std::to_string(g));
         std::int16_t count = 0;
         gr.Integer(count);
-        gr.CheckCount(count, static_cast<std::int64_t>(gr.remaining() / kGroupCellEntrySize), "group cell count");
+        gr.CheckCount(count, static_cast<std::int64_t>(gr.remaining() / kGroupCellEntrySize),
+                      "group cell count");
         index[static_cast<std::size_t>(g)] = GroupCellRange{static_cast<std::int32_t>(cells.size()), count};
         for (std::int16_t i = 0; i < count; ++i)
             Transfer(gr, cells.emplace_back());
@@ -298,19 +294,20 @@ std::int16_t QVWriteDungeonFile(DungeonTables& tables, const std::string& folder
             TakeCellStatesFromView(tables);
             const std::vector<std::uint8_t> data = DungeonFileData(tables);
             const SealKey key{0, MazeOwnerValue()};
-            return static_cast<std::int16_t>(WriteSecuredFile(MazeFilePath(kDungeonFileName, folder), data, key));
+            return static_cast<std::int16_t>(
+                WriteSecuredFile(MazeFilePath(kDungeonFileName, folder), data, key));
         });
-    if (written != 0 || skipObjectIndex)
-        return written;
+    if (written != 0 || skipObjectIndex) return written;
     // The dungeon and its object index are saved together: a failed index save fails the save.
     return SaveMazeObjectIndexData(true, folder, singlePlayer);
 }
 
 std::int16_t qvReadDungeonGroupFile() {
     return RunReported(StandardErrorText("modVEXMORRecords", "qvReadDungeonGroupFile"), std::int16_t{-2}, [] {
-        const int result = ReadSecuredFile(MazeFilePath(kDungeonGroupFileName), [](std::span<const std::uint8_t> data) {
-            ParseDungeonGroupFileData(data, Maze().dungeon);
-        });
+        const int result =
+            ReadSecuredFile(MazeFilePath(kDungeonGroupFileName), [](std::span<const std::uint8_t> data) {
+                ParseDungeonGroupFileData(data, Maze().dungeon);
+            });
         return static_cast<std::int16_t>(result == 0 ? 0 : -2);
     });
 }

@@ -26,15 +26,15 @@ template <class Io> void Transfer(Io& io, DungeonHeader& h) {
 inline constexpr std::size_t kDungeonHeaderSize = 10;
 
 struct DungeonLevel {
-    std::string text1;               // String*8, kept
-    std::int16_t rows = 0;           // z extent
-    std::int16_t columns = 0;        // x extent
-    std::int16_t levelNumber = 0;    // n for level n
-    std::int16_t ItemCapacity = 0;   // ten times the scattered items at which the level is full
-    std::int16_t value5 = 0;         // kept
-    std::int16_t value6 = 0;         // kept
-    std::string text2;               // String*38, kept
-    std::string text3;               // String*128, kept
+    std::string text1;             // String*8, kept
+    std::int16_t rows = 0;         // z extent
+    std::int16_t columns = 0;      // x extent
+    std::int16_t levelNumber = 0;  // n for level n
+    std::int16_t ItemCapacity = 0; // ten times the scattered items at which the level is full
+    std::int16_t value5 = 0;       // kept
+    std::int16_t value6 = 0;       // kept
+    std::string text2;             // String*38, kept
+    std::string text3;             // String*128, kept
 };
 template <class Io> void Transfer(Io& io, DungeonLevel& l) {
     io.FixedText(l.text1, 8);

@@ -14,8 +14,7 @@ std::int32_t MazeOwnerValue() {
 
 std::string MazeFilePath(const std::string& name, const std::string& folder) {
     const std::string path = sysGetFileName(name, folder);
-    if (path.empty())
-        vb::Raise(vb::ErrPathNotFound);
+    if (path.empty()) vb::Raise(vb::ErrPathNotFound);
     return path;
 }
 
@@ -31,8 +30,7 @@ void PatchLong(std::vector<std::uint8_t>& bytes, std::size_t offset, std::int32_
 }
 
 void WriteTextList(RecordWriter& w, const std::vector<std::string>& texts) {
-    if (texts.size() > 32767)
-        throw DataError("too many texts to write");
+    if (texts.size() > 32767) throw DataError("too many texts to write");
     w.Integer(static_cast<std::int16_t>(texts.size()));
     for (const std::string& text : texts)
         w.LongCountedText(text);

@@ -22,9 +22,9 @@ namespace {
 
 constexpr const char* kModule = "modMazeModule";
 constexpr std::int64_t kSecond = 10000; // one second of the play clock (Currency)
-constexpr int kCellTries = 1000;         // tries to find a free cell on a level
-constexpr int kItemChoiceTries = 100;    // draws of a random item kind before giving up
-constexpr int kMaxPasses = 1000;         // events in one call (each further one has a chance of a few percent)
+constexpr int kCellTries = 1000;        // tries to find a free cell on a level
+constexpr int kItemChoiceTries = 100;   // draws of a random item kind before giving up
+constexpr int kMaxPasses = 1000;        // events in one call (each further one has a chance of a few percent)
 
 double Rnd() {
     return static_cast<double>(vb::Rnd());
@@ -62,8 +62,7 @@ std::int16_t LevelCount() {
 bool CellTakesItem(std::int16_t column, std::int16_t row, std::int16_t level) {
     const std::int16_t cell = QVCurrentPosition(column, row, level);
     const std::int32_t index = QVCurrentDataPosition(column, row, level);
-    if (cell == 0 || index == 0)
-        return false;
+    if (cell == 0 || index == 0) return false;
     std::vector<CellModifier> modifiers;
     std::vector<std::int32_t> ids;
     if (GetModifiers(level, modifiers, ids, cell) > 0 &&
@@ -71,16 +70,13 @@ bool CellTakesItem(std::int16_t column, std::int16_t row, std::int16_t level) {
         return false;
     const DungeonCell& c = Maze().dungeon.cells[static_cast<std::size_t>(index)];
     const std::int16_t floor = c.words[WordFloor];
-    if (c.rock != 0 || floor <= 0)
-        return false;
+    if (c.rock != 0 || floor <= 0) return false;
     const std::vector<WallKind>& kinds = Maze().textures.wallKinds;
     if (static_cast<std::size_t>(floor) >= kinds.size())
         return false; // a floor of a kind the table lacks: not a place to trust
     const WallKind& kind = kinds[static_cast<std::size_t>(floor)];
-    if (kind.door != 0 || kind.walkThrough != 0)
-        return false; // a drop-off
-    if (QVGetBlockingObjects(level, cell) != 0)
-        return false;
+    if (kind.door != 0 || kind.walkThrough != 0) return false; // a drop-off
+    if (QVGetBlockingObjects(level, cell) != 0) return false;
     std::vector<MazeObject> objects;
     return !(GetObjects(level, objects, ids, cell) > 0 && QVCheckForObject(1, objects) >= 0);
 }
@@ -99,8 +95,7 @@ void TakeBack(std::int16_t level) {
     MazeItemIndex& index = Maze().mazeItems;
     const auto found = std::find_if(index.entries.begin(), index.entries.end(),
                                     [level](const MazeItemPlace& p) { return p.level == level; });
-    if (found == index.entries.end())
-        return;
+    if (found == index.entries.end()) return;
     const MazeItemPlace place = *found;
     const auto entry = static_cast<std::size_t>(found - index.entries.begin());
     std::vector<CellModifier> modifiers;
@@ -112,10 +107,10 @@ void TakeBack(std::int16_t level) {
             MazeServices& services = CurrentMazeServices();
             const std::int16_t number = modifiers[static_cast<std::size_t>(at)].value;
             const int item = services.FindItemIndex(number);
-            if (item >= 0 && services.Item(item).uniqueness == -1)
-                services.MarkItemNotFound(number);
+            if (item >= 0 && services.Item(item).uniqueness == -1) services.MarkItemNotFound(number);
             if (!QVRemoveItemFromMaze(number, place.column, place.row, place.level))
-                ReportError("Error Removing Item from " + PlaceText(place.column, place.row, place.level) + "!");
+                ReportError("Error Removing Item from " + PlaceText(place.column, place.row, place.level) +
+                            "!");
         }
     }
     DropEntry(entry);
@@ -131,15 +126,12 @@ bool Scatter(std::int16_t level, std::int16_t requested, MazeItemPlace& place) {
         row = static_cast<std::int16_t>(RandomBelow(l.rows) + 1);
         found = CellTakesItem(column, row, level);
     }
-    if (!found)
-        return false;
+    if (!found) return false;
     MazeServices& services = CurrentMazeServices();
     const int item = requested > 0 ? services.FindItemIndex(requested) : ChooseRandomItem(level);
-    if (item < 0)
-        return false;
+    if (item < 0) return false;
     const MazeItemKind kind = services.Item(item);
-    if (kind.uniqueness == -1 && services.ItemFoundBefore(kind.number))
-        return false;
+    if (kind.uniqueness == -1 && services.ItemFoundBefore(kind.number)) return false;
     if (!AddItemObjectToMaze(static_cast<std::int16_t>(item), column, row, level))
         ReportError("Error Adding Item to " + PlaceText(column, row, level) + "!");
     MazeItemIndex& index = Maze().mazeItems;
@@ -162,8 +154,7 @@ int ItemEventChance(std::int64_t playClock, std::int64_t lastEvent) {
 std::string ItemClassStringId(const std::string& className) {
     std::string id;
     for (char ch : className)
-        if (ch != ' ')
-            id += ch;
+        if (ch != ' ') id += ch;
     return vb::Left(vb::UCase(id), 6);
 }
 
@@ -171,8 +162,7 @@ int ChooseRandomItem(std::int16_t level) {
     MazeServices& services = CurrentMazeServices();
     const int classes = services.ItemClassCount();
     const int count = services.ItemCount();
-    if (classes <= 0 || count <= 0)
-        return -1;
+    if (classes <= 0 || count <= 0) return -1;
     std::vector<MazeItemKind> items;
     items.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i)
@@ -189,31 +179,26 @@ int ChooseRandomItem(std::int16_t level) {
                 (first < 0 || k.level > items[static_cast<std::size_t>(first)].level))
                 first = i;
         }
-        if (first < 0)
-            continue;
+        if (first < 0) continue;
         int last = first;
         for (int i = 0; i < count; ++i) {
             const MazeItemKind& k = items[static_cast<std::size_t>(i)];
             if (k.itemClass == itemClass && k.level > highest) {
-                if (i > 0)
-                    last = i - 1;
+                if (i > 0) last = i - 1;
                 break;
             }
         }
         double total = 0;
         for (int i = first; i <= last; ++i)
             total += items[static_cast<std::size_t>(i)].frequency;
-        if (total <= 0)
-            continue;
+        if (total <= 0) continue;
         const double roll = Rnd() * 100.0;
         double sum = 0;
         for (int i = first; i <= last; ++i) {
             const std::int16_t frequency = items[static_cast<std::size_t>(i)].frequency;
-            if (frequency <= 0)
-                continue; // never chosen
+            if (frequency <= 0) continue; // never chosen
             sum += frequency / total * 100.0;
-            if (roll <= sum)
-                return i;
+            if (roll <= sum) return i;
         }
     }
     return -1;
@@ -221,8 +206,7 @@ int ChooseRandomItem(std::int16_t level) {
 
 void qvmazPlaceItem(MazeItemPlace& place, std::int16_t itemNumber, std::int16_t levelArgument) {
     MazeServices& services = CurrentMazeServices();
-    if (!CurrentMazeView().ViewStarted() || Services().Connected())
-        return;
+    if (!CurrentMazeView().ViewStarted() || Services().Connected()) return;
     try {
         MazeState& m = Maze();
         const std::int16_t deepest = services.DeepestLevelReached();
@@ -230,14 +214,13 @@ void qvmazPlaceItem(MazeItemPlace& place, std::int16_t itemNumber, std::int16_t 
         for (int pass = 0; pass < kMaxPasses; ++pass, requested = 0) {
             const std::int64_t clock = services.PlayClock();
             const int chance = ItemEventChance(clock, m.LastItemEventTime);
-            if (requested <= 0 && Rnd() * 100.0 > chance)
-                return;
+            if (requested <= 0 && Rnd() * 100.0 > chance) return;
             m.LastItemEventTime = std::max(clock - kSecond, kSecond);
             std::int16_t level = levelArgument;
-            if (level == 0)
-                level = static_cast<std::int16_t>(std::max(RandomBelow(deepest) + 1, 2));
+            if (level == 0) level = static_cast<std::int16_t>(std::max(RandomBelow(deepest) + 1, 2));
             // A level this dungeon does not have (a dungeon of one level) gets nothing.
-            if (level < 1 || level > LevelCount() || static_cast<std::size_t>(level) >= m.dungeon.levels.size())
+            if (level < 1 || level > LevelCount() ||
+                static_cast<std::size_t>(level) >= m.dungeon.levels.size())
                 return;
             m.mazeItems.levelCounts.resize(static_cast<std::size_t>(LevelCount()), 0);
             const std::int32_t onLevel = m.mazeItems.levelCounts[static_cast<std::size_t>(level - 1)];
@@ -248,8 +231,7 @@ void qvmazPlaceItem(MazeItemPlace& place, std::int16_t itemNumber, std::int16_t 
                 TakeBack(level);
                 continue;
             }
-            if (!Scatter(level, requested, place))
-                return;
+            if (!Scatter(level, requested, place)) return;
         }
     } catch (const vb::RuntimeError& e) {
         ReportError("Error '" + e.description() + "' occurred in MAZEMOD:qvmazPlaceItem!");
@@ -261,8 +243,7 @@ bool AddItemObjectToMaze(std::int16_t itemIndex, std::int16_t column, std::int16
         MazeServices& services = CurrentMazeServices();
         const MazeItemKind item = services.Item(itemIndex);
         const std::int16_t cell = QVCurrentPosition(column, row, level);
-        if (cell == 0)
-            vb::Raise(vb::ErrSubscript); // not a cell of the dungeon
+        if (cell == 0) vb::Raise(vb::ErrSubscript); // not a cell of the dungeon
         std::vector<CellModifier> modifiers;
         std::vector<std::int32_t> ids;
         if (GetModifiers(level, modifiers, ids, cell) == 0 || QVCheckForModifier(ModItem, modifiers) < 0) {
@@ -270,8 +251,7 @@ bool AddItemObjectToMaze(std::int16_t itemIndex, std::int16_t column, std::int16
             modifier.kind = ModItem;
             modifier.value = item.number;
             modifier.text.clear(); // blank
-            if (AddModifier(level, modifier, cell) == 0)
-                return false;
+            if (AddModifier(level, modifier, cell) == 0) return false;
         }
         std::string id;
         const std::int16_t kind = ItemObjectKind(item, id);
@@ -283,16 +263,20 @@ bool AddItemObjectToMaze(std::int16_t itemIndex, std::int16_t column, std::int16
         object.kind = kind;
         object.location5 = static_cast<float>(RandomBelow(255));
         const std::int32_t pooled = AddObject(level, object, cell);
-        if (pooled == 0)
-            return false;
+        if (pooled == 0) return false;
         MazeView& view = CurrentMazeView();
         if (view.ViewStarted()) {
             const std::vector<std::int32_t>& handles = Maze().objectKinds.defHandles;
             const std::int32_t definition =
                 static_cast<std::size_t>(kind) < handles.size() ? handles[static_cast<std::size_t>(kind)] : 0;
-            const ViewLocation at{static_cast<float>(column - 1), static_cast<float>(level - 1),
-                                  static_cast<float>(row - 1), 0.0f, object.location5, 0.0f};
-            Maze().playSet.objects[static_cast<std::size_t>(pooled)].handle = view.VXVAddObject(at, definition, 0);
+            const ViewLocation at{static_cast<float>(column - 1),
+                                  static_cast<float>(level - 1),
+                                  static_cast<float>(row - 1),
+                                  0.0f,
+                                  object.location5,
+                                  0.0f};
+            Maze().playSet.objects[static_cast<std::size_t>(pooled)].handle =
+                view.VXVAddObject(at, definition, 0);
         }
         return true;
     } catch (const vb::RuntimeError& e) {
@@ -301,11 +285,11 @@ bool AddItemObjectToMaze(std::int16_t itemIndex, std::int16_t column, std::int16
     return false;
 }
 
-bool QVRemoveItemFromMaze(std::int16_t itemNumber, std::int16_t column, std::int16_t row, std::int16_t level) {
+bool QVRemoveItemFromMaze(std::int16_t itemNumber, std::int16_t column, std::int16_t row,
+                          std::int16_t level) {
     try {
         const std::int16_t cell = QVCurrentPosition(column, row, level);
-        if (cell == 0)
-            vb::Raise(vb::ErrSubscript);
+        if (cell == 0) vb::Raise(vb::ErrSubscript);
         std::vector<CellModifier> modifiers;
         std::vector<MazeObject> objects;
         std::vector<std::int32_t> ids;
@@ -323,8 +307,7 @@ bool QVRemoveItemFromMaze(std::int16_t itemNumber, std::int16_t column, std::int
             const std::int16_t position = QVCheckForObject(kind, objects);
             if (position >= 0) {
                 const std::int32_t handle = objects[static_cast<std::size_t>(position)].handle;
-                if (handle != 0)
-                    CurrentMazeView().VXVRemoveObject(handle);
+                if (handle != 0) CurrentMazeView().VXVRemoveObject(handle);
                 RemoveObject(level, position, cell);
             }
         }
@@ -338,8 +321,7 @@ bool QVRemoveItemFromMaze(std::int16_t itemNumber, std::int16_t column, std::int
 void RemoveMazeItemEntry(const MazeItemPlace& place) {
     const std::vector<MazeItemPlace>& entries = Maze().mazeItems.entries;
     const auto found = std::find(entries.begin(), entries.end(), place);
-    if (found != entries.end())
-        DropEntry(static_cast<std::size_t>(found - entries.begin()));
+    if (found != entries.end()) DropEntry(static_cast<std::size_t>(found - entries.begin()));
 }
 
 // Files ----------------------------------------------------------------------------------
@@ -350,14 +332,16 @@ std::vector<std::uint8_t> MazeItemIndexFileData(const MazeItemIndex& index, std:
     w.CountedText(kDataVersion);
     w.Long(static_cast<std::int32_t>(index.entries.size()));
     for (std::int16_t n = 0; n < levelCount; ++n)
-        w.Long(static_cast<std::size_t>(n) < index.levelCounts.size() ? index.levelCounts[static_cast<std::size_t>(n)]
-                                                                       : 0);
+        w.Long(static_cast<std::size_t>(n) < index.levelCounts.size()
+                   ? index.levelCounts[static_cast<std::size_t>(n)]
+                   : 0);
     for (MazeItemPlace place : index.entries)
         Transfer(w, place);
     return data;
 }
 
-void ParseMazeItemIndexFileData(std::span<const std::uint8_t> data, std::int16_t levelCount, MazeItemIndex& out) {
+void ParseMazeItemIndexFileData(std::span<const std::uint8_t> data, std::int16_t levelCount,
+                                MazeItemIndex& out) {
     MazeItemIndex index;
     RecordReader r = MazeDataReader(data, 0, kMazeItemIndexFileName, "header");
     std::string version;
@@ -409,9 +393,9 @@ std::int16_t qvCreateMazeItemIndexFile() {
         RecordWriter w(data);
         w.CountedText(kDataVersion);
         w.Long(0);
-        const int written = WriteSecuredFile(MazeFilePath(kMazeItemIndexFileName), data, SealKey{0, MazeOwnerValue()});
-        if (written != 0)
-            return std::int16_t{-3};
+        const int written =
+            WriteSecuredFile(MazeFilePath(kMazeItemIndexFileName), data, SealKey{0, MazeOwnerValue()});
+        if (written != 0) return std::int16_t{-3};
         MazeItemIndex& index = Maze().mazeItems;
         index = MazeItemIndex{};
         index.levelCounts.assign(static_cast<std::size_t>(LevelCount()), 0);
@@ -443,8 +427,7 @@ bool CheckMazeItem(std::int16_t itemNumber, MazeItemPlace& place) {
     bool found = false;
     RunReported(StandardErrorText(kModule, "CheckMazeItem"), false, [&] {
         const std::string path = MazeFilePath(kMazeItemsFileName);
-        if (!vb::FileExists(path))
-            return false;
+        if (!vb::FileExists(path)) return false;
         DataFile file(path);
         if (!file.Unseal()) {
             ReportError("Encrypt Error CheckmazeItem");

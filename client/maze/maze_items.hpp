@@ -45,7 +45,8 @@ int ChooseRandomItem(std::int16_t level);
 std::string ItemClassStringId(const std::string& className);
 
 std::vector<std::uint8_t> MazeItemIndexFileData(const MazeItemIndex& index, std::int16_t levelCount);
-void ParseMazeItemIndexFileData(std::span<const std::uint8_t> data, std::int16_t levelCount, MazeItemIndex& index);
+void ParseMazeItemIndexFileData(std::span<const std::uint8_t> data, std::int16_t levelCount,
+                                MazeItemIndex& index);
 // A home-place file's data: item kind numbers with their places.
 using MazeItemHome = std::pair<std::int16_t, MazeItemPlace>;
 std::vector<std::uint8_t> MazeItemsFileData(const std::vector<MazeItemHome>& homes);

@@ -41,8 +41,9 @@ void CheckLinks(const std::string& file, const char* name, const std::vector<Lis
         const ListNode& n = links[i];
         const bool entryOk = n.entry >= 0 && static_cast<std::size_t>(n.entry) < poolSize;
         const bool nextOk = n.next >= 0 && static_cast<std::size_t>(n.next) < links.size();
-        const bool previousOk = n.previous >= 1 ? static_cast<std::size_t>(n.previous) < links.size()
-                                                : static_cast<std::size_t>(-std::int64_t{n.previous}) < headCount;
+        const bool previousOk = n.previous >= 1
+                                    ? static_cast<std::size_t>(n.previous) < links.size()
+                                    : static_cast<std::size_t>(-std::int64_t{n.previous}) < headCount;
         if (!entryOk || !nextOk || !previousOk)
             Damaged(file, std::string(name) + " node " + std::to_string(i) + " links outside its tables");
     }
@@ -51,16 +52,17 @@ void CheckLinks(const std::string& file, const char* name, const std::vector<Lis
 void CheckSet(const std::string& file, const MazeObjectSet& set) {
     for (std::size_t i = 0; i < set.levelHeads.size(); ++i) {
         const LevelHead& l = set.levelHeads[i];
-        if (l.cellCount < 0 || l.firstHead < 0 || static_cast<std::size_t>(l.firstHead) > set.cellHeads.size())
+        if (l.cellCount < 0 || l.firstHead < 0 ||
+            static_cast<std::size_t>(l.firstHead) > set.cellHeads.size())
             Damaged(file, "level head " + std::to_string(i) + " lies outside the cell heads");
     }
     for (std::size_t i = 0; i < set.cellHeads.size(); ++i) {
         const CellHead& h = set.cellHeads[i];
-        const bool ok = h.objectCount >= 0 && h.modifierCount >= 0 && h.firstObject >= 0 && h.firstModifier >= 0 &&
+        const bool ok = h.objectCount >= 0 && h.modifierCount >= 0 && h.firstObject >= 0 &&
+                        h.firstModifier >= 0 &&
                         static_cast<std::size_t>(h.firstObject) < set.objectLinks.size() &&
                         static_cast<std::size_t>(h.firstModifier) < set.modifierLinks.size();
-        if (!ok)
-            Damaged(file, "cell head " + std::to_string(i) + " is out of range");
+        if (!ok) Damaged(file, "cell head " + std::to_string(i) + " is out of range");
     }
     CheckLinks(file, "object link", set.objectLinks, set.objects.size(), set.cellHeads.size());
     CheckLinks(file, "modifier link", set.modifierLinks, set.modifiers.size(), set.cellHeads.size());
@@ -72,8 +74,7 @@ std::vector<std::uint8_t> ObjectKindFileData(const ObjectKindTables& tables) {
     std::vector<std::uint8_t> data;
     RecordWriter w(data);
     w.FixedText(kDataVersion, kVersionSize);
-    if (tables.kinds.size() > 32767)
-        Damaged(kObjectKindFileName, "too many entries to write");
+    if (tables.kinds.size() > 32767) Damaged(kObjectKindFileName, "too many entries to write");
     WriteTextList(w, tables.fileList);
     w.Integer(static_cast<std::int16_t>(tables.kinds.size()));
     for (ObjectKind kind : tables.kinds)
@@ -119,20 +120,23 @@ std::vector<std::uint8_t> MazeObjectIndexData(const MazeObjectSet& set) {
     return data;
 }
 
-void ParseMazeObjectIndexData(std::span<const std::uint8_t> data, const std::string& file, MazeObjectSet& out) {
+void ParseMazeObjectIndexData(std::span<const std::uint8_t> data, const std::string& file,
+                              MazeObjectSet& out) {
     RecordReader r = MazeDataReader(data, 0, file, "counts");
     std::string version;
     r.FixedText(version, kVersionSize);
     std::int32_t counts[6] = {};
     for (std::int32_t& count : counts)
         r.Long(count);
-    const std::size_t strides[6] = {kMazeObjectSize, kLevelHeadSize, kListNodeSize,
+    const std::size_t strides[6] = {kMazeObjectSize, kLevelHeadSize,    kListNodeSize,
                                     kCellHeadSize,   kCellModifierSize, kListNodeSize};
     std::int64_t left = static_cast<std::int64_t>(r.remaining());
     for (int i = 0; i < 6; ++i) {
         // Entry 0 is always present; every table must fit in what the file still holds.
-        if (counts[i] < 1 || static_cast<std::int64_t>(counts[i]) * static_cast<std::int64_t>(strides[i]) > left)
-            r.Fail("table " + std::to_string(i + 1) + " count " + std::to_string(counts[i]) + " is out of range");
+        if (counts[i] < 1 ||
+            static_cast<std::int64_t>(counts[i]) * static_cast<std::int64_t>(strides[i]) > left)
+            r.Fail("table " + std::to_string(i + 1) + " count " + std::to_string(counts[i]) +
+                   " is out of range");
         left -= static_cast<std::int64_t>(counts[i]) * static_cast<std::int64_t>(strides[i]);
     }
     MazeObjectSet set;
@@ -153,8 +157,7 @@ std::int16_t LoadObjects() {
     tables.defHandles.assign(1, 0);
     return RunReported(StandardErrorText("QVObjectModule", "LoadObjects"), std::int16_t{-2}, [&] {
         const std::string path = MazeFilePath(kObjectKindFileName);
-        if (!vb::FileExists(path))
-            return std::int16_t{0};
+        if (!vb::FileExists(path)) return std::int16_t{0};
         return static_cast<std::int16_t>(ReadSecuredFile(
             path, [&](std::span<const std::uint8_t> data) { ParseObjectKindFileData(data, tables); }));
     });
@@ -165,31 +168,26 @@ std::int16_t LoadMazeObjectIndexData(bool singlePlayer) {
     MazeObjectSet& set = singlePlayer ? Maze().playSet : Maze().baseSet;
     return RunReported(StandardErrorText("QVObjectModule", "LoadMazeObjectIndexData"), std::int16_t{-2}, [&] {
         const std::string path = MazeFilePath(name);
-        if (!vb::FileExists(path))
-            return std::int16_t{0};
+        if (!vb::FileExists(path)) return std::int16_t{0};
         return static_cast<std::int16_t>(ReadSecuredFile(
             path, [&](std::span<const std::uint8_t> data) { ParseMazeObjectIndexData(data, name, set); }));
     });
 }
 
 std::int16_t SaveMazeObjectIndexData(bool progress, const std::string& folder, bool singlePlayer) {
-    if (Services().Connected())
-        return -1;
+    if (Services().Connected()) return -1;
     MazeServices& services = CurrentMazeServices();
     services.MultiplayerWindowLine("*** Saving Single-player game data! ***");
     const char* name = singlePlayer ? kPlayObjectIndexFileName : kBaseObjectIndexFileName;
     const MazeObjectSet& set = singlePlayer ? Maze().playSet : Maze().baseSet;
-    if (progress)
-        services.ShowLoadingWindow("Saving Game Object Data...", 6, "Saving");
+    if (progress) services.ShowLoadingWindow("Saving Game Object Data...", 6, "Saving");
     const std::int16_t result =
         RunReported(StandardErrorText("QVObjectModule", "SaveMazeObjectIndexData"), std::int16_t{-3}, [&] {
             const std::vector<std::uint8_t> data = MazeObjectIndexData(set);
-            if (progress)
-                Services().AdvanceLoading(6);
+            if (progress) Services().AdvanceLoading(6);
             return static_cast<std::int16_t>(WriteSecuredFile(MazeFilePath(name, folder), data));
         });
-    if (progress)
-        Services().UnloadLoadingWindow();
+    if (progress) Services().UnloadLoadingWindow();
     return result;
 }
 

@@ -24,7 +24,8 @@ std::int16_t LoadObjects();
 std::int16_t LoadMazeObjectIndexData(bool singlePlayer = false);
 // Writes the play set (singlePlayer) or the base set. 0 written, -3 not written,
 // -1 nothing written because the client is connected to a server.
-std::int16_t SaveMazeObjectIndexData(bool progress, const std::string& folder = "", bool singlePlayer = false);
+std::int16_t SaveMazeObjectIndexData(bool progress, const std::string& folder = "",
+                                     bool singlePlayer = false);
 // Writes the object kinds file (the game only reads it; the game system generator writes it).
 std::int16_t WriteObjectKindFile(const ObjectKindTables& tables, const std::string& folder = "");
 
@@ -32,15 +33,16 @@ std::int16_t WriteObjectKindFile(const ObjectKindTables& tables, const std::stri
 // own set. The count; with none, the array holds one zeroed entry and ids is left alone.
 std::int16_t GetObjects(std::int16_t level, std::vector<MazeObject>& objects, std::vector<std::int32_t>& ids,
                         std::int16_t cell);
-std::int16_t GetModifiers(std::int16_t level, std::vector<CellModifier>& modifiers, std::vector<std::int32_t>& ids,
-                          std::int16_t cell);
+std::int16_t GetModifiers(std::int16_t level, std::vector<CellModifier>& modifiers,
+                          std::vector<std::int32_t>& ids, std::int16_t cell);
 // Appends to the play set and to the end of the cell's play list. AddObject gives the pool
 // index (0 when it failed); AddModifier True (-1), False when it failed.
 std::int32_t AddObject(std::int16_t level, const MazeObject& object, std::int16_t cell);
 std::int16_t AddModifier(std::int16_t level, const CellModifier& modifier, std::int16_t cell);
 // The same on a given set, raising a run-time error when the cell has no head there
 // (the game system generator builds base sets with them). The pool index.
-std::int32_t AppendObject(MazeObjectSet& set, std::int16_t level, const MazeObject& object, std::int16_t cell);
+std::int32_t AppendObject(MazeObjectSet& set, std::int16_t level, const MazeObject& object,
+                          std::int16_t cell);
 std::int32_t AppendModifier(MazeObjectSet& set, std::int16_t level, const CellModifier& modifier,
                             std::int16_t cell);
 // Removes the entry at position n of the cell's list as GetObjects / GetModifiers give it;
@@ -76,7 +78,8 @@ std::vector<std::uint8_t> ObjectKindFileData(const ObjectKindTables& tables);
 void ParseObjectKindFileData(std::span<const std::uint8_t> data, ObjectKindTables& tables);
 std::vector<std::uint8_t> MazeObjectIndexData(const MazeObjectSet& set);
 // Throws DataError when a count or a link does not fit the data.
-void ParseMazeObjectIndexData(std::span<const std::uint8_t> data, const std::string& file, MazeObjectSet& set);
+void ParseMazeObjectIndexData(std::span<const std::uint8_t> data, const std::string& file,
+                              MazeObjectSet& set);
 
 // Trims the fixed text in place (left-aligned, blank-filled to `width`) and gives it
 // trimmed and upper-cased: the form in which string ids are compared.

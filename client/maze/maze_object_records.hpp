@@ -11,20 +11,20 @@
 namespace vx {
 
 struct ObjectKind {
-    std::int16_t number = 0;        // equal to the kind's index
-    std::string name;               // String*56
-    std::string stringId;           // String*6, key of GetObjectKindFromStringID
-    std::int16_t defArg6 = 0;       // sixth argument of the definition install
-    std::string definitionFile;     // String*44
-    float scale = 0;                // default scale of the definition
+    std::int16_t number = 0;    // equal to the kind's index
+    std::string name;           // String*56
+    std::string stringId;       // String*6, key of GetObjectKindFromStringID
+    std::int16_t defArg6 = 0;   // sixth argument of the definition install
+    std::string definitionFile; // String*44
+    float scale = 0;            // default scale of the definition
     std::int16_t kept114 = 0;
-    float animation = 0;            // above 0: the definition is animated
+    float animation = 0; // above 0: the definition is animated
     std::int16_t kept120 = 0;
-    std::int16_t ambientSound = 0;  // above 0: objects of this kind sound near the party
-    std::int16_t blocking = 0;      // non-zero: blocks a step into its cell
-    std::int32_t defArg5 = 0;       // fifth argument of the definition install
-    std::int16_t classValue = 0;    // key of GetObjectIndexByClass (1 and 2: stairs)
-    std::int32_t defArg4 = 0;       // fourth argument of the definition install
+    std::int16_t ambientSound = 0; // above 0: objects of this kind sound near the party
+    std::int16_t blocking = 0;     // non-zero: blocks a step into its cell
+    std::int32_t defArg5 = 0;      // fifth argument of the definition install
+    std::int16_t classValue = 0;   // key of GetObjectIndexByClass (1 and 2: stairs)
+    std::int32_t defArg4 = 0;      // fourth argument of the definition install
     std::int16_t kept136 = 0;
 };
 template <class Io> void Transfer(Io& io, ObjectKind& k) {
@@ -47,16 +47,16 @@ template <class Io> void Transfer(Io& io, ObjectKind& k) {
 inline constexpr std::size_t kObjectKindSize = 138;
 
 struct MazeObject {
-    std::int32_t handle = 0;    // renderer object handle once placed
-    std::int16_t kind = 0;      // > 0 object kind; < 0 particle emitter of kind -kind - 1
-    float offsetX = 0;          // added to column - 1
-    float offsetY = 0;          // added to level - 1
-    float offsetZ = 0;          // added to row - 1
-    float scale = 0;            // > 0 placed scaled; -1 starts an emitter with the dungeon
-    float location5 = 0;        // fifth renderer location value; an emitter's target x
-    float location4 = 0;        // fourth renderer location value; an emitter's target y
-    float location6 = 0;        // sixth renderer location value; an emitter's target z
-    std::int16_t animate = 0;   // non-zero: animated when placed
+    std::int32_t handle = 0;          // renderer object handle once placed
+    std::int16_t kind = 0;            // > 0 object kind; < 0 particle emitter of kind -kind - 1
+    float offsetX = 0;                // added to column - 1
+    float offsetY = 0;                // added to level - 1
+    float offsetZ = 0;                // added to row - 1
+    float scale = 0;                  // > 0 placed scaled; -1 starts an emitter with the dungeon
+    float location5 = 0;              // fifth renderer location value; an emitter's target x
+    float location4 = 0;              // fourth renderer location value; an emitter's target y
+    float location6 = 0;              // sixth renderer location value; an emitter's target z
+    std::int16_t animate = 0;         // non-zero: animated when placed
     std::int16_t textureOverride = 0; // 0 or above: the placed object's texture
 };
 template <class Io> void Transfer(Io& io, MazeObject& o) {

@@ -15,8 +15,7 @@ std::string MazeServices::ItemClassName(int) {
 int MazeServices::FindItemIndex(std::int16_t number) {
     const int count = ItemCount();
     for (int i = 0; i < count; ++i)
-        if (Item(i).number == number)
-            return i;
+        if (Item(i).number == number) return i;
     return -1;
 }
 

@@ -44,7 +44,8 @@ class MazeServices {
     virtual void MarkItemNotFound(std::int16_t) {}
 
     // frmLoading.SetInfo(info, steps) with the caption panel reading `caption`.
-    virtual void ShowLoadingWindow(const std::string& /*info*/, int /*steps*/, const std::string& /*caption*/) {}
+    virtual void ShowLoadingWindow(const std::string& /*info*/, int /*steps*/,
+                                   const std::string& /*caption*/) {}
     // A line in the multiplayer window's message list, when that window is loaded.
     virtual void MultiplayerWindowLine(const std::string&) {}
 };

@@ -14,14 +14,14 @@
 namespace vx {
 
 struct DungeonTables {
-    DungeonHeader header;                       // as read, maxima raised
-    std::vector<DungeonLevel> levels;           // 0..L; entry 0 belongs to no level
-    std::vector<std::int32_t> levelFirstCell;   // 0..L; index in cells of the level's first cell
-    std::vector<DungeonCell> cells;             // entry 0 belongs to no level
+    DungeonHeader header;                          // as read, maxima raised
+    std::vector<DungeonLevel> levels;              // 0..L; entry 0 belongs to no level
+    std::vector<std::int32_t> levelFirstCell;      // 0..L; index in cells of the level's first cell
+    std::vector<DungeonCell> cells;                // entry 0 belongs to no level
     std::vector<GroupDefinition> groupDefinitions; // 0..G-1, a group's id is its index
-    std::vector<std::int16_t> groupValues;      // 0..G-1
-    std::vector<GroupCellRange> groupCellIndex; // 0..G-1
-    std::vector<GroupCellEntry> groupCells;     // group after group
+    std::vector<std::int16_t> groupValues;         // 0..G-1
+    std::vector<GroupCellRange> groupCellIndex;    // 0..G-1
+    std::vector<GroupCellEntry> groupCells;        // group after group
 };
 
 // One set of the maze object index (base or play); all tables indexed from 0.
@@ -35,9 +35,9 @@ struct MazeObjectSet {
 };
 
 struct ObjectKindTables {
-    std::vector<std::string> fileList;       // ObjectFileList, not read otherwise
-    std::vector<ObjectKind> kinds;           // ObjectKinds; entry 0 is no kind
-    std::vector<std::int32_t> defHandles;    // ObjectDefHandles, filled by the renderer bridge
+    std::vector<std::string> fileList;    // ObjectFileList, not read otherwise
+    std::vector<ObjectKind> kinds;        // ObjectKinds; entry 0 is no kind
+    std::vector<std::int32_t> defHandles; // ObjectDefHandles, filled by the renderer bridge
 };
 
 struct TextureTables {
@@ -67,9 +67,9 @@ struct MazeState {
     ObjectKindTables objectKinds;
     MazeObjectSet baseSet;
     MazeObjectSet playSet;
-    std::vector<MonsterObjectEntry> monsterObjects{1}; // MonsterObjects; entry 0 belongs to no list
+    std::vector<MonsterObjectEntry> monsterObjects{1};       // MonsterObjects; entry 0 belongs to no list
     std::vector<GroupMonsterObjectList> groupMonsterObjects; // GroupMonsterObjects
-    std::vector<std::string> modifierKindNames;     // ModifierKindNames, 0..28
+    std::vector<std::string> modifierKindNames;              // ModifierKindNames, 0..28
     TextureTables textures;
     MazeItemIndex mazeItems;
     std::int64_t LastItemEventTime = 0; // play time (Currency x10000) of the last scatter or take-back

@@ -18,8 +18,7 @@ constexpr std::int32_t kIntegerMax = 32767;
 MazeObjectSet NewWorldPlaySet(const DungeonHeader& header) {
     const std::int16_t levels = header.levelCount < 0 ? 0 : header.levelCount;
     const std::int64_t cells = std::int64_t{header.largestRows} * header.largestColumns;
-    if (cells * levels > INT32_MAX || cells > kIntegerMax || cells < 0)
-        vb::Raise(vb::ErrOverflow);
+    if (cells * levels > INT32_MAX || cells > kIntegerMax || cells < 0) vb::Raise(vb::ErrOverflow);
     MazeObjectSet set;
     set.objects.resize(1);
     set.objectLinks.resize(1);
@@ -57,12 +56,13 @@ void ResizeLevelsToLargest(DungeonTables& d) {
         const DungeonLevel& now = resized.levels[static_cast<std::size_t>(n)];
         for (int r = 1; r <= std::min(old.rows, now.rows); ++r)
             for (int c = 1; c <= std::min(old.columns, now.columns); ++c) {
-                const std::size_t from = static_cast<std::size_t>(d.levelFirstCell[static_cast<std::size_t>(n)]) +
-                                         static_cast<std::size_t>((r - 1) * old.columns + c - 1);
-                const std::size_t to = static_cast<std::size_t>(resized.levelFirstCell[static_cast<std::size_t>(n)]) +
-                                       static_cast<std::size_t>((r - 1) * now.columns + c - 1);
-                if (from < d.cells.size())
-                    resized.cells[to] = d.cells[from];
+                const std::size_t from =
+                    static_cast<std::size_t>(d.levelFirstCell[static_cast<std::size_t>(n)]) +
+                    static_cast<std::size_t>((r - 1) * old.columns + c - 1);
+                const std::size_t to =
+                    static_cast<std::size_t>(resized.levelFirstCell[static_cast<std::size_t>(n)]) +
+                    static_cast<std::size_t>((r - 1) * now.columns + c - 1);
+                if (from < d.cells.size()) resized.cells[to] = d.cells[from];
             }
     }
     d.levels = std::move(resized.levels);
@@ -72,14 +72,15 @@ void ResizeLevelsToLargest(DungeonTables& d) {
 
 std::int16_t qvCreateGameObjectIndexFile() {
     Services().ShowLoadingLabel("Creating SP Object Index File");
-    return RunReported(StandardErrorText("modMainShared", "qvCreateGameObjectIndexFile"), std::int16_t{0}, [] {
-        MazeState& m = Maze();
-        MazeObjectSet set = NewWorldPlaySet(m.dungeon.header); // refuses before anything changes
-        ResizeLevelsToLargest(m.dungeon);
-        m.playSet = std::move(set);
-        SaveMazeObjectIndexData(true, "", true);
-        return std::int16_t{-1};
-    });
+    return RunReported(
+        StandardErrorText("modMainShared", "qvCreateGameObjectIndexFile"), std::int16_t{0}, [] {
+            MazeState& m = Maze();
+            MazeObjectSet set = NewWorldPlaySet(m.dungeon.header); // refuses before anything changes
+            ResizeLevelsToLargest(m.dungeon);
+            m.playSet = std::move(set);
+            SaveMazeObjectIndexData(true, "", true);
+            return std::int16_t{-1};
+        });
 }
 
 std::vector<std::uint8_t> NewAutomapFileBytes() {

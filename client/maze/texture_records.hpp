@@ -11,21 +11,21 @@
 namespace vx {
 
 struct Texture {
-    std::int16_t number = 0;      // renderer texture number, equal to the index
-    std::string firstFile;        // String*62
-    std::uint8_t blend = 0;       // non-zero: blended
+    std::int16_t number = 0; // renderer texture number, equal to the index
+    std::string firstFile;   // String*62
+    std::uint8_t blend = 0;  // non-zero: blended
     std::uint8_t effects4 = 0;
-    std::uint8_t sky = 0;         // sky flag
+    std::uint8_t sky = 0; // sky flag
     std::int16_t skyValue2 = 0;
-    std::int16_t skyValue1 = 0;   // above 0 also makes the texture a sky
-    std::string secondFile;       // String*54; blank: not installed
-    std::string stringId;         // String*6, key of GetTextureKindFromStringID
+    std::int16_t skyValue1 = 0;        // above 0 also makes the texture a sky
+    std::string secondFile;            // String*54; blank: not installed
+    std::string stringId;              // String*6, key of GetTextureKindFromStringID
     std::int16_t figureObjectKind = 0; // object kind of the figure that wears it
     std::int16_t kept133 = 0;
     std::int32_t installArg4 = 0;
     float slide1 = 0;
     float slide2 = 0;
-    std::uint8_t effects1 = 0;    // also the wall effect of wall kinds using the texture
+    std::uint8_t effects1 = 0; // also the wall effect of wall kinds using the texture
     std::uint8_t effects2 = 0;
     std::uint8_t effects3 = 0;
     std::int16_t installArg5 = 0;
@@ -57,18 +57,18 @@ template <class Io> void Transfer(Io& io, Texture& t) {
 inline constexpr std::size_t kTextureSize = 156;
 
 struct WallKind {
-    std::int16_t number = 0;        // renderer wall kind number, equal to the index
-    std::int16_t texture = 0;       // index in Textures; a door swings open in the view when above 0
-    std::uint8_t door = 0;          // a door that opens when walked into
+    std::int16_t number = 0;  // renderer wall kind number, equal to the index
+    std::int16_t texture = 0; // index in Textures; a door swings open in the view when above 0
+    std::uint8_t door = 0;    // a door that opens when walked into
     std::uint8_t installArg5 = 0;
-    std::uint8_t walkThrough = 0;   // passed without opening; a floor with door or this flag is a drop-off
-    std::string name;               // String*46
+    std::uint8_t walkThrough = 0; // passed without opening; a floor with door or this flag is a drop-off
+    std::string name;             // String*46
     std::int16_t installArg7 = 0;
-    std::string kept55;             // String*6
+    std::string kept55; // String*6
     std::int16_t installArg9 = 0;
     std::int16_t installArg10 = 0;
-    std::int16_t secretValue1 = 0;  // eleventh argument
-    std::int16_t secretValue2 = 0;  // twelfth; differing values: a negative word is an unfound secret door
+    std::int16_t secretValue1 = 0; // eleventh argument
+    std::int16_t secretValue2 = 0; // twelfth; differing values: a negative word is an unfound secret door
     std::int16_t installArg13 = 0;
     std::int32_t installArg8 = 0;
     std::array<std::uint8_t, 4> kept75{};

@@ -56,7 +56,8 @@ void ParseTextureFileData(std::span<const std::uint8_t> data, TextureTables& out
         out = std::move(t);
         return;
     }
-    r.CheckCount(wallKinds, static_cast<std::int64_t>((r.remaining() - textures * kTextureSize) / kWallKindSize),
+    r.CheckCount(wallKinds,
+                 static_cast<std::int64_t>((r.remaining() - textures * kTextureSize) / kWallKindSize),
                  "wall kind count");
     t.textures.resize(static_cast<std::size_t>(textures));
     for (std::size_t i = 0; i < t.textures.size(); ++i) {
@@ -94,16 +95,14 @@ std::int16_t GetTextureKindFromStringID(const std::string& id) {
     const std::string wanted = vb::UCase(vb::Trim(id));
     std::vector<Texture>& textures = Maze().textures.textures;
     for (std::size_t i = 0; i < textures.size() && i <= 32767; ++i)
-        if (NormalizeStringId(textures[i].stringId, 6) == wanted)
-            return static_cast<std::int16_t>(i);
+        if (NormalizeStringId(textures[i].stringId, 6) == wanted) return static_cast<std::int16_t>(i);
     return 0;
 }
 
 std::int16_t GetTextureFromIndex(std::int16_t number) {
     const std::vector<Texture>& textures = Maze().textures.textures;
     for (std::size_t i = 0; i < textures.size() && i <= 32767; ++i)
-        if (textures[i].number == number)
-            return static_cast<std::int16_t>(i);
+        if (textures[i].number == number) return static_cast<std::int16_t>(i);
     return -1;
 }
 

@@ -111,7 +111,8 @@ MazeObjectSet EmptyBaseSet(const DungeonHeader& header) {
 // The base set's entries, placed by position.
 class BaseSetBuilder {
   public:
-    explicit BaseSetBuilder(const DungeonTables& dungeon) : set_(EmptyBaseSet(dungeon.header)), dungeon_(dungeon) {}
+    explicit BaseSetBuilder(const DungeonTables& dungeon)
+        : set_(EmptyBaseSet(dungeon.header)), dungeon_(dungeon) {}
 
     void Modifier(int column, int row, int level, std::int16_t kind, std::int16_t value = 0,
                   const std::string& text = "") {
@@ -134,7 +135,8 @@ class BaseSetBuilder {
 
   private:
     std::int16_t CellNumber(int column, int row, int level) const {
-        return static_cast<std::int16_t>(column + (row - 1) * dungeon_.levels.at(static_cast<std::size_t>(level)).columns);
+        return static_cast<std::int16_t>(
+            column + (row - 1) * dungeon_.levels.at(static_cast<std::size_t>(level)).columns);
     }
     MazeObjectSet set_;
     const DungeonTables& dungeon_;
@@ -171,8 +173,8 @@ DungeonCell& DungeonBuilder::Cell(int column, int row, int level) {
     if (column < 1 || column > l.columns || row < 1 || row > l.rows)
         throw std::out_of_range("no cell " + std::to_string(column) + "," + std::to_string(row) + "," +
                                 std::to_string(level));
-    return tables_.cells.at(static_cast<std::size_t>(tables_.levelFirstCell.at(static_cast<std::size_t>(level)) +
-                                                     (row - 1) * l.columns + column - 1));
+    return tables_.cells.at(static_cast<std::size_t>(
+        tables_.levelFirstCell.at(static_cast<std::size_t>(level)) + (row - 1) * l.columns + column - 1));
 }
 
 void DungeonBuilder::SetWall(int column, int row, int level, Side side, std::int16_t word) {
@@ -180,8 +182,7 @@ void DungeonBuilder::SetWall(int column, int row, int level, Side side, std::int
     Cell(column, row, level).words[walls.own] = word;
     const DungeonLevel& l = tables_.levels.at(static_cast<std::size_t>(level));
     const int c = column + walls.dColumn, r = row + walls.dRow;
-    if (c >= 1 && c <= l.columns && r >= 1 && r <= l.rows)
-        Cell(c, r, level).words[walls.beyond] = word;
+    if (c >= 1 && c <= l.columns && r >= 1 && r <= l.rows) Cell(c, r, level).words[walls.beyond] = word;
 }
 
 void DungeonBuilder::LayLevel(int level, std::int16_t floor, std::int16_t ceiling, std::int16_t outerWall) {
@@ -230,7 +231,8 @@ DungeonTables DungeonBuilder::Finish() const {
                 const auto group = static_cast<std::size_t>(cell.words[WordGroup]);
                 // Group 0 is the dungeon outside every monster area: it lists no cells.
                 if (group > 0 && group < groups && cell.rock == 0)
-                    lists[group].push_back(GroupCellEntry{static_cast<std::int16_t>(c), static_cast<std::int16_t>(r),
+                    lists[group].push_back(GroupCellEntry{static_cast<std::int16_t>(c),
+                                                          static_cast<std::int16_t>(r),
                                                           static_cast<std::int16_t>(n)});
             }
     }
@@ -305,12 +307,9 @@ DungeonContent BuildDefaultDungeon() {
 int WriteDungeonFiles(const DungeonContent& content, const std::string& folder) {
     Maze().baseSet = content.baseSet;
     DungeonTables dungeon = content.dungeon;
-    if (const int r = QVWriteDungeonFile(dungeon, folder, false, false); r != 0)
-        return r;
-    if (const int r = WriteDungeonGroupFile(content.dungeon, folder); r != 0)
-        return r;
-    if (const int r = WriteObjectKindFile(content.objectKinds, folder); r != 0)
-        return r;
+    if (const int r = QVWriteDungeonFile(dungeon, folder, false, false); r != 0) return r;
+    if (const int r = WriteDungeonGroupFile(content.dungeon, folder); r != 0) return r;
+    if (const int r = WriteObjectKindFile(content.objectKinds, folder); r != 0) return r;
     return WriteTextureFile(content.textures, folder);
 }
 

@@ -10,8 +10,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string folder = argv[1];
-    if (folder.empty() || folder.back() != '/')
-        folder += '/';
+    if (folder.empty() || folder.back() != '/') folder += '/';
     const int result = vx::generator::WriteDungeonFiles(vx::generator::BuildDefaultDungeon(), folder);
     if (result != 0) {
         std::fprintf(stderr, "writing the dungeon files failed (%d)\n", result);

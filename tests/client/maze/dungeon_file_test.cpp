@@ -74,7 +74,7 @@ TEST_F(DungeonFileTest, TinyDungeonHasExactBytes) {
         expected.push_back(c == 2 ? 1 : 0);
     }
     const Bytes group = {0x04, 0x03, 0x02, 0x01, 0, 0, 0, 0, 0, 0, 0, 0, 11, 0, 0, 0, 0, 0,
-                         0,    0,    0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+                         0,    0,    0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0,  0, 0, 0, 0};
     expected.insert(expected.end(), group.begin(), group.end());
     AppendInteger(expected, 250);
 
@@ -168,22 +168,21 @@ TEST_P(CellIndexTest, GivesTheCellOrTheNoLevelAnswer) {
     EXPECT_EQ(vx::QVCurrentPosition(c.column, c.row, c.level), c.cellNumber);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    TwoLevelsOfTwoByThree, CellIndexTest,
-    testing::ValuesIn(std::vector<PositionCase>{
-        {"FirstCell", 1, 1, 1, 1, 1},
-        {"LastCellOfLevel1", 3, 2, 1, 6, 6},
-        {"SecondRowFirstColumn", 1, 2, 1, 4, 4},
-        {"FirstCellOfLevel2", 1, 1, 2, 7, 1},
-        {"LastCellOfLevel2", 3, 2, 2, 12, 6},
-        {"LevelAboveTheCount", 1, 1, 3, 0, 0},
-        {"TheCity", 1, 1, 0, 0, 0},
-        {"ColumnPastTheEdge", 4, 1, 1, 0, 0},
-        {"RowPastTheEdge", 1, 3, 1, 0, 0},
-        {"ColumnZero", 0, 2, 2, 0, 0},
-        {"NegativeRow", 2, -1, 1, 0, 0},
-    }),
-    vxtest::ParamName());
+INSTANTIATE_TEST_SUITE_P(TwoLevelsOfTwoByThree, CellIndexTest,
+                         testing::ValuesIn(std::vector<PositionCase>{
+                             {"FirstCell", 1, 1, 1, 1, 1},
+                             {"LastCellOfLevel1", 3, 2, 1, 6, 6},
+                             {"SecondRowFirstColumn", 1, 2, 1, 4, 4},
+                             {"FirstCellOfLevel2", 1, 1, 2, 7, 1},
+                             {"LastCellOfLevel2", 3, 2, 2, 12, 6},
+                             {"LevelAboveTheCount", 1, 1, 3, 0, 0},
+                             {"TheCity", 1, 1, 0, 0, 0},
+                             {"ColumnPastTheEdge", 4, 1, 1, 0, 0},
+                             {"RowPastTheEdge", 1, 3, 1, 0, 0},
+                             {"ColumnZero", 0, 2, 2, 0, 0},
+                             {"NegativeRow", 2, -1, 1, 0, 0},
+                         }),
+                         vxtest::ParamName());
 
 TEST_F(DungeonFileTest, NoDungeonLoadedGivesTheNoLevelAnswer) {
     EXPECT_EQ(vx::QVCurrentDataPosition(1, 1, 1), 0);
@@ -224,7 +223,8 @@ struct DamageCase {
 
 void PutLong(Bytes& b, std::size_t at, std::int32_t v) {
     for (int i = 0; i < 4; ++i)
-        b.at(at + static_cast<std::size_t>(i)) = static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i));
+        b.at(at + static_cast<std::size_t>(i)) =
+            static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i));
 }
 void PutInteger(Bytes& b, std::size_t at, int v) {
     b.at(at) = static_cast<std::uint8_t>(v & 0xFF);
@@ -260,10 +260,16 @@ INSTANTIATE_TEST_SUITE_P(
         {"NegativeLevelCount", [](Bytes& b) { PutInteger(b, 6, -1); }, "level count -1 out of range"},
         {"HugeLevelCount", [](Bytes& b) { PutInteger(b, 6, 32000); }, "level count 32000 out of range"},
         {"NoGroups", [](Bytes& b) { PutLong(b, 12, 0); }, "group count 0 is out of range"},
-        {"HostileGroupCount", [](Bytes& b) { PutLong(b, 12, 0x7FFFFFFF); }, "group count 2147483647 out of range"},
-        {"LevelOffsetPastTheEnd", [](Bytes& b) { PutLong(b, 16, 100000); }, "level offset 100000 lies outside"},
+        {"HostileGroupCount", [](Bytes& b) { PutLong(b, 12, 0x7FFFFFFF); },
+         "group count 2147483647 out of range"},
+        {"LevelOffsetPastTheEnd", [](Bytes& b) { PutLong(b, 16, 100000); },
+         "level offset 100000 lies outside"},
         {"LevelOffsetBeforeTheData", [](Bytes& b) { PutLong(b, 20, -40); }, "level offset -40 lies outside"},
-        {"LevelTooLarge", [](Bytes& b) { PutInteger(b, kLevel1 + 8, 200); PutInteger(b, kLevel1 + 10, 200); },
+        {"LevelTooLarge",
+         [](Bytes& b) {
+             PutInteger(b, kLevel1 + 8, 200);
+             PutInteger(b, kLevel1 + 10, 200);
+         },
          "level of 200 rows and 200 columns is out of range"},
         {"NegativeColumns", [](Bytes& b) { PutInteger(b, kLevel1 + 10, -3); }, "out of range"},
         {"CellsPastTheEnd", [](Bytes& b) { PutInteger(b, kLevel1 + 8, 90); }, "cell count 270 out of range"},
@@ -367,8 +373,8 @@ vx::DungeonTables WithGroupCells() {
 TEST_F(DungeonFileTest, GroupCellListsReadBackInGroupOrder) {
     const vx::DungeonTables d = WithGroupCells();
     const Bytes data = vx::DungeonGroupFileData(d);
-    EXPECT_EQ(LongAt(data, 16), 29);     // group 0 right after the three offsets
-    EXPECT_EQ(IntegerAt(data, 28), 2);   // its count
+    EXPECT_EQ(LongAt(data, 16), 29);      // group 0 right after the three offsets
+    EXPECT_EQ(IntegerAt(data, 28), 2);    // its count
     EXPECT_EQ(LongAt(data, 20), 29 + 14); // group 1 after group 0's two cells
     vx::DungeonTables read = MakeDungeon(1, 3, 3, 3);
     vx::ParseDungeonGroupFileData(data, read);

@@ -32,9 +32,9 @@ class GeneratedDungeonTest : public mazetest::MazeTest {
     }
 
     const vx::DungeonCell& Cell(int column, int row, int level) {
-        const std::int32_t index = vx::QVCurrentDataPosition(static_cast<std::int16_t>(column),
-                                                             static_cast<std::int16_t>(row),
-                                                             static_cast<std::int16_t>(level));
+        const std::int32_t index =
+            vx::QVCurrentDataPosition(static_cast<std::int16_t>(column), static_cast<std::int16_t>(row),
+                                      static_cast<std::int16_t>(level));
         EXPECT_NE(index, 0) << column << "," << row << "," << level;
         return vx::Maze().dungeon.cells.at(static_cast<std::size_t>(index));
     }
@@ -124,8 +124,7 @@ TEST_F(GeneratedDungeonTest, EveryOpenCellOfALevelCanBeReached) {
                 if (nc < 1 || nc > 16 || nr < 1 || nr > 16 || !Passable(Cell(c, r, n).words[wordOf[side]]) ||
                     Cell(nc, nr, n).rock != 0)
                     continue;
-                if (seen.insert({nc, nr}).second)
-                    queue.push_back({nc, nr});
+                if (seen.insert({nc, nr}).second) queue.push_back({nc, nr});
             }
         }
         int open = 0;
@@ -160,8 +159,7 @@ TEST_F(GeneratedDungeonTest, StairsLeadDownAndUp) {
     for (int n = 1; n <= 2; ++n)
         for (int r = 1; r <= 16; ++r)
             for (int c = 1; c <= 16; ++c) {
-                if (!IsDropOff(Cell(c, r, n).words[vx::WordFloor]))
-                    continue;
+                if (!IsDropOff(Cell(c, r, n).words[vx::WordFloor])) continue;
                 ++stairwells;
                 // Below a stairwell stands a stair object; climbing it arrives one cell
                 // ahead of where it faces, on a floor of the level above.
@@ -187,15 +185,16 @@ TEST_F(GeneratedDungeonTest, StairsLeadDownAndUp) {
 }
 
 TEST_F(GeneratedDungeonTest, HasAPitWaterADescriptionAndATeleporterWithAValidDestination) {
-    EXPECT_GT(CountModifiers([](const vx::CellModifier& m, int, int, int) { return m.kind == vx::ModPit; }), 0);
-    EXPECT_GT(CountModifiers([](const vx::CellModifier& m, int, int, int) { return m.kind == vx::ModWater; }), 0);
+    EXPECT_GT(CountModifiers([](const vx::CellModifier& m, int, int, int) { return m.kind == vx::ModPit; }),
+              0);
+    EXPECT_GT(CountModifiers([](const vx::CellModifier& m, int, int, int) { return m.kind == vx::ModWater; }),
+              0);
     EXPECT_GT(CountModifiers([](const vx::CellModifier& m, int, int, int) {
                   return m.kind == vx::ModDescription && m.value > 0;
               }),
               0);
     const int teleporters = CountModifiers([this](const vx::CellModifier& m, int, int, int) {
-        if (m.kind != vx::ModTeleporter)
-            return false;
+        if (m.kind != vx::ModTeleporter) return false;
         int c = 0, r = 0, l = 0;
         EXPECT_EQ(std::sscanf(m.text.c_str(), "%d,%d,%d", &c, &r, &l), 3) << m.text;
         const auto& to = Cell(c, r, l);

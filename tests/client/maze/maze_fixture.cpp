@@ -20,8 +20,7 @@ namespace mazetest {
 int RecordingView::VXVGetCellMisc(vx::Point3i cell, std::int32_t& value, std::int32_t& type) {
     ++cellMiscCalls;
     const auto found = cellStates.find({cell.x, cell.y, cell.z});
-    if (found == cellStates.end())
-        return 0;
+    if (found == cellStates.end()) return 0;
     value = 0;
     type = found->second;
     return 1;
@@ -92,8 +91,7 @@ void MazeTest::SealFile(const std::string& name, const Bytes& data, std::int32_t
 Bytes MazeTest::UnsealedData(const std::string& name) const {
     const int fn = vb::FreeFile();
     vb::OpenBinary(fn, SystemPath(name));
-    if (!vx::QVDecryptFile(fn))
-        return {};
+    if (!vx::QVDecryptFile(fn)) return {};
     Bytes image = vb::ReadAllBytes(fn);
     vb::CloseFile(fn);
     return Bytes(image.begin() + 12, image.end());

@@ -40,7 +40,8 @@ class RecordingView : public vx::MazeView {
 
     bool ViewStarted() const override { return started; }
     int VXVGetCellMisc(vx::Point3i cell, std::int32_t& value, std::int32_t& type) override;
-    std::int32_t VXVAddObject(const vx::ViewLocation& location, std::int32_t definition, std::int32_t flag) override;
+    std::int32_t VXVAddObject(const vx::ViewLocation& location, std::int32_t definition,
+                              std::int32_t flag) override;
     void VXVRemoveObject(std::int32_t handle) override { removed.push_back(handle); }
 };
 

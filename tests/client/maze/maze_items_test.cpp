@@ -19,8 +19,8 @@ using testing::HasSubstr;
 
 constexpr std::int64_t kSecond = 10000;
 
-vx::MazeItemKind ItemKind(const std::string& name, std::int16_t number, std::int16_t level, std::int16_t itemClass,
-                          std::int16_t frequency = 10, std::int16_t uniqueness = 0) {
+vx::MazeItemKind ItemKind(const std::string& name, std::int16_t number, std::int16_t level,
+                          std::int16_t itemClass, std::int16_t frequency = 10, std::int16_t uniqueness = 0) {
     vx::MazeItemKind k;
     k.name = name;
     k.number = number;
@@ -47,8 +47,8 @@ class MazeItemsTest : public mazetest::MazeTest {
         vx::Maze().textures.wallKinds[2].walkThrough = 1;
         mazetest::SetObjectKinds({Kind("STAIRS", 1), Kind("PILLAR", 0, 1), Kind("SWORD"), Kind("LONGSW")});
         services_.classes = {"Sword", "Long Sword"};
-        services_.items = {ItemKind("Dagger", 5, 1, 0), ItemKind("Blade", 6, 1, 0), ItemKind("Sabre", 7, 3, 0),
-                           ItemKind("Claymore", 8, 1, 1, 10, -1)};
+        services_.items = {ItemKind("Dagger", 5, 1, 0), ItemKind("Blade", 6, 1, 0),
+                           ItemKind("Sabre", 7, 3, 0), ItemKind("Claymore", 8, 1, 1, 10, -1)};
         services_.clock = 2400 * kSecond; // a chance of 50 percent
     }
 
@@ -71,8 +71,9 @@ class MazeItemsTest : public mazetest::MazeTest {
         return objects;
     }
     void SetCell(int column, int row, int level, std::int16_t floor, std::uint8_t rock = 0) {
-        auto& cell = vx::Maze().dungeon.cells[static_cast<std::size_t>(vx::QVCurrentDataPosition(
-            static_cast<std::int16_t>(column), static_cast<std::int16_t>(row), static_cast<std::int16_t>(level)))];
+        auto& cell = vx::Maze().dungeon.cells[static_cast<std::size_t>(
+            vx::QVCurrentDataPosition(static_cast<std::int16_t>(column), static_cast<std::int16_t>(row),
+                                      static_cast<std::int16_t>(level)))];
         cell.words[vx::WordFloor] = floor;
         cell.rock = rock;
     }
@@ -103,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ItemChanceTest,
                              {"HalfAMinute", 30, 1},
                              {"NoTime", 0, 1},
                              {"EightMinutes", 480, 10},
-                             {"HalfUpToEven", 72, 2},   // 1.5
+                             {"HalfUpToEven", 72, 2},    // 1.5
                              {"HalfDownToEven", 120, 2}, // 2.5
                              {"LongAfter", 100000, 50},
                              {"ClockBehind", -500, 1},
@@ -210,7 +211,7 @@ TEST_F(MazeItemsTest, IndexSavesAndLoadsInOrder) {
     const Bytes data = UnsealedData("VEXMORMazeItemIndex.VXD");
     ASSERT_EQ(data.size(), 8u + 4 + 12 + 18);
     EXPECT_EQ(mazetest::LongAt(data, 8), 3);
-    EXPECT_EQ(mazetest::LongAt(data, 16), 2); // level 2's count
+    EXPECT_EQ(mazetest::LongAt(data, 16), 2);            // level 2's count
     EXPECT_EQ(mazetest::IntegerAt(data, 24 + 6 + 4), 3); // the second entry's level
     index = vx::MazeItemIndex{};
     ASSERT_EQ(vx::qvLoadMazeItemIndexFile(), 0);
@@ -340,7 +341,7 @@ TEST_F(MazeItemsTest, ALevelWithACapacityOfZeroIsNeverFull) {
 }
 
 TEST_F(MazeItemsTest, AFullLevelGivesAnItemBack) {
-    vx::Maze().dungeon.levels[2].ItemCapacity = 10; // full at one item
+    vx::Maze().dungeon.levels[2].ItemCapacity = 10;   // full at one item
     ASSERT_TRUE(vx::AddItemObjectToMaze(3, 2, 2, 2)); // the unique Claymore
     vx::Maze().mazeItems = vx::MazeItemIndex{1, {0, 1, 0}, {{2, 2, 2}}};
     view_.removed.clear();

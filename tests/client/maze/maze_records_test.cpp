@@ -56,41 +56,40 @@ template <class Record> std::function<Bytes()> WithText(std::string Record::*fie
     };
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Records, RecordStrideTest,
-    testing::ValuesIn(std::vector<StrideCase>{
-        {"DungeonHeaderGroupCount", With(&vx::DungeonHeader::groupCount), 10, 6},
-        {"DungeonLevelItemCapacity", With(&vx::DungeonLevel::ItemCapacity), 186, 14},
-        {"DungeonLevelText3", WithText(&vx::DungeonLevel::text3), 186, 58},
-        {"DungeonCellRock",
-         [] {
-             vx::DungeonCell c;
-             c.words[7] = 0x1234;
-             return Encode(c);
-         },
-         17, 14},
-        {"GroupCellEntryLevel", With(&vx::GroupCellEntry::level), 6, 4},
-        {"ObjectKindDefinitionFile", WithText(&vx::ObjectKind::definitionFile), 138, 66},
-        {"ObjectKindBlocking", With(&vx::ObjectKind::blocking), 138, 124},
-        {"ObjectKindClassValue", With(&vx::ObjectKind::classValue), 138, 130},
-        {"ObjectKindLast", With(&vx::ObjectKind::kept136), 138, 136},
-        {"MazeObjectAnimate", With(&vx::MazeObject::animate), 38, 34},
-        {"MazeObjectTextureOverride", With(&vx::MazeObject::textureOverride), 38, 36},
-        {"CellModifierValue", With(&vx::CellModifier::value), 18, 4},
-        {"CellModifierText", WithText(&vx::CellModifier::text), 18, 6},
-        {"LevelHeadFirstHead", With(&vx::LevelHead::firstHead), 8, 4},
-        {"ListNodePrevious", With(&vx::ListNode::previous), 12, 8},
-        {"CellHeadFirstObject", With(&vx::CellHead::firstObject), 12, 8},
-        {"TextureSkyValue1", With(&vx::Texture::skyValue1), 156, 69},
-        {"TextureStringId", WithText(&vx::Texture::stringId), 156, 125},
-        {"TextureInstallArg4", With(&vx::Texture::installArg4), 156, 135},
-        {"TextureLast", With(&vx::Texture::kept154), 156, 154},
-        {"WallKindName", WithText(&vx::WallKind::name), 79, 7},
-        {"WallKindSecretValue2", With(&vx::WallKind::secretValue2), 79, 67},
-        {"WallKindInstallArg8", With(&vx::WallKind::installArg8), 79, 71},
-        {"MazeItemPlaceLevel", With(&vx::MazeItemPlace::level), 6, 4},
-    }),
-    vxtest::ParamName());
+INSTANTIATE_TEST_SUITE_P(Records, RecordStrideTest,
+                         testing::ValuesIn(std::vector<StrideCase>{
+                             {"DungeonHeaderGroupCount", With(&vx::DungeonHeader::groupCount), 10, 6},
+                             {"DungeonLevelItemCapacity", With(&vx::DungeonLevel::ItemCapacity), 186, 14},
+                             {"DungeonLevelText3", WithText(&vx::DungeonLevel::text3), 186, 58},
+                             {"DungeonCellRock",
+                              [] {
+                                  vx::DungeonCell c;
+                                  c.words[7] = 0x1234;
+                                  return Encode(c);
+                              },
+                              17, 14},
+                             {"GroupCellEntryLevel", With(&vx::GroupCellEntry::level), 6, 4},
+                             {"ObjectKindDefinitionFile", WithText(&vx::ObjectKind::definitionFile), 138, 66},
+                             {"ObjectKindBlocking", With(&vx::ObjectKind::blocking), 138, 124},
+                             {"ObjectKindClassValue", With(&vx::ObjectKind::classValue), 138, 130},
+                             {"ObjectKindLast", With(&vx::ObjectKind::kept136), 138, 136},
+                             {"MazeObjectAnimate", With(&vx::MazeObject::animate), 38, 34},
+                             {"MazeObjectTextureOverride", With(&vx::MazeObject::textureOverride), 38, 36},
+                             {"CellModifierValue", With(&vx::CellModifier::value), 18, 4},
+                             {"CellModifierText", WithText(&vx::CellModifier::text), 18, 6},
+                             {"LevelHeadFirstHead", With(&vx::LevelHead::firstHead), 8, 4},
+                             {"ListNodePrevious", With(&vx::ListNode::previous), 12, 8},
+                             {"CellHeadFirstObject", With(&vx::CellHead::firstObject), 12, 8},
+                             {"TextureSkyValue1", With(&vx::Texture::skyValue1), 156, 69},
+                             {"TextureStringId", WithText(&vx::Texture::stringId), 156, 125},
+                             {"TextureInstallArg4", With(&vx::Texture::installArg4), 156, 135},
+                             {"TextureLast", With(&vx::Texture::kept154), 156, 154},
+                             {"WallKindName", WithText(&vx::WallKind::name), 79, 7},
+                             {"WallKindSecretValue2", With(&vx::WallKind::secretValue2), 79, 67},
+                             {"WallKindInstallArg8", With(&vx::WallKind::installArg8), 79, 71},
+                             {"MazeItemPlaceLevel", With(&vx::MazeItemPlace::level), 6, 4},
+                         }),
+                         vxtest::ParamName());
 
 TEST(RecordStrideTest, SingleFieldsLieAtTheirOffsets) {
     vx::MazeObject o;

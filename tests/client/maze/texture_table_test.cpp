@@ -37,10 +37,10 @@ TEST_F(TextureTableTest, RecordsLieAtFixedStridesAfterTheCounts) {
     const std::size_t p = 6 + 2 + 4 + 5 + 2 + 2;
     EXPECT_EQ(mazetest::IntegerAt(data, p - 4), 3);
     EXPECT_EQ(mazetest::IntegerAt(data, p - 2), 2);
-    EXPECT_EQ(mazetest::IntegerAt(data, p + 156 * 2), 40);           // texture 2's number
+    EXPECT_EQ(mazetest::IntegerAt(data, p + 156 * 2), 40); // texture 2's number
     const std::size_t q = p + 156 * 3;
-    EXPECT_EQ(mazetest::IntegerAt(data, q + 79 * 1 + 2), 2);          // wall kind 1's texture
-    EXPECT_EQ(data.at(q + 79 * 1 + 4), 1);                            // its door flag
+    EXPECT_EQ(mazetest::IntegerAt(data, q + 79 * 1 + 2), 2); // wall kind 1's texture
+    EXPECT_EQ(data.at(q + 79 * 1 + 4), 1);                   // its door flag
     EXPECT_EQ(data.size(), q + 79 * 2);
 }
 
