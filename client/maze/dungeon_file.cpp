@@ -289,14 +289,13 @@ std::int16_t QVReadDungeonFile() {
 
 std::int16_t QVWriteDungeonFile(DungeonTables& tables, const std::string& folder, bool singlePlayer,
                                 bool skipObjectIndex) {
-    const std::int16_t written =
-        RunReported(StandardErrorText("QVMazeModule", "QVWriteDungeonFile"), std::int16_t{-3}, [&] {
+    const std::int16_t written = WriteMazeFile(
+        kDungeonFileName, folder, StandardErrorText("QVMazeModule", "QVWriteDungeonFile"),
+        [&] {
             TakeCellStatesFromView(tables);
-            const std::vector<std::uint8_t> data = DungeonFileData(tables);
-            const SealKey key{0, MazeOwnerValue()};
-            return static_cast<std::int16_t>(
-                WriteSecuredFile(MazeFilePath(kDungeonFileName, folder), data, key));
-        });
+            return DungeonFileData(tables);
+        },
+        SealKey{0, MazeOwnerValue()});
     if (written != 0 || skipObjectIndex) return written;
     // The dungeon and its object index are saved together: a failed index save fails the save.
     return SaveMazeObjectIndexData(true, folder, singlePlayer);
@@ -313,10 +312,9 @@ std::int16_t qvReadDungeonGroupFile() {
 }
 
 std::int16_t WriteDungeonGroupFile(const DungeonTables& tables, const std::string& folder) {
-    return RunReported(StandardErrorText("modVEXMORRecords", "WriteDungeonGroupFile"), std::int16_t{-3}, [&] {
-        return static_cast<std::int16_t>(
-            WriteSecuredFile(MazeFilePath(kDungeonGroupFileName, folder), DungeonGroupFileData(tables)));
-    });
+    return WriteMazeFile(kDungeonGroupFileName, folder,
+                         StandardErrorText("modVEXMORRecords", "WriteDungeonGroupFile"),
+                         [&] { return DungeonGroupFileData(tables); });
 }
 
 } // namespace vx

@@ -4,6 +4,7 @@
 #include "client/data/secured_files.hpp"
 #include "client/data/secured_io.hpp"
 #include "client/data/system_state.hpp"
+#include "platform/vbrt/folders.hpp"
 #include "platform/vbrt/vb_error.hpp"
 
 namespace vx {
@@ -16,6 +17,27 @@ std::string MazeFilePath(const std::string& name, const std::string& folder) {
     const std::string path = sysGetFileName(name, folder);
     if (path.empty()) vb::Raise(vb::ErrPathNotFound);
     return path;
+}
+
+std::int16_t ReadOptionalMazeFile(const std::string& name, const ErrorText& text,
+                                  const std::function<void(std::span<const std::uint8_t>)>& parse,
+                                  const std::function<void()>& whenMissing, const SealKey& key) {
+    return RunReported(text, std::int16_t{-2}, [&] {
+        const std::string path = MazeFilePath(name);
+        if (!vb::FileExists(path)) {
+            if (whenMissing) whenMissing();
+            return std::int16_t{0};
+        }
+        return static_cast<std::int16_t>(ReadSecuredFile(path, parse, key));
+    });
+}
+
+std::int16_t WriteMazeFile(const std::string& name, const std::string& folder, const ErrorText& text,
+                           const std::function<std::vector<std::uint8_t>()>& build, const SealKey& key) {
+    return RunReported(text, std::int16_t{-3}, [&] {
+        const std::vector<std::uint8_t> data = build();
+        return static_cast<std::int16_t>(WriteSecuredFile(MazeFilePath(name, folder), data, key));
+    });
 }
 
 RecordReader MazeDataReader(std::span<const std::uint8_t> data, std::size_t offset, const std::string& file,

@@ -380,10 +380,8 @@ std::vector<std::uint8_t> MazeItemsFileData(const std::vector<MazeItemHome>& hom
 }
 
 std::int16_t WriteMazeItemsFile(const std::vector<MazeItemHome>& homes, const std::string& folder) {
-    return RunReported(StandardErrorText(kModule, "WriteMazeItemsFile"), std::int16_t{-3}, [&] {
-        return static_cast<std::int16_t>(
-            WriteSecuredFile(MazeFilePath(kMazeItemsFileName, folder), MazeItemsFileData(homes)));
-    });
+    return WriteMazeFile(kMazeItemsFileName, folder, StandardErrorText(kModule, "WriteMazeItemsFile"),
+                         [&] { return MazeItemsFileData(homes); });
 }
 
 std::int16_t qvCreateMazeItemIndexFile() {

@@ -4,7 +4,6 @@
 #include "client/maze/maze_files.hpp"
 #include "client/maze/maze_object_index.hpp"
 #include "client/maze/maze_services.hpp"
-#include "platform/vbrt/folders.hpp"
 
 namespace vx {
 
@@ -155,23 +154,17 @@ std::int16_t LoadObjects() {
     tables.fileList.assign(1, std::string());
     tables.kinds.assign(1, ObjectKind{});
     tables.defHandles.assign(1, 0);
-    return RunReported(StandardErrorText("QVObjectModule", "LoadObjects"), std::int16_t{-2}, [&] {
-        const std::string path = MazeFilePath(kObjectKindFileName);
-        if (!vb::FileExists(path)) return std::int16_t{0};
-        return static_cast<std::int16_t>(ReadSecuredFile(
-            path, [&](std::span<const std::uint8_t> data) { ParseObjectKindFileData(data, tables); }));
-    });
+    return ReadOptionalMazeFile(
+        kObjectKindFileName, StandardErrorText("QVObjectModule", "LoadObjects"),
+        [&](std::span<const std::uint8_t> data) { ParseObjectKindFileData(data, tables); });
 }
 
 std::int16_t LoadMazeObjectIndexData(bool singlePlayer) {
     const char* name = singlePlayer ? kPlayObjectIndexFileName : kBaseObjectIndexFileName;
     MazeObjectSet& set = singlePlayer ? Maze().playSet : Maze().baseSet;
-    return RunReported(StandardErrorText("QVObjectModule", "LoadMazeObjectIndexData"), std::int16_t{-2}, [&] {
-        const std::string path = MazeFilePath(name);
-        if (!vb::FileExists(path)) return std::int16_t{0};
-        return static_cast<std::int16_t>(ReadSecuredFile(
-            path, [&](std::span<const std::uint8_t> data) { ParseMazeObjectIndexData(data, name, set); }));
-    });
+    return ReadOptionalMazeFile(
+        name, StandardErrorText("QVObjectModule", "LoadMazeObjectIndexData"),
+        [&](std::span<const std::uint8_t> data) { ParseMazeObjectIndexData(data, name, set); });
 }
 
 std::int16_t SaveMazeObjectIndexData(bool progress, const std::string& folder, bool singlePlayer) {
@@ -182,20 +175,19 @@ std::int16_t SaveMazeObjectIndexData(bool progress, const std::string& folder, b
     const MazeObjectSet& set = singlePlayer ? Maze().playSet : Maze().baseSet;
     if (progress) services.ShowLoadingWindow("Saving Game Object Data...", 6, "Saving");
     const std::int16_t result =
-        RunReported(StandardErrorText("QVObjectModule", "SaveMazeObjectIndexData"), std::int16_t{-3}, [&] {
-            const std::vector<std::uint8_t> data = MazeObjectIndexData(set);
+        WriteMazeFile(name, folder, StandardErrorText("QVObjectModule", "SaveMazeObjectIndexData"), [&] {
+            std::vector<std::uint8_t> data = MazeObjectIndexData(set);
             if (progress) Services().AdvanceLoading(6);
-            return static_cast<std::int16_t>(WriteSecuredFile(MazeFilePath(name, folder), data));
+            return data;
         });
     if (progress) Services().UnloadLoadingWindow();
     return result;
 }
 
 std::int16_t WriteObjectKindFile(const ObjectKindTables& tables, const std::string& folder) {
-    return RunReported(StandardErrorText("QVObjectModule", "WriteObjectKindFile"), std::int16_t{-3}, [&] {
-        return static_cast<std::int16_t>(
-            WriteSecuredFile(MazeFilePath(kObjectKindFileName, folder), ObjectKindFileData(tables)));
-    });
+    return WriteMazeFile(kObjectKindFileName, folder,
+                         StandardErrorText("QVObjectModule", "WriteObjectKindFile"),
+                         [&] { return ObjectKindFileData(tables); });
 }
 
 } // namespace vx

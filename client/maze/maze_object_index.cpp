@@ -176,6 +176,21 @@ void RemoveEntry(const ListSide<Entry>& side, std::int16_t level, std::int16_t n
 
 } // namespace
 
+MazeObjectSet EmptyObjectSet(const DungeonHeader& header) {
+    MazeObjectSet set;
+    const std::int32_t cells = std::int32_t{header.largestRows} * header.largestColumns;
+    const auto levels = static_cast<std::size_t>(header.levelCount < 0 ? 0 : header.levelCount);
+    set.objects.resize(1);
+    set.objectLinks.resize(1);
+    set.modifiers.resize(1);
+    set.modifierLinks.resize(1);
+    set.levelHeads.resize(levels + 1);
+    set.cellHeads.resize(static_cast<std::size_t>(cells < 0 ? 0 : cells) * levels);
+    for (std::size_t n = 1; n <= levels; ++n)
+        set.levelHeads[n] = LevelHead{cells, static_cast<std::int32_t>(n - 1) * cells};
+    return set;
+}
+
 std::int16_t GetObjects(std::int16_t level, std::vector<MazeObject>& objects, std::vector<std::int32_t>& ids,
                         std::int16_t cell) {
     try {

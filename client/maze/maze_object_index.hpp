@@ -73,6 +73,10 @@ std::int32_t AddMonsterObject(std::int32_t group, std::int32_t subGroup);
 // entry's renderer handle, 0 when nothing was removed.
 std::int32_t RemoveMonsterObject(std::int32_t group, std::int32_t subGroup, std::int32_t handle = 0);
 
+// An object set without entries, with a cell head for every cell of the dungeon of
+// `header` and level n's heads at entry n (the form of a base set).
+MazeObjectSet EmptyObjectSet(const DungeonHeader& header);
+
 // The data of the files (from byte 13 on).
 std::vector<std::uint8_t> ObjectKindFileData(const ObjectKindTables& tables);
 void ParseObjectKindFileData(std::span<const std::uint8_t> data, ObjectKindTables& tables);

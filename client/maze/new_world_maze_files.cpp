@@ -117,11 +117,9 @@ std::vector<std::uint8_t> NewMonsterGroupFileData(const DungeonHeader& header) {
 
 std::int16_t qvCreateMonGroupFile() {
     Services().ShowLoadingLabel("Creating Mon Group Reference File...");
-    return RunReported(StandardErrorText("modMainModule", "qvCreateMonGroupFile"), std::int16_t{-3}, [] {
-        const std::vector<std::uint8_t> data = NewMonsterGroupFileData(Maze().dungeon.header);
-        return static_cast<std::int16_t>(
-            WriteSecuredFile(MazeFilePath(kMonsterGroupFileName), data, SealKey{0, MazeOwnerValue()}));
-    });
+    return WriteMazeFile(
+        kMonsterGroupFileName, "", StandardErrorText("modMainModule", "qvCreateMonGroupFile"),
+        [] { return NewMonsterGroupFileData(Maze().dungeon.header); }, SealKey{0, MazeOwnerValue()});
 }
 
 } // namespace vx

@@ -5,7 +5,6 @@
 #include "client/data/secured_io.hpp"
 #include "client/maze/maze_files.hpp"
 #include "client/maze/maze_object_index.hpp"
-#include "platform/vbrt/folders.hpp"
 #include "platform/vbrt/strings.hpp"
 
 namespace vx {
@@ -73,22 +72,15 @@ void ParseTextureFileData(std::span<const std::uint8_t> data, TextureTables& out
 }
 
 std::int16_t LoadTextures(TextureTables& tables) {
-    return RunReported(StandardErrorText("QVTextureModule", "LoadTextures"), std::int16_t{-2}, [&] {
-        const std::string path = MazeFilePath(kTextureFileName);
-        if (!vb::FileExists(path)) {
-            EmptyTables(tables);
-            return std::int16_t{0};
-        }
-        return static_cast<std::int16_t>(ReadSecuredFile(
-            path, [&](std::span<const std::uint8_t> data) { ParseTextureFileData(data, tables); }));
-    });
+    return ReadOptionalMazeFile(
+        kTextureFileName, StandardErrorText("QVTextureModule", "LoadTextures"),
+        [&](std::span<const std::uint8_t> data) { ParseTextureFileData(data, tables); },
+        [&] { EmptyTables(tables); });
 }
 
 std::int16_t WriteTextureFile(const TextureTables& tables, const std::string& folder) {
-    return RunReported(StandardErrorText("QVTextureModule", "WriteTextureFile"), std::int16_t{-3}, [&] {
-        return static_cast<std::int16_t>(
-            WriteSecuredFile(MazeFilePath(kTextureFileName, folder), TextureFileData(tables)));
-    });
+    return WriteMazeFile(kTextureFileName, folder, StandardErrorText("QVTextureModule", "WriteTextureFile"),
+                         [&] { return TextureFileData(tables); });
 }
 
 std::int16_t GetTextureKindFromStringID(const std::string& id) {

@@ -94,25 +94,11 @@ ObjectKindTables DefaultObjectKinds() {
     return k;
 }
 
-MazeObjectSet EmptyBaseSet(const DungeonHeader& header) {
-    MazeObjectSet set;
-    const std::int32_t cells = std::int32_t{header.largestRows} * header.largestColumns;
-    set.objects.resize(1);
-    set.objectLinks.resize(1);
-    set.modifiers.resize(1);
-    set.modifierLinks.resize(1);
-    set.levelHeads.resize(static_cast<std::size_t>(header.levelCount) + 1);
-    set.cellHeads.resize(static_cast<std::size_t>(cells) * static_cast<std::size_t>(header.levelCount));
-    for (int n = 1; n <= header.levelCount; ++n)
-        set.levelHeads[static_cast<std::size_t>(n)] = LevelHead{cells, (n - 1) * cells};
-    return set;
-}
-
 // The base set's entries, placed by position.
 class BaseSetBuilder {
   public:
     explicit BaseSetBuilder(const DungeonTables& dungeon)
-        : set_(EmptyBaseSet(dungeon.header)), dungeon_(dungeon) {}
+        : set_(EmptyObjectSet(dungeon.header)), dungeon_(dungeon) {}
 
     void Modifier(int column, int row, int level, std::int16_t kind, std::int16_t value = 0,
                   const std::string& text = "") {

@@ -38,24 +38,6 @@ class GeneratedDungeonTest : public mazetest::MazeTest {
         EXPECT_NE(index, 0) << column << "," << row << "," << level;
         return vx::Maze().dungeon.cells.at(static_cast<std::size_t>(index));
     }
-    std::vector<vx::CellModifier> Modifiers(int column, int row, int level) {
-        std::vector<vx::CellModifier> m;
-        std::vector<std::int32_t> ids;
-        m.resize(static_cast<std::size_t>(vx::GetModifiers(
-            static_cast<std::int16_t>(level), m, ids,
-            vx::QVCurrentPosition(static_cast<std::int16_t>(column), static_cast<std::int16_t>(row),
-                                  static_cast<std::int16_t>(level)))));
-        return m;
-    }
-    std::vector<vx::MazeObject> Objects(int column, int row, int level) {
-        std::vector<vx::MazeObject> o;
-        std::vector<std::int32_t> ids;
-        o.resize(static_cast<std::size_t>(vx::GetObjects(
-            static_cast<std::int16_t>(level), o, ids,
-            vx::QVCurrentPosition(static_cast<std::int16_t>(column), static_cast<std::int16_t>(row),
-                                  static_cast<std::int16_t>(level)))));
-        return o;
-    }
     // A wall the party can pass: open, a door, or a secret door once found.
     static bool Passable(std::int16_t word) {
         const vx::WallKind* kind = vx::WallKindOfWord(word);
@@ -71,7 +53,7 @@ class GeneratedDungeonTest : public mazetest::MazeTest {
         for (int n = 1; n <= 3; ++n)
             for (int r = 1; r <= 16; ++r)
                 for (int c = 1; c <= 16; ++c)
-                    for (const vx::CellModifier& m : Modifiers(c, r, n))
+                    for (const vx::CellModifier& m : mazetest::ModifiersAt(c, r, n))
                         found += wanted(m, c, r, n) ? 1 : 0;
         return found;
     }
@@ -154,7 +136,7 @@ TEST_F(GeneratedDungeonTest, HasADoorAndASecretDoor) {
 
 TEST_F(GeneratedDungeonTest, StairsLeadDownAndUp) {
     // The way out from level 1.
-    EXPECT_GE(vx::GetObjectIndexByClass(1, Objects(1, 1, 1)), 0);
+    EXPECT_GE(vx::GetObjectIndexByClass(1, mazetest::ObjectsAt(1, 1, 1)), 0);
     int stairwells = 0;
     for (int n = 1; n <= 2; ++n)
         for (int r = 1; r <= 16; ++r)
@@ -163,7 +145,7 @@ TEST_F(GeneratedDungeonTest, StairsLeadDownAndUp) {
                 ++stairwells;
                 // Below a stairwell stands a stair object; climbing it arrives one cell
                 // ahead of where it faces, on a floor of the level above.
-                const auto below = Objects(c, r, n + 1);
+                const auto below = mazetest::ObjectsAt(c, r, n + 1);
                 const std::int16_t at = vx::GetObjectIndexByClass(1, below);
                 ASSERT_GE(at, 0) << c << "," << r << "," << n;
                 const float facing = below[static_cast<std::size_t>(at)].location5;

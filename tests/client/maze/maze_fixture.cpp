@@ -115,23 +115,9 @@ vx::DungeonTables MakeDungeon(int levels, int rows, int columns, int groups) {
     return d;
 }
 
-vx::MazeObjectSet EmptyBaseSet(const vx::DungeonHeader& header) {
-    vx::MazeObjectSet set;
-    const std::int32_t cells = std::int32_t{header.largestRows} * header.largestColumns;
-    set.objects.resize(1);
-    set.objectLinks.resize(1);
-    set.modifiers.resize(1);
-    set.modifierLinks.resize(1);
-    set.levelHeads.resize(static_cast<std::size_t>(header.levelCount) + 1);
-    set.cellHeads.resize(static_cast<std::size_t>(cells) * static_cast<std::size_t>(header.levelCount));
-    for (int n = 1; n <= header.levelCount; ++n)
-        set.levelHeads[static_cast<std::size_t>(n)] = vx::LevelHead{cells, (n - 1) * cells};
-    return set;
-}
-
 void LoadDungeon(const vx::DungeonTables& tables) {
     vx::Maze().dungeon = tables;
-    vx::Maze().baseSet = EmptyBaseSet(tables.header);
+    vx::Maze().baseSet = vx::EmptyObjectSet(tables.header);
     vx::Maze().playSet = vx::NewWorldPlaySet(tables.header);
 }
 
@@ -151,6 +137,28 @@ void SetObjectKinds(std::vector<vx::ObjectKind> kinds) {
     vx::Maze().objectKinds.defHandles.assign(kinds.size(), 0);
     for (std::size_t i = 0; i < kinds.size(); ++i)
         vx::Maze().objectKinds.defHandles[i] = static_cast<std::int32_t>(100 + i);
+}
+
+std::vector<vx::CellModifier> ModifiersAt(int column, int row, int level) {
+    std::vector<vx::CellModifier> modifiers;
+    std::vector<std::int32_t> ids;
+    const auto count = vx::GetModifiers(static_cast<std::int16_t>(level), modifiers, ids,
+                                        vx::QVCurrentPosition(static_cast<std::int16_t>(column),
+                                                              static_cast<std::int16_t>(row),
+                                                              static_cast<std::int16_t>(level)));
+    modifiers.resize(static_cast<std::size_t>(count));
+    return modifiers;
+}
+
+std::vector<vx::MazeObject> ObjectsAt(int column, int row, int level) {
+    std::vector<vx::MazeObject> objects;
+    std::vector<std::int32_t> ids;
+    const auto count = vx::GetObjects(static_cast<std::int16_t>(level), objects, ids,
+                                      vx::QVCurrentPosition(static_cast<std::int16_t>(column),
+                                                            static_cast<std::int16_t>(row),
+                                                            static_cast<std::int16_t>(level)));
+    objects.resize(static_cast<std::size_t>(count));
+    return objects;
 }
 
 std::int32_t LongAt(const Bytes& bytes, std::size_t offset) {

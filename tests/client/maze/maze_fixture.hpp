@@ -100,8 +100,9 @@ void LoadDungeon(const vx::DungeonTables& tables);
 // An object kind table: entry 0 and then the given kinds numbered in order.
 void SetObjectKinds(std::vector<vx::ObjectKind> kinds);
 vx::ObjectKind Kind(const std::string& stringId, std::int16_t classValue = 0, std::int16_t blocking = 0);
-// A base set with one cell head for every cell of the loaded dungeon, level n's heads at entry n.
-vx::MazeObjectSet EmptyBaseSet(const vx::DungeonHeader& header);
+// The modifiers / objects of a cell of the loaded dungeon, as many as it holds.
+std::vector<vx::CellModifier> ModifiersAt(int column, int row, int level);
+std::vector<vx::MazeObject> ObjectsAt(int column, int row, int level);
 
 // Reads a Long / Integer at `offset` of `bytes`.
 std::int32_t LongAt(const Bytes& bytes, std::size_t offset);

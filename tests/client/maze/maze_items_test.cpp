@@ -56,20 +56,6 @@ class MazeItemsTest : public mazetest::MazeTest {
         return vx::QVCurrentPosition(static_cast<std::int16_t>(column), static_cast<std::int16_t>(row),
                                      static_cast<std::int16_t>(level));
     }
-    std::vector<vx::CellModifier> Modifiers(int column, int row, int level) {
-        std::vector<vx::CellModifier> modifiers;
-        std::vector<std::int32_t> ids;
-        modifiers.resize(static_cast<std::size_t>(
-            vx::GetModifiers(static_cast<std::int16_t>(level), modifiers, ids, Cell(column, row, level))));
-        return modifiers;
-    }
-    std::vector<vx::MazeObject> Objects(int column, int row, int level) {
-        std::vector<vx::MazeObject> objects;
-        std::vector<std::int32_t> ids;
-        objects.resize(static_cast<std::size_t>(
-            vx::GetObjects(static_cast<std::int16_t>(level), objects, ids, Cell(column, row, level))));
-        return objects;
-    }
     void SetCell(int column, int row, int level, std::int16_t floor, std::uint8_t rock = 0) {
         auto& cell = vx::Maze().dungeon.cells[static_cast<std::size_t>(
             vx::QVCurrentDataPosition(static_cast<std::int16_t>(column), static_cast<std::int16_t>(row),
@@ -116,11 +102,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, ItemChanceTest,
 TEST_F(MazeItemsTest, ItemGoesInAsModifierAndObject) {
     vb::ScriptRandom({0.5f});
     ASSERT_TRUE(vx::AddItemObjectToMaze(3, 2, 3, 1)); // Claymore, class "Long Sword"
-    const auto modifiers = Modifiers(2, 3, 1);
+    const auto modifiers = mazetest::ModifiersAt(2, 3, 1);
     ASSERT_EQ(modifiers.size(), 1u);
     EXPECT_EQ(modifiers[0].kind, vx::ModItem);
     EXPECT_EQ(modifiers[0].value, 8);
-    const auto objects = Objects(2, 3, 1);
+    const auto objects = mazetest::ObjectsAt(2, 3, 1);
     ASSERT_EQ(objects.size(), 1u);
     EXPECT_EQ(objects[0].kind, 4);
     EXPECT_EQ(objects[0].location5, 127.0f);
@@ -136,25 +122,25 @@ TEST_F(MazeItemsTest, ItemGoesInAsModifierAndObject) {
 TEST_F(MazeItemsTest, ACellKeepsItsItemModifierWhenAnotherItemComes) {
     ASSERT_TRUE(vx::AddItemObjectToMaze(0, 1, 1, 2));
     ASSERT_TRUE(vx::AddItemObjectToMaze(2, 1, 1, 2));
-    const auto modifiers = Modifiers(1, 1, 2);
+    const auto modifiers = mazetest::ModifiersAt(1, 1, 2);
     ASSERT_EQ(modifiers.size(), 1u);
     EXPECT_EQ(modifiers[0].value, 5);
-    EXPECT_EQ(Objects(1, 1, 2).size(), 2u);
+    EXPECT_EQ(mazetest::ObjectsAt(1, 1, 2).size(), 2u);
 }
 
 TEST_F(MazeItemsTest, WithoutAViewNothingIsPlacedInIt) {
     view_.started = false;
     ASSERT_TRUE(vx::AddItemObjectToMaze(0, 1, 1, 1));
     EXPECT_TRUE(view_.added.empty());
-    EXPECT_EQ(Objects(1, 1, 1).at(0).handle, 0);
+    EXPECT_EQ(mazetest::ObjectsAt(1, 1, 1).at(0).handle, 0);
 }
 
 TEST_F(MazeItemsTest, ClassWithoutAnObjectKindIsReported) {
     services_.classes[0] = "Axe";
     EXPECT_FALSE(vx::AddItemObjectToMaze(0, 1, 1, 1));
     EXPECT_THAT(reports_, ElementsAre("ObjectKind for StringID 'AXE' not found in AddItemObjectToMaze!"));
-    EXPECT_EQ(Modifiers(1, 1, 1).size(), 1u); // the modifier stays
-    EXPECT_TRUE(Objects(1, 1, 1).empty());
+    EXPECT_EQ(mazetest::ModifiersAt(1, 1, 1).size(), 1u); // the modifier stays
+    EXPECT_TRUE(mazetest::ObjectsAt(1, 1, 1).empty());
 }
 
 TEST_F(MazeItemsTest, PositionOutsideTheDungeonIsReported) {
@@ -166,8 +152,8 @@ TEST_F(MazeItemsTest, PositionOutsideTheDungeonIsReported) {
 TEST_F(MazeItemsTest, TakingAnItemOutRemovesModifierAndObject) {
     ASSERT_TRUE(vx::AddItemObjectToMaze(0, 2, 2, 1));
     ASSERT_TRUE(vx::QVRemoveItemFromMaze(5, 2, 2, 1));
-    EXPECT_TRUE(Modifiers(2, 2, 1).empty());
-    EXPECT_TRUE(Objects(2, 2, 1).empty());
+    EXPECT_TRUE(mazetest::ModifiersAt(2, 2, 1).empty());
+    EXPECT_TRUE(mazetest::ObjectsAt(2, 2, 1).empty());
     EXPECT_THAT(view_.removed, ElementsAre(500));
 }
 
@@ -179,8 +165,8 @@ TEST_F(MazeItemsTest, AnItemModifierWhoseTextReadsOneStays) {
     vx::AddModifier(1, fixed, Cell(2, 2, 1));
     ASSERT_TRUE(vx::AddItemObjectToMaze(0, 2, 2, 1));
     ASSERT_TRUE(vx::QVRemoveItemFromMaze(5, 2, 2, 1));
-    EXPECT_EQ(Modifiers(2, 2, 1).size(), 1u);
-    EXPECT_TRUE(Objects(2, 2, 1).empty());
+    EXPECT_EQ(mazetest::ModifiersAt(2, 2, 1).size(), 1u);
+    EXPECT_TRUE(mazetest::ObjectsAt(2, 2, 1).empty());
 }
 
 TEST_F(MazeItemsTest, ClassStringIds) {
@@ -286,7 +272,7 @@ TEST_F(MazeItemsTest, RequestedItemIsScatteredWithoutTheChanceRoll) {
     EXPECT_THAT(index.entries, ElementsAre(vx::MazeItemPlace{1, 3, 2}));
     EXPECT_THAT(index.levelCounts, ElementsAre(0, 1, 0));
     EXPECT_EQ(index.totalCount, 1);
-    EXPECT_EQ(Modifiers(1, 3, 2).at(0).value, 7);
+    EXPECT_EQ(mazetest::ModifiersAt(1, 3, 2).at(0).value, 7);
     EXPECT_EQ(vx::Maze().LastItemEventTime, 2399 * kSecond);
 }
 
@@ -297,7 +283,7 @@ TEST_F(MazeItemsTest, RequestedUniqueItemFoundBeforeIsNotScattered) {
     vx::qvmazPlaceItem(place, 8, 2);
     EXPECT_EQ(place, (vx::MazeItemPlace{9, 9, 9}));
     EXPECT_TRUE(vx::Maze().mazeItems.entries.empty());
-    EXPECT_TRUE(Modifiers(1, 1, 2).empty());
+    EXPECT_TRUE(mazetest::ModifiersAt(1, 1, 2).empty());
 }
 
 TEST_F(MazeItemsTest, NothingHappensWhenTheChanceRollFails) {
@@ -326,7 +312,7 @@ TEST_F(MazeItemsTest, TheRandomLevelIsNeverOne) {
     vb::ScriptRandom({0.1f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.9f});
     vx::qvmazPlaceItem(place);
     EXPECT_EQ(place, (vx::MazeItemPlace{1, 1, 2}));
-    EXPECT_EQ(Modifiers(1, 1, 2).at(0).value, 5); // the first level-1 sword
+    EXPECT_EQ(mazetest::ModifiersAt(1, 1, 2).at(0).value, 5); // the first level-1 sword
 }
 
 TEST_F(MazeItemsTest, ALevelWithACapacityOfZeroIsNeverFull) {
@@ -351,8 +337,8 @@ TEST_F(MazeItemsTest, AFullLevelGivesAnItemBack) {
     vx::qvmazPlaceItem(place, 0, 2);
     EXPECT_TRUE(vx::Maze().mazeItems.entries.empty());
     EXPECT_THAT(vx::Maze().mazeItems.levelCounts, ElementsAre(0, 0, 0));
-    EXPECT_TRUE(Modifiers(2, 2, 2).empty());
-    EXPECT_TRUE(Objects(2, 2, 2).empty());
+    EXPECT_TRUE(mazetest::ModifiersAt(2, 2, 2).empty());
+    EXPECT_TRUE(mazetest::ObjectsAt(2, 2, 2).empty());
     EXPECT_THAT(services_.markedNotFound, ElementsAre(8));
     EXPECT_EQ(place, (vx::MazeItemPlace{9, 9, 9}));
 }
