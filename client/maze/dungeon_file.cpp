@@ -15,9 +15,8 @@ namespace vx {
 
 namespace {
 
-constexpr std::size_t kVersionSize = 6;
 constexpr std::size_t kOffsetTable =
-    kVersionSize + kDungeonHeaderSize; // data offset of the first level offset
+    kVersionTextSize + kDungeonHeaderSize; // data offset of the first level offset
 constexpr std::int32_t kMaxCellsPerLevel = std::numeric_limits<std::int16_t>::max();
 
 // A level's cell count, refused when the cell numbers of the level would not fit an Integer.
@@ -127,7 +126,7 @@ std::vector<std::uint8_t> DungeonFileData(const DungeonTables& d) {
 
     std::vector<std::uint8_t> data;
     RecordWriter w(data);
-    w.FixedText(kDataVersion, kVersionSize);
+    WriteVersionText(w);
     DungeonHeader header = h;
     Transfer(w, header);
     for (int n = 0; n < h.levelCount; ++n)
@@ -157,9 +156,7 @@ std::vector<std::uint8_t> DungeonFileData(const DungeonTables& d) {
 
 void ParseDungeonFileData(std::span<const std::uint8_t> data, DungeonTables& out) {
     DungeonTables d;
-    RecordReader r = MazeDataReader(data, 0, kDungeonFileName, "header");
-    std::string version;
-    r.FixedText(version, kVersionSize);
+    RecordReader r = ReaderAfterVersionText(data, kDungeonFileName, "header");
     Transfer(r, d.header);
     const std::int32_t levels = d.header.levelCount;
     r.CheckCount(levels, static_cast<std::int64_t>(r.remaining() / 4), "level count");
@@ -218,7 +215,7 @@ std::vector<std::uint8_t> DungeonGroupFileData(const DungeonTables& d) {
     const std::size_t groups = d.groupCellIndex.size();
     std::vector<std::uint8_t> data;
     RecordWriter w(data);
-    w.FixedText(kDataVersion, kVersionSize);
+    WriteVersionText(w);
     DungeonHeader header = d.header;
     Transfer(w, header);
     for (std::size_t g = 0; g < groups; ++g)
@@ -241,9 +238,7 @@ std::vector<std::uint8_t> DungeonGroupFileData(const DungeonTables& d) {
 }
 
 void ParseDungeonGroupFileData(std::span<const std::uint8_t> data, DungeonTables& d) {
-    RecordReader r = MazeDataReader(data, 0, kDungeonGroupFileName, "header");
-    std::string version;
-    r.FixedText(version, kVersionSize);
+    RecordReader r = ReaderAfterVersionText(data, kDungeonGroupFileName, "header");
     DungeonHeader ignored;
     Transfer(r, ignored);
     const std::int32_t groups = d.header.groupCount < 0 ? 0 : d.header.groupCount;

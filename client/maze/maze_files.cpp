@@ -45,6 +45,18 @@ RecordReader MazeDataReader(std::span<const std::uint8_t> data, std::size_t offs
     return DataReaderAt(data, SecuredDataStart + static_cast<std::int64_t>(offset), file, record);
 }
 
+void WriteVersionText(RecordWriter& w) {
+    w.FixedText(kDataVersion, kVersionTextSize);
+}
+
+RecordReader ReaderAfterVersionText(std::span<const std::uint8_t> data, const std::string& file,
+                                    const std::string& record) {
+    RecordReader r = MazeDataReader(data, 0, file, "version");
+    r.Skip(kVersionTextSize);
+    r.SetRecord(record);
+    return r;
+}
+
 void PatchLong(std::vector<std::uint8_t>& bytes, std::size_t offset, std::int32_t value) {
     const auto v = static_cast<std::uint32_t>(value);
     for (std::size_t i = 0; i < 4; ++i)

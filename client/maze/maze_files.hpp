@@ -32,6 +32,13 @@ std::int16_t ReadOptionalMazeFile(const std::string& name, const ErrorText& text
 std::int16_t WriteMazeFile(const std::string& name, const std::string& folder, const ErrorText& text,
                            const std::function<std::vector<std::uint8_t>()>& build, const SealKey& key = {});
 
+// Most maze files begin their data with the version text, six characters without a length.
+inline constexpr std::size_t kVersionTextSize = 6;
+void WriteVersionText(RecordWriter& w);
+// A reader at the start of the data, past the version text (which is not checked).
+RecordReader ReaderAfterVersionText(std::span<const std::uint8_t> data, const std::string& file,
+                                    const std::string& record);
+
 // A reader at `offset` of a secured file's data (data offset 0 is file position 13).
 RecordReader MazeDataReader(std::span<const std::uint8_t> data, std::size_t offset, const std::string& file,
                             const std::string& record);

@@ -9,8 +9,6 @@ namespace vx {
 
 namespace {
 
-constexpr std::size_t kVersionSize = 6;
-
 template <class Record> void WriteTable(RecordWriter& w, const std::vector<Record>& table) {
     if (table.empty()) {
         Record zero{}; // entry 0 is always present
@@ -72,7 +70,7 @@ void CheckSet(const std::string& file, const MazeObjectSet& set) {
 std::vector<std::uint8_t> ObjectKindFileData(const ObjectKindTables& tables) {
     std::vector<std::uint8_t> data;
     RecordWriter w(data);
-    w.FixedText(kDataVersion, kVersionSize);
+    WriteVersionText(w);
     if (tables.kinds.size() > 32767) Damaged(kObjectKindFileName, "too many entries to write");
     WriteTextList(w, tables.fileList);
     w.Integer(static_cast<std::int16_t>(tables.kinds.size()));
@@ -83,9 +81,7 @@ std::vector<std::uint8_t> ObjectKindFileData(const ObjectKindTables& tables) {
 
 void ParseObjectKindFileData(std::span<const std::uint8_t> data, ObjectKindTables& out) {
     ObjectKindTables t;
-    RecordReader r = MazeDataReader(data, 0, kObjectKindFileName, "file list");
-    std::string version;
-    r.FixedText(version, kVersionSize);
+    RecordReader r = ReaderAfterVersionText(data, kObjectKindFileName, "file list");
     ReadTextList(r, t.fileList);
     std::int16_t kinds = 0;
     r.SetRecord("object kinds");
@@ -102,7 +98,7 @@ void ParseObjectKindFileData(std::span<const std::uint8_t> data, ObjectKindTable
 std::vector<std::uint8_t> MazeObjectIndexData(const MazeObjectSet& set) {
     std::vector<std::uint8_t> data;
     RecordWriter w(data);
-    w.FixedText(kDataVersion, kVersionSize);
+    WriteVersionText(w);
     const std::size_t counts[] = {set.objects.size(),   set.levelHeads.size(), set.objectLinks.size(),
                                   set.cellHeads.size(), set.modifiers.size(),  set.modifierLinks.size()};
     for (std::size_t count : counts) {
@@ -121,9 +117,7 @@ std::vector<std::uint8_t> MazeObjectIndexData(const MazeObjectSet& set) {
 
 void ParseMazeObjectIndexData(std::span<const std::uint8_t> data, const std::string& file,
                               MazeObjectSet& out) {
-    RecordReader r = MazeDataReader(data, 0, file, "counts");
-    std::string version;
-    r.FixedText(version, kVersionSize);
+    RecordReader r = ReaderAfterVersionText(data, file, "counts");
     std::int32_t counts[6] = {};
     for (std::int32_t& count : counts)
         r.Long(count);

@@ -10,7 +10,6 @@
 namespace vx {
 
 namespace {
-constexpr std::size_t kVersionSize = 6;
 
 // A table without a file: the no-texture and no-wall entries alone.
 void EmptyTables(TextureTables& t) {
@@ -25,7 +24,7 @@ std::vector<std::uint8_t> TextureFileData(const TextureTables& t) {
         throw DataError(std::string(kTextureFileName) + ": too many entries to write");
     std::vector<std::uint8_t> data;
     RecordWriter w(data);
-    w.FixedText(kDataVersion, kVersionSize);
+    WriteVersionText(w);
     WriteTextList(w, t.fileList);
     w.Integer(static_cast<std::int16_t>(t.textures.size()));
     w.Integer(static_cast<std::int16_t>(t.wallKinds.size()));
@@ -38,9 +37,7 @@ std::vector<std::uint8_t> TextureFileData(const TextureTables& t) {
 
 void ParseTextureFileData(std::span<const std::uint8_t> data, TextureTables& out) {
     TextureTables t;
-    RecordReader r = MazeDataReader(data, 0, kTextureFileName, "file list");
-    std::string version;
-    r.FixedText(version, kVersionSize);
+    RecordReader r = ReaderAfterVersionText(data, kTextureFileName, "file list");
     ReadTextList(r, t.fileList);
     std::int16_t textures = 0, wallKinds = 0;
     r.SetRecord("counts");
