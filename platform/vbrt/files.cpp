@@ -125,6 +125,7 @@ void OpenBinary(int fn, const std::string& path) {
     if (Table()[static_cast<std::size_t>(fn)]) Raise(ErrFileAlreadyOpen);
     std::string resolved = ResolvePath(path);
     if (resolved.empty() || resolved.back() == '/') Raise(ErrPathFileAccess);
+    if (detail::LastComponent(resolved).find_first_of("*?") != std::string::npos) Raise(ErrBadFileNumber);
     auto f = std::make_unique<OpenFile>();
     f->fd = ::open(resolved.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (f->fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {

@@ -312,16 +312,12 @@ INSTANTIATE_TEST_SUITE_P(
     }),
     vxtest::ParamName());
 
-struct TextCase {
-    std::string name;
-    std::function<std::string()> call;
-    std::string expected;
-};
+using vbtest::TextCase;
 
 class NumberTextTest : public testing::TestWithParam<TextCase> {};
 
 TEST_P(NumberTextTest, WritesAsTheRuntimeDoes) {
-    EXPECT_EQ(GetParam().call(), GetParam().expected);
+    vbtest::ExpectText(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(CStrStr, NumberTextTest,

@@ -164,10 +164,11 @@ TEST_F(FilesTest, FreeFileRunsOutAfter255) {
     EXPECT_EQ(vb::FreeFile(), 1);
 }
 
-TEST_F(FilesTest, OpenInAMissingFolderRaisesPathNotFound) {
+TEST_F(FilesTest, OpenRefusesMissingFoldersFoldersAndWildcards) {
     EXPECT_EQ(ErrorOf([&] { vb::OpenBinary(1, Path("nowhere/x.bin")); }), vb::ErrPathNotFound);
     std::filesystem::create_directory(dir_ / "folder");
     EXPECT_EQ(ErrorOf([&] { vb::OpenBinary(1, Path("folder")); }), vb::ErrPathFileAccess);
+    EXPECT_EQ(ErrorOf([&] { vb::OpenBinary(1, Path("*.vxd")); }), vb::ErrBadFileNumber);
     EXPECT_FALSE(vb::IsFileOpen(1));
 }
 

@@ -26,6 +26,21 @@ inline int ErrorOf(const std::function<void()>& call) {
     return 0;
 }
 
+// One call that gives a text, with the text it must give or the error it must raise;
+// the runtime's text tables are lists of these.
+struct TextCase {
+    std::string name;
+    std::function<std::string()> call;
+    std::string expected;
+    int error = 0;
+};
+
+inline void ExpectText(const TextCase& c) {
+    std::string result;
+    EXPECT_EQ(ErrorOf([&] { result = c.call(); }), c.error);
+    EXPECT_EQ(result, c.expected);
+}
+
 inline void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
     std::filesystem::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << bytes;
