@@ -110,8 +110,7 @@ std::string GuildSpellsFileName() {
 
 int qvReadDataFile(const std::string& name) {
     const auto found = Parsers().find(name);
-    if (found == Parsers().end())
-        return kDone;
+    if (found == Parsers().end()) return kDone;
     return RunReported(StandardErrorText("QVMainShared", "qvReadDataFile"), kInvalid, [&] {
         const auto path = sysGetFileName(name);
         if (name == kGuildTitlesFile && !vb::FileExists(path)) {
@@ -158,7 +157,8 @@ std::vector<std::uint8_t> WriteMonstersData(MonsterTables tables) {
 std::vector<std::uint8_t> WriteGuildSpellsData(std::vector<SpellTableEntry> spells, std::int16_t spellCount,
                                                std::int16_t guildCount) {
     std::string version = kDataVersion;
-    return Written([&](RecordWriter& w) { TransferGuildSpellsFile(w, spells, spellCount, guildCount, version); });
+    return Written(
+        [&](RecordWriter& w) { TransferGuildSpellsFile(w, spells, spellCount, guildCount, version); });
 }
 
 std::vector<std::uint8_t> WriteStockData(std::vector<StoreStockEntry> stock, std::int16_t stamp,
@@ -167,7 +167,8 @@ std::vector<std::uint8_t> WriteStockData(std::vector<StoreStockEntry> stock, std
     return Written([&](RecordWriter& w) { TransferStockFile(w, stock, stamp, kindCount, version); });
 }
 
-std::vector<std::uint8_t> WriteGuildMastersData(std::vector<GuildMasterRecord> masters, std::int16_t guildCount) {
+std::vector<std::uint8_t> WriteGuildMastersData(std::vector<GuildMasterRecord> masters,
+                                                std::int16_t guildCount) {
     std::string version = kDataVersion;
     return Written([&](RecordWriter& w) { TransferGuildMastersFile(w, masters, guildCount, version); });
 }

@@ -69,8 +69,7 @@ template <class Io, class R> void LengthPrefixed(Io& io, R& r, const std::string
 
 // Names the record about to be read, for the error message.
 template <class Io> void Label(Io& io, const char* label, std::int64_t index) {
-    if constexpr (kReading<Io>)
-        io.SetRecord(std::string(label) + " " + std::to_string(index));
+    if constexpr (kReading<Io>) io.SetRecord(std::string(label) + " " + std::to_string(index));
 }
 
 // Entries 0 to count-1 of `table`, each length-prefixed by its name.
@@ -83,7 +82,8 @@ void PrefixedEntries(Io& io, std::vector<T>& table, std::int64_t count, const ch
     }
 }
 
-template <class Io, class T> void Entries(Io& io, std::vector<T>& table, std::int64_t count, const char* label) {
+template <class Io, class T>
+void Entries(Io& io, std::vector<T>& table, std::int64_t count, const char* label) {
     for (std::int64_t i = 0; i < count; ++i) {
         Label(io, label, i);
         Transfer(io, table.at(static_cast<std::size_t>(i)));
@@ -95,20 +95,18 @@ template <class Io, class T>
 void SpareTable(Io& io, std::vector<T>& table, std::int16_t count, std::size_t minEntrySize, const char* what,
                 const char* label) {
     if constexpr (kReading<Io>)
-        if (count < 0)
-            io.Fail(std::string(what) + " " + std::to_string(count) + " is negative");
+        if (count < 0) io.Fail(std::string(what) + " " + std::to_string(count) + " is negative");
     SizeTable(io, table, count < 1 ? 1 : count + 1, count, minEntrySize, what);
     PrefixedEntries(io, table, count, label);
 }
 
 // An Integer count then that many entries; below 1 the table keeps one empty entry.
 template <class Io, class T, class Each>
-void CountedTable(Io& io, std::vector<T>& table, std::size_t minEntrySize, const char* what, const char* label,
-                  Each&& each) {
+void CountedTable(Io& io, std::vector<T>& table, std::size_t minEntrySize, const char* what,
+                  const char* label, Each&& each) {
     auto n = static_cast<std::int16_t>(table.size());
     io.Integer(n);
-    if constexpr (kReading<Io>)
-        SizeTable(io, table, n < 1 ? 1 : n, n < 1 ? 0 : n, minEntrySize, what);
+    if constexpr (kReading<Io>) SizeTable(io, table, n < 1 ? 1 : n, n < 1 ? 0 : n, minEntrySize, what);
     for (std::int64_t i = 0; i < n; ++i) {
         Label(io, label, i);
         each(io, table.at(static_cast<std::size_t>(i)));
@@ -122,7 +120,8 @@ constexpr std::size_t NamedSize(std::size_t numeric) {
 } // namespace file_layout
 
 template <class Io> void TransferGuildTitlesFile(Io& io, std::vector<GuildTitleRecord>& titles) {
-    file_layout::CountedTable(io, titles, 6, "title count", "title", [](auto& x, GuildTitleRecord& t) { Transfer(x, t); });
+    file_layout::CountedTable(io, titles, 6, "title count", "title",
+                              [](auto& x, GuildTitleRecord& t) { Transfer(x, t); });
 }
 
 template <class Io> void TransferSoundDataFile(Io& io, SoundTables& t, std::string& version) {
@@ -144,15 +143,15 @@ template <class Io> void TransferSoundDataFile(Io& io, SoundTables& t, std::stri
             lengths[k] = static_cast<std::int16_t>(texts[k]->size());
             io.Integer(lengths[k]);
             if constexpr (kReading<Io>)
-                if (lengths[k] < 0)
-                    io.Fail("negative text length " + std::to_string(lengths[k]));
+                if (lengths[k] < 0) io.Fail("negative text length " + std::to_string(lengths[k]));
         }
         for (int k = 0; k < 4; ++k)
             io.FixedText(*texts[k], static_cast<std::size_t>(lengths[k]));
         io.Array(d.Value, [](auto& x, std::int16_t& v) { x.Integer(v); });
     }
     const std::int64_t ambient = t.AmbientSoundCount > 0 ? t.AmbientSoundCount : 0;
-    file_layout::SizeTable(io, t.AmbientSoundTable, ambient > 0 ? ambient : 1, ambient, 14, "ambient sound count");
+    file_layout::SizeTable(io, t.AmbientSoundTable, ambient > 0 ? ambient : 1, ambient, 14,
+                           "ambient sound count");
     for (std::int64_t i = 0; i < ambient; ++i) {
         file_layout::Label(io, "ambient sound", i);
         auto& a = t.AmbientSoundTable.at(static_cast<std::size_t>(i));
@@ -170,13 +169,15 @@ template <class Io> void TransferDataFile(Io& io, CoreTables& t, std::string& ve
     io.Integer(t.MonsterClassCount);
     io.Integer(t.MonsterCategoryCount);
 
-    std::int32_t bounds[5] = {
-        static_cast<std::int32_t>(t.StartingItemTable.size()) - 1, static_cast<std::int32_t>(t.SeerSpellTable.size()) - 1,
-        static_cast<std::int32_t>(t.ParticleDefTable.size()) - 1, static_cast<std::int32_t>(t.MasterParticleTable.size()) - 1,
-        static_cast<std::int32_t>(t.ParticleLinkTable.size()) - 1};
-    const std::size_t sizes[5] = {kStartingItemSize, 10, kParticleDefSize, kMasterParticleSize, kParticleLinkSize};
-    const char* names[5] = {"starting item bound", "seer spell bound", "particle bound", "master particle bound",
-                            "particle link bound"};
+    std::int32_t bounds[5] = {static_cast<std::int32_t>(t.StartingItemTable.size()) - 1,
+                              static_cast<std::int32_t>(t.SeerSpellTable.size()) - 1,
+                              static_cast<std::int32_t>(t.ParticleDefTable.size()) - 1,
+                              static_cast<std::int32_t>(t.MasterParticleTable.size()) - 1,
+                              static_cast<std::int32_t>(t.ParticleLinkTable.size()) - 1};
+    const std::size_t sizes[5] = {kStartingItemSize, 10, kParticleDefSize, kMasterParticleSize,
+                                  kParticleLinkSize};
+    const char* names[5] = {"starting item bound", "seer spell bound", "particle bound",
+                            "master particle bound", "particle link bound"};
     for (auto& bound : bounds)
         io.Long(bound);
     if constexpr (kReading<Io>) {
@@ -187,17 +188,17 @@ template <class Io> void TransferDataFile(Io& io, CoreTables& t, std::string& ve
     SizeTable(io, t.StartingItemTable, bounds[0] + 1LL, bounds[0] + 1LL, sizes[0], names[0]);
     SizeTable(io, t.SeerSpellTable, bounds[1] + 1LL, bounds[1] + 1LL, sizes[1], names[1]);
     SizeTable(io, t.ParticleDefTable, bounds[2] + 1LL, bounds[2] + 1LL, sizes[2], names[2]);
-    if constexpr (kReading<Io>)
-        t.ParticleHandleTable.assign(t.ParticleDefTable.size(), 0);
+    if constexpr (kReading<Io>) t.ParticleHandleTable.assign(t.ParticleDefTable.size(), 0);
     SizeTable(io, t.MasterParticleTable, bounds[3] + 1LL, bounds[3] + 1LL, sizes[3], names[3]);
     SizeTable(io, t.ParticleLinkTable, bounds[4] + 1LL, bounds[4] + 1LL, sizes[4], names[4]);
 
     if constexpr (kReading<Io>)
-        if (t.RaceCount < 0 || t.GuildCount < 0)
-            io.Fail("negative race or guild count");
-    SizeTable(io, t.RaceTable, t.RaceCount + 1LL, t.RaceCount, NamedSize(RaceTableEntry::kNumericSize), "race count");
+        if (t.RaceCount < 0 || t.GuildCount < 0) io.Fail("negative race or guild count");
+    SizeTable(io, t.RaceTable, t.RaceCount + 1LL, t.RaceCount, NamedSize(RaceTableEntry::kNumericSize),
+              "race count");
     PrefixedEntries(io, t.RaceTable, t.RaceCount, "race");
-    SizeTable(io, t.GuildTable, t.GuildCount, t.GuildCount, NamedSize(GuildTableEntry::kNumericSize), "guild count");
+    SizeTable(io, t.GuildTable, t.GuildCount, t.GuildCount, NamedSize(GuildTableEntry::kNumericSize),
+              "guild count");
     PrefixedEntries(io, t.GuildTable, t.GuildCount, "guild");
 
     Entries(io, t.StartingItemTable, bounds[0] + 1LL, "starting item");
@@ -209,22 +210,23 @@ template <class Io> void TransferDataFile(Io& io, CoreTables& t, std::string& ve
     SpareTable(io, t.ItemClassTable, t.ItemClassCount, 6, "item class count", "item class");
     SpareTable(io, t.ItemCategoryTable, t.ItemCategoryCount, 6, "item category count", "item category");
     SpareTable(io, t.MonsterClassTable, t.MonsterClassCount, 6, "monster class count", "monster class");
-    SpareTable(io, t.MonsterCategoryTable, t.MonsterCategoryCount, 6, "monster category count", "monster category");
+    SpareTable(io, t.MonsterCategoryTable, t.MonsterCategoryCount, 6, "monster category count",
+               "monster category");
 }
 
 template <class Io> void TransferItemsFile(Io& io, ItemTables& t, std::string& version) {
     io.CountedText(version);
     io.Integer(t.ItemFileStamp);
     io.Integer(t.ItemCount);
-    file_layout::SpareTable(io, t.ItemTable, t.ItemCount, file_layout::NamedSize(ItemTableEntry::kNumericSize),
-                            "item count", "item");
+    file_layout::SpareTable(io, t.ItemTable, t.ItemCount,
+                            file_layout::NamedSize(ItemTableEntry::kNumericSize), "item count", "item");
 }
 
 template <class Io> void TransferSpellsFile(Io& io, SpellTables& t, std::string& version) {
     io.CountedText(version);
     io.Integer(t.SpellCount);
-    file_layout::SpareTable(io, t.SpellTable, t.SpellCount, file_layout::NamedSize(SpellTableEntry::kNumericSize),
-                            "spell count", "spell");
+    file_layout::SpareTable(io, t.SpellTable, t.SpellCount,
+                            file_layout::NamedSize(SpellTableEntry::kNumericSize), "spell count", "spell");
 }
 
 template <class Io> void TransferMonstersFile(Io& io, MonsterTables& t, std::string& version) {
@@ -232,9 +234,10 @@ template <class Io> void TransferMonstersFile(Io& io, MonsterTables& t, std::str
     io.CountedText(version);
     io.Integer(t.MonsterFileStamp);
     io.Integer(t.MonsterCount);
-    SpareTable(io, t.MonsterTable, t.MonsterCount, NamedSize(MonsterTableEntry::kNumericSize), "monster count",
-               "monster");
-    CountedTable(io, t.MonsterIntegerList, 2, "integer list count", "integer", [](auto& x, std::int16_t& v) { x.Integer(v); });
+    SpareTable(io, t.MonsterTable, t.MonsterCount, NamedSize(MonsterTableEntry::kNumericSize),
+               "monster count", "monster");
+    CountedTable(io, t.MonsterIntegerList, 2, "integer list count", "integer",
+                 [](auto& x, std::int16_t& v) { x.Integer(v); });
     CountedTable(io, t.TreasureStringTable, 8, "treasure string count", "treasure string",
                  [](auto& x, TreasureStringRecord& r) { Transfer(x, r); });
     CountedTable(io, t.TreasureLinkTable, kTreasureLinkSize, "treasure link count", "treasure link",
@@ -251,11 +254,10 @@ void TransferGuildSpellsFile(Io& io, std::vector<SpellTableEntry>& spells, std::
     io.CountedText(version);
     std::int16_t n = spellCount;
     io.Integer(n);
-    if (n < spellCount)
-        return;
+    if (n < spellCount) return;
     if (guildCount > kMaxSpellGuilds)
-        throw DataError("guild count " + std::to_string(guildCount) + " above " + std::to_string(kMaxSpellGuilds) +
-                        " in the guild spells file");
+        throw DataError("guild count " + std::to_string(guildCount) + " above " +
+                        std::to_string(kMaxSpellGuilds) + " in the guild spells file");
     if constexpr (kReading<Io>)
         io.CheckCount(static_cast<std::int64_t>(spellCount) * (guildCount > 0 ? guildCount : 0),
                       static_cast<std::int64_t>(io.remaining() / 4), "spell values");
@@ -276,22 +278,21 @@ void TransferGuildSpellsFile(Io& io, std::vector<SpellTableEntry>& spells, std::
 // A store stock file: the stamp, the count of kinds and one entry per kind. On reading
 // the table gets kindCount + 1 zero entries (one spare) before the stored ones.
 template <class Io>
-void TransferStockFile(Io& io, std::vector<StoreStockEntry>& stock, std::int16_t stamp, std::int16_t kindCount,
-                       std::string& version) {
+void TransferStockFile(Io& io, std::vector<StoreStockEntry>& stock, std::int16_t stamp,
+                       std::int16_t kindCount, std::string& version) {
     io.CountedText(version);
     io.Integer(stamp);
     std::int16_t n = kindCount;
     io.Integer(n);
     if constexpr (kReading<Io>) {
-        if (kindCount < 0)
-            io.Fail("kind count " + std::to_string(kindCount) + " is negative");
+        if (kindCount < 0) io.Fail("kind count " + std::to_string(kindCount) + " is negative");
         const auto slots = static_cast<std::int64_t>(kindCount) + 1;
         io.CheckCount(n < 0 ? 0 : n, std::min<std::int64_t>(slots, io.remaining() / kStoreStockEntrySize),
                       "stock entry count");
         stock.assign(static_cast<std::size_t>(slots), StoreStockEntry{});
     } else if (stock.size() < static_cast<std::size_t>(n > 0 ? n : 0)) {
-        throw DataError("stock table of " + std::to_string(stock.size()) + " entries is smaller than the count " +
-                        std::to_string(n));
+        throw DataError("stock table of " + std::to_string(stock.size()) +
+                        " entries is smaller than the count " + std::to_string(n));
     }
     file_layout::Entries(io, stock, n, "stock entry");
 }
@@ -316,6 +317,7 @@ std::vector<std::uint8_t> WriteGuildSpellsData(std::vector<SpellTableEntry> spel
                                                std::int16_t guildCount);
 std::vector<std::uint8_t> WriteStockData(std::vector<StoreStockEntry> stock, std::int16_t stamp,
                                          std::int16_t kindCount);
-std::vector<std::uint8_t> WriteGuildMastersData(std::vector<GuildMasterRecord> masters, std::int16_t guildCount);
+std::vector<std::uint8_t> WriteGuildMastersData(std::vector<GuildMasterRecord> masters,
+                                                std::int16_t guildCount);
 
 } // namespace vx

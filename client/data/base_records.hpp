@@ -21,11 +21,17 @@ template <std::size_t N> struct NamedRecord {
     std::array<std::uint8_t, N> Numeric{};
 
     std::uint8_t ByteAt(std::size_t at) const { return Numeric.at(at); }
-    std::int16_t IntegerAt(std::size_t at) const { return static_cast<std::int16_t>(Load<std::uint16_t>(at)); }
+    std::int16_t IntegerAt(std::size_t at) const {
+        return static_cast<std::int16_t>(Load<std::uint16_t>(at));
+    }
     std::int32_t LongAt(std::size_t at) const { return static_cast<std::int32_t>(Load<std::uint32_t>(at)); }
     void SetByteAt(std::size_t at, std::uint8_t v) { Numeric.at(at) = v; }
-    void SetIntegerAt(std::size_t at, std::int16_t v) { Store<std::uint16_t>(at, static_cast<std::uint16_t>(v)); }
-    void SetLongAt(std::size_t at, std::int32_t v) { Store<std::uint32_t>(at, static_cast<std::uint32_t>(v)); }
+    void SetIntegerAt(std::size_t at, std::int16_t v) {
+        Store<std::uint16_t>(at, static_cast<std::uint16_t>(v));
+    }
+    void SetLongAt(std::size_t at, std::int32_t v) {
+        Store<std::uint32_t>(at, static_cast<std::uint32_t>(v));
+    }
 
   private:
     template <class U> U Load(std::size_t at) const {
@@ -60,18 +66,25 @@ struct ItemTableEntry : NamedRecord<304> {
 // A common item kind: not cursed, and either of level 1 priced at most 350 or of level 0
 // priced above 0. The store stocks such kinds first and the library knows them.
 inline bool IsCommonItemKind(const ItemTableEntry& item) {
-    if (item.Cursed() != 0)
-        return false;
+    if (item.Cursed() != 0) return false;
     return (item.Level() == 1 && item.Price() <= 350) || (item.Level() == 0 && item.Price() > 0);
 }
 
 // One spell (128 + L bytes on file) with its two per-guild arrays of 16 Integers.
 struct SpellTableEntry : NamedRecord<126> {
     static constexpr std::size_t kGuildCount = 16, kGuildLevels = 48, kGuildValues = 80;
-    std::int16_t GuildLevel(std::size_t guild) const { return IntegerAt(kGuildLevels + 2 * GuildIndex(guild)); }
-    std::int16_t GuildValue(std::size_t guild) const { return IntegerAt(kGuildValues + 2 * GuildIndex(guild)); }
-    void SetGuildLevel(std::size_t guild, std::int16_t v) { SetIntegerAt(kGuildLevels + 2 * GuildIndex(guild), v); }
-    void SetGuildValue(std::size_t guild, std::int16_t v) { SetIntegerAt(kGuildValues + 2 * GuildIndex(guild), v); }
+    std::int16_t GuildLevel(std::size_t guild) const {
+        return IntegerAt(kGuildLevels + 2 * GuildIndex(guild));
+    }
+    std::int16_t GuildValue(std::size_t guild) const {
+        return IntegerAt(kGuildValues + 2 * GuildIndex(guild));
+    }
+    void SetGuildLevel(std::size_t guild, std::int16_t v) {
+        SetIntegerAt(kGuildLevels + 2 * GuildIndex(guild), v);
+    }
+    void SetGuildValue(std::size_t guild, std::int16_t v) {
+        SetIntegerAt(kGuildValues + 2 * GuildIndex(guild), v);
+    }
 
   private:
     static std::size_t GuildIndex(std::size_t guild);
@@ -280,8 +293,8 @@ inline constexpr std::size_t kGuildMasterSize = 32;
 
 // Stock of one item or monster kind, at the kind's own index.
 struct StoreStockEntry {
-    std::int16_t Kind = 0;   // table index while on sale; 0 (items) or -1 (companions) when not
-    std::int16_t Number = 0; // the kind's number
+    std::int16_t Kind = 0;                // table index while on sale; 0 (items) or -1 (companions) when not
+    std::int16_t Number = 0;              // the kind's number
     std::array<std::int16_t, 5> Amount{}; // by alignment code
     bool operator==(const StoreStockEntry&) const = default;
 };

@@ -12,7 +12,7 @@
 namespace vx {
 namespace {
 
-constexpr std::size_t kCountOffset = 8; // data offset of the character count (position 21)
+constexpr std::size_t kCountOffset = 8;  // data offset of the character count (position 21)
 constexpr std::size_t kSlotsOffset = 10; // data offset of slot 1 (position 23)
 
 void PutLong(std::vector<std::uint8_t>& data, std::size_t at, std::int32_t value) {
@@ -26,7 +26,8 @@ void PutInteger(std::vector<std::uint8_t>& data, std::size_t at, std::int16_t va
 }
 
 bool HasName(std::span<const std::uint8_t> record) {
-    const std::string name(reinterpret_cast<const char*>(record.data() + kCharacterNameOffset), kCharacterNameLength);
+    const std::string name(reinterpret_cast<const char*>(record.data() + kCharacterNameOffset),
+                           kCharacterNameLength);
     return name[0] != '\0' && name.find_first_not_of(' ') != std::string::npos;
 }
 
@@ -55,16 +56,15 @@ std::vector<std::uint8_t> ConvertCharacterFileData(std::span<const std::uint8_t>
     PutInteger(data, kCountOffset, oldCount);
     std::int16_t copied = 0;
     for (std::size_t i = 0; i < kCharacterSlots && copied < oldCount; ++i) {
-        if (slots[i] < 1)
-            continue;
+        if (slots[i] < 1) continue;
         const auto offset = static_cast<std::int64_t>(slots[i]) - SecuredDataStart;
         if (offset < 0 || offset + static_cast<std::int64_t>(kCharacterFileRecordSize) >
                               static_cast<std::int64_t>(oldData.size()))
-            throw DataError(std::string(kCharactersFile) + ": slot " + std::to_string(i + 1) + " points at position " +
-                            std::to_string(slots[i]) + ", outside the file's records");
+            throw DataError(std::string(kCharactersFile) + ": slot " + std::to_string(i + 1) +
+                            " points at position " + std::to_string(slots[i]) +
+                            ", outside the file's records");
         const auto record = oldData.subspan(static_cast<std::size_t>(offset), kCharacterFileRecordSize);
-        if (!HasName(record))
-            continue;
+        if (!HasName(record)) continue;
         const auto position = static_cast<std::int32_t>(SecuredDataStart + data.size());
         data.insert(data.end(), record.begin(), record.end());
         PutLong(data, kSlotsOffset + 4 * static_cast<std::size_t>(copied), position);
@@ -77,8 +77,7 @@ std::vector<std::uint8_t> ConvertCharacterFileData(std::span<const std::uint8_t>
 int sysCreateCharacterFile() {
     return RunReported(StandardErrorText("modVEXMORSystem", "sysCreateCharacterFile"), kInvalid, [] {
         const auto path = sysGetFileName(kCharactersFile);
-        if (vb::FileExists(path))
-            return kDone;
+        if (vb::FileExists(path)) return kDone;
         return WriteSecuredFile(path, EmptyCharacterFileData(kDataVersion),
                                 SealKey{.owner = System().SystemOwnerValue});
     });
@@ -87,8 +86,7 @@ int sysCreateCharacterFile() {
 int sysFixCharacterFile() {
     return RunReported(StandardErrorText("modQVSystem", "sysFixCharacterFile"), kUnsealFailed, [] {
         const auto path = sysGetFileName(kCharactersFile);
-        if (!vb::FileExists(path))
-            return kDone;
+        if (!vb::FileExists(path)) return kDone;
         const auto owner = System().SystemOwnerValue;
         DataFile file(path);
         if (!file.Unseal(owner)) {
@@ -104,12 +102,10 @@ int sysFixCharacterFile() {
             // left by an older run is never relied on.
             const auto converted = ConvertCharacterFileData(data);
             const auto temp = sysGetFileName(kCharactersTempFile);
-            if (vb::FileExists(temp))
-                vb::Kill(temp);
+            if (vb::FileExists(temp)) vb::Kill(temp);
             file.SetData(converted);
         }
-        if (!file.Seal(owner))
-            return kSealFailed;
+        if (!file.Seal(owner)) return kSealFailed;
         file.Close();
         return kInvalid; // examined
     });

@@ -68,8 +68,7 @@ void RecordingDataServices::ResetBountyTable() {
 // Serves `bountyTemplates` as the bounty data file would: a number beyond them reads
 // nothing and still succeeds.
 int RecordingDataServices::ReadBountyTemplate(int number, BountyTemplate& templ) {
-    if (!bountyRecordsAvailable)
-        return -1;
+    if (!bountyRecordsAvailable) return -1;
     if (number >= 0 && static_cast<std::size_t>(number) < bountyTemplates.size())
         templ = bountyTemplates[static_cast<std::size_t>(number)];
     return 0;

@@ -1,7 +1,8 @@
 // What the data layer asks of other parts of the program: the loading window, the
 // welcome label, the message log and box, the language filter, the connection flag,
-// identifiers, guild log, news and bounty records, and the installer. Those parts install their own implementation at start-up; until
-// then the recording default keeps every call so tests can see what was asked.
+// identifiers, guild log, news and bounty records, and the installer. Those parts install their own
+// implementation at start-up; until then the recording default keeps every call so tests can see what was
+// asked.
 #pragma once
 
 #include <array>

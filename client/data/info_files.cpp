@@ -19,23 +19,22 @@ std::string qvReadInfoFile(const std::string& name, int index, int& result) {
     std::string text;
     result = RunReported(ErrorTextEndingWith("' occurred in MAINSHD:qvReadInfoFile."), kInvalid, [&] {
         const auto path = sysGetFileName(name);
-        if (!vb::FileExists(path))
-            return kInvalid;
+        if (!vb::FileExists(path)) return kInvalid;
         return ReadSecuredFile(path, [&](std::span<const std::uint8_t> data) {
             auto header = DataReader(data, name);
             std::int16_t count = 0;
             header.Integer(count);
-            if (index < 0 || index >= count)
-                return;
-            auto entry = DataReaderAt(data, SecuredDataStart + 2 + 4LL * index, name, "offset " + std::to_string(index));
+            if (index < 0 || index >= count) return;
+            auto entry = DataReaderAt(data, SecuredDataStart + 2 + 4LL * index, name,
+                                      "offset " + std::to_string(index));
             std::int32_t offset = 0;
             entry.Long(offset);
-            auto reader = DataReaderAt(data, SecuredDataStart - 1LL + offset, name, "text " + std::to_string(index));
+            auto reader =
+                DataReaderAt(data, SecuredDataStart - 1LL + offset, name, "text " + std::to_string(index));
             reader.CountedText(text);
         });
     });
-    if (result == kInvalid || result == kUnsealFailed)
-        return {};
+    if (result == kInvalid || result == kUnsealFailed) return {};
     return Services().CheckLanguage(text);
 }
 

@@ -78,8 +78,7 @@ int sysLoadBountyInfo() {
             auto header = DataReader(data, kBountyDataFile);
             std::int16_t count = 0;
             header.Integer(count);
-            if (count == 0)
-                return;
+            if (count == 0) return;
             std::int32_t position = 0;
             header.Long(position);
             auto reader = DataReaderAt(data, position, kBountyDataFile, "template 0");
@@ -125,7 +124,8 @@ std::vector<std::uint8_t> WriteBountyData(std::vector<BountyTemplate> templates)
     writer.Integer(static_cast<std::int16_t>(count));
     writer.Long(static_cast<std::int32_t>(SecuredDataStart + first)); // a file position
     for (std::size_t i = 0; i < count; ++i)
-        writer.Long(static_cast<std::int32_t>(first + kBountyTemplateSize * i + 1)); // offsets from the data's start
+        writer.Long(
+            static_cast<std::int32_t>(first + kBountyTemplateSize * i + 1)); // offsets from the data's start
     for (auto& t : templates)
         Transfer(writer, t);
     return writer.Take();

@@ -13,7 +13,7 @@ namespace vx {
 
 const std::array<const char*, 9> kFirstRecordHolders = {
     "Brother Aldous", "Mirela Quickhand", "Old Tamsin",      "Garrick Oakheart", "Lady Verenne",
-    "Pell the Swift", "Dunmar Coldbrook",  "Sorcha Windcall", "Wenna Brightmoor"};
+    "Pell the Swift", "Dunmar Coldbrook", "Sorcha Windcall", "Wenna Brightmoor"};
 
 namespace {
 
@@ -37,13 +37,14 @@ std::vector<HallRecord> DefaultHallRecords() {
         std::int64_t value;
         int holder; // 1 to 9
     };
-    static constexpr Default kDefaults[kHallCategories] = {{14, 1}, {15, 2}, {18, 3},      {14, 4}, {15, 5},
+    static constexpr Default kDefaults[kHallCategories] = {{14, 1}, {15, 2}, {18, 3},      {14, 4},   {15, 5},
                                                            {17, 6}, {1, 1},  {1322451, 1}, {5466, 6}, {17, 7},
                                                            {6, 8},  {15, 6}, {0, 9}};
     std::vector<HallRecord> hall;
     for (const auto& d : kDefaults)
         hall.push_back(HallRecord{d.value * kCurrencyScale,
-                                  Padded(kFirstRecordHolders[static_cast<std::size_t>(d.holder - 1)], 30), 0});
+                                  Padded(kFirstRecordHolders[static_cast<std::size_t>(d.holder - 1)], 30),
+                                  0});
     return hall;
 }
 
@@ -63,8 +64,7 @@ int qvCreateLibraryFile() {
         auto& tables = Tables();
         const auto itemCount = tables.items.ItemCount;
         const auto monsterCount = tables.monsters.MonsterCount;
-        if (itemCount < 0 || monsterCount < 0)
-            throw DataError("negative item or monster count");
+        if (itemCount < 0 || monsterCount < 0) throw DataError("negative item or monster count");
         const auto today = static_cast<std::int32_t>(std::floor(vb::Now()));
 
         std::vector<LibraryRecord> monsters(static_cast<std::size_t>(monsterCount));

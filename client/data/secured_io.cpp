@@ -34,8 +34,7 @@ bool DataFile::Unseal(std::int32_t expectedOwner, bool fixedKey) {
 
 std::vector<std::uint8_t> DataFile::Data() const {
     const auto length = vb::Lof(fn_);
-    if (length <= SecuredDataStart - 1)
-        return {};
+    if (length <= SecuredDataStart - 1) return {};
     return vb::GetBytes(fn_, SecuredDataStart, static_cast<std::size_t>(length - (SecuredDataStart - 1)));
 }
 
@@ -50,14 +49,12 @@ bool DataFile::Seal(std::int32_t owner, bool fixedKey) {
 }
 
 void DataFile::Close() {
-    if (IsOpen())
-        vb::CloseFile(fn_);
+    if (IsOpen()) vb::CloseFile(fn_);
 }
 
 void DataFile::Discard() {
     Close();
-    if (created_ && vb::FileExists(path_))
-        vb::Kill(path_);
+    if (created_ && vb::FileExists(path_)) vb::Kill(path_);
 }
 
 int ReadSecuredFile(const std::string& path, const std::function<void(std::span<const std::uint8_t>)>& parse,
@@ -69,8 +66,7 @@ int ReadSecuredFile(const std::string& path, const std::function<void(std::span<
     }
     const auto data = file.Data();
     parse(data);
-    if (!file.Seal(key.owner, key.fixedKey))
-        return kSealFailed;
+    if (!file.Seal(key.owner, key.fixedKey)) return kSealFailed;
     file.Close();
     return kDone;
 }
@@ -107,7 +103,9 @@ ErrorText StandardErrorText(std::string module, std::string procedure) {
 }
 
 ErrorText ErrorTextEndingWith(std::string ending) {
-    return [ending = std::move(ending)](const std::string& description) { return "Error '" + description + ending; };
+    return [ending = std::move(ending)](const std::string& description) {
+        return "Error '" + description + ending;
+    };
 }
 
 bool RunAndCatch(const std::function<void(const std::string& description)>& onError,

@@ -16,9 +16,9 @@ namespace vx {
 
 // Results of the data-file procedures.
 inline constexpr int kDone = 0;
-inline constexpr int kInvalid = -1;       // missing, damaged or refused
-inline constexpr int kUnsealFailed = -2;  // QVDecryptFile refused the file
-inline constexpr int kSealFailed = -3;    // QVEncryptFile failed
+inline constexpr int kInvalid = -1;      // missing, damaged or refused
+inline constexpr int kUnsealFailed = -2; // QVDecryptFile refused the file
+inline constexpr int kSealFailed = -3;   // QVEncryptFile failed
 
 // A file opened for binary access for the length of a scope; closed on every path.
 class DataFile {
@@ -67,7 +67,8 @@ int ReadSecuredFile(const std::string& path, const std::function<void(std::span<
 int WriteSecuredFile(const std::string& path, std::span<const std::uint8_t> data, const SealKey& key = {});
 
 // A data reader over the data bytes of a secured file, whose offsets read as file offsets.
-RecordReader DataReader(std::span<const std::uint8_t> data, const std::string& file, std::string record = "header");
+RecordReader DataReader(std::span<const std::uint8_t> data, const std::string& file,
+                        std::string record = "header");
 // A reader from file position `position` (1-based) of a secured file's data to its end.
 RecordReader DataReaderAt(std::span<const std::uint8_t> data, std::int64_t position, const std::string& file,
                           std::string record);
@@ -89,8 +90,7 @@ bool RunAndReport(const ErrorText& text, const std::function<void()>& run);
 // Runs `body`; a run-time error or a damaged file is reported with `text` and gives `failure`.
 template <class Result, class Body> Result RunReported(const ErrorText& text, Result failure, Body&& body) {
     Result result = failure;
-    if (RunAndReport(text, [&] { result = body(); }))
-        return result;
+    if (RunAndReport(text, [&] { result = body(); })) return result;
     return failure;
 }
 

@@ -26,8 +26,7 @@ template <class Io> void TransferSketchFile(Io& io, std::vector<DefaultSketchRec
         sketches.assign(static_cast<std::size_t>(n), DefaultSketchRecord{});
     }
     for (std::int16_t i = 0; i < n; ++i) {
-        if constexpr (std::is_same_v<Io, RecordReader>)
-            io.SetRecord("sketch " + std::to_string(i));
+        if constexpr (std::is_same_v<Io, RecordReader>) io.SetRecord("sketch " + std::to_string(i));
         Transfer(io, sketches.at(static_cast<std::size_t>(i)));
     }
 }
@@ -35,8 +34,7 @@ template <class Io> void TransferSketchFile(Io& io, std::vector<DefaultSketchRec
 } // namespace
 
 int qvWriteItemIndex(std::int16_t itemNumber, int add) {
-    if (Services().Connected())
-        return kDone;
+    if (Services().Connected()) return kDone;
     return RunReported(StandardErrorText("modMainShared", "qvWriteItemIndex"), kInvalid, [&] {
         DataFile file(sysGetFileName(kItemIndexFile));
         std::vector<std::uint8_t> data;
@@ -82,7 +80,8 @@ void qvCreateNewsFile() {
 void CreateBountyFile() {
     RunAndCatch(
         [](const std::string& description) {
-            Services().MessageBox("Error '" + description + "' occurred creating the bounty file!", 48, "Error!");
+            Services().MessageBox("Error '" + description + "' occurred creating the bounty file!", 48,
+                                  "Error!");
         },
         [] {
             auto& services = Services();
@@ -91,8 +90,7 @@ void CreateBountyFile() {
             // leaves it as it was, so a single template gives two bounties.
             BountyTemplate templ;
             for (int number = 0; number < 2; ++number) {
-                if (services.ReadBountyTemplate(number, templ) != 0)
-                    continue;
+                if (services.ReadBountyTemplate(number, templ) != 0) continue;
                 services.AddBountyFromTemplate(templ);
                 services.WriteBountyFile();
             }
@@ -113,8 +111,7 @@ int LoadDefaultSketches() {
     tables.DefaultSketchTable.assign(1, DefaultSketchRecord{});
     return RunReported(StandardErrorText("frmLanguages", "LoadDefaultSketches"), kInvalid, [&] {
         const auto path = sysGetFileName(kSketchDataFile);
-        if (!vb::FileExists(path))
-            return kDone;
+        if (!vb::FileExists(path)) return kDone;
         return ReadSecuredFile(path, [&](std::span<const std::uint8_t> data) {
             auto reader = DataReader(data, kSketchDataFile);
             std::vector<DefaultSketchRecord> sketches;

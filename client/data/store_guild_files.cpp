@@ -42,8 +42,7 @@ std::vector<StoreStockEntry> WithSpare(std::vector<StoreStockEntry> stock) {
 }
 
 void CheckKindCount(std::int16_t count, const char* what) {
-    if (count < 0)
-        throw DataError(std::string(what) + " " + std::to_string(count) + " is negative");
+    if (count < 0) throw DataError(std::string(what) + " " + std::to_string(count) + " is negative");
 }
 
 } // namespace
@@ -51,17 +50,17 @@ void CheckKindCount(std::int16_t count, const char* what) {
 int qvWriteDataFile(const std::string& name) {
     const bool store = name == kStoreFile || name == kStoreServerFile;
     const bool companions = name == kCompanionStoreFile || name == kCompanionStoreServerFile;
-    if (!store && !companions)
-        return kDone;
+    if (!store && !companions) return kDone;
     if (name == kStoreFile && Services().Connected()) {
         Services().AddMessage("ERROR - Store write while connected! - PLEASE REPORT!");
         return kInvalid;
     }
     return RunReported(StandardErrorText("MAINSHD", "qvWriteDataFile"), kInvalid, [&] {
         const auto& tables = Tables();
-        const auto data = store ? StockFileData(tables.StoreStock, tables.items.ItemFileStamp, tables.items.ItemCount)
-                                : StockFileData(tables.CompanionStoreStock, tables.monsters.MonsterFileStamp,
-                                                tables.monsters.MonsterCount);
+        const auto data =
+            store ? StockFileData(tables.StoreStock, tables.items.ItemFileStamp, tables.items.ItemCount)
+                  : StockFileData(tables.CompanionStoreStock, tables.monsters.MonsterFileStamp,
+                                  tables.monsters.MonsterCount);
         return WriteSecuredFile(sysGetFileName(name), data);
     });
 }
@@ -87,8 +86,7 @@ int qvCreateStoreFile() {
         std::vector<StoreStockEntry> stock(static_cast<std::size_t>(count));
         for (std::int16_t i = 0; i < count; ++i) {
             const auto& item = tables.items.ItemTable.at(static_cast<std::size_t>(i));
-            if (!IsCommonItemKind(item))
-                continue;
+            if (!IsCommonItemKind(item)) continue;
             auto& entry = stock[static_cast<std::size_t>(i)];
             entry.Kind = i;
             entry.Number = item.Number();
@@ -100,7 +98,8 @@ int qvCreateStoreFile() {
         }
         const auto data = StockFileData(stock, tables.items.ItemFileStamp, count);
         tables.StoreStock = WithSpare(std::move(stock));
-        return WriteSecuredFile(sysGetFileName(StoreFileName()), data, SealKey{.owner = System().SystemOwnerValue});
+        return WriteSecuredFile(sysGetFileName(StoreFileName()), data,
+                                SealKey{.owner = System().SystemOwnerValue});
     });
 }
 
@@ -112,13 +111,13 @@ int qvCreateCStoreFile() {
         std::vector<StoreStockEntry> stock(static_cast<std::size_t>(count), StoreStockEntry{.Kind = -1});
         for (std::int16_t i = 0; i < count; ++i) {
             const auto& monster = tables.monsters.MonsterTable.at(static_cast<std::size_t>(i));
-            if (!IsCommonMonsterKind(monster))
-                continue;
+            if (!IsCommonMonsterKind(monster)) continue;
             auto& entry = stock[static_cast<std::size_t>(i)];
             entry.Kind = i;
             entry.Number = monster.Id();
             // One or two companions of the kind's own alignment, with equal chance.
-            entry.Amount.at(monster.Alignment()) = static_cast<std::int16_t>(1 + static_cast<int>(2 * vb::Rnd()));
+            entry.Amount.at(monster.Alignment()) =
+                static_cast<std::int16_t>(1 + static_cast<int>(2 * vb::Rnd()));
         }
         const auto data = StockFileData(stock, tables.monsters.MonsterFileStamp, count);
         tables.CompanionStoreStock = WithSpare(std::move(stock));
@@ -146,8 +145,7 @@ int qvCreateGMFile(int keepExisting) {
         masters.resize(guilds);
         // Defaults exist for guilds 0 to 11; a system with fewer guilds fills only its own.
         for (std::size_t g = 0; g < kDefaultGuildMasters.size() && g < guilds; ++g) {
-            if (!masters[g].IsFree())
-                continue;
+            if (!masters[g].IsFree()) continue;
             masters[g].Name = kDefaultGuildMasters[g].name;
             masters[g].Name.resize(30, ' ');
             masters[g].Level = kDefaultGuildMasters[g].level;
@@ -155,11 +153,11 @@ int qvCreateGMFile(int keepExisting) {
         const auto data = WriteGuildMastersData(masters, static_cast<std::int16_t>(guilds));
         tables.GuildMasterTable = masters;
         const int result = WriteSecuredFile(sysGetFileName(kGuildMastersFile), data);
-        if (result != kDone)
-            return result;
+        if (result != kDone) return result;
         for (std::size_t g = 0; g < guilds; ++g)
             Services().WriteGuildLogEntry(0, static_cast<int>(g),
-                                          "\"" + TrimTrailingBlanks(masters[g].Name) + "\" was appointed GuildMaster.");
+                                          "\"" + TrimTrailingBlanks(masters[g].Name) +
+                                              "\" was appointed GuildMaster.");
         return kDone;
     });
 }

@@ -1,5 +1,6 @@
 #include "client/data/system_identity.hpp"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "client/data/data_paths.hpp"
@@ -11,8 +12,8 @@
 #include "client/foundation/program_role.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/files.hpp"
-#include "platform/vbrt/format.hpp"
 #include "platform/vbrt/folders.hpp"
+#include "platform/vbrt/format.hpp"
 
 namespace vx {
 namespace {
@@ -40,9 +41,8 @@ std::string ReadIdentifier(std::span<const std::uint8_t> data) {
 // Reads the identifier of the loaded system's data file: 0, -2 refused, -3 resealing failed.
 int LoadIdentifier(std::string& identifier) {
     const auto path = sysGetFileName(kSystemDataFile);
-    const int result = ReadSecuredFile(path, [&](std::span<const std::uint8_t> data) {
-        identifier = ReadIdentifier(data);
-    });
+    const int result =
+        ReadSecuredFile(path, [&](std::span<const std::uint8_t> data) { identifier = ReadIdentifier(data); });
     if (result == kDone) {
         System().CachedIdentifier = identifier;
         System().CachedIdentifierFolder = path;
@@ -53,10 +53,8 @@ int LoadIdentifier(std::string& identifier) {
 // Checks a progress file against the owner value and stamps it with that value again.
 int RestampProgressFile(const std::string& path, std::int32_t owner) {
     DataFile file(path);
-    if (!file.Unseal(owner))
-        return kUnsealFailed;
-    if (!file.Seal(owner))
-        return kSealFailed;
+    if (!file.Unseal(owner)) return kUnsealFailed;
+    if (!file.Seal(owner)) return kSealFailed;
     file.Close();
     return kDone;
 }
@@ -66,14 +64,14 @@ int RestampProgressFile(const std::string& path, std::int32_t owner) {
 std::string GetQVGUID(bool makeNew) {
     if (makeNew) {
         const auto g = Services().NewGuid();
-        std::string text = Hex(static_cast<std::uint32_t>(g.data1)) + Hex(static_cast<std::uint16_t>(g.data2)) +
+        std::string text = Hex(static_cast<std::uint32_t>(g.data1)) +
+                           Hex(static_cast<std::uint16_t>(g.data2)) +
                            Hex(static_cast<std::uint16_t>(g.data3));
         for (const auto b : g.data4)
             text += Hex(b);
         return text.substr(0, kIdentifierLength);
     }
-    if (IsServer())
-        return {};
+    if (IsServer()) return {};
     return RunReported(StandardErrorText("QVMultiPlayer", "GetQVGUID"), std::string{}, [] {
         auto& state = System();
         // The cache belongs to the system whose file filled it.
@@ -81,8 +79,7 @@ std::string GetQVGUID(bool makeNew) {
             state.CachedIdentifierFolder == sysGetFileName(kSystemDataFile))
             return state.CachedIdentifier.substr(0, kIdentifierLength);
         std::string identifier;
-        if (LoadIdentifier(identifier) != kDone)
-            return std::string{};
+        if (LoadIdentifier(identifier) != kDone) return std::string{};
         return identifier.substr(0, kIdentifierLength);
     });
 }
@@ -95,7 +92,8 @@ int sysCreateSystemDataFile() {
     return RunReported(StandardErrorText("modVEXMORSystem", "sysCreateSystemDataFile"), kInvalid, [] {
         auto& state = System();
         const auto identifier = GetQVGUID(true);
-        const std::string texts[4] = {state.LoadedSystemHeader.SystemCode, vb::FormatDate(vb::Now(), "General Date"),
+        const std::string texts[4] = {state.LoadedSystemHeader.SystemCode,
+                                      vb::FormatDate(vb::Now(), "General Date"),
                                       state.LoadedSystemHeader.SystemVersion, identifier};
         // Four Longs point at the four counted texts that follow them, each right after the last.
         std::vector<std::uint8_t> data;
@@ -127,8 +125,7 @@ int sysLoadSystemDataFile(bool anyOwner) {
     return RunReported(StandardErrorText("modVEXMORSystem", "sysLoadSystemDataFile"), kInvalid, [&] {
         auto& state = System();
         std::string identifier;
-        if (const int result = LoadIdentifier(identifier); result != kDone)
-            return result;
+        if (const int result = LoadIdentifier(identifier); result != kDone) return result;
         state.SystemOwnerValue = anyOwner ? 0 : OwnerValueOf(identifier);
         for (const char* name : kProgressFiles) {
             const auto path = sysGetFileName(name);
@@ -149,8 +146,7 @@ int sysSaveSystemDataFile() {
         const auto identifier = GetQVGUID();
         // Without the identifier the owner value would stamp files this installation
         // could no longer open: keep the current value and fail the save.
-        if (identifier.empty())
-            return kInvalid;
+        if (identifier.empty()) return kInvalid;
         System().SystemOwnerValue = OwnerValueOf(identifier);
         return kDone;
     });

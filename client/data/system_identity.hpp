@@ -13,8 +13,8 @@ inline constexpr const char* kSystemDataFile = "VEXMORSystemData.VXD";
 
 // The progress files, in the order they are validated.
 inline constexpr std::array<const char*, 6> kProgressFiles = {
-    "VEXMORCharacters.VXD",  "VEXMORMazeItems.VXD", "VEXMORMazeItemIndex.VXD",
-    "VEXMORMazeMonsters.VXD", "VEXMORDungeon.VXD",  "VEXMORMultiConfig.VXD"};
+    "VEXMORCharacters.VXD",   "VEXMORMazeItems.VXD", "VEXMORMazeItemIndex.VXD",
+    "VEXMORMazeMonsters.VXD", "VEXMORDungeon.VXD",   "VEXMORMultiConfig.VXD"};
 
 // With `makeNew`: a fresh identifier (at most 22 upper-case hexadecimal digits).
 // Without: the loaded system's installation identifier (cached per system), or the

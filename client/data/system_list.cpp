@@ -38,8 +38,7 @@ int sysLoadMasterSystemHeader() {
                 std::int16_t count = 0;
                 reader.CountedText(identifier);
                 reader.Integer(count);
-                if (count < 1)
-                    reader.Fail("entry count " + std::to_string(count) + " below 1");
+                if (count < 1) reader.Fail("entry count " + std::to_string(count) + " below 1");
                 reader.CheckCount(count, static_cast<std::int64_t>(reader.remaining() / 12), "entry count");
                 std::vector<SystemListEntry> list(static_cast<std::size_t>(count));
                 for (std::size_t i = 0; i < list.size(); ++i) {
@@ -72,16 +71,14 @@ int sysCreateMasterSystemHeader() {
         state.MasterListIdentifier = GetQVGUID(true);
         state.SystemList = {SystemListEntry{"", "Vexmor", "Vexmor/"}};
         const int result = sysSaveMasterSystemHeader();
-        if (result != kDone)
-            Services().MessageBox("Error saving master system list after create!", 0, "");
+        if (result != kDone) Services().MessageBox("Error saving master system list after create!", 0, "");
         return result;
     });
 }
 
 int sysLoadSystemHeader(const std::string& path, SystemHeader& header) {
     return RunReported(StandardErrorText("modVEXMORSystem", "sysLoadSystemHeader"), kUnsealFailed, [&] {
-        if (!vb::FileExists(path))
-            return kInvalid;
+        if (!vb::FileExists(path)) return kInvalid;
         return ListResult(ReadSecuredFile(
             path,
             [&](std::span<const std::uint8_t> data) {
@@ -93,8 +90,7 @@ int sysLoadSystemHeader(const std::string& path, SystemHeader& header) {
                 auto& state = System();
                 state.HeaderLongs = longs;
                 header = std::move(read);
-                if (&header == &state.LoadedSystemHeader)
-                    SetLoadedSystemHeader(header);
+                if (&header == &state.LoadedSystemHeader) SetLoadedSystemHeader(header);
             },
             kFixedKey));
     });
@@ -104,10 +100,10 @@ bool sysAddSystem(const std::string& fileName) {
     return RunReported(StandardErrorText("modVEXMORSystem", "sysAddSystem"), false, [&] {
         auto& services = Services();
         const bool installed = services.InstallSystem(Folders().systemFolder + fileName) == 0;
-        if (!installed)
-            services.UnloadLoadingWindow();
-        services.MessageBox(installed ? "Installation of system Successful!" : "Installation of system Failed!", 64,
-                            "Install System");
+        if (!installed) services.UnloadLoadingWindow();
+        services.MessageBox(installed ? "Installation of system Successful!"
+                                      : "Installation of system Failed!",
+                            64, "Install System");
         return installed;
     });
 }

@@ -16,8 +16,7 @@ void ResetSystemState() {
 
 void SetLoadedSystemHeader(const SystemHeader& header) {
     auto& state = System();
-    if (&header != &state.LoadedSystemHeader)
-        state.LoadedSystemHeader = header;
+    if (&header != &state.LoadedSystemHeader) state.LoadedSystemHeader = header;
     SetSecurityKeyTexts(SecurityKeyTexts{header.CreatedOn, header.SystemCode, header.SystemName});
 }
 
