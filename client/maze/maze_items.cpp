@@ -207,7 +207,10 @@ int ChooseRandomItem(std::int16_t level) {
 void qvmazPlaceItem(MazeItemPlace& place, std::int16_t itemNumber, std::int16_t levelArgument) {
     MazeServices& services = CurrentMazeServices();
     if (!CurrentMazeView().ViewStarted() || Services().Connected()) return;
-    try {
+    const auto report = [](const std::string& description) {
+        ReportError("Error '" + description + "' occurred in MAZEMOD:qvmazPlaceItem!");
+    };
+    RunAndCatch(report, [&] {
         MazeState& m = Maze();
         const std::int16_t deepest = services.DeepestLevelReached();
         std::int16_t requested = itemNumber;
@@ -233,13 +236,11 @@ void qvmazPlaceItem(MazeItemPlace& place, std::int16_t itemNumber, std::int16_t 
             }
             if (!Scatter(level, requested, place)) return;
         }
-    } catch (const vb::RuntimeError& e) {
-        ReportError("Error '" + e.description() + "' occurred in MAZEMOD:qvmazPlaceItem!");
-    }
+    });
 }
 
 bool AddItemObjectToMaze(std::int16_t itemIndex, std::int16_t column, std::int16_t row, std::int16_t level) {
-    try {
+    return RunReported(StandardErrorText(kModule, "AddItemObjectToMaze"), false, [&] {
         MazeServices& services = CurrentMazeServices();
         const MazeItemKind item = services.Item(itemIndex);
         const std::int16_t cell = QVCurrentPosition(column, row, level);
@@ -279,15 +280,12 @@ bool AddItemObjectToMaze(std::int16_t itemIndex, std::int16_t column, std::int16
                 view.VXVAddObject(at, definition, 0);
         }
         return true;
-    } catch (const vb::RuntimeError& e) {
-        ReportRuntimeError(e, kModule, "AddItemObjectToMaze");
-    }
-    return false;
+    });
 }
 
 bool QVRemoveItemFromMaze(std::int16_t itemNumber, std::int16_t column, std::int16_t row,
                           std::int16_t level) {
-    try {
+    return RunReported(StandardErrorText(kModule, "QVRemoveItemFromMaze"), false, [&] {
         const std::int16_t cell = QVCurrentPosition(column, row, level);
         if (cell == 0) vb::Raise(vb::ErrSubscript);
         std::vector<CellModifier> modifiers;
@@ -312,10 +310,7 @@ bool QVRemoveItemFromMaze(std::int16_t itemNumber, std::int16_t column, std::int
             }
         }
         return true;
-    } catch (const vb::RuntimeError& e) {
-        ReportRuntimeError(e, kModule, "QVRemoveItemFromMaze");
-    }
-    return false;
+    });
 }
 
 void RemoveMazeItemEntry(const MazeItemPlace& place) {

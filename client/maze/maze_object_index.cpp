@@ -3,6 +3,7 @@
 #include <limits>
 #include <type_traits>
 
+#include "client/data/secured_io.hpp"
 #include "client/foundation/error_report.hpp"
 #include "platform/vbrt/strings.hpp"
 
@@ -193,41 +194,26 @@ MazeObjectSet EmptyObjectSet(const DungeonHeader& header) {
 
 std::int16_t GetObjects(std::int16_t level, std::vector<MazeObject>& objects, std::vector<std::int32_t>& ids,
                         std::int16_t cell) {
-    try {
-        return GetEntries(kObjectSide, level, objects, ids, cell);
-    } catch (const vb::RuntimeError& e) {
-        ReportRuntimeError(e, "QVObjectModule", "GetObjects");
-    }
-    return 0;
+    return RunReported(StandardErrorText("QVObjectModule", "GetObjects"), std::int16_t{0},
+                       [&] { return GetEntries(kObjectSide, level, objects, ids, cell); });
 }
 
 std::int16_t GetModifiers(std::int16_t level, std::vector<CellModifier>& modifiers,
                           std::vector<std::int32_t>& ids, std::int16_t cell) {
-    try {
-        return GetEntries(kModifierSide, level, modifiers, ids, cell);
-    } catch (const vb::RuntimeError& e) {
-        ReportRuntimeError(e, "QVModifierModule", "GetModifiers");
-    }
-    return 0;
+    return RunReported(StandardErrorText("QVModifierModule", "GetModifiers"), std::int16_t{0},
+                       [&] { return GetEntries(kModifierSide, level, modifiers, ids, cell); });
 }
 
 std::int32_t AddObject(std::int16_t level, const MazeObject& object, std::int16_t cell) {
-    try {
-        return AddEntry(Maze().playSet, kObjectSide, level, object, cell);
-    } catch (const vb::RuntimeError& e) {
-        ReportRuntimeError(e, "QVObjectModule", "AddObject");
-    }
-    return 0;
+    return RunReported(StandardErrorText("QVObjectModule", "AddObject"), std::int32_t{0},
+                       [&] { return AddEntry(Maze().playSet, kObjectSide, level, object, cell); });
 }
 
 std::int16_t AddModifier(std::int16_t level, const CellModifier& modifier, std::int16_t cell) {
-    try {
+    return RunReported(StandardErrorText("QVModifierModule", "AddModifier"), kFalse, [&] {
         AddEntry(Maze().playSet, kModifierSide, level, modifier, cell);
         return kTrue;
-    } catch (const vb::RuntimeError& e) {
-        ReportRuntimeError(e, "QVModifierModule", "AddModifier");
-    }
-    return kFalse;
+    });
 }
 
 std::int32_t AppendObject(MazeObjectSet& set, std::int16_t level, const MazeObject& object,
@@ -241,23 +227,17 @@ std::int32_t AppendModifier(MazeObjectSet& set, std::int16_t level, const CellMo
 }
 
 std::int16_t RemoveObject(std::int16_t level, std::int16_t n, std::int16_t cell) {
-    try {
+    return RunReported(StandardErrorText("QVObjectModule", "RemoveObject"), kFalse, [&] {
         RemoveEntry(kObjectSide, level, n, cell);
         return kTrue;
-    } catch (const vb::RuntimeError& e) {
-        ReportRuntimeError(e, "QVObjectModule", "RemoveObject");
-    }
-    return kFalse;
+    });
 }
 
 std::int16_t RemoveModifier(std::int16_t level, std::int16_t n, std::int16_t cell) {
-    try {
+    return RunReported(StandardErrorText("QVModifierModule", "RemoveModifier"), kFalse, [&] {
         RemoveEntry(kModifierSide, level, n, cell);
         return kTrue;
-    } catch (const vb::RuntimeError& e) {
-        ReportRuntimeError(e, "QVModifierModule", "RemoveModifier");
-    }
-    return kFalse;
+    });
 }
 
 std::int16_t QVCheckForModifier(std::int16_t kind, std::span<const CellModifier> modifiers) {
@@ -291,7 +271,10 @@ std::int16_t GetObjectIndexByClass(std::int16_t classValue, std::span<const Maze
 }
 
 std::int16_t QVGetBlockingObjects(std::int16_t level, std::int16_t cell) {
-    try {
+    const ErrorText text = [](const std::string& description) {
+        return "Error '" + description + "' occurred in (" + ProgramTitle() + ")QVGetBlockingObjects!";
+    };
+    return RunReported(text, kFalse, [&] {
         if (level > Maze().dungeon.header.levelCount) return kFalse;
         std::vector<MazeObject> objects;
         std::vector<std::int32_t> ids;
@@ -303,10 +286,8 @@ std::int16_t QVGetBlockingObjects(std::int16_t level, std::int16_t cell) {
                 kinds[static_cast<std::size_t>(kind)].blocking != 0)
                 return kTrue;
         }
-    } catch (const vb::RuntimeError& e) {
-        ReportRuntimeError(e, "QVMazeModule", "QVGetBlockingObjects");
-    }
-    return kFalse;
+        return kFalse;
+    });
 }
 
 std::string NormalizeStringId(std::string& field, std::size_t width) {
@@ -386,7 +367,7 @@ void ResetMonsterObjects(std::int32_t groupCount) {
 }
 
 std::int32_t AddMonsterObject(std::int32_t group, std::int32_t subGroup) {
-    try {
+    return RunReported(StandardErrorText("QVObjectModule", "AddMonsterObject"), std::int32_t{0}, [&] {
         GroupMonsterObjectList& list = SubGroupList(group, subGroup);
         auto& entries = Maze().monsterObjects;
         if (entries.empty()) entries.resize(1);
@@ -412,16 +393,13 @@ std::int32_t AddMonsterObject(std::int32_t group, std::int32_t subGroup) {
         entries.push_back(entry);
         ++list.count[subGroup];
         return added;
-    } catch (const vb::RuntimeError& e) {
-        ReportRuntimeError(e, "QVObjectModule", "AddMonsterObject");
-    }
-    return 0;
+    });
 }
 
 std::int32_t RemoveMonsterObject(std::int32_t group, std::int32_t subGroup, std::int32_t handle) {
-    try {
+    return RunReported(StandardErrorText("QVObjectModule", "RemoveMonsterObject"), std::int32_t{0}, [&] {
         GroupMonsterObjectList& list = SubGroupList(group, subGroup);
-        if (list.count[subGroup] <= 0) return 0;
+        if (list.count[subGroup] <= 0) return std::int32_t{0};
         auto& entries = Maze().monsterObjects;
         std::int32_t index = list.first[subGroup];
         if (handle >= 1) {
@@ -432,7 +410,7 @@ std::int32_t RemoveMonsterObject(std::int32_t group, std::int32_t subGroup, std:
             }
             if (index == -1) {
                 ReportError("RemoveMonsterObject: Object not found " + std::to_string(handle));
-                return 0;
+                return std::int32_t{0};
             }
         }
         const MonsterObjectEntry removed = MonsterEntry(index);
@@ -455,10 +433,7 @@ std::int32_t RemoveMonsterObject(std::int32_t group, std::int32_t subGroup, std:
         entries.pop_back();
         --list.count[subGroup];
         return removed.handle;
-    } catch (const vb::RuntimeError& e) {
-        ReportRuntimeError(e, "QVObjectModule", "RemoveMonsterObject");
-    }
-    return 0;
+    });
 }
 
 } // namespace vx
