@@ -353,6 +353,16 @@ TEST_F(DungeonFileTest, FailedObjectIndexSaveFailsTheDungeonSave) {
     EXPECT_FALSE(ReadDisk("VEXMORObjectsISP.VXD").empty());
 }
 
+TEST_F(DungeonFileTest, FailedPlaySetSaveIsReportedAndFailsTheSave) {
+    vx::DungeonTables d = MakeDungeon(1, 2, 2);
+    mazetest::LoadDungeon(d);
+    std::filesystem::create_directories(SystemPath("VEXMORObjectsISP.VXD")); // cannot be written
+    EXPECT_EQ(vx::QVWriteDungeonFile(d, "", true, false), -3);
+    ASSERT_FALSE(reports_.empty());
+    EXPECT_THAT(reports_.back(), HasSubstr("SaveMazeObjectIndexData"));
+    EXPECT_FALSE(ReadDisk("VEXMORDungeon.VXD").empty()); // the dungeon itself was written
+}
+
 TEST_F(DungeonFileTest, WriterUsesTheGivenFolder) {
     vx::DungeonTables d = MakeDungeon(1, 1, 1);
     const std::string folder = (dir_ / "out").string() + "/";

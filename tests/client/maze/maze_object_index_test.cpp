@@ -107,6 +107,13 @@ TEST_F(ObjectIndexTest, AnEmptyCellGivesOneZeroedEntryAndLeavesTheIds) {
     EXPECT_EQ(vx::QVCheckForObject(0, objects_), 0); // callers test the count first
 }
 
+TEST_F(ObjectIndexTest, PlayEntriesAreListedWhenTheSystemHasNoBaseSet) {
+    vx::Maze().baseSet = vx::MazeObjectSet{};
+    vx::AddObject(1, Object(2), 3);
+    EXPECT_THAT(Kinds(1, 3), ElementsAre(2));
+    EXPECT_TRUE(reports_.empty());
+}
+
 TEST_F(ObjectIndexTest, PositionsOutsideTheDungeonHoldNothing) {
     EXPECT_EQ(vx::GetObjects(3, objects_, ids_, 1), 0);
     EXPECT_EQ(vx::GetObjects(1, objects_, ids_, 0), 0);
