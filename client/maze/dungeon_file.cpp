@@ -31,7 +31,7 @@ std::int32_t LevelCells(const DungeonLevel& level, RecordReader* reader) {
     return cells;
 }
 
-// The level's row, or nullptr when the position lies outside the loaded dungeon.
+// The level's record, or nullptr when the position lies outside the loaded dungeon.
 const DungeonLevel* LevelOf(const DungeonTables& d, std::int16_t column, std::int16_t row,
                             std::int16_t level) {
     if (level < 1 || level > d.header.levelCount || static_cast<std::size_t>(level) >= d.levels.size() ||
