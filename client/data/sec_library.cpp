@@ -1,0 +1,167 @@
+#include "client/data/sec_library.hpp"
+
+#include "platform/sec/vexmor_sec.hpp"
+#include "platform/vbrt/text_codec.hpp"
+#include "platform/vbrt/vb_error.hpp"
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+#include <vector>
+
+// Until the platform layer offers its module loader (LoadLibrary/GetProcAddress), this
+// one file binds the library with dlopen directly.
+#include <dlfcn.h>
+
+namespace vx {
+namespace {
+
+struct SecLibrary {
+    void* module = nullptr;
+    std::string file; // "" = beside the program, then the default search
+    VexmorSecMakeKeyFn makeKey = nullptr;
+    VexmorSecVerifyFn verify = nullptr;
+    VexmorSecMangleFn mangle = nullptr;
+    VexmorSecMangleStringFn mangleString = nullptr;
+    VexmorSecFreeKeyFn freeKey = nullptr;
+};
+
+SecLibrary& Library() {
+    static SecLibrary library;
+    return library;
+}
+
+std::optional<std::int32_t>& ConfiguredSeed() {
+    static std::optional<std::int32_t> seed;
+    return seed;
+}
+
+void Unbind(SecLibrary& lib) {
+    if (lib.module != nullptr) dlclose(lib.module);
+    lib.module = nullptr;
+    lib.makeKey = nullptr;
+    lib.verify = nullptr;
+    lib.mangle = nullptr;
+    lib.mangleString = nullptr;
+    lib.freeKey = nullptr;
+}
+
+std::string ProgramFolder() {
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : exe.parent_path().string();
+}
+
+template <class Fn> Fn Symbol(void* module, const char* name) {
+    return reinterpret_cast<Fn>(dlsym(module, name));
+}
+
+// Binds the library at the first call; a failed bind is tried again at the next call.
+SecLibrary& Bound() {
+    auto& lib = Library();
+    if (lib.module != nullptr) return lib;
+    std::vector<std::string> candidates;
+    if (!lib.file.empty()) {
+        candidates.push_back(lib.file);
+    } else {
+        if (const auto folder = ProgramFolder(); !folder.empty())
+            candidates.push_back(folder + "/" + kVexmorSecLibraryName);
+        candidates.emplace_back(kVexmorSecLibraryName);
+    }
+    for (const auto& candidate : candidates) {
+        lib.module = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (lib.module != nullptr) break;
+    }
+    if (lib.module == nullptr) vb::Raise(vb::ErrDllNotFound);
+    lib.makeKey = Symbol<VexmorSecMakeKeyFn>(lib.module, "VexmorSecMakeKey");
+    lib.verify = Symbol<VexmorSecVerifyFn>(lib.module, "VexmorSecVerify");
+    lib.mangle = Symbol<VexmorSecMangleFn>(lib.module, "VexmorSecMangle");
+    lib.mangleString = Symbol<VexmorSecMangleStringFn>(lib.module, "VexmorSecMangleString");
+    lib.freeKey = Symbol<VexmorSecFreeKeyFn>(lib.module, "VexmorSecFreeKey");
+    if (!lib.makeKey || !lib.verify || !lib.mangle || !lib.mangleString || !lib.freeKey) {
+        Unbind(lib);
+        vb::Raise(vb::ErrEntryNotFound);
+    }
+    return lib;
+}
+
+std::int32_t Length(std::size_t n) {
+    if (n > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) vb::Raise(vb::ErrOverflow);
+    return static_cast<std::int32_t>(n);
+}
+
+std::optional<std::int32_t> ParseSeed(const char* text) {
+    errno = 0;
+    char* end = nullptr;
+    const long long value = std::strtoll(text, &end, 10);
+    while (end != nullptr && (*end == ' ' || *end == '\t'))
+        ++end;
+    if (errno != 0 || end == text || *end != '\0' || value < std::numeric_limits<std::int32_t>::min() ||
+        value > std::numeric_limits<std::int32_t>::max())
+        return std::nullopt;
+    return static_cast<std::int32_t>(value);
+}
+
+} // namespace
+
+std::int32_t FixedSeed() {
+    if (ConfiguredSeed()) return *ConfiguredSeed();
+    if (const char* text = std::getenv(kFixedSeedVariable); text != nullptr && *text != '\0') {
+        if (const auto seed = ParseSeed(text)) return *seed;
+        vb::Raise(vb::ErrInvalidCall,
+                  std::string("The setting ") + kFixedSeedVariable + " is not a 32-bit number");
+    }
+    return kDefaultFixedSeed;
+}
+
+void SetFixedSeed(std::optional<std::int32_t> seed) {
+    ConfiguredSeed() = seed;
+}
+
+std::int32_t SecMakeKey(std::int32_t value) {
+    return Bound().makeKey(value);
+}
+
+std::int32_t SecVerify(std::span<const std::uint8_t> bytes, std::int32_t seed) {
+    const auto length = Length(bytes.size());
+    return Bound().verify(bytes.data(), length, seed);
+}
+
+std::int32_t SecMangle(std::span<std::uint8_t> bytes, std::int32_t seed, std::int32_t key) {
+    const auto length = Length(bytes.size());
+    const auto next = Bound().mangle(bytes.data(), length, seed, key);
+    if (next == 0) vb::Raise(vb::ErrInvalidCall); // the library refused the key handle
+    return next;
+}
+
+void SecMangleString(std::span<char16_t> text, std::int32_t seed) {
+    const auto length = Length(text.size() * 2);
+    Bound().mangleString(reinterpret_cast<std::uint16_t*>(text.data()), length, seed);
+}
+
+void SecFreeKey(std::int32_t key) noexcept {
+    auto& lib = Library();
+    if (lib.freeKey != nullptr) lib.freeKey(key);
+}
+
+std::int32_t TextCheckValue(const std::string& text, std::int32_t seed) {
+    const auto wide = vb::Cp1252ToUtf16(text);
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(wide.size() * 2);
+    for (const char16_t unit : wide) {
+        bytes.push_back(static_cast<std::uint8_t>(unit & 0xFF));
+        bytes.push_back(static_cast<std::uint8_t>(unit >> 8));
+    }
+    // Only as many bytes as the text has characters: the first half of its 16-bit form.
+    bytes.resize(text.size());
+    return SecVerify(bytes, seed);
+}
+
+void SetSecLibraryFile(std::string path) {
+    auto& lib = Library();
+    Unbind(lib);
+    lib.file = std::move(path);
+}
+
+} // namespace vx

@@ -1,0 +1,121 @@
+#include "client/rules/new_character.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "client/foundation/error_report.hpp"
+#include "client/rules/party_state.hpp"
+#include "client/rules/rules_services.hpp"
+#include "client/rules/rules_tables.hpp"
+#include "platform/vbrt/vb_error.hpp"
+
+namespace vx {
+namespace {
+
+// Conversion of a real value to Integer or Long: nearest, halves to even; out of range overflows.
+template <class T> T RoundToWhole(double value) {
+    const double rounded = std::nearbyint(value); // the default rounding mode is to nearest even
+    if (!(rounded >= static_cast<double>(std::numeric_limits<T>::min()) &&
+          rounded <= static_cast<double>(std::numeric_limits<T>::max())))
+        vb::Raise(vb::ErrOverflow);
+    return static_cast<T>(rounded);
+}
+
+std::string RightTrimmed(const std::string& text) {
+    const auto last = text.find_last_not_of(' ');
+    return last == std::string::npos ? std::string() : text.substr(0, last + 1);
+}
+
+} // namespace
+
+std::string CharacterNameRefusal(const std::string& name) {
+    const bool control = std::any_of(name.begin(), name.end(), [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return b < 0x20 || b == 0x7F;
+    });
+    if (control || name.find("~!:") != std::string::npos || name.find("|||") != std::string::npos)
+        return "A character name may not contain \"~!:\", \"|||\" or control characters!";
+    return {};
+}
+
+int CreateCharData(const std::string& name, bool giveItems) {
+    if (const std::string refusal = CharacterNameRefusal(name); !refusal.empty()) {
+        LogMessage(refusal);
+        return 0;
+    }
+    try {
+        auto& c = Party().Member(0);
+        const auto& tables = RulesData();
+        if (Users().MultiplayerMode()) {
+            c.UserKey = Users().OwnConnectionId();
+            c.MultiplayerCharacter = 1;
+        } else {
+            c.MultiplayerCharacter = 0;
+        }
+        c.Name = PadText(name, 30);
+        c.AgeDays = 5840.0f;
+        c.Facing = 1;
+        c.BankGold = 0;
+        c.Gold = 125 * 10000LL;
+        c.MaxHits = 15;
+        c.Hits = c.MaxHits;
+        c.ExtraSwings = 0;
+        c.Attack = 10.0f;
+        c.Defence = 10.0f;
+        if (c.CurrentGuild < 0 || c.CurrentGuild >= kGuildSlots) vb::Raise(vb::ErrSubscript);
+        c.Guilds[static_cast<std::size_t>(c.CurrentGuild)].Level = 1;
+        c.Slot = 0;
+        c.MazeX = tables.DungeonEntryX;
+        c.MazeZ = tables.DungeonEntryZ;
+        c.MazeLevel = 0;
+        c.CarriedCharacter = -1;
+        c.CellGroup = -1;
+        c.PartyOptions[5] = 1;
+        c.SpellPoints = RoundToWhole<std::int16_t>(c.Attributes[1] * 10 / 2.0 + c.Attributes[2] * 10 / 2.0);
+        c.WieldedItem = {-1, -1};
+        c.CarriedCharacter = -1;
+        c.Statistics[6] = static_cast<std::int64_t>(RoundToWhole<std::int32_t>(Hooks().Now())) * 10000;
+        c.PartyOptions[0] = -1;
+        c.PartyOptions[1] = -1;
+        c.UniqueID = PadText(Hooks().GetQVGUID(true), 22);
+        c.SystemCode = PadText(tables.LoadedSystemCode, 22);
+        c.SystemVersion = PadText(tables.LoadedSystemVersion, 5);
+        Hooks().qvcharSetAD(0, 2);
+        c.PinnedExperience = Hooks().ExperienceForNextLevel(0);
+        std::fill(c.QuickBuffers.begin(), c.QuickBuffers.begin() + 10, std::int16_t{-1});
+        for (int i = 0; i < 4; ++i) {
+            auto& companion = c.Companions[static_cast<std::size_t>(i)];
+            companion.Name = PadText(" ", 15);
+            companion.MonsterType = -1;
+            companion.MonsterID = -1;
+        }
+        for (int slot = 0; slot < kUsableSlots; ++slot) {
+            for (auto* items : {&c.Inventory, &c.BankItems}) {
+                auto& entry = (*items)[static_cast<std::size_t>(slot)];
+                entry.TableIndex = -1;
+                entry.ItemID = -1;
+                entry.Reserved13 = 0;
+            }
+        }
+        Hooks().qvcharGetSpecial(0);
+        Hooks().qvcharWriteGuildLogEntry(0, c.CurrentGuild,
+                                         "\"" + RightTrimmed(c.Name) + "\" joined our guild.");
+        if (giveItems) {
+            for (const auto& start : tables.StartingItems) {
+                if (start.Guild != c.CurrentGuild) continue;
+                const int slot = Hooks().qvcharAddItem(0, FindItemIndex(start.ItemID));
+                // An item that could not be added (unknown ID, no room) is not equipped.
+                if (slot < 0 || slot >= kUsableSlots) continue;
+                Hooks().qvcharEquipItem(0, slot);
+                c.Inventory[static_cast<std::size_t>(slot)].IDLevel = 0;
+            }
+        }
+        return -1;
+    } catch (const vb::RuntimeError& err) {
+        ReportRuntimeError(err, "modCharacter", "CreateCharData");
+    }
+    return 0;
+}
+
+} // namespace vx
