@@ -78,26 +78,28 @@ void RecordReader::FixedText(std::string& v, std::size_t n) {
     v.assign(reinterpret_cast<const char*>(p), n);
 }
 
+// The bytes of a counted text whose length field began at `lengthStart`.
+void RecordReader::CountedBytes(std::string& v, std::int64_t length, std::size_t lengthStart) {
+    if (length < 0 || static_cast<std::uint64_t>(length) > remaining()) {
+        const auto left = remaining();
+        pos_ = lengthStart;
+        Fail("text length " + std::to_string(length) + " out of range 0.." + std::to_string(left));
+    }
+    FixedText(v, static_cast<std::size_t>(length));
+}
+
 void RecordReader::CountedText(std::string& v) {
     const auto start = pos_;
     std::int16_t n = 0;
     Integer(n);
-    if (n < 0 || static_cast<std::size_t>(n) > remaining()) {
-        pos_ = start;
-        Fail("text length " + std::to_string(n) + " out of range 0.." + std::to_string(remaining() - 2));
-    }
-    FixedText(v, static_cast<std::size_t>(n));
+    CountedBytes(v, n, start);
 }
 
 void RecordReader::LongCountedText(std::string& v) {
     const auto start = pos_;
     std::int32_t n = 0;
     Long(n);
-    if (n < 0 || static_cast<std::size_t>(n) > remaining()) {
-        pos_ = start;
-        Fail("text length " + std::to_string(n) + " out of range 0.." + std::to_string(remaining() - 4));
-    }
-    FixedText(v, static_cast<std::size_t>(n));
+    CountedBytes(v, n, start);
 }
 
 void RecordReader::Bytes(std::vector<std::uint8_t>& v, std::size_t n) {

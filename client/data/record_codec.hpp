@@ -53,7 +53,27 @@ struct RecordContext {
     std::int64_t baseOffset = 0; // file offset (from 0) of the first byte given to the reader
 };
 
-class RecordReader {
+// The array forms every reader and writer shares (Io is the reader or writer itself).
+template <class Io> class RecordArrays {
+  public:
+    // Elements in index order, each through `each(io, element)`.
+    template <class Range, class F> void Array(Range& range, F&& each) {
+        for (auto& element : range)
+            each(self(), element);
+    }
+    // A two-dimensional array grid[first][second] as laid on file: the first index runs fastest.
+    template <class T, std::size_t N1, std::size_t N2, class F>
+    void Grid(std::array<std::array<T, N2>, N1>& grid, F&& each) {
+        for (std::size_t j = 0; j < N2; ++j)
+            for (std::size_t i = 0; i < N1; ++i)
+                each(self(), grid[i][j]);
+    }
+
+  private:
+    Io& self() { return static_cast<Io&>(*this); }
+};
+
+class RecordReader : public RecordArrays<RecordReader> {
   public:
     RecordReader(std::span<const std::uint8_t> bytes, RecordContext context);
 
@@ -74,19 +94,6 @@ class RecordReader {
     void LongCountedText(std::string& v);
     void Bytes(std::vector<std::uint8_t>& v, std::size_t n);
 
-    // Elements in index order, each through `each(io, element)`.
-    template <class Range, class F> void Array(Range& range, F&& each) {
-        for (auto& element : range)
-            each(*this, element);
-    }
-    // A two-dimensional array grid[first][second] as laid on file: the first index runs fastest.
-    template <class T, std::size_t N1, std::size_t N2, class F>
-    void Grid(std::array<std::array<T, N2>, N1>& grid, F&& each) {
-        for (std::size_t j = 0; j < N2; ++j)
-            for (std::size_t i = 0; i < N1; ++i)
-                each(*this, grid[i][j]);
-    }
-
     void Skip(std::size_t n);
     // Refuses a count read from the file that is negative or above `limit`.
     void CheckCount(std::int64_t count, std::int64_t limit, const char* what) const;
@@ -103,13 +110,14 @@ class RecordReader {
 
   private:
     const std::uint8_t* Take(std::size_t n);
+    void CountedBytes(std::string& v, std::int64_t length, std::size_t lengthStart);
 
     std::span<const std::uint8_t> bytes_;
     std::size_t pos_ = 0;
     RecordContext context_;
 };
 
-class RecordWriter {
+class RecordWriter : public RecordArrays<RecordWriter> {
   public:
     // Appends to its own buffer.
     RecordWriter();
@@ -135,17 +143,6 @@ class RecordWriter {
     // Exactly n bytes: zero-filled or cut.
     void Bytes(const std::vector<std::uint8_t>& v, std::size_t n);
 
-    template <class Range, class F> void Array(Range& range, F&& each) {
-        for (auto& element : range)
-            each(*this, element);
-    }
-    template <class T, std::size_t N1, std::size_t N2, class F>
-    void Grid(std::array<std::array<T, N2>, N1>& grid, F&& each) {
-        for (std::size_t j = 0; j < N2; ++j)
-            for (std::size_t i = 0; i < N1; ++i)
-                each(*this, grid[i][j]);
-    }
-
     // Raw bytes with no length.
     void Raw(std::span<const std::uint8_t> bytes);
 
@@ -158,7 +155,7 @@ class RecordWriter {
 };
 
 // Counts the bytes a field list takes on file (counted texts by their current length).
-class RecordSizer {
+class RecordSizer : public RecordArrays<RecordSizer> {
   public:
     void Byte(const std::uint8_t&) { size_ += kByteSize; }
     void Integer(const std::int16_t&) { size_ += kIntegerSize; }
@@ -172,17 +169,6 @@ class RecordSizer {
     void CountedText(const std::string& v) { size_ += CountedTextSize(v.size()); }
     void LongCountedText(const std::string& v) { size_ += LongCountedTextSize(v.size()); }
     void Bytes(const std::vector<std::uint8_t>&, std::size_t n) { size_ += n; }
-    template <class Range, class F> void Array(Range& range, F&& each) {
-        for (auto& element : range)
-            each(*this, element);
-    }
-    template <class T, std::size_t N1, std::size_t N2, class F>
-    void Grid(std::array<std::array<T, N2>, N1>& grid, F&& each) {
-        for (auto& row : grid)
-            for (auto& element : row)
-                each(*this, element);
-    }
-
     std::size_t size() const { return size_; }
 
   private:

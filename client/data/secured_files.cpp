@@ -62,9 +62,17 @@ void CloseQuietly(int fileNumber) {
     }
 }
 
-// A handler in the standard form: report, close the file, answer False.
-bool Fail(int fileNumber, const vb::RuntimeError& err, const char* procedure) {
-    ReportRuntimeError(err, kModule, procedure);
+// Runs an operation under the standard handler: a run-time error is reported for
+// modVexmorSecurity:<procedure>, the file closed, and the answer is False.
+template <class Body> bool Guarded(int fileNumber, const char* procedure, Body&& body) {
+    try {
+        return body();
+    } catch (const vb::RuntimeError& err) {
+        ReportRuntimeError(err, kModule, procedure);
+    } catch (const std::bad_alloc&) {
+        ReportRuntimeError(vb::RuntimeError(vb::ErrOutOfMemory, vb::ErrorDescription(vb::ErrOutOfMemory)),
+                           kModule, procedure);
+    }
     CloseQuietly(fileNumber);
     return false;
 }
@@ -102,7 +110,7 @@ std::int32_t BuildSecurityKey(const SecurityKeyTexts& texts, bool fixedKey) {
 }
 
 bool QVDecryptFile(int fileNumber, std::int32_t expectedOwner, bool fixedKey) {
-    try {
+    return Guarded(fileNumber, "QVDecryptFile", [&] {
         const auto& texts = CurrentSecurityKeyTexts();
         KeyHandle key(texts, fixedKey);
         std::vector<std::uint8_t> image = vb::ReadAllBytes(fileNumber);
@@ -130,17 +138,11 @@ bool QVDecryptFile(int fileNumber, std::int32_t expectedOwner, bool fixedKey) {
 
         vb::UseMemoryImage(fileNumber, std::move(image));
         return true;
-    } catch (const vb::RuntimeError& err) {
-        return Fail(fileNumber, err, "QVDecryptFile");
-    } catch (const std::bad_alloc&) {
-        return Fail(fileNumber,
-                    vb::RuntimeError(vb::ErrOutOfMemory, vb::ErrorDescription(vb::ErrOutOfMemory)),
-                    "QVDecryptFile");
-    }
+    });
 }
 
 bool QVEncryptFile(int fileNumber, bool plainFile, std::int32_t owner, bool fixedKey) {
-    try {
+    return Guarded(fileNumber, "QVEncryptFile", [&] {
         const auto& texts = CurrentSecurityKeyTexts();
         KeyHandle key(texts, fixedKey);
         std::vector<std::uint8_t> sealed = vb::ReadAllBytes(fileNumber);
@@ -168,13 +170,7 @@ bool QVEncryptFile(int fileNumber, bool plainFile, std::int32_t owner, bool fixe
         SecMangle(data, seed2, key.get());
         vb::WriteFileAtomically(fileNumber, sealed);
         return true;
-    } catch (const vb::RuntimeError& err) {
-        return Fail(fileNumber, err, "QVEncryptFile");
-    } catch (const std::bad_alloc&) {
-        return Fail(fileNumber,
-                    vb::RuntimeError(vb::ErrOutOfMemory, vb::ErrorDescription(vb::ErrOutOfMemory)),
-                    "QVEncryptFile");
-    }
+    });
 }
 
 } // namespace vx

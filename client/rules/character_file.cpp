@@ -6,12 +6,15 @@
 
 #include "client/data/data_paths.hpp"
 #include "client/data/secured_files.hpp"
+#include "client/data/system_identity.hpp"
+#include "client/data/system_state.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/rules_tables.hpp"
 #include "platform/vbrt/files.hpp"
 #include "platform/vbrt/folders.hpp"
+#include "platform/vbrt/strings.hpp"
 
 namespace vx {
 namespace {
@@ -36,7 +39,7 @@ class OpenCharacterFile {
   public:
     OpenCharacterFile() : fn_(vb::FreeFile()) {
         vb::OpenBinary(fn_, sysGetFileName(kCharacterFileName));
-        ok_ = QVDecryptFile(fn_, RulesData().SystemOwnerValue);
+        ok_ = QVDecryptFile(fn_, System().SystemOwnerValue);
         if (ok_) image_.emplace(vb::MemoryImage(fn_));
     }
     ~OpenCharacterFile() {
@@ -51,7 +54,7 @@ class OpenCharacterFile {
     // Seals the changed content and replaces the file whole: 0, or -3.
     int Seal() {
         vb::UseMemoryImage(fn_, image_->bytes());
-        return QVEncryptFile(fn_, false, RulesData().SystemOwnerValue) ? 0 : -3;
+        return QVEncryptFile(fn_, false, System().SystemOwnerValue) ? 0 : -3;
     }
 
   private:
@@ -65,7 +68,7 @@ void ReportFailure(const std::string& description, const char* procedure) {
 }
 
 bool NameMatches(const std::string& stored, const std::string& wanted) {
-    return UpperCaseText(TrimmedName(stored)) == UpperCaseText(wanted);
+    return vb::UCase(vb::Trim(stored)) == vb::UCase(wanted);
 }
 
 bool IsLive(const CharacterRecord& record) {
@@ -304,7 +307,7 @@ int QVcharLoadCharacter(const std::string& name, int index, bool sameGroupOnly) 
             } else {
                 party.PartyInfo.AddMember(key);
             }
-            users.SetUserQVUID(key, Hooks().GetQVGUID(false));
+            users.SetUserQVUID(key, GetQVGUID());
             users.SetUserCIIndex(key, party.UpperBound());
             for (int c = 0; c < 4; ++c) {
                 const auto& companion = member.Companions[static_cast<std::size_t>(c)];

@@ -1,35 +1,8 @@
 #include "client/rules/character_record.hpp"
 
+#include "platform/vbrt/strings.hpp"
+
 namespace vx {
-namespace {
-
-// Upper case as the game compares names: Windows-1252 letters, accented ones included.
-char UpperCase(char c) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b >= 'a' && b <= 'z') return static_cast<char>(b - 0x20);
-    if (b >= 0xE0 && b <= 0xFE && b != 0xF7) return static_cast<char>(b - 0x20);
-    switch (b) {
-    case 0x9A:
-        return '\x8A';
-    case 0x9C:
-        return '\x8C';
-    case 0x9E:
-        return '\x8E';
-    case 0xFF:
-        return '\x9F';
-    default:
-        return c;
-    }
-}
-
-} // namespace
-
-std::string UpperCaseText(const std::string& text) {
-    std::string out = text;
-    for (char& c : out)
-        c = UpperCase(c);
-    return out;
-}
 
 std::string PadText(const std::string& text, std::size_t n) {
     std::string out = text.substr(0, n);
@@ -52,19 +25,11 @@ CharacterRecord CharacterFromFileBytes(std::span<const std::uint8_t> bytes, cons
 }
 
 std::vector<std::uint8_t> CharacterToMemoryBytes(const CharacterRecord& record) {
-    CharacterRecord copy = record;
-    RecordWriter writer;
-    MemoryForm<RecordWriter> io(writer);
-    Transfer(io, copy);
-    return writer.Take();
+    return ToMemoryBytes(record);
 }
 
 CharacterRecord CharacterFromMemoryBytes(std::span<const std::uint8_t> bytes, const RecordContext& context) {
-    RecordReader reader(bytes, context);
-    MemoryForm<RecordReader> io(reader);
-    CharacterRecord record;
-    Transfer(io, record);
-    return record;
+    return FromMemoryBytes<CharacterRecord>(bytes, context);
 }
 
 std::u16string CharacterToMessageUnits(const CharacterRecord& record) {
@@ -86,10 +51,7 @@ CharacterRecord CharacterFromMessageUnits(std::u16string_view units) {
 }
 
 std::string TrimmedName(const std::string& name) {
-    const auto first = name.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    const auto last = name.find_last_not_of(' ');
-    return name.substr(first, last - first + 1);
+    return vb::Trim(name);
 }
 
 bool SameStoredName(const std::string& a, const std::string& b) {
@@ -97,7 +59,7 @@ bool SameStoredName(const std::string& a, const std::string& b) {
 }
 
 bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
-    return UpperCaseText(TrimmedName(a)) == UpperCaseText(TrimmedName(b));
+    return vb::UCase(vb::Trim(a)) == vb::UCase(vb::Trim(b));
 }
 
 } // namespace vx

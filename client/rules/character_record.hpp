@@ -280,7 +280,5 @@ bool SameStoredName(const std::string& a, const std::string& b);
 bool SameNameIgnoringCase(const std::string& a, const std::string& b);
 // Leading and trailing blanks removed.
 std::string TrimmedName(const std::string& name);
-// Upper case of a Windows-1252 text, accented letters included.
-std::string UpperCaseText(const std::string& text);
 
 } // namespace vx

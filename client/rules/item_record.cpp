@@ -5,27 +5,17 @@
 namespace vx {
 
 std::vector<std::uint8_t> InventoryEntryToMemoryBytes(const InventoryEntry& entry) {
-    InventoryEntry copy = entry;
-    RecordWriter writer;
-    MemoryForm<RecordWriter> io(writer);
-    Transfer(io, copy);
-    return writer.Take();
+    return ToMemoryBytes(entry);
 }
 
 InventoryEntry InventoryEntryFromMemoryBytes(std::span<const std::uint8_t> bytes) {
-    RecordReader reader(bytes, {"message", "InventoryEntry", 0});
-    MemoryForm<RecordReader> io(reader);
-    InventoryEntry entry;
-    Transfer(io, entry);
-    return entry;
+    return FromMemoryBytes<InventoryEntry>(bytes, {"message", "InventoryEntry", 0});
 }
 
 ItemRecord ItemFromFields(const std::string& name, std::span<const std::uint8_t> fields) {
-    RecordReader reader(fields, {"VEXMORItems.VXD", "item " + name, 0});
-    ItemRecord record;
-    record.Name = name;
-    TransferItemFields(reader, record);
-    return record;
+    return FromNamedFields<ItemRecord>(
+        name, fields, "VEXMORItems.VXD",
+        [](RecordReader& r, ItemRecord& item) { TransferItemFields(r, item); });
 }
 
 int FindItemIndex(std::span<const ItemRecord> itemTable, int itemCount, std::int16_t itemId) {

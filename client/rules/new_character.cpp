@@ -1,33 +1,21 @@
 #include "client/rules/new_character.hpp"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 
+#include "client/data/game_tables.hpp"
+#include "client/data/system_identity.hpp"
+#include "client/data/system_state.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/rules_tables.hpp"
+#include "platform/vbrt/clock_random.hpp"
+#include "platform/vbrt/conversions.hpp"
+#include "platform/vbrt/strings.hpp"
 #include "platform/vbrt/vb_error.hpp"
 
 namespace vx {
-namespace {
-
-// Conversion of a real value to Integer or Long: nearest, halves to even; out of range overflows.
-template <class T> T RoundToWhole(double value) {
-    const double rounded = std::nearbyint(value); // the default rounding mode is to nearest even
-    if (!(rounded >= static_cast<double>(std::numeric_limits<T>::min()) &&
-          rounded <= static_cast<double>(std::numeric_limits<T>::max())))
-        vb::Raise(vb::ErrOverflow);
-    return static_cast<T>(rounded);
-}
-
-std::string RightTrimmed(const std::string& text) {
-    const auto last = text.find_last_not_of(' ');
-    return last == std::string::npos ? std::string() : text.substr(0, last + 1);
-}
-
-} // namespace
+namespace {} // namespace
 
 std::string CharacterNameRefusal(const std::string& name) {
     const bool control = std::any_of(name.begin(), name.end(), [](char c) {
@@ -72,15 +60,15 @@ int CreateCharData(const std::string& name, bool giveItems) {
         c.CarriedCharacter = -1;
         c.CellGroup = -1;
         c.PartyOptions[5] = 1;
-        c.SpellPoints = RoundToWhole<std::int16_t>(c.Attributes[1] * 10 / 2.0 + c.Attributes[2] * 10 / 2.0);
+        c.SpellPoints = vb::CInt(c.Attributes[1] * 10 / 2.0 + c.Attributes[2] * 10 / 2.0);
         c.WieldedItem = {-1, -1};
         c.CarriedCharacter = -1;
-        c.Statistics[6] = static_cast<std::int64_t>(RoundToWhole<std::int32_t>(Hooks().Now())) * 10000;
+        c.Statistics[6] = static_cast<std::int64_t>(vb::CLng(vb::Now())) * 10000;
         c.PartyOptions[0] = -1;
         c.PartyOptions[1] = -1;
-        c.UniqueID = PadText(Hooks().GetQVGUID(true), 22);
-        c.SystemCode = PadText(tables.LoadedSystemCode, 22);
-        c.SystemVersion = PadText(tables.LoadedSystemVersion, 5);
+        c.UniqueID = PadText(GetQVGUID(true), 22);
+        c.SystemCode = PadText(System().LoadedSystemHeader.SystemCode, 22);
+        c.SystemVersion = PadText(System().LoadedSystemHeader.SystemVersion, 5);
         Hooks().qvcharSetAD(0, 2);
         c.PinnedExperience = Hooks().ExperienceForNextLevel(0);
         std::fill(c.QuickBuffers.begin(), c.QuickBuffers.begin() + 10, std::int16_t{-1});
@@ -100,11 +88,11 @@ int CreateCharData(const std::string& name, bool giveItems) {
         }
         Hooks().qvcharGetSpecial(0);
         Hooks().qvcharWriteGuildLogEntry(0, c.CurrentGuild,
-                                         "\"" + RightTrimmed(c.Name) + "\" joined our guild.");
+                                         "\"" + vb::RTrim(c.Name) + "\" joined our guild.");
         if (giveItems) {
-            for (const auto& start : tables.StartingItems) {
+            for (const auto& start : Tables().data.StartingItemTable) {
                 if (start.Guild != c.CurrentGuild) continue;
-                const int slot = Hooks().qvcharAddItem(0, FindItemIndex(start.ItemID));
+                const int slot = Hooks().qvcharAddItem(0, FindItemIndex(start.ItemNumber));
                 // An item that could not be added (unknown ID, no room) is not equipped.
                 if (slot < 0 || slot >= kUsableSlots) continue;
                 Hooks().qvcharEquipItem(0, slot);

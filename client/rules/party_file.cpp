@@ -4,12 +4,14 @@
 #include <cstdlib>
 
 #include "client/data/data_paths.hpp"
+#include "client/data/system_identity.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/rules/character_file.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_services.hpp"
 #include "platform/vbrt/files.hpp"
 #include "platform/vbrt/folders.hpp"
+#include "platform/vbrt/strings.hpp"
 
 namespace vx {
 namespace {
@@ -17,13 +19,8 @@ namespace {
 constexpr const char* kModule = "modMultiplayer";
 constexpr int kPartyLimit = 4;
 
-std::string RightTrimmed(const std::string& text) {
-    const auto last = text.find_last_not_of(' ');
-    return last == std::string::npos ? std::string() : text.substr(0, last + 1);
-}
-
 std::string Quoted(const std::string& name) {
-    return "\"" + RightTrimmed(name) + "\"";
+    return "\"" + vb::RTrim(name) + "\"";
 }
 
 void ReportFailure(const std::string& description, const char* procedure) {
@@ -174,7 +171,7 @@ int qvmulSaveParty(bool keepParty) {
                 if (vb::IsFileOpen(fn)) vb::CloseFile(fn);
             }
         } closer{fn};
-        const std::string key = Hooks().GetQVGUID(true);
+        const std::string key = GetQVGUID(true);
         const std::string stored = keepParty ? key : std::string();
         std::vector<PartyMemberRecord> records = ReadPartyFile(vb::ReadAllBytes(fn));
         std::vector<bool> written(party.PartyCharacters.size(), false);
@@ -192,7 +189,7 @@ int qvmulSaveParty(bool keepParty) {
         // The file is replaced whole, so a failure leaves the previous one.
         vb::WriteFileAtomically(fn, WritePartyFile(records));
         Hooks().SetRegValue(Users().GameDataSaved() ? "MPCharacter" : "Character",
-                            RightTrimmed(party.PartyCharacters[0].Name));
+                            vb::RTrim(party.PartyCharacters[0].Name));
         return -1;
     } catch (const vb::RuntimeError& err) {
         ReportFailure(err.description(), "qvmulSaveParty");

@@ -1,5 +1,7 @@
 #include "client/rules/race_guild_records.hpp"
 
+#include "client/rules/record_forms.hpp"
+
 #include "platform/vbrt/vb_error.hpp"
 
 namespace vx {
@@ -12,19 +14,15 @@ std::int16_t GuildRecord::DataBlockInteger(std::size_t fileOffset) const {
 }
 
 RaceRecord RaceFromFields(const std::string& name, std::span<const std::uint8_t> fields) {
-    RecordReader reader(fields, {"VEXMORData.VXD", "race " + name, 0});
-    RaceRecord race;
-    race.Name = name;
-    TransferRaceFields(reader, race);
-    return race;
+    return FromNamedFields<RaceRecord>(name, fields, "VEXMORData.VXD", [](RecordReader& r, RaceRecord& race) {
+        TransferRaceFields(r, race);
+    });
 }
 
 GuildRecord GuildFromFields(const std::string& name, std::span<const std::uint8_t> fields) {
-    RecordReader reader(fields, {"VEXMORData.VXD", "guild " + name, 0});
-    GuildRecord guild;
-    guild.Name = name;
-    TransferGuildFields(reader, guild);
-    return guild;
+    return FromNamedFields<GuildRecord>(
+        name, fields, "VEXMORData.VXD",
+        [](RecordReader& r, GuildRecord& guild) { TransferGuildFields(r, guild); });
 }
 
 } // namespace vx

@@ -11,8 +11,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "client/data/record_codec.hpp"
 #include "platform/vbrt/text_codec.hpp"
@@ -115,6 +117,36 @@ class LayoutSizer {
     bool memory_;
     std::size_t size_ = 0;
 };
+
+// A record's memory form through its field list.
+template <class Record> std::vector<std::uint8_t> ToMemoryBytes(const Record& record) {
+    Record copy = record;
+    RecordWriter writer;
+    MemoryForm<RecordWriter> io(writer);
+    Transfer(io, copy);
+    return writer.Take();
+}
+
+// A record from its memory form; throws DataError (naming `context`) when the bytes are short.
+template <class Record>
+Record FromMemoryBytes(std::span<const std::uint8_t> bytes, const RecordContext& context) {
+    RecordReader reader(bytes, context);
+    MemoryForm<RecordReader> io(reader);
+    Record record{};
+    Transfer(io, record);
+    return record;
+}
+
+// A named record from the numeric fields that follow its name on file, read by `transferFields`.
+template <class Record, class TransferFields>
+Record FromNamedFields(const std::string& name, std::span<const std::uint8_t> fields, const std::string& file,
+                       TransferFields&& transferFields) {
+    RecordReader reader(fields, {file, name, 0});
+    Record record{};
+    record.Name = name;
+    transferFields(reader, record);
+    return record;
+}
 
 // Size of a default record in one form through its field list.
 template <class Record> constexpr std::size_t LayoutSize(bool memoryForm) {

@@ -69,7 +69,7 @@ class UsersLink {
 };
 
 // Rules and records kept by other parts: attack and defence, experience, specials,
-// items, carrying, monsters in the area, guild log, settings and identifiers.
+// items, carrying, monsters in the area, guild log and settings.
 class RuleHooks {
   public:
     virtual ~RuleHooks() = default;
@@ -83,8 +83,6 @@ class RuleHooks {
     virtual int monNumMonsters() = 0; // living monsters in the leader's group
     virtual void qvcharWriteGuildLogEntry(int index, int guild, const std::string& text) = 0;
     virtual void SetRegValue(const std::string& name, const std::string& value) = 0;
-    virtual std::string GetQVGUID(bool newIdentifier) = 0;
-    virtual double Now() = 0; // the date serial
 };
 
 struct RulesServices {

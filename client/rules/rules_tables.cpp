@@ -1,5 +1,6 @@
 #include "client/rules/rules_tables.hpp"
 
+#include "client/data/game_tables.hpp"
 #include "client/foundation/program_role.hpp"
 #include "client/rules/party_state.hpp"
 #include "platform/vbrt/vb_error.hpp"
@@ -15,8 +16,26 @@ void ResetRulesTables() {
     RulesData() = RulesTables{};
 }
 
+void RefreshRulesTables() {
+    const auto& base = Tables();
+    RulesTables converted;
+    converted.DungeonEntryX = RulesData().DungeonEntryX;
+    converted.DungeonEntryZ = RulesData().DungeonEntryZ;
+    converted.MonsterKindRange = RulesData().MonsterKindRange;
+    converted.RaceTable.clear();
+    for (const auto& race : base.data.RaceTable)
+        converted.RaceTable.push_back(RaceFromRaw(race));
+    for (const auto& guild : base.data.GuildTable)
+        converted.GuildTable.push_back(GuildFromRaw(guild));
+    converted.ItemTable.clear();
+    for (const auto& item : base.items.ItemTable)
+        converted.ItemTable.push_back(ItemFromRaw(item));
+    converted.ItemCount = base.items.ItemCount;
+    RulesData() = std::move(converted);
+}
+
 std::string qvCharGetGuildTitle(int guild, int level) {
-    return qvCharGetGuildTitle(RulesData().GuildTitleTable, guild, level);
+    return qvCharGetGuildTitle(Tables().GuildTitleTable, guild, level);
 }
 
 int FindItemIndex(std::int16_t itemId) {

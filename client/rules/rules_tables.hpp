@@ -1,6 +1,6 @@
-// The game tables the character rules read, filled when a game system loads: races,
-// guilds, guild titles, item kinds, monster kind ranges, starting items, and the
-// loaded system's values that a new character copies.
+// The game tables the character rules read, converted from the base tables when a game
+// system loads (races, guilds, item kinds), the monster kind ranges, and the cell where
+// a party enters the dungeon.
 #pragma once
 
 #include <cstdint>
@@ -13,30 +13,22 @@
 
 namespace vx {
 
-struct StartingItem {
-    std::int16_t Guild = 0;
-    std::int16_t ItemID = 0;
-};
-
 struct RulesTables {
     std::vector<RaceRecord> RaceTable{1}; // race count + 1 elements
     std::vector<GuildRecord> GuildTable;  // guild count elements
-    std::vector<GuildTitleEntry> GuildTitleTable{GuildTitleEntry{0, 0, "Adventurer"}};
     std::vector<ItemRecord> ItemTable{1}; // rows 0 to ItemCount, the last blank
     std::int16_t ItemCount = 0;
     std::vector<MonsterKindSpan> MonsterKindRange;
-    std::vector<StartingItem> StartingItems;
-    std::string LoadedSystemCode;
-    std::string LoadedSystemVersion;
-    std::int32_t SystemOwnerValue = 0;
     std::int16_t DungeonEntryX = 0;
     std::int16_t DungeonEntryZ = 0;
 };
 
 RulesTables& RulesData();
 void ResetRulesTables();
+// Converts the loaded base tables' races, guilds and item kinds (after a system load).
+void RefreshRulesTables();
 
-// The title from the loaded titles table.
+// The title from the loaded guild titles table.
 std::string qvCharGetGuildTitle(int guild, int level);
 // The first item table row with that ItemID, -1 when none.
 int FindItemIndex(std::int16_t itemId);

@@ -52,7 +52,7 @@ class DataFixture : public testing::Test {
         previousReporter_ =
             vx::SetErrorReporter([this](const std::string& text) { reports_.push_back(text); });
         vb::ResetRandom();
-        vb::SetClock(45000.5); // 14 March 2023, noon
+        vb::SetClock(45000.5); // 15 March 2023, noon
     }
     void TearDown() override {
         vb::CloseAllFiles();

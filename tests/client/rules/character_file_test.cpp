@@ -179,7 +179,7 @@ TEST_F(CharacterFileTest, ACharacterIsLoadedByNameWithoutRegardToCase) {
     EXPECT_EQ(leader.UserKey, 1);
     EXPECT_TRUE(vx::Party().PartyInfo.HasMember("1"));
     EXPECT_EQ(fake_.users.at("1").ciIndex, 0);
-    EXPECT_EQ(fake_.users.at("1").qvuid, "INSTALLATION");
+    EXPECT_EQ(fake_.users.at("1").qvuid, vx::GetQVGUID());
     EXPECT_EQ(vx::Party().PartyTimeMarks, std::vector<float>(4, 0.0f));
     EXPECT_NE(std::find(fake_.calls.begin(), fake_.calls.end(), "AddCompanionObject 1 1"), fake_.calls.end());
     EXPECT_TRUE(fake_.log.empty());
@@ -238,7 +238,7 @@ TEST_F(CharacterFileTest, ACharacterOfTheOtherModeIsNotLoaded) {
 TEST_F(CharacterFileTest, AFileThatFailsItsCheckIsReportedAndLeftAsItWas) {
     WriteEmptyCharacterFile();
     ASSERT_EQ(SaveNew(Character("Aric")), 0);
-    vx::RulesData().SystemOwnerValue = 78; // another installation's file
+    vx::System().SystemOwnerValue = 78; // another installation's file
     const Bytes before = DiskBytes();
     std::vector<vx::CharacterRecord> list;
     EXPECT_EQ(vx::QVCharGetList(list, false), -2);

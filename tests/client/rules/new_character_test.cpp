@@ -14,8 +14,8 @@ class NewCharacterTest : public RulesFixture {
         auto& tables = vx::RulesData();
         tables.DungeonEntryX = 4;
         tables.DungeonEntryZ = 9;
-        tables.LoadedSystemCode = "VXSYS-TEST";
-        tables.LoadedSystemVersion = "2.1";
+        vx::System().LoadedSystemHeader.SystemCode = "VXSYS-TEST";
+        vx::System().LoadedSystemHeader.SystemVersion = "2.1";
         vx::RaceRecord race;
         race.Resistance[0] = 25;
         race.Ability[8] = 3.0f;
@@ -57,7 +57,8 @@ TEST_F(NewCharacterTest, StartsWithTheGameStartingValues) {
     EXPECT_EQ(c.SpellPoints, 12 * 5 + 9 * 5);
     EXPECT_EQ(c.WieldedItem, (std::array<std::int16_t, 2>{-1, -1}));
     EXPECT_EQ(c.Statistics[6], 45001 * 10000LL); // today's date serial, rounded
-    EXPECT_EQ(c.UniqueID, vx::PadText("GUID1", 22));
+    EXPECT_EQ(c.UniqueID.size(), 22u);
+    EXPECT_NE(vx::TrimmedName(c.UniqueID), "");
     EXPECT_EQ(c.SystemCode, vx::PadText("VXSYS-TEST", 22));
     EXPECT_EQ(c.SystemVersion, "2.1  ");
     EXPECT_EQ(c.PinnedExperience, 1000);
@@ -100,7 +101,7 @@ TEST_F(NewCharacterTest, StartingItemsOfTheGuildAreAddedEquippedAndIdentified) {
     tables.ItemTable.resize(3);
     tables.ItemCount = 2;
     tables.ItemTable[1].ItemID = 40;
-    tables.StartingItems = {{2, 40}, {1, 40}, {2, 99}};
+    vx::Tables().data.StartingItemTable = {{2, 40, 0}, {1, 40, 0}, {2, 99, 0}};
     ASSERT_EQ(vx::CreateCharData("Aric", true), -1);
     const auto& c = vx::Party().PartyCharacters[0];
     EXPECT_EQ(c.Inventory[0].TableIndex, 1);
@@ -112,7 +113,7 @@ TEST_F(NewCharacterTest, StartingItemsOfTheGuildAreAddedEquippedAndIdentified) {
 }
 
 TEST_F(NewCharacterTest, AGuildWithoutStartingItemsGivesNone) {
-    vx::RulesData().StartingItems = {{1, 40}};
+    vx::Tables().data.StartingItemTable = {{1, 40, 0}};
     ASSERT_EQ(vx::CreateCharData("Aric", true), -1);
     EXPECT_EQ(fake_.calls.size(), 3u);
     EXPECT_EQ(vx::Party().PartyCharacters[0].Inventory[0].TableIndex, -1);

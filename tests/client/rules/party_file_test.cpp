@@ -63,8 +63,9 @@ TEST_F(PartyFileTest, ASavedPartyIsReformedWithItsKey) {
     ASSERT_EQ(vx::qvmulSaveParty(true), -1);
     const auto records = PartyFile();
     ASSERT_EQ(records.size(), 3u);
+    EXPECT_NE(vx::TrimmedName(records[0].PartyKey), "");
     for (const auto& r : records)
-        EXPECT_EQ(r.PartyKey, vx::PadText("GUID1", 22));
+        EXPECT_EQ(r.PartyKey, records[0].PartyKey);
     EXPECT_EQ(records[1].Name, vx::PadText("Bela", 30));
     EXPECT_EQ(fake_.registry.at("Character"), "Aric");
 
@@ -94,13 +95,14 @@ TEST_F(PartyFileTest, APartySavedWithoutKeepingIsNotReformed) {
 TEST_F(PartyFileTest, OnlyTheMembersOfTheLastSaveAreReformed) {
     FormParty({Character("Aric"), Character("Bela"), Character("Cora")});
     ASSERT_EQ(vx::qvmulSaveParty(true), -1);
+    const std::string firstKey = PartyFile()[0].PartyKey;
     vx::qvcharUnload(1); // Bela leaves
     ASSERT_EQ(vx::qvmulSaveParty(true), -1);
     const auto records = PartyFile();
     ASSERT_EQ(records.size(), 3u); // records are reused, never removed
-    EXPECT_EQ(records[0].PartyKey, vx::PadText("GUID2", 22));
-    EXPECT_EQ(records[1].PartyKey, vx::PadText("GUID1", 22));
-    EXPECT_EQ(records[2].PartyKey, vx::PadText("GUID2", 22));
+    EXPECT_NE(records[0].PartyKey, firstKey);
+    EXPECT_EQ(records[1].PartyKey, firstKey);
+    EXPECT_EQ(records[2].PartyKey, records[0].PartyKey);
     ReloadLeader("Aric");
     vx::qvmulLoadParty();
     EXPECT_EQ(PartyNames(), (std::vector<std::string>{"Aric", "Cora"}));

@@ -3,12 +3,16 @@
 #pragma once
 
 #include "client/data/data_paths.hpp"
+#include "client/data/game_tables.hpp"
 #include "client/data/secured_files.hpp"
+#include "client/data/system_identity.hpp"
+#include "client/data/system_state.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/rules/character_file.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/rules_tables.hpp"
+#include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/files.hpp"
 #include "tests/support/temp_dir.hpp"
 
@@ -49,8 +53,6 @@ class FakeServices : public vx::MessageOutput,
     int monsters = 0;
     std::int32_t experienceNeeded = 1000;
     int nextItemSlot = 0;
-    int guidCounter = 0;
-    double now = 45000.6;
     std::map<std::string, std::string> registry;
 
     // GameUsers as the maze rebuilds them: one user per party member, keyed by index + 1.
@@ -148,10 +150,6 @@ class FakeServices : public vx::MessageOutput,
         calls.push_back("GuildLog " + std::to_string(index) + " " + std::to_string(guild) + " " + text);
     }
     void SetRegValue(const std::string& name, const std::string& value) override { registry[name] = value; }
-    std::string GetQVGUID(bool newIdentifier) override {
-        return newIdentifier ? "GUID" + std::to_string(++guidCounter) : std::string("INSTALLATION");
-    }
-    double Now() override { return now; }
 };
 
 // A game system folder with the services installed and an empty party.
@@ -164,7 +162,10 @@ class RulesFixture : public testing::Test {
         vx::SetSecurityKeyTexts({"01/02/2003", "VXSYS-TEST", "Rules"});
         vx::ResetPartyState();
         vx::ResetRulesTables();
-        vx::RulesData().SystemOwnerValue = 77;
+        vx::ResetGameTables();
+        vx::ResetSystemState();
+        vx::System().SystemOwnerValue = 77;
+        vb::SetClock(45000.6);
         vx::InstalledRulesServices() = {&fake_, &fake_, &fake_, &fake_};
         previous_ = vx::SetErrorReporter([this](const std::string& text) { reports_.push_back(text); });
     }
@@ -174,6 +175,9 @@ class RulesFixture : public testing::Test {
         vx::InstalledRulesServices() = {};
         vx::ResetPartyState();
         vx::ResetRulesTables();
+        vx::ResetGameTables();
+        vx::ResetSystemState();
+        vb::UseSystemClock();
         vx::SetSecurityKeyTexts({});
         vx::Folders() = {};
     }

@@ -1,4 +1,5 @@
 // The vocabulary tables, the monster kind ranges, races, guilds and guild titles.
+#include "client/data/game_tables.hpp"
 #include "client/foundation/program_role.hpp"
 #include "client/rules/game_vocabulary.hpp"
 #include "client/rules/party_state.hpp"
@@ -154,12 +155,12 @@ INSTANTIATE_TEST_SUITE_P(Titles, GuildTitleTest,
                          }),
                          vxtest::ParamName());
 
-TEST(GuildTitles, TheLoadedTableStartsWithTheDefaultTitle) {
-    vx::ResetRulesTables();
-    EXPECT_EQ(vx::qvCharGetGuildTitle(0, 99), "Adventurer");
-    vx::RulesData().GuildTitleTable = kGuildTwo;
+TEST(GuildTitles, AreLookedUpInTheLoadedTable) {
+    vx::ResetGameTables();
+    vx::Tables().GuildTitleTable = {{2, 1, "A"}, {2, 10, "B"}};
     EXPECT_EQ(vx::qvCharGetGuildTitle(2, 9), "A");
-    vx::ResetRulesTables();
+    EXPECT_EQ(vx::qvCharGetGuildTitle(0, 99), "Adventurer");
+    vx::ResetGameTables();
 }
 
 // A race record's fields after its name, as the data file lays them.
@@ -298,6 +299,39 @@ TEST(ItemTable, FindsTheFirstRowOfAnId) {
     tables.ItemTable[1].ItemID = 5;
     tables.ItemTable[2].ItemID = 5;
     EXPECT_EQ(vx::FindItemIndex(5), 1);
+    vx::ResetRulesTables();
+}
+
+} // namespace
+
+namespace {
+
+TEST(RulesTables, AreConvertedFromTheLoadedBaseTables) {
+    vx::ResetGameTables();
+    vx::ResetRulesTables();
+    auto& base = vx::Tables();
+    vx::RaceTableEntry race;
+    race.Name = "Dwarven";
+    const Bytes fields = RaceFields();
+    std::copy(fields.begin(), fields.end(), race.Numeric.begin());
+    base.data.RaceTable = {race, vx::RaceTableEntry{}};
+    vx::GuildTableEntry guild;
+    guild.Name = "Fighter";
+    guild.SetIntegerAt(290, 3);
+    base.data.GuildTable = {guild};
+    vx::ItemTableEntry item;
+    item.Name = "Dagger";
+    item.SetIntegerAt(0, 40);
+    base.items.ItemTable = {vx::ItemTableEntry{}, item, vx::ItemTableEntry{}};
+    base.items.ItemCount = 2;
+    vx::RefreshRulesTables();
+    const auto& rules = vx::RulesData();
+    ASSERT_EQ(rules.RaceTable.size(), 2u);
+    EXPECT_EQ(rules.RaceTable[0].StatPoints, 25);
+    ASSERT_EQ(rules.GuildTable.size(), 1u);
+    EXPECT_EQ(rules.GuildTable[0].PenaltyWeight, 3);
+    EXPECT_EQ(vx::FindItemIndex(40), 1);
+    vx::ResetGameTables();
     vx::ResetRulesTables();
 }
 
