@@ -55,6 +55,26 @@ float Clamp(float v, float low, float high) {
     return v;
 }
 
+// The skill formula of kinds 0 to 6 for a factor, a guild level and the kind's attribute
+// term (Thieving: Wisdom/4 + Dexterity/2; Perception: Wisdom + modifier/4; Language:
+// Wisdom/10 + Intelligence/10).
+float SkillFormula(int kind, double f, int level, double attributes) {
+    switch (kind) {
+    case kThieving:
+        return ToSingle((f / 10 * 14) * (LevelGrowth(level) + 4.5) + attributes - SkillDungeonTerm() * 1.5);
+    case kBackstabbing:
+    case kCriticalHit:
+    case kMultipleSwings:
+        return ToSingle(vb::Log(level / 999.0 + 1) * 100 * vb::Log(f + 1) / 3);
+    case kFighting:
+        return ToSingle(f * f * (vb::Log(level + 100.0) / 1.75 - 2.3) / 2 + 0.6);
+    case kPerception:
+        return ToSingle((vb::Log(level + 1.0) / vb::Log(1.25) + f) * (f * 0.3) + attributes);
+    default: // Language
+        return ToSingle((f / 10 * 7) * (LevelGrowth(level) + 4.5) + attributes);
+    }
+}
+
 float AbilityValue(const CharacterRecord& c, int kind, float f, int level, bool outOfDungeon) {
     switch (kind) {
     case kThieving: {
@@ -83,8 +103,7 @@ float AbilityValue(const CharacterRecord& c, int kind, float f, int level, bool 
         return Clamp(v, 5, 90);
     }
     case kLanguage:
-        return ToSingle(Effective(c, 2) / 10.0 + Effective(c, 1) / 10.0 +
-                        (4.5 + LevelGrowth(level)) * (f / 10.0 * 7));
+        return SkillFormula(kLanguage, f, level, Effective(c, 2) / 10.0 + Effective(c, 1) / 10.0);
     default:
         return f; // Breathing and Sight
     }
@@ -141,28 +160,13 @@ std::int16_t qvcharGetSkill(int index, int kind) {
         const float f = Results().BestAbilityFactor;
         const int level = Results().BestAbilityLevel;
         const auto& c = Party().Member(index);
-        float x = 0;
-        switch (kind) {
-        case kThieving:
-            x = ToSingle((f / 10.0 * 14) * (LevelGrowth(level) + 4.5) + ThievingAttributes(c) -
-                         SkillDungeonTerm() * 1.5);
-            break;
-        case kBackstabbing:
-        case kCriticalHit:
-        case kMultipleSwings:
-            x = ToSingle(vb::Log(level / 999.0 + 1) * 100 * vb::Log(f + 1.0) / 3);
-            break;
-        case kFighting:
-            x = ToSingle(static_cast<double>(f) * f * (vb::Log(level + 100.0) / 1.75 - 2.3) / 2 + 0.6);
-            break;
-        case kPerception:
-            x = ToSingle((vb::Log(level + 1.0) / vb::Log(1.25) + f) * (f * 0.3) +
-                         (c.AttributeModifiers[2] / 4.0 + c.Attributes[2]));
-            break;
-        default:
-            x = a;
-            break;
-        }
+        float x = a;
+        if (kind == kThieving)
+            x = SkillFormula(kind, f, level, ThievingAttributes(c));
+        else if (kind == kPerception)
+            x = SkillFormula(kind, f, level, c.AttributeModifiers[2] / 4.0 + c.Attributes[2]);
+        else if (kind >= kBackstabbing && kind <= kFighting)
+            x = SkillFormula(kind, f, level, 0);
         const float low = qvcharGetSkillLow(kind);
         const float high = qvcharGetSkillHigh(kind);
         // A system whose guilds give a kind no factor has no range: 0, reported once.
@@ -175,25 +179,23 @@ std::int16_t qvcharGetSkill(int index, int kind) {
     }
 }
 
+// The skill range is the skill formula at the least and the most a character can bring:
+// level 1 and the first guild's factor (fixed factors and attributes for Thieving and
+// Language), level 999 and the largest factor.
 float qvcharGetSkillLow(int kind) {
     const float f0 = FactorOf(GuildRow(0), kind);
     switch (kind) {
     case kThieving:
-        return ToSingle((5 / 10.0 * 14) * (vb::Exp(vb::Log(2.0) / vb::Log(15.0)) + 4.5) +
-                        (2 / 4.0 + 2 / 2.0) - SkillDungeonTerm() * 1.5);
-    case kBackstabbing:
-    case kCriticalHit:
-    case kMultipleSwings:
-        return ToSingle(vb::Log(1 / 999.0 + 1) * 100 * vb::Log(f0 + 1.0) / 3);
-    case kFighting:
-        return ToSingle(static_cast<double>(f0) * f0 * (vb::Log(101.0) / 1.75 - 2.3) / 2 + 0.6);
+        return SkillFormula(kind, 5, 1, 2 / 4.0 + 2 / 2.0);
     case kPerception:
-        return ToSingle((f0 + vb::Log(2.0) / vb::Log(1.25)) * (f0 * 0.3) + 8 / 4.0);
+        return SkillFormula(kind, f0, 1, 8 / 4.0);
     case kLanguage:
-        return ToSingle((1 / 10.0 * 7) * (vb::Exp(vb::Log(2.0) / vb::Log(15.0)) + 4.5) +
-                        (2 / 10.0 + 2 / 10.0));
-    default:
+        return SkillFormula(kind, 1, 1, 2 / 10.0 + 2 / 10.0);
+    case kBreathing:
+    case kSight:
         return 0;
+    default:
+        return kind >= kBackstabbing && kind <= kFighting ? SkillFormula(kind, f0, 1, 0) : 0;
     }
 }
 
@@ -203,24 +205,16 @@ float qvcharGetSkillHigh(int kind) {
         fmax = std::max(fmax, FactorOf(GuildRow(g), kind));
     switch (kind) {
     case kThieving:
-        return ToSingle((9 / 10.0 * 14) * (vb::Exp(vb::Log(1000.0) / vb::Log(15.0)) + 4.5) +
-                        (30 / 4.0 + 40 / 2.0) - SkillDungeonTerm() * 1.5);
-    case kBackstabbing:
-    case kCriticalHit:
-    case kMultipleSwings:
-        return ToSingle(vb::Log(999 / 999.0 + 1) * 100 * vb::Log(fmax + 1.0) / 3);
-    case kFighting:
-        return ToSingle(static_cast<double>(fmax) * fmax * (vb::Log(1099.0) / 1.75 - 2.3) / 2 + 0.6);
+        return SkillFormula(kind, 9, 999, 30 / 4.0 + 40 / 2.0);
     case kPerception:
-        return ToSingle((fmax + vb::Log(999.0) / vb::Log(1.25)) * (fmax * 0.3) + 60 / 4.0);
+        return SkillFormula(kind, fmax, 998, 60 / 4.0); // Log(999) where the others reach Log(1000)
     case kLanguage:
-        return ToSingle((10 / 10.0 * 7) * (vb::Exp(vb::Log(1000.0) / vb::Log(15.0)) + 4.5) +
-                        (30 / 10.0 + 30 / 10.0));
+        return SkillFormula(kind, 10, 999, 30 / 10.0 + 30 / 10.0);
     case kBreathing:
     case kSight:
         return 10;
     default:
-        return 0;
+        return kind >= kBackstabbing && kind <= kFighting ? SkillFormula(kind, fmax, 999, 0) : 0;
     }
 }
 

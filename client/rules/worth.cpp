@@ -99,6 +99,16 @@ Currency MonsterWorth(int row) {
     return CurrencyProduct(x, y);
 }
 
+// A worth, or 0 after reporting the error with its own place text.
+Currency WorthOrZero(Currency (*worth)(int), int row, const char* place) {
+    try {
+        return worth(row);
+    } catch (const vb::RuntimeError& err) {
+        ReportRuleErrorOnce("Error '" + err.description() + "' occurred in " + place + "!");
+        return 0;
+    }
+}
+
 } // namespace
 
 WorthState& Worths() {
@@ -123,21 +133,11 @@ std::int64_t CurrencyProduct(std::int64_t a, std::int64_t b) {
 }
 
 std::int64_t qvcharGetItemWorth(int itemRow) {
-    try {
-        return ItemWorth(itemRow);
-    } catch (const vb::RuntimeError& err) {
-        ReportRuleErrorOnce("Error '" + err.description() + "' occurred in MAINSHD:qvcharGetItemWorth!");
-        return 0;
-    }
+    return WorthOrZero(ItemWorth, itemRow, "MAINSHD:qvcharGetItemWorth");
 }
 
 std::int64_t qvcharGetMonsterWorth(int monsterRow) {
-    try {
-        return MonsterWorth(monsterRow);
-    } catch (const vb::RuntimeError& err) {
-        ReportRuleErrorOnce("Error '" + err.description() + "' occurred in qvcharGetMonsterWorth!");
-        return 0;
-    }
+    return WorthOrZero(MonsterWorth, monsterRow, "qvcharGetMonsterWorth");
 }
 
 void ComputeMaxWorths() {

@@ -8,7 +8,18 @@ namespace {
 
 using Factors = std::array<float, 9>;
 
-class AbilitiesTest : public GameRulesTest {};
+class AbilitiesTest : public GameRulesTest {
+  protected:
+    // The party's one member, in one guild at `level` whose factor for `kind` is `factor`.
+    static vx::CharacterRecord& MemberWithOneGuild(int kind, float factor, std::int16_t level) {
+        auto& c = MakeParty(1);
+        Factors factors{};
+        factors[static_cast<std::size_t>(kind)] = factor;
+        AddGuild(factors);
+        c.Guilds[0].Level = level;
+        return c;
+    }
+};
 
 TEST_F(AbilitiesTest, NoGuildGivesNothing) {
     auto& c = MakeParty(1);
@@ -51,15 +62,11 @@ struct AbilityCase {
     float expected;
 };
 
-class AbilityFormulaTest : public GameRulesTest, public testing::WithParamInterface<AbilityCase> {};
+class AbilityFormulaTest : public AbilitiesTest, public testing::WithParamInterface<AbilityCase> {};
 
 TEST_P(AbilityFormulaTest, ValueOfTheBestGuild) {
     const auto& p = GetParam();
-    auto& c = MakeParty(1);
-    Factors factors{};
-    factors[static_cast<std::size_t>(p.kind)] = p.factor;
-    AddGuild(factors);
-    c.Guilds[0].Level = p.level;
+    auto& c = MemberWithOneGuild(p.kind, p.factor, p.level);
     c.Attributes[1] = p.intelligence;
     c.Attributes[2] = p.wisdom;
     c.Attributes[5] = p.dexterity;
@@ -178,18 +185,14 @@ struct SkillCase {
     std::int16_t expected;
 };
 
-class SkillTest : public GameRulesTest, public testing::WithParamInterface<SkillCase> {};
+class SkillTest : public AbilitiesTest, public testing::WithParamInterface<SkillCase> {};
 
 TEST_P(SkillTest, Percentage) {
     const auto& p = GetParam();
-    auto& c = MakeParty(1);
-    Factors factors{};
-    factors[static_cast<std::size_t>(p.kind)] = p.factor;
-    AddGuild(factors);
+    auto& c = MemberWithOneGuild(p.kind, p.factor, p.level);
     Factors high{};
     high[1] = 4; // Fmax of the swing kinds
     AddGuild(high);
-    c.Guilds[0].Level = p.level;
     c.Attributes[2] = p.wisdom;
     c.Attributes[5] = p.dexterity;
     c.MazeLevel = 30; // the skill never counts the dungeon

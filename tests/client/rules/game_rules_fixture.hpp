@@ -121,17 +121,22 @@ class GameRulesTest : public testing::Test {
             tables.ItemTable[0].Name = "Fist";
             tables.ItemCount = 1;
         }
-        tables.ItemTable.insert(tables.ItemTable.begin() + tables.ItemCount, item);
-        return tables.ItemCount++;
+        return Append(tables.ItemTable, tables.ItemCount, item);
+    }
+
+    // Adds `entry` as the last counted row, before the table's spare row.
+    template <class Entry>
+    static int Append(std::vector<Entry>& table, std::int16_t& count, const Entry& entry) {
+        table.insert(table.begin() + count, entry);
+        return count++;
     }
 
     static int AddSpell(std::int16_t number, std::int16_t worthLevel = 0) {
-        auto& spells = vx::Tables().spells;
         vx::SpellTableEntry spell;
         spell.SetIntegerAt(vx::kSpellNumberAt, number);
         spell.SetIntegerAt(vx::kSpellWorthLevelAt, worthLevel);
-        spells.SpellTable.insert(spells.SpellTable.begin() + spells.SpellCount, spell);
-        return spells.SpellCount++;
+        auto& spells = vx::Tables().spells;
+        return Append(spells.SpellTable, spells.SpellCount, spell);
     }
     static vx::SpellTableEntry& Spell(int row) {
         return vx::Tables().spells.SpellTable.at(static_cast<std::size_t>(row));
@@ -141,12 +146,11 @@ class GameRulesTest : public testing::Test {
         m.SetLongAt(at, static_cast<std::int32_t>(std::bit_cast<std::uint32_t>(v)));
     }
     static int AddMonster(std::int16_t id, std::int16_t level) {
-        auto& monsters = vx::Tables().monsters;
         vx::MonsterTableEntry m;
         m.SetIntegerAt(vx::kMonsterIdAt, id);
         m.SetIntegerAt(vx::kMonsterLevelAt, level);
-        monsters.MonsterTable.insert(monsters.MonsterTable.begin() + monsters.MonsterCount, m);
-        return monsters.MonsterCount++;
+        auto& monsters = vx::Tables().monsters;
+        return Append(monsters.MonsterTable, monsters.MonsterCount, m);
     }
     static vx::MonsterTableEntry& Monster(int row) {
         return vx::Tables().monsters.MonsterTable.at(static_cast<std::size_t>(row));
