@@ -13,6 +13,17 @@ function(vexmor_test name label)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
+    TEST_LIST ${name}_TESTS
     PROPERTIES LABELS ${label}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  # Headless whatever runs ctest: no display, no sound card, a throw-away home. Set from
+  # an include file read after discovery, since a list value cannot pass through PROPERTIES.
+  set(home ${CMAKE_BINARY_DIR}/test-home)
+  set(env_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_env.cmake)
+  file(WRITE ${env_file} "if(DEFINED ${name}_TESTS)
+  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT
+    \"QT_QPA_PLATFORM=offscreen;ALSOFT_DRIVERS=null;XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;VEXMOR_TEST_SHOTS=${CMAKE_BINARY_DIR}/test-shots\")
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_file})
 endfunction()
