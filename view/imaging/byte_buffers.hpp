@@ -11,7 +11,7 @@ namespace vxv {
 
 // Read-only view of bytes; a null pointer or a size of 0 is the empty block.
 class ByteBlock {
-public:
+  public:
     ByteBlock() = default;
     ByteBlock(const void* data, std::uint32_t size);
     explicit ByteBlock(const std::string& text);
@@ -21,13 +21,13 @@ public:
     virtual std::uint32_t Size() const { return size_; }
     virtual std::string ToString() const;
 
-private:
+  private:
     const std::uint8_t* data_ = nullptr;
     std::uint32_t size_ = 0;
 };
 
 class WritableBytes : public ByteBlock {
-public:
+  public:
     virtual std::uint8_t* MutableData() = 0;
     virtual void SetLength(std::uint32_t n) = 0;
     virtual void AppendBlock(const ByteBlock& block) { Append(block.Data(), block.Size()); }
@@ -40,7 +40,7 @@ public:
 // The caller's memory of a fixed capacity: writes past it are cut without a
 // report, so the user compares Size with what it meant to write.
 class FixedByteBuffer : public WritableBytes {
-public:
+  public:
     FixedByteBuffer(void* data, std::uint32_t size, std::uint32_t capacity);
 
     const std::uint8_t* Data() const override { return data_; }
@@ -52,14 +52,14 @@ public:
     void Append(const void* data, std::uint32_t length) override;
     std::uint32_t Capacity() const { return capacity_; }
 
-private:
+  private:
     std::uint8_t* data_;
     std::uint32_t size_;
     std::uint32_t capacity_;
 };
 
 class GrowableByteBuffer : public WritableBytes {
-public:
+  public:
     const std::uint8_t* Data() const override;
     std::uint32_t Size() const override;
     std::string ToString() const override;
@@ -71,27 +71,27 @@ public:
     virtual std::vector<std::uint8_t>& Array() = 0;
     const std::vector<std::uint8_t>& Array() const { return const_cast<GrowableByteBuffer*>(this)->Array(); }
 
-private:
+  private:
     void Grow(std::size_t extra);
 };
 
 // Over a caller's array, which outlives the buffer.
 class VectorByteBuffer : public GrowableByteBuffer {
-public:
+  public:
     explicit VectorByteBuffer(std::vector<std::uint8_t>& array) : array_(&array) {}
     using GrowableByteBuffer::Array;
     std::vector<std::uint8_t>& Array() override { return *array_; }
 
-private:
+  private:
     std::vector<std::uint8_t>* array_;
 };
 
 class OwnedByteBuffer : public GrowableByteBuffer {
-public:
+  public:
     using GrowableByteBuffer::Array;
     std::vector<std::uint8_t>& Array() override { return array_; }
 
-private:
+  private:
     std::vector<std::uint8_t> array_;
 };
 
