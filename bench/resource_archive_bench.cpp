@@ -5,6 +5,8 @@
 #include "view/resources/directory_folder.hpp"
 #include "view/resources/resource_archive.hpp"
 
+#include "bench/ratio_reporter.hpp"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -12,8 +14,8 @@
 #include <fstream>
 #include <map>
 #include <random>
-#include <unistd.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -49,7 +51,8 @@ struct Fixture {
     std::vector<std::string> names;
 
     Fixture() {
-        root = std::filesystem::temp_directory_path() / ("vexmor-archive-bench-" + std::to_string(::getpid()));
+        root =
+            std::filesystem::temp_directory_path() / ("vexmor-archive-bench-" + std::to_string(::getpid()));
         folder = (root / "Textures").string();
         std::filesystem::create_directories(folder);
         std::mt19937 rng(1234);
@@ -57,8 +60,12 @@ struct Fixture {
         for (std::size_t i = 0; total < kTotalBytes; ++i) {
             const std::size_t size = std::min<std::size_t>((16u << 10) << (rng() % 6), kTotalBytes - total);
             char name[32];
-            std::snprintf(name, sizeof name, "res%04zu.%s", i, i % 3 == 0 ? "txt" : i % 3 == 1 ? "vxt" : "wav");
-            std::ofstream(std::filesystem::path(folder) / name, std::ios::binary) << MakeContents(i, size, rng);
+            std::snprintf(name, sizeof name, "res%04zu.%s", i,
+                          i % 3 == 0   ? "txt"
+                          : i % 3 == 1 ? "vxt"
+                                       : "wav");
+            std::ofstream(std::filesystem::path(folder) / name, std::ios::binary)
+                << MakeContents(i, size, rng);
             names.push_back(name);
             total += size;
         }
@@ -78,8 +85,7 @@ Fixture& Data() {
     return fixture;
 }
 
-template <class Folder>
-void ReadEverything(benchmark::State& state) {
+template <class Folder> void ReadEverything(benchmark::State& state) {
     Fixture& data = Data();
     std::size_t bytes = 0;
     for (auto _ : state) {
@@ -108,23 +114,12 @@ void BM_ArchiveEntries(benchmark::State& state) {
 }
 BENCHMARK(BM_ArchiveEntries)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Keeps each benchmark's time so the ratio can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     Data();
-    RatioReporter reporter;
+    vxbench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto plain = reporter.times.find("BM_PlainFiles/real_time");
     const auto archive = reporter.times.find("BM_ArchiveEntries/real_time");

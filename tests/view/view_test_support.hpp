@@ -15,7 +15,7 @@ namespace vxvtest {
 
 // Collects the library's error boxes for the lifetime of the object.
 class ErrorBoxCollector {
-public:
+  public:
     ErrorBoxCollector() {
         vxv::SetErrorBoxSink([this](const std::string& text, const std::string& caption) {
             texts.push_back(text);
@@ -53,7 +53,7 @@ inline std::string ReadFileText(const std::filesystem::path& path) {
 
 // Little-endian bytes for golden files.
 class ByteBuilder {
-public:
+  public:
     ByteBuilder& U16(std::uint16_t v) {
         for (int i = 0; i < 2; ++i)
             bytes_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
@@ -81,7 +81,7 @@ public:
     Bytes& bytes() { return bytes_; }
     operator Bytes() const { return bytes_; }
 
-private:
+  private:
     Bytes bytes_;
 };
 

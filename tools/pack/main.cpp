@@ -11,11 +11,10 @@
 namespace {
 
 int Usage() {
-    std::fprintf(stderr,
-                 "usage: vexmor-pack pack <folder>      pack the folder's files into <folder>.VXI\n"
-                 "       vexmor-pack archive <folder>   pack the folder's files into <folder>.VXR\n"
-                 "       vexmor-pack list <file>        list a .VXI, .VXR or .RES file\n"
-                 "       vexmor-pack unpack <folder>    unpack <folder>.VXI into the folder\n");
+    std::fprintf(stderr, "usage: vexmor-pack pack <folder>      pack the folder's files into <folder>.VXI\n"
+                         "       vexmor-pack archive <folder>   pack the folder's files into <folder>.VXR\n"
+                         "       vexmor-pack list <file>        list a .VXI, .VXR or .RES file\n"
+                         "       vexmor-pack unpack <folder>    unpack <folder>.VXI into the folder\n");
     return 2;
 }
 
@@ -40,6 +39,7 @@ int main(int argc, char** argv) {
     if (argc != 3) return Usage();
     const std::string command = argv[1];
     std::string path = argv[2];
+    vxv::PathRemoveBackslash(path); // "Folder/" names the folder, not a file inside it
     int errors = 0;
     vxv::SetErrorBoxSink([&](const std::string& text, const std::string&) {
         ++errors;

@@ -17,7 +17,7 @@ struct ViewCallbacks {
 };
 
 class DungeonView : public RefCounted {
-public:
+  public:
     ViewCallbacks callbacks;
 };
 

@@ -48,8 +48,10 @@ bool ErrorBox(const std::string& text) {
     const std::string& caption = Library().caption;
     const std::string shown = caption.empty() ? std::string("Error") : caption;
     try {
-        if (state.sink) state.sink(text, shown);
-        else DefaultSink(text, shown);
+        if (state.sink)
+            state.sink(text, shown);
+        else
+            DefaultSink(text, shown);
     } catch (...) {
         // A failing sink must not carry an exception through the C exports.
     }

@@ -81,8 +81,10 @@ void FrameClock::Tick(float rate) {
     if (elapsed >= 500) {
         const float raw = static_cast<float>(windowFrames_) * 1000.0f / static_cast<float>(elapsed);
         // A short window that is not ten times faster than the last one is averaged with it.
-        if (elapsed <= 2000 && !(raw * 0.1f > previousRaw_)) frameRate_ = (previousRaw_ + raw) * 0.5f;
-        else frameRate_ = raw;
+        if (elapsed <= 2000 && !(raw * 0.1f > previousRaw_))
+            frameRate_ = (previousRaw_ + raw) * 0.5f;
+        else
+            frameRate_ = raw;
         previousRaw_ = raw;
         windowStart_ = now;
         windowFrames_ = 0;

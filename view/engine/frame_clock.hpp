@@ -23,7 +23,7 @@ using TimerCallback = void (*)(std::uintptr_t user);
 
 // A timer of game time. Period above 0 repeats, 0 fires at every tick, below 0 once.
 class FrameTimer : public RefCounted {
-public:
+  public:
     virtual void Restart(float period);
     virtual void ChangePeriod(float period);
     virtual void Stop();
@@ -32,12 +32,12 @@ public:
     float Delay() const { return delay_; }
     float Period() const { return period_; }
 
-private:
+  private:
     friend class FrameClock;
     FrameTimer(FrameClock& clock, TimerCallback callback, float period, std::uintptr_t user);
 
     FrameClock* clock_;
-    float delay_;  // seconds after the timer before it in the list
+    float delay_; // seconds after the timer before it in the list
     float period_;
     TimerCallback callback_;
     std::uintptr_t user_;
@@ -45,7 +45,7 @@ private:
 };
 
 class FrameClock {
-public:
+  public:
     static constexpr float kMinStep = 0.0001f;
     static constexpr float kMaxStep = 0.25f;
     static constexpr std::uint32_t kMinFrameGapMs = 5;
@@ -68,7 +68,7 @@ public:
     // As at load: no timers, no frames, game time 0. The installed clock stays.
     void Reset();
 
-private:
+  private:
     friend class FrameTimer;
     std::uint32_t Now() const { return clock_.now(); }
     void Enter(RefHandle<FrameTimer> timer);

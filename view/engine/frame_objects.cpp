@@ -66,11 +66,16 @@ void FrameObject::Register() {
 
 void FrameObject::Unplace() {
     FrameObjectRegistry& r = FrameObjects();
-    if (!IsActive()) Erase(r.inactive_, this);
-    else if (interval_ > 0) Erase(r.timed_, this);
-    else if (interval_ == kEveryPass) Erase(r.everyPass_.items, this);
-    else if (interval_ == 0) Erase(r.zero_.items, this);
-    else if (r.dormant_ > 0) --r.dormant_;
+    if (!IsActive())
+        Erase(r.inactive_, this);
+    else if (interval_ > 0)
+        Erase(r.timed_, this);
+    else if (interval_ == kEveryPass)
+        Erase(r.everyPass_.items, this);
+    else if (interval_ == 0)
+        Erase(r.zero_.items, this);
+    else if (r.dormant_ > 0)
+        --r.dormant_;
 }
 
 // A retired object is in no list and stays there: registering it again would
@@ -115,8 +120,10 @@ void FrameObject::SetInterval(float seconds) {
 }
 
 void FrameObject::SetRescheduleFromUpdateTime(bool on) {
-    if (on) flags_ |= kFromUpdateTime;
-    else flags_ &= ~kFromUpdateTime;
+    if (on)
+        flags_ |= kFromUpdateTime;
+    else
+        flags_ &= ~kFromUpdateTime;
 }
 
 void UpdateOne(FrameObject& o, UpdateKind kind, float now) {

@@ -15,10 +15,11 @@ namespace vxv {
 enum class UpdateKind { Regular = 0, Teardown = 1, Forced = 2 };
 
 class FrameObject : public RefCounted {
-public:
+  public:
     static constexpr std::uint32_t kLiveMask = 0x1FFFFFFF;
     static constexpr std::uint32_t kActive = 0x20000000;
-    static constexpr std::uint32_t kFromUpdateTime = 0x80000000; // reschedule from the update, not the due time
+    static constexpr std::uint32_t kFromUpdateTime =
+        0x80000000; // reschedule from the update, not the due time
     static constexpr float kEveryPass = -1.0f;
     static constexpr float kDormant = -2.0f;
 
@@ -45,7 +46,7 @@ public:
     float LastUpdateTime() const { return lastUpdate_; }
     float NextDueTime() const { return nextDue_; }
 
-private:
+  private:
     friend class FrameObjectRegistry;
     friend void UpdateOne(FrameObject& object, UpdateKind kind, float now);
     void Register();
@@ -60,7 +61,7 @@ private:
 void UpdateOne(FrameObject& object, UpdateKind kind, float now);
 
 class FrameObjectRegistry {
-public:
+  public:
     // Empties the lists and registers the regular pass as a frame timer.
     void SetUp();
     void UpdatePass(bool regular);
@@ -73,14 +74,16 @@ public:
     std::size_t InactiveCount() const { return inactive_.size(); }
     std::size_t DormantCount() const { return dormant_; }
 
-private:
+  private:
     friend class FrameObject;
     struct PassList {
         std::vector<FrameObject*> items;
         bool sorted = true;
     };
     void RunPassList(PassList& list, UpdateKind kind, float now);
-    std::size_t TotalSize() const { return timed_.size() + everyPass_.items.size() + zero_.items.size() + inactive_.size(); }
+    std::size_t TotalSize() const {
+        return timed_.size() + everyPass_.items.size() + zero_.items.size() + inactive_.size();
+    }
 
     std::vector<FrameObject*> timed_; // insertion order
     PassList everyPass_;

@@ -25,7 +25,7 @@ enum class HandleKind : std::uint8_t {
 };
 
 class HandleTable {
-public:
+  public:
     static constexpr unsigned kSlotBits = 20;
     static constexpr std::uint32_t kMaxSlots = (1u << kSlotBits) - 1;
     static constexpr std::uint32_t kGenerationMask = 0x7FF; // handles stay positive as Long
@@ -35,15 +35,14 @@ public:
     std::uint32_t Issue(RefCounted& object, HandleKind kind);
     // The live object of that kind behind the handle, or null.
     RefCounted* Resolve(std::uint32_t handle, HandleKind kind) const;
-    template <class T>
-    T* Resolve(std::uint32_t handle, HandleKind kind) const {
+    template <class T> T* Resolve(std::uint32_t handle, HandleKind kind) const {
         return static_cast<T*>(Resolve(handle, kind));
     }
     // Ends the handle; later uses of it are refused. False for a stale handle.
     bool Revoke(std::uint32_t handle);
     std::size_t LiveCount() const { return live_; }
 
-private:
+  private:
     struct Slot {
         RefCounted* object = nullptr;
         std::uint16_t generation = 1;

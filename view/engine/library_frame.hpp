@@ -13,15 +13,15 @@
 namespace vxv {
 
 struct LibraryState {
-    std::int32_t initCount = 0;   // LibraryInit calls not yet matched by LibraryRelease
-    std::string moduleFolder;     // the executable's folder, with a trailing separator
-    std::string caption;          // caption of every error box
-    bool releaseAtExit = false;   // the first init asked for one more release at unload
-    bool quit = false;            // set by PostQuitEvent, never cleared
+    std::int32_t initCount = 0; // LibraryInit calls not yet matched by LibraryRelease
+    std::string moduleFolder;   // the executable's folder, with a trailing separator
+    std::string caption;        // caption of every error box
+    bool releaseAtExit = false; // the first init asked for one more release at unload
+    bool quit = false;          // set by PostQuitEvent, never cleared
     bool preInitialised = false;
-    bool fullScreen = false;      // requested full screen, read at driver start
+    bool fullScreen = false; // requested full screen, read at driver start
     std::string driverName = "GraphOGL";
-    RefHandle<DungeonView> view;  // the one view, or none
+    RefHandle<DungeonView> view; // the one view, or none
 };
 
 LibraryState& Library();
@@ -42,8 +42,7 @@ void SeedLibraryRandom(std::uint32_t seed);
 void ResetLibraryState();
 
 // Runs an export's body; an exception never crosses the C boundary.
-template <class F>
-int GuardExport(F&& body) noexcept {
+template <class F> int GuardExport(F&& body) noexcept {
     try {
         return body();
     } catch (const std::exception& e) {

@@ -8,7 +8,7 @@
 namespace vxv {
 
 class RefCounted {
-public:
+  public:
     RefCounted() = default;
     RefCounted(const RefCounted&) = delete;
     RefCounted& operator=(const RefCounted&) = delete;
@@ -22,15 +22,14 @@ public:
     // The 32-bit handle the client holds for this object, 0 when none was issued.
     std::uint32_t BoundaryHandle() const noexcept { return handle_; }
 
-private:
+  private:
     friend class HandleTable;
     std::int32_t refs_ = 0;
     std::uint32_t handle_ = 0;
 };
 
-template <class T>
-class RefHandle {
-public:
+template <class T> class RefHandle {
+  public:
     RefHandle() noexcept = default;
     RefHandle(std::nullptr_t) noexcept {}
     explicit RefHandle(T* p) noexcept : p_(p) {
@@ -38,10 +37,8 @@ public:
     }
     RefHandle(const RefHandle& o) noexcept : RefHandle(o.p_) {}
     RefHandle(RefHandle&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
-    template <class U>
-    RefHandle(const RefHandle<U>& o) noexcept : RefHandle(static_cast<T*>(o.get())) {}
-    template <class U>
-    RefHandle(RefHandle<U>&& o) noexcept : p_(o.detach()) {}
+    template <class U> RefHandle(const RefHandle<U>& o) noexcept : RefHandle(static_cast<T*>(o.get())) {}
+    template <class U> RefHandle(RefHandle<U>&& o) noexcept : p_(o.detach()) {}
     ~RefHandle() { reset(); }
 
     RefHandle& operator=(RefHandle o) noexcept {
@@ -61,12 +58,11 @@ public:
 
     friend bool operator==(const RefHandle& a, const RefHandle& b) noexcept { return a.p_ == b.p_; }
 
-private:
+  private:
     T* p_ = nullptr;
 };
 
-template <class T, class... Args>
-RefHandle<T> MakeRef(Args&&... args) {
+template <class T, class... Args> RefHandle<T> MakeRef(Args&&... args) {
     return RefHandle<T>(new T(std::forward<Args>(args)...));
 }
 

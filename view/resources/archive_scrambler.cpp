@@ -17,14 +17,14 @@ constexpr std::uint32_t kIndexStep = 0x9E37u;
 
 // A small linear congruential generator of the table's own.
 class TableGenerator {
-public:
+  public:
     explicit TableGenerator(std::uint32_t seed) : state_(seed) {}
     std::uint32_t Next() {
         state_ = state_ * 1103515245u + 12345u;
         return (state_ >> 16) & 0x7FFFu;
     }
 
-private:
+  private:
     std::uint32_t state_;
 };
 

@@ -19,12 +19,12 @@ void NameScrambler(std::string& name);
 std::uint32_t ArchiveKeyHash(std::string_view bytes, std::uint32_t seed);
 
 class ScrambleTable {
-public:
+  public:
     static constexpr std::size_t kSize = 4096;
     explicit ScrambleTable(std::uint32_t key);
     std::uint8_t operator[](std::size_t i) const { return bytes_[i & (kSize - 1)]; }
 
-private:
+  private:
     std::array<std::uint8_t, kSize> bytes_;
 };
 

@@ -11,7 +11,7 @@
 namespace vxv {
 
 class ByteSource : public RefCounted {
-public:
+  public:
     // Copies length bytes from offset; false when the range is not all there.
     virtual bool ReadAt(std::uint32_t offset, void* destination, std::uint32_t length) = 0;
     // A source over a sub-range, put into `window`.
@@ -23,7 +23,7 @@ public:
 };
 
 class MemoryByteSource : public ByteSource {
-public:
+  public:
     MemoryByteSource() = default;
     explicit MemoryByteSource(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
     // The whole file, or a range of it; an unreadable file gives an empty source.
@@ -37,13 +37,13 @@ public:
     bool IsOpen() const override { return !bytes_.empty(); }
     std::vector<std::uint8_t>& Array() { return bytes_; }
 
-private:
+  private:
     std::vector<std::uint8_t> bytes_;
 };
 
 // Reads a file on demand; keeps it open as long as the source lives.
 class FileByteSource : public ByteSource {
-public:
+  public:
     explicit FileByteSource(const std::string& path);
     ~FileByteSource() override;
 
@@ -52,7 +52,7 @@ public:
     std::uint32_t GetSize() const override { return size_; }
     bool IsOpen() const override { return fd_ >= 0 && size_ != 0; }
 
-private:
+  private:
     int fd_ = -1;
     std::uint32_t size_ = 0;
 };
@@ -60,7 +60,7 @@ private:
 // A window on another source's bytes; it holds its parent, so it may outlive the
 // handle it came from.
 class ByteWindow : public ByteSource {
-public:
+  public:
     ByteWindow(RefHandle<ByteSource> parent, const std::uint8_t* first, std::uint32_t length)
         : parent_(std::move(parent)), first_(first), length_(length) {}
     ByteWindow(const std::uint8_t* first, std::uint32_t length) : first_(first), length_(length) {}
@@ -70,14 +70,14 @@ public:
     const std::uint8_t* GetData() const override { return first_; }
     bool IsOpen() const override { return first_ && length_ != 0; }
 
-private:
+  private:
     RefHandle<ByteSource> parent_;
     const std::uint8_t* first_;
     std::uint32_t length_;
 };
 
 class ByteSink : public RefCounted {
-public:
+  public:
     virtual bool WriteAt(std::uint32_t offset, const void* data, std::uint32_t length) = 0;
     virtual void Reserve(std::uint32_t) {}
     virtual void SetSize(std::uint32_t size) = 0;
@@ -89,7 +89,7 @@ public:
 };
 
 class MemoryByteSink : public ByteSink {
-public:
+  public:
     bool WriteAt(std::uint32_t offset, const void* data, std::uint32_t length) override;
     void Reserve(std::uint32_t size) override { bytes_.reserve(size); }
     void SetSize(std::uint32_t size) override { bytes_.resize(size, 0); }
@@ -97,13 +97,13 @@ public:
     const std::uint8_t* GetData() const override { return bytes_.data(); }
     std::vector<std::uint8_t>& Array() { return bytes_; }
 
-private:
+  private:
     std::vector<std::uint8_t> bytes_;
 };
 
 // An output file, opened for reading and writing, created when missing.
 class ofilebuffer : public ByteSink {
-public:
+  public:
     ofilebuffer(const std::string& path, bool truncate);
     ~ofilebuffer() override;
 
@@ -113,7 +113,7 @@ public:
     std::uint32_t GetSize() const override;
     bool IsOpen() const override { return fd_ >= 0; }
 
-private:
+  private:
     int fd_ = -1;
 };
 

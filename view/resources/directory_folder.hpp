@@ -7,7 +7,7 @@
 namespace vxv {
 
 class DirectoryFolder : public ResourceFolder {
-public:
+  public:
     explicit DirectoryFolder(const std::string& path) : ResourceFolder(path) {}
 
     // Creates the directory (last level only) when it is missing.
@@ -22,7 +22,7 @@ public:
     bool RenameFile(const std::string& oldName, const std::string& newName) override;
     bool RemoveFile(const std::string& name) override;
 
-private:
+  private:
     std::string FileOf(const std::string& name) const;
 };
 

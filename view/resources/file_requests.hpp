@@ -10,7 +10,7 @@
 namespace vxv {
 
 class FileRequest : public RefCounted {
-public:
+  public:
     FileRequest(RefHandle<ResourceFolder> folder, std::string name)
         : folder_(std::move(folder)), name_(std::move(name)) {}
 
@@ -18,29 +18,29 @@ public:
     const std::string& Name() const { return name_; }
     int State() const { return state_; }
 
-protected:
+  protected:
     RefHandle<ResourceFolder> folder_;
     std::string name_;
     int state_ = 0; // 5 once the contents were read
 };
 
 class AsyncFileLoad : public FileRequest {
-public:
+  public:
     using FileRequest::FileRequest;
     // The file's contents; read on the first call (a failed read is tried again).
     RefHandle<ByteSource> GetReader();
 
-private:
+  private:
     RefHandle<ByteSource> source_;
 };
 
 class FileSaveRequest : public FileRequest {
-public:
+  public:
     using FileRequest::FileRequest;
     ~FileSaveRequest() override; // commits the buffer into the folder
     RefHandle<ByteSink> GetBuffer();
 
-private:
+  private:
     RefHandle<ByteSink> buffer_;
 };
 

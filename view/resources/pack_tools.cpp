@@ -16,7 +16,8 @@ struct PackMessages {
     const char* destinationFailed;
 };
 
-int CopyFolder(RefHandle<ResourceFolder> source, RefHandle<ResourceFolder> destination, const PackMessages& m) {
+int CopyFolder(RefHandle<ResourceFolder> source, RefHandle<ResourceFolder> destination,
+               const PackMessages& m) {
     if (!source->Open()) return ErrorBox(m.sourceFailed);
     if (!destination->Open()) return ErrorBox(m.destinationFailed);
     std::vector<std::string> names;

@@ -25,7 +25,7 @@ std::uint32_t EntryFixedSize(PackedFormat f) {
 
 // Reads at a running offset; the first failure is kept with its offset.
 class DirectoryCursor {
-public:
+  public:
     DirectoryCursor(ByteSource& file, std::uint32_t position) : file_(file), pos_(position) {}
 
     std::uint32_t Position() const { return pos_; }
@@ -34,11 +34,14 @@ public:
     bool U32(std::uint32_t& v, const char* what) {
         std::uint8_t b[4];
         if (!Read(b, 4, what)) return false;
-        v = std::uint32_t{b[0]} | std::uint32_t{b[1]} << 8 | std::uint32_t{b[2]} << 16 | std::uint32_t{b[3]} << 24;
+        v = std::uint32_t{b[0]} | std::uint32_t{b[1]} << 8 | std::uint32_t{b[2]} << 16 |
+            std::uint32_t{b[3]} << 24;
         return true;
     }
     bool Text(std::string& s, std::uint32_t n, const char* what) {
-        if (n > Left()) return Fail(FormatString("%s of %u bytes at offset %u runs past the end of the file", what, n, pos_));
+        if (n > Left())
+            return Fail(
+                FormatString("%s of %u bytes at offset %u runs past the end of the file", what, n, pos_));
         s.resize(n);
         return Read(s.data(), n, what);
     }
@@ -48,7 +51,7 @@ public:
     }
     const std::string& Problem() const { return problem_; }
 
-private:
+  private:
     bool Read(void* p, std::uint32_t n, const char* what) {
         if (n > Left() || !file_.ReadAt(pos_, p, n))
             return Fail(FormatString("%s at offset %u runs past the end of the file", what, pos_));
@@ -78,7 +81,8 @@ bool CheckOverlaps(const PackedDirectory& d, DirectoryCursor& cursor) {
         if (e.size) ranges.push_back({e.offset, e.size});
     for (const auto& b : d.freeList)
         if (b.size) ranges.push_back({b.offset, b.size});
-    std::sort(ranges.begin(), ranges.end(), [](const Range& a, const Range& b) { return a.offset < b.offset; });
+    std::sort(ranges.begin(), ranges.end(),
+              [](const Range& a, const Range& b) { return a.offset < b.offset; });
     for (std::size_t i = 1; i < ranges.size(); ++i)
         if (std::uint64_t{ranges[i - 1].offset} + ranges[i - 1].size > ranges[i].offset)
             return cursor.Fail(FormatString("stored ranges overlap at offset %u", ranges[i].offset));
@@ -123,7 +127,8 @@ DirectoryReadResult ReadPackedDirectory(ByteSource& file, PackedFormat format, P
         return failed();
     }
     if (dataEnd > fileSize) {
-        cursor.Fail(FormatString("directory offset %u lies past the end of the file (%u bytes)", dataEnd, fileSize));
+        cursor.Fail(
+            FormatString("directory offset %u lies past the end of the file (%u bytes)", dataEnd, fileSize));
         return failed();
     }
     directory.dataEnd = dataEnd;
@@ -148,7 +153,8 @@ DirectoryReadResult ReadPackedDirectory(ByteSource& file, PackedFormat format, P
         const std::uint32_t at = dir.Position();
         if (!dir.U32(length, "an entry's name length")) break;
         if (std::uint64_t{length} + fixed - 4 > dir.Left()) {
-            dir.Fail(FormatString("an entry name of %u bytes at offset %u runs past the end of the file", length, at));
+            dir.Fail(FormatString("an entry name of %u bytes at offset %u runs past the end of the file",
+                                  length, at));
             break;
         }
         if (!dir.Text(name, length, "an entry name") || !dir.U32(e.offset, "an entry offset") ||
@@ -162,13 +168,14 @@ DirectoryReadResult ReadPackedDirectory(ByteSource& file, PackedFormat format, P
         }
         PathToLower(name);
         if (!InDataArea(e.offset, e.size, dataEnd)) {
-            dir.Fail(FormatString("the entry at offset %u claims bytes %u to %u outside the data area (12 to %u)",
-                                  at, e.offset, e.offset + e.size, dataEnd));
+            dir.Fail(
+                FormatString("the entry at offset %u claims bytes %u to %u outside the data area (12 to %u)",
+                             at, e.offset, e.offset + e.size, dataEnd));
             break;
         }
         if (format == PackedFormat::Archive && !PlausibleFullSize(e.size, e.fullSize)) {
-            dir.Fail(FormatString("the entry at offset %u claims %u bytes from %u stored bytes", at, e.fullSize,
-                                  e.size));
+            dir.Fail(FormatString("the entry at offset %u claims %u bytes from %u stored bytes", at,
+                                  e.fullSize, e.size));
             break;
         }
         directory.entries[name] = e; // a name listed twice keeps its last values
@@ -180,8 +187,9 @@ DirectoryReadResult ReadPackedDirectory(ByteSource& file, PackedFormat format, P
             const std::uint32_t at = dir.Position();
             if (!dir.U32(b.offset, "a free block offset") || !dir.U32(b.size, "a free block size")) break;
             if (!InDataArea(b.offset, b.size, dataEnd)) {
-                dir.Fail(FormatString("the free block at offset %u claims bytes %u to %u outside the data area",
-                                      at, b.offset, b.offset + b.size));
+                dir.Fail(
+                    FormatString("the free block at offset %u claims bytes %u to %u outside the data area",
+                                 at, b.offset, b.offset + b.size));
                 break;
             }
         }

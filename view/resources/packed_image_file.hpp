@@ -7,7 +7,7 @@
 namespace vxv {
 
 class PackedImageFile : public PackedStore {
-public:
+  public:
     // ".VXI" is added to a path without extension; the disk is not touched yet.
     explicit PackedImageFile(const std::string& path) : PackedStore(path, PackedFormat::ImageFile, ".VXI") {}
 

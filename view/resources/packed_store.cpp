@@ -135,8 +135,10 @@ bool PackedStore::RemoveFile(const std::string& name) {
     const PackedEntry* e = stored ? Find(*stored) : nullptr;
     if (!e) return false;
     dirty_ = true;
-    if (std::uint64_t{e->offset} + e->size == dir_.dataEnd) dir_.dataEnd = e->offset;
-    else dir_.freeList.push_back({e->offset, e->size}); // adjacent gaps are not merged
+    if (std::uint64_t{e->offset} + e->size == dir_.dataEnd)
+        dir_.dataEnd = e->offset;
+    else
+        dir_.freeList.push_back({e->offset, e->size}); // adjacent gaps are not merged
     dir_.entries.erase(*stored);
     return true;
 }
@@ -169,7 +171,8 @@ bool PackedStore::EnsureWorkFile() {
     if (lost_) return false;
     const std::string target = ResolveExistingPath(path_);
     struct stat existing;
-    if (::stat(target.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) return false; // a folder of that name
+    if (::stat(target.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode))
+        return false; // a folder of that name
     const int fd = CreateTemporaryBeside(target, workPath_);
     if (fd < 0) {
         workPath_.clear();
@@ -209,7 +212,8 @@ RefHandle<MemoryByteSource> PackedStore::ReadRange(std::uint32_t offset, std::ui
     if (workFd_ < 0) return MemoryByteSource::FromFileRange(path_, offset, n);
     RefHandle<MemoryByteSource> source = MakeRef<MemoryByteSource>();
     struct stat st;
-    if (n == 0 || ::fstat(workFd_, &st) != 0 || std::uint64_t{offset} + n > static_cast<std::uint64_t>(st.st_size))
+    if (n == 0 || ::fstat(workFd_, &st) != 0 ||
+        std::uint64_t{offset} + n > static_cast<std::uint64_t>(st.st_size))
         return source;
     source->Array().resize(n);
     if (!ReadFully(workFd_, offset, source->Array().data(), n)) source->Array().clear();
@@ -221,14 +225,16 @@ bool PackedStore::Flush() {
     // A file that cannot be written is left as it was.
     if (!EnsureWorkFile()) return false;
     for (auto i = dir_.freeList.size(); i-- > 0;)
-        if (dir_.freeList[i].offset >= dir_.dataEnd) dir_.freeList.erase(dir_.freeList.begin() + static_cast<long>(i));
+        if (dir_.freeList[i].offset >= dir_.dataEnd)
+            dir_.freeList.erase(dir_.freeList.begin() + static_cast<long>(i));
     const auto header = EncodePackedHeader(format_, dir_.dataEnd);
     const auto tail = EncodePackedDirectory(format_, dir_);
     const std::string target = ResolveExistingPath(path_);
-    const bool ok = WriteFully(workFd_, 0, header.data(), header.size()) &&
-                    WriteFully(workFd_, dir_.dataEnd, tail.data(), tail.size()) &&
-                    ::ftruncate(workFd_, static_cast<off_t>(std::uint64_t{dir_.dataEnd} + tail.size())) == 0 &&
-                    ::fsync(workFd_) == 0 && ::rename(workPath_.c_str(), target.c_str()) == 0;
+    const bool ok =
+        WriteFully(workFd_, 0, header.data(), header.size()) &&
+        WriteFully(workFd_, dir_.dataEnd, tail.data(), tail.size()) &&
+        ::ftruncate(workFd_, static_cast<off_t>(std::uint64_t{dir_.dataEnd} + tail.size())) == 0 &&
+        ::fsync(workFd_) == 0 && ::rename(workPath_.c_str(), target.c_str()) == 0;
     if (!ok) {
         SysterAdozeBox("ofilebuffer: WriteFile:", errno);
         DropWorkFile();

@@ -14,7 +14,7 @@
 namespace vxv {
 
 class PackedStore : public ResourceFolder {
-public:
+  public:
     ~PackedStore() override;
 
     bool Open() override;
@@ -34,7 +34,7 @@ public:
     bool IsDirty() const { return dirty_; }
     const PackedDirectory& Directory() const { return dir_; }
 
-protected:
+  protected:
     PackedStore(const std::string& path, PackedFormat format, const char* defaultExtension);
 
     // The lower-case form of an acceptable (bare) name.
@@ -50,7 +50,7 @@ protected:
     // An archive re-keys an entry's bytes for its new name; an image file has nothing to do.
     virtual bool MoveContents(const std::string&, const std::string&, const PackedEntry&) { return true; }
 
-private:
+  private:
     bool EnsureWorkFile();
     void DropWorkFile();
 

@@ -58,8 +58,8 @@ std::vector<std::string> FolderEntries(const std::string& folder, bool withDots)
 } // namespace
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return AsciiUpper(x) == AsciiUpper(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return AsciiUpper(x) == AsciiUpper(y); });
 }
 
 PathParts SplitPath(std::string_view path) {
@@ -234,8 +234,8 @@ bool WildcardMatch(std::string_view pattern, std::string_view text) {
 
 bool PathMatches(std::string_view pattern, std::string_view name) {
     const PathParts p = SplitPath(pattern), q = SplitPath(name);
-    return WildcardMatch(p.name, q.name) && WildcardMatch(p.extension.empty() ? ".*" : p.extension,
-                                                          q.extension.empty() ? "." : q.extension);
+    return WildcardMatch(p.name, q.name) &&
+           WildcardMatch(p.extension.empty() ? ".*" : p.extension, q.extension.empty() ? "." : q.extension);
 }
 
 bool PathFindFiles(std::string_view pattern, std::vector<std::string>& names, bool directories) {
@@ -245,7 +245,7 @@ bool PathFindFiles(std::string_view pattern, std::vector<std::string>& names, bo
     for (const auto& entry : FolderEntries(where, true)) {
         struct stat st;
         if (!Exists(where + (where.empty() || where.back() == '/' ? "" : "/") + entry, &st)) continue;
-        if (S_ISDIR(st.st_mode) != directories) continue;
+        if (directories ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode)) continue;
         if (!PathMatches(filePattern, entry)) continue;
         names.push_back(folder + entry);
     }
@@ -292,7 +292,7 @@ std::string ResolveExistingPath(std::string_view path) {
 
 bool PathFileExists(std::string_view path) {
     struct stat st;
-    return !path.empty() && Exists(ResolveExistingPath(path), &st) && !S_ISDIR(st.st_mode);
+    return !path.empty() && Exists(ResolveExistingPath(path), &st) && S_ISREG(st.st_mode);
 }
 
 bool PathDirectoryExists(std::string_view path) {

@@ -15,7 +15,7 @@ struct Section {
 };
 
 class PeReader {
-public:
+  public:
     PeReader(ByteSource& file, std::string& problem) : file_(file), problem_(problem) {}
 
     bool U16(std::uint32_t at, std::uint32_t& v) {
@@ -27,7 +27,8 @@ public:
     bool U32(std::uint32_t at, std::uint32_t& v) {
         std::uint8_t b[4];
         if (!Read(at, b, 4)) return false;
-        v = std::uint32_t{b[0]} | std::uint32_t{b[1]} << 8 | std::uint32_t{b[2]} << 16 | std::uint32_t{b[3]} << 24;
+        v = std::uint32_t{b[0]} | std::uint32_t{b[1]} << 8 | std::uint32_t{b[2]} << 16 |
+            std::uint32_t{b[3]} << 24;
         return true;
     }
     bool Fail(const std::string& text) {
@@ -35,7 +36,7 @@ public:
         return false;
     }
 
-private:
+  private:
     bool Read(std::uint32_t at, void* p, std::uint32_t n) {
         if (std::uint64_t{at} + n > file_.GetSize() || !file_.ReadAt(at, p, n))
             return Fail(FormatString("read of %u bytes at offset %u runs past the end of the file", n, at));
@@ -47,7 +48,7 @@ private:
 };
 
 class ResourceTree {
-public:
+  public:
     ResourceTree(PeReader& in, std::vector<Section> sections, std::uint32_t rootRva, std::uint32_t size)
         : in_(in), sections_(std::move(sections)), rootRva_(rootRva), size_(size) {}
 
@@ -75,12 +76,14 @@ public:
     };
     bool Directory(std::uint32_t offset, std::vector<Entry>& entries) {
         std::uint32_t at = 0, named = 0, numbered = 0;
-        if (!TreeOffset(offset, 16, at) || !in_.U16(at + 12, named) || !in_.U16(at + 14, numbered)) return false;
+        if (!TreeOffset(offset, 16, at) || !in_.U16(at + 12, named) || !in_.U16(at + 14, numbered))
+            return false;
         const std::uint32_t count = named + numbered;
         if (!TreeOffset(offset + 16, count * 8, at)) return false;
         entries.resize(count);
         for (std::uint32_t i = 0; i < count; ++i)
-            if (!in_.U32(at + 8 * i, entries[i].name) || !in_.U32(at + 8 * i + 4, entries[i].target)) return false;
+            if (!in_.U32(at + 8 * i, entries[i].name) || !in_.U32(at + 8 * i + 4, entries[i].target))
+                return false;
         return true;
     }
 
@@ -98,7 +101,7 @@ public:
         return true;
     }
 
-private:
+  private:
     PeReader& in_;
     std::vector<Section> sections_;
     std::uint32_t rootRva_, size_;
@@ -119,13 +122,18 @@ bool ReadPeRcData(ByteSource& file, std::vector<PeResource>& resources, std::str
     if (!in.U16(coff + 2, sectionCount) || !in.U16(coff + 16, optionalSize) || !in.U16(optional, magic))
         return false;
     std::uint32_t directories = 0;
-    if (magic == 0x10B) directories = 96;
-    else if (magic == 0x20B) directories = 112;
-    else return in.Fail(FormatString("unknown optional header kind %u", magic));
+    if (magic == 0x10B)
+        directories = 96;
+    else if (magic == 0x20B)
+        directories = 112;
+    else
+        return in.Fail(FormatString("unknown optional header kind %u", magic));
     std::uint32_t directoryCount = 0, resourceRva = 0, resourceSize = 0;
     if (!in.U32(optional + directories - 4, directoryCount)) return false;
-    if (directoryCount < 3 || directories + 3 * 8 > optionalSize) return in.Fail("the module has no resources");
-    if (!in.U32(optional + directories + 16, resourceRva) || !in.U32(optional + directories + 20, resourceSize))
+    if (directoryCount < 3 || directories + 3 * 8 > optionalSize)
+        return in.Fail("the module has no resources");
+    if (!in.U32(optional + directories + 16, resourceRva) ||
+        !in.U32(optional + directories + 20, resourceSize))
         return false;
     if (resourceRva == 0 || resourceSize == 0) return in.Fail("the module has no resources");
 
@@ -134,8 +142,8 @@ bool ReadPeRcData(ByteSource& file, std::vector<PeResource>& resources, std::str
     for (std::uint32_t i = 0; i < sectionCount; ++i) {
         Section& s = sections[i];
         const std::uint32_t at = table + 40 * i;
-        if (!in.U32(at + 8, s.virtualSize) || !in.U32(at + 12, s.virtualAddress) || !in.U32(at + 16, s.rawSize) ||
-            !in.U32(at + 20, s.rawOffset))
+        if (!in.U32(at + 8, s.virtualSize) || !in.U32(at + 12, s.virtualAddress) ||
+            !in.U32(at + 16, s.rawSize) || !in.U32(at + 20, s.rawOffset))
             return false;
         if (std::uint64_t{s.rawOffset} + s.rawSize > file.GetSize())
             return in.Fail(FormatString("section %u claims file bytes past the end of the file", i));
@@ -161,14 +169,16 @@ bool ReadPeRcData(ByteSource& file, std::vector<PeResource>& resources, std::str
             r.id = n.name & 0xFFFF;
             r.name = "#" + std::to_string(r.id);
         }
-        if (!(n.target & kHighBit)) return in.Fail(FormatString("resource %s has no language level", r.name.c_str()));
+        if (!(n.target & kHighBit))
+            return in.Fail(FormatString("resource %s has no language level", r.name.c_str()));
         std::vector<ResourceTree::Entry> languages;
         if (!tree.Directory(n.target & ~kHighBit, languages)) return false;
         const auto data = std::find_if(languages.begin(), languages.end(),
                                        [](const ResourceTree::Entry& e) { return !(e.target & kHighBit); });
         if (data == languages.end()) continue;
         std::uint32_t at = 0, rva = 0;
-        if (!tree.TreeOffset(data->target, 16, at) || !in.U32(at, rva) || !in.U32(at + 4, r.size)) return false;
+        if (!tree.TreeOffset(data->target, 16, at) || !in.U32(at, rva) || !in.U32(at + 4, r.size))
+            return false;
         if (r.size != 0 && !tree.FileOffset(rva, r.size, r.fileOffset)) return false;
         resources.push_back(std::move(r));
     }

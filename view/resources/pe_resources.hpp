@@ -12,7 +12,7 @@
 namespace vxv {
 
 struct PeResource {
-    std::string name;     // a string name, or "#" and the identifier in decimal digits
+    std::string name; // a string name, or "#" and the identifier in decimal digits
     bool numbered = false;
     std::uint32_t id = 0; // when numbered
     std::uint32_t fileOffset = 0;

@@ -7,7 +7,7 @@
 namespace vxv {
 
 class ResourceArchive : public PackedStore {
-public:
+  public:
     explicit ResourceArchive(const std::string& path) : PackedStore(path, PackedFormat::Archive, ".VXR") {}
 
     int GetKind() const override { return kResourceArchiveFolder; }
@@ -15,9 +15,10 @@ public:
     // Refuses empty contents: an archive holds no empty files.
     bool StoreFile(const std::string& name, const RefHandle<ByteSink>& sink) override;
 
-private:
+  private:
     // The stored bytes were scrambled under the old name's key: re-key them.
-    bool MoveContents(const std::string& oldName, const std::string& newName, const PackedEntry& entry) override;
+    bool MoveContents(const std::string& oldName, const std::string& newName,
+                      const PackedEntry& entry) override;
 };
 
 } // namespace vxv

@@ -25,6 +25,7 @@ RefHandle<AsyncFileLoad> ResourceFolder::BeginLoad(const std::string& name) {
 }
 
 RefHandle<FileSaveRequest> ResourceFolder::BeginSave(const std::string& name) {
+    if (!IsBareFileName(name)) return {};
     RemoveFile(name);
     return MakeRef<FileSaveRequest>(RefHandle<ResourceFolder>(this), name);
 }
@@ -157,9 +158,12 @@ RefHandle<ResourceFolder> OpenResourceFolder(const std::string& path) {
         }
     }
     if (!folder) {
-        if (PathExtensionIs(p, ".RES")) folder = MakeRef<ResourceDllFolder>(p);
-        else if (PathExtensionIs(p, ".VXR")) folder = MakeRef<ResourceArchive>(p);
-        else folder = MakeRef<PackedImageFile>(p);
+        if (PathExtensionIs(p, ".RES"))
+            folder = MakeRef<ResourceDllFolder>(p);
+        else if (PathExtensionIs(p, ".VXR"))
+            folder = MakeRef<ResourceArchive>(p);
+        else
+            folder = MakeRef<PackedImageFile>(p);
     }
     if (!folder->Open()) return {};
     return folder;

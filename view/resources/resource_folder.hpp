@@ -26,7 +26,7 @@ enum FolderKind : int {
 // Every store but the chain refuses a name that is not a bare file name, answering
 // false, 0 or an empty handle.
 class ResourceFolder : public RefCounted {
-public:
+  public:
     // A relative path is taken as relative to the base folder.
     explicit ResourceFolder(const std::string& path);
 
@@ -51,12 +51,12 @@ public:
     virtual bool RenameFile(const std::string& oldName, const std::string& newName) = 0;
     virtual bool RemoveFile(const std::string& name) = 0;
 
-protected:
+  protected:
     std::string path_;
 };
 
 class FolderChain : public ResourceFolder {
-public:
+  public:
     FolderChain();
 
     bool Open() override { return true; }
@@ -80,7 +80,7 @@ public:
     void Clear();
     const std::vector<RefHandle<ResourceFolder>>& Members() const { return members_; }
 
-private:
+  private:
     ResourceFolder* Reader(const std::string& name);
     ResourceFolder* Writer() const { return members_.empty() ? nullptr : members_.back().get(); }
 

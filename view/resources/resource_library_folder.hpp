@@ -9,7 +9,7 @@
 namespace vxv {
 
 class ResourceDllFolder : public ResourceFolder {
-public:
+  public:
     explicit ResourceDllFolder(const std::string& path) : ResourceFolder(path) {}
 
     bool Open() override;
@@ -23,7 +23,7 @@ public:
     bool RenameFile(const std::string&, const std::string&) override { return false; }
     bool RemoveFile(const std::string&) override { return false; }
 
-private:
+  private:
     // Names are found without regard to case; "#12" finds the resource numbered 12.
     const PeResource* Find(const std::string& name) const;
 

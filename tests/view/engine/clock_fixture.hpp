@@ -10,7 +10,7 @@
 namespace vxvtest {
 
 class FakeClockTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         vxv::Clock().Reset();
         vxv::FrameObjects().SetUp();

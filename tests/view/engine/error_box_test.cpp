@@ -11,12 +11,12 @@
 namespace {
 
 class ErrorBoxTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override { savedCaption_ = vxv::Library().caption; }
     void TearDown() override { vxv::Library().caption = savedCaption_; }
     vxvtest::ErrorBoxCollector boxes;
 
-private:
+  private:
     std::string savedCaption_;
 };
 

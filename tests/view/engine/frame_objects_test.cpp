@@ -15,7 +15,7 @@ using vxv::RefHandle;
 
 // Records its updates into a shared log.
 class Probe : public FrameObject {
-public:
+  public:
     Probe(std::string name, std::vector<std::string>& log, int priority = 0)
         : name_(std::move(name)), log_(log), priority_(priority) {}
     int Priority() const override { return priority_; }
@@ -27,14 +27,14 @@ public:
     std::function<void()> onUpdate;
     std::vector<float> elapsed_;
 
-private:
+  private:
     std::string name_;
     std::vector<std::string>& log_;
     int priority_;
 };
 
 class FrameObjectTest : public vxvtest::FakeClockTest {
-protected:
+  protected:
     // Frames 40 ms apart from 1000 ms on: game time grows by 0.04 s a frame.
     void Frames(int n) {
         for (int i = 0; i < n; ++i) {
@@ -43,11 +43,12 @@ protected:
         }
     }
     void AdvanceTo(float seconds) {
-        while (vxv::Clock().GameTime() < seconds - 1e-4) Frames(1);
+        while (vxv::Clock().GameTime() < seconds - 1e-4)
+            Frames(1);
     }
     std::vector<std::string> log;
 
-private:
+  private:
     std::uint32_t frameMs_ = 1000;
 };
 
@@ -92,7 +93,8 @@ TEST_F(FrameObjectTest, ObjectsDueTogetherAreUpdatedByPriority) {
         p->SetInterval(0.1f);
     AdvanceTo(static_cast<float>(vxv::Clock().GameTime()) + 0.12f);
     ASSERT_GE(log.size(), 3u);
-    EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + 3), (std::vector<std::string>{"low", "mid", "high"}));
+    EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + 3),
+              (std::vector<std::string>{"low", "mid", "high"}));
 }
 
 TEST_F(FrameObjectTest, ZeroListRunsLastToFirstAfterSortingByPriority) {
@@ -178,7 +180,8 @@ TEST_F(FrameObjectTest, TearDownRetiresEverything) {
     FrameObjects().TearDown();
     for (auto* p : {a.get(), b.get(), c.get()})
         EXPECT_FALSE(p->IsLive());
-    EXPECT_EQ(FrameObjects().EveryPassCount() + FrameObjects().TimedCount() + FrameObjects().InactiveCount(), 0u);
+    EXPECT_EQ(FrameObjects().EveryPassCount() + FrameObjects().TimedCount() + FrameObjects().InactiveCount(),
+              0u);
 }
 
 } // namespace

@@ -13,7 +13,7 @@ using vxv::Library;
 using vxv::Resources;
 
 class LibraryFrameTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override { vxv::ResetLibraryState(); }
     void TearDown() override { vxv::ResetLibraryState(); }
 };
@@ -37,7 +37,7 @@ TEST_F(LibraryFrameTest, PreInitMakesEmptyChainsOnce) {
     ::unsetenv("MESA_WGL_FX");
     EXPECT_EQ(VXVPreInit(), 0);
     EXPECT_EQ(Resources().textureFolders.get(), chain); // kept
-    EXPECT_EQ(vxv::LibraryCaption(), "VexmorView");   // but the caption and the environment are set again
+    EXPECT_EQ(vxv::LibraryCaption(), "VexmorView");     // but the caption and the environment are set again
     ASSERT_NE(std::getenv("MESA_WGL_FX"), nullptr);
     EXPECT_STREQ(std::getenv("MESA_WGL_FX"), "window");
     EXPECT_STREQ(std::getenv("__GL_OVERRIDE_DISPATCH"), "1");

@@ -100,7 +100,7 @@ TEST_F(ByteStreamTest, SaveToFileReplacesTheFile) {
 
 // A folder that counts its reads.
 class CountingFolder : public vxv::DirectoryFolder {
-public:
+  public:
     using DirectoryFolder::DirectoryFolder;
     RefHandle<ByteSource> OpenReader(const std::string& name) override {
         ++reads;

@@ -1,14 +1,15 @@
 #include "view/engine/vxv_exports.hpp"
 #include "view/resources/directory_folder.hpp"
 #include "view/resources/file_requests.hpp"
-#include "view/resources/path_utils.hpp"
 #include "view/resources/packed_image_file.hpp"
+#include "view/resources/path_utils.hpp"
 #include "view/resources/resource_archive.hpp"
 
 #include "tests/support/param_name.hpp"
 #include "tests/view/resources/resource_fixture.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -30,7 +31,7 @@ RefHandle<vxv::ByteSink> SinkOf(const std::string& text) {
 }
 
 class DirectoryFolderTest : public vxvtest::ResourceTest {
-protected:
+  protected:
     void SetUp() override {
         ResourceTest::SetUp();
         std::filesystem::create_directories(dir / "Textures" / "Sub");
@@ -73,12 +74,16 @@ TEST_F(DirectoryFolderTest, RefusesNamesThatAreNotBareFileNames) {
         EXPECT_FALSE(folder->StoreFile(name, SinkOf("x")));
         EXPECT_FALSE(folder->RemoveFile(name));
         EXPECT_FALSE(folder->BeginLoad(name));
+        EXPECT_FALSE(folder->BeginSave(name));
     }
     EXPECT_EQ(vxvtest::ReadFileText(dir / "outside.txt"), "secret");
 }
 
 TEST_F(DirectoryFolderTest, SubdirectoryIsNotAFileAndEmptyFileGivesNoReader) {
     EXPECT_FALSE(folder->HasFile("Sub"));
+    ASSERT_EQ(::mkfifo((dir / "Textures" / "pipe.png").c_str(), 0600), 0);
+    EXPECT_FALSE(folder->HasFile("pipe.png")); // a pipe would block the reader
+    EXPECT_FALSE(folder->OpenStreamReader("pipe.png"));
     EXPECT_TRUE(folder->HasFile("empty.bmp"));
     EXPECT_FALSE(folder->OpenReader("empty.bmp"));
     EXPECT_FALSE(folder->OpenStreamReader("empty.bmp"));
@@ -105,7 +110,7 @@ TEST_F(DirectoryFolderTest, OpenCreatesTheLastLevelOnly) {
 }
 
 class FolderChainTest : public vxvtest::ResourceTest {
-protected:
+  protected:
     void SetUp() override {
         ResourceTest::SetUp();
         std::filesystem::create_directories(dir / "General");
@@ -184,8 +189,10 @@ struct ProbeCase {
 
 void MakeEmptyStore(const std::string& path) {
     RefHandle<vxv::PackedStore> store;
-    if (vxv::PathExtensionIs(path, ".VXR")) store = MakeRef<vxv::ResourceArchive>(path);
-    else store = MakeRef<vxv::PackedImageFile>(path);
+    if (vxv::PathExtensionIs(path, ".VXR"))
+        store = MakeRef<vxv::ResourceArchive>(path);
+    else
+        store = MakeRef<vxv::PackedImageFile>(path);
     ASSERT_TRUE(store->Open());
     ASSERT_TRUE(store->Flush());
 }
@@ -195,8 +202,10 @@ class OpenResourceFolderTest : public vxvtest::ResourceTest, public testing::Wit
 TEST_P(OpenResourceFolderTest, ProbesDirectoryThenExtensions) {
     const ProbeCase& c = GetParam();
     for (const auto& f : c.files) {
-        if (f.back() == '/') std::filesystem::create_directories(dir / f);
-        else MakeEmptyStore(Path(f));
+        if (f.back() == '/')
+            std::filesystem::create_directories(dir / f);
+        else
+            MakeEmptyStore(Path(f));
     }
     auto folder = vxv::OpenResourceFolder(Path(c.asked));
     EXPECT_TRUE(boxes.texts.empty());
@@ -223,13 +232,15 @@ INSTANTIATE_TEST_SUITE_P(
     vxtest::ParamName());
 
 class FolderExportTest : public vxvtest::ResourceTest {
-protected:
+  protected:
     void SetUp() override {
         ResourceTest::SetUp();
         ASSERT_EQ(VXVPreInit(), 1);
         std::filesystem::create_directories(dir / "Textures");
     }
-    const std::vector<RefHandle<ResourceFolder>>& Textures() { return vxv::Resources().textureFolders->Members(); }
+    const std::vector<RefHandle<ResourceFolder>>& Textures() {
+        return vxv::Resources().textureFolders->Members();
+    }
 };
 
 TEST_F(FolderExportTest, SameTextMountsOnceButATrailingSeparatorMountsAgain) {

@@ -15,7 +15,7 @@ using vxvtest::Bytes;
 using vxvtest::Contents;
 
 class PackToolsTest : public vxvtest::ResourceTest {
-protected:
+  protected:
     void SetUp() override {
         ResourceTest::SetUp();
         std::filesystem::create_directories(dir / "Vexmor" / "Sub");
@@ -63,8 +63,9 @@ TEST_F(PackToolsTest, PackDirectoryMakesAFreshArchiveEachTime) {
 TEST_F(PackToolsTest, EmptyFileCannotGoIntoAnArchive) {
     vxvtest::WriteFileText(dir / "Vexmor" / "empty.txt", "");
     ASSERT_EQ(VXVPackDirectory(Path("Vexmor").c_str()), 1);
-    EXPECT_EQ(boxes.texts, (std::vector<std::string>{"Error copying empty.txt",
-                                                     "Error saving file empty.txt in folder " + Path("Vexmor.VXR")}));
+    EXPECT_EQ(boxes.texts,
+              (std::vector<std::string>{"Error copying empty.txt",
+                                        "Error saving file empty.txt in folder " + Path("Vexmor.VXR")}));
     auto archive = MakeRef<vxv::ResourceArchive>(Path("Vexmor"));
     ASSERT_TRUE(archive->Open());
     EXPECT_EQ(Entries(*archive), (std::vector<std::string>{"dungeon.vxd", "vexmoritems.vxd"}));
@@ -105,7 +106,8 @@ TEST_F(PackToolsTest, UnpackGivenTheFilesOwnNameCannotMakeTheFolder) {
 
 TEST_F(PackToolsTest, UnpackRefusesNamesThatLeaveTheFolder) {
     // A hostile packed file: its names try to climb out of the destination.
-    const std::vector<std::string> names = {"../escape.txt", "..\\escape2.txt", "c:drive.txt", "..", "ok.txt"};
+    const std::vector<std::string> names = {"../escape.txt", "..\\escape2.txt", "c:drive.txt", "..",
+                                            "ok.txt"};
     ByteBuilder b;
     b.Text(std::string("VXIv1.0\0", 8)).U32(12 + 2 * 5);
     for (std::size_t i = 0; i < names.size(); ++i)
@@ -115,7 +117,10 @@ TEST_F(PackToolsTest, UnpackRefusesNamesThatLeaveTheFolder) {
     std::vector<std::string> sorted = names;
     std::sort(sorted.begin(), sorted.end());
     for (std::size_t i = 0; i < sorted.size(); ++i)
-        b.U32(static_cast<std::uint32_t>(sorted[i].size())).Text(sorted[i]).U32(static_cast<std::uint32_t>(12 + 2 * i)).U32(2);
+        b.U32(static_cast<std::uint32_t>(sorted[i].size()))
+            .Text(sorted[i])
+            .U32(static_cast<std::uint32_t>(12 + 2 * i))
+            .U32(2);
     vxvtest::WriteFileBytes(dir / "Hostile.VXI", b);
     std::filesystem::create_directories(dir / "Hostile");
 
@@ -124,7 +129,8 @@ TEST_F(PackToolsTest, UnpackRefusesNamesThatLeaveTheFolder) {
     EXPECT_FALSE(std::filesystem::exists(dir / "escape.txt"));
     EXPECT_FALSE(std::filesystem::exists(dir / "escape2.txt"));
     EXPECT_EQ(boxes.texts.size(), 4u);
-    EXPECT_NE(std::find(boxes.texts.begin(), boxes.texts.end(), "Error writing ../escape.txt"), boxes.texts.end());
+    EXPECT_NE(std::find(boxes.texts.begin(), boxes.texts.end(), "Error writing ../escape.txt"),
+              boxes.texts.end());
 }
 
 TEST_F(PackToolsTest, SourceWithoutFilesCopiesNothingQuietly) {

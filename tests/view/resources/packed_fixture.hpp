@@ -38,9 +38,18 @@ inline Bytes GoldenImageOfThree() {
         .Text("gamma!")
         .U32(3)
         .U32(0)
-        .U32(9).Text("alpha.txt").U32(12).U32(5)
-        .U32(5).Text("b.txt").U32(17).U32(2)
-        .U32(5).Text("c.txt").U32(19).U32(6);
+        .U32(9)
+        .Text("alpha.txt")
+        .U32(12)
+        .U32(5)
+        .U32(5)
+        .Text("b.txt")
+        .U32(17)
+        .U32(2)
+        .U32(5)
+        .Text("c.txt")
+        .U32(19)
+        .U32(6);
 }
 
 } // namespace vxvtest

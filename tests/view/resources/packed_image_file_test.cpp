@@ -18,7 +18,7 @@ using vxvtest::Contents;
 using vxvtest::SinkOf;
 
 class PackedImageFileTest : public vxvtest::ResourceTest {
-protected:
+  protected:
     RefHandle<PackedImageFile> Open(const std::string& name = "Game") {
         auto image = MakeRef<PackedImageFile>(Path(name));
         EXPECT_TRUE(image->Open());
@@ -80,9 +80,16 @@ TEST_F(PackedImageFileTest, FreedGapsAreReusedAndTheLastEntryShrinksTheData) {
                                .Text("alphaDe")
                                .U32(2)
                                .U32(1)
-                               .U32(9).Text("alpha.txt").U32(12).U32(5)
-                               .U32(5).Text("d.txt").U32(17).U32(1)
-                               .U32(18).U32(1);
+                               .U32(9)
+                               .Text("alpha.txt")
+                               .U32(12)
+                               .U32(5)
+                               .U32(5)
+                               .Text("d.txt")
+                               .U32(17)
+                               .U32(1)
+                               .U32(18)
+                               .U32(1);
     EXPECT_EQ(FileBytes(), expected);
 }
 
@@ -224,7 +231,8 @@ INSTANTIATE_TEST_SUITE_P(
          "the entry at offset 33 claims bytes 4 to 9 outside the data area (12 to 25)"},
         {"EntryRangeWraps", [](Bytes& b) { vxvtest::PutU32At(b, 46, 0xFFFFFFF0); },
          "the entry at offset 33 claims bytes 4294967280 to 4294967285 outside the data area (12 to 25)"},
-        {"EntriesOverlap", [](Bytes& b) { vxvtest::PutU32At(b, 63, 14); }, "stored ranges overlap at offset 14"},
+        {"EntriesOverlap", [](Bytes& b) { vxvtest::PutU32At(b, 63, 14); },
+         "stored ranges overlap at offset 14"},
         {"CutInTheDirectory", [](Bytes& b) { b.resize(60); },
          "3 entries and 0 free blocks at offset 25 do not fit in the file"},
         {"CutInTheLastEntry", [](Bytes& b) { b.resize(86); },

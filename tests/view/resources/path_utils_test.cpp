@@ -77,17 +77,18 @@ TEST_P(SplitPathTest, Splits) {
     EXPECT_EQ(vxv::PathGetPartFlags(c.path), c.flags);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SplitPathTest,
-                         testing::ValuesIn(std::vector<SplitCase>{
-                             {"Full", "C:\\Games\\Vexmor\\wall.VXT", {"C:", "\\Games\\Vexmor\\", "wall", ".VXT"}, 15},
-                             {"Slashes", "data/tex/sky.png", {"", "data/tex/", "sky", ".png"}, 14},
-                             {"MixedSeparators", "a\\b/c", {"", "a\\b/", "c", ""}, 6},
-                             {"FolderOnly", "dir/", {"", "dir/", "", ""}, 2},
-                             {"DotInFolderOnly", "v1.2/name", {"", "v1.2/", "name", ""}, 6},
-                             {"Wildcard", "*.vxt", {"", "", "*", ".vxt"}, 4 | 8 | 16},
-                             {"DotDot", "..", {"", "", ".", "."}, 12},
-                         }),
-                         vxtest::ParamName());
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SplitPathTest,
+    testing::ValuesIn(std::vector<SplitCase>{
+        {"Full", "C:\\Games\\Vexmor\\wall.VXT", {"C:", "\\Games\\Vexmor\\", "wall", ".VXT"}, 15},
+        {"Slashes", "data/tex/sky.png", {"", "data/tex/", "sky", ".png"}, 14},
+        {"MixedSeparators", "a\\b/c", {"", "a\\b/", "c", ""}, 6},
+        {"FolderOnly", "dir/", {"", "dir/", "", ""}, 2},
+        {"DotInFolderOnly", "v1.2/name", {"", "v1.2/", "name", ""}, 6},
+        {"Wildcard", "*.vxt", {"", "", "*", ".vxt"}, 4 | 8 | 16},
+        {"DotDot", "..", {"", "", ".", "."}, 12},
+    }),
+    vxtest::ParamName());
 
 struct BareCase {
     std::string name;
@@ -198,7 +199,8 @@ TEST(PathUtils, FindFilesListsFilesOrFolders) {
     ASSERT_TRUE(vxv::PathFindFiles(dir.folder() + "*.png", files, false));
     EXPECT_EQ(files, (std::vector<std::string>{dir.folder() + "A.PNG", dir.folder() + "b.png"}));
     ASSERT_TRUE(vxv::PathFindFiles(dir.folder() + "*", folders, true));
-    EXPECT_EQ(folders, (std::vector<std::string>{dir.folder() + ".", dir.folder() + "..", dir.folder() + "sub"}));
+    EXPECT_EQ(folders,
+              (std::vector<std::string>{dir.folder() + ".", dir.folder() + "..", dir.folder() + "sub"}));
     std::vector<std::string> none;
     EXPECT_TRUE(vxv::PathFindFiles(dir.folder() + "missing/*", none, false));
     EXPECT_TRUE(none.empty());

@@ -30,7 +30,7 @@ bool Contains(const Bytes& haystack, const std::string& needle) {
 }
 
 class ResourceArchiveTest : public vxvtest::ResourceTest {
-protected:
+  protected:
     RefHandle<ResourceArchive> Open(const std::string& name = "Textures") {
         auto archive = MakeRef<ResourceArchive>(Path(name));
         EXPECT_TRUE(archive->Open());
@@ -140,7 +140,8 @@ TEST_F(ResourceArchiveTest, EmptyContentsAreRefused) {
         save->GetBuffer();
     }
     EXPECT_FALSE(archive->HasFile("empty.vxt"));
-    EXPECT_EQ(boxes.texts, std::vector<std::string>{"Error saving file empty.vxt in folder " + Path("Textures.VXR")});
+    EXPECT_EQ(boxes.texts,
+              std::vector<std::string>{"Error saving file empty.vxt in folder " + Path("Textures.VXR")});
 }
 
 TEST_F(ResourceArchiveTest, RenamedEntryIsReadUnderItsNewName) {
@@ -208,7 +209,9 @@ TEST_F(ResourceArchiveTest, DamagedDirectoryIsRefused) {
     vxvtest::WriteFileBytes(dir / "Textures.VXR", bytes);
     EXPECT_FALSE(vxv::OpenResourceFolder(Path("Textures.VXR")));
     ASSERT_FALSE(boxes.texts.empty());
-    EXPECT_EQ(boxes.texts.back().rfind("Damaged VXR file " + Path("Textures.VXR") + ": the entry at offset ", 0), 0u);
+    EXPECT_EQ(
+        boxes.texts.back().rfind("Damaged VXR file " + Path("Textures.VXR") + ": the entry at offset ", 0),
+        0u);
     EXPECT_NE(boxes.texts.back().find("claims 2147483647 bytes from"), std::string::npos);
 }
 

@@ -14,7 +14,7 @@
 namespace vxvtest {
 
 class ResourceTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         vxv::ResetLibraryState();
         vxv::Resources().baseFolder.clear();

@@ -23,9 +23,9 @@ Bytes ResourceSection() {
     const auto directory = [&](std::uint16_t named, std::uint16_t numbered) {
         b.U32(0).U32(0).U16(0).U16(0).U16(named).U16(numbered);
     };
-    directory(0, 1);                          // 0: types
-    b.U32(10).U32(0x80000000u | 24);          // RCDATA
-    directory(2, 1);                          // 24: names
+    directory(0, 1);                 // 0: types
+    b.U32(10).U32(0x80000000u | 24); // RCDATA
+    directory(2, 1);                 // 24: names
     b.U32(0x80000000u | 184).U32(0x80000000u | 64);
     b.U32(0x80000000u | 196).U32(0x80000000u | 88);
     b.U32(12).U32(0x80000000u | 112);
@@ -51,10 +51,10 @@ Bytes ResourceSection() {
 Bytes ModuleFile() {
     const Bytes rsrc = ResourceSection();
     ByteBuilder b;
-    b.Text("MZ").Zeros(0x3A).U32(64);                      // DOS header
-    b.Text(std::string("PE\0\0", 4));                      // 64
+    b.Text("MZ").Zeros(0x3A).U32(64);                              // DOS header
+    b.Text(std::string("PE\0\0", 4));                              // 64
     b.U16(0x14C).U16(1).U32(0).U32(0).U32(0).U16(224).U16(0x2102); // COFF
-    b.U16(0x10B).Zeros(90).U32(16);                        // optional header up to the directory count
+    b.U16(0x10B).Zeros(90).U32(16); // optional header up to the directory count
     for (int i = 0; i < 16; ++i)
         i == 2 ? b.U32(kRsrcRva).U32(static_cast<std::uint32_t>(rsrc.size())) : b.U32(0).U32(0);
     b.Text(std::string(".rsrc\0\0\0", 8)).U32(static_cast<std::uint32_t>(rsrc.size())).U32(kRsrcRva);
@@ -65,7 +65,7 @@ Bytes ModuleFile() {
 }
 
 class ResourceLibraryTest : public vxvtest::ResourceTest {
-protected:
+  protected:
     void SetUp() override {
         ResourceTest::SetUp();
         vxvtest::WriteFileBytes(dir / "Pictures.RES", ModuleFile());
@@ -108,7 +108,8 @@ TEST_F(ResourceLibraryTest, IsReadOnly) {
         ASSERT_TRUE(save);
         save->GetBuffer();
     }
-    EXPECT_EQ(boxes.texts, std::vector<std::string>{"Error saving file new.txt in folder " + Path("Pictures.RES")});
+    EXPECT_EQ(boxes.texts,
+              std::vector<std::string>{"Error saving file new.txt in folder " + Path("Pictures.RES")});
 }
 
 TEST_F(ResourceLibraryTest, DamagedOrForeignFilesDoNotOpen) {

@@ -1,0 +1,35 @@
+// The installation's identity: a random identifier kept in the system's
+// VEXMORSystemData.VXD, and the owner value derived from it that stamps every file
+// holding the player's progress, so progress files from elsewhere are refused.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace vx {
+
+inline constexpr const char* kSystemDataFile = "VEXMORSystemData.VXD";
+
+// The progress files, in the order they are validated.
+inline constexpr std::array<const char*, 6> kProgressFiles = {
+    "VEXMORCharacters.VXD",   "VEXMORMazeItems.VXD", "VEXMORMazeItemIndex.VXD",
+    "VEXMORMazeMonsters.VXD", "VEXMORDungeon.VXD",   "VEXMORMultiConfig.VXD"};
+
+// With `makeNew`: a fresh identifier (at most 22 upper-case hexadecimal digits).
+// Without: the loaded system's installation identifier (cached per system), or the
+// empty text when its file cannot be read. The server only makes new identifiers.
+std::string GetQVGUID(bool makeNew = false);
+
+// The owner value an identifier gives.
+std::int32_t OwnerValueOf(const std::string& identifier);
+
+// Writes a new VEXMORSystemData.VXD for the loaded system: 0, -1 failed, -3 sealing failed.
+int sysCreateSystemDataFile();
+// Reads the identifier, sets SystemOwnerValue and checks and restamps the progress files:
+// 0 valid, -1 a progress file is missing (or a failure), -2 a file was refused, -3 sealing failed.
+int sysLoadSystemDataFile(bool anyOwner = false);
+// Recomputes SystemOwnerValue from the identifier; always 0.
+int sysSaveSystemDataFile();
+
+} // namespace vx

@@ -1,0 +1,65 @@
+// The local party in memory: the loaded characters, the three member indexes and the
+// per-member side arrays, in one state object that tests reset.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "client/rules/character_record.hpp"
+
+namespace vx {
+
+// One member's combat order (kept in memory only).
+struct CombatAction {
+    std::int16_t Action = 0; // 0 None, 1 Fight, 2 Defend, 3 Spell
+    std::int16_t Spell = 0;
+    std::int16_t TargetGroup = 0;
+    std::int16_t ItemSlot = 0;
+    std::int64_t StolenGold = 0; // Currency
+
+    bool operator==(const CombatAction&) const = default;
+};
+
+// One party of users, its members keyed by each user's key text, in the order added.
+class clsPartyInfo {
+  public:
+    const std::vector<std::string>& Members() const { return members_; }
+    void SetMembers(std::vector<std::string> keys) { members_ = std::move(keys); }
+    bool HasMember(const std::string& key) const;
+    void AddMember(const std::string& key); // no effect when already there
+    void RemoveMember(const std::string& key);
+
+    std::string Leader;
+    std::string Key;
+    std::int32_t RangeTime = 0;
+
+  private:
+    std::vector<std::string> members_;
+};
+
+struct PartyState {
+    std::vector<CharacterRecord> PartyCharacters; // at least one element; 0 is the leader
+    std::int16_t ActiveCharacter = 0;
+    std::int16_t ShownCharacter = 0;
+    std::int16_t CurrentCharacter = 0;
+    std::vector<std::int16_t> PartyLevelMarks;
+    std::vector<float> PartyTimeMarks;
+    std::vector<std::int16_t> ChestRounds;
+    std::array<CombatAction, 5> CombatActions{};
+    clsPartyInfo PartyInfo;
+    // The pending multiplayer give of an item or gold.
+    std::int16_t TradeSlot = -1;
+    std::string TradeTarget;
+
+    int UpperBound() const { return static_cast<int>(PartyCharacters.size()) - 1; }
+    // A member by index; an index outside the party is a subscript error.
+    CharacterRecord& Member(int index);
+};
+
+// The program's party. Starts as after InitGameTables: one element named " ".
+PartyState& Party();
+void ResetPartyState();
+
+} // namespace vx

@@ -1,0 +1,231 @@
+// Recording stand-ins for the parts of the program the character rules call, and a
+// fixture that installs them with a game system folder of its own.
+#pragma once
+
+#include "client/data/data_paths.hpp"
+#include "client/data/game_tables.hpp"
+#include "client/data/secured_files.hpp"
+#include "client/data/system_identity.hpp"
+#include "client/data/system_state.hpp"
+#include "client/foundation/error_report.hpp"
+#include "client/rules/character_file.hpp"
+#include "client/rules/party_state.hpp"
+#include "client/rules/rules_services.hpp"
+#include "client/rules/rules_tables.hpp"
+#include "platform/vbrt/clock_random.hpp"
+#include "platform/vbrt/files.hpp"
+#include "tests/support/temp_dir.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace rulestest {
+
+struct FakeUser {
+    std::string name, charName, qvuid;
+    int ciIndex = -1;
+    bool inGame = true;
+    int saveIndex = 0;
+    std::int32_t playerObject = 0;
+};
+
+// Records every call as one line; answers come from its public members.
+class FakeServices : public vx::MessageOutput,
+                     public vx::PartyScreens,
+                     public vx::UsersLink,
+                     public vx::RuleHooks {
+  public:
+    std::vector<std::string> calls;
+    std::vector<std::string> log; // message log lines
+    std::vector<int> logColours;
+    int boxAnswer = 6;
+    bool inPlay = false;
+    bool multiplayer = false;
+    std::int16_t ownConnectionId = 0;
+    std::string playerUserName;
+    bool gameDataSaved = false;
+    std::map<std::string, FakeUser> users;
+    int monsters = 0;
+    std::int32_t experienceNeeded = 1000;
+    int nextItemSlot = 0;
+    std::map<std::string, std::string> registry;
+
+    // GameUsers as the maze rebuilds them: one user per party member, keyed by index + 1.
+    void RebuildGameUsers() override {
+        calls.push_back("RebuildGameUsers");
+        if (multiplayer) return;
+        const auto& party = vx::Party().PartyCharacters;
+        for (std::size_t i = 0; i < party.size(); ++i) {
+            const std::string name = vx::TrimmedName(party[i].Name);
+            if (name.empty()) continue;
+            bool present = false;
+            for (auto& [key, user] : users)
+                present = present || user.charName == name;
+            if (!present) users[std::to_string(users.size() + 1)] = FakeUser{name, name, "", -1, true, 0, 0};
+        }
+    }
+
+    void qvcharMessage(const std::string& text, int colour) override {
+        log.push_back(text);
+        logColours.push_back(colour);
+    }
+    int qvMessageBox(const std::string& text, int style, const std::string& title) override {
+        calls.push_back("Box " + std::to_string(style) + " " + title + ": " + text);
+        return boxAnswer;
+    }
+
+    bool InPlay() override { return inPlay; }
+    void RefreshBankScreen() override { calls.push_back("RefreshBankScreen"); }
+    void UpdatePartyList() override { calls.push_back("UpdatePartyList"); }
+    void UpdatePartyInfo() override { calls.push_back("UpdatePartyInfo"); }
+    void RefreshStats(bool force, int part) override {
+        calls.push_back("RefreshStats " + std::to_string(force) + " " + std::to_string(part));
+    }
+    void FocusActiveScreen() override { calls.push_back("FocusActiveScreen"); }
+    void RefreshChoiceDialog() override { calls.push_back("RefreshChoiceDialog"); }
+    void SwitchCharacter(int index) override { calls.push_back("SwitchCharacter " + std::to_string(index)); }
+
+    bool MultiplayerMode() override { return multiplayer; }
+    std::int16_t OwnConnectionId() override { return ownConnectionId; }
+    std::string PlayerUserName() override { return playerUserName; }
+    void SetMultiplayerGame(bool on) override {
+        calls.push_back(std::string("MultiplayerGame ") + (on ? "1" : "0"));
+    }
+    bool GameDataSaved() override { return gameDataSaved; }
+    void ClearCarryLinkKey() override { calls.push_back("ClearCarryLinkKey"); }
+    std::vector<std::string> UserKeys() override {
+        std::vector<std::string> keys;
+        for (const auto& [key, user] : users)
+            keys.push_back(key);
+        return keys;
+    }
+    bool HasUser(const std::string& key) override { return users.count(key) != 0; }
+    std::string UserName(const std::string& key) override { return users.at(key).name; }
+    std::string UserCharName(const std::string& key) override { return users.at(key).charName; }
+    void SetUserCharName(const std::string& key, const std::string& name) override {
+        users[key].charName = name;
+    }
+    int UserCIIndex(const std::string& key) override { return users.at(key).ciIndex; }
+    void SetUserCIIndex(const std::string& key, int index) override { users.at(key).ciIndex = index; }
+    void SetUserQVUID(const std::string& key, const std::string& id) override { users.at(key).qvuid = id; }
+    void SetUserInGame(const std::string& key, bool inGame) override { users.at(key).inGame = inGame; }
+    void SetUserSaveIndex(const std::string& key, int slot) override { users.at(key).saveIndex = slot; }
+    std::int32_t UserPlayerObjectID(const std::string& key) override { return users.at(key).playerObject; }
+    void DeletePlayerObject(const std::string& key) override { calls.push_back("DeletePlayerObject " + key); }
+    void CreatePlayerObject(const std::string& key) override { calls.push_back("CreatePlayerObject " + key); }
+    void AddCompanionObject(const std::string& key, const vx::CompanionEntry&, int slot) override {
+        calls.push_back("AddCompanionObject " + key + " " + std::to_string(slot));
+    }
+    void CheckSingleParty() override { calls.push_back("CheckSingleParty"); }
+    void SendUserInfo() override { calls.push_back("SendUserInfo"); }
+
+    void qvcharSetAD(int index, int mode) override {
+        calls.push_back("qvcharSetAD " + std::to_string(index) + " " + std::to_string(mode));
+    }
+    std::int32_t ExperienceForNextLevel(int) override { return experienceNeeded; }
+    void qvcharGetSpecial(int index) override {
+        calls.push_back("qvcharGetSpecial " + std::to_string(index));
+        vx::qvcharGNR(index);
+    }
+    int qvcharAddItem(int index, int row) override {
+        calls.push_back("qvcharAddItem " + std::to_string(index) + " " + std::to_string(row));
+        if (row <= 0) return -1;
+        auto& entry = vx::Party().Member(index).Inventory[static_cast<std::size_t>(nextItemSlot)];
+        entry.TableIndex = static_cast<std::int16_t>(row);
+        entry.IDLevel = 3;
+        return nextItemSlot++;
+    }
+    void qvcharEquipItem(int index, int slot) override {
+        calls.push_back("qvcharEquipItem " + std::to_string(index) + " " + std::to_string(slot));
+    }
+    void DropCarried(int index) override { calls.push_back("DropCarried " + std::to_string(index)); }
+    void qvcharGetCarry(int upper) override { calls.push_back("qvcharGetCarry " + std::to_string(upper)); }
+    int monNumMonsters() override { return monsters; }
+    void qvcharWriteGuildLogEntry(int index, int guild, const std::string& text) override {
+        calls.push_back("GuildLog " + std::to_string(index) + " " + std::to_string(guild) + " " + text);
+    }
+    void SetRegValue(const std::string& name, const std::string& value) override { registry[name] = value; }
+};
+
+// A game system folder with the services installed and an empty party.
+class RulesFixture : public testing::Test {
+  protected:
+    void SetUp() override {
+        vx::Folders().systemFolder = dir_.folder();
+        vx::Folders().currentSystemFolder = "Test/";
+        std::filesystem::create_directories(dir_.path() / "Test");
+        vx::SetSecurityKeyTexts({"01/02/2003", "VXSYS-TEST", "Rules"});
+        vx::ResetPartyState();
+        vx::ResetRulesTables();
+        vx::ResetGameTables();
+        vx::ResetSystemState();
+        vx::System().SystemOwnerValue = 77;
+        vb::SetClock(45000.6);
+        vx::InstalledRulesServices() = {&fake_, &fake_, &fake_, &fake_};
+        previous_ = vx::SetErrorReporter([this](const std::string& text) { reports_.push_back(text); });
+    }
+    void TearDown() override {
+        vb::CloseAllFiles();
+        vx::SetErrorReporter(previous_);
+        vx::InstalledRulesServices() = {};
+        vx::ResetPartyState();
+        vx::ResetRulesTables();
+        vx::ResetGameTables();
+        vx::ResetSystemState();
+        vb::UseSystemClock();
+        vx::SetSecurityKeyTexts({});
+        vx::Folders() = {};
+    }
+
+    std::string CharacterPath() const { return (dir_.path() / "Test" / vx::kCharacterFileName).string(); }
+
+    // Seals `image` as the character file.
+    void WriteCharacterFile(const std::vector<std::uint8_t>& image) {
+        const int fn = vb::FreeFile();
+        vb::OpenBinary(fn, CharacterPath());
+        vb::UseMemoryImage(fn, image);
+        ASSERT_TRUE(vx::QVEncryptFile(fn, false, 77));
+        vb::CloseFile(fn);
+    }
+    void WriteEmptyCharacterFile() { WriteCharacterFile(vx::CharacterFileImage::Empty().bytes()); }
+
+    // The character file's unsealed content.
+    vx::CharacterFileImage ReadCharacterFile() {
+        const int fn = vb::FreeFile();
+        vb::OpenBinary(fn, CharacterPath());
+        EXPECT_TRUE(vx::QVDecryptFile(fn, 77));
+        auto bytes = vb::MemoryImage(fn);
+        vb::CloseFile(fn);
+        return vx::CharacterFileImage(std::move(bytes));
+    }
+
+    static vx::CharacterRecord Character(const std::string& name, int multiplayer = 0) {
+        vx::CharacterRecord r;
+        r.Name = vx::PadText(name, 30);
+        r.MultiplayerCharacter = multiplayer;
+        r.CellGroup = -1;
+        return r;
+    }
+
+    // Puts `record` into the party at the end and saves it as a new character.
+    int SaveNew(const vx::CharacterRecord& record) {
+        auto& party = vx::Party().PartyCharacters;
+        const bool blankLeader = party.size() == 1 && vx::TrimmedName(party[0].Name).empty();
+        if (!blankLeader) party.emplace_back();
+        const int index = static_cast<int>(party.size()) - 1;
+        party[static_cast<std::size_t>(index)] = record;
+        return vx::SaveCharacterRecord(index);
+    }
+
+    vxtest::TempDir dir_;
+    FakeServices fake_;
+    std::vector<std::string> reports_;
+    vx::ErrorReporter previous_;
+};
+
+} // namespace rulestest
