@@ -14,17 +14,23 @@ namespace {
 
 bool ReadPicture(const vxv::RefHandle<vxv::ByteSource>& file, vxv::ImageSurface& s) {
     switch (VEXMOR_FUZZ_PICTURE) {
-    case 1: return vxv::ReadPngPicture(file, s);
-    case 2: return vxv::ReadBmpPicture(file, s);
-    default: return vxv::ReadTexturePicture(file, s);
+    case 1:
+        return vxv::ReadPngPicture(file, s);
+    case 2:
+        return vxv::ReadBmpPicture(file, s);
+    default:
+        return vxv::ReadTexturePicture(file, s);
     }
 }
 
 bool ReadHeader(const vxv::RefHandle<vxv::ByteSource>& file, vxv::PictureInfo& info) {
     switch (VEXMOR_FUZZ_PICTURE) {
-    case 1: return vxv::ReadPngHeader(file, info);
-    case 2: return vxv::ReadBmpHeader(file, info);
-    default: return vxv::ReadTextureHeader(file, info);
+    case 1:
+        return vxv::ReadPngHeader(file, info);
+    case 2:
+        return vxv::ReadBmpHeader(file, info);
+    default:
+        return vxv::ReadTextureHeader(file, info);
     }
 }
 
@@ -47,6 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!s.ConvertInto(converted, vxv::kFormatRgba32) && !(s.format & vxv::FormatPalette)) std::abort();
     // The PNG header reader stops at the first image data, so a file with data
     // before its header reads as a picture but not as a header.
-    if (header && (info.width != s.width || info.height != s.height) && VEXMOR_FUZZ_PICTURE != 1) std::abort();
+    if (header && (info.width != s.width || info.height != s.height) && VEXMOR_FUZZ_PICTURE != 1)
+        std::abort();
     return static_cast<int>(sum & 0);
 }
