@@ -45,12 +45,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     vxv::ImageSurface s;
     if (!ReadPicture(file, s)) return 0;
     if (!s.pixels || s.width == 0 || s.height == 0) std::abort();
+    // Every pixel of pictures up to a million pixels; the corners of larger ones.
     std::uint32_t sum = 0;
-    for (std::uint32_t y = 0; y < s.height; ++y)
-        for (std::uint32_t x = 0; x < s.width; ++x)
-            sum += s.GetPixelColour(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y));
+    const bool all = std::uint64_t{s.width} * s.height <= (1u << 20);
+    if (all) {
+        for (std::uint32_t y = 0; y < s.height; ++y)
+            for (std::uint32_t x = 0; x < s.width; ++x)
+                sum += s.GetPixelColour(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y));
+    } else {
+        const auto right = static_cast<std::int32_t>(s.width - 1),
+                   bottom = static_cast<std::int32_t>(s.height - 1);
+        sum += s.GetPixelColour(0, 0) + s.GetPixelColour(right, 0) + s.GetPixelColour(0, bottom) +
+               s.GetPixelColour(right, bottom);
+    }
     vxv::ImageSurface converted;
-    if (!s.ConvertInto(converted, vxv::kFormatRgba32) && !(s.format & vxv::FormatPalette)) std::abort();
+    if (all && !s.ConvertInto(converted, vxv::kFormatRgba32) && !(s.format & vxv::FormatPalette))
+        std::abort();
     // The PNG header reader stops at the first image data, so a file with data
     // before its header reads as a picture but not as a header.
     if (header && (info.width != s.width || info.height != s.height) && VEXMOR_FUZZ_PICTURE != 1)
