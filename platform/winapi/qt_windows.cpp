@@ -4,8 +4,10 @@
 #include "platform/winapi/qt_windows.hpp"
 
 #include "platform/vbrt/text_codec.hpp"
+#include "platform/winapi/gdi.hpp"
 #include "platform/winapi/message_queue.hpp"
 #include "platform/winapi/qt_keys.hpp"
+#include "platform/winapi/window_surface.hpp"
 #include "platform/winapi/windows.hpp"
 
 #include <QApplication>
@@ -28,8 +30,15 @@ int g_depth = 0;
 int g_synthesis = 0;
 std::vector<QPointer<QWidget>> g_retiredWidgets;
 std::vector<std::unique_ptr<WindowBackend>> g_retiredBackends;
-UnhandledErrorHandler g_unhandled;
-MessageBoxHandler g_messageBox;
+// Function-local, so that handlers installed while other files initialise stay installed.
+UnhandledErrorHandler& Unhandled() {
+    static UnhandledErrorHandler handler;
+    return handler;
+}
+MessageBoxHandler& MessageBoxFn() {
+    static MessageBoxHandler handler;
+    return handler;
+}
 HWND g_lastActive = 0;
 bool g_cursorKnown = false;
 POINT g_cursor{0, 0};
@@ -324,6 +333,9 @@ void EnsureGuiApplication() {
     QApplication::setQuitOnLastWindowClosed(false);
     static ApplicationFilter filter;
     app->installEventFilter(&filter);
+    InstallWindowSurfaceHooks();
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        SetGdiScreenSize(screen->geometry().width(), screen->geometry().height());
     QObject::connect(app, &QGuiApplication::applicationStateChanged, app, [](Qt::ApplicationState state) {
         if (Synthesizing()) return;
         PostToTopLevels(WM_ACTIVATEAPP, state == Qt::ApplicationActive ? TRUE : FALSE);
@@ -377,12 +389,12 @@ bool Synthesizing() {
 }
 
 void SetUnhandledErrorHandler(UnhandledErrorHandler handler) {
-    g_unhandled = std::move(handler);
+    Unhandled() = std::move(handler);
 }
 
 void ReportUnhandled(const std::string& what) {
-    if (g_unhandled)
-        g_unhandled(what);
+    if (Unhandled())
+        Unhandled()(what);
     else
         std::fprintf(stderr, "Unhandled error in an event handler: %s\n", what.c_str());
 }
@@ -395,6 +407,12 @@ void Guarded(const std::function<void()>& fn) {
     } catch (...) {
         ReportUnhandled("unknown error");
     }
+}
+
+void RaiseWidget(QWidget* widget) {
+    if (!widget || (widget->isWindow() && QGuiApplication::platformName() == QLatin1String("offscreen")))
+        return;
+    widget->raise();
 }
 
 QString ToQString(const std::string& cp1252) {
@@ -422,6 +440,7 @@ void SurfaceWidget::ClearSurface() {
 }
 
 void SurfaceWidget::FitSurface() {
+    if (locks_ > 0) return; // a device context holds the pixels: the image keeps its size until released
     const QSize s(std::max(width(), 1), std::max(height(), 1));
     if (surface_.size() == s) return;
     QImage next(s, QImage::Format_RGB32);
@@ -608,7 +627,7 @@ void QtWindowBackend::SetParentBackend(WindowBackend* parent) {
     outer_->move(pos);
     paintDue_ = true;
     if (shown) outer_->show();
-    outer_->raise();
+    RaiseWidget(outer_);
 }
 
 void QtWindowBackend::SetOwnerBackend(WindowBackend* owner) {
@@ -624,7 +643,7 @@ void QtWindowBackend::SetOwnerBackend(WindowBackend* owner) {
 }
 
 void QtWindowBackend::Raise() {
-    if (outer_) outer_->raise();
+    if (outer_) RaiseWidget(outer_);
 }
 
 void QtWindowBackend::Lower() {
@@ -643,7 +662,7 @@ void QtWindowBackend::SetTopMost(bool topMost) {
 
 void QtWindowBackend::Activate() {
     if (!outer_) return;
-    outer_->raise();
+    RaiseWidget(outer_);
     if (outer_->isWindow()) {
         outer_->activateWindow();
         g_lastActive = hwnd_;
@@ -766,7 +785,7 @@ std::unique_ptr<WindowBackend> MakeOwnWindowBackend(HWND self, WindowBackend* pa
 }
 
 void SetMessageBoxHandler(MessageBoxHandler handler) {
-    g_messageBox = std::move(handler);
+    MessageBoxFn() = std::move(handler);
 }
 
 void NoteCursorPos(int x, int y) {
@@ -899,11 +918,11 @@ int GetSystemMetrics(int index) {
 
 int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type) {
     EnsureGuiApplication();
-    if (!g_messageBox) {
+    if (!MessageBoxFn()) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    return g_messageBox(owner, text ? text : "", caption ? caption : "Error", type);
+    return MessageBoxFn()(owner, text ? text : "", caption ? caption : "Error", type);
 }
 
 BOOL Beep(DWORD, DWORD) {

@@ -63,6 +63,11 @@ class SurfaceWidget : public QWidget {
     void ClearSurface();
     // Grows or shrinks the backing image to the widget's size, keeping what is drawn.
     void FitSurface();
+    // While a device context draws into the pixels the image keeps its size and place.
+    void Lock() { ++locks_; }
+    void Unlock() {
+        if (locks_ > 0 && --locks_ == 0) FitSurface();
+    }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -71,6 +76,7 @@ class SurfaceWidget : public QWidget {
   private:
     QImage surface_;
     QColor background_{Qt::black};
+    int locks_ = 0;
 };
 
 // The generic backend: a window shown by `outer` whose client area (children, surface,
@@ -157,6 +163,9 @@ void SetMessageBoxHandler(MessageBoxHandler handler);
 
 // The last cursor position seen in a mouse event (screen pixels); GetCursorPos answers it.
 void NoteCursorPos(int x, int y);
+
+// Brings a widget to the front; a window only where the platform can (not headless).
+void RaiseWidget(QWidget* widget);
 
 // Text conversion at the toolkit boundary.
 QString ToQString(const std::string& cp1252);
