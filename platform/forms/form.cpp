@@ -614,10 +614,9 @@ void Form::Relayout() {
     QWidget* client = Impl().client;
     QRect free = client->rect();
     for (Control* c : Controls()) {
-        auto* box = dynamic_cast<PictureBox*>(c);
-        if (!box || box->Align() == vbAlignNone || !box->Visible()) continue;
-        QWidget* w = box->Impl().outer;
-        switch (box->Align()) {
+        if (c->Align() == vbAlignNone || !c->Visible()) continue;
+        QWidget* w = c->Impl().outer;
+        switch (c->Align()) {
         case vbAlignTop:
             w->setGeometry(free.x(), free.y(), free.width(), w->height());
             free.setTop(free.top() + w->height());
