@@ -240,6 +240,10 @@ using detail::WindowOf;
 Form::Form(std::string name) : Visual(std::move(name)) {
     auto* window = new detail::FormWindow(this);
     detail::AttachWindow(*this, window, window->client, "ThunderFormDC", WS_OVERLAPPEDWINDOW, 0);
+    Impl().backend->geometryChanged = [this, window] {
+        window->Layout();
+        if (!window->isVisible()) Relayout(); // shown windows do it from their resize event
+    };
     Impl().back = vbButtonFace;
     Impl().fore = vbButtonText;
     Impl().canFocus = true;
