@@ -588,7 +588,7 @@ void PictureBox::SetPicture(Picture picture) {
     detail::Raise(OnChange);
 }
 
-Picture PictureBox::Image() const {
+Picture PictureBox::GetImage() const {
     auto* w = static_cast<detail::PictureBoxWidget*>(Impl().outer.data());
     PictureSource src;
     src.kind = PictureSource::Kind::Drawn;
@@ -661,7 +661,7 @@ const PropertyList& PictureBox::Properties() const {
                 "Picture", [](const PictureBox& p) { return p.GetPicture(); },
                 [](PictureBox& p, const PropertyValue& v) { p.SetPicture(v.ToPicture()); }),
             MakeProp<PictureBox>(
-                "Image", [](const PictureBox& p) { return p.Image(); }, nullptr, false),
+                "Image", [](const PictureBox& p) { return p.GetImage(); }, nullptr, false),
             MakeProp<PictureBox>(
                 "AutoSize", [](const PictureBox& p) { return p.AutoSize(); },
                 [](PictureBox& p, const PropertyValue& v) { p.SetAutoSize(v.ToBool()); }),

@@ -514,7 +514,7 @@ void Form::SetPicture(Picture picture) {
     Cls();
 }
 
-Picture Form::Image() const {
+Picture Form::GetImage() const {
     PictureSource src;
     src.kind = PictureSource::Kind::Drawn;
     src.name = Name();
@@ -697,7 +697,7 @@ const PropertyList& Form::Properties() const {
                 "Picture", [](const Form& f) { return f.GetPicture(); },
                 [](Form& f, const PropertyValue& v) { f.SetPicture(v.ToPicture()); }),
             MakeProp<Form>(
-                "Image", [](const Form& f) { return f.Image(); }, nullptr),
+                "Image", [](const Form& f) { return f.GetImage(); }, nullptr),
             MakeProp<Form>(
                 "ScaleMode", [](const Form& f) { return f.ScaleMode(); },
                 [](Form& f, const PropertyValue& v) { f.SetScaleMode(static_cast<int>(v.ToLong())); }),

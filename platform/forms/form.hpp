@@ -60,7 +60,7 @@ class Form : public Visual, public Container {
     // The background picture (drawn from the top-left corner) and the form's drawing.
     const Picture& GetPicture() const { return picture_; }
     void SetPicture(Picture picture);
-    Picture Image() const;
+    Picture GetImage() const;
     // Clears the drawing back to the background colour and picture.
     void Cls();
     float TextWidth(const std::string& text) const;

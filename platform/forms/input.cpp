@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEnterEvent>
+#include <QGuiApplication>
 #include <QPixmap>
 
 #include <cctype>
@@ -411,7 +412,7 @@ void BeginDrag(Control& source) {
     }
     QApplication::setOverrideCursor(cursor);
     QWidget* input = source.Impl().input;
-    if (input && input->isVisible()) {
+    if (input && input->isVisible() && QGuiApplication::platformName() != QLatin1String("offscreen")) {
         input->grabMouse();
         d.grabbed = input;
     }

@@ -28,7 +28,6 @@ namespace {
 
 int g_depth = 0;
 int g_synthesis = 0;
-std::vector<QPointer<QWidget>> g_retiredWidgets;
 std::vector<std::unique_ptr<WindowBackend>> g_retiredBackends;
 // Function-local, so that handlers installed while other files initialise stay installed.
 UnhandledErrorHandler& Unhandled() {
@@ -346,7 +345,7 @@ EventScope::EventScope() {
     ++g_depth;
 }
 EventScope::~EventScope() {
-    if (--g_depth == 0) FlushRetired();
+    --g_depth;
 }
 int EventDepth() {
     return g_depth;
@@ -355,27 +354,24 @@ int EventDepth() {
 void RetireWidget(QWidget* widget) {
     if (!widget) return;
     widget->hide();
-    g_retiredWidgets.emplace_back(widget);
-    if (g_depth == 0) FlushRetired();
+    // Deleted when the loop next turns at the top: the toolkit may still be delivering an
+    // event to it (a handler that unloads its own control).
+    widget->deleteLater();
 }
 
 void RetireBackend(std::unique_ptr<WindowBackend> backend) {
     if (!backend) return;
     g_retiredBackends.push_back(std::move(backend));
-    if (g_depth == 0) FlushRetired();
 }
 
 void FlushRetired() {
-    // Deleting may run handlers that retire more; go until both lists stay empty.
-    while (!g_retiredBackends.empty() || !g_retiredWidgets.empty()) {
+    if (g_depth != 0 || !QCoreApplication::instance()) return;
+    while (!g_retiredBackends.empty()) {
         auto backends = std::move(g_retiredBackends);
         g_retiredBackends.clear();
         backends.clear();
-        auto widgets = std::move(g_retiredWidgets);
-        g_retiredWidgets.clear();
-        for (auto& w : widgets)
-            delete w.data();
     }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 SynthesisScope::SynthesisScope() {
@@ -693,7 +689,8 @@ bool QtWindowBackend::HasFocus() const {
 }
 
 void QtWindowBackend::GrabMouse() {
-    if (client_ && client_->isVisible()) client_->grabMouse();
+    if (client_ && client_->isVisible() && QGuiApplication::platformName() != QLatin1String("offscreen"))
+        client_->grabMouse();
 }
 
 void QtWindowBackend::ReleaseMouse() {
