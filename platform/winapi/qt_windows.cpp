@@ -211,16 +211,7 @@ class MessageBridge : public QObject {
             return false;
         }
         case QEvent::Paint: {
-            if (!onClient || !backend_->PaintDue()) return false;
-            backend_->SetPaintDue(false);
-            backend_->SetInPaint(true);
-            try {
-                Send(h, own, WM_PAINT, 0, 0);
-            } catch (...) {
-                backend_->SetInPaint(false);
-                throw;
-            }
-            backend_->SetInPaint(false);
+            if (onClient) backend_->DeliverPaint();
             return false;
         }
         case QEvent::FocusIn:
@@ -674,8 +665,33 @@ void QtWindowBackend::Invalidate(const RECT* rect) {
         client_->update();
 }
 
+void QtWindowBackend::DeliverPaint() {
+    if (!paintDue_ || !hwnd_ || Synthesizing()) return;
+    const bool own = IsOwnClassWindow(hwnd_);
+    if (!own && !IsSubclassed(hwnd_)) return;
+    paintDue_ = false;
+    inPaint_ = true;
+    const HWND h = hwnd_;
+    try {
+        if (own)
+            SendMessageA(h, WM_PAINT, 0, 0);
+        else
+            PassThroughSubclass(h, WM_PAINT, 0, 0);
+    } catch (...) {
+        inPaint_ = false;
+        throw;
+    }
+    inPaint_ = false;
+}
+
 void QtWindowBackend::UpdateNow() {
-    if (client_ && client_->isVisible()) client_->repaint();
+    if (!client_ || !client_->isVisible()) return;
+    // As on the platform, the procedure paints now, whether or not the screen shows it yet.
+    {
+        EventScope scope;
+        Guarded([this] { DeliverPaint(); });
+    }
+    client_->repaint();
 }
 
 void QtWindowBackend::SetFocus() {

@@ -133,6 +133,8 @@ class QtWindowBackend : public WindowBackend {
     bool PaintDue() const { return paintDue_; }
     void SetPaintDue(bool due) { paintDue_ = due; }
     bool InPaint() const { return inPaint_; }
+    // A due WM_PAINT goes to a subclassed or own-class window's procedure.
+    void DeliverPaint();
     void SetInPaint(bool in) { inPaint_ = in; }
     SIZE LastSentSize() const { return lastSize_; }
     void SetLastSentSize(SIZE s) { lastSize_ = s; }
