@@ -167,9 +167,15 @@ TEST_F(Queue, WithNothingPostedPeekRunsTheToolkitOnce) {
     a.Show();
     a.SetFocus();
     input::SendKeys("{LEFT}");
+    // The key is the toolkit's event: it runs inside the peek and is no posted message. The
+    // application's activation may be posted meanwhile (WM_ACTIVATEAPP for the main loop).
     MSG m;
-    EXPECT_FALSE(PeekMessageA(&m, 0, 0, 0, PM_REMOVE));
+    std::vector<UINT> posted;
+    while (PeekMessageA(&m, 0, 0, 0, PM_REMOVE))
+        posted.push_back(m.message);
     EXPECT_EQ(keys, 1);
+    for (UINT msg : posted)
+        EXPECT_EQ(msg, WM_ACTIVATEAPP);
 }
 
 TEST_F(Queue, WaitingReturnsAtOnceForAPostedMessageAndTimesOutWithout) {
