@@ -642,7 +642,13 @@ void Form::Relayout() {
         }
     }
     detail::MdiState& m = detail::Mdi();
-    if (m.form == this && m.area) m.area->setGeometry(free);
+    if (m.form == this && m.area) {
+        m.area->setGeometry(free);
+        // Maximised child screens keep covering the whole free area.
+        for (Form* f : detail::LoadedForms())
+            if (f != this && f->mdiState_ == vbMaximized && detail::InMdiArea(*f))
+                f->Impl().backend->SetOuterRect(RECT{0, 0, free.width(), free.height()});
+    }
     inResize_ = false;
 }
 

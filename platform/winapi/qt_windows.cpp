@@ -604,9 +604,12 @@ void QtWindowBackend::SetParentBackend(WindowBackend* parent) {
     auto* p = dynamic_cast<QtWindowBackend*>(parent);
     const bool shown = !outer_->isHidden();
     const QPoint pos = outer_->pos();
-    if (p && p->ChildArea())
+    if (p && p->ChildArea()) {
         outer_->setParent(p->ChildArea(), Qt::Widget);
-    else
+        // A child has no frame to hold its size: the fixed size of a framed window goes.
+        outer_->setMinimumSize(0, 0);
+        outer_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    } else
         outer_->setParent(nullptr, hwnd_
                                        ? FlagsForStyle(StyleOf(hwnd_),
                                                        static_cast<DWORD>(GetWindowLongA(hwnd_, GWL_EXSTYLE)))
