@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -200,7 +201,9 @@ CommandButton::~CommandButton() {
 
 void CommandButton::SetCaption(std::string caption) {
     caption_ = std::move(caption);
-    static_cast<QPushButton*>(Impl().outer.data())->setText(ToQ(caption_));
+    auto* w = static_cast<QPushButton*>(Impl().outer.data());
+    w->setText(ToQ(caption_));
+    w->setShortcut(QKeySequence()); // access keys are the key handler's, after KeyDown
 }
 
 void CommandButton::SetDefault(bool on) {
@@ -498,7 +501,9 @@ CheckBox::CheckBox(Container& container, std::string name, int index)
 
 void CheckBox::SetCaption(std::string caption) {
     caption_ = std::move(caption);
-    static_cast<QCheckBox*>(Impl().outer.data())->setText(ToQ(caption_));
+    auto* w = static_cast<QCheckBox*>(Impl().outer.data());
+    w->setText(ToQ(caption_));
+    w->setShortcut(QKeySequence());
 }
 
 void CheckBox::SetValue(int value) {

@@ -297,6 +297,22 @@ TEST_F(Controls, MenuItemsRaiseClick) {
     EXPECT_EQ(server.Items().size(), 1u);
 }
 
+TEST_F(Controls, APopupMenuWaitsWithTheEventPumpUntilItCloses) {
+    Menu popup(f, "mnuPopup");
+    Menu item(popup, "mnuInfo");
+    item.SetCaption("&Info");
+    int pumps = 0;
+    bool shownWhileWaiting = false;
+    SetModalPump([&] {
+        shownWhileWaiting = shownWhileWaiting || popup.PopupShown();
+        if (++pumps == 3) popup.ClosePopup();
+    });
+    f.PopupMenu(popup, 300, 300);
+    EXPECT_EQ(pumps, 3);
+    EXPECT_TRUE(shownWhileWaiting);
+    EXPECT_FALSE(popup.PopupShown());
+}
+
 // ---- file, folder and drive lists
 // ---------------------------------------------------------------------------
 

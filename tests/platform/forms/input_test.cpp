@@ -123,6 +123,15 @@ TEST_F(Keys, EnterClicksTheDefaultButtonAndEscapeTheCancelButton) {
                         "Cancel", "KeyUp 27,0"}));
 }
 
+TEST_F(Keys, AltWithAnAccessKeyClicksTheButtonAfterKeyDown) {
+    f.cmdCancel.SetCaption("E&xit");
+    f.cmdOk.SetCaption("Save && &Quit");
+    input::KeyDown(f.txt, 'X', vbAltMask);
+    input::KeyDown(f.txt, 'Q', vbAltMask);
+    input::KeyDown(f.txt, 'S', vbAltMask); // "&&" is no access key
+    EXPECT_EQ(log, (Log{"KeyDown 88,4", "Cancel", "KeyDown 81,4", "OK", "KeyDown 83,4"}));
+}
+
 TEST_F(Keys, EnterOnAButtonClicksThatButton) {
     input::PressKey(f.cmdCancel, VK_RETURN);
     EXPECT_EQ(log, (Log{"Cancel"}));
