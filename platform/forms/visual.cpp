@@ -88,6 +88,20 @@ void AttachWindow(Visual& v, QWidget* outer, QWidget* client, const char* classN
     ApplyLook(v);
 }
 
+void AttachScrollView(Control& c, QAbstractScrollArea* view, const char* className) {
+    VisualImpl& impl = c.Impl();
+    impl.clickFromMouse = false;
+    impl.canFocus = true;
+    AttachWindow(c, view, nullptr, className, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_VSCROLL,
+                 c.GetContainer().AsVisual().hWnd());
+    InstallInput(c, view->viewport());
+    impl.input = view->viewport();
+    impl.back = vbWindowBackground;
+    impl.fore = vbWindowText;
+    ApplyLook(c);
+    view->show();
+}
+
 Visual* VisualOfHandle(HWND hwnd) {
     auto it = HandleMap().find(hwnd);
     return it == HandleMap().end() ? nullptr : it->second;

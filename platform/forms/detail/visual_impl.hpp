@@ -4,6 +4,7 @@
 #include "platform/forms/visual.hpp"
 #include "platform/winapi/qt_windows.hpp"
 
+#include <QAbstractScrollArea>
 #include <QColor>
 #include <QFont>
 #include <QPointer>
@@ -62,6 +63,9 @@ struct VisualImpl {
 // filters, a handle in the window table under `parent` with the forms layer's procedure.
 void AttachWindow(Visual& v, QWidget* outer, QWidget* client, const char* className, DWORD style,
                   HWND parent);
+// A control shown by a scrolling view: its mouse input arrives at the view's viewport, it
+// takes the focus, raises Click itself (from its selection) and has a window's colours.
+void AttachScrollView(Control& c, QAbstractScrollArea* view, const char* className);
 // Another widget whose mouse and key input belongs to `v` (a list's viewport, an edit field).
 void InstallInput(Visual& v, QWidget* widget);
 // The procedure of every form and control window: messages dispatched or sent to the window

@@ -25,15 +25,7 @@ Picture Solid(int w, int h, std::uint32_t rgb, PictureSource src = {}) {
                                std::move(src));
 }
 
-void ExpectError(const std::function<void()>& fn, int number, const std::string& text) {
-    try {
-        fn();
-        ADD_FAILURE() << "no error " << number;
-    } catch (const vb::RuntimeError& e) {
-        EXPECT_EQ(e.number(), number);
-        EXPECT_EQ(e.description(), text);
-    }
-}
+using vxtest::ExpectVbError;
 
 class AllControls : public Form {
   public:
@@ -158,7 +150,7 @@ TEST_F(Controls, CheckBoxValueSetFromCodeRaisesClickOncePerChange) {
     input::Click(f.chk, vbLeftButton, 60, 120); // on the box
     input::Click(f.chk, vbLeftButton, 60, 120);
     EXPECT_EQ(log, (Log{"Click 1", "Click 2", "Click 1", "Click 0"}));
-    ExpectError([&] { f.chk.SetValue(3); }, 380, "Invalid property value");
+    ExpectVbError([&] { f.chk.SetValue(3); }, 380, "Invalid property value");
 }
 
 TEST_F(Controls, CommandButtonClicksFromMouseAndFromValue) {
@@ -180,7 +172,7 @@ TEST_F(Controls, ListIndexSetFromCodeRaisesClickWhenItChanges) {
     f.lst.SetListIndex(1);
     f.lst.SetListIndex(-1);
     EXPECT_EQ(log, (Log{"Click 1", "Click -1"}));
-    ExpectError([&] { f.lst.SetListIndex(2); }, 380, "Invalid property value");
+    ExpectVbError([&] { f.lst.SetListIndex(2); }, 380, "Invalid property value");
 }
 
 TEST_F(Controls, AClickOnAListItemRaisesClickEvenWhenItIsSelectedAlready) {
@@ -208,8 +200,8 @@ TEST_F(Controls, SortedListsKeepItemDataWithTheirItems) {
     f.lst.RemoveItem(1);
     EXPECT_EQ(f.lst.ListIndex(), -1);
     EXPECT_EQ(f.lst.List(f.lst.ListCount()), "");
-    ExpectError([&] { (void)f.lst.List(5); }, 381, "Invalid property array index");
-    ExpectError([&] { f.lst.RemoveItem(9); }, 5, "Invalid procedure call or argument");
+    ExpectVbError([&] { (void)f.lst.List(5); }, 381, "Invalid property array index");
+    ExpectVbError([&] { f.lst.RemoveItem(9); }, 5, "Invalid procedure call or argument");
 }
 
 TEST_F(Controls, ComboBoxSelectsByCodeAndByText) {
@@ -224,7 +216,7 @@ TEST_F(Controls, ComboBoxSelectsByCodeAndByText) {
     EXPECT_EQ(log.front(), "Click example");
     EXPECT_EQ(log[1], "Change");
     EXPECT_EQ(log.back(), "Click localhost");
-    ExpectError([&] { f.cbo.SetText("nowhere"); }, 383, "'Text' property is read-only");
+    ExpectVbError([&] { f.cbo.SetText("nowhere"); }, 383, "'Text' property is read-only");
 }
 
 // ---- containers and pictures ---------------------------------------------------------------------------
@@ -281,7 +273,7 @@ TEST_F(Controls, ATimerTicksOnlyWhileEnabledWithAnIntervalAndItsFormLoaded) {
     f.Load();
     EXPECT_TRUE(input::Tick(f.tim));
     EXPECT_EQ(ticks, 2);
-    ExpectError([&] { f.tim.SetInterval(-1); }, 380, "Invalid property value");
+    ExpectVbError([&] { f.tim.SetInterval(-1); }, 380, "Invalid property value");
 }
 
 TEST_F(Controls, MenuItemsRaiseClick) {
@@ -341,8 +333,8 @@ TEST_F(Controls, FileFolderAndDriveListsShowTheFileSystem) {
     EXPECT_EQ(dirList.List(-2), dir.path().parent_path().string());
     drv.SetDrive("/");
     EXPECT_EQ(drv.Drive(), "/");
-    ExpectError([&] { drv.SetDrive("c:"); }, 68, "Device unavailable");
-    ExpectError([&] { fil.SetPath((dir / "missing").string()); }, 76, "Path not found");
+    ExpectVbError([&] { drv.SetDrive("c:"); }, 68, "Device unavailable");
+    ExpectVbError([&] { fil.SetPath((dir / "missing").string()); }, 76, "Path not found");
 }
 
 // ---- list view, toolbar, image list ----------------------------------------------------------------------
@@ -362,8 +354,8 @@ TEST_F(Controls, ListViewRowsHaveKeysAndSubItems) {
     f.lsv.ClearItems();
     EXPECT_EQ(f.lsv.SelectedItem(), nullptr);
     f.lsv.AddItem({}, "*1", "1");
-    ExpectError([&] { f.lsv.AddItem({}, "*1", "again"); }, 35602, "Key is not unique in collection");
-    ExpectError([&] { (void)f.lsv.Item(5); }, 35600, "Index out of bounds");
+    ExpectVbError([&] { f.lsv.AddItem({}, "*1", "again"); }, 35602, "Key is not unique in collection");
+    ExpectVbError([&] { (void)f.lsv.Item(5); }, 35600, "Index out of bounds");
 }
 
 TEST_F(Controls, ToolbarButtonsComeByIndexWithSeparatorsBetween) {
@@ -379,7 +371,7 @@ TEST_F(Controls, ToolbarButtonsComeByIndexWithSeparatorsBetween) {
     f.tbr.ClickButton(2); // a separator does nothing
     EXPECT_EQ(log, (Log{"3 Review Transfers"}));
     EXPECT_EQ(f.iml.ListImage("backup").Pixel(0, 0), 0xFF0000u);
-    ExpectError([&] { (void)f.iml.ListImage("none"); }, 35601, "Element not found");
+    ExpectVbError([&] { (void)f.iml.ListImage("none"); }, 35601, "Element not found");
 }
 
 // ---- panels and outside controls
@@ -472,8 +464,8 @@ TEST_F(Controls, TheAnimationPlaysAndAnswersByNameAndByDispatchNumber) {
     f.anim.SetDispatchProperty(5, 2);
     EXPECT_EQ(f.anim.DispatchProperty(5).ToLong(), 2);
     EXPECT_EQ(f.anim.DispatchProperty(12).ToLong(), 0);
-    ExpectError([&] { (void)f.anim.DispatchProperty(7); }, 438,
-                "Object doesn't support this property or method");
+    ExpectVbError([&] { (void)f.anim.DispatchProperty(7); }, 438,
+                  "Object doesn't support this property or method");
 }
 
 TEST_F(Controls, TheWebViewShowsLocalPagesAndNamesWebAddresses) {
@@ -528,10 +520,10 @@ INSTANTIATE_TEST_SUITE_P(
     vxtest::ParamName());
 
 TEST_F(Controls, UnknownAndReadOnlyPropertiesAreRefused) {
-    ExpectError([&] { (void)f.lbl.Property("Animating"); }, 438,
-                "Object doesn't support this property or method");
-    ExpectError([&] { f.lbl.SetProperty("Name", "x"); }, 383, "Can't assign to read-only property");
-    ExpectError([&] { f.txt.SetProperty("MaxLength", "many"); }, 13, "Type mismatch");
+    ExpectVbError([&] { (void)f.lbl.Property("Animating"); }, 438,
+                  "Object doesn't support this property or method");
+    ExpectVbError([&] { f.lbl.SetProperty("Name", "x"); }, 383, "Can't assign to read-only property");
+    ExpectVbError([&] { f.txt.SetProperty("MaxLength", "many"); }, 13, "Type mismatch");
 }
 
 } // namespace

@@ -427,19 +427,11 @@ TEST_F(ControlArrays, ErrorsOfLoadAndUnloadAreTheLanguagesOwn) {
     ArrayForm f;
     f.Load();
     f.lblMessage.Load(1);
-    auto expectError = [](auto fn, int number, const std::string& text) {
-        try {
-            fn();
-            ADD_FAILURE() << "no error " << number;
-        } catch (const vb::RuntimeError& e) {
-            EXPECT_EQ(e.number(), number);
-            EXPECT_EQ(e.description(), text);
-        }
-    };
-    expectError([&] { f.lblMessage.Load(1); }, 360, "Object already loaded");
-    expectError([&] { f.lblMessage.Unload(0); }, 362, "Can't unload controls created at design time");
-    expectError([&] { f.lblMessage.Unload(5); }, 340, "Control array element '5' doesn't exist");
-    expectError([&] { (void)f.lblMessage(7); }, 340, "Control array element '7' doesn't exist");
+    vxtest::ExpectVbError([&] { f.lblMessage.Load(1); }, 360, "Object already loaded");
+    vxtest::ExpectVbError([&] { f.lblMessage.Unload(0); }, 362,
+                          "Can't unload controls created at design time");
+    vxtest::ExpectVbError([&] { f.lblMessage.Unload(5); }, 340, "Control array element '5' doesn't exist");
+    vxtest::ExpectVbError([&] { (void)f.lblMessage(7); }, 340, "Control array element '7' doesn't exist");
     f.lblMessage.Unload(1);
     EXPECT_FALSE(f.lblMessage.Exists(1));
 }
