@@ -254,7 +254,7 @@ Form::Form(std::string name) : Visual(std::move(name)) {
 }
 
 Form::~Form() {
-    if (loaded_) UnloadCore(false);
+    if (loaded_) UnloadCore();
     detail::FormGone(this);
     detail::ReleaseHandedOutDeviceContexts(hWnd());
 }
@@ -295,13 +295,13 @@ bool Form::Unload(int unloadMode) {
         if (!IsFormLoaded(*child)) continue;
         int childCancel = 0;
         detail::Raise(child->OnUnload, childCancel);
-        if (!childCancel && IsFormLoaded(*child)) child->UnloadCore(true);
+        if (!childCancel && IsFormLoaded(*child)) child->UnloadCore();
     }
-    UnloadCore(true);
+    UnloadCore();
     return true;
 }
 
-void Form::UnloadCore(bool) {
+void Form::UnloadCore() {
     loaded_ = false;
     unloading_ = false;
     auto& all = detail::LoadedForms();
@@ -465,11 +465,6 @@ void Form::ApplyStyle() {
     }
     SetWindowLongA(hWnd(), GWL_EXSTYLE, static_cast<LONG>(ex));
     SetWindowLongA(hWnd(), GWL_STYLE, static_cast<LONG>(style | (winapi::StyleOf(hWnd()) & WS_VISIBLE)));
-}
-
-void Form::SetGeometryUnits(std::optional<float> left, std::optional<float> top, std::optional<float> width,
-                            std::optional<float> height) {
-    Visual::SetGeometryUnits(left, top, width, height);
 }
 
 int Form::WindowState() const {

@@ -110,13 +110,11 @@ class Form : public Visual, public Container {
     void Relayout();
 
   protected:
-    float GeometryUnitsPerPixel() const override { return static_cast<float>(TwipsPerPixel); }
-    void SetGeometryUnits(std::optional<float> left, std::optional<float> top, std::optional<float> width,
-                          std::optional<float> height) override;
     void ApplyStyle();
 
   private:
-    void UnloadCore(bool raiseEvents);
+    // Takes the loaded form out: hidden, out of Forms, run-time elements gone, timers stopped.
+    void UnloadCore();
 
     std::string caption_;
     int borderStyle_ = vbSizable;

@@ -60,11 +60,6 @@ QColor SystemColour(unsigned index) {
 FormsBackend::FormsBackend(QWidget* outer, QWidget* client, Visual* v)
     : QtWindowBackend(outer, client), visual(v) {}
 
-void FormsBackend::SetParentBackend(winapi::WindowBackend* parent) {
-    QtWindowBackend::SetParentBackend(parent);
-    if (visual) visual->Impl().outer->setProperty("vxReparented", parent != nullptr);
-}
-
 void FormsBackend::SetOuterRect(const RECT& rect) {
     QtWindowBackend::SetOuterRect(rect);
     if (geometryChanged) geometryChanged();

@@ -22,12 +22,11 @@
 
 namespace forms::detail {
 
-// The window backend of a form or control: the generic one, plus the form's notice when the
-// window table moves it to another parent.
+// The window backend of a form or control: the generic one, with a notice after the window
+// calls move or size it.
 class FormsBackend : public winapi::QtWindowBackend {
   public:
     FormsBackend(QWidget* outer, QWidget* client, Visual* visual);
-    void SetParentBackend(winapi::WindowBackend* parent) override;
     void SetOuterRect(const RECT& rect) override;
     Visual* visual;
     // Runs after the window was moved or sized by the window calls (a hidden window gets no
