@@ -14,8 +14,10 @@ using HPALETTE = std::uint32_t;
 
 // ---- Window surfaces ---------------------------------------------------------------------
 // A window lends its backing image to GetDC/BeginPaint through these hooks (the forms layer
-// installs them). Without hooks, or when acquire gives no pixels, a window DC cannot be made
-// (and release is not called). The pixels stay valid until release.
+// installs them). Every GetDC/BeginPaint of a window calls acquire once and its ReleaseDC/
+// EndPaint/DeleteDC calls release once, with changed = true when anything was drawn. Without
+// hooks, or when acquire gives no pixels, no window DC is made (and release is not called).
+// The pixels stay valid until the matching release.
 
 struct GdiSurface {
     int width = 0;

@@ -54,8 +54,7 @@ std::vector<std::vector<Tap>> MapAxis(int first, int last, int destLength, int s
     return taps;
 }
 
-Combine CombineFor(int stretchMode, bool unitScale) {
-    if (unitScale) return Combine::Pick;
+Combine CombineFor(int stretchMode) {
     switch (stretchMode) {
     case HALFTONE:
         return Combine::Average;
@@ -133,8 +132,42 @@ bool StretchCore(DeviceContext& dc, RECT dest, const SourceView& source, int sx,
         src.pixels = &snapshot;
     }
 
-    const bool unit = w == sw && h == sh;
-    const Combine combine = CombineFor(dc.stretchMode, unit);
+    std::uint32_t pattern = 0;
+    if (RopUsesPattern(code)) {
+        const GdiObject* brush = FindObject(dc.brush, ObjectKind::Brush);
+        if (!brush || brush->brush.null) return true;
+        pattern = ColourFromRef(brush->brush.colour);
+    }
+    std::vector<std::uint32_t> line, destRow;
+    // Combines the source pixels in `line` with the destination and stores them.
+    auto finish = [&](int y, int a, int n) {
+        if (code != 0xCC) {
+            destRow.assign(static_cast<std::size_t>(n), 0);
+            if (RopUsesDest(code)) ReadRow(*target, a, y, n, destRow.data());
+            for (int i = 0; i < n; ++i)
+                line[static_cast<std::size_t>(i)] = ApplyRop(code, pattern, line[static_cast<std::size_t>(i)],
+                                                             destRow[static_cast<std::size_t>(i)]);
+        }
+        WriteRow(*target, a, y, n, line.data());
+    };
+    dc.changed = true;
+
+    if (w == sw && h == sh && !flipX && !flipY) {
+        // One source pixel for each destination pixel: rows are copied straight across.
+        ForEachVisibleSpan(ClipOf(dc), *target, dest, [&](int y, int a, int b) {
+            const int row = sy + (y - dest.top);
+            if (row < 0 || row >= src.pixels->height) return;
+            a = std::max<int>(a, dest.left - sx);
+            b = std::min<int>(b, dest.left - sx + src.pixels->width);
+            if (a >= b) return;
+            line.resize(static_cast<std::size_t>(b - a));
+            src.read(sx + a - dest.left, row, b - a, line.data());
+            finish(y, a, b - a);
+        });
+        return true;
+    }
+
+    const Combine combine = CombineFor(dc.stretchMode);
     // Only the part of the destination inside the target is mapped.
     const int x0 = std::max<int>(dest.left, 0), x1 = std::min<int>(dest.right, target->width);
     const int y0 = std::max<int>(dest.top, 0), y1 = std::min<int>(dest.bottom, target->height);
@@ -143,14 +176,7 @@ bool StretchCore(DeviceContext& dc, RECT dest, const SourceView& source, int sx,
         MapAxis(x0 - dest.left, x1 - dest.left, w, sx, sw, src.pixels->width, flipX, combine);
     const auto rows = MapAxis(y0 - dest.top, y1 - dest.top, h, sy, sh, src.pixels->height, flipY, combine);
 
-    std::uint32_t pattern = 0;
-    if (RopUsesPattern(code)) {
-        const GdiObject* brush = FindObject(dc.brush, ObjectKind::Brush);
-        if (!brush || brush->brush.null) return true;
-        pattern = ColourFromRef(brush->brush.colour);
-    }
-
-    std::vector<std::uint32_t> line, sourceRow, acc;
+    std::vector<std::uint32_t> sourceRow, acc;
     std::vector<float> sums;
     ForEachVisibleSpan(ClipOf(dc), *target, dest, [&](int y, int a, int b) {
         const auto& rowTaps = rows[static_cast<std::size_t>(y - y0)];
@@ -213,16 +239,8 @@ bool StretchCore(DeviceContext& dc, RECT dest, const SourceView& source, int sx,
             line.assign(acc.begin(), acc.end());
         }
 
-        if (code != 0xCC) {
-            std::vector<std::uint32_t> d(static_cast<std::size_t>(n), 0);
-            if (RopUsesDest(code)) ReadRow(*target, a, y, n, d.data());
-            for (int i = 0; i < n; ++i)
-                line[static_cast<std::size_t>(i)] = ApplyRop(code, pattern, line[static_cast<std::size_t>(i)],
-                                                             d[static_cast<std::size_t>(i)]);
-        }
-        WriteRow(*target, a, y, n, line.data());
+        finish(y, a, n);
     });
-    dc.changed = true;
     return true;
 }
 

@@ -73,6 +73,31 @@ PixelBuffer LinesView(const PixelBuffer& dib, UINT lines, const void* bits) {
     return view;
 }
 
+// Copies DIB scan lines start..start+lines-1 between caller memory and a bitmap, in the
+// direction asked; returns the lines copied.
+int TransferScans(PixelBuffer& bitmap, const PixelBuffer& dib, UINT start, UINT lines, const void* bits,
+                  bool intoBitmap) {
+    PixelBuffer memory = LinesView(dib, lines, bits);
+    const int width = std::min(dib.width, bitmap.width);
+    std::vector<std::uint32_t> row(static_cast<std::size_t>(width));
+    int copied = 0;
+    for (UINT k = 0; k < lines; ++k) {
+        const int scan = static_cast<int>(start + k);
+        if (scan >= dib.height) break;
+        const int y = BitmapRowOfScan(bitmap, dib.topDown, scan);
+        if (y < 0 || y >= bitmap.height) break;
+        if (intoBitmap) {
+            ReadRow(memory, 0, static_cast<int>(k), width, row.data());
+            WriteRow(bitmap, 0, y, width, row.data());
+        } else {
+            ReadRow(bitmap, 0, y, width, row.data());
+            WriteRow(memory, 0, static_cast<int>(k), width, row.data());
+        }
+        ++copied;
+    }
+    return copied;
+}
+
 DeviceContext* DcWithDibSection(HDC hdc, PixelBuffer*& pixels) {
     DeviceContext* dc = FindDc(hdc);
     if (!dc || dc->kind != DcKind::Memory) return nullptr;
@@ -133,20 +158,7 @@ int GetDIBits(HDC /*hdc*/, HBITMAP bitmap, UINT start, UINT lines, void* bits, B
         WriteTable(info, dib.palette);
     }
     if (!bits) return source.height;
-    PixelBuffer out = LinesView(dib, lines, bits);
-    const int width = std::min(dib.width, source.width);
-    std::vector<std::uint32_t> row(static_cast<std::size_t>(width));
-    int copied = 0;
-    for (UINT k = 0; k < lines; ++k) {
-        const int scan = static_cast<int>(start + k);
-        if (scan >= dib.height) break;
-        const int y = BitmapRowOfScan(source, dib.topDown, scan);
-        if (y < 0 || y >= source.height) break;
-        ReadRow(source, 0, y, width, row.data());
-        WriteRow(out, 0, static_cast<int>(k), width, row.data());
-        ++copied;
-    }
-    return copied;
+    return TransferScans(o->bitmap.pixels, dib, start, lines, bits, false);
 }
 
 int SetDIBits(HDC /*hdc*/, HBITMAP bitmap, UINT start, UINT lines, const void* bits, const BITMAPINFO* info,
@@ -154,21 +166,7 @@ int SetDIBits(HDC /*hdc*/, HBITMAP bitmap, UINT start, UINT lines, const void* b
     GdiObject* o = FindObject(bitmap, ObjectKind::Bitmap);
     PixelBuffer dib;
     if (!o || !bits || !DescribeDib(info, usage, bits, dib)) return 0;
-    PixelBuffer& target = o->bitmap.pixels;
-    const PixelBuffer in = LinesView(dib, lines, bits);
-    const int width = std::min(dib.width, target.width);
-    std::vector<std::uint32_t> row(static_cast<std::size_t>(width));
-    int copied = 0;
-    for (UINT k = 0; k < lines; ++k) {
-        const int scan = static_cast<int>(start + k);
-        if (scan >= dib.height) break;
-        const int y = BitmapRowOfScan(target, dib.topDown, scan);
-        if (y < 0 || y >= target.height) break;
-        ReadRow(in, 0, static_cast<int>(k), width, row.data());
-        WriteRow(target, 0, y, width, row.data());
-        ++copied;
-    }
-    return copied;
+    return TransferScans(o->bitmap.pixels, dib, start, lines, bits, true);
 }
 
 int StretchDIBits(HDC hdc, int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc,
