@@ -651,9 +651,13 @@ int NamedKey(const std::string& name) {
 }
 
 QWidget* FocusedTarget() {
-    if (QWidget* f = QApplication::focusWidget()) return f;
-    if (Form* form = Screen().ActiveForm()) return KeyTarget(*form);
-    return nullptr;
+    // The active form's focused control: the layer knows it even while the desktop has not yet
+    // activated the window.
+    if (Form* form = Screen().ActiveForm()) {
+        if (QWidget* f = form->Impl().outer ? form->Impl().outer->focusWidget() : nullptr) return f;
+        return KeyTarget(*form);
+    }
+    return QApplication::focusWidget();
 }
 
 } // namespace
