@@ -1,0 +1,32 @@
+// A fixture for screen tests: an empty message queue, handler errors collected instead of
+// printed, and no message-box responder left over.
+#pragma once
+
+#include "platform/forms/form.hpp"
+#include "platform/winapi/message_queue.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace vxtest {
+
+class FormsTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        winapi::ResetMessageQueue();
+        forms::SetUnhandledErrorHandler([this](const std::string& what) { handlerErrors.push_back(what); });
+    }
+    void TearDown() override {
+        forms::DoEvents();
+        winapi::ResetMessageQueue();
+        forms::SetUnhandledErrorHandler(nullptr);
+        forms::SetMessageBoxResponder(nullptr);
+        forms::SetModalPump(nullptr);
+        EXPECT_TRUE(handlerErrors.empty()) << handlerErrors.front();
+    }
+    std::vector<std::string> handlerErrors;
+};
+
+} // namespace vxtest
