@@ -59,7 +59,7 @@ template <class T> class ControlArray : public ControlArrayBase {
     // A design-time element (made with the form).
     T& Add(int index) {
         if (elements_.count(index)) RaiseAlreadyLoaded();
-        return Make(container_, index, true);
+        return Make(container_, index, true, true);
     }
 
     // A run-time element: a copy of the lowest element, invisible.
@@ -67,10 +67,13 @@ template <class T> class ControlArray : public ControlArrayBase {
         if (elements_.empty()) RaiseNoElement();
         if (elements_.count(index)) RaiseAlreadyLoaded();
         const T& first = *elements_.begin()->second.control;
-        T& made = Make(first.GetContainer(), index, false);
+        T& made = Make(first.GetContainer(), index, false, false);
         CopyDesignProperties(first, made);
         made.SetVisible(false);
         made.ZOrder(0);
+        // Handlers come after the copy: loading an element raises none of its events.
+        for (auto& install : installers_)
+            install(made);
         return made;
     }
 
@@ -124,13 +127,14 @@ template <class T> class ControlArray : public ControlArrayBase {
         bool designTime = true;
     };
 
-    T& Make(Container& container, int index, bool designTime) {
+    T& Make(Container& container, int index, bool designTime, bool installHandlers) {
         auto control = std::make_unique<T>(container, name_, index);
         T& ref = *control;
         BindElement(ref, this);
         elements_[index] = Element{std::move(control), designTime};
-        for (auto& install : installers_)
-            install(ref);
+        if (installHandlers)
+            for (auto& install : installers_)
+                install(ref);
         return ref;
     }
 

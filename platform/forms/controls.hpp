@@ -173,7 +173,7 @@ class PictureBox : public Control, public Container {
     void SetAutoSize(bool on);
     bool AutoRedraw() const { return autoRedraw_; }
     void SetAutoRedraw(bool on) { autoRedraw_ = on; }
-    int Align() const { return align_; }
+    int Align() const override { return align_; }
     void SetAlign(int align);
     int BorderStyle() const { return borderStyle_; }
     void SetBorderStyle(int style);

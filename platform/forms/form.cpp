@@ -240,6 +240,10 @@ using detail::WindowOf;
 Form::Form(std::string name) : Visual(std::move(name)) {
     auto* window = new detail::FormWindow(this);
     detail::AttachWindow(*this, window, window->client, "ThunderFormDC", WS_OVERLAPPEDWINDOW, 0);
+    Impl().backend->geometryChanged = [this, window] {
+        window->Layout();
+        if (!window->isVisible()) Relayout(); // shown windows do it from their resize event
+    };
     Impl().back = vbButtonFace;
     Impl().fore = vbButtonText;
     Impl().canFocus = true;
@@ -614,10 +618,9 @@ void Form::Relayout() {
     QWidget* client = Impl().client;
     QRect free = client->rect();
     for (Control* c : Controls()) {
-        auto* box = dynamic_cast<PictureBox*>(c);
-        if (!box || box->Align() == vbAlignNone || !box->Visible()) continue;
-        QWidget* w = box->Impl().outer;
-        switch (box->Align()) {
+        if (c->Align() == vbAlignNone || !c->Visible()) continue;
+        QWidget* w = c->Impl().outer;
+        switch (c->Align()) {
         case vbAlignTop:
             w->setGeometry(free.x(), free.y(), free.width(), w->height());
             free.setTop(free.top() + w->height());

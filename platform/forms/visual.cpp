@@ -65,6 +65,11 @@ void FormsBackend::SetParentBackend(winapi::WindowBackend* parent) {
     if (visual) visual->Impl().outer->setProperty("vxReparented", parent != nullptr);
 }
 
+void FormsBackend::SetOuterRect(const RECT& rect) {
+    QtWindowBackend::SetOuterRect(rect);
+    if (geometryChanged) geometryChanged();
+}
+
 void AttachWindow(Visual& v, QWidget* outer, QWidget* client, const char* className, DWORD style,
                   HWND parent) {
     VisualImpl& impl = v.Impl();

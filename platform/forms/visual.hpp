@@ -169,6 +169,8 @@ class Control : public Visual {
 
     // Raises this control's Click as a user's click would (picture buttons call it).
     virtual void RaiseClick();
+    // Docking along an edge of its form (picture boxes and toolbars): vbAlign* constants.
+    virtual int Align() const { return vbAlignNone; }
 
   protected:
     Control(Container& container, std::string name, int index);

@@ -92,4 +92,9 @@ void PictureBoxWidget::resizeEvent(QResizeEvent* event) {
     if (onResize) onResize();
 }
 
+bool GeometryFollower::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize) child_->setGeometry(static_cast<QWidget*>(watched)->rect());
+    return false;
+}
+
 } // namespace forms::detail

@@ -27,7 +27,11 @@ class FormsBackend : public winapi::QtWindowBackend {
   public:
     FormsBackend(QWidget* outer, QWidget* client, Visual* visual);
     void SetParentBackend(winapi::WindowBackend* parent) override;
+    void SetOuterRect(const RECT& rect) override;
     Visual* visual;
+    // Runs after the window was moved or sized by the window calls (a hidden window gets no
+    // resize events, yet its client area must follow).
+    std::function<void()> geometryChanged;
 };
 
 struct VisualImpl {

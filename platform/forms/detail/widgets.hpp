@@ -75,4 +75,14 @@ class PictureBoxWidget : public winapi::SurfaceWidget {
     void resizeEvent(QResizeEvent* event) override;
 };
 
+// Keeps a child widget covering its parent (an overlay that follows the parent's size).
+class GeometryFollower : public QObject {
+  public:
+    GeometryFollower(QWidget* parent, QWidget* child) : QObject(parent), child_(child) {}
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    QWidget* child_;
+};
+
 } // namespace forms::detail
