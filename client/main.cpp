@@ -1,6 +1,8 @@
-#include <cstdio>
+// The game client. Start-up (Main) enters the main loop once it is built; for now the
+// program wires its services and ends.
+#include "client/screens/client_wiring.hpp"
 
 int main() {
-    std::puts("VEXMOR");
+    vx::WireClient();
     return 0;
 }

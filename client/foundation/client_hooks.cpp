@@ -14,7 +14,7 @@ SubsystemHooks Defaults() {
     return SubsystemHooks{&Default<RendererHooks>(),    &Default<LoadingWindowHooks>(), &Default<MessageLogHooks>(),
                           &Default<MultiplayerHooks>(), &Default<MainWindowHooks>(),    &Default<DungeonHooks>(),
                           &Default<CityHooks>(),        &Default<MazeHooks>(),          &Default<PictureHooks>(),
-                          &Default<FrontEndHooks>()};
+                          &Default<FrontEndHooks>(),    &Default<ClipboardHooks>()};
 }
 
 template <class T> T& Or(T* installed) {
@@ -46,5 +46,6 @@ CityHooks& CityScreen() { return Or(Subsystems().city); }
 MazeHooks& MazeRules() { return Or(Subsystems().maze); }
 PictureHooks& Pictures() { return Or(Subsystems().pictures); }
 FrontEndHooks& FrontEnd() { return Or(Subsystems().frontEnd); }
+ClipboardHooks& Clipboard() { return Or(Subsystems().clipboard); }
 
 } // namespace vx

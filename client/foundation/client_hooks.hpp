@@ -137,6 +137,14 @@ class FrontEndHooks {
     virtual void ShowLoadingLabel(const std::string& /*text*/) {}
 };
 
+// The desktop's clipboard (the forms layer has none yet).
+class ClipboardHooks {
+  public:
+    virtual ~ClipboardHooks() = default;
+    // Replaces the clipboard's contents with the text; false when there is no clipboard.
+    virtual bool SetText(const std::string& /*text*/) { return false; }
+};
+
 struct SubsystemHooks {
     RendererHooks* renderer;
     LoadingWindowHooks* loading;
@@ -148,6 +156,7 @@ struct SubsystemHooks {
     MazeHooks* maze;
     PictureHooks* pictures;
     FrontEndHooks* frontEnd;
+    ClipboardHooks* clipboard;
 };
 
 // The installed hooks; a member set to null reads as the default again.
@@ -165,5 +174,6 @@ CityHooks& CityScreen();
 MazeHooks& MazeRules();
 PictureHooks& Pictures();
 FrontEndHooks& FrontEnd();
+ClipboardHooks& Clipboard();
 
 } // namespace vx

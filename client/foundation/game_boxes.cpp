@@ -148,12 +148,12 @@ int qvMessageBox(const std::string& prompt, std::int32_t buttons, const std::str
         const HWND active = ActiveFormHandle();
         auto box = NewBox();
         OpenBox open;
-        box->Form().Load();
+        box->Window().Load();
         box->SetInfo(prompt, buttons, title);
-        PlaceAndShow(box->Form());
-        WaitUntilHidden(box->Form());
-        answer = vb::CInt(vb::Val(box->Form().Tag()));
-        box->Form().Unload();
+        PlaceAndShow(box->Window());
+        WaitUntilHidden(box->Window());
+        answer = vb::CInt(vb::Val(box->Window().Tag()));
+        box->Window().Unload();
         if (forms::Form* back = LoadedFormOf(active); back && back != loading.Window() && back->Visible())
             back->SetFocus();
     } catch (const std::exception& error) {
@@ -170,14 +170,14 @@ std::string qvInputBox(const std::string& title, const std::string& prompt, cons
         const bool hidden = TruthOf(password);
         auto box = NewBox();
         OpenBox open;
-        box->Form().Load();
+        box->Window().Load();
         if (hidden) box->SetPasswordChar("X");
         box->SetInputInfo(title, prompt, defaultText);
-        PlaceAndShow(box->Form());
+        PlaceAndShow(box->Window());
         if (box->InputVisible()) box->FocusInput();
-        WaitUntilHidden(box->Form());
-        answer = box->Form().Tag();
-        box->Form().Unload();
+        WaitUntilHidden(box->Window());
+        answer = box->Window().Tag();
+        box->Window().Unload();
     } catch (const std::exception& error) {
         ReportBoxFailure(error, "qvInputBox");
     }
@@ -191,7 +191,7 @@ std::string InteractPrompt(const std::string& title, const std::string& question
     try {
         const HWND active = ActiveFormHandle();
         if (!dialog) vb::Raise(vb::ErrObjectRequired);
-        forms::Form& form = dialog->Form();
+        forms::Form& form = dialog->Window();
         form.Load();
         dialog->SetTitle(title);
         dialog->SetQuestion(question);

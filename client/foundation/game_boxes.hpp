@@ -23,7 +23,7 @@ namespace vx {
 class MessageBoxDialog {
   public:
     virtual ~MessageBoxDialog() = default;
-    virtual forms::Form& Form() = 0;
+    virtual forms::Form& Window() = 0;
     // Message mode: Yes and No with flag bit 4, else OK (and Cancel with bit 2).
     virtual void SetInfo(const std::string& prompt, std::int32_t flags, const std::string& title) = 0;
     // Input mode: heading, prompt, the text field with the default text selected, OK and Cancel.
@@ -41,7 +41,7 @@ MessageBoxFactory SetMessageBoxFactory(MessageBoxFactory factory);
 class InteractDialog {
   public:
     virtual ~InteractDialog() = default;
-    virtual forms::Form& Form() = 0;
+    virtual forms::Form& Window() = 0;
     virtual void SetTitle(const std::string& title) = 0;
     virtual void SetQuestion(const std::string& question) = 0;
     virtual void SetAnswerText(const std::string& text) = 0;
