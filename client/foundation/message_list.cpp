@@ -101,6 +101,10 @@ void qvAddStringToList(HWND window, LineList& list, std::string& text, bool atTo
                     restFrom = keep + 1;
                 }
                 add(line);
+                if (restFrom > text.size()) { // nothing left after the mark
+                    text = line;
+                    break;
+                }
                 text = std::string(kContinuationMark) + text.substr(restFrom - 1);
             }
         }
