@@ -1,8 +1,9 @@
-// The game client. Start-up (Main) enters the main loop once it is built; for now the
-// program wires its services and ends.
+// The client. Its services are wired first; until the start-up of the game takes its place,
+// it shows the forms layer's sample window and ends when that window is closed.
 #include "client/screens/client_wiring.hpp"
+#include "platform/forms/demo_window.hpp"
 
 int main() {
     vx::WireClient();
-    return 0;
+    return forms::demo::RunSample();
 }

@@ -120,15 +120,8 @@ ListView::ListView(Container& container, std::string name, int index)
     w->setHeaderLabels({QString()});
     w->setSelectionMode(QAbstractItemView::SingleSelection);
     w->setAllColumnsShowFocus(true);
+    detail::AttachScrollView(*this, w, "ListView");
     Impl().clickFromMouse = true;
-    Impl().canFocus = true;
-    detail::AttachWindow(*this, w, nullptr, "ListView", kChildStyle, container.AsVisual().hWnd());
-    detail::InstallInput(*this, w->viewport());
-    Impl().input = w->viewport();
-    Impl().back = vbWindowBackground;
-    Impl().fore = vbWindowText;
-    detail::ApplyLook(*this);
-    w->show();
     const std::weak_ptr<int> alive = Impl().alive;
     QObject::connect(w, &QTreeWidget::itemClicked, w, [this, alive](QTreeWidgetItem* item, int) {
         if (alive.expired() || !item) return;

@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -200,7 +201,9 @@ CommandButton::~CommandButton() {
 
 void CommandButton::SetCaption(std::string caption) {
     caption_ = std::move(caption);
-    static_cast<QPushButton*>(Impl().outer.data())->setText(ToQ(caption_));
+    auto* w = static_cast<QPushButton*>(Impl().outer.data());
+    w->setText(ToQ(caption_));
+    w->setShortcut(QKeySequence()); // access keys are the key handler's, after KeyDown
 }
 
 void CommandButton::SetDefault(bool on) {
@@ -498,7 +501,9 @@ CheckBox::CheckBox(Container& container, std::string name, int index)
 
 void CheckBox::SetCaption(std::string caption) {
     caption_ = std::move(caption);
-    static_cast<QCheckBox*>(Impl().outer.data())->setText(ToQ(caption_));
+    auto* w = static_cast<QCheckBox*>(Impl().outer.data());
+    w->setText(ToQ(caption_));
+    w->setShortcut(QKeySequence());
 }
 
 void CheckBox::SetValue(int value) {
@@ -588,7 +593,7 @@ void PictureBox::SetPicture(Picture picture) {
     detail::Raise(OnChange);
 }
 
-Picture PictureBox::Image() const {
+Picture PictureBox::GetImage() const {
     auto* w = static_cast<detail::PictureBoxWidget*>(Impl().outer.data());
     PictureSource src;
     src.kind = PictureSource::Kind::Drawn;
@@ -661,7 +666,7 @@ const PropertyList& PictureBox::Properties() const {
                 "Picture", [](const PictureBox& p) { return p.GetPicture(); },
                 [](PictureBox& p, const PropertyValue& v) { p.SetPicture(v.ToPicture()); }),
             MakeProp<PictureBox>(
-                "Image", [](const PictureBox& p) { return p.Image(); }, nullptr, false),
+                "Image", [](const PictureBox& p) { return p.GetImage(); }, nullptr, false),
             MakeProp<PictureBox>(
                 "AutoSize", [](const PictureBox& p) { return p.AutoSize(); },
                 [](PictureBox& p, const PropertyValue& v) { p.SetAutoSize(v.ToBool()); }),

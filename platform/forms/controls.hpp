@@ -167,7 +167,7 @@ class PictureBox : public Control, public Container {
     // Shows the picture from the top-left corner; the drawing restarts from it.
     void SetPicture(Picture picture);
     // The drawing as a picture (what the box shows).
-    Picture Image() const;
+    Picture GetImage() const;
     void Cls();
     bool AutoSize() const { return autoSize_; }
     void SetAutoSize(bool on);

@@ -254,7 +254,7 @@ Form::Form(std::string name) : Visual(std::move(name)) {
 }
 
 Form::~Form() {
-    if (loaded_) UnloadCore(false);
+    if (loaded_) UnloadCore();
     detail::FormGone(this);
     detail::ReleaseHandedOutDeviceContexts(hWnd());
 }
@@ -295,13 +295,13 @@ bool Form::Unload(int unloadMode) {
         if (!IsFormLoaded(*child)) continue;
         int childCancel = 0;
         detail::Raise(child->OnUnload, childCancel);
-        if (!childCancel && IsFormLoaded(*child)) child->UnloadCore(true);
+        if (!childCancel && IsFormLoaded(*child)) child->UnloadCore();
     }
-    UnloadCore(true);
+    UnloadCore();
     return true;
 }
 
-void Form::UnloadCore(bool) {
+void Form::UnloadCore() {
     loaded_ = false;
     unloading_ = false;
     auto& all = detail::LoadedForms();
@@ -467,11 +467,6 @@ void Form::ApplyStyle() {
     SetWindowLongA(hWnd(), GWL_STYLE, static_cast<LONG>(style | (winapi::StyleOf(hWnd()) & WS_VISIBLE)));
 }
 
-void Form::SetGeometryUnits(std::optional<float> left, std::optional<float> top, std::optional<float> width,
-                            std::optional<float> height) {
-    Visual::SetGeometryUnits(left, top, width, height);
-}
-
 int Form::WindowState() const {
     const QWidget* w = Impl().outer;
     if (!Visible() || !w->isWindow()) return w->isWindow() ? pendingState_ : mdiState_;
@@ -514,7 +509,7 @@ void Form::SetPicture(Picture picture) {
     Cls();
 }
 
-Picture Form::Image() const {
+Picture Form::GetImage() const {
     PictureSource src;
     src.kind = PictureSource::Kind::Drawn;
     src.name = Name();
@@ -642,7 +637,13 @@ void Form::Relayout() {
         }
     }
     detail::MdiState& m = detail::Mdi();
-    if (m.form == this && m.area) m.area->setGeometry(free);
+    if (m.form == this && m.area) {
+        m.area->setGeometry(free);
+        // Maximised child screens keep covering the whole free area.
+        for (Form* f : detail::LoadedForms())
+            if (f != this && f->mdiState_ == vbMaximized && detail::InMdiArea(*f))
+                f->Impl().backend->SetOuterRect(RECT{0, 0, free.width(), free.height()});
+    }
     inResize_ = false;
 }
 
@@ -697,7 +698,7 @@ const PropertyList& Form::Properties() const {
                 "Picture", [](const Form& f) { return f.GetPicture(); },
                 [](Form& f, const PropertyValue& v) { f.SetPicture(v.ToPicture()); }),
             MakeProp<Form>(
-                "Image", [](const Form& f) { return f.Image(); }, nullptr),
+                "Image", [](const Form& f) { return f.GetImage(); }, nullptr),
             MakeProp<Form>(
                 "ScaleMode", [](const Form& f) { return f.ScaleMode(); },
                 [](Form& f, const PropertyValue& v) { f.SetScaleMode(static_cast<int>(v.ToLong())); }),

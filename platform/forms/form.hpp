@@ -60,7 +60,7 @@ class Form : public Visual, public Container {
     // The background picture (drawn from the top-left corner) and the form's drawing.
     const Picture& GetPicture() const { return picture_; }
     void SetPicture(Picture picture);
-    Picture Image() const;
+    Picture GetImage() const;
     // Clears the drawing back to the background colour and picture.
     void Cls();
     float TextWidth(const std::string& text) const;
@@ -110,13 +110,11 @@ class Form : public Visual, public Container {
     void Relayout();
 
   protected:
-    float GeometryUnitsPerPixel() const override { return static_cast<float>(TwipsPerPixel); }
-    void SetGeometryUnits(std::optional<float> left, std::optional<float> top, std::optional<float> width,
-                          std::optional<float> height) override;
     void ApplyStyle();
 
   private:
-    void UnloadCore(bool raiseEvents);
+    // Takes the loaded form out: hidden, out of Forms, run-time elements gone, timers stopped.
+    void UnloadCore();
 
     std::string caption_;
     int borderStyle_ = vbSizable;

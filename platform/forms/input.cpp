@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEnterEvent>
+#include <QGuiApplication>
 #include <QPixmap>
 
 #include <cctype>
@@ -233,6 +234,37 @@ bool TypeInto(Visual& v, int ascii) {
     return false;
 }
 
+// The character after "&" in a caption ("&&" is a literal ampersand), or 0.
+char AccessCharacter(const std::string& caption) {
+    for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != '&') continue;
+        if (caption[i + 1] == '&') {
+            ++i;
+            continue;
+        }
+        return static_cast<char>(std::toupper(static_cast<unsigned char>(caption[i + 1])));
+    }
+    return 0;
+}
+
+// Alt with a button's or check box's access key clicks it.
+bool AccessKey(Form& form, int vk) {
+    if (!((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9'))) return false;
+    for (Control* c : ControlsOfForm(form)) {
+        auto* button = dynamic_cast<CommandButton*>(c);
+        auto* check = dynamic_cast<CheckBox*>(c);
+        const std::string* caption = button ? &button->Caption() : check ? &check->Caption() : nullptr;
+        if (!caption || AccessCharacter(*caption) != vk || !c->Enabled() || !c->Impl().outer->isVisible())
+            continue;
+        if (check)
+            check->SetValue(check->Value() == vbChecked ? vbUnchecked : vbChecked);
+        else
+            button->RaiseClick();
+        return true;
+    }
+    return false;
+}
+
 bool HandleKey(Visual& v, QObject* watched, QKeyEvent* ke) {
     if (Propagated(ke, watched)) return false;
     g_key = KeySeen{ke, ke->type(), ke->key(), ke->timestamp(), watched};
@@ -273,6 +305,7 @@ bool HandleKey(Visual& v, QObject* watched, QKeyEvent* ke) {
     const bool swallowChar = original != 0 && ascii == 0;
     const bool replaced = original != 0 && ascii != 0 && ascii != original;
 
+    if (!swallowKey && (shift & (vbCtrlMask | vbAltMask)) == vbAltMask && AccessKey(form, vk)) return true;
     if (!swallowKey && (shift & (vbCtrlMask | vbAltMask)) == 0) {
         if (vk == VK_RETURN) {
             if (auto* own = dynamic_cast<CommandButton*>(&v)) {
@@ -411,7 +444,7 @@ void BeginDrag(Control& source) {
     }
     QApplication::setOverrideCursor(cursor);
     QWidget* input = source.Impl().input;
-    if (input && input->isVisible()) {
+    if (input && input->isVisible() && QGuiApplication::platformName() != QLatin1String("offscreen")) {
         input->grabMouse();
         d.grabbed = input;
     }
@@ -618,9 +651,13 @@ int NamedKey(const std::string& name) {
 }
 
 QWidget* FocusedTarget() {
-    if (QWidget* f = QApplication::focusWidget()) return f;
-    if (Form* form = Screen().ActiveForm()) return KeyTarget(*form);
-    return nullptr;
+    // The active form's focused control: the layer knows it even while the desktop has not yet
+    // activated the window.
+    if (Form* form = Screen().ActiveForm()) {
+        if (QWidget* f = form->Impl().outer ? form->Impl().outer->focusWidget() : nullptr) return f;
+        return KeyTarget(*form);
+    }
+    return QApplication::focusWidget();
 }
 
 } // namespace

@@ -77,47 +77,122 @@ class Quiet {
 
 } // namespace
 
-// ---- ListItems --------------------------------------------------------------------------------------
+// ---- ListControl ------------------------------------------------------------------------------------
 
-int ListItems::InsertPosition(const std::string& text, std::optional<int> index, bool sorted) const {
+ListControl::ListControl(Container& container, std::string name, int index)
+    : Control(container, std::move(name), index) {}
+
+void ListControl::AddItem(const std::string& item, std::optional<int> index) {
+    int pos = ListCount();
     if (index) {
-        if (*index < 0 || *index > Count()) vb::Raise(vb::ErrInvalidCall);
-        return *index;
+        if (*index < 0 || *index > ListCount()) vb::Raise(vb::ErrInvalidCall);
+        pos = *index;
+    } else if (sorted_) {
+        const std::string key = Lower(item);
+        pos = 0;
+        while (pos < ListCount() && Lower(items_[static_cast<std::size_t>(pos)].text) <= key)
+            ++pos;
     }
-    if (!sorted) return Count();
-    const std::string key = Lower(text);
-    int pos = 0;
-    while (pos < Count() && Lower(At(pos).text) <= key)
-        ++pos;
-    return pos;
+    items_.insert(items_.begin() + pos, Item{item, 0});
+    Quiet q(quiet_);
+    ShowInsert(pos, item);
+    if (listIndex_ >= pos) ++listIndex_;
+    ShowSelection(listIndex_);
+    newIndex_ = pos;
 }
 
-void ListItems::Insert(int position, std::string text) {
-    items_.insert(items_.begin() + position, Item{std::move(text), 0});
+void ListControl::RemoveItem(int index) {
+    if (index < 0 || index >= ListCount()) vb::Raise(vb::ErrInvalidCall);
+    Quiet q(quiet_);
+    if (listIndex_ == index)
+        listIndex_ = -1; // the selected item goes: nothing is selected, and no Click
+    else if (listIndex_ > index)
+        --listIndex_;
+    ShowRemove(index);
+    items_.erase(items_.begin() + index);
+    ShowSelection(listIndex_);
 }
 
-void ListItems::Remove(int position) {
-    items_.erase(items_.begin() + position);
+void ListControl::Clear() {
+    Quiet q(quiet_);
+    ShowClear();
+    items_.clear();
+    listIndex_ = -1;
+    newIndex_ = -1;
+}
+
+std::string ListControl::List(int index) const {
+    if (index == -1 || index == ListCount()) return "";
+    if (index < -1 || index > ListCount()) RaiseBadIndex();
+    return items_[static_cast<std::size_t>(index)].text;
+}
+
+void ListControl::SetItemText(int index, std::string text) {
+    if (index < 0 || index >= ListCount()) RaiseBadIndex();
+    ShowText(index, text);
+    items_[static_cast<std::size_t>(index)].text = std::move(text);
+}
+
+void ListControl::SetListIndex(int index) {
+    if (index < -1 || index >= ListCount()) vb::Raise(kInvalidPropertyValue, "Invalid property value");
+    if (index == listIndex_) return;
+    listIndex_ = index;
+    {
+        Quiet q(quiet_);
+        ShowSelection(index);
+    }
+    RaiseClick();
+}
+
+void ListControl::UserSelected(int row) {
+    if (quiet_ || row == listIndex_) return;
+    listIndex_ = row;
+    RaiseClick();
+}
+
+std::string ListControl::SelectedText() const {
+    return listIndex_ >= 0 ? items_[static_cast<std::size_t>(listIndex_)].text : std::string();
+}
+
+std::int32_t ListControl::ItemData(int index) const {
+    if (index < 0 || index >= ListCount()) RaiseBadIndex();
+    return items_[static_cast<std::size_t>(index)].data;
+}
+
+void ListControl::SetItemData(int index, std::int32_t data) {
+    if (index < 0 || index >= ListCount()) RaiseBadIndex();
+    items_[static_cast<std::size_t>(index)].data = data;
+}
+
+const PropertyList& ListControl::Properties() const {
+    static const PropertyList list(
+        Control::Properties(),
+        {
+            MakeProp<ListControl>(
+                "ListIndex", [](const ListControl& l) { return l.ListIndex(); },
+                [](ListControl& l, const PropertyValue& v) { l.SetListIndex(static_cast<int>(v.ToLong())); },
+                false),
+            MakeProp<ListControl>(
+                "ListCount", [](const ListControl& l) { return l.ListCount(); }, nullptr, false),
+            MakeProp<ListControl>(
+                "NewIndex", [](const ListControl& l) { return l.NewIndex(); }, nullptr, false),
+            MakeProp<ListControl>(
+                "Sorted", [](const ListControl& l) { return l.Sorted(); },
+                [](ListControl& l, const PropertyValue& v) { l.SetSorted(v.ToBool()); }),
+        });
+    return list;
 }
 
 // ---- ListBox ----------------------------------------------------------------------------------------
 
 ListBox::ListBox(Container& container, std::string name, int index)
-    : Control(container, std::move(name), index) {
+    : ListControl(container, std::move(name), index) {
     auto* w = new QListWidget(detail::ChildArea(container));
     w->resize(1215 / TwipsPerPixel, 1035 / TwipsPerPixel);
-    Impl().clickFromMouse = false;
-    Impl().canFocus = true;
-    detail::AttachWindow(*this, w, nullptr, "ThunderListBox", kChildStyle, container.AsVisual().hWnd());
-    detail::InstallInput(*this, w->viewport());
-    Impl().input = w->viewport();
-    Impl().back = vbWindowBackground;
-    Impl().fore = vbWindowText;
-    detail::ApplyLook(*this);
-    w->show();
+    detail::AttachScrollView(*this, w, "ThunderListBox");
     const std::weak_ptr<int> alive = Impl().alive;
     QObject::connect(w, &QListWidget::currentRowChanged, w, [this, alive](int row) {
-        if (!alive.expired() && !quiet_) SyncFromWidget(row);
+        if (!alive.expired()) UserSelected(row);
     });
     // A click on the item that is already selected raises Click too.
     w->viewport()->installEventFilter(
@@ -129,80 +204,24 @@ ListBox::ListBox(Container& container, std::string name, int index)
     });
 }
 
-ListBox::~ListBox() = default;
-
-void ListBox::SyncFromWidget(int row) {
-    if (row == listIndex_) return;
-    listIndex_ = row;
-    RaiseClick();
+void ListBox::ShowInsert(int position, const std::string& text) {
+    static_cast<QListWidget*>(Impl().outer.data())->insertItem(position, ToQ(text));
 }
 
-void ListBox::AddItem(const std::string& item, std::optional<int> index) {
-    const int pos = items_.InsertPosition(item, index, sorted_);
-    items_.Insert(pos, item);
-    auto* w = static_cast<QListWidget*>(Impl().outer.data());
-    {
-        Quiet q(quiet_);
-        w->insertItem(pos, ToQ(item));
-        if (listIndex_ >= pos) ++listIndex_;
-        w->setCurrentRow(listIndex_);
-    }
-    newIndex_ = pos;
+void ListBox::ShowRemove(int position) {
+    delete static_cast<QListWidget*>(Impl().outer.data())->takeItem(position);
 }
 
-void ListBox::RemoveItem(int index) {
-    if (index < 0 || index >= items_.Count()) vb::Raise(vb::ErrInvalidCall);
-    auto* w = static_cast<QListWidget*>(Impl().outer.data());
-    Quiet q(quiet_);
-    if (listIndex_ == index)
-        listIndex_ = -1;
-    else if (listIndex_ > index)
-        --listIndex_;
-    delete w->takeItem(index);
-    items_.Remove(index);
-    w->setCurrentRow(listIndex_);
+void ListBox::ShowClear() {
+    static_cast<QListWidget*>(Impl().outer.data())->clear();
 }
 
-void ListBox::Clear() {
-    auto* w = static_cast<QListWidget*>(Impl().outer.data());
-    Quiet q(quiet_);
-    w->clear();
-    items_.Clear();
-    listIndex_ = -1;
-    newIndex_ = -1;
+void ListBox::ShowSelection(int index) {
+    static_cast<QListWidget*>(Impl().outer.data())->setCurrentRow(index);
 }
 
-std::string ListBox::List(int index) const {
-    if (index == -1 || index == items_.Count()) return "";
-    if (index < -1 || index > items_.Count()) RaiseBadIndex();
-    return items_.At(index).text;
-}
-
-void ListBox::SetList(int index, std::string text) {
-    if (index < 0 || index >= items_.Count()) RaiseBadIndex();
-    static_cast<QListWidget*>(Impl().outer.data())->item(index)->setText(ToQ(text));
-    items_.At(index).text = std::move(text);
-}
-
-void ListBox::SetListIndex(int index) {
-    if (index < -1 || index >= items_.Count()) vb::Raise(kInvalidPropertyValue, "Invalid property value");
-    if (index == listIndex_) return;
-    listIndex_ = index;
-    {
-        Quiet q(quiet_);
-        static_cast<QListWidget*>(Impl().outer.data())->setCurrentRow(index);
-    }
-    RaiseClick();
-}
-
-std::int32_t ListBox::ItemData(int index) const {
-    if (index < 0 || index >= items_.Count()) RaiseBadIndex();
-    return items_.At(index).data;
-}
-
-void ListBox::SetItemData(int index, std::int32_t data) {
-    if (index < 0 || index >= items_.Count()) RaiseBadIndex();
-    items_.At(index).data = data;
+void ListBox::ShowText(int position, const std::string& text) {
+    static_cast<QListWidget*>(Impl().outer.data())->item(position)->setText(ToQ(text));
 }
 
 int ListBox::TopIndex() const {
@@ -212,34 +231,19 @@ int ListBox::TopIndex() const {
 }
 
 void ListBox::SetTopIndex(int index) {
-    if (index < 0 || index >= items_.Count()) vb::Raise(kInvalidPropertyValue, "Invalid property value");
+    if (index < 0 || index >= ListCount()) vb::Raise(kInvalidPropertyValue, "Invalid property value");
     auto* w = static_cast<QListWidget*>(Impl().outer.data());
     w->scrollToItem(w->item(index), QAbstractItemView::PositionAtTop);
 }
 
-std::string ListBox::Text() const {
-    return listIndex_ >= 0 ? items_.At(listIndex_).text : std::string();
-}
-
 const PropertyList& ListBox::Properties() const {
     static const PropertyList list(
-        Control::Properties(),
+        ListControl::Properties(),
         {
-            MakeProp<ListBox>(
-                "ListIndex", [](const ListBox& l) { return l.ListIndex(); },
-                [](ListBox& l, const PropertyValue& v) { l.SetListIndex(static_cast<int>(v.ToLong())); },
-                false),
-            MakeProp<ListBox>(
-                "ListCount", [](const ListBox& l) { return l.ListCount(); }, nullptr, false),
-            MakeProp<ListBox>(
-                "NewIndex", [](const ListBox& l) { return l.NewIndex(); }, nullptr, false),
             MakeProp<ListBox>(
                 "TopIndex", [](const ListBox& l) { return l.TopIndex(); },
                 [](ListBox& l, const PropertyValue& v) { l.SetTopIndex(static_cast<int>(v.ToLong())); },
                 false),
-            MakeProp<ListBox>(
-                "Sorted", [](const ListBox& l) { return l.Sorted(); },
-                [](ListBox& l, const PropertyValue& v) { l.SetSorted(v.ToBool()); }),
             MakeProp<ListBox>(
                 "Text", [](const ListBox& l) { return l.Text(); }, nullptr, false),
         });
@@ -249,7 +253,7 @@ const PropertyList& ListBox::Properties() const {
 // ---- ComboBox ----------------------------------------------------------------------------------------
 
 ComboBox::ComboBox(Container& container, std::string name, int index)
-    : Control(container, std::move(name), index) {
+    : ListControl(container, std::move(name), index) {
     auto* w = new QComboBox(detail::ChildArea(container));
     w->resize(1215 / TwipsPerPixel, 315 / TwipsPerPixel);
     w->setEditable(true);
@@ -264,75 +268,34 @@ ComboBox::ComboBox(Container& container, std::string name, int index)
     w->show();
     const std::weak_ptr<int> alive = Impl().alive;
     QObject::connect(w, &QComboBox::currentIndexChanged, w, [this, alive](int row) {
-        if (alive.expired() || quiet_ || row == listIndex_) return;
-        listIndex_ = row;
-        RaiseClick();
+        if (!alive.expired()) UserSelected(row);
     });
     QObject::connect(w, &QComboBox::editTextChanged, w, [this, alive](const QString&) {
         if (!alive.expired() && !quiet_ && style_ != 2) detail::Raise(OnChange);
     });
 }
 
-void ComboBox::AddItem(const std::string& item, std::optional<int> index) {
-    const int pos = items_.InsertPosition(item, index, sorted_);
-    items_.Insert(pos, item);
+void ComboBox::ShowInsert(int position, const std::string& text) {
     auto* w = static_cast<QComboBox*>(Impl().outer.data());
-    Quiet q(quiet_);
     const QString edit = w->currentText();
-    w->insertItem(pos, ToQ(item));
-    if (listIndex_ >= pos) ++listIndex_;
-    w->setCurrentIndex(listIndex_);
-    if (style_ != 2 && listIndex_ < 0) w->setEditText(edit);
-    newIndex_ = pos;
+    w->insertItem(position, ToQ(text));
+    if (style_ != 2 && listIndex_ < 0) w->setEditText(edit); // typed text stays while nothing is selected
 }
 
-void ComboBox::RemoveItem(int index) {
-    if (index < 0 || index >= items_.Count()) vb::Raise(vb::ErrInvalidCall);
-    auto* w = static_cast<QComboBox*>(Impl().outer.data());
-    Quiet q(quiet_);
-    if (listIndex_ == index)
-        listIndex_ = -1;
-    else if (listIndex_ > index)
-        --listIndex_;
-    w->removeItem(index);
-    items_.Remove(index);
-    w->setCurrentIndex(listIndex_);
+void ComboBox::ShowRemove(int position) {
+    static_cast<QComboBox*>(Impl().outer.data())->removeItem(position);
 }
 
-void ComboBox::Clear() {
-    auto* w = static_cast<QComboBox*>(Impl().outer.data());
-    Quiet q(quiet_);
-    w->clear();
-    items_.Clear();
-    listIndex_ = -1;
-    newIndex_ = -1;
+void ComboBox::ShowClear() {
+    static_cast<QComboBox*>(Impl().outer.data())->clear();
 }
 
-std::string ComboBox::List(int index) const {
-    if (index == -1 || index == items_.Count()) return "";
-    if (index < -1 || index > items_.Count()) RaiseBadIndex();
-    return items_.At(index).text;
+void ComboBox::ShowSelection(int index) {
+    static_cast<QComboBox*>(Impl().outer.data())->setCurrentIndex(index);
 }
 
-void ComboBox::SetListIndex(int index) {
-    if (index < -1 || index >= items_.Count()) vb::Raise(kInvalidPropertyValue, "Invalid property value");
-    if (index == listIndex_) return;
-    listIndex_ = index;
-    {
-        Quiet q(quiet_);
-        static_cast<QComboBox*>(Impl().outer.data())->setCurrentIndex(index);
-    }
-    RaiseClick();
-}
-
-std::int32_t ComboBox::ItemData(int index) const {
-    if (index < 0 || index >= items_.Count()) RaiseBadIndex();
-    return items_.At(index).data;
-}
-
-void ComboBox::SetItemData(int index, std::int32_t data) {
-    if (index < 0 || index >= items_.Count()) RaiseBadIndex();
-    items_.At(index).data = data;
+void ComboBox::ShowText(int position, const std::string& text) {
+    static_cast<QComboBox*>(Impl().outer.data())->setItemText(position, ToQ(text));
 }
 
 void ComboBox::SetStyle(int style) {
@@ -349,15 +312,15 @@ void ComboBox::SetStyle(int style) {
 
 std::string ComboBox::Text() const {
     auto* w = static_cast<QComboBox*>(Impl().outer.data());
-    if (style_ == 2) return listIndex_ >= 0 ? items_.At(listIndex_).text : std::string();
+    if (style_ == 2) return SelectedText();
     return detail::FromQ(w->currentText());
 }
 
 void ComboBox::SetText(std::string text) {
     auto* w = static_cast<QComboBox*>(Impl().outer.data());
     if (style_ == 2) {
-        for (int i = 0; i < items_.Count(); ++i)
-            if (Lower(items_.At(i).text) == Lower(text)) {
+        for (int i = 0; i < ListCount(); ++i)
+            if (Lower(List(i)) == Lower(text)) {
                 SetListIndex(i);
                 return;
             }
@@ -368,19 +331,8 @@ void ComboBox::SetText(std::string text) {
 
 const PropertyList& ComboBox::Properties() const {
     static const PropertyList list(
-        Control::Properties(),
+        ListControl::Properties(),
         {
-            MakeProp<ComboBox>(
-                "ListIndex", [](const ComboBox& c) { return c.ListIndex(); },
-                [](ComboBox& c, const PropertyValue& v) { c.SetListIndex(static_cast<int>(v.ToLong())); },
-                false),
-            MakeProp<ComboBox>(
-                "ListCount", [](const ComboBox& c) { return c.ListCount(); }, nullptr, false),
-            MakeProp<ComboBox>(
-                "NewIndex", [](const ComboBox& c) { return c.NewIndex(); }, nullptr, false),
-            MakeProp<ComboBox>(
-                "Sorted", [](const ComboBox& c) { return c.Sorted(); },
-                [](ComboBox& c, const PropertyValue& v) { c.SetSorted(v.ToBool()); }),
             MakeProp<ComboBox>(
                 "Style", [](const ComboBox& c) { return c.Style(); },
                 [](ComboBox& c, const PropertyValue& v) { c.SetStyle(static_cast<int>(v.ToLong())); }),
@@ -478,15 +430,7 @@ DirListBox::DirListBox(Container& container, std::string name, int index)
     : Control(container, std::move(name), index) {
     auto* w = new QListWidget(detail::ChildArea(container));
     w->resize(1215 / TwipsPerPixel, 1035 / TwipsPerPixel);
-    Impl().clickFromMouse = false;
-    Impl().canFocus = true;
-    detail::AttachWindow(*this, w, nullptr, "DirListBox", kChildStyle, container.AsVisual().hWnd());
-    detail::InstallInput(*this, w->viewport());
-    Impl().input = w->viewport();
-    Impl().back = vbWindowBackground;
-    Impl().fore = vbWindowText;
-    detail::ApplyLook(*this);
-    w->show();
+    detail::AttachScrollView(*this, w, "DirListBox");
     std::error_code ec;
     path_ = NormalPath(std::filesystem::current_path(ec).string());
     Fill();

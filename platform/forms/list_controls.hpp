@@ -12,77 +12,75 @@
 
 namespace forms {
 
-// The item store that ListBox, ComboBox and the file lists share.
-class ListItems {
+// What ListBox and ComboBox share: items with item data, the selection (ListIndex), sorted
+// adding. Setting ListIndex from code raises Click when it changes.
+class ListControl : public Control {
   public:
-    struct Item {
-        std::string text;
-        std::int32_t data = 0;
-    };
-    int Count() const { return static_cast<int>(items_.size()); }
-    // Where an item goes: at `index`, at the end, or (sorted) by its text without regard to case.
-    int InsertPosition(const std::string& text, std::optional<int> index, bool sorted) const;
-    void Insert(int position, std::string text);
-    void Remove(int position);
-    void Clear() { items_.clear(); }
-    const Item& At(int position) const { return items_[static_cast<std::size_t>(position)]; }
-    Item& At(int position) { return items_[static_cast<std::size_t>(position)]; }
-
-  private:
-    std::vector<Item> items_;
-};
-
-class ListBox : public Control {
-  public:
-    ListBox(Container& container, std::string name, int index = -1);
-    ~ListBox() override;
-    // Adds at `index` (0-based) or at the end, or sorted when Sorted is set.
+    // Adds at `index` (0-based) or at the end, or by text without regard to case when Sorted.
     void AddItem(const std::string& item, std::optional<int> index = {});
     void RemoveItem(int index);
     void Clear();
-    int ListCount() const { return items_.Count(); }
+    int ListCount() const { return static_cast<int>(items_.size()); }
     // The text of an item; "" for -1 and ListCount, error 381 beyond.
     std::string List(int index) const;
-    void SetList(int index, std::string text);
     int ListIndex() const { return listIndex_; }
     // -1 clears the selection; a change raises Click.
     void SetListIndex(int index);
     std::int32_t ItemData(int index) const;
     void SetItemData(int index, std::int32_t data);
     int NewIndex() const { return newIndex_; }
-    int TopIndex() const;
-    void SetTopIndex(int index);
     bool Sorted() const { return sorted_; }
     void SetSorted(bool on) { sorted_ = on; }
-    // The selected item's text ("" without one).
-    std::string Text() const;
     const PropertyList& Properties() const override;
 
   protected:
-    void SyncFromWidget(int row);
-    ListItems items_;
+    ListControl(Container& container, std::string name, int index);
+    // The widget's side of the list.
+    virtual void ShowInsert(int position, const std::string& text) = 0;
+    virtual void ShowRemove(int position) = 0;
+    virtual void ShowClear() = 0;
+    virtual void ShowSelection(int index) = 0;
+    virtual void ShowText(int position, const std::string& text) = 0;
+    // The user chose another row in the widget.
+    void UserSelected(int row);
+    std::string SelectedText() const;
+    void SetItemText(int index, std::string text);
+
+    struct Item {
+        std::string text;
+        std::int32_t data = 0;
+    };
+    std::vector<Item> items_;
     int listIndex_ = -1;
     int newIndex_ = -1;
     bool sorted_ = false;
-    bool quiet_ = false;
+    bool quiet_ = false; // the widget signals changes the list made itself
+};
+
+class ListBox : public ListControl {
+  public:
+    ListBox(Container& container, std::string name, int index = -1);
+    void SetList(int index, std::string text) { SetItemText(index, std::move(text)); }
+    int TopIndex() const;
+    void SetTopIndex(int index);
+    // The selected item's text ("" without one).
+    std::string Text() const { return SelectedText(); }
+    const PropertyList& Properties() const override;
+
+  protected:
+    void ShowInsert(int position, const std::string& text) override;
+    void ShowRemove(int position) override;
+    void ShowClear() override;
+    void ShowSelection(int index) override;
+    void ShowText(int position, const std::string& text) override;
+
+  private:
     int rowAtPress_ = -2;
 };
 
-class ComboBox : public Control {
+class ComboBox : public ListControl {
   public:
     ComboBox(Container& container, std::string name, int index = -1);
-    void AddItem(const std::string& item, std::optional<int> index = {});
-    void RemoveItem(int index);
-    void Clear();
-    int ListCount() const { return items_.Count(); }
-    std::string List(int index) const;
-    int ListIndex() const { return listIndex_; }
-    void SetListIndex(int index);
-    std::int32_t ItemData(int index) const;
-    void SetItemData(int index, std::int32_t data);
-    int NewIndex() const { return newIndex_; }
-    bool Sorted() const { return sorted_; }
-    void SetSorted(bool on) { sorted_ = on; }
     // 0 drop-down combo (editable), 1 simple combo, 2 drop-down list.
     int Style() const { return style_; }
     void SetStyle(int style);
@@ -93,13 +91,15 @@ class ComboBox : public Control {
     // The edit text changed (editable styles).
     std::function<void()> OnChange;
 
+  protected:
+    void ShowInsert(int position, const std::string& text) override;
+    void ShowRemove(int position) override;
+    void ShowClear() override;
+    void ShowSelection(int index) override;
+    void ShowText(int position, const std::string& text) override;
+
   private:
-    ListItems items_;
-    int listIndex_ = -1;
-    int newIndex_ = -1;
-    bool sorted_ = false;
     int style_ = 0;
-    bool quiet_ = false;
 };
 
 // The files of a folder that match a pattern ("*.BMP", several joined by ";"), by name

@@ -60,11 +60,6 @@ QColor SystemColour(unsigned index) {
 FormsBackend::FormsBackend(QWidget* outer, QWidget* client, Visual* v)
     : QtWindowBackend(outer, client), visual(v) {}
 
-void FormsBackend::SetParentBackend(winapi::WindowBackend* parent) {
-    QtWindowBackend::SetParentBackend(parent);
-    if (visual) visual->Impl().outer->setProperty("vxReparented", parent != nullptr);
-}
-
 void FormsBackend::SetOuterRect(const RECT& rect) {
     QtWindowBackend::SetOuterRect(rect);
     if (geometryChanged) geometryChanged();
@@ -86,6 +81,20 @@ void AttachWindow(Visual& v, QWidget* outer, QWidget* client, const char* classN
     impl.client->setMouseTracking(true);
     impl.outer->setProperty("vxName", QString::fromStdString(impl.name));
     ApplyLook(v);
+}
+
+void AttachScrollView(Control& c, QAbstractScrollArea* view, const char* className) {
+    VisualImpl& impl = c.Impl();
+    impl.clickFromMouse = false;
+    impl.canFocus = true;
+    AttachWindow(c, view, nullptr, className, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_VSCROLL,
+                 c.GetContainer().AsVisual().hWnd());
+    InstallInput(c, view->viewport());
+    impl.input = view->viewport();
+    impl.back = vbWindowBackground;
+    impl.fore = vbWindowText;
+    ApplyLook(c);
+    view->show();
 }
 
 Visual* VisualOfHandle(HWND hwnd) {

@@ -113,8 +113,8 @@ class Visual {
   protected:
     explicit Visual(std::string name);
     // Pixels of the outer rectangle in the parent's client area, and back.
-    virtual void SetGeometryUnits(std::optional<float> left, std::optional<float> top,
-                                  std::optional<float> width, std::optional<float> height);
+    void SetGeometryUnits(std::optional<float> left, std::optional<float> top, std::optional<float> width,
+                          std::optional<float> height);
     virtual float GeometryUnitsPerPixel() const;
 
     std::unique_ptr<detail::VisualImpl> impl_;

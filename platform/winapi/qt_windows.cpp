@@ -28,7 +28,6 @@ namespace {
 
 int g_depth = 0;
 int g_synthesis = 0;
-std::vector<QPointer<QWidget>> g_retiredWidgets;
 std::vector<std::unique_ptr<WindowBackend>> g_retiredBackends;
 // Function-local, so that handlers installed while other files initialise stay installed.
 UnhandledErrorHandler& Unhandled() {
@@ -212,16 +211,7 @@ class MessageBridge : public QObject {
             return false;
         }
         case QEvent::Paint: {
-            if (!onClient || !backend_->PaintDue()) return false;
-            backend_->SetPaintDue(false);
-            backend_->SetInPaint(true);
-            try {
-                Send(h, own, WM_PAINT, 0, 0);
-            } catch (...) {
-                backend_->SetInPaint(false);
-                throw;
-            }
-            backend_->SetInPaint(false);
+            if (onClient) backend_->DeliverPaint();
             return false;
         }
         case QEvent::FocusIn:
@@ -346,7 +336,7 @@ EventScope::EventScope() {
     ++g_depth;
 }
 EventScope::~EventScope() {
-    if (--g_depth == 0) FlushRetired();
+    --g_depth;
 }
 int EventDepth() {
     return g_depth;
@@ -355,27 +345,24 @@ int EventDepth() {
 void RetireWidget(QWidget* widget) {
     if (!widget) return;
     widget->hide();
-    g_retiredWidgets.emplace_back(widget);
-    if (g_depth == 0) FlushRetired();
+    // Deleted when the loop next turns at the top: the toolkit may still be delivering an
+    // event to it (a handler that unloads its own control).
+    widget->deleteLater();
 }
 
 void RetireBackend(std::unique_ptr<WindowBackend> backend) {
     if (!backend) return;
     g_retiredBackends.push_back(std::move(backend));
-    if (g_depth == 0) FlushRetired();
 }
 
 void FlushRetired() {
-    // Deleting may run handlers that retire more; go until both lists stay empty.
-    while (!g_retiredBackends.empty() || !g_retiredWidgets.empty()) {
+    if (g_depth != 0 || !QCoreApplication::instance()) return;
+    while (!g_retiredBackends.empty()) {
         auto backends = std::move(g_retiredBackends);
         g_retiredBackends.clear();
         backends.clear();
-        auto widgets = std::move(g_retiredWidgets);
-        g_retiredWidgets.clear();
-        for (auto& w : widgets)
-            delete w.data();
     }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 SynthesisScope::SynthesisScope() {
@@ -617,9 +604,12 @@ void QtWindowBackend::SetParentBackend(WindowBackend* parent) {
     auto* p = dynamic_cast<QtWindowBackend*>(parent);
     const bool shown = !outer_->isHidden();
     const QPoint pos = outer_->pos();
-    if (p && p->ChildArea())
+    if (p && p->ChildArea()) {
         outer_->setParent(p->ChildArea(), Qt::Widget);
-    else
+        // A child has no frame to hold its size: the fixed size of a framed window goes.
+        outer_->setMinimumSize(0, 0);
+        outer_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    } else
         outer_->setParent(nullptr, hwnd_
                                        ? FlagsForStyle(StyleOf(hwnd_),
                                                        static_cast<DWORD>(GetWindowLongA(hwnd_, GWL_EXSTYLE)))
@@ -678,8 +668,33 @@ void QtWindowBackend::Invalidate(const RECT* rect) {
         client_->update();
 }
 
+void QtWindowBackend::DeliverPaint() {
+    if (!paintDue_ || !hwnd_ || Synthesizing()) return;
+    const bool own = IsOwnClassWindow(hwnd_);
+    if (!own && !IsSubclassed(hwnd_)) return;
+    paintDue_ = false;
+    inPaint_ = true;
+    const HWND h = hwnd_;
+    try {
+        if (own)
+            SendMessageA(h, WM_PAINT, 0, 0);
+        else
+            PassThroughSubclass(h, WM_PAINT, 0, 0);
+    } catch (...) {
+        inPaint_ = false;
+        throw;
+    }
+    inPaint_ = false;
+}
+
 void QtWindowBackend::UpdateNow() {
-    if (client_ && client_->isVisible()) client_->repaint();
+    if (!client_ || !client_->isVisible()) return;
+    // As on the platform, the procedure paints now, whether or not the screen shows it yet.
+    {
+        EventScope scope;
+        Guarded([this] { DeliverPaint(); });
+    }
+    client_->repaint();
 }
 
 void QtWindowBackend::SetFocus() {
@@ -693,7 +708,8 @@ bool QtWindowBackend::HasFocus() const {
 }
 
 void QtWindowBackend::GrabMouse() {
-    if (client_ && client_->isVisible()) client_->grabMouse();
+    if (client_ && client_->isVisible() && QGuiApplication::platformName() != QLatin1String("offscreen"))
+        client_->grabMouse();
 }
 
 void QtWindowBackend::ReleaseMouse() {

@@ -20,8 +20,9 @@ namespace winapi {
 // Creates the application object on first use (the offscreen platform in tests).
 void EnsureGuiApplication();
 
-// Our handlers run inside an event scope; widgets and backends retired meanwhile are deleted
-// when the outermost scope ends (deleting a widget under its own event handler would crash).
+// Our handlers run inside an event scope. Widgets and backends that go away are retired:
+// deleted when the loop turns at the top (FlushRetired, outside every scope), never under
+// an event the toolkit is still delivering to them.
 class EventScope {
   public:
     EventScope();
@@ -132,6 +133,8 @@ class QtWindowBackend : public WindowBackend {
     bool PaintDue() const { return paintDue_; }
     void SetPaintDue(bool due) { paintDue_ = due; }
     bool InPaint() const { return inPaint_; }
+    // A due WM_PAINT goes to a subclassed or own-class window's procedure.
+    void DeliverPaint();
     void SetInPaint(bool in) { inPaint_ = in; }
     SIZE LastSentSize() const { return lastSize_; }
     void SetLastSentSize(SIZE s) { lastSize_ = s; }

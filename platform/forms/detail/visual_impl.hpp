@@ -4,6 +4,7 @@
 #include "platform/forms/visual.hpp"
 #include "platform/winapi/qt_windows.hpp"
 
+#include <QAbstractScrollArea>
 #include <QColor>
 #include <QFont>
 #include <QPointer>
@@ -21,12 +22,11 @@
 
 namespace forms::detail {
 
-// The window backend of a form or control: the generic one, plus the form's notice when the
-// window table moves it to another parent.
+// The window backend of a form or control: the generic one, with a notice after the window
+// calls move or size it.
 class FormsBackend : public winapi::QtWindowBackend {
   public:
     FormsBackend(QWidget* outer, QWidget* client, Visual* visual);
-    void SetParentBackend(winapi::WindowBackend* parent) override;
     void SetOuterRect(const RECT& rect) override;
     Visual* visual;
     // Runs after the window was moved or sized by the window calls (a hidden window gets no
@@ -62,6 +62,9 @@ struct VisualImpl {
 // filters, a handle in the window table under `parent` with the forms layer's procedure.
 void AttachWindow(Visual& v, QWidget* outer, QWidget* client, const char* className, DWORD style,
                   HWND parent);
+// A control shown by a scrolling view: its mouse input arrives at the view's viewport, it
+// takes the focus, raises Click itself (from its selection) and has a window's colours.
+void AttachScrollView(Control& c, QAbstractScrollArea* view, const char* className);
 // Another widget whose mouse and key input belongs to `v` (a list's viewport, an edit field).
 void InstallInput(Visual& v, QWidget* widget);
 // The procedure of every form and control window: messages dispatched or sent to the window

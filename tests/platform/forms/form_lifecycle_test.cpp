@@ -143,13 +143,7 @@ TEST_F(FormLifecycle, ModalShowPumpsUntilTheFormHides) {
 TEST_F(FormLifecycle, ModalShowOfAShownFormIsRefused) {
     Dialog f(log);
     f.Show();
-    try {
-        f.Show(vbModal);
-        FAIL() << "no error";
-    } catch (const vb::RuntimeError& e) {
-        EXPECT_EQ(e.number(), 400);
-        EXPECT_EQ(e.description(), "Form already displayed; can't show modally");
-    }
+    vxtest::ExpectVbError([&] { f.Show(vbModal); }, 400, "Form already displayed; can't show modally");
 }
 
 TEST_F(FormLifecycle, PlacesAreTwipsAndRoundToWholePixels) {

@@ -5,12 +5,26 @@
 #include "platform/forms/form.hpp"
 #include "platform/winapi/message_queue.hpp"
 
+#include "platform/vbrt/vb_error.hpp"
+
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace vxtest {
+
+// Runs `fn` and checks that it raises the run-time error with this number and text.
+inline void ExpectVbError(const std::function<void()>& fn, int number, const std::string& text) {
+    try {
+        fn();
+        ADD_FAILURE() << "no error " << number;
+    } catch (const vb::RuntimeError& e) {
+        EXPECT_EQ(e.number(), number);
+        EXPECT_EQ(e.description(), text);
+    }
+}
 
 class FormsTest : public testing::Test {
   protected:
