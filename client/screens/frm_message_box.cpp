@@ -45,6 +45,7 @@ FrmMessageBox::FrmMessageBox() : forms::Form("frmMessageBox") {
 
     RTVListTextInfo.Move(480, 945, 3825, 1605);
     RTVListTextInfo.SetStyle(1);
+    RTVListTextInfo.SetBackColor(forms::Rgb(236, 226, 200)); // parchment under the message
 
     lblPrompt.Move(540, 1155, 3570, 495);
     lblPrompt.SetFontBold(true);
@@ -85,17 +86,17 @@ FrmMessageBox::FrmMessageBox() : forms::Form("frmMessageBox") {
         RunReported("frmMessagebox", "Form_Keydown", [&] { KeyDown(keyCode); });
     };
 
-    auto keep = [this](int /*button*/, int /*shift*/, float x, float y) { StartDrag(x, y); };
-    auto follow = [this](int button, int /*shift*/, float x, float y) { Drag(button, x, y); };
+    auto keep = [this](int /*button*/, int /*shift*/, float /*x*/, float /*y*/) { StartDrag(); };
+    auto follow = [this](int button, int /*shift*/, float /*x*/, float /*y*/) { Drag(button); };
     OnMouseDown = keep;
     OnMouseMove = follow;
     lblTitle.OnMouseDown = keep;
     lblTitle.OnMouseMove = follow;
-    RTVListTextInfo.OnMouseDown = [this](int button, int /*shift*/, float x, float y) {
+    RTVListTextInfo.OnMouseDown = [this](int button, int /*shift*/, float /*x*/, float /*y*/) {
         if (button == forms::vbRightButton)
             CopyPrompt();
         else
-            StartDrag(x, y);
+            StartDrag();
     };
     RTVListTextInfo.OnMouseMove = follow;
 
@@ -204,21 +205,25 @@ void FrmMessageBox::KeyDown(int& keyCode) {
     }
 }
 
-void FrmMessageBox::StartDrag(float x, float y) {
+// The form follows the mouse: its new place is where it was at the mouse-down, moved by how
+// far the pointer has gone since. Taken from the pointer's screen position, the same event
+// seen twice (by a control and then by its form) moves the form once.
+void FrmMessageBox::StartDrag() {
+    POINT cursor{};
+    GetCursorPos(&cursor);
     keptLeft_ = Left();
     keptTop_ = Top();
-    keptX_ = x;
-    keptY_ = y;
+    keptX_ = static_cast<float>(cursor.x);
+    keptY_ = static_cast<float>(cursor.y);
 }
 
-void FrmMessageBox::Drag(int button, float x, float y) {
+void FrmMessageBox::Drag(int button) {
     if ((button & forms::vbLeftButton) == 0) return;
     try {
-        const float left = x - keptX_ + keptLeft_;
-        const float top = y - keptY_ + keptTop_;
-        Move(left, top);
-        keptLeft_ = left;
-        keptTop_ = top;
+        POINT cursor{};
+        GetCursorPos(&cursor);
+        Move(keptLeft_ + (static_cast<float>(cursor.x) - keptX_) * forms::Screen().TwipsPerPixelX(),
+             keptTop_ + (static_cast<float>(cursor.y) - keptY_) * forms::Screen().TwipsPerPixelY());
     } catch (...) {
     }
 }

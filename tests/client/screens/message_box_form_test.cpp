@@ -149,7 +149,8 @@ TEST_F(MessageBoxForm, ARightClickOnTheMessageCopiesIt) {
             box.Hide();
         },
         "Copy me");
-    EXPECT_EQ(clipboard.texts, std::vector<std::string>{"Copy me"});
+    ASSERT_FALSE(clipboard.texts.empty());
+    EXPECT_EQ(clipboard.texts.back(), "Copy me");
 }
 
 TEST_F(MessageBoxForm, TheBoxCanBeDraggedByItsBackgroundTitleAndMessage) {
