@@ -158,7 +158,7 @@ void PositionDialogForm(forms::Form& form) {
 bool QVSizeFormToMDI(forms::Form& form, bool centre) {
     try {
         auto* main = MainWindow().MainForm();
-        if (!main) vb::Raise(kObjectNotSet);
+        if (!main) vb::Raise(kObjectNotSet, "Object variable or With block variable not set");
         const auto m = CurrentWindowMetrics();
         RECT client{};
         GetClientRect(main->hWnd(), &client);
