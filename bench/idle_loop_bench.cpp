@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (g_spinShare > 0)
-        std::printf("idle loop: %.3f of a core, spinning loop: %.3f of a core, ratio %.3f\n", g_idleShare, g_spinShare,
-                    g_idleShare / g_spinShare);
+        std::printf("idle loop: %.3f of a core, spinning loop: %.3f of a core, ratio %.3f\n", g_idleShare,
+                    g_spinShare, g_idleShare / g_spinShare);
     return 0;
 }

@@ -11,10 +11,11 @@ template <class T> T& Default() {
 }
 
 SubsystemHooks Defaults() {
-    return SubsystemHooks{&Default<RendererHooks>(),    &Default<LoadingWindowHooks>(), &Default<MessageLogHooks>(),
-                          &Default<MultiplayerHooks>(), &Default<MainWindowHooks>(),    &Default<DungeonHooks>(),
-                          &Default<CityHooks>(),        &Default<MazeHooks>(),          &Default<PictureHooks>(),
-                          &Default<FrontEndHooks>(),    &Default<ClipboardHooks>()};
+    return SubsystemHooks{
+        &Default<RendererHooks>(),    &Default<LoadingWindowHooks>(), &Default<MessageLogHooks>(),
+        &Default<MultiplayerHooks>(), &Default<MainWindowHooks>(),    &Default<DungeonHooks>(),
+        &Default<CityHooks>(),        &Default<MazeHooks>(),          &Default<PictureHooks>(),
+        &Default<FrontEndHooks>(),    &Default<ClipboardHooks>()};
 }
 
 template <class T> T& Or(T* installed) {
@@ -36,16 +37,38 @@ void ResetSubsystemHooks() {
     Subsystems() = Defaults();
 }
 
-RendererHooks& Renderer() { return Or(Subsystems().renderer); }
-LoadingWindowHooks& LoadingWindow() { return Or(Subsystems().loading); }
-MessageLogHooks& MessageLog() { return Or(Subsystems().messageLog); }
-MultiplayerHooks& Multiplayer() { return Or(Subsystems().multiplayer); }
-MainWindowHooks& MainWindow() { return Or(Subsystems().mainWindow); }
-DungeonHooks& DungeonScreen() { return Or(Subsystems().dungeon); }
-CityHooks& CityScreen() { return Or(Subsystems().city); }
-MazeHooks& MazeRules() { return Or(Subsystems().maze); }
-PictureHooks& Pictures() { return Or(Subsystems().pictures); }
-FrontEndHooks& FrontEnd() { return Or(Subsystems().frontEnd); }
-ClipboardHooks& Clipboard() { return Or(Subsystems().clipboard); }
+RendererHooks& Renderer() {
+    return Or(Subsystems().renderer);
+}
+LoadingWindowHooks& LoadingWindow() {
+    return Or(Subsystems().loading);
+}
+MessageLogHooks& MessageLog() {
+    return Or(Subsystems().messageLog);
+}
+MultiplayerHooks& Multiplayer() {
+    return Or(Subsystems().multiplayer);
+}
+MainWindowHooks& MainWindow() {
+    return Or(Subsystems().mainWindow);
+}
+DungeonHooks& DungeonScreen() {
+    return Or(Subsystems().dungeon);
+}
+CityHooks& CityScreen() {
+    return Or(Subsystems().city);
+}
+MazeHooks& MazeRules() {
+    return Or(Subsystems().maze);
+}
+PictureHooks& Pictures() {
+    return Or(Subsystems().pictures);
+}
+FrontEndHooks& FrontEnd() {
+    return Or(Subsystems().frontEnd);
+}
+ClipboardHooks& Clipboard() {
+    return Or(Subsystems().clipboard);
+}
 
 } // namespace vx

@@ -38,12 +38,17 @@ void AppendLine(const std::string& path, const std::string& line) {
 
 } // namespace
 
-const std::string& ProgramTitle() { return Title(); }
-void SetProgramTitle(std::string title) { Title() = std::move(title); }
+const std::string& ProgramTitle() {
+    return Title();
+}
+void SetProgramTitle(std::string title) {
+    Title() = std::move(title);
+}
 
 std::string ErrorReportText(const std::string& description, const std::string& module,
                             const std::string& procedure) {
-    return "Error '" + description + "' occurred in (" + ProgramTitle() + ")" + module + ":" + procedure + "!";
+    return "Error '" + description + "' occurred in (" + ProgramTitle() + ")" + module + ":" + procedure +
+           "!";
 }
 
 ErrorReporter SetErrorReporter(ErrorReporter reporter) {
@@ -56,7 +61,8 @@ void ReportError(const std::string& text) {
     if (Reporter()) Reporter()(text);
 }
 
-void ReportRuntimeError(const vb::RuntimeError& err, const std::string& module, const std::string& procedure) {
+void ReportRuntimeError(const vb::RuntimeError& err, const std::string& module,
+                        const std::string& procedure) {
     ReportError(ErrorReportText(err.description(), module, procedure));
 }
 
@@ -117,8 +123,8 @@ bool IgnoreVBError(const vb::RuntimeError& err, const std::string& caller) {
         }
         if (f.ErrorBurstCount > kErrorBurstLimit) {
             f.ErrorBurstCount = 0;
-            qvMessageBox("Ignore Error Overflow " + std::to_string(GetLastError()) + ", " + ProgramTitle() + ", " +
-                             err.description() + " -- " + caller,
+            qvMessageBox("Ignore Error Overflow " + std::to_string(GetLastError()) + ", " + ProgramTitle() +
+                             ", " + err.description() + " -- " + caller,
                          0, "");
             return false;
         }

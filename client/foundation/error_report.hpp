@@ -60,7 +60,7 @@ inline constexpr int kRetriesPerCaller = 3;
 
 struct ErrorFilterState {
     int ErrorBurstCount = 0;
-    float ErrorBurstStart = 0; // the Timer at the window's start; 0: no window yet
+    float ErrorBurstStart = 0;          // the Timer at the window's start; 0: no window yet
     std::map<std::string, int> retries; // retries granted per caller in the current window
 };
 ErrorFilterState& ErrorFilter();
@@ -69,7 +69,8 @@ void ResetErrorFilter();
 // A procedure's handler with the filter, in one line: runs `step`; while the filter absorbs
 // its run-time error (asked with `procedure` as the caller) the step runs again; otherwise
 // the error is reported for module:procedure and the answer is false.
-template <class Step> bool RetryOrReport(const std::string& module, const std::string& procedure, Step&& step) {
+template <class Step>
+bool RetryOrReport(const std::string& module, const std::string& procedure, Step&& step) {
     for (;;) {
         try {
             step();

@@ -92,9 +92,10 @@ Placement ChildDialogPlacement(const WindowMetrics& m, float mainWidth, float ma
     Placement p;
     if (charPaneWidth) {
         // Child positions count from the child area, which begins right of the character pane.
-        p.left = (mainWidth - *charPaneWidth - m.twipsX * 3 * static_cast<float>(m.dialogFrameX)) / 2 - formWidth / 2;
-        p.top = (mainHeight - dataPaneHeight -
-                 m.twipsY * static_cast<float>(m.caption + 3 * m.dialogFrameY) + m.twipsY) /
+        p.left = (mainWidth - *charPaneWidth - m.twipsX * 3 * static_cast<float>(m.dialogFrameX)) / 2 -
+                 formWidth / 2;
+        p.top = (mainHeight - dataPaneHeight - m.twipsY * static_cast<float>(m.caption + 3 * m.dialogFrameY) +
+                 m.twipsY) /
                     2 -
                 formHeight / 2;
     } else {
@@ -148,8 +149,8 @@ void PositionDialogForm(forms::Form& form) {
     });
     Placement p;
     Skipping([&] {
-        p = ChildDialogPlacement(CurrentWindowMetrics(), main->Width(), main->Height(), charPaneWidth, dataPaneHeight,
-                                 form.Width(), form.Height());
+        p = ChildDialogPlacement(CurrentWindowMetrics(), main->Width(), main->Height(), charPaneWidth,
+                                 dataPaneHeight, form.Width(), form.Height());
     });
     Skipping([&] { form.SetLeft(p.left); });
     Skipping([&] { form.SetTop(p.top); });

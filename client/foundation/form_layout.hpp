@@ -45,16 +45,16 @@ void ShowPopupMenu(int menuType);
 
 // The arithmetic of the two placements, for screens of any size.
 struct WindowMetrics {
-    float twipsX = 15, twipsY = 15; // twips per pixel
+    float twipsX = 15, twipsY = 15;                       // twips per pixel
     int dialogFrameX = 3, dialogFrameY = 3, caption = 19; // pixels
-    int screenWidth = 800;          // pixels
+    int screenWidth = 800;                                // pixels
 };
 WindowMetrics CurrentWindowMetrics();
 
 struct Placement {
     float left = 0;
     float top = 0;
-    std::optional<float> width;  // set when the form is sized too
+    std::optional<float> width; // set when the form is sized too
     std::optional<float> height;
 };
 // A child dialog of the main window (`charPaneWidth` is absent while that pane is hidden).

@@ -11,7 +11,8 @@
 
 namespace vx {
 
-FoundationDataServices::FoundationDataServices(std::unique_ptr<DataServices> others) : others_(std::move(others)) {
+FoundationDataServices::FoundationDataServices(std::unique_ptr<DataServices> others)
+    : others_(std::move(others)) {
     if (!others_) others_ = std::make_unique<RecordingDataServices>();
 }
 

@@ -184,8 +184,8 @@ std::string qvInputBox(const std::string& title, const std::string& prompt, cons
     return answer;
 }
 
-std::string InteractPrompt(const std::string& title, const std::string& question, const std::string& defaultAnswer,
-                           const std::string& keyword) {
+std::string InteractPrompt(const std::string& title, const std::string& question,
+                           const std::string& defaultAnswer, const std::string& keyword) {
     std::string answer;
     InteractDialog* dialog = Interact();
     try {
@@ -200,12 +200,14 @@ std::string InteractPrompt(const std::string& title, const std::string& question
         dialog->Initialize();
         if (dialog->OnlyTarget() && !keyword.empty()) {
             // The spell can only go to the caster.
-            answer = std::to_string(Flags().Connected ? Multiplayer().OwnUserNumber() : Party().Member(0).UserKey);
+            answer =
+                std::to_string(Flags().Connected ? Multiplayer().OwnUserNumber() : Party().Member(0).UserKey);
         } else {
             PlaceAndShow(form);
             WaitUntilHidden(form);
             const std::string tag = form.Tag();
-            if (keyword.empty() || Party().Member(0).DeathState == 0 || keyword == "PASSWORD" || keyword == "LOADCHAR")
+            if (keyword.empty() || Party().Member(0).DeathState == 0 || keyword == "PASSWORD" ||
+                keyword == "LOADCHAR")
                 answer = tag;
             else
                 answer.clear(); // a dead party leader cannot act on a choice

@@ -27,7 +27,8 @@ class MessageBoxDialog {
     // Message mode: Yes and No with flag bit 4, else OK (and Cancel with bit 2).
     virtual void SetInfo(const std::string& prompt, std::int32_t flags, const std::string& title) = 0;
     // Input mode: heading, prompt, the text field with the default text selected, OK and Cancel.
-    virtual void SetInputInfo(const std::string& title, const std::string& prompt, const std::string& defaultText) = 0;
+    virtual void SetInputInfo(const std::string& title, const std::string& prompt,
+                              const std::string& defaultText) = 0;
     virtual void SetPasswordChar(const std::string& character) = 0;
     virtual bool InputVisible() = 0;
     virtual void FocusInput() = 0;
@@ -58,12 +59,12 @@ InteractDialog* SetInteractDialog(InteractDialog* dialog);
 int qvMessageBox(const std::string& prompt, std::int32_t buttons = 0, const std::string& title = "");
 // The text typed when OK is chosen, "" for Cancel. `password` is read as a truth value
 // ("True", "-1", any non-zero number); when true each typed character shows as "X".
-std::string qvInputBox(const std::string& title, const std::string& prompt, const std::string& defaultText = "",
-                       const std::string& password = "");
+std::string qvInputBox(const std::string& title, const std::string& prompt,
+                       const std::string& defaultText = "", const std::string& password = "");
 // The dialog's answer for the keyword; "" when the first party character is dead (except for
 // "PASSWORD" and "LOADCHAR"), the caster's user number when the spell has no other target.
-std::string InteractPrompt(const std::string& title, const std::string& question, const std::string& defaultAnswer,
-                           const std::string& keyword);
+std::string InteractPrompt(const std::string& title, const std::string& question,
+                           const std::string& defaultAnswer, const std::string& keyword);
 
 // Places a dialog of the game: in full screen a child of the main window centred on its
 // 800 x 600 screen; otherwise by PositionDialogForm.

@@ -10,8 +10,8 @@
 namespace vx {
 
 struct FilteredWord {
-    std::string word;    // upper case
-    bool wholeWord;      // masked only when it stands alone
+    std::string word; // upper case
+    bool wholeWord;   // masked only when it stands alone
 };
 inline constexpr const char* kLanguageMask = "@#!*";
 inline constexpr int kFilteredWordCount = 11;

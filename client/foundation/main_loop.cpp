@@ -41,8 +41,8 @@ template <class Step> void LoopStep(Step&& step) {
             if (!Flags().MainLoopErrorShown) {
                 Flags().MainLoopErrorShown = true;
                 try {
-                    MessageLog().qvcharMessage(ErrorReportText(err.description(), "modMainModule2", "MainWindowProc"),
-                                               -1);
+                    MessageLog().qvcharMessage(
+                        ErrorReportText(err.description(), "modMainModule2", "MainWindowProc"), -1);
                 } catch (...) {
                 }
             }
@@ -139,7 +139,8 @@ bool IdleWork() {
         }
     });
     try {
-        if (f.InDungeon && f.RendererStarted && f.SoundStarted && !Settings().NoFX) Renderer().VXSListenerFromVXV(1.0f);
+        if (f.InDungeon && f.RendererStarted && f.SoundStarted && !Settings().NoFX)
+            Renderer().VXSListenerFromVXV(1.0f);
     } catch (...) {
         // The listener's errors are not reported; the pass goes on.
     }
@@ -221,7 +222,8 @@ bool MainLoopPass() {
                 TranslateMessage(&msg);
                 DispatchMessageA(&msg);
             });
-            if (msg.message == EnterDungeonMessage && msg.hwnd == MainHandle()) LoopStep([] { EnterDungeonFromCity(); });
+            if (msg.message == EnterDungeonMessage && msg.hwnd == MainHandle())
+                LoopStep([] { EnterDungeonFromCity(); });
         }
     }
     return !(quit || Flags().QuitRequested);

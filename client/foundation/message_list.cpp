@@ -25,7 +25,8 @@ int DeviceContextWidth(HWND window, const std::string& text) {
 
 class ListBoxLines : public LineList {
   public:
-    explicit ListBoxLines(forms::ListBox& list) : list_(list), text_(dynamic_cast<forms::RTVListText*>(&list)) {}
+    explicit ListBoxLines(forms::ListBox& list)
+        : list_(list), text_(dynamic_cast<forms::RTVListText*>(&list)) {}
     int Count() override { return list_.ListCount(); }
     void Insert(int index, const std::string& line) override {
         // The list-text control scrolls to its last line as each one comes.

@@ -55,9 +55,10 @@ bool WipePreviousSystem() {
     const bool masters = !vb::Dir(masterPattern).empty();
     const bool systemFiles = !vb::Dir(systemPattern).empty();
     if (masters || systemFiles) {
-        const int answer = qvMessageBox("Previous system files must now be deleted (this includes characters).  "
-                                        "Wipe the files?  This is required to continue with this version.",
-                                        4, "Wipe Files");
+        const int answer =
+            qvMessageBox("Previous system files must now be deleted (this includes characters).  "
+                         "Wipe the files?  This is required to continue with this version.",
+                         4, "Wipe Files");
         if (answer == 7) {
             EndProgramNow(0);
             return false;
@@ -95,12 +96,13 @@ std::string DefaultWorkingFolder() {
     return WithSeparator(home && *home ? home : "/") + ".local/share/vexmor/";
 }
 
-std::string GetRegValue(HKEY root, const std::string& keyPath, const std::string& name, std::int32_t /*kind*/) {
+std::string GetRegValue(HKEY root, const std::string& keyPath, const std::string& name,
+                        std::int32_t /*kind*/) {
     HKEY key = 0;
     if (RegOpenKeyExA(root, keyPath.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return {};
     DWORD longest = 0;
-    RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &longest, nullptr,
-                     nullptr);
+    RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &longest,
+                     nullptr, nullptr);
     // A buffer of blanks as long as the longest value: a text shorter than it keeps blanks
     // behind it, which the trimming below takes away again.
     std::vector<BYTE> buffer(std::max<DWORD>(longest, 4), ' ');
@@ -138,8 +140,9 @@ bool SetRegValue(HKEY root, const std::string& keyPath, const std::string& name,
                                static_cast<BYTE>(number >> 16), static_cast<BYTE>(number >> 24)};
         status = RegSetValueExA(key, name.c_str(), 0, REG_DWORD, bytes, 4);
     } else {
-        status = RegSetValueExA(key, name.c_str(), 0, static_cast<DWORD>(type),
-                                reinterpret_cast<const BYTE*>(value.data()), static_cast<DWORD>(value.size()));
+        status =
+            RegSetValueExA(key, name.c_str(), 0, static_cast<DWORD>(type),
+                           reinterpret_cast<const BYTE*>(value.data()), static_cast<DWORD>(value.size()));
     }
     RegCloseKey(key);
     return status == ERROR_SUCCESS;
@@ -162,8 +165,12 @@ bool qvReadRegistry() {
     auto& folders = Folders();
     try {
         s.RegistryKeyPath = kClientKeyPath;
-        auto read = [&s](const char* name) { return GetRegValue(kSettingsRoot, s.RegistryKeyPath, name, kRegText); };
-        auto number = [&s](const char* name) { return GetRegValue(kSettingsRoot, s.RegistryKeyPath, name, kRegDword); };
+        auto read = [&s](const char* name) {
+            return GetRegValue(kSettingsRoot, s.RegistryKeyPath, name, kRegText);
+        };
+        auto number = [&s](const char* name) {
+            return GetRegValue(kSettingsRoot, s.RegistryKeyPath, name, kRegDword);
+        };
 
         const std::string working = read("WorkingDirectory");
         folders.systemFolder = AddBackslash(working.empty() ? DefaultWorkingFolder() : working) + "System/";
@@ -171,12 +178,18 @@ bool qvReadRegistry() {
         if (IsSwitchOn(read("WipeSystem")) && !WipePreviousSystem()) return false;
 
         const std::pair<const char*, bool ClientSettings::*> switches[] = {
-            {"NoBlood", &ClientSettings::NoBlood},         {"NoLanguage", &ClientSettings::NoLanguage},
-            {"AutoBackup", &ClientSettings::AutoBackup},   {"NoFullScreen", &ClientSettings::NoFullScreen},
-            {"NoMusic", &ClientSettings::NoMusic},         {"NoFX", &ClientSettings::NoFX},
-            {"NoPartyFX", &ClientSettings::NoPartyFX},     {"NoDing", &ClientSettings::NoDing},
-            {"NoHelpSound", &ClientSettings::NoHelpSound}, {"NoAmbient", &ClientSettings::NoAmbient},
-            {"NoUnderwater", &ClientSettings::NoUnderwater}, {"NoAutomapEdges", &ClientSettings::NoAutomapEdges},
+            {"NoBlood", &ClientSettings::NoBlood},
+            {"NoLanguage", &ClientSettings::NoLanguage},
+            {"AutoBackup", &ClientSettings::AutoBackup},
+            {"NoFullScreen", &ClientSettings::NoFullScreen},
+            {"NoMusic", &ClientSettings::NoMusic},
+            {"NoFX", &ClientSettings::NoFX},
+            {"NoPartyFX", &ClientSettings::NoPartyFX},
+            {"NoDing", &ClientSettings::NoDing},
+            {"NoHelpSound", &ClientSettings::NoHelpSound},
+            {"NoAmbient", &ClientSettings::NoAmbient},
+            {"NoUnderwater", &ClientSettings::NoUnderwater},
+            {"NoAutomapEdges", &ClientSettings::NoAutomapEdges},
         };
         for (const auto& [name, field] : switches)
             if (IsSwitchOn(read(name))) s.*field = true;

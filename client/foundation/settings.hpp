@@ -39,12 +39,12 @@ struct ClientSettings {
     bool NoLightFlares = false;
     bool NoMultiRoomCallback = false;
     bool LoadDefaultSystem = false;
-    std::string CurrentSystemName;       // the game system to load
-    std::int16_t MusicVolume = 100;      // 0..127
-    float FXVolume = 1;                  // 0..256; the audio options work with 0..1
+    std::string CurrentSystemName;         // the game system to load
+    std::int16_t MusicVolume = 100;        // 0..127
+    float FXVolume = 1;                    // 0..256; the audio options work with 0..1
     std::int32_t GraphicsDetailLevel = -1; // -1: the renderer start uses 4
     std::int16_t GraphicsMazeSpeed = 4;
-    std::string RegistryKeyPath;         // set by qvReadRegistry before its first read
+    std::string RegistryKeyPath; // set by qvReadRegistry before its first read
 };
 
 ClientSettings& Settings();
@@ -61,7 +61,8 @@ std::string DefaultWorkingFolder();
 
 // One value as text, empty when the key or the value is missing. A DWORD comes back as its
 // hexadecimal digits (0x100 gives "100", 0x7F "7F"). `kind` is accepted and not used.
-std::string GetRegValue(HKEY root, const std::string& keyPath, const std::string& name, std::int32_t kind = kRegText);
+std::string GetRegValue(HKEY root, const std::string& keyPath, const std::string& name,
+                        std::int32_t kind = kRegText);
 // Stores one REG_SZ (its bytes, no terminating NUL) or REG_DWORD (the first 8 characters of
 // the trimmed text read as hexadecimal digits: "100" is 0x100, "0.5" and "" are 0). The key
 // is never created: false when it is missing or the store fails.

@@ -33,8 +33,8 @@ forms::Picture DialogBackground(int width, int height) {
                 const int shade = 40 - y * 16 / std::max(height, 1);
                 colour = Rgb(shade + 12 + grain, shade + 10 + grain, shade + 8 + grain);
             }
-            pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] =
-                colour;
+            pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                   static_cast<std::size_t>(x)] = colour;
         }
     }
     return forms::Picture::FromPixels(width, height, std::move(pixels));
@@ -51,11 +51,11 @@ forms::Picture CommandButtonPicture(int width, int height, bool highlighted) {
                 colour = Rgb(30, 20, 8);
             else if (edge < 3)
                 colour = (x < width / 2 && y < height / 2) ? Rgb(210 + lift, 170 + lift, 90 + lift)
-                                                            : Rgb(110 + lift, 80 + lift, 36 + lift);
+                                                           : Rgb(110 + lift, 80 + lift, 36 + lift);
             else
                 colour = Rgb(120 + lift - y * 30 / std::max(height, 1), 28 + lift / 2, 20 + lift / 3);
-            pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] =
-                colour;
+            pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                   static_cast<std::size_t>(x)] = colour;
         }
     }
     return forms::Picture::FromPixels(width, height, std::move(pixels));
@@ -75,7 +75,8 @@ forms::Picture CommandButtonPicture(int width, int height, bool highlighted, con
     SetTextColor(dc, highlighted ? 0x00C0FFFF : 0x00C8F0FF); // 0x00BBGGRR: pale gold
     SIZE size{};
     GetTextExtentPoint32A(dc, caption.data(), static_cast<int>(caption.size()), &size);
-    TextOutA(dc, (width - size.cx) / 2, (height - size.cy) / 2, caption.data(), static_cast<int>(caption.size()));
+    TextOutA(dc, (width - size.cx) / 2, (height - size.cy) / 2, caption.data(),
+             static_cast<int>(caption.size()));
     SelectObject(dc, oldFont);
     DeleteObject(font);
     SelectObject(dc, oldBitmap);

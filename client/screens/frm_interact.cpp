@@ -23,8 +23,8 @@ struct ButtonPlace {
     const char* caption;
 };
 constexpr ButtonPlace kButtons[] = {
-    {0, 3090, 1935, 225, 225, "1"}, {1, 3330, 1935, 225, 225, "2"},    {2, 3600, 1935, 225, 225, "3"},
-    {3, 3840, 1935, 225, 225, "4"}, {5, 0, 2700, 975, 825, "OK"}, {6, 3540, 2685, 1200, 825, "Cancel"},
+    {0, 3090, 1935, 225, 225, "1"}, {1, 3330, 1935, 225, 225, "2"}, {2, 3600, 1935, 225, 225, "3"},
+    {3, 3840, 1935, 225, 225, "4"}, {5, 0, 2700, 975, 825, "OK"},   {6, 3540, 2685, 1200, 825, "Cancel"},
 };
 
 int Pixels(float twips) {
@@ -185,7 +185,7 @@ void FrmInteract::Initialize() {
             const char* keyword;
             int length;
         };
-        static constexpr Limit kLimits[] = {{"INQUERY", 50}, {"COMPNAME", 15}, {"PASSWORD", 10},
+        static constexpr Limit kLimits[] = {{"INQUERY", 50},  {"COMPNAME", 15}, {"PASSWORD", 10},
                                             {"GIVEGOLD", 10}, {"GIVEITEM", 3},  {"ITEM", 3}};
         txtQuestion.SetMaxLength(0);
         txtQuestion.SetPasswordChar("");
@@ -328,7 +328,8 @@ void FrmInteract::Refuse(const std::string& text, const std::string& title) {
     txtQuestion.SetText("");
 }
 
-void FrmInteract::ShowBriefly(const std::string& note, float seconds, const std::string& restore, bool inList) {
+void FrmInteract::ShowBriefly(const std::string& note, float seconds, const std::string& restore,
+                              bool inList) {
     if (inList) {
         cmbCharacter.SetText(note);
         cmbCharacter.Refresh();
@@ -357,14 +358,16 @@ void FrmInteract::CompanionCommand(int slot) {
 
 void FrmInteract::Hover(int index) {
     if (index == hover_) return;
-    if (hover_ >= 0 && imgCommand.Exists(hover_)) imgCommand(hover_).SetPicture(imlMain.ListImage(2 * hover_ + 1));
+    if (hover_ >= 0 && imgCommand.Exists(hover_))
+        imgCommand(hover_).SetPicture(imlMain.ListImage(2 * hover_ + 1));
     imgCommand(index).SetPicture(imlMain.ListImage(2 * index + 2));
     hover_ = index;
     Renderer().VXSPlayWave(103);
 }
 
 void FrmInteract::Unhover() {
-    if (hover_ >= 0 && imgCommand.Exists(hover_)) imgCommand(hover_).SetPicture(imlMain.ListImage(2 * hover_ + 1));
+    if (hover_ >= 0 && imgCommand.Exists(hover_))
+        imgCommand(hover_).SetPicture(imlMain.ListImage(2 * hover_ + 1));
     hover_ = -1;
 }
 

@@ -127,7 +127,8 @@ void FrmMessageBox::SetInfo(const std::string& prompt, std::int32_t flags, const
     });
 }
 
-void FrmMessageBox::SetInputInfo(const std::string& title, const std::string& prompt, const std::string& defaultText) {
+void FrmMessageBox::SetInputInfo(const std::string& title, const std::string& prompt,
+                                 const std::string& defaultText) {
     RunReported("frmMessageBox", "setinputinfo", [&] {
         inputMode_ = true;
         prompt_ = prompt;

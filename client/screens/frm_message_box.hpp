@@ -23,7 +23,8 @@ class FrmMessageBox : public forms::Form, public MessageBoxDialog {
 
     forms::Form& Window() override { return *this; }
     void SetInfo(const std::string& prompt, std::int32_t flags, const std::string& title) override;
-    void SetInputInfo(const std::string& title, const std::string& prompt, const std::string& defaultText) override;
+    void SetInputInfo(const std::string& title, const std::string& prompt,
+                      const std::string& defaultText) override;
     void SetPasswordChar(const std::string& character) override;
     bool InputVisible() override;
     void FocusInput() override;
@@ -50,7 +51,7 @@ class FrmMessageBox : public forms::Form, public MessageBoxDialog {
     bool inputMode_ = false;
     std::string prompt_;
     float keptLeft_ = 0, keptTop_ = 0; // the form's place at the mouse-down (twips)
-    float keptX_ = 0, keptY_ = 0;       // the pointer's screen position then (pixels)
+    float keptX_ = 0, keptY_ = 0;      // the pointer's screen position then (pixels)
 };
 
 } // namespace vx::screens

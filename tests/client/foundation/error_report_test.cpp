@@ -88,8 +88,9 @@ TEST_F(ReporterTest, EachReportAppendsExactlyOneLineToTheErrorLog) {
     vb::SetClock(vb::DateSerial(2024, 3, 4) + vb::TimeSerial(13, 2, 3));
     vx::ReportClientError("Error 'Overflow' occurred in (VEXMOR)a:b!");
     vx::ReportClientError("second");
-    EXPECT_EQ(LogFile(), "1.00v3, Build 0: 3/4/2024 1:02:03 PM - \"Error 'Overflow' occurred in (VEXMOR)a:b!\"\r\n"
-                         "1.00v3, Build 0: 3/4/2024 1:02:03 PM - \"second\"\r\n");
+    EXPECT_EQ(LogFile(),
+              "1.00v3, Build 0: 3/4/2024 1:02:03 PM - \"Error 'Overflow' occurred in (VEXMOR)a:b!\"\r\n"
+              "1.00v3, Build 0: 3/4/2024 1:02:03 PM - \"second\"\r\n");
 }
 
 TEST_F(ReporterTest, WithoutTheLogSwitchNothingIsWritten) {
@@ -223,7 +224,8 @@ TEST_F(FilterWindow, ADeterministicErrorRunsOnceAndIsReportedOnce) {
         vb::Raise(vb::ErrDivisionByZero);
     }));
     EXPECT_EQ(runs, 1);
-    EXPECT_EQ(reports, std::vector<std::string>{"Error 'Division by zero' occurred in (VEXMOR)modMainShared:DoMPEvents!"});
+    EXPECT_EQ(reports, std::vector<std::string>{
+                           "Error 'Division by zero' occurred in (VEXMOR)modMainShared:DoMPEvents!"});
 }
 
 TEST_F(FilterWindow, ATransientErrorIsRetriedUntilTheStepSucceeds) {
@@ -246,8 +248,10 @@ TEST_F(FilterWindow, ATransientErrorThatKeepsComingIsReportedAfterTheCap) {
 }
 
 TEST_F(FilterWindow, AnyOtherExceptionIsReportedWithItsMessage) {
-    EXPECT_FALSE(vx::RunReported("modX", "Proc", [] { throw std::runtime_error("file X, record Y, offset 9"); }));
-    EXPECT_EQ(reports, std::vector<std::string>{"Error 'file X, record Y, offset 9' occurred in (VEXMOR)modX:Proc!"});
+    EXPECT_FALSE(
+        vx::RunReported("modX", "Proc", [] { throw std::runtime_error("file X, record Y, offset 9"); }));
+    EXPECT_EQ(reports,
+              std::vector<std::string>{"Error 'file X, record Y, offset 9' occurred in (VEXMOR)modX:Proc!"});
 }
 
 } // namespace

@@ -25,8 +25,8 @@ class FormsHelpers : public vxtest::FoundationTest {
   protected:
     void SetUp() override {
         FoundationTest::SetUp();
-        previousMeasurer =
-            vx::SetTextMeasurer([](HWND, const std::string& text) { return static_cast<int>(text.size()) * 10; });
+        previousMeasurer = vx::SetTextMeasurer(
+            [](HWND, const std::string& text) { return static_cast<int>(text.size()) * 10; });
     }
     void TearDown() override {
         vx::SetTextMeasurer(previousMeasurer);
@@ -97,9 +97,9 @@ TEST_F(FormsHelpers, QVSizeFormToMDIWithoutAMainWindowIsReported) {
     forms::Form screen("frmCityStore");
     screen.Load();
     EXPECT_FALSE(vx::QVSizeFormToMDI(screen, true));
-    EXPECT_EQ(reports, std::vector<std::string>{
-                           "Error 'Object variable or With block variable not set' occurred in "
-                           "(VEXMOR)QVMainModule:QVSizeFormToMDI!"});
+    EXPECT_EQ(reports,
+              std::vector<std::string>{"Error 'Object variable or With block variable not set' occurred in "
+                                       "(VEXMOR)QVMainModule:QVSizeFormToMDI!"});
     screen.Unload();
 }
 

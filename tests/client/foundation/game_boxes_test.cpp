@@ -141,8 +141,8 @@ TEST_F(GameBoxes, WithoutABoxTheCallAnswersZeroAndReportsOnce) {
         vx::qvMessageBox(text, 48, "Error!");
     });
     EXPECT_EQ(vx::qvMessageBox("x"), 0);
-    EXPECT_EQ(reports,
-              std::vector<std::string>{"Error 'Object required' occurred in (VEXMOR)modVEXMORGraphics:qvMessageBox!"});
+    EXPECT_EQ(reports, std::vector<std::string>{
+                           "Error 'Object required' occurred in (VEXMOR)modVEXMORGraphics:qvMessageBox!"});
 }
 
 TEST_F(GameBoxes, InFullScreenTheBoxIsAChildOfTheMainWindowCentredOn800By600) {
@@ -203,7 +203,8 @@ TEST_F(GameBoxes, TheInputBoxTakesHeadingFirstAndReturnsTheTagText) {
 TEST_F(GameBoxes, APasswordSwitchThatIsNoTruthValueIsReportedAndGivesNothing) {
     loading.window.Show();
     EXPECT_EQ(vx::qvInputBox("t", "p", "", "perhaps"), "");
-    EXPECT_EQ(reports, std::vector<std::string>{"Error 'Type mismatch' occurred in (VEXMOR)modVEXMORGraphics:qvInputBox!"});
+    EXPECT_EQ(reports, std::vector<std::string>{
+                           "Error 'Type mismatch' occurred in (VEXMOR)modVEXMORGraphics:qvInputBox!"});
     EXPECT_TRUE(boxes.asked.empty());
     EXPECT_TRUE(loading.window.Visible());
 }

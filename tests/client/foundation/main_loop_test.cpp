@@ -25,9 +25,11 @@ class Renderer : public vx::RendererHooks {
     void VXSListenerFromVXV(float scale) override {
         Journal().push_back("VXSListenerFromVXV " + std::to_string(static_cast<int>(scale)));
     }
-    void VXSListener(float scale, const std::array<float, 3>& ahead, const std::array<float, 3>& at) override {
+    void VXSListener(float scale, const std::array<float, 3>& ahead,
+                     const std::array<float, 3>& at) override {
         Journal().push_back("VXSListener " + std::to_string(static_cast<int>(scale)) + " " +
-                            std::to_string(static_cast<int>(ahead[2])) + " " + std::to_string(static_cast<int>(at[0])));
+                            std::to_string(static_cast<int>(ahead[2])) + " " +
+                            std::to_string(static_cast<int>(at[0])));
     }
     void VXSPlayWave(int index, bool stop) override {
         Journal().push_back("VXSPlayWave " + std::to_string(index) + (stop ? " stop" : ""));
@@ -48,7 +50,10 @@ class Connection : public vxtest::PumpDriver {
     void RefreshConnection() override { ++refreshes; }
 };
 
-class Screens : public vx::MainWindowHooks, public vx::DungeonHooks, public vx::CityHooks, public vx::MazeHooks,
+class Screens : public vx::MainWindowHooks,
+                public vx::DungeonHooks,
+                public vx::CityHooks,
+                public vx::MazeHooks,
                 public vx::PictureHooks {
   public:
     int itemFrame = 0;
@@ -63,7 +68,8 @@ class Screens : public vx::MainWindowHooks, public vx::DungeonHooks, public vx::
     void ActivateDungeon() override { Journal().push_back("ActivateDungeon"); }
     void DeactivateCity() override { Journal().push_back("DeactivateCity"); }
     int GetCellGroup(int x, int z, int level) override {
-        Journal().push_back("GetCellGroup " + std::to_string(x) + "," + std::to_string(z) + "," + std::to_string(level));
+        Journal().push_back("GetCellGroup " + std::to_string(x) + "," + std::to_string(z) + "," +
+                            std::to_string(level));
         return 17;
     }
     void QVUpdateVXVPosition(int x, int level, int z, int facing) override {
@@ -98,7 +104,8 @@ class MainLoopTest : public vxtest::FoundationTest {
         vx::Subsystems().maze = &screens;
         vx::Subsystems().pictures = &screens;
         main.Load();
-        g_mainProc = WindowProcFromLong(SetWindowLongA(main.hWnd(), GWL_WNDPROC, LongFromWindowProc(RecordingProc)));
+        g_mainProc =
+            WindowProcFromLong(SetWindowLongA(main.hWnd(), GWL_WNDPROC, LongFromWindowProc(RecordingProc)));
     }
     void TearDown() override {
         SetWindowLongA(main.hWnd(), GWL_WNDPROC, LongFromWindowProc(g_mainProc));
@@ -136,9 +143,10 @@ TEST_F(MainLoopTest, EnterDungeonIsDispatchedFirstThenThePartyEntersAtTheEntranc
     vx::System().LoadedSystemHeader = header;
     ASSERT_TRUE(PostMessageA(Main(), vx::EnterDungeonMessage, 0, 0));
     RunPasses();
-    EXPECT_EQ(Without("ProcessClientQueue"),
-              (std::vector<std::string>{"main 1025 0", "GetCellGroup 4,9,1", "DeactivateCity", "BltBackgroundToMDI",
-                                        "ActivateDungeon", "QVUpdateVXVPosition 4,1,9,1", "QVmazCheckStep 1,0"}));
+    EXPECT_EQ(
+        Without("ProcessClientQueue"),
+        (std::vector<std::string>{"main 1025 0", "GetCellGroup 4,9,1", "DeactivateCity", "BltBackgroundToMDI",
+                                  "ActivateDungeon", "QVUpdateVXVPosition 4,1,9,1", "QVmazCheckStep 1,0"}));
     const auto& leader = vx::Party().Member(0);
     EXPECT_EQ(leader.MazeX, 4);
     EXPECT_EQ(leader.MazeZ, 9);
@@ -335,7 +343,8 @@ TEST_F(MainLoopTest, AnErrorOfTheLoopGoesToTheMessageLogOnceOnly) {
     connection.fail = true;
     for (int i = 0; i < 3; ++i)
         vx::MainLoopPass();
-    EXPECT_EQ(log.lines, std::vector<std::string>{"Error 'Overflow' occurred in (VEXMOR)modMainModule2:MainWindowProc!"});
+    EXPECT_EQ(log.lines, std::vector<std::string>{
+                             "Error 'Overflow' occurred in (VEXMOR)modMainModule2:MainWindowProc!"});
     EXPECT_TRUE(vx::Flags().MainLoopErrorShown);
     EXPECT_TRUE(reports.empty());
 }
@@ -394,7 +403,8 @@ TEST_F(MainLoopTest, AnErrorInThePumpIsReportedAndEndsThatPump) {
     vx::Flags().RendererStarted = true;
     connection.fail = true;
     vx::DoMPEvents(true, true);
-    EXPECT_EQ(reports, std::vector<std::string>{"Error 'Overflow' occurred in (VEXMOR)modMainShared:DoMPEvents!"});
+    EXPECT_EQ(reports,
+              std::vector<std::string>{"Error 'Overflow' occurred in (VEXMOR)modMainShared:DoMPEvents!"});
     EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "VXVIdle"), 0);
 }
 

@@ -22,7 +22,9 @@ class FakeList : public vx::LineList {
         lines.insert(lines.begin() + index, line);
         data.insert(data.begin() + index, 0);
     }
-    void SetItemData(int index, std::int32_t value) override { data[static_cast<std::size_t>(index)] = value; }
+    void SetItemData(int index, std::int32_t value) override {
+        data[static_cast<std::size_t>(index)] = value;
+    }
     void Select(int index) override { selected = index; }
     int WidthPixels() override { return width; }
     void Refresh() override { ++refreshes; }
@@ -31,7 +33,8 @@ class FakeList : public vx::LineList {
 class MessageList : public testing::Test {
   protected:
     void SetUp() override {
-        previous = vx::SetTextMeasurer([](HWND, const std::string& text) { return static_cast<int>(text.size()) * 10; });
+        previous = vx::SetTextMeasurer(
+            [](HWND, const std::string& text) { return static_cast<int>(text.size()) * 10; });
     }
     void TearDown() override { vx::SetTextMeasurer(previous); }
     // A list with room for `characters` characters of 10 pixels.

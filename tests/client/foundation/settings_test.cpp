@@ -361,8 +361,9 @@ TEST_F(SettingsTest, AMalformedSettingIsShownAsTheReadersErrorAndGivesFalse) {
     Text("FixedSeed", "12ab");
     EXPECT_FALSE(vx::qvReadRegistry());
     ASSERT_EQ(boxes.asked.size(), 1u);
-    EXPECT_EQ(boxes.asked[0].prompt, "Error 'The setting FixedSeed \"12ab\" is not a whole 32-bit number' occurred "
-                                     "in MAINSHD:qvReadRegistry!");
+    EXPECT_EQ(boxes.asked[0].prompt,
+              "Error 'The setting FixedSeed \"12ab\" is not a whole 32-bit number' occurred "
+              "in MAINSHD:qvReadRegistry!");
     EXPECT_EQ(boxes.asked[0].flags, 0);
     EXPECT_EQ(vx::FixedSeed(), vx::kDefaultFixedSeed);
     EXPECT_TRUE(reports.empty()); // this handler does not go through the reporter

@@ -353,10 +353,11 @@ TEST_F(InteractForm, ASpellWithOnlyTheCasterToChooseIsAnsweredWithoutTheDialog) 
     vx::Flags().InGame = true;
     vx::Party().Member(0).UserKey = 3;
     bool shown = false;
-    EXPECT_EQ(Ask("SPELLHEAL", [&](FrmInteract& d) {
-                  shown = true;
-                  d.Hide();
-              }),
+    EXPECT_EQ(Ask("SPELLHEAL",
+                  [&](FrmInteract& d) {
+                      shown = true;
+                      d.Hide();
+                  }),
               "3");
     EXPECT_FALSE(shown);
     // Outside play the same keyword is asked.

@@ -16,7 +16,8 @@ namespace input = forms::input;
 class MessageBoxForm : public vxtest::DialogTest {
   protected:
     // Asks with `flags`; on the first turn `act` plays the user, then the box must have closed.
-    int Ask(std::int32_t flags, std::function<void(FrmMessageBox&)> act, const std::string& prompt = "Really?") {
+    int Ask(std::int32_t flags, std::function<void(FrmMessageBox&)> act,
+            const std::string& prompt = "Really?") {
         onTurn = [this, act] { act(Box()); };
         return vx::qvMessageBox(prompt, flags, "Question");
     }
@@ -126,7 +127,8 @@ TEST_F(MessageBoxForm, PointingAtAButtonHighlightsItWithASound) {
 TEST_F(MessageBoxForm, TheMessageShowsInTheTextAreaWithTheHeading) {
     std::string shown, heading;
     bool promptLabel = true, field = true;
-    Ask(0,
+    Ask(
+        0,
         [&](FrmMessageBox& box) {
             shown = box.RTVListTextInfo.Text();
             heading = box.lblTitle.Caption();
@@ -142,7 +144,8 @@ TEST_F(MessageBoxForm, TheMessageShowsInTheTextAreaWithTheHeading) {
 }
 
 TEST_F(MessageBoxForm, ARightClickOnTheMessageCopiesIt) {
-    Ask(0,
+    Ask(
+        0,
         [&](FrmMessageBox& box) {
             input::MouseDown(box.RTVListTextInfo, forms::vbRightButton, 0, 100, 100);
             input::MouseUp(box.RTVListTextInfo, forms::vbRightButton, 0, 100, 100);
@@ -215,7 +218,8 @@ TEST_F(MessageBoxForm, UnloadingTheBoxGivesTheFocusToTheMainWindow) {
 
 TEST_F(MessageBoxForm, TheBoxLooksLikeItself) {
     std::string shot;
-    Ask(4,
+    Ask(
+        4,
         [&](FrmMessageBox& box) {
             EXPECT_EQ(box.Width(), 4740);
             EXPECT_EQ(box.Height(), 3540);
