@@ -141,32 +141,28 @@ INSTANTIATE_TEST_SUITE_P(Texts, DwordDigits,
                          }),
                          vxtest::ParamName());
 
+// A value's type and bytes as the registry holds them.
+std::pair<DWORD, std::vector<BYTE>> Stored(const char* name) {
+    HKEY key = 0;
+    std::pair<DWORD, std::vector<BYTE>> value{0, std::vector<BYTE>(16)};
+    EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, vx::kClientKeyPath, 0, KEY_READ, &key), ERROR_SUCCESS);
+    DWORD length = static_cast<DWORD>(value.second.size());
+    EXPECT_EQ(RegQueryValueExA(key, name, nullptr, &value.first, value.second.data(), &length),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    value.second.resize(length);
+    return value;
+}
+
 TEST_F(SettingsTest, ADwordIsStoredAsFourLittleEndianBytes) {
     Number("MusicVolume", "100");
-    HKEY key = 0;
-    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, vx::kClientKeyPath, 0, KEY_READ, &key), ERROR_SUCCESS);
-    DWORD type = 0;
-    BYTE data[8] = {};
-    DWORD length = sizeof data;
-    ASSERT_EQ(RegQueryValueExA(key, "MusicVolume", nullptr, &type, data, &length), ERROR_SUCCESS);
-    RegCloseKey(key);
-    EXPECT_EQ(type, REG_DWORD);
-    ASSERT_EQ(length, 4u);
-    EXPECT_EQ(data[0], 0x00);
-    EXPECT_EQ(data[1], 0x01);
+    EXPECT_EQ(Stored("MusicVolume"),
+              (std::pair<DWORD, std::vector<BYTE>>{REG_DWORD, {0x00, 0x01, 0x00, 0x00}}));
 }
 
 TEST_F(SettingsTest, ATextIsStoredWithoutATerminatingNul) {
     Text("Character", "Ralf");
-    HKEY key = 0;
-    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, vx::kClientKeyPath, 0, KEY_READ, &key), ERROR_SUCCESS);
-    DWORD type = 0;
-    BYTE data[16] = {};
-    DWORD length = sizeof data;
-    ASSERT_EQ(RegQueryValueExA(key, "Character", nullptr, &type, data, &length), ERROR_SUCCESS);
-    RegCloseKey(key);
-    EXPECT_EQ(type, REG_SZ);
-    EXPECT_EQ(length, 4u);
+    EXPECT_EQ(Stored("Character"), (std::pair<DWORD, std::vector<BYTE>>{REG_SZ, {'R', 'a', 'l', 'f'}}));
     EXPECT_EQ(vx::ReadSetting("Character"), "Ralf");
 }
 

@@ -290,36 +290,50 @@ TEST_F(TargetList, AnExactMatchWinsOverEntriesThatOnlyBeginWithTheText) {
               "11");
 }
 
-TEST_F(TargetList, AnAmbiguousTextIsNotedThenTheLastMatchIsShown) {
+struct NoteCase {
+    std::string name;
+    std::string typed;
+    std::string note;  // shown for a moment
+    std::string after; // the list's text then
+};
+
+class ListNotes : public TargetList, public testing::WithParamInterface<NoteCase> {};
+
+TEST_P(ListNotes, AnUnclearTextIsNotedAndTheDialogStays) {
     LetTimePass();
     std::string during, after;
+    bool stays = false;
     EXPECT_EQ(Ask("GIVE",
                   [&](FrmInteract& d) {
                       Fill(d, {{"Bob", 11}, {"Boris", 12}});
                       onTurn = [&] { during = d.cmbCharacter.Text(); };
-                      Choose(d, "bo");
+                      Choose(d, GetParam().typed);
                       after = d.cmbCharacter.Text();
-                      input::PressKey(d, VK_RETURN);
-                  }),
-              "12");
-    EXPECT_EQ(during, "ambiguous!");
-    EXPECT_EQ(after, "Boris");
-}
-
-TEST_F(TargetList, ATextMatchingNothingIsNotFoundAndPutBack) {
-    LetTimePass();
-    std::string during, after;
-    EXPECT_EQ(Ask("GIVE",
-                  [&](FrmInteract& d) {
-                      Fill(d, {{"Bob", 11}});
-                      onTurn = [&] { during = d.cmbCharacter.Text(); };
-                      Choose(d, "zed");
-                      after = d.cmbCharacter.Text();
+                      stays = d.Visible();
                       input::PressKey(d, VK_ESCAPE);
                   }),
               "-1");
-    EXPECT_EQ(during, "Not Found!");
-    EXPECT_EQ(after, "zed");
+    EXPECT_EQ(during, GetParam().note);
+    EXPECT_EQ(after, GetParam().after);
+    EXPECT_TRUE(stays);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, ListNotes,
+                         testing::ValuesIn(std::vector<NoteCase>{
+                             {"AmbiguousShowsTheLastMatch", "bo", "ambiguous!", "Boris"},
+                             {"NotFoundPutsTheTextBack", "zed", "Not Found!", "zed"},
+                         }),
+                         vxtest::ParamName());
+
+TEST_F(TargetList, AfterAnAmbiguousTextTheLastMatchShownCanBeChosen) {
+    LetTimePass();
+    EXPECT_EQ(Ask("GIVE",
+                  [&](FrmInteract& d) {
+                      Fill(d, {{"Bob", 11}, {"Boris", 12}});
+                      Choose(d, "bo");
+                      input::PressKey(d, VK_RETURN);
+                  }),
+              "12");
 }
 
 TEST_F(TargetList, AnEmptyListTextDoesNothing) {
