@@ -1,11 +1,19 @@
 #include "client/screens/client_wiring.hpp"
 
+#include "client/foundation/client_hooks.hpp"
 #include "client/foundation/foundation_services.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/screens/frm_interact.hpp"
 #include "client/screens/frm_message_box.hpp"
+#include "platform/forms/clipboard.hpp"
 
 namespace vx {
+namespace {
+class DesktopClipboard : public ClipboardHooks {
+  public:
+    bool SetText(const std::string& text) override { return forms::Clipboard::SetText(text); }
+};
+} // namespace
 
 void WireClient() {
     InstallClientFoundation();
@@ -13,6 +21,8 @@ void WireClient() {
     // The one choice dialog lives for the whole run (never destroyed after the toolkit).
     static auto* interact = new screens::FrmInteract();
     SetInteractDialog(interact);
+    static DesktopClipboard clipboard;
+    Subsystems().clipboard = &clipboard;
 }
 
 } // namespace vx

@@ -1,6 +1,7 @@
 // Everything of the forms layer in one include.
 #pragma once
 
+#include "platform/forms/clipboard.hpp"
 #include "platform/forms/common_controls.hpp"
 #include "platform/forms/control_array.hpp"
 #include "platform/forms/controls.hpp"

@@ -378,6 +378,9 @@ void InstallInput(Visual& v, QWidget* widget) {
     if (!widget) return;
     widget->installEventFilter(new InputFilter(widget, &v));
     widget->setMouseTracking(true);
+    // A mouse event belongs to the control under the pointer: one the widget leaves
+    // unaccepted must not travel on to the container, which would raise it again.
+    widget->setAttribute(Qt::WA_NoMousePropagation);
 }
 
 bool HandleInputEvent(Visual& v, QObject* watched, QEvent* ev) {

@@ -142,6 +142,13 @@ TEST_F(Controls, ATextBoxKeepsWindows1252Texts) {
     EXPECT_EQ(f.txt.Text(), "one\r\ntwo");
 }
 
+TEST_F(Controls, TheClipboardKeepsWindows1252Texts) {
+    ASSERT_TRUE(Clipboard::SetText("Caf\xE9 \x80 gold"));
+    EXPECT_EQ(Clipboard::GetText(), "Caf\xE9 \x80 gold");
+    Clipboard::Clear();
+    EXPECT_EQ(Clipboard::GetText(), "");
+}
+
 TEST_F(Controls, CheckBoxValueSetFromCodeRaisesClickOncePerChange) {
     f.chk.OnClick = [&] { log.push_back("Click " + std::to_string(f.chk.Value())); };
     f.chk.SetValue(vbChecked);

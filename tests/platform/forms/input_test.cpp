@@ -213,6 +213,7 @@ class Mouse : public vxtest::FormsTest {
             v.OnClick = [this, n] { log.push_back(n + " Click"); };
             v.OnDblClick = [this, n] { log.push_back(n + " DblClick"); };
         };
+        watch(f);
         watch(f.lbl);
         watch(f.pic);
         watch(f.img);
@@ -226,6 +227,16 @@ TEST_F(Mouse, DownUpThenClickWithButtonShiftAndTwips) {
     input::MouseDown(f.lbl, vbLeftButton, vbShiftMask, 300, 150);
     input::MouseUp(f.lbl, vbLeftButton, vbShiftMask, 300, 150);
     EXPECT_EQ(log, (Log{"lblName Down 1 1 300,150", "lblName Up 1", "lblName Click"}));
+}
+
+// Mouse events belong to the control under the pointer; they never reach its container,
+// and a form's own events are raised once.
+TEST_F(Mouse, EventsGoToTheControlAloneAndAFormsOnce) {
+    input::Click(f.img, vbLeftButton, 10, 20);
+    EXPECT_EQ(log, (Log{"imgIcon Down 1 0 10,20", "imgIcon Up 1", "imgIcon Click"}));
+    log.clear();
+    input::Click(f, vbLeftButton, 3000, 3000);
+    EXPECT_EQ(log, (Log{f.Name() + " Down 1 0 3000,3000", f.Name() + " Up 1", f.Name() + " Click"}));
 }
 
 TEST_F(Mouse, APictureBoxInPixelsReportsPixels) {
