@@ -1,0 +1,102 @@
+#include "view/engine/library_frame.hpp"
+#include "view/engine/vxv_exports.hpp"
+#include "view/resources/resource_folder.hpp"
+
+#include "tests/view/view_test_support.hpp"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+namespace {
+
+using vxv::Library;
+using vxv::Resources;
+
+class LibraryFrameTest : public testing::Test {
+  protected:
+    void SetUp() override { vxv::ResetLibraryState(); }
+    void TearDown() override { vxv::ResetLibraryState(); }
+};
+
+TEST_F(LibraryFrameTest, LoadingTheLibraryStartsItsFrame) {
+    EXPECT_GE(Library().initCount, 1);
+    EXPECT_FALSE(vxv::ModuleFolder().empty());
+    EXPECT_EQ(vxv::ModuleFolder().back(), '/');
+}
+
+TEST_F(LibraryFrameTest, PreInitMakesEmptyChainsOnce) {
+    ASSERT_EQ(VXVPreInit(), 1);
+    EXPECT_EQ(vxv::LibraryCaption(), "VexmorView");
+    ASSERT_TRUE(Resources().textureFolders);
+    ASSERT_TRUE(Resources().objectFolders);
+    ASSERT_TRUE(Resources().bitmapFolders);
+    EXPECT_TRUE(Resources().textureFolders->Members().empty());
+    const auto* chain = Resources().textureFolders.get();
+
+    Library().caption = "changed";
+    ::unsetenv("MESA_WGL_FX");
+    EXPECT_EQ(VXVPreInit(), 0);
+    EXPECT_EQ(Resources().textureFolders.get(), chain); // kept
+    EXPECT_EQ(vxv::LibraryCaption(), "VexmorView");     // but the caption and the environment are set again
+    ASSERT_NE(std::getenv("MESA_WGL_FX"), nullptr);
+    EXPECT_STREQ(std::getenv("MESA_WGL_FX"), "window");
+    EXPECT_STREQ(std::getenv("__GL_OVERRIDE_DISPATCH"), "1");
+    EXPECT_STREQ(std::getenv("FX_GLIDE_NO_SPLASH"), "1");
+    EXPECT_STREQ(std::getenv("FX_GLIDE_SHAMELESS_PLUG"), "");
+}
+
+TEST_F(LibraryFrameTest, PreInitWhileAViewExistsFails) {
+    Library().view = vxv::MakeRef<vxv::DungeonView>();
+    EXPECT_EQ(VXVPreInit(), 0);
+    EXPECT_FALSE(Resources().textureFolders);
+}
+
+void Door(const vxv::Vec3*, int) {}
+void Sound(int, const vxv::Vec3*) {}
+
+TEST_F(LibraryFrameTest, CallbackSettersNeedAView) {
+    EXPECT_EQ(VXVSetDoorCallback(&Door), 0);
+    EXPECT_EQ(VXVSetSoundObjectCallback(&Sound), 0);
+    Library().view = vxv::MakeRef<vxv::DungeonView>();
+    EXPECT_EQ(Library().view->callbacks.door, nullptr); // not remembered from before the view
+    EXPECT_EQ(VXVSetDoorCallback(&Door), 1);
+    EXPECT_EQ(VXVSetSoundObjectCallback(&Sound), 1);
+    EXPECT_EQ(Library().view->callbacks.door, &Door);
+    EXPECT_EQ(Library().view->callbacks.soundObject, &Sound);
+    EXPECT_EQ(VXVSetDoorCallback(nullptr), 1);
+    EXPECT_EQ(Library().view->callbacks.door, nullptr);
+    EXPECT_EQ(VXVSetGroupIDCallback(nullptr), 1);
+    EXPECT_EQ(VXVSetAutomapMouseCallback(nullptr), 1);
+    EXPECT_EQ(VXVSetDungeonMouseCallback(nullptr), 1);
+}
+
+TEST_F(LibraryFrameTest, OldErrorCallbackAndViewportSizeAlwaysGiveZero) {
+    for (int v : {0, 1, 640, -1}) {
+        EXPECT_EQ(VXVSetViewportSize(v), 0);
+        EXPECT_EQ(VXVSetErrorCallback(reinterpret_cast<const void*>(static_cast<std::intptr_t>(v))), 0);
+    }
+}
+
+TEST_F(LibraryFrameTest, FolderExportsBeforePreInitFail) {
+    EXPECT_EQ(VXVSetTextureDir(""), 0);
+    EXPECT_EQ(VXVSetObjectDir("."), 0);
+}
+
+TEST(LibraryRandom, IsPrivateAndInRange) {
+    std::srand(99);
+    const int expected = std::rand();
+    std::srand(99);
+    vxv::SeedLibraryRandom(1);
+    int low = 40000, high = -1;
+    for (int i = 0; i < 1000; ++i) {
+        const int r = vxv::LibraryRandom();
+        low = std::min(low, r);
+        high = std::max(high, r);
+    }
+    EXPECT_GE(low, 0);
+    EXPECT_LE(high, 32767);
+    EXPECT_GT(high - low, 30000);
+    EXPECT_EQ(std::rand(), expected); // the process's generator was not drawn from
+}
+
+} // namespace

@@ -1,0 +1,228 @@
+#include "view/resources/archive_scrambler.hpp"
+#include "view/resources/file_requests.hpp"
+#include "view/resources/resource_archive.hpp"
+
+#include "tests/view/resources/packed_fixture.hpp"
+#include "tests/view/resources/resource_fixture.hpp"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace {
+
+using vxv::MakeRef;
+using vxv::RefHandle;
+using vxv::ResourceArchive;
+using vxvtest::Bytes;
+using vxvtest::Contents;
+using vxvtest::SinkOf;
+
+std::string TextureLike(std::size_t n, int seed) {
+    std::string s;
+    for (std::size_t i = 0; s.size() < n; ++i)
+        s += static_cast<char>((i * 7 + seed) % 23 + 'a');
+    s.resize(n);
+    return s;
+}
+
+bool Contains(const Bytes& haystack, const std::string& needle) {
+    return std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end()) != haystack.end();
+}
+
+class ResourceArchiveTest : public vxvtest::ResourceTest {
+  protected:
+    RefHandle<ResourceArchive> Open(const std::string& name = "Textures") {
+        auto archive = MakeRef<ResourceArchive>(Path(name));
+        EXPECT_TRUE(archive->Open());
+        return archive;
+    }
+    // Entries "wall.vxt" and "floor.vxt" with the given contents, written to Textures.VXR.
+    void MakeArchive(const std::string& wall, const std::string& floor) {
+        auto archive = Open();
+        ASSERT_TRUE(archive->StoreFile("Wall.VXT", SinkOf(wall)));
+        ASSERT_TRUE(archive->StoreFile("floor.vxt", SinkOf(floor)));
+    }
+    Bytes FileBytes() const { return vxvtest::ReadFileBytes(dir / "Textures.VXR"); }
+};
+
+TEST_F(ResourceArchiveTest, EntriesReadBackAsStored) {
+    const std::string wall = TextureLike(70000, 1), floor = "x";
+    MakeArchive(wall, floor);
+    auto archive = Open();
+    EXPECT_EQ(archive->GetKind(), vxv::kResourceArchiveFolder);
+    EXPECT_EQ(Contents(*archive, "wall.vxt"), wall);
+    EXPECT_EQ(Contents(*archive, "FLOOR.VXT"), floor);
+    EXPECT_EQ(archive->GetFileSize("Wall.vxt"), 70000u);
+    const vxv::PackedEntry& e = archive->Directory().entries.at("wall.vxt");
+    EXPECT_EQ(e.fullSize, 70000u);
+    EXPECT_LT(e.size, 70000u); // the stored size is the compressed length
+    std::vector<std::string> names;
+    ASSERT_TRUE(archive->ListFiles("*.VXT", names));
+    EXPECT_EQ(names, (std::vector<std::string>{"floor.vxt", "wall.vxt"}));
+    EXPECT_TRUE(boxes.texts.empty());
+}
+
+TEST_F(ResourceArchiveTest, NamesAreScrambledButTheLayoutIsPlain) {
+    MakeArchive("wall contents", "floor contents");
+    const Bytes bytes = FileBytes();
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 8), std::string("VXRv1.3\0", 8));
+    EXPECT_FALSE(Contains(bytes, "wall.vxt"));
+    EXPECT_FALSE(Contains(bytes, "wall contents"));
+    std::uint32_t dataEnd = 0;
+    std::memcpy(&dataEnd, bytes.data() + 8, 4);
+    std::uint32_t count = 0, freeCount = 0, nameLength = 0;
+    std::memcpy(&count, bytes.data() + dataEnd, 4);
+    std::memcpy(&freeCount, bytes.data() + dataEnd + 4, 4);
+    std::memcpy(&nameLength, bytes.data() + dataEnd + 8, 4);
+    EXPECT_EQ(count, 2u);
+    EXPECT_EQ(freeCount, 0u);
+    EXPECT_EQ(nameLength, 9u); // "floor.vxt", first in name order
+    std::string name(bytes.begin() + dataEnd + 12, bytes.begin() + dataEnd + 21);
+    vxv::NameScrambler(name);
+    EXPECT_EQ(name, "floor.vxt");
+    EXPECT_EQ(bytes.size(), dataEnd + 8 + 2 * 16 + 9 + 8);
+}
+
+TEST_F(ResourceArchiveTest, ScramblingIsPinned) {
+    // The fixed values are part of the file format: archives written before must stay readable.
+    std::string name = "wall.vxt";
+    vxv::NameScrambler(name);
+    EXPECT_EQ(Bytes(name.begin(), name.end()), (Bytes{0x76, 0x74, 0xE4, 0x12, 0x06, 0x58, 0x1C, 0xA7}));
+    vxv::NameScrambler(name);
+    EXPECT_EQ(name, "wall.vxt");
+    EXPECT_EQ(vxv::ArchiveKeyHash("wall.vxt", 0x13579BDFu), 164763192u);
+    EXPECT_EQ(vxv::ArchiveContentKey("Sub/WALL.VXT", "/x/textures.vxr"), 787726728u);
+    const vxv::ScrambleTable table(0x12345678u);
+    EXPECT_EQ((Bytes{table[0], table[1], table[2], table[3]}), (Bytes{0xE3, 0x5A, 0x62, 0x51}));
+    Bytes data = {1, 2, 3, 4, 5, 6, 7, 8};
+    vxv::ContentScrambler(table, data.data(), data.size());
+    EXPECT_EQ(data, (Bytes{0x92, 0xCE, 0x57, 0xC9, 0xF0, 0x04, 0x4D, 0x2C}));
+    vxv::ContentScrambler(table, data.data(), data.size());
+    EXPECT_EQ(data, (Bytes{1, 2, 3, 4, 5, 6, 7, 8}));
+}
+
+TEST_F(ResourceArchiveTest, EqualContentsAreStoredDifferentlyPerNameAndPerArchive) {
+    const std::string same = TextureLike(5000, 3);
+    {
+        auto a = Open("One");
+        ASSERT_TRUE(a->StoreFile("a.vxt", SinkOf(same)));
+        ASSERT_TRUE(a->StoreFile("b.vxt", SinkOf(same)));
+        auto b = Open("Two");
+        ASSERT_TRUE(b->StoreFile("a.vxt", SinkOf(same)));
+    }
+    const auto stored = [&](const std::string& file, const std::string& entry) {
+        auto archive = Open(file);
+        const vxv::PackedEntry e = archive->Directory().entries.at(entry);
+        const Bytes bytes = vxvtest::ReadFileBytes(dir / (file + ".VXR"));
+        return Bytes(bytes.begin() + e.offset, bytes.begin() + e.offset + e.size);
+    };
+    EXPECT_NE(stored("One", "a.vxt"), stored("One", "b.vxt"));
+    EXPECT_NE(stored("One", "a.vxt"), stored("Two", "a.vxt"));
+}
+
+TEST_F(ResourceArchiveTest, ArchiveUnderAnotherTitleListsButDoesNotRead) {
+    MakeArchive("wall contents", "floor contents");
+    std::filesystem::rename(dir / "Textures.VXR", dir / "Renamed.VXR");
+    auto archive = Open("Renamed");
+    std::vector<std::string> names;
+    ASSERT_TRUE(archive->ListFiles("*", names));
+    EXPECT_EQ(names.size(), 2u);
+    EXPECT_FALSE(archive->OpenReader("wall.vxt"));
+    ASSERT_FALSE(boxes.texts.empty());
+    EXPECT_EQ(boxes.texts.back(), "Error decompressing wall.vxt from VXR");
+}
+
+TEST_F(ResourceArchiveTest, EmptyContentsAreRefused) {
+    auto archive = Open();
+    EXPECT_FALSE(archive->StoreFile("empty.vxt", SinkOf("")));
+    {
+        auto save = archive->BeginSave("empty.vxt");
+        save->GetBuffer();
+    }
+    EXPECT_FALSE(archive->HasFile("empty.vxt"));
+    EXPECT_EQ(boxes.texts,
+              std::vector<std::string>{"Error saving file empty.vxt in folder " + Path("Textures.VXR")});
+}
+
+TEST_F(ResourceArchiveTest, RenamedEntryIsReadUnderItsNewName) {
+    MakeArchive("wall contents", "floor contents");
+    {
+        auto archive = Open();
+        EXPECT_FALSE(archive->RenameFile("wall.vxt", "FLOOR.vxt"));
+        ASSERT_TRUE(archive->RenameFile("WALL.vxt", "stone.vxt"));
+        EXPECT_EQ(Contents(*archive, "stone.vxt"), "wall contents");
+    }
+    auto archive = Open();
+    EXPECT_EQ(Contents(*archive, "stone.vxt"), "wall contents");
+    EXPECT_EQ(Contents(*archive, "floor.vxt"), "floor contents");
+    EXPECT_TRUE(boxes.texts.empty());
+}
+
+TEST_F(ResourceArchiveTest, RemovedRangeIsReused) {
+    MakeArchive(TextureLike(4000, 5), "floor");
+    auto archive = Open();
+    const vxv::PackedEntry wall = archive->Directory().entries.at("wall.vxt");
+    ASSERT_TRUE(archive->RemoveFile("wall.vxt"));
+    ASSERT_EQ(archive->Directory().freeList, (std::vector<vxv::FreeBlock>{{wall.offset, wall.size}}));
+    ASSERT_TRUE(archive->StoreFile("small.vxt", SinkOf("tiny")));
+    EXPECT_EQ(archive->Directory().entries.at("small.vxt").offset, wall.offset);
+    EXPECT_EQ(Contents(*archive, "small.vxt"), "tiny");
+}
+
+TEST_F(ResourceArchiveTest, DamagedEntryFailsToDecompress) {
+    MakeArchive(TextureLike(3000, 7), "floor contents");
+    Bytes bytes = FileBytes();
+    {
+        auto archive = Open();
+        const vxv::PackedEntry e = archive->Directory().entries.at("wall.vxt");
+        bytes[e.offset + e.size / 2] ^= 0x55;
+    }
+    vxvtest::WriteFileBytes(dir / "Textures.VXR", bytes);
+    auto archive = Open();
+    EXPECT_FALSE(archive->OpenReader("wall.vxt"));
+    EXPECT_EQ(boxes.texts.back(), "Error decompressing wall.vxt from VXR");
+    EXPECT_EQ(Contents(*archive, "floor.vxt"), "floor contents");
+}
+
+TEST_F(ResourceArchiveTest, EntryThatInflatesBeyondItsClaimIsRefused) {
+    MakeArchive(TextureLike(3000, 7), "floor contents");
+    Bytes bytes = FileBytes();
+    std::uint32_t dataEnd = 0;
+    std::memcpy(&dataEnd, bytes.data() + 8, 4);
+    // The second entry in name order is wall.vxt: its full size follows "wall.vxt".
+    const std::size_t wallFull = dataEnd + 8 + (4 + 9 + 12) + 4 + 8 + 8;
+    vxvtest::PutU32At(bytes, wallFull, 2000);
+    vxvtest::WriteFileBytes(dir / "Textures.VXR", bytes);
+    auto archive = Open();
+    EXPECT_EQ(archive->GetFileSize("wall.vxt"), 2000u);
+    EXPECT_FALSE(archive->OpenReader("wall.vxt"));
+    EXPECT_EQ(boxes.texts.back(), "Error decompressing wall.vxt from VXR");
+}
+
+TEST_F(ResourceArchiveTest, DamagedDirectoryIsRefused) {
+    MakeArchive("wall contents", "floor contents");
+    Bytes bytes = FileBytes();
+    std::uint32_t dataEnd = 0;
+    std::memcpy(&dataEnd, bytes.data() + 8, 4);
+    const std::size_t floorFull = dataEnd + 8 + 4 + 9 + 8;
+    vxvtest::PutU32At(bytes, floorFull, 0x7FFFFFFF); // an impossible expansion
+    vxvtest::WriteFileBytes(dir / "Textures.VXR", bytes);
+    EXPECT_FALSE(vxv::OpenResourceFolder(Path("Textures.VXR")));
+    ASSERT_FALSE(boxes.texts.empty());
+    EXPECT_EQ(
+        boxes.texts.back().rfind("Damaged VXR file " + Path("Textures.VXR") + ": the entry at offset ", 0),
+        0u);
+    EXPECT_NE(boxes.texts.back().find("claims 2147483647 bytes from"), std::string::npos);
+}
+
+TEST_F(ResourceArchiveTest, OldMagicIsAccepted) {
+    MakeArchive("wall contents", "floor contents");
+    Bytes bytes = FileBytes();
+    std::memcpy(bytes.data(), "QVRv1.3", 7);
+    vxvtest::WriteFileBytes(dir / "Textures.VXR", bytes);
+    auto archive = Open();
+    EXPECT_EQ(Contents(*archive, "wall.vxt"), "wall contents");
+    EXPECT_TRUE(boxes.texts.empty());
+}
+
+} // namespace
