@@ -3,6 +3,7 @@
 #include "view/engine/frame_clock.hpp"
 #include "view/engine/frame_objects.hpp"
 #include "view/engine/vxv_exports.hpp"
+#include "view/imaging/picture_loading.hpp"
 #include "view/resources/resource_folder.hpp"
 
 #include <cstdlib>
@@ -47,6 +48,7 @@ void ReleaseFolderChains() {
     LibraryState& lib = Library();
     lib.view.reset();
     ReleaseFolderChains();
+    ClearImageFileKinds();
     if (lib.releaseAtExit) {
         lib.releaseAtExit = false;
         LibraryRelease();
@@ -104,6 +106,7 @@ void ResetLibraryState() {
     LibraryState& lib = Library();
     lib.view.reset();
     ReleaseFolderChains();
+    ClearImageFileKinds();
     lib.quit = false;
     lib.preInitialised = false;
     lib.fullScreen = false;
@@ -146,6 +149,7 @@ int VXVPreInit() {
         lib.caption = "VexmorView";
         if (lib.preInitialised || lib.view) return 0;
         lib.preInitialised = true;
+        RegisterStandardPictureKinds();
         ResourceState& r = Resources();
         r.objectFolders = MakeRef<FolderChain>();
         r.textureFolders = MakeRef<FolderChain>();
