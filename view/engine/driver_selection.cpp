@@ -19,7 +19,8 @@ constexpr std::string_view kTitleStart = "graph";
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
@@ -68,7 +69,8 @@ std::string DriverPath(const std::string& name) {
     const std::string wanted = TitleOfName(name);
     if (wanted.empty()) return {};
     for (const std::string& title : DriverTitles())
-        if (EqualNoCase(title, wanted)) return Library().moduleFolder + std::string(kPrefix) + title + std::string(kSuffix);
+        if (EqualNoCase(title, wanted))
+            return Library().moduleFolder + std::string(kPrefix) + title + std::string(kSuffix);
     return {};
 }
 
@@ -168,7 +170,8 @@ int VXVSetFullScreen(int on) {
         DungeonView* view = lib.view.get();
         if (!view) return 1;
         if (!view->driver) return 0;
-        return on ? int(view->driver->SetFullScreenMode(800, 600, 16, 0)) : int(view->driver->SetWindowedMode());
+        return on ? int(view->driver->SetFullScreenMode(800, 600, 16, 0))
+                  : int(view->driver->SetWindowedMode());
     });
 }
 

@@ -6,6 +6,7 @@
 #include "view/engine/frame_objects.hpp"
 #include "view/engine/graph_driver.hpp"
 #include "view/engine/graph_ref.hpp"
+#include "view/engine/overlays.hpp"
 #include "view/engine/ref_counted.hpp"
 #include "view/engine/view_window_port.hpp"
 #include "view/engine/vxv_exports.hpp"
@@ -85,9 +86,9 @@ class DungeonView : public RefCounted, public GraphViewHost {
     GraphRef<GraphCamera> camera;
     ViewLight light;
     // Draw lists, drawn spell effects first, then image areas, then text areas.
-    std::vector<RefHandle<FrameObject>> textAreas;
-    std::vector<RefHandle<FrameObject>> imageAreas;
-    std::vector<RefHandle<FrameObject>> spellEffects;
+    std::vector<RefHandle<TextArea>> textAreas;
+    std::vector<RefHandle<ImageArea>> imageAreas;
+    std::vector<RefHandle<SpellEffect>> spellEffects;
     std::int32_t currentRoom = -1;
     ViewCamera cameraState;
 };

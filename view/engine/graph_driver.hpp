@@ -120,14 +120,14 @@ static_assert(sizeof(Placement) == 28);
 // Loader callbacks the library gives the driver. Each returns true on success.
 // The texture loader fills *texture (LoadImage) from the picture of its name; a null
 // texture only trims the library's cache of loaded textures.
-using LoadTextureCallback = bool (*)(GraphTexture** texture);
+using LoadTextureCallbackFn = bool (*)(GraphTexture** texture);
 // Fills the font (SetGlyphBoxSize, SetImage, SetGlyphs) from the picture of its name.
-using LoadFontCallback = bool (*)(GraphFont** font, GraphDriver** driver);
+using LoadFontCallbackFn = bool (*)(GraphFont** font, GraphDriver** driver);
 // Fills the model (its building operations) from the object file of its name; a null
 // model only trims the library's cache of loaded models.
-using LoadObjectCallback = bool (*)(GraphModel** model, GraphDriver** driver);
+using LoadObjectCallbackFn = bool (*)(GraphModel** model, GraphDriver** driver);
 // True when nothing of the maze's objects lies on the segment from..to.
-using SegmentTestCallback = bool (*)(const Vec3* from, const Vec3* to);
+using SegmentTestCallbackFn = bool (*)(const Vec3* from, const Vec3* to);
 
 // What the driver may ask of the view it draws for.
 class GraphViewHost {
@@ -351,10 +351,10 @@ class GraphDriver : public GraphObject {
     virtual void SetGlowTexture(GraphTexture* texture) = 0;
     virtual void SetActionState3(int on) = 0; // under water
     virtual void SetActionState4(int on) = 0; // grey view
-    virtual void SetTextureLoader(LoadTextureCallback callback) = 0;
-    virtual void SetFontLoader(LoadFontCallback callback) = 0;
-    virtual void SetObjectLoader(LoadObjectCallback callback) = 0;
-    virtual void SetSegmentTest(SegmentTestCallback callback) = 0;
+    virtual void SetTextureLoader(LoadTextureCallbackFn callback) = 0;
+    virtual void SetFontLoader(LoadFontCallbackFn callback) = 0;
+    virtual void SetObjectLoader(LoadObjectCallbackFn callback) = 0;
+    virtual void SetSegmentTest(SegmentTestCallbackFn callback) = 0;
     virtual void SetDetailBias(float bias) = 0;
     virtual bool SetFullScreenMode(int width, int height, int bitsPerPixel, int flags) = 0;
     virtual bool SetWindowedMode() = 0;

@@ -37,6 +37,7 @@ template <class T> class GraphRef {
     }
     T* const* address() const noexcept { return &p_; }
     T* operator->() const noexcept { return p_; }
+    T& operator*() const noexcept { return *p_; }
     explicit operator bool() const noexcept { return p_ != nullptr; }
     friend bool operator==(const GraphRef& a, const GraphRef& b) noexcept { return a.p_ == b.p_; }
 

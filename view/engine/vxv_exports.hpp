@@ -2,8 +2,8 @@
 // by name. Every export returns 1 for success and 0 for failure unless noted.
 #pragma once
 
-#include "view/engine/view_types.hpp"
 #include "platform/winapi/win_types.hpp"
+#include "view/engine/view_types.hpp"
 
 #include <cstdint>
 

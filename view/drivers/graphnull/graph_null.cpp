@@ -73,9 +73,9 @@ template <class T> std::string NameOf(T* object) {
 
 class NullDriver;
 GraphDriver* g_driver = nullptr;
-LoadTextureCallback g_textureLoader = nullptr;
-LoadObjectCallback g_objectLoader = nullptr;
-LoadFontCallback g_fontLoader = nullptr;
+LoadTextureCallbackFn g_textureLoader = nullptr;
+LoadObjectCallbackFn g_objectLoader = nullptr;
+LoadFontCallbackFn g_fontLoader = nullptr;
 
 class NullTexture final : public Recorded<GraphTexture> {
   public:
@@ -520,19 +520,19 @@ class NullDriver final : public Recorded<GraphDriver> {
     }
     void SetActionState3(int on) override { Call("SetActionState3 " + std::to_string(on)); }
     void SetActionState4(int on) override { Call("SetActionState4 " + std::to_string(on)); }
-    void SetTextureLoader(LoadTextureCallback c) override {
+    void SetTextureLoader(LoadTextureCallbackFn c) override {
         Call("SetTextureLoader");
         g_textureLoader = c;
     }
-    void SetFontLoader(LoadFontCallback c) override {
+    void SetFontLoader(LoadFontCallbackFn c) override {
         Call("SetFontLoader");
         g_fontLoader = c;
     }
-    void SetObjectLoader(LoadObjectCallback c) override {
+    void SetObjectLoader(LoadObjectCallbackFn c) override {
         Call("SetObjectLoader");
         g_objectLoader = c;
     }
-    void SetSegmentTest(SegmentTestCallback) override { Call("SetSegmentTest"); }
+    void SetSegmentTest(SegmentTestCallbackFn) override { Call("SetSegmentTest"); }
     void SetDetailBias(float bias) override { Call("SetDetailBias " + Num(bias)); }
     bool SetFullScreenMode(int w, int h, int bpp, int flags) override {
         Call("SetFullScreenMode " + std::to_string(w) + " " + std::to_string(h) + " " + std::to_string(bpp) +
