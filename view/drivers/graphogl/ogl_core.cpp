@@ -60,8 +60,17 @@ bool MakeContext(ContextState& s) {
         s.info.failure = "No OpenGL through EGL";
         return false;
     }
-    const EGLint configAttributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
-                                       EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_NONE};
+    const EGLint configAttributes[] = {EGL_SURFACE_TYPE,
+                                       EGL_PBUFFER_BIT,
+                                       EGL_RENDERABLE_TYPE,
+                                       EGL_OPENGL_BIT,
+                                       EGL_RED_SIZE,
+                                       8,
+                                       EGL_GREEN_SIZE,
+                                       8,
+                                       EGL_BLUE_SIZE,
+                                       8,
+                                       EGL_NONE};
     EGLConfig config = nullptr;
     EGLint count = 0;
     eglChooseConfig(s.display, configAttributes, &config, 1, &count);
@@ -71,10 +80,15 @@ bool MakeContext(ContextState& s) {
         s.info.failure = "No EGL configuration";
         return false;
     }
-    const EGLint contextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
-                                        EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
+    const EGLint contextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION,
+                                        3,
+                                        EGL_CONTEXT_MINOR_VERSION,
+                                        3,
+                                        EGL_CONTEXT_OPENGL_PROFILE_MASK,
+                                        EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
                                         EGL_NONE};
-    s.context = eglCreateContext(s.display, count ? config : EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, contextAttributes);
+    s.context =
+        eglCreateContext(s.display, count ? config : EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, contextAttributes);
     if (s.context == EGL_NO_CONTEXT) {
         s.info.failure = "No OpenGL 3.3 context";
         return false;
@@ -87,11 +101,11 @@ bool MakeContext(ContextState& s) {
         s.info.failure = "Cannot make the context current";
         return false;
     }
-#define VXV_GL_LOAD(type, name)                                                                                        \
-    s.gl.name = reinterpret_cast<type>(eglGetProcAddress("gl" #name));                                                 \
-    if (!s.gl.name) {                                                                                                  \
-        s.info.failure = "Missing gl" #name;                                                                           \
-        return false;                                                                                                  \
+#define VXV_GL_LOAD(type, name)                                                                              \
+    s.gl.name = reinterpret_cast<type>(eglGetProcAddress("gl" #name));                                       \
+    if (!s.gl.name) {                                                                                        \
+        s.info.failure = "Missing gl" #name;                                                                 \
+        return false;                                                                                        \
     }
     VXV_GL_FUNCTIONS(VXV_GL_LOAD)
 #undef VXV_GL_LOAD

@@ -12,69 +12,69 @@
 
 namespace vxv::ogl {
 
-#define VXV_GL_FUNCTIONS(X)                                                                                            \
-    X(PFNGLGENBUFFERSPROC, GenBuffers)                                                                                 \
-    X(PFNGLBINDBUFFERPROC, BindBuffer)                                                                                 \
-    X(PFNGLBUFFERDATAPROC, BufferData)                                                                                 \
-    X(PFNGLDELETEBUFFERSPROC, DeleteBuffers)                                                                           \
-    X(PFNGLGENVERTEXARRAYSPROC, GenVertexArrays)                                                                       \
-    X(PFNGLBINDVERTEXARRAYPROC, BindVertexArray)                                                                       \
-    X(PFNGLDELETEVERTEXARRAYSPROC, DeleteVertexArrays)                                                                 \
-    X(PFNGLVERTEXATTRIBPOINTERPROC, VertexAttribPointer)                                                               \
-    X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray)                                                       \
-    X(PFNGLDISABLEVERTEXATTRIBARRAYPROC, DisableVertexAttribArray)                                                     \
-    X(PFNGLVERTEXATTRIB1FPROC, VertexAttrib1f)                                                                         \
-    X(PFNGLCREATESHADERPROC, CreateShader)                                                                             \
-    X(PFNGLSHADERSOURCEPROC, ShaderSource)                                                                             \
-    X(PFNGLCOMPILESHADERPROC, CompileShader)                                                                           \
-    X(PFNGLGETSHADERIVPROC, GetShaderiv)                                                                               \
-    X(PFNGLGETSHADERINFOLOGPROC, GetShaderInfoLog)                                                                     \
-    X(PFNGLDELETESHADERPROC, DeleteShader)                                                                             \
-    X(PFNGLCREATEPROGRAMPROC, CreateProgram)                                                                           \
-    X(PFNGLATTACHSHADERPROC, AttachShader)                                                                             \
-    X(PFNGLBINDATTRIBLOCATIONPROC, BindAttribLocation)                                                                 \
-    X(PFNGLLINKPROGRAMPROC, LinkProgram)                                                                               \
-    X(PFNGLGETPROGRAMIVPROC, GetProgramiv)                                                                             \
-    X(PFNGLGETPROGRAMINFOLOGPROC, GetProgramInfoLog)                                                                   \
-    X(PFNGLUSEPROGRAMPROC, UseProgram)                                                                                 \
-    X(PFNGLGETUNIFORMLOCATIONPROC, GetUniformLocation)                                                                 \
-    X(PFNGLUNIFORM1IPROC, Uniform1i)                                                                                   \
-    X(PFNGLUNIFORM1FPROC, Uniform1f)                                                                                   \
-    X(PFNGLUNIFORM2FPROC, Uniform2f)                                                                                   \
-    X(PFNGLUNIFORM3FPROC, Uniform3f)                                                                                   \
-    X(PFNGLUNIFORM4FPROC, Uniform4f)                                                                                   \
-    X(PFNGLUNIFORM1FVPROC, Uniform1fv)                                                                                 \
-    X(PFNGLUNIFORM3FVPROC, Uniform3fv)                                                                                 \
-    X(PFNGLUNIFORMMATRIX4FVPROC, UniformMatrix4fv)                                                                     \
-    X(PFNGLGENFRAMEBUFFERSPROC, GenFramebuffers)                                                                       \
-    X(PFNGLBINDFRAMEBUFFERPROC, BindFramebuffer)                                                                       \
-    X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, FramebufferRenderbuffer)                                                       \
-    X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, CheckFramebufferStatus)                                                         \
-    X(PFNGLDELETEFRAMEBUFFERSPROC, DeleteFramebuffers)                                                                 \
-    X(PFNGLGENRENDERBUFFERSPROC, GenRenderbuffers)                                                                     \
-    X(PFNGLBINDRENDERBUFFERPROC, BindRenderbuffer)                                                                     \
-    X(PFNGLRENDERBUFFERSTORAGEPROC, RenderbufferStorage)                                                               \
-    X(PFNGLDELETERENDERBUFFERSPROC, DeleteRenderbuffers)                                                               \
-    X(PFNGLGENTEXTURESPROC, GenTextures)                                                                               \
-    X(PFNGLBINDTEXTUREPROC, BindTexture)                                                                               \
-    X(PFNGLTEXIMAGE2DPROC, TexImage2D)                                                                                 \
-    X(PFNGLTEXPARAMETERIPROC, TexParameteri)                                                                           \
-    X(PFNGLTEXPARAMETERFPROC, TexParameterf)                                                                           \
-    X(PFNGLGENERATEMIPMAPPROC, GenerateMipmap)                                                                         \
-    X(PFNGLDELETETEXTURESPROC, DeleteTextures)                                                                         \
-    X(PFNGLACTIVETEXTUREPROC, ActiveTexture)                                                                           \
-    X(PFNGLVIEWPORTPROC, Viewport)                                                                                     \
-    X(PFNGLCLEARCOLORPROC, ClearColor)                                                                                 \
-    X(PFNGLCLEARPROC, Clear)                                                                                           \
-    X(PFNGLENABLEPROC, Enable)                                                                                         \
-    X(PFNGLDISABLEPROC, Disable)                                                                                       \
-    X(PFNGLBLENDFUNCPROC, BlendFunc)                                                                                   \
-    X(PFNGLDEPTHMASKPROC, DepthMask)                                                                                   \
-    X(PFNGLDEPTHFUNCPROC, DepthFunc)                                                                                   \
-    X(PFNGLDRAWELEMENTSPROC, DrawElements)                                                                             \
-    X(PFNGLREADPIXELSPROC, ReadPixels)                                                                                 \
-    X(PFNGLPIXELSTOREIPROC, PixelStorei)                                                                               \
-    X(PFNGLGETSTRINGPROC, GetString)                                                                                   \
+#define VXV_GL_FUNCTIONS(X)                                                                                  \
+    X(PFNGLGENBUFFERSPROC, GenBuffers)                                                                       \
+    X(PFNGLBINDBUFFERPROC, BindBuffer)                                                                       \
+    X(PFNGLBUFFERDATAPROC, BufferData)                                                                       \
+    X(PFNGLDELETEBUFFERSPROC, DeleteBuffers)                                                                 \
+    X(PFNGLGENVERTEXARRAYSPROC, GenVertexArrays)                                                             \
+    X(PFNGLBINDVERTEXARRAYPROC, BindVertexArray)                                                             \
+    X(PFNGLDELETEVERTEXARRAYSPROC, DeleteVertexArrays)                                                       \
+    X(PFNGLVERTEXATTRIBPOINTERPROC, VertexAttribPointer)                                                     \
+    X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray)                                             \
+    X(PFNGLDISABLEVERTEXATTRIBARRAYPROC, DisableVertexAttribArray)                                           \
+    X(PFNGLVERTEXATTRIB1FPROC, VertexAttrib1f)                                                               \
+    X(PFNGLCREATESHADERPROC, CreateShader)                                                                   \
+    X(PFNGLSHADERSOURCEPROC, ShaderSource)                                                                   \
+    X(PFNGLCOMPILESHADERPROC, CompileShader)                                                                 \
+    X(PFNGLGETSHADERIVPROC, GetShaderiv)                                                                     \
+    X(PFNGLGETSHADERINFOLOGPROC, GetShaderInfoLog)                                                           \
+    X(PFNGLDELETESHADERPROC, DeleteShader)                                                                   \
+    X(PFNGLCREATEPROGRAMPROC, CreateProgram)                                                                 \
+    X(PFNGLATTACHSHADERPROC, AttachShader)                                                                   \
+    X(PFNGLBINDATTRIBLOCATIONPROC, BindAttribLocation)                                                       \
+    X(PFNGLLINKPROGRAMPROC, LinkProgram)                                                                     \
+    X(PFNGLGETPROGRAMIVPROC, GetProgramiv)                                                                   \
+    X(PFNGLGETPROGRAMINFOLOGPROC, GetProgramInfoLog)                                                         \
+    X(PFNGLUSEPROGRAMPROC, UseProgram)                                                                       \
+    X(PFNGLGETUNIFORMLOCATIONPROC, GetUniformLocation)                                                       \
+    X(PFNGLUNIFORM1IPROC, Uniform1i)                                                                         \
+    X(PFNGLUNIFORM1FPROC, Uniform1f)                                                                         \
+    X(PFNGLUNIFORM2FPROC, Uniform2f)                                                                         \
+    X(PFNGLUNIFORM3FPROC, Uniform3f)                                                                         \
+    X(PFNGLUNIFORM4FPROC, Uniform4f)                                                                         \
+    X(PFNGLUNIFORM1FVPROC, Uniform1fv)                                                                       \
+    X(PFNGLUNIFORM3FVPROC, Uniform3fv)                                                                       \
+    X(PFNGLUNIFORMMATRIX4FVPROC, UniformMatrix4fv)                                                           \
+    X(PFNGLGENFRAMEBUFFERSPROC, GenFramebuffers)                                                             \
+    X(PFNGLBINDFRAMEBUFFERPROC, BindFramebuffer)                                                             \
+    X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, FramebufferRenderbuffer)                                             \
+    X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, CheckFramebufferStatus)                                               \
+    X(PFNGLDELETEFRAMEBUFFERSPROC, DeleteFramebuffers)                                                       \
+    X(PFNGLGENRENDERBUFFERSPROC, GenRenderbuffers)                                                           \
+    X(PFNGLBINDRENDERBUFFERPROC, BindRenderbuffer)                                                           \
+    X(PFNGLRENDERBUFFERSTORAGEPROC, RenderbufferStorage)                                                     \
+    X(PFNGLDELETERENDERBUFFERSPROC, DeleteRenderbuffers)                                                     \
+    X(PFNGLGENTEXTURESPROC, GenTextures)                                                                     \
+    X(PFNGLBINDTEXTUREPROC, BindTexture)                                                                     \
+    X(PFNGLTEXIMAGE2DPROC, TexImage2D)                                                                       \
+    X(PFNGLTEXPARAMETERIPROC, TexParameteri)                                                                 \
+    X(PFNGLTEXPARAMETERFPROC, TexParameterf)                                                                 \
+    X(PFNGLGENERATEMIPMAPPROC, GenerateMipmap)                                                               \
+    X(PFNGLDELETETEXTURESPROC, DeleteTextures)                                                               \
+    X(PFNGLACTIVETEXTUREPROC, ActiveTexture)                                                                 \
+    X(PFNGLVIEWPORTPROC, Viewport)                                                                           \
+    X(PFNGLCLEARCOLORPROC, ClearColor)                                                                       \
+    X(PFNGLCLEARPROC, Clear)                                                                                 \
+    X(PFNGLENABLEPROC, Enable)                                                                               \
+    X(PFNGLDISABLEPROC, Disable)                                                                             \
+    X(PFNGLBLENDFUNCPROC, BlendFunc)                                                                         \
+    X(PFNGLDEPTHMASKPROC, DepthMask)                                                                         \
+    X(PFNGLDEPTHFUNCPROC, DepthFunc)                                                                         \
+    X(PFNGLDRAWELEMENTSPROC, DrawElements)                                                                   \
+    X(PFNGLREADPIXELSPROC, ReadPixels)                                                                       \
+    X(PFNGLPIXELSTOREIPROC, PixelStorei)                                                                     \
+    X(PFNGLGETSTRINGPROC, GetString)                                                                         \
     X(PFNGLFINISHPROC, Finish)
 
 struct GlFunctions {
@@ -106,7 +106,7 @@ Mat4 operator*(const Mat4& a, const Mat4& b);
 struct V3 {
     float x = 0, y = 0, z = 0;
 };
-V3 Transform(const Mat4& m, const V3& v);   // as a point
+V3 Transform(const Mat4& m, const V3& v);    // as a point
 V3 TransformDir(const Mat4& m, const V3& v); // as a direction
 // Rotation of a quaternion (x, y, z, w), scaled, then moved.
 Mat4 FromPlacement(const float q[4], float scale, const V3& position);
