@@ -32,8 +32,7 @@ std::string Text(const char* s) {
 }
 
 std::string NextName(const char* kind) {
-    static std::map<std::string, int> counts;
-    return kind + std::to_string(++counts[kind]);
+    return kind + std::to_string(++Log().names[kind]);
 }
 
 bool g_frameOpen = false;

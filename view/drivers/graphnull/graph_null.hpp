@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@ struct GraphNullLog {
     bool loadOnName = false;
 
     int liveObjects = 0; // objects made and not yet freed
+    std::map<std::string, int> names; // objects made per kind, for their names
 
     // Calls whose text begins with the prefix, in order.
     std::vector<std::string> CallsStartingWith(const std::string& prefix) const {
@@ -38,7 +40,12 @@ struct GraphNullLog {
             if (c.compare(0, prefix.size(), prefix) == 0) out.push_back(c);
         return out;
     }
-    void Reset() { *this = GraphNullLog{}; }
+    // Back to the first answers; the count of live objects stays.
+    void Reset() {
+        const int live = liveObjects;
+        *this = GraphNullLog{};
+        liveObjects = live;
+    }
 };
 
 } // namespace vxv
