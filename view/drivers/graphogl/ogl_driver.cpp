@@ -65,7 +65,7 @@ bool Present() {
 
 void DrawFlares() {
     DriverState& d = Driver();
-    if (!d.glow || !d.glow->Ensure()) return;
+    if (!d.glow) return;
     const FrameState& f = d.frame;
     std::vector<WorldVertex> vertices;
     std::vector<std::uint16_t> indices;
@@ -95,7 +95,8 @@ void DrawFlares() {
             indices.push_back(static_cast<std::uint16_t>(base + k));
     }
     const GlFunctions* gl = Gl();
-    if (indices.empty() || !gl) return;
+    // The glow picture is asked for only when a flare is to be drawn.
+    if (indices.empty() || !gl || !d.glow->Ensure()) return;
     UseWorldProgram();
     const WorldProgram& w = World();
     gl->UniformMatrix4fv(w.model, 1, GL_FALSE, Mat4{}.m.data());

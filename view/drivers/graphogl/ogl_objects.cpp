@@ -111,7 +111,11 @@ void OglTexture::Unload() {
 bool OglTexture::Ensure() {
     lastUse_ = HostTime();
     if (!frames_.empty()) return true;
-    if (failed_ || loading_ || name_.empty() || !Driver().textureLoader) return false;
+    // Picture files have no blanks in their names; the library's own plain-colour
+    // materials (text backgrounds) do, and draw their colour alone.
+    if (failed_ || loading_ || name_.empty() || name_.find(' ') != std::string::npos ||
+        !Driver().textureLoader)
+        return false;
     loading_ = true;
     GraphTexture* self = this;
     const bool ok = Driver().textureLoader(&self);

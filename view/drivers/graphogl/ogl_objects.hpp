@@ -25,6 +25,8 @@
 //   interpolated, rotation normalised-linear), composed with its parents'. No
 //   animation means the model's first animation. Animation values are lengths in ms.
 // - Action state 3: under water (blue-green tint and close fog); 4: a grey view.
+// - A material's picture is the texture file of its name, asked for when first drawn;
+//   a name with a blank (the library's plain-colour materials) has no picture.
 // - The companion surface of a material family is kept (named, 128 x 128, 3-3-2)
 //   but not drawn: the family's pictures come by each material's own name.
 // - The glow texture is drawn as an additive flare at every enabled light at least
