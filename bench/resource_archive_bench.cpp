@@ -5,6 +5,8 @@
 #include "view/resources/directory_folder.hpp"
 #include "view/resources/resource_archive.hpp"
 
+#include "bench/ratio_reporter.hpp"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -112,28 +114,15 @@ void BM_ArchiveEntries(benchmark::State& state) {
 }
 BENCHMARK(BM_ArchiveEntries)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Keeps each benchmark's time so the ratio can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     Data();
-    RatioReporter reporter;
+    vxbench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto plain = reporter.times.find("BM_PlainFiles/real_time");
-    const auto archive = reporter.times.find("BM_ArchiveEntries/real_time");
-    if (plain != reporter.times.end() && archive != reporter.times.end() && plain->second > 0)
-        std::printf("archive / plain files time ratio: %.2f\n", archive->second / plain->second);
+    reporter.PrintRatio("archive / plain files time ratio", "BM_ArchiveEntries/real_time",
+                        "BM_PlainFiles/real_time");
     benchmark::Shutdown();
     return 0;
 }

@@ -24,7 +24,9 @@ TEST_P(TextureTableCounts, FollowInstallAndRemove) {
     StartView();
     for (int index : c.installed)
         ASSERT_EQ(VXVInstallTextureFile("Stone", nullptr, index, 0, 0, 0), 1);
-    if (c.removed != 0) EXPECT_EQ(VXVRemoveTexture(c.removed), 1);
+    if (c.removed != 0) {
+        EXPECT_EQ(VXVRemoveTexture(c.removed), 1);
+    }
     EXPECT_EQ(VXVGetTextureCount(), c.count);
     for (int index : c.empty)
         EXPECT_FALSE(GetTableTexture(index)) << index;
