@@ -14,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <unistd.h>
 
@@ -111,8 +112,11 @@ int main(int argc, char** argv) {
     TheScene();
     vxbench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("scene frame / bare clear-and-present frame time ratio", "BM_SceneFrame/real_time",
-                        "BM_BareFrame/real_time");
+    const auto bare = reporter.times.find("BM_BareFrame/real_time");
+    const auto scene = reporter.times.find("BM_SceneFrame/real_time");
+    if (bare != reporter.times.end() && scene != reporter.times.end() && bare->second > 0)
+        std::printf("scene frame %.3f ms, bare clear-and-present frame %.3f ms, ratio %.2f\n", scene->second,
+                    bare->second, scene->second / bare->second);
     benchmark::Shutdown();
     return 0;
 }

@@ -1,10 +1,9 @@
-// Keeps each benchmark's real time so a program can print the ratio of two of them
-// after the run.
+// Keeps each benchmark's time per iteration so a program can print ratios against
+// its baseline at the end of the run.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,16 +13,9 @@ namespace vxbench {
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+        for (const auto& run : runs)
+            if (run.run_type == Run::RT_Iteration) times[run.benchmark_name()] = run.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
-    }
-    // Prints "<label>: <ratio>" of two benchmarks' times when both ran.
-    void PrintRatio(const std::string& label, const std::string& measured,
-                    const std::string& baseline) const {
-        const auto m = times.find(measured), b = times.find(baseline);
-        if (m != times.end() && b != times.end() && b->second > 0)
-            std::printf("%s: %.2f\n", label.c_str(), m->second / b->second);
     }
     std::map<std::string, double> times;
 };

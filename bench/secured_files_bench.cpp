@@ -4,6 +4,8 @@
 #include "client/data/secured_files.hpp"
 #include "platform/vbrt/files.hpp"
 
+#include "bench/ratio_reporter.hpp"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -101,22 +103,11 @@ BENCHMARK(PlainReadWrite)->Arg(1 << 20)->Arg(16 << 20)->Unit(benchmark::kMillise
 BENCHMARK(PlainReadAtomicWrite)->Arg(1 << 20)->Arg(16 << 20)->Unit(benchmark::kMillisecond);
 BENCHMARK(SecuredOpenReadReseal)->Arg(1 << 20)->Arg(16 << 20)->Unit(benchmark::kMillisecond);
 
-// Keeps each run's time per iteration so the ratios can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs)
-            if (run.run_type == Run::RT_Iteration) times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    vxbench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto ratio = [&](const char* baseline, const std::string& size) {
         const auto base = reporter.times.find(baseline + ("/" + size));

@@ -12,10 +12,17 @@
 namespace vxv {
 namespace {
 
+// Regular files only: a pipe or device of the name must not block or feed us forever.
 int OpenForReading(const std::string& path) {
     if (path.empty()) return -1;
-    const int fd = ::open(ResolveExistingPath(path).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    const int fd = ::open(ResolveExistingPath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return -1;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     return fd;
 }
 

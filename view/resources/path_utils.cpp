@@ -245,7 +245,7 @@ bool PathFindFiles(std::string_view pattern, std::vector<std::string>& names, bo
     for (const auto& entry : FolderEntries(where, true)) {
         struct stat st;
         if (!Exists(where + (where.empty() || where.back() == '/' ? "" : "/") + entry, &st)) continue;
-        if (S_ISDIR(st.st_mode) != directories) continue;
+        if (directories ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode)) continue;
         if (!PathMatches(filePattern, entry)) continue;
         names.push_back(folder + entry);
     }
@@ -292,7 +292,7 @@ std::string ResolveExistingPath(std::string_view path) {
 
 bool PathFileExists(std::string_view path) {
     struct stat st;
-    return !path.empty() && Exists(ResolveExistingPath(path), &st) && !S_ISDIR(st.st_mode);
+    return !path.empty() && Exists(ResolveExistingPath(path), &st) && S_ISREG(st.st_mode);
 }
 
 bool PathDirectoryExists(std::string_view path) {

@@ -58,8 +58,9 @@ bool PathMatches(std::string_view pattern, std::string_view name);
 // '?' is one character, '*' ends the comparison with a match, ASCII case is ignored.
 bool WildcardMatch(std::string_view pattern, std::string_view text);
 // Appends the names matching the pattern's last component in its folder (prefixed
-// with that folder), files or directories as asked, sorted without regard to case.
+// with that folder), regular files or directories as asked, sorted without regard to case.
 bool PathFindFiles(std::string_view pattern, std::vector<std::string>& names, bool directories);
+// A regular file (pipes and devices do not count).
 bool PathFileExists(std::string_view path);
 bool PathDirectoryExists(std::string_view path);
 bool PathDeleteFile(std::string_view path);

@@ -9,6 +9,7 @@
 #include "tests/view/resources/resource_fixture.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -80,6 +81,9 @@ TEST_F(DirectoryFolderTest, RefusesNamesThatAreNotBareFileNames) {
 
 TEST_F(DirectoryFolderTest, SubdirectoryIsNotAFileAndEmptyFileGivesNoReader) {
     EXPECT_FALSE(folder->HasFile("Sub"));
+    ASSERT_EQ(::mkfifo((dir / "Textures" / "pipe.png").c_str(), 0600), 0);
+    EXPECT_FALSE(folder->HasFile("pipe.png")); // a pipe would block the reader
+    EXPECT_FALSE(folder->OpenStreamReader("pipe.png"));
     EXPECT_TRUE(folder->HasFile("empty.bmp"));
     EXPECT_FALSE(folder->OpenReader("empty.bmp"));
     EXPECT_FALSE(folder->OpenStreamReader("empty.bmp"));
