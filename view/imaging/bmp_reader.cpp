@@ -92,18 +92,16 @@ void DecodeRle8(ByteCursor& cursor, PixelWriter& writer, std::uint32_t width) {
         }
         if (!cursor.Byte(escape)) return;
         if (escape == 0) {
-            // End of line: the rest of a partly written row is index 0.
-            if (writer.InsideRow())
-                for (std::uint32_t n = writer.PixelsLeftInRow(); n > 0; --n)
-                    writer.WritePixel(0);
+            // End of line: the rest of a partly written row is index 0 (the
+            // surface starts zeroed, so the writer only moves on).
+            if (writer.InsideRow()) writer.Skip(writer.PixelsLeftInRow());
         } else if (escape == 1) {
             return;
         } else if (escape == 2) {
+            // Delta: the skipped pixels stay index 0, as unwritten pixels are.
             std::uint8_t dx = 0, dy = 0;
             if (!cursor.Byte(dx) || !cursor.Byte(dy)) return;
-            // The skipped pixels are index 0, as unwritten pixels are.
-            for (std::uint64_t n = std::uint64_t{dy} * width + dx; n > 0 && !writer.AtEnd(); --n)
-                writer.WritePixel(0);
+            writer.Skip(std::uint64_t{dy} * width + dx);
         } else {
             if (!writer.CopyPixels(cursor, escape)) return;
             if (escape & 1) cursor.Skip(1);
@@ -157,6 +155,21 @@ bool PixelWriter::WritePixel(std::uint32_t value) {
     return true;
 }
 
+bool PixelWriter::Skip(std::uint64_t n) {
+    while (n > 0 && !AtEnd()) {
+        const std::uint32_t take = static_cast<std::uint32_t>(std::min<std::uint64_t>(n, pixelsLeft_));
+        at_ += static_cast<std::ptrdiff_t>(take) * bytesPerPixel_;
+        pixelsLeft_ -= take;
+        n -= take;
+        if (pixelsLeft_ == 0) {
+            if (--rowsLeft_ == 0) return false;
+            pixelsLeft_ = width_;
+            at_ += rowStep_;
+        }
+    }
+    return !AtEnd();
+}
+
 bool PixelWriter::CopyPixels(ByteCursor& cursor, std::uint32_t n) {
     for (; n > 0; --n) {
         if (AtEnd() || cursor.Left() < bytesPerPixel_) return false;
@@ -192,6 +205,8 @@ bool ReadBmpPicture(const RefHandle<ByteSource>& file, ImageSurface& destination
     // damaged size field costs no allocation.
     if (!rle && (f.pixelOffset > bytes.size() || bytes.size() - f.pixelOffset < rowSize * f.height))
         return false;
+    // A fresh, zeroed buffer: pixels the data leaves unwritten are index 0.
+    destination.Free();
     if (f.width < 0 || !destination.Create(f.width, f.height, f.code)) return false;
 
     ByteCursor cursor(bytes);

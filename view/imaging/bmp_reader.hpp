@@ -26,6 +26,8 @@ class PixelWriter {
     bool CopyPixels(ByteCursor& cursor, std::uint32_t n);
     // One pixel value read from the file, written n times.
     bool RepeatPixel(ByteCursor& cursor, std::uint32_t n);
+    // Moves on n pixels, leaving them as they are; false at the end of the image.
+    bool Skip(std::uint64_t n);
     bool AtEnd() const { return rowsLeft_ == 0; }
     // Whether the current row has pixels written and pixels left.
     bool InsideRow() const { return !AtEnd() && pixelsLeft_ != width_; }

@@ -5,14 +5,19 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <utility>
 
 namespace vxv {
 namespace {
 
+// Zeroed buffers from calloc: large pictures get fresh zero pages without a pass
+// over them, so a picture that leaves pixels unwritten costs only what it writes.
 std::uint8_t* AllocateBytes(std::uint64_t size) {
-    return new (std::nothrow) std::uint8_t[size]();
+    return static_cast<std::uint8_t*>(std::calloc(static_cast<std::size_t>(size), 1));
+}
+
+void FreeBytes(std::uint8_t* bytes) {
+    std::free(bytes);
 }
 
 std::uint8_t ClampByte(int v) {
@@ -26,6 +31,22 @@ std::uint8_t ByteOf(std::uint32_t v, int k) {
 // A quarter of the error of one channel, the difference read as a signed byte.
 std::int8_t CarriedError(std::uint8_t wanted, std::uint8_t got) {
     return static_cast<std::int8_t>(static_cast<std::int8_t>(static_cast<std::uint8_t>(wanted - got)) >> 2);
+}
+
+// Passes every pixel through `working` (from the surface's code, with its palette),
+// then `map`, then into `target`. False when a palette side cannot be served.
+template <class Map> bool MapPixels(ImageSurface& s, std::uint32_t working, std::uint32_t target, Map map) {
+    const RefHandle<PixelConverter> in = MakeConverter(s.format, working, s.palette, nullptr);
+    const RefHandle<PixelConverter> out = MakeConverter(working, target, nullptr, s.palette);
+    if (!in || !out) return false;
+    s.OnModified(0);
+    for (std::uint32_t y = 0; y < s.height; ++y) {
+        std::uint8_t* p = s.Row(static_cast<std::int32_t>(y));
+        for (std::uint32_t x = 0; x < s.width; ++x, p += s.bytesPerPixel)
+            StoreRawPixel(p, s.bytesPerPixel,
+                          out->Convert(map(in->Convert(LoadRawPixel(p, s.bytesPerPixel)))));
+    }
+    return true;
 }
 
 } // namespace
@@ -42,8 +63,8 @@ ImageSurface::ImageSurface(std::int32_t w, std::int32_t h, std::uint32_t code) {
 
 ImageSurface::~ImageSurface() {
     // Not Free(): a destructor does not reach the derived hooks.
-    delete[] palette;
-    if (flags & kOwnsPixels) delete[] pixels;
+    FreeBytes(palette);
+    if (flags & kOwnsPixels) FreeBytes(pixels);
 }
 
 void ImageSurface::OnModified(int) {}
@@ -92,6 +113,11 @@ bool ImageSurface::Create(std::int32_t w, std::int32_t h, std::uint32_t code) {
     height = static_cast<std::uint32_t>(h);
     format = code;
     bytesPerPixel = BytesPerPixelOf(code);
+    // Raw pixel values are 1 to 4 bytes wide; wider codes have no layout.
+    if (bytesPerPixel > 4) {
+        pitch = 0;
+        return false;
+    }
     const std::uint64_t rowBytes = (std::uint64_t{width} * bytesPerPixel + 3) & ~std::uint64_t{3};
     const std::uint64_t size = rowBytes * height;
     if (size > kMaxPixelBytes) {
@@ -105,7 +131,7 @@ bool ImageSurface::Create(std::int32_t w, std::int32_t h, std::uint32_t code) {
     if (!pixels) return false;
     flags |= kOwnsPixels;
     if (code & FormatPalette) {
-        delete[] palette;
+        FreeBytes(palette);
         palette = AllocateBytes(kPaletteBytes);
     }
     return true;
@@ -113,9 +139,9 @@ bool ImageSurface::Create(std::int32_t w, std::int32_t h, std::uint32_t code) {
 
 void ImageSurface::Free() {
     OnFree();
-    delete[] palette;
+    FreeBytes(palette);
     palette = nullptr;
-    if (flags & kOwnsPixels) delete[] pixels;
+    if (flags & kOwnsPixels) FreeBytes(pixels);
     pixels = nullptr;
     flags = 0;
     width = 0;
@@ -140,16 +166,6 @@ bool ImageSurface::TakeFrom(ImageSurface& other) {
     return HasPixels();
 }
 
-void ImageSurface::ConvertRowsInPlace(std::uint32_t code) {
-    const RefHandle<PixelConverter> a = MakeConverter(format, kFormatRgba32, palette, nullptr);
-    const RefHandle<PixelConverter> b = MakeConverter(kFormatRgba32, code, nullptr, palette);
-    for (std::uint32_t y = 0; y < height; ++y) {
-        std::uint8_t* p = Row(static_cast<std::int32_t>(y));
-        for (std::uint32_t x = 0; x < width; ++x, p += bytesPerPixel)
-            StoreRawPixel(p, bytesPerPixel, b->Convert(a->Convert(LoadRawPixel(p, bytesPerPixel))));
-    }
-}
-
 bool ImageSurface::ConvertFormat(std::uint32_t code) {
     if (code == format) return true;
     const bool hadPalette = (format & FormatPalette) != 0;
@@ -160,15 +176,9 @@ bool ImageSurface::ConvertFormat(std::uint32_t code) {
         MoveFieldsFrom(converted);
         return HasPixels();
     }
-    if (pixels) {
-        if (!MakeConverter(format, kFormatRgba32, palette, nullptr) ||
-            !MakeConverter(kFormatRgba32, code, nullptr, palette))
-            return false;
-        OnModified(0);
-        ConvertRowsInPlace(code);
-    }
+    if (pixels && !MapPixels(*this, kFormatRgba32, code, [](std::uint32_t v) { return v; })) return false;
     if (hadPalette && !(code & FormatPalette)) {
-        delete[] palette;
+        FreeBytes(palette);
         palette = nullptr;
     }
     format = code;
@@ -291,7 +301,7 @@ bool ImageSurface::CropOrExtend(std::int32_t w, std::int32_t h) {
     old.Wrap(oldPixels, oldWidth, oldHeight, oldPitch, format);
     flags = 0;
     const bool made = Create(w, h, format);
-    delete[] palette;
+    FreeBytes(palette);
     palette = keptPalette;
     if (made) {
         const std::size_t rowBytes = std::size_t{std::min(oldWidth, width)} * bytesPerPixel;
@@ -299,7 +309,7 @@ bool ImageSurface::CropOrExtend(std::int32_t w, std::int32_t h) {
         for (std::uint32_t y = 0; y < rows; ++y)
             std::memcpy(Row(static_cast<std::int32_t>(y)), old.Row(static_cast<std::int32_t>(y)), rowBytes);
     }
-    if (ownedOld) delete[] oldPixels;
+    if (ownedOld) FreeBytes(oldPixels);
     return HasPixels();
 }
 
@@ -340,21 +350,13 @@ void ImageSurface::PremultiplyAlpha() {
         }
         return;
     }
-    const RefHandle<PixelConverter> in = MakeConverter(format, kFormatRgba32, palette, nullptr);
-    const RefHandle<PixelConverter> out = MakeConverter(kFormatRgba32, format, nullptr, palette);
-    if (!in || !out) return;
-    OnModified(0);
-    for (std::uint32_t y = 0; y < height; ++y) {
-        std::uint8_t* p = Row(static_cast<std::int32_t>(y));
-        for (std::uint32_t x = 0; x < width; ++x, p += bytesPerPixel) {
-            const std::uint32_t v = in->Convert(LoadRawPixel(p, bytesPerPixel));
-            const std::uint32_t a = v >> 24;
-            std::uint32_t r = a << 24;
-            for (int k = 0; k < 3; ++k)
-                r |= ((ByteOf(v, k) * a) >> 8) << (8 * k);
-            StoreRawPixel(p, bytesPerPixel, out->Convert(r));
-        }
-    }
+    MapPixels(*this, kFormatRgba32, format, [](std::uint32_t v) {
+        const std::uint32_t a = v >> 24;
+        std::uint32_t r = a << 24;
+        for (int k = 0; k < 3; ++k)
+            r |= ((ByteOf(v, k) * a) >> 8) << (8 * k);
+        return r;
+    });
 }
 
 void ImageSurface::DeltaRows(bool restore) {
@@ -384,20 +386,12 @@ void ImageSurface::Tint(std::uint32_t colour) {
     for (int k = 0; k < 3; ++k)
         for (std::uint32_t i = 0; i < 256; ++i)
             table[k][i] = static_cast<std::uint8_t>((ByteOf(colour, k) * a + i * (255 - a)) >> 8);
-    const RefHandle<PixelConverter> in = MakeConverter(format, kFormatRgb24, palette, nullptr);
-    const RefHandle<PixelConverter> out = MakeConverter(kFormatRgb24, format, nullptr, palette);
-    if (!in || !out) return;
-    OnModified(0);
-    for (std::uint32_t y = 0; y < height; ++y) {
-        std::uint8_t* p = Row(static_cast<std::int32_t>(y));
-        for (std::uint32_t x = 0; x < width; ++x, p += bytesPerPixel) {
-            const std::uint32_t v = in->Convert(LoadRawPixel(p, bytesPerPixel));
-            std::uint32_t t = 0;
-            for (int k = 0; k < 3; ++k)
-                t |= std::uint32_t{table[k][ByteOf(v, k)]} << (8 * k);
-            StoreRawPixel(p, bytesPerPixel, out->Convert(t));
-        }
-    }
+    MapPixels(*this, kFormatRgb24, format, [&table](std::uint32_t v) {
+        std::uint32_t t = 0;
+        for (int k = 0; k < 3; ++k)
+            t |= std::uint32_t{table[k][ByteOf(v, k)]} << (8 * k);
+        return t;
+    });
 }
 
 bool ImageSurface::CopyPaletteTo(ImageSurface& d) const {
@@ -440,7 +434,7 @@ bool ImageSurface::RemapToColourCube(const std::uint32_t* colours) {
 
 bool ImageSurface::SetPalette(const std::uint8_t* entries, std::uint32_t count) {
     if (!entries || count == 0) {
-        delete[] palette;
+        FreeBytes(palette);
         palette = nullptr;
         return true;
     }
@@ -489,8 +483,8 @@ TextureFrame& TextureFrame::operator=(const TextureFrame& other) {
 
 TextureFrame& TextureFrame::operator=(TextureFrame&& other) noexcept {
     if (&other == this) return *this;
-    delete[] palette;
-    if (flags & kOwnsPixels) delete[] pixels;
+    FreeBytes(palette);
+    if (flags & kOwnsPixels) FreeBytes(pixels);
     MoveFieldsFrom(other);
     frameTime = other.frameTime;
     return *this;

@@ -109,7 +109,6 @@ class ImageSurface {
     void MoveFieldsFrom(ImageSurface& other) noexcept;
 
   private:
-    void ConvertRowsInPlace(std::uint32_t code);
     void DrawPixels(std::uint8_t* at, std::int32_t count, std::int32_t step, std::uint32_t value);
 };
 

@@ -199,13 +199,13 @@ std::uint32_t ConvertColourRgb(std::uint32_t sourceCode, std::uint32_t value, st
 
 std::uint32_t LoadRawPixel(const std::uint8_t* at, std::uint32_t bytes) {
     std::uint32_t v = 0;
-    for (std::uint32_t i = 0; i < bytes; ++i)
+    for (std::uint32_t i = 0; i < bytes && i < 4; ++i)
         v |= static_cast<std::uint32_t>(at[i]) << (8 * i);
     return v;
 }
 
 void StoreRawPixel(std::uint8_t* at, std::uint32_t bytes, std::uint32_t value) {
-    for (std::uint32_t i = 0; i < bytes; ++i)
+    for (std::uint32_t i = 0; i < bytes && i < 4; ++i)
         at[i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 

@@ -3,6 +3,7 @@
 #include "view/engine/error_box.hpp"
 #include "view/imaging/compression.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -106,33 +107,38 @@ bool UnfilterPngRows(const ByteBlock& inflated, std::uint32_t width, std::uint32
     std::vector<std::uint8_t> previous(outRow, 0), row(outRow, 0);
     const std::uint8_t* in = inflated.Data();
     for (std::uint32_t y = 0; y < height; ++y, in += rowLength + 1) {
-        const std::uint8_t filter = in[0];
         const std::uint8_t* raw = in + 1;
-        for (std::uint32_t i = 0; i < outRow; ++i) {
-            const int a = i >= unit ? row[i - unit] : 0;
-            const int b = previous[i];
-            const int c = i >= unit ? previous[i - unit] : 0;
-            int predicted;
-            switch (filter) {
-            case 0:
-                predicted = 0;
-                break;
-            case 1:
-                predicted = a;
-                break;
-            case 2:
-                predicted = b;
-                break;
-            case 3:
-                predicted = (a + b) / 2;
-                break;
-            case 4:
-                predicted = Paeth(a, b, c);
-                break;
-            default:
-                return false;
-            }
-            row[i] = static_cast<std::uint8_t>(raw[i] + predicted);
+        std::uint8_t* r = row.data();
+        const std::uint8_t* up = previous.data();
+        const std::uint32_t first = std::min(unit, outRow);
+        // The bytes of the first unit have nothing to their left.
+        switch (in[0]) {
+        case 0:
+            std::memcpy(r, raw, outRow);
+            break;
+        case 1:
+            std::memcpy(r, raw, first);
+            for (std::uint32_t i = first; i < outRow; ++i)
+                r[i] = static_cast<std::uint8_t>(raw[i] + r[i - unit]);
+            break;
+        case 2:
+            for (std::uint32_t i = 0; i < outRow; ++i)
+                r[i] = static_cast<std::uint8_t>(raw[i] + up[i]);
+            break;
+        case 3:
+            for (std::uint32_t i = 0; i < first; ++i)
+                r[i] = static_cast<std::uint8_t>(raw[i] + up[i] / 2);
+            for (std::uint32_t i = first; i < outRow; ++i)
+                r[i] = static_cast<std::uint8_t>(raw[i] + (r[i - unit] + up[i]) / 2);
+            break;
+        case 4:
+            for (std::uint32_t i = 0; i < first; ++i)
+                r[i] = static_cast<std::uint8_t>(raw[i] + Paeth(0, up[i], 0));
+            for (std::uint32_t i = first; i < outRow; ++i)
+                r[i] = static_cast<std::uint8_t>(raw[i] + Paeth(r[i - unit], up[i], up[i - unit]));
+            break;
+        default:
+            return false;
         }
         output.Append(row.data(), outRow);
         previous.swap(row);
