@@ -1,6 +1,7 @@
-#include <cstdio>
+// The client. Until the start-up of the game takes its place, it shows the forms layer's
+// sample window and ends when that window is closed.
+#include "platform/forms/demo_window.hpp"
 
 int main() {
-    std::puts("VEXMOR");
-    return 0;
+    return forms::demo::RunSample();
 }

@@ -77,10 +77,7 @@ void PushPosted(const MSG& m, bool front) {
 void PumpToolkitOnce() {
     EnsureGuiApplication();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
-    if (EventDepth() == 0) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        FlushRetired();
-    }
+    FlushRetired();
 }
 
 } // namespace
@@ -186,6 +183,6 @@ BOOL WaitMessageTimeout(DWORD milliseconds) {
     timer.start(static_cast<int>(milliseconds));
     // Sleeps in the toolkit's dispatcher until an event or the timer wakes it; what arrives runs.
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    if (EventDepth() == 0) FlushRetired();
+    FlushRetired();
     return (!timedOut || !Q().posted.empty() || Q().quitPending) ? TRUE : FALSE;
 }

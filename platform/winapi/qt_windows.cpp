@@ -4,8 +4,10 @@
 #include "platform/winapi/qt_windows.hpp"
 
 #include "platform/vbrt/text_codec.hpp"
+#include "platform/winapi/gdi.hpp"
 #include "platform/winapi/message_queue.hpp"
 #include "platform/winapi/qt_keys.hpp"
+#include "platform/winapi/window_surface.hpp"
 #include "platform/winapi/windows.hpp"
 
 #include <QApplication>
@@ -26,10 +28,16 @@ namespace {
 
 int g_depth = 0;
 int g_synthesis = 0;
-std::vector<QPointer<QWidget>> g_retiredWidgets;
 std::vector<std::unique_ptr<WindowBackend>> g_retiredBackends;
-UnhandledErrorHandler g_unhandled;
-MessageBoxHandler g_messageBox;
+// Function-local, so that handlers installed while other files initialise stay installed.
+UnhandledErrorHandler& Unhandled() {
+    static UnhandledErrorHandler handler;
+    return handler;
+}
+MessageBoxHandler& MessageBoxFn() {
+    static MessageBoxHandler handler;
+    return handler;
+}
 HWND g_lastActive = 0;
 bool g_cursorKnown = false;
 POINT g_cursor{0, 0};
@@ -203,16 +211,7 @@ class MessageBridge : public QObject {
             return false;
         }
         case QEvent::Paint: {
-            if (!onClient || !backend_->PaintDue()) return false;
-            backend_->SetPaintDue(false);
-            backend_->SetInPaint(true);
-            try {
-                Send(h, own, WM_PAINT, 0, 0);
-            } catch (...) {
-                backend_->SetInPaint(false);
-                throw;
-            }
-            backend_->SetInPaint(false);
+            if (onClient) backend_->DeliverPaint();
             return false;
         }
         case QEvent::FocusIn:
@@ -324,6 +323,9 @@ void EnsureGuiApplication() {
     QApplication::setQuitOnLastWindowClosed(false);
     static ApplicationFilter filter;
     app->installEventFilter(&filter);
+    InstallWindowSurfaceHooks();
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        SetGdiScreenSize(screen->geometry().width(), screen->geometry().height());
     QObject::connect(app, &QGuiApplication::applicationStateChanged, app, [](Qt::ApplicationState state) {
         if (Synthesizing()) return;
         PostToTopLevels(WM_ACTIVATEAPP, state == Qt::ApplicationActive ? TRUE : FALSE);
@@ -334,7 +336,7 @@ EventScope::EventScope() {
     ++g_depth;
 }
 EventScope::~EventScope() {
-    if (--g_depth == 0) FlushRetired();
+    --g_depth;
 }
 int EventDepth() {
     return g_depth;
@@ -343,27 +345,24 @@ int EventDepth() {
 void RetireWidget(QWidget* widget) {
     if (!widget) return;
     widget->hide();
-    g_retiredWidgets.emplace_back(widget);
-    if (g_depth == 0) FlushRetired();
+    // Deleted when the loop next turns at the top: the toolkit may still be delivering an
+    // event to it (a handler that unloads its own control).
+    widget->deleteLater();
 }
 
 void RetireBackend(std::unique_ptr<WindowBackend> backend) {
     if (!backend) return;
     g_retiredBackends.push_back(std::move(backend));
-    if (g_depth == 0) FlushRetired();
 }
 
 void FlushRetired() {
-    // Deleting may run handlers that retire more; go until both lists stay empty.
-    while (!g_retiredBackends.empty() || !g_retiredWidgets.empty()) {
+    if (g_depth != 0 || !QCoreApplication::instance()) return;
+    while (!g_retiredBackends.empty()) {
         auto backends = std::move(g_retiredBackends);
         g_retiredBackends.clear();
         backends.clear();
-        auto widgets = std::move(g_retiredWidgets);
-        g_retiredWidgets.clear();
-        for (auto& w : widgets)
-            delete w.data();
     }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 SynthesisScope::SynthesisScope() {
@@ -377,12 +376,12 @@ bool Synthesizing() {
 }
 
 void SetUnhandledErrorHandler(UnhandledErrorHandler handler) {
-    g_unhandled = std::move(handler);
+    Unhandled() = std::move(handler);
 }
 
 void ReportUnhandled(const std::string& what) {
-    if (g_unhandled)
-        g_unhandled(what);
+    if (Unhandled())
+        Unhandled()(what);
     else
         std::fprintf(stderr, "Unhandled error in an event handler: %s\n", what.c_str());
 }
@@ -395,6 +394,12 @@ void Guarded(const std::function<void()>& fn) {
     } catch (...) {
         ReportUnhandled("unknown error");
     }
+}
+
+void RaiseWidget(QWidget* widget) {
+    if (!widget || (widget->isWindow() && QGuiApplication::platformName() == QLatin1String("offscreen")))
+        return;
+    widget->raise();
 }
 
 QString ToQString(const std::string& cp1252) {
@@ -422,6 +427,7 @@ void SurfaceWidget::ClearSurface() {
 }
 
 void SurfaceWidget::FitSurface() {
+    if (locks_ > 0) return; // a device context holds the pixels: the image keeps its size until released
     const QSize s(std::max(width(), 1), std::max(height(), 1));
     if (surface_.size() == s) return;
     QImage next(s, QImage::Format_RGB32);
@@ -598,9 +604,12 @@ void QtWindowBackend::SetParentBackend(WindowBackend* parent) {
     auto* p = dynamic_cast<QtWindowBackend*>(parent);
     const bool shown = !outer_->isHidden();
     const QPoint pos = outer_->pos();
-    if (p && p->ChildArea())
+    if (p && p->ChildArea()) {
         outer_->setParent(p->ChildArea(), Qt::Widget);
-    else
+        // A child has no frame to hold its size: the fixed size of a framed window goes.
+        outer_->setMinimumSize(0, 0);
+        outer_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    } else
         outer_->setParent(nullptr, hwnd_
                                        ? FlagsForStyle(StyleOf(hwnd_),
                                                        static_cast<DWORD>(GetWindowLongA(hwnd_, GWL_EXSTYLE)))
@@ -608,7 +617,7 @@ void QtWindowBackend::SetParentBackend(WindowBackend* parent) {
     outer_->move(pos);
     paintDue_ = true;
     if (shown) outer_->show();
-    outer_->raise();
+    RaiseWidget(outer_);
 }
 
 void QtWindowBackend::SetOwnerBackend(WindowBackend* owner) {
@@ -624,7 +633,7 @@ void QtWindowBackend::SetOwnerBackend(WindowBackend* owner) {
 }
 
 void QtWindowBackend::Raise() {
-    if (outer_) outer_->raise();
+    if (outer_) RaiseWidget(outer_);
 }
 
 void QtWindowBackend::Lower() {
@@ -643,7 +652,7 @@ void QtWindowBackend::SetTopMost(bool topMost) {
 
 void QtWindowBackend::Activate() {
     if (!outer_) return;
-    outer_->raise();
+    RaiseWidget(outer_);
     if (outer_->isWindow()) {
         outer_->activateWindow();
         g_lastActive = hwnd_;
@@ -659,8 +668,33 @@ void QtWindowBackend::Invalidate(const RECT* rect) {
         client_->update();
 }
 
+void QtWindowBackend::DeliverPaint() {
+    if (!paintDue_ || !hwnd_ || Synthesizing()) return;
+    const bool own = IsOwnClassWindow(hwnd_);
+    if (!own && !IsSubclassed(hwnd_)) return;
+    paintDue_ = false;
+    inPaint_ = true;
+    const HWND h = hwnd_;
+    try {
+        if (own)
+            SendMessageA(h, WM_PAINT, 0, 0);
+        else
+            PassThroughSubclass(h, WM_PAINT, 0, 0);
+    } catch (...) {
+        inPaint_ = false;
+        throw;
+    }
+    inPaint_ = false;
+}
+
 void QtWindowBackend::UpdateNow() {
-    if (client_ && client_->isVisible()) client_->repaint();
+    if (!client_ || !client_->isVisible()) return;
+    // As on the platform, the procedure paints now, whether or not the screen shows it yet.
+    {
+        EventScope scope;
+        Guarded([this] { DeliverPaint(); });
+    }
+    client_->repaint();
 }
 
 void QtWindowBackend::SetFocus() {
@@ -674,7 +708,8 @@ bool QtWindowBackend::HasFocus() const {
 }
 
 void QtWindowBackend::GrabMouse() {
-    if (client_ && client_->isVisible()) client_->grabMouse();
+    if (client_ && client_->isVisible() && QGuiApplication::platformName() != QLatin1String("offscreen"))
+        client_->grabMouse();
 }
 
 void QtWindowBackend::ReleaseMouse() {
@@ -766,7 +801,7 @@ std::unique_ptr<WindowBackend> MakeOwnWindowBackend(HWND self, WindowBackend* pa
 }
 
 void SetMessageBoxHandler(MessageBoxHandler handler) {
-    g_messageBox = std::move(handler);
+    MessageBoxFn() = std::move(handler);
 }
 
 void NoteCursorPos(int x, int y) {
@@ -899,11 +934,11 @@ int GetSystemMetrics(int index) {
 
 int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type) {
     EnsureGuiApplication();
-    if (!g_messageBox) {
+    if (!MessageBoxFn()) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    return g_messageBox(owner, text ? text : "", caption ? caption : "Error", type);
+    return MessageBoxFn()(owner, text ? text : "", caption ? caption : "Error", type);
 }
 
 BOOL Beep(DWORD, DWORD) {

@@ -20,8 +20,9 @@ namespace winapi {
 // Creates the application object on first use (the offscreen platform in tests).
 void EnsureGuiApplication();
 
-// Our handlers run inside an event scope; widgets and backends retired meanwhile are deleted
-// when the outermost scope ends (deleting a widget under its own event handler would crash).
+// Our handlers run inside an event scope. Widgets and backends that go away are retired:
+// deleted when the loop turns at the top (FlushRetired, outside every scope), never under
+// an event the toolkit is still delivering to them.
 class EventScope {
   public:
     EventScope();
@@ -63,6 +64,11 @@ class SurfaceWidget : public QWidget {
     void ClearSurface();
     // Grows or shrinks the backing image to the widget's size, keeping what is drawn.
     void FitSurface();
+    // While a device context draws into the pixels the image keeps its size and place.
+    void Lock() { ++locks_; }
+    void Unlock() {
+        if (locks_ > 0 && --locks_ == 0) FitSurface();
+    }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -71,6 +77,7 @@ class SurfaceWidget : public QWidget {
   private:
     QImage surface_;
     QColor background_{Qt::black};
+    int locks_ = 0;
 };
 
 // The generic backend: a window shown by `outer` whose client area (children, surface,
@@ -126,6 +133,8 @@ class QtWindowBackend : public WindowBackend {
     bool PaintDue() const { return paintDue_; }
     void SetPaintDue(bool due) { paintDue_ = due; }
     bool InPaint() const { return inPaint_; }
+    // A due WM_PAINT goes to a subclassed or own-class window's procedure.
+    void DeliverPaint();
     void SetInPaint(bool in) { inPaint_ = in; }
     SIZE LastSentSize() const { return lastSize_; }
     void SetLastSentSize(SIZE s) { lastSize_ = s; }
@@ -157,6 +166,9 @@ void SetMessageBoxHandler(MessageBoxHandler handler);
 
 // The last cursor position seen in a mouse event (screen pixels); GetCursorPos answers it.
 void NoteCursorPos(int x, int y);
+
+// Brings a widget to the front; a window only where the platform can (not headless).
+void RaiseWidget(QWidget* widget);
 
 // Text conversion at the toolkit boundary.
 QString ToQString(const std::string& cp1252);

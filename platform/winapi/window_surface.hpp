@@ -12,5 +12,7 @@ namespace winapi {
 SurfaceView AcquireWindowSurface(HWND hwnd);
 // Ends a drawing: `changed` repaints the window from its image.
 void ReleaseWindowSurface(HWND hwnd, bool changed);
+// Lends window surfaces to GDI (done when the application object is made).
+void InstallWindowSurfaceHooks();
 
 } // namespace winapi

@@ -6,6 +6,7 @@
 // the toolkit underneath, which this header never shows.
 #pragma once
 
+#include "platform/winapi/win_errors.hpp"
 #include "platform/winapi/win_types.hpp"
 
 #include <cstdint>
@@ -258,9 +259,7 @@ constexpr UINT IDC_WAIT = 32514;
 constexpr UINT IDC_CROSS = 32515;
 constexpr UINT IDC_HAND = 32649;
 
-// Error codes of GetLastError that the window calls set.
-constexpr DWORD ERROR_SUCCESS = 0;
-constexpr DWORD ERROR_INVALID_PARAMETER = 87;
+// Error codes of GetLastError that the window calls set (the common ones in win_errors.hpp).
 constexpr DWORD ERROR_INVALID_WINDOW_HANDLE = 1400;
 constexpr DWORD ERROR_CANNOT_FIND_WND_CLASS = 1407;
 constexpr DWORD ERROR_CLASS_ALREADY_EXISTS = 1410;

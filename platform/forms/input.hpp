@@ -1,0 +1,58 @@
+// Input as the user makes it: keys, mouse, drag and drop, timer ticks, and pictures of what
+// a form shows. Each call goes the same way as real input (the toolkit event reaches the
+// control's widget and passes the window's subclass, KeyPreview, the default and cancel
+// buttons), so tests drive screens headless through here and the toolkit glue shares it.
+// Positions are in the target's scale units (twips unless its container says otherwise).
+#pragma once
+
+#include "platform/forms/picture.hpp"
+#include "platform/forms/types.hpp"
+
+#include <string>
+
+namespace forms {
+
+class Timer;
+
+namespace input {
+
+// Keys: Windows virtual-key codes, shift mask 1 Shift, 2 Ctrl, 4 Alt.
+void KeyDown(Visual& target, int keyCode, int shift = 0);
+void KeyUp(Visual& target, int keyCode, int shift = 0);
+void PressKey(Visual& target, int keyCode, int shift = 0);
+// Each character as a typed key (letters, digits, space and the US keyboard's symbols).
+void TypeText(Visual& target, const std::string& text);
+// Keys to the focused control of the active form in the language's notation: "{LEFT}",
+// "{ENTER}" or "~", "{F1}", "+" Shift, "^" Ctrl, "%" Alt, "{+}" a literal plus, "{X 3}" three
+// times. Without `wait` they arrive when the event loop next turns, as typed keys would.
+void SendKeys(const std::string& keys, bool wait = false);
+
+// Mouse: button 1 left, 2 right, 4 middle (MouseMove takes the mask of held buttons).
+void MouseDown(Visual& target, int button, int shift, float x, float y);
+void MouseUp(Visual& target, int button, int shift, float x, float y);
+void MouseMove(Visual& target, int buttons, int shift, float x, float y);
+// Down and up: MouseDown, MouseUp, then Click.
+void Click(Visual& target, int button = vbLeftButton, float x = 0, float y = 0);
+// A double click after a click: DblClick, then MouseUp.
+void DblClick(Visual& target, float x = 0, float y = 0);
+void MouseEnter(Visual& target);
+void MouseExit(Visual& target);
+
+// Drag and drop: a drag starts with Control::Drag (often from a MouseMove handler). These
+// move it over a target (DragOver with vbEnter, then vbOver; vbLeave to the one left) and drop
+// it there (DragDrop(source, x, y)).
+bool Dragging();
+Control* DragSource();
+void DragOver(Visual& target, float x, float y);
+void Drop(Visual& target, float x, float y);
+
+// A timer's tick, when it runs (enabled, with an interval, its form loaded).
+bool Tick(Timer& timer);
+
+// What the form or control shows, as a picture, and saved as "<name>.png" in the folder of
+// the environment value VEXMOR_TEST_SHOTS (else "test-shots"); returns the file's path.
+Picture Snapshot(Visual& target);
+std::string SaveScreenshot(Visual& target, const std::string& name);
+
+} // namespace input
+} // namespace forms
