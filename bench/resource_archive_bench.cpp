@@ -121,8 +121,10 @@ int main(int argc, char** argv) {
     Data();
     vxbench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("archive / plain files time ratio", "BM_ArchiveEntries/real_time",
-                        "BM_PlainFiles/real_time");
+    const auto plain = reporter.times.find("BM_PlainFiles/real_time");
+    const auto archive = reporter.times.find("BM_ArchiveEntries/real_time");
+    if (plain != reporter.times.end() && archive != reporter.times.end() && plain->second > 0)
+        std::printf("archive / plain files time ratio: %.2f\n", archive->second / plain->second);
     benchmark::Shutdown();
     return 0;
 }
