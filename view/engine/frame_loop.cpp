@@ -442,9 +442,18 @@ int VXVScreenShot(const char* fileName) {
         const std::string name = fileName ? std::string(fileName) : NextScreenShotName("");
         const HBITMAP bitmap = ScreenShotPass(view);
         if (!bitmap) return 0;
+        BITMAP size;
+        GetObjectA(bitmap, sizeof size, &size);
         const HDC memory = CreateCompatibleDC(0);
         const HGDIOBJ previous = SelectObject(memory, bitmap);
+        // The writer sizes a shot of a memory DC by the screen; the shot is the frame's
+        // size instead, so a windowed view is not written into a screen-sized picture.
+        const HDC screen = GetDC(0);
+        const int screenWidth = GetDeviceCaps(screen, HORZRES), screenHeight = GetDeviceCaps(screen, VERTRES);
+        ReleaseDC(0, screen);
+        SetGdiScreenSize(size.bmWidth, size.bmHeight);
         const bool written = WriteScreenShotBmp(memory, name.c_str());
+        SetGdiScreenSize(screenWidth, screenHeight);
         SelectObject(memory, previous);
         DeleteObject(bitmap);
         DeleteDC(memory);

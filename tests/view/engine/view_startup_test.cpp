@@ -3,6 +3,9 @@
 #include "tests/view/engine/recorded_view.hpp"
 
 #include "platform/winapi/windows.hpp"
+#include "tests/support/temp_dir.hpp"
+
+#include <filesystem>
 
 #include <array>
 #include <cstring>
@@ -352,6 +355,76 @@ TEST_F(RecordedView, CloseIsSwallowedAndOtherMessagesPass) {
     EXPECT_FALSE(ViewWindow().Send(WM_SETCURSOR, 0, 0));
     EXPECT_TRUE(ViewWindow().Send(0x030F, 0, 0, &result));
     EXPECT_EQ(result, 1);
+}
+
+} // namespace
+
+namespace {
+
+class ScreenShots : public RecordedView {
+  protected:
+    void SetUp() override {
+        RecordedView::SetUp();
+        previous_ = std::filesystem::current_path();
+        std::filesystem::current_path(dir_.path());
+    }
+    void TearDown() override {
+        std::filesystem::current_path(previous_);
+        RecordedView::TearDown();
+    }
+    vxtest::TempDir dir_;
+
+  private:
+    std::filesystem::path previous_;
+};
+
+TEST_F(ScreenShots, AreNumberedOnePastTheLargestPresent) {
+    Log().viewport[0] = 16;
+    Log().viewport[1] = 8;
+    StartView();
+    ASSERT_EQ(VXVScreenShot(nullptr), 1);
+    EXPECT_TRUE(std::filesystem::exists(dir_.path() / "mss00000.bmp"));
+    vxvtest::WriteFileText(dir_.path() / "mss00007.bmp", "x");
+    vxvtest::WriteFileText(dir_.path() / "mss00012.bmp", "x");
+    ASSERT_EQ(VXVScreenShot(nullptr), 1);
+    EXPECT_TRUE(std::filesystem::exists(dir_.path() / "mss00013.bmp"));
+    ASSERT_EQ(VXVScreenShot("named.bmp"), 1);
+    const auto bytes = vxvtest::ReadFileBytes(dir_.path() / "named.bmp");
+    ASSERT_GT(bytes.size(), 54u);
+    EXPECT_EQ(bytes[0], 'B');
+    std::int32_t width = 0;
+    std::memcpy(&width, bytes.data() + 18, 4);
+    EXPECT_EQ(width, 16); // the frame's size
+}
+
+TEST_F(RecordedView, AnObjectPreviewLightsDrawsAndReadsTheInstanceBack) {
+    StartView();
+    static GraphObjectInstance* instance = nullptr;
+    GraphRef<GraphModel> model = GraphRef<GraphModel>::Adopt(View().driver->CreateModel());
+    GraphRef<GraphObjectInstance> held =
+        GraphRef<GraphObjectInstance>::Adopt(View().driver->CreateObjectInstance(model.get()));
+    instance = held.get();
+    Scene().objectDriverInstance = [](std::uint32_t handle) { return handle == 77 ? instance : nullptr; };
+    Log().calls.clear();
+    EXPECT_EQ(VXVRenderObject(78, 0, 1.0f), 0u);
+    const float z = 1.5f;
+    std::uint32_t zBits;
+    std::memcpy(&zBits, &z, 4);
+    const HBITMAP bitmap = VXVRenderObject(77, zBits, 0.25f);
+    ASSERT_NE(bitmap, 0u);
+    EXPECT_EQ(
+        Log().calls,
+        (std::vector<std::string>{
+            "Driver1.SetAmbientLight 1 1 1", "Driver1.CreateCamera", "Camera2.SetName \"Objectcam\"",
+            "Instance1.SetTransform 0 0.2588 0 0.9659 0 0.25 1.5", "Camera2.SetTransform 0 0 0",
+            "Camera2.Activate", "Driver1.BeginFrame",
+            "Driver1.SetPreviewLights 0.015625 0.03125 0.125 / 0.25 0.21875 0.0625", "Instance1.DrawBlended",
+            "Instance1.SetMatrix", "Driver1.EndWorldPass", "Driver1.ReadFrame 1"}));
+    BITMAP info;
+    ASSERT_GT(GetObjectA(bitmap, sizeof info, &info), 0);
+    EXPECT_EQ(info.bmWidth, 128); // a dim preview is made small
+    DeleteObject(bitmap);
+    EXPECT_TRUE(Log().violations.empty());
 }
 
 } // namespace

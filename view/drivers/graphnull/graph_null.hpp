@@ -30,7 +30,7 @@ struct GraphNullLog {
     // driver does at first use).
     bool loadOnName = false;
 
-    int liveObjects = 0; // objects made and not yet freed
+    int liveObjects = 0;              // objects made and not yet freed
     std::map<std::string, int> names; // objects made per kind, for their names
 
     // Calls whose text begins with the prefix, in order.
