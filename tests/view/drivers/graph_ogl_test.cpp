@@ -214,3 +214,73 @@ TEST_F(HeadlessView, TheDriverAnswersForItsFramesFontsAndModels) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(HeadlessView, APoseMovesTheNodesOfAModel) {
+    vxvtest::WindowSurface surface(kWindow, kWidth, kHeight);
+    ASSERT_EQ(VXVInitHWNDContainer(0x4000), 1);
+    GraphDriver& driver = *CurrentView()->driver;
+    GraphRef<GraphModel> model = GraphRef<GraphModel>::Adopt(driver.CreateModel());
+    GraphRef<GraphMaterial> solid = GraphRef<GraphMaterial>::Adopt(driver.CreateMaterial());
+    solid->SetImpassable(true);
+    GraphRef<GraphModelNode> node = GraphRef<GraphModelNode>::Adopt(model->AddNode());
+    GraphRef<GraphAnimation> slide = GraphRef<GraphAnimation>::Adopt(model->AddAnimation());
+    slide->SetValue(2000);
+    GraphRef<GraphTrack> track = GraphRef<GraphTrack>::Adopt(model->AddTrack(node.get(), slide.get()));
+    const float rest[7] = {0, 0, 0, 1, 0, 0, 0}, moved[7] = {0, 0, 0, 1, 4, 0, 0};
+    track->AddKey(0, rest);
+    track->AddKey(1, moved);
+    const float square[4][8] = {{-1, -1, 0, 0, 0, -1, 0, 0},
+                                {-1, 1, 0, 0, 0, -1, 0, 1},
+                                {1, 1, 0, 0, 0, -1, 1, 1},
+                                {1, -1, 0, 0, 0, -1, 1, 0}};
+    for (const auto& v : square)
+        model->AddVertex(solid.get(), node.get(), v, 1);
+    const std::uint16_t triangles[6] = {0, 1, 2, 0, 2, 3};
+    model->AddTriangles(solid.get(), triangles, 2);
+    model->EndGeometry();
+    EXPECT_FLOAT_EQ(slide->GetLength(), 2.0f);
+    EXPECT_EQ(slide->GetFrameCount(), 2);
+    GraphRef<GraphAnimation> first = GraphRef<GraphAnimation>::Adopt(model->GetAnimation(0));
+    EXPECT_EQ(first, slide);
+    EXPECT_EQ(model->GetAnimation(1), nullptr);
+
+    GraphRef<GraphObjectInstance> instance =
+        GraphRef<GraphObjectInstance>::Adopt(driver.CreateObjectInstance(model.get()));
+    instance->SetTransform(Placement{0, 0, 0, 1, Vec3{0, 0, 3}});
+    const auto hitsAt = [&](float x) {
+        SegmentRecord s{Vec3{x, 0, 0}, Vec3{0, 0, 5}};
+        return instance->IntersectSegment(&s);
+    };
+    instance->SetPose(nullptr, 0); // no animation: the model's first, at its start
+    EXPECT_TRUE(hitsAt(0));
+    EXPECT_FALSE(hitsAt(4));
+    instance->SetPose(slide.get(), 1);
+    EXPECT_FALSE(hitsAt(0));
+    EXPECT_TRUE(hitsAt(4));
+    instance->SetPose(slide.get(), 0.5f);
+    EXPECT_TRUE(hitsAt(2.5f));
+    EXPECT_FALSE(hitsAt(-0.5f));
+}
+
+TEST_F(HeadlessView, TheGreyViewStateDrawsWithoutColour) {
+    vxvtest::WindowSurface surface(kWindow, kWidth, kHeight);
+    ASSERT_EQ(VXVInitHWNDContainer(0x4000), 1);
+    ASSERT_TRUE(CurrentView()->driver->SetFullScreenMode(kWidth, kHeight, 32, 0));
+    ASSERT_EQ(VXVInstallTextureFile("Checker", nullptr, 1, 0, 0, 0), 1);
+    const float ambient[3] = {0.8f, 0.8f, 0.8f};
+    VXVSetAmbientLight(ambient);
+    Scene().drawRooms = &DrawCheckerQuad;
+    ASSERT_EQ(VXVIdle(), 1);
+    const std::uint32_t coloured =
+        surface.pixels[static_cast<std::size_t>(kHeight / 2 * kWidth + kWidth / 2)];
+    EXPECT_NE(coloured >> 16 & 0xFF, coloured & 0xFF);
+    CurrentView()->driver->SetActionState4(1);
+    ASSERT_EQ(VXVIdle(), 1);
+    const std::uint32_t grey = surface.pixels[static_cast<std::size_t>(kHeight / 2 * kWidth + kWidth / 2)];
+    EXPECT_NEAR(static_cast<int>(grey >> 16 & 0xFF), static_cast<int>(grey & 0xFF), 1);
+    EXPECT_NEAR(static_cast<int>(grey >> 8 & 0xFF), static_cast<int>(grey & 0xFF), 1);
+}
+
+} // namespace

@@ -157,3 +157,44 @@ TEST(FontGlyphs, TheInkBoxIsTheBoundOfTheNonZeroPixels) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RecordedView, TheObjectLoaderFillsTheModelAndGivesItTheDefaultOrigin) {
+    StartView();
+    static std::string asked;
+    Scene().readObjectFile = [](const std::string& name, GraphDriver**, GraphModel** model) {
+        asked = name;
+        (*model)->MakeEmpty();
+        return name != "Broken";
+    };
+    GraphRef<GraphModel> chest = LoadModel(*View().driver, "Chest.VXO");
+    GraphModel* slot = chest.get();
+    GraphDriver* driver = View().driver.get();
+    const std::size_t cached = Loaders().models.size();
+    EXPECT_TRUE(LoadObjectCallback(&slot, &driver));
+    EXPECT_EQ(asked, "Chest");
+    EXPECT_EQ(Log().CallsStartingWith("Model1.SetOrigin"),
+              std::vector<std::string>{"Model1.SetOrigin 0 0.5 0"});
+    EXPECT_EQ(Loaders().models.size(), cached + 1);
+    GraphRef<GraphModel> broken = LoadModel(*View().driver, "Broken");
+    slot = broken.get();
+    EXPECT_FALSE(LoadObjectCallback(&slot, &driver));
+    EXPECT_EQ(errors.texts, std::vector<std::string>{"Error loading object Broken"});
+    EXPECT_TRUE(LoadObjectCallback(nullptr, &driver)); // only a trim
+}
+
+TEST_F(RecordedView, TheSegmentTestAnswersWhetherNothingIsHit) {
+    StartView();
+    const Vec3 from{0, 0, 0}, to{0, 0, 2};
+    EXPECT_TRUE(SegmentTestCallback(&from, &to)); // no maze yet: nothing is hit
+    Scene().segmentHitsObjects = [](const Vec3&, Vec3& vector) {
+        vector.z *= 0.5f;
+        return vector.z > 0.5f;
+    };
+    EXPECT_FALSE(SegmentTestCallback(&from, &to));
+    const Vec3 near{0, 0, 0.5f};
+    EXPECT_TRUE(SegmentTestCallback(&from, &near));
+}
+
+} // namespace
