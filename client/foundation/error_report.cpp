@@ -1,5 +1,18 @@
 #include "client/foundation/error_report.hpp"
 
+#include "client/foundation/client_hooks.hpp"
+#include "client/foundation/game_boxes.hpp"
+#include "client/foundation/program_flags.hpp"
+#include "client/foundation/settings.hpp"
+#include "platform/forms/form.hpp"
+#include "platform/vbrt/clock_random.hpp"
+#include "platform/vbrt/files.hpp"
+#include "platform/vbrt/format.hpp"
+#include "platform/vbrt/strings.hpp"
+#include "platform/winapi/windows.hpp"
+
+#include <cmath>
+
 namespace vx {
 namespace {
 std::string& Title() {
@@ -10,14 +23,32 @@ ErrorReporter& Reporter() {
     static ErrorReporter reporter;
     return reporter;
 }
+
+void AppendLine(const std::string& path, const std::string& line) {
+    const int fn = vb::FreeFile();
+    vb::OpenBinary(fn, path);
+    try {
+        vb::PutText(fn, vb::Lof(fn) + 1, line + "\r\n");
+    } catch (...) {
+        vb::CloseFile(fn);
+        throw;
+    }
+    vb::CloseFile(fn);
+}
+
 } // namespace
 
-const std::string& ProgramTitle() { return Title(); }
-void SetProgramTitle(std::string title) { Title() = std::move(title); }
+const std::string& ProgramTitle() {
+    return Title();
+}
+void SetProgramTitle(std::string title) {
+    Title() = std::move(title);
+}
 
 std::string ErrorReportText(const std::string& description, const std::string& module,
                             const std::string& procedure) {
-    return "Error '" + description + "' occurred in (" + ProgramTitle() + ")" + module + ":" + procedure + "!";
+    return "Error '" + description + "' occurred in (" + ProgramTitle() + ")" + module + ":" + procedure +
+           "!";
 }
 
 ErrorReporter SetErrorReporter(ErrorReporter reporter) {
@@ -30,8 +61,84 @@ void ReportError(const std::string& text) {
     if (Reporter()) Reporter()(text);
 }
 
-void ReportRuntimeError(const vb::RuntimeError& err, const std::string& module, const std::string& procedure) {
+void ReportRuntimeError(const vb::RuntimeError& err, const std::string& module,
+                        const std::string& procedure) {
     ReportError(ErrorReportText(err.description(), module, procedure));
+}
+
+vb::RuntimeError AsRuntimeError(const std::exception& error) {
+    if (const auto* runtime = dynamic_cast<const vb::RuntimeError*>(&error)) return *runtime;
+    return vb::RuntimeError(51, error.what());
+}
+
+std::string ErrorLogPath() {
+    return SystemFolder() + "RADOZE.TXT";
+}
+
+std::string ErrorLogLine(const std::string& text) {
+    return std::string(kReleaseText) + ", Build " + std::to_string(kProgramRevision) + ": " +
+           vb::FormatDate(vb::Now(), "General Date") + " - \"" + text + "\"";
+}
+
+void ReportClientError(const std::string& text) {
+    try {
+        if (Flags().InGame) {
+            MessageLog().qvcharMessage(text, -1);
+        } else if (auto* window = Multiplayer().MultiplayerWindow(); window && forms::IsFormLoaded(*window)) {
+            Multiplayer().ShowGameMessage("ERROR! " + text);
+        } else {
+            qvMessageBox(text, 48, "Error!");
+        }
+    } catch (...) {
+        // The report still goes to the log below.
+    }
+    if (!Flags().ErrorLogEnabled) return;
+    try {
+        AppendLine(ErrorLogPath(), ErrorLogLine(text));
+    } catch (...) {
+        // A log that cannot be written loses the line; nothing else is said about it.
+    }
+}
+
+ErrorFilterState& ErrorFilter() {
+    static ErrorFilterState state;
+    return state;
+}
+
+void ResetErrorFilter() {
+    ErrorFilter() = ErrorFilterState{};
+}
+
+bool IgnoreVBError(const vb::RuntimeError& err, const std::string& caller) {
+    auto& f = ErrorFilter();
+    try {
+        if (f.ErrorBurstStart == 0) f.ErrorBurstStart = vb::Timer();
+        // The window does not slide; an absolute difference also opens a new one at midnight.
+        if (std::fabs(f.ErrorBurstStart - vb::Timer()) >= kErrorBurstSeconds) {
+            f.ErrorBurstStart = vb::Timer();
+            f.ErrorBurstCount = 0;
+            f.retries.clear();
+        } else {
+            ++f.ErrorBurstCount;
+        }
+        if (f.ErrorBurstCount > kErrorBurstLimit) {
+            f.ErrorBurstCount = 0;
+            qvMessageBox("Ignore Error Overflow " + std::to_string(GetLastError()) + ", " + ProgramTitle() +
+                             ", " + err.description() + " -- " + caller,
+                         0, "");
+            return false;
+        }
+        // Running the statement again can only help where the error may pass by itself.
+        const bool transient = err.number() == 0 || vb::Trim(err.description()).empty();
+        if (!transient) return false;
+        int& granted = f.retries[caller];
+        if (granted >= kRetriesPerCaller) return false;
+        ++granted;
+        return true;
+    } catch (const std::exception& inner) {
+        ReportRuntimeError(AsRuntimeError(inner), "modMainModule", "IgnoreVBError");
+        return false;
+    }
 }
 
 } // namespace vx

@@ -3,7 +3,9 @@
 // (the client's shows it and logs it; the server's lists it and logs it).
 #pragma once
 
+#include <exception>
 #include <functional>
+#include <map>
 #include <string>
 
 #include "platform/vbrt/vb_error.hpp"
@@ -13,6 +15,10 @@ namespace vx {
 // "VEXMOR" for both programs unless a program sets its own.
 const std::string& ProgramTitle();
 void SetProgramTitle(std::string title);
+
+// The release text and the build number (the revision part of the program's version).
+inline constexpr const char* kReleaseText = "1.00v3";
+inline constexpr int kProgramRevision = 0;
 
 // "Error '" + description + "' occurred in (" + title + ")" + module + ":" + procedure + "!"
 std::string ErrorReportText(const std::string& description, const std::string& module,
@@ -25,5 +31,68 @@ void ReportError(const std::string& text);
 
 // A procedure's handler in one line: reports `err` with the standard text for module:procedure.
 void ReportRuntimeError(const vb::RuntimeError& err, const std::string& module, const std::string& procedure);
+
+// Any error as the runtime's error: a run-time error as it is, anything else as "Internal
+// error" (51) carrying its own message.
+vb::RuntimeError AsRuntimeError(const std::exception& error);
+
+// ---- the client's reporter ------------------------------------------------------------------
+// Shows the text where the player is looking (the message log while in play; the
+// multiplayer window, prefixed "ERROR! ", when that is loaded; else the game's box titled
+// "Error!") and, while ErrorLogEnabled is set, appends one line to RADOZE.TXT in the System
+// folder. Every step that fails is passed over; it never raises.
+void ReportClientError(const std::string& text);
+// "1.00v3, Build <n>: <date and time> - "<text>"" (without the line end).
+std::string ErrorLogLine(const std::string& text);
+std::string ErrorLogPath();
+
+// ---- the error filter -----------------------------------------------------------------------
+// Whether a handler may run the failing statement again. Only an error that can go away by
+// itself qualifies (number 0 or a blank description); a deterministic one (overflow, division
+// by zero, a bad index, ...) is reported at once. Retries are capped per caller within the
+// filter's window, and more than 100 errors within 2 seconds bring the overflow message
+// ("Ignore Error Overflow ...") and a false answer.
+bool IgnoreVBError(const vb::RuntimeError& err, const std::string& caller);
+
+inline constexpr int kErrorBurstLimit = 100;
+inline constexpr float kErrorBurstSeconds = 2.0f;
+inline constexpr int kRetriesPerCaller = 3;
+
+struct ErrorFilterState {
+    int ErrorBurstCount = 0;
+    float ErrorBurstStart = 0;          // the Timer at the window's start; 0: no window yet
+    std::map<std::string, int> retries; // retries granted per caller in the current window
+};
+ErrorFilterState& ErrorFilter();
+void ResetErrorFilter();
+
+// A procedure's handler with the filter, in one line: runs `step`; while the filter absorbs
+// its run-time error (asked with `procedure` as the caller) the step runs again; otherwise
+// the error is reported for module:procedure and the answer is false.
+template <class Step>
+bool RetryOrReport(const std::string& module, const std::string& procedure, Step&& step) {
+    for (;;) {
+        try {
+            step();
+            return true;
+        } catch (const std::exception& error) {
+            const vb::RuntimeError err = AsRuntimeError(error);
+            if (IgnoreVBError(err, procedure)) continue;
+            ReportRuntimeError(err, module, procedure);
+            return false;
+        }
+    }
+}
+
+// The same without the filter: a handler that only reports.
+template <class Step> bool RunReported(const std::string& module, const std::string& procedure, Step&& step) {
+    try {
+        step();
+        return true;
+    } catch (const std::exception& error) {
+        ReportRuntimeError(AsRuntimeError(error), module, procedure);
+        return false;
+    }
+}
 
 } // namespace vx

@@ -5,7 +5,11 @@ namespace {
 ProgramRole g_role = ProgramRole::Client;
 }
 
-ProgramRole CurrentProgramRole() { return g_role; }
-void SetProgramRole(ProgramRole role) { g_role = role; }
+ProgramRole CurrentProgramRole() {
+    return g_role;
+}
+void SetProgramRole(ProgramRole role) {
+    g_role = role;
+}
 
 } // namespace vx

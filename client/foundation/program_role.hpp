@@ -8,6 +8,8 @@ enum class ProgramRole { Client, Server };
 
 ProgramRole CurrentProgramRole();
 void SetProgramRole(ProgramRole role);
-inline bool IsServer() { return CurrentProgramRole() == ProgramRole::Server; }
+inline bool IsServer() {
+    return CurrentProgramRole() == ProgramRole::Server;
+}
 
 } // namespace vx

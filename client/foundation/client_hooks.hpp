@@ -1,0 +1,179 @@
+// What the foundation calls of the subsystems built on top of it: the renderer and sound
+// bridge, the loading and welcome windows, the message log, the multiplayer client, the main
+// window, the dungeon and city screens, the maze rules and the picture helpers. Each
+// interface holds only the operations the foundation uses, under the names those subsystems
+// give them. The defaults describe a client in which that subsystem has not started: no
+// renderer, no sound, no connection, no screen loaded; each subsystem installs its own
+// implementation at start-up (it keeps ownership), tests install fakes.
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace forms {
+class Form;
+class MdiForm;
+class Visual;
+} // namespace forms
+
+namespace vx {
+
+// The renderer library's exports and the sound bridge.
+class RendererHooks {
+  public:
+    virtual ~RendererHooks() = default;
+    // Renders and presents one frame of the view.
+    virtual void VXVIdle() {}
+    // Full screen on (non-zero) or off for the running view.
+    virtual void VXVSetFullScreen(int /*on*/) {}
+    // Places the 3D sound listener at the renderer's camera.
+    virtual void VXSListenerFromVXV(float /*scale*/) {}
+    // A fixed listener: facing `ahead`, at `position`.
+    virtual void VXSListener(float /*scale*/, const std::array<float, 3>& /*ahead*/,
+                             const std::array<float, 3>& /*position*/) {}
+    // Plays a numbered sound effect; index -1 with `stop` stops the looping background sound.
+    // Does nothing before the sound library is started.
+    virtual void VXSPlayWave(int /*index*/, bool /*stop*/ = false) {}
+};
+
+// frmLoading, the borderless "Loading..." progress window.
+class LoadingWindowHooks {
+  public:
+    virtual ~LoadingWindowHooks() = default;
+    // The window's form (null while the subsystem has none).
+    virtual forms::Form* Form() { return nullptr; }
+    // frmLoading.SetValue(-1): one step further.
+    virtual void AdvanceStep() {}
+};
+
+// The game's message log (qvcharMessage).
+class MessageLogHooks {
+  public:
+    virtual ~MessageLogHooks() = default;
+    // Adds a line; colour -1 is the default colour.
+    virtual void qvcharMessage(const std::string& /*text*/, int /*colour*/) {}
+};
+
+// The multiplayer client.
+class MultiplayerHooks {
+  public:
+    virtual ~MultiplayerHooks() = default;
+    // Takes at most one message from the receive ring and processes it; true when it did.
+    virtual bool ProcessClientQueue() { return false; }
+    // The Refresh method of the main window's TCP control.
+    virtual void RefreshConnection() {}
+    // The user number the server gave at log-in; -1 until then.
+    virtual int OwnUserNumber() { return -1; }
+    // frmMultiPlayer (null while there is none) and ShowGameMessage into its message list.
+    virtual forms::Form* MultiplayerWindow() { return nullptr; }
+    virtual void ShowGameMessage(const std::string& /*text*/) {}
+};
+
+// frmMain and its popup menu.
+class MainWindowHooks {
+  public:
+    virtual ~MainWindowHooks() = default;
+    // The main window: the forms layer's one MDI form unless the subsystem says otherwise.
+    virtual forms::MdiForm* MainForm();
+    virtual void SizeMainForm() {}
+    // The bottom pane shown, 0 to 5; 1 is the automap.
+    virtual int ActiveItemFrame() { return 0; }
+    // picCharData(0) (left character pane) and picCharData(1) (bottom data pane); null when absent.
+    virtual forms::Visual* CharPane(int /*index*/) { return nullptr; }
+    // frmPopup, frmPopup.LostFocusX = True, frmPopup.ActivateMenu(type).
+    virtual forms::Form* PopupForm() { return nullptr; }
+    virtual void PopupLostFocus() {}
+    virtual void ActivatePopupMenu(int /*menuType*/) {}
+};
+
+// frmDungeonMain.
+class DungeonHooks {
+  public:
+    virtual ~DungeonHooks() = default;
+    virtual forms::Form* Form() { return nullptr; }
+    virtual bool Activated() { return false; }
+    virtual void ActivateDungeon() {}
+    // picMazeWindow, the box that holds the 3D view.
+    virtual forms::Visual* MazeWindow() { return nullptr; }
+};
+
+// frmCityMain.
+class CityHooks {
+  public:
+    virtual ~CityHooks() = default;
+    virtual forms::Form* Form() { return nullptr; }
+    virtual void DeactivateCity() {}
+};
+
+// The maze rules.
+class MazeHooks {
+  public:
+    virtual ~MazeHooks() = default;
+    // The group id of a cell; without a cell table -1 outside the dungeon (level 0), 0 inside.
+    virtual int GetCellGroup(int /*x*/, int /*z*/, int level) { return level <= 0 ? -1 : 0; }
+    // Moves the local player's 3D object and the camera.
+    virtual void QVUpdateVXVPosition(int /*x*/, int /*level*/, int /*z*/, int /*facing*/) {}
+    // The rules of the cell just entered.
+    virtual void QVmazCheckStep(int /*level*/, int /*flag*/) {}
+};
+
+// The graphic servers' picture helpers.
+class PictureHooks {
+  public:
+    virtual ~PictureHooks() = default;
+    // Paints the interface background into the main window.
+    virtual void BltBackgroundToMDI() {}
+};
+
+// The front end: the game's web window, help pages and the welcome screen.
+class FrontEndHooks {
+  public:
+    virtual ~FrontEndHooks() = default;
+    // frmWebWindow.Initialize(topic): false when the game has no web window to show it in.
+    virtual bool ShowWebWindow(int /*topic*/) { return false; }
+    // The topic's page: a web address with `web`, else a local page; empty for none.
+    virtual std::string GetHelpLessonPath(int /*topic*/, bool /*web*/) { return {}; }
+    // frmWelcome.lblLoading, shown only while the welcome screen is loaded.
+    virtual void ShowLoadingLabel(const std::string& /*text*/) {}
+};
+
+// The desktop's clipboard (the forms layer has none yet).
+class ClipboardHooks {
+  public:
+    virtual ~ClipboardHooks() = default;
+    // Replaces the clipboard's contents with the text; false when there is no clipboard.
+    virtual bool SetText(const std::string& /*text*/) { return false; }
+};
+
+struct SubsystemHooks {
+    RendererHooks* renderer;
+    LoadingWindowHooks* loading;
+    MessageLogHooks* messageLog;
+    MultiplayerHooks* multiplayer;
+    MainWindowHooks* mainWindow;
+    DungeonHooks* dungeon;
+    CityHooks* city;
+    MazeHooks* maze;
+    PictureHooks* pictures;
+    FrontEndHooks* frontEnd;
+    ClipboardHooks* clipboard;
+};
+
+// The installed hooks; a member set to null reads as the default again.
+SubsystemHooks& Subsystems();
+// Every hook back to its default.
+void ResetSubsystemHooks();
+
+RendererHooks& Renderer();
+LoadingWindowHooks& LoadingWindow();
+MessageLogHooks& MessageLog();
+MultiplayerHooks& Multiplayer();
+MainWindowHooks& MainWindow();
+DungeonHooks& DungeonScreen();
+CityHooks& CityScreen();
+MazeHooks& MazeRules();
+PictureHooks& Pictures();
+FrontEndHooks& FrontEnd();
+ClipboardHooks& Clipboard();
+
+} // namespace vx

@@ -1,0 +1,93 @@
+#include "client/foundation/foundation_services.hpp"
+
+#include "client/foundation/client_hooks.hpp"
+#include "client/foundation/error_report.hpp"
+#include "client/foundation/game_boxes.hpp"
+#include "client/foundation/language_filter.hpp"
+#include "client/foundation/main_loop.hpp"
+#include "client/foundation/program_flags.hpp"
+#include "client/foundation/program_role.hpp"
+#include "platform/forms/form.hpp"
+
+namespace vx {
+
+FoundationDataServices::FoundationDataServices(std::unique_ptr<DataServices> others)
+    : others_(std::move(others)) {
+    if (!others_) others_ = std::make_unique<RecordingDataServices>();
+}
+
+void FoundationDataServices::AdvanceLoading(int steps) {
+    for (int i = 0; i < steps; ++i)
+        LoadingWindow().AdvanceStep();
+}
+
+void FoundationDataServices::UnloadLoadingWindow() {
+    if (auto* window = LoadingWindow().Form(); window && forms::IsFormLoaded(*window)) window->Unload();
+}
+
+void FoundationDataServices::ShowLoadingLabel(const std::string& text) {
+    FrontEnd().ShowLoadingLabel(text);
+}
+
+void FoundationDataServices::AddMessage(const std::string& text) {
+    MessageLog().qvcharMessage(text, -1);
+}
+
+int FoundationDataServices::MessageBox(const std::string& text, int flags, const std::string& title) {
+    return vx::qvMessageBox(text, flags, title);
+}
+
+std::string FoundationDataServices::CheckLanguage(const std::string& text) {
+    return modCheckLanguage(text);
+}
+
+bool FoundationDataServices::Connected() {
+    return Flags().Connected;
+}
+
+GuidParts FoundationDataServices::NewGuid() {
+    return others_->NewGuid();
+}
+void FoundationDataServices::WriteGuildLogEntry(int characterIndex, int guild, const std::string& text) {
+    others_->WriteGuildLogEntry(characterIndex, guild, text);
+}
+void FoundationDataServices::WriteNewsEntry(const std::string& text) {
+    others_->WriteNewsEntry(text);
+}
+void FoundationDataServices::ResetBountyTable() {
+    others_->ResetBountyTable();
+}
+int FoundationDataServices::ReadBountyTemplate(int number, BountyTemplate& templ) {
+    return others_->ReadBountyTemplate(number, templ);
+}
+void FoundationDataServices::AddBountyFromTemplate(const BountyTemplate& templ) {
+    others_->AddBountyFromTemplate(templ);
+}
+int FoundationDataServices::WriteBountyFile() {
+    return others_->WriteBountyFile();
+}
+int FoundationDataServices::InstallSystem(const std::string& packedFilePath) {
+    return others_->InstallSystem(packedFilePath);
+}
+
+void FoundationMessageOutput::qvcharMessage(const std::string& text, int colour) {
+    MessageLog().qvcharMessage(text, colour);
+}
+
+int FoundationMessageOutput::qvMessageBox(const std::string& text, int style, const std::string& title) {
+    return vx::qvMessageBox(text, style, title);
+}
+
+void InstallClientFoundation() {
+    SetProgramRole(ProgramRole::Client);
+    SetErrorReporter(ReportClientError);
+    SetDataServices(std::make_unique<FoundationDataServices>(SetDataServices(nullptr)));
+    static FoundationMessageOutput messages;
+    InstalledRulesServices().messages = &messages;
+    forms::SetModalPump(PumpWhileWaiting);
+    // An error that escapes an event handler is a handler's fault; it is reported like any other.
+    forms::SetUnhandledErrorHandler(
+        [](const std::string& what) { ReportError(ErrorReportText(what, "Forms", "EventHandler")); });
+}
+
+} // namespace vx

@@ -1,0 +1,53 @@
+// The foundation's part of the program's wiring: the client's error reporter, the services
+// the data layer and the rules ask of the foundation (the game's box, the message log, the
+// language filter, the loading window, the connection flag), the event pump of the forms
+// layer's modal waits and the report of errors that escape an event handler.
+#pragma once
+
+#include "client/data/data_services.hpp"
+#include "client/rules/rules_services.hpp"
+
+#include <memory>
+
+namespace vx {
+
+// The data layer's services: the foundation's own calls here, the rest handed to `others`
+// (the parts that own them install theirs there).
+class FoundationDataServices : public DataServices {
+  public:
+    explicit FoundationDataServices(std::unique_ptr<DataServices> others);
+
+    void AdvanceLoading(int steps) override;
+    void UnloadLoadingWindow() override;
+    void ShowLoadingLabel(const std::string& text) override;
+    void AddMessage(const std::string& text) override;
+    int MessageBox(const std::string& text, int flags, const std::string& title) override;
+    std::string CheckLanguage(const std::string& text) override;
+    bool Connected() override;
+
+    GuidParts NewGuid() override;
+    void WriteGuildLogEntry(int characterIndex, int guild, const std::string& text) override;
+    void WriteNewsEntry(const std::string& text) override;
+    void ResetBountyTable() override;
+    int ReadBountyTemplate(int number, BountyTemplate& templ) override;
+    void AddBountyFromTemplate(const BountyTemplate& templ) override;
+    int WriteBountyFile() override;
+    int InstallSystem(const std::string& packedFilePath) override;
+
+    DataServices& Others() { return *others_; }
+
+  private:
+    std::unique_ptr<DataServices> others_;
+};
+
+// The rules' message log and box.
+class FoundationMessageOutput : public MessageOutput {
+  public:
+    void qvcharMessage(const std::string& text, int colour) override;
+    int qvMessageBox(const std::string& text, int style, const std::string& title) override;
+};
+
+// Installs all of the above for the client.
+void InstallClientFoundation();
+
+} // namespace vx

@@ -1,0 +1,223 @@
+#include "client/foundation/game_boxes.hpp"
+
+#include "client/foundation/client_hooks.hpp"
+#include "client/foundation/error_report.hpp"
+#include "client/foundation/form_layout.hpp"
+#include "client/foundation/main_loop.hpp"
+#include "client/foundation/program_flags.hpp"
+#include "client/rules/party_state.hpp"
+#include "platform/forms/form.hpp"
+#include "platform/vbrt/conversions.hpp"
+#include "platform/vbrt/strings.hpp"
+#include "platform/vbrt/vb_error.hpp"
+#include "platform/winapi/windows.hpp"
+
+namespace vx {
+namespace {
+
+MessageBoxFactory& Factory() {
+    static MessageBoxFactory factory;
+    return factory;
+}
+
+InteractDialog*& Interact() {
+    static InteractDialog* dialog = nullptr;
+    return dialog;
+}
+
+int g_openBoxes = 0;
+bool g_reportingBoxFailure = false;
+
+struct OpenBox {
+    OpenBox() { ++g_openBoxes; }
+    ~OpenBox() { --g_openBoxes; }
+    OpenBox(const OpenBox&) = delete;
+    OpenBox& operator=(const OpenBox&) = delete;
+};
+
+std::unique_ptr<MessageBoxDialog> NewBox() {
+    std::unique_ptr<MessageBoxDialog> box;
+    if (Factory()) box = Factory()();
+    if (!box) vb::Raise(vb::ErrObjectRequired);
+    return box;
+}
+
+// A box that cannot be shown reports through the reporter, which may want a box itself: that
+// second failure is not reported again (the log line of the first still goes out).
+void ReportBoxFailure(const std::exception& error, const char* procedure) {
+    if (g_reportingBoxFailure) return;
+    g_reportingBoxFailure = true;
+    try {
+        ReportRuntimeError(AsRuntimeError(error), "modVEXMORGraphics", procedure);
+    } catch (...) {
+    }
+    g_reportingBoxFailure = false;
+}
+
+// The loaded form with this window handle (forms may have gone while a box waited).
+forms::Form* LoadedFormOf(HWND hwnd) {
+    if (hwnd == 0) return nullptr;
+    for (forms::Form* form : forms::Forms())
+        if (form->hWnd() == hwnd) return form;
+    return nullptr;
+}
+
+HWND ActiveFormHandle() {
+    const forms::Form* active = forms::Screen().ActiveForm();
+    return active ? active->hWnd() : 0;
+}
+
+// The loading window would cover the box: the outermost box takes it away, every box that
+// found it up brings it back.
+class LoadingWindowAside {
+  public:
+    LoadingWindowAside() {
+        try {
+            window_ = LoadingWindow().Form();
+            up_ = window_ && forms::IsFormLoaded(*window_);
+            if (up_ && g_openBoxes == 0) window_->Hide();
+        } catch (...) {
+        }
+    }
+    ~LoadingWindowAside() {
+        try {
+            if (up_ && forms::IsFormLoaded(*window_)) window_->Show();
+        } catch (...) {
+        }
+    }
+    LoadingWindowAside(const LoadingWindowAside&) = delete;
+    LoadingWindowAside& operator=(const LoadingWindowAside&) = delete;
+    forms::Form* Window() const { return window_; }
+
+  private:
+    forms::Form* window_ = nullptr;
+    bool up_ = false;
+};
+
+void PlaceAndShow(forms::Form& dialog) {
+    PlaceGameDialog(dialog);
+    dialog.Show(forms::vbModeless, MainWindow().MainForm());
+}
+
+void WaitUntilHidden(forms::Form& dialog) {
+    while (dialog.Visible())
+        PumpWhileWaiting();
+}
+
+// "True", "False" in any case, or a number (non-zero is true); an empty text is false.
+bool TruthOf(const std::string& text) {
+    const std::string t = vb::Trim(text);
+    if (t.empty() || vb::SameText(t, "False")) return false;
+    if (vb::SameText(t, "True")) return true;
+    return vb::CDbl(t) != 0;
+}
+
+} // namespace
+
+MessageBoxFactory SetMessageBoxFactory(MessageBoxFactory factory) {
+    auto previous = std::move(Factory());
+    Factory() = std::move(factory);
+    return previous;
+}
+
+InteractDialog* SetInteractDialog(InteractDialog* dialog) {
+    InteractDialog* previous = Interact();
+    Interact() = dialog;
+    return previous;
+}
+
+int OpenMessageBoxCount() {
+    return g_openBoxes;
+}
+
+void PlaceGameDialog(forms::Form& dialog) {
+    auto* main = MainWindow().MainForm();
+    if (Flags().FullScreenActive && main) {
+        SetParent(dialog.hWnd(), main->hWnd());
+        const float tx = forms::Screen().TwipsPerPixelX(), ty = forms::Screen().TwipsPerPixelY();
+        dialog.Move(tx * 800 / 2 - dialog.Width() / 2, ty * 600 / 2 - dialog.Height() / 2);
+    } else {
+        PositionDialogForm(dialog);
+    }
+}
+
+int qvMessageBox(const std::string& prompt, std::int32_t buttons, const std::string& title) {
+    int answer = 0;
+    LoadingWindowAside loading;
+    try {
+        const HWND active = ActiveFormHandle();
+        auto box = NewBox();
+        OpenBox open;
+        box->Window().Load();
+        box->SetInfo(prompt, buttons, title);
+        PlaceAndShow(box->Window());
+        WaitUntilHidden(box->Window());
+        answer = vb::CInt(vb::Val(box->Window().Tag()));
+        box->Window().Unload();
+        if (forms::Form* back = LoadedFormOf(active); back && back != loading.Window() && back->Visible())
+            back->SetFocus();
+    } catch (const std::exception& error) {
+        ReportBoxFailure(error, "qvMessageBox");
+    }
+    return answer;
+}
+
+std::string qvInputBox(const std::string& title, const std::string& prompt, const std::string& defaultText,
+                       const std::string& password) {
+    std::string answer;
+    LoadingWindowAside loading;
+    try {
+        const bool hidden = TruthOf(password);
+        auto box = NewBox();
+        OpenBox open;
+        box->Window().Load();
+        if (hidden) box->SetPasswordChar("X");
+        box->SetInputInfo(title, prompt, defaultText);
+        PlaceAndShow(box->Window());
+        if (box->InputVisible()) box->FocusInput();
+        WaitUntilHidden(box->Window());
+        answer = box->Window().Tag();
+        box->Window().Unload();
+    } catch (const std::exception& error) {
+        ReportBoxFailure(error, "qvInputBox");
+    }
+    return answer;
+}
+
+std::string InteractPrompt(const std::string& title, const std::string& question,
+                           const std::string& defaultAnswer, const std::string& keyword) {
+    std::string answer;
+    InteractDialog* dialog = Interact();
+    try {
+        const HWND active = ActiveFormHandle();
+        if (!dialog) vb::Raise(vb::ErrObjectRequired);
+        forms::Form& form = dialog->Window();
+        form.Load();
+        dialog->SetTitle(title);
+        dialog->SetQuestion(question);
+        dialog->SetAnswerText(defaultAnswer);
+        form.SetTag(keyword);
+        dialog->Initialize();
+        if (dialog->OnlyTarget() && !keyword.empty()) {
+            // The spell can only go to the caster.
+            answer =
+                std::to_string(Flags().Connected ? Multiplayer().OwnUserNumber() : Party().Member(0).UserKey);
+        } else {
+            PlaceAndShow(form);
+            WaitUntilHidden(form);
+            const std::string tag = form.Tag();
+            if (keyword.empty() || Party().Member(0).DeathState == 0 || keyword == "PASSWORD" ||
+                keyword == "LOADCHAR")
+                answer = tag;
+            else
+                answer.clear(); // a dead party leader cannot act on a choice
+        }
+        form.Unload();
+        if (forms::Form* back = LoadedFormOf(active)) back->SetFocus();
+    } catch (...) {
+        // Not reported: the answer reached so far stands.
+    }
+    return answer;
+}
+
+} // namespace vx

@@ -1,0 +1,76 @@
+// The game's own modal boxes: qvMessageBox (a notice or a question with fixed answers),
+// qvInputBox (a one-line text question) and InteractPrompt (the choice prompt of play,
+// driven by an action keyword). Each shows its dialog without a modal loop of the toolkit
+// and turns the event pump until the dialog hides itself, so server messages, renderer
+// frames and timers go on meanwhile; a box opened inside that wait returns first.
+//
+// The dialogs are forms of the front end, reached through the interfaces below; the program
+// installs its forms at start-up (the server its own message box).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace forms {
+class Form;
+}
+
+namespace vx {
+
+// frmMessageBox as the boxes use it: one new instance per question.
+class MessageBoxDialog {
+  public:
+    virtual ~MessageBoxDialog() = default;
+    virtual forms::Form& Window() = 0;
+    // Message mode: Yes and No with flag bit 4, else OK (and Cancel with bit 2).
+    virtual void SetInfo(const std::string& prompt, std::int32_t flags, const std::string& title) = 0;
+    // Input mode: heading, prompt, the text field with the default text selected, OK and Cancel.
+    virtual void SetInputInfo(const std::string& title, const std::string& prompt,
+                              const std::string& defaultText) = 0;
+    virtual void SetPasswordChar(const std::string& character) = 0;
+    virtual bool InputVisible() = 0;
+    virtual void FocusInput() = 0;
+};
+using MessageBoxFactory = std::function<std::unique_ptr<MessageBoxDialog>()>;
+// Installs the program's message box; returns the previous factory.
+MessageBoxFactory SetMessageBoxFactory(MessageBoxFactory factory);
+
+// frmInteract as the prompt uses it: the one instance, the keyword in and the answer out
+// through the form's Tag.
+class InteractDialog {
+  public:
+    virtual ~InteractDialog() = default;
+    virtual forms::Form& Window() = 0;
+    virtual void SetTitle(const std::string& title) = 0;
+    virtual void SetQuestion(const std::string& question) = 0;
+    virtual void SetAnswerText(const std::string& text) = 0;
+    // Prepares the dialog for the keyword in Tag.
+    virtual void Initialize() = 0;
+    // True when a spell can only go to the caster: the dialog need not be shown.
+    virtual bool OnlyTarget() = 0;
+};
+// Installs the program's choice dialog (not owned); returns the previous one.
+InteractDialog* SetInteractDialog(InteractDialog* dialog);
+
+// Only bits 4 (Yes/No) and 2 (Cancel) of `buttons` count. Answers 1 OK, 2 Cancel, 6 Yes, 7 No,
+// 0 when the dialog closed without a button or the call failed.
+int qvMessageBox(const std::string& prompt, std::int32_t buttons = 0, const std::string& title = "");
+// The text typed when OK is chosen, "" for Cancel. `password` is read as a truth value
+// ("True", "-1", any non-zero number); when true each typed character shows as "X".
+std::string qvInputBox(const std::string& title, const std::string& prompt,
+                       const std::string& defaultText = "", const std::string& password = "");
+// The dialog's answer for the keyword; "" when the first party character is dead (except for
+// "PASSWORD" and "LOADCHAR"), the caster's user number when the spell has no other target.
+std::string InteractPrompt(const std::string& title, const std::string& question,
+                           const std::string& defaultAnswer, const std::string& keyword);
+
+// Places a dialog of the game: in full screen a child of the main window centred on its
+// 800 x 600 screen; otherwise by PositionDialogForm.
+void PlaceGameDialog(forms::Form& dialog);
+
+// How many message and input boxes are open now (nested calls count each).
+int OpenMessageBoxCount();
+
+} // namespace vx

@@ -1,0 +1,53 @@
+// The client's one message loop and the event pump of every wait.
+//
+// MainWindowProc takes one window message at a time, treats a few itself (full-screen
+// switching, swallowed system keys and commands, the private message that enters the
+// dungeon) and dispatches everything else; when the queue is empty it does one pass of idle
+// work: a frame of the dungeon view, the 3D sound listener, one queued server message. A pass
+// that finds nothing at all to do waits for the next event (a few milliseconds at most)
+// instead of spinning, so an idle client uses next to no processor time.
+//
+// Code that waits calls DoMPEvents in its own loop (or PumpWhileWaiting, which adds the same
+// short wait when nothing happened); the window events it lets run go straight to their
+// windows, and the loop's own treatment applies only to what the loop itself takes.
+#pragma once
+
+#include "platform/winapi/win_types.hpp"
+
+#include <string>
+
+namespace vx {
+
+// Posted to the main window by the city window when the player chooses the dungeon.
+inline constexpr UINT EnterDungeonMessage = 0x0400 + 1; // WM_USER + 1
+// The longest an idle pass waits for an event.
+inline constexpr DWORD kIdleWaitMilliseconds = 4;
+
+// Runs until WM_QUIT arrives or QuitRequested is set (that pass still completes); true.
+bool MainWindowProc();
+// One pass of the loop; false when the loop is to end. MainWindowProc repeats it.
+bool MainLoopPass();
+
+// Lets the waiting window events run (unless `noWindowEvents`, which also means no TCP
+// refresh), handles one queued server message, refreshes the connection when connected and
+// asked to, renders a frame and moves the sound listener while the renderer runs.
+void DoMPEvents(bool noWindowEvents = false, bool noRefresh = false);
+// DoMPEvents, then a short wait for the next event when it found no server message and drew
+// no frame: the pump of a modal wait.
+void PumpWhileWaiting();
+
+// Pauses for `seconds`: one server message, one frame and the listener per 1 ms cycle, but no
+// window events. A pause that spans midnight ends at the wrap.
+void qvWait(float seconds);
+// qvWait with every error ignored.
+void qvHalt(float seconds);
+// Starts the command line's program with a normal window and waits until it ends; true also
+// when it could not be started.
+bool ShellAndWait(const std::string& commandLine);
+
+// Entering the dungeon after EnterDungeonMessage was dispatched: party entry 0 at the loaded
+// system's entrance facing north, the city hidden, the dungeon screen activated and the cell's
+// rules run.
+void EnterDungeonFromCity();
+
+} // namespace vx

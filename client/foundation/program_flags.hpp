@@ -1,0 +1,39 @@
+// The client's program-wide truth values, in one state object that tests reset. Each flag
+// has one owner that sets and clears it (noted beside it); everyone else only reads it.
+#pragma once
+
+namespace vx {
+
+struct ProgramFlags {
+    bool FullScreenActive = false;   // the client runs full screen now (renderer start, main loop)
+    bool FullScreenLayout = false;   // screens lay out for 800 x 600 (always changed with the above)
+    bool GameMinimized = false;      // main window minimised: sound effects and several timers hold
+    bool PopupMenuShown = false;     // the main window's popup menu is up
+    bool QuitRequested = false;      // the program is ending: the main loop ends
+    bool ShuttingDown = false;       // the end-of-program routine runs
+    bool RendererStarted = false;    // the renderer runs
+    bool SoundStarted = false;       // the sound library runs
+    bool RendererDataLoaded = false; // the renderer holds the game system's data
+    bool InDungeon = false;          // the dungeon screen is active
+    bool DungeonEntered = false;     // the party has entered the dungeon since its last shut-down
+    bool InGame = false;             // play has been entered
+    bool Connected = false;          // the TCP connection to a game server is open
+    bool MultiplayerActive = false;  // play on a game server runs
+    bool SystemLoaded = false;       // a game system is loaded
+    bool SaveNeeded = false;         // game data may have changed since the last save
+    bool SaveFailed = false;         // a save of the game data failed in this run
+    bool ErrorLogEnabled = false;    // reports are appended to RADOZE.TXT
+    bool NoTopMost = false;          // loading and floating message windows are not top-most
+    bool MainLoopErrorShown = false; // the main loop has reported an error once
+};
+
+ProgramFlags& Flags();
+void ResetProgramFlags();
+
+// Ends the program at once: no window is closed through its own handling and nothing is
+// saved (a refused start-up, a declined wipe). Tests install a handler that records the
+// request and returns; callers then stop what they were doing.
+void EndProgramNow(int exitCode = 0);
+void SetEndProgramHandler(void (*handler)(int exitCode));
+
+} // namespace vx

@@ -1,0 +1,37 @@
+#include "client/maze/maze_services.hpp"
+
+#include "platform/vbrt/vb_error.hpp"
+
+namespace vx {
+
+MazeItemKind MazeServices::Item(int) {
+    vb::Raise(vb::ErrSubscript); // no item table
+}
+
+std::string MazeServices::ItemClassName(int) {
+    vb::Raise(vb::ErrSubscript); // no item class table
+}
+
+int MazeServices::FindItemIndex(std::int16_t number) {
+    const int count = ItemCount();
+    for (int i = 0; i < count; ++i)
+        if (Item(i).number == number) return i;
+    return -1;
+}
+
+namespace {
+MazeServices defaults;
+MazeServices* installed = nullptr;
+} // namespace
+
+MazeServices& CurrentMazeServices() {
+    return installed ? *installed : defaults;
+}
+
+MazeServices* SetMazeServices(MazeServices* services) {
+    MazeServices* previous = installed;
+    installed = services;
+    return previous;
+}
+
+} // namespace vx

@@ -1,0 +1,20 @@
+// Stand-in art of the game's dialogs until the graphic servers deliver theirs: a framed
+// background and command-button pictures drawn here, so the boxes look like themselves and
+// can be read (their buttons carry their captions).
+#pragma once
+
+#include "platform/forms/picture.hpp"
+
+#include <cstdint>
+#include <string>
+
+namespace vx::screens {
+
+// A dark stone background with a bronze frame, `width` x `height` pixels.
+forms::Picture DialogBackground(int width, int height);
+// A bevelled command button; brighter while the mouse is over it.
+forms::Picture CommandButtonPicture(int width, int height, bool highlighted);
+// The same with its caption drawn in the middle.
+forms::Picture CommandButtonPicture(int width, int height, bool highlighted, const std::string& caption);
+
+} // namespace vx::screens

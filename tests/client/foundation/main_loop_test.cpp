@@ -1,0 +1,443 @@
+// The main loop and the event pump: the loop's own treatment of messages, the idle pass, the
+// order to enter the dungeon (dispatched first, acted on by the loop only), the pump's
+// options, pauses and running another program.
+#include "client/data/system_state.hpp"
+#include "client/foundation/main_loop.hpp"
+#include "client/foundation/program_role.hpp"
+#include "platform/vbrt/dates.hpp"
+#include "platform/winapi/windows.hpp"
+#include "tests/client/foundation/foundation_fixture.hpp"
+#include "tests/support/param_name.hpp"
+
+#include <array>
+
+namespace {
+
+std::vector<std::string>& Journal() {
+    static std::vector<std::string> journal;
+    return journal;
+}
+
+class Renderer : public vx::RendererHooks {
+  public:
+    void VXVIdle() override { Journal().push_back("VXVIdle"); }
+    void VXVSetFullScreen(int on) override { Journal().push_back("VXVSetFullScreen " + std::to_string(on)); }
+    void VXSListenerFromVXV(float scale) override {
+        Journal().push_back("VXSListenerFromVXV " + std::to_string(static_cast<int>(scale)));
+    }
+    void VXSListener(float scale, const std::array<float, 3>& ahead,
+                     const std::array<float, 3>& at) override {
+        Journal().push_back("VXSListener " + std::to_string(static_cast<int>(scale)) + " " +
+                            std::to_string(static_cast<int>(ahead[2])) + " " +
+                            std::to_string(static_cast<int>(at[0])));
+    }
+    void VXSPlayWave(int index, bool stop) override {
+        Journal().push_back("VXSPlayWave " + std::to_string(index) + (stop ? " stop" : ""));
+    }
+};
+
+class Connection : public vxtest::PumpDriver {
+  public:
+    int refreshes = 0;
+    bool serverMessage = false;
+    bool fail = false;
+    bool ProcessClientQueue() override {
+        PumpDriver::ProcessClientQueue();
+        Journal().push_back("ProcessClientQueue");
+        if (fail) vb::Raise(vb::ErrOverflow);
+        return serverMessage;
+    }
+    void RefreshConnection() override { ++refreshes; }
+};
+
+class Screens : public vx::MainWindowHooks,
+                public vx::DungeonHooks,
+                public vx::CityHooks,
+                public vx::MazeHooks,
+                public vx::PictureHooks {
+  public:
+    int itemFrame = 0;
+    bool dungeonActive = false;
+    forms::Form* popup = nullptr;
+    int SizeMainFormCalls = 0;
+    void SizeMainForm() override { Journal().push_back("SizeMainForm"); }
+    int ActiveItemFrame() override { return itemFrame; }
+    forms::Form* PopupForm() override { return popup; }
+    void PopupLostFocus() override { Journal().push_back("LostFocusX"); }
+    bool Activated() override { return dungeonActive; }
+    void ActivateDungeon() override { Journal().push_back("ActivateDungeon"); }
+    void DeactivateCity() override { Journal().push_back("DeactivateCity"); }
+    int GetCellGroup(int x, int z, int level) override {
+        Journal().push_back("GetCellGroup " + std::to_string(x) + "," + std::to_string(z) + "," +
+                            std::to_string(level));
+        return 17;
+    }
+    void QVUpdateVXVPosition(int x, int level, int z, int facing) override {
+        Journal().push_back("QVUpdateVXVPosition " + std::to_string(x) + "," + std::to_string(level) + "," +
+                            std::to_string(z) + "," + std::to_string(facing));
+    }
+    void QVmazCheckStep(int level, int flag) override {
+        Journal().push_back("QVmazCheckStep " + std::to_string(level) + "," + std::to_string(flag));
+    }
+    void BltBackgroundToMDI() override { Journal().push_back("BltBackgroundToMDI"); }
+};
+
+WNDPROC g_mainProc = nullptr;
+
+// The main window's messages as its procedure sees them.
+LRESULT RecordingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg >= WM_KEYFIRST || msg == WM_ACTIVATEAPP || msg == WM_NCLBUTTONDOWN)
+        Journal().push_back("main " + std::to_string(msg) + " " + std::to_string(wParam));
+    return CallWindowProcA(g_mainProc, hwnd, msg, wParam, lParam);
+}
+
+class MainLoopTest : public vxtest::FoundationTest {
+  protected:
+    void SetUp() override {
+        FoundationTest::SetUp();
+        Journal().clear();
+        vx::Subsystems().renderer = &renderer;
+        vx::Subsystems().multiplayer = &connection;
+        vx::Subsystems().mainWindow = &screens;
+        vx::Subsystems().dungeon = &screens;
+        vx::Subsystems().city = &screens;
+        vx::Subsystems().maze = &screens;
+        vx::Subsystems().pictures = &screens;
+        main.Load();
+        g_mainProc =
+            WindowProcFromLong(SetWindowLongA(main.hWnd(), GWL_WNDPROC, LongFromWindowProc(RecordingProc)));
+    }
+    void TearDown() override {
+        SetWindowLongA(main.hWnd(), GWL_WNDPROC, LongFromWindowProc(g_mainProc));
+        main.Unload();
+        FoundationTest::TearDown();
+    }
+    // Runs loop passes until nothing is posted any more (at least one, at most `limit`).
+    void RunPasses(int limit = 20) {
+        for (int i = 0; i < limit; ++i) {
+            vx::MainLoopPass();
+            if (winapi::PendingMessageCount() == 0) return;
+        }
+    }
+    std::vector<std::string> Without(const std::string& entry) const {
+        std::vector<std::string> out;
+        for (const auto& e : Journal())
+            if (e != entry) out.push_back(e);
+        return out;
+    }
+    HWND Main() const { return main.hWnd(); }
+
+    Renderer renderer;
+    Connection connection;
+    Screens screens;
+    forms::MdiForm main{"frmMain"};
+};
+
+// ---- the order to enter the dungeon -----------------------------------------------------------
+
+TEST_F(MainLoopTest, EnterDungeonIsDispatchedFirstThenThePartyEntersAtTheEntrance) {
+    vx::SystemHeader header;
+    header.EntranceX = 4;
+    header.EntranceY = 9;
+    header.EntranceLevel = 1;
+    vx::System().LoadedSystemHeader = header;
+    ASSERT_TRUE(PostMessageA(Main(), vx::EnterDungeonMessage, 0, 0));
+    RunPasses();
+    EXPECT_EQ(
+        Without("ProcessClientQueue"),
+        (std::vector<std::string>{"main 1025 0", "GetCellGroup 4,9,1", "DeactivateCity", "BltBackgroundToMDI",
+                                  "ActivateDungeon", "QVUpdateVXVPosition 4,1,9,1", "QVmazCheckStep 1,0"}));
+    const auto& leader = vx::Party().Member(0);
+    EXPECT_EQ(leader.MazeX, 4);
+    EXPECT_EQ(leader.MazeZ, 9);
+    EXPECT_EQ(leader.MazeLevel, 1);
+    EXPECT_EQ(leader.Facing, 1);
+    EXPECT_EQ(leader.CellGroup, 17);
+    EXPECT_EQ(forms::Screen().MousePointer(), forms::vbDefault);
+}
+
+TEST_F(MainLoopTest, AWaitsPumpLeavesTheOrderToEnterTheDungeonToTheLoop) {
+    ASSERT_TRUE(PostMessageA(Main(), vx::EnterDungeonMessage, 0, 0));
+    ASSERT_TRUE(PostMessageA(Main(), WM_KEYDOWN, 'A', 0));
+    vx::DoMPEvents();
+    EXPECT_EQ(Without("ProcessClientQueue"), (std::vector<std::string>{"main 256 65", "main 258 97"}));
+    EXPECT_EQ(winapi::PendingMessageCount(), 1);
+    Journal().clear();
+    RunPasses();
+    EXPECT_EQ(Journal().front(), "main 1025 0");
+    EXPECT_NE(std::find(Journal().begin(), Journal().end(), "ActivateDungeon"), Journal().end());
+}
+
+TEST_F(MainLoopTest, TheSameMessageToAnotherWindowIsOnlyDispatched) {
+    forms::Form other("frmOther");
+    other.Load();
+    ASSERT_TRUE(PostMessageA(other.hWnd(), vx::EnterDungeonMessage, 0, 0));
+    RunPasses();
+    EXPECT_EQ(std::find(Journal().begin(), Journal().end(), "ActivateDungeon"), Journal().end());
+    other.Unload();
+}
+
+// ---- the loop's own treatment -------------------------------------------------------------------
+
+struct TreatmentCase {
+    std::string name;
+    UINT msg;
+    WPARAM wParam;
+    bool passed;
+};
+
+class Treatment : public MainLoopTest, public testing::WithParamInterface<TreatmentCase> {};
+
+TEST_P(Treatment, SwallowsOrPassesOnAsTheLoopDecides) {
+    const auto& c = GetParam();
+    ASSERT_TRUE(PostMessageA(Main(), c.msg, c.wParam, 0));
+    RunPasses();
+    const std::string seen = "main " + std::to_string(c.msg) + " " + std::to_string(c.wParam);
+    EXPECT_EQ(std::find(Journal().begin(), Journal().end(), seen) != Journal().end(), c.passed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Messages, Treatment,
+                         testing::ValuesIn(std::vector<TreatmentCase>{
+                             {"AltSpace", WM_SYSKEYDOWN, VK_SPACE, false},
+                             {"AltY", WM_SYSCHAR, 121, false},
+                             {"AltX", WM_SYSCHAR, 120, true},
+                             {"MenuKey", WM_SYSCOMMAND, SC_KEYMENU, false},
+                             {"MenuKeyWithSystemBits", WM_SYSCOMMAND, SC_KEYMENU | 0x7, false},
+                             {"ScreenSaver", WM_SYSCOMMAND, SC_SCREENSAVE, false},
+                             {"Close", WM_SYSCOMMAND, SC_CLOSE, true},
+                             {"Minimise", WM_SYSCOMMAND, SC_MINIMIZE, true},
+                             {"MaximiseButton", WM_NCLBUTTONDOWN, HTMAXBUTTON, false},
+                             {"CaptionClick", WM_NCLBUTTONDOWN, HTCAPTION, true},
+                             {"Deactivation", WM_ACTIVATEAPP, 0, true},
+                             {"AnyKey", WM_KEYDOWN, 'Q', true},
+                         }),
+                         vxtest::ParamName());
+
+TEST_F(MainLoopTest, AltEnterTogglesFullScreenBothWays) {
+    PostMessageA(Main(), WM_SYSKEYDOWN, VK_RETURN, 0);
+    RunPasses();
+    EXPECT_TRUE(vx::Flags().FullScreenActive);
+    EXPECT_TRUE(vx::Flags().FullScreenLayout);
+    PostMessageA(Main(), WM_SYSKEYDOWN, VK_RETURN, 0);
+    RunPasses();
+    EXPECT_FALSE(vx::Flags().FullScreenActive);
+    EXPECT_FALSE(vx::Flags().FullScreenLayout);
+    const auto seen = Without("ProcessClientQueue");
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), "VXVSetFullScreen -1"), 1);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), "VXVSetFullScreen 0"), 1);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), "SizeMainForm"), 2);
+}
+
+TEST_F(MainLoopTest, TheMaximiseButtonTogglesFullScreenOnTheNextPass) {
+    PostMessageA(Main(), WM_NCLBUTTONDOWN, HTMAXBUTTON, 0);
+    vx::MainLoopPass();
+    EXPECT_FALSE(vx::Flags().FullScreenActive);
+    vx::MainLoopPass();
+    EXPECT_TRUE(vx::Flags().FullScreenActive);
+}
+
+TEST_F(MainLoopTest, LeavingTheProgramInFullScreenDropsToAWindowWithoutToggling) {
+    vx::Flags().FullScreenActive = vx::Flags().FullScreenLayout = true;
+    main.SetWindowState(forms::vbMaximized);
+    PostMessageA(Main(), WM_ACTIVATEAPP, 0, 0);
+    RunPasses();
+    EXPECT_FALSE(vx::Flags().FullScreenActive);
+    EXPECT_FALSE(vx::Flags().FullScreenLayout);
+    EXPECT_EQ(main.WindowState(), forms::vbNormal);
+    const auto seen = Without("ProcessClientQueue");
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), "VXVSetFullScreen 0"), 1);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), "SizeMainForm"), 0);
+    // Coming back does not restore full screen.
+    PostMessageA(Main(), WM_ACTIVATEAPP, 1, 0);
+    RunPasses();
+    EXPECT_FALSE(vx::Flags().FullScreenActive);
+}
+
+TEST_F(MainLoopTest, MinimisingStopsTheBackgroundSoundAndRestoringClearsTheFlag) {
+    PostMessageA(Main(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    RunPasses();
+    EXPECT_TRUE(vx::Flags().GameMinimized);
+    EXPECT_EQ(Without("ProcessClientQueue").front(), "VXSPlayWave -1 stop");
+    main.SetWindowState(forms::vbMinimized);
+    Journal().clear();
+    PostMessageA(Main(), WM_SYSCOMMAND, SC_RESTORE, 0);
+    RunPasses();
+    EXPECT_FALSE(vx::Flags().GameMinimized);
+    EXPECT_EQ(Without("ProcessClientQueue"), std::vector<std::string>{"main 274 61728"});
+}
+
+TEST_F(MainLoopTest, MaximiseOrRestoreInTheNormalStateBecomesAltEnter) {
+    vx::Flags().GameMinimized = true;
+    PostMessageA(Main(), WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    vx::MainLoopPass();
+    EXPECT_FALSE(vx::Flags().GameMinimized);
+    EXPECT_FALSE(vx::Flags().FullScreenActive);
+    vx::MainLoopPass();
+    EXPECT_TRUE(vx::Flags().FullScreenActive);
+    EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "main 274 61488"), 0);
+}
+
+TEST_F(MainLoopTest, ActivationOfThePopupWhileItIsUpHidesIt) {
+    forms::Form popup("frmPopup");
+    popup.Load();
+    screens.popup = &popup;
+    PostMessageA(popup.hWnd(), WM_ACTIVATEAPP, 0, 0);
+    RunPasses();
+    EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "LostFocusX"), 0);
+    vx::Flags().PopupMenuShown = true;
+    PostMessageA(popup.hWnd(), WM_ACTIVATEAPP, 0, 0);
+    RunPasses();
+    EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "LostFocusX"), 1);
+    popup.Unload();
+}
+
+TEST_F(MainLoopTest, TheLoopEndsOnQuitOrWhenTheProgramEnds) {
+    EXPECT_TRUE(vx::MainLoopPass());
+    PostQuitMessage(0);
+    EXPECT_FALSE(vx::MainLoopPass());
+    EXPECT_TRUE(vx::MainLoopPass());
+    vx::Flags().QuitRequested = true;
+    EXPECT_TRUE(vx::MainWindowProc());
+}
+
+TEST_F(MainLoopTest, AWaitsPumpLeavesQuitForTheLoop) {
+    PostQuitMessage(3);
+    vx::DoMPEvents();
+    EXPECT_EQ(winapi::PendingMessageCount(), 1);
+    EXPECT_FALSE(vx::MainLoopPass());
+}
+
+// ---- idle work ----------------------------------------------------------------------------------
+
+TEST_F(MainLoopTest, WithoutTheRendererAnIdlePassOnlyAsksForAServerMessage) {
+    RunPasses();
+    EXPECT_EQ(Journal(), std::vector<std::string>{"ProcessClientQueue"});
+}
+
+TEST_F(MainLoopTest, AnIdlePassDrawsAFrameOnlyForTheDungeonOrTheAutomapPane) {
+    vx::Flags().RendererStarted = true;
+    RunPasses();
+    EXPECT_EQ(Journal(), std::vector<std::string>{"ProcessClientQueue"});
+    Journal().clear();
+    screens.itemFrame = 1;
+    RunPasses();
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"VXVIdle", "ProcessClientQueue"}));
+    Journal().clear();
+    screens.itemFrame = 0;
+    screens.dungeonActive = true;
+    vx::Flags().InDungeon = vx::Flags().SoundStarted = true;
+    RunPasses();
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"VXVIdle", "VXSListenerFromVXV 1", "ProcessClientQueue"}));
+    Journal().clear();
+    vx::Settings().NoFX = true;
+    RunPasses();
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"VXVIdle", "ProcessClientQueue"}));
+}
+
+TEST_F(MainLoopTest, AnErrorOfTheLoopGoesToTheMessageLogOnceOnly) {
+    struct Log : vx::MessageLogHooks {
+        std::vector<std::string> lines;
+        void qvcharMessage(const std::string& text, int) override { lines.push_back(text); }
+    } log;
+    vx::Subsystems().messageLog = &log;
+    connection.fail = true;
+    for (int i = 0; i < 3; ++i)
+        vx::MainLoopPass();
+    EXPECT_EQ(log.lines, std::vector<std::string>{
+                             "Error 'Overflow' occurred in (VEXMOR)modMainModule2:MainWindowProc!"});
+    EXPECT_TRUE(vx::Flags().MainLoopErrorShown);
+    EXPECT_TRUE(reports.empty());
+}
+
+// ---- the pump -----------------------------------------------------------------------------------
+
+struct PumpCase {
+    std::string name;
+    bool noWindowEvents;
+    bool noRefresh;
+    bool windowEvents;
+    bool refreshed;
+};
+
+class PumpOptions : public MainLoopTest, public testing::WithParamInterface<PumpCase> {};
+
+TEST_P(PumpOptions, DecideWindowEventsAndTheConnectionRefresh) {
+    const auto& c = GetParam();
+    vx::Flags().Connected = true;
+    PostMessageA(Main(), WM_KEYUP, 'B', 0);
+    vx::DoMPEvents(c.noWindowEvents, c.noRefresh);
+    EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "main 257 66") == 1, c.windowEvents);
+    EXPECT_EQ(connection.refreshes == 1, c.refreshed);
+    EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "ProcessClientQueue"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, PumpOptions,
+                         testing::ValuesIn(std::vector<PumpCase>{
+                             {"None", false, false, true, false},
+                             {"NoWindowEvents", true, false, false, true},
+                             {"Neither", true, true, false, false},
+                             {"NoRefreshOnly", false, true, true, false},
+                         }),
+                         vxtest::ParamName());
+
+TEST_F(MainLoopTest, ThePumpDrawsAFrameWhateverTheScreenAndPlacesTheListener) {
+    vx::Flags().RendererStarted = vx::Flags().SoundStarted = true;
+    vx::DoMPEvents(true, true);
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"ProcessClientQueue", "VXVIdle", "VXSListener 1 -1 0"}));
+    Journal().clear();
+    vx::Flags().InDungeon = vx::Flags().InGame = true;
+    vx::DoMPEvents(true, true);
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"ProcessClientQueue", "VXVIdle", "VXSListenerFromVXV 1"}));
+}
+
+TEST_F(MainLoopTest, TheServersPumpOnlyLetsWindowEventsRun) {
+    vx::SetProgramRole(vx::ProgramRole::Server);
+    vx::Flags().RendererStarted = vx::Flags().Connected = true;
+    PostMessageA(Main(), WM_KEYUP, 'C', 0);
+    vx::DoMPEvents(false, false);
+    vx::SetProgramRole(vx::ProgramRole::Client);
+    EXPECT_EQ(Journal(), std::vector<std::string>{"main 257 67"});
+}
+
+TEST_F(MainLoopTest, AnErrorInThePumpIsReportedAndEndsThatPump) {
+    vx::Flags().RendererStarted = true;
+    connection.fail = true;
+    vx::DoMPEvents(true, true);
+    EXPECT_EQ(reports,
+              std::vector<std::string>{"Error 'Overflow' occurred in (VEXMOR)modMainShared:DoMPEvents!"});
+    EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "VXVIdle"), 0);
+}
+
+// ---- pauses and other programs -------------------------------------------------------------------
+
+TEST_F(MainLoopTest, APauseTurnsThePumpWithoutWindowEventsUntilItsTimeIsUp) {
+    vb::SetClock(vb::DateSerial(2024, 5, 6) + vb::TimeSerial(12, 0, 0));
+    connection.onPump = [] { vb::AdvanceClock(0.25); };
+    PostMessageA(Main(), WM_KEYUP, 'D', 0);
+    vx::qvWait(1.0f);
+    EXPECT_EQ(connection.turns, 4);
+    EXPECT_EQ(winapi::PendingMessageCount(), 1);
+    EXPECT_EQ(connection.refreshes, 0);
+}
+
+TEST_F(MainLoopTest, APauseOfNothingTakesOneCycle) {
+    vb::SetClock(vb::DateSerial(2024, 5, 6) + vb::TimeSerial(12, 0, 0));
+    vx::qvHalt(0);
+    EXPECT_EQ(connection.turns, 1);
+}
+
+TEST_F(MainLoopTest, APauseOverMidnightEndsAtTheWrap) {
+    vb::SetClock(vb::DateSerial(2024, 5, 6) + vb::TimeSerial(23, 59, 59));
+    connection.onPump = [] { vb::AdvanceClock(0.6); };
+    vx::qvWait(30.0f);
+    EXPECT_EQ(connection.turns, 2);
+}
+
+TEST_F(MainLoopTest, ShellAndWaitWaitsForTheProgramAndAnswersTrueEvenWhenItCannotStart) {
+    const auto marker = dir.path() / "ran";
+    EXPECT_TRUE(vx::ShellAndWait("sh -c \"sleep 0.2; touch " + marker.string() + "\""));
+    EXPECT_TRUE(std::filesystem::exists(marker));
+    EXPECT_TRUE(vx::ShellAndWait("no-such-program-anywhere"));
+}
+
+} // namespace

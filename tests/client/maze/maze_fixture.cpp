@@ -1,0 +1,175 @@
+#include "tests/client/maze/maze_fixture.hpp"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+#include "client/data/data_paths.hpp"
+#include "client/data/sec_library.hpp"
+#include "client/data/secured_files.hpp"
+#include "client/data/system_state.hpp"
+#include "client/foundation/error_report.hpp"
+#include "client/maze/dungeon_file.hpp"
+#include "client/maze/maze_object_index.hpp"
+#include "client/maze/new_world_maze_files.hpp"
+#include "platform/vbrt/clock_random.hpp"
+#include "platform/vbrt/files.hpp"
+
+namespace mazetest {
+
+int RecordingView::VXVGetCellMisc(vx::Point3i cell, std::int32_t& value, std::int32_t& type) {
+    ++cellMiscCalls;
+    const auto found = cellStates.find({cell.x, cell.y, cell.z});
+    if (found == cellStates.end()) return 0;
+    value = 0;
+    type = found->second;
+    return 1;
+}
+
+std::int32_t RecordingView::VXVAddObject(const vx::ViewLocation& location, std::int32_t definition,
+                                         std::int32_t flag) {
+    added.push_back(Added{location, definition, flag});
+    return nextHandle++;
+}
+
+bool FakeServices::ItemFoundBefore(std::int16_t number) {
+    return std::find(foundBefore.begin(), foundBefore.end(), number) != foundBefore.end();
+}
+
+void MazeTest::SetUp() {
+    vx::ResetMazeState();
+    vx::ResetSystemState();
+    vx::SetSecurityKeyTexts(vx::SecurityKeyTexts{"01/02/2003", "VXSYS-0001", "Vexmor"});
+    vx::SetFixedSeed(std::nullopt);
+    vx::Folders().systemFolder = dir_.folder();
+    vx::Folders().currentSystemFolder = "Vexmor/";
+    std::filesystem::create_directories(dir_ / "Vexmor");
+    previousReporter_ = vx::SetErrorReporter([this](const std::string& text) { reports_.push_back(text); });
+    data_ = &vx::UseRecordingServices();
+    vx::SetMazeView(&view_);
+    vx::SetMazeServices(&services_);
+    vb::ResetRandom();
+    vx::InitializeModifierData();
+}
+
+void MazeTest::TearDown() {
+    vb::CloseAllFiles();
+    vx::SetMazeView(nullptr);
+    vx::SetMazeServices(nullptr);
+    vx::SetErrorReporter(previousReporter_);
+    vx::SetSecurityKeyTexts({});
+    vx::Folders() = vx::DataFolders{};
+    vx::ResetMazeState();
+    vx::ResetSystemState();
+    vb::ResetRandom();
+}
+
+std::string MazeTest::SystemPath(const std::string& name) const {
+    return (dir_ / "Vexmor" / name).string();
+}
+
+Bytes MazeTest::ReadDisk(const std::string& name) const {
+    std::ifstream in(SystemPath(name), std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+void MazeTest::WriteDisk(const std::string& name, const Bytes& bytes) const {
+    std::ofstream out(SystemPath(name), std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+void MazeTest::SealFile(const std::string& name, const Bytes& data, std::int32_t owner) const {
+    const int fn = vb::FreeFile();
+    vb::OpenBinary(fn, SystemPath(name));
+    Bytes image(12, 0);
+    image.insert(image.end(), data.begin(), data.end());
+    vb::UseMemoryImage(fn, image);
+    ASSERT_TRUE(vx::QVEncryptFile(fn, false, owner));
+    vb::CloseFile(fn);
+}
+
+Bytes MazeTest::UnsealedData(const std::string& name) const {
+    const int fn = vb::FreeFile();
+    vb::OpenBinary(fn, SystemPath(name));
+    if (!vx::QVDecryptFile(fn)) return {};
+    Bytes image = vb::ReadAllBytes(fn);
+    vb::CloseFile(fn);
+    return Bytes(image.begin() + 12, image.end());
+}
+
+vx::DungeonTables MakeDungeon(int levels, int rows, int columns, int groups) {
+    vx::DungeonTables d;
+    d.header.levelCount = static_cast<std::int16_t>(levels);
+    d.header.largestRows = static_cast<std::int16_t>(rows);
+    d.header.largestColumns = static_cast<std::int16_t>(columns);
+    d.header.groupCount = groups;
+    d.levels.resize(static_cast<std::size_t>(levels) + 1);
+    for (int n = 1; n <= levels; ++n) {
+        d.levels[static_cast<std::size_t>(n)].rows = static_cast<std::int16_t>(rows);
+        d.levels[static_cast<std::size_t>(n)].columns = static_cast<std::int16_t>(columns);
+        d.levels[static_cast<std::size_t>(n)].levelNumber = static_cast<std::int16_t>(n);
+    }
+    vx::LayOutDungeonCells(d);
+    d.groupDefinitions.resize(static_cast<std::size_t>(groups));
+    d.groupValues.resize(static_cast<std::size_t>(groups));
+    return d;
+}
+
+void LoadDungeon(const vx::DungeonTables& tables) {
+    vx::Maze().dungeon = tables;
+    vx::Maze().baseSet = vx::EmptyObjectSet(tables.header);
+    vx::Maze().playSet = vx::NewWorldPlaySet(tables.header);
+}
+
+vx::ObjectKind Kind(const std::string& stringId, std::int16_t classValue, std::int16_t blocking) {
+    vx::ObjectKind k;
+    k.stringId = stringId;
+    k.classValue = classValue;
+    k.blocking = blocking;
+    return k;
+}
+
+void SetObjectKinds(std::vector<vx::ObjectKind> kinds) {
+    kinds.insert(kinds.begin(), vx::ObjectKind{});
+    for (std::size_t i = 0; i < kinds.size(); ++i)
+        kinds[i].number = static_cast<std::int16_t>(i);
+    vx::Maze().objectKinds.kinds = kinds;
+    vx::Maze().objectKinds.defHandles.assign(kinds.size(), 0);
+    for (std::size_t i = 0; i < kinds.size(); ++i)
+        vx::Maze().objectKinds.defHandles[i] = static_cast<std::int32_t>(100 + i);
+}
+
+std::vector<vx::CellModifier> ModifiersAt(int column, int row, int level) {
+    std::vector<vx::CellModifier> modifiers;
+    std::vector<std::int32_t> ids;
+    const auto count = vx::GetModifiers(static_cast<std::int16_t>(level), modifiers, ids,
+                                        vx::QVCurrentPosition(static_cast<std::int16_t>(column),
+                                                              static_cast<std::int16_t>(row),
+                                                              static_cast<std::int16_t>(level)));
+    modifiers.resize(static_cast<std::size_t>(count));
+    return modifiers;
+}
+
+std::vector<vx::MazeObject> ObjectsAt(int column, int row, int level) {
+    std::vector<vx::MazeObject> objects;
+    std::vector<std::int32_t> ids;
+    const auto count = vx::GetObjects(static_cast<std::int16_t>(level), objects, ids,
+                                      vx::QVCurrentPosition(static_cast<std::int16_t>(column),
+                                                            static_cast<std::int16_t>(row),
+                                                            static_cast<std::int16_t>(level)));
+    objects.resize(static_cast<std::size_t>(count));
+    return objects;
+}
+
+std::int32_t LongAt(const Bytes& bytes, std::size_t offset) {
+    std::uint32_t v = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        v |= static_cast<std::uint32_t>(bytes.at(offset + i)) << (8 * i);
+    return static_cast<std::int32_t>(v);
+}
+
+std::int16_t IntegerAt(const Bytes& bytes, std::size_t offset) {
+    return static_cast<std::int16_t>(bytes.at(offset) | (bytes.at(offset + 1) << 8));
+}
+
+} // namespace mazetest

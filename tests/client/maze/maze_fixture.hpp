@@ -1,0 +1,111 @@
+// Shared set-up of the maze tests: a fresh maze state, a temporary game system folder,
+// the recording data services, collected error reports, and a view that records calls.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "client/data/data_services.hpp"
+#include "client/foundation/error_report.hpp"
+#include "client/maze/maze_services.hpp"
+#include "client/maze/maze_state.hpp"
+#include "client/maze/maze_view.hpp"
+#include "tests/support/temp_dir.hpp"
+
+namespace mazetest {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A view that records what it is asked and answers from its tables.
+class RecordingView : public vx::MazeView {
+  public:
+    bool started = true;
+    // Cell states the view answers with, by (x, y, z); other cells get no answer.
+    std::map<std::tuple<int, int, int>, std::int32_t> cellStates;
+    int cellMiscCalls = 0;
+    struct Added {
+        vx::ViewLocation location;
+        std::int32_t definition = 0;
+        std::int32_t flag = 0;
+    };
+    std::vector<Added> added;
+    std::vector<std::int32_t> removed;
+    std::int32_t nextHandle = 500;
+
+    bool ViewStarted() const override { return started; }
+    int VXVGetCellMisc(vx::Point3i cell, std::int32_t& value, std::int32_t& type) override;
+    std::int32_t VXVAddObject(const vx::ViewLocation& location, std::int32_t definition,
+                              std::int32_t flag) override;
+    void VXVRemoveObject(std::int32_t handle) override { removed.push_back(handle); }
+};
+
+// Item tables and the other services the maze asks for, as plain members.
+class FakeServices : public vx::MazeServices {
+  public:
+    std::vector<vx::MazeItemKind> items;
+    std::vector<std::string> classes;
+    std::vector<std::int16_t> foundBefore;
+    std::vector<std::int16_t> markedNotFound;
+    std::int16_t activeLevel = 0;
+    std::int64_t clock = 0;
+    std::int16_t deepest = 1;
+    std::vector<std::string> multiplayerLines;
+
+    std::int16_t ActiveCharacterMazeLevel() override { return activeLevel; }
+    std::int64_t PlayClock() override { return clock; }
+    std::int16_t DeepestLevelReached() override { return deepest; }
+    int ItemCount() override { return static_cast<int>(items.size()); }
+    vx::MazeItemKind Item(int index) override { return items.at(static_cast<std::size_t>(index)); }
+    int ItemClassCount() override { return static_cast<int>(classes.size()); }
+    std::string ItemClassName(int c) override { return classes.at(static_cast<std::size_t>(c)); }
+    bool ItemFoundBefore(std::int16_t number) override;
+    void MarkItemNotFound(std::int16_t number) override { markedNotFound.push_back(number); }
+    void MultiplayerWindowLine(const std::string& text) override { multiplayerLines.push_back(text); }
+};
+
+class MazeTest : public testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Path of a file in the game system folder.
+    std::string SystemPath(const std::string& name) const;
+    Bytes ReadDisk(const std::string& name) const;
+    void WriteDisk(const std::string& name, const Bytes& bytes) const;
+    // Seals `data` as a secured file of the game system folder.
+    void SealFile(const std::string& name, const Bytes& data, std::int32_t owner = 0) const;
+    // The data of a secured file of the game system folder (from byte 13).
+    Bytes UnsealedData(const std::string& name) const;
+
+    vxtest::TempDir dir_;
+    std::vector<std::string> reports_;
+    vx::RecordingDataServices* data_ = nullptr;
+    RecordingView view_;
+    FakeServices services_;
+
+  private:
+    vx::ErrorReporter previousReporter_;
+};
+
+// A dungeon in memory: `levels` levels of rows x columns, cells laid out, `groups` groups.
+vx::DungeonTables MakeDungeon(int levels, int rows, int columns, int groups = 1);
+// Makes `tables` the loaded dungeon, with an empty base set and a new world's play set.
+void LoadDungeon(const vx::DungeonTables& tables);
+// An object kind table: entry 0 and then the given kinds numbered in order.
+void SetObjectKinds(std::vector<vx::ObjectKind> kinds);
+vx::ObjectKind Kind(const std::string& stringId, std::int16_t classValue = 0, std::int16_t blocking = 0);
+// The modifiers / objects of a cell of the loaded dungeon, as many as it holds.
+std::vector<vx::CellModifier> ModifiersAt(int column, int row, int level);
+std::vector<vx::MazeObject> ObjectsAt(int column, int row, int level);
+
+// Reads a Long / Integer at `offset` of `bytes`.
+std::int32_t LongAt(const Bytes& bytes, std::size_t offset);
+std::int16_t IntegerAt(const Bytes& bytes, std::size_t offset);
+
+} // namespace mazetest

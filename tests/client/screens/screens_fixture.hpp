@@ -1,0 +1,58 @@
+// Screen tests of the game's own dialogs: the real forms, driven headless through the forms
+// layer while the game waits for them; `onTurn` acts as the user on each turn of the pump.
+#pragma once
+
+#include "client/screens/frm_interact.hpp"
+#include "client/screens/frm_message_box.hpp"
+#include "tests/client/foundation/foundation_fixture.hpp"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace vxtest {
+
+class SoundLog : public vx::RendererHooks {
+  public:
+    std::vector<int> played;
+    void VXSPlayWave(int index, bool) override { played.push_back(index); }
+};
+
+class ClipboardLog : public vx::ClipboardHooks {
+  public:
+    std::vector<std::string> texts;
+    bool SetText(const std::string& text) override {
+        texts.push_back(text);
+        return true;
+    }
+};
+
+class DialogTest : public FoundationTest {
+  protected:
+    void SetUp() override {
+        FoundationTest::SetUp();
+        vx::Subsystems().renderer = &sounds;
+        vx::Subsystems().clipboard = &clipboard;
+        vx::SetMessageBoxFactory([this] {
+            auto box = std::make_unique<vx::screens::FrmMessageBox>();
+            made.push_back(box.get());
+            return box;
+        });
+        pump.onPump = [this] {
+            if (!onTurn) return;
+            auto action = std::move(onTurn);
+            onTurn = nullptr;
+            action();
+        };
+    }
+    // The newest message box (valid while its question is open).
+    vx::screens::FrmMessageBox& Box() { return *made.back(); }
+
+    SoundLog sounds;
+    ClipboardLog clipboard;
+    std::vector<vx::screens::FrmMessageBox*> made;
+    // Runs once, on the next turn of the pump.
+    std::function<void()> onTurn;
+};
+
+} // namespace vxtest

@@ -1,0 +1,20 @@
+// Writes the default game system's files into a folder.
+#include <cstdio>
+#include <string>
+
+#include "tools/generator/dungeon_writer.hpp"
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+        return 2;
+    }
+    std::string folder = argv[1];
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    const int result = vx::generator::WriteDungeonFiles(vx::generator::BuildDefaultDungeon(), folder);
+    if (result != 0) {
+        std::fprintf(stderr, "writing the dungeon files failed (%d)\n", result);
+        return 1;
+    }
+    return 0;
+}
