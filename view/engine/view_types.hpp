@@ -16,6 +16,13 @@ struct Point3i {
 };
 static_assert(sizeof(Point3i) == 12);
 
+// A place and a facing: position in cells, angles in turns (one turn = 2 pi).
+struct Location {
+    float x = 0, y = 0, z = 0;
+    float pitch = 0, yaw = 0, roll = 0;
+};
+static_assert(sizeof(Location) == 24);
+
 // Each field 0 or 1.
 struct MouseButtonState {
     std::int32_t held = 0, pressed = 0, doubleClicked = 0, released = 0;

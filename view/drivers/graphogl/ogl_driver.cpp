@@ -1,0 +1,419 @@
+// The GraphOGL driver object, its frame and its four exports.
+#include "view/drivers/graphogl/ogl_models.hpp"
+
+#include "platform/winapi/gdi.hpp"
+#include "platform/winapi/windows.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace vxv::ogl {
+namespace {
+
+constexpr int kDefaultWidth = 640, kDefaultHeight = 480;
+
+// The size frames are drawn at: the mode's in full screen, else the window's client
+// area (a window the platform layer does not know gets the default size).
+void FrameSize(int& width, int& height) {
+    const DriverState& d = Driver();
+    if (d.fullScreen) {
+        width = d.modeWidth;
+        height = d.modeHeight;
+        return;
+    }
+    RECT client;
+    if (d.window && GetClientRect(d.window, &client) && client.right > client.left &&
+        client.bottom > client.top) {
+        width = client.right - client.left;
+        height = client.bottom - client.top;
+        return;
+    }
+    width = kDefaultWidth;
+    height = kDefaultHeight;
+}
+
+// Blits the frame into the view window as a top-down 32-bit DIB.
+bool Present() {
+    DriverState& d = Driver();
+    d.target.Read(d.pixels);
+    const int w = d.target.Width(), h = d.target.Height();
+    std::vector<std::uint32_t> bgrx(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    for (std::size_t i = 0; i < bgrx.size(); ++i) {
+        const std::uint8_t* p = d.pixels.data() + i * 4;
+        bgrx[i] = std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2];
+    }
+    if (!d.window) return false;
+    const HDC dc = GetDC(d.window);
+    if (!dc) return false;
+    BITMAPINFO info{};
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -h;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    int destW = w, destH = h;
+    RECT client;
+    if (GetClientRect(d.window, &client) && client.right > 0 && client.bottom > 0) {
+        destW = client.right;
+        destH = client.bottom;
+    }
+    const int rows =
+        StretchDIBits(dc, 0, 0, destW, destH, 0, 0, w, h, bgrx.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+    ReleaseDC(d.window, dc);
+    return rows != GDI_ERROR;
+}
+
+void DrawFlares() {
+    DriverState& d = Driver();
+    if (!d.glow) return;
+    const FrameState& f = d.frame;
+    std::vector<WorldVertex> vertices;
+    std::vector<std::uint16_t> indices;
+    for (const OglLight* light : d.lights) {
+        if (!light->enabled) continue;
+        const V3 rel{light->position.x - f.eye.x, light->position.y - f.eye.y, light->position.z - f.eye.z};
+        const float depth = rel.x * f.forward.x + rel.y * f.forward.y + rel.z * f.forward.z;
+        if (depth < 0.5f || depth > f.farPlane) continue;
+        const float s = 0.15f;
+        const auto corner = [&](float a, float b, float u, float v) {
+            return WorldVertex{light->position.x + (f.right.x * a + f.down.x * b) * s,
+                               light->position.y + (f.right.y * a + f.down.y * b) * s,
+                               light->position.z + (f.right.z * a + f.down.z * b) * s,
+                               0,
+                               0,
+                               0,
+                               0xFFFFFFFF,
+                               u,
+                               v};
+        };
+        const auto base = static_cast<std::uint16_t>(vertices.size());
+        vertices.push_back(corner(-1, -1, 0, 0));
+        vertices.push_back(corner(-1, 1, 0, 1));
+        vertices.push_back(corner(1, 1, 1, 1));
+        vertices.push_back(corner(1, -1, 1, 0));
+        for (int k : {0, 1, 2, 0, 2, 3})
+            indices.push_back(static_cast<std::uint16_t>(base + k));
+    }
+    const GlFunctions* gl = Gl();
+    // The glow picture is asked for only when a flare is to be drawn.
+    if (indices.empty() || !gl || !d.glow->Ensure()) return;
+    UseWorldProgram();
+    const WorldProgram& w = World();
+    gl->UniformMatrix4fv(w.model, 1, GL_FALSE, Mat4{}.m.data());
+    gl->ActiveTexture(GL_TEXTURE0);
+    gl->BindTexture(GL_TEXTURE_2D, d.glow->Frame(0));
+    gl->Uniform1i(w.hasTex, 1);
+    gl->Uniform3f(w.colour, 1, 1, 1);
+    gl->Uniform1f(w.emissive, 1);
+    gl->Uniform1f(w.opacity, 1);
+    gl->Uniform1i(w.additive, 1);
+    gl->Uniform1f(w.alphaTest, 0);
+    gl->Enable(GL_BLEND);
+    gl->BlendFunc(GL_SRC_ALPHA, GL_ONE);
+    gl->DepthMask(GL_FALSE);
+    DrawStream(Layout::World, vertices.data(), vertices.size() * sizeof(WorldVertex), indices.data(),
+               indices.size());
+}
+
+class OglDriver final : public Counted<GraphDriver> {
+  public:
+    explicit OglDriver(HWND window) {
+        DriverState& d = Driver();
+        d.window = window;
+        d.driver = this;
+    }
+    ~OglDriver() override {
+        DriverState& d = Driver();
+        if (d.camera) d.camera->Release();
+        d.camera = nullptr;
+        if (d.glow) d.glow->Release();
+        d.glow = nullptr;
+        d.driver = nullptr;
+        d.host = nullptr;
+        d.textureLoader = nullptr;
+        d.fontLoader = nullptr;
+        d.objectLoader = nullptr;
+        d.segmentTest = nullptr;
+        d.frame.open = false;
+    }
+    void AttachView(GraphViewHost* view) override { Driver().host = view; }
+    GraphTexture* CreateTexture() override { return new OglTexture; }
+    GraphMaterial* CreateMaterial() override { return new OglMaterial; }
+    GraphFont* CreateFont() override { return new OglFont; }
+    GraphMeshBuffer* CreateScreenMeshBuffer() override { return new OglMeshBuffer(true); }
+    GraphMeshBuffer* CreateWorldMeshBuffer() override { return new OglMeshBuffer(false); }
+    GraphModel* CreateModel() override { return new OglModel; }
+    GraphObjectInstance* CreateObjectInstance(GraphModel* model) override {
+        return model ? new OglInstance(static_cast<OglModel*>(model)) : nullptr;
+    }
+    GraphLight* CreateLight() override { return new OglLight; }
+    GraphCamera* CreateCamera() override { return new OglCamera; }
+    HWND GetWindow() override { return 0; }
+    void SetClearColor(float r, float g, float b) override {
+        Driver().clear[0] = r, Driver().clear[1] = g, Driver().clear[2] = b;
+    }
+    void SetAmbientLight(float r, float g, float b) override {
+        Driver().ambient[0] = r, Driver().ambient[1] = g, Driver().ambient[2] = b;
+    }
+    void SetGlowTexture(GraphTexture* texture) override {
+        DriverState& d = Driver();
+        if (texture) texture->AddRef();
+        if (d.glow) d.glow->Release();
+        d.glow = static_cast<OglTexture*>(texture);
+    }
+    void SetActionState3(int on) override { Driver().underwater = on; }
+    void SetActionState4(int on) override { Driver().grey = on; }
+    void SetTextureLoader(LoadTextureCallbackFn c) override { Driver().textureLoader = c; }
+    void SetFontLoader(LoadFontCallbackFn c) override { Driver().fontLoader = c; }
+    void SetObjectLoader(LoadObjectCallbackFn c) override { Driver().objectLoader = c; }
+    void SetSegmentTest(SegmentTestCallbackFn c) override { Driver().segmentTest = c; }
+    void SetDetailBias(float bias) override { Driver().detailBias = bias; }
+    bool SetFullScreenMode(int width, int height, int, int) override {
+        DriverState& d = Driver();
+        if (width <= 0 || height <= 0) return false;
+        d.fullScreen = true;
+        d.modeWidth = width;
+        d.modeHeight = height;
+        return true;
+    }
+    bool SetWindowedMode() override {
+        Driver().fullScreen = false;
+        return true;
+    }
+    bool BeginFrame() override;
+    void EndWorldPass() override;
+    void EndScene() override {}
+    bool PresentFrame() override {
+        DriverState& d = Driver();
+        if (!d.frame.open) return false;
+        const bool shown = Present();
+        EndFrame();
+        return shown;
+    }
+    bool ReadFrame(GraphFrame& frame, int) override {
+        DriverState& d = Driver();
+        if (!d.frame.open) return false;
+        d.target.Read(d.pixels);
+        frame.width = d.target.Width();
+        frame.height = d.target.Height();
+        frame.pixels = d.pixels.data();
+        EndFrame();
+        return true;
+    }
+    GraphCamera* GetCurrentCamera() override {
+        OglCamera* camera = Driver().camera;
+        if (camera) camera->AddRef();
+        return camera;
+    }
+    Vec3* GetViewerPosition(Vec3* out) override {
+        const OglCamera* camera = Driver().camera;
+        *out = camera ? camera->Transform().position : Vec3{};
+        return out;
+    }
+    Vec3* GetViewerDirection(Vec3* out) override {
+        const OglCamera* camera = Driver().camera;
+        *out = camera ? camera->Transform().forward : Vec3{0, 0, 1};
+        return out;
+    }
+    float GetStatFloat1() override { return Driver().fps; }
+    float GetStatFloat2() override { return Driver().lastWorkMs; }
+    int GetStatInt1() override { return stats_.triangles; }
+    int GetStatInt2() override { return stats_.drawCalls; }
+    int GetStatInt3() override {
+        int count = 0;
+        for (const OglTexture* t : Driver().allTextures)
+            count += t->FrameCount() > 0;
+        return count;
+    }
+    int GetStatInt4() override { return stats_.instances; }
+    int GetStatInt5() override {
+        std::size_t bytes = 0;
+        for (const OglTexture* t : Driver().allTextures)
+            bytes += t->Bytes();
+        return static_cast<int>(bytes / 1024);
+    }
+    const char* GetInfoText1() override { return Context().vendor.c_str(); }
+    const char* GetInfoText2() override { return Context().renderer.c_str(); }
+    const char* GetInfoText3() override { return Context().version.c_str(); }
+    const char* GetInfoText4() override { return Context().platform.c_str(); }
+    const char* GetInfoText5() override { return "GraphOGL"; }
+    bool IsAccelerated() override { return Context().accelerated; }
+    void GetViewportSize(std::int32_t size[2]) override {
+        int w = 0, h = 0;
+        FrameSize(w, h);
+        size[0] = w;
+        size[1] = h;
+    }
+    void SetPreviewLights(const float fill[3], const float key[3]) override {
+        FrameState& f = Driver().frame;
+        f.preview = true;
+        std::copy(fill, fill + 3, f.previewFill);
+        std::copy(key, key + 3, f.previewKey);
+    }
+
+  private:
+    void EndFrame() {
+        DriverState& d = Driver();
+        if (const GlFunctions* gl = Gl()) gl->BindFramebuffer(GL_FRAMEBUFFER, 0);
+        stats_ = d.frame;
+        d.frame.open = false;
+        const double now = SteadySeconds();
+        d.lastWorkMs = static_cast<float>((now - d.frameStart) * 1000.0);
+        ++d.fpsFrames;
+        if (now - d.fpsWindowStart >= 1.0) {
+            d.fps = static_cast<float>(d.fpsFrames / (now - d.fpsWindowStart));
+            d.fpsWindowStart = now;
+            d.fpsFrames = 0;
+        }
+    }
+    FrameState stats_;
+};
+
+bool OglDriver::BeginFrame() {
+    DriverState& d = Driver();
+    const GlFunctions* gl = Gl();
+    if (!gl || d.frame.open) return false;
+    int w = 0, h = 0;
+    FrameSize(w, h);
+    if (!d.target.Ensure(w, h)) return false;
+    d.frameStart = SteadySeconds();
+    const std::uint32_t number = d.frame.number + 1;
+    d.frame = FrameState{};
+    d.frame.number = number;
+    d.frame.open = true;
+    std::copy(d.ambient, d.ambient + 3, d.frame.ambient);
+    if (d.camera) d.camera->Prepare(d.frame, w, h);
+    d.frame.fog[0] = d.underwater ? 0.0f : d.frame.farPlane * 0.6f;
+    d.frame.fog[1] = d.underwater ? 3.5f : d.frame.farPlane;
+    d.target.Bind();
+    gl->DepthMask(GL_TRUE);
+    gl->ClearColor(d.clear[0], d.clear[1], d.clear[2], 1);
+    gl->Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gl->Enable(GL_DEPTH_TEST);
+    gl->DepthFunc(GL_LEQUAL);
+    gl->Disable(GL_CULL_FACE);
+    return true;
+}
+
+void OglDriver::EndWorldPass() {
+    DriverState& d = Driver();
+    if (!d.frame.open) return;
+    DrawFlares();
+    if (const GlFunctions* gl = Gl()) {
+        gl->DepthMask(GL_TRUE);
+        gl->Disable(GL_DEPTH_TEST);
+    }
+    d.frame.preview = false;
+}
+
+} // namespace
+
+void UseWorldProgram() {
+    const GlFunctions* gl = Gl();
+    if (!gl) return;
+    DriverState& d = Driver();
+    const FrameState& f = d.frame;
+    const WorldProgram& w = World();
+    gl->UseProgram(w.id);
+    gl->Enable(GL_DEPTH_TEST);
+    gl->UniformMatrix4fv(w.viewProj, 1, GL_FALSE, f.viewProj.m.data());
+    gl->Uniform1i(w.tex, 0);
+    gl->Uniform1i(w.useNodes, 0);
+    gl->Uniform3f(w.eye, f.eye.x, f.eye.y, f.eye.z);
+    gl->Uniform1f(w.sensitivity, f.sensitivity);
+    float positions[12] = {}, colours[12] = {}, ranges[4] = {};
+    int count = 0;
+    if (f.preview) {
+        // Key light above and to the left of the viewer, fill light from below behind.
+        const V3 key{f.eye.x - f.right.x * 3 - f.down.x * 3, f.eye.y - f.right.y * 3 - f.down.y * 3,
+                     f.eye.z - f.right.z * 3 - f.down.z * 3};
+        const V3 fill{f.eye.x + f.forward.x * 6 + f.down.x * 3, f.eye.y + f.forward.y * 6 + f.down.y * 3,
+                      f.eye.z + f.forward.z * 6 + f.down.z * 3};
+        const V3 at[2] = {key, fill};
+        const float* colour[2] = {f.previewKey, f.previewFill};
+        for (int i = 0; i < 2; ++i) {
+            positions[i * 3] = at[i].x, positions[i * 3 + 1] = at[i].y, positions[i * 3 + 2] = at[i].z;
+            std::copy(colour[i], colour[i] + 3, colours + i * 3);
+            ranges[i] = 100;
+        }
+        count = 2;
+    } else {
+        for (const OglLight* light : d.lights) {
+            if (!light->enabled || count == 4) continue;
+            positions[count * 3] = light->position.x;
+            positions[count * 3 + 1] = light->position.y;
+            positions[count * 3 + 2] = light->position.z;
+            std::copy(light->colour, light->colour + 3, colours + count * 3);
+            ranges[count] = light->range;
+            ++count;
+        }
+    }
+    gl->Uniform3f(w.ambient, f.ambient[0], f.ambient[1], f.ambient[2]);
+    gl->Uniform1i(w.lightCount, count);
+    gl->Uniform3fv(w.lightPos, 4, positions);
+    gl->Uniform3fv(w.lightColour, 4, colours);
+    gl->Uniform1fv(w.lightRange, 4, ranges);
+    gl->Uniform2f(w.fog, f.fog[0], f.fog[1]);
+    if (d.underwater)
+        gl->Uniform3f(w.fogColour, 0.05f, 0.22f, 0.3f);
+    else
+        gl->Uniform3f(w.fogColour, d.clear[0], d.clear[1], d.clear[2]);
+    gl->Uniform1i(w.grey, d.grey ? 1 : 0);
+    gl->Uniform2f(w.heave, 0, 0);
+}
+
+bool OglMeshBuffer::Commit() {
+    const GlFunctions* gl = Gl();
+    DriverState& d = Driver();
+    if (screen_) return Draw();
+    if (!gl || !d.frame.open || !Valid()) return false;
+    if (material_ && material_->Hidden()) return true;
+    UseWorldProgram();
+    const WorldProgram& w = World();
+    gl->UniformMatrix4fv(w.model, 1, GL_FALSE, Mat4{}.m.data());
+    if (material_) {
+        material_->BindWorld();
+    } else {
+        gl->Uniform1i(w.hasTex, 0);
+        gl->Uniform3f(w.colour, 1, 1, 1);
+        gl->Uniform1f(w.opacity, 1);
+        gl->Uniform1f(w.emissive, 0);
+        gl->Uniform1f(w.alphaTest, 0);
+        gl->Enable(GL_BLEND);
+        gl->BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        gl->DepthMask(GL_FALSE);
+    }
+    DrawStream(Layout::World, vertices_.data(), vertices_.size(), indices_.data(), indices_.size());
+    gl->DepthMask(GL_TRUE);
+    d.frame.drawCalls += 1;
+    d.frame.triangles += static_cast<int>(indices_.size() / 3);
+    return true;
+}
+
+} // namespace vxv::ogl
+
+using namespace vxv;
+
+extern "C" {
+
+[[gnu::visibility("default")]] int GraphValidate() {
+    return ogl::Gl() ? 1 : 0;
+}
+
+[[gnu::visibility("default")]] const char* GraphGetRenderingAPIName() {
+    return "OpenGL";
+}
+
+[[gnu::visibility("default")]] const char* GraphGetGraphDriverName() {
+    return "GraphOGL: OpenGL 3.3 through EGL";
+}
+
+[[gnu::visibility("default")]] int MakeGraphDriver(HWND viewWindow, GraphDriver** driver) {
+    if (!driver) return 0;
+    *driver = nullptr;
+    if (!ogl::Gl() || ogl::Driver().driver) return 0; // one driver at a time
+    *driver = new ogl::OglDriver(viewWindow);
+    return 1;
+}
+
+} // extern "C"

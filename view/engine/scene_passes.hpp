@@ -1,0 +1,61 @@
+// The steps of a frame and of the view's life that the maze, camera, object and
+// automap parts provide. Each part installs its functions when the library loads; a
+// step that nobody installed is skipped (or, where noted, done plainly here).
+#pragma once
+
+#include "view/engine/graph_driver.hpp"
+
+#include <cstdint>
+#include <string>
+
+namespace vxv {
+
+class DungeonView;
+
+struct ScenePasses {
+    // Start of a frame: the wall kinds fetch their textures again; the rooms are
+    // cleared; the rooms of every level are built when there are none.
+    void (*refreshWallTextures)(DungeonView& view) = nullptr;
+    void (*clearRooms)(DungeonView& view) = nullptr;
+    void (*ensureRooms)(DungeonView& view) = nullptr;
+    // One camera slice of at most 0.04 s; it advances the light (StepViewLight).
+    // Without it the frame advances the light itself.
+    void (*updateCamera)(DungeonView& view, float dt) = nullptr;
+    // Gives the driver camera the view's place. Without it the camera is placed at
+    // the view's current location, unturned by bobbing.
+    void (*placeDriverCamera)(DungeonView& view) = nullptr;
+    // The room pass after the party light: the room-change step, both halves and the
+    // sound and exploration steps. Returns its result.
+    bool (*drawRooms)(DungeonView& view, float dt, bool soundFrame) = nullptr;
+    // The automap cursor and repaint of a frame (when the repaint timer allows).
+    void (*updateAutomap)(DungeonView& view) = nullptr;
+    // Driver start: the camera queue is reset to the saved player position.
+    void (*resetCamera)(DungeonView& view) = nullptr;
+    // Shutdown: rooms, object definitions and wall kinds, the room builder's work
+    // list, the open-door list, the per-level room lists and the cell grid.
+    void (*clearSceneTables)(DungeonView& view) = nullptr;
+    // The object loader: fills the model from the object file of the name.
+    bool (*readObjectFile)(const std::string& name, GraphDriver** driver, GraphModel** model) = nullptr;
+    // Shortens `vector` to the first hit of the maze's objects; true on a hit.
+    bool (*segmentHitsObjects)(const Vec3& origin, Vec3& vector) = nullptr;
+    // The object instance along the ray, with its centre; 0 for none.
+    std::uint32_t (*pickObject)(DungeonView& view, const Vec3& origin, const Vec3& direction,
+                                Vec3* centre) = nullptr;
+    // The driver instance of an object instance handle, or null.
+    GraphObjectInstance* (*objectDriverInstance)(std::uint32_t handle) = nullptr;
+    // VXVDone: the view's hold on the particle definitions ends.
+    void (*releaseParticleDefs)() = nullptr;
+    // A view with an automap window makes its automap; the shutdown releases it.
+    void (*makeAutomap)(DungeonView& view) = nullptr;
+    void (*releaseAutomap)(DungeonView& view) = nullptr;
+    // The automap cell under a pixel of the automap window (at its shown level).
+    bool (*automapCellAt)(DungeonView& view, int x, int y, Point3i* cell) = nullptr;
+    // A view whose driver started: the wall-kind table goes back to its entry 0.
+    void (*viewStarted)(DungeonView& view) = nullptr;
+    // The rooms were marked for rebuilding: the open-door list is emptied.
+    void (*roomsMarked)(DungeonView& view) = nullptr;
+};
+
+ScenePasses& Scene();
+
+} // namespace vxv
