@@ -1,4 +1,4 @@
-#include "client/rules/specials.hpp"
+#include "client/rules/special_abilities.hpp"
 
 #include <array>
 #include <cstddef>

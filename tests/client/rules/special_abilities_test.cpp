@@ -1,4 +1,4 @@
-#include "client/rules/specials.hpp"
+#include "client/rules/special_abilities.hpp"
 
 #include "tests/client/rules/game_rules_fixture.hpp"
 
