@@ -1,4 +1,4 @@
-#include "client/rules/special_abilities.hpp"
+#include "client/rules/powers_and_timers.hpp"
 
 #include <array>
 #include <cstddef>
