@@ -4,22 +4,19 @@
 #include "platform/vbrt/text_codec.hpp"
 #include "platform/vbrt/vb_error.hpp"
 
+#include "platform/winapi/modules.hpp"
+
 #include <cerrno>
 #include <cstdlib>
-#include <filesystem>
 #include <limits>
 #include <vector>
-
-// Until the platform layer offers its module loader (LoadLibrary/GetProcAddress), this
-// one file binds the library with dlopen directly.
-#include <dlfcn.h>
 
 namespace vx {
 namespace {
 
 struct SecLibrary {
-    void* module = nullptr;
-    std::string file; // "" = beside the program, then the default search
+    HMODULE module = 0;
+    std::string file; // "" = the library by its name: beside the program, then the system's path
     VexmorSecMakeKeyFn makeKey = nullptr;
     VexmorSecVerifyFn verify = nullptr;
     VexmorSecMangleFn mangle = nullptr;
@@ -38,8 +35,8 @@ std::optional<std::int32_t>& ConfiguredSeed() {
 }
 
 void Unbind(SecLibrary& lib) {
-    if (lib.module != nullptr) dlclose(lib.module);
-    lib.module = nullptr;
+    if (lib.module != 0) FreeLibrary(lib.module);
+    lib.module = 0;
     lib.makeKey = nullptr;
     lib.verify = nullptr;
     lib.mangle = nullptr;
@@ -47,33 +44,16 @@ void Unbind(SecLibrary& lib) {
     lib.freeKey = nullptr;
 }
 
-std::string ProgramFolder() {
-    std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string() : exe.parent_path().string();
-}
-
-template <class Fn> Fn Symbol(void* module, const char* name) {
-    return reinterpret_cast<Fn>(dlsym(module, name));
+template <class Fn> Fn Symbol(HMODULE module, const char* name) {
+    return reinterpret_cast<Fn>(GetProcAddress(module, name));
 }
 
 // Binds the library at the first call; a failed bind is tried again at the next call.
 SecLibrary& Bound() {
     auto& lib = Library();
-    if (lib.module != nullptr) return lib;
-    std::vector<std::string> candidates;
-    if (!lib.file.empty()) {
-        candidates.push_back(lib.file);
-    } else {
-        if (const auto folder = ProgramFolder(); !folder.empty())
-            candidates.push_back(folder + "/" + kVexmorSecLibraryName);
-        candidates.emplace_back(kVexmorSecLibraryName);
-    }
-    for (const auto& candidate : candidates) {
-        lib.module = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (lib.module != nullptr) break;
-    }
-    if (lib.module == nullptr) vb::Raise(vb::ErrDllNotFound);
+    if (lib.module != 0) return lib;
+    lib.module = LoadLibraryA(lib.file.empty() ? "VEXMORSEC" : lib.file.c_str());
+    if (lib.module == 0) vb::Raise(vb::ErrDllNotFound);
     lib.makeKey = Symbol<VexmorSecMakeKeyFn>(lib.module, "VexmorSecMakeKey");
     lib.verify = Symbol<VexmorSecVerifyFn>(lib.module, "VexmorSecVerify");
     lib.mangle = Symbol<VexmorSecMangleFn>(lib.module, "VexmorSecMangle");

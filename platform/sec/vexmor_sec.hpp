@@ -50,5 +50,3 @@ using VexmorSecMangleStringFn = std::int32_t (*)(std::uint16_t*, std::int32_t, s
 using VexmorSecFreeKeyFn = std::int32_t (*)(std::int32_t);
 }
 
-// The library's file name, looked up beside the program first.
-inline constexpr const char* kVexmorSecLibraryName = "libVexmorSec.so";
