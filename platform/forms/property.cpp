@@ -1,5 +1,7 @@
 #include "platform/forms/property.hpp"
 
+#include "platform/vbrt/strings.hpp"
+
 #include "platform/vbrt/vb_error.hpp"
 
 #include <cctype>
@@ -9,14 +11,6 @@
 
 namespace forms {
 namespace {
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
 
 std::string Trimmed(const std::string& s) {
     std::size_t b = 0, e = s.size();
@@ -29,8 +23,8 @@ std::string Trimmed(const std::string& s) {
 
 double TextToNumber(const std::string& text) {
     const std::string t = Trimmed(text);
-    if (EqualNoCase(t, "True")) return -1;
-    if (EqualNoCase(t, "False")) return 0;
+    if (vb::SameText(t, "True")) return -1;
+    if (vb::SameText(t, "False")) return 0;
     if (t.empty()) vb::Raise(vb::ErrTypeMismatch);
     char* end = nullptr;
     const double d = std::strtod(t.c_str(), &end);
@@ -100,7 +94,7 @@ PropertyList::PropertyList(const PropertyList& base, std::vector<PropertyDef> ow
     for (auto& d : own) {
         bool replaced = false;
         for (auto& existing : defs_)
-            if (EqualNoCase(existing.name, d.name)) {
+            if (vb::SameText(existing.name, d.name)) {
                 existing = d;
                 replaced = true;
             }
@@ -110,7 +104,7 @@ PropertyList::PropertyList(const PropertyList& base, std::vector<PropertyDef> ow
 
 const PropertyDef* PropertyList::Find(std::string_view name) const {
     for (const auto& d : defs_)
-        if (EqualNoCase(d.name, name)) return &d;
+        if (vb::SameText(d.name, name)) return &d;
     return nullptr;
 }
 

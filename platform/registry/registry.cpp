@@ -1,6 +1,7 @@
 // The registry calls over one settings file per key, with a table of open key handles.
 #include "platform/registry/registry.hpp"
 #include "platform/registry/settings_file.hpp"
+#include "platform/vbrt/strings.hpp"
 #include "platform/winapi/path_lookup.hpp"
 
 #include <fcntl.h>
@@ -160,7 +161,7 @@ const OpenKey* FindHandle(HKEY key) {
 
 std::string KeyFilePath(const std::string& subKey) {
     const std::vector<std::string> parts = SplitKeyPath(subKey);
-    if (parts.size() != 3 || !winapi::EqualsIgnoringCase(parts[0], "SOFTWARE") || !SafeComponent(parts[1]) ||
+    if (parts.size() != 3 || !vb::SameText(parts[0], "SOFTWARE") || !SafeComponent(parts[1]) ||
         !SafeComponent(parts[2]))
         return {};
     const fs::path home = ConfigHome();

@@ -1,5 +1,6 @@
 // Reading and writing the text form of a registry key.
 #include "platform/registry/settings_file.hpp"
+#include "platform/vbrt/strings.hpp"
 #include "platform/winapi/path_lookup.hpp"
 
 #include <cctype>
@@ -139,7 +140,7 @@ bool ReadValue(std::string_view text, StoredValue& value, std::string& why) {
 
 StoredValue* KeyContents::find(std::string_view name) {
     for (StoredValue& v : values)
-        if (winapi::EqualsIgnoringCase(v.name, name)) return &v;
+        if (vb::SameText(v.name, name)) return &v;
     return nullptr;
 }
 

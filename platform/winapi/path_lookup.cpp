@@ -2,6 +2,7 @@
 #include "platform/winapi/path_lookup.hpp"
 
 #include "platform/vbrt/folders.hpp"
+#include "platform/vbrt/strings.hpp"
 
 #include <cctype>
 #include <filesystem>
@@ -9,17 +10,8 @@
 
 namespace winapi {
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 bool EndsWithIgnoringCase(const std::string& text, const std::string& suffix) {
-    return text.size() >= suffix.size() &&
-           EqualsIgnoringCase(text.substr(text.size() - suffix.size()), suffix);
+    return text.size() >= suffix.size() && vb::SameText(text.substr(text.size() - suffix.size()), suffix);
 }
 
 std::string FindInFolderIgnoringCase(const std::string& folder, const std::string& name) {

@@ -16,7 +16,6 @@ std::string FindInFolderIgnoringCase(const std::string& folder, const std::strin
 std::string ProgramFolder();
 // The running program's full path.
 std::string ProgramPath();
-bool EqualsIgnoringCase(std::string_view a, std::string_view b);
 bool EndsWithIgnoringCase(const std::string& text, const std::string& suffix);
 
 } // namespace winapi
