@@ -6,8 +6,9 @@
 #include "view/imaging/picture_loading.hpp"
 #include "view/resources/resource_folder.hpp"
 
+#include "platform/winapi/path_lookup.hpp"
+
 #include <cstdlib>
-#include <unistd.h>
 
 namespace vxv {
 namespace {
@@ -19,10 +20,8 @@ std::uint32_t& RandomState() {
 
 void FillModuleNames(LibraryState& lib) {
     if (!lib.moduleFolder.empty()) return;
-    char buffer[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (n <= 0) return; // error boxes then use the caption "Error"
-    const std::string exe(buffer, static_cast<std::size_t>(n));
+    const std::string exe = winapi::ProgramPath();
+    if (exe.empty()) return; // error boxes then use the caption "Error"
     const auto slash = exe.find_last_of('/');
     lib.moduleFolder = exe.substr(0, slash + 1);
     std::string title = exe.substr(slash + 1);
