@@ -1,5 +1,6 @@
-// Slots handed out as 32-bit handles with a generation count: (generation << 16) | (slot + 1),
-// always above 0, so a freed or unknown handle is refused instead of reaching another entry.
+// Slots handed out as 32-bit handles with a generation count: tag | (generation << 16) | (slot + 1),
+// always above 0, so a freed or unknown handle is refused instead of reaching another entry. Each
+// table has its own tag bit, so a handle of one table never names an entry of another.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,10 @@ namespace vxs {
 template <class T> class HandleTable {
   public:
     static constexpr std::size_t kMaxSlots = 0xFFFF;
+    static constexpr std::uint32_t kTagBit = 0x40000000u;
+
+    // `tagged`: this table's handles carry the tag bit.
+    explicit HandleTable(bool tagged) : tag_(tagged ? kTagBit : 0u) {}
 
     // A handle for a new entry; 0 when the table is full.
     std::int32_t Add(T value) {
@@ -22,17 +27,17 @@ template <class T> class HandleTable {
             slots_.push_back({});
         }
         auto& s = slots_[slot];
-        s.generation = static_cast<std::uint16_t>(s.generation % 0x7FFF + 1);
+        s.generation = static_cast<std::uint16_t>(s.generation % 0x3FFF + 1);
         s.value = std::move(value);
-        return static_cast<std::int32_t>((static_cast<std::uint32_t>(s.generation) << 16) | (slot + 1));
+        return Handle(slot);
     }
 
     T* Find(std::int32_t handle) {
         const auto h = static_cast<std::uint32_t>(handle);
         const std::size_t slot = (h & 0xFFFF);
-        if (handle <= 0 || slot == 0 || slot > slots_.size()) return nullptr;
+        if (handle <= 0 || (h & kTagBit) != tag_ || slot == 0 || slot > slots_.size()) return nullptr;
         auto& s = slots_[slot - 1];
-        if (!s.value || s.generation != (h >> 16)) return nullptr;
+        if (!s.value || s.generation != ((h & ~kTagBit) >> 16)) return nullptr;
         return &*s.value;
     }
 
@@ -45,10 +50,7 @@ template <class T> class HandleTable {
     // Calls f(handle, value) for each live entry; entries may be removed meanwhile.
     template <class F> void ForEach(F&& f) {
         for (std::size_t i = 0; i < slots_.size(); ++i)
-            if (slots_[i].value)
-                f(static_cast<std::int32_t>((static_cast<std::uint32_t>(slots_[i].generation) << 16) |
-                                            (i + 1)),
-                  *slots_[i].value);
+            if (slots_[i].value) f(Handle(i), *slots_[i].value);
     }
 
     // Generations are kept, so a handle from before stays refused.
@@ -64,10 +66,16 @@ template <class T> class HandleTable {
     }
 
   private:
+    std::int32_t Handle(std::size_t slot) const {
+        return static_cast<std::int32_t>(tag_ | (static_cast<std::uint32_t>(slots_[slot].generation) << 16) |
+                                         static_cast<std::uint32_t>(slot + 1));
+    }
+
     struct Slot {
         std::uint16_t generation = 0;
         std::optional<T> value;
     };
+    std::uint32_t tag_;
     std::vector<Slot> slots_;
 };
 

@@ -19,6 +19,7 @@ constexpr float kObjectLoopFadeOut = 0.1f; // a short fade so that a stopped loo
 struct Sound {
     ALuint mono = 0;   // played at places
     ALuint stereo = 0; // the file's own channels, for background loops; 0 when it is mono
+    double seconds = 0;
 };
 
 struct Voice {
@@ -30,12 +31,13 @@ struct Voice {
     double fadeStart = 0, fadeSeconds = 0;
     float fadeFrom = 0, fadeTo = 0;
     bool stopAfterFade = false, freeAfterFade = false;
+    double endsAt = 0; // a play: when its sound has run out (the device's state may lag behind)
 };
 
 struct Effects {
     AlDevice device;
-    HandleTable<Sound> sounds;
-    HandleTable<Voice> voices;
+    HandleTable<Sound> sounds{false};
+    HandleTable<Voice> voices{true}; // tagged: a voice handle never names a sound
     float worldScale = 1.0f;
     VxsCameraReader camera = nullptr;
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
@@ -108,7 +110,7 @@ void Update() {
         if (!v.loop) {
             ALint state = AL_STOPPED;
             alGetSourcei(v.source, AL_SOURCE_STATE, &state);
-            if (state == AL_STOPPED) FreeVoice(handle, v);
+            if (state == AL_STOPPED || now >= v.endsAt) FreeVoice(handle, v);
         }
     });
 }
@@ -137,6 +139,9 @@ ALuint MakeBuffer(const std::vector<std::int16_t>& samples, int channels, int ra
 // A new voice playing `buffer`: at `position` (renderer axes, cells), or where the listener is.
 std::int32_t StartVoice(Effects& e, std::int32_t soundHandle, ALuint buffer, float gain, const Vec* position,
                         bool loop, float fadeOut) {
+    // A real device starts a play a little after the call: allow for its latency.
+    const double latency = e.device.loopbackRate > 0 ? 0.0 : 0.25;
+    const Sound* sound = e.sounds.Find(soundHandle);
     ALuint source = 0;
     alGetError();
     alGenSources(1, &source);
@@ -164,6 +169,7 @@ std::int32_t StartVoice(Effects& e, std::int32_t soundHandle, ALuint buffer, flo
     v.sound = soundHandle;
     v.loop = loop;
     v.fadeOut = fadeOut;
+    v.endsAt = Now() + (sound ? sound->seconds : 0) + latency;
     const std::int32_t handle = e.voices.Add(v);
     if (handle == 0) {
         alSourceStop(source);
@@ -238,6 +244,7 @@ std::int32_t VXSLoadWAVFile(const char* name) {
         s.mono = MakeBuffer(MonoSamples(pcm), 1, pcm.rate);
         if (!s.mono) return 0;
         if (pcm.channels == 2) s.stereo = MakeBuffer(Samples16(pcm), 2, pcm.rate);
+        s.seconds = static_cast<double>(pcm.Frames()) / pcm.rate;
         const auto handle = e.sounds.Add(s);
         if (handle == 0) {
             alDeleteBuffers(1, &s.mono);

@@ -9,8 +9,9 @@
 //   VXSSetSoundDir (folders or resource archives, searched in the order given). A stereo
 //   file played at a place is mixed to mono so that it pans; a background loop keeps both
 //   channels.
-// - Handles are (generation << 16) | slot numbers, always above 0; a freed or unknown handle
-//   is refused. Sound handles and voice handles (loops, plays) live in separate tables.
+// - Handles carry a generation count, are always above 0, and a freed or unknown handle is
+//   refused. Sound handles and voice handles (loops, plays) live in separate tables whose
+//   handles never coincide (voice handles carry bit 30).
 // - VXSStop fades a loop out over its fade-out time; VXSUnload of a loop frees it when that
 //   fade ends. VXSUnload of a sound frees it and every voice playing it.
 // - Music tracks are TrackNN.ogg (or TrackNN.wav) in the folder VXSCdSetFolder names,

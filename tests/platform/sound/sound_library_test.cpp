@@ -174,6 +174,17 @@ TEST_F(SoundLibrary, AOneShotPlayEndsAndItsVoiceIsFreed) {
     EXPECT_EQ(VXSStop(voice), 0);
 }
 
+TEST_F(SoundLibrary, UnloadingAnEndedPlayLeavesItsSoundLoaded) {
+    WriteFile(dir / "blip.wav", vxstest::SineWav(0.05, 880));
+    const auto blip = VXSLoadWAVFile("blip.wav");
+    const auto voice = VXSPlay(blip, 1.0f, nullptr, nullptr);
+    ASSERT_GT(voice, 0);
+    EXPECT_NE(voice, blip) << "voice and sound handles never coincide";
+    Render(4800);
+    EXPECT_EQ(VXSUnload(voice), 0) << "the ended play was freed already";
+    EXPECT_GT(VXSPlay(blip, 1.0f, nullptr, nullptr), 0);
+}
+
 TEST_F(SoundLibrary, HandlesAreCheckedByGeneration) {
     const auto tone = Tone();
     const auto again = VXSLoadWAVFile("tone.wav");
