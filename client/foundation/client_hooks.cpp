@@ -1,6 +1,7 @@
 #include "client/foundation/client_hooks.hpp"
 
 #include "platform/forms/form.hpp"
+#include "platform/vbrt/text_codec.hpp"
 
 namespace vx {
 namespace {
@@ -26,6 +27,25 @@ template <class T> T& Or(T* installed) {
 
 forms::MdiForm* MainWindowHooks::MainForm() {
     return forms::MainMdiForm();
+}
+
+std::u16string ServerMessageText(int code, const std::vector<ServerMessageField>& fields) {
+    std::u16string text;
+    for (const char c : std::to_string(code))
+        text.push_back(static_cast<char16_t>(c));
+    for (const auto& field : fields) {
+        text += u"~!:";
+        if (!field.isRaw) {
+            text += vb::Cp1252ToUtf16(field.text);
+            continue;
+        }
+        // Little-endian pairs; an odd last byte fills the low half of a unit of its own.
+        for (std::size_t i = 0; i < field.raw.size(); i += 2) {
+            const unsigned high = i + 1 < field.raw.size() ? field.raw[i + 1] : 0u;
+            text.push_back(static_cast<char16_t>(field.raw[i] | (high << 8)));
+        }
+    }
+    return text;
 }
 
 SubsystemHooks& Subsystems() {

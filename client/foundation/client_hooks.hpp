@@ -8,7 +8,9 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace forms {
 class Form;
@@ -34,7 +36,27 @@ class RendererHooks {
     // Plays a numbered sound effect; index -1 with `stop` stops the looping background sound.
     // Does nothing before the sound library is started.
     virtual void VXSPlayWave(int /*index*/, bool /*stop*/ = false) {}
+    // The position (cells) and heading of a placed object; 0 (and zeros) when there is no such
+    // object or no renderer.
+    virtual int VXVGetObjectLocation(int /*object*/, std::array<float, 6>& location) {
+        location = {};
+        return 0;
+    }
 };
+
+// One field of a message to the server: a text (Windows-1252), or raw bytes that travel two
+// to a 16-bit code unit and are never transcoded.
+struct ServerMessageField {
+    std::string text;
+    std::vector<std::uint8_t> raw;
+    bool isRaw = false;
+
+    static ServerMessageField Text(std::string t) { return {std::move(t), {}, false}; }
+    static ServerMessageField Raw(std::vector<std::uint8_t> bytes) { return {{}, std::move(bytes), true}; }
+};
+
+// The message text as it travels: the code in decimal, then each field, joined by "~!:".
+std::u16string ServerMessageText(int code, const std::vector<ServerMessageField>& fields);
 
 // frmLoading, the borderless "Loading..." progress window.
 class LoadingWindowHooks {
@@ -67,6 +89,11 @@ class MultiplayerHooks {
     // frmMultiPlayer (null while there is none) and ShowGameMessage into its message list.
     virtual forms::Form* MultiplayerWindow() { return nullptr; }
     virtual void ShowGameMessage(const std::string& /*text*/) {}
+    // SendMessageToServer: 1 when the message was written to the connection, 0 otherwise
+    // (without a multiplayer client nothing is sent).
+    virtual int SendMessageToServer(int /*code*/, const std::vector<ServerMessageField>& /*fields*/) {
+        return 0;
+    }
 };
 
 // frmMain and its popup menu.

@@ -3,6 +3,7 @@
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/foundation_services.hpp"
 #include "client/foundation/game_boxes.hpp"
+#include "client/presentation/sound_bridge.hpp"
 #include "client/screens/frm_interact.hpp"
 #include "client/screens/frm_message_box.hpp"
 #include "platform/forms/clipboard.hpp"
@@ -23,6 +24,9 @@ void WireClient() {
     SetInteractDialog(interact);
     static DesktopClipboard clipboard;
     Subsystems().clipboard = &clipboard;
+    // The sound calls of the renderer hooks; the renderer bridge derives its hooks from these.
+    static SoundRendererHooks renderer;
+    Subsystems().renderer = &renderer;
 }
 
 } // namespace vx

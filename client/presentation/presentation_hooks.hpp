@@ -1,0 +1,32 @@
+// What the sound code asks of the monster groups. The monster subsystem installs its
+// implementation at start-up; until then every call fails visibly ("not available").
+#pragma once
+
+#include "client/presentation/sound_library.hpp"
+
+#include <cstdint>
+
+namespace vx {
+
+// The two fields of a sub-group (MonsInfo) that the sounds read.
+struct SubGroupSounds {
+    std::int16_t Count = 0;      // monsters in the sub-group
+    std::int16_t KindIndex = -1; // MonsterTable index; -1 none
+};
+
+class MonsterGroupServices {
+  public:
+    virtual ~MonsterGroupServices() = default;
+    // The sub-group's record (slot group x 4 + sub-group).
+    virtual SubGroupSounds SubGroup(int group, int subGroup);
+    // monGetNearestMonsterID: the object of the sub-group's monster nearest `position` within
+    // `range` (-1: any) from `start` on; below 0 when there is none.
+    virtual std::int32_t monGetNearestMonsterID(int group, int subGroup, int start, float range,
+                                                const SoundVector& position, bool firstFlag, bool secondFlag);
+};
+
+// The installed services (the "not available" default when none is installed).
+MonsterGroupServices& MonsterGroups();
+void SetMonsterGroupServices(MonsterGroupServices* services);
+
+} // namespace vx

@@ -1,0 +1,49 @@
+// The client's side of libVexmorSound: every call the game makes of the sound library goes
+// through the installed SoundLibrary. The default binds the library by name at its first
+// call; a missing library raises run-time error 48 and a missing function 453 in the calling
+// routine, whose own handler applies. Tests install a recording fake.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace vx {
+
+using SoundVector = std::array<float, 3>;
+
+class SoundLibrary {
+  public:
+    virtual ~SoundLibrary() = default;
+    virtual std::int32_t VXSSetSoundDir(const std::string& path) = 0;
+    virtual std::int32_t VXSSetWorldScale(float scale) = 0;
+    virtual std::int32_t VXSInit(std::uint32_t window) = 0;
+    virtual void VXSDone() = 0;
+    virtual std::int32_t VXSLoadWAVFile(const std::string& name) = 0;
+    virtual std::int32_t VXSPlay(std::int32_t handle, float volume, const SoundVector& position,
+                                 const SoundVector& velocity) = 0;
+    virtual std::int32_t VXSLoop(std::int32_t handle, float volume, const SoundVector& position) = 0;
+    virtual std::int32_t VXSLoopFade(std::int32_t handle, float volume, float startVolume, float fadeIn,
+                                     float fadeOut) = 0;
+    virtual std::int32_t VXSStop(std::int32_t handle) = 0;
+    virtual std::int32_t VXSUnload(std::int32_t handle) = 0;
+    virtual std::int32_t VXSListener(float scale, const SoundVector& ahead, const SoundVector& position) = 0;
+    virtual std::int32_t VXSListenerFromVXV(float scale) = 0;
+    virtual std::int32_t VXSCdSetFolder(const std::string& path) = 0;
+    virtual std::int32_t VXSCdPlayTrack(std::int32_t track) = 0;
+    virtual void VXSCdStop() = 0;
+    virtual std::int32_t VXSCdIsPlaying() = 0;
+    virtual void VXSCdSetVolume(std::int32_t volume) = 0;
+};
+
+// The installed library (the bound libVexmorSound unless a test installed another).
+SoundLibrary& Sound();
+// Installs a library (null: the bound one again). The caller keeps ownership.
+void SetSoundLibrary(SoundLibrary* library);
+// Tests: binds libVexmorSound from `path` from now on ("" = beside the program). Unbinds it.
+void SetSoundLibraryFile(std::string path);
+// Hands the library the function that reads the renderer's camera (the bridge passes
+// VXVGetCameraPos); raises like every call when the library is missing.
+void SetSoundCameraReader(float* (*reader)(float* location));
+
+} // namespace vx
