@@ -119,7 +119,8 @@ std::int16_t monGetSpecialHits(int attackKind, int attacker, int& defender) {
             defenderLevel = defendingKind.Level;
             resistances = &defendingKind.Resistances;
         }
-        if (attackKind != kSpecialBreath && attackKind != kSpecialAcid && attackKind != kSpecialShock) return 0;
+        if (attackKind != kSpecialBreath && attackKind != kSpecialAcid && attackKind != kSpecialShock)
+            return 0;
         const MonsterRecord kind = MonsterKind(attacker);
         const int l = kind.Level;
         const std::int16_t g =
@@ -175,7 +176,8 @@ std::int16_t monGetSpellHits(int character, int& spell, int source, int companio
             if (levelOrTarget == 0) {
                 level = GetBestSpellGuildLevel(character, spell);
             } else if (levelOrTarget < 0) {
-                if (caster.CurrentGuild < 0 || caster.CurrentGuild >= kGuildSlots) vb::Raise(vb::ErrSubscript);
+                if (caster.CurrentGuild < 0 || caster.CurrentGuild >= kGuildSlots)
+                    vb::Raise(vb::ErrSubscript);
                 level = Floor(caster.Guilds[static_cast<std::size_t>(caster.CurrentGuild)].Level / 2.0 + 0.5);
             } else {
                 level = levelOrTarget;
@@ -205,8 +207,8 @@ std::int16_t monGetSpellHits(int character, int& spell, int source, int companio
 
         // The kind of the sub-group the character targets, for the party's side.
         const auto targetedKind = [&] {
-            const MonsInfo& target =
-                GroupSlot(LeaderGroup(), Party().CombatActions.at(static_cast<std::size_t>(character)).TargetGroup);
+            const MonsInfo& target = GroupSlot(
+                LeaderGroup(), Party().CombatActions.at(static_cast<std::size_t>(character)).TargetGroup);
             return MonsterKind(target.KindIndex);
         };
         if (resistanceKind >= 0) {
@@ -221,8 +223,9 @@ std::int16_t monGetSpellHits(int character, int& spell, int source, int companio
             else if (source == kCompanionAtCharacter)
                 r = Resistance(Party().Member(levelOrTarget).Resistances, resistanceKind);
             else
-                r = Resistance(MonsterKind(Companion(levelOrTarget, std::abs(source + 3)).MonsterType).Resistances,
-                               resistanceKind);
+                r = Resistance(
+                    MonsterKind(Companion(levelOrTarget, std::abs(source + 3)).MonsterType).Resistances,
+                    resistanceKind);
             const double divisor = spellClass >= kFirstDrainClass && spellClass <= kLastDrainClass ? 2 : 1;
             damage = vb::CInt((1 - r / divisor / 100) * damage);
         }
@@ -230,7 +233,8 @@ std::int16_t monGetSpellHits(int character, int& spell, int source, int companio
 
         if (source == kPartyCasts) {
             const MonsterRecord kind = targetedKind();
-            if (companionSlot == -1 && spellClass == kCharmClass && kind.Specials[kCharmResistant] > 0) damage = 0;
+            if (companionSlot == -1 && spellClass == kCharmClass && kind.Specials[kCharmResistant] > 0)
+                damage = 0;
             if (kind.Specials[kAllMagicResistant] > 0) damage = 0;
             if (effect >= kFirstCategorySpell && effect <= kLastCategorySpell) {
                 const auto& likeTypes = Tables().data.MonsterClassTable;
@@ -241,7 +245,8 @@ std::int16_t monGetSpellHits(int character, int& spell, int source, int companio
             }
         } else if (source <= -3) {
             const int slot = std::abs(source + 3);
-            if (MonsterKind(Companion(levelOrTarget, slot).MonsterType).Specials[kAllMagicResistant] > 0) damage = 0;
+            if (MonsterKind(Companion(levelOrTarget, slot).MonsterType).Specials[kAllMagicResistant] > 0)
+                damage = 0;
         } else if (monsterCasts && companionSlot >= 0) {
             // A monster's spell at a companion: the companion's own kind decides its immunity.
             if (MonsterKind(Companion(character, companionSlot).MonsterType).Specials[kAllMagicResistant] > 0)

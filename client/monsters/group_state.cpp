@@ -12,88 +12,11 @@
 namespace vx {
 namespace {
 
-constexpr std::int16_t kTrapKinds = 17;   // trap kinds 1 to 17; 0 is "Not Trapped"
-constexpr std::int16_t kContainerKinds = 2; // 1 box, 2 chest
-
-template <class Record> std::vector<std::uint8_t> Image(const Record& record, std::size_t size) {
-    std::vector<std::uint8_t> bytes = ToMemoryBytes(record);
-    bytes.resize(size, 0); // the trailing hole
-    return bytes;
-}
-
-template <class Record>
-Record FromImage(std::span<const std::uint8_t> image, std::size_t size, const char* what) {
-    if (image.size() != size)
-        throw DataError(std::string("message 36: ") + what + " image of " + std::to_string(image.size()) +
-                        " bytes, " + std::to_string(size) + " expected");
-    return FromMemoryBytes<Record>(image, RecordContext{"message 36", what, 0});
-}
-
-std::u16string ToUnits(const std::vector<std::uint8_t>& bytes) {
-    std::u16string units(bytes.size() / 2, u'\0');
-    for (std::size_t i = 0; i < units.size(); ++i)
-        units[i] = static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
-    return units;
-}
-
-std::vector<std::uint8_t> FromUnits(std::u16string_view units) {
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(units.size() * 2);
-    for (const char16_t unit : units) {
-        bytes.push_back(static_cast<std::uint8_t>(unit & 0xFF));
-        bytes.push_back(static_cast<std::uint8_t>(unit >> 8));
-    }
-    return bytes;
-}
-
 int LeaderGroup() {
     return Party().Member(0).CellGroup;
 }
 
-bool ValidKind(std::int16_t index) {
-    return index >= 0 && index < MonsterCount();
-}
-
 } // namespace
-
-MonsInfo BlankMonsInfo() {
-    MonsInfo m;
-    m.KindIndex = -1;
-    m.BountyNumber = -1;
-    return m;
-}
-
-std::vector<std::uint8_t> MonsInfoImage(const MonsInfo& record) {
-    return Image(record, kMonsInfoImageSize);
-}
-
-MonsInfo MonsInfoFromImage(std::span<const std::uint8_t> image) {
-    return FromImage<MonsInfo>(image, kMonsInfoImageSize, "MonsInfo");
-}
-
-std::vector<std::uint8_t> TreasureInfoImage(const TreasureInfo& record) {
-    return Image(record, kTreasureInfoImageSize);
-}
-
-TreasureInfo TreasureInfoFromImage(std::span<const std::uint8_t> image) {
-    return FromImage<TreasureInfo>(image, kTreasureInfoImageSize, "TreasureInfo");
-}
-
-std::u16string MonsInfoUnits(const MonsInfo& record) {
-    return ToUnits(MonsInfoImage(record));
-}
-
-MonsInfo MonsInfoFromUnits(std::u16string_view units) {
-    return MonsInfoFromImage(FromUnits(units));
-}
-
-std::u16string TreasureInfoUnits(const TreasureInfo& record) {
-    return ToUnits(TreasureInfoImage(record));
-}
-
-TreasureInfo TreasureInfoFromUnits(std::u16string_view units) {
-    return TreasureInfoFromImage(FromUnits(units));
-}
 
 MonsterGroupState& Groups() {
     static MonsterGroupState state;
@@ -107,14 +30,6 @@ void ResetMonsterGroupState() {
 std::int32_t GroupCount() {
     const std::int32_t count = Maze().dungeon.header.groupCount;
     return count < 0 ? 0 : count;
-}
-
-void SizeGroupTables(MonsterGroupState& state, std::int32_t groupCount) {
-    const auto groups = static_cast<std::size_t>(groupCount < 0 ? 0 : groupCount);
-    state.MonsInfoTable.assign(groups * 4 + 1, MonsInfo{});
-    state.TreasureInfoTable.assign(groups, TreasureInfo{});
-    state.ChestObjects.assign(groups, 0);
-    state.GroupSeeds.assign(groups, 0.0f);
 }
 
 std::int32_t monGetSlotIndex(int group, int sub) {
@@ -206,20 +121,7 @@ std::int16_t monGroupMonsterID(int group) {
 }
 
 MonsInfo CheckedServerMonsInfo(const MonsInfo& received) {
-    MonsInfo m = received;
-    const bool emptyKind = m.KindIndex == -1 && m.Count == 0;
-    if (emptyKind) return m;
-    if (!ValidKind(m.KindIndex) || !ValidKind(m.ShownKindIndex) || m.NameLevel > 2 || m.Count < 0 ||
-        m.Count > kMaxSubGroupCount)
-        return BlankMonsInfo();
-    return m;
-}
-
-TreasureInfo CheckedServerTreasureInfo(const TreasureInfo& received) {
-    TreasureInfo t = received;
-    if (t.ContainerKind < 0 || t.ContainerKind > kContainerKinds) t.ContainerKind = 0;
-    if (t.TrapKind < 0 || t.TrapKind > kTrapKinds) t.TrapKind = 0;
-    return t;
+    return CheckedServerMonsInfo(received, MonsterCount());
 }
 
 bool monStoreServerGroup(int group, const std::array<std::u16string, 4>& images, float seed) {

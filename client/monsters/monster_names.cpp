@@ -12,7 +12,7 @@
 namespace vx {
 namespace {
 
-constexpr std::size_t kInvisible = 1;  // the Invisible special defence
+constexpr std::size_t kInvisible = 1;    // the Invisible special defence
 constexpr std::size_t kSeeInvisible = 5; // the See Invisible status value
 
 bool EndsWith(std::string_view name, std::string_view ending) {
@@ -38,7 +38,8 @@ const ClassNameRecord& NameRow(const std::vector<ClassNameRecord>& table, int in
 
 std::string MonsterPlural(const std::string& name, int count) {
     // Names that keep their form in the plural, whatever the count.
-    if (EndsWithAny(name, {"sae", "lex", "ish", "asu", "shi", "toa", "ngi", "ubi", "kul", "yr", "ee"})) return name;
+    if (EndsWithAny(name, {"sae", "lex", "ish", "asu", "shi", "toa", "ngi", "ubi", "kul", "yr", "ee"}))
+        return name;
     if (count <= 1) return name;
     if (EndsWith(name, "man")) return Cut(name, 3, "men");
     if (EndsWithAny(name, {"eet", "gus", "bus"})) return Cut(name, 2, "i");

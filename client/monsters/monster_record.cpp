@@ -8,7 +8,8 @@ namespace {
 
 MonsterTableEntry& EntryAt(int index) {
     auto& monsters = Tables().monsters;
-    if (index < 0 || index >= monsters.MonsterCount || index >= static_cast<int>(monsters.MonsterTable.size()))
+    if (index < 0 || index >= monsters.MonsterCount ||
+        index >= static_cast<int>(monsters.MonsterTable.size()))
         vb::Raise(vb::ErrSubscript);
     return monsters.MonsterTable[static_cast<std::size_t>(index)];
 }

@@ -28,9 +28,9 @@ struct MonsterRecord {
     std::int16_t LockChance = 0;
     std::uint8_t EncounterLevel = 0;
     std::uint8_t TrapChance = 0;
-    std::array<std::int16_t, 12> Resistances{}; // by resistance kind; 11 reserved
-    std::array<float, 7> Specials{};            // special defences; 6 reserved
-    std::array<float, 16> SpecialAttack{};      // special attacks; 15 reserved
+    std::array<std::int16_t, 12> Resistances{};  // by resistance kind; 11 reserved
+    std::array<float, 7> Specials{};             // special defences; 6 reserved
+    std::array<float, 16> SpecialAttack{};       // special attacks; 15 reserved
     std::array<std::int16_t, 24> SpellClasses{}; // highest spell level by class; 23 reserved
     float Power = 0;
     std::int16_t Frequency = 0;

@@ -104,7 +104,8 @@ class TalkInterpreter {
         case '<':
         case '=':
         case '>':
-            if (inComparison_) op_ = ch == '<' ? Operator::Less : ch == '=' ? Operator::Equal : Operator::Greater;
+            if (inComparison_)
+                op_ = ch == '<' ? Operator::Less : ch == '=' ? Operator::Equal : Operator::Greater;
             return;
         case ',':
         case ' ':
@@ -294,7 +295,8 @@ SpeechLanguages* SetSpeechLanguages(SpeechLanguages* languages) {
     return previous;
 }
 
-std::string TalkAnswer(const std::string& text, int character, const std::function<int()>& activeLanguageSkill) {
+std::string TalkAnswer(const std::string& text, int character,
+                       const std::function<int()>& activeLanguageSkill) {
     if (text.empty()) return {};
     if (text.front() != '[' && text.front() != '{') return text;
     try {
@@ -303,7 +305,8 @@ std::string TalkAnswer(const std::string& text, int character, const std::functi
         if (interpreter.language() < 0) return answer;
         return GarbleSpeech(answer, interpreter.language(), activeLanguageSkill());
     } catch (const std::exception& error) {
-        ReportError("Error '" + AsRuntimeError(error).description() + "' occurred in MONSMOD:monGetTalkTalk!");
+        ReportError("Error '" + AsRuntimeError(error).description() +
+                    "' occurred in MONSMOD:monGetTalkTalk!");
         return {};
     }
 }

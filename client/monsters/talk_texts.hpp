@@ -33,6 +33,7 @@ std::string monGetTalkTalk(int character, int talkEntry);
 
 // The same for a talk text in hand; `activeLanguageSkill` gives the active character's
 // language skill, asked only when the answer has a language.
-std::string TalkAnswer(const std::string& text, int character, const std::function<int()>& activeLanguageSkill);
+std::string TalkAnswer(const std::string& text, int character,
+                       const std::function<int()>& activeLanguageSkill);
 
 } // namespace vx

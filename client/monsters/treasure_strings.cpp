@@ -75,7 +75,8 @@ void ApplyValue(std::string_view keyword, const std::string& value, TreasureClau
                 break;
             }
         if (clause.Class == -1)
-            for (int i = 0; i < data.ItemCategoryCount && i < static_cast<int>(data.ItemCategoryTable.size()); ++i)
+            for (int i = 0; i < data.ItemCategoryCount && i < static_cast<int>(data.ItemCategoryTable.size());
+                 ++i)
                 if (vb::UCase(data.ItemCategoryTable[static_cast<std::size_t>(i)].Name) == value) {
                     clause.GeneralClass = static_cast<std::int16_t>(i);
                     break;
@@ -139,7 +140,8 @@ std::vector<std::string> ClauseTexts(std::int16_t key, int clauseNumber) {
     std::size_t steps = 0;
     int node = list.FirstLink;
     do {
-        if (++steps > monsters.TreasureLinkTable.size()) vb::Raise(vb::ErrSubscript, "Treasure list chain loops");
+        if (++steps > monsters.TreasureLinkTable.size())
+            vb::Raise(vb::ErrSubscript, "Treasure list chain loops");
         const auto& link = Row(monsters.TreasureLinkTable, node);
         const auto& clause = Row(monsters.TreasureClauseTable, link.Clause);
         if (!vb::Trim(clause.Text).empty()) texts.push_back(clause.Text);

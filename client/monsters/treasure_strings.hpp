@@ -49,7 +49,7 @@ bool monParseTreasureString(std::int16_t key, std::vector<TreasureClause>& claus
 // that fits it. `names`, when given, receives the candidate items' names. `preferred` (an
 // item ID above 0) only adds one draw when it is among the candidates. A failed selection
 // is reported and gives no item (ItemID -1), no container and no gold.
-TreasurePick monSelectTreasureFromParseString(std::vector<TreasureClause>& clauses, std::string* names = nullptr,
-                                              std::int16_t preferred = 0);
+TreasurePick monSelectTreasureFromParseString(std::vector<TreasureClause>& clauses,
+                                              std::string* names = nullptr, std::int16_t preferred = 0);
 
 } // namespace vx

@@ -129,8 +129,8 @@ MonsterTables BuildDefaultMonsters() {
     skeleton.BaseHits = 14;
     skeleton.Level = 5;
     skeleton.Stats = {10, 1, 1, 10, 1, 6, 0};
-    skeleton.Temperament = 2; // fearless
-    skeleton.Resistances[1] = 50; // Cold
+    skeleton.Temperament = 2;      // fearless
+    skeleton.Resistances[1] = 50;  // Cold
     skeleton.Resistances[5] = 100; // Poison
     skeleton.Specials[4] = 0.25f;  // Weapon Resistance
     skeleton.Size = 2;
@@ -144,12 +144,13 @@ MonsterTables BuildDefaultMonsters() {
     for (const MonsterRecord& kind : kinds)
         t.MonsterTable.push_back(ToMonsterTableEntry(kind));
     t.MonsterTable.emplace_back(); // the blank entry after the last kind
-    AddTreasureLists(t, {
-                            {0, "Nothing", {}},
-                            {1, "Vermin", {"GOLD 2 % 80", "BOX GOLD 10 % 20"}},
-                            {2, "Kobold Hoard", {"BOX GOLD 25", "CHEST GOLD 40 LEV <3 CLASS WEAPON % 30"}},
-                            {3, "Crypt", {"CHEST GOLD 60 LEV >1 LEV <5", "CHEST WITH 'Ring' % 10", "BOX GOLD 30"}},
-                        });
+    AddTreasureLists(
+        t, {
+               {0, "Nothing", {}},
+               {1, "Vermin", {"GOLD 2 % 80", "BOX GOLD 10 % 20"}},
+               {2, "Kobold Hoard", {"BOX GOLD 25", "CHEST GOLD 40 LEV <3 CLASS WEAPON % 30"}},
+               {3, "Crypt", {"CHEST GOLD 60 LEV >1 LEV <5", "CHEST WITH 'Ring' % 10", "BOX GOLD 30"}},
+           });
     return t;
 }
 

@@ -131,7 +131,8 @@ TEST_F(SpecialHitsTest, TheDefendersLevelAndOtherKinds) {
     Leader().Resistances[2] = 100;
     character = -1;
     vb::ScriptRandom({0.5f});
-    EXPECT_EQ(vx::monGetSpecialHits(vx::kSpecialShock, dragon_, character), 10); // Round(21 - 10.5), half to even
+    EXPECT_EQ(vx::monGetSpecialHits(vx::kSpecialShock, dragon_, character),
+              10); // Round(21 - 10.5), half to even
     // Level 0 against level 0: G = 1 and R always 0.
     vx::MonsterRecord whelp = Kind("Whelp", 3);
     whelp.Level = 0;
@@ -189,7 +190,8 @@ TEST_F(SpellHitsTest, PowerRawDamageAndTheCut) {
     EXPECT_EQ(vb::RandomDraws(), 1u);
     // The expected damage draws nothing and rewrites the spell to its row.
     vb::ResetRandom();
-    vx::Tables().spells.SpellTable.insert(vx::Tables().spells.SpellTable.begin(), vx::Tables().spells.SpellTable[0]);
+    vx::Tables().spells.SpellTable.insert(vx::Tables().spells.SpellTable.begin(),
+                                          vx::Tables().spells.SpellTable[0]);
     vx::Tables().spells.SpellCount = 2;
     int spell = -1;
     EXPECT_EQ(vx::monGetSpellHits(0, spell, vx::kPartyCasts, -1, 10), 22);
@@ -244,7 +246,7 @@ TEST_F(SpellHitsTest, HealthResistancesImmunitiesAndKillSpells) {
     ghoul.Resistances[0] = 100;
     vx::SetMonsterKind(ghoul_, ghoul);
     SetSpell(0, 10, 5, 0, 0);
-    EXPECT_EQ(Hits(vx::kPartyCasts, -1, 10, 0.0f), 0);  // fire 100 stops a plain spell
+    EXPECT_EQ(Hits(vx::kPartyCasts, -1, 10, 0.0f), 0); // fire 100 stops a plain spell
     SetSpell(18, 10, 5, 0, 0);
     EXPECT_EQ(Hits(vx::kPartyCasts, -1, 10, 0.0f), 14); // a drain spell loses half
 
@@ -255,7 +257,7 @@ TEST_F(SpellHitsTest, HealthResistancesImmunitiesAndKillSpells) {
     Leader().Companions[1].MonsterType = static_cast<std::int16_t>(ghoul_);
     Leader().Companions[1].Hits = Leader().Companions[1].MaxHits = 5;
     EXPECT_EQ(Hits(vx::kPartyCasts, 1, 0, 0.0f), 24); // charm resistance stops only the party's own charm
-    SetSpell(0, 10, 5, -1, 79); // against category 4 only
+    SetSpell(0, 10, 5, -1, 79);                       // against category 4 only
     EXPECT_EQ(Hits(vx::kPartyCasts, -1, 10, 0.0f), 28);
     SetSpell(0, 10, 5, -1, 76);
     EXPECT_EQ(Hits(vx::kPartyCasts, -1, 10, 0.0f), 0);
@@ -283,7 +285,7 @@ TEST_F(MonsterTest, TheNextMonsterStepsUpAroundTheKindsHits) {
         std::int16_t hits;
     };
     const Case cases[] = {
-        {8, 0.0f, 0.0f, 7}, {8, 0.0f, 0.99f, 6}, {8, 0.5f, 0.0f, 9}, {8, 0.5f, 0.99f, 10},
+        {8, 0.0f, 0.0f, 7},  {8, 0.0f, 0.99f, 6}, {8, 0.5f, 0.0f, 9}, {8, 0.5f, 0.99f, 10},
         {1, 0.0f, 0.99f, 1}, {1, 0.5f, 0.99f, 2}, {0, 0.0f, 0.5f, 1},
     };
     Leader().CellGroup = 2;

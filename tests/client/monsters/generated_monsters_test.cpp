@@ -44,7 +44,8 @@ TEST_F(GeneratedMonstersTest, EveryKindsTreasureListParsesAndYieldsAPick) {
         const vx::MonsterRecord kind = vx::MonsterKind(i);
         SCOPED_TRACE(kind.Name);
         const int list = vx::monFindParsedTreasure(kind.Treasure);
-        EXPECT_EQ(vx::Tables().monsters.TreasureStringTable.at(static_cast<std::size_t>(list)).Id, kind.Treasure);
+        EXPECT_EQ(vx::Tables().monsters.TreasureStringTable.at(static_cast<std::size_t>(list)).Id,
+                  kind.Treasure);
         std::vector<vx::TreasureClause> clauses;
         ASSERT_TRUE(vx::monParseTreasureString(kind.Treasure, clauses));
         vb::ScriptRandom({0.5f, 0.5f, 0.5f});

@@ -78,16 +78,25 @@ TEST_F(MonsterTest, SubGroupRecordsLieAtTheirOffsetsInBothForms) {
     ASSERT_EQ(image.size(), 44u);
     ASSERT_EQ(file.size(), 40u);
     const Offset offsets[] = {
-        {"Attack", 0, 0, 2, 0x0101},          {"Defence", 2, 2, 2, 0x0202},
-        {"Hits", 4, 4, 2, 0x0303},            {"MaxHits", 6, 6, 2, 0x0404},
-        {"Alignment", 8, 8, 2, 2},            {"Hostile", 10, 10, 2, 1},
-        {"KindIndex", 12, 12, 2, 0x0505},     {"Count", 14, 14, 2, 0x0606},
+        {"Attack", 0, 0, 2, 0x0101},
+        {"Defence", 2, 2, 2, 0x0202},
+        {"Hits", 4, 4, 2, 0x0303},
+        {"MaxHits", 6, 6, 2, 0x0404},
+        {"Alignment", 8, 8, 2, 2},
+        {"Hostile", 10, 10, 2, 1},
+        {"KindIndex", 12, 12, 2, 0x0505},
+        {"Count", 14, 14, 2, 0x0606},
         {"LastTime", 16, 16, 4, std::bit_cast<std::uint32_t>(43210.5f)},
-        {"NameLevel", 20, 20, 1, 2},          {"NoLibrary", 21, 21, 1, 1},
-        {"JoinCount", 22, 22, 2, 0x0707},     {"ShownKindIndex", 24, 24, 2, 0x0808},
-        {"BountyNumber", 28, 26, 4, 0x0A090A09}, {"Reserved32", 32, 30, 2, 0x0B0B},
-        {"TalkEnded", 34, 32, 2, 0xFFFF},     {"AttacksOnMove", 36, 34, 2, 0x0C0C},
-        {"Kills", 38, 36, 2, 0x0D0D},         {"Reserved40", 40, 38, 2, 0x0E0E},
+        {"NameLevel", 20, 20, 1, 2},
+        {"NoLibrary", 21, 21, 1, 1},
+        {"JoinCount", 22, 22, 2, 0x0707},
+        {"ShownKindIndex", 24, 24, 2, 0x0808},
+        {"BountyNumber", 28, 26, 4, 0x0A090A09},
+        {"Reserved32", 32, 30, 2, 0x0B0B},
+        {"TalkEnded", 34, 32, 2, 0xFFFF},
+        {"AttacksOnMove", 36, 34, 2, 0x0C0C},
+        {"Kills", 38, 36, 2, 0x0D0D},
+        {"Reserved40", 40, 38, 2, 0x0E0E},
     };
     for (const Offset& o : offsets) {
         SCOPED_TRACE(o.field);
@@ -108,7 +117,8 @@ TEST_F(MonsterTest, TreasureRecordsLieAtTheirOffsetsInBothForms) {
     ASSERT_EQ(image.size(), 28u);
     ASSERT_EQ(file.size(), 26u);
     // No hole before the Currency: it lies at 4 in both forms.
-    for (const std::vector<std::uint8_t>* bytes : std::array<const std::vector<std::uint8_t>*, 2>{&image, &file}) {
+    for (const std::vector<std::uint8_t>* bytes :
+         std::array<const std::vector<std::uint8_t>*, 2>{&image, &file}) {
         EXPECT_EQ(Le(*bytes, 0, 2), 2u);
         EXPECT_EQ(Le(*bytes, 2, 2), 0x0111u);
         EXPECT_EQ(Le(*bytes, 4, 4) | (std::uint64_t{Le(*bytes, 8, 4)} << 32), 1234567890123u);
@@ -125,7 +135,7 @@ TEST_F(MonsterTest, ImagesTravelAsUnitsTwoBytesEachAndRoundTrip) {
     const std::u16string units = vx::MonsInfoUnits(m);
     ASSERT_EQ(units.size(), 22u);
     EXPECT_EQ(units[0], u'\x0101');
-    EXPECT_EQ(units[13], u'\x0000');            // the hole, not transcoded or dropped
+    EXPECT_EQ(units[13], u'\x0000');                     // the hole, not transcoded or dropped
     EXPECT_EQ(units[14], static_cast<char16_t>(0x0A09)); // BountyNumber, low half first
     EXPECT_EQ(vx::MonsInfoFromUnits(units), m);
     const TreasureInfo t = DistinctTreasureInfo();
@@ -263,6 +273,7 @@ TEST_F(MonsterTest, AHostileSubGroupImageGivesAnEmptySubGroup) {
         {"kind far below", [](MonsInfo& m) { m.KindIndex = -300; }},
         {"shown kind beyond the table", [](MonsInfo& m) { m.ShownKindIndex = 40; }},
         {"name level 3", [](MonsInfo& m) { m.NameLevel = 3; }},
+        {"empty with name level 3", [](MonsInfo& m) { m.KindIndex = -1, m.Count = 0, m.NameLevel = 3; }},
         {"negative count", [](MonsInfo& m) { m.Count = -1; }},
         {"impossible count", [](MonsInfo& m) { m.Count = vx::kMaxSubGroupCount + 1; }},
     };

@@ -15,14 +15,29 @@ struct PluralCase {
 
 TEST(MonsterPluralTest, EndingsFollowTheTableInOrder) {
     const PluralCase cases[] = {
-        {"Wolf", "Wolves"},         {"Thief", "Thieves"},     {"Dwarf", "Dwarves"},
-        {"Dark Elf", "Dark Elves"}, {"Mummy", "Mummies"},     {"Harpy", "Harpies"},
-        {"Witch", "Witches"},       {"Giant Leech", "Giant Leeches"}, {"Lich", "Lichs"},
-        {"Incubus", "Incubi"},      {"Fungus", "Fungi"},      {"Shaman", "Shamen"},
-        {"Banshee", "Banshee"},     {"Satyr", "Satyr"},       {"Orc", "Orcs"},
-        {"Golems", "Golems"},       {"Xsus", "Xsumi"},        {"Xeet", "Xei"},
-        {"Wood elf", "Wood elfs"},  {"Sprite Faery", "Sprite Faeries"}, {"Akul", "Akul"},
-        {"Bonefish", "Bonefish"},   {"", "s"},
+        {"Wolf", "Wolves"},
+        {"Thief", "Thieves"},
+        {"Dwarf", "Dwarves"},
+        {"Dark Elf", "Dark Elves"},
+        {"Mummy", "Mummies"},
+        {"Harpy", "Harpies"},
+        {"Witch", "Witches"},
+        {"Giant Leech", "Giant Leeches"},
+        {"Lich", "Lichs"},
+        {"Incubus", "Incubi"},
+        {"Fungus", "Fungi"},
+        {"Shaman", "Shamen"},
+        {"Banshee", "Banshee"},
+        {"Satyr", "Satyr"},
+        {"Orc", "Orcs"},
+        {"Golems", "Golems"},
+        {"Xsus", "Xsumi"},
+        {"Xeet", "Xei"},
+        {"Wood elf", "Wood elfs"},
+        {"Sprite Faery", "Sprite Faeries"},
+        {"Akul", "Akul"},
+        {"Bonefish", "Bonefish"},
+        {"", "s"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(vx::MonsterPlural(c.name, 3), c.plural) << c.name;

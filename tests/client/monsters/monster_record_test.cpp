@@ -17,8 +17,8 @@ using vx::MonsterRecord;
 struct FieldCase {
     const char* name;
     std::size_t offset;
-    std::size_t width;         // 1, 2 or 4 bytes
-    std::uint32_t stored;      // the bytes expected there, little-endian
+    std::size_t width;    // 1, 2 or 4 bytes
+    std::uint32_t stored; // the bytes expected there, little-endian
     std::function<void(MonsterRecord&)> set;
 };
 

@@ -143,8 +143,8 @@ TEST_F(TalkTextsTest, EachListenerGetsTheAnswerItsConditionsChoose) {
     };
     for (const TalkCase& c : cases) {
         Become(c.listener);
-        EXPECT_EQ(Answer(c.text), c.answer) << c.text << " (race " << c.listener.race << ", alignment "
-                                            << c.listener.alignment << ")";
+        EXPECT_EQ(Answer(c.text), c.answer)
+            << c.text << " (race " << c.listener.race << ", alignment " << c.listener.alignment << ")";
     }
     EXPECT_TRUE(reports_.empty());
 }
@@ -164,9 +164,9 @@ TEST_F(TalkTextsTest, QuotedSpeechIsGarbledByTheActiveCharactersSkill) {
 TEST_F(TalkTextsTest, AnErrorEndsTheInterpretationWithAnEmptyAnswer) {
     Become(Race(1));
     const char* texts[] = {
-        "{No.}[M16 {x}]",            // no guild 16
-        "{No.}[R99999 {x}]",         // outside the Integer range
-        "[L3 ]{He says, \"Hi\".}",   // no language 3
+        "{No.}[M16 {x}]",          // no guild 16
+        "{No.}[R99999 {x}]",       // outside the Integer range
+        "[L3 ]{He says, \"Hi\".}", // no language 3
     };
     for (const char* text : texts) {
         reports_.clear();

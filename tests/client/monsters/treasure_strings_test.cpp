@@ -62,8 +62,8 @@ class TreasureTest : public monstertest::MonsterTest {
                      static_cast<std::int16_t>(last ? 0 : m.TreasureLinkTable.size() + 1), 0});
                 m.TreasureClauseTable.push_back({0, clauses[i]});
             }
-            m.TreasureStringTable.push_back(
-                {key, "list", static_cast<std::int16_t>(clauses.size()), clauses.empty() ? std::int16_t{0} : first});
+            m.TreasureStringTable.push_back({key, "list", static_cast<std::int16_t>(clauses.size()),
+                                             clauses.empty() ? std::int16_t{0} : first});
         }
     }
     static TreasureClause With(std::function<void(TreasureClause&)> set) {
@@ -82,12 +82,16 @@ TEST_F(TreasureTest, ClausesSplitIntoKeywordsAndValues) {
     const ClauseCase cases[] = {
         {"BOX GOLD 50", [](TreasureClause& c) { c.Container = 1, c.Gold = 50; }},
         {"CHEST ITEM 'Sword of Kings'", [](TreasureClause& c) { c.Container = 2, c.ItemID = 50; }},
-        {"chest lev <5 class SWORD", [](TreasureClause& c) { c.Container = 2, c.LevelMax = 4, c.LevelMin = 1, c.Class = 0; }},
-        {"chest lev <5 class Sword", [](TreasureClause& c) { c.Container = 2, c.LevelMax = 4, c.LevelMin = 1; }},
+        {"chest lev <5 class SWORD",
+         [](TreasureClause& c) { c.Container = 2, c.LevelMax = 4, c.LevelMin = 1, c.Class = 0; }},
+        {"chest lev <5 class Sword",
+         [](TreasureClause& c) { c.Container = 2, c.LevelMax = 4, c.LevelMin = 1; }},
         {"CHEST CLASS WEAPON", [](TreasureClause& c) { c.Container = 2, c.GeneralClass = 0; }},
-        {"CHEST WITH Ring", [](TreasureClause& c) { c.Container = 2, c.With = "Ring", c.LevelMin = 0, c.LevelMax = 1; }},
+        {"CHEST WITH Ring",
+         [](TreasureClause& c) { c.Container = 2, c.With = "Ring", c.LevelMin = 0, c.LevelMax = 1; }},
         {"CHEST WITH Boxing", [](TreasureClause& c) { c.Container = 1; }},
-        {"CHEST WITH 'Boxing'", [](TreasureClause& c) { c.Container = 2, c.With = "Boxing", c.LevelMin = 0, c.LevelMax = 1; }},
+        {"CHEST WITH 'Boxing'",
+         [](TreasureClause& c) { c.Container = 2, c.With = "Boxing", c.LevelMin = 0, c.LevelMax = 1; }},
         {"CHEST LEV =3", [](TreasureClause& c) { c.Container = 2, c.LevelMin = 3, c.LevelMax = 3; }},
         {"CHEST LEV 3", [](TreasureClause& c) { c.Container = 2, c.LevelMin = 3, c.LevelMax = 3; }},
         {"CHEST LEV <0", [](TreasureClause& c) { c.Container = 2; }},
@@ -126,8 +130,8 @@ TEST_F(TreasureTest, AListIsReadAlongItsChainWithKeywordAndAlignCarried) {
     ASSERT_TRUE(vx::monParseTreasureString(7, clauses));
     ASSERT_EQ(clauses.size(), 3u); // the blank clause is left out
     EXPECT_EQ(clauses[0].Gold, 10);
-    EXPECT_EQ(clauses[1].Gold, 20);       // a value opening a clause belongs to the keyword before
-    EXPECT_EQ(clauses[1].Align, "Good");  // carried
+    EXPECT_EQ(clauses[1].Gold, 20);      // a value opening a clause belongs to the keyword before
+    EXPECT_EQ(clauses[1].Align, "Good"); // carried
     EXPECT_EQ(clauses[1].Container, -1);
     EXPECT_EQ(clauses[2].Container, 1);
     EXPECT_EQ(clauses[2].Align, "Good");
@@ -170,8 +174,8 @@ TEST_F(TreasureTest, AClauseIsChosenByItsShareOfTheChances) {
     };
     // GOLD 10 gets 100 / 2 = 50 against GOLD 20 % 3: the first reaches 50 / 53 = 94.34%.
     for (const Case c : {Case{0.0f, 10}, Case{0.94f, 10}, Case{0.9435f, 20}, Case{0.999f, 20}}) {
-        auto clauses = Clauses({[](TreasureClause& t) { t.Gold = 10; },
-                                [](TreasureClause& t) { t.Gold = 20, t.Chance = 3; }});
+        auto clauses = Clauses(
+            {[](TreasureClause& t) { t.Gold = 10; }, [](TreasureClause& t) { t.Gold = 20, t.Chance = 3; }});
         vb::ResetRandom();
         vb::ScriptRandom({c.roll});
         const vx::TreasurePick pick = vx::monSelectTreasureFromParseString(clauses);
@@ -221,8 +225,8 @@ TEST_F(TreasureTest, TheVariantIsDrawnUntilItsBitIsSet) {
     const Case cases[] = {
         {10, {0.0f, 0.6f, 0.3f}, 1}, // bits 1 and 3: 0 and 2 are drawn again
         {10, {0.8f}, 3},
-        {1, {}, 0},                  // below 2: no draw
-        {16, {}, 0},                 // none of bits 0 to 3: variant 0, no endless draw
+        {1, {}, 0},  // below 2: no draw
+        {16, {}, 0}, // none of bits 0 to 3: variant 0, no endless draw
     };
     for (const Case& c : cases) {
         SetItems({Item("Charm", 60, 1, 5, 0, 10, c.mask)});
@@ -247,7 +251,8 @@ TEST_F(TreasureTest, AFailedSelectionGivesNoItemRatherThanItemZero) {
         const vx::TreasurePick pick = vx::monSelectTreasureFromParseString(clauses);
         EXPECT_EQ(pick, (vx::TreasurePick{-1, 0, 0, 0}));
         ASSERT_EQ(reports_.size(), 1u);
-        EXPECT_NE(reports_[0].find("modMonsterTreasureShared:monSelectTreasureFromParseString"), std::string::npos);
+        EXPECT_NE(reports_[0].find("modMonsterTreasureShared:monSelectTreasureFromParseString"),
+                  std::string::npos);
     }
 }
 
