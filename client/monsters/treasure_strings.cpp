@@ -24,15 +24,22 @@ template <class T> const T& Row(const std::vector<T>& table, int index) {
     return table[static_cast<std::size_t>(index)];
 }
 
+// Clause numbers are decimal only: the runtime's &H and &O forms read as no number (0).
+double Number(const std::string& text) {
+    const auto start = text.find_first_not_of(' ');
+    if (start != std::string::npos && text[start] == '&') return 0;
+    return vb::Val(text);
+}
+
 // A bound written "<N", ">N", "=N" or "N".
 void SetBound(const std::string& value, std::int16_t& min, std::int16_t& max) {
     const char first = value.empty() ? '\0' : value.front();
     if (first == '<') {
-        max = vb::CInt(vb::Val(value.substr(1)) - 1);
+        max = vb::CInt(Number(value.substr(1)) - 1);
     } else if (first == '>') {
-        min = vb::CInt(vb::Val(value.substr(1)) + 1);
+        min = vb::CInt(Number(value.substr(1)) + 1);
     } else {
-        min = max = vb::CInt(vb::Val(first == '=' ? value.substr(1) : value));
+        min = max = vb::CInt(Number(first == '=' ? value.substr(1) : value));
     }
 }
 
@@ -45,7 +52,7 @@ std::string WithoutApostrophes(const std::string& text) {
 
 void ApplyValue(std::string_view keyword, const std::string& value, TreasureClause& clause) {
     if (keyword == "GOLD") {
-        clause.Gold = vb::CLng(vb::Val(value));
+        clause.Gold = vb::CLng(Number(value));
     } else if (keyword == "ITEM") {
         const auto& items = RulesData().ItemTable;
         const std::string wanted = vb::UCase(value);
@@ -65,7 +72,7 @@ void ApplyValue(std::string_view keyword, const std::string& value, TreasureClau
     } else if (keyword == "WITH") {
         clause.With = value;
     } else if (keyword == "%") {
-        clause.Chance = vb::CInt(vb::Val(value));
+        clause.Chance = vb::CInt(Number(value));
     } else if (keyword == "CLASS") {
         // The value must be written in upper case to match a class name.
         const auto& data = Tables().data;

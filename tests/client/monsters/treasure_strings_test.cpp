@@ -103,6 +103,8 @@ TEST_F(TreasureTest, ClausesSplitIntoKeywordsAndValues) {
         {"CHESTS", [](TreasureClause& c) { c.Container = 2; }},
         {"50 BOX", [](TreasureClause& c) { c.Container = 1; }},
         {"GOLD 12.5", [](TreasureClause& c) { c.Gold = 12; }},
+        {"GOLD 1 2", [](TreasureClause& c) { c.Gold = 2; }}, // each value replaces the last
+        {"GOLD &H10", [](TreasureClause& c) { c.Gold = 0; }},
         {"GOLD 13.5 ALIGN Evil", [](TreasureClause& c) { c.Gold = 14, c.Align = "Evil"; }},
         {"ITEM 'No Such Thing' GOLD 3", [](TreasureClause& c) { c.Gold = 3; }},
         {"WITH '' GOLD 3", [](TreasureClause& c) { c.Gold = 3; }},
