@@ -66,6 +66,13 @@ class UsersLink {
     virtual void AddCompanionObject(const std::string& key, const CompanionEntry& entry, int slot) = 0;
     virtual void CheckSingleParty() = 0;
     virtual void SendUserInfo() = 0;
+    // Sends one message to the game server, given as its fields (the message code first;
+    // the link joins them). 1 written, 0 not: nothing is sent until the multiplayer client
+    // installs its link.
+    virtual int SendMessageToServer(const std::vector<std::string>& fields) {
+        (void)fields;
+        return 0;
+    }
 };
 
 // Rules and records kept by other parts: attack and defence, experience, specials,

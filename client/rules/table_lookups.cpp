@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "client/data/game_tables.hpp"
+#include "client/monsters/monster_record.hpp"
 #include "client/rules/rules_tables.hpp"
 #include "platform/vbrt/vb_error.hpp"
 
@@ -18,10 +19,6 @@ template <class T> const T& Row(const std::vector<T>& table, int index, int coun
 
 template <class T> const T& Row(const std::vector<T>& table, int index) {
     return Row(table, index, static_cast<int>(table.size()));
-}
-
-float SingleAt(const MonsterTableEntry& entry, std::size_t at) {
-    return std::bit_cast<float>(static_cast<std::uint32_t>(entry.LongAt(at)));
 }
 
 } // namespace
@@ -43,25 +40,21 @@ int GuildCount() {
 }
 
 MonsterRuleFields MonsterFieldsOf(const MonsterTableEntry& entry) {
+    const MonsterRecord kind = MonsterRecordOf(entry);
     MonsterRuleFields m;
-    m.Attack = entry.IntegerAt(kMonsterAttackAt);
-    m.Defence = entry.IntegerAt(kMonsterDefenceAt);
-    m.ID = entry.IntegerAt(kMonsterIdAt);
-    m.Hits = entry.IntegerAt(kMonsterHitsAt);
-    m.IDDifficulty = entry.ByteAt(kMonsterIdDifficultyAt);
-    for (std::size_t i = 0; i < m.Resistances.size(); ++i)
-        m.Resistances[i] = entry.IntegerAt(kMonsterResistancesAt + 2 * i);
-    for (std::size_t i = 0; i < m.Properties.size(); ++i)
-        m.Properties[i] = SingleAt(entry, kMonsterPropertiesAt + 4 * i);
-    for (std::size_t i = 0; i < m.SpecialAttacks.size(); ++i)
-        m.SpecialAttacks[i] = SingleAt(entry, kMonsterSpecialAttacksAt + 4 * i);
-    for (std::size_t i = 0; i < m.SpellClassLevels.size(); ++i)
-        m.SpellClassLevels[i] = entry.IntegerAt(kMonsterSpellClassesAt + 2 * i);
-    m.Level = entry.IntegerAt(kMonsterLevelAt);
-    for (std::size_t i = 0; i < m.CombatValues.size(); ++i)
-        m.CombatValues[i] = entry.IntegerAt(kMonsterStatsAt + 2 * i);
-    m.ExtraRating = entry.IntegerAt(kMonsterBlowsAt);
-    m.Size = entry.ByteAt(kMonsterSizeAt);
+    m.Attack = kind.AvgAttack;
+    m.Defence = kind.AvgDefence;
+    m.ID = kind.ID;
+    m.Hits = kind.BaseHits;
+    m.IDDifficulty = kind.EncounterLevel;
+    std::copy_n(kind.Resistances.begin(), m.Resistances.size(), m.Resistances.begin());
+    std::copy_n(kind.Specials.begin(), m.Properties.size(), m.Properties.begin());
+    std::copy_n(kind.SpecialAttack.begin(), m.SpecialAttacks.size(), m.SpecialAttacks.begin());
+    m.SpellClassLevels = kind.SpellClasses;
+    m.Level = kind.Level;
+    std::copy_n(kind.Stats.begin(), m.CombatValues.size(), m.CombatValues.begin());
+    m.ExtraRating = kind.Blows;
+    m.Size = kind.Size;
     return m;
 }
 

@@ -19,8 +19,8 @@ const GuildRecord& GuildRow(int guild);
 // The number of guilds of the loaded system (rows of the guild table).
 int GuildCount();
 
-// The fields of a monster kind the character rules read, by their place in the kind's
-// numeric block on file (the monster subsystem owns the whole record).
+// The fields of a monster kind the character rules read, taken from the monster
+// subsystem's record (client/monsters/monster_record.hpp), which owns the whole layout.
 struct MonsterRuleFields {
     std::int16_t Attack = 0;       // average attack
     std::int16_t Defence = 0;      // average defence

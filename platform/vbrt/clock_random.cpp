@@ -24,6 +24,7 @@ struct RandomGenerator {
     std::uint32_t state = kInitialState;
     std::optional<Single> scriptedLast; // set while the last number came from the script
     std::deque<Single> script;
+    std::uint64_t draws = 0;
 };
 
 ClockState& Clock() {
@@ -102,6 +103,7 @@ Single Rnd() {
 Single Rnd(Single number) {
     auto& g = Generator();
     if (number == 0) return g.scriptedLast ? *g.scriptedLast : Current(g);
+    ++g.draws;
     if (number < 0) {
         const auto bits = std::bit_cast<std::uint32_t>(number);
         g.state = (bits + (bits >> 24)) & kStateMask;
@@ -140,6 +142,10 @@ void ScriptRandom(std::vector<Single> values) {
 
 std::uint32_t RandomState() {
     return Generator().state;
+}
+
+std::uint64_t RandomDraws() {
+    return Generator().draws;
 }
 
 } // namespace vb

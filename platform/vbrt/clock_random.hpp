@@ -43,5 +43,8 @@ void SeedRandom(Single seed);
 void ResetRandom();
 void ScriptRandom(std::vector<Single> values);
 std::uint32_t RandomState();
+// How many numbers Rnd has handed out since the last ResetRandom, scripted or not
+// (Rnd(0), which repeats the last one, is not a draw).
+std::uint64_t RandomDraws();
 
 } // namespace vb

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "tools/generator/dungeon_writer.hpp"
+#include "tools/generator/monster_kinds.hpp"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -14,6 +15,10 @@ int main(int argc, char** argv) {
     const int result = vx::generator::WriteDungeonFiles(vx::generator::BuildDefaultDungeon(), folder);
     if (result != 0) {
         std::fprintf(stderr, "writing the dungeon files failed (%d)\n", result);
+        return 1;
+    }
+    if (vx::generator::WriteMonstersFile(vx::generator::BuildDefaultMonsters(), folder) != 0) {
+        std::fprintf(stderr, "writing the monster kinds file failed\n");
         return 1;
     }
     return 0;

@@ -95,6 +95,18 @@ TEST_F(ClockRandomTest, ScriptedNumbersComeFirstAndLeaveTheGeneratorAlone) {
     EXPECT_THROW(vb::ScriptRandom({-0.1f}), std::invalid_argument);
 }
 
+TEST_F(ClockRandomTest, EveryNewNumberCountsAsADrawAndARepeatDoesNot) {
+    EXPECT_EQ(vb::RandomDraws(), 0u);
+    vb::ScriptRandom({0.5f});
+    vb::Rnd();      // scripted
+    vb::Rnd(0);     // a repeat
+    vb::Rnd(2.0f);  // generated
+    vb::Rnd(-3.0f); // restarted, then drawn
+    EXPECT_EQ(vb::RandomDraws(), 3u);
+    vb::ResetRandom();
+    EXPECT_EQ(vb::RandomDraws(), 0u);
+}
+
 TEST_F(ClockRandomTest, TheClockCanBeSetAndAdvanced) {
     const vb::Date moment = vb::DateSerial(2024, 5, 6) + vb::TimeSerial(13, 30, 15);
     vb::SetClock(moment);
