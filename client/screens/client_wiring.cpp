@@ -3,6 +3,7 @@
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/foundation_services.hpp"
 #include "client/foundation/game_boxes.hpp"
+#include "client/monsters/monster_services.hpp"
 #include "client/presentation/sound_bridge.hpp"
 #include "client/screens/frm_interact.hpp"
 #include "client/screens/frm_message_box.hpp"
@@ -27,6 +28,7 @@ void WireClient() {
     // The sound calls of the renderer hooks; the renderer bridge derives its hooks from these.
     static SoundRendererHooks renderer;
     Subsystems().renderer = &renderer;
+    InstallMonsterServices();
 }
 
 } // namespace vx

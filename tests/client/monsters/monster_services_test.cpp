@@ -1,0 +1,54 @@
+// The monster groups as the sound and speech code reach them once the client is wired.
+#include <gtest/gtest.h>
+
+#include "client/monsters/monster_services.hpp"
+#include "client/monsters/talk_texts.hpp"
+#include "client/presentation/languages.hpp"
+#include "client/presentation/presentation_hooks.hpp"
+#include "tests/client/monsters/monster_fixture.hpp"
+
+namespace {
+
+class MonsterServicesTest : public MonsterTest {
+  protected:
+    void SetUp() override {
+        MonsterTest::SetUp();
+        vx::ResetLanguages();
+        vx::InstallMonsterServices();
+    }
+    void TearDown() override {
+        vx::SetSpeechLanguages(nullptr);
+        vx::SetMonsterGroupServices(nullptr);
+        vx::ResetLanguages();
+        MonsterTest::TearDown();
+    }
+};
+
+TEST_F(MonsterServicesTest, SpeechIsGarbledWithTheLoadedLanguages) {
+    vx::LanguageRecord language;
+    language.Name = "Grellish";
+    language.Difficulty = 100;
+    language.Substitutions.fill("x");
+    language.Weights.fill(60);
+    vx::Languages().LanguageTable = {vx::LanguageRecord{}, language};
+
+    std::string direct;
+    vx::Translate("Abba", direct, language, 100);
+    EXPECT_EQ(vx::CurrentSpeechLanguages().Translate("Abba", 1, 100), direct);
+    EXPECT_NE(direct, "Abba");
+    EXPECT_EQ(vx::CurrentSpeechLanguages().LanguageName(1), "Grellish");
+    // A language outside the table is an error the talk reports, never another language.
+    EXPECT_THROW(vx::CurrentSpeechLanguages().LanguageName(2), vb::RuntimeError);
+    EXPECT_THROW(vx::CurrentSpeechLanguages().Translate("Abba", -1, 100), vb::RuntimeError);
+}
+
+TEST_F(MonsterServicesTest, TheSoundsReadTheSubGroupRecords) {
+    vx::GroupSlot(2, 1).Count = 3;
+    vx::GroupSlot(2, 1).KindIndex = 4;
+    const vx::SubGroupSounds sub = vx::MonsterGroups().SubGroup(2, 1);
+    EXPECT_EQ(sub.Count, 3);
+    EXPECT_EQ(sub.KindIndex, 4);
+    EXPECT_THROW(vx::MonsterGroups().SubGroup(2, 4), vb::RuntimeError);
+}
+
+} // namespace
