@@ -1,6 +1,7 @@
 #include "client/foundation/client_hooks.hpp"
 
 #include "platform/forms/form.hpp"
+#include "platform/vbrt/vb_error.hpp"
 
 namespace vx {
 namespace {
@@ -23,6 +24,31 @@ template <class T> T& Or(T* installed) {
 }
 
 } // namespace
+
+namespace {
+[[noreturn]] void MazeNotAvailable() {
+    vb::Raise(vb::ErrObjectRequired, "The maze data are not available");
+}
+} // namespace
+
+int MazeHooks::QVCurrentDataPosition(int, int, int) {
+    MazeNotAvailable();
+}
+int MazeHooks::QVCurrentPosition(int, int, int) {
+    MazeNotAvailable();
+}
+int MazeHooks::CellModifierOfKind(int, int, int, int) {
+    MazeNotAvailable();
+}
+bool MazeHooks::CheckMazeItem(int, std::array<int, 3>&) {
+    MazeNotAvailable();
+}
+bool MazeHooks::AddItemObjectToMaze(int, int, int, int) {
+    MazeNotAvailable();
+}
+int MazeHooks::MaxMazeLevel() {
+    MazeNotAvailable();
+}
 
 forms::MdiForm* MainWindowHooks::MainForm() {
     return forms::MainMdiForm();

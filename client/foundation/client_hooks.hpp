@@ -34,6 +34,9 @@ class RendererHooks {
     // Plays a numbered sound effect; index -1 with `stop` stops the looping background sound.
     // Does nothing before the sound library is started.
     virtual void VXSPlayWave(int /*index*/, bool /*stop*/ = false) {}
+    // Plays a numbered sound effect at the listener; `variant` (0 or 1, -1 none) picks one of
+    // its two wave files. In multiplayer the sound bridge also tells the server.
+    virtual void VXSPlayWaveObject(int /*sound*/, int /*variant*/ = -1) {}
 };
 
 // frmLoading, the borderless "Loading..." progress window.
@@ -78,6 +81,8 @@ class MainWindowHooks {
     virtual void SizeMainForm() {}
     // The bottom pane shown, 0 to 5; 1 is the automap.
     virtual int ActiveItemFrame() { return 0; }
+    // True while the maze view fills the main window.
+    virtual bool MazeFullSize() { return false; }
     // picCharData(0) (left character pane) and picCharData(1) (bottom data pane); null when absent.
     virtual forms::Visual* CharPane(int /*index*/) { return nullptr; }
     // frmPopup, frmPopup.LostFocusX = True, frmPopup.ActivateMenu(type).
@@ -95,6 +100,12 @@ class DungeonHooks {
     virtual void ActivateDungeon() {}
     // picMazeWindow, the box that holds the 3D view.
     virtual forms::Visual* MazeWindow() { return nullptr; }
+    // A line of the 3D view's combat text in the colour of `colourId`; an empty text is ignored.
+    virtual void AddCombatMessage(const std::string& /*text*/, int /*colourId*/) {}
+    // The frame (border style 0 or 1) of a member's portrait, shown in full-maze mode.
+    virtual void SetPortraitBorder(int /*member*/, int /*style*/) {}
+    // The breath gauge: its full value (Tag) and the percentage shown.
+    virtual void SetBreathGauge(float /*full*/, int /*percent*/) {}
 };
 
 // frmCityMain.
@@ -115,6 +126,25 @@ class MazeHooks {
     virtual void QVUpdateVXVPosition(int /*x*/, int /*level*/, int /*z*/, int /*facing*/) {}
     // The rules of the cell just entered.
     virtual void QVmazCheckStep(int /*level*/, int /*flag*/) {}
+
+    // The maze data, answered from the loaded tables once the maze rules are installed;
+    // until then each of these raises "not available".
+    // Index in the cell table of a position's cell (QVCurrentDataPosition).
+    virtual int QVCurrentDataPosition(int x, int z, int level);
+    // The cell number within its level (QVCurrentPosition).
+    virtual int QVCurrentPosition(int x, int z, int level);
+    // The list index of a modifier of `kind` among the cell's modifiers (GetModifiers, then
+    // QVCheckForModifier); -1 when none.
+    virtual int CellModifierOfKind(int kind, int x, int z, int level);
+    // The home place of a one-of-a-kind item (CheckMazeItem): true with the place filled.
+    virtual bool CheckMazeItem(int itemId, std::array<int, 3>& place);
+    // Puts an item (item table row) into a cell: its object and item modifier; false on failure.
+    virtual bool AddItemObjectToMaze(int tableIndex, int column, int row, int level);
+    // The highest dungeon level of the loaded system.
+    virtual int MaxMazeLevel();
+    // Redraws of the view and the dungeon text: nothing without a view.
+    virtual void mazRefreshView() {}
+    virtual void QVmazLookAround() {}
 };
 
 // The graphic servers' picture helpers.

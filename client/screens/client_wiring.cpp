@@ -3,6 +3,8 @@
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/foundation_services.hpp"
 #include "client/foundation/game_boxes.hpp"
+#include "client/maze/maze_rules.hpp"
+#include "client/rules/game_rule_hooks.hpp"
 #include "client/screens/frm_interact.hpp"
 #include "client/screens/frm_message_box.hpp"
 #include "platform/forms/clipboard.hpp"
@@ -23,6 +25,13 @@ void WireClient() {
     SetInteractDialog(interact);
     static DesktopClipboard clipboard;
     Subsystems().clipboard = &clipboard;
+    InstallPartyRules();
+}
+
+// The game rules' hooks and the maze data they read.
+void InstallPartyRules() {
+    InstallGameRuleHooks();
+    InstallMazeDataRules();
 }
 
 } // namespace vx
