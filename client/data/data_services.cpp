@@ -3,6 +3,7 @@
 #include <random>
 
 #include "client/data/world_records.hpp"
+#include "platform/vbrt/vb_error.hpp"
 
 namespace vx {
 namespace {
@@ -13,6 +14,14 @@ std::unique_ptr<DataServices>& Current() {
 }
 
 } // namespace
+
+void DataServices::RecordItemInLibrary(int, int, int, int, bool) {
+    vb::Raise(vb::ErrObjectRequired, "The item library is not available");
+}
+void RecordingDataServices::RecordItemInLibrary(int characterIndex, int tableRow, int idLevel, int monster,
+                                                bool countFind) {
+    libraryRecords.push_back({characterIndex, tableRow, idLevel, monster, countFind});
+}
 
 void RecordingDataServices::AdvanceLoading(int steps) {
     loadingSteps += steps;

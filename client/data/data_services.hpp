@@ -55,6 +55,10 @@ class DataServices {
     virtual int WriteBountyFile() = 0;
     // sysInstallSystem(path of a packed system file): 0 installed.
     virtual int InstallSystem(const std::string& packedFilePath) = 0;
+    // qvhalRecordItemInLibrary(character, item table row, identification level, source
+    // monster, count a find). Not available until the records owner installs it.
+    virtual void RecordItemInLibrary(int characterIndex, int tableRow, int idLevel, int monster,
+                                     bool countFind);
 };
 
 // Keeps every call. Results a Part looks at come from the members below; the
@@ -88,6 +92,12 @@ class RecordingDataServices : public DataServices {
     int bountyFileWrites = 0;
     std::vector<std::string> installs;
     int installResult = -1;
+    struct LibraryRecord {
+        int characterIndex = 0, tableRow = 0, idLevel = 0, monster = 0;
+        bool countFind = false;
+        bool operator==(const LibraryRecord&) const = default;
+    };
+    std::vector<LibraryRecord> libraryRecords;
 
     void AdvanceLoading(int steps) override;
     void UnloadLoadingWindow() override;
@@ -104,6 +114,8 @@ class RecordingDataServices : public DataServices {
     void AddBountyFromTemplate(const BountyTemplate& templ) override;
     int WriteBountyFile() override;
     int InstallSystem(const std::string& packedFilePath) override;
+    void RecordItemInLibrary(int characterIndex, int tableRow, int idLevel, int monster,
+                             bool countFind) override;
 };
 
 DataServices& Services();

@@ -2,6 +2,7 @@
 
 #include "platform/forms/form.hpp"
 #include "platform/vbrt/text_codec.hpp"
+#include "platform/vbrt/vb_error.hpp"
 
 namespace vx {
 namespace {
@@ -25,24 +26,49 @@ template <class T> T& Or(T* installed) {
 
 } // namespace
 
+namespace {
+[[noreturn]] void MazeNotAvailable() {
+    vb::Raise(vb::ErrObjectRequired, "The maze data are not available");
+}
+} // namespace
+
+int MazeHooks::QVCurrentDataPosition(int, int, int) {
+    MazeNotAvailable();
+}
+int MazeHooks::QVCurrentPosition(int, int, int) {
+    MazeNotAvailable();
+}
+int MazeHooks::CellModifierOfKind(int, int, int, int) {
+    MazeNotAvailable();
+}
+bool MazeHooks::CheckMazeItem(int, std::array<int, 3>&) {
+    MazeNotAvailable();
+}
+bool MazeHooks::AddItemObjectToMaze(int, int, int, int) {
+    MazeNotAvailable();
+}
+int MazeHooks::MaxMazeLevel() {
+    MazeNotAvailable();
+}
+
 forms::MdiForm* MainWindowHooks::MainForm() {
     return forms::MainMdiForm();
 }
 
-std::u16string ServerMessageText(int code, const std::vector<ServerMessageField>& fields) {
+std::u16string ServerMessageText(int code, const std::vector<MessageField>& fields) {
     std::u16string text;
     for (const char c : std::to_string(code))
         text.push_back(static_cast<char16_t>(c));
     for (const auto& field : fields) {
         text += u"~!:";
-        if (!field.isRaw) {
+        if (!field.raw) {
             text += vb::Cp1252ToUtf16(field.text);
             continue;
         }
         // Little-endian pairs; an odd last byte fills the low half of a unit of its own.
-        for (std::size_t i = 0; i < field.raw.size(); i += 2) {
-            const unsigned high = i + 1 < field.raw.size() ? field.raw[i + 1] : 0u;
-            text.push_back(static_cast<char16_t>(field.raw[i] | (high << 8)));
+        for (std::size_t i = 0; i < field.bytes.size(); i += 2) {
+            const unsigned high = i + 1 < field.bytes.size() ? field.bytes[i + 1] : 0u;
+            text.push_back(static_cast<char16_t>(field.bytes[i] | (high << 8)));
         }
     }
     return text;

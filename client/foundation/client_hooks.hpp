@@ -42,21 +42,27 @@ class RendererHooks {
         location = {};
         return 0;
     }
+    // Plays a numbered sound effect at the listener; `variant` (0 or 1, -1 none) picks one of
+    // its two wave files. In multiplayer the sound bridge also tells the server.
+    virtual void VXSPlayWaveObject(int /*sound*/, int /*variant*/ = -1) {}
 };
 
-// One field of a message to the server: a text (Windows-1252), or raw bytes that travel two
-// to a 16-bit code unit and are never transcoded.
-struct ServerMessageField {
+// One field of a message to the game server: a text (Windows-1252, converted by the
+// message layer) or raw bytes that travel two to a code unit, never transcoded.
+struct MessageField {
     std::string text;
-    std::vector<std::uint8_t> raw;
-    bool isRaw = false;
+    std::vector<std::uint8_t> bytes;
+    bool raw = false;
 
-    static ServerMessageField Text(std::string t) { return {std::move(t), {}, false}; }
-    static ServerMessageField Raw(std::vector<std::uint8_t> bytes) { return {{}, std::move(bytes), true}; }
+    static MessageField Text(std::string value) { return MessageField{std::move(value), {}, false}; }
+    static MessageField Raw(std::vector<std::uint8_t> value) {
+        return MessageField{{}, std::move(value), true};
+    }
+    bool operator==(const MessageField&) const = default;
 };
 
 // The message text as it travels: the code in decimal, then each field, joined by "~!:".
-std::u16string ServerMessageText(int code, const std::vector<ServerMessageField>& fields);
+std::u16string ServerMessageText(int code, const std::vector<MessageField>& fields);
 
 // frmLoading, the borderless "Loading..." progress window.
 class LoadingWindowHooks {
@@ -91,9 +97,7 @@ class MultiplayerHooks {
     virtual void ShowGameMessage(const std::string& /*text*/) {}
     // SendMessageToServer: 1 when the message was written to the connection, 0 otherwise
     // (without a multiplayer client nothing is sent).
-    virtual int SendMessageToServer(int /*code*/, const std::vector<ServerMessageField>& /*fields*/) {
-        return 0;
-    }
+    virtual int SendMessageToServer(int /*code*/, const std::vector<MessageField>& /*fields*/) { return 0; }
 };
 
 // frmMain and its popup menu.
@@ -105,6 +109,8 @@ class MainWindowHooks {
     virtual void SizeMainForm() {}
     // The bottom pane shown, 0 to 5; 1 is the automap.
     virtual int ActiveItemFrame() { return 0; }
+    // True while the maze view fills the main window.
+    virtual bool MazeFullSize() { return false; }
     // picCharData(0) (left character pane) and picCharData(1) (bottom data pane); null when absent.
     virtual forms::Visual* CharPane(int /*index*/) { return nullptr; }
     // frmPopup, frmPopup.LostFocusX = True, frmPopup.ActivateMenu(type).
@@ -122,6 +128,12 @@ class DungeonHooks {
     virtual void ActivateDungeon() {}
     // picMazeWindow, the box that holds the 3D view.
     virtual forms::Visual* MazeWindow() { return nullptr; }
+    // A line of the 3D view's combat text in the colour of `colourId`; an empty text is ignored.
+    virtual void AddCombatMessage(const std::string& /*text*/, int /*colourId*/) {}
+    // The frame (border style 0 or 1) of a member's portrait, shown in full-maze mode.
+    virtual void SetPortraitBorder(int /*member*/, int /*style*/) {}
+    // The breath gauge: its full value (Tag) and the percentage shown.
+    virtual void SetBreathGauge(float /*full*/, int /*percent*/) {}
 };
 
 // frmCityMain.
@@ -142,6 +154,25 @@ class MazeHooks {
     virtual void QVUpdateVXVPosition(int /*x*/, int /*level*/, int /*z*/, int /*facing*/) {}
     // The rules of the cell just entered.
     virtual void QVmazCheckStep(int /*level*/, int /*flag*/) {}
+
+    // The maze data, answered from the loaded tables once the maze rules are installed;
+    // until then each of these raises "not available".
+    // Index in the cell table of a position's cell (QVCurrentDataPosition).
+    virtual int QVCurrentDataPosition(int x, int z, int level);
+    // The cell number within its level (QVCurrentPosition).
+    virtual int QVCurrentPosition(int x, int z, int level);
+    // The list index of a modifier of `kind` among the cell's modifiers (GetModifiers, then
+    // QVCheckForModifier); -1 when none.
+    virtual int CellModifierOfKind(int kind, int x, int z, int level);
+    // The home place of a one-of-a-kind item (CheckMazeItem): true with the place filled.
+    virtual bool CheckMazeItem(int itemId, std::array<int, 3>& place);
+    // Puts an item (item table row) into a cell: its object and item modifier; false on failure.
+    virtual bool AddItemObjectToMaze(int tableIndex, int column, int row, int level);
+    // The highest dungeon level of the loaded system.
+    virtual int MaxMazeLevel();
+    // Redraws of the view and the dungeon text: nothing without a view.
+    virtual void mazRefreshView() {}
+    virtual void QVmazLookAround() {}
 };
 
 // The graphic servers' picture helpers.

@@ -70,6 +70,11 @@ int FoundationDataServices::InstallSystem(const std::string& packedFilePath) {
     return others_->InstallSystem(packedFilePath);
 }
 
+void FoundationDataServices::RecordItemInLibrary(int characterIndex, int tableRow, int idLevel, int monster,
+                                                 bool countFind) {
+    others_->RecordItemInLibrary(characterIndex, tableRow, idLevel, monster, countFind);
+}
+
 void FoundationMessageOutput::qvcharMessage(const std::string& text, int colour) {
     MessageLog().qvcharMessage(text, colour);
 }

@@ -33,6 +33,8 @@ class FoundationDataServices : public DataServices {
     void AddBountyFromTemplate(const BountyTemplate& templ) override;
     int WriteBountyFile() override;
     int InstallSystem(const std::string& packedFilePath) override;
+    void RecordItemInLibrary(int characterIndex, int tableRow, int idLevel, int monster,
+                             bool countFind) override;
 
     DataServices& Others() { return *others_; }
 

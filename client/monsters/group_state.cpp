@@ -32,12 +32,6 @@ std::int32_t GroupCount() {
     return count < 0 ? 0 : count;
 }
 
-std::int32_t monGetSlotIndex(int group, int sub) {
-    const std::int64_t slot = std::int64_t{group} * 4 + sub;
-    if (slot < INT32_MIN || slot > INT32_MAX) vb::Raise(vb::ErrOverflow);
-    return static_cast<std::int32_t>(slot);
-}
-
 MonsInfo& GroupSlot(int group, int sub) {
     auto& table = Groups().MonsInfoTable;
     // A sub-group outside 0 to 3 would name a slot of the next group: refused.
@@ -105,8 +99,12 @@ bool monGetMonsters(int group) {
             monClearGroup(group);
         } else if (Services().Connected()) {
             const std::string number = std::to_string(group);
-            Users().SendMessageToServer({"36", "1", "0", number}); // the group query
-            Users().SendMessageToServer({"36", "1", "2", number}); // the state request
+            Users().SendMessageToServer({MessageField::Text("36"), MessageField::Text("1"),
+                                         MessageField::Text("0"),
+                                         MessageField::Text(number)}); // the group query
+            Users().SendMessageToServer({MessageField::Text("36"), MessageField::Text("1"),
+                                         MessageField::Text("2"),
+                                         MessageField::Text(number)}); // the state request
         } else {
             state.PendingGroup = static_cast<std::int16_t>(group);
             state.PendingGroupReady = true;

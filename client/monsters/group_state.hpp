@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "client/monsters/group_records.hpp"
+#include "client/rules/rules_environment.hpp"
 
 namespace vx {
 
@@ -18,8 +19,6 @@ void ResetMonsterGroupState();
 // The loaded dungeon's group count.
 std::int32_t GroupCount();
 
-// Group * 4 + Sub, in 32 bits.
-std::int32_t monGetSlotIndex(int group, int sub);
 // The sub-group's record; a group or sub-group outside the tables raises "Subscript out of range".
 MonsInfo& GroupSlot(int group, int sub);
 TreasureInfo& GroupTreasure(int group);

@@ -206,9 +206,9 @@ bool VXSPlayWaveObject(int index, const ObjectWaveOptions& options) {
         played = true;
         if (f.Connected && !options.noBroadcast)
             Multiplayer().SendMessageToServer(kSoundMessageCode,
-                                              {ServerMessageField::Text(std::to_string(index)),
-                                               ServerMessageField::Text(std::to_string(options.variant)),
-                                               ServerMessageField::Raw(PositionBytes(position))});
+                                              {MessageField::Text(std::to_string(index)),
+                                               MessageField::Text(std::to_string(options.variant)),
+                                               MessageField::Raw(PositionBytes(position))});
     });
     return played;
 }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,9 @@ struct PartyState {
     // The pending multiplayer give of an item or gold.
     std::int16_t TradeSlot = -1;
     std::string TradeTarget;
+    // Gold sent to other players and held back from party member 0 until each answer
+    // arrives, oldest first (whole gold).
+    std::deque<std::int32_t> PendingGoldGifts;
 
     int UpperBound() const { return static_cast<int>(PartyCharacters.size()) - 1; }
     // A member by index; an index outside the party is a subscript error.

@@ -10,6 +10,19 @@
 
 namespace vx {
 
+// One monster sub-group (MonsInfo) as the party rules read it.
+struct MonsterSubGroup {
+    std::int16_t TypeIndex = -1; // row of the monster table, -1 empty
+    std::int16_t MonsterCount = 0;
+    std::int16_t Hostile = 0; // sub-group 0's flag stands for the group
+    std::int16_t JoinOffers = 0;
+    std::int16_t FrontHits = 0;
+    std::int16_t FrontMaxHits = 0;
+    std::int16_t Alignment = 0;
+    std::int16_t Attack = 0;
+    std::int16_t Defence = 0;
+};
+
 class RulesEnvironment {
   public:
     virtual ~RulesEnvironment() = default;
@@ -34,7 +47,23 @@ class RulesEnvironment {
     virtual void SetBreathingGaugeTag(const std::string& tag) = 0;
     // Item store, when loaded: refills its info pane.
     virtual void RefreshItemStoreInfo() = 0;
+
+    // Monster groups and chests, until their owner installs them: the answers raise
+    // "not available", the redraws do nothing.
+    // Living monsters in the four sub-groups of a cell group (0 outside the dungeon).
+    virtual int monNumMonsters(int group);
+    // The sub-group record of MonsInfo slot group x 4 + sub-group.
+    virtual MonsterSubGroup MonsInfo(int slot);
+    // Whether the cell group's treasure record holds a chest to show.
+    virtual bool GroupHasChest(int group);
+    virtual void monShowCursor() {}
+    virtual void monShowChest() {}
+    // Main window: the section the stat panel shows.
+    virtual int ActiveDataSection() { return 0; }
 };
+
+// monGetSlotIndex: group x 4 + sub-group, in 32 bits (Overflow beyond them).
+std::int32_t monGetSlotIndex(int group, int subGroup);
 
 // The installed environment; tests install a recording fake and reset it afterwards.
 RulesEnvironment*& InstalledRulesEnvironment();

@@ -1,8 +1,36 @@
 #include "client/rules/rules_services.hpp"
 
+#include "platform/vbrt/conversions.hpp"
 #include "platform/vbrt/vb_error.hpp"
 
 namespace vx {
+
+namespace {
+[[noreturn]] void NotAvailable(const char* what) {
+    vb::Raise(vb::ErrObjectRequired, std::string(what) + " is not available");
+}
+} // namespace
+
+bool RuleHooks::qvcharUseItem(int, int) {
+    NotAvailable("Using items");
+}
+bool RuleHooks::qvcharCheckCast(int, int, bool) {
+    NotAvailable("Casting spells");
+}
+bool RuleHooks::qvcharCastSpell(int, int, int, int) {
+    NotAvailable("Casting spells");
+}
+int RuleHooks::qvcharSpellKind(int) {
+    NotAvailable("The spell rules");
+}
+
+int PartyScreens::GetDestinationSlot(int, const std::string&) {
+    NotAvailable("The item destination dialog");
+}
+
+int CompanionHitBarWidth(int fullWidth, int hits, int maxHits) {
+    return vb::CLng(vb::Div(static_cast<double>(fullWidth) * hits, maxHits));
+}
 
 RulesServices& InstalledRulesServices() {
     static RulesServices services;

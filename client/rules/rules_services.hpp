@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "client/rules/character_record.hpp"
+#include "client/rules/users_link.hpp"
 
 namespace vx {
 
@@ -23,6 +24,17 @@ class MessageOutput {
     virtual int qvMessageBox(const std::string& text, int style, const std::string& title) = 0;
 };
 
+// One companion portrait as the main window (and the dungeon window in full-maze mode) shows it.
+struct CompanionPortrait {
+    bool present = false; // false: picture cleared, portrait and hit bar hidden, Tag "INVIS"
+    std::int16_t monsterType = -1;
+    std::string toolTip;
+    std::int16_t hits = 0;
+    std::int16_t maxHits = 0;
+};
+// The hit bar width: its full width (the bar's Tag) x hits / maximum hits.
+int CompanionHitBarWidth(int fullWidth, int hits, int maxHits);
+
 // The windows that show the party (main window, city screens, choice dialog).
 class PartyScreens {
   public:
@@ -35,44 +47,43 @@ class PartyScreens {
     virtual void FocusActiveScreen() = 0;
     virtual void RefreshChoiceDialog() = 0;      // frmInteract.UpdateCharData "UPDATE" when loaded
     virtual void SwitchCharacter(int index) = 0; // qvmulSwitchChar
-};
 
-// The users of the game in progress (GameUsers, keyed by the decimal text of a user key),
-// the party's user collection and the multiplayer link.
-class UsersLink {
-  public:
-    virtual ~UsersLink() = default;
-    virtual bool MultiplayerMode() = 0;
-    virtual std::int16_t OwnConnectionId() = 0;
-    virtual std::string PlayerUserName() = 0;
-    virtual void SetMultiplayerGame(bool on) = 0;
-    virtual bool GameDataSaved() = 0;
-    virtual void ClearCarryLinkKey() = 0;
-
-    virtual void RebuildGameUsers() = 0; // QVmazGetChars
-    virtual std::vector<std::string> UserKeys() = 0;
-    virtual bool HasUser(const std::string& key) = 0;
-    virtual std::string UserName(const std::string& key) = 0;
-    virtual std::string UserCharName(const std::string& key) = 0;
-    virtual void SetUserCharName(const std::string& key, const std::string& name) = 0;
-    virtual int UserCIIndex(const std::string& key) = 0;
-    virtual void SetUserCIIndex(const std::string& key, int index) = 0;
-    virtual void SetUserQVUID(const std::string& key, const std::string& id) = 0;
-    virtual void SetUserInGame(const std::string& key, bool inGame) = 0;
-    virtual void SetUserSaveIndex(const std::string& key, int slot) = 0;
-    virtual std::int32_t UserPlayerObjectID(const std::string& key) = 0;
-    virtual void DeletePlayerObject(const std::string& key) = 0;
-    virtual void CreatePlayerObject(const std::string& key) = 0;
-    virtual void AddCompanionObject(const std::string& key, const CompanionEntry& entry, int slot) = 0;
-    virtual void CheckSingleParty() = 0;
-    virtual void SendUserInfo() = 0;
-    // Sends one message to the game server, given as its fields (the message code first;
-    // the link joins them). 1 written, 0 not: nothing is sent until the multiplayer client
-    // installs its link.
-    virtual int SendMessageToServer(const std::vector<std::string>& fields) {
-        (void)fields;
-        return 0;
-    }
+    // What the item, companion and party rules redraw. Each does nothing until the
+    // window's owner installs it, and acts only on windows that are loaded.
+    // Main window item pane and quick-use buffers.
+    virtual void ShowItem(int /*index*/, int /*slot*/) {} // qvcharShowItem on the main window
+    virtual void ShowAllItems() {}
+    virtual void ShowBuffer(int /*buffer*/) {} // mdcharShowBuffer
+    virtual void UpdateBuffers() {}
+    virtual int SelectedItem() { return -1; }
+    virtual void ClearSelectedItem() {} // SelectedItem = -1, lblSelectedItem empty
+    // Main window spell pane and stat pages.
+    virtual void LoadSpellClasses(int /*index*/) {} // modLoadSpellClasses
+    virtual void ShowSpellClasses(int /*top*/) {}   // modShowSpellClasses
+    virtual void SelectSpellClass(int /*index*/) {} // imgSpellClass_Click
+    virtual void ClearSelectedSpell() {}            // lblSelectedSpell empty
+    virtual void RepaintStatPage(int /*page*/) {}   // picStatPane(page).Refresh
+    // The mouse pointer (11 hourglass, 0 default).
+    virtual void SetMousePointer(int /*pointer*/) {}
+    // Companion portraits of the shown character and the carry line.
+    virtual void ShowCompanionPortrait(int /*slot*/, const CompanionPortrait& /*portrait*/) {}
+    virtual void SetCarryLine(const std::string& /*text*/) {} // lblCarryInfo
+    virtual void RefreshCarryLine() {}                        // RefreshControl of its area
+    // City screens: the city window made current, then each loaded screen refreshed.
+    virtual void MakeCityCurrent() {} // SetCurrentForm frmCityMain
+    virtual void RefreshItemStore() {}
+    virtual void RefreshCompanionStore() {}
+    virtual void RefreshMorgue() {}
+    virtual void RefreshGuildHall() {}
+    virtual void ClearItemStoreSelection() {} // frmCityStore.SelectedCharacterSlot = -1
+    // Bank window: one slot, the visible slots, the gold display.
+    virtual void ShowBankItem(int /*bankSlot*/) {}
+    virtual void UpdateBankItems() {}
+    virtual void RefreshBankGold() {} // frmCityBank.UpdateCharData "GOLD"
+    // The "No more room!" dialog (frmItemInteract.GetDestinationSlot): an inventory slot
+    // freed for the item, a bank destination code -(b + 2), or -1 when the player gives up.
+    // Not available until the dialog is installed.
+    virtual int GetDestinationSlot(int index, const std::string& itemName);
 };
 
 // Rules and records kept by other parts: attack and defence, experience, specials,
@@ -90,6 +101,15 @@ class RuleHooks {
     virtual int monNumMonsters() = 0; // living monsters in the leader's group
     virtual void qvcharWriteGuildLogEntry(int index, int guild, const std::string& text) = 0;
     virtual void SetRegValue(const std::string& name, const std::string& value) = 0;
+
+    // Rules of later parts, not available until their owners fill them in.
+    // Using an item (qvcharUseItem): true when it was used.
+    virtual bool qvcharUseItem(int index, int slot);
+    // Spells: whether the member may cast the spell row now (a refusal is written unless
+    // `quiet`); casting it; and its kind (0 combat, 1 other, 2 healing).
+    virtual bool qvcharCheckCast(int member, int spellRow, bool quiet);
+    virtual bool qvcharCastSpell(int member, int spellRow, int spellLevel, int cellGroup);
+    virtual int qvcharSpellKind(int spellRow);
 };
 
 struct RulesServices {

@@ -3,8 +3,10 @@
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/foundation_services.hpp"
 #include "client/foundation/game_boxes.hpp"
+#include "client/maze/maze_rules.hpp"
 #include "client/monsters/monster_services.hpp"
 #include "client/presentation/sound_bridge.hpp"
+#include "client/rules/game_rule_hooks.hpp"
 #include "client/screens/frm_interact.hpp"
 #include "client/screens/frm_message_box.hpp"
 #include "platform/forms/clipboard.hpp"
@@ -29,6 +31,13 @@ void WireClient() {
     static SoundRendererHooks renderer;
     Subsystems().renderer = &renderer;
     InstallMonsterServices();
+    InstallPartyRules();
+}
+
+// The game rules' hooks and the maze data they read.
+void InstallPartyRules() {
+    InstallGameRuleHooks();
+    InstallMazeDataRules();
 }
 
 } // namespace vx

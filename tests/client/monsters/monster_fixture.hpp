@@ -27,9 +27,11 @@ namespace monstertest {
 class RecordingLink : public rulestest::FakeServices {
   public:
     std::vector<std::vector<std::string>> sent;
-    int SendMessageToServer(const std::vector<std::string>& fields) override {
-        sent.push_back(fields);
-        return 1;
+    void SendMessageToServer(const std::vector<vx::MessageField>& fields) override {
+        std::vector<std::string> texts;
+        for (const auto& field : fields)
+            texts.push_back(field.text);
+        sent.push_back(texts);
     }
 };
 

@@ -9,10 +9,10 @@
 
 namespace {
 
-class MonsterServicesTest : public MonsterTest {
+class MonsterServicesTest : public monstertest::MonsterTest {
   protected:
     void SetUp() override {
-        MonsterTest::SetUp();
+        monstertest::MonsterTest::SetUp();
         vx::ResetLanguages();
         vx::InstallMonsterServices();
     }
@@ -20,7 +20,7 @@ class MonsterServicesTest : public MonsterTest {
         vx::SetSpeechLanguages(nullptr);
         vx::SetMonsterGroupServices(nullptr);
         vx::ResetLanguages();
-        MonsterTest::TearDown();
+        monstertest::MonsterTest::TearDown();
     }
 };
 

@@ -119,10 +119,10 @@ class RecordingMultiplayer : public PumpDriver {
   public:
     struct Sent {
         int code;
-        std::vector<vx::ServerMessageField> fields;
+        std::vector<vx::MessageField> fields;
     };
     std::vector<Sent> sent;
-    int SendMessageToServer(int code, const std::vector<vx::ServerMessageField>& fields) override {
+    int SendMessageToServer(int code, const std::vector<vx::MessageField>& fields) override {
         sent.push_back({code, fields});
         return 1;
     }

@@ -221,11 +221,11 @@ TEST_F(SoundEffectsTest, ConnectedTheGroupHearsIt) {
     ASSERT_EQ(sent.fields.size(), 3u);
     EXPECT_EQ(sent.fields[0].text, "3");
     EXPECT_EQ(sent.fields[1].text, "1");
-    ASSERT_TRUE(sent.fields[2].isRaw);
+    ASSERT_TRUE(sent.fields[2].raw);
     const float xyz[3] = {1.5f, -2, 9};
     std::vector<std::uint8_t> raw(12);
     std::memcpy(raw.data(), xyz, 12);
-    EXPECT_EQ(sent.fields[2].raw, raw);
+    EXPECT_EQ(sent.fields[2].bytes, raw);
     // 1.5f = 0x3FC00000, -2.0f = 0xC0000000, 9.0f = 0x41100000, two bytes to a unit.
     const std::u16string expected =
         u"40~!:3~!:1~!:" + std::u16string{0x0000, 0x3FC0, 0x0000, 0xC000, 0x0000, 0x4110};

@@ -1,0 +1,24 @@
+// The maze data the other subsystems reach through MazeRules(): cells, cell groups,
+// modifiers and the home places of one-of-a-kind items, answered from the loaded maze
+// tables. The view-side operations keep the hooks' defaults.
+#pragma once
+
+#include "client/foundation/client_hooks.hpp"
+
+namespace vx {
+
+class MazeDataRules : public MazeHooks {
+  public:
+    int GetCellGroup(int x, int z, int level) override;
+    int QVCurrentDataPosition(int x, int z, int level) override;
+    int QVCurrentPosition(int x, int z, int level) override;
+    int CellModifierOfKind(int kind, int x, int z, int level) override;
+    bool CheckMazeItem(int itemId, std::array<int, 3>& place) override;
+    bool AddItemObjectToMaze(int tableIndex, int column, int row, int level) override;
+    int MaxMazeLevel() override;
+};
+
+// Installs MazeDataRules as the program's maze rules.
+void InstallMazeDataRules();
+
+} // namespace vx

@@ -1,0 +1,138 @@
+#include "client/rules/active_character.hpp"
+
+#include <string>
+
+#include "client/foundation/client_hooks.hpp"
+#include "client/foundation/error_report.hpp"
+#include "client/foundation/form_layout.hpp"
+#include "client/rules/companions.hpp"
+#include "client/rules/party_state.hpp"
+#include "client/rules/powers_and_timers.hpp"
+#include "client/rules/rules_environment.hpp"
+#include "client/rules/rules_services.hpp"
+#include "platform/vbrt/conversions.hpp"
+
+namespace vx {
+namespace {
+
+constexpr int kBreathGaugeModifier = 27;
+
+void RecordShown(int entry, int index) {
+    ScreenLayout().at(static_cast<std::size_t>(entry)).ShownCharacter = static_cast<std::int16_t>(index);
+}
+
+void RefreshCity(PartyScreens* screens) {
+    if (screens == nullptr) return;
+    screens->MakeCityCurrent();
+    screens->RefreshItemStore();
+    screens->RefreshCompanionStore();
+    screens->RefreshMorgue();
+    screens->RefreshGuildHall();
+    screens->RefreshBankScreen();
+}
+
+void FollowInDungeon(int index) {
+    const auto& leader = Party().Member(0);
+    auto* environment = Environment();
+    if (environment != nullptr) environment->monShowCursor();
+    if (leader.CellGroup >= 0 && RequiredEnvironment("The chests").GroupHasChest(leader.CellGroup) &&
+        environment != nullptr)
+        environment->monShowChest();
+    if (RequiredEnvironment("The monster groups").monNumMonsters(leader.CellGroup) > 0 &&
+        environment != nullptr)
+        environment->monShowMonsters(leader.CellGroup);
+    const auto& c = Party().Member(index);
+    MazeRules().QVUpdateVXVPosition(c.MazeX, c.MazeLevel, c.MazeZ, c.Facing);
+}
+
+void RefreshMainWindow(int index, PartyScreens* screens, RulesEnvironment* environment) {
+    const int page = environment != nullptr ? environment->ActiveStatButton() : 0;
+    if (page == 1 && environment != nullptr) environment->ActivateDataSection(0, 1);
+    if (screens != nullptr) {
+        screens->RefreshStats(true, 14);
+        screens->RefreshStats(true, 50);
+    }
+    RecordShown(0, index);
+    qvcharShowCompanions(index);
+    if (screens != nullptr) {
+        screens->ShowAllItems();
+        screens->ClearSelectedItem();
+        screens->UpdateBuffers();
+    }
+    RecordShown(2, index);
+    if (screens != nullptr) {
+        screens->LoadSpellClasses(Party().ActiveCharacter);
+        screens->ShowSpellClasses(0);
+        screens->SelectSpellClass(0);
+    }
+    RecordShown(5, index);
+    if (screens != nullptr) screens->ClearSelectedSpell();
+    RecordShown(4, index);
+    if (screens != nullptr && page >= 1 && page <= 4) screens->RepaintStatPage(page);
+}
+
+void FollowInView(RulesEnvironment* environment) {
+    const int active = Party().ActiveCharacter;
+    if (environment != nullptr) {
+        environment->QVSetCharSight(active);
+        environment->QVSetHeightOffset(active);
+    }
+    const auto& c = Party().Member(active);
+    if (MazeRules().CellModifierOfKind(kBreathGaugeModifier, c.MazeX, c.MazeZ, c.MazeLevel) < 0) return;
+    const float full = QVGetBreathingTime(active);
+    const float left = c.AbilityTimers[7];
+    const int percent = left > 0 ? vb::CInt(vb::Div(left, full) * 100) : 0;
+    DungeonScreen().SetBreathGauge(full, percent);
+}
+
+} // namespace
+
+void qvmulSwitchChar(int newIndex) {
+    auto* screens = Screens();
+    try {
+        if (InstalledUsers() != nullptr && Users().MultiplayerMode()) newIndex = 0;
+        if (screens != nullptr) screens->SetMousePointer(11);
+        auto& party = Party();
+        party.Member(newIndex);
+        if (MainWindow().MazeFullSize()) {
+            DungeonScreen().SetPortraitBorder(party.CurrentCharacter, 0);
+            DungeonScreen().SetPortraitBorder(newIndex, 1);
+        }
+        party.CurrentCharacter = party.ActiveCharacter = party.ShownCharacter =
+            static_cast<std::int16_t>(newIndex);
+        const auto& leader = party.Member(0);
+        if (leader.MazeLevel <= 0 && leader.DeathState == 0)
+            RefreshCity(screens);
+        else
+            FollowInDungeon(newIndex);
+        auto* environment = Environment();
+        RefreshMainWindow(newIndex, screens, environment);
+        if (DungeonScreen().Activated()) FollowInView(environment);
+        if (environment != nullptr) environment->ActivateDataSection(0, environment->ActiveDataSection());
+    } catch (const std::exception& error) {
+        ReportError("Error '" + AsRuntimeError(error).description() + "' occurred in qvmulSwitchChar.");
+    }
+    if (screens != nullptr) screens->SetMousePointer(0);
+}
+
+void UpdatePartyInfo() {
+    if (auto* screens = Screens()) screens->UpdatePartyInfo();
+}
+
+void UpdatePartyList() {
+    if (auto* screens = Screens()) {
+        screens->UpdatePartyList();
+        screens->RefreshStats(false, 13);
+    }
+}
+
+void CopyPartyFields(bool lastOnly) {
+    auto& party = Party();
+    const int last = party.UpperBound();
+    if (last < 1) return;
+    const auto flags = party.Member(0).Disoriented;
+    for (int i = lastOnly ? last : 1; i <= last; ++i)
+        party.Member(i).Disoriented = flags;
+}
+
+} // namespace vx

@@ -1,0 +1,57 @@
+#include "client/rules/game_rule_hooks.hpp"
+
+#include "client/data/data_services.hpp"
+#include "client/foundation/settings.hpp"
+#include "client/rules/attack_defence.hpp"
+#include "client/rules/carried_characters.hpp"
+#include "client/rules/equipping.hpp"
+#include "client/rules/experience.hpp"
+#include "client/rules/inventory.hpp"
+#include "client/rules/party_state.hpp"
+#include "client/rules/powers_and_timers.hpp"
+#include "client/rules/rules_environment.hpp"
+
+namespace vx {
+
+void GameRuleHooks::qvcharSetAD(int index, int mode) {
+    vx::qvcharSetAD(index, mode);
+}
+std::int32_t GameRuleHooks::ExperienceForNextLevel(int index) {
+    return qvcharExpToNext(index);
+}
+void GameRuleHooks::qvcharGetSpecial(int index) {
+    vx::qvcharGetSpecial(index);
+}
+int GameRuleHooks::qvcharAddItem(int index, int tableRow) {
+    InventoryEntry fresh;
+    fresh.TableIndex = -1;
+    return vx::qvcharAddItem(index, tableRow, fresh);
+}
+void GameRuleHooks::qvcharEquipItem(int index, int slot) {
+    vx::qvcharEquipItem(index, slot);
+}
+void GameRuleHooks::DropCarried(int index) {
+    vx::DropCarried(index);
+}
+void GameRuleHooks::qvcharGetCarry(int upperBound) {
+    vx::qvcharGetCarry(upperBound);
+}
+int GameRuleHooks::monNumMonsters() {
+    return RequiredEnvironment("The monster groups").monNumMonsters(Party().Member(0).CellGroup);
+}
+void GameRuleHooks::qvcharWriteGuildLogEntry(int index, int guild, const std::string& text) {
+    Services().WriteGuildLogEntry(index, guild, text);
+}
+void GameRuleHooks::SetRegValue(const std::string& name, const std::string& value) {
+    WriteSetting(name, value);
+}
+
+void InstallGameRuleHooks() {
+    static GameRuleHooks hooks;
+    static UsersLink localUsers;
+    auto& services = InstalledRulesServices();
+    services.rules = &hooks;
+    if (services.users == nullptr) services.users = &localUsers;
+}
+
+} // namespace vx

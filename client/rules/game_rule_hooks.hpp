@@ -1,0 +1,27 @@
+// The program's RuleHooks: each entry answered by the rule that owns it. Entries whose
+// rules are not built yet keep the base class's "not available".
+#pragma once
+
+#include "client/rules/rules_services.hpp"
+
+namespace vx {
+
+class GameRuleHooks : public RuleHooks {
+  public:
+    void qvcharSetAD(int index, int mode) override;
+    std::int32_t ExperienceForNextLevel(int index) override;
+    void qvcharGetSpecial(int index) override;
+    int qvcharAddItem(int index, int tableRow) override;
+    void qvcharEquipItem(int index, int slot) override;
+    void DropCarried(int index) override;
+    void qvcharGetCarry(int upperBound) override;
+    int monNumMonsters() override;
+    void qvcharWriteGuildLogEntry(int index, int guild, const std::string& text) override;
+    void SetRegValue(const std::string& name, const std::string& value) override;
+};
+
+// Installs the program's GameRuleHooks (and, when none is installed, the users link of a
+// client without a server connection).
+void InstallGameRuleHooks();
+
+} // namespace vx

@@ -1,0 +1,129 @@
+#include "client/rules/game_users.hpp"
+
+#include "client/rules/party_state.hpp"
+#include "client/rules/users_link.hpp"
+#include "platform/vbrt/vb_error.hpp"
+
+namespace vx {
+
+void clsCompanion::SetCompType(std::int16_t type) {
+    if (type == compType_) return;
+    compType_ = type;
+    QVSetAbilitiesTime(0, 7, QVGetBreathingTime(0, this), this);
+}
+
+void clsUserInfo::ApplyFigure() {
+    if (auto* users = InstalledUsers()) users->CreatePlayerObject(Key);
+}
+void clsUserInfo::SetGroup(std::int16_t group) {
+    group_ = group;
+    ApplyFigure();
+}
+void clsUserInfo::SetLocationX(std::int16_t v) {
+    location_[0] = v;
+    ApplyFigure();
+}
+void clsUserInfo::SetLocationY(std::int16_t v) {
+    location_[1] = v;
+    ApplyFigure();
+}
+void clsUserInfo::SetLocationZ(std::int16_t v) {
+    location_[2] = v;
+    ApplyFigure();
+}
+
+GameUsersState& GameUsersData() {
+    static GameUsersState state;
+    return state;
+}
+
+void ResetGameUsers() {
+    GameUsersData() = GameUsersState{};
+}
+
+bool HasGameUser(const std::string& key) {
+    return GameUsersData().users.count(key) != 0;
+}
+
+clsUserInfo& GameUser(const std::string& key) {
+    auto& users = GameUsersData().users;
+    const auto found = users.find(key);
+    if (found == users.end()) vb::Raise(vb::ErrInvalidCall);
+    return found->second;
+}
+
+clsUserInfo& GameUser(int key) {
+    return GameUser(std::to_string(key));
+}
+
+clsUserInfo& MemberUser(int index) {
+    return GameUser(Party().Member(index).UserKey);
+}
+
+namespace {
+// Two bytes of an Integer, low byte first.
+void PutInteger(std::vector<std::uint8_t>& bytes, std::int16_t v) {
+    const auto u = static_cast<std::uint16_t>(v);
+    bytes.push_back(static_cast<std::uint8_t>(u & 0xFF));
+    bytes.push_back(static_cast<std::uint8_t>(u >> 8));
+}
+} // namespace
+
+bool AddCompanionObject(clsUserInfo& user, CompanionEntry& entry, int key, bool redraw, bool noSend) {
+    if (entry.MaxHits == 0) {
+        entry.MonsterType = -1;
+        return false;
+    }
+    const std::string slot = std::to_string(key);
+    if (const auto found = user.Companions.find(slot); found != user.Companions.end())
+        DeleteCompanionObject(user, found->second, true);
+    clsCompanion companion;
+    companion.SetCompType(entry.MonsterType);
+    companion.Hits = entry.Hits;
+    companion.MaxHits = entry.MaxHits;
+    companion.Index = static_cast<std::int16_t>(key);
+    user.Companions[slot] = companion;
+    auto* users = InstalledUsers();
+    if (users == nullptr) return true;
+    if (redraw) users->CreatePlayerCompanions(user.Key, true, key);
+    if (!noSend && users->MultiplayerMode()) {
+        std::vector<std::uint8_t> bytes;
+        PutInteger(bytes, entry.MonsterType);
+        PutInteger(bytes, entry.MonsterID);
+        PutInteger(bytes, entry.Hits);
+        users->SendMessageToServer({MessageField::Text("43"), MessageField::Text("5"),
+                                    MessageField::Text(slot), MessageField::Raw(std::move(bytes))});
+    }
+    return true;
+}
+
+bool DeleteCompanionObject(clsUserInfo& user, clsCompanion& companion, bool noSend) {
+    auto* users = InstalledUsers();
+    if (users != nullptr) users->DeleteCompanionFigure(user.Key, companion.Index);
+    companion.SetCompType(-1);
+    companion.ObjectID = 0;
+    if (users != nullptr && !noSend && users->MultiplayerMode())
+        users->SendMessageToServer({MessageField::Text("43"), MessageField::Text("6"),
+                                    MessageField::Text(std::to_string(companion.Index))});
+    return true;
+}
+
+void RebuildLocalGameUsers() {
+    auto& party = Party();
+    for (int i = 0; i <= party.UpperBound(); ++i) {
+        const auto& c = party.Member(i);
+        const std::string name = TrimmedName(c.Name);
+        if (name.empty()) continue;
+        const std::string key = std::to_string(c.UserKey);
+        auto& user = GameUsersData().users[key];
+        user.Key = key;
+        user.Name = name;
+        user.CharName = name;
+        user.CIIndex = static_cast<std::int16_t>(i);
+        user.QVUID = c.UniqueID;
+        user.PartyPosition = static_cast<std::int16_t>(i);
+        if (auto* users = InstalledUsers()) users->CreatePlayerObject(key);
+    }
+}
+
+} // namespace vx

@@ -1,0 +1,101 @@
+// The users of the game in progress (GameUsers): every player's user object with its
+// companions, the local party's characters included, also in single-player play; and
+// the key of the player at the other end of a multiplayer carry. One resettable state
+// object; the 3D figures the setters move belong to the multiplayer client (UsersLink).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "client/rules/character_record.hpp"
+#include "client/rules/powers_and_timers.hpp"
+
+namespace vx {
+
+// A player's companion: its monster type, hits, slot and breath, and its 3D figure.
+class clsCompanion : public CompanionBreath {
+  public:
+    std::int16_t CompType() const override { return compType_; }
+    // A new type refills the breath from the type's breathing time.
+    void SetCompType(std::int16_t type);
+    void SetBreathing(float ticks) override { Breathing = ticks; }
+
+    std::int16_t Hits = 0;
+    std::int16_t MaxHits = 0;
+    std::int16_t Index = 0; // the slot, 0 to 3
+    float Breathing = 0;
+    std::int32_t ObjectID = 0; // 0 = no figure
+
+  private:
+    std::int16_t compType_ = -1;
+};
+
+class clsUserInfo {
+  public:
+    std::string Name;
+    std::string CharName;
+    std::string Key; // decimal text of the user key
+    std::string QVUID;
+    std::int16_t CIIndex = -1; // index in PartyCharacters, -1 none
+    bool InGame = false;
+    std::int16_t SaveIndex = 0; // slot in the character file
+    std::int16_t PartyPosition = 0;
+    std::int16_t Dead = 0; // above 0 while dead
+    std::int16_t Carried = -1;
+    std::int16_t Raise = 0;
+    std::int16_t Hits = 0;
+    std::int16_t MaxHits = 0;
+    std::int32_t PlayerObjectID = 0; // above 0 while the user has a figure
+    std::array<std::int16_t, 3> Automap{};
+    std::map<std::string, clsCompanion> Companions; // keyed by the slot's decimal text
+
+    // Each setter stores the value and re-applies the figure (created, moved or removed).
+    std::int16_t Group() const { return group_; }
+    void SetGroup(std::int16_t group);
+    std::int16_t LocationX() const { return location_[0]; }
+    std::int16_t LocationY() const { return location_[1]; }
+    std::int16_t LocationZ() const { return location_[2]; }
+    void SetLocationX(std::int16_t v);
+    void SetLocationY(std::int16_t v);
+    void SetLocationZ(std::int16_t v);
+
+  private:
+    void ApplyFigure();
+    std::int16_t group_ = -1;
+    std::array<std::int16_t, 3> location_{};
+};
+
+struct GameUsersState {
+    std::map<std::string, clsUserInfo> users;
+    // In a multiplayer game the key of the player at the other end of a carry; empty when none.
+    std::string CarryLinkKey;
+};
+
+GameUsersState& GameUsersData();
+void ResetGameUsers();
+
+// mpIsInCollection for GameUsers.
+bool HasGameUser(const std::string& key);
+// The user under `key`; a missing key is "Invalid procedure call or argument", as the
+// collection raises it.
+clsUserInfo& GameUser(const std::string& key);
+// The user under the decimal text of `key`.
+clsUserInfo& GameUser(int key);
+// The user of a party member (the decimal text of its UserKey).
+clsUserInfo& MemberUser(int index);
+
+// Puts a companion object for `entry` into the user's companions under `key` (replacing
+// one there); with `redraw` its figure is made; in a multiplayer game, unless `noSend`,
+// the server is told. An entry without maximum hits is emptied instead (false).
+bool AddCompanionObject(clsUserInfo& user, CompanionEntry& entry, int key, bool redraw, bool noSend = false);
+// Removes the companion's figure and empties it (it stays in the collection); in a
+// multiplayer game, unless `noSend`, the server is told.
+bool DeleteCompanionObject(clsUserInfo& user, clsCompanion& companion, bool noSend = false);
+
+// QVmazGetChars for a local game: one user per loaded party member under its UserKey,
+// its figure made.
+void RebuildLocalGameUsers();
+
+} // namespace vx

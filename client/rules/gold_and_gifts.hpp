@@ -1,0 +1,37 @@
+// Gold and gifts: the gold a guild asks for the next level, paying from gold and bank,
+// and giving gold and items to another member of the party or, through the game server,
+// to another player; with the handlers of the server's give messages on both sides.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <variant>
+
+namespace vx {
+
+// The gold needed to make the next level in the member's current guild.
+std::int32_t qvcharGetGold(int index);
+// Pays `price` for the active character: from its gold, the rest from its bank gold.
+// False (nothing changed) when both together fall short.
+bool qvcharBuy(std::int32_t price);
+
+// Who receives a give: a member of the local party (its index), or another player (the
+// decimal text of its user key).
+using GiveTarget = std::variant<int, std::string>;
+// Gives `gold` (0 or less: none) and the item of `slot` (-1 none, 0 to 39 inventory,
+// -2 - b bank slot b). A gift to another player goes through the server and completes
+// when its answer arrives.
+void qvcharGiveItemGold(int giver, const GiveTarget& target, const std::string& targetName, int slot,
+                        std::int32_t gold);
+
+// The receiving side of a gold gift (message 12): the sender's key and the amount text.
+void ProcessGiveGold(const std::string& senderKey, const std::string& amountText);
+// The giver's side of the answer (message 13): its status; the echoed amount is not used.
+void ProcessGiveGoldSub(const std::string& status);
+// The receiving side of an item gift (message 14): the sender's key and the entry's bytes.
+void ProcessGiveItem(const std::string& senderKey, std::span<const std::uint8_t> entryBytes);
+// The giver's side of the answer (message 15).
+void ProcessGiveItemSub(const std::string& status);
+
+} // namespace vx

@@ -1,0 +1,79 @@
+#include "client/rules/users_link.hpp"
+
+#include "client/rules/game_users.hpp"
+#include "client/rules/rules_services.hpp"
+#include "platform/vbrt/vb_error.hpp"
+
+namespace vx {
+
+void UsersLink::ClearCarryLinkKey() {
+    GameUsersData().CarryLinkKey.clear();
+}
+
+void UsersLink::RebuildGameUsers() {
+    RebuildLocalGameUsers();
+}
+
+std::vector<std::string> UsersLink::UserKeys() {
+    std::vector<std::string> keys;
+    for (const auto& [key, user] : GameUsersData().users)
+        keys.push_back(key);
+    return keys;
+}
+
+bool UsersLink::HasUser(const std::string& key) {
+    return HasGameUser(key);
+}
+std::string UsersLink::UserName(const std::string& key) {
+    return GameUser(key).Name;
+}
+std::string UsersLink::UserCharName(const std::string& key) {
+    return GameUser(key).CharName;
+}
+void UsersLink::SetUserCharName(const std::string& key, const std::string& name) {
+    GameUser(key).CharName = name;
+}
+int UsersLink::UserCIIndex(const std::string& key) {
+    return GameUser(key).CIIndex;
+}
+void UsersLink::SetUserCIIndex(const std::string& key, int index) {
+    GameUser(key).CIIndex = static_cast<std::int16_t>(index);
+}
+void UsersLink::SetUserQVUID(const std::string& key, const std::string& id) {
+    GameUser(key).QVUID = id;
+}
+void UsersLink::SetUserInGame(const std::string& key, bool inGame) {
+    GameUser(key).InGame = inGame;
+}
+void UsersLink::SetUserSaveIndex(const std::string& key, int slot) {
+    GameUser(key).SaveIndex = static_cast<std::int16_t>(slot);
+}
+std::int32_t UsersLink::UserPlayerObjectID(const std::string& key) {
+    return GameUser(key).PlayerObjectID;
+}
+
+void UsersLink::AddCompanionObject(const std::string& key, const CompanionEntry& entry, int slot) {
+    CompanionEntry copy = entry;
+    vx::AddCompanionObject(GameUser(key), copy, slot, false);
+}
+
+void UsersLink::SendUserInfo() {
+    vb::Raise(vb::ErrObjectRequired, "The game server connection is not available");
+}
+
+void UsersLink::SendMessageToServer(const std::vector<MessageField>& fields) {
+    // The code leads as a decimal text; the connection writes the rest as it is.
+    if (!fields.empty() && !fields.front().raw && !fields.front().text.empty() &&
+        fields.front().text.size() <= 4 &&
+        fields.front().text.find_first_not_of("0123456789") == std::string::npos) {
+        const std::vector<MessageField> rest(fields.begin() + 1, fields.end());
+        if (Multiplayer().SendMessageToServer(std::stoi(fields.front().text), rest) != 0) return;
+    }
+    vb::Raise(vb::ErrObjectRequired, "The game server connection is not available");
+}
+
+UsersLink* InstalledUsers() {
+    return InstalledRulesServices().users;
+}
+
+} // namespace vx

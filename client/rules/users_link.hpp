@@ -1,0 +1,65 @@
+// The multiplayer client as the game rules see it: whether a server connection is up,
+// the player's identity, the users of the game (GameUsers), the 3D figures of players and
+// companions, and messages to the server. The defaults describe a client with no
+// connection and no view: the users live in GameUsers, figure calls do nothing, and a
+// message to the server raises "not available". The multiplayer client installs its own
+// at start-up; tests install recorders.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "client/foundation/client_hooks.hpp"
+#include "client/rules/character_record.hpp"
+
+namespace vx {
+
+class UsersLink {
+  public:
+    virtual ~UsersLink() = default;
+
+    // The connection and the player.
+    virtual bool MultiplayerMode() { return false; }
+    virtual std::int16_t OwnConnectionId() { return 0; }
+    virtual std::string PlayerUserName() { return {}; }
+    virtual void SetMultiplayerGame(bool /*on*/) {}
+    virtual bool GameDataSaved() { return false; }
+    virtual void ClearCarryLinkKey();
+
+    // GameUsers (a missing key raises "Invalid procedure call or argument").
+    virtual void RebuildGameUsers(); // QVmazGetChars
+    virtual std::vector<std::string> UserKeys();
+    virtual bool HasUser(const std::string& key);
+    virtual std::string UserName(const std::string& key);
+    virtual std::string UserCharName(const std::string& key);
+    virtual void SetUserCharName(const std::string& key, const std::string& name);
+    virtual int UserCIIndex(const std::string& key);
+    virtual void SetUserCIIndex(const std::string& key, int index);
+    virtual void SetUserQVUID(const std::string& key, const std::string& id);
+    virtual void SetUserInGame(const std::string& key, bool inGame);
+    virtual void SetUserSaveIndex(const std::string& key, int slot);
+    virtual std::int32_t UserPlayerObjectID(const std::string& key);
+    // A companion object for the user's slot (AddCompanionObject without a redraw).
+    virtual void AddCompanionObject(const std::string& key, const CompanionEntry& entry, int slot);
+    virtual void CheckSingleParty() {}
+    // SendUserInfo: only meaningful with a connection; not available without one.
+    virtual void SendUserInfo();
+
+    // 3D figures: nothing to do while there is no view.
+    virtual void DeletePlayerObject(const std::string& /*key*/) {}
+    virtual void CreatePlayerObject(const std::string& /*key*/) {}
+    virtual void DeleteCompanionFigure(const std::string& /*key*/, int /*slot*/) {}
+    // CreatePlayerCompanions: figures for the user's living companions that have none
+    // (only slot `onlyIndex` when it is 0 or more); the others first removed unless `keep`.
+    virtual void CreatePlayerCompanions(const std::string& /*key*/, bool /*keep*/, int /*onlyIndex*/) {}
+
+    // One message to the game server, its code first, through the multiplayer client's
+    // connection. Not available without one.
+    virtual void SendMessageToServer(const std::vector<MessageField>& fields);
+};
+
+// The installed link, or nullptr (for figure calls that may be skipped).
+UsersLink* InstalledUsers();
+
+} // namespace vx
