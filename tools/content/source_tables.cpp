@@ -3,8 +3,10 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <iomanip>
 #include <iterator>
 #include <limits>
+#include <sstream>
 
 namespace vx::content {
 namespace {
@@ -15,11 +17,18 @@ double NumberValue(const Json& value, const std::string& where) {
     return value.get<double>();
 }
 
+// A number as a designer wrote it: 40000, -1, 1.5.
+std::string NumberText(double v) {
+    std::ostringstream text;
+    text << std::setprecision(15) << v;
+    return text.str();
+}
+
 template <class T> T Ranged(const Json& value, const std::string& where) {
     const double v = NumberValue(value, where);
     if (v != std::floor(v) || v < static_cast<double>(std::numeric_limits<T>::min()) ||
         v > static_cast<double>(std::numeric_limits<T>::max()))
-        throw ContentError(where + ": " + value.dump() + " is no whole number in range");
+        throw ContentError(where + ": " + NumberText(v) + " is no whole number in range");
     return static_cast<T>(v);
 }
 
