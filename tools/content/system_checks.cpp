@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstring>
 #include <deque>
+#include <map>
+#include <ranges>
 #include <set>
 #include <sstream>
 
@@ -39,6 +41,8 @@ class Checker {
         Monsters();
         Treasure();
         Texts();
+        InfoIndexes();
+        Missions();
         Dungeon();
         Reachability();
         return std::move(problems_);
@@ -285,6 +289,56 @@ class Checker {
         }
     }
 
+    // Every kind's description number leads to a text.
+    void InfoIndexes() {
+        for (const auto& item : items_)
+            Require(HasText("VEXMORInfoItems.VXD", item.InfoIndex), item.Name + " has no description");
+        for (int i = 0; i < s_.spells.SpellCount; ++i) {
+            const auto& spell = s_.spells.SpellTable[static_cast<std::size_t>(i)];
+            Require(HasText("VEXMORInfoSpell.VXD", spell.IntegerAt(38)), spell.Name + " has no description");
+        }
+        for (int i = 0; i < s_.monsters.MonsterCount; ++i) {
+            const auto& m = s_.monsters.MonsterTable[static_cast<std::size_t>(i)];
+            Require(HasText("VEXMORInfoMonsters.VXD", MonsterField(m, "InfoText")),
+                    m.Name + " has no description");
+        }
+        for (int r = 0; r < s_.core.RaceCount; ++r) {
+            const RaceRecord race = RaceFromRaw(s_.core.RaceTable[static_cast<std::size_t>(r)]);
+            Require(HasText("VEXMORInfoRaceGuild.VXD", race.InfoIndex), race.Name + " has no description");
+        }
+        for (int g = 0; g < s_.core.GuildCount; ++g) {
+            const GuildRecord guild = GuildFromRaw(s_.core.GuildTable[static_cast<std::size_t>(g)]);
+            Require(HasText("VEXMORInfoRaceGuild.VXD", guild.InfoIndex), guild.Name + " has no description");
+        }
+    }
+
+    // The numbers a mission's requirements and reward name are items and monsters.
+    void Missions() {
+        for (const auto& m : s_.story) {
+            std::stringstream tokens(m.Requirements);
+            std::string token;
+            while (std::getline(tokens, token, ',')) {
+                const auto number =
+                    static_cast<std::int16_t>(std::atoi(token.c_str() + token.find_first_of("0123456789")));
+                if (token.rfind("ITEM", 0) == 0 || token.rfind("RITEM", 0) == 0)
+                    Require(ItemById(number) != nullptr, "mission requirement " + token + " names no item");
+                if (token.rfind("RWMON", 0) == 0)
+                    Require(MonsterById(number), "mission requirement " + token + " names no monster");
+            }
+            if (!m.Reward.empty() && m.Reward[0] == 'I')
+                Require(ItemById(static_cast<std::int16_t>(std::atoi(m.Reward.c_str() + 1))) != nullptr,
+                        "mission reward " + m.Reward + " names no item");
+            if (!m.Reward.empty() && m.Reward[0] == 'M')
+                Require(MonsterById(static_cast<std::int16_t>(std::atoi(m.Reward.c_str() + 1))),
+                        "mission reward " + m.Reward + " names no monster");
+        }
+    }
+    bool MonsterById(std::int16_t id) const {
+        for (int i = 0; i < s_.monsters.MonsterCount; ++i)
+            if (s_.monsters.MonsterTable[static_cast<std::size_t>(i)].Id() == id) return true;
+        return false;
+    }
+
     void Texts() {
         for (const char* file : {"VEXMORInfoItems.VXD", "VEXMORInfoMonsters.VXD", "VEXMORInfoSpell.VXD",
                                  "VEXMORInfoRaceGuild.VXD", "VEXMORInfoStory.VXD", "VEXMORInfoQuest.VXD",
@@ -410,6 +464,17 @@ class Checker {
                 secret = secret || word < 0;
                 door = door || (word > 0 && Kind(word) && Kind(word)->door);
             }
+        for (std::size_t i = 1; i < d.cells.size(); ++i)
+            for (const std::int16_t word : d.cells[i].words | std::views::take(6))
+                if (word != 0 && !Kind(word)) {
+                    Missing("a cell names wall kind " + std::to_string(word) + ", which does not exist");
+                    i = d.cells.size() - 1;
+                    break;
+                }
+        for (const auto& w : s_.dungeon.textures.wallKinds)
+            Require(w.number == 0 ||
+                        (w.texture > 0 && w.texture < static_cast<int>(s_.dungeon.textures.textures.size())),
+                    "wall kind " + w.name + " names no texture");
         Require(door, "no doors");
         Require(secret, "no secret doors");
         std::set<int> events;
@@ -437,6 +502,20 @@ class Checker {
             const int base = d.groupDefinitions[g].IntegerAt(16);
             Require(base >= 1 && base <= level + 1,
                     "group " + std::to_string(g) + " is too hard for level " + std::to_string(level));
+        }
+        // Deeper areas are made for stronger parties.
+        std::map<int, int> hardest;
+        for (std::size_t g = 1; g < d.groupDefinitions.size(); ++g) {
+            const auto& range = d.groupCellIndex[g];
+            if (range.count == 0) continue;
+            const int level = d.groupCells[static_cast<std::size_t>(range.first)].level;
+            hardest[level] = std::max(hardest[level], static_cast<int>(d.groupDefinitions[g].IntegerAt(16)));
+        }
+        int before = 0;
+        for (const auto& [level, base] : hardest) {
+            Require(base >= before,
+                    "the areas of level " + std::to_string(level) + " are easier than those above");
+            before = base;
         }
         std::set<int> up;
         for (const auto& st : s_.stairs)
