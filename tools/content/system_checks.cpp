@@ -488,6 +488,9 @@ class Checker {
             guardian = guardian || (def.IntegerAt(8) > 0 && def.IntegerAt(10) == 0);
             if (def.EventKind() == 11)
                 Require(HasText("VEXMORInfoDungeon.VXD", def.EventValue()), "group area text missing");
+            if (def.EventKind() == 4 || def.EventKind() == 12)
+                Require(def.EventValue() > 0 && def.EventValue() < s_.sound.SoundCount,
+                        "group " + std::to_string(g) + " plays no sound");
             if (def.EventKind() == 1 || def.EventKind() == 2)
                 Require(HasText("VEXMORInfoDungeon.VXD", def.EventValue()), "group description missing");
         }
