@@ -221,6 +221,13 @@ class Checker {
                     Require(HasText("VEXMORInfoTalkIndex.VXD", entry),
                             name + ": no talk entry " + std::to_string(entry));
             }
+            const std::int16_t bane = MonsterField(m, "BaneWeaponID");
+            if (bane > 0) Require(ItemById(bane) != nullptr, name + ": its bane weapon is no item");
+            const std::int16_t baneSpell = MonsterField(m, "BaneSpell");
+            if (baneSpell >= 0)
+                Require(SpellRowByNumber(baneSpell) >= 0, name + ": its bane spell is no spell");
+            if (MonsterField(m, "CompanionMode") == 4)
+                Require(MonsterById(MonsterField(m, "CompanionID")), name + ": its companion is no monster");
             const std::int16_t victory = MonsterField(m, "VictoryText");
             if (victory >= 0) Require(HasText("VEXMORInfoGeneral.VXD", victory), name + ": no victory text");
             const std::int16_t story = MonsterField(m, "VictoryStory");
@@ -443,6 +450,8 @@ class Checker {
                         "teleporter target " + sp.text + " is no open cell");
             }
             if (sp.kind == ModItem) Require(ItemById(sp.value) != nullptr, "an item square names no item");
+            if (sp.kind == ModPlaySoundEnter || sp.kind == ModPlaySoundLeave || sp.kind == ModPlayRandomSound)
+                Require(sp.value > 0 && sp.value < s_.sound.SoundCount, "a sound square names no sound");
         }
         for (auto [kind, name] : {std::pair{ModPit, "pit"},
                                   {ModTeleporter, "teleporter"},

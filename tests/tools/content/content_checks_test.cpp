@@ -129,6 +129,17 @@ const std::vector<BrokenCase> kCases = {
      "has no description"},
     {"MissionWantsNoSuchItem", [](GameSystem& s) { s.story[1].Requirements = "INDEX 1,ITEM 999"; },
      "mission requirement ITEM 999 names no item"},
+    {"BaneWeaponOfNothing",
+     [](GameSystem& s) {
+         ForEachMonster(s, [](vx::MonsterTableEntry& m) { m.SetIntegerAt(264, m.IntegerAt(264) ? 999 : 0); });
+     },
+     "its bane weapon is no item"},
+    {"SilentSoundSquare",
+     [](GameSystem& s) {
+         for (auto& sp : s.specials)
+             if (sp.kind == vx::ModPlaySoundEnter) sp.value = 500;
+     },
+     "a sound square names no sound"},
     {"OneBountyTemplate", [](GameSystem& s) { s.bounties.resize(1); }, "fewer than two bounty templates"},
     {"GlyphTextMissing", [](GameSystem& s) { s.info["VEXMORInfoStory.VXD"][88].clear(); },
      "no glyph story text 88"},
