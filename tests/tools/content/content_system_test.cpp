@@ -5,6 +5,7 @@
 #include "client/data/base_data_files.hpp"
 #include "client/data/info_files.hpp"
 #include "client/data/quest_files.hpp"
+#include "client/data/record_files.hpp"
 #include "client/data/small_record_files.hpp"
 #include "client/data/store_guild_files.hpp"
 #include "client/data/system_list.hpp"
@@ -75,6 +76,11 @@ TEST_F(ContentSystemTest, EveryBaseFileLoadsThroughTheGameReaders) {
     EXPECT_EQ(vx::qvReadDataFile(vx::kGuildSpellsFile), 0);
     EXPECT_EQ(vx::qvCreateGMFile(0), 0);
     EXPECT_EQ(vx::qvReadDataFile(vx::kGuildMastersFile), 0);
+    // The library of a new world knows the common item and monster kinds.
+    EXPECT_EQ(vx::qvCreateLibraryFile(), 0);
+    EXPECT_FALSE(t.ItemLibrary.empty());
+    EXPECT_FALSE(t.MonsterLibrary.empty());
+    EXPECT_EQ(vx::qvCreateHallFile(), 0);
     EXPECT_TRUE(reports_.empty()) << reports_.front();
 }
 
