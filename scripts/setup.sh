@@ -9,6 +9,7 @@ VEXMOR_PACKAGES=(
   libegl-dev libgl-dev libgl1-mesa-dri libegl-mesa0
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2
+  nlohmann-json3-dev
 )
 
 vexmor_install_packages() {

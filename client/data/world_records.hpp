@@ -74,7 +74,8 @@ inline constexpr std::size_t kQuestRecordSize = 22;
 
 // One bounty template (22 bytes on file): seven Integers, then two Longs.
 struct BountyTemplate {
-    std::array<std::int16_t, 7> Values{}; // [0] the bounty's kind, [1] its text number
+    // Level, a spare, the text number, wanted kind and number, offered kind and number.
+    std::array<std::int16_t, 7> Values{};
     std::array<std::int32_t, 2> Longs{};
     bool operator==(const BountyTemplate&) const = default;
 };

@@ -1,0 +1,28 @@
+// Writes the default game system: every shipped file with the game's own writers,
+// sealed with the system's key (the header with the fixed key), then packed into one
+// packed system file with the renderer library's packer.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tools/content/game_system.hpp"
+
+namespace vx::content {
+
+// The names of the files WriteSystemFiles writes into a system folder.
+std::vector<std::string> SystemFileNames(const GameSystem& system);
+
+// Writes every file of the system into `folder` (created when missing); throws
+// ContentError when a writer fails. Uses the data layer's key texts and the maze state.
+void WriteSystemFiles(const GameSystem& system, const std::filesystem::path& folder);
+
+// The files shipped beside the programs: the boot file, the help pages under
+// Help/html/ and the general phrases.
+void WriteProgramFiles(const GameSystem& system, const std::filesystem::path& programFolder);
+
+// Packs `folder` into `folder`.VXI, replacing an old packed file; ContentError on failure.
+void PackSystemFolder(const std::filesystem::path& folder);
+
+} // namespace vx::content
