@@ -99,6 +99,20 @@ template <bool change> void SecuredRead(benchmark::State& state) {
 void PlainReadOnly(benchmark::State& state) {
     PlainRead<false>(state);
 }
+// For reference: reading the file whole and writing it back in place, unflushed.
+void PlainReadWriteInPlace(benchmark::State& state) {
+    const auto n = static_cast<std::size_t>(state.range(0));
+    const auto path = MakeFile("plain-in-place.bin", n + vx::kSecuredHeaderSize, false);
+    for (auto _ : state) {
+        const int fn = vb::FreeFile();
+        vb::OpenBinary(fn, path);
+        auto bytes = vb::GetBytes(fn, 1, static_cast<std::size_t>(vb::Lof(fn)));
+        benchmark::DoNotOptimize(bytes.data());
+        vb::PutBytes(fn, 1, bytes);
+        vb::CloseFile(fn);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
+}
 void SecuredReadOnly(benchmark::State& state) {
     SecuredRead<false>(state);
 }
@@ -110,6 +124,7 @@ void SecuredChangeAndWrite(benchmark::State& state) {
 }
 
 BENCHMARK(PlainReadOnly)->Arg(1 << 20)->Arg(16 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainReadWriteInPlace)->Arg(1 << 20)->Arg(16 << 20)->Unit(benchmark::kMillisecond);
 BENCHMARK(SecuredReadOnly)->Arg(1 << 20)->Arg(16 << 20)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainChangeAndWrite)->Arg(1 << 20)->Arg(16 << 20)->Unit(benchmark::kMillisecond);
 BENCHMARK(SecuredChangeAndWrite)->Arg(1 << 20)->Arg(16 << 20)->Unit(benchmark::kMillisecond);
@@ -125,6 +140,8 @@ int main(int argc, char** argv) {
     for (const char* size : {"1048576", "16777216"}) {
         vxbench::PrintRatio(reporter, std::string("SecuredReadOnly/") + size,
                             std::string("PlainReadOnly/") + size);
+        vxbench::PrintRatio(reporter, std::string("SecuredReadOnly/") + size,
+                            std::string("PlainReadWriteInPlace/") + size);
         vxbench::PrintRatio(reporter, std::string("SecuredChangeAndWrite/") + size,
                             std::string("PlainChangeAndWrite/") + size);
     }

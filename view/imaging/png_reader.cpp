@@ -103,6 +103,36 @@ bool UnfilterRow(std::uint8_t filter, const std::uint8_t* raw, const std::uint8_
     }
 }
 
+// The inflated rows of one picture at a time: kept for the next picture (they load one after
+// another on the renderer's thread) up to a bound, so a texture does not fault fresh pages in.
+class InflateScratch {
+  public:
+    static constexpr std::uint64_t kKept = 16u << 20;
+    std::uint8_t* Get(std::uint64_t n) {
+        if (n > kKept) {
+            big_.reset(new (std::nothrow) std::uint8_t[n]);
+            return big_.get();
+        }
+        big_.reset();
+        if (n > size_) {
+            kept_.reset(new (std::nothrow) std::uint8_t[n]);
+            size_ = kept_ ? n : 0;
+        }
+        return kept_.get();
+    }
+    // Drops a buffer beyond the bound once the picture is read.
+    void Done() { big_.reset(); }
+
+  private:
+    std::unique_ptr<std::uint8_t[]> kept_, big_;
+    std::uint64_t size_ = 0;
+};
+
+InflateScratch& Scratch() {
+    thread_local InflateScratch scratch;
+    return scratch;
+}
+
 // Deflate makes at most 1032 bytes of one; a header that claims more than its data could
 // ever give is refused before anything is allocated for it.
 constexpr std::uint64_t kMaxInflateRatio = 1032;
@@ -229,10 +259,12 @@ bool ReadPngPicture(const RefHandle<ByteSource>& file, ImageSurface& destination
     // Too little data to fill the picture: it would inflate short and be refused anyway.
     if (expected > compressedSize * kMaxInflateRatio + 1024) return false;
     // Inflated straight into a buffer of the expected size (no growing, no copies on the way).
-    const std::unique_ptr<std::uint8_t[]> inflated(new (std::nothrow) std::uint8_t[expected]);
+    struct Release {
+        ~Release() { Scratch().Done(); }
+    } release;
+    std::uint8_t* const inflated = Scratch().Get(expected);
     if (!inflated) return false;
-    const InflateOutcome outcome =
-        InflateInto(imageData, inflated.get(), static_cast<std::uint32_t>(expected));
+    const InflateOutcome outcome = InflateInto(imageData, inflated, static_cast<std::uint32_t>(expected));
     // A failing stream shows its box; what was inflated up to there is still used.
     if (!outcome.ok()) ReportInflateFailure(outcome);
     if (outcome.produced < expected) return false;
@@ -256,7 +288,7 @@ bool ReadPngPicture(const RefHandle<ByteSource>& file, ImageSurface& destination
     // rows: the one copy the pixels take.
     destination.OnModified(0);
     const std::vector<std::uint8_t> zeros(n, 0);
-    const std::uint8_t* in = inflated.get();
+    const std::uint8_t* in = inflated;
     for (std::int32_t y = 0; y < height; ++y, in += n + 1) {
         const std::uint8_t* up = y == 0 ? zeros.data() : destination.Row(y - 1);
         if (!UnfilterRow(in[0], in + 1, up, destination.Row(y), n, pixelBytes)) return false;
