@@ -1,9 +1,13 @@
-// Decoding a set of real PNG files against inflating their image data with zlib
-// alone, in one run; prints the ratio, the reader's own cost over the inflation.
+// Decoding PNG pictures against inflating their image data with zlib alone (into a buffer of
+// the right size), in one run; prints both and the ratio, the reader's own cost over the
+// inflation (aim: at most 1.5x on texture-size pictures). Two sets: the small real files of the
+// reader's tests, where the cost per call shows, and generated texture-size pictures (256 x 256
+// and 512 x 512, the colour types textures use, every row filter in turn as encoders choose).
 #include "view/engine/error_box.hpp"
 #include "view/imaging/png_reader.hpp"
 
 #include "bench/ratio_reporter.hpp"
+#include "tests/view/imaging/png_generator.hpp"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
@@ -23,7 +27,26 @@ struct PngFile {
     std::uint32_t inflatedSize = 0;
 };
 
-std::vector<PngFile> LoadFiles() {
+PngFile Prepare(std::vector<std::uint8_t> bytes) {
+    PngFile f;
+    vxv::ByteCursor cursor(bytes, 8);
+    vxv::PngChunk chunk;
+    std::uint32_t width = 0, height = 0, pixelBytes = 0;
+    while (vxv::ReadPngChunk(cursor, chunk) == vxv::ChunkRead::Read) {
+        const std::uint8_t* d = bytes.data() + chunk.offset;
+        if (chunk.Is("IHDR")) {
+            width = (std::uint32_t{d[0]} << 24) | (d[1] << 16) | (d[2] << 8) | d[3];
+            height = (std::uint32_t{d[4]} << 24) | (d[5] << 16) | (d[6] << 8) | d[7];
+            pixelBytes = vxv::BytesPerPixelOf(vxv::PngFormatCode(d[8], d[9]));
+        }
+        if (chunk.Is("IDAT")) f.compressed.insert(f.compressed.end(), d, d + chunk.length);
+    }
+    f.inflatedSize = (width * pixelBytes + 1) * height;
+    f.source = vxv::MakeRef<vxv::MemoryByteSource>(std::move(bytes));
+    return f;
+}
+
+std::vector<PngFile> LoadFixtures() {
     const std::filesystem::path dir =
         std::filesystem::path(__FILE__).parent_path().parent_path() / "tests/view/imaging/fixtures";
     std::vector<PngFile> files;
@@ -36,35 +59,30 @@ std::vector<PngFile> LoadFiles() {
             std::fprintf(stderr, "missing %s\n", name);
             continue;
         }
-        PngFile f;
-        vxv::ByteCursor cursor(bytes, 8);
-        vxv::PngChunk chunk;
-        std::uint32_t width = 0, height = 0, pixelBytes = 0;
-        while (vxv::ReadPngChunk(cursor, chunk) == vxv::ChunkRead::Read) {
-            const std::uint8_t* d = bytes.data() + chunk.offset;
-            if (chunk.Is("IHDR")) {
-                width = (std::uint32_t{d[0]} << 24) | (d[1] << 16) | (d[2] << 8) | d[3];
-                height = (std::uint32_t{d[4]} << 24) | (d[5] << 16) | (d[6] << 8) | d[7];
-                pixelBytes = vxv::BytesPerPixelOf(vxv::PngFormatCode(d[8], d[9]));
-            }
-            if (chunk.Is("IDAT")) f.compressed.insert(f.compressed.end(), d, d + chunk.length);
-        }
-        f.inflatedSize = (width * pixelBytes + 1) * height;
-        f.source = vxv::MakeRef<vxv::MemoryByteSource>(std::move(bytes));
-        files.push_back(std::move(f));
+        files.push_back(Prepare(std::move(bytes)));
     }
     return files;
 }
 
-std::vector<PngFile>& Files() {
-    static std::vector<PngFile> files = LoadFiles();
+std::vector<PngFile> MakeTextures() {
+    std::vector<PngFile> files;
+    for (std::uint32_t size : {256u, 512u})
+        for (std::uint8_t colourType : {6, 2, 3}) // RGBA, RGB, palette
+            files.push_back(
+                Prepare(vxvtest::MakePng(size, size, 8, colourType, vxvtest::kEveryFilter, size).file));
     return files;
+}
+
+std::vector<PngFile>& Set(int which) {
+    static std::vector<PngFile> fixtures = LoadFixtures();
+    static std::vector<PngFile> textures = MakeTextures();
+    return which == 0 ? fixtures : textures;
 }
 
 void BM_InflateOnly(benchmark::State& state) {
     std::vector<std::uint8_t> out;
     for (auto _ : state) {
-        for (const PngFile& f : Files()) {
+        for (const PngFile& f : Set(static_cast<int>(state.range(0)))) {
             out.resize(f.inflatedSize);
             uLongf size = f.inflatedSize;
             if (uncompress(out.data(), &size, f.compressed.data(), static_cast<uLong>(f.compressed.size())) !=
@@ -74,18 +92,23 @@ void BM_InflateOnly(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_InflateOnly)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_InflateOnly)->ArgName("textures")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_ReadPngPicture(benchmark::State& state) {
     for (auto _ : state) {
-        for (const PngFile& f : Files()) {
+        for (const PngFile& f : Set(static_cast<int>(state.range(0)))) {
             vxv::ImageSurface s;
             if (!vxv::ReadPngPicture(f.source, s)) state.SkipWithError("a picture does not read");
             benchmark::DoNotOptimize(s.pixels);
         }
     }
 }
-BENCHMARK(BM_ReadPngPicture)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_ReadPngPicture)
+    ->ArgName("textures")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 
 } // namespace
 
@@ -94,13 +117,14 @@ int main(int argc, char** argv) {
     vxv::SetErrorBoxSink([](const std::string& text, const std::string&) {
         std::fprintf(stderr, "error: %s\n", text.c_str());
     });
-    Files();
+    Set(0);
+    Set(1);
     vxbench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto inflate = reporter.times.find("BM_InflateOnly/real_time");
-    const auto decode = reporter.times.find("BM_ReadPngPicture/real_time");
-    if (inflate != reporter.times.end() && decode != reporter.times.end() && inflate->second > 0)
-        std::printf("PNG decode / zlib inflate time ratio: %.2f\n", decode->second / inflate->second);
+    std::printf("\nPNG decoding against zlib inflating the same data (aim: at most 1.5x on textures)\n");
+    for (const char* set : {"textures:1", "textures:0"})
+        vxbench::PrintRatio(reporter, std::string("BM_ReadPngPicture/") + set + "/real_time",
+                            std::string("BM_InflateOnly/") + set + "/real_time");
     benchmark::Shutdown();
     return 0;
 }

@@ -1,10 +1,13 @@
 // Keeps each benchmark's time per iteration so a program can print ratios against
-// its baseline at the end of the run.
+// its baseline at the end of the run. With --benchmark_repetitions the median is kept, so one
+// disturbed repetition on a busy machine does not decide the ratio.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,11 +16,29 @@ namespace vxbench {
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs)
-            if (run.run_type == Run::RT_Iteration) times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        for (const auto& run : runs) {
+            if (run.run_type == Run::RT_Iteration && !medians.count(run.run_name.str()))
+                times[run.run_name.str()] = run.GetAdjustedRealTime();
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                medians.insert(run.run_name.str());
+                times[run.run_name.str()] = run.GetAdjustedRealTime();
+            }
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> times;
+    std::set<std::string> medians;
 };
+
+// Prints "<measured>: <time> against <baseline>: <time> = <ratio>x" (times in the unit of
+// the benchmarks); nothing when either is missing.
+inline void PrintRatio(const RatioReporter& reporter, const std::string& measured,
+                       const std::string& baseline) {
+    const auto m = reporter.times.find(measured);
+    const auto b = reporter.times.find(baseline);
+    if (m == reporter.times.end() || b == reporter.times.end() || b->second <= 0) return;
+    std::printf("%-40s %10.3f  against  %-36s %10.3f  = %.2fx\n", measured.c_str(), m->second,
+                baseline.c_str(), b->second, m->second / b->second);
+}
 
 } // namespace vxbench

@@ -1,7 +1,12 @@
-// Reading every entry of a 64 MiB resource archive of mixed files against reading
-// the same files from a plain folder, in one run; prints the time ratio.
+// Reading every entry of a 64 MiB resource archive of mixed files against reading the same
+// compressed bytes from plain files and inflating them the same way (straight into a buffer of
+// the known size), in one run: the difference is the archive's own work, chiefly unscrambling.
+// Also the content scrambler alone against the chained scrambler archives used before.
+// Prints both sides and the ratios (aim: archive at most 1.5x).
 #include "view/engine/error_box.hpp"
 #include "view/engine/vxv_exports.hpp"
+#include "view/imaging/compression.hpp"
+#include "view/resources/archive_scrambler.hpp"
 #include "view/resources/directory_folder.hpp"
 #include "view/resources/resource_archive.hpp"
 
@@ -14,6 +19,7 @@
 #include <fstream>
 #include <map>
 #include <random>
+#include <span>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -47,14 +53,21 @@ std::string MakeContents(std::size_t kind, std::size_t size, std::mt19937& rng) 
 
 struct Fixture {
     std::filesystem::path root;
-    std::string folder;
+    std::string folder;     // the plain files, packed into Textures.VXR beside it
+    std::string compressed; // each file's compressed bytes as the archive stores them unscrambled
     std::vector<std::string> names;
+    std::map<std::string, std::uint32_t> fullSizes;
 
     Fixture() {
         root =
             std::filesystem::temp_directory_path() / ("vexmor-archive-bench-" + std::to_string(::getpid()));
         folder = (root / "Textures").string();
+        compressed = (root / "Compressed").string();
         std::filesystem::create_directories(folder);
+        std::filesystem::create_directories(compressed);
+        vxv::SetErrorBoxSink([](const std::string& text, const std::string&) {
+            std::fprintf(stderr, "error: %s\n", text.c_str());
+        });
         std::mt19937 rng(1234);
         std::size_t total = 0;
         for (std::size_t i = 0; total < kTotalBytes; ++i) {
@@ -64,14 +77,17 @@ struct Fixture {
                           i % 3 == 0   ? "txt"
                           : i % 3 == 1 ? "vxt"
                                        : "wav");
-            std::ofstream(std::filesystem::path(folder) / name, std::ios::binary)
-                << MakeContents(i, size, rng);
+            const std::string contents = MakeContents(i, size, rng);
+            std::ofstream(std::filesystem::path(folder) / name, std::ios::binary) << contents;
+            vxv::OwnedByteBuffer packed;
+            if (!vxv::CompressBuffer(vxv::ByteBlock(contents), packed))
+                std::fprintf(stderr, "compressing failed\n");
+            std::ofstream(std::filesystem::path(compressed) / name, std::ios::binary)
+                .write(reinterpret_cast<const char*>(packed.Data()), packed.Size());
             names.push_back(name);
+            fullSizes[name] = static_cast<std::uint32_t>(size);
             total += size;
         }
-        vxv::SetErrorBoxSink([](const std::string& text, const std::string&) {
-            std::fprintf(stderr, "error: %s\n", text.c_str());
-        });
         if (VXVPackDirectory(folder.c_str()) != 1) std::fprintf(stderr, "packing failed\n");
     }
     ~Fixture() {
@@ -85,12 +101,37 @@ Fixture& Data() {
     return fixture;
 }
 
-template <class Folder> void ReadEverything(benchmark::State& state) {
+void BM_CompressedFilesInflated(benchmark::State& state) {
     Fixture& data = Data();
     std::size_t bytes = 0;
     for (auto _ : state) {
-        auto folder = vxv::MakeRef<Folder>(data.folder);
+        auto folder = vxv::MakeRef<vxv::DirectoryFolder>(data.compressed);
         if (!folder->Open()) state.SkipWithError("cannot open the folder");
+        for (const auto& name : data.names) {
+            auto packed = folder->OpenReader(name);
+            if (!packed) {
+                state.SkipWithError("a file is missing");
+                return;
+            }
+            auto contents = vxv::MakeRef<vxv::MemoryByteSource>();
+            contents->Array().resize(data.fullSizes[name]);
+            const vxv::ByteBlock piece(packed->GetData(), packed->GetSize());
+            if (!vxv::InflateInto(std::span(&piece, 1), contents->Array().data(), data.fullSizes[name]).ok())
+                state.SkipWithError("a file does not inflate");
+            bytes += contents->GetSize();
+            benchmark::DoNotOptimize(contents->GetData());
+        }
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+}
+BENCHMARK(BM_CompressedFilesInflated)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ArchiveEntries(benchmark::State& state) {
+    Fixture& data = Data();
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        auto folder = vxv::MakeRef<vxv::ResourceArchive>(data.folder);
+        if (!folder->Open()) state.SkipWithError("cannot open the archive");
         for (const auto& name : data.names) {
             auto source = folder->OpenReader(name);
             if (!source) {
@@ -103,16 +144,27 @@ template <class Folder> void ReadEverything(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
 }
-
-void BM_PlainFiles(benchmark::State& state) {
-    ReadEverything<vxv::DirectoryFolder>(state);
-}
-BENCHMARK(BM_PlainFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_ArchiveEntries(benchmark::State& state) {
-    ReadEverything<vxv::ResourceArchive>(state);
-}
 BENCHMARK(BM_ArchiveEntries)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The scramblers alone over 4 MiB.
+template <void (*Scrambler)(const vxv::ScrambleTable&, std::uint8_t*, std::size_t)>
+void Scramble(benchmark::State& state) {
+    std::vector<std::uint8_t> bytes(4u << 20, 0x5A);
+    const vxv::ScrambleTable table(0x12345678u);
+    for (auto _ : state) {
+        Scrambler(table, bytes.data(), bytes.size());
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+void BM_ChainedScrambler(benchmark::State& state) {
+    Scramble<&vxv::ChainedContentScrambler>(state);
+}
+void BM_ContentScrambler(benchmark::State& state) {
+    Scramble<&vxv::ContentScrambler>(state);
+}
+BENCHMARK(BM_ChainedScrambler)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_ContentScrambler)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace
 
@@ -121,10 +173,9 @@ int main(int argc, char** argv) {
     Data();
     vxbench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto plain = reporter.times.find("BM_PlainFiles/real_time");
-    const auto archive = reporter.times.find("BM_ArchiveEntries/real_time");
-    if (plain != reporter.times.end() && archive != reporter.times.end() && plain->second > 0)
-        std::printf("archive / plain files time ratio: %.2f\n", archive->second / plain->second);
+    std::printf("\nthe archive against the same compressed bytes in plain files (aim: at most 1.5x)\n");
+    vxbench::PrintRatio(reporter, "BM_ArchiveEntries/real_time", "BM_CompressedFilesInflated/real_time");
+    vxbench::PrintRatio(reporter, "BM_ContentScrambler/real_time", "BM_ChainedScrambler/real_time");
     benchmark::Shutdown();
     return 0;
 }

@@ -55,53 +55,79 @@ std::string MakeFile(const std::string& name, std::size_t n, bool sealed) {
     return path;
 }
 
-// Reads a plain file of the same size whole and writes the bytes back: in place
-// (`atomic` false), or the way a sealed file is written, to a temporary file flushed to
-// disk and renamed over the old one, so that the difference to the secured run is the
-// scrambling and checking alone.
-template <bool atomic> void PlainRead(benchmark::State& state) {
+// Like with like: each secured run against the plain run that reads and writes the same way.
+// Without a change, the plain side opens the file, reads it whole and closes it; the secured
+// side opens, unseals, reads the data, seals again (which finds nothing to write) and closes.
+// With a change, both change one byte and write the file back through the same flushed
+// replace (temporary file, flush, rename), so the difference is the checking and scrambling.
+template <bool change> void PlainRead(benchmark::State& state) {
     const auto n = static_cast<std::size_t>(state.range(0));
-    const auto path = MakeFile(atomic ? "plain-atomic.bin" : "plain.bin", n + vx::kSecuredHeaderSize, false);
+    const auto path = MakeFile(change ? "plain-changed.bin" : "plain.bin", n + vx::kSecuredHeaderSize, false);
+    std::uint8_t value = 0;
     for (auto _ : state) {
         const int fn = vb::FreeFile();
         vb::OpenBinary(fn, path);
         auto bytes = vb::GetBytes(fn, 1, static_cast<std::size_t>(vb::Lof(fn)));
         benchmark::DoNotOptimize(bytes.data());
-        if constexpr (atomic)
+        if constexpr (change) {
+            bytes[vx::kSecuredHeaderSize] = ++value;
             vb::WriteFileAtomically(fn, bytes);
-        else
-            vb::PutBytes(fn, 1, bytes);
+        }
         vb::CloseFile(fn);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
 }
 
-void PlainReadWrite(benchmark::State& state) {
-    PlainRead<false>(state);
-}
-void PlainReadAtomicWrite(benchmark::State& state) {
-    PlainRead<true>(state);
-}
-
-void SecuredOpenReadReseal(benchmark::State& state) {
+template <bool change> void SecuredRead(benchmark::State& state) {
     const auto n = static_cast<std::size_t>(state.range(0));
     vx::SetSecurityKeyTexts({"01/02/2003", "BENCH", "Vexmor"});
-    const auto path = MakeFile("sealed.vxd", n, true);
+    const auto path = MakeFile(change ? "sealed-changed.vxd" : "sealed.vxd", n, true);
+    std::uint8_t value = 0;
     for (auto _ : state) {
         const int fn = vb::FreeFile();
         vb::OpenBinary(fn, path);
         if (!vx::QVDecryptFile(fn)) state.SkipWithError("unsealing failed");
         auto bytes = vb::GetBytes(fn, vx::SecuredDataStart, n);
         benchmark::DoNotOptimize(bytes.data());
+        if constexpr (change) vb::PutByte(fn, vx::SecuredDataStart, ++value);
         if (!vx::QVEncryptFile(fn)) state.SkipWithError("resealing failed");
         vb::CloseFile(fn);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
 }
 
-BENCHMARK(PlainReadWrite)->Arg(1 << 20)->Arg(16 << 20)->Unit(benchmark::kMillisecond);
-BENCHMARK(PlainReadAtomicWrite)->Arg(1 << 20)->Arg(16 << 20)->Unit(benchmark::kMillisecond);
-BENCHMARK(SecuredOpenReadReseal)->Arg(1 << 20)->Arg(16 << 20)->Unit(benchmark::kMillisecond);
+void PlainReadOnly(benchmark::State& state) {
+    PlainRead<false>(state);
+}
+// For reference: reading the file whole and writing it back in place, unflushed.
+void PlainReadWriteInPlace(benchmark::State& state) {
+    const auto n = static_cast<std::size_t>(state.range(0));
+    const auto path = MakeFile("plain-in-place.bin", n + vx::kSecuredHeaderSize, false);
+    for (auto _ : state) {
+        const int fn = vb::FreeFile();
+        vb::OpenBinary(fn, path);
+        auto bytes = vb::GetBytes(fn, 1, static_cast<std::size_t>(vb::Lof(fn)));
+        benchmark::DoNotOptimize(bytes.data());
+        vb::PutBytes(fn, 1, bytes);
+        vb::CloseFile(fn);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
+}
+void SecuredReadOnly(benchmark::State& state) {
+    SecuredRead<false>(state);
+}
+void PlainChangeAndWrite(benchmark::State& state) {
+    PlainRead<true>(state);
+}
+void SecuredChangeAndWrite(benchmark::State& state) {
+    SecuredRead<true>(state);
+}
+
+BENCHMARK(PlainReadOnly)->Arg(1 << 20)->Arg(16 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainReadWriteInPlace)->Arg(1 << 20)->Arg(16 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(SecuredReadOnly)->Arg(1 << 20)->Arg(16 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainChangeAndWrite)->Arg(1 << 20)->Arg(16 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(SecuredChangeAndWrite)->Arg(1 << 20)->Arg(16 << 20)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -109,16 +135,15 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     vxbench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto ratio = [&](const char* baseline, const std::string& size) {
-        const auto base = reporter.times.find(baseline + ("/" + size));
-        const auto sealed = reporter.times.find("SecuredOpenReadReseal/" + size);
-        if (base == reporter.times.end() || sealed == reporter.times.end() || base->second <= 0) return;
-        std::printf("secured / %s at %s bytes: %.2fx\n", baseline, size.c_str(),
-                    sealed->second / base->second);
-    };
+    std::printf(
+        "\nsecured file against the plain file that reads and writes the same way (aim: at most 2x)\n");
     for (const char* size : {"1048576", "16777216"}) {
-        ratio("PlainReadWrite", size);
-        ratio("PlainReadAtomicWrite", size);
+        vxbench::PrintRatio(reporter, std::string("SecuredReadOnly/") + size,
+                            std::string("PlainReadOnly/") + size);
+        vxbench::PrintRatio(reporter, std::string("SecuredReadOnly/") + size,
+                            std::string("PlainReadWriteInPlace/") + size);
+        vxbench::PrintRatio(reporter, std::string("SecuredChangeAndWrite/") + size,
+                            std::string("PlainChangeAndWrite/") + size);
     }
     benchmark::Shutdown();
     return 0;

@@ -87,6 +87,76 @@ void RequireData(std::size_t dataLength) {
     if (dataLength == 0) vb::Raise(vb::ErrSubscript);
 }
 
+// What unsealing learnt about a file number, so that sealing again what was only read can
+// see from the header alone that the disk already holds it, without scrambling, checking and
+// comparing the whole data again. Tied to one memory image by its version, so a note of an
+// image since written to, replaced or closed is never taken for the current one.
+struct UnsealNote {
+    std::uint64_t imageVersion = 0;
+    std::array<std::uint8_t, kSecuredHeaderSize> header{}; // as on disk
+    std::int32_t seed1 = 0;                                // tells the key apart
+    std::int32_t dataCheck = 0;                            // verified over the plain data
+    std::int64_t diskSize = 0;
+};
+
+// The notes by file number and one spare buffer: the memory of the last sealed image is
+// kept for the next file, so opening a file does not fault fresh pages in every time.
+struct SecuredFileCache {
+    std::array<UnsealNote, vb::kMaxFileNumber + 1> notes{};
+    std::vector<std::uint8_t> spare;
+};
+
+SecuredFileCache& Cache() {
+    static SecuredFileCache cache;
+    return cache;
+}
+
+UnsealNote& NoteOf(int fileNumber) {
+    if (fileNumber < 1 || fileNumber > vb::kMaxFileNumber) vb::Raise(vb::ErrBadFileNumber);
+    return Cache().notes[static_cast<std::size_t>(fileNumber)];
+}
+
+std::vector<std::uint8_t> TakeSpare() {
+    return std::move(Cache().spare);
+}
+
+void KeepSpare(std::vector<std::uint8_t>&& buffer) {
+    if (buffer.capacity() > Cache().spare.capacity()) Cache().spare = std::move(buffer);
+}
+
+// seed1: what scrambling the key check gives (it depends on the key alone).
+std::int32_t KeySeed(std::int32_t keyCheck, std::int32_t key) {
+    return MangleLong(keyCheck, 0, key);
+}
+
+// The header sealing writes over data whose check value is `dataCheck`; seed2 scrambles the data.
+std::array<std::uint8_t, kSecuredHeaderSize> SealedHeader(std::int32_t keyCheck, std::int32_t dataCheck,
+                                                          std::int32_t owner, std::int32_t key,
+                                                          std::int32_t& seed2) {
+    std::array<std::uint8_t, kSecuredHeaderSize> header{};
+    const std::span<std::uint8_t> h(header);
+    const auto seed1 = MangleLong(keyCheck, 0, key);
+    StoreLong(h.subspan(0, 4), keyCheck);
+    seed2 = MangleLong(dataCheck, seed1, key);
+    StoreLong(h.subspan(4, 4), dataCheck);
+    MangleLong(owner, FixedSeed(), key);
+    StoreLong(h.subspan(8, 4), owner);
+    return header;
+}
+
+// True when the file is open on the image unsealed from it, nothing was written since, and
+// sealing it with this key and owner gives the header (and so the bytes) still on disk.
+bool UnchangedSinceUnsealed(int fileNumber, std::int32_t keyCheck, std::int32_t owner, std::int32_t key) {
+    const UnsealNote& note = NoteOf(fileNumber);
+    if (note.imageVersion == 0 || note.imageVersion != vb::MemoryImageVersion(fileNumber)) return false;
+    if (KeySeed(keyCheck, key) != note.seed1) return false;
+    std::int32_t seed2 = 0;
+    if (SealedHeader(keyCheck, note.dataCheck, owner, key, seed2) != note.header) return false;
+    // The file may have been rewritten in place through another number meanwhile (a file
+    // replaced whole stays as this number opened it).
+    return vb::DiskHolds(fileNumber, note.diskSize, note.header);
+}
+
 } // namespace
 
 void SetSecurityKeyTexts(SecurityKeyTexts texts) {
@@ -113,7 +183,13 @@ bool QVDecryptFile(int fileNumber, std::int32_t expectedOwner, bool fixedKey) {
     return Guarded(fileNumber, "QVDecryptFile", [&] {
         const auto& texts = CurrentSecurityKeyTexts();
         KeyHandle key(texts, fixedKey);
-        std::vector<std::uint8_t> image = vb::ReadAllBytes(fileNumber);
+        NoteOf(fileNumber) = {};
+        std::vector<std::uint8_t> image = TakeSpare();
+        vb::ReadAllBytesInto(fileNumber, image);
+        const auto refuse = [&] {
+            KeepSpare(std::move(image));
+            return Refuse(fileNumber);
+        };
         // The header as read by position: bytes past the end read as zeros.
         std::array<std::uint8_t, kSecuredHeaderSize> header{};
         std::copy_n(image.begin(), std::min(image.size(), header.size()), header.begin());
@@ -122,21 +198,23 @@ bool QVDecryptFile(int fileNumber, std::int32_t expectedOwner, bool fixedKey) {
         std::int32_t keyCheck = LoadLong(h.subspan(0, 4));
         const auto seed1 = MangleLong(keyCheck, 0, key.get());
         const auto expectedKey = TextCheckValue(SecurityKeyText(texts, fixedKey), 0);
-        if (keyCheck != expectedKey && keyCheck != 0) return Refuse(fileNumber);
+        if (keyCheck != expectedKey && keyCheck != 0) return refuse();
 
         std::int32_t dataCheck = LoadLong(h.subspan(4, 4));
         const auto seed2 = MangleLong(dataCheck, seed1, key.get());
 
         std::int32_t owner = LoadLong(h.subspan(8, 4));
         MangleLong(owner, FixedSeed(), key.get());
-        if (expectedOwner != 0 && owner != 0 && expectedOwner != owner) return Refuse(fileNumber);
+        if (expectedOwner != 0 && owner != 0 && expectedOwner != owner) return refuse();
 
         RequireData(image.size() > kSecuredHeaderSize ? image.size() - kSecuredHeaderSize : 0);
         const auto data = std::span(image).subspan(kSecuredHeaderSize);
         SecMangle(data, seed2, key.get());
-        if (SecVerify(data, seed1) != dataCheck) return Refuse(fileNumber);
+        if (SecVerify(data, seed1) != dataCheck) return refuse();
 
+        const auto diskSize = static_cast<std::int64_t>(image.size());
         vb::UseMemoryImage(fileNumber, std::move(image));
+        NoteOf(fileNumber) = {vb::MemoryImageVersion(fileNumber), header, seed1, dataCheck, diskSize};
         return true;
     });
 }
@@ -145,6 +223,15 @@ bool QVEncryptFile(int fileNumber, bool plainFile, std::int32_t owner, bool fixe
     return Guarded(fileNumber, "QVEncryptFile", [&] {
         const auto& texts = CurrentSecurityKeyTexts();
         KeyHandle key(texts, fixedKey);
+        const std::int32_t keyCheck = TextCheckValue(SecurityKeyText(texts, fixedKey), 0);
+        // Sealing again what was only read gives the bytes already on disk: leave the file
+        // alone and let the number read the disk again.
+        if (!plainFile && UnchangedSinceUnsealed(fileNumber, keyCheck, owner, key.get())) {
+            NoteOf(fileNumber) = {};
+            KeepSpare(vb::TakeMemoryImage(fileNumber));
+            return true;
+        }
+        NoteOf(fileNumber) = {};
         std::vector<std::uint8_t> sealed = vb::TakeMemoryImage(fileNumber);
         if (plainFile) {
             RequireData(sealed.size());
@@ -155,24 +242,19 @@ bool QVEncryptFile(int fileNumber, bool plainFile, std::int32_t owner, bool fixe
         const auto all = std::span(sealed);
         const auto data = all.subspan(kSecuredHeaderSize);
 
-        std::int32_t keyCheck = TextCheckValue(SecurityKeyText(texts, fixedKey), 0);
-        const auto seed1 = MangleLong(keyCheck, 0, key.get());
-        StoreLong(all.subspan(0, 4), keyCheck);
-
-        std::int32_t dataCheck = SecVerify(data, seed1);
-        const auto seed2 = MangleLong(dataCheck, seed1, key.get());
-        StoreLong(all.subspan(4, 4), dataCheck);
-
-        std::int32_t storedOwner = owner;
-        MangleLong(storedOwner, FixedSeed(), key.get());
-        StoreLong(all.subspan(8, 4), storedOwner);
+        std::int32_t seed2 = 0;
+        const auto dataCheck = SecVerify(data, KeySeed(keyCheck, key.get()));
+        const auto header = SealedHeader(keyCheck, dataCheck, owner, key.get(), seed2);
+        std::copy(header.begin(), header.end(), all.begin());
 
         SecMangle(data, seed2, key.get());
         // Sealing again what was only read gives the bytes already on disk: leave the file alone.
-        if (vb::DiskContentEquals(fileNumber, sealed))
+        if (vb::DiskContentEquals(fileNumber, sealed)) {
             vb::UseMemoryImage(fileNumber, std::move(sealed));
-        else
+        } else {
             vb::WriteFileAtomically(fileNumber, sealed);
+            KeepSpare(std::move(sealed));
+        }
         return true;
     });
 }

@@ -207,13 +207,15 @@ bool PumpOnce(bool noWindowEvents, bool noRefresh) {
 
 } // namespace
 
-bool MainLoopPass() {
+bool MainLoopPass(bool* idle) {
     bool quit = false;
     MSG msg{};
     bool got = false;
+    if (idle) *idle = false;
     LoopStep([&] { got = PeekMessageA(&msg, 0, 0, 0, PM_REMOVE) != 0; });
     if (!got) {
-        if (!IdleWork()) WaitMessageTimeout(kIdleWaitMilliseconds);
+        const bool worked = IdleWork();
+        if (idle) *idle = !worked;
     } else {
         bool pass = true;
         LoopStep([&] { pass = Treat(msg, quit); });
@@ -230,8 +232,9 @@ bool MainLoopPass() {
 }
 
 bool MainWindowProc() {
-    while (MainLoopPass()) {
-    }
+    bool idle = false;
+    while (MainLoopPass(&idle))
+        if (idle) WaitMessage();
     return true;
 }
 
@@ -240,7 +243,7 @@ void DoMPEvents(bool noWindowEvents, bool noRefresh) {
 }
 
 void PumpWhileWaiting() {
-    if (!PumpOnce(false, false)) WaitMessageTimeout(kIdleWaitMilliseconds);
+    if (!PumpOnce(false, false)) WaitMessage();
 }
 
 void qvWait(float seconds) {

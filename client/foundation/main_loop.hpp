@@ -3,13 +3,14 @@
 // MainWindowProc takes one window message at a time, treats a few itself (full-screen
 // switching, swallowed system keys and commands, the private message that enters the
 // dungeon) and dispatches everything else; when the queue is empty it does one pass of idle
-// work: a frame of the dungeon view, the 3D sound listener, one queued server message. A pass
-// that finds nothing at all to do waits for the next event (a few milliseconds at most)
-// instead of spinning, so an idle client uses next to no processor time.
+// work: a frame of the dungeon view, the 3D sound listener, one queued server message. When a
+// pass finds nothing at all to do, the loop sleeps until something happens (an input or
+// network event, a posted message, a due timer) instead of spinning or polling, so an idle
+// client uses no processor time; while frames are drawn it never sleeps.
 //
-// Code that waits calls DoMPEvents in its own loop (or PumpWhileWaiting, which adds the same
-// short wait when nothing happened); the window events it lets run go straight to their
-// windows, and the loop's own treatment applies only to what the loop itself takes.
+// Code that waits calls DoMPEvents in its own loop (or PumpWhileWaiting, which sleeps the same
+// way when nothing happened); the window events it lets run go straight to their windows, and
+// the loop's own treatment applies only to what the loop itself takes.
 #pragma once
 
 #include "platform/winapi/win_types.hpp"
@@ -20,20 +21,19 @@ namespace vx {
 
 // Posted to the main window by the city window when the player chooses the dungeon.
 inline constexpr UINT EnterDungeonMessage = 0x0400 + 1; // WM_USER + 1
-// The longest an idle pass waits for an event.
-inline constexpr DWORD kIdleWaitMilliseconds = 4;
-
 // Runs until WM_QUIT arrives or QuitRequested is set (that pass still completes); true.
 bool MainWindowProc();
-// One pass of the loop; false when the loop is to end. MainWindowProc repeats it.
-bool MainLoopPass();
+// One pass of the loop, which never sleeps; false when the loop is to end. `idle`, when given,
+// is set when the pass found no message and its idle work did nothing (no frame, no server
+// message): MainWindowProc then sleeps until the next event.
+bool MainLoopPass(bool* idle = nullptr);
 
 // Lets the waiting window events run (unless `noWindowEvents`, which also means no TCP
 // refresh), handles one queued server message, refreshes the connection when connected and
 // asked to, renders a frame and moves the sound listener while the renderer runs.
 void DoMPEvents(bool noWindowEvents = false, bool noRefresh = false);
-// DoMPEvents, then a short wait for the next event when it found no server message and drew
-// no frame: the pump of a modal wait.
+// DoMPEvents, then a sleep until the next event when it found no server message and drew no
+// frame: the pump of a modal wait.
 void PumpWhileWaiting();
 
 // Pauses for `seconds`: one server message, one frame and the listener per 1 ms cycle, but no

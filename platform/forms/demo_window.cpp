@@ -150,7 +150,7 @@ int RunMainLoop(Form& main) {
             continue;
         }
         if (!IsFormLoaded(main)) return 0;
-        WaitMessageTimeout(10);
+        WaitMessage();
     }
 }
 

@@ -160,7 +160,7 @@ void DispatchWaiting() {
 
 void DefaultPump() {
     DispatchWaiting();
-    WaitMessageTimeout(5);
+    WaitMessage();
 }
 
 std::function<void()>& Pump() {

@@ -1,4 +1,5 @@
 #include "platform/sec/vexmor_sec.hpp"
+#include "platform/sec/xor_stream.hpp"
 
 #include <bit>
 #include <cstddef>
@@ -13,7 +14,6 @@ constexpr std::uint64_t kSeedDomain = 0x736565642D76786DULL;
 constexpr std::uint64_t kNextDomain = 0x6E6578742D766D78ULL;
 constexpr std::uint64_t kVerifyDomain = 0x7665726966792D76ULL;
 constexpr std::uint64_t kStringDomain = 0x737472696E672D76ULL;
-constexpr std::uint64_t kGolden = 0x9E3779B97F4A7C15ULL;
 
 constexpr std::uint64_t kPrime1 = 0x9E3779B185EBCA87ULL;
 constexpr std::uint64_t kPrime2 = 0xC2B2AE3D27D4EB4FULL;
@@ -21,11 +21,8 @@ constexpr std::uint64_t kPrime3 = 0x165667B19E3779F9ULL;
 constexpr std::uint64_t kPrime4 = 0x85EBCA77C2B2AE63ULL;
 constexpr std::uint64_t kPrime5 = 0x27D4EB2F165667C5ULL;
 
-constexpr std::uint64_t Mix64(std::uint64_t z) {
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    return z ^ (z >> 31);
-}
+using vexmorsec::Mix64;
+using vexmorsec::XorStream;
 
 constexpr std::uint64_t SeedBits(std::int32_t seed) {
     return static_cast<std::uint32_t>(seed);
@@ -93,23 +90,6 @@ std::uint64_t Hash(const unsigned char* p, std::size_t len, std::uint64_t seed) 
     for (; p < end; ++p)
         h = std::rotl(h ^ (*p * kPrime5), 11) * kPrime1;
     return Mix64(h);
-}
-
-// XOR with the splitmix64 sequence from `state`: word i is Mix64(state + (i + 1) * golden).
-void XorStream(unsigned char* p, std::size_t len, std::uint64_t state) {
-    std::size_t i = 0;
-    for (; i + 8 <= len; i += 8) {
-        state += kGolden;
-        std::uint64_t word = Load64(p + i) ^ Mix64(state);
-        if constexpr (std::endian::native == std::endian::big) word = Swap(word);
-        std::memcpy(p + i, &word, 8);
-    }
-    if (i < len) {
-        state += kGolden;
-        const std::uint64_t word = Mix64(state);
-        for (std::size_t b = 0; i < len; ++i, ++b)
-            p[i] ^= static_cast<unsigned char>(word >> (8 * b));
-    }
 }
 
 std::uint64_t StreamState(std::uint64_t key, std::int32_t seed) {

@@ -10,7 +10,8 @@
 //   (generation << 16) | slot, so a freed or unknown handle is refused.
 // - VexmorSecMangle: XOR with the splitmix64 sequence started at Mix64(key ^ Mix64(seed)),
 //   taken as little-endian bytes; the same call therefore scrambles and unscrambles, and
-//   a Long is scrambled as its four little-endian bytes. The next seed is a mix of
+//   a Long is scrambled as its four little-endian bytes (vector loops chosen at load time
+//   for the processor give the same bytes: xor_stream.hpp). The next seed is a mix of
 //   (key, seed, length) only, never of the data, and never 0.
 // - VexmorSecMangleString: the same XOR stream without a key handle, from the seed alone.
 // Not a cipher against a determined attacker: it detects damage and foreign files.

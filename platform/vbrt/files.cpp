@@ -26,6 +26,7 @@ struct OpenFile {
     dev_t device = 0;
     ino_t inode = 0;
     std::optional<std::vector<std::uint8_t>> image;
+    std::uint64_t imageVersion = 0;
     std::int64_t position = 1; // the next byte, counted from 1
     bool eof = false;
 
@@ -38,6 +39,11 @@ struct OpenFile {
 std::array<std::unique_ptr<OpenFile>, kMaxFileNumber + 1>& Table() {
     static std::array<std::unique_ptr<OpenFile>, kMaxFileNumber + 1> table;
     return table;
+}
+
+std::uint64_t NewImageVersion() {
+    static std::uint64_t last = 0;
+    return ++last;
 }
 
 OpenFile& Opened(int fn) {
@@ -90,6 +96,7 @@ void WriteAt(OpenFile& f, std::int64_t pos, const std::uint8_t* data, std::size_
         const auto end = static_cast<std::size_t>(offset) + count;
         if (f.image->size() < end) f.image->resize(end, 0);
         if (count > 0) std::memcpy(f.image->data() + offset, data, count);
+        f.imageVersion = NewImageVersion();
     } else {
         if (f.readOnly) Raise(ErrPathFileAccess);
         detail::WriteAll(f.fd, data, count, offset);
@@ -273,8 +280,25 @@ std::vector<std::uint8_t> ReadAllBytes(int fn) {
     return bytes;
 }
 
+void ReadAllBytesInto(int fn, std::vector<std::uint8_t>& out) {
+    OpenFile& f = Opened(fn);
+    if (f.image) {
+        out.assign(f.image->begin(), f.image->end());
+        return;
+    }
+    out.resize(static_cast<std::size_t>(Length(f)));
+    out.resize(detail::ReadUpTo(f.fd, out.data(), out.size(), 0));
+}
+
 void UseMemoryImage(int fn, std::vector<std::uint8_t> image) {
-    Opened(fn).image = std::move(image);
+    OpenFile& f = Opened(fn);
+    f.image = std::move(image);
+    f.imageVersion = NewImageVersion();
+}
+
+std::uint64_t MemoryImageVersion(int fn) {
+    const OpenFile& f = Opened(fn);
+    return f.image ? f.imageVersion : 0;
 }
 
 bool HasMemoryImage(int fn) {
@@ -303,6 +327,15 @@ bool DiskContentEquals(int fn, std::span<const std::uint8_t> bytes) {
         at += want;
     }
     return true;
+}
+
+bool DiskHolds(int fn, std::int64_t size, std::span<const std::uint8_t> start) {
+    OpenFile& f = Opened(fn);
+    struct stat st {};
+    if (::fstat(f.fd, &st) != 0 || st.st_size != size) return false;
+    std::vector<std::uint8_t> disk(start.size());
+    return detail::ReadUpTo(f.fd, disk.data(), disk.size(), 0) == disk.size() &&
+           std::equal(disk.begin(), disk.end(), start.begin());
 }
 
 std::vector<std::uint8_t> TakeMemoryImage(int fn) {

@@ -68,6 +68,8 @@ void PutText(int fn, std::int64_t pos, std::string_view bytes);
 
 // The whole content of the file's current backing (the memory image when it has one).
 std::vector<std::uint8_t> ReadAllBytes(int fn);
+// The same into `out`, whose memory is reused when it has room (no fresh pages to fault in).
+void ReadAllBytesInto(int fn, std::vector<std::uint8_t>& out);
 // From now on Get/Put/Lof of fn work on `image`; the disk file is left as it is.
 void UseMemoryImage(int fn, std::vector<std::uint8_t> image);
 bool HasMemoryImage(int fn);
@@ -76,8 +78,13 @@ const std::vector<std::uint8_t>& MemoryImage(int fn);
 // Moves the memory image out (the file goes back to its disk content); without an
 // image, the disk content as ReadAllBytes gives it.
 std::vector<std::uint8_t> TakeMemoryImage(int fn);
+// A number that changes whenever the memory image is replaced or written to, never the same
+// for two images; 0 without an image. A caller that noted it knows whether anything changed.
+std::uint64_t MemoryImageVersion(int fn);
 // True when the file on disk (not its memory image) holds exactly these bytes.
 bool DiskContentEquals(int fn, std::span<const std::uint8_t> bytes);
+// True when the file on disk (not its memory image) has `size` bytes and begins with `start`.
+bool DiskHolds(int fn, std::int64_t size, std::span<const std::uint8_t> start);
 // Writes the bytes to a temporary file in the same folder, flushes it to disk and
 // renames it over the file's path; fn then goes on with the new content on disk (any
 // memory image is dropped). A failure leaves the old file as it was.

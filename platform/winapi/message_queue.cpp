@@ -1,6 +1,7 @@
 // The posted-message queue over the toolkit's event loop (see message_queue.hpp).
 #include "platform/winapi/message_queue.hpp"
 
+#include "platform/winapi/processes.hpp"
 #include "platform/winapi/qt_keys.hpp"
 #include "platform/winapi/qt_windows.hpp"
 #include "platform/winapi/windows.hpp"
@@ -10,6 +11,7 @@
 #include <QGuiApplication>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <functional>
@@ -24,6 +26,10 @@ struct QueueState {
     int quitCode = 0;
     bool pumping = true;
     DWORD lastMessageTime = 0;
+    // The toolkit ran events since the last wait: their handlers may have changed what a
+    // waiting loop waits for, so the next wait looks again before it sleeps.
+    bool ranSinceWait = false;
+    bool waiting = false;
 };
 
 QueueState& Q() {
@@ -74,10 +80,23 @@ void PushPosted(const MSG& m, bool front) {
         Q().posted.push_back(m);
 }
 
-void PumpToolkitOnce() {
+// Runs the toolkit's events once; with `wait`, sleeps in its dispatcher first until an event,
+// a due timer or a wake-up comes. True when something ran.
+bool RunToolkitEvents(bool wait) {
     EnsureGuiApplication();
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    auto* dispatcher = QAbstractEventDispatcher::instance();
+    bool ran = false;
+    if (dispatcher) {
+        QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents;
+        if (wait) flags |= QEventLoop::WaitForMoreEvents;
+        ran = dispatcher->processEvents(flags);
+    }
     FlushRetired();
+    return ran;
+}
+
+void PumpToolkitOnce() {
+    if (RunToolkitEvents(false)) Q().ranSinceWait = true;
 }
 
 } // namespace
@@ -113,6 +132,9 @@ BOOL PostMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     m.time = GetTickCount();
     m.pt = CursorNow();
     PushPosted(m, false);
+    // Posted from a handler that runs inside a wait: the wait returns once the handler has.
+    if (Q().waiting)
+        if (auto* dispatcher = QAbstractEventDispatcher::instance()) dispatcher->wakeUp();
     return TRUE;
 }
 
@@ -173,16 +195,33 @@ DWORD GetMessageTime() {
     return Q().lastMessageTime;
 }
 
+BOOL WaitMessage() {
+    auto& q = Q();
+    if (!q.posted.empty() || q.quitPending) return TRUE;
+    if (q.ranSinceWait) {
+        q.ranSinceWait = false;
+        return TRUE;
+    }
+    q.waiting = true;
+    RunToolkitEvents(true);
+    q.waiting = false;
+    q.ranSinceWait = false;
+    return TRUE;
+}
+
 BOOL WaitMessageTimeout(DWORD milliseconds) {
     if (!Q().posted.empty() || Q().quitPending) return TRUE;
+    if (milliseconds == INFINITE) return WaitMessage();
     EnsureGuiApplication();
     bool timedOut = false;
     QTimer timer;
     timer.setSingleShot(true);
     QObject::connect(&timer, &QTimer::timeout, [&timedOut] { timedOut = true; });
-    timer.start(static_cast<int>(milliseconds));
+    timer.start(static_cast<int>(std::min<DWORD>(milliseconds, 0x7FFFFFFF)));
     // Sleeps in the toolkit's dispatcher until an event or the timer wakes it; what arrives runs.
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    FlushRetired();
+    Q().waiting = true;
+    RunToolkitEvents(true);
+    Q().waiting = false;
+    Q().ranSinceWait = false;
     return (!timedOut || !Q().posted.empty() || Q().quitPending) ? TRUE : FALSE;
 }

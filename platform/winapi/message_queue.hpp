@@ -29,9 +29,13 @@ DWORD GetCurrentThreadId();
 DWORD GetTickCount();
 DWORD GetMessageTime();
 
-// Waits until a message is posted or the toolkit has an event, at most `milliseconds`; the
-// events that arrive run as in PeekMessageA. TRUE when something arrived. A loop with nothing
-// to do calls this instead of spinning (see README, "Event loop").
+// Sleeps until a message is posted or the toolkit has something to run (an input or network
+// event, a due timer), with no time limit and no polling; what arrives runs as in PeekMessageA.
+// A loop with nothing to do calls this instead of spinning. It returns at once when a message
+// is waiting or the toolkit ran events since the last wait (inside PeekMessageA), since their
+// handlers may have changed what the loop waits for.
+BOOL WaitMessage();
+// The same, at most `milliseconds` (INFINITE: WaitMessage); TRUE when something arrived.
 BOOL WaitMessageTimeout(DWORD milliseconds);
 
 namespace winapi {

@@ -83,4 +83,45 @@ bool DecompressBuffer(const ByteBlock& source, WritableBytes& destination, std::
     return true;
 }
 
+InflateOutcome InflateInto(std::span<const ByteBlock> pieces, std::uint8_t* out, std::uint32_t capacity) {
+    InflateOutcome outcome;
+    z_stream z{};
+    if ((outcome.code = inflateInit(&z)) != Z_OK) return outcome;
+    z.next_out = out;
+    z.avail_out = capacity;
+    // Once the buffer is full, one byte more means the stream is longer than expected.
+    std::uint8_t beyond = 0;
+    bool full = false;
+    int rc = Z_OK;
+    for (const ByteBlock& piece : pieces) {
+        z.next_in = const_cast<Bytef*>(piece.Data());
+        z.avail_in = piece.Size();
+        while (z.avail_in > 0) {
+            if (z.avail_out == 0 && !full) {
+                full = true;
+                z.next_out = &beyond;
+                z.avail_out = 1;
+            }
+            rc = inflate(&z, Z_NO_FLUSH);
+            if (full && z.avail_out == 0) rc = Z_DATA_ERROR;
+            if (rc != Z_OK) break;
+        }
+        if (rc != Z_OK) break;
+    }
+    // All input given without the stream ending: one more call names the error as zlib does.
+    if (rc == Z_OK) {
+        rc = inflate(&z, Z_NO_FLUSH);
+        if (full && z.avail_out == 0) rc = Z_DATA_ERROR;
+        if (rc == Z_OK) rc = Z_BUF_ERROR;
+    }
+    outcome.produced = full ? capacity : capacity - z.avail_out;
+    outcome.code = rc;
+    inflateEnd(&z);
+    return outcome;
+}
+
+bool ReportInflateFailure(const InflateOutcome& outcome) {
+    return Fail("inflate", outcome.code);
+}
+
 } // namespace vxv

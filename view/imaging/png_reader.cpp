@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
 
 namespace vxv {
 namespace {
@@ -55,12 +58,84 @@ bool FindHeader(std::span<const std::uint8_t> bytes, ByteCursor& cursor, PngHead
     return false;
 }
 
-int Paeth(int a, int b, int c) {
+// The Paeth predictor, without branches: the nearest of a, b and c to a + b - c, ties
+// going to a, then b.
+inline std::uint8_t Paeth(int a, int b, int c) {
     const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
-    if (pa <= pb && pa <= pc) return a;
-    if (pb <= pc) return b;
-    return c;
+    const int bc = pb <= pc ? b : c;
+    return static_cast<std::uint8_t>(pa <= pb && pa <= pc ? a : bc);
 }
+
+// Decodes one row of n bytes from `raw` (the bytes after its filter byte) into `out`, with
+// `up` the decoded row above (zeros for the first row) and `unit` bytes a pixel; false for
+// an unknown filter. `out` may be where `raw` lies.
+bool UnfilterRow(std::uint8_t filter, const std::uint8_t* raw, const std::uint8_t* up, std::uint8_t* out,
+                 std::uint32_t n, std::uint32_t unit) {
+    // The bytes of the first unit have nothing to their left.
+    const std::uint32_t first = std::min(unit, n);
+    switch (filter) {
+    case 0:
+        if (out != raw) std::memcpy(out, raw, n);
+        return true;
+    case 1:
+        if (out != raw) std::memcpy(out, raw, first);
+        for (std::uint32_t i = first; i < n; ++i)
+            out[i] = static_cast<std::uint8_t>(raw[i] + out[i - unit]);
+        return true;
+    case 2:
+        for (std::uint32_t i = 0; i < n; ++i)
+            out[i] = static_cast<std::uint8_t>(raw[i] + up[i]);
+        return true;
+    case 3:
+        for (std::uint32_t i = 0; i < first; ++i)
+            out[i] = static_cast<std::uint8_t>(raw[i] + up[i] / 2);
+        for (std::uint32_t i = first; i < n; ++i)
+            out[i] = static_cast<std::uint8_t>(raw[i] + (out[i - unit] + up[i]) / 2);
+        return true;
+    case 4:
+        for (std::uint32_t i = 0; i < first; ++i)
+            out[i] = static_cast<std::uint8_t>(raw[i] + up[i]); // Paeth(0, b, 0) is b
+        for (std::uint32_t i = first; i < n; ++i)
+            out[i] = static_cast<std::uint8_t>(raw[i] + Paeth(out[i - unit], up[i], up[i - unit]));
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The inflated rows of one picture at a time: kept for the next picture (they load one after
+// another on the renderer's thread) up to a bound, so a texture does not fault fresh pages in.
+class InflateScratch {
+  public:
+    static constexpr std::uint64_t kKept = 16u << 20;
+    std::uint8_t* Get(std::uint64_t n) {
+        if (n > kKept) {
+            big_.reset(new (std::nothrow) std::uint8_t[n]);
+            return big_.get();
+        }
+        big_.reset();
+        if (n > size_) {
+            kept_.reset(new (std::nothrow) std::uint8_t[n]);
+            size_ = kept_ ? n : 0;
+        }
+        return kept_.get();
+    }
+    // Drops a buffer beyond the bound once the picture is read.
+    void Done() { big_.reset(); }
+
+  private:
+    std::unique_ptr<std::uint8_t[]> kept_, big_;
+    std::uint64_t size_ = 0;
+};
+
+InflateScratch& Scratch() {
+    thread_local InflateScratch scratch;
+    return scratch;
+}
+
+// Deflate makes at most 1032 bytes of one; a header that claims more than its data could
+// ever give is refused before anything is allocated for it.
+constexpr std::uint64_t kMaxInflateRatio = 1032;
 
 } // namespace
 
@@ -103,45 +178,18 @@ bool UnfilterPngRows(const ByteBlock& inflated, std::uint32_t width, std::uint32
     const std::uint32_t unit = rowLength >= width ? rowLength / width : 1;
     const std::uint32_t units = rowLength >= width ? width : rowLength;
     const std::uint32_t outRow = unit * units;
-    output.ReserveCapacity(outRow * height);
-    std::vector<std::uint8_t> previous(outRow, 0), row(outRow, 0);
+    output.SetLength(outRow * height);
+    std::uint8_t* out = output.MutableData();
+    if (output.Size() != outRow * height) return false;
+    const std::vector<std::uint8_t> zeros(outRow, 0);
     const std::uint8_t* in = inflated.Data();
     for (std::uint32_t y = 0; y < height; ++y, in += rowLength + 1) {
-        const std::uint8_t* raw = in + 1;
-        std::uint8_t* r = row.data();
-        const std::uint8_t* up = previous.data();
-        const std::uint32_t first = std::min(unit, outRow);
-        // The bytes of the first unit have nothing to their left.
-        switch (in[0]) {
-        case 0:
-            std::memcpy(r, raw, outRow);
-            break;
-        case 1:
-            std::memcpy(r, raw, first);
-            for (std::uint32_t i = first; i < outRow; ++i)
-                r[i] = static_cast<std::uint8_t>(raw[i] + r[i - unit]);
-            break;
-        case 2:
-            for (std::uint32_t i = 0; i < outRow; ++i)
-                r[i] = static_cast<std::uint8_t>(raw[i] + up[i]);
-            break;
-        case 3:
-            for (std::uint32_t i = 0; i < first; ++i)
-                r[i] = static_cast<std::uint8_t>(raw[i] + up[i] / 2);
-            for (std::uint32_t i = first; i < outRow; ++i)
-                r[i] = static_cast<std::uint8_t>(raw[i] + (r[i - unit] + up[i]) / 2);
-            break;
-        case 4:
-            for (std::uint32_t i = 0; i < first; ++i)
-                r[i] = static_cast<std::uint8_t>(raw[i] + Paeth(0, up[i], 0));
-            for (std::uint32_t i = first; i < outRow; ++i)
-                r[i] = static_cast<std::uint8_t>(raw[i] + Paeth(r[i - unit], up[i], up[i - unit]));
-            break;
-        default:
+        std::uint8_t* row = out + std::size_t{y} * outRow;
+        const std::uint8_t* up = y == 0 ? zeros.data() : row - outRow;
+        if (!UnfilterRow(in[0], in + 1, up, row, outRow, unit)) {
+            output.SetLength(std::size_t{y} * outRow);
             return false;
         }
-        output.Append(row.data(), outRow);
-        previous.swap(row);
     }
     return true;
 }
@@ -162,7 +210,8 @@ bool ReadPngPicture(const RefHandle<ByteSource>& file, ImageSurface& destination
     const bool paletteFormat = (code & FormatPalette) != 0;
     const std::uint32_t paletteSize = 1u << (paletteFormat ? header.bitDepth : 0);
     bool paletteSeen = false, dataSeen = false;
-    OwnedByteBuffer compressed;
+    std::vector<ByteBlock> imageData; // the data chunks, where they lie in the file
+    std::uint64_t compressedSize = 0;
     PngChunk chunk;
     for (;;) {
         const ChunkRead got = ReadPngChunk(cursor, chunk);
@@ -193,7 +242,8 @@ bool ReadPngPicture(const RefHandle<ByteSource>& file, ImageSurface& destination
             }
         } else if (chunk.Is("IDAT")) {
             dataSeen = true;
-            compressed.Append(data, chunk.length);
+            imageData.emplace_back(data, chunk.length);
+            compressedSize += chunk.length;
         } else if (chunk.Is("IEND")) {
             if (!dataSeen) return false;
             break;
@@ -206,23 +256,43 @@ bool ReadPngPicture(const RefHandle<ByteSource>& file, ImageSurface& destination
     const std::uint64_t rowBytes = std::uint64_t{header.width} * pixelBytes;
     const std::uint64_t expected = (rowBytes + 1) * header.height;
     if (rowBytes * header.height > ImageSurface::kMaxPixelBytes) return false;
-    OwnedByteBuffer inflated;
+    // Too little data to fill the picture: it would inflate short and be refused anyway.
+    if (expected > compressedSize * kMaxInflateRatio + 1024) return false;
+    // Inflated straight into a buffer of the expected size (no growing, no copies on the way).
+    struct Release {
+        ~Release() { Scratch().Done(); }
+    } release;
+    std::uint8_t* const inflated = Scratch().Get(expected);
+    if (!inflated) return false;
+    const InflateOutcome outcome = InflateInto(imageData, inflated, static_cast<std::uint32_t>(expected));
     // A failing stream shows its box; what was inflated up to there is still used.
-    DecompressBuffer(compressed, inflated, static_cast<std::uint32_t>(expected));
-    if (inflated.Size() < expected) return false;
-    OwnedByteBuffer rows;
-    if (!UnfilterPngRows(ByteBlock(inflated.Data(), static_cast<std::uint32_t>(expected)), header.width,
-                         header.height, rows))
-        return false;
+    if (!outcome.ok()) ReportInflateFailure(outcome);
+    if (outcome.produced < expected) return false;
+    const auto n = static_cast<std::uint32_t>(rowBytes);
+    // An unknown filter refuses the picture before the destination is touched.
+    for (std::uint64_t at = 0; at < expected; at += n + 1)
+        if (inflated[at] > 4) return false;
     const auto width = static_cast<std::int32_t>(header.width),
                height = static_cast<std::int32_t>(header.height);
     if (!destination.Create(width, height, code)) return false;
+    const auto fits = [&] {
+        return destination.pixels && destination.width == header.width &&
+               destination.height == header.height && CompatibleFormats(destination.format, code);
+    };
+    if (!fits()) {
+        destination.Free();
+        if (!destination.Create(width, height, code) || !fits()) return false;
+    }
 
-    ImageSurface described;
-    described.Wrap(rows.MutableData(), header.width, header.height, static_cast<std::int32_t>(rowBytes),
-                   code);
-    if (paletteFormat) described.SetPalette(palette, 256);
-    if (!described.CopyTo(destination)) return false;
+    // The rows are unfiltered from where they were inflated straight into the surface's
+    // rows: the one copy the pixels take.
+    destination.OnModified(0);
+    const std::vector<std::uint8_t> zeros(n, 0);
+    const std::uint8_t* in = inflated;
+    for (std::int32_t y = 0; y < height; ++y, in += n + 1) {
+        const std::uint8_t* up = y == 0 ? zeros.data() : destination.Row(y - 1);
+        if (!UnfilterRow(in[0], in + 1, up, destination.Row(y), n, pixelBytes)) return false;
+    }
     if (paletteFormat) return destination.SetPalette(palette, 256);
     return true;
 }

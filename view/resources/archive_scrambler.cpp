@@ -14,6 +14,9 @@ constexpr std::uint32_t kEntrySeed = 0x13579BDFu;
 constexpr std::uint32_t kTitleSeed = 0x2468ACE0u;
 constexpr std::uint32_t kIndexStart = 0x0B5Fu;
 constexpr std::uint32_t kIndexStep = 0x9E37u;
+constexpr std::uint32_t kStreamStart = 0x3C6Fu;
+constexpr std::uint32_t kStreamSpread = 0x2F1Bu;
+constexpr std::uint32_t kStreamStep = 0x7A2Du;
 
 // A small linear congruential generator of the table's own.
 class TableGenerator {
@@ -55,6 +58,22 @@ ScrambleTable::ScrambleTable(std::uint32_t key) {
 }
 
 void ContentScrambler(const ScrambleTable& table, std::uint8_t* data, std::size_t size) {
+    std::array<std::uint32_t, kContentStreams> index{};
+    for (std::size_t k = 0; k < kContentStreams; ++k)
+        index[k] = kStreamStart + static_cast<std::uint32_t>(k) * kStreamSpread;
+    const auto step = [&table](std::uint8_t& byte, std::uint32_t& at) {
+        byte ^= table[at];
+        at = (at + kStreamStep) ^ table[at >> 5];
+    };
+    std::size_t i = 0;
+    for (; i + kContentStreams <= size; i += kContentStreams)
+        for (std::size_t k = 0; k < kContentStreams; ++k)
+            step(data[i + k], index[k]);
+    for (std::size_t k = 0; i < size; ++i, ++k)
+        step(data[i], index[k]);
+}
+
+void ChainedContentScrambler(const ScrambleTable& table, std::uint8_t* data, std::size_t size) {
     std::uint32_t index = kIndexStart;
     for (std::size_t i = 0; i < size; ++i) {
         data[i] ^= table[index];

@@ -28,8 +28,14 @@ class ScrambleTable {
     std::array<std::uint8_t, kSize> bytes_;
 };
 
-// Applying it twice with the same table gives the bytes back.
+// Applying it twice with the same table gives the bytes back. Byte i belongs to running
+// index i mod kContentStreams; each index walks the table on its own (a table byte at the
+// index, then a fixed step and a table byte chosen by the shifted index), so the streams
+// run side by side instead of one long chain of table look-ups.
+inline constexpr std::size_t kContentStreams = 16;
 void ContentScrambler(const ScrambleTable& table, std::uint8_t* data, std::size_t size);
+// The single-stream scrambler archives were written with before: still read, never written.
+void ChainedContentScrambler(const ScrambleTable& table, std::uint8_t* data, std::size_t size);
 
 // The key of an entry: its file name (lower case) with the archive's title (upper case).
 std::uint32_t ArchiveContentKey(std::string_view entryName, std::string_view archivePath);

@@ -5,13 +5,36 @@
 #include "view/resources/archive_scrambler.hpp"
 
 #include <algorithm>
+#include <span>
+#include <vector>
 
 namespace vxv {
 namespace {
 
+using Scrambler = void (*)(const ScrambleTable&, std::uint8_t*, std::size_t);
+
 void Scramble(std::uint8_t* data, std::size_t size, std::uint32_t key) {
     const ScrambleTable table(key);
     ContentScrambler(table, data, size);
+}
+
+// Unscrambles stored bytes in place and inflates them into `out`, which must come out exactly
+// fullSize bytes long. Entries are written with ContentScrambler; archives written before were
+// scrambled with the chained scrambler, so an entry that does not inflate is tried that way
+// too. Quiet: false leaves the stored bytes as they were read and `failure` holds what the
+// current scrambler gave; true leaves them unscrambled.
+bool UnscrambleAndInflate(std::uint8_t* stored, std::uint32_t size, std::uint32_t key, std::uint8_t* out,
+                          std::uint32_t fullSize, InflateOutcome& failure) {
+    const ScrambleTable table(key);
+    const ByteBlock piece(stored, size);
+    for (Scrambler scrambler : {&ContentScrambler, &ChainedContentScrambler}) {
+        scrambler(table, stored, size);
+        const InflateOutcome tried = InflateInto(std::span(&piece, 1), out, fullSize);
+        if (tried.ok() && tried.produced == fullSize) return true;
+        if (scrambler == &ContentScrambler) failure = tried;
+        scrambler(table, stored, size); // back to the stored bytes
+    }
+    return false;
 }
 
 } // namespace
@@ -23,13 +46,17 @@ RefHandle<ByteSource> ResourceArchive::OpenReader(const std::string& name) {
     const PackedEntry entry = *e;
     RefHandle<MemoryByteSource> packed = ReadRange(entry.offset, entry.size);
     if (!packed->IsOpen()) return {};
-    Scramble(packed->Array().data(), packed->Array().size(), ArchiveContentKey(*stored, path_));
+    auto& bytes = packed->Array();
 
+    // The output is sized from the directory in advance and filled in place.
     RefHandle<MemoryByteSource> contents = MakeRef<MemoryByteSource>();
-    contents->Array().reserve(entry.fullSize);
-    VectorByteBuffer out(contents->Array());
-    if (!DecompressBuffer(ByteBlock(packed->GetData(), packed->GetSize()), out, entry.fullSize) ||
-        out.Size() != entry.fullSize) {
+    contents->Array().resize(entry.fullSize);
+    InflateOutcome failure;
+    if (!UnscrambleAndInflate(bytes.data(), static_cast<std::uint32_t>(bytes.size()),
+                              ArchiveContentKey(*stored, path_), contents->Array().data(), entry.fullSize,
+                              failure)) {
+        // A stream that ended short of the stored size is no zlib failure of its own.
+        if (!failure.ok()) ReportInflateFailure(failure);
         ErrorBox(FormatString("Error decompressing %s from VXR", name.c_str()));
         return {};
     }
@@ -61,7 +88,12 @@ bool ResourceArchive::MoveContents(const std::string& oldName, const std::string
     RefHandle<MemoryByteSource> bytes = ReadRange(entry.offset, entry.size);
     if (!bytes->IsOpen()) return false;
     auto& a = bytes->Array();
-    Scramble(a.data(), a.size(), ArchiveContentKey(oldName, path_));
+    // Which scrambler the entry was written with shows only by inflating it.
+    std::vector<std::uint8_t> contents(entry.fullSize);
+    InflateOutcome failure;
+    if (!UnscrambleAndInflate(a.data(), static_cast<std::uint32_t>(a.size()),
+                              ArchiveContentKey(oldName, path_), contents.data(), entry.fullSize, failure))
+        return false;
     Scramble(a.data(), a.size(), ArchiveContentKey(newName, path_));
     return WriteContents(entry.offset, a.data(), static_cast<std::uint32_t>(a.size()));
 }

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
 #include <sys/stat.h>
@@ -137,6 +138,126 @@ TEST_F(SecuredFileTest, ResealingAfterOnlyReadingLeavesTheFileInPlace) {
     ASSERT_EQ(::stat(Path().c_str(), &st1), 0);
     EXPECT_EQ(st0.st_ino, st1.st_ino) << "a replaced file gets a new inode";
     EXPECT_EQ(Open(Path()), data);
+}
+
+// Sealing again after unsealing: what happened in between decides whether the file is
+// written (replaced whole, so it gets a new inode) and what it then holds.
+struct ResealCase {
+    std::string name;
+    std::function<void(int fn, const std::string& path)> between; // after unsealing
+    std::int32_t owner;                                           // sealed with
+    bool fixedKey;                                                // sealed with
+    bool replaced;
+    std::function<Bytes(const Bytes& data)> expected;
+    bool numberSeesThePath = true; // false when another number replaced the file meanwhile
+};
+
+void PrintTo(const ResealCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SecuredResealTest : public SecuredFileTest, public testing::WithParamInterface<ResealCase> {};
+
+TEST_P(SecuredResealTest, WritesWhenTheSealedBytesWouldDifferAndOnlyThen) {
+    const auto& c = GetParam();
+    const auto data = RandomData(300, 21);
+    Seal(Path(), data, 55);
+    struct stat before {};
+    ASSERT_EQ(::stat(Path().c_str(), &before), 0);
+    const int fn = vb::FreeFile();
+    vb::OpenBinary(fn, Path());
+    ASSERT_TRUE(vx::QVDecryptFile(fn, 55));
+    if (c.between) c.between(fn, Path());
+    ASSERT_TRUE(vx::QVEncryptFile(fn, false, c.owner, c.fixedKey));
+    // The number reads what the disk holds from now on.
+    if (c.numberSeesThePath) {
+        EXPECT_EQ(vb::GetBytes(fn, 1, static_cast<std::size_t>(vb::Lof(fn))), ReadDisk(Path()));
+    }
+    vb::CloseFile(fn);
+    struct stat after {};
+    ASSERT_EQ(::stat(Path().c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino != before.st_ino, c.replaced);
+    EXPECT_EQ(Open(Path(), c.owner, c.fixedKey), c.expected(data));
+    EXPECT_TRUE(reports_.empty());
+}
+
+Bytes Same(const Bytes& data) {
+    return data;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SecuredResealTest,
+    testing::ValuesIn(std::vector<ResealCase>{
+        {"OnlyRead", [](int fn, const std::string&) { vb::GetBytes(fn, 13, 10); }, 55, false, false, Same},
+        {"SameBytesWritten",
+         [](int fn, const std::string&) { vb::PutBytes(fn, 20, vb::GetBytes(fn, 20, 5)); }, 55, false, false,
+         Same},
+        {"OneByteChanged", [](int fn, const std::string&) { vb::PutByte(fn, 312, 0xAB); }, 55, false, true,
+         [](const Bytes& d) {
+             auto b = d;
+             b[299] = 0xAB;
+             return b;
+         }},
+        {"HeaderOverwrittenWithItself",
+         [](int fn, const std::string&) { vb::PutBytes(fn, 1, vb::GetBytes(fn, 1, 12)); }, 55, false, false,
+         Same},
+        {"AnotherOwner", nullptr, 66, false, true, Same},
+        {"TheFixedKey", nullptr, 55, true, true, Same},
+        {"NewContentSet",
+         [](int fn, const std::string&) {
+             vb::UseMemoryImage(fn, Bytes{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3});
+         },
+         55, false, true,
+         [](const Bytes&) {
+             return Bytes{1, 2, 3};
+         }},
+        // Another number changed the file meanwhile, replacing it whole: sealing again what this
+        // number only read leaves the newer file.
+        {"ChangedThroughAnotherNumber",
+         [](int, const std::string& path) {
+             const int other = vb::FreeFile();
+             vb::OpenBinary(other, path);
+             ASSERT_TRUE(vx::QVDecryptFile(other, 55));
+             vb::PutByte(other, 13, 0x11);
+             ASSERT_TRUE(vx::QVEncryptFile(other, false, 55));
+             vb::CloseFile(other);
+         },
+         55, false, true,
+         [](const Bytes& d) {
+             auto b = d;
+             b[0] = 0x11;
+             return b;
+         },
+         false},
+        // Rewritten in place through another number (same file, other header): sealed again.
+        {"RewrittenInPlace",
+         [](int, const std::string& path) {
+             const int other = vb::FreeFile();
+             vb::OpenBinary(other, path);
+             vb::PutBytes(other, 1, Bytes(12, 0));
+             vb::CloseFile(other);
+         },
+         55, false, true, Same},
+    }),
+    vxtest::ParamName());
+
+TEST_F(SecuredFileTest, AKeyCheckOfZeroIsReplacedByTheRealOneOnResealing) {
+    const auto data = RandomData(16, 8);
+    Seal(Path(), data);
+    auto sealed = ReadDisk(Path());
+    const auto key = vx::BuildSecurityKey(kSystemA);
+    Bytes k{0, 0, 0, 0};
+    vx::SecMangle(k, 0, key);
+    vx::SecFreeKey(key);
+    std::copy(k.begin(), k.end(), sealed.begin());
+    WriteDisk(Path(), sealed);
+    const int fn = vb::FreeFile();
+    vb::OpenBinary(fn, Path());
+    ASSERT_TRUE(vx::QVDecryptFile(fn));
+    ASSERT_TRUE(vx::QVEncryptFile(fn));
+    vb::CloseFile(fn);
+    Seal(Path("FRESH.VXD"), data);
+    EXPECT_EQ(ReadDisk(Path()), ReadDisk(Path("FRESH.VXD")));
 }
 
 TEST_F(SecuredFileTest, StoppingWhileOpenLeavesTheSealedFile) {

@@ -34,10 +34,13 @@ class PumpDriver : public vx::MultiplayerHooks {
   public:
     std::function<void()> onPump;
     int turns = 0;
+    // A scripted turn may answer what a wait waits for, so it counts as work: the pump then
+    // looks again at once instead of sleeping until the next event.
     bool ProcessClientQueue() override {
         ++turns;
-        if (onPump) onPump();
-        return false;
+        if (!onPump) return false;
+        onPump();
+        return true;
     }
 };
 

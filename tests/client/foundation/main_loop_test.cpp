@@ -4,12 +4,14 @@
 #include "client/data/system_state.hpp"
 #include "client/foundation/main_loop.hpp"
 #include "client/foundation/program_role.hpp"
+#include "platform/forms/controls.hpp"
 #include "platform/vbrt/dates.hpp"
 #include "platform/winapi/windows.hpp"
 #include "tests/client/foundation/foundation_fixture.hpp"
 #include "tests/support/param_name.hpp"
 
 #include <array>
+#include <chrono>
 
 namespace {
 
@@ -406,6 +408,82 @@ TEST_F(MainLoopTest, AnErrorInThePumpIsReportedAndEndsThatPump) {
     EXPECT_EQ(reports,
               std::vector<std::string>{"Error 'Overflow' occurred in (VEXMOR)modMainShared:DoMPEvents!"});
     EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "VXVIdle"), 0);
+}
+
+// ---- sleeping while idle --------------------------------------------------------------------------
+
+// How many idle passes ran (each asks once for a server message).
+long IdlePasses() {
+    return std::count(Journal().begin(), Journal().end(), "ProcessClientQueue");
+}
+
+// An idle loop sleeps until something happens, with no polling period, and what happens still
+// runs on time: each tick of a timer, and the message a tick posts before the next tick. A loop
+// that polled would run dozens of idle passes in these 150 ms; one that slept past its events
+// would miss the ticks or end late.
+TEST_F(MainLoopTest, AnIdleLoopSleepsUntilTimersAndPostedMessagesAndRunsThemOnTime) {
+    forms::Form host("frmTicking");
+    forms::Timer timer(host, "timTick");
+    host.Load();
+    int ticks = 0;
+    timer.OnTimer = [&] {
+        ++ticks;
+        Journal().push_back("tick " + std::to_string(ticks));
+        PostMessageA(Main(), WM_USER + 5, static_cast<WPARAM>(ticks), 0);
+        if (ticks == 3) vx::Flags().QuitRequested = true;
+    };
+    const auto start = std::chrono::steady_clock::now();
+    timer.SetInterval(50);
+    EXPECT_TRUE(vx::MainWindowProc());
+    const auto took = std::chrono::steady_clock::now() - start;
+    timer.SetEnabled(false);
+    EXPECT_EQ(ticks, 3);
+    std::vector<std::string> seen;
+    for (const auto& e : Journal())
+        if (e.rfind("tick", 0) == 0 || e.rfind("main 1029", 0) == 0) seen.push_back(e);
+    // The pass that sees the order to end still completes: the last tick's message is dispatched.
+    EXPECT_EQ(seen, (std::vector<std::string>{"tick 1", "main 1029 1", "tick 2", "main 1029 2", "tick 3",
+                                              "main 1029 3"}));
+    EXPECT_LE(IdlePasses(), 20);
+    EXPECT_GE(took, std::chrono::milliseconds(140)); // the ticks came no sooner than due
+    EXPECT_LT(took, std::chrono::seconds(10));       // and the loop did not sleep through them
+    host.Unload();
+}
+
+// A modal wait ends as soon as an event has answered it, even when nothing follows that event:
+// the tick that hides the dialog runs inside the pump, which must not then go to sleep.
+TEST_F(MainLoopTest, AWaitEndsWhenAnEventInsideThePumpAnswersIt) {
+    forms::Form dialog("frmWaiting");
+    forms::Timer timer(dialog, "timClose");
+    dialog.Show(forms::vbModeless);
+    timer.OnTimer = [&] {
+        timer.SetEnabled(false);
+        dialog.Hide();
+    };
+    timer.SetInterval(1);
+    int turns = 0;
+    while (dialog.Visible() && turns < 1000) {
+        vx::PumpWhileWaiting();
+        ++turns;
+    }
+    EXPECT_FALSE(dialog.Visible());
+    EXPECT_LE(turns, 10) << "the pump polled instead of sleeping";
+    dialog.Unload();
+}
+
+// Frames keep coming while the dungeon is shown: a pass that drew a frame is never idle.
+TEST_F(MainLoopTest, APassThatDrewAFrameIsNotIdle) {
+    bool idle = true;
+    vx::MainLoopPass(&idle);
+    EXPECT_TRUE(idle);
+    vx::Flags().RendererStarted = true;
+    screens.dungeonActive = true;
+    vx::MainLoopPass(&idle);
+    EXPECT_FALSE(idle);
+    PostMessageA(Main(), WM_USER + 6, 0, 0);
+    vx::Flags().RendererStarted = false;
+    vx::MainLoopPass(&idle);
+    EXPECT_FALSE(idle) << "a pass that took a message";
 }
 
 // ---- pauses and other programs -------------------------------------------------------------------

@@ -1,4 +1,5 @@
 #include "platform/sec/vexmor_sec.hpp"
+#include "platform/sec/xor_stream.hpp"
 
 #include <gtest/gtest.h>
 
@@ -176,6 +177,29 @@ TEST(VexmorSecMangle, ALongIsScrambledAsItsFourLittleEndianBytes) {
                           static_cast<std::uint8_t>(m), static_cast<std::uint8_t>(m >> 8),
                           static_cast<std::uint8_t>(m >> 16), static_cast<std::uint8_t>(m >> 24)}));
     }
+}
+
+// Every loop the processor can run gives the plain loop's bytes, whatever the length (around
+// the 32-, 64- and 128-byte blocks of the vector loops) and wherever the bytes start.
+TEST(VexmorSecMangle, EveryStreamLoopGivesThePlainBytesAtAnyLengthAndAlignment) {
+    const auto kernels = vexmorsec::AvailableStreamKernels();
+    ASSERT_FALSE(kernels.empty());
+    ASSERT_STREQ(kernels.front().name, "plain");
+    std::vector<std::size_t> lengths{0, 1, 7, 8, 9, 4099, 1u << 16};
+    for (std::size_t block : {32u, 64u, 128u, 256u})
+        for (std::size_t n = block - 9; n <= block + 9; ++n)
+            lengths.push_back(n);
+    std::mt19937 rng(31);
+    for (const auto& kernel : kernels)
+        for (std::size_t n : lengths)
+            for (std::size_t offset = 0; offset < 8; ++offset) {
+                const auto state = (std::uint64_t{rng()} << 32) | rng();
+                auto buffer = RandomBytes(rng, n + 16);
+                auto expected = buffer;
+                kernels.front().run(expected.data() + offset, n, state);
+                kernel.run(buffer.data() + offset, n, state);
+                ASSERT_EQ(buffer, expected) << kernel.name << " length " << n << " offset " << offset;
+            }
 }
 
 TEST(VexmorSecKeys, UnknownFreedAndStaleHandlesAreRefused) {

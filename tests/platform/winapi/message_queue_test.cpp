@@ -5,6 +5,7 @@
 #include "platform/winapi/windows.hpp"
 #include "tests/platform/forms/forms_fixture.hpp"
 
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -185,6 +186,39 @@ TEST_F(Queue, WaitingReturnsAtOnceForAPostedMessageAndTimesOutWithout) {
     EXPECT_EQ(Drain(), (std::vector<UINT>{WM_USER}));
     DoEvents();
     EXPECT_FALSE(WaitMessageTimeout(1));
+}
+
+// A wait sleeps until something happens, with no time limit, but never when the toolkit ran
+// an event since the last wait: that event's handler ran inside a peek and may have answered
+// what the caller waits for, and nothing else might come to wake it.
+TEST_F(Queue, WaitingSleepsUntilTheNextEventUnlessOneRanSinceTheLastWait) {
+    winapi::SetToolkitPumping(true);
+    DoEvents();
+    WaitMessageTimeout(0); // starts from a wait with nothing run since
+    bool ran = false;
+    QTimer::singleShot(0, [&] { ran = true; });
+    MSG m;
+    EXPECT_FALSE(PeekMessageA(&m, 0, 0, 0, PM_REMOVE));
+    ASSERT_TRUE(ran) << "the due timer ran inside the peek";
+    EXPECT_TRUE(WaitMessage()); // at once: nothing else would wake it
+
+    bool later = false;
+    QTimer::singleShot(30, [&] { later = true; });
+    int waits = 0;
+    while (!later && waits < 100) {
+        WaitMessage();
+        ++waits;
+    }
+    EXPECT_TRUE(later);
+    EXPECT_LE(waits, 5) << "a sleep until the timer, not a poll";
+
+    // A message posted by a handler that runs inside the wait ends it.
+    QTimer::singleShot(10, [&] { PostMessageA(a.hWnd(), WM_USER + 9, 0, 0); });
+    while (winapi::PendingMessageCount() == 0 && waits < 200) {
+        WaitMessage();
+        ++waits;
+    }
+    EXPECT_EQ(Drain(), std::vector<UINT>{WM_USER + 9});
 }
 
 } // namespace

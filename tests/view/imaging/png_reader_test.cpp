@@ -2,6 +2,7 @@
 
 #include "tests/support/param_name.hpp"
 #include "tests/view/imaging/picture_fixture.hpp"
+#include "tests/view/imaging/png_generator.hpp"
 
 #include <gtest/gtest.h>
 
@@ -304,6 +305,103 @@ TEST(PngHeader, PaletteGetsAlphaAtOnceAndOrderMistakesFail) {
     vxvtest::ErrorBoxCollector boxes;
     EXPECT_FALSE(vxv::ReadPngHeader(vxvtest::SourceOf(PngBuilder().Header(5, 6, 16, 2).Build()), info));
     EXPECT_EQ(boxes.texts, std::vector<std::string>{"Bad PNG pixel format"});
+}
+
+// ---- texture-size pictures of every colour type and filter ------------------------------------------
+
+struct Generated {
+    std::string name;
+    std::uint32_t width, height;
+    std::uint8_t depth, colourType;
+    int filter;
+    std::uint32_t code;
+};
+
+std::vector<Generated> GeneratedCases() {
+    struct Kind {
+        const char* name;
+        std::uint8_t depth, colourType;
+        std::uint32_t code;
+    };
+    const Kind kinds[] = {{"Grey", 8, 0, 0x108}, {"Grey16", 16, 0, 0x110}, {"GreyAlpha", 8, 4, 0x311},
+                          {"Rgb", 8, 2, 0x1018}, {"Rgba", 8, 6, 0x1220},   {"Palette", 8, 3, 0x808}};
+    const char* filters[] = {"None", "Sub", "Up", "Average", "Paeth"};
+    std::vector<Generated> cases;
+    for (const Kind& k : kinds) {
+        for (int f = 0; f < 5; ++f)
+            cases.push_back({std::string(k.name) + filters[f], 256, 256, k.depth, k.colourType, f, k.code});
+        cases.push_back({std::string(k.name) + "EveryFilter", 512, 512, k.depth, k.colourType,
+                         vxvtest::kEveryFilter, k.code});
+        // Odd sizes: rows narrower than a pixel's filter reach, a single row, a single column.
+        cases.push_back(
+            {std::string(k.name) + "Odd", 37, 13, k.depth, k.colourType, vxvtest::kEveryFilter, k.code});
+        cases.push_back(
+            {std::string(k.name) + "OneRow", 5, 1, k.depth, k.colourType, vxvtest::kEveryFilter, k.code});
+        cases.push_back(
+            {std::string(k.name) + "OneColumn", 1, 9, k.depth, k.colourType, vxvtest::kEveryFilter, k.code});
+    }
+    return cases;
+}
+
+class GeneratedPngs : public testing::TestWithParam<Generated> {};
+
+// The pixels come out exactly as they were encoded, whatever filters the rows use.
+TEST_P(GeneratedPngs, DecodeToTheEncodedPixels) {
+    const Generated& c = GetParam();
+    const auto png = vxvtest::MakePng(c.width, c.height, c.depth, c.colourType, c.filter, c.width + c.height);
+    vxvtest::ErrorBoxCollector boxes;
+    vxv::ImageSurface s;
+    ASSERT_TRUE(vxv::ReadPngPicture(vxvtest::SourceOf(png.file), s));
+    EXPECT_TRUE(boxes.texts.empty());
+    ASSERT_EQ(s.width, c.width);
+    ASSERT_EQ(s.height, c.height);
+    EXPECT_EQ(s.format, c.code);
+    for (std::uint32_t y = 0; y < c.height; ++y)
+        ASSERT_EQ(0, std::memcmp(s.Row(static_cast<std::int32_t>(y)),
+                                 png.rows.data() + std::size_t{y} * png.rowBytes, png.rowBytes))
+            << "row " << y;
+    if (c.colourType == 3) {
+        std::uint8_t entries[vxv::ImageSurface::kPaletteBytes];
+        ASSERT_TRUE(s.GetPalette(entries, 256));
+        for (std::size_t i = 0; i < 256; ++i)
+            ASSERT_EQ((Bytes{entries[4 * i], entries[4 * i + 1], entries[4 * i + 2], entries[4 * i + 3]}),
+                      (Bytes{png.palette[3 * i + 2], png.palette[3 * i + 1], png.palette[3 * i], 255}))
+                << "entry " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, GeneratedPngs, testing::ValuesIn(GeneratedCases()), vxtest::ParamName());
+
+// A surface that already holds a picture of another size and format takes the new one whole.
+TEST(PngReader, ADestinationInUseIsReplacedWhole) {
+    const auto png = vxvtest::MakePng(40, 30, 8, 6, vxvtest::kEveryFilter);
+    vxv::ImageSurface s(7, 5, 0x108);
+    ASSERT_TRUE(vxv::ReadPngPicture(vxvtest::SourceOf(png.file), s));
+    ASSERT_EQ(s.width, 40u);
+    ASSERT_EQ(s.format, 0x1220u);
+    for (std::uint32_t y = 0; y < 30; ++y)
+        ASSERT_EQ(
+            0, std::memcmp(s.Row(static_cast<std::int32_t>(y)), png.rows.data() + std::size_t{y} * 160, 160));
+}
+
+// Data that inflates to more than the picture holds: the box shows and the picture is still read
+// from the bytes it needs; a picture whose data could never fill it is refused without reading.
+TEST(PngReader, DataBeyondThePictureShowsTheBoxAndTooLittleDataIsRefused) {
+    Bytes rows;
+    for (int y = 0; y < 4; ++y)
+        rows.insert(rows.end(), {0, static_cast<std::uint8_t>(10 * y), 1, 2, 3});
+    rows.insert(rows.end(), 50, 9); // one row too many
+    vxvtest::ErrorBoxCollector boxes;
+    vxv::ImageSurface s;
+    ASSERT_TRUE(
+        vxv::ReadPngPicture(vxvtest::SourceOf(PngBuilder().Header(4, 4, 8, 0).Data(rows).End().Build()), s));
+    EXPECT_EQ(boxes.texts, std::vector<std::string>{"inflate error: -3\n"});
+    EXPECT_EQ(s.GetPixelRaw(0, 3), 30u);
+    boxes.texts.clear();
+    // A few bytes of data claiming a picture of 64 MiB.
+    EXPECT_FALSE(vxv::ReadPngPicture(
+        vxvtest::SourceOf(PngBuilder().Header(8192, 8192, 8, 0).Data({0, 1}).End().Build()), s));
+    EXPECT_TRUE(boxes.texts.empty());
 }
 
 } // namespace

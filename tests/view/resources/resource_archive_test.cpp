@@ -94,11 +94,81 @@ TEST_F(ResourceArchiveTest, ScramblingIsPinned) {
     EXPECT_EQ(vxv::ArchiveContentKey("Sub/WALL.VXT", "/x/textures.vxr"), 787726728u);
     const vxv::ScrambleTable table(0x12345678u);
     EXPECT_EQ((Bytes{table[0], table[1], table[2], table[3]}), (Bytes{0xE3, 0x5A, 0x62, 0x51}));
+    // The chained scrambler of archives written before.
     Bytes data = {1, 2, 3, 4, 5, 6, 7, 8};
-    vxv::ContentScrambler(table, data.data(), data.size());
+    vxv::ChainedContentScrambler(table, data.data(), data.size());
     EXPECT_EQ(data, (Bytes{0x92, 0xCE, 0x57, 0xC9, 0xF0, 0x04, 0x4D, 0x2C}));
-    vxv::ContentScrambler(table, data.data(), data.size());
+    vxv::ChainedContentScrambler(table, data.data(), data.size());
     EXPECT_EQ(data, (Bytes{1, 2, 3, 4, 5, 6, 7, 8}));
+    // The scrambler archives are written with now: 20 bytes reach past its 16 streams.
+    Bytes now(20);
+    for (std::size_t i = 0; i < now.size(); ++i)
+        now[i] = static_cast<std::uint8_t>(i + 1);
+    const Bytes plain = now;
+    vxv::ContentScrambler(table, now.data(), now.size());
+    EXPECT_EQ(now, (Bytes{0xE0, 0x02, 0x42, 0x37, 0x04, 0x28, 0x59, 0xA1, 0xC3, 0x12,
+                          0x39, 0xBC, 0x63, 0x1B, 0x75, 0x15, 0x6D, 0x0A, 0x43, 0xAC}));
+    vxv::ContentScrambler(table, now.data(), now.size());
+    EXPECT_EQ(now, plain);
+}
+
+// Every length round-trips, and each byte's stream starts and walks on its own.
+TEST_F(ResourceArchiveTest, TheContentScramblerRoundTripsAtEveryLengthAndHidesRuns) {
+    const vxv::ScrambleTable table(0xCAFEF00Du);
+    for (std::size_t n : {0u, 1u, 15u, 16u, 17u, 31u, 32u, 33u, 4095u, 4096u, 4097u, 100000u}) {
+        Bytes bytes(n);
+        for (std::size_t i = 0; i < n; ++i)
+            bytes[i] = static_cast<std::uint8_t>(i * 31);
+        const Bytes plain = bytes;
+        vxv::ContentScrambler(table, bytes.data(), n);
+        if (n >= 16) {
+            EXPECT_NE(bytes, plain) << n;
+        }
+        // A scrambled prefix is the prefix of the scrambled whole.
+        Bytes prefix(plain.begin(), plain.begin() + static_cast<std::ptrdiff_t>(n / 2));
+        vxv::ContentScrambler(table, prefix.data(), prefix.size());
+        EXPECT_TRUE(std::equal(prefix.begin(), prefix.end(), bytes.begin())) << n;
+        vxv::ContentScrambler(table, bytes.data(), n);
+        EXPECT_EQ(bytes, plain) << n;
+    }
+    // A run of equal bytes does not come out as runs of equal bytes.
+    Bytes zeros(4096, 0);
+    vxv::ContentScrambler(table, zeros.data(), zeros.size());
+    std::size_t repeats = 0;
+    for (std::size_t i = 1; i < zeros.size(); ++i)
+        repeats += zeros[i] == zeros[i - 1];
+    EXPECT_LT(repeats, 64u);
+}
+
+// Archives written with the chained scrambler stay readable; renaming such an entry stores
+// it the current way, under its new name.
+TEST_F(ResourceArchiveTest, EntriesOfArchivesWrittenBeforeAreReadAndRewrittenOnRename) {
+    const std::string wall = TextureLike(9000, 4);
+    MakeArchive(wall, "floor contents");
+    Bytes bytes = FileBytes();
+    for (const char* name : {"wall.vxt", "floor.vxt"}) {
+        auto archive = Open();
+        const vxv::PackedEntry e = archive->Directory().entries.at(name);
+        const vxv::ScrambleTable table(vxv::ArchiveContentKey(name, Path("Textures.VXR")));
+        vxv::ContentScrambler(table, bytes.data() + e.offset, e.size);
+        vxv::ChainedContentScrambler(table, bytes.data() + e.offset, e.size);
+    }
+    vxvtest::WriteFileBytes(dir / "Textures.VXR", bytes);
+    {
+        auto archive = Open();
+        EXPECT_EQ(Contents(*archive, "wall.vxt"), wall);
+        EXPECT_EQ(Contents(*archive, "floor.vxt"), "floor contents");
+        ASSERT_TRUE(archive->RenameFile("wall.vxt", "stone.vxt"));
+    }
+    auto archive = Open();
+    EXPECT_EQ(Contents(*archive, "stone.vxt"), wall);
+    const vxv::PackedEntry e = archive->Directory().entries.at("stone.vxt");
+    const Bytes file = FileBytes();
+    Bytes stored(file.begin() + e.offset, file.begin() + e.offset + e.size);
+    const vxv::ScrambleTable table(vxv::ArchiveContentKey("stone.vxt", Path("Textures.VXR")));
+    vxv::ContentScrambler(table, stored.data(), stored.size());
+    EXPECT_EQ(stored[0], 0x78) << "a zlib stream under the current scrambler";
+    EXPECT_TRUE(boxes.texts.empty());
 }
 
 TEST_F(ResourceArchiveTest, EqualContentsAreStoredDifferentlyPerNameAndPerArchive) {
