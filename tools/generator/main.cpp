@@ -3,6 +3,7 @@
 #include <string>
 
 #include "tools/generator/dungeon_writer.hpp"
+#include "tools/generator/model_files.hpp"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -14,6 +15,10 @@ int main(int argc, char** argv) {
     const int result = vx::generator::WriteDungeonFiles(vx::generator::BuildDefaultDungeon(), folder);
     if (result != 0) {
         std::fprintf(stderr, "writing the dungeon files failed (%d)\n", result);
+        return 1;
+    }
+    if (!vx::generator::WriteDefaultModels(folder)) {
+        std::fprintf(stderr, "writing the models failed\n");
         return 1;
     }
     return 0;
