@@ -138,6 +138,22 @@ TEST_F(MazeCells, InstallingAKindSetsItsFieldsAndTellsTheTextureWhetherItIsImpas
     EXPECT_EQ(M().wallKinds[8].flags, kWallDefined | kWallPassable);
 }
 
+TEST_F(MazeCells, WallKindsFetchTheirTexturesAgainAfterTheTableChanged) {
+    StartMazeView();
+    Box(1, 1, 1);
+    Frame();
+    GraphMaterial* first = M().wallKinds[kStone].texture.get();
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(VXVRemoveTexture(1), 1);
+    EXPECT_EQ(M().wallKinds[kStone].texture.get(), first); // until the next frame
+    Frame();
+    EXPECT_FALSE(M().wallKinds[kStone].texture);
+    ASSERT_EQ(VXVInstallTextureFile("Other", nullptr, 1, 0, 0, 0), 1);
+    Frame();
+    EXPECT_TRUE(M().wallKinds[kStone].texture);
+    EXPECT_NE(M().wallKinds[kStone].texture.get(), first);
+}
+
 TEST_F(MazeCells, TheFastVariantRebuildsRoomsOnlyWhenAWallChanged) {
     StartMazeView();
     Box(2, 1, 2);

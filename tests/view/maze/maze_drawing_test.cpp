@@ -76,6 +76,8 @@ TEST_F(MazeDrawing, ADoorBetweenTwoRoomsIsOneDoorInBothRooms) {
     Wall(0, 0, 0, kSidePlusZ, kDoor);
     EnsureRooms();
     const int a = RoomAt(0, 0, 0), b = RoomAt(0, 0, 1);
+    // Before its room's geometry is built a door cannot be opened.
+    EXPECT_EQ(VXVOpenDoor(Cell(0, 0, 0), kSidePlusZ, 0.0f), 0);
     Build(a);
     EXPECT_EQ(Count("Driver1.CreateObjectInstance"), 2); // the geometry and the door
     EXPECT_EQ(Count(".SetTransform 0 0 0 1 0 0 0"), 1);  // on the +z face of the cell before it
