@@ -4,7 +4,6 @@
 // left and every index against its count before anything reaches the driver.
 #pragma once
 
-#include "view/engine/graph_driver.hpp"
 #include "view/resources/byte_streams.hpp"
 
 #include <array>
@@ -118,14 +117,5 @@ enum class VxoReadResult { Ok, BadMagic, BadVersion, Damaged };
 // Decodes the file. BadVersion leaves the version number in `version`; Damaged puts
 // what was wrong and where into `error`.
 VxoReadResult DecodeObjectFile(ByteSource& source, VxoModel& model, float& version, std::string& error);
-
-// Fills the driver model from the file: makes the model when the slot holds none
-// (named by the file title), else empties it first. False for a file that is not
-// an object file, of an unsupported version (with its message) or damaged.
-bool ParseObjectFile(ByteSource& source, const std::string& nameAsOpened, GraphDriver& driver,
-                     GraphModel** model);
-
-// The object loader: the object folders' file of the name with the extension ".VXO".
-bool ReadObjectFile(const std::string& name, GraphDriver** driver, GraphModel** model);
 
 } // namespace vxv

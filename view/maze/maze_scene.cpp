@@ -1,7 +1,7 @@
 #include "view/maze/maze_scene.hpp"
 
 #include "view/assets/object_defs.hpp"
-#include "view/assets/object_file.hpp"
+#include "view/assets/object_loader.hpp"
 #include "view/engine/dungeon_view.hpp"
 #include "view/engine/scene_passes.hpp"
 #include "view/maze/camera.hpp"

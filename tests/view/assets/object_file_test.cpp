@@ -5,7 +5,7 @@
 #include "tests/support/temp_dir.hpp"
 #include "tests/view/maze/maze_fixture.hpp"
 #include "tools/generator/model_files.hpp"
-#include "view/assets/object_file.hpp"
+#include "view/assets/object_loader.hpp"
 #include "view/resources/byte_streams.hpp"
 
 #include <cmath>
