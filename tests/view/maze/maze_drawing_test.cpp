@@ -109,6 +109,36 @@ TEST_F(MazeDrawing, ADoorBetweenTwoRoomsIsOneDoorInBothRooms) {
     EXPECT_EQ(VXVOpenDoor(Cell(0, 0, 0), kSidePlusX, 0.0f), 0); // no door on that side
 }
 
+TEST_F(MazeDrawing, ADoorModelAlwaysStandsOnThePlusFaceOfTheCellBeforeIt) {
+    struct Case {
+        int side;
+        Point3i size, cell;
+        const char* transform; // orientation x, y, z, w and position
+    };
+    const Case cases[] = {
+        {kSidePlusZ, {1, 1, 2}, {0, 0, 0}, "0 0 0 1 0 0 0"},
+        {kSideMinusZ, {1, 1, 2}, {0, 0, 1}, "0 0 0 1 0 0 0"},
+        {kSideFloor, {1, 2, 1}, {0, 0, 0}, "0.707107 0 0 -0.707107 0 0 0"},
+        {kSideCeiling, {1, 2, 1}, {0, 1, 0}, "0.707107 0 0 -0.707107 0 0 0"},
+        {kSidePlusX, {2, 1, 1}, {0, 0, 0}, "0 0.707107 0 0.707107 0 0 0"},
+        {kSideMinusX, {2, 1, 1}, {1, 0, 0}, "0 0.707107 0 0.707107 0 0 0"},
+    };
+    StartMazeView();
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.side);
+        Box(k.size.x, k.size.level, k.size.z);
+        Wall(k.cell.x, k.cell.level, k.cell.z, k.side, kDoor);
+        ClearRooms();
+        EnsureRooms();
+        Build(RoomAt(k.cell.x, k.cell.level, k.cell.z));
+        std::vector<std::string> placed;
+        for (const std::string& call : Log().calls)
+            if (const auto at = call.find(".SetTransform "); at != std::string::npos)
+                placed.push_back(call.substr(at + 14));
+        EXPECT_EQ(placed, std::vector<std::string>{k.transform});
+    }
+}
+
 TEST_F(MazeDrawing, WorldMappedTexturesCountWholeCellsAcrossTheRoom) {
     StartMazeView();
     Box(3, 1, 1);
