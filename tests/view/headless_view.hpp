@@ -1,9 +1,10 @@
 // A view without the window layer, for the renderer's tests and benchmarks: a window
 // port that only keeps its hooks, a window surface that catches what the driver
-// presents, and texture and font files written in the library's texture format.
+// presents, and the content tools' writers of texture and font files.
 #pragma once
 
 #include "platform/winapi/gdi.hpp"
+#include "tools/generator/model_files.hpp"
 #include "view/engine/view_window_port.hpp"
 
 #include <cstdint>
@@ -112,68 +113,9 @@ class WindowSurface {
     int width_, height_;
 };
 
-inline void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
-
-// A one-frame texture file: 32-bit pixels (bytes red, green, blue, alpha; code 0x1220)
-// or 8-bit palette indexes with a palette (code 0x808 or 0xA08); rows difference coded.
-inline void WriteTextureFile(const std::filesystem::path& path, int width, int height, std::uint32_t code,
-                             const std::vector<std::uint32_t>& values,
-                             const std::vector<std::uint32_t>& paletteRgba = {}) {
-    std::vector<std::uint8_t> out = {'V', 'X', 'T', 'v', '1', '.', '0', 0};
-    PutU32(out, 1);
-    PutU32(out, static_cast<std::uint32_t>(width));
-    PutU32(out, static_cast<std::uint32_t>(height));
-    PutU32(out, code);
-    for (int i = 0; i < 4; ++i)
-        PutU32(out, 0);
-    if (code & 0x800)
-        for (int i = 0; i < 256; ++i)
-            PutU32(out,
-                   i < static_cast<int>(paletteRgba.size()) ? paletteRgba[static_cast<std::size_t>(i)] : 0);
-    const int bytes = static_cast<int>((code >> 3) & 7);
-    const int pitch = (width * bytes + 3) & ~3;
-    const std::uint32_t mask = bytes == 4 ? 0xFFFFFFFFu : (1u << (8 * bytes)) - 1;
-    for (int y = 0; y < height; ++y) {
-        std::vector<std::uint8_t> row(static_cast<std::size_t>(pitch), 0);
-        std::uint32_t previous = 0;
-        for (int x = 0; x < width; ++x) {
-            const std::uint32_t v = values[static_cast<std::size_t>(y * width + x)];
-            const std::uint32_t coded = (x == 0 ? v : v - previous) & mask;
-            previous = v;
-            for (int b = 0; b < bytes; ++b)
-                row[static_cast<std::size_t>(x * bytes + b)] = static_cast<std::uint8_t>(coded >> (8 * b));
-        }
-        out.insert(out.end(), row.begin(), row.end());
-    }
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
-}
-
-// Red, green, blue, alpha as the 32-bit value of a 0x1220 pixel.
-constexpr std::uint32_t Rgba(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a = 255) {
-    return std::uint32_t{r} | std::uint32_t{g} << 8 | std::uint32_t{b} << 16 | std::uint32_t{a} << 24;
-}
-
-// A font picture of 224 cells, 16 to a row: cells 6 wide and 8 high, each followed by
-// a marker column, rows separated by a marker row. Ink values 1..15, markers 255.
-inline void WriteFontFile(const std::filesystem::path& path) {
-    constexpr int kCell = 6, kRow = 8, kPerRow = 16, kRows = 14;
-    constexpr int width = kPerRow * (kCell + 1), height = kRows * (kRow + 1);
-    std::vector<std::uint32_t> values(static_cast<std::size_t>(width * height), 0);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const bool marker = (x % (kCell + 1)) == kCell || (y % (kRow + 1)) == kRow;
-            const int c = 32 + (y / (kRow + 1)) * kPerRow + x / (kCell + 1);
-            const int cx = x % (kCell + 1), cy = y % (kRow + 1);
-            const bool ink =
-                c > 32 && cx >= 1 && cx <= 4 && cy >= 1 && cy <= 6 && ((c >> ((cx + cy) % 7)) & 1);
-            values[static_cast<std::size_t>(y * width + x)] = marker ? 255 : ink ? 15 : 0;
-        }
-    WriteTextureFile(path, width, height, 0x808, values,
-                     std::vector<std::uint32_t>(256, Rgba(255, 255, 255)));
-}
+// The texture and font writers are the content tools' own.
+using vx::generator::Rgba;
+using vx::generator::WriteFontFile;
+using vx::generator::WriteTextureFile;
 
 } // namespace vxvtest

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "tools/generator/dungeon_writer.hpp"
+#include "tools/generator/model_files.hpp"
 #include "tools/generator/monster_kinds.hpp"
 
 int main(int argc, char** argv) {
@@ -19,6 +20,10 @@ int main(int argc, char** argv) {
     }
     if (vx::generator::WriteMonstersFile(vx::generator::BuildDefaultMonsters(), folder) != 0) {
         std::fprintf(stderr, "writing the monster kinds file failed\n");
+        return 1;
+    }
+    if (!vx::generator::WriteDefaultModels(folder)) {
+        std::fprintf(stderr, "writing the models failed\n");
         return 1;
     }
     return 0;

@@ -248,6 +248,7 @@ bool RunFrameGuarded(DungeonView& view) {
 }
 
 bool FrameBody(DungeonView& view) {
+    ++FrameLoop().frameNumber;
     std::fill(std::begin(view.frameCounters), std::end(view.frameCounters), 0);
     if (!(view.flags & kDriverStarted) || !view.driver) return false;
     if (!(view.flags & kDrawingEnabled)) return true;

@@ -13,6 +13,7 @@ struct FrameLoopState {
     bool drawing = false; // a frame body runs
     int failedDraws = 0;  // consecutive draw passes that failed
     std::uint32_t passNumber = 0;
+    std::uint32_t frameNumber = 0; // raised by every frame body
     float soundTickTime = 0;
     bool soundTickStarted = false;
     float particleDetail = 0.35f;

@@ -38,6 +38,8 @@ struct ScenePasses {
     bool (*readObjectFile)(const std::string& name, GraphDriver** driver, GraphModel** model) = nullptr;
     // Shortens `vector` to the first hit of the maze's objects; true on a hit.
     bool (*segmentHitsObjects)(const Vec3& origin, Vec3& vector) = nullptr;
+    // Moves the sphere's centre out of the maze's objects; true when it moved.
+    bool (*pushOutOfObjects)(Vec3& centre, float radius) = nullptr;
     // The object instance along the ray, with its centre; 0 for none.
     std::uint32_t (*pickObject)(DungeonView& view, const Vec3& origin, const Vec3& direction,
                                 Vec3* centre) = nullptr;

@@ -2,6 +2,7 @@
 // presented into a window surface, compared with a stored picture; and the driver's
 // own answers (sizes, tests against models).
 #include "tests/support/temp_dir.hpp"
+#include "tests/view/drivers/frame_pictures.hpp"
 #include "tests/view/headless_view.hpp"
 #include "tests/view/view_test_support.hpp"
 #include "view/engine/asset_registry.hpp"
@@ -22,39 +23,6 @@ namespace {
 
 constexpr HWND kWindow = 0x6200;
 constexpr int kWidth = 160, kHeight = 120;
-
-// P6 pictures: small, and readable without a library.
-void WritePpm(const std::filesystem::path& path, int width, int height,
-              const std::vector<std::uint32_t>& rgb) {
-    std::ofstream out(path, std::ios::binary);
-    out << "P6\n" << width << " " << height << "\n255\n";
-    for (std::uint32_t p : rgb) {
-        const char bytes[3] = {static_cast<char>(p >> 16), static_cast<char>(p >> 8), static_cast<char>(p)};
-        out.write(bytes, 3);
-    }
-}
-
-bool ReadPpm(const std::filesystem::path& path, int& width, int& height, std::vector<std::uint32_t>& rgb) {
-    std::ifstream in(path, std::ios::binary);
-    std::string magic;
-    int maximum = 0;
-    if (!(in >> magic >> width >> height >> maximum) || magic != "P6" || maximum != 255) return false;
-    in.get();
-    rgb.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    for (std::uint32_t& p : rgb) {
-        unsigned char b[3];
-        if (!in.read(reinterpret_cast<char*>(b), 3)) return false;
-        p = std::uint32_t{b[0]} << 16 | std::uint32_t{b[1]} << 8 | b[2];
-    }
-    return true;
-}
-
-std::filesystem::path ShotsFolder() {
-    const char* shots = std::getenv("VEXMOR_TEST_SHOTS");
-    std::filesystem::path folder = shots && *shots ? shots : "test-shots";
-    std::filesystem::create_directories(folder);
-    return folder;
-}
 
 // A quad of the checker texture facing the camera, two cells ahead, as the room pass.
 bool DrawCheckerQuad(DungeonView& view, float, bool) {
@@ -135,29 +103,8 @@ TEST_F(HeadlessView, AFrameOfAQuadATextAreaAndAnImageAreaMatchesItsPicture) {
     EXPECT_GE(surface.presents, 1);
     EXPECT_TRUE(errors.texts.empty()) << errors.texts.front();
 
-    WritePpm(ShotsFolder() / "graph_ogl_headless_frame.ppm", kWidth, kHeight, surface.pixels);
-    int w = 0, h = 0;
-    std::vector<std::uint32_t> reference;
-    ASSERT_TRUE(
-        ReadPpm(std::filesystem::path(VEXMOR_TEST_REFERENCE_DIR) / "headless_frame.ppm", w, h, reference))
-        << "no reference picture; this frame is in the test-shots folder";
-    ASSERT_EQ(w, kWidth);
-    ASSERT_EQ(h, kHeight);
-    // Within a tolerance: rasterisers may round edges and filtering differently.
-    long long total = 0;
-    int far = 0;
-    for (std::size_t i = 0; i < reference.size(); ++i) {
-        int worst = 0;
-        for (int shift : {0, 8, 16}) {
-            const int d = std::abs(static_cast<int>((surface.pixels[i] >> shift) & 0xFF) -
-                                   static_cast<int>((reference[i] >> shift) & 0xFF));
-            total += d;
-            worst = std::max(worst, d);
-        }
-        far += worst > 48;
-    }
-    EXPECT_LE(static_cast<double>(total) / static_cast<double>(reference.size() * 3), 2.0);
-    EXPECT_LE(far, kWidth * kHeight / 100);
+    vxvtest::ExpectFrameLikeReference(VEXMOR_TEST_REFERENCE_DIR, "headless_frame.ppm", kWidth, kHeight,
+                                      surface.pixels);
 }
 
 TEST_F(HeadlessView, TheDriverAnswersForItsFramesFontsAndModels) {

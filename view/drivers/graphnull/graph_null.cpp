@@ -4,6 +4,7 @@
 #include "view/drivers/graphnull/graph_null.hpp"
 #include "view/engine/graph_driver.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -159,9 +160,9 @@ class NullMaterial final : public Recorded<GraphMaterial> {
     void SetImpassable(bool on) override { Call("SetImpassable " + std::to_string(on)); }
     void SetOptionA(int v) override { Call("SetOptionA " + std::to_string(v)); }
     void SetOptionB(int v) override { Call("SetOptionB " + std::to_string(v)); }
-    bool QueryFlexible(float, float) override { return false; }
-    bool QueryLit() override { return true; }
-    bool QueryWorldMapped() override { return false; }
+    bool QueryFlexible(float, float) override { return Log().materialsFlexible; }
+    bool QueryLit() override { return Log().materialsLit; }
+    bool QueryWorldMapped() override { return Log().materialsWorldMapped; }
 
   private:
     NullTexture* source_ = nullptr;
@@ -344,6 +345,9 @@ class NullModel final : public Recorded<GraphModel> {
     }
     std::int32_t AddVertex(GraphMaterial*, GraphModelNode*, const float v[8], int) override {
         Call("AddVertex " + Num(v[0]) + " " + Num(v[1]) + " " + Num(v[2]));
+        std::array<float, 8> data;
+        std::copy(v, v + 8, data.begin());
+        Log().vertices.push_back(data);
         return vertices_++;
     }
     void AddTriangles(GraphMaterial*, const std::uint16_t* t, int count) override {

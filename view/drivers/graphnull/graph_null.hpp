@@ -2,6 +2,7 @@
 // Tests reach the one log of the loaded driver through GraphNullGetLog.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -29,6 +30,13 @@ struct GraphNullLog {
     // Whether a texture or model named by Load asks the loader at once (as the GL
     // driver does at first use).
     bool loadOnName = false;
+    // What materials answer about themselves.
+    bool materialsFlexible = false;
+    bool materialsLit = true;
+    bool materialsWorldMapped = false;
+
+    // The data of every model vertex added, in order (position, normal, u, v).
+    std::vector<std::array<float, 8>> vertices;
 
     int liveObjects = 0;              // objects made and not yet freed
     std::map<std::string, int> names; // objects made per kind, for their names

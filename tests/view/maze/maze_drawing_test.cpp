@@ -1,0 +1,269 @@
+// Room geometry on the recording driver: corners shared through the corner grid,
+// faces as triangles per texture, doors shared by the rooms on both sides, texture
+// coordinates, wall effects, the cache of built rooms, and the room pass's walks.
+#include "tests/view/maze/maze_fixture.hpp"
+#include "view/maze/maze_drawing.hpp"
+#include "view/maze/rooms.hpp"
+
+#include <cmath>
+#include <numeric>
+#include <sstream>
+
+using namespace vxv;
+using vxvtest::MazeView;
+
+namespace {
+
+class MazeDrawing : public MazeView {
+  protected:
+    int Triangles() {
+        int total = 0;
+        for (const std::string& call : Log().calls) {
+            const auto at = call.find(".AddTriangles ");
+            if (at != std::string::npos) total += std::stoi(call.substr(at + 14));
+        }
+        return total;
+    }
+    int Count(const std::string& needle) {
+        return static_cast<int>(
+            std::count_if(Log().calls.begin(), Log().calls.end(),
+                          [&](const std::string& c) { return c.find(needle) != std::string::npos; }));
+    }
+    void Build(int room) {
+        Log().calls.clear();
+        Log().vertices.clear();
+        BuildRoomGeometry(View(), room);
+    }
+};
+
+TEST_F(MazeDrawing, OneCellWithSixTexturedWallsGivesEightCornersAndTwelveTriangles) {
+    StartMazeView();
+    Box(1, 1, 1);
+    EnsureRooms();
+    Build(0);
+    const Room& room = M().rooms[0];
+    EXPECT_EQ(room.vertexCount, 8);
+    EXPECT_EQ(Triangles(), 12);
+    EXPECT_TRUE(room.geometry);
+    ASSERT_EQ(room.instances.size(), 1u); // the geometry's own instance
+    EXPECT_EQ(Count("SetBoundingSphere 0 0 0 1.29904"), 1);
+    EXPECT_TRUE(Log().violations.empty()) << Log().violations.front();
+    // Every corner lies half a cell from the centre on each axis.
+    for (const auto& v : Log().vertices)
+        for (int axis = 0; axis < 3; ++axis)
+            EXPECT_FLOAT_EQ(std::fabs(v[static_cast<std::size_t>(axis)]), 0.5f);
+}
+
+TEST_F(MazeDrawing, CellsOfARoomShareTheCornersOfTheirOpenSide) {
+    StartMazeView();
+    Box(2, 1, 1);
+    EnsureRooms();
+    Build(0);
+    EXPECT_EQ(M().rooms[0].vertexCount, 12);
+    EXPECT_EQ(Triangles(), 20); // the open side between them has no face
+    // Unlit world-mapped textures give coplanar neighbours the same corner vertex:
+    // 6 on each long wall and the floor, 4 on each end wall; the ceiling's face
+    // coordinates run against its cell count, so its two faces share none (8).
+    Log().materialsLit = false;
+    Log().materialsWorldMapped = true;
+    Build(0);
+    EXPECT_EQ(Log().vertices.size(), 34u);
+}
+
+TEST_F(MazeDrawing, ADoorBetweenTwoRoomsIsOneDoorInBothRooms) {
+    StartMazeView();
+    Box(1, 1, 2);
+    Wall(0, 0, 0, kSidePlusZ, kDoor);
+    EnsureRooms();
+    const int a = RoomAt(0, 0, 0), b = RoomAt(0, 0, 1);
+    // Before its room's geometry is built a door cannot be opened.
+    EXPECT_EQ(VXVOpenDoor(Cell(0, 0, 0), kSidePlusZ, 0.0f), 0);
+    Build(a);
+    EXPECT_EQ(Count("Driver1.CreateObjectInstance"), 2); // the geometry and the door
+    EXPECT_EQ(Count(".SetTransform 0 0 0 1 0 0 0"), 1);  // on the +z face of the cell before it
+    Build(b);
+    EXPECT_EQ(Count("Driver1.CreateObjectInstance"), 1); // the geometry only
+    ASSERT_EQ(M().rooms[a].doors.size(), 1u);
+    ASSERT_EQ(M().rooms[b].doors.size(), 1u);
+    const DoorLink& la = M().rooms[a].doors[0];
+    const DoorLink& lb = M().rooms[b].doors[0];
+    EXPECT_EQ(la.door, lb.door);
+    EXPECT_EQ(la.neighbourRoom, b);
+    EXPECT_EQ(lb.neighbourRoom, a);
+    EXPECT_EQ(la.side, kSidePlusZ);
+    EXPECT_EQ(lb.side, kSideMinusZ);
+    EXPECT_FLOAT_EQ(la.FaceCentre().z, 0.5f);
+    EXPECT_FLOAT_EQ(lb.FaceCentre().z, 0.5f);
+    // Building a room again finds its door once, still the shared one.
+    Build(a);
+    ASSERT_EQ(M().rooms[a].doors.size(), 1u);
+    EXPECT_EQ(M().rooms[a].doors[0].door, lb.door);
+    // A closed door hides the room beyond; an open one lets the walks and sight through.
+    EXPECT_FALSE(RoomCanSee(a, b));
+    EXPECT_EQ(VXVOpenDoor(Cell(0, 0, 1), kSideMinusZ, 0.0f), 1);
+    EXPECT_TRUE(la.door->IsOpen());
+    EXPECT_TRUE(RoomCanSee(a, b));
+    EXPECT_EQ(VXVCloseDoor(Cell(0, 0, 0), kSidePlusZ, 0.5f), 1);
+    EXPECT_FALSE(la.door->IsOpen());
+    EXPECT_TRUE(RoomCanSee(a, b));                              // still closing
+    EXPECT_EQ(VXVOpenDoor(Cell(0, 0, 0), kSidePlusX, 0.0f), 0); // no door on that side
+}
+
+TEST_F(MazeDrawing, ADoorModelAlwaysStandsOnThePlusFaceOfTheCellBeforeIt) {
+    struct Case {
+        int side;
+        Point3i size, cell;
+        const char* transform; // orientation x, y, z, w and position
+    };
+    const Case cases[] = {
+        {kSidePlusZ, {1, 1, 2}, {0, 0, 0}, "0 0 0 1 0 0 0"},
+        {kSideMinusZ, {1, 1, 2}, {0, 0, 1}, "0 0 0 1 0 0 0"},
+        {kSideFloor, {1, 2, 1}, {0, 0, 0}, "0.707107 0 0 -0.707107 0 0 0"},
+        {kSideCeiling, {1, 2, 1}, {0, 1, 0}, "0.707107 0 0 -0.707107 0 0 0"},
+        {kSidePlusX, {2, 1, 1}, {0, 0, 0}, "0 0.707107 0 0.707107 0 0 0"},
+        {kSideMinusX, {2, 1, 1}, {1, 0, 0}, "0 0.707107 0 0.707107 0 0 0"},
+    };
+    StartMazeView();
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.side);
+        Box(k.size.x, k.size.level, k.size.z);
+        Wall(k.cell.x, k.cell.level, k.cell.z, k.side, kDoor);
+        ClearRooms();
+        EnsureRooms();
+        Build(RoomAt(k.cell.x, k.cell.level, k.cell.z));
+        std::vector<std::string> placed;
+        for (const std::string& call : Log().calls)
+            if (const auto at = call.find(".SetTransform "); at != std::string::npos)
+                placed.push_back(call.substr(at + 14));
+        EXPECT_EQ(placed, std::vector<std::string>{k.transform});
+    }
+}
+
+TEST_F(MazeDrawing, WorldMappedTexturesCountWholeCellsAcrossTheRoom) {
+    StartMazeView();
+    Box(3, 1, 1);
+    EnsureRooms();
+    Log().materialsWorldMapped = true;
+    Log().materialsLit = false;
+    Build(0);
+    // The +z wall of the room: u runs 0..3 along x, v 0..1.
+    float lowU = 100, highU = -100;
+    for (const auto& v : Log().vertices)
+        if (v[2] == 0.5f && v[5] == 1.0f) { // +z face: z = 0.5, normal +z
+            lowU = std::min(lowU, v[6]);
+            highU = std::max(highU, v[6]);
+            EXPECT_TRUE(v[7] == 0 || v[7] == 1);
+        }
+    EXPECT_FLOAT_EQ(lowU, 0);
+    EXPECT_FLOAT_EQ(highU, 3);
+    // Without world mapping every face has the four fixed coordinates.
+    Log().materialsWorldMapped = false;
+    Build(0);
+    for (const auto& v : Log().vertices) {
+        EXPECT_TRUE(v[6] == 0 || v[6] == 1);
+        EXPECT_TRUE(v[7] == 0 || v[7] == 1);
+    }
+}
+
+TEST_F(MazeDrawing, WallEffectsMoveCornersWithinTheirBoundsButNotThoseOfPlainFaces) {
+    StartMazeView();
+    Box(4, 2, 4);
+    ASSERT_EQ(VXVSetWallEffects(kStone, 1), 1);
+    ClearRooms();
+    EnsureRooms();
+    bool moved = false;
+    for (std::size_t r = 0; r < M().rooms.size(); ++r) {
+        Build(static_cast<int>(r));
+        for (const auto& v : Log().vertices) {
+            const float dx = v[0] - std::round(v[0] + 0.5f) + 0.5f,
+                        dy = v[1] - std::round(v[1] + 0.5f) + 0.5f,
+                        dz = v[2] - std::round(v[2] + 0.5f) + 0.5f;
+            EXPECT_LE(std::fabs(dx), 0.12f + 1e-5f);
+            EXPECT_LE(std::fabs(dy), 0.025f + 1e-5f);
+            EXPECT_LE(std::fabs(dz), 0.12f + 1e-5f);
+            moved |= std::fabs(dx) > 1e-4f || std::fabs(dz) > 1e-4f;
+            // A corner on the floor or the ceiling is shared with a plain face: it stays.
+            if (std::fabs(v[4]) > 0.9f && (v[1] > 1.4f || v[1] < -0.4f)) {
+                EXPECT_NEAR(dx, 0, 1e-5f);
+                EXPECT_NEAR(dz, 0, 1e-5f);
+            }
+        }
+    }
+    EXPECT_TRUE(moved);
+}
+
+TEST_F(MazeDrawing, TheCacheKeepsTheLast192BuiltRooms) {
+    StartMazeView();
+    const int n = static_cast<int>(kGeometryCacheRooms) + 1;
+    Box(n, 1, 1);
+    for (int x = 1; x < n; ++x)
+        Wall(x, 0, 0, kSideMinusX, kStone);
+    EnsureRooms();
+    ASSERT_EQ(M().rooms.size(), static_cast<std::size_t>(n));
+    for (int r = 0; r < n; ++r)
+        BuildRoomGeometry(View(), r);
+    EXPECT_FALSE(M().rooms[0].geometry);
+    EXPECT_TRUE(M().rooms[1].geometry);
+    EXPECT_EQ(M().geometryQueue.size(), kGeometryCacheRooms);
+    BuildRoomGeometry(View(), 0);
+    EXPECT_TRUE(M().rooms[0].geometry);
+    EXPECT_FALSE(M().rooms[1].geometry);
+}
+
+TEST_F(MazeDrawing, AFrameDrawsTheCameraRoomAndWhatItSeesThroughAnOpenDoor) {
+    StartMazeView();
+    Box(1, 1, 2);
+    Wall(0, 0, 0, kSidePlusZ, kDoor);
+    Frame();
+    const int a = RoomAt(0, 0, 0), b = RoomAt(0, 0, 1);
+    EXPECT_TRUE(M().rooms[a].geometry);
+    EXPECT_FALSE(M().rooms[b].geometry); // behind a closed door
+    EXPECT_EQ(View().frameCounters[1], 1);
+    ASSERT_EQ(VXVOpenDoor(Cell(0, 0, 0), kSidePlusZ, 0.0f), 1);
+    Log().calls.clear();
+    Frame();
+    EXPECT_TRUE(M().rooms[b].geometry);
+    EXPECT_EQ(Count("Camera1.PushPortal"), 1);
+    EXPECT_EQ(Count("Camera1.PopPortal"), 1);
+    EXPECT_GE(Count(".SetPose 1"), 1); // the door shown open
+    EXPECT_TRUE(Log().violations.empty()) << Log().violations.front();
+}
+
+TEST_F(MazeDrawing, ANewRoomReportsTheGroupsNearItOnce) {
+    StartMazeView();
+    Box(2, 1, 2);
+    Wall(0, 0, 0, kSidePlusZ, kDoor);
+    Wall(1, 0, 0, kSidePlusZ, kStone);
+    for (const auto& [x, z, group] : {std::tuple{0, 0, 5}, {1, 0, 5}, {0, 1, 7}, {1, 1, 8}}) {
+        const Point3i c{x, 0, z};
+        ASSERT_EQ(VXVSetCellMisc(&c, group, 0), 1);
+    }
+    static std::vector<std::string> reports;
+    reports.clear();
+    ASSERT_EQ(VXVSetGroupIDCallback([](int group, const Vec3* cell, int flag) {
+                  std::ostringstream s;
+                  s << group << " (" << cell->x << "," << cell->z << ") " << flag;
+                  reports.push_back(s.str());
+              }),
+              1);
+    const auto place = [](float x, float z) {
+        const Location l{x, 0, z, 0, 0, 0};
+        VXVSetCameraPos(&l);
+        VXVInstantaneous();
+    };
+    // The room's cells, last to first, once per group; its doors are not known yet.
+    Frame();
+    EXPECT_EQ(reports, (std::vector<std::string>{"5 (0,0) 1"}));
+    Frame(); // the same room: nothing new
+    EXPECT_EQ(reports.size(), 1u);
+    place(0, 1);
+    Frame();
+    EXPECT_EQ(reports, (std::vector<std::string>{"5 (0,0) 1", "7 (0,1) 1", "8 (1,1) 1"}));
+    // Back again: now the cell beyond its closed door is reported with flag 0.
+    reports.clear();
+    place(0, 0);
+    Frame();
+    EXPECT_EQ(reports, (std::vector<std::string>{"5 (0,0) 1", "7 (0,1) 0"}));
+}
+
+} // namespace

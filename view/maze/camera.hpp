@@ -1,0 +1,46 @@
+// The party's eye: a queue of target locations that the camera glides through
+// (faster when orders pile up, lifted over raised floors, bobbing while it walks), or
+// free movement from a movement record with a downward drift, collision and doors
+// that open and close around it.
+#pragma once
+
+#include "view/engine/view_types.hpp"
+
+#include <deque>
+
+namespace vxv {
+
+class DungeonView;
+
+struct CameraState {
+    std::deque<Location> queue; // front: the target approached; back: the desired location
+    float turnRate = 3.0f;
+    float moveRate = 3.5f;
+    float heightOverride = 0;
+    float sway = 0;
+    float movement[6] = {0, 0, 0, 0, 0, 0}; // move x, y, z, turn pitch, yaw, roll
+    bool freeMode = false;
+    Vec3 savedPlayer; // where free movement left the party; the start of a new view
+};
+
+CameraState& Camera();
+// The position monsters aim at: the desired position (the current one in free movement).
+Vec3& PartyPosition();
+// Back to a fresh load: rates, queue, modes and the action states.
+void ResetCamera();
+
+// The rows of a location's rotation (roll, then pitch, then yaw).
+void LocationRows(const Location& location, Vec3& right, Vec3& up, Vec3& forward);
+// Clamps a position into the maze box.
+Vec3 ClampToMaze(Vec3 p);
+void SetDesiredPosition(DungeonView& view, Vec3 p);
+void SetDesiredAngles(const Location& angles);
+
+// Frame steps.
+void CameraAtDriverStart(DungeonView& view);
+void UpdateCamera(DungeonView& view, float dt);
+void PlaceDriverCamera(DungeonView& view);
+// The doors within reach of the free-moving camera open, those it left close.
+void AutomaticDoors(DungeonView& view, float radius);
+
+} // namespace vxv
