@@ -12,26 +12,6 @@
 namespace vx {
 namespace {
 
-template <class Io> void TransferLanguagesFile(Io& io, std::vector<LanguageRecord>& table) {
-    auto count = static_cast<std::int16_t>(table.size());
-    io.Integer(count);
-    if constexpr (std::is_same_v<Io, RecordReader>) {
-        if (count < 1) {
-            table.clear();
-            table.resize(1);
-            return;
-        }
-        io.CheckCount(count, static_cast<std::int64_t>(io.remaining() / kLanguageRecordSize),
-                      "language count");
-        table.clear();
-        table.resize(static_cast<std::size_t>(count));
-    }
-    for (std::int16_t i = 0; i < count; ++i) {
-        if constexpr (std::is_same_v<Io, RecordReader>) io.SetRecord("language " + std::to_string(i));
-        Transfer(io, table.at(static_cast<std::size_t>(i)));
-    }
-}
-
 std::string Trimmed(const std::string& text) {
     const auto first = text.find_first_not_of(' ');
     if (first == std::string::npos) return {};
@@ -65,20 +45,14 @@ int LoadLanguages() {
         if (!vb::FileExists(path)) return kDone;
         std::vector<LanguageRecord> read;
         const int result = ReadSecuredFile(path, [&](std::span<const std::uint8_t> data) {
-            auto reader = DataReader(data, kLanguagesFile);
-            TransferLanguagesFile(reader, read);
+            read = ParseLanguageData(data);
         });
-        if (result == kDone) table = std::move(read);
+        // An empty file still gives the one blank entry every lookup may fall back on.
+        if (result == kDone && !read.empty()) table = std::move(read);
         return result;
     });
 }
 
-std::vector<std::uint8_t> WriteLanguagesData(const std::vector<LanguageRecord>& languages) {
-    auto copy = languages;
-    RecordWriter writer;
-    TransferLanguagesFile(writer, copy);
-    return writer.Take();
-}
 
 float Translate(const std::string& text, std::string& result, LanguageRecord& language, int skill) {
     if (skill <= -100) return 0; // the logarithm has no value there

@@ -132,7 +132,7 @@ TEST_F(LanguagesFileTest, RoundTrip) {
     auto elvish = TestLanguage(7);
     elvish.Name = "Elvish";
     elvish.Reserved = 3;
-    ASSERT_EQ(vx::WriteSecuredFile(FilePath(), vx::WriteLanguagesData({orcish, elvish})), vx::kDone)
+    ASSERT_EQ(vx::WriteSecuredFile(FilePath(), vx::WriteLanguageData({orcish, elvish})), vx::kDone)
         << (reports.empty() ? "" : reports.front());
     ASSERT_EQ(vx::LoadLanguages(), 0);
     const auto& table = vx::Languages().LanguageTable;
@@ -144,7 +144,7 @@ TEST_F(LanguagesFileTest, RoundTrip) {
     EXPECT_EQ(table[0].Weights, orcish.Weights);
     EXPECT_EQ(table[0].Substitutions[1], " x  ");
     EXPECT_EQ(table[0].Substitutions[0], "z   ");
-    EXPECT_EQ(vx::WriteLanguagesData({orcish}).size(), 2 + vx::kLanguageRecordSize);
+    EXPECT_EQ(vx::WriteLanguageData({orcish}).size(), 2 + vx::kLanguageRecordSize);
 }
 
 TEST_F(LanguagesFileTest, AMissingFileOrNoRecordGivesOneBlankEntry) {
@@ -157,7 +157,7 @@ TEST_F(LanguagesFileTest, AMissingFileOrNoRecordGivesOneBlankEntry) {
 }
 
 TEST_F(LanguagesFileTest, ACountBeyondTheFileIsRefusedWithABlankTable) {
-    auto data = vx::WriteLanguagesData({TestLanguage(40), TestLanguage(41)});
+    auto data = vx::WriteLanguageData({TestLanguage(40), TestLanguage(41)});
     data[0] = 3; // three languages claimed, two there
     ASSERT_EQ(vx::WriteSecuredFile(FilePath(), data), vx::kDone);
     EXPECT_EQ(vx::LoadLanguages(), -2);
