@@ -5,7 +5,10 @@
 #include "client/foundation/game_boxes.hpp"
 #include "client/screens/frm_interact.hpp"
 #include "client/screens/frm_message_box.hpp"
+#include "client/startup/client_rule_hooks.hpp"
+#include "client/startup/renderer_library.hpp"
 #include "platform/forms/clipboard.hpp"
+#include "platform/forms/form.hpp"
 
 namespace vx {
 namespace {
@@ -23,6 +26,15 @@ void WireClient() {
     SetInteractDialog(interact);
     static DesktopClipboard clipboard;
     Subsystems().clipboard = &clipboard;
+    // The renderer library's exports (the bridge that starts the view comes with the renderer bridge).
+    Subsystems().renderer = &RendererLibrary();
+    static ClientRuleHooks rules;
+    InstalledRulesServices().rules = &rules;
+    // The main window: a plain frame until the main window's own screen is built.
+    static auto* main = new forms::MdiForm("frmMain");
+    main->SetCaption("VEXMOR");
+    main->SetWidth(800 * 15);
+    main->SetHeight(600 * 15);
 }
 
 } // namespace vx
