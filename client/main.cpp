@@ -1,9 +1,8 @@
-// The client. Its services are wired first; until the start-up of the game takes its place,
-// it shows the forms layer's sample window and ends when that window is closed.
+// The client: its services are wired, then start-up takes it to the main menu and the main loop.
 #include "client/screens/client_wiring.hpp"
-#include "platform/forms/demo_window.hpp"
+#include "client/startup/client_startup.hpp"
 
-int main() {
+int main(int argc, char** argv) {
     vx::WireClient();
-    return forms::demo::RunSample();
+    return vx::Main(argc, argv);
 }

@@ -8,6 +8,7 @@
 #include "client/data/secured_files.hpp"
 #include "client/data/secured_io.hpp"
 #include "platform/vbrt/clock_random.hpp"
+#include "platform/vbrt/folders.hpp"
 
 namespace vx {
 
@@ -119,6 +120,25 @@ int qvWriteLibraryFile() {
         TransferLibraryFile(writer, tables.ItemLibrary, tables.MonsterLibrary, tables.LibraryEntryCounts);
         const int result = WriteSecuredFile(sysGetFileName(kLibraryFile), writer.bytes());
         return result == kSealFailed ? kUnsealFailed : result;
+    });
+}
+
+int qvReadLibraryFile() {
+    return RunReported(StandardErrorText("modVEXMORRecords", "qvReadLibraryFile"), kUnsealFailed, [] {
+        const auto path = sysGetFileName(kLibraryFile);
+        if (!vb::FileExists(path)) return kUnsealFailed;
+        const int result = ReadSecuredFile(path, [](std::span<const std::uint8_t> data) {
+            auto reader = DataReader(data, kLibraryFile);
+            std::vector<LibraryRecord> items, monsters;
+            std::array<std::int16_t, 2> counts{};
+            TransferLibraryFile(reader, items, monsters, counts);
+            auto& tables = Tables();
+            tables.ItemLibrary = std::move(items);
+            tables.MonsterLibrary = std::move(monsters);
+            tables.LibraryEntryCounts = counts;
+        });
+        // A damaged library counts as one that failed its check.
+        return result == kInvalid ? kUnsealFailed : result;
     });
 }
 

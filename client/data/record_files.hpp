@@ -29,6 +29,9 @@ int qvCreateLibraryFile();
 // Rewrites the library file from ItemLibrary, MonsterLibrary and LibraryEntryCounts:
 // 0 written, -1 failed, -2 sealing failed.
 int qvWriteLibraryFile();
+// Reads the library file into ItemLibrary, MonsterLibrary and LibraryEntryCounts: 0 read,
+// -2 refused, damaged or missing, -3 resealing failed.
+int qvReadLibraryFile();
 
 // The library file's layout: the two table sizes, the two entry counts, the item
 // entries, then the monster entries.

@@ -45,6 +45,36 @@ class RendererHooks {
     // Plays a numbered sound effect at the listener; `variant` (0 or 1, -1 none) picks one of
     // its two wave files. In multiplayer the sound bridge also tells the server.
     virtual void VXSPlayWaveObject(int /*sound*/, int /*variant*/ = -1) {}
+    // InitializeVXVData: the system's data installed in the view; false when not installed.
+    virtual bool InitializeVXVData() { return false; }
+
+    // -- the game system's life cycle: resources, the view's start and stop, the sound set-up --
+    // The renderer library's own exports. Without the library a folder is not mounted (0) and
+    // a packed file is not unpacked (0).
+    virtual int VXVPreInit() { return 0; }
+    virtual int VXVSetBitmapDir(const std::string& /*path*/) { return 0; }
+    virtual int VXVSetTextureDir(const std::string& /*path*/) { return 0; }
+    virtual int VXVSetObjectDir(const std::string& /*path*/) { return 0; }
+    virtual int VXVUnpackVXI(const std::string& /*pathWithoutExtension*/) { return 0; }
+    virtual void VXVRenderPriority(int /*on*/) {}
+    virtual void VXVDone() {}
+    // The renderer bridge: false while the client has none, so start-up runs without a view.
+    virtual bool HasRendererBridge() { return false; }
+    // InitializeVXVEngine on the view and automap boxes; false when the view was not created.
+    virtual bool InitializeVXVEngine(forms::Visual* /*view*/, forms::Visual* /*automap*/) { return false; }
+    // DeInitializeViewport: the view stops and RendererDataLoaded is cleared.
+    virtual void DeInitializeViewport() {}
+    // The sound bridge: set-up and stop for the current system, the search folders, the CD.
+    virtual void qvInitializeFX() {}
+    virtual void qvDeInitializeFX() {}
+    virtual void VXSSetSoundDir(const std::string& /*path*/) {}
+    virtual void VXSSetWorldScale(float /*scale*/) {}
+    virtual void VXSInitializeSoundEngine() {}
+    virtual void modReadMusicFile() {}
+    virtual void modPlayCDTrack(int /*track*/) {}
+    virtual void VXSCdSetVolume(int /*volume*/) {}
+    virtual bool VXSCdIsPlaying() { return false; }
+    virtual void VXSCdStop() {}
 };
 
 // One field of a message to the game server: a text (Windows-1252, converted by the
@@ -72,6 +102,16 @@ class LoadingWindowHooks {
     virtual forms::Form* Form() { return nullptr; }
     // frmLoading.SetValue(-1): one step further.
     virtual void AdvanceStep() {}
+    // frmLoading.SetInfo(text, steps): shown (unless NoShowMe) with the text, progress at 0.
+    virtual void SetInfo(const std::string& /*text*/, int /*steps*/) {}
+    // panCaption's caption; the form's caption (frmLoading.Caption).
+    virtual void SetCaption(const std::string& /*text*/) {}
+    virtual void SetTitle(const std::string& /*text*/) {}
+    virtual void Hide() {}
+    // frmLoading.NoShowMe: while set, SetInfo leaves the window hidden.
+    virtual void SetNoShowMe(bool /*on*/) {}
+    // frmLoading.CurrentStep; -1 while the window is not loaded.
+    virtual int CurrentStep() { return -1; }
 };
 
 // The game's message log (qvcharMessage).
@@ -98,6 +138,15 @@ class MultiplayerHooks {
     // SendMessageToServer: 1 when the message was written to the connection, 0 otherwise
     // (without a multiplayer client nothing is sent).
     virtual int SendMessageToServer(int /*code*/, const std::vector<MessageField>& /*fields*/) { return 0; }
+    // Ends the multiplayer session while connected (which takes the player out of play).
+    virtual void DisconnectFromServer() {}
+    // Leaves a multiplayer party of more than one (message 47); nothing while not connected.
+    virtual void SendLeaveParty() {}
+    // The companions of a user of the session: how many, and removing them all.
+    virtual int CompanionCount(const std::string& /*userKey*/) { return 0; }
+    virtual void DeleteCompanions(const std::string& /*userKey*/) {}
+    // The companion in a slot is in the user's collection with a figure (CompType not -1).
+    virtual bool HasCompanion(const std::string& /*userKey*/, int /*slot*/) { return false; }
 };
 
 // frmMain and its popup menu.
@@ -117,6 +166,21 @@ class MainWindowHooks {
     virtual forms::Form* PopupForm() { return nullptr; }
     virtual void PopupLostFocus() {}
     virtual void ActivatePopupMenu(int /*menuType*/) {}
+    // frmMain.SetFormCaption: the loaded system's name in the caption.
+    virtual void SetFormCaption(const std::string& /*systemName*/) {}
+    // frmMain.Initialize: the main window's first set-up.
+    virtual void Initialize() {}
+    // frmMain.timMultiplayer stopped.
+    virtual void StopMultiplayerTimer() {}
+    // picAutomap, the automap box (null when absent).
+    virtual forms::Visual* AutomapBox() { return nullptr; }
+    // The panes of play: QVInitializeCharPane(index), modUpdatePartyList, modUpdatePartyInfo,
+    // modConfigureUI, and qvcharShowCompanions(index).
+    virtual void QVInitializeCharPane(int /*index*/) {}
+    virtual void UpdatePartyList() {}
+    virtual void UpdatePartyInfo() {}
+    virtual void ConfigureUI() {}
+    virtual void ShowCompanions(int /*index*/) {}
 };
 
 // frmDungeonMain.
@@ -134,6 +198,7 @@ class DungeonHooks {
     virtual void SetPortraitBorder(int /*member*/, int /*style*/) {}
     // The breath gauge: its full value (Tag) and the percentage shown.
     virtual void SetBreathGauge(float /*full*/, int /*percent*/) {}
+    virtual void DeactivateDungeon() {}
 };
 
 // frmCityMain.
@@ -181,6 +246,10 @@ class PictureHooks {
     virtual ~PictureHooks() = default;
     // Paints the interface background into the main window.
     virtual void BltBackgroundToMDI() {}
+    // graCreateServers: false when a server is missing. Without the picture subsystem there
+    // are no servers to create (HasGraphicServers false) and start-up goes on without them.
+    virtual bool HasGraphicServers() { return false; }
+    virtual bool graCreateServers() { return false; }
 };
 
 // The front end: the game's web window, help pages and the welcome screen.
@@ -193,6 +262,19 @@ class FrontEndHooks {
     virtual std::string GetHelpLessonPath(int /*topic*/, bool /*web*/) { return {}; }
     // frmWelcome.lblLoading, shown only while the welcome screen is loaded.
     virtual void ShowLoadingLabel(const std::string& /*text*/) {}
+    // frmWelcome.Initialize (inside the main window when full screen) and its unloading.
+    virtual void ShowWelcome(bool /*insideMainWindow*/) {}
+    virtual void UnloadWelcome() {}
+    // Hands the loaded client to the main menu (frmMenu shown); false when there is none yet.
+    virtual bool ShowMainMenu() { return false; }
+    virtual void UnloadMainMenu() {}
+    // The character windows of play: charLoadCharacterWindows (the city or dungeon screen of
+    // the active character), qvcharUnloadWindows, and unloading frmMessagesFloat.
+    virtual void LoadCharacterWindows() {}
+    virtual void UnloadCharacterWindows() {}
+    virtual void UnloadFloatingMessages() {}
+    // qvmulLoadFight(cell group, member): combat orders from the members' defaults.
+    virtual void LoadFight(int /*cellGroup*/, int /*member*/) {}
 };
 
 // The desktop's clipboard (the forms layer has none yet).

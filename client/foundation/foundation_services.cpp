@@ -7,6 +7,7 @@
 #include "client/foundation/main_loop.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/program_role.hpp"
+#include "client/systems/system_install.hpp"
 #include "platform/forms/form.hpp"
 
 namespace vx {
@@ -67,7 +68,7 @@ int FoundationDataServices::WriteBountyFile() {
     return others_->WriteBountyFile();
 }
 int FoundationDataServices::InstallSystem(const std::string& packedFilePath) {
-    return others_->InstallSystem(packedFilePath);
+    return sysInstallSystem(packedFilePath);
 }
 
 void FoundationDataServices::RecordItemInLibrary(int characterIndex, int tableRow, int idLevel, int monster,

@@ -19,6 +19,7 @@ struct ProgramFlags {
     bool InGame = false;             // play has been entered
     bool Connected = false;          // the TCP connection to a game server is open
     bool MultiplayerActive = false;  // play on a game server runs
+    bool ConnectionLost = false;     // the connection to the server was lost (multiplayer client)
     bool SystemLoaded = false;       // a game system is loaded
     bool SaveNeeded = false;         // game data may have changed since the last save
     bool SaveFailed = false;         // a save of the game data failed in this run

@@ -1,3 +1,4 @@
+#include "client/systems/lifecycle_state.hpp"
 #include "client/presentation/sound_effects.hpp"
 
 #include "client/data/game_tables.hpp"
@@ -23,7 +24,7 @@ constexpr int kYesNo = 4;
 // Effects are held: minimised, switched off, no engine, or no sound data.
 bool Held() {
     const auto& f = Flags();
-    return f.GameMinimized || Settings().NoFX || !f.SoundStarted || !SoundEffects().SoundDataLoaded;
+    return f.GameMinimized || Settings().NoFX || !f.SoundStarted || !Lifecycle().SoundDataLoaded;
 }
 
 // The file of a sound's variant; empty for a bad index or variant, or a variant without a file.

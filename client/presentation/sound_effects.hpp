@@ -25,9 +25,7 @@ struct SoundEffectsState {
     bool WaveLoadFailed = false;            // the player declined to retry: no more loads this run
     int BackgroundSoundIndex = -1;
     std::int32_t BackgroundLoopHandle = 0;
-    int BackgroundSlot = 0;           // the LoadedWaves entry of the background loop
-    bool SoundDataLoaded = false;     // the system load read the sound data file
-    bool ResourcesRegistered = false; // the system load registered the resource folders
+    int BackgroundSlot = 0; // the LoadedWaves entry of the background loop
 };
 
 SoundEffectsState& SoundEffects();

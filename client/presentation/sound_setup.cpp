@@ -1,3 +1,4 @@
+#include "client/systems/lifecycle_state.hpp"
 #include "client/presentation/sound_setup.hpp"
 
 #include "client/data/data_paths.hpp"
@@ -101,7 +102,7 @@ bool qvInitializeFX(std::uint32_t window) {
     RetryOrReport(kModule, "qvInitializeFX", [&] {
         done = false;
         auto& s = SoundEffects();
-        if (!s.ResourcesRegistered || vb::Trim(CurrentSystemFolder()).empty() || Settings().NoFX) return;
+        if (!Lifecycle().ResourcesRegistered || vb::Trim(CurrentSystemFolder()).empty() || Settings().NoFX) return;
         if (VXSInitializeSoundEngine(window)) {
             auto& lib = Sound();
             lib.VXSSetSoundDir("");

@@ -125,7 +125,7 @@ void CharacterFileImage::SetCharacterCount(std::int16_t count) {
 }
 
 void CharacterFileImage::CheckSlot(int slot) const {
-    if (slot < 1 || slot > kCharacterSlots) vb::Raise(vb::ErrSubscript);
+    if (slot < 1 || slot > kCharacterSlotCount) vb::Raise(vb::ErrSubscript);
 }
 
 std::int32_t CharacterFileImage::Entry(int slot) const {
@@ -165,7 +165,7 @@ int QVReadCharacter(int slot, CharacterRecord& record) {
         OpenCharacterFile file;
         if (!file.ok()) return -2;
         auto& image = file.image();
-        if (slot < 1 || slot > kCharacterSlots || image.Entry(slot) <= 0) return -1;
+        if (slot < 1 || slot > kCharacterSlotCount || image.Entry(slot) <= 0) return -1;
         record = image.ReadRecord(image.Entry(slot), slot);
         return 0;
     } catch (const vb::RuntimeError& err) {
@@ -182,7 +182,7 @@ int QVWriteCharacter(int slot, const CharacterRecord& record) {
         if (!file.ok()) return -1;
         auto& image = file.image();
         // A slot without a record of its own is never written through.
-        if (slot < 1 || slot > kCharacterSlots || image.Entry(slot) <= 0) {
+        if (slot < 1 || slot > kCharacterSlotCount || image.Entry(slot) <= 0) {
             ReportError("Character slot " + std::to_string(slot) + " holds no character to write!");
             return -1;
         }
@@ -205,7 +205,7 @@ int SaveCharacterRecord(int index) {
         auto& image = file.image();
         if (member.Slot != 0) {
             const int slot = member.Slot;
-            if (slot < 1 || slot > kCharacterSlots || image.Entry(slot) <= 0) {
+            if (slot < 1 || slot > kCharacterSlotCount || image.Entry(slot) <= 0) {
                 ReportError("Character slot " + std::to_string(slot) + " of \"" + TrimmedName(member.Name) +
                             "\" holds no character to write!");
                 return -1;
@@ -213,9 +213,9 @@ int SaveCharacterRecord(int index) {
             image.WriteRecord(image.Entry(slot), member, slot);
         } else {
             int slot = 1;
-            while (slot <= kCharacterSlots && image.Entry(slot) > 0)
+            while (slot <= kCharacterSlotCount && image.Entry(slot) > 0)
                 ++slot;
-            if (slot > kCharacterSlots) {
+            if (slot > kCharacterSlotCount) {
                 ReportError("The character file is full!  \"" + TrimmedName(member.Name) +
                             "\" could not be saved.");
                 return -1;
@@ -249,7 +249,7 @@ int QVcharLoadCharacter(const std::string& name, int index, bool sameGroupOnly) 
             if (!file.ok()) return -2;
             auto& image = file.image();
             if (image.CharacterCount() > 0) {
-                for (int slot = 1; slot <= kCharacterSlots; ++slot) {
+                for (int slot = 1; slot <= kCharacterSlotCount; ++slot) {
                     const std::int32_t entry = image.Entry(slot);
                     if (entry <= 0) continue;
                     CharacterRecord record = image.ReadRecord(entry, slot);
@@ -342,7 +342,7 @@ int QVCharGetList(std::vector<CharacterRecord>& list, bool multiplayer) {
         if (count <= 0) return 0;
         std::vector<CharacterRecord> out;
         int found = 0;
-        for (int slot = 1; slot <= kCharacterSlots && found < count; ++slot) {
+        for (int slot = 1; slot <= kCharacterSlotCount && found < count; ++slot) {
             const std::int32_t entry = image.Entry(slot);
             if (entry <= 0) continue;
             CharacterRecord record = image.ReadRecord(entry, slot);

@@ -4,18 +4,61 @@
 #include "client/foundation/foundation_services.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/maze/maze_rules.hpp"
+#include "client/monsters/group_state_file.hpp"
 #include "client/monsters/monster_services.hpp"
+#include "client/presentation/cd_music.hpp"
+#include "client/presentation/languages.hpp"
 #include "client/presentation/sound_bridge.hpp"
+#include "client/presentation/sound_setup.hpp"
 #include "client/rules/game_rule_hooks.hpp"
 #include "client/screens/frm_interact.hpp"
 #include "client/screens/frm_message_box.hpp"
+#include "client/startup/renderer_library.hpp"
+#include "client/systems/lifecycle_state.hpp"
 #include "platform/forms/clipboard.hpp"
+#include "platform/forms/form.hpp"
 
 namespace vx {
 namespace {
 class DesktopClipboard : public ClipboardHooks {
   public:
     bool SetText(const std::string& text) override { return forms::Clipboard::SetText(text); }
+};
+
+// The renderer library's exports, and the sound code behind the sound calls.
+class ClientRendererHooks : public RendererLibraryHooks {
+  public:
+    void VXSListenerFromVXV(float scale) override { sound_.VXSListenerFromVXV(scale); }
+    void VXSListener(float scale, const std::array<float, 3>& ahead,
+                     const std::array<float, 3>& position) override {
+        sound_.VXSListener(scale, ahead, position);
+    }
+    void VXSPlayWave(int index, bool stop = false) override { sound_.VXSPlayWave(index, stop); }
+    void qvInitializeFX() override { vx::qvInitializeFX(MainWindowHandle()); }
+    void qvDeInitializeFX() override { vx::qvDeInitializeFX(); }
+    void VXSSetSoundDir(const std::string& path) override { Sound().VXSSetSoundDir(path); }
+    void VXSSetWorldScale(float scale) override { Sound().VXSSetWorldScale(scale); }
+    void VXSInitializeSoundEngine() override { vx::VXSInitializeSoundEngine(MainWindowHandle()); }
+    void modReadMusicFile() override { vx::modReadMusicFile(); }
+    void modPlayCDTrack(int track) override { vx::modPlayCDTrack(track); }
+    void VXSCdSetVolume(int volume) override { Sound().VXSCdSetVolume(volume); }
+    bool VXSCdIsPlaying() override { return Sound().VXSCdIsPlaying() != 0; }
+    void VXSCdStop() override { Sound().VXSCdStop(); }
+
+  private:
+    static std::uint32_t MainWindowHandle() {
+        auto* main = MainWindow().MainForm();
+        return main != nullptr ? static_cast<std::uint32_t>(main->hWnd()) : 0u;
+    }
+    SoundRendererHooks sound_;
+};
+
+// What the system load reads into the subsystems that keep their own state.
+class GameSystemLoadHooks : public SystemLoadHooks {
+  public:
+    int LoadLanguages() override { return vx::LoadLanguages(); }
+    int QVReadMonGroupFile() override { return vx::QVReadMonGroupFile(); }
+    int QVWriteMonGroupFile() override { return vx::QVWriteMonGroupFile(); }
 };
 } // namespace
 
@@ -27,11 +70,19 @@ void WireClient() {
     SetInteractDialog(interact);
     static DesktopClipboard clipboard;
     Subsystems().clipboard = &clipboard;
-    // The sound calls of the renderer hooks; the renderer bridge derives its hooks from these.
-    static SoundRendererHooks renderer;
+    // The renderer library's exports with the sound calls (the bridge that starts the view
+    // comes with the renderer bridge).
+    static ClientRendererHooks renderer;
     Subsystems().renderer = &renderer;
     InstallMonsterServices();
     InstallPartyRules();
+    static GameSystemLoadHooks load;
+    SetLoadHooks(&load);
+    // The main window: a plain frame until the main window's own screen is built.
+    static auto* main = new forms::MdiForm("frmMain");
+    main->SetCaption("VEXMOR");
+    main->SetWidth(800 * 15);
+    main->SetHeight(600 * 15);
 }
 
 // The game rules' hooks and the maze data they read.

@@ -189,7 +189,7 @@ TEST_F(FormsHelpers, TheDataLayerAndTheRulesAskTheFoundationForBoxesAndTheFilter
     EXPECT_EQ(vx::Services().CheckLanguage(word), "@#!*");
     vx::Flags().Connected = true;
     EXPECT_TRUE(vx::Services().Connected());
-    // What belongs to later parts still answers "not available".
+    // The installer refuses a packed file that is not there.
     EXPECT_EQ(vx::Services().InstallSystem("x.VXI"), -1);
     vx::SetDataServices(std::move(previousData));
 }

@@ -11,6 +11,7 @@
 #include "client/presentation/sound_effects.hpp"
 #include "client/presentation/sound_library.hpp"
 #include "client/presentation/sound_setup.hpp"
+#include "client/systems/lifecycle_state.hpp"
 #include "tests/client/foundation/foundation_fixture.hpp"
 
 #include <cstdio>
@@ -148,6 +149,7 @@ class PresentationTest : public FoundationTest {
         FoundationTest::SetUp();
         vx::ResetGameTables();
         vx::ResetSoundEffects();
+        vx::ResetLifecycleState();
         vx::ResetMusic();
         vx::ResetLanguages();
         vx::UseRecordingServices();
@@ -161,8 +163,8 @@ class PresentationTest : public FoundationTest {
         MakeSoundTable(12);
         // Started and loaded, outside the dungeon, the leader in the city.
         vx::Flags().SoundStarted = true;
-        vx::SoundEffects().SoundDataLoaded = true;
-        vx::SoundEffects().ResourcesRegistered = true;
+        vx::Lifecycle().SoundDataLoaded = true;
+        vx::Lifecycle().ResourcesRegistered = true;
         vx::SoundEffects().SoundSlots.assign(vx::Tables().sound.SoundDefTable.size(), {0, 0});
         vx::Settings().FXVolume = 0.5f;
     }
@@ -170,6 +172,7 @@ class PresentationTest : public FoundationTest {
         vx::SetSoundLibrary(nullptr);
         vx::SetMonsterGroupServices(nullptr);
         vx::ResetSoundEffects();
+        vx::ResetLifecycleState();
         vx::ResetMusic();
         vx::ResetLanguages();
         vx::ResetGameTables();

@@ -1,3 +1,4 @@
+#include "client/systems/lifecycle_state.hpp"
 #include "client/presentation/sound_bridge.hpp"
 #include "tests/client/presentation/presentation_fixture.hpp"
 
@@ -53,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
         {"Minimised", [] { vx::Flags().GameMinimized = true; }, 3, {}},
         {"EffectsOff", [] { vx::Settings().NoFX = true; }, 3, {}},
         {"NoEngine", [] { vx::Flags().SoundStarted = false; }, 3, {}},
-        {"NoSoundData", [] { vx::SoundEffects().SoundDataLoaded = false; }, 3, {}},
+        {"NoSoundData", [] { vx::Lifecycle().SoundDataLoaded = false; }, 3, {}},
         {"IndexZero", nullptr, 0, {}},
         {"IndexAboveTheTable", nullptr, 12, {}},
         {"MinusOneWithoutLooping", nullptr, -1, {}},

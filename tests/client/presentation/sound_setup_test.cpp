@@ -1,3 +1,4 @@
+#include "client/systems/lifecycle_state.hpp"
 #include "client/rules/rules_tables.hpp"
 #include "tests/client/presentation/presentation_fixture.hpp"
 
@@ -72,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, InitializeRefusals,
                          testing::ValuesIn(std::vector<NotYetCase>{
                              {"EffectsOff", [] { vx::Settings().NoFX = true; }},
                              {"ResourcesNotRegistered",
-                              [] { vx::SoundEffects().ResourcesRegistered = false; }},
+                              [] { vx::Lifecycle().ResourcesRegistered = false; }},
                              {"NoCurrentSystem", [] { vx::Folders().currentSystemFolder = "  "; }},
                          }),
                          [](const auto& p) { return std::string(p.param.name); });

@@ -66,7 +66,7 @@ TEST_F(CharacterFileTest, ADeletedCharactersSlotIsReusedInPlace) {
 
 TEST_F(CharacterFileTest, AFullSlotTableRefusesANewCharacterWithAMessage) {
     auto image = vx::CharacterFileImage::Empty();
-    for (int slot = 1; slot <= vx::kCharacterSlots; ++slot)
+    for (int slot = 1; slot <= vx::kCharacterSlotCount; ++slot)
         image.SetEntry(slot, vx::kFirstRecordPosition);
     image.SetCharacterCount(1000);
     WriteCharacterFile(image.bytes());

@@ -1,0 +1,429 @@
+#include "client/startup/client_startup.hpp"
+
+#include "client/data/data_paths.hpp"
+#include "client/data/data_services.hpp"
+#include "client/data/system_list.hpp"
+#include "client/data/system_state.hpp"
+#include "client/foundation/client_hooks.hpp"
+#include "client/foundation/error_report.hpp"
+#include "client/foundation/form_layout.hpp"
+#include "client/foundation/main_loop.hpp"
+#include "client/foundation/program_flags.hpp"
+#include "client/foundation/settings.hpp"
+#include "client/foundation/utilities.hpp"
+#include "client/maze/maze_object_index.hpp"
+#include "client/rules/character_file.hpp"
+#include "client/rules/party_file.hpp"
+#include "client/rules/party_state.hpp"
+#include "client/rules/rules_tables.hpp"
+#include "client/rules/worth.hpp"
+#include "client/startup/boot_file.hpp"
+#include "client/startup/restore_offer.hpp"
+#include "client/systems/game_save.hpp"
+#include "client/systems/lifecycle_state.hpp"
+#include "client/systems/system_install.hpp"
+#include "client/systems/system_load.hpp"
+#include "platform/forms/form.hpp"
+#include "platform/registry/registry.hpp"
+#include "platform/vbrt/clock_random.hpp"
+#include "platform/vbrt/conversions.hpp"
+#include "platform/vbrt/folders.hpp"
+#include "platform/vbrt/strings.hpp"
+#include "platform/winapi/desktop_session.hpp"
+#include "platform/winapi/path_lookup.hpp"
+#include "platform/winapi/processes.hpp"
+#include "platform/winapi/windows.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+namespace vx {
+namespace {
+
+constexpr unsigned kWarning = MB_OK | 0x30; // OK with the warning icon
+constexpr int kYes = 6;
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+// "True", "False" (any case) or a number (non-zero is true); anything else is a type mismatch.
+bool TruthOf(const std::string& text) {
+    const std::string t = vb::UCase(vb::Trim(text));
+    if (t == "TRUE") return true;
+    if (t == "FALSE") return false;
+    char* end = nullptr;
+    const double value = std::strtod(t.c_str(), &end);
+    if (t.empty() || end == t.c_str() || *end != '\0') vb::Raise(vb::ErrTypeMismatch);
+    return value != 0;
+}
+
+// The client's settings key; on a machine where no installer made it, the first start does.
+void EnsureClientKey() {
+    HKEY key = 0;
+    if (RegCreateKeyExA(kSettingsRoot, kClientKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                        nullptr) == ERROR_SUCCESS)
+        RegCloseKey(key);
+}
+
+class ClientStartupHooks : public StartupHooks {
+  public:
+    void ResetMessageLog() override {}
+    void InitScreenLayout() override { vx::InitScreenLayout(); }
+    void InitializeModifierData() override { vx::InitializeModifierData(); }
+};
+
+class Startup {
+  public:
+    explicit Startup(StartupPlatform& platform) : platform_(platform) {}
+
+    bool Run() {
+        auto& flags = Flags();
+        auto& settings = Settings();
+        auto& services = Services();
+        const std::string& title = ProgramTitle();
+
+        vb::RandomizeFromClock();
+        const std::string commandLine = platform_.CommandLine();
+        flags.ErrorLogEnabled = !Contains(commandLine, "/NODEBUGFILE");
+        if (Contains(commandLine, "/NOFX")) settings.NoFX = true;
+        if (Contains(commandLine, "/NOTOPMOST")) flags.NoTopMost = true;
+
+        if (!platform_.TakeInstanceLock()) {
+            platform_.PlatformBox("Sorry, only one instance of " + title + " can be run at a time.",
+                                  title + " " + kReleaseText, kWarning);
+            return End();
+        }
+        const DisplayFacts display = platform_.Display();
+        if (display.bitsPerPixel <= 8)
+            platform_.PlatformBox(
+                title + " does not support less than 32,000 color video mode.\rWhile VEXMOR will run, "
+                        "it's recommended that you switch to a mode that supports at least 32,000 "
+                        "colors before playing.  Support will not be given for 256 color mode.",
+                "Color mode notice", kWarning);
+        if (display.width < 800) {
+            platform_.PlatformBox(title + " requires a minimum resolution of 800x600 to play.", title, MB_OK);
+            return End();
+        }
+        if (display.dotsPerInch > 96 &&
+            platform_.PlatformBox(
+                "Either you are running in large fonts, or a custom font size.  " + title +
+                    " will not function properly if this is the case.  In order to correct this "
+                    "problem, you will need to adjust your font size to Small.  If you are running "
+                    "with Small Fonts, then ignore this error.\rDo you wish to exit and change your "
+                    "font size?",
+                "Font Warning", MB_YESNO) == kYes)
+            return End();
+        const std::string upper = vb::UCase(commandLine);
+        if (Contains(upper, "/NOFULLSCREEN") || Contains(upper, "/NODIRECTX")) settings.NoFullScreen = true;
+
+        if (!Step([] {
+                EnsureClientKey();
+                qvReadRegistry();
+            }))
+            return false;
+        if (!Step([&] { PrepareSystemFolder(); })) return false;
+        if (!Step([&] { ChooseRenderer(); })) return false;
+        if (!Step([] {
+                static ClientStartupHooks hooks;
+                InitGameTables(&hooks);
+            }))
+            return false;
+        if (Pictures().HasGraphicServers() && !Pictures().graCreateServers()) {
+            platform_.PlatformBox("There is an error accessing one or more of the " + title +
+                                      " Graphic ActiveX Servers...  Aborting Program.",
+                                  "Error!", kWarning);
+            return End();
+        }
+        if (!Step([] {
+                if (auto* main = MainWindow().MainForm()) {
+                    main->Load();
+                    main->Show();
+                    forms::DoEvents();
+                    main->Refresh();
+                }
+            }))
+            return false;
+        if (Renderer().HasRendererBridge()) {
+            if (!Renderer().InitializeVXVEngine(DungeonScreen().MazeWindow(), MainWindow().AutomapBox())) {
+                platform_.PlatformBox("Error Initializing VXV Engine!", title, MB_OK);
+                return End();
+            }
+            Renderer().VXVRenderPriority(0);
+        } else {
+            // The client runs without a dungeon view until the renderer bridge is installed;
+            // said on the console, not in a box at every start.
+            std::fprintf(stderr, "VEXMOR: the dungeon view is not available in this build.\n");
+        }
+        if (!Step([&] { FrontEnd().ShowWelcome(flags.FullScreenActive); })) return false;
+
+        if (sysLoadMasterSystemHeader() != 0) {
+            services.MessageBox("Error loading the master system header!  Aborting!", 48, "Error!");
+            return End();
+        }
+        if (!Step([&] { ProcessBootFile(platform_.ProgramFolder()); })) return false;
+        if (!Step([&] {
+                pending_ = ReadSetting("InstallSystem");
+                WriteSetting("InstallSystem", "");
+            }))
+            return false;
+        bool goOn = true;
+        if (!Step([&] { goOn = InstallAndLoad(upper, commandLine); }) || !goOn) return false;
+        if (!Step([&] { goOn = EvaluateLoad(); }) || !goOn) return false;
+        if (!Step([&] { AutomaticBackup(); })) return false;
+        if (!Step([] { WriteSetting("SuccessfulExit", "False"); })) return false;
+        if (!Step([] {
+                ComputeMaxWorths();
+                LoadHooks().QVmazGetChars();
+                Renderer().modReadMusicFile();
+            }))
+            return false;
+        if (!Step([] {
+                const std::string character = ReadSetting("Character");
+                if (character.empty()) return;
+                if (QVcharLoadCharacter(character, 0, true) == 0) {
+                    qvmulLoadParty();
+                } else {
+                    auto& leader = Party().Member(0);
+                    leader.Name = std::string(30, ' ');
+                    leader.Slot = -1;
+                }
+            }))
+            return false;
+        if (!Step([] {
+                MainWindow().SizeMainForm();
+                MainWindow().Initialize();
+                Renderer().VXSCdSetVolume(Settings().MusicVolume);
+                Renderer().modPlayCDTrack(6);
+                // The main menu takes over from here.
+                FrontEnd().ShowMainMenu();
+            }))
+            return false;
+        return true;
+    }
+
+  private:
+    // Runs one step under start-up's error question: Yes runs it again, No ends the program.
+    template <class F> bool Step(F&& step) {
+        for (;;) {
+            try {
+                step();
+                return true;
+            } catch (const std::exception& error) {
+                const std::string description = AsRuntimeError(error).description();
+                if (platform_.PlatformBox("Main Startup error '" + description +
+                                              "' occurred.  Continue anyway?",
+                                          "Error", MB_YESNO) == kYes)
+                    continue;
+                return End();
+            }
+        }
+    }
+
+    bool End() {
+        EndProgramNow(0);
+        return false;
+    }
+
+    // The System folder exists, and on a machine without a system the default packed file
+    // that ships beside the programs waits in it to be installed.
+    void PrepareSystemFolder() {
+        const std::string& systemFolder = Folders().systemFolder;
+        std::filesystem::create_directories(systemFolder);
+        const std::string shipped = platform_.ProgramFolder() + kDefaultSystemFile;
+        if (!vb::FileExists(systemFolder + kDefaultSystemFile) && vb::FileExists(shipped) &&
+            vb::Dir(AddBackslash(systemFolder + Folders().currentSystemFolder)).empty())
+            vb::FileCopy(shipped, systemFolder + kDefaultSystemFile);
+    }
+
+    // A graph driver is chosen once, with the set-up utility from the program folder.
+    void ChooseRenderer() {
+        if (!vb::Trim(Settings().GraphicsMode).empty()) return;
+        const std::string utility = platform_.ProgramFolder() + kRendererSetupProgram;
+        if (vb::FileExists(utility)) {
+            platform_.RunAndWait(utility);
+            qvReadRegistry();
+        } else {
+            platform_.PlatformBox("VEXMORrc not found in " + platform_.ProgramFolder() + "!", ProgramTitle(),
+                                  MB_OK);
+            Settings().GraphicsDetailLevel = -1;
+        }
+    }
+
+    int LoadCurrent() {
+        std::string folder = Folders().currentSystemFolder;
+        const int result = sysLoadSystem(folder);
+        return result;
+    }
+
+    // Steps 17 to 21: the first run's install, a requested install, the load.
+    bool InstallAndLoad(const std::string& upper, const std::string& commandLine) {
+        auto& services = Services();
+        auto& flags = Flags();
+        const std::string systemFolder = Folders().systemFolder;
+        const std::string current = AddBackslash(systemFolder + Folders().currentSystemFolder);
+        bool loadTried = false;
+        if (vb::Dir(current).empty()) {
+            if (vb::FileExists(systemFolder + kDefaultSystemFile)) {
+                firstRun_ = true;
+                LoadingWindow().Hide();
+                services.MessageBox(
+                    ProgramTitle() +
+                        " has detected that this is the first time it has been run.  The game will "
+                        "now install the default system. Note this may take a few minutes and "
+                        "requires a number of steps, but only needs to be done once.",
+                    64, "Installing System");
+                if (vb::UCase(vb::Trim(pending_)) == "VEXMOR.VXI") pending_.clear();
+                if (sysInstallSystem(systemFolder + kDefaultSystemFile, true) != 0) {
+                    services.UnloadLoadingWindow();
+                    services.MessageBox("Error Installing base system!", 64, "Error!");
+                    return End();
+                }
+                loadResult_ = LoadWithLabel();
+                loadTried = true;
+            } else {
+                services.MessageBox("No files found in selected system.  Will attempt to run default system.",
+                                    0, "");
+                Folders().currentSystemFolder = "Vexmor/";
+                Settings().CurrentSystemName = "Vexmor";
+            }
+        }
+        const auto at = upper.find("/INSTALL");
+        if (at != std::string::npos || !pending_.empty()) {
+            if (pending_.empty() && at != std::string::npos) {
+                for (std::size_t i = at + 9; i < commandLine.size(); ++i)
+                    if (commandLine[i] != '/') pending_ += commandLine[i];
+            }
+            if (!pending_.empty()) {
+                // Only a packed file lying in the System folder itself may be installed.
+                const bool bare = BareName(pending_) == pending_;
+                if (!bare || sysInstallSystem(systemFolder + pending_, true) != 0) {
+                    services.UnloadLoadingWindow();
+                    services.MessageBox("Error Installing system " + pending_ + "!", 64, "Error!");
+                    return End();
+                }
+                if (!flags.SystemLoaded) {
+                    std::string folder = Folders().currentSystemFolder;
+                    loadResult_ = sysLoadSystem(folder, true);
+                    loadTried = true;
+                }
+            }
+        }
+        if (!flags.SystemLoaded && !(firstRun_ && loadTried)) loadResult_ = LoadWithLabel();
+        if (firstRun_) {
+            if (flags.SystemLoaded && QVSaveGameData(true, true) != 0)
+                services.MessageBox("Error processing first save game data!", 48, "Error!");
+            services.UnloadLoadingWindow();
+        }
+        return true;
+    }
+
+    int LoadWithLabel() {
+        const std::string folder = Folders().currentSystemFolder;
+        Services().ShowLoadingLabel("Loading System " +
+                                    folder.substr(0, folder.empty() ? 0 : folder.size() - 1));
+        LoadingWindow().SetNoShowMe(true);
+        const int result = LoadCurrent();
+        LoadingWindow().SetNoShowMe(false);
+        return result;
+    }
+
+    // Steps 22 and 23.
+    bool EvaluateLoad() {
+        auto& services = Services();
+        if (loadResult_ == 0) {
+            Flags().SystemLoaded = true;
+            auto& list = System().SystemList;
+            const auto& header = System().LoadedSystemHeader;
+            if (list.size() == 1 && vb::Trim(list[0].SystemCode).empty())
+                list[0] = SystemListEntry{header.SystemCode, header.SystemName, header.Folder};
+            return true;
+        }
+        services.UnloadLoadingWindow();
+        // The message names the system that was being loaded.
+        const std::string folder = Folders().currentSystemFolder;
+        services.MessageBox(
+            (loadResult_ == -2 ? "Decryption Error loading system " : "Undefined Error loading system ") +
+                folder + "!",
+            0, "");
+        if (RestoreGameFiles()) {
+            Renderer().VXVDone();
+            return End();
+        }
+        services.MessageBox("Unfortunately no backup files were found at all...  Aborting!", 64,
+                            "Data Errors");
+        Renderer().VXVDone();
+        return End();
+    }
+
+    // Step 24: the automatic backup, only after a clean exit or on the first run.
+    void AutomaticBackup() {
+        if (!Settings().AutoBackup) return;
+        auto& services = Services();
+        std::string text = ReadSetting("SuccessfulExit");
+        if (text.empty()) text = "False";
+        const bool cleanExit = TruthOf(text);
+        if (cleanExit || firstRun_) {
+            if (!Flags().SaveFailed) {
+                if (!BackupRestoreGameFiles(
+                        true, AddBackslash(Folders().systemFolder + Folders().currentSystemFolder), true))
+                    services.MessageBox("Error backing up files with autobackup!", 48, "Error!");
+            } else {
+                services.MessageBox("Do to an error saving game data, the AutoSave will not be activated...",
+                                    64, "AutoSave");
+            }
+        } else {
+            services.MessageBox(
+                "Due to an unsuccessful exit from the last time VEXMOR was run, Autobackup will not "
+                "be launched...",
+                0, "");
+        }
+    }
+
+    StartupPlatform& platform_;
+    std::string pending_;
+    bool firstRun_ = false;
+    int loadResult_ = -1;
+};
+
+} // namespace
+
+bool DesktopStartupPlatform::TakeInstanceLock() {
+    return winapi::TakeInstanceLock("vexmor-client");
+}
+
+DisplayFacts DesktopStartupPlatform::Display() {
+    const auto facts = winapi::PrimaryScreenFacts();
+    return DisplayFacts{facts.bitsPerPixel, facts.width, facts.dotsPerInch};
+}
+
+int DesktopStartupPlatform::PlatformBox(const std::string& text, const std::string& title, unsigned type) {
+    return MessageBoxA(0, text.c_str(), (title.empty() ? ProgramTitle() : title).c_str(), type);
+}
+
+std::string DesktopStartupPlatform::ProgramFolder() {
+    return winapi::ProgramFolder();
+}
+
+void DesktopStartupPlatform::RunAndWait(const std::string& path) {
+    // The absolute path, quoted: never a program of the current folder or the search path.
+    ShellAndWait("\"" + path + "\"");
+}
+
+bool StartClient(StartupPlatform& platform) {
+    return Startup(platform).Run();
+}
+
+int Main(int argc, char** argv) {
+    std::string commandLine;
+    for (int i = 1; i < argc; ++i)
+        commandLine += (i > 1 ? " " : "") + std::string(argv[i]);
+    DesktopStartupPlatform platform(commandLine);
+    if (!StartClient(platform)) return 0;
+    MainWindowProc();
+    winapi::ReleaseInstanceLock();
+    return 0;
+}
+
+} // namespace vx

@@ -1,0 +1,157 @@
+#include "client/startup/play_session.hpp"
+
+#include "client/data/data_services.hpp"
+#include "client/foundation/client_hooks.hpp"
+#include "client/foundation/error_report.hpp"
+#include "client/foundation/form_layout.hpp"
+#include "client/foundation/program_flags.hpp"
+#include "client/rules/character_file.hpp"
+#include "client/rules/party_file.hpp"
+#include "client/rules/party_state.hpp"
+#include "client/rules/rules_services.hpp"
+#include "client/startup/end_program.hpp"
+#include "client/systems/lifecycle_state.hpp"
+#include "platform/forms/form.hpp"
+
+#include <functional>
+
+namespace vx {
+namespace {
+
+std::string UserKeyOf(int member) {
+    return std::to_string(Party().Member(member).UserKey);
+}
+
+int MemberCount() {
+    return static_cast<int>(Party().PartyCharacters.size());
+}
+
+} // namespace
+
+void EnterGame() {
+    auto& flags = Flags();
+    auto& main = MainWindow();
+    bool stop = false;
+    // Each step under the failure question: Yes goes on after the failing action.
+    auto step = [&](int location, const std::function<void()>& action) {
+        if (stop) return;
+        try {
+            action();
+        } catch (const std::exception& error) {
+            const int answer = Services().MessageBox("Base Error '" + AsRuntimeError(error).description() +
+                                                         "' has occurred at location" +
+                                                         std::to_string(location) + ".\rAttempt to continue?",
+                                                     52, "Error!");
+            if (answer == 7) {
+                stop = true;
+                qvEndProgram();
+            }
+        }
+    };
+    step(1, [] {
+        if (!Flags().RendererDataLoaded && !Renderer().InitializeVXVData())
+            ReportError("Error Initializing VXV Data!");
+    });
+    step(2, [&] { flags.SaveNeeded = true; });
+    step(4, [] { FrontEnd().UnloadMainMenu(); });
+    step(5, [] { Party().CurrentCharacter = 0; });
+    for (int m = 0; m < MemberCount(); ++m)
+        step(6, [&] {
+            if (Users().HasUser(UserKeyOf(m))) Users().DeletePlayerObject(UserKeyOf(m));
+        });
+    step(7, [] { Users().CheckSingleParty(); });
+    step(8, [&] {
+        main.QVInitializeCharPane(0);
+        main.QVInitializeCharPane(1);
+    });
+    step(9, [] {
+        auto& entry = ScreenLayout()[0];
+        if (entry.CurrentWidth == 0) {
+            entry.CurrentWidth = entry.DesignWidth;
+            entry.CurrentHeight = entry.DesignHeight;
+        }
+    });
+    step(10, [&] { flags.InGame = true; });
+    step(11, [&] { main.ShowCompanions(0); });
+    step(12, [&] {
+        for (int pane : {1, 0})
+            if (auto* p = main.CharPane(pane)) {
+                p->SetVisible(true);
+                p->Refresh();
+            }
+    });
+    step(13, [] { Pictures().BltBackgroundToMDI(); });
+    step(14, [] { FrontEnd().LoadCharacterWindows(); });
+    step(15, [] { Users().CheckSingleParty(); });
+    step(16, [&] { main.UpdatePartyList(); });
+    step(17, [] {
+        if (auto* screens = Screens()) screens->SwitchCharacter(0);
+    });
+    step(18, [&] { main.UpdatePartyInfo(); });
+    step(19, [] { FrontEnd().LoadFight(Party().Member(0).CellGroup, -1); });
+    step(21, [] { MessageLog().qvcharMessage("Welcome to VEXMOR!", -1); });
+    step(22, [&] {
+        if (DungeonScreen().Activated() && flags.RendererStarted) Renderer().VXVRenderPriority(3);
+    });
+    for (int m = 0; m < MemberCount(); ++m)
+        for (int slot = 0; slot < 4; ++slot)
+            step(23, [&] {
+                const auto& companion = Party().Member(m).Companions[static_cast<std::size_t>(slot)];
+                if (companion.MonsterType <= -1) return;
+                const std::string key = UserKeyOf(m);
+                if (!Users().HasUser(key)) vb::Raise(vb::ErrEntryNotFound);
+                if (!Multiplayer().HasCompanion(key, slot)) Users().AddCompanionObject(key, companion, slot);
+            });
+    step(24, [&] { main.ConfigureUI(); });
+}
+
+void qvOutOfGame() {
+    auto& flags = Flags();
+    try {
+        flags.InGame = false;
+        FrontEnd().UnloadFloatingMessages();
+        if (flags.Connected && !flags.ConnectionLost) {
+            if (Party().Member(0).CarriedCharacter != 0) Hooks().DropCarried(0);
+            Multiplayer().SendLeaveParty();
+        }
+        qvmulSaveParty(true);
+        for (int m = 0; m < MemberCount(); ++m) {
+            SaveCharacterRecord(m);
+            if (m < static_cast<int>(Party().PartyTimeMarks.size()))
+                Party().PartyTimeMarks[static_cast<std::size_t>(m)] = 0;
+        }
+        FrontEnd().UnloadCharacterWindows();
+        Party().ActiveCharacter = Party().ShownCharacter = Party().CurrentCharacter = 0;
+        LoadHooks().QVmazGetChars();
+        for (int m = 0; m < MemberCount(); ++m) {
+            const std::string key = UserKeyOf(m);
+            if (Multiplayer().CompanionCount(key) > 0) Multiplayer().DeleteCompanions(key);
+        }
+        if (!flags.Connected && flags.ConnectionLost) QVcharUnloadCharacter(0);
+        flags.ConnectionLost = false;
+        if (DungeonScreen().Activated()) DungeonScreen().DeactivateDungeon();
+        forms::Form* multiplayer = Multiplayer().MultiplayerWindow();
+        const bool multiplayerInFront =
+            multiplayer && forms::IsFormLoaded(*multiplayer) && multiplayer->Visible();
+        if (auto* city = CityScreen().Form(); city && forms::IsFormLoaded(*city)) city->Unload();
+        Renderer().VXSPlayWave(-1, true);
+        if (!multiplayerInFront) FrontEnd().ShowMainMenu();
+    } catch (const std::exception& error) {
+        ReportError("Error '" + AsRuntimeError(error).description() + "' occurred in (" + ProgramTitle() +
+                    ")QVMainModule2:qvOutOfGame.");
+    }
+}
+
+void DisbandParty() {
+    const int count = MemberCount();
+    const bool party = count > 1;
+    if (party) MessageLog().qvcharMessage("Disbanding Party...", -1);
+    qvmulSaveParty(party);
+    FrontEnd().UnloadCharacterWindows();
+    for (int m = 0; m < count; ++m)
+        SaveCharacterRecord(m);
+    for (int m = 1; m < count; ++m)
+        qvcharUnload(1);
+}
+
+} // namespace vx

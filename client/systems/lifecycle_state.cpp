@@ -1,0 +1,102 @@
+#include "client/systems/lifecycle_state.hpp"
+
+#include "client/data/data_paths.hpp"
+#include "client/data/data_services.hpp"
+#include "client/data/secured_io.hpp"
+#include "client/data/system_state.hpp"
+#include "client/rules/rules_services.hpp"
+#include "platform/vbrt/folders.hpp"
+
+namespace vx {
+namespace {
+
+constexpr const char* kLanguagesFile = "VEXMORLanguages.VXD";
+constexpr const char* kMonsterGroupsFile = "VEXMORMazeMonsters.VXD";
+constexpr const char* kBountiesFile = "VEXMORGameBounties.VXD";
+constexpr const char* kStoryIndexFile = "VEXMORStoryIndex.VXD";
+
+SystemLoadHooks* installed = nullptr;
+
+} // namespace
+
+LifecycleState& Lifecycle() {
+    static LifecycleState state;
+    return state;
+}
+
+void ResetLifecycleState() {
+    Lifecycle() = LifecycleState{};
+}
+
+int CheckSecuredDataFile(const std::string& name, std::int32_t owner) {
+    const auto path = sysGetFileName(name);
+    if (path.empty() || !vb::FileExists(path)) return kUnsealFailed;
+    return ReadSecuredFile(
+        path, [](std::span<const std::uint8_t>) {}, SealKey{owner, owner, false});
+}
+
+int SystemLoadHooks::LoadLanguages() {
+    if (!vb::FileExists(sysGetFileName(kLanguagesFile))) return kDone;
+    return CheckSecuredDataFile(kLanguagesFile);
+}
+
+int SystemLoadHooks::QVReadMonGroupFile() {
+    return CheckSecuredDataFile(kMonsterGroupsFile, System().SystemOwnerValue);
+}
+
+int SystemLoadHooks::qvReadBountyFile() {
+    // The bounty board is made by the records subsystem; until it is installed a world has
+    // no board yet, which reads as an empty one. A board that is there must pass its check.
+    if (!vb::FileExists(sysGetFileName(kBountiesFile))) return kDone;
+    return CheckSecuredDataFile(kBountiesFile);
+}
+
+int SystemLoadHooks::qvWriteStoryIndex(std::int16_t index, bool current) {
+    return RunReported(StandardErrorText("modVEXMORRecords", "qvWriteStoryIndex"), kSealFailed, [&] {
+        const auto path = sysGetFileName(kStoryIndexFile);
+        const std::int32_t owner = System().SystemOwnerValue;
+        std::vector<std::uint8_t> data;
+        if (vb::FileExists(path)) {
+            const int read = ReadSecuredFile(
+                path, [&](std::span<const std::uint8_t> bytes) { data.assign(bytes.begin(), bytes.end()); },
+                SealKey{owner, owner, false});
+            if (read != kDone) {
+                Services().MessageBox("Decrypt Error WriteStoryIndex!", 0, "");
+                return read;
+            }
+        }
+        // The data: the current index at position 13, then the finished indexes.
+        auto put = [](std::vector<std::uint8_t>& bytes, std::size_t at, std::int16_t v) {
+            if (bytes.size() < at + 2) bytes.resize(at + 2);
+            bytes[at] = static_cast<std::uint8_t>(v & 0xFF);
+            bytes[at + 1] = static_cast<std::uint8_t>((v >> 8) & 0xFF);
+        };
+        if (data.size() < 2) put(data, 0, -1);
+        if (current)
+            put(data, 0, index);
+        else
+            put(data, data.size(), index);
+        const int written = WriteSecuredFile(path, data, SealKey{0, owner, false});
+        if (written != kDone) Services().MessageBox("Encrypt Error WriteStoryIndex!", 0, "");
+        return written;
+    });
+}
+
+void SystemLoadHooks::QVmazGetChars() {
+    // The users of the game belong to the multiplayer and maze screens; without them there
+    // is no session to register the party in.
+    if (auto* users = InstalledRulesServices().users) users->RebuildGameUsers();
+}
+
+SystemLoadHooks& LoadHooks() {
+    static SystemLoadHooks defaults;
+    return installed ? *installed : defaults;
+}
+
+SystemLoadHooks* SetLoadHooks(SystemLoadHooks* hooks) {
+    auto* previous = installed;
+    installed = hooks;
+    return previous;
+}
+
+} // namespace vx

@@ -1,0 +1,53 @@
+// The game system's life cycle: what a load leaves behind besides the tables (the loaded
+// system's name, the sound-data flag, the renderer's one-time preparation) and the calls
+// the load and the save make into subsystems that keep their own state (monster groups,
+// bounties, the language table, the story index). Those subsystems install their own
+// implementation at start-up; until then the defaults below check the file a step names
+// (so a damaged file still stops the load) and keep nothing in memory.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace vx {
+
+struct LifecycleState {
+    std::string LoadedSystemName;
+    bool SoundDataLoaded = false;     // the sound definitions of the loaded system were read
+    bool ResourcesRegistered = false; // the load gave the renderer and the sounds their folders
+    bool RendererPrepared = false;    // VXVPreInit has run in this run
+};
+LifecycleState& Lifecycle();
+void ResetLifecycleState();
+
+class SystemLoadHooks {
+  public:
+    virtual ~SystemLoadHooks() = default;
+    // VEXMORLanguages.VXD: 0 read or missing, -2 refused, -3 resealing failed.
+    virtual int LoadLanguages();
+    // The item lookup tables of the monsters' treasure.
+    virtual void monSetupItems() {}
+    // VEXMORMazeMonsters.VXD read into the monster groups: 0, -2, -3.
+    virtual int QVReadMonGroupFile();
+    // The monster groups written from memory: 0 written; -1 while no subsystem holds them.
+    virtual int QVWriteMonGroupFile() { return -1; }
+    // VEXMORGameBounties.VXD read into the bounty table: 0, -2 refused, -3. The default
+    // reads a missing board (one the records subsystem has not made yet) as an empty one.
+    virtual int qvReadBountyFile();
+    // The story index: with `current` the current index at position 13, else one more
+    // finished index appended (an empty file first gets the current index -1).
+    virtual int qvWriteStoryIndex(std::int16_t index, bool current);
+    // QVmazGetChars: the local party registered as users of the game.
+    virtual void QVmazGetChars();
+};
+
+SystemLoadHooks& LoadHooks();
+// Installs a subsystem's implementation (null: the defaults again); returns the previous one.
+SystemLoadHooks* SetLoadHooks(SystemLoadHooks* hooks);
+
+// Opens a secured data file of the current system, checks and reseals it: 0, -2 refused
+// (also when missing), -3 resealing failed. With `owner` the file is checked against and
+// stamped with that owner value.
+int CheckSecuredDataFile(const std::string& name, std::int32_t owner = 0);
+
+} // namespace vx

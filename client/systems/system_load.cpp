@@ -1,0 +1,297 @@
+#include "client/systems/system_load.hpp"
+
+#include "client/data/base_data_files.hpp"
+#include "client/data/character_file.hpp"
+#include "client/data/data_paths.hpp"
+#include "client/data/data_services.hpp"
+#include "client/data/game_tables.hpp"
+#include "client/data/quest_files.hpp"
+#include "client/data/record_files.hpp"
+#include "client/data/sec_library.hpp"
+#include "client/data/secured_files.hpp"
+#include "client/data/secured_io.hpp"
+#include "client/data/small_record_files.hpp"
+#include "client/data/store_guild_files.hpp"
+#include "client/data/system_identity.hpp"
+#include "client/data/system_list.hpp"
+#include "client/data/system_state.hpp"
+#include "client/foundation/client_hooks.hpp"
+#include "client/foundation/error_report.hpp"
+#include "client/foundation/main_loop.hpp"
+#include "client/foundation/program_flags.hpp"
+#include "client/foundation/program_role.hpp"
+#include "client/foundation/settings.hpp"
+#include "client/foundation/utilities.hpp"
+#include "client/maze/dungeon_file.hpp"
+#include "client/maze/maze_items.hpp"
+#include "client/maze/maze_object_index.hpp"
+#include "client/maze/maze_state.hpp"
+#include "client/maze/new_world_maze_files.hpp"
+#include "client/maze/texture_table.hpp"
+#include "client/rules/party_state.hpp"
+#include "client/rules/rules_tables.hpp"
+#include "client/rules/worth.hpp"
+#include "client/systems/lifecycle_state.hpp"
+#include "platform/forms/form.hpp"
+#include "platform/vbrt/folders.hpp"
+#include "platform/winapi/windows.hpp"
+
+#include <functional>
+#include <vector>
+
+namespace vx {
+namespace {
+
+bool Failed(int result) {
+    return result == -1 || result == -2 || result == -3;
+}
+
+bool Missing(const char* name) {
+    return !vb::FileExists(sysGetFileName(name));
+}
+
+// Rebuilds the monster kind ranges from the loaded monster records' kinds.
+void SetUpMonsterKinds() {
+    const auto& monsters = Tables().monsters;
+    std::vector<std::int16_t> kinds;
+    for (int i = 0; i < monsters.MonsterCount && i < static_cast<int>(monsters.MonsterTable.size()); ++i)
+        kinds.push_back(monsters.MonsterTable[static_cast<std::size_t>(i)].Class());
+    monSetupTypes(kinds, Tables().data.MonsterClassCount, RulesData().MonsterKindRange);
+}
+
+struct Step {
+    std::function<int()> run;
+    const char* message;
+};
+
+class Loader {
+  public:
+    explicit Loader(bool anyOwner) : anyOwner_(anyOwner) {}
+
+    int Run(std::string& folder) {
+        const bool server = IsServer();
+        auto& services = Services();
+        auto& loading = LoadingWindow();
+
+        // 1. The header.
+        const std::string headerPath = Folders().systemFolder + AddBackslash(folder) + kSystemHeaderFile;
+        folder = AddBackslash(folder);
+        Folders().currentSystemFolder = folder;
+        auto& state = System();
+        if (sysLoadSystemHeader(headerPath, state.LoadedSystemHeader) != kDone) {
+            services.MessageBox("Error loading system header!", 0, "");
+            return kInvalid;
+        }
+        Lifecycle().LoadedSystemName = state.LoadedSystemHeader.SystemName;
+        state.LoadedSystemHeader.Folder = folder;
+
+        // 2. The installation's identity.
+        if (!Missing(kSystemDataFile)) {
+            loading.SetInfo("Validating System Data...", 7);
+            const int r = sysLoadSystemDataFile(anyOwner_);
+            if (Failed(r)) {
+                services.MessageBox(kValidationFailureText, 48, "Validation Failure!");
+                return r;
+            }
+        } else if (server) {
+            MessageBoxA(0,
+                        "You must first run VEXMOR to properly register the game data files.  "
+                        "Once VEXMOR has been run, you can then start your Server...",
+                        "Server", 0x40);
+            EndProgramNow(0);
+            return kInvalid;
+        } else {
+            loading.SetInfo("Creating System Data...", 14);
+            const int r = sysCreateSystemDataFile();
+            if (Failed(r)) return r;
+        }
+
+        // 3. to 18. The base tables.
+        loading.SetInfo("Loading System Data...", 14);
+        if (int r = qvReadDataFile(kSoundDataFile); Failed(r))
+            return Fail(r, "Error Loading System File FILE_SOUNDINFO!");
+        Lifecycle().SoundDataLoaded = true;
+        std::vector<Step> tables = {
+            {[] { return qvReadDataFile(kDataFile); }, "Error Loading System File FILE_DATA!"},
+            {[] { return qvReadDataFile(kGuildTitlesFile); }, "Error Loading System File FILE_GUILDTITLES!"},
+            {[] { return qvReadDataFile(kSpellsFile); }, "Error Loading System File FILE_SPELLS!"},
+            {[] { return qvReadDataFile(kItemsFile); }, "Error Loading System File FILE_ITEMS!"},
+            {[] { return qvReadDataFile(kMonstersFile); }, "Error Loading System File FILE_MONSTERS!"},
+            {[] { return int{QVReadDungeonFile()}; }, "Error Loading System File QVReadDungeonFile!"},
+            {[] { return int{LoadMazeObjectIndexData(false)}; },
+             "Error Loading System File LoadMazeObjectIndexData!"},
+            {[] { return sysLoadBountyInfo(); }, "Error Loading System File sysLoadBountyInfo!"},
+            {[] { return sysLoadStorylineInfo(); }, "Error Loading System File sysLoadStorylineInfo!"},
+            {[] { return sysLoadQuestInfo(); }, "Error Loading System File sysLoadQuestInfo!"},
+            {server ? std::function<int()>([] { return 0; }) : [] { return LoadHooks().LoadLanguages(); },
+             "Error Loading System File LoadLanguages!"},
+            {[] { return int{LoadObjects()}; }, "Error Loading System File LoadObjects!"},
+            {[] { return int{LoadTextures(Maze().textures)}; }, "Error Loading System File LoadTextures!"},
+        };
+        for (const auto& step : tables) {
+            services.AdvanceLoading(1);
+            if (int r = step.run(); Failed(r)) return Fail(r, step.message);
+        }
+        if (!server)
+            if (int r = LoadDefaultSketches(); Failed(r))
+                return Fail(r, "Error Loading System File LoadDefaultSketches!");
+
+        // 19. The rules' own tables, made from the base tables just read.
+        RefreshRulesTables();
+        SetUpMonsterKinds();
+        ComputeMaxWorths();
+
+        if (!server) MainWindow().SetFormCaption(Lifecycle().LoadedSystemName);
+
+        // 21. to 24. The resources of this system.
+        if (!server) Renderer().qvDeInitializeFX();
+        Flags().RendererDataLoaded = false;
+        Flags().SoundStarted = false;
+        if (!sysRegisterResources()) return Fail(kInvalid, "Error Registering Resources!");
+        WriteSetting("LastSystem", folder);
+        if (!server) Renderer().qvInitializeFX();
+
+        if (int r = qvReadDungeonGroupFile(); Failed(r)) return Fail(r, "Error reading dungeon group file!");
+        if (server) return Loaded();
+
+        qvCheckFileVersions();
+        LoadHooks().monSetupItems();
+
+        // 27. The files a new world starts without.
+        if (Missing("VEXMORCharacters.VXD"))
+            if (int r = sysCreateCharacterFile(); Failed(r))
+                return Fail(r, "Error decrypting character file!");
+        if (Missing("VEXMORMultiConfig.VXD")) qvCreateMPWatcherFile();
+        if (Missing("VEXMORGameNews.VXD")) qvCreateNewsFile();
+        if (Missing("VEXMORAutomap.VXD")) CreateAutomapFile();
+        if (Missing("VEXMORMazeMonsters.VXD")) qvCreateMonGroupFile();
+        if (Missing("VEXMORMazeItemIndex.VXD")) qvCreateMazeItemIndexFile();
+        if (Missing(kHallOfRecordsFile)) qvCreateHallFile();
+        if (Missing(kGuildMastersFile)) qvCreateGMFile(0);
+        if (Missing("VEXMORStoryIndex.VXD")) {
+            LoadHooks().qvWriteStoryIndex(-1, true);
+            LoadHooks().qvWriteStoryIndex(-1, false);
+        }
+        if (Missing(kStoreFile)) {
+            services.ShowLoadingLabel("Creating Store File...");
+            qvCreateStoreFile();
+        }
+        if (Missing(kCompanionStoreFile)) {
+            services.ShowLoadingLabel("Creating Companion Store File...");
+            qvCreateCStoreFile();
+        }
+        if (Missing(kGuildSpellsFile)) CreateGuildSpellFile();
+        if (Missing("VEXMORObjectsISP.VXD")) qvCreateGameObjectIndexFile();
+
+        // 28. to 36. The world's changing state.
+        if (int r = LoadMazeObjectIndexData(true); Failed(r))
+            return Fail(r, "Error Loading System File LoadMazeObjectIndexData!");
+        services.AdvanceLoading(1);
+        const std::vector<Step> world = {
+            {[] { return int{qvLoadMazeItemIndexFile()}; }, "Error decrypting MazeItemIndex!"},
+            {[] { return qvReadDataFile(kGuildSpellsFile); }, "Error decrypting GSpells!"},
+            {[] { return LoadHooks().QVReadMonGroupFile(); }, "Error decrypting MonGroupFile!"},
+            {[] { return qvReadDataFile(kStoreFile); }, "Error decrypting Store!"},
+            {[] { return qvReadDataFile(kCompanionStoreFile); }, "Error decrypting CStore!"},
+            {[] { return qvReadDataFile(kGuildMastersFile); }, "Error decrypting GuildMasters!"},
+            {[] {
+                 if (Missing(kLibraryFile)) qvCreateLibraryFile();
+                 return qvReadLibraryFile();
+             },
+             "Error decrypting Library!"},
+            {[] {
+                 if (Missing("VEXMORGameBounties.VXD")) CreateBountyFile();
+                 return LoadHooks().qvReadBountyFile();
+             },
+             "Error decrypting Bounty File!"},
+        };
+        for (const auto& step : world)
+            if (int r = step.run(); Failed(r)) return Fail(r, step.message);
+
+        Party().PartyTimeMarks.assign(4, 0.0f);
+        LoadHooks().QVmazGetChars();
+        return Loaded();
+    }
+
+  private:
+    int Fail(int result, const char* message) {
+        Services().MessageBox(message, 0, "");
+        return result;
+    }
+    int Loaded() {
+        Flags().SaveNeeded = false;
+        Flags().SystemLoaded = true;
+        Services().UnloadLoadingWindow();
+        return kDone;
+    }
+
+    bool anyOwner_;
+};
+
+} // namespace
+
+int sysLoadSystem(std::string& folder, bool anyOwner) {
+    // Nothing counts as loaded (or is saved over the system's files) until every step ran.
+    Flags().SystemLoaded = false;
+    Flags().SaveNeeded = false;
+    int result = kInvalid;
+    const bool ran = RunAndReport(StandardErrorText("modVEXMORSystem", "sysLoadSystem"),
+                                  [&] { result = Loader(anyOwner).Run(folder); });
+    if (!ran) {
+        Services().UnloadLoadingWindow();
+        return kInvalid;
+    }
+    return result;
+}
+
+bool sysUnloadSystem() {
+    bool done = false;
+    RunAndReport(StandardErrorText("modVEXMORSystem", "sysUnloadSystem"), [&] {
+        if (Flags().SystemLoaded) {
+            Renderer().DeInitializeViewport();
+            DoMPEvents();
+            Renderer().qvDeInitializeFX();
+        }
+        // The data files' key is made and freed by every call of the secured-file layer, so
+        // there is no key of the system left to release here.
+        done = true;
+    });
+    return done;
+}
+
+bool sysRegisterResources() {
+    bool done = false;
+    RunAndReport(StandardErrorText("modVEXMORSystem", "sysRegisterResources"), [&] {
+        auto& renderer = Renderer();
+        auto& lifecycle = Lifecycle();
+        if (!lifecycle.RendererPrepared) {
+            renderer.VXVPreInit();
+            lifecycle.RendererPrepared = true;
+        }
+        const std::string base = Folders().systemFolder + AddBackslash(Folders().currentSystemFolder);
+        const std::string resource = base + "Resource";
+        auto sub = [&](const char* name) { return resource + "/" + name; };
+        renderer.VXVSetBitmapDir("");
+        renderer.VXVSetBitmapDir(resource);
+        renderer.VXVSetBitmapDir(sub("VEXMORGraphics"));
+        renderer.VXVSetTextureDir("");
+        renderer.VXVSetTextureDir(resource);
+        renderer.VXVSetTextureDir(sub("VEXMORTextures"));
+        renderer.VXVSetObjectDir("");
+        renderer.VXVSetObjectDir(resource);
+        renderer.VXVSetObjectDir(sub("VEXMORObjects"));
+        auto* main = MainWindow().MainForm();
+        if (!IsServer() && main && forms::IsFormLoaded(*main) && !Settings().NoFX) {
+            renderer.VXSSetSoundDir("");
+            renderer.VXSSetSoundDir(resource);
+            renderer.VXSSetSoundDir(sub("VEXMORSoundFX"));
+            renderer.VXSSetWorldScale(3.0f);
+            renderer.VXSInitializeSoundEngine();
+        }
+        lifecycle.ResourcesRegistered = true;
+        done = true;
+    });
+    return done;
+}
+
+} // namespace vx

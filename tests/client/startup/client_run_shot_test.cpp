@@ -1,0 +1,57 @@
+// The client as a new user starts it: the real wiring and main window, a fresh machine with
+// the default packed system beside the programs; the shot shows what the main menu takes over.
+#include "client/foundation/client_hooks.hpp"
+#include "client/screens/client_wiring.hpp"
+#include "client/startup/client_startup.hpp"
+#include "platform/forms/form.hpp"
+#include "platform/forms/input.hpp"
+#include "tests/client/systems/lifecycle_fixture.hpp"
+
+namespace vxtest {
+namespace {
+
+class FreshMachine : public vx::DesktopStartupPlatform {
+  public:
+    explicit FreshMachine(std::string folder) : vx::DesktopStartupPlatform(""), folder_(std::move(folder)) {}
+    bool TakeInstanceLock() override { return true; }
+    std::string ProgramFolder() override { return folder_; }
+    void RunAndWait(const std::string&) override {}
+
+  private:
+    std::string folder_;
+};
+
+class ClientRunTest : public LifecycleTest {};
+
+TEST_F(ClientRunTest, AFreshStartReachesTheMainMenuHandOver) {
+    vx::WireClient();
+    vx::SetErrorReporter([this](const std::string& text) { reports.push_back(text); });
+    // The game's boxes answered by the script instead of a player.
+    auto owned = std::make_unique<ScriptedServices>();
+    auto* boxes = owned.get();
+    vx::SetDataServices(std::move(owned));
+    vx::Subsystems().renderer = &renderer;
+    const std::string program = dir.folder() + "bin/";
+    fs::create_directories(program);
+    PackSystem("VEXMOR.VXI");
+    fs::rename(SystemFolder() + "VEXMOR.VXI", program + "VEXMOR.VXI");
+    vx::WriteSetting("WorkingDirectory", dir.folder());
+    vx::WriteSetting("GraphicsMode", "GraphOGL");
+
+    FreshMachine machine(program);
+    ASSERT_TRUE(vx::StartClient(machine));
+    EXPECT_TRUE(vx::Flags().SystemLoaded);
+    ASSERT_EQ(boxes->boxes.size(), 1u) << "only the first-run notice";
+    auto* main = vx::MainWindow().MainForm();
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(forms::IsFormLoaded(*main));
+    EXPECT_TRUE(main->Visible());
+    EXPECT_EQ(main->Caption(), "VEXMOR");
+    forms::DoEvents();
+    const std::string shot = forms::input::SaveScreenshot(*main, "client-start-main-window");
+    EXPECT_TRUE(fs::exists(shot)) << shot;
+    main->Unload();
+}
+
+} // namespace
+} // namespace vxtest

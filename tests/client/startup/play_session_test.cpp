@@ -1,0 +1,94 @@
+#include "client/startup/play_session.hpp"
+#include "client/systems/game_save.hpp"
+#include "tests/client/rules/rules_fakes.hpp"
+#include "tests/client/systems/lifecycle_fixture.hpp"
+
+namespace vxtest {
+namespace {
+
+class PlayRecorder : public vx::MainWindowHooks, public vx::FrontEndHooks, public vx::MessageLogHooks {
+  public:
+    std::vector<std::string> calls;
+    void QVInitializeCharPane(int index) override { calls.push_back("CharPane" + std::to_string(index)); }
+    void ConfigureUI() override { calls.push_back("ConfigureUI"); }
+    bool ShowMainMenu() override {
+        calls.push_back("Menu");
+        return true;
+    }
+    void UnloadMainMenu() override { calls.push_back("UnloadMenu"); }
+    void LoadCharacterWindows() override { calls.push_back("CharacterWindows"); }
+    void qvcharMessage(const std::string& text, int) override { calls.push_back("Log:" + text); }
+};
+
+class PlaySessionTest : public LifecycleTest {
+  protected:
+    void SetUp() override {
+        LifecycleTest::SetUp();
+        WriteSystem();
+        ASSERT_EQ(LoadVexmor(), 0);
+        vx::InstalledRulesServices() = {&fake, &fake, &fake, &fake};
+        vx::Subsystems().mainWindow = &play;
+        vx::Subsystems().frontEnd = &play;
+        vx::Subsystems().messageLog = &play;
+        auto& party = vx::Party();
+        party.PartyCharacters.resize(3);
+        for (int i = 0; i < 3; ++i) {
+            auto& c = party.PartyCharacters[static_cast<std::size_t>(i)];
+            c.Name = std::string("Member") + char('A' + i) + std::string(23, ' ');
+            c.UserKey = static_cast<std::int16_t>(i + 1);
+            for (auto& companion : c.Companions)
+                companion.MonsterType = -1;
+        }
+        services->boxes.clear();
+    }
+    void TearDown() override {
+        vx::InstalledRulesServices() = {};
+        LifecycleTest::TearDown();
+    }
+    rulestest::FakeServices fake;
+    PlayRecorder play;
+};
+
+TEST_F(PlaySessionTest, EnteringPlayClosesTheMenuAndMarksTheDataForSaving) {
+    vx::EnterGame();
+    EXPECT_TRUE(vx::Flags().InGame);
+    EXPECT_TRUE(vx::Flags().SaveNeeded);
+    const std::vector<std::string> expected = {
+        "UnloadMenu", "CharPane0", "CharPane1", "CharacterWindows", "Log:Welcome to VEXMOR!", "ConfigureUI"};
+    EXPECT_EQ(play.calls, expected);
+    EXPECT_EQ(reports, std::vector<std::string>{"Error Initializing VXV Data!"})
+        << "play is entered without the view's data";
+}
+
+TEST_F(PlaySessionTest, AFailingCompanionStepAsksAndGoesOn) {
+    vx::Party().Member(1).Companions[0].MonsterType = 3;
+    vx::Party().Member(1).UserKey = 99; // no such user in the session
+    services->answers = {6};
+    vx::EnterGame();
+    ASSERT_EQ(services->boxes.size(), 1u);
+    EXPECT_NE(services->boxes[0].text.find("' has occurred at location23."), std::string::npos)
+        << services->boxes[0].text;
+    EXPECT_EQ(services->boxes[0].flags, 52);
+    EXPECT_EQ(play.calls.back(), "ConfigureUI") << "Yes goes on after the failing action";
+}
+
+TEST_F(PlaySessionTest, LeavingPlaySavesAndShowsTheMenu) {
+    vx::EnterGame();
+    play.calls.clear();
+    vx::qvOutOfGame();
+    EXPECT_FALSE(vx::Flags().InGame);
+    EXPECT_EQ(play.calls, std::vector<std::string>{"Menu"});
+    EXPECT_EQ(vx::Party().PartyCharacters.size(), 3u) << "the party stays loaded";
+    std::vector<vx::CharacterRecord> stored;
+    EXPECT_EQ(vx::QVCharGetList(stored, false), 3) << "every member saved";
+}
+
+TEST_F(PlaySessionTest, DisbandingLeavesOnlyTheFirstMember) {
+    vx::DisbandParty();
+    EXPECT_EQ(play.calls.front(), "Log:Disbanding Party...");
+    EXPECT_EQ(vx::Party().UpperBound(), 0);
+    EXPECT_EQ(vx::Party().Member(0).Name.substr(0, 7), "MemberA");
+}
+
+} // namespace
+} // namespace vxtest

@@ -1,0 +1,224 @@
+#include "client/startup/client_startup.hpp"
+#include "client/startup/end_program.hpp"
+#include "client/systems/game_save.hpp"
+#include "tests/client/systems/lifecycle_fixture.hpp"
+#include "tests/support/param_name.hpp"
+
+namespace vxtest {
+namespace {
+
+// A machine as start-up sees it, with the answers its platform boxes get.
+class ScriptedPlatform : public vx::StartupPlatform {
+  public:
+    std::string commandLine;
+    bool lockFree = true;
+    vx::DisplayFacts display;
+    std::string programFolder;
+    std::deque<int> answers;
+    std::vector<std::string> boxes;
+    std::vector<std::string> ran;
+
+    std::string CommandLine() override { return commandLine; }
+    bool TakeInstanceLock() override { return lockFree; }
+    vx::DisplayFacts Display() override { return display; }
+    int PlatformBox(const std::string& text, const std::string&, unsigned) override {
+        boxes.push_back(text);
+        if (answers.empty()) return 1;
+        const int a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    std::string ProgramFolder() override { return programFolder; }
+    void RunAndWait(const std::string& path) override { ran.push_back(path); }
+};
+
+class MenuRecorder : public vx::FrontEndHooks {
+  public:
+    int shown = 0;
+    bool ShowMainMenu() override {
+        ++shown;
+        return false;
+    }
+};
+
+class StartupTest : public LifecycleTest {
+  protected:
+    void SetUp() override {
+        LifecycleTest::SetUp();
+        platform.programFolder = dir.folder() + "bin/";
+        fs::create_directories(platform.programFolder);
+        vx::WriteSetting("WorkingDirectory", dir.folder());
+        vx::WriteSetting("GraphicsMode", "OGL");
+        vx::Subsystems().frontEnd = &menu;
+    }
+    // The default packed system file shipped beside the programs.
+    void ShipDefaultSystem() {
+        PackSystem("VEXMOR.VXI");
+        fs::rename(SystemFolder() + "VEXMOR.VXI", platform.programFolder + "VEXMOR.VXI");
+    }
+    bool Start() {
+        vx::ResetSystemState();
+        vx::ResetProgramFlags();
+        vx::ResetSettings();
+        vx::ResetLifecycleState();
+        services->boxes.clear();
+        platform.boxes.clear();
+        EndRequests().clear();
+        return vx::StartClient(platform);
+    }
+    std::vector<std::string> BoxTexts() const {
+        std::vector<std::string> texts;
+        for (const auto& b : services->boxes)
+            texts.push_back(b.text);
+        return texts;
+    }
+
+    ScriptedPlatform platform;
+    MenuRecorder menu;
+};
+
+const std::string kFirstRun =
+    "VEXMOR has detected that this is the first time it has been run.  The game will now install the default "
+    "system. Note this may take a few minutes and requires a number of steps, but only needs to be done "
+    "once.";
+
+TEST_F(StartupTest, AFirstStartInstallsTheShippedSystemAndHandsOverToTheMenu) {
+    ShipDefaultSystem();
+    vx::WriteSetting("AutoBackup", "T");
+    ASSERT_TRUE(Start()) << (BoxTexts().empty() ? "" : BoxTexts().back());
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{kFirstRun});
+    EXPECT_TRUE(vx::Flags().SystemLoaded);
+    EXPECT_TRUE(fs::exists(Live("VEXMORCharacters.VXD")));
+    EXPECT_TRUE(fs::exists(Live("AutoBackup/VEXMORCharacters.BAK")))
+        << "the first run makes the automatic backup";
+    EXPECT_EQ(vx::ReadSetting("SuccessfulExit"), "False");
+    EXPECT_EQ(menu.shown, 1);
+    ASSERT_EQ(vx::System().SystemList.size(), 2u) << "the new list's blank entry, then the installed system";
+    EXPECT_EQ(vx::System().SystemList[1].SystemCode, "VEXMOR-STARTER");
+    EXPECT_TRUE(EndRequests().empty());
+}
+
+TEST_F(StartupTest, AStartAfterAnUncleanExitMakesNoBackup) {
+    ShipDefaultSystem();
+    vx::WriteSetting("AutoBackup", "T");
+    ASSERT_TRUE(Start());
+    fs::remove_all(Live("AutoBackup"));
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(BoxTexts(),
+              std::vector<std::string>{"Due to an unsuccessful exit from the last time VEXMOR was run, "
+                                       "Autobackup will not be launched..."});
+    EXPECT_FALSE(fs::exists(Live("AutoBackup/VEXMORCharacters.BAK")));
+    vx::qvEndProgram();
+    EXPECT_EQ(vx::ReadSetting("SuccessfulExit"), "True");
+    EXPECT_TRUE(vx::Flags().QuitRequested);
+    ASSERT_TRUE(Start());
+    EXPECT_TRUE(BoxTexts().empty());
+    EXPECT_TRUE(fs::exists(Live("AutoBackup/VEXMORCharacters.BAK")))
+        << "after a clean exit the backup is made";
+}
+
+TEST_F(StartupTest, AFailedLoadOffersTheRestoreAndEnds) {
+    ShipDefaultSystem();
+    vx::WriteSetting("AutoBackup", "T");
+    ASSERT_TRUE(Start());
+    Damage(Live("VEXMORGuildMasters.VXD"));
+    services->answers = {1, 1, 6, 6}; // the load's message, the error, Restore? Yes, restore files Yes
+    EXPECT_FALSE(Start());
+    EXPECT_EQ(EndRequests().size(), 1u);
+    const auto texts = BoxTexts();
+    ASSERT_GE(texts.size(), 4u);
+    EXPECT_EQ(texts[0], "Error decrypting GuildMasters!");
+    EXPECT_EQ(texts[1], "Decryption Error loading system Vexmor/!");
+    EXPECT_EQ(texts[2].substr(0, 30), "Here are your restore choices:");
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Restoration Successful!  Shutting down..."),
+              texts.end());
+    ASSERT_TRUE(Start()) << "the restored files load";
+}
+
+TEST_F(StartupTest, NoSystemAndNoBackupEndsTheProgram) {
+    EXPECT_FALSE(Start());
+    EXPECT_EQ(BoxTexts().front(), "No files found in selected system.  Will attempt to run default system.");
+    EXPECT_EQ(BoxTexts().back(), "Unfortunately no backup files were found at all...  Aborting!");
+    EXPECT_EQ(EndRequests().size(), 1u);
+}
+
+TEST_F(StartupTest, ASecondCopyIsRefused) {
+    platform.lockFree = false;
+    EXPECT_FALSE(Start());
+    EXPECT_EQ(platform.boxes,
+              std::vector<std::string>{"Sorry, only one instance of VEXMOR can be run at a time."});
+    EXPECT_EQ(EndRequests().size(), 1u);
+}
+
+struct DisplayCase {
+    std::string name;
+    vx::DisplayFacts display;
+    int answer;
+    bool goesOn;
+    std::string box; // "" = none
+};
+
+class DisplayCheckTest : public StartupTest, public testing::WithParamInterface<DisplayCase> {};
+
+TEST_P(DisplayCheckTest, TheScreenIsCheckedBeforeAnythingElse) {
+    const auto& c = GetParam();
+    ShipDefaultSystem();
+    platform.display = c.display;
+    platform.answers = {c.answer};
+    EXPECT_EQ(Start(), c.goesOn);
+    if (c.box.empty()) {
+        EXPECT_TRUE(platform.boxes.empty());
+    } else {
+        ASSERT_FALSE(platform.boxes.empty());
+        EXPECT_EQ(platform.boxes.front().substr(0, c.box.size()), c.box);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, DisplayCheckTest,
+    testing::ValuesIn(std::vector<DisplayCase>{
+        {"Width800", {32, 800, 96}, 1, true, ""},
+        {"Width799", {32, 799, 96}, 1, false, "VEXMOR requires a minimum resolution"},
+        {"EightBits", {8, 1024, 96}, 1, true, "VEXMOR does not support less than 32,000"},
+        {"LargeFontsExit", {32, 1024, 120}, 6, false, "Either you are running in large fonts"},
+    }),
+    ParamName{});
+
+TEST_F(StartupTest, AnInstallRequestNamesAFileInTheSystemFolderOnly) {
+    ShipDefaultSystem();
+    ASSERT_TRUE(Start());
+    platform.commandLine = "/install ../Outside.VXI";
+    EXPECT_FALSE(Start());
+    EXPECT_EQ(BoxTexts().back(), "Error Installing system ..Outside.VXI!")
+        << "the slash is left out, the name refused";
+    vx::WriteSetting("InstallSystem", "sub/World.VXI");
+    platform.commandLine.clear();
+    EXPECT_FALSE(Start());
+    EXPECT_EQ(BoxTexts().back(), "Error Installing system sub/World.VXI!");
+    EXPECT_EQ(vx::ReadSetting("InstallSystem"), "") << "a request is tried by one start only";
+}
+
+TEST_F(StartupTest, TheRendererSetUpUtilityRunsFromTheProgramFolder) {
+    ShipDefaultSystem();
+    vx::WriteSetting("GraphicsMode", "   ");
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(platform.boxes.front(), "VEXMORrc not found in " + platform.programFolder + "!");
+    EXPECT_EQ(vx::Settings().GraphicsDetailLevel, -1);
+    WriteDisk(platform.programFolder + "vexmor-rc", Bytes{'#'});
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(platform.ran, std::vector<std::string>{platform.programFolder + "vexmor-rc"});
+}
+
+TEST_F(StartupTest, AFailedSaveAtTheEndKeepsTheRunMarkedUnclean) {
+    ShipDefaultSystem();
+    ASSERT_TRUE(Start());
+    vx::Flags().SaveNeeded = true;
+    Damage(Live("VEXMORCharacters.VXD"));
+    vx::qvEndProgram();
+    EXPECT_TRUE(vx::Flags().SaveFailed);
+    EXPECT_EQ(vx::ReadSetting("SuccessfulExit"), "False") << "the next automatic backup keeps the good set";
+    EXPECT_TRUE(vx::Flags().QuitRequested);
+}
+
+} // namespace
+} // namespace vxtest

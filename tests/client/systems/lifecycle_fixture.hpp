@@ -1,0 +1,192 @@
+// A fixture for the game system's life cycle: a throw-away System folder and registry, every
+// program-wide state reset, the game's boxes answered from a script, reports collected, and
+// the renderer library's packing exports standing in for the renderer.
+#pragma once
+
+#include "client/data/data_paths.hpp"
+#include "client/data/data_services.hpp"
+#include "client/data/game_tables.hpp"
+#include "client/data/system_state.hpp"
+#include "client/foundation/client_hooks.hpp"
+#include "client/foundation/error_report.hpp"
+#include "client/foundation/program_flags.hpp"
+#include "client/foundation/settings.hpp"
+#include "client/maze/maze_state.hpp"
+#include "client/rules/party_state.hpp"
+#include "client/rules/rules_tables.hpp"
+#include "client/systems/lifecycle_state.hpp"
+#include "client/systems/system_load.hpp"
+#include "platform/registry/registry.hpp"
+#include "platform/vbrt/clock_random.hpp"
+#include "platform/vbrt/files.hpp"
+#include "tests/support/temp_dir.hpp"
+#include "tools/generator/system_writer.hpp"
+#include "view/engine/error_box.hpp"
+#include "view/engine/vxv_exports.hpp"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace vxtest {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+// The game's boxes: every request kept, answered from `answers` (then `fallback`).
+class ScriptedServices : public vx::RecordingDataServices {
+  public:
+    std::deque<int> answers;
+    int fallback = 1;
+    int MessageBox(const std::string& text, int flags, const std::string& title) override {
+        boxes.push_back({text, flags, title});
+        if (answers.empty()) return fallback;
+        const int a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    bool Asked(const std::string& text) const {
+        for (const auto& b : boxes)
+            if (b.text == text) return true;
+        return false;
+    }
+};
+
+// The renderer: folder calls recorded, packed files unpacked by the renderer library itself.
+class PackingRenderer : public vx::RendererHooks {
+  public:
+    std::vector<std::string> calls;
+    int VXVPreInit() override {
+        calls.push_back("PreInit");
+        return 1;
+    }
+    int VXVSetBitmapDir(const std::string& p) override { return Record("Bitmap", p); }
+    int VXVSetTextureDir(const std::string& p) override { return Record("Texture", p); }
+    int VXVSetObjectDir(const std::string& p) override { return Record("Object", p); }
+    void VXSSetSoundDir(const std::string& p) override { Record("Sound", p); }
+    void VXSInitializeSoundEngine() override { calls.push_back("SoundStart"); }
+    void qvInitializeFX() override { calls.push_back("InitFX"); }
+    void qvDeInitializeFX() override { calls.push_back("DeInitFX"); }
+    int VXVUnpackVXI(const std::string& p) override { return ::VXVUnpackVXI(p.c_str()); }
+
+  private:
+    int Record(const char* what, const std::string& path) {
+        calls.push_back(std::string(what) + ":" + path);
+        return 1;
+    }
+};
+
+inline std::vector<int>& EndRequests() {
+    static std::vector<int> requests;
+    return requests;
+}
+
+class LifecycleTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        ResetAll();
+        vx::Folders() = vx::DataFolders{dir.folder() + "System/", "Vexmor/"};
+        fs::create_directories(SystemFolder());
+        HKEY key = 0;
+        ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, vx::kClientKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS,
+                                  nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        RegCloseKey(key);
+        auto owned = std::make_unique<ScriptedServices>();
+        services = owned.get();
+        vx::SetDataServices(std::move(owned));
+        previousReporter = vx::SetErrorReporter([this](const std::string& text) { reports.push_back(text); });
+        vx::Subsystems().renderer = &renderer;
+        vxv::SetErrorBoxSink(
+            [this](const std::string& text, const std::string&) { rendererBoxes.push_back(text); });
+        EndRequests().clear();
+        vx::SetEndProgramHandler([](int code) { EndRequests().push_back(code); });
+    }
+    void TearDown() override {
+        if (HasFailure()) {
+            for (const auto& r : reports)
+                std::cerr << "report: " << r << "\n";
+            for (const auto& r : rendererBoxes)
+                std::cerr << "renderer box: " << r << "\n";
+            for (const auto& b : services->boxes)
+                std::cerr << "game box: " << b.text << "\n";
+        }
+        vb::CloseAllFiles();
+        vxv::SetErrorBoxSink(nullptr);
+        vx::SetErrorReporter(previousReporter);
+        vx::SetEndProgramHandler(nullptr);
+        vx::UseRecordingServices();
+        ResetAll();
+    }
+    static void ResetAll() {
+        vx::ResetGameTables();
+        vx::ResetSystemState();
+        vx::ResetProgramFlags();
+        vx::ResetSettings();
+        vx::ResetSubsystemHooks();
+        vx::ResetRulesTables();
+        vx::ResetPartyState();
+        vx::ResetMazeState();
+        vx::ResetLifecycleState();
+        vx::ResetErrorFilter();
+        vb::UseSystemClock();
+    }
+
+    std::string SystemFolder() const { return dir.folder() + "System/"; }
+    std::string Live(const std::string& name, const std::string& system = "Vexmor/") const {
+        return SystemFolder() + system + name;
+    }
+    // The starter system written into System/<folder>.
+    void WriteSystem(const std::string& folder = "Vexmor/",
+                     const vx::SystemHeader& header = vx::generator::StarterHeader()) {
+        ASSERT_EQ(vx::generator::WriteStarterSystem(SystemFolder() + folder, header), 0);
+    }
+    // The starter system packed into System/<name> with the pack tool's own export.
+    void PackSystem(const std::string& name,
+                    const vx::SystemHeader& header = vx::generator::StarterHeader()) {
+        const vx::SystemState saved = vx::System();
+        const std::string source = dir.folder() + "pack/" + name.substr(0, name.find('.'));
+        ASSERT_EQ(vx::generator::WriteStarterSystem(source + "/", header), 0);
+        ASSERT_EQ(VXVPackVXI(source.c_str()), 1);
+        fs::rename(source + ".VXI", SystemFolder() + name);
+        // Writing the packed system made its header the key; the loaded system's comes back.
+        vx::System() = saved;
+        vx::SetLoadedSystemHeader(saved.LoadedSystemHeader);
+    }
+    static Bytes ReadDisk(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(in), {});
+    }
+    static void WriteDisk(const std::string& path, const Bytes& bytes) {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    // Flips bytes in the sealed part of a file so that its check fails.
+    static void Damage(const std::string& path) {
+        auto bytes = ReadDisk(path);
+        ASSERT_GT(bytes.size(), 20u) << path;
+        for (std::size_t i = 14; i < bytes.size(); i += 3)
+            bytes[i] ^= 0x5A;
+        WriteDisk(path, bytes);
+    }
+    int LoadVexmor() {
+        std::string folder = "Vexmor";
+        return vx::sysLoadSystem(folder);
+    }
+
+    TempDir dir;
+    ScopedXdgHome home{dir};
+    ScriptedServices* services = nullptr;
+    PackingRenderer renderer;
+    std::vector<std::string> reports;
+    std::vector<std::string> rendererBoxes;
+    vx::ErrorReporter previousReporter;
+};
+
+} // namespace vxtest

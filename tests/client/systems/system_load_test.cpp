@@ -1,0 +1,139 @@
+#include "client/data/record_files.hpp"
+#include "client/data/secured_io.hpp"
+#include "client/rules/worth.hpp"
+#include "client/systems/system_load.hpp"
+#include "tests/client/systems/lifecycle_fixture.hpp"
+#include "tests/support/param_name.hpp"
+
+namespace vxtest {
+namespace {
+
+// The files a new world starts without, which a load creates.
+const char* const kNewWorldFiles[] = {
+    "VEXMORCharacters.VXD",    "VEXMORMultiConfig.VXD",    "VEXMORAutomap.VXD",      "VEXMORMazeMonsters.VXD",
+    "VEXMORMazeItemIndex.VXD", "VEXMORHallOfRecords.VXD",  "VEXMORGuildMasters.VXD", "VEXMORStoryIndex.VXD",
+    "VEXMORStore.VXD",         "VEXMORCompanionStore.VXD", "VEXMORGuildSpells.VXD",  "VEXMORObjectsISP.VXD",
+    "VEXMORLibrary.VXD"};
+
+class SystemLoadTest : public LifecycleTest {};
+
+TEST_F(SystemLoadTest, AFreshSystemLoadsAndGetsEveryNewWorldFile) {
+    WriteSystem();
+    vx::ResetSystemState();
+    std::string folder = "Vexmor";
+    ASSERT_EQ(vx::sysLoadSystem(folder), 0) << (services->boxes.empty() ? "" : services->boxes.back().text);
+    EXPECT_EQ(folder, "Vexmor/") << "the caller's folder ends in a separator";
+    EXPECT_TRUE(vx::Flags().SystemLoaded);
+    EXPECT_FALSE(vx::Flags().SaveNeeded);
+    EXPECT_EQ(vx::Lifecycle().LoadedSystemName, "Vexmor");
+    EXPECT_EQ(vx::System().LoadedSystemHeader.Folder, "Vexmor/");
+    for (const char* name : kNewWorldFiles)
+        EXPECT_TRUE(fs::exists(Live(name))) << name;
+    EXPECT_EQ(vx::ReadSetting("LastSystem"), "Vexmor/");
+    EXPECT_TRUE(services->boxes.empty());
+}
+
+TEST_F(SystemLoadTest, TheLoadWiresTheRulesTables) {
+    WriteSystem();
+    ASSERT_EQ(LoadVexmor(), 0);
+    const auto& rules = vx::RulesData();
+    EXPECT_EQ(rules.ItemCount, 3) << "the item kinds converted for the rules";
+    ASSERT_EQ(rules.MonsterKindRange.size(), 2u);
+    EXPECT_EQ(rules.MonsterKindRange[0].first, 0);
+    EXPECT_EQ(rules.MonsterKindRange[0].last, 1);
+    EXPECT_EQ(rules.MonsterKindRange[1].first, 2);
+    EXPECT_EQ(rules.MonsterKindRange[1].last, 2);
+    EXPECT_GT(vx::Worths().MaxItemWorth, 0) << "the highest item worth computed from the loaded items";
+}
+
+TEST_F(SystemLoadTest, TheStoryIndexStartsWithTheCurrentAndOneFinishedIndex) {
+    WriteSystem();
+    ASSERT_EQ(LoadVexmor(), 0);
+    Bytes data;
+    ASSERT_EQ(vx::ReadSecuredFile(
+                  Live("VEXMORStoryIndex.VXD"),
+                  [&](std::span<const std::uint8_t> d) { data.assign(d.begin(), d.end()); },
+                  vx::SealKey{vx::System().SystemOwnerValue, vx::System().SystemOwnerValue, false}),
+              0);
+    EXPECT_EQ(data, (Bytes{0xFF, 0xFF, 0xFF, 0xFF}));
+}
+
+TEST_F(SystemLoadTest, ResourceFoldersAreRemountedForEachLoad) {
+    WriteSystem();
+    ASSERT_EQ(LoadVexmor(), 0);
+    const std::string base = SystemFolder() + "Vexmor/Resource";
+    const std::vector<std::string> expected = {"PreInit",
+                                               "Bitmap:",
+                                               "Bitmap:" + base,
+                                               "Bitmap:" + base + "/VEXMORGraphics",
+                                               "Texture:",
+                                               "Texture:" + base,
+                                               "Texture:" + base + "/VEXMORTextures",
+                                               "Object:",
+                                               "Object:" + base,
+                                               "Object:" + base + "/VEXMORObjects"};
+    std::vector<std::string> mounts;
+    for (const auto& c : renderer.calls)
+        if (c != "InitFX" && c != "DeInitFX") mounts.push_back(c);
+    EXPECT_EQ(mounts, expected) << "no sound folders before the main window exists";
+    renderer.calls.clear();
+    ASSERT_EQ(LoadVexmor(), 0);
+    EXPECT_EQ(std::count(renderer.calls.begin(), renderer.calls.end(), "PreInit"), 0)
+        << "prepared once a run";
+    EXPECT_EQ(renderer.calls.front(), "DeInitFX") << "the sound stops before the folders change";
+}
+
+struct DamageCase {
+    std::string name;
+    std::string file; // damaged after the first good load ("" = before any load)
+    bool afterFirstLoad;
+    int result;
+    std::string message;
+};
+
+class SystemLoadDamageTest : public SystemLoadTest, public testing::WithParamInterface<DamageCase> {};
+
+TEST_P(SystemLoadDamageTest, ADamagedFileStopsTheLoadWithItsMessage) {
+    const auto& c = GetParam();
+    WriteSystem();
+    if (c.afterFirstLoad) {
+        ASSERT_EQ(LoadVexmor(), 0);
+    }
+    if (c.file == "VexmorSystemHeader.MSF") {
+        fs::remove(Live(c.file));
+    } else {
+        Damage(Live(c.file));
+    }
+    vx::Flags().SaveNeeded = true;
+    services->boxes.clear();
+    EXPECT_EQ(LoadVexmor(), c.result);
+    ASSERT_FALSE(services->boxes.empty());
+    EXPECT_EQ(services->boxes.back().text, c.message);
+    EXPECT_FALSE(vx::Flags().SystemLoaded) << "a half-loaded system is never marked loaded";
+    EXPECT_FALSE(vx::Flags().SaveNeeded) << "nor saved over the good files";
+    if (!c.afterFirstLoad) {
+        EXPECT_FALSE(fs::exists(Live("VEXMORCharacters.VXD"))) << "no later step ran";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, SystemLoadDamageTest,
+    testing::ValuesIn(std::vector<DamageCase>{
+        {"HeaderMissing", "VexmorSystemHeader.MSF", false, -1, "Error loading system header!"},
+        {"Sounds", "VEXMORSoundData.VXD", false, -2, "Error Loading System File FILE_SOUNDINFO!"},
+        {"Items", "VEXMORItems.VXD", false, -2, "Error Loading System File FILE_ITEMS!"},
+        {"Monsters", "VEXMORMonsters.VXD", false, -2, "Error Loading System File FILE_MONSTERS!"},
+        {"Dungeon", "VEXMORDungeon.VXD", false, -2, "Error Loading System File QVReadDungeonFile!"},
+        {"Store", "VEXMORStore.VXD", true, -2, "Error decrypting Store!"},
+        {"MonsterGroups", "VEXMORMazeMonsters.VXD", true, -2, vx::kValidationFailureText},
+        {"Library", "VEXMORLibrary.VXD", true, -2, "Error decrypting Library!"},
+    }),
+    ParamName{});
+
+TEST_F(SystemLoadTest, UnloadWithNothingLoadedOnlyAnswersTrue) {
+    EXPECT_TRUE(vx::sysUnloadSystem());
+    EXPECT_TRUE(renderer.calls.empty());
+}
+
+} // namespace
+} // namespace vxtest
