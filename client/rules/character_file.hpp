@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "client/data/character_file.hpp"
 #include "client/rules/character_record.hpp"
 
 namespace vx {
 
 inline constexpr const char* kCharacterFileName = "VEXMORCharacters.VXD";
-inline constexpr int kCharacterSlots = 1000;
 inline constexpr std::int64_t kCharacterCountPosition = 21;
 inline constexpr std::int64_t kSlotTablePosition = 23;
 inline constexpr std::int64_t kFirstRecordPosition = 4023;

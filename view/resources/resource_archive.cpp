@@ -16,17 +16,30 @@ void Scramble(std::uint8_t* data, std::size_t size, std::uint32_t key) {
 
 } // namespace
 
+std::string ArchiveEntrySizeProblem(const PackedEntry& entry) {
+    if (entry.fullSize > kMaxArchiveEntryBytes)
+        return "it claims " + std::to_string(entry.fullSize) +
+               " bytes, more than any file of a game system (" + std::to_string(kMaxArchiveEntryBytes) + ")";
+    return {};
+}
+
 RefHandle<ByteSource> ResourceArchive::OpenReader(const std::string& name) {
     const auto stored = StoredName(name);
     const PackedEntry* e = stored ? Find(*stored) : nullptr;
     if (!e) return {};
     const PackedEntry entry = *e;
+    // The directory reader holds the claimed size to what the packed bytes can inflate
+    // to; this holds it to what a game file can be, before anything is allocated.
+    if (const std::string refusal = ArchiveEntrySizeProblem(entry); !refusal.empty()) {
+        ErrorBox(FormatString("Error decompressing %s from VXR: %s", name.c_str(), refusal.c_str()));
+        return {};
+    }
     RefHandle<MemoryByteSource> packed = ReadRange(entry.offset, entry.size);
     if (!packed->IsOpen()) return {};
     Scramble(packed->Array().data(), packed->Array().size(), ArchiveContentKey(*stored, path_));
 
     RefHandle<MemoryByteSource> contents = MakeRef<MemoryByteSource>();
-    contents->Array().reserve(entry.fullSize);
+    contents->Array().reserve(std::min<std::uint64_t>(entry.fullSize, std::uint64_t{entry.size} * 4));
     VectorByteBuffer out(contents->Array());
     if (!DecompressBuffer(ByteBlock(packed->GetData(), packed->GetSize()), out, entry.fullSize) ||
         out.Size() != entry.fullSize) {
@@ -41,6 +54,11 @@ bool ResourceArchive::StoreFile(const std::string& name, const RefHandle<ByteSin
     if (!sink || !stored) return false;
     const std::uint32_t n = sink->GetSize();
     if (n == 0) return false;
+    if (n > kMaxArchiveEntryBytes) {
+        ErrorBox(FormatString("Error compressing %s in VXR: %u bytes is more than an archive entry holds",
+                              name.c_str(), n));
+        return false;
+    }
     OwnedByteBuffer packed;
     if (!CompressBuffer(ByteBlock(sink->GetData(), n), packed)) {
         ErrorBox(FormatString("Error compressing %s in VXR", name.c_str()));
