@@ -199,7 +199,9 @@ void ReadSettings(Bytes input) {
         if (error.empty()) std::abort(); // a refusal says why
         return;
     }
-    // What was read is written back and reads back to the same file.
+    // What was read is written back and reads back to the same file. A file without a
+    // key line has no name to write: the registry names the key before it saves.
+    if (key.keyName.empty()) return;
     const std::string written = registry::FormatSettings(key);
     registry::KeyContents again;
     if (!registry::ParseSettings(written, again, error) || registry::FormatSettings(again) != written)
