@@ -34,6 +34,7 @@
 #include "platform/vbrt/vb_error.hpp"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -260,6 +261,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     vx::SetErrorReporter([](const std::string&) {});
     vb::SetClock(45000.5);
     Chosen();
+    // Without the scrambling library every secured file would be refused before its
+    // reader ran, and the target would fuzz nothing but that refusal.
+    PrepareState();
+    const std::uint8_t probe[] = {1, 2, 3};
+    if (!Seal("Probe.VXD", probe) || vx::ReadSecuredFile(vx::sysGetFileName("Probe.VXD"),
+                                                         [](std::span<const std::uint8_t>) {}) != vx::kDone) {
+        std::fprintf(stderr,
+                     "fuzz target %s: secured files cannot be sealed here (is libVexmorSec.so beside it?)\n",
+                     kFuzzReaderName);
+        std::abort();
+    }
     std::atexit([] {
         std::error_code ignored;
         std::filesystem::remove_all(SystemFolder(), ignored);
