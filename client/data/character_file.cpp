@@ -37,7 +37,7 @@ std::vector<std::uint8_t> EmptyCharacterFileData(const std::string& version) {
     RecordWriter writer;
     writer.CountedText(version);
     writer.Integer(0);
-    for (std::size_t i = 0; i < kCharacterSlots; ++i)
+    for (int i = 0; i < kCharacterSlots; ++i)
         writer.Long(0);
     return writer.Take();
 }
@@ -48,14 +48,14 @@ std::vector<std::uint8_t> ConvertCharacterFileData(std::span<const std::uint8_t>
     std::int16_t oldCount = 0;
     reader.CountedText(version);
     reader.Integer(oldCount);
-    std::vector<std::int32_t> slots(kCharacterSlots);
+    std::vector<std::int32_t> slots(static_cast<std::size_t>(kCharacterSlots));
     for (auto& slot : slots)
         reader.Long(slot);
 
     auto data = EmptyCharacterFileData(kDataVersion);
     PutInteger(data, kCountOffset, oldCount);
     std::int16_t copied = 0;
-    for (std::size_t i = 0; i < kCharacterSlots && copied < oldCount; ++i) {
+    for (std::size_t i = 0; i < slots.size() && copied < oldCount; ++i) {
         if (slots[i] < 1) continue;
         const auto offset = static_cast<std::int64_t>(slots[i]) - SecuredDataStart;
         if (offset < 0 || offset + static_cast<std::int64_t>(kCharacterFileRecordSize) >
@@ -77,7 +77,8 @@ std::vector<std::uint8_t> ConvertCharacterFileData(std::span<const std::uint8_t>
 int sysCreateCharacterFile() {
     return RunReported(StandardErrorText("modVEXMORSystem", "sysCreateCharacterFile"), kInvalid, [] {
         const auto path = sysGetFileName(kCharactersFile);
-        if (vb::FileExists(path)) return kDone;
+        // An empty file left by an interrupted first write is made again.
+        if (SecuredFilePresent(path)) return kDone;
         return WriteSecuredFile(path, EmptyCharacterFileData(kDataVersion),
                                 SealKey{.owner = System().SystemOwnerValue});
     });
@@ -86,7 +87,7 @@ int sysCreateCharacterFile() {
 int sysFixCharacterFile() {
     return RunReported(StandardErrorText("modQVSystem", "sysFixCharacterFile"), kUnsealFailed, [] {
         const auto path = sysGetFileName(kCharactersFile);
-        if (!vb::FileExists(path)) return kDone;
+        if (!SecuredFilePresent(path)) return kDone;
         const auto owner = System().SystemOwnerValue;
         DataFile file(path);
         if (!file.Unseal(owner)) {

@@ -13,7 +13,7 @@ namespace vx {
 inline constexpr const char* kCharactersFile = "VEXMORCharacters.VXD";
 inline constexpr const char* kCharactersTempFile = "VEXMORCharactersTemp.VXD";
 inline constexpr const char* kOldCharacterVersion = "1.00r2";
-inline constexpr std::size_t kCharacterSlots = 1000;
+inline constexpr int kCharacterSlots = 1000; // slots 1 to 1000 of the slot table
 // A character record as the file stores it; its name (30 characters) follows its first Integer.
 inline constexpr std::size_t kCharacterFileRecordSize = 5785;
 inline constexpr std::size_t kCharacterNameOffset = 2;

@@ -11,9 +11,9 @@
 namespace vx {
 
 DataFile::DataFile(const std::string& path) : path_(path) {
-    created_ = !vb::FileExists(path);
+    // A missing file is made only by the rename of its whole sealed content.
     fn_ = vb::FreeFile();
-    vb::OpenBinary(fn_, path);
+    vb::OpenBinaryForReplace(fn_, path);
 }
 
 DataFile::~DataFile() {
@@ -54,14 +54,22 @@ void DataFile::Close() {
 
 void DataFile::Discard() {
     Close();
-    if (created_ && vb::FileExists(path_)) vb::Kill(path_);
+}
+
+bool SecuredFilePresent(const std::string& path) {
+    if (!vb::FileExists(path)) return false;
+    try {
+        return vb::FileLen(path) > static_cast<std::int64_t>(kSecuredHeaderSize);
+    } catch (const vb::RuntimeError&) {
+        return false; // gone or unreadable since the check
+    }
 }
 
 int ReadSecuredFile(const std::string& path, const std::function<void(std::span<const std::uint8_t>)>& parse,
                     const SealKey& key) {
     DataFile file(path);
     if (!file.Unseal(key.expectedOwner, key.fixedKey)) {
-        file.Discard(); // opening a missing file made an empty one: leave nothing behind
+        file.Discard();
         return kUnsealFailed;
     }
     const auto data = file.Data();

@@ -20,7 +20,8 @@ inline constexpr int kInvalid = -1;      // missing, damaged or refused
 inline constexpr int kUnsealFailed = -2; // QVDecryptFile refused the file
 inline constexpr int kSealFailed = -3;   // QVEncryptFile failed
 
-// A file opened for binary access for the length of a scope; closed on every path.
+// A file opened for binary access for the length of a scope; closed on every path. A
+// missing file stays in memory until Seal puts its whole sealed content in place.
 class DataFile {
   public:
     explicit DataFile(const std::string& path);
@@ -41,14 +42,18 @@ class DataFile {
     // QVEncryptFile (not a plain file); on false the file has been closed.
     bool Seal(std::int32_t owner = 0, bool fixedKey = false);
     void Close();
-    // Closes, and removes the file again when this object created it.
+    // Closes without sealing. A file that was missing never reached the disk.
     void Discard();
 
   private:
     std::string path_;
     int fn_ = 0;
-    bool created_ = false;
 };
+
+// True when `path` holds something that can be a secured file: a header and data. A
+// shorter file (left empty by an interrupted first write of an older build) counts as
+// missing wherever a creator makes its own file when it is missing.
+bool SecuredFilePresent(const std::string& path);
 
 // How a secured file is checked on reading and stamped on sealing.
 struct SealKey {

@@ -45,7 +45,10 @@ int qvWriteItemIndex(std::int16_t itemNumber, int add) {
             }
             data = file.Data();
         } else if (add == 0) {
-            return kDone; // removing from an empty index: nothing to do
+            // Removing from an empty index: nothing to do, but a missing index is left as
+            // the empty file this file's readers take for "no entries".
+            if (!vb::IsOnDisk(file.number())) vb::WriteFileAtomically(file.number(), {});
+            return kDone;
         }
         if (add == 0) {
             for (std::size_t at = 0; at + 1 < data.size(); at += 2) {

@@ -26,7 +26,8 @@ std::string SystemListPath() {
 int sysLoadMasterSystemHeader() {
     return RunReported(StandardErrorText("modVEXMORSystem", "sysLoadMasterSystemHeader"), kUnsealFailed, [] {
         const auto path = SystemListPath();
-        if (!vb::FileExists(path) && sysCreateMasterSystemHeader() != kDone) {
+        // An empty list left by an interrupted first write is made again.
+        if (!SecuredFilePresent(path) && sysCreateMasterSystemHeader() != kDone) {
             Services().MessageBox("Error creating master system header!", 48, "Error!");
             return kDone;
         }

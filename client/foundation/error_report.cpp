@@ -25,15 +25,8 @@ ErrorReporter& Reporter() {
 }
 
 void AppendLine(const std::string& path, const std::string& line) {
-    const int fn = vb::FreeFile();
-    vb::OpenBinary(fn, path);
-    try {
-        vb::PutText(fn, vb::Lof(fn) + 1, line + "\r\n");
-    } catch (...) {
-        vb::CloseFile(fn);
-        throw;
-    }
-    vb::CloseFile(fn);
+    vb::FileNumber file(path);
+    vb::PutText(file.get(), vb::Lof(file.get()) + 1, line + "\r\n");
 }
 
 } // namespace

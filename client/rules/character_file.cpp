@@ -6,6 +6,7 @@
 
 #include "client/data/data_paths.hpp"
 #include "client/data/secured_files.hpp"
+#include "client/data/secured_io.hpp"
 #include "client/data/system_identity.hpp"
 #include "client/data/system_state.hpp"
 #include "client/foundation/error_report.hpp"
@@ -34,16 +35,17 @@ void StoreLong(std::vector<std::uint8_t>& b, std::size_t at, std::int32_t v) {
 }
 
 // The character file opened and unscrambled into its memory image; closed on leaving,
-// so a failure anywhere leaves the sealed file on disk as it was.
+// so a failure anywhere (a damaged image refused in the constructor too) leaves the
+// sealed file on disk as it was and its file number free. A missing or empty file is
+// not opened at all: only its creator makes it.
 class OpenCharacterFile {
   public:
-    OpenCharacterFile() : fn_(vb::FreeFile()) {
-        vb::OpenBinary(fn_, sysGetFileName(kCharacterFileName));
-        ok_ = QVDecryptFile(fn_, System().SystemOwnerValue);
-        if (ok_) image_.emplace(vb::MemoryImage(fn_));
-    }
-    ~OpenCharacterFile() {
-        if (vb::IsFileOpen(fn_)) vb::CloseFile(fn_);
+    OpenCharacterFile() {
+        const std::string path = sysGetFileName(kCharacterFileName);
+        if (!SecuredFilePresent(path)) return;
+        file_.emplace(path, vb::FileNumber::Creation::OnReplace);
+        ok_ = QVDecryptFile(file_->get(), System().SystemOwnerValue);
+        if (ok_) image_.emplace(vb::MemoryImage(file_->get()));
     }
     OpenCharacterFile(const OpenCharacterFile&) = delete;
     OpenCharacterFile& operator=(const OpenCharacterFile&) = delete;
@@ -53,12 +55,12 @@ class OpenCharacterFile {
 
     // Seals the changed content and replaces the file whole: 0, or -3.
     int Seal() {
-        vb::UseMemoryImage(fn_, image_->bytes());
-        return QVEncryptFile(fn_, false, System().SystemOwnerValue) ? 0 : -3;
+        vb::UseMemoryImage(file_->get(), image_->bytes());
+        return QVEncryptFile(file_->get(), false, System().SystemOwnerValue) ? 0 : -3;
     }
 
   private:
-    int fn_;
+    std::optional<vb::FileNumber> file_;
     bool ok_ = false;
     std::optional<CharacterFileImage> image_;
 };
@@ -331,7 +333,7 @@ int QVcharLoadCharacter(const std::string& name, int index, bool sameGroupOnly) 
 
 int QVCharGetList(std::vector<CharacterRecord>& list, bool multiplayer) {
     try {
-        if (!vb::FileExists(sysGetFileName(kCharacterFileName))) return 0;
+        if (!SecuredFilePresent(sysGetFileName(kCharacterFileName))) return 0;
         OpenCharacterFile file;
         if (!file.ok()) {
             ReportError("QVCharGetList Decryption Failure!");

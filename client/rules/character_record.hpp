@@ -254,13 +254,13 @@ inline constexpr std::size_t kGuildEntryMemorySize = 72;
 inline constexpr std::size_t kGuildEntryFileSize = 48;
 inline constexpr std::size_t kCompanionEntryMemorySize = 136;
 inline constexpr std::size_t kCompanionEntryFileSize = 77;
-static_assert(LayoutSize<GuildEntry>(true) == kGuildEntryMemorySize);
-static_assert(LayoutSize<GuildEntry>(false) == kGuildEntryFileSize);
-static_assert(LayoutSize<CompanionEntry>(true) == kCompanionEntryMemorySize);
-static_assert(LayoutSize<CompanionEntry>(false) == kCompanionEntryFileSize);
-static_assert(LayoutSize<MazePosition>(true) == 6 && LayoutSize<MazePosition>(false) == 6);
-static_assert(LayoutSize<CharacterRecord>(true) == kCharacterMemorySize);
-static_assert(LayoutSize<CharacterRecord>(false) == kCharacterFileSize);
+VX_LAYOUT_ASSERT(LayoutSize<GuildEntry>(true) == kGuildEntryMemorySize);
+VX_LAYOUT_ASSERT(LayoutSize<GuildEntry>(false) == kGuildEntryFileSize);
+VX_LAYOUT_ASSERT(LayoutSize<CompanionEntry>(true) == kCompanionEntryMemorySize);
+VX_LAYOUT_ASSERT(LayoutSize<CompanionEntry>(false) == kCompanionEntryFileSize);
+VX_LAYOUT_ASSERT(LayoutSize<MazePosition>(true) == 6 && LayoutSize<MazePosition>(false) == 6);
+VX_LAYOUT_ASSERT(LayoutSize<CharacterRecord>(true) == kCharacterMemorySize);
+VX_LAYOUT_ASSERT(LayoutSize<CharacterRecord>(false) == kCharacterFileSize);
 
 // The file form (5785 bytes): fixed texts one Windows-1252 byte a character, no holes.
 std::vector<std::uint8_t> CharacterToFileBytes(const CharacterRecord& record);

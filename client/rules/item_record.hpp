@@ -46,8 +46,8 @@ template <class Io> constexpr void Transfer(Io& io, InventoryEntry& e) {
 
 inline constexpr std::size_t kInventoryEntryMemorySize = 62;
 inline constexpr std::size_t kInventoryEntryFileSize = 40;
-static_assert(LayoutSize<InventoryEntry>(true) == kInventoryEntryMemorySize);
-static_assert(LayoutSize<InventoryEntry>(false) == kInventoryEntryFileSize);
+VX_LAYOUT_ASSERT(LayoutSize<InventoryEntry>(true) == kInventoryEntryMemorySize);
+VX_LAYOUT_ASSERT(LayoutSize<InventoryEntry>(false) == kInventoryEntryFileSize);
 
 std::vector<std::uint8_t> InventoryEntryToMemoryBytes(const InventoryEntry& entry);
 // Throws DataError when fewer than 62 bytes are given.
@@ -145,7 +145,7 @@ template <class Io> void Transfer(Io& io, ItemRecord& r) {
 }
 
 inline constexpr std::size_t kItemFieldsSize = 304;
-static_assert([] {
+VX_LAYOUT_ASSERT([] {
     ItemRecord r{};
     LayoutSizer sizer(false);
     TransferItemFields(sizer, r);

@@ -63,7 +63,8 @@ int CreateCharData(const std::string& name, bool giveItems) {
         c.SpellPoints = vb::CInt(c.Attributes[1] * 10 / 2.0 + c.Attributes[2] * 10 / 2.0);
         c.WieldedItem = {-1, -1};
         c.CarriedCharacter = -1;
-        c.Statistics[6] = static_cast<std::int64_t>(vb::CLng(vb::Now())) * 10000;
+        // The day it was made; rounding the time of day would date an afternoon character tomorrow.
+        c.Statistics[6] = static_cast<std::int64_t>(vb::CLng(vb::Today())) * 10000;
         c.PartyOptions[0] = -1;
         c.PartyOptions[1] = -1;
         c.UniqueID = PadText(GetQVGUID(true), 22);

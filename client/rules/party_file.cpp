@@ -123,11 +123,8 @@ int qvmulLoadParty() {
         if (!vb::FileExists(path)) return 0;
         std::vector<PartyMemberRecord> records;
         {
-            const int fn = vb::FreeFile();
-            vb::OpenBinary(fn, path);
-            const auto bytes = vb::ReadAllBytes(fn);
-            vb::CloseFile(fn);
-            records = ReadPartyFile(bytes);
+            vb::FileNumber file(path);
+            records = ReadPartyFile(vb::ReadAllBytes(file.get()));
         }
         const std::string leaderName = party.PartyCharacters[0].Name;
         const auto leaderRecord =
@@ -163,14 +160,9 @@ int qvmulSaveParty(bool keepParty) {
     try {
         auto& party = Party();
         if (party.PartyCharacters[0].MultiplayerCharacter != 0) return 0;
-        const int fn = vb::FreeFile();
-        vb::OpenBinary(fn, sysGetFileName(kPartyFileName));
-        struct Closer {
-            int fn;
-            ~Closer() {
-                if (vb::IsFileOpen(fn)) vb::CloseFile(fn);
-            }
-        } closer{fn};
+        // A missing file first appears with its whole content.
+        vb::FileNumber file(sysGetFileName(kPartyFileName), vb::FileNumber::Creation::OnReplace);
+        const int fn = file.get();
         const std::string key = GetQVGUID(true);
         const std::string stored = keepParty ? key : std::string();
         std::vector<PartyMemberRecord> records = ReadPartyFile(vb::ReadAllBytes(fn));

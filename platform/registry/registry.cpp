@@ -2,6 +2,7 @@
 #include "platform/registry/registry.hpp"
 #include "platform/registry/settings_file.hpp"
 #include "platform/vbrt/strings.hpp"
+#include "platform/vbrt/temporary_files.hpp"
 #include "platform/winapi/path_lookup.hpp"
 
 #include <fcntl.h>
@@ -96,11 +97,13 @@ LSTATUS Load(const std::string& file, KeyContents& key) {
     return ERROR_SUCCESS;
 }
 
-// Writes the whole file to a temporary file beside it and renames it over the old one.
+// Writes the whole file to a temporary file beside it and renames it over the old one;
+// what an interrupted save of an earlier run left goes first.
 LSTATUS Save(const std::string& file, const KeyContents& key) {
     const std::string text = FormatSettings(key);
-    std::string temp = file + ".XXXXXX";
-    const int fd = mkstemp(temp.data());
+    vb::RemoveStaleTemporaries(file);
+    std::string temp;
+    const int fd = vb::CreateTemporaryBeside(file, temp);
     bool ok = fd >= 0;
     if (ok) {
         std::size_t done = 0;
@@ -111,9 +114,9 @@ LSTATUS Save(const std::string& file, const KeyContents& key) {
             if (ok) done += static_cast<std::size_t>(n);
         }
         ok = ok && fchmod(fd, 0644) == 0 && fsync(fd) == 0;
-        ok = close(fd) == 0 && ok;
         ok = ok && std::rename(temp.c_str(), file.c_str()) == 0;
         if (!ok) unlink(temp.c_str());
+        ok = close(fd) == 0 && ok; // closed after the rename: the lock marks a live temporary
     }
     if (!ok) {
         Report("The settings file " + file + " cannot be written: " + std::strerror(errno));

@@ -1,9 +1,11 @@
 #include "platform/vbrt/file_system.hpp"
 
+#include "platform/vbrt/temporary_files.hpp"
 #include "platform/vbrt/vb_error.hpp"
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -81,25 +83,35 @@ std::string LastComponent(const std::string& path) {
 
 int ReplaceFile(const std::string& path, mode_t mode, const std::function<void(int fd)>& fill) {
     const std::string folder = FolderOf(path);
+    // What a writer of this file left when it died goes first, so leftovers never pile up.
+    RemoveStaleTemporaries(path);
     // A leading dot keeps the half-written file out of the game's folder listings.
-    std::string temp = folder + "/." + LastComponent(path) + ".XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    std::string temp;
+    const int fd = CreateTemporaryBeside(path, temp);
     if (fd < 0) RaiseSystemError(errno, ErrPathNotFound);
     try {
         fill(fd);
         if (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0) RaiseSystemError(errno, ErrDeviceIo);
         if (::rename(temp.c_str(), path.c_str()) != 0) RaiseSystemError(errno, ErrPathNotFound);
     } catch (...) {
-        ::close(fd);
         ::unlink(temp.c_str());
+        ::close(fd);
         throw;
     }
+    ::flock(fd, LOCK_UN); // the lock only marks a live temporary file
     // The rename itself reaches the disk with the folder.
     if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
         ::fsync(dir);
         ::close(dir);
     }
     return fd;
+}
+
+mode_t NewFileMode() {
+    // The process's umask can only be read by setting it; the program is single-threaded.
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return 0666 & ~mask;
 }
 
 } // namespace vb::detail

@@ -23,7 +23,10 @@ std::size_t ReadUpTo(int fd, std::uint8_t* data, std::size_t size, std::int64_t 
 // disk, gives it `mode` and renames it over `path`, then flushes the folder. On any
 // failure the temporary file is removed and `path` is untouched. Returns the open
 // descriptor of the new file (read/write), which the caller owns.
+// Temporary files a dead writer of `path` left are removed first.
 int ReplaceFile(const std::string& path, mode_t mode, const std::function<void(int fd)>& fill);
+// The permissions a new file gets: 0666 less the process's umask.
+mode_t NewFileMode();
 
 // The folder part of a path (without its last separator; "." when there is none) and
 // the last component.

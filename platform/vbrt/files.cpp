@@ -58,6 +58,7 @@ std::int64_t StartOf(OpenFile& f, std::int64_t pos) {
 
 std::int64_t Length(const OpenFile& f) {
     if (f.image) return static_cast<std::int64_t>(f.image->size());
+    if (f.fd < 0) return 0;
     struct stat st {};
     if (::fstat(f.fd, &st) != 0) detail::RaiseSystemError(errno, ErrDeviceIo);
     return st.st_size;
@@ -81,7 +82,7 @@ void ReadAt(OpenFile& f, std::int64_t pos, std::uint8_t* out, std::size_t count)
             got = std::min(count, static_cast<std::size_t>(size - offset));
             std::memcpy(out, f.image->data() + offset, got);
         }
-    } else {
+    } else if (f.fd >= 0) {
         got = detail::ReadUpTo(f.fd, out, count, offset);
     }
     std::memset(out + got, 0, count - got);
@@ -129,13 +130,26 @@ int FreeFile() {
     Raise(ErrTooManyFiles);
 }
 
-void OpenBinary(int fn, const std::string& path) {
+namespace {
+
+void Open(int fn, const std::string& path, bool createNow) {
     if (fn < 1 || fn > kMaxFileNumber) Raise(ErrBadFileNumber);
     if (Table()[static_cast<std::size_t>(fn)]) Raise(ErrFileAlreadyOpen);
     std::string resolved = ResolvePath(path);
     if (resolved.empty() || resolved.back() == '/') Raise(ErrPathFileAccess);
     if (detail::LastComponent(resolved).find_first_of("*?") != std::string::npos) Raise(ErrBadFileNumber);
     auto f = std::make_unique<OpenFile>();
+    struct stat st {};
+    if (!createNow && ::stat(resolved.c_str(), &st) != 0 && errno == ENOENT) {
+        // Not there yet: the content lives in memory until it is renamed into place whole.
+        const std::string folder = detail::FolderOf(resolved);
+        if (::stat(folder.c_str(), &st) != 0) detail::RaiseSystemError(errno, ErrPathNotFound);
+        if (!S_ISDIR(st.st_mode)) Raise(ErrPathNotFound);
+        f->image.emplace();
+        f->path = std::move(resolved);
+        Table()[static_cast<std::size_t>(fn)] = std::move(f);
+        return;
+    }
     f->fd = ::open(resolved.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (f->fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
         // As the language does without an access clause: read/write, else read only.
@@ -143,11 +157,24 @@ void OpenBinary(int fn, const std::string& path) {
         f->readOnly = true;
     }
     if (f->fd < 0) detail::RaiseSystemError(errno, ErrPathNotFound);
-    struct stat st {};
     if (::fstat(f->fd, &st) != 0 || !S_ISREG(st.st_mode)) Raise(ErrPathFileAccess);
     f->path = std::move(resolved);
     Remember(*f);
     Table()[static_cast<std::size_t>(fn)] = std::move(f);
+}
+
+} // namespace
+
+void OpenBinary(int fn, const std::string& path) {
+    Open(fn, path, true);
+}
+
+void OpenBinaryForReplace(int fn, const std::string& path) {
+    Open(fn, path, false);
+}
+
+bool IsOnDisk(int fn) {
+    return Opened(fn).fd >= 0;
 }
 
 void CloseFile(int fn) {
@@ -168,7 +195,7 @@ bool IsPathOpen(const std::string& path) {
     struct stat st {};
     if (::stat(ResolvePath(path).c_str(), &st) != 0) return false;
     for (const auto& f : Table())
-        if (f && f->device == st.st_dev && f->inode == st.st_ino) return true;
+        if (f && f->fd >= 0 && f->device == st.st_dev && f->inode == st.st_ino) return true;
     return false;
 }
 
@@ -313,6 +340,7 @@ const std::vector<std::uint8_t>& MemoryImage(int fn) {
 
 bool DiskContentEquals(int fn, std::span<const std::uint8_t> bytes) {
     OpenFile& f = Opened(fn);
+    if (f.fd < 0) return false; // not written yet
     struct stat st {};
     if (::fstat(f.fd, &st) != 0) detail::RaiseSystemError(errno, ErrDeviceIo);
     if (static_cast<std::uint64_t>(st.st_size) != bytes.size()) return false;
@@ -343,17 +371,24 @@ std::vector<std::uint8_t> TakeMemoryImage(int fn) {
     if (!f.image) return ReadAllBytes(fn);
     std::vector<std::uint8_t> image = std::move(*f.image);
     f.image.reset();
+    if (f.fd < 0) f.image.emplace(); // nothing on disk yet: the content is empty
     return image;
 }
 
 void WriteFileAtomically(int fn, std::span<const std::uint8_t> bytes) {
     OpenFile& f = Opened(fn);
     if (f.readOnly) Raise(ErrPathFileAccess);
-    struct stat st {};
-    if (::fstat(f.fd, &st) != 0) detail::RaiseSystemError(errno, ErrDeviceIo);
+    mode_t mode = 0;
+    if (f.fd >= 0) {
+        struct stat st {};
+        if (::fstat(f.fd, &st) != 0) detail::RaiseSystemError(errno, ErrDeviceIo);
+        mode = st.st_mode & 07777;
+    } else {
+        mode = detail::NewFileMode();
+    }
     const int fd = detail::ReplaceFile(
-        f.path, st.st_mode & 07777, [&](int out) { detail::WriteAll(out, bytes.data(), bytes.size(), 0); });
-    ::close(f.fd);
+        f.path, mode, [&](int out) { detail::WriteAll(out, bytes.data(), bytes.size(), 0); });
+    if (f.fd >= 0) ::close(f.fd);
     f.fd = fd;
     f.image.reset();
     f.eof = false;
@@ -362,6 +397,22 @@ void WriteFileAtomically(int fn, std::span<const std::uint8_t> bytes) {
 
 std::string FilePath(int fn) {
     return Opened(fn).path;
+}
+
+FileNumber::FileNumber(const std::string& path, Creation creation) : fn_(FreeFile()) {
+    if (creation == Creation::OnReplace)
+        OpenBinaryForReplace(fn_, path);
+    else
+        OpenBinary(fn_, path);
+}
+
+FileNumber::~FileNumber() {
+    Close();
+}
+
+void FileNumber::Close() {
+    if (fn_ != 0 && IsFileOpen(fn_)) CloseFile(fn_);
+    fn_ = 0;
 }
 
 } // namespace vb

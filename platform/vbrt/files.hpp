@@ -27,6 +27,12 @@ int FreeFile();
 // Opens a file for binary reading and writing, creating it when missing; a file that
 // may only be read is opened for reading. File numbers run from 1 to 511.
 void OpenBinary(int fn, const std::string& path);
+// Opens like OpenBinary, but a missing file is not created: it starts as an empty
+// memory image and first appears on disk, whole, when WriteFileAtomically renames its
+// content into place. Closed unwritten, it leaves nothing behind. The folder must exist.
+void OpenBinaryForReplace(int fn, const std::string& path);
+// False while a file opened by OpenBinaryForReplace has not been written yet.
+bool IsOnDisk(int fn);
 // Closing a number that is not open does nothing; a memory image is dropped unwritten.
 void CloseFile(int fn);
 void CloseAllFiles();
@@ -91,5 +97,22 @@ bool DiskHolds(int fn, std::int64_t size, std::span<const std::uint8_t> start);
 void WriteFileAtomically(int fn, std::span<const std::uint8_t> bytes);
 // The path the file was opened with, as found on disk.
 std::string FilePath(int fn);
+
+// A file number owned for one scope: taken from FreeFile and opened on construction,
+// closed on every way out, so a failure between open and close never leaks a number.
+class FileNumber {
+  public:
+    enum class Creation { Now, OnReplace };
+    explicit FileNumber(const std::string& path, Creation creation = Creation::Now);
+    ~FileNumber();
+    FileNumber(const FileNumber&) = delete;
+    FileNumber& operator=(const FileNumber&) = delete;
+
+    int get() const { return fn_; }
+    void Close();
+
+  private:
+    int fn_;
+};
 
 } // namespace vb

@@ -234,6 +234,12 @@ bool FileExists(const std::string& path) {
     }
 }
 
+std::int64_t FileLen(const std::string& path) {
+    struct stat st {};
+    if (::stat(ResolvePath(path).c_str(), &st) != 0) detail::RaiseSystemError(errno, ErrFileNotFound);
+    return st.st_size;
+}
+
 bool FolderExists(const std::string& path) {
     if (Normalize(path).empty()) return false;
     const std::string resolved = ResolvePath(path);

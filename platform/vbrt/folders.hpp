@@ -34,6 +34,8 @@ std::vector<std::string> Dir(const std::string& pattern, int attributes = DirNor
 
 // True when a normal file matches the path (wildcards allowed); never raises.
 bool FileExists(const std::string& path);
+// The length in bytes of a file (File not found when missing).
+std::int64_t FileLen(const std::string& path);
 // True when the path names a folder that can be entered; never raises.
 bool FolderExists(const std::string& path);
 

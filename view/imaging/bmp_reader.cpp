@@ -83,6 +83,15 @@ bool ReadFields(std::span<const std::uint8_t> bytes, BmpFields& f, bool refuseRl
     return true;
 }
 
+constexpr std::uint64_t kFreeRlePictureBytes = 1u << 20;
+
+// The most rows RLE8 data of this many bytes can move through: no two-byte code (a
+// run, an end of line) nor half of a four-byte delta goes more than 255 rows on.
+std::uint64_t RleReachableRows(std::span<const std::uint8_t> bytes, std::size_t pixelOffset) {
+    const std::uint64_t data = pixelOffset < bytes.size() ? bytes.size() - pixelOffset : 0;
+    return 1 + 255 * ((data + 1) / 2);
+}
+
 void DecodeRle8(ByteCursor& cursor, PixelWriter& writer, std::uint32_t width) {
     std::uint8_t count = 0, escape = 0;
     while (!writer.AtEnd() && cursor.Byte(count)) {
@@ -199,12 +208,23 @@ bool ReadBmpPicture(const RefHandle<ByteSource>& file, ImageSurface& destination
 
     const std::uint32_t pixelBytes = BytesPerPixelOf(f.code);
     const bool rle = f.compression == 1;
+    if (f.width < 0) return false;
     const std::uint64_t rowSize =
         (std::uint64_t{static_cast<std::uint32_t>(f.width)} * pixelBytes + 3) & ~3ull;
     // Plain rows must all be there; checked before the surface is made, so a
     // damaged size field costs no allocation.
     if (!rle && (f.pixelOffset > bytes.size() || bytes.size() - f.pixelOffset < rowSize * f.height))
         return false;
+    // RLE8 data may stop early and leave the rest blank; a small picture may do so
+    // freely, a large one only as far as its data can reach.
+    if (rle && rowSize * static_cast<std::uint32_t>(f.height) > kFreeRlePictureBytes &&
+        std::uint64_t{static_cast<std::uint32_t>(f.height)} > RleReachableRows(bytes, f.pixelOffset))
+        return ErrorBox(FormatString(
+            "The .BMP's RLE8 data (%u bytes) cannot reach the %d rows it claims",
+            static_cast<unsigned>(bytes.size() - std::min<std::size_t>(bytes.size(), f.pixelOffset)),
+            f.height));
+    if (rowSize * static_cast<std::uint32_t>(f.height) > ImageSurface::kMaxPixelBytes)
+        return ErrorBox(FormatString("The .BMP picture (%d x %d) is too large", f.width, f.height));
     // A fresh, zeroed buffer: pixels the data leaves unwritten are index 0.
     destination.Free();
     if (f.width < 0 || !destination.Create(f.width, f.height, f.code)) return false;

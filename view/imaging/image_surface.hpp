@@ -24,9 +24,9 @@ class ImageSurface {
   public:
     static constexpr std::uint32_t kOwnsPixels = 2;
     static constexpr std::uint32_t kPaletteBytes = 1024;
-    // Larger pictures are refused; nothing the library draws comes near it, and a
-    // damaged header cannot make it allocate more.
-    static constexpr std::uint64_t kMaxPixelBytes = 256u << 20;
+    // Larger pictures are refused: the game's largest pictures are screen-sized, so
+    // this leaves a wide margin, and a damaged header cannot make it allocate more.
+    static constexpr std::uint64_t kMaxPixelBytes = 64u << 20;
 
     ImageSurface() = default;
     // Stores |height|; creates the buffer when all three are non-zero.

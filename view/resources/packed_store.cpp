@@ -1,12 +1,12 @@
 #include "view/resources/packed_store.hpp"
 
+#include "platform/vbrt/temporary_files.hpp"
 #include "view/engine/error_box.hpp"
 #include "view/resources/file_requests.hpp"
 #include "view/resources/path_utils.hpp"
 
 #include <cerrno>
 #include <fcntl.h>
-#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,20 +16,6 @@ namespace {
 std::string WithDefaultExtension(std::string path, const char* extension) {
     PathDefaultExtension(path, extension);
     return path;
-}
-
-// A new file beside `target`, named after it; -1 when the folder takes no new file.
-int CreateTemporaryBeside(const std::string& target, std::string& tempPath) {
-    const auto slash = target.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    static std::mt19937 names(std::random_device{}());
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        tempPath = folder + "." + name + ".tmp" + std::to_string(names() % 1000000u);
-        const int fd = ::open(tempPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    return -1;
 }
 
 bool CopyWholeFile(int from, int to) {
@@ -173,7 +159,9 @@ bool PackedStore::EnsureWorkFile() {
     struct stat existing;
     if (::stat(target.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode))
         return false; // a folder of that name
-    const int fd = CreateTemporaryBeside(target, workPath_);
+    // The work file of a pack that died unfinished is a whole copy of the file: never keep it.
+    vb::RemoveStaleTemporaries(target);
+    const int fd = vb::CreateTemporaryBeside(target, workPath_);
     if (fd < 0) {
         workPath_.clear();
         return false;

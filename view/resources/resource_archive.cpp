@@ -39,16 +39,29 @@ bool UnscrambleAndInflate(std::uint8_t* stored, std::uint32_t size, std::uint32_
 
 } // namespace
 
+std::string ArchiveEntrySizeProblem(const PackedEntry& entry) {
+    if (entry.fullSize > kMaxArchiveEntryBytes)
+        return "it claims " + std::to_string(entry.fullSize) +
+               " bytes, more than any file of a game system (" + std::to_string(kMaxArchiveEntryBytes) + ")";
+    return {};
+}
+
 RefHandle<ByteSource> ResourceArchive::OpenReader(const std::string& name) {
     const auto stored = StoredName(name);
     const PackedEntry* e = stored ? Find(*stored) : nullptr;
     if (!e) return {};
     const PackedEntry entry = *e;
+    // The directory reader holds the claimed size to what the packed bytes can inflate
+    // to; this holds it to what a game file can be, before anything is allocated.
+    if (const std::string refusal = ArchiveEntrySizeProblem(entry); !refusal.empty()) {
+        ErrorBox(FormatString("Error decompressing %s from VXR: %s", name.c_str(), refusal.c_str()));
+        return {};
+    }
     RefHandle<MemoryByteSource> packed = ReadRange(entry.offset, entry.size);
     if (!packed->IsOpen()) return {};
     auto& bytes = packed->Array();
 
-    // The output is sized from the directory in advance and filled in place.
+    // The output is sized from the directory in advance (a size bounded above) and filled in place.
     RefHandle<MemoryByteSource> contents = MakeRef<MemoryByteSource>();
     contents->Array().resize(entry.fullSize);
     InflateOutcome failure;
@@ -68,6 +81,11 @@ bool ResourceArchive::StoreFile(const std::string& name, const RefHandle<ByteSin
     if (!sink || !stored) return false;
     const std::uint32_t n = sink->GetSize();
     if (n == 0) return false;
+    if (n > kMaxArchiveEntryBytes) {
+        ErrorBox(FormatString("Error compressing %s in VXR: %u bytes is more than an archive entry holds",
+                              name.c_str(), n));
+        return false;
+    }
     OwnedByteBuffer packed;
     if (!CompressBuffer(ByteBlock(sink->GetData(), n), packed)) {
         ErrorBox(FormatString("Error compressing %s in VXR", name.c_str()));

@@ -4,7 +4,17 @@
 
 #include "view/resources/packed_store.hpp"
 
+#include <cstdint>
+#include <string>
+
 namespace vxv {
+
+// The largest file an archive entry may hold: well above the game's largest picture,
+// sound or music file, far below what a damaged size field could claim.
+inline constexpr std::uint32_t kMaxArchiveEntryBytes = 128u << 20;
+
+// Why an entry's claimed size is more than a game file can be, or empty when it is not.
+std::string ArchiveEntrySizeProblem(const PackedEntry& entry);
 
 class ResourceArchive : public PackedStore {
   public:

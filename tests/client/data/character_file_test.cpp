@@ -27,7 +27,7 @@ Bytes CharacterData(const std::string& version, std::int16_t count, const std::v
                     const std::vector<Bytes>& records) {
     ByteBuilder b;
     b.Counted(version).I(count);
-    for (std::size_t i = 0; i < vx::kCharacterSlots; ++i)
+    for (std::size_t i = 0; i < static_cast<std::size_t>(vx::kCharacterSlots); ++i)
         b.L(i < slots.size() ? slots[i] : 0);
     for (const auto& r : records)
         b.bytes.insert(b.bytes.end(), r.begin(), r.end());
@@ -56,9 +56,11 @@ TEST_F(CharacterFileTest, NewFileIsTheEmptySlotTable) {
 }
 
 TEST_F(CharacterFileTest, ExistingFileIsLeftAlone) {
-    WriteDisk(Path(vx::kCharactersFile), {1, 2, 3});
+    // Long enough to be a sealed file; a shorter one counts as missing (see the durability tests).
+    const Bytes existing(20, 7);
+    WriteDisk(Path(vx::kCharactersFile), existing);
     ASSERT_EQ(vx::sysCreateCharacterFile(), 0);
-    EXPECT_EQ(ReadDisk(Path(vx::kCharactersFile)), (Bytes{1, 2, 3}));
+    EXPECT_EQ(ReadDisk(Path(vx::kCharactersFile)), existing);
 }
 
 TEST_F(CharacterFileTest, NoFileNothingToFix) {

@@ -1,7 +1,9 @@
 // The character file: slots, saving, listing, loading by name and unloading.
 #include "rules_fakes.hpp"
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 namespace {
@@ -263,6 +265,61 @@ TEST_F(CharacterFileTest, ADamagedSlotTableIsRefusedAndNothingIsWritten) {
               std::string::npos)
         << reports_[0];
     EXPECT_EQ(DiskBytes(), before);
+}
+
+// Every way into the character file, for the tests that run them all.
+struct CharacterFileCall {
+    const char* name;
+    std::function<int()> call;
+};
+std::vector<CharacterFileCall> EveryCharacterFileCall() {
+    return {
+        {"read",
+         [] {
+             vx::CharacterRecord r;
+             return vx::QVReadCharacter(1, r);
+         }},
+        {"write", [] { return vx::QVWriteCharacter(1, vx::CharacterRecord{}); }},
+        {"save", [] { return vx::SaveCharacterRecord(0); }},
+        {"load", [] { return vx::QVcharLoadCharacter("Aric", 0, false); }},
+        {"list",
+         [] {
+             std::vector<vx::CharacterRecord> list;
+             return vx::QVCharGetList(list, false);
+         }},
+    };
+}
+
+// A file refused after it was opened (its image too short for the slot table) gives
+// its file number back on every call, so repeated refusals never use them all up.
+TEST_F(CharacterFileTest, ARefusedFileGivesItsFileNumberBack) {
+    WriteCharacterFile(std::vector<std::uint8_t>(100, 0));
+    vx::Party().PartyCharacters[0] = Character("Aric");
+    for (const auto& c : EveryCharacterFileCall()) {
+        for (int i = 0; i < 300; ++i)
+            EXPECT_NE(c.call(), 0) << c.name;
+        EXPECT_EQ(vb::FreeFile(), 1) << c.name << " left a file open";
+    }
+    EXPECT_FALSE(reports_.empty());
+}
+
+// Reading, writing, saving or loading never makes a character file: an empty one
+// would be refused on every later start.
+TEST_F(CharacterFileTest, AMissingFileIsNeverMadeByReadingOrWriting) {
+    vx::Party().PartyCharacters[0] = Character("Aric");
+    for (const auto& c : EveryCharacterFileCall()) {
+        c.call();
+        EXPECT_FALSE(std::filesystem::exists(CharacterPath())) << c.name;
+        EXPECT_EQ(vb::FreeFile(), 1) << c.name;
+    }
+}
+
+// An empty file left by an interrupted write of an older build reads as missing.
+TEST_F(CharacterFileTest, AnEmptyFileListsNothingWithoutAReport) {
+    std::ofstream(CharacterPath(), std::ios::binary).flush();
+    std::vector<vx::CharacterRecord> list;
+    EXPECT_EQ(vx::QVCharGetList(list, false), 0);
+    EXPECT_TRUE(reports_.empty());
 }
 
 TEST_F(CharacterFileTest, UnloadingSavesTheMemberAndClosesTheGap) {

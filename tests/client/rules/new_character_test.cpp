@@ -1,5 +1,6 @@
 // A new character's starting values and the names that cannot be made.
 #include "client/rules/new_character.hpp"
+#include "platform/vbrt/clock_random.hpp"
 #include "rules_fakes.hpp"
 #include "tests/support/param_name.hpp"
 
@@ -56,7 +57,7 @@ TEST_F(NewCharacterTest, StartsWithTheGameStartingValues) {
     EXPECT_EQ(c.PartyOptions, (std::array<std::int16_t, 6>{-1, -1, 0, 0, 0, 1}));
     EXPECT_EQ(c.SpellPoints, 12 * 5 + 9 * 5);
     EXPECT_EQ(c.WieldedItem, (std::array<std::int16_t, 2>{-1, -1}));
-    EXPECT_EQ(c.Statistics[6], 45001 * 10000LL); // today's date serial, rounded
+    EXPECT_EQ(c.Statistics[6], 45000 * 10000LL); // the clock's day (45000.6)
     EXPECT_EQ(c.UniqueID.size(), 22u);
     EXPECT_NE(vx::TrimmedName(c.UniqueID), "");
     EXPECT_EQ(c.SystemCode, vx::PadText("VXSYS-TEST", 22));
@@ -162,5 +163,15 @@ INSTANTIATE_TEST_SUITE_P(Names, CharacterNameTest,
                              {"PartsOfMarks", "~! || :", false},
                          }),
                          vxtest::ParamName());
+
+// The creation date is the day the character is made, at any time of that day.
+TEST_F(NewCharacterTest, IsDatedTheDayItIsMadeAtAnyHour) {
+    for (const double timeOfDay : {0.0, 0.25, 0.4999, 0.5, 0.75, 0.99999}) {
+        vb::SetClock(45123.0 + timeOfDay);
+        ASSERT_EQ(vx::CreateCharData("Aric", false), -1);
+        EXPECT_EQ(vx::Party().PartyCharacters[0].Statistics[6], 45123 * 10000LL)
+            << "time of day " << timeOfDay;
+    }
+}
 
 } // namespace

@@ -505,3 +505,29 @@ TEST(ItemRecordForm, ReadsBackAndFindsRowsById) {
 }
 
 } // namespace
+
+// The sizes the headers check at compile time, checked again at run time for builds
+// whose compiler cannot evaluate them there.
+TEST(RecordLayoutSizes, MatchTheRecordTables) {
+    const struct {
+        const char* record;
+        std::size_t memory, file, wantMemory, wantFile;
+    } cases[] = {
+        {"inventory entry", vx::LayoutSize<vx::InventoryEntry>(true),
+         vx::LayoutSize<vx::InventoryEntry>(false), vx::kInventoryEntryMemorySize,
+         vx::kInventoryEntryFileSize},
+        {"guild entry", vx::LayoutSize<vx::GuildEntry>(true), vx::LayoutSize<vx::GuildEntry>(false),
+         vx::kGuildEntryMemorySize, vx::kGuildEntryFileSize},
+        {"companion entry", vx::LayoutSize<vx::CompanionEntry>(true),
+         vx::LayoutSize<vx::CompanionEntry>(false), vx::kCompanionEntryMemorySize,
+         vx::kCompanionEntryFileSize},
+        {"maze position", vx::LayoutSize<vx::MazePosition>(true), vx::LayoutSize<vx::MazePosition>(false), 6,
+         6},
+        {"character", vx::LayoutSize<CharacterRecord>(true), vx::LayoutSize<CharacterRecord>(false),
+         vx::kCharacterMemorySize, vx::kCharacterFileSize},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.memory, c.wantMemory) << c.record;
+        EXPECT_EQ(c.file, c.wantFile) << c.record;
+    }
+}

@@ -1,6 +1,8 @@
 // The registry calls over the settings file: typed values, the key that must exist, access,
 // atomic writes and damaged files.
 #include "platform/registry/registry.hpp"
+#include "platform/registry/settings_file.hpp"
+#include "tests/support/kill_at_random.hpp"
 #include "tests/support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -20,14 +22,14 @@ std::string ReadFile(const std::filesystem::path& path) {
 }
 
 class RegistryTest : public testing::Test {
-protected:
+  protected:
     std::filesystem::path File() const { return dir.path() / "config" / "Zandrelle" / "Vexmor.ini"; }
 
     HKEY Create() {
         HKEY key = 0;
         DWORD how = 0;
-        EXPECT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
-                                  nullptr, &key, &how),
+        EXPECT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                  KEY_ALL_ACCESS, nullptr, &key, &how),
                   ERROR_SUCCESS);
         return key;
     }
@@ -74,19 +76,20 @@ TEST_F(RegistryTest, CreatingTheKeyMakesItsFileOnce) {
     EXPECT_EQ(how, REG_CREATED_NEW_KEY);
     EXPECT_TRUE(std::filesystem::exists(File()));
     RegCloseKey(key);
-    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "software\\zandrelle\\VEXMOR", 0, nullptr, 0, KEY_ALL_ACCESS,
-                              nullptr, &key, &how),
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "software\\zandrelle\\VEXMOR", 0, nullptr, 0,
+                              KEY_ALL_ACCESS, nullptr, &key, &how),
               ERROR_SUCCESS);
     EXPECT_EQ(how, REG_OPENED_EXISTING_KEY) << "found without regard to case";
     RegCloseKey(key);
-    EXPECT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Other", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                              &how),
+    EXPECT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Other", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                              &key, &how),
               ERROR_ACCESS_DENIED);
 }
 
 TEST_F(RegistryTest, TextsAndDwordsComeBackWithTheirTypesAndBytes) {
     const HKEY w = Create();
-    const std::string awkward = std::string("caf\xE9 \"quoted\" back\\slash\ttab ", 30) + std::string("\0x", 2);
+    const std::string awkward =
+        std::string("caf\xE9 \"quoted\" back\\slash\ttab ", 30) + std::string("\0x", 2);
     ASSERT_EQ(SetText(w, "WorkingDirectory", "/home/me/Games "), ERROR_SUCCESS);
     ASSERT_EQ(SetText(w, "Awkward", awkward), ERROR_SUCCESS);
     ASSERT_EQ(SetDword(w, "MusicVolume", 0x100), ERROR_SUCCESS);
@@ -130,12 +133,13 @@ TEST_F(RegistryTest, TheFileIsPlainTextWithOneTypedValueALine) {
     ASSERT_EQ(SetDword(w, "FXVolume", 0x1), ERROR_SUCCESS);
     ASSERT_EQ(SetText(w, "graphicsmode", "GL"), ERROR_SUCCESS) << "the same value, whatever the case";
     RegCloseKey(w);
-    EXPECT_EQ(ReadFile(File()), "; Settings kept as registry values, one a line: \"name\"=\"text\" (escapes \\\\ \\\" "
-                                "\\xHH),\n"
-                                "; \"name\"=dword:hhhhhhhh or \"name\"=hex(type):hh,hh\n"
-                                "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Zandrelle\\Vexmor]\n"
-                                "\"GraphicsMode\"=\"GL\"\n"
-                                "\"FXVolume\"=dword:00000001\n");
+    EXPECT_EQ(ReadFile(File()),
+              "; Settings kept as registry values, one a line: \"name\"=\"text\" (escapes \\\\ \\\" "
+              "\\xHH),\n"
+              "; \"name\"=dword:hhhhhhhh or \"name\"=hex(type):hh,hh\n"
+              "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Zandrelle\\Vexmor]\n"
+              "\"GraphicsMode\"=\"GL\"\n"
+              "\"FXVolume\"=dword:00000001\n");
     // Nothing but the file is left in its folder.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(File().parent_path()),
                             std::filesystem::directory_iterator()),
@@ -174,8 +178,8 @@ TEST_F(RegistryTest, AWriteKeepsWhatAnotherHandleWroteMeanwhile) {
     ASSERT_EQ(SetText(a, "One", "1"), ERROR_SUCCESS);
     ASSERT_EQ(SetText(b, "Two", "2"), ERROR_SUCCESS);
     DWORD values = 0;
-    ASSERT_EQ(RegQueryInfoKeyA(a, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr, nullptr,
-                               nullptr, nullptr),
+    ASSERT_EQ(RegQueryInfoKeyA(a, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr,
+                               nullptr, nullptr, nullptr),
               ERROR_SUCCESS);
     EXPECT_EQ(values, 2u);
     RegCloseKey(a);
@@ -198,6 +202,27 @@ TEST_F(RegistryTest, ADamagedFileIsReportedAndLeftAlone) {
     EXPECT_EQ(SetText(early, "Character", "Bob"), ERROR_BADDB);
     EXPECT_EQ(ReadFile(File()), damaged) << "never wiped";
     RegCloseKey(early);
+}
+
+// A save killed at any moment leaves a settings file that reads, and the temporary
+// files of killed saves never pile up: the next save clears them.
+TEST_F(RegistryTest, AKilledSaveLeavesAFileThatReadsAndNoLeftovers) {
+    const HKEY key = Create();
+    ASSERT_EQ(SetText(key, "WorkingDirectory", "/home/me/Games"), ERROR_SUCCESS);
+    int round = 0;
+    vxtest::KillWhileWriting(
+        40, 33, [&] { SetDword(key, "Counter", static_cast<std::uint32_t>(++round)); },
+        [&](int kill) {
+            registry::KeyContents contents;
+            std::string error;
+            EXPECT_TRUE(registry::ParseSettings(ReadFile(File()), contents, error))
+                << "kill " << kill << ": " << error;
+            EXPECT_NE(contents.find("WorkingDirectory"), nullptr) << "kill " << kill;
+            EXPECT_LE(vxtest::HiddenFilesIn(File().parent_path()), 1) << "kill " << kill;
+        });
+    ASSERT_EQ(SetDword(key, "Counter", 0), ERROR_SUCCESS);
+    EXPECT_EQ(vxtest::HiddenFilesIn(File().parent_path()), 0);
+    RegCloseKey(key);
 }
 
 } // namespace

@@ -215,4 +215,39 @@ TEST(BmpReader, OneBitRealFileIsRefusedSilently) {
     EXPECT_TRUE(vxv::ReadBmpHeader(vxvtest::SourceOf(MakeBmp(2, 2, 4, 2, GreyPalette(16), {0, 1})), info));
 }
 
+// A tiny RLE8 file may not claim a huge picture: RLE8 data can leave rows blank, but
+// no code moves on more than 255 rows, so the claim is checked against the data before
+// anything is allocated. Small pictures may still end early.
+TEST(BmpRle8, AClaimItsDataCannotReachIsRefusedBeforeAllocating) {
+    const struct {
+        const char* name;
+        std::int32_t width, height;
+        Bytes data;
+        bool reads;
+        const char* box; // the start of the error box, when refused
+    } cases[] = {
+        {"huge from a few bytes", 16384, 16384, Rle({0, 1}), false,
+         "The .BMP's RLE8 data (2 bytes) cannot reach"},
+        {"large from a few bytes", 4096, 2000, Rle({5, 1, 0, 1}), false, "The .BMP's RLE8 data (4 bytes)"},
+        {"larger than any game picture", 8200, 8200, Bytes(40000, 0), false,
+         "The .BMP picture (8200 x 8200) is too large"},
+        {"small, ended at once", 64, 64, Rle({0, 1}), true, ""},
+        {"large, reached by its line ends", 2048, 600, Bytes(1200, 0), true, ""},
+    };
+    for (const auto& c : cases) {
+        vxvtest::ErrorBoxCollector boxes;
+        vxv::ImageSurface s;
+        const bool read = vxv::ReadBmpPicture(
+            vxvtest::SourceOf(MakeBmp(c.width, c.height, 8, 1, GreyPalette(16), c.data, 16)), s);
+        EXPECT_EQ(read, c.reads) << c.name;
+        if (c.reads) {
+            EXPECT_EQ(s.width, static_cast<std::uint32_t>(c.width)) << c.name;
+            continue;
+        }
+        EXPECT_EQ(s.pixels, nullptr) << c.name;
+        ASSERT_EQ(boxes.texts.size(), 1u) << c.name;
+        EXPECT_EQ(boxes.texts[0].rfind(c.box, 0), 0u) << c.name << ": " << boxes.texts[0];
+    }
+}
+
 } // namespace

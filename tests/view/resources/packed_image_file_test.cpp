@@ -1,6 +1,7 @@
 #include "view/resources/file_requests.hpp"
 #include "view/resources/packed_image_file.hpp"
 
+#include "tests/support/kill_at_random.hpp"
 #include "tests/support/param_name.hpp"
 #include "tests/view/resources/packed_fixture.hpp"
 #include "tests/view/resources/resource_fixture.hpp"
@@ -36,6 +37,37 @@ TEST_F(PackedImageFileTest, MissingFileOpensEmptyAndIsWrittenAsTwentyBytes) {
     const Bytes expected = ByteBuilder().Text(std::string("VXIv1.0\0", 8)).U32(12).U32(0).U32(0);
     EXPECT_EQ(FileBytes(), expected);
     EXPECT_EQ(FilesIn(), std::vector<std::string>{"Game.VXI"}); // no temporary file left behind
+}
+
+// A pack killed at any moment, while the file is made or changed, leaves a file that
+// opens with every entry whole; the work file of a killed pack (a whole copy of the
+// file) is cleared by the next pack instead of piling up.
+TEST_F(PackedImageFileTest, AKilledPackLeavesAWholeFileAndNoLeftovers) {
+    const std::string big(200 * 1024, 'b');
+    int round = 0;
+    vxtest::KillWhileWriting(
+        40, 7,
+        [&] {
+            if (++round % 4 == 0) std::filesystem::remove(dir / "Game.VXI"); // made afresh now and then
+            auto image = Open();
+            image->StoreFile("round.txt", SinkOf(std::to_string(round)));
+            image->StoreFile("big.txt", SinkOf(big));
+            image->Flush();
+        },
+        [&](int kill) {
+            if (std::filesystem::exists(dir / "Game.VXI")) {
+                auto image = Open();
+                EXPECT_EQ(vxvtest::Contents(*image, "big.txt"), big) << "kill " << kill;
+                EXPECT_NE(vxvtest::Contents(*image, "round.txt"), "<none>") << "kill " << kill;
+            }
+            EXPECT_LE(vxtest::HiddenFilesIn(dir.path()), 1) << "kill " << kill;
+        });
+    {
+        auto image = Open();
+        ASSERT_TRUE(image->StoreFile("last.txt", SinkOf("last")));
+        ASSERT_TRUE(image->Flush());
+    }
+    EXPECT_EQ(vxtest::HiddenFilesIn(dir.path()), 0);
 }
 
 TEST_F(PackedImageFileTest, FirstEntriesFollowEachOtherAndTheDirectoryEndsTheFile) {

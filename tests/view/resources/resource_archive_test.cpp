@@ -269,6 +269,31 @@ TEST_F(ResourceArchiveTest, EntryThatInflatesBeyondItsClaimIsRefused) {
     EXPECT_EQ(boxes.texts.back(), "Error decompressing wall.vxt from VXR");
 }
 
+// An entry whose packed bytes could inflate to its claim, but whose claim is more than
+// any game file, is refused before anything is allocated for it.
+TEST_F(ResourceArchiveTest, AnEntryClaimingMoreThanAGameFileIsRefusedUnread) {
+    std::string noise(300 * 1024, '\0');
+    std::uint32_t x = 12345;
+    for (auto& c : noise) {
+        x = x * 1103515245u + 12345u;
+        c = static_cast<char>(x >> 24);
+    }
+    MakeArchive(noise, "floor contents");
+    Bytes bytes = FileBytes();
+    std::uint32_t dataEnd = 0;
+    std::memcpy(&dataEnd, bytes.data() + 8, 4);
+    const std::size_t wallFull = dataEnd + 8 + (4 + 9 + 12) + 4 + 8 + 8;
+    vxvtest::PutU32At(bytes, wallFull, 200u << 20);
+    vxvtest::WriteFileBytes(dir / "Textures.VXR", bytes);
+    auto archive = Open();
+    EXPECT_EQ(archive->GetFileSize("wall.vxt"), 200u << 20);
+    EXPECT_FALSE(archive->OpenReader("wall.vxt"));
+    EXPECT_EQ(boxes.texts.back(),
+              "Error decompressing wall.vxt from VXR: it claims 209715200 bytes, more than any "
+              "file of a game system (134217728)");
+    EXPECT_EQ(Contents(*archive, "floor.vxt"), "floor contents");
+}
+
 TEST_F(ResourceArchiveTest, DamagedDirectoryIsRefused) {
     MakeArchive("wall contents", "floor contents");
     Bytes bytes = FileBytes();

@@ -1,0 +1,293 @@
+// The game's readers of outside files on any bytes. One program per reader: the
+// target's name (set by the build in kFuzzReaderName) picks the entry of the table.
+// Readers of secured data files get the input sealed as the file's data, exactly as
+// a game system's file would hold it, and run through the procedure the game calls;
+// readers of plain data get the bytes as they are. A reader may refuse its input
+// with a report or a data error; anything else escaping (a crash, a foreign
+// exception, a failure that reports nothing) is a finding.
+#include "client/data/base_data_files.hpp"
+#include "client/data/character_file.hpp"
+#include "client/data/data_paths.hpp"
+#include "client/data/data_services.hpp"
+#include "client/data/game_tables.hpp"
+#include "client/data/info_files.hpp"
+#include "client/data/quest_files.hpp"
+#include "client/data/record_files.hpp"
+#include "client/data/secured_files.hpp"
+#include "client/data/secured_io.hpp"
+#include "client/data/small_record_files.hpp"
+#include "client/data/system_list.hpp"
+#include "client/data/system_state.hpp"
+#include "client/data/world_records.hpp"
+#include "client/foundation/error_report.hpp"
+#include "client/foundation/program_role.hpp"
+#include "client/maze/dungeon_file.hpp"
+#include "client/maze/maze_items.hpp"
+#include "client/maze/maze_object_index.hpp"
+#include "client/maze/maze_state.hpp"
+#include "client/maze/texture_table.hpp"
+#include "client/rules/character_file.hpp"
+#include "client/rules/party_file.hpp"
+#include "platform/registry/settings_file.hpp"
+#include "platform/vbrt/clock_random.hpp"
+#include "platform/vbrt/files.hpp"
+#include "platform/vbrt/vb_error.hpp"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+
+extern const char* const kFuzzReaderName;
+
+namespace {
+
+using Bytes = std::span<const std::uint8_t>;
+
+// The first byte picks one of `count` variants of a reader; the rest is the file.
+struct Variant {
+    std::size_t index;
+    Bytes rest;
+};
+Variant Pick(Bytes input, std::size_t count) {
+    if (input.empty()) return {0, input};
+    return {input[0] % count, input.subspan(1)};
+}
+
+std::string& SystemFolder() {
+    static std::string folder;
+    return folder;
+}
+
+// Puts `data` into place as the sealed data file `name` of the loaded system.
+bool Seal(const std::string& name, Bytes data, vx::SealKey key = {}) {
+    return vx::WriteSecuredFile(vx::sysGetFileName(name), data, key) == vx::kDone;
+}
+
+void ReadBaseData(Bytes input) {
+    static const char* const kFiles[] = {vx::kGuildTitlesFile, vx::kSoundDataFile, vx::kDataFile,
+                                         vx::kItemsFile,       vx::kSpellsFile,    vx::kMonstersFile,
+                                         vx::kGuildSpellsFile, vx::kStoreFile,     vx::kCompanionStoreFile,
+                                         vx::kGuildMastersFile};
+    const auto [which, data] = Pick(input, std::size(kFiles));
+    if (Seal(kFiles[which], data)) vx::qvReadDataFile(kFiles[which]);
+}
+
+void ReadSystemList(Bytes input) {
+    const auto [which, data] = Pick(input, 2);
+    const vx::SealKey fixed{.fixedKey = true};
+    if (which == 0) {
+        if (vx::WriteSecuredFile(vx::SystemListPath(), data, fixed) == vx::kDone)
+            vx::sysLoadMasterSystemHeader();
+    } else {
+        const std::string path = SystemFolder() + vx::kSystemHeaderFile;
+        vx::SystemHeader header;
+        if (vx::WriteSecuredFile(path, data, fixed) == vx::kDone) vx::sysLoadSystemHeader(path, header);
+    }
+}
+
+void ReadInfo(Bytes input) {
+    const std::string name = vx::kInfoStoryFile;
+    if (!Seal(name, input)) return;
+    int result = 0;
+    for (int index = 0; index < 3; ++index)
+        vx::qvReadInfoFile(name, index, result);
+}
+
+void ReadQuests(Bytes input) {
+    const auto [which, data] = Pick(input, 3);
+    static const char* const kFiles[] = {vx::kStorylineFile, vx::kQuestDataFile, vx::kBountyDataFile};
+    if (!Seal(kFiles[which], data)) return;
+    if (which == 0) vx::sysLoadStorylineInfo();
+    if (which == 1) vx::sysLoadQuestInfo();
+    if (which == 2) vx::sysLoadBountyInfo();
+}
+
+void ReadHallAndLibrary(Bytes input) {
+    const auto [which, data] = Pick(input, 2);
+    auto reader = vx::DataReader(data, which == 0 ? vx::kHallOfRecordsFile : vx::kLibraryFile);
+    if (which == 0) {
+        for (int i = 0; i < vx::kHallCategories; ++i) {
+            vx::HallRecord record;
+            Transfer(reader, record);
+        }
+    } else {
+        std::vector<vx::LibraryRecord> items, monsters;
+        std::array<std::int16_t, 2> counts{};
+        vx::TransferLibraryFile(reader, items, monsters, counts);
+    }
+}
+
+void ReadSmallFiles(Bytes input) {
+    const auto [which, data] = Pick(input, 2);
+    if (which == 0) {
+        if (Seal(vx::kItemIndexFile, data)) vx::qvWriteItemIndex(7, 0);
+    } else {
+        if (Seal(vx::kSketchDataFile, data)) vx::LoadDefaultSketches();
+    }
+}
+
+void ReadCharacterFile(Bytes input) {
+    const vx::SealKey key{.owner = vx::System().SystemOwnerValue};
+    if (!Seal(vx::kCharactersFile, input, key)) return;
+    std::vector<vx::CharacterRecord> list;
+    vx::QVCharGetList(list, false);
+    vx::CharacterRecord record;
+    vx::QVReadCharacter(1, record);
+    vx::sysFixCharacterFile(); // converts a file of the older format
+}
+
+void ReadPartyFile(Bytes input) {
+    vx::ReadPartyFile(input);
+}
+
+void ReadDungeon(Bytes input) {
+    const auto [which, data] = Pick(input, 2);
+    vx::DungeonTables tables;
+    if (which == 0) {
+        vx::ParseDungeonFileData(data, tables);
+    } else {
+        vx::ParseDungeonGroupFileData(data, tables);
+    }
+}
+
+void ReadObjects(Bytes input) {
+    const auto [which, data] = Pick(input, 2);
+    if (which == 0) {
+        vx::ObjectKindTables tables;
+        vx::ParseObjectKindFileData(data, tables);
+    } else {
+        vx::MazeObjectSet set;
+        vx::ParseMazeObjectIndexData(data, "VEXMORObjectIndex.VXD", set);
+    }
+}
+
+void ReadMazeItems(Bytes input) {
+    const auto [levels, data] = Pick(input, 16);
+    vx::MazeItemIndex index;
+    vx::ParseMazeItemIndexFileData(data, static_cast<std::int16_t>(levels), index);
+}
+
+void ReadTextures(Bytes input) {
+    vx::TextureTables tables;
+    vx::ParseTextureFileData(input, tables);
+}
+
+void ReadSecured(Bytes input) {
+    // The file's bytes as they are, unsealed from memory as the data layer does.
+    const int fn = vb::FreeFile();
+    vb::OpenBinaryForReplace(fn, SystemFolder() + "Unsealed.VXD");
+    vb::UseMemoryImage(fn, std::vector<std::uint8_t>(input.begin(), input.end()));
+    const bool fixedKey = !input.empty() && (input.back() & 1);
+    if (vx::QVDecryptFile(fn, 0, fixedKey) &&
+        vb::Lof(fn) <= static_cast<std::int64_t>(vx::kSecuredHeaderSize))
+        std::abort(); // a file without data never unseals
+    vb::CloseFile(fn);
+}
+
+void ReadSettings(Bytes input) {
+    const std::string_view text(reinterpret_cast<const char*>(input.data()), input.size());
+    registry::KeyContents key;
+    std::string error;
+    if (!registry::ParseSettings(text, key, error)) {
+        if (error.empty()) std::abort(); // a refusal says why
+        return;
+    }
+    // What was read is written back and reads back to the same file. A file without a
+    // key line has no name to write: the registry names the key before it saves.
+    if (key.keyName.empty()) return;
+    const std::string written = registry::FormatSettings(key);
+    registry::KeyContents again;
+    if (!registry::ParseSettings(written, again, error) || registry::FormatSettings(again) != written)
+        std::abort();
+}
+
+struct Reader {
+    const char* name;
+    void (*read)(Bytes);
+};
+
+constexpr Reader kReaders[] = {
+    {"secured_file", ReadSecured},   {"base_data", ReadBaseData},
+    {"system_list", ReadSystemList}, {"info_file", ReadInfo},
+    {"quest_files", ReadQuests},     {"hall_library", ReadHallAndLibrary},
+    {"small_files", ReadSmallFiles}, {"character_file", ReadCharacterFile},
+    {"party_file", ReadPartyFile},   {"dungeon_file", ReadDungeon},
+    {"maze_objects", ReadObjects},   {"maze_items", ReadMazeItems},
+    {"texture_table", ReadTextures}, {"settings_file", ReadSettings},
+};
+
+const Reader* Chosen() {
+    static const Reader* chosen = [] {
+        for (const auto& r : kReaders)
+            if (std::string_view(r.name) == kFuzzReaderName) return &r;
+        std::abort(); // a target without a reader
+    }();
+    return chosen;
+}
+
+// A fresh game system in a private folder (in memory where the machine has one).
+void PrepareState() {
+    vx::ResetGameTables();
+    vx::ResetSystemState();
+    vx::UseRecordingServices();
+    vx::SetProgramRole(vx::ProgramRole::Client);
+    vx::Folders().systemFolder = SystemFolder();
+    vx::Folders().currentSystemFolder = "Vexmor/";
+    vx::SystemHeader header;
+    header.SystemCode = "VXSYS-0001";
+    header.SystemName = "Vexmor";
+    header.CreatedOn = "01/02/2003";
+    header.SystemVersion = "1.2";
+    vx::SetLoadedSystemHeader(header);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    namespace fs = std::filesystem;
+    const fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+    const fs::path folder =
+        base / ("vexmor-fuzz-" + std::string(kFuzzReaderName) + "-" + std::to_string(::getpid()));
+    fs::create_directories(folder / "Vexmor");
+    SystemFolder() = folder.string() + "/";
+    vx::SetErrorReporter([](const std::string&) {});
+    vb::SetClock(45000.5);
+    Chosen();
+    // Without the scrambling library every secured file would be refused before its
+    // reader ran, and the target would fuzz nothing but that refusal.
+    PrepareState();
+    const std::uint8_t probe[] = {1, 2, 3};
+    if (!Seal("Probe.VXD", probe) || vx::ReadSecuredFile(vx::sysGetFileName("Probe.VXD"),
+                                                         [](std::span<const std::uint8_t>) {}) != vx::kDone) {
+        std::fprintf(stderr,
+                     "fuzz target %s: secured files cannot be sealed here (is libVexmorSec.so beside it?)\n",
+                     kFuzzReaderName);
+        std::abort();
+    }
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(SystemFolder(), ignored);
+    });
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    PrepareState();
+    try {
+        Chosen()->read(Bytes(data, size));
+    } catch (const vx::DataError&) {
+        // refused with its place named
+    } catch (const vb::RuntimeError&) {
+        // refused as the runtime's numbered error
+    }
+    vb::CloseAllFiles();
+    return 0;
+}

@@ -1,0 +1,357 @@
+// Writes the seed corpus of every fuzz target with the project's own writers:
+//   fuzz_seed_writer <corpus folder>   (tests/fuzz/corpus in the source tree)
+// Each target gets a folder of small valid inputs in the form its harness takes
+// (a leading variant byte where the harness has one). Pictures have no writer of
+// their own in the game, so their seeds are built here from their layouts.
+#include "client/data/base_data_files.hpp"
+#include "client/data/character_file.hpp"
+#include "client/data/data_paths.hpp"
+#include "client/data/game_tables.hpp"
+#include "client/data/info_files.hpp"
+#include "client/data/quest_files.hpp"
+#include "client/data/record_files.hpp"
+#include "client/data/secured_files.hpp"
+#include "client/data/secured_io.hpp"
+#include "client/data/small_record_files.hpp"
+#include "client/data/system_list.hpp"
+#include "client/data/system_state.hpp"
+#include "client/data/world_records.hpp"
+#include "client/maze/dungeon_file.hpp"
+#include "client/maze/maze_items.hpp"
+#include "client/maze/maze_object_index.hpp"
+#include "client/maze/texture_table.hpp"
+#include "client/rules/character_file.hpp"
+#include "client/rules/party_file.hpp"
+#include "platform/registry/settings_file.hpp"
+#include "platform/vbrt/files.hpp"
+#include "view/engine/error_box.hpp"
+#include "view/imaging/compression.hpp"
+#include "view/resources/byte_streams.hpp"
+#include "view/resources/packed_image_file.hpp"
+#include "view/resources/resource_archive.hpp"
+
+#include "tests/view/resources/resource_module_sample.hpp"
+
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+#include <zlib.h>
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+namespace {
+
+fs::path gOut;
+int gFailures = 0;
+
+// Writes one seed of a target ("quest_files" or "quest_files_fuzz").
+void Put(std::string target, const std::string& name, const Bytes& bytes) {
+    if (!target.ends_with("_fuzz")) target += "_fuzz";
+    fs::create_directories(gOut / target);
+    std::ofstream out(gOut / target / name, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+Bytes With(std::uint8_t variant, const Bytes& data) {
+    Bytes b{variant};
+    b.insert(b.end(), data.begin(), data.end());
+    return b;
+}
+
+Bytes Text(const std::string& s) {
+    return Bytes(s.begin(), s.end());
+}
+
+Bytes ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+// Runs one seed's writer; a writer that refuses its own defaults is reported.
+void Seed(const char* what, const std::function<void()>& write) {
+    try {
+        write();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "seed %s: %s\n", what, e.what());
+        ++gFailures;
+    }
+}
+
+void LittleEndian(Bytes& b, std::uint64_t v, int n) {
+    for (int i = 0; i < n; ++i)
+        b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
+// An uncompressed 4 x 2 picture of 8-bit palette indexes, and an RLE8 one.
+Bytes Bmp(bool rle) {
+    const Bytes pixels = rle ? Bytes{4, 1, 0, 0, 2, 7, 0, 0, 0, 1} : Bytes{0, 1, 2, 3, 4, 5, 6, 7};
+    Bytes b = Text("BM");
+    const std::uint32_t offset = 14 + 40 + 256 * 4;
+    LittleEndian(b, offset + pixels.size(), 4);
+    LittleEndian(b, 0, 4);
+    LittleEndian(b, offset, 4);
+    LittleEndian(b, 40, 4);
+    LittleEndian(b, 4, 4);
+    LittleEndian(b, 2, 4);
+    LittleEndian(b, 1, 2);
+    LittleEndian(b, 8, 2);
+    LittleEndian(b, rle ? 1 : 0, 4);
+    LittleEndian(b, pixels.size(), 4);
+    LittleEndian(b, 2835, 4);
+    LittleEndian(b, 2835, 4);
+    LittleEndian(b, 256, 4);
+    LittleEndian(b, 0, 4);
+    for (int i = 0; i < 256; ++i)
+        LittleEndian(b, static_cast<std::uint32_t>(i * 0x010101), 4);
+    b.insert(b.end(), pixels.begin(), pixels.end());
+    return b;
+}
+
+// One 4 x 2 frame of a texture file in the given pixel format (grey or palette).
+Bytes Texture(std::uint32_t code) {
+    Bytes b = Text(std::string("VXTv1.0\0", 8));
+    for (const std::uint32_t field : {1u, 4u, 2u, code})
+        LittleEndian(b, field, 4);
+    b.resize(40, 0);
+    if (code & 0x800)
+        for (int i = 0; i < 256; ++i)
+            LittleEndian(b, static_cast<std::uint32_t>(i * 0x010101) | 0xFF000000u, 4);
+    for (std::uint8_t p = 0; p < 8; ++p)
+        b.push_back(static_cast<std::uint8_t>(p * 30));
+    return b;
+}
+
+void PngChunk(Bytes& png, const char* type, const Bytes& data) {
+    for (int i = 3; i >= 0; --i)
+        png.push_back(static_cast<std::uint8_t>(data.size() >> (8 * i)));
+    Bytes typed(type, type + 4);
+    typed.insert(typed.end(), data.begin(), data.end());
+    png.insert(png.end(), typed.begin(), typed.end());
+    const auto crc = static_cast<std::uint32_t>(crc32(0, typed.data(), static_cast<uInt>(typed.size())));
+    for (int i = 3; i >= 0; --i)
+        png.push_back(static_cast<std::uint8_t>(crc >> (8 * i)));
+}
+
+// A 3 x 2 true-colour picture (colour type 2) or grey with alpha (4).
+Bytes Png(std::uint8_t colourType) {
+    const int channels = colourType == 2 ? 3 : 2;
+    Bytes raw;
+    for (int y = 0; y < 2; ++y) {
+        raw.push_back(static_cast<std::uint8_t>(y)); // filters none, then sub
+        for (int i = 0; i < 3 * channels; ++i)
+            raw.push_back(static_cast<std::uint8_t>(i * 40 + y));
+    }
+    Bytes packed(compressBound(static_cast<uLong>(raw.size())));
+    uLongf packedSize = packed.size();
+    compress(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()));
+    packed.resize(packedSize);
+    Bytes png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    Bytes header{0, 0, 0, 3, 0, 0, 0, 2, 8, colourType, 0, 0, 0};
+    PngChunk(png, "IHDR", header);
+    PngChunk(png, "IDAT", packed);
+    PngChunk(png, "IEND", {});
+    return png;
+}
+
+vxv::RefHandle<vxv::ByteSink> SinkOf(const Bytes& bytes) {
+    auto sink = vxv::MakeRef<vxv::MemoryByteSink>();
+    sink->WriteAt(0, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    return sink;
+}
+
+// A packed file holding two pictures, written by the packed-file writer itself.
+template <class Packed> Bytes PackedFile(const fs::path& folder, const char* name) {
+    const fs::path path = folder / name;
+    fs::remove(path);
+    {
+        auto packed = vxv::MakeRef<Packed>(path.string());
+        packed->StartEmpty();
+        if (!packed->Open() || !packed->StoreFile("wall.bmp", SinkOf(Bmp(false))) ||
+            !packed->StoreFile("sky.png", SinkOf(Png(2))) || !packed->Flush())
+            throw std::runtime_error(std::string("cannot write ") + name);
+    }
+    return ReadFile(path);
+}
+
+void GameSeeds(const fs::path& work) {
+    vx::Folders().systemFolder = (work / "System").string() + "/";
+    vx::Folders().currentSystemFolder = "Vexmor/";
+    fs::create_directories(work / "System" / "Vexmor");
+    vx::SystemHeader header;
+    header.SystemCode = "VXSYS-0001";
+    header.SystemName = "Vexmor";
+    header.CreatedOn = "01/02/2003";
+    header.SystemVersion = "1.2";
+    vx::SetLoadedSystemHeader(header);
+
+    Seed("secured_file", [&] {
+        // Sealed files as they lie on disk: one with the system's key, one with the fixed key.
+        const std::string path = vx::sysGetFileName("Sealed.VXD");
+        vx::WriteSecuredFile(path, vx::EmptyCharacterFileData(vx::kDataVersion));
+        Put("secured_file", "system-key", With(0, ReadFile(path)));
+        vx::WriteSecuredFile(path, vx::WriteInfoFileData({"A sealed text"}), vx::SealKey{.fixedKey = true});
+        Put("secured_file", "fixed-key", With(1, ReadFile(path)));
+    });
+    Seed("base_data", [] {
+        Put("base_data", "guild-titles",
+            With(0, vx::WriteGuildTitlesData({{0, 1, "Adventurer"}, {1, 5, "Knight"}})));
+        Put("base_data", "sound", With(1, vx::WriteSoundData(vx::SoundTables{})));
+        Put("base_data", "data", With(2, vx::WriteCoreData(vx::CoreTables{})));
+        Put("base_data", "items", With(3, vx::WriteItemsData(vx::ItemTables{})));
+        Put("base_data", "spells", With(4, vx::WriteSpellsData(vx::SpellTables{})));
+        Put("base_data", "monsters", With(5, vx::WriteMonstersData(vx::MonsterTables{})));
+        Put("base_data", "guild-spells", With(6, vx::WriteGuildSpellsData({}, 0, 0)));
+        Put("base_data", "store", With(7, vx::WriteStockData({}, 0, 0)));
+        Put("base_data", "guild-masters", With(9, vx::WriteGuildMastersData({}, 0)));
+    });
+    Seed("system_list", [&] {
+        vx::RecordWriter list;
+        std::string id = "0123456789ABCDEFGHIJKL";
+        list.CountedText(id);
+        list.Integer(2);
+        vx::SystemListEntry entries[] = {{"", "Vexmor", "Vexmor/"}, {"VXSYS-0002", "Other", "Other/"}};
+        for (auto& e : entries)
+            Transfer(list, e);
+        Put("system_list", "list", With(0, list.Take()));
+        vx::RecordWriter head;
+        auto h = header;
+        std::array<std::int32_t, 10> longs{1, 2, 3};
+        Transfer(head, h, longs);
+        Put("system_list", "header", With(1, head.Take()));
+    });
+    Seed("info_file", [] { Put("info_file", "texts", vx::WriteInfoFileData({"First", "Second text", ""})); });
+    Seed("quest_files", [] {
+        Put("quest_files", "story", With(0, vx::WriteStorylineData({vx::StoryRecord{}, vx::StoryRecord{}})));
+        Put("quest_files", "quests", With(1, vx::WriteQuestData({vx::QuestRecord{}, vx::QuestRecord{}})));
+        vx::BountyTemplate bounty;
+        bounty.Values = {1, 2, 3, 4, 5, 6, 7};
+        Put("quest_files", "bounties", With(2, vx::WriteBountyData({bounty})));
+    });
+    Seed("hall_library", [] {
+        vx::RecordWriter hall;
+        for (auto& record : vx::DefaultHallRecords())
+            Transfer(hall, record);
+        Put("hall_library", "hall", With(0, hall.Take()));
+        vx::RecordWriter library;
+        std::vector<vx::LibraryRecord> items(2), monsters(1);
+        items[0].Id = 3;
+        items[0].Knowledge = 4;
+        std::array<std::int16_t, 2> counts{1, 1};
+        vx::TransferLibraryFile(library, items, monsters, counts);
+        Put("hall_library", "library", With(1, library.Take()));
+    });
+    Seed("small_files", [] {
+        Put("small_files", "item-index", With(0, Bytes{7, 0, 9, 0, 0, 0}));
+        vx::DefaultSketchRecord sketch;
+        sketch.BitmapName = "Hero.bmp";
+        sketch.Text = "A hero";
+        Put("small_files", "sketches", With(1, vx::WriteSketchData({vx::DefaultSketchRecord{}, sketch})));
+    });
+    Seed("character_file", [] {
+        Put("character_file", "empty", vx::EmptyCharacterFileData(vx::kDataVersion));
+        auto image = vx::CharacterFileImage::Empty();
+        vx::CharacterRecord hero;
+        hero.Name = vx::PadText("Aric", 30);
+        image.WriteRecord(static_cast<std::int32_t>(image.Length() + 1), hero, 1);
+        image.SetEntry(1, vx::kFirstRecordPosition);
+        image.SetCharacterCount(1);
+        Bytes bytes = image.Take();
+        bytes.erase(bytes.begin(), bytes.begin() + vx::kSecuredHeaderSize);
+        Put("character_file", "one-character", bytes);
+        // The older format, which a load converts.
+        Bytes old = vx::EmptyCharacterFileData(vx::kOldCharacterVersion);
+        old.resize(old.size() + vx::kCharacterFileRecordSize, 0);
+        Put("character_file", "old-format", old);
+    });
+    Seed("party_file", [] {
+        Put("party_file", "two",
+            vx::WritePartyFile({{vx::PadText("Aric", 30), vx::PadText("KEY", 22)},
+                                {vx::PadText("Bela", 30), vx::PadText("KEY", 22)}}));
+    });
+    Seed("dungeon_file", [] {
+        vx::DungeonTables tables;
+        tables.header = {1, 2, 2, 1};
+        tables.levels.resize(2);
+        tables.levels[1].rows = 2;
+        tables.levels[1].columns = 2;
+        tables.levels[1].levelNumber = 1;
+        vx::LayOutDungeonCells(tables);
+        tables.groupDefinitions.resize(1);
+        tables.groupValues.resize(1);
+        tables.groupCellIndex.resize(1);
+        Put("dungeon_file", "dungeon", With(0, vx::DungeonFileData(tables)));
+        Put("dungeon_file", "groups", With(1, vx::DungeonGroupFileData(tables)));
+    });
+    Seed("maze_objects", [] {
+        vx::ObjectKindTables kinds;
+        kinds.kinds.resize(2);
+        Put("maze_objects", "kinds", With(0, vx::ObjectKindFileData(kinds)));
+        Put("maze_objects", "index", With(1, vx::MazeObjectIndexData(vx::EmptyObjectSet({1, 2, 2, 0}))));
+    });
+    Seed("maze_items", [] {
+        vx::MazeItemIndex index;
+        index.totalCount = 1;
+        index.levelCounts = {1, 0};
+        index.entries = {{1, 1, 1}};
+        Put("maze_items", "index", With(2, vx::MazeItemIndexFileData(index, 2)));
+    });
+    Seed("texture_table", [] {
+        vx::TextureTables tables;
+        tables.textures.resize(2);
+        tables.wallKinds.resize(2);
+        Put("texture_table", "textures", vx::TextureFileData(tables));
+    });
+    Seed("settings_file", [] {
+        registry::KeyContents key;
+        key.keyName = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Zandrelle\\Vexmor";
+        key.values.push_back({"WorkingDirectory", 1, Bytes{'/', 'h', 'o', 'm', 'e', 0}});
+        key.values.push_back({"MusicVolume", 4, Bytes{0, 1, 0, 0}});
+        key.values.push_back({"Blob", 3, Bytes{1, 0xFF}});
+        Put("settings_file", "values", Text(registry::FormatSettings(key)));
+    });
+}
+
+void RendererSeeds(const fs::path& work) {
+    vxv::SetErrorBoxSink([](const std::string& title, const std::string& text) {
+        std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
+    });
+    Put("bmp_reader_fuzz", "plain", Bmp(false));
+    Put("bmp_reader_fuzz", "rle8", Bmp(true));
+    Put("png_reader_fuzz", "rgb", Png(2));
+    Put("png_reader_fuzz", "grey-alpha", Png(4));
+    Put("texture_file_fuzz", "grey", Texture(0x108));
+    Put("texture_file_fuzz", "palette", Texture(0x808));
+    Put("res_library_fuzz", "three-resources", vxvtest::ModuleFile());
+    Seed("packed files", [&] {
+        const Bytes vxi = PackedFile<vxv::PackedImageFile>(work, "Seed.VXI");
+        const Bytes vxr = PackedFile<vxv::ResourceArchive>(work, "Seed.VXR");
+        Put("vxi_directory_fuzz", "two-pictures", vxi);
+        Put("vxr_directory_fuzz", "two-pictures", vxr);
+        Put("vxi_entry_fuzz", "two-pictures", vxi);
+        Put("vxr_entry_fuzz", "two-pictures", vxr);
+    });
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
+        return 2;
+    }
+    gOut = argv[1];
+    const fs::path work = fs::temp_directory_path() / "vexmor-seed-writer";
+    fs::remove_all(work);
+    fs::create_directories(work);
+    GameSeeds(work);
+    RendererSeeds(work);
+    vb::CloseAllFiles();
+    fs::remove_all(work);
+    return gFailures == 0 ? 0 : 1;
+}

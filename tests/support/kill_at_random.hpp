@@ -1,0 +1,69 @@
+// Kills a writer at random moments: a child process runs `writeOnce` in a loop and is
+// killed (SIGKILL, as a crash or a power cut would stop it) at a random point of a
+// write, `kills` times; `afterKill` then checks what the dead writer left. Random
+// moments come from a seeded generator and a short busy wait, so no test sleeps.
+#pragma once
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+namespace vxtest {
+
+inline void KillWhileWriting(int kills, unsigned seed, const std::function<void()>& writeOnce,
+                             const std::function<void(int kill)>& afterKill) {
+    std::mt19937 random(seed);
+    for (int k = 0; k < kills; ++k) {
+        int progress[2];
+        ASSERT_EQ(::pipe(progress), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(progress[0]);
+            try {
+                for (;;) {
+                    const char started = 1;
+                    if (::write(progress[1], &started, 1) != 1) ::_exit(2);
+                    writeOnce();
+                }
+            } catch (...) {
+                ::_exit(3);
+            }
+        }
+        ::close(progress[1]);
+        // After the first few writes began, at a random moment up to a couple of milliseconds on.
+        const int starts = 1 + static_cast<int>(random() % 3);
+        char started = 0;
+        for (int i = 0; i < starts && ::read(progress[0], &started, 1) == 1; ++i) {
+        }
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(random() % 2500);
+        while (std::chrono::steady_clock::now() < until) {
+        }
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ::close(progress[0]);
+        ASSERT_TRUE(WIFSIGNALED(status))
+            << "the writer stopped by itself (exit " << WEXITSTATUS(status) << ")";
+        afterKill(k);
+        if (testing::Test::HasFatalFailure()) return;
+    }
+}
+
+// The files in `folder` whose names start with "." : the temporary files of the file layer.
+inline int HiddenFilesIn(const std::filesystem::path& folder) {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename().string()[0] == '.') ++count;
+    return count;
+}
+
+} // namespace vxtest
