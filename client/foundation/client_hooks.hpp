@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/winapi/win_types.hpp"
+
 namespace forms {
 class Form;
 class MdiForm;
@@ -42,6 +44,13 @@ class RendererHooks {
         location = {};
         return 0;
     }
+    // A bitmap of the renderer's bitmap folders, by name; 0 when it cannot be loaded (the
+    // renderer shows its own message then).
+    virtual HBITMAP VXVLoadBitmap(const std::string& /*name*/) { return 0; }
+    // Draws a placed object with the texture at `textureIndex` of the texture table.
+    virtual void VXVSetObjectTextureOverride(std::int32_t /*object*/, int /*textureIndex*/) {}
+    // The object's figure alone in a new bitmap the caller owns; 0 without a view.
+    virtual HBITMAP VXVRenderObject(std::int32_t /*object*/, float /*scale*/, float /*light*/) { return 0; }
 };
 
 // One field of a message to the server: a text (Windows-1252), or raw bytes that travel two
@@ -76,6 +85,13 @@ class MessageLogHooks {
     virtual void qvcharMessage(const std::string& /*text*/, int /*colour*/) {}
 };
 
+// A companion of a user known to the client: its monster number and the renderer object of
+// its figure (0 when it has none).
+struct CompanionFigure {
+    std::int16_t CompType = 0;
+    std::int32_t ObjectID = 0;
+};
+
 // The multiplayer client.
 class MultiplayerHooks {
   public:
@@ -94,6 +110,9 @@ class MultiplayerHooks {
     virtual int SendMessageToServer(int /*code*/, const std::vector<ServerMessageField>& /*fields*/) {
         return 0;
     }
+    // The companions of every user of SessionUsers (the party's own members among them), user
+    // by user in order.
+    virtual std::vector<std::vector<CompanionFigure>> SessionCompanions() { return {}; }
 };
 
 // frmMain and its popup menu.

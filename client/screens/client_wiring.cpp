@@ -3,6 +3,7 @@
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/foundation_services.hpp"
 #include "client/foundation/game_boxes.hpp"
+#include "client/foundation/graphic_helpers.hpp"
 #include "client/presentation/sound_bridge.hpp"
 #include "client/screens/frm_interact.hpp"
 #include "client/screens/frm_message_box.hpp"
@@ -18,6 +19,7 @@ class DesktopClipboard : public ClipboardHooks {
 
 void WireClient() {
     InstallClientFoundation();
+    InstallPictureHooks();
     SetMessageBoxFactory([] { return std::make_unique<screens::FrmMessageBox>(); });
     // The one choice dialog lives for the whole run (never destroyed after the toolkit).
     static auto* interact = new screens::FrmInteract();
