@@ -53,9 +53,9 @@ std::string Fixed(std::string text, char pad) {
 // The sketch file's bytes; false when there is none.
 bool ReadSketchBytes(std::vector<std::uint8_t>& bytes) {
     const auto folder = Folders().systemFolder + kSketchFolder;
-    auto name = winapi::FindInFolderIgnoringCase(folder, kSketchFile);
-    if (name.empty()) return false;
-    std::ifstream in(folder + name, std::ios::binary);
+    const auto path = winapi::FindInFolderIgnoringCase(folder, kSketchFile);
+    if (path.empty()) return false;
+    std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return true;

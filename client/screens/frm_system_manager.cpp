@@ -145,7 +145,7 @@ int FrmSystemManager::UpdateSystemInfo() {
             lblInfo.SetCaption("ERROR!  File " + path + " not found!");
             return;
         }
-        if (sysLoadSystemHeader(Folders().systemFolder + entry.Folder + found, header_) != 0) {
+        if (sysLoadSystemHeader(found, header_) != 0) {
             lblInfo.SetCaption("ERROR loading file " + path + "!");
             return;
         }

@@ -60,8 +60,9 @@ std::unique_ptr<GraphicServer> GraphicServer::Create(const std::string& classNam
         problem = "No graphic server is registered as " + className;
         return nullptr;
     }
-    auto found = winapi::FindInFolderIgnoringCase(PackFolder(), file);
-    std::ifstream in(PackFolder() + (found.empty() ? file : found), std::ios::binary);
+    // The full path of the pack, whatever the case of its name.
+    const auto found = winapi::FindInFolderIgnoringCase(PackFolder(), file);
+    std::ifstream in(found.empty() ? PackFolder() + file : found, std::ios::binary);
     if (!in) {
         problem = "The picture pack " + PackFolder() + file + " of " + className + " is missing";
         return nullptr;
