@@ -205,7 +205,7 @@ forms::Picture CreateCompanionPicture(std::int16_t& monster) {
         if (monster < 0 || monster >= static_cast<int>(monsters.size())) vb::Raise(vb::ErrSubscript);
         const std::int16_t key = monsters[static_cast<std::size_t>(monster)].Texture();
         auto& cache = CompanionPictures();
-        for (int slot = 0; slot <= kCompanionSlots; ++slot)
+        for (int slot = 0; slot <= kCompanionPictureSlots; ++slot)
             if (cache.Keys[slot] == key) return cache.Pictures[slot];
 
         std::int32_t object = 0;
@@ -235,14 +235,14 @@ forms::Picture CreateCompanionPicture(std::int16_t& monster) {
             Renderer().VXVSetObjectTextureOverride(temporary, position);
             object = temporary;
         }
-        if (cache.Count == kCompanionSlots) {
-            for (int slot = 1; slot < kCompanionSlots; ++slot) {
+        if (cache.Count == kCompanionPictureSlots) {
+            for (int slot = 1; slot < kCompanionPictureSlots; ++slot) {
                 cache.Pictures[slot] = cache.Pictures[slot + 1];
                 cache.Keys[slot] = cache.Keys[slot + 1];
             }
         }
         const HBITMAP bitmap = Renderer().VXVRenderObject(object, 0.6f, 0.08f);
-        if (cache.Count < kCompanionSlots) ++cache.Count;
+        if (cache.Count < kCompanionPictureSlots) ++cache.Count;
         cache.Pictures[cache.Count] = bitmap ? PictureFromBitmap(bitmap, 0) : forms::Picture{};
         cache.Keys[cache.Count] = key;
         return cache.Pictures[cache.Count];

@@ -57,11 +57,11 @@ forms::Picture CreateCompanionPicture(std::int16_t& monster);
 // Stretches the companion's picture over the whole box.
 bool LoadDungeonCompanion(std::int16_t& monster, forms::PictureBox& box);
 
-inline constexpr int kCompanionSlots = 10;
+inline constexpr int kCompanionPictureSlots = 10;
 struct CompanionPictureCache {
     int Count = 0;
-    std::array<forms::Picture, kCompanionSlots + 1> Pictures; // slots 1..Count; slot 0 never filled
-    std::array<std::int16_t, kCompanionSlots + 1> Keys{};     // texture numbers; 0 when unfilled
+    std::array<forms::Picture, kCompanionPictureSlots + 1> Pictures; // slots 1..Count; slot 0 never filled
+    std::array<std::int16_t, kCompanionPictureSlots + 1> Keys{};     // texture numbers; 0 when unfilled
 };
 CompanionPictureCache& CompanionPictures();
 void ResetCompanionPictures();
