@@ -7,6 +7,7 @@
 #include "platform/vbrt/vb_error.hpp"
 
 #include <charconv>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -73,6 +74,8 @@ int main(int argc, char** argv) {
         std::cerr << "usage: vexmor-picturepack OUT.VXG SOURCE-FOLDER\n";
         return 2;
     }
+    // The picture reader needs no screen: a build machine may have none.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
     try {
         return Run(argv[1], argv[2]);
     } catch (const std::exception& e) {
