@@ -22,7 +22,8 @@ namespace {
 constexpr int kExclamation = 48;
 
 void ReportTagged(const std::exception& error, const std::string& tag) {
-    ReportError("Error '" + AsRuntimeError(error).description() + "' occurred in (" + ProgramTitle() + ")" + tag);
+    ReportError("Error '" + AsRuntimeError(error).description() + "' occurred in (" + ProgramTitle() + ")" +
+                tag);
 }
 
 template <class Result, class Step> Result Guarded(const std::string& tag, Result failure, Step&& step) {
@@ -35,9 +36,9 @@ template <class Result, class Step> Result Guarded(const std::string& tag, Resul
 }
 
 std::int32_t LongAt(std::span<const std::uint8_t> bytes, std::size_t at) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(bytes[at]) | static_cast<std::uint32_t>(bytes[at + 1]) << 8 |
-                                     static_cast<std::uint32_t>(bytes[at + 2]) << 16 |
-                                     static_cast<std::uint32_t>(bytes[at + 3]) << 24);
+    return static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(bytes[at]) | static_cast<std::uint32_t>(bytes[at + 1]) << 8 |
+        static_cast<std::uint32_t>(bytes[at + 2]) << 16 | static_cast<std::uint32_t>(bytes[at + 3]) << 24);
 }
 
 void PutLong(std::vector<std::uint8_t>& out, std::size_t at, std::int32_t v) {
@@ -93,7 +94,9 @@ void StretchOver(const forms::Picture& picture, forms::PictureBox& box) {
 
 } // namespace
 
-std::string SketchFilePath() { return Folders().systemFolder + kSketchFolder + kSketchFile; }
+std::string SketchFilePath() {
+    return Folders().systemFolder + kSketchFolder + kSketchFile;
+}
 
 std::vector<std::uint8_t> WriteSketchFile(const std::vector<SketchRecord>& sketches) {
     const std::size_t count = sketches.size();
@@ -125,8 +128,9 @@ SketchRead ReadSketchRecord(std::span<const std::uint8_t> file, int index, Sketc
     if (index < 1 || index > count) return SketchRead::OutOfRange;
     const std::size_t entry = 2 + 4 * static_cast<std::size_t>(index - 1);
     if (entry + 4 > file.size()) {
-        problem = kSketchFile + std::string(": the position of sketch ") + std::to_string(index) + " at byte " +
-                  std::to_string(entry + 1) + " lies beyond its " + std::to_string(file.size()) + " bytes";
+        problem = kSketchFile + std::string(": the position of sketch ") + std::to_string(index) +
+                  " at byte " + std::to_string(entry + 1) + " lies beyond its " +
+                  std::to_string(file.size()) + " bytes";
         return SketchRead::Damaged;
     }
     const std::int64_t position = LongAt(file, entry);
@@ -196,57 +200,61 @@ CompanionPictureCache& CompanionPictures() {
     return cache;
 }
 
-void ResetCompanionPictures() { CompanionPictures() = {}; }
+void ResetCompanionPictures() {
+    CompanionPictures() = {};
+}
 
 forms::Picture CreateCompanionPicture(std::int16_t& monster) {
     std::int32_t temporary = 0;
-    auto picture = Guarded("modVEXMORGraphics:CreateCompanionPicture!", forms::Picture{}, [&]() -> forms::Picture {
-        const auto& monsters = Tables().monsters.MonsterTable;
-        if (monster < 0 || monster >= static_cast<int>(monsters.size())) vb::Raise(vb::ErrSubscript);
-        const std::int16_t key = monsters[static_cast<std::size_t>(monster)].Texture();
-        auto& cache = CompanionPictures();
-        for (int slot = 0; slot <= kCompanionPictureSlots; ++slot)
-            if (cache.Keys[slot] == key) return cache.Pictures[slot];
+    auto picture =
+        Guarded("modVEXMORGraphics:CreateCompanionPicture!", forms::Picture{}, [&]() -> forms::Picture {
+            const auto& monsters = Tables().monsters.MonsterTable;
+            if (monster < 0 || monster >= static_cast<int>(monsters.size())) vb::Raise(vb::ErrSubscript);
+            const std::int16_t key = monsters[static_cast<std::size_t>(monster)].Texture();
+            auto& cache = CompanionPictures();
+            for (int slot = 0; slot <= kCompanionPictureSlots; ++slot)
+                if (cache.Keys[slot] == key) return cache.Pictures[slot];
 
-        std::int32_t object = 0;
-        for (const auto& user : Multiplayer().SessionCompanions()) {
-            bool found = false;
-            for (const auto& companion : user)
-                if (companion.CompType == monster) {
-                    object = companion.ObjectID;
-                    found = true;
-                    break;
+            std::int32_t object = 0;
+            for (const auto& user : Multiplayer().SessionCompanions()) {
+                bool found = false;
+                for (const auto& companion : user)
+                    if (companion.CompType == monster) {
+                        object = companion.ObjectID;
+                        found = true;
+                        break;
+                    }
+                if (found && object > 0) break;
+            }
+            if (object <= 0) {
+                const std::int16_t position = GetTextureFromIndex(key);
+                if (position < 0) vb::Raise(vb::ErrSubscript);
+                const auto& textures = Maze().textures.textures;
+                const int kind = textures.at(static_cast<std::size_t>(position)).figureObjectKind;
+                const auto& handles = Maze().objectKinds.defHandles;
+                const std::int32_t definition = kind >= 0 && kind < static_cast<int>(handles.size())
+                                                    ? handles[static_cast<std::size_t>(kind)]
+                                                    : 0;
+                temporary = CurrentMazeView().VXVAddObject(ViewLocation{}, definition, 0);
+                if (temporary == 0) {
+                    ReportError("Error Adding Temp Mon. Object " + std::to_string(kind) + "," + "0");
+                    return {};
                 }
-            if (found && object > 0) break;
-        }
-        if (object <= 0) {
-            const std::int16_t position = GetTextureFromIndex(key);
-            if (position < 0) vb::Raise(vb::ErrSubscript);
-            const auto& textures = Maze().textures.textures;
-            const int kind = textures.at(static_cast<std::size_t>(position)).figureObjectKind;
-            const auto& handles = Maze().objectKinds.defHandles;
-            const std::int32_t definition =
-                kind >= 0 && kind < static_cast<int>(handles.size()) ? handles[static_cast<std::size_t>(kind)] : 0;
-            temporary = CurrentMazeView().VXVAddObject(ViewLocation{}, definition, 0);
-            if (temporary == 0) {
-                ReportError("Error Adding Temp Mon. Object " + std::to_string(kind) + "," + "0");
-                return {};
+                Renderer().VXVSetObjectTextureOverride(temporary, position);
+                object = temporary;
             }
-            Renderer().VXVSetObjectTextureOverride(temporary, position);
-            object = temporary;
-        }
-        if (cache.Count == kCompanionPictureSlots) {
-            for (int slot = 1; slot < kCompanionPictureSlots; ++slot) {
-                cache.Pictures[slot] = cache.Pictures[slot + 1];
-                cache.Keys[slot] = cache.Keys[slot + 1];
+            if (cache.Count == kCompanionPictureSlots) {
+                for (int slot = 1; slot < kCompanionPictureSlots; ++slot) {
+                    cache.Pictures[slot] = cache.Pictures[slot + 1];
+                    cache.Keys[slot] = cache.Keys[slot + 1];
+                }
             }
-        }
-        const HBITMAP bitmap = Renderer().VXVRenderObject(object, 0.6f, 0.08f);
-        if (cache.Count < kCompanionPictureSlots) ++cache.Count;
-        cache.Pictures[cache.Count] = bitmap ? PictureFromBitmap(bitmap, 0) : forms::Picture{};
-        cache.Keys[cache.Count] = key;
-        return cache.Pictures[cache.Count];
-    });
+            const HBITMAP bitmap = Renderer().VXVRenderObject(object, 0.6f, 0.08f);
+            if (cache.Count < kCompanionPictureSlots) ++cache.Count;
+            cache.Pictures[cache.Count] = bitmap ? PictureFromBitmap(bitmap, 0) : forms::Picture{};
+            cache.Keys[cache.Count] = key;
+            return cache.Pictures[cache.Count];
+        });
     // The temporary figure leaves the view on the error path too.
     if (temporary != 0) CurrentMazeView().VXVRemoveObject(temporary);
     return picture;

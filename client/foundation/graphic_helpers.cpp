@@ -67,7 +67,9 @@ GraphicServerState& GraphicServers() {
     return state;
 }
 
-void ResetGraphicServers() { GraphicServers() = {}; }
+void ResetGraphicServers() {
+    GraphicServers() = {};
+}
 
 vxg::GraphicServer* GraphicServer(const std::string& key) {
     for (auto& [k, server] : GraphicServers().servers)

@@ -30,8 +30,9 @@ struct PanelPlace {
     int normal, over; // pictures of the "UI" server
 };
 constexpr PanelPlace kPanels[] = {
-    {2070, 5580, 1485, 1335, 502, 506}, {5355, 5535, 2040, 1515, 501, 505}, {1950, 2805, 1155, 495, 1906, 1907},
-    {6405, 2805, 1155, 465, 1910, 1911}, {3570, 4380, 2430, 555, 1908, 1909},
+    {2070, 5580, 1485, 1335, 502, 506},  {5355, 5535, 2040, 1515, 501, 505},
+    {1950, 2805, 1155, 495, 1906, 1907}, {6405, 2805, 1155, 465, 1910, 1911},
+    {3570, 4380, 2430, 555, 1908, 1909},
 };
 
 struct LabelPlace {
@@ -145,7 +146,8 @@ void FrmOptionsFiles::BackupOrRestore(int index) {
     auto& services = Services();
     auto& actions = FileActions();
     if (actions.ServerCharacterLoaded()) {
-        services.MessageBox("You cannot backup or restore while connected to a Server!", kInformation, "Sorry!");
+        services.MessageBox("You cannot backup or restore while connected to a Server!", kInformation,
+                            "Sorry!");
         return;
     }
     if (services.MessageBox("You must restart " + ProgramTitle() +
@@ -154,7 +156,8 @@ void FrmOptionsFiles::BackupOrRestore(int index) {
         return;
     CommandClick(kAccept);
     if (index == kBackup) {
-        if (!actions.BackupGameFiles(AddBackslash(Folders().systemFolder + Folders().currentSystemFolder))) return;
+        if (!actions.BackupGameFiles(AddBackslash(Folders().systemFolder + Folders().currentSystemFolder)))
+            return;
         services.MessageBox(ProgramTitle() + " will now be shut down.  ", kInformation, "Shutting Down...");
         actions.EndProgram(true);
     } else if (actions.RestoreGameFiles()) {
@@ -162,7 +165,9 @@ void FrmOptionsFiles::BackupOrRestore(int index) {
     }
 }
 
-void FrmOptionsFiles::ShowSystemManager() { screens::ShowSystemManager(); }
+void FrmOptionsFiles::ShowSystemManager() {
+    screens::ShowSystemManager();
+}
 
 void ShowOptionsFiles() {
     FrmOptionsFiles window;

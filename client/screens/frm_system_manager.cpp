@@ -30,7 +30,7 @@ struct ButtonPlace {
     const char* caption;
 };
 constexpr ButtonPlace kButtons[] = {
-    {0, 4380, 300, "&Load"},   {1, 4380, 735, "&New"},    {4, 4380, 1290, "&Install"},
+    {0, 4380, 300, "&Load"},    {1, 4380, 735, "&New"},   {4, 4380, 1290, "&Install"},
     {2, 4380, 1725, "&Delete"}, {3, 4350, 2880, "&Exit"},
 };
 
@@ -140,7 +140,8 @@ int FrmSystemManager::UpdateSystemInfo() {
         }
         const auto& entry = System().SystemList.at(static_cast<std::size_t>(selected));
         const auto path = Folders().systemFolder + entry.Folder + kSystemHeaderFile;
-        auto found = winapi::FindInFolderIgnoringCase(Folders().systemFolder + entry.Folder, kSystemHeaderFile);
+        auto found =
+            winapi::FindInFolderIgnoringCase(Folders().systemFolder + entry.Folder, kSystemHeaderFile);
         if (found.empty()) {
             lblInfo.SetCaption("ERROR!  File " + path + " not found!");
             return;
@@ -155,7 +156,8 @@ int FrmSystemManager::UpdateSystemInfo() {
                            header_.SystemVersion + ", Directory " + header_.Folder);
         // Showing the setting is no click of the player's: it changes nothing.
         showingState_ = true;
-        chkSystem.SetValue(Settings().CurrentSystemName == entry.SystemName ? forms::vbChecked : forms::vbUnchecked);
+        chkSystem.SetValue(Settings().CurrentSystemName == entry.SystemName ? forms::vbChecked
+                                                                            : forms::vbUnchecked);
         showingState_ = false;
         result = kTrue;
     });
@@ -195,8 +197,9 @@ void FrmSystemManager::CheckClick() {
 
 std::string FrmSystemManager::DeleteRefusal(const SystemListEntry& entry) const {
     if (!IsPlainFolderName(entry.Folder))
-        return "The system '" + entry.SystemName + "' is not kept in a folder of its own in the System folder ('" +
-               entry.Folder + "'), so it cannot be deleted here!";
+        return "The system '" + entry.SystemName +
+               "' is not kept in a folder of its own in the System folder ('" + entry.Folder +
+               "'), so it cannot be deleted here!";
     if (Flags().SystemLoaded && SameFolder(entry.Folder, Folders().currentSystemFolder))
         return "The system '" + entry.SystemName + "' is loaded now and cannot be deleted!";
     return {};
@@ -216,8 +219,8 @@ void FrmSystemManager::DeleteSelected() {
         const auto entry = System().SystemList.at(static_cast<std::size_t>(selected));
         if (const auto refusal = DeleteRefusal(entry); !refusal.empty()) {
             services.MessageBox(refusal, 0, "");
-        } else if (services.MessageBox("Are you sure you want to delete the selected system '" + entry.SystemName +
-                                           "'?",
+        } else if (services.MessageBox("Are you sure you want to delete the selected system '" +
+                                           entry.SystemName + "'?",
                                        kYesNoQuestion, "Delete System") == kYes) {
             if (FileActions().DeleteSystem(entry.Folder)) services.MessageBox("System Deleted!", 0, "");
         }
@@ -253,7 +256,8 @@ void FrmSystemManager::CommandClick(int index) {
             break;
         case kInstall:
             if (selected < 0 || lstSystems.ItemData(selected) >= 0) return;
-            if (FileActions().AddSystem(installFiles_.at(static_cast<std::size_t>(-lstSystems.ItemData(selected) - 1))))
+            if (FileActions().AddSystem(
+                    installFiles_.at(static_cast<std::size_t>(-lstSystems.ItemData(selected) - 1))))
                 UpdateSystemList();
             break;
         default:

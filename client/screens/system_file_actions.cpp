@@ -12,15 +12,29 @@ std::unique_ptr<SystemFileActions>& Installed() {
 } // namespace
 
 // Without the life-cycle operations nothing is loaded, deleted, backed up or restored.
-int SystemFileActions::LoadSystem(std::string& /*folder*/) { return -1; }
-bool SystemFileActions::AddSystem(const std::string& fileName) { return sysAddSystem(fileName); }
-bool SystemFileActions::DeleteSystem(const std::string& /*folder*/) { return false; }
-bool SystemFileActions::BackupGameFiles(const std::string& /*folder*/) { return false; }
-bool SystemFileActions::RestoreGameFiles() { return false; }
+int SystemFileActions::LoadSystem(std::string& /*folder*/) {
+    return -1;
+}
+bool SystemFileActions::AddSystem(const std::string& fileName) {
+    return sysAddSystem(fileName);
+}
+bool SystemFileActions::DeleteSystem(const std::string& /*folder*/) {
+    return false;
+}
+bool SystemFileActions::BackupGameFiles(const std::string& /*folder*/) {
+    return false;
+}
+bool SystemFileActions::RestoreGameFiles() {
+    return false;
+}
 void SystemFileActions::EndProgram(bool /*noSave*/) {}
-std::string SystemFileActions::LoadedSystemName() { return System().LoadedSystemHeader.SystemName; }
+std::string SystemFileActions::LoadedSystemName() {
+    return System().LoadedSystemHeader.SystemName;
+}
 
-SystemFileActions& FileActions() { return *Installed(); }
+SystemFileActions& FileActions() {
+    return *Installed();
+}
 
 std::unique_ptr<SystemFileActions> SetFileActions(std::unique_ptr<SystemFileActions> actions) {
     auto previous = std::move(Installed());

@@ -52,7 +52,9 @@ const std::string& PackFolder() {
     return State().folder;
 }
 
-void SetGraphicReport(std::function<void(const std::string&)> report) { State().report = std::move(report); }
+void SetGraphicReport(std::function<void(const std::string&)> report) {
+    State().report = std::move(report);
+}
 
 std::unique_ptr<GraphicServer> GraphicServer::Create(const std::string& className, std::string& problem) {
     const auto file = PackFileOfServer(className);
@@ -72,7 +74,8 @@ std::unique_ptr<GraphicServer> GraphicServer::Create(const std::string& classNam
 }
 
 std::unique_ptr<GraphicServer> GraphicServer::FromBytes(const std::string& className,
-                                                        std::span<const std::uint8_t> bytes, std::string& problem) {
+                                                        std::span<const std::uint8_t> bytes,
+                                                        std::string& problem) {
     PicturePack pack;
     if (!ReadPicturePack(bytes, className, pack, problem)) return nullptr;
     return std::unique_ptr<GraphicServer>(new GraphicServer(className, std::move(pack)));
@@ -80,7 +83,8 @@ std::unique_ptr<GraphicServer> GraphicServer::FromBytes(const std::string& class
 
 void GraphicServer::ReportMissing(const std::string& what, std::int32_t number) {
     if (!reported_.insert({what, number}).second) return;
-    if (State().report) State().report("Graphic server " + shortName_ + " has no " + what + " " + std::to_string(number));
+    if (State().report)
+        State().report("Graphic server " + shortName_ + " has no " + what + " " + std::to_string(number));
 }
 
 GraphicServer::GraphicServer(std::string className, PicturePack pack)

@@ -31,8 +31,8 @@ class GraphicServer {
     // when no server has that name or its pack is missing or damaged.
     static std::unique_ptr<GraphicServer> Create(const std::string& className, std::string& problem);
     // A server over pack bytes already in memory (tests, tools).
-    static std::unique_ptr<GraphicServer> FromBytes(const std::string& className, std::span<const std::uint8_t> bytes,
-                                                    std::string& problem);
+    static std::unique_ptr<GraphicServer>
+    FromBytes(const std::string& className, std::span<const std::uint8_t> bytes, std::string& problem);
 
     const std::string& ClassName() const { return className_; }
     // The picture numbered `number` as a bitmap picture owning its pixels; an empty picture

@@ -19,7 +19,8 @@ class Reader {
     std::uint32_t U32(std::size_t at) const {
         Need(at, 4);
         return static_cast<std::uint32_t>(bytes_[at]) | static_cast<std::uint32_t>(bytes_[at + 1]) << 8 |
-               static_cast<std::uint32_t>(bytes_[at + 2]) << 16 | static_cast<std::uint32_t>(bytes_[at + 3]) << 24;
+               static_cast<std::uint32_t>(bytes_[at + 2]) << 16 |
+               static_cast<std::uint32_t>(bytes_[at + 3]) << 24;
     }
     std::uint16_t U16(std::size_t at) const {
         Need(at, 2);
@@ -64,14 +65,17 @@ bool ReadPicturePack(std::span<const std::uint8_t> bytes, const std::string& nam
         in.Need(0, kPackHeaderSize);
         if (std::memcmp(bytes.data(), kPackMagic, 4) != 0) throw PackError("is no picture pack");
         if (const auto version = in.U16(4); version != kPackVersion)
-            throw PackError("has version " + std::to_string(version) + ", expected " + std::to_string(kPackVersion));
+            throw PackError("has version " + std::to_string(version) + ", expected " +
+                            std::to_string(kPackVersion));
         const std::uint64_t pictureCount = in.U32(8);
         const std::uint64_t textCount = in.U32(12);
         // Both indexes must fit before anything is allocated for them.
-        const std::uint64_t indexEnd = kPackHeaderSize + pictureCount * kPictureEntrySize + textCount * kTextEntrySize;
+        const std::uint64_t indexEnd =
+            kPackHeaderSize + pictureCount * kPictureEntrySize + textCount * kTextEntrySize;
         if (indexEnd > in.Size())
-            throw PackError("counts " + std::to_string(pictureCount) + " pictures and " + std::to_string(textCount) +
-                            " texts, more than its " + std::to_string(in.Size()) + " bytes hold");
+            throw PackError("counts " + std::to_string(pictureCount) + " pictures and " +
+                            std::to_string(textCount) + " texts, more than its " + std::to_string(in.Size()) +
+                            " bytes hold");
         PicturePack read;
         std::size_t at = kPackHeaderSize;
         for (std::uint64_t i = 0; i < pictureCount; ++i, at += kPictureEntrySize) {
@@ -103,14 +107,16 @@ bool ReadPicturePack(std::span<const std::uint8_t> bytes, const std::string& nam
 
 bool UnpackPicture(const PackedEntry& entry, std::vector<std::uint32_t>& pixels, std::string& problem) {
     pixels.clear();
-    if (entry.width < 1 || entry.height < 1 || entry.width > kMaxPictureSide || entry.height > kMaxPictureSide) {
+    if (entry.width < 1 || entry.height < 1 || entry.width > kMaxPictureSide ||
+        entry.height > kMaxPictureSide) {
         problem = "the picture's size is out of range";
         return false;
     }
     const std::size_t count = static_cast<std::size_t>(entry.width) * static_cast<std::size_t>(entry.height);
     std::vector<std::uint8_t> raw(count * 4);
     uLongf length = static_cast<uLongf>(raw.size());
-    const int result = uncompress(raw.data(), &length, entry.packed.data(), static_cast<uLong>(entry.packed.size()));
+    const int result =
+        uncompress(raw.data(), &length, entry.packed.data(), static_cast<uLong>(entry.packed.size()));
     if (result != Z_OK || length != raw.size()) {
         problem = "the picture's pixel stream is damaged (" + std::to_string(length) + " of " +
                   std::to_string(raw.size()) + " bytes)";
@@ -118,9 +124,10 @@ bool UnpackPicture(const PackedEntry& entry, std::vector<std::uint32_t>& pixels,
     }
     pixels.resize(count);
     for (std::size_t i = 0; i < count; ++i)
-        pixels[i] = (static_cast<std::uint32_t>(raw[4 * i]) | static_cast<std::uint32_t>(raw[4 * i + 1]) << 8 |
-                     static_cast<std::uint32_t>(raw[4 * i + 2]) << 16) &
-                    0x00FFFFFFu;
+        pixels[i] =
+            (static_cast<std::uint32_t>(raw[4 * i]) | static_cast<std::uint32_t>(raw[4 * i + 1]) << 8 |
+             static_cast<std::uint32_t>(raw[4 * i + 2]) << 16) &
+            0x00FFFFFFu;
     return true;
 }
 

@@ -32,7 +32,9 @@ class FakeRenderer : public vx::RendererHooks, public vx::MazeView {
         if (name == "missing.bmp") return 0;
         return SolidBitmap(6, 4, 0x100000u * static_cast<std::uint32_t>(bitmapsLoaded.size()));
     }
-    void VXVSetObjectTextureOverride(std::int32_t object, int texture) override { overrides.emplace_back(object, texture); }
+    void VXVSetObjectTextureOverride(std::int32_t object, int texture) override {
+        overrides.emplace_back(object, texture);
+    }
     HBITMAP VXVRenderObject(std::int32_t object, float, float) override {
         rendered.push_back(object);
         return SolidBitmap(8, 8, static_cast<std::uint32_t>(rendered.size()));
@@ -198,7 +200,8 @@ TEST_F(Sketches, AMissingCustomSketchResetsThePortraitButFailsInTheDungeon) {
     ASSERT_EQ(boxes.asked.size(), 2u);
     EXPECT_EQ(boxes.asked[0].prompt, "Error!  Passed Sketch Index of 3 exceeds file limit!");
     EXPECT_EQ(boxes.asked[0].title, "Error!");
-    EXPECT_EQ(boxes.asked[1].prompt, "An Error occurred loading in custom character sketch #-103!  Resetting!");
+    EXPECT_EQ(boxes.asked[1].prompt,
+              "An Error occurred loading in custom character sketch #-103!  Resetting!");
 
     forms::PictureBox box{form, "picPortrait"};
     box.SetPicture(forms::Picture::FromPixels(1, 1, {0x777777}));
@@ -240,7 +243,8 @@ TEST_P(SketchRecords, AreFoundThroughTheirPositionsAndChecked) {
     vx::SketchRecord record;
     std::string problem;
     EXPECT_EQ(vx::ReadSketchRecord(bytes, GetParam().index, record, problem), GetParam().expected);
-    if (GetParam().expected == vx::SketchRead::Damaged) EXPECT_NE(problem.find("SKETCHES.VXD"), std::string::npos);
+    if (GetParam().expected == vx::SketchRead::Damaged)
+        EXPECT_NE(problem.find("SKETCHES.VXD"), std::string::npos);
 }
 
 using Bytes = std::vector<std::uint8_t>;

@@ -11,7 +11,9 @@ namespace {
 namespace input = forms::input;
 constexpr float kTwips = 15;
 
-std::uint32_t Checker(int x, int y) { return static_cast<std::uint32_t>((x * 3) << 16 | (y * 5) << 8 | ((x + y) & 0xFF)); }
+std::uint32_t Checker(int x, int y) {
+    return static_cast<std::uint32_t>((x * 3) << 16 | (y * 5) << 8 | ((x + y) & 0xFF));
+}
 
 forms::Picture Pattern(int width, int height) {
     std::vector<std::uint32_t> pixels;
@@ -22,7 +24,8 @@ forms::Picture Pattern(int width, int height) {
 }
 
 forms::Picture Solid(int width, int height, std::uint32_t colour) {
-    return forms::Picture::FromPixels(width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, colour));
+    return forms::Picture::FromPixels(
+        width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, colour));
 }
 
 vxg::PackPicture PackOf(const forms::Picture& p) {
@@ -92,9 +95,10 @@ TEST_F(GraphicHelpers, AMissingPackStopsAtItsServerKeepingThoseBefore) {
     EXPECT_EQ(Keys(), (std::vector<std::string>{"GENERAL", "CITY"}));
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].rfind("Error 'The picture pack ", 0), 0u) << reports[0];
-    EXPECT_NE(reports[0].find("GuildGraphics.VXG of GuildGraphicServer.Interface is missing' occurred in (VEXMOR)"
-                              "GRAPHICS:graCreateServers!"),
-              std::string::npos)
+    EXPECT_NE(
+        reports[0].find("GuildGraphics.VXG of GuildGraphicServer.Interface is missing' occurred in (VEXMOR)"
+                        "GRAPHICS:graCreateServers!"),
+        std::string::npos)
         << reports[0];
 }
 
@@ -115,7 +119,8 @@ TEST_F(GraphicHelpers, CopyPictureBoxTilesTheSourceWholeAndClipsTheLastTiles) {
     EXPECT_EQ(source->ScaleMode(), forms::vbTwips); // scale modes are restored
     const auto image = target->GetImage();
     ASSERT_EQ(image.Width(), 250);
-    for (auto [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {99, 49}, {100, 0}, {205, 7}, {37, 50}, {249, 119}, {120, 100}})
+    for (auto [x, y] : std::vector<std::pair<int, int>>{
+             {0, 0}, {99, 49}, {100, 0}, {205, 7}, {37, 50}, {249, 119}, {120, 100}})
         EXPECT_EQ(image.Pixel(x, y), Checker(x % 100, y % 50) & 0xFFFFFF) << x << "," << y;
 }
 
@@ -171,7 +176,8 @@ TEST_F(GraphicHelpers, DragIconOfAnEmptyControlIsAReportedFailure) {
     forms::Image image{form, "imgEmpty"};
     EXPECT_FALSE(vx::graCreateDragBitmapIcon(image, image));
     ASSERT_EQ(reports.size(), 1u);
-    EXPECT_NE(reports[0].find("occurred in (VEXMOR)modVEXMORGraphics:graCreateDragBitmapIcon!"), std::string::npos);
+    EXPECT_NE(reports[0].find("occurred in (VEXMOR)modVEXMORGraphics:graCreateDragBitmapIcon!"),
+              std::string::npos);
     EXPECT_FALSE(image.DragIcon());
 }
 

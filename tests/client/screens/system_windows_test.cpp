@@ -67,7 +67,8 @@ class SystemWindows : public vxtest::DialogTest {
         vx::screens::SetFileActions(std::move(owned));
         CreateClientKey();
         system = vx::Folders().systemFolder;
-        vx::System().SystemList = {{"C1", "Vexmor", "Vexmor/"}, {"C2", "Second", "Second/"}, {"C3", "Astray", "../x/"}};
+        vx::System().SystemList = {
+            {"C1", "Vexmor", "Vexmor/"}, {"C2", "Second", "Second/"}, {"C3", "Astray", "../x/"}};
         for (const auto* folder : {"Vexmor", "Second"}) {
             fs::create_directories(system + folder);
             vx::SystemHeader header;
@@ -101,7 +102,8 @@ struct Buttons {
     bool operator==(const Buttons&) const = default;
 };
 Buttons StateOf(FrmSystemManager& w) {
-    return {w.cmdCommand(FrmSystemManager::kLoad).Enabled(), w.cmdCommand(FrmSystemManager::kDelete).Enabled(),
+    return {w.cmdCommand(FrmSystemManager::kLoad).Enabled(),
+            w.cmdCommand(FrmSystemManager::kDelete).Enabled(),
             w.cmdCommand(FrmSystemManager::kInstall).Enabled(), w.chkSystem.Enabled()};
 }
 
@@ -131,8 +133,9 @@ TEST_P(ManagerSelection, EnablesWhatTheEntryAllows) {
     FrmSystemManager window;
     window.Show();
     window.lstSystems.SetListIndex(GetParam().position);
-    const auto info = GetParam().info == "MISSING" ? "ERROR!  File " + system + "../x/VexmorSystemHeader.MSF not found!"
-                                                   : GetParam().info;
+    const auto info = GetParam().info == "MISSING"
+                          ? "ERROR!  File " + system + "../x/VexmorSystemHeader.MSF not found!"
+                          : GetParam().info;
     EXPECT_EQ(window.lblInfo.Caption().substr(0, info.size()), info);
     EXPECT_EQ(StateOf(window), GetParam().buttons);
 }
@@ -160,8 +163,9 @@ TEST_F(SystemWindows, DeletingASystemAsksThenConfirms) {
     window.lstSystems.SetListIndex(1);
     window.cmdCommand(FrmSystemManager::kDelete).RaiseClick();
     EXPECT_EQ(log, std::vector<std::string>{"delete Second/"});
-    EXPECT_EQ(Prompts(), (std::vector<std::string>{"Are you sure you want to delete the selected system 'Second'?",
-                                                   "System Deleted!"}));
+    EXPECT_EQ(Prompts(),
+              (std::vector<std::string>{"Are you sure you want to delete the selected system 'Second'?",
+                                        "System Deleted!"}));
     EXPECT_EQ(window.lstSystems.ListIndex(), -1);
     window.cmdCommand(FrmSystemManager::kDelete).RaiseClick(); // nothing selected: nothing happens
     EXPECT_EQ(log.size(), 1u);
@@ -209,7 +213,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, DeleteRefusal,
                          testing::ValuesIn(std::vector<RefusalCase>{
                              {"Loaded", 1, "Second/", "'Second' is loaded now and cannot be deleted"},
                              {"LoadedOtherCase", 1, "SECOND", "is loaded now"},
-                             {"NotAPlainFolder", 2, "", "not kept in a folder of its own in the System folder ('../x/')"},
+                             {"NotAPlainFolder", 2, "",
+                              "not kept in a folder of its own in the System folder ('../x/')"},
                          }),
                          vxtest::ParamName());
 
@@ -256,7 +261,7 @@ TEST_P(ManagerLoad, LoadsTheSelectedSystem) {
     EXPECT_EQ(window.Loaded(), !GetParam().closed);
     EXPECT_EQ(vx::Flags().SystemLoaded, GetParam().closed);
     EXPECT_EQ(Prompts(), GetParam().message.empty() ? std::vector<std::string>{}
-                                                     : std::vector<std::string>{GetParam().message});
+                                                    : std::vector<std::string>{GetParam().message});
 }
 
 INSTANTIATE_TEST_SUITE_P(Results, ManagerLoad,
@@ -272,8 +277,9 @@ INSTANTIATE_TEST_SUITE_P(Results, ManagerLoad,
 TEST_F(SystemWindows, FileOptionsTellTheSystemsTheBackupAndTheSketches) {
     FrmOptionsFiles window;
     window.Show();
-    EXPECT_EQ(window.lblInfo(0).Caption(), "You currently have the \"Vexmor\" system Loaded.  A total of 3 systems are "
-                                           "installed on this machine");
+    EXPECT_EQ(window.lblInfo(0).Caption(),
+              "You currently have the \"Vexmor\" system Loaded.  A total of 3 systems are "
+              "installed on this machine");
     EXPECT_EQ(window.lblInfo(1).Caption(), "Last Backup was on (none)");
     EXPECT_EQ(window.lblInfo(2).Caption(), "You currently have no custom sketches available.");
     forms::input::SaveScreenshot(window, "files_options");
@@ -290,7 +296,8 @@ class FileOptionsSketches : public SystemWindows, public testing::WithParamInter
 TEST_P(FileOptionsSketches, CountTheCustomSketches) {
     fs::create_directories(system + "Sketches");
     std::ofstream(system + "Sketches/SKETCHES.VXD", std::ios::binary)
-        .write(reinterpret_cast<const char*>(GetParam().file.data()), static_cast<std::streamsize>(GetParam().file.size()));
+        .write(reinterpret_cast<const char*>(GetParam().file.data()),
+               static_cast<std::streamsize>(GetParam().file.size()));
     vx::WriteSetting("LastBackup", "12/1/2026 10:00:00 AM");
     FrmOptionsFiles window;
     window.Show();
@@ -298,14 +305,14 @@ TEST_P(FileOptionsSketches, CountTheCustomSketches) {
     EXPECT_EQ(window.lblInfo(1).Caption(), "Last Backup was on 12/1/2026 10:00:00 AM");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, FileOptionsSketches,
-    testing::ValuesIn(std::vector<SketchCountCase>{
-        {"Zero", {0, 0, 0, 0}, "You currently have no custom sketches available."},
-        {"Negative", {0xFF, 0xFF}, "You currently have no custom sketches available."},
-        {"Two", vx::WriteSketchFile({{"/a.bmp", "", ""}, {"/b.bmp", "", ""}}), "You currently have 2 custom sketches available."},
-    }),
-    vxtest::ParamName());
+INSTANTIATE_TEST_SUITE_P(Files, FileOptionsSketches,
+                         testing::ValuesIn(std::vector<SketchCountCase>{
+                             {"Zero", {0, 0, 0, 0}, "You currently have no custom sketches available."},
+                             {"Negative", {0xFF, 0xFF}, "You currently have no custom sketches available."},
+                             {"Two", vx::WriteSketchFile({{"/a.bmp", "", ""}, {"/b.bmp", "", ""}}),
+                              "You currently have 2 custom sketches available."},
+                         }),
+                         vxtest::ParamName());
 
 TEST_F(SystemWindows, InPlayBackupAndRestoreAreOff) {
     vx::Flags().InGame = true;
@@ -383,9 +390,10 @@ TEST_F(SystemWindows, TheBackupTellsOfTheShutDownAndTheServerRefusalSaysWhy) {
     FrmOptionsFiles window;
     window.Show();
     window.panCommand(FrmOptionsFiles::kBackup).RaiseClick();
-    EXPECT_EQ(Prompts(), (std::vector<std::string>{
-                             "You must restart VEXMOR after Backing up or Restoring.  Do you still wish to proceed?",
-                             "VEXMOR will now be shut down.  "}));
+    EXPECT_EQ(Prompts(),
+              (std::vector<std::string>{
+                  "You must restart VEXMOR after Backing up or Restoring.  Do you still wish to proceed?",
+                  "VEXMOR will now be shut down.  "}));
     EXPECT_EQ(services->boxes[0].title, "BACKUP");
     EXPECT_EQ(services->boxes[0].flags, 36);
 

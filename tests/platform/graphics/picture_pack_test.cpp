@@ -82,17 +82,19 @@ TEST_P(DamagedPack, IsRefusedWithItsPlaceNamed) {
 // Picture entries start at 16; the pack's first entry is picture -4 (numbers in order).
 using Bytes = std::vector<std::uint8_t>;
 const std::vector<DamageCase> kDamages{
-        {"Empty", [](Bytes& b) { b.clear(); }, "header needs 16 bytes at offset 0"},
-        {"WrongMagic", [](Bytes& b) { b[0] = 'Q'; }, "is no picture pack"},
-        {"WrongVersion", [](Bytes& b) { b[4] = 9; }, "has version 9"},
-        {"HugePictureCount", [](Bytes& b) { PutU32(b, 8, 0x10000000u); }, "counts 268435456 pictures"},
-        {"HugeTextCount", [](Bytes& b) { PutU32(b, 12, 0xFFFFFFFFu); }, "4294967295 texts"},
-        {"ZeroWidth", [](Bytes& b) { b[20] = 0; }, "picture entry 0 at offset 16 has a picture of 0 x 1"},
-        {"OffsetBeyondEnd", [](Bytes& b) { PutU32(b, 24, 0xFFFFFFF0u); }, "picture entry 0 at offset 16 needs"},
-        {"LengthBeyondEnd", [](Bytes& b) { PutU32(b, 28 + 16, 0x7FFFFFFFu); }, "picture entry 1 at offset 32 needs"},
-        {"RepeatedPicture", [](Bytes& b) { PutU32(b, 32, static_cast<std::uint32_t>(-4)); }, "repeats picture -4"},
-        {"TextBeyondEnd", [](Bytes& b) { PutU32(b, 48 + 8, 1000000); }, "text entry 0 at offset 48 needs"},
-        {"Truncated", [](Bytes& b) { b.resize(40); }, "counts 2 pictures and 2 texts, more than its 40 bytes"},
+    {"Empty", [](Bytes& b) { b.clear(); }, "header needs 16 bytes at offset 0"},
+    {"WrongMagic", [](Bytes& b) { b[0] = 'Q'; }, "is no picture pack"},
+    {"WrongVersion", [](Bytes& b) { b[4] = 9; }, "has version 9"},
+    {"HugePictureCount", [](Bytes& b) { PutU32(b, 8, 0x10000000u); }, "counts 268435456 pictures"},
+    {"HugeTextCount", [](Bytes& b) { PutU32(b, 12, 0xFFFFFFFFu); }, "4294967295 texts"},
+    {"ZeroWidth", [](Bytes& b) { b[20] = 0; }, "picture entry 0 at offset 16 has a picture of 0 x 1"},
+    {"OffsetBeyondEnd", [](Bytes& b) { PutU32(b, 24, 0xFFFFFFF0u); }, "picture entry 0 at offset 16 needs"},
+    {"LengthBeyondEnd", [](Bytes& b) { PutU32(b, 28 + 16, 0x7FFFFFFFu); },
+     "picture entry 1 at offset 32 needs"},
+    {"RepeatedPicture", [](Bytes& b) { PutU32(b, 32, static_cast<std::uint32_t>(-4)); },
+     "repeats picture -4"},
+    {"TextBeyondEnd", [](Bytes& b) { PutU32(b, 48 + 8, 1000000); }, "text entry 0 at offset 48 needs"},
+    {"Truncated", [](Bytes& b) { b.resize(40); }, "counts 2 pictures and 2 texts, more than its 40 bytes"},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedPack, testing::ValuesIn(kDamages), vxtest::ParamName());
 

@@ -80,7 +80,8 @@ TEST_F(PicturePackTool, PacksNumberedPicturesAndTexts) {
     ASSERT_EQ(RunTool(pack, sources), 0);
 
     std::ifstream in(pack, std::ios::binary);
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                          std::istreambuf_iterator<char>()};
     vxg::PicturePack read;
     std::string problem;
     ASSERT_TRUE(vxg::ReadPicturePack(bytes, "UI", read, problem)) << problem;
@@ -95,7 +96,8 @@ TEST_F(PicturePackTool, PacksNumberedPicturesAndTexts) {
     // The same sources give the same bytes.
     ASSERT_EQ(RunTool(dir / "again.VXG", sources), 0);
     std::ifstream again(dir / "again.VXG", std::ios::binary);
-    EXPECT_EQ(bytes, (std::vector<std::uint8_t>{std::istreambuf_iterator<char>(again), std::istreambuf_iterator<char>()}));
+    EXPECT_EQ(bytes, (std::vector<std::uint8_t>{std::istreambuf_iterator<char>(again),
+                                                std::istreambuf_iterator<char>()}));
 }
 
 struct BadSource {
