@@ -133,8 +133,7 @@ bool UnpackPicture(const PackedEntry& entry, std::vector<std::uint32_t>& pixels,
 
 std::vector<std::uint8_t> WritePicturePack(const std::map<std::int32_t, PackPicture>& pictures,
                                            const std::map<std::int32_t, std::string>& texts) {
-    std::vector<std::uint8_t> out;
-    out.insert(out.end(), kPackMagic, kPackMagic + 4);
+    std::vector<std::uint8_t> out(kPackMagic, kPackMagic + 4);
     PutU16(out, kPackVersion);
     PutU16(out, 0);
     PutU32(out, static_cast<std::uint32_t>(pictures.size()));

@@ -243,8 +243,9 @@ TEST_P(SketchRecords, AreFoundThroughTheirPositionsAndChecked) {
     vx::SketchRecord record;
     std::string problem;
     EXPECT_EQ(vx::ReadSketchRecord(bytes, GetParam().index, record, problem), GetParam().expected);
-    if (GetParam().expected == vx::SketchRead::Damaged)
+    if (GetParam().expected == vx::SketchRead::Damaged) {
         EXPECT_NE(problem.find("SKETCHES.VXD"), std::string::npos);
+    }
 }
 
 using Bytes = std::vector<std::uint8_t>;
