@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/winapi/win_types.hpp"
+
 namespace forms {
 class Form;
 class MdiForm;
@@ -75,6 +77,13 @@ class RendererHooks {
     virtual void VXSCdSetVolume(int /*volume*/) {}
     virtual bool VXSCdIsPlaying() { return false; }
     virtual void VXSCdStop() {}
+    // A bitmap of the renderer's bitmap folders, by name; 0 when it cannot be loaded (the
+    // renderer shows its own message then).
+    virtual HBITMAP VXVLoadBitmap(const std::string& /*name*/) { return 0; }
+    // Draws a placed object with the texture at `textureIndex` of the texture table.
+    virtual void VXVSetObjectTextureOverride(std::int32_t /*object*/, int /*textureIndex*/) {}
+    // The object's figure alone in a new bitmap the caller owns; 0 without a view.
+    virtual HBITMAP VXVRenderObject(std::int32_t /*object*/, float /*scale*/, float /*light*/) { return 0; }
 };
 
 // One field of a message to the game server: a text (Windows-1252, converted by the
@@ -122,6 +131,13 @@ class MessageLogHooks {
     virtual void qvcharMessage(const std::string& /*text*/, int /*colour*/) {}
 };
 
+// A companion of a user known to the client: its monster number and the renderer object of
+// its figure (0 when it has none).
+struct CompanionFigure {
+    std::int16_t CompType = 0;
+    std::int32_t ObjectID = 0;
+};
+
 // The multiplayer client.
 class MultiplayerHooks {
   public:
@@ -147,6 +163,9 @@ class MultiplayerHooks {
     virtual void DeleteCompanions(const std::string& /*userKey*/) {}
     // The companion in a slot is in the user's collection with a figure (CompType not -1).
     virtual bool HasCompanion(const std::string& /*userKey*/, int /*slot*/) { return false; }
+    // The companions of every user of SessionUsers (the party's own members among them), user
+    // by user in order.
+    virtual std::vector<std::vector<CompanionFigure>> SessionCompanions() { return {}; }
 };
 
 // frmMain and its popup menu.
