@@ -58,6 +58,8 @@ std::pair<int, int> ClientPixels(HWND window) {
 class GraphicPictureHooks : public PictureHooks {
   public:
     void BltBackgroundToMDI() override { vx::BltBackgroundToMDI(); }
+    bool HasGraphicServers() override { return true; }
+    bool graCreateServers() override { return vx::graCreateServers(); }
 };
 
 } // namespace
