@@ -1,6 +1,7 @@
 #include "client/monsters/monster_services.hpp"
 
 #include "client/monsters/group_state.hpp"
+#include "client/monsters/monster_queries.hpp"
 #include "client/monsters/talk_texts.hpp"
 #include "client/presentation/languages.hpp"
 #include "client/presentation/presentation_hooks.hpp"
@@ -30,6 +31,10 @@ class GroupSoundServices : public MonsterGroupServices {
     SubGroupSounds SubGroup(int group, int subGroup) override {
         const MonsInfo& info = GroupSlot(group, subGroup);
         return {info.Count, info.KindIndex};
+    }
+    std::int32_t monGetNearestMonsterID(int group, int subGroup, int start, float range,
+                                        const SoundVector& position, bool skipStart, bool noCheck) override {
+        return vx::monGetNearestMonsterID(group, subGroup, start, range, position, skipStart, noCheck);
     }
 };
 

@@ -1,0 +1,45 @@
+// What the monster procedures ask of the 3D view: object positions, the line-of-sight test,
+// monster actions and modes, texture overrides, turning the camera and particle effects.
+// The renderer bridge installs its implementation at start-up; until then nothing is shown,
+// no object has a position (0) and nothing is in sight (0). Tests install a recorder.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+namespace vx {
+
+// A renderer position in cell units: x, level, z.
+using ViewPoint = std::array<float, 3>;
+
+class MonsterView {
+  public:
+    virtual ~MonsterView() = default;
+    // VXVGetObjectLocation: position and yaw of a placed object; 0 (zeros) when there is none.
+    // Forwards to the renderer hooks of the foundation by default.
+    virtual int VXVGetObjectLocation(std::int32_t object, std::array<float, 6>& location);
+    // VXVCheckLineOfSight: 1 when no sight-blocking wall lies between the points.
+    virtual int VXVCheckLineOfSight(const ViewPoint& /*from*/, const ViewPoint& /*to*/) { return 0; }
+    // VXVMonsterAction: plays action 1..9 on a placed monster.
+    virtual int VXVMonsterAction(std::int32_t /*object*/, std::int32_t /*action*/) { return 0; }
+    // VXVSetMonsterMode: a behaviour mode (1 peaceful, 2 hostile, ...).
+    virtual int VXVSetMonsterMode(std::int32_t /*object*/, std::int32_t /*mode*/) { return 0; }
+    // VXVSetObjectTextureOverride: draws the object with another texture (0 removes it).
+    virtual int VXVSetObjectTextureOverride(std::int32_t /*object*/, std::int32_t /*texture*/) { return 0; }
+    // VXVLookAtObject: turns the camera toward a placed object.
+    virtual bool VXVLookAtObject(std::int32_t /*object*/) { return false; }
+    // VXVActivateMasterParticle with a source and a target object, the size and blood scale
+    // when given, and whether the effect stays on this client (never sent to the server).
+    virtual bool VXVActivateMasterParticle(int /*particle*/, std::int32_t /*source*/, std::int32_t /*target*/,
+                                           std::optional<int> /*size*/, std::optional<float> /*bloodScale*/,
+                                           bool /*noBroadcast*/) {
+        return false;
+    }
+};
+
+// The installed view (the show-nothing default when none is installed).
+MonsterView& MonsterViewHooks();
+void SetMonsterView(MonsterView* view);
+
+} // namespace vx

@@ -1,0 +1,78 @@
+// A view that records what the monster procedures ask of it: object positions set by the
+// test, sight decided by a set of hidden objects, and every action, mode, texture, camera
+// turn and particle effect in one call list.
+#pragma once
+
+#include <array>
+#include <cmath>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "client/maze/maze_object_index.hpp"
+#include "client/maze/maze_state.hpp"
+#include "client/monsters/monster_view.hpp"
+
+namespace monstertest {
+
+class RecordingMonsterView : public vx::MonsterView {
+  public:
+    std::map<std::int32_t, vx::ViewPoint> positions; // placed objects
+    std::set<std::int32_t> hidden;                   // objects behind a wall
+    std::vector<std::string> calls;
+    int locationQueries = 0;
+    int sightQueries = 0;
+
+    int VXVGetObjectLocation(std::int32_t object, std::array<float, 6>& location) override {
+        ++locationQueries;
+        location = {};
+        const auto found = positions.find(object);
+        if (found == positions.end()) return 0;
+        location = {found->second[0], found->second[1], found->second[2], 0, 0, 0};
+        return 1;
+    }
+    int VXVCheckLineOfSight(const vx::ViewPoint&, const vx::ViewPoint& to) override {
+        ++sightQueries;
+        for (const auto& [object, at] : positions)
+            if (at == to) return hidden.count(object) ? 0 : 1;
+        return 0;
+    }
+    int VXVMonsterAction(std::int32_t object, std::int32_t action) override {
+        calls.push_back("action " + std::to_string(object) + " " + std::to_string(action));
+        return 1;
+    }
+    int VXVSetMonsterMode(std::int32_t object, std::int32_t mode) override {
+        calls.push_back("mode " + std::to_string(object) + " " + std::to_string(mode));
+        return 1;
+    }
+    int VXVSetObjectTextureOverride(std::int32_t object, std::int32_t texture) override {
+        calls.push_back("texture " + std::to_string(object) + " " + std::to_string(texture));
+        return 1;
+    }
+    bool VXVLookAtObject(std::int32_t object) override {
+        calls.push_back("look " + std::to_string(object));
+        return true;
+    }
+    bool VXVActivateMasterParticle(int particle, std::int32_t source, std::int32_t target,
+                                   std::optional<int> size, std::optional<float> scale,
+                                   bool noBroadcast) override {
+        calls.push_back("particle " + std::to_string(particle) + " " + std::to_string(source) + " " +
+                        std::to_string(target) + " " + (size ? std::to_string(*size) : "-") + " " +
+                        (scale ? std::to_string(*scale) : "-") + (noBroadcast ? " local" : " sent"));
+        return true;
+    }
+};
+
+// Places a monster object of the group's sub-group at `at` (renderer cell units); returns
+// its handle.
+inline std::int32_t PlaceMonster(RecordingMonsterView& view, int group, int sub, std::int32_t handle,
+                                 const vx::ViewPoint& at) {
+    const std::int32_t entry = vx::AddMonsterObject(group, sub);
+    vx::Maze().monsterObjects.at(static_cast<std::size_t>(entry)).handle = handle;
+    view.positions[handle] = at;
+    return handle;
+}
+
+} // namespace monstertest
