@@ -39,6 +39,8 @@ int main(int argc, char** argv) {
         WriteProgramFiles(system, argv[3]);
         // The sound set-up looks for the archive in the default system's Resource folder.
         fs::create_directories(fs::path(argv[3]) / "Resource");
+        // The music player looks for TrackNN.wav in the default system's Music folder.
+        WriteMusicTracks(system, fs::path(argv[3]) / "Music");
         fs::copy_file(sounds, fs::path(argv[3]) / "Resource" / kSoundArchive,
                       fs::copy_options::overwrite_existing);
     } catch (const std::exception& e) {

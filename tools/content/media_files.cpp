@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <numbers>
 #include <set>
@@ -132,7 +134,11 @@ Recipe FallbackRecipe(const std::string& stem) {
 
 MediaBytes WaveFile(const std::vector<std::int16_t>& samples) {
     MediaBytes b;
-    auto text = [&](const char* s) { b.insert(b.end(), s, s + 4); };
+    b.reserve(44 + samples.size() * 2);
+    auto text = [&](const char* s) {
+        for (int i = 0; i < 4; ++i)
+            b.push_back(static_cast<std::uint8_t>(s[i]));
+    };
     auto u32 = [&](std::uint32_t v) {
         for (int i = 0; i < 4; ++i)
             b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
@@ -402,6 +408,91 @@ std::filesystem::path WriteSoundArchive(const GameSystem& system, const std::fil
     if (result != 1 || !errors.empty())
         throw ContentError("packing " + archive.string() + " failed: " + errors);
     return archive;
+}
+
+MusicTracks MusicTrackNumbers(const GameSystem& system) {
+    MusicTracks tracks;
+    std::size_t start = 0;
+    const std::string& text = system.musicFile;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(start, end - start);
+        start = end + 1;
+        std::vector<int>* list = line.starts_with("CITY ")   ? &tracks.city
+                                 : line.starts_with("DUNG ") ? &tracks.dungeon
+                                                             : nullptr;
+        if (!list) continue;
+        for (std::size_t at = 5; at < line.size();) {
+            std::size_t comma = line.find(',', at);
+            if (comma == std::string::npos) comma = line.size();
+            const int number = std::atoi(line.substr(at, comma - at).c_str());
+            if (number > 0) list->push_back(number);
+            at = comma + 1;
+        }
+    }
+    return tracks;
+}
+
+std::string MusicTrackFileName(int track) {
+    char name[16];
+    std::snprintf(name, sizeof name, "Track%02d.wav", track);
+    return name;
+}
+
+MediaBytes SynthesizedTrack(int track, bool city) {
+    // Semitones above the key note: a major scale for the city, a minor one below.
+    static constexpr int kMajor[] = {0, 2, 4, 7, 9, 12, 14, 16};
+    static constexpr int kMinor[] = {0, 2, 3, 5, 7, 8, 12, 15};
+    const int* scale = city ? kMajor : kMinor;
+    const double key = city ? 261.63 : 146.83;
+    const double beat = city ? 0.3 : 0.6; // seconds a note
+    constexpr int kNotes = 32;
+    const auto count = static_cast<std::size_t>(beat * kNotes * kSoundRate);
+    std::vector<double> mix(count, 0.0);
+    std::uint32_t tune = Mix(static_cast<std::uint32_t>(track) * 7919u + (city ? 1u : 2u));
+    int degree = 0;
+    for (int n = 0; n < kNotes; ++n) {
+        tune = Mix(tune + static_cast<std::uint32_t>(n));
+        // A walk over the scale rather than leaps, so the line sings; it comes home at the end.
+        degree = std::clamp(degree + static_cast<int>(tune % 5) - 2, 0, 7);
+        if (n == kNotes - 1) degree = 0;
+        const double f = key * std::pow(2.0, scale[degree] / 12.0);
+        const auto first = static_cast<std::size_t>(n * beat * kSoundRate);
+        const auto length = static_cast<std::size_t>(beat * kSoundRate);
+        for (std::size_t i = 0; i < length && first + i < count; ++i) {
+            const double t = static_cast<double>(i) / kSoundRate;
+            const double envelope = std::min(1.0, t / 0.01) * std::exp(-t / (beat * 0.6));
+            const double tone =
+                std::sin(2 * std::numbers::pi * f * t) + 0.3 * std::sin(4 * std::numbers::pi * f * t);
+            mix[first + i] += 0.3 * envelope * tone;
+        }
+    }
+    // The drone (dungeon) or a soft bass on the key note under the whole piece.
+    for (std::size_t i = 0; i < count; ++i) {
+        const double t = static_cast<double>(i) / kSoundRate;
+        const double bass = key / 2;
+        mix[i] += (city ? 0.1 : 0.18) * std::sin(2 * std::numbers::pi * bass * t) *
+                  (0.8 + 0.2 * std::sin(2 * std::numbers::pi * 0.25 * t));
+    }
+    const std::size_t fade = kSoundRate / 50;
+    std::vector<std::int16_t> samples(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        double v = mix[i];
+        if (i < fade) v *= static_cast<double>(i) / static_cast<double>(fade);
+        if (count - 1 - i < fade) v *= static_cast<double>(count - 1 - i) / static_cast<double>(fade);
+        samples[i] = static_cast<std::int16_t>(std::lround(std::clamp(v, -1.0, 1.0) * 32000.0));
+    }
+    return WaveFile(samples);
+}
+
+void WriteMusicTracks(const GameSystem& system, const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder);
+    const MusicTracks tracks = MusicTrackNumbers(system);
+    for (int track : tracks.city)
+        Save(folder / MusicTrackFileName(track), SynthesizedTrack(track, true));
+    for (int track : tracks.dungeon)
+        Save(folder / MusicTrackFileName(track), SynthesizedTrack(track, false));
 }
 
 } // namespace vx::content

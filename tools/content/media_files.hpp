@@ -44,4 +44,17 @@ void WriteMazeMedia(const GameSystem& system, const std::filesystem::path& folde
 // (the path returned); ContentError on failure.
 std::filesystem::path WriteSoundArchive(const GameSystem& system, const std::filesystem::path& work);
 
+// The music file's track numbers: the city's and the dungeon's lists.
+struct MusicTracks {
+    std::vector<int> city, dungeon;
+};
+MusicTracks MusicTrackNumbers(const GameSystem& system);
+// "Track02.wav": the name the music player looks for.
+std::string MusicTrackFileName(int track);
+// A short looping piece, 16-bit mono: brighter and quicker for the city, a slow minor
+// line over a drone for the dungeon; the track number picks the tune.
+MediaBytes SynthesizedTrack(int track, bool city);
+// Writes every track the music file names into `folder`; ContentError on failure.
+void WriteMusicTracks(const GameSystem& system, const std::filesystem::path& folder);
+
 } // namespace vx::content

@@ -140,5 +140,27 @@ TEST_F(ContentMediaTest, TheSameNamesGiveTheSameBytes) {
     EXPECT_NE(vx::content::DrawnTexture("figure_mf01.png"), vx::content::DrawnTexture("figure_mf02.png"));
 }
 
+TEST_F(ContentMediaTest, EveryMusicTrackTheMusicFileNamesIsWrittenAndPlays) {
+    const auto tracks = vx::content::MusicTrackNumbers(Shipped());
+    ASSERT_FALSE(tracks.city.empty());
+    ASSERT_FALSE(tracks.dungeon.empty());
+    const auto folder = dir_.path() / "Music";
+    vx::content::WriteMusicTracks(Shipped(), folder);
+    for (const auto* list : {&tracks.city, &tracks.dungeon})
+        for (int track : *list) {
+            SCOPED_TRACE(track);
+            vxs::PcmSound sound;
+            std::string error;
+            ASSERT_TRUE(
+                vxs::ReadWav(FileBytes(folder / vx::content::MusicTrackFileName(track)), sound, error))
+                << error;
+            EXPECT_GT(sound.Frames(), static_cast<std::size_t>(5 * vx::content::kSoundRate));
+            EXPECT_GT(Peak(sound), 3000);
+        }
+    EXPECT_EQ(vx::content::MusicTrackFileName(7), "Track07.wav");
+    EXPECT_EQ(vx::content::SynthesizedTrack(2, true), vx::content::SynthesizedTrack(2, true));
+    EXPECT_NE(vx::content::SynthesizedTrack(2, true), vx::content::SynthesizedTrack(3, true));
+}
+
 } // namespace
 } // namespace contenttest
