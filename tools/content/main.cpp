@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
         fs::remove_all(stage);
         WriteSystemFiles(system, stage);
         WriteMazeMedia(system, stage);
+        WriteBitmaps(system, stage);
         PackSystemFolder(stage);
         const fs::path sounds = WriteSoundArchive(system, argv[2]);
         fs::create_directories(argv[3]);

@@ -495,4 +495,159 @@ void WriteMusicTracks(const GameSystem& system, const std::filesystem::path& fol
         Save(folder / MusicTrackFileName(track), SynthesizedTrack(track, false));
 }
 
+namespace {
+
+constexpr int kBitmapSize = 48;
+
+MediaBytes BmpFile(const std::vector<std::uint32_t>& rgb) {
+    constexpr int kPitch = kBitmapSize * 3; // a multiple of four already
+    MediaBytes b;
+    b.reserve(54 + kPitch * kBitmapSize);
+    auto u16 = [&](std::uint32_t v) {
+        b.push_back(static_cast<std::uint8_t>(v));
+        b.push_back(static_cast<std::uint8_t>(v >> 8));
+    };
+    auto u32 = [&](std::uint32_t v) {
+        u16(v & 0xFFFF);
+        u16(v >> 16);
+    };
+    b.push_back('B');
+    b.push_back('M');
+    u32(54 + kPitch * kBitmapSize);
+    u32(0);
+    u32(54);
+    u32(40);
+    u32(kBitmapSize);
+    u32(kBitmapSize); // bottom-up rows
+    u16(1);
+    u16(24);
+    for (int i = 0; i < 6; ++i)
+        u32(i == 1 ? kPitch * kBitmapSize : i == 2 || i == 3 ? 2835 : 0);
+    for (int y = kBitmapSize - 1; y >= 0; --y)
+        for (int x = 0; x < kBitmapSize; ++x) {
+            const std::uint32_t v = rgb[static_cast<std::size_t>(y * kBitmapSize + x)];
+            b.push_back(static_cast<std::uint8_t>(v >> 16)); // blue
+            b.push_back(static_cast<std::uint8_t>(v >> 8));  // green
+            b.push_back(static_cast<std::uint8_t>(v));       // red
+        }
+    return b;
+}
+
+std::uint32_t Rgb(double r, double g, double b) {
+    auto c = [](double v) { return static_cast<std::uint32_t>(std::clamp(v, 0.0, 255.0)); };
+    return c(r) | c(g) << 8 | c(b) << 16;
+}
+
+std::string Trimmed(std::string text) {
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\0'))
+        text.pop_back();
+    return text;
+}
+
+} // namespace
+
+MediaBytes DrawnBitmap(BitmapKind kind, const std::string& name) {
+    const std::uint32_t seed = NameHash(name);
+    const double hue[3] = {80.0 + seed % 160, 80.0 + (seed >> 8) % 160, 80.0 + (seed >> 16) % 160};
+    std::vector<std::uint32_t> rgb(static_cast<std::size_t>(kBitmapSize * kBitmapSize));
+    const double c = kBitmapSize / 2.0;
+    for (int y = 0; y < kBitmapSize; ++y)
+        for (int x = 0; x < kBitmapSize; ++x) {
+            const double dx = x + 0.5 - c, dy = y + 0.5 - c;
+            const double grain = 0.85 + 0.3 * ValueNoise(seed, x % kTextureSize, y % kTextureSize, 8);
+            std::uint32_t& p = rgb[static_cast<std::size_t>(y * kBitmapSize + x)];
+            const bool frame = x < 2 || y < 2 || x >= kBitmapSize - 2 || y >= kBitmapSize - 2;
+            if (frame) {
+                p = Rgb(170, 140, 70);
+                continue;
+            }
+            switch (kind) {
+            case BitmapKind::Sketch: {
+                // Head and shoulders against a plain wall.
+                const double head = (dx * dx) / 100.0 + ((dy + 6) * (dy + 6)) / 144.0;
+                const double shoulders = (dx * dx) / 324.0 + ((dy - 22) * (dy - 22)) / 144.0;
+                const bool eye = std::abs(std::abs(dx) - 4) < 1.2 && std::abs(dy + 8) < 1.2;
+                if (eye)
+                    p = Rgb(30, 30, 40);
+                else if (head <= 1)
+                    p = Rgb(hue[0] * grain + 60, hue[1] * grain + 30, hue[2] * grain * 0.6);
+                else if (shoulders <= 1)
+                    p = Rgb(hue[2] * grain * 0.7, hue[0] * grain * 0.5, hue[1] * grain);
+                else
+                    p = Rgb(60 * grain, 55 * grain, 70 * grain);
+                break;
+            }
+            case BitmapKind::Item: {
+                // A gem-cut shape whose facets and colours come from the name.
+                const int sides = 3 + static_cast<int>(seed % 5);
+                const double angle = std::atan2(dy, dx), r = std::hypot(dx, dy);
+                const double sector = 2 * std::numbers::pi / sides;
+                const double edge = 17 * std::cos(sector / 2) /
+                                    std::cos(std::fmod(angle + 4 * std::numbers::pi, sector) - sector / 2);
+                if (r <= edge) {
+                    const double light = 0.7 + 0.4 * std::cos(angle - 2.3) * (r / 17);
+                    p = Rgb(hue[0] * light * grain, hue[1] * light * grain, hue[2] * light * grain);
+                } else {
+                    p = Rgb(40, 36, 32);
+                }
+                break;
+            }
+            case BitmapKind::Rune: {
+                // Strokes through a circle, chosen by the name's bits, on dark stone.
+                const double r = std::hypot(dx, dy);
+                bool ink = std::abs(r - 18) < 1.5;
+                for (int k = 0; k < 6; ++k) {
+                    if (!((seed >> k) & 1)) continue;
+                    const double a = k * std::numbers::pi / 6 + (seed >> 24) % 7 * 0.2;
+                    const double distance = std::abs(-std::sin(a) * dx + std::cos(a) * dy);
+                    ink = ink || (distance < 1.3 && r < 17);
+                }
+                p = ink ? Rgb(hue[0] + 60, hue[1] + 60, 255) : Rgb(35 * grain, 35 * grain, 45 * grain);
+                break;
+            }
+            }
+        }
+    return BmpFile(rgb);
+}
+
+namespace {
+
+std::vector<std::pair<std::string, BitmapKind>> BitmapsOf(const GameSystem& system) {
+    std::vector<std::pair<std::string, BitmapKind>> list;
+    std::set<std::string> seen;
+    auto add = [&](const std::string& file, BitmapKind kind) {
+        if (!file.empty() && seen.insert(file).second) list.emplace_back(file, kind);
+    };
+    for (const auto& sketch : system.sketches)
+        add(Trimmed(sketch.BitmapName), BitmapKind::Sketch);
+    for (std::size_t i = 1; i < system.items.ItemTable.size(); ++i) {
+        const std::string name = Trimmed(system.items.ItemTable[i].Name);
+        if (!name.empty()) add(name + ".bmp", BitmapKind::Item);
+    }
+    for (std::size_t i = 1; i < system.spells.SpellTable.size(); ++i) {
+        const std::string name = Trimmed(system.spells.SpellTable[i].Name);
+        if (!name.empty()) add("Rune " + name + ".bmp", BitmapKind::Rune);
+    }
+    return list;
+}
+
+} // namespace
+
+std::vector<std::string> BitmapFileNames(const GameSystem& system) {
+    std::vector<std::string> names;
+    for (const auto& [file, kind] : BitmapsOf(system))
+        names.push_back(file);
+    return names;
+}
+
+void WriteBitmaps(const GameSystem& system, const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder);
+    for (const auto& [file, kind] : BitmapsOf(system)) {
+        // A name from the tables becomes a file name: it must stay inside the folder.
+        if (file.find_first_of("/\\:*?\"<>|") != std::string::npos || file.starts_with("."))
+            throw ContentError("picture name \"" + file + "\" is no plain file name");
+        Save(folder / file, DrawnBitmap(kind, file.substr(0, file.size() - 4)));
+    }
+}
+
 } // namespace vx::content

@@ -44,6 +44,16 @@ void WriteMazeMedia(const GameSystem& system, const std::filesystem::path& folde
 // (the path returned); ContentError on failure.
 std::filesystem::path WriteSoundArchive(const GameSystem& system, const std::filesystem::path& work);
 
+// A 48 x 48 24-bit BMP picture: a portrait for a default sketch, an icon for an item
+// ("<item name>.bmp"), a rune for a spell ("Rune <spell name>.bmp"). The name picks
+// shapes and colours.
+enum class BitmapKind { Sketch, Item, Rune };
+MediaBytes DrawnBitmap(BitmapKind kind, const std::string& name);
+// Every picture file the sketch, item and spell tables name, once each.
+std::vector<std::string> BitmapFileNames(const GameSystem& system);
+// Writes them into the system folder; ContentError on a name that is no bare file name.
+void WriteBitmaps(const GameSystem& system, const std::filesystem::path& folder);
+
 // The music file's track numbers: the city's and the dungeon's lists.
 struct MusicTracks {
     std::vector<int> city, dungeon;

@@ -5,6 +5,7 @@
 #include "platform/sound/wav_reader.hpp"
 #include "tools/content/media_files.hpp"
 #include "view/assets/object_file.hpp"
+#include "view/imaging/bmp_reader.hpp"
 #include "view/imaging/image_surface.hpp"
 #include "view/imaging/picture_loading.hpp"
 #include "view/resources/byte_streams.hpp"
@@ -138,6 +139,33 @@ TEST_F(ContentMediaTest, TheSameNamesGiveTheSameBytes) {
     EXPECT_EQ(a, b);
     // Different names are different pictures.
     EXPECT_NE(vx::content::DrawnTexture("figure_mf01.png"), vx::content::DrawnTexture("figure_mf02.png"));
+}
+
+TEST_F(ContentMediaTest, EverySketchItemAndSpellHasAPictureTheBitmapReaderLoads) {
+    const auto folder = dir_.path() / "pictures";
+    vx::content::WriteBitmaps(Shipped(), folder);
+    auto where = vxv::MakeRef<vxv::DirectoryFolder>(folder.string());
+    std::vector<std::string> wanted;
+    for (const auto& sketch : Shipped().sketches)
+        wanted.push_back(sketch.BitmapName);
+    // Blank entries of the item and spell tables name nothing.
+    for (std::size_t i = 1; i < Shipped().items.ItemTable.size(); ++i)
+        if (!Shipped().items.ItemTable[i].Name.empty())
+            wanted.push_back(Shipped().items.ItemTable[i].Name + ".bmp");
+    for (std::size_t i = 1; i < Shipped().spells.SpellTable.size(); ++i)
+        if (!Shipped().spells.SpellTable[i].Name.empty())
+            wanted.push_back("Rune " + Shipped().spells.SpellTable[i].Name + ".bmp");
+    ASSERT_GT(wanted.size(), 100u);
+    for (const std::string& name : wanted) {
+        SCOPED_TRACE(name);
+        auto source = where->OpenReader(name);
+        ASSERT_TRUE(source);
+        vxv::ImageSurface surface;
+        ASSERT_TRUE(vxv::ReadBmpPicture(source, surface));
+        EXPECT_EQ(surface.width, 48u);
+        EXPECT_EQ(surface.height, 48u);
+    }
+    EXPECT_EQ(vx::content::BitmapFileNames(Shipped()).size(), FolderFiles(folder).size());
 }
 
 TEST_F(ContentMediaTest, EveryMusicTrackTheMusicFileNamesIsWrittenAndPlays) {
