@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstring>
 #include <fstream>
+#include <string_view>
 
 namespace vx::generator {
 namespace {
@@ -240,6 +241,57 @@ vxv::VxoModel PillarModel(const std::string& texture) {
     m.materials = {Material(texture)};
     const float low[3] = {-0.15f, 0.0f, -0.15f}, high[3] = {0.15f, 1.0f, 0.15f};
     AddBox(m, low, high, 0);
+    return m;
+}
+
+vxv::VxoModel StairsModel(const std::string& texture) {
+    vxv::VxoModel m;
+    m.name = "Stairs";
+    m.materials = {Material(texture)};
+    constexpr int kSteps = 4;
+    for (int i = 0; i < kSteps; ++i) {
+        const float low[3] = {-0.5f, 0.0f, -0.5f + static_cast<float>(i) / kSteps};
+        const float high[3] = {0.5f, static_cast<float>(i + 1) / kSteps, 0.5f};
+        AddBox(m, low, high, 0);
+    }
+    return m;
+}
+
+vxv::VxoModel FigureModel(const std::string& texture) {
+    vxv::VxoModel m;
+    m.name = "Figure";
+    vxv::VxoMaterial material = Material(texture);
+    material.blend = 1; // the picture's clear pixels show what stands behind it
+    m.materials = {material};
+    struct Motion {
+        const char* name;
+        std::uint32_t milliseconds;
+        std::array<float, 3> middle;
+    };
+    static constexpr Motion kMotions[] = {{"Stand", 1200, {0, -0.02f, 0}}, {"Walk", 800, {0, -0.06f, 0}},
+                                          {"Attack", 600, {0, 0, -0.25f}}, {"Hit", 400, {0, 0, 0.1f}},
+                                          {"Cast", 900, {0, -0.1f, 0}},    {"Die", 1000, {0, 0.45f, 0}}};
+    vxv::VxoNode body;
+    body.name = "Body";
+    body.flags = 0x6; // faces the camera, stays upright
+    for (const Motion& motion : kMotions) {
+        m.animations.push_back(vxv::VxoAnimation{motion.name, motion.milliseconds});
+        const bool stays = std::string_view(motion.name) == "Die";
+        body.tracks.push_back(
+            {vxv::VxoKey{0, {0, 0, 0}, {0, 0, 0, 1}}, vxv::VxoKey{0.5f, motion.middle, {0, 0, 0, 1}},
+             vxv::VxoKey{1, stays ? motion.middle : std::array<float, 3>{0, 0, 0}, {0, 0, 0, 1}}});
+    }
+    m.nodes = {body};
+    m.uvs = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    static constexpr float kQuad[4][2] = {{-0.35f, 0.0f}, {0.35f, 0.0f}, {0.35f, 0.9f}, {-0.35f, 0.9f}};
+    m.normals.push_back(vxv::VxoVector{0, 0, -1, 0});
+    vxv::VxoPolygon polygon;
+    for (std::uint16_t k = 0; k < 4; ++k) {
+        m.positions.push_back(vxv::VxoVector{kQuad[k][0], kQuad[k][1], 0, 0});
+        polygon.corners.push_back(k);
+        m.corners.push_back(vxv::VxoCorner{k, 0, k, 0});
+    }
+    m.polygons.push_back(std::move(polygon));
     return m;
 }
 

@@ -5,6 +5,7 @@
 
 #include "view/assets/object_file.hpp"
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -40,6 +41,12 @@ bool WriteObjectFile(const std::filesystem::path& path, const vxv::VxoModel& mod
 vxv::VxoModel DoorModel(const std::string& texture);
 // A square pillar standing in the middle of a cell.
 vxv::VxoModel PillarModel(const std::string& texture);
+
+// Four steps climbing toward +z across the whole cell.
+vxv::VxoModel StairsModel(const std::string& texture);
+// A flat figure that turns to face the camera, with the animations a monster plays
+// (each a short bob or lunge of its one node).
+vxv::VxoModel FigureModel(const std::string& texture);
 
 // The default system's models and textures, by file name.
 bool WriteDefaultModels(const std::filesystem::path& folder);

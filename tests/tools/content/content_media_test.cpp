@@ -1,0 +1,194 @@
+// The default system's media: every sound, texture and model the tables name is made,
+// reads back through the game's own readers, and comes out the same from the same names.
+#include "tests/tools/content/content_fixture.hpp"
+
+#include "platform/sound/wav_reader.hpp"
+#include "tools/content/media_files.hpp"
+#include "view/assets/object_file.hpp"
+#include "view/imaging/bmp_reader.hpp"
+#include "view/imaging/image_surface.hpp"
+#include "view/imaging/picture_loading.hpp"
+#include "view/resources/byte_streams.hpp"
+#include "view/resources/directory_folder.hpp"
+#include "view/resources/resource_folder.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace contenttest {
+namespace {
+
+using vx::content::GameSystem;
+
+Bytes ReadAll(vxv::ByteSource& source) {
+    Bytes bytes(source.GetSize());
+    if (!bytes.empty() && !source.ReadAt(0, bytes.data(), static_cast<std::uint32_t>(bytes.size())))
+        bytes.clear();
+    return bytes;
+}
+
+int Peak(const vxs::PcmSound& sound) {
+    int peak = 0;
+    for (std::int16_t s : vxs::MonoSamples(sound))
+        peak = std::max(peak, std::abs(static_cast<int>(s)));
+    return peak;
+}
+
+class ContentMediaTest : public ContentFixture {
+  protected:
+    void SetUp() override {
+        ContentFixture::SetUp();
+        vxv::ClearImageFileKinds();
+        vxv::RegisterStandardPictureKinds();
+    }
+    void TearDown() override {
+        vxv::ClearImageFileKinds();
+        ContentFixture::TearDown();
+    }
+};
+
+TEST_F(ContentMediaTest, EverySoundTheTableNamesIsInTheArchiveAndPlays) {
+    const auto names = vx::content::SoundFileNames(Shipped());
+    ASSERT_FALSE(names.empty());
+    const auto archive = vx::content::WriteSoundArchive(Shipped(), dir_.path());
+    ASSERT_TRUE(std::filesystem::exists(archive));
+    // Read back as the sound library reads its places: the archive through the resource folders.
+    auto folder = vxv::OpenResourceFolder(archive.string());
+    ASSERT_TRUE(folder);
+    for (const auto& record : Shipped().sound.SoundDefTable)
+        for (const std::string& name : {record.FileName0, record.FileName1}) {
+            if (name.empty()) continue;
+            SCOPED_TRACE(name);
+            auto source = folder->OpenReader(name);
+            ASSERT_TRUE(source);
+            vxs::PcmSound sound;
+            std::string error;
+            ASSERT_TRUE(vxs::ReadWav(ReadAll(*source), sound, error)) << error;
+            EXPECT_EQ(sound.rate, vx::content::kSoundRate);
+            EXPECT_EQ(sound.channels, 1);
+            EXPECT_EQ(sound.bits, 16);
+            EXPECT_GT(sound.Frames(), static_cast<std::size_t>(vx::content::kSoundRate / 10));
+            EXPECT_GT(Peak(sound), 3000) << "a silent sound";
+        }
+}
+
+TEST_F(ContentMediaTest, VoicesHaveADistinctFemaleVariantAndUnknownNamesStillSound) {
+    struct Case {
+        std::string male, female;
+    };
+    for (const Case& c : {Case{"fall_m.wav", "fall_f.wav"}, Case{"hurt_m.wav", "hurt_f.wav"}})
+        EXPECT_NE(vx::content::SynthesizedSound(c.male), vx::content::SynthesizedSound(c.female)) << c.male;
+    vxs::PcmSound sound;
+    std::string error;
+    ASSERT_TRUE(vxs::ReadWav(vx::content::SynthesizedSound("no_recipe_knows_this.wav"), sound, error))
+        << error;
+    EXPECT_GT(Peak(sound), 3000);
+}
+
+TEST_F(ContentMediaTest, EveryTextureAndModelTheMazeNamesLoadsThroughTheRendererReaders) {
+    const auto folder = dir_.path() / "maze";
+    vx::content::WriteMazeMedia(Shipped(), folder);
+    auto where = vxv::MakeRef<vxv::DirectoryFolder>(folder.string());
+    std::size_t textures = 0;
+    for (const auto& texture : Shipped().dungeon.textures.textures) {
+        if (texture.secondFile.empty()) continue;
+        SCOPED_TRACE(texture.secondFile);
+        ++textures;
+        // The table's name, as the maze asks for it; the loader finds the .vxt.
+        vxv::ImageSurface surface;
+        ASSERT_TRUE(vxv::LoadPictureByName(texture.secondFile, surface, where));
+        EXPECT_EQ(surface.width, 64u);
+        EXPECT_EQ(surface.height, 64u);
+        if (texture.figureObjectKind > 0) {
+            // A figure stands on a clear background.
+            EXPECT_EQ(surface.GetPixelRaw(0, 0) >> 24, 0u);
+            EXPECT_EQ(surface.GetPixelRaw(32, 36) >> 24, 255u);
+        }
+    }
+    EXPECT_EQ(textures, vx::content::TextureFileNames(Shipped()).size());
+
+    const auto models = vx::content::ModelFileNames(Shipped());
+    ASSERT_FALSE(models.empty());
+    for (const auto& kind : Shipped().dungeon.objectKinds.kinds) {
+        if (kind.definitionFile.empty()) continue;
+        SCOPED_TRACE(kind.definitionFile);
+        auto source = vxv::MemoryByteSource::FromFile((folder / kind.definitionFile).string());
+        ASSERT_TRUE(source->IsOpen());
+        vxv::VxoModel model;
+        float version = 0;
+        std::string error;
+        ASSERT_EQ(vxv::DecodeObjectFile(*source, model, version, error), vxv::VxoReadResult::Ok) << error;
+        EXPECT_FALSE(model.polygons.empty());
+        if (kind.definitionFile == "figure.vxo") {
+            EXPECT_EQ(model.nodes.size(), 1u);
+            EXPECT_GE(model.animations.size(), 4u) << "a monster stands, walks, attacks and dies";
+        }
+    }
+}
+
+TEST_F(ContentMediaTest, TheSameNamesGiveTheSameBytes) {
+    vx::content::WriteMazeMedia(Shipped(), dir_.path() / "first");
+    vx::content::WriteMazeMedia(Shipped(), dir_.path() / "second");
+    const auto first = FolderFiles(dir_.path() / "first");
+    EXPECT_EQ(first, FolderFiles(dir_.path() / "second"));
+    EXPECT_EQ(first.size(), vx::content::TextureFileNames(Shipped()).size() +
+                                vx::content::ModelFileNames(Shipped()).size());
+    const auto a = FileBytes(vx::content::WriteSoundArchive(Shipped(), dir_.path() / "one"));
+    const auto b = FileBytes(vx::content::WriteSoundArchive(Shipped(), dir_.path() / "two"));
+    EXPECT_FALSE(a.empty());
+    EXPECT_EQ(a, b);
+    // Different names are different pictures.
+    EXPECT_NE(vx::content::DrawnTexture("figure_mf01.png"), vx::content::DrawnTexture("figure_mf02.png"));
+}
+
+TEST_F(ContentMediaTest, EverySketchItemAndSpellHasAPictureTheBitmapReaderLoads) {
+    const auto folder = dir_.path() / "pictures";
+    vx::content::WriteBitmaps(Shipped(), folder);
+    auto where = vxv::MakeRef<vxv::DirectoryFolder>(folder.string());
+    std::vector<std::string> wanted;
+    for (const auto& sketch : Shipped().sketches)
+        wanted.push_back(sketch.BitmapName);
+    // Blank entries of the item and spell tables name nothing.
+    for (std::size_t i = 1; i < Shipped().items.ItemTable.size(); ++i)
+        if (!Shipped().items.ItemTable[i].Name.empty())
+            wanted.push_back(Shipped().items.ItemTable[i].Name + ".bmp");
+    for (std::size_t i = 1; i < Shipped().spells.SpellTable.size(); ++i)
+        if (!Shipped().spells.SpellTable[i].Name.empty())
+            wanted.push_back("Rune " + Shipped().spells.SpellTable[i].Name + ".bmp");
+    ASSERT_GT(wanted.size(), 100u);
+    for (const std::string& name : wanted) {
+        SCOPED_TRACE(name);
+        auto source = where->OpenReader(name);
+        ASSERT_TRUE(source);
+        vxv::ImageSurface surface;
+        ASSERT_TRUE(vxv::ReadBmpPicture(source, surface));
+        EXPECT_EQ(surface.width, 48u);
+        EXPECT_EQ(surface.height, 48u);
+    }
+    EXPECT_EQ(vx::content::BitmapFileNames(Shipped()).size(), FolderFiles(folder).size());
+}
+
+TEST_F(ContentMediaTest, EveryMusicTrackTheMusicFileNamesIsWrittenAndPlays) {
+    const auto tracks = vx::content::MusicTrackNumbers(Shipped());
+    ASSERT_FALSE(tracks.city.empty());
+    ASSERT_FALSE(tracks.dungeon.empty());
+    const auto folder = dir_.path() / "Music";
+    vx::content::WriteMusicTracks(Shipped(), folder);
+    for (const auto* list : {&tracks.city, &tracks.dungeon})
+        for (int track : *list) {
+            SCOPED_TRACE(track);
+            vxs::PcmSound sound;
+            std::string error;
+            ASSERT_TRUE(
+                vxs::ReadWav(FileBytes(folder / vx::content::MusicTrackFileName(track)), sound, error))
+                << error;
+            EXPECT_GT(sound.Frames(), static_cast<std::size_t>(5 * vx::content::kSoundRate));
+            EXPECT_GT(Peak(sound), 3000);
+        }
+    EXPECT_EQ(vx::content::MusicTrackFileName(7), "Track07.wav");
+    EXPECT_EQ(vx::content::SynthesizedTrack(2, true), vx::content::SynthesizedTrack(2, true));
+    EXPECT_NE(vx::content::SynthesizedTrack(2, true), vx::content::SynthesizedTrack(3, true));
+}
+
+} // namespace
+} // namespace contenttest

@@ -1,0 +1,653 @@
+#include "tools/content/media_files.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <numbers>
+#include <set>
+#include <string_view>
+
+#include "tools/content/source_tables.hpp"
+#include "tools/generator/model_files.hpp"
+#include "view/engine/error_box.hpp"
+#include "view/engine/vxv_exports.hpp"
+
+namespace vx::content {
+namespace {
+
+// FNV-1a: the seed of a file's noise comes from its name alone.
+std::uint32_t NameHash(std::string_view text) {
+    std::uint32_t h = 2166136261u;
+    for (char c : text)
+        h = (h ^ static_cast<std::uint8_t>(c)) * 16777619u;
+    return h;
+}
+
+// A small integer hash for value noise; the same on every machine.
+std::uint32_t Mix(std::uint32_t x) {
+    x ^= x >> 16;
+    x *= 0x7feb352du;
+    x ^= x >> 15;
+    x *= 0x846ca68bu;
+    x ^= x >> 16;
+    return x;
+}
+
+class Noise {
+  public:
+    explicit Noise(std::uint32_t seed) : state_(seed | 1u) {}
+    // -1 .. 1
+    double Next() {
+        state_ = state_ * 1664525u + 1013904223u;
+        return static_cast<double>(state_ >> 8) / 8388608.0 - 1.0;
+    }
+
+  private:
+    std::uint32_t state_;
+};
+
+std::string Stem(const std::string& fileName) {
+    std::string stem = fileName.substr(0, fileName.find_last_of('.'));
+    std::transform(stem.begin(), stem.end(), stem.begin(), [](unsigned char c) { return std::tolower(c); });
+    return stem;
+}
+
+bool Has(const std::string& text, std::string_view word) {
+    return text.find(word) != std::string::npos;
+}
+
+void Save(const std::filesystem::path& path, const MediaBytes& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw ContentError("writing " + path.string() + " failed");
+}
+
+// ---- sounds ----
+
+enum class Wave { Sine, Saw, Noise };
+
+// One voice of a sound: a wave sweeping from f0 to f1 (Hz), shaped by an attack and an
+// exponential decay; noise is smoothed by `lowPass` (0 none .. near 1 dull).
+struct Layer {
+    Wave wave;
+    double f0, f1;
+    double gain;
+    double start, attack, decay; // seconds; decay is the time to fall to about a third
+    double lowPass = 0;
+    double tremolo = 0; // Hz of a slow swell, for loops
+};
+
+struct Recipe {
+    std::string_view word; // matched against the file name's stem
+    double seconds;
+    std::vector<Layer> layers;
+};
+
+const std::vector<Recipe>& Recipes() {
+    static const std::vector<Recipe> kRecipes = {
+        {"loop",
+         2.0,
+         {{Wave::Noise, 0, 0, 0.35, 0, 0.3, 100, 0.97, 0.5}, {Wave::Sine, 110, 110, 0.1, 0, 0.5, 100}}},
+        {"market",
+         2.0,
+         {{Wave::Noise, 0, 0, 0.4, 0, 0.2, 100, 0.9, 1.7}, {Wave::Saw, 180, 200, 0.05, 0, 0.4, 100}}},
+        {"bell",
+         1.6,
+         {{Wave::Sine, 660, 660, 0.5, 0, 0.002, 0.6}, {Wave::Sine, 1584, 1584, 0.25, 0, 0.002, 0.3}}},
+        {"intro",
+         1.4,
+         {{Wave::Sine, 523, 523, 0.4, 0, 0.01, 0.5},
+          {Wave::Sine, 659, 659, 0.35, 0.25, 0.01, 0.5},
+          {Wave::Sine, 784, 784, 0.35, 0.5, 0.01, 0.6}}},
+        {"glyph",
+         1.0,
+         {{Wave::Sine, 880, 1320, 0.4, 0, 0.01, 0.4}, {Wave::Sine, 1760, 2640, 0.15, 0, 0.01, 0.2}}},
+        {"fail", 0.8, {{Wave::Saw, 220, 110, 0.35, 0, 0.01, 0.35}}},
+        {"stairs",
+         0.9,
+         {{Wave::Noise, 0, 0, 0.6, 0, 0.002, 0.06, 0.95},
+          {Wave::Noise, 0, 0, 0.55, 0.3, 0.002, 0.06, 0.95},
+          {Wave::Noise, 0, 0, 0.5, 0.6, 0.002, 0.06, 0.95}}},
+        {"door",
+         0.9,
+         {{Wave::Saw, 90, 70, 0.3, 0, 0.05, 0.5}, {Wave::Noise, 0, 0, 0.5, 0.7, 0.002, 0.08, 0.9}}},
+        {"fall",
+         1.0,
+         {{Wave::Saw, 260, 120, 0.35, 0, 0.02, 0.5}, {Wave::Noise, 0, 0, 0.6, 0.8, 0.002, 0.1, 0.93}}},
+        {"splash", 0.7, {{Wave::Noise, 0, 0, 0.6, 0, 0.005, 0.25, 0.6}}},
+        {"drip", 0.4, {{Wave::Sine, 900, 1800, 0.5, 0, 0.002, 0.06}}},
+        {"sword",
+         0.6,
+         {{Wave::Noise, 0, 0, 0.5, 0, 0.001, 0.04, 0.2}, {Wave::Sine, 2200, 2150, 0.3, 0, 0.001, 0.25}}},
+        {"hurt", 0.5, {{Wave::Saw, 160, 110, 0.45, 0, 0.02, 0.2}}},
+    };
+    return kRecipes;
+}
+
+// A name no recipe knows still sounds, as a short tone its name tunes.
+Recipe FallbackRecipe(const std::string& stem) {
+    const double f = 200.0 + static_cast<double>(NameHash(stem) % 600u);
+    return {"", 0.5, {{Wave::Sine, f, f * 1.5, 0.4, 0, 0.01, 0.2}}};
+}
+
+MediaBytes WaveFile(const std::vector<std::int16_t>& samples) {
+    MediaBytes b;
+    b.reserve(44 + samples.size() * 2);
+    auto text = [&](const char* s) {
+        for (int i = 0; i < 4; ++i)
+            b.push_back(static_cast<std::uint8_t>(s[i]));
+    };
+    auto u32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    auto u16 = [&](std::uint16_t v) {
+        b.push_back(static_cast<std::uint8_t>(v));
+        b.push_back(static_cast<std::uint8_t>(v >> 8));
+    };
+    const auto data = static_cast<std::uint32_t>(samples.size() * 2);
+    text("RIFF");
+    u32(36 + data);
+    text("WAVE");
+    text("fmt ");
+    u32(16);
+    u16(1); // PCM
+    u16(1); // mono
+    u32(kSoundRate);
+    u32(kSoundRate * 2);
+    u16(2);
+    u16(16);
+    text("data");
+    u32(data);
+    for (std::int16_t s : samples)
+        u16(static_cast<std::uint16_t>(s));
+    return b;
+}
+
+} // namespace
+
+MediaBytes SynthesizedSound(const std::string& fileName) {
+    std::string stem = Stem(fileName);
+    const bool female = stem.size() > 2 && stem.ends_with("_f");
+    Recipe recipe = FallbackRecipe(stem);
+    for (const Recipe& r : Recipes())
+        if (Has(stem, r.word)) {
+            recipe = r;
+            break;
+        }
+    const double pitch = female ? 1.6 : 1.0;
+    const auto count = static_cast<std::size_t>(recipe.seconds * kSoundRate);
+    std::vector<double> mix(count, 0.0);
+    Noise noise(NameHash(stem));
+    for (const Layer& layer : recipe.layers) {
+        double phase = 0, smooth = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            const double t = static_cast<double>(i) / kSoundRate - layer.start;
+            if (t < 0) continue;
+            const double along = std::min(1.0, t / recipe.seconds);
+            const double f = (layer.f0 + (layer.f1 - layer.f0) * along) * pitch;
+            phase += f / kSoundRate;
+            phase -= std::floor(phase);
+            double v = 0;
+            switch (layer.wave) {
+            case Wave::Sine:
+                v = std::sin(2 * std::numbers::pi * phase);
+                break;
+            case Wave::Saw:
+                v = 2 * phase - 1;
+                break;
+            case Wave::Noise:
+                smooth = layer.lowPass * smooth + (1 - layer.lowPass) * noise.Next();
+                v = smooth * (layer.lowPass > 0 ? 1.0 / std::sqrt(1 - layer.lowPass) : 1.0);
+                break;
+            }
+            double envelope =
+                t < layer.attack ? t / layer.attack : std::exp(-(t - layer.attack) / layer.decay);
+            if (layer.tremolo > 0) envelope *= 0.7 + 0.3 * std::sin(2 * std::numbers::pi * layer.tremolo * t);
+            mix[i] += v * envelope * layer.gain;
+        }
+    }
+    // Short fades at both ends: no click when a loop restarts or a sound is cut.
+    const std::size_t fade = std::min<std::size_t>(count / 2, kSoundRate / 100);
+    std::vector<std::int16_t> samples(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        double v = mix[i];
+        if (i < fade) v *= static_cast<double>(i) / static_cast<double>(fade);
+        if (count - 1 - i < fade) v *= static_cast<double>(count - 1 - i) / static_cast<double>(fade);
+        v = std::clamp(v, -1.0, 1.0);
+        samples[i] = static_cast<std::int16_t>(std::lround(v * 32000.0));
+    }
+    return WaveFile(samples);
+}
+
+namespace {
+
+// ---- textures ----
+
+constexpr int kTextureSize = 64;
+
+struct Colour {
+    double r, g, b;
+};
+
+// Smooth value noise over a lattice of `cell` pixels, wrapping at the texture's edge so
+// the texture tiles. 0 .. 1.
+double ValueNoise(std::uint32_t seed, int x, int y, int cell) {
+    const int cells = kTextureSize / cell;
+    const int cx = x / cell, cy = y / cell;
+    const double fx = static_cast<double>(x % cell) / cell, fy = static_cast<double>(y % cell) / cell;
+    auto at = [&](int i, int j) {
+        const auto u = static_cast<std::uint32_t>((i % cells) + cells * (j % cells));
+        return static_cast<double>(Mix(seed ^ (u * 0x9E3779B9u)) & 0xFFFF) / 65535.0;
+    };
+    auto ease = [](double t) { return t * t * (3 - 2 * t); };
+    const double a = at(cx, cy), b = at(cx + 1, cy), c = at(cx, cy + 1), d = at(cx + 1, cy + 1);
+    const double sx = ease(fx), sy = ease(fy);
+    return (a + (b - a) * sx) * (1 - sy) + (c + (d - c) * sx) * sy;
+}
+
+double Grain(std::uint32_t seed, int x, int y) {
+    return 0.5 * ValueNoise(seed, x, y, 16) + 0.3 * ValueNoise(seed + 1, x, y, 8) +
+           0.2 * ValueNoise(seed + 2, x, y, 4);
+}
+
+std::uint32_t Pixel(Colour c, double shade, std::uint8_t alpha = 255) {
+    auto channel = [&](double v) { return static_cast<std::uint8_t>(std::clamp(v * shade, 0.0, 255.0)); };
+    return generator::Rgba(channel(c.r), channel(c.g), channel(c.b), alpha);
+}
+
+// Courses of bricks (walls) or flagstones (floors): mortar lines, each stone its own shade.
+double Masonry(std::uint32_t seed, int x, int y, int width, int height) {
+    const int row = y / height;
+    const int offset = (row % 2) * (width / 2);
+    const int column = ((x + offset) % kTextureSize) / width;
+    const bool mortar = y % height == 0 || (x + offset) % width == 0;
+    if (mortar) return 0.45;
+    const double stone =
+        0.8 +
+        0.25 * (static_cast<double>(Mix(seed + static_cast<std::uint32_t>(row * 31 + column)) & 255) / 255.0);
+    return stone * (0.75 + 0.4 * Grain(seed, x, y));
+}
+
+double Planks(std::uint32_t seed, int x, int y) {
+    const int plank = x / 16;
+    if (x % 16 == 0) return 0.4;
+    if (y >= 10 && y < 14) return 0.3; // iron bands
+    if (y >= 50 && y < 54) return 0.3;
+    const double rings =
+        0.5 + 0.5 * std::sin((x + 3.0 * ValueNoise(seed + static_cast<std::uint32_t>(plank), x, y, 8)) * 1.3);
+    return 0.7 + 0.25 * rings + 0.1 * Grain(seed, x, y);
+}
+
+double Ripples(std::uint32_t seed, int x, int y) {
+    const double w = std::sin((x + 6 * ValueNoise(seed, x, y, 16)) * 2 * std::numbers::pi / 32) +
+                     std::sin((y + 6 * ValueNoise(seed + 5, x, y, 16)) * 2 * std::numbers::pi / 16);
+    return 0.75 + 0.15 * w;
+}
+
+// A creature seen from the front on a clear background: body, head, arms and eyes, its
+// proportions and colours taken from its name.
+std::uint32_t FigurePixel(std::uint32_t seed, int x, int y) {
+    const double cx = kTextureSize / 2.0;
+    const double bodyWidth = 10 + (seed % 8), bodyHeight = 18 + ((seed >> 3) % 6);
+    const double headRadius = 7 + ((seed >> 6) % 4);
+    const double bodyY = 40, headY = bodyY - bodyHeight - headRadius + 6;
+    const Colour skin{static_cast<double>(80 + (seed >> 9) % 150),
+                      static_cast<double>(60 + (seed >> 13) % 150),
+                      static_cast<double>(50 + (seed >> 17) % 150)};
+    const double dx = x - cx;
+    const double body =
+        (dx * dx) / (bodyWidth * bodyWidth) + ((y - bodyY) * (y - bodyY)) / (bodyHeight * bodyHeight);
+    const double head = (dx * dx + (y - headY) * (y - headY)) / (headRadius * headRadius);
+    const bool arm =
+        std::abs(std::abs(dx) - bodyWidth - 2) < 2.5 && y > bodyY - bodyHeight + 4 && y < bodyY + 6;
+    const bool leg = std::abs(std::abs(dx) - bodyWidth / 2) < 3 && y >= bodyY && y < 62;
+    const bool eye = std::abs(std::abs(dx) - headRadius / 2.5) < 1.5 && std::abs(y - headY) < 1.5;
+    if (eye) return generator::Rgba(250, 230, 60);
+    if (head <= 1 || body <= 1 || arm || leg) {
+        const double shade = 0.7 + 0.5 * Grain(seed, x, y) - (body <= 1 ? 0.2 * body : 0.0);
+        return Pixel(skin, shade);
+    }
+    return generator::Rgba(0, 0, 0, 0);
+}
+
+} // namespace
+
+MediaBytes DrawnTexture(const std::string& fileName) {
+    const std::string stem = Stem(fileName);
+    const std::uint32_t seed = NameHash(stem);
+    const double dark = Has(stem, "black") ? 0.45 : 1.0;
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kTextureSize * kTextureSize));
+    for (int y = 0; y < kTextureSize; ++y)
+        for (int x = 0; x < kTextureSize; ++x) {
+            std::uint32_t& p = pixels[static_cast<std::size_t>(y * kTextureSize + x)];
+            if (Has(stem, "figure"))
+                p = FigurePixel(seed, x, y);
+            else if (Has(stem, "door"))
+                p = Pixel({120, 78, 40}, Planks(seed, x, y));
+            else if (Has(stem, "water"))
+                p = Pixel({40, 90, 160}, Ripples(seed, x, y));
+            else if (Has(stem, "lava"))
+                p = Pixel({230, 90, 20}, 0.6 + 0.6 * Grain(seed, x, y) * Ripples(seed, x, y));
+            else if (Has(stem, "floor"))
+                p = Pixel({130, 125, 115}, dark * Masonry(seed, x, y, 32, 32));
+            else if (Has(stem, "ceil"))
+                p = Pixel({110, 105, 100}, dark * (0.6 + 0.5 * Grain(seed, x, y)));
+            else if (Has(stem, "wall") || Has(stem, "stone"))
+                p = Pixel({150, 140, 125}, dark * Masonry(seed, x, y, 16, 8));
+            else
+                p = Pixel({128, 128, 128}, 0.5 + 0.6 * Grain(seed, x, y));
+        }
+    return generator::TextureFileBytes(kTextureSize, kTextureSize, 0x1220, pixels);
+}
+
+std::string TextureFileName(const std::string& tableName) {
+    return tableName.substr(0, tableName.find_last_of('.')) + ".vxt";
+}
+
+std::vector<std::string> SoundFileNames(const GameSystem& system) {
+    std::vector<std::string> names;
+    std::set<std::string> seen;
+    for (const auto& record : system.sound.SoundDefTable)
+        for (const std::string* name : {&record.FileName0, &record.FileName1}) {
+            std::string trimmed = *name;
+            while (!trimmed.empty() && (trimmed.back() == ' ' || trimmed.back() == '\0'))
+                trimmed.pop_back();
+            if (!trimmed.empty() && seen.insert(trimmed).second) names.push_back(trimmed);
+        }
+    return names;
+}
+
+std::vector<std::string> TextureFileNames(const GameSystem& system) {
+    std::vector<std::string> names;
+    std::set<std::string> seen;
+    for (const auto& texture : system.dungeon.textures.textures)
+        for (const std::string* name : {&texture.firstFile, &texture.secondFile})
+            if (!name->empty() && seen.insert(TextureFileName(*name)).second)
+                names.push_back(TextureFileName(*name));
+    return names;
+}
+
+std::vector<std::string> ModelFileNames(const GameSystem& system) {
+    std::vector<std::string> names;
+    std::set<std::string> seen;
+    for (const auto& kind : system.dungeon.objectKinds.kinds)
+        if (!kind.definitionFile.empty() && seen.insert(kind.definitionFile).second)
+            names.push_back(kind.definitionFile);
+    return names;
+}
+
+void WriteMazeMedia(const GameSystem& system, const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder);
+    for (const std::string& name : TextureFileNames(system))
+        Save(folder / name, DrawnTexture(name));
+    for (const std::string& name : ModelFileNames(system)) {
+        const std::string stem = Stem(name);
+        vxv::VxoModel model = Has(stem, "stair")    ? generator::StairsModel("stone_floor")
+                              : Has(stem, "figure") ? generator::FigureModel("figure_mf01")
+                              : Has(stem, "door")   ? generator::DoorModel("wooden_door")
+                                                    : generator::PillarModel("stone_wall");
+        Save(folder / name, generator::ObjectFileBytes(model));
+    }
+}
+
+std::filesystem::path WriteSoundArchive(const GameSystem& system, const std::filesystem::path& work) {
+    std::filesystem::path folder = work / "VEXMORSoundFX";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    for (const std::string& name : SoundFileNames(system))
+        Save(folder / name, SynthesizedSound(name));
+    std::filesystem::path archive = work / kSoundArchive;
+    std::filesystem::remove(archive); // the packer adds to an existing file
+    std::string errors;
+    vxv::SetErrorBoxSink([&](const std::string& text, const std::string&) { errors += text + "\n"; });
+    const int result = VXVPackDirectory(folder.string().c_str());
+    vxv::SetErrorBoxSink(nullptr);
+    if (result != 1 || !errors.empty())
+        throw ContentError("packing " + archive.string() + " failed: " + errors);
+    return archive;
+}
+
+MusicTracks MusicTrackNumbers(const GameSystem& system) {
+    MusicTracks tracks;
+    std::size_t start = 0;
+    const std::string& text = system.musicFile;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(start, end - start);
+        start = end + 1;
+        std::vector<int>* list = line.starts_with("CITY ")   ? &tracks.city
+                                 : line.starts_with("DUNG ") ? &tracks.dungeon
+                                                             : nullptr;
+        if (!list) continue;
+        for (std::size_t at = 5; at < line.size();) {
+            std::size_t comma = line.find(',', at);
+            if (comma == std::string::npos) comma = line.size();
+            const int number = std::atoi(line.substr(at, comma - at).c_str());
+            if (number > 0) list->push_back(number);
+            at = comma + 1;
+        }
+    }
+    return tracks;
+}
+
+std::string MusicTrackFileName(int track) {
+    char name[16];
+    std::snprintf(name, sizeof name, "Track%02d.wav", track);
+    return name;
+}
+
+MediaBytes SynthesizedTrack(int track, bool city) {
+    // Semitones above the key note: a major scale for the city, a minor one below.
+    static constexpr int kMajor[] = {0, 2, 4, 7, 9, 12, 14, 16};
+    static constexpr int kMinor[] = {0, 2, 3, 5, 7, 8, 12, 15};
+    const int* scale = city ? kMajor : kMinor;
+    const double key = city ? 261.63 : 146.83;
+    const double beat = city ? 0.3 : 0.6; // seconds a note
+    constexpr int kNotes = 32;
+    const auto count = static_cast<std::size_t>(beat * kNotes * kSoundRate);
+    std::vector<double> mix(count, 0.0);
+    std::uint32_t tune = Mix(static_cast<std::uint32_t>(track) * 7919u + (city ? 1u : 2u));
+    int degree = 0;
+    for (int n = 0; n < kNotes; ++n) {
+        tune = Mix(tune + static_cast<std::uint32_t>(n));
+        // A walk over the scale rather than leaps, so the line sings; it comes home at the end.
+        degree = std::clamp(degree + static_cast<int>(tune % 5) - 2, 0, 7);
+        if (n == kNotes - 1) degree = 0;
+        const double f = key * std::pow(2.0, scale[degree] / 12.0);
+        const auto first = static_cast<std::size_t>(n * beat * kSoundRate);
+        const auto length = static_cast<std::size_t>(beat * kSoundRate);
+        for (std::size_t i = 0; i < length && first + i < count; ++i) {
+            const double t = static_cast<double>(i) / kSoundRate;
+            const double envelope = std::min(1.0, t / 0.01) * std::exp(-t / (beat * 0.6));
+            const double tone =
+                std::sin(2 * std::numbers::pi * f * t) + 0.3 * std::sin(4 * std::numbers::pi * f * t);
+            mix[first + i] += 0.3 * envelope * tone;
+        }
+    }
+    // The drone (dungeon) or a soft bass on the key note under the whole piece.
+    for (std::size_t i = 0; i < count; ++i) {
+        const double t = static_cast<double>(i) / kSoundRate;
+        const double bass = key / 2;
+        mix[i] += (city ? 0.1 : 0.18) * std::sin(2 * std::numbers::pi * bass * t) *
+                  (0.8 + 0.2 * std::sin(2 * std::numbers::pi * 0.25 * t));
+    }
+    const std::size_t fade = kSoundRate / 50;
+    std::vector<std::int16_t> samples(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        double v = mix[i];
+        if (i < fade) v *= static_cast<double>(i) / static_cast<double>(fade);
+        if (count - 1 - i < fade) v *= static_cast<double>(count - 1 - i) / static_cast<double>(fade);
+        samples[i] = static_cast<std::int16_t>(std::lround(std::clamp(v, -1.0, 1.0) * 32000.0));
+    }
+    return WaveFile(samples);
+}
+
+void WriteMusicTracks(const GameSystem& system, const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder);
+    const MusicTracks tracks = MusicTrackNumbers(system);
+    for (int track : tracks.city)
+        Save(folder / MusicTrackFileName(track), SynthesizedTrack(track, true));
+    for (int track : tracks.dungeon)
+        Save(folder / MusicTrackFileName(track), SynthesizedTrack(track, false));
+}
+
+namespace {
+
+constexpr int kBitmapSize = 48;
+
+MediaBytes BmpFile(const std::vector<std::uint32_t>& rgb) {
+    constexpr int kPitch = kBitmapSize * 3; // a multiple of four already
+    MediaBytes b;
+    b.reserve(54 + kPitch * kBitmapSize);
+    auto u16 = [&](std::uint32_t v) {
+        b.push_back(static_cast<std::uint8_t>(v));
+        b.push_back(static_cast<std::uint8_t>(v >> 8));
+    };
+    auto u32 = [&](std::uint32_t v) {
+        u16(v & 0xFFFF);
+        u16(v >> 16);
+    };
+    b.push_back('B');
+    b.push_back('M');
+    u32(54 + kPitch * kBitmapSize);
+    u32(0);
+    u32(54);
+    u32(40);
+    u32(kBitmapSize);
+    u32(kBitmapSize); // bottom-up rows
+    u16(1);
+    u16(24);
+    for (int i = 0; i < 6; ++i)
+        u32(i == 1 ? kPitch * kBitmapSize : i == 2 || i == 3 ? 2835 : 0);
+    for (int y = kBitmapSize - 1; y >= 0; --y)
+        for (int x = 0; x < kBitmapSize; ++x) {
+            const std::uint32_t v = rgb[static_cast<std::size_t>(y * kBitmapSize + x)];
+            b.push_back(static_cast<std::uint8_t>(v >> 16)); // blue
+            b.push_back(static_cast<std::uint8_t>(v >> 8));  // green
+            b.push_back(static_cast<std::uint8_t>(v));       // red
+        }
+    return b;
+}
+
+std::uint32_t Rgb(double r, double g, double b) {
+    auto c = [](double v) { return static_cast<std::uint32_t>(std::clamp(v, 0.0, 255.0)); };
+    return c(r) | c(g) << 8 | c(b) << 16;
+}
+
+std::string Trimmed(std::string text) {
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\0'))
+        text.pop_back();
+    return text;
+}
+
+} // namespace
+
+MediaBytes DrawnBitmap(BitmapKind kind, const std::string& name) {
+    const std::uint32_t seed = NameHash(name);
+    const double hue[3] = {80.0 + seed % 160, 80.0 + (seed >> 8) % 160, 80.0 + (seed >> 16) % 160};
+    std::vector<std::uint32_t> rgb(static_cast<std::size_t>(kBitmapSize * kBitmapSize));
+    const double c = kBitmapSize / 2.0;
+    for (int y = 0; y < kBitmapSize; ++y)
+        for (int x = 0; x < kBitmapSize; ++x) {
+            const double dx = x + 0.5 - c, dy = y + 0.5 - c;
+            const double grain = 0.85 + 0.3 * ValueNoise(seed, x % kTextureSize, y % kTextureSize, 8);
+            std::uint32_t& p = rgb[static_cast<std::size_t>(y * kBitmapSize + x)];
+            const bool frame = x < 2 || y < 2 || x >= kBitmapSize - 2 || y >= kBitmapSize - 2;
+            if (frame) {
+                p = Rgb(170, 140, 70);
+                continue;
+            }
+            switch (kind) {
+            case BitmapKind::Sketch: {
+                // Head and shoulders against a plain wall.
+                const double head = (dx * dx) / 100.0 + ((dy + 6) * (dy + 6)) / 144.0;
+                const double shoulders = (dx * dx) / 324.0 + ((dy - 22) * (dy - 22)) / 144.0;
+                const bool eye = std::abs(std::abs(dx) - 4) < 1.2 && std::abs(dy + 8) < 1.2;
+                if (eye)
+                    p = Rgb(30, 30, 40);
+                else if (head <= 1)
+                    p = Rgb(hue[0] * grain + 60, hue[1] * grain + 30, hue[2] * grain * 0.6);
+                else if (shoulders <= 1)
+                    p = Rgb(hue[2] * grain * 0.7, hue[0] * grain * 0.5, hue[1] * grain);
+                else
+                    p = Rgb(60 * grain, 55 * grain, 70 * grain);
+                break;
+            }
+            case BitmapKind::Item: {
+                // A gem-cut shape whose facets and colours come from the name.
+                const int sides = 3 + static_cast<int>(seed % 5);
+                const double angle = std::atan2(dy, dx), r = std::hypot(dx, dy);
+                const double sector = 2 * std::numbers::pi / sides;
+                const double edge = 17 * std::cos(sector / 2) /
+                                    std::cos(std::fmod(angle + 4 * std::numbers::pi, sector) - sector / 2);
+                if (r <= edge) {
+                    const double light = 0.7 + 0.4 * std::cos(angle - 2.3) * (r / 17);
+                    p = Rgb(hue[0] * light * grain, hue[1] * light * grain, hue[2] * light * grain);
+                } else {
+                    p = Rgb(40, 36, 32);
+                }
+                break;
+            }
+            case BitmapKind::Rune: {
+                // Strokes through a circle, chosen by the name's bits, on dark stone.
+                const double r = std::hypot(dx, dy);
+                bool ink = std::abs(r - 18) < 1.5;
+                for (int k = 0; k < 6; ++k) {
+                    if (!((seed >> k) & 1)) continue;
+                    const double a = k * std::numbers::pi / 6 + (seed >> 24) % 7 * 0.2;
+                    const double distance = std::abs(-std::sin(a) * dx + std::cos(a) * dy);
+                    ink = ink || (distance < 1.3 && r < 17);
+                }
+                p = ink ? Rgb(hue[0] + 60, hue[1] + 60, 255) : Rgb(35 * grain, 35 * grain, 45 * grain);
+                break;
+            }
+            }
+        }
+    return BmpFile(rgb);
+}
+
+namespace {
+
+std::vector<std::pair<std::string, BitmapKind>> BitmapsOf(const GameSystem& system) {
+    std::vector<std::pair<std::string, BitmapKind>> list;
+    std::set<std::string> seen;
+    auto add = [&](const std::string& file, BitmapKind kind) {
+        if (!file.empty() && seen.insert(file).second) list.emplace_back(file, kind);
+    };
+    for (const auto& sketch : system.sketches)
+        add(Trimmed(sketch.BitmapName), BitmapKind::Sketch);
+    for (std::size_t i = 1; i < system.items.ItemTable.size(); ++i) {
+        const std::string name = Trimmed(system.items.ItemTable[i].Name);
+        if (!name.empty()) add(name + ".bmp", BitmapKind::Item);
+    }
+    for (std::size_t i = 1; i < system.spells.SpellTable.size(); ++i) {
+        const std::string name = Trimmed(system.spells.SpellTable[i].Name);
+        if (!name.empty()) add("Rune " + name + ".bmp", BitmapKind::Rune);
+    }
+    return list;
+}
+
+} // namespace
+
+std::vector<std::string> BitmapFileNames(const GameSystem& system) {
+    std::vector<std::string> names;
+    for (const auto& [file, kind] : BitmapsOf(system))
+        names.push_back(file);
+    return names;
+}
+
+void WriteBitmaps(const GameSystem& system, const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder);
+    for (const auto& [file, kind] : BitmapsOf(system)) {
+        // A name from the tables becomes a file name: it must stay inside the folder.
+        if (file.find_first_of("/\\:*?\"<>|") != std::string::npos || file.starts_with("."))
+            throw ContentError("picture name \"" + file + "\" is no plain file name");
+        Save(folder / file, DrawnBitmap(kind, file.substr(0, file.size() - 4)));
+    }
+}
+
+} // namespace vx::content

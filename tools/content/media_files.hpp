@@ -1,0 +1,70 @@
+// The default system's media, made by our own code from the names its tables give:
+// sounds synthesized from tones, noise and envelopes, textures drawn from value noise
+// and simple shapes, and the object kinds' models. Every file depends only on its
+// name, so the same tables give the same bytes.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tools/content/game_system.hpp"
+
+namespace vx::content {
+
+using MediaBytes = std::vector<std::uint8_t>;
+
+// The sound archive's name as the sound set-up looks for it under Resource/.
+inline constexpr const char* kSoundArchive = "VEXMORSoundFX.VXR";
+inline constexpr int kSoundRate = 22050;
+
+// A RIFF WAVE file, 16-bit mono PCM at kSoundRate, for a sound file name. The name picks
+// the recipe (bell, thud, splash, voice, loop, ...); a name ending "_f" is the higher,
+// female variant of the same voice.
+MediaBytes SynthesizedSound(const std::string& fileName);
+
+// A 64 x 64 texture file (32-bit pixels) for a texture file name; the name picks the
+// pattern (wall, floor, ceiling, door, water, lava, figure); "black" darkens it.
+MediaBytes DrawnTexture(const std::string& fileName);
+
+// The renderer's name of the texture file the table names ("stone_wall.png" is read
+// as "stone_wall.vxt": the picture loader tries every kind's extension).
+std::string TextureFileName(const std::string& tableName);
+
+// Every sound file the sound table names, once each, in table order.
+std::vector<std::string> SoundFileNames(const GameSystem& system);
+// Every texture file (renderer names) and model file the maze tables name.
+std::vector<std::string> TextureFileNames(const GameSystem& system);
+std::vector<std::string> ModelFileNames(const GameSystem& system);
+
+// Writes the textures and models into the system folder; ContentError on failure.
+void WriteMazeMedia(const GameSystem& system, const std::filesystem::path& folder);
+// Writes every sound into <work>/VEXMORSoundFX/ and packs it into <work>/VEXMORSoundFX.VXR
+// (the path returned); ContentError on failure.
+std::filesystem::path WriteSoundArchive(const GameSystem& system, const std::filesystem::path& work);
+
+// A 48 x 48 24-bit BMP picture: a portrait for a default sketch, an icon for an item
+// ("<item name>.bmp"), a rune for a spell ("Rune <spell name>.bmp"). The name picks
+// shapes and colours.
+enum class BitmapKind { Sketch, Item, Rune };
+MediaBytes DrawnBitmap(BitmapKind kind, const std::string& name);
+// Every picture file the sketch, item and spell tables name, once each.
+std::vector<std::string> BitmapFileNames(const GameSystem& system);
+// Writes them into the system folder; ContentError on a name that is no bare file name.
+void WriteBitmaps(const GameSystem& system, const std::filesystem::path& folder);
+
+// The music file's track numbers: the city's and the dungeon's lists.
+struct MusicTracks {
+    std::vector<int> city, dungeon;
+};
+MusicTracks MusicTrackNumbers(const GameSystem& system);
+// "Track02.wav": the name the music player looks for.
+std::string MusicTrackFileName(int track);
+// A short looping piece, 16-bit mono: brighter and quicker for the city, a slow minor
+// line over a drone for the dungeon; the track number picks the tune.
+MediaBytes SynthesizedTrack(int track, bool city);
+// Writes every track the music file names into `folder`; ContentError on failure.
+void WriteMusicTracks(const GameSystem& system, const std::filesystem::path& folder);
+
+} // namespace vx::content
