@@ -35,6 +35,15 @@ namespace {
 int MazeHooks::QVCurrentDataPosition(int, int, int) {
     MazeNotAvailable();
 }
+void MazeHooks::SetCellState(int, int) {
+    MazeNotAvailable();
+}
+void MazeHooks::ProcessPortalSeal() {
+    MazeNotAvailable();
+}
+int MazeHooks::DeepestLevelReached() {
+    MazeNotAvailable();
+}
 int MazeHooks::QVCurrentPosition(int, int, int) {
     MazeNotAvailable();
 }

@@ -243,6 +243,12 @@ class MazeHooks {
     // until then each of these raises "not available".
     // Index in the cell table of a position's cell (QVCurrentDataPosition).
     virtual int QVCurrentDataPosition(int x, int z, int level);
+    // Sets the automap state word of a cell (3: a body lies in the rock there).
+    virtual void SetCellState(int cellIndex, int state);
+    // Places the portal objects of the sealed portal in the maze (ProcessPortalSeal).
+    virtual void ProcessPortalSeal();
+    // The deepest dungeon level the party has reached (automap record 2).
+    virtual int DeepestLevelReached();
     // The cell number within its level (QVCurrentPosition).
     virtual int QVCurrentPosition(int x, int z, int level);
     // The list index of a modifier of `kind` among the cell's modifiers (GetModifiers, then

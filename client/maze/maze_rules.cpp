@@ -27,6 +27,12 @@ int MazeDataRules::QVCurrentDataPosition(int x, int z, int level) {
     return vx::QVCurrentDataPosition(AsInteger(x), AsInteger(z), AsInteger(level));
 }
 
+void MazeDataRules::SetCellState(int cellIndex, int state) {
+    auto& cells = Maze().dungeon.cells;
+    if (cellIndex <= 0 || static_cast<std::size_t>(cellIndex) >= cells.size()) vb::Raise(vb::ErrSubscript);
+    cells[static_cast<std::size_t>(cellIndex)].words[WordState] = AsInteger(state);
+}
+
 int MazeDataRules::QVCurrentPosition(int x, int z, int level) {
     return vx::QVCurrentPosition(AsInteger(x), AsInteger(z), AsInteger(level));
 }

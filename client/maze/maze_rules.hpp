@@ -11,6 +11,7 @@ class MazeDataRules : public MazeHooks {
   public:
     int GetCellGroup(int x, int z, int level) override;
     int QVCurrentDataPosition(int x, int z, int level) override;
+    void SetCellState(int cellIndex, int state) override;
     int QVCurrentPosition(int x, int z, int level) override;
     int CellModifierOfKind(int kind, int x, int z, int level) override;
     bool CheckMazeItem(int itemId, std::array<int, 3>& place) override;

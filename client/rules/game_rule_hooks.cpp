@@ -7,6 +7,7 @@
 #include "client/rules/equipping.hpp"
 #include "client/rules/experience.hpp"
 #include "client/rules/inventory.hpp"
+#include "client/rules/item_use.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/powers_and_timers.hpp"
 #include "client/rules/rules_environment.hpp"
@@ -52,6 +53,11 @@ void InstallGameRuleHooks() {
     auto& services = InstalledRulesServices();
     services.rules = &hooks;
     if (services.users == nullptr) services.users = &localUsers;
+}
+
+bool GameRuleHooks::qvcharUseItem(int index, int slot) {
+    vx::qvcharUseItem(index, slot);
+    return true;
 }
 
 } // namespace vx

@@ -18,6 +18,7 @@ class GameRuleHooks : public RuleHooks {
     int monNumMonsters() override;
     void qvcharWriteGuildLogEntry(int index, int guild, const std::string& text) override;
     void SetRegValue(const std::string& name, const std::string& value) override;
+    bool qvcharUseItem(int index, int slot) override;
 };
 
 // Installs the program's GameRuleHooks (and, when none is installed, the users link of a

@@ -20,6 +20,9 @@ MonsterSubGroup RulesEnvironment::MonsInfo(int) {
 bool RulesEnvironment::GroupHasChest(int) {
     NotAvailable("The chests");
 }
+void RulesEnvironment::SetSubGroupHostile(int, int) {
+    NotAvailable("The monster groups");
+}
 
 std::int32_t monGetSlotIndex(int group, int subGroup) {
     // Computed wide: a large group number must never wrap onto another group's slot.

@@ -58,6 +58,9 @@ class RulesEnvironment {
     virtual bool GroupHasChest(int group);
     virtual void monShowCursor() {}
     virtual void monShowChest() {}
+    virtual void monShowMood() {}
+    // Sets the Hostile flag of MonsInfo slot `slot` (1 starts the fight).
+    virtual void SetSubGroupHostile(int slot, int hostile);
     // Main window: the section the stat panel shows.
     virtual int ActiveDataSection() { return 0; }
 };

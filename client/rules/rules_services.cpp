@@ -23,6 +23,18 @@ bool RuleHooks::qvcharCastSpell(int, int, int, int) {
 int RuleHooks::qvcharSpellKind(int) {
     NotAvailable("The spell rules");
 }
+void RuleHooks::qvhalRecordMonsterInLibrary(int) {
+    NotAvailable("The library");
+}
+void RuleHooks::qvmulInitiateCombatRound(int) {
+    NotAvailable("The combat round");
+}
+bool RuleHooks::qvCheckStoryIndex(int) {
+    NotAvailable("The story index");
+}
+void RuleHooks::qvWriteStoryIndex(int) {
+    NotAvailable("The story index");
+}
 
 int PartyScreens::GetDestinationSlot(int, const std::string&) {
     NotAvailable("The item destination dialog");

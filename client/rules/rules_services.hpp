@@ -84,6 +84,23 @@ class PartyScreens {
     // freed for the item, a bank destination code -(b + 2), or -1 when the player gives up.
     // Not available until the dialog is installed.
     virtual int GetDestinationSlot(int index, const std::string& itemName);
+    // The dungeon window when a member dies or comes back; each acts only when loaded.
+    virtual void ClearDungeonTexts() {} // text areas 0 to 3 emptied, breathing bar hidden at 100
+    virtual void ClearDungeonText(int /*area*/) {}
+    virtual bool ChoiceDialogLoaded() { return false; } // frmInteract
+    virtual void HideChoiceDialog() {}
+    // The dead screen: both character panes shown and laid out, maze view hidden, picture
+    // 134 masked by 112, combat and ability timers stopped, trap picture hidden.
+    virtual void ShowDeadScreen() {}
+    virtual void ShowDeadLabel(const std::string& /*caption*/) {}
+    virtual void SetWaitButtonPicture(int /*picture*/) {}
+    virtual void ShowWaitButton(bool /*visible*/) {}
+    virtual void RefreshDungeon() {}
+    // frmDungeonMain.DeactivateDungeon, then frmCityMain.ActivateCity True.
+    virtual void ReturnToCity() {}
+    // Maze view shown, dead label and wait button hidden, window refreshed, the combat,
+    // ailment and ability timers enabled.
+    virtual void ResumeDungeon() {}
 };
 
 // Rules and records kept by other parts: attack and defence, experience, specials,
@@ -110,6 +127,27 @@ class RuleHooks {
     virtual bool qvcharCheckCast(int member, int spellRow, bool quiet);
     virtual bool qvcharCastSpell(int member, int spellRow, int spellLevel, int cellGroup);
     virtual int qvcharSpellKind(int spellRow);
+    // qvcharCheckCast for a spell that an item holds (its item flag set); by default the
+    // plain check, until the spell rules tell the two apart.
+    virtual bool qvcharCheckCastItem(int member, int spellRow, bool quiet) {
+        return qvcharCheckCast(member, spellRow, quiet);
+    }
+    // Tells the server that the party starts a combat round against the cell group
+    // (qvmulInitiateCombatRound without its second argument). Not available until the
+    // combat round is built.
+    virtual void qvmulInitiateCombatRound(int cellGroup);
+    // The story index (qvCheckStoryIndex, qvWriteStoryIndex), locally or on the server.
+    // Not available until the records owner installs them.
+    virtual bool qvCheckStoryIndex(int entry);
+    virtual void qvWriteStoryIndex(int entry);
+    // The hall of records compares a new value of the category (qvhalCheckRecord); nothing
+    // the rules depend on, so it does nothing until the records owner installs it.
+    virtual void qvhalCheckRecord(int /*category*/, int /*index*/, int /*value*/) {}
+    // The library records a restocked monster type as an anonymous sighting (the row
+    // negated). Not available until the records owner installs it.
+    virtual void qvhalRecordMonsterInLibrary(int negatedRow);
+    // The main window's spell list redrawn from its current top entry (frmMain.modShowSpells).
+    virtual void ShowSpellsFromTop() {}
 };
 
 struct RulesServices {

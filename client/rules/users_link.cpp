@@ -76,4 +76,11 @@ UsersLink* InstalledUsers() {
     return InstalledRulesServices().users;
 }
 
+void UsersLink::SendLeaveParty() {
+    vb::Raise(vb::ErrObjectRequired, "The game server connection is not available");
+}
+void UsersLink::SendPlayerMovement(int, int) {
+    vb::Raise(vb::ErrObjectRequired, "The game server connection is not available");
+}
+
 } // namespace vx

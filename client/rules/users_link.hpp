@@ -24,6 +24,8 @@ class UsersLink {
     virtual std::int16_t OwnConnectionId() { return 0; }
     virtual std::string PlayerUserName() { return {}; }
     virtual void SetMultiplayerGame(bool /*on*/) {}
+    // MultiplayerGame: set once a character was loaded in a multiplayer game.
+    virtual bool MultiplayerGame() { return false; }
     virtual bool GameDataSaved() { return false; }
     virtual void ClearCarryLinkKey();
 
@@ -57,6 +59,10 @@ class UsersLink {
     // One message to the game server, its code first, through the multiplayer client's
     // connection. Not available without one.
     virtual void SendMessageToServer(const std::vector<MessageField>& fields);
+    // Leaving the server's party and a movement code of the player's figure; not available
+    // without a connection.
+    virtual void SendLeaveParty();
+    virtual void SendPlayerMovement(int index, int move);
 };
 
 // The installed link, or nullptr (for figure calls that may be skipped).

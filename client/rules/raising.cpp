@@ -1,0 +1,176 @@
+#include "client/rules/raising.hpp"
+
+#include <cfenv>
+#include <cmath>
+
+#include "client/foundation/client_hooks.hpp"
+#include "client/foundation/error_report.hpp"
+#include "client/rules/abilities.hpp"
+#include "client/rules/character_file.hpp"
+#include "client/rules/character_texts.hpp"
+#include "client/rules/damage_messages.hpp"
+#include "client/rules/death.hpp"
+#include "client/rules/equipping.hpp"
+#include "client/rules/game_time.hpp"
+#include "client/rules/game_users.hpp"
+#include "client/rules/party_state.hpp"
+#include "client/rules/powers_and_timers.hpp"
+#include "client/rules/record_forms.hpp"
+#include "client/rules/rules_services.hpp"
+#include "platform/vbrt/clock_random.hpp"
+#include "platform/vbrt/vb_error.hpp"
+#include "platform/winapi/windows.hpp"
+
+namespace vx {
+namespace {
+
+constexpr const char* kModule = "QVMainModule2";
+constexpr int kConstitution = 3;
+
+bool Connected() {
+    return InstalledUsers() != nullptr && Users().MultiplayerMode();
+}
+
+// CLng / CInt: to the nearest whole number, halves to even.
+double RoundHalfEven(double v) {
+    return std::nearbyint(v);
+}
+
+} // namespace
+
+std::int32_t qvcharGetRaiseCost(const std::string& key) {
+    std::int32_t cost = 0;
+    RunReported(kModule, "qvcharGetRaiseCost", [&] {
+        auto& u = GameUser(key);
+        const auto& leader = Party().Member(0);
+        if (u.MaxHits == 0 && key == std::to_string(leader.UserKey)) u.MaxHits = leader.MaxHits;
+        double value = RoundHalfEven(u.MaxHits / 1.5 * 3.32);
+        if (u.Dead == kDeathRock) value *= 25;
+        cost = static_cast<std::int32_t>(value);
+    });
+    return cost;
+}
+
+std::int32_t qvcharGetRaiseCost(int key) {
+    return qvcharGetRaiseCost(std::to_string(key));
+}
+
+int qvcharGetRaisePercent(int target, int kind) {
+    int percent = 0;
+    RunReported(kModule, "qvcharGetRaisePercent", [&] {
+        auto& party = Party();
+        CharacterRecord read;
+        const CharacterRecord* record = nullptr;
+        if (target <= -1) {
+            record = &party.Member(party.ActiveCharacter);
+        } else {
+            const bool connected = Connected();
+            if (connected) {
+                record = &party.Member(0);
+            } else {
+                // A record whose read failed is never taken as data: no chance then.
+                if (QVReadCharacter(GameUser(target).SaveIndex, read) != 0) return;
+                record = &read;
+            }
+            if (record->DeathState == kDeathStoned && kind != 21 && kind > -1) {
+                LogMessage(connected ? "You are stoned!  The cast spell will not work!"
+                                     : "Character is stoned!  This Spell will not work!");
+                return;
+            }
+            if (record->DeathState == kDeathRock && kind == -1) {
+                AskMessageBox("The morgue cannot help characters pulled from Rock.", 64, "Raise Character");
+                return;
+            }
+            if (record->DeathState == kDeathRock && kind != 22) {
+                LogMessage(connected ? "You were pulled from rock!  The cast spell will not work!"
+                                     : "Character was pulled from Rock!  This spell will not work!");
+                return;
+            }
+        }
+        int p = static_cast<int>(RoundHalfEven(record->Attributes[kConstitution] * 0.6 * 10));
+        if (p < 10) p = 10;
+        if (p > 95) p = 95;
+        if (record->DeathState == kDeathRock) p = 10;
+        percent = p;
+    });
+    return percent;
+}
+
+bool qvcharAttemptRaise(int index) {
+    bool raised = false;
+    RunReported(kModule, "qvcharAttemptRaise", [&] {
+        auto& party = Party();
+        auto& c = party.Member(index);
+        int days = c.DeathState == kDeathRock ? 124 : 54;
+        MessageBeep(0);
+        const std::string raiser = QuotedName(c.RaiserName);
+        const std::string chance = "Chance of success is " + std::to_string(c.RaiseChance) + "%.";
+        const std::string prompt =
+            party.UpperBound() == 0
+                ? raiser + " has initiated a raise on your character.\r" + chance + "\rDo you accept?"
+                : raiser + " has initiated a raise on " + QuotedName(c.Name) + ".\r" + chance + "\rDoes " +
+                      QuotedName(c.Name) + " accept?";
+        if (AskMessageBox(prompt, 36, "RAISE") != 6) return;
+        const int roll = static_cast<int>(std::floor(vb::Rnd() * 100.0F));
+        if (roll > c.RaiseChance) {
+            AskMessageBox("Raise Failed!", 48, "Raise Info");
+            return;
+        }
+        Renderer().VXSPlayWaveObject(11);
+        AskMessageBox("Success!", 48, "RAISE");
+        auto& con = c.Attributes[kConstitution];
+        if (c.DeathState == kDeathStoned) {
+            --con;
+            qvcharStatRaiseMessage(index, kConstitution, -1);
+            days = 84;
+        }
+        if (c.RaiseKind == 23) {
+            const float r = vb::Rnd() * 100.0F;
+            if (r < static_cast<float>(50 - 2 * con)) {
+                LogMessage("MORGUE: " + QuotedName(c.Name) +
+                           " lost a point of Constitution during the raise.");
+                --con;
+            }
+        }
+        qvcharAddAge(false, index, days, 0);
+        c.DeathState = 0;
+        switch (c.RaiseKind) {
+        case 20:
+        case 21:
+            c.Hits = 1;
+            c.SpellPoints = 1;
+            break;
+        case 22:
+        case 23:
+            c.Hits = c.MaxHits;
+            c.SpellPoints = qvcharBaseValue(c);
+            break;
+        default:
+            c.Hits = 1;
+            break;
+        }
+        Hooks().qvcharWriteGuildLogEntry(index, c.CurrentGuild,
+                                         QuotedName(c.Name) + " was resurrected by " +
+                                             QuotedName(c.RaiserName) + ".");
+        c.RaiserName = PadText(" ", 30);
+        c.RaiseChance = 0;
+        qvcharResetSpecial(index);
+        if (auto* screens = Screens()) screens->RefreshStats(false, 50);
+        qvcharCheckItems(index, true);
+        SaveCharacterRecord(index);
+        Users().RebuildGameUsers();
+        raised = true;
+    });
+    return raised;
+}
+
+void qvcharRollHits(int index) {
+    RunReported(kModule, "qvcharRollHits", [&] {
+        auto& c = Party().Member(index);
+        c.Hits = static_cast<std::int16_t>(std::floor(vb::Rnd() * static_cast<float>(c.MaxHits)) + 1);
+        c.SpellPoints =
+            static_cast<std::int16_t>(std::floor(vb::Rnd() * static_cast<float>(qvcharBaseValue(c))) + 1);
+    });
+}
+
+} // namespace vx
