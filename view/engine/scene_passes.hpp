@@ -52,6 +52,11 @@ struct ScenePasses {
     void (*releaseAutomap)(DungeonView& view) = nullptr;
     // The automap cell under a pixel of the automap window (at its shown level).
     bool (*automapCellAt)(DungeonView& view, int x, int y, Point3i* cell) = nullptr;
+    // The automap redraws the cell of a position (an object that shows on it came,
+    // went or changed its icon). Without an automap nothing is redrawn.
+    void (*invalidateAutomapPoint)(DungeonView& view, const Vec3& position) = nullptr;
+    // The automap is drawn again whole at its next repaint.
+    void (*invalidateAutomapAll)(DungeonView& view) = nullptr;
     // A view whose driver started: the wall-kind table goes back to its entry 0.
     void (*viewStarted)(DungeonView& view) = nullptr;
     // The rooms were marked for rebuilding: the open-door list is emptied.

@@ -400,8 +400,19 @@ class NullInstance final : public Recorded<GraphObjectInstance> {
         return out;
     }
     void SetCollidable(bool on) override { Call("SetCollidable " + std::to_string(on)); }
-    bool PushOut(SphereRecord*) override { return false; }
-    bool IntersectSegment(SegmentRecord*) override { return false; }
+    bool PushOut(SphereRecord* sphere) override {
+        Call("PushOut");
+        if (!Log().instancesPushOut) return false;
+        sphere->centre.x += 0.01f;
+        return true;
+    }
+    bool IntersectSegment(SegmentRecord* segment) override {
+        Call("IntersectSegment");
+        const float f = Log().instancesHitFraction;
+        if (f < 0) return false;
+        segment->vector = Vec3{segment->vector.x * f, segment->vector.y * f, segment->vector.z * f};
+        return true;
+    }
     void SetPose(GraphAnimation*, float phase) override { Call("SetPose " + Num(phase)); }
     bool Draw(float visibility) override {
         Call("Draw " + Num(visibility));

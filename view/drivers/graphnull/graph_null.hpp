@@ -34,6 +34,11 @@ struct GraphNullLog {
     bool materialsFlexible = false;
     bool materialsLit = true;
     bool materialsWorldMapped = false;
+    // What object instances answer to collision tests: a push-out moves the centre
+    // 0.01 along x; a segment test shortens the vector to that fraction (below 0:
+    // no hit).
+    bool instancesPushOut = false;
+    float instancesHitFraction = -1;
 
     // The data of every model vertex added, in order (position, normal, u, v).
     std::vector<std::array<float, 8>> vertices;
