@@ -130,10 +130,6 @@ template <class Io> void TransferSoundDataFile(Io& io, SoundTables& t, std::stri
     io.Integer(t.AmbientSoundCount);
     const std::int64_t sounds = t.SoundCount > 0 ? t.SoundCount : 0;
     file_layout::SizeTable(io, t.SoundDefTable, sounds > 0 ? sounds : 1, sounds, 22, "sound count");
-    if constexpr (kReading<Io>) {
-        t.SoundHandles.assign(t.SoundDefTable.size(), 0);
-        t.SoundLoadedVariant.assign(t.SoundDefTable.size(), 0);
-    }
     for (std::int64_t i = 0; i < sounds; ++i) {
         file_layout::Label(io, "sound", i);
         auto& d = t.SoundDefTable.at(static_cast<std::size_t>(i));

@@ -17,8 +17,6 @@ struct SoundTables {
     std::int16_t SoundCount = 0;
     std::int16_t AmbientSoundCount = 0;
     std::vector<SoundDefRecord> SoundDefTable{1};
-    std::vector<std::int16_t> SoundHandles = std::vector<std::int16_t>(1);
-    std::vector<std::int16_t> SoundLoadedVariant = std::vector<std::int16_t>(1);
     std::vector<AmbientSoundRecord> AmbientSoundTable{1};
 };
 

@@ -105,8 +105,6 @@ void BuildSounds(SourceTables& source, GameSystem& system, NameIndex& names) {
         sound.AmbientSoundTable.push_back(ambient);
     }
     sound.AmbientSoundCount = static_cast<std::int16_t>(sound.AmbientSoundTable.size());
-    sound.SoundHandles.assign(sound.SoundDefTable.size(), 0);
-    sound.SoundLoadedVariant.assign(sound.SoundDefTable.size(), 0);
 }
 
 std::int16_t ItemOrMonster(const NameIndex& names, const Json& entry, const char* key, int kind,

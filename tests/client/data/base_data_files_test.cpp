@@ -179,8 +179,6 @@ TEST_F(BaseDataFileTest, SoundDataKeepsTheLengthsBeforeTheTexts) {
     ASSERT_EQ(read.SoundDefTable.size(), 1u);
     EXPECT_EQ(read.SoundDefTable[0].PlayId, "DOOR");
     EXPECT_EQ(read.SoundDefTable[0].Value[6], 10);
-    EXPECT_EQ(read.SoundHandles.size(), 1u);
-    EXPECT_EQ(read.SoundLoadedVariant.size(), 1u);
     EXPECT_EQ(read.AmbientSoundTable[0].Interval, 4.0f);
 }
 
