@@ -63,8 +63,7 @@ int TurnHostileChance(int monsterAlignment, int leaderAlignment, int fear) {
 
 class Round {
   public:
-    Round(int cellGroup, bool ordered)
-        : cellGroup_(cellGroup), ordered_(ordered), env_(RequiredEnvironment("The monster groups")) {}
+    Round(int cellGroup, bool ordered) : cellGroup_(cellGroup), ordered_(ordered) {}
 
     // Steps 1 and 2: the early exits, in their order, changing nothing.
     bool MayStart() {
@@ -75,9 +74,9 @@ class Round {
         if (l.DeathState > 0) return false;
         if (l.CellGroup != cellGroup_) return false;
         if (CombatRound().RoundBusy) return false;
-        if (env_.monNumMonsters(cellGroup_) == 0) return false;
+        if (Env().monNumMonsters(cellGroup_) == 0) return false;
         if (!Connected()) return true;
-        if (env_.LoadedGroup() != l.CellGroup || !env_.GroupDataReady()) return false;
+        if (Env().LoadedGroup() != l.CellGroup || !Env().GroupDataReady()) return false;
         return std::fabs(CombatRound().LastRoundTime - vb::Timer()) >= kRoundSpacing;
     }
 
@@ -91,13 +90,13 @@ class Round {
                 return false;
             }
             if (Lead().Hostile == 0) {
-                env_.SetSubGroupHostile(Slot(0), 1);
-                env_.monShowMood();
+                Env().SetSubGroupHostile(Slot(0), 1);
+                Env().monShowMood();
             }
             CombatRound().LastRoundTime = vb::Timer();
         }
         if (Lead().Hostile == 1) PartyTurn();
-        env_.monShowCursor();
+        Env().monShowCursor();
         if (Monsters() > 0 && Lead().Hostile == 1 && SameGroup()) {
             qvmulMonsterAttack(cellGroup_, 0);
         } else if (!PeacefulGroup()) {
@@ -109,8 +108,8 @@ class Round {
 
   private:
     int Slot(int subGroup) const { return monGetSlotIndex(cellGroup_, subGroup); }
-    MonsterSubGroup Lead() { return env_.MonsInfo(Slot(0)); }
-    int Monsters() { return env_.monNumMonsters(cellGroup_); }
+    MonsterSubGroup Lead() { return Env().MonsInfo(Slot(0)); }
+    int Monsters() { return Env().monNumMonsters(cellGroup_); }
     bool SameGroup() { return cellGroup_ == Leader().CellGroup; }
 
     // Steps 5 to 7: each member on its order, then the targets repaired.
@@ -125,9 +124,10 @@ class Round {
             OpenChest(i);
             const auto& order = OrderOf(i);
             if (Monsters() > 0 && (order.Action == 1 || order.Spell >= 0) && SameGroup())
-                env_.monCharacterAttack(i, cellGroup_);
+                Env().monCharacterAttack(i, cellGroup_);
             if (!SameGroup()) break;
-            if (Monsters() > 0 && Lead().Hostile == 1 && SameGroup()) env_.monCompanionsAttack(i, cellGroup_);
+            if (Monsters() > 0 && Lead().Hostile == 1 && SameGroup())
+                Env().monCompanionsAttack(i, cellGroup_);
         }
         bool anyDead = false;
         for (int i = 0; i <= party.UpperBound(); ++i) {
@@ -135,9 +135,9 @@ class Round {
             if (c.DeathState != 0) anyDead = true;
             auto& order = OrderOf(i);
             if (order.TargetGroup < 0 || c.DeathState != 0) continue;
-            if (env_.MonsInfo(Slot(order.TargetGroup)).MonsterCount > 0) continue;
-            order.TargetGroup = static_cast<std::int16_t>(env_.monGetGroup(Leader().CellGroup));
-            if (i == party.ShownCharacter) env_.monShowCursor();
+            if (Env().MonsInfo(Slot(order.TargetGroup)).MonsterCount > 0) continue;
+            order.TargetGroup = static_cast<std::int16_t>(Env().monGetGroup(Leader().CellGroup));
+            if (i == party.ShownCharacter) Env().monShowCursor();
         }
         if (anyDead) {
             if (auto* screens = Screens()) screens->UpdatePartyList();
@@ -151,34 +151,34 @@ class Round {
         if (!HasGameUser(key)) return;
         auto& companions = GameUser(key).Companions;
         if (companions.empty()) return;
-        const std::int32_t figure =
-            env_.monGetNearestMonsterID(c.CellGroup, OrderOf(i).TargetGroup, static_cast<float>(c.MazeX - 1),
-                                        static_cast<float>(c.MazeLevel - 1), static_cast<float>(c.MazeZ - 1));
+        const std::int32_t figure = Env().monGetNearestMonsterID(
+            c.CellGroup, OrderOf(i).TargetGroup, static_cast<float>(c.MazeX - 1),
+            static_cast<float>(c.MazeLevel - 1), static_cast<float>(c.MazeZ - 1));
         if (figure < 0) return;
         for (const auto& [slot, companion] : companions)
-            if (companion.ObjectID != 0) env_.VXVMonsterSetMaster(companion.ObjectID, figure);
+            if (companion.ObjectID != 0) Env().VXVMonsterSetMaster(companion.ObjectID, figure);
     }
 
     void OpenChest(int i) {
         auto& rounds = ChestRoundsOf(i);
         if (rounds < 1) return;
-        if (env_.TreasureLooted(Leader().CellGroup)) {
+        if (Env().TreasureLooted(Leader().CellGroup)) {
             rounds = -1;
         } else {
             --rounds;
             if (rounds < 1) {
                 rounds = -1;
-                env_.monOpenChest(i, cellGroup_);
+                Env().monOpenChest(i, cellGroup_);
             }
         }
-        env_.monShowChestRounds();
+        Env().monShowChestRounds();
     }
 
     // The largest fear of sub-group slot `slot` toward any member.
     int Fear(int slot) {
         int fear = 0;
         for (int j = 0; j <= Party().UpperBound(); ++j)
-            fear = std::max(fear, env_.monCheckMonsterAfraid(slot, Leader().CellGroup, j));
+            fear = std::max(fear, Env().monCheckMonsterAfraid(slot, Leader().CellGroup, j));
         return fear;
     }
 
@@ -187,11 +187,11 @@ class Round {
     bool PeacefulGroup() {
         const auto lead = Lead();
         if (Leader().CellGroup <= 0 || lead.TypeIndex < 0 || lead.JoinOffers != 0) return true;
-        const int first = env_.monGetGroup(Leader().CellGroup);
+        const int first = Env().monGetGroup(Leader().CellGroup);
         // A group with no monster left has nobody to run away or attack.
         if (first < 0) return true;
         const int slotS = Slot(first);
-        const auto s = env_.MonsInfo(slotS);
+        const auto s = Env().MonsInfo(slotS);
         const int fear = Fear(slotS);
         if (static_cast<float>(fear) / 4.0F > static_cast<float>(RollD100())) return RunAway();
 
@@ -201,9 +201,9 @@ class Round {
         chance = std::min(Fear(slotS), 95);
         if (!(RollD100() > chance)) return true;
         BattleCry();
-        env_.SetSubGroupHostile(Slot(0), 1);
+        Env().SetSubGroupHostile(Slot(0), 1);
         qvmulLoadFight(cellGroup_, -1);
-        env_.monShowMonsters(Leader().CellGroup);
+        Env().monShowMonsters(Leader().CellGroup);
         qvmulMonsterAttack(cellGroup_, 0);
         return true;
     }
@@ -211,31 +211,33 @@ class Round {
     bool RunAway() {
         Renderer().VXSPlayWaveObject(kRunAwaySound);
         DungeonScreen().AddCombatMessage("One creature ran away!", -1);
-        env_.monKillMonster(env_.monGetGroup(Leader().CellGroup), cellGroup_, true);
-        if (env_.monGetGroup(Leader().CellGroup) >= 0) {
-            env_.monShowMonsters(Leader().CellGroup);
+        Env().monKillMonster(Env().monGetGroup(Leader().CellGroup), cellGroup_, true);
+        if (Env().monGetGroup(Leader().CellGroup) >= 0) {
+            Env().monShowMonsters(Leader().CellGroup);
             return true;
         }
-        env_.monShowMonsters(0);
+        Env().monShowMonsters(0);
         return false;
     }
 
     void BattleCry() {
         const int active = Party().ActiveCharacter;
         const int slot = Slot(OrderOf(active).TargetGroup);
-        const auto target = env_.MonsInfo(slot);
+        const auto target = Env().MonsInfo(slot);
         const int cry = MonsterFields(target.TypeIndex).BattleCryTalk;
         if (cry > 0) {
-            LogMessage(env_.monGetMonsterName(active, 1, slot) + ": \"" +
-                       env_.monGetTalkTalk(active, env_.monGetTalkIndex(cry)));
+            LogMessage(Env().monGetMonsterName(active, 1, slot) + ": \"" +
+                       Env().monGetTalkTalk(active, Env().monGetTalkIndex(cry)));
         } else {
             LogMessage("You are being attacked!");
         }
     }
 
+    // Asked only past the leader's checks, so a round out of the dungeon needs no monsters.
+    static RulesEnvironment& Env() { return RequiredEnvironment("The monster groups"); }
+
     int cellGroup_;
     bool ordered_;
-    RulesEnvironment& env_;
 };
 
 // The round's report keeps its own tag, without the closing mark of the common form.
@@ -274,6 +276,18 @@ bool qvmulInitiateCombatRound(int cellGroup, bool ordered) {
     // A refused nested call leaves the running round's flag alone.
     if (started) state.RoundBusy = false;
     return finished;
+}
+
+void ProcessServerCombatRound(int request, int cellGroup) {
+    RunReported("modMultiData", "ProcessServerCombatRound", [&] {
+        const int group = Party().Member(0).CellGroup;
+        if (request != 0 || cellGroup != group) return;
+        auto& environment = RequiredEnvironment("The monster groups");
+        if (environment.monNumMonsters(group) <= 0) return;
+        environment.SetSubGroupHostile(monGetSlotIndex(group, 0), 1);
+        qvmulLoadFight(group, -1);
+        qvmulInitiateCombatRound(group, true);
+    });
 }
 
 } // namespace vx

@@ -19,4 +19,9 @@ void ResetCombatRound();
 // round ran to its end, false when it returned early (or met an error, which is reported).
 bool qvmulInitiateCombatRound(int cellGroup, bool ordered = false);
 
+// The server's combat message (36, sub-code 2) as the multiplayer client hands it over: a
+// round ordered (`request` 0) for the leader's group while its monsters live starts the
+// fight and runs the round.
+void ProcessServerCombatRound(int request, int cellGroup);
+
 } // namespace vx

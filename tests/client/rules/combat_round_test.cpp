@@ -264,6 +264,29 @@ TEST_F(CombatRoundTest, OrderedRoundsAreSpacedOneAndAHalfSeconds) {
     EXPECT_TRUE(Called("monCharacterAttack 0 3"));
 }
 
+// The server's combat message starts the fight and runs the round only when it is a round
+// for the leader's group and monsters live there.
+TEST_F(CombatRoundTest, ServerCombatMessageRunsAnOrderedRound) {
+    struct Case {
+        int request, group, monsters;
+        bool runs;
+    };
+    const Case cases[] = {
+        {0, kGroup, 2, true}, {1, kGroup, 2, false}, {0, kGroup + 1, 2, false}, {0, kGroup, 0, false}};
+    for (const auto& k : cases) {
+        party_.calls.clear();
+        vx::ResetCombatRound();
+        Fighters(1);
+        Monsters(0, k.monsters, 0);
+        party_.multiplayer = true;
+        vb::ScriptRandom({Roll(1)});
+        vx::ProcessServerCombatRound(k.request, k.group);
+        EXPECT_EQ(env_.subGroups[kGroup * 4].Hostile, k.runs ? 1 : 0);
+        EXPECT_EQ(Called("monCharacterAttack 0 3"), k.runs);
+        EXPECT_TRUE(party_.sent.empty());
+    }
+}
+
 // ---- the party's turn -----------------------------------------------------------------------
 
 // Fighters and casters attack, defenders only let their companions act, the dead do nothing;
@@ -504,7 +527,11 @@ TEST_F(CombatRoundTest, WithoutMonsterGroupsTheRoundIsNotAvailable) {
         void RefreshItemStoreInfo() override {}
     } environment;
     vx::InstalledRulesEnvironment() = &environment;
-    Fighters(1);
+    // Out of the dungeon the round stops before it needs them.
+    Fighters(1).MazeLevel = 0;
+    EXPECT_FALSE(vx::qvmulInitiateCombatRound(kGroup));
+    EXPECT_EQ(RoundReports(), 0);
+    Member(0).MazeLevel = 2;
     EXPECT_FALSE(vx::qvmulInitiateCombatRound(kGroup));
     EXPECT_FALSE(vx::CombatRound().RoundBusy);
     vx::InstalledRulesEnvironment() = &env_;
