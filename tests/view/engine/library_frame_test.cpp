@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <vector>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
