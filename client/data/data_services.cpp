@@ -18,6 +18,18 @@ std::unique_ptr<DataServices>& Current() {
 void DataServices::RecordItemInLibrary(int, int, int, int, bool) {
     vb::Raise(vb::ErrObjectRequired, "The item library is not available");
 }
+std::vector<BountyRecord> DataServices::BountyTable() {
+    vb::Raise(vb::ErrObjectRequired, "The bounty records are not available");
+}
+bool DataServices::CheckBountyIndex(int) {
+    vb::Raise(vb::ErrObjectRequired, "The bounty records are not available");
+}
+void DataServices::WriteBountyIndex(int) {
+    vb::Raise(vb::ErrObjectRequired, "The bounty records are not available");
+}
+int DataServices::ExpandTextMarkup(int, std::string&) {
+    vb::Raise(vb::ErrObjectRequired, "The text markup is not available");
+}
 void RecordingDataServices::RecordItemInLibrary(int characterIndex, int tableRow, int idLevel, int monster,
                                                 bool countFind) {
     libraryRecords.push_back({characterIndex, tableRow, idLevel, monster, countFind});

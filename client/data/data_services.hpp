@@ -59,6 +59,16 @@ class DataServices {
     // monster, count a find). Not available until the records owner installs it.
     virtual void RecordItemInLibrary(int characterIndex, int tableRow, int idLevel, int monster,
                                      bool countFind);
+    // The bounty records kept by the records owner, not available until it installs them:
+    // BountyTable (newest first; one entry of Kind -1 when none is posted), whether a
+    // bounty template was used (qvCheckBountyIndex) and listing one as used
+    // (qvWriteBountyIndex).
+    virtual std::vector<BountyRecord> BountyTable();
+    virtual bool CheckBountyIndex(int number);
+    virtual void WriteBountyIndex(int number);
+    // ExpandTextMarkup: cuts one markup of `mode` out of `text`: the bracketed number for
+    // modes 0, 1 and 5 (-1 none), whether a mark was there for modes 2 to 8 (-1 or 0).
+    virtual int ExpandTextMarkup(int mode, std::string& text);
 };
 
 // Keeps every call. Results a Part looks at come from the members below; the

@@ -85,6 +85,19 @@ template <class Io> void Transfer(Io& io, BountyTemplate& r) {
 }
 inline constexpr std::size_t kBountyTemplateSize = 22;
 
+// A posted bounty, the fields the game reads (the records owner keeps the rest).
+struct BountyRecord {
+    std::int16_t Level = 0;    // the dungeon level its target is hunted on
+    std::int16_t Kind = 0;     // 1 a bounty on a monster kind; -1 the entry of an empty table
+    std::int16_t TargetID = 0; // for Kind 1 the hunted kind's ID
+    std::array<std::int16_t, 2> Values{};
+    std::array<std::int32_t, 2> Longs{};
+    std::string Text;
+    std::string KilledBy; // empty while open
+    std::int32_t Number = 0;
+    bool operator==(const BountyRecord&) const = default;
+};
+
 // One shipped character sketch.
 struct DefaultSketchRecord {
     std::string BitmapName;

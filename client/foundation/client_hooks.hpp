@@ -218,6 +218,17 @@ class DungeonHooks {
     // The breath gauge: its full value (Tag) and the percentage shown.
     virtual void SetBreathGauge(float /*full*/, int /*percent*/) {}
     virtual void DeactivateDungeon() {}
+    // AddDungeonText: prints into the view's text area of a window kind (2 the combat text,
+    // 4 the monster list, whose line is `line` 0..3; -1 none); colour -1 the default.
+    virtual void AddDungeonText(int /*window*/, const std::string& /*text*/, int /*colourId*/, int /*line*/) {}
+    // ClearDungeonText: empties that text area when it exists.
+    virtual void ClearDungeonText(int /*window*/, int /*line*/) {}
+    // timCombat, the combat-round timer, on or off.
+    virtual void SetCombatTimer(bool /*enabled*/) {}
+    // lblCombat, the active character's combat order: shown or hidden, its caption, redrawn.
+    virtual void ShowCombatLabel(bool /*visible*/) {}
+    virtual void SetCombatLabelCaption(const std::string& /*caption*/) {}
+    virtual void RefreshCombatLabel() {}
 };
 
 // frmCityMain.

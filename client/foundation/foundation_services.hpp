@@ -35,6 +35,10 @@ class FoundationDataServices : public DataServices {
     int InstallSystem(const std::string& packedFilePath) override;
     void RecordItemInLibrary(int characterIndex, int tableRow, int idLevel, int monster,
                              bool countFind) override;
+    std::vector<BountyRecord> BountyTable() override { return others_->BountyTable(); }
+    bool CheckBountyIndex(int number) override { return others_->CheckBountyIndex(number); }
+    void WriteBountyIndex(int number) override { others_->WriteBountyIndex(number); }
+    int ExpandTextMarkup(int mode, std::string& text) override { return others_->ExpandTextMarkup(mode, text); }
 
     DataServices& Others() { return *others_; }
 

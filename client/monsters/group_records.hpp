@@ -133,6 +133,13 @@ struct MonsterGroupState {
     // The character editor's switches (False at start-up).
     bool NoMonsterGeneration = false;
     bool RegenerateEveryRoom = false;
+    // The overlays of the monster display: the sub-group under the selection mark (-1 none),
+    // the mark's and the mood picture's image areas (0 none), and the mood last drawn (-1
+    // forces a redraw).
+    std::int16_t CursorTarget = -1;
+    std::int32_t CursorOverlay = 0;
+    std::int32_t MoodOverlay = 0;
+    std::int16_t LastShownMood = -1;
 };
 
 // Sizes the tables for `groupCount` groups, every slot and treasure all zero.

@@ -1,10 +1,14 @@
 #include "client/monsters/monster_services.hpp"
 
 #include "client/monsters/group_state.hpp"
+#include "client/monsters/monster_kills.hpp"
+#include "client/monsters/monster_lists.hpp"
+#include "client/monsters/monster_names.hpp"
 #include "client/monsters/monster_queries.hpp"
 #include "client/monsters/talk_texts.hpp"
 #include "client/presentation/languages.hpp"
 #include "client/presentation/presentation_hooks.hpp"
+#include "client/rules/rules_environment.hpp"
 #include "platform/vbrt/vb_error.hpp"
 
 namespace vx {
@@ -40,11 +44,76 @@ class GroupSoundServices : public MonsterGroupServices {
 
 } // namespace
 
+std::int16_t MonsterRulesEnvironment::GroupMonsterID(int cellGroup) {
+    return monGroupMonsterID(cellGroup);
+}
+void MonsterRulesEnvironment::monShowMonsters(int group) {
+    vx::monShowMonsters(group);
+}
+void MonsterRulesEnvironment::monParalyzeCharacter(int, int, int) {
+    vb::Raise(vb::ErrObjectRequired, "Paralysis is not available");
+}
+int MonsterRulesEnvironment::monNumMonsters(int group) {
+    return vx::monNumMonsters(group);
+}
+MonsterSubGroup MonsterRulesEnvironment::MonsInfo(int slot) {
+    if (slot < 0) vb::Raise(vb::ErrSubscript);
+    const vx::MonsInfo& info = GroupSlot(slot / 4, slot % 4);
+    MonsterSubGroup sub;
+    sub.TypeIndex = info.KindIndex;
+    sub.MonsterCount = info.Count;
+    sub.Hostile = info.Hostile;
+    sub.JoinOffers = info.JoinCount;
+    sub.FrontHits = info.Hits;
+    sub.FrontMaxHits = info.MaxHits;
+    sub.Alignment = info.Alignment;
+    sub.Attack = info.Attack;
+    sub.Defence = info.Defence;
+    return sub;
+}
+bool MonsterRulesEnvironment::GroupHasChest(int group) {
+    return GroupTreasure(group).ContainerKind > 0;
+}
+void MonsterRulesEnvironment::monShowCursor() {
+    vx::monShowCursor();
+}
+void MonsterRulesEnvironment::monShowMood() {
+    vx::monShowMood();
+}
+void MonsterRulesEnvironment::SetSubGroupHostile(int slot, int hostile) {
+    if (slot < 0) vb::Raise(vb::ErrSubscript);
+    GroupSlot(slot / 4, slot % 4).Hostile = static_cast<std::int16_t>(hostile);
+}
+// The group being entered is the one whose state the client holds.
+int MonsterRulesEnvironment::LoadedGroup() {
+    return Groups().PendingGroup;
+}
+bool MonsterRulesEnvironment::GroupDataReady() {
+    return Groups().PendingGroupReady;
+}
+bool MonsterRulesEnvironment::TreasureLooted(int group) {
+    return GroupTreasure(group).Opened != 0;
+}
+std::int32_t MonsterRulesEnvironment::monGetNearestMonsterID(int group, int subGroup, float x, float y, float z) {
+    return vx::monGetNearestMonsterID(group, subGroup, 0, -1.0f, ViewPoint{x, y, z});
+}
+// A monster that runs away leaves as after a talk: its figure walks off and no kill counts.
+void MonsterRulesEnvironment::monKillMonster(int subGroup, int group, bool ranAway) {
+    vx::monKillMonster(0, subGroup, false, group, false, ranAway);
+}
+std::string MonsterRulesEnvironment::monGetMonsterName(int member, int count, int slot) {
+    if (slot < 0) vb::Raise(vb::ErrSubscript);
+    return vx::monGetMonsterName(member, count, GroupSlot(slot / 4, slot % 4));
+}
+
 void InstallMonsterServices() {
     static GameSpeechLanguages languages;
     static GroupSoundServices groups;
+    static MonsterRulesEnvironment environment;
     SetSpeechLanguages(&languages);
     SetMonsterGroupServices(&groups);
+    // The rules reach the monster groups here until a fuller environment is installed.
+    if (InstalledRulesEnvironment() == nullptr) InstalledRulesEnvironment() = &environment;
 }
 
 } // namespace vx

@@ -1,6 +1,8 @@
 #include "client/monsters/monster_view.hpp"
 
 #include "client/foundation/client_hooks.hpp"
+#include "client/foundation/program_flags.hpp"
+#include "client/maze/maze_view.hpp"
 
 namespace vx {
 namespace {
@@ -12,6 +14,26 @@ MonsterView*& InstalledView() {
 
 int MonsterView::VXVGetObjectLocation(std::int32_t object, std::array<float, 6>& location) {
     return Renderer().VXVGetObjectLocation(object, location);
+}
+
+bool MonsterView::RendererStarted() {
+    return Flags().RendererStarted;
+}
+
+bool MonsterView::RendererDataInstalled() {
+    return Flags().RendererDataLoaded;
+}
+
+std::int32_t MonsterView::VXVAddObject(const ViewLocation6& location, std::int32_t definition,
+                                       float /*value*/) {
+    const ViewLocation at{location[0], location[1], location[2], location[3], location[4], location[5]};
+    return CurrentMazeView().VXVAddObject(at, definition, 0);
+}
+
+int MonsterView::VXVRemoveObject(std::int32_t object) {
+    MazeView& view = CurrentMazeView();
+    view.VXVRemoveObject(object);
+    return view.ViewStarted() ? 1 : 0;
 }
 
 MonsterView& MonsterViewHooks() {

@@ -10,6 +10,9 @@
 
 namespace vx {
 
+// A renderer placement: x, level, z in cells, pitch and yaw in turns, a sixth value.
+using ViewLocation6 = std::array<float, 6>;
+
 // A renderer position in cell units: x, level, z.
 using ViewPoint = std::array<float, 3>;
 
@@ -36,6 +39,27 @@ class MonsterView {
                                            bool /*noBroadcast*/) {
         return false;
     }
+
+    // Whether the renderer runs (RendererStarted) and holds the game system's data
+    // (RendererDataInstalled). By default the program's flags.
+    virtual bool RendererStarted();
+    virtual bool RendererDataInstalled();
+    // VXVAddObject: places an object of a definition; its handle, 0 when nothing was placed.
+    // By default through the maze's view (nothing without one).
+    virtual std::int32_t VXVAddObject(const ViewLocation6& location, std::int32_t definition, float value);
+    // VXVRemoveObject: 1 when a view exists. By default through the maze's view.
+    virtual int VXVRemoveObject(std::int32_t object);
+    // VXVSetObjectScale, VXVSetMonsterGroup, VXVSetObjectDefRadius: 0 without a view.
+    virtual int VXVSetObjectScale(std::int32_t /*object*/, float /*scale*/) { return 0; }
+    virtual int VXVSetMonsterGroup(std::int32_t /*object*/, std::int32_t /*group*/) { return 0; }
+    virtual int VXVSetObjectDefRadius(std::int32_t /*definition*/, float /*radius*/) { return 0; }
+    // VXVImageAreaInit: an overlay of a texture over a rectangle of the view (fractions of its
+    // width and height); its handle, 0 without a view. VXVImageAreaDone removes it.
+    virtual std::int32_t VXVImageAreaInit(float /*left*/, float /*top*/, float /*right*/, float /*bottom*/,
+                                          std::int32_t /*texture*/) {
+        return 0;
+    }
+    virtual void VXVImageAreaDone(std::int32_t /*area*/) {}
 };
 
 // The installed view (the show-nothing default when none is installed).

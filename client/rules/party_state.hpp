@@ -49,6 +49,7 @@ struct PartyState {
     std::vector<float> PartyTimeMarks;
     std::vector<std::int16_t> ChestRounds;
     std::array<CombatAction, 5> CombatActions{};
+    bool LoadingFight = false; // a saved fight is being restored
     clsPartyInfo PartyInfo;
     // The pending multiplayer give of an item or gold.
     std::int16_t TradeSlot = -1;

@@ -96,6 +96,13 @@ class RulesEnvironment {
     virtual void monShowChestRounds() {}
     // The view: a companion figure follows the monster figure `master`.
     virtual void VXVMonsterSetMaster(std::int32_t /*object*/, std::int32_t /*master*/) {}
+    // Chests and the bounty claim of a kill, until their owners install them: they do nothing.
+    // QVOpenChest: the group's container shown opened and marked so; true when done.
+    virtual bool QVOpenChest(int /*group*/) { return false; }
+    // monGetGold: hands out the group's treasure at once; the gold handed out.
+    virtual std::int64_t monGetGold(int /*group*/) { return 0; }
+    // monCheckBountyKill: the kill of a monster of the sub-group may claim its bounty.
+    virtual void monCheckBountyKill(int /*character*/, int /*sub*/, bool /*byCompanion*/) {}
 };
 
 // monGetSlotIndex: group x 4 + sub-group, in 32 bits (Overflow beyond them).

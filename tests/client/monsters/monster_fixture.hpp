@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,14 @@ namespace monstertest {
 class RecordingLink : public rulestest::FakeServices {
   public:
     std::vector<std::vector<std::string>> sent;
+    // The story indexes reached, and those recorded in order.
+    std::set<int> story;
+    std::vector<int> storyWrites;
+    bool qvCheckStoryIndex(int entry) override { return story.count(entry) != 0; }
+    void qvWriteStoryIndex(int entry) override {
+        storyWrites.push_back(entry);
+        story.insert(entry);
+    }
     void SendMessageToServer(const std::vector<vx::MessageField>& fields) override {
         std::vector<std::string> texts;
         for (const auto& field : fields)

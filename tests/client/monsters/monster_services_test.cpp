@@ -5,6 +5,8 @@
 #include "client/monsters/talk_texts.hpp"
 #include "client/presentation/languages.hpp"
 #include "client/presentation/presentation_hooks.hpp"
+#include "client/rules/game_rule_hooks.hpp"
+#include "client/rules/rules_environment.hpp"
 #include "tests/client/monsters/monster_fixture.hpp"
 
 namespace {
@@ -19,6 +21,7 @@ class MonsterServicesTest : public monstertest::MonsterTest {
     void TearDown() override {
         vx::SetSpeechLanguages(nullptr);
         vx::SetMonsterGroupServices(nullptr);
+        vx::InstalledRulesEnvironment() = nullptr;
         vx::ResetLanguages();
         monstertest::MonsterTest::TearDown();
     }
@@ -49,6 +52,34 @@ TEST_F(MonsterServicesTest, TheSoundsReadTheSubGroupRecords) {
     EXPECT_EQ(sub.Count, 3);
     EXPECT_EQ(sub.KindIndex, 4);
     EXPECT_THROW(vx::MonsterGroups().SubGroup(2, 4), vb::RuntimeError);
+}
+
+TEST_F(MonsterServicesTest, TheRulesReachTheGroupTablesThroughTheInstalledEnvironment) {
+    vx::MonsterRecord orc = Kind("Orc", 10);
+    const int kind = AddKind(orc);
+    vx::GroupSlot(1, 0) = SubGroup(kind, 3);
+    vx::GroupSlot(1, 2) = SubGroup(kind, 2);
+    vx::GroupTreasure(1).OwnerID = 10;
+    vx::GroupTreasure(1).ContainerKind = 2;
+    Leader().MazeLevel = 1;
+    Leader().CellGroup = 1;
+
+    vx::RulesEnvironment& environment = vx::RequiredEnvironment("test");
+    EXPECT_EQ(environment.monNumMonsters(1), 5);
+    vx::GameRuleHooks hooks;
+    EXPECT_EQ(hooks.monNumMonsters(), 5);
+    EXPECT_EQ(environment.GroupMonsterID(1), 10);
+    EXPECT_TRUE(environment.GroupHasChest(1));
+    EXPECT_EQ(environment.MonsInfo(vx::monGetSlotIndex(1, 2)).MonsterCount, 2);
+    environment.SetSubGroupHostile(vx::monGetSlotIndex(1, 0), 1);
+    EXPECT_EQ(vx::GroupSlot(1, 0).Hostile, 1);
+    EXPECT_THROW(environment.monParalyzeCharacter(0, 0, 5), vb::RuntimeError);
+
+    // An environment installed before is kept.
+    vx::MonsterRulesEnvironment other;
+    vx::InstalledRulesEnvironment() = &other;
+    vx::InstallMonsterServices();
+    EXPECT_EQ(vx::InstalledRulesEnvironment(), &other);
 }
 
 } // namespace

@@ -63,6 +63,64 @@ class RecordingMonsterView : public vx::MonsterView {
                         (scale ? std::to_string(*scale) : "-") + (noBroadcast ? " local" : " sent"));
         return true;
     }
+
+    // Placing, removing and shaping figures and overlays.
+    bool started = true;
+    bool dataInstalled = true;
+    bool refuseAdd = false; // VXVAddObject answers 0
+    std::int32_t nextHandle = 700;
+    std::int32_t nextArea = 900;
+    struct Added {
+        vx::ViewLocation6 location{};
+        std::int32_t definition = 0;
+        std::int32_t handle = 0;
+    };
+    std::vector<Added> added;
+    std::vector<std::int32_t> removed;
+    std::map<std::int32_t, float> scales;
+    std::map<std::int32_t, std::int32_t> groups;
+    std::vector<std::pair<std::int32_t, float>> radii;
+    struct Area {
+        std::array<float, 4> rect{};
+        std::int32_t texture = 0;
+    };
+    std::map<std::int32_t, Area> areas; // image areas on screen
+    int areasMade = 0;
+
+    bool RendererStarted() override { return started; }
+    bool RendererDataInstalled() override { return dataInstalled; }
+    std::int32_t VXVAddObject(const vx::ViewLocation6& location, std::int32_t definition, float) override {
+        if (refuseAdd) return 0;
+        const std::int32_t handle = nextHandle++;
+        added.push_back({location, definition, handle});
+        positions[handle] = {location[0], location[1], location[2]};
+        return handle;
+    }
+    int VXVRemoveObject(std::int32_t object) override {
+        removed.push_back(object);
+        positions.erase(object);
+        return 1;
+    }
+    int VXVSetObjectScale(std::int32_t object, float scale) override {
+        scales[object] = scale;
+        return 1;
+    }
+    int VXVSetMonsterGroup(std::int32_t object, std::int32_t group) override {
+        groups[object] = group;
+        return 1;
+    }
+    int VXVSetObjectDefRadius(std::int32_t definition, float radius) override {
+        radii.emplace_back(definition, radius);
+        return 1;
+    }
+    std::int32_t VXVImageAreaInit(float left, float top, float right, float bottom,
+                                  std::int32_t texture) override {
+        ++areasMade;
+        const std::int32_t area = nextArea++;
+        areas[area] = {{left, top, right, bottom}, texture};
+        return area;
+    }
+    void VXVImageAreaDone(std::int32_t area) override { areas.erase(area); }
 };
 
 // Places a monster object of the group's sub-group at `at` (renderer cell units); returns

@@ -1,0 +1,194 @@
+// What a beaten group leaves behind: victory text, story step and bounty, with the
+// records kept in memory.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "client/data/info_files.hpp"
+#include "client/monsters/group_victory.hpp"
+#include "tests/client/monsters/monster_fixture.hpp"
+#include "tests/client/monsters/records_fake.hpp"
+
+namespace {
+
+class GroupVictoryTest : public monstertest::MonsterTest {
+  protected:
+    void SetUp() override {
+        MonsterTest::SetUp();
+        auto owned = std::make_unique<monstertest::RecordsFake>();
+        records_ = owned.get();
+        vx::SetDataServices(std::move(owned));
+        data_ = records_;
+    }
+    void TearDown() override {
+        vx::UseRecordingServices();
+        MonsterTest::TearDown();
+    }
+    // The info files of the system with these texts.
+    void InfoTexts(const std::string& file, const std::vector<std::string>& texts) {
+        SealFile(file, vx::WriteInfoFileData(texts));
+    }
+    // A kind leading group 1's first sub-group with `kills` kills.
+    int Leading(vx::MonsterRecord kind, int kills) {
+        const int index = AddKind(kind);
+        vx::GroupSlot(1, 0) = SubGroup(index, 0);
+        vx::GroupSlot(1, 0).Kills = static_cast<std::int16_t>(kills);
+        return index;
+    }
+    static vx::MonsterRecord Quiet() {
+        vx::MonsterRecord k = Kind("Troll", 30);
+        k.VictoryText = -1;
+        k.VictoryStory = -1;
+        k.VictoryBounty = -1;
+        return k;
+    }
+
+    monstertest::RecordsFake* records_ = nullptr;
+};
+
+struct VictoryTextCase {
+    const char* name;
+    std::string text;
+    std::set<int> storyBefore;
+    bool asMessage, asNews;
+    std::vector<std::string> log, boxes, news;
+    std::vector<int> storyWrites;
+};
+
+const VictoryTextCase kTexts[] = {
+    {"a plain text in a box",
+     "The troll falls.",
+     {},
+     false,
+     false,
+     {},
+     {"Box 64 As the battle ends...: \"The troll falls.\""},
+     {},
+     {}},
+    {"a message with news",
+     "The troll falls.",
+     {},
+     true,
+     true,
+     {"The troll falls."},
+     {},
+     {"COMBAT NEWS:  The troll falls."},
+     {}},
+    {"needs a story index not reached", "[4]Hidden.", {}, true, false, {}, {}, {}, {}},
+    {"needs a story index reached", "[4]Shown.", {4}, true, false, {"Shown."}, {}, {}, {}},
+    {"shown only until a story index", "<6>Gone.", {6}, true, false, {}, {}, {}, {}},
+    {"*W* posts quoted news once",
+     "*W*Victory!",
+     {},
+     true,
+     false,
+     {"Victory!"},
+     {},
+     {"\"Victory!\""},
+     {1002}},
+    {"*W* already posted", "*W*Victory!", {1002}, true, false, {"Victory!"}, {}, {}, {}},
+    {"*X* only records", "*X*Seen.", {}, true, false, {"Seen."}, {}, {}, {1002}},
+};
+
+class VictoryTextTest : public GroupVictoryTest, public testing::WithParamInterface<VictoryTextCase> {};
+
+TEST_P(VictoryTextTest, MarkupDecidesWhatShowsAndWhatIsRecorded) {
+    const VictoryTextCase& c = GetParam();
+    InfoTexts("VEXMORInfoGeneral.VXD", {"zero", "one", c.text});
+    link_.story = c.storyBefore;
+    vx::MonsterRecord k = Quiet();
+    k.VictoryText = 2;
+    k.VictoryAsMessage = c.asMessage ? 1 : 0;
+    k.VictoryNews = c.asNews ? 1 : 0;
+    Leading(k, 1);
+    EXPECT_TRUE(vx::monCheckGroupActivates(1));
+    EXPECT_EQ(link_.log, c.log);
+    std::vector<std::string> boxes;
+    for (const auto& call : link_.calls)
+        if (call.rfind("Box", 0) == 0) boxes.push_back(call);
+    EXPECT_EQ(boxes, c.boxes);
+    EXPECT_EQ(records_->news, c.news);
+    EXPECT_EQ(link_.storyWrites, c.storyWrites);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, VictoryTextTest, testing::ValuesIn(kTexts), [](const auto& p) {
+    std::string name = p.param.name;
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return name;
+});
+
+TEST_F(GroupVictoryTest, AStoryStepIsPostedAndRecordedOnce) {
+    InfoTexts("VEXMORInfoStory.VXD", {"zero", "The siege is broken."});
+    vx::MonsterRecord k = Quiet();
+    k.VictoryStory = 1;
+    Leading(k, 2);
+    EXPECT_TRUE(vx::monCheckGroupActivates(1));
+    EXPECT_EQ(records_->news, std::vector<std::string>{"The siege is broken."});
+    EXPECT_EQ(link_.storyWrites, std::vector<int>{1});
+    EXPECT_TRUE(vx::monCheckGroupActivates(1));
+    EXPECT_EQ(records_->news.size(), 1u);
+}
+
+TEST_F(GroupVictoryTest, TheBountyIsReadAddedWrittenAndListedInThisOrderOnce) {
+    vx::MonsterRecord k = Quiet();
+    k.VictoryBounty = 1;
+    Leading(k, 1);
+    vx::BountyTemplate templ;
+    templ.Values[0] = 3;
+    records_->bountyTemplates = {vx::BountyTemplate{}, templ};
+    EXPECT_TRUE(vx::monCheckGroupActivates(1));
+    EXPECT_EQ(records_->steps, (std::vector<std::string>{"read 1", "add", "write", "index 1"}));
+    EXPECT_EQ(records_->bountiesAdded, std::vector<vx::BountyTemplate>{templ});
+    EXPECT_TRUE(vx::monCheckGroupActivates(1));
+    EXPECT_EQ(records_->steps.size(), 4u);
+}
+
+TEST_F(GroupVictoryTest, AFailedTemplateReadPostsNothing) {
+    vx::MonsterRecord k = Quiet();
+    k.VictoryBounty = 0;
+    Leading(k, 1);
+    records_->bountyRecordsAvailable = false;
+    EXPECT_TRUE(vx::monCheckGroupActivates(1));
+    EXPECT_EQ(records_->steps, std::vector<std::string>{"read 0"});
+}
+
+TEST_F(GroupVictoryTest, WithoutKillsNothingHappens) {
+    InfoTexts("VEXMORInfoGeneral.VXD", {"Won."});
+    vx::MonsterRecord k = Quiet();
+    k.VictoryText = 0;
+    k.VictoryAsMessage = 1;
+    k.VictoryStory = 0;
+    k.VictoryBounty = 0;
+    Leading(k, 0);
+    EXPECT_TRUE(vx::monCheckGroupActivates(1));
+    EXPECT_TRUE(link_.log.empty());
+    EXPECT_TRUE(records_->steps.empty());
+    EXPECT_TRUE(link_.storyWrites.empty());
+}
+
+TEST_F(GroupVictoryTest, TheFirstKindRowActivatesAnEmptyFirstSubGroupDoesNot) {
+    InfoTexts("VEXMORInfoGeneral.VXD", {"Won."});
+    vx::MonsterRecord k = Quiet();
+    k.VictoryText = 0;
+    k.VictoryAsMessage = 1;
+    ASSERT_EQ(Leading(k, 1), 0);
+    EXPECT_TRUE(vx::monCheckGroupActivates(1));
+    EXPECT_EQ(link_.log, std::vector<std::string>{"Won."});
+
+    vx::GroupSlot(1, 0) = vx::BlankMonsInfo();
+    EXPECT_FALSE(vx::monCheckGroupActivates(1));
+    EXPECT_EQ(link_.log.size(), 1u);
+}
+
+TEST_F(GroupVictoryTest, WithoutTheRecordsTheFailureIsReported) {
+    vx::UseRecordingServices();
+    vx::MonsterRecord k = Quiet();
+    k.VictoryBounty = 0;
+    Leading(k, 1);
+    EXPECT_FALSE(vx::monCheckGroupActivates(1));
+    ASSERT_EQ(reports_.size(), 1u);
+    EXPECT_NE(reports_[0].find("monCheckGroupActivates"), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,70 @@
+// The records the monster groups read and write, kept in memory: the posted bounties, the
+// used bounty templates, and the text markup of the records' texts.
+#pragma once
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "client/data/data_services.hpp"
+
+namespace monstertest {
+
+// The single entry of an empty bounty table.
+inline vx::BountyRecord NoBounty() {
+    vx::BountyRecord none;
+    none.Kind = -1;
+    return none;
+}
+
+class RecordsFake : public vx::RecordingDataServices {
+  public:
+    std::vector<vx::BountyRecord> bounties{NoBounty()};
+    std::set<int> usedTemplates;
+    std::vector<std::string> steps; // bounty steps in order
+    int tableReads = 0;
+
+    RecordsFake() { bountyRecordsAvailable = true; }
+
+    std::vector<vx::BountyRecord> BountyTable() override {
+        ++tableReads;
+        return bounties;
+    }
+    bool CheckBountyIndex(int number) override { return usedTemplates.count(number) != 0; }
+    void WriteBountyIndex(int number) override {
+        steps.push_back("index " + std::to_string(number));
+        usedTemplates.insert(number);
+    }
+    int ReadBountyTemplate(int number, vx::BountyTemplate& templ) override {
+        steps.push_back("read " + std::to_string(number));
+        return RecordingDataServices::ReadBountyTemplate(number, templ);
+    }
+    void AddBountyFromTemplate(const vx::BountyTemplate& templ) override {
+        steps.push_back("add");
+        RecordingDataServices::AddBountyFromTemplate(templ);
+    }
+    int WriteBountyFile() override {
+        steps.push_back("write");
+        return RecordingDataServices::WriteBountyFile();
+    }
+    // Modes 0 "[n]" and 1 "<n>" give the number (-1 none); 3 "*W*" and 4 "*X*" whether
+    // the mark was there (-1 or 0). The markup is cut out.
+    int ExpandTextMarkup(int mode, std::string& text) override {
+        if (mode == 0 || mode == 1) {
+            const char open = mode == 0 ? '[' : '<', close = mode == 0 ? ']' : '>';
+            const auto from = text.find(open);
+            if (from == std::string::npos) return -1;
+            const auto to = text.find(close, from);
+            const int number = std::atoi(text.c_str() + from + 1);
+            text.erase(from, to == std::string::npos ? std::string::npos : to - from + 1);
+            return number;
+        }
+        const std::string mark = mode == 3 ? "*W*" : "*X*";
+        const auto at = text.find(mark);
+        if (at == std::string::npos) return 0;
+        text.erase(at, mark.size());
+        return -1;
+    }
+};
+
+} // namespace monstertest
