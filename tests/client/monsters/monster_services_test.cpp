@@ -1,6 +1,8 @@
 // The monster groups as the sound and speech code reach them once the client is wired.
 #include <gtest/gtest.h>
 
+#include "client/monsters/group_state.hpp"
+#include "client/monsters/monster_names.hpp"
 #include "client/monsters/monster_services.hpp"
 #include "client/monsters/talk_texts.hpp"
 #include "client/presentation/languages.hpp"
@@ -74,6 +76,20 @@ TEST_F(MonsterServicesTest, TheRulesReachTheGroupTablesThroughTheInstalledEnviro
     environment.SetSubGroupHostile(vx::monGetSlotIndex(1, 0), 1);
     EXPECT_EQ(vx::GroupSlot(1, 0).Hostile, 1);
     EXPECT_THROW(environment.monParalyzeCharacter(0, 0, 5), vb::RuntimeError);
+
+    // The combat round's questions: the group the client holds, its treasure, a runaway.
+    vx::Groups().PendingGroup = 1;
+    vx::Groups().PendingGroupReady = true;
+    EXPECT_EQ(environment.LoadedGroup(), 1);
+    EXPECT_TRUE(environment.GroupDataReady());
+    EXPECT_FALSE(environment.TreasureLooted(1));
+    vx::GroupTreasure(1).Opened = -1;
+    EXPECT_TRUE(environment.TreasureLooted(1));
+    EXPECT_EQ(environment.monGetMonsterName(0, 2, vx::monGetSlotIndex(1, 2)),
+              vx::monGetMonsterName(0, 2, vx::GroupSlot(1, 2)));
+    environment.monKillMonster(2, 1, true);
+    EXPECT_EQ(vx::GroupSlot(1, 2).Count, 1);
+    EXPECT_EQ(vx::GroupSlot(1, 2).Kills, 0) << "a monster that ran away is no kill";
 
     // An environment installed before is kept.
     vx::MonsterRulesEnvironment other;
