@@ -95,7 +95,17 @@ void SeedLibraryRandom(std::uint32_t seed) {
     RandomState() = seed;
 }
 
+static std::function<int()>& RandomScript() {
+    static std::function<int()>& script = *new std::function<int()>;
+    return script;
+}
+
+void ScriptLibraryRandom(std::function<int()> script) {
+    RandomScript() = std::move(script);
+}
+
 int LibraryRandom() {
+    if (const auto& script = RandomScript()) return script() & 0x7FFF;
     std::uint32_t& s = RandomState();
     s = s * 214013u + 2531011u;
     return static_cast<int>((s >> 16) & 0x7FFF);

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <string>
 
 namespace vxv {
@@ -36,6 +37,9 @@ void PostQuitEvent();
 // Private to the library, so game code drawing its own numbers is not disturbed.
 int LibraryRandom();
 void SeedLibraryRandom(std::uint32_t seed);
+// Tests script the generator: while a script is set, it answers in the generator's
+// place (its values taken modulo 32768). An empty script restores the generator.
+void ScriptLibraryRandom(std::function<int()> script);
 
 // Drops the view and the folder chains and clears the state as a fresh load has
 // it; the init count and the module folder stay.
