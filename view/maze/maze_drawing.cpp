@@ -2,6 +2,7 @@
 
 #include "view/engine/dungeon_view.hpp"
 #include "view/engine/frame_loop.hpp"
+#include "view/engine/scene_passes.hpp"
 #include "view/maze/maze_state.hpp"
 #include "view/maze/rooms.hpp"
 
@@ -485,6 +486,11 @@ bool DrawRooms(DungeonView& view, float, bool) {
         view.frameCounters[1] += static_cast<std::int32_t>(room->cells.size());
         std::vector<int> visited;
         DrawBlendedWalk(view, links[i], driver, visited);
+        if (Scene().exploreRoom) {
+            Scene().exploreRoom(view, links[i]);
+            for (int other : visited)
+                Scene().exploreRoom(view, other);
+        }
     }
     return true;
 }
