@@ -273,7 +273,7 @@ bool AutomapView::Paint(HWND window) {
 }
 
 // Steps 5 to 11 of a repaint: the dirty cells D and the rings around them.
-void AutomapView::DrawCells(HDC back, HDC strip, HDC mask, const CellRect& d) {
+void AutomapView::DrawCells(HDC back, HDC strip, HDC mask, HDC tiles, const CellRect& d) {
     CellGrid& grid = Maze().grid;
     const int zs = grid.zSize, height = kPitch * zs + 29;
     const CellRect maze = MazeRect();
@@ -287,15 +287,13 @@ void AutomapView::DrawCells(HDC back, HDC strip, HDC mask, const CellRect& d) {
             for (int x = rect.minX; x <= rect.maxX; ++x)
                 body(x, z);
     };
-    SelectedDc tiles(back, background);
-
     // Unexplored background over the dirty boxes, less 2 pixels each side.
     if (flags & kFullRedraw) {
-        FillBackground(back, 0, 0, kPitch * grid.xSize + 29, height, tiles.get(), 0, 0, 0);
+        FillBackground(back, 0, 0, kPitch * grid.xSize + 29, height, tiles, 0, 0, 0);
     } else {
         const int h = kPitch * (d.maxZ - d.minZ + 1) - 3;
         FillBackground(back, kPitch * d.minX + 16, height - kPitch * d.minZ - 16 - h,
-                       kPitch * (d.maxX - d.minX + 1) - 3, h, tiles.get(), 0, 0, 0);
+                       kPitch * (d.maxX - d.minX + 1) - 3, h, tiles, 0, 0, 0);
     }
     // Floors of visited cells.
     forEach(d, [&](int x, int z) {
@@ -321,12 +319,20 @@ void AutomapView::DrawCells(HDC back, HDC strip, HDC mask, const CellRect& d) {
             CombineRgn(region, region, halo, RGN_OR);
             OffsetRgn(halo, -boxX(x), -boxY(z));
         });
-        forEach(e, [&](int x, int z) {
+        // Known cells outside D are not drawn again: the refill keeps off their boxes,
+        // also the border lines that cells beyond the ring share with R.
+        forEach(f, [&](int x, int z) {
             const MazeCell* c = cellAt(x, z);
             if (!c || !(Visited(*c) || (Known(*c) && !d.Contains(x, z)))) return;
             const HRGN b = box(x, z);
             CombineRgn(region, region, b, RGN_DIFF);
             DeleteObject(b);
+        });
+        // Unknown cells of the ring take the halo of their neighbours: their markers
+        // are drawn again over it.
+        forEach(e, [&](int x, int z) {
+            const MazeCell* c = cellAt(x, z);
+            if (c && !Known(*c) && !d.Contains(x, z)) refilled.push_back(Point3i{x, shownLevel, z});
         });
         const HRGN within = CreateRectRgn(kPitch * r.minX + 14, kPitch * (zs - r.maxZ), kPitch * r.maxX + 28,
                                           kPitch * (zs - r.minZ) + 14);
@@ -346,7 +352,7 @@ void AutomapView::DrawCells(HDC back, HDC strip, HDC mask, const CellRect& d) {
     if (GetRgnBox(region, &bounds) != NULLREGION && bounds.right > bounds.left) {
         SelectClipRgn(back, region);
         FillBackground(back, bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top,
-                       tiles.get(), 0, height, 1);
+                       tiles, 0, height, 1);
         SelectClipRgn(back, 0);
     }
     DeleteObject(region);
@@ -395,12 +401,12 @@ void AutomapView::DrawCells(HDC back, HDC strip, HDC mask, const CellRect& d) {
     forEach(d, objectsAndMarker);
     for (const Point3i& p : refilled)
         objectsAndMarker(p.x, p.z);
-    forEach(e, [&](int x, int z) {
+    // Walls of seen cells of F, not only of E: a band reaches a pixel into the next
+    // box, which the refill may just have painted over.
+    forEach(f, [&](int x, int z) {
         const MazeCell* c = cellAt(x, z);
         if (c && SeenOnly(*c)) walls(x, z, false);
     });
-    for (const Point3i& p : refilled)
-        if (!e.Contains(p.x, p.z)) walls(p.x, p.z, false);
     forEach(f, [&](int x, int z) {
         const MazeCell* c = cellAt(x, z);
         if (c && Visited(*c)) walls(x, z, true);
@@ -425,7 +431,7 @@ bool AutomapView::PaintWindow(HWND window) {
         SelectedDc back(screen, backing), strip(screen, icons), mask(screen, iconMask),
             tiles(screen, background);
         const CellRect d = dirty.Intersect(MazeRect());
-        if (!d.Empty() && backing) DrawCells(back.get(), strip.get(), mask.get(), d);
+        if (!d.Empty() && backing) DrawCells(back.get(), strip.get(), mask.get(), tiles.get(), d);
         const int ox = (clientWidth - kPitch) / 2 - scrollX - kPitch;
         const int oy = (clientHeight - kPitch) / 2 + scrollY + 29 - height;
         BitBlt(screen, ox, oy, width, height, back.get(), 0, 0, SRCCOPY);

@@ -73,7 +73,7 @@ class AutomapView final : public RefCounted {
     std::uint8_t flags = kFullRedraw | kCursorShown | kSoftEdges;
 
   private:
-    void DrawCells(HDC back, HDC strip, HDC mask, const CellRect& d);
+    void DrawCells(HDC back, HDC strip, HDC mask, HDC tiles, const CellRect& d);
     void MakeBacking();
 };
 
