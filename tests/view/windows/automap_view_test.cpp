@@ -5,8 +5,8 @@
 // written under the test-shots folder.
 #include "tests/support/temp_dir.hpp"
 #include "tests/view/drivers/frame_pictures.hpp"
-#include "tests/view/imaging/png_generator.hpp"
 #include "tests/view/maze/maze_fixture.hpp"
+#include "tests/view/windows/automap_pictures.hpp"
 #include "view/engine/frame_clock.hpp"
 #include "view/objects/object_instance.hpp"
 #include "view/windows/automap_view.hpp"
@@ -22,54 +22,10 @@ using vxvtest::MazeView;
 
 namespace {
 
-constexpr std::uint32_t kUnexplored = 0x0A141E, kExplored = 0x28323C;
-
-// The colour of icon n in the strip; its top-left pixel is transparent.
-std::uint32_t IconColour(int n) {
-    return std::uint32_t(n * 3) << 16 | 100u << 8 | std::uint32_t(200 - n);
-}
-
-// An RGBA picture as a PNG file, rows unfiltered.
-std::vector<std::uint8_t> PngFile(int width, int height, const std::vector<std::uint32_t>& rgba) {
-    std::vector<std::uint8_t> raw;
-    for (int y = 0; y < height; ++y) {
-        raw.push_back(0);
-        for (int x = 0; x < width; ++x) {
-            const std::uint32_t p = rgba[static_cast<std::size_t>(y * width + x)];
-            raw.insert(raw.end(),
-                       {std::uint8_t(p >> 24), std::uint8_t(p >> 16), std::uint8_t(p >> 8), std::uint8_t(p)});
-        }
-    }
-    uLongf size = compressBound(static_cast<uLong>(raw.size()));
-    std::vector<std::uint8_t> packed(size);
-    compress2(packed.data(), &size, raw.data(), static_cast<uLong>(raw.size()), 6);
-    packed.resize(size);
-    std::vector<std::uint8_t> file = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
-    std::vector<std::uint8_t> header;
-    vxvtest::detail::PutU32(header, static_cast<std::uint32_t>(width));
-    vxvtest::detail::PutU32(header, static_cast<std::uint32_t>(height));
-    header.insert(header.end(), {8, 6, 0, 0, 0});
-    vxvtest::detail::PutChunk(file, "IHDR", header.data(), header.size());
-    vxvtest::detail::PutChunk(file, "IDAT", packed.data(), packed.size());
-    vxvtest::detail::PutChunk(file, "IEND", nullptr, 0);
-    return file;
-}
-
-void WritePictures(const std::filesystem::path& folder) {
-    std::vector<std::uint32_t> tiles(240 * 120);
-    for (int y = 0; y < 120; ++y)
-        for (int x = 0; x < 240; ++x)
-            tiles[static_cast<std::size_t>(y * 240 + x)] = (x < 120 ? kUnexplored : kExplored) << 8 | 0xFF;
-    vxvtest::WriteFileBytes(folder / "AutomapBkgnd.png", PngFile(240, 120, tiles));
-    std::vector<std::uint32_t> icons(240 * 75);
-    for (int y = 0; y < 75; ++y)
-        for (int x = 0; x < 240; ++x) {
-            const bool corner = x % 15 == 0 && y % 15 == 0;
-            icons[static_cast<std::size_t>(y * 240 + x)] =
-                corner ? 0 : IconColour(y / 15 * 16 + x / 15) << 8 | 0xFF;
-        }
-    vxvtest::WriteFileBytes(folder / "AutomapIcons.png", PngFile(240, 75, icons));
-}
+using vxvtest::IconColour;
+using vxvtest::kExplored;
+using vxvtest::kUnexplored;
+using vxvtest::WriteAutomapPictures;
 
 class Automap : public MazeView {
   protected:
@@ -78,7 +34,7 @@ class Automap : public MazeView {
     void SetUp() override {
         MazeView::SetUp();
         InstallAutomapScene();
-        WritePictures(dir_.path());
+        WriteAutomapPictures(dir_.path());
         ASSERT_EQ(VXVSetBitmapDir(dir_.path().string().c_str()), 1);
     }
     // A view with an automap on a maze of 10 x 1 x 8 open cells, the map's window as
