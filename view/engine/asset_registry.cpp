@@ -28,7 +28,7 @@ DungeonView* ViewWithDriver() {
 void MarkTexturesChanged(DungeonView& view) {
     view.MarkWallTexturesStale();
     view.MarkRoomsForRebuild();
-    if (Scene().invalidateAutomapAll) Scene().invalidateAutomapAll(view);
+    if (view.automapHost && Scene().invalidateAutomapAll) Scene().invalidateAutomapAll(view);
 }
 
 // What VXVRenderTexture needs of the table.

@@ -24,10 +24,11 @@ void MarkRooms() {
     if (DungeonView* view = CurrentView()) view->MarkRoomsForRebuild();
 }
 
-// The automap draws the cell again at its next repaint.
+// The automap draws the cell again at its next repaint (a view without an automap
+// window has nothing to redraw).
 void RedrawAutomapCell(const Point3i& cell) {
     DungeonView* view = CurrentView();
-    if (view && Scene().invalidateAutomapPoint)
+    if (view && view->automapHost && Scene().invalidateAutomapPoint)
         Scene().invalidateAutomapPoint(*view, Vec3{static_cast<float>(cell.x), static_cast<float>(cell.level),
                                                    static_cast<float>(cell.z)});
 }
@@ -35,7 +36,7 @@ void RedrawAutomapCell(const Point3i& cell) {
 // The automap is drawn again whole (and at the maze's size) at its next repaint.
 void RedrawAutomap() {
     DungeonView* view = CurrentView();
-    if (view && Scene().invalidateAutomapAll) Scene().invalidateAutomapAll(*view);
+    if (view && view->automapHost && Scene().invalidateAutomapAll) Scene().invalidateAutomapAll(*view);
 }
 
 void GrowKinds(std::size_t count) {
