@@ -371,3 +371,22 @@ TEST_F(Automap, MissingPicturesAreReportedAndTheMapStaysBlank) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Automap, AnIconStripWithoutTransparentPixelsGivesNoMaskAndNothingIsDrawn) {
+    std::vector<std::uint32_t> opaque(240 * 75, 0x203040FF);
+    vxvtest::WriteFileBytes(dir_.path() / "AutomapIcons.png", vxvtest::PngFile(240, 75, opaque));
+    ASSERT_EQ(VXVInitHWNDContainerMap(0x4000, 0x4001), 1);
+    AutomapView* automap = CurrentAutomap();
+    ASSERT_NE(automap, nullptr);
+    EXPECT_NE(automap->icons, 0u);
+    EXPECT_EQ(automap->iconMask, 0u);
+    vxvtest::WindowSurface canvas(MadePorts().at(1)->Window(), 20, 20);
+    automap->clientWidth = automap->clientHeight = 20;
+    EXPECT_FALSE(automap->PaintWindow(MadePorts().at(1)->Window()));
+    EXPECT_EQ(canvas.presents, 0);
+    EXPECT_TRUE(errors.texts.empty());
+}
+
+} // namespace
