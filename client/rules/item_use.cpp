@@ -8,6 +8,7 @@
 #include "client/rules/abilities.hpp"
 #include "client/rules/character_texts.hpp"
 #include "client/rules/combat_orders.hpp"
+#include "client/rules/combat_round.hpp"
 #include "client/rules/damage_messages.hpp"
 #include "client/rules/equipping.hpp"
 #include "client/rules/game_time.hpp"
@@ -116,7 +117,7 @@ bool UseItemSpell(int& index, int slot, const ItemRecord& k, int align) {
             order.ItemSlot = static_cast<std::int16_t>(slot);
             environment.monShowMood();
             environment.monShowCursor();
-            if (Connected()) hooks.qvmulInitiateCombatRound(cellGroup);
+            if (Connected()) qvmulInitiateCombatRound(cellGroup);
         }
         return false;
     }

@@ -24,6 +24,52 @@ void RulesEnvironment::SetSubGroupHostile(int, int) {
     NotAvailable("The monster groups");
 }
 
+int RulesEnvironment::LoadedGroup() {
+    NotAvailable("The monster groups");
+}
+bool RulesEnvironment::GroupDataReady() {
+    NotAvailable("The monster groups");
+}
+int RulesEnvironment::monGetGroup(int group) {
+    if (group < 0) return -1;
+    for (int sub = 0; sub < 4; ++sub)
+        if (MonsInfo(monGetSlotIndex(group, sub)).MonsterCount > 0) return sub;
+    return -1;
+}
+bool RulesEnvironment::TreasureLooted(int) {
+    NotAvailable("The treasure records");
+}
+std::int32_t RulesEnvironment::monGetNearestMonsterID(int, int, float, float, float) {
+    NotAvailable("The monster figures");
+}
+void RulesEnvironment::monKillMonster(int, int, bool) {
+    NotAvailable("The monster groups");
+}
+std::string RulesEnvironment::monGetMonsterName(int, int, int) {
+    NotAvailable("The monster names");
+}
+int RulesEnvironment::monGetTalkIndex(int) {
+    NotAvailable("The talk texts");
+}
+std::string RulesEnvironment::monGetTalkTalk(int, int) {
+    NotAvailable("The talk texts");
+}
+void RulesEnvironment::monCharacterAttack(int, int) {
+    NotAvailable("Monster combat");
+}
+void RulesEnvironment::monMonsterAttack(int, int, int) {
+    NotAvailable("Monster combat");
+}
+int RulesEnvironment::monCheckMonsterAfraid(int, int, int) {
+    NotAvailable("Monster combat");
+}
+void RulesEnvironment::monOpenChest(int, int) {
+    NotAvailable("The chests");
+}
+void RulesEnvironment::monCompanionsAttack(int, int) {
+    NotAvailable("The companions' turn");
+}
+
 std::int32_t monGetSlotIndex(int group, int subGroup) {
     // Computed wide: a large group number must never wrap onto another group's slot.
     const std::int64_t slot = std::int64_t{group} * 4 + subGroup;

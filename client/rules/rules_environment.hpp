@@ -63,6 +63,39 @@ class RulesEnvironment {
     virtual void SetSubGroupHostile(int slot, int hostile);
     // Main window: the section the stat panel shows.
     virtual int ActiveDataSection() { return 0; }
+
+    // What the combat round and the monsters' turn ask of the monster groups, monster
+    // combat, chests and companions. Answers and effects raise "not available" until
+    // their owners install them; redraws do nothing.
+    // The cell group whose monster data the client holds, and whether that data arrived.
+    virtual int LoadedGroup();
+    virtual bool GroupDataReady();
+    // The first sub-group 0..3 of `group` with monsters; -1 when none or for a negative group.
+    virtual int monGetGroup(int group);
+    // Whether the group's treasure was gone through (TreasureInfo Looted).
+    virtual bool TreasureLooted(int group);
+    // The nearest monster figure of the sub-group in sight of the position (any range); -1 none.
+    virtual std::int32_t monGetNearestMonsterID(int group, int subGroup, float x, float y, float z);
+    // Removes the front monster of the sub-group; with `ranAway` it flees and no kill counts.
+    virtual void monKillMonster(int subGroup, int group, bool ranAway);
+    // The sub-group's monster name as the member knows it, singular for count 1.
+    virtual std::string monGetMonsterName(int member, int count, int slot);
+    // A random talk entry of the talk id, and its text interpreted for the member.
+    virtual int monGetTalkIndex(int talkId);
+    virtual std::string monGetTalkTalk(int member, int entry);
+    // Monster combat: the member's turn on its target, a sub-group's attack on the member,
+    // and the fear (0 to 100) of MonsInfo slot `slot` toward the member given the treasure
+    // of `group`.
+    virtual void monCharacterAttack(int member, int group);
+    virtual void monMonsterAttack(int member, int subGroup, int group);
+    virtual int monCheckMonsterAfraid(int slot, int group, int member);
+    // Chests and companions: opening the group's chest, the member's companions' turn, and
+    // the combat line of the rounds still needed to open it.
+    virtual void monOpenChest(int member, int group);
+    virtual void monCompanionsAttack(int member, int group);
+    virtual void monShowChestRounds() {}
+    // The view: a companion figure follows the monster figure `master`.
+    virtual void VXVMonsterSetMaster(std::int32_t /*object*/, std::int32_t /*master*/) {}
 };
 
 // monGetSlotIndex: group x 4 + sub-group, in 32 bits (Overflow beyond them).

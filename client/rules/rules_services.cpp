@@ -26,9 +26,6 @@ int RuleHooks::qvcharSpellKind(int) {
 void RuleHooks::qvhalRecordMonsterInLibrary(int) {
     NotAvailable("The library");
 }
-void RuleHooks::qvmulInitiateCombatRound(int) {
-    NotAvailable("The combat round");
-}
 bool RuleHooks::qvCheckStoryIndex(int) {
     NotAvailable("The story index");
 }

@@ -132,10 +132,6 @@ class RuleHooks {
     virtual bool qvcharCheckCastItem(int member, int spellRow, bool quiet) {
         return qvcharCheckCast(member, spellRow, quiet);
     }
-    // Tells the server that the party starts a combat round against the cell group
-    // (qvmulInitiateCombatRound without its second argument). Not available until the
-    // combat round is built.
-    virtual void qvmulInitiateCombatRound(int cellGroup);
     // The story index (qvCheckStoryIndex, qvWriteStoryIndex), locally or on the server.
     // Not available until the records owner installs them.
     virtual bool qvCheckStoryIndex(int entry);

@@ -55,6 +55,8 @@ MonsterRuleFields MonsterFieldsOf(const MonsterTableEntry& entry) {
     std::copy_n(kind.Stats.begin(), m.CombatValues.size(), m.CombatValues.begin());
     m.ExtraRating = kind.Blows;
     m.Size = kind.Size;
+    m.Alignment = kind.Alignment;
+    m.BattleCryTalk = kind.BattleCryTalk;
     return m;
 }
 

@@ -35,6 +35,8 @@ struct MonsterRuleFields {
     std::array<std::int16_t, 6> CombatValues{}; // the six stats, Strength first
     std::int16_t ExtraRating = 0;               // blows per turn
     std::uint8_t Size = 0;                      // SizeNames index
+    std::uint8_t Alignment = 0;                 // 0 Good, 1 Neutral, 2 Evil
+    std::int16_t BattleCryTalk = 0;             // talk id of the battle cry, above 0 when it has one
 };
 
 inline constexpr std::size_t kMonsterAttackAt = 0, kMonsterDefenceAt = 2, kMonsterIdAt = 4,

@@ -14,13 +14,9 @@
 #include "client/rules/game_rule_hooks.hpp"
 #include "client/screens/frm_interact.hpp"
 #include "client/screens/frm_message_box.hpp"
-#include "client/screens/system_file_actions.hpp"
-#include "client/startup/end_program.hpp"
+#include "client/screens/lifecycle_file_actions.hpp"
 #include "client/startup/renderer_library.hpp"
-#include "client/startup/restore_offer.hpp"
-#include "client/systems/game_save.hpp"
 #include "client/systems/lifecycle_state.hpp"
-#include "client/systems/system_install.hpp"
 #include "client/systems/system_load.hpp"
 #include "platform/forms/clipboard.hpp"
 #include "platform/forms/form.hpp"
@@ -68,22 +64,12 @@ class GameSystemLoadHooks : public SystemLoadHooks {
     int QVWriteMonGroupFile() override { return vx::QVWriteMonGroupFile(); }
 };
 
-// What the system manager and the files options windows do, through the life-cycle code.
-class LifecycleFileActions : public screens::SystemFileActions {
-  public:
-    int LoadSystem(std::string& folder) override { return sysLoadSystem(folder); }
-    bool DeleteSystem(const std::string& folder) override { return sysDeleteSystem(folder) == -1; }
-    bool BackupGameFiles(const std::string& folder) override { return BackupRestoreGameFiles(true, folder); }
-    bool RestoreGameFiles() override { return vx::RestoreGameFiles(); }
-    void EndProgram(bool noSave) override { qvEndProgram(noSave); }
-    std::string LoadedSystemName() override { return Lifecycle().LoadedSystemName; }
-};
 } // namespace
 
 void WireClient() {
     InstallClientFoundation();
     InstallPictureHooks();
-    screens::SetFileActions(std::make_unique<LifecycleFileActions>());
+    screens::SetFileActions(std::make_unique<screens::LifecycleFileActions>());
     SetMessageBoxFactory([] { return std::make_unique<screens::FrmMessageBox>(); });
     // The one choice dialog lives for the whole run (never destroyed after the toolkit).
     static auto* interact = new screens::FrmInteract();

@@ -4,7 +4,6 @@
 #include "view/engine/frame_loop.hpp"
 #include "view/engine/handle_table.hpp"
 #include "view/engine/library_frame.hpp"
-#include "view/engine/random_bits.hpp"
 #include "view/maze/maze_state.hpp"
 #include "view/objects/cell_lists.hpp"
 #include "view/objects/object_instance.hpp"

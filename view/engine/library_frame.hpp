@@ -6,9 +6,10 @@
 #include "view/engine/error_box.hpp"
 #include "view/engine/ref_counted.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
-#include <functional>
+#include <initializer_list>
 #include <string>
 
 namespace vxv {
@@ -37,9 +38,15 @@ void PostQuitEvent();
 // Private to the library, so game code drawing its own numbers is not disturbed.
 int LibraryRandom();
 void SeedLibraryRandom(std::uint32_t seed);
-// Tests script the generator: while a script is set, it answers in the generator's
-// place (its values taken modulo 32768). An empty script restores the generator.
-void ScriptLibraryRandom(std::function<int()> script);
+// Tests script the generator: the given values come out first, in order, then the
+// seeded sequence goes on.
+void ScriptLibraryRandom(std::initializer_list<int> values);
+void ClearLibraryRandomScript();
+std::size_t ScriptedRandomLeft();
+// The next n bits (n at most 25) of an endless stream over a fixed table of 256
+// random bytes: a reservoir takes whole bytes at its top and hands out its lowest bits.
+std::uint32_t RandomBits(int n);
+void ResetRandomBits();
 
 // Drops the view and the folder chains and clears the state as a fresh load has
 // it; the init count and the module folder stay.

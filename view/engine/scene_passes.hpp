@@ -55,12 +55,11 @@ struct ScenePasses {
     // The automap redraws the cell of a position (an object that shows on it came,
     // went or changed its icon). Without an automap nothing is redrawn.
     void (*invalidateAutomapPoint)(DungeonView& view, const Vec3& position) = nullptr;
+    // The automap shows the party cursor, which also switches the automatic marking
+    // of seen and visited cells. Without an automap nothing is marked.
+    bool (*automapCursorShown)(DungeonView& view) = nullptr;
     // The automap is drawn again whole at its next repaint.
     void (*invalidateAutomapAll)(DungeonView& view) = nullptr;
-    // The exploration step of a drawn room: cells in sight become known to the automap.
-    void (*exploreRoom)(DungeonView& view, int room) = nullptr;
-    // Whether the automap marks the cells the camera enters and sees (its cursor shows).
-    bool (*automapMarksCells)(DungeonView& view) = nullptr;
     // A view whose driver started: the wall-kind table goes back to its entry 0.
     void (*viewStarted)(DungeonView& view) = nullptr;
     // The rooms were marked for rebuilding: the open-door list is emptied.

@@ -216,6 +216,29 @@ void LocationRows(const Location& l, Vec3& right, Vec3& up, Vec3& forward) {
     forward = Rotate(Vec3{0, 0, 1}, l);
 }
 
+void StepToward(Location& at, float dt, const Location& target, float moveRate, float turnRate) {
+    const float dx = target.x - at.x, dy = target.y - at.y, dz = target.z - at.z;
+    const float length = std::sqrt(dx * dx + dy * dy + dz * dz);
+    const float reach = dt * moveRate;
+    if (length <= reach) {
+        at.x = target.x;
+        at.y = target.y;
+        at.z = target.z;
+    } else if (length > 0) {
+        const float f = reach / length;
+        at.x += dx * f;
+        at.y += dy * f;
+        at.z += dz * f;
+    }
+    const float turn = dt * turnRate * 0.25f;
+    const float* to[3] = {&target.pitch, &target.yaw, &target.roll};
+    float* angles[3] = {&at.pitch, &at.yaw, &at.roll};
+    for (int i = 0; i < 3; ++i) {
+        const float difference = std::clamp(Reduced(*to[i] - *angles[i]), -turn, turn);
+        *angles[i] = Reduced(*angles[i] + difference);
+    }
+}
+
 Vec3 ClampToMaze(Vec3 p) {
     const CellGrid& grid = Maze().grid;
     const auto clamp = [](float v, int size) {
@@ -227,7 +250,7 @@ Vec3 ClampToMaze(Vec3 p) {
 void SetDesiredPosition(DungeonView& view, Vec3 p) {
     CameraState& camera = Camera();
     p = ClampToMaze(p);
-    if (Scene().automapMarksCells && Scene().automapMarksCells(view)) {
+    if (Scene().automapCursorShown && Scene().automapCursorShown(view)) {
         MazeCell* cell = Maze().grid.AtPosition(p.x, p.y, p.z);
         if (cell && (cell->miscFlags & 3) != 3) {
             cell->miscFlags |= 3;

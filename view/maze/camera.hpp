@@ -31,6 +31,9 @@ void ResetCamera();
 
 // The rows of a location's rotation (roll, then pitch, then yaw).
 void LocationRows(const Location& location, Vec3& right, Vec3& up, Vec3& forward);
+// Moves a location toward a target by at most dt * moveRate, and each angle by at most
+// dt * turnRate / 4 turns the short way round; angles end in [-0.5, 0.5).
+void StepToward(Location& at, float dt, const Location& target, float moveRate, float turnRate);
 // Clamps a position into the maze box.
 Vec3 ClampToMaze(Vec3 p);
 void SetDesiredPosition(DungeonView& view, Vec3 p);

@@ -5,6 +5,7 @@
 #include "view/engine/scene_passes.hpp"
 #include "view/maze/maze_state.hpp"
 #include "view/maze/rooms.hpp"
+#include "view/objects/room_steps.hpp"
 
 #include <algorithm>
 #include <array>
@@ -463,7 +464,7 @@ int RoomChangeStep(DungeonView& view) {
     return index;
 }
 
-bool DrawRooms(DungeonView& view, float, bool) {
+bool DrawRooms(DungeonView& view, float, bool soundFrame) {
     if (!view.driver) return false;
     const int index = RoomChangeStep(view);
     if (index < 0) return true;
@@ -478,19 +479,23 @@ bool DrawRooms(DungeonView& view, float, bool) {
         UpdateRoomObjects(links[i]);
         for (int other : visited)
             UpdateRoomObjects(other);
+        if (!soundFrame) continue;
+        SoundObjectStep(view, links[i]);
+        for (int other : visited)
+            SoundObjectStep(view, other);
     }
     ++FrameLoop().passNumber;
+    const bool explore = Scene().automapCursorShown && Scene().automapCursorShown(view);
     for (std::size_t i = links.size(); i-- > 0;) {
         Room* room = RoomAt(links[i]);
         if (!room) continue;
         view.frameCounters[1] += static_cast<std::int32_t>(room->cells.size());
         std::vector<int> visited;
         DrawBlendedWalk(view, links[i], driver, visited);
-        if (Scene().exploreRoom) {
-            Scene().exploreRoom(view, links[i]);
-            for (int other : visited)
-                Scene().exploreRoom(view, other);
-        }
+        if (!explore) continue;
+        ExplorationStep(view, links[i]);
+        for (int other : visited)
+            ExplorationStep(view, other);
     }
     return true;
 }

@@ -99,6 +99,7 @@ ObjectInstance::ObjectInstance(ObjectDef& def, float yaw, float pitch, float rol
         Animate(0, def.animationBase + def.animationRange * r);
         player.SetLoop(true);
     }
+    SetMode(0);
     walkTarget = Location{at.x, at.y, at.z, pitch, yaw, roll};
     UpdateEveryPass();
     Deactivate();
@@ -126,12 +127,15 @@ void ObjectInstance::Update(float dt) {
     const std::uint32_t frame = FrameLoop().frameNumber;
     if (updateStamp == frame) return;
     updateStamp = frame;
+    // The running update holds the instance: a decision may retire it.
+    RefHandle<ObjectInstance> hold;
+    if (RefCount() > 0) hold = RefHandle<ObjectInstance>(this);
     if (permanentMaster && !permanentMaster->IsLive()) permanentMaster.reset();
     if (master && (!master->IsLive() || master->mode == 7)) master = permanentMaster;
     if (lifetime >= 0) {
         if (lifetime <= dt) {
             lifetime = 0;
-            mode = 7;
+            SetMode(7);
             Retire();
             return;
         }
@@ -140,10 +144,12 @@ void ObjectInstance::Update(float dt) {
     if (mode == 0) return;
     if (thinkDelay > dt) {
         thinkDelay -= dt;
+        MoveStep();
         return;
     }
     thinkDelay = 0;
-    // The monster behaviours take their decisions from here once they exist.
+    if (!instance_) return;
+    Decide();
 }
 
 bool ObjectInstance::DrawSolid(float visibility) {

@@ -58,6 +58,23 @@ class ObjectInstance final : public CellObject {
     void PlayAction(int number);
     void HoldPose(float duration);
 
+    // Monster behaviour: the mode decides how the instance acts on its own.
+    void SetMode(int m);
+    // No other solid instance of c's cell comes within its radius plus rho of c.
+    bool IsClearOfOthers(const Vec3& c, float rho) const;
+    // Pushes c out of other solid instances, blocking sides and the viewer; true
+    // when it moved.
+    bool ResolveOverlap(Vec3& c, const Vec3& viewer, float rho, bool checkOthers) const;
+
+    // Walking: a walk request, the choice of the next waypoint, the straight
+    // fallback and the per-frame movement.
+    bool WalkTo(const Location& target);
+    bool NextWaypoint();
+    void HeadStraight();
+    void MoveStep();
+    // The heading (yaw - 0.5 turns) read from the orientation.
+    float Heading() const;
+
     GraphObjectInstance* DriverInstance() const { return instance_.get(); }
     // The client's handle; 0 once retired.
     std::uint32_t Handle() const { return BoundaryHandle(); }
@@ -79,10 +96,34 @@ class ObjectInstance final : public CellObject {
 
   private:
     void LeaveCellLists();
+    void Decide();
+    bool SightCheckMoved();
+    void Wander(bool fromEscort);
+    void Escort();
+    void Flee();
+    void Follow();
+    void Heel();
+    bool CandidateFits(const Vec3& c, float rho) const;
+    void PutOnFloor(Vec3& p) const;
+    void PutOnFloor(Location& l) const;
+    void DeactivateWhenFar();
 
     RefHandle<ObjectDef> def_;
     GraphRef<GraphObjectInstance> instance_;
 };
+
+// Whether a mover can go straight from p to q: room sight, passable sides, enterable
+// cells along the way.
+bool IsStraightWalkable(const Vec3& p, const Vec3& q, bool flyer);
+// A best-first search over the four-neighbour cells of the start's level; on success
+// the start moves one cell along the path.
+bool PathSearch(Point3i& start, const Point3i& goal, bool flyer, int group);
+// Monsters of modes 1-6 near the party in the rooms linked to the camera's room.
+int CountNearbyMonsters(float radius);
+// Wraps a heading into [-0.5, 0.5).
+float WrapHeading(float h);
+// The heading of a horizontal direction; `fallback` when it has no length.
+float HeadingOf(float dx, float dz, float fallback);
 
 // Raises the position by its standing height, makes the instance and enters it in
 // the cell's lists. The caller gets a reference.
@@ -110,5 +151,14 @@ int VXVSetObjectIconOverride(std::uint32_t handle, int icon);
 int VXVAnimate(std::uint32_t handle, float duration);
 int VXVAnimateID(std::uint32_t handle, int animation, std::int32_t unused);
 int VXVAnimateToFrame(std::uint32_t handle, float percent, float duration);
+
+int VXVSetMonsterGroup(std::uint32_t handle, int group);
+int VXVSetMonsterMode(std::uint32_t handle, int mode);
+int VXVMonsterSetMaster(std::uint32_t handle, std::uint32_t master);
+int VXVMonsterSetPermanentMaster(std::uint32_t handle, std::uint32_t master);
+int VXVMonsterWalk(std::uint32_t handle, const vxv::Location* location);
+int VXVMonsterSetFlying(std::uint32_t handle, int flag);
+int VXVMonsterAction(std::uint32_t handle, int action);
+int VXVMonsterNearbyCount(float radius);
 
 } // extern "C"

@@ -12,7 +12,6 @@
 #include "view/maze/camera.hpp"
 #include "view/maze/maze_state.hpp"
 #include "view/objects/object_instance.hpp"
-#include "view/objects/sight.hpp"
 #include "view/resources/resource_folder.hpp"
 
 #include <algorithm>
@@ -474,35 +473,6 @@ AutomapView* CurrentAutomap() {
     return view && view->automapHost ? AutomapSlot().get() : nullptr;
 }
 
-void ExploreRoom(DungeonView& view, int index) {
-    AutomapView* automap = CurrentAutomap();
-    MazeState& maze = Maze();
-    if (!automap || !(automap->flags & AutomapView::kCursorShown)) return;
-    if (index < 0 || static_cast<std::size_t>(index) >= maze.rooms.size()) return;
-    const Location& at = view.cameraState.current;
-    // Cut toward zero, not rounded: the camera's cell as the exploration sees it.
-    const Point3i camera{static_cast<int>(at.x), static_cast<int>(at.y), static_cast<int>(at.z)};
-    Vec3 right, up, look;
-    LocationRows(at, right, up, look);
-    const Vec3 ahead{at.x + look.x * 0.02f, at.y + look.y * 0.02f, at.z + look.z * 0.02f};
-    const Vec3 behind{at.x - look.x * 0.02f, at.y - look.y * 0.02f, at.z - look.z * 0.02f};
-    const std::vector<Room::CellPos> cells = maze.rooms[static_cast<std::size_t>(index)].cells;
-    for (std::size_t i = cells.size(); i-- > 0;) {
-        const Room::CellPos& c = cells[i];
-        const float dx = static_cast<float>(c.x - camera.x), dy = static_cast<float>(c.level - camera.level),
-                    dz = static_cast<float>(c.z - camera.z);
-        const float d2 = dx * dx + dy * dy + dz * dz;
-        if (d2 > 10.0489f || d2 == 0) continue;
-        if ((look.x * dx + look.y * dy + look.z * dz) / std::sqrt(d2) < 0.5f) continue;
-        MazeCell* cell = maze.grid.At(c.x, c.level, c.z);
-        if (!cell || Known(*cell)) continue;
-        const Vec3 target{static_cast<float>(c.x), static_cast<float>(c.level), static_cast<float>(c.z)};
-        if (!HasLineOfSight(ahead, target) && !HasLineOfSight(behind, target)) continue;
-        cell->miscFlags |= 1;
-        automap->InvalidateCell(Point3i{c.x, c.level, c.z});
-    }
-}
-
 namespace {
 
 // The automap step of a frame: the cursor follows the camera, then a repaint.
@@ -561,8 +531,7 @@ void InstallAutomapScene() {
         if (AutomapView* automap = CurrentAutomap()) automap->flags |= AutomapView::kFullRedraw;
     };
     s.updateAutomap = &UpdateAutomap;
-    s.exploreRoom = &ExploreRoom;
-    s.automapMarksCells = [](DungeonView&) {
+    s.automapCursorShown = [](DungeonView&) {
         const AutomapView* automap = CurrentAutomap();
         return automap && (automap->flags & AutomapView::kCursorShown);
     };

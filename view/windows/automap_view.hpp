@@ -79,9 +79,6 @@ class AutomapView final : public RefCounted {
 
 // The automap of the view, or null (no view, or a view without an automap window).
 AutomapView* CurrentAutomap();
-// The exploration step of a drawn room: cells in sight ahead of the camera become
-// known to the automap.
-void ExploreRoom(DungeonView& view, int room);
 void InstallAutomapScene();
 
 } // namespace vxv

@@ -24,9 +24,6 @@ class UseFake : public PartyFake {
         return castResult;
     }
     int qvcharSpellKind(int) override { return spellKind; }
-    void qvmulInitiateCombatRound(int group) override {
-        calls.push_back("qvmulInitiateCombatRound " + std::to_string(group));
-    }
     bool qvCheckStoryIndex(int entry) override { return story.count(entry) > 0; }
     void qvWriteStoryIndex(int entry) override {
         calls.push_back("qvWriteStoryIndex " + std::to_string(entry));
@@ -44,6 +41,8 @@ class UseEnvironment : public PartyEnvironment {
     void SetSubGroupHostile(int slot, int hostile) override {
         subGroups[slot].Hostile = static_cast<std::int16_t>(hostile);
     }
+    int LoadedGroup() override { return 2; }
+    bool GroupDataReady() override { return true; }
 };
 
 class GlyphMaze : public FakeMaze {
@@ -161,7 +160,11 @@ TEST_F(ItemUseTest, SpellBecomesACombatOrder) {
     const Case cases[] = {{0, 0, false}, {0, 2, false}, {1, 1, true}};
     for (const auto& k : cases) {
         use_.calls.clear();
-        MakeUsableParty(1).CellGroup = 2;
+        use_.sent.clear();
+        auto& leader = MakeUsableParty(1);
+        leader.CellGroup = 2;
+        leader.MazeLevel = 1;
+        leader.Hits = 5;
         vx::Tables().spells = {};
         const int spellRow = AddSpell(42);
         env_.subGroups[8] = vx::MonsterSubGroup{3, 2, static_cast<std::int16_t>(k.hostile)};
@@ -176,7 +179,15 @@ TEST_F(ItemUseTest, SpellBecomesACombatOrder) {
         EXPECT_EQ(env_.subGroups[8].Hostile, 1);
         EXPECT_EQ(Member(0).Inventory[3].Charges, 2);
         EXPECT_FALSE(Called("qvcharCastSpell"));
-        EXPECT_EQ(Called("qvmulInitiateCombatRound 2"), k.multiplayer);
+        // In multiplayer the order asks the server for a round: message 36, combat, request, group.
+        using F = vx::MessageField;
+        if (k.multiplayer) {
+            ASSERT_EQ(use_.sent.size(), 1u);
+            EXPECT_EQ(use_.sent[0],
+                      (std::vector<F>{F::Text("36"), F::Text("2"), F::Text("0"), F::Text("2")}));
+        } else {
+            EXPECT_TRUE(use_.sent.empty());
+        }
     }
 }
 

@@ -17,6 +17,7 @@
 #include "client/foundation/form_layout.hpp"
 #include "client/rules/carried_characters.hpp"
 #include "client/rules/combat_orders.hpp"
+#include "client/rules/combat_round.hpp"
 #include "client/rules/companions.hpp"
 #include "client/rules/game_time.hpp"
 #include "client/rules/game_users.hpp"
@@ -244,6 +245,7 @@ class PartyRulesTest : public GameRulesTest {
         vx::ResetScreenLayout();
         vx::CarryBusy() = false;
         vx::LoadFightBusy() = false;
+        vx::ResetCombatRound();
     }
 
     // A usable item kind: guild 0 may use it, nothing required, general class by `itemClass`.

@@ -2,7 +2,6 @@
 // the three install exports with their refusals and messages, and removal.
 #include "tests/view/effects/particle_fixture.hpp"
 #include "view/engine/handle_table.hpp"
-#include "view/engine/random_bits.hpp"
 
 #include <gtest/gtest.h>
 
@@ -199,26 +198,6 @@ TEST_F(ParticleView, TheViewsEndDropsTheListAndEndsTheHandles) {
     VXVDone();
     EXPECT_TRUE(ParticleDefList().empty());
     EXPECT_EQ(ResolveParticleDef(a), nullptr);
-}
-
-TEST(RandomBits, ReadTheTableAsOneEndlessStreamLowestBitFirst) {
-    ResetRandomBits();
-    std::uint32_t firstTwo = 0;
-    for (int i = 0; i < 16; ++i)
-        firstTwo |= RandomBits(1) << i;
-    ResetRandomBits();
-    EXPECT_EQ(RandomBits(12), firstTwo & 0xFFF);
-    EXPECT_EQ(RandomBits(4), firstTwo >> 12);
-    ResetRandomBits();
-    EXPECT_EQ(RandomBits(16), firstTwo);
-    // 256 bytes later the stream starts over.
-    ResetRandomBits();
-    for (int i = 0; i < 256; ++i)
-        RandomBits(8);
-    EXPECT_EQ(RandomBits(16), firstTwo);
-    ResetRandomBits();
-    EXPECT_LT(RandomBits(25), 1u << 25);
-    ResetRandomBits();
 }
 
 } // namespace

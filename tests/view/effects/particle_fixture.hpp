@@ -6,10 +6,6 @@
 #include "view/effects/particle_defs.hpp"
 #include "view/effects/particle_systems.hpp"
 #include "view/engine/library_frame.hpp"
-#include "view/engine/random_bits.hpp"
-
-#include <deque>
-
 namespace vxvtest {
 
 class ParticleView : public MazeView {
@@ -22,7 +18,7 @@ class ParticleView : public MazeView {
         vxv::SeedLibraryRandom(12345);
     }
     void TearDown() override {
-        vxv::ScriptLibraryRandom({});
+        vxv::ClearLibraryRandomScript();
         MazeView::TearDown();
         vxv::ParticleDefList().clear();
     }
@@ -33,19 +29,8 @@ class ParticleView : public MazeView {
         Frame();
         vxv::FrameLoop().particleDetail = 1.0f;
     }
-    // The next random values, as fractions of the generator's range; the generator
-    // answers 0 once they are used up.
-    void Script(std::initializer_list<float> fractions) {
-        scripted_.clear();
-        for (float f : fractions)
-            scripted_.push_back(static_cast<int>(f * 32767.0f + 0.5f));
-        vxv::ScriptLibraryRandom([this] {
-            if (scripted_.empty()) return 0;
-            const int v = scripted_.front();
-            scripted_.pop_front();
-            return v;
-        });
-    }
+    // A scripted draw of the generator for a fraction of its range.
+    static int R(float fraction) { return static_cast<int>(fraction * 32767.0f + 0.5f); }
     std::uint32_t Radial(float fall = 0, float bounce = 0.5f, float life = 1000, float size = 0.02f,
                          int texture = 1) {
         const vxv::Colour white{1, 1, 1, 1}, none{0, 0, 0, 0};
@@ -74,9 +59,6 @@ class ParticleView : public MazeView {
             if (o.get() == s && s) return true;
         return false;
     }
-
-  private:
-    std::deque<int> scripted_;
 };
 
 } // namespace vxvtest

@@ -186,9 +186,9 @@ TEST_F(Particles, AParticleMeetingAWallBouncesSlidesStopsOrDies) {
         p.position = Vec3{3.45f, 0, 2};
         p.velocity = Vec3{1, 0, 1};
         p.lifeLeft = p.lifeTotal = 10;
-        Script({c.random});
+        ScriptLibraryRandom({R(c.random)});
         EXPECT_EQ(s.StepParticle(p, 0.1f, s.position), c.dies);
-        ScriptLibraryRandom({});
+        ClearLibraryRandomScript();
         EXPECT_NEAR(p.velocity.x, c.velocity.x, 1e-6f);
         EXPECT_NEAR(p.velocity.z, c.velocity.z, 1e-6f);
         EXPECT_LE(p.position.x, 3.5f - 0.01f + 1e-6f);
@@ -214,7 +214,7 @@ TEST_F(Particles, GravityTurbulenceAttractionAndSwirlMoveAParticle) {
     p.lifeLeft = p.lifeTotal = 10;
     p.spinRate = 3;
     // Turbulence 0.1 a step: draws of 1, 0.5 and 0 give +0.1, 0 and -0.1.
-    Script({1, 0.5f, 0});
+    ScriptLibraryRandom({R(1), R(0.5f), R(0)});
     EXPECT_FALSE(s.StepParticle(p, 0.1f, Vec3{1, 0, 2}));
     EXPECT_FLOAT_EQ(p.lifeLeft, 9.9f);
     EXPECT_NEAR(p.t, 0.01f, 1e-6f);

@@ -4,8 +4,10 @@
 
 #include "tests/view/view_test_support.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -100,3 +102,42 @@ TEST(LibraryRandom, IsPrivateAndInRange) {
 }
 
 } // namespace
+
+TEST(LibraryRandom, AScriptComesFirstThenTheSeededSequenceGoesOn) {
+    vxv::SeedLibraryRandom(5);
+    const int first = vxv::LibraryRandom(), second = vxv::LibraryRandom();
+    vxv::SeedLibraryRandom(5);
+    vxv::ScriptLibraryRandom({7, 32767});
+    EXPECT_EQ(vxv::ScriptedRandomLeft(), 2u);
+    EXPECT_EQ(vxv::LibraryRandom(), 7);
+    EXPECT_EQ(vxv::LibraryRandom(), 32767);
+    EXPECT_EQ(vxv::LibraryRandom(), first);
+    vxv::ScriptLibraryRandom({1, 2});
+    vxv::ClearLibraryRandomScript();
+    EXPECT_EQ(vxv::LibraryRandom(), second);
+}
+
+TEST(RandomBits, BitsComeLowestFirstFromAnEndlessStreamOfTheTable) {
+    vxv::ResetRandomBits();
+    std::vector<std::uint32_t> bits;
+    for (int i = 0; i < 2048; ++i)
+        bits.push_back(vxv::RandomBits(1));
+    // Whole bytes of the table, lowest bit first: the first byte is 0x3a.
+    EXPECT_EQ((std::vector<std::uint32_t>(bits.begin(), bits.begin() + 8)),
+              (std::vector<std::uint32_t>{0, 1, 0, 1, 1, 1, 0, 0}));
+    const long ones = std::count(bits.begin(), bits.end(), 1u);
+    EXPECT_GT(ones, 900);
+    EXPECT_LT(ones, 1150);
+    // After 256 bytes the table starts again.
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(vxv::RandomBits(1), bits[static_cast<std::size_t>(i)]);
+    // Wider reads take the same stream: 25 bits after a 3-bit read.
+    vxv::ResetRandomBits();
+    const std::uint32_t low = vxv::RandomBits(3), wide = vxv::RandomBits(25);
+    std::uint32_t expected = 0;
+    for (int i = 0; i < 25; ++i)
+        expected |= bits[static_cast<std::size_t>(3 + i)] << i;
+    EXPECT_EQ(low, 0x3au & 7);
+    EXPECT_EQ(wide, expected);
+    vxv::ResetRandomBits();
+}

@@ -1,0 +1,293 @@
+#include "client/rules/combat_round.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "client/foundation/client_hooks.hpp"
+#include "client/foundation/error_report.hpp"
+#include "client/rules/combat_orders.hpp"
+#include "client/rules/game_users.hpp"
+#include "client/rules/monster_attack.hpp"
+#include "client/rules/party_state.hpp"
+#include "client/rules/rule_reports.hpp"
+#include "client/rules/rules_environment.hpp"
+#include "client/rules/rules_services.hpp"
+#include "client/rules/table_lookups.hpp"
+#include "platform/vbrt/clock_random.hpp"
+#include "platform/vbrt/conversions.hpp"
+
+namespace vx {
+namespace {
+
+constexpr int kCharisma = 4;
+constexpr int kRunAwaySound = 34;
+// Server-ordered rounds closer together than this are refused.
+constexpr float kRoundSpacing = 1.5F;
+
+// Int(Rnd x 100) + 1: a whole number from 1 to 100.
+int RollD100() {
+    return static_cast<int>(std::floor(vb::Rnd() * 100.0F)) + 1;
+}
+
+bool Connected() {
+    return InstalledUsers() != nullptr && Users().MultiplayerMode();
+}
+
+CharacterRecord& Leader() {
+    return Party().Member(0);
+}
+
+std::int16_t& ChestRoundsOf(int member) {
+    auto& rounds = Party().ChestRounds;
+    if (member < 0 || member >= static_cast<int>(rounds.size())) vb::Raise(vb::ErrSubscript);
+    return rounds[static_cast<std::size_t>(member)];
+}
+
+CombatAction& OrderOf(int member) {
+    auto& actions = Party().CombatActions;
+    if (member < 0 || member >= static_cast<int>(actions.size())) vb::Raise(vb::ErrSubscript);
+    return actions[static_cast<std::size_t>(member)];
+}
+
+// The chance that a peaceful group turns on the leader, by the monster kind's alignment
+// (rows) and the leader's (columns); -1 keeps the group's fear.
+int TurnHostileChance(int monsterAlignment, int leaderAlignment, int fear) {
+    static constexpr int kTable[3][3] = {{-1, 10, 100}, {10, 5, 10}, {10, 10, 5}};
+    if (monsterAlignment < 0 || monsterAlignment > 2 || leaderAlignment < 0 || leaderAlignment > 2)
+        return fear;
+    const int chance = kTable[monsterAlignment][leaderAlignment];
+    return chance < 0 ? fear : chance;
+}
+
+class Round {
+  public:
+    Round(int cellGroup, bool ordered) : cellGroup_(cellGroup), ordered_(ordered) {}
+
+    // Steps 1 and 2: the early exits, in their order, changing nothing.
+    bool MayStart() {
+        auto& party = Party();
+        const auto& l = Leader();
+        if (l.MazeLevel == 0) return false;
+        if (party.UpperBound() == 0 && l.Hits < 1) return false;
+        if (l.DeathState > 0) return false;
+        if (l.CellGroup != cellGroup_) return false;
+        if (CombatRound().RoundBusy) return false;
+        if (Env().monNumMonsters(cellGroup_) == 0) return false;
+        if (!Connected()) return true;
+        if (Env().LoadedGroup() != l.CellGroup || !Env().GroupDataReady()) return false;
+        return std::fabs(CombatRound().LastRoundTime - vb::Timer()) >= kRoundSpacing;
+    }
+
+    // Steps 4 to 12 with the busy flag set; true when the round ran to its end.
+    bool Run() {
+        if (Connected()) {
+            if (!ordered_) {
+                Users().SendMessageToServer({MessageField::Text("36"), MessageField::Text("2"),
+                                             MessageField::Text("0"),
+                                             MessageField::Text(std::to_string(Leader().CellGroup))});
+                return false;
+            }
+            if (Lead().Hostile == 0) {
+                Env().SetSubGroupHostile(Slot(0), 1);
+                Env().monShowMood();
+            }
+            CombatRound().LastRoundTime = vb::Timer();
+        }
+        if (Lead().Hostile == 1) PartyTurn();
+        Env().monShowCursor();
+        if (Monsters() > 0 && Lead().Hostile == 1 && SameGroup()) {
+            qvmulMonsterAttack(cellGroup_, 0);
+        } else if (!PeacefulGroup()) {
+            return false;
+        }
+        if (auto* screens = Screens()) screens->UpdatePartyInfo();
+        return true;
+    }
+
+  private:
+    int Slot(int subGroup) const { return monGetSlotIndex(cellGroup_, subGroup); }
+    MonsterSubGroup Lead() { return Env().MonsInfo(Slot(0)); }
+    int Monsters() { return Env().monNumMonsters(cellGroup_); }
+    bool SameGroup() { return cellGroup_ == Leader().CellGroup; }
+
+    // Steps 5 to 7: each member on its order, then the targets repaired.
+    void PartyTurn() {
+        auto& party = Party();
+        const int last = party.UpperBound();
+        for (int i = 0; i <= last; ++i) {
+            if (i > party.UpperBound()) break;
+            DirectCompanions(i);
+            if (party.Member(i).DeathState != 0) continue;
+            if (Monsters() == 0) break;
+            OpenChest(i);
+            const auto& order = OrderOf(i);
+            if (Monsters() > 0 && (order.Action == 1 || order.Spell >= 0) && SameGroup())
+                Env().monCharacterAttack(i, cellGroup_);
+            if (!SameGroup()) break;
+            if (Monsters() > 0 && Lead().Hostile == 1 && SameGroup())
+                Env().monCompanionsAttack(i, cellGroup_);
+        }
+        bool anyDead = false;
+        for (int i = 0; i <= party.UpperBound(); ++i) {
+            const auto& c = party.Member(i);
+            if (c.DeathState != 0) anyDead = true;
+            auto& order = OrderOf(i);
+            if (order.TargetGroup < 0 || c.DeathState != 0) continue;
+            if (Env().MonsInfo(Slot(order.TargetGroup)).MonsterCount > 0) continue;
+            order.TargetGroup = static_cast<std::int16_t>(Env().monGetGroup(Leader().CellGroup));
+            if (i == party.ShownCharacter) Env().monShowCursor();
+        }
+        if (anyDead) {
+            if (auto* screens = Screens()) screens->UpdatePartyList();
+        }
+    }
+
+    // The member's companion figures follow the nearest monster of its target sub-group.
+    void DirectCompanions(int i) {
+        const auto& c = Party().Member(i);
+        const std::string key = std::to_string(c.UserKey);
+        if (!HasGameUser(key)) return;
+        auto& companions = GameUser(key).Companions;
+        if (companions.empty()) return;
+        const std::int32_t figure = Env().monGetNearestMonsterID(
+            c.CellGroup, OrderOf(i).TargetGroup, static_cast<float>(c.MazeX - 1),
+            static_cast<float>(c.MazeLevel - 1), static_cast<float>(c.MazeZ - 1));
+        if (figure < 0) return;
+        for (const auto& [slot, companion] : companions)
+            if (companion.ObjectID != 0) Env().VXVMonsterSetMaster(companion.ObjectID, figure);
+    }
+
+    void OpenChest(int i) {
+        auto& rounds = ChestRoundsOf(i);
+        if (rounds < 1) return;
+        if (Env().TreasureLooted(Leader().CellGroup)) {
+            rounds = -1;
+        } else {
+            --rounds;
+            if (rounds < 1) {
+                rounds = -1;
+                Env().monOpenChest(i, cellGroup_);
+            }
+        }
+        Env().monShowChestRounds();
+    }
+
+    // The largest fear of sub-group slot `slot` toward any member.
+    int Fear(int slot) {
+        int fear = 0;
+        for (int j = 0; j <= Party().UpperBound(); ++j)
+            fear = std::max(fear, Env().monCheckMonsterAfraid(slot, Leader().CellGroup, j));
+        return fear;
+    }
+
+    // Steps 9 to 11 next to a peaceful group (or a hostile one with no monster left). False
+    // when the round ends early because the last monster ran away.
+    bool PeacefulGroup() {
+        const auto lead = Lead();
+        if (Leader().CellGroup <= 0 || lead.TypeIndex < 0 || lead.JoinOffers != 0) return true;
+        const int first = Env().monGetGroup(Leader().CellGroup);
+        // A group with no monster left has nobody to run away or attack.
+        if (first < 0) return true;
+        const int slotS = Slot(first);
+        const auto s = Env().MonsInfo(slotS);
+        const int fear = Fear(slotS);
+        if (static_cast<float>(fear) / 4.0F > static_cast<float>(RollD100())) return RunAway();
+
+        const int charisma = vb::CInt(vb::Log(Leader().Attributes[kCharisma]) * 7.5);
+        int chance = TurnHostileChance(MonsterFields(s.TypeIndex).Alignment, Leader().Alignment, fear);
+        if (!(RollD100() < chance - charisma)) return true;
+        chance = std::min(Fear(slotS), 95);
+        if (!(RollD100() > chance)) return true;
+        BattleCry();
+        Env().SetSubGroupHostile(Slot(0), 1);
+        qvmulLoadFight(cellGroup_, -1);
+        Env().monShowMonsters(Leader().CellGroup);
+        qvmulMonsterAttack(cellGroup_, 0);
+        return true;
+    }
+
+    bool RunAway() {
+        Renderer().VXSPlayWaveObject(kRunAwaySound);
+        DungeonScreen().AddCombatMessage("One creature ran away!", -1);
+        Env().monKillMonster(Env().monGetGroup(Leader().CellGroup), cellGroup_, true);
+        if (Env().monGetGroup(Leader().CellGroup) >= 0) {
+            Env().monShowMonsters(Leader().CellGroup);
+            return true;
+        }
+        Env().monShowMonsters(0);
+        return false;
+    }
+
+    void BattleCry() {
+        const int active = Party().ActiveCharacter;
+        const int slot = Slot(OrderOf(active).TargetGroup);
+        const auto target = Env().MonsInfo(slot);
+        const int cry = MonsterFields(target.TypeIndex).BattleCryTalk;
+        if (cry > 0) {
+            LogMessage(Env().monGetMonsterName(active, 1, slot) + ": \"" +
+                       Env().monGetTalkTalk(active, Env().monGetTalkIndex(cry)));
+        } else {
+            LogMessage("You are being attacked!");
+        }
+    }
+
+    // Asked only past the leader's checks, so a round out of the dungeon needs no monsters.
+    static RulesEnvironment& Env() { return RequiredEnvironment("The monster groups"); }
+
+    int cellGroup_;
+    bool ordered_;
+};
+
+// The round's report keeps its own tag, without the closing mark of the common form.
+void ReportRoundError(const std::exception& error) {
+    const vb::RuntimeError err = AsRuntimeError(error);
+    std::string text = ErrorReportText(err.description(), "modMultiData", "qvmulInitiateCombatRound");
+    if (!text.empty() && text.back() == '!') text.pop_back();
+    // The same records fail the same way on every tick of the combat timer: reported once.
+    ReportRuleErrorOnce(text);
+}
+
+} // namespace
+
+CombatRoundState& CombatRound() {
+    static CombatRoundState state;
+    return state;
+}
+
+void ResetCombatRound() {
+    CombatRound() = {};
+}
+
+bool qvmulInitiateCombatRound(int cellGroup, bool ordered) {
+    auto& state = CombatRound();
+    bool started = false;
+    bool finished = false;
+    try {
+        Round round(cellGroup, ordered);
+        if (!round.MayStart()) return false;
+        started = state.RoundBusy = true;
+        finished = round.Run();
+    } catch (const std::exception& error) {
+        ReportRoundError(error);
+        finished = false;
+    }
+    // A refused nested call leaves the running round's flag alone.
+    if (started) state.RoundBusy = false;
+    return finished;
+}
+
+void ProcessServerCombatRound(int request, int cellGroup) {
+    RunReported("modMultiData", "ProcessServerCombatRound", [&] {
+        const int group = Party().Member(0).CellGroup;
+        if (request != 0 || cellGroup != group) return;
+        auto& environment = RequiredEnvironment("The monster groups");
+        if (environment.monNumMonsters(group) <= 0) return;
+        environment.SetSubGroupHostile(monGetSlotIndex(group, 0), 1);
+        qvmulLoadFight(group, -1);
+        qvmulInitiateCombatRound(group, true);
+    });
+}
+
+} // namespace vx

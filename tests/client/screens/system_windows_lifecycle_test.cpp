@@ -1,0 +1,122 @@
+// The System Manager and File Options windows driven through their controls against the
+// game system's real life-cycle code: packed systems installed, loaded, deleted, and the
+// game files backed up and restored on disk.
+#include "client/data/system_list.hpp"
+#include "client/screens/frm_options_files.hpp"
+#include "client/screens/frm_system_manager.hpp"
+#include "client/screens/lifecycle_file_actions.hpp"
+#include "client/systems/system_install.hpp"
+#include "tests/client/systems/lifecycle_fixture.hpp"
+
+namespace vxtest {
+namespace {
+
+using vx::screens::FrmOptionsFiles;
+using vx::screens::FrmSystemManager;
+
+// The game's boxes from a script, and packed systems installed by the life-cycle code.
+class InstallingServices : public ScriptedServices {
+  public:
+    int InstallSystem(const std::string& packedFilePath) override {
+        return vx::sysInstallSystem(packedFilePath);
+    }
+};
+
+class SystemWindowsOnDisk : public LifecycleTest {
+  protected:
+    void SetUp() override {
+        LifecycleTest::SetUp();
+        auto owned = std::make_unique<InstallingServices>();
+        services = owned.get();
+        services->fallback = 6; // Yes to every question
+        vx::SetDataServices(std::move(owned));
+        vx::screens::SetFileActions(std::make_unique<vx::screens::LifecycleFileActions>());
+    }
+    void TearDown() override {
+        vx::screens::SetFileActions(nullptr);
+        LifecycleTest::TearDown();
+    }
+    // The row of the list whose text starts with `text`; -1 when there is none.
+    static int Row(FrmSystemManager& window, const std::string& text) {
+        for (int i = 0; i < window.lstSystems.ListCount(); ++i)
+            if (window.lstSystems.List(i).rfind(text, 0) == 0) return i;
+        return -1;
+    }
+    static bool Listed(const std::string& folder) {
+        for (const auto& entry : vx::System().SystemList)
+            if (entry.Folder == folder) return true;
+        return false;
+    }
+};
+
+TEST_F(SystemWindowsOnDisk, APackedSystemIsInstalledThenLoadedFromTheManager) {
+    PackSystem("World.VXI");
+    FrmSystemManager window;
+    window.Show();
+    const int waiting = Row(window, "[WORLD.VXI]");
+    ASSERT_GE(waiting, 0);
+    window.lstSystems.SetListIndex(waiting);
+    window.cmdCommand(FrmSystemManager::kInstall).RaiseClick();
+    EXPECT_TRUE(services->Asked("Installation of system Successful!"));
+    EXPECT_TRUE(vb::FileExists(Live(vx::kSystemHeaderFile)));
+    ASSERT_TRUE(Listed("Vexmor/"));
+
+    window.Show();
+    const int installed = Row(window, "Vexmor");
+    ASSERT_GE(installed, 0);
+    window.lstSystems.SetListIndex(installed);
+    window.cmdCommand(FrmSystemManager::kLoad).RaiseClick();
+    EXPECT_TRUE(vx::Flags().SystemLoaded);
+    EXPECT_FALSE(window.Loaded()) << "the manager closes once the system is loaded";
+    EXPECT_EQ(vx::Folders().currentSystemFolder, "Vexmor/");
+}
+
+TEST_F(SystemWindowsOnDisk, ASecondSystemIsDeletedWithItsFolderAndListEntry) {
+    WriteSystem();
+    vx::SystemHeader other = vx::generator::StarterHeader();
+    other.SystemName = "Other";
+    other.SystemCode = "VEXMOR-OTHER";
+    WriteSystem("Other/", other);
+    vx::System().SystemList = {{"VEXMOR-STARTER", "Vexmor", "Vexmor/"}, {"VEXMOR-OTHER", "Other", "Other/"}};
+    ASSERT_EQ(vx::sysSaveMasterSystemHeader(), 0);
+
+    FrmSystemManager window;
+    window.Show();
+    window.lstSystems.SetListIndex(Row(window, "Other"));
+    window.cmdCommand(FrmSystemManager::kDelete).RaiseClick();
+    EXPECT_TRUE(services->Asked("System Deleted!"));
+    EXPECT_FALSE(fs::exists(SystemFolder() + "Other"));
+    EXPECT_FALSE(Listed("Other/"));
+    EXPECT_TRUE(vb::FileExists(Live(vx::kSystemHeaderFile))) << "the other system is untouched";
+}
+
+TEST_F(SystemWindowsOnDisk, TheGameFilesAreBackedUpAndRestoredFromTheFileOptions) {
+    WriteSystem();
+    vx::System().SystemList = {{"VEXMOR-STARTER", "Vexmor", "Vexmor/"}};
+    ASSERT_EQ(LoadVexmor(), 0);
+    const std::string characters = Live("VEXMORCharacters.VXD");
+    const Bytes saved = ReadDisk(characters);
+    ASSERT_FALSE(saved.empty());
+    {
+        FrmOptionsFiles window;
+        window.Show();
+        window.panCommand(FrmOptionsFiles::kBackup).RaiseClick();
+    }
+    EXPECT_TRUE(fs::is_directory(SystemFolder() + "Vexmor/Backup"));
+    EXPECT_TRUE(vx::Flags().QuitRequested) << "the program ends after a backup";
+    vx::Flags().QuitRequested = false;
+    ASSERT_EQ(LoadVexmor(), 0);
+
+    WriteDisk(characters, Bytes{1, 2, 3});
+    {
+        FrmOptionsFiles window;
+        window.Show();
+        window.panCommand(FrmOptionsFiles::kRestore).RaiseClick();
+    }
+    EXPECT_TRUE(services->Asked("Restoration Successful!  Shutting down..."));
+    EXPECT_EQ(ReadDisk(characters), saved);
+    EXPECT_TRUE(vx::Flags().QuitRequested);
+}
+
+} // namespace
+} // namespace vxtest

@@ -1,0 +1,164 @@
+// A headless scene on the OpenGL driver: a red pillar, walking as a monster, comes from
+// the room beyond an open door through the door toward the camera. It must be drawn, grow as it comes near,
+// and end in the cell it was sent to; the frames are saved under the test-shots folder.
+#include "tests/support/temp_dir.hpp"
+#include "tests/view/drivers/frame_pictures.hpp"
+#include "tests/view/headless_view.hpp"
+#include "tests/view/view_test_support.hpp"
+#include "view/assets/object_defs.hpp"
+#include "view/engine/driver_selection.hpp"
+#include "view/engine/frame_loop.hpp"
+#include "view/engine/library_frame.hpp"
+#include "view/engine/scene_passes.hpp"
+#include "view/engine/vxv_exports.hpp"
+#include "view/maze/camera.hpp"
+#include "view/maze/maze_exports.hpp"
+#include "view/maze/maze_scene.hpp"
+#include "view/maze/maze_state.hpp"
+#include "view/objects/object_instance.hpp"
+
+#include <gtest/gtest.h>
+
+using namespace vxv;
+
+namespace {
+
+constexpr HWND kWindow = 0x6400;
+constexpr int kWidth = 160, kHeight = 120;
+constexpr int kStone = 1, kFloor = 2, kCeiling = 3, kDoor = 4;
+
+std::vector<std::uint32_t> Plain(int size, std::uint32_t colour) {
+    return std::vector<std::uint32_t>(static_cast<std::size_t>(size * size), colour);
+}
+
+int RedPixels(const std::vector<std::uint32_t>& pixels) {
+    int n = 0;
+    for (std::uint32_t p : pixels) {
+        const int r = static_cast<int>(p >> 16 & 255), g = static_cast<int>(p >> 8 & 255),
+                  b = static_cast<int>(p & 255);
+        n += r > 60 && r > 2 * g && r > 2 * b;
+    }
+    return n;
+}
+
+class MonsterScene : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ResetLibraryState();
+        Scene() = ScenePasses{};
+        InstallMazeScene();
+        InstallObjectScene();
+        ResetMazeState();
+        ResetCamera();
+        ObjectDefTable().clear();
+        FrameLoop() = FrameLoopState{};
+        Clock().SetMillisecondClock(MillisecondClock{[this] { return now_ += 20; }, [](std::uint32_t) {}});
+        vxvtest::UseFakeWindows(kWindow);
+        ASSERT_EQ(VXVPreInit(), 1);
+        using vx::generator::Rgba;
+        const auto& d = dir_.path();
+        vx::generator::WriteTextureFile(d / "Stone.vxt", 16, 16, 0x1220, Plain(16, Rgba(110, 110, 100)));
+        vx::generator::WriteTextureFile(d / "Flags.vxt", 16, 16, 0x1220, Plain(16, Rgba(80, 80, 90)));
+        vx::generator::WriteTextureFile(d / "Vault.vxt", 16, 16, 0x1220, Plain(16, Rgba(40, 40, 60)));
+        vx::generator::WriteTextureFile(d / "Planks.vxt", 16, 16, 0x1220, Plain(16, Rgba(170, 110, 50)));
+        vx::generator::WriteTextureFile(d / "Ogre.vxt", 16, 16, 0x1220, Plain(16, Rgba(240, 20, 20)));
+        ASSERT_TRUE(vx::generator::WriteObjectFile(d / "Door.VXO", vx::generator::DoorModel("Planks")));
+        ASSERT_TRUE(vx::generator::WriteObjectFile(d / "Ogre.VXO", vx::generator::PillarModel("Ogre")));
+        ASSERT_EQ(VXVSetTextureDir(d.string().c_str()), 1);
+        ASSERT_EQ(VXVSetObjectDir(d.string().c_str()), 1);
+        ASSERT_FALSE(DriverPath("GraphOGL").empty()) << "libGraphOGL.so beside the test";
+    }
+    void TearDown() override {
+        if (CurrentView()) VXVDone();
+        SetViewWindowFactory({});
+        Scene() = ScenePasses{};
+        Clock().SetMillisecondClock({});
+        ResetLibraryState();
+        ResetMazeState();
+        ResetCamera();
+    }
+
+    // A hall of three rows, a wall across with a door that monsters may pass in the
+    // middle, and a room of two rows beyond: 3 x 1 x 5.
+    void BuildMaze() {
+        ASSERT_EQ(VXVInstallTextureFile("Stone", nullptr, 1, 0, 0, 0), 1);
+        ASSERT_EQ(VXVInstallTextureFile("Flags", nullptr, 2, 0, 0, 0), 1);
+        ASSERT_EQ(VXVInstallTextureFile("Vault", nullptr, 3, 0, 0, 0), 1);
+        ASSERT_EQ(VXVInstallWallKind(kStone, 1, nullptr, 0, 0, 0, 0, 0, 64, 64, -2, -2, -2), 1);
+        ASSERT_EQ(VXVInstallWallKind(kFloor, 2, nullptr, 0, 0, 0, 0, 0, 64, 64, -2, -2, -2), 1);
+        ASSERT_EQ(VXVInstallWallKind(kCeiling, 3, nullptr, 0, 0, 0, 0, 0, 64, 64, -2, -2, -2), 1);
+        ASSERT_EQ(VXVInstallWallKind(kDoor, 0, "Door", 1, 0, 1, 0, 0, 64, 64, -2, -2, -2), 1);
+        const Point3i size{3, 1, 5};
+        ASSERT_EQ(VXVSetMazeDimensions(&size), 1);
+        for (int z = 0; z < 5; ++z)
+            for (int x = 0; x < 3; ++x) {
+                const Point3i c{x, 0, z};
+                int plusZ = z == 4 ? kStone : 0, minusZ = z == 0 ? kStone : 0;
+                if (z == 2) plusZ = x == 1 ? kDoor : kStone;
+                if (z == 3) minusZ = x == 1 ? kDoor : kStone;
+                ASSERT_EQ(VXVSetCellWalls(&c, plusZ, minusZ, x == 2 ? kStone : 0, x == 0 ? kStone : 0, kFloor,
+                                          kCeiling),
+                          1);
+            }
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i)
+            ASSERT_EQ(VXVIdle(), 1);
+    }
+    void Shot(const std::string& name) {
+        vxvtest::WritePpm(vxvtest::ShotsFolder() / ("monster_scene_" + name + ".ppm"), kWidth, kHeight,
+                          surface_->pixels);
+    }
+
+    vxvtest::ErrorBoxCollector errors;
+    std::unique_ptr<vxvtest::WindowSurface> surface_;
+
+  private:
+    vxtest::TempDir dir_;
+    std::uint32_t now_ = 1000;
+};
+
+TEST_F(MonsterScene, ARedMonsterWalksThroughTheDoorTowardTheCamera) {
+    surface_ = std::make_unique<vxvtest::WindowSurface>(kWindow, kWidth, kHeight);
+    ASSERT_EQ(VXVInitHWNDContainer(0x4000), 1);
+    ASSERT_TRUE(CurrentView()->driver->SetFullScreenMode(kWidth, kHeight, 32, 0));
+    BuildMaze();
+    const float ambient[3] = {0.6f, 0.6f, 0.6f};
+    VXVSetAmbientLight(ambient);
+    VXVSetFpsOverride(50);
+    SeedLibraryRandom(3);
+    const Location start{1, 0, 0, 0, 0, 0};
+    ASSERT_EQ(VXVSetCameraPos(&start), 1);
+    ASSERT_EQ(VXVInstantaneous(), 1);
+    Frames(2); // the rooms and their doors are built
+    const Point3i doorCell{1, 0, 2};
+    ASSERT_EQ(VXVOpenDoor(&doorCell, kSidePlusZ, 0.5f), 1);
+    Frames(40);
+
+    const std::uint32_t kind = VXVInstallObjectDefFile(0, 0, 0, 0, kRestsOnFloor, -1, "Ogre");
+    ASSERT_NE(kind, 0u);
+    const Location there{1, 0, 4, 0, 0.5f, 0};
+    const std::uint32_t ogre = VXVAddObject(&there, kind, 0);
+    ASSERT_NE(ogre, 0u);
+    ASSERT_EQ(VXVSetMonsterMode(ogre, 4), 1);
+    Frames(2);
+    Shot("far");
+    const int far = RedPixels(surface_->pixels);
+    EXPECT_GT(far, 0) << "the monster beyond the open door is drawn";
+
+    const Location here{1, 0, 1, 0, 0.5f, 0};
+    ASSERT_EQ(VXVMonsterWalk(ogre, &here), 1);
+    Frames(25);
+    Shot("walking");
+    Frames(200);
+    Shot("near");
+    Location at;
+    ASSERT_EQ(VXVGetObjectLocation(ogre, &at), 1);
+    EXPECT_NEAR(at.x, 1, 0.05f);
+    EXPECT_NEAR(at.z, 1, 0.05f);
+    const int near = RedPixels(surface_->pixels);
+    EXPECT_GT(near, 3 * far) << "the monster comes nearer";
+    EXPECT_TRUE(errors.texts.empty()) << errors.texts.front();
+}
+
+} // namespace
