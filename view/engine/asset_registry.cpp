@@ -2,6 +2,7 @@
 
 #include "view/engine/dungeon_view.hpp"
 #include "view/engine/library_frame.hpp"
+#include "view/engine/scene_passes.hpp"
 #include "view/imaging/gdi_output.hpp"
 #include "view/resources/path_utils.hpp"
 
@@ -27,6 +28,7 @@ DungeonView* ViewWithDriver() {
 void MarkTexturesChanged(DungeonView& view) {
     view.MarkWallTexturesStale();
     view.MarkRoomsForRebuild();
+    if (view.automapHost && Scene().invalidateAutomapAll) Scene().invalidateAutomapAll(view);
 }
 
 // What VXVRenderTexture needs of the table.

@@ -250,6 +250,13 @@ Vec3 ClampToMaze(Vec3 p) {
 void SetDesiredPosition(DungeonView& view, Vec3 p) {
     CameraState& camera = Camera();
     p = ClampToMaze(p);
+    if (Scene().automapCursorShown && Scene().automapCursorShown(view)) {
+        MazeCell* cell = Maze().grid.AtPosition(p.x, p.y, p.z);
+        if (cell && (cell->miscFlags & 3) != 3) {
+            cell->miscFlags |= 3;
+            if (Scene().invalidateAutomapPoint) Scene().invalidateAutomapPoint(view, p);
+        }
+    }
     LastTarget(view);
     const Location& reference =
         camera.queue.size() >= 2 ? camera.queue[camera.queue.size() - 2] : view.cameraState.current;

@@ -2,6 +2,7 @@
 #include "view/engine/dungeon_view.hpp"
 #include "view/engine/frame_loop.hpp"
 #include "view/engine/library_frame.hpp"
+#include "view/engine/scene_passes.hpp"
 #include "view/maze/maze_exports.hpp"
 #include "view/maze/maze_state.hpp"
 
@@ -21,6 +22,21 @@ constexpr int kWallOrder[kSideCount] = {kSidePlusZ,  kSideMinusZ, kSidePlusX,
 
 void MarkRooms() {
     if (DungeonView* view = CurrentView()) view->MarkRoomsForRebuild();
+}
+
+// The automap draws the cell again at its next repaint (a view without an automap
+// window has nothing to redraw).
+void RedrawAutomapCell(const Point3i& cell) {
+    DungeonView* view = CurrentView();
+    if (view && view->automapHost && Scene().invalidateAutomapPoint)
+        Scene().invalidateAutomapPoint(*view, Vec3{static_cast<float>(cell.x), static_cast<float>(cell.level),
+                                                   static_cast<float>(cell.z)});
+}
+
+// The automap is drawn again whole (and at the maze's size) at its next repaint.
+void RedrawAutomap() {
+    DungeonView* view = CurrentView();
+    if (view && view->automapHost && Scene().invalidateAutomapAll) Scene().invalidateAutomapAll(*view);
 }
 
 void GrowKinds(std::size_t count) {
@@ -65,6 +81,7 @@ int SetWalls(const Point3i* cell, const int walls[kSideCount], bool onlyWhenChan
         slot = w;
     }
     if (changed || !onlyWhenChanged) MarkRooms();
+    RedrawAutomapCell(*cell);
     return 1;
 }
 
@@ -167,6 +184,7 @@ int VXVSetMazeDimensions(const Point3i* sizes) {
         // The grid outlives views: without one it is resized all the same.
         Maze().grid.Resize(x, levels, z);
         MarkRooms();
+        RedrawAutomap();
         return 1;
     });
 }
@@ -208,6 +226,7 @@ int VXVSetCellMisc(const Point3i* cell, int value, int type) {
         default:
             break;
         }
+        if (type != 255) RedrawAutomapCell(*cell);
         return 1;
     });
 }
@@ -264,6 +283,7 @@ int VXVInstallWallKind(int index, int texture, const char* modelName, int door, 
         kind.edgeIconMinus = static_cast<std::int16_t>(edgeIconMinus);
         kind.edgeIconAny = static_cast<std::int16_t>(edgeIconAny);
         MarkRooms();
+        RedrawAutomap();
         return 1;
     });
 }
@@ -284,6 +304,7 @@ int VXVRemoveWallKind(int index) {
             if (static_cast<std::size_t>(index) == kinds.size() - 1) kinds.pop_back();
         }
         MarkRooms();
+        RedrawAutomap();
         return 1;
     });
 }
