@@ -495,6 +495,21 @@ void WriteMusicTracks(const GameSystem& system, const std::filesystem::path& fol
         Save(folder / MusicTrackFileName(track), SynthesizedTrack(track, false));
 }
 
+std::filesystem::path WriteMusicArchive(const GameSystem& system, const std::filesystem::path& work) {
+    const std::filesystem::path folder = work / "Music";
+    std::filesystem::remove_all(folder);
+    WriteMusicTracks(system, folder);
+    std::filesystem::path archive = work / kMusicArchive;
+    std::filesystem::remove(archive); // the packer adds to an existing file
+    std::string errors;
+    vxv::SetErrorBoxSink([&](const std::string& text, const std::string&) { errors += text + "\n"; });
+    const int result = VXVPackVXI(folder.string().c_str());
+    vxv::SetErrorBoxSink(nullptr);
+    if (result != 1 || !errors.empty())
+        throw ContentError("packing " + archive.string() + " failed: " + errors);
+    return archive;
+}
+
 namespace {
 
 constexpr int kBitmapSize = 48;

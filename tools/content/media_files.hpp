@@ -67,4 +67,12 @@ MediaBytes SynthesizedTrack(int track, bool city);
 // Writes every track the music file names into `folder`; ContentError on failure.
 void WriteMusicTracks(const GameSystem& system, const std::filesystem::path& folder);
 
+// The music as it ships inside the system: a packed system file holds bare names only, so
+// the tracks travel as one packed folder, "Music.VXI". Installed beside the system's files,
+// it is what the resource folders open for the missing "Music" folder the music player asks for.
+inline constexpr const char* kMusicArchive = "Music.VXI";
+// Writes the tracks into <work>/Music/ and packs them into <work>/Music.VXI (the path
+// returned); ContentError on failure.
+std::filesystem::path WriteMusicArchive(const GameSystem& system, const std::filesystem::path& work);
+
 } // namespace vx::content

@@ -9,6 +9,7 @@
 #include "client/data/secured_io.hpp"
 #include "client/data/small_record_files.hpp"
 #include "client/data/system_list.hpp"
+#include "tools/content/media_files.hpp"
 #include "tools/content/source_tables.hpp"
 #include "view/engine/error_box.hpp"
 #include "view/engine/vxv_exports.hpp"
@@ -99,6 +100,21 @@ void PackSystemFolder(const std::filesystem::path& folder) {
     vxv::SetErrorBoxSink(nullptr);
     if (result != 1 || !errors.empty())
         throw ContentError("packing " + packed.string() + " failed: " + errors);
+}
+
+std::filesystem::path WritePackedSystem(const GameSystem& system, const std::filesystem::path& work) {
+    namespace fs = std::filesystem;
+    const fs::path stage = work / "VEXMOR";
+    fs::remove_all(stage);
+    WriteSystemFiles(system, stage);
+    WriteMazeMedia(system, stage);
+    WriteBitmaps(system, stage);
+    fs::copy_file(WriteSoundArchive(system, work), stage / kSoundArchive,
+                  fs::copy_options::overwrite_existing);
+    fs::copy_file(WriteMusicArchive(system, work), stage / kMusicArchive,
+                  fs::copy_options::overwrite_existing);
+    PackSystemFolder(stage);
+    return work / "VEXMOR.VXI";
 }
 
 } // namespace vx::content
