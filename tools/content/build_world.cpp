@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "tools/content/interface_pictures.hpp"
 #include "tools/content/system_builder.hpp"
 
 namespace vx::content {
@@ -224,6 +225,8 @@ void BuildHeaderAndFiles(SourceTables& source, GameSystem& system) {
         const std::string name = page.get<std::string>();
         system.helpPages[name] = source.Text("help/" + name);
     }
+    system.pictures = ReadPictureTable(source.Text("pictures/interface.txt"), "pictures/interface.txt");
+    system.pictureFolder = (source.folder() / "pictures").string();
     const auto general = NumberedTexts(source.Table("general_strings.json"), "general_strings.json");
     for (std::size_t n = 0; n < general.size(); ++n)
         if (!general[n].empty()) system.generalStrings[static_cast<int>(n)] = general[n];

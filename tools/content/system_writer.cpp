@@ -84,10 +84,6 @@ void WriteProgramFiles(const GameSystem& system, const std::filesystem::path& pr
     WriteText(programFolder / "VexmorBoot.TXT", system.bootFile);
     for (const auto& [name, page] : system.helpPages)
         WriteText(programFolder / "Help" / "html" / name, page);
-    std::string general;
-    for (const auto& [number, text] : system.generalStrings)
-        general += std::to_string(number) + "|" + text + "\r\n";
-    WriteText(programFolder / "GeneralStrings.TXT", general);
 }
 
 void PackSystemFolder(const std::filesystem::path& folder) {

@@ -18,8 +18,8 @@ std::vector<std::string> SystemFileNames(const GameSystem& system);
 // ContentError when a writer fails. Uses the data layer's key texts and the maze state.
 void WriteSystemFiles(const GameSystem& system, const std::filesystem::path& folder);
 
-// The files shipped beside the programs: the boot file, the help pages under
-// Help/html/ and the general phrases.
+// The files shipped beside the programs: the boot file and the help pages under
+// Help/html/ (the general phrases travel in the general graphic server's pack).
 void WriteProgramFiles(const GameSystem& system, const std::filesystem::path& programFolder);
 
 // Packs `folder` into `folder`.VXI, replacing an old packed file; ContentError on failure.
