@@ -379,10 +379,14 @@ std::vector<std::string> ModelFileNames(const GameSystem& system) {
     return names;
 }
 
-void WriteMazeMedia(const GameSystem& system, const std::filesystem::path& folder) {
+void WriteTextures(const GameSystem& system, const std::filesystem::path& folder) {
     std::filesystem::create_directories(folder);
     for (const std::string& name : TextureFileNames(system))
         Save(folder / name, DrawnTexture(name));
+}
+
+void WriteModels(const GameSystem& system, const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder);
     for (const std::string& name : ModelFileNames(system)) {
         const std::string stem = Stem(name);
         vxv::VxoModel model = Has(stem, "stair")    ? generator::StairsModel("stone_floor")
@@ -393,13 +397,14 @@ void WriteMazeMedia(const GameSystem& system, const std::filesystem::path& folde
     }
 }
 
-std::filesystem::path WriteSoundArchive(const GameSystem& system, const std::filesystem::path& work) {
-    std::filesystem::path folder = work / "VEXMORSoundFX";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    for (const std::string& name : SoundFileNames(system))
-        Save(folder / name, SynthesizedSound(name));
-    std::filesystem::path archive = work / kSoundArchive;
+void WriteMazeMedia(const GameSystem& system, const std::filesystem::path& folder) {
+    WriteTextures(system, folder);
+    WriteModels(system, folder);
+}
+
+std::filesystem::path PackResourceArchive(const std::filesystem::path& folder) {
+    std::filesystem::path archive = folder;
+    archive += ".VXR";
     std::filesystem::remove(archive); // the packer adds to an existing file
     std::string errors;
     vxv::SetErrorBoxSink([&](const std::string& text, const std::string&) { errors += text + "\n"; });
@@ -408,6 +413,15 @@ std::filesystem::path WriteSoundArchive(const GameSystem& system, const std::fil
     if (result != 1 || !errors.empty())
         throw ContentError("packing " + archive.string() + " failed: " + errors);
     return archive;
+}
+
+std::filesystem::path WriteSoundArchive(const GameSystem& system, const std::filesystem::path& work) {
+    std::filesystem::path folder = work / "VEXMORSoundFX";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    for (const std::string& name : SoundFileNames(system))
+        Save(folder / name, SynthesizedSound(name));
+    return PackResourceArchive(folder);
 }
 
 MusicTracks MusicTrackNumbers(const GameSystem& system) {

@@ -103,8 +103,18 @@ std::filesystem::path WritePackedSystem(const GameSystem& system, const std::fil
     const fs::path stage = work / "VEXMOR";
     fs::remove_all(stage);
     WriteSystemFiles(system, stage);
-    WriteMazeMedia(system, stage);
-    WriteBitmaps(system, stage);
+    // The renderer finds textures, models and bitmaps only under the system's Resource folder:
+    // each kind travels as the archive the resource set-up mounts for it.
+    const auto archive = [&](const char* name, auto write) {
+        const fs::path folder = work / name;
+        fs::remove_all(folder);
+        write(system, folder);
+        const fs::path packed = PackResourceArchive(folder);
+        fs::copy_file(packed, stage / packed.filename(), fs::copy_options::overwrite_existing);
+    };
+    archive(kTextureArchive, WriteTextures);
+    archive(kObjectArchive, WriteModels);
+    archive(kGraphicsArchive, WriteBitmaps);
     fs::copy_file(WriteSoundArchive(system, work), stage / kSoundArchive,
                   fs::copy_options::overwrite_existing);
     fs::copy_file(WriteMusicArchive(system, work), stage / kMusicArchive,

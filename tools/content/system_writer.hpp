@@ -25,10 +25,10 @@ void WriteProgramFiles(const GameSystem& system, const std::filesystem::path& pr
 // Packs `folder` into `folder`.VXI, replacing an old packed file; ContentError on failure.
 void PackSystemFolder(const std::filesystem::path& folder);
 
-// The whole default system: its files, the maze media and pictures, the sound archive and the
-// packed music written into <work>/VEXMOR/ and packed into <work>/VEXMOR.VXI (returned). The
-// install puts the archive under Resource/ and the music beside the files, where the sound
-// set-up and the music player look for them.
+// The whole default system: its files, the archives of its textures, models, bitmaps and
+// sounds, and the packed music written into <work>/VEXMOR/ and packed into <work>/VEXMOR.VXI
+// (returned). The install puts the archives under Resource/ and the music beside the files,
+// where the resource set-up, the sound set-up and the music player look for them.
 std::filesystem::path WritePackedSystem(const GameSystem& system, const std::filesystem::path& work);
 
 } // namespace vx::content

@@ -1,5 +1,6 @@
 // The default system as a player gets it: packed by the content build, installed by the
-// game's own install, and its sounds and music found and played by the sound library at the
+// game's own install; its textures, models and bitmaps found by the renderer's readers in the
+// folders the resource set-up mounts, its sounds and music played by the sound library at the
 // places the game's sound set-up and music player name.
 #include "client/data/data_paths.hpp"
 #include "client/data/system_list.hpp"
@@ -10,7 +11,13 @@
 #include "tools/content/media_files.hpp"
 #include "tools/content/system_builder.hpp"
 #include "tools/content/system_writer.hpp"
+#include "view/assets/object_file.hpp"
+#include "view/imaging/image_surface.hpp"
+#include "view/imaging/picture_loading.hpp"
+#include "view/resources/byte_streams.hpp"
+#include "view/resources/resource_folder.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -66,6 +73,56 @@ class InstalledDefaultSystem : public vxtest::LifecycleTest {
         ASSERT_TRUE(vb::FileExists(Live(vx::kSystemHeaderFile))) << "unpacked names are found in any case";
     }
 };
+
+// The folders the resource set-up mounts for one kind ("Texture", "Object", "Bitmap"), opened
+// by the renderer's resource folders in the order mounted.
+std::vector<vxv::RefHandle<vxv::ResourceFolder>> Mounted(const std::vector<std::string>& calls,
+                                                         const std::string& kind) {
+    std::vector<vxv::RefHandle<vxv::ResourceFolder>> folders;
+    for (const auto& call : calls)
+        if (call.starts_with(kind + ":") && call.size() > kind.size() + 1)
+            if (auto folder = vxv::OpenResourceFolder(call.substr(kind.size() + 1)))
+                folders.push_back(folder);
+    return folders;
+}
+
+TEST_F(InstalledDefaultSystem, TexturesModelsAndBitmapsLoadFromTheFoldersTheResourceSetUpMounts) {
+    ASSERT_NO_FATAL_FAILURE(Install());
+    ASSERT_TRUE(vx::sysRegisterResources());
+    vxv::ClearImageFileKinds();
+    vxv::RegisterStandardPictureKinds();
+    const auto textures = Mounted(renderer.calls, "Texture");
+    const auto objects = Mounted(renderer.calls, "Object");
+    const auto bitmaps = Mounted(renderer.calls, "Bitmap");
+    ASSERT_FALSE(textures.empty());
+    ASSERT_FALSE(objects.empty());
+    ASSERT_FALSE(bitmaps.empty());
+    auto loads = [](const auto& folders, const std::string& name) {
+        return std::any_of(folders.begin(), folders.end(), [&](const auto& folder) {
+            vxv::ImageSurface surface;
+            return vxv::LoadPictureByName(name, surface, folder) && surface.width > 0;
+        });
+    };
+    for (const auto& texture : Shipped().dungeon.textures.textures)
+        for (const std::string* name : {&texture.firstFile, &texture.secondFile})
+            if (!name->empty()) EXPECT_TRUE(loads(textures, *name)) << *name;
+    for (const auto& name : vx::content::BitmapFileNames(Shipped()))
+        EXPECT_TRUE(loads(bitmaps, name)) << name;
+    const auto models = vx::content::ModelFileNames(Shipped());
+    ASSERT_FALSE(models.empty());
+    for (const auto& name : models) {
+        SCOPED_TRACE(name);
+        vxv::RefHandle<vxv::ByteSource> source;
+        for (const auto& folder : objects)
+            if (!source) source = folder->OpenReader(name);
+        ASSERT_TRUE(source);
+        vxv::VxoModel model;
+        float version = 0;
+        std::string error;
+        EXPECT_EQ(vxv::DecodeObjectFile(*source, model, version, error), vxv::VxoReadResult::Ok) << error;
+    }
+    vxv::ClearImageFileKinds();
+}
 
 TEST_F(InstalledDefaultSystem, EverySoundLoadsFromTheSystemsResourceFolder) {
     ASSERT_NO_FATAL_FAILURE(Install());
