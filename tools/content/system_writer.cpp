@@ -9,6 +9,7 @@
 #include "client/data/secured_io.hpp"
 #include "client/data/small_record_files.hpp"
 #include "client/data/system_list.hpp"
+#include "tools/content/automap_pictures.hpp"
 #include "tools/content/media_files.hpp"
 #include "tools/content/source_tables.hpp"
 #include "view/engine/error_box.hpp"
@@ -114,7 +115,10 @@ std::filesystem::path WritePackedSystem(const GameSystem& system, const std::fil
     };
     archive(kTextureArchive, WriteTextures);
     archive(kObjectArchive, WriteModels);
-    archive(kGraphicsArchive, WriteBitmaps);
+    archive(kGraphicsArchive, [](const GameSystem& s, const fs::path& folder) {
+        WriteBitmaps(s, folder);
+        WriteAutomapPictures(folder);
+    });
     fs::copy_file(WriteSoundArchive(system, work), stage / kSoundArchive,
                   fs::copy_options::overwrite_existing);
     fs::copy_file(WriteMusicArchive(system, work), stage / kMusicArchive,

@@ -8,6 +8,7 @@
 #include "client/systems/system_install.hpp"
 #include "platform/sound/vexmor_sound.hpp"
 #include "tests/client/systems/lifecycle_fixture.hpp"
+#include "tools/content/automap_pictures.hpp"
 #include "tools/content/media_files.hpp"
 #include "tools/content/system_builder.hpp"
 #include "tools/content/system_writer.hpp"
@@ -105,8 +106,12 @@ TEST_F(InstalledDefaultSystem, TexturesModelsAndBitmapsLoadFromTheFoldersTheReso
     };
     for (const auto& texture : Shipped().dungeon.textures.textures)
         for (const std::string* name : {&texture.firstFile, &texture.secondFile})
-            if (!name->empty()) EXPECT_TRUE(loads(textures, *name)) << *name;
+            if (!name->empty()) {
+                EXPECT_TRUE(loads(textures, *name)) << *name;
+            }
     for (const auto& name : vx::content::BitmapFileNames(Shipped()))
+        EXPECT_TRUE(loads(bitmaps, name)) << name;
+    for (const char* name : {vx::content::kAutomapBackground, vx::content::kAutomapIcons})
         EXPECT_TRUE(loads(bitmaps, name)) << name;
     const auto models = vx::content::ModelFileNames(Shipped());
     ASSERT_FALSE(models.empty());

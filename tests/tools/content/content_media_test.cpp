@@ -3,6 +3,7 @@
 #include "tests/tools/content/content_fixture.hpp"
 
 #include "platform/sound/wav_reader.hpp"
+#include "tools/content/automap_pictures.hpp"
 #include "tools/content/media_files.hpp"
 #include "view/assets/object_file.hpp"
 #include "view/imaging/bmp_reader.hpp"
@@ -139,6 +140,32 @@ TEST_F(ContentMediaTest, TheSameNamesGiveTheSameBytes) {
     EXPECT_EQ(a, b);
     // Different names are different pictures.
     EXPECT_NE(vx::content::DrawnTexture("figure_mf01.png"), vx::content::DrawnTexture("figure_mf02.png"));
+}
+
+TEST_F(ContentMediaTest, TheAutomapPicturesLoadThroughThePngReader) {
+    const auto folder = dir_.path() / "automap";
+    vx::content::WriteAutomapPictures(folder);
+    auto where = vxv::MakeRef<vxv::DirectoryFolder>(folder.string());
+    vxv::ImageSurface background, icons;
+    ASSERT_TRUE(vxv::LoadPictureByName(vx::content::kAutomapBackground, background, where));
+    ASSERT_TRUE(vxv::LoadPictureByName(vx::content::kAutomapIcons, icons, where));
+    // Two 120-pixel tiles side by side; 16 icons of 15 pixels to a row, enough rows for all.
+    EXPECT_EQ(background.width, 240u);
+    EXPECT_EQ(background.height, 120u);
+    EXPECT_EQ(icons.width, 240u);
+    EXPECT_EQ(icons.height, 15u * ((vx::content::kAutomapIconCount + 15) / 16));
+    auto alpha = [&](int icon, int x, int y) {
+        return icons.GetPixelRaw(static_cast<std::uint32_t>(15 * (icon % 16) + x),
+                                 static_cast<std::uint32_t>(15 * (icon / 16) + y)) >>
+               24;
+    };
+    for (int cursor = 0; cursor < 4; ++cursor) {
+        SCOPED_TRACE(cursor);
+        EXPECT_EQ(alpha(cursor, 0, 0), 0u) << "the cursor's corner is see-through";
+        EXPECT_EQ(alpha(cursor, 7, 7), 255u) << "its middle is drawn";
+    }
+    EXPECT_EQ(alpha(64, 0, 0), 255u) << "the default floor covers its box";
+    EXPECT_EQ(vx::content::AutomapIcons(), vx::content::AutomapIcons());
 }
 
 TEST_F(ContentMediaTest, EverySketchItemAndSpellHasAPictureTheBitmapReaderLoads) {
