@@ -12,6 +12,7 @@
 #include "platform/winapi/desktop_session.hpp"
 #include "platform/winapi/gdi_text.hpp"
 #include "tools/content/source_tables.hpp"
+#include "tools/generator/model_files.hpp"
 
 namespace vx::content {
 namespace {
@@ -640,6 +641,65 @@ void WritePicturePacks(const GameSystem& system, const std::filesystem::path& pr
         std::ofstream out(programFolder / server.packFile, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         if (!out) throw ContentError("writing " + (programFolder / server.packFile).string() + " failed");
+    }
+}
+
+std::vector<std::uint8_t> FontTextureBytes(const std::string& face, int pixels) {
+    constexpr int kFirst = 32, kCount = 224, kPerRow = 16;
+    constexpr std::uint32_t kMarker = 255;
+    const gdi::FontRequest font = Font(pixels, false, gdi::MappedFontFamily(face).c_str());
+    TEXTMETRICA metrics{};
+    if (!Fonts().Metrics(font, metrics) || metrics.tmHeight < 1)
+        throw ContentError("no metrics of the font " + face);
+    const int rowHeight = metrics.tmHeight;
+    struct Cell {
+        int advance = 1;
+        gdi::GlyphMask mask;
+    };
+    std::vector<Cell> cells(kCount);
+    std::vector<int> rowWidths(kCount / kPerRow, 0);
+    for (int k = 0; k < kCount; ++k) {
+        const std::string text(1, static_cast<char>(kFirst + k));
+        SIZE extent{};
+        // A cell is never empty: two markers side by side would end its row.
+        if (Fonts().Extent(font, text, extent))
+            cells[static_cast<std::size_t>(k)].advance = std::max(2, extent.cx);
+        Fonts().Render(font, text, cells[static_cast<std::size_t>(k)].mask);
+        rowWidths[static_cast<std::size_t>(k / kPerRow)] += cells[static_cast<std::size_t>(k)].advance + 1;
+    }
+    const int width = *std::max_element(rowWidths.begin(), rowWidths.end()) + 1;
+    const int height = static_cast<int>(rowWidths.size()) * (rowHeight + 1);
+    std::vector<std::uint32_t> values(static_cast<std::size_t>(width * height), kMarker);
+    for (int row = 0; row * kPerRow < kCount; ++row) {
+        const int top = row * (rowHeight + 1);
+        int x = 0;
+        for (int k = row * kPerRow; k < (row + 1) * kPerRow; ++k) {
+            const Cell& cell = cells[static_cast<std::size_t>(k)];
+            for (int y = 0; y < rowHeight; ++y)
+                for (int cx = 0; cx < cell.advance; ++cx) {
+                    const int mx = cx - cell.mask.left, my = y - cell.mask.top;
+                    std::uint32_t ink = 0;
+                    if (mx >= 0 && my >= 0 && mx < cell.mask.width && my < cell.mask.height)
+                        ink = cell.mask.coverage[static_cast<std::size_t>(my * cell.mask.width + mx)] / 17u;
+                    values[static_cast<std::size_t>((top + y) * width + x + cx)] = ink;
+                }
+            x += cell.advance + 1; // the marker column stays
+        }
+    }
+    std::vector<std::uint32_t> palette(256);
+    for (std::uint32_t i = 0; i < 256; ++i)
+        palette[i] = generator::Rgba(255, 255, 255, static_cast<std::uint8_t>(std::min(255u, 17 * i)));
+    return generator::TextureFileBytes(width, height, 0x808, values, palette);
+}
+
+void WriteFontTextures(const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder);
+    for (const TextAreaFont& font : kTextAreaFonts) {
+        const auto bytes = FontTextureBytes(font.face, font.pixels);
+        const auto path = folder / (std::string(font.name) + ".vxt");
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (!out) throw ContentError("writing " + path.string() + " failed");
     }
 }
 

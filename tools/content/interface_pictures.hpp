@@ -49,4 +49,19 @@ vxg::PackPicture DrawInterfacePicture(const InterfacePicture& entry);
 // same number from <pictureFolder>/<pack name>/), and the general phrases as GENERAL's texts.
 void WritePicturePacks(const GameSystem& system, const std::filesystem::path& programFolder);
 
+// The renderer's font texture of a text-area font: the 224 characters 32-255 (Windows-1252)
+// of a Liberation face at `pixels` height, 16 to a row, each cell as wide as the character's
+// advance and followed by a marker column, the rows divided by marker rows; ink 0-15, markers
+// 255, an 8-bit palette texture.
+std::vector<std::uint8_t> FontTextureBytes(const std::string& face, int pixels);
+// The text areas' fonts by the names the dungeon window creates them with.
+struct TextAreaFont {
+    const char* name;
+    const char* face;
+    int pixels;
+};
+inline constexpr TextAreaFont kTextAreaFonts[] = {{"FontArial8pt", "Arial", 11}};
+// Writes "<name>.vxt" of every text-area font into `folder`; ContentError on failure.
+void WriteFontTextures(const std::filesystem::path& folder);
+
 } // namespace vx::content

@@ -10,6 +10,7 @@
 #include "client/data/small_record_files.hpp"
 #include "client/data/system_list.hpp"
 #include "tools/content/automap_pictures.hpp"
+#include "tools/content/interface_pictures.hpp"
 #include "tools/content/media_files.hpp"
 #include "tools/content/source_tables.hpp"
 #include "view/engine/error_box.hpp"
@@ -113,7 +114,10 @@ std::filesystem::path WritePackedSystem(const GameSystem& system, const std::fil
         const fs::path packed = PackResourceArchive(folder);
         fs::copy_file(packed, stage / packed.filename(), fs::copy_options::overwrite_existing);
     };
-    archive(kTextureArchive, WriteTextures);
+    archive(kTextureArchive, [](const GameSystem& s, const fs::path& folder) {
+        WriteTextures(s, folder);
+        WriteFontTextures(folder);
+    });
     archive(kObjectArchive, WriteModels);
     archive(kGraphicsArchive, [](const GameSystem& s, const fs::path& folder) {
         WriteBitmaps(s, folder);

@@ -9,6 +9,7 @@
 #include "platform/sound/vexmor_sound.hpp"
 #include "tests/client/systems/lifecycle_fixture.hpp"
 #include "tools/content/automap_pictures.hpp"
+#include "tools/content/interface_pictures.hpp"
 #include "tools/content/media_files.hpp"
 #include "tools/content/system_builder.hpp"
 #include "tools/content/system_writer.hpp"
@@ -113,6 +114,8 @@ TEST_F(InstalledDefaultSystem, TexturesModelsAndBitmapsLoadFromTheFoldersTheReso
         EXPECT_TRUE(loads(bitmaps, name)) << name;
     for (const char* name : {vx::content::kAutomapBackground, vx::content::kAutomapIcons})
         EXPECT_TRUE(loads(bitmaps, name)) << name;
+    for (const auto& font : vx::content::kTextAreaFonts)
+        EXPECT_TRUE(loads(textures, font.name)) << font.name;
     const auto models = vx::content::ModelFileNames(Shipped());
     ASSERT_FALSE(models.empty());
     for (const auto& name : models) {

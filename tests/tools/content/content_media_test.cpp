@@ -4,11 +4,14 @@
 
 #include "platform/sound/wav_reader.hpp"
 #include "tools/content/automap_pictures.hpp"
+#include "tools/content/interface_pictures.hpp"
 #include "tools/content/media_files.hpp"
 #include "view/assets/object_file.hpp"
+#include "view/engine/driver_pictures.hpp"
 #include "view/imaging/bmp_reader.hpp"
 #include "view/imaging/image_surface.hpp"
 #include "view/imaging/picture_loading.hpp"
+#include "view/imaging/texture_file.hpp"
 #include "view/resources/byte_streams.hpp"
 #include "view/resources/directory_folder.hpp"
 #include "view/resources/resource_folder.hpp"
@@ -166,6 +169,33 @@ TEST_F(ContentMediaTest, TheAutomapPicturesLoadThroughThePngReader) {
     }
     EXPECT_EQ(alpha(64, 0, 0), 255u) << "the default floor covers its box";
     EXPECT_EQ(vx::content::AutomapIcons(), vx::content::AutomapIcons());
+}
+
+TEST_F(ContentMediaTest, TheTextAreaFontLoadsAsTheRendererMeasuresItsGlyphs) {
+    vx::content::WriteFontTextures(dir_.path() / "fonts");
+    auto where = vxv::MakeRef<vxv::DirectoryFolder>((dir_.path() / "fonts").string());
+    // The name the dungeon window gives its text areas, found as the font loader finds it.
+    auto source = where->OpenReader("FontArial8pt.vxt");
+    ASSERT_TRUE(source);
+    vxv::TextureImage image;
+    ASSERT_TRUE(vxv::ReadTextureFile(source, &image));
+    ASSERT_EQ(image.frames.size(), 1u);
+    std::vector<vxv::GlyphBox> boxes;
+    const int rowHeight = vxv::MeasureGlyphs(image.frames.front(), boxes);
+    EXPECT_GE(rowHeight, 10);
+    EXPECT_LE(rowHeight, 16);
+    ASSERT_EQ(boxes.size(), 224u) << "every character from 32 to 255 has its cell";
+    auto box = [&](char c) { return boxes[static_cast<std::size_t>(static_cast<unsigned char>(c) - 32)]; };
+    EXPECT_EQ(box(' ').inkWidth, 0);
+    EXPECT_GT(box(' ').cellWidth, 0);
+    for (const char c : {'A', 'g', '0', '?'}) {
+        SCOPED_TRACE(c);
+        EXPECT_GT(box(c).inkWidth, 0);
+        EXPECT_GT(box(c).inkHeight, 0);
+    }
+    EXPECT_GT(box('W').cellWidth, box('i').cellWidth) << "a proportional face";
+    EXPECT_LT(box('g').top + box('g').inkHeight, rowHeight + 1);
+    EXPECT_EQ(vx::content::FontTextureBytes("Arial", 11), vx::content::FontTextureBytes("Arial", 11));
 }
 
 TEST_F(ContentMediaTest, EverySketchItemAndSpellHasAPictureTheBitmapReaderLoads) {
