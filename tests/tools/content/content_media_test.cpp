@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <set>
 
 namespace contenttest {
 namespace {
@@ -74,6 +75,32 @@ TEST_F(ContentMediaTest, EverySoundTheTableNamesIsInTheArchiveAndPlays) {
             EXPECT_GT(sound.Frames(), static_cast<std::size_t>(vx::content::kSoundRate / 10));
             EXPECT_GT(Peak(sound), 3000) << "a silent sound";
         }
+}
+
+TEST_F(ContentMediaTest, EverySoundNumberTheRulesPlayHasItsFileInTheArchive) {
+    // The numbers the game's rules play by number; the voiced ones with a female variant.
+    const int kNumbers[] = {1,  2,  4,  5,  6,  11, 12, 26, 27, 28, 29, 33,  34,  35, 37,
+                            38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 49, 50,  51,  52, 53,
+                            55, 56, 61, 62, 63, 65, 66, 67, 70, 71, 72, 103, 104, 132};
+    const std::set<int> kVoiced = {1, 6, 35, 37, 38, 40, 41, 56, 62, 63};
+    const auto& table = Shipped().sound.SoundDefTable;
+    auto folder = vxv::OpenResourceFolder(vx::content::WriteSoundArchive(Shipped(), dir_.path()).string());
+    ASSERT_TRUE(folder);
+    for (const int n : kNumbers) {
+        SCOPED_TRACE(n);
+        ASSERT_LT(static_cast<std::size_t>(n), table.size());
+        const auto& record = table[static_cast<std::size_t>(n)];
+        ASSERT_FALSE(record.FileName0.empty());
+        EXPECT_TRUE(folder->OpenReader(record.FileName0));
+        if (kVoiced.count(n)) {
+            ASSERT_FALSE(record.FileName1.empty()) << "a female variant";
+            EXPECT_NE(record.FileName1, record.FileName0);
+            EXPECT_TRUE(folder->OpenReader(record.FileName1));
+        }
+    }
+    // No hole below the highest number: a sound without a file would stop every later load.
+    for (std::size_t n = 1; n < table.size(); ++n)
+        EXPECT_FALSE(table[n].FileName0.empty()) << n;
 }
 
 TEST_F(ContentMediaTest, VoicesHaveADistinctFemaleVariantAndUnknownNamesStillSound) {
