@@ -152,7 +152,8 @@ std::vector<std::uint8_t> WritePicturePack(const std::map<std::int32_t, PackPict
             PutU32(raw, pixel & 0x00FFFFFFu);
         uLongf length = compressBound(static_cast<uLong>(raw.size()));
         std::vector<std::uint8_t> packed(length);
-        if (compress2(packed.data(), &length, raw.data(), static_cast<uLong>(raw.size()), 9) != Z_OK)
+        if (compress2(packed.data(), &length, raw.data(), static_cast<uLong>(raw.size()),
+                      Z_DEFAULT_COMPRESSION) != Z_OK)
             throw std::runtime_error("picture " + std::to_string(number) + " could not be packed");
         packed.resize(length);
         SetU32(out, entry, static_cast<std::uint32_t>(number));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "tools/content/interface_pictures.hpp"
 #include "tools/content/system_builder.hpp"
 
 namespace vx::content {
@@ -79,13 +80,30 @@ void BuildSounds(SourceTables& source, GameSystem& system, NameIndex& names) {
     const Json& table = source.Table("sounds.json");
     auto& sound = system.sound;
     sound.SoundDefTable.clear();
-    std::size_t i = 0;
-    for (const auto& entry : ListOf(table, "sounds", "sounds.json")) {
-        const std::string where = "sounds.json sound " + std::to_string(i);
+    // A sound numbered by the game's rules carries its "Number"; the numbers it skips get the
+    // spare sound, so every index below it plays something.
+    auto record = [](const Json& entry, const std::string& where) {
         SoundDefRecord def;
         def.Text0 = TextOf(entry, "Name", where);
         def.FileName0 = TextOf(entry, "FileName0", where);
         def.FileName1 = TextOf(entry, "FileName1", where);
+        return def;
+    };
+    const SoundDefRecord spare =
+        table.contains("spare") ? record(table.at("spare"), "sounds.json spare") : SoundDefRecord{};
+    std::size_t i = 0;
+    for (const auto& entry : ListOf(table, "sounds", "sounds.json")) {
+        std::string where = "sounds.json sound " + std::to_string(i);
+        if (entry.contains("Number")) {
+            const int number = IntegerOf(entry, "Number", where);
+            if (number < static_cast<int>(i) || number > 32767)
+                throw ContentError(where + ": number " + std::to_string(number) +
+                                   " is taken or out of range");
+            for (; i < static_cast<std::size_t>(number); ++i)
+                sound.SoundDefTable.push_back(spare);
+            where = "sounds.json sound " + std::to_string(i);
+        }
+        SoundDefRecord def = record(entry, where);
         def.PlayId = TextOf(entry, "PlayId", where);
         def.Value[6] = IntegerOf(entry, "Category", where);
         if (!def.PlayId.empty()) names.sounds[def.PlayId] = static_cast<std::int16_t>(i);
@@ -224,6 +242,8 @@ void BuildHeaderAndFiles(SourceTables& source, GameSystem& system) {
         const std::string name = page.get<std::string>();
         system.helpPages[name] = source.Text("help/" + name);
     }
+    system.pictures = ReadPictureTable(source.Text("pictures/interface.txt"), "pictures/interface.txt");
+    system.pictureFolder = (source.folder() / "pictures").string();
     const auto general = NumberedTexts(source.Table("general_strings.json"), "general_strings.json");
     for (std::size_t n = 0; n < general.size(); ++n)
         if (!general[n].empty()) system.generalStrings[static_cast<int>(n)] = general[n];

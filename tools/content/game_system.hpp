@@ -32,6 +32,16 @@ struct Stair {
     int facing = 1; // 1 north, 2 east, 3 south, 4 west
 };
 
+// One picture of a graphic server as the picture table lists it: drawn by its kind at its
+// size, with its caption.
+struct InterfacePicture {
+    std::string server; // "GENERAL", "CITY", "CITYGUILD", "UI"
+    int number = 0;
+    std::string kind;
+    int width = 0, height = 0;
+    std::string caption;
+};
+
 struct GameSystem {
     SystemHeader header;
     std::vector<GuildTitleRecord> titles;
@@ -56,6 +66,11 @@ struct GameSystem {
     std::string bootFile;
     std::map<std::string, std::string> helpPages; // file name -> page
     std::map<int, std::string> generalStrings;    // text number -> text
+
+    // The graphic servers' pictures the picture table lists, one entry a number, and the
+    // folder of hand-made pictures that take the place of drawn ones (<pack name>/<number>.png).
+    std::vector<InterfacePicture> pictures;
+    std::string pictureFolder;
 
     // Names of the like-types (monster classes), by index, for the checks.
     std::vector<std::string> likeTypes;

@@ -1,12 +1,14 @@
-// Builds the default game system from its source tables: checks it, writes every
-// file into <work folder>/VEXMOR (textures and models drawn by
-// our own code among them), packs VEXMOR.VXI into the program folder and
-// places the files that ship beside the programs, the sound archive under Resource/.
+// Builds the default game system from its source tables: checks it, writes every file
+// (the media drawn and synthesized by our own code among them) into
+// <work folder>/VEXMOR, packs VEXMOR.VXI into the program folder and places the files
+// that ship beside the programs, the graphic servers' picture packs among them.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "client/data/sec_library.hpp"
+#include "tools/content/interface_pictures.hpp"
 #include "tools/content/media_files.hpp"
 #include "tools/content/system_builder.hpp"
 #include "tools/content/system_writer.hpp"
@@ -18,6 +20,8 @@ int main(int argc, char** argv) {
     }
     namespace fs = std::filesystem;
     using namespace vx::content;
+    // The pictures are lettered by the toolkit's font engine; a build machine may have no screen.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
     try {
         const GameSystem system = BuildGameSystem(argv[1]);
         const auto problems = CheckGameSystem(system);
@@ -27,23 +31,11 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "vexmor-content: the system is incomplete; nothing written\n");
             return 1;
         }
-        const fs::path stage = fs::path(argv[2]) / "VEXMOR";
-        fs::remove_all(stage);
-        WriteSystemFiles(system, stage);
-        WriteMazeMedia(system, stage);
-        WriteBitmaps(system, stage);
-        PackSystemFolder(stage);
-        const fs::path sounds = WriteSoundArchive(system, argv[2]);
+        const fs::path packed = WritePackedSystem(system, argv[2]);
         fs::create_directories(argv[3]);
-        fs::copy_file(fs::path(argv[2]) / "VEXMOR.VXI", fs::path(argv[3]) / "VEXMOR.VXI",
-                      fs::copy_options::overwrite_existing);
+        fs::copy_file(packed, fs::path(argv[3]) / "VEXMOR.VXI", fs::copy_options::overwrite_existing);
         WriteProgramFiles(system, argv[3]);
-        // The sound set-up looks for the archive in the default system's Resource folder.
-        fs::create_directories(fs::path(argv[3]) / "Resource");
-        // The music player looks for TrackNN.wav in the default system's Music folder.
-        WriteMusicTracks(system, fs::path(argv[3]) / "Music");
-        fs::copy_file(sounds, fs::path(argv[3]) / "Resource" / kSoundArchive,
-                      fs::copy_options::overwrite_existing);
+        WritePicturePacks(system, argv[3]);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vexmor-content: %s\n", e.what());
         return 1;

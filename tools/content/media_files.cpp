@@ -122,6 +122,31 @@ const std::vector<Recipe>& Recipes() {
          0.6,
          {{Wave::Noise, 0, 0, 0.5, 0, 0.001, 0.04, 0.2}, {Wave::Sine, 2200, 2150, 0.3, 0, 0.001, 0.25}}},
         {"hurt", 0.5, {{Wave::Saw, 160, 110, 0.45, 0, 0.02, 0.2}}},
+        // Voices: a vowel-like buzz with a falling or rising line ("_f" raises it).
+        {"cry", 0.6, {{Wave::Saw, 240, 180, 0.4, 0, 0.03, 0.3}, {Wave::Sine, 720, 540, 0.15, 0, 0.03, 0.3}}},
+        {"speak",
+         0.5,
+         {{Wave::Saw, 150, 170, 0.35, 0, 0.03, 0.25}, {Wave::Sine, 450, 510, 0.12, 0, 0.03, 0.2}}},
+        {"gasp",
+         0.5,
+         {{Wave::Noise, 0, 0, 0.4, 0, 0.05, 0.2, 0.5}, {Wave::Saw, 180, 140, 0.15, 0, 0.05, 0.2}}},
+        {"puzzled", 0.6, {{Wave::Saw, 140, 200, 0.35, 0, 0.03, 0.3}}},
+        {"greet",
+         0.5,
+         {{Wave::Saw, 170, 210, 0.35, 0, 0.02, 0.25}, {Wave::Sine, 510, 630, 0.12, 0, 0.02, 0.2}}},
+        {"call",
+         0.7,
+         {{Wave::Saw, 200, 200, 0.35, 0, 0.05, 0.4}, {Wave::Sine, 600, 600, 0.12, 0, 0.05, 0.3}}},
+        {"afflicted", 0.6, {{Wave::Saw, 170, 120, 0.4, 0, 0.02, 0.3}}},
+        // Spells: a shimmer rising over a soft swell.
+        {"cast",
+         1.0,
+         {{Wave::Sine, 440, 990, 0.3, 0, 0.05, 0.5}, {Wave::Noise, 0, 0, 0.2, 0, 0.2, 0.4, 0.8, 6}}},
+        {"coins",
+         0.6,
+         {{Wave::Sine, 2637, 2637, 0.3, 0, 0.001, 0.1}, {Wave::Sine, 3136, 3136, 0.3, 0.12, 0.001, 0.1}}},
+        {"rumble", 1.2, {{Wave::Noise, 0, 0, 0.7, 0, 0.1, 0.6, 0.98}}},
+        {"fog", 1.0, {{Wave::Noise, 0, 0, 0.4, 0, 0.3, 0.5, 0.9, 0.8}}},
     };
     return kRecipes;
 }
@@ -379,10 +404,14 @@ std::vector<std::string> ModelFileNames(const GameSystem& system) {
     return names;
 }
 
-void WriteMazeMedia(const GameSystem& system, const std::filesystem::path& folder) {
+void WriteTextures(const GameSystem& system, const std::filesystem::path& folder) {
     std::filesystem::create_directories(folder);
     for (const std::string& name : TextureFileNames(system))
         Save(folder / name, DrawnTexture(name));
+}
+
+void WriteModels(const GameSystem& system, const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder);
     for (const std::string& name : ModelFileNames(system)) {
         const std::string stem = Stem(name);
         vxv::VxoModel model = Has(stem, "stair")    ? generator::StairsModel("stone_floor")
@@ -393,13 +422,14 @@ void WriteMazeMedia(const GameSystem& system, const std::filesystem::path& folde
     }
 }
 
-std::filesystem::path WriteSoundArchive(const GameSystem& system, const std::filesystem::path& work) {
-    std::filesystem::path folder = work / "VEXMORSoundFX";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    for (const std::string& name : SoundFileNames(system))
-        Save(folder / name, SynthesizedSound(name));
-    std::filesystem::path archive = work / kSoundArchive;
+void WriteMazeMedia(const GameSystem& system, const std::filesystem::path& folder) {
+    WriteTextures(system, folder);
+    WriteModels(system, folder);
+}
+
+std::filesystem::path PackResourceArchive(const std::filesystem::path& folder) {
+    std::filesystem::path archive = folder;
+    archive += ".VXR";
     std::filesystem::remove(archive); // the packer adds to an existing file
     std::string errors;
     vxv::SetErrorBoxSink([&](const std::string& text, const std::string&) { errors += text + "\n"; });
@@ -408,6 +438,15 @@ std::filesystem::path WriteSoundArchive(const GameSystem& system, const std::fil
     if (result != 1 || !errors.empty())
         throw ContentError("packing " + archive.string() + " failed: " + errors);
     return archive;
+}
+
+std::filesystem::path WriteSoundArchive(const GameSystem& system, const std::filesystem::path& work) {
+    std::filesystem::path folder = work / "VEXMORSoundFX";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    for (const std::string& name : SoundFileNames(system))
+        Save(folder / name, SynthesizedSound(name));
+    return PackResourceArchive(folder);
 }
 
 MusicTracks MusicTrackNumbers(const GameSystem& system) {
@@ -493,6 +532,21 @@ void WriteMusicTracks(const GameSystem& system, const std::filesystem::path& fol
         Save(folder / MusicTrackFileName(track), SynthesizedTrack(track, true));
     for (int track : tracks.dungeon)
         Save(folder / MusicTrackFileName(track), SynthesizedTrack(track, false));
+}
+
+std::filesystem::path WriteMusicArchive(const GameSystem& system, const std::filesystem::path& work) {
+    const std::filesystem::path folder = work / "Music";
+    std::filesystem::remove_all(folder);
+    WriteMusicTracks(system, folder);
+    std::filesystem::path archive = work / kMusicArchive;
+    std::filesystem::remove(archive); // the packer adds to an existing file
+    std::string errors;
+    vxv::SetErrorBoxSink([&](const std::string& text, const std::string&) { errors += text + "\n"; });
+    const int result = VXVPackVXI(folder.string().c_str());
+    vxv::SetErrorBoxSink(nullptr);
+    if (result != 1 || !errors.empty())
+        throw ContentError("packing " + archive.string() + " failed: " + errors);
+    return archive;
 }
 
 namespace {

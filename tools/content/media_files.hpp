@@ -38,8 +38,19 @@ std::vector<std::string> SoundFileNames(const GameSystem& system);
 std::vector<std::string> TextureFileNames(const GameSystem& system);
 std::vector<std::string> ModelFileNames(const GameSystem& system);
 
-// Writes the textures and models into the system folder; ContentError on failure.
+// Writes the textures, the models, or both into `folder`; ContentError on failure.
+void WriteTextures(const GameSystem& system, const std::filesystem::path& folder);
+void WriteModels(const GameSystem& system, const std::filesystem::path& folder);
 void WriteMazeMedia(const GameSystem& system, const std::filesystem::path& folder);
+
+// The resource archives of the system's Resource folder, as the resource set-up mounts them
+// for the texture, object and bitmap folders (the install puts every ".VXR" there).
+inline constexpr const char* kTextureArchive = "VEXMORTextures";
+inline constexpr const char* kObjectArchive = "VEXMORObjects";
+inline constexpr const char* kGraphicsArchive = "VEXMORGraphics";
+// Packs every file of `folder` into `folder`.VXR (the path returned), replacing an old one;
+// ContentError on failure.
+std::filesystem::path PackResourceArchive(const std::filesystem::path& folder);
 // Writes every sound into <work>/VEXMORSoundFX/ and packs it into <work>/VEXMORSoundFX.VXR
 // (the path returned); ContentError on failure.
 std::filesystem::path WriteSoundArchive(const GameSystem& system, const std::filesystem::path& work);
@@ -66,5 +77,13 @@ std::string MusicTrackFileName(int track);
 MediaBytes SynthesizedTrack(int track, bool city);
 // Writes every track the music file names into `folder`; ContentError on failure.
 void WriteMusicTracks(const GameSystem& system, const std::filesystem::path& folder);
+
+// The music as it ships inside the system: a packed system file holds bare names only, so
+// the tracks travel as one packed folder, "Music.VXI". Installed beside the system's files,
+// it is what the resource folders open for the missing "Music" folder the music player asks for.
+inline constexpr const char* kMusicArchive = "Music.VXI";
+// Writes the tracks into <work>/Music/ and packs them into <work>/Music.VXI (the path
+// returned); ContentError on failure.
+std::filesystem::path WriteMusicArchive(const GameSystem& system, const std::filesystem::path& work);
 
 } // namespace vx::content

@@ -9,6 +9,9 @@
 #include "client/data/secured_io.hpp"
 #include "client/data/small_record_files.hpp"
 #include "client/data/system_list.hpp"
+#include "tools/content/automap_pictures.hpp"
+#include "tools/content/interface_pictures.hpp"
+#include "tools/content/media_files.hpp"
 #include "tools/content/source_tables.hpp"
 #include "view/engine/error_box.hpp"
 #include "view/engine/vxv_exports.hpp"
@@ -83,10 +86,6 @@ void WriteProgramFiles(const GameSystem& system, const std::filesystem::path& pr
     WriteText(programFolder / "VexmorBoot.TXT", system.bootFile);
     for (const auto& [name, page] : system.helpPages)
         WriteText(programFolder / "Help" / "html" / name, page);
-    std::string general;
-    for (const auto& [number, text] : system.generalStrings)
-        general += std::to_string(number) + "|" + text + "\r\n";
-    WriteText(programFolder / "GeneralStrings.TXT", general);
 }
 
 void PackSystemFolder(const std::filesystem::path& folder) {
@@ -99,6 +98,37 @@ void PackSystemFolder(const std::filesystem::path& folder) {
     vxv::SetErrorBoxSink(nullptr);
     if (result != 1 || !errors.empty())
         throw ContentError("packing " + packed.string() + " failed: " + errors);
+}
+
+std::filesystem::path WritePackedSystem(const GameSystem& system, const std::filesystem::path& work) {
+    namespace fs = std::filesystem;
+    const fs::path stage = work / "VEXMOR";
+    fs::remove_all(stage);
+    WriteSystemFiles(system, stage);
+    // The renderer finds textures, models and bitmaps only under the system's Resource folder:
+    // each kind travels as the archive the resource set-up mounts for it.
+    const auto archive = [&](const char* name, auto write) {
+        const fs::path folder = work / name;
+        fs::remove_all(folder);
+        write(system, folder);
+        const fs::path packed = PackResourceArchive(folder);
+        fs::copy_file(packed, stage / packed.filename(), fs::copy_options::overwrite_existing);
+    };
+    archive(kTextureArchive, [](const GameSystem& s, const fs::path& folder) {
+        WriteTextures(s, folder);
+        WriteFontTextures(folder);
+    });
+    archive(kObjectArchive, WriteModels);
+    archive(kGraphicsArchive, [](const GameSystem& s, const fs::path& folder) {
+        WriteBitmaps(s, folder);
+        WriteAutomapPictures(folder);
+    });
+    fs::copy_file(WriteSoundArchive(system, work), stage / kSoundArchive,
+                  fs::copy_options::overwrite_existing);
+    fs::copy_file(WriteMusicArchive(system, work), stage / kMusicArchive,
+                  fs::copy_options::overwrite_existing);
+    PackSystemFolder(stage);
+    return work / "VEXMOR.VXI";
 }
 
 } // namespace vx::content

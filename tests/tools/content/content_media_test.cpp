@@ -3,17 +3,22 @@
 #include "tests/tools/content/content_fixture.hpp"
 
 #include "platform/sound/wav_reader.hpp"
+#include "tools/content/automap_pictures.hpp"
+#include "tools/content/interface_pictures.hpp"
 #include "tools/content/media_files.hpp"
 #include "view/assets/object_file.hpp"
+#include "view/engine/driver_pictures.hpp"
 #include "view/imaging/bmp_reader.hpp"
 #include "view/imaging/image_surface.hpp"
 #include "view/imaging/picture_loading.hpp"
+#include "view/imaging/texture_file.hpp"
 #include "view/resources/byte_streams.hpp"
 #include "view/resources/directory_folder.hpp"
 #include "view/resources/resource_folder.hpp"
 
 #include <algorithm>
 #include <cstdlib>
+#include <set>
 
 namespace contenttest {
 namespace {
@@ -70,6 +75,32 @@ TEST_F(ContentMediaTest, EverySoundTheTableNamesIsInTheArchiveAndPlays) {
             EXPECT_GT(sound.Frames(), static_cast<std::size_t>(vx::content::kSoundRate / 10));
             EXPECT_GT(Peak(sound), 3000) << "a silent sound";
         }
+}
+
+TEST_F(ContentMediaTest, EverySoundNumberTheRulesPlayHasItsFileInTheArchive) {
+    // The numbers the game's rules play by number; the voiced ones with a female variant.
+    const int kNumbers[] = {1,  2,  4,  5,  6,  11, 12, 26, 27, 28, 29, 33,  34,  35, 37,
+                            38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 49, 50,  51,  52, 53,
+                            55, 56, 61, 62, 63, 65, 66, 67, 70, 71, 72, 103, 104, 132};
+    const std::set<int> kVoiced = {1, 6, 35, 37, 38, 40, 41, 56, 62, 63};
+    const auto& table = Shipped().sound.SoundDefTable;
+    auto folder = vxv::OpenResourceFolder(vx::content::WriteSoundArchive(Shipped(), dir_.path()).string());
+    ASSERT_TRUE(folder);
+    for (const int n : kNumbers) {
+        SCOPED_TRACE(n);
+        ASSERT_LT(static_cast<std::size_t>(n), table.size());
+        const auto& record = table[static_cast<std::size_t>(n)];
+        ASSERT_FALSE(record.FileName0.empty());
+        EXPECT_TRUE(folder->OpenReader(record.FileName0));
+        if (kVoiced.count(n)) {
+            ASSERT_FALSE(record.FileName1.empty()) << "a female variant";
+            EXPECT_NE(record.FileName1, record.FileName0);
+            EXPECT_TRUE(folder->OpenReader(record.FileName1));
+        }
+    }
+    // No hole below the highest number: a sound without a file would stop every later load.
+    for (std::size_t n = 1; n < table.size(); ++n)
+        EXPECT_FALSE(table[n].FileName0.empty()) << n;
 }
 
 TEST_F(ContentMediaTest, VoicesHaveADistinctFemaleVariantAndUnknownNamesStillSound) {
@@ -139,6 +170,59 @@ TEST_F(ContentMediaTest, TheSameNamesGiveTheSameBytes) {
     EXPECT_EQ(a, b);
     // Different names are different pictures.
     EXPECT_NE(vx::content::DrawnTexture("figure_mf01.png"), vx::content::DrawnTexture("figure_mf02.png"));
+}
+
+TEST_F(ContentMediaTest, TheAutomapPicturesLoadThroughThePngReader) {
+    const auto folder = dir_.path() / "automap";
+    vx::content::WriteAutomapPictures(folder);
+    auto where = vxv::MakeRef<vxv::DirectoryFolder>(folder.string());
+    vxv::ImageSurface background, icons;
+    ASSERT_TRUE(vxv::LoadPictureByName(vx::content::kAutomapBackground, background, where));
+    ASSERT_TRUE(vxv::LoadPictureByName(vx::content::kAutomapIcons, icons, where));
+    // Two 120-pixel tiles side by side; 16 icons of 15 pixels to a row, enough rows for all.
+    EXPECT_EQ(background.width, 240u);
+    EXPECT_EQ(background.height, 120u);
+    EXPECT_EQ(icons.width, 240u);
+    EXPECT_EQ(icons.height, 15u * ((vx::content::kAutomapIconCount + 15) / 16));
+    auto alpha = [&](int icon, int x, int y) {
+        return icons.GetPixelRaw(static_cast<std::uint32_t>(15 * (icon % 16) + x),
+                                 static_cast<std::uint32_t>(15 * (icon / 16) + y)) >>
+               24;
+    };
+    for (int cursor = 0; cursor < 4; ++cursor) {
+        SCOPED_TRACE(cursor);
+        EXPECT_EQ(alpha(cursor, 0, 0), 0u) << "the cursor's corner is see-through";
+        EXPECT_EQ(alpha(cursor, 7, 7), 255u) << "its middle is drawn";
+    }
+    EXPECT_EQ(alpha(64, 0, 0), 255u) << "the default floor covers its box";
+    EXPECT_EQ(vx::content::AutomapIcons(), vx::content::AutomapIcons());
+}
+
+TEST_F(ContentMediaTest, TheTextAreaFontLoadsAsTheRendererMeasuresItsGlyphs) {
+    vx::content::WriteFontTextures(dir_.path() / "fonts");
+    auto where = vxv::MakeRef<vxv::DirectoryFolder>((dir_.path() / "fonts").string());
+    // The name the dungeon window gives its text areas, found as the font loader finds it.
+    auto source = where->OpenReader("FontArial8pt.vxt");
+    ASSERT_TRUE(source);
+    vxv::TextureImage image;
+    ASSERT_TRUE(vxv::ReadTextureFile(source, &image));
+    ASSERT_EQ(image.frames.size(), 1u);
+    std::vector<vxv::GlyphBox> boxes;
+    const int rowHeight = vxv::MeasureGlyphs(image.frames.front(), boxes);
+    EXPECT_GE(rowHeight, 10);
+    EXPECT_LE(rowHeight, 16);
+    ASSERT_EQ(boxes.size(), 224u) << "every character from 32 to 255 has its cell";
+    auto box = [&](char c) { return boxes[static_cast<std::size_t>(static_cast<unsigned char>(c) - 32)]; };
+    EXPECT_EQ(box(' ').inkWidth, 0);
+    EXPECT_GT(box(' ').cellWidth, 0);
+    for (const char c : {'A', 'g', '0', '?'}) {
+        SCOPED_TRACE(c);
+        EXPECT_GT(box(c).inkWidth, 0);
+        EXPECT_GT(box(c).inkHeight, 0);
+    }
+    EXPECT_GT(box('W').cellWidth, box('i').cellWidth) << "a proportional face";
+    EXPECT_LT(box('g').top + box('g').inkHeight, rowHeight + 1);
+    EXPECT_EQ(vx::content::FontTextureBytes("Arial", 11), vx::content::FontTextureBytes("Arial", 11));
 }
 
 TEST_F(ContentMediaTest, EverySketchItemAndSpellHasAPictureTheBitmapReaderLoads) {

@@ -40,8 +40,9 @@ class ContentToolTest : public testing::Test {
 TEST_F(ContentToolTest, WritesThePackedSystemAndTheProgramFiles) {
     const ToolRun run = ContentTool(VEXMOR_CONTENT_DIR, dir_ / "work", dir_ / "bin");
     ASSERT_EQ(run.status, 0) << run.output;
-    for (const char* file : {"VEXMOR.VXI", "VexmorBoot.TXT", "GeneralStrings.TXT", "Help/html/welcome.htm",
-                             "Help/html/bugreports.htm", "Help/html/tutor.htm"})
+    for (const char* file :
+         {"VEXMOR.VXI", "VexmorBoot.TXT", "GeneralGraphics.VXG", "CityGraphics.VXG", "GuildGraphics.VXG",
+          "UIGraphics.VXG", "Help/html/welcome.htm", "Help/html/bugreports.htm", "Help/html/tutor.htm"})
         EXPECT_TRUE(std::filesystem::exists(dir_ / "bin" / file)) << file;
 }
 

@@ -118,6 +118,11 @@ TEST_F(ChangedContentTest, AMapWithAStrangeSquareIsRefused) {
     EXPECT_NE(BuildError().find("'?' at"), std::string::npos);
 }
 
+TEST_F(ChangedContentTest, ASoundNumberAlreadyTakenIsRefused) {
+    Replace("sounds.json", "\"Number\": 2,", "\"Number\": 1,");
+    EXPECT_NE(BuildError().find("sounds.json sound 2: number 1 is taken"), std::string::npos) << BuildError();
+}
+
 TEST_F(ChangedContentTest, ABrokenTableNamesItsFile) {
     std::ofstream(folder_ / "sounds.json", std::ios::trunc) << "{ \"sounds\": [ ";
     EXPECT_EQ(BuildError().rfind("sounds.json: ", 0), 0u);

@@ -1,0 +1,706 @@
+#include "tools/content/interface_pictures.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "client/rules/game_vocabulary.hpp"
+#include "platform/forms/picture.hpp"
+#include "platform/winapi/desktop_session.hpp"
+#include "platform/winapi/gdi_text.hpp"
+#include "tools/content/source_tables.hpp"
+#include "tools/generator/model_files.hpp"
+
+namespace vx::content {
+namespace {
+
+// ---- the table ----
+
+std::vector<std::string> SplitCaptions(const std::string& text) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t bar = text.find('|', start);
+        parts.push_back(text.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+        if (bar == std::string::npos) break;
+        start = bar + 1;
+    }
+    return parts;
+}
+
+bool KnownServer(const std::string& key) {
+    return std::any_of(std::begin(kPictureServers), std::end(kPictureServers),
+                       [&](const PictureServer& s) { return key == s.key; });
+}
+
+// Kinds that draw two pictures a caption: the first number's state, then the next's.
+bool TwoStates(const std::string& kind) {
+    return kind == "pair" || kind == "litpair" || kind == "menu";
+}
+
+// ---- drawing ----
+
+struct Rgb {
+    double r, g, b;
+};
+
+Rgb Mixed(Rgb a, Rgb b, double t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+}
+
+Rgb Scaled(Rgb c, double k) {
+    return {c.r * k, c.g * k, c.b * k};
+}
+
+std::uint32_t NameHash(std::string_view text) {
+    std::uint32_t h = 2166136261u;
+    for (char c : text)
+        h = (h ^ static_cast<std::uint8_t>(c)) * 16777619u;
+    return h;
+}
+
+std::uint32_t Mix(std::uint32_t x) {
+    x ^= x >> 16;
+    x *= 0x7feb352du;
+    x ^= x >> 15;
+    x *= 0x846ca68bu;
+    x ^= x >> 16;
+    return x;
+}
+
+// Smooth value noise, 0 .. 1, over a lattice of `cell` pixels.
+double Noise(std::uint32_t seed, int x, int y, int cell) {
+    const int cx = x / cell, cy = y / cell;
+    const double fx = static_cast<double>(x % cell) / cell, fy = static_cast<double>(y % cell) / cell;
+    auto at = [&](int i, int j) {
+        const auto u = static_cast<std::uint32_t>(i * 73856093) ^ static_cast<std::uint32_t>(j * 19349663);
+        return static_cast<double>(Mix(seed ^ u) & 0xFFFF) / 65535.0;
+    };
+    auto ease = [](double t) { return t * t * (3 - 2 * t); };
+    const double sx = ease(fx), sy = ease(fy);
+    const double top = at(cx, cy) + (at(cx + 1, cy) - at(cx, cy)) * sx;
+    const double bottom = at(cx, cy + 1) + (at(cx + 1, cy + 1) - at(cx, cy + 1)) * sx;
+    return top + (bottom - top) * sy;
+}
+
+double Grain(std::uint32_t seed, int x, int y) {
+    return 0.6 * Noise(seed, x, y, 32) + 0.4 * Noise(seed + 7, x, y, 8);
+}
+
+class Canvas {
+  public:
+    Canvas(int width, int height) : width_(width), height_(height) {
+        pixels_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+
+    void Set(int x, int y, Rgb c) {
+        if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+        auto channel = [](double v) { return static_cast<std::uint32_t>(std::clamp(v, 0.0, 255.0) + 0.5); };
+        pixels_[Index(x, y)] = channel(c.r) << 16 | channel(c.g) << 8 | channel(c.b);
+    }
+    Rgb Get(int x, int y) const {
+        const std::uint32_t v = pixels_[Index(x, y)];
+        return {static_cast<double>(v >> 16 & 255), static_cast<double>(v >> 8 & 255),
+                static_cast<double>(v & 255)};
+    }
+    void Blend(int x, int y, Rgb c, double alpha) {
+        if (x < 0 || y < 0 || x >= width_ || y >= height_ || alpha <= 0) return;
+        Set(x, y, Mixed(Get(x, y), c, std::min(alpha, 1.0)));
+    }
+    void Fill(int left, int top, int right, int bottom, Rgb c) {
+        for (int y = std::max(top, 0); y < std::min(bottom, height_); ++y)
+            for (int x = std::max(left, 0); x < std::min(right, width_); ++x)
+                Set(x, y, c);
+    }
+    // A stone-like face: the colour shaded by grain, darker toward the bottom.
+    void Stone(int left, int top, int right, int bottom, Rgb c, std::uint32_t seed, double depth = 0.25) {
+        for (int y = std::max(top, 0); y < std::min(bottom, height_); ++y)
+            for (int x = std::max(left, 0); x < std::min(right, width_); ++x) {
+                const double fall = 1.0 - depth * (y - top) / std::max(1, bottom - top);
+                Set(x, y, Scaled(c, fall * (0.8 + 0.35 * Grain(seed, x, y))));
+            }
+    }
+    // Raised (or sunken) edges `size` pixels wide: light on the top and left.
+    void Bevel(int left, int top, int right, int bottom, int size, bool raised, double strength = 0.45) {
+        for (int k = 0; k < size; ++k) {
+            const double amount = strength * (1.0 - static_cast<double>(k) / size);
+            const Rgb light{255, 240, 200}, dark{0, 0, 0};
+            const Rgb first = raised ? light : dark, second = raised ? dark : light;
+            for (int x = left + k; x < right - k; ++x) {
+                Blend(x, top + k, first, amount);
+                Blend(x, bottom - 1 - k, second, amount);
+            }
+            for (int y = top + k + 1; y < bottom - k - 1; ++y) {
+                Blend(left + k, y, first, amount);
+                Blend(right - 1 - k, y, second, amount);
+            }
+        }
+    }
+    void Frame(int left, int top, int right, int bottom, int size, Rgb c) {
+        Fill(left, top, right, top + size, c);
+        Fill(left, bottom - size, right, bottom, c);
+        Fill(left, top, left + size, bottom, c);
+        Fill(right - size, top, right, bottom, c);
+    }
+    const std::vector<std::uint32_t>& Pixels() const { return pixels_; }
+
+  private:
+    std::size_t Index(int x, int y) const {
+        return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x);
+    }
+    int width_, height_;
+    std::vector<std::uint32_t> pixels_;
+};
+
+// The text engine needs the toolkit's application; the content build runs it offscreen.
+gdi::TextRenderer& Fonts() {
+    static const bool ready = (winapi::PrimaryScreenFacts(), true);
+    (void)ready;
+    return gdi::DefaultTextRenderer();
+}
+
+gdi::FontRequest Font(int pixels, bool bold, const char* face = "Liberation Sans") {
+    gdi::FontRequest font;
+    font.height = -pixels;
+    font.weight = bold ? 700 : 400;
+    font.face = face;
+    return font;
+}
+
+// The largest font from `largest` pixels down that fits `width`.
+gdi::FontRequest Fitted(const std::string& text, int largest, int width, bool bold,
+                        const char* face = "Liberation Sans") {
+    for (int size = largest; size > 7; --size) {
+        SIZE extent{};
+        if (Fonts().Extent(Font(size, bold, face), text, extent) && extent.cx <= width)
+            return Font(size, bold, face);
+    }
+    return Font(7, bold, face);
+}
+
+// Draws `text` centred on (cx, cy), with a one-pixel shadow when `shadow`.
+void Text(Canvas& canvas, const std::string& text, const gdi::FontRequest& font, int cx, int cy, Rgb colour,
+          bool shadow = true) {
+    if (text.empty()) return;
+    gdi::GlyphMask mask;
+    SIZE extent{};
+    if (!Fonts().Extent(font, text, extent) || !Fonts().Render(font, text, mask)) return;
+    const int x0 = cx - extent.cx / 2 + mask.left, y0 = cy - extent.cy / 2 + mask.top;
+    auto paint = [&](int dx, int dy, Rgb c) {
+        for (int y = 0; y < mask.height; ++y)
+            for (int x = 0; x < mask.width; ++x) {
+                const std::uint8_t a = mask.coverage[static_cast<std::size_t>(y * mask.width + x)];
+                canvas.Blend(x0 + x + dx, y0 + y + dy, c, a / 255.0);
+            }
+    };
+    if (shadow) paint(1, 1, {10, 8, 6});
+    paint(0, 0, colour);
+}
+
+constexpr Rgb kGold{222, 182, 92};
+constexpr Rgb kBronze{150, 104, 54};
+constexpr Rgb kSlate{58, 62, 78};
+constexpr Rgb kInk{32, 22, 12};
+
+Rgb HashColour(std::uint32_t seed, double low, double high) {
+    auto c = [&](int shift) {
+        return low + (high - low) * static_cast<double>((seed >> shift) & 255) / 255.0;
+    };
+    return {c(0), c(8), c(16)};
+}
+
+void Backdrop(Canvas& c, const InterfacePicture& e, std::uint32_t seed) {
+    const int w = c.Width(), h = c.Height();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const Rgb base = Mixed(kSlate, Rgb{18, 18, 26}, static_cast<double>(y) / h);
+            c.Set(x, y, Scaled(base, 0.8 + 0.35 * Grain(seed, x, y)));
+        }
+    const int border = std::max(4, std::min(w, h) / 60);
+    c.Frame(0, 0, w, h, border, kBronze);
+    c.Bevel(0, 0, w, h, border, true);
+    c.Frame(border + 2, border + 2, w - border - 2, h - border - 2, 1, kGold);
+    const int size = std::clamp(h / 14, 12, 34);
+    Text(c, e.caption, Fitted(e.caption, size, w - 4 * border, true, "Liberation Serif"), w / 2,
+         border + 6 + size / 2 + 2, kGold);
+}
+
+// A place seen from outside or a hall seen from within: sky or vault, ground, and buildings
+// or pillars whose shapes and lit windows come from the caption.
+void Scene(Canvas& c, const InterfacePicture& e, std::uint32_t seed) {
+    const int w = c.Width(), h = c.Height();
+    const bool inside = e.server == "CITYGUILD" || e.caption.find("Hall") != std::string::npos ||
+                        e.caption.find("Library") != std::string::npos ||
+                        e.caption.find("Briefing") != std::string::npos;
+    const Rgb skyTop =
+        inside ? Rgb{40, 30, 26} : Mixed(Rgb{30, 50, 110}, Rgb{90, 60, 110}, (seed & 255) / 255.0);
+    const Rgb skyLow = inside ? Rgb{90, 70, 50} : Rgb{220, 150, 90};
+    const int horizon = h * 2 / 3;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (y < horizon)
+                c.Set(x, y, Mixed(skyTop, skyLow, static_cast<double>(y) / horizon));
+            else
+                c.Set(x, y,
+                      Scaled(inside ? Rgb{96, 80, 64} : Rgb{70, 84, 52}, 0.7 + 0.4 * Grain(seed + 3, x, y)));
+        }
+    // Buildings (outside) or pillars (inside), back to front.
+    std::uint32_t r = seed;
+    for (int x = 0; x < w;) {
+        r = Mix(r + 1);
+        const int width = inside ? 28 + static_cast<int>(r % 20) : 40 + static_cast<int>(r % 70);
+        const int height = inside ? horizon : horizon / 3 + static_cast<int>((r >> 8) % (horizon / 2));
+        const int top = horizon - height;
+        const Rgb wall = inside ? Rgb{120, 104, 86} : HashColour(r, 70, 150);
+        if (inside && (x / 60) % 2 == 1) {
+            x += width;
+            continue;
+        }
+        c.Stone(x, top, x + width - 2, horizon, wall, r, 0.3);
+        c.Bevel(x, top, x + width - 2, horizon, 2, true, 0.3);
+        if (!inside) {
+            // A pitched roof and lit windows.
+            for (int k = 0; k < width / 2; ++k)
+                c.Fill(x + k, top - k / 2 - 1, x + width - 2 - k, top - k / 2, Rgb{90, 40, 30});
+            for (int wy = top + 10; wy + 10 < horizon - 8; wy += 22)
+                for (int wx = x + 8; wx + 8 < x + width - 8; wx += 18)
+                    if (Mix(r + static_cast<std::uint32_t>(wx * 31 + wy)) % 3 != 0)
+                        c.Fill(wx, wy, wx + 7, wy + 10, Rgb{250, 210, 110});
+        }
+        x += width;
+    }
+    const int size = std::clamp(h / 20, 11, 22);
+    const auto font = Fitted(e.caption, size, w - 40, true, "Liberation Serif");
+    SIZE extent{};
+    Fonts().Extent(font, e.caption, extent);
+    const int plateW = extent.cx + 24, plateH = extent.cy + 10;
+    const int px = w - plateW - 14, py = h - plateH - 14;
+    c.Stone(px, py, px + plateW, py + plateH, kBronze, seed + 9, 0.1);
+    c.Bevel(px, py, px + plateW, py + plateH, 2, true);
+    Text(c, e.caption, font, px + plateW / 2, py + plateH / 2, kGold);
+}
+
+// The interface frame: black (see-through where it is laid over a scene) inside a carved
+// border around the child screens' area and around the whole main window.
+void Overlay(Canvas& c, std::uint32_t seed) {
+    const int w = c.Width(), h = c.Height();
+    auto border = [&](int right, int bottom) {
+        constexpr int kSize = 6;
+        for (int y = 0; y < bottom; ++y)
+            for (int x = 0; x < right; ++x)
+                if (x < kSize || y < kSize || x >= right - kSize || y >= bottom - kSize)
+                    c.Set(x, y, Scaled(kBronze, 0.75 + 0.4 * Grain(seed, x, y)));
+        c.Bevel(0, 0, right, bottom, kSize, true);
+    };
+    border(w, h);
+    if (w > 582 && h > 394) border(582, 394);
+    // Never pure black on the border itself: black is the see-through colour.
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const Rgb p = c.Get(x, y);
+            if ((p.r > 0 || p.g > 0 || p.b > 0) && p.r + p.g + p.b < 6) c.Set(x, y, {2, 2, 2});
+        }
+}
+
+void Pane(Canvas& c, const InterfacePicture& e, std::uint32_t seed) {
+    const int w = c.Width(), h = c.Height();
+    c.Stone(0, 0, w, h, Rgb{64, 60, 58}, seed, 0.3);
+    c.Bevel(0, 0, w, h, 3, false);
+    c.Frame(3, 3, w - 3, h - 3, 1, Scaled(kGold, 0.5));
+    Text(c, e.caption, Fitted(e.caption, 12, w - 16, true), w / 2, 12, Scaled(kGold, 0.8));
+}
+
+// A button face: raised and bronze when released, sunken and darker while pressed, bright with a
+// golden rim under the mouse; the words are part of the picture.
+enum class State { Up, Down, Lit };
+
+void Button(Canvas& c, const std::string& caption, State state, std::uint32_t seed) {
+    const int w = c.Width(), h = c.Height();
+    const Rgb face = state == State::Down  ? Scaled(kBronze, 0.7)
+                     : state == State::Lit ? Rgb{196, 150, 80}
+                                           : kBronze;
+    c.Fill(0, 0, w, h, Rgb{20, 16, 12});
+    c.Stone(1, 1, w - 1, h - 1, face, seed, 0.3);
+    const int bevel = std::clamp(std::min(w, h) / 10, 2, 5);
+    c.Bevel(1, 1, w - 1, h - 1, bevel, state != State::Down);
+    if (state == State::Lit) c.Frame(0, 0, w, h, 1, kGold);
+    const int shift = state == State::Down ? 1 : 0;
+    const int size = std::clamp(h * 2 / 5, 9, 20);
+    const Rgb ink = state == State::Lit    ? Rgb{255, 244, 200}
+                    : state == State::Down ? Rgb{230, 210, 170}
+                                           : kInk;
+    const auto font = Fitted(caption, size, w - 2 * bevel - 6, true);
+    Text(c, caption, font, w / 2 + shift, h / 2 + shift, ink, state != State::Up);
+}
+
+void Tab(Canvas& c, const InterfacePicture& e, std::uint32_t seed) {
+    const int w = c.Width(), h = c.Height();
+    c.Stone(0, 0, w, h, Rgb{120, 90, 50}, seed, 0.2);
+    c.Bevel(0, 0, w, h, 2, true);
+    Text(c, e.caption, Fitted(e.caption, h - 6, w - 6, true), w / 2, h / 2, Rgb{255, 236, 180});
+}
+
+void Title(Canvas& c, const InterfacePicture& e, std::uint32_t seed) {
+    const int w = c.Width(), h = c.Height();
+    c.Stone(0, 0, w, h, Rgb{36, 32, 30}, seed, 0.1);
+    Text(c, e.caption, Fitted(e.caption, h * 3 / 5, w - 8, true, "Liberation Serif"), w / 2, h / 2, kGold);
+}
+
+Rgb BarColour(const std::string& caption) {
+    const bool poison = caption.find("Poisoned") != std::string::npos;
+    const bool disease = caption.find("Diseased") != std::string::npos;
+    if (caption.find("Paralyzed") != std::string::npos) return {120, 130, 170};
+    if (poison && disease) return {120, 140, 40};
+    if (poison) return {40, 170, 60};
+    if (disease) return {150, 110, 50};
+    if (caption.rfind("Odds ", 0) == 0) {
+        const double k = (std::atoi(caption.c_str() + 5) - 1) / 6.0;
+        return Mixed(Rgb{200, 40, 30}, Rgb{60, 190, 60}, k);
+    }
+    return {200, 40, 40};
+}
+
+void Bar(Canvas& c, const InterfacePicture& e) {
+    const int w = c.Width(), h = c.Height();
+    const Rgb colour = BarColour(e.caption);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const double shine = 1.15 - 0.5 * std::abs(static_cast<double>(y) / std::max(1, h - 1) - 0.3);
+            c.Set(x, y, Scaled(colour, shine));
+        }
+    c.Bevel(0, 0, w, h, 1, true);
+    if (e.caption.rfind("Odds ", 0) == 0) {
+        // As many pips as the odds step.
+        const int steps = std::atoi(e.caption.c_str() + 5);
+        for (int k = 0; k < steps; ++k) {
+            const int x = 6 + k * (w - 12) / 7;
+            c.Fill(x, h / 3, x + (w - 12) / 7 - 3, h - h / 3, Rgb{250, 240, 200});
+        }
+    }
+}
+
+void Mark(Canvas& c, const InterfacePicture& e) {
+    const int w = c.Width(), h = c.Height();
+    const double cx = w / 2.0, cy = h / 2.0, r = std::min(w, h) / 2.0 - 2;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
+            if (d > r + 1)
+                c.Set(x, y, {24, 20, 18});
+            else if (d > r - 3)
+                c.Set(x, y, kGold);
+            else
+                c.Set(x, y, Mixed(Rgb{110, 70, 30}, Rgb{50, 30, 16}, d / r));
+        }
+    Text(c, e.caption, Fitted(e.caption, h / 3, w - 12, true), w / 2, h / 2, Rgb{255, 240, 200});
+}
+
+// Clear and checked boxes side by side.
+void Check(Canvas& c) {
+    const int side = c.Height();
+    for (int box = 0; box < 2; ++box) {
+        const int left = box * side;
+        c.Fill(left, 0, left + side, side, {40, 34, 28});
+        c.Fill(left + 2, 2, left + side - 2, side - 2, {236, 230, 214});
+        c.Bevel(left, 0, left + side, side, 2, false);
+        if (box == 1)
+            for (int k = 3; k < side - 3; ++k) {
+                c.Fill(left + k, k, left + k + 2, k + 1, {40, 30, 20});
+                c.Fill(left + side - 2 - k, k, left + side - k, k + 1, {40, 30, 20});
+            }
+    }
+}
+
+// An arrow on black (see-through) pointing the way the view's cursor zone moves.
+void Cursor(Canvas& c, const InterfacePicture& e) {
+    const int n = c.Width();
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            // Drawn pointing up, then turned.
+            int u = x, v = y;
+            if (e.caption == "left") u = y, v = x;
+            if (e.caption == "right") u = y, v = n - 1 - x;
+            if (e.caption == "down") v = n - 1 - y;
+            const double half = n / 2.0;
+            const bool head = v >= 2 && v < n / 2 && std::abs(u + 0.5 - half) <= (v - 1);
+            const bool shaft = v >= n / 2 && v < n - 2 && std::abs(u + 0.5 - half) <= n / 8.0;
+            const bool edgeHead = v >= 1 && v < n / 2 + 1 && std::abs(u + 0.5 - half) <= v;
+            const bool edgeShaft = v >= n / 2 - 1 && v < n - 1 && std::abs(u + 0.5 - half) <= n / 8.0 + 1;
+            if (head || shaft)
+                c.Set(x, y, kGold);
+            else if (edgeHead || edgeShaft)
+                c.Set(x, y, {40, 24, 8});
+        }
+}
+
+// A guild's banner: its colour, a sign of rings and bars, and its name along the foot.
+void Tapestry(Canvas& c, const InterfacePicture& e, std::uint32_t seed) {
+    const int w = c.Width(), h = c.Height();
+    const Rgb cloth = HashColour(Mix(seed), 40, 180);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const double weave = ((x + y) % 4 < 2) ? 1.0 : 0.92;
+            c.Set(x, y, Scaled(cloth, weave * (0.85 + 0.25 * Grain(seed, x, y))));
+        }
+    c.Frame(0, 0, w, h, 4, kGold);
+    const double cx = w / 2.0, cy = h * 0.4;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const double d = std::hypot(x - cx, y - cy);
+            // A ring (or two), and spokes whose count the seed picks.
+            const bool ring =
+                std::abs(d - w * 0.3) < 2.5 || (((seed >> 2) & 1) && std::abs(d - w * 0.18) < 2);
+            const int spokes = 2 + static_cast<int>(Mix(seed) % 5);
+            const double angle = std::atan2(y - cy, x - cx) * spokes / (2 * 3.14159265358979);
+            const bool spoke =
+                d < w * 0.3 && std::abs(angle - std::round(angle)) * d < 1.5 * spokes / 6.0 + 0.6;
+            if (ring || spoke) c.Set(x, y, kGold);
+        }
+    for (int k = 0; k < w; k += 8)
+        for (int y = h - 8; y < h; ++y)
+            c.Fill(k, y, k + 4, y + 1 + (k / 8) % 2, kGold);
+    Text(c, e.caption, Fitted(e.caption, 12, w - 8, true), w / 2, h - 24, {255, 240, 200});
+}
+
+void Icon(Canvas& c, const InterfacePicture& e, std::uint32_t seed) {
+    const int w = c.Width(), h = c.Height();
+    const Rgb colour = HashColour(seed, 60, 200);
+    const double cx = w / 2.0, cy = h / 2.0, r = std::min(w, h) / 2.0 - 1;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
+            c.Set(x, y, d > r ? Rgb{28, 24, 20} : d > r - 2 ? kGold : Scaled(colour, 1.1 - 0.5 * d / r));
+        }
+    Text(c, e.caption.substr(0, 2), Fitted(e.caption.substr(0, 2), h / 2, w - 6, true), w / 2, h / 2,
+         {255, 250, 235});
+}
+
+} // namespace
+
+std::vector<InterfacePicture> ReadPictureTable(const std::string& text, const std::string& where) {
+    std::vector<InterfacePicture> pictures;
+    std::set<std::pair<std::string, int>> seen;
+    std::istringstream lines(text);
+    std::string line;
+    for (int lineNumber = 1; std::getline(lines, line); ++lineNumber) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line.front() == '#') continue;
+        const std::string at = where + ":" + std::to_string(lineNumber) + ": ";
+        std::istringstream fields(line);
+        std::string server, numberText, kind, size;
+        if (!(fields >> server >> numberText >> kind >> size))
+            throw ContentError(at + "expected <server> <number> <kind> <width>x<height> [captions]");
+        std::string rest;
+        std::getline(fields, rest);
+        rest.erase(0, rest.find_first_not_of(' '));
+        if (!KnownServer(server)) throw ContentError(at + "no graphic server \"" + server + "\"");
+        int number = 0, width = 0, height = 0;
+        char by = 0;
+        std::istringstream sizeText(size);
+        if (!(sizeText >> width >> by >> height) || by != 'x' || width < 1 || height < 1 ||
+            width > vxg::kMaxPictureSide || height > vxg::kMaxPictureSide)
+            throw ContentError(at + "bad size \"" + size + "\"");
+        try {
+            std::size_t used = 0;
+            number = std::stoi(numberText, &used);
+            if (used != numberText.size()) throw std::invalid_argument(numberText);
+        } catch (const std::exception&) {
+            throw ContentError(at + "bad number \"" + numberText + "\"");
+        }
+        const bool two = TwoStates(kind);
+        const int step = kind == "menu" ? 3 : two ? 2 : 1;
+        const auto captions = SplitCaptions(rest);
+        for (std::size_t k = 0; k < captions.size(); ++k) {
+            if (captions[k].empty() && captions.size() > 1) continue;
+            const int first = number + static_cast<int>(k) * step;
+            for (int s = 0; s < (two ? 2 : 1); ++s) {
+                const int n = first + s;
+                if (n < 0 || n > 32767)
+                    throw ContentError(at + "number " + std::to_string(n) + " out of range");
+                if (!seen.insert({server, n}).second)
+                    throw ContentError(at + server + " picture " + std::to_string(n) + " is listed twice");
+                std::string state = kind;
+                if (two) {
+                    static const std::map<std::string, std::pair<const char*, const char*>> kStates = {
+                        {"pair", {"up", "down"}}, {"litpair", {"lit", "up"}}, {"menu", {"up", "lit"}}};
+                    const auto& states = kStates.at(kind);
+                    state = s == 0 ? states.first : states.second;
+                }
+                pictures.push_back({server, n, state, width, height, captions[k] == "-" ? "" : captions[k]});
+            }
+        }
+    }
+    return pictures;
+}
+
+std::vector<InterfacePicture> InterfacePictures(const GameSystem& system) {
+    std::vector<InterfacePicture> all = system.pictures;
+    for (int g = 0; g < system.core.GuildCount; ++g) {
+        std::string name = system.core.GuildTable[static_cast<std::size_t>(g)].Name;
+        while (!name.empty() && (name.back() == ' ' || name.back() == '\0'))
+            name.pop_back();
+        all.push_back({"CITYGUILD", kTapestryBase + g, "tapestry", 75, 175, name});
+    }
+    for (std::size_t k = 0; k < vx::TrapNames.size(); ++k) {
+        const std::string name(vx::TrapNames[k]);
+        all.push_back({"UI", kTrapBase + static_cast<int>(k), "title", 169, 29, name});
+        all.push_back({"UI", kTrapSprungBase + static_cast<int>(k), "sprung", 113, 24, name});
+    }
+    for (std::size_t k = 0; k < vx::SpellClassNames.size(); ++k)
+        all.push_back({"UI", kSpellClassBase + static_cast<int>(k), "icon", 32, 32,
+                       std::string(vx::SpellClassNames[k])});
+    return all;
+}
+
+vxg::PackPicture DrawInterfacePicture(const InterfacePicture& e) {
+    Canvas c(e.width, e.height);
+    const std::uint32_t seed = NameHash(e.server + "/" + std::to_string(e.number) + "/" + e.caption);
+    // Both states of a button share the grain of the stone.
+    const std::uint32_t face = NameHash(e.caption);
+    if (e.kind == "backdrop")
+        Backdrop(c, e, seed);
+    else if (e.kind == "scene")
+        Scene(c, e, seed);
+    else if (e.kind == "overlay")
+        Overlay(c, seed);
+    else if (e.kind == "pane")
+        Pane(c, e, seed);
+    else if (e.kind == "tab")
+        Tab(c, e, seed);
+    else if (e.kind == "up")
+        Button(c, e.caption, State::Up, face);
+    else if (e.kind == "down")
+        Button(c, e.caption, State::Down, face);
+    else if (e.kind == "lit")
+        Button(c, e.caption, State::Lit, face);
+    else if (e.kind == "title")
+        Title(c, e, seed);
+    else if (e.kind == "sprung") {
+        Title(c, e, seed);
+        for (int y = 0; y < c.Height(); ++y)
+            for (int x = 0; x < c.Width(); ++x)
+                c.Blend(x, y, {200, 30, 20}, 0.35);
+    } else if (e.kind == "mark")
+        Mark(c, e);
+    else if (e.kind == "bar")
+        Bar(c, e);
+    else if (e.kind == "check")
+        Check(c);
+    else if (e.kind == "cursor")
+        Cursor(c, e);
+    else if (e.kind == "tapestry")
+        Tapestry(c, e, seed);
+    else if (e.kind == "icon")
+        Icon(c, e, seed);
+    else
+        throw ContentError(e.server + " picture " + std::to_string(e.number) + ": no drawing of the kind \"" +
+                           e.kind + "\"");
+    return {c.Width(), c.Height(), c.Pixels()};
+}
+
+void WritePicturePacks(const GameSystem& system, const std::filesystem::path& programFolder) {
+    namespace fs = std::filesystem;
+    std::map<std::string, std::map<std::int32_t, vxg::PackPicture>> packs;
+    for (const auto& entry : InterfacePictures(system))
+        packs[entry.server][entry.number] = DrawInterfacePicture(entry);
+    fs::create_directories(programFolder);
+    for (const auto& server : kPictureServers) {
+        auto& pictures = packs[server.key];
+        const std::string packName = fs::path(server.packFile).stem().string();
+        // A hand-made picture takes the place of the drawn one with its number.
+        const fs::path hand = fs::path(system.pictureFolder) / packName;
+        if (!system.pictureFolder.empty() && fs::is_directory(hand)) {
+            for (const auto& file : fs::directory_iterator(hand)) {
+                if (file.path().extension() != ".png") continue;
+                int number = 0;
+                try {
+                    std::size_t used = 0;
+                    number = std::stoi(file.path().stem().string(), &used);
+                    if (used != file.path().stem().string().size()) throw std::invalid_argument("");
+                } catch (const std::exception&) {
+                    throw ContentError(file.path().string() + ": the file name is no picture number");
+                }
+                const auto picture = forms::Picture::Load(file.path().string());
+                vxg::PackPicture packed{picture.Width(), picture.Height(), {}};
+                for (int y = 0; y < packed.height; ++y)
+                    for (int x = 0; x < packed.width; ++x)
+                        packed.pixels.push_back(picture.Pixel(x, y));
+                pictures[number] = std::move(packed);
+            }
+        }
+        std::map<std::int32_t, std::string> texts;
+        if (std::string(server.key) == "GENERAL")
+            for (const auto& [number, text] : system.generalStrings)
+                texts[number] = text;
+        const auto bytes = vxg::WritePicturePack(pictures, texts);
+        std::ofstream out(programFolder / server.packFile, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (!out) throw ContentError("writing " + (programFolder / server.packFile).string() + " failed");
+    }
+}
+
+std::vector<std::uint8_t> FontTextureBytes(const std::string& face, int pixels) {
+    constexpr int kFirst = 32, kCount = 224, kPerRow = 16;
+    constexpr std::uint32_t kMarker = 255;
+    const gdi::FontRequest font = Font(pixels, false, gdi::MappedFontFamily(face).c_str());
+    TEXTMETRICA metrics{};
+    if (!Fonts().Metrics(font, metrics) || metrics.tmHeight < 1)
+        throw ContentError("no metrics of the font " + face);
+    const int rowHeight = metrics.tmHeight;
+    struct Cell {
+        int advance = 1;
+        gdi::GlyphMask mask;
+    };
+    std::vector<Cell> cells(kCount);
+    std::vector<int> rowWidths(kCount / kPerRow, 0);
+    for (int k = 0; k < kCount; ++k) {
+        const std::string text(1, static_cast<char>(kFirst + k));
+        SIZE extent{};
+        // A cell is never empty: two markers side by side would end its row.
+        if (Fonts().Extent(font, text, extent))
+            cells[static_cast<std::size_t>(k)].advance = std::max(2, extent.cx);
+        Fonts().Render(font, text, cells[static_cast<std::size_t>(k)].mask);
+        rowWidths[static_cast<std::size_t>(k / kPerRow)] += cells[static_cast<std::size_t>(k)].advance + 1;
+    }
+    const int width = *std::max_element(rowWidths.begin(), rowWidths.end()) + 1;
+    const int height = static_cast<int>(rowWidths.size()) * (rowHeight + 1);
+    std::vector<std::uint32_t> values(static_cast<std::size_t>(width * height), kMarker);
+    for (int row = 0; row * kPerRow < kCount; ++row) {
+        const int top = row * (rowHeight + 1);
+        int x = 0;
+        for (int k = row * kPerRow; k < (row + 1) * kPerRow; ++k) {
+            const Cell& cell = cells[static_cast<std::size_t>(k)];
+            for (int y = 0; y < rowHeight; ++y)
+                for (int cx = 0; cx < cell.advance; ++cx) {
+                    const int mx = cx - cell.mask.left, my = y - cell.mask.top;
+                    std::uint32_t ink = 0;
+                    if (mx >= 0 && my >= 0 && mx < cell.mask.width && my < cell.mask.height)
+                        ink = cell.mask.coverage[static_cast<std::size_t>(my * cell.mask.width + mx)] / 17u;
+                    values[static_cast<std::size_t>((top + y) * width + x + cx)] = ink;
+                }
+            x += cell.advance + 1; // the marker column stays
+        }
+    }
+    std::vector<std::uint32_t> palette(256);
+    for (std::uint32_t i = 0; i < 256; ++i)
+        palette[i] = generator::Rgba(255, 255, 255, static_cast<std::uint8_t>(std::min(255u, 17 * i)));
+    return generator::TextureFileBytes(width, height, 0x808, values, palette);
+}
+
+void WriteFontTextures(const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder);
+    for (const TextAreaFont& font : kTextAreaFonts) {
+        const auto bytes = FontTextureBytes(font.face, font.pixels);
+        const auto path = folder / (std::string(font.name) + ".vxt");
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (!out) throw ContentError("writing " + path.string() + " failed");
+    }
+}
+
+} // namespace vx::content
