@@ -12,6 +12,7 @@
 #include "client/maze/maze_state.hpp"
 #include "client/monsters/group_definition_fields.hpp"
 #include "client/monsters/group_generation.hpp"
+#include "client/monsters/treasure_strings.hpp"
 #include "client/rules/game_vocabulary.hpp"
 #include "tests/client/monsters/monster_fixture.hpp"
 
@@ -378,6 +379,151 @@ TEST_F(GenerationTest, ExistingFiguresAreRemovedFirst) {
     ASSERT_FALSE(hooks_.calls.empty());
     EXPECT_EQ(hooks_.calls.front(), "remove 1 2 2");
     vx::ResetMonsterObjects(0);
+}
+
+// A leader whose treasure list holds one clause, and the draws of its selection.
+class TreasureGenerationTest : public GenerationTest {
+  protected:
+    void SetUp() override {
+        GenerationTest::SetUp();
+        vx::ItemRecord sword;
+        sword.Name = "Sword";
+        sword.ItemID = 50;
+        sword.Level = 1;
+        sword.Frequency = 5;
+        sword.Price = 10;
+        auto& rules = vx::RulesData();
+        rules.ItemTable = {sword, {}};
+        rules.ItemCount = 1;
+    }
+    // The leader with treasure list 1 of `clause`; the draws its selection takes.
+    static std::size_t SetLeader(const std::string& clause, vx::MonsterRecord leader) {
+        auto& m = vx::Tables().monsters;
+        m.TreasureLinkTable.assign(1, {});
+        m.TreasureLinkTable.push_back({0, 0, 0, 0});
+        m.TreasureClauseTable = {{0, clause}};
+        m.TreasureStringTable = {{1, "list", 1, 1}};
+        leader.Treasure = 1;
+        leader.GoldPerMonster = 100;
+        SetKinds({leader});
+        std::vector<vx::TreasureClause> clauses;
+        EXPECT_TRUE(vx::monParseTreasureString(1, clauses));
+        vb::ScriptRandom(std::vector<float>(50, 0.0f));
+        const vx::TreasurePick pick = vx::monSelectTreasureFromParseString(clauses);
+        EXPECT_EQ(pick.ItemID, 50);
+        const std::size_t draws = vb::RandomDraws();
+        vb::ResetRandom();
+        return draws;
+    }
+    // Up to the treasure: the plain choice and the leader's sub-group before its treasure.
+    static std::vector<float> Before(std::size_t selection) {
+        std::vector<float> script(9, 0.5f);
+        script.insert(script.end(), selection, 0.0f);
+        return script;
+    }
+};
+
+TEST_F(TreasureGenerationTest, AnAlarmIsKeptOnlyByTheLastOfFiveHundredAndOneDraws) {
+    vx::MonsterRecord leader = Plain("Guard", 5);
+    leader.TrapChance = 1;
+    leader.TrapKinds = 1 << 16;
+    std::vector<float> script = Before(SetLeader("CHEST ITEM 'Sword'", leader));
+    script.push_back(0.24f); // 25 < 1 + 25 for a chest
+    script.insert(script.end(), 501, 0.9f);
+    script.insert(script.end(), {0.5f, 0.0f, 0.5f}); // gold side, cut, lock
+    vb::ScriptRandom(script);
+    ASSERT_TRUE(Generate()) << (reports_.empty() ? "" : reports_[0]);
+    EXPECT_EQ(vb::RandomDraws(), script.size());
+    const vx::TreasureInfo& t = vx::GroupTreasure(kGroup);
+    EXPECT_EQ(t.TrapKind, 16);
+    EXPECT_EQ(t.ContainerKind, 2);
+    EXPECT_EQ(t.ItemID, 50);
+    EXPECT_EQ(t.MagicLock, -1);
+    EXPECT_EQ(t.Gold, 100 * vb::kCurrencyScale);
+    EXPECT_EQ(hooks_.calls, (std::vector<std::string>{"no chest 1", "chest 1 1 2", "bounty 1"}));
+}
+
+TEST_F(TreasureGenerationTest, TrapRollsAndDraws) {
+    struct Case {
+        std::uint8_t trapChance;
+        float roll;
+        std::vector<float> draws; // Int(d x 17) + 1
+        int trap;
+    };
+    const std::int32_t kinds = (1 << 3) | (1 << 16);
+    for (const Case& c :
+         {Case{1, 0.25f, {}, 0}, Case{1, 0.24f, {0.9f, 0.9f, 0.1f, 0.5f, 0.12f}, 3}, Case{0, 0.0f, {}, 0}}) {
+        vb::ResetRandom();
+        hooks_.calls.clear();
+        vx::ResetGameTables();
+        vx::MonsterRecord leader = Plain("Guard", 5);
+        leader.TrapChance = c.trapChance;
+        leader.TrapKinds = kinds;
+        std::vector<float> script = Before(SetLeader("CHEST ITEM 'Sword'", leader));
+        script.push_back(c.roll);
+        script.insert(script.end(), c.draws.begin(), c.draws.end());
+        script.insert(script.end(), {0.5f, 0.0f, 0.5f});
+        vb::ScriptRandom(script);
+        ASSERT_TRUE(Generate());
+        EXPECT_EQ(vx::GroupTreasure(kGroup).TrapKind, c.trap) << c.roll;
+        EXPECT_EQ(vb::RandomDraws(), script.size()) << c.roll;
+    }
+}
+
+struct LockCase {
+    const char* clause;
+    std::int16_t lockChance;
+    float roll; // no roll under a modifier that keeps locks off
+    int modifier;
+    int lock;
+    std::int64_t gold;
+};
+
+class LockTest : public TreasureGenerationTest, public testing::WithParamInterface<LockCase> {};
+
+TEST_P(LockTest, LocksByContainerKindAndCell) {
+    const LockCase c = GetParam();
+    vx::MonsterRecord leader = Plain("Guard", 5);
+    leader.LockChance = c.lockChance;
+    std::vector<float> script = Before(SetLeader(c.clause, leader));
+    script.insert(script.end(), {0.5f, 0.0f});
+    if (c.modifier == 0) script.push_back(c.roll);
+    if (c.modifier != 0) {
+        vx::CellModifier m;
+        m.kind = static_cast<std::int16_t>(c.modifier);
+        vx::AddModifier(1, m, vx::QVCurrentPosition(1, 1, 1));
+    }
+    vb::ScriptRandom(script);
+    ASSERT_TRUE(Generate());
+    EXPECT_EQ(vb::RandomDraws(), script.size());
+    EXPECT_EQ(vx::GroupTreasure(kGroup).MagicLock, c.lock);
+    EXPECT_EQ(vx::GroupTreasure(kGroup).Gold, c.gold * vb::kCurrencyScale);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locks, LockTest,
+                         testing::Values(LockCase{"BOX ITEM 'Sword'", 100, 0.79f, 0, 1, 150}, // 99 of 125
+                                         LockCase{"BOX ITEM 'Sword'", 100, 0.8f, 0, -1, 100}, // 101 of 125
+                                         LockCase{"CHEST ITEM 'Sword'", 100, 0.99f, 0, 1, 150},
+                                         LockCase{"CHEST ITEM 'Sword'", 40, 0.4f, 0, -1, 100},
+                                         LockCase{"CHEST ITEM 'Sword'", 100, 0, vx::ModAntiMagic, -1, 100},
+                                         LockCase{"CHEST ITEM 'Sword'", 100, 0, vx::ModExtinguish, -1, 100}));
+
+TEST_F(TreasureGenerationTest, GoldOfASubGroupLiesWithinATenthOfItsWorth) {
+    vx::MonsterRecord leader = Plain("Guard", 5);
+    leader.GroupSize = 3;
+    leader.GoldPerMonster = 10;
+    SetKinds({leader});
+    for (float side : {0.0f, 0.9f})
+        for (float cut : {0.0f, 0.5f, 0.99f}) {
+            vb::ResetRandom();
+            // Count 3 - CInt(0.1 x 1.5) = 3.
+            vb::ScriptRandom({0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.1f, 0.5f, 0.5f, 0.5f, side, cut});
+            ASSERT_TRUE(Generate());
+            const std::int64_t gold = vx::GroupTreasure(kGroup).Gold / vb::kCurrencyScale;
+            EXPECT_EQ(gold, vb::CLng(side == 0.0f ? 30 - cut * 3.0 : 30 + cut * 3.0));
+            EXPECT_GE(gold, 27);
+            EXPECT_LE(gold, 33);
+        }
 }
 
 } // namespace
