@@ -381,6 +381,75 @@ TEST_F(GenerationTest, ExistingFiguresAreRemovedFirst) {
     vx::ResetMonsterObjects(0);
 }
 
+struct SpreadCase {
+    const char* name;
+    float roll;          // Int(roll x 100) + 1 against 10, 30, 50
+    bool stud;           // the cell's "Stud" modifier
+    float studRoll;      // drawn only on it: x 75 < 50 sets the spread to 1
+    std::int16_t active; // the active character's level caps the spread
+    int kind;            // 0 the level 2 kind, 1 the level 5 kind
+};
+
+class SpreadTest : public GenerationTest, public testing::WithParamInterface<SpreadCase> {};
+
+// Base level 5 (6 on a "Stud"): a spread of 4 reaches the level 2 kind, 2 does not.
+TEST_P(SpreadTest, TheSpreadDecidesHowFarBelowTheBaseLevelKindsLie) {
+    const SpreadCase c = GetParam();
+    vx::MonsterRecord low = Plain("Imp", 5), high = Plain("Ogre", 6);
+    low.EncounterLevel = 2;
+    high.EncounterLevel = 5;
+    SetKinds({low, high});
+    vx::SetDefinitionBaseLevel(Definition(), 5);
+    Leader().MazeLevel = c.active;
+    if (c.stud) {
+        vx::CellModifier stud;
+        stud.kind = vx::ModStud;
+        vx::AddModifier(1, stud, vx::QVCurrentPosition(1, 1, 1));
+    }
+    std::vector<float> script = {0.5f, c.roll};
+    if (c.stud) script.push_back(c.studRoll);
+    script.insert(script.end(), {0.5f, 0.001f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f});
+    vb::ScriptRandom(script);
+    ASSERT_TRUE(Generate({1, 1, 1})) << "on the first level, whatever the active character's";
+    EXPECT_EQ(Sub(0).KindIndex, c.kind) << c.name;
+    EXPECT_EQ(vb::RandomDraws(), script.size()) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spreads, SpreadTest,
+    testing::Values(SpreadCase{"roll 9: 3 + 0.5 rounds to 4", 0.08f, false, 0, 9, 0},
+                    SpreadCase{"roll 10: 2 + 0.5 rounds to 2", 0.09f, false, 0, 9, 1},
+                    SpreadCase{"roll 49: 1 + 0.5 rounds to 2", 0.48f, false, 0, 9, 1},
+                    SpreadCase{"capped by the active character's level", 0.08f, false, 0, 2, 1},
+                    SpreadCase{"stud: two rolls in three set 1", 0.08f, true, 0.66f, 9, 1},
+                    SpreadCase{"stud: base 6 and 3 + 0.6 gives 4", 0.08f, true, 0.67f, 9, 0}));
+
+TEST_F(GenerationTest, AFailedIdentificationShowsANeighbourInTheFamily) {
+    vx::MonsterRecord first = Plain("Imp", 5), second = Plain("Devil", 6);
+    first.Family = second.Family = 3;
+    SetKinds({first, second});
+    vx::GenerationRequest request;
+    request.forcedKind = 0;
+    struct Case {
+        std::vector<float> identification; // roll, span, then direction and distance per try
+        int shown;
+    };
+    // The chance is 50: a roll of 51 fails. The span is CInt(0.5 x (Ln 2 + 2.5)) = 2.
+    const std::vector<Case> cases = {
+        {{0.49f}, 0}, {{0.5f, 0.5f, 0.1f, 0.5f}, 1}, {{0.5f, 0.5f, 0.9f, 0.5f, 0.9f, 0.0f}, 0}};
+    for (const Case& c : cases) {
+        vb::ResetRandom();
+        std::vector<float> script = {0.5f, 0.5f, 0.5f, 0.5f};
+        script.insert(script.end(), c.identification.begin(), c.identification.end());
+        script.insert(script.end(), {0.5f, 0.5f});
+        vb::ScriptRandom(script);
+        ASSERT_TRUE(Generate(request));
+        EXPECT_EQ(Sub(0).KindIndex, 0);
+        EXPECT_EQ(Sub(0).ShownKindIndex, c.shown);
+        EXPECT_EQ(vb::RandomDraws(), script.size());
+    }
+}
+
 // A leader whose treasure list holds one clause, and the draws of its selection.
 class TreasureGenerationTest : public GenerationTest {
   protected:
