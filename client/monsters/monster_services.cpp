@@ -1,6 +1,9 @@
 #include "client/monsters/monster_services.hpp"
 
+#include "client/monsters/group_containers.hpp"
+#include "client/monsters/group_generation.hpp"
 #include "client/monsters/group_state.hpp"
+#include "client/monsters/monster_figures.hpp"
 #include "client/monsters/monster_kills.hpp"
 #include "client/monsters/monster_lists.hpp"
 #include "client/monsters/monster_names.hpp"
@@ -40,6 +43,19 @@ class GroupSoundServices : public MonsterGroupServices {
                                         const SoundVector& position, bool skipStart, bool noCheck) override {
         return vx::monGetNearestMonsterID(group, subGroup, start, range, position, skipStart, noCheck);
     }
+};
+
+// What a generation does to the figures, the container and the bounties of its group.
+class GroupGenerationServices : public GroupGenerationHooks {
+  public:
+    void monRemoveMonsterObjects(int group, int sub, int count) override {
+        vx::monRemoveMonsterObjects(group, sub, count, true);
+    }
+    void QVRemoveChestFromMaze(int group) override { vx::QVRemoveChestFromMaze(group); }
+    void QVAddChestToMaze(int level, int group, TreasureInfo& treasure) override {
+        vx::QVAddChestToMaze(level, group, treasure);
+    }
+    void monCheckBounty(int group) override { vx::monCheckBounty(1, group); }
 };
 
 } // namespace
@@ -110,6 +126,8 @@ void InstallMonsterServices() {
     static GameSpeechLanguages languages;
     static GroupSoundServices groups;
     static MonsterRulesEnvironment environment;
+    static GroupGenerationServices generation;
+    SetGenerationHooks(&generation);
     SetSpeechLanguages(&languages);
     SetMonsterGroupServices(&groups);
     // The rules reach the monster groups here until a fuller environment is installed.

@@ -1,6 +1,7 @@
 // The monster groups as the sound and speech code reach them once the client is wired.
 #include <gtest/gtest.h>
 
+#include "client/monsters/group_generation.hpp"
 #include "client/monsters/group_state.hpp"
 #include "client/monsters/monster_names.hpp"
 #include "client/monsters/monster_services.hpp"
@@ -23,6 +24,7 @@ class MonsterServicesTest : public monstertest::MonsterTest {
     void TearDown() override {
         vx::SetSpeechLanguages(nullptr);
         vx::SetMonsterGroupServices(nullptr);
+        vx::SetGenerationHooks(nullptr);
         vx::InstalledRulesEnvironment() = nullptr;
         vx::ResetLanguages();
         monstertest::MonsterTest::TearDown();
@@ -90,6 +92,13 @@ TEST_F(MonsterServicesTest, TheRulesReachTheGroupTablesThroughTheInstalledEnviro
     environment.monKillMonster(2, 1, true);
     EXPECT_EQ(vx::GroupSlot(1, 2).Count, 1);
     EXPECT_EQ(vx::GroupSlot(1, 2).Kills, 0) << "a monster that ran away is no kill";
+
+    // A generation takes the group's old container out of the maze.
+    vx::GroupTreasure(1).Gold = 500;
+    vx::Groups().ChestObjects.assign(vx::GroupCount(), 0);
+    vx::GenerationHooks().QVRemoveChestFromMaze(1);
+    EXPECT_EQ(vx::GroupTreasure(1).ContainerKind, 0);
+    EXPECT_EQ(vx::GroupTreasure(1).Gold, 0);
 
     // An environment installed before is kept.
     vx::MonsterRulesEnvironment other;

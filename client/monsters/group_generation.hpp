@@ -1,0 +1,52 @@
+// Filling a monster group with new monsters: the first kind from the area's definition,
+// the sub-groups built from it and its companions, the group's treasure, chest, trap and
+// lock, the area's power limit, and the storing of the result. Every random number comes
+// from vb::Rnd in a fixed order; times come from vb::Timer.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "client/monsters/group_records.hpp"
+
+namespace vx {
+
+// What generation asks of the monster figures, the containers and the bounties. Their
+// owner installs the real calls; until then nothing is removed, placed or linked.
+class GroupGenerationHooks {
+  public:
+    virtual ~GroupGenerationHooks() = default;
+    // monRemoveMonsterObjects(group, sub, count, True): the sub-group's figures leave the view.
+    virtual void monRemoveMonsterObjects(int /*group*/, int /*sub*/, int /*count*/) {}
+    // QVRemoveChestFromMaze: the group's container leaves the maze.
+    virtual void QVRemoveChestFromMaze(int /*group*/) {}
+    // QVAddChestToMaze: places the treasure's container on a free cell of the area.
+    virtual void QVAddChestToMaze(int /*level*/, int /*group*/, TreasureInfo& /*treasure*/) {}
+    // monCheckBounty(True, group): links posted bounties to the new sub-groups.
+    virtual void monCheckBounty(int /*group*/) {}
+};
+
+GroupGenerationHooks& GenerationHooks();
+void SetGenerationHooks(GroupGenerationHooks* hooks);
+
+// The optional arguments; a missing place is the party leader's cell.
+struct GenerationRequest {
+    std::optional<int> column, row, level;
+    int forcedKind = -1; // a MonsterTable index, -1 none
+    bool keepChest = false;
+    bool trapSummoned = false;
+};
+
+// True when the group was generated or has nothing to generate (also with no monster
+// generation, on a cell that allows none, and when its power limit is 0); false when
+// refused (group 0, a generation already running), after two seconds of restarts, when a
+// stage gives up, and after a reported error.
+bool monGenerateMonsters(int group, const GenerationRequest& request = {});
+
+// Whether a generation is running (the busy flag).
+bool MonsterGenerationBusy();
+
+// The percentage of a chance class: 0 100, 1 65, 2 35, 3 0, others 100.
+int ChanceClassPercent(int chanceClass);
+
+} // namespace vx
