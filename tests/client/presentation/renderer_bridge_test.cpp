@@ -391,6 +391,32 @@ TEST_F(MazeHandOver, CellsInOrderWithTheirObjects) {
     EXPECT_TRUE(services.Calls("box").empty());
 }
 
+TEST_F(MazeHandOver, StandingParticleObjectsStartWithTheMaze) {
+    vx::SetRendererDataInstalled(true);
+    auto& d = vx::Tables().data;
+    d.ParticleDefTable.assign(1, vx::ParticleDefRecord{});
+    d.ParticleDefTable[0].StartCount = 4.0f;
+    d.ParticleHandleTable = {33};
+    d.ParticleLinkTable.assign(1, vx::ParticleLinkRecord{});
+    d.ParticleLinkTable[0].SourceKind = 1;
+    d.ParticleLinkTable[0].NextLink = -1;
+    d.MasterParticleTable.assign(1, vx::MasterParticleRecord{});
+    vx::MazeObject standing;
+    standing.kind = -1;
+    standing.scale = -1.0f;
+    standing.offsetX = 0.5f;   // the effect starts at the cell itself
+    standing.location5 = 1.0f; // the direction it points
+    PutObject(2, 1, 1, standing, true);
+    services.connected = true;
+    ASSERT_TRUE(vx::RegisterVXVData());
+    EXPECT_EQ(view.Calls("VXVAddRadialParticles"),
+              Strings{"VXVAddRadialParticles 33 4 -1 0 (1,0,0) (1,0,0)"});
+    EXPECT_TRUE(view.Calls("VXVAddObject").empty());
+    // Never broadcast: every client starts the maze's own effects itself.
+    for (const auto& message : services.sent)
+        EXPECT_EQ(message.first, 45);
+}
+
 TEST_F(MazeHandOver, ConnectedClientEchoesEachLevelAndStopsOnALostLink) {
     services.connected = true;
     ASSERT_TRUE(vx::RegisterVXVData());

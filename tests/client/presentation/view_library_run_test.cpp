@@ -2,11 +2,13 @@
 // client as the game binds it, with the recording graph driver behind it.
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/settings.hpp"
+#include "client/maze/dungeon_file.hpp"
 #include "client/startup/renderer_library.hpp"
 #include "platform/forms/controls.hpp"
 #include "platform/forms/form.hpp"
 #include "platform/winapi/modules.hpp"
 #include "tests/client/presentation/view_bridge_fixture.hpp"
+#include "tools/generator/dungeon_writer.hpp"
 #include "view/drivers/graphnull/graph_null.hpp"
 
 #include <algorithm>
@@ -76,18 +78,14 @@ TEST_F(RealRenderer, StartsInstallsAndHandsTheMazeOverThenDrawsAFrame) {
     vx::Settings().GraphicsMode = "GraphNull";
     vx::Settings().NoFullScreen = true;
 
-    MakeDungeon({{3, 2}});
-    auto& textures = vx::Maze().textures.textures;
-    textures.assign(2, vx::Texture{});
-    textures[1].number = 1;
-    textures[1].firstFile = "Bricks";
-    textures[1].secondFile = "Bricks";
-    auto& walls = vx::Maze().textures.wallKinds;
-    walls.assign(2, vx::WallKind{});
-    walls[1].number = 1;
-    walls[1].texture = 1;
-    for (auto& cell : vx::Maze().dungeon.cells)
-        cell.words = {1, 1, 1, 1, 1, 1, 0, 0};
+    // The generator's maze: the default game system's dungeon, kinds and textures.
+    vx::generator::DungeonContent content = vx::generator::BuildDefaultDungeon();
+    vx::Maze().dungeon = content.dungeon;
+    vx::Maze().baseSet = content.baseSet;
+    vx::Maze().playSet = vx::EmptyObjectSet(content.dungeon.header);
+    vx::Maze().objectKinds = content.objectKinds;
+    vx::Maze().textures = content.textures;
+    PlaceLeader(2, 2, 1, 2);
 
     ASSERT_TRUE(vx::QVInitializeDungeon());
     EXPECT_TRUE(vx::Flags().RendererStarted);
@@ -95,16 +93,35 @@ TEST_F(RealRenderer, StartsInstallsAndHandsTheMazeOverThenDrawsAFrame) {
     EXPECT_TRUE(vx::ViewBridge().DungeonRegistered);
     EXPECT_FALSE(log->CallsStartingWith("MakeGraphDriver").empty());
 
-    // The library holds the maze as the bridge handed it over.
-    std::array<int, 6> got{};
-    EXPECT_EQ(vx::RendererLibrary().VXVGetCellWalls(vxv::Point3i{2, 0, 1}, got), 1);
-    EXPECT_EQ(got, (std::array<int, 6>{1, 1, 1, 1, 1, 1}));
-    int value = 5, type = 5;
-    vx::RendererLibrary().VXVGetCellMisc(vxv::Point3i{2, 0, 1}, value, type);
-    EXPECT_EQ(value, 0);
-    EXPECT_EQ(type, 0);
+    // The library holds the maze as the bridge handed it over: every cell of every level.
+    const vx::DungeonTables& d = vx::Maze().dungeon;
+    int cells = 0, mismatches = 0;
+    for (int level = 1; level <= d.header.levelCount; ++level)
+        for (int row = 1; row <= d.levels[level].rows; ++row)
+            for (int column = 1; column <= d.levels[level].columns; ++column) {
+                const vx::DungeonCell& cell = d.cells[static_cast<std::size_t>(vx::QVCurrentDataPosition(
+                    static_cast<std::int16_t>(column), static_cast<std::int16_t>(row),
+                    static_cast<std::int16_t>(level)))];
+                const auto& w = cell.words;
+                std::array<int, 6> got{};
+                int value = 0, type = 0;
+                const vxv::Point3i at{column - 1, level - 1, row - 1};
+                vx::RendererLibrary().VXVGetCellWalls(at, got);
+                vx::RendererLibrary().VXVGetCellMisc(at, value, type);
+                const std::array<int, 6> want{w[vx::WordNorth], w[vx::WordSouth], w[vx::WordEast],
+                                              w[vx::WordWest],  w[vx::WordFloor], w[vx::WordCeiling]};
+                ++cells;
+                if (got != want || value != w[vx::WordGroup]) ++mismatches;
+            }
+    EXPECT_EQ(cells, 3 * 16 * 16);
+    EXPECT_EQ(mismatches, 0);
+    // The maze's objects were placed and their handles kept.
+    int placed = 0;
+    for (const vx::MazeObject& o : vx::Maze().baseSet.objects)
+        if (o.kind > 0 && o.handle != 0) ++placed;
+    EXPECT_GT(placed, 0);
 
-    vx::SetCameraView(vx::CameraViewArgs{1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.25f});
+    vx::SetCameraView();
     vx::RendererLibrary().VXVRenderPriority(1);
     log->calls.clear();
     vx::RendererLibrary().VXVIdle();
