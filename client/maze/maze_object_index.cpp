@@ -204,6 +204,11 @@ std::int16_t GetModifiers(std::int16_t level, std::vector<CellModifier>& modifie
                        [&] { return GetEntries(kModifierSide, level, modifiers, ids, cell); });
 }
 
+std::int32_t FixedObjectCount(std::int16_t level, std::int16_t cell) {
+    const MazeObjectSet& base = Maze().baseSet;
+    return ListCount(base, kObjectSide, HeadIndex(base, level, cell));
+}
+
 std::int32_t AddObject(std::int16_t level, const MazeObject& object, std::int16_t cell) {
     return RunReported(StandardErrorText("QVObjectModule", "AddObject"), std::int32_t{0},
                        [&] { return AddEntry(Maze().playSet, kObjectSide, level, object, cell); });

@@ -35,6 +35,8 @@ std::int16_t GetObjects(std::int16_t level, std::vector<MazeObject>& objects, st
                         std::int16_t cell);
 std::int16_t GetModifiers(std::int16_t level, std::vector<CellModifier>& modifiers,
                           std::vector<std::int32_t>& ids, std::int16_t cell);
+// How many of GetObjects' entries come from the base set (they lead the list).
+std::int32_t FixedObjectCount(std::int16_t level, std::int16_t cell);
 // Appends to the play set and to the end of the cell's play list. AddObject gives the pool
 // index (0 when it failed); AddModifier True (-1), False when it failed.
 std::int32_t AddObject(std::int16_t level, const MazeObject& object, std::int16_t cell);

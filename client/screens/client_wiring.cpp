@@ -8,9 +8,13 @@
 #include "client/monsters/group_state_file.hpp"
 #include "client/monsters/monster_services.hpp"
 #include "client/presentation/cd_music.hpp"
+#include "client/presentation/frm_loading.hpp"
 #include "client/presentation/languages.hpp"
 #include "client/presentation/sound_bridge.hpp"
+#include "client/presentation/sound_library.hpp"
 #include "client/presentation/sound_setup.hpp"
+#include "client/presentation/view_adapters.hpp"
+#include "client/presentation/view_bridge.hpp"
 #include "client/rules/game_rule_hooks.hpp"
 #include "client/screens/frm_interact.hpp"
 #include "client/screens/frm_message_box.hpp"
@@ -20,6 +24,7 @@
 #include "client/systems/system_load.hpp"
 #include "platform/forms/clipboard.hpp"
 #include "platform/forms/form.hpp"
+#include "platform/vbrt/vb_error.hpp"
 
 namespace vx {
 namespace {
@@ -47,6 +52,13 @@ class ClientRendererHooks : public RendererLibraryHooks {
     void VXSCdSetVolume(int volume) override { Sound().VXSCdSetVolume(volume); }
     bool VXSCdIsPlaying() override { return Sound().VXSCdIsPlaying() != 0; }
     void VXSCdStop() override { Sound().VXSCdStop(); }
+    // The renderer bridge: the view starts once the dungeon screen gives it a window.
+    bool HasRendererBridge() override { return DungeonScreen().MazeWindow() != nullptr; }
+    bool InitializeVXVEngine(forms::Visual* view, forms::Visual* automap) override {
+        return vx::InitializeVXVEngine(view ? view->hWnd() : 0, automap ? automap->hWnd() : 0);
+    }
+    void DeInitializeViewport() override { vx::DeInitializeViewport(); }
+    bool InitializeVXVData() override { return vx::InitializeVXVData(); }
 
   private:
     static std::uint32_t MainWindowHandle() {
@@ -76,10 +88,22 @@ void WireClient() {
     SetInteractDialog(interact);
     static DesktopClipboard clipboard;
     Subsystems().clipboard = &clipboard;
-    // The renderer library's exports with the sound calls (the bridge that starts the view
-    // comes with the renderer bridge).
+    // The renderer library's exports with the sound calls and the renderer bridge.
     static ClientRendererHooks renderer;
     Subsystems().renderer = &renderer;
+    // The renderer bridge's views for the maze and monster code, and the loading window.
+    InstallViewAdapters();
+    // The sound library reads the listener's place from the renderer's camera; without
+    // either library the listener simply stays where it is.
+    try {
+        if (void* camera = RendererExport("VXVGetCameraPos"))
+            SetSoundCameraReader(reinterpret_cast<float* (*)(float*)>(camera));
+    } catch (const vb::RuntimeError&) {
+    }
+    static LoadingWindowBridge loading;
+    Subsystems().loading = &loading;
+    static LoadingMazeServices mazeLoading;
+    SetMazeServices(&mazeLoading);
     InstallMonsterServices();
     InstallPartyRules();
     static GameSystemLoadHooks load;

@@ -3,27 +3,44 @@
 #include "client/foundation/error_report.hpp"
 #include "platform/winapi/modules.hpp"
 
+#include <bit>
+
 namespace vx {
 namespace {
 
-using PathCall = int (*)(const char*);
-using IntCall = int (*)(int);
-using VoidCall = int (*)();
+using U32 = std::uint32_t;
+using vxv::Location;
+using vxv::Point3i;
+using vxv::Vec3;
 
-template <class F> F Bound(const char* name) {
-    return reinterpret_cast<F>(RendererExport(name));
+// Calls export `name` with the given C shape; `fallback` when the library or export is missing.
+template <class R, class... Params, class... Args> R Call(const char* name, R fallback, Args&&... args) {
+    const auto f = reinterpret_cast<R (*)(Params...)>(RendererExport(name));
+    return f ? f(static_cast<Params>(args)...) : fallback;
 }
 
 int CallPath(const char* name, const std::string& path) {
-    const auto f = Bound<PathCall>(name);
-    return f ? f(path.c_str()) : 0;
+    return Call<int, const char*>(name, 0, path.c_str());
+}
+
+U32 Bits(float value) {
+    return std::bit_cast<U32>(value);
 }
 
 } // namespace
 
+std::string RendererLibraryPath() {
+    char buffer[4096] = {};
+    const DWORD n = GetModuleFileNameA(0, buffer, sizeof buffer);
+    std::string path(buffer, n);
+    const auto slash = path.find_last_of('/');
+    return (slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1)) + "libVexmorView.so";
+}
+
 void* RendererExport(const char* name) {
     static HMODULE module = [] {
-        const HMODULE m = LoadLibraryA("VexmorView");
+        // Always the full path: the loader then never searches the system's library path.
+        const HMODULE m = LoadLibraryA(RendererLibraryPath().c_str());
         if (!m) ReportError("The renderer library could not be loaded: " + winapi::LastModuleError());
         return m;
     }();
@@ -31,8 +48,7 @@ void* RendererExport(const char* name) {
 }
 
 int RendererLibraryHooks::VXVPreInit() {
-    const auto f = Bound<VoidCall>("VXVPreInit");
-    return f ? f() : 0;
+    return Call<int>("VXVPreInit", 0);
 }
 int RendererLibraryHooks::VXVSetBitmapDir(const std::string& path) {
     return CallPath("VXVSetBitmapDir", path);
@@ -47,10 +63,233 @@ int RendererLibraryHooks::VXVUnpackVXI(const std::string& pathWithoutExtension) 
     return CallPath("VXVUnpackVXI", pathWithoutExtension);
 }
 void RendererLibraryHooks::VXVRenderPriority(int on) {
-    if (const auto f = Bound<IntCall>("VXVRenderPriority")) f(on);
+    Call<int, int>("VXVRenderPriority", 0, on);
 }
 void RendererLibraryHooks::VXVDone() {
-    if (const auto f = Bound<VoidCall>("VXVDone")) f();
+    Call<int>("VXVDone", 0);
+}
+void RendererLibraryHooks::VXVIdle() {
+    Call<int>("VXVIdle", 0);
+}
+void RendererLibraryHooks::VXVSetFullScreen(int on) {
+    Call<int, int>("VXVSetFullScreen", 0, on);
+}
+int RendererLibraryHooks::VXVGetObjectLocation(int object, std::array<float, 6>& location) {
+    Location at;
+    const int result = Call<int, U32, Location*>("VXVGetObjectLocation", 0, static_cast<U32>(object), &at);
+    location = {at.x, at.y, at.z, at.pitch, at.yaw, at.roll};
+    return result;
+}
+HBITMAP RendererLibraryHooks::VXVLoadBitmap(const std::string& name) {
+    return Call<HBITMAP, const char*>("VXVLoadBitmap", HBITMAP{}, name.c_str());
+}
+int RendererLibraryHooks::VXVSetObjectTextureOverride(std::int32_t object, int textureIndex) {
+    return Call<int, U32, int>("VXVSetObjectTextureOverride", 0, static_cast<U32>(object), textureIndex);
+}
+HBITMAP RendererLibraryHooks::VXVRenderObject(std::int32_t object, float scale, float light) {
+    return Call<HBITMAP, U32, U32, float>("VXVRenderObject", HBITMAP{}, static_cast<U32>(object), Bits(scale),
+                                          light);
+}
+
+int RendererLibraryHooks::VXVSetGraphicsDriver(const std::string& name) {
+    return CallPath("VXVSetGraphicsDriver", name);
+}
+int RendererLibraryHooks::VXVInitHWNDContainerMap(HWND view, HWND automap) {
+    return Call<int, HWND, HWND>("VXVInitHWNDContainerMap", 0, view, automap);
+}
+int RendererLibraryHooks::VXVEnumGraphicsDrivers(ViewDriverEnumCallback callback) {
+    return Call<int, ViewDriverEnumCallback>("VXVEnumGraphicsDrivers", 0, callback);
+}
+void RendererLibraryHooks::VXVSetAutomapEdges(int on) {
+    Call<int, int>("VXVSetAutomapEdges", 0, on);
+}
+void RendererLibraryHooks::VXVSetDetailLevel(int level) {
+    Call<int, int>("VXVSetDetailLevel", 0, level);
+}
+void RendererLibraryHooks::VXVSetLightFlares(int on) {
+    Call<int, int>("VXVSetLightFlares", 0, on);
+}
+void RendererLibraryHooks::VXVSetSoundObjectCallback(ViewSoundObjectCallback callback) {
+    Call<int, ViewSoundObjectCallback>("VXVSetSoundObjectCallback", 0, callback);
+}
+void RendererLibraryHooks::VXVSetGroupIDCallback(ViewGroupIdCallback callback) {
+    Call<int, ViewGroupIdCallback>("VXVSetGroupIDCallback", 0, callback);
+}
+void RendererLibraryHooks::VXVSetAutomapMouseCallback(ViewAutomapMouseCallback callback) {
+    Call<int, ViewAutomapMouseCallback>("VXVSetAutomapMouseCallback", 0, callback);
+}
+void RendererLibraryHooks::VXVSetDungeonMouseCallback(ViewDungeonMouseCallback callback) {
+    Call<int, ViewDungeonMouseCallback>("VXVSetDungeonMouseCallback", 0, callback);
+}
+int RendererLibraryHooks::VXVRemoveTexture(int index) {
+    return Call<int, int>("VXVRemoveTexture", 0, index);
+}
+int RendererLibraryHooks::VXVInstallTextureFile(const std::string& file, const std::string& name, int index,
+                                                std::int32_t value1, std::int32_t value2, float value3) {
+    return Call<int, const char*, const char*, int, U32, U32, U32>(
+        "VXVInstallTextureFile", 0, file.c_str(), name.c_str(), index, static_cast<U32>(value1),
+        static_cast<U32>(value2), Bits(value3));
+}
+void RendererLibraryHooks::VXVSetTextureSlide(int index, float x, float y) {
+    Call<int, int, float, float>("VXVSetTextureSlide", 0, index, x, y);
+}
+void RendererLibraryHooks::VXVSetTextureEffects(int index, int e1, int e2, int e3, int e4) {
+    Call<int, int, int, int, int, U32>("VXVSetTextureEffects", 0, index, e1, e2, e3, static_cast<U32>(e4));
+}
+void RendererLibraryHooks::VXVSetTextureSky(int index, float value1, float value2) {
+    Call<int, int, float, float>("VXVSetTextureSky", 0, index, value1, value2);
+}
+void RendererLibraryHooks::VXVSetTextureBlend(int index, int mode) {
+    Call<int, int, int>("VXVSetTextureBlend", 0, index, mode);
+}
+int RendererLibraryHooks::VXVRemoveWallKind(int index) {
+    return Call<int, int>("VXVRemoveWallKind", 0, index);
+}
+int RendererLibraryHooks::VXVInstallWallKind(int kind, int texture, const char* second,
+                                             const std::array<std::int32_t, 10>& a) {
+    // The eighth value is the renderer's floor height, a Single.
+    return Call<int, int, int, const char*, int, int, int, int, float, int, int, int, int, int>(
+        "VXVInstallWallKind", 0, kind, texture, second, a[0], a[1], a[2], a[3], static_cast<float>(a[4]),
+        a[5], a[6], a[7], a[8], a[9]);
+}
+int RendererLibraryHooks::VXVSetWallEffects(int kind, int effects) {
+    return Call<int, int, int>("VXVSetWallEffects", 0, kind, effects);
+}
+std::uint32_t RendererLibraryHooks::VXVInstallObjectDefFile(int soundId, int flag1, int flag2,
+                                                            std::int32_t value1, std::int32_t value2,
+                                                            std::int32_t value3, const std::string& file) {
+    // The first value is the renderer's stand height, a Single.
+    return Call<U32, int, int, int, float, int, int, const char*>("VXVInstallObjectDefFile", 0u, soundId,
+                                                                  flag1, flag2, static_cast<float>(value1),
+                                                                  value2, value3, file.c_str());
+}
+int RendererLibraryHooks::VXVSetObjectDefScale(std::uint32_t def, float scale) {
+    return Call<int, U32, float>("VXVSetObjectDefScale", 0, def, scale);
+}
+int RendererLibraryHooks::VXVSetObjectDefAnimation(std::uint32_t def, float speed, float phase) {
+    return Call<int, U32, float, float>("VXVSetObjectDefAnimation", 0, def, speed, phase);
+}
+int RendererLibraryHooks::VXVSetObjectDefMonsterSpeed(std::uint32_t def, float speed) {
+    return Call<int, U32, float>("VXVSetObjectDefMonsterSpeed", 0, def, speed);
+}
+
+std::uint32_t RendererLibraryHooks::VXVInstallRadialParticleDef(const ParticleDefArgs& p) {
+    if (p.values.size() != 22) return 0;
+    const auto& v = p.values;
+    const auto& b = p.blocks;
+    using F = const float*;
+    return Call<U32, U32, U32, U32, U32, U32, U32, U32, U32, U32, U32, U32, U32, U32, U32, U32, U32, U32, U32,
+                U32, U32, U32, U32, F, F, F, F, F, F>("VXVInstallRadialParticleDef", 0u, v[0], v[1], v[2],
+                                                      v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11],
+                                                      v[12], v[13], v[14], v[15], v[16], v[17], v[18], v[19],
+                                                      v[20], v[21], b[0], b[1], b[2], b[3], b[4], b[5]);
+}
+std::uint32_t RendererLibraryHooks::VXVInstallTargetParticleDef(const ParticleDefArgs& p) {
+    if (p.values.size() != 16) return 0;
+    const auto& v = p.values;
+    const auto& b = p.blocks;
+    using F = const float*;
+    return Call<U32, U32, U32, U32, U32, U32, U32, U32, U32, U32, U32, U32, U32, U32, U32, U32, U32, F, F, F,
+                F, F, F>("VXVInstallTargetParticleDef", 0u, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7],
+                         v[8], v[9], v[10], v[11], v[12], v[13], v[14], v[15], b[0], b[1], b[2], b[3], b[4],
+                         b[5]);
+}
+std::uint32_t RendererLibraryHooks::VXVInstallBloodParticleDef(const ParticleDefArgs& p) {
+    if (p.values.size() != 11) return 0;
+    const auto& v = p.values;
+    return Call<U32, U32, U32, U32, U32, U32, U32, U32, U32, U32, U32, U32, const float*>(
+        "VXVInstallBloodParticleDef", 0u, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10],
+        p.blocks[0]);
+}
+
+int RendererLibraryHooks::VXVSetMazeDimensions(const Point3i& size) {
+    return Call<int, const Point3i*>("VXVSetMazeDimensions", 0, &size);
+}
+int RendererLibraryHooks::VXVSetCellWalls(const Point3i& cell, const std::array<int, 6>& w) {
+    return Call<int, const Point3i*, int, int, int, int, int, int>("VXVSetCellWalls", 0, &cell, w[0], w[1],
+                                                                   w[2], w[3], w[4], w[5]);
+}
+int RendererLibraryHooks::VXVSetCellWallsFast(const Point3i& cell, const std::array<int, 6>& w) {
+    return Call<int, const Point3i*, int, int, int, int, int, int>("VXVSetCellWallsFast", 0, &cell, w[0],
+                                                                   w[1], w[2], w[3], w[4], w[5]);
+}
+int RendererLibraryHooks::VXVGetCellWalls(const Point3i& cell, std::array<int, 6>& w) {
+    w = {};
+    return Call<int, const Point3i*, int*, int*, int*, int*, int*, int*>("VXVGetCellWalls", 0, &cell, &w[0],
+                                                                         &w[1], &w[2], &w[3], &w[4], &w[5]);
+}
+int RendererLibraryHooks::VXVSetCellMisc(const Point3i& cell, int value, int type) {
+    return Call<int, const Point3i*, int, int>("VXVSetCellMisc", 0, &cell, value, type);
+}
+int RendererLibraryHooks::VXVGetCellMisc(const Point3i& cell, int& value, int& type) {
+    value = 0;
+    type = 0;
+    return Call<int, const Point3i*, int*, int*>("VXVGetCellMisc", 0, &cell, &value, &type);
+}
+std::uint32_t RendererLibraryHooks::VXVAddObject(const Location& location, std::uint32_t def, float value) {
+    return Call<U32, const Location*, U32, float>("VXVAddObject", 0u, &location, def, value);
+}
+int RendererLibraryHooks::VXVRemoveObject(std::uint32_t object) {
+    return Call<int, U32>("VXVRemoveObject", 0, object);
+}
+int RendererLibraryHooks::VXVGetObjectCenterLocation(std::uint32_t object, Location& location) {
+    return Call<int, U32, Location*>("VXVGetObjectCenterLocation", 0, object, &location);
+}
+int RendererLibraryHooks::VXVSetObjectScale(std::uint32_t object, float scale) {
+    return Call<int, U32, float>("VXVSetObjectScale", 0, object, scale);
+}
+int RendererLibraryHooks::VXVAnimate(std::uint32_t object, float value) {
+    return Call<int, U32, float>("VXVAnimate", 0, object, value);
+}
+int RendererLibraryHooks::VXVMonsterAction(std::uint32_t object, int action) {
+    return Call<int, U32, int>("VXVMonsterAction", 0, object, action);
+}
+int RendererLibraryHooks::VXVSetMonsterMode(std::uint32_t object, int mode) {
+    return Call<int, U32, int>("VXVSetMonsterMode", 0, object, mode);
+}
+int RendererLibraryHooks::VXVCheckLineOfSight(const Vec3& from, const Vec3& to) {
+    return Call<int, const float*, const float*>("VXVCheckLineOfSight", 0, &from.x, &to.x);
+}
+void RendererLibraryHooks::VXVSetCameraPos(const Location& location) {
+    Call<int, const Location*>("VXVSetCameraPos", 0, &location);
+}
+Location RendererLibraryHooks::VXVGetCameraPos() {
+    Location out;
+    Call<Location*, Location*>("VXVGetCameraPos", static_cast<Location*>(nullptr), &out);
+    return out;
+}
+std::uint32_t RendererLibraryHooks::VXVAddRadialParticles(std::uint32_t def, float v1, float v2, float v3,
+                                                          const Vec3* position, const Vec3* direction) {
+    return Call<U32, U32, float, float, float, const Vec3*, const Vec3*>("VXVAddRadialParticles", 0u, def, v1,
+                                                                         v2, v3, position, direction);
+}
+std::uint32_t RendererLibraryHooks::VXVAddTargetParticles(std::uint32_t def, float v1, float v2,
+                                                          const Vec3* position, const Vec3* target) {
+    return Call<U32, U32, float, float, const Vec3*, const Vec3*>("VXVAddTargetParticles", 0u, def, v1, v2,
+                                                                  position, target);
+}
+std::uint32_t RendererLibraryHooks::VXVAddBloodParticles(std::uint32_t def, float v1, float v2, float v3,
+                                                         const Vec3* position) {
+    return Call<U32, U32, float, float, float, const Vec3*>("VXVAddBloodParticles", 0u, def, v1, v2, v3,
+                                                            position);
+}
+int RendererLibraryHooks::VXVSetParticleSourceObj(std::uint32_t system, std::uint32_t object) {
+    return Call<int, U32, U32>("VXVSetParticleSourceObj", 0, system, object);
+}
+int RendererLibraryHooks::VXVSetParticleTargetObj(std::uint32_t system, std::uint32_t object) {
+    return Call<int, U32, U32>("VXVSetParticleTargetObj", 0, system, object);
+}
+int RendererLibraryHooks::VXVRemoveParticlesCell(const Point3i& cell) {
+    return Call<int, const Point3i*>("VXVRemoveParticlesCell", 0, &cell);
+}
+void RendererLibraryHooks::VXVSetAutomapCursor(int on) {
+    Call<int, int>("VXVSetAutomapCursor", 0, on);
+}
+void RendererLibraryHooks::VXVSetAutomapPos(const Point3i* cell) {
+    Call<int, const Point3i*>("VXVSetAutomapPos", 0, cell);
+}
+void RendererLibraryHooks::VXVAdjustAutomapPosPixels(int dx, int dy) {
+    Call<int, int, int>("VXVAdjustAutomapPosPixels", 0, dx, dy);
 }
 
 RendererLibraryHooks& RendererLibrary() {

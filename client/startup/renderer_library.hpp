@@ -1,6 +1,19 @@
-// The renderer library's own exports (resource folders, the packed system files, the view's
-// priority and end), bound by name from the program folder. The renderer bridge builds the
-// view's start on top of this; until then HasRendererBridge stays false.
+// The renderer library's exports, bound by name from the program folder: the one binding of
+// libVexmorView in the client. Each call looks its export up on first use; a missing library
+// or export answers as the renderer does without a view (0, nothing done).
+//
+// Exports the bridge calls that a renderer may not offer yet take these C shapes:
+//   VXVInstallRadialParticleDef(22 x uint32, 6 x const float*) -> uint32
+//   VXVInstallTargetParticleDef(16 x uint32, 6 x const float*) -> uint32
+//   VXVInstallBloodParticleDef(11 x uint32, const float*) -> uint32
+//   VXVAddRadialParticles(uint32, float, float, float, const Vec3*, const Vec3*) -> uint32
+//   VXVAddTargetParticles(uint32, float, float, const Vec3*, const Vec3*) -> uint32
+//   VXVAddBloodParticles(uint32, float, float, float, const Vec3*) -> uint32
+//   VXVSetParticleSourceObj / VXVSetParticleTargetObj(uint32, uint32) -> int
+//   VXVRemoveParticlesCell(const Point3i*) -> int
+//   VXVMonsterAction / VXVSetMonsterMode(uint32, int) -> int
+//   VXVSetAutomapCursor(int), VXVSetAutomapEdges(int) -> int
+//   VXVSetAutomapPos(const Point3i*), VXVAdjustAutomapPosPixels(int, int) -> int
 #pragma once
 
 #include "client/foundation/client_hooks.hpp"
@@ -16,11 +29,78 @@ class RendererLibraryHooks : public RendererHooks {
     int VXVUnpackVXI(const std::string& pathWithoutExtension) override;
     void VXVRenderPriority(int on) override;
     void VXVDone() override;
+    void VXVIdle() override;
+    void VXVSetFullScreen(int on) override;
+    int VXVGetObjectLocation(int object, std::array<float, 6>& location) override;
+    HBITMAP VXVLoadBitmap(const std::string& name) override;
+    int VXVSetObjectTextureOverride(std::int32_t object, int textureIndex) override;
+    HBITMAP VXVRenderObject(std::int32_t object, float scale, float light) override;
+
+    int VXVSetGraphicsDriver(const std::string& name) override;
+    int VXVInitHWNDContainerMap(HWND view, HWND automap) override;
+    int VXVEnumGraphicsDrivers(ViewDriverEnumCallback callback) override;
+    void VXVSetAutomapEdges(int on) override;
+    void VXVSetDetailLevel(int level) override;
+    void VXVSetLightFlares(int on) override;
+    void VXVSetSoundObjectCallback(ViewSoundObjectCallback callback) override;
+    void VXVSetGroupIDCallback(ViewGroupIdCallback callback) override;
+    void VXVSetAutomapMouseCallback(ViewAutomapMouseCallback callback) override;
+    void VXVSetDungeonMouseCallback(ViewDungeonMouseCallback callback) override;
+    int VXVRemoveTexture(int index) override;
+    int VXVInstallTextureFile(const std::string& file, const std::string& name, int index,
+                              std::int32_t value1, std::int32_t value2, float value3) override;
+    void VXVSetTextureSlide(int index, float x, float y) override;
+    void VXVSetTextureEffects(int index, int e1, int e2, int e3, int e4) override;
+    void VXVSetTextureSky(int index, float value1, float value2) override;
+    void VXVSetTextureBlend(int index, int mode) override;
+    int VXVRemoveWallKind(int index) override;
+    int VXVInstallWallKind(int kind, int texture, const char* second,
+                           const std::array<std::int32_t, 10>& a4to13) override;
+    int VXVSetWallEffects(int kind, int effects) override;
+    std::uint32_t VXVInstallObjectDefFile(int soundId, int flag1, int flag2, std::int32_t value1,
+                                          std::int32_t value2, std::int32_t value3,
+                                          const std::string& file) override;
+    int VXVSetObjectDefScale(std::uint32_t def, float scale) override;
+    int VXVSetObjectDefAnimation(std::uint32_t def, float speed, float phase) override;
+    int VXVSetObjectDefMonsterSpeed(std::uint32_t def, float speed) override;
+    std::uint32_t VXVInstallRadialParticleDef(const ParticleDefArgs& args) override;
+    std::uint32_t VXVInstallTargetParticleDef(const ParticleDefArgs& args) override;
+    std::uint32_t VXVInstallBloodParticleDef(const ParticleDefArgs& args) override;
+    int VXVSetMazeDimensions(const vxv::Point3i& size) override;
+    int VXVSetCellWalls(const vxv::Point3i& cell, const std::array<int, 6>& walls) override;
+    int VXVSetCellWallsFast(const vxv::Point3i& cell, const std::array<int, 6>& walls) override;
+    int VXVGetCellWalls(const vxv::Point3i& cell, std::array<int, 6>& walls) override;
+    int VXVSetCellMisc(const vxv::Point3i& cell, int value, int type) override;
+    int VXVGetCellMisc(const vxv::Point3i& cell, int& value, int& type) override;
+    std::uint32_t VXVAddObject(const vxv::Location& location, std::uint32_t def, float value) override;
+    int VXVRemoveObject(std::uint32_t object) override;
+    int VXVGetObjectCenterLocation(std::uint32_t object, vxv::Location& location) override;
+    int VXVSetObjectScale(std::uint32_t object, float scale) override;
+    int VXVAnimate(std::uint32_t object, float value) override;
+    int VXVMonsterAction(std::uint32_t object, int action) override;
+    int VXVSetMonsterMode(std::uint32_t object, int mode) override;
+    int VXVCheckLineOfSight(const vxv::Vec3& from, const vxv::Vec3& to) override;
+    void VXVSetCameraPos(const vxv::Location& location) override;
+    vxv::Location VXVGetCameraPos() override;
+    std::uint32_t VXVAddRadialParticles(std::uint32_t def, float v1, float v2, float v3,
+                                        const vxv::Vec3* position, const vxv::Vec3* direction) override;
+    std::uint32_t VXVAddTargetParticles(std::uint32_t def, float v1, float v2, const vxv::Vec3* position,
+                                        const vxv::Vec3* target) override;
+    std::uint32_t VXVAddBloodParticles(std::uint32_t def, float v1, float v2, float v3,
+                                       const vxv::Vec3* position) override;
+    int VXVSetParticleSourceObj(std::uint32_t system, std::uint32_t object) override;
+    int VXVSetParticleTargetObj(std::uint32_t system, std::uint32_t object) override;
+    int VXVRemoveParticlesCell(const vxv::Point3i& cell) override;
+    void VXVSetAutomapCursor(int on) override;
+    void VXVSetAutomapPos(const vxv::Point3i* cell) override;
+    void VXVAdjustAutomapPosPixels(int dx, int dy) override;
 };
 
 // The client's one binding (the library is loaded on first use).
 RendererLibraryHooks& RendererLibrary();
 // The renderer library's export `name`, or null when the library or the export is missing.
 void* RendererExport(const char* name);
+// The full path the library is loaded from: libVexmorView.so in the program's folder.
+std::string RendererLibraryPath();
 
 } // namespace vx

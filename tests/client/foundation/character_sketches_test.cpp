@@ -32,8 +32,9 @@ class FakeRenderer : public vx::RendererHooks, public vx::MazeView {
         if (name == "missing.bmp") return 0;
         return SolidBitmap(6, 4, 0x100000u * static_cast<std::uint32_t>(bitmapsLoaded.size()));
     }
-    void VXVSetObjectTextureOverride(std::int32_t object, int texture) override {
+    int VXVSetObjectTextureOverride(std::int32_t object, int texture) override {
         overrides.emplace_back(object, texture);
+        return 1;
     }
     HBITMAP VXVRenderObject(std::int32_t object, float, float) override {
         rendered.push_back(object);

@@ -1,0 +1,154 @@
+#include "client/presentation/frm_loading.hpp"
+
+#include "client/foundation/error_report.hpp"
+#include "client/foundation/main_loop.hpp"
+#include "client/foundation/program_flags.hpp"
+#include "platform/vbrt/clock_random.hpp"
+#include "platform/winapi/windows.hpp"
+
+#include <cmath>
+
+namespace vx {
+namespace {
+
+constexpr int kModelessWhileModal = 401;
+
+} // namespace
+
+FrmLoading::FrmLoading() : forms::Form("frmLoading") {
+    SetBorderStyle(forms::vbBSNone);
+    SetShowInTaskbar(false);
+    SetCaption("Loading...");
+    Move((forms::Screen().Width() - 3405) / 2, (forms::Screen().Height() - 2610) / 2, 3405, 2610);
+    panCaption.Move(120, 135, 3150, 765);
+    lblInfo.Move(345, 510, 2685, 1545);
+    panProgress.Move(465, 2100, 2505, 255);
+    panProgress.SetFloodType(1);
+    panProgress.SetFloodShowPct(true);
+    timActivity.SetInterval(500);
+    timActivity.OnTimer = [this] { ActivityTick(); };
+
+    clock = [] { return vb::Timer(); };
+    pump = [] { DoMPEvents(); };
+
+    auto keep = [this](int, int, float, float) { StartDrag(); };
+    auto follow = [this](int button, int, float, float) { Drag(button); };
+    OnMouseDown = keep;
+    OnMouseMove = follow;
+    lblInfo.OnMouseDown = keep;
+    lblInfo.OnMouseMove = follow;
+    OnUnload = [](int& /*cancel*/) {
+        try {
+            if (auto* main = MainWindow().MainForm(); main && forms::IsFormLoaded(*main) && main->Visible())
+                main->SetFocus();
+        } catch (...) {
+        }
+    };
+}
+
+void FrmLoading::ShowOnTop() {
+    try {
+        Show(forms::vbModeless);
+    } catch (const vb::RuntimeError& err) {
+        // A modal window is up: the window cannot show now; the task goes on without it.
+        if (err.number() != kModelessWhileModal) throw;
+    }
+    if (!Flags().NoTopMost) SetWindowPos(hWnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+void FrmLoading::SetInfo(const std::string& info, int steps) {
+    if (NoShowMe) return;
+    try {
+        if (steps == 0) steps = 1;
+        lblInfo.SetCaption(info);
+        stepCount_ = steps;
+        currentStep_ = 0;
+        panProgress.SetFloodPercent(0);
+        ShowOnTop();
+        Refresh();
+    } catch (const vb::RuntimeError& err) {
+        ReportError(ErrorReportText(err.description(), "frmLoading", "SetInfo") + " " +
+                    std::to_string(steps));
+    }
+}
+
+bool FrmLoading::SetValue(int value) {
+    try {
+        if (!Visible()) {
+            if (NoShowMe) return false;
+            forms::Form* multiplayer = Multiplayer().MultiplayerWindow();
+            if (!(multiplayer && forms::IsFormLoaded(*multiplayer))) ShowOnTop();
+        }
+        if (value == -1) {
+            if (currentStep_ < stepCount_) ++currentStep_;
+        } else if (value <= stepCount_) {
+            currentStep_ = value;
+        }
+        // A negative step (a caller's slip) shows as an empty bar.
+        const int percent = stepCount_ > 0 ? currentStep_ * 100 / stepCount_ : 0;
+        panProgress.SetFloodPercent(percent);
+        const float now = clock();
+        if (std::fabs(now - lastPump_) > 1.0f) pump();
+        lastPump_ = now;
+        return true;
+    } catch (const vb::RuntimeError& err) {
+        ReportRuntimeError(err, "frmLoading", "SetValue");
+    } catch (const std::exception& err) {
+        ReportRuntimeError(AsRuntimeError(err), "frmLoading", "SetValue");
+    }
+    return false;
+}
+
+void FrmLoading::ActivityTick() {
+    if (!Visible()) return;
+    const float now = clock();
+    const std::string& caption = panCaption.Caption();
+    const int percent = panProgress.FloodPercent();
+    if (caption != seenCaption_ || percent != seenPercent_) lastActivity_ = now;
+    if (std::fabs(now - lastActivity_) > 5.0f) Hide();
+    seenCaption_ = caption;
+    seenPercent_ = percent;
+}
+
+void FrmLoading::StartDrag() {
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    keptLeft_ = Left();
+    keptTop_ = Top();
+    keptX_ = static_cast<float>(cursor.x);
+    keptY_ = static_cast<float>(cursor.y);
+}
+
+void FrmLoading::Drag(int button) {
+    if (button != forms::vbLeftButton) return;
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    const float twips = forms::Screen().TwipsPerPixelX();
+    keptLeft_ += (static_cast<float>(cursor.x) - keptX_) * twips;
+    keptTop_ += (static_cast<float>(cursor.y) - keptY_) * twips;
+    keptX_ = static_cast<float>(cursor.x);
+    keptY_ = static_cast<float>(cursor.y);
+    Move(keptLeft_, keptTop_);
+}
+
+FrmLoading& LoadingForm() {
+    static FrmLoading* window = new FrmLoading();
+    return *window;
+}
+
+void LoadingWindowBridge::Hide() {
+    FrmLoading& window = LoadingForm();
+    if (forms::IsFormLoaded(window)) window.Hide();
+}
+
+int LoadingWindowBridge::CurrentStep() {
+    FrmLoading& window = LoadingForm();
+    return forms::IsFormLoaded(window) ? window.CurrentStep() : -1;
+}
+
+void LoadingMazeServices::ShowLoadingWindow(const std::string& info, int steps, const std::string& caption) {
+    LoadingForm().panCaption.SetCaption(caption);
+    LoadingForm().SetInfo(info, steps);
+}
+
+} // namespace vx

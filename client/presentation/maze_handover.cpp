@@ -1,0 +1,153 @@
+// Handing the dungeon to the renderer: every cell's walls and misc values and every object
+// placed in it; and keeping single cells in step later.
+#include "client/foundation/error_report.hpp"
+#include "client/maze/dungeon_file.hpp"
+#include "client/maze/maze_object_index.hpp"
+#include "client/maze/maze_state.hpp"
+#include "client/presentation/view_bridge.hpp"
+
+namespace vx {
+namespace {
+
+std::array<int, 6> WallsOf(const DungeonCell& cell) {
+    const auto& w = cell.words;
+    return {w[WordNorth], w[WordSouth], w[WordEast], w[WordWest], w[WordFloor], w[WordCeiling]};
+}
+
+const char* const kFirstLoadNotice[] = {
+    "This is the first time that VEXMOR will load and display the dungeon. ",
+    "On slower systems, the first time the Dungeon is loaded and displayed, it can take ",
+    "up to 60 seconds (Average time is 1-10 seconds for a normal to fast system).  ",
+    "This only happens once each time the dungeon is initialized.  The ",
+    "speed at which the dungeon loads is also based on your video card, drivers, and ",
+    "choice of Renderer.  If you encounter any types of problems, or an extremely long ",
+    "load time, you can either update your video card drivers (and Video BIOS), ",
+    "choose another Renderer by running VEXMORRC, or ",
+    "you can visit the VEXMOR Web site and read up on the ",
+    "3D/Graphical FAQ.",
+    "\r\n\r\n",
+    "This message will not appear again.",
+};
+
+// Places the cell's objects; handles go back into the objects' home lists.
+void PlaceCellObjects(int column, int row, int level, const vxv::Point3i& at) {
+    RendererHooks& view = Renderer();
+    ViewBridgeServices& services = BridgeServices();
+    MazeState& maze = Maze();
+    const auto lvl = static_cast<std::int16_t>(level);
+    const std::int16_t cell =
+        QVCurrentPosition(static_cast<std::int16_t>(column), static_cast<std::int16_t>(row), lvl);
+    std::vector<MazeObject> objects;
+    std::vector<std::int32_t> ids;
+    if (GetObjects(lvl, objects, ids, cell) < 1) return;
+    const std::int32_t fixed = FixedObjectCount(lvl, cell);
+    const vxv::Vec3 origin{static_cast<float>(at.x), static_cast<float>(at.level), static_cast<float>(at.z)};
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        MazeObject& o = objects[i];
+        if (o.kind == 0) continue;
+        if (o.kind < 0) {
+            if (o.scale == -1.0f) VXVActivateDungeonParticle(origin, o);
+            continue;
+        }
+        const vxv::Location location{origin.x + o.offsetX, origin.y + o.offsetY, origin.z + o.offsetZ,
+                                     o.location4,          o.location5,          o.location6};
+        const auto& kinds = maze.objectKinds.kinds;
+        const int number = static_cast<std::size_t>(o.kind) < kinds.size()
+                               ? kinds[static_cast<std::size_t>(o.kind)].number
+                               : 0;
+        const std::uint32_t handle = view.VXVAddObject(location, ObjectDefHandle(number), 0);
+        o.handle = static_cast<std::int32_t>(handle);
+        if (handle == 0) services.ShowBox("Error adding object!", 0, "");
+        auto& home = static_cast<std::int32_t>(i) < fixed ? maze.baseSet.objects : maze.playSet.objects;
+        if (i < ids.size() && ids[i] >= 0 && static_cast<std::size_t>(ids[i]) < home.size())
+            home[static_cast<std::size_t>(ids[i])].handle = o.handle;
+        if (o.animate != 0 && view.VXVAnimate(handle, 0.1f) == 0)
+            services.ShowBox("Error setting Animation!", 0, "");
+        if (o.textureOverride >= 0 && view.VXVSetObjectTextureOverride(o.handle, o.textureOverride) == 0)
+            services.ShowBox("Error executing TextureOverride!", 0, "");
+        if (o.scale > 0 && view.VXVSetObjectScale(handle, o.scale) == 0)
+            services.ShowBox("Error executing TextureOverride!", 0, "");
+    }
+}
+
+} // namespace
+
+bool RegisterVXVData() {
+    ViewBridgeState& state = ViewBridge();
+    ViewBridgeServices& services = BridgeServices();
+    state.DungeonRegistering = true;
+    if (state.DungeonRegistered) return false;
+    try {
+        RendererHooks& view = Renderer();
+        services.AddMessage("Please wait while the Dungeon is Initialized...");
+        services.ResetMonsterGroups();
+        LoadingWindow().SetInfo("Clearing previous Dungeon Data...", 1);
+        view.VXVRemoveObject(0);
+        services.ForgetSessionFigures();
+        const DungeonTables& dungeon = Maze().dungeon;
+        const int levels = dungeon.header.levelCount;
+        LoadingWindow().SetInfo("Loading Dungeon Data...", levels);
+        for (int level = 1; level <= levels; ++level) {
+            const DungeonLevel* info =
+                static_cast<std::size_t>(level) < dungeon.levels.size() ? &dungeon.levels[level] : nullptr;
+            if (info && info->columns > 0 && info->rows > 0) {
+                for (int row = 1; row <= info->rows; ++row) {
+                    for (int column = 1; column <= info->columns; ++column) {
+                        const std::int32_t index = QVCurrentDataPosition(static_cast<std::int16_t>(column),
+                                                                         static_cast<std::int16_t>(row),
+                                                                         static_cast<std::int16_t>(level));
+                        const DungeonCell cell = Maze().dungeon.cells.at(static_cast<std::size_t>(index));
+                        const vxv::Point3i at{column - 1, level - 1, row - 1};
+                        view.VXVSetCellWalls(at, WallsOf(cell));
+                        view.VXVSetCellMisc(at, cell.words[WordGroup], cell.words[WordState]);
+                        PlaceCellObjects(column, row, level, at);
+                    }
+                }
+            }
+            if (services.Connected()) {
+                services.SendMessageToServer(45, {});
+                services.PumpEvents();
+            }
+            LoadingWindow().AdvanceStep();
+            if (services.ConnectionDropped()) return false;
+        }
+        if (services.StoryIndexReached(12345)) services.ProcessPortalSeal();
+        state.DungeonRegistering = false;
+        state.DungeonRegistered = true;
+        if (services.FirstDungeonLoad().empty()) {
+            std::string notice;
+            for (const char* part : kFirstLoadNotice)
+                notice += part;
+            services.ShowBox(notice, 0, "");
+            services.SetFirstDungeonLoad("True");
+        }
+        LoadingWindow().Hide();
+        return true;
+    } catch (const std::exception& err) {
+        state.DungeonRegistered = false;
+        ReportRuntimeError(AsRuntimeError(err), "QVMazeModule", "RegisterVXVData");
+        LoadingWindow().Hide();
+        return false;
+    }
+}
+
+bool UpdateCellGroup(const vxv::Point3i& cell, int state) {
+    return RunReported("modMazeModule", "UpdateCellGroup", [&] {
+        int value = 0, type = 0;
+        Renderer().VXVGetCellMisc(cell, value, type);
+        Renderer().VXVSetCellMisc(cell, value, state);
+    });
+}
+
+bool UpdateAutomapCell(const vxv::Point3i& cell, const DungeonCell& record) {
+    return RunReported("modMazeModule", "UpdateAutomapCell", [&] {
+        std::array<int, 6> walls{};
+        Renderer().VXVGetCellWalls(cell, walls);
+        int value = 0, type = 0;
+        Renderer().VXVGetCellMisc(cell, value, type);
+        Renderer().VXVSetCellWallsFast(cell, WallsOf(record));
+        Renderer().VXVSetCellMisc(cell, value, type);
+    });
+}
+
+} // namespace vx

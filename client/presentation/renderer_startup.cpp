@@ -1,0 +1,159 @@
+// Starting the renderer on the client's two windows, preparing it for the dungeon and shutting
+// it down again.
+#include "client/foundation/error_report.hpp"
+#include "client/foundation/program_flags.hpp"
+#include "client/foundation/settings.hpp"
+#include "client/maze/maze_state.hpp"
+#include "client/presentation/view_bridge.hpp"
+
+#include <cmath>
+#include <cstring>
+
+namespace vx {
+namespace {
+
+// The standard handler: the report names module and procedure, the result is the default.
+template <class Body> bool Guarded(const char* module, const char* procedure, Body body) {
+    try {
+        return body();
+    } catch (const std::exception& err) {
+        ReportRuntimeError(AsRuntimeError(err), module, procedure);
+    }
+    return false;
+}
+
+// Called by the renderer inside VXVEnumGraphicsDrivers, once for each valid driver.
+void DriverFound(const char* name) {
+    auto& list = ViewBridge().GraphicsDriverList;
+    const std::string text = name ? std::string(name, ::strnlen(name, 260)) : std::string();
+    if (!list[0].empty()) list.emplace_back();
+    list.back() = text;
+}
+
+} // namespace
+
+bool InitializeVXVEngine(HWND viewWindow, HWND automapWindow) {
+    return Guarded("modVXVModule", "InitializeVXVEngine", [&] {
+        ProgramFlags& flags = Flags();
+        if (flags.RendererStarted) return false;
+        ViewBridge().DungeonTextAreas.clear();
+        ViewBridgeServices& services = BridgeServices();
+        if (!services.RegisterResources()) {
+            ReportError("Error Registering system resources! (InitializeVXVEngine)");
+            return false;
+        }
+        services.LoadDungeonForm();
+        ClientSettings& settings = Settings();
+        RendererHooks& view = Renderer();
+        if (!settings.NoFullScreen) {
+            flags.FullScreenActive = true;
+            flags.FullScreenLayout = true;
+            view.VXVSetFullScreen(-1);
+        }
+        view.VXVSetGraphicsDriver(settings.GraphicsMode);
+        if (view.VXVInitHWNDContainerMap(viewWindow, automapWindow) == 0) {
+            services.ShowBox("Error Initializaing VXV with the driver " + settings.GraphicsMode + "!", 0, "");
+            return false;
+        }
+        view.VXVSetAutomapEdges(settings.NoAutomapEdges ? 0 : -1);
+        view.VXVRenderPriority(0);
+        if (settings.GraphicsDetailLevel == -1) settings.GraphicsDetailLevel = 4;
+        view.VXVSetDetailLevel(settings.GraphicsDetailLevel);
+        view.VXVSetLightFlares(settings.NoLightFlares ? 0 : -1);
+        flags.RendererStarted = true;
+        return true;
+    });
+}
+
+bool QVInitializeDungeon() {
+    return Guarded("QVMazeModule", "QVInitializeDungeon", [] {
+        ViewBridgeState& state = ViewBridge();
+        ViewBridgeServices& services = BridgeServices();
+        if (!state.DungeonInitialized) {
+            if (!Flags().RendererStarted) {
+                InitializeVXVEngine(services.MazeWindowHandle(), services.AutomapWindowHandle());
+                Flags().RendererStarted = true;
+            }
+            if (!InitializeVXVData()) {
+                services.ShowBox("Error initializing VXV!", 48, "");
+                return false;
+            }
+            if (QVInitializeVXVSound()) RegisterViewCallbacks();
+        }
+        if (state.DungeonRegistered) {
+            state.DungeonInitialized = true;
+            return true;
+        }
+        if (RegisterVXVData()) {
+            state.DungeonInitialized = true;
+            return true;
+        }
+        services.ShowBox("Error Registering VXV data! (possible disconnect)", 48, "");
+        return false;
+    });
+}
+
+bool QVDeInitializeDungeon(bool skipSave) {
+    ViewBridgeServices& services = BridgeServices();
+    Guarded("QVVXVModule", "QVDeInitializeDungeon", [&] {
+        ProgramFlags& flags = Flags();
+        services.SetMousePointer(11);
+        if (flags.RendererDataLoaded || flags.RendererStarted) {
+            if (!skipSave && services.SaveGameData() != 0) {
+                services.ShowBox(
+                    "An Error occurred saving the game data!  Restoration recommended before next "
+                    "gameplay!",
+                    0, "");
+                flags.SaveFailed = true;
+            }
+            flags.DungeonEntered = false;
+            if (flags.RendererStarted) {
+                Renderer().VXVDone();
+                ViewBridge().DungeonTextAreas.clear();
+            }
+            flags.RendererStarted = false;
+            flags.RendererDataLoaded = false;
+            // VXVDone dropped the maze with the view: the next preparation must start, install
+            // and hand over again instead of answering True with no view.
+            ViewBridge().DungeonInitialized = false;
+            ViewBridge().DungeonRegistered = false;
+        }
+        return true;
+    });
+    services.SetMousePointer(0);
+    return true;
+}
+
+bool DeInitializeViewport() {
+    Guarded("QVMazeModule", "DeInitializeViewport", [] {
+        ProgramFlags& flags = Flags();
+        if (!flags.RendererStarted) return true;
+        Renderer().VXVRenderPriority(0);
+        Renderer().VXVDone();
+        ViewBridge().DungeonTextAreas.clear();
+        flags.RendererStarted = false;
+        flags.RendererDataLoaded = false;
+        ViewBridge().DungeonRegistered = false;
+        ViewBridge().DungeonInitialized = false;
+        return true;
+    });
+    return true;
+}
+
+bool VXVGetGraphicsDrivers() {
+    return Guarded("modVXVShared", "VXVGetGraphicsDrivers", [] {
+        ViewBridgeState& state = ViewBridge();
+        ViewBridgeServices& services = BridgeServices();
+        state.GraphicsDriverList.assign(1, std::string());
+        if (Renderer().VXVEnumGraphicsDrivers(&DriverFound) == 0) {
+            services.ShowBox("VXVEnumGraphicsDrivers returned FALSE", 48, "ERROR");
+            return false;
+        }
+        const float start = services.Timer();
+        while (std::fabs(services.Timer() - start) < 2.0f)
+            services.PumpEvents();
+        return !state.GraphicsDriverList[0].empty();
+    });
+}
+
+} // namespace vx

@@ -1,0 +1,59 @@
+#include "client/presentation/view_adapters.hpp"
+
+#include "client/foundation/program_flags.hpp"
+#include "client/presentation/view_bridge.hpp"
+
+namespace vx {
+
+bool BridgeMazeView::ViewStarted() const {
+    return Flags().RendererStarted;
+}
+int BridgeMazeView::VXVGetCellMisc(Point3i cell, std::int32_t& value, std::int32_t& type) {
+    return Renderer().VXVGetCellMisc(vxv::Point3i{cell.x, cell.y, cell.z}, value, type);
+}
+std::int32_t BridgeMazeView::VXVAddObject(const ViewLocation& l, std::int32_t definition, std::int32_t flag) {
+    return static_cast<std::int32_t>(Renderer().VXVAddObject(vxv::Location{l.x, l.y, l.z, l.a, l.b, l.c},
+                                                             static_cast<std::uint32_t>(definition),
+                                                             static_cast<float>(flag)));
+}
+void BridgeMazeView::VXVRemoveObject(std::int32_t handle) {
+    Renderer().VXVRemoveObject(static_cast<std::uint32_t>(handle));
+}
+
+int BridgeMonsterView::VXVCheckLineOfSight(const ViewPoint& from, const ViewPoint& to) {
+    return Renderer().VXVCheckLineOfSight(vxv::Vec3{from[0], from[1], from[2]},
+                                          vxv::Vec3{to[0], to[1], to[2]});
+}
+int BridgeMonsterView::VXVMonsterAction(std::int32_t object, std::int32_t action) {
+    return Renderer().VXVMonsterAction(static_cast<std::uint32_t>(object), action);
+}
+int BridgeMonsterView::VXVSetMonsterMode(std::int32_t object, std::int32_t mode) {
+    return Renderer().VXVSetMonsterMode(static_cast<std::uint32_t>(object), mode);
+}
+int BridgeMonsterView::VXVSetObjectTextureOverride(std::int32_t object, std::int32_t texture) {
+    return Renderer().VXVSetObjectTextureOverride(object, texture);
+}
+bool BridgeMonsterView::VXVLookAtObject(std::int32_t object) {
+    return vx::VXVLookAtObject(static_cast<std::uint32_t>(object));
+}
+bool BridgeMonsterView::VXVActivateMasterParticle(int particle, std::int32_t source, std::int32_t target,
+                                                  std::optional<int> size, std::optional<float> bloodScale,
+                                                  bool noBroadcast) {
+    MasterParticleArgs args;
+    args.index = particle;
+    args.sourceObject = source;
+    args.targetObject = target;
+    args.size = size;
+    args.bloodScale = bloodScale.value_or(1.0f);
+    args.noBroadcast = noBroadcast;
+    return vx::VXVActivateMasterParticle(args);
+}
+
+void InstallViewAdapters() {
+    static BridgeMazeView maze;
+    static BridgeMonsterView monsters;
+    SetMazeView(&maze);
+    SetMonsterView(&monsters);
+}
+
+} // namespace vx

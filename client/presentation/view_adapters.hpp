@@ -1,0 +1,34 @@
+// The view as the maze tables and the monster code ask for it, answered by the renderer
+// bridge over the renderer's exports.
+#pragma once
+
+#include "client/maze/maze_view.hpp"
+#include "client/monsters/monster_view.hpp"
+
+namespace vx {
+
+class BridgeMazeView : public MazeView {
+  public:
+    bool ViewStarted() const override;
+    int VXVGetCellMisc(Point3i cell, std::int32_t& value, std::int32_t& type) override;
+    std::int32_t VXVAddObject(const ViewLocation& location, std::int32_t definition,
+                              std::int32_t flag) override;
+    void VXVRemoveObject(std::int32_t handle) override;
+};
+
+class BridgeMonsterView : public MonsterView {
+  public:
+    int VXVCheckLineOfSight(const ViewPoint& from, const ViewPoint& to) override;
+    int VXVMonsterAction(std::int32_t object, std::int32_t action) override;
+    int VXVSetMonsterMode(std::int32_t object, std::int32_t mode) override;
+    int VXVSetObjectTextureOverride(std::int32_t object, std::int32_t texture) override;
+    bool VXVLookAtObject(std::int32_t object) override;
+    bool VXVActivateMasterParticle(int particle, std::int32_t source, std::int32_t target,
+                                   std::optional<int> size, std::optional<float> bloodScale,
+                                   bool noBroadcast) override;
+};
+
+// Installs both views; called once by the client's wiring.
+void InstallViewAdapters();
+
+} // namespace vx
