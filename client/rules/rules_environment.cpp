@@ -24,6 +24,28 @@ void RulesEnvironment::SetSubGroupHostile(int, int) {
     NotAvailable("The monster groups");
 }
 
+void RulesEnvironment::monCheckGroupInfo(int, const std::array<float, 3>&) {
+    NotAvailable("The monster groups");
+}
+int RulesEnvironment::monCheckGroupRegen(int) {
+    NotAvailable("The monster groups");
+}
+void RulesEnvironment::monGenerateMonsters(int, int, int) {
+    NotAvailable("The monster groups");
+}
+bool RulesEnvironment::monGetMonsters(int) {
+    NotAvailable("The monster groups");
+}
+int RulesEnvironment::LastFetchedGroup() {
+    NotAvailable("The monster groups");
+}
+void RulesEnvironment::qvmulMonsterAttack(int, int) {
+    NotAvailable("The combat round");
+}
+void RulesEnvironment::monCheckCompanionBreathing(int, int, int) {
+    NotAvailable("The companions");
+}
+
 std::int32_t monGetSlotIndex(int group, int subGroup) {
     // Computed wide: a large group number must never wrap onto another group's slot.
     const std::int64_t slot = std::int64_t{group} * 4 + subGroup;
