@@ -268,7 +268,9 @@ std::int16_t QVmazLeaveCharsBehind() {
                 continue;
             }
             LogMessage(QuotedName(m.Name) + " has disappeared from view!");
+            const int before = party.UpperBound();
             qvcharUnload(i);
+            if (party.UpperBound() == before) ++i; // not saved (reported): stays in the party
         }
         result = -1;
     });

@@ -110,8 +110,15 @@ std::int16_t qvmulBreakUpParty() {
                 m.Hits = 0;
                 if (m.DeathState == 0) qvcharSetDead(i, 1);
             }
-            if (i == party.ShownCharacter || i == party.ActiveCharacter) shownOrActiveRemoved = true;
+            const int before = party.UpperBound();
+            const bool shownOrActive = i == party.ShownCharacter || i == party.ActiveCharacter;
             qvcharUnload(i);
+            if (party.UpperBound() == before) {
+                // Not saved (reported): the member stays rather than being lost.
+                ++i;
+                continue;
+            }
+            shownOrActiveRemoved = shownOrActiveRemoved || shownOrActive;
             removed = true;
         }
         if (party.UpperBound() > 0) {
@@ -166,7 +173,8 @@ std::int16_t qvmulCheckIfLost() {
         CharacterRecord& leader = party.Member(0);
         auto& lost = leader.Disoriented;
         const auto& members = party.PartyInfo.Members();
-        if (Lost(lost[0]) && members.size() >= 2) {
+        const bool multiplayer = InstalledUsers() != nullptr && Users().MultiplayerGame();
+        if (multiplayer && Lost(lost[0]) && members.size() >= 2) {
             struct Help {
                 int flag;
                 const char* text;
