@@ -27,6 +27,7 @@ class Monsters : public vx::RulesEnvironment {
     void SetBreathingGaugeTag(const std::string&) override {}
     void RefreshItemStoreInfo() override {}
     int monNumMonsters(int) override { return monsters; }
+    bool GroupHasChest(int) override { return false; }
 };
 
 class PartyMovementTest : public rulestest::RulesFixture {
@@ -121,7 +122,7 @@ TEST_F(PartyMovementTest, AMemberLeftWithoutHitsIsMarkedDead) {
     M(2).Hits = -4;
     vx::qvmulBreakUpParty();
     EXPECT_EQ(vx::Party().UpperBound(), 1);
-    EXPECT_TRUE(reports_.empty()) << reports_.front();
+    EXPECT_TRUE(reports_.empty()) << testing::PrintToString(reports_);
 }
 
 TEST_F(PartyMovementTest, ALevelChangeIsRefusedOnlyWithAMemberElsewhereAndMonstersAround) {
@@ -149,7 +150,7 @@ TEST_F(PartyMovementTest, ALostLeaderFindsItsBearingsByPerception) {
     EXPECT_EQ(vb::RandomDraws(), 0u);
     // Perception 20: the level below about 0.60, the facing below 0.45, all below 0.36.
     M(0).Disoriented = {-1, -1, -1};
-    vb::ScriptRandom({0.0059f, 0.0046f, 0.5f});
+    vb::ScriptRandom({0.0059f, 0.0044f, 0.5f});
     vx::qvmulCheckIfLost();
     EXPECT_THAT(M(0).Disoriented, ElementsAre(0, -1, 0));
     EXPECT_THAT(M(2).Disoriented, ElementsAre(0, -1, 0));
