@@ -65,11 +65,14 @@ void RunCheck(int levelArgument, int inPlace, bool nested) {
     qvmulUpdatePosition();
     DungeonScreen().SetCombatCaption("");
     for (int i = 0; i <= party.UpperBound(); ++i)
-        if (party.Member(i).CarriedCharacter >= 4) UpdateCarriedCharacter(party.Member(i).CarriedCharacter - 4, 0, 0);
+        if (party.Member(i).CarriedCharacter >= 4)
+            UpdateCarriedCharacter(party.Member(i).CarriedCharacter - 4, 0, 0);
     if (groupChanged) QVmazLookRoom();
 
-    if (state.LastStepLevel >= 1 && (leader.MazeX != state.LastStepColumn || leader.MazeZ != state.LastStepRow)) {
-        const std::int16_t cell = QVCurrentPosition(state.LastStepColumn, state.LastStepRow, state.LastStepLevel);
+    if (state.LastStepLevel >= 1 &&
+        (leader.MazeX != state.LastStepColumn || leader.MazeZ != state.LastStepRow)) {
+        const std::int16_t cell =
+            QVCurrentPosition(state.LastStepColumn, state.LastStepRow, state.LastStepLevel);
         if (cell > 0) {
             std::vector<CellModifier> left;
             std::vector<std::int32_t> ids;
@@ -152,7 +155,8 @@ void RunCheck(int levelArgument, int inPlace, bool nested) {
     if (HasModifier(ModPlaySoundEnter)) Renderer().VXSPlayWave(ModifierValue(ModPlaySoundEnter));
 
     CharacterRecord& now = party.Member(0);
-    if (now.CellGroup != state.LastStepGroup || (now.MazeLevel != state.LastStepLevel && now.CellGroup >= 0)) {
+    if (now.CellGroup != state.LastStepGroup ||
+        (now.MazeLevel != state.LastStepLevel && now.CellGroup >= 0)) {
         state.GroupEntryPos = {static_cast<float>(now.MazeX - 1), static_cast<float>(now.MazeLevel - 1),
                                static_cast<float>(now.MazeZ - 1)};
         auto& environment = RequiredEnvironment("The monster groups");

@@ -28,5 +28,4 @@ void ApplyMemberSquares(CellEntryPass& pass); // extinguish, pit and description
 void ApplyItemSquare(CellEntryPass& pass);
 void ApplyTeleporter(CellEntryPass& pass);
 
-
 } // namespace vx

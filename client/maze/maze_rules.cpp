@@ -30,7 +30,9 @@ std::int16_t AsInteger(int v) {
 // available" and the displays do nothing.
 class MazeViewEnvironment : public RulesEnvironment {
   public:
-    std::int16_t GroupMonsterID(int) override { vb::Raise(vb::ErrObjectRequired, "The monster groups are not available"); }
+    std::int16_t GroupMonsterID(int) override {
+        vb::Raise(vb::ErrObjectRequired, "The monster groups are not available");
+    }
     void monShowMonsters(int) override {}
     void monParalyzeCharacter(int, int, int) override {
         vb::Raise(vb::ErrObjectRequired, "The monster groups are not available");

@@ -32,11 +32,11 @@ bool PassableWord(std::int16_t word, bool byAbsolute);
 
 // The sides of a cell, numbered like the facings (1 north, 2 east, 3 south, 4 west).
 struct SideInfo {
-    int wallWord;          // the cell word of the side's wall
-    int oppositeWord;      // the neighbour's matching word
-    int dColumn, dRow;     // the neighbour's offset
-    std::int32_t doorDir;  // the renderer's door direction
-    float midX, midZ;      // the mid-wall offset
+    int wallWord;         // the cell word of the side's wall
+    int oppositeWord;     // the neighbour's matching word
+    int dColumn, dRow;    // the neighbour's offset
+    std::int32_t doorDir; // the renderer's door direction
+    float midX, midZ;     // the mid-wall offset
 };
 // The side's data; nullptr for a side outside 1 to 4.
 const SideInfo* Side(int side);

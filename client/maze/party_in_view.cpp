@@ -222,7 +222,8 @@ std::int16_t qvmazCheckGroupChange() {
         if (leader.MazeLevel != 0) {
             leader.CellGroup = group;
             if (MultiplayerGame())
-                Users().SendMessageToServer({MessageField::Text("37"), MessageField::Text(std::to_string(group))});
+                Users().SendMessageToServer(
+                    {MessageField::Text("37"), MessageField::Text(std::to_string(group))});
             const GroupDefinition& definition = GroupDefinitionOf(group);
             const std::int16_t kind = definition.EventKind();
             if (kind <= 0)
@@ -260,7 +261,8 @@ std::int16_t mazValidateLevel(int index) {
 
 void mazSetDungeonCombatInterval() {
     try {
-        if (Party().Member(Party().ActiveCharacter).MazeLevel > 0) DungeonScreen().SetCombatTimerInterval(1000);
+        if (Party().Member(Party().ActiveCharacter).MazeLevel > 0)
+            DungeonScreen().SetCombatTimerInterval(1000);
     } catch (const std::exception&) {
     }
 }

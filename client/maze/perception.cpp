@@ -145,7 +145,8 @@ std::int16_t QVmazPerceiveAhead() {
         if (column < 1 || column > l.columns || row < 1 || row > l.rows || wall != 0) return;
         std::vector<CellModifier> modifiers;
         std::vector<std::int32_t> ids;
-        GetModifiers(Int16(level), modifiers, ids, QVCurrentPosition(Int16(column), Int16(row), Int16(level)));
+        GetModifiers(Int16(level), modifiers, ids,
+                     QVCurrentPosition(Int16(column), Int16(row), Int16(level)));
         for (const AheadMessage& m : kAheadMessages) {
             const float roll = vb::Rnd() * 100.0f;
             if (roll < perception.value && QVCheckForModifier(Int16(m.kind), modifiers) >= 0) {
@@ -202,8 +203,8 @@ std::int16_t QVmazPerceiveSquare(int kind, int sure, std::optional<int> columnAr
                 const std::string who = QuotedName(Party().Member(perception.perceiver).Name);
                 if (perception.value > 35) {
                     if (PartySize() == 1)
-                        LogMessage("You are " + word + " certain you're standing on a " + ModifierKindName(kind) +
-                                   " square.");
+                        LogMessage("You are " + word + " certain you're standing on a " +
+                                   ModifierKindName(kind) + " square.");
                     else
                         LogMessage(who + " is " + word + " certain the party is standing on a " +
                                    ModifierKindName(kind) + " square.");
@@ -225,10 +226,10 @@ std::int16_t QVmazPerceiveSquare(int kind, int sure, std::optional<int> columnAr
                 const std::int32_t definition = static_cast<std::size_t>(markerKind) < handles.size()
                                                     ? handles[static_cast<std::size_t>(markerKind)]
                                                     : 0;
-                const std::int32_t handle = view.VXVAddObject(
-                    ViewLocation{static_cast<float>(point.x), static_cast<float>(point.y),
-                                 static_cast<float>(point.z), 0, 0, 0},
-                    definition, 0);
+                const std::int32_t handle =
+                    view.VXVAddObject(ViewLocation{static_cast<float>(point.x), static_cast<float>(point.y),
+                                                   static_cast<float>(point.z), 0, 0, 0},
+                                      definition, 0);
                 auto& objects = Maze().playSet.objects;
                 if (pool > 0 && static_cast<std::size_t>(pool) < objects.size())
                     objects[static_cast<std::size_t>(pool)].handle = handle;
@@ -296,12 +297,14 @@ std::int16_t QVmazLookAround(int& fillList, int bodiesOnly) {
             (isDead ? dead : players) += 1;
             if (fillList != 0) {
                 const auto& guilds = RulesData().GuildTable;
-                const std::string guild = user.Guild >= 0 && static_cast<std::size_t>(user.Guild) < guilds.size()
-                                              ? vb::RTrim(guilds[static_cast<std::size_t>(user.Guild)].Name)
-                                              : std::string();
+                const std::string guild =
+                    user.Guild >= 0 && static_cast<std::size_t>(user.Guild) < guilds.size()
+                        ? vb::RTrim(guilds[static_cast<std::size_t>(user.Guild)].Name)
+                        : std::string();
                 const auto alignment = static_cast<std::size_t>(user.Alignment);
-                const std::string letter =
-                    alignment < AlignmentNames.size() ? std::string(AlignmentNames[alignment].substr(0, 1)) : "";
+                const std::string letter = alignment < AlignmentNames.size()
+                                               ? std::string(AlignmentNames[alignment].substr(0, 1))
+                                               : "";
                 main.AddUserListLine(TrimmedName(user.CharName) + ", " + letter + " " + guild + " (" +
                                          std::to_string(user.Level) + ") " + std::to_string(user.Hits) + "/" +
                                          std::to_string(user.MaxHits),

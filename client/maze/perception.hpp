@@ -14,8 +14,9 @@ std::int16_t QVmazPerceiveAhead();
 // The party identifies the square of `kind` (in the party's cell unless a position is given);
 // `sure` non-zero: forced, without rolls or messages. -1 when perceived, 0 when not.
 std::int16_t QVmazPerceiveSquare(int kind, int sure, std::optional<int> column = std::nullopt,
-                                 std::optional<int> row = std::nullopt, std::optional<int> level = std::nullopt,
-                                 const std::string& objectId = "", bool mark = false);
+                                 std::optional<int> row = std::nullopt,
+                                 std::optional<int> level = std::nullopt, const std::string& objectId = "",
+                                 bool mark = false);
 // Counts players and bodies in the party's area, writes the position line and, when asked
 // (`fillList`, cleared when the list is not refilled here), the main window's user list.
 // The dead count with `bodiesOnly`, else players plus dead; 0 when it is already running.

@@ -172,7 +172,8 @@ void SenseSecretDoors() {
         if (s < 0) continue;
         const SideInfo* side = Side(s);
         const int nColumn = column + side->dColumn, nRow = row + side->dRow;
-        Renderer().UpdateAutomapCell(BridgeCell(CellPoint(nColumn, nRow, level)), CellAt(nColumn, nRow, level).words);
+        Renderer().UpdateAutomapCell(BridgeCell(CellPoint(nColumn, nRow, level)),
+                                     CellAt(nColumn, nRow, level).words);
     }
 }
 
@@ -229,9 +230,11 @@ void ApplyMemberSquares(CellEntryPass& pass) {
                     if (party.UpperBound() == 0)
                         DungeonScreen().AddCombatMessage("You have fallen into a pit for " + hits, 1);
                     else
-                        DungeonScreen().AddCombatMessage(QuotedName(m.Name) + " has fallen into a pit for " + hits, -1);
+                        DungeonScreen().AddCombatMessage(
+                            QuotedName(m.Name) + " has fallen into a pit for " + hits, -1);
                 } else {
-                    DungeonScreen().AddCombatMessage(QuotedName(m.Name) + " has fallen into a pit for " + hits, 1);
+                    DungeonScreen().AddCombatMessage(
+                        QuotedName(m.Name) + " has fallen into a pit for " + hits, 1);
                 }
                 m.Hits = Int16(m.Hits - damage);
                 pass.hurt = true;
@@ -249,9 +252,11 @@ void ApplyItemSquare(CellEntryPass& pass) {
     const int row = FindItemIndex(number);
     const auto& items = RulesData().ItemTable;
     if (row < 0 || static_cast<std::size_t>(row) >= items.size()) vb::Raise(vb::ErrSubscript);
-    if (items[static_cast<std::size_t>(row)].Uniqueness() == -1 && CurrentMazeServices().ItemFoundBefore(number)) {
-        pass.text += "This is obviously the resting location of a special item (which you can see the outline of), "
-                     "but it appears to be gone...";
+    if (items[static_cast<std::size_t>(row)].Uniqueness() == -1 &&
+        CurrentMazeServices().ItemFoundBefore(number)) {
+        pass.text +=
+            "This is obviously the resting location of a special item (which you can see the outline of), "
+            "but it appears to be gone...";
         return;
     }
     ActiveVoice(41);
@@ -288,7 +293,8 @@ void ApplyTeleporter(CellEntryPass& pass) {
                 std::vector<CellModifier> modifiers;
                 std::vector<std::int32_t> ids;
                 GetModifiers(m.MazeLevel, modifiers, ids, QVCurrentPosition(Int16(c), Int16(r), m.MazeLevel));
-                if (QVCheckForModifier(ModTeleporter, modifiers) >= 0 || QVCheckForModifier(ModNoTP, modifiers) >= 0)
+                if (QVCheckForModifier(ModTeleporter, modifiers) >= 0 ||
+                    QVCheckForModifier(ModNoTP, modifiers) >= 0)
                     continue;
                 m.MazeX = Int16(c);
                 m.MazeZ = Int16(r);

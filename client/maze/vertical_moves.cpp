@@ -136,7 +136,8 @@ std::int16_t QVmazFallDown(int) {
         std::vector<MazeObject> below;
         std::vector<std::int32_t> ids;
         if (depth == 1) {
-            GetObjects(Int16(start + 1), below, ids, QVCurrentPosition(Int16(column), Int16(row), Int16(start + 1)));
+            GetObjects(Int16(start + 1), below, ids,
+                       QVCurrentPosition(Int16(column), Int16(row), Int16(start + 1)));
         }
         if (depth == 1 && HasStairs(below)) {
             for (int i = 0; i <= party.UpperBound(); ++i)
@@ -153,9 +154,10 @@ std::int16_t QVmazFallDown(int) {
                 bool follows = false;
                 if (levitation > 1 && !falls && party.UpperBound() > 0 && !answeredYes &&
                     m.MazeLevel != party.Member(0).MazeLevel && i > 0) {
-                    const int answer = AskMessageBox(
-                        QuotedName(TrimmedName(m.Name)) + ", your party leader has fallen.  Do you wish to follow?", 52,
-                        "Follow Leader?");
+                    const int answer =
+                        AskMessageBox(QuotedName(TrimmedName(m.Name)) +
+                                          ", your party leader has fallen.  Do you wish to follow?",
+                                      52, "Follow Leader?");
                     if (answer == 6) {
                         follows = true;
                         answeredYes = true;
@@ -179,7 +181,8 @@ std::int16_t QVmazFallDown(int) {
                     LogMessage("You have fallen from above for " + std::to_string(damage) + " hits.");
                     if (auto* screens = Screens()) screens->RefreshStats(true, 7);
                 } else if (m.MazeLevel == party.Member(0).MazeLevel) {
-                    LogMessage(QuotedName(m.Name) + " has fallen from above for " + std::to_string(damage) + " hits.");
+                    LogMessage(QuotedName(m.Name) + " has fallen from above for " + std::to_string(damage) +
+                               " hits.");
                 }
             }
         }
@@ -252,14 +255,17 @@ std::int16_t QVmazLeaveCharsBehind() {
             result = -1;
             return;
         }
-        const std::string message = "One or more characters is incapable of following one or more party members!";
+        const std::string message =
+            "One or more characters is incapable of following one or more party members!";
         auto& environment = RequiredEnvironment("The monster groups");
         const int group = leader.CellGroup;
-        if (environment.monNumMonsters(group) > 0 && environment.MonsInfo(monGetSlotIndex(group, 0)).Hostile == 1) {
+        if (environment.monNumMonsters(group) > 0 &&
+            environment.MonsInfo(monGetSlotIndex(group, 0)).Hostile == 1) {
             AskMessageBox(message + "  You cannot leave them in combat!", 48, "Break up Party");
             return;
         }
-        if (AskMessageBox(message + "  Do you wish to break up the party?", 52, "Break Up Party") == 7) return;
+        if (AskMessageBox(message + "  Do you wish to break up the party?", 52, "Break Up Party") == 7)
+            return;
         int i = 1;
         while (i <= party.UpperBound()) {
             CharacterRecord& m = party.Member(i);
@@ -311,7 +317,8 @@ std::int16_t QVSetHeightOffset(int index) {
         const CharacterRecord& m = Party().Member(index);
         const float height = static_cast<float>(RaceOf(m).Field60) * 0.1f - 0.2f;
         if (index == Party().ActiveCharacter)
-            CurrentMazeView().VXVSetCameraHeightOverride(height, m.Conditions[kLevitation] == 0 ? 0.0f : 0.025f);
+            CurrentMazeView().VXVSetCameraHeightOverride(height,
+                                                         m.Conditions[kLevitation] == 0 ? 0.0f : 0.025f);
         result = -1;
     });
     return result;

@@ -12,8 +12,8 @@
 #include "client/maze/maze_services.hpp"
 #include "client/maze/movement_common.hpp"
 #include "client/maze/movement_state.hpp"
-#include "client/rules/party_state.hpp"
 #include "client/rules/abilities.hpp"
+#include "client/rules/party_state.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/users_link.hpp"
 #include "platform/vbrt/clock_random.hpp"
@@ -97,19 +97,22 @@ std::int16_t QVmazGetAheadWall(int index, std::optional<int> openDoors) {
         bool blockedByObject = false;
         Point3i ahead{};
         if (side != nullptr) {
-            const std::int16_t word = CellAt(column, row, level).words[static_cast<std::size_t>(side->wallWord)];
+            const std::int16_t word =
+                CellAt(column, row, level).words[static_cast<std::size_t>(side->wallWord)];
             const WallKind& kind = WallKindAt(std::abs(word));
             const bool solid = kind.door == 0 && kind.walkThrough == 0 && word != 0;
             if (!solid) {
                 const DungeonLevel& l = LevelAt(level);
-                const bool leaves = (c.Facing == 1 && row >= l.rows) || (c.Facing == 2 && column >= l.columns) ||
-                                    (c.Facing == 3 && row <= 1) || (c.Facing == 4 && column <= 1);
+                const bool leaves = (c.Facing == 1 && row >= l.rows) ||
+                                    (c.Facing == 2 && column >= l.columns) || (c.Facing == 3 && row <= 1) ||
+                                    (c.Facing == 4 && column <= 1);
                 if (leaves) {
                     result = 0;
                 } else {
                     const int nColumn = column + side->dColumn, nRow = row + side->dRow;
                     ahead = CellPoint(nColumn, nRow, level);
-                    const std::int16_t cellNumber = QVCurrentPosition(Int16(nColumn), Int16(nRow), Int16(level));
+                    const std::int16_t cellNumber =
+                        QVCurrentPosition(Int16(nColumn), Int16(nRow), Int16(level));
                     if (QVGetBlockingObjects(Int16(level), cellNumber) == 0)
                         result = 0;
                     else
@@ -119,7 +122,8 @@ std::int16_t QVmazGetAheadWall(int index, std::optional<int> openDoors) {
             if (open && kind.door > 0 && kind.texture > 0)
                 qvmazOpenDoor(side->doorDir, CellPoint(column, row, level));
         }
-        if (blockedByObject && Leader().Disoriented[1] != -1) Renderer().UpdateCellGroup(BridgeCell(ahead), 3);
+        if (blockedByObject && Leader().Disoriented[1] != -1)
+            Renderer().UpdateCellGroup(BridgeCell(ahead), 3);
     } catch (const std::exception& error) {
         // A wall that cannot be read stops the step rather than letting the party through it.
         ReportRuntimeError(AsRuntimeError(error), "modMazeModule", "QVmazGetAheadWall");
@@ -135,7 +139,8 @@ std::int16_t qvmazOpenDoor(std::int32_t direction, Point3i cell, bool fromServer
         if (Leader().MazeLevel == 0) return;
         const std::string key = DoorKey(cell, direction);
         auto& doors = Movement().OpenDoors;
-        const bool open = std::any_of(doors.begin(), doors.end(), [&](const auto& d) { return d.first == key; });
+        const bool open =
+            std::any_of(doors.begin(), doors.end(), [&](const auto& d) { return d.first == key; });
         if (!open) {
             Renderer().VXSPlayWaveAt(kDoorOpenSound, MidWallPoint(cell, direction));
             CurrentMazeView().VXVOpenDoor(cell, direction, 0.5f);
@@ -160,11 +165,11 @@ void CloseDueDoors() {
         for (auto it = doors.begin(); it != doors.end();) {
             const OpenDoor& d = it->second;
             if (std::fabs(now - d.OpenTime) > kDoorOpenSeconds) {
-                Renderer().VXSPlayWaveAt(kDoorCloseSound, {static_cast<float>(d.LocationX),
-                                                           static_cast<float>(d.LocationY),
-                                                           static_cast<float>(d.LocationZ)});
-                CurrentMazeView().VXVCloseDoor(Point3i{d.LocationX, d.LocationY, d.LocationZ}, d.OpenDirection,
-                                               0.5f);
+                Renderer().VXSPlayWaveAt(kDoorCloseSound,
+                                         {static_cast<float>(d.LocationX), static_cast<float>(d.LocationY),
+                                          static_cast<float>(d.LocationZ)});
+                CurrentMazeView().VXVCloseDoor(Point3i{d.LocationX, d.LocationY, d.LocationZ},
+                                               d.OpenDirection, 0.5f);
                 it = doors.erase(it);
             } else {
                 ++it;
@@ -198,7 +203,8 @@ std::int16_t QVmazSenseWall(int index, std::int16_t, int side) {
         const int roll = static_cast<int>(std::floor(vb::Rnd() * 100.0f));
         if (!(ability / 5 > static_cast<float>(roll))) return;
         const int facing = Party().Member(index).Facing;
-        LogMessage(std::string("PERCEPTION: You have sensed a secret door ") + RelativeSide(side, facing) + ".");
+        LogMessage(std::string("PERCEPTION: You have sensed a secret door ") + RelativeSide(side, facing) +
+                   ".");
         result = -1;
     });
     return result;
@@ -206,8 +212,8 @@ std::int16_t QVmazSenseWall(int index, std::int16_t, int side) {
 
 std::int16_t ProcessPortalSeal() {
     RunReported("modMazeModule", "ProcessPortalSeal", [] {
-        for (const std::array<float, 3>& at : {std::array<float, 3>{20.0f, 29.0f, 4.0f},
-                                               std::array<float, 3>{23.0f, 29.0f, 4.0f}})
+        for (const std::array<float, 3>& at :
+             {std::array<float, 3>{20.0f, 29.0f, 4.0f}, std::array<float, 3>{23.0f, 29.0f, 4.0f}})
             for (const char* id : {"PORTAL", "SPORTAL"})
                 Renderer().VXVActivateDungeonParticle(at, Renderer().GetParticleDefIndex(id), -1.0f);
     });

@@ -56,10 +56,9 @@ void qvmulUpdatePosition(bool keepGroup) {
             m.MazeZ = leader.MazeZ;
             m.MazeLevel = leader.MazeLevel;
             if (!keepGroup) {
-                m.CellGroup = leader.MazeLevel != 0
-                                  ? static_cast<std::int16_t>(
-                                        MazeRules().GetCellGroup(leader.MazeX, leader.MazeZ, leader.MazeLevel))
-                                  : std::int16_t{-1};
+                m.CellGroup = leader.MazeLevel != 0 ? static_cast<std::int16_t>(MazeRules().GetCellGroup(
+                                                          leader.MazeX, leader.MazeZ, leader.MazeLevel))
+                                                    : std::int16_t{-1};
             }
             m.Facing = leader.Facing;
             const std::string key = std::to_string(m.UserKey);
@@ -74,8 +73,8 @@ void qvmulUpdatePosition(bool keepGroup) {
             user.SetLocationZ(leader.MazeZ);
             if (user.PlayerObjectID > 0)
                 if (auto* users = InstalledUsers())
-                    users->MoveUserFigure(key, FigurePoint(user.LocationX(), user.LocationY(), user.LocationZ()),
-                                          true);
+                    users->MoveUserFigure(
+                        key, FigurePoint(user.LocationX(), user.LocationY(), user.LocationZ()), true);
         }
     });
 }
@@ -187,7 +186,8 @@ std::int16_t qvmulCheckIfLost() {
                 for (const Help& help : kHelp) {
                     const auto f = static_cast<std::size_t>(help.flag);
                     if (!Lost(lost[f]) || helper.Automap[f] != 0) continue;
-                    if (auto* screens = Screens()) screens->ShowDungeonMessage(TrimmedName(helper.Name) + help.text);
+                    if (auto* screens = Screens())
+                        screens->ShowDungeonMessage(TrimmedName(helper.Name) + help.text);
                     lost[f] = 0;
                     MemberUser(0).Automap[f] = 0;
                 }

@@ -93,8 +93,9 @@ TEST_F(LevelsTest, AHoveringMemberIsAskedToFollowTheLeader) {
         link_.boxAnswer = answer;
         link_.calls.clear();
         vx::QVmazFallDown(0);
-        EXPECT_THAT(link_.calls, Contains("Box 52 Follow Leader?: \"Bren\", your party leader has fallen.  Do you "
-                                          "wish to follow?"));
+        EXPECT_THAT(link_.calls,
+                    Contains("Box 52 Follow Leader?: \"Bren\", your party leader has fallen.  Do you "
+                             "wish to follow?"));
         if (answer == 6) {
             ASSERT_EQ(vx::Party().UpperBound(), 1);
             EXPECT_EQ(vx::Party().Member(1).MazeLevel, 3);
@@ -124,7 +125,8 @@ TEST_F(LevelsTest, VerticalMovesAreRefusedWithTheirReasons) {
         {vx::kKeyUp, 3, 3, 1, 5, 0, "The ceiling or an object is blocking the way!"},
         {vx::kKeyDown, 3, 3, 1, 5, 0, "The floor or an object is blocking the way!"},
         {vx::kKeyDown, 4, 13, 1, 0, 0, "Nobody in the party has the ability to go up or down!"},
-        {vx::kKeyDown, 4, 13, 1, -1, 1, "Not all party members can follow!  You cannot leave them in combat!"},
+        {vx::kKeyDown, 4, 13, 1, -1, 1,
+         "Not all party members can follow!  You cannot leave them in combat!"},
     };
     Cell(3, 3, 1).words[vx::WordCeiling] = 0; // even open, level 1's ceiling leads nowhere
     for (const Refusal& r : refusals) {
@@ -185,7 +187,8 @@ TEST_F(LevelsTest, TheTorchFollowsTheBestSight) {
         journal_.clear();
         Leader().LightLevel = static_cast<std::int16_t>(t.sight);
         EXPECT_EQ(vx::QVSetCharSight(0), -1);
-        EXPECT_THAT(journal_, ElementsAre("TorchRange " + std::to_string(t.sight), t.colour, "LightSensitivity 1.5"));
+        EXPECT_THAT(journal_,
+                    ElementsAre("TorchRange " + std::to_string(t.sight), t.colour, "LightSensitivity 1.5"));
     }
     view_.started = false;
     EXPECT_EQ(vx::QVSetCharSight(0), 0);
@@ -201,8 +204,9 @@ TEST_F(LevelsTest, TheCameraHeightComesFromTheRace) {
 }
 
 TEST(CertaintyTest, WordsByPerception) {
-    const std::pair<float, const char*> cases[] = {{39.9f, "kind of"},  {40, "fairly"},        {59, "strongly"},
-                                                   {60, "very strongly"}, {79.5f, "almost"}, {80, "almost absolutely"}};
+    const std::pair<float, const char*> cases[] = {{39.9f, "kind of"}, {40, "fairly"},
+                                                   {59, "strongly"},   {60, "very strongly"},
+                                                   {79.5f, "almost"},  {80, "almost absolutely"}};
     for (const auto& [value, word] : cases)
         EXPECT_EQ(vx::CertaintyWord(value), word) << value;
 }
@@ -371,7 +375,41 @@ TEST_F(LevelsTest, ValidatingALevelRepairsItAndReportsAMissingAutomap) {
     vx::CloseAutomapFile();
     std::filesystem::remove(dir_.path() / "Test" / vx::kAutomapFileName);
     vx::mazValidateLevel(0);
-    EXPECT_THAT(link_.calls.back(), testing::HasSubstr("Box 48 Error!: Error 'File not found' opening AutoMap File!"));
+    EXPECT_THAT(link_.calls.back(),
+                testing::HasSubstr("Box 48 Error!: Error 'File not found' opening AutoMap File!"));
+}
+
+TEST_F(LevelsTest, SinglePlayerUsersAreBuiltFromTheRoster) {
+    AddMember("Bren");
+    // A stored character of multiplayer play stays out.
+    vx::CharacterRecord other = Character("Mira", 1);
+    vx::Party().PartyCharacters.push_back(other);
+    ASSERT_EQ(vx::SaveCharacterRecord(vx::Party().UpperBound()), 0);
+    vx::Party().PartyCharacters.pop_back();
+    vx::ResetGameUsers();
+    EXPECT_EQ(vx::QVmazGetChars(), -1);
+    const auto& users = vx::GameUsersData().users;
+    ASSERT_EQ(users.size(), 2u);
+    EXPECT_EQ(users.at("1").CharName, "Alda");
+    EXPECT_EQ(users.at("1").CIIndex, 0);
+    EXPECT_EQ(users.at("2").CIIndex, 1);
+    EXPECT_EQ(users.at("2").LocationY(), 1);
+    EXPECT_TRUE(users.at("2").SinglePlayer);
+    EXPECT_EQ(vx::Party().PartyInfo.Leader, "1");
+    EXPECT_THAT(vx::Party().PartyInfo.Members(), ElementsAre("1", "2"));
+    EXPECT_THAT(link_.calls, Contains("CreatePlayerObject 2"));
+    // In a multiplayer game only the own user is marked.
+    link_.multiplayerGame = true;
+    EXPECT_EQ(vx::QVmazGetChars(), 0);
+}
+
+TEST_F(LevelsTest, EnteringAnotherGroupInAMultiplayerGameTellsTheServer) {
+    link_.multiplayerGame = true;
+    Place(9, 5, 1);
+    vx::QVmazCheckStep(1, 0);
+    ASSERT_FALSE(link_.sent.empty());
+    EXPECT_THAT(link_.sent.front(), ElementsAre(vx::MessageField::Text("37"), vx::MessageField::Text("1")));
+    EXPECT_EQ(vx::GameUser(1).Group(), 1);
 }
 
 } // namespace

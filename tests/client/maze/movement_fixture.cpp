@@ -72,7 +72,8 @@ void JournalRenderer::VXSPlayWave(int index, bool background) {
     j_.push_back(std::string(background ? "Background " : "Wave ") + std::to_string(index));
 }
 void JournalRenderer::VXSPlayWaveObject(int sound, int variant) {
-    j_.push_back("Sound " + std::to_string(sound) + (variant >= 0 ? " voice " + std::to_string(variant) : ""));
+    j_.push_back("Sound " + std::to_string(sound) +
+                 (variant >= 0 ? " voice " + std::to_string(variant) : ""));
 }
 void JournalRenderer::VXSPlayWaveAt(int sound, const std::array<float, 3>& p) {
     j_.push_back("Sound " + std::to_string(sound) + " at " + F(p[0]) + "," + F(p[1]) + "," + F(p[2]));
@@ -80,7 +81,8 @@ void JournalRenderer::VXSPlayWaveAt(int sound, const std::array<float, 3>& p) {
 void JournalRenderer::qvQueueWave(int sound) {
     j_.push_back("Queue " + std::to_string(sound));
 }
-void JournalRenderer::UpdateAutomapCell(const std::array<std::int32_t, 3>& c, const std::array<std::int16_t, 8>&) {
+void JournalRenderer::UpdateAutomapCell(const std::array<std::int32_t, 3>& c,
+                                        const std::array<std::int16_t, 8>&) {
     j_.push_back("AutomapCell " + P({c[0], c[1], c[2]}));
 }
 void JournalRenderer::UpdateCellGroup(const std::array<std::int32_t, 3>& c, int state) {
@@ -89,9 +91,10 @@ void JournalRenderer::UpdateCellGroup(const std::array<std::int32_t, 3>& c, int 
 void JournalRenderer::VXVTeleportPlayer(float x, float y, float z, float direction) {
     j_.push_back("Teleport " + F(x) + "," + F(y) + "," + F(z) + " " + F(direction));
 }
-void JournalRenderer::VXVActivateDungeonParticle(const std::array<float, 3>& p, int particle, float duration) {
-    j_.push_back("Particle " + F(p[0]) + "," + F(p[1]) + "," + F(p[2]) + " " + std::to_string(particle) + " " +
-                 F(duration));
+void JournalRenderer::VXVActivateDungeonParticle(const std::array<float, 3>& p, int particle,
+                                                 float duration) {
+    j_.push_back("Particle " + F(p[0]) + "," + F(p[1]) + "," + F(p[2]) + " " + std::to_string(particle) +
+                 " " + F(duration));
 }
 void JournalRenderer::qvPlayMonsterGeneralSounds(int group) {
     j_.push_back("GroupSound " + std::to_string(group));
@@ -115,7 +118,8 @@ void JournalEnvironment::monCheckGroupInfo(int group, const std::array<float, 3>
     j_.push_back("GroupInfo " + std::to_string(group) + " at " + F(p[0]) + "," + F(p[1]) + "," + F(p[2]));
 }
 void JournalEnvironment::monGenerateMonsters(int group, int column, int row) {
-    j_.push_back("Generate " + std::to_string(group) + " " + std::to_string(column) + "," + std::to_string(row));
+    j_.push_back("Generate " + std::to_string(group) + " " + std::to_string(column) + "," +
+                 std::to_string(row));
 }
 bool JournalEnvironment::monGetMonsters(int group) {
     j_.push_back("GetMonsters " + std::to_string(group));
@@ -233,8 +237,8 @@ void MovementTest::SetPerception(int index, int perception) {
 }
 
 vx::DungeonCell& MovementTest::Cell(int column, int row, int level) {
-    const auto index = vx::QVCurrentDataPosition(static_cast<std::int16_t>(column), static_cast<std::int16_t>(row),
-                                                 static_cast<std::int16_t>(level));
+    const auto index = vx::QVCurrentDataPosition(
+        static_cast<std::int16_t>(column), static_cast<std::int16_t>(row), static_cast<std::int16_t>(level));
     return vx::Maze().dungeon.cells.at(static_cast<std::size_t>(index));
 }
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "client/foundation/client_hooks.hpp"
-#include "client/maze/maze_services.hpp"
 #include "client/maze/dungeon_file.hpp"
+#include "client/maze/maze_services.hpp"
 #include "client/maze/maze_view.hpp"
 #include "client/rules/rules_environment.hpp"
 #include "tests/client/rules/rules_fakes.hpp"
@@ -52,7 +52,8 @@ class JournalRenderer : public vx::RendererHooks {
     void VXSPlayWaveObject(int sound, int variant) override;
     void VXSPlayWaveAt(int sound, const std::array<float, 3>& p) override;
     void qvQueueWave(int sound) override;
-    void UpdateAutomapCell(const std::array<std::int32_t, 3>& cell, const std::array<std::int16_t, 8>&) override;
+    void UpdateAutomapCell(const std::array<std::int32_t, 3>& cell,
+                           const std::array<std::int16_t, 8>&) override;
     void UpdateCellGroup(const std::array<std::int32_t, 3>& cell, int state) override;
     void VXVTeleportPlayer(float x, float y, float z, float direction) override;
     void VXVActivateDungeonParticle(const std::array<float, 3>& p, int particle, float duration) override;

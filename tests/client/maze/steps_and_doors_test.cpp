@@ -34,28 +34,32 @@ std::vector<StepCase> StepCases() {
         {"DoorOpensAndLetsThrough", 8, 4, 1, 2, Nothing, 0, "OpenDoor 7,0,3 4"},
         {"SecretDoorWordActsAsItsKind", 8, 12, 1, 2, Nothing, 0, "OpenDoor 7,0,11 4"},
         {"DoorInTheNorthWall", 6, 8, 1, 1, Nothing, 0, "OpenDoor 5,0,7 0"},
-        {"WalkThroughWall",
-         3, 3, 1, 1,
+        {"WalkThroughWall", 3, 3, 1, 1,
          [](MovementTest&) {
-             vx::Maze().dungeon.cells.at(static_cast<std::size_t>(vx::QVCurrentDataPosition(3, 3, 1))).words[vx::WordNorth] =
-                 vx::generator::FloorStairwell;
+             vx::Maze()
+                 .dungeon.cells.at(static_cast<std::size_t>(vx::QVCurrentDataPosition(3, 3, 1)))
+                 .words[vx::WordNorth] = vx::generator::FloorStairwell;
          },
          0, nullptr},
         {"DoorWithoutTextureIsNotOpened", 8, 4, 1, 2,
-         [](MovementTest&) { vx::Maze().textures.wallKinds[vx::generator::WallDoor].texture = 0; }, 0, nullptr},
+         [](MovementTest&) { vx::Maze().textures.wallKinds[vx::generator::WallDoor].texture = 0; }, 0,
+         nullptr},
         {"BlockingObjectAhead", 10, 9, 2, 1, Nothing, -1, nullptr},
-        {"LevelEdgeWithoutWall",
-         3, 16, 1, 1,
+        {"LevelEdgeWithoutWall", 3, 16, 1, 1,
          [](MovementTest&) {
-             vx::Maze().dungeon.cells.at(static_cast<std::size_t>(vx::QVCurrentDataPosition(3, 16, 1))).words[vx::WordNorth] = 0;
+             vx::Maze()
+                 .dungeon.cells.at(static_cast<std::size_t>(vx::QVCurrentDataPosition(3, 16, 1)))
+                 .words[vx::WordNorth] = 0;
          },
          0, nullptr},
         {"FacingOutsideOneToFour", 3, 3, 1, 0, Nothing, -1, nullptr},
-        {"ReentryAnswersBlocked", 8, 4, 1, 2, [](MovementTest&) { vx::Movement().AheadWallBusy = true; }, -1, nullptr},
-        {"UnreadableWallBlocks",
-         3, 3, 1, 1,
+        {"ReentryAnswersBlocked", 8, 4, 1, 2, [](MovementTest&) { vx::Movement().AheadWallBusy = true; }, -1,
+         nullptr},
+        {"UnreadableWallBlocks", 3, 3, 1, 1,
          [](MovementTest&) {
-             vx::Maze().dungeon.cells.at(static_cast<std::size_t>(vx::QVCurrentDataPosition(3, 3, 1))).words[vx::WordNorth] = 99;
+             vx::Maze()
+                 .dungeon.cells.at(static_cast<std::size_t>(vx::QVCurrentDataPosition(3, 3, 1)))
+                 .words[vx::WordNorth] = 99;
          },
          -1, nullptr},
     };
@@ -76,11 +80,11 @@ TEST_P(StepTest, AnswersWhetherThePartyMayStep) {
         EXPECT_EQ(Count("Sound 319"), 0);
     }
     EXPECT_EQ(vx::Movement().AheadWallBusy, busy);
-    if (std::string(c.name) == "UnreadableWallBlocks") EXPECT_EQ(reports_.size(), 1u);
+    EXPECT_EQ(reports_.size(), std::string(c.name) == "UnreadableWallBlocks" ? 1u : 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, StepTest, testing::ValuesIn(StepCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(MovementTest, BlockingObjectMarksTheCellAheadKnownUnlessTheLocationIsLost) {
     AddMember("Alda");
@@ -103,9 +107,9 @@ TEST_F(MovementTest, ADoorOpensOnceIsSentAndClosesWhenDue) {
     EXPECT_TRUE(Has("Sound 319 at 7.5,0,3"));
     EXPECT_EQ(Count("Halt 0.1"), 1);
     ASSERT_EQ(link_.sent.size(), 1u);
-    EXPECT_THAT(link_.sent[0],
-                ElementsAre(vx::MessageField::Text("36"), vx::MessageField::Text("0"),
-                            vx::MessageField::Raw({7, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0}), vx::MessageField::Text("4")));
+    EXPECT_THAT(link_.sent[0], ElementsAre(vx::MessageField::Text("36"), vx::MessageField::Text("0"),
+                                           vx::MessageField::Raw({7, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0}),
+                                           vx::MessageField::Text("4")));
     ASSERT_EQ(vx::Movement().OpenDoors.size(), 1u);
 
     vb::AdvanceClock(1.5);
@@ -165,15 +169,20 @@ struct SenseCase {
 
 TEST_F(MovementTest, SensingASecretDoorNamesTheSideFromTheFacing) {
     AddMember("Alda", 90);
-    const SenseCase cases[] = {{1, 1, "ahead of you"}, {2, 1, "to your right"}, {3, 1, "behind you"},
-                               {4, 1, "to your left"}, {1, 2, "to your left"},  {4, 3, "to your right"},
+    const SenseCase cases[] = {{1, 1, "ahead of you"},
+                               {2, 1, "to your right"},
+                               {3, 1, "behind you"},
+                               {4, 1, "to your left"},
+                               {1, 2, "to your left"},
+                               {4, 3, "to your right"},
                                {0, 1, ""}};
     for (const SenseCase& c : cases) {
         vx::Party().Member(0).Facing = static_cast<std::int16_t>(c.facing);
         vb::ScriptRandom({0.0f});
         link_.log.clear();
         EXPECT_EQ(vx::QVmazSenseWall(0, -5, c.side), -1);
-        EXPECT_THAT(link_.log, ElementsAre(std::string("PERCEPTION: You have sensed a secret door ") + c.words + "."));
+        EXPECT_THAT(link_.log,
+                    ElementsAre(std::string("PERCEPTION: You have sensed a secret door ") + c.words + "."));
     }
 }
 
@@ -189,8 +198,8 @@ TEST_F(MovementTest, SensingNeedsPerceptionAboveFiveTimesTheRoll) {
 
 TEST_F(MovementTest, ThePortalSealStartsItsFourEffects) {
     EXPECT_EQ(vx::ProcessPortalSeal(), -1);
-    EXPECT_THAT(journal_, ElementsAre("Particle 20,29,4 3 -1", "Particle 20,29,4 4 -1", "Particle 23,29,4 3 -1",
-                                      "Particle 23,29,4 4 -1"));
+    EXPECT_THAT(journal_, ElementsAre("Particle 20,29,4 3 -1", "Particle 20,29,4 4 -1",
+                                      "Particle 23,29,4 3 -1", "Particle 23,29,4 4 -1"));
 }
 
 } // namespace

@@ -136,9 +136,11 @@ TEST_F(PartyMovementTest, ALevelChangeIsRefusedOnlyWithAMemberElsewhereAndMonste
         monsters_.monsters = c.monsters;
         fake_.calls.clear();
         EXPECT_EQ(vx::QVmulCheckGroupChange(0), c.result);
-        if (c.result == -1)
-            EXPECT_THAT(fake_.calls,
-                        ElementsAre("Box 48 Move Characters: Party members cannot leave while monsers are around!"));
+        if (c.result == -1) {
+            EXPECT_THAT(
+                fake_.calls,
+                ElementsAre("Box 48 Move Characters: Party members cannot leave while monsers are around!"));
+        }
     }
 }
 
