@@ -204,6 +204,35 @@ class RendererHooks {
     virtual int VXVSetObjectTextureOverride(std::int32_t /*object*/, int /*textureIndex*/) { return 0; }
     // The object's figure alone in a new bitmap the caller owns; 0 without a view.
     virtual HBITMAP VXVRenderObject(std::int32_t /*object*/, float /*scale*/, float /*light*/) { return 0; }
+
+    // -- what the maze rules ask of the bridge; each does nothing (or answers "no view")
+    // until the renderer bridge installs its own --
+    // DungeonRegistered: the dungeon's cells and objects were handed to the view.
+    virtual bool DungeonRegistered() { return false; }
+    // VXSPlayWaveObject placed at a renderer point (cells).
+    virtual void VXSPlayWaveAt(int /*sound*/, const std::array<float, 3>& /*position*/) {}
+    // qvQueueWave: plays the sound after the current one.
+    virtual void qvQueueWave(int /*sound*/) {}
+    // UpdateAutomapCell: a renderer cell (x, y, z) gets the six walls of the cell words
+    // (east, west, north, south, floor, ceiling, state, group) and its misc values again.
+    virtual void UpdateAutomapCell(const std::array<std::int32_t, 3>& /*cell*/,
+                                   const std::array<std::int16_t, 8>& /*words*/) {}
+    // UpdateCellGroup: the renderer cell's state replaced by `state` (3 = known), its group kept.
+    virtual void UpdateCellGroup(const std::array<std::int32_t, 3>& /*cell*/, int /*state*/) {}
+    // VXVTeleportPlayer: the camera jumps to (x, y, z) facing `direction` (a fraction of a turn).
+    virtual void VXVTeleportPlayer(float /*x*/, float /*y*/, float /*z*/, float /*direction*/) {}
+    // SetCameraView without arguments: the camera on the active character.
+    virtual void SetCameraView() {}
+    // VXVActivateParticlesInCell: starts the particle effects of the cell's particle objects.
+    virtual void VXVActivateParticlesInCell(int /*column*/, int /*row*/, int /*level*/) {}
+    // GetParticleDefIndex: index of the first particle definition whose id begins with `id`; -1 none.
+    virtual int GetParticleDefIndex(const std::string& /*id*/) { return -1; }
+    // VXVActivateDungeonParticle: starts particle definition `particle` at a renderer point
+    // for `duration` (-1 = a started emitter).
+    virtual void VXVActivateDungeonParticle(const std::array<float, 3>& /*position*/, int /*particle*/,
+                                            float /*duration*/) {}
+    // qvPlayMonsterGeneralSounds: the general sound of the group's nearest monster.
+    virtual void qvPlayMonsterGeneralSounds(int /*group*/) {}
 };
 
 // One field of a message to the game server: a text (Windows-1252, converted by the
@@ -320,6 +349,17 @@ class MainWindowHooks {
     virtual void UpdatePartyInfo() {}
     virtual void ConfigureUI() {}
     virtual void ShowCompanions(int /*index*/) {}
+    // modUpdateInfo: the automap pane's location texts, centred on the party when asked.
+    virtual void UpdateInfo(bool /*centre*/) {}
+    // The user list of the bottom pane and its caption (lblUserListInfo).
+    virtual int UserListCount() { return 0; }
+    virtual int UserListIndex() { return -1; }
+    virtual void SetUserListIndex(int /*index*/) {}
+    virtual int UserListTopIndex() { return 0; }
+    virtual void SetUserListTopIndex(int /*index*/) {}
+    virtual void ClearUserList() {}
+    virtual void AddUserListLine(const std::string& /*text*/, int /*itemData*/) {}
+    virtual void SetUserListInfo(const std::string& /*text*/) {}
 };
 
 // frmDungeonMain.
@@ -349,6 +389,15 @@ class DungeonHooks {
     virtual void ShowCombatLabel(bool /*visible*/) {}
     virtual void SetCombatLabelCaption(const std::string& /*caption*/) {}
     virtual void RefreshCombatLabel() {}
+    // The breathing bar as the cell-entry rules drive it: its Tag (the breathing time it was
+    // set up for, as a number; 0 while none), its fill (a percentage) and whether it shows.
+    virtual float BreathGaugeTag() { return 0; }
+    virtual void SetBreathGaugeTag(float /*tag*/) {}
+    virtual void SetBreathGaugeFill(int /*percent*/) {}
+    virtual bool BreathGaugeVisible() { return false; }
+    virtual void ShowBreathGauge(bool /*visible*/) {}
+    // timCombat's interval in ms.
+    virtual void SetCombatTimerInterval(int /*ms*/) {}
 };
 
 // frmCityMain.
@@ -394,6 +443,9 @@ class MazeHooks {
     // Redraws of the view and the dungeon text: nothing without a view.
     virtual void mazRefreshView() {}
     virtual void QVmazLookAround() {}
+    // mazValidateLevel: repairs the member's level and opens the automap file; nothing
+    // to do without the maze rules.
+    virtual void mazValidateLevel(int /*index*/) {}
 };
 
 // The graphic servers' picture helpers.

@@ -2,10 +2,18 @@
 
 #include <vector>
 
+#include "client/maze/automap_file.hpp"
+#include "client/maze/cell_entry.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_items.hpp"
 #include "client/maze/maze_object_index.hpp"
 #include "client/maze/maze_state.hpp"
+#include "client/maze/party_in_view.hpp"
+#include "client/maze/perception.hpp"
+#include "client/maze/vertical_moves.hpp"
+#include "client/maze/walls_and_doors.hpp"
+#include "client/rules/game_users.hpp"
+#include "client/rules/rules_environment.hpp"
 #include "platform/vbrt/vb_error.hpp"
 
 namespace vx {
@@ -17,7 +25,60 @@ std::int16_t AsInteger(int v) {
     return i;
 }
 
+// A rules environment for a client whose monster groups and windows have not installed their
+// own: the light and camera height come from the maze; the monster answers stay "not
+// available" and the displays do nothing.
+class MazeViewEnvironment : public RulesEnvironment {
+  public:
+    std::int16_t GroupMonsterID(int) override {
+        vb::Raise(vb::ErrObjectRequired, "The monster groups are not available");
+    }
+    void monShowMonsters(int) override {}
+    void monParalyzeCharacter(int, int, int) override {
+        vb::Raise(vb::ErrObjectRequired, "The monster groups are not available");
+    }
+    void QVSetCharSight(int index) override { vx::QVSetCharSight(index); }
+    void QVSetHeightOffset(int index) override { vx::QVSetHeightOffset(index); }
+    int ActiveStatButton() override { return 0; }
+    void ActivateDataSection(int, int) override {}
+    void SetBreathingGaugeTag(const std::string&) override {}
+    void RefreshItemStoreInfo() override {}
+};
+
+void BuildGameUsers() {
+    vx::QVmazGetChars();
+}
+
 } // namespace
+
+void MazeDataRules::QVUpdateVXVPosition(int x, int level, int z, int facing) {
+    vx::QVUpdateVXVPosition(x, level, z, facing);
+}
+
+void MazeDataRules::QVmazCheckStep(int level, int flag) {
+    vx::QVmazCheckStep(level, flag);
+}
+
+void MazeDataRules::ProcessPortalSeal() {
+    vx::ProcessPortalSeal();
+}
+
+int MazeDataRules::DeepestLevelReached() {
+    return ReadAutomapLevel(kAutomapFirstArrival);
+}
+
+void MazeDataRules::mazRefreshView() {
+    vx::mazRefreshView();
+}
+
+void MazeDataRules::QVmazLookAround() {
+    int fill = 0;
+    vx::QVmazLookAround(fill, 0);
+}
+
+void MazeDataRules::mazValidateLevel(int index) {
+    vx::mazValidateLevel(index);
+}
 
 int MazeDataRules::GetCellGroup(int x, int z, int level) {
     return vx::GetCellGroup(AsInteger(x), AsInteger(z), AsInteger(level));
@@ -65,6 +126,9 @@ int MazeDataRules::MaxMazeLevel() {
 void InstallMazeDataRules() {
     static MazeDataRules rules;
     Subsystems().maze = &rules;
+    SetGameUsersBuilder(&BuildGameUsers);
+    static MazeViewEnvironment environment;
+    if (InstalledRulesEnvironment() == nullptr) InstalledRulesEnvironment() = &environment;
 }
 
 } // namespace vx

@@ -1,6 +1,6 @@
 // The maze data the other subsystems reach through MazeRules(): cells, cell groups,
 // modifiers and the home places of one-of-a-kind items, answered from the loaded maze
-// tables. The view-side operations keep the hooks' defaults.
+// tables, and the movement rules.
 #pragma once
 
 #include "client/foundation/client_hooks.hpp"
@@ -17,9 +17,20 @@ class MazeDataRules : public MazeHooks {
     bool CheckMazeItem(int itemId, std::array<int, 3>& place) override;
     bool AddItemObjectToMaze(int tableIndex, int column, int row, int level) override;
     int MaxMazeLevel() override;
+
+    // The movement rules.
+    void QVUpdateVXVPosition(int x, int level, int z, int facing) override;
+    void QVmazCheckStep(int level, int flag) override;
+    void ProcessPortalSeal() override;
+    int DeepestLevelReached() override;
+    void mazRefreshView() override;
+    void QVmazLookAround() override;
+    void mazValidateLevel(int index) override;
 };
 
-// Installs MazeDataRules as the program's maze rules.
+// Installs MazeDataRules as the program's maze rules, QVmazGetChars as the builder of the
+// game's users, and (when no other is installed yet) a rules environment whose light and
+// camera-height operations are the maze's own.
 void InstallMazeDataRules();
 
 } // namespace vx

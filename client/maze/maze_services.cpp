@@ -1,5 +1,7 @@
 #include "client/maze/maze_services.hpp"
 
+#include "client/foundation/main_loop.hpp"
+#include "client/maze/automap_file.hpp"
 #include "platform/vbrt/vb_error.hpp"
 
 namespace vx {
@@ -10,6 +12,14 @@ MazeItemKind MazeServices::Item(int) {
 
 std::string MazeServices::ItemClassName(int) {
     vb::Raise(vb::ErrSubscript); // no item class table
+}
+
+void MazeServices::qvHalt(float seconds) {
+    vx::qvHalt(seconds);
+}
+
+std::int16_t MazeServices::DeepestLevelReached() {
+    return ReadAutomapLevel(kAutomapDeepestEntered);
 }
 
 int MazeServices::FindItemIndex(std::int16_t number) {

@@ -28,8 +28,8 @@ class MazeServices {
     virtual std::int16_t ActiveCharacterMazeLevel() { return 0; }
     // Main window: seconds of play, Currency (x10000).
     virtual std::int64_t PlayClock() { return 0; }
-    // Automap file: the deepest level reached (its third record).
-    virtual std::int16_t DeepestLevelReached() { return 0; }
+    // Automap file: the deepest level reached (its third record); 0 when it cannot be read.
+    virtual std::int16_t DeepestLevelReached();
 
     // Item table and item classes.
     virtual int ItemCount() { return 0; }
@@ -48,6 +48,10 @@ class MazeServices {
                                    const std::string& /*caption*/) {}
     // A line in the multiplayer window's message list, when that window is loaded.
     virtual void MultiplayerWindowLine(const std::string&) {}
+
+    // The short pauses of the movement rules (a door, a rotator's turns): queued server
+    // messages, frames and the listener go on, window events wait.
+    virtual void qvHalt(float seconds);
 };
 
 // The services the maze uses; never null (the defaults until the program installs its own).

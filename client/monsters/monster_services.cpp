@@ -1,7 +1,9 @@
 #include "client/monsters/monster_services.hpp"
 
+#include "client/maze/vertical_moves.hpp"
 #include "client/monsters/group_containers.hpp"
 #include "client/monsters/group_generation.hpp"
+#include "client/monsters/group_regeneration.hpp"
 #include "client/monsters/group_state.hpp"
 #include "client/monsters/monster_figures.hpp"
 #include "client/monsters/monster_kills.hpp"
@@ -121,6 +123,24 @@ std::string MonsterRulesEnvironment::monGetMonsterName(int member, int count, in
     if (slot < 0) vb::Raise(vb::ErrSubscript);
     return vx::monGetMonsterName(member, count, GroupSlot(slot / 4, slot % 4));
 }
+void MonsterRulesEnvironment::QVSetCharSight(int index) {
+    vx::QVSetCharSight(index);
+}
+void MonsterRulesEnvironment::QVSetHeightOffset(int index) {
+    vx::QVSetHeightOffset(index);
+}
+int MonsterRulesEnvironment::monCheckGroupRegen(int group) {
+    return vx::monCheckGroupRegen(group) ? -1 : 0;
+}
+void MonsterRulesEnvironment::monGenerateMonsters(int group, int column, int row) {
+    GenerationRequest request;
+    request.column = column;
+    request.row = row;
+    vx::monGenerateMonsters(group, request);
+}
+bool MonsterRulesEnvironment::monGetMonsters(int group) {
+    return vx::monGetMonsters(group);
+}
 
 void InstallMonsterServices() {
     static GameSpeechLanguages languages;
@@ -130,7 +150,8 @@ void InstallMonsterServices() {
     SetGenerationHooks(&generation);
     SetSpeechLanguages(&languages);
     SetMonsterGroupServices(&groups);
-    // The rules reach the monster groups here until a fuller environment is installed.
+    // The rules reach the monster groups and the maze here until a fuller environment is
+    // installed (before the maze rules install their own for clients without monsters).
     if (InstalledRulesEnvironment() == nullptr) InstalledRulesEnvironment() = &environment;
 }
 

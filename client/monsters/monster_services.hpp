@@ -15,8 +15,9 @@ class MonsterRulesEnvironment : public RulesEnvironment {
     std::int16_t GroupMonsterID(int cellGroup) override;
     void monShowMonsters(int group) override;
     void monParalyzeCharacter(int index, int action, int duration) override;
-    void QVSetCharSight(int /*index*/) override {}
-    void QVSetHeightOffset(int /*index*/) override {}
+    // The light and camera height are the maze's.
+    void QVSetCharSight(int index) override;
+    void QVSetHeightOffset(int index) override;
     int ActiveStatButton() override { return 0; }
     void ActivateDataSection(int /*panel*/, int /*section*/) override {}
     void SetBreathingGaugeTag(const std::string& /*tag*/) override {}
@@ -33,6 +34,9 @@ class MonsterRulesEnvironment : public RulesEnvironment {
     std::int32_t monGetNearestMonsterID(int group, int subGroup, float x, float y, float z) override;
     void monKillMonster(int subGroup, int group, bool ranAway) override;
     std::string monGetMonsterName(int member, int count, int slot) override;
+    int monCheckGroupRegen(int group) override;
+    void monGenerateMonsters(int group, int column, int row) override;
+    bool monGetMonsters(int group) override;
 };
 
 // Installs the languages into the talk texts, the group records into the sound code, and

@@ -126,4 +126,21 @@ void RebuildLocalGameUsers() {
     }
 }
 
+namespace {
+GameUsersBuilder& Builder() {
+    static GameUsersBuilder builder = nullptr;
+    return builder;
+}
+} // namespace
+
+GameUsersBuilder SetGameUsersBuilder(GameUsersBuilder builder) {
+    const GameUsersBuilder previous = Builder();
+    Builder() = builder;
+    return previous;
+}
+
+GameUsersBuilder InstalledGameUsersBuilder() {
+    return Builder();
+}
+
 } // namespace vx

@@ -50,6 +50,19 @@ class clsUserInfo {
     std::int32_t PlayerObjectID = 0; // above 0 while the user has a figure
     std::array<std::int16_t, 3> Automap{};
     std::map<std::string, clsCompanion> Companions; // keyed by the slot's decimal text
+    // What the area list and the position line read of a user.
+    std::int16_t Alignment = 0;
+    std::int16_t Guild = 0;
+    std::int16_t Level = 0; // level in the current guild
+    std::int16_t Race = 0;
+    std::int16_t Sex = 0;
+    std::int16_t Sketch = 0;
+    std::int16_t SpellPoints = 0;
+    std::int16_t MaxSpellPoints = 0;
+    std::int16_t Index = 0; // the character file slot in single-player play
+    bool SinglePlayer = false;
+    std::int32_t ConnectionID = 0;
+    std::array<std::int16_t, 10> Special{};
 
     // Each setter stores the value and re-applies the figure (created, moved or removed).
     std::int16_t Group() const { return group_; }
@@ -97,5 +110,11 @@ bool DeleteCompanionObject(clsUserInfo& user, clsCompanion& companion, bool noSe
 // QVmazGetChars for a local game: one user per loaded party member under its UserKey,
 // its figure made.
 void RebuildLocalGameUsers();
+
+// The maze rules' QVmazGetChars, which rebuilds GameUsers from the roster once installed
+// (nullptr: RebuildLocalGameUsers). Returns the previous one.
+using GameUsersBuilder = void (*)();
+GameUsersBuilder SetGameUsersBuilder(GameUsersBuilder builder);
+GameUsersBuilder InstalledGameUsersBuilder();
 
 } // namespace vx

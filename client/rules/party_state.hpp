@@ -45,6 +45,7 @@ struct PartyState {
     std::int16_t ActiveCharacter = 0;
     std::int16_t ShownCharacter = 0;
     std::int16_t CurrentCharacter = 0;
+    std::int16_t SelectedCharacter = 0; // the member selected in the main window
     std::vector<std::int16_t> PartyLevelMarks;
     std::vector<float> PartyTimeMarks;
     std::vector<std::int16_t> ChestRounds;

@@ -1,5 +1,7 @@
 #include "client/rules/rules_environment.hpp"
 
+#include "client/rules/monster_attack.hpp"
+
 #include "platform/vbrt/conversions.hpp"
 #include "platform/vbrt/vb_error.hpp"
 
@@ -68,6 +70,27 @@ void RulesEnvironment::monOpenChest(int, int) {
 }
 void RulesEnvironment::monCompanionsAttack(int, int) {
     NotAvailable("The companions' turn");
+void RulesEnvironment::monCheckGroupInfo(int, const std::array<float, 3>&) {
+    NotAvailable("The monster groups");
+}
+int RulesEnvironment::monCheckGroupRegen(int) {
+    NotAvailable("The monster groups");
+}
+void RulesEnvironment::monGenerateMonsters(int, int, int) {
+    NotAvailable("The monster groups");
+}
+bool RulesEnvironment::monGetMonsters(int) {
+    NotAvailable("The monster groups");
+}
+int RulesEnvironment::LastFetchedGroup() {
+    NotAvailable("The monster groups");
+}
+// The party's own attack rule, unless a fuller environment answers for it.
+void RulesEnvironment::qvmulMonsterAttack(int group, int mode) {
+    vx::qvmulMonsterAttack(group, mode);
+}
+void RulesEnvironment::monCheckCompanionBreathing(int, int, int) {
+    NotAvailable("The companions");
 }
 
 std::int32_t monGetSlotIndex(int group, int subGroup) {

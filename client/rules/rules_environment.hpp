@@ -5,6 +5,7 @@
 // rules depend on raises a run-time error, so it fails visibly.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -103,6 +104,22 @@ class RulesEnvironment {
     virtual std::int64_t monGetGold(int /*group*/) { return 0; }
     // monCheckBountyKill: the kill of a monster of the sub-group may claim its bounty.
     virtual void monCheckBountyKill(int /*character*/, int /*sub*/, bool /*byCompanion*/) {}
+    // What the maze movement rules ask of the monster groups and the combat rounds, until
+    // their owners install them: each raises "not available".
+    // monCheckGroupInfo: the party enters the group's area at a renderer point.
+    virtual void monCheckGroupInfo(int group, const std::array<float, 3>& position);
+    // monCheckGroupRegen: -1 when the group's monsters come back now.
+    virtual int monCheckGroupRegen(int group);
+    // monGenerateMonsters: a new monster group at the cell.
+    virtual void monGenerateMonsters(int group, int column, int row);
+    // monGetMonsters: makes the group's monsters current.
+    virtual bool monGetMonsters(int group);
+    // LastFetchedGroup: the group last made current for the party's cell.
+    virtual int LastFetchedGroup();
+    // qvmulMonsterAttack: mode 1 attack on entering the area, mode 2 the parting attack.
+    virtual void qvmulMonsterAttack(int group, int mode);
+    // monCheckCompanionBreathing(member, companion slot 0 to 4, mode).
+    virtual void monCheckCompanionBreathing(int member, int slot, int mode);
 };
 
 // monGetSlotIndex: group x 4 + sub-group, in 32 bits (Overflow beyond them).

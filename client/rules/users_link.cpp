@@ -11,7 +11,10 @@ void UsersLink::ClearCarryLinkKey() {
 }
 
 void UsersLink::RebuildGameUsers() {
-    RebuildLocalGameUsers();
+    if (const GameUsersBuilder builder = InstalledGameUsersBuilder())
+        builder();
+    else
+        RebuildLocalGameUsers();
 }
 
 std::vector<std::string> UsersLink::UserKeys() {

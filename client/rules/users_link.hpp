@@ -6,6 +6,7 @@
 // at start-up; tests install recorders.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -63,6 +64,18 @@ class UsersLink {
     // without a connection.
     virtual void SendLeaveParty();
     virtual void SendPlayerMovement(int index, int move);
+
+    // ClientConnected: a connection to a game server is up.
+    virtual bool ClientConnected() { return false; }
+    // ProcessPartyMove: the fellow players of a multiplayer party follow the leader;
+    // nothing without a connection.
+    virtual void ProcessPartyMove() {}
+    // UpdatePlayerList: the main window's user list filled with the server's users; false
+    // when it was not filled here.
+    virtual bool UpdatePlayerList() { return false; }
+    // Moves the user's 3D figure to a renderer point, walking or at once; nothing without a view.
+    virtual void MoveUserFigure(const std::string& /*key*/, const std::array<float, 3>& /*point*/,
+                                bool /*walk*/) {}
 };
 
 // The installed link, or nullptr (for figure calls that may be skipped).

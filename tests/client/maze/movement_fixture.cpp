@@ -1,0 +1,266 @@
+#include "tests/client/maze/movement_fixture.hpp"
+
+#include <sstream>
+
+#include "client/maze/dungeon_file.hpp"
+#include "client/maze/maze_object_index.hpp"
+#include "client/maze/maze_rules.hpp"
+#include "client/maze/maze_state.hpp"
+#include "client/maze/movement_state.hpp"
+#include "client/maze/new_world_maze_files.hpp"
+#include "client/maze/texture_table.hpp"
+#include "client/rules/game_users.hpp"
+#include "client/rules/rules_tables.hpp"
+#include "tools/generator/dungeon_writer.hpp"
+
+namespace movetest {
+namespace {
+
+std::string F(float v) {
+    std::ostringstream s;
+    s << v;
+    return s.str();
+}
+
+std::string P(vx::Point3i p) {
+    return std::to_string(p.x) + "," + std::to_string(p.y) + "," + std::to_string(p.z);
+}
+
+} // namespace
+
+std::int32_t JournalView::VXVAddObject(const vx::ViewLocation& l, std::int32_t definition, std::int32_t) {
+    j_.push_back("AddObject " + F(l.x) + "," + F(l.y) + "," + F(l.z) + " " + std::to_string(definition));
+    return 900;
+}
+void JournalView::VXVMovePlayer(std::int32_t code) {
+    j_.push_back("MovePlayer " + std::to_string(code));
+}
+void JournalView::VXVSetCameraSpeed(float move, float turn) {
+    j_.push_back("CameraSpeed " + F(move) + " " + F(turn));
+}
+void JournalView::VXVSetCameraHeightOverride(float height, float second) {
+    j_.push_back("CameraHeight " + F(height) + " " + F(second));
+}
+void JournalView::VXVAction(std::int32_t type, std::int32_t flag) {
+    j_.push_back("Action " + std::to_string(type) + " " + std::to_string(flag));
+}
+void JournalView::VXVSetTorchRange(std::int32_t cells) {
+    j_.push_back("TorchRange " + std::to_string(cells));
+}
+void JournalView::VXVSetTorchColor(const std::array<float, 3>& c) {
+    j_.push_back("TorchColor " + F(c[0]) + " " + F(c[1]) + " " + F(c[2]));
+}
+void JournalView::VXVSetLightSensitivity(float value) {
+    j_.push_back("LightSensitivity " + F(value));
+}
+int JournalView::VXVOpenDoor(vx::Point3i cell, std::int32_t direction, float) {
+    j_.push_back("OpenDoor " + P(cell) + " " + std::to_string(direction));
+    return 1;
+}
+int JournalView::VXVCloseDoor(vx::Point3i cell, std::int32_t direction, float) {
+    j_.push_back("CloseDoor " + P(cell) + " " + std::to_string(direction));
+    return 1;
+}
+void JournalView::VXVSetAutomapCursor(std::int32_t show) {
+    j_.push_back("AutomapCursor " + std::to_string(show));
+}
+void JournalView::VXVSetAutomapPos(vx::Point3i cell) {
+    j_.push_back("AutomapPos " + P(cell));
+}
+
+void JournalRenderer::VXSPlayWave(int index, bool background) {
+    j_.push_back(std::string(background ? "Background " : "Wave ") + std::to_string(index));
+}
+void JournalRenderer::VXSPlayWaveObject(int sound, int variant) {
+    j_.push_back("Sound " + std::to_string(sound) +
+                 (variant >= 0 ? " voice " + std::to_string(variant) : ""));
+}
+void JournalRenderer::VXSPlayWaveAt(int sound, const std::array<float, 3>& p) {
+    j_.push_back("Sound " + std::to_string(sound) + " at " + F(p[0]) + "," + F(p[1]) + "," + F(p[2]));
+}
+void JournalRenderer::qvQueueWave(int sound) {
+    j_.push_back("Queue " + std::to_string(sound));
+}
+void JournalRenderer::UpdateAutomapCell(const std::array<std::int32_t, 3>& c,
+                                        const std::array<std::int16_t, 8>&) {
+    j_.push_back("AutomapCell " + P({c[0], c[1], c[2]}));
+}
+void JournalRenderer::UpdateCellGroup(const std::array<std::int32_t, 3>& c, int state) {
+    j_.push_back("CellGroup " + P({c[0], c[1], c[2]}) + " " + std::to_string(state));
+}
+void JournalRenderer::VXVTeleportPlayer(float x, float y, float z, float direction) {
+    j_.push_back("Teleport " + F(x) + "," + F(y) + "," + F(z) + " " + F(direction));
+}
+void JournalRenderer::VXVActivateDungeonParticle(const std::array<float, 3>& p, int particle,
+                                                 float duration) {
+    j_.push_back("Particle " + F(p[0]) + "," + F(p[1]) + "," + F(p[2]) + " " + std::to_string(particle) +
+                 " " + F(duration));
+}
+void JournalRenderer::qvPlayMonsterGeneralSounds(int group) {
+    j_.push_back("GroupSound " + std::to_string(group));
+}
+
+void JournalDungeon::AddCombatMessage(const std::string& text, int colour) {
+    j_.push_back("Combat " + std::to_string(colour) + " " + text);
+}
+void JournalDungeon::SetCombatTimer(bool on) {
+    j_.push_back(std::string("CombatTimer ") + (on ? "on" : "off"));
+}
+void JournalDungeon::SetBreathGaugeFill(int percent) {
+    j_.push_back("BreathFill " + std::to_string(percent));
+}
+
+vx::MonsterSubGroup JournalEnvironment::MonsInfo(int slot) {
+    if (slot % 4 == 0 && firstSubGroups.count(slot / 4)) return firstSubGroups[slot / 4];
+    return vx::MonsterSubGroup{};
+}
+void JournalEnvironment::monCheckGroupInfo(int group, const std::array<float, 3>& p) {
+    j_.push_back("GroupInfo " + std::to_string(group) + " at " + F(p[0]) + "," + F(p[1]) + "," + F(p[2]));
+}
+void JournalEnvironment::monGenerateMonsters(int group, int column, int row) {
+    j_.push_back("Generate " + std::to_string(group) + " " + std::to_string(column) + "," +
+                 std::to_string(row));
+}
+bool JournalEnvironment::monGetMonsters(int group) {
+    j_.push_back("GetMonsters " + std::to_string(group));
+    return true;
+}
+void JournalEnvironment::qvmulMonsterAttack(int group, int mode) {
+    j_.push_back("MonsterAttack " + std::to_string(group) + " " + std::to_string(mode));
+}
+
+void JournalServices::qvHalt(float seconds) {
+    j_.push_back("Halt " + F(seconds));
+}
+bool JournalServices::ItemFoundBefore(std::int16_t n) {
+    return std::find(found.begin(), found.end(), n) != found.end();
+}
+
+void MovementTest::SetUp() {
+    RulesFixture::SetUp();
+    const std::string folder = (dir_.path() / "Test").string() + "/";
+    ASSERT_EQ(vx::generator::WriteDungeonFiles(vx::generator::BuildDefaultDungeon(), folder), 0);
+    vx::ResetMazeState();
+    ASSERT_EQ(vx::QVReadDungeonFile(), 0);
+    ASSERT_EQ(vx::LoadMazeObjectIndexData(false), 0);
+    ASSERT_EQ(vx::LoadObjects(), 0);
+    ASSERT_EQ(vx::LoadTextures(vx::Maze().textures), 0);
+    ASSERT_EQ(vx::qvReadDungeonGroupFile(), 0);
+    // A new world's play set, so that markers and items can be added.
+    vx::Maze().playSet = vx::NewWorldPlaySet(vx::Maze().dungeon.header);
+    vx::InitializeModifierData();
+    vx::CreateAutomapFile();
+    WriteEmptyCharacterFile();
+    ASSERT_TRUE(reports_.empty()) << reports_.front();
+
+    vx::ResetMovementState();
+    vx::ResetGameUsers();
+    vb::ResetRandom();
+    vx::InstalledRulesServices() = {&link_, &link_, &link_, &link_};
+    vx::InstallMazeDataRules();
+    vx::InstalledRulesEnvironment() = &environment_;
+    vx::SetGameUsersBuilder(nullptr);
+    vx::SetMazeView(&view_);
+    vx::SetMazeServices(&services_);
+    vx::Subsystems().renderer = &renderer_;
+    vx::Subsystems().dungeon = &dungeon_;
+
+    auto& races = vx::RulesData().RaceTable;
+    races.resize(2);
+    races[1].Field60 = 12;
+    races[1].Ability[8] = 5;
+    vx::RulesData().GuildTable.resize(1);
+    vx::RulesData().GuildTable[0].Name = "Fighter";
+    vx::Party().PartyCharacters.clear();
+}
+
+void MovementTest::TearDown() {
+    vx::ResetMovementState();
+    vx::ResetSubsystemHooks();
+    vx::SetMazeView(nullptr);
+    vx::SetMazeServices(nullptr);
+    vx::InstalledRulesEnvironment() = nullptr;
+    vx::SetGameUsersBuilder(nullptr);
+    vx::ResetGameUsers();
+    vx::ResetMazeState();
+    vb::ResetRandom();
+    RulesFixture::TearDown();
+}
+
+vx::CharacterRecord& MovementTest::AddMember(const std::string& name, int perception) {
+    auto& party = vx::Party().PartyCharacters;
+    vx::CharacterRecord c = Character(name);
+    c.Race = 1;
+    c.Hits = c.MaxHits = 50;
+    c.Guilds[0].Level = 1;
+    c.LightLevel = 3;
+    c.CarriedCharacter = -1;
+    if (!party.empty()) {
+        c.MazeX = party[0].MazeX;
+        c.MazeZ = party[0].MazeZ;
+        c.MazeLevel = party[0].MazeLevel;
+        c.Facing = party[0].Facing;
+        c.CellGroup = party[0].CellGroup;
+    } else {
+        c.MazeX = c.MazeZ = c.MazeLevel = c.Facing = 1;
+    }
+    party.push_back(c);
+    const int index = static_cast<int>(party.size()) - 1;
+    SetPerception(index, perception);
+    // Saved once, so that it can leave the party; its user object under its slot.
+    EXPECT_EQ(vx::SaveCharacterRecord(index), 0);
+    party.back().UserKey = party.back().Slot;
+    c = party.back();
+    auto& user = vx::GameUsersData().users[std::to_string(c.Slot)];
+    user.Key = std::to_string(c.Slot);
+    user.Name = user.CharName = name;
+    user.Index = c.Slot;
+    user.CIIndex = static_cast<std::int16_t>(index);
+    user.InGame = true;
+    return party.back();
+}
+
+void MovementTest::Place(int column, int row, int level, int facing) {
+    for (auto& m : vx::Party().PartyCharacters) {
+        m.MazeX = static_cast<std::int16_t>(column);
+        m.MazeZ = static_cast<std::int16_t>(row);
+        m.MazeLevel = static_cast<std::int16_t>(level);
+        m.Facing = static_cast<std::int16_t>(facing);
+        m.CellGroup = vx::GetCellGroup(m.MazeX, m.MazeZ, m.MazeLevel);
+    }
+}
+
+void MovementTest::SetPerception(int index, int perception) {
+    // With a guild factor of 0 the perception is Wisdom less twice the level.
+    auto& c = vx::Party().Member(index);
+    c.Attributes[2] = static_cast<std::int16_t>(perception + 2 * c.MazeLevel);
+}
+
+vx::DungeonCell& MovementTest::Cell(int column, int row, int level) {
+    const auto index = vx::QVCurrentDataPosition(
+        static_cast<std::int16_t>(column), static_cast<std::int16_t>(row), static_cast<std::int16_t>(level));
+    return vx::Maze().dungeon.cells.at(static_cast<std::size_t>(index));
+}
+
+void MovementTest::AddModifier(int column, int row, int level, int kind, int value, const std::string& text) {
+    vx::CellModifier m;
+    m.kind = static_cast<std::int16_t>(kind);
+    m.value = static_cast<std::int16_t>(value);
+    if (!text.empty()) m.text = vx::PadText(text, 12);
+    const auto cell = vx::QVCurrentPosition(static_cast<std::int16_t>(column), static_cast<std::int16_t>(row),
+                                            static_cast<std::int16_t>(level));
+    ASSERT_EQ(vx::AddModifier(static_cast<std::int16_t>(level), m, cell), -1);
+}
+
+int MovementTest::Count(const std::string& prefix) const {
+    int n = 0;
+    for (const auto& line : journal_)
+        n += line.rfind(prefix, 0) == 0 ? 1 : 0;
+    return n;
+}
+
+bool MovementTest::Has(const std::string& line) const {
+    return std::find(journal_.begin(), journal_.end(), line) != journal_.end();
+}
+
+} // namespace movetest

@@ -1,0 +1,180 @@
+// Shared set-up of the movement tests: the generated dungeon in a game system folder, a
+// party on level 1, and recorders for the view, the bridge, the dungeon screen, the monster
+// groups and the server link.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "client/foundation/client_hooks.hpp"
+#include "client/maze/dungeon_file.hpp"
+#include "client/maze/maze_services.hpp"
+#include "client/maze/maze_view.hpp"
+#include "client/rules/rules_environment.hpp"
+#include "tests/client/rules/rules_fakes.hpp"
+
+namespace movetest {
+
+// Every recorder writes its calls, one line each, into one shared journal.
+using Journal = std::vector<std::string>;
+
+class JournalView : public vx::MazeView {
+  public:
+    explicit JournalView(Journal& j) : j_(j) {}
+    bool started = true;
+    bool ViewStarted() const override { return started; }
+    int VXVGetCellMisc(vx::Point3i, std::int32_t&, std::int32_t&) override { return 0; }
+    std::int32_t VXVAddObject(const vx::ViewLocation& l, std::int32_t definition, std::int32_t) override;
+    void VXVRemoveObject(std::int32_t) override {}
+    void VXVMovePlayer(std::int32_t code) override;
+    void VXVSetCameraSpeed(float move, float turn) override;
+    void VXVSetCameraHeightOverride(float height, float second) override;
+    void VXVAction(std::int32_t type, std::int32_t flag) override;
+    void VXVSetTorchRange(std::int32_t cells) override;
+    void VXVSetTorchColor(const std::array<float, 3>& colour) override;
+    void VXVSetLightSensitivity(float value) override;
+    int VXVOpenDoor(vx::Point3i cell, std::int32_t direction, float) override;
+    int VXVCloseDoor(vx::Point3i cell, std::int32_t direction, float) override;
+    void VXVSetAutomapCursor(std::int32_t show) override;
+    void VXVSetAutomapPos(vx::Point3i cell) override;
+
+  private:
+    Journal& j_;
+};
+
+class JournalRenderer : public vx::RendererHooks {
+  public:
+    explicit JournalRenderer(Journal& j) : j_(j) {}
+    bool registered = true;
+    void VXSPlayWave(int index, bool background) override;
+    void VXSPlayWaveObject(int sound, int variant) override;
+    void VXSPlayWaveAt(int sound, const std::array<float, 3>& p) override;
+    void qvQueueWave(int sound) override;
+    void UpdateAutomapCell(const std::array<std::int32_t, 3>& cell,
+                           const std::array<std::int16_t, 8>&) override;
+    void UpdateCellGroup(const std::array<std::int32_t, 3>& cell, int state) override;
+    void VXVTeleportPlayer(float x, float y, float z, float direction) override;
+    void VXVActivateDungeonParticle(const std::array<float, 3>& p, int particle, float duration) override;
+    int GetParticleDefIndex(const std::string& id) override { return id == "PORTAL" ? 3 : 4; }
+    bool DungeonRegistered() override { return registered; }
+    void qvPlayMonsterGeneralSounds(int group) override;
+
+  private:
+    Journal& j_;
+};
+
+class JournalDungeon : public vx::DungeonHooks {
+  public:
+    explicit JournalDungeon(Journal& j) : j_(j) {}
+    std::map<int, std::vector<std::string>> texts; // by text area
+    float tag = 0;
+    bool gauge = false;
+    void AddCombatMessage(const std::string& text, int colour) override;
+    void ClearDungeonText(int area, int /*line*/) override { texts[area].clear(); }
+    void AddDungeonText(int area, const std::string& text, int /*colour*/, int /*line*/) override {
+        texts[area].push_back(text);
+    }
+    void SetCombatTimer(bool on) override;
+    float BreathGaugeTag() override { return tag; }
+    void SetBreathGaugeTag(float t) override { tag = t; }
+    void SetBreathGaugeFill(int percent) override;
+    bool BreathGaugeVisible() override { return gauge; }
+    void ShowBreathGauge(bool v) override { gauge = v; }
+
+  private:
+    Journal& j_;
+};
+
+// The monster groups: sub-group 0 of each group as the test sets it.
+class JournalEnvironment : public vx::RulesEnvironment {
+  public:
+    explicit JournalEnvironment(Journal& j) : j_(j) {}
+    std::map<int, vx::MonsterSubGroup> firstSubGroups;
+    std::map<int, int> monsters;
+    int regen = 0;
+    int lastFetched = 0;
+    std::int16_t GroupMonsterID(int) override { return 0; }
+    void monShowMonsters(int) override {}
+    void monParalyzeCharacter(int, int, int) override {}
+    void QVSetCharSight(int) override {}
+    void QVSetHeightOffset(int) override {}
+    int ActiveStatButton() override { return 0; }
+    void ActivateDataSection(int, int) override {}
+    void SetBreathingGaugeTag(const std::string&) override {}
+    void RefreshItemStoreInfo() override {}
+    int monNumMonsters(int group) override { return monsters.count(group) ? monsters[group] : 0; }
+    vx::MonsterSubGroup MonsInfo(int slot) override;
+    void monCheckGroupInfo(int group, const std::array<float, 3>& p) override;
+    int monCheckGroupRegen(int) override { return regen; }
+    void monGenerateMonsters(int group, int column, int row) override;
+    bool monGetMonsters(int group) override;
+    int LastFetchedGroup() override { return lastFetched; }
+    void qvmulMonsterAttack(int group, int mode) override;
+    void monCheckCompanionBreathing(int, int, int) override {}
+
+  private:
+    Journal& j_;
+};
+
+class JournalServices : public vx::MazeServices {
+  public:
+    explicit JournalServices(Journal& j) : j_(j) {}
+    std::vector<std::int16_t> found;
+    void qvHalt(float seconds) override;
+    bool ItemFoundBefore(std::int16_t n) override;
+
+  private:
+    Journal& j_;
+};
+
+// The party's services with a server link that records its messages.
+class LinkFakes : public rulestest::FakeServices {
+  public:
+    bool connected = false;
+    bool multiplayerGame = false;
+    std::vector<std::vector<vx::MessageField>> sent;
+    bool ClientConnected() override { return connected; }
+    bool MultiplayerGame() override { return multiplayerGame; }
+    void SendMessageToServer(const std::vector<vx::MessageField>& fields) override { sent.push_back(fields); }
+    void SendPlayerMovement(int index, int move) override {
+        calls.push_back("SendPlayerMovement " + std::to_string(index) + " " + std::to_string(move));
+    }
+    void ProcessPartyMove() override { calls.push_back("ProcessPartyMove"); }
+    void SetMousePointer(int p) override { calls.push_back("MousePointer " + std::to_string(p)); }
+    void ReturnToCity() override { calls.push_back("ReturnToCity"); }
+    void ShowDungeonMessage(const std::string& text) override { log.push_back(text); }
+    void RebuildGameUsers() override { calls.push_back("RebuildGameUsers"); }
+};
+
+class MovementTest : public rulestest::RulesFixture {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Adds a member (the first becomes the leader) at the leader's place, perception
+    // `perception` (5 to 90) on level 1; its user object under its slot.
+    vx::CharacterRecord& AddMember(const std::string& name, int perception = 20);
+    // Puts the party on the cell, facing `facing`, with its cell group.
+    void Place(int column, int row, int level, int facing = 1);
+    // Sets the member's perception (5 to 90) for its current level.
+    void SetPerception(int index, int perception);
+    vx::DungeonCell& Cell(int column, int row, int level);
+    // Adds a modifier of `kind` to the cell's play set.
+    void AddModifier(int column, int row, int level, int kind, int value = 0, const std::string& text = "");
+    // How many journal lines begin with `prefix`.
+    int Count(const std::string& prefix) const;
+    bool Has(const std::string& line) const;
+
+    Journal journal_;
+    JournalView view_{journal_};
+    JournalRenderer renderer_{journal_};
+    JournalDungeon dungeon_{journal_};
+    JournalEnvironment environment_{journal_};
+    JournalServices services_{journal_};
+    LinkFakes link_;
+};
+
+} // namespace movetest
