@@ -173,33 +173,45 @@ int RendererLibraryHooks::VXVSetObjectDefMonsterSpeed(std::uint32_t def, float s
     return Call<int, U32, float>("VXVSetObjectDefMonsterSpeed", 0, def, speed);
 }
 
+// The definitions' values arrive as the record's four-byte words; the exports take them as
+// Singles and Longs, so each word is passed as the type its parameter has.
+namespace {
+float Single(std::uint32_t word) { return std::bit_cast<float>(word); }
+std::int32_t Long(std::uint32_t word) { return static_cast<std::int32_t>(word); }
+} // namespace
+
 std::uint32_t RendererLibraryHooks::VXVInstallRadialParticleDef(const ParticleDefArgs& p) {
     if (p.values.size() != 22) return 0;
     const auto& v = p.values;
     const auto& b = p.blocks;
     using F = const float*;
-    return Call<U32, U32, U32, U32, U32, U32, U32, U32, U32, U32, U32, U32, U32, U32, U32, U32, U32, U32, U32,
-                U32, U32, U32, U32, F, F, F, F, F, F>("VXVInstallRadialParticleDef", 0u, v[0], v[1], v[2],
-                                                      v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11],
-                                                      v[12], v[13], v[14], v[15], v[16], v[17], v[18], v[19],
-                                                      v[20], v[21], b[0], b[1], b[2], b[3], b[4], b[5]);
+    using S = float;
+    return Call<U32, S, S, S, S, S, S, S, S, S, S, S, S, S, S, S, S, S, S, S, S, S, std::int32_t, F, F, F, F, F,
+                F>("VXVInstallRadialParticleDef", 0u, Single(v[0]), Single(v[1]), Single(v[2]), Single(v[3]),
+                   Single(v[4]), Single(v[5]), Single(v[6]), Single(v[7]), Single(v[8]), Single(v[9]),
+                   Single(v[10]), Single(v[11]), Single(v[12]), Single(v[13]), Single(v[14]), Single(v[15]),
+                   Single(v[16]), Single(v[17]), Single(v[18]), Single(v[19]), Single(v[20]), Long(v[21]), b[0],
+                   b[1], b[2], b[3], b[4], b[5]);
 }
 std::uint32_t RendererLibraryHooks::VXVInstallTargetParticleDef(const ParticleDefArgs& p) {
     if (p.values.size() != 16) return 0;
     const auto& v = p.values;
     const auto& b = p.blocks;
     using F = const float*;
-    return Call<U32, U32, U32, U32, U32, U32, U32, U32, U32, U32, U32, U32, U32, U32, U32, U32, U32, F, F, F,
-                F, F, F>("VXVInstallTargetParticleDef", 0u, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7],
-                         v[8], v[9], v[10], v[11], v[12], v[13], v[14], v[15], b[0], b[1], b[2], b[3], b[4],
-                         b[5]);
+    using S = float;
+    return Call<U32, S, S, S, S, S, S, S, S, S, S, S, S, S, S, S, std::int32_t, F, F, F, F, F, F>(
+        "VXVInstallTargetParticleDef", 0u, Single(v[0]), Single(v[1]), Single(v[2]), Single(v[3]), Single(v[4]),
+        Single(v[5]), Single(v[6]), Single(v[7]), Single(v[8]), Single(v[9]), Single(v[10]), Single(v[11]),
+        Single(v[12]), Single(v[13]), Single(v[14]), Long(v[15]), b[0], b[1], b[2], b[3], b[4], b[5]);
 }
 std::uint32_t RendererLibraryHooks::VXVInstallBloodParticleDef(const ParticleDefArgs& p) {
     if (p.values.size() != 11) return 0;
     const auto& v = p.values;
-    return Call<U32, U32, U32, U32, U32, U32, U32, U32, U32, U32, U32, U32, const float*>(
-        "VXVInstallBloodParticleDef", 0u, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10],
-        p.blocks[0]);
+    using S = float;
+    using L = std::int32_t;
+    return Call<U32, S, S, S, S, S, S, L, L, L, L, L, const float*>(
+        "VXVInstallBloodParticleDef", 0u, Single(v[0]), Single(v[1]), Single(v[2]), Single(v[3]), Single(v[4]),
+        Single(v[5]), Long(v[6]), Long(v[7]), Long(v[8]), Long(v[9]), Long(v[10]), p.blocks[0]);
 }
 
 int RendererLibraryHooks::VXVSetMazeDimensions(const Point3i& size) {

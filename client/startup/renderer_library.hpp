@@ -3,9 +3,9 @@
 // or export answers as the renderer does without a view (0, nothing done).
 //
 // Exports the bridge calls that a renderer may not offer yet take these C shapes:
-//   VXVInstallRadialParticleDef(22 x uint32, 6 x const float*) -> uint32
-//   VXVInstallTargetParticleDef(16 x uint32, 6 x const float*) -> uint32
-//   VXVInstallBloodParticleDef(11 x uint32, const float*) -> uint32
+//   VXVInstallRadialParticleDef(21 x float, int32, 6 x const float*) -> uint32
+//   VXVInstallTargetParticleDef(15 x float, int32, 6 x const float*) -> uint32
+//   VXVInstallBloodParticleDef(6 x float, 5 x int32, const float*) -> uint32
 //   VXVAddRadialParticles(uint32, float, float, float, const Vec3*, const Vec3*) -> uint32
 //   VXVAddTargetParticles(uint32, float, float, const Vec3*, const Vec3*) -> uint32
 //   VXVAddBloodParticles(uint32, float, float, float, const Vec3*) -> uint32
