@@ -70,6 +70,7 @@ void RulesEnvironment::monOpenChest(int, int) {
 }
 void RulesEnvironment::monCompanionsAttack(int, int) {
     NotAvailable("The companions' turn");
+}
 void RulesEnvironment::monCheckGroupInfo(int, const std::array<float, 3>&) {
     NotAvailable("The monster groups");
 }

@@ -33,7 +33,8 @@ class CellEntryTest : public MovementTest {
         vx::QVmazCheckStep(level, inPlace);
     }
     std::string DungeonText() const {
-        return dungeon_.texts[1].empty() ? std::string("<none>") : dungeon_.texts[1].back();
+        const auto area = dungeon_.texts.find(1);
+        return area == dungeon_.texts.end() || area->second.empty() ? std::string("<none>") : area->second.back();
     }
 };
 
