@@ -263,6 +263,9 @@ class MazeHooks {
     // Redraws of the view and the dungeon text: nothing without a view.
     virtual void mazRefreshView() {}
     virtual void QVmazLookAround() {}
+    // QVmazPerceiveSquare(kind, sure): the party perceives a modifier kind of its cell
+    // (-1: with certainty); nothing to perceive without the maze rules.
+    virtual void QVmazPerceiveSquare(int /*kind*/, int /*sure*/) {}
 };
 
 // The graphic servers' picture helpers.

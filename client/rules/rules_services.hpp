@@ -101,6 +101,8 @@ class PartyScreens {
     // Maze view shown, dead label and wait button hidden, window refreshed, the combat,
     // ailment and ability timers enabled.
     virtual void ResumeDungeon() {}
+    // ShowDungeonMessage: a line of the dungeon window's messages.
+    virtual void ShowDungeonMessage(const std::string& /*text*/) {}
 };
 
 // Rules and records kept by other parts: attack and defence, experience, specials,
