@@ -76,6 +76,9 @@ void MazeDataRules::QVmazLookAround() {
     vx::QVmazLookAround(fill, 0);
 }
 
+void MazeDataRules::QVmazPerceiveSquare(int kind, int sure) {
+    vx::QVmazPerceiveSquare(kind, sure);
+}
 void MazeDataRules::mazValidateLevel(int index) {
     vx::mazValidateLevel(index);
 }

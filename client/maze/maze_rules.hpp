@@ -26,6 +26,7 @@ class MazeDataRules : public MazeHooks {
     void mazRefreshView() override;
     void QVmazLookAround() override;
     void mazValidateLevel(int index) override;
+    void QVmazPerceiveSquare(int kind, int sure) override;
 };
 
 // Installs MazeDataRules as the program's maze rules, QVmazGetChars as the builder of the

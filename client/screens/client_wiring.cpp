@@ -17,6 +17,7 @@
 #include "client/presentation/view_bridge.hpp"
 #include "client/rules/game_rule_hooks.hpp"
 #include "client/screens/frm_interact.hpp"
+#include "client/spells/spell_rule_hooks.hpp"
 #include "client/screens/frm_message_box.hpp"
 #include "client/screens/lifecycle_file_actions.hpp"
 #include "client/startup/renderer_library.hpp"
@@ -118,6 +119,7 @@ void WireClient() {
 // The game rules' hooks and the maze data they read.
 void InstallPartyRules() {
     InstallGameRuleHooks();
+    InstallSpellRules();
     InstallMazeDataRules();
 }
 
