@@ -166,7 +166,7 @@ constexpr std::size_t MonsterFieldsSize() {
     TransferMonsterFields(sizer, record);
     return sizer.size();
 }
-static_assert(MonsterFieldsSize() == kMonsterFieldsSize);
+VX_LAYOUT_ASSERT(MonsterFieldsSize() == kMonsterFieldsSize);
 static_assert(MonsterTableEntry::kNumericSize == kMonsterFieldsSize);
 
 // A kind as the data layer keeps it, read field by field.

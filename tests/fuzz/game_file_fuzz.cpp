@@ -11,6 +11,7 @@
 #include "client/data/data_services.hpp"
 #include "client/data/game_tables.hpp"
 #include "client/data/info_files.hpp"
+#include "client/data/language_file.hpp"
 #include "client/data/quest_files.hpp"
 #include "client/data/record_files.hpp"
 #include "client/data/secured_files.hpp"
@@ -33,6 +34,7 @@
 #include "platform/vbrt/files.hpp"
 #include "platform/vbrt/vb_error.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -180,6 +182,14 @@ void ReadTextures(Bytes input) {
     vx::ParseTextureFileData(input, tables);
 }
 
+// A languages file that reads writes back to the same bytes (its records are fixed-size).
+void ReadLanguages(Bytes input) {
+    const auto languages = vx::ParseLanguageData(input);
+    const auto written = vx::WriteLanguageData(languages);
+    const std::size_t used = 2 + languages.size() * vx::kLanguageRecordSize;
+    if (written.size() != used || !std::equal(written.begin(), written.end(), input.begin())) std::abort();
+}
+
 void ReadSecured(Bytes input) {
     // The file's bytes as they are, unsealed from memory as the data layer does.
     const int fn = vb::FreeFile();
@@ -222,6 +232,7 @@ constexpr Reader kReaders[] = {
     {"party_file", ReadPartyFile},   {"dungeon_file", ReadDungeon},
     {"maze_objects", ReadObjects},   {"maze_items", ReadMazeItems},
     {"texture_table", ReadTextures}, {"settings_file", ReadSettings},
+    {"languages", ReadLanguages},
 };
 
 const Reader* Chosen() {

@@ -8,6 +8,7 @@
 #include "client/data/data_paths.hpp"
 #include "client/data/game_tables.hpp"
 #include "client/data/info_files.hpp"
+#include "client/data/language_file.hpp"
 #include "client/data/quest_files.hpp"
 #include "client/data/record_files.hpp"
 #include "client/data/secured_files.hpp"
@@ -314,6 +315,17 @@ void GameSeeds(const fs::path& work) {
         key.values.push_back({"MusicVolume", 4, Bytes{0, 1, 0, 0}});
         key.values.push_back({"Blob", 3, Bytes{1, 0xFF}});
         Put("settings_file", "values", Text(registry::FormatSettings(key)));
+    });
+    Seed("languages", [] {
+        vx::LanguageRecord elvish;
+        elvish.Name = "Elvish" + std::string(58, ' ');
+        elvish.Difficulty = 40;
+        for (std::size_t letter = 0; letter < elvish.Substitutions.size(); ++letter) {
+            elvish.Substitutions[letter] = std::string(1, static_cast<char>('a' + letter % 26)) + "el ";
+            elvish.Weights[letter] = static_cast<std::int16_t>(letter + 1);
+        }
+        Put("languages", "two", vx::WriteLanguageData({elvish, vx::LanguageRecord{}}));
+        Put("languages", "none", vx::WriteLanguageData({}));
     });
 }
 

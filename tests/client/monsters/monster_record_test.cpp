@@ -93,6 +93,11 @@ const std::vector<FieldCase> kFields = {
 
 class MonsterRecordTest : public monstertest::MonsterTest {};
 
+// Checked at run time too: clang builds cannot evaluate the field list at compile time.
+TEST_F(MonsterRecordTest, TheFieldListFillsTheRecordExactly) {
+    EXPECT_EQ(vx::MonsterFieldsSize(), vx::kMonsterFieldsSize);
+}
+
 TEST_F(MonsterRecordTest, EveryFieldLiesAtItsOffsetAndReadsBack) {
     for (const FieldCase& field : kFields) {
         SCOPED_TRACE(field.name);
