@@ -168,6 +168,14 @@ class RendererHooks {
     virtual int VXVAnimate(std::uint32_t /*object*/, float /*value*/) { return 0; }
     virtual int VXVMonsterAction(std::uint32_t /*object*/, int /*action*/) { return 0; }
     virtual int VXVSetMonsterMode(std::uint32_t /*object*/, int /*mode*/) { return 0; }
+    virtual int VXVSetMonsterGroup(std::uint32_t /*object*/, int /*group*/) { return 0; }
+    virtual int VXVSetObjectDefRadius(std::uint32_t /*definition*/, float /*radius*/) { return 0; }
+    // An overlay of a texture over a rectangle of the view (fractions of its size); 0 without a view.
+    virtual std::uint32_t VXVImageAreaInit(float /*left*/, float /*top*/, float /*right*/, float /*bottom*/,
+                                           int /*texture*/) {
+        return 0;
+    }
+    virtual int VXVImageAreaDone(std::uint32_t /*area*/) { return 0; }
     virtual int VXVCheckLineOfSight(const vxv::Vec3& /*from*/, const vxv::Vec3& /*to*/) { return 0; }
     // The camera.
     virtual void VXVSetCameraPos(const vxv::Location& /*location*/) {}

@@ -112,7 +112,8 @@ bool MonsterRulesEnvironment::GroupDataReady() {
 bool MonsterRulesEnvironment::TreasureLooted(int group) {
     return GroupTreasure(group).Opened != 0;
 }
-std::int32_t MonsterRulesEnvironment::monGetNearestMonsterID(int group, int subGroup, float x, float y, float z) {
+std::int32_t MonsterRulesEnvironment::monGetNearestMonsterID(int group, int subGroup, float x, float y,
+                                                             float z) {
     return vx::monGetNearestMonsterID(group, subGroup, 0, -1.0f, ViewPoint{x, y, z});
 }
 // A monster that runs away leaves as after a talk: its figure walks off and no kill counts.

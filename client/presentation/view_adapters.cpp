@@ -30,6 +30,22 @@ int BridgeMonsterView::VXVMonsterAction(std::int32_t object, std::int32_t action
 int BridgeMonsterView::VXVSetMonsterMode(std::int32_t object, std::int32_t mode) {
     return Renderer().VXVSetMonsterMode(static_cast<std::uint32_t>(object), mode);
 }
+int BridgeMonsterView::VXVSetObjectScale(std::int32_t object, float scale) {
+    return Renderer().VXVSetObjectScale(static_cast<std::uint32_t>(object), scale);
+}
+int BridgeMonsterView::VXVSetMonsterGroup(std::int32_t object, std::int32_t group) {
+    return Renderer().VXVSetMonsterGroup(static_cast<std::uint32_t>(object), group);
+}
+int BridgeMonsterView::VXVSetObjectDefRadius(std::int32_t definition, float radius) {
+    return Renderer().VXVSetObjectDefRadius(static_cast<std::uint32_t>(definition), radius);
+}
+std::int32_t BridgeMonsterView::VXVImageAreaInit(float left, float top, float right, float bottom,
+                                                 std::int32_t texture) {
+    return static_cast<std::int32_t>(Renderer().VXVImageAreaInit(left, top, right, bottom, texture));
+}
+void BridgeMonsterView::VXVImageAreaDone(std::int32_t area) {
+    Renderer().VXVImageAreaDone(static_cast<std::uint32_t>(area));
+}
 int BridgeMonsterView::VXVSetObjectTextureOverride(std::int32_t object, std::int32_t texture) {
     return Renderer().VXVSetObjectTextureOverride(object, texture);
 }

@@ -26,6 +26,12 @@ class BridgeMonsterView : public MonsterView {
     bool VXVActivateMasterParticle(int particle, std::int32_t source, std::int32_t target,
                                    std::optional<int> size, std::optional<float> bloodScale,
                                    bool noBroadcast) override;
+    int VXVSetObjectScale(std::int32_t object, float scale) override;
+    int VXVSetMonsterGroup(std::int32_t object, std::int32_t group) override;
+    int VXVSetObjectDefRadius(std::int32_t definition, float radius) override;
+    std::int32_t VXVImageAreaInit(float left, float top, float right, float bottom,
+                                  std::int32_t texture) override;
+    void VXVImageAreaDone(std::int32_t area) override;
 };
 
 // Installs both views; called once by the client's wiring.

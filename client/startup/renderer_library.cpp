@@ -176,8 +176,12 @@ int RendererLibraryHooks::VXVSetObjectDefMonsterSpeed(std::uint32_t def, float s
 // The definitions' values arrive as the record's four-byte words; the exports take them as
 // Singles and Longs, so each word is passed as the type its parameter has.
 namespace {
-float Single(std::uint32_t word) { return std::bit_cast<float>(word); }
-std::int32_t Long(std::uint32_t word) { return static_cast<std::int32_t>(word); }
+float Single(std::uint32_t word) {
+    return std::bit_cast<float>(word);
+}
+std::int32_t Long(std::uint32_t word) {
+    return static_cast<std::int32_t>(word);
+}
 } // namespace
 
 std::uint32_t RendererLibraryHooks::VXVInstallRadialParticleDef(const ParticleDefArgs& p) {
@@ -186,12 +190,12 @@ std::uint32_t RendererLibraryHooks::VXVInstallRadialParticleDef(const ParticleDe
     const auto& b = p.blocks;
     using F = const float*;
     using S = float;
-    return Call<U32, S, S, S, S, S, S, S, S, S, S, S, S, S, S, S, S, S, S, S, S, S, std::int32_t, F, F, F, F, F,
-                F>("VXVInstallRadialParticleDef", 0u, Single(v[0]), Single(v[1]), Single(v[2]), Single(v[3]),
-                   Single(v[4]), Single(v[5]), Single(v[6]), Single(v[7]), Single(v[8]), Single(v[9]),
-                   Single(v[10]), Single(v[11]), Single(v[12]), Single(v[13]), Single(v[14]), Single(v[15]),
-                   Single(v[16]), Single(v[17]), Single(v[18]), Single(v[19]), Single(v[20]), Long(v[21]), b[0],
-                   b[1], b[2], b[3], b[4], b[5]);
+    return Call<U32, S, S, S, S, S, S, S, S, S, S, S, S, S, S, S, S, S, S, S, S, S, std::int32_t, F, F, F, F,
+                F, F>("VXVInstallRadialParticleDef", 0u, Single(v[0]), Single(v[1]), Single(v[2]),
+                      Single(v[3]), Single(v[4]), Single(v[5]), Single(v[6]), Single(v[7]), Single(v[8]),
+                      Single(v[9]), Single(v[10]), Single(v[11]), Single(v[12]), Single(v[13]), Single(v[14]),
+                      Single(v[15]), Single(v[16]), Single(v[17]), Single(v[18]), Single(v[19]),
+                      Single(v[20]), Long(v[21]), b[0], b[1], b[2], b[3], b[4], b[5]);
 }
 std::uint32_t RendererLibraryHooks::VXVInstallTargetParticleDef(const ParticleDefArgs& p) {
     if (p.values.size() != 16) return 0;
@@ -200,9 +204,10 @@ std::uint32_t RendererLibraryHooks::VXVInstallTargetParticleDef(const ParticleDe
     using F = const float*;
     using S = float;
     return Call<U32, S, S, S, S, S, S, S, S, S, S, S, S, S, S, S, std::int32_t, F, F, F, F, F, F>(
-        "VXVInstallTargetParticleDef", 0u, Single(v[0]), Single(v[1]), Single(v[2]), Single(v[3]), Single(v[4]),
-        Single(v[5]), Single(v[6]), Single(v[7]), Single(v[8]), Single(v[9]), Single(v[10]), Single(v[11]),
-        Single(v[12]), Single(v[13]), Single(v[14]), Long(v[15]), b[0], b[1], b[2], b[3], b[4], b[5]);
+        "VXVInstallTargetParticleDef", 0u, Single(v[0]), Single(v[1]), Single(v[2]), Single(v[3]),
+        Single(v[4]), Single(v[5]), Single(v[6]), Single(v[7]), Single(v[8]), Single(v[9]), Single(v[10]),
+        Single(v[11]), Single(v[12]), Single(v[13]), Single(v[14]), Long(v[15]), b[0], b[1], b[2], b[3], b[4],
+        b[5]);
 }
 std::uint32_t RendererLibraryHooks::VXVInstallBloodParticleDef(const ParticleDefArgs& p) {
     if (p.values.size() != 11) return 0;
@@ -210,8 +215,8 @@ std::uint32_t RendererLibraryHooks::VXVInstallBloodParticleDef(const ParticleDef
     using S = float;
     using L = std::int32_t;
     return Call<U32, S, S, S, S, S, S, L, L, L, L, L, const float*>(
-        "VXVInstallBloodParticleDef", 0u, Single(v[0]), Single(v[1]), Single(v[2]), Single(v[3]), Single(v[4]),
-        Single(v[5]), Long(v[6]), Long(v[7]), Long(v[8]), Long(v[9]), Long(v[10]), p.blocks[0]);
+        "VXVInstallBloodParticleDef", 0u, Single(v[0]), Single(v[1]), Single(v[2]), Single(v[3]),
+        Single(v[4]), Single(v[5]), Long(v[6]), Long(v[7]), Long(v[8]), Long(v[9]), Long(v[10]), p.blocks[0]);
 }
 
 int RendererLibraryHooks::VXVSetMazeDimensions(const Point3i& size) {
@@ -249,6 +254,20 @@ int RendererLibraryHooks::VXVGetObjectCenterLocation(std::uint32_t object, Locat
 }
 int RendererLibraryHooks::VXVSetObjectScale(std::uint32_t object, float scale) {
     return Call<int, U32, float>("VXVSetObjectScale", 0, object, scale);
+}
+int RendererLibraryHooks::VXVSetMonsterGroup(std::uint32_t object, int group) {
+    return Call<int, U32, int>("VXVSetMonsterGroup", 0, object, group);
+}
+int RendererLibraryHooks::VXVSetObjectDefRadius(std::uint32_t definition, float radius) {
+    return Call<int, U32, float>("VXVSetObjectDefRadius", 0, definition, radius);
+}
+std::uint32_t RendererLibraryHooks::VXVImageAreaInit(float left, float top, float right, float bottom,
+                                                     int texture) {
+    return Call<U32, float, float, float, float, int>("VXVImageAreaInit", 0u, left, top, right, bottom,
+                                                      texture);
+}
+int RendererLibraryHooks::VXVImageAreaDone(std::uint32_t area) {
+    return Call<int, U32>("VXVImageAreaDone", 0, area);
 }
 int RendererLibraryHooks::VXVAnimate(std::uint32_t object, float value) {
     return Call<int, U32, float>("VXVAnimate", 0, object, value);

@@ -76,6 +76,10 @@ class RendererLibraryHooks : public RendererHooks {
     int VXVRemoveObject(std::uint32_t object) override;
     int VXVGetObjectCenterLocation(std::uint32_t object, vxv::Location& location) override;
     int VXVSetObjectScale(std::uint32_t object, float scale) override;
+    int VXVSetMonsterGroup(std::uint32_t object, int group) override;
+    int VXVSetObjectDefRadius(std::uint32_t definition, float radius) override;
+    std::uint32_t VXVImageAreaInit(float left, float top, float right, float bottom, int texture) override;
+    int VXVImageAreaDone(std::uint32_t area) override;
     int VXVAnimate(std::uint32_t object, float value) override;
     int VXVMonsterAction(std::uint32_t object, int action) override;
     int VXVSetMonsterMode(std::uint32_t object, int mode) override;

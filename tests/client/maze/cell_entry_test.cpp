@@ -34,7 +34,8 @@ class CellEntryTest : public MovementTest {
     }
     std::string DungeonText() const {
         const auto area = dungeon_.texts.find(1);
-        return area == dungeon_.texts.end() || area->second.empty() ? std::string("<none>") : area->second.back();
+        return area == dungeon_.texts.end() || area->second.empty() ? std::string("<none>")
+                                                                    : area->second.back();
     }
 };
 

@@ -234,6 +234,23 @@ class RecordingRenderer : public vx::RendererHooks {
         calls.push_back("VXVSetObjectScale " + std::to_string(object) + " " + N(scale));
         return 1;
     }
+    int VXVSetMonsterGroup(std::uint32_t object, int group) override {
+        calls.push_back("VXVSetMonsterGroup " + std::to_string(object) + " " + std::to_string(group));
+        return 1;
+    }
+    int VXVSetObjectDefRadius(std::uint32_t definition, float radius) override {
+        calls.push_back("VXVSetObjectDefRadius " + std::to_string(definition) + " " + N(radius));
+        return 1;
+    }
+    std::uint32_t VXVImageAreaInit(float left, float top, float right, float bottom, int texture) override {
+        calls.push_back("VXVImageAreaInit " + N(left) + " " + N(top) + " " + N(right) + " " + N(bottom) +
+                        " " + std::to_string(texture));
+        return nextHandle++;
+    }
+    int VXVImageAreaDone(std::uint32_t area) override {
+        calls.push_back("VXVImageAreaDone " + std::to_string(area));
+        return 1;
+    }
     int VXVAnimate(std::uint32_t object, float value) override {
         calls.push_back("VXVAnimate " + std::to_string(object) + " " + N(value));
         return 1;

@@ -2,6 +2,7 @@
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/maze/dungeon_file.hpp"
+#include "client/presentation/view_adapters.hpp"
 #include "tests/client/presentation/view_bridge_fixture.hpp"
 
 #include <cstring>
@@ -428,6 +429,21 @@ TEST_F(Particles, CellRestartsOnlyTheStandingEffectsWhenAsked) {
     EXPECT_EQ(view.calls,
               (Strings{"VXVRemoveParticlesCell (1,0,2)", "VXVAddRadialParticles 40 10 -1 0.5 (1,0,2) (0,0,0)",
                        "VXVAddRadialParticles 40 10 0.5 0.5 (1.25,0,2) (0,0,0)"}));
+}
+
+// The monster code's view calls reach the renderer's exports unchanged.
+TEST_F(ViewBridgeTest, TheMonsterViewForwardsFiguresGroupsAndOverlays) {
+    vx::BridgeMonsterView monsters;
+    EXPECT_EQ(monsters.VXVSetObjectScale(7, 1.5f), 1);
+    EXPECT_EQ(monsters.VXVSetMonsterGroup(7, 3), 1);
+    EXPECT_EQ(monsters.VXVSetObjectDefRadius(12, 0.25f), 1);
+    const std::int32_t area = monsters.VXVImageAreaInit(0.1f, 0.2f, 0.3f, 0.4f, 9);
+    EXPECT_NE(area, 0);
+    monsters.VXVImageAreaDone(area);
+    EXPECT_EQ(view.calls,
+              (std::vector<std::string>{"VXVSetObjectScale 7 1.5", "VXVSetMonsterGroup 7 3",
+                                        "VXVSetObjectDefRadius 12 0.25", "VXVImageAreaInit 0.1 0.2 0.3 0.4 9",
+                                        "VXVImageAreaDone " + std::to_string(area)}));
 }
 
 } // namespace
