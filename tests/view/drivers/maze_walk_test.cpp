@@ -4,6 +4,7 @@
 // stored reference.
 #include "tests/support/temp_dir.hpp"
 #include "tests/view/drivers/frame_pictures.hpp"
+#include "tests/view/drivers/gl_scene.hpp"
 #include "tests/view/headless_view.hpp"
 #include "tests/view/view_test_support.hpp"
 #include "view/assets/object_defs.hpp"
@@ -25,7 +26,10 @@ namespace {
 
 constexpr HWND kWindow = 0x6300;
 constexpr int kWidth = 160, kHeight = 120;
-constexpr int kStone = 1, kFloor = 2, kCeiling = 3, kDoor = 4;
+using vxvtest::kCeiling;
+using vxvtest::kDoor;
+using vxvtest::kFloor;
+using vxvtest::kStone;
 
 std::vector<std::uint32_t> Picture(int size, std::uint32_t (*colour)(int x, int y)) {
     std::vector<std::uint32_t> p(static_cast<std::size_t>(size * size));
@@ -71,43 +75,10 @@ class MazeWalk : public ::testing::Test {
         ASSERT_EQ(VXVSetObjectDir(d.string().c_str()), 1);
         ASSERT_FALSE(DriverPath("GraphOGL").empty()) << "libGraphOGL.so beside the test";
     }
-    void TearDown() override {
-        if (CurrentView()) VXVDone();
-        SetViewWindowFactory({});
-        Scene() = ScenePasses{};
-        Clock().SetMillisecondClock({});
-        ResetLibraryState();
-        ResetMazeState();
-        ResetCamera();
-    }
+    void TearDown() override { vxvtest::EndScene(); }
 
-    // A 3 x 1 x 5 maze: a hall of three rows, a wall across with a door in the
-    // middle, and a room of two rows beyond.
-    void BuildMaze() {
-        ASSERT_EQ(VXVInstallTextureFile("Bricks", nullptr, 1, 0, 0, 0), 1);
-        ASSERT_EQ(VXVInstallTextureFile("Flags", nullptr, 2, 0, 0, 0), 1);
-        ASSERT_EQ(VXVInstallTextureFile("Vault", nullptr, 3, 0, 0, 0), 1);
-        ASSERT_EQ(VXVInstallWallKind(kStone, 1, nullptr, 0, 0, 0, 0, 0, 64, 64, -2, -2, -2), 1);
-        ASSERT_EQ(VXVInstallWallKind(kFloor, 2, nullptr, 0, 0, 0, 0, 0, 64, 64, -2, -2, -2), 1);
-        ASSERT_EQ(VXVInstallWallKind(kCeiling, 3, nullptr, 0, 0, 0, 0, 0, 64, 64, -2, -2, -2), 1);
-        ASSERT_EQ(VXVInstallWallKind(kDoor, 0, "Door", 1, 0, 0, 0, 0, 64, 64, -2, -2, -2), 1);
-        const Point3i size{3, 1, 5};
-        ASSERT_EQ(VXVSetMazeDimensions(&size), 1);
-        for (int z = 0; z < 5; ++z)
-            for (int x = 0; x < 3; ++x) {
-                const Point3i c{x, 0, z};
-                int plusZ = z == 4 ? kStone : 0, minusZ = z == 0 ? kStone : 0;
-                if (z == 2) plusZ = x == 1 ? kDoor : kStone;
-                if (z == 3) minusZ = x == 1 ? kDoor : kStone;
-                ASSERT_EQ(VXVSetCellWalls(&c, plusZ, minusZ, x == 2 ? kStone : 0, x == 0 ? kStone : 0, kFloor,
-                                          kCeiling),
-                          1);
-            }
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i)
-            ASSERT_EQ(VXVIdle(), 1);
-    }
+    void BuildMaze() { vxvtest::BuildHallAndRoom("Bricks", false); }
+    void Frames(int n) { vxvtest::RunFrames(n); }
     void Shot(const std::string& name) {
         vxvtest::ExpectFrameLikeReference(VEXMOR_TEST_REFERENCE_DIR, "maze_walk_" + name + ".ppm", kWidth,
                                           kHeight, surface_->pixels);

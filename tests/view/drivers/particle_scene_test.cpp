@@ -2,6 +2,7 @@
 // in front of the walls, and nothing red is there once it is removed.
 #include "tests/support/temp_dir.hpp"
 #include "tests/view/drivers/frame_pictures.hpp"
+#include "tests/view/drivers/gl_scene.hpp"
 #include "tests/view/headless_view.hpp"
 #include "tests/view/view_test_support.hpp"
 #include "view/effects/particle_defs.hpp"
@@ -59,15 +60,7 @@ class ParticleScene : public ::testing::Test {
         ASSERT_EQ(VXVSetTextureDir(d.string().c_str()), 1);
         ASSERT_FALSE(DriverPath("GraphOGL").empty()) << "libGraphOGL.so beside the test";
     }
-    void TearDown() override {
-        if (CurrentView()) VXVDone();
-        SetViewWindowFactory({});
-        Scene() = ScenePasses{};
-        Clock().SetMillisecondClock({});
-        ResetLibraryState();
-        ResetMazeState();
-        ResetCamera();
-    }
+    void TearDown() override { vxvtest::EndScene(); }
 
     vxvtest::ErrorBoxCollector errors;
 
