@@ -21,7 +21,7 @@ struct CellEntryPass {
     bool teleported = false;
 };
 
-// The special squares of the party's cell, in the check's order (the rules of special squares).
+// The special squares of the party's cell, in the check's order.
 void SenseSecretDoors();
 void ApplyEntrySquares(CellEntryPass& pass);  // water, under water, lava, perceived squares, facing, rotator
 void ApplyMemberSquares(CellEntryPass& pass); // extinguish, pit and description per member

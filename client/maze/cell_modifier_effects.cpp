@@ -1,4 +1,5 @@
-// The special squares of the cell the party entered, applied by the cell-entry check.
+// What the modifiers of the cell the party entered do to it (secret doors, water, lava,
+// pits, rotators, teleporters and the like), applied by the cell-entry check.
 #include <cmath>
 #include <vector>
 
