@@ -22,10 +22,12 @@
 #include "client/data/world_records.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/program_role.hpp"
+#include "client/maze/automap_file.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_items.hpp"
 #include "client/maze/maze_object_index.hpp"
 #include "client/maze/maze_state.hpp"
+#include "client/maze/new_world_maze_files.hpp"
 #include "client/maze/texture_table.hpp"
 #include "client/rules/character_file.hpp"
 #include "client/rules/party_file.hpp"
@@ -40,6 +42,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <span>
 #include <stdexcept>
@@ -182,6 +185,19 @@ void ReadTextures(Bytes input) {
     vx::ParseTextureFileData(input, tables);
 }
 
+// The automap file as it lies in the system folder (a plain file): its records are read
+// as the deepest levels, and a short or empty file reads as none.
+void ReadAutomap(Bytes input) {
+    const std::string path = vx::sysGetFileName(vx::kAutomapFileName);
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(input.data()), static_cast<std::streamsize>(input.size()));
+    }
+    for (const int record : {1, vx::kAutomapFirstArrival, vx::kAutomapDeepestEntered, 4})
+        vx::ReadAutomapLevel(record);
+    vx::CloseAutomapFile();
+}
+
 // A languages file that reads writes back to the same bytes (its records are fixed-size).
 void ReadLanguages(Bytes input) {
     const auto languages = vx::ParseLanguageData(input);
@@ -232,7 +248,7 @@ constexpr Reader kReaders[] = {
     {"party_file", ReadPartyFile},   {"dungeon_file", ReadDungeon},
     {"maze_objects", ReadObjects},   {"maze_items", ReadMazeItems},
     {"texture_table", ReadTextures}, {"settings_file", ReadSettings},
-    {"languages", ReadLanguages},
+    {"languages", ReadLanguages},    {"automap_file", ReadAutomap},
 };
 
 const Reader* Chosen() {

@@ -20,6 +20,7 @@
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_items.hpp"
 #include "client/maze/maze_object_index.hpp"
+#include "client/maze/new_world_maze_files.hpp"
 #include "client/maze/texture_table.hpp"
 #include "client/rules/character_file.hpp"
 #include "client/rules/party_file.hpp"
@@ -33,6 +34,7 @@
 
 #include "tests/view/resources/resource_module_sample.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -326,6 +328,16 @@ void GameSeeds(const fs::path& work) {
         }
         Put("languages", "two", vx::WriteLanguageData({elvish, vx::LanguageRecord{}}));
         Put("languages", "none", vx::WriteLanguageData({}));
+    });
+    Seed("automap_file", [] {
+        // A new world's file, and one whose first arrival is on level 3 and the party as deep as 5.
+        Bytes records = vx::NewAutomapFileBytes();
+        Put("automap_file", "new_world", records);
+        records.resize(std::max<std::size_t>(records.size(), 4 * 18));
+        records[18] = 3;
+        records[36] = 5;
+        Put("automap_file", "levels", records);
+        Put("automap_file", "short", Bytes{7});
     });
 }
 
