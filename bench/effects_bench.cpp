@@ -2,6 +2,7 @@
 // fixed step: frames of a hall with 4, 16 and 64 steady particle fountains in view
 // against the same frame with none; and automap repaints of the whole map and of one
 // cell against a repaint with nothing dirty. Prints the times and the ratios.
+#include "bench/bench_view.hpp"
 #include "bench/ratio_reporter.hpp"
 #include "tests/view/headless_view.hpp"
 #include "tests/view/windows/automap_pictures.hpp"
@@ -38,15 +39,8 @@ struct Hall {
         vx::generator::WriteTextureFile(folder / "Spark.vxt", 8, 8, 0x1220,
                                         std::vector<std::uint32_t>(64, Rgba(255, 255, 255)));
         vxvtest::WriteAutomapPictures(folder);
-        vxv::Clock().SetMillisecondClock(
-            vxv::MillisecondClock{[this] { return now += 20; }, [](std::uint32_t) {}});
-        vxvtest::UseFakeWindows(kWindow);
-        VXVPreInit();
-        VXVSetTextureDir(folder.string().c_str());
-        VXVSetBitmapDir(folder.string().c_str());
-        ready = VXVInitHWNDContainerMap(0x4000, 0x4001) == 1 && vxv::CurrentAutomap();
+        ready = vxbench::StartBenchView(kWindow, kWidth, kHeight, folder, now, true);
         if (!ready) return;
-        vxv::CurrentView()->driver->SetFullScreenMode(kWidth, kHeight, 32, 0);
         VXVInstallTextureFile("Stone", nullptr, 1, 0, 0, 0);
         VXVInstallTextureFile("Spark", nullptr, 2, 0, 0, 0);
         VXVInstallWallKind(1, 1, nullptr, 0, 0, 0, 0, 0, 64, 64, 7, 7, 7);

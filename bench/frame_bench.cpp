@@ -2,6 +2,7 @@
 // and a fixed time step: a fixed scene (a lit textured quad, a text area and an image
 // area, drawn and presented through the whole library) against a bare clear-and-present
 // frame of the same driver in the same run; prints both and the ratio.
+#include "bench/bench_view.hpp"
 #include "bench/ratio_reporter.hpp"
 #include "tests/view/headless_view.hpp"
 #include "view/engine/asset_registry.hpp"
@@ -51,14 +52,8 @@ struct Scene {
         vxvtest::WriteTextureFile(folder / "Checker.vxt", 64, 64, 0x1220, checker);
         vxvtest::WriteTextureFile(folder / "Picture.vxt", 64, 64, 0x1220, checker);
         vxvtest::WriteFontFile(folder / "Small.vxt");
-        vxv::Clock().SetMillisecondClock(
-            vxv::MillisecondClock{[this] { return now += 20; }, [](std::uint32_t) {}});
-        vxvtest::UseFakeWindows(kWindow);
-        VXVPreInit();
-        VXVSetTextureDir(folder.string().c_str());
-        ready = VXVInitHWNDContainer(0x4000) == 1;
+        ready = vxbench::StartBenchView(kWindow, kWidth, kHeight, folder, now);
         if (!ready) return;
-        vxv::CurrentView()->driver->SetFullScreenMode(kWidth, kHeight, 32, 0);
         VXVInstallTextureFile("Checker", nullptr, 1, 0, 0, 0);
         VXVInstallTextureFile("Picture", nullptr, 2, 0, 0, 0);
         const float grey[3] = {0.5f, 0.5f, 0.5f}, blue[3] = {0.1f, 0.1f, 0.5f}, yellow[3] = {1, 1, 0.2f};

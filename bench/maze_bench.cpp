@@ -3,6 +3,7 @@
 // 0 to 4 against a bare clear-and-present frame of the same driver; and the frame that
 // rebuilds every room after one changed cell against the same frame without it.
 // Prints the times and the ratios.
+#include "bench/bench_view.hpp"
 #include "bench/ratio_reporter.hpp"
 #include "client/maze/dungeon_records.hpp"
 #include "tests/view/headless_view.hpp"
@@ -47,15 +48,8 @@ struct Dungeon {
         vx::generator::WriteTextureFile(folder / "Planks.vxt", 64, 64, 0x1220,
                                         Checker(Rgba(170, 110, 50), Rgba(120, 70, 30)));
         vx::generator::WriteObjectFile(folder / "Door.VXO", vx::generator::DoorModel("Planks"));
-        vxv::Clock().SetMillisecondClock(
-            vxv::MillisecondClock{[this] { return now += 20; }, [](std::uint32_t) {}});
-        vxvtest::UseFakeWindows(kWindow);
-        VXVPreInit();
-        VXVSetTextureDir(folder.string().c_str());
-        VXVSetObjectDir(folder.string().c_str());
-        ready = VXVInitHWNDContainer(0x4000) == 1;
+        ready = vxbench::StartBenchView(kWindow, kWidth, kHeight, folder, now);
         if (!ready) return;
-        vxv::CurrentView()->driver->SetFullScreenMode(kWidth, kHeight, 32, 0);
         VXVInstallTextureFile("Stone", nullptr, 1, 0, 0, 0);
         VXVInstallTextureFile("Floor", nullptr, 2, 0, 0, 0);
         VXVInstallTextureFile("Water", nullptr, 3, 0, 0, 0);

@@ -6,6 +6,7 @@
 // - A frame with 50 monsters walking in the hall against the same frame with them
 //   standing.
 // Prints the times and the ratios.
+#include "bench/bench_view.hpp"
 #include "bench/ratio_reporter.hpp"
 #include "tests/view/headless_view.hpp"
 #include "tools/generator/model_files.hpp"
@@ -72,15 +73,8 @@ struct Level {
         vx::generator::WriteTextureFile(folder / "Red.vxt", 16, 16, 0x1220, Plain(Rgba(220, 30, 30)));
         vx::generator::WriteObjectFile(folder / "Door.VXO", vx::generator::DoorModel("Planks"));
         vx::generator::WriteObjectFile(folder / "Ogre.VXO", vx::generator::PillarModel("Red"));
-        vxv::Clock().SetMillisecondClock(
-            vxv::MillisecondClock{[this] { return now += 20; }, [](std::uint32_t) {}});
-        vxvtest::UseFakeWindows(kWindow);
-        VXVPreInit();
-        VXVSetTextureDir(folder.string().c_str());
-        VXVSetObjectDir(folder.string().c_str());
-        ready = VXVInitHWNDContainer(0x4000) == 1;
+        ready = vxbench::StartBenchView(kWindow, kWidth, kHeight, folder, now);
         if (!ready) return;
-        vxv::CurrentView()->driver->SetFullScreenMode(kWidth, kHeight, 32, 0);
         VXVInstallTextureFile("Stone", nullptr, 1, 0, 0, 0);
         VXVInstallTextureFile("Floor", nullptr, 2, 0, 0, 0);
         VXVInstallWallKind(kStone, 1, nullptr, 0, 0, 0, 0, 0, 64, 64, -2, -2, -2);
