@@ -1,0 +1,38 @@
+#include "client/monsters/monster_combat_services.hpp"
+
+#include <string>
+
+#include "platform/vbrt/vb_error.hpp"
+
+namespace vx {
+
+namespace {
+[[noreturn]] void NotAvailable(const char* what) {
+    vb::Raise(vb::ErrObjectRequired, std::string(what) + " is not available");
+}
+
+MonsterCombatServices gDefaultServices;
+MonsterCombatServices* gServices = &gDefaultServices;
+} // namespace
+
+bool MonsterCombatServices::monMonsterAttack2(int&, int&, AttackReports&, int&, int&, int&, int&) {
+    NotAvailable("The monsters' special attacks");
+}
+void MonsterCombatServices::monProcessAttackString(int, const AttackReport&, const MonsInfo&) {
+    NotAvailable("The attack report");
+}
+int MonsterCombatServices::monCastSpell(int) {
+    NotAvailable("The monsters' spell choice");
+}
+bool MonsterCombatServices::monCheckMonsterFlee(MonsInfo&, TreasureInfo&, int) {
+    NotAvailable("The monsters' flight");
+}
+
+MonsterCombatServices& MonsterCombat() {
+    return *gServices;
+}
+void SetMonsterCombatServices(MonsterCombatServices* services) {
+    gServices = services != nullptr ? services : &gDefaultServices;
+}
+
+} // namespace vx
