@@ -1,6 +1,7 @@
 #include "client/monsters/monster_services.hpp"
 
 #include "client/maze/vertical_moves.hpp"
+#include "client/monsters/combat_rolls.hpp"
 #include "client/monsters/group_containers.hpp"
 #include "client/monsters/group_generation.hpp"
 #include "client/monsters/group_regeneration.hpp"
@@ -119,6 +120,24 @@ std::int32_t MonsterRulesEnvironment::monGetNearestMonsterID(int group, int subG
 // A monster that runs away leaves as after a talk: its figure walks off and no kill counts.
 void MonsterRulesEnvironment::monKillMonster(int subGroup, int group, bool ranAway) {
     vx::monKillMonster(0, subGroup, false, group, false, ranAway);
+}
+std::int32_t MonsterRulesEnvironment::monGetNearestMonsterInReach(int group, int subGroup,
+                                                                  std::int32_t startObject, float radius,
+                                                                  const std::array<float, 3>& position) {
+    return vx::monGetNearestMonsterID(group, subGroup, startObject, radius, position);
+}
+int MonsterRulesEnvironment::monGetNumMonstersInRange(int subGroup, float radius) {
+    return vx::monGetNumMonstersInRange(subGroup, radius);
+}
+int MonsterRulesEnvironment::monGetSpellHits(int member, int spell, int caster, int spellLevel) {
+    return vx::monGetSpellHits(member, spell, kPartyCasts, caster, spellLevel);
+}
+void MonsterRulesEnvironment::monKillMonsterBy(int member, int subGroup, bool byCompanion, int group,
+                                               bool charmed) {
+    vx::monKillMonster(member, subGroup, byCompanion, group, charmed);
+}
+void MonsterRulesEnvironment::monGetANewMonster(int subGroup, int group) {
+    vx::monGetANewMonster(subGroup, group);
 }
 std::string MonsterRulesEnvironment::monGetMonsterName(int member, int count, int slot) {
     if (slot < 0) vb::Raise(vb::ErrSubscript);

@@ -37,6 +37,12 @@ class MonsterRulesEnvironment : public RulesEnvironment {
     int monCheckGroupRegen(int group) override;
     void monGenerateMonsters(int group, int column, int row) override;
     bool monGetMonsters(int group) override;
+    std::int32_t monGetNearestMonsterInReach(int group, int subGroup, std::int32_t startObject, float radius,
+                                             const std::array<float, 3>& position) override;
+    int monGetNumMonstersInRange(int subGroup, float radius) override;
+    int monGetSpellHits(int member, int spell, int caster, int spellLevel) override;
+    void monKillMonsterBy(int member, int subGroup, bool byCompanion, int group, bool charmed) override;
+    void monGetANewMonster(int subGroup, int group) override;
 };
 
 // Installs the languages into the talk texts, the group records into the sound code, and

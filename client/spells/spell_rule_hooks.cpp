@@ -1,6 +1,8 @@
 #include "client/spells/spell_rule_hooks.hpp"
 
 #include "client/spells/casting_checks.hpp"
+#include "client/spells/combat_spells.hpp"
+#include "client/spells/noncombat_effects.hpp"
 #include "client/spells/spell_dispatcher.hpp"
 
 namespace vx {
@@ -23,10 +25,21 @@ int SpellRuleHooks::qvcharSpellKind(int spellRow) {
     return vx::qvcharSpellKind(spellRow);
 }
 
+bool GameSpellRoutes::RunEffect(SpellCast& cast) {
+    return RunSpellEffect(cast);
+}
+
+bool GameSpellRoutes::qvcharCastCombatSpell(int character, int spell, std::int16_t& spellLevel,
+                                            std::int16_t& caster, int& group) {
+    return vx::qvcharCastCombatSpell(character, spell, spellLevel, caster, group);
+}
+
 void InstallSpellRules() {
     InstallGameRuleHooks();
     static SpellRuleHooks hooks;
     InstalledRulesServices().rules = &hooks;
+    static GameSpellRoutes routes;
+    SetSpellRoutes(&routes);
 }
 
 } // namespace vx

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "client/rules/game_rule_hooks.hpp"
+#include "client/spells/spell_dispatcher.hpp"
 
 namespace vx {
 
@@ -15,7 +16,15 @@ class SpellRuleHooks : public GameRuleHooks {
     int qvcharSpellKind(int spellRow) override;
 };
 
-// Installs the game rule hooks with the spell entries filled.
+// The dispatcher's routes answered by the spell effects and the combat spells.
+class GameSpellRoutes : public SpellRoutes {
+  public:
+    bool RunEffect(SpellCast& cast) override;
+    bool qvcharCastCombatSpell(int character, int spell, std::int16_t& spellLevel, std::int16_t& caster,
+                               int& group) override;
+};
+
+// Installs the game rule hooks with the spell entries filled, and the dispatcher's routes.
 void InstallSpellRules();
 
 } // namespace vx

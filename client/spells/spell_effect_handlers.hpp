@@ -1,0 +1,34 @@
+// The non-combat effects that other parts of the spell rules carry out for the
+// dispatcher: the movement family (teleport, displacement, portal, rock detection), the
+// effect on a chosen party member or companion, and the location, portal, map and chest
+// spells. Each raises "not available" until its owner installs it, so such a cast ends
+// false and costs nothing.
+#pragma once
+
+#include <cstdint>
+
+#include "client/spells/spell_dispatcher.hpp"
+
+namespace vx {
+
+class SpellEffectHandlers {
+  public:
+    virtual ~SpellEffectHandlers() = default;
+    // qvcharCastSpell2: effect codes 7, 8, 9, 11 and 38. `spellLevel` and `caster` are the
+    // dispatcher caller's references; it may set `announced`. True completes the cast.
+    virtual bool qvcharCastSpell2(int character, int spell, std::int16_t& spellLevel, std::int16_t& caster,
+                                  bool fromItem, bool& announced);
+    // qvcharProcessSpell: the effect of the spell on `target` (a party index, or -(10 + k) for
+    // the active character's companion k); `caster` -1 for a cast of the own party.
+    virtual bool qvcharProcessSpell(int caster, int target, int spell, std::int16_t& spellLevel,
+                                    bool wholeParty);
+    // The location, portal, map and chest spells (effect codes 12 to 17, 30, 31, 37 and 39)
+    // as branches of the cast: true completes it. They may set the target and announced flag.
+    virtual bool qvcharCastLocationSpell(SpellCast& cast);
+};
+
+SpellEffectHandlers& EffectHandlers();
+// Installs the handlers; nullptr brings back the "not available" default.
+void SetSpellEffectHandlers(SpellEffectHandlers* handlers);
+
+} // namespace vx

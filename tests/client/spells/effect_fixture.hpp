@@ -1,0 +1,171 @@
+// The spell fixture with the dispatcher's real routes installed: recording stand-ins for
+// the handlers other parts of the spell rules carry out, the choice dialog, the main
+// window's selection and companion pane, the Seer, the multiplayer client and the view.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "client/maze/maze_services.hpp"
+#include "client/maze/maze_view.hpp"
+#include "client/rules/companions.hpp"
+#include "client/spells/noncombat_effects.hpp"
+#include "client/spells/spell_effect_handlers.hpp"
+#include "client/spells/spell_rule_hooks.hpp"
+#include "tests/client/spells/spell_fixture.hpp"
+
+namespace spelltest {
+
+class EffectServices : public SpellServices {
+  public:
+    std::deque<std::string> answers; // the choice dialog's answers; "-1" once they run out
+    std::vector<std::string> prompts;
+    std::string callTag;
+    bool locateAnswer = true;
+    bool raiseAnswer = true;
+    bool multiplayerGame = false;
+    std::vector<std::int32_t> partyIds;
+    std::vector<std::string> sent; // messages to the server, fields joined by "~!:"
+    std::vector<std::pair<int, int>> records;
+
+    std::string InteractPrompt(const std::string& title, const std::string& question, const std::string& def,
+                               const std::string& tag) override {
+        prompts.push_back(title + "|" + question + "|" + def + "|" + tag);
+        if (answers.empty()) return "-1";
+        const std::string answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    void modEnableSelection(int kind, int level) override {
+        calls.push_back("modEnableSelection " + std::to_string(kind) + " " + std::to_string(level));
+    }
+    std::string StatPaneCallTag() override { return callTag; }
+    void RepaintStatPage(int page) override { calls.push_back("RepaintStatPage " + std::to_string(page)); }
+    bool modLocateItem(int character, int spell, int level) override {
+        calls.push_back("modLocateItem " + std::to_string(character) + " " + std::to_string(spell) + " " +
+                        std::to_string(level));
+        return locateAnswer;
+    }
+    bool modLocateMonster(int character, int spell, int level) override {
+        calls.push_back("modLocateMonster " + std::to_string(character) + " " + std::to_string(spell) + " " +
+                        std::to_string(level));
+        return locateAnswer;
+    }
+    bool MultiplayerGame() override { return multiplayerGame; }
+    std::vector<std::int32_t> PartyMemberConnectionIds() override { return partyIds; }
+    std::int32_t UserConnectionID(const std::string& key) override { return 100 + std::stoi(key); }
+    void SendMessageToServer(const std::vector<vx::MessageField>& fields) override {
+        std::string text;
+        for (const auto& field : fields)
+            text += (text.empty() ? "" : "~!:") + field.text;
+        sent.push_back(text);
+    }
+    bool QVInterfaceRaise(int character, int spell) override {
+        calls.push_back("QVInterfaceRaise " + std::to_string(character) + " " + std::to_string(spell));
+        return raiseAnswer;
+    }
+    void qvhalCheckRecord(int category, int index, int value) override {
+        calls.push_back("qvhalCheckRecord " + std::to_string(category) + " " + std::to_string(index) + " " +
+                        std::to_string(value));
+    }
+};
+
+// Records each handler call; its answers and what it does come from its members.
+class RecordingHandlers : public vx::SpellEffectHandlers {
+  public:
+    std::vector<std::string> calls;
+    bool answer = true;
+    bool announce = false;
+    bool writeLevel = false; // writes the level it is handed, as the heal does below 1
+    bool qvcharCastSpell2(int character, int spell, std::int16_t& spellLevel, std::int16_t& caster,
+                          bool fromItem, bool& announced) override {
+        calls.push_back("qvcharCastSpell2 " + std::to_string(character) + " " + std::to_string(spell) + " " +
+                        std::to_string(spellLevel) + " " + std::to_string(caster) + " " +
+                        std::to_string(fromItem));
+        if (announce) announced = true;
+        return answer;
+    }
+    bool qvcharProcessSpell(int caster, int target, int spell, std::int16_t& spellLevel,
+                            bool wholeParty) override {
+        calls.push_back("qvcharProcessSpell " + std::to_string(caster) + " " + std::to_string(target) + " " +
+                        std::to_string(spell) + " " + std::to_string(spellLevel) + " " +
+                        std::to_string(wholeParty));
+        if (writeLevel) spellLevel = 99;
+        return answer;
+    }
+    bool qvcharCastLocationSpell(vx::SpellCast& cast) override {
+        calls.push_back("Location " + std::to_string(cast.effect));
+        if (announce) cast.announced = true;
+        return answer;
+    }
+};
+
+class RecordingView : public vx::MazeView {
+  public:
+    std::vector<std::string> calls;
+    bool ViewStarted() const override { return true; }
+    int VXVGetCellMisc(vx::Point3i, std::int32_t&, std::int32_t&) override { return 0; }
+    std::int32_t VXVAddObject(const vx::ViewLocation&, std::int32_t, std::int32_t) override { return 0; }
+    void VXVRemoveObject(std::int32_t) override {}
+    void VXVAction(std::int32_t type, std::int32_t flag) override {
+        calls.push_back("VXVAction " + std::to_string(type) + " " + std::to_string(flag));
+    }
+    void VXVAmbientLightEffect(const std::array<float, 3>& c, float a, float b) override {
+        calls.push_back("Ambient " + std::to_string(c[0]) + " " + std::to_string(c[1]) + " " +
+                        std::to_string(c[2]) + " " + std::to_string(a) + " " + std::to_string(b));
+    }
+};
+
+// qvHalt recorded, never waited.
+class RecordingMazeServices : public vx::MazeServices {
+  public:
+    std::vector<float> halts;
+    void qvHalt(float seconds) override { halts.push_back(seconds); }
+};
+
+class EffectTest : public SpellTest {
+  protected:
+    void SetUp() override {
+        SpellTest::SetUp();
+        vx::InstalledRulesServices() = {&fx_, &fx_, &fx_, &fx_};
+        vx::SetSpellRoutes(&gameRoutes_);
+        vx::SetSpellEffectHandlers(&handlers_);
+        previousView_ = vx::SetMazeView(&view_);
+        previousServices_ = vx::SetMazeServices(&mazeServices_);
+        vx::ResetLightSpellState();
+        vx::ResetCompanionDetail();
+    }
+    void TearDown() override {
+        vx::SetMazeServices(previousServices_);
+        vx::SetMazeView(previousView_);
+        vx::SetSpellEffectHandlers(nullptr);
+        vx::ResetLightSpellState();
+        vx::ResetCompanionDetail();
+        SpellTest::TearDown();
+    }
+
+    // `count` casters with a user each ("1", "2", ... for members 0, 1, ...).
+    void MakeUsers(int count) {
+        MakeCasters(count);
+        for (int i = 0; i < count; ++i) {
+            rulestest::FakeUser user;
+            user.name = user.charName = vx::TrimmedName(Member(i).Name);
+            user.ciIndex = i;
+            fx_.users[std::to_string(i + 1)] = user;
+        }
+    }
+    bool Cast(int character, int spell) { return vx::qvcharCastSpell(character, spell, level_, caster_, 7); }
+
+    EffectServices fx_;
+    vx::GameSpellRoutes gameRoutes_;
+    RecordingHandlers handlers_;
+    RecordingView view_;
+    RecordingMazeServices mazeServices_;
+    vx::MazeView* previousView_ = nullptr;
+    vx::MazeServices* previousServices_ = nullptr;
+    std::int16_t level_ = 0;
+    std::int16_t caster_ = -1;
+};
+
+} // namespace spelltest
