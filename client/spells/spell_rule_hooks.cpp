@@ -1,6 +1,7 @@
 #include "client/spells/spell_rule_hooks.hpp"
 
 #include "client/spells/casting_checks.hpp"
+#include "client/spells/item_spells.hpp"
 #include "client/spells/spell_dispatcher.hpp"
 
 namespace vx {
@@ -21,6 +22,10 @@ bool SpellRuleHooks::qvcharCastSpell(int member, int spellRow, int spellLevel, i
 
 int SpellRuleHooks::qvcharSpellKind(int spellRow) {
     return vx::qvcharSpellKind(spellRow);
+}
+
+bool SpellRuleHooks::qvcharSpellOnItem(int selectionType, int slot, int power) {
+    return vx::qvcharSpellOnItem(selectionType, slot, power);
 }
 
 void InstallSpellRules() {
