@@ -105,6 +105,8 @@ TEST_F(MovementSpellTest, ACharacterServesDownToNoHitsAndIsRefusedBelow) {
     };
     const Case cases[] = {
         {"own hits to 0", 0, 21, true, 0, nullptr},
+        {"7.5 rounds to 8", 0, 6, true, 8, nullptr},
+        {"8.5 rounds to 8", 1, 4, true, 8, nullptr},
         {"own hits short by one", 0, 22, false, 10, "You don't have the strength to cast the spell..."},
         {"a fellow member short", 1, 22, false, 10,
          "\"Bela\" doesn't have the strength to serve as a source..."},

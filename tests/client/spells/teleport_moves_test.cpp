@@ -204,6 +204,15 @@ TEST_F(TeleportTest, TheEditorMovesToTypedCoordinatesAndRefusesBadOnes) {
     EXPECT_TRUE(reports_.empty());
 }
 
+TEST_F(TeleportTest, AnErrorIsReportedOnceAndMovesNothing) {
+    PlaceParty(1, 4, 3, 0);
+    EXPECT_EQ(Teleport("2,2,1", "EDITTELEPORT"), vx::kTeleportNothing) << "the city has no level to measure";
+    EXPECT_EQ(Position(), (std::vector<int>{4, 3, 0}));
+    EXPECT_EQ(reports_,
+              std::vector<std::string>{
+                  "Error 'Subscript out of range' occurred in (VEXMOR)modMainModule2:qvcharTeleport!"});
+}
+
 TEST_F(TeleportTest, TheLeadersPositionGoesOutAsSixRawBytes) {
     PlaceParty(1, 258, 3, 2);
     vx::SendLeaderTeleport();
