@@ -132,9 +132,10 @@ void qvcharSetDead(int index, int kind) {
         Renderer().VXSPlayWaveObject(1, c.Sex);
         if (kind == kDeathRock) {
             if (c.Disoriented[0] == 0 && c.Disoriented[1] == 0) {
+                // A death outside the maze (a teleport below the last level) has no cell to mark.
                 auto& maze = MazeRules();
-                maze.SetCellState(maze.QVCurrentDataPosition(leader.MazeX, leader.MazeZ, leader.MazeLevel),
-                                  kCellStateBodyInRock);
+                const int cell = maze.QVCurrentDataPosition(leader.MazeX, leader.MazeZ, leader.MazeLevel);
+                if (cell > 0) maze.SetCellState(cell, kCellStateBodyInRock);
             }
             if (c.MazeLevel > 0) {
                 c.CellGroup =

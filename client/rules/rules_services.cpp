@@ -25,6 +25,9 @@ bool RuleHooks::qvcharCastSpell(int, int, int, int) {
 int RuleHooks::qvcharSpellKind(int) {
     NotAvailable("The spell rules");
 }
+bool RuleHooks::qvcharSpellOnItem(int, int, int) {
+    NotAvailable("The spell rules");
+}
 void RuleHooks::qvhalRecordMonsterInLibrary(int) {
     NotAvailable("The library");
 }

@@ -144,6 +144,9 @@ class RuleHooks {
     virtual bool qvcharCheckCast(int member, int spellRow, bool quiet);
     virtual bool qvcharCastSpell(int member, int spellRow, int spellLevel, int cellGroup);
     virtual int qvcharSpellKind(int spellRow);
+    // The pending item spell (1 Identify, 2 Uncurse) at `power` on the active character's
+    // picked inventory slot: true when selection mode ends (qvcharSpellOnItem).
+    virtual bool qvcharSpellOnItem(int selectionType, int slot, int power);
     // qvcharCheckCast for a spell that an item holds (its item flag set); by default the
     // plain check, until the spell rules tell the two apart.
     virtual bool qvcharCheckCastItem(int member, int spellRow, bool quiet) {

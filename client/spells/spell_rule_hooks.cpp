@@ -2,6 +2,7 @@
 
 #include "client/spells/casting_checks.hpp"
 #include "client/spells/combat_spells.hpp"
+#include "client/spells/item_spells.hpp"
 #include "client/spells/noncombat_effects.hpp"
 #include "client/spells/spell_dispatcher.hpp"
 
@@ -23,6 +24,10 @@ bool SpellRuleHooks::qvcharCastSpell(int member, int spellRow, int spellLevel, i
 
 int SpellRuleHooks::qvcharSpellKind(int spellRow) {
     return vx::qvcharSpellKind(spellRow);
+}
+
+bool SpellRuleHooks::qvcharSpellOnItem(int selectionType, int slot, int power) {
+    return vx::qvcharSpellOnItem(selectionType, slot, power);
 }
 
 bool GameSpellRoutes::RunEffect(SpellCast& cast) {

@@ -14,6 +14,7 @@ class SpellRuleHooks : public GameRuleHooks {
     // The rules cast only an item's spell this way (the item use command).
     bool qvcharCastSpell(int member, int spellRow, int spellLevel, int cellGroup) override;
     int qvcharSpellKind(int spellRow) override;
+    bool qvcharSpellOnItem(int selectionType, int slot, int power) override;
 };
 
 // The dispatcher's routes answered by the spell effects and the combat spells.

@@ -1,0 +1,231 @@
+// A fixture for the movement spells and teleport moves: a dungeon of three 8 x 6 levels with
+// its object sets, a choice dialog that answers from a script, and recorders for the view,
+// the sound and renderer bridge, the maze rules and the messages sent to the server.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "client/foundation/client_hooks.hpp"
+#include "client/foundation/game_boxes.hpp"
+#include "client/maze/dungeon_file.hpp"
+#include "client/maze/maze_object_index.hpp"
+#include "client/maze/maze_rules.hpp"
+#include "client/maze/maze_view.hpp"
+#include "client/maze/movement_state.hpp"
+#include "client/maze/new_world_maze_files.hpp"
+#include "client/rules/game_users.hpp"
+#include "platform/forms/form.hpp"
+#include "platform/vbrt/clock_random.hpp"
+#include "tests/client/spells/spell_fixture.hpp"
+
+namespace spelltest {
+
+// The choice dialog: each prompt records its title, question and keyword, and is answered
+// with the next scripted reply on the next turn of the event pump.
+class ScriptedInteract : public forms::Form, public vx::InteractDialog {
+  public:
+    ScriptedInteract() : forms::Form("frmInteract") {}
+    forms::Form& Window() override { return *this; }
+    void SetTitle(const std::string& t) override { asked.push_back(t); }
+    void SetQuestion(const std::string& q) override { asked.back() += " | " + q; }
+    void SetAnswerText(const std::string&) override {}
+    void Initialize() override { asked.back() += " | " + Tag(); }
+    bool OnlyTarget() override { return false; }
+    std::vector<std::string> asked;
+    std::deque<std::string> replies;
+};
+
+class PromptPump : public vx::MultiplayerHooks {
+  public:
+    ScriptedInteract* dialog = nullptr;
+    bool ProcessClientQueue() override {
+        if (!dialog || !dialog->Visible()) return false;
+        std::string reply = "-1";
+        if (!dialog->replies.empty()) {
+            reply = dialog->replies.front();
+            dialog->replies.pop_front();
+        }
+        dialog->SetTag(reply);
+        dialog->Hide();
+        return true;
+    }
+};
+
+class MovesView : public vx::MazeView {
+  public:
+    std::vector<std::string> calls;
+    bool ViewStarted() const override { return true; }
+    int VXVGetCellMisc(vx::Point3i, std::int32_t&, std::int32_t&) override { return 0; }
+    std::int32_t VXVAddObject(const vx::ViewLocation&, std::int32_t, std::int32_t) override { return 0; }
+    void VXVRemoveObject(std::int32_t) override {}
+    void VXVMovePlayer(std::int32_t code) override { calls.push_back("Move " + std::to_string(code)); }
+    void VXVAction(std::int32_t type, std::int32_t flag) override {
+        calls.push_back("Action " + std::to_string(type) + " " + std::to_string(flag));
+    }
+};
+
+class MovesRenderer : public vx::RendererHooks {
+  public:
+    std::vector<std::string> calls;
+    void VXSPlayWaveObject(int sound, int) override { calls.push_back("Sound " + std::to_string(sound)); }
+    void UpdateCellGroup(const std::array<std::int32_t, 3>& c, int state) override {
+        calls.push_back("CellGroup " + std::to_string(c[0]) + " " + std::to_string(c[1]) + " " +
+                        std::to_string(c[2]) + " " + std::to_string(state));
+    }
+    void VXVTeleportPlayer(float x, float y, float z, float) override {
+        calls.push_back("Camera " + std::to_string(static_cast<int>(x)) + " " +
+                        std::to_string(static_cast<int>(y)) + " " + std::to_string(static_cast<int>(z)));
+    }
+};
+
+// The maze rules over the fixture's dungeon, with the movement entries recorded instead.
+class MovesMaze : public vx::MazeDataRules {
+  public:
+    std::vector<std::string> calls;
+    void QVmazPerceiveSquare(int kind, int sure) override {
+        calls.push_back("Perceive " + std::to_string(kind) + " " + std::to_string(sure));
+    }
+    void QVmazCheckStep(int level, int flag) override {
+        calls.push_back("CheckStep " + std::to_string(level) + " " + std::to_string(flag));
+    }
+    void mazRefreshView() override { calls.push_back("RefreshView"); }
+    void mazValidateLevel(int index) override { calls.push_back("ValidateLevel " + std::to_string(index)); }
+};
+
+// The services with the connection and the messages to the server recorded.
+class MovesServices : public SpellServices {
+  public:
+    bool connected = false;
+    bool multiplayerGame = false;
+    std::vector<std::vector<vx::MessageField>> sent;
+    bool ClientConnected() override { return connected; }
+    bool MultiplayerGame() override { return multiplayerGame; }
+    void SendMessageToServer(const std::vector<vx::MessageField>& fields) override { sent.push_back(fields); }
+    // The main window takes dead members out of a party of several, as its party list does.
+    std::vector<int> departedDeadStates;
+    void UpdatePartyList() override {
+        SpellServices::UpdatePartyList();
+        auto& members = vx::Party().PartyCharacters;
+        for (std::size_t i = members.size(); i-- > 0 && members.size() > 1;) {
+            if (members[i].DeathState == 0) continue;
+            departedDeadStates.push_back(members[i].DeathState);
+            members.erase(members.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+};
+
+// The size of the fixture's dungeon.
+inline constexpr int kColumns = 8, kRows = 6, kLevels = 3;
+
+class MovesTest : public SpellTest {
+  protected:
+    void SetUp() override {
+        SpellTest::SetUp();
+        vx::InstalledRulesServices() = {&moves_, &moves_, &moves_, &moves_};
+        vx::Subsystems().maze = &movesMaze_;
+        vx::Subsystems().renderer = &renderer_;
+        vx::Subsystems().multiplayer = &pump_;
+        pump_.dialog = &dialog_;
+        vx::SetInteractDialog(&dialog_);
+        previousView_ = vx::SetMazeView(&view_);
+        vx::ResetMovementState();
+        vb::ResetRandom();
+        auto& d = vx::Maze().dungeon;
+        d = vx::DungeonTables{};
+        d.header.levelCount = kLevels;
+        d.header.largestRows = kRows;
+        d.header.largestColumns = kColumns;
+        d.header.groupCount = 1;
+        d.levels.resize(kLevels + 1);
+        for (int n = 1; n <= kLevels; ++n) {
+            auto& level = d.levels[static_cast<std::size_t>(n)];
+            level.rows = kRows;
+            level.columns = kColumns;
+            level.levelNumber = static_cast<std::int16_t>(n);
+        }
+        vx::LayOutDungeonCells(d);
+        d.groupDefinitions.resize(1);
+        d.groupValues.resize(1);
+        vx::Maze().baseSet = vx::EmptyObjectSet(d.header);
+        vx::Maze().playSet = vx::NewWorldPlaySet(d.header);
+        vx::ObjectKind plain, blocking;
+        blocking.blocking = 1;
+        vx::Maze().objectKinds.kinds = {vx::ObjectKind{}, plain, blocking};
+    }
+    void TearDown() override {
+        vx::SetMazeView(previousView_);
+        vx::SetInteractDialog(nullptr);
+        if (forms::IsFormLoaded(dialog_)) dialog_.Unload();
+        vx::ResetMovementState();
+        vx::ResetGameUsers();
+        vb::ResetRandom();
+        SpellTest::TearDown();
+    }
+
+    // `count` members of the party at (column, row, level) facing `facing`.
+    static void PlaceParty(int count, int column, int row, int level = 1, int facing = 1) {
+        MakeCasters(count);
+        for (int i = 0; i < count; ++i) {
+            auto& c = Member(i);
+            c.MazeX = static_cast<std::int16_t>(column);
+            c.MazeZ = static_cast<std::int16_t>(row);
+            c.MazeLevel = static_cast<std::int16_t>(level);
+            c.Facing = static_cast<std::int16_t>(facing);
+            c.CellGroup = 0;
+            c.Hits = 20;
+            c.MaxHits = 20;
+        }
+        vx::ResetGameUsers();
+        vx::RebuildLocalGameUsers();
+    }
+    static vx::DungeonCell& Cell(int column, int row, int level) {
+        return vx::Maze().dungeon.cells.at(static_cast<std::size_t>(
+            vx::QVCurrentDataPosition(static_cast<std::int16_t>(column), static_cast<std::int16_t>(row),
+                                      static_cast<std::int16_t>(level))));
+    }
+    static void AddModifierAt(int kind, int column, int row, int level) {
+        vx::CellModifier m;
+        m.kind = static_cast<std::int16_t>(kind);
+        const auto lv = static_cast<std::int16_t>(level);
+        vx::AddModifier(
+            lv, m,
+            vx::QVCurrentPosition(static_cast<std::int16_t>(column), static_cast<std::int16_t>(row), lv));
+    }
+    static void AddBlockingObjectAt(int column, int row, int level) {
+        vx::MazeObject o;
+        o.kind = 2;
+        const auto lv = static_cast<std::int16_t>(level);
+        vx::AddObject(
+            lv, o,
+            vx::QVCurrentPosition(static_cast<std::int16_t>(column), static_cast<std::int16_t>(row), lv));
+    }
+    // The party cell's modifier list as the cell-entry rules leave it.
+    static void PartyCellNoTeleport() {
+        vx::CellModifier m;
+        m.kind = 9;
+        vx::Movement().PartyCellModifiers = {m};
+    }
+    static std::vector<int> Position() {
+        const auto& c = Member(0);
+        return {c.MazeX, c.MazeZ, c.MazeLevel};
+    }
+    // The dead states of the members left and of those the party list took out.
+    std::vector<int> DeadStates() const {
+        std::vector<int> states = moves_.departedDeadStates;
+        for (const auto& c : vx::Party().PartyCharacters)
+            states.push_back(c.DeathState);
+        return states;
+    }
+
+    MovesServices moves_;
+    MovesMaze movesMaze_;
+    MovesRenderer renderer_;
+    MovesView view_;
+    PromptPump pump_;
+    ScriptedInteract dialog_;
+    vx::MazeView* previousView_ = nullptr;
+};
+
+} // namespace spelltest
