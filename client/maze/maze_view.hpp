@@ -43,11 +43,14 @@ class MazeView {
     virtual void VXVMovePlayer(std::int32_t /*code*/) {}
     virtual void VXVSetCameraSpeed(float /*move*/, float /*turn*/) {}
     virtual void VXVSetCameraHeightOverride(float /*height*/, float /*second*/) {}
-    // Type 1 the short camera effect; type 3 the underwater view on (1) or off (0).
+    // Type 1 the short camera effect; type 2 (flag 0) ends the light effect; type 3 the
+    // underwater view on (1) or off (0).
     virtual void VXVAction(std::int32_t /*type*/, std::int32_t /*flag*/) {}
     virtual void VXVSetTorchRange(std::int32_t /*cells*/) {}
     virtual void VXVSetTorchColor(const std::array<float, 3>& /*colour*/) {}
     virtual void VXVSetLightSensitivity(float /*value*/) {}
+    // A timed flash of the ambient light in the colour, with its two timing values.
+    virtual void VXVAmbientLightEffect(const std::array<float, 3>& /*colour*/, float /*first*/, float /*second*/) {}
     // Door directions: 0 north, 1 south, 4 east, 5 west. 1 when a door animation started.
     virtual int VXVOpenDoor(Point3i /*cell*/, std::int32_t /*direction*/, float /*speed*/) { return 0; }
     virtual int VXVCloseDoor(Point3i /*cell*/, std::int32_t /*direction*/, float /*speed*/) { return 0; }

@@ -1,5 +1,7 @@
 #include "client/rules/rules_services.hpp"
 
+#include "client/foundation/game_boxes.hpp"
+
 #include "platform/vbrt/conversions.hpp"
 #include "platform/vbrt/vb_error.hpp"
 
@@ -33,6 +35,19 @@ void RuleHooks::qvWriteStoryIndex(int) {
     NotAvailable("The story index");
 }
 
+std::string PartyScreens::InteractPrompt(const std::string& title, const std::string& question,
+                                        const std::string& defaultAnswer, const std::string& tag) {
+    return vx::InteractPrompt(title, question, defaultAnswer, tag);
+}
+void PartyScreens::modEnableSelection(int, int) {
+    NotAvailable("Picking an item for a spell");
+}
+bool PartyScreens::modLocateItem(int, int, int) {
+    NotAvailable("The Seer's locating");
+}
+bool PartyScreens::modLocateMonster(int, int, int) {
+    NotAvailable("The Seer's locating");
+}
 int PartyScreens::GetDestinationSlot(int, const std::string&) {
     NotAvailable("The item destination dialog");
 }

@@ -103,6 +103,21 @@ class PartyScreens {
     virtual void ResumeDungeon() {}
     // ShowDungeonMessage: a line of the dungeon window's messages.
     virtual void ShowDungeonMessage(const std::string& /*text*/) {}
+    // InteractPrompt: the choice dialog's answer for the tag ("-1" cancelled); by default
+    // the game's own prompt.
+    virtual std::string InteractPrompt(const std::string& title, const std::string& question,
+                                       const std::string& defaultAnswer, const std::string& tag);
+    // frmMain.modEnableSelection: the main window waits for an item to be picked for the
+    // spell of selection kind `kind` (1 identify, 2 uncurse) at power `level`. Not available
+    // until the main window installs it.
+    virtual void modEnableSelection(int kind, int level);
+    // The call tag of the stat pane (lblCall); its first character is "4" while companion
+    // details are shown.
+    virtual std::string StatPaneCallTag() { return {}; }
+    // frmCitySeer.modLocateItem and modLocateMonster: ask for a name and report where it is
+    // found; true when the search ran. Not available until the Seer's window installs them.
+    virtual bool modLocateItem(int character, int spell, int spellLevel);
+    virtual bool modLocateMonster(int character, int spell, int spellLevel);
 };
 
 // Rules and records kept by other parts: attack and defence, experience, specials,

@@ -1,7 +1,9 @@
 #include "client/rules/users_link.hpp"
 
+#include "client/data/game_tables.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/rules_services.hpp"
+#include "platform/vbrt/conversions.hpp"
 #include "platform/vbrt/vb_error.hpp"
 
 namespace vx {
@@ -73,6 +75,34 @@ void UsersLink::SendMessageToServer(const std::vector<MessageField>& fields) {
         if (Multiplayer().SendMessageToServer(std::stoi(fields.front().text), rest) != 0) return;
     }
     vb::Raise(vb::ErrObjectRequired, "The game server connection is not available");
+}
+
+bool UsersLink::SendCastSpell(int connectionId, int spell, int spellLevel, bool wholeParty) {
+    const std::string key = std::to_string(connectionId);
+    if (!HasUser(key)) return false;
+    const auto& spells = Tables().spells;
+    if (spell < 0 || spell >= spells.SpellCount || static_cast<std::size_t>(spell) >= spells.SpellTable.size())
+        vb::Raise(vb::ErrSubscript);
+    const std::string name = TrimmedName(spells.SpellTable[static_cast<std::size_t>(spell)].Name);
+    LogMessage("Casting '" + name + "' on \"" + UserCharName(key) + "\"...", 11);
+    SendMessageToServer({MessageField::Text("24"), MessageField::Text(key),
+                         MessageField::Text(std::to_string(spell)), MessageField::Text(std::to_string(spellLevel)),
+                         MessageField::Text(wholeParty ? "True" : "False")});
+    return true;
+}
+
+std::int32_t UsersLink::UserConnectionID(const std::string& key) {
+    return GameUser(key).ConnectionID;
+}
+
+bool UsersLink::QVInterfaceRaise(int, int) {
+    vb::Raise(vb::ErrObjectRequired, "Raising the dead is not available");
+}
+
+bool QVCheckForLocalCharacer(const std::string& answer) {
+    if (vb::Val(answer) < -1) return true;
+    UsersLink& users = Users();
+    return users.HasUser(answer) && users.UserCIIndex(answer) >= 0;
 }
 
 UsersLink* InstalledUsers() {

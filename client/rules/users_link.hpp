@@ -64,6 +64,18 @@ class UsersLink {
     // without a connection.
     virtual void SendLeaveParty();
     virtual void SendPlayerMovement(int index, int move);
+    // SendCastSpell: when the connection id is a user's key, tells the player that the spell
+    // goes to that user's character and sends message 24 (connection id, spell, level and
+    // "True"/"False" for the whole party); false when there is no such user.
+    virtual bool SendCastSpell(int connectionId, int spell, int spellLevel, bool wholeParty);
+    // The connection id of the user under the key.
+    virtual std::int32_t UserConnectionID(const std::string& key);
+    // The connection ids of the multiplayer party's members; none without a connection.
+    virtual std::vector<std::int32_t> PartyMemberConnectionIds() { return {}; }
+    // QVInterfaceRaise: asks for the dead character to raise and raises it (another
+    // player's through the server); true when the raise was carried out. Not available
+    // until the multiplayer client installs it.
+    virtual bool QVInterfaceRaise(int character, int spell);
 
     // ClientConnected: a connection to a game server is up.
     virtual bool ClientConnected() { return false; }
@@ -80,5 +92,9 @@ class UsersLink {
 
 // The installed link, or nullptr (for figure calls that may be skipped).
 UsersLink* InstalledUsers();
+
+// QVCheckForLocalCharacer: whether a choice dialog's answer names a companion (a value
+// below -1) or a user whose character is in the local party.
+bool QVCheckForLocalCharacer(const std::string& answer);
 
 } // namespace vx
