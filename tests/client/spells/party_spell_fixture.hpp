@@ -1,0 +1,188 @@
+// A fixture for the spells that act on the party, its place in the maze and its chest:
+// the spell fixture with GameUsers as the users' collection, scripted prompts, recorded
+// server messages, and recording stand-ins for the maze rules, the view, the sounds, the
+// dungeon window and the multiplayer window's log.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "client/maze/dungeon_file.hpp"
+#include "client/maze/maze_view.hpp"
+#include "client/maze/movement_state.hpp"
+#include "client/monsters/group_state.hpp"
+#include "client/rules/game_users.hpp"
+#include "platform/vbrt/clock_random.hpp"
+#include "tests/client/spells/spell_fixture.hpp"
+
+namespace spelltest {
+
+// The services with the users kept in GameUsers, prompts answered from a script and
+// messages to the server recorded as their fields joined by "~!:".
+class PartySpellServices : public SpellServices {
+  public:
+    bool multiplayerGame = false;
+    std::deque<std::string> answers; // the next InteractPrompt answers; "-1" when none is left
+    std::vector<std::string> prompts;
+    std::vector<std::string> sent;
+
+    bool HasUser(const std::string& key) override { return vx::UsersLink::HasUser(key); }
+    std::string UserName(const std::string& key) override { return vx::UsersLink::UserName(key); }
+    std::string UserCharName(const std::string& key) override { return vx::UsersLink::UserCharName(key); }
+    int UserCIIndex(const std::string& key) override { return vx::UsersLink::UserCIIndex(key); }
+    bool MultiplayerGame() override { return multiplayerGame; }
+    void SendMessageToServer(const std::vector<vx::MessageField>& fields) override {
+        std::string line;
+        for (const auto& field : fields) {
+            if (!line.empty()) line += "~!:";
+            if (!field.raw) {
+                line += field.text;
+                continue;
+            }
+            for (const auto byte : field.bytes)
+                line += "<" + std::to_string(byte) + ">";
+        }
+        sent.push_back(line);
+    }
+    void SendPlayerMovement(int index, int move) override {
+        calls.push_back("SendPlayerMovement " + std::to_string(index) + " " + std::to_string(move));
+    }
+    std::string InteractPrompt(const std::string& title, const std::string& question, const std::string&,
+                               const std::string& tag) override {
+        prompts.push_back(title + " | " + question + " | " + tag);
+        if (answers.empty()) return "-1";
+        std::string answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+};
+
+class RecordingMazeRules : public RecordingMaze {
+  public:
+    int cellGroup = 5;
+    int GetCellGroup(int x, int z, int level) override {
+        calls.push_back("GetCellGroup " + std::to_string(x) + " " + std::to_string(z) + " " +
+                        std::to_string(level));
+        return cellGroup;
+    }
+    void QVUpdateVXVPosition(int x, int level, int z, int facing) override {
+        calls.push_back("QVUpdateVXVPosition " + std::to_string(x) + " " + std::to_string(level) + " " +
+                        std::to_string(z) + " " + std::to_string(facing));
+    }
+    void QVmazCheckStep(int level, int flag) override {
+        calls.push_back("QVmazCheckStep " + std::to_string(level) + " " + std::to_string(flag));
+    }
+    void mazRefreshView() override { calls.push_back("mazRefreshView"); }
+    void QVmazLookAround() override { calls.push_back("QVmazLookAround"); }
+    void mazValidateLevel(int index) override {
+        calls.push_back("mazValidateLevel " + std::to_string(index));
+    }
+};
+
+class RecordingRenderer : public vx::RendererHooks {
+  public:
+    std::vector<std::string> calls;
+    void VXSPlayWave(int index, bool) override { calls.push_back("VXSPlayWave " + std::to_string(index)); }
+    void VXSPlayWaveObject(int sound, int variant) override {
+        calls.push_back("VXSPlayWaveObject " + std::to_string(sound) + " " + std::to_string(variant));
+    }
+    int VXVSetCellMisc(const vxv::Point3i& cell, int value, int type) override {
+        calls.push_back("VXVSetCellMisc " + std::to_string(cell.x) + " " + std::to_string(cell.level) + " " +
+                        std::to_string(cell.z) + " " + std::to_string(value) + " " + std::to_string(type));
+        return 1;
+    }
+};
+
+class RecordingView : public vx::MazeView {
+  public:
+    std::vector<std::string> calls;
+    bool ViewStarted() const override { return true; }
+    int VXVGetCellMisc(vx::Point3i, std::int32_t&, std::int32_t&) override { return 0; }
+    std::int32_t VXVAddObject(const vx::ViewLocation&, std::int32_t, std::int32_t) override { return 0; }
+    void VXVRemoveObject(std::int32_t) override {}
+    void VXVAction(std::int32_t type, std::int32_t flag) override {
+        calls.push_back("VXVAction " + std::to_string(type) + " " + std::to_string(flag));
+    }
+    void VXVAmbientLightEffect(const std::array<float, 3>& colour, float first, float second) override {
+        calls.push_back("Light " + std::to_string(colour[1]) + " " + std::to_string(first) + " " +
+                        std::to_string(second));
+    }
+};
+
+class RecordingMultiplayer : public vx::MultiplayerHooks {
+  public:
+    std::vector<std::string> log;
+    void ShowGameMessage(const std::string& text) override { log.push_back(text); }
+};
+
+class BreathingDungeon : public RecordingDungeon {
+  public:
+    bool gaugeVisible = false;
+    float gaugeTag = 0;
+    bool BreathGaugeVisible() override { return gaugeVisible; }
+    void SetBreathGaugeTag(float tag) override { gaugeTag = tag; }
+};
+
+class ChestEnvironment : public SpellEnvironment {
+  public:
+    void monShowChest() override { calls.push_back("monShowChest"); }
+};
+
+class PartySpellTest : public SpellTest {
+  protected:
+    void SetUp() override {
+        SpellTest::SetUp();
+        vx::InstalledRulesServices() = {&party_, &party_, &party_, &party_};
+        vx::InstalledRulesEnvironment() = &chestEnv_;
+        vx::Subsystems().maze = &mazeRules_;
+        vx::Subsystems().renderer = &renderer_;
+        vx::Subsystems().multiplayer = &multiplayer_;
+        vx::Subsystems().dungeon = &breathDungeon_;
+        previousView_ = vx::SetMazeView(&view_);
+        vx::ResetGameUsers();
+        vx::ResetMovementState();
+        vb::ResetRandom();
+    }
+    void TearDown() override {
+        vx::SetMazeView(previousView_);
+        vx::ResetGameUsers();
+        vx::ResetMovementState();
+        vb::ResetRandom();
+        SpellTest::TearDown();
+    }
+
+    // A user of the game under `key`, standing at the position.
+    static vx::clsUserInfo& AddUser(const std::string& key, const std::string& name, int ciIndex,
+                                    int column = 0, int level = 0, int row = 0) {
+        auto& user = vx::GameUsersData().users[key];
+        user.Key = key;
+        user.Name = name;
+        user.CharName = name + " char";
+        user.CIIndex = static_cast<std::int16_t>(ciIndex);
+        user.SetLocationX(static_cast<std::int16_t>(column));
+        user.SetLocationY(static_cast<std::int16_t>(level));
+        user.SetLocationZ(static_cast<std::int16_t>(row));
+        return user;
+    }
+    // A user for each party member under its UserKey (1, 2, ...).
+    static void AddPartyUsers() {
+        for (int i = 0; i <= vx::Party().UpperBound(); ++i) {
+            const auto& c = Member(i);
+            AddUser(std::to_string(c.UserKey), vx::TrimmedName(c.Name), i, c.MazeX, c.MazeLevel, c.MazeZ);
+        }
+    }
+    // The draws of a random number r that give Int(r x 100) = n.
+    static float Percent(int n) { return (static_cast<float>(n) + 0.5f) / 100.0f; }
+
+    PartySpellServices party_;
+    RecordingMazeRules mazeRules_;
+    RecordingRenderer renderer_;
+    RecordingView view_;
+    RecordingMultiplayer multiplayer_;
+    BreathingDungeon breathDungeon_;
+    ChestEnvironment chestEnv_;
+    vx::MazeView* previousView_ = nullptr;
+};
+
+} // namespace spelltest
