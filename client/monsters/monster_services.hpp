@@ -37,10 +37,15 @@ class MonsterRulesEnvironment : public RulesEnvironment {
     int monCheckGroupRegen(int group) override;
     void monGenerateMonsters(int group, int column, int row) override;
     bool monGetMonsters(int group) override;
+    int LastFetchedGroup() override;
+    void monCheckGroupInfo(int group, const std::array<float, 3>& position) override;
+    int monGetTalkIndex(int talkId) override;
+    std::string monGetTalkTalk(int member, int entry) override;
 };
 
-// Installs the languages into the talk texts, the group records into the sound code, and
-// (when none is installed) the rules' environment.
+// Installs the languages into the talk texts, the group records into the sound code, the
+// groups into the view bridge's group callback, and (when none is installed) the rules'
+// environment.
 void InstallMonsterServices();
 
 } // namespace vx

@@ -120,6 +120,9 @@ class RulesEnvironment {
     virtual void qvmulMonsterAttack(int group, int mode);
     // monCheckCompanionBreathing(member, companion slot 0 to 4, mode).
     virtual void monCheckCompanionBreathing(int member, int slot, int mode);
+    // The library records the kind of MonsInfo slot `slot` as seen by the member (an
+    // encounter's sighting). Not available until the library's owner installs it.
+    virtual void qvhalRecordMonsterSeen(int slot, int member);
 };
 
 // monGetSlotIndex: group x 4 + sub-group, in 32 bits (Overflow beyond them).
