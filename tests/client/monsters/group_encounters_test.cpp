@@ -6,6 +6,7 @@
 #include "client/maze/movement_state.hpp"
 #include "client/monsters/group_encounters.hpp"
 #include "client/monsters/group_records.hpp"
+#include "client/presentation/view_bridge.hpp"
 #include "tests/client/monsters/encounter_fixture.hpp"
 
 namespace {
@@ -291,6 +292,18 @@ TEST_F(GroupEncountersTest, EveryCharacterIsTestedForFear) {
     EXPECT_EQ(dungeon_.messages[1], "[8] One or more creature(s) seem to be very afraid of \"Cil\".");
     EXPECT_EQ(dungeon_.messages.size(), 4u);
     EXPECT_EQ(env_.fearAsked, 5);
+}
+
+// The view reaches another group's area: its monsters get their figures there.
+TEST_F(GroupEncountersTest, TheViewsGroupCallbackMakesTheFiguresOfTheGroupItReaches) {
+    vx::InstallMonsterServices();
+    vx::InstalledRulesEnvironment() = &env_;
+    SetGroupCells(2, {{3, 3, 1}, {4, 3, 1}});
+    vx::GroupSlot(2, 0) = SubGroup(AddFigureKind("Bat", 12, 1), 2);
+    vx::VXVGroupCallback(2, nullptr, 1);
+    EXPECT_EQ(Chain(2, 0).size(), 2u);
+    vx::SetViewBridgeServices(nullptr);
+    vx::ResetViewBridge();
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "client/maze/maze_state.hpp"
 #include "client/monsters/group_definition_fields.hpp"
 #include "client/monsters/quest_groups.hpp"
+#include "client/rules/item_record.hpp"
+#include "client/rules/rules_tables.hpp"
 #include "tests/client/monsters/monster_fixture.hpp"
 
 namespace {
@@ -102,6 +104,46 @@ TEST_F(QuestGroupsTest, NoPlaceUpToFiveLevelsAboveTheKindIsAFailure) {
     vx::QuestPlace place{9, 9, 9};
     EXPECT_FALSE(vx::monGenerateQuestMonster(40, 1, place));
     EXPECT_EQ(place, (vx::QuestPlace{9, 9, 9}));
+    EXPECT_TRUE(reports_.empty()) << reports_.front();
+}
+
+// Three kinds carry the quest item, each suiting one area of its own: the place tells
+// which kind was drawn.
+TEST_F(QuestGroupsTest, EveryCarrierOfTheQuestItemMayBeDrawn) {
+    auto& data = vx::Tables().data;
+    data.ItemClassTable = {{"Sword", 0}, {}};
+    data.ItemClassCount = 1;
+    data.ItemCategoryTable = {{"Weapon", 0}, {}};
+    data.ItemCategoryCount = 1;
+    auto& rules = vx::RulesData();
+    vx::ItemRecord dagger;
+    dagger.Name = "Dagger";
+    dagger.ItemID = 51;
+    dagger.Level = 1;
+    dagger.Frequency = 5;
+    rules.ItemTable = {dagger, vx::ItemRecord{}};
+    rules.ItemCount = 1;
+    rules.MonsterKindRange = {{-1, -1}, {0, 0}, {1, 1}, {2, 2}}; // like-types 1 to 3, a kind each
+    auto& m = vx::Tables().monsters;
+    m.TreasureStringTable = {{7, "list", 1, 1}};
+    m.TreasureLinkTable = {{}, {0, 0, 0, 0}};
+    m.TreasureClauseTable = {{0, "ITEM 'Dagger'"}};
+    for (int t = 1; t <= 3; ++t) {
+        vx::MonsterRecord k = Kind("Carrier", static_cast<std::int16_t>(40 + t));
+        k.EncounterLevel = 1;
+        k.LikeType = static_cast<std::int16_t>(t);
+        k.Treasure = 7;
+        AddKind(k);
+        vx::SetLikeTypeMask(Definition(t + 1), 1 << t);
+        SetGroup(t + 1, 1, 1, t + 1);
+    }
+    for (const auto& [roll, column] : std::vector<std::pair<float, int>>{{0.0f, 2}, {0.5f, 3}, {0.99f, 4}}) {
+        vb::ResetRandom();
+        vb::ScriptRandom(std::vector<float>(40, roll));
+        vx::QuestPlace place;
+        EXPECT_TRUE(vx::monGenerateQuestItem(51, 1, place)) << roll;
+        EXPECT_EQ(place, (vx::QuestPlace{static_cast<std::int16_t>(column), 1, 1})) << roll;
+    }
     EXPECT_TRUE(reports_.empty()) << reports_.front();
 }
 
