@@ -2,6 +2,8 @@
 
 #include <random>
 
+#include "client/data/text_markup.hpp"
+
 #include "client/data/world_records.hpp"
 #include "platform/vbrt/vb_error.hpp"
 
@@ -27,8 +29,8 @@ bool DataServices::CheckBountyIndex(int) {
 void DataServices::WriteBountyIndex(int) {
     vb::Raise(vb::ErrObjectRequired, "The bounty records are not available");
 }
-int DataServices::ExpandTextMarkup(int, std::string&) {
-    vb::Raise(vb::ErrObjectRequired, "The text markup is not available");
+int DataServices::ExpandTextMarkup(int mode, std::string& text) {
+    return TakeTextMarkup(mode, text);
 }
 void RecordingDataServices::RecordItemInLibrary(int characterIndex, int tableRow, int idLevel, int monster,
                                                 bool countFind) {

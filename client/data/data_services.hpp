@@ -66,7 +66,8 @@ class DataServices {
     virtual std::vector<BountyRecord> BountyTable();
     virtual bool CheckBountyIndex(int number);
     virtual void WriteBountyIndex(int number);
-    // ExpandTextMarkup: cuts one markup of `mode` out of `text`: the bracketed number for
+    // ExpandTextMarkup: cuts one markup of `mode` out of `text` (TakeTextMarkup unless the
+    // records replace it): the bracketed number for
     // modes 0, 1 and 5 (-1 none), whether a mark was there for modes 2 to 8 (-1 or 0).
     virtual int ExpandTextMarkup(int mode, std::string& text);
 };

@@ -129,6 +129,7 @@ struct MonsterGroupState {
     std::int16_t PendingGroup = 0;               // the group being entered
     bool PendingGroupReady = false;              // its state is in the tables
     float PendingGroupTime = 0;
+    std::int32_t WaitOverlay = 0; // the "SWAIT" image area while the server is asked; 0 none
     std::int16_t LastRequestedGroup = 0;
     // The character editor's switches (False at start-up).
     bool NoMonsterGeneration = false;

@@ -1,8 +1,11 @@
 #include "client/monsters/monster_services.hpp"
 
+#include <vector>
+
 #include "client/maze/vertical_moves.hpp"
 #include "client/monsters/combat_rolls.hpp"
 #include "client/monsters/group_containers.hpp"
+#include "client/monsters/group_encounters.hpp"
 #include "client/monsters/group_generation.hpp"
 #include "client/monsters/group_regeneration.hpp"
 #include "client/monsters/group_state.hpp"
@@ -11,9 +14,11 @@
 #include "client/monsters/monster_lists.hpp"
 #include "client/monsters/monster_names.hpp"
 #include "client/monsters/monster_queries.hpp"
+#include "client/monsters/monster_talk.hpp"
 #include "client/monsters/talk_texts.hpp"
 #include "client/presentation/languages.hpp"
 #include "client/presentation/presentation_hooks.hpp"
+#include "client/presentation/view_bridge.hpp"
 #include "client/rules/rules_environment.hpp"
 #include "platform/vbrt/vb_error.hpp"
 
@@ -59,6 +64,18 @@ class GroupGenerationServices : public GroupGenerationHooks {
         vx::QVAddChestToMaze(level, group, treasure);
     }
     void monCheckBounty(int group) override { vx::monCheckBounty(1, group); }
+};
+
+// What the view's group callback does with a group the view reaches: regenerate or generate
+// it and make its figures.
+class GroupBridgeServices : public ViewBridgeServices {
+  public:
+    bool monCheckGroupRegen(int group) override { return vx::monCheckGroupRegen(group); }
+    bool monGenerateMonsters(int group) override { return vx::monGenerateMonsters(group); }
+    void monCreateMonsterObjects(int group, int subGroup) override {
+        std::vector<ViewLocation6> positions;
+        vx::monCreateMonsterObjects(group, subGroup, positions, GroupSlot(group, subGroup));
+    }
 };
 
 } // namespace
@@ -162,6 +179,19 @@ bool MonsterRulesEnvironment::monGetMonsters(int group) {
     return vx::monGetMonsters(group);
 }
 
+int MonsterRulesEnvironment::LastFetchedGroup() {
+    return Groups().LastRequestedGroup;
+}
+void MonsterRulesEnvironment::monCheckGroupInfo(int group, const std::array<float, 3>& position) {
+    vx::monCheckGroupInfo(group, position);
+}
+int MonsterRulesEnvironment::monGetTalkIndex(int talkId) {
+    return vx::monGetTalkIndex(talkId);
+}
+std::string MonsterRulesEnvironment::monGetTalkTalk(int member, int entry) {
+    return vx::monGetTalkTalk(member, entry);
+}
+
 void InstallMonsterServices() {
     static GameSpeechLanguages languages;
     static GroupSoundServices groups;
@@ -170,6 +200,8 @@ void InstallMonsterServices() {
     SetGenerationHooks(&generation);
     SetSpeechLanguages(&languages);
     SetMonsterGroupServices(&groups);
+    static GroupBridgeServices bridge;
+    SetViewBridgeServices(&bridge);
     // The rules reach the monster groups and the maze here until a fuller environment is
     // installed (before the maze rules install their own for clients without monsters).
     if (InstalledRulesEnvironment() == nullptr) InstalledRulesEnvironment() = &environment;

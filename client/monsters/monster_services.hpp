@@ -43,10 +43,15 @@ class MonsterRulesEnvironment : public RulesEnvironment {
     int monGetSpellHits(int member, int spell, int caster, int spellLevel) override;
     void monKillMonsterBy(int member, int subGroup, bool byCompanion, int group, bool charmed) override;
     void monGetANewMonster(int subGroup, int group) override;
+    int LastFetchedGroup() override;
+    void monCheckGroupInfo(int group, const std::array<float, 3>& position) override;
+    int monGetTalkIndex(int talkId) override;
+    std::string monGetTalkTalk(int member, int entry) override;
 };
 
-// Installs the languages into the talk texts, the group records into the sound code, and
-// (when none is installed) the rules' environment.
+// Installs the languages into the talk texts, the group records into the sound code, the
+// groups into the view bridge's group callback, and (when none is installed) the rules'
+// environment.
 void InstallMonsterServices();
 
 } // namespace vx

@@ -50,6 +50,8 @@ class ClientRendererHooks : public RendererLibraryHooks {
     void VXSInitializeSoundEngine() override { vx::VXSInitializeSoundEngine(MainWindowHandle()); }
     void modReadMusicFile() override { vx::modReadMusicFile(); }
     void modPlayCDTrack(int track) override { vx::modPlayCDTrack(track); }
+    // The sound tick: the general sounds of a nearby group's monsters.
+    void qvPlayMonsterGeneralSounds(int group) override { vx::qvPlayMonsterGeneralSounds(group); }
     void VXSCdSetVolume(int volume) override { Sound().VXSCdSetVolume(volume); }
     bool VXSCdIsPlaying() override { return Sound().VXSCdIsPlaying() != 0; }
     void VXSCdStop() override { Sound().VXSCdStop(); }

@@ -1,0 +1,127 @@
+// A scene for entering areas, encounters, talk and the end of a fight: the monster scene
+// with a recording dungeon window, a renderer that records sounds, and a rules environment
+// that answers for monster combat and the library and records the calls of other owners.
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/foundation/client_hooks.hpp"
+#include "client/maze/dungeon_records.hpp"
+#include "client/monsters/monster_services.hpp"
+#include "client/rules/rules_environment.hpp"
+#include "tests/client/monsters/monster_scene_fixture.hpp"
+#include "tests/client/monsters/records_fake.hpp"
+
+namespace monstertest {
+
+class RecordingDungeonWindow : public vx::DungeonHooks {
+  public:
+    std::vector<std::string> messages; // combat texts, "[colour] text"
+    std::vector<std::string> calls;    // clears and timer switches
+    void AddCombatMessage(const std::string& text, int colour) override {
+        messages.push_back("[" + std::to_string(colour) + "] " + text);
+    }
+    void ClearDungeonText(int window, int line) override {
+        calls.push_back("clear " + std::to_string(window) + " " + std::to_string(line));
+    }
+    void SetCombatTimer(bool enabled) override { calls.push_back(enabled ? "timer on" : "timer off"); }
+};
+
+class SoundRecorder : public vx::RendererHooks {
+  public:
+    std::vector<int> waves;
+    void VXSPlayWave(int index, bool) override { waves.push_back(index); }
+};
+
+// The monster groups' own environment, with monster combat, the library, the monsters'
+// attack and the chests answered by the test.
+class EncounterEnvironment : public vx::MonsterRulesEnvironment {
+  public:
+    std::deque<int> fear; // answers of monCheckMonsterAfraid in order; 0 when used up
+    int fearAsked = 0;
+    std::vector<std::string> calls;
+    int monCheckMonsterAfraid(int slot, int group, int member) override {
+        ++fearAsked;
+        calls.push_back("afraid " + std::to_string(slot) + " " + std::to_string(group) + " " +
+                        std::to_string(member));
+        if (fear.empty()) return 0;
+        const int value = fear.front();
+        fear.pop_front();
+        return value;
+    }
+    void qvhalRecordMonsterSeen(int slot, int member) override {
+        calls.push_back("library " + std::to_string(slot) + " " + std::to_string(member));
+    }
+    void qvmulMonsterAttack(int group, int mode) override {
+        calls.push_back("attack " + std::to_string(group) + " " + std::to_string(mode));
+    }
+    void monShowChest() override { calls.push_back("chest panel"); }
+    std::int64_t monGetGold(int group) override {
+        calls.push_back("gold " + std::to_string(group));
+        return 0;
+    }
+};
+
+class EncounterTest : public MonsterSceneTest {
+  protected:
+    void SetUp() override {
+        MonsterSceneTest::SetUp();
+        auto owned = std::make_unique<RecordsFake>();
+        records_ = owned.get();
+        vx::SetDataServices(std::move(owned));
+        data_ = records_;
+        vx::Subsystems().dungeon = &dungeon_;
+        vx::Subsystems().renderer = &sound_;
+        vx::InstalledRulesEnvironment() = &env_;
+        auto& textures = vx::Maze().textures.textures;
+        textures.push_back(vx::Texture{});
+        textures.back().number = static_cast<std::int16_t>(textures.size() - 1);
+        textures.back().stringId = "SWAIT";
+        vx::Party().ChestRounds.assign(1, 2);
+        vx::Party().CombatActions[0].Spell = -1;
+        // Group 1 holds every cell; its area lists a few of them.
+        SetCellGroups(1);
+        SetGroupCells(1, {{2, 1, 1}, {3, 1, 1}, {2, 2, 1}});
+    }
+    void TearDown() override {
+        vx::InstalledRulesEnvironment() = nullptr;
+        vx::ResetSubsystemHooks();
+        vx::UseRecordingServices();
+        MonsterSceneTest::TearDown();
+    }
+
+    static void SetCellGroups(int group) {
+        for (auto& cell : vx::Maze().dungeon.cells)
+            cell.words[vx::WordGroup] = static_cast<std::int16_t>(group);
+    }
+    static vx::GroupDefinition& Definition(int group) {
+        return vx::Maze().dungeon.groupDefinitions.at(static_cast<std::size_t>(group));
+    }
+    // A kind of the walking figure with an alignment and a level.
+    static int AddAlignedKind(const std::string& name, std::int16_t id, int alignment, int level = 1) {
+        vx::MonsterRecord k = Kind(name, id);
+        k.Figure = kWalkerTexture;
+        k.Power = 1;
+        k.Alignment = static_cast<std::uint8_t>(alignment);
+        k.Level = static_cast<std::int16_t>(level);
+        return AddKind(k);
+    }
+    // Sub-group `sub` of group 1 with `count` monsters whose figures stand in sight (or not).
+    void Figures(int sub, int count, bool hidden = false, int group = 1) {
+        for (int i = 0; i < count; ++i) {
+            const std::int32_t handle = 100 * (sub + 1) + i + 1000 * group;
+            PlaceMonster(mv_, group, sub, handle, {2.0f + static_cast<float>(i), 0, static_cast<float>(sub)});
+            if (hidden) mv_.hidden.insert(handle);
+        }
+    }
+
+    RecordsFake* records_ = nullptr;
+    RecordingDungeonWindow dungeon_;
+    SoundRecorder sound_;
+    EncounterEnvironment env_;
+};
+
+} // namespace monstertest
