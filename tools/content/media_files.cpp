@@ -1,6 +1,7 @@
 #include "tools/content/media_files.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -385,13 +386,29 @@ std::vector<std::string> SoundFileNames(const GameSystem& system) {
     return names;
 }
 
+namespace {
+
+// The renderer loads a companion surface for a texture's second file under the file's
+// title without two trailing digits ("Wall07" and "Wall12" share "Wall"); empty when the
+// title keeps its name.
+std::string CompanionFile(const std::string& second) {
+    const std::string title = Stem(second);
+    if (title.size() <= 2 || !std::isdigit(static_cast<unsigned char>(title[title.size() - 1])) ||
+        !std::isdigit(static_cast<unsigned char>(title[title.size() - 2])))
+        return {};
+    return title.substr(0, title.size() - 2) + ".vxt";
+}
+
+} // namespace
+
 std::vector<std::string> TextureFileNames(const GameSystem& system) {
     std::vector<std::string> names;
     std::set<std::string> seen;
     for (const auto& texture : system.dungeon.textures.textures)
-        for (const std::string* name : {&texture.firstFile, &texture.secondFile})
-            if (!name->empty() && seen.insert(TextureFileName(*name)).second)
-                names.push_back(TextureFileName(*name));
+        for (const std::string& name :
+             {texture.firstFile, texture.secondFile, CompanionFile(texture.secondFile)})
+            if (!name.empty() && seen.insert(TextureFileName(name)).second)
+                names.push_back(TextureFileName(name));
     return names;
 }
 
@@ -401,6 +418,9 @@ std::vector<std::string> ModelFileNames(const GameSystem& system) {
     for (const auto& kind : system.dungeon.objectKinds.kinds)
         if (!kind.definitionFile.empty() && seen.insert(kind.definitionFile).second)
             names.push_back(kind.definitionFile);
+    // A wall kind with a name text is drawn with the model of that name.
+    for (const auto& wall : system.dungeon.textures.wallKinds)
+        if (!wall.name.empty() && seen.insert(wall.name + ".VXO").second) names.push_back(wall.name + ".VXO");
     return names;
 }
 
@@ -414,10 +434,16 @@ void WriteModels(const GameSystem& system, const std::filesystem::path& folder) 
     std::filesystem::create_directories(folder);
     for (const std::string& name : ModelFileNames(system)) {
         const std::string stem = Stem(name);
-        vxv::VxoModel model = Has(stem, "stair")    ? generator::StairsModel("stone_floor")
-                              : Has(stem, "figure") ? generator::FigureModel("figure_mf01")
-                              : Has(stem, "door")   ? generator::DoorModel("wooden_door")
-                                                    : generator::PillarModel("stone_wall");
+        using generator::ContainerShape;
+        vxv::VxoModel model =
+            Has(stem, "stair")    ? generator::StairsModel("stone_floor")
+            : Has(stem, "figure") ? generator::FigureModel("figure_mf01")
+            : Has(stem, "door")   ? generator::DoorModel("wooden_door")
+            : Has(stem, "chest")  ? generator::ContainerModel("wooden_door", ContainerShape::Chest)
+            : Has(stem, "box")    ? generator::ContainerModel("wooden_door", ContainerShape::Box)
+            : Has(stem, "marker") ? generator::MarkerModel("lava")
+            : Has(stem, "item")   ? generator::ItemModel("wooden_door")
+                                  : generator::PillarModel("stone_wall");
         Save(folder / name, generator::ObjectFileBytes(model));
     }
 }

@@ -28,8 +28,9 @@ MediaBytes SynthesizedSound(const std::string& fileName);
 // pattern (wall, floor, ceiling, door, water, lava, figure); "black" darkens it.
 MediaBytes DrawnTexture(const std::string& fileName);
 
-// The renderer's name of the texture file the table names ("stone_wall.png" is read
-// as "stone_wall.vxt": the picture loader tries every kind's extension).
+// The file a texture table name stands for: the texture file (".vxt") of that title. The
+// renderer's texture loader opens the name as it stands, adding ".vxt" only to a bare title,
+// so the tables name ".vxt" files or bare titles.
 std::string TextureFileName(const std::string& tableName);
 
 // Every sound file the sound table names, once each, in table order.
