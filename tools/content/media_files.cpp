@@ -313,6 +313,20 @@ double Ripples(std::uint32_t seed, int x, int y) {
     return 0.75 + 0.15 * w;
 }
 
+// A soft round glow: white, fading out toward its rim.
+std::uint32_t GlowPixel(int x, int y) {
+    const double dx = (x + 0.5) / kTextureSize * 2 - 1, dy = (y + 0.5) / kTextureSize * 2 - 1;
+    const double fade = std::clamp(1.0 - std::sqrt(dx * dx + dy * dy), 0.0, 1.0);
+    return Pixel({255, 240, 210}, 1.0, static_cast<std::uint8_t>(255 * fade * fade));
+}
+
+// A carved frame: bevelled edges around a grained middle.
+double FrameShade(std::uint32_t seed, int x, int y) {
+    const int edge = std::min({x, y, kTextureSize - 1 - x, kTextureSize - 1 - y});
+    const double bevel = edge < 3 ? (x < y ? 1.2 : 0.6) : 1.0;
+    return bevel * (0.7 + 0.4 * Grain(seed, x, y));
+}
+
 // A creature seen from the front on a clear background: body, head, arms and eyes, its
 // proportions and colours taken from its name.
 std::uint32_t FigurePixel(std::uint32_t seed, int x, int y) {
@@ -351,6 +365,10 @@ MediaBytes DrawnTexture(const std::string& fileName) {
             std::uint32_t& p = pixels[static_cast<std::size_t>(y * kTextureSize + x)];
             if (Has(stem, "figure"))
                 p = FigurePixel(seed, x, y);
+            else if (Has(stem, "lightglow"))
+                p = GlowPixel(x, y);
+            else if (Has(stem, "border") || Has(stem, "pane"))
+                p = Pixel({120, 100, 70}, FrameShade(seed, x, y));
             else if (Has(stem, "door"))
                 p = Pixel({120, 78, 40}, Planks(seed, x, y));
             else if (Has(stem, "water"))
@@ -402,8 +420,9 @@ std::string CompanionFile(const std::string& second) {
 } // namespace
 
 std::vector<std::string> TextureFileNames(const GameSystem& system) {
-    std::vector<std::string> names;
-    std::set<std::string> seen;
+    // The view's own: the two border panes the client installs and the light-flare glow.
+    std::vector<std::string> names = {"PaneMazeMain.vxt", "FullScreenBorder.vxt", "LightGlow.vxt"};
+    std::set<std::string> seen(names.begin(), names.end());
     for (const auto& texture : system.dungeon.textures.textures)
         for (const std::string& name :
              {texture.firstFile, texture.secondFile, CompanionFile(texture.secondFile)})

@@ -35,7 +35,8 @@ std::string TextureFileName(const std::string& tableName);
 
 // Every sound file the sound table names, once each, in table order.
 std::vector<std::string> SoundFileNames(const GameSystem& system);
-// Every texture file (renderer names) and model file the maze tables name.
+// Every texture file (renderer names) the maze tables name, with the companion surfaces and
+// the view's own (border panes, light glow); every model file the maze tables name.
 std::vector<std::string> TextureFileNames(const GameSystem& system);
 std::vector<std::string> ModelFileNames(const GameSystem& system);
 

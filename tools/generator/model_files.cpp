@@ -9,6 +9,9 @@
 namespace vx::generator {
 namespace {
 
+// A placed object's origin is its cell's centre and y grows downward: the floor lies at 0.5.
+constexpr float kFloor = 0.5f;
+
 class Writer {
   public:
     void U8(std::uint8_t v) { bytes.push_back(v); }
@@ -297,11 +300,10 @@ vxv::VxoModel FigureModel(const std::string& texture) {
 }
 
 vxv::VxoModel ContainerModel(const std::string& texture, ContainerShape shape) {
-    // Model y grows downward from the ceiling (0) to the floor (1); the lid hinges on the
-    // top edge at the back (+z).
+    // The lid hinges on its lower edge at the back (+z).
     const bool chest = shape == ContainerShape::Chest;
     const float halfWidth = chest ? 0.3f : 0.2f, halfDepth = chest ? 0.2f : 0.15f;
-    const float top = chest ? 0.7f : 0.8f, lidTop = top - (chest ? 0.08f : 0.04f);
+    const float top = kFloor - (chest ? 0.3f : 0.2f), lidTop = top - (chest ? 0.08f : 0.04f);
     vxv::VxoModel m;
     m.name = chest ? "Chest" : "Box";
     m.materials = {Material(texture)};
@@ -320,7 +322,7 @@ vxv::VxoModel ContainerModel(const std::string& texture, ContainerShape shape) {
     const std::array<float, 4> turn{std::sin(angle / 2), 0, 0, std::cos(angle / 2)};
     lid.tracks = {{vxv::VxoKey{0, {0, 0, 0}, {0, 0, 0, 1}}, vxv::VxoKey{1, keep, turn}}};
     m.nodes = {body, lid};
-    const float low[3] = {-halfWidth, top, -halfDepth}, high[3] = {halfWidth, 1.0f, halfDepth};
+    const float low[3] = {-halfWidth, top, -halfDepth}, high[3] = {halfWidth, kFloor, halfDepth};
     AddBox(m, low, high, 0);
     const float lidLow[3] = {-halfWidth, lidTop, -halfDepth}, lidHigh[3] = {halfWidth, top, halfDepth};
     AddBox(m, lidLow, lidHigh, 1);
@@ -332,7 +334,7 @@ vxv::VxoModel MarkerModel(const std::string& texture) {
     m.name = "Marker";
     m.materials = {Material(texture)};
     // A thin plate lying on the floor.
-    const float low[3] = {-0.3f, 0.98f, -0.3f}, high[3] = {0.3f, 1.0f, 0.3f};
+    const float low[3] = {-0.3f, kFloor - 0.02f, -0.3f}, high[3] = {0.3f, kFloor, 0.3f};
     AddBox(m, low, high, 0);
     return m;
 }
@@ -342,7 +344,7 @@ vxv::VxoModel ItemModel(const std::string& texture) {
     m.name = "Item";
     m.materials = {Material(texture)};
     // A small bundle on the floor.
-    const float low[3] = {-0.12f, 0.9f, -0.1f}, high[3] = {0.12f, 1.0f, 0.1f};
+    const float low[3] = {-0.12f, kFloor - 0.1f, -0.1f}, high[3] = {0.12f, kFloor, 0.1f};
     AddBox(m, low, high, 0);
     return m;
 }

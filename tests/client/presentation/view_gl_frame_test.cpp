@@ -4,6 +4,7 @@
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/maze/dungeon_file.hpp"
+#include "client/monsters/group_containers.hpp"
 #include "client/startup/renderer_library.hpp"
 #include "platform/forms/controls.hpp"
 #include "platform/forms/form.hpp"
@@ -128,11 +129,18 @@ TEST_F(GlDungeonFrame, TheDefaultDungeonIsHandedOverAndShownWithItsWalls) {
     ASSERT_EQ(cell(2).words[vx::WordSouth], 0);
     ASSERT_GT(cell(1).words[vx::WordSouth], 0);
 
+    // A chest in the next cell, as a group's treasure stands.
+    vx::MazeObject chest;
+    chest.kind = vx::kChestObjectKind;
+    const std::int32_t chestId = PutObject(2, 1, 1, chest, false);
+
     ASSERT_TRUE(vx::QVInitializeDungeon()) << testing::PrintToString(services_.calls);
     ASSERT_TRUE(vx::ViewBridge().DungeonRegistered);
+    EXPECT_NE(vx::Maze().playSet.objects[static_cast<std::size_t>(chestId)].handle, 0);
     vx::SetCameraView();
     vx::RendererHooks& library = vx::RendererLibrary();
     library.VXVRenderPriority(1);
+    reinterpret_cast<int (*)()>(vx::RendererExport("VXVInstantaneous"))(); // no glide from the start
     for (int i = 0; i < 3; ++i)
         library.VXVIdle();
     forms::DoEvents();
@@ -142,15 +150,17 @@ TEST_F(GlDungeonFrame, TheDefaultDungeonIsHandedOverAndShownWithItsWalls) {
     ASSERT_EQ(shot.Height(), 180);
 
     // No light is set but the party's torch: the wall ahead fills the middle of the frame
-    // with its texture, the floor below and the ceiling above are drawn too, the floor in
-    // colours of its own.
-    const Region wall = Look(shot, 90, 70, 150, 110);
+    // with its texture, the chest stands below it, the floor and the ceiling are drawn too,
+    // the floor in colours of its own.
+    const Region wall = Look(shot, 90, 60, 150, 95);
+    const Region box = Look(shot, 100, 120, 140, 150);
     const Region ceiling = Look(shot, 90, 2, 150, 14);
     const Region floor = Look(shot, 90, 166, 150, 178);
-    EXPECT_EQ(wall.lit, 60 * 40);
+    EXPECT_EQ(wall.lit, 60 * 35);
     EXPECT_GT(wall.tones.size(), 20u) << "a textured wall, not a flat colour";
     EXPECT_GT(ceiling.lit, 0);
     EXPECT_GT(floor.lit, 60 * 12 * 9 / 10);
+    EXPECT_GT(box.red - box.blue, 40.0) << "the chest's wood stands on the floor ahead";
     auto apart = [](const Region& a, const Region& b) {
         return std::abs(a.red - b.red) + std::abs(a.green - b.green) + std::abs(a.blue - b.blue);
     };
