@@ -113,8 +113,7 @@ class SetBuilder {
     void Object(int column, int row, int level, std::int16_t kind, float facing) {
         MazeObject o;
         o.kind = kind;
-        o.offsetX = 0.5f;
-        o.offsetZ = 0.5f;
+        // Offsets are from the cell's centre, where the renderer's cell coordinates lie.
         o.location5 = facing;
         AppendObject(set_, static_cast<std::int16_t>(level), o, Cell(column, row, level));
     }
@@ -143,6 +142,10 @@ void BuildKinds(const Json& table, GameSystem& system, NameIndex& names, std::ve
         const std::string where = "dungeon.json object kind " + std::to_string(++i);
         ObjectKind k;
         k.number = static_cast<std::int16_t>(i);
+        // Kinds the rules reach by number (the containers) say so, and must stand there.
+        if (entry.contains("Number") && IntegerOf(entry, "Number", where) != k.number)
+            throw ContentError(where + " must be kind " + std::to_string(IntegerOf(entry, "Number", where)) +
+                               " but stands at " + std::to_string(k.number));
         k.name = RequiredText(entry, "Name", where);
         k.stringId = RequiredText(entry, "Id", where);
         k.definitionFile = RequiredText(entry, "File", where);
@@ -161,7 +164,10 @@ void BuildKinds(const Json& table, GameSystem& system, NameIndex& names, std::ve
         Texture t;
         t.number = static_cast<std::int16_t>(i);
         t.stringId = RequiredText(entry, "Id", where);
-        t.secondFile = RequiredText(entry, "File", where);
+        // The renderer draws the first file and shapes a companion surface after the second,
+        // which must not be blank for the texture to be installed at all.
+        t.firstFile = RequiredText(entry, "File", where);
+        t.secondFile = t.firstFile;
         t.slide1 = entry.value("Slide", 0.0f);
         t.blend = static_cast<std::uint8_t>(entry.value("Blend", 0));
         if (entry.contains("Figure"))
@@ -175,12 +181,16 @@ void BuildKinds(const Json& table, GameSystem& system, NameIndex& names, std::ve
         const std::string where = "dungeon.json wall kind " + std::to_string(++i);
         WallKind w;
         w.number = static_cast<std::int16_t>(i);
-        w.name = RequiredText(entry, "Name", where);
+        // The record's name text is the model the renderer draws the wall with; the source
+        // name only keys the palette, so plain walls leave the record's text blank.
+        const std::string name = RequiredText(entry, "Name", where);
+        w.name = entry.value("Model", std::string());
         w.texture = Lookup(names.textures, RequiredText(entry, "texture", where), "texture", where);
         w.door = static_cast<std::uint8_t>(entry.value("Door", 0));
         w.walkThrough = static_cast<std::uint8_t>(entry.value("WalkThrough", 0));
         if (entry.value("Secret", false)) w.secretValue2 = 1; // differing values: found by searching
-        wallKinds.push_back(w.name);
+        wallKinds.push_back(name);
+        names.wallKinds[name] = w.number;
         textures.wallKinds.push_back(w);
     }
 }
@@ -333,9 +343,8 @@ void FinishDungeon(SourceTables& source, GameSystem& system, NameIndex& names) {
         objectKinds.push_back(kind.stringId);
     const std::int16_t stairsKind = static_cast<std::int16_t>(
         IndexOf(objectKinds, RequiredText(table, "stairsObject", where), "object kind", where));
-    std::int16_t stairwell = 0;
-    for (const auto& w : system.dungeon.textures.wallKinds)
-        if (w.name == RequiredText(table.at("palette"), "stairwell", where)) stairwell = w.number;
+    const std::int16_t stairwell =
+        Lookup(names.wallKinds, RequiredText(table.at("palette"), "stairwell", where), "wall kind", where);
 
     for (const auto& entry : ListOf(table, "stairs", where)) {
         Stair s;

@@ -1,6 +1,7 @@
 #include "tools/content/media_files.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -312,6 +313,20 @@ double Ripples(std::uint32_t seed, int x, int y) {
     return 0.75 + 0.15 * w;
 }
 
+// A soft round glow: white, fading out toward its rim.
+std::uint32_t GlowPixel(int x, int y) {
+    const double dx = (x + 0.5) / kTextureSize * 2 - 1, dy = (y + 0.5) / kTextureSize * 2 - 1;
+    const double fade = std::clamp(1.0 - std::sqrt(dx * dx + dy * dy), 0.0, 1.0);
+    return Pixel({255, 240, 210}, 1.0, static_cast<std::uint8_t>(255 * fade * fade));
+}
+
+// A carved frame: bevelled edges around a grained middle.
+double FrameShade(std::uint32_t seed, int x, int y) {
+    const int edge = std::min({x, y, kTextureSize - 1 - x, kTextureSize - 1 - y});
+    const double bevel = edge < 3 ? (x < y ? 1.2 : 0.6) : 1.0;
+    return bevel * (0.7 + 0.4 * Grain(seed, x, y));
+}
+
 // A creature seen from the front on a clear background: body, head, arms and eyes, its
 // proportions and colours taken from its name.
 std::uint32_t FigurePixel(std::uint32_t seed, int x, int y) {
@@ -350,6 +365,10 @@ MediaBytes DrawnTexture(const std::string& fileName) {
             std::uint32_t& p = pixels[static_cast<std::size_t>(y * kTextureSize + x)];
             if (Has(stem, "figure"))
                 p = FigurePixel(seed, x, y);
+            else if (Has(stem, "lightglow"))
+                p = GlowPixel(x, y);
+            else if (Has(stem, "border") || Has(stem, "pane"))
+                p = Pixel({120, 100, 70}, FrameShade(seed, x, y));
             else if (Has(stem, "door"))
                 p = Pixel({120, 78, 40}, Planks(seed, x, y));
             else if (Has(stem, "water"))
@@ -385,13 +404,30 @@ std::vector<std::string> SoundFileNames(const GameSystem& system) {
     return names;
 }
 
+namespace {
+
+// The renderer loads a companion surface for a texture's second file under the file's
+// title without two trailing digits ("Wall07" and "Wall12" share "Wall"); empty when the
+// title keeps its name.
+std::string CompanionFile(const std::string& second) {
+    const std::string title = Stem(second);
+    if (title.size() <= 2 || !std::isdigit(static_cast<unsigned char>(title[title.size() - 1])) ||
+        !std::isdigit(static_cast<unsigned char>(title[title.size() - 2])))
+        return {};
+    return title.substr(0, title.size() - 2) + ".vxt";
+}
+
+} // namespace
+
 std::vector<std::string> TextureFileNames(const GameSystem& system) {
-    std::vector<std::string> names;
-    std::set<std::string> seen;
+    // The view's own: the two border panes the client installs and the light-flare glow.
+    std::vector<std::string> names = {"PaneMazeMain.vxt", "FullScreenBorder.vxt", "LightGlow.vxt"};
+    std::set<std::string> seen(names.begin(), names.end());
     for (const auto& texture : system.dungeon.textures.textures)
-        for (const std::string* name : {&texture.firstFile, &texture.secondFile})
-            if (!name->empty() && seen.insert(TextureFileName(*name)).second)
-                names.push_back(TextureFileName(*name));
+        for (const std::string& name :
+             {texture.firstFile, texture.secondFile, CompanionFile(texture.secondFile)})
+            if (!name.empty() && seen.insert(TextureFileName(name)).second)
+                names.push_back(TextureFileName(name));
     return names;
 }
 
@@ -401,6 +437,9 @@ std::vector<std::string> ModelFileNames(const GameSystem& system) {
     for (const auto& kind : system.dungeon.objectKinds.kinds)
         if (!kind.definitionFile.empty() && seen.insert(kind.definitionFile).second)
             names.push_back(kind.definitionFile);
+    // A wall kind with a name text is drawn with the model of that name.
+    for (const auto& wall : system.dungeon.textures.wallKinds)
+        if (!wall.name.empty() && seen.insert(wall.name + ".VXO").second) names.push_back(wall.name + ".VXO");
     return names;
 }
 
@@ -414,10 +453,16 @@ void WriteModels(const GameSystem& system, const std::filesystem::path& folder) 
     std::filesystem::create_directories(folder);
     for (const std::string& name : ModelFileNames(system)) {
         const std::string stem = Stem(name);
-        vxv::VxoModel model = Has(stem, "stair")    ? generator::StairsModel("stone_floor")
-                              : Has(stem, "figure") ? generator::FigureModel("figure_mf01")
-                              : Has(stem, "door")   ? generator::DoorModel("wooden_door")
-                                                    : generator::PillarModel("stone_wall");
+        using generator::ContainerShape;
+        vxv::VxoModel model =
+            Has(stem, "stair")    ? generator::StairsModel("stone_floor")
+            : Has(stem, "figure") ? generator::FigureModel("figure_mf01")
+            : Has(stem, "door")   ? generator::DoorModel("wooden_door")
+            : Has(stem, "chest")  ? generator::ContainerModel("wooden_door", ContainerShape::Chest)
+            : Has(stem, "box")    ? generator::ContainerModel("wooden_door", ContainerShape::Box)
+            : Has(stem, "marker") ? generator::MarkerModel("lava")
+            : Has(stem, "item")   ? generator::ItemModel("wooden_door")
+                                  : generator::PillarModel("stone_wall");
         Save(folder / name, generator::ObjectFileBytes(model));
     }
 }

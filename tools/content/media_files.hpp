@@ -28,13 +28,15 @@ MediaBytes SynthesizedSound(const std::string& fileName);
 // pattern (wall, floor, ceiling, door, water, lava, figure); "black" darkens it.
 MediaBytes DrawnTexture(const std::string& fileName);
 
-// The renderer's name of the texture file the table names ("stone_wall.png" is read
-// as "stone_wall.vxt": the picture loader tries every kind's extension).
+// The file a texture table name stands for: the texture file (".vxt") of that title. The
+// renderer's texture loader opens the name as it stands, adding ".vxt" only to a bare title,
+// so the tables name ".vxt" files or bare titles.
 std::string TextureFileName(const std::string& tableName);
 
 // Every sound file the sound table names, once each, in table order.
 std::vector<std::string> SoundFileNames(const GameSystem& system);
-// Every texture file (renderer names) and model file the maze tables name.
+// Every texture file (renderer names) the maze tables name, with the companion surfaces and
+// the view's own (border panes, light glow); every model file the maze tables name.
 std::vector<std::string> TextureFileNames(const GameSystem& system);
 std::vector<std::string> ModelFileNames(const GameSystem& system);
 

@@ -10,6 +10,8 @@
 #include <sstream>
 
 #include "client/data/store_guild_files.hpp"
+#include "client/maze/maze_items.hpp"
+#include "client/monsters/group_containers.hpp"
 #include "client/rules/item_record.hpp"
 #include "client/rules/race_guild_records.hpp"
 #include "tools/content/system_builder.hpp"
@@ -44,6 +46,7 @@ class Checker {
         InfoIndexes();
         Missions();
         Dungeon();
+        ObjectKinds();
         Reachability();
         return std::move(problems_);
     }
@@ -430,6 +433,29 @@ class Checker {
         return cell.words[WordFloor] > 0 && k && (k->door || k->walkThrough);
     }
 
+    // Every object kind the rules reach by number or by string id, with a model.
+    void ObjectKinds() {
+        const auto& kinds = s_.dungeon.objectKinds.kinds;
+        for (std::size_t i = 1; i < kinds.size(); ++i) {
+            Require(kinds[i].number == static_cast<std::int16_t>(i), "object kind " + std::to_string(i) +
+                                                                         " has the number " +
+                                                                         std::to_string(kinds[i].number));
+            Require(!kinds[i].definitionFile.empty(), "object kind " + kinds[i].stringId + " has no model");
+        }
+        for (const int container : {kBoxObjectKind, kChestObjectKind, kOtherContainerObjectKind})
+            Require(container < static_cast<int>(kinds.size()),
+                    "no container object kind " + std::to_string(container));
+        auto has = [&](const std::string& id) {
+            return std::any_of(kinds.begin(), kinds.end(),
+                               [&](const ObjectKind& k) { return k.stringId == id; });
+        };
+        // The signs perception leaves and the automap annotation.
+        for (const char* id : {"EXTING", "AMAGIC", "STUD", "NOTP", "NORTH", "EAST", "SOUTH", "WEST", "ANNO"})
+            Require(has(id), std::string("no object kind ") + id);
+        for (const auto& c : s_.core.ItemClassTable)
+            Require(has(ItemClassStringId(c.Name)), "no object kind for item class " + c.Name);
+    }
+
     void Dungeon() {
         const auto& d = s_.dungeon.dungeon;
         Require(d.header.levelCount >= kMinLevels,
@@ -483,7 +509,7 @@ class Checker {
         for (const auto& w : s_.dungeon.textures.wallKinds)
             Require(w.number == 0 ||
                         (w.texture > 0 && w.texture < static_cast<int>(s_.dungeon.textures.textures.size())),
-                    "wall kind " + w.name + " names no texture");
+                    "wall kind " + std::to_string(w.number) + " names no texture");
         Require(door, "no doors");
         Require(secret, "no secret doors");
         std::set<int> events;

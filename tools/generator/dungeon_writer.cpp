@@ -34,16 +34,17 @@ WallPair WallsOf(Side side) {
 Texture MakeTexture(std::int16_t number, const std::string& id, const std::string& file) {
     Texture t;
     t.number = number;
-    t.firstFile = "";
+    // The first file is drawn; the second, never blank, names the companion surface.
+    t.firstFile = file;
     t.secondFile = file;
     t.stringId = id;
     return t;
 }
 
-WallKind MakeWallKind(std::int16_t number, const std::string& name, std::int16_t texture) {
+// The record's name text stays blank: a name there is the model the renderer draws the wall with.
+WallKind MakeWallKind(std::int16_t number, std::int16_t texture) {
     WallKind w;
     w.number = number;
-    w.name = name;
     w.texture = texture;
     return w;
 }
@@ -62,20 +63,20 @@ ObjectKind MakeObjectKind(std::int16_t number, const std::string& name, const st
 TextureTables DefaultTextures() {
     TextureTables t;
     t.textures = {Texture{},
-                  MakeTexture(1, "STONE", "stone_wall.png"),
-                  MakeTexture(2, "FLOOR", "stone_floor.png"),
-                  MakeTexture(3, "CEIL", "stone_ceiling.png"),
-                  MakeTexture(4, "DOOR", "wooden_door.png"),
-                  MakeTexture(5, "WATER", "water.png")};
+                  MakeTexture(1, "STONE", "stone_wall.vxt"),
+                  MakeTexture(2, "FLOOR", "stone_floor.vxt"),
+                  MakeTexture(3, "CEIL", "stone_ceiling.vxt"),
+                  MakeTexture(4, "DOOR", "wooden_door.vxt"),
+                  MakeTexture(5, "WATER", "water.vxt")};
     t.textures[5].slide1 = 0.05f; // the water flows
     t.wallKinds = {WallKind{},
-                   MakeWallKind(WallStone, "Stone Wall", 1),
-                   MakeWallKind(FloorStone, "Stone Floor", 2),
-                   MakeWallKind(CeilingStone, "Stone Ceiling", 3),
-                   MakeWallKind(WallDoor, "Wooden Door", 4),
-                   MakeWallKind(WallSecretDoor, "Secret Door", 1),
-                   MakeWallKind(FloorStairwell, "Stairwell", 2),
-                   MakeWallKind(FloorWater, "Water", 5)};
+                   MakeWallKind(WallStone, 1),
+                   MakeWallKind(FloorStone, 2),
+                   MakeWallKind(CeilingStone, 3),
+                   MakeWallKind(WallDoor, 4),
+                   MakeWallKind(WallSecretDoor, 1),
+                   MakeWallKind(FloorStairwell, 2),
+                   MakeWallKind(FloorWater, 5)};
     t.wallKinds[WallDoor].door = 1;
     t.wallKinds[WallSecretDoor].door = 1; // once found it opens like a door
     t.wallKinds[WallSecretDoor].secretValue1 = 0;
@@ -112,8 +113,7 @@ class BaseSetBuilder {
     void Object(int column, int row, int level, std::int16_t kind, float facing = 0.0f) {
         MazeObject o;
         o.kind = kind;
-        o.offsetX = 0.5f;
-        o.offsetZ = 0.5f;
+        // Offsets are from the cell's centre, where the renderer's cell coordinates lie.
         o.location5 = facing;
         AppendObject(set_, static_cast<std::int16_t>(level), o, CellNumber(column, row, level));
     }

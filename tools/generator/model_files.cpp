@@ -1,12 +1,16 @@
 #include "tools/generator/model_files.hpp"
 
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <string_view>
 
 namespace vx::generator {
 namespace {
+
+// A placed object's origin is its cell's centre and y grows downward: the floor lies at 0.5.
+constexpr float kFloor = 0.5f;
 
 class Writer {
   public:
@@ -292,6 +296,56 @@ vxv::VxoModel FigureModel(const std::string& texture) {
         m.corners.push_back(vxv::VxoCorner{k, 0, k, 0});
     }
     m.polygons.push_back(std::move(polygon));
+    return m;
+}
+
+vxv::VxoModel ContainerModel(const std::string& texture, ContainerShape shape) {
+    // The lid hinges on its lower edge at the back (+z).
+    const bool chest = shape == ContainerShape::Chest;
+    const float halfWidth = chest ? 0.3f : 0.2f, halfDepth = chest ? 0.2f : 0.15f;
+    const float top = kFloor - (chest ? 0.3f : 0.2f), lidTop = top - (chest ? 0.08f : 0.04f);
+    vxv::VxoModel m;
+    m.name = chest ? "Chest" : "Box";
+    m.materials = {Material(texture)};
+    m.animations = {vxv::VxoAnimation{"Open", 700}};
+    vxv::VxoNode body, lid;
+    body.name = "Body";
+    body.tracks = {{}};
+    lid.name = "Lid";
+    // Closed at phase 0; swung up and back by 110 degrees about the hinge at phase 1. A
+    // rotation q about the x axis moves the hinge h to q(h), so the key's translation
+    // h - q(h) keeps it in place.
+    const float angle = -110.0f * 3.14159265f / 180.0f;
+    const float hy = top, hz = halfDepth;
+    const float c = std::cos(angle), s = std::sin(angle);
+    const std::array<float, 3> keep{0, hy - (hy * c - hz * s), hz - (hy * s + hz * c)};
+    const std::array<float, 4> turn{std::sin(angle / 2), 0, 0, std::cos(angle / 2)};
+    lid.tracks = {{vxv::VxoKey{0, {0, 0, 0}, {0, 0, 0, 1}}, vxv::VxoKey{1, keep, turn}}};
+    m.nodes = {body, lid};
+    const float low[3] = {-halfWidth, top, -halfDepth}, high[3] = {halfWidth, kFloor, halfDepth};
+    AddBox(m, low, high, 0);
+    const float lidLow[3] = {-halfWidth, lidTop, -halfDepth}, lidHigh[3] = {halfWidth, top, halfDepth};
+    AddBox(m, lidLow, lidHigh, 1);
+    return m;
+}
+
+vxv::VxoModel MarkerModel(const std::string& texture) {
+    vxv::VxoModel m;
+    m.name = "Marker";
+    m.materials = {Material(texture)};
+    // A thin plate lying on the floor.
+    const float low[3] = {-0.3f, kFloor - 0.02f, -0.3f}, high[3] = {0.3f, kFloor, 0.3f};
+    AddBox(m, low, high, 0);
+    return m;
+}
+
+vxv::VxoModel ItemModel(const std::string& texture) {
+    vxv::VxoModel m;
+    m.name = "Item";
+    m.materials = {Material(texture)};
+    // A small bundle on the floor.
+    const float low[3] = {-0.12f, kFloor - 0.1f, -0.1f}, high[3] = {0.12f, kFloor, 0.1f};
+    AddBox(m, low, high, 0);
     return m;
 }
 

@@ -48,6 +48,15 @@ vxv::VxoModel StairsModel(const std::string& texture);
 // (each a short bob or lunge of its one node).
 vxv::VxoModel FigureModel(const std::string& texture);
 
+// A box or a chest standing on the floor; its animation 0 ("Open") swings the lid (node 1)
+// up about its back edge.
+enum class ContainerShape { Box, Chest };
+vxv::VxoModel ContainerModel(const std::string& texture, ContainerShape shape);
+// A thin plate on the floor (the signs perception leaves in a cell).
+vxv::VxoModel MarkerModel(const std::string& texture);
+// A small bundle on the floor (an item lying in the maze).
+vxv::VxoModel ItemModel(const std::string& texture);
+
 // The default system's models and textures, by file name.
 bool WriteDefaultModels(const std::filesystem::path& folder);
 

@@ -17,6 +17,7 @@
 #include "view/resources/resource_folder.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <set>
 
@@ -136,7 +137,15 @@ TEST_F(ContentMediaTest, EveryTextureAndModelTheMazeNamesLoadsThroughTheRenderer
             EXPECT_EQ(surface.GetPixelRaw(32, 36) >> 24, 255u);
         }
     }
-    EXPECT_EQ(textures, vx::content::TextureFileNames(Shipped()).size());
+    EXPECT_GT(textures, 0u);
+    // Every file the build writes loads, the companion surfaces the renderer shapes after a
+    // texture's second name ("figure_mf01" -> "figure_mf") among them.
+    const auto files = vx::content::TextureFileNames(Shipped());
+    EXPECT_NE(std::find(files.begin(), files.end(), "figure_mf.vxt"), files.end());
+    for (const auto& name : files) {
+        vxv::ImageSurface surface;
+        EXPECT_TRUE(vxv::LoadPictureByName(name, surface, where)) << name;
+    }
 
     const auto models = vx::content::ModelFileNames(Shipped());
     ASSERT_FALSE(models.empty());
@@ -153,6 +162,43 @@ TEST_F(ContentMediaTest, EveryTextureAndModelTheMazeNamesLoadsThroughTheRenderer
         if (kind.definitionFile == "figure.vxo") {
             EXPECT_EQ(model.nodes.size(), 1u);
             EXPECT_GE(model.animations.size(), 4u) << "a monster stands, walks, attacks and dies";
+        }
+        if (kind.definitionFile == "chest.vxo" || kind.definitionFile == "box.vxo") {
+            // The lid is a node of its own that the opening animation swings.
+            ASSERT_EQ(model.nodes.size(), 2u);
+            ASSERT_EQ(model.animations.size(), 1u);
+            EXPECT_EQ(model.animations[0].name, "Open");
+            ASSERT_EQ(model.nodes[1].tracks.size(), 1u);
+            ASSERT_EQ(model.nodes[1].tracks[0].size(), 2u);
+            // Opened, the lid keeps its back edge on the hinge and lifts its front (y grows down).
+            const vxv::VxoKey& open = model.nodes[1].tracks[0][1];
+            auto moved = [&](const vxv::VxoVector& p) {
+                const auto& q = open.rotation; // x, y, z, w
+                const float v[3] = {p.x, p.y, p.z};
+                const float u[3] = {q[0], q[1], q[2]};
+                const float t[3] = {2 * (u[1] * v[2] - u[2] * v[1]), 2 * (u[2] * v[0] - u[0] * v[2]),
+                                    2 * (u[0] * v[1] - u[1] * v[0])};
+                std::array<float, 3> r{};
+                for (int i = 0; i < 3; ++i)
+                    r[static_cast<std::size_t>(i)] =
+                        v[i] + q[3] * t[i] +
+                        (u[(i + 1) % 3] * t[(i + 2) % 3] - u[(i + 2) % 3] * t[(i + 1) % 3]) +
+                        open.translation[static_cast<std::size_t>(i)];
+                return r;
+            };
+            float back = -1e9f, bottom = -1e9f, front = 1e9f;
+            for (const auto& p : model.positions)
+                if (p.node == 1)
+                    back = std::max(back, p.z), bottom = std::max(bottom, p.y), front = std::min(front, p.z);
+            for (const auto& p : model.positions) {
+                if (p.node != 1) continue;
+                const auto r = moved(p);
+                if (p.z == back && p.y == bottom) {
+                    EXPECT_NEAR(r[1], p.y, 1e-4f);
+                    EXPECT_NEAR(r[2], p.z, 1e-4f);
+                }
+                if (p.z == front) EXPECT_LT(r[1], p.y - 0.2f) << "the front rises";
+            }
         }
     }
 }

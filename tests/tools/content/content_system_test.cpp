@@ -15,8 +15,11 @@
 #include "client/maze/texture_table.hpp"
 #include "client/rules/item_record.hpp"
 #include "client/rules/race_guild_records.hpp"
+#include "tools/content/media_files.hpp"
 #include "view/engine/error_box.hpp"
 #include "view/engine/vxv_exports.hpp"
+
+#include <algorithm>
 
 namespace contenttest {
 namespace {
@@ -124,6 +127,17 @@ TEST_F(ContentSystemTest, TheDungeonLoadsWithItsSpecialSquaresAndObjects) {
     const GameSystem& s = Shipped();
     EXPECT_EQ(vx::Maze().dungeon.header.levelCount, s.dungeon.dungeon.header.levelCount);
     EXPECT_EQ(vx::Maze().dungeon.groupValues, s.dungeon.dungeon.groupValues);
+    // A wall kind's name text is the model the renderer draws it with: blank, or a model shipped.
+    const auto models = vx::content::ModelFileNames(s);
+    ASSERT_GT(vx::Maze().textures.wallKinds.size(), 1u);
+    for (const auto& w : vx::Maze().textures.wallKinds) {
+        std::string model = w.name;
+        while (!model.empty() && (model.back() == ' ' || model.back() == '\0'))
+            model.pop_back();
+        if (model.empty()) continue;
+        EXPECT_NE(std::find(models.begin(), models.end(), model + ".VXO"), models.end())
+            << "wall kind " << w.number << " names the model " << model;
+    }
     // Every special square and stair is in its cell's list.
     for (const auto& sp : s.specials) {
         std::vector<vx::CellModifier> modifiers;

@@ -202,7 +202,9 @@ void main() {
         float d = length(toLight);
         float reach = clamp(1.0 - d / max(uLightRange[i], 1e-4), 0.0, 1.0);
         vec3 l = toLight / max(d, 1e-4);
-        float facing = length(vNormal) > 0.0 ? max(dot(n, l), 0.0) : 1.0;
+        // Lit on either side: the maze's faces carry their side's outward vector and are
+        // seen from inside the cell, models carry the usual outward normals.
+        float facing = length(vNormal) > 0.0 ? abs(dot(n, l)) : 1.0;
         light += uLightColour[i] * facing * reach * reach;
         if (uSpecular > 0.0) {
             vec3 h = normalize(l + normalize(uEye - vWorld));

@@ -1,0 +1,159 @@
+// The first frame of the default game system's dungeon on the OpenGL driver at 800 x 600,
+// headless: its textures, wall kinds, object kinds and cells installed as the client installs
+// them, then the one frame that builds every room and loads every texture and model it
+// shows, against a bare clear-and-present frame of the same driver in the same run. Prints
+// both and the ratio.
+#include "bench/bench_view.hpp"
+#include "bench/ratio_reporter.hpp"
+#include "client/maze/dungeon_records.hpp"
+#include "tests/view/headless_view.hpp"
+#include "tools/content/media_files.hpp"
+#include "tools/content/system_builder.hpp"
+#include "view/assets/object_defs.hpp"
+#include "view/engine/error_box.hpp"
+#include "view/engine/vxv_exports.hpp"
+#include "view/maze/maze_exports.hpp"
+#include "view/objects/object_instance.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <unistd.h>
+
+namespace {
+
+constexpr HWND kWindow = 0x7500;
+constexpr int kWidth = 800, kHeight = 600;
+
+std::string Trimmed(std::string s) {
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\0'))
+        s.pop_back();
+    return s;
+}
+
+struct DefaultDungeon {
+    DefaultDungeon()
+        : surface(kWindow, kWidth, kHeight), system(vx::content::BuildGameSystem(VEXMOR_CONTENT_DIR)) {
+        folder =
+            std::filesystem::temp_directory_path() / ("vexmor-first-frame-" + std::to_string(::getpid()));
+        vx::content::WriteMazeMedia(system, folder);
+        ready = vxbench::StartBenchView(kWindow, kWidth, kHeight, folder, now);
+        if (ready) VXVSetFpsOverride(50); // a fixed step of 0.02 s
+    }
+    ~DefaultDungeon() {
+        VXVDone();
+        std::filesystem::remove_all(folder);
+    }
+    // Everything anew, so the next frame is a first frame: no texture, model or room kept.
+    void Install() {
+        VXVRemoveObject(0);
+        for (std::uint32_t definition : definitions)
+            if (definition != 0) VXVRemoveObjectDef(definition);
+        VXVRemoveTexture(-1);
+        VXVRemoveWallKind(-1);
+        const auto& tables = system.dungeon.textures;
+        for (const auto& t : tables.textures)
+            if (t.number > 0 && !Trimmed(t.secondFile).empty())
+                VXVInstallTextureFile(Trimmed(t.firstFile).c_str(), Trimmed(t.secondFile).c_str(), t.number,
+                                      0, 0, 0);
+        for (const auto& w : tables.wallKinds) {
+            if (w.number < 1) continue;
+            const std::string model = Trimmed(w.name);
+            VXVInstallWallKind(w.number, w.texture, model.empty() ? nullptr : model.c_str(), w.door, 0,
+                               w.walkThrough, 0, 0, 0, 0, w.secretValue1, w.secretValue2, 0);
+        }
+        const auto& kinds = system.dungeon.objectKinds.kinds;
+        definitions.assign(kinds.size(), 0);
+        for (std::size_t i = 1; i < kinds.size(); ++i)
+            definitions[i] = VXVInstallObjectDefFile(0, kinds[i].blocking, kinds[i].blocking, 0, 0, 0,
+                                                     Trimmed(kinds[i].definitionFile).c_str());
+        const vx::DungeonTables& d = system.dungeon.dungeon;
+        const vxv::Point3i size{d.header.largestColumns, d.header.levelCount, d.header.largestRows};
+        VXVSetMazeDimensions(&size);
+        for (int n = 1; n <= d.header.levelCount; ++n) {
+            const vx::DungeonLevel& l = d.levels[static_cast<std::size_t>(n)];
+            for (int r = 1; r <= l.rows; ++r)
+                for (int c = 1; c <= l.columns; ++c) {
+                    const auto& w =
+                        d.cells[static_cast<std::size_t>(d.levelFirstCell[static_cast<std::size_t>(n)] +
+                                                         (r - 1) * l.columns + c - 1)]
+                            .words;
+                    const vxv::Point3i at{c - 1, n - 1, r - 1};
+                    VXVSetCellWalls(&at, w[vx::WordNorth], w[vx::WordSouth], w[vx::WordEast], w[vx::WordWest],
+                                    w[vx::WordFloor], w[vx::WordCeiling]);
+                    VXVSetCellMisc(&at, w[vx::WordGroup], 0);
+                }
+        }
+        // The stairs, as the hand-over places the maze's objects.
+        std::size_t stairs = 0;
+        for (std::size_t i = 1; i < kinds.size(); ++i)
+            if (kinds[i].stringId == "STAIRS") stairs = i;
+        for (const auto& s : system.stairs) {
+            const vxv::Location at{static_cast<float>(s.column - 1),
+                                   static_cast<float>(s.level - 1),
+                                   static_cast<float>(s.row - 1),
+                                   0,
+                                   static_cast<float>(s.facing - 1) * 0.25f,
+                                   0};
+            VXVAddObject(&at, definitions[stairs], 0);
+        }
+        // The entrance, looking south down the first corridor.
+        const vxv::Location start{1, 0, 1, 0, 0.5f, 0};
+        VXVSetCameraPos(&start);
+        VXVInstantaneous();
+    }
+    vxvtest::WindowSurface surface;
+    vx::content::GameSystem system;
+    std::filesystem::path folder;
+    std::vector<std::uint32_t> definitions;
+    std::uint32_t now = 1000;
+    bool ready = false;
+};
+
+DefaultDungeon& TheDungeon() {
+    static DefaultDungeon dungeon;
+    return dungeon;
+}
+
+void BM_BareFrame(benchmark::State& state) {
+    if (!TheDungeon().ready) state.SkipWithError("no OpenGL view");
+    vxv::GraphDriver* driver = TheDungeon().ready ? vxv::CurrentView()->driver.get() : nullptr;
+    for (auto _ : state) {
+        if (!driver) break;
+        driver->BeginFrame();
+        driver->PresentFrame();
+    }
+}
+BENCHMARK(BM_BareFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FirstFrame(benchmark::State& state) {
+    if (!TheDungeon().ready) state.SkipWithError("no OpenGL view");
+    for (auto _ : state) {
+        if (!TheDungeon().ready) break;
+        state.PauseTiming();
+        TheDungeon().Install();
+        state.ResumeTiming();
+        VXVIdle();
+    }
+}
+BENCHMARK(BM_FirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    vxv::SetErrorBoxSink(
+        [](const std::string& text, const std::string&) { std::fprintf(stderr, "%s\n", text.c_str()); });
+    TheDungeon();
+    vxbench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto bare = reporter.times.find("BM_BareFrame/real_time");
+    const auto first = reporter.times.find("BM_FirstFrame/real_time");
+    if (bare != reporter.times.end() && first != reporter.times.end() && bare->second > 0)
+        std::printf(
+            "first frame of the default dungeon %.3f ms, bare clear-and-present frame %.3f ms, ratio %.2f\n",
+            first->second, bare->second, first->second / bare->second);
+    benchmark::Shutdown();
+    return 0;
+}
