@@ -11,6 +11,7 @@
 #include "client/monsters/monster_names.hpp"
 #include "client/monsters/monster_queries.hpp"
 #include "client/monsters/talk_texts.hpp"
+#include "client/monsters/treasure_sharing.hpp"
 #include "client/presentation/languages.hpp"
 #include "client/presentation/presentation_hooks.hpp"
 #include "client/rules/rules_environment.hpp"
@@ -141,6 +142,10 @@ void MonsterRulesEnvironment::monGenerateMonsters(int group, int column, int row
 }
 bool MonsterRulesEnvironment::monGetMonsters(int group) {
     return vx::monGetMonsters(group);
+}
+
+std::int64_t MonsterRulesEnvironment::monGetGold(int group) {
+    return vx::monGetGold(group);
 }
 
 void InstallMonsterServices() {
