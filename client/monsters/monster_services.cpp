@@ -1,6 +1,7 @@
 #include "client/monsters/monster_services.hpp"
 
 #include "client/maze/vertical_moves.hpp"
+#include "client/monsters/companion_breathing.hpp"
 #include "client/monsters/group_containers.hpp"
 #include "client/monsters/group_generation.hpp"
 #include "client/monsters/group_regeneration.hpp"
@@ -146,6 +147,10 @@ bool MonsterRulesEnvironment::monGetMonsters(int group) {
 
 std::int64_t MonsterRulesEnvironment::monGetGold(int group) {
     return vx::monGetGold(group);
+}
+
+void MonsterRulesEnvironment::monCheckCompanionBreathing(int member, int slot, int medium) {
+    vx::monCheckCompanionBreathing(member, slot, medium);
 }
 
 void InstallMonsterServices() {

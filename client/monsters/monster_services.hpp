@@ -38,6 +38,7 @@ class MonsterRulesEnvironment : public RulesEnvironment {
     void monGenerateMonsters(int group, int column, int row) override;
     bool monGetMonsters(int group) override;
     std::int64_t monGetGold(int group) override;
+    void monCheckCompanionBreathing(int member, int slot, int medium) override;
 };
 
 // Installs the languages into the talk texts, the group records into the sound code, and
