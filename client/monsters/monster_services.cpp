@@ -2,6 +2,7 @@
 
 #include "client/maze/vertical_moves.hpp"
 #include "client/monsters/companion_breathing.hpp"
+#include "client/monsters/companion_turn.hpp"
 #include "client/monsters/group_containers.hpp"
 #include "client/monsters/group_generation.hpp"
 #include "client/monsters/group_regeneration.hpp"
@@ -151,6 +152,10 @@ std::int64_t MonsterRulesEnvironment::monGetGold(int group) {
 
 void MonsterRulesEnvironment::monCheckCompanionBreathing(int member, int slot, int medium) {
     vx::monCheckCompanionBreathing(member, slot, medium);
+}
+
+void MonsterRulesEnvironment::monCompanionsAttack(int member, int group) {
+    vx::monCompanionsAttack(member, group);
 }
 
 void InstallMonsterServices() {

@@ -39,6 +39,7 @@ class MonsterRulesEnvironment : public RulesEnvironment {
     bool monGetMonsters(int group) override;
     std::int64_t monGetGold(int group) override;
     void monCheckCompanionBreathing(int member, int slot, int medium) override;
+    void monCompanionsAttack(int member, int group) override;
 };
 
 // Installs the languages into the talk texts, the group records into the sound code, and

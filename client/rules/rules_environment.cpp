@@ -90,6 +90,12 @@ int RulesEnvironment::LastFetchedGroup() {
 void RulesEnvironment::qvmulMonsterAttack(int group, int mode) {
     vx::qvmulMonsterAttack(group, mode);
 }
+bool RulesEnvironment::monCleanup(int) {
+    NotAvailable("The end of a fight");
+}
+void RulesEnvironment::monAwardDamageExperience(int, int, int, float) {
+    NotAvailable("Damage experience");
+}
 void RulesEnvironment::monCheckCompanionBreathing(int, int, int) {
     NotAvailable("The companions");
 }

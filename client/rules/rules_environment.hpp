@@ -102,6 +102,12 @@ class RulesEnvironment {
     virtual bool QVOpenChest(int /*group*/) { return false; }
     // monGetGold: hands out the group's treasure at once; the gold handed out.
     virtual std::int64_t monGetGold(int /*group*/) { return 0; }
+    // monCleanup: ends the fight with the beaten group (victory, treasure or chest); false
+    // when the group's first sub-group was already empty.
+    virtual bool monCleanup(int group);
+    // monAwardDamageExperience: experience for the member for damage dealt to a monster of
+    // kind row `kind`, scaled by `factor`.
+    virtual void monAwardDamageExperience(int member, int damage, int kind, float factor);
     // monCheckBountyKill: the kill of a monster of the sub-group may claim its bounty.
     virtual void monCheckBountyKill(int /*character*/, int /*sub*/, bool /*byCompanion*/) {}
     // What the maze movement rules ask of the monster groups and the combat rounds, until

@@ -129,6 +129,9 @@ class RuleHooks {
     virtual bool qvcharCheckCast(int member, int spellRow, bool quiet);
     virtual bool qvcharCastSpell(int member, int spellRow, int spellLevel, int cellGroup);
     virtual int qvcharSpellKind(int spellRow);
+    // A companion in slot `slot` of the member casts the spell row (its own choice, at its
+    // best level); true when it went off.
+    virtual bool qvcharCastCompanionSpell(int member, int spellRow, int slot, int cellGroup);
     // qvcharCheckCast for a spell that an item holds (its item flag set); by default the
     // plain check, until the spell rules tell the two apart.
     virtual bool qvcharCheckCastItem(int member, int spellRow, bool quiet) {

@@ -13,6 +13,7 @@ class SpellRuleHooks : public GameRuleHooks {
     // The rules cast only an item's spell this way (the item use command).
     bool qvcharCastSpell(int member, int spellRow, int spellLevel, int cellGroup) override;
     int qvcharSpellKind(int spellRow) override;
+    bool qvcharCastCompanionSpell(int member, int spellRow, int slot, int cellGroup) override;
 };
 
 // Installs the game rule hooks with the spell entries filled.
