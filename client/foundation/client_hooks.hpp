@@ -391,8 +391,10 @@ class DungeonHooks {
     virtual void AddDungeonText(int /*window*/, const std::string& /*text*/, int /*colourId*/, int /*line*/) {}
     // ClearDungeonText: empties that text area when it exists.
     virtual void ClearDungeonText(int /*window*/, int /*line*/) {}
-    // timCombat, the combat-round timer, on or off.
+    // timCombat, the combat-round timer, on or off; whether it runs (not while no dungeon
+    // window is shown).
     virtual void SetCombatTimer(bool /*enabled*/) {}
+    virtual bool CombatTimerEnabled() { return false; }
     // lblCombat, the active character's combat order: shown or hidden, its caption, redrawn.
     virtual void ShowCombatLabel(bool /*visible*/) {}
     virtual void SetCombatLabelCaption(const std::string& /*caption*/) {}

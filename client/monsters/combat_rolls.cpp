@@ -9,6 +9,7 @@
 #include "client/rules/abilities.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_services.hpp"
+#include "client/rules/spell_record.hpp"
 #include "client/rules/table_lookups.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/conversions.hpp"
@@ -17,9 +18,6 @@
 namespace vx {
 namespace {
 
-// Fields of a spell record (Integers after its name) that the spell damage reads.
-constexpr std::size_t kSpellClassAt = 2, kSpellDamageBaseAt = 16, kSpellDamagePerTenAt = 18,
-                      kSpellEffectCodeAt = 20, kSpellResistanceKindAt = 36;
 constexpr int kCharmClass = 7;
 constexpr int kFirstDrainClass = 18, kLastDrainClass = 20;
 constexpr int kFirstCategorySpell = 75, kLastCategorySpell = 99, kKillSpell = 100;
@@ -160,12 +158,12 @@ std::int16_t monGetSpellHits(int character, int& spell, int source, int companio
     if (expected) spell = -spell;
     std::int16_t result = 0;
     const bool done = RetryOrReport("modVEXMORMonsters", "monGetSpellHits", [&] {
-        const SpellTableEntry& row = SpellRow(spell);
-        const int spellClass = row.IntegerAt(kSpellClassAt);
-        const int damageBase = row.IntegerAt(kSpellDamageBaseAt);
-        const int damagePerTen = row.IntegerAt(kSpellDamagePerTenAt);
-        const int effect = row.IntegerAt(kSpellEffectCodeAt);
-        const int resistanceKind = row.IntegerAt(kSpellResistanceKindAt);
+        const SpellRecord row = SpellAt(spell);
+        const int spellClass = row.Class;
+        const int damageBase = row.Power;
+        const int damagePerTen = row.ExtraPower;
+        const int effect = row.EffectCode;
+        const int resistanceKind = row.ResistanceKind;
         const bool partyCasts = source == kPartyCasts && companionSlot == -1;
         const bool monsterCasts = source >= 0;
 

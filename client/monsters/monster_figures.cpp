@@ -13,6 +13,7 @@
 #include "client/monsters/group_containers.hpp"
 #include "client/monsters/monster_queries.hpp"
 #include "client/monsters/monster_record.hpp"
+#include "client/rules/spell_record.hpp"
 #include "client/rules/table_lookups.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/conversions.hpp"
@@ -22,7 +23,6 @@ namespace vx {
 namespace {
 
 constexpr const char* kModule = "modVEXMORMonsters";
-constexpr std::size_t kSpellRangeAt = 8;
 constexpr float kDefaultPower = 0.27f;
 
 template <class T> T& At(std::vector<T>& table, int index) {
@@ -160,7 +160,7 @@ float monGetRadius(int kind, int spell) {
     RunReported("modVEXMORMonstersShared", "monGetRadius", [&] {
         switch (kind) {
         case 1:
-            reach = static_cast<float>(SpellRow(spell).IntegerAt(kSpellRangeAt));
+            reach = static_cast<float>(SpellAt(spell).Range);
             break;
         case 2:
             reach = 3.0f;

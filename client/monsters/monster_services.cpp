@@ -4,6 +4,9 @@
 
 #include "client/maze/vertical_moves.hpp"
 #include "client/monsters/combat_rolls.hpp"
+#include "client/monsters/companion_breathing.hpp"
+#include "client/monsters/companion_turn.hpp"
+#include "client/monsters/fight_end.hpp"
 #include "client/monsters/group_containers.hpp"
 #include "client/monsters/group_encounters.hpp"
 #include "client/monsters/group_generation.hpp"
@@ -16,6 +19,7 @@
 #include "client/monsters/monster_queries.hpp"
 #include "client/monsters/monster_talk.hpp"
 #include "client/monsters/talk_texts.hpp"
+#include "client/monsters/treasure_sharing.hpp"
 #include "client/presentation/languages.hpp"
 #include "client/presentation/presentation_hooks.hpp"
 #include "client/presentation/view_bridge.hpp"
@@ -190,6 +194,22 @@ int MonsterRulesEnvironment::monGetTalkIndex(int talkId) {
 }
 std::string MonsterRulesEnvironment::monGetTalkTalk(int member, int entry) {
     return vx::monGetTalkTalk(member, entry);
+}
+
+std::int64_t MonsterRulesEnvironment::monGetGold(int group) {
+    return vx::monGetGold(group);
+}
+
+void MonsterRulesEnvironment::monCheckCompanionBreathing(int member, int slot, int medium) {
+    vx::monCheckCompanionBreathing(member, slot, medium);
+}
+
+void MonsterRulesEnvironment::monCompanionsAttack(int member, int group) {
+    vx::monCompanionsAttack(member, group);
+}
+
+void MonsterRulesEnvironment::monCleanup(int group) {
+    vx::monCleanup(group);
 }
 
 void InstallMonsterServices() {

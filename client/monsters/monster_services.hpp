@@ -47,6 +47,10 @@ class MonsterRulesEnvironment : public RulesEnvironment {
     void monCheckGroupInfo(int group, const std::array<float, 3>& position) override;
     int monGetTalkIndex(int talkId) override;
     std::string monGetTalkTalk(int member, int entry) override;
+    std::int64_t monGetGold(int group) override;
+    void monCheckCompanionBreathing(int member, int slot, int medium) override;
+    void monCompanionsAttack(int member, int group) override;
+    void monCleanup(int group) override;
 };
 
 // Installs the languages into the talk texts, the group records into the sound code, the

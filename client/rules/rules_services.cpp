@@ -22,6 +22,9 @@ bool RuleHooks::qvcharCheckCast(int, int, bool) {
 bool RuleHooks::qvcharCastSpell(int, int, int, int) {
     NotAvailable("Casting spells");
 }
+bool RuleHooks::qvcharCastCompanionSpell(int, int, int, int) {
+    NotAvailable("Casting spells");
+}
 int RuleHooks::qvcharSpellKind(int) {
     NotAvailable("The spell rules");
 }

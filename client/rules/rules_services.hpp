@@ -147,6 +147,9 @@ class RuleHooks {
     // The pending item spell (1 Identify, 2 Uncurse) at `power` on the active character's
     // picked inventory slot: true when selection mode ends (qvcharSpellOnItem).
     virtual bool qvcharSpellOnItem(int selectionType, int slot, int power);
+    // A companion in slot `slot` of the member casts the spell row (its own choice, at its
+    // best level); true when it went off.
+    virtual bool qvcharCastCompanionSpell(int member, int spellRow, int slot, int cellGroup);
     // qvcharCheckCast for a spell that an item holds (its item flag set); by default the
     // plain check, until the spell rules tell the two apart.
     virtual bool qvcharCheckCastItem(int member, int spellRow, bool quiet) {

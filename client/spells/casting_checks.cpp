@@ -12,7 +12,7 @@
 #include "client/rules/rules_environment.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/table_lookups.hpp"
-#include "client/spells/spell_record.hpp"
+#include "client/rules/spell_record.hpp"
 #include "platform/vbrt/conversions.hpp"
 #include "platform/vbrt/vb_error.hpp"
 

@@ -22,6 +22,12 @@ bool SpellRuleHooks::qvcharCastSpell(int member, int spellRow, int spellLevel, i
     return vx::qvcharCastSpell(member, spellRow, level, caster, cellGroup, true);
 }
 
+bool SpellRuleHooks::qvcharCastCompanionSpell(int member, int spellRow, int slot, int cellGroup) {
+    std::int16_t level = 0;
+    auto caster = static_cast<std::int16_t>(slot);
+    return vx::qvcharCastSpell(member, spellRow, level, caster, cellGroup);
+}
+
 int SpellRuleHooks::qvcharSpellKind(int spellRow) {
     return vx::qvcharSpellKind(spellRow);
 }

@@ -15,6 +15,7 @@ class SpellRuleHooks : public GameRuleHooks {
     bool qvcharCastSpell(int member, int spellRow, int spellLevel, int cellGroup) override;
     int qvcharSpellKind(int spellRow) override;
     bool qvcharSpellOnItem(int selectionType, int slot, int power) override;
+    bool qvcharCastCompanionSpell(int member, int spellRow, int slot, int cellGroup) override;
 };
 
 // The dispatcher's routes answered by the spell effects and the combat spells.

@@ -28,6 +28,8 @@ namespace monstertest {
 class RecordingLink : public rulestest::FakeServices {
   public:
     std::vector<std::vector<std::string>> sent;
+    int bufferRedraws = 0;
+    void UpdateBuffers() override { ++bufferRedraws; }
     // The story indexes reached, and those recorded in order.
     std::set<int> story;
     std::vector<int> storyWrites;

@@ -13,7 +13,7 @@
 #include "client/maze/maze_state.hpp"
 #include "client/spells/casting_checks.hpp"
 #include "client/spells/spell_dispatcher.hpp"
-#include "client/spells/spell_record.hpp"
+#include "client/rules/spell_record.hpp"
 #include "tests/client/rules/game_rules_fixture.hpp"
 
 namespace spelltest {

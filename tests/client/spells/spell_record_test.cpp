@@ -1,4 +1,4 @@
-#include "client/spells/spell_record.hpp"
+#include "client/rules/spell_record.hpp"
 
 #include <functional>
 #include <string>
