@@ -22,7 +22,7 @@
 #include "client/rules/rules_services.hpp"
 #include "client/spells/casting_checks.hpp"
 #include "client/spells/spell_dispatcher.hpp"
-#include "client/spells/spell_record.hpp"
+#include "client/rules/spell_record.hpp"
 #include "platform/vbrt/conversions.hpp"
 
 namespace vx {

@@ -20,7 +20,7 @@
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_environment.hpp"
 #include "client/rules/rules_services.hpp"
-#include "client/spells/spell_record.hpp"
+#include "client/rules/spell_record.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/conversions.hpp"
 #include "platform/vbrt/vb_error.hpp"

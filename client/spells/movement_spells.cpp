@@ -22,7 +22,7 @@
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/spells/casting_checks.hpp"
-#include "client/spells/spell_record.hpp"
+#include "client/rules/spell_record.hpp"
 #include "client/spells/teleport_moves.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/conversions.hpp"
@@ -258,12 +258,6 @@ LifeForceDrain LifeForceFor(int spell, int power, float r) {
     d.relief = static_cast<int>(vb::Int((d.cost - (p - 1) / (p * p)) * r / 2)) + 1;
     d.drain = static_cast<int>(vb::Int(d.cost - d.relief));
     return d;
-}
-
-bool QVCheckForLocalCharacer(const std::string& answer) {
-    if (vb::Val(answer) < -1) return true;
-    auto& users = Users();
-    return users.HasUser(answer) && users.UserCIIndex(answer) >= 0;
 }
 
 bool qvcharCastSpell2(int character, int spell, std::int16_t& spellLevel, std::int16_t& /*caster*/,

@@ -17,9 +17,6 @@ namespace vx {
 bool qvcharCastSpell2(int character, int spell, std::int16_t& spellLevel, std::int16_t& caster, bool fromItem,
                       bool& announced);
 
-// Whether a choice-dialog answer names a source on this client: a companion (a value below
-// -1) or a user whose character is in the local party.
-bool QVCheckForLocalCharacer(const std::string& answer);
 
 // The life-force cost of a movement-class spell at power `power` (below 1 counts as 1) and
 // the drain once `relief` is taken off; `r` is the random number of the relief.

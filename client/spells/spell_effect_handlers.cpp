@@ -1,15 +1,11 @@
 #include "client/spells/spell_effect_handlers.hpp"
 
-#include <string>
-
-#include "platform/vbrt/vb_error.hpp"
+#include "client/spells/location_spells.hpp"
+#include "client/spells/movement_spells.hpp"
+#include "client/spells/remote_spells.hpp"
 
 namespace vx {
 namespace {
-
-[[noreturn]] void NotAvailable(const char* what) {
-    vb::Raise(vb::ErrObjectRequired, std::string(what) + " is not available");
-}
 
 SpellEffectHandlers*& Installed() {
     static SpellEffectHandlers* handlers = nullptr;
@@ -18,21 +14,25 @@ SpellEffectHandlers*& Installed() {
 
 } // namespace
 
-bool SpellEffectHandlers::qvcharCastSpell2(int, int, std::int16_t&, std::int16_t&, bool, bool&) {
-    NotAvailable("This movement spell");
+bool SpellEffectHandlers::qvcharCastSpell2(int character, int spell, std::int16_t& spellLevel, std::int16_t& caster,
+                                           bool fromItem, bool& announced) {
+    return vx::qvcharCastSpell2(character, spell, spellLevel, caster, fromItem, announced);
 }
 
-bool SpellEffectHandlers::qvcharProcessSpell(int, int, int, std::int16_t&, bool) {
-    NotAvailable("This spell on a character");
+bool SpellEffectHandlers::qvcharProcessSpell(int caster, int target, int spell, std::int16_t& spellLevel,
+                                             bool wholeParty) {
+    auto from = static_cast<std::int16_t>(caster);
+    auto row = static_cast<std::int16_t>(spell);
+    return vx::qvcharProcessSpell(from, target, row, spellLevel, wholeParty);
 }
 
-bool SpellEffectHandlers::qvcharCastLocationSpell(SpellCast&) {
-    NotAvailable("This location or chest spell");
+bool SpellEffectHandlers::qvcharCastLocationSpell(SpellCast& cast) {
+    return RunLocationSpell(cast);
 }
 
 SpellEffectHandlers& EffectHandlers() {
-    static SpellEffectHandlers unavailable;
-    return Installed() != nullptr ? *Installed() : unavailable;
+    static SpellEffectHandlers game;
+    return Installed() != nullptr ? *Installed() : game;
 }
 
 void SetSpellEffectHandlers(SpellEffectHandlers* handlers) {

@@ -1,8 +1,7 @@
 // The non-combat effects that other parts of the spell rules carry out for the
 // dispatcher: the movement family (teleport, displacement, portal, rock detection), the
 // effect on a chosen party member or companion, and the location, portal, map and chest
-// spells. Each raises "not available" until its owner installs it, so such a cast ends
-// false and costs nothing.
+// spells. The default runs the game's own; tests install a recording stand-in.
 #pragma once
 
 #include <cstdint>
@@ -28,7 +27,7 @@ class SpellEffectHandlers {
 };
 
 SpellEffectHandlers& EffectHandlers();
-// Installs the handlers; nullptr brings back the "not available" default.
+// Installs the handlers; nullptr brings back the game's own.
 void SetSpellEffectHandlers(SpellEffectHandlers* handlers);
 
 } // namespace vx

@@ -325,21 +325,15 @@ TEST_F(EffectTest, CodesOfOtherHandlersGoThroughTheirSeam) {
     }
 }
 
-TEST_F(EffectTest, WithoutTheirOwnerThoseCodesEndFalseUnpaidAndReported) {
+TEST_F(EffectTest, WithoutAStandInTheGamesOwnHandlersCarryTheCast) {
     vx::SetSpellEffectHandlers(nullptr);
-    for (const int effect : {8, 1, 13}) {
-        ResetAll();
-        AddGuild();
-        MakeUsers(1);
-        AddSpellRecord(Plain("Way", effect));
-        fx_.answers = {"1"};
-        reports_.clear();
-        EXPECT_FALSE(Cast(0, 0)) << effect;
-        EXPECT_FALSE(vx::Casting().CastingInProgress) << effect;
-        EXPECT_EQ(Member(0).SpellPoints, 50) << effect;
-        ASSERT_EQ(reports_.size(), 1u) << effect;
-        EXPECT_NE(reports_[0].find("is not available"), std::string::npos) << reports_[0];
-    }
+    MakeUsers(1);
+    AddSpellRecord(Plain("Depth", 12));
+    reports_.clear();
+    EXPECT_TRUE(Cast(0, 0));
+    EXPECT_FALSE(vx::Casting().CastingInProgress);
+    EXPECT_EQ(Member(0).SpellPoints, 50 - kPlainCost);
+    EXPECT_TRUE(reports_.empty()) << reports_.front();
 }
 
 TEST_F(EffectTest, AHandlerRefusalCostsNothingAndTheNextCastGoes) {

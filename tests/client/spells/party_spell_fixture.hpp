@@ -94,7 +94,7 @@ class RecordingRenderer : public vx::RendererHooks {
     }
 };
 
-class RecordingView : public vx::MazeView {
+class PartySpellView : public vx::MazeView {
   public:
     std::vector<std::string> calls;
     bool ViewStarted() const override { return true; }
@@ -178,7 +178,7 @@ class PartySpellTest : public SpellTest {
     PartySpellServices party_;
     RecordingMazeRules mazeRules_;
     RecordingRenderer renderer_;
-    RecordingView view_;
+    PartySpellView view_;
     RecordingMultiplayer multiplayer_;
     BreathingDungeon breathDungeon_;
     ChestEnvironment chestEnv_;
