@@ -393,6 +393,8 @@ class DungeonHooks {
     virtual void ClearDungeonText(int /*window*/, int /*line*/) {}
     // timCombat, the combat-round timer, on or off.
     virtual void SetCombatTimer(bool /*enabled*/) {}
+    // Whether timCombat runs; without a dungeon window no combat timer runs.
+    virtual bool CombatTimerEnabled() { return false; }
     // lblCombat, the active character's combat order: shown or hidden, its caption, redrawn.
     virtual void ShowCombatLabel(bool /*visible*/) {}
     virtual void SetCombatLabelCaption(const std::string& /*caption*/) {}

@@ -1,6 +1,7 @@
 #include "client/monsters/monster_services.hpp"
 
 #include "client/maze/vertical_moves.hpp"
+#include "client/monsters/group_combat_turn.hpp"
 #include "client/monsters/group_containers.hpp"
 #include "client/monsters/group_generation.hpp"
 #include "client/monsters/group_regeneration.hpp"
@@ -141,6 +142,10 @@ void MonsterRulesEnvironment::monGenerateMonsters(int group, int column, int row
 }
 bool MonsterRulesEnvironment::monGetMonsters(int group) {
     return vx::monGetMonsters(group);
+}
+
+void MonsterRulesEnvironment::monMonsterAttack(int member, int subGroup, int group) {
+    vx::monMonsterAttack(member, subGroup, group);
 }
 
 void InstallMonsterServices() {

@@ -37,6 +37,7 @@ class MonsterRulesEnvironment : public RulesEnvironment {
     int monCheckGroupRegen(int group) override;
     void monGenerateMonsters(int group, int column, int row) override;
     bool monGetMonsters(int group) override;
+    void monMonsterAttack(int member, int subGroup, int group) override;
 };
 
 // Installs the languages into the talk texts, the group records into the sound code, and

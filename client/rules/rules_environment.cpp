@@ -62,6 +62,9 @@ void RulesEnvironment::monCharacterAttack(int, int) {
 void RulesEnvironment::monMonsterAttack(int, int, int) {
     NotAvailable("Monster combat");
 }
+void RulesEnvironment::monCleanup(int) {
+    NotAvailable("The end of a fight");
+}
 int RulesEnvironment::monCheckMonsterAfraid(int, int, int) {
     NotAvailable("Monster combat");
 }

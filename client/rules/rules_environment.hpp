@@ -104,6 +104,8 @@ class RulesEnvironment {
     virtual std::int64_t monGetGold(int /*group*/) { return 0; }
     // monCheckBountyKill: the kill of a monster of the sub-group may claim its bounty.
     virtual void monCheckBountyKill(int /*character*/, int /*sub*/, bool /*byCompanion*/) {}
+    // monCleanup: ends the fight with the beaten group; not available until its owner installs it.
+    virtual void monCleanup(int group);
     // What the maze movement rules ask of the monster groups and the combat rounds, until
     // their owners install them: each raises "not available".
     // monCheckGroupInfo: the party enters the group's area at a renderer point.
