@@ -70,6 +70,12 @@ class DataServices {
     // records replace it): the bracketed number for
     // modes 0, 1 and 5 (-1 none), whether a mark was there for modes 2 to 8 (-1 or 0).
     virtual int ExpandTextMarkup(int mode, std::string& text);
+    // qvhalRecordMonsterInLibrary(sub-group, killed, flag, third, character): the library
+    // records the sub-group's kind as seen (killed 0) or killed by the character. The
+    // sub-group travels as its 44-byte memory image. Until the records owner installs it
+    // nothing is recorded: a sighting is kept for the player, and no caller reads it back.
+    virtual void RecordMonsterInLibrary(const std::vector<std::uint8_t>& /*subGroupImage*/, int /*killed*/,
+                                        int /*flag*/, int /*third*/, int /*character*/) {}
 };
 
 // Keeps every call. Results a Part looks at come from the members below; the
@@ -109,6 +115,12 @@ class RecordingDataServices : public DataServices {
         bool operator==(const LibraryRecord&) const = default;
     };
     std::vector<LibraryRecord> libraryRecords;
+    struct MonsterLibraryRecord {
+        std::vector<std::uint8_t> subGroupImage;
+        int killed = 0, flag = 0, third = 0, character = 0;
+        bool operator==(const MonsterLibraryRecord&) const = default;
+    };
+    std::vector<MonsterLibraryRecord> monsterLibraryRecords;
 
     void AdvanceLoading(int steps) override;
     void UnloadLoadingWindow() override;
@@ -127,6 +139,10 @@ class RecordingDataServices : public DataServices {
     int InstallSystem(const std::string& packedFilePath) override;
     void RecordItemInLibrary(int characterIndex, int tableRow, int idLevel, int monster,
                              bool countFind) override;
+    void RecordMonsterInLibrary(const std::vector<std::uint8_t>& subGroupImage, int killed, int flag,
+                                int third, int character) override {
+        monsterLibraryRecords.push_back({subGroupImage, killed, flag, third, character});
+    }
 };
 
 DataServices& Services();

@@ -7,6 +7,7 @@
 #include "client/monsters/companion_breathing.hpp"
 #include "client/monsters/companion_turn.hpp"
 #include "client/monsters/fight_end.hpp"
+#include "client/monsters/group_combat_turn.hpp"
 #include "client/monsters/group_containers.hpp"
 #include "client/monsters/group_encounters.hpp"
 #include "client/monsters/group_generation.hpp"
@@ -210,6 +211,10 @@ void MonsterRulesEnvironment::monCompanionsAttack(int member, int group) {
 
 void MonsterRulesEnvironment::monCleanup(int group) {
     vx::monCleanup(group);
+}
+
+void MonsterRulesEnvironment::monMonsterAttack(int member, int subGroup, int group) {
+    vx::monMonsterAttack(member, subGroup, group);
 }
 
 void InstallMonsterServices() {

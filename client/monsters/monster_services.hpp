@@ -51,6 +51,7 @@ class MonsterRulesEnvironment : public RulesEnvironment {
     void monCheckCompanionBreathing(int member, int slot, int medium) override;
     void monCompanionsAttack(int member, int group) override;
     void monCleanup(int group) override;
+    void monMonsterAttack(int member, int subGroup, int group) override;
 };
 
 // Installs the languages into the talk texts, the group records into the sound code, the

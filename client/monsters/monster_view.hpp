@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace vx {
 
@@ -15,6 +16,14 @@ using ViewLocation6 = std::array<float, 6>;
 
 // A renderer position in cell units: x, level, z.
 using ViewPoint = std::array<float, 3>;
+
+// Who a particle effect runs between, as the other clients of the group find them: kind,
+// key and number of the source and of the target (a number may be empty).
+struct ParticleParties {
+    std::string sourceKind, sourceKey, sourceNumber;
+    std::string targetKind, targetKey, targetNumber;
+    bool operator==(const ParticleParties&) const = default;
+};
 
 class MonsterView {
   public:
@@ -37,6 +46,14 @@ class MonsterView {
     virtual bool VXVActivateMasterParticle(int /*particle*/, std::int32_t /*source*/, std::int32_t /*target*/,
                                            std::optional<int> /*size*/, std::optional<float> /*bloodScale*/,
                                            bool /*noBroadcast*/) {
+        return false;
+    }
+
+    // VXVActivateMasterParticle from a source object to a target object, leaving out the
+    // elements aimed from the source at itself when `skipSelfAimed`, and shown to the rest of
+    // the group with `parties`.
+    virtual bool VXVActivateSharedParticle(int /*particle*/, std::int32_t /*source*/, std::int32_t /*target*/,
+                                           bool /*skipSelfAimed*/, const ParticleParties& /*parties*/) {
         return false;
     }
 

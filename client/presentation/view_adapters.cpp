@@ -65,6 +65,22 @@ bool BridgeMonsterView::VXVActivateMasterParticle(int particle, std::int32_t sou
     return vx::VXVActivateMasterParticle(args);
 }
 
+bool BridgeMonsterView::VXVActivateSharedParticle(int particle, std::int32_t source, std::int32_t target,
+                                                  bool skipSelfAimed, const ParticleParties& parties) {
+    MasterParticleArgs args;
+    args.index = particle;
+    args.sourceObject = source;
+    args.targetObject = target;
+    args.skipSelfAimed = skipSelfAimed;
+    args.sourceKind = parties.sourceKind;
+    args.sourceKey = parties.sourceKey;
+    args.sourceNumber = parties.sourceNumber;
+    args.targetKind = parties.targetKind;
+    args.targetKey = parties.targetKey;
+    args.targetNumber = parties.targetNumber;
+    return vx::VXVActivateMasterParticle(args);
+}
+
 void InstallViewAdapters() {
     static BridgeMazeView maze;
     static BridgeMonsterView monsters;

@@ -26,6 +26,8 @@ class BridgeMonsterView : public MonsterView {
     bool VXVActivateMasterParticle(int particle, std::int32_t source, std::int32_t target,
                                    std::optional<int> size, std::optional<float> bloodScale,
                                    bool noBroadcast) override;
+    bool VXVActivateSharedParticle(int particle, std::int32_t source, std::int32_t target, bool skipSelfAimed,
+                                   const ParticleParties& parties) override;
     int VXVSetObjectScale(std::int32_t object, float scale) override;
     int VXVSetMonsterGroup(std::int32_t object, std::int32_t group) override;
     int VXVSetObjectDefRadius(std::int32_t definition, float radius) override;

@@ -63,6 +63,14 @@ class RecordingMonsterView : public vx::MonsterView {
                         (scale ? std::to_string(*scale) : "-") + (noBroadcast ? " local" : " sent"));
         return true;
     }
+    bool VXVActivateSharedParticle(int particle, std::int32_t source, std::int32_t target, bool skipSelfAimed,
+                                   const vx::ParticleParties& p) override {
+        calls.push_back("shared " + std::to_string(particle) + " " + std::to_string(source) + " " +
+                        std::to_string(target) + (skipSelfAimed ? " skip " : " all ") + p.sourceKind + "/" +
+                        p.sourceKey + "/" + p.sourceNumber + " " + p.targetKind + "/" + p.targetKey + "/" +
+                        p.targetNumber);
+        return true;
+    }
 
     // Placing, removing and shaping figures and overlays.
     bool started = true;

@@ -1,0 +1,288 @@
+// A monster sub-group's turn in a small scene: the monster scene's view and tables, a
+// recording fake of the monster-combat operations, a dungeon window that keeps its combat
+// lines, a sound library that keeps what it plays, a settable clock whose pauses run one
+// scripted server message, and a party member standing beside the sub-group's figure.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "client/foundation/client_hooks.hpp"
+#include "client/foundation/program_flags.hpp"
+#include "client/foundation/settings.hpp"
+#include "client/monsters/group_combat_turn.hpp"
+#include "client/monsters/monster_combat_services.hpp"
+#include "client/monsters/monster_services.hpp"
+#include "client/presentation/sound_effects.hpp"
+#include "client/presentation/sound_library.hpp"
+#include "client/rules/game_users.hpp"
+#include "client/rules/rules_tables.hpp"
+#include "client/spells/spell_record.hpp"
+#include "client/systems/lifecycle_state.hpp"
+#include "platform/vbrt/clock_random.hpp"
+#include "tests/client/monsters/monster_scene_fixture.hpp"
+
+namespace monstertest {
+
+// The monster-combat operations, scripted and recorded.
+class RecordingCombat : public vx::MonsterCombatServices {
+  public:
+    std::deque<bool> flee; // answers in turn; false when empty
+    int fleeAsked = 0;
+    std::deque<int> spells; // monCastSpell's answers; -1 when empty
+    int spellsAsked = 0;
+    std::vector<std::string> blows; // "character sub index target damage group"
+    std::function<void(int target, int damage)> onBlow;
+    struct Shown {
+        int character;
+        vx::AttackReport report;
+        vx::MonsInfo before;
+    };
+    std::vector<Shown> shown;
+
+    bool monMonsterAttack2(int& character, int& sub, vx::AttackReports&, int& index, int& target, int& damage,
+                           int& group) override {
+        blows.push_back(std::to_string(character) + " " + std::to_string(sub) + " " + std::to_string(index) +
+                        " " + std::to_string(target) + " " + std::to_string(damage) + " " +
+                        std::to_string(group));
+        if (onBlow) onBlow(target, damage);
+        return true;
+    }
+    void monProcessAttackString(int character, const vx::AttackReport& report,
+                                const vx::MonsInfo& before) override {
+        shown.push_back({character, report, before});
+    }
+    int monCastSpell(int) override {
+        ++spellsAsked;
+        if (spells.empty()) return -1;
+        const int spell = spells.front();
+        spells.pop_front();
+        return spell;
+    }
+    bool monCheckMonsterFlee(vx::MonsInfo&, vx::TreasureInfo&, int) override {
+        ++fleeAsked;
+        if (flee.empty()) return false;
+        const bool answer = flee.front();
+        flee.pop_front();
+        return answer;
+    }
+};
+
+// The end of the fight, recorded.
+class TurnEnvironment : public vx::MonsterRulesEnvironment {
+  public:
+    std::vector<int> cleanups;
+    void monCleanup(int group) override { cleanups.push_back(group); }
+};
+
+// The dungeon window's combat lines ("colour: text") and its combat timer.
+class TurnDungeon : public vx::DungeonHooks {
+  public:
+    std::vector<std::string> lines;
+    bool timerOn = true;
+    void AddCombatMessage(const std::string& text, int colour) override {
+        lines.push_back(std::to_string(colour) + ": " + text);
+    }
+    bool CombatTimerEnabled() override { return timerOn; }
+};
+
+// Each pause runs one server message: the clock moves on by the pause, then the scripted
+// message (once) does its work.
+class TurnPump : public vx::MultiplayerHooks {
+  public:
+    int pauses = 0;
+    std::function<void()> message;
+    bool ProcessClientQueue() override {
+        ++pauses;
+        vb::AdvanceClock(0.25);
+        if (message) {
+            auto run = std::move(message);
+            message = nullptr;
+            run();
+        }
+        return true;
+    }
+};
+
+// Keeps each sound played as its number, "/1" added for the second variant.
+class TurnSounds : public vx::SoundLibrary {
+  public:
+    std::vector<std::string> played;
+    std::map<std::int32_t, std::string> files;
+    std::int32_t next = 100;
+
+    std::int32_t VXSSetSoundDir(const std::string&) override { return 1; }
+    std::int32_t VXSSetWorldScale(float) override { return 1; }
+    std::int32_t VXSInit(std::uint32_t) override { return 1; }
+    void VXSDone() override {}
+    std::int32_t VXSLoadWAVFile(const std::string& name) override {
+        files[++next] = name;
+        return next;
+    }
+    std::int32_t VXSPlay(std::int32_t handle, float, const vx::SoundVector&,
+                         const vx::SoundVector&) override {
+        // "s<n>a.wav" or "s<n>b.wav"
+        const std::string& name = files[handle];
+        const std::string number = name.substr(1, name.size() - 6);
+        played.push_back(name[name.size() - 5] == 'b' ? number + "/1" : number);
+        return 1;
+    }
+    std::int32_t VXSLoop(std::int32_t, float, const vx::SoundVector&) override { return 1; }
+    std::int32_t VXSLoopFade(std::int32_t, float, float, float, float) override { return 1; }
+    std::int32_t VXSStop(std::int32_t) override { return 1; }
+    std::int32_t VXSUnload(std::int32_t) override { return 1; }
+    std::int32_t VXSListener(float, const vx::SoundVector&, const vx::SoundVector&) override { return 1; }
+    std::int32_t VXSListenerFromVXV(float) override { return 1; }
+    std::int32_t VXSCdSetFolder(const std::string&) override { return 1; }
+    std::int32_t VXSCdPlayTrack(std::int32_t) override { return 1; }
+    void VXSCdStop() override {}
+    std::int32_t VXSCdIsPlaying() override { return 0; }
+    void VXSCdSetVolume(std::int32_t) override {}
+};
+
+// The sound numbers of the test kinds' sets.
+inline constexpr int kAttackSet = 61, kHurtSet = 62, kHitSet = 63, kCastSound = 65;
+// The front monster's figure and the member's, and the companions' (slot added).
+inline constexpr std::int32_t kMonsterFigure = 801, kMemberFigure = 500, kCompanionFigures = 600;
+inline constexpr int kGroup = 1;
+
+class MonsterTurnTest : public MonsterSceneTest {
+  protected:
+    void SetUp() override {
+        MonsterSceneTest::SetUp();
+        vb::SetClock(45000.5);
+        vx::ResetMonsterTurnState();
+        vx::ResetGameUsers();
+        vx::ResetSoundEffects();
+        vx::SetMonsterCombatServices(&combat_);
+        vx::InstalledRulesEnvironment() = &environment_;
+        vx::Subsystems().dungeon = &dungeon_;
+        vx::Subsystems().multiplayer = &pump_;
+        vx::SetSoundLibrary(&sounds_);
+        auto& table = vx::Tables().sound;
+        table.SoundCount = 80;
+        table.SoundDefTable.assign(80, vx::SoundDefRecord{});
+        for (int i = 1; i < 80; ++i) {
+            table.SoundDefTable[static_cast<std::size_t>(i)].FileName0 = "s" + std::to_string(i) + "a.wav";
+            table.SoundDefTable[static_cast<std::size_t>(i)].FileName1 = "s" + std::to_string(i) + "b.wav";
+        }
+        vx::SoundEffects().SoundSlots.assign(80, {0, 0});
+        vx::Flags().SoundStarted = true;
+        vx::Lifecycle().SoundDataLoaded = true;
+
+        vx::RaceRecord race;
+        race.Size = 2;
+        vx::RulesData().RaceTable = {race, race};
+        vx::RulesData().GuildTable.assign(2, vx::GuildRecord{});
+
+        auto& party = vx::Party();
+        party.ChestRounds.assign(5, 0);
+        party.CombatActions[0].TargetGroup = 0;
+        MakeMember(Leader(), "Aldo", 7);
+
+        goblin_ = AddKind(Goblin());
+        vx::GroupSlot(kGroup, 0) = Front(goblin_, 3);
+        PlaceMonster(mv_, kGroup, 0, kMonsterFigure, {0, 0, 0});
+    }
+    void TearDown() override {
+        vx::SetMonsterCombatServices(nullptr);
+        vx::InstalledRulesEnvironment() = nullptr;
+        vx::Subsystems().dungeon = nullptr;
+        vx::Subsystems().multiplayer = nullptr;
+        vx::SetSoundLibrary(nullptr);
+        vx::ResetSoundEffects();
+        vx::ResetLifecycleState();
+        vx::ResetProgramFlags();
+        vx::ResetGameUsers();
+        vx::ResetMonsterTurnState();
+        vb::UseSystemClock();
+        MonsterSceneTest::TearDown();
+    }
+
+    // A member at the party's cell, unhurt, level 10 in its guild, without companions, with
+    // its user and figure.
+    static void MakeMember(vx::CharacterRecord& c, const std::string& name, std::int16_t key) {
+        c.Name = vx::PadText(name, 30);
+        c.Hits = c.MaxHits = 100;
+        c.MazeX = c.MazeZ = c.MazeLevel = 1;
+        c.CellGroup = kGroup;
+        c.UserKey = key;
+        c.CurrentGuild = 0;
+        c.Guilds[0].Level = 10;
+        c.CarriedCharacter = -1;
+        for (auto& companion : c.Companions)
+            companion.MonsterType = -1;
+        vx::GameUsersData().users[std::to_string(key)].PlayerObjectID = kMemberFigure + key - 7;
+    }
+    // A second member, not the active one.
+    static vx::CharacterRecord& AddMember(const std::string& name) {
+        auto& party = vx::Party();
+        party.PartyCharacters.emplace_back();
+        MakeMember(party.PartyCharacters.back(), name, 8);
+        party.CombatActions[1].TargetGroup = 0;
+        return party.PartyCharacters.back();
+    }
+    // A companion of the leader in `slot`, its figure at `at`.
+    static vx::CompanionEntry& AddCompanion(int slot, int kind, std::int16_t hits, const vx::ViewPoint& at,
+                                            RecordingMonsterView& view) {
+        auto& companion = Leader().Companions[static_cast<std::size_t>(slot)];
+        companion.MonsterType = static_cast<std::int16_t>(kind);
+        companion.Hits = companion.MaxHits = hits;
+        companion.Defence = 0;
+        const std::int32_t figure = kCompanionFigures + slot;
+        vx::GameUsersData().users["7"].Companions[std::to_string(slot)].ObjectID = figure;
+        view.positions[figure] = at;
+        return companion;
+    }
+
+    static vx::MonsterRecord Goblin() {
+        vx::MonsterRecord k = Kind("Goblin", 10);
+        k.Level = 4;
+        k.BaseHits = 40;
+        k.AvgAttack = 100;
+        k.Blows = 1;
+        k.Size = 2;
+        k.Stats[0] = 10;
+        k.EncounterLevel = 1;
+        k.AttackSounds = {kAttackSet, kAttackSet, kAttackSet};
+        k.HurtSounds = {kHurtSet, kHurtSet, kHurtSet};
+        k.HitSounds = {kHitSet, kHitSet, kHitSet};
+        return k;
+    }
+    static vx::MonsInfo Front(int kind, int count) {
+        vx::MonsInfo m = SubGroup(kind, count);
+        m.Attack = 100;
+        m.Hits = m.MaxHits = 40;
+        m.Hostile = 1;
+        return m;
+    }
+    static vx::MonsInfo& Slot() { return vx::GroupSlot(kGroup, 0); }
+    // Replaces the sub-group's kind (the kind's row is rewritten in place).
+    void SetKind(const vx::MonsterRecord& kind) { vx::SetMonsterKind(goblin_, kind); }
+
+    // A spell row of the loaded table; returns its row.
+    static int AddSpell(const vx::SpellRecord& spell) {
+        auto& spells = vx::Tables().spells;
+        const int row = spells.SpellCount;
+        spells.SpellTable.resize(static_cast<std::size_t>(row) + 2);
+        spells.SpellTable[static_cast<std::size_t>(row)] = vx::ToSpellTableEntry(spell);
+        spells.SpellCount = static_cast<std::int16_t>(row + 1);
+        return row;
+    }
+
+    bool Turn(int character = 0, int sub = 0) { return vx::monMonsterAttack(character, sub, kGroup); }
+    const vx::AttackReport& Shown() const { return combat_.shown.back().report; }
+    const std::vector<std::string>& Log() const { return link_.log; }
+
+    RecordingCombat combat_;
+    TurnEnvironment environment_;
+    TurnDungeon dungeon_;
+    TurnPump pump_;
+    TurnSounds sounds_;
+    int goblin_ = 0;
+};
+
+} // namespace monstertest
