@@ -62,6 +62,9 @@ void RulesEnvironment::monCharacterAttack(int, int) {
 void RulesEnvironment::monMonsterAttack(int, int, int) {
     NotAvailable("Monster combat");
 }
+void RulesEnvironment::monAwardDamageExperience(int, int, int, float) {
+    NotAvailable("Monster combat");
+}
 int RulesEnvironment::monCheckMonsterAfraid(int, int, int) {
     NotAvailable("Monster combat");
 }

@@ -104,6 +104,10 @@ class RulesEnvironment {
     virtual std::int64_t monGetGold(int /*group*/) { return 0; }
     // monCheckBountyKill: the kill of a monster of the sub-group may claim its bounty.
     virtual void monCheckBountyKill(int /*character*/, int /*sub*/, bool /*byCompanion*/) {}
+    // monAwardDamageExperience: experience for damage the member (factor 1.0) or its
+    // companions and spells (0.25) dealt to a monster of the kind. Not available until
+    // monster combat installs it.
+    virtual void monAwardDamageExperience(int member, int damage, int kind, float factor);
     // What the maze movement rules ask of the monster groups and the combat rounds, until
     // their owners install them: each raises "not available".
     // monCheckGroupInfo: the party enters the group's area at a renderer point.

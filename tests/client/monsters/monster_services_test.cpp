@@ -77,7 +77,8 @@ TEST_F(MonsterServicesTest, TheRulesReachTheGroupTablesThroughTheInstalledEnviro
     EXPECT_EQ(environment.MonsInfo(vx::monGetSlotIndex(1, 2)).MonsterCount, 2);
     environment.SetSubGroupHostile(vx::monGetSlotIndex(1, 0), 1);
     EXPECT_EQ(vx::GroupSlot(1, 0).Hostile, 1);
-    EXPECT_THROW(environment.monParalyzeCharacter(0, 0, 5), vb::RuntimeError);
+    environment.monParalyzeCharacter(0, 0, 5);
+    EXPECT_EQ(Leader().Conditions[2], 5.0f) << "paralysis is the monster combat's own";
 
     // The combat round's questions: the group the client holds, its treasure, a runaway.
     vx::Groups().PendingGroup = 1;
