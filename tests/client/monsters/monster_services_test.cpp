@@ -1,6 +1,7 @@
 // The monster groups as the sound and speech code reach them once the client is wired.
 #include <gtest/gtest.h>
 
+#include "client/monsters/game_monster_combat_services.hpp"
 #include "client/monsters/group_generation.hpp"
 #include "client/monsters/group_state.hpp"
 #include "client/monsters/monster_names.hpp"
@@ -25,6 +26,7 @@ class MonsterServicesTest : public monstertest::MonsterTest {
         vx::SetSpeechLanguages(nullptr);
         vx::SetMonsterGroupServices(nullptr);
         vx::SetGenerationHooks(nullptr);
+        vx::SetMonsterCombatServices(nullptr);
         vx::InstalledRulesEnvironment() = nullptr;
         vx::ResetLanguages();
         monstertest::MonsterTest::TearDown();
@@ -106,6 +108,8 @@ TEST_F(MonsterServicesTest, TheRulesReachTheGroupTablesThroughTheInstalledEnviro
     vx::InstalledRulesEnvironment() = &other;
     vx::InstallMonsterServices();
     EXPECT_EQ(vx::InstalledRulesEnvironment(), &other);
+    EXPECT_NE(dynamic_cast<vx::GameMonsterCombatServices*>(&vx::MonsterCombat()), nullptr)
+        << "the group's turn reaches the special attacks and the report";
 }
 
 } // namespace
