@@ -29,6 +29,9 @@ bool DataServices::CheckBountyIndex(int) {
 void DataServices::WriteBountyIndex(int) {
     vb::Raise(vb::ErrObjectRequired, "The bounty records are not available");
 }
+void DataServices::CompleteBounty(std::int32_t, const std::string&) {
+    vb::Raise(vb::ErrObjectRequired, "The bounty records are not available");
+}
 int DataServices::ExpandTextMarkup(int mode, std::string& text) {
     return TakeTextMarkup(mode, text);
 }

@@ -66,6 +66,9 @@ class DataServices {
     virtual std::vector<BountyRecord> BountyTable();
     virtual bool CheckBountyIndex(int number);
     virtual void WriteBountyIndex(int number);
+    // Writes `killedBy` as the completer of the first bounty with that number (in memory;
+    // WriteBountyFile saves it). Not available until the records owner installs it.
+    virtual void CompleteBounty(std::int32_t number, const std::string& killedBy);
     // ExpandTextMarkup: cuts one markup of `mode` out of `text` (TakeTextMarkup unless the
     // records replace it): the bracketed number for
     // modes 0, 1 and 5 (-1 none), whether a mark was there for modes 2 to 8 (-1 or 0).

@@ -38,6 +38,9 @@ class FoundationDataServices : public DataServices {
     std::vector<BountyRecord> BountyTable() override { return others_->BountyTable(); }
     bool CheckBountyIndex(int number) override { return others_->CheckBountyIndex(number); }
     void WriteBountyIndex(int number) override { others_->WriteBountyIndex(number); }
+    void CompleteBounty(std::int32_t number, const std::string& killedBy) override {
+        others_->CompleteBounty(number, killedBy);
+    }
     int ExpandTextMarkup(int mode, std::string& text) override { return others_->ExpandTextMarkup(mode, text); }
 
     DataServices& Others() { return *others_; }

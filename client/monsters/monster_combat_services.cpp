@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "client/foundation/main_loop.hpp"
 #include "platform/vbrt/vb_error.hpp"
 
 namespace vx {
@@ -26,6 +27,13 @@ int MonsterCombatServices::monCastSpell(int) {
 }
 bool MonsterCombatServices::monCheckMonsterFlee(MonsInfo&, TreasureInfo&, int) {
     NotAvailable("The monsters' flight");
+}
+
+int MonsterCombatServices::monGetCharBlockValue(const MonsInfo&, int) {
+    NotAvailable("The monsters' blocking");
+}
+void MonsterCombatServices::CombatPause(float seconds) {
+    qvWait(seconds);
 }
 
 MonsterCombatServices& MonsterCombat() {

@@ -63,11 +63,18 @@ class MonsterCombatServices {
                                    int& target, int& damage, int& group);
     // Shows the turn's report on the character as combat lines, naming the monsters of
     // `groupBefore` (the sub-group as it was before the turn).
-    virtual void monProcessAttackString(int character, const AttackReport& report, const MonsInfo& groupBefore);
+    virtual void monProcessAttackString(int character, const AttackReport& report,
+                                        const MonsInfo& groupBefore);
     // The spell a monster of the kind casts now; -1 for none.
     virtual int monCastSpell(int kind);
     // Whether the front monster of the sub-group flees from the character now.
     virtual bool monCheckMonsterFlee(MonsInfo& group, TreasureInfo& treasure, int character);
+    // The character's chance in percent (5 to 95) to stop a monster of the sub-group that
+    // flees.
+    virtual int monGetCharBlockValue(const MonsInfo& group, int character);
+    // The short pause of a blow's effects: server messages and frames go on, window input
+    // waits. Tests replace it so that they never sleep.
+    virtual void CombatPause(float seconds);
 };
 
 MonsterCombatServices& MonsterCombat();

@@ -3,10 +3,12 @@
 #include <vector>
 
 #include "client/maze/vertical_moves.hpp"
+#include "client/monsters/bounty_kills.hpp"
 #include "client/monsters/combat_rolls.hpp"
 #include "client/monsters/companion_breathing.hpp"
 #include "client/monsters/companion_turn.hpp"
 #include "client/monsters/fight_end.hpp"
+#include "client/monsters/game_monster_combat_services.hpp"
 #include "client/monsters/group_combat_turn.hpp"
 #include "client/monsters/group_containers.hpp"
 #include "client/monsters/group_encounters.hpp"
@@ -19,6 +21,7 @@
 #include "client/monsters/monster_names.hpp"
 #include "client/monsters/monster_queries.hpp"
 #include "client/monsters/monster_talk.hpp"
+#include "client/monsters/paralysis_and_experience.hpp"
 #include "client/monsters/talk_texts.hpp"
 #include "client/monsters/treasure_sharing.hpp"
 #include "client/presentation/languages.hpp"
@@ -91,8 +94,14 @@ std::int16_t MonsterRulesEnvironment::GroupMonsterID(int cellGroup) {
 void MonsterRulesEnvironment::monShowMonsters(int group) {
     vx::monShowMonsters(group);
 }
-void MonsterRulesEnvironment::monParalyzeCharacter(int, int, int) {
-    vb::Raise(vb::ErrObjectRequired, "Paralysis is not available");
+void MonsterRulesEnvironment::monParalyzeCharacter(int index, int action, int duration) {
+    vx::monParalyzeCharacter(index, action, duration);
+}
+void MonsterRulesEnvironment::monAwardDamageExperience(int member, int damage, int kind, float factor) {
+    vx::monAwardDamageExperience(member, damage, kind, factor);
+}
+void MonsterRulesEnvironment::monCheckBountyKill(int character, int sub, bool byCompanion) {
+    vx::monCheckBountyKill(character, sub, byCompanion);
 }
 int MonsterRulesEnvironment::monNumMonsters(int group) {
     return vx::monNumMonsters(group);
@@ -222,6 +231,8 @@ void InstallMonsterServices() {
     static GroupSoundServices groups;
     static MonsterRulesEnvironment environment;
     static GroupGenerationServices generation;
+    static GameMonsterCombatServices combat;
+    SetMonsterCombatServices(&combat);
     SetGenerationHooks(&generation);
     SetSpeechLanguages(&languages);
     SetMonsterGroupServices(&groups);

@@ -9,12 +9,14 @@ namespace vx {
 
 // What the rules ask of the monster groups, answered from the group tables. The calls of
 // other owners (the view's sight, the main window's panel, the dungeon window's gauge, the
-// item store) show nothing; paralysis, which the rules depend on, is not available.
+// item store) show nothing.
 class MonsterRulesEnvironment : public RulesEnvironment {
   public:
     std::int16_t GroupMonsterID(int cellGroup) override;
     void monShowMonsters(int group) override;
     void monParalyzeCharacter(int index, int action, int duration) override;
+    void monAwardDamageExperience(int member, int damage, int kind, float factor) override;
+    void monCheckBountyKill(int character, int sub, bool byCompanion) override;
     // The light and camera height are the maze's.
     void QVSetCharSight(int index) override;
     void QVSetHeightOffset(int index) override;
@@ -55,8 +57,8 @@ class MonsterRulesEnvironment : public RulesEnvironment {
 };
 
 // Installs the languages into the talk texts, the group records into the sound code, the
-// groups into the view bridge's group callback, and (when none is installed) the rules'
-// environment.
+// groups into the view bridge's group callback, the monster-combat operations of the
+// group's turn, and (when none is installed) the rules' environment.
 void InstallMonsterServices();
 
 } // namespace vx

@@ -62,6 +62,9 @@ void RulesEnvironment::monCharacterAttack(int, int) {
 void RulesEnvironment::monMonsterAttack(int, int, int) {
     NotAvailable("Monster combat");
 }
+void RulesEnvironment::monAwardDamageExperience(int, int, int, float) {
+    NotAvailable("Monster combat");
+}
 int RulesEnvironment::monCheckMonsterAfraid(int, int, int) {
     NotAvailable("Monster combat");
 }
@@ -73,9 +76,6 @@ int RulesEnvironment::monGetNumMonstersInRange(int, float) {
     NotAvailable("The monster figures");
 }
 int RulesEnvironment::monGetSpellHits(int, int, int, int) {
-    NotAvailable("Monster combat");
-}
-void RulesEnvironment::monAwardDamageExperience(int, int, int, float) {
     NotAvailable("Monster combat");
 }
 void RulesEnvironment::monKillMonsterBy(int, int, bool, int, bool) {

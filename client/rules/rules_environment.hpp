@@ -104,6 +104,10 @@ class RulesEnvironment {
     virtual std::int64_t monGetGold(int /*group*/) { return 0; }
     // monCheckBountyKill: the kill of a monster of the sub-group may claim its bounty.
     virtual void monCheckBountyKill(int /*character*/, int /*sub*/, bool /*byCompanion*/) {}
+    // monAwardDamageExperience: experience for damage the member (factor 1.0) or its
+    // companions and spells (0.25) dealt to a monster of the kind. Not available until
+    // monster combat installs it.
+    virtual void monAwardDamageExperience(int member, int damage, int kind, float factor);
     // What the maze movement rules ask of the monster groups and the combat rounds, until
     // their owners install them: each raises "not available".
     // monCheckGroupInfo: the party enters the group's area at a renderer point.
@@ -132,8 +136,6 @@ class RulesEnvironment {
     // monGetSpellHits: the damage of the member's (or its companion `caster`'s) spell on the
     // front monster of its target sub-group; 0 or less is no damage.
     virtual int monGetSpellHits(int member, int spell, int caster, int spellLevel);
-    // monAwardDamageExperience: experience for damage dealt to a monster of the type.
-    virtual void monAwardDamageExperience(int member, int damage, int monsterType, float factor);
     // monKillMonster: the front monster of the sub-group dies by the member's hand (or its
     // companion's), or is charmed away.
     virtual void monKillMonsterBy(int member, int subGroup, bool byCompanion, int group, bool charmed);

@@ -1,6 +1,7 @@
 // The monster groups as the sound and speech code reach them once the client is wired.
 #include <gtest/gtest.h>
 
+#include "client/monsters/game_monster_combat_services.hpp"
 #include "client/monsters/group_generation.hpp"
 #include "client/monsters/group_state.hpp"
 #include "client/monsters/monster_names.hpp"
@@ -25,6 +26,7 @@ class MonsterServicesTest : public monstertest::MonsterTest {
         vx::SetSpeechLanguages(nullptr);
         vx::SetMonsterGroupServices(nullptr);
         vx::SetGenerationHooks(nullptr);
+        vx::SetMonsterCombatServices(nullptr);
         vx::InstalledRulesEnvironment() = nullptr;
         vx::ResetLanguages();
         monstertest::MonsterTest::TearDown();
@@ -77,7 +79,8 @@ TEST_F(MonsterServicesTest, TheRulesReachTheGroupTablesThroughTheInstalledEnviro
     EXPECT_EQ(environment.MonsInfo(vx::monGetSlotIndex(1, 2)).MonsterCount, 2);
     environment.SetSubGroupHostile(vx::monGetSlotIndex(1, 0), 1);
     EXPECT_EQ(vx::GroupSlot(1, 0).Hostile, 1);
-    EXPECT_THROW(environment.monParalyzeCharacter(0, 0, 5), vb::RuntimeError);
+    environment.monParalyzeCharacter(0, 0, 5);
+    EXPECT_EQ(Leader().Conditions[2], 5.0f) << "paralysis is the monster combat's own";
 
     // The combat round's questions: the group the client holds, its treasure, a runaway.
     vx::Groups().PendingGroup = 1;
@@ -105,6 +108,8 @@ TEST_F(MonsterServicesTest, TheRulesReachTheGroupTablesThroughTheInstalledEnviro
     vx::InstalledRulesEnvironment() = &other;
     vx::InstallMonsterServices();
     EXPECT_EQ(vx::InstalledRulesEnvironment(), &other);
+    EXPECT_NE(dynamic_cast<vx::GameMonsterCombatServices*>(&vx::MonsterCombat()), nullptr)
+        << "the group's turn reaches the special attacks and the report";
 }
 
 } // namespace

@@ -43,6 +43,14 @@ class RecordsFake : public vx::RecordingDataServices {
         steps.push_back("add");
         RecordingDataServices::AddBountyFromTemplate(templ);
     }
+    void CompleteBounty(std::int32_t number, const std::string& killedBy) override {
+        steps.push_back("complete " + std::to_string(number) + " " + killedBy);
+        for (auto& bounty : bounties)
+            if (bounty.Number == number) {
+                bounty.KilledBy = killedBy;
+                break;
+            }
+    }
     int WriteBountyFile() override {
         steps.push_back("write");
         return RecordingDataServices::WriteBountyFile();

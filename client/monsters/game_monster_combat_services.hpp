@@ -1,0 +1,18 @@
+// The program's monster-combat operations for the group's turn: a blow's special attacks
+// and theft, and the turn's report. The spell choice and the flight are filled in beside
+// them; until then they keep the seam's "not available".
+#pragma once
+
+#include "client/monsters/monster_combat_services.hpp"
+
+namespace vx {
+
+class GameMonsterCombatServices : public MonsterCombatServices {
+  public:
+    bool monMonsterAttack2(int& character, int& subGroup, AttackReports& reports, int& subGroupIndex,
+                           int& target, int& damage, int& group) override;
+    void monProcessAttackString(int character, const AttackReport& report,
+                                const MonsInfo& groupBefore) override;
+};
+
+} // namespace vx
