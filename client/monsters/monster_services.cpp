@@ -1,11 +1,15 @@
 #include "client/monsters/monster_services.hpp"
 
 #include "client/maze/vertical_moves.hpp"
+#include "client/monsters/character_melee.hpp"
+#include "client/monsters/chest_panel.hpp"
+#include "client/monsters/combat_choice_services.hpp"
 #include "client/monsters/group_containers.hpp"
 #include "client/monsters/group_generation.hpp"
 #include "client/monsters/group_regeneration.hpp"
 #include "client/monsters/group_state.hpp"
 #include "client/monsters/monster_figures.hpp"
+#include "client/monsters/monster_flight.hpp"
 #include "client/monsters/monster_kills.hpp"
 #include "client/monsters/monster_lists.hpp"
 #include "client/monsters/monster_names.hpp"
@@ -143,6 +147,17 @@ bool MonsterRulesEnvironment::monGetMonsters(int group) {
     return vx::monGetMonsters(group);
 }
 
+void MonsterRulesEnvironment::monCharacterAttack(int member, int group) {
+    vx::monCharacterAttack(member, group);
+}
+int MonsterRulesEnvironment::monCheckMonsterAfraid(int slot, int group, int member) {
+    if (slot < 0) vb::Raise(vb::ErrSubscript);
+    return vx::monCheckMonsterAfraid(GroupSlot(slot / 4, slot % 4), GroupTreasure(group), member);
+}
+void MonsterRulesEnvironment::monShowChest() {
+    vx::monShowChest();
+}
+
 void InstallMonsterServices() {
     static GameSpeechLanguages languages;
     static GroupSoundServices groups;
@@ -151,6 +166,7 @@ void InstallMonsterServices() {
     SetGenerationHooks(&generation);
     SetSpeechLanguages(&languages);
     SetMonsterGroupServices(&groups);
+    InstallCombatChoiceServices();
     // The rules reach the monster groups and the maze here until a fuller environment is
     // installed (before the maze rules install their own for clients without monsters).
     if (InstalledRulesEnvironment() == nullptr) InstalledRulesEnvironment() = &environment;

@@ -37,6 +37,9 @@ class MonsterRulesEnvironment : public RulesEnvironment {
     int monCheckGroupRegen(int group) override;
     void monGenerateMonsters(int group, int column, int row) override;
     bool monGetMonsters(int group) override;
+    void monCharacterAttack(int member, int group) override;
+    int monCheckMonsterAfraid(int slot, int group, int member) override;
+    void monShowChest() override;
 };
 
 // Installs the languages into the talk texts, the group records into the sound code, and

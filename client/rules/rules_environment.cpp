@@ -116,4 +116,11 @@ RulesEnvironment& RequiredEnvironment(const char* what) {
     return *environment;
 }
 
+void RulesEnvironment::monAwardDamageExperience(int, int, int, float) {
+    NotAvailable("Damage experience");
+}
+void RulesEnvironment::monCleanup(int) {
+    NotAvailable("The end of a fight");
+}
+
 } // namespace vx

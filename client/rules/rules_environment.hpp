@@ -120,6 +120,11 @@ class RulesEnvironment {
     virtual void qvmulMonsterAttack(int group, int mode);
     // monCheckCompanionBreathing(member, companion slot 0 to 4, mode).
     virtual void monCheckCompanionBreathing(int member, int slot, int mode);
+    // What a member's melee asks of other owners until they install it: each raises "not
+    // available". monAwardDamageExperience: experience for damage dealt to a monster kind,
+    // scaled by `factor`. monCleanup: the end of a fight with the beaten group.
+    virtual void monAwardDamageExperience(int member, int damage, int kind, float factor);
+    virtual void monCleanup(int group);
 };
 
 // monGetSlotIndex: group x 4 + sub-group, in 32 bits (Overflow beyond them).

@@ -20,6 +20,9 @@ bool RuleHooks::qvcharCheckCast(int, int, bool) {
 bool RuleHooks::qvcharCastSpell(int, int, int, int) {
     NotAvailable("Casting spells");
 }
+bool RuleHooks::qvcharCastKnownSpell(int, int, int) {
+    NotAvailable("Casting spells");
+}
 int RuleHooks::qvcharSpellKind(int) {
     NotAvailable("The spell rules");
 }

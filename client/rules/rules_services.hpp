@@ -128,6 +128,8 @@ class RuleHooks {
     // `quiet`); casting it; and its kind (0 combat, 1 other, 2 healing).
     virtual bool qvcharCheckCast(int member, int spellRow, bool quiet);
     virtual bool qvcharCastSpell(int member, int spellRow, int spellLevel, int cellGroup);
+    // A member's ordered combat spell (a spell it knows, not an item's) at its own level.
+    virtual bool qvcharCastKnownSpell(int member, int spellRow, int cellGroup);
     virtual int qvcharSpellKind(int spellRow);
     // qvcharCheckCast for a spell that an item holds (its item flag set); by default the
     // plain check, until the spell rules tell the two apart.

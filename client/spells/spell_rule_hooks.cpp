@@ -19,6 +19,12 @@ bool SpellRuleHooks::qvcharCastSpell(int member, int spellRow, int spellLevel, i
     return vx::qvcharCastSpell(member, spellRow, level, caster, cellGroup, true);
 }
 
+bool SpellRuleHooks::qvcharCastKnownSpell(int member, int spellRow, int cellGroup) {
+    std::int16_t level = 0;
+    std::int16_t caster = -1;
+    return vx::qvcharCastSpell(member, spellRow, level, caster, cellGroup);
+}
+
 int SpellRuleHooks::qvcharSpellKind(int spellRow) {
     return vx::qvcharSpellKind(spellRow);
 }

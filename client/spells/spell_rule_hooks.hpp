@@ -12,6 +12,7 @@ class SpellRuleHooks : public GameRuleHooks {
     bool qvcharCheckCastItem(int member, int spellRow, bool quiet) override;
     // The rules cast only an item's spell this way (the item use command).
     bool qvcharCastSpell(int member, int spellRow, int spellLevel, int cellGroup) override;
+    bool qvcharCastKnownSpell(int member, int spellRow, int cellGroup) override;
     int qvcharSpellKind(int spellRow) override;
 };
 
