@@ -408,6 +408,13 @@ class DungeonHooks {
     virtual void ShowBreathGauge(bool /*visible*/) {}
     // timCombat's interval in ms.
     virtual void SetCombatTimerInterval(int /*ms*/) {}
+    // The chest panel (picTrap) and its controls. Images take a "UI" graphic by number.
+    enum ChestControl : int { kChestPanel = 0, kChestLocked = 1, kChestDisarm = 2, kChestTrap = 3, kChestLabel = 4 };
+    virtual bool ChestControlVisible(int /*control*/) { return false; }
+    virtual void SetChestControlVisible(int /*control*/, bool /*visible*/) {}
+    virtual void SetChestGraphic(int /*control*/, int /*graphic*/) {}
+    // lblTrap's caption.
+    virtual void SetChestCaption(const std::string& /*caption*/) {}
 };
 
 // frmCityMain.

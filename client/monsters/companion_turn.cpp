@@ -193,7 +193,7 @@ void Spell(Turn& t) {
         if (SpellGoesAstray({t.owner, t.slot, t.group, &t.position}, victim - 1, t.spell)) throw TurnEnds{};
         return;
     }
-    if (!Hooks().qvcharCastCompanionSpell(t.owner, t.spell, t.slot, t.group)) t.spell = -1;
+    if (!Hooks().qvcharCastKnownSpell(t.owner, t.spell, t.group, t.slot)) t.spell = -1;
 }
 
 std::string SpecialBlowLine(const Turn& t, const std::string& what) {

@@ -1,7 +1,9 @@
 #include "client/monsters/game_monster_combat_services.hpp"
 
 #include "client/monsters/attack_report_text.hpp"
+#include "client/monsters/monster_flight.hpp"
 #include "client/monsters/monster_special_attacks.hpp"
+#include "client/monsters/monster_spell_choice.hpp"
 
 namespace vx {
 
@@ -13,6 +15,18 @@ bool GameMonsterCombatServices::monMonsterAttack2(int& character, int& subGroup,
 void GameMonsterCombatServices::monProcessAttackString(int character, const AttackReport& report,
                                                        const MonsInfo& groupBefore) {
     vx::monProcessAttackString(character, report, groupBefore);
+}
+
+int GameMonsterCombatServices::monCastSpell(int kind) {
+    return vx::monCastSpell(kind);
+}
+
+bool GameMonsterCombatServices::monCheckMonsterFlee(MonsInfo& group, TreasureInfo& treasure, int character) {
+    return vx::monCheckMonsterFlee(group, treasure, character);
+}
+
+int GameMonsterCombatServices::monGetCharBlockValue(const MonsInfo& group, int character) {
+    return vx::monGetCharBlockValue(group, character);
 }
 
 } // namespace vx

@@ -1,6 +1,6 @@
 // The program's monster-combat operations for the group's turn: a blow's special attacks
-// and theft, and the turn's report. The spell choice and the flight are filled in beside
-// them; until then they keep the seam's "not available".
+// and theft, the turn's report, a kind's spell choice, a monster's flight and how well a
+// character blocks a fleeing thief.
 #pragma once
 
 #include "client/monsters/monster_combat_services.hpp"
@@ -13,6 +13,9 @@ class GameMonsterCombatServices : public MonsterCombatServices {
                            int& target, int& damage, int& group) override;
     void monProcessAttackString(int character, const AttackReport& report,
                                 const MonsInfo& groupBefore) override;
+    int monCastSpell(int kind) override;
+    bool monCheckMonsterFlee(MonsInfo& group, TreasureInfo& treasure, int character) override;
+    int monGetCharBlockValue(const MonsInfo& group, int character) override;
 };
 
 } // namespace vx

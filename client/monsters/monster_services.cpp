@@ -4,6 +4,8 @@
 
 #include "client/maze/vertical_moves.hpp"
 #include "client/monsters/bounty_kills.hpp"
+#include "client/monsters/character_melee.hpp"
+#include "client/monsters/chest_panel.hpp"
 #include "client/monsters/combat_rolls.hpp"
 #include "client/monsters/companion_breathing.hpp"
 #include "client/monsters/companion_turn.hpp"
@@ -16,6 +18,7 @@
 #include "client/monsters/group_regeneration.hpp"
 #include "client/monsters/group_state.hpp"
 #include "client/monsters/monster_figures.hpp"
+#include "client/monsters/monster_flight.hpp"
 #include "client/monsters/monster_kills.hpp"
 #include "client/monsters/monster_lists.hpp"
 #include "client/monsters/monster_names.hpp"
@@ -224,23 +227,32 @@ void MonsterRulesEnvironment::monCleanup(int group) {
 
 void MonsterRulesEnvironment::monMonsterAttack(int member, int subGroup, int group) {
     vx::monMonsterAttack(member, subGroup, group);
-}
+    void MonsterRulesEnvironment::monCharacterAttack(int member, int group) {
+        vx::monCharacterAttack(member, group);
+    }
+    int MonsterRulesEnvironment::monCheckMonsterAfraid(int slot, int group, int member) {
+        if (slot < 0) vb::Raise(vb::ErrSubscript);
+        return vx::monCheckMonsterAfraid(GroupSlot(slot / 4, slot % 4), GroupTreasure(group), member);
+    }
+    void MonsterRulesEnvironment::monShowChest() {
+        vx::monShowChest();
+    }
 
-void InstallMonsterServices() {
-    static GameSpeechLanguages languages;
-    static GroupSoundServices groups;
-    static MonsterRulesEnvironment environment;
-    static GroupGenerationServices generation;
-    static GameMonsterCombatServices combat;
-    SetMonsterCombatServices(&combat);
-    SetGenerationHooks(&generation);
-    SetSpeechLanguages(&languages);
-    SetMonsterGroupServices(&groups);
-    static GroupBridgeServices bridge;
-    SetViewBridgeServices(&bridge);
-    // The rules reach the monster groups and the maze here until a fuller environment is
-    // installed (before the maze rules install their own for clients without monsters).
-    if (InstalledRulesEnvironment() == nullptr) InstalledRulesEnvironment() = &environment;
-}
+    void InstallMonsterServices() {
+        static GameSpeechLanguages languages;
+        static GroupSoundServices groups;
+        static MonsterRulesEnvironment environment;
+        static GroupGenerationServices generation;
+        static GameMonsterCombatServices combat;
+        SetMonsterCombatServices(&combat);
+        SetGenerationHooks(&generation);
+        SetSpeechLanguages(&languages);
+        SetMonsterGroupServices(&groups);
+        static GroupBridgeServices bridge;
+        SetViewBridgeServices(&bridge);
+        // The rules reach the monster groups and the maze here until a fuller environment is
+        // installed (before the maze rules install their own for clients without monsters).
+        if (InstalledRulesEnvironment() == nullptr) InstalledRulesEnvironment() = &environment;
+    }
 
 } // namespace vx

@@ -54,6 +54,9 @@ class MonsterRulesEnvironment : public RulesEnvironment {
     void monCompanionsAttack(int member, int group) override;
     void monCleanup(int group) override;
     void monMonsterAttack(int member, int subGroup, int group) override;
+    void monCharacterAttack(int member, int group) override;
+    int monCheckMonsterAfraid(int slot, int group, int member) override;
+    void monShowChest() override;
 };
 
 // Installs the languages into the talk texts, the group records into the sound code, the

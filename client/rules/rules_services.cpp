@@ -22,7 +22,7 @@ bool RuleHooks::qvcharCheckCast(int, int, bool) {
 bool RuleHooks::qvcharCastSpell(int, int, int, int) {
     NotAvailable("Casting spells");
 }
-bool RuleHooks::qvcharCastCompanionSpell(int, int, int, int) {
+bool RuleHooks::qvcharCastKnownSpell(int, int, int, int) {
     NotAvailable("Casting spells");
 }
 int RuleHooks::qvcharSpellKind(int) {

@@ -143,13 +143,13 @@ class RuleHooks {
     // `quiet`); casting it; and its kind (0 combat, 1 other, 2 healing).
     virtual bool qvcharCheckCast(int member, int spellRow, bool quiet);
     virtual bool qvcharCastSpell(int member, int spellRow, int spellLevel, int cellGroup);
+    // A spell the caster knows (not an item's) at its own level: the member's ordered combat
+    // spell (`caster` -1) or the choice of its companion in slot `caster`.
+    virtual bool qvcharCastKnownSpell(int member, int spellRow, int cellGroup, int caster);
     virtual int qvcharSpellKind(int spellRow);
     // The pending item spell (1 Identify, 2 Uncurse) at `power` on the active character's
     // picked inventory slot: true when selection mode ends (qvcharSpellOnItem).
     virtual bool qvcharSpellOnItem(int selectionType, int slot, int power);
-    // A companion in slot `slot` of the member casts the spell row (its own choice, at its
-    // best level); true when it went off.
-    virtual bool qvcharCastCompanionSpell(int member, int spellRow, int slot, int cellGroup);
     // qvcharCheckCast for a spell that an item holds (its item flag set); by default the
     // plain check, until the spell rules tell the two apart.
     virtual bool qvcharCheckCastItem(int member, int spellRow, bool quiet) {

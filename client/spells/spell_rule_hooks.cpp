@@ -22,10 +22,10 @@ bool SpellRuleHooks::qvcharCastSpell(int member, int spellRow, int spellLevel, i
     return vx::qvcharCastSpell(member, spellRow, level, caster, cellGroup, true);
 }
 
-bool SpellRuleHooks::qvcharCastCompanionSpell(int member, int spellRow, int slot, int cellGroup) {
+bool SpellRuleHooks::qvcharCastKnownSpell(int member, int spellRow, int cellGroup, int caster) {
     std::int16_t level = 0;
-    auto caster = static_cast<std::int16_t>(slot);
-    return vx::qvcharCastSpell(member, spellRow, level, caster, cellGroup);
+    auto casterSlot = static_cast<std::int16_t>(caster);
+    return vx::qvcharCastSpell(member, spellRow, level, casterSlot, cellGroup);
 }
 
 int SpellRuleHooks::qvcharSpellKind(int spellRow) {

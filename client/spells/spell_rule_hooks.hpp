@@ -13,9 +13,9 @@ class SpellRuleHooks : public GameRuleHooks {
     bool qvcharCheckCastItem(int member, int spellRow, bool quiet) override;
     // The rules cast only an item's spell this way (the item use command).
     bool qvcharCastSpell(int member, int spellRow, int spellLevel, int cellGroup) override;
+    bool qvcharCastKnownSpell(int member, int spellRow, int cellGroup, int caster) override;
     int qvcharSpellKind(int spellRow) override;
     bool qvcharSpellOnItem(int selectionType, int slot, int power) override;
-    bool qvcharCastCompanionSpell(int member, int spellRow, int slot, int cellGroup) override;
 };
 
 // The dispatcher's routes answered by the spell effects and the combat spells.
