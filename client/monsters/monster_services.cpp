@@ -227,32 +227,36 @@ void MonsterRulesEnvironment::monCleanup(int group) {
 
 void MonsterRulesEnvironment::monMonsterAttack(int member, int subGroup, int group) {
     vx::monMonsterAttack(member, subGroup, group);
-    void MonsterRulesEnvironment::monCharacterAttack(int member, int group) {
-        vx::monCharacterAttack(member, group);
-    }
-    int MonsterRulesEnvironment::monCheckMonsterAfraid(int slot, int group, int member) {
-        if (slot < 0) vb::Raise(vb::ErrSubscript);
-        return vx::monCheckMonsterAfraid(GroupSlot(slot / 4, slot % 4), GroupTreasure(group), member);
-    }
-    void MonsterRulesEnvironment::monShowChest() {
-        vx::monShowChest();
-    }
+}
 
-    void InstallMonsterServices() {
-        static GameSpeechLanguages languages;
-        static GroupSoundServices groups;
-        static MonsterRulesEnvironment environment;
-        static GroupGenerationServices generation;
-        static GameMonsterCombatServices combat;
-        SetMonsterCombatServices(&combat);
-        SetGenerationHooks(&generation);
-        SetSpeechLanguages(&languages);
-        SetMonsterGroupServices(&groups);
-        static GroupBridgeServices bridge;
-        SetViewBridgeServices(&bridge);
-        // The rules reach the monster groups and the maze here until a fuller environment is
-        // installed (before the maze rules install their own for clients without monsters).
-        if (InstalledRulesEnvironment() == nullptr) InstalledRulesEnvironment() = &environment;
-    }
+void MonsterRulesEnvironment::monCharacterAttack(int member, int group) {
+    vx::monCharacterAttack(member, group);
+}
+
+int MonsterRulesEnvironment::monCheckMonsterAfraid(int slot, int group, int member) {
+    if (slot < 0) vb::Raise(vb::ErrSubscript);
+    return vx::monCheckMonsterAfraid(GroupSlot(slot / 4, slot % 4), GroupTreasure(group), member);
+}
+
+void MonsterRulesEnvironment::monShowChest() {
+    vx::monShowChest();
+}
+
+void InstallMonsterServices() {
+    static GameSpeechLanguages languages;
+    static GroupSoundServices groups;
+    static MonsterRulesEnvironment environment;
+    static GroupGenerationServices generation;
+    static GameMonsterCombatServices combat;
+    SetMonsterCombatServices(&combat);
+    SetGenerationHooks(&generation);
+    SetSpeechLanguages(&languages);
+    SetMonsterGroupServices(&groups);
+    static GroupBridgeServices bridge;
+    SetViewBridgeServices(&bridge);
+    // The rules reach the monster groups and the maze here until a fuller environment is
+    // installed (before the maze rules install their own for clients without monsters).
+    if (InstalledRulesEnvironment() == nullptr) InstalledRulesEnvironment() = &environment;
+}
 
 } // namespace vx

@@ -20,7 +20,7 @@
 #include "client/presentation/sound_library.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/rules_tables.hpp"
-#include "client/spells/spell_record.hpp"
+#include "client/rules/spell_record.hpp"
 #include "client/systems/lifecycle_state.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "tests/client/monsters/monster_scene_fixture.hpp"
