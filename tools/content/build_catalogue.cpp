@@ -1,6 +1,7 @@
 // Races, guilds and their titles and starting items, item and monster classes, items,
 // spells, the seer's spells, particles, treasure lists and monsters.
 #include <algorithm>
+#include <bit>
 
 #include "client/rules/item_record.hpp"
 #include "client/rules/race_guild_records.hpp"
@@ -306,8 +307,35 @@ void BuildItems(SourceTables& source, GameSystem& system, NameIndex& names) {
     items.emplace_back();
 }
 
+// A definition names its textures; the record carries their numbers where the renderer's
+// install takes them: radial and target in the last parameter, as an integer; blood its
+// spurt, two splat and two drip textures as Singles spread over parameters and the fourth curve.
+void PlaceParticleTextures(const Json& entry, ParticleDefRecord& def, const NameIndex& names,
+                           const std::string& where) {
+    auto number = [&](const Json& name) {
+        if (!name.is_string()) throw ContentError(where + ": a texture is named by its Id");
+        return static_cast<float>(Lookup(names.textures, name.get<std::string>(), "texture", where));
+    };
+    if (entry.contains("texture")) {
+        if (def.Kind == 2) throw ContentError(where + ": a blood definition names its five \"textures\"");
+        // Handed over as it stands, so it holds the integer's bytes.
+        def.Param[20] = std::bit_cast<float>(static_cast<std::int32_t>(number(entry["texture"])));
+    }
+    if (entry.contains("textures")) {
+        const Json& list = entry["textures"];
+        if (def.Kind != 2 || !list.is_array() || list.size() != 5)
+            throw ContentError(where + ": \"textures\" lists the spurt, two splat and two drip textures "
+                                       "of a blood definition");
+        def.Param[18] = number(list[0]);
+        def.Param[17] = number(list[1]);
+        def.Param[19] = number(list[2]);
+        def.Curve[3][3] = number(list[3]);
+        def.Curve[3][2] = number(list[4]);
+    }
+}
+
 void BuildParticles(SourceTables& source, GameSystem& system, NameIndex& names) {
-    const char* other[] = {"Name", "Tag", "Curve"};
+    const char* other[] = {"Name", "Tag", "Curve", "texture", "textures"};
     const Json& table = source.Table("particles.json");
     auto& core = system.core;
     std::size_t i = 0;
@@ -321,6 +349,7 @@ void BuildParticles(SourceTables& source, GameSystem& system, NameIndex& names) 
         const Json& curves = ListOf(entry, "Curve", where);
         for (std::size_t c = 0; c < curves.size() && c < def.Curve.size(); ++c)
             Assign(curves[c], def.Curve[c], where + ".Curve");
+        PlaceParticleTextures(entry, def, names, where);
         names.particles[def.Name] = static_cast<std::int16_t>(i++);
         core.ParticleDefTable.push_back(def);
     }

@@ -320,6 +320,51 @@ std::uint32_t GlowPixel(int x, int y) {
     return Pixel({255, 240, 210}, 1.0, static_cast<std::uint8_t>(255 * fade * fade));
 }
 
+// Particle textures are white or grey so that a definition's colour curve tints them; blood
+// is red of its own. Everything outside the shape is see-through.
+double Radius(int x, int y) {
+    const double dx = (x + 0.5) / kTextureSize * 2 - 1, dy = (y + 0.5) / kTextureSize * 2 - 1;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+std::uint8_t Alpha(double a) {
+    return static_cast<std::uint8_t>(255 * std::clamp(a, 0.0, 1.0));
+}
+
+// A bright core with four rays.
+std::uint32_t SparkPixel(int x, int y) {
+    const double dx = std::abs((x + 0.5) / kTextureSize * 2 - 1),
+                 dy = std::abs((y + 0.5) / kTextureSize * 2 - 1);
+    const double core = std::clamp(1.0 - Radius(x, y) * 2.5, 0.0, 1.0);
+    const double rays =
+        std::clamp(1.0 - std::min(dx, dy) * 12, 0.0, 1.0) * std::clamp(1.0 - std::max(dx, dy), 0.0, 1.0);
+    return Pixel({255, 255, 255}, 1.0, Alpha(std::max(core, rays)));
+}
+
+// A soft puff whose rim frays with noise.
+std::uint32_t MistPixel(std::uint32_t seed, int x, int y) {
+    const double fade = 1.0 - Radius(x, y) / (0.65 + 0.35 * ValueNoise(seed, x, y, 16));
+    return Pixel({235, 235, 235}, 0.85 + 0.2 * Grain(seed, x, y), Alpha(0.8 * fade));
+}
+
+// Droplet (spurt), a ragged pool (splat) or a run down a wall (drip).
+std::uint32_t BloodPixel(const std::string& stem, std::uint32_t seed, int x, int y) {
+    const Colour red{150, 12, 10};
+    double inside = 0;
+    if (Has(stem, "spurt")) {
+        inside = 1.0 - Radius(x, y) * 1.6;
+    } else if (Has(stem, "splat")) {
+        inside = 1.0 - Radius(x, y) / (0.45 + 0.5 * ValueNoise(seed, x, y, 8));
+    } else {
+        const double dx = std::abs((x + 0.5) / kTextureSize * 2 - 1);
+        const double length = 0.4 + 0.5 * ValueNoise(seed, x, 0, 16);
+        const double down = static_cast<double>(y) / kTextureSize;
+        inside = down < length ? 1.0 - dx / (0.12 + 0.1 * (1 - down)) : 0.0;
+    }
+    if (inside <= 0) return generator::Rgba(0, 0, 0, 0);
+    return Pixel(red, 0.8 + 0.4 * Grain(seed, x, y), Alpha(inside * 4));
+}
+
 // A carved frame: bevelled edges around a grained middle.
 double FrameShade(std::uint32_t seed, int x, int y) {
     const int edge = std::min({x, y, kTextureSize - 1 - x, kTextureSize - 1 - y});
@@ -365,6 +410,12 @@ MediaBytes DrawnTexture(const std::string& fileName) {
             std::uint32_t& p = pixels[static_cast<std::size_t>(y * kTextureSize + x)];
             if (Has(stem, "figure"))
                 p = FigurePixel(seed, x, y);
+            else if (Has(stem, "blood"))
+                p = BloodPixel(stem, seed, x, y);
+            else if (Has(stem, "particle_spark"))
+                p = SparkPixel(x, y);
+            else if (Has(stem, "particle_mist"))
+                p = MistPixel(seed, x, y);
             else if (Has(stem, "lightglow"))
                 p = GlowPixel(x, y);
             else if (Has(stem, "border") || Has(stem, "pane"))

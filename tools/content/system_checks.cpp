@@ -1,7 +1,9 @@
 // The tool refuses a system that leaves a rule without content, or whose tables name
 // something that is not there.
 #include <algorithm>
+#include <bit>
 #include <cctype>
+#include <cmath>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -28,6 +30,11 @@ constexpr std::int16_t kStoryItems[] = {379, 380, 381};
 constexpr std::int16_t kFirstCrest = 299;
 constexpr int kGlyphTexts[] = {87, 88, 89};
 const char* const kPlayIds[] = {"INTR", "CA1", "GFAI", "STAP", "GSUC"};
+const char* const kParticleIds[] = {"BLOOD1", "PORTAL", "SPORTAL"};
+const char* const kTrapNames[] = {
+    "Poison Gas", "Plague Spores", "Exploding Trap", "Striking Flame", "Corrosion",      "Fate",
+    "Teleporter", "Anti-Magic",    "Fright",         "Field of Age",   "Flesh to Stone", "Life Drain",
+    "Acid Spray", "Discharge",     "Guardian",       "Alarm",          "Destruction"};
 const char* const kHelpPages[] = {"welcome.htm", "bugreports.htm", "tutor.htm"};
 
 class Checker {
@@ -151,6 +158,44 @@ class Checker {
         Require(!core.ParticleDefTable.empty() && !core.MasterParticleTable.empty() &&
                     !core.ParticleLinkTable.empty(),
                 "no particle effects");
+        Particles();
+    }
+
+    // Every definition's textures are in the texture table, and every effect the rules look
+    // up by id is there: blood on the party, the portal seal, and each trap by the first
+    // three letters of its name.
+    void Particles() {
+        const auto& core = s_.core;
+        std::set<int> textures;
+        for (const auto& t : s_.dungeon.textures.textures)
+            if (t.number > 0) textures.insert(t.number);
+        for (const auto& def : core.ParticleDefTable) {
+            std::vector<float> numbers;
+            if (def.Kind == 0 || def.Kind == 1)
+                numbers = {static_cast<float>(std::bit_cast<std::int32_t>(def.Param[20]))};
+            if (def.Kind == 2)
+                numbers = {def.Param[18], def.Param[17], def.Param[19], def.Curve[3][3], def.Curve[3][2]};
+            for (float n : numbers)
+                Require(textures.contains(static_cast<int>(std::lround(n))),
+                        "particle " + def.Name + " names texture " + std::to_string(std::lround(n)) +
+                            ", which is not in the texture table");
+        }
+        auto found = [&](std::string id) {
+            std::ranges::transform(id, id.begin(), [](unsigned char c) { return std::toupper(c); });
+            return std::ranges::any_of(core.MasterParticleTable, [&](const auto& m) {
+                std::string own = m.Id.substr(0, id.size());
+                std::ranges::transform(own, own.begin(), [](unsigned char c) { return std::toupper(c); });
+                return own == id;
+            });
+        };
+        for (const char* id : kParticleIds)
+            Require(found(id), std::string("no particle effect ") + id);
+        for (const char* trap : kTrapNames)
+            Require(found(std::string(trap).substr(0, 3)),
+                    std::string("no particle effect for the trap ") + trap);
+        for (const auto& link : core.ParticleLinkTable)
+            Require(link.Def >= 0 && static_cast<std::size_t>(link.Def) < core.ParticleDefTable.size(),
+                    "a particle effect names no definition");
     }
 
     void Spells() {
