@@ -85,6 +85,19 @@ template <class F> void VisitParticle(ParticleDefRecord& p, F&& f) {
     f("StartSpan", p.StartSpan);
 }
 
+// A sound set: up to `N` sound names, each the index of the sound of that name; the rest 0.
+template <std::size_t N>
+std::array<std::int16_t, N> SoundSet(const Json& list, const NameIndex& names, const std::string& where) {
+    if (!list.is_array() || list.size() > N)
+        throw ContentError(where + ": a list of at most " + std::to_string(N) + " sound names expected");
+    std::array<std::int16_t, N> set{};
+    for (std::size_t k = 0; k < list.size(); ++k) {
+        if (!list[k].is_string()) throw ContentError(where + ": a sound is named by its Name");
+        set[k] = Lookup(names.soundNames, list[k].get<std::string>(), "sound", where);
+    }
+    return set;
+}
+
 // The numeric block of a record as its field list writes it.
 template <std::size_t N, class Record, class Fields>
 std::array<std::uint8_t, N> NumericBlock(Record& record, Fields&& transferFields) {
@@ -217,7 +230,7 @@ void BuildGuilds(SourceTables& source, GameSystem& system, NameIndex& names,
 }
 
 void BuildSpells(SourceTables& source, GameSystem& system, NameIndex& names) {
-    const char* other[] = {"Name", "info", "guilds"};
+    const char* other[] = {"Name", "info", "guilds", "castSound"};
     const Json& table = source.Table("spells.json");
     std::size_t i = 0;
     auto& spells = system.spells.SpellTable;
@@ -230,6 +243,10 @@ void BuildSpells(SourceTables& source, GameSystem& system, NameIndex& names) {
         spell.SetIntegerAt(36, -1);                              // resisted by nothing
         FillNumericFields(entry, kSpellFields, spell.Numeric, other, where);
         spell.SetIntegerAt(38, AddInfo(system, "VEXMORInfoSpell.VXD", entry, where));
+        if (entry.contains("castSound"))
+            SetNumericField(spell.Numeric, *FindField(kSpellFields, "CastSound"), 0,
+                            Lookup(names.soundNames, RequiredText(entry, "castSound", where), "sound", where),
+                            where + ".castSound");
         const auto guilds = entry.find("guilds");
         if (guilds != entry.end()) {
             if (!guilds->is_object())
@@ -269,7 +286,7 @@ std::int16_t SpellNumber(const GameSystem& system, std::int16_t row) {
 }
 
 void BuildItems(SourceTables& source, GameSystem& system, NameIndex& names) {
-    const char* other[] = {"Name", "info", "class", "guilds", "casts", "teaches"};
+    const char* other[] = {"Name", "info", "class", "guilds", "casts", "teaches", "soundSets"};
     std::size_t i = 0;
     auto& items = system.items.ItemTable;
     items.clear();
@@ -293,6 +310,18 @@ void BuildItems(SourceTables& source, GameSystem& system, NameIndex& names) {
             item.Extras[0] = SpellNumber(system, row);
             item.UseCode = 15;
             item.GuildInterest = -1;
+        }
+        if (entry.contains("soundSets")) {
+            // Swings (voiced by the wielder's sex), a landed blow on flesh or on armour, a kill.
+            const Json& sets = entry.at("soundSets");
+            const std::pair<const char*, std::array<std::int16_t, 4>*> kSets[] = {
+                {"swing", &item.Sounds1},
+                {"hit", &item.Sounds2},
+                {"hitArmour", &item.Sounds3},
+                {"kill", &item.Sounds4}};
+            for (const auto& [key, target] : kSets)
+                if (sets.contains(key))
+                    *target = SoundSet<4>(sets.at(key), names, where + ".soundSets." + key);
         }
         item.InfoIndex = AddInfo(system, "VEXMORInfoItems.VXD", entry, where);
         if (names.itemIds.count(item.Name)) throw ContentError(where + ": a second item " + item.Name);
@@ -409,7 +438,8 @@ void BuildTreasure(SourceTables& source, GameSystem& system, NameIndex& names) {
 
 void BuildMonsters(SourceTables& source, GameSystem& system, NameIndex& names) {
     const char* other[] = {"Name",       "info",          "LikeType",     "Treasure",    "Figure",
-                           "TalkNumber", "BattleCryTalk", "PeacefulTalk", "HostileTalk", "CompanionLikeType"};
+                           "TalkNumber", "BattleCryTalk", "PeacefulTalk", "HostileTalk", "CompanionLikeType",
+                           "soundSets"};
     std::size_t i = 0;
     auto& monsters = system.monsters.MonsterTable;
     monsters.clear();
@@ -440,6 +470,22 @@ void BuildMonsters(SourceTables& source, GameSystem& system, NameIndex& names) {
         for (const char* talk : {"TalkNumber", "BattleCryTalk", "PeacefulTalk", "HostileTalk"})
             if (entry.contains(talk))
                 set(talk, Lookup(names.talkEntries, RequiredText(entry, talk, where), "talk entry", where));
+        if (entry.contains("soundSets")) {
+            const Json& sets = entry.at("soundSets");
+            const std::pair<const char*, const char*> kSets[] = {{"attack", "AttackSounds"},
+                                                                 {"hurt", "HurtSounds"},
+                                                                 {"death", "DeathSounds"},
+                                                                 {"general", "GeneralSounds"},
+                                                                 {"hit", "HitSounds"}};
+            for (const auto& [key, field] : kSets) {
+                if (!sets.contains(key)) continue;
+                const std::string at = where + ".soundSets." + key;
+                const auto sounds = SoundSet<3>(sets.at(key), names, at);
+                for (std::size_t k = 0; k < sounds.size(); ++k)
+                    SetNumericField(m.Numeric, *FindField(kMonsterFields, field), static_cast<int>(k),
+                                    sounds[k], at);
+            }
+        }
         set("InfoText", AddInfo(system, "VEXMORInfoMonsters.VXD", entry, where));
         if (names.monsterIds.count(m.Name)) throw ContentError(where + ": a second monster " + m.Name);
         names.monsterIds[m.Name] = m.Id();

@@ -55,6 +55,7 @@ class Checker {
         Dungeon();
         ObjectKinds();
         Reachability();
+        SoundSets();
         return std::move(problems_);
     }
 
@@ -90,6 +91,39 @@ class Checker {
         float v = 0;
         std::memcpy(&v, &bits, sizeof v);
         return v;
+    }
+
+    // A sound a record names plays a file of its own; every monster kind sounds when it
+    // attacks, is hurt and dies.
+    void SoundSet(std::int16_t sound, const std::string& who) {
+        if (sound <= 0) return;
+        const auto& table = s_.sound.SoundDefTable;
+        Require(sound < s_.sound.SoundCount && static_cast<std::size_t>(sound) < table.size() &&
+                    !table[static_cast<std::size_t>(sound)].FileName0.empty(),
+                who + " names sound " + std::to_string(sound) + ", which has no file");
+    }
+    void SoundSets() {
+        for (int i = 0; i < s_.monsters.MonsterCount; ++i) {
+            const auto& m = s_.monsters.MonsterTable[static_cast<std::size_t>(i)];
+            for (const char* set :
+                 {"AttackSounds", "HurtSounds", "DeathSounds", "GeneralSounds", "HitSounds"}) {
+                bool any = false;
+                for (int k = 0; k < 3; ++k) {
+                    SoundSet(MonsterField(m, set, k), m.Name);
+                    any = any || MonsterField(m, set, k) > 0;
+                }
+                if (std::string_view(set) != "GeneralSounds" && std::string_view(set) != "HitSounds")
+                    Require(any, m.Name + " has no " + set);
+            }
+        }
+        for (const auto& item : items_)
+            for (const auto* set : {&item.Sounds1, &item.Sounds2, &item.Sounds3, &item.Sounds4})
+                for (std::int16_t sound : *set)
+                    SoundSet(sound, item.Name);
+        for (int i = 0; i < s_.spells.SpellCount; ++i) {
+            const auto& spell = s_.spells.SpellTable[static_cast<std::size_t>(i)];
+            SoundSet(spell.IntegerAt(40), spell.Name);
+        }
     }
 
     void Catalogue() {

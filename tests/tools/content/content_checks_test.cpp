@@ -156,6 +156,15 @@ const std::vector<BrokenCase> kCases = {
      "no sound with play id INTR"},
     {"BloodDripTextureMissing", [](GameSystem& s) { s.core.ParticleDefTable[2].Curve[3][2] = 999; },
      "names texture 999"},
+    {"MonsterSoundWithoutFile",
+     [](GameSystem& s) { s.monsters.MonsterTable[0].SetIntegerAt(300, s.sound.SoundCount); },
+     "which has no file"},
+    {"MonsterWithoutDeathSounds",
+     [](GameSystem& s) {
+         for (std::size_t at : {312, 314, 316})
+             s.monsters.MonsterTable[0].SetIntegerAt(at, 0);
+     },
+     "has no DeathSounds"},
     {"SparkTextureMissing",
      [](GameSystem& s) { s.core.ParticleDefTable[0].Param[20] = std::bit_cast<float>(std::int32_t{998}); },
      "names texture 998"},
