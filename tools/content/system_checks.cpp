@@ -533,6 +533,22 @@ class Checker {
             Require(has(id), std::string("no object kind ") + id);
         for (const auto& c : s_.core.ItemClassTable)
             Require(has(ItemClassStringId(c.Name)), "no object kind for item class " + c.Name);
+        // Other players' figures: the race's name and the sex's first letter in upper case,
+        // shown by the kind and texture of that id; a name longer than an id shows "CWARR".
+        auto figure = [&](const std::string& id) {
+            const auto& textures = s_.dungeon.textures.textures;
+            Require(has(id) && std::any_of(textures.begin(), textures.end(),
+                                           [&](const auto& t) { return t.stringId == id; }),
+                    "no player figure " + id);
+        };
+        figure("CWARR");
+        for (const auto& race : s_.core.RaceTable)
+            for (const char sex : {'M', 'F'}) {
+                if (race.Name.empty()) continue; // the spare entry
+                std::string id = race.Name + sex;
+                std::ranges::transform(id, id.begin(), [](unsigned char c) { return std::toupper(c); });
+                if (id.size() <= 6) figure(id);
+            }
     }
 
     void Dungeon() {

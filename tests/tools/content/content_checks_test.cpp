@@ -165,6 +165,12 @@ const std::vector<BrokenCase> kCases = {
              s.monsters.MonsterTable[0].SetIntegerAt(at, 0);
      },
      "has no DeathSounds"},
+    {"NoFigureForARace",
+     [](GameSystem& s) {
+         for (auto& t : s.dungeon.textures.textures)
+             if (t.stringId == "OGRINF") t.stringId = "OGRINX";
+     },
+     "no player figure OGRINF"},
     {"SparkTextureMissing",
      [](GameSystem& s) { s.core.ParticleDefTable[0].Param[20] = std::bit_cast<float>(std::int32_t{998}); },
      "names texture 998"},
