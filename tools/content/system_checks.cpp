@@ -227,6 +227,13 @@ class Checker {
         for (const char* trap : kTrapNames)
             Require(found(std::string(trap).substr(0, 3)),
                     std::string("no particle effect for the trap ") + trap);
+        for (int i = 0; i < s_.spells.SpellCount; ++i) {
+            const auto& spell = s_.spells.SpellTable[static_cast<std::size_t>(i)];
+            const int effect = spell.IntegerAt(112);
+            Require(effect >= 0 && static_cast<std::size_t>(effect) < core.MasterParticleTable.size(),
+                    spell.Name + " shows particle effect " + std::to_string(effect) +
+                        ", which does not exist");
+        }
         for (const auto& link : core.ParticleLinkTable)
             Require(link.Def >= 0 && static_cast<std::size_t>(link.Def) < core.ParticleDefTable.size(),
                     "a particle effect names no definition");

@@ -171,6 +171,8 @@ const std::vector<BrokenCase> kCases = {
              if (t.stringId == "OGRINF") t.stringId = "OGRINX";
      },
      "no player figure OGRINF"},
+    {"SpellShowsNoEffect", [](GameSystem& s) { s.spells.SpellTable[0].SetIntegerAt(112, 500); },
+     "shows particle effect 500"},
     {"SparkTextureMissing",
      [](GameSystem& s) { s.core.ParticleDefTable[0].Param[20] = std::bit_cast<float>(std::int32_t{998}); },
      "names texture 998"},
