@@ -1,6 +1,7 @@
 // Races, guilds and their titles and starting items, item and monster classes, items,
 // spells, the seer's spells, particles, treasure lists and monsters.
 #include <algorithm>
+#include <bit>
 
 #include "client/rules/item_record.hpp"
 #include "client/rules/race_guild_records.hpp"
@@ -82,6 +83,19 @@ template <class F> void VisitParticle(ParticleDefRecord& p, F&& f) {
     f("TargetParam", p.TargetParam);
     f("StartCount", p.StartCount);
     f("StartSpan", p.StartSpan);
+}
+
+// A sound set: up to `N` sound names, each the index of the sound of that name; the rest 0.
+template <std::size_t N>
+std::array<std::int16_t, N> SoundSet(const Json& list, const NameIndex& names, const std::string& where) {
+    if (!list.is_array() || list.size() > N)
+        throw ContentError(where + ": a list of at most " + std::to_string(N) + " sound names expected");
+    std::array<std::int16_t, N> set{};
+    for (std::size_t k = 0; k < list.size(); ++k) {
+        if (!list[k].is_string()) throw ContentError(where + ": a sound is named by its Name");
+        set[k] = Lookup(names.soundNames, list[k].get<std::string>(), "sound", where);
+    }
+    return set;
 }
 
 // The numeric block of a record as its field list writes it.
@@ -216,7 +230,7 @@ void BuildGuilds(SourceTables& source, GameSystem& system, NameIndex& names,
 }
 
 void BuildSpells(SourceTables& source, GameSystem& system, NameIndex& names) {
-    const char* other[] = {"Name", "info", "guilds"};
+    const char* other[] = {"Name", "info", "guilds", "castSound"};
     const Json& table = source.Table("spells.json");
     std::size_t i = 0;
     auto& spells = system.spells.SpellTable;
@@ -229,6 +243,10 @@ void BuildSpells(SourceTables& source, GameSystem& system, NameIndex& names) {
         spell.SetIntegerAt(36, -1);                              // resisted by nothing
         FillNumericFields(entry, kSpellFields, spell.Numeric, other, where);
         spell.SetIntegerAt(38, AddInfo(system, "VEXMORInfoSpell.VXD", entry, where));
+        if (entry.contains("castSound"))
+            SetNumericField(spell.Numeric, *FindField(kSpellFields, "CastSound"), 0,
+                            Lookup(names.soundNames, RequiredText(entry, "castSound", where), "sound", where),
+                            where + ".castSound");
         const auto guilds = entry.find("guilds");
         if (guilds != entry.end()) {
             if (!guilds->is_object())
@@ -268,7 +286,7 @@ std::int16_t SpellNumber(const GameSystem& system, std::int16_t row) {
 }
 
 void BuildItems(SourceTables& source, GameSystem& system, NameIndex& names) {
-    const char* other[] = {"Name", "info", "class", "guilds", "casts", "teaches"};
+    const char* other[] = {"Name", "info", "class", "guilds", "casts", "teaches", "soundSets"};
     std::size_t i = 0;
     auto& items = system.items.ItemTable;
     items.clear();
@@ -293,6 +311,18 @@ void BuildItems(SourceTables& source, GameSystem& system, NameIndex& names) {
             item.UseCode = 15;
             item.GuildInterest = -1;
         }
+        if (entry.contains("soundSets")) {
+            // Swings (voiced by the wielder's sex), a landed blow on flesh or on armour, a kill.
+            const Json& sets = entry.at("soundSets");
+            const std::pair<const char*, std::array<std::int16_t, 4>*> kSets[] = {
+                {"swing", &item.Sounds1},
+                {"hit", &item.Sounds2},
+                {"hitArmour", &item.Sounds3},
+                {"kill", &item.Sounds4}};
+            for (const auto& [key, target] : kSets)
+                if (sets.contains(key))
+                    *target = SoundSet<4>(sets.at(key), names, where + ".soundSets." + key);
+        }
         item.InfoIndex = AddInfo(system, "VEXMORInfoItems.VXD", entry, where);
         if (names.itemIds.count(item.Name)) throw ContentError(where + ": a second item " + item.Name);
         names.itemIds[item.Name] = item.ItemID;
@@ -306,8 +336,35 @@ void BuildItems(SourceTables& source, GameSystem& system, NameIndex& names) {
     items.emplace_back();
 }
 
+// A definition names its textures; the record carries their numbers where the renderer's
+// install takes them: radial and target in the last parameter, as an integer; blood its
+// spurt, two splat and two drip textures as Singles spread over parameters and the fourth curve.
+void PlaceParticleTextures(const Json& entry, ParticleDefRecord& def, const NameIndex& names,
+                           const std::string& where) {
+    auto number = [&](const Json& name) {
+        if (!name.is_string()) throw ContentError(where + ": a texture is named by its Id");
+        return static_cast<float>(Lookup(names.textures, name.get<std::string>(), "texture", where));
+    };
+    if (entry.contains("texture")) {
+        if (def.Kind == 2) throw ContentError(where + ": a blood definition names its five \"textures\"");
+        // Handed over as it stands, so it holds the integer's bytes.
+        def.Param[20] = std::bit_cast<float>(static_cast<std::int32_t>(number(entry["texture"])));
+    }
+    if (entry.contains("textures")) {
+        const Json& list = entry["textures"];
+        if (def.Kind != 2 || !list.is_array() || list.size() != 5)
+            throw ContentError(where + ": \"textures\" lists the spurt, two splat and two drip textures "
+                                       "of a blood definition");
+        def.Param[18] = number(list[0]);
+        def.Param[17] = number(list[1]);
+        def.Param[19] = number(list[2]);
+        def.Curve[3][3] = number(list[3]);
+        def.Curve[3][2] = number(list[4]);
+    }
+}
+
 void BuildParticles(SourceTables& source, GameSystem& system, NameIndex& names) {
-    const char* other[] = {"Name", "Tag", "Curve"};
+    const char* other[] = {"Name", "Tag", "Curve", "texture", "textures"};
     const Json& table = source.Table("particles.json");
     auto& core = system.core;
     std::size_t i = 0;
@@ -321,6 +378,7 @@ void BuildParticles(SourceTables& source, GameSystem& system, NameIndex& names) 
         const Json& curves = ListOf(entry, "Curve", where);
         for (std::size_t c = 0; c < curves.size() && c < def.Curve.size(); ++c)
             Assign(curves[c], def.Curve[c], where + ".Curve");
+        PlaceParticleTextures(entry, def, names, where);
         names.particles[def.Name] = static_cast<std::int16_t>(i++);
         core.ParticleDefTable.push_back(def);
     }
@@ -380,7 +438,8 @@ void BuildTreasure(SourceTables& source, GameSystem& system, NameIndex& names) {
 
 void BuildMonsters(SourceTables& source, GameSystem& system, NameIndex& names) {
     const char* other[] = {"Name",       "info",          "LikeType",     "Treasure",    "Figure",
-                           "TalkNumber", "BattleCryTalk", "PeacefulTalk", "HostileTalk", "CompanionLikeType"};
+                           "TalkNumber", "BattleCryTalk", "PeacefulTalk", "HostileTalk", "CompanionLikeType",
+                           "soundSets"};
     std::size_t i = 0;
     auto& monsters = system.monsters.MonsterTable;
     monsters.clear();
@@ -411,6 +470,22 @@ void BuildMonsters(SourceTables& source, GameSystem& system, NameIndex& names) {
         for (const char* talk : {"TalkNumber", "BattleCryTalk", "PeacefulTalk", "HostileTalk"})
             if (entry.contains(talk))
                 set(talk, Lookup(names.talkEntries, RequiredText(entry, talk, where), "talk entry", where));
+        if (entry.contains("soundSets")) {
+            const Json& sets = entry.at("soundSets");
+            const std::pair<const char*, const char*> kSets[] = {{"attack", "AttackSounds"},
+                                                                 {"hurt", "HurtSounds"},
+                                                                 {"death", "DeathSounds"},
+                                                                 {"general", "GeneralSounds"},
+                                                                 {"hit", "HitSounds"}};
+            for (const auto& [key, field] : kSets) {
+                if (!sets.contains(key)) continue;
+                const std::string at = where + ".soundSets." + key;
+                const auto sounds = SoundSet<3>(sets.at(key), names, at);
+                for (std::size_t k = 0; k < sounds.size(); ++k)
+                    SetNumericField(m.Numeric, *FindField(kMonsterFields, field), static_cast<int>(k),
+                                    sounds[k], at);
+            }
+        }
         set("InfoText", AddInfo(system, "VEXMORInfoMonsters.VXD", entry, where));
         if (names.monsterIds.count(m.Name)) throw ContentError(where + ": a second monster " + m.Name);
         names.monsterIds[m.Name] = m.Id();

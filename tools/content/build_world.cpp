@@ -107,6 +107,7 @@ void BuildSounds(SourceTables& source, GameSystem& system, NameIndex& names) {
         def.PlayId = TextOf(entry, "PlayId", where);
         def.Value[6] = IntegerOf(entry, "Category", where);
         if (!def.PlayId.empty()) names.sounds[def.PlayId] = static_cast<std::int16_t>(i);
+        if (!def.Text0.empty()) names.soundNames[def.Text0] = static_cast<std::int16_t>(i);
         ++i;
         sound.SoundDefTable.push_back(def);
     }

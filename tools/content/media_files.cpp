@@ -147,6 +147,59 @@ const std::vector<Recipe>& Recipes() {
          0.6,
          {{Wave::Sine, 2637, 2637, 0.3, 0, 0.001, 0.1}, {Wave::Sine, 3136, 3136, 0.3, 0.12, 0.001, 0.1}}},
         {"rumble", 1.2, {{Wave::Noise, 0, 0, 0.7, 0, 0.1, 0.6, 0.98}}},
+        // Creatures: growls and cries are buzzes, hisses and skitters filtered noise.
+        {"growl",
+         0.8,
+         {{Wave::Saw, 80, 70, 0.45, 0, 0.05, 0.4, 0, 18}, {Wave::Noise, 0, 0, 0.2, 0, 0.05, 0.4, 0.9}}},
+        {"roar", 1.1, {{Wave::Saw, 110, 80, 0.5, 0, 0.08, 0.6}, {Wave::Noise, 0, 0, 0.3, 0, 0.05, 0.6, 0.7}}},
+        {"screech",
+         0.6,
+         {{Wave::Saw, 1200, 900, 0.35, 0, 0.01, 0.3}, {Wave::Sine, 2400, 1800, 0.15, 0, 0.01, 0.25}}},
+        {"hiss", 0.7, {{Wave::Noise, 0, 0, 0.5, 0, 0.05, 0.35, 0.1}}},
+        {"bite",
+         0.3,
+         {{Wave::Noise, 0, 0, 0.6, 0, 0.001, 0.05, 0.5}, {Wave::Noise, 0, 0, 0.5, 0.1, 0.001, 0.05, 0.5}}},
+        {"yelp", 0.35, {{Wave::Saw, 600, 400, 0.4, 0, 0.01, 0.15}}},
+        {"grunt",
+         0.35,
+         {{Wave::Saw, 120, 90, 0.45, 0, 0.02, 0.12}, {Wave::Noise, 0, 0, 0.15, 0, 0.02, 0.1, 0.8}}},
+        {"squeal", 0.5, {{Wave::Saw, 900, 1300, 0.35, 0, 0.01, 0.25}}},
+        {"groan",
+         1.3,
+         {{Wave::Saw, 140, 60, 0.45, 0, 0.05, 0.8}, {Wave::Sine, 420, 180, 0.12, 0, 0.05, 0.6}}},
+        {"shriek", 1.0, {{Wave::Saw, 1400, 300, 0.4, 0, 0.01, 0.6}}},
+        {"rattle", 1.0, {{Wave::Noise, 0, 0, 0.4, 0, 0.05, 0.6, 0.85, 22}}},
+        {"skitter", 0.6, {{Wave::Noise, 0, 0, 0.35, 0, 0.005, 100, 0.3, 30}}},
+        {"breathing", 1.4, {{Wave::Noise, 0, 0, 0.3, 0, 0.4, 100, 0.95, 0.8}}},
+        {"mutter", 0.9, {{Wave::Saw, 130, 150, 0.3, 0, 0.05, 100, 0.6, 6}}},
+        {"thud",
+         0.3,
+         {{Wave::Sine, 120, 50, 0.6, 0, 0.001, 0.1}, {Wave::Noise, 0, 0, 0.3, 0, 0.001, 0.05, 0.9}}},
+        {"squelch",
+         0.4,
+         {{Wave::Noise, 0, 0, 0.5, 0, 0.005, 0.15, 0.95}, {Wave::Sine, 300, 150, 0.2, 0, 0.005, 0.1}}},
+        {"clang",
+         0.8,
+         {{Wave::Sine, 1250, 1250, 0.4, 0, 0.001, 0.35}, {Wave::Sine, 1870, 1870, 0.25, 0, 0.001, 0.25}}},
+        {"crunch",
+         0.4,
+         {{Wave::Noise, 0, 0, 0.6, 0, 0.001, 0.12, 0.6}, {Wave::Sine, 90, 60, 0.4, 0, 0.001, 0.1}}},
+        // A weapon swung: a rush of air, voiced by the wielder's effort ("_f" raises it).
+        {"swing",
+         0.4,
+         {{Wave::Noise, 0, 0, 0.45, 0, 0.08, 0.1, 0.4}, {Wave::Saw, 150, 120, 0.2, 0, 0.02, 0.1}}},
+        {"twang",
+         0.5,
+         {{Wave::Sine, 220, 210, 0.5, 0, 0.001, 0.2}, {Wave::Noise, 0, 0, 0.3, 0.05, 0.05, 0.1, 0.3}}},
+        // Spells by kind of casting.
+        {"shimmer", 1.0, {{Wave::Sine, 880, 1760, 0.3, 0, 0.05, 0.5, 0, 12}}},
+        {"blast",
+         0.9,
+         {{Wave::Noise, 0, 0, 0.6, 0, 0.01, 0.4, 0.7}, {Wave::Saw, 200, 60, 0.3, 0, 0.01, 0.4}}},
+        {"chant", 1.2, {{Wave::Saw, 196, 196, 0.25, 0, 0.1, 0.8}, {Wave::Saw, 294, 294, 0.2, 0.1, 0.1, 0.7}}},
+        {"ward",
+         1.0,
+         {{Wave::Sine, 330, 330, 0.35, 0, 0.2, 0.6, 0, 4}, {Wave::Sine, 495, 495, 0.2, 0, 0.2, 0.6}}},
         {"fog", 1.0, {{Wave::Noise, 0, 0, 0.4, 0, 0.3, 0.5, 0.9, 0.8}}},
     };
     return kRecipes;
@@ -320,6 +373,51 @@ std::uint32_t GlowPixel(int x, int y) {
     return Pixel({255, 240, 210}, 1.0, static_cast<std::uint8_t>(255 * fade * fade));
 }
 
+// Particle textures are white or grey so that a definition's colour curve tints them; blood
+// is red of its own. Everything outside the shape is see-through.
+double Radius(int x, int y) {
+    const double dx = (x + 0.5) / kTextureSize * 2 - 1, dy = (y + 0.5) / kTextureSize * 2 - 1;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+std::uint8_t Alpha(double a) {
+    return static_cast<std::uint8_t>(255 * std::clamp(a, 0.0, 1.0));
+}
+
+// A bright core with four rays.
+std::uint32_t SparkPixel(int x, int y) {
+    const double dx = std::abs((x + 0.5) / kTextureSize * 2 - 1),
+                 dy = std::abs((y + 0.5) / kTextureSize * 2 - 1);
+    const double core = std::clamp(1.0 - Radius(x, y) * 2.5, 0.0, 1.0);
+    const double rays =
+        std::clamp(1.0 - std::min(dx, dy) * 12, 0.0, 1.0) * std::clamp(1.0 - std::max(dx, dy), 0.0, 1.0);
+    return Pixel({255, 255, 255}, 1.0, Alpha(std::max(core, rays)));
+}
+
+// A soft puff whose rim frays with noise.
+std::uint32_t MistPixel(std::uint32_t seed, int x, int y) {
+    const double fade = 1.0 - Radius(x, y) / (0.65 + 0.35 * ValueNoise(seed, x, y, 16));
+    return Pixel({235, 235, 235}, 0.85 + 0.2 * Grain(seed, x, y), Alpha(0.8 * fade));
+}
+
+// Droplet (spurt), a ragged pool (splat) or a run down a wall (drip).
+std::uint32_t BloodPixel(const std::string& stem, std::uint32_t seed, int x, int y) {
+    const Colour red{150, 12, 10};
+    double inside = 0;
+    if (Has(stem, "spurt")) {
+        inside = 1.0 - Radius(x, y) * 1.6;
+    } else if (Has(stem, "splat")) {
+        inside = 1.0 - Radius(x, y) / (0.45 + 0.5 * ValueNoise(seed, x, y, 8));
+    } else {
+        const double dx = std::abs((x + 0.5) / kTextureSize * 2 - 1);
+        const double length = 0.4 + 0.5 * ValueNoise(seed, x, 0, 16);
+        const double down = static_cast<double>(y) / kTextureSize;
+        inside = down < length ? 1.0 - dx / (0.12 + 0.1 * (1 - down)) : 0.0;
+    }
+    if (inside <= 0) return generator::Rgba(0, 0, 0, 0);
+    return Pixel(red, 0.8 + 0.4 * Grain(seed, x, y), Alpha(inside * 4));
+}
+
 // A carved frame: bevelled edges around a grained middle.
 double FrameShade(std::uint32_t seed, int x, int y) {
     const int edge = std::min({x, y, kTextureSize - 1 - x, kTextureSize - 1 - y});
@@ -365,6 +463,12 @@ MediaBytes DrawnTexture(const std::string& fileName) {
             std::uint32_t& p = pixels[static_cast<std::size_t>(y * kTextureSize + x)];
             if (Has(stem, "figure"))
                 p = FigurePixel(seed, x, y);
+            else if (Has(stem, "blood"))
+                p = BloodPixel(stem, seed, x, y);
+            else if (Has(stem, "particle_spark"))
+                p = SparkPixel(x, y);
+            else if (Has(stem, "particle_mist"))
+                p = MistPixel(seed, x, y);
             else if (Has(stem, "lightglow"))
                 p = GlowPixel(x, y);
             else if (Has(stem, "border") || Has(stem, "pane"))

@@ -22,6 +22,7 @@ struct NameIndex {
     std::map<std::string, std::int16_t> textures;    // texture string id -> number
     std::map<std::string, std::int16_t> wallKinds;   // wall kind source name -> number
     std::map<std::string, std::int16_t> sounds;      // play id -> sound index
+    std::map<std::string, std::int16_t> soundNames;  // sound name -> sound index
     std::map<std::string, std::int16_t> particles;   // particle definition name -> index
 };
 

@@ -1,7 +1,9 @@
 // The tool refuses a system that leaves a rule without content, or whose tables name
 // something that is not there.
 #include <algorithm>
+#include <bit>
 #include <cctype>
+#include <cmath>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -28,6 +30,11 @@ constexpr std::int16_t kStoryItems[] = {379, 380, 381};
 constexpr std::int16_t kFirstCrest = 299;
 constexpr int kGlyphTexts[] = {87, 88, 89};
 const char* const kPlayIds[] = {"INTR", "CA1", "GFAI", "STAP", "GSUC"};
+const char* const kParticleIds[] = {"BLOOD1", "PORTAL", "SPORTAL"};
+const char* const kTrapNames[] = {
+    "Poison Gas", "Plague Spores", "Exploding Trap", "Striking Flame", "Corrosion",      "Fate",
+    "Teleporter", "Anti-Magic",    "Fright",         "Field of Age",   "Flesh to Stone", "Life Drain",
+    "Acid Spray", "Discharge",     "Guardian",       "Alarm",          "Destruction"};
 const char* const kHelpPages[] = {"welcome.htm", "bugreports.htm", "tutor.htm"};
 
 class Checker {
@@ -48,6 +55,7 @@ class Checker {
         Dungeon();
         ObjectKinds();
         Reachability();
+        SoundSets();
         return std::move(problems_);
     }
 
@@ -83,6 +91,39 @@ class Checker {
         float v = 0;
         std::memcpy(&v, &bits, sizeof v);
         return v;
+    }
+
+    // A sound a record names plays a file of its own; every monster kind sounds when it
+    // attacks, is hurt and dies.
+    void SoundSet(std::int16_t sound, const std::string& who) {
+        if (sound <= 0) return;
+        const auto& table = s_.sound.SoundDefTable;
+        Require(sound < s_.sound.SoundCount && static_cast<std::size_t>(sound) < table.size() &&
+                    !table[static_cast<std::size_t>(sound)].FileName0.empty(),
+                who + " names sound " + std::to_string(sound) + ", which has no file");
+    }
+    void SoundSets() {
+        for (int i = 0; i < s_.monsters.MonsterCount; ++i) {
+            const auto& m = s_.monsters.MonsterTable[static_cast<std::size_t>(i)];
+            for (const char* set :
+                 {"AttackSounds", "HurtSounds", "DeathSounds", "GeneralSounds", "HitSounds"}) {
+                bool any = false;
+                for (int k = 0; k < 3; ++k) {
+                    SoundSet(MonsterField(m, set, k), m.Name);
+                    any = any || MonsterField(m, set, k) > 0;
+                }
+                if (std::string_view(set) != "GeneralSounds" && std::string_view(set) != "HitSounds")
+                    Require(any, m.Name + " has no " + set);
+            }
+        }
+        for (const auto& item : items_)
+            for (const auto* set : {&item.Sounds1, &item.Sounds2, &item.Sounds3, &item.Sounds4})
+                for (std::int16_t sound : *set)
+                    SoundSet(sound, item.Name);
+        for (int i = 0; i < s_.spells.SpellCount; ++i) {
+            const auto& spell = s_.spells.SpellTable[static_cast<std::size_t>(i)];
+            SoundSet(spell.IntegerAt(40), spell.Name);
+        }
     }
 
     void Catalogue() {
@@ -151,6 +192,51 @@ class Checker {
         Require(!core.ParticleDefTable.empty() && !core.MasterParticleTable.empty() &&
                     !core.ParticleLinkTable.empty(),
                 "no particle effects");
+        Particles();
+    }
+
+    // Every definition's textures are in the texture table, and every effect the rules look
+    // up by id is there: blood on the party, the portal seal, and each trap by the first
+    // three letters of its name.
+    void Particles() {
+        const auto& core = s_.core;
+        std::set<int> textures;
+        for (const auto& t : s_.dungeon.textures.textures)
+            if (t.number > 0) textures.insert(t.number);
+        for (const auto& def : core.ParticleDefTable) {
+            std::vector<float> numbers;
+            if (def.Kind == 0 || def.Kind == 1)
+                numbers = {static_cast<float>(std::bit_cast<std::int32_t>(def.Param[20]))};
+            if (def.Kind == 2)
+                numbers = {def.Param[18], def.Param[17], def.Param[19], def.Curve[3][3], def.Curve[3][2]};
+            for (float n : numbers)
+                Require(textures.contains(static_cast<int>(std::lround(n))),
+                        "particle " + def.Name + " names texture " + std::to_string(std::lround(n)) +
+                            ", which is not in the texture table");
+        }
+        auto found = [&](std::string id) {
+            std::ranges::transform(id, id.begin(), [](unsigned char c) { return std::toupper(c); });
+            return std::ranges::any_of(core.MasterParticleTable, [&](const auto& m) {
+                std::string own = m.Id.substr(0, id.size());
+                std::ranges::transform(own, own.begin(), [](unsigned char c) { return std::toupper(c); });
+                return own == id;
+            });
+        };
+        for (const char* id : kParticleIds)
+            Require(found(id), std::string("no particle effect ") + id);
+        for (const char* trap : kTrapNames)
+            Require(found(std::string(trap).substr(0, 3)),
+                    std::string("no particle effect for the trap ") + trap);
+        for (int i = 0; i < s_.spells.SpellCount; ++i) {
+            const auto& spell = s_.spells.SpellTable[static_cast<std::size_t>(i)];
+            const int effect = spell.IntegerAt(112);
+            Require(effect >= 0 && static_cast<std::size_t>(effect) < core.MasterParticleTable.size(),
+                    spell.Name + " shows particle effect " + std::to_string(effect) +
+                        ", which does not exist");
+        }
+        for (const auto& link : core.ParticleLinkTable)
+            Require(link.Def >= 0 && static_cast<std::size_t>(link.Def) < core.ParticleDefTable.size(),
+                    "a particle effect names no definition");
     }
 
     void Spells() {
@@ -454,6 +540,22 @@ class Checker {
             Require(has(id), std::string("no object kind ") + id);
         for (const auto& c : s_.core.ItemClassTable)
             Require(has(ItemClassStringId(c.Name)), "no object kind for item class " + c.Name);
+        // Other players' figures: the race's name and the sex's first letter in upper case,
+        // shown by the kind and texture of that id; a name longer than an id shows "CWARR".
+        auto figure = [&](const std::string& id) {
+            const auto& textures = s_.dungeon.textures.textures;
+            Require(has(id) && std::any_of(textures.begin(), textures.end(),
+                                           [&](const auto& t) { return t.stringId == id; }),
+                    "no player figure " + id);
+        };
+        figure("CWARR");
+        for (const auto& race : s_.core.RaceTable)
+            for (const char sex : {'M', 'F'}) {
+                if (race.Name.empty()) continue; // the spare entry
+                std::string id = race.Name + sex;
+                std::ranges::transform(id, id.begin(), [](unsigned char c) { return std::toupper(c); });
+                if (id.size() <= 6) figure(id);
+            }
     }
 
     void Dungeon() {

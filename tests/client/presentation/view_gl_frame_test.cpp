@@ -1,6 +1,7 @@
 // The default game system's dungeon shown by the OpenGL driver (headless, EGL without a
 // display) through the client's own binding of the renderer library: start, install and
 // hand-over by the bridge, then frames drawn into the dungeon window's picture box.
+#include "client/data/game_tables.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/maze/dungeon_file.hpp"
@@ -121,6 +122,11 @@ TEST_F(GlDungeonFrame, TheDefaultDungeonIsHandedOverAndShownWithItsWalls) {
     vx::Maze().playSet = vx::EmptyObjectSet(system.dungeon.dungeon.header);
     vx::Maze().objectKinds = system.dungeon.objectKinds;
     vx::Maze().textures = system.dungeon.textures;
+    vx::CoreTables& tables = vx::Tables().data;
+    tables.ParticleDefTable = system.core.ParticleDefTable;
+    tables.MasterParticleTable = system.core.MasterParticleTable;
+    tables.ParticleLinkTable = system.core.ParticleLinkTable;
+    tables.ParticleHandleTable = system.core.ParticleHandleTable;
     // At the entrance, facing south: open to the next cell, whose far side is the outer wall.
     PlaceLeader(2, 2, 1, 3);
     auto cell = [](std::int16_t row) -> const vx::DungeonCell& {
@@ -137,6 +143,10 @@ TEST_F(GlDungeonFrame, TheDefaultDungeonIsHandedOverAndShownWithItsWalls) {
     ASSERT_TRUE(vx::QVInitializeDungeon()) << testing::PrintToString(services_.calls);
     ASSERT_TRUE(vx::ViewBridge().DungeonRegistered);
     EXPECT_NE(vx::Maze().playSet.objects[static_cast<std::size_t>(chestId)].handle, 0);
+    // Every particle definition found its textures and was taken by the renderer.
+    ASSERT_EQ(tables.ParticleHandleTable.size(), tables.ParticleDefTable.size());
+    for (std::size_t i = 0; i < tables.ParticleHandleTable.size(); ++i)
+        EXPECT_NE(tables.ParticleHandleTable[i], 0) << tables.ParticleDefTable[i].Name;
     vx::SetCameraView();
     vx::RendererHooks& library = vx::RendererLibrary();
     library.VXVRenderPriority(1);

@@ -3,6 +3,7 @@
 #include "tests/tools/content/content_fixture.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <functional>
 
 #include "client/maze/maze_object_records.hpp"
@@ -153,6 +154,40 @@ const std::vector<BrokenCase> kCases = {
              if (d.PlayId == "INTR") d.PlayId = "XXXX";
      },
      "no sound with play id INTR"},
+    {"BloodDripTextureMissing", [](GameSystem& s) { s.core.ParticleDefTable[2].Curve[3][2] = 999; },
+     "names texture 999"},
+    {"MonsterSoundWithoutFile",
+     [](GameSystem& s) { s.monsters.MonsterTable[0].SetIntegerAt(300, s.sound.SoundCount); },
+     "which has no file"},
+    {"MonsterWithoutDeathSounds",
+     [](GameSystem& s) {
+         for (std::size_t at : {312, 314, 316})
+             s.monsters.MonsterTable[0].SetIntegerAt(at, 0);
+     },
+     "has no DeathSounds"},
+    {"NoFigureForARace",
+     [](GameSystem& s) {
+         for (auto& t : s.dungeon.textures.textures)
+             if (t.stringId == "OGRINF") t.stringId = "OGRINX";
+     },
+     "no player figure OGRINF"},
+    {"SpellShowsNoEffect", [](GameSystem& s) { s.spells.SpellTable[0].SetIntegerAt(112, 500); },
+     "shows particle effect 500"},
+    {"SparkTextureMissing",
+     [](GameSystem& s) { s.core.ParticleDefTable[0].Param[20] = std::bit_cast<float>(std::int32_t{998}); },
+     "names texture 998"},
+    {"TrapEffectMissing",
+     [](GameSystem& s) {
+         for (auto& m : s.core.MasterParticleTable)
+             if (m.Id.starts_with("ACID")) m.Id = "XACID";
+     },
+     "no particle effect for the trap Acid Spray"},
+    {"NoPartyBlood",
+     [](GameSystem& s) {
+         for (auto& m : s.core.MasterParticleTable)
+             if (m.Id == "BLOOD1") m.Id = "BLOOD";
+     },
+     "no particle effect BLOOD1"},
 };
 
 class BrokenSystemTest : public testing::TestWithParam<BrokenCase> {};
