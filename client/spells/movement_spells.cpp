@@ -21,8 +21,8 @@
 #include "client/rules/death.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_services.hpp"
-#include "client/spells/casting_checks.hpp"
 #include "client/rules/spell_record.hpp"
+#include "client/spells/casting_checks.hpp"
 #include "client/spells/teleport_moves.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/conversions.hpp"
@@ -55,22 +55,12 @@ bool DrawLifeForce(int character, int spell, const SpellRecord& record, int powe
     const LifeForceDrain d = LifeForceFor(spell, power, vb::Rnd());
     // A cancelled prompt ends the cast without a word.
     if (answer == "-1") return false;
-    if (!QVCheckForLocalCharacer(answer)) {
-        LogMessage(
-            "You cannot drain the life-force of another player in multiplayer mode!  Choose a companion!");
-        return false;
-    }
-    auto& users = Users();
-    const int source = users.HasUser(answer) ? users.UserCIIndex(answer) : vb::CInt(vb::Val(answer));
-    if (source == -1) return false;
+    int source = -1;
+    if (!LifeForceSourceFromAnswer(character, answer, source)) return false;
     auto& party = Party();
     if (source < -1) {
         const int k = std::abs(source + 10);
         auto& companion = party.Member(character).Companions.at(static_cast<std::size_t>(k));
-        if (companion.Hits < 1) {
-            LogMessage("Companion is Dead!");
-            return false;
-        }
         if (companion.Hits - d.drain / 2.0 >= 1) {
             companion.Hits = Drained(companion.Hits, d.drain);
             qvcharShowCompanions(character);
@@ -258,6 +248,23 @@ LifeForceDrain LifeForceFor(int spell, int power, float r) {
     d.relief = static_cast<int>(vb::Int((d.cost - (p - 1) / (p * p)) * r / 2)) + 1;
     d.drain = static_cast<int>(vb::Int(d.cost - d.relief));
     return d;
+}
+
+bool LifeForceSourceFromAnswer(int character, const std::string& answer, int& source) {
+    if (!QVCheckForLocalCharacer(answer)) {
+        LogMessage(
+            "You cannot drain the life-force of another player in multiplayer mode!  Choose a companion!");
+        return false;
+    }
+    auto& users = Users();
+    source = users.HasUser(answer) ? users.UserCIIndex(answer) : vb::CInt(vb::Val(answer));
+    if (source == -1) return false;
+    if (source < -1 &&
+        Party().Member(character).Companions.at(static_cast<std::size_t>(std::abs(source + 10))).Hits < 1) {
+        LogMessage("Companion is Dead!");
+        return false;
+    }
+    return true;
 }
 
 bool qvcharCastSpell2(int character, int spell, std::int16_t& spellLevel, std::int16_t& /*caster*/,

@@ -17,6 +17,10 @@ namespace vx {
 bool qvcharCastSpell2(int character, int spell, std::int16_t& spellLevel, std::int16_t& caster, bool fromItem,
                       bool& announced);
 
+// The source a life-force prompt's answer names for `character`'s spell: a party index, or
+// -(10 + k) for its companion k. False, the refusal said, when the answer names another
+// player's character, nobody, or a dead companion.
+bool LifeForceSourceFromAnswer(int character, const std::string& answer, int& source);
 
 // The life-force cost of a movement-class spell at power `power` (below 1 counts as 1) and
 // the drain once `relief` is taken off; `r` is the random number of the relief.

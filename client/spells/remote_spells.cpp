@@ -23,6 +23,7 @@
 #include "client/rules/rules_services.hpp"
 #include "client/rules/rules_tables.hpp"
 #include "client/rules/spell_record.hpp"
+#include "client/spells/movement_spells.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/conversions.hpp"
 #include "platform/vbrt/vb_error.hpp"
@@ -88,18 +89,8 @@ bool ChooseLifeForce(const SpellRecord& spell, LifeForceSource& out) {
         Prompt("Cast " + Q + Trimmed(spell.Name) + Q, "Use whose Life Force?", "SPELLHEAL");
     // A cancelled prompt ends the cast without the refusal meant for another player's character.
     if (vb::Val(answer) == -1) return false;
-    if (!QVCheckForLocalCharacer(answer)) {
-        LogMessage(
-            "You cannot drain the life-force of another player in multiplayer mode!  Choose a companion!");
-        return false;
-    }
-    auto& users = Users();
-    const int source = users.HasUser(answer) ? users.UserCIIndex(answer) : vb::CInt(vb::Val(answer));
-    if (source == -1) return false;
-    if (source < -1 && CompanionOf(Party().ActiveCharacter, CompanionSlot(source)).Hits < 1) {
-        LogMessage("Companion is Dead!");
-        return false;
-    }
+    int source = -1;
+    if (!LifeForceSourceFromAnswer(Party().ActiveCharacter, answer, source)) return false;
     out.used = true;
     out.source = source;
     return true;
