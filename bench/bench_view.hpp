@@ -9,6 +9,8 @@
 #include "view/engine/vxv_exports.hpp"
 #include "view/windows/automap_view.hpp"
 
+#include <benchmark/benchmark.h>
+
 #include <cstdint>
 #include <filesystem>
 
@@ -28,6 +30,18 @@ inline bool StartBenchView(HWND window, int width, int height, const std::filesy
                                      : VXVInitHWNDContainer(0x4000) == 1;
     if (started) vxv::CurrentView()->driver->SetFullScreenMode(width, height, 32, 0);
     return started;
+}
+
+// The baseline every rendering benchmark is measured against: a bare clear-and-present
+// frame of the same driver.
+inline void BareFrames(benchmark::State& state, bool ready) {
+    if (!ready) state.SkipWithError("no OpenGL view");
+    vxv::GraphDriver* driver = ready ? vxv::CurrentView()->driver.get() : nullptr;
+    for (auto _ : state) {
+        if (!driver) break;
+        driver->BeginFrame();
+        driver->PresentFrame();
+    }
 }
 
 } // namespace vxbench

@@ -81,13 +81,7 @@ Scene& TheScene() {
 }
 
 void BM_BareFrame(benchmark::State& state) {
-    if (!TheScene().ready) state.SkipWithError("no OpenGL view");
-    vxv::GraphDriver* driver = TheScene().ready ? vxv::CurrentView()->driver.get() : nullptr;
-    for (auto _ : state) {
-        if (!driver) break;
-        driver->BeginFrame();
-        driver->PresentFrame();
-    }
+    vxbench::BareFrames(state, TheScene().ready);
 }
 BENCHMARK(BM_BareFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -110,13 +110,7 @@ Dungeon& TheDungeon() {
 }
 
 void BM_BareFrame(benchmark::State& state) {
-    if (!TheDungeon().ready) state.SkipWithError("no OpenGL view");
-    vxv::GraphDriver* driver = TheDungeon().ready ? vxv::CurrentView()->driver.get() : nullptr;
-    for (auto _ : state) {
-        if (!driver) break;
-        driver->BeginFrame();
-        driver->PresentFrame();
-    }
+    vxbench::BareFrames(state, TheDungeon().ready);
 }
 BENCHMARK(BM_BareFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
