@@ -1,5 +1,7 @@
 #include "client/spells/location_spells.hpp"
 
+#include "client/spells/teleport_moves.hpp"
+
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -240,7 +242,7 @@ bool CastReturnToPortal(SpellCast& cast) {
     Renderer().VXSPlayWave(kPortalSound);
     qvcharAddAge(true, cast.character, kPortalAgeDays, 0);
     cast.target = -1;
-    SendPartyTeleport();
+    if (Users().MultiplayerGame()) SendLeaderTeleport();
     return true;
 }
 
@@ -356,18 +358,6 @@ void SendChestUnlock(int group) {
     if (!Users().MultiplayerGame()) return;
     Users().SendMessageToServer({MessageField::Text("36"), MessageField::Text("1"), MessageField::Text("9"),
                                  MessageField::Text(std::to_string(group))});
-}
-
-void SendPartyTeleport() {
-    if (!Users().MultiplayerGame()) return;
-    const auto& leader = Party().Member(0);
-    std::vector<std::uint8_t> position;
-    for (const std::int16_t value : {leader.MazeX, leader.MazeZ, leader.MazeLevel}) {
-        position.push_back(static_cast<std::uint8_t>(value & 0xFF));
-        position.push_back(static_cast<std::uint8_t>((value >> 8) & 0xFF));
-    }
-    Users().SendMessageToServer(
-        {MessageField::Text("47"), MessageField::Text("10"), MessageField::Raw(std::move(position))});
 }
 
 } // namespace vx

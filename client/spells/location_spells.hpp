@@ -27,11 +27,7 @@ bool CastChestSpell(SpellCast& cast);      // 30 unlock, 31 open by magic, 37 id
 // chest of monster level `monsterLevel` and encounter byte `monsterByte`.
 int ChestSpellChance(int effect, int spellLevel, int spellClassLevel, int monsterLevel, int monsterByte);
 
-// What the multiplayer client sends for these spells while in a multiplayer game; nothing
-// otherwise. SendChestUnlock: message 36 (1, 9, the group). SendPartyTeleport: message 47
-// sub-code 10 with party entry 0's column, row and level as six raw bytes, so the party's
-// followers move too.
+// Message 36 (1, 9, the group) while in a multiplayer game; nothing otherwise.
 void SendChestUnlock(int group);
-void SendPartyTeleport();
 
 } // namespace vx
