@@ -193,8 +193,7 @@ bool monGetGroupMonsters(int group) {
                 const MonsInfo& info = GroupSlot(group, sub);
                 if (inSight[static_cast<std::size_t>(sub)] && info.NameLevel == 0 && info.Count > 0 &&
                     info.NoLibrary == 0 && info.ShownKindIndex == info.KindIndex)
-                    RequiredEnvironment("The library")
-                        .qvhalRecordMonsterSeen(monGetSlotIndex(group, sub), party.ActiveCharacter);
+                    Services().RecordMonsterInLibrary(MonsInfoImage(info), 0, 0, -1, party.ActiveCharacter);
             }
         }
 

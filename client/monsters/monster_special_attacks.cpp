@@ -1,5 +1,7 @@
 #include "client/monsters/monster_special_attacks.hpp"
 
+#include "client/data/data_services.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -84,7 +86,7 @@ void Count(AttackReport& tally, int kind, std::int32_t amount) {
 
 void RecordEncounter(const MonsterBlow& blow) {
     const MonsInfo& info = blow.SubGroup();
-    Hooks().RecordMonsterEncounter(blow.character, info.KindIndex, info.ShownKindIndex);
+    Services().RecordMonsterInLibrary(MonsInfoImage(info), -1, 0, 0, blow.character);
 }
 
 // Electrocution; false when it killed the character.

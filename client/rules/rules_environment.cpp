@@ -115,9 +115,6 @@ void RulesEnvironment::qvmulMonsterAttack(int group, int mode) {
 void RulesEnvironment::monCheckCompanionBreathing(int, int, int) {
     NotAvailable("The companions");
 }
-void RulesEnvironment::qvhalRecordMonsterSeen(int, int) {
-    NotAvailable("The library");
-}
 
 std::int32_t monGetSlotIndex(int group, int subGroup) {
     // Computed wide: a large group number must never wrap onto another group's slot.

@@ -143,9 +143,6 @@ class RulesEnvironment {
     virtual void monGetANewMonster(int subGroup, int group);
     // monCleanup: ends a beaten group (victory, gold, chest).
     virtual void monCleanup(int group);
-    // The library records the kind of MonsInfo slot `slot` as seen by the member (an
-    // encounter's sighting). Not available until the library's owner installs it.
-    virtual void qvhalRecordMonsterSeen(int slot, int member);
 };
 
 // monGetSlotIndex: group x 4 + sub-group, in 32 bits (Overflow beyond them).

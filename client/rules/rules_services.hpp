@@ -165,9 +165,6 @@ class RuleHooks {
     // The library records a restocked monster type as an anonymous sighting (the row
     // negated). Not available until the records owner installs it.
     virtual void qvhalRecordMonsterInLibrary(int negatedRow);
-    // The library records that the character met the monster kind (a sub-group's kind and
-    // the kind the party takes it for). Only a record, so nothing until the owner installs it.
-    virtual void RecordMonsterEncounter(int /*character*/, int /*kindIndex*/, int /*shownKindIndex*/) {}
     // The main window's spell list redrawn from its current top entry (frmMain.modShowSpells).
     virtual void ShowSpellsFromTop() {}
 };

@@ -52,9 +52,6 @@ class EncounterEnvironment : public vx::MonsterRulesEnvironment {
         fear.pop_front();
         return value;
     }
-    void qvhalRecordMonsterSeen(int slot, int member) override {
-        calls.push_back("library " + std::to_string(slot) + " " + std::to_string(member));
-    }
     void qvmulMonsterAttack(int group, int mode) override {
         calls.push_back("attack " + std::to_string(group) + " " + std::to_string(mode));
     }

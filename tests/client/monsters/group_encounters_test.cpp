@@ -61,7 +61,12 @@ TEST_F(GroupEncountersTest, AloneTheStoredGroupIsAnnouncedAtOnce) {
     EXPECT_TRUE(vx::Groups().PendingGroupReady);
     EXPECT_FALSE(vx::monWaitingForGroup());
     EXPECT_EQ(vx::GroupSlot(1, 0).Hostile, 1) << "evil kind, no neutral roll";
-    EXPECT_EQ(env_.calls, (std::vector<std::string>{"library 4 0", "afraid 4 1 0", "chest panel"}));
+    EXPECT_EQ(env_.calls, (std::vector<std::string>{"afraid 4 1 0", "chest panel"}));
+    ASSERT_EQ(data_->monsterLibraryRecords.size(), 1u) << "the sighting";
+    EXPECT_EQ(data_->monsterLibraryRecords[0].subGroupImage, vx::MonsInfoImage(vx::GroupSlot(1, 0)));
+    EXPECT_EQ(data_->monsterLibraryRecords[0].killed, 0);
+    EXPECT_EQ(data_->monsterLibraryRecords[0].third, -1);
+    EXPECT_EQ(data_->monsterLibraryRecords[0].character, 0);
     EXPECT_EQ(vb::RandomDraws(), 1u) << "only the fear roll";
     EXPECT_TRUE(link_.sent.empty());
     EXPECT_TRUE(reports_.empty()) << reports_.front();
