@@ -57,6 +57,8 @@ class RendererHooks {
     // Plays a numbered sound effect; index -1 with `stop` stops the looping background sound.
     // Does nothing before the sound library is started.
     virtual void VXSPlayWave(int /*index*/, bool /*stop*/ = false) {}
+    // The same with a voice: `variant` (a character's sex, 0 or 1) picks one of its two files.
+    virtual void VXSPlayVoiceWave(int index, int /*variant*/) { VXSPlayWave(index); }
     // The position (cells) and heading of a placed object; 0 (and zeros) when there is no such
     // object or no renderer.
     virtual int VXVGetObjectLocation(int /*object*/, std::array<float, 6>& location) {
@@ -408,7 +410,13 @@ class DungeonHooks {
     virtual void ShowBreathGauge(bool /*visible*/) {}
     // timCombat's interval in ms.
     virtual void SetCombatTimerInterval(int /*ms*/) {}
+    // The chest panel (picTrap): a picture of the "UI" graphic server into one of its
+    // controls (ChestPanelControl; picture -1 empties it), and the panel shown or hidden.
+    virtual void SetChestPanelPicture(int /*control*/, int /*picture*/) {}
+    virtual void ShowChestPanel(bool /*visible*/) {}
 };
+// The picture controls of the chest panel.
+enum ChestPanelControl { ChestPanelTrap = 0, ChestPanelDisarm = 1, ChestPanelLocked = 2 };
 
 // frmCityMain.
 class CityHooks {

@@ -54,6 +54,11 @@ class MazeView {
     // -1 shows the automap cursor, 0 hides it; the cursor (and the level shown) on a cell.
     virtual void VXVSetAutomapCursor(std::int32_t /*show*/) {}
     virtual void VXVSetAutomapPos(Point3i /*cell*/) {}
+    // The ambient light turns to `colour` (red, green, blue) over `up` seconds and back to
+    // normal over `back` seconds.
+    virtual void VXVAmbientLightEffect(const std::array<float, 3>& /*colour*/, float /*up*/, float /*back*/) {}
+    // Completes a camera move at once.
+    virtual void VXVInstantaneous() {}
 };
 
 // The answers of a renderer with no view.

@@ -1,6 +1,7 @@
 #include "client/monsters/monster_services.hpp"
 
 #include "client/maze/vertical_moves.hpp"
+#include "client/monsters/chest_opening.hpp"
 #include "client/monsters/companion_breathing.hpp"
 #include "client/monsters/companion_turn.hpp"
 #include "client/monsters/group_containers.hpp"
@@ -156,6 +157,18 @@ void MonsterRulesEnvironment::monCheckCompanionBreathing(int member, int slot, i
 
 void MonsterRulesEnvironment::monCompanionsAttack(int member, int group) {
     vx::monCompanionsAttack(member, group);
+}
+
+void MonsterRulesEnvironment::monOpenChest(int member, int group) {
+    vx::monOpenChest(member, group);
+}
+
+bool MonsterRulesEnvironment::QVOpenChest(int group) {
+    return vx::QVOpenChest(group);
+}
+
+void MonsterRulesEnvironment::monShowChestRounds() {
+    vx::monShowChestRounds();
 }
 
 void InstallMonsterServices() {

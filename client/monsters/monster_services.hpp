@@ -40,6 +40,9 @@ class MonsterRulesEnvironment : public RulesEnvironment {
     std::int64_t monGetGold(int group) override;
     void monCheckCompanionBreathing(int member, int slot, int medium) override;
     void monCompanionsAttack(int member, int group) override;
+    void monOpenChest(int member, int group) override;
+    bool QVOpenChest(int group) override;
+    void monShowChestRounds() override;
 };
 
 // Installs the languages into the talk texts, the group records into the sound code, and
