@@ -39,7 +39,8 @@ constexpr float kShowPause = 0.5f;
 std::int16_t& RoundsOf(int member) {
     auto& rounds = Party().ChestRounds;
     if (member < 0) vb::Raise(vb::ErrSubscript);
-    if (static_cast<std::size_t>(member) >= rounds.size()) rounds.resize(static_cast<std::size_t>(member) + 1, 0);
+    if (static_cast<std::size_t>(member) >= rounds.size())
+        rounds.resize(static_cast<std::size_t>(member) + 1, 0);
     return rounds[static_cast<std::size_t>(member)];
 }
 
@@ -49,7 +50,8 @@ void CombatLine(const std::string& text) {
 
 void SendChestMessage(int code, int group) {
     Users().SendMessageToServer({MessageField::Text("36"), MessageField::Text("1"),
-                                 MessageField::Text(std::to_string(code)), MessageField::Text(std::to_string(group))});
+                                 MessageField::Text(std::to_string(code)),
+                                 MessageField::Text(std::to_string(group))});
 }
 
 // Clears the busy flag however the opening ends.
@@ -172,8 +174,10 @@ bool QVOpenChest(int group) {
                                            static_cast<float>(treasure.ContainerRow - 1)};
             if (treasure.Gold > 0) VXSPlayWaveObject(kChestSound, options);
             const auto& chests = Groups().ChestObjects;
-            if (static_cast<std::size_t>(group) < chests.size() && chests[static_cast<std::size_t>(group)] > 0)
-                Renderer().VXVAnimate(static_cast<std::uint32_t>(chests[static_cast<std::size_t>(group)]), 1.0f);
+            if (static_cast<std::size_t>(group) < chests.size() &&
+                chests[static_cast<std::size_t>(group)] > 0)
+                Renderer().VXVAnimate(static_cast<std::uint32_t>(chests[static_cast<std::size_t>(group)]),
+                                      1.0f);
         }
         GroupTreasure(group).Opened = -1;
     });

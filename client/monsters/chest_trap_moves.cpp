@@ -37,7 +37,8 @@ constexpr int kJumpFlash = 1;
 bool Destination(std::int16_t column, std::int16_t row, std::int16_t level) {
     const std::int16_t cell = QVCurrentPosition(column, row, level);
     const std::int32_t index = QVCurrentDataPosition(column, row, level);
-    if (cell == 0 || index <= 0 || static_cast<std::size_t>(index) >= Maze().dungeon.cells.size()) return false;
+    if (cell == 0 || index <= 0 || static_cast<std::size_t>(index) >= Maze().dungeon.cells.size())
+        return false;
     const DungeonCell& c = Maze().dungeon.cells[static_cast<std::size_t>(index)];
     if (c.rock != 0 || c.words[WordFloor] <= 0) return false;
     std::vector<CellModifier> modifiers;
@@ -102,9 +103,8 @@ bool Teleport(int opener, bool relayed) {
     moved.CellGroup = GetCellGroup(column, row, level);
     MarkLost(opener, column, row, level);
     const bool alone = party.UpperBound() == 0;
-    DungeonScreen().AddCombatMessage(alone ? "You were Teleported!"
-                                           : "\"" + vb::Trim(moved.Name) + "\" was Teleported away!",
-                                     -1);
+    DungeonScreen().AddCombatMessage(
+        alone ? "You were Teleported!" : "\"" + vb::Trim(moved.Name) + "\" was Teleported away!", -1);
     if (opener == 0 && !alone) std::swap(party.PartyCharacters[0], party.PartyCharacters[1]);
     qvmulBreakUpParty();
     if (party.UpperBound() == 0) {
@@ -134,8 +134,9 @@ bool Guardian() {
     monGenerateMonsters(first.CellGroup, request);
     const CharacterRecord& lead = Party().Member(0);
     RequiredEnvironment("The monster groups")
-        .monCheckGroupInfo(lead.CellGroup, {static_cast<float>(lead.MazeX - 1), static_cast<float>(lead.MazeLevel - 1),
-                                            static_cast<float>(lead.MazeZ - 1)});
+        .monCheckGroupInfo(lead.CellGroup,
+                           {static_cast<float>(lead.MazeX - 1), static_cast<float>(lead.MazeLevel - 1),
+                            static_cast<float>(lead.MazeZ - 1)});
     return true;
 }
 

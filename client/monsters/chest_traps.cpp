@@ -93,23 +93,23 @@ struct KindLook {
 };
 
 const std::array<KindLook, kTrapKindCount> kLooks = {{
-    {},                                                   // Not Trapped
-    {{true, {0, 0.5f, 0}, 0.5f, 0.5f}, {38, 0}, true},    // Poison Gas
-    {{true, {0.5f, 0.5f, 0}, 0.5f, 0.5f}, {39, 0}, true}, // Plague Spores
-    {{true, {1, 1, 1}, 0.5f, 0.5f}, {43, 0}, false},      // Exploding Trap
-    {{true, {1, 0, 0}, 0.5f, 0.5f}, {28, 0}, false},      // Striking Flame
-    {{}, {49, 0}, false},                                 // Corrosion
-    {{true, {0.5f, 1, 1}, 1, 1}, {44, 0}, false},         // Fate
-    {{true, {0, 1, 0}, 1, 1}, {29, 0}, false},            // Teleporter
-    {{true, {0, 0, 0}, 1, 1}, {7, 0}, false},             // Anti-Magic
-    {{true, {0, 0, 0.3f}, 0.5f, 0.5f}, {48, 0}, false},   // Fright
-    {{}, {52, 0}, false},                                 // Field of Age
-    {},                                                   // Flesh to Stone: its sound only when it stones
-    {{true, {1, 0, 0.3f}, 0.5f, 0.5f}, {47, 0}, false},   // Life Drain
-    {},                                                   // Acid Spray
-    {{true, {1, 1, 1}, 0.5f, 0.5f}, {33, 0}, false},      // Discharge
-    {},                                                   // Guardian
-    {},                                                   // Alarm
+    {},                                                    // Not Trapped
+    {{true, {0, 0.5f, 0}, 0.5f, 0.5f}, {38, 0}, true},     // Poison Gas
+    {{true, {0.5f, 0.5f, 0}, 0.5f, 0.5f}, {39, 0}, true},  // Plague Spores
+    {{true, {1, 1, 1}, 0.5f, 0.5f}, {43, 0}, false},       // Exploding Trap
+    {{true, {1, 0, 0}, 0.5f, 0.5f}, {28, 0}, false},       // Striking Flame
+    {{}, {49, 0}, false},                                  // Corrosion
+    {{true, {0.5f, 1, 1}, 1, 1}, {44, 0}, false},          // Fate
+    {{true, {0, 1, 0}, 1, 1}, {29, 0}, false},             // Teleporter
+    {{true, {0, 0, 0}, 1, 1}, {7, 0}, false},              // Anti-Magic
+    {{true, {0, 0, 0.3f}, 0.5f, 0.5f}, {48, 0}, false},    // Fright
+    {{}, {52, 0}, false},                                  // Field of Age
+    {},                                                    // Flesh to Stone: its sound only when it stones
+    {{true, {1, 0, 0.3f}, 0.5f, 0.5f}, {47, 0}, false},    // Life Drain
+    {},                                                    // Acid Spray
+    {{true, {1, 1, 1}, 0.5f, 0.5f}, {33, 0}, false},       // Discharge
+    {},                                                    // Guardian
+    {},                                                    // Alarm
     {{true, {1, 0.5f, 0.5f}, 0.5f, 0.5f}, {4, 43}, false}, // Destruction
 }};
 
@@ -141,7 +141,8 @@ void Voice(int sound) {
 }
 
 void PlayLook(const KindLook& look) {
-    if (look.light.on) CurrentMazeView().VXVAmbientLightEffect(look.light.colour, look.light.up, look.light.back);
+    if (look.light.on)
+        CurrentMazeView().VXVAmbientLightEffect(look.light.colour, look.light.up, look.light.back);
     for (int sound : look.sounds) {
         if (sound == 0) continue;
         if (look.voice)
@@ -162,10 +163,10 @@ int Constitution(const CharacterRecord& c) {
 
 struct DamageKind {
     int kind;
-    int divisor;     // of the guild level in the trap strength
-    double bPart;    // of B added to X
-    double factor;   // after 0.7
-    int resistance;  // -1 none
+    int divisor;    // of the guild level in the trap strength
+    double bPart;   // of B added to X
+    double factor;  // after 0.7
+    int resistance; // -1 none
     const char* third;
     const char* first;
 };
@@ -189,12 +190,14 @@ void DamageParty(const DamageKind& d, const ChestMonster& monster) {
     const int a = vb::CInt(level * std::log(level + 1));
     for (int m = 0; m <= P().UpperBound(); ++m) {
         const double guild = qvcharGetMaxGuildLevel(m);
-        const int strength = vb::CInt(std::floor((std::log(a) + a / 15.0) / std::log(1.08) - guild / d.divisor + 1));
+        const int strength =
+            vb::CInt(std::floor((std::log(a) + a / 15.0) / std::log(1.08) - guild / d.divisor + 1));
         const int x = static_cast<int>(std::floor((vb::Rnd() * strength + 1) / 2.0));
         int damage = vb::CInt((x + strength / d.bPart) * 0.7 * d.factor);
         CharacterRecord& c = P().Member(m);
         if (d.resistance >= 0 && c.Resistances[static_cast<std::size_t>(d.resistance)] > 0)
-            damage = vb::CInt(damage - damage * (c.Resistances[static_cast<std::size_t>(d.resistance)] * 0.01));
+            damage =
+                vb::CInt(damage - damage * (c.Resistances[static_cast<std::size_t>(d.resistance)] * 0.01));
         if (damage < 1) {
             CombatLine("The trap caused no damage!");
             continue;
@@ -335,7 +338,8 @@ bool Activate(int opener, TreasureInfo& treasure, bool relayed) {
     CombatLine("Opened Chest: " + name + "!");
     treasure.TrapKind = 0;
     if (Services().Connected() && !relayed)
-        Users().SendMessageToServer({MessageField::Text("36"), MessageField::Text("1"), MessageField::Text("6"),
+        Users().SendMessageToServer({MessageField::Text("36"), MessageField::Text("1"),
+                                     MessageField::Text("6"),
                                      MessageField::Text(std::to_string(P().Member(0).CellGroup)),
                                      MessageField::Text(std::to_string(kind))});
     if (kind >= 1) StartParticle(name);
@@ -358,20 +362,35 @@ bool Activate(int opener, TreasureInfo& treasure, bool relayed) {
     }
     switch (kind) {
     case kPoisonGas:
-    case kPlagueSpores: Ailment(kind); break;
-    case kCorrosion: Corrosion(opener); break;
-    case kFate: qvcharRollHits(opener); break;
+    case kPlagueSpores:
+        Ailment(kind);
+        break;
+    case kCorrosion:
+        Corrosion(opener);
+        break;
+    case kFate:
+        qvcharRollHits(opener);
+        break;
     case kTrapTeleporter:
         if (trapmoves::Teleport(opener, relayed)) return false;
         break;
-    case kAntiMagic: AntiMagic(opener); break;
-    case kFright: Fright(opener); break;
-    case kFieldOfAge: qvcharAddAge(true, opener, 28, 0); break;
-    case kLifeDrain: LifeDrain(opener, monster); break;
+    case kAntiMagic:
+        AntiMagic(opener);
+        break;
+    case kFright:
+        Fright(opener);
+        break;
+    case kFieldOfAge:
+        qvcharAddAge(true, opener, 28, 0);
+        break;
+    case kLifeDrain:
+        LifeDrain(opener, monster);
+        break;
     case kTrapGuardian:
         if (trapmoves::Guardian()) return false;
         break;
-    default: break; // Not Trapped and Alarm: the server acts on the alarm
+    default:
+        break; // Not Trapped and Alarm: the server acts on the alarm
     }
     return CommonEnding();
 }
@@ -392,7 +411,8 @@ ChestMonster ChestMonsterOf(const TreasureInfo& treasure) {
 bool monActivateTrap(int opener, TreasureInfo& treasure, bool relayed) {
     if (P().Member(0).DeathState > 0) return false;
     bool result = false;
-    RunReported("modVEXMORMonsters", "monActivateTrap", [&] { result = Activate(opener, treasure, relayed); });
+    RunReported("modVEXMORMonsters", "monActivateTrap",
+                [&] { result = Activate(opener, treasure, relayed); });
     return result;
 }
 
