@@ -189,3 +189,27 @@ TEST_F(ChestTest, ADestroyedChestEndsTheOpening) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ChestTest, TheTeleportedFirstCharacterLeavesThePartyToTheSecond) {
+    Members({"Ann", "Bob"});
+    const std::int32_t index = vx::QVCurrentDataPosition(3, 4, 1);
+    vx::Maze().dungeon.cells[static_cast<std::size_t>(index)].words[vx::WordFloor] = 1;
+    vx::Maze().dungeon.cells[static_cast<std::size_t>(index)].words[vx::WordState] = 1; // mapped
+    vb::ScriptRandom({0.5f, 0.75f});
+    EXPECT_FALSE(Trap(7));
+    EXPECT_EQ(screen_.lines.back(), "\"Ann\" was Teleported away!");
+    EXPECT_EQ(vx::Party().Member(0).Name, "Bob");
+    EXPECT_EQ(vx::Party().Member(0).MazeX, 2) << "the new first character stays";
+    // Parting the party saves the teleported character, which this fixture has no file for.
+    EXPECT_EQ(link_.log.front(), "\"Ann\" has disappeared from view!");
+    for (int i = 0; i <= vx::Party().UpperBound(); ++i)
+        if (vx::Party().Member(i).Name == "Ann") {
+            EXPECT_EQ(vx::Party().Member(i).MazeX, 3);
+            EXPECT_EQ(vx::Party().Member(i).Disoriented, (std::array<std::int16_t, 3>{})) << "a mapped cell";
+        }
+    EXPECT_EQ(vx::Chests().ChestBusy, 0);
+}
+
+} // namespace
