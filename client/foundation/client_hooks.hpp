@@ -57,6 +57,8 @@ class RendererHooks {
     // Plays a numbered sound effect; index -1 with `stop` stops the looping background sound.
     // Does nothing before the sound library is started.
     virtual void VXSPlayWave(int /*index*/, bool /*stop*/ = false) {}
+    // The same with a voice: `variant` (a character's sex, 0 or 1) picks one of its two files.
+    virtual void VXSPlayVoiceWave(int index, int /*variant*/) { VXSPlayWave(index); }
     // The position (cells) and heading of a placed object; 0 (and zeros) when there is no such
     // object or no renderer.
     virtual int VXVGetObjectLocation(int /*object*/, std::array<float, 6>& location) {

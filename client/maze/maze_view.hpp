@@ -58,6 +58,8 @@ class MazeView {
     // -1 shows the automap cursor, 0 hides it; the cursor (and the level shown) on a cell.
     virtual void VXVSetAutomapCursor(std::int32_t /*show*/) {}
     virtual void VXVSetAutomapPos(Point3i /*cell*/) {}
+    // Completes a camera move at once.
+    virtual void VXVInstantaneous() {}
 };
 
 // The answers of a renderer with no view.

@@ -40,6 +40,9 @@ struct MovementState {
     bool BreathingReset = false;
     std::array<float, 3> GroupEntryPos{};
     std::array<std::int32_t, 3> AutomapCursorPos{};
+    // Where the party stood before a character was thrown elsewhere (a chest's teleporter).
+    std::int16_t PreviousGroup = 0;
+    std::int16_t PreviousLevel = 0;
 
     // The area background sound now playing (index in the sound table; -1 none).
     std::int16_t AreaSound = 0;

@@ -5,6 +5,7 @@
 #include "client/maze/vertical_moves.hpp"
 #include "client/monsters/bounty_kills.hpp"
 #include "client/monsters/character_melee.hpp"
+#include "client/monsters/chest_opening.hpp"
 #include "client/monsters/chest_panel.hpp"
 #include "client/monsters/combat_rolls.hpp"
 #include "client/monsters/companion_breathing.hpp"
@@ -240,6 +241,18 @@ int MonsterRulesEnvironment::monCheckMonsterAfraid(int slot, int group, int memb
 
 void MonsterRulesEnvironment::monShowChest() {
     vx::monShowChest();
+}
+
+void MonsterRulesEnvironment::monOpenChest(int member, int group) {
+    vx::monOpenChest(member, group);
+}
+
+bool MonsterRulesEnvironment::QVOpenChest(int group) {
+    return vx::QVOpenChest(group);
+}
+
+void MonsterRulesEnvironment::monShowChestRounds() {
+    vx::monShowChestRounds();
 }
 
 void InstallMonsterServices() {

@@ -57,6 +57,9 @@ class MonsterRulesEnvironment : public RulesEnvironment {
     void monCharacterAttack(int member, int group) override;
     int monCheckMonsterAfraid(int slot, int group, int member) override;
     void monShowChest() override;
+    void monOpenChest(int member, int group) override;
+    bool QVOpenChest(int group) override;
+    void monShowChestRounds() override;
 };
 
 // Installs the languages into the talk texts, the group records into the sound code, the

@@ -20,4 +20,10 @@ void SoundRendererHooks::VXSPlayWave(int index, bool stop) {
     vx::VXSPlayWave(index, options);
 }
 
+void SoundRendererHooks::VXSPlayVoiceWave(int index, int variant) {
+    WaveOptions options;
+    options.variant = variant;
+    vx::VXSPlayWave(index, options);
+}
+
 } // namespace vx

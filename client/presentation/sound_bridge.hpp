@@ -13,6 +13,7 @@ class SoundRendererHooks : public RendererHooks {
     void VXSListener(float scale, const std::array<float, 3>& ahead,
                      const std::array<float, 3>& position) override;
     void VXSPlayWave(int index, bool stop = false) override;
+    void VXSPlayVoiceWave(int index, int variant) override;
 };
 
 } // namespace vx
