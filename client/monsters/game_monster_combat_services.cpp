@@ -1,8 +1,8 @@
 #include "client/monsters/game_monster_combat_services.hpp"
 
 #include "client/monsters/attack_report_text.hpp"
+#include "client/monsters/monster_blow_effects.hpp"
 #include "client/monsters/monster_flight.hpp"
-#include "client/monsters/monster_special_attacks.hpp"
 #include "client/monsters/monster_spell_choice.hpp"
 
 namespace vx {

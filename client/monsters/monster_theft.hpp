@@ -2,7 +2,7 @@
 // and the thief's flight with its loot and a share of the group's treasure.
 #pragma once
 
-#include "client/monsters/monster_special_attacks.hpp"
+#include "client/monsters/monster_blow_effects.hpp"
 
 namespace vx {
 

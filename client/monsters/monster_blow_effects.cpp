@@ -1,4 +1,4 @@
-#include "client/monsters/monster_special_attacks.hpp"
+#include "client/monsters/monster_blow_effects.hpp"
 
 #include "client/data/data_services.hpp"
 

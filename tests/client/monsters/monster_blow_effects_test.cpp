@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "client/monsters/monster_special_attacks.hpp"
+#include "client/monsters/monster_blow_effects.hpp"
 #include "tests/client/monsters/monster_combat_fixture.hpp"
 
 namespace {
