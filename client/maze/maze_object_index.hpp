@@ -15,6 +15,8 @@ namespace vx {
 inline constexpr const char* kObjectKindFileName = "VEXMORObjects.VXD";
 inline constexpr const char* kBaseObjectIndexFileName = "VEXMORObjectsI.VXD";
 inline constexpr const char* kPlayObjectIndexFileName = "VEXMORObjectsISP.VXD";
+// The object kind whose definition shows this client's own characters in the view.
+inline constexpr int kOwnFigureObjectKind = 193;
 
 // The object kinds file into Maze().objectKinds. 0 read (also when there is no such file:
 // one empty entry each), -2 refused or damaged, -3 not sealed again.

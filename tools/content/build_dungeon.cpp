@@ -128,6 +128,18 @@ class SetBuilder {
     const DungeonTables& dungeon_;
 };
 
+// Kind numbers are Integers on file, and a kind stands at the index of its number.
+constexpr std::int32_t kHighestObjectKind = 32767;
+
+// What fills a gap in the numbering: no id and no model (the renderer installs a definition
+// without one), the neutral scale so installing it sets none.
+ObjectKind BlankObjectKind(std::int16_t number) {
+    ObjectKind k;
+    k.number = number;
+    k.scale = 1.0f;
+    return k;
+}
+
 void BuildKinds(const Json& table, GameSystem& system, NameIndex& names, std::vector<std::string>& wallKinds,
                 std::vector<std::string>& objectKinds) {
     auto& textures = system.dungeon.textures;
@@ -140,12 +152,21 @@ void BuildKinds(const Json& table, GameSystem& system, NameIndex& names, std::ve
     std::size_t i = 0;
     for (const auto& entry : ListOf(table, "objectKinds", "dungeon.json")) {
         const std::string where = "dungeon.json object kind " + std::to_string(++i);
+        // A kind takes the number after the one before it. Kinds the rules reach by number say
+        // so; a number beyond the next one leaves a gap of blank kinds, because the file keeps
+        // a kind at the index of its number.
+        const auto next = static_cast<std::int32_t>(objects.kinds.size());
+        const std::int32_t wanted = entry.contains("Number") ? NumberOf(entry, "Number", where) : next;
+        if (wanted < next || wanted > kHighestObjectKind)
+            throw ContentError(where + ": kind number " + std::to_string(wanted) +
+                               " is taken or out of range (the next free one is " + std::to_string(next) +
+                               ", the highest " + std::to_string(kHighestObjectKind) + ")");
+        while (static_cast<std::int32_t>(objects.kinds.size()) < wanted) {
+            objects.kinds.push_back(BlankObjectKind(static_cast<std::int16_t>(objects.kinds.size())));
+            objectKinds.push_back("");
+        }
         ObjectKind k;
-        k.number = static_cast<std::int16_t>(i);
-        // Kinds the rules reach by number (the containers) say so, and must stand there.
-        if (entry.contains("Number") && IntegerOf(entry, "Number", where) != k.number)
-            throw ContentError(where + " must be kind " + std::to_string(IntegerOf(entry, "Number", where)) +
-                               " but stands at " + std::to_string(k.number));
+        k.number = static_cast<std::int16_t>(wanted);
         k.name = RequiredText(entry, "Name", where);
         k.stringId = RequiredText(entry, "Id", where);
         k.definitionFile = RequiredText(entry, "File", where);

@@ -13,6 +13,7 @@
 
 #include "client/data/store_guild_files.hpp"
 #include "client/maze/maze_items.hpp"
+#include "client/maze/maze_object_index.hpp"
 #include "client/monsters/group_containers.hpp"
 #include "client/rules/item_record.hpp"
 #include "client/rules/race_guild_records.hpp"
@@ -522,15 +523,21 @@ class Checker {
     // Every object kind the rules reach by number or by string id, with a model.
     void ObjectKinds() {
         const auto& kinds = s_.dungeon.objectKinds.kinds;
+        // A gap in the numbering is a blank kind (no id, no model); every other kind has a model.
+        auto blank = [](const ObjectKind& k) { return k.stringId.empty() && k.definitionFile.empty(); };
         for (std::size_t i = 1; i < kinds.size(); ++i) {
             Require(kinds[i].number == static_cast<std::int16_t>(i), "object kind " + std::to_string(i) +
                                                                          " has the number " +
                                                                          std::to_string(kinds[i].number));
-            Require(!kinds[i].definitionFile.empty(), "object kind " + kinds[i].stringId + " has no model");
+            Require(blank(kinds[i]) || !kinds[i].definitionFile.empty(),
+                    "object kind " + kinds[i].stringId + " has no model");
         }
-        for (const int container : {kBoxObjectKind, kChestObjectKind, kOtherContainerObjectKind})
-            Require(container < static_cast<int>(kinds.size()),
-                    "no container object kind " + std::to_string(container));
+        // The kinds the client names by number: the containers and its own characters' figure.
+        for (const int number :
+             {kBoxObjectKind, kChestObjectKind, kOtherContainerObjectKind, kOwnFigureObjectKind})
+            Require(number < static_cast<int>(kinds.size()) &&
+                        !blank(kinds[static_cast<std::size_t>(number)]),
+                    "no object kind " + std::to_string(number) + ", which the client names");
         auto has = [&](const std::string& id) {
             return std::any_of(kinds.begin(), kinds.end(),
                                [&](const ObjectKind& k) { return k.stringId == id; });

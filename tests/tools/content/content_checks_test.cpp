@@ -6,7 +6,9 @@
 #include <bit>
 #include <functional>
 
+#include "client/maze/maze_object_index.hpp"
 #include "client/maze/maze_object_records.hpp"
+#include "client/monsters/group_containers.hpp"
 #include "tests/support/param_name.hpp"
 
 namespace contenttest {
@@ -171,6 +173,15 @@ const std::vector<BrokenCase> kCases = {
              if (t.stringId == "OGRINF") t.stringId = "OGRINX";
      },
      "no player figure OGRINF"},
+    {"NoOwnFigure", [](GameSystem& s) { s.dungeon.objectKinds.kinds.resize(vx::kOwnFigureObjectKind); },
+     "no object kind 193, which the client names"},
+    {"ChestKindIsAGap",
+     [](GameSystem& s) {
+         auto& chest = s.dungeon.objectKinds.kinds.at(vx::kChestObjectKind);
+         chest.stringId.clear();
+         chest.definitionFile.clear();
+     },
+     "no object kind 8, which the client names"},
     {"SpellShowsNoEffect", [](GameSystem& s) { s.spells.SpellTable[0].SetIntegerAt(112, 500); },
      "shows particle effect 500"},
     {"SparkTextureMissing",

@@ -13,6 +13,7 @@
 #include "client/maze/maze_object_index.hpp"
 #include "client/maze/maze_state.hpp"
 #include "client/maze/texture_table.hpp"
+#include "client/monsters/group_containers.hpp"
 #include "client/rules/item_record.hpp"
 #include "client/rules/race_guild_records.hpp"
 #include "tools/content/media_files.hpp"
@@ -126,6 +127,16 @@ TEST_F(ContentSystemTest, TheDungeonLoadsWithItsSpecialSquaresAndObjects) {
     ASSERT_TRUE(reports_.empty()) << reports_.front();
     const GameSystem& s = Shipped();
     EXPECT_EQ(vx::Maze().dungeon.header.levelCount, s.dungeon.dungeon.header.levelCount);
+    // Kinds the client names by number stand at their index, past the blank kinds of a gap.
+    const auto& kinds = vx::Maze().objectKinds.kinds;
+    ASSERT_GT(kinds.size(), static_cast<std::size_t>(vx::kOwnFigureObjectKind));
+    for (const int number : {vx::kChestObjectKind, vx::kOwnFigureObjectKind})
+        EXPECT_EQ(kinds[static_cast<std::size_t>(number)].number, number);
+    EXPECT_EQ(vx::GetObjectKindFromStringID("SELF"), vx::kOwnFigureObjectKind);
+    EXPECT_EQ(vx::GetObjectKindFromStringID("CHEST"), vx::kChestObjectKind);
+    const vx::ObjectKind& gap = kinds[static_cast<std::size_t>(vx::kOwnFigureObjectKind - 1)];
+    EXPECT_EQ(gap.number, vx::kOwnFigureObjectKind - 1);
+    EXPECT_EQ(vx::TrimTrailingBlanks(gap.definitionFile), "");
     EXPECT_EQ(vx::Maze().dungeon.groupValues, s.dungeon.dungeon.groupValues);
     // A wall kind's name text is the model the renderer draws it with: blank, or a model shipped.
     const auto models = vx::content::ModelFileNames(s);

@@ -123,6 +123,11 @@ TEST_F(ChangedContentTest, ASoundNumberAlreadyTakenIsRefused) {
     EXPECT_NE(BuildError().find("sounds.json sound 2: number 1 is taken"), std::string::npos) << BuildError();
 }
 
+TEST_F(ChangedContentTest, AnObjectKindNumberAlreadyPassedIsRefused) {
+    Replace("dungeon.json", "\"Number\": 193,", "\"Number\": 50,");
+    EXPECT_NE(BuildError().find("kind number 50 is taken"), std::string::npos) << BuildError();
+}
+
 TEST_F(ChangedContentTest, ABrokenTableNamesItsFile) {
     std::ofstream(folder_ / "sounds.json", std::ios::trunc) << "{ \"sounds\": [ ";
     EXPECT_EQ(BuildError().rfind("sounds.json: ", 0), 0u);
