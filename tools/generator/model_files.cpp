@@ -243,7 +243,7 @@ vxv::VxoModel PillarModel(const std::string& texture) {
     vxv::VxoModel m;
     m.name = "Pillar";
     m.materials = {Material(texture)};
-    const float low[3] = {-0.15f, 0.0f, -0.15f}, high[3] = {0.15f, 1.0f, 0.15f};
+    const float low[3] = {-0.15f, kFloor - 1.0f, -0.15f}, high[3] = {0.15f, kFloor, 0.15f};
     AddBox(m, low, high, 0);
     return m;
 }
@@ -287,7 +287,9 @@ vxv::VxoModel FigureModel(const std::string& texture) {
     }
     m.nodes = {body};
     m.uvs = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    static constexpr float kQuad[4][2] = {{-0.35f, 0.0f}, {0.35f, 0.0f}, {0.35f, 0.9f}, {-0.35f, 0.9f}};
+    // Standing on the floor of its cell (y grows downward; the origin is the cell's centre).
+    static constexpr float kQuad[4][2] = {
+        {-0.35f, kFloor - 0.9f}, {0.35f, kFloor - 0.9f}, {0.35f, kFloor}, {-0.35f, kFloor}};
     m.normals.push_back(vxv::VxoVector{0, 0, -1, 0});
     vxv::VxoPolygon polygon;
     for (std::uint16_t k = 0; k < 4; ++k) {

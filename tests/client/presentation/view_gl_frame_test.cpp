@@ -6,12 +6,14 @@
 #include "client/foundation/settings.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/monsters/group_containers.hpp"
+#include "client/monsters/monster_record.hpp"
 #include "client/startup/renderer_library.hpp"
 #include "platform/forms/controls.hpp"
 #include "platform/forms/form.hpp"
 #include "platform/forms/input.hpp"
 #include "tests/client/presentation/view_bridge_fixture.hpp"
 #include "tests/support/temp_dir.hpp"
+#include "tools/content/automap_pictures.hpp"
 #include "tools/content/media_files.hpp"
 #include "tools/content/system_builder.hpp"
 
@@ -40,6 +42,7 @@ const vx::content::GameSystem& Shipped() {
 class MediaServices : public ScriptedServices {
   public:
     HWND view = 0;
+    HWND automap = 0;
     std::filesystem::path media;
     bool RegisterResources() override {
         vx::RendererHooks& r = vx::RendererLibrary();
@@ -47,7 +50,7 @@ class MediaServices : public ScriptedServices {
                r.VXVSetBitmapDir(media.string()) == 1;
     }
     HWND MazeWindowHandle() override { return view; }
-    HWND AutomapWindowHandle() override { return 0; }
+    HWND AutomapWindowHandle() override { return automap; }
 };
 
 struct Region {
@@ -97,60 +100,86 @@ class GlDungeonFrame : public ViewBridgeTest {
         form_.Unload();
         ViewBridgeTest::TearDown();
     }
+    // The shipped system's maze media written where the resource set-up mounts them, its
+    // dungeon, object kinds, textures and particle tables loaded, and the maze window shown
+    // (with the automap window beside it when asked).
+    void LoadShippedDungeon(bool withAutomap) {
+        const vx::content::GameSystem& system = Shipped();
+        vx::content::WriteMazeMedia(system, media_.path());
+        form_.SetBorderStyle(forms::vbBSNone);
+        form_.Move(0, 0, 6000, 3600);
+        box_.SetScaleMode(forms::vbPixels);
+        box_.SetBorderStyle(0);
+        box_.Move(0, 0, 240 * forms::TwipsPerPixel, 180 * forms::TwipsPerPixel);
+        if (withAutomap) {
+            vx::content::WriteAutomapPictures(media_.path());
+            automap_.SetScaleMode(forms::vbPixels);
+            automap_.SetBorderStyle(0);
+            automap_.Move(240 * forms::TwipsPerPixel, 0, 150 * forms::TwipsPerPixel,
+                          150 * forms::TwipsPerPixel);
+        } else {
+            automap_.SetVisible(false);
+        }
+        form_.Show();
+        services_.view = box_.hWnd();
+        services_.automap = withAutomap ? automap_.hWnd() : 0;
+        services_.firstLoad = "True";
+        vx::Settings().GraphicsMode = "GraphOGL";
+        vx::Settings().NoFullScreen = true;
+
+        vx::Maze().dungeon = system.dungeon.dungeon;
+        vx::Maze().baseSet = system.dungeon.baseSet;
+        vx::Maze().playSet = vx::EmptyObjectSet(system.dungeon.dungeon.header);
+        vx::Maze().objectKinds = system.dungeon.objectKinds;
+        vx::Maze().textures = system.dungeon.textures;
+        vx::CoreTables& tables = vx::Tables().data;
+        tables.ParticleDefTable = system.core.ParticleDefTable;
+        tables.MasterParticleTable = system.core.MasterParticleTable;
+        tables.ParticleLinkTable = system.core.ParticleLinkTable;
+        tables.ParticleHandleTable = system.core.ParticleHandleTable;
+    }
+    static const vx::DungeonCell& CellAt(std::int16_t column, std::int16_t row) {
+        return vx::Maze().dungeon.cells[static_cast<std::size_t>(vx::QVCurrentDataPosition(column, row, 1))];
+    }
+    // Hands the dungeon over and starts the view, the camera where the leader stands.
+    void EnterDungeon() {
+        ASSERT_TRUE(vx::QVInitializeDungeon()) << testing::PrintToString(services_.calls);
+        ASSERT_TRUE(vx::ViewBridge().DungeonRegistered);
+        vx::SetCameraView();
+        vx::RendererLibrary().VXVRenderPriority(1);
+        reinterpret_cast<int (*)()>(vx::RendererExport("VXVInstantaneous"))(); // no glide from the start
+    }
+    void ExpectNoErrorBox() {
+        EXPECT_TRUE(LibraryBoxes().empty()) << testing::PrintToString(LibraryBoxes());
+        EXPECT_TRUE(services_.Calls("box ").empty()) << testing::PrintToString(services_.Calls("box "));
+    }
     forms::Form form_{"frmDungeonMain"};
     forms::PictureBox box_{form_, "picMazeWindow"};
+    forms::PictureBox automap_{form_, "picAutomap"};
     MediaServices services_;
     TempDir media_;
 };
 
 TEST_F(GlDungeonFrame, TheDefaultDungeonIsHandedOverAndShownWithItsWalls) {
-    const vx::content::GameSystem& system = Shipped();
-    vx::content::WriteMazeMedia(system, media_.path());
-    form_.SetBorderStyle(forms::vbBSNone);
-    form_.Move(0, 0, 4800, 3600);
-    box_.SetScaleMode(forms::vbPixels);
-    box_.SetBorderStyle(0);
-    box_.Move(0, 0, 240 * forms::TwipsPerPixel, 180 * forms::TwipsPerPixel);
-    form_.Show();
-    services_.view = box_.hWnd();
-    services_.firstLoad = "True";
-    vx::Settings().GraphicsMode = "GraphOGL";
-    vx::Settings().NoFullScreen = true;
-
-    vx::Maze().dungeon = system.dungeon.dungeon;
-    vx::Maze().baseSet = system.dungeon.baseSet;
-    vx::Maze().playSet = vx::EmptyObjectSet(system.dungeon.dungeon.header);
-    vx::Maze().objectKinds = system.dungeon.objectKinds;
-    vx::Maze().textures = system.dungeon.textures;
+    LoadShippedDungeon(false);
     vx::CoreTables& tables = vx::Tables().data;
-    tables.ParticleDefTable = system.core.ParticleDefTable;
-    tables.MasterParticleTable = system.core.MasterParticleTable;
-    tables.ParticleLinkTable = system.core.ParticleLinkTable;
-    tables.ParticleHandleTable = system.core.ParticleHandleTable;
     // At the entrance, facing south: open to the next cell, whose far side is the outer wall.
     PlaceLeader(2, 2, 1, 3);
-    auto cell = [](std::int16_t row) -> const vx::DungeonCell& {
-        return vx::Maze().dungeon.cells[static_cast<std::size_t>(vx::QVCurrentDataPosition(2, row, 1))];
-    };
-    ASSERT_EQ(cell(2).words[vx::WordSouth], 0);
-    ASSERT_GT(cell(1).words[vx::WordSouth], 0);
+    ASSERT_EQ(CellAt(2, 2).words[vx::WordSouth], 0);
+    ASSERT_GT(CellAt(2, 1).words[vx::WordSouth], 0);
 
     // A chest in the next cell, as a group's treasure stands.
     vx::MazeObject chest;
     chest.kind = vx::kChestObjectKind;
     const std::int32_t chestId = PutObject(2, 1, 1, chest, false);
 
-    ASSERT_TRUE(vx::QVInitializeDungeon()) << testing::PrintToString(services_.calls);
-    ASSERT_TRUE(vx::ViewBridge().DungeonRegistered);
+    ASSERT_NO_FATAL_FAILURE(EnterDungeon());
     EXPECT_NE(vx::Maze().playSet.objects[static_cast<std::size_t>(chestId)].handle, 0);
     // Every particle definition found its textures and was taken by the renderer.
     ASSERT_EQ(tables.ParticleHandleTable.size(), tables.ParticleDefTable.size());
     for (std::size_t i = 0; i < tables.ParticleHandleTable.size(); ++i)
         EXPECT_NE(tables.ParticleHandleTable[i], 0) << tables.ParticleDefTable[i].Name;
-    vx::SetCameraView();
     vx::RendererHooks& library = vx::RendererLibrary();
-    library.VXVRenderPriority(1);
-    reinterpret_cast<int (*)()>(vx::RendererExport("VXVInstantaneous"))(); // no glide from the start
     for (int i = 0; i < 3; ++i)
         library.VXVIdle();
     forms::DoEvents();
@@ -176,8 +205,120 @@ TEST_F(GlDungeonFrame, TheDefaultDungeonIsHandedOverAndShownWithItsWalls) {
     };
     EXPECT_GT(apart(wall, floor), 6.0) << wall.red << "," << wall.green << "," << wall.blue << " against "
                                        << floor.red << "," << floor.green << "," << floor.blue;
-    EXPECT_TRUE(LibraryBoxes().empty()) << testing::PrintToString(LibraryBoxes());
-    EXPECT_TRUE(services_.Calls("box ").empty()) << testing::PrintToString(services_.Calls("box "));
+    ExpectNoErrorBox();
+}
+
+// Down a corridor of the first level to a door: a chest in the first cell, a monster's figure
+// in the second, a portal's swirl started with the dungeon between them, the automap beside.
+// The view's clock runs at a fixed frame rate, so the effect has run the same time in every run.
+TEST_F(GlDungeonFrame, ADoorAMonsterAChestARunningEffectAndTheAutomap) {
+    LoadShippedDungeon(true);
+    const vx::content::GameSystem& system = Shipped();
+    // Facing east from column 11 of row 4: open to columns 12 and 13, then the door.
+    PlaceLeader(11, 4, 1, 2);
+    ASSERT_EQ(CellAt(11, 4).words[vx::WordEast], 0);
+    ASSERT_EQ(CellAt(12, 4).words[vx::WordEast], 0);
+    const auto doorKind = static_cast<std::size_t>(CellAt(13, 4).words[vx::WordEast]);
+    ASSERT_GT(doorKind, 0u);
+    ASSERT_NE(system.dungeon.textures.wallKinds.at(doorKind).door, 0) << "a door closes the corridor";
+
+    vx::MazeObject chest;
+    chest.kind = vx::kChestObjectKind;
+    chest.offsetZ = 0.25f;
+    const std::int32_t chestId = PutObject(12, 4, 1, chest, false);
+    // A dungeon emitter: kind -(effect + 1), started with the dungeon, running on.
+    const auto& effects = system.core.MasterParticleTable;
+    const auto portal =
+        std::find_if(effects.begin(), effects.end(), [](const auto& m) { return m.Id == "PORTAL"; });
+    ASSERT_NE(portal, effects.end());
+    vx::MazeObject swirl;
+    swirl.kind = static_cast<std::int16_t>(-(portal - effects.begin()) - 1);
+    swirl.scale = -1;
+    swirl.offsetX = 0.5f; // on the line between the chest and the monster
+    PutObject(12, 4, 1, swirl, false);
+
+    ASSERT_NO_FATAL_FAILURE(EnterDungeon());
+    EXPECT_NE(vx::Maze().playSet.objects[static_cast<std::size_t>(chestId)].handle, 0);
+    vx::RendererHooks& library = vx::RendererLibrary();
+    // The first monster kind's figure, placed as the monster code places a group's figures:
+    // the definition of its figure texture's object kind, drawn with that texture.
+    const vx::MonsterRecord monster = vx::MonsterRecordOf(system.monsters.MonsterTable.at(0));
+    const vx::Texture& figure = system.dungeon.textures.textures.at(static_cast<std::size_t>(monster.Figure));
+    ASSERT_GT(figure.figureObjectKind, 0);
+    const auto definition = static_cast<std::uint32_t>(
+        vx::Maze().objectKinds.defHandles.at(static_cast<std::size_t>(figure.figureObjectKind)));
+    const std::uint32_t figureObject =
+        library.VXVAddObject(vxv::Location{12, 0, 2.75f, 0, 0, 0}, definition, 0);
+    ASSERT_NE(figureObject, 0u);
+    ASSERT_NE(library.VXVSetObjectTextureOverride(static_cast<std::int32_t>(figureObject), figure.number), 0);
+    // The party's cell in the middle of the automap, as entering a cell does.
+    const vxv::Point3i at{10, 0, 3};
+    library.VXVSetAutomapCursor(-1);
+    library.VXVSetAutomapPos(&at);
+
+    auto fps = reinterpret_cast<int (*)(float)>(vx::RendererExport("VXVSetFpsOverride"));
+    ASSERT_NE(fps, nullptr);
+    ASSERT_EQ(fps(20.0f), 1);
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i)
+            library.VXVIdle();
+        forms::DoEvents();
+    };
+    frames(20); // one second of the view's time
+    const forms::Picture early = forms::input::Snapshot(box_);
+    frames(20); // and one more
+    const forms::Picture shot = forms::input::Snapshot(box_);
+    forms::input::SaveScreenshot(box_, "gl_default_dungeon_corridor");
+    const forms::Picture map = forms::input::Snapshot(automap_);
+    forms::input::SaveScreenshot(automap_, "gl_default_dungeon_automap");
+    ASSERT_EQ(shot.Width(), 240);
+    ASSERT_EQ(shot.Height(), 180);
+    ASSERT_GT(map.Width(), 0);
+
+    // The door closes the corridor in wood, unlike the stone walls beside it (counted by pixels:
+    // the swirl's motes may drift in front of it); the chest's wood stands in front on the left.
+    auto woodShare = [&](int x0, int y0, int x1, int y1) {
+        int wood = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const std::uint32_t p = shot.Pixel(x, y);
+                wood += (p & 0xFF) * 20 < (p >> 16 & 0xFF) * 9; // blue below 0.45 of red
+            }
+        return static_cast<double>(wood) / ((x1 - x0) * (y1 - y0));
+    };
+    EXPECT_GT(woodShare(99, 70, 104, 100), 0.6);
+    EXPECT_LT(woodShare(200, 40, 238, 120), 0.2);
+    const Region box = Look(shot, 55, 110, 105, 160);
+    EXPECT_GT(box.red - box.blue, 40.0);
+    // The monster's figure stands on the right: where it stood, the door shows once it is gone.
+    const Region monsterArea = Look(shot, 122, 75, 146, 110);
+    ASSERT_EQ(library.VXVRemoveObject(figureObject), 1);
+    frames(1);
+    const Region monsterGone = Look(forms::input::Snapshot(box_), 122, 75, 146, 110);
+    EXPECT_GT(monsterArea.tones.size(), 100u) << "a drawn figure, not a flat colour";
+    EXPECT_GT(monsterArea.red - monsterGone.red, 40.0);
+    // The swirl's blue motes: there after a second, there a second later, and moved on.
+    auto blueMotes = [](const forms::Picture& picture) {
+        std::set<std::pair<int, int>> motes;
+        for (int y = 0; y < picture.Height(); ++y)
+            for (int x = 0; x < picture.Width(); ++x) {
+                const std::uint32_t p = picture.Pixel(x, y);
+                if (static_cast<int>(p & 0xFF) > static_cast<int>(p >> 16 & 0xFF) + 30) motes.insert({x, y});
+            }
+        return motes;
+    };
+    const auto before = blueMotes(early), after = blueMotes(shot);
+    EXPECT_GE(before.size(), 5u);
+    EXPECT_GE(after.size(), 20u);
+    EXPECT_GE(std::count_if(after.begin(), after.end(), [&](const auto& m) { return !before.contains(m); }),
+              10);
+    // The automap: the cells the party has seen, round it in the middle, lighter than the
+    // unexplored ground in the corner.
+    const Region explored = Look(map, 60, 45, 115, 85);
+    const Region unexplored = Look(map, 0, 0, 40, 40);
+    EXPECT_GT(explored.red - unexplored.red, 30.0);
+    EXPECT_GT(explored.tones.size(), unexplored.tones.size());
+    ExpectNoErrorBox();
 }
 
 } // namespace

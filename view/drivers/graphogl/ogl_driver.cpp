@@ -281,6 +281,7 @@ bool OglDriver::BeginFrame() {
     d.frame = FrameState{};
     d.frame.number = number;
     d.frame.open = true;
+    OglInstance::ForgetPendingBlended();
     std::copy(d.ambient, d.ambient + 3, d.frame.ambient);
     if (d.camera) d.camera->Prepare(d.frame, w, h);
     d.frame.fog[0] = d.underwater ? 0.0f : d.frame.farPlane * 0.6f;
@@ -298,6 +299,7 @@ bool OglDriver::BeginFrame() {
 void OglDriver::EndWorldPass() {
     DriverState& d = Driver();
     if (!d.frame.open) return;
+    OglInstance::DrawPendingBlended();
     DrawFlares();
     if (const GlFunctions* gl = Gl()) {
         gl->DepthMask(GL_TRUE);

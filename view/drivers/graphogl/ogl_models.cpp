@@ -506,18 +506,49 @@ bool OglInstance::DrawGroups(bool blended) {
     return true;
 }
 
+namespace {
+// The library draws an object at most once a frame, by either pass: one drawn solid gets no
+// blended call, so its see-through groups wait here for the end of the world pass.
+std::vector<Hold<OglInstance>>& PendingBlended() {
+    static auto& pending = *new std::vector<Hold<OglInstance>>;
+    return pending;
+}
+} // namespace
+
 bool OglInstance::Draw(float) {
     const bool drawn = DrawGroups(false);
     if (drawn) {
         solidFrame_ = Driver().frame.number;
         ++Driver().frame.instances;
+        const auto& groups = model_->Groups();
+        if (std::any_of(groups.begin(), groups.end(), [&](const MaterialGroup& g) {
+                return !g.indices.empty() && g.material && !g.material->Hidden() &&
+                       (override_ ? override_->Blended() : g.material->Blended());
+            }))
+            PendingBlended().emplace_back(this);
     }
     return drawn;
 }
 
 bool OglInstance::DrawBlended() {
     if (solidFrame_ != Driver().frame.number && !Draw(1.0f)) return false;
+    blendedFrame_ = Driver().frame.number;
     return DrawGroups(true);
+}
+
+void OglInstance::DrawPendingBlended() {
+    std::vector<Hold<OglInstance>> pending;
+    pending.swap(PendingBlended());
+    const std::uint32_t frame = Driver().frame.number;
+    for (const Hold<OglInstance>& instance : pending)
+        if (instance->blendedFrame_ != frame && instance->solidFrame_ == frame) {
+            instance->blendedFrame_ = frame;
+            instance->DrawGroups(true);
+        }
+}
+
+void OglInstance::ForgetPendingBlended() {
+    PendingBlended().clear();
 }
 
 } // namespace vxv::ogl

@@ -150,6 +150,9 @@ class OglInstance final : public Counted<GraphObjectInstance> {
     void SetPose(GraphAnimation* animation, float phase) override;
     bool Draw(float visibility) override;
     bool DrawBlended() override;
+    // The see-through groups of instances the solid pass drew and no blended call reached.
+    static void DrawPendingBlended();
+    static void ForgetPendingBlended();
 
   private:
     Mat4 ModelToWorld() const;
@@ -166,6 +169,7 @@ class OglInstance final : public Counted<GraphObjectInstance> {
     Mat4 world_;
     bool floor_ = false, collidable_ = true;
     std::uint32_t solidFrame_ = 0xFFFFFFFF;
+    std::uint32_t blendedFrame_ = 0xFFFFFFFF;
 };
 
 } // namespace vxv::ogl
