@@ -230,4 +230,45 @@ TEST_F(HeadlessView, TheGreyViewStateDrawsWithoutColour) {
     EXPECT_NEAR(static_cast<int>(grey >> 8 & 0xFF), static_cast<int>(grey & 0xFF), 1);
 }
 
+// The library draws an object once a frame, by either pass: one drawn by the solid walk
+// alone still shows its see-through parts.
+GraphObjectInstance* g_glassPane = nullptr;
+bool DrawPaneSolidOnly(DungeonView&, float, bool) {
+    return g_glassPane->Draw(1.0f);
+}
+
+TEST_F(HeadlessView, AnObjectDrawnOnlyByTheSolidWalkShowsItsSeeThroughParts) {
+    vxvtest::WindowSurface surface(kWindow, kWidth, kHeight);
+    ASSERT_EQ(VXVInitHWNDContainer(0x4000), 1);
+    ASSERT_TRUE(CurrentView()->driver->SetFullScreenMode(kWidth, kHeight, 32, 0));
+    GraphDriver& driver = *CurrentView()->driver;
+    GraphRef<GraphModel> model = GraphRef<GraphModel>::Adopt(driver.CreateModel());
+    GraphRef<GraphMaterial> glass = GraphRef<GraphMaterial>::Adopt(driver.CreateMaterial());
+    const float red[3] = {1, 0.1f, 0.1f};
+    glass->SetColor(red);
+    glass->SetFactorA(1); // lit by itself
+    glass->SetBlend(1);
+    GraphRef<GraphModelNode> node = GraphRef<GraphModelNode>::Adopt(model->AddNode());
+    const float square[4][8] = {{-1, -1, 0, 0, 0, -1, 0, 0},
+                                {-1, 1, 0, 0, 0, -1, 0, 1},
+                                {1, 1, 0, 0, 0, -1, 1, 1},
+                                {1, -1, 0, 0, 0, -1, 1, 0}};
+    for (const auto& v : square)
+        model->AddVertex(glass.get(), node.get(), v, 1);
+    const std::uint16_t triangles[6] = {0, 1, 2, 0, 2, 3};
+    model->AddTriangles(glass.get(), triangles, 2);
+    model->EndGeometry();
+    GraphRef<GraphObjectInstance> pane =
+        GraphRef<GraphObjectInstance>::Adopt(driver.CreateObjectInstance(model.get()));
+    pane->SetTransform(Placement{0, 0, 0, 1, Vec3{0, 0, 3}});
+    g_glassPane = pane.get();
+    Scene().drawRooms = &DrawPaneSolidOnly;
+    ASSERT_EQ(VXVIdle(), 1);
+    g_glassPane = nullptr;
+    const std::uint32_t centre = surface.pixels[static_cast<std::size_t>(kHeight / 2 * kWidth + kWidth / 2)];
+    EXPECT_GT(static_cast<int>(centre >> 16 & 0xFF), static_cast<int>(centre & 0xFF) + 100)
+        << std::hex << centre;
+    EXPECT_TRUE(errors.texts.empty()) << errors.texts.front();
+}
+
 } // namespace
