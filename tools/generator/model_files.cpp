@@ -254,8 +254,10 @@ vxv::VxoModel StairsModel(const std::string& texture) {
     m.materials = {Material(texture)};
     constexpr int kSteps = 4;
     for (int i = 0; i < kSteps; ++i) {
-        const float low[3] = {-0.5f, 0.0f, -0.5f + static_cast<float>(i) / kSteps};
-        const float high[3] = {0.5f, static_cast<float>(i + 1) / kSteps, 0.5f};
+        // Each step rises from the floor; the last reaches the floor of the level above.
+        const float low[3] = {-0.5f, kFloor - static_cast<float>(i + 1) / kSteps,
+                              -0.5f + static_cast<float>(i) / kSteps};
+        const float high[3] = {0.5f, kFloor, 0.5f};
         AddBox(m, low, high, 0);
     }
     return m;
