@@ -64,14 +64,11 @@ class MeleeLink : public monstertest::RecordingLink {
     }
 };
 
-class MeleeTest : public monstertest::MonsterTest {
+class MeleeTest : public monstertest::MonsterViewTest {
   protected:
     void SetUp() override {
-        MonsterTest::SetUp();
+        MonsterViewTest::SetUp();
         vx::InstalledRulesServices() = {&link_, &link_, &link_, &link_};
-        vx::ResetMonsterObjects(3);
-        vx::SetMonsterView(&mv_);
-        vx::ResetSettings();
         vx::Settings().NoFX = true; // the sound sets draw nothing
         vx::Subsystems().dungeon = &lines_;
         vx::Subsystems().multiplayer = &pump_;
@@ -110,11 +107,8 @@ class MeleeTest : public monstertest::MonsterTest {
         vx::InstalledRulesEnvironment() = previous_;
         vx::ResetSubsystemHooks();
         vb::UseSystemClock();
-        vx::SetMonsterView(nullptr);
-        vx::ResetSettings();
-        vx::ResetMonsterObjects(0);
         vx::RulesData().ItemTable.assign(1, vx::ItemRecord{});
-        MonsterTest::TearDown();
+        MonsterViewTest::TearDown();
     }
     // Sub-group `sub` of group 1 of the orc kind with a figure in reach (or far and hidden).
     void Orcs(int sub, int count, int hits, bool inReach = true) {
@@ -145,7 +139,6 @@ class MeleeTest : public monstertest::MonsterTest {
     static std::vector<float> Miss() { return {0.5f, 0.5f, 0.5f, 0.5f, 0.0f, 0.99f}; }
 
     vx::MonsterRecord orc_;
-    monstertest::RecordingMonsterView mv_;
     CombatLines lines_;
     ClockPump pump_;
     MeleeEnvironment env_;

@@ -20,13 +20,11 @@ std::string TestName(const char* name) {
     return n;
 }
 
-class FlightTest : public monstertest::MonsterTest {
+class FlightTest : public monstertest::MonsterViewTest {
   protected:
     void SetUp() override {
-        MonsterTest::SetUp();
+        MonsterViewTest::SetUp();
         vx::RulesData().GuildTable.resize(2);
-        vx::ResetMonsterObjects(3);
-        vx::SetMonsterView(&mv_);
         auto& p = Leader();
         p.Guilds[0].Level = 20;
         p.Attack = 30;
@@ -38,11 +36,6 @@ class FlightTest : public monstertest::MonsterTest {
         p.MazeLevel = 1;
         p.Facing = 1;
         p.CellGroup = 1;
-    }
-    void TearDown() override {
-        vx::SetMonsterView(nullptr);
-        vx::ResetMonsterObjects(0);
-        MonsterTest::TearDown();
     }
     // The example kind: level 10, power class 0, attack and defence 10, average hits 10.
     static vx::MonsterRecord Example() {
@@ -60,7 +53,6 @@ class FlightTest : public monstertest::MonsterTest {
         m.Hits = static_cast<std::int16_t>(hits);
         return m;
     }
-    monstertest::RecordingMonsterView mv_;
 };
 
 struct FearCase {

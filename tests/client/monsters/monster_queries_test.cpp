@@ -18,26 +18,16 @@ namespace {
 
 using monstertest::PlaceMonster;
 
-class MonsterQueriesTest : public monstertest::MonsterTest {
+class MonsterQueriesTest : public monstertest::MonsterViewTest {
   protected:
     void SetUp() override {
-        MonsterTest::SetUp();
-        vx::ResetMonsterObjects(3);
-        vx::SetMonsterView(&mv_);
-        vx::ResetSettings();
+        MonsterViewTest::SetUp();
         auto& leader = vx::Party().Member(0);
         leader.MazeX = 1;
         leader.MazeLevel = 1;
         leader.MazeZ = 1;
         leader.CellGroup = 1;
     }
-    void TearDown() override {
-        vx::SetMonsterView(nullptr);
-        vx::ResetSettings();
-        vx::ResetMonsterObjects(0);
-        MonsterTest::TearDown();
-    }
-    monstertest::RecordingMonsterView mv_;
 };
 
 struct NearestCase {

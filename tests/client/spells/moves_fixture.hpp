@@ -18,6 +18,7 @@
 #include "client/rules/game_users.hpp"
 #include "platform/forms/form.hpp"
 #include "platform/vbrt/clock_random.hpp"
+#include "tests/client/maze/recording_maze_view.hpp"
 #include "tests/client/spells/spell_fixture.hpp"
 
 namespace spelltest {
@@ -50,19 +51,6 @@ class PromptPump : public vx::MultiplayerHooks {
         dialog->SetTag(reply);
         dialog->Hide();
         return true;
-    }
-};
-
-class MovesView : public vx::MazeView {
-  public:
-    std::vector<std::string> calls;
-    bool ViewStarted() const override { return true; }
-    int VXVGetCellMisc(vx::Point3i, std::int32_t&, std::int32_t&) override { return 0; }
-    std::int32_t VXVAddObject(const vx::ViewLocation&, std::int32_t, std::int32_t) override { return 0; }
-    void VXVRemoveObject(std::int32_t) override {}
-    void VXVMovePlayer(std::int32_t code) override { calls.push_back("Move " + std::to_string(code)); }
-    void VXVAction(std::int32_t type, std::int32_t flag) override {
-        calls.push_back("Action " + std::to_string(type) + " " + std::to_string(flag));
     }
 };
 
@@ -222,7 +210,7 @@ class MovesTest : public SpellTest {
     MovesServices moves_;
     MovesMaze movesMaze_;
     MovesRenderer renderer_;
-    MovesView view_;
+    mazetest::RecordingView view_;
     PromptPump pump_;
     ScriptedInteract dialog_;
     vx::MazeView* previousView_ = nullptr;
