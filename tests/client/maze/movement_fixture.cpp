@@ -9,7 +9,7 @@
 #include "client/maze/texture_table.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/rules_tables.hpp"
-#include "tools/generator/dungeon_writer.hpp"
+#include "tests/client/maze/generated_dungeon.hpp"
 
 namespace movetest {
 namespace {
@@ -95,13 +95,7 @@ bool JournalServices::ItemFoundBefore(std::int16_t n) {
 void MovementTest::SetUp() {
     RulesFixture::SetUp();
     const std::string folder = (dir_.path() / "Test").string() + "/";
-    ASSERT_EQ(vx::generator::WriteDungeonFiles(vx::generator::BuildDefaultDungeon(), folder), 0);
-    vx::ResetMazeState();
-    ASSERT_EQ(vx::QVReadDungeonFile(), 0);
-    ASSERT_EQ(vx::LoadMazeObjectIndexData(false), 0);
-    ASSERT_EQ(vx::LoadObjects(), 0);
-    ASSERT_EQ(vx::LoadTextures(vx::Maze().textures), 0);
-    ASSERT_EQ(vx::qvReadDungeonGroupFile(), 0);
+    ASSERT_EQ(mazetest::LoadGeneratedDungeon(folder), "");
     // A new world's play set, so that markers and items can be added.
     vx::Maze().playSet = vx::NewWorldPlaySet(vx::Maze().dungeon.header);
     vx::InitializeModifierData();

@@ -17,6 +17,7 @@
 #include "tests/client/maze/recording_maze_view.hpp"
 #include "tests/client/rules/quiet_environment.hpp"
 #include "tests/client/rules/rules_fakes.hpp"
+#include "tests/client/rules/server_link_fake.hpp"
 
 namespace movetest {
 
@@ -100,14 +101,8 @@ class JournalServices : public vx::MazeServices {
 };
 
 // The party's services with a server link that records its messages.
-class LinkFakes : public rulestest::FakeServices {
+class LinkFakes : public rulestest::ServerLinkFake<rulestest::FakeServices> {
   public:
-    bool connected = false;
-    bool multiplayerGame = false;
-    std::vector<std::vector<vx::MessageField>> sent;
-    bool ClientConnected() override { return connected; }
-    bool MultiplayerGame() override { return multiplayerGame; }
-    void SendMessageToServer(const std::vector<vx::MessageField>& fields) override { sent.push_back(fields); }
     void SendPlayerMovement(int index, int move) override {
         calls.push_back("SendPlayerMovement " + std::to_string(index) + " " + std::to_string(move));
     }

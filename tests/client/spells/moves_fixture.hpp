@@ -19,6 +19,7 @@
 #include "platform/forms/form.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "tests/client/maze/recording_maze_view.hpp"
+#include "tests/client/rules/server_link_fake.hpp"
 #include "tests/client/spells/spell_fixture.hpp"
 
 namespace spelltest {
@@ -83,14 +84,8 @@ class MovesMaze : public vx::MazeDataRules {
 };
 
 // The services with the connection and the messages to the server recorded.
-class MovesServices : public SpellServices {
+class MovesServices : public rulestest::ServerLinkFake<SpellServices> {
   public:
-    bool connected = false;
-    bool multiplayerGame = false;
-    std::vector<std::vector<vx::MessageField>> sent;
-    bool ClientConnected() override { return connected; }
-    bool MultiplayerGame() override { return multiplayerGame; }
-    void SendMessageToServer(const std::vector<vx::MessageField>& fields) override { sent.push_back(fields); }
     // The main window takes dead members out of a party of several, as its party list does.
     std::vector<int> departedDeadStates;
     void UpdatePartyList() override {
