@@ -16,6 +16,7 @@
 #include "client/rules/rules_tables.hpp"
 #include "tests/client/monsters/monster_fixture.hpp"
 #include "tests/client/monsters/monster_view_fixture.hpp"
+#include "tests/support/param_name.hpp"
 
 namespace {
 
@@ -201,12 +202,7 @@ const SwingCase kSwings[] = {
     {"negative swings do nothing", 0, {1, 2}, -3, 1},
     {"both hands empty fight bare handed", 0, {-1, -1}, 1, 1},
 };
-INSTANTIATE_TEST_SUITE_P(Swings, SwingCases, testing::ValuesIn(kSwings), [](const auto& info) {
-    std::string n = info.param.name;
-    for (char& ch : n)
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-    return n;
-});
+INSTANTIATE_TEST_SUITE_P(Swings, SwingCases, testing::ValuesIn(kSwings), vxtest::SafeParamName());
 
 TEST_F(MeleeTest, BareHandsStayInHandZero) {
     Leader().WieldedItem = {-1, -1};
@@ -276,12 +272,7 @@ const RefusalCase kRefusals[] = {
      {"4 Your Weapon has no effect!", "4 Your Weapon has no effect!"},
      1},
 };
-INSTANTIATE_TEST_SUITE_P(Refusals, RefusalCases, testing::ValuesIn(kRefusals), [](const auto& info) {
-    std::string n = info.param.name;
-    for (char& ch : n)
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-    return n;
-});
+INSTANTIATE_TEST_SUITE_P(Refusals, RefusalCases, testing::ValuesIn(kRefusals), vxtest::SafeParamName());
 
 TEST_F(MeleeTest, AnOutOfReachTargetMovesToASubGroupInReach) {
     Orcs(0, 2, 20, false);
@@ -356,12 +347,7 @@ const KillCase kKills[] = {
     {"beheading takes the remaining hits", 0, 1, {0.0f}, 15, "You Beheaded one Orc!"},
     {"both words with and", 1, 1, {0.0f, 0.5f, 0.0f}, 15, "You Stoned, and Beheaded one Orc!"},
 };
-INSTANTIATE_TEST_SUITE_P(Kills, KillCases, testing::ValuesIn(kKills), [](const auto& info) {
-    std::string n = info.param.name;
-    for (char& ch : n)
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-    return n;
-});
+INSTANTIATE_TEST_SUITE_P(Kills, KillCases, testing::ValuesIn(kKills), vxtest::SafeParamName());
 
 TEST_F(MeleeTest, LineWords) {
     using vx::kHitBackstab, vx::kHitBurn, vx::kHitCritical, vx::kHitElectrocute;

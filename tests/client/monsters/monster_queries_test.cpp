@@ -13,6 +13,7 @@
 #include "client/rules/game_users.hpp"
 #include "tests/client/monsters/monster_fixture.hpp"
 #include "tests/client/monsters/monster_view_fixture.hpp"
+#include "tests/support/param_name.hpp"
 
 namespace {
 
@@ -99,13 +100,7 @@ TEST_P(NearestMonsterTest, FindsTheFirstQualifyingObject) {
     EXPECT_TRUE(reports_.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, NearestMonsterTest, testing::ValuesIn(kNearest),
-                         [](const testing::TestParamInfo<NearestCase>& param) {
-                             std::string name = param.param.name;
-                             for (char& ch : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, NearestMonsterTest, testing::ValuesIn(kNearest), vxtest::SafeParamName());
 
 TEST_F(MonsterQueriesTest, NoObjectsOrNoSubGroupFindNothingAndCountNothing) {
     EXPECT_EQ(vx::monGetNearestMonsterID(1, 0, -1, -1.0f, {0, 0, 0}), -1);
