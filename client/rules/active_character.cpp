@@ -90,7 +90,7 @@ void FollowInView(RulesEnvironment* environment) {
 void qvmulSwitchChar(int newIndex) {
     auto* screens = Screens();
     try {
-        if (InstalledUsers() != nullptr && Users().MultiplayerMode()) newIndex = 0;
+        if (InMultiplayerMode()) newIndex = 0;
         if (screens != nullptr) screens->SetMousePointer(11);
         auto& party = Party();
         party.Member(newIndex);

@@ -19,10 +19,6 @@ namespace {
 
 constexpr const char* kModule = "QVMainModule2";
 
-bool InMultiplayerMode() {
-    return InstalledUsers() != nullptr && Users().MultiplayerMode();
-}
-
 // 999 is the carry link only in a multiplayer game; in single player it is the key of the
 // character in slot 995 like any other carried character.
 bool IsCarryLink(std::int16_t carried) {

@@ -31,10 +31,6 @@ int RollD100() {
     return static_cast<int>(std::floor(vb::Rnd() * 100.0F)) + 1;
 }
 
-bool Connected() {
-    return InstalledUsers() != nullptr && Users().MultiplayerMode();
-}
-
 CharacterRecord& Leader() {
     return Party().Member(0);
 }
@@ -75,14 +71,14 @@ class Round {
         if (l.CellGroup != cellGroup_) return false;
         if (CombatRound().RoundBusy) return false;
         if (Env().monNumMonsters(cellGroup_) == 0) return false;
-        if (!Connected()) return true;
+        if (!InMultiplayerMode()) return true;
         if (Env().LoadedGroup() != l.CellGroup || !Env().GroupDataReady()) return false;
         return std::fabs(CombatRound().LastRoundTime - vb::Timer()) >= kRoundSpacing;
     }
 
     // Steps 4 to 12 with the busy flag set; true when the round ran to its end.
     bool Run() {
-        if (Connected()) {
+        if (InMultiplayerMode()) {
             if (!ordered_) {
                 Users().SendMessageToServer({MessageField::Text("36"), MessageField::Text("2"),
                                              MessageField::Text("0"),

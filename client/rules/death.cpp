@@ -34,10 +34,6 @@ namespace {
 constexpr const char* kModule = "QVMainModule2";
 constexpr int kConstitution = 3;
 
-bool Connected() {
-    return InstalledUsers() != nullptr && Users().MultiplayerMode();
-}
-
 void RefreshStatPanel() {
     if (auto* screens = Screens()) screens->RefreshStats(false, 50);
 }
@@ -68,7 +64,7 @@ void OfferMorgue(int index) {
         return;
     }
     const std::int32_t fee =
-        Connected() ? qvcharGetRaiseCost(Users().OwnConnectionId()) : qvcharGetRaiseCost(c.UserKey);
+        InMultiplayerMode() ? qvcharGetRaiseCost(Users().OwnConnectionId()) : qvcharGetRaiseCost(c.UserKey);
     MessageBeep(0);
     std::string text =
         "A small fee of " + FormatNumberText(fee, false) + " is required for your Resurrection.";
@@ -164,7 +160,7 @@ void qvcharIsDead(int index, bool noOffers) {
     const DeathBusyGuard guard;
     RunReported(kModule, "qvcharIsDead", [&] {
         auto* screens = Screens();
-        if (Connected()) {
+        if (InMultiplayerMode()) {
             Users().SendLeaveParty();
             Users().SendPlayerMovement(0, 12);
             Users().SendPlayerMovement(0, 9);
@@ -222,7 +218,7 @@ void qvcharIsDead(int index, bool noOffers) {
                 screens->ClearDungeonText(1);
                 screens->ShowWaitButton(true);
             }
-            LogMessage(Connected()
+            LogMessage(InMultiplayerMode()
                            ? "You are Dead.  You may be resurrected by the morgue or a character, "
                              "or wait for rescue, or run another character."
                            : "You are Dead.  You may be resurrected by the morgue or a character, wait for "
@@ -250,7 +246,7 @@ void qvcharIsDead(int index, bool noOffers) {
 void qvcahrIsNotDead(int index) {
     RunReported(kModule, "qvcahrIsNotDead", [&] {
         auto* screens = Screens();
-        if (Connected()) Users().SendPlayerMovement(0, 10);
+        if (InMultiplayerMode()) Users().SendPlayerMovement(0, 10);
         if (screens != nullptr && screens->ChoiceDialogLoaded()) screens->HideChoiceDialog();
         DoMPEvents();
         SaveCharacterRecord(index);

@@ -25,10 +25,6 @@ namespace {
 
 constexpr int kUseSound = 4;
 
-bool Connected() {
-    return InstalledUsers() != nullptr && Users().MultiplayerMode();
-}
-
 void RefreshStats(int part) {
     if (auto* screens = Screens()) screens->RefreshStats(false, part);
 }
@@ -117,7 +113,7 @@ bool UseItemSpell(int& index, int slot, const ItemRecord& k, int align) {
             order.ItemSlot = static_cast<std::int16_t>(slot);
             environment.monShowMood();
             environment.monShowCursor();
-            if (Connected()) qvmulInitiateCombatRound(cellGroup);
+            if (InMultiplayerMode()) qvmulInitiateCombatRound(cellGroup);
         }
         return false;
     }

@@ -27,10 +27,6 @@ namespace {
 constexpr const char* kModule = "QVMainModule2";
 constexpr int kConstitution = 3;
 
-bool Connected() {
-    return InstalledUsers() != nullptr && Users().MultiplayerMode();
-}
-
 // CLng / CInt: to the nearest whole number, halves to even.
 double RoundHalfEven(double v) {
     return std::nearbyint(v);
@@ -64,7 +60,7 @@ int qvcharGetRaisePercent(int target, int kind) {
         if (target <= -1) {
             record = &party.Member(party.ActiveCharacter);
         } else {
-            const bool connected = Connected();
+            const bool connected = InMultiplayerMode();
             if (connected) {
                 record = &party.Member(0);
             } else {

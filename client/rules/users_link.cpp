@@ -110,6 +110,10 @@ UsersLink* InstalledUsers() {
     return InstalledRulesServices().users;
 }
 
+bool InMultiplayerMode() {
+    return InstalledUsers() != nullptr && Users().MultiplayerMode();
+}
+
 void UsersLink::SendLeaveParty() {
     vb::Raise(vb::ErrObjectRequired, "The game server connection is not available");
 }

@@ -92,6 +92,8 @@ class UsersLink {
 
 // The installed link, or nullptr (for figure calls that may be skipped).
 UsersLink* InstalledUsers();
+// Whether a link is installed and reports multiplayer mode.
+bool InMultiplayerMode();
 
 // QVCheckForLocalCharacer: whether a choice dialog's answer names a companion (a value
 // below -1) or a user whose character is in the local party.

@@ -9,6 +9,7 @@
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_object_index.hpp"
 #include "client/maze/texture_table.hpp"
+#include "tests/client/maze/generated_dungeon.hpp"
 #include "tests/client/maze/maze_fixture.hpp"
 #include "tools/generator/dungeon_writer.hpp"
 
@@ -21,13 +22,7 @@ class GeneratedDungeonTest : public mazetest::MazeTest {
     void SetUp() override {
         MazeTest::SetUp();
         const std::string folder = (dir_ / "Vexmor").string() + "/";
-        ASSERT_EQ(vx::generator::WriteDungeonFiles(vx::generator::BuildDefaultDungeon(), folder), 0);
-        vx::ResetMazeState();
-        ASSERT_EQ(vx::QVReadDungeonFile(), 0);
-        ASSERT_EQ(vx::LoadMazeObjectIndexData(false), 0);
-        ASSERT_EQ(vx::LoadObjects(), 0);
-        ASSERT_EQ(vx::LoadTextures(vx::Maze().textures), 0);
-        ASSERT_EQ(vx::qvReadDungeonGroupFile(), 0);
+        ASSERT_EQ(mazetest::LoadGeneratedDungeon(folder), "");
         ASSERT_TRUE(reports_.empty()) << reports_.front();
     }
 

@@ -17,21 +17,6 @@
 
 namespace mazetest {
 
-int RecordingView::VXVGetCellMisc(vx::Point3i cell, std::int32_t& value, std::int32_t& type) {
-    ++cellMiscCalls;
-    const auto found = cellStates.find({cell.x, cell.y, cell.z});
-    if (found == cellStates.end()) return 0;
-    value = 0;
-    type = found->second;
-    return 1;
-}
-
-std::int32_t RecordingView::VXVAddObject(const vx::ViewLocation& location, std::int32_t definition,
-                                         std::int32_t flag) {
-    added.push_back(Added{location, definition, flag});
-    return nextHandle++;
-}
-
 bool FakeServices::ItemFoundBefore(std::int16_t number) {
     return std::find(foundBefore.begin(), foundBefore.end(), number) != foundBefore.end();
 }

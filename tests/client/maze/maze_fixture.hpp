@@ -16,34 +16,12 @@
 #include "client/maze/maze_services.hpp"
 #include "client/maze/maze_state.hpp"
 #include "client/maze/maze_view.hpp"
+#include "tests/client/maze/recording_maze_view.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace mazetest {
 
 using Bytes = std::vector<std::uint8_t>;
-
-// A view that records what it is asked and answers from its tables.
-class RecordingView : public vx::MazeView {
-  public:
-    bool started = true;
-    // Cell states the view answers with, by (x, y, z); other cells get no answer.
-    std::map<std::tuple<int, int, int>, std::int32_t> cellStates;
-    int cellMiscCalls = 0;
-    struct Added {
-        vx::ViewLocation location;
-        std::int32_t definition = 0;
-        std::int32_t flag = 0;
-    };
-    std::vector<Added> added;
-    std::vector<std::int32_t> removed;
-    std::int32_t nextHandle = 500;
-
-    bool ViewStarted() const override { return started; }
-    int VXVGetCellMisc(vx::Point3i cell, std::int32_t& value, std::int32_t& type) override;
-    std::int32_t VXVAddObject(const vx::ViewLocation& location, std::int32_t definition,
-                              std::int32_t flag) override;
-    void VXVRemoveObject(std::int32_t handle) override { removed.push_back(handle); }
-};
 
 // Item tables and the other services the maze asks for, as plain members.
 class FakeServices : public vx::MazeServices {

@@ -1,7 +1,5 @@
 #include "tests/client/maze/movement_fixture.hpp"
 
-#include <sstream>
-
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_object_index.hpp"
 #include "client/maze/maze_rules.hpp"
@@ -11,62 +9,20 @@
 #include "client/maze/texture_table.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/rules_tables.hpp"
-#include "tools/generator/dungeon_writer.hpp"
+#include "tests/client/maze/generated_dungeon.hpp"
 
 namespace movetest {
 namespace {
 
+// The other recorders write numbers and cells as the view does.
 std::string F(float v) {
-    std::ostringstream s;
-    s << v;
-    return s.str();
+    return mazetest::RecordingView::Text(v);
 }
-
 std::string P(vx::Point3i p) {
-    return std::to_string(p.x) + "," + std::to_string(p.y) + "," + std::to_string(p.z);
+    return mazetest::RecordingView::Text(p);
 }
 
 } // namespace
-
-std::int32_t JournalView::VXVAddObject(const vx::ViewLocation& l, std::int32_t definition, std::int32_t) {
-    j_.push_back("AddObject " + F(l.x) + "," + F(l.y) + "," + F(l.z) + " " + std::to_string(definition));
-    return 900;
-}
-void JournalView::VXVMovePlayer(std::int32_t code) {
-    j_.push_back("MovePlayer " + std::to_string(code));
-}
-void JournalView::VXVSetCameraSpeed(float move, float turn) {
-    j_.push_back("CameraSpeed " + F(move) + " " + F(turn));
-}
-void JournalView::VXVSetCameraHeightOverride(float height, float second) {
-    j_.push_back("CameraHeight " + F(height) + " " + F(second));
-}
-void JournalView::VXVAction(std::int32_t type, std::int32_t flag) {
-    j_.push_back("Action " + std::to_string(type) + " " + std::to_string(flag));
-}
-void JournalView::VXVSetTorchRange(std::int32_t cells) {
-    j_.push_back("TorchRange " + std::to_string(cells));
-}
-void JournalView::VXVSetTorchColor(const std::array<float, 3>& c) {
-    j_.push_back("TorchColor " + F(c[0]) + " " + F(c[1]) + " " + F(c[2]));
-}
-void JournalView::VXVSetLightSensitivity(float value) {
-    j_.push_back("LightSensitivity " + F(value));
-}
-int JournalView::VXVOpenDoor(vx::Point3i cell, std::int32_t direction, float) {
-    j_.push_back("OpenDoor " + P(cell) + " " + std::to_string(direction));
-    return 1;
-}
-int JournalView::VXVCloseDoor(vx::Point3i cell, std::int32_t direction, float) {
-    j_.push_back("CloseDoor " + P(cell) + " " + std::to_string(direction));
-    return 1;
-}
-void JournalView::VXVSetAutomapCursor(std::int32_t show) {
-    j_.push_back("AutomapCursor " + std::to_string(show));
-}
-void JournalView::VXVSetAutomapPos(vx::Point3i cell) {
-    j_.push_back("AutomapPos " + P(cell));
-}
 
 void JournalRenderer::VXSPlayWave(int index, bool background) {
     j_.push_back(std::string(background ? "Background " : "Wave ") + std::to_string(index));
@@ -139,13 +95,7 @@ bool JournalServices::ItemFoundBefore(std::int16_t n) {
 void MovementTest::SetUp() {
     RulesFixture::SetUp();
     const std::string folder = (dir_.path() / "Test").string() + "/";
-    ASSERT_EQ(vx::generator::WriteDungeonFiles(vx::generator::BuildDefaultDungeon(), folder), 0);
-    vx::ResetMazeState();
-    ASSERT_EQ(vx::QVReadDungeonFile(), 0);
-    ASSERT_EQ(vx::LoadMazeObjectIndexData(false), 0);
-    ASSERT_EQ(vx::LoadObjects(), 0);
-    ASSERT_EQ(vx::LoadTextures(vx::Maze().textures), 0);
-    ASSERT_EQ(vx::qvReadDungeonGroupFile(), 0);
+    ASSERT_EQ(mazetest::LoadGeneratedDungeon(folder), "");
     // A new world's play set, so that markers and items can be added.
     vx::Maze().playSet = vx::NewWorldPlaySet(vx::Maze().dungeon.header);
     vx::InitializeModifierData();
@@ -253,10 +203,7 @@ void MovementTest::AddModifier(int column, int row, int level, int kind, int val
 }
 
 int MovementTest::Count(const std::string& prefix) const {
-    int n = 0;
-    for (const auto& line : journal_)
-        n += line.rfind(prefix, 0) == 0 ? 1 : 0;
-    return n;
+    return mazetest::CountLines(journal_, prefix);
 }
 
 bool MovementTest::Has(const std::string& line) const {

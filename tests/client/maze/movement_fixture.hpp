@@ -14,36 +14,15 @@
 #include "client/maze/maze_services.hpp"
 #include "client/maze/maze_view.hpp"
 #include "client/rules/rules_environment.hpp"
+#include "tests/client/maze/recording_maze_view.hpp"
+#include "tests/client/rules/quiet_environment.hpp"
 #include "tests/client/rules/rules_fakes.hpp"
+#include "tests/client/rules/server_link_fake.hpp"
 
 namespace movetest {
 
 // Every recorder writes its calls, one line each, into one shared journal.
 using Journal = std::vector<std::string>;
-
-class JournalView : public vx::MazeView {
-  public:
-    explicit JournalView(Journal& j) : j_(j) {}
-    bool started = true;
-    bool ViewStarted() const override { return started; }
-    int VXVGetCellMisc(vx::Point3i, std::int32_t&, std::int32_t&) override { return 0; }
-    std::int32_t VXVAddObject(const vx::ViewLocation& l, std::int32_t definition, std::int32_t) override;
-    void VXVRemoveObject(std::int32_t) override {}
-    void VXVMovePlayer(std::int32_t code) override;
-    void VXVSetCameraSpeed(float move, float turn) override;
-    void VXVSetCameraHeightOverride(float height, float second) override;
-    void VXVAction(std::int32_t type, std::int32_t flag) override;
-    void VXVSetTorchRange(std::int32_t cells) override;
-    void VXVSetTorchColor(const std::array<float, 3>& colour) override;
-    void VXVSetLightSensitivity(float value) override;
-    int VXVOpenDoor(vx::Point3i cell, std::int32_t direction, float) override;
-    int VXVCloseDoor(vx::Point3i cell, std::int32_t direction, float) override;
-    void VXVSetAutomapCursor(std::int32_t show) override;
-    void VXVSetAutomapPos(vx::Point3i cell) override;
-
-  private:
-    Journal& j_;
-};
 
 class JournalRenderer : public vx::RendererHooks {
   public:
@@ -89,22 +68,13 @@ class JournalDungeon : public vx::DungeonHooks {
 };
 
 // The monster groups: sub-group 0 of each group as the test sets it.
-class JournalEnvironment : public vx::RulesEnvironment {
+class JournalEnvironment : public rulestest::QuietEnvironment {
   public:
     explicit JournalEnvironment(Journal& j) : j_(j) {}
     std::map<int, vx::MonsterSubGroup> firstSubGroups;
     std::map<int, int> monsters;
     int regen = 0;
     int lastFetched = 0;
-    std::int16_t GroupMonsterID(int) override { return 0; }
-    void monShowMonsters(int) override {}
-    void monParalyzeCharacter(int, int, int) override {}
-    void QVSetCharSight(int) override {}
-    void QVSetHeightOffset(int) override {}
-    int ActiveStatButton() override { return 0; }
-    void ActivateDataSection(int, int) override {}
-    void SetBreathingGaugeTag(const std::string&) override {}
-    void RefreshItemStoreInfo() override {}
     int monNumMonsters(int group) override { return monsters.count(group) ? monsters[group] : 0; }
     vx::MonsterSubGroup MonsInfo(int slot) override;
     void monCheckGroupInfo(int group, const std::array<float, 3>& p) override;
@@ -131,14 +101,8 @@ class JournalServices : public vx::MazeServices {
 };
 
 // The party's services with a server link that records its messages.
-class LinkFakes : public rulestest::FakeServices {
+class LinkFakes : public rulestest::ServerLinkFake<rulestest::FakeServices> {
   public:
-    bool connected = false;
-    bool multiplayerGame = false;
-    std::vector<std::vector<vx::MessageField>> sent;
-    bool ClientConnected() override { return connected; }
-    bool MultiplayerGame() override { return multiplayerGame; }
-    void SendMessageToServer(const std::vector<vx::MessageField>& fields) override { sent.push_back(fields); }
     void SendPlayerMovement(int index, int move) override {
         calls.push_back("SendPlayerMovement " + std::to_string(index) + " " + std::to_string(move));
     }
@@ -169,7 +133,7 @@ class MovementTest : public rulestest::RulesFixture {
     bool Has(const std::string& line) const;
 
     Journal journal_;
-    JournalView view_{journal_};
+    mazetest::RecordingView view_{journal_};
     JournalRenderer renderer_{journal_};
     JournalDungeon dungeon_{journal_};
     JournalEnvironment environment_{journal_};

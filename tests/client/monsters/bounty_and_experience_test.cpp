@@ -15,9 +15,7 @@ class BountyKillTest : public monstertest::MonsterCombatTest {
   protected:
     void SetUp() override {
         MonsterCombatTest::SetUp();
-        auto owned = std::make_unique<monstertest::RecordsFake>();
-        records_ = owned.get();
-        vx::SetDataServices(std::move(owned));
+        records_ = monstertest::InstallRecordsFake();
         data_ = records_;
         vx::BountyRecord bounty;
         bounty.Kind = 1;

@@ -16,6 +16,7 @@
 #include "client/rules/rules_tables.hpp"
 #include "tests/client/monsters/monster_fixture.hpp"
 #include "tests/client/monsters/monster_view_fixture.hpp"
+#include "tests/support/param_name.hpp"
 
 namespace {
 
@@ -64,14 +65,11 @@ class MeleeLink : public monstertest::RecordingLink {
     }
 };
 
-class MeleeTest : public monstertest::MonsterTest {
+class MeleeTest : public monstertest::MonsterViewTest {
   protected:
     void SetUp() override {
-        MonsterTest::SetUp();
+        MonsterViewTest::SetUp();
         vx::InstalledRulesServices() = {&link_, &link_, &link_, &link_};
-        vx::ResetMonsterObjects(3);
-        vx::SetMonsterView(&mv_);
-        vx::ResetSettings();
         vx::Settings().NoFX = true; // the sound sets draw nothing
         vx::Subsystems().dungeon = &lines_;
         vx::Subsystems().multiplayer = &pump_;
@@ -110,11 +108,8 @@ class MeleeTest : public monstertest::MonsterTest {
         vx::InstalledRulesEnvironment() = previous_;
         vx::ResetSubsystemHooks();
         vb::UseSystemClock();
-        vx::SetMonsterView(nullptr);
-        vx::ResetSettings();
-        vx::ResetMonsterObjects(0);
         vx::RulesData().ItemTable.assign(1, vx::ItemRecord{});
-        MonsterTest::TearDown();
+        MonsterViewTest::TearDown();
     }
     // Sub-group `sub` of group 1 of the orc kind with a figure in reach (or far and hidden).
     void Orcs(int sub, int count, int hits, bool inReach = true) {
@@ -145,7 +140,6 @@ class MeleeTest : public monstertest::MonsterTest {
     static std::vector<float> Miss() { return {0.5f, 0.5f, 0.5f, 0.5f, 0.0f, 0.99f}; }
 
     vx::MonsterRecord orc_;
-    monstertest::RecordingMonsterView mv_;
     CombatLines lines_;
     ClockPump pump_;
     MeleeEnvironment env_;
@@ -208,12 +202,7 @@ const SwingCase kSwings[] = {
     {"negative swings do nothing", 0, {1, 2}, -3, 1},
     {"both hands empty fight bare handed", 0, {-1, -1}, 1, 1},
 };
-INSTANTIATE_TEST_SUITE_P(Swings, SwingCases, testing::ValuesIn(kSwings), [](const auto& info) {
-    std::string n = info.param.name;
-    for (char& ch : n)
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-    return n;
-});
+INSTANTIATE_TEST_SUITE_P(Swings, SwingCases, testing::ValuesIn(kSwings), vxtest::SafeParamName());
 
 TEST_F(MeleeTest, BareHandsStayInHandZero) {
     Leader().WieldedItem = {-1, -1};
@@ -283,12 +272,7 @@ const RefusalCase kRefusals[] = {
      {"4 Your Weapon has no effect!", "4 Your Weapon has no effect!"},
      1},
 };
-INSTANTIATE_TEST_SUITE_P(Refusals, RefusalCases, testing::ValuesIn(kRefusals), [](const auto& info) {
-    std::string n = info.param.name;
-    for (char& ch : n)
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-    return n;
-});
+INSTANTIATE_TEST_SUITE_P(Refusals, RefusalCases, testing::ValuesIn(kRefusals), vxtest::SafeParamName());
 
 TEST_F(MeleeTest, AnOutOfReachTargetMovesToASubGroupInReach) {
     Orcs(0, 2, 20, false);
@@ -363,12 +347,7 @@ const KillCase kKills[] = {
     {"beheading takes the remaining hits", 0, 1, {0.0f}, 15, "You Beheaded one Orc!"},
     {"both words with and", 1, 1, {0.0f, 0.5f, 0.0f}, 15, "You Stoned, and Beheaded one Orc!"},
 };
-INSTANTIATE_TEST_SUITE_P(Kills, KillCases, testing::ValuesIn(kKills), [](const auto& info) {
-    std::string n = info.param.name;
-    for (char& ch : n)
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-    return n;
-});
+INSTANTIATE_TEST_SUITE_P(Kills, KillCases, testing::ValuesIn(kKills), vxtest::SafeParamName());
 
 TEST_F(MeleeTest, LineWords) {
     using vx::kHitBackstab, vx::kHitBurn, vx::kHitCritical, vx::kHitElectrocute;

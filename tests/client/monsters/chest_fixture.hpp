@@ -1,6 +1,6 @@
 // Shared set-up of the chest tests: a party standing on group 1's chest, a thief's guild,
-// recorders for the combat lines, the chest panel, sounds and lights, and a pause pump that
-// moves the clock on instead of sleeping.
+// recorders for the combat lines, the chest panel and the sounds (the lights go to the maze
+// view), and a pause pump that moves the clock on instead of sleeping.
 #pragma once
 
 #include <array>
@@ -40,16 +40,6 @@ class Sounds : public vx::RendererHooks {
     void VXSPlayWave(int index, bool) override { played.push_back(index); }
 };
 
-class Lights : public mazetest::RecordingView {
-  public:
-    std::vector<std::array<float, 3>> colours;
-    int instantaneous = 0;
-    void VXVAmbientLightEffect(const std::array<float, 3>& colour, float, float) override {
-        colours.push_back(colour);
-    }
-    void VXVInstantaneous() override { ++instantaneous; }
-};
-
 class Pause : public vx::MultiplayerHooks {
   public:
     int pauses = 0;
@@ -78,7 +68,6 @@ class ChestTest : public monstertest::MonsterTest {
         vx::Subsystems().dungeon = &screen_;
         vx::Subsystems().renderer = &sounds_;
         vx::Subsystems().multiplayer = &pause_;
-        vx::SetMazeView(&lights_);
         previousEnvironment_ = vx::InstalledRulesEnvironment();
         vx::InstalledRulesEnvironment() = &environment_;
         vx::GuildRecord thieves;
@@ -102,7 +91,6 @@ class ChestTest : public monstertest::MonsterTest {
         vx::Subsystems().dungeon = nullptr;
         vx::Subsystems().renderer = nullptr;
         vx::Subsystems().multiplayer = nullptr;
-        vx::SetMazeView(&view_);
         vx::InstalledRulesEnvironment() = previousEnvironment_;
         vx::ResetChestState();
         vx::ResetTreasureSharing();
@@ -140,7 +128,6 @@ class ChestTest : public monstertest::MonsterTest {
 
     ChestScreen screen_;
     Sounds sounds_;
-    Lights lights_;
     Pause pause_;
     ChestEnvironment environment_;
     vx::RulesEnvironment* previousEnvironment_ = nullptr;

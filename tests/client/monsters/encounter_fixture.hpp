@@ -66,9 +66,7 @@ class EncounterTest : public MonsterSceneTest {
   protected:
     void SetUp() override {
         MonsterSceneTest::SetUp();
-        auto owned = std::make_unique<RecordsFake>();
-        records_ = owned.get();
-        vx::SetDataServices(std::move(owned));
+        records_ = InstallRecordsFake();
         data_ = records_;
         vx::Subsystems().dungeon = &dungeon_;
         vx::Subsystems().renderer = &sound_;

@@ -9,6 +9,7 @@
 #include "client/rules/rules_environment.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "tests/client/monsters/monster_scene_fixture.hpp"
+#include "tests/support/param_name.hpp"
 
 namespace {
 
@@ -124,12 +125,7 @@ TEST_P(ContainerSearchTest, RetriesUntilACellPassesEveryTest) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SpoiledFirstCell, ContainerSearchTest, testing::ValuesIn(kSpoiled),
-                         [](const auto& p) {
-                             std::string name = p.param.name;
-                             for (char& ch : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return name;
-                         });
+                         vxtest::SafeParamName());
 
 TEST_F(GroupContainersTest, FiftyFailedTriesGiveTheContainerUp) {
     SetGroupCells(1, {{1, 1, 1}, {2, 1, 1}});

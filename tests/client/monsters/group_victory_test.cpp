@@ -8,6 +8,7 @@
 #include "client/monsters/group_victory.hpp"
 #include "tests/client/monsters/monster_fixture.hpp"
 #include "tests/client/monsters/records_fake.hpp"
+#include "tests/support/param_name.hpp"
 
 namespace {
 
@@ -15,9 +16,7 @@ class GroupVictoryTest : public monstertest::MonsterTest {
   protected:
     void SetUp() override {
         MonsterTest::SetUp();
-        auto owned = std::make_unique<monstertest::RecordsFake>();
-        records_ = owned.get();
-        vx::SetDataServices(std::move(owned));
+        records_ = monstertest::InstallRecordsFake();
         data_ = records_;
     }
     void TearDown() override {
@@ -111,12 +110,7 @@ TEST_P(VictoryTextTest, MarkupDecidesWhatShowsAndWhatIsRecorded) {
     EXPECT_EQ(link_.storyWrites, c.storyWrites);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, VictoryTextTest, testing::ValuesIn(kTexts), [](const auto& p) {
-    std::string name = p.param.name;
-    for (char& ch : name)
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Texts, VictoryTextTest, testing::ValuesIn(kTexts), vxtest::SafeParamName());
 
 TEST_F(GroupVictoryTest, AStoryStepIsPostedAndRecordedOnce) {
     InfoTexts("VEXMORInfoStory.VXD", {"zero", "The siege is broken."});

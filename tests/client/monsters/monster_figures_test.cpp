@@ -10,6 +10,7 @@
 #include "client/monsters/monster_figures.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "tests/client/monsters/monster_scene_fixture.hpp"
+#include "tests/support/param_name.hpp"
 
 namespace {
 
@@ -68,12 +69,7 @@ TEST_P(PlacementTest, MonstersPerCell) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, PlacementTest, testing::ValuesIn(kPlacements), [](const auto& p) {
-    std::string name = p.param.name;
-    std::replace_if(
-        name.begin(), name.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Table, PlacementTest, testing::ValuesIn(kPlacements), vxtest::SafeParamName());
 
 TEST_F(MonsterFiguresTest, PowerZeroTakesTheFirstKindsPowerElseTheDefaultForGood) {
     SetGroupCells(1, {{1, 1, 1}, {2, 1, 1}});

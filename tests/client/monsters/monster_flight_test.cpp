@@ -10,23 +10,15 @@
 #include "client/rules/rules_tables.hpp"
 #include "tests/client/monsters/monster_fixture.hpp"
 #include "tests/client/monsters/monster_view_fixture.hpp"
+#include "tests/support/param_name.hpp"
 
 namespace {
 
-std::string TestName(const char* name) {
-    std::string n = name;
-    for (char& ch : n)
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-    return n;
-}
-
-class FlightTest : public monstertest::MonsterTest {
+class FlightTest : public monstertest::MonsterViewTest {
   protected:
     void SetUp() override {
-        MonsterTest::SetUp();
+        MonsterViewTest::SetUp();
         vx::RulesData().GuildTable.resize(2);
-        vx::ResetMonsterObjects(3);
-        vx::SetMonsterView(&mv_);
         auto& p = Leader();
         p.Guilds[0].Level = 20;
         p.Attack = 30;
@@ -38,11 +30,6 @@ class FlightTest : public monstertest::MonsterTest {
         p.MazeLevel = 1;
         p.Facing = 1;
         p.CellGroup = 1;
-    }
-    void TearDown() override {
-        vx::SetMonsterView(nullptr);
-        vx::ResetMonsterObjects(0);
-        MonsterTest::TearDown();
     }
     // The example kind: level 10, power class 0, attack and defence 10, average hits 10.
     static vx::MonsterRecord Example() {
@@ -60,7 +47,6 @@ class FlightTest : public monstertest::MonsterTest {
         m.Hits = static_cast<std::int16_t>(hits);
         return m;
     }
-    monstertest::RecordingMonsterView mv_;
 };
 
 struct FearCase {
@@ -100,8 +86,7 @@ const FearCase kFears[] = {
     {"power class scales the kind", 1, 0, 1, 10, 20, 40, 2},
     {"a negative fear is not divided for a chest", 1, 2, 1, 0, 0, 10, -2},
 };
-INSTANTIATE_TEST_SUITE_P(Fears, FearCases, testing::ValuesIn(kFears),
-                         [](const auto& info) { return TestName(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Fears, FearCases, testing::ValuesIn(kFears), vxtest::SafeParamName());
 
 struct FleeCase {
     const char* name;
@@ -140,8 +125,7 @@ const FleeCase kFlees[] = {
     {"no average hits gives no wound flight but draws", 1, 3, 0, 0, false, {0.99f, 0.0f}, false, 2},
     {"the area's own kind never flees", 1, 1, 0, 10, true, {0.0f, 0.0f}, false, 2},
 };
-INSTANTIATE_TEST_SUITE_P(Flees, FleeCases, testing::ValuesIn(kFlees),
-                         [](const auto& info) { return TestName(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Flees, FleeCases, testing::ValuesIn(kFlees), vxtest::SafeParamName());
 
 TEST_F(FlightTest, AFleeErrorIsReportedAndTheMonsterStays) {
     vx::MonsInfo m = SubGroup(5, 1);
@@ -190,8 +174,7 @@ const BlockCase kBlocks[] = {
     {"a companion without hits does not help", 10, 20, 1, 7, 3, -1, 0, 25},
     {"a companion slot of kind 0 does not count", 10, 20, 1, 7, 3, 0, 5, 25},
 };
-INSTANTIATE_TEST_SUITE_P(Blocks, CharBlockCases, testing::ValuesIn(kBlocks),
-                         [](const auto& info) { return TestName(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Blocks, CharBlockCases, testing::ValuesIn(kBlocks), vxtest::SafeParamName());
 
 class MonBlockTest : public FlightTest {
   protected:

@@ -8,6 +8,7 @@
 #include "platform/vbrt/clock_random.hpp"
 #include "tests/client/monsters/monster_scene_fixture.hpp"
 #include "tests/client/monsters/records_fake.hpp"
+#include "tests/support/param_name.hpp"
 
 namespace {
 
@@ -17,9 +18,7 @@ class MonsterKillsTest : public monstertest::MonsterSceneTest {
   protected:
     void SetUp() override {
         MonsterSceneTest::SetUp();
-        auto owned = std::make_unique<monstertest::RecordsFake>();
-        records_ = owned.get();
-        vx::SetDataServices(std::move(owned));
+        records_ = monstertest::InstallRecordsFake();
         data_ = records_;
         vx::ResetGameUsers();
         vx::MonsterRecord orc = Kind("Orc", 10);
@@ -137,12 +136,7 @@ TEST_P(KillTest, FigureTalliesKillsAndNotice) {
     EXPECT_TRUE(reports_.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, KillTest, testing::ValuesIn(kKills), [](const auto& p) {
-    std::string name = p.param.name;
-    for (char& ch : name)
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Ways, KillTest, testing::ValuesIn(kKills), vxtest::SafeParamName());
 
 TEST_F(MonsterKillsTest, NothingInReachTakesTheFirstListedFigure) {
     vx::GroupSlot(1, 0) = SubGroup(kind_, 2);

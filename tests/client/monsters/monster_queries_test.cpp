@@ -13,31 +13,22 @@
 #include "client/rules/game_users.hpp"
 #include "tests/client/monsters/monster_fixture.hpp"
 #include "tests/client/monsters/monster_view_fixture.hpp"
+#include "tests/support/param_name.hpp"
 
 namespace {
 
 using monstertest::PlaceMonster;
 
-class MonsterQueriesTest : public monstertest::MonsterTest {
+class MonsterQueriesTest : public monstertest::MonsterViewTest {
   protected:
     void SetUp() override {
-        MonsterTest::SetUp();
-        vx::ResetMonsterObjects(3);
-        vx::SetMonsterView(&mv_);
-        vx::ResetSettings();
+        MonsterViewTest::SetUp();
         auto& leader = vx::Party().Member(0);
         leader.MazeX = 1;
         leader.MazeLevel = 1;
         leader.MazeZ = 1;
         leader.CellGroup = 1;
     }
-    void TearDown() override {
-        vx::SetMonsterView(nullptr);
-        vx::ResetSettings();
-        vx::ResetMonsterObjects(0);
-        MonsterTest::TearDown();
-    }
-    monstertest::RecordingMonsterView mv_;
 };
 
 struct NearestCase {
@@ -109,13 +100,7 @@ TEST_P(NearestMonsterTest, FindsTheFirstQualifyingObject) {
     EXPECT_TRUE(reports_.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, NearestMonsterTest, testing::ValuesIn(kNearest),
-                         [](const testing::TestParamInfo<NearestCase>& param) {
-                             std::string name = param.param.name;
-                             for (char& ch : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, NearestMonsterTest, testing::ValuesIn(kNearest), vxtest::SafeParamName());
 
 TEST_F(MonsterQueriesTest, NoObjectsOrNoSubGroupFindNothingAndCountNothing) {
     EXPECT_EQ(vx::monGetNearestMonsterID(1, 0, -1, -1.0f, {0, 0, 0}), -1);

@@ -29,13 +29,10 @@ inline constexpr int kPlainFloor = 1, kFlag1Floor = 2, kFlag3Floor = 3, kBothFla
 
 using Cell = std::tuple<int, int, int>; // column, row, level
 
-class MonsterSceneTest : public MonsterTest {
+class MonsterSceneTest : public MonsterViewTest {
   protected:
     void SetUp() override {
-        MonsterTest::SetUp();
-        vx::ResetMonsterObjects(3);
-        vx::SetMonsterView(&mv_);
-        vx::ResetSettings();
+        MonsterViewTest::SetUp();
         std::vector<vx::ObjectKind> kinds(50);
         for (std::size_t i = 0; i < kinds.size(); ++i)
             kinds[i] = mazetest::Kind("K" + std::to_string(i + 1));
@@ -68,12 +65,6 @@ class MonsterSceneTest : public MonsterTest {
         leader.MazeZ = 1;
         leader.MazeLevel = 1;
         leader.CellGroup = 1;
-    }
-    void TearDown() override {
-        vx::SetMonsterView(nullptr);
-        vx::ResetSettings();
-        vx::ResetMonsterObjects(0);
-        MonsterTest::TearDown();
     }
 
   public:
@@ -126,9 +117,6 @@ class MonsterSceneTest : public MonsterTest {
             handles.push_back(vx::Maze().monsterObjects.at(static_cast<std::size_t>(e)).handle);
         return handles;
     }
-
-  protected:
-    RecordingMonsterView mv_;
 };
 
 } // namespace monstertest

@@ -6,6 +6,7 @@
 
 #include "client/monsters/monster_spell_choice.hpp"
 #include "tests/client/monsters/monster_fixture.hpp"
+#include "tests/support/param_name.hpp"
 
 namespace {
 
@@ -100,12 +101,7 @@ const ChoiceCase kChoices[] = {
     {"a picked spell without damage figures gives none", 100, {Draw(2, 23), 0.1f, Draw(1, 2)}, -1, 3, true},
     {"the other candidate still casts", 100, {Draw(2, 23), 0.1f, Draw(0, 2)}, 0, 3, true},
 };
-INSTANTIATE_TEST_SUITE_P(Choices, SpellChoiceCases, testing::ValuesIn(kChoices), [](const auto& info) {
-    std::string n = info.param.name;
-    for (char& ch : n)
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-    return n;
-});
+INSTANTIATE_TEST_SUITE_P(Choices, SpellChoiceCases, testing::ValuesIn(kChoices), vxtest::SafeParamName());
 
 TEST_F(SpellChoiceTest, AMarkedClassWithoutSpellsInTheBandIsNotDrawnAgain) {
     AddSpell(1, 5);

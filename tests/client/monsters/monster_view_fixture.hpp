@@ -11,9 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "client/foundation/settings.hpp"
 #include "client/maze/maze_object_index.hpp"
 #include "client/maze/maze_state.hpp"
 #include "client/monsters/monster_view.hpp"
+#include "tests/client/monsters/monster_fixture.hpp"
 
 namespace monstertest {
 
@@ -140,5 +142,24 @@ inline std::int32_t PlaceMonster(RecordingMonsterView& view, int group, int sub,
     view.positions[handle] = at;
     return handle;
 }
+
+// The monster tests with the object chains of three groups, the recording view installed
+// and the settings at their defaults.
+class MonsterViewTest : public MonsterTest {
+  protected:
+    void SetUp() override {
+        MonsterTest::SetUp();
+        vx::ResetMonsterObjects(3);
+        vx::SetMonsterView(&mv_);
+        vx::ResetSettings();
+    }
+    void TearDown() override {
+        vx::SetMonsterView(nullptr);
+        vx::ResetSettings();
+        vx::ResetMonsterObjects(0);
+        MonsterTest::TearDown();
+    }
+    RecordingMonsterView mv_;
+};
 
 } // namespace monstertest

@@ -2,6 +2,7 @@
 // used bounty templates, and the text markup of the records' texts.
 #pragma once
 
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -74,5 +75,14 @@ class RecordsFake : public vx::RecordingDataServices {
         return -1;
     }
 };
+
+// Installs a new RecordsFake as the data services (vx::UseRecordingServices puts the plain
+// recorder back); the data layer owns it.
+inline RecordsFake* InstallRecordsFake() {
+    auto owned = std::make_unique<RecordsFake>();
+    RecordsFake* fake = owned.get();
+    vx::SetDataServices(std::move(owned));
+    return fake;
+}
 
 } // namespace monstertest

@@ -13,6 +13,7 @@
 #include "client/rules/rule_reports.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "tests/client/rules/party_fixture.hpp"
+#include "tests/client/rules/quiet_environment.hpp"
 
 namespace rulestest {
 namespace {
@@ -515,17 +516,7 @@ TEST_F(CombatRoundTest, CharismaZeroIsReportedOnceAndFreesTheRound) {
 
 // Until the monster groups are installed the round fails visibly and frees itself.
 TEST_F(CombatRoundTest, WithoutMonsterGroupsTheRoundIsNotAvailable) {
-    struct Bare : vx::RulesEnvironment {
-        std::int16_t GroupMonsterID(int) override { return 0; }
-        void monShowMonsters(int) override {}
-        void monParalyzeCharacter(int, int, int) override {}
-        void QVSetCharSight(int) override {}
-        void QVSetHeightOffset(int) override {}
-        int ActiveStatButton() override { return 0; }
-        void ActivateDataSection(int, int) override {}
-        void SetBreathingGaugeTag(const std::string&) override {}
-        void RefreshItemStoreInfo() override {}
-    } environment;
+    rulestest::QuietEnvironment environment;
     vx::InstalledRulesEnvironment() = &environment;
     // Out of the dungeon the round stops before it needs them.
     Fighters(1).MazeLevel = 0;

@@ -24,6 +24,7 @@
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/files.hpp"
 #include "tests/client/rules/game_rules_fixture.hpp"
+#include "tests/client/rules/server_link_fake.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace rulestest {
@@ -35,16 +36,14 @@ inline std::string Join(std::initializer_list<std::string> parts) {
     return s;
 }
 
-class PartyFake : public FakeServices {
+class PartyFake : public ServerLinkFake<FakeServices> {
   public:
-    std::vector<std::vector<vx::MessageField>> sent;
     int destination = -1;
     int selectedItem = -1;
     std::map<int, vx::CompanionPortrait> portraits;
     std::string carryLine = "(unset)";
     bool castAllowed = true;
 
-    void SendMessageToServer(const std::vector<vx::MessageField>& fields) override { sent.push_back(fields); }
     void CreatePlayerCompanions(const std::string& key, bool keep, int only) override {
         calls.push_back(Join({"CreatePlayerCompanions", key, std::to_string(keep), std::to_string(only)}));
     }

@@ -7,6 +7,7 @@
 #include "client/rules/party_movement.hpp"
 #include "client/rules/rules_environment.hpp"
 #include "client/rules/rules_tables.hpp"
+#include "tests/client/rules/quiet_environment.hpp"
 #include "tests/client/rules/rules_fakes.hpp"
 
 namespace {
@@ -14,18 +15,9 @@ namespace {
 using testing::Contains;
 using testing::ElementsAre;
 
-class Monsters : public vx::RulesEnvironment {
+class Monsters : public rulestest::QuietEnvironment {
   public:
     int monsters = 0;
-    std::int16_t GroupMonsterID(int) override { return 0; }
-    void monShowMonsters(int) override {}
-    void monParalyzeCharacter(int, int, int) override {}
-    void QVSetCharSight(int) override {}
-    void QVSetHeightOffset(int) override {}
-    int ActiveStatButton() override { return 0; }
-    void ActivateDataSection(int, int) override {}
-    void SetBreathingGaugeTag(const std::string&) override {}
-    void RefreshItemStoreInfo() override {}
     int monNumMonsters(int) override { return monsters; }
     bool GroupHasChest(int) override { return false; }
 };

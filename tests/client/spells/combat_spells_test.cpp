@@ -127,11 +127,7 @@ class CombatSpellTest : public EffectTest {
         kind.Level = 1;
         kind.BaneSpell = bane;
         auto& monsters = vx::Tables().monsters;
-        const int index = monsters.MonsterCount;
-        monsters.MonsterTable.resize(static_cast<std::size_t>(index) + 2);
-        monsters.MonsterTable[static_cast<std::size_t>(index)] = vx::ToMonsterTableEntry(kind);
-        monsters.MonsterCount = static_cast<std::int16_t>(index + 1);
-        return index;
+        return Append(monsters.MonsterTable, monsters.MonsterCount, vx::ToMonsterTableEntry(kind));
     }
     // Sub-group `sub` of the casters' group: `count` monsters of `kind`, the front one with `hits`.
     static void Fill(int sub, int kind, int count, int hits = 10) {

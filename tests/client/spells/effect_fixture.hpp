@@ -13,6 +13,7 @@
 #include "client/spells/noncombat_effects.hpp"
 #include "client/spells/spell_effect_handlers.hpp"
 #include "client/spells/spell_rule_hooks.hpp"
+#include "tests/client/maze/recording_maze_view.hpp"
 #include "tests/client/spells/spell_fixture.hpp"
 
 namespace spelltest {
@@ -101,22 +102,6 @@ class RecordingHandlers : public vx::SpellEffectHandlers {
     }
 };
 
-class RecordingView : public vx::MazeView {
-  public:
-    std::vector<std::string> calls;
-    bool ViewStarted() const override { return true; }
-    int VXVGetCellMisc(vx::Point3i, std::int32_t&, std::int32_t&) override { return 0; }
-    std::int32_t VXVAddObject(const vx::ViewLocation&, std::int32_t, std::int32_t) override { return 0; }
-    void VXVRemoveObject(std::int32_t) override {}
-    void VXVAction(std::int32_t type, std::int32_t flag) override {
-        calls.push_back("VXVAction " + std::to_string(type) + " " + std::to_string(flag));
-    }
-    void VXVAmbientLightEffect(const std::array<float, 3>& c, float a, float b) override {
-        calls.push_back("Ambient " + std::to_string(c[0]) + " " + std::to_string(c[1]) + " " +
-                        std::to_string(c[2]) + " " + std::to_string(a) + " " + std::to_string(b));
-    }
-};
-
 // qvHalt recorded, never waited.
 class RecordingMazeServices : public vx::MazeServices {
   public:
@@ -160,7 +145,7 @@ class EffectTest : public SpellTest {
     EffectServices fx_;
     vx::GameSpellRoutes gameRoutes_;
     RecordingHandlers handlers_;
-    RecordingView view_;
+    mazetest::RecordingView view_;
     RecordingMazeServices mazeServices_;
     vx::MazeView* previousView_ = nullptr;
     vx::MazeServices* previousServices_ = nullptr;

@@ -267,7 +267,7 @@ TEST_F(LocationSpellTest, PortalPointIsSetAndUsed) {
     EXPECT_EQ(Member(0).MazeZ, 10);
     EXPECT_EQ(Member(0).MazeLevel, 1);
     EXPECT_EQ(Member(0).SavedPosition, (vx::MazePosition{10, 10, 1})) << "the point stays";
-    EXPECT_EQ(view_.calls, std::vector<std::string>{"VXVAction 1 1"});
+    EXPECT_EQ(view_.calls, std::vector<std::string>{"Action 1 1"});
     EXPECT_EQ(mazeRules_.calls,
               (std::vector<std::string>{"QVUpdateVXVPosition 10 1 10 2", "mazValidateLevel 0",
                                         "QVmazCheckStep 2 0", "mazRefreshView"}));

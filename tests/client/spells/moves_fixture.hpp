@@ -18,6 +18,8 @@
 #include "client/rules/game_users.hpp"
 #include "platform/forms/form.hpp"
 #include "platform/vbrt/clock_random.hpp"
+#include "tests/client/maze/recording_maze_view.hpp"
+#include "tests/client/rules/server_link_fake.hpp"
 #include "tests/client/spells/spell_fixture.hpp"
 
 namespace spelltest {
@@ -53,19 +55,6 @@ class PromptPump : public vx::MultiplayerHooks {
     }
 };
 
-class MovesView : public vx::MazeView {
-  public:
-    std::vector<std::string> calls;
-    bool ViewStarted() const override { return true; }
-    int VXVGetCellMisc(vx::Point3i, std::int32_t&, std::int32_t&) override { return 0; }
-    std::int32_t VXVAddObject(const vx::ViewLocation&, std::int32_t, std::int32_t) override { return 0; }
-    void VXVRemoveObject(std::int32_t) override {}
-    void VXVMovePlayer(std::int32_t code) override { calls.push_back("Move " + std::to_string(code)); }
-    void VXVAction(std::int32_t type, std::int32_t flag) override {
-        calls.push_back("Action " + std::to_string(type) + " " + std::to_string(flag));
-    }
-};
-
 class MovesRenderer : public vx::RendererHooks {
   public:
     std::vector<std::string> calls;
@@ -95,14 +84,8 @@ class MovesMaze : public vx::MazeDataRules {
 };
 
 // The services with the connection and the messages to the server recorded.
-class MovesServices : public SpellServices {
+class MovesServices : public rulestest::ServerLinkFake<SpellServices> {
   public:
-    bool connected = false;
-    bool multiplayerGame = false;
-    std::vector<std::vector<vx::MessageField>> sent;
-    bool ClientConnected() override { return connected; }
-    bool MultiplayerGame() override { return multiplayerGame; }
-    void SendMessageToServer(const std::vector<vx::MessageField>& fields) override { sent.push_back(fields); }
     // The main window takes dead members out of a party of several, as its party list does.
     std::vector<int> departedDeadStates;
     void UpdatePartyList() override {
@@ -222,7 +205,7 @@ class MovesTest : public SpellTest {
     MovesServices moves_;
     MovesMaze movesMaze_;
     MovesRenderer renderer_;
-    MovesView view_;
+    mazetest::RecordingView view_;
     PromptPump pump_;
     ScriptedInteract dialog_;
     vx::MazeView* previousView_ = nullptr;

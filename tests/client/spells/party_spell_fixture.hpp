@@ -14,6 +14,7 @@
 #include "client/monsters/group_state.hpp"
 #include "client/rules/game_users.hpp"
 #include "platform/vbrt/clock_random.hpp"
+#include "tests/client/maze/recording_maze_view.hpp"
 #include "tests/client/spells/spell_fixture.hpp"
 
 namespace spelltest {
@@ -94,22 +95,6 @@ class RecordingRenderer : public vx::RendererHooks {
     }
 };
 
-class PartySpellView : public vx::MazeView {
-  public:
-    std::vector<std::string> calls;
-    bool ViewStarted() const override { return true; }
-    int VXVGetCellMisc(vx::Point3i, std::int32_t&, std::int32_t&) override { return 0; }
-    std::int32_t VXVAddObject(const vx::ViewLocation&, std::int32_t, std::int32_t) override { return 0; }
-    void VXVRemoveObject(std::int32_t) override {}
-    void VXVAction(std::int32_t type, std::int32_t flag) override {
-        calls.push_back("VXVAction " + std::to_string(type) + " " + std::to_string(flag));
-    }
-    void VXVAmbientLightEffect(const std::array<float, 3>& colour, float first, float second) override {
-        calls.push_back("Light " + std::to_string(colour[1]) + " " + std::to_string(first) + " " +
-                        std::to_string(second));
-    }
-};
-
 class RecordingMultiplayer : public vx::MultiplayerHooks {
   public:
     std::vector<std::string> log;
@@ -178,7 +163,7 @@ class PartySpellTest : public SpellTest {
     PartySpellServices party_;
     RecordingMazeRules mazeRules_;
     RecordingRenderer renderer_;
-    PartySpellView view_;
+    mazetest::RecordingView view_;
     RecordingMultiplayer multiplayer_;
     BreathingDungeon breathDungeon_;
     ChestEnvironment chestEnv_;

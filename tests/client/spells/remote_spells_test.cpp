@@ -75,7 +75,7 @@ TEST_F(RemoteSpellTest, HealRollsItsReliefPerTargetAndStopsAtMaximumHits) {
     }
     EXPECT_TRUE(reports_.empty());
     EXPECT_EQ(Calls(party_.calls, "RefreshStats").back(), "RefreshStats 1 7");
-    EXPECT_EQ(view_.calls.back(), "Light 0.300000 0.500000 0.500000");
+    EXPECT_EQ(view_.calls.back(), "AmbientLight 0 0.3 0.5 0.5 0.5");
 }
 
 TEST_F(RemoteSpellTest, HealOnTheDeadLeavesHitsAtZeroAndCuresAllTheSame) {
