@@ -54,6 +54,18 @@ class MazeServices {
     virtual void qvHalt(float seconds);
 };
 
+// The party and the item tables as the loaded game has them. The play clock (the main
+// window's), the found-items list and the multiplayer window (the records' and multiplayer's)
+// keep the defaults until their owners install theirs.
+class GameMazeServices : public MazeServices {
+  public:
+    std::int16_t ActiveCharacterMazeLevel() override;
+    int ItemCount() override;
+    MazeItemKind Item(int index) override;
+    int ItemClassCount() override;
+    std::string ItemClassName(int itemClass) override;
+};
+
 // The services the maze uses; never null (the defaults until the program installs its own).
 MazeServices& CurrentMazeServices();
 // Installs `services` (not owned; nullptr restores the defaults); returns the previous one.
