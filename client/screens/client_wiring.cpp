@@ -83,25 +83,25 @@ class GameSystemLoadHooks : public SystemLoadHooks {
 } // namespace
 
 void WireClient() {
-    // Foundation (1): program role, error reports, the data layer's foundation calls, modal
-    // waits, the picture helpers and the desktop's clipboard. The records (20) are not
+    // Foundation: program role, error reports, the data layer's foundation calls, modal
+    // waits, the picture helpers and the desktop's clipboard. The records are not
     // built: the data services get no records behind them and answer "not available".
     SetDataServices(nullptr);
     InstallClientFoundation();
     InstallPictureHooks();
     static DesktopClipboard clipboard;
     Subsystems().clipboard = &clipboard;
-    // Game systems (2): the file actions of the system windows and what a load reads into
+    // Game systems: the file actions of the system windows and what a load reads into
     // the subsystems that keep their own state.
     screens::SetFileActions(std::make_unique<screens::LifecycleFileActions>());
     static GameSystemLoadHooks load;
     SetLoadHooks(&load);
-    // The game's own boxes and the one choice dialog (the front end's, 19, as far as built);
+    // The game's own boxes and the one choice dialog (the front end's, as far as built);
     // the dialog lives for the whole run (never destroyed after the toolkit).
     SetMessageBoxFactory([] { return std::make_unique<screens::FrmMessageBox>(); });
     static auto* interact = new screens::FrmInteract();
     SetInteractDialog(interact);
-    // Renderer and sound bridge (7-9): the renderer library's exports with the bridge's and
+    // Renderer and sound bridge: the renderer library's exports with the bridge's and
     // the sound code's answers, the maze and monster views, the loading window and the maze's
     // services of the running game with their loading window.
     static ClientRendererHooks renderer;
@@ -118,14 +118,14 @@ void WireClient() {
     Subsystems().loading = &loading;
     static LoadingMazeServices mazeLoading;
     SetMazeServices(&mazeLoading);
-    // Monster groups, monster combat, companions and chests (10-12): speech, group sounds,
+    // Monster groups, monster combat, companions and chests: speech, group sounds,
     // generation, the combat services, the bridge's group calls and the rules' environment.
     InstallMonsterServices();
-    // Characters, items, spells and the maze rules (3-6).
+    // Characters, items, spells and the maze rules.
     InstallPartyRules();
     // Still stand-ins, each answering "not available" or showing nothing: the screens
-    // (13-19: message log, main window, dungeon and city screens, front end), multiplayer
-    // (21) and the records (20) keep the defaults of client_hooks.hpp, rules_services.hpp
+    // (message log, main window, dungeon and city screens, front end), multiplayer and the
+    // records keep the defaults of client_hooks.hpp, rules_services.hpp
     // and data_services.hpp. The main window is a plain frame until its screen is built.
     static auto* main = new forms::MdiForm("frmMain");
     main->SetCaption("VEXMOR");

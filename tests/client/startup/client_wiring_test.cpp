@@ -155,7 +155,7 @@ testing::AssertionResult NotAvailable(const std::function<void()>& call) {
     return testing::AssertionFailure() << "answered without an error";
 }
 
-// The screens (13-19), multiplayer (21) and the records (20) are not built yet.
+// The screens, multiplayer and the records are not built yet.
 const std::vector<std::pair<const char*, std::function<void()>>> kStandIns = {
     {"multiplayer sends nothing and has no user number",
      [] {
