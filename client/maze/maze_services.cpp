@@ -3,6 +3,7 @@
 #include "client/data/game_tables.hpp"
 #include "client/foundation/main_loop.hpp"
 #include "client/maze/automap_file.hpp"
+#include "client/rules/game_time.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_tables.hpp"
 #include "client/rules/table_lookups.hpp"
@@ -36,6 +37,10 @@ int MazeServices::FindItemIndex(std::int16_t number) {
 std::int16_t GameMazeServices::ActiveCharacterMazeLevel() {
     auto& party = Party();
     return party.Member(party.ActiveCharacter).MazeLevel;
+}
+
+std::int64_t GameMazeServices::PlayClock() {
+    return WorldClock().WorldUpdateSeconds;
 }
 
 int GameMazeServices::ItemCount() {

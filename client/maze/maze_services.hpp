@@ -54,12 +54,14 @@ class MazeServices {
     virtual void qvHalt(float seconds);
 };
 
-// The party and the item tables as the loaded game has them. The play clock (the main
-// window's), the found-items list and the multiplayer window (the records' and multiplayer's)
-// keep the defaults until their owners install theirs.
+// The party, the item tables and the world clock as the loaded game has them. The
+// found-items list (the records') and the multiplayer window keep the defaults until their
+// owners install theirs.
 class GameMazeServices : public MazeServices {
   public:
     std::int16_t ActiveCharacterMazeLevel() override;
+    // The seconds the game-update clock gathered towards restocking, bounties and maze items.
+    std::int64_t PlayClock() override;
     int ItemCount() override;
     MazeItemKind Item(int index) override;
     int ItemClassCount() override;

@@ -17,10 +17,12 @@
 #include "client/presentation/presentation_hooks.hpp"
 #include "client/presentation/view_adapters.hpp"
 #include "client/presentation/view_bridge.hpp"
+#include "client/rules/game_time.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_environment.hpp"
 #include "client/rules/rules_services.hpp"
+#include "client/rules/rules_tables.hpp"
 #include "client/screens/client_wiring.hpp"
 #include "client/spells/spell_dispatcher.hpp"
 #include "client/spells/spell_rule_hooks.hpp"
@@ -55,6 +57,8 @@ class ClientWiring : public FoundationTest {
         vx::SetGameUsersBuilder(nullptr);
         vx::UseRecordingServices();
         vx::ResetViewBridge();
+        vx::ResetRulesTables();
+        vx::ResetWorldClock();
         FoundationTest::TearDown();
     }
 };
@@ -110,8 +114,22 @@ const std::vector<std::pair<const char*, std::function<void()>>> kRealServices =
     {"maze services: the party and the item tables",
      [] {
          EXPECT_NE(dynamic_cast<vx::LoadingMazeServices*>(&vx::CurrentMazeServices()), nullptr);
+         auto& services = vx::CurrentMazeServices();
          vx::Party().Member(vx::Party().ActiveCharacter).MazeLevel = 3;
-         EXPECT_EQ(vx::CurrentMazeServices().ActiveCharacterMazeLevel(), 3);
+         EXPECT_EQ(services.ActiveCharacterMazeLevel(), 3);
+         auto& items = vx::RulesData();
+         items.ItemTable.assign(2, vx::ItemRecord{});
+         items.ItemCount = 1;
+         items.ItemTable[0].Name = "Ring";
+         items.ItemTable[0].ItemID = 5;
+         items.ItemTable[0].Extras[3] = -1; // unique
+         EXPECT_EQ(services.ItemCount(), 1);
+         EXPECT_EQ(services.FindItemIndex(5), 0);
+         EXPECT_EQ(services.Item(0).name, "Ring");
+         EXPECT_EQ(services.Item(0).uniqueness, -1);
+         EXPECT_THROW(services.Item(1), vb::RuntimeError); // the blank row is no item
+         vx::WorldClock().WorldUpdateSeconds = 1200000;
+         EXPECT_EQ(services.PlayClock(), 1200000);
      }},
     {"maze rules and loading window",
      [] {
