@@ -63,8 +63,12 @@ bool RecordingDataServices::Connected() {
     return connected;
 }
 
-// Random identifiers, as CoCreateGuid makes them: collisions are as unlikely as there.
 GuidParts RecordingDataServices::NewGuid() {
+    return RandomGuid();
+}
+
+// Random identifiers, as CoCreateGuid makes them: collisions are as unlikely as there.
+GuidParts RandomGuid() {
     std::random_device device;
     std::uniform_int_distribution<std::uint32_t> word;
     auto next = [&] { return word(device); };

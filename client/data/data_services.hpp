@@ -148,6 +148,9 @@ class RecordingDataServices : public DataServices {
     }
 };
 
+// A new random identifier, as CoCreateGuid makes one.
+GuidParts RandomGuid();
+
 DataServices& Services();
 // Installs the program's implementation; returns the previous one.
 std::unique_ptr<DataServices> SetDataServices(std::unique_ptr<DataServices> services);

@@ -185,6 +185,27 @@ class RendererHooks {
     // Direction and position to a Location (pitch and yaw in turns), and back.
     virtual vxv::Location VXVLookToLoc(const vxv::Vec3& position, const vxv::Vec3& direction);
     virtual vxv::Vec3 VXVLocToLook(const vxv::Location& location);
+    // The camera, light and door calls of the movement rules, spells and chests (the maze
+    // view forwards them here); without a view each does nothing and answers 0.
+    // One camera step: 1 forward, 7 a quarter turn right, 8 a level up, 9 down.
+    virtual int VXVMovePlayer(int /*code*/) { return 0; }
+    virtual void VXVSetCameraSpeed(float /*move*/, float /*turn*/) {}
+    virtual void VXVSetCameraHeightOverride(float /*height*/, float /*second*/) {}
+    // Completes a camera move at once.
+    virtual void VXVInstantaneous() {}
+    // 1 the short camera effect; 2 (flag 0) ends the light effect; 3 the underwater view.
+    virtual void VXVAction(int /*type*/, int /*flag*/) {}
+    virtual void VXVSetTorchRange(int /*cells*/) {}
+    virtual void VXVSetTorchColor(const std::array<float, 3>& /*colour*/) {}
+    virtual void VXVSetLightSensitivity(float /*value*/) {}
+    // A timed flash of the ambient light in the colour, with its two timing values.
+    virtual void VXVAmbientLightEffect(const std::array<float, 3>& /*colour*/, float /*first*/,
+                                       float /*second*/) {}
+    // Door sides: 0 north, 1 south, 4 east, 5 west; 1 when a door animation started.
+    virtual int VXVOpenDoor(const vxv::Point3i& /*cell*/, int /*side*/, float /*speed*/) { return 0; }
+    virtual int VXVCloseDoor(const vxv::Point3i& /*cell*/, int /*side*/, float /*speed*/) { return 0; }
+    // A companion figure follows the monster figure `master`.
+    virtual int VXVMonsterSetMaster(std::uint32_t /*object*/, std::uint32_t /*master*/) { return 0; }
     // Particle systems.
     virtual std::uint32_t VXVAddRadialParticles(std::uint32_t /*def*/, float /*v1*/, float /*v2*/,
                                                 float /*v3*/, const vxv::Vec3* /*position*/,

@@ -13,9 +13,7 @@
 namespace vx {
 
 FoundationDataServices::FoundationDataServices(std::unique_ptr<DataServices> others)
-    : others_(std::move(others)) {
-    if (!others_) others_ = std::make_unique<RecordingDataServices>();
-}
+    : others_(std::move(others)) {}
 
 void FoundationDataServices::AdvanceLoading(int steps) {
     for (int i = 0; i < steps; ++i)
@@ -47,25 +45,25 @@ bool FoundationDataServices::Connected() {
 }
 
 GuidParts FoundationDataServices::NewGuid() {
-    return others_->NewGuid();
+    return others_ ? others_->NewGuid() : RandomGuid();
 }
 void FoundationDataServices::WriteGuildLogEntry(int characterIndex, int guild, const std::string& text) {
-    others_->WriteGuildLogEntry(characterIndex, guild, text);
+    if (others_) others_->WriteGuildLogEntry(characterIndex, guild, text);
 }
 void FoundationDataServices::WriteNewsEntry(const std::string& text) {
-    others_->WriteNewsEntry(text);
+    if (others_) others_->WriteNewsEntry(text);
 }
 void FoundationDataServices::ResetBountyTable() {
-    others_->ResetBountyTable();
+    if (others_) others_->ResetBountyTable();
 }
 int FoundationDataServices::ReadBountyTemplate(int number, BountyTemplate& templ) {
-    return others_->ReadBountyTemplate(number, templ);
+    return others_ ? others_->ReadBountyTemplate(number, templ) : -1;
 }
 void FoundationDataServices::AddBountyFromTemplate(const BountyTemplate& templ) {
-    others_->AddBountyFromTemplate(templ);
+    if (others_) others_->AddBountyFromTemplate(templ);
 }
 int FoundationDataServices::WriteBountyFile() {
-    return others_->WriteBountyFile();
+    return others_ ? others_->WriteBountyFile() : -1;
 }
 int FoundationDataServices::InstallSystem(const std::string& packedFilePath) {
     return sysInstallSystem(packedFilePath);
@@ -73,7 +71,8 @@ int FoundationDataServices::InstallSystem(const std::string& packedFilePath) {
 
 void FoundationDataServices::RecordItemInLibrary(int characterIndex, int tableRow, int idLevel, int monster,
                                                  bool countFind) {
-    others_->RecordItemInLibrary(characterIndex, tableRow, idLevel, monster, countFind);
+    // Finding an item must not fail for want of the library: nothing is recorded then.
+    if (others_) others_->RecordItemInLibrary(characterIndex, tableRow, idLevel, monster, countFind);
 }
 
 void FoundationMessageOutput::qvcharMessage(const std::string& text, int colour) {

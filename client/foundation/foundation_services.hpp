@@ -12,7 +12,9 @@
 namespace vx {
 
 // The data layer's services: the foundation's own calls here, the rest handed to `others`
-// (the parts that own them install theirs there).
+// (the parts that own them install theirs there). Without `others` the program has no
+// records: nothing is kept (news, guild log, item library), the bounty records answer
+// "not available" (-1) and the bounty table raises it.
 class FoundationDataServices : public DataServices {
   public:
     explicit FoundationDataServices(std::unique_ptr<DataServices> others);
@@ -35,15 +37,25 @@ class FoundationDataServices : public DataServices {
     int InstallSystem(const std::string& packedFilePath) override;
     void RecordItemInLibrary(int characterIndex, int tableRow, int idLevel, int monster,
                              bool countFind) override;
-    std::vector<BountyRecord> BountyTable() override { return others_->BountyTable(); }
-    bool CheckBountyIndex(int number) override { return others_->CheckBountyIndex(number); }
-    void WriteBountyIndex(int number) override { others_->WriteBountyIndex(number); }
-    void CompleteBounty(std::int32_t number, const std::string& killedBy) override {
-        others_->CompleteBounty(number, killedBy);
+    std::vector<BountyRecord> BountyTable() override {
+        return others_ ? others_->BountyTable() : DataServices::BountyTable();
     }
-    int ExpandTextMarkup(int mode, std::string& text) override { return others_->ExpandTextMarkup(mode, text); }
-
-    DataServices& Others() { return *others_; }
+    bool CheckBountyIndex(int number) override {
+        return others_ ? others_->CheckBountyIndex(number) : DataServices::CheckBountyIndex(number);
+    }
+    void WriteBountyIndex(int number) override {
+        others_ ? others_->WriteBountyIndex(number) : DataServices::WriteBountyIndex(number);
+    }
+    void CompleteBounty(std::int32_t number, const std::string& killedBy) override {
+        others_ ? others_->CompleteBounty(number, killedBy) : DataServices::CompleteBounty(number, killedBy);
+    }
+    int ExpandTextMarkup(int mode, std::string& text) override {
+        return others_ ? others_->ExpandTextMarkup(mode, text) : DataServices::ExpandTextMarkup(mode, text);
+    }
+    void RecordMonsterInLibrary(const std::vector<std::uint8_t>& image, int killed, int flag, int third,
+                                int character) override {
+        if (others_) others_->RecordMonsterInLibrary(image, killed, flag, third, character);
+    }
 
   private:
     std::unique_ptr<DataServices> others_;

@@ -54,6 +54,20 @@ class MazeServices {
     virtual void qvHalt(float seconds);
 };
 
+// The party, the item tables and the world clock as the loaded game has them. The
+// found-items list (the records') and the multiplayer window keep the defaults until their
+// owners install theirs.
+class GameMazeServices : public MazeServices {
+  public:
+    std::int16_t ActiveCharacterMazeLevel() override;
+    // The seconds the game-update clock gathered towards restocking, bounties and maze items.
+    std::int64_t PlayClock() override;
+    int ItemCount() override;
+    MazeItemKind Item(int index) override;
+    int ItemClassCount() override;
+    std::string ItemClassName(int itemClass) override;
+};
+
 // The services the maze uses; never null (the defaults until the program installs its own).
 MazeServices& CurrentMazeServices();
 // Installs `services` (not owned; nullptr restores the defaults); returns the previous one.

@@ -255,6 +255,10 @@ void MonsterRulesEnvironment::monShowChestRounds() {
     vx::monShowChestRounds();
 }
 
+void MonsterRulesEnvironment::VXVMonsterSetMaster(std::int32_t object, std::int32_t master) {
+    Renderer().VXVMonsterSetMaster(static_cast<std::uint32_t>(object), static_cast<std::uint32_t>(master));
+}
+
 void InstallMonsterServices() {
     static GameSpeechLanguages languages;
     static GroupSoundServices groups;

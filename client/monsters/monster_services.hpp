@@ -60,6 +60,8 @@ class MonsterRulesEnvironment : public RulesEnvironment {
     void monOpenChest(int member, int group) override;
     bool QVOpenChest(int group) override;
     void monShowChestRounds() override;
+    // The companion figure follows its master in the view.
+    void VXVMonsterSetMaster(std::int32_t object, std::int32_t master) override;
 };
 
 // Installs the languages into the talk texts, the group records into the sound code, the

@@ -66,9 +66,9 @@ class LoadingWindowBridge : public LoadingWindowHooks {
     int CurrentStep() override;
 };
 
-// The maze's loading-window call, shown in the loading window; the other maze services keep
-// their defaults.
-class LoadingMazeServices : public MazeServices {
+// The maze's services of the running game, with its loading-window call shown in the
+// loading window.
+class LoadingMazeServices : public GameMazeServices {
   public:
     void ShowLoadingWindow(const std::string& info, int steps, const std::string& caption) override;
 };

@@ -1,6 +1,7 @@
 #include "client/presentation/view_adapters.hpp"
 
 #include "client/foundation/program_flags.hpp"
+#include "client/maze/movement_state.hpp"
 #include "client/presentation/view_bridge.hpp"
 
 namespace vx {
@@ -18,6 +19,66 @@ std::int32_t BridgeMazeView::VXVAddObject(const ViewLocation& l, std::int32_t de
 }
 void BridgeMazeView::VXVRemoveObject(std::int32_t handle) {
     Renderer().VXVRemoveObject(static_cast<std::uint32_t>(handle));
+}
+void BridgeMazeView::VXVMovePlayer(std::int32_t code) {
+    Renderer().VXVMovePlayer(code);
+}
+void BridgeMazeView::VXVSetCameraSpeed(float move, float turn) {
+    Renderer().VXVSetCameraSpeed(move, turn);
+}
+void BridgeMazeView::VXVSetCameraHeightOverride(float height, float second) {
+    Renderer().VXVSetCameraHeightOverride(height, second);
+}
+void BridgeMazeView::VXVAction(std::int32_t type, std::int32_t flag) {
+    Renderer().VXVAction(type, flag);
+}
+void BridgeMazeView::VXVSetTorchRange(std::int32_t cells) {
+    Renderer().VXVSetTorchRange(cells);
+}
+void BridgeMazeView::VXVSetTorchColor(const std::array<float, 3>& colour) {
+    Renderer().VXVSetTorchColor(colour);
+}
+void BridgeMazeView::VXVSetLightSensitivity(float value) {
+    Renderer().VXVSetLightSensitivity(value);
+}
+void BridgeMazeView::VXVAmbientLightEffect(const std::array<float, 3>& colour, float first, float second) {
+    Renderer().VXVAmbientLightEffect(colour, first, second);
+}
+int BridgeMazeView::VXVOpenDoor(Point3i cell, std::int32_t direction, float speed) {
+    return Renderer().VXVOpenDoor(vxv::Point3i{cell.x, cell.y, cell.z}, direction, speed);
+}
+int BridgeMazeView::VXVCloseDoor(Point3i cell, std::int32_t direction, float speed) {
+    return Renderer().VXVCloseDoor(vxv::Point3i{cell.x, cell.y, cell.z}, direction, speed);
+}
+void BridgeMazeView::VXVSetAutomapCursor(std::int32_t show) {
+    Renderer().VXVSetAutomapCursor(show);
+}
+void BridgeMazeView::VXVSetAutomapPos(Point3i cell) {
+    const vxv::Point3i at{cell.x, cell.y, cell.z};
+    Renderer().VXVSetAutomapPos(&at);
+}
+void BridgeMazeView::VXVInstantaneous() {
+    Renderer().VXVInstantaneous();
+}
+
+void BridgeUpdateAutomapCell(const std::array<std::int32_t, 3>& cell,
+                             const std::array<std::int16_t, 8>& words) {
+    DungeonCell record;
+    record.words = words;
+    UpdateAutomapCell(vxv::Point3i{cell[0], cell[1], cell[2]}, record);
+}
+
+void BridgeActivateParticlesInCell(int column, int row, int level) {
+    VXVActivateParticlesInCell(Movement().PartyCellObjects, column, row, level);
+}
+
+void BridgeActivateDungeonParticle(const std::array<float, 3>& position, int particle, float duration) {
+    if (particle < 0) return; // no definition of that name
+    // The particle as a maze emitter object: kind -(index + 1), its time in the scale.
+    MazeObject emitter;
+    emitter.kind = static_cast<std::int16_t>(-(particle + 1));
+    emitter.scale = duration;
+    VXVActivateDungeonParticle(vxv::Vec3{position[0], position[1], position[2]}, emitter);
 }
 
 int BridgeMonsterView::VXVCheckLineOfSight(const ViewPoint& from, const ViewPoint& to) {

@@ -4,6 +4,10 @@
 
 #include "client/maze/maze_view.hpp"
 #include "client/monsters/monster_view.hpp"
+#include "client/presentation/sound_effects.hpp"
+#include "client/presentation/view_bridge.hpp"
+
+#include <algorithm>
 
 namespace vx {
 
@@ -14,6 +18,20 @@ class BridgeMazeView : public MazeView {
     std::int32_t VXVAddObject(const ViewLocation& location, std::int32_t definition,
                               std::int32_t flag) override;
     void VXVRemoveObject(std::int32_t handle) override;
+    // The camera, light and door calls go to the renderer's exports.
+    void VXVMovePlayer(std::int32_t code) override;
+    void VXVSetCameraSpeed(float move, float turn) override;
+    void VXVSetCameraHeightOverride(float height, float second) override;
+    void VXVAction(std::int32_t type, std::int32_t flag) override;
+    void VXVSetTorchRange(std::int32_t cells) override;
+    void VXVSetTorchColor(const std::array<float, 3>& colour) override;
+    void VXVSetLightSensitivity(float value) override;
+    void VXVAmbientLightEffect(const std::array<float, 3>& colour, float first, float second) override;
+    int VXVOpenDoor(Point3i cell, std::int32_t direction, float speed) override;
+    int VXVCloseDoor(Point3i cell, std::int32_t direction, float speed) override;
+    void VXVSetAutomapCursor(std::int32_t show) override;
+    void VXVSetAutomapPos(Point3i cell) override;
+    void VXVInstantaneous() override;
 };
 
 class BridgeMonsterView : public MonsterView {
@@ -38,5 +56,55 @@ class BridgeMonsterView : public MonsterView {
 
 // Installs both views; called once by the client's wiring.
 void InstallViewAdapters();
+
+// What the maze, monster and spell rules ask of the renderer hooks beyond the exports,
+// answered by the renderer and sound bridge.
+void BridgeUpdateAutomapCell(const std::array<std::int32_t, 3>& cell,
+                             const std::array<std::int16_t, 8>& words);
+// The particle objects of the party's cell (the movement state's list) in the view.
+void BridgeActivateParticlesInCell(int column, int row, int level);
+void BridgeActivateDungeonParticle(const std::array<float, 3>& position, int particle, float duration);
+
+// The renderer hooks of the client: `Exports` (the bound library, or a recorder in tests)
+// with the bridge's own answers on top.
+template <class Exports> class BridgeRendererHooks : public Exports {
+  public:
+    void VXSPlayVoiceWave(int index, int variant) override {
+        WaveOptions options;
+        options.variant = variant;
+        vx::VXSPlayWave(index, options);
+    }
+    void VXSPlayWaveObject(int sound, int variant = -1) override {
+        ObjectWaveOptions options;
+        options.variant = std::max(variant, 0);
+        vx::VXSPlayWaveObject(sound, options);
+    }
+    void VXSPlayWaveAt(int sound, const std::array<float, 3>& position) override {
+        ObjectWaveOptions options;
+        options.location = SoundVector{position[0], position[1], position[2]};
+        vx::VXSPlayWaveObject(sound, options);
+    }
+    void qvQueueWave(int sound) override { vx::qvQueueWave(sound); }
+    bool DungeonRegistered() override { return ViewBridge().DungeonRegistered; }
+    void UpdateAutomapCell(const std::array<std::int32_t, 3>& cell,
+                           const std::array<std::int16_t, 8>& words) override {
+        BridgeUpdateAutomapCell(cell, words);
+    }
+    void UpdateCellGroup(const std::array<std::int32_t, 3>& cell, int state) override {
+        vx::UpdateCellGroup(vxv::Point3i{cell[0], cell[1], cell[2]}, state);
+    }
+    void VXVTeleportPlayer(float x, float y, float z, float direction) override {
+        vx::VXVTeleportPlayer(x, y, z, direction);
+    }
+    void SetCameraView() override { vx::SetCameraView(); }
+    void VXVActivateParticlesInCell(int column, int row, int level) override {
+        BridgeActivateParticlesInCell(column, row, level);
+    }
+    int GetParticleDefIndex(const std::string& id) override { return vx::GetParticleDefIndex(id); }
+    void VXVActivateDungeonParticle(const std::array<float, 3>& position, int particle,
+                                    float duration) override {
+        BridgeActivateDungeonParticle(position, particle, duration);
+    }
+};
 
 } // namespace vx

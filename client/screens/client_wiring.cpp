@@ -17,9 +17,9 @@
 #include "client/presentation/view_bridge.hpp"
 #include "client/rules/game_rule_hooks.hpp"
 #include "client/screens/frm_interact.hpp"
-#include "client/spells/spell_rule_hooks.hpp"
 #include "client/screens/frm_message_box.hpp"
 #include "client/screens/lifecycle_file_actions.hpp"
+#include "client/spells/spell_rule_hooks.hpp"
 #include "client/startup/renderer_library.hpp"
 #include "client/systems/lifecycle_state.hpp"
 #include "client/systems/system_load.hpp"
@@ -34,8 +34,9 @@ class DesktopClipboard : public ClipboardHooks {
     bool SetText(const std::string& text) override { return forms::Clipboard::SetText(text); }
 };
 
-// The renderer library's exports, and the sound code behind the sound calls.
-class ClientRendererHooks : public RendererLibraryHooks {
+// The renderer library's exports, the renderer bridge's answers, and the sound code behind
+// the sound calls.
+class ClientRendererHooks : public BridgeRendererHooks<RendererLibraryHooks> {
   public:
     void VXSListenerFromVXV(float scale) override { sound_.VXSListenerFromVXV(scale); }
     void VXSListener(float scale, const std::array<float, 3>& ahead,
@@ -82,19 +83,29 @@ class GameSystemLoadHooks : public SystemLoadHooks {
 } // namespace
 
 void WireClient() {
+    // Foundation: program role, error reports, the data layer's foundation calls, modal
+    // waits, the picture helpers and the desktop's clipboard. The records are not
+    // built: the data services get no records behind them and answer "not available".
+    SetDataServices(nullptr);
     InstallClientFoundation();
     InstallPictureHooks();
-    screens::SetFileActions(std::make_unique<screens::LifecycleFileActions>());
-    SetMessageBoxFactory([] { return std::make_unique<screens::FrmMessageBox>(); });
-    // The one choice dialog lives for the whole run (never destroyed after the toolkit).
-    static auto* interact = new screens::FrmInteract();
-    SetInteractDialog(interact);
     static DesktopClipboard clipboard;
     Subsystems().clipboard = &clipboard;
-    // The renderer library's exports with the sound calls and the renderer bridge.
+    // Game systems: the file actions of the system windows and what a load reads into
+    // the subsystems that keep their own state.
+    screens::SetFileActions(std::make_unique<screens::LifecycleFileActions>());
+    static GameSystemLoadHooks load;
+    SetLoadHooks(&load);
+    // The game's own boxes and the one choice dialog (the front end's, as far as built);
+    // the dialog lives for the whole run (never destroyed after the toolkit).
+    SetMessageBoxFactory([] { return std::make_unique<screens::FrmMessageBox>(); });
+    static auto* interact = new screens::FrmInteract();
+    SetInteractDialog(interact);
+    // Renderer and sound bridge: the renderer library's exports with the bridge's and
+    // the sound code's answers, the maze and monster views, the loading window and the maze's
+    // services of the running game with their loading window.
     static ClientRendererHooks renderer;
     Subsystems().renderer = &renderer;
-    // The renderer bridge's views for the maze and monster code, and the loading window.
     InstallViewAdapters();
     // The sound library reads the listener's place from the renderer's camera; without
     // either library the listener simply stays where it is.
@@ -107,11 +118,15 @@ void WireClient() {
     Subsystems().loading = &loading;
     static LoadingMazeServices mazeLoading;
     SetMazeServices(&mazeLoading);
+    // Monster groups, monster combat, companions and chests: speech, group sounds,
+    // generation, the combat services, the bridge's group calls and the rules' environment.
     InstallMonsterServices();
+    // Characters, items, spells and the maze rules.
     InstallPartyRules();
-    static GameSystemLoadHooks load;
-    SetLoadHooks(&load);
-    // The main window: a plain frame until the main window's own screen is built.
+    // Still stand-ins, each answering "not available" or showing nothing: the screens
+    // (message log, main window, dungeon and city screens, front end), multiplayer and the
+    // records keep the defaults of client_hooks.hpp, rules_services.hpp
+    // and data_services.hpp. The main window is a plain frame until its screen is built.
     static auto* main = new forms::MdiForm("frmMain");
     main->SetCaption("VEXMOR");
     main->SetWidth(800 * 15);

@@ -289,6 +289,44 @@ Location RendererLibraryHooks::VXVGetCameraPos() {
     Call<Location*, Location*>("VXVGetCameraPos", static_cast<Location*>(nullptr), &out);
     return out;
 }
+int RendererLibraryHooks::VXVMovePlayer(int code) {
+    return Call<int, int>("VXVMovePlayer", 0, code);
+}
+void RendererLibraryHooks::VXVSetCameraSpeed(float move, float turn) {
+    // The arguments go in the order the rules give them.
+    Call<int, float, float>("VXVSetCameraSpeed", 0, move, turn);
+}
+void RendererLibraryHooks::VXVSetCameraHeightOverride(float height, float second) {
+    Call<int, float, float>("VXVSetCameraHeightOverride", 0, height, second);
+}
+void RendererLibraryHooks::VXVInstantaneous() {
+    Call<int>("VXVInstantaneous", 0);
+}
+void RendererLibraryHooks::VXVAction(int type, int flag) {
+    Call<int, int, int>("VXVAction", 0, type, flag);
+}
+void RendererLibraryHooks::VXVSetTorchRange(int cells) {
+    Call<int, int>("VXVSetTorchRange", 0, cells);
+}
+void RendererLibraryHooks::VXVSetTorchColor(const std::array<float, 3>& colour) {
+    Call<int, const float*>("VXVSetTorchColor", 0, colour.data());
+}
+void RendererLibraryHooks::VXVSetLightSensitivity(float value) {
+    Call<int, float>("VXVSetLightSensitivity", 0, value);
+}
+void RendererLibraryHooks::VXVAmbientLightEffect(const std::array<float, 3>& colour, float first,
+                                                 float second) {
+    Call<int, const float*, float, float>("VXVAmbientLightEffect", 0, colour.data(), first, second);
+}
+int RendererLibraryHooks::VXVOpenDoor(const Point3i& cell, int side, float speed) {
+    return Call<int, const Point3i*, int, float>("VXVOpenDoor", 0, &cell, side, speed);
+}
+int RendererLibraryHooks::VXVCloseDoor(const Point3i& cell, int side, float speed) {
+    return Call<int, const Point3i*, int, float>("VXVCloseDoor", 0, &cell, side, speed);
+}
+int RendererLibraryHooks::VXVMonsterSetMaster(std::uint32_t object, std::uint32_t master) {
+    return Call<int, U32, U32>("VXVMonsterSetMaster", 0, object, master);
+}
 std::uint32_t RendererLibraryHooks::VXVAddRadialParticles(std::uint32_t def, float v1, float v2, float v3,
                                                           const Vec3* position, const Vec3* direction) {
     return Call<U32, U32, float, float, float, const Vec3*, const Vec3*>("VXVAddRadialParticles", 0u, def, v1,

@@ -265,6 +265,45 @@ class RecordingRenderer : public vx::RendererHooks {
         return sight;
     }
     void VXVSetCameraPos(const vxv::Location& l) override { calls.push_back("VXVSetCameraPos " + L(l)); }
+    int VXVMovePlayer(int code) override {
+        calls.push_back("VXVMovePlayer " + std::to_string(code));
+        return 1;
+    }
+    void VXVSetCameraSpeed(float move, float turn) override {
+        calls.push_back("VXVSetCameraSpeed " + N(move) + " " + N(turn));
+    }
+    void VXVSetCameraHeightOverride(float height, float second) override {
+        calls.push_back("VXVSetCameraHeightOverride " + N(height) + " " + N(second));
+    }
+    void VXVInstantaneous() override { calls.push_back("VXVInstantaneous"); }
+    void VXVAction(int type, int flag) override {
+        calls.push_back("VXVAction " + std::to_string(type) + " " + std::to_string(flag));
+    }
+    void VXVSetTorchRange(int cells) override {
+        calls.push_back("VXVSetTorchRange " + std::to_string(cells));
+    }
+    void VXVSetTorchColor(const std::array<float, 3>& c) override {
+        calls.push_back("VXVSetTorchColor (" + N(c[0]) + "," + N(c[1]) + "," + N(c[2]) + ")");
+    }
+    void VXVSetLightSensitivity(float value) override {
+        calls.push_back("VXVSetLightSensitivity " + N(value));
+    }
+    void VXVAmbientLightEffect(const std::array<float, 3>& c, float first, float second) override {
+        calls.push_back("VXVAmbientLightEffect (" + N(c[0]) + "," + N(c[1]) + "," + N(c[2]) + ") " +
+                        N(first) + " " + N(second));
+    }
+    int VXVOpenDoor(const vxv::Point3i& cell, int side, float speed) override {
+        calls.push_back("VXVOpenDoor " + P(cell) + " " + std::to_string(side) + " " + N(speed));
+        return 1;
+    }
+    int VXVCloseDoor(const vxv::Point3i& cell, int side, float speed) override {
+        calls.push_back("VXVCloseDoor " + P(cell) + " " + std::to_string(side) + " " + N(speed));
+        return 1;
+    }
+    int VXVMonsterSetMaster(std::uint32_t object, std::uint32_t master) override {
+        calls.push_back("VXVMonsterSetMaster " + std::to_string(object) + " " + std::to_string(master));
+        return 1;
+    }
     std::uint32_t VXVAddRadialParticles(std::uint32_t def, float a, float b, float c, const vxv::Vec3* at,
                                         const vxv::Vec3* dir) override {
         calls.push_back("VXVAddRadialParticles " + std::to_string(def) + " " + N(a) + " " + N(b) + " " +

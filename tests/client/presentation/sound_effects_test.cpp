@@ -1,5 +1,6 @@
-#include "client/systems/lifecycle_state.hpp"
 #include "client/presentation/sound_bridge.hpp"
+#include "client/presentation/view_adapters.hpp"
+#include "client/systems/lifecycle_state.hpp"
 #include "tests/client/presentation/presentation_fixture.hpp"
 
 #include <cstring>
@@ -163,6 +164,21 @@ TEST_F(SoundEffectsTest, RetryStartsTheEngineAgainAndLoadsAgain) {
     EXPECT_EQ(sound.Calls("VXSSetWorldScale"), (std::vector<std::string>{"VXSSetWorldScale 3"}));
     EXPECT_TRUE(vx::VXSPlayWave(5));
     EXPECT_EQ(sound.Calls("VXSLoadWAVFile s5a.wav").size(), 1u);
+}
+
+// The sounds the maze, monster and spell rules ask of the renderer hooks, as the client
+// installs them: in the party's cell, at a place, and a voice's second file.
+TEST_F(SoundEffectsTest, TheRulesSoundsReachTheSoundCodeThroughTheClientsHooks) {
+    vx::BridgeRendererHooks<vx::RendererHooks> hooks;
+    vx::Subsystems().renderer = &hooks;
+    EnterDungeon(4, 7, 2);
+    vx::Renderer().VXSPlayWaveObject(3);
+    vx::Renderer().VXSPlayWaveAt(3, {1.5f, 1, 9});
+    vx::Renderer().VXSPlayVoiceWave(3, 1);
+    EXPECT_EQ(sound.Calls("VXSLoadWAVFile"),
+              (std::vector<std::string>{"VXSLoadWAVFile s3a.wav", "VXSLoadWAVFile s3b.wav"}));
+    EXPECT_EQ(sound.Calls("VXSPlay").size(), 3u);
+    EXPECT_EQ(sound.Calls("VXSPlay")[1], "VXSPlay 101 0.5 (1.5,1,9) (0,0,0)");
 }
 
 TEST_F(SoundEffectsTest, AnObjectSoundOutsideTheDungeonPlaysAheadAtTheEffectVolume) {

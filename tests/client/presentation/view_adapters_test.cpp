@@ -1,0 +1,155 @@
+// The maze view and the renderer hooks as the client installs them: every call the maze,
+// monster and spell rules make reaches the renderer's exports (here the recording renderer).
+#include "client/foundation/program_flags.hpp"
+#include "client/maze/movement_state.hpp"
+#include "client/monsters/monster_services.hpp"
+#include "client/presentation/view_adapters.hpp"
+#include "tests/client/presentation/view_bridge_fixture.hpp"
+
+#include <functional>
+
+namespace vxtest {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+struct MazeViewCase {
+    const char* name;
+    std::function<int(vx::MazeView&)> call; // the answer, 0 for calls without one
+    int answer;
+    const char* recorded;
+};
+
+const MazeViewCase kMazeViewCases[] = {
+    {"MovePlayer", [](vx::MazeView& v) { return v.VXVMovePlayer(9), 0; }, 0, "VXVMovePlayer 9"},
+    {"CameraSpeed", [](vx::MazeView& v) { return v.VXVSetCameraSpeed(5, 2), 0; }, 0, "VXVSetCameraSpeed 5 2"},
+    {"CameraHeight", [](vx::MazeView& v) { return v.VXVSetCameraHeightOverride(0.4f, 0.025f), 0; }, 0,
+     "VXVSetCameraHeightOverride 0.4 0.025"},
+    {"Instantaneous", [](vx::MazeView& v) { return v.VXVInstantaneous(), 0; }, 0, "VXVInstantaneous"},
+    {"Action", [](vx::MazeView& v) { return v.VXVAction(3, 1), 0; }, 0, "VXVAction 3 1"},
+    {"TorchRange", [](vx::MazeView& v) { return v.VXVSetTorchRange(4), 0; }, 0, "VXVSetTorchRange 4"},
+    {"TorchColour",
+     [](vx::MazeView& v) {
+         return v.VXVSetTorchColor({1, 0.5f, 0}), 0;
+     },
+     0, "VXVSetTorchColor (1,0.5,0)"},
+    {"LightSensitivity", [](vx::MazeView& v) { return v.VXVSetLightSensitivity(0.75f), 0; }, 0,
+     "VXVSetLightSensitivity 0.75"},
+    {"AmbientLight",
+     [](vx::MazeView& v) {
+         return v.VXVAmbientLightEffect({0.9f, 0.9f, 0.9f}, 2, 1), 0;
+     },
+     0, "VXVAmbientLightEffect (0.9,0.9,0.9) 2 1"},
+    {"OpenDoor",
+     [](vx::MazeView& v) {
+         return v.VXVOpenDoor(vx::Point3i{2, 0, 3}, 4, 0.5f);
+     },
+     1, "VXVOpenDoor (2,0,3) 4 0.5"},
+    {"CloseDoor",
+     [](vx::MazeView& v) {
+         return v.VXVCloseDoor(vx::Point3i{2, 1, 3}, 5, 0.5f);
+     },
+     1, "VXVCloseDoor (2,1,3) 5 0.5"},
+    {"AutomapCursor", [](vx::MazeView& v) { return v.VXVSetAutomapCursor(-1), 0; }, 0,
+     "VXVSetAutomapCursor -1"},
+    {"AutomapPos",
+     [](vx::MazeView& v) {
+         return v.VXVSetAutomapPos(vx::Point3i{1, 2, 3}), 0;
+     },
+     0, "VXVSetAutomapPos (1,2,3)"},
+};
+
+class MazeViewCalls : public ViewBridgeTest, public ::testing::WithParamInterface<MazeViewCase> {};
+
+TEST_P(MazeViewCalls, ReachTheRendererUnchanged) {
+    vx::InstallViewAdapters();
+    const MazeViewCase& c = GetParam();
+    EXPECT_EQ(c.call(vx::CurrentMazeView()), c.answer);
+    EXPECT_EQ(view.calls, Strings{c.recorded});
+    vx::SetMazeView(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(BridgeMazeView, MazeViewCalls, ::testing::ValuesIn(kMazeViewCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The renderer hooks with the bridge's answers on top of the recording exports.
+class BridgedHooks : public ViewBridgeTest {
+  protected:
+    void SetUp() override {
+        ViewBridgeTest::SetUp();
+        vx::Subsystems().renderer = &bridged;
+    }
+    vx::BridgeRendererHooks<RecordingRenderer> bridged;
+};
+
+TEST_F(BridgedHooks, CellsAndCameraGoThroughTheBridge) {
+    auto& hooks = vx::Renderer();
+    EXPECT_FALSE(hooks.DungeonRegistered());
+    vx::ViewBridge().DungeonRegistered = true;
+    EXPECT_TRUE(hooks.DungeonRegistered());
+
+    bridged.cellMisc["(1,0,2)"] = {5, 1};
+    hooks.UpdateCellGroup({1, 0, 2}, 3); // the group kept, the state replaced
+    hooks.UpdateAutomapCell({1, 0, 2}, {1, 2, 3, 4, 5, 6, 1, 5});
+    EXPECT_EQ(bridged.calls,
+              (Strings{"VXVGetCellMisc (1,0,2)", "VXVSetCellMisc (1,0,2) 5 3", "VXVGetCellWalls (1,0,2)",
+                       "VXVGetCellMisc (1,0,2)", "VXVSetCellWallsFast (1,0,2) 3 4 1 2 5 6",
+                       "VXVSetCellMisc (1,0,2) 5 1"}));
+
+    bridged.calls.clear();
+    hooks.VXVTeleportPlayer(1, 2, 3, 0.5f); // nothing without a view
+    vx::Flags().RendererStarted = true;
+    hooks.VXVTeleportPlayer(1, 2, 3, 0.5f);
+    EXPECT_EQ(bridged.calls, Strings{"VXVSetCameraPos (1,2,3,0,0.5,0)"});
+}
+
+TEST_F(BridgedHooks, CompanionFiguresFollowTheirMaster) {
+    vx::MonsterRulesEnvironment environment;
+    environment.VXVMonsterSetMaster(7, 9);
+    EXPECT_EQ(bridged.calls, Strings{"VXVMonsterSetMaster 7 9"});
+}
+
+class BridgedParticles : public BridgedHooks {
+  protected:
+    void SetUp() override {
+        BridgedHooks::SetUp();
+        vx::SetRendererDataInstalled(true);
+        auto& d = vx::Tables().data;
+        d.ParticleDefTable.assign(1, vx::ParticleDefRecord{});
+        d.ParticleDefTable[0].StartCount = 10.0f;
+        d.ParticleDefTable[0].StartSpan = 2.0f;
+        d.ParticleDefTable[0].StartValue = 0.5f;
+        d.ParticleHandleTable = {40};
+        vx::ParticleLinkRecord burst;
+        burst.SourceKind = 1;
+        burst.NextLink = -1;
+        d.ParticleLinkTable = {burst};
+        d.MasterParticleTable.assign(1, vx::MasterParticleRecord{});
+    }
+    void TearDown() override {
+        vx::ResetMovementState();
+        BridgedHooks::TearDown();
+    }
+};
+
+TEST_F(BridgedParticles, StandingEffectsOfTheMazeStart) {
+    auto& hooks = vx::Renderer();
+    hooks.VXVActivateDungeonParticle({20, 29, 4}, 0, -1.0f);
+    hooks.VXVActivateDungeonParticle({20, 29, 4}, -1, -1.0f); // a name with no definition
+    EXPECT_EQ(bridged.calls, Strings{"VXVAddRadialParticles 40 10 -1 0.5 (20,29,4) (0,0,0)"});
+
+    // The party's cell: only its particle objects that are not started with the dungeon.
+    bridged.calls.clear();
+    vx::MazeObject standing;
+    standing.kind = -1;
+    standing.scale = -1.0f;
+    vx::MazeObject passing = standing;
+    passing.scale = 0.5f;
+    passing.offsetX = 0.25f;
+    vx::Movement().PartyCellObjects = {standing, passing};
+    hooks.VXVActivateParticlesInCell(2, 3, 1);
+    EXPECT_EQ(bridged.calls, Strings{"VXVAddRadialParticles 40 10 0.5 0.5 (1.25,0,2) (0,0,0)"});
+}
+
+} // namespace
+} // namespace vxtest
