@@ -102,7 +102,9 @@ std::vector<std::string> OpeningTrace(float seed) {
     if (!world.Start() || !world.CreateParty() || !world.EnterDungeon()) return {"no start"};
     auto note = [&] {
         std::ostringstream line;
-        line << Text(Where(world)) << " draws " << vb::RandomDraws();
+        // The generator's draw count is left out: repaints the windowing system asks for draw
+        // extra view frames, whose callbacks may draw too, so it depends on the machine's load.
+        line << Text(Where(world));
         for (const auto& m : world.Party().PartyCharacters)
             line << " | " << m.Hits << "/" << m.MaxHits << " " << m.Gold;
         trace.push_back(line.str());

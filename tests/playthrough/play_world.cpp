@@ -567,6 +567,11 @@ bool PlayWorld::WalkTo(int column, int row, bool throughSecret) {
             moved = StepForward();
         }
         if (!moved) return false;
+        // One settled frame between steps, as between a player's keys: the view's camera (and
+        // with it the group callbacks of the view) is where the party is, however fast the
+        // machine draws or repaints.
+        vx::CurrentMazeView().VXVInstantaneous();
+        Frame();
         if (Leader().MazeLevel != level) return Leader().MazeX == column && Leader().MazeZ == row;
     }
     return Leader().MazeX == column && Leader().MazeZ == row;
