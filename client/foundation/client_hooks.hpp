@@ -185,25 +185,6 @@ class RendererHooks {
     // Direction and position to a Location (pitch and yaw in turns), and back.
     virtual vxv::Location VXVLookToLoc(const vxv::Vec3& position, const vxv::Vec3& direction);
     virtual vxv::Vec3 VXVLocToLook(const vxv::Location& location);
-    // The camera, light and door calls of the movement rules, spells and chests (the maze
-    // view forwards them here); without a view each does nothing and answers 0.
-    // One camera step: 1 forward, 7 a quarter turn right, 8 a level up, 9 down.
-    virtual int VXVMovePlayer(int /*code*/) { return 0; }
-    virtual void VXVSetCameraSpeed(float /*move*/, float /*turn*/) {}
-    virtual void VXVSetCameraHeightOverride(float /*height*/, float /*second*/) {}
-    // Completes a camera move at once.
-    virtual void VXVInstantaneous() {}
-    // 1 the short camera effect; 2 (flag 0) ends the light effect; 3 the underwater view.
-    virtual void VXVAction(int /*type*/, int /*flag*/) {}
-    virtual void VXVSetTorchRange(int /*cells*/) {}
-    virtual void VXVSetTorchColor(const std::array<float, 3>& /*colour*/) {}
-    virtual void VXVSetLightSensitivity(float /*value*/) {}
-    // A timed flash of the ambient light in the colour, with its two timing values.
-    virtual void VXVAmbientLightEffect(const std::array<float, 3>& /*colour*/, float /*first*/,
-                                       float /*second*/) {}
-    // Door sides: 0 north, 1 south, 4 east, 5 west; 1 when a door animation started.
-    virtual int VXVOpenDoor(const vxv::Point3i& /*cell*/, int /*side*/, float /*speed*/) { return 0; }
-    virtual int VXVCloseDoor(const vxv::Point3i& /*cell*/, int /*side*/, float /*speed*/) { return 0; }
     // A companion figure follows the monster figure `master`.
     virtual int VXVMonsterSetMaster(std::uint32_t /*object*/, std::uint32_t /*master*/) { return 0; }
     // Particle systems.
@@ -227,6 +208,24 @@ class RendererHooks {
     virtual void VXVSetAutomapCursor(int /*on*/) {}
     virtual void VXVSetAutomapPos(const vxv::Point3i* /*cell*/) {}
     virtual void VXVAdjustAutomapPosPixels(int /*dx*/, int /*dy*/) {}
+    // The camera, light and door exports that the movement rules use (MazeView forwards here).
+    // Move codes: 1 forward, 5 half turn, 6 quarter left, 7 quarter right, 8 up, 9 down.
+    virtual int VXVMovePlayer(int /*code*/) { return 0; }
+    // Completes a camera move at once.
+    virtual int VXVInstantaneous() { return 0; }
+    virtual int VXVSetCameraSpeed(float /*turnRate*/, float /*moveRate*/) { return 0; }
+    virtual int VXVSetCameraHeightOverride(float /*height*/, float /*sway*/) { return 0; }
+    virtual int VXVAction(int /*type*/, int /*flag*/) { return 0; }
+    virtual int VXVSetTorchRange(int /*cells*/) { return 0; }
+    virtual int VXVSetTorchColor(const std::array<float, 3>& /*colour*/) { return 0; }
+    virtual int VXVSetLightSensitivity(float /*value*/) { return 0; }
+    virtual int VXVAmbientLightEffect(const std::array<float, 3>& /*colour*/, float /*fadeIn*/,
+                                      float /*fadeOut*/) {
+        return 0;
+    }
+    // Door sides: 0 north, 1 south, 4 east, 5 west. 1 when a door animation started.
+    virtual int VXVOpenDoor(const vxv::Point3i& /*cell*/, int /*side*/, float /*duration*/) { return 0; }
+    virtual int VXVCloseDoor(const vxv::Point3i& /*cell*/, int /*side*/, float /*duration*/) { return 0; }
 
     // A bitmap of the renderer's bitmap folders, by name; 0 when it cannot be loaded (the
     // renderer shows its own message then).
@@ -411,7 +410,8 @@ class DungeonHooks {
     virtual void DeactivateDungeon() {}
     // AddDungeonText: prints into the view's text area of a window kind (2 the combat text,
     // 4 the monster list, whose line is `line` 0..3; -1 none); colour -1 the default.
-    virtual void AddDungeonText(int /*window*/, const std::string& /*text*/, int /*colourId*/, int /*line*/) {}
+    virtual void AddDungeonText(int /*window*/, const std::string& /*text*/, int /*colourId*/, int /*line*/) {
+    }
     // ClearDungeonText: empties that text area when it exists.
     virtual void ClearDungeonText(int /*window*/, int /*line*/) {}
     // timCombat, the combat-round timer, on or off; whether it runs (not while no dungeon
@@ -432,7 +432,13 @@ class DungeonHooks {
     // timCombat's interval in ms.
     virtual void SetCombatTimerInterval(int /*ms*/) {}
     // The chest panel (picTrap) and its controls. Images take a "UI" graphic by number.
-    enum ChestControl : int { kChestPanel = 0, kChestLocked = 1, kChestDisarm = 2, kChestTrap = 3, kChestLabel = 4 };
+    enum ChestControl : int {
+        kChestPanel = 0,
+        kChestLocked = 1,
+        kChestDisarm = 2,
+        kChestTrap = 3,
+        kChestLabel = 4
+    };
     virtual bool ChestControlVisible(int /*control*/) { return false; }
     virtual void SetChestControlVisible(int /*control*/, bool /*visible*/) {}
     virtual void SetChestGraphic(int /*control*/, int /*graphic*/) {}

@@ -24,7 +24,7 @@ void BridgeMazeView::VXVMovePlayer(std::int32_t code) {
     Renderer().VXVMovePlayer(code);
 }
 void BridgeMazeView::VXVSetCameraSpeed(float move, float turn) {
-    Renderer().VXVSetCameraSpeed(move, turn);
+    Renderer().VXVSetCameraSpeed(turn, move); // the export takes the turn rate first
 }
 void BridgeMazeView::VXVSetCameraHeightOverride(float height, float second) {
     Renderer().VXVSetCameraHeightOverride(height, second);

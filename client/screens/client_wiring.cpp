@@ -4,6 +4,8 @@
 #include "client/foundation/foundation_services.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/graphic_helpers.hpp"
+#include "client/maze/dungeon_file.hpp"
+#include "client/maze/maze_object_index.hpp"
 #include "client/maze/maze_rules.hpp"
 #include "client/monsters/group_state_file.hpp"
 #include "client/monsters/monster_services.hpp"
@@ -11,10 +13,12 @@
 #include "client/presentation/frm_loading.hpp"
 #include "client/presentation/languages.hpp"
 #include "client/presentation/sound_bridge.hpp"
+#include "client/presentation/sound_effects.hpp"
 #include "client/presentation/sound_library.hpp"
 #include "client/presentation/sound_setup.hpp"
 #include "client/presentation/view_adapters.hpp"
 #include "client/presentation/view_bridge.hpp"
+#include "client/rules/combat_orders.hpp"
 #include "client/rules/game_rule_hooks.hpp"
 #include "client/screens/frm_interact.hpp"
 #include "client/screens/frm_message_box.hpp"
@@ -72,6 +76,12 @@ class ClientRendererHooks : public BridgeRendererHooks<RendererLibraryHooks> {
     SoundRendererHooks sound_;
 };
 
+// The front end's one rule call; the menus and character windows stay the screens' own.
+class ClientFrontEnd : public FrontEndHooks {
+  public:
+    void LoadFight(int cellGroup, int member) override { qvmulLoadFight(cellGroup, member); }
+};
+
 // What the system load reads into the subsystems that keep their own state.
 class GameSystemLoadHooks : public SystemLoadHooks {
   public:
@@ -123,6 +133,9 @@ void WireClient() {
     InstallMonsterServices();
     // Characters, items, spells and the maze rules.
     InstallPartyRules();
+    // The front end's fight orders from the members' defaults (a rule call).
+    static ClientFrontEnd frontEnd;
+    Subsystems().frontEnd = &frontEnd;
     // Still stand-ins, each answering "not available" or showing nothing: the screens
     // (message log, main window, dungeon and city screens, front end), multiplayer and the
     // records keep the defaults of client_hooks.hpp, rules_services.hpp

@@ -289,41 +289,6 @@ Location RendererLibraryHooks::VXVGetCameraPos() {
     Call<Location*, Location*>("VXVGetCameraPos", static_cast<Location*>(nullptr), &out);
     return out;
 }
-int RendererLibraryHooks::VXVMovePlayer(int code) {
-    return Call<int, int>("VXVMovePlayer", 0, code);
-}
-void RendererLibraryHooks::VXVSetCameraSpeed(float move, float turn) {
-    // The arguments go in the order the rules give them.
-    Call<int, float, float>("VXVSetCameraSpeed", 0, move, turn);
-}
-void RendererLibraryHooks::VXVSetCameraHeightOverride(float height, float second) {
-    Call<int, float, float>("VXVSetCameraHeightOverride", 0, height, second);
-}
-void RendererLibraryHooks::VXVInstantaneous() {
-    Call<int>("VXVInstantaneous", 0);
-}
-void RendererLibraryHooks::VXVAction(int type, int flag) {
-    Call<int, int, int>("VXVAction", 0, type, flag);
-}
-void RendererLibraryHooks::VXVSetTorchRange(int cells) {
-    Call<int, int>("VXVSetTorchRange", 0, cells);
-}
-void RendererLibraryHooks::VXVSetTorchColor(const std::array<float, 3>& colour) {
-    Call<int, const float*>("VXVSetTorchColor", 0, colour.data());
-}
-void RendererLibraryHooks::VXVSetLightSensitivity(float value) {
-    Call<int, float>("VXVSetLightSensitivity", 0, value);
-}
-void RendererLibraryHooks::VXVAmbientLightEffect(const std::array<float, 3>& colour, float first,
-                                                 float second) {
-    Call<int, const float*, float, float>("VXVAmbientLightEffect", 0, colour.data(), first, second);
-}
-int RendererLibraryHooks::VXVOpenDoor(const Point3i& cell, int side, float speed) {
-    return Call<int, const Point3i*, int, float>("VXVOpenDoor", 0, &cell, side, speed);
-}
-int RendererLibraryHooks::VXVCloseDoor(const Point3i& cell, int side, float speed) {
-    return Call<int, const Point3i*, int, float>("VXVCloseDoor", 0, &cell, side, speed);
-}
 int RendererLibraryHooks::VXVMonsterSetMaster(std::uint32_t object, std::uint32_t master) {
     return Call<int, U32, U32>("VXVMonsterSetMaster", 0, object, master);
 }
@@ -364,6 +329,41 @@ void RendererLibraryHooks::VXVAdjustAutomapPosPixels(int dx, int dy) {
 RendererLibraryHooks& RendererLibrary() {
     static RendererLibraryHooks hooks;
     return hooks;
+}
+
+int RendererLibraryHooks::VXVMovePlayer(int code) {
+    return Call<int, int>("VXVMovePlayer", 0, code);
+}
+int RendererLibraryHooks::VXVInstantaneous() {
+    return Call<int>("VXVInstantaneous", 0);
+}
+int RendererLibraryHooks::VXVSetCameraSpeed(float turnRate, float moveRate) {
+    return Call<int, float, float>("VXVSetCameraSpeed", 0, turnRate, moveRate);
+}
+int RendererLibraryHooks::VXVSetCameraHeightOverride(float height, float sway) {
+    return Call<int, float, float>("VXVSetCameraHeightOverride", 0, height, sway);
+}
+int RendererLibraryHooks::VXVAction(int type, int flag) {
+    return Call<int, int, int>("VXVAction", 0, type, flag);
+}
+int RendererLibraryHooks::VXVSetTorchRange(int cells) {
+    return Call<int, int>("VXVSetTorchRange", 0, cells);
+}
+int RendererLibraryHooks::VXVSetTorchColor(const std::array<float, 3>& colour) {
+    return Call<int, const float*>("VXVSetTorchColor", 0, colour.data());
+}
+int RendererLibraryHooks::VXVSetLightSensitivity(float value) {
+    return Call<int, float>("VXVSetLightSensitivity", 0, value);
+}
+int RendererLibraryHooks::VXVAmbientLightEffect(const std::array<float, 3>& colour, float fadeIn,
+                                                float fadeOut) {
+    return Call<int, const float*, float, float>("VXVAmbientLightEffect", 0, colour.data(), fadeIn, fadeOut);
+}
+int RendererLibraryHooks::VXVOpenDoor(const Point3i& cell, int side, float duration) {
+    return Call<int, const Point3i*, int, float>("VXVOpenDoor", 0, &cell, side, duration);
+}
+int RendererLibraryHooks::VXVCloseDoor(const Point3i& cell, int side, float duration) {
+    return Call<int, const Point3i*, int, float>("VXVCloseDoor", 0, &cell, side, duration);
 }
 
 } // namespace vx

@@ -84,18 +84,6 @@ class RendererLibraryHooks : public RendererHooks {
     int VXVMonsterAction(std::uint32_t object, int action) override;
     int VXVSetMonsterMode(std::uint32_t object, int mode) override;
     int VXVCheckLineOfSight(const vxv::Vec3& from, const vxv::Vec3& to) override;
-    void VXVSetCameraPos(const vxv::Location& location) override;
-    int VXVMovePlayer(int code) override;
-    void VXVSetCameraSpeed(float move, float turn) override;
-    void VXVSetCameraHeightOverride(float height, float second) override;
-    void VXVInstantaneous() override;
-    void VXVAction(int type, int flag) override;
-    void VXVSetTorchRange(int cells) override;
-    void VXVSetTorchColor(const std::array<float, 3>& colour) override;
-    void VXVSetLightSensitivity(float value) override;
-    void VXVAmbientLightEffect(const std::array<float, 3>& colour, float first, float second) override;
-    int VXVOpenDoor(const vxv::Point3i& cell, int side, float speed) override;
-    int VXVCloseDoor(const vxv::Point3i& cell, int side, float speed) override;
     int VXVMonsterSetMaster(std::uint32_t object, std::uint32_t master) override;
     vxv::Location VXVGetCameraPos() override;
     std::uint32_t VXVAddRadialParticles(std::uint32_t def, float v1, float v2, float v3,
@@ -110,6 +98,17 @@ class RendererLibraryHooks : public RendererHooks {
     void VXVSetAutomapCursor(int on) override;
     void VXVSetAutomapPos(const vxv::Point3i* cell) override;
     void VXVAdjustAutomapPosPixels(int dx, int dy) override;
+    int VXVMovePlayer(int code) override;
+    int VXVInstantaneous() override;
+    int VXVSetCameraSpeed(float turnRate, float moveRate) override;
+    int VXVSetCameraHeightOverride(float height, float sway) override;
+    int VXVAction(int type, int flag) override;
+    int VXVSetTorchRange(int cells) override;
+    int VXVSetTorchColor(const std::array<float, 3>& colour) override;
+    int VXVSetLightSensitivity(float value) override;
+    int VXVAmbientLightEffect(const std::array<float, 3>& colour, float fadeIn, float fadeOut) override;
+    int VXVOpenDoor(const vxv::Point3i& cell, int side, float duration) override;
+    int VXVCloseDoor(const vxv::Point3i& cell, int side, float duration) override;
 };
 
 // The client's one binding (the library is loaded on first use).

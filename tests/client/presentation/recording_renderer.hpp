@@ -269,28 +269,38 @@ class RecordingRenderer : public vx::RendererHooks {
         calls.push_back("VXVMovePlayer " + std::to_string(code));
         return 1;
     }
-    void VXVSetCameraSpeed(float move, float turn) override {
-        calls.push_back("VXVSetCameraSpeed " + N(move) + " " + N(turn));
+    int VXVSetCameraSpeed(float turnRate, float moveRate) override {
+        calls.push_back("VXVSetCameraSpeed " + N(turnRate) + " " + N(moveRate));
+        return 1;
     }
-    void VXVSetCameraHeightOverride(float height, float second) override {
+    int VXVSetCameraHeightOverride(float height, float second) override {
         calls.push_back("VXVSetCameraHeightOverride " + N(height) + " " + N(second));
+        return 1;
     }
-    void VXVInstantaneous() override { calls.push_back("VXVInstantaneous"); }
-    void VXVAction(int type, int flag) override {
+    int VXVInstantaneous() override {
+        calls.push_back("VXVInstantaneous");
+        return 1;
+    }
+    int VXVAction(int type, int flag) override {
         calls.push_back("VXVAction " + std::to_string(type) + " " + std::to_string(flag));
+        return 1;
     }
-    void VXVSetTorchRange(int cells) override {
+    int VXVSetTorchRange(int cells) override {
         calls.push_back("VXVSetTorchRange " + std::to_string(cells));
+        return 1;
     }
-    void VXVSetTorchColor(const std::array<float, 3>& c) override {
+    int VXVSetTorchColor(const std::array<float, 3>& c) override {
         calls.push_back("VXVSetTorchColor (" + N(c[0]) + "," + N(c[1]) + "," + N(c[2]) + ")");
+        return 1;
     }
-    void VXVSetLightSensitivity(float value) override {
+    int VXVSetLightSensitivity(float value) override {
         calls.push_back("VXVSetLightSensitivity " + N(value));
+        return 1;
     }
-    void VXVAmbientLightEffect(const std::array<float, 3>& c, float first, float second) override {
+    int VXVAmbientLightEffect(const std::array<float, 3>& c, float first, float second) override {
         calls.push_back("VXVAmbientLightEffect (" + N(c[0]) + "," + N(c[1]) + "," + N(c[2]) + ") " +
                         N(first) + " " + N(second));
+        return 1;
     }
     int VXVOpenDoor(const vxv::Point3i& cell, int side, float speed) override {
         calls.push_back("VXVOpenDoor " + P(cell) + " " + std::to_string(side) + " " + N(speed));

@@ -22,7 +22,7 @@ struct MazeViewCase {
 
 const MazeViewCase kMazeViewCases[] = {
     {"MovePlayer", [](vx::MazeView& v) { return v.VXVMovePlayer(9), 0; }, 0, "VXVMovePlayer 9"},
-    {"CameraSpeed", [](vx::MazeView& v) { return v.VXVSetCameraSpeed(5, 2), 0; }, 0, "VXVSetCameraSpeed 5 2"},
+    {"CameraSpeed", [](vx::MazeView& v) { return v.VXVSetCameraSpeed(5, 2), 0; }, 0, "VXVSetCameraSpeed 2 5"},
     {"CameraHeight", [](vx::MazeView& v) { return v.VXVSetCameraHeightOverride(0.4f, 0.025f), 0; }, 0,
      "VXVSetCameraHeightOverride 0.4 0.025"},
     {"Instantaneous", [](vx::MazeView& v) { return v.VXVInstantaneous(), 0; }, 0, "VXVInstantaneous"},
