@@ -1,0 +1,388 @@
+#include "tests/playthrough/play_encounters.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "client/data/game_tables.hpp"
+#include "client/maze/movement_common.hpp"
+#include "client/maze/dungeon_records.hpp"
+#include "client/maze/maze_state.hpp"
+#include "client/monsters/chest_opening.hpp"
+#include "client/monsters/group_encounters.hpp"
+#include "client/monsters/group_generation.hpp"
+#include "client/monsters/group_state.hpp"
+#include "client/monsters/monster_lists.hpp"
+#include "client/monsters/monster_record.hpp"
+#include "client/rules/combat_orders.hpp"
+#include "client/rules/combat_round.hpp"
+#include "client/rules/party_state.hpp"
+#include "client/rules/rules_environment.hpp"
+#include "client/rules/equipping.hpp"
+#include "client/rules/spell_record.hpp"
+#include "client/spells/casting_checks.hpp"
+#include "client/spells/noncombat_effects.hpp"
+#include "client/spells/spell_dispatcher.hpp"
+#include "platform/vbrt/conversions.hpp"
+#include "tests/playthrough/play_world.hpp"
+
+namespace vxplay {
+namespace {
+
+constexpr int kMaxRounds = 200;
+
+vx::PartyState& P() {
+    return vx::Party();
+}
+
+std::int64_t WholeGold(std::int64_t currency) {
+    return currency / vb::kCurrencyScale;
+}
+
+// The renderer point of the party (column - 1, level - 1, row - 1), as the encounter takes it.
+std::array<float, 3> PartyPoint() {
+    const auto& c = P().Member(0);
+    return {static_cast<float>(c.MazeX - 1), static_cast<float>(c.MazeLevel - 1), static_cast<float>(c.MazeZ - 1)};
+}
+
+int CellGroupAt(int column, int row, int level) {
+    return vx::CellAt(column, row, level).words[vx::WordGroup];
+}
+
+// The nearest cell of the party's level whose group is not the party's own, by open walls.
+struct Cell {
+    int column = 0, row = 0;
+};
+bool NearestOtherGroupCell(Cell& found) {
+    const auto& c = P().Member(0);
+    const auto& level = vx::LevelAt(c.MazeLevel);
+    std::map<std::pair<int, int>, bool> seen;
+    std::deque<Cell> queue{{c.MazeX, c.MazeZ}};
+    seen[{c.MazeX, c.MazeZ}] = true;
+    while (!queue.empty()) {
+        const Cell here = queue.front();
+        queue.pop_front();
+        const int group = CellGroupAt(here.column, here.row, c.MazeLevel);
+        if (group > 0 && group != c.CellGroup) {
+            found = here;
+            return true;
+        }
+        for (int side = 1; side <= 4; ++side) {
+            const vx::SideInfo* s = vx::Side(side);
+            const Cell next{here.column + s->dColumn, here.row + s->dRow};
+            if (next.column < 1 || next.row < 1 || next.column > level.columns || next.row > level.rows) continue;
+            if (vx::CellAt(here.column, here.row, c.MazeLevel).words[static_cast<std::size_t>(s->wallWord)] != 0)
+                continue;
+            if (seen[{next.column, next.row}]) continue;
+            seen[{next.column, next.row}] = true;
+            queue.push_back(next);
+        }
+    }
+    return false;
+}
+
+int TotalExperience() {
+    std::int64_t sum = 0;
+    for (int m = 0; m <= P().UpperBound(); ++m)
+        sum += P().Member(m).Experience;
+    return static_cast<int>(WholeGold(sum));
+}
+
+std::int64_t TotalGold() {
+    std::int64_t sum = 0;
+    for (int m = 0; m <= P().UpperBound(); ++m)
+        sum += P().Member(m).Gold;
+    return WholeGold(sum);
+}
+
+// How many of the item-table row the party carries.
+int Carried(int row) {
+    int count = 0;
+    for (int m = 0; m <= P().UpperBound(); ++m)
+        for (const auto& entry : P().Member(m).Inventory)
+            count += entry.TableIndex == row;
+    return count;
+}
+
+// The dungeon's fight command, a screen not built yet: the group turns hostile, every member's
+// orders are prepared, and those left without an order fight.
+void FightCommand(int group) {
+    vx::RequiredEnvironment("The monster groups").SetSubGroupHostile(vx::monGetSlotIndex(group, 0), 1);
+    vx::qvmulLoadFight(group, -1);
+    for (int m = 0; m <= P().UpperBound(); ++m) {
+        const auto& order = P().CombatActions[static_cast<std::size_t>(m)];
+        if (P().Member(m).DeathState == 0 && order.Action == 0 && order.Spell < 0) vx::SetCombatState(m, 1);
+    }
+}
+
+// Combat rounds on the combat timer until the group is beaten; false when the party could not
+// win it within the rounds allowed (or the leader fell).
+bool FightToVictory(PlayWorld& world, int group) {
+    FightCommand(group);
+    for (int round = 0; round < kMaxRounds && vx::monNumMonsters(group) > 0; ++round) {
+        if (P().Member(0).DeathState != 0) return false;
+        world.Tick(1.0);
+        // A member the fight left without an order (a spell cast, a target lost) fights on.
+        for (int m = 0; m <= P().UpperBound(); ++m) {
+            const auto& order = P().CombatActions[static_cast<std::size_t>(m)];
+            if (P().Member(m).DeathState == 0 && order.Action == 0 && order.Spell < 0) vx::SetCombatState(m, 1);
+        }
+    }
+    return vx::monNumMonsters(group) == 0;
+}
+
+// The meeting of a group the rules have just filled: its figures, mood and orders.
+void Meet(int group) {
+    vx::monCheckGroupInfo(group, PartyPoint());
+}
+
+int KindNamed(const std::string& name) {
+    const auto& monsters = vx::Tables().monsters;
+    for (int i = 0; i < monsters.MonsterCount; ++i)
+        if (vx::MonsterKind(i).Name == name) return i;
+    return -1;
+}
+
+// What the stages hand on: the group fought, and what it held when it was met.
+struct EncounterRecord {
+    int group = -1;
+    vx::TreasureInfo treasure;
+    std::int64_t goldBefore = 0; // whole gold of the party before the fight
+    int itemRow = -1;            // the treasure's item row, -1 none
+    int itemsBefore = 0;
+};
+EncounterRecord& LastEncounter() {
+    static EncounterRecord record;
+    return record;
+}
+
+int ItemRowOf(const vx::TreasureInfo& treasure) {
+    if (treasure.ItemID < 0) return -1;
+    const auto& items = vx::Tables().items;
+    for (int row = 1; row <= items.ItemCount; ++row)
+        if (items.ItemTable[static_cast<std::size_t>(row)].ItemID == treasure.ItemID) return row;
+    return -1;
+}
+
+void Remember(int group) {
+    EncounterRecord& r = LastEncounter();
+    r.group = group;
+    r.treasure = vx::GroupTreasure(group);
+    r.goldBefore = TotalGold();
+    r.itemRow = ItemRowOf(r.treasure);
+    r.itemsBefore = r.itemRow > 0 ? Carried(r.itemRow) : 0;
+}
+
+// Whether a message that arrived after the first `from` holds `part`.
+bool SawSince(const PlayWorld& world, std::size_t from, const std::string& part) {
+    const auto& messages = world.Messages();
+    for (std::size_t i = from; i < messages.size(); ++i)
+        if (messages[i].find(part) != std::string::npos) return true;
+    return false;
+}
+
+// A living member and a spell of `spellKind` it may cast now and afford, chosen by `fits`.
+template <class Fits> bool FindCaster(int spellKind, Fits fits, int& member, int& spell) {
+    const int spells = vx::Tables().spells.SpellCount;
+    for (int m = 0; m <= P().UpperBound(); ++m) {
+        if (P().Member(m).DeathState != 0) continue;
+        for (int s = 0; s < spells; ++s) {
+            if (vx::qvcharSpellKind(s) != spellKind || !fits(vx::SpellAt(s))) continue;
+            if (!vx::qvcharCheckCast(m, s, -1)) continue;
+            const int cost = vx::qvcharGetSpellPoints(m, s);
+            if (cost <= 0 || cost > P().Member(m).SpellPoints) continue;
+            member = m;
+            spell = s;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Calls a group of `kindName` into the party's area through the rules' generation and meets it.
+int CallGroup(const std::string& kindName) {
+    const int group = P().Member(0).CellGroup;
+    const int kind = KindNamed(kindName);
+    if (group <= 0 || kind < 0) return -1;
+    vx::GenerationRequest request;
+    request.column = P().Member(0).MazeX;
+    request.row = P().Member(0).MazeZ;
+    request.forcedKind = kind;
+    if (!vx::monGenerateMonsters(group, request)) return -1;
+    Meet(group);
+    return vx::monNumMonsters(group) > 0 ? group : -1;
+}
+
+} // namespace
+
+void MeetAndDefeatGroup(PlayWorld& world) {
+    Cell target;
+    ASSERT_TRUE(NearestOtherGroupCell(target)) << "no monster area reachable from the party";
+    ASSERT_TRUE(world.WalkTo(target.column, target.row));
+    const int group = P().Member(0).CellGroup;
+    ASSERT_GT(group, 0);
+    // Entering the area generated the group and met it.
+    ASSERT_GT(vx::monNumMonsters(group), 0) << "the rules generated no monsters in group " << group;
+    EXPECT_GE(vx::GroupSlot(group, 0).KindIndex, 0);
+    EXPECT_EQ(vx::Groups().PendingGroup, group);
+    EXPECT_TRUE(vx::Groups().PendingGroupReady);
+    world.Shot("play_encounter_met");
+
+    Remember(group);
+    const int experience = TotalExperience();
+    const std::size_t lines = world.Messages().size();
+    ASSERT_TRUE(FightToVictory(world, group)) << vx::monNumMonsters(group) << " monsters left";
+    // The victory emptied the group and stamped it; every blow and kill paid experience.
+    for (int sub = 0; sub < 4; ++sub)
+        EXPECT_EQ(vx::GroupSlot(group, sub).Count, 0) << "sub-group " << sub;
+    EXPECT_EQ(vx::GroupSlot(group, 0).KindIndex, -1);
+    EXPECT_GT(vx::GroupSlot(group, 0).LastTime, 0.0f);
+    EXPECT_GT(TotalExperience(), experience);
+    EXPECT_TRUE(SawSince(world, lines, "Victory!"));
+    world.Shot("play_encounter_won");
+}
+
+void TakeTreasure(PlayWorld& world) {
+    const EncounterRecord& r = LastEncounter();
+    ASSERT_GT(r.group, 0) << "no group was beaten";
+    // A treasure in a container waits for the chest to be opened; one without was handed out
+    // at the victory.
+    if (vx::GroupTreasure(r.group).Opened != -1) {
+        ASSERT_GT(r.treasure.ContainerKind, 0);
+        EXPECT_EQ(r.treasure.TrapKind, 0) << "this group's kind sets no traps";
+        EXPECT_TRUE(vx::monOpenChest(P().ActiveCharacter, r.group));
+    }
+    const vx::TreasureInfo& after = vx::GroupTreasure(r.group);
+    EXPECT_EQ(after.Opened, -1);
+    EXPECT_EQ(after.Gold, 0);
+    EXPECT_EQ(after.ItemID, -1);
+    // All the gold went to the party: whole shares to the living, the rest to the first.
+    EXPECT_EQ(TotalGold() - r.goldBefore, WholeGold(r.treasure.Gold));
+    if (r.treasure.Gold >= vb::kCurrencyScale) EXPECT_TRUE(world.SawMessage("Your share is "));
+    if (r.itemRow > 0) EXPECT_EQ(Carried(r.itemRow), r.itemsBefore + 1) << "the treasure's item was taken";
+    world.Shot("play_treasure_taken");
+}
+
+void OpenTrappedChest(PlayWorld& world) {
+    const int group = P().Member(0).CellGroup;
+    ASSERT_GT(group, 0);
+    // A kind whose chests are always trapped, called into the party's area by the rules'
+    // own generation (as a trap's guardian is).
+    ASSERT_EQ(CallGroup("Grubkin Scavenger"), group);
+    const vx::TreasureInfo trapped = vx::GroupTreasure(group);
+    ASSERT_GT(trapped.ContainerKind, 0) << "the kind's treasure always comes in a container";
+    ASSERT_GT(trapped.TrapKind, 0) << "the kind always traps its container";
+    Remember(group);
+    ASSERT_TRUE(FightToVictory(world, group));
+    // The container waits for the party after the victory.
+    ASSERT_NE(vx::GroupTreasure(group).Opened, -1);
+    world.Shot("play_trapped_chest");
+
+    const int opener = P().ActiveCharacter;
+    std::vector<std::int16_t> hits;
+    std::vector<float> poison;
+    for (int m = 0; m <= P().UpperBound(); ++m) {
+        hits.push_back(P().Member(m).Hits);
+        poison.push_back(P().Member(m).Conditions[0]);
+    }
+    const std::int64_t experience = P().Member(opener).Experience;
+    const std::size_t lines = world.Messages().size();
+    const bool opened = vx::monOpenChest(opener, group);
+
+    const vx::TreasureInfo& after = vx::GroupTreasure(group);
+    const bool disarmed = SawSince(world, lines, "disarmed a '");
+    const bool fired = SawSince(world, lines, "Opened Chest: ");
+    EXPECT_NE(disarmed, fired) << "the trap was either disarmed or set off";
+    if (disarmed) {
+        EXPECT_EQ(after.TrapKind, trapped.TrapKind);
+        EXPECT_GE(P().Member(opener).Experience, experience);
+    } else {
+        // A fired trap is spent, and struck the party: hits lost or an ailment taken.
+        EXPECT_EQ(after.TrapKind, 0);
+        bool struck = false;
+        for (int m = 0; m <= P().UpperBound(); ++m)
+            struck = struck || P().Member(m).Hits < hits[static_cast<std::size_t>(m)] ||
+                     P().Member(m).Conditions[0] > poison[static_cast<std::size_t>(m)] ||
+                     SawSince(world, lines, "The trap caused no damage!");
+        EXPECT_TRUE(struck);
+    }
+    if (P().Member(opener).Hits > 0) {
+        // The contents were taken either way.
+        EXPECT_TRUE(opened);
+        EXPECT_EQ(after.Opened, -1);
+        EXPECT_EQ(after.Gold, 0);
+        EXPECT_EQ(TotalGold() - LastEncounter().goldBefore, WholeGold(trapped.Gold));
+    }
+    world.Shot("play_chest_opened");
+}
+
+
+void CastSpells(PlayWorld& world) {
+    // Out of combat: a light, through the dispatcher's own light effect.
+    int member = -1, spell = -1;
+    ASSERT_TRUE(FindCaster(vx::kNonCombatSpell, [](const vx::SpellRecord& r) { return r.EffectCode == 103; },
+                           member, spell))
+        << "no member can cast a light";
+    const int cost = vx::qvcharGetSpellPoints(member, spell);
+    const std::int16_t points = P().Member(member).SpellPoints;
+    std::int16_t level = 0, caster = -1;
+    EXPECT_TRUE(vx::qvcharCastSpell(member, spell, level, caster, P().Member(0).CellGroup));
+    EXPECT_EQ(P().Member(member).SpellPoints, points - cost);
+    EXPECT_GT(vx::LightSpell().LightSpellTime, 0.0f);
+    EXPECT_FALSE(vx::Casting().CastingInProgress);
+    world.Shot("play_light_spell");
+
+    // In combat: a damage spell as a member's order for the round, cast by the member's action.
+    const int group = CallGroup("Tunnel Rat");
+    ASSERT_GT(group, 0);
+    ASSERT_TRUE(FindCaster(
+        vx::kCombatSpell, [](const vx::SpellRecord& r) { return r.Power > 0 && r.Class <= 5 && r.EffectCode == 0; },
+        member, spell))
+        << "no member can cast a damage spell";
+    FightCommand(group);
+    const int combatCost = vx::qvcharGetSpellPoints(member, spell);
+    const std::int16_t before = P().Member(member).SpellPoints;
+    auto& order = P().CombatActions[static_cast<std::size_t>(member)];
+    order.Action = 3;
+    order.Spell = static_cast<std::int16_t>(spell);
+    world.Tick(1.0);
+    EXPECT_EQ(P().Member(member).SpellPoints, before - combatCost) << vx::SpellAt(spell).Name;
+    world.Shot("play_combat_spell");
+    ASSERT_TRUE(FightToVictory(world, group));
+}
+
+void EquipAnItem(PlayWorld& world) {
+    // The first item a member wears whose removal changes its attack or defence: taken off
+    // and put on again through the rules.
+    for (int m = 0; m <= P().UpperBound(); ++m) {
+        vx::CharacterRecord& c = P().Member(m);
+        if (c.DeathState != 0) continue;
+        for (int slot = 0; slot < vx::kUsableSlots; ++slot) {
+            if (c.Inventory[static_cast<std::size_t>(slot)].TableIndex <= 0 ||
+                c.Inventory[static_cast<std::size_t>(slot)].Equipped != 1)
+                continue;
+            const float attack = c.Attack, defence = c.Defence;
+            vx::qvcharEquipItem(m, slot);
+            if (c.Inventory[static_cast<std::size_t>(slot)].Equipped != 0) continue; // stuck
+            if (c.Attack == attack && c.Defence == defence) {
+                vx::qvcharEquipItem(m, slot);
+                continue;
+            }
+            world.Shot("play_item_taken_off");
+            vx::qvcharEquipItem(m, slot);
+            EXPECT_EQ(c.Inventory[static_cast<std::size_t>(slot)].Equipped, 1);
+            EXPECT_FLOAT_EQ(c.Attack, attack);
+            EXPECT_FLOAT_EQ(c.Defence, defence);
+            world.Shot("play_item_equipped");
+            return;
+        }
+    }
+    ADD_FAILURE() << "no member wears an item that counts in its attack or defence";
+}
+
+} // namespace vxplay
