@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -19,11 +21,20 @@
 #include "client/monsters/group_state.hpp"
 #include "client/monsters/monster_lists.hpp"
 #include "client/monsters/monster_record.hpp"
+#include "client/monsters/monster_queries.hpp"
+#include <cstdio>
+#include <cstdlib>
+#include "client/monsters/monster_queries.hpp"
 #include "client/rules/combat_orders.hpp"
 #include "client/rules/combat_round.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_environment.hpp"
+#include "client/rules/rules_tables.hpp"
+#include "client/rules/table_lookups.hpp"
+#include "client/rules/character_file.hpp"
+#include "client/rules/death.hpp"
 #include "client/rules/equipping.hpp"
+#include "client/rules/raising.hpp"
 #include "client/rules/spell_record.hpp"
 #include "client/spells/casting_checks.hpp"
 #include "client/spells/noncombat_effects.hpp"
@@ -35,6 +46,7 @@ namespace vxplay {
 namespace {
 
 constexpr int kMaxRounds = 200;
+constexpr int kFramesPerTick = 30;
 
 vx::PartyState& P() {
     return vx::Party();
@@ -120,12 +132,56 @@ void FightCommand(int group) {
     }
 }
 
+// The frames the main loop draws between two ticks of the combat timer, in which the hostile
+// monsters walk up to the party: until one stands within reach, or a second of frames. When
+// none came (they fled, or wander out of sight), the party goes after the nearest figure of
+// the group that stands in the group's own area, as a player would.
+void Approach(PlayWorld& world, int group) {
+    for (int frame = 0; frame < kFramesPerTick && vx::monGetNearestMonsterGroup(group) < 0; ++frame)
+        world.Frame();
+    if (vx::monGetNearestMonsterGroup(group) >= 0) return;
+    const auto& leader = P().Member(0);
+    const vx::ViewPoint here = vx::PartyViewPoint();
+    float best = 1e9f;
+    Cell target;
+    for (int sub = 0; sub < 4; ++sub) {
+        if (vx::GroupSlot(group, sub).Count <= 0) continue;
+        const std::int32_t figure = vx::monGetNearestMonsterID(group, sub, -1, -1.0f, here, false, true);
+        std::array<float, 6> at{};
+        if (figure < 0 || vx::MonsterViewHooks().VXVGetObjectLocation(figure, at) == 0) continue;
+        const Cell cell{static_cast<int>(std::floor(at[0] + 0.5f)) + 1, static_cast<int>(std::floor(at[2] + 0.5f)) + 1};
+        if (cell.column < 1 || cell.row < 1 || CellGroupAt(cell.column, cell.row, leader.MazeLevel) != group)
+            continue;
+        const float d = (at[0] - here[0]) * (at[0] - here[0]) + (at[2] - here[2]) * (at[2] - here[2]);
+        if (d < best) {
+            best = d;
+            target = cell;
+        }
+    }
+    if (best < 1e9f && (target.column != leader.MazeX || target.row != leader.MazeZ))
+        world.WalkTo(target.column, target.row);
+}
+
 // Combat rounds on the combat timer until the group is beaten; false when the party could not
 // win it within the rounds allowed (or the leader fell).
 bool FightToVictory(PlayWorld& world, int group) {
     FightCommand(group);
     for (int round = 0; round < kMaxRounds && vx::monNumMonsters(group) > 0; ++round) {
         if (P().Member(0).DeathState != 0) return false;
+        // Walking after the monsters may meet them anew, and a group met anew may make peace:
+        // the fight command again.
+        if (vx::GroupSlot(group, 0).Hostile != 1) FightCommand(group);
+        Approach(world, group);
+        if (getenv("ENC_DEBUG") && round % 10 == 0) {
+            const auto pt = vx::PartyViewPoint();
+            for (int sub = 0; sub < 4; ++sub) {
+                if (vx::GroupSlot(group, sub).Count <= 0) continue;
+                const std::int32_t any = vx::monGetNearestMonsterID(group, sub, -1, -1.0f, pt, false, true);
+                std::array<float, 6> loc{};
+                if (any >= 0) vx::MonsterViewHooks().VXVGetObjectLocation(any, loc);
+                fprintf(stderr, "round %d sub %d count %d party %.1f %.1f %.1f obj %d at %.2f %.2f %.2f insight %d reach %d\n", round, sub, vx::GroupSlot(group, sub).Count, pt[0], pt[1], pt[2], any, loc[0], loc[1], loc[2], vx::monGetNearestMonsterID(group, sub, -1, -1.0f, pt), vx::monGetNearestMonsterGroup(group));
+            }
+        }
         world.Tick(1.0);
         // A member the fight left without an order (a spell cast, a target lost) fights on.
         for (int m = 0; m <= P().UpperBound(); ++m) {
@@ -162,11 +218,7 @@ EncounterRecord& LastEncounter() {
 }
 
 int ItemRowOf(const vx::TreasureInfo& treasure) {
-    if (treasure.ItemID < 0) return -1;
-    const auto& items = vx::Tables().items;
-    for (int row = 1; row <= items.ItemCount; ++row)
-        if (items.ItemTable[static_cast<std::size_t>(row)].ItemID == treasure.ItemID) return row;
-    return -1;
+    return treasure.ItemID < 0 ? -1 : vx::FindItemIndex(treasure.ItemID);
 }
 
 void Remember(int group) {
@@ -176,6 +228,17 @@ void Remember(int group) {
     r.goldBefore = TotalGold();
     r.itemRow = ItemRowOf(r.treasure);
     r.itemsBefore = r.itemRow > 0 ? Carried(r.itemRow) : 0;
+}
+
+// The last messages and error reports, for a failure's explanation.
+std::string Recent(const PlayWorld& world) {
+    std::string text;
+    const auto& messages = world.Messages();
+    for (std::size_t i = messages.size() > 12 ? messages.size() - 12 : 0; i < messages.size(); ++i)
+        text += "\n  " + messages[i];
+    for (const auto& error : world.Errors())
+        text += "\n  report: " + error;
+    return text;
 }
 
 // Whether a message that arrived after the first `from` holds `part`.
@@ -236,7 +299,7 @@ void MeetAndDefeatGroup(PlayWorld& world) {
     Remember(group);
     const int experience = TotalExperience();
     const std::size_t lines = world.Messages().size();
-    ASSERT_TRUE(FightToVictory(world, group)) << vx::monNumMonsters(group) << " monsters left";
+    ASSERT_TRUE(FightToVictory(world, group)) << vx::monNumMonsters(group) << " monsters left" << Recent(world);
     // The victory emptied the group and stamped it; every blow and kill paid experience.
     for (int sub = 0; sub < 4; ++sub)
         EXPECT_EQ(vx::GroupSlot(group, sub).Count, 0) << "sub-group " << sub;
@@ -263,8 +326,12 @@ void TakeTreasure(PlayWorld& world) {
     EXPECT_EQ(after.ItemID, -1);
     // All the gold went to the party: whole shares to the living, the rest to the first.
     EXPECT_EQ(TotalGold() - r.goldBefore, WholeGold(r.treasure.Gold));
-    if (r.treasure.Gold >= vb::kCurrencyScale) EXPECT_TRUE(world.SawMessage("Your share is "));
-    if (r.itemRow > 0) EXPECT_EQ(Carried(r.itemRow), r.itemsBefore + 1) << "the treasure's item was taken";
+    if (r.treasure.Gold >= vb::kCurrencyScale) {
+        EXPECT_TRUE(world.SawMessage("Your share is "));
+    }
+    if (r.itemRow > 0) {
+        EXPECT_EQ(Carried(r.itemRow), r.itemsBefore + 1) << "the treasure's item was taken";
+    }
     world.Shot("play_treasure_taken");
 }
 
@@ -331,7 +398,8 @@ void CastSpells(PlayWorld& world) {
     const int cost = vx::qvcharGetSpellPoints(member, spell);
     const std::int16_t points = P().Member(member).SpellPoints;
     std::int16_t level = 0, caster = -1;
-    EXPECT_TRUE(vx::qvcharCastSpell(member, spell, level, caster, P().Member(0).CellGroup));
+    EXPECT_TRUE(vx::qvcharCastSpell(member, spell, level, caster, P().Member(0).CellGroup))
+        << vx::SpellAt(spell).Name << Recent(world);
     EXPECT_EQ(P().Member(member).SpellPoints, points - cost);
     EXPECT_GT(vx::LightSpell().LightSpellTime, 0.0f);
     EXPECT_FALSE(vx::Casting().CastingInProgress);
@@ -350,39 +418,124 @@ void CastSpells(PlayWorld& world) {
     auto& order = P().CombatActions[static_cast<std::size_t>(member)];
     order.Action = 3;
     order.Spell = static_cast<std::int16_t>(spell);
+    Approach(world, group);
     world.Tick(1.0);
-    EXPECT_EQ(P().Member(member).SpellPoints, before - combatCost) << vx::SpellAt(spell).Name;
+    EXPECT_EQ(P().Member(member).SpellPoints, before - combatCost) << vx::SpellAt(spell).Name << Recent(world);
     world.Shot("play_combat_spell");
     ASSERT_TRUE(FightToVictory(world, group));
 }
 
 void EquipAnItem(PlayWorld& world) {
-    // The first item a member wears whose removal changes its attack or defence: taken off
-    // and put on again through the rules.
+    // The first item a member carries unequipped whose wearing changes its attack or defence:
+    // put on through the rules, then taken off and put on again.
     for (int m = 0; m <= P().UpperBound(); ++m) {
         vx::CharacterRecord& c = P().Member(m);
         if (c.DeathState != 0) continue;
         for (int slot = 0; slot < vx::kUsableSlots; ++slot) {
-            if (c.Inventory[static_cast<std::size_t>(slot)].TableIndex <= 0 ||
-                c.Inventory[static_cast<std::size_t>(slot)].Equipped != 1)
-                continue;
+            const vx::InventoryEntry& item = c.Inventory[static_cast<std::size_t>(slot)];
+            if (item.TableIndex <= 0 || item.Equipped != 0) continue;
             const float attack = c.Attack, defence = c.Defence;
             vx::qvcharEquipItem(m, slot);
-            if (c.Inventory[static_cast<std::size_t>(slot)].Equipped != 0) continue; // stuck
+            if (item.Equipped != 1) continue; // the rules refused it
             if (c.Attack == attack && c.Defence == defence) {
                 vx::qvcharEquipItem(m, slot);
                 continue;
             }
-            world.Shot("play_item_taken_off");
+            const float wornAttack = c.Attack, wornDefence = c.Defence;
+            world.Shot("play_item_equipped");
             vx::qvcharEquipItem(m, slot);
-            EXPECT_EQ(c.Inventory[static_cast<std::size_t>(slot)].Equipped, 1);
+            EXPECT_EQ(item.Equipped, 0);
             EXPECT_FLOAT_EQ(c.Attack, attack);
             EXPECT_FLOAT_EQ(c.Defence, defence);
-            world.Shot("play_item_equipped");
+            vx::qvcharEquipItem(m, slot);
+            EXPECT_EQ(item.Equipped, 1);
+            EXPECT_FLOAT_EQ(c.Attack, wornAttack);
+            EXPECT_FLOAT_EQ(c.Defence, wornDefence);
             return;
         }
     }
-    ADD_FAILURE() << "no member wears an item that counts in its attack or defence";
+    std::string carried;
+    for (int m = 0; m <= P().UpperBound(); ++m)
+        for (const auto& item : P().Member(m).Inventory)
+            if (item.TableIndex > 0)
+                carried += " " + std::to_string(m) + ":" + vx::ItemKind(item.TableIndex).Name + "/" +
+                           std::to_string(item.Equipped);
+    ADD_FAILURE() << "no member carries an item that counts in its attack or defence when worn:" << carried
+                  << Recent(world);
+}
+
+void DieAndBeRaised(PlayWorld& world) {
+    // The raiser: a member whose guild teaches a raise spell. The guild's level-up is a screen
+    // not built yet: the driver gives the member the level the spell asks, and rest before a cast.
+    int caster = -1, spell = -1, needed = 0;
+    for (int m = 0; m <= P().UpperBound() && caster < 0; ++m) {
+        const vx::CharacterRecord& c = P().Member(m);
+        if (c.DeathState != 0) continue;
+        for (int s = 0; s < vx::Tables().spells.SpellCount; ++s) {
+            const vx::SpellRecord r = vx::SpellAt(s);
+            const int level = r.GuildLevel[static_cast<std::size_t>(c.CurrentGuild)];
+            if (r.EffectCode < 20 || r.EffectCode > 23 || level <= 0) continue;
+            if (spell < 0 || level < needed) {
+                caster = m;
+                spell = s;
+                needed = level;
+            }
+        }
+    }
+    ASSERT_GE(caster, 0) << "no member's guild teaches a raise spell";
+    vx::CharacterRecord& raiser = P().Member(caster);
+    auto& guild = raiser.Guilds[static_cast<std::size_t>(raiser.CurrentGuild)];
+    while (vx::SpellLevelForGuildLevel(guild.Level) < needed)
+        ++guild.Level;
+
+    // The one who dies: the sturdiest member that neither leads nor raises.
+    int dead = -1;
+    for (int m = 1; m <= P().UpperBound(); ++m)
+        if (m != caster && P().Member(m).DeathState == 0 &&
+            (dead < 0 || P().Member(m).Attributes[3] > P().Member(dead).Attributes[3]))
+            dead = m;
+    ASSERT_GE(dead, 0);
+    vx::CharacterRecord& victim = P().Member(dead);
+    const int slot = victim.Slot;
+    ASSERT_GT(slot, 0) << "the member was never saved";
+    victim.Hits = 0;
+    vx::qvcharSetDead(dead, vx::kDeathDead);
+    vx::qvcharIsDead(dead);
+    EXPECT_EQ(victim.DeathState, vx::kDeathDead);
+    vx::CharacterRecord stored;
+    ASSERT_EQ(vx::QVReadCharacter(slot, stored), 0);
+    EXPECT_EQ(stored.DeathState, vx::kDeathDead) << "the death was saved";
+    world.Shot("play_member_dead");
+
+    // The raise: cast on the dead, arranged on its stored record, accepted when it rejoins.
+    // A failed roll is the rules' answer too; the raiser tries again.
+    const int effect = vx::SpellAt(spell).EffectCode;
+    for (int attempt = 0; attempt < 5 && P().Member(dead).DeathState != 0; ++attempt) {
+        const int cost = vx::qvcharGetSpellPoints(caster, spell);
+        raiser.SpellPoints = std::max<std::int16_t>(raiser.SpellPoints, static_cast<std::int16_t>(cost));
+        ASSERT_TRUE(vx::qvcharCheckCast(caster, spell, -1)) << vx::SpellAt(spell).Name;
+        const std::int16_t points = raiser.SpellPoints;
+        world.ChoiceAnswers().push_back(std::to_string(slot));
+        std::int16_t level = 0, by = -1;
+        ASSERT_TRUE(vx::qvcharCastSpell(caster, spell, level, by, P().Member(0).CellGroup)) << Recent(world);
+        EXPECT_EQ(raiser.SpellPoints, points - cost);
+        ASSERT_EQ(vx::QVReadCharacter(slot, stored), 0);
+        ASSERT_GT(stored.RaiseChance, 0);
+        EXPECT_EQ(stored.RaiseKind, effect);
+        // Rejoining the party (a screen not built yet): the stored record comes back and its
+        // player is asked to accept the pending raise.
+        const std::int16_t key = P().Member(dead).UserKey;
+        P().Member(dead) = stored;
+        P().Member(dead).UserKey = key;
+        world.BoxAnswers().push_back("6");
+        if (vx::qvcharAttemptRaise(dead)) vx::qvcahrIsNotDead(dead);
+    }
+    const vx::CharacterRecord& raised = P().Member(dead);
+    EXPECT_EQ(raised.DeathState, 0);
+    EXPECT_GE(raised.Hits, 1);
+    EXPECT_LE(raised.Hits, raised.MaxHits);
+    EXPECT_EQ(raised.RaiseChance, 0);
+    world.Shot("play_member_raised");
 }
 
 } // namespace vxplay
