@@ -22,8 +22,6 @@
 #include "client/monsters/monster_lists.hpp"
 #include "client/monsters/monster_record.hpp"
 #include "client/monsters/monster_queries.hpp"
-#include <cstdio>
-#include <cstdlib>
 #include "client/monsters/monster_queries.hpp"
 #include "client/rules/combat_orders.hpp"
 #include "client/rules/combat_round.hpp"
@@ -172,21 +170,12 @@ bool FightToVictory(PlayWorld& world, int group) {
         // the fight command again.
         if (vx::GroupSlot(group, 0).Hostile != 1) FightCommand(group);
         Approach(world, group);
-        if (getenv("ENC_DEBUG") && round % 10 == 0) {
-            const auto pt = vx::PartyViewPoint();
-            for (int sub = 0; sub < 4; ++sub) {
-                if (vx::GroupSlot(group, sub).Count <= 0) continue;
-                const std::int32_t any = vx::monGetNearestMonsterID(group, sub, -1, -1.0f, pt, false, true);
-                std::array<float, 6> loc{};
-                if (any >= 0) vx::MonsterViewHooks().VXVGetObjectLocation(any, loc);
-                fprintf(stderr, "round %d sub %d count %d party %.1f %.1f %.1f obj %d at %.2f %.2f %.2f insight %d reach %d\n", round, sub, vx::GroupSlot(group, sub).Count, pt[0], pt[1], pt[2], any, loc[0], loc[1], loc[2], vx::monGetNearestMonsterID(group, sub, -1, -1.0f, pt), vx::monGetNearestMonsterGroup(group));
-            }
-        }
         world.Tick(1.0);
-        // A member the fight left without an order (a spell cast, a target lost) fights on.
+        // A member the round left without the fight order (a spell cast, no monster in reach)
+        // is ordered to fight again.
         for (int m = 0; m <= P().UpperBound(); ++m) {
             const auto& order = P().CombatActions[static_cast<std::size_t>(m)];
-            if (P().Member(m).DeathState == 0 && order.Action == 0 && order.Spell < 0) vx::SetCombatState(m, 1);
+            if (P().Member(m).DeathState == 0 && order.Action != 1 && order.Spell < 0) vx::SetCombatState(m, 1);
         }
     }
     return vx::monNumMonsters(group) == 0;
@@ -236,8 +225,11 @@ std::string Recent(const PlayWorld& world) {
     const auto& messages = world.Messages();
     for (std::size_t i = messages.size() > 12 ? messages.size() - 12 : 0; i < messages.size(); ++i)
         text += "\n  " + messages[i];
+    const auto& boxes = world.Boxes();
+    for (std::size_t i = boxes.size() > 4 ? boxes.size() - 4 : 0; i < boxes.size(); ++i)
+        text += "\n  box: " + boxes[i];
     for (const auto& error : world.Errors())
-        text += "\n  report: " + error;
+        if (error.find("bounty records") == std::string::npos) text += "\n  report: " + error;
     return text;
 }
 
@@ -426,31 +418,37 @@ void CastSpells(PlayWorld& world) {
 }
 
 void EquipAnItem(PlayWorld& world) {
-    // The first item a member carries unequipped whose wearing changes its attack or defence:
-    // put on through the rules, then taken off and put on again.
+    // The first item whose wearing counts in its bearer's attack or defence: taken off and put
+    // on again through the rules (or put on and taken off, when it was not worn), the ratings
+    // following it each time.
     for (int m = 0; m <= P().UpperBound(); ++m) {
         vx::CharacterRecord& c = P().Member(m);
         if (c.DeathState != 0) continue;
         for (int slot = 0; slot < vx::kUsableSlots; ++slot) {
             const vx::InventoryEntry& item = c.Inventory[static_cast<std::size_t>(slot)];
-            if (item.TableIndex <= 0 || item.Equipped != 0) continue;
+            if (item.TableIndex <= 0) continue;
+            const std::uint8_t worn = item.Equipped;
             const float attack = c.Attack, defence = c.Defence;
             vx::qvcharEquipItem(m, slot);
-            if (item.Equipped != 1) continue; // the rules refused it
+            if (item.Equipped == worn) continue; // the rules refused it
             if (c.Attack == attack && c.Defence == defence) {
                 vx::qvcharEquipItem(m, slot);
                 continue;
             }
-            const float wornAttack = c.Attack, wornDefence = c.Defence;
-            world.Shot("play_item_equipped");
+            const float otherAttack = c.Attack, otherDefence = c.Defence;
+            world.Shot(worn ? "play_item_taken_off" : "play_item_equipped");
             vx::qvcharEquipItem(m, slot);
-            EXPECT_EQ(item.Equipped, 0);
+            EXPECT_EQ(item.Equipped, worn);
             EXPECT_FLOAT_EQ(c.Attack, attack);
             EXPECT_FLOAT_EQ(c.Defence, defence);
-            vx::qvcharEquipItem(m, slot);
-            EXPECT_EQ(item.Equipped, 1);
-            EXPECT_FLOAT_EQ(c.Attack, wornAttack);
-            EXPECT_FLOAT_EQ(c.Defence, wornDefence);
+            if (worn == 0) {
+                vx::qvcharEquipItem(m, slot);
+                EXPECT_EQ(item.Equipped, 1);
+                EXPECT_FLOAT_EQ(c.Attack, otherAttack);
+                EXPECT_FLOAT_EQ(c.Defence, otherDefence);
+            }
+            EXPECT_EQ(item.Equipped, 1) << "the item is worn at the end";
+            world.Shot("play_item_equipped");
             return;
         }
     }
