@@ -20,9 +20,9 @@
 #include "client/rules/record_forms.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/spell_record.hpp"
-#include "platform/vbrt/strings.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/conversions.hpp"
+#include "platform/vbrt/strings.hpp"
 #include "platform/vbrt/vb_error.hpp"
 #include "platform/winapi/windows.hpp"
 
@@ -186,8 +186,9 @@ bool RaiseLocalCharacter(int caster, int spell) {
                                        : InteractPrompt(title, "Cast on Who?", "", "SPELLRAISE");
         if (answer.empty() || answer == "-1") return;
         const double value = vb::Val(answer);
-        if (value < -1) vb::Raise(vb::ErrObjectRequired, "Raising a companion is not available (caster " +
-                                                             std::to_string(caster) + ")");
+        if (value < -1)
+            vb::Raise(vb::ErrObjectRequired,
+                      "Raising a companion is not available (caster " + std::to_string(caster) + ")");
         const int target = static_cast<int>(RoundHalfEven(value));
         // The raise kind stored is the spell's effect code: the raise reads its strength from it.
         const int kind = record.EffectCode;

@@ -99,7 +99,8 @@ std::int32_t UsersLink::UserConnectionID(const std::string& key) {
 
 // Without a connection the dead character is one of this client's own.
 bool UsersLink::QVInterfaceRaise(int caster, int spell) {
-    if (MultiplayerMode()) vb::Raise(vb::ErrObjectRequired, "Raising another player's character is not available");
+    if (MultiplayerMode())
+        vb::Raise(vb::ErrObjectRequired, "Raising another player's character is not available");
     return RaiseLocalCharacter(caster, spell);
 }
 

@@ -3,41 +3,45 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <deque>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client/data/game_tables.hpp"
-#include "client/maze/movement_common.hpp"
+#include "client/foundation/client_hooks.hpp"
 #include "client/maze/dungeon_records.hpp"
 #include "client/maze/maze_state.hpp"
+#include "client/maze/movement_common.hpp"
 #include "client/monsters/chest_opening.hpp"
 #include "client/monsters/group_encounters.hpp"
 #include "client/monsters/group_generation.hpp"
 #include "client/monsters/group_state.hpp"
 #include "client/monsters/monster_lists.hpp"
+#include "client/monsters/monster_queries.hpp"
 #include "client/monsters/monster_record.hpp"
-#include "client/monsters/monster_queries.hpp"
-#include "client/monsters/monster_queries.hpp"
+#include "client/rules/character_file.hpp"
 #include "client/rules/combat_orders.hpp"
 #include "client/rules/combat_round.hpp"
-#include "client/rules/party_state.hpp"
-#include "client/rules/rules_environment.hpp"
-#include "client/rules/rules_tables.hpp"
-#include "client/rules/table_lookups.hpp"
-#include "client/rules/character_file.hpp"
 #include "client/rules/death.hpp"
 #include "client/rules/equipping.hpp"
+#include "client/rules/party_state.hpp"
 #include "client/rules/raising.hpp"
+#include "client/rules/rules_environment.hpp"
+#include "client/rules/rules_tables.hpp"
 #include "client/rules/spell_record.hpp"
+#include "client/rules/table_lookups.hpp"
+#include "client/screens/frm_interact.hpp"
 #include "client/spells/casting_checks.hpp"
 #include "client/spells/noncombat_effects.hpp"
 #include "client/spells/spell_dispatcher.hpp"
+#include "platform/forms/form.hpp"
 #include "platform/vbrt/conversions.hpp"
+#include "platform/vbrt/strings.hpp"
 #include "tests/playthrough/play_world.hpp"
 
 namespace vxplay {
@@ -57,7 +61,8 @@ std::int64_t WholeGold(std::int64_t currency) {
 // The renderer point of the party (column - 1, level - 1, row - 1), as the encounter takes it.
 std::array<float, 3> PartyPoint() {
     const auto& c = P().Member(0);
-    return {static_cast<float>(c.MazeX - 1), static_cast<float>(c.MazeLevel - 1), static_cast<float>(c.MazeZ - 1)};
+    return {static_cast<float>(c.MazeX - 1), static_cast<float>(c.MazeLevel - 1),
+            static_cast<float>(c.MazeZ - 1)};
 }
 
 int CellGroupAt(int column, int row, int level) {
@@ -85,8 +90,10 @@ bool NearestOtherGroupCell(Cell& found) {
         for (int side = 1; side <= 4; ++side) {
             const vx::SideInfo* s = vx::Side(side);
             const Cell next{here.column + s->dColumn, here.row + s->dRow};
-            if (next.column < 1 || next.row < 1 || next.column > level.columns || next.row > level.rows) continue;
-            if (vx::CellAt(here.column, here.row, c.MazeLevel).words[static_cast<std::size_t>(s->wallWord)] != 0)
+            if (next.column < 1 || next.row < 1 || next.column > level.columns || next.row > level.rows)
+                continue;
+            if (vx::CellAt(here.column, here.row, c.MazeLevel).words[static_cast<std::size_t>(s->wallWord)] !=
+                0)
                 continue;
             if (seen[{next.column, next.row}]) continue;
             seen[{next.column, next.row}] = true;
@@ -147,7 +154,8 @@ void Approach(PlayWorld& world, int group) {
         const std::int32_t figure = vx::monGetNearestMonsterID(group, sub, -1, -1.0f, here, false, true);
         std::array<float, 6> at{};
         if (figure < 0 || vx::MonsterViewHooks().VXVGetObjectLocation(figure, at) == 0) continue;
-        const Cell cell{static_cast<int>(std::floor(at[0] + 0.5f)) + 1, static_cast<int>(std::floor(at[2] + 0.5f)) + 1};
+        const Cell cell{static_cast<int>(std::floor(at[0] + 0.5f)) + 1,
+                        static_cast<int>(std::floor(at[2] + 0.5f)) + 1};
         if (cell.column < 1 || cell.row < 1 || CellGroupAt(cell.column, cell.row, leader.MazeLevel) != group)
             continue;
         const float d = (at[0] - here[0]) * (at[0] - here[0]) + (at[2] - here[2]) * (at[2] - here[2]);
@@ -175,7 +183,8 @@ bool FightToVictory(PlayWorld& world, int group) {
         // is ordered to fight again.
         for (int m = 0; m <= P().UpperBound(); ++m) {
             const auto& order = P().CombatActions[static_cast<std::size_t>(m)];
-            if (P().Member(m).DeathState == 0 && order.Action != 1 && order.Spell < 0) vx::SetCombatState(m, 1);
+            if (P().Member(m).DeathState == 0 && order.Action != 1 && order.Spell < 0)
+                vx::SetCombatState(m, 1);
         }
     }
     return vx::monNumMonsters(group) == 0;
@@ -273,6 +282,42 @@ int CallGroup(const std::string& kindName) {
     return vx::monNumMonsters(group) > 0 ? group : -1;
 }
 
+// The player's choice in the choice dialog: the name picked from its list (or typed) and OK
+// pressed, on the wait's pump before the world's own answering, which then finds it closed.
+class ChoicePump : public vx::MultiplayerHooks {
+  public:
+    ChoicePump(std::string name, std::string typed)
+        : name_(std::move(name)), typed_(std::move(typed)), previous_(vx::Subsystems().multiplayer) {
+        vx::Subsystems().multiplayer = this;
+    }
+    ~ChoicePump() override { vx::Subsystems().multiplayer = previous_; }
+    ChoicePump(const ChoicePump&) = delete;
+    ChoicePump& operator=(const ChoicePump&) = delete;
+
+    bool ProcessClientQueue() override {
+        for (forms::Form* form : forms::Forms()) {
+            auto* dialog = dynamic_cast<vx::screens::FrmInteract*>(form);
+            if (dialog == nullptr || !dialog->Visible() || answered_) continue;
+            answered_ = true;
+            if (dialog->cmbCharacter.Visible())
+                dialog->cmbCharacter.SetText(name_);
+            else
+                dialog->txtQuestion.SetText(typed_);
+            dialog->OkCommand();
+        }
+        return previous_ != nullptr && previous_->ProcessClientQueue();
+    }
+    void RefreshConnection() override {
+        if (previous_) previous_->RefreshConnection();
+    }
+    int OwnUserNumber() override { return previous_ ? previous_->OwnUserNumber() : -1; }
+
+  private:
+    std::string name_, typed_;
+    vx::MultiplayerHooks* previous_;
+    bool answered_ = false;
+};
+
 } // namespace
 
 void MeetAndDefeatGroup(PlayWorld& world) {
@@ -291,7 +336,8 @@ void MeetAndDefeatGroup(PlayWorld& world) {
     Remember(group);
     const int experience = TotalExperience();
     const std::size_t lines = world.Messages().size();
-    ASSERT_TRUE(FightToVictory(world, group)) << vx::monNumMonsters(group) << " monsters left" << Recent(world);
+    ASSERT_TRUE(FightToVictory(world, group))
+        << vx::monNumMonsters(group) << " monsters left" << Recent(world);
     // The victory emptied the group and stamped it; every blow and kill paid experience.
     for (int sub = 0; sub < 4; ++sub)
         EXPECT_EQ(vx::GroupSlot(group, sub).Count, 0) << "sub-group " << sub;
@@ -380,12 +426,11 @@ void OpenTrappedChest(PlayWorld& world) {
     world.Shot("play_chest_opened");
 }
 
-
 void CastSpells(PlayWorld& world) {
     // Out of combat: a light, through the dispatcher's own light effect.
     int member = -1, spell = -1;
-    ASSERT_TRUE(FindCaster(vx::kNonCombatSpell, [](const vx::SpellRecord& r) { return r.EffectCode == 103; },
-                           member, spell))
+    ASSERT_TRUE(FindCaster(
+        vx::kNonCombatSpell, [](const vx::SpellRecord& r) { return r.EffectCode == 103; }, member, spell))
         << "no member can cast a light";
     const int cost = vx::qvcharGetSpellPoints(member, spell);
     const std::int16_t points = P().Member(member).SpellPoints;
@@ -401,8 +446,9 @@ void CastSpells(PlayWorld& world) {
     const int group = CallGroup("Tunnel Rat");
     ASSERT_GT(group, 0);
     ASSERT_TRUE(FindCaster(
-        vx::kCombatSpell, [](const vx::SpellRecord& r) { return r.Power > 0 && r.Class <= 5 && r.EffectCode == 0; },
-        member, spell))
+        vx::kCombatSpell,
+        [](const vx::SpellRecord& r) { return r.Power > 0 && r.Class <= 5 && r.EffectCode == 0; }, member,
+        spell))
         << "no member can cast a damage spell";
     FightCommand(group);
     const int combatCost = vx::qvcharGetSpellPoints(member, spell);
@@ -412,7 +458,8 @@ void CastSpells(PlayWorld& world) {
     order.Spell = static_cast<std::int16_t>(spell);
     Approach(world, group);
     world.Tick(1.0);
-    EXPECT_EQ(P().Member(member).SpellPoints, before - combatCost) << vx::SpellAt(spell).Name << Recent(world);
+    EXPECT_EQ(P().Member(member).SpellPoints, before - combatCost)
+        << vx::SpellAt(spell).Name << Recent(world);
     world.Shot("play_combat_spell");
     ASSERT_TRUE(FightToVictory(world, group));
 }
@@ -513,9 +560,12 @@ void DieAndBeRaised(PlayWorld& world) {
         raiser.SpellPoints = std::max<std::int16_t>(raiser.SpellPoints, static_cast<std::int16_t>(cost));
         ASSERT_TRUE(vx::qvcharCheckCast(caster, spell, -1)) << vx::SpellAt(spell).Name;
         const std::int16_t points = raiser.SpellPoints;
-        world.ChoiceAnswers().push_back(std::to_string(slot));
         std::int16_t level = 0, by = -1;
-        ASSERT_TRUE(vx::qvcharCastSpell(caster, spell, level, by, P().Member(0).CellGroup)) << Recent(world);
+        {
+            ChoicePump choice(vb::RTrim(victim.Name), std::to_string(victim.UserKey));
+            ASSERT_TRUE(vx::qvcharCastSpell(caster, spell, level, by, P().Member(0).CellGroup))
+                << Recent(world);
+        }
         EXPECT_EQ(raiser.SpellPoints, points - cost);
         ASSERT_EQ(vx::QVReadCharacter(slot, stored), 0);
         ASSERT_GT(stored.RaiseChance, 0);

@@ -458,8 +458,8 @@ void BuildMonsters(SourceTables& source, GameSystem& system, NameIndex& names) {
             SetNumericField(m.Numeric, *FindField(kMonsterFields, field), 0, value, where + "." + field);
         };
         // No bane weapon is -1: item 0 is the bare hands.
-        for (const char* none : {"BaneWeaponID", "BaneSpell", "TalkNumber", "PeacefulTalk", "HostileTalk", "VictoryText",
-                                 "VictoryStory", "VictoryBounty"})
+        for (const char* none : {"BaneWeaponID", "BaneSpell", "TalkNumber", "PeacefulTalk", "HostileTalk",
+                                 "VictoryText", "VictoryStory", "VictoryBounty"})
             set(none, -1);
         set("Blows", 1);
         set("SubGroups", 1);
