@@ -453,11 +453,17 @@ void CastSpells(PlayWorld& world) {
     FightCommand(group);
     const int combatCost = vx::qvcharGetSpellPoints(member, spell);
     const std::int16_t before = P().Member(member).SpellPoints;
-    auto& order = P().CombatActions[static_cast<std::size_t>(member)];
-    order.Action = 3;
-    order.Spell = static_cast<std::int16_t>(spell);
-    Approach(world, group);
-    world.Tick(1.0);
+    // The order stands until the spell goes off: a round with no monster in the spell's reach
+    // leaves it unpaid, and the monsters walk up in the frames before the next one.
+    for (int round = 0; round < kMaxRounds && vx::monNumMonsters(group) > 0 &&
+                        P().Member(member).SpellPoints == before && P().Member(0).DeathState == 0;
+         ++round) {
+        auto& order = P().CombatActions[static_cast<std::size_t>(member)];
+        order.Action = 3;
+        order.Spell = static_cast<std::int16_t>(spell);
+        Approach(world, group);
+        world.Tick(1.0);
+    }
     EXPECT_EQ(P().Member(member).SpellPoints, before - combatCost)
         << vx::SpellAt(spell).Name << Recent(world);
     world.Shot("play_combat_spell");
