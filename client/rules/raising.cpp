@@ -5,7 +5,9 @@
 
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/game_boxes.hpp"
 #include "client/rules/abilities.hpp"
+#include "client/rules/carried_characters.hpp"
 #include "client/rules/character_file.hpp"
 #include "client/rules/character_texts.hpp"
 #include "client/rules/damage_messages.hpp"
@@ -17,7 +19,10 @@
 #include "client/rules/powers_and_timers.hpp"
 #include "client/rules/record_forms.hpp"
 #include "client/rules/rules_services.hpp"
+#include "client/rules/spell_record.hpp"
 #include "platform/vbrt/clock_random.hpp"
+#include "platform/vbrt/conversions.hpp"
+#include "platform/vbrt/strings.hpp"
 #include "platform/vbrt/vb_error.hpp"
 #include "platform/winapi/windows.hpp"
 
@@ -155,6 +160,37 @@ bool qvcharAttemptRaise(int index) {
         qvcharCheckItems(index, true);
         SaveCharacterRecord(index);
         Users().RebuildGameUsers();
+        raised = true;
+    });
+    return raised;
+}
+
+bool RaiseLocalCharacter(int caster, int spell) {
+    bool raised = false;
+    RetryOrReport("QVMultiPlayer", "QVInterfaceRaise", [&] {
+        raised = false;
+        const auto& first = Party().Member(0);
+        if (first.CarriedCharacter > 3) {
+            LogMessage("\"" + vb::RTrim(first.Name) + "\", drop who you're carrying to raise the dead.");
+            return;
+        }
+        const SpellRecord record = SpellAt(spell);
+        const std::string title = "Cast \"" + vb::RTrim(record.Name) + "\"";
+        PartyScreens* screens = Screens();
+        const std::string answer = screens != nullptr
+                                       ? screens->InteractPrompt(title, "Cast on Who?", "", "SPELLRAISE")
+                                       : InteractPrompt(title, "Cast on Who?", "", "SPELLRAISE");
+        if (answer.empty() || answer == "-1") return;
+        const double value = vb::Val(answer);
+        if (value < -1)
+            vb::Raise(vb::ErrObjectRequired,
+                      "Raising a companion is not available (caster " + std::to_string(caster) + ")");
+        const int target = static_cast<int>(RoundHalfEven(value));
+        // The raise kind stored is the spell's effect code: the raise reads its strength from it.
+        const int kind = record.EffectCode;
+        if (qvcharGetRaisePercent(target, kind) == 0) return;
+        UpdateCarriedCharacter(target, qvcharGetRaisePercent(target, kind), kind);
+        AskMessageBox("Character taken care of!", 48, "DONE!");
         raised = true;
     });
     return raised;

@@ -15,6 +15,11 @@ std::int32_t qvcharGetRaiseCost(int key);
 int qvcharGetRaisePercent(int target, int kind);
 // Asks the player to accept the member's pending raise and carries it out; true when raised.
 bool qvcharAttemptRaise(int index);
+// The raise spell's body without a server connection: the caster picks a dead character of
+// this client (tag "SPELLRAISE"); its chance is stored as a pending raise on its stored
+// record, resolved when the character is next played. True when the raise was arranged.
+// A dead companion's raise belongs to the companions' owner and is not available here.
+bool RaiseLocalCharacter(int caster, int spell);
 // New random Hits (1 to MaxHits) and SpellPoints (1 to the maximum spell points).
 void qvcharRollHits(int index);
 

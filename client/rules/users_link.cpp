@@ -2,6 +2,7 @@
 
 #include "client/data/game_tables.hpp"
 #include "client/rules/game_users.hpp"
+#include "client/rules/raising.hpp"
 #include "client/rules/rules_services.hpp"
 #include "platform/vbrt/conversions.hpp"
 #include "platform/vbrt/vb_error.hpp"
@@ -96,8 +97,11 @@ std::int32_t UsersLink::UserConnectionID(const std::string& key) {
     return GameUser(key).ConnectionID;
 }
 
-bool UsersLink::QVInterfaceRaise(int, int) {
-    vb::Raise(vb::ErrObjectRequired, "Raising the dead is not available");
+// Without a connection the dead character is one of this client's own.
+bool UsersLink::QVInterfaceRaise(int caster, int spell) {
+    if (MultiplayerMode())
+        vb::Raise(vb::ErrObjectRequired, "Raising another player's character is not available");
+    return RaiseLocalCharacter(caster, spell);
 }
 
 bool QVCheckForLocalCharacer(const std::string& answer) {

@@ -73,8 +73,9 @@ class UsersLink {
     // The connection ids of the multiplayer party's members; none without a connection.
     virtual std::vector<std::int32_t> PartyMemberConnectionIds() { return {}; }
     // QVInterfaceRaise: asks for the dead character to raise and raises it (another
-    // player's through the server); true when the raise was carried out. Not available
-    // until the multiplayer client installs it.
+    // player's through the server); true when the raise was carried out. Without a
+    // connection the raise of a local character; another player's is not available until
+    // the multiplayer client installs it.
     virtual bool QVInterfaceRaise(int character, int spell);
 
     // ClientConnected: a connection to a game server is up.

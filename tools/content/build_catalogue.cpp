@@ -127,11 +127,18 @@ template <class T> std::vector<T> WithSpare(std::vector<T> table) {
 
 void BuildClasses(SourceTables& source, GameSystem& system, NameIndex& names) {
     const Json& items = source.Table("item_classes.json");
-    for (const auto& c : ListOf(items, "categories", "item_classes.json"))
-        names.itemCategories.push_back(c.get<std::string>());
+    // A category is a name, or a name with the number of its items a character may wear at
+    // once (0: none can be equipped, the default; below 0: no limit). Category 0 holds the
+    // weapons a character wields.
     std::vector<ClassNameRecord> itemClasses, itemCategories;
-    for (const auto& name : names.itemCategories)
-        itemCategories.push_back({name, 0});
+    std::size_t n = 0;
+    for (const auto& c : ListOf(items, "categories", "item_classes.json")) {
+        const std::string where = "item_classes.json category " + std::to_string(n++);
+        const bool plain = c.is_string();
+        const std::string name = plain ? c.get<std::string>() : RequiredText(c, "Name", where);
+        names.itemCategories.push_back(name);
+        itemCategories.push_back({name, plain ? std::int16_t{0} : IntegerOf(c, "MaxEquipped", where)});
+    }
     std::size_t i = 0;
     for (const auto& c : ListOf(items, "classes", "item_classes.json")) {
         const std::string where = "item_classes.json class " + std::to_string(i++);
@@ -450,8 +457,9 @@ void BuildMonsters(SourceTables& source, GameSystem& system, NameIndex& names) {
         auto set = [&](const char* field, double value) {
             SetNumericField(m.Numeric, *FindField(kMonsterFields, field), 0, value, where + "." + field);
         };
-        for (const char* none : {"BaneSpell", "TalkNumber", "PeacefulTalk", "HostileTalk", "VictoryText",
-                                 "VictoryStory", "VictoryBounty"})
+        // No bane weapon is -1: item 0 is the bare hands.
+        for (const char* none : {"BaneWeaponID", "BaneSpell", "TalkNumber", "PeacefulTalk", "HostileTalk",
+                                 "VictoryText", "VictoryStory", "VictoryBounty"})
             set(none, -1);
         set("Blows", 1);
         set("SubGroups", 1);

@@ -44,6 +44,17 @@ class FakeServices : public vx::MessageOutput,
     std::vector<std::string> log; // message log lines
     std::vector<int> logColours;
     int boxAnswer = 6;
+    // Answers of the choice prompt in order ("" once used up), and the prompts asked.
+    std::vector<std::string> promptAnswers;
+    std::vector<std::string> prompts;
+    std::string InteractPrompt(const std::string& title, const std::string& question, const std::string&,
+                               const std::string& tag) override {
+        prompts.push_back(tag + " " + title + ": " + question);
+        if (promptAnswers.empty()) return "";
+        std::string answer = promptAnswers.front();
+        promptAnswers.erase(promptAnswers.begin());
+        return answer;
+    }
     bool inPlay = false;
     bool multiplayer = false;
     std::int16_t ownConnectionId = 0;

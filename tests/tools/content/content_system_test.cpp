@@ -15,8 +15,12 @@
 #include "client/maze/maze_state.hpp"
 #include "client/maze/texture_table.hpp"
 #include "client/monsters/group_containers.hpp"
+#include "client/monsters/monster_record.hpp"
 #include "client/rules/item_record.hpp"
 #include "client/rules/race_guild_records.hpp"
+#include "client/rules/rules_tables.hpp"
+#include "client/rules/table_lookups.hpp"
+#include "client/rules/worth.hpp"
 #include "tools/content/media_files.hpp"
 #include "view/engine/error_box.hpp"
 #include "view/engine/vxv_exports.hpp"
@@ -61,6 +65,23 @@ TEST_F(ContentSystemTest, EveryBaseFileLoadsThroughTheGameReaders) {
     // The rules read the records the way the tool meant them.
     const vx::ItemRecord bareHands = vx::ItemFromRaw(t.items.ItemTable.at(0));
     EXPECT_EQ(bareHands.ItemID, 0);
+    // Every guild's starting gear can be worn at its first level, and the weapons are the
+    // wielded general class.
+    for (const auto& start : t.data.StartingItemTable) {
+        const int row = vx::FindItemIndex(start.ItemNumber);
+        if (row <= 0) continue;
+        const vx::ItemRecord& item = vx::ItemKind(row);
+        EXPECT_EQ(vx::GetItemGuildLevel(row, start.Guild), 1) << item.Name;
+        const int general = vx::GeneralClassOf(item.Class);
+        const std::string category = vx::GeneralClassName(general);
+        if (category != "Consumable") EXPECT_NE(vx::GeneralClassMaxEquipped(general), 0) << item.Name;
+        EXPECT_EQ(category == "Weapon", general == 0) << item.Name << " " << category;
+    }
+    // A kind without a bane weapon is hurt by every weapon (item 0 is the bare hands).
+    for (int k = 0; k < t.monsters.MonsterCount; ++k) {
+        const vx::MonsterRecord kind = vx::MonsterKind(k);
+        EXPECT_TRUE(kind.BaneWeaponID == -1 || kind.BaneWeaponID > 0) << kind.Name;
+    }
     for (int r = 0; r < t.data.RaceCount; ++r) {
         const vx::RaceRecord race = vx::RaceFromRaw(t.data.RaceTable.at(static_cast<std::size_t>(r)));
         EXPECT_GE(race.StatPoints, 1) << race.Name;
