@@ -1,0 +1,581 @@
+#include "tests/playthrough/play_world.hpp"
+
+#include "client/data/data_paths.hpp"
+#include "client/data/data_services.hpp"
+#include "client/data/game_tables.hpp"
+#include "client/data/system_state.hpp"
+#include "client/foundation/character_sketches.hpp"
+#include "client/foundation/client_hooks.hpp"
+#include "client/foundation/error_report.hpp"
+#include "client/foundation/form_layout.hpp"
+#include "client/foundation/game_boxes.hpp"
+#include "client/foundation/graphic_helpers.hpp"
+#include "client/foundation/main_loop.hpp"
+#include "client/foundation/program_flags.hpp"
+#include "client/foundation/screen_focus.hpp"
+#include "client/foundation/settings.hpp"
+#include "client/maze/dungeon_file.hpp"
+#include "client/maze/maze_state.hpp"
+#include "client/maze/maze_view.hpp"
+#include "client/maze/movement_common.hpp"
+#include "client/maze/movement_state.hpp"
+#include "client/maze/party_in_view.hpp"
+#include "client/maze/perception.hpp"
+#include "client/maze/vertical_moves.hpp"
+#include "client/maze/walls_and_doors.hpp"
+#include "client/monsters/character_melee.hpp"
+#include "client/monsters/chest_panel.hpp"
+#include "client/monsters/group_combat_turn.hpp"
+#include "client/monsters/group_encounters.hpp"
+#include "client/monsters/group_state.hpp"
+#include "client/monsters/treasure_sharing.hpp"
+#include "client/presentation/cd_music.hpp"
+#include "client/presentation/languages.hpp"
+#include "client/presentation/sound_effects.hpp"
+#include "client/presentation/view_bridge.hpp"
+#include "client/rules/abilities.hpp"
+#include "client/rules/character_file.hpp"
+#include "client/rules/combat_orders.hpp"
+#include "client/rules/combat_round.hpp"
+#include "client/rules/companions.hpp"
+#include "client/rules/death.hpp"
+#include "client/rules/game_time.hpp"
+#include "client/rules/game_users.hpp"
+#include "client/rules/monster_attack.hpp"
+#include "client/rules/new_character.hpp"
+#include "client/rules/party_file.hpp"
+#include "client/rules/party_state.hpp"
+#include "client/rules/rule_reports.hpp"
+#include "client/rules/rules_tables.hpp"
+#include "client/rules/store_restocking.hpp"
+#include "client/rules/worth.hpp"
+#include "client/screens/client_wiring.hpp"
+#include "client/spells/noncombat_effects.hpp"
+#include "client/spells/spell_dispatcher.hpp"
+#include "client/startup/client_startup.hpp"
+#include "client/startup/end_program.hpp"
+#include "client/startup/play_session.hpp"
+#include "client/startup/renderer_library.hpp"
+#include "client/systems/game_save.hpp"
+#include "client/systems/lifecycle_state.hpp"
+#include "client/systems/system_load.hpp"
+#include "platform/forms/controls.hpp"
+#include "platform/forms/form.hpp"
+#include "platform/forms/input.hpp"
+#include "platform/registry/registry.hpp"
+#include "platform/vbrt/clock_random.hpp"
+#include "platform/vbrt/files.hpp"
+#include "platform/winapi/message_queue.hpp"
+#include "tests/support/temp_dir.hpp"
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <map>
+#include <queue>
+
+namespace vxplay {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double kStartDay = 45000.5; // noon of a fixed day: the clock moves only with play
+constexpr double kPumpSeconds = 0.01; // game time of one turn of a wait's event pump
+constexpr int kTwips = 15;
+
+PlayWorld::Parts* g_parts = nullptr;
+void CollectRendererBox(const char* text, const char*);
+
+// The game's message box, answered from the world's script on the next turn of the pump.
+class PlayBox : public forms::Form, public vx::MessageBoxDialog {
+  public:
+    PlayBox() : forms::Form("frmMessageBox") {}
+    forms::Form& Window() override { return *this; }
+    void SetInfo(const std::string& prompt, std::int32_t flags, const std::string& title) override {
+        text = title.empty() ? prompt : title + ": " + prompt;
+        yesNo = (flags & 4) != 0;
+    }
+    void SetInputInfo(const std::string& title, const std::string& prompt, const std::string&) override {
+        text = title + ": " + prompt;
+        input = true;
+    }
+    void SetPasswordChar(const std::string&) override {}
+    bool InputVisible() override { return input; }
+    void FocusInput() override {}
+    std::string text;
+    bool yesNo = false, input = false;
+};
+
+} // namespace
+
+// What stands in for the screens that are not built, and the world's home.
+struct PlayWorld::Parts {
+    explicit Parts(PlayWorld& w) : world(w), home(dir) {}
+
+    // The event pump of the game's waits: each turn moves the clock a little and answers the
+    // open box or choice dialog from the script.
+    class Pump : public vx::MultiplayerHooks {
+      public:
+        explicit Pump(Parts& p) : parts(p) {}
+        bool ProcessClientQueue() override {
+            vb::AdvanceClock(kPumpSeconds);
+            parts.AnswerDialogs();
+            return true;
+        }
+        Parts& parts;
+    };
+
+    // The message log and the combat message list, recorded.
+    class Log : public vx::MessageLogHooks {
+      public:
+        explicit Log(Parts& p) : parts(p) {}
+        void qvcharMessage(const std::string& text, int) override { parts.world.messages_.push_back(text); }
+        Parts& parts;
+    };
+
+    // The dungeon window: its picture box holds the view; its activation does what the window
+    // does beyond showing itself, and its combat list is recorded.
+    class Dungeon : public vx::DungeonHooks {
+      public:
+        explicit Dungeon(Parts& p) : parts(p) {}
+        forms::Form* Form() override { return form.get(); }
+        bool Activated() override { return activated; }
+        forms::Visual* MazeWindow() override { return box.get(); }
+        void ActivateDungeon() override { parts.ActivateDungeon(); }
+        void DeactivateDungeon() override {
+            activated = false;
+            vx::Flags().InDungeon = false;
+        }
+        void AddCombatMessage(const std::string& text, int) override {
+            parts.world.messages_.push_back(text);
+        }
+        void Make(int width, int height) {
+            box.reset();
+            form = std::make_unique<forms::Form>("frmDungeonMain");
+            form->SetBorderStyle(forms::vbBSNone);
+            form->Move(0, 0, static_cast<float>(width * kTwips), static_cast<float>(height * kTwips));
+            box = std::make_unique<forms::PictureBox>(*form, "picMazeWindow");
+            box->SetScaleMode(forms::vbPixels);
+            box->SetBorderStyle(0);
+            box->Move(0, 0, static_cast<float>(width * kTwips), static_cast<float>(height * kTwips));
+        }
+        Parts& parts;
+        std::unique_ptr<forms::Form> form;
+        std::unique_ptr<forms::PictureBox> box;
+        bool activated = false;
+        bool enteredShown = false;
+    };
+
+    // The machine: the programs' own folder (the default packed system and the graph driver lie
+    // there), no second copy running, no set-up utility to run, and its boxes recorded.
+    class Machine : public vx::DesktopStartupPlatform {
+      public:
+        explicit Machine(Parts& p) : vx::DesktopStartupPlatform(""), parts(p) {}
+        bool TakeInstanceLock() override { return true; }
+        void RunAndWait(const std::string&) override {}
+        int PlatformBox(const std::string& text, const std::string& title, unsigned) override {
+            parts.world.AddError("platform box: " + title + ": " + text);
+            return 7; // No: a start-up error question ends the start
+        }
+        Parts& parts;
+    };
+
+    void AnswerDialogs() {
+        for (forms::Form* form : forms::Forms()) {
+            if (!form->Visible()) continue;
+            if (auto* box = dynamic_cast<PlayBox*>(form)) {
+                world.boxes_.push_back(box->text);
+                auto& script = world.boxAnswers_;
+                std::string answer = box->yesNo ? "6" : "1";
+                if (!script.empty()) {
+                    answer = script.front();
+                    script.pop_front();
+                }
+                box->SetTag(answer);
+                box->Hide();
+            } else if (form->Name() == "frmInteract") {
+                auto& script = world.choiceAnswers_;
+                world.boxes_.push_back("choice: " + form->Caption());
+                form->SetTag(script.empty() ? std::string() : script.front());
+                if (!script.empty()) script.pop_front();
+                form->Hide();
+            }
+        }
+    }
+
+    void ActivateDungeon();
+    void Error(const std::string& text) { world.errors_.push_back(text); }
+
+    PlayWorld& world;
+    vxtest::TempDir dir;
+    vxtest::ScopedXdgHome home;
+    std::string homeText = dir.folder();
+    Pump pump{*this};
+    Log log{*this};
+    Dungeon dungeon{*this};
+    Machine machine{*this};
+};
+
+namespace {
+
+void CollectRendererBox(const char* text, const char*) {
+    if (g_parts != nullptr) g_parts->Error(std::string("renderer box: ") + (text ? text : ""));
+}
+
+void SetRendererBoxSink(void (*sink)(const char*, const char*)) {
+    if (auto set = reinterpret_cast<void (*)(void (*)(const char*, const char*))>(
+            vx::RendererExport("VXVSetErrorBoxSink")))
+        set(sink);
+}
+
+// A start that ends the program returns from StartClient instead; the request is an error here.
+void EndRequested(int code) {
+    if (g_parts != nullptr) g_parts->Error("end program " + std::to_string(code));
+}
+
+vx::Point3i LeaderCell() {
+    const auto& c = vx::Party().Member(0);
+    return vx::CellPoint(c.MazeX, c.MazeZ, c.MazeLevel);
+}
+
+void PlaceCamera() {
+    const auto& c = vx::Party().Member(0);
+    vx::VXVTeleportPlayer(static_cast<float>(c.MazeX - 1), static_cast<float>(c.MazeLevel - 1),
+                          static_cast<float>(c.MazeZ - 1), vx::QVGetVXVDirectionFromQV(c.Facing));
+    vx::CurrentMazeView().VXVInstantaneous();
+}
+
+} // namespace
+
+// What the dungeon window's activation does that is not drawing itself.
+void PlayWorld::Parts::ActivateDungeon() {
+    auto& party = vx::Party();
+    party.ChestRounds.assign(5, 0);
+    if (dungeon.activated) return;
+    if (!dungeon.enteredShown) vx::DungeonScreen().AddCombatMessage("You have entered the dungeon...", 0);
+    dungeon.enteredShown = true;
+    for (int m = 0; m < 4; ++m) {
+        party.CombatActions[static_cast<std::size_t>(m)].Spell = -1;
+        party.CombatActions[static_cast<std::size_t>(m)].ItemSlot = -1;
+    }
+    vx::mazSetDungeonCombatInterval();
+    vx::ResetCellEntryForDungeon();
+    party.CombatActions[static_cast<std::size_t>(party.ActiveCharacter)].TargetGroup = -1;
+    if (vx::mazValidateLevel(0) == 0) {
+        world.AddError("Error Preparing maze!  Aborting to City!");
+        return;
+    }
+    if (!vx::QVInitializeDungeon()) {
+        world.AddError("Error Initializing the Dungeon!");
+        return;
+    }
+    PlaceCamera();
+    vx::CurrentMazeView().VXVSetCameraSpeed(static_cast<float>(vx::Settings().GraphicsMazeSpeed),
+                                            static_cast<float>(vx::Settings().GraphicsMazeSpeed));
+    auto& leader = party.Member(0);
+    leader.CellGroup = static_cast<std::int16_t>(
+        leader.MazeLevel == 0 ? -1
+                              : vx::MazeRules().GetCellGroup(leader.MazeX, leader.MazeZ, leader.MazeLevel));
+    dungeon.form->Show();
+    if (leader.DeathState > 0)
+        vx::qvcharIsDead(0);
+    else
+        vx::qvcahrIsNotDead(0);
+    if (leader.MazeLevel == 0) return;
+    vx::QVSetCharSight(party.ActiveCharacter);
+    vx::QVSetHeightOffset(party.ActiveCharacter);
+    const vx::Point3i cell = LeaderCell();
+    vx::monCheckGroupInfo(leader.CellGroup, {static_cast<float>(cell.x), static_cast<float>(cell.y),
+                                             static_cast<float>(cell.z)});
+    PlaceCamera();
+    if (vx::Flags().RendererDataLoaded) vx::Renderer().VXVRenderPriority(3);
+    vx::Flags().InDungeon = true;
+    vx::Flags().DungeonEntered = true;
+    if (leader.DeathState == 0) {
+        if (leader.CellGroup >= 0 && vx::GroupSlot(leader.CellGroup, 0).KindIndex != -1 &&
+            vx::GroupSlot(leader.CellGroup, 0).Hostile != 0)
+            vx::qvmulMonsterAttack(leader.CellGroup, 1);
+        int fill = 0;
+        vx::QVmazLookAround(fill, 0);
+    }
+    vx::qvcharUpdateTime();
+    vx::modPlayCDTrack();
+    dungeon.activated = true;
+}
+
+std::vector<NewCharacter> DefaultParty() {
+    return {
+        {"Brannock", 1, 0, 0, 0, {16, 10, 10, 16, 10, 10}}, // a stout shield warden
+        {"Ysolde", 4, 1, 1, 1, {8, 18, 12, 8, 12, 10}},     // an arcanist of the scholars
+        {"Maelis", 2, 2, 0, 1, {8, 12, 18, 8, 12, 12}},     // a votary of the tall folk
+        {"Pip", 3, 3, 1, 0, {10, 10, 10, 10, 12, 16}},      // a quick small shadowhand
+    };
+}
+
+PlayWorld::PlayWorld(PlayOptions options) : options_(options), parts_(std::make_unique<Parts>(*this)) {
+    g_parts = parts_.get();
+}
+
+PlayWorld::~PlayWorld() {
+    SetRendererBoxSink(nullptr);
+    vx::SetErrorReporter(nullptr);
+    vx::SetEndProgramHandler(nullptr);
+    if (vx::Flags().SystemLoaded) {
+        vx::DeInitializeViewport();
+        vx::sysUnloadSystem();
+    }
+    for (forms::Form* form : std::vector<forms::Form*>(forms::Forms()))
+        form->Unload();
+    vb::CloseAllFiles();
+    ResetProgram();
+    vx::UseRecordingServices();
+    g_parts = nullptr;
+}
+
+const std::string& PlayWorld::Home() const {
+    return parts_->homeText;
+}
+
+std::string PlayWorld::SystemFolder() const {
+    return vx::Folders().systemFolder + vx::Folders().currentSystemFolder;
+}
+
+void PlayWorld::ResetProgram() {
+    winapi::ResetMessageQueue();
+    vx::ResetGameTables();
+    vx::ResetSystemState();
+    vx::ResetProgramFlags();
+    vx::ResetSettings();
+    vx::ResetSubsystemHooks();
+    vx::ResetRulesTables();
+    vx::ResetPartyState();
+    vx::ResetMazeState();
+    vx::ResetMovementState();
+    vx::ResetLifecycleState();
+    vx::ResetErrorFilter();
+    vx::ResetScreenLayout();
+    vx::ResetScreenFocus();
+    vx::ResetViewBridge();
+    vx::ResetMonsterGroupState();
+    vx::ResetMonsterTurnState();
+    vx::ResetMeleeState();
+    vx::ResetChestState();
+    vx::ResetTreasureSharing();
+    vx::ResetCombatStates();
+    vx::ResetCombatRound();
+    vx::ResetAbilityState();
+    vx::ResetCompanionDetail();
+    vx::ResetWorldClock();
+    vx::ResetGameUsers();
+    vx::ResetRuleReports();
+    vx::ResetRestocking();
+    vx::ResetWorths();
+    vx::ResetLightSpellState();
+    vx::ResetCastingState();
+    vx::ResetLanguages();
+    vx::ResetMusic();
+    vx::ResetSoundEffects();
+    vx::ResetGraphicServers();
+    vx::ResetCompanionPictures();
+}
+
+// The client's wiring, then what the driver stands in for: the dungeon window, the message
+// log, the pump of the waits and the game's boxes; reports collected.
+void PlayWorld::Wire() {
+    vx::UseRecordingServices();
+    vx::WireClient();
+    vx::SetErrorReporter([this](const std::string& text) { errors_.push_back(text); });
+    vx::SetMessageBoxFactory([] { return std::make_unique<PlayBox>(); });
+    vx::SetEndProgramHandler(&EndRequested);
+    parts_->dungeon.Make(options_.width, options_.height);
+    vx::Subsystems().dungeon = &parts_->dungeon;
+    vx::Subsystems().messageLog = &parts_->log;
+    vx::Subsystems().multiplayer = &parts_->pump;
+    SetRendererBoxSink(&CollectRendererBox);
+}
+
+bool PlayWorld::Start() {
+    ResetProgram();
+    vb::SetClock(kStartDay);
+    vx::Folders() = vx::DataFolders{Home() + "System/", "Vexmor/"};
+    HKEY key = 0;
+    if (RegCreateKeyExA(vx::kSettingsRoot, vx::kClientKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                        nullptr) == ERROR_SUCCESS)
+        RegCloseKey(key);
+    vx::WriteSetting("WorkingDirectory", Home());
+    vx::WriteSetting("GraphicsMode", "GraphOGL");
+    vx::WriteSetting("NoFullScreen", "True");
+    Wire();
+    if (!vx::StartClient(parts_->machine)) return false;
+    // Start-up seeded the generator from the clock: the run's own seed replaces it.
+    vb::SeedRandom(options_.seed);
+    return vx::Flags().SystemLoaded;
+}
+
+bool PlayWorld::CreateParty(const std::vector<NewCharacter>& characters) {
+    auto& party = vx::Party();
+    for (const NewCharacter& n : characters) {
+        // What the creation screen puts into the first entry before the rules fill it in.
+        party.PartyCharacters.assign(1, vx::CharacterRecord{});
+        auto& c = party.PartyCharacters[0];
+        c.Race = static_cast<std::int16_t>(n.race);
+        c.CurrentGuild = static_cast<std::int16_t>(n.guild);
+        c.Alignment = static_cast<std::int16_t>(n.alignment);
+        c.Sex = static_cast<std::int16_t>(n.sex);
+        for (std::size_t i = 0; i < c.Attributes.size() && i < n.attributes.size(); ++i)
+            c.Attributes[i] = static_cast<std::int16_t>(n.attributes[i]);
+        if (vx::CreateCharData(n.name, true) != -1 || vx::SaveCharacterRecord(0) != 0) {
+            AddError("could not create " + n.name);
+            return false;
+        }
+    }
+    // The main menu: the first character chosen, the others joining its party.
+    party.PartyCharacters.assign(1, vx::CharacterRecord{});
+    if (vx::QVcharLoadCharacter(characters.front().name, 0, false) != 0) return false;
+    for (std::size_t i = 1; i < characters.size(); ++i) {
+        if (vx::QVcharLoadCharacter(characters[i].name, static_cast<int>(i), true) != 0) return false;
+        vx::qvmulNewCharacter(static_cast<int>(i));
+    }
+    vx::WriteSetting("Character", characters.front().name);
+    if (vx::qvmulSaveParty(true) != -1) AddError("the party was not saved");
+    return EnterPlay();
+}
+
+bool PlayWorld::EnterPlay() {
+    vx::EnterGame();
+    // The character's screen: the dungeon window when the party stands in the maze.
+    if (Leader().MazeLevel > 0) vx::DungeonScreen().ActivateDungeon();
+    return vx::Flags().InGame;
+}
+
+bool PlayWorld::EnterDungeon() {
+    auto* main = vx::MainWindow().MainForm();
+    if (main == nullptr) return false;
+    PostMessageA(main->hWnd(), vx::EnterDungeonMessage, 0, 0);
+    for (int pass = 0; pass < 8 && !parts_->dungeon.activated; ++pass)
+        vx::MainLoopPass();
+    return parts_->dungeon.activated && vx::Flags().InDungeon;
+}
+
+vx::PartyState& PlayWorld::Party() {
+    return vx::Party();
+}
+vx::CharacterRecord& PlayWorld::Leader() {
+    return vx::Party().Member(0);
+}
+vx::CharacterRecord& PlayWorld::Member(int index) {
+    return vx::Party().Member(index);
+}
+
+void PlayWorld::Frame() {
+    vx::Renderer().VXVIdle();
+    forms::DoEvents();
+    ++frames_;
+}
+
+void PlayWorld::Tick(double seconds) {
+    for (double done = 0; done < seconds; done += 1.0) {
+        vb::AdvanceClock(1.0);
+        // The ailment timer's part that is built: doors fall shut again.
+        vx::CloseDueDoors();
+        // The sound timer: monsters nearby heard.
+        if (!vx::Settings().NoFX) vx::qvmazHearSounds();
+        // The combat timer: one round against the party's group.
+        const auto& leader = Leader();
+        if (parts_->dungeon.activated && leader.MazeLevel > 0) vx::qvmulInitiateCombatRound(leader.CellGroup);
+    }
+}
+
+std::string PlayWorld::Shot(const std::string& name) {
+    vx::CurrentMazeView().VXVInstantaneous();
+    Frame();
+    Frame();
+    return forms::input::SaveScreenshot(*parts_->dungeon.box, "playthrough_" + name);
+}
+
+void PlayWorld::Face(int facing) {
+    const int now = Leader().Facing;
+    const int turn = ((facing - now) % 4 + 4) % 4;
+    if (turn == 1) TurnParty(vxplay::Turn::Right);
+    if (turn == 2) TurnParty(vxplay::Turn::About);
+    if (turn == 3) TurnParty(vxplay::Turn::Left);
+}
+
+bool PlayWorld::WalkTo(int column, int row, bool throughSecret) {
+    const int level = Leader().MazeLevel;
+    const auto& l = vx::LevelAt(level);
+    auto id = [&](int c, int r) { return (r - 1) * l.columns + (c - 1); };
+    std::vector<int> from(static_cast<std::size_t>(l.columns * l.rows), -1);
+    std::queue<std::pair<int, int>> open;
+    open.push({Leader().MazeX, Leader().MazeZ});
+    from[static_cast<std::size_t>(id(Leader().MazeX, Leader().MazeZ))] = -2;
+    while (!open.empty()) {
+        const auto [c, r] = open.front();
+        open.pop();
+        if (c == column && r == row) break;
+        // Only the goal may have an open floor: the party would fall through any other.
+        if (!(c == Leader().MazeX && r == Leader().MazeZ) &&
+            vx::PassableWord(vx::CellAt(c, r, level).words[vx::WordFloor], true))
+            continue;
+        for (int side = 1; side <= 4; ++side) {
+            const vx::SideInfo* s = vx::Side(side);
+            const int nc = c + s->dColumn, nr = r + s->dRow;
+            if (nc < 1 || nr < 1 || nc > l.columns || nr > l.rows) continue;
+            const std::int16_t word = vx::CellAt(c, r, level).words[static_cast<std::size_t>(s->wallWord)];
+            if (word < 0 && !throughSecret) continue;
+            if (!vx::PassableWord(word, true) || vx::CellAt(nc, nr, level).rock != 0) continue;
+            auto& seen = from[static_cast<std::size_t>(id(nc, nr))];
+            if (seen != -1) continue;
+            seen = side;
+            open.push({nc, nr});
+        }
+    }
+    if (from[static_cast<std::size_t>(id(column, row))] == -1) return false;
+    std::vector<int> sides;
+    for (int c = column, r = row; from[static_cast<std::size_t>(id(c, r))] != -2;) {
+        const int side = from[static_cast<std::size_t>(id(c, r))];
+        sides.push_back(side);
+        c -= vx::Side(side)->dColumn;
+        r -= vx::Side(side)->dRow;
+    }
+    std::reverse(sides.begin(), sides.end());
+    for (int side : sides) {
+        Face(side);
+        if (!StepForward()) return false;
+        if (Leader().MazeLevel != level) return Leader().MazeX == column && Leader().MazeZ == row;
+    }
+    return Leader().MazeX == column && Leader().MazeZ == row;
+}
+
+bool PlayWorld::Save() {
+    bool ok = vx::qvmulSaveParty(true) == -1;
+    for (int m = 0; m <= vx::Party().UpperBound(); ++m)
+        ok = vx::SaveCharacterRecord(m) == 0 && ok;
+    return vx::QVSaveGameData(false, true) == 0 && ok;
+}
+
+bool PlayWorld::Restart() {
+    // Closing the main window during play: the party broken up with a save, then the end.
+    vx::DisbandParty();
+    vx::qvEndProgram();
+    SetRendererBoxSink(nullptr);
+    parts_->dungeon.activated = false;
+    parts_->dungeon.enteredShown = false;
+    vb::CloseAllFiles();
+    const vb::Date now = vb::Now();
+    const std::string folder = vx::Folders().systemFolder;
+    ResetProgram();
+    vb::SetClock(now);
+    vx::Folders() = vx::DataFolders{folder, "Vexmor/"};
+    Wire();
+    if (!vx::StartClient(parts_->machine) || !vx::Flags().SystemLoaded) return false;
+    vb::SeedRandom(options_.seed);
+    return EnterPlay();
+}
+
+bool PlayWorld::SawMessage(const std::string& part) const {
+    return std::any_of(messages_.begin(), messages_.end(),
+                       [&](const std::string& m) { return m.find(part) != std::string::npos; });
+}
+
+} // namespace vxplay

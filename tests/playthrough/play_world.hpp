@@ -1,0 +1,115 @@
+// A whole client in one process for the play-through: a temporary home, the client's own wiring
+// and start-up installing and loading the default game system, the OpenGL driver drawing the
+// dungeon view into a small picture box, the null sound device, a seeded random source and a
+// clock that moves only when play moves it. What the screens will do (the creation screen, the
+// main menu, the dungeon window's activation and timers, the game's boxes) is done here by script.
+#pragma once
+
+#include "tests/playthrough/play_moves.hpp"
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vx {
+struct CharacterRecord;
+struct PartyState;
+} // namespace vx
+
+namespace vxplay {
+
+// One character as the creation screen hands it to the rules.
+struct NewCharacter {
+    std::string name;
+    int race = 0;
+    int guild = 0;
+    int alignment = 0; // 0 good, 1 neutral, 2 evil
+    int sex = 0;
+    std::vector<int> attributes; // six
+};
+
+// The four characters of the default adventure: four races, four guilds.
+std::vector<NewCharacter> DefaultParty();
+
+struct PlayOptions {
+    float seed = 1234.5f;
+    int width = 320, height = 240;
+};
+
+class PlayWorld {
+  public:
+    explicit PlayWorld(PlayOptions options = {});
+    ~PlayWorld();
+    PlayWorld(const PlayWorld&) = delete;
+    PlayWorld& operator=(const PlayWorld&) = delete;
+
+    // The client's start-up on this home: the first run installs and loads the default system.
+    // True when the client reached the main menu's hand-over with the system loaded.
+    bool Start();
+    // Creates the characters through the rules, saves them, forms the party and enters play.
+    bool CreateParty(const std::vector<NewCharacter>& characters = DefaultParty());
+    // Enters play with the party loaded at start-up (after Restart).
+    bool EnterPlay();
+    // The city's order to enter the dungeon, handled by the main loop as it does.
+    bool EnterDungeon();
+
+    vx::PartyState& Party();
+    vx::CharacterRecord& Leader();
+    vx::CharacterRecord& Member(int index);
+
+    // One frame of the view and one turn of the window events.
+    void Frame();
+    // The dungeon window's timers for `seconds` of game time: the combat round, the maze sounds
+    // and the doors that close again, once per second of game time.
+    void Tick(double seconds = 1.0);
+    // Renders a settled view and saves it under the test-shots folder; the file's path.
+    std::string Shot(const std::string& name);
+
+    // The moves (see play_moves.hpp) and the walks built on them.
+    void Turn(vxplay::Turn turn) { TurnParty(turn); }
+    void Face(int facing);
+    bool Step() { return StepForward(); }
+    bool OpenDoor() { return OpenDoorAhead(); }
+    // Walks the party to the cell on its level by the shortest way through open walls and doors
+    // (and secret doors already found, or every secret door with `throughSecret`), avoiding
+    // open floors on the way. False when no way is known or a step did not move the party.
+    bool WalkTo(int column, int row, bool throughSecret = false);
+
+    // Saves the party, its members and the game data as the game does; true when all succeeded.
+    bool Save();
+    // Ends the program as closing the main window during play does, then starts the client
+    // again in the same home and loads the party; true when it is back in play.
+    bool Restart();
+
+    // Scripted answers of the game's boxes, in order ("1" OK, "6" Yes, "7" No, or a typed text),
+    // and of the choice dialog; a box with no answer left gets OK, or Yes when it asks Yes/No.
+    std::deque<std::string>& BoxAnswers() { return boxAnswers_; }
+    std::deque<std::string>& ChoiceAnswers() { return choiceAnswers_; }
+    // Every box asked, every error report and renderer error box, every message of the
+    // message log and the combat list, in order.
+    const std::vector<std::string>& Boxes() const { return boxes_; }
+    const std::vector<std::string>& Errors() const { return errors_; }
+    const std::vector<std::string>& Messages() const { return messages_; }
+    bool SawMessage(const std::string& part) const;
+
+    const std::string& Home() const;
+    // The live folder of the loaded system (with a trailing separator).
+    std::string SystemFolder() const;
+    int Frames() const { return frames_; }
+
+    struct Parts;
+
+  private:
+    void Wire();
+    void ResetProgram();
+    void AddError(const std::string& text) { errors_.push_back(text); }
+
+    PlayOptions options_;
+    std::unique_ptr<Parts> parts_;
+    std::deque<std::string> boxAnswers_, choiceAnswers_;
+    std::vector<std::string> boxes_, errors_, messages_;
+    int frames_ = 0;
+};
+
+} // namespace vxplay
