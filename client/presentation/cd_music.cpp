@@ -102,7 +102,8 @@ bool modReadMusicFile() {
         return false;
     }
     return RunReported(kModule, "modReadMusicFile", [&] {
-        std::ifstream in(path, std::ios::binary);
+        // The stream needs the spelling on disk; the system's folder may differ in case.
+        std::ifstream in(vb::ResolvePath(path), std::ios::binary);
         if (!in) vb::Raise(53); // File not found
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         const auto lines = Lines(text);

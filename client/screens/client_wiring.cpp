@@ -15,11 +15,12 @@
 #include "client/presentation/sound_setup.hpp"
 #include "client/presentation/view_adapters.hpp"
 #include "client/presentation/view_bridge.hpp"
+#include "client/rules/combat_orders.hpp"
 #include "client/rules/game_rule_hooks.hpp"
 #include "client/screens/frm_interact.hpp"
-#include "client/spells/spell_rule_hooks.hpp"
 #include "client/screens/frm_message_box.hpp"
 #include "client/screens/lifecycle_file_actions.hpp"
+#include "client/spells/spell_rule_hooks.hpp"
 #include "client/startup/renderer_library.hpp"
 #include "client/systems/lifecycle_state.hpp"
 #include "client/systems/system_load.hpp"
@@ -71,6 +72,12 @@ class ClientRendererHooks : public RendererLibraryHooks {
     SoundRendererHooks sound_;
 };
 
+// The front end's one rule call; the menus and character windows stay the screens' own.
+class ClientFrontEnd : public FrontEndHooks {
+  public:
+    void LoadFight(int cellGroup, int member) override { qvmulLoadFight(cellGroup, member); }
+};
+
 // What the system load reads into the subsystems that keep their own state.
 class GameSystemLoadHooks : public SystemLoadHooks {
   public:
@@ -109,6 +116,8 @@ void WireClient() {
     SetMazeServices(&mazeLoading);
     InstallMonsterServices();
     InstallPartyRules();
+    static ClientFrontEnd frontEnd;
+    Subsystems().frontEnd = &frontEnd;
     static GameSystemLoadHooks load;
     SetLoadHooks(&load);
     // The main window: a plain frame until the main window's own screen is built.

@@ -1,6 +1,7 @@
 #include "tests/playthrough/play_moves.hpp"
 
 #include "client/foundation/client_hooks.hpp"
+#include "client/foundation/program_flags.hpp"
 #include "client/maze/cell_entry.hpp"
 #include "client/maze/maze_view.hpp"
 #include "client/maze/movement_common.hpp"
@@ -12,6 +13,7 @@
 #include "client/monsters/group_state.hpp"
 #include "client/monsters/monster_flight.hpp"
 #include "client/monsters/monster_lists.hpp"
+#include "client/rules/combat_orders.hpp"
 #include "client/rules/monster_attack.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_services.hpp"
@@ -24,6 +26,15 @@ constexpr int kBumpSound = 35;
 
 void Bump() {
     vx::Renderer().VXSPlayWaveObject(kBumpSound, vx::Party().Member(vx::Party().ActiveCharacter).Sex);
+}
+
+// SendPlayerMovement: the server hears of the move when connected; the camera returns to the
+// standard view either way.
+void Announce() {
+    if (vx::Flags().Connected)
+        vx::Users().SendPlayerMovement(0, 11);
+    else
+        vx::Renderer().SetCameraView();
 }
 
 void CopyFacing() {
@@ -93,7 +104,7 @@ void Rouse(int group) {
         if (vx::MazeRules().GetCellGroup(c.MazeX, c.MazeZ, c.MazeLevel) != group) return;
         vx::GroupSlot(group, 0).Hostile = 1;
         vx::qvmulMonsterAttack(group, 0);
-        vx::FrontEnd().LoadFight(group, -1);
+        vx::qvmulLoadFight(group, -1);
         vx::monShowCursor();
         return;
     }
@@ -121,7 +132,7 @@ void TurnParty(Turn turn) {
     }
     vx::mazRefreshView();
     vx::CurrentMazeView().VXVMovePlayer(code);
-    vx::Users().SendPlayerMovement(0, 11);
+    Announce();
     CopyFacing();
 }
 
@@ -139,7 +150,7 @@ bool StepForward() {
         Walk(c);
         Rouse(group);
         if (c.MazeX != column || c.MazeZ != row) {
-            vx::Users().SendPlayerMovement(0, 11);
+            Announce();
             vx::QVmazCheckStep(c.MazeLevel, 0);
             vx::mazRefreshView();
         }

@@ -80,7 +80,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr double kStartDay = 45000.5; // noon of a fixed day: the clock moves only with play
-constexpr double kPumpSeconds = 0.01; // game time of one turn of a wait's event pump
+constexpr double kPumpSeconds = 0.05; // game time of one turn of a wait's event pump
 constexpr int kTwips = 15;
 
 PlayWorld::Parts* g_parts = nullptr;
@@ -245,6 +245,15 @@ void PlaceCamera() {
     vx::CurrentMazeView().VXVInstantaneous();
 }
 
+constexpr int kMostRounds = 60;
+
+// Living monsters of a hostile group in the party's area.
+bool HostileAround() {
+    const int group = vx::Party().Member(0).CellGroup;
+    int sub = -1;
+    return group > 0 && vx::monGetGroup(sub, group) >= 0 && vx::GroupSlot(group, 0).Hostile == 1;
+}
+
 } // namespace
 
 // What the dungeon window's activation does that is not drawing itself.
@@ -396,6 +405,7 @@ void PlayWorld::Wire() {
 
 bool PlayWorld::Start() {
     ResetProgram();
+    vb::ResetRandom();
     vb::SetClock(kStartDay);
     vx::Folders() = vx::DataFolders{Home() + "System/", "Vexmor/"};
     HKEY key = 0;
@@ -541,7 +551,13 @@ bool PlayWorld::WalkTo(int column, int row, bool throughSecret) {
     std::reverse(sides.begin(), sides.end());
     for (int side : sides) {
         Face(side);
-        if (!StepForward()) return false;
+        // Monsters that block the way are fought until the way is free, as a player would.
+        bool moved = StepForward();
+        for (int round = 0; !moved && round < kMostRounds && HostileAround(); ++round) {
+            Tick(1.0);
+            if (!HostileAround()) moved = StepForward();
+        }
+        if (!moved) return false;
         if (Leader().MazeLevel != level) return Leader().MazeX == column && Leader().MazeZ == row;
     }
     return Leader().MazeX == column && Leader().MazeZ == row;

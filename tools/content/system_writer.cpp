@@ -9,6 +9,7 @@
 #include "client/data/secured_io.hpp"
 #include "client/data/small_record_files.hpp"
 #include "client/data/system_list.hpp"
+#include "client/maze/maze_items.hpp"
 #include "tools/content/automap_pictures.hpp"
 #include "tools/content/interface_pictures.hpp"
 #include "tools/content/media_files.hpp"
@@ -53,7 +54,7 @@ void WriteText(const std::filesystem::path& path, const std::string& text) {
 std::vector<std::string> SystemFileNames(const GameSystem& system) {
     std::vector<std::string> names = {kSystemHeaderFile,         kMusicFile,          "VEXMORDungeon.VXD",
                                       "VEXMORDungeonGroups.VXD", "VEXMORObjects.VXD", "VEXMORObjectsI.VXD",
-                                      "VEXMORTextures.VXD"};
+                                      "VEXMORTextures.VXD",      kMazeItemsFileName};
     for (const auto& [name, data] : SealedFiles(system))
         names.push_back(name);
     return names;
@@ -74,6 +75,9 @@ void WriteSystemFiles(const GameSystem& system, const std::filesystem::path& fol
                 throw ContentError("sealing " + name + " failed");
         if (generator::WriteDungeonFiles(system.dungeon, base) != 0)
             throw ContentError("writing the dungeon files failed");
+        // The home places of items that lie in the maze from the start: none in this system,
+        // but the file is one the game data save seals again, so it must be there.
+        if (WriteMazeItemsFile({}, base) != 0) throw ContentError("writing the maze items file failed");
     } catch (...) {
         SetSecurityKeyTexts(previous);
         throw;

@@ -62,6 +62,14 @@ TEST_F(MusicTest, TheFileIsReadByPositionAndNamesTheMusicFolder) {
               (std::vector<std::string>{"VXSCdSetFolder " + dir.folder() + "System/Vexmor/Music/"}));
 }
 
+TEST_F(MusicTest, TheFileIsFoundWhateverTheCaseOfItsFolderAndName) {
+    std::filesystem::create_directories(dir.path() / "System" / "VEXMOR");
+    std::ofstream(dir.path() / "System" / "VEXMOR" / "cdmusic.txt", std::ios::binary) << "DUNG=5\r\n";
+    EXPECT_TRUE(vx::modReadMusicFile());
+    EXPECT_EQ(vx::Music().DungeonTracks, (std::vector<std::int16_t>{5}));
+    EXPECT_TRUE(reports.empty()) << testing::PrintToString(reports);
+}
+
 TEST_F(MusicTest, RandomChoiceByTheLastDigit) {
     Load("rand=1\r\nCITY=2\r\n");
     EXPECT_TRUE(vx::Music().MusicRandom);

@@ -10,6 +10,7 @@
 #include "client/data/store_guild_files.hpp"
 #include "client/data/system_list.hpp"
 #include "client/maze/dungeon_file.hpp"
+#include "client/maze/maze_items.hpp"
 #include "client/maze/maze_object_index.hpp"
 #include "client/maze/maze_state.hpp"
 #include "client/maze/texture_table.hpp"
@@ -158,6 +159,11 @@ TEST_F(ContentSystemTest, TheDungeonLoadsWithItsSpecialSquaresAndObjects) {
                                              static_cast<std::int16_t>(st.level)));
         EXPECT_GE(vx::GetObjectIndexByClass(1, objects), 0) << "stairs at " << st.column << "," << st.row;
     }
+    // The items' home-place file ships too (the game data save seals it again), with no home.
+    EXPECT_TRUE(std::filesystem::exists(SystemDir() / vx::kMazeItemsFileName));
+    vx::MazeItemPlace place{};
+    EXPECT_FALSE(vx::CheckMazeItem(1, place));
+    EXPECT_TRUE(reports_.empty()) << reports_.front();
     vx::ResetMazeState();
 }
 
