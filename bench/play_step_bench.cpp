@@ -1,10 +1,13 @@
 // One step of play in the default game system's dungeon on the OpenGL driver at 800 x 600,
-// headless: the client's own start-up and wiring, a party of four at the entrance, and each
-// iteration an about-face and a step as the dungeon keys make them (the cell's rules with
-// them), a second of the dungeon's timers (doors falling shut, monsters heard, a combat round
-// when the party's group is hostile) and one rendered frame; against a bare clear-and-present
-// frame of the same driver in the same run. Prints both and the ratio.
+// headless: the client's own start-up and wiring and a party of four entering at the entrance,
+// then a walk to and fro across the nearest side between two group areas. Each iteration is an
+// about-face and a step as the dungeon keys make them (the cell's rules, the new area's groups),
+// a second of the dungeon's timers (doors falling shut, monsters heard, a combat round when the
+// party's group is hostile) and one rendered frame; against a bare clear-and-present frame of
+// the same driver in the same run. Prints both and the ratio, then the run's error reports.
 #include "bench/bench_dungeon.hpp"
+#include "client/maze/dungeon_records.hpp"
+#include "client/maze/movement_common.hpp"
 #include "client/rules/character_record.hpp"
 #include "tests/playthrough/play_world.hpp"
 
@@ -13,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -29,19 +33,38 @@ struct PlayStep {
                 return;
             }
             VXVSetFpsOverride(50); // a fixed step of 0.02 s
-            // The walk goes to and fro between the entrance and the first open cell beside it.
-            for (int facing = 1; facing <= 4 && !walking; ++facing) {
-                world.Face(facing);
-                walking = world.Step();
-            }
-            if (!walking) failure = "the party cannot step from the entrance";
+            walking = CrossIntoNextArea();
+            if (!walking) failure = "the party found no open way into another area";
             world.Frame();
         } catch (const std::exception& e) {
             failure = e.what();
             walking = false;
         }
     }
-    // False (and the failure kept) when the rules raised an error the game would have reported.
+    // Walks the party from the entrance to the first open side between two group areas of its
+    // level and through it: from then on every step changes the area, as the walk to and fro
+    // crosses that side.
+    bool CrossIntoNextArea() {
+        const int level = world.Leader().MazeLevel;
+        const vx::DungeonLevel& l = vx::LevelAt(level);
+        for (int r = 1; r <= l.rows; ++r)
+            for (int c = 1; c <= l.columns; ++c)
+                for (int facing = 1; facing <= 4; ++facing) {
+                    const vx::SideInfo* side = vx::Side(facing);
+                    const int nc = c + side->dColumn, nr = r + side->dRow;
+                    if (nc < 1 || nr < 1 || nc > l.columns || nr > l.rows) continue;
+                    const vx::DungeonCell& here = vx::CellAt(c, r, level);
+                    const vx::DungeonCell& there = vx::CellAt(nc, nr, level);
+                    if (here.words[static_cast<std::size_t>(side->wallWord)] != 0 || here.rock != 0 ||
+                        there.rock != 0 || here.words[vx::WordGroup] == there.words[vx::WordGroup])
+                        continue;
+                    if (!world.WalkTo(c, r) || world.Leader().MazeLevel != level) continue;
+                    world.Face(facing);
+                    if (world.Step() && world.Leader().MazeX == nc && world.Leader().MazeZ == nr) return true;
+                }
+        return false;
+    }
+    // False (and the failure kept) when play raised an error that nothing handled.
     bool Step() {
         try {
             world.Turn(vxplay::Turn::About);
@@ -97,8 +120,12 @@ int main(int argc, char** argv) {
                 std::printf("one step of play %.3f ms, bare clear-and-present frame %.3f ms, ratio %.2f\n",
                             step, bare, step / bare);
         });
+    // The error reports of the run, each once with its count: play here should raise none.
+    std::map<std::string, int> reports;
     for (const auto& error : ThePlay()->world.Errors())
-        std::fprintf(stderr, "report: %s\n", error.c_str());
+        ++reports[error];
+    for (const auto& [text, count] : reports)
+        std::fprintf(stderr, "report (%d times): %s\n", count, text.c_str());
     ThePlay().reset();
     return 0;
 }
