@@ -206,6 +206,24 @@ class RendererHooks {
     virtual void VXVSetAutomapCursor(int /*on*/) {}
     virtual void VXVSetAutomapPos(const vxv::Point3i* /*cell*/) {}
     virtual void VXVAdjustAutomapPosPixels(int /*dx*/, int /*dy*/) {}
+    // The camera, light and door exports that the movement rules use (MazeView forwards here).
+    // Move codes: 1 forward, 5 half turn, 6 quarter left, 7 quarter right, 8 up, 9 down.
+    virtual int VXVMovePlayer(int /*code*/) { return 0; }
+    // Completes a camera move at once.
+    virtual int VXVInstantaneous() { return 0; }
+    virtual int VXVSetCameraSpeed(float /*turnRate*/, float /*moveRate*/) { return 0; }
+    virtual int VXVSetCameraHeightOverride(float /*height*/, float /*sway*/) { return 0; }
+    virtual int VXVAction(int /*type*/, int /*flag*/) { return 0; }
+    virtual int VXVSetTorchRange(int /*cells*/) { return 0; }
+    virtual int VXVSetTorchColor(const std::array<float, 3>& /*colour*/) { return 0; }
+    virtual int VXVSetLightSensitivity(float /*value*/) { return 0; }
+    virtual int VXVAmbientLightEffect(const std::array<float, 3>& /*colour*/, float /*fadeIn*/,
+                                      float /*fadeOut*/) {
+        return 0;
+    }
+    // Door sides: 0 north, 1 south, 4 east, 5 west. 1 when a door animation started.
+    virtual int VXVOpenDoor(const vxv::Point3i& /*cell*/, int /*side*/, float /*duration*/) { return 0; }
+    virtual int VXVCloseDoor(const vxv::Point3i& /*cell*/, int /*side*/, float /*duration*/) { return 0; }
 
     // A bitmap of the renderer's bitmap folders, by name; 0 when it cannot be loaded (the
     // renderer shows its own message then).
@@ -390,7 +408,8 @@ class DungeonHooks {
     virtual void DeactivateDungeon() {}
     // AddDungeonText: prints into the view's text area of a window kind (2 the combat text,
     // 4 the monster list, whose line is `line` 0..3; -1 none); colour -1 the default.
-    virtual void AddDungeonText(int /*window*/, const std::string& /*text*/, int /*colourId*/, int /*line*/) {}
+    virtual void AddDungeonText(int /*window*/, const std::string& /*text*/, int /*colourId*/, int /*line*/) {
+    }
     // ClearDungeonText: empties that text area when it exists.
     virtual void ClearDungeonText(int /*window*/, int /*line*/) {}
     // timCombat, the combat-round timer, on or off; whether it runs (not while no dungeon
@@ -411,7 +430,13 @@ class DungeonHooks {
     // timCombat's interval in ms.
     virtual void SetCombatTimerInterval(int /*ms*/) {}
     // The chest panel (picTrap) and its controls. Images take a "UI" graphic by number.
-    enum ChestControl : int { kChestPanel = 0, kChestLocked = 1, kChestDisarm = 2, kChestTrap = 3, kChestLabel = 4 };
+    enum ChestControl : int {
+        kChestPanel = 0,
+        kChestLocked = 1,
+        kChestDisarm = 2,
+        kChestTrap = 3,
+        kChestLabel = 4
+    };
     virtual bool ChestControlVisible(int /*control*/) { return false; }
     virtual void SetChestControlVisible(int /*control*/, bool /*visible*/) {}
     virtual void SetChestGraphic(int /*control*/, int /*graphic*/) {}

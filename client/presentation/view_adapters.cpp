@@ -19,6 +19,46 @@ std::int32_t BridgeMazeView::VXVAddObject(const ViewLocation& l, std::int32_t de
 void BridgeMazeView::VXVRemoveObject(std::int32_t handle) {
     Renderer().VXVRemoveObject(static_cast<std::uint32_t>(handle));
 }
+void BridgeMazeView::VXVMovePlayer(std::int32_t code) {
+    Renderer().VXVMovePlayer(code);
+}
+void BridgeMazeView::VXVSetCameraSpeed(float move, float turn) {
+    Renderer().VXVSetCameraSpeed(turn, move);
+}
+void BridgeMazeView::VXVSetCameraHeightOverride(float height, float second) {
+    Renderer().VXVSetCameraHeightOverride(height, second);
+}
+void BridgeMazeView::VXVAction(std::int32_t type, std::int32_t flag) {
+    Renderer().VXVAction(type, flag);
+}
+void BridgeMazeView::VXVSetTorchRange(std::int32_t cells) {
+    Renderer().VXVSetTorchRange(cells);
+}
+void BridgeMazeView::VXVSetTorchColor(const std::array<float, 3>& colour) {
+    Renderer().VXVSetTorchColor(colour);
+}
+void BridgeMazeView::VXVSetLightSensitivity(float value) {
+    Renderer().VXVSetLightSensitivity(value);
+}
+void BridgeMazeView::VXVAmbientLightEffect(const std::array<float, 3>& colour, float first, float second) {
+    Renderer().VXVAmbientLightEffect(colour, first, second);
+}
+int BridgeMazeView::VXVOpenDoor(Point3i cell, std::int32_t direction, float speed) {
+    return Renderer().VXVOpenDoor(vxv::Point3i{cell.x, cell.y, cell.z}, direction, speed);
+}
+int BridgeMazeView::VXVCloseDoor(Point3i cell, std::int32_t direction, float speed) {
+    return Renderer().VXVCloseDoor(vxv::Point3i{cell.x, cell.y, cell.z}, direction, speed);
+}
+void BridgeMazeView::VXVSetAutomapCursor(std::int32_t show) {
+    Renderer().VXVSetAutomapCursor(show);
+}
+void BridgeMazeView::VXVSetAutomapPos(Point3i cell) {
+    const vxv::Point3i at{cell.x, cell.y, cell.z};
+    Renderer().VXVSetAutomapPos(&at);
+}
+void BridgeMazeView::VXVInstantaneous() {
+    Renderer().VXVInstantaneous();
+}
 
 int BridgeMonsterView::VXVCheckLineOfSight(const ViewPoint& from, const ViewPoint& to) {
     return Renderer().VXVCheckLineOfSight(vxv::Vec3{from[0], from[1], from[2]},

@@ -4,6 +4,8 @@
 #include "client/foundation/foundation_services.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/graphic_helpers.hpp"
+#include "client/maze/dungeon_file.hpp"
+#include "client/maze/maze_object_index.hpp"
 #include "client/maze/maze_rules.hpp"
 #include "client/monsters/group_state_file.hpp"
 #include "client/monsters/monster_services.hpp"
@@ -11,6 +13,7 @@
 #include "client/presentation/frm_loading.hpp"
 #include "client/presentation/languages.hpp"
 #include "client/presentation/sound_bridge.hpp"
+#include "client/presentation/sound_effects.hpp"
 #include "client/presentation/sound_library.hpp"
 #include "client/presentation/sound_setup.hpp"
 #include "client/presentation/view_adapters.hpp"
@@ -63,6 +66,48 @@ class ClientRendererHooks : public RendererLibraryHooks {
     }
     void DeInitializeViewport() override { vx::DeInitializeViewport(); }
     bool InitializeVXVData() override { return vx::InitializeVXVData(); }
+    // What the maze rules ask of the renderer bridge.
+    bool DungeonRegistered() override { return ViewBridge().DungeonRegistered; }
+    void VXSPlayWaveObject(int sound, int variant) override {
+        ObjectWaveOptions options;
+        options.variant = variant < 0 ? 0 : variant;
+        vx::VXSPlayWaveObject(sound, options);
+    }
+    void VXSPlayWaveAt(int sound, const std::array<float, 3>& position) override {
+        ObjectWaveOptions options;
+        options.location = position;
+        vx::VXSPlayWaveObject(sound, options);
+    }
+    void qvQueueWave(int sound) override { vx::qvQueueWave(sound); }
+    void UpdateAutomapCell(const std::array<std::int32_t, 3>& cell,
+                           const std::array<std::int16_t, 8>& words) override {
+        DungeonCell record;
+        record.words = words;
+        vx::UpdateAutomapCell(vxv::Point3i{cell[0], cell[1], cell[2]}, record);
+    }
+    void UpdateCellGroup(const std::array<std::int32_t, 3>& cell, int state) override {
+        vx::UpdateCellGroup(vxv::Point3i{cell[0], cell[1], cell[2]}, state);
+    }
+    void VXVTeleportPlayer(float x, float y, float z, float direction) override {
+        vx::VXVTeleportPlayer(x, y, z, direction);
+    }
+    void SetCameraView() override { vx::SetCameraView(); }
+    void VXVActivateParticlesInCell(int column, int row, int level) override {
+        std::vector<MazeObject> objects;
+        std::vector<std::int32_t> ids;
+        const auto l = static_cast<std::int16_t>(level);
+        GetObjects(l, objects, ids,
+                   QVCurrentPosition(static_cast<std::int16_t>(column), static_cast<std::int16_t>(row), l));
+        vx::VXVActivateParticlesInCell(objects, column, row, level);
+    }
+    int GetParticleDefIndex(const std::string& id) override { return vx::GetParticleDefIndex(id); }
+    void VXVActivateDungeonParticle(const std::array<float, 3>& position, int particle,
+                                    float duration) override {
+        MazeObject object;
+        object.kind = static_cast<std::int16_t>(-(particle + 1));
+        object.scale = duration;
+        vx::VXVActivateDungeonParticle(vxv::Vec3{position[0], position[1], position[2]}, object);
+    }
 
   private:
     static std::uint32_t MainWindowHandle() {

@@ -328,4 +328,39 @@ RendererLibraryHooks& RendererLibrary() {
     return hooks;
 }
 
+int RendererLibraryHooks::VXVMovePlayer(int code) {
+    return Call<int, int>("VXVMovePlayer", 0, code);
+}
+int RendererLibraryHooks::VXVInstantaneous() {
+    return Call<int>("VXVInstantaneous", 0);
+}
+int RendererLibraryHooks::VXVSetCameraSpeed(float turnRate, float moveRate) {
+    return Call<int, float, float>("VXVSetCameraSpeed", 0, turnRate, moveRate);
+}
+int RendererLibraryHooks::VXVSetCameraHeightOverride(float height, float sway) {
+    return Call<int, float, float>("VXVSetCameraHeightOverride", 0, height, sway);
+}
+int RendererLibraryHooks::VXVAction(int type, int flag) {
+    return Call<int, int, int>("VXVAction", 0, type, flag);
+}
+int RendererLibraryHooks::VXVSetTorchRange(int cells) {
+    return Call<int, int>("VXVSetTorchRange", 0, cells);
+}
+int RendererLibraryHooks::VXVSetTorchColor(const std::array<float, 3>& colour) {
+    return Call<int, const float*>("VXVSetTorchColor", 0, colour.data());
+}
+int RendererLibraryHooks::VXVSetLightSensitivity(float value) {
+    return Call<int, float>("VXVSetLightSensitivity", 0, value);
+}
+int RendererLibraryHooks::VXVAmbientLightEffect(const std::array<float, 3>& colour, float fadeIn,
+                                                float fadeOut) {
+    return Call<int, const float*, float, float>("VXVAmbientLightEffect", 0, colour.data(), fadeIn, fadeOut);
+}
+int RendererLibraryHooks::VXVOpenDoor(const Point3i& cell, int side, float duration) {
+    return Call<int, const Point3i*, int, float>("VXVOpenDoor", 0, &cell, side, duration);
+}
+int RendererLibraryHooks::VXVCloseDoor(const Point3i& cell, int side, float duration) {
+    return Call<int, const Point3i*, int, float>("VXVCloseDoor", 0, &cell, side, duration);
+}
+
 } // namespace vx

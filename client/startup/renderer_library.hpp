@@ -98,6 +98,17 @@ class RendererLibraryHooks : public RendererHooks {
     void VXVSetAutomapCursor(int on) override;
     void VXVSetAutomapPos(const vxv::Point3i* cell) override;
     void VXVAdjustAutomapPosPixels(int dx, int dy) override;
+    int VXVMovePlayer(int code) override;
+    int VXVInstantaneous() override;
+    int VXVSetCameraSpeed(float turnRate, float moveRate) override;
+    int VXVSetCameraHeightOverride(float height, float sway) override;
+    int VXVAction(int type, int flag) override;
+    int VXVSetTorchRange(int cells) override;
+    int VXVSetTorchColor(const std::array<float, 3>& colour) override;
+    int VXVSetLightSensitivity(float value) override;
+    int VXVAmbientLightEffect(const std::array<float, 3>& colour, float fadeIn, float fadeOut) override;
+    int VXVOpenDoor(const vxv::Point3i& cell, int side, float duration) override;
+    int VXVCloseDoor(const vxv::Point3i& cell, int side, float duration) override;
 };
 
 // The client's one binding (the library is loaded on first use).

@@ -188,6 +188,7 @@ TEST(PlayThrough, TheDefaultAdventure) {
         return std::any_of(open.begin(), open.end(), [&](const auto& d) { return d.first == door; });
     };
     EXPECT_TRUE(doorOpen());
+
     world.Shot("door_open");
     ASSERT_TRUE(world.Step()) << Text(Where(world));
     EXPECT_EQ(Where(world), (Place{10, 3, 1, West}));

@@ -82,6 +82,7 @@ namespace fs = std::filesystem;
 constexpr double kStartDay = 45000.5; // noon of a fixed day: the clock moves only with play
 constexpr double kPumpSeconds = 0.05; // game time of one turn of a wait's event pump
 constexpr int kTwips = 15;
+constexpr float kFramesPerSecond = 4.0f; // frames of the view in one second of game time
 
 PlayWorld::Parts* g_parts = nullptr;
 void CollectRendererBox(const char* text, const char*);
@@ -309,6 +310,10 @@ void PlayWorld::Parts::ActivateDungeon() {
     }
     vx::qvcharUpdateTime();
     vx::modPlayCDTrack();
+    // The view's clock steps a fixed time each frame, so what moves in the view (the camera,
+    // the monsters walking up) does not depend on how fast the machine draws.
+    if (auto fps = reinterpret_cast<int (*)(float)>(vx::RendererExport("VXVSetFpsOverride")))
+        fps(kFramesPerSecond);
     dungeon.activated = true;
 }
 
@@ -485,6 +490,8 @@ void PlayWorld::Frame() {
 
 void PlayWorld::Tick(double seconds) {
     for (double done = 0; done < seconds; done += 1.0) {
+        for (int f = 0; f < static_cast<int>(kFramesPerSecond); ++f)
+            Frame();
         vb::AdvanceClock(1.0);
         // The ailment timer's part that is built: doors fall shut again.
         vx::CloseDueDoors();
@@ -497,9 +504,10 @@ void PlayWorld::Tick(double seconds) {
 }
 
 std::string PlayWorld::Shot(const std::string& name) {
+    // A second of the view: the camera settled, a door swung, monsters in their places.
     vx::CurrentMazeView().VXVInstantaneous();
-    Frame();
-    Frame();
+    for (int f = 0; f < static_cast<int>(kFramesPerSecond); ++f)
+        Frame();
     return forms::input::SaveScreenshot(*parts_->dungeon.box, "playthrough_" + name);
 }
 
@@ -551,11 +559,12 @@ bool PlayWorld::WalkTo(int column, int row, bool throughSecret) {
     std::reverse(sides.begin(), sides.end());
     for (int side : sides) {
         Face(side);
-        // Monsters that block the way are fought until the way is free, as a player would.
+        // Monsters that block the way are fought, and the step tried again after each round,
+        // as a player would.
         bool moved = StepForward();
         for (int round = 0; !moved && round < kMostRounds && HostileAround(); ++round) {
             Tick(1.0);
-            if (!HostileAround()) moved = StepForward();
+            moved = StepForward();
         }
         if (!moved) return false;
         if (Leader().MazeLevel != level) return Leader().MazeX == column && Leader().MazeZ == row;

@@ -295,6 +295,30 @@ class RecordingRenderer : public vx::RendererHooks {
         calls.push_back("VXVRemoveParticlesCell " + P(cell));
         return 1;
     }
+    int VXVMovePlayer(int code) override {
+        calls.push_back("VXVMovePlayer " + std::to_string(code));
+        return 1;
+    }
+    int VXVInstantaneous() override {
+        calls.push_back("VXVInstantaneous");
+        return 1;
+    }
+    int VXVSetCameraSpeed(float turnRate, float moveRate) override {
+        calls.push_back("VXVSetCameraSpeed " + N(turnRate) + " " + N(moveRate));
+        return 1;
+    }
+    int VXVSetTorchRange(int cells) override {
+        calls.push_back("VXVSetTorchRange " + std::to_string(cells));
+        return 1;
+    }
+    int VXVOpenDoor(const vxv::Point3i& cell, int side, float duration) override {
+        calls.push_back("VXVOpenDoor " + P(cell) + " " + std::to_string(side) + " " + N(duration));
+        return 1;
+    }
+    int VXVCloseDoor(const vxv::Point3i& cell, int side, float duration) override {
+        calls.push_back("VXVCloseDoor " + P(cell) + " " + std::to_string(side) + " " + N(duration));
+        return 1;
+    }
     void VXVSetAutomapCursor(int on) override {
         calls.push_back("VXVSetAutomapCursor " + std::to_string(on));
     }

@@ -2,6 +2,7 @@
 // checked on the recording renderer.
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/settings.hpp"
+#include "client/presentation/view_adapters.hpp"
 #include "tests/client/presentation/view_bridge_fixture.hpp"
 
 #include <bit>
@@ -13,6 +14,21 @@ namespace {
 using Strings = std::vector<std::string>;
 
 class RendererStartup : public ViewBridgeTest {};
+
+// The movement rules reach the camera, the torch and the doors through the maze view, which
+// the bridge answers with the renderer's exports (the speeds in the export's order: turn, move).
+TEST_F(RendererStartup, TheMazeViewMovesTheCameraAndTheDoorsThroughTheRenderer) {
+    vx::BridgeMazeView maze;
+    maze.VXVMovePlayer(7);
+    maze.VXVSetCameraSpeed(3.0f, 5.0f);
+    maze.VXVSetTorchRange(2);
+    EXPECT_EQ(maze.VXVOpenDoor(vx::Point3i{1, 0, 2}, 5, 0.5f), 1);
+    EXPECT_EQ(maze.VXVCloseDoor(vx::Point3i{1, 0, 2}, 5, 0.5f), 1);
+    maze.VXVInstantaneous();
+    EXPECT_EQ(view.calls,
+              (Strings{"VXVMovePlayer 7", "VXVSetCameraSpeed 5 3", "VXVSetTorchRange 2",
+                       "VXVOpenDoor (1,0,2) 5 0.5", "VXVCloseDoor (1,0,2) 5 0.5", "VXVInstantaneous"}));
+}
 
 TEST_F(RendererStartup, StartCallsTheExportsInOrderWithTheSettings) {
     vx::Settings().GraphicsMode = "GraphOGL";

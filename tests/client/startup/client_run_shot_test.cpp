@@ -1,6 +1,8 @@
 // The client as a new user starts it: the real wiring and main window, a fresh machine with
 // the default packed system beside the programs; the shot shows what the main menu takes over.
+#include "client/data/game_tables.hpp"
 #include "client/foundation/client_hooks.hpp"
+#include "client/presentation/view_bridge.hpp"
 #include "client/screens/client_wiring.hpp"
 #include "client/startup/client_startup.hpp"
 #include "platform/forms/form.hpp"
@@ -51,6 +53,21 @@ TEST_F(ClientRunTest, AFreshStartReachesTheMainMenuHandOver) {
     const std::string shot = forms::input::SaveScreenshot(*main, "client-start-main-window");
     EXPECT_TRUE(fs::exists(shot)) << shot;
     main->Unload();
+}
+
+// What the maze rules ask of the renderer (the dungeon handed over, a particle by its id) is
+// answered by the renderer bridge once the client is wired, not by the hooks' defaults.
+TEST_F(ClientRunTest, TheWiringHandsTheMazeRulesToTheRendererBridge) {
+    vx::WireClient();
+    vx::ResetViewBridge();
+    EXPECT_FALSE(vx::Renderer().DungeonRegistered());
+    vx::ViewBridge().DungeonRegistered = true;
+    EXPECT_TRUE(vx::Renderer().DungeonRegistered());
+    vx::MasterParticleRecord spark;
+    spark.Id = "SPARKS";
+    vx::Tables().data.MasterParticleTable = {vx::MasterParticleRecord{}, spark};
+    EXPECT_EQ(vx::Renderer().GetParticleDefIndex("SPARK"), 1);
+    vx::ResetViewBridge();
 }
 
 } // namespace
