@@ -3,12 +3,18 @@
 // then a walk to and fro across the nearest side between two group areas. Each iteration is an
 // about-face and a step as the dungeon keys make them (the cell's rules, the new area's groups),
 // a second of the dungeon's timers (doors falling shut, monsters heard, a combat round when the
-// party's group is hostile) and one rendered frame; against a bare clear-and-present frame of
-// the same driver in the same run. Prints both and the ratio, then the run's error reports.
+// party's group is hostile) and one rendered frame on the world's fixed frame clock; against a
+// bare clear-and-present frame of the same driver in the same run. Prints both and the ratio,
+// then the run's error reports.
 #include "bench/bench_dungeon.hpp"
+#include "client/foundation/settings.hpp"
 #include "client/maze/dungeon_records.hpp"
 #include "client/maze/movement_common.hpp"
+#include "client/maze/party_in_view.hpp"
+#include "client/maze/walls_and_doors.hpp"
 #include "client/rules/character_record.hpp"
+#include "client/rules/combat_round.hpp"
+#include "platform/vbrt/clock_random.hpp"
 #include "tests/playthrough/play_world.hpp"
 
 #include <benchmark/benchmark.h>
@@ -32,7 +38,6 @@ struct PlayStep {
                 failure = "the party did not enter the dungeon";
                 return;
             }
-            VXVSetFpsOverride(50); // a fixed step of 0.02 s
             walking = CrossIntoNextArea();
             if (!walking) failure = "the party found no open way into another area";
             world.Frame();
@@ -64,12 +69,21 @@ struct PlayStep {
                 }
         return false;
     }
+    // The dungeon window's timers for a second of game time, in the order the world's Tick runs
+    // them, without the frames Tick draws for that second: a step is measured with one frame.
+    void Timers() {
+        vb::AdvanceClock(1.0);
+        vx::CloseDueDoors();
+        if (!vx::Settings().NoFX) vx::qvmazHearSounds();
+        const auto& leader = world.Leader();
+        if (leader.MazeLevel > 0) vx::qvmulInitiateCombatRound(leader.CellGroup);
+    }
     // False (and the failure kept) when play raised an error that nothing handled.
     bool Step() {
         try {
             world.Turn(vxplay::Turn::About);
             world.Step();
-            world.Tick(1.0);
+            Timers();
             world.Frame();
             return true;
         } catch (const std::exception& e) {
