@@ -3,14 +3,10 @@
 // them, then the one frame that builds every room and loads every texture and model it
 // shows, against a bare clear-and-present frame of the same driver in the same run. Prints
 // both and the ratio.
-#include "bench/bench_view.hpp"
-#include "bench/ratio_reporter.hpp"
-#include "client/maze/dungeon_records.hpp"
-#include "tests/view/headless_view.hpp"
+#include "bench/bench_dungeon.hpp"
 #include "tools/content/media_files.hpp"
 #include "tools/content/system_builder.hpp"
 #include "view/assets/object_defs.hpp"
-#include "view/engine/error_box.hpp"
 #include "view/engine/vxv_exports.hpp"
 #include "view/maze/maze_exports.hpp"
 #include "view/objects/object_instance.hpp"
@@ -19,7 +15,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <unistd.h>
 
 namespace {
 
@@ -34,16 +29,9 @@ std::string Trimmed(std::string s) {
 
 struct DefaultDungeon {
     DefaultDungeon()
-        : surface(kWindow, kWidth, kHeight), system(vx::content::BuildGameSystem(VEXMOR_CONTENT_DIR)) {
-        folder =
-            std::filesystem::temp_directory_path() / ("vexmor-first-frame-" + std::to_string(::getpid()));
-        vx::content::WriteMazeMedia(system, folder);
-        ready = vxbench::StartBenchView(kWindow, kWidth, kHeight, folder, now);
-        if (ready) VXVSetFpsOverride(50); // a fixed step of 0.02 s
-    }
-    ~DefaultDungeon() {
-        VXVDone();
-        std::filesystem::remove_all(folder);
+        : system(vx::content::BuildGameSystem(VEXMOR_CONTENT_DIR)),
+          view(kWindow, kWidth, kHeight, "vexmor-first-frame",
+               [this](const std::filesystem::path& folder) { vx::content::WriteMazeMedia(system, folder); }) {
     }
     // Everything anew, so the next frame is a first frame: no texture, model or room kept.
     void Install() {
@@ -68,23 +56,7 @@ struct DefaultDungeon {
         for (std::size_t i = 1; i < kinds.size(); ++i)
             definitions[i] = VXVInstallObjectDefFile(0, kinds[i].blocking, kinds[i].blocking, 0, 0, 0,
                                                      Trimmed(kinds[i].definitionFile).c_str());
-        const vx::DungeonTables& d = system.dungeon.dungeon;
-        const vxv::Point3i size{d.header.largestColumns, d.header.levelCount, d.header.largestRows};
-        VXVSetMazeDimensions(&size);
-        for (int n = 1; n <= d.header.levelCount; ++n) {
-            const vx::DungeonLevel& l = d.levels[static_cast<std::size_t>(n)];
-            for (int r = 1; r <= l.rows; ++r)
-                for (int c = 1; c <= l.columns; ++c) {
-                    const auto& w =
-                        d.cells[static_cast<std::size_t>(d.levelFirstCell[static_cast<std::size_t>(n)] +
-                                                         (r - 1) * l.columns + c - 1)]
-                            .words;
-                    const vxv::Point3i at{c - 1, n - 1, r - 1};
-                    VXVSetCellWalls(&at, w[vx::WordNorth], w[vx::WordSouth], w[vx::WordEast], w[vx::WordWest],
-                                    w[vx::WordFloor], w[vx::WordCeiling]);
-                    VXVSetCellMisc(&at, w[vx::WordGroup], 0);
-                }
-        }
+        vxbench::SetDungeonCells(system.dungeon.dungeon);
         // The stairs, as the hand-over places the maze's objects.
         std::size_t stairs = 0;
         for (std::size_t i = 1; i < kinds.size(); ++i)
@@ -103,12 +75,9 @@ struct DefaultDungeon {
         VXVSetCameraPos(&start);
         VXVInstantaneous();
     }
-    vxvtest::WindowSurface surface;
     vx::content::GameSystem system;
-    std::filesystem::path folder;
+    vxbench::DungeonView view;
     std::vector<std::uint32_t> definitions;
-    std::uint32_t now = 1000;
-    bool ready = false;
 };
 
 DefaultDungeon& TheDungeon() {
@@ -117,14 +86,14 @@ DefaultDungeon& TheDungeon() {
 }
 
 void BM_BareFrame(benchmark::State& state) {
-    vxbench::BareFrames(state, TheDungeon().ready);
+    vxbench::BareFrames(state, TheDungeon().view.ready);
 }
 BENCHMARK(BM_BareFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_FirstFrame(benchmark::State& state) {
-    if (!TheDungeon().ready) state.SkipWithError("no OpenGL view");
+    if (!TheDungeon().view.ready) state.SkipWithError("no OpenGL view");
     for (auto _ : state) {
-        if (!TheDungeon().ready) break;
+        if (!TheDungeon().view.ready) break;
         state.PauseTiming();
         TheDungeon().Install();
         state.ResumeTiming();
@@ -136,18 +105,15 @@ BENCHMARK(BM_FirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    vxv::SetErrorBoxSink(
-        [](const std::string& text, const std::string&) { std::fprintf(stderr, "%s\n", text.c_str()); });
-    TheDungeon();
-    vxbench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto bare = reporter.times.find("BM_BareFrame/real_time");
-    const auto first = reporter.times.find("BM_FirstFrame/real_time");
-    if (bare != reporter.times.end() && first != reporter.times.end() && bare->second > 0)
-        std::printf(
-            "first frame of the default dungeon %.3f ms, bare clear-and-present frame %.3f ms, ratio %.2f\n",
-            first->second, bare->second, first->second / bare->second);
-    benchmark::Shutdown();
+    vxbench::RunDungeonBenchmarks(
+        argc, argv, [] { TheDungeon(); },
+        [](const vxbench::RatioReporter& reporter) {
+            const double bare = vxbench::TimeOf(reporter, "BM_BareFrame/real_time");
+            const double first = vxbench::TimeOf(reporter, "BM_FirstFrame/real_time");
+            if (bare > 0 && first > 0)
+                std::printf("first frame of the default dungeon %.3f ms, bare clear-and-present frame %.3f "
+                            "ms, ratio %.2f\n",
+                            first, bare, first / bare);
+        });
     return 0;
 }

@@ -3,14 +3,10 @@
 // 0 to 4 against a bare clear-and-present frame of the same driver; and the frame that
 // rebuilds every room after one changed cell against the same frame without it.
 // Prints the times and the ratios.
-#include "bench/bench_view.hpp"
-#include "bench/ratio_reporter.hpp"
-#include "client/maze/dungeon_records.hpp"
-#include "tests/view/headless_view.hpp"
+#include "bench/bench_dungeon.hpp"
 #include "tools/generator/dungeon_writer.hpp"
 #include "tools/generator/model_files.hpp"
 #include "view/engine/driver_selection.hpp"
-#include "view/engine/error_box.hpp"
 #include "view/engine/frame_clock.hpp"
 #include "view/engine/library_frame.hpp"
 #include "view/engine/vxv_exports.hpp"
@@ -20,7 +16,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <unistd.h>
 
 namespace {
 
@@ -34,22 +29,22 @@ std::vector<std::uint32_t> Checker(std::uint32_t a, std::uint32_t b) {
     return p;
 }
 
+void WriteMedia(const std::filesystem::path& folder) {
+    using vx::generator::Rgba;
+    vx::generator::WriteTextureFile(folder / "Stone.vxt", 64, 64, 0x1220,
+                                    Checker(Rgba(140, 130, 120), Rgba(110, 100, 95)));
+    vx::generator::WriteTextureFile(folder / "Floor.vxt", 64, 64, 0x1220,
+                                    Checker(Rgba(90, 80, 70), Rgba(70, 65, 60)));
+    vx::generator::WriteTextureFile(folder / "Water.vxt", 64, 64, 0x1220,
+                                    Checker(Rgba(30, 60, 150), Rgba(40, 80, 170)));
+    vx::generator::WriteTextureFile(folder / "Planks.vxt", 64, 64, 0x1220,
+                                    Checker(Rgba(170, 110, 50), Rgba(120, 70, 30)));
+    vx::generator::WriteObjectFile(folder / "Door.VXO", vx::generator::DoorModel("Planks"));
+}
+
 struct Dungeon {
-    Dungeon() : surface(kWindow, kWidth, kHeight) {
-        using vx::generator::Rgba;
-        folder = std::filesystem::temp_directory_path() / ("vexmor-maze-bench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder);
-        vx::generator::WriteTextureFile(folder / "Stone.vxt", 64, 64, 0x1220,
-                                        Checker(Rgba(140, 130, 120), Rgba(110, 100, 95)));
-        vx::generator::WriteTextureFile(folder / "Floor.vxt", 64, 64, 0x1220,
-                                        Checker(Rgba(90, 80, 70), Rgba(70, 65, 60)));
-        vx::generator::WriteTextureFile(folder / "Water.vxt", 64, 64, 0x1220,
-                                        Checker(Rgba(30, 60, 150), Rgba(40, 80, 170)));
-        vx::generator::WriteTextureFile(folder / "Planks.vxt", 64, 64, 0x1220,
-                                        Checker(Rgba(170, 110, 50), Rgba(120, 70, 30)));
-        vx::generator::WriteObjectFile(folder / "Door.VXO", vx::generator::DoorModel("Planks"));
-        ready = vxbench::StartBenchView(kWindow, kWidth, kHeight, folder, now);
-        if (!ready) return;
+    Dungeon() : view(kWindow, kWidth, kHeight, "vexmor-maze-bench", &WriteMedia) {
+        if (!view.ready) return;
         VXVInstallTextureFile("Stone", nullptr, 1, 0, 0, 0);
         VXVInstallTextureFile("Floor", nullptr, 2, 0, 0, 0);
         VXVInstallTextureFile("Water", nullptr, 3, 0, 0, 0);
@@ -61,34 +56,13 @@ struct Dungeon {
         VXVInstallWallKind(5, 1, "Door", 1, 0, 0, 0, 0, 64, 64, -2, -2, -2);
         VXVInstallWallKind(6, 0, nullptr, 0, 1, 1, 0, 0, 64, 64, -2, -2, -2);
         VXVInstallWallKind(7, 3, nullptr, 0, 0, 0, 0, 0.1f, 64, 64, -2, -2, -2);
-        const vx::DungeonTables d = vx::generator::BuildDefaultDungeon().dungeon;
-        const int levels = d.header.levelCount;
-        const vxv::Point3i size{d.header.largestColumns, levels, d.header.largestRows};
-        VXVSetMazeDimensions(&size);
-        for (int n = 1; n <= levels; ++n) {
-            const vx::DungeonLevel& l = d.levels[static_cast<std::size_t>(n)];
-            for (int r = 1; r <= l.rows; ++r)
-                for (int c = 1; c <= l.columns; ++c) {
-                    const vx::DungeonCell& cell = d.cells[static_cast<std::size_t>(
-                        d.levelFirstCell[static_cast<std::size_t>(n)] + (r - 1) * l.columns + c - 1)];
-                    const auto& w = cell.words;
-                    const vxv::Point3i at{c - 1, n - 1, r - 1};
-                    VXVSetCellWalls(&at, w[vx::WordNorth], w[vx::WordSouth], w[vx::WordEast], w[vx::WordWest],
-                                    w[vx::WordFloor], w[vx::WordCeiling]);
-                    VXVSetCellMisc(&at, w[vx::WordGroup], 0);
-                }
-        }
+        vxbench::SetDungeonCells(vx::generator::BuildDefaultDungeon().dungeon);
         const float ambient[3] = {0.5f, 0.5f, 0.5f};
         VXVSetAmbientLight(ambient);
-        VXVSetFpsOverride(50); // a fixed step of 0.02 s
         const vxv::Location start{1, 0, 1, 0, 0, 0};
         VXVSetCameraPos(&start);
         VXVInstantaneous();
         VXVIdle();
-    }
-    ~Dungeon() {
-        VXVDone();
-        std::filesystem::remove_all(folder);
     }
     // The walk: east along the south side of the west half, turning at its ends.
     void Step() {
@@ -96,10 +70,7 @@ struct Dungeon {
         if (frame++ % 12 == 0) VXVMovePlayer(kScript[script++ % std::size(kScript)]);
         VXVIdle();
     }
-    vxvtest::WindowSurface surface;
-    std::filesystem::path folder;
-    std::uint32_t now = 1000;
-    bool ready = false;
+    vxbench::DungeonView view;
     int frame = 0;
     std::size_t script = 0;
 };
@@ -110,35 +81,35 @@ Dungeon& TheDungeon() {
 }
 
 void BM_BareFrame(benchmark::State& state) {
-    vxbench::BareFrames(state, TheDungeon().ready);
+    vxbench::BareFrames(state, TheDungeon().view.ready);
 }
 BENCHMARK(BM_BareFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_WalkFrame(benchmark::State& state) {
-    if (!TheDungeon().ready) state.SkipWithError("no OpenGL view");
+    if (!TheDungeon().view.ready) state.SkipWithError("no OpenGL view");
     VXVSetDetailLevel(static_cast<int>(state.range(0)));
     for (auto _ : state)
-        if (TheDungeon().ready) TheDungeon().Step();
+        if (TheDungeon().view.ready) TheDungeon().Step();
 }
 BENCHMARK(BM_WalkFrame)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SteadyFrame(benchmark::State& state) {
-    if (!TheDungeon().ready) state.SkipWithError("no OpenGL view");
+    if (!TheDungeon().view.ready) state.SkipWithError("no OpenGL view");
     VXVSetDetailLevel(2);
     for (auto _ : state)
-        if (TheDungeon().ready) VXVIdle();
+        if (TheDungeon().view.ready) VXVIdle();
 }
 BENCHMARK(BM_SteadyFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_RebuildFrame(benchmark::State& state) {
-    if (!TheDungeon().ready) state.SkipWithError("no OpenGL view");
+    if (!TheDungeon().view.ready) state.SkipWithError("no OpenGL view");
     VXVSetDetailLevel(2);
     // One cell of the largest level set again: every room is built anew.
     const vxv::Point3i cell{4, 0, 4};
     int w[6] = {0, 0, 0, 0, 0, 0};
     VXVGetCellWalls(&cell, &w[0], &w[1], &w[2], &w[3], &w[4], &w[5]);
     for (auto _ : state) {
-        if (!TheDungeon().ready) break;
+        if (!TheDungeon().view.ready) break;
         VXVSetCellWalls(&cell, w[0], w[1], w[2], w[3], w[4], w[5]);
         VXVIdle();
     }
@@ -148,28 +119,24 @@ BENCHMARK(BM_RebuildFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    vxv::SetErrorBoxSink(
-        [](const std::string& text, const std::string&) { std::fprintf(stderr, "%s\n", text.c_str()); });
-    TheDungeon();
-    vxbench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto time = [&](const std::string& name) {
-        const auto it = reporter.times.find(name);
-        return it == reporter.times.end() ? 0.0 : it->second;
-    };
-    const double bare = time("BM_BareFrame/real_time");
-    for (int level = 0; level <= 4; ++level) {
-        const double walk = time("BM_WalkFrame/" + std::to_string(level) + "/real_time");
-        if (bare > 0 && walk > 0)
-            std::printf(
-                "walk frame at detail %d: %.3f ms, bare clear-and-present frame %.3f ms, ratio %.2f\n", level,
-                walk, bare, walk / bare);
-    }
-    const double steady = time("BM_SteadyFrame/real_time"), rebuild = time("BM_RebuildFrame/real_time");
-    if (steady > 0 && rebuild > 0)
-        std::printf("frame rebuilding the rooms: %.3f ms, the same frame without: %.3f ms, ratio %.2f\n",
+    vxbench::RunDungeonBenchmarks(
+        argc, argv, [] { TheDungeon(); },
+        [](const vxbench::RatioReporter& reporter) {
+            const auto time = [&](const std::string& name) { return vxbench::TimeOf(reporter, name); };
+            const double bare = time("BM_BareFrame/real_time");
+            for (int level = 0; level <= 4; ++level) {
+                const double walk = time("BM_WalkFrame/" + std::to_string(level) + "/real_time");
+                if (bare > 0 && walk > 0)
+                    std::printf("walk frame at detail %d: %.3f ms, bare clear-and-present frame %.3f ms, "
+                                "ratio %.2f\n",
+                                level, walk, bare, walk / bare);
+            }
+            const double steady = time("BM_SteadyFrame/real_time"),
+                         rebuild = time("BM_RebuildFrame/real_time");
+            if (steady > 0 && rebuild > 0)
+                std::printf(
+                    "frame rebuilding the rooms: %.3f ms, the same frame without: %.3f ms, ratio %.2f\n",
                     rebuild, steady, rebuild / steady);
-    benchmark::Shutdown();
+        });
     return 0;
 }

@@ -30,6 +30,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
     std::set<std::string> medians;
 };
 
+// The time per iteration of a benchmark of the run; 0 when it did not run.
+inline double TimeOf(const RatioReporter& reporter, const std::string& name) {
+    const auto it = reporter.times.find(name);
+    return it == reporter.times.end() ? 0.0 : it->second;
+}
+
 // Prints "<measured>: <time> against <baseline>: <time> = <ratio>x" (times in the unit of
 // the benchmarks); nothing when either is missing.
 inline void PrintRatio(const RatioReporter& reporter, const std::string& measured,

@@ -1,0 +1,88 @@
+// What the dungeon benchmarks share: the headless view at a fixed step with the folder its media
+// are read from, the dungeon's cells set into the view as the client's hand-over sets them, and
+// a run that reports the times of every benchmark to the program's own ratio lines.
+#pragma once
+
+#include "bench/bench_view.hpp"
+#include "bench/ratio_reporter.hpp"
+#include "client/maze/dungeon_records.hpp"
+#include "client/maze/maze_state.hpp"
+#include "tests/view/headless_view.hpp"
+#include "view/engine/error_box.hpp"
+#include "view/engine/vxv_exports.hpp"
+#include "view/maze/maze_exports.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <unistd.h>
+
+namespace vxbench {
+
+// The view of a dungeon benchmark, `width` x `height` on the OpenGL driver, one frame every
+// 0.02 s. Its media folder lies under the temporary folder and goes with it.
+class DungeonView {
+  public:
+    // `writeMedia` fills the folder before the view starts: textures and models are read from it.
+    DungeonView(HWND window, int width, int height, const std::string& name,
+                const std::function<void(const std::filesystem::path&)>& writeMedia)
+        : surface(window, width, height),
+          folder(std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()))) {
+        std::filesystem::create_directories(folder);
+        writeMedia(folder);
+        ready = StartBenchView(window, width, height, folder, now);
+        if (ready) VXVSetFpsOverride(50);
+    }
+    ~DungeonView() {
+        VXVDone();
+        std::filesystem::remove_all(folder);
+    }
+    DungeonView(const DungeonView&) = delete;
+    DungeonView& operator=(const DungeonView&) = delete;
+
+    vxvtest::WindowSurface surface;
+    std::filesystem::path folder;
+    std::uint32_t now = 1000;
+    bool ready = false; // false when the view did not start (no driver)
+};
+
+// Sets the maze's size and every cell of every level into the view: walls, floor, ceiling and
+// the group area.
+inline void SetDungeonCells(const vx::DungeonTables& d) {
+    const vxv::Point3i size{d.header.largestColumns, d.header.levelCount, d.header.largestRows};
+    VXVSetMazeDimensions(&size);
+    for (int n = 1; n <= d.header.levelCount; ++n) {
+        const vx::DungeonLevel& l = d.levels[static_cast<std::size_t>(n)];
+        for (int r = 1; r <= l.rows; ++r)
+            for (int c = 1; c <= l.columns; ++c) {
+                const auto& w =
+                    d.cells[static_cast<std::size_t>(d.levelFirstCell[static_cast<std::size_t>(n)] +
+                                                     (r - 1) * l.columns + c - 1)]
+                        .words;
+                const vxv::Point3i at{c - 1, n - 1, r - 1};
+                VXVSetCellWalls(&at, w[vx::WordNorth], w[vx::WordSouth], w[vx::WordEast], w[vx::WordWest],
+                                w[vx::WordFloor], w[vx::WordCeiling]);
+                VXVSetCellMisc(&at, w[vx::WordGroup], 0);
+            }
+    }
+}
+
+// Runs the benchmarks asked for on the command line with the renderer's error boxes on stderr:
+// `setUp` first, outside every timing, then `report` with the times of the run.
+inline void RunDungeonBenchmarks(int& argc, char** argv, const std::function<void()>& setUp,
+                                 const std::function<void(const RatioReporter&)>& report) {
+    benchmark::Initialize(&argc, argv);
+    vxv::SetErrorBoxSink(
+        [](const std::string& text, const std::string&) { std::fprintf(stderr, "%s\n", text.c_str()); });
+    setUp();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    report(reporter);
+    benchmark::Shutdown();
+}
+
+} // namespace vxbench
