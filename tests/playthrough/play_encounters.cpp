@@ -458,6 +458,9 @@ void CastSpells(PlayWorld& world) {
     for (int round = 0; round < kMaxRounds && vx::monNumMonsters(group) > 0 &&
                         P().Member(member).SpellPoints == before && P().Member(0).DeathState == 0;
          ++round) {
+        // The others defend meanwhile, so the group lasts until the spell goes off.
+        for (int m = 0; m <= P().UpperBound(); ++m)
+            if (m != member) P().CombatActions[static_cast<std::size_t>(m)].Action = 2;
         auto& order = P().CombatActions[static_cast<std::size_t>(member)];
         order.Action = 3;
         order.Spell = static_cast<std::int16_t>(spell);
