@@ -84,6 +84,7 @@ class RendererLibraryHooks : public RendererHooks {
     int VXVMonsterAction(std::uint32_t object, int action) override;
     int VXVSetMonsterMode(std::uint32_t object, int mode) override;
     int VXVCheckLineOfSight(const vxv::Vec3& from, const vxv::Vec3& to) override;
+    void VXVSetCameraPos(const vxv::Location& location) override;
     int VXVMonsterSetMaster(std::uint32_t object, std::uint32_t master) override;
     vxv::Location VXVGetCameraPos() override;
     std::uint32_t VXVAddRadialParticles(std::uint32_t def, float v1, float v2, float v3,

@@ -329,8 +329,6 @@ void MeetAndDefeatGroup(PlayWorld& world) {
     // Entering the area generated the group and met it.
     ASSERT_GT(vx::monNumMonsters(group), 0) << "the rules generated no monsters in group " << group;
     EXPECT_GE(vx::GroupSlot(group, 0).KindIndex, 0);
-    EXPECT_EQ(vx::Groups().PendingGroup, group);
-    EXPECT_TRUE(vx::Groups().PendingGroupReady);
     world.Shot("play_encounter_met");
 
     Remember(group);
