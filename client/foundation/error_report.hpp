@@ -70,7 +70,11 @@ void ResetErrorFilter();
 // its run-time error (asked with `procedure` as the caller) the step runs again; otherwise
 // the error is reported for module:procedure and the answer is false.
 template <class Step>
-bool RetryOrReport(const std::string& module, const std::string& procedure, Step&& step) {
+bool RetryOrReport(const std::string& module, const std::string& procedure, Step&& step);
+
+// As RetryOrReport, with the report of an error left to `report` (given the error).
+template <class Report, class Step>
+bool RetryOrReportWith(const std::string& procedure, Report&& report, Step&& step) {
     for (;;) {
         try {
             step();
@@ -78,10 +82,17 @@ bool RetryOrReport(const std::string& module, const std::string& procedure, Step
         } catch (const std::exception& error) {
             const vb::RuntimeError err = AsRuntimeError(error);
             if (IgnoreVBError(err, procedure)) continue;
-            ReportRuntimeError(err, module, procedure);
+            report(err);
             return false;
         }
     }
+}
+
+template <class Step>
+bool RetryOrReport(const std::string& module, const std::string& procedure, Step&& step) {
+    return RetryOrReportWith(
+        procedure, [&](const vb::RuntimeError& err) { ReportRuntimeError(err, module, procedure); },
+        std::forward<Step>(step));
 }
 
 // The same without the filter: a handler that only reports.

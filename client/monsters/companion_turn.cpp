@@ -343,22 +343,25 @@ float CompanionSpecialHitChance(double level, double scale, int powerClass, floa
 }
 
 bool monCompanionsAttack(int owner, int group) {
-    for (;;) {
-        Turn turn;
-        turn.owner = owner;
-        turn.group = group;
-        try {
-            return RunTurn(turn);
-        } catch (const TurnEnds&) {
-            return false;
-        } catch (const std::exception& error) {
-            const vb::RuntimeError err = AsRuntimeError(error);
-            if (IgnoreVBError(err, "monCompanionsAttack")) continue;
+    bool result = false;
+    RetryOrReportWith(
+        "monCompanionsAttack",
+        [](const vb::RuntimeError& err) {
             ReportError("Error '" + err.description() + "' occurred in (" + ProgramTitle() +
                         ")modVEXMORMonsters:monCompanionsAttack.  Please report.");
-            return false;
-        }
-    }
+        },
+        [&] {
+            // Every try starts a fresh turn.
+            Turn turn;
+            turn.owner = owner;
+            turn.group = group;
+            try {
+                result = RunTurn(turn);
+            } catch (const TurnEnds&) {
+                result = false;
+            }
+        });
+    return result;
 }
 
 } // namespace vx

@@ -74,17 +74,17 @@ template <class Exports> class BridgeRendererHooks : public Exports {
         options.variant = variant;
         vx::VXSPlayWave(index, options);
     }
-    void VXSPlayWaveObject(int sound, int variant = -1) override {
+    void VXSPlayWaveObject(int wave, int variant = -1) override {
         ObjectWaveOptions options;
         options.variant = std::max(variant, 0);
-        vx::VXSPlayWaveObject(sound, options);
+        vx::VXSPlayWaveObject(wave, options);
     }
-    void VXSPlayWaveAt(int sound, const std::array<float, 3>& position) override {
+    void VXSPlayWaveAt(int wave, const std::array<float, 3>& position) override {
         ObjectWaveOptions options;
         options.location = SoundVector{position[0], position[1], position[2]};
-        vx::VXSPlayWaveObject(sound, options);
+        vx::VXSPlayWaveObject(wave, options);
     }
-    void qvQueueWave(int sound) override { vx::qvQueueWave(sound); }
+    void qvQueueWave(int wave) override { vx::qvQueueWave(wave); }
     bool DungeonRegistered() override { return ViewBridge().DungeonRegistered; }
     void UpdateAutomapCell(const std::array<std::int32_t, 3>& cell,
                            const std::array<std::int16_t, 8>& words) override {

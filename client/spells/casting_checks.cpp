@@ -45,17 +45,9 @@ CombatAction& OrderOf(int character) {
 // Runs a procedure under the common handler: an error the filter accepts runs it again,
 // any other is reported with `text` built from its description.
 template <class Step, class Text> bool Handled(const char* procedure, Text&& text, Step&& step) {
-    for (;;) {
-        try {
-            step();
-            return true;
-        } catch (const std::exception& error) {
-            const vb::RuntimeError err = AsRuntimeError(error);
-            if (IgnoreVBError(err, procedure)) continue;
-            ReportError(text(err.description()));
-            return false;
-        }
-    }
+    return RetryOrReportWith(
+        procedure, [&](const vb::RuntimeError& err) { ReportError(text(err.description())); },
+        std::forward<Step>(step));
 }
 
 void CombatText(const std::string& text) {

@@ -107,7 +107,7 @@ TEST_P(CreatorKillTest, EveryStartAfterAKillOpensTheFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Creators, CreatorKillTest,
-    testing::Values(Creator{"CharacterFile", [](DurabilityTest& t) { return t.Path(vx::kCharactersFile); },
+    testing::Values(Creator{"CharacterFile", [](DurabilityTest& fixture) { return fixture.Path(vx::kCharactersFile); },
                             [] { return vx::sysCreateCharacterFile(); },
                             [] { return vx::sysFixCharacterFile() == vx::kInvalid; }},
                     Creator{"SystemList", [](DurabilityTest&) { return vx::SystemListPath(); },
@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
                                            : vx::sysCreateMasterSystemHeader();
                             },
                             [] { return vx::sysLoadMasterSystemHeader() == vx::kDone; }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 // A file left empty by an interrupted first write of an older build is made again.
 TEST_F(DurabilityTest, AnEmptyFileIsMadeAgainByItsCreator) {

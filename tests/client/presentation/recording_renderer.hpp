@@ -234,8 +234,8 @@ class RecordingRenderer : public vx::RendererHooks {
         calls.push_back("VXVSetObjectScale " + std::to_string(object) + " " + N(scale));
         return 1;
     }
-    int VXVSetMonsterGroup(std::uint32_t object, int group) override {
-        calls.push_back("VXVSetMonsterGroup " + std::to_string(object) + " " + std::to_string(group));
+    int VXVSetMonsterGroup(std::uint32_t object, int groupId) override {
+        calls.push_back("VXVSetMonsterGroup " + std::to_string(object) + " " + std::to_string(groupId));
         return 1;
     }
     int VXVSetObjectDefRadius(std::uint32_t definition, float radius) override {

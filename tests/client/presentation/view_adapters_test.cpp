@@ -70,7 +70,7 @@ TEST_P(MazeViewCalls, ReachTheRendererUnchanged) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BridgeMazeView, MazeViewCalls, ::testing::ValuesIn(kMazeViewCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 // The renderer hooks with the bridge's answers on top of the recording exports.
 class BridgedHooks : public ViewBridgeTest {
