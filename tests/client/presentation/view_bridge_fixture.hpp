@@ -3,6 +3,9 @@
 // particles, a two-level dungeon) in the tables.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "client/data/game_tables.hpp"
 #include "client/maze/maze_object_index.hpp"
 #include "client/maze/maze_state.hpp"
@@ -49,5 +52,14 @@ class ViewBridgeTest : public FoundationTest {
     RecordingLoading loading;
     ScriptedServices services;
 };
+
+// The renderer library's error boxes, collected by the sink the library is given.
+inline std::vector<std::string>& LibraryBoxes() {
+    static std::vector<std::string> boxes;
+    return boxes;
+}
+inline void CollectBox(const char* text, const char*) {
+    LibraryBoxes().emplace_back(text ? text : "");
+}
 
 } // namespace vxtest

@@ -23,15 +23,6 @@
 namespace vxtest {
 namespace {
 
-std::vector<std::string>& LibraryBoxes() {
-    static std::vector<std::string> boxes;
-    return boxes;
-}
-
-void CollectBox(const char* text, const char*) {
-    LibraryBoxes().emplace_back(text ? text : "");
-}
-
 const vx::content::GameSystem& Shipped() {
     static const vx::content::GameSystem system = vx::content::BuildGameSystem(VEXMOR_CONTENT_DIR);
     return system;

@@ -17,15 +17,6 @@
 namespace vxtest {
 namespace {
 
-std::vector<std::string>& LibraryBoxes() {
-    static std::vector<std::string> boxes;
-    return boxes;
-}
-
-void CollectBox(const char* text, const char*) {
-    LibraryBoxes().emplace_back(text ? text : "");
-}
-
 vxv::GraphNullLog* DriverLog() {
     const std::string library = vx::RendererLibraryPath();
     const std::string path = library.substr(0, library.find_last_of('/') + 1) + "libGraphNull.so";
