@@ -1,5 +1,5 @@
 // The client: its services are wired, then start-up takes it to the main menu and the main loop.
-#include "client/screens/client_wiring.hpp"
+#include "client/app/client_wiring.hpp"
 #include "client/startup/client_startup.hpp"
 
 int main(int argc, char** argv) {

@@ -49,7 +49,7 @@
 #include "client/rules/rules_tables.hpp"
 #include "client/rules/store_restocking.hpp"
 #include "client/rules/worth.hpp"
-#include "client/screens/client_wiring.hpp"
+#include "client/app/client_wiring.hpp"
 #include "client/spells/noncombat_effects.hpp"
 #include "client/spells/spell_dispatcher.hpp"
 #include "client/startup/client_startup.hpp"

@@ -1,7 +1,7 @@
 // The foundation's helpers on real forms: list wrapping into a list box and the list-text
 // control, placing dialogs and screens in the main window, the focus helpers, the wiring of
 // the foundation's services and the help opener.
-#include "client/foundation/foundation_services.hpp"
+#include "client/app/foundation_services.hpp"
 #include "client/foundation/language_filter.hpp"
 #include "client/foundation/main_loop.hpp"
 #include "client/foundation/message_list.hpp"

@@ -3,7 +3,7 @@
 #include "client/data/game_tables.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/presentation/view_bridge.hpp"
-#include "client/screens/client_wiring.hpp"
+#include "client/app/client_wiring.hpp"
 #include "client/startup/client_startup.hpp"
 #include "platform/forms/form.hpp"
 #include "platform/forms/input.hpp"

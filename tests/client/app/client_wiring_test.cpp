@@ -3,7 +3,7 @@
 // answers "not available" instead of a success.
 #include "client/data/data_services.hpp"
 #include "client/foundation/client_hooks.hpp"
-#include "client/foundation/foundation_services.hpp"
+#include "client/app/foundation_services.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/maze/maze_rules.hpp"
 #include "client/maze/maze_services.hpp"
@@ -23,7 +23,7 @@
 #include "client/rules/rules_environment.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/rules_tables.hpp"
-#include "client/screens/client_wiring.hpp"
+#include "client/app/client_wiring.hpp"
 #include "client/spells/spell_dispatcher.hpp"
 #include "client/spells/spell_rule_hooks.hpp"
 #include "client/startup/renderer_library.hpp"

@@ -1,4 +1,4 @@
-#include "client/foundation/foundation_services.hpp"
+#include "client/app/foundation_services.hpp"
 
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
