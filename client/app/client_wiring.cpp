@@ -7,6 +7,7 @@
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_object_index.hpp"
 #include "client/maze/maze_rules.hpp"
+#include "client/maze/party_in_view.hpp"
 #include "client/monsters/group_state_file.hpp"
 #include "client/monsters/monster_services.hpp"
 #include "client/presentation/cd_music.hpp"
@@ -20,6 +21,7 @@
 #include "client/presentation/view_bridge.hpp"
 #include "client/rules/combat_orders.hpp"
 #include "client/rules/game_rule_hooks.hpp"
+#include "client/rules/game_users.hpp"
 #include "client/screens/frm_interact.hpp"
 #include "client/screens/frm_message_box.hpp"
 #include "client/screens/lifecycle_file_actions.hpp"
@@ -82,6 +84,12 @@ class ClientFrontEnd : public FrontEndHooks {
     void LoadFight(int cellGroup, int member) override { qvmulLoadFight(cellGroup, member); }
 };
 
+// QVmazGetChars: the maze rebuilds the users of the game from the roster.
+class MazeGameUsers : public GameUsersBuilder {
+  public:
+    void BuildGameUsers() override { QVmazGetChars(); }
+};
+
 // What the system load reads into the subsystems that keep their own state.
 class GameSystemLoadHooks : public SystemLoadHooks {
   public:
@@ -98,19 +106,22 @@ void WireClient() {
     // built: the data services get no records behind them and answer "not available".
     SetDataServices(nullptr);
     InstallClientFoundation();
-    InstallPictureHooks();
+    static GraphicPictureHooks pictures;
+    InstallService<PictureHooks>(&pictures);
     static DesktopClipboard clipboard;
-    Subsystems().clipboard = &clipboard;
+    InstallService<ClipboardHooks>(&clipboard);
     // Game systems: the file actions of the system windows and what a load reads into
     // the subsystems that keep their own state.
-    screens::SetFileActions(std::make_unique<screens::LifecycleFileActions>());
+    static screens::LifecycleFileActions fileActions;
+    InstallService<screens::SystemFileActions>(&fileActions);
     static GameSystemLoadHooks load;
-    SetLoadHooks(&load);
+    InstallService<SystemLoadHooks>(&load);
     // The game's own boxes and the one choice dialog (the front end's, as far as built);
     // the dialog lives for the whole run (never destroyed after the toolkit).
-    SetMessageBoxFactory([] { return std::make_unique<screens::FrmMessageBox>(); });
+    static DialogMessageBoxes boxes([] { return std::make_unique<screens::FrmMessageBox>(); });
+    InstallService<MessageBoxes>(&boxes);
     static auto* interact = new screens::FrmInteract();
-    SetInteractDialog(interact);
+    InstallService<InteractDialog>(interact);
     // Renderer and sound bridge: the renderer library's exports with the bridge's and
     // the sound code's answers, the maze and monster views, the loading window and the maze's
     // services of the running game with their loading window.
@@ -125,7 +136,7 @@ void WireClient() {
     } catch (const vb::RuntimeError&) {
     }
     static LoadingWindowBridge loading;
-    Subsystems().loading = &loading;
+    InstallService<LoadingWindowHooks>(&loading);
     static LoadingMazeServices mazeLoading;
     SetMazeServices(&mazeLoading);
     // Monster groups, monster combat, companions and chests: speech, group sounds,
@@ -135,11 +146,11 @@ void WireClient() {
     InstallPartyRules();
     // The front end's fight orders from the members' defaults (a rule call).
     static ClientFrontEnd frontEnd;
-    Subsystems().frontEnd = &frontEnd;
-    // Still stand-ins, each answering "not available" or showing nothing: the screens
-    // (message log, main window, dungeon and city screens, front end), multiplayer and the
-    // records keep the defaults of client_hooks.hpp, rules_services.hpp
-    // and data_services.hpp. The main window is a plain frame until its screen is built.
+    InstallService<FrontEndHooks>(&frontEnd);
+    // The screens (message log, main window, dungeon and city screens, the windows that
+    // show the party), the multiplayer client (its link to the server and the users
+    // link) and the records keep their slots' defaults, each answering "not available"
+    // or showing nothing. The main window is a plain frame of the forms layer.
     static auto* main = new forms::MdiForm("frmMain");
     main->SetCaption("VEXMOR");
     main->SetWidth(800 * 15);
@@ -148,8 +159,13 @@ void WireClient() {
 
 // The game rules' hooks and the maze data they read.
 void InstallPartyRules() {
-    InstallGameRuleHooks();
+    static SpellRuleHooks ruleHooks;
+    InstallService<RuleHooks>(&ruleHooks);
     InstallSpellRules();
+    static MazeDataRules mazeRules;
+    InstallService<MazeHooks>(&mazeRules);
+    static MazeGameUsers gameUsers;
+    InstallService<GameUsersBuilder>(&gameUsers);
     InstallMazeDataRules();
 }
 

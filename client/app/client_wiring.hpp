@@ -5,8 +5,8 @@
 namespace vx {
 
 void WireClient();
-// The game rules' hooks (RuleHooks, the users link of a client without a connection) and
-// the maze data rules; part of WireClient.
+// The game rules' hooks, the maze data rules and the builder of the game's users; part of
+// WireClient.
 void InstallPartyRules();
 
 } // namespace vx

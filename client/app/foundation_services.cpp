@@ -75,20 +75,11 @@ void FoundationDataServices::RecordItemInLibrary(int characterIndex, int tableRo
     if (others_) others_->RecordItemInLibrary(characterIndex, tableRow, idLevel, monster, countFind);
 }
 
-void FoundationMessageOutput::qvcharMessage(const std::string& text, int colour) {
-    MessageLog().qvcharMessage(text, colour);
-}
-
-int FoundationMessageOutput::qvMessageBox(const std::string& text, int style, const std::string& title) {
-    return vx::qvMessageBox(text, style, title);
-}
-
 void InstallClientFoundation() {
     SetProgramRole(ProgramRole::Client);
-    SetErrorReporter(ReportClientError);
+    static ClientErrorReporter reporter;
+    InstallService<ErrorReporter>(&reporter);
     SetDataServices(std::make_unique<FoundationDataServices>(SetDataServices(nullptr)));
-    static FoundationMessageOutput messages;
-    InstalledRulesServices().messages = &messages;
     forms::SetModalPump(PumpWhileWaiting);
     // An error that escapes an event handler is a handler's fault; it is reported like any other.
     forms::SetUnhandledErrorHandler(

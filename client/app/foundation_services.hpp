@@ -1,11 +1,10 @@
 // The foundation's part of the program's wiring: the client's error reporter, the services
-// the data layer and the rules ask of the foundation (the game's box, the message log, the
-// language filter, the loading window, the connection flag), the event pump of the forms
-// layer's modal waits and the report of errors that escape an event handler.
+// the data layer asks of the foundation (the game's box, the message log, the language
+// filter, the loading window, the connection flag), the event pump of the forms layer's
+// modal waits and the report of errors that escape an event handler.
 #pragma once
 
 #include "client/data/data_services.hpp"
-#include "client/rules/rules_services.hpp"
 
 #include <memory>
 
@@ -59,13 +58,6 @@ class FoundationDataServices : public DataServices {
 
   private:
     std::unique_ptr<DataServices> others_;
-};
-
-// The rules' message log and box.
-class FoundationMessageOutput : public MessageOutput {
-  public:
-    void qvcharMessage(const std::string& text, int colour) override;
-    int qvMessageBox(const std::string& text, int style, const std::string& title) override;
 };
 
 // Installs all of the above for the client.

@@ -16,11 +16,7 @@ template <class T> T& Default() {
 }
 
 SubsystemHooks Defaults() {
-    return SubsystemHooks{
-        &Default<RendererHooks>(),    &Default<LoadingWindowHooks>(), &Default<MessageLogHooks>(),
-        &Default<MultiplayerHooks>(), &Default<MainWindowHooks>(),    &Default<DungeonHooks>(),
-        &Default<CityHooks>(),        &Default<MazeHooks>(),          &Default<PictureHooks>(),
-        &Default<FrontEndHooks>(),    &Default<ClipboardHooks>()};
+    return SubsystemHooks{&Default<RendererHooks>()};
 }
 
 template <class T> T& Or(T* installed) {
@@ -129,35 +125,16 @@ void ResetSubsystemHooks() {
 RendererHooks& Renderer() {
     return Or(Subsystems().renderer);
 }
-LoadingWindowHooks& LoadingWindow() {
-    return Or(Subsystems().loading);
-}
-MessageLogHooks& MessageLog() {
-    return Or(Subsystems().messageLog);
-}
-MultiplayerHooks& Multiplayer() {
-    return Or(Subsystems().multiplayer);
-}
-MainWindowHooks& MainWindow() {
-    return Or(Subsystems().mainWindow);
-}
-DungeonHooks& DungeonScreen() {
-    return Or(Subsystems().dungeon);
-}
-CityHooks& CityScreen() {
-    return Or(Subsystems().city);
-}
-MazeHooks& MazeRules() {
-    return Or(Subsystems().maze);
-}
-PictureHooks& Pictures() {
-    return Or(Subsystems().pictures);
-}
-FrontEndHooks& FrontEnd() {
-    return Or(Subsystems().frontEnd);
-}
-ClipboardHooks& Clipboard() {
-    return Or(Subsystems().clipboard);
-}
+VX_DEFINE_SERVICE(LoadingWindowHooks, LoadingWindowHooks)
+VX_DEFINE_SERVICE(MessageLogHooks, MessageLogHooks)
+VX_DEFINE_SERVICE(MultiplayerHooks, MultiplayerHooks)
+VX_DEFINE_SERVICE(ServerLink, ServerLink)
+VX_DEFINE_SERVICE(MainWindowHooks, MainWindowHooks)
+VX_DEFINE_SERVICE(DungeonHooks, DungeonHooks)
+VX_DEFINE_SERVICE(CityHooks, CityHooks)
+VX_DEFINE_SERVICE(MazeHooks, MazeHooks)
+VX_DEFINE_SERVICE(PictureHooks, PictureHooks)
+VX_DEFINE_SERVICE(FrontEndHooks, FrontEndHooks)
+VX_DEFINE_SERVICE(ClipboardHooks, ClipboardHooks)
 
 } // namespace vx

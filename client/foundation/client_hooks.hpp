@@ -1,10 +1,11 @@
 // What the foundation calls of the subsystems built on top of it: the renderer and sound
-// bridge, the loading and welcome windows, the message log, the multiplayer client, the main
-// window, the dungeon and city screens, the maze rules and the picture helpers. Each
-// interface holds only the operations the foundation uses, under the names those subsystems
-// give them. The defaults describe a client in which that subsystem has not started: no
-// renderer, no sound, no connection, no screen loaded; each subsystem installs its own
-// implementation at start-up (it keeps ownership), tests install fakes.
+// bridge, the loading and welcome windows, the message log, the multiplayer client and its
+// link to the server, the main window, the dungeon and city screens, the maze rules and the
+// picture helpers. Each interface holds only the operations the foundation uses, under the
+// names those subsystems give them, and has one slot (service_slot.hpp). The defaults
+// describe a client in which that subsystem has not started: no renderer, no sound, no
+// connection, no screen loaded; the wiring installs each subsystem's implementation, tests
+// install fakes with ScopedService.
 #pragma once
 
 #include <array>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "client/foundation/service_slot.hpp"
 #include "platform/winapi/win_types.hpp"
 #include "view/engine/view_types.hpp"
 
@@ -282,6 +284,17 @@ struct MessageField {
 // The message text as it travels: the code in decimal, then each field, joined by "~!:".
 std::u16string ServerMessageText(int code, const std::vector<MessageField>& fields);
 
+// The multiplayer client's one link to the game server: everything sent to it goes here.
+class ServerLink {
+  public:
+    virtual ~ServerLink() = default;
+    // SendMessageToServer: 1 when the message was written to the connection, 0 otherwise
+    // (without a multiplayer client nothing is sent).
+    virtual int SendMessageToServer(int /*code*/, const std::vector<MessageField>& /*fields*/) { return 0; }
+    // Leaves a multiplayer party of more than one (message 47); nothing while not connected.
+    virtual void SendLeaveParty() {}
+};
+
 // frmLoading, the borderless "Loading..." progress window.
 class LoadingWindowHooks {
   public:
@@ -330,13 +343,8 @@ class MultiplayerHooks {
     // frmMultiPlayer (null while there is none) and ShowGameMessage into its message list.
     virtual forms::Form* MultiplayerWindow() { return nullptr; }
     virtual void ShowGameMessage(const std::string& /*text*/) {}
-    // SendMessageToServer: 1 when the message was written to the connection, 0 otherwise
-    // (without a multiplayer client nothing is sent).
-    virtual int SendMessageToServer(int /*code*/, const std::vector<MessageField>& /*fields*/) { return 0; }
     // Ends the multiplayer session while connected (which takes the player out of play).
     virtual void DisconnectFromServer() {}
-    // Leaves a multiplayer party of more than one (message 47); nothing while not connected.
-    virtual void SendLeaveParty() {}
     // The companions of a user of the session: how many, and removing them all.
     virtual int CompanionCount(const std::string& /*userKey*/) { return 0; }
     virtual void DeleteCompanions(const std::string& /*userKey*/) {}
@@ -542,18 +550,32 @@ class ClipboardHooks {
     virtual bool SetText(const std::string& /*text*/) { return false; }
 };
 
+VX_DECLARE_SERVICE(LoadingWindowHooks);
+VX_DECLARE_SERVICE(MessageLogHooks);
+VX_DECLARE_SERVICE(MultiplayerHooks);
+VX_DECLARE_SERVICE(ServerLink);
+VX_DECLARE_SERVICE(MainWindowHooks);
+VX_DECLARE_SERVICE(DungeonHooks);
+VX_DECLARE_SERVICE(CityHooks);
+VX_DECLARE_SERVICE(MazeHooks);
+VX_DECLARE_SERVICE(PictureHooks);
+VX_DECLARE_SERVICE(FrontEndHooks);
+VX_DECLARE_SERVICE(ClipboardHooks);
+
+inline LoadingWindowHooks& LoadingWindow() { return Service<LoadingWindowHooks>(); }
+inline MessageLogHooks& MessageLog() { return Service<MessageLogHooks>(); }
+inline MultiplayerHooks& Multiplayer() { return Service<MultiplayerHooks>(); }
+inline ServerLink& LinkToServer() { return Service<ServerLink>(); }
+inline MainWindowHooks& MainWindow() { return Service<MainWindowHooks>(); }
+inline DungeonHooks& DungeonScreen() { return Service<DungeonHooks>(); }
+inline CityHooks& CityScreen() { return Service<CityHooks>(); }
+inline MazeHooks& MazeRules() { return Service<MazeHooks>(); }
+inline PictureHooks& Pictures() { return Service<PictureHooks>(); }
+inline FrontEndHooks& FrontEnd() { return Service<FrontEndHooks>(); }
+inline ClipboardHooks& Clipboard() { return Service<ClipboardHooks>(); }
+
 struct SubsystemHooks {
     RendererHooks* renderer;
-    LoadingWindowHooks* loading;
-    MessageLogHooks* messageLog;
-    MultiplayerHooks* multiplayer;
-    MainWindowHooks* mainWindow;
-    DungeonHooks* dungeon;
-    CityHooks* city;
-    MazeHooks* maze;
-    PictureHooks* pictures;
-    FrontEndHooks* frontEnd;
-    ClipboardHooks* clipboard;
 };
 
 // The installed hooks; a member set to null reads as the default again.
@@ -562,15 +584,5 @@ SubsystemHooks& Subsystems();
 void ResetSubsystemHooks();
 
 RendererHooks& Renderer();
-LoadingWindowHooks& LoadingWindow();
-MessageLogHooks& MessageLog();
-MultiplayerHooks& Multiplayer();
-MainWindowHooks& MainWindow();
-DungeonHooks& DungeonScreen();
-CityHooks& CityScreen();
-MazeHooks& MazeRules();
-PictureHooks& Pictures();
-FrontEndHooks& FrontEnd();
-ClipboardHooks& Clipboard();
 
 } // namespace vx

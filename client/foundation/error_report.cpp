@@ -19,10 +19,6 @@ std::string& Title() {
     static std::string title = "VEXMOR";
     return title;
 }
-ErrorReporter& Reporter() {
-    static ErrorReporter reporter;
-    return reporter;
-}
 
 void AppendLine(const std::string& path, const std::string& line) {
     vb::FileNumber file(path);
@@ -44,15 +40,7 @@ std::string ErrorReportText(const std::string& description, const std::string& m
            "!";
 }
 
-ErrorReporter SetErrorReporter(ErrorReporter reporter) {
-    auto previous = std::move(Reporter());
-    Reporter() = std::move(reporter);
-    return previous;
-}
-
-void ReportError(const std::string& text) {
-    if (Reporter()) Reporter()(text);
-}
+VX_DEFINE_SERVICE(ErrorReporter, ErrorReporter)
 
 void ReportRuntimeError(const vb::RuntimeError& err, const std::string& module,
                         const std::string& procedure) {

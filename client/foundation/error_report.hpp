@@ -1,6 +1,6 @@
 // The one error path of every procedure: a handler builds the standard report text
-// and hands it to the program's reporter, which each program installs at start-up
-// (the client's shows it and logs it; the server's lists it and logs it).
+// and hands it to the program's reporter, which the wiring installs (the client's shows it
+// and logs it; the server's lists it and logs it).
 #pragma once
 
 #include <exception>
@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "client/foundation/service_slot.hpp"
 #include "platform/vbrt/vb_error.hpp"
 
 namespace vx {
@@ -24,10 +25,17 @@ inline constexpr int kProgramRevision = 0;
 std::string ErrorReportText(const std::string& description, const std::string& module,
                             const std::string& procedure);
 
-using ErrorReporter = std::function<void(const std::string& text)>;
-// Installs the program's reporter; returns the previous one. Tests install a collector.
-ErrorReporter SetErrorReporter(ErrorReporter reporter);
-void ReportError(const std::string& text);
+// Where the reports go. Without a program's reporter (the slot's default) a report is dropped.
+class ErrorReporter {
+  public:
+    virtual ~ErrorReporter() = default;
+    virtual void ReportError(const std::string& /*text*/) {}
+};
+VX_DECLARE_SERVICE(ErrorReporter);
+
+inline void ReportError(const std::string& text) {
+    Service<ErrorReporter>().ReportError(text);
+}
 
 // A procedure's handler in one line: reports `err` with the standard text for module:procedure.
 void ReportRuntimeError(const vb::RuntimeError& err, const std::string& module, const std::string& procedure);
@@ -42,6 +50,10 @@ vb::RuntimeError AsRuntimeError(const std::exception& error);
 // "Error!") and, while ErrorLogEnabled is set, appends one line to RADOZE.TXT in the System
 // folder. Every step that fails is passed over; it never raises.
 void ReportClientError(const std::string& text);
+class ClientErrorReporter : public ErrorReporter {
+  public:
+    void ReportError(const std::string& text) override { ReportClientError(text); }
+};
 // "1.00v3, Build <n>: <date and time> - "<text>"" (without the line end).
 std::string ErrorLogLine(const std::string& text);
 std::string ErrorLogPath();

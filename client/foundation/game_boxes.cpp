@@ -15,15 +15,16 @@
 namespace vx {
 namespace {
 
-MessageBoxFactory& Factory() {
-    static MessageBoxFactory factory;
-    return factory;
-}
-
-InteractDialog*& Interact() {
-    static InteractDialog* dialog = nullptr;
-    return dialog;
-}
+// The choice dialog of a program without a front end: it cannot be opened.
+class MissingInteractDialog : public InteractDialog {
+  public:
+    forms::Form& Window() override { vb::Raise(vb::ErrObjectRequired); }
+    void SetTitle(const std::string&) override {}
+    void SetQuestion(const std::string&) override {}
+    void SetAnswerText(const std::string&) override {}
+    void Initialize() override {}
+    bool OnlyTarget() override { return false; }
+};
 
 int g_openBoxes = 0;
 bool g_reportingBoxFailure = false;
@@ -34,13 +35,6 @@ struct OpenBox {
     OpenBox(const OpenBox&) = delete;
     OpenBox& operator=(const OpenBox&) = delete;
 };
-
-std::unique_ptr<MessageBoxDialog> NewBox() {
-    std::unique_ptr<MessageBoxDialog> box;
-    if (Factory()) box = Factory()();
-    if (!box) vb::Raise(vb::ErrObjectRequired);
-    return box;
-}
 
 // A box that cannot be shown reports through the reporter, which may want a box itself: that
 // second failure is not reported again (the log line of the first still goes out).
@@ -114,16 +108,14 @@ bool TruthOf(const std::string& text) {
 
 } // namespace
 
-MessageBoxFactory SetMessageBoxFactory(MessageBoxFactory factory) {
-    auto previous = std::move(Factory());
-    Factory() = std::move(factory);
-    return previous;
-}
+VX_DEFINE_SERVICE(MessageBoxes, DialogMessageBoxes)
+VX_DEFINE_SERVICE(InteractDialog, MissingInteractDialog)
 
-InteractDialog* SetInteractDialog(InteractDialog* dialog) {
-    InteractDialog* previous = Interact();
-    Interact() = dialog;
-    return previous;
+std::unique_ptr<MessageBoxDialog> DialogMessageBoxes::NewBox() {
+    std::unique_ptr<MessageBoxDialog> box;
+    if (makeDialog_) box = makeDialog_();
+    if (!box) vb::Raise(vb::ErrObjectRequired);
+    return box;
 }
 
 int OpenMessageBoxCount() {
@@ -141,7 +133,7 @@ void PlaceGameDialog(forms::Form& dialog) {
     }
 }
 
-int qvMessageBox(const std::string& prompt, std::int32_t buttons, const std::string& title) {
+int DialogMessageBoxes::qvMessageBox(const std::string& prompt, std::int32_t buttons, const std::string& title) {
     int answer = 0;
     LoadingWindowAside loading;
     try {
@@ -162,8 +154,8 @@ int qvMessageBox(const std::string& prompt, std::int32_t buttons, const std::str
     return answer;
 }
 
-std::string qvInputBox(const std::string& title, const std::string& prompt, const std::string& defaultText,
-                       const std::string& password) {
+std::string DialogMessageBoxes::qvInputBox(const std::string& title, const std::string& prompt,
+                                           const std::string& defaultText, const std::string& password) {
     std::string answer;
     LoadingWindowAside loading;
     try {
@@ -187,10 +179,9 @@ std::string qvInputBox(const std::string& title, const std::string& prompt, cons
 std::string InteractPrompt(const std::string& title, const std::string& question,
                            const std::string& defaultAnswer, const std::string& keyword) {
     std::string answer;
-    InteractDialog* dialog = Interact();
+    InteractDialog* dialog = &Service<InteractDialog>();
     try {
         const HWND active = ActiveFormHandle();
-        if (!dialog) vb::Raise(vb::ErrObjectRequired);
         forms::Form& form = dialog->Window();
         form.Load();
         dialog->SetTitle(title);

@@ -4,14 +4,16 @@
 // and turns the event pump until the dialog hides itself, so server messages, renderer
 // frames and timers go on meanwhile; a box opened inside that wait returns first.
 //
-// The dialogs are forms of the front end, reached through the interfaces below; the program
-// installs its forms at start-up (the server its own message box).
+// The dialogs are forms of the front end, reached through the interfaces below, one slot
+// each; the wiring installs the program's forms.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+
+#include "client/foundation/service_slot.hpp"
 
 namespace forms {
 class Form;
@@ -33,9 +35,36 @@ class MessageBoxDialog {
     virtual bool InputVisible() = 0;
     virtual void FocusInput() = 0;
 };
-using MessageBoxFactory = std::function<std::unique_ptr<MessageBoxDialog>()>;
-// Installs the program's message box; returns the previous factory.
-MessageBoxFactory SetMessageBoxFactory(MessageBoxFactory factory);
+
+// The game's message and input boxes: the one way every part asks the player with a box.
+// Only bits 4 (Yes/No) and 2 (Cancel) of `buttons` count. A message box answers 1 OK,
+// 2 Cancel, 6 Yes, 7 No, 0 when the dialog closed without a button or the call failed; an
+// input box the text typed when OK is chosen, "" for Cancel.
+class MessageBoxes {
+  public:
+    virtual ~MessageBoxes() = default;
+    virtual int qvMessageBox(const std::string& prompt, std::int32_t buttons, const std::string& title) = 0;
+    virtual std::string qvInputBox(const std::string& title, const std::string& prompt,
+                                   const std::string& defaultText, const std::string& password) = 0;
+};
+
+// The boxes as dialogs made by `makeDialog`, one new dialog per question. Without a maker
+// (the slot's default) each box reports that it cannot be shown and answers 0 or "".
+class DialogMessageBoxes : public MessageBoxes {
+  public:
+    using DialogMaker = std::function<std::unique_ptr<MessageBoxDialog>()>;
+    DialogMessageBoxes() = default;
+    explicit DialogMessageBoxes(DialogMaker makeDialog) : makeDialog_(std::move(makeDialog)) {}
+
+    int qvMessageBox(const std::string& prompt, std::int32_t buttons, const std::string& title) override;
+    std::string qvInputBox(const std::string& title, const std::string& prompt, const std::string& defaultText,
+                           const std::string& password) override;
+
+  private:
+    std::unique_ptr<MessageBoxDialog> NewBox();
+    DialogMaker makeDialog_;
+};
+VX_DECLARE_SERVICE(MessageBoxes);
 
 // frmInteract as the prompt uses it: the one instance, the keyword in and the answer out
 // through the form's Tag.
@@ -51,16 +80,19 @@ class InteractDialog {
     // True when a spell can only go to the caster: the dialog need not be shown.
     virtual bool OnlyTarget() = 0;
 };
-// Installs the program's choice dialog (not owned); returns the previous one.
-InteractDialog* SetInteractDialog(InteractDialog* dialog);
+// Without the front end's dialog (the slot's default) the prompt answers "".
+VX_DECLARE_SERVICE(InteractDialog);
 
-// Only bits 4 (Yes/No) and 2 (Cancel) of `buttons` count. Answers 1 OK, 2 Cancel, 6 Yes, 7 No,
-// 0 when the dialog closed without a button or the call failed.
-int qvMessageBox(const std::string& prompt, std::int32_t buttons = 0, const std::string& title = "");
-// The text typed when OK is chosen, "" for Cancel. `password` is read as a truth value
-// ("True", "-1", any non-zero number); when true each typed character shows as "X".
-std::string qvInputBox(const std::string& title, const std::string& prompt,
-                       const std::string& defaultText = "", const std::string& password = "");
+// The installed boxes' qvMessageBox.
+inline int qvMessageBox(const std::string& prompt, std::int32_t buttons = 0, const std::string& title = "") {
+    return Service<MessageBoxes>().qvMessageBox(prompt, buttons, title);
+}
+// The installed boxes' qvInputBox. `password` is read as a truth value ("True", "-1", any
+// non-zero number); when true each typed character shows as "X".
+inline std::string qvInputBox(const std::string& title, const std::string& prompt,
+                              const std::string& defaultText = "", const std::string& password = "") {
+    return Service<MessageBoxes>().qvInputBox(title, prompt, defaultText, password);
+}
 // The dialog's answer for the keyword; "" when the first party character is dead (except for
 // "PASSWORD" and "LOADCHAR"), the caster's user number when the spell has no other target.
 std::string InteractPrompt(const std::string& title, const std::string& question,

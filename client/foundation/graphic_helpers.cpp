@@ -55,13 +55,6 @@ std::pair<int, int> ClientPixels(HWND window) {
     return {rect.right - rect.left, rect.bottom - rect.top};
 }
 
-class GraphicPictureHooks : public PictureHooks {
-  public:
-    void BltBackgroundToMDI() override { vx::BltBackgroundToMDI(); }
-    bool HasGraphicServers() override { return true; }
-    bool graCreateServers() override { return vx::graCreateServers(); }
-};
-
 } // namespace
 
 GraphicServerState& GraphicServers() {
@@ -234,10 +227,5 @@ bool RefreshControl(forms::Control& control, forms::Visual* container, forms::Vi
 }
 
 void graTileFormBackground(const forms::Picture& /*picture*/, forms::Form& /*form*/) {}
-
-void InstallPictureHooks() {
-    static GraphicPictureHooks hooks;
-    Subsystems().pictures = &hooks;
-}
 
 } // namespace vx

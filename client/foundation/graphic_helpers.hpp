@@ -3,6 +3,7 @@
 // scene-and-frame composite and the interface background behind the child windows.
 #pragma once
 
+#include "client/foundation/client_hooks.hpp"
 #include "platform/forms/forms.hpp"
 #include "platform/graphics/graphic_server.hpp"
 
@@ -52,6 +53,11 @@ bool RefreshControl(forms::Control& control, forms::Visual* container, forms::Vi
 void graTileFormBackground(const forms::Picture& picture, forms::Form& form);
 
 // The picture helpers as the foundation reaches them (Pictures()).
-void InstallPictureHooks();
+class GraphicPictureHooks : public PictureHooks {
+  public:
+    void BltBackgroundToMDI() override { vx::BltBackgroundToMDI(); }
+    bool HasGraphicServers() override { return true; }
+    bool graCreateServers() override { return vx::graCreateServers(); }
+};
 
 } // namespace vx

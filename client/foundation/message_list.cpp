@@ -10,19 +10,6 @@
 namespace vx {
 namespace {
 
-TextMeasurer& Measurer() {
-    static TextMeasurer measurer;
-    return measurer;
-}
-
-int DeviceContextWidth(HWND window, const std::string& text) {
-    const HDC dc = GetDC(window);
-    SIZE size{};
-    GetTextExtentPoint32A(dc, text.data(), static_cast<int>(text.size()), &size);
-    ReleaseDC(window, dc);
-    return size.cx;
-}
-
 class ListBoxLines : public LineList {
   public:
     explicit ListBoxLines(forms::ListBox& list)
@@ -53,15 +40,15 @@ bool IsContinuation(const std::string& text) {
 
 } // namespace
 
-TextMeasurer SetTextMeasurer(TextMeasurer measurer) {
-    auto previous = std::move(Measurer());
-    Measurer() = std::move(measurer);
-    return previous;
+int TextMeasurer::MeasureTextWidth(HWND window, const std::string& text) {
+    const HDC dc = GetDC(window);
+    SIZE size{};
+    GetTextExtentPoint32A(dc, text.data(), static_cast<int>(text.size()), &size);
+    ReleaseDC(window, dc);
+    return size.cx;
 }
 
-int MeasureTextWidth(HWND window, const std::string& text) {
-    return Measurer() ? Measurer()(window, text) : DeviceContextWidth(window, text);
-}
+VX_DEFINE_SERVICE(TextMeasurer, TextMeasurer)
 
 void qvAddStringToList(HWND window, LineList& list, std::string& text, bool atTop, bool selectFirst,
                        std::optional<std::int16_t> itemNumber) {

@@ -1,10 +1,10 @@
 // Running text in list controls that do not wrap: qvAddStringToList breaks a text wider than
 // the list into several lines, at the last space that fits where there is one and inside a
 // word otherwise, each continuation line beginning with " --"; then it selects the newest
-// (or the first) line. Text widths are measured on a window's device context through a
-// measurer that tests can replace.
+// (or the first) line. Text widths are measured through the text measurer's slot.
 #pragma once
 
+#include "client/foundation/service_slot.hpp"
 #include "platform/winapi/win_types.hpp"
 
 #include <cstdint>
@@ -21,11 +21,17 @@ namespace vx {
 // Continuation mark of a wrapped text's later lines.
 inline constexpr const char* kContinuationMark = " --";
 
-// The pixel width of a text (Windows-1252) on the device context of `window`.
-using TextMeasurer = std::function<int(HWND window, const std::string& text)>;
-// Installs a measurer (null: the window's device context again); returns the previous one.
-TextMeasurer SetTextMeasurer(TextMeasurer measurer);
-int MeasureTextWidth(HWND window, const std::string& text);
+// The pixel width of a text (Windows-1252) shown in `window`. The slot's default measures
+// on the window's device context, which is what the game itself does; tests measure their own.
+class TextMeasurer {
+  public:
+    virtual ~TextMeasurer() = default;
+    virtual int MeasureTextWidth(HWND window, const std::string& text);
+};
+VX_DECLARE_SERVICE(TextMeasurer);
+inline int MeasureTextWidth(HWND window, const std::string& text) {
+    return Service<TextMeasurer>().MeasureTextWidth(window, text);
+}
 
 // What the procedure needs of a list.
 class LineList {

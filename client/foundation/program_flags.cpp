@@ -13,20 +13,10 @@ void ResetProgramFlags() {
     Flags() = ProgramFlags{};
 }
 
-namespace {
-void (*g_endProgram)(int) = nullptr;
-}
-
-void EndProgramNow(int exitCode) {
-    if (g_endProgram) {
-        g_endProgram(exitCode);
-        return;
-    }
+void ProgramEnd::EndProgramNow(int exitCode) {
     std::exit(exitCode);
 }
 
-void SetEndProgramHandler(void (*handler)(int exitCode)) {
-    g_endProgram = handler;
-}
+VX_DEFINE_SERVICE(ProgramEnd, ProgramEnd)
 
 } // namespace vx

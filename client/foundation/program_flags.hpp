@@ -2,6 +2,8 @@
 // has one owner that sets and clears it (noted beside it); everyone else only reads it.
 #pragma once
 
+#include "client/foundation/service_slot.hpp"
+
 namespace vx {
 
 struct ProgramFlags {
@@ -32,9 +34,16 @@ ProgramFlags& Flags();
 void ResetProgramFlags();
 
 // Ends the program at once: no window is closed through its own handling and nothing is
-// saved (a refused start-up, a declined wipe). Tests install a handler that records the
-// request and returns; callers then stop what they were doing.
-void EndProgramNow(int exitCode = 0);
-void SetEndProgramHandler(void (*handler)(int exitCode));
+// saved (a refused start-up, a declined wipe). The slot's default exits the process; tests
+// install one that records the request and returns; callers then stop what they were doing.
+class ProgramEnd {
+  public:
+    virtual ~ProgramEnd() = default;
+    virtual void EndProgramNow(int exitCode);
+};
+VX_DECLARE_SERVICE(ProgramEnd);
+inline void EndProgramNow(int exitCode = 0) {
+    Service<ProgramEnd>().EndProgramNow(exitCode);
+}
 
 } // namespace vx

@@ -38,8 +38,7 @@ std::int16_t ModifierValue(int kind) {
 }
 
 bool MultiplayerGame() {
-    auto* users = InstalledUsers();
-    return users != nullptr && users->MultiplayerGame();
+    return Users().MultiplayerGame();
 }
 
 // The automap record's level raised to `level` when it is deeper and within the dungeon;

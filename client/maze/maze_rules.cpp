@@ -45,10 +45,6 @@ class MazeViewEnvironment : public RulesEnvironment {
     void RefreshItemStoreInfo() override {}
 };
 
-void BuildGameUsers() {
-    vx::QVmazGetChars();
-}
-
 } // namespace
 
 void MazeDataRules::QVUpdateVXVPosition(int x, int level, int z, int facing) {
@@ -127,9 +123,6 @@ int MazeDataRules::MaxMazeLevel() {
 }
 
 void InstallMazeDataRules() {
-    static MazeDataRules rules;
-    Subsystems().maze = &rules;
-    SetGameUsersBuilder(&BuildGameUsers);
     static MazeViewEnvironment environment;
     if (InstalledRulesEnvironment() == nullptr) InstalledRulesEnvironment() = &environment;
 }

@@ -29,8 +29,7 @@ class MazeDataRules : public MazeHooks {
     void QVmazPerceiveSquare(int kind, int sure) override;
 };
 
-// Installs MazeDataRules as the program's maze rules, QVmazGetChars as the builder of the
-// game's users, and (when no other is installed yet) a rules environment whose light and
+// Installs (when no other is installed yet) a rules environment whose light and
 // camera-height operations are the maze's own.
 void InstallMazeDataRules();
 

@@ -27,8 +27,7 @@ namespace vx {
 namespace {
 
 bool MultiplayerGame() {
-    auto* users = InstalledUsers();
-    return users != nullptr && users->MultiplayerGame();
+    return Users().MultiplayerGame();
 }
 
 int PartyIndexNamed(const std::string& trimmedName) {
@@ -68,10 +67,8 @@ std::int16_t QVUpdateVXVPosition(int column, int level, int row, int facing, boo
                 user.SetLocationY(m.MazeLevel);
                 user.SetLocationZ(m.MazeZ);
                 if (moveFigures) {
-                    if (auto* users = InstalledUsers()) {
-                        users->MoveUserFigure(key, point, false);
-                        if (!user.Companions.empty()) users->CreatePlayerCompanions(key, false, -1);
-                    }
+                    Users().MoveUserFigure(key, point, false);
+                    if (!user.Companions.empty()) Users().CreatePlayerCompanions(key, false, -1);
                 }
                 break;
             }
@@ -139,7 +136,7 @@ std::int16_t QVmazGetChars() {
             user.SetLocationZ(c.MazeZ);
             user.SetGroup(c.CellGroup);
             if (user.LocationY() > 0)
-                if (auto* link = InstalledUsers()) link->CreatePlayerObject(key);
+                Users().CreatePlayerObject(key);
         }
         auto& info = party.PartyInfo;
         info.Leader.clear();
@@ -222,7 +219,7 @@ std::int16_t qvmazCheckGroupChange() {
         if (leader.MazeLevel != 0) {
             leader.CellGroup = group;
             if (MultiplayerGame())
-                Users().SendMessageToServer(
+                SendMessageToServer(
                     {MessageField::Text("37"), MessageField::Text(std::to_string(group))});
             const GroupDefinition& definition = GroupDefinitionOf(group);
             const std::int16_t kind = definition.EventKind();

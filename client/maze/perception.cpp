@@ -34,13 +34,11 @@ bool PerceptionOff() {
 }
 
 bool ClientConnected() {
-    auto* users = InstalledUsers();
-    return users != nullptr && users->ClientConnected();
+    return Users().ClientConnected();
 }
 
 bool MultiplayerGame() {
-    auto* users = InstalledUsers();
-    return users != nullptr && users->MultiplayerGame();
+    return Users().MultiplayerGame();
 }
 
 struct AheadMessage {

@@ -59,8 +59,7 @@ std::array<float, 3> MidWallPoint(Point3i cell, std::int32_t direction) {
 }
 
 bool ClientConnected() {
-    auto* users = InstalledUsers();
-    return users != nullptr && users->ClientConnected();
+    return Users().ClientConnected();
 }
 
 std::vector<std::uint8_t> CellBytes(Point3i cell) {
@@ -147,7 +146,7 @@ std::int16_t qvmazOpenDoor(std::int32_t direction, Point3i cell, bool fromServer
             if (!fromServer) CurrentMazeServices().qvHalt(0.1f);
             OpenDoor door{Int16(cell.x), Int16(cell.y), Int16(cell.z), vb::Timer(), direction};
             if (ClientConnected() && !fromServer)
-                Users().SendMessageToServer({MessageField::Text("36"), MessageField::Text("0"),
+                SendMessageToServer({MessageField::Text("36"), MessageField::Text("0"),
                                              MessageField::Raw(CellBytes(cell)),
                                              MessageField::Text(std::to_string(direction))});
             // Every opened door is recorded, sent or not, so that it closes again.

@@ -99,10 +99,10 @@ bool monGetMonsters(int group) {
             monClearGroup(group);
         } else if (Services().Connected()) {
             const std::string number = std::to_string(group);
-            Users().SendMessageToServer({MessageField::Text("36"), MessageField::Text("1"),
+            SendMessageToServer({MessageField::Text("36"), MessageField::Text("1"),
                                          MessageField::Text("0"),
                                          MessageField::Text(number)}); // the group query
-            Users().SendMessageToServer({MessageField::Text("36"), MessageField::Text("1"),
+            SendMessageToServer({MessageField::Text("36"), MessageField::Text("1"),
                                          MessageField::Text("2"),
                                          MessageField::Text(number)}); // the state request
         } else {

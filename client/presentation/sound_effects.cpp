@@ -206,7 +206,7 @@ bool VXSPlayWaveObject(int index, const ObjectWaveOptions& options) {
         }
         played = true;
         if (f.Connected && !options.noBroadcast)
-            Multiplayer().SendMessageToServer(kSoundMessageCode,
+            LinkToServer().SendMessageToServer(kSoundMessageCode,
                                               {MessageField::Text(std::to_string(index)),
                                                MessageField::Text(std::to_string(options.variant)),
                                                MessageField::Raw(PositionBytes(position))});

@@ -73,7 +73,7 @@ bool ViewBridgeServices::ConnectionDropped() {
     return Flags().Connected && Flags().ConnectionLost;
 }
 void ViewBridgeServices::SendMessageToServer(int code, const std::vector<MessageField>& fields) {
-    Multiplayer().SendMessageToServer(code, fields);
+    LinkToServer().SendMessageToServer(code, fields);
 }
 void ViewBridgeServices::ResetMonsterGroups() {
     MonsterGroupState& groups = Groups();

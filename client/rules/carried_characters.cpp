@@ -158,7 +158,7 @@ void UpdateCarriedCharacter(int key, int raiseChance, int raiseKind) {
         if (InMultiplayerMode()) {
             const std::string link = GameUsersData().CarryLinkKey;
             if (link.empty() || !HasGameUser(link) || leader.DeathState != 0) return;
-            Users().SendMessageToServer({MessageField::Text("18"), MessageField::Text(link),
+            SendMessageToServer({MessageField::Text("18"), MessageField::Text(link),
                                          MessageField::Text("17"), LeaderPosition()});
             return;
         }
@@ -212,7 +212,7 @@ bool DropCarried(int index, bool quiet) {
                     auto& user = GameUser(c.CarriedCharacter - 4);
                     LogMessage("You are no longer carrying \"" + user.Name + "\".");
                     user.Carried = -1;
-                    if (auto* users = InstalledUsers()) users->CreatePlayerObject(user.Key);
+                    Users().CreatePlayerObject(user.Key);
                 }
             } else {
                 if (quiet) return;
@@ -247,7 +247,7 @@ void QVcharQVUpdateCarryInfo() {
 }
 
 void SendDropChar() {
-    Users().SendMessageToServer({MessageField::Text("18"), MessageField::Text(GameUsersData().CarryLinkKey),
+    SendMessageToServer({MessageField::Text("18"), MessageField::Text(GameUsersData().CarryLinkKey),
                                  MessageField::Text("16"), LeaderPosition()});
 }
 

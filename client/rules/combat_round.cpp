@@ -80,7 +80,7 @@ class Round {
     bool Run() {
         if (InMultiplayerMode()) {
             if (!ordered_) {
-                Users().SendMessageToServer({MessageField::Text("36"), MessageField::Text("2"),
+                SendMessageToServer({MessageField::Text("36"), MessageField::Text("2"),
                                              MessageField::Text("0"),
                                              MessageField::Text(std::to_string(Leader().CellGroup))});
                 return false;

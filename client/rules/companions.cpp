@@ -109,8 +109,7 @@ void qvcharShowCompanions(int index) {
                 continue;
             }
             const CompanionPortrait portrait = Portrait(slot, e);
-            if (auto* users = InstalledUsers())
-                users->CreatePlayerCompanions(MemberUser(index).Key, true, -1);
+            Users().CreatePlayerCompanions(MemberUser(index).Key, true, -1);
             if (screens != nullptr) screens->ShowCompanionPortrait(slot, portrait);
         }
         if (screens != nullptr) screens->RefreshChoiceDialog();

@@ -161,7 +161,7 @@ void qvcharIsDead(int index, bool noOffers) {
     RunReported(kModule, "qvcharIsDead", [&] {
         auto* screens = Screens();
         if (InMultiplayerMode()) {
-            Users().SendLeaveParty();
+            LinkToServer().SendLeaveParty();
             Users().SendPlayerMovement(0, 12);
             Users().SendPlayerMovement(0, 9);
         }

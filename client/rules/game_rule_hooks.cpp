@@ -47,14 +47,6 @@ void GameRuleHooks::SetRegValue(const std::string& name, const std::string& valu
     WriteSetting(name, value);
 }
 
-void InstallGameRuleHooks() {
-    static GameRuleHooks hooks;
-    static UsersLink localUsers;
-    auto& services = InstalledRulesServices();
-    services.rules = &hooks;
-    if (services.users == nullptr) services.users = &localUsers;
-}
-
 bool GameRuleHooks::qvcharUseItem(int index, int slot) {
     vx::qvcharUseItem(index, slot);
     return true;

@@ -21,8 +21,4 @@ class GameRuleHooks : public RuleHooks {
     bool qvcharUseItem(int index, int slot) override;
 };
 
-// Installs the program's GameRuleHooks (and, when none is installed, the users link of a
-// client without a server connection).
-void InstallGameRuleHooks();
-
 } // namespace vx

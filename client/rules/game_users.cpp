@@ -13,7 +13,7 @@ void clsCompanion::SetCompType(std::int16_t type) {
 }
 
 void clsUserInfo::ApplyFigure() {
-    if (auto* users = InstalledUsers()) users->CreatePlayerObject(Key);
+    Users().CreatePlayerObject(Key);
 }
 void clsUserInfo::SetGroup(std::int16_t group) {
     group_ = group;
@@ -83,28 +83,27 @@ bool AddCompanionObject(clsUserInfo& user, CompanionEntry& entry, int key, bool 
     companion.MaxHits = entry.MaxHits;
     companion.Index = static_cast<std::int16_t>(key);
     user.Companions[slot] = companion;
-    auto* users = InstalledUsers();
-    if (users == nullptr) return true;
-    if (redraw) users->CreatePlayerCompanions(user.Key, true, key);
-    if (!noSend && users->MultiplayerMode()) {
+    UsersLink& users = Users();
+    if (redraw) users.CreatePlayerCompanions(user.Key, true, key);
+    if (!noSend && users.MultiplayerMode()) {
         std::vector<std::uint8_t> bytes;
         PutInteger(bytes, entry.MonsterType);
         PutInteger(bytes, entry.MonsterID);
         PutInteger(bytes, entry.Hits);
-        users->SendMessageToServer({MessageField::Text("43"), MessageField::Text("5"),
-                                    MessageField::Text(slot), MessageField::Raw(std::move(bytes))});
+        SendMessageToServer({MessageField::Text("43"), MessageField::Text("5"), MessageField::Text(slot),
+                             MessageField::Raw(std::move(bytes))});
     }
     return true;
 }
 
 bool DeleteCompanionObject(clsUserInfo& user, clsCompanion& companion, bool noSend) {
-    auto* users = InstalledUsers();
-    if (users != nullptr) users->DeleteCompanionFigure(user.Key, companion.Index);
+    UsersLink& users = Users();
+    users.DeleteCompanionFigure(user.Key, companion.Index);
     companion.SetCompType(-1);
     companion.ObjectID = 0;
-    if (users != nullptr && !noSend && users->MultiplayerMode())
-        users->SendMessageToServer({MessageField::Text("43"), MessageField::Text("6"),
-                                    MessageField::Text(std::to_string(companion.Index))});
+    if (!noSend && users.MultiplayerMode())
+        SendMessageToServer({MessageField::Text("43"), MessageField::Text("6"),
+                             MessageField::Text(std::to_string(companion.Index))});
     return true;
 }
 
@@ -122,25 +121,10 @@ void RebuildLocalGameUsers() {
         user.CIIndex = static_cast<std::int16_t>(i);
         user.QVUID = c.UniqueID;
         user.PartyPosition = static_cast<std::int16_t>(i);
-        if (auto* users = InstalledUsers()) users->CreatePlayerObject(key);
+        Users().CreatePlayerObject(key);
     }
 }
 
-namespace {
-GameUsersBuilder& Builder() {
-    static GameUsersBuilder builder = nullptr;
-    return builder;
-}
-} // namespace
-
-GameUsersBuilder SetGameUsersBuilder(GameUsersBuilder builder) {
-    const GameUsersBuilder previous = Builder();
-    Builder() = builder;
-    return previous;
-}
-
-GameUsersBuilder InstalledGameUsersBuilder() {
-    return Builder();
-}
+VX_DEFINE_SERVICE(GameUsersBuilder, GameUsersBuilder)
 
 } // namespace vx

@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "client/foundation/service_slot.hpp"
 #include "client/rules/character_record.hpp"
 #include "client/rules/powers_and_timers.hpp"
 
@@ -111,10 +112,14 @@ bool DeleteCompanionObject(clsUserInfo& user, clsCompanion& companion, bool noSe
 // its figure made.
 void RebuildLocalGameUsers();
 
-// The maze rules' QVmazGetChars, which rebuilds GameUsers from the roster once installed
-// (nullptr: RebuildLocalGameUsers). Returns the previous one.
-using GameUsersBuilder = void (*)();
-GameUsersBuilder SetGameUsersBuilder(GameUsersBuilder builder);
-GameUsersBuilder InstalledGameUsersBuilder();
+// QVmazGetChars as the users link asks it: the maze rules rebuild GameUsers from the
+// roster; without them (the slot's default) the users of a local game are registered
+// (RebuildLocalGameUsers).
+class GameUsersBuilder {
+  public:
+    virtual ~GameUsersBuilder() = default;
+    virtual void BuildGameUsers() { RebuildLocalGameUsers(); }
+};
+VX_DECLARE_SERVICE(GameUsersBuilder);
 
 } // namespace vx

@@ -75,7 +75,7 @@ void Answer(const std::string& code, const std::string& senderKey, const char* s
     std::vector<MessageField> fields{MessageField::Text(code), MessageField::Text(senderKey),
                                      MessageField::Text(status)};
     if (!amount.empty()) fields.push_back(MessageField::Text(amount));
-    Users().SendMessageToServer(fields);
+    SendMessageToServer(fields);
 }
 
 // An entry from another player, made consistent with the local tables.
@@ -141,7 +141,7 @@ void qvcharGiveItemGold(int giver, const GiveTarget& target, const std::string& 
                 return;
             }
             if (remoteKey != nullptr) {
-                Users().SendMessageToServer({MessageField::Text("12"), MessageField::Text(*remoteKey),
+                SendMessageToServer({MessageField::Text("12"), MessageField::Text(*remoteKey),
                                              MessageField::Text(std::to_string(gold))});
                 // Held back until the answer: a refused gift comes back, a lost one is not paid twice.
                 g.Gold = vb::CurSub(g.Gold, AsCurrency(gold));
@@ -176,7 +176,7 @@ void qvcharGiveItemGold(int giver, const GiveTarget& target, const std::string& 
                 if (remoteKey != nullptr) {
                     party.TradeSlot = static_cast<std::int16_t>(slot);
                     party.TradeTarget = *remoteKey;
-                    Users().SendMessageToServer({MessageField::Text("14"), MessageField::Text(*remoteKey),
+                    SendMessageToServer({MessageField::Text("14"), MessageField::Text(*remoteKey),
                                                  MessageField::Raw(InventoryEntryToMemoryBytes(entry))});
                 } else {
                     const int free = FirstFreeSlot(party.Member(local));

@@ -72,9 +72,8 @@ void qvmulUpdatePosition(bool keepGroup) {
             user.SetLocationY(leader.MazeLevel);
             user.SetLocationZ(leader.MazeZ);
             if (user.PlayerObjectID > 0)
-                if (auto* users = InstalledUsers())
-                    users->MoveUserFigure(
-                        key, FigurePoint(user.LocationX(), user.LocationY(), user.LocationZ()), true);
+                Users().MoveUserFigure(key, FigurePoint(user.LocationX(), user.LocationY(), user.LocationZ()),
+                                       true);
         }
     });
 }
@@ -102,8 +101,7 @@ std::int16_t qvmulBreakUpParty() {
                 user.SetLocationY(m.MazeLevel);
                 user.SetLocationZ(m.MazeZ);
                 if (user.PlayerObjectID != 0)
-                    if (auto* users = InstalledUsers())
-                        users->MoveUserFigure(key, FigurePoint(m.MazeX, m.MazeLevel, m.MazeZ), false);
+                    Users().MoveUserFigure(key, FigurePoint(m.MazeX, m.MazeLevel, m.MazeZ), false);
             }
             if (m.Hits < 1) {
                 m.Hits = 0;
@@ -172,7 +170,7 @@ std::int16_t qvmulCheckIfLost() {
         CharacterRecord& leader = party.Member(0);
         auto& lost = leader.Disoriented;
         const auto& members = party.PartyInfo.Members();
-        const bool multiplayer = InstalledUsers() != nullptr && Users().MultiplayerGame();
+        const bool multiplayer = Users().MultiplayerGame();
         if (multiplayer && Lost(lost[0]) && members.size() >= 2) {
             struct Help {
                 int flag;

@@ -1,5 +1,6 @@
 #include "client/rules/rules_services.hpp"
 
+#include "client/foundation/client_hooks.hpp"
 #include "client/foundation/game_boxes.hpp"
 
 #include "platform/vbrt/conversions.hpp"
@@ -11,8 +12,41 @@ namespace {
 [[noreturn]] void NotAvailable(const char* what) {
     vb::Raise(vb::ErrObjectRequired, std::string(what) + " is not available");
 }
+[[noreturn]] void RulesNotAvailable() {
+    vb::Raise(vb::ErrObjectRequired, "The game rules are not available");
+}
 } // namespace
 
+void RuleHooks::qvcharSetAD(int, int) {
+    RulesNotAvailable();
+}
+std::int32_t RuleHooks::ExperienceForNextLevel(int) {
+    RulesNotAvailable();
+}
+void RuleHooks::qvcharGetSpecial(int) {
+    RulesNotAvailable();
+}
+int RuleHooks::qvcharAddItem(int, int) {
+    RulesNotAvailable();
+}
+void RuleHooks::qvcharEquipItem(int, int) {
+    RulesNotAvailable();
+}
+void RuleHooks::DropCarried(int) {
+    RulesNotAvailable();
+}
+void RuleHooks::qvcharGetCarry(int) {
+    RulesNotAvailable();
+}
+int RuleHooks::monNumMonsters() {
+    RulesNotAvailable();
+}
+void RuleHooks::qvcharWriteGuildLogEntry(int, int, const std::string&) {
+    RulesNotAvailable();
+}
+void RuleHooks::SetRegValue(const std::string&, const std::string&) {
+    RulesNotAvailable();
+}
 bool RuleHooks::qvcharUseItem(int, int) {
     NotAvailable("Using items");
 }
@@ -62,35 +96,19 @@ int CompanionHitBarWidth(int fullWidth, int hits, int maxHits) {
     return vb::CLng(vb::Div(static_cast<double>(fullWidth) * hits, maxHits));
 }
 
-RulesServices& InstalledRulesServices() {
-    static RulesServices services;
-    return services;
-}
+VX_DEFINE_SERVICE(PartyScreens, PartyScreens)
+VX_DEFINE_SERVICE(RuleHooks, RuleHooks)
 
 void LogMessage(const std::string& text, int colour) {
-    if (auto* messages = InstalledRulesServices().messages) messages->qvcharMessage(text, colour);
+    MessageLog().qvcharMessage(text, colour);
 }
 
 int AskMessageBox(const std::string& text, int style, const std::string& title) {
-    auto* messages = InstalledRulesServices().messages;
-    if (messages == nullptr) vb::Raise(vb::ErrObjectRequired, "The message box is not available");
-    return messages->qvMessageBox(text, style, title);
+    return qvMessageBox(text, style, title);
 }
 
 PartyScreens* Screens() {
-    return InstalledRulesServices().screens;
-}
-
-UsersLink& Users() {
-    auto* users = InstalledRulesServices().users;
-    if (users == nullptr) vb::Raise(vb::ErrObjectRequired, "The users of the game are not available");
-    return *users;
-}
-
-RuleHooks& Hooks() {
-    auto* rules = InstalledRulesServices().rules;
-    if (rules == nullptr) vb::Raise(vb::ErrObjectRequired, "The game rules are not available");
-    return *rules;
+    return ServiceIsDefault<PartyScreens>() ? nullptr : &Service<PartyScreens>();
 }
 
 } // namespace vx

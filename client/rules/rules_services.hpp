@@ -1,8 +1,8 @@
-// What the character and party rules ask of other parts of the program: the message
-// log and box, the windows that show the party, the users of the game and the server
-// link, and rules that live elsewhere. Each part installs its implementation at
-// start-up. Until then a display call does nothing (no window is open) and a call whose
-// result or effect the rules depend on raises a run-time error, so it fails visibly.
+// What the character and party rules ask of other parts of the program: the windows that
+// show the party and rules that live elsewhere, one slot each (the message log, the box and
+// the server link are the foundation's). The wiring installs each owner's implementation.
+// Until then a display call does nothing (no window is open) and a call whose result or
+// effect the rules depend on raises a run-time error, so it fails visibly.
 #pragma once
 
 #include <cstdint>
@@ -13,16 +13,6 @@
 #include "client/rules/users_link.hpp"
 
 namespace vx {
-
-// qvcharMessage and qvMessageBox.
-class MessageOutput {
-  public:
-    virtual ~MessageOutput() = default;
-    // One line in the message log; colour -1 = the default one.
-    virtual void qvcharMessage(const std::string& text, int colour) = 0;
-    // The game's modal box; returns the button pressed (6 Yes, 7 No, 1 OK).
-    virtual int qvMessageBox(const std::string& text, int style, const std::string& title) = 0;
-};
 
 // One companion portrait as the main window (and the dungeon window in full-maze mode) shows it.
 struct CompanionPortrait {
@@ -39,14 +29,14 @@ int CompanionHitBarWidth(int fullWidth, int hits, int maxHits);
 class PartyScreens {
   public:
     virtual ~PartyScreens() = default;
-    virtual bool InPlay() = 0;
-    virtual void RefreshBankScreen() = 0;                // frmCityBank.UpdateCharData "UPDATE" when loaded
-    virtual void UpdatePartyList() = 0;                  // frmMain.modUpdatePartyList
-    virtual void UpdatePartyInfo() = 0;                  // frmMain.modUpdatePartyInfo
-    virtual void RefreshStats(bool force, int part) = 0; // qvcharStats
-    virtual void FocusActiveScreen() = 0;
-    virtual void RefreshChoiceDialog() = 0;      // frmInteract.UpdateCharData "UPDATE" when loaded
-    virtual void SwitchCharacter(int index) = 0; // qvmulSwitchChar
+    virtual bool InPlay() { return false; }
+    virtual void RefreshBankScreen() {}                      // frmCityBank.UpdateCharData "UPDATE" when loaded
+    virtual void UpdatePartyList() {}                        // frmMain.modUpdatePartyList
+    virtual void UpdatePartyInfo() {}                        // frmMain.modUpdatePartyInfo
+    virtual void RefreshStats(bool /*force*/, int /*part*/) {} // qvcharStats
+    virtual void FocusActiveScreen() {}
+    virtual void RefreshChoiceDialog() {}          // frmInteract.UpdateCharData "UPDATE" when loaded
+    virtual void SwitchCharacter(int /*index*/) {} // qvmulSwitchChar
 
     // What the item, companion and party rules redraw. Each does nothing until the
     // window's owner installs it, and acts only on windows that are loaded.
@@ -121,20 +111,21 @@ class PartyScreens {
 };
 
 // Rules and records kept by other parts: attack and defence, experience, specials,
-// items, carrying, monsters in the area, guild log and settings.
+// items, carrying, monsters in the area, guild log and settings. Each raises "not
+// available" until the wiring installs the game's rules.
 class RuleHooks {
   public:
     virtual ~RuleHooks() = default;
-    virtual void qvcharSetAD(int index, int mode) = 0;
-    virtual std::int32_t ExperienceForNextLevel(int index) = 0; // still needed in the current guild
-    virtual void qvcharGetSpecial(int index) = 0;
-    virtual int qvcharAddItem(int index, int tableRow) = 0; // returns the slot, -1 none
-    virtual void qvcharEquipItem(int index, int slot) = 0;
-    virtual void DropCarried(int index) = 0;
-    virtual void qvcharGetCarry(int upperBound) = 0;
-    virtual int monNumMonsters() = 0; // living monsters in the leader's group
-    virtual void qvcharWriteGuildLogEntry(int index, int guild, const std::string& text) = 0;
-    virtual void SetRegValue(const std::string& name, const std::string& value) = 0;
+    virtual void qvcharSetAD(int index, int mode);
+    virtual std::int32_t ExperienceForNextLevel(int index); // still needed in the current guild
+    virtual void qvcharGetSpecial(int index);
+    virtual int qvcharAddItem(int index, int tableRow); // returns the slot, -1 none
+    virtual void qvcharEquipItem(int index, int slot);
+    virtual void DropCarried(int index);
+    virtual void qvcharGetCarry(int upperBound);
+    virtual int monNumMonsters(); // living monsters in the leader's group
+    virtual void qvcharWriteGuildLogEntry(int index, int guild, const std::string& text);
+    virtual void SetRegValue(const std::string& name, const std::string& value);
 
     // Rules of later parts, not available until their owners fill them in.
     // Using an item (qvcharUseItem): true when it was used.
@@ -169,22 +160,15 @@ class RuleHooks {
     virtual void ShowSpellsFromTop() {}
 };
 
-struct RulesServices {
-    MessageOutput* messages = nullptr;
-    PartyScreens* screens = nullptr;
-    UsersLink* users = nullptr;
-    RuleHooks* rules = nullptr;
-};
+VX_DECLARE_SERVICE(PartyScreens);
+VX_DECLARE_SERVICE(RuleHooks);
 
-// The installed services (tests install recording fakes and reset them afterwards).
-RulesServices& InstalledRulesServices();
-
-// Access for the rules: the display part silently skips when nothing is installed;
-// the others raise a run-time error naming what is missing.
+// Access for the rules. The message log and the game's box are the foundation's
+// (MessageLog(), qvMessageBox); these name them as the rules call them.
 void LogMessage(const std::string& text, int colour = -1);
 int AskMessageBox(const std::string& text, int style, const std::string& title);
-PartyScreens* Screens(); // nullptr when no window is open
-UsersLink& Users();
-RuleHooks& Hooks();
+// The windows that show the party; nullptr while none is installed (no window is open).
+PartyScreens* Screens();
+inline RuleHooks& Hooks() { return Service<RuleHooks>(); }
 
 } // namespace vx

@@ -42,7 +42,7 @@ struct StoreRules {
 };
 
 bool MultiplayerOwnsTheStores() {
-    return InstalledUsers() != nullptr && (Users().MultiplayerGame() || Users().MultiplayerMode());
+    return Users().MultiplayerGame() || Users().MultiplayerMode();
 }
 
 int Int(float v) {

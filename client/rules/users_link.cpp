@@ -14,10 +14,7 @@ void UsersLink::ClearCarryLinkKey() {
 }
 
 void UsersLink::RebuildGameUsers() {
-    if (const GameUsersBuilder builder = InstalledGameUsersBuilder())
-        builder();
-    else
-        RebuildLocalGameUsers();
+    Service<GameUsersBuilder>().BuildGameUsers();
 }
 
 std::vector<std::string> UsersLink::UserKeys() {
@@ -67,13 +64,13 @@ void UsersLink::SendUserInfo() {
     vb::Raise(vb::ErrObjectRequired, "The game server connection is not available");
 }
 
-void UsersLink::SendMessageToServer(const std::vector<MessageField>& fields) {
+void SendMessageToServer(const std::vector<MessageField>& fields) {
     // The code leads as a decimal text; the connection writes the rest as it is.
     if (!fields.empty() && !fields.front().raw && !fields.front().text.empty() &&
         fields.front().text.size() <= 4 &&
         fields.front().text.find_first_not_of("0123456789") == std::string::npos) {
         const std::vector<MessageField> rest(fields.begin() + 1, fields.end());
-        if (Multiplayer().SendMessageToServer(std::stoi(fields.front().text), rest) != 0) return;
+        if (LinkToServer().SendMessageToServer(std::stoi(fields.front().text), rest) != 0) return;
     }
     vb::Raise(vb::ErrObjectRequired, "The game server connection is not available");
 }
@@ -110,17 +107,12 @@ bool QVCheckForLocalCharacer(const std::string& answer) {
     return users.HasUser(answer) && users.UserCIIndex(answer) >= 0;
 }
 
-UsersLink* InstalledUsers() {
-    return InstalledRulesServices().users;
-}
+VX_DEFINE_SERVICE(UsersLink, UsersLink)
 
 bool InMultiplayerMode() {
-    return InstalledUsers() != nullptr && Users().MultiplayerMode();
+    return Users().MultiplayerMode();
 }
 
-void UsersLink::SendLeaveParty() {
-    vb::Raise(vb::ErrObjectRequired, "The game server connection is not available");
-}
 void UsersLink::SendPlayerMovement(int, int) {
     vb::Raise(vb::ErrObjectRequired, "The game server connection is not available");
 }

@@ -1,9 +1,9 @@
 // The multiplayer client as the game rules see it: whether a server connection is up,
 // the player's identity, the users of the game (GameUsers), the 3D figures of players and
-// companions, and messages to the server. The defaults describe a client with no
-// connection and no view: the users live in GameUsers, figure calls do nothing, and a
-// message to the server raises "not available". The multiplayer client installs its own
-// at start-up; tests install recorders.
+// companions, and the messages to the server that carry its state. The default (the
+// slot's) is a client with no connection and no view: the users live in GameUsers, figure
+// calls do nothing, and what needs the server raises "not available". The multiplayer
+// client's own is installed by the wiring; tests install recorders.
 #pragma once
 
 #include <array>
@@ -57,12 +57,7 @@ class UsersLink {
     // (only slot `onlyIndex` when it is 0 or more); the others first removed unless `keep`.
     virtual void CreatePlayerCompanions(const std::string& /*key*/, bool /*keep*/, int /*onlyIndex*/) {}
 
-    // One message to the game server, its code first, through the multiplayer client's
-    // connection. Not available without one.
-    virtual void SendMessageToServer(const std::vector<MessageField>& fields);
-    // Leaving the server's party and a movement code of the player's figure; not available
-    // without a connection.
-    virtual void SendLeaveParty();
+    // A movement code of the player's figure; not available without a connection.
     virtual void SendPlayerMovement(int index, int move);
     // SendCastSpell: when the connection id is a user's key, tells the player that the spell
     // goes to that user's character and sends message 24 (connection id, spell, level and
@@ -91,10 +86,15 @@ class UsersLink {
                                 bool /*walk*/) {}
 };
 
-// The installed link, or nullptr (for figure calls that may be skipped).
-UsersLink* InstalledUsers();
-// Whether a link is installed and reports multiplayer mode.
+VX_DECLARE_SERVICE(UsersLink);
+inline UsersLink& Users() { return Service<UsersLink>(); }
+
+// Whether the users link reports multiplayer mode (a connection is up).
 bool InMultiplayerMode();
+
+// One message to the game server, its code first (a decimal text), through the server
+// link. Not available without a connection.
+void SendMessageToServer(const std::vector<MessageField>& fields);
 
 // QVCheckForLocalCharacer: whether a choice dialog's answer names a companion (a value
 // below -1) or a user whose character is in the local party.

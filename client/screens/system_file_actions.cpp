@@ -4,13 +4,6 @@
 #include "client/data/system_state.hpp"
 
 namespace vx::screens {
-namespace {
-std::unique_ptr<SystemFileActions>& Installed() {
-    static std::unique_ptr<SystemFileActions> actions = std::make_unique<SystemFileActions>();
-    return actions;
-}
-} // namespace
-
 // Without the life-cycle operations nothing is loaded, deleted, backed up or restored.
 int SystemFileActions::LoadSystem(std::string& /*folder*/) {
     return -1;
@@ -32,14 +25,8 @@ std::string SystemFileActions::LoadedSystemName() {
     return System().LoadedSystemHeader.SystemName;
 }
 
-SystemFileActions& FileActions() {
-    return *Installed();
-}
-
-std::unique_ptr<SystemFileActions> SetFileActions(std::unique_ptr<SystemFileActions> actions) {
-    auto previous = std::move(Installed());
-    Installed() = actions ? std::move(actions) : std::make_unique<SystemFileActions>();
-    return previous;
-}
-
 } // namespace vx::screens
+
+namespace vx {
+VX_DEFINE_SERVICE(screens::SystemFileActions, screens::SystemFileActions)
+} // namespace vx

@@ -1,9 +1,10 @@
 // What the system manager and the files options windows do to game systems and their files:
-// load, install, delete, back up, restore, and end the program afterwards. The life-cycle
-// code installs its operations here at start-up; until then each answers "not available".
+// load, install, delete, back up, restore, and end the program afterwards. The wiring
+// installs the life-cycle code's operations; until then each answers "not available".
 #pragma once
 
-#include <memory>
+#include "client/foundation/service_slot.hpp"
+
 #include <string>
 
 namespace vx::screens {
@@ -31,8 +32,13 @@ class SystemFileActions {
     virtual bool ServerCharacterLoaded() { return false; }
 };
 
-SystemFileActions& FileActions();
-// Installs the program's actions (null: the defaults again); returns the previous ones.
-std::unique_ptr<SystemFileActions> SetFileActions(std::unique_ptr<SystemFileActions> actions);
-
 } // namespace vx::screens
+
+namespace vx {
+VX_DECLARE_SERVICE(screens::SystemFileActions);
+namespace screens {
+inline SystemFileActions& FileActions() {
+    return Service<SystemFileActions>();
+}
+} // namespace screens
+} // namespace vx

@@ -178,7 +178,7 @@ bool CastFetchCharacter(SpellCast& cast) {
         ShowDungeonMessage("Character doesn't exist anymore!");
     } else if (Users().MultiplayerGame()) {
         if (WithinReach(GameUser(answer).LocationY()))
-            Users().SendMessageToServer({MessageField::Text("24"), MessageField::Text(answer),
+            SendMessageToServer({MessageField::Text("24"), MessageField::Text(answer),
                                          MessageField::Text(std::to_string(cast.spell)),
                                          MessageField::Text("-1")});
         else
@@ -356,7 +356,7 @@ bool CastChestSpell(SpellCast& cast) {
 
 void SendChestUnlock(int group) {
     if (!Users().MultiplayerGame()) return;
-    Users().SendMessageToServer({MessageField::Text("36"), MessageField::Text("1"), MessageField::Text("9"),
+    SendMessageToServer({MessageField::Text("36"), MessageField::Text("1"), MessageField::Text("9"),
                                  MessageField::Text(std::to_string(group))});
 }
 

@@ -46,9 +46,6 @@ bool GameSpellRoutes::qvcharCastCombatSpell(int character, int spell, std::int16
 }
 
 void InstallSpellRules() {
-    InstallGameRuleHooks();
-    static SpellRuleHooks hooks;
-    InstalledRulesServices().rules = &hooks;
     static GameSpellRoutes routes;
     SetSpellRoutes(&routes);
 }

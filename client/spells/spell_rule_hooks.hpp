@@ -26,7 +26,7 @@ class GameSpellRoutes : public SpellRoutes {
                                int& group) override;
 };
 
-// Installs the game rule hooks with the spell entries filled, and the dispatcher's routes.
+// Installs the dispatcher's routes.
 void InstallSpellRules();
 
 } // namespace vx

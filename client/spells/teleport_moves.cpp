@@ -237,7 +237,7 @@ std::vector<std::uint8_t> PartyPlaceBytes(const PartyPlace& place) {
 
 void SendLeaderTeleport() {
     const auto& leader = Party().Member(0);
-    Users().SendMessageToServer(
+    SendMessageToServer(
         {MessageField::Text("47"), MessageField::Text("10"),
          MessageField::Raw(PartyPlaceBytes({leader.MazeX, leader.MazeZ, leader.MazeLevel}))});
 }

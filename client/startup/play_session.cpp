@@ -112,7 +112,7 @@ void qvOutOfGame() {
         FrontEnd().UnloadFloatingMessages();
         if (flags.Connected && !flags.ConnectionLost) {
             if (Party().Member(0).CarriedCharacter != 0) Hooks().DropCarried(0);
-            Multiplayer().SendLeaveParty();
+            LinkToServer().SendLeaveParty();
         }
         qvmulSaveParty(true);
         for (int m = 0; m < MemberCount(); ++m) {

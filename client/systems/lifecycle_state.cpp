@@ -15,7 +15,6 @@ constexpr const char* kMonsterGroupsFile = "VEXMORMazeMonsters.VXD";
 constexpr const char* kBountiesFile = "VEXMORGameBounties.VXD";
 constexpr const char* kStoryIndexFile = "VEXMORStoryIndex.VXD";
 
-SystemLoadHooks* installed = nullptr;
 
 } // namespace
 
@@ -85,18 +84,9 @@ int SystemLoadHooks::qvWriteStoryIndex(std::int16_t index, bool current) {
 void SystemLoadHooks::QVmazGetChars() {
     // The users of the game belong to the multiplayer and maze screens; without them there
     // is no session to register the party in.
-    if (auto* users = InstalledRulesServices().users) users->RebuildGameUsers();
+    Users().RebuildGameUsers();
 }
 
-SystemLoadHooks& LoadHooks() {
-    static SystemLoadHooks defaults;
-    return installed ? *installed : defaults;
-}
-
-SystemLoadHooks* SetLoadHooks(SystemLoadHooks* hooks) {
-    auto* previous = installed;
-    installed = hooks;
-    return previous;
-}
+VX_DEFINE_SERVICE(SystemLoadHooks, SystemLoadHooks)
 
 } // namespace vx

@@ -6,6 +6,8 @@
 // (so a damaged file still stops the load) and keep nothing in memory.
 #pragma once
 
+#include "client/foundation/service_slot.hpp"
+
 #include <cstdint>
 #include <string>
 
@@ -41,9 +43,8 @@ class SystemLoadHooks {
     virtual void QVmazGetChars();
 };
 
-SystemLoadHooks& LoadHooks();
-// Installs a subsystem's implementation (null: the defaults again); returns the previous one.
-SystemLoadHooks* SetLoadHooks(SystemLoadHooks* hooks);
+VX_DECLARE_SERVICE(SystemLoadHooks);
+inline SystemLoadHooks& LoadHooks() { return Service<SystemLoadHooks>(); }
 
 // Opens a secured data file of the current system, checks and reseals it: 0, -2 refused
 // (also when missing), -3 resealing failed. With `owner` the file is checked against and

@@ -285,7 +285,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         base / ("vexmor-fuzz-" + std::string(kFuzzReaderName) + "-" + std::to_string(::getpid()));
     fs::create_directories(folder / "Vexmor");
     SystemFolder() = folder.string() + "/";
-    vx::SetErrorReporter([](const std::string&) {});
+    vx::InstallService<vx::ErrorReporter>(nullptr); // reports are dropped
     vb::SetClock(45000.5);
     Chosen();
     // Without the scrambling library every secured file would be refused before its

@@ -287,10 +287,9 @@ int CallGroup(const std::string& kindName) {
 class ChoicePump : public vx::MultiplayerHooks {
   public:
     ChoicePump(std::string name, std::string typed)
-        : name_(std::move(name)), typed_(std::move(typed)), previous_(vx::Subsystems().multiplayer) {
-        vx::Subsystems().multiplayer = this;
-    }
-    ~ChoicePump() override { vx::Subsystems().multiplayer = previous_; }
+        : name_(std::move(name)), typed_(std::move(typed)),
+          previous_(vx::InstallService<vx::MultiplayerHooks>(this)) {}
+    ~ChoicePump() override { vx::InstallService<vx::MultiplayerHooks>(previous_); }
     ChoicePump(const ChoicePump&) = delete;
     ChoicePump& operator=(const ChoicePump&) = delete;
 

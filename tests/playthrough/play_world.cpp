@@ -205,7 +205,7 @@ struct PlayWorld::Parts {
     }
 
     void ActivateDungeon();
-    void Error(const std::string& text) { world.errors_.push_back(text); }
+    void Error(const std::string& text) { world.errorReporter_.reports.push_back(text); }
 
     PlayWorld& world;
     vxtest::TempDir dir;
@@ -230,9 +230,12 @@ void SetRendererBoxSink(void (*sink)(const char*, const char*)) {
 }
 
 // A start that ends the program returns from StartClient instead; the request is an error here.
-void EndRequested(int code) {
-    if (g_parts != nullptr) g_parts->Error("end program " + std::to_string(code));
-}
+class EndRequests : public vx::ProgramEnd {
+  public:
+    void EndProgramNow(int code) override {
+        if (g_parts != nullptr) g_parts->Error("end program " + std::to_string(code));
+    }
+};
 
 vx::Point3i LeaderCell() {
     const auto& c = vx::Party().Member(0);
@@ -332,8 +335,8 @@ PlayWorld::PlayWorld(PlayOptions options) : options_(options), parts_(std::make_
 
 PlayWorld::~PlayWorld() {
     SetRendererBoxSink(nullptr);
-    vx::SetErrorReporter(nullptr);
-    vx::SetEndProgramHandler(nullptr);
+    vx::InstallService<vx::ErrorReporter>(nullptr);
+    vx::InstallService<vx::ProgramEnd>(nullptr);
     if (vx::Flags().SystemLoaded) {
         vx::DeInitializeViewport();
         vx::sysUnloadSystem();
@@ -361,6 +364,7 @@ void PlayWorld::ResetProgram() {
     vx::ResetProgramFlags();
     vx::ResetSettings();
     vx::ResetSubsystemHooks();
+        vx::ResetServiceSlots();
     vx::ResetRulesTables();
     vx::ResetPartyState();
     vx::ResetMazeState();
@@ -398,13 +402,15 @@ void PlayWorld::ResetProgram() {
 void PlayWorld::Wire() {
     vx::UseRecordingServices();
     vx::WireClient();
-    vx::SetErrorReporter([this](const std::string& text) { errors_.push_back(text); });
-    vx::SetMessageBoxFactory([] { return std::make_unique<PlayBox>(); });
-    vx::SetEndProgramHandler(&EndRequested);
+    vx::InstallService<vx::ErrorReporter>(&errorReporter_);
+    static vx::DialogMessageBoxes boxes([] { return std::make_unique<PlayBox>(); });
+    vx::InstallService<vx::MessageBoxes>(&boxes);
+    static EndRequests end;
+    vx::InstallService<vx::ProgramEnd>(&end);
     parts_->dungeon.Make(options_.width, options_.height);
-    vx::Subsystems().dungeon = &parts_->dungeon;
-    vx::Subsystems().messageLog = &parts_->log;
-    vx::Subsystems().multiplayer = &parts_->pump;
+    vx::InstallService<vx::DungeonHooks>(&parts_->dungeon);
+    vx::InstallService<vx::MessageLogHooks>(&parts_->log);
+    vx::InstallService<vx::MultiplayerHooks>(&parts_->pump);
     SetRendererBoxSink(&CollectRendererBox);
 }
 

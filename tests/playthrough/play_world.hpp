@@ -6,6 +6,7 @@
 #pragma once
 
 #include "tests/playthrough/play_moves.hpp"
+#include "tests/support/service_fakes.hpp"
 
 #include <deque>
 #include <memory>
@@ -89,7 +90,7 @@ class PlayWorld {
     // Every box asked, every error report and renderer error box, every message of the
     // message log and the combat list, in order.
     const std::vector<std::string>& Boxes() const { return boxes_; }
-    const std::vector<std::string>& Errors() const { return errors_; }
+    const std::vector<std::string>& Errors() const { return errorReporter_.reports; }
     const std::vector<std::string>& Messages() const { return messages_; }
     bool SawMessage(const std::string& part) const;
 
@@ -103,12 +104,13 @@ class PlayWorld {
   private:
     void Wire();
     void ResetProgram();
-    void AddError(const std::string& text) { errors_.push_back(text); }
+    void AddError(const std::string& text) { errorReporter_.reports.push_back(text); }
 
     PlayOptions options_;
     std::unique_ptr<Parts> parts_;
     std::deque<std::string> boxAnswers_, choiceAnswers_;
-    std::vector<std::string> boxes_, errors_, messages_;
+    std::vector<std::string> boxes_, messages_;
+    vxtest::RecordingErrorReporter errorReporter_;
     int frames_ = 0;
 };
 

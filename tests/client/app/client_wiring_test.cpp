@@ -1,10 +1,15 @@
 // The client's wiring: after WireClient every service a built subsystem owns is that
-// subsystem's own, and what belongs to the screens, multiplayer and the records still
-// answers "not available" instead of a success.
+// subsystem's own, and what belongs to the screens, multiplayer and the records keeps its
+// slot's default, which answers "not available" or shows nothing instead of a success.
 #include "client/data/data_services.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/app/foundation_services.hpp"
+#include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
+#include "client/foundation/graphic_helpers.hpp"
+#include "client/foundation/message_list.hpp"
+#include "client/foundation/program_flags.hpp"
+#include "client/foundation/service_slot.hpp"
 #include "client/maze/maze_rules.hpp"
 #include "client/maze/maze_services.hpp"
 #include "client/maze/maze_view.hpp"
@@ -23,16 +28,22 @@
 #include "client/rules/rules_environment.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/rules_tables.hpp"
+#include "client/rules/users_link.hpp"
 #include "client/app/client_wiring.hpp"
+#include "client/screens/frm_interact.hpp"
+#include "client/screens/lifecycle_file_actions.hpp"
 #include "client/spells/spell_dispatcher.hpp"
 #include "client/spells/spell_rule_hooks.hpp"
 #include "client/startup/renderer_library.hpp"
 #include "client/systems/lifecycle_state.hpp"
 #include "platform/vbrt/vb_error.hpp"
 #include "tests/client/foundation/foundation_fixture.hpp"
+#include "tests/support/service_fakes.hpp"
 
+#include <algorithm>
 #include <functional>
 #include <map>
+#include <set>
 
 namespace vxtest {
 namespace {
@@ -45,31 +56,60 @@ class ClientWiring : public FoundationTest {
         vx::SetMonsterView(nullptr);
         vx::SetMazeServices(nullptr);
         vx::InstalledRulesEnvironment() = nullptr;
-        vx::InstalledRulesServices() = {};
         vx::SetSpellRoutes(nullptr);
         vx::SetViewBridgeServices(nullptr);
         vx::SetMonsterCombatServices(nullptr);
         vx::SetGenerationHooks(nullptr);
         vx::SetSpeechLanguages(nullptr);
         vx::SetMonsterGroupServices(nullptr);
-        vx::SetLoadHooks(nullptr);
-        vx::SetInteractDialog(nullptr);
-        vx::SetGameUsersBuilder(nullptr);
         vx::UseRecordingServices();
         vx::ResetViewBridge();
         vx::ResetRulesTables();
         vx::ResetWorldClock();
         FoundationTest::TearDown();
+        vx::ResetServiceSlots();
     }
 };
+
+// The slots the wiring fills with the built subsystems' implementations.
+const std::set<std::string> kInstalledSlots = {
+    "LoadingWindowHooks", "MazeHooks",        "PictureHooks",     "FrontEndHooks",
+    "ClipboardHooks",     "ErrorReporter",    "MessageBoxes",     "InteractDialog",
+    "RuleHooks",          "GameUsersBuilder", "SystemLoadHooks",  "screens::SystemFileActions",
+};
+// The slots whose default stays: those of subsystems not built (the message log window, the
+// main window, the dungeon and city screens, the windows that show the party, the
+// multiplayer client with its link to the server and its users link), and two whose default
+// is the program's own behaviour (text measured on the window's device context; the end of
+// the program exits the process).
+const std::set<std::string> kDefaultSlots = {
+    "MessageLogHooks", "MultiplayerHooks", "ServerLink", "MainWindowHooks", "DungeonHooks",
+    "CityHooks",       "PartyScreens",     "UsersLink",  "TextMeasurer",    "ProgramEnd",
+};
+
+TEST_F(ClientWiring, EverySlotIsInstalledByTheWiringOrKeepsItsDefaultOnPurpose) {
+    vx::ResetServiceSlots(); // the fixture's own fakes out
+    vx::WireClient();
+    std::set<std::string> seen;
+    for (const auto& slot : vx::ServiceSlots()) {
+        const std::string name(slot.name);
+        seen.insert(name);
+        if (kInstalledSlots.count(name) != 0)
+            EXPECT_FALSE(slot.isDefault()) << name << " is still the default";
+        else if (kDefaultSlots.count(name) != 0)
+            EXPECT_TRUE(slot.isDefault()) << name << " was installed";
+        else
+            ADD_FAILURE() << name << " is neither installed by the wiring nor a known default";
+    }
+    for (const auto& name : kInstalledSlots)
+        EXPECT_EQ(seen.count(name), 1u) << name << " has no slot";
+    for (const auto& name : kDefaultSlots)
+        EXPECT_EQ(seen.count(name), 1u) << name << " has no slot";
+}
 
 // The installed object of each service the built subsystems own.
 const std::vector<std::pair<const char*, std::function<const void*()>>> kOwnedServices = {
     {"renderer", [] { return static_cast<const void*>(&vx::Renderer()); }},
-    {"loading window", [] { return static_cast<const void*>(&vx::LoadingWindow()); }},
-    {"maze rules", [] { return static_cast<const void*>(&vx::MazeRules()); }},
-    {"pictures", [] { return static_cast<const void*>(&vx::Pictures()); }},
-    {"clipboard", [] { return static_cast<const void*>(&vx::Clipboard()); }},
     {"data services", [] { return static_cast<const void*>(&vx::Services()); }},
     {"maze view", [] { return static_cast<const void*>(&vx::CurrentMazeView()); }},
     {"maze services", [] { return static_cast<const void*>(&vx::CurrentMazeServices()); }},
@@ -80,11 +120,7 @@ const std::vector<std::pair<const char*, std::function<const void*()>>> kOwnedSe
     {"group sounds", [] { return static_cast<const void*>(&vx::MonsterGroups()); }},
     {"view bridge services", [] { return static_cast<const void*>(&vx::BridgeServices()); }},
     {"spell routes", [] { return static_cast<const void*>(&vx::Routes()); }},
-    {"system load", [] { return static_cast<const void*>(&vx::LoadHooks()); }},
     {"rules environment", [] { return static_cast<const void*>(vx::InstalledRulesEnvironment()); }},
-    {"rule hooks", [] { return static_cast<const void*>(vx::InstalledRulesServices().rules); }},
-    {"rules messages", [] { return static_cast<const void*>(vx::InstalledRulesServices().messages); }},
-    {"users link", [] { return static_cast<const void*>(vx::InstalledRulesServices().users); }},
 };
 
 TEST_F(ClientWiring, EveryBuiltSubsystemInstallsItsOwnServices) {
@@ -138,11 +174,22 @@ const std::vector<std::pair<const char*, std::function<void()>>> kRealServices =
      }},
     {"rules: the spell rules' hooks over the monster groups' environment",
      [] {
-         EXPECT_NE(dynamic_cast<vx::SpellRuleHooks*>(vx::InstalledRulesServices().rules), nullptr);
+         EXPECT_NE(dynamic_cast<vx::SpellRuleHooks*>(&vx::Hooks()), nullptr);
          EXPECT_NE(dynamic_cast<vx::MonsterRulesEnvironment*>(vx::InstalledRulesEnvironment()), nullptr);
          EXPECT_NE(dynamic_cast<vx::GameSpellRoutes*>(&vx::Routes()), nullptr);
-         EXPECT_NE(dynamic_cast<vx::FoundationMessageOutput*>(vx::InstalledRulesServices().messages),
-                   nullptr);
+     }},
+    {"foundation: the client's reporter, the dialog boxes, the choice dialog, the picture helpers",
+     [] {
+         EXPECT_NE(dynamic_cast<vx::ClientErrorReporter*>(&vx::Service<vx::ErrorReporter>()), nullptr);
+         EXPECT_NE(dynamic_cast<vx::DialogMessageBoxes*>(&vx::Service<vx::MessageBoxes>()), nullptr);
+         EXPECT_NE(dynamic_cast<vx::screens::FrmInteract*>(&vx::Service<vx::InteractDialog>()), nullptr);
+         EXPECT_NE(dynamic_cast<vx::GraphicPictureHooks*>(&vx::Pictures()), nullptr);
+         EXPECT_TRUE(vx::Pictures().HasGraphicServers());
+     }},
+    {"game systems: the life-cycle file actions and the system load's reads",
+     [] {
+         EXPECT_NE(dynamic_cast<vx::screens::LifecycleFileActions*>(&vx::screens::FileActions()), nullptr);
+         EXPECT_FALSE(vx::ServiceIsDefault<vx::SystemLoadHooks>());
      }},
     {"data services: the foundation's, identifiers made",
      [] {
@@ -177,8 +224,29 @@ testing::AssertionResult NotAvailable(const std::function<void()>& call) {
 const std::vector<std::pair<const char*, std::function<void()>>> kStandIns = {
     {"multiplayer sends nothing and has no user number",
      [] {
-         EXPECT_EQ(vx::Multiplayer().SendMessageToServer(50, {vx::MessageField::Text("x")}), 0);
+         EXPECT_EQ(vx::LinkToServer().SendMessageToServer(50, {vx::MessageField::Text("x")}), 0);
+         EXPECT_TRUE(NotAvailable([] { vx::SendMessageToServer({vx::MessageField::Text("50")}); }));
          EXPECT_EQ(vx::Multiplayer().OwnUserNumber(), -1);
+         EXPECT_FALSE(vx::Multiplayer().ProcessClientQueue());
+         EXPECT_EQ(vx::Multiplayer().MultiplayerWindow(), nullptr);
+     }},
+    {"the users link is a client without a connection",
+     [] {
+         EXPECT_FALSE(vx::Users().MultiplayerMode());
+         EXPECT_FALSE(vx::Users().ClientConnected());
+         EXPECT_TRUE(NotAvailable([] { vx::Users().SendUserInfo(); }));
+     }},
+    {"the main window has no panes, popup or user list",
+     [] {
+         EXPECT_EQ(vx::MainWindow().CharPane(0), nullptr);
+         EXPECT_EQ(vx::MainWindow().PopupForm(), nullptr);
+         EXPECT_EQ(vx::MainWindow().AutomapBox(), nullptr);
+         EXPECT_EQ(vx::MainWindow().UserListIndex(), -1);
+     }},
+    {"the message log window shows nothing",
+     [] {
+         EXPECT_TRUE(vx::ServiceIsDefault<vx::MessageLogHooks>());
+         vx::MessageLog().qvcharMessage("nobody reads this", -1);
      }},
     {"the front end has no main menu or web window",
      [] {
@@ -189,6 +257,8 @@ const std::vector<std::pair<const char*, std::function<void()>>> kStandIns = {
      [] {
          EXPECT_EQ(vx::Screens(), nullptr);
          EXPECT_EQ(vx::DungeonScreen().Form(), nullptr);
+         EXPECT_EQ(vx::DungeonScreen().MazeWindow(), nullptr);
+         EXPECT_FALSE(vx::DungeonScreen().CombatTimerEnabled());
          EXPECT_EQ(vx::CityScreen().Form(), nullptr);
      }},
     {"the records: story index, library and bounties",
@@ -207,7 +277,7 @@ const std::vector<std::pair<const char*, std::function<void()>>> kStandIns = {
 
 TEST_F(ClientWiring, WhatIsNotBuiltAnswersNotAvailable) {
     vx::WireClient();
-    vx::Subsystems().multiplayer = nullptr; // the fixture's pump; the client installs none
+    vx::InstallService<vx::MultiplayerHooks>(nullptr); // the fixture's pump; the client installs none
     for (const auto& [name, check] : kStandIns) {
         SCOPED_TRACE(name);
         check();

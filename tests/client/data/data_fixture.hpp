@@ -13,6 +13,7 @@
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/files.hpp"
 #include "tests/support/temp_dir.hpp"
+#include "tests/support/service_fakes.hpp"
 
 #include <gtest/gtest.h>
 
@@ -50,13 +51,13 @@ class DataFixture : public testing::Test {
         std::filesystem::create_directories(SystemDir());
         vx::SetLoadedSystemHeader(TestHeader());
         previousReporter_ =
-            vx::SetErrorReporter([this](const std::string& text) { reports_.push_back(text); });
+            vx::InstallService<vx::ErrorReporter>(&errorReporter_);
         vb::ResetRandom();
         vb::SetClock(45000.5); // 15 March 2023, noon
     }
     void TearDown() override {
         vb::CloseAllFiles();
-        vx::SetErrorReporter(previousReporter_);
+        vx::InstallService<vx::ErrorReporter>(previousReporter_);
         vx::Folders() = savedFolders_;
         vx::ResetGameTables();
         vx::ResetSystemState();
@@ -115,11 +116,12 @@ class DataFixture : public testing::Test {
 
     TempDir dir_;
     vx::RecordingDataServices* services_ = nullptr;
-    std::vector<std::string> reports_;
+    vxtest::RecordingErrorReporter errorReporter_;
+    std::vector<std::string>& reports_ = errorReporter_.reports;
 
   private:
     vx::DataFolders savedFolders_;
-    vx::ErrorReporter previousReporter_;
+    vx::ErrorReporter* previousReporter_ = nullptr;
 };
 
 // Little-endian bytes of a value list, for golden data.

@@ -5,6 +5,7 @@
 #include "platform/vbrt/files.hpp"
 #include "tests/support/param_name.hpp"
 #include "tests/support/temp_dir.hpp"
+#include "tests/support/service_fakes.hpp"
 
 #include <gtest/gtest.h>
 
@@ -26,11 +27,11 @@ class SecuredFileTest : public testing::Test {
     void SetUp() override {
         vx::SetSecurityKeyTexts(kSystemA);
         vx::SetFixedSeed(std::nullopt);
-        previous_ = vx::SetErrorReporter([this](const std::string& text) { reports_.push_back(text); });
+        previous_ = vx::InstallService<vx::ErrorReporter>(&errorReporter_);
     }
     void TearDown() override {
         vb::CloseAllFiles();
-        vx::SetErrorReporter(previous_);
+        vx::InstallService<vx::ErrorReporter>(previous_);
         vx::SetSecurityKeyTexts({});
         vx::SetFixedSeed(std::nullopt);
         vx::SetSecLibraryFile("");
@@ -80,8 +81,9 @@ class SecuredFileTest : public testing::Test {
     }
 
     vxtest::TempDir dir_;
-    std::vector<std::string> reports_;
-    vx::ErrorReporter previous_;
+    vxtest::RecordingErrorReporter errorReporter_;
+    std::vector<std::string>& reports_ = errorReporter_.reports;
+    vx::ErrorReporter* previous_ = nullptr;
 };
 
 TEST_F(SecuredFileTest, SealsAndOpensAgain) {

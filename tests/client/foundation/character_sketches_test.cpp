@@ -65,7 +65,7 @@ class Sketches : public vxtest::FoundationTest {
         vx::ResetCompanionPictures();
         vx::Subsystems().renderer = &renderer;
         users.onPump = pump.onPump;
-        vx::Subsystems().multiplayer = &users;
+        vx::InstallService<vx::MultiplayerHooks>(&users);
         previousView = vx::SetMazeView(&renderer);
         auto& sketches = vx::Tables().DefaultSketchTable;
         sketches.clear();

@@ -36,7 +36,7 @@ class ReporterTest : public vxtest::FoundationTest {
   protected:
     void SetUp() override {
         FoundationTest::SetUp();
-        vx::Subsystems().messageLog = &log;
+        vx::InstallService<vx::MessageLogHooks>(&log);
         fs::create_directories(dir.path() / "System");
     }
     std::string LogFile() const {
@@ -65,7 +65,7 @@ TEST_F(ReporterTest, AtTheMenuWithTheMultiplayerWindowLoadedItIsShownThereMarked
     forms::Form window("frmMultiPlayer");
     window.Load();
     multiplayer.window = &window;
-    vx::Subsystems().multiplayer = &multiplayer;
+    vx::InstallService<vx::MultiplayerHooks>(&multiplayer);
     vx::ReportClientError("text");
     EXPECT_EQ(multiplayer.shown, std::vector<std::string>{"ERROR! text"});
     EXPECT_TRUE(boxes.asked.empty());

@@ -2,6 +2,7 @@
 // control, placing dialogs and screens in the main window, the focus helpers, the wiring of
 // the foundation's services and the help opener.
 #include "client/app/foundation_services.hpp"
+#include "client/rules/rules_services.hpp"
 #include "client/foundation/language_filter.hpp"
 #include "client/foundation/main_loop.hpp"
 #include "client/foundation/message_list.hpp"
@@ -9,6 +10,7 @@
 #include "platform/forms/forms.hpp"
 #include "platform/winapi/windows.hpp"
 #include "tests/client/foundation/foundation_fixture.hpp"
+#include "tests/support/service_fakes.hpp"
 
 #include <cmath>
 
@@ -25,14 +27,14 @@ class FormsHelpers : public vxtest::FoundationTest {
   protected:
     void SetUp() override {
         FoundationTest::SetUp();
-        previousMeasurer = vx::SetTextMeasurer(
-            [](HWND, const std::string& text) { return static_cast<int>(text.size()) * 10; });
+        previousMeasurer = vx::InstallService<vx::TextMeasurer>(&measurer);
     }
     void TearDown() override {
-        vx::SetTextMeasurer(previousMeasurer);
+        vx::InstallService<vx::TextMeasurer>(previousMeasurer);
         FoundationTest::TearDown();
     }
-    vx::TextMeasurer previousMeasurer;
+    vxtest::FixedTextMeasurer measurer{10};
+    vx::TextMeasurer* previousMeasurer = nullptr;
 };
 
 TEST_F(FormsHelpers, AListBoxGetsTheWrappedLinesWithTheirItemDataAndTheLastSelected) {
@@ -72,7 +74,7 @@ TEST_F(FormsHelpers, TheListTextControlTakesLinesAtTheTopInReadingOrder) {
 }
 
 TEST_F(FormsHelpers, TheDefaultMeasurerUsesTheWindowsDeviceContext) {
-    vx::SetTextMeasurer(nullptr);
+    vx::InstallService<vx::TextMeasurer>(nullptr);
     ListForm form;
     form.Load();
     EXPECT_GT(vx::MeasureTextWidth(form.hWnd(), "WWWW"), vx::MeasureTextWidth(form.hWnd(), "iiii"));
@@ -134,8 +136,8 @@ TEST_F(FormsHelpers, FocusGoesToTheActiveDungeonElseToTheLoadedCity) {
         forms::Form* form = nullptr;
         forms::Form* Form() override { return form; }
     } city;
-    vx::Subsystems().dungeon = &dungeon;
-    vx::Subsystems().city = &city;
+    vx::InstallService<vx::DungeonHooks>(&dungeon);
+    vx::InstallService<vx::CityHooks>(&city);
     forms::Form dungeonForm("frmDungeonMain"), cityForm("frmCityMain"), other("frmOther");
     dungeon.form = &dungeonForm;
     city.form = &cityForm;
@@ -169,21 +171,17 @@ TEST_F(FormsHelpers, TheCurrentScreenAndTheKeyQueue) {
 // ---- wiring -----------------------------------------------------------------------------------
 
 TEST_F(FormsHelpers, TheDataLayerAndTheRulesAskTheFoundationForBoxesAndTheFilter) {
-    struct Log : vx::MessageLogHooks {
-        std::vector<std::string> lines;
-        void qvcharMessage(const std::string& text, int) override { lines.push_back(text); }
-    } log;
-    vx::Subsystems().messageLog = &log;
+    vxtest::RecordingMessageLog log;
+    vx::ScopedService<vx::MessageLogHooks> installedLog(log);
     auto previousData = vx::SetDataServices(std::make_unique<vx::FoundationDataServices>(nullptr));
-    vx::FoundationMessageOutput rulesMessages;
     boxes.answers = {"7", "6"};
     EXPECT_EQ(vx::Services().MessageBox("Restore?", 4, "Restore Files"), 7);
-    EXPECT_EQ(rulesMessages.qvMessageBox("Leave?", 4, ""), 6);
+    EXPECT_EQ(vx::AskMessageBox("Leave?", 4, ""), 6);
     ASSERT_EQ(boxes.asked.size(), 2u);
     EXPECT_EQ(boxes.asked[0].title, "Restore Files");
     vx::Services().AddMessage("saved");
-    rulesMessages.qvcharMessage("hit", 3);
-    EXPECT_EQ(log.lines, (std::vector<std::string>{"saved", "hit"}));
+    vx::LogMessage("hit", 3);
+    EXPECT_EQ(log.lines, (std::vector<vxtest::RecordingMessageLog::Line>{{"saved", -1}, {"hit", 3}}));
     vx::Settings().NoLanguage = true;
     const std::string word = vx::FilteredWords()[1].word;
     EXPECT_EQ(vx::Services().CheckLanguage(word), "@#!*");
@@ -203,7 +201,7 @@ TEST_F(FormsHelpers, AHelpPageWithoutTheGamesWebWindowOpensOutsideAndLeavesTheMa
             return {};
         }
     } frontEnd;
-    vx::Subsystems().frontEnd = &frontEnd;
+    vx::InstallService<vx::FrontEndHooks>(&frontEnd);
     vx::OpenHelpFile(4);
     EXPECT_EQ(frontEnd.asked, (std::vector<std::string>{"4 web", "4 local"}));
     EXPECT_EQ(vx::ReadSetting("IHELP"), "Yes");

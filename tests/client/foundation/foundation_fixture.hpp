@@ -17,6 +17,7 @@
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/winapi/message_queue.hpp"
 #include "tests/support/temp_dir.hpp"
+#include "tests/support/service_fakes.hpp"
 
 #include <gtest/gtest.h>
 
@@ -92,9 +93,8 @@ class ScriptedBoxes {
     // While false, boxes stay open (a test answers them itself).
     bool autoAnswer = true;
 
-    void Install() {
-        vx::SetMessageBoxFactory([this] { return std::make_unique<ScriptedBox>(*this); });
-    }
+    vx::DialogMessageBoxes dialogs{[this] { return std::make_unique<ScriptedBox>(*this); }};
+    void Install() { vx::InstallService<vx::MessageBoxes>(&dialogs); }
     // Answers the newest open box with the next scripted tag ("" when none is left).
     void AnswerNewest() {
         for (auto it = open.rbegin(); it != open.rend(); ++it) {
@@ -117,9 +117,12 @@ inline ScriptedBox::~ScriptedBox() {
     owner_.open.erase(std::remove(owner_.open.begin(), owner_.open.end(), this), owner_.open.end());
 }
 
+inline RecordingProgramEnd& ProgramEnd() {
+    static RecordingProgramEnd end;
+    return end;
+}
 inline std::vector<int>& EndProgramRequests() {
-    static std::vector<int> requests;
-    return requests;
+    return ProgramEnd().requests;
 }
 
 class FoundationTest : public testing::Test {
@@ -129,30 +132,32 @@ class FoundationTest : public testing::Test {
         vx::ResetProgramFlags();
         vx::ResetSettings();
         vx::ResetSubsystemHooks();
+        vx::ResetServiceSlots();
         vx::ResetErrorFilter();
         vx::ResetScreenLayout();
         vx::ResetScreenFocus();
         vx::ResetPartyState();
         vx::Folders() = vx::DataFolders{dir.folder() + "System/", "Vexmor/"};
         vb::UseSystemClock();
-        vx::Subsystems().multiplayer = &pump;
+        vx::InstallService<vx::MultiplayerHooks>(&pump);
         pump.onPump = [this] {
             if (boxes.autoAnswer) boxes.AnswerNewest();
         };
         boxes.Install();
-        previousReporter = vx::SetErrorReporter([this](const std::string& text) { reports.push_back(text); });
+        previousReporter = vx::InstallService<vx::ErrorReporter>(&errorReporter);
         EndProgramRequests().clear();
-        vx::SetEndProgramHandler([](int code) { EndProgramRequests().push_back(code); });
+        vx::InstallService<vx::ProgramEnd>(&ProgramEnd());
         forms::SetUnhandledErrorHandler([this](const std::string& what) { handlerErrors.push_back(what); });
     }
 
     void TearDown() override {
         forms::DoEvents();
         winapi::ResetMessageQueue();
-        vx::SetMessageBoxFactory(nullptr);
-        vx::SetErrorReporter(previousReporter);
-        vx::SetEndProgramHandler(nullptr);
+        vx::InstallService<vx::MessageBoxes>(nullptr);
+        vx::InstallService<vx::ErrorReporter>(previousReporter);
+        vx::InstallService<vx::ProgramEnd>(nullptr);
         vx::ResetSubsystemHooks();
+        vx::ResetServiceSlots();
         vx::ResetProgramFlags();
         vx::ResetSettings();
         vx::ResetErrorFilter();
@@ -169,9 +174,10 @@ class FoundationTest : public testing::Test {
     ScopedXdgHome home{dir};
     PumpDriver pump;
     ScriptedBoxes boxes;
-    std::vector<std::string> reports;
+    vxtest::RecordingErrorReporter errorReporter;
+    std::vector<std::string>& reports = errorReporter.reports;
     std::vector<std::string> handlerErrors;
-    vx::ErrorReporter previousReporter;
+    vx::ErrorReporter* previousReporter = nullptr;
 };
 
 } // namespace vxtest

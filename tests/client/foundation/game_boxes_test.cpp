@@ -19,7 +19,7 @@ class GameBoxes : public vxtest::FoundationTest {
   protected:
     void SetUp() override {
         FoundationTest::SetUp();
-        vx::Subsystems().loading = &loading;
+        vx::InstallService<vx::LoadingWindowHooks>(&loading);
     }
     void TearDown() override {
         if (forms::IsFormLoaded(loading.window)) loading.window.Unload();
@@ -134,12 +134,21 @@ TEST_F(GameBoxes, TheFocusGoesBackToTheFormThatWasActive) {
 }
 
 TEST_F(GameBoxes, WithoutABoxTheCallAnswersZeroAndReportsOnce) {
-    vx::SetMessageBoxFactory(nullptr);
+    vx::DialogMessageBoxes noDialog;
+    vx::ScopedService<vx::MessageBoxes> installedBoxes(noDialog);
     // The reporter itself would ask for a box again; that second failure is not reported.
-    vx::SetErrorReporter([this](const std::string& text) {
-        reports.push_back(text);
-        vx::qvMessageBox(text, 48, "Error!");
-    });
+    class BoxingReporter : public vx::ErrorReporter {
+      public:
+        explicit BoxingReporter(std::vector<std::string>& reports) : reports_(reports) {}
+        void ReportError(const std::string& text) override {
+            reports_.push_back(text);
+            vx::qvMessageBox(text, 48, "Error!");
+        }
+
+      private:
+        std::vector<std::string>& reports_;
+    } reporter(reports);
+    vx::ScopedService<vx::ErrorReporter> installedReporter(reporter);
     EXPECT_EQ(vx::qvMessageBox("x"), 0);
     EXPECT_EQ(reports, std::vector<std::string>{
                            "Error 'Object required' occurred in (VEXMOR)modVEXMORGraphics:qvMessageBox!"});
@@ -229,7 +238,7 @@ class ChoicePrompt : public GameBoxes {
   protected:
     void SetUp() override {
         GameBoxes::SetUp();
-        vx::SetInteractDialog(&dialog);
+        vx::InstallService<vx::InteractDialog>(&dialog);
         pump.onPump = [this] {
             if (dialog.Visible()) {
                 ++shownTurns;
@@ -239,7 +248,7 @@ class ChoicePrompt : public GameBoxes {
         };
     }
     void TearDown() override {
-        vx::SetInteractDialog(nullptr);
+        vx::InstallService<vx::InteractDialog>(nullptr);
         GameBoxes::TearDown();
     }
     ScriptedInteract dialog;
@@ -264,7 +273,7 @@ TEST_F(ChoicePrompt, ASpellWithOnlyTheCasterAsTargetAnswersAtOnce) {
     struct Server : vxtest::PumpDriver {
         int OwnUserNumber() override { return 44; }
     } server;
-    vx::Subsystems().multiplayer = &server;
+    vx::InstallService<vx::MultiplayerHooks>(&server);
     vx::Flags().Connected = true;
     EXPECT_EQ(vx::InteractPrompt("Heal", "Whom?", "", "SPELLHEAL"), "44");
 }
@@ -300,7 +309,7 @@ INSTANTIATE_TEST_SUITE_P(Keywords, DeadLeader,
                          vxtest::ParamName());
 
 TEST_F(ChoicePrompt, WithoutADialogThePromptAnswersNothingAndReportsNothing) {
-    vx::SetInteractDialog(nullptr);
+    vx::InstallService<vx::InteractDialog>(nullptr);
     EXPECT_EQ(vx::InteractPrompt("t", "q", "", "GIVE"), "");
     EXPECT_TRUE(reports.empty());
 }

@@ -99,12 +99,12 @@ class MainLoopTest : public vxtest::FoundationTest {
         FoundationTest::SetUp();
         Journal().clear();
         vx::Subsystems().renderer = &renderer;
-        vx::Subsystems().multiplayer = &connection;
-        vx::Subsystems().mainWindow = &screens;
-        vx::Subsystems().dungeon = &screens;
-        vx::Subsystems().city = &screens;
-        vx::Subsystems().maze = &screens;
-        vx::Subsystems().pictures = &screens;
+        vx::InstallService<vx::MultiplayerHooks>(&connection);
+        vx::InstallService<vx::MainWindowHooks>(&screens);
+        vx::InstallService<vx::DungeonHooks>(&screens);
+        vx::InstallService<vx::CityHooks>(&screens);
+        vx::InstallService<vx::MazeHooks>(&screens);
+        vx::InstallService<vx::PictureHooks>(&screens);
         main.Load();
         g_mainProc =
             WindowProcFromLong(SetWindowLongA(main.hWnd(), GWL_WNDPROC, LongFromWindowProc(RecordingProc)));
@@ -341,7 +341,7 @@ TEST_F(MainLoopTest, AnErrorOfTheLoopGoesToTheMessageLogOnceOnly) {
         std::vector<std::string> lines;
         void qvcharMessage(const std::string& text, int) override { lines.push_back(text); }
     } log;
-    vx::Subsystems().messageLog = &log;
+    vx::InstallService<vx::MessageLogHooks>(&log);
     connection.fail = true;
     for (int i = 0; i < 3; ++i)
         vx::MainLoopPass();

@@ -2,6 +2,7 @@
 // there is none, continuation lines marked " --"; top or bottom, selection and item data.
 #include "client/foundation/message_list.hpp"
 #include "platform/winapi/windows.hpp"
+#include "tests/support/service_fakes.hpp"
 
 #include <gtest/gtest.h>
 
@@ -33,10 +34,9 @@ class FakeList : public vx::LineList {
 class MessageList : public testing::Test {
   protected:
     void SetUp() override {
-        previous = vx::SetTextMeasurer(
-            [](HWND, const std::string& text) { return static_cast<int>(text.size()) * 10; });
+        previous = vx::InstallService<vx::TextMeasurer>(&measurer);
     }
-    void TearDown() override { vx::SetTextMeasurer(previous); }
+    void TearDown() override { vx::InstallService<vx::TextMeasurer>(previous); }
     // A list with room for `characters` characters of 10 pixels.
     void Room(int characters) { list.width = characters * 10 + 4 + GetSystemMetrics(SM_CXVSCROLL); }
     void Add(std::string text, bool atTop = false, bool selectFirst = false,
@@ -46,7 +46,8 @@ class MessageList : public testing::Test {
     }
     FakeList list;
     std::string last;
-    vx::TextMeasurer previous;
+    vxtest::FixedTextMeasurer measurer{10};
+    vx::TextMeasurer* previous = nullptr;
 };
 
 using Lines = std::vector<std::string>;

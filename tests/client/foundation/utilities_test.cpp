@@ -4,6 +4,7 @@
 #include "client/foundation/utilities.hpp"
 #include "tests/support/param_name.hpp"
 #include "tests/support/temp_dir.hpp"
+#include "tests/support/service_fakes.hpp"
 
 #include <gtest/gtest.h>
 
@@ -220,11 +221,10 @@ INSTANTIATE_TEST_SUITE_P(Texts, Coordinates,
                          vxtest::ParamName());
 
 TEST(CoordinateErrors, ANumberBeyondTheIntegerRangeIsReportedAndGivesZeroes) {
-    std::vector<std::string> reports;
-    auto previous = vx::SetErrorReporter([&](const std::string& text) { reports.push_back(text); });
+    vxtest::RecordingErrorReporter reporter;
+    vx::ScopedService<vx::ErrorReporter> installed(reporter);
     EXPECT_EQ(vx::QVGetCoords("1,40000,2"), (vx::MazeCoords{0, 0, 0}));
-    vx::SetErrorReporter(previous);
-    EXPECT_EQ(reports, std::vector<std::string>{"Error 'Overflow' occurred in (VEXMOR)MAINSHD:QVGetCoords!"});
+    EXPECT_EQ(reporter.reports, std::vector<std::string>{"Error 'Overflow' occurred in (VEXMOR)MAINSHD:QVGetCoords!"});
 }
 
 } // namespace

@@ -29,7 +29,7 @@ void MazeTest::SetUp() {
     vx::Folders().systemFolder = dir_.folder();
     vx::Folders().currentSystemFolder = "Vexmor/";
     std::filesystem::create_directories(dir_ / "Vexmor");
-    previousReporter_ = vx::SetErrorReporter([this](const std::string& text) { reports_.push_back(text); });
+    previousReporter_ = vx::InstallService<vx::ErrorReporter>(&errorReporter_);
     data_ = &vx::UseRecordingServices();
     vx::SetMazeView(&view_);
     vx::SetMazeServices(&services_);
@@ -41,7 +41,7 @@ void MazeTest::TearDown() {
     vb::CloseAllFiles();
     vx::SetMazeView(nullptr);
     vx::SetMazeServices(nullptr);
-    vx::SetErrorReporter(previousReporter_);
+    vx::InstallService<vx::ErrorReporter>(previousReporter_);
     vx::SetSecurityKeyTexts({});
     vx::Folders() = vx::DataFolders{};
     vx::ResetMazeState();

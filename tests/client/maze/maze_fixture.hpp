@@ -18,6 +18,7 @@
 #include "client/maze/maze_view.hpp"
 #include "tests/client/maze/recording_maze_view.hpp"
 #include "tests/support/temp_dir.hpp"
+#include "tests/support/service_fakes.hpp"
 
 namespace mazetest {
 
@@ -62,13 +63,14 @@ class MazeTest : public testing::Test {
     Bytes UnsealedData(const std::string& name) const;
 
     vxtest::TempDir dir_;
-    std::vector<std::string> reports_;
+    vxtest::RecordingErrorReporter errorReporter_;
+    std::vector<std::string>& reports_ = errorReporter_.reports;
     vx::RecordingDataServices* data_ = nullptr;
     RecordingView view_;
     FakeServices services_;
 
   private:
-    vx::ErrorReporter previousReporter_;
+    vx::ErrorReporter* previousReporter_ = nullptr;
 };
 
 // A dungeon in memory: `levels` levels of rows x columns, cells laid out, `groups` groups.

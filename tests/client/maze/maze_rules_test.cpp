@@ -15,6 +15,7 @@ class MazeRulesTest : public mazetest::MazeTest {
     }
     void TearDown() override {
         vx::ResetSubsystemHooks();
+        vx::ResetServiceSlots();
         MazeTest::TearDown();
     }
     static void AddModifier(std::int16_t level, std::int16_t cell, std::int16_t kind) {
@@ -32,7 +33,8 @@ TEST_F(MazeRulesTest, WithoutTheMazeRulesTheDataIsNotAvailable) {
 }
 
 TEST_F(MazeRulesTest, TheModifierOfAKindIsFoundInThePositionsCell) {
-    vx::InstallMazeDataRules();
+    vx::MazeDataRules rules;
+    vx::ScopedService<vx::MazeHooks> installed(rules);
     auto& maze = vx::MazeRules();
     AddModifier(1, 5, vx::ModWater);
     AddModifier(1, 5, vx::ModUnderWater);

@@ -10,6 +10,7 @@
 #include "client/rules/game_users.hpp"
 #include "client/rules/rules_tables.hpp"
 #include "tests/client/maze/generated_dungeon.hpp"
+#include "tests/support/service_fakes.hpp"
 
 namespace movetest {
 namespace {
@@ -106,14 +107,14 @@ void MovementTest::SetUp() {
     vx::ResetMovementState();
     vx::ResetGameUsers();
     vb::ResetRandom();
-    vx::InstalledRulesServices() = {&link_, &link_, &link_, &link_};
+    vxtest::InstallRulesServices(link_);
     vx::InstallMazeDataRules();
+    vx::InstallService<vx::MazeHooks>(&mazeRules_);
     vx::InstalledRulesEnvironment() = &environment_;
-    vx::SetGameUsersBuilder(nullptr);
     vx::SetMazeView(&view_);
     vx::SetMazeServices(&services_);
     vx::Subsystems().renderer = &renderer_;
-    vx::Subsystems().dungeon = &dungeon_;
+    vx::InstallService<vx::DungeonHooks>(&dungeon_);
 
     auto& races = vx::RulesData().RaceTable;
     races.resize(2);
@@ -127,10 +128,10 @@ void MovementTest::SetUp() {
 void MovementTest::TearDown() {
     vx::ResetMovementState();
     vx::ResetSubsystemHooks();
+        vx::ResetServiceSlots();
     vx::SetMazeView(nullptr);
     vx::SetMazeServices(nullptr);
     vx::InstalledRulesEnvironment() = nullptr;
-    vx::SetGameUsersBuilder(nullptr);
     vx::ResetGameUsers();
     vx::ResetMazeState();
     vb::ResetRandom();

@@ -11,6 +11,7 @@
 
 #include "client/foundation/client_hooks.hpp"
 #include "client/maze/dungeon_file.hpp"
+#include "client/maze/maze_rules.hpp"
 #include "client/maze/maze_services.hpp"
 #include "client/maze/maze_view.hpp"
 #include "client/rules/rules_environment.hpp"
@@ -137,6 +138,7 @@ class MovementTest : public rulestest::RulesFixture {
     JournalRenderer renderer_{journal_};
     JournalDungeon dungeon_{journal_};
     JournalEnvironment environment_{journal_};
+    vx::MazeDataRules mazeRules_;
     JournalServices services_{journal_};
     LinkFakes link_;
 };

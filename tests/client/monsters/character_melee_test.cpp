@@ -17,6 +17,7 @@
 #include "tests/client/monsters/monster_fixture.hpp"
 #include "tests/client/monsters/monster_view_fixture.hpp"
 #include "tests/support/param_name.hpp"
+#include "tests/support/service_fakes.hpp"
 
 namespace {
 
@@ -69,10 +70,10 @@ class MeleeTest : public monstertest::MonsterViewTest {
   protected:
     void SetUp() override {
         MonsterViewTest::SetUp();
-        vx::InstalledRulesServices() = {&link_, &link_, &link_, &link_};
+        vxtest::InstallRulesServices(link_);
         vx::Settings().NoFX = true; // the sound sets draw nothing
-        vx::Subsystems().dungeon = &lines_;
-        vx::Subsystems().multiplayer = &pump_;
+        vx::InstallService<vx::DungeonHooks>(&lines_);
+        vx::InstallService<vx::MultiplayerHooks>(&pump_);
         vb::SetClock(45000.25);
         previous_ = vx::InstalledRulesEnvironment();
         vx::InstalledRulesEnvironment() = &env_;
@@ -107,6 +108,7 @@ class MeleeTest : public monstertest::MonsterViewTest {
     void TearDown() override {
         vx::InstalledRulesEnvironment() = previous_;
         vx::ResetSubsystemHooks();
+        vx::ResetServiceSlots();
         vb::UseSystemClock();
         vx::RulesData().ItemTable.assign(1, vx::ItemRecord{});
         MonsterViewTest::TearDown();

@@ -65,9 +65,9 @@ class ChestTest : public monstertest::MonsterTest {
         vx::ResetChestState();
         vx::ResetGameUsers();
         vb::SetClock(vb::DateSerial(2024, 5, 6) + vb::TimeSerial(12, 0, 0));
-        vx::Subsystems().dungeon = &screen_;
+        vx::InstallService<vx::DungeonHooks>(&screen_);
         vx::Subsystems().renderer = &sounds_;
-        vx::Subsystems().multiplayer = &pause_;
+        vx::InstallService<vx::MultiplayerHooks>(&pause_);
         previousEnvironment_ = vx::InstalledRulesEnvironment();
         vx::InstalledRulesEnvironment() = &environment_;
         vx::GuildRecord thieves;
@@ -88,9 +88,9 @@ class ChestTest : public monstertest::MonsterTest {
         t.ContainerLevel = 1;
     }
     void TearDown() override {
-        vx::Subsystems().dungeon = nullptr;
+        vx::InstallService<vx::DungeonHooks>(nullptr);
         vx::Subsystems().renderer = nullptr;
-        vx::Subsystems().multiplayer = nullptr;
+        vx::InstallService<vx::MultiplayerHooks>(nullptr);
         vx::InstalledRulesEnvironment() = previousEnvironment_;
         vx::ResetChestState();
         vx::ResetTreasureSharing();

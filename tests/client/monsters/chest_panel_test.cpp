@@ -36,7 +36,7 @@ class ChestPanelTest : public monstertest::MonsterTest {
   protected:
     void SetUp() override {
         MonsterTest::SetUp();
-        vx::Subsystems().dungeon = &panel_;
+        vx::InstallService<vx::DungeonHooks>(&panel_);
         vx::ResetChestState();
         auto& p = Leader();
         p.MazeX = p.MazeZ = 2;
@@ -57,6 +57,7 @@ class ChestPanelTest : public monstertest::MonsterTest {
     }
     void TearDown() override {
         vx::ResetSubsystemHooks();
+        vx::ResetServiceSlots();
         vx::ResetChestState();
         MonsterTest::TearDown();
     }

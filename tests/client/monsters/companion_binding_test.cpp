@@ -29,7 +29,7 @@ class CompanionBindingTest : public monstertest::MonsterTest {
     void SetUp() override {
         MonsterTest::SetUp();
         vx::ResetGameUsers();
-        vx::Subsystems().dungeon = &timer_;
+        vx::InstallService<vx::DungeonHooks>(&timer_);
         vx::RulesData().GuildTable.resize(2);
         vx::Party().PartyCharacters.assign(2, vx::CharacterRecord{});
         for (int i = 0; i < 2; ++i) {
@@ -43,7 +43,7 @@ class CompanionBindingTest : public monstertest::MonsterTest {
         Leader().CellGroup = 2;
     }
     void TearDown() override {
-        vx::Subsystems().dungeon = nullptr;
+        vx::InstallService<vx::DungeonHooks>(nullptr);
         vx::ResetGameUsers();
         MonsterTest::TearDown();
     }

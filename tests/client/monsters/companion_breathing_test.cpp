@@ -33,7 +33,7 @@ class CompanionBreathingTest : public monstertest::MonsterTest {
     void SetUp() override {
         MonsterTest::SetUp();
         vx::ResetGameUsers();
-        vx::Subsystems().dungeon = &text_;
+        vx::InstallService<vx::DungeonHooks>(&text_);
         vx::Subsystems().renderer = &sounds_;
         vx::Party().PartyCharacters.assign(2, vx::CharacterRecord{});
         for (int i = 0; i < 2; ++i) {
@@ -46,7 +46,7 @@ class CompanionBreathingTest : public monstertest::MonsterTest {
         }
     }
     void TearDown() override {
-        vx::Subsystems().dungeon = nullptr;
+        vx::InstallService<vx::DungeonHooks>(nullptr);
         vx::Subsystems().renderer = nullptr;
         vx::ResetGameUsers();
         MonsterTest::TearDown();

@@ -51,7 +51,7 @@ class CompanionTurnTest : public monstertest::MonsterSceneTest {
     void SetUp() override {
         MonsterSceneTest::SetUp();
         vx::ResetGameUsers();
-        vx::Subsystems().dungeon = &screen_;
+        vx::InstallService<vx::DungeonHooks>(&screen_);
         previous_ = vx::InstalledRulesEnvironment();
         vx::InstalledRulesEnvironment() = &fight_;
         Leader().Name = "Ann";
@@ -67,7 +67,7 @@ class CompanionTurnTest : public monstertest::MonsterSceneTest {
     }
     void TearDown() override {
         vx::InstalledRulesEnvironment() = previous_;
-        vx::Subsystems().dungeon = nullptr;
+        vx::InstallService<vx::DungeonHooks>(nullptr);
         vx::ResetGameUsers();
         MonsterSceneTest::TearDown();
     }
@@ -228,7 +228,7 @@ class AccidentTest : public CompanionTurnTest {
     void SetUp() override {
         CompanionTurnTest::SetUp();
         vb::SetClock(vb::DateSerial(2024, 5, 6) + vb::TimeSerial(12, 0, 0));
-        vx::Subsystems().multiplayer = &pause_;
+        vx::InstallService<vx::MultiplayerHooks>(&pause_);
         vx::Party().PartyCharacters.resize(3);
         for (int i = 1; i < 3; ++i) {
             auto& member = vx::Party().Member(i);
@@ -239,7 +239,7 @@ class AccidentTest : public CompanionTurnTest {
         }
     }
     void TearDown() override {
-        vx::Subsystems().multiplayer = nullptr;
+        vx::InstallService<vx::MultiplayerHooks>(nullptr);
         vb::UseSystemClock();
         CompanionTurnTest::TearDown();
     }

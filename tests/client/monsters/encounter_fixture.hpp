@@ -68,7 +68,7 @@ class EncounterTest : public MonsterSceneTest {
         MonsterSceneTest::SetUp();
         records_ = InstallRecordsFake();
         data_ = records_;
-        vx::Subsystems().dungeon = &dungeon_;
+        vx::InstallService<vx::DungeonHooks>(&dungeon_);
         vx::Subsystems().renderer = &sound_;
         vx::InstalledRulesEnvironment() = &env_;
         auto& textures = vx::Maze().textures.textures;
@@ -84,6 +84,7 @@ class EncounterTest : public MonsterSceneTest {
     void TearDown() override {
         vx::InstalledRulesEnvironment() = nullptr;
         vx::ResetSubsystemHooks();
+        vx::ResetServiceSlots();
         vx::UseRecordingServices();
         MonsterSceneTest::TearDown();
     }

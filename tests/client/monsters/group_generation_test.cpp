@@ -15,6 +15,7 @@
 #include "client/monsters/treasure_strings.hpp"
 #include "client/rules/game_vocabulary.hpp"
 #include "tests/client/monsters/monster_fixture.hpp"
+#include "tests/support/service_fakes.hpp"
 
 namespace {
 
@@ -255,7 +256,7 @@ TEST_F(GenerationTest, ARestartOverThePowerLimitKeepsTheSubGroupsItDoesNotBuildA
 
 TEST_F(GenerationTest, RestartsEndAfterTwoSecondsWithFalse) {
     SlowLog slow;
-    vx::InstalledRulesServices() = {&slow, &slow, &slow, &slow};
+    vxtest::InstallRulesServices(slow);
     vx::MonsterRecord leader = Plain("Lord", 5);
     leader.SubGroups = 2;
     leader.CompanionMode = 4;
@@ -267,7 +268,7 @@ TEST_F(GenerationTest, RestartsEndAfterTwoSecondsWithFalse) {
     EXPECT_EQ(slow.log.front(), "Error finding like-types for 'Lord'.");
     EXPECT_EQ(slow.log.size(), 101u) << "the 101st miss restarts, and the restart finds the time spent";
     EXPECT_EQ(Sub(0).Count, 0) << "nothing stored";
-    vx::InstalledRulesServices() = {&link_, &link_, &link_, &link_};
+    vxtest::InstallRulesServices(link_);
 }
 
 TEST_F(GenerationTest, CompanionsComeFromTheCompanionLikeTypeWithinTheLevelWindow) {

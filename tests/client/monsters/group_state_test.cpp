@@ -9,6 +9,7 @@
 
 #include "client/monsters/group_state.hpp"
 #include "tests/client/monsters/monster_fixture.hpp"
+#include "tests/support/service_fakes.hpp"
 
 namespace {
 
@@ -253,7 +254,7 @@ TEST_F(MonsterTest, TheServerFormOnlyBlanks) {
 
 TEST_F(MonsterTest, WithoutAServerLinkTheRequestFailsVisibly) {
     data_->connected = true;
-    vx::InstalledRulesServices() = {};
+    vxtest::ResetRulesServices();
     EXPECT_FALSE(vx::monGetMonsters(1));
     ASSERT_EQ(reports_.size(), 1u);
     EXPECT_NE(reports_[0].find("MONSMOD:monGetMonsters"), std::string::npos);

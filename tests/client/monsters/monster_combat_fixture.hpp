@@ -60,9 +60,8 @@ class MonsterCombatTest : public MonsterTest {
         vx::ResetRuleReports();
         vx::ResetSettings();
         vx::Settings().NoFX = true; // the monster sound sets stay silent and draw nothing
-        savedDungeon_ = vx::Subsystems().dungeon;
         savedRenderer_ = vx::Subsystems().renderer;
-        vx::Subsystems().dungeon = &lines_;
+        savedDungeon_ = vx::InstallService<vx::DungeonHooks>(&lines_);
         vx::Subsystems().renderer = &sounds_;
         vx::SetMonsterCombatServices(&seam_);
         vx::RulesData().GuildTable.resize(1);
@@ -96,7 +95,7 @@ class MonsterCombatTest : public MonsterTest {
     void TearDown() override {
         vx::SetMonsterCombatServices(nullptr);
         vx::ResetGameUsers();
-        vx::Subsystems().dungeon = savedDungeon_;
+        vx::InstallService<vx::DungeonHooks>(savedDungeon_);
         vx::Subsystems().renderer = savedRenderer_;
         vx::ResetSettings();
         vx::ResetRuleReports();

@@ -21,11 +21,12 @@
 #include "platform/vbrt/clock_random.hpp"
 #include "tests/client/maze/maze_fixture.hpp"
 #include "tests/client/rules/rules_fakes.hpp"
+#include "tests/support/service_fakes.hpp"
 
 namespace monstertest {
 
 // The rules' recording services, and every message for the server as its fields.
-class RecordingLink : public rulestest::FakeServices {
+class RecordingLink : public rulestest::FakeServices, public vx::ServerLink {
   public:
     std::vector<std::vector<std::string>> sent;
     int bufferRedraws = 0;
@@ -38,11 +39,12 @@ class RecordingLink : public rulestest::FakeServices {
         storyWrites.push_back(entry);
         story.insert(entry);
     }
-    void SendMessageToServer(const std::vector<vx::MessageField>& fields) override {
+    int SendMessageToServer(int code, const std::vector<vx::MessageField>& rest) override {
         std::vector<std::string> texts;
-        for (const auto& field : fields)
+        for (const auto& field : vxtest::WithCode(code, rest))
             texts.push_back(field.text);
         sent.push_back(texts);
+        return 1;
     }
 };
 
@@ -51,11 +53,11 @@ class MonsterTest : public mazetest::MazeTest {
     void SetUp() override {
         MazeTest::SetUp();
         ResetTables();
-        vx::InstalledRulesServices() = {&link_, &link_, &link_, &link_};
+        vxtest::InstallRulesServices(link_);
         LoadGroups(3);
     }
     void TearDown() override {
-        vx::InstalledRulesServices() = {};
+        vxtest::ResetRulesServices();
         vx::SetProgramRole(vx::ProgramRole::Client);
         ResetTables();
         MazeTest::TearDown();

@@ -33,12 +33,13 @@ class MonsterListsTest : public monstertest::MonsterSceneTest {
   protected:
     void SetUp() override {
         MonsterSceneTest::SetUp();
-        vx::Subsystems().dungeon = &dungeon_;
+        vx::InstallService<vx::DungeonHooks>(&dungeon_);
         vx::Party().CombatActions[0].TargetGroup = -1;
         vx::Party().CombatActions[0].Spell = -1;
     }
     void TearDown() override {
         vx::ResetSubsystemHooks();
+        vx::ResetServiceSlots();
         MonsterSceneTest::TearDown();
     }
     int AddListedKind(const std::string& name, std::int16_t id, int groupSize, float invisible = 0) {

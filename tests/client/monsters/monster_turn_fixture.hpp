@@ -159,8 +159,8 @@ class MonsterTurnTest : public MonsterSceneTest {
         vx::ResetSoundEffects();
         vx::SetMonsterCombatServices(&combat_);
         vx::InstalledRulesEnvironment() = &environment_;
-        vx::Subsystems().dungeon = &dungeon_;
-        vx::Subsystems().multiplayer = &pump_;
+        vx::InstallService<vx::DungeonHooks>(&dungeon_);
+        vx::InstallService<vx::MultiplayerHooks>(&pump_);
         vx::SetSoundLibrary(&sounds_);
         auto& table = vx::Tables().sound;
         table.SoundCount = 80;
@@ -190,8 +190,8 @@ class MonsterTurnTest : public MonsterSceneTest {
     void TearDown() override {
         vx::SetMonsterCombatServices(nullptr);
         vx::InstalledRulesEnvironment() = nullptr;
-        vx::Subsystems().dungeon = nullptr;
-        vx::Subsystems().multiplayer = nullptr;
+        vx::InstallService<vx::DungeonHooks>(nullptr);
+        vx::InstallService<vx::MultiplayerHooks>(nullptr);
         vx::SetSoundLibrary(nullptr);
         vx::ResetSoundEffects();
         vx::ResetLifecycleState();

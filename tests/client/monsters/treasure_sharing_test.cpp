@@ -59,9 +59,9 @@ class TreasureSharingTest : public monstertest::MonsterTest {
         MonsterTest::SetUp();
         vx::ResetTreasureSharing();
         vb::SetClock(vb::DateSerial(2024, 5, 6) + vb::TimeSerial(12, 0, 0));
-        vx::Subsystems().dungeon = &text_;
+        vx::InstallService<vx::DungeonHooks>(&text_);
         vx::Subsystems().renderer = &sounds_;
-        vx::Subsystems().multiplayer = &pause_;
+        vx::InstallService<vx::MultiplayerHooks>(&pause_);
         auto& rules = vx::RulesData();
         vx::ItemRecord none, sword, crown;
         none.Name = "Nothing";
@@ -75,9 +75,9 @@ class TreasureSharingTest : public monstertest::MonsterTest {
         Members({"Ann", "Bob", "Cid"});
     }
     void TearDown() override {
-        vx::Subsystems().dungeon = nullptr;
+        vx::InstallService<vx::DungeonHooks>(nullptr);
         vx::Subsystems().renderer = nullptr;
-        vx::Subsystems().multiplayer = nullptr;
+        vx::InstallService<vx::MultiplayerHooks>(nullptr);
         vx::ResetTreasureSharing();
         vb::UseSystemClock();
         MonsterTest::TearDown();

@@ -109,8 +109,9 @@ TEST_F(LoadingWindow, HidesAfterFiveIdleSecondsAndShowsAtTheNextStep) {
 
 TEST(LoadingWindowBridge, TheMazeAndTheFoundationReachTheOneWindow) {
     vx::ResetSubsystemHooks();
+        vx::ResetServiceSlots();
     vx::LoadingWindowBridge bridge;
-    vx::Subsystems().loading = &bridge;
+    vx::InstallService<vx::LoadingWindowHooks>(&bridge);
     vx::FrmLoading& window = vx::LoadingForm();
     window.clock = [] { return 0.0f; };
     window.pump = [] {};
@@ -127,6 +128,7 @@ TEST(LoadingWindowBridge, TheMazeAndTheFoundationReachTheOneWindow) {
     window.Unload();
     vx::SetMazeServices(before);
     vx::ResetSubsystemHooks();
+        vx::ResetServiceSlots();
 }
 
 } // namespace

@@ -116,7 +116,7 @@ class RecordingSound : public vx::SoundLibrary {
 };
 
 // Records what the multiplayer client is asked to send; everything else as the pump driver.
-class RecordingMultiplayer : public PumpDriver {
+class RecordingMultiplayer : public PumpDriver, public vx::ServerLink {
   public:
     struct Sent {
         int code;
@@ -155,7 +155,8 @@ class PresentationTest : public FoundationTest {
         vx::UseRecordingServices();
         vx::SetLoadedSystemHeader(vx::SystemHeader{});
         vx::SetSoundLibrary(&sound);
-        vx::Subsystems().multiplayer = &net;
+        vx::InstallService<vx::MultiplayerHooks>(&net);
+        vx::InstallService<vx::ServerLink>(&net);
         net.onPump = [this] {
             if (boxes.autoAnswer) boxes.AnswerNewest();
         };

@@ -23,7 +23,7 @@ class ViewBridgeTest : public FoundationTest {
         vx::ResetGameTables();
         vx::ResetViewBridge();
         vx::Subsystems().renderer = &view;
-        vx::Subsystems().loading = &loading;
+        vx::InstallService<vx::LoadingWindowHooks>(&loading);
         vx::SetViewBridgeServices(&services);
     }
     void TearDown() override {

@@ -31,7 +31,7 @@ class DeathTest : public PartyRulesTest {
     void SetUp() override {
         PartyRulesTest::SetUp();
         vx::DeathBusy() = false;
-        vx::Subsystems().maze = &deathMaze_;
+        vx::InstallService<vx::MazeHooks>(&deathMaze_);
     }
     void TearDown() override {
         vx::DeathBusy() = false;

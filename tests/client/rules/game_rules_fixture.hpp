@@ -20,6 +20,7 @@
 #include "client/rules/table_lookups.hpp"
 #include "client/rules/worth.hpp"
 #include "tests/client/rules/rules_fakes.hpp"
+#include "tests/support/service_fakes.hpp"
 
 #include <gtest/gtest.h>
 
@@ -61,14 +62,14 @@ class GameRulesTest : public testing::Test {
   protected:
     void SetUp() override {
         ResetAll();
-        vx::InstalledRulesServices() = {&fake_, &fake_, &fake_, &fake_};
+        vxtest::InstallRulesServices(fake_);
         vx::InstalledRulesEnvironment() = &env_;
-        previous_ = vx::SetErrorReporter([this](const std::string& text) { reports_.push_back(text); });
+        previous_ = vx::InstallService<vx::ErrorReporter>(&errorReporter_);
         vx::RulesData().RaceTable.assign(2, vx::RaceRecord{});
     }
     void TearDown() override {
-        vx::SetErrorReporter(previous_);
-        vx::InstalledRulesServices() = {};
+        vx::InstallService<vx::ErrorReporter>(previous_);
+        vxtest::ResetRulesServices();
         vx::InstalledRulesEnvironment() = nullptr;
         ResetAll();
     }
@@ -158,8 +159,9 @@ class GameRulesTest : public testing::Test {
 
     FakeServices fake_;
     FakeEnvironment env_;
-    std::vector<std::string> reports_;
-    vx::ErrorReporter previous_;
+    vxtest::RecordingErrorReporter errorReporter_;
+    std::vector<std::string>& reports_ = errorReporter_.reports;
+    vx::ErrorReporter* previous_ = nullptr;
 };
 
 } // namespace rulestest

@@ -4,6 +4,7 @@
 #include "client/rules/item_identification.hpp"
 #include "tests/client/rules/party_fixture.hpp"
 #include "tests/support/param_name.hpp"
+#include "tests/support/service_fakes.hpp"
 
 namespace rulestest {
 namespace {
@@ -122,7 +123,7 @@ TEST_F(InventoryTest, AFullInventoryAsksAndMayPlaceInTheBank) {
 TEST_F(InventoryTest, WithoutTheDestinationDialogAFullInventoryFailsVisibly) {
     const int stone = AddItem(Kind("Stone"));
     FillInventory(0, stone);
-    vx::InstalledRulesServices().screens = nullptr;
+    vx::InstallService<vx::PartyScreens>(nullptr);
     EXPECT_EQ(vx::qvcharAddItem(0, stone, Fresh()), -1);
     ASSERT_EQ(reports_.size(), 1u);
     EXPECT_NE(reports_[0].find("not available"), std::string::npos);

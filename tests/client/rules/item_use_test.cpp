@@ -8,6 +8,7 @@
 #include "client/rules/item_use.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "tests/client/rules/party_fixture.hpp"
+#include "tests/support/service_fakes.hpp"
 
 namespace rulestest {
 namespace {
@@ -58,9 +59,9 @@ class ItemUseTest : public PartyRulesTest {
   protected:
     void SetUp() override {
         PartyRulesTest::SetUp();
-        vx::InstalledRulesServices() = {&use_, &use_, &use_, &use_};
+        vxtest::InstallRulesServices(use_);
         vx::InstalledRulesEnvironment() = &env_;
-        vx::Subsystems().maze = &glyphMaze_;
+        vx::InstallService<vx::MazeHooks>(&glyphMaze_);
         // Classes 0 to 40, all of the general class with no limit on how many are in use.
         auto& classes = vx::Tables().data.ItemClassTable;
         classes.assign(42, vx::ClassNameRecord{"Class", 1});

@@ -26,6 +26,7 @@
 #include "tests/client/rules/game_rules_fixture.hpp"
 #include "tests/client/rules/server_link_fake.hpp"
 #include "tests/support/temp_dir.hpp"
+#include "tests/support/service_fakes.hpp"
 
 namespace rulestest {
 
@@ -210,13 +211,12 @@ class PartyRulesTest : public GameRulesTest {
     void SetUp() override {
         GameRulesTest::SetUp();
         ResetPartyServices();
-        vx::InstalledRulesServices() = {&party_, &party_, &party_, &party_};
+        vxtest::InstallRulesServices(party_);
         vx::InstalledRulesEnvironment() = &environment_;
-        auto& hooks = vx::Subsystems();
-        hooks.maze = &maze_;
-        hooks.dungeon = &dungeon_;
-        hooks.renderer = &renderer_;
-        hooks.mainWindow = &mainWindow_;
+        vx::InstallService<vx::MazeHooks>(&maze_);
+        vx::InstallService<vx::DungeonHooks>(&dungeon_);
+        vx::Subsystems().renderer = &renderer_;
+        vx::InstallService<vx::MainWindowHooks>(&mainWindow_);
         data_ = &vx::UseRecordingServices();
         vx::Folders().systemFolder = dir_.folder();
         vx::Folders().currentSystemFolder = "Test/";
@@ -229,6 +229,7 @@ class PartyRulesTest : public GameRulesTest {
     void TearDown() override {
         vb::CloseAllFiles();
         vx::ResetSubsystemHooks();
+        vx::ResetServiceSlots();
         vx::SetSecurityKeyTexts({});
         vx::Folders() = {};
         vx::ResetSystemState();

@@ -7,7 +7,9 @@
 #include "client/data/secured_files.hpp"
 #include "client/data/system_identity.hpp"
 #include "client/data/system_state.hpp"
+#include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/game_boxes.hpp"
 #include "client/rules/character_file.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_services.hpp"
@@ -15,6 +17,7 @@
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/files.hpp"
 #include "tests/support/temp_dir.hpp"
+#include "tests/support/service_fakes.hpp"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +38,8 @@ struct FakeUser {
 };
 
 // Records every call as one line; answers come from its public members.
-class FakeServices : public vx::MessageOutput,
+class FakeServices : public vx::MessageLogHooks,
+                     public vx::MessageBoxes,
                      public vx::PartyScreens,
                      public vx::UsersLink,
                      public vx::RuleHooks {
@@ -85,9 +89,14 @@ class FakeServices : public vx::MessageOutput,
         log.push_back(text);
         logColours.push_back(colour);
     }
-    int qvMessageBox(const std::string& text, int style, const std::string& title) override {
+    int qvMessageBox(const std::string& text, std::int32_t style, const std::string& title) override {
         calls.push_back("Box " + std::to_string(style) + " " + title + ": " + text);
         return boxAnswer;
+    }
+    std::string qvInputBox(const std::string& title, const std::string& prompt, const std::string&,
+                           const std::string&) override {
+        calls.push_back("InputBox " + title + ": " + prompt);
+        return {};
     }
 
     bool InPlay() override { return inPlay; }
@@ -177,13 +186,13 @@ class RulesFixture : public testing::Test {
         vx::ResetSystemState();
         vx::System().SystemOwnerValue = 77;
         vb::SetClock(45000.6);
-        vx::InstalledRulesServices() = {&fake_, &fake_, &fake_, &fake_};
-        previous_ = vx::SetErrorReporter([this](const std::string& text) { reports_.push_back(text); });
+        vxtest::InstallRulesServices(fake_);
+        previous_ = vx::InstallService<vx::ErrorReporter>(&errorReporter_);
     }
     void TearDown() override {
         vb::CloseAllFiles();
-        vx::SetErrorReporter(previous_);
-        vx::InstalledRulesServices() = {};
+        vx::InstallService<vx::ErrorReporter>(previous_);
+        vxtest::ResetRulesServices();
         vx::ResetPartyState();
         vx::ResetRulesTables();
         vx::ResetGameTables();
@@ -235,8 +244,9 @@ class RulesFixture : public testing::Test {
 
     vxtest::TempDir dir_;
     FakeServices fake_;
-    std::vector<std::string> reports_;
-    vx::ErrorReporter previous_;
+    vxtest::RecordingErrorReporter errorReporter_;
+    std::vector<std::string>& reports_ = errorReporter_.reports;
+    vx::ErrorReporter* previous_ = nullptr;
 };
 
 } // namespace rulestest

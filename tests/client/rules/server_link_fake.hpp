@@ -5,17 +5,16 @@
 #include <vector>
 
 #include "client/rules/users_link.hpp"
+#include "tests/support/service_fakes.hpp"
 
 namespace rulestest {
 
-template <class Services> class ServerLinkFake : public Services {
+template <class Services> class ServerLinkFake : public Services, public vxtest::RecordingServerLink {
   public:
     bool connected = false;
     bool multiplayerGame = false;
-    std::vector<std::vector<vx::MessageField>> sent;
     bool ClientConnected() override { return connected; }
     bool MultiplayerGame() override { return multiplayerGame; }
-    void SendMessageToServer(const std::vector<vx::MessageField>& fields) override { sent.push_back(fields); }
 };
 
 } // namespace rulestest

@@ -25,7 +25,7 @@ class RestockTest : public PartyRulesTest {
     void SetUp() override {
         PartyRulesTest::SetUp();
         vx::ResetRestocking();
-        vx::Subsystems().maze = &depth_;
+        vx::InstallService<vx::MazeHooks>(&depth_);
         vx::WorldClock().WorldUpdateSeconds = 2400 * 10000LL; // chance 50
         vb::ResetRandom();
     }

@@ -18,7 +18,7 @@ class InteractForm : public vxtest::DialogTest {
   protected:
     void SetUp() override {
         DialogTest::SetUp();
-        vx::SetInteractDialog(&dialog);
+        vx::InstallService<vx::InteractDialog>(&dialog);
         auto& member = vx::Party().Member(0);
         member.Gold = 100 * 10000;
         member.Inventory[2].Equipped = 1;
@@ -26,7 +26,7 @@ class InteractForm : public vxtest::DialogTest {
         vb::SetClock(vb::DateSerial(2024, 6, 1) + vb::TimeSerial(9, 0, 0));
     }
     void TearDown() override {
-        vx::SetInteractDialog(nullptr);
+        vx::InstallService<vx::InteractDialog>(nullptr);
         if (forms::IsFormLoaded(dialog)) dialog.Unload();
         DialogTest::TearDown();
     }

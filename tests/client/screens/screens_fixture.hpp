@@ -32,12 +32,8 @@ class DialogTest : public FoundationTest {
     void SetUp() override {
         FoundationTest::SetUp();
         vx::Subsystems().renderer = &sounds;
-        vx::Subsystems().clipboard = &clipboard;
-        vx::SetMessageBoxFactory([this] {
-            auto box = std::make_unique<vx::screens::FrmMessageBox>();
-            made.push_back(box.get());
-            return box;
-        });
+        vx::InstallService<vx::ClipboardHooks>(&clipboard);
+        vx::InstallService<vx::MessageBoxes>(&dialogs);
         pump.onPump = [this] {
             if (!onTurn) return;
             auto action = std::move(onTurn);
@@ -51,6 +47,11 @@ class DialogTest : public FoundationTest {
     SoundLog sounds;
     ClipboardLog clipboard;
     std::vector<vx::screens::FrmMessageBox*> made;
+    vx::DialogMessageBoxes dialogs{[this] {
+        auto box = std::make_unique<vx::screens::FrmMessageBox>();
+        made.push_back(box.get());
+        return box;
+    }};
     // Runs once, on the next turn of the pump.
     std::function<void()> onTurn;
 };

@@ -30,10 +30,10 @@ class SystemWindowsOnDisk : public LifecycleTest {
         services = owned.get();
         services->fallback = 6; // Yes to every question
         vx::SetDataServices(std::move(owned));
-        vx::screens::SetFileActions(std::make_unique<vx::screens::LifecycleFileActions>());
+        vx::InstallService<vx::screens::SystemFileActions>(&fileActions);
     }
     void TearDown() override {
-        vx::screens::SetFileActions(nullptr);
+        vx::InstallService<vx::screens::SystemFileActions>(nullptr);
         LifecycleTest::TearDown();
     }
     // The row of the list whose text starts with `text`; -1 when there is none.
@@ -47,6 +47,7 @@ class SystemWindowsOnDisk : public LifecycleTest {
             if (entry.Folder == folder) return true;
         return false;
     }
+    vx::screens::LifecycleFileActions fileActions;
 };
 
 TEST_F(SystemWindowsOnDisk, APackedSystemIsInstalledThenLoadedFromTheManager) {

@@ -62,9 +62,9 @@ class SystemWindows : public vxtest::DialogTest {
         vx::ResetSystemState();
         services = &vx::UseRecordingServices();
         services->boxAnswer = 6; // Yes
-        auto owned = std::make_unique<RecordingActions>(log);
-        actions = owned.get();
-        vx::screens::SetFileActions(std::move(owned));
+        ownedActions = std::make_unique<RecordingActions>(log);
+        actions = ownedActions.get();
+        vx::InstallService<vx::screens::SystemFileActions>(actions);
         CreateClientKey();
         system = vx::Folders().systemFolder;
         vx::System().SystemList = {
@@ -80,7 +80,7 @@ class SystemWindows : public vxtest::DialogTest {
         std::ofstream(system + "NEWSYS.VXI") << "packed";
     }
     void TearDown() override {
-        vx::screens::SetFileActions(nullptr);
+        vx::InstallService<vx::screens::SystemFileActions>(nullptr);
         vx::ResetSystemState();
         DialogTest::TearDown();
     }
@@ -93,6 +93,7 @@ class SystemWindows : public vxtest::DialogTest {
     }
     std::string system;
     std::vector<std::string> log;
+    std::unique_ptr<RecordingActions> ownedActions;
     RecordingActions* actions = nullptr;
     vx::RecordingDataServices* services = nullptr;
 };

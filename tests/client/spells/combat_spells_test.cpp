@@ -103,7 +103,7 @@ class CombatSpellTest : public EffectTest {
     void SetUp() override {
         EffectTest::SetUp();
         vx::InstalledRulesEnvironment() = &combatEnv_;
-        vx::Subsystems().dungeon = &text_;
+        vx::InstallService<vx::DungeonHooks>(&text_);
         vx::SetMonsterView(&particles_);
         vx::ResetSettings();
         vx::Settings().NoFX = true; // the sounds draw random numbers of their own

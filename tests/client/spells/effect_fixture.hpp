@@ -15,10 +15,11 @@
 #include "client/spells/spell_rule_hooks.hpp"
 #include "tests/client/maze/recording_maze_view.hpp"
 #include "tests/client/spells/spell_fixture.hpp"
+#include "tests/support/service_fakes.hpp"
 
 namespace spelltest {
 
-class EffectServices : public SpellServices {
+class EffectServices : public SpellServices, public vx::ServerLink {
   public:
     std::deque<std::string> answers; // the choice dialog's answers; "-1" once they run out
     std::vector<std::string> prompts;
@@ -56,11 +57,12 @@ class EffectServices : public SpellServices {
     bool MultiplayerGame() override { return multiplayerGame; }
     std::vector<std::int32_t> PartyMemberConnectionIds() override { return partyIds; }
     std::int32_t UserConnectionID(const std::string& key) override { return 100 + std::stoi(key); }
-    void SendMessageToServer(const std::vector<vx::MessageField>& fields) override {
+    int SendMessageToServer(int code, const std::vector<vx::MessageField>& rest) override {
         std::string text;
-        for (const auto& field : fields)
+        for (const auto& field : vxtest::WithCode(code, rest))
             text += (text.empty() ? "" : "~!:") + field.text;
         sent.push_back(text);
+        return 1;
     }
     bool QVInterfaceRaise(int character, int spell) override {
         calls.push_back("QVInterfaceRaise " + std::to_string(character) + " " + std::to_string(spell));
@@ -113,7 +115,7 @@ class EffectTest : public SpellTest {
   protected:
     void SetUp() override {
         SpellTest::SetUp();
-        vx::InstalledRulesServices() = {&fx_, &fx_, &fx_, &fx_};
+        vxtest::InstallRulesServices(fx_);
         vx::SetSpellRoutes(&gameRoutes_);
         vx::SetSpellEffectHandlers(&handlers_);
         previousView_ = vx::SetMazeView(&view_);

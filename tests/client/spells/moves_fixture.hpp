@@ -21,6 +21,7 @@
 #include "tests/client/maze/recording_maze_view.hpp"
 #include "tests/client/rules/server_link_fake.hpp"
 #include "tests/client/spells/spell_fixture.hpp"
+#include "tests/support/service_fakes.hpp"
 
 namespace spelltest {
 
@@ -106,12 +107,12 @@ class MovesTest : public SpellTest {
   protected:
     void SetUp() override {
         SpellTest::SetUp();
-        vx::InstalledRulesServices() = {&moves_, &moves_, &moves_, &moves_};
-        vx::Subsystems().maze = &movesMaze_;
+        vxtest::InstallRulesServices(moves_);
+        vx::InstallService<vx::MazeHooks>(&movesMaze_);
         vx::Subsystems().renderer = &renderer_;
-        vx::Subsystems().multiplayer = &pump_;
+        vx::InstallService<vx::MultiplayerHooks>(&pump_);
         pump_.dialog = &dialog_;
-        vx::SetInteractDialog(&dialog_);
+        vx::InstallService<vx::InteractDialog>(&dialog_);
         previousView_ = vx::SetMazeView(&view_);
         vx::ResetMovementState();
         vb::ResetRandom();
@@ -139,7 +140,7 @@ class MovesTest : public SpellTest {
     }
     void TearDown() override {
         vx::SetMazeView(previousView_);
-        vx::SetInteractDialog(nullptr);
+        vx::InstallService<vx::InteractDialog>(nullptr);
         if (forms::IsFormLoaded(dialog_)) dialog_.Unload();
         vx::ResetMovementState();
         vx::ResetGameUsers();

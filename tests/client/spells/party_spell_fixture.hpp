@@ -16,12 +16,13 @@
 #include "platform/vbrt/clock_random.hpp"
 #include "tests/client/maze/recording_maze_view.hpp"
 #include "tests/client/spells/spell_fixture.hpp"
+#include "tests/support/service_fakes.hpp"
 
 namespace spelltest {
 
 // The services with the users kept in GameUsers, prompts answered from a script and
 // messages to the server recorded as their fields joined by "~!:".
-class PartySpellServices : public SpellServices {
+class PartySpellServices : public SpellServices, public vx::ServerLink {
   public:
     bool multiplayerGame = false;
     std::deque<std::string> answers; // the next InteractPrompt answers; "-1" when none is left
@@ -33,9 +34,9 @@ class PartySpellServices : public SpellServices {
     std::string UserCharName(const std::string& key) override { return vx::UsersLink::UserCharName(key); }
     int UserCIIndex(const std::string& key) override { return vx::UsersLink::UserCIIndex(key); }
     bool MultiplayerGame() override { return multiplayerGame; }
-    void SendMessageToServer(const std::vector<vx::MessageField>& fields) override {
+    int SendMessageToServer(int code, const std::vector<vx::MessageField>& rest) override {
         std::string line;
-        for (const auto& field : fields) {
+        for (const auto& field : vxtest::WithCode(code, rest)) {
             if (!line.empty()) line += "~!:";
             if (!field.raw) {
                 line += field.text;
@@ -45,6 +46,7 @@ class PartySpellServices : public SpellServices {
                 line += "<" + std::to_string(byte) + ">";
         }
         sent.push_back(line);
+        return 1;
     }
     void SendPlayerMovement(int index, int move) override {
         calls.push_back("SendPlayerMovement " + std::to_string(index) + " " + std::to_string(move));
@@ -118,12 +120,12 @@ class PartySpellTest : public SpellTest {
   protected:
     void SetUp() override {
         SpellTest::SetUp();
-        vx::InstalledRulesServices() = {&party_, &party_, &party_, &party_};
+        vxtest::InstallRulesServices(party_);
         vx::InstalledRulesEnvironment() = &chestEnv_;
-        vx::Subsystems().maze = &mazeRules_;
+        vx::InstallService<vx::MazeHooks>(&mazeRules_);
         vx::Subsystems().renderer = &renderer_;
-        vx::Subsystems().multiplayer = &multiplayer_;
-        vx::Subsystems().dungeon = &breathDungeon_;
+        vx::InstallService<vx::MultiplayerHooks>(&multiplayer_);
+        vx::InstallService<vx::DungeonHooks>(&breathDungeon_);
         previousView_ = vx::SetMazeView(&view_);
         vx::ResetGameUsers();
         vx::ResetMovementState();

@@ -15,6 +15,7 @@
 #include "client/spells/spell_dispatcher.hpp"
 #include "client/rules/spell_record.hpp"
 #include "tests/client/rules/game_rules_fixture.hpp"
+#include "tests/support/service_fakes.hpp"
 
 namespace spelltest {
 
@@ -96,10 +97,10 @@ class SpellTest : public rulestest::GameRulesTest {
   protected:
     void SetUp() override {
         GameRulesTest::SetUp();
-        vx::InstalledRulesServices() = {&svc_, &svc_, &svc_, &svc_};
+        vxtest::InstallRulesServices(svc_);
         vx::InstalledRulesEnvironment() = &spellEnv_;
-        vx::Subsystems().dungeon = &dungeon_;
-        vx::Subsystems().maze = &maze_;
+        vx::InstallService<vx::DungeonHooks>(&dungeon_);
+        vx::InstallService<vx::MazeHooks>(&maze_);
         vx::SetSpellRoutes(&routes_);
         vx::ResetCastingState();
         vx::ResetMazeState();
@@ -118,6 +119,7 @@ class SpellTest : public rulestest::GameRulesTest {
         vx::ResetCastingState();
         vx::ResetMazeState();
         vx::ResetSubsystemHooks();
+        vx::ResetServiceSlots();
         GameRulesTest::TearDown();
         vx::InstalledRulesEnvironment() = nullptr;
     }

@@ -13,10 +13,12 @@ class SpellRuleHooksTest : public SpellTest {
     void SetUp() override {
         SpellTest::SetUp();
         vx::InstallSpellRules();
+        vx::InstallService<vx::RuleHooks>(&hooks_);
         installed_ = &vx::Routes();
         vx::SetSpellRoutes(&routes_); // the effects recorded below
     }
     vx::SpellRoutes* installed_ = nullptr;
+    vx::SpellRuleHooks hooks_;
 };
 
 // The rules reach the spell rules through their hooks: the plain check refuses what the

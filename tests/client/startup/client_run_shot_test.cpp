@@ -27,7 +27,7 @@ class ClientRunTest : public LifecycleTest {};
 
 TEST_F(ClientRunTest, AFreshStartReachesTheMainMenuHandOver) {
     vx::WireClient();
-    vx::SetErrorReporter([this](const std::string& text) { reports.push_back(text); });
+    vx::InstallService<vx::ErrorReporter>(&errorReporter);
     // The game's boxes answered by the script instead of a player.
     auto owned = std::make_unique<ScriptedServices>();
     auto* boxes = owned.get();

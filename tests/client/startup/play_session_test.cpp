@@ -2,6 +2,7 @@
 #include "client/systems/game_save.hpp"
 #include "tests/client/rules/rules_fakes.hpp"
 #include "tests/client/systems/lifecycle_fixture.hpp"
+#include "tests/support/service_fakes.hpp"
 
 namespace vxtest {
 namespace {
@@ -26,10 +27,10 @@ class PlaySessionTest : public LifecycleTest {
         LifecycleTest::SetUp();
         WriteSystem();
         ASSERT_EQ(LoadVexmor(), 0);
-        vx::InstalledRulesServices() = {&fake, &fake, &fake, &fake};
-        vx::Subsystems().mainWindow = &play;
-        vx::Subsystems().frontEnd = &play;
-        vx::Subsystems().messageLog = &play;
+        vxtest::InstallRulesServices(fake);
+        vx::InstallService<vx::MainWindowHooks>(&play);
+        vx::InstallService<vx::FrontEndHooks>(&play);
+        vx::InstallService<vx::MessageLogHooks>(&play);
         auto& party = vx::Party();
         party.PartyCharacters.resize(3);
         for (int i = 0; i < 3; ++i) {
@@ -42,7 +43,7 @@ class PlaySessionTest : public LifecycleTest {
         services->boxes.clear();
     }
     void TearDown() override {
-        vx::InstalledRulesServices() = {};
+        vxtest::ResetRulesServices();
         LifecycleTest::TearDown();
     }
     rulestest::FakeServices fake;

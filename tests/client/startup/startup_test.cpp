@@ -49,7 +49,7 @@ class StartupTest : public LifecycleTest {
         fs::create_directories(platform.programFolder);
         vx::WriteSetting("WorkingDirectory", dir.folder());
         vx::WriteSetting("GraphicsMode", "OGL");
-        vx::Subsystems().frontEnd = &menu;
+        vx::InstallService<vx::FrontEndHooks>(&menu);
     }
     // The default packed system file shipped beside the programs.
     void ShipDefaultSystem() {

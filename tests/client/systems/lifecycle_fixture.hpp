@@ -23,6 +23,7 @@
 #include "tools/generator/system_writer.hpp"
 #include "view/engine/error_box.hpp"
 #include "view/engine/vxv_exports.hpp"
+#include "tests/support/service_fakes.hpp"
 
 #include <gtest/gtest.h>
 
@@ -82,9 +83,12 @@ class PackingRenderer : public vx::RendererHooks {
     }
 };
 
+inline vxtest::RecordingProgramEnd& ProgramEnd() {
+    static vxtest::RecordingProgramEnd end;
+    return end;
+}
 inline std::vector<int>& EndRequests() {
-    static std::vector<int> requests;
-    return requests;
+    return ProgramEnd().requests;
 }
 
 class LifecycleTest : public testing::Test {
@@ -101,12 +105,12 @@ class LifecycleTest : public testing::Test {
         auto owned = std::make_unique<ScriptedServices>();
         services = owned.get();
         vx::SetDataServices(std::move(owned));
-        previousReporter = vx::SetErrorReporter([this](const std::string& text) { reports.push_back(text); });
+        previousReporter = vx::InstallService<vx::ErrorReporter>(&errorReporter);
         vx::Subsystems().renderer = &renderer;
         vxv::SetErrorBoxSink(
             [this](const std::string& text, const std::string&) { rendererBoxes.push_back(text); });
         EndRequests().clear();
-        vx::SetEndProgramHandler([](int code) { EndRequests().push_back(code); });
+        vx::InstallService<vx::ProgramEnd>(&ProgramEnd());
     }
     void TearDown() override {
         if (HasFailure()) {
@@ -119,8 +123,8 @@ class LifecycleTest : public testing::Test {
         }
         vb::CloseAllFiles();
         vxv::SetErrorBoxSink(nullptr);
-        vx::SetErrorReporter(previousReporter);
-        vx::SetEndProgramHandler(nullptr);
+        vx::InstallService<vx::ErrorReporter>(previousReporter);
+        vx::InstallService<vx::ProgramEnd>(nullptr);
         vx::UseRecordingServices();
         ResetAll();
     }
@@ -130,6 +134,7 @@ class LifecycleTest : public testing::Test {
         vx::ResetProgramFlags();
         vx::ResetSettings();
         vx::ResetSubsystemHooks();
+        vx::ResetServiceSlots();
         vx::ResetRulesTables();
         vx::ResetPartyState();
         vx::ResetMazeState();
@@ -184,9 +189,10 @@ class LifecycleTest : public testing::Test {
     ScopedXdgHome home{dir};
     ScriptedServices* services = nullptr;
     PackingRenderer renderer;
-    std::vector<std::string> reports;
+    vxtest::RecordingErrorReporter errorReporter;
+    std::vector<std::string>& reports = errorReporter.reports;
     std::vector<std::string> rendererBoxes;
-    vx::ErrorReporter previousReporter;
+    vx::ErrorReporter* previousReporter = nullptr;
 };
 
 } // namespace vxtest
