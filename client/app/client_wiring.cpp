@@ -1,7 +1,7 @@
 #include "client/app/client_wiring.hpp"
 
-#include "client/foundation/client_hooks.hpp"
 #include "client/app/foundation_services.hpp"
+#include "client/foundation/client_hooks.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/graphic_helpers.hpp"
 #include "client/maze/dungeon_file.hpp"

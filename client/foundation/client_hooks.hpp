@@ -562,17 +562,39 @@ VX_DECLARE_SERVICE(PictureHooks);
 VX_DECLARE_SERVICE(FrontEndHooks);
 VX_DECLARE_SERVICE(ClipboardHooks);
 
-inline LoadingWindowHooks& LoadingWindow() { return Service<LoadingWindowHooks>(); }
-inline MessageLogHooks& MessageLog() { return Service<MessageLogHooks>(); }
-inline MultiplayerHooks& Multiplayer() { return Service<MultiplayerHooks>(); }
-inline ServerLink& LinkToServer() { return Service<ServerLink>(); }
-inline MainWindowHooks& MainWindow() { return Service<MainWindowHooks>(); }
-inline DungeonHooks& DungeonScreen() { return Service<DungeonHooks>(); }
-inline CityHooks& CityScreen() { return Service<CityHooks>(); }
-inline MazeHooks& MazeRules() { return Service<MazeHooks>(); }
-inline PictureHooks& Pictures() { return Service<PictureHooks>(); }
-inline FrontEndHooks& FrontEnd() { return Service<FrontEndHooks>(); }
-inline ClipboardHooks& Clipboard() { return Service<ClipboardHooks>(); }
+inline LoadingWindowHooks& LoadingWindow() {
+    return Service<LoadingWindowHooks>();
+}
+inline MessageLogHooks& MessageLog() {
+    return Service<MessageLogHooks>();
+}
+inline MultiplayerHooks& Multiplayer() {
+    return Service<MultiplayerHooks>();
+}
+inline ServerLink& LinkToServer() {
+    return Service<ServerLink>();
+}
+inline MainWindowHooks& MainWindow() {
+    return Service<MainWindowHooks>();
+}
+inline DungeonHooks& DungeonScreen() {
+    return Service<DungeonHooks>();
+}
+inline CityHooks& CityScreen() {
+    return Service<CityHooks>();
+}
+inline MazeHooks& MazeRules() {
+    return Service<MazeHooks>();
+}
+inline PictureHooks& Pictures() {
+    return Service<PictureHooks>();
+}
+inline FrontEndHooks& FrontEnd() {
+    return Service<FrontEndHooks>();
+}
+inline ClipboardHooks& Clipboard() {
+    return Service<ClipboardHooks>();
+}
 
 struct SubsystemHooks {
     RendererHooks* renderer;

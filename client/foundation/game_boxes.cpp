@@ -133,7 +133,8 @@ void PlaceGameDialog(forms::Form& dialog) {
     }
 }
 
-int DialogMessageBoxes::qvMessageBox(const std::string& prompt, std::int32_t buttons, const std::string& title) {
+int DialogMessageBoxes::qvMessageBox(const std::string& prompt, std::int32_t buttons,
+                                     const std::string& title) {
     int answer = 0;
     LoadingWindowAside loading;
     try {

@@ -57,8 +57,8 @@ class DialogMessageBoxes : public MessageBoxes {
     explicit DialogMessageBoxes(DialogMaker makeDialog) : makeDialog_(std::move(makeDialog)) {}
 
     int qvMessageBox(const std::string& prompt, std::int32_t buttons, const std::string& title) override;
-    std::string qvInputBox(const std::string& title, const std::string& prompt, const std::string& defaultText,
-                           const std::string& password) override;
+    std::string qvInputBox(const std::string& title, const std::string& prompt,
+                           const std::string& defaultText, const std::string& password) override;
 
   private:
     std::unique_ptr<MessageBoxDialog> NewBox();

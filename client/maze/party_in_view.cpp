@@ -135,8 +135,7 @@ std::int16_t QVmazGetChars() {
             user.SetLocationY(c.MazeLevel);
             user.SetLocationZ(c.MazeZ);
             user.SetGroup(c.CellGroup);
-            if (user.LocationY() > 0)
-                Users().CreatePlayerObject(key);
+            if (user.LocationY() > 0) Users().CreatePlayerObject(key);
         }
         auto& info = party.PartyInfo;
         info.Leader.clear();
@@ -219,8 +218,7 @@ std::int16_t qvmazCheckGroupChange() {
         if (leader.MazeLevel != 0) {
             leader.CellGroup = group;
             if (MultiplayerGame())
-                SendMessageToServer(
-                    {MessageField::Text("37"), MessageField::Text(std::to_string(group))});
+                SendMessageToServer({MessageField::Text("37"), MessageField::Text(std::to_string(group))});
             const GroupDefinition& definition = GroupDefinitionOf(group);
             const std::int16_t kind = definition.EventKind();
             if (kind <= 0)

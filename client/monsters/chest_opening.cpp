@@ -49,8 +49,8 @@ void CombatLine(const std::string& text) {
 
 void SendChestMessage(int code, int group) {
     SendMessageToServer({MessageField::Text("36"), MessageField::Text("1"),
-                                 MessageField::Text(std::to_string(code)),
-                                 MessageField::Text(std::to_string(group))});
+                         MessageField::Text(std::to_string(code)),
+                         MessageField::Text(std::to_string(group))});
 }
 
 // Clears the busy flag however the opening ends.

@@ -87,9 +87,8 @@ void JoinGroup(int group, int sub, const CompanionEntry& entry) {
 
 void SendTurnedCompanion(int group, int sub) {
     SendMessageToServer({MessageField::Text("36"), MessageField::Text("1"), MessageField::Text("1"),
-                                 MessageField::Text(std::to_string(group)),
-                                 MessageField::Text(std::to_string(sub)),
-                                 MessageField::Raw(MonsInfoImage(GroupSlot(group, sub)))});
+                         MessageField::Text(std::to_string(group)), MessageField::Text(std::to_string(sub)),
+                         MessageField::Raw(MonsInfoImage(GroupSlot(group, sub)))});
 }
 
 // The new monster appears; alone against the party it strikes at once.

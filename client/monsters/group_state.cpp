@@ -99,12 +99,10 @@ bool monGetMonsters(int group) {
             monClearGroup(group);
         } else if (Services().Connected()) {
             const std::string number = std::to_string(group);
-            SendMessageToServer({MessageField::Text("36"), MessageField::Text("1"),
-                                         MessageField::Text("0"),
-                                         MessageField::Text(number)}); // the group query
-            SendMessageToServer({MessageField::Text("36"), MessageField::Text("1"),
-                                         MessageField::Text("2"),
-                                         MessageField::Text(number)}); // the state request
+            SendMessageToServer({MessageField::Text("36"), MessageField::Text("1"), MessageField::Text("0"),
+                                 MessageField::Text(number)}); // the group query
+            SendMessageToServer({MessageField::Text("36"), MessageField::Text("1"), MessageField::Text("2"),
+                                 MessageField::Text(number)}); // the state request
         } else {
             state.PendingGroup = static_cast<std::int16_t>(group);
             state.PendingGroupReady = true;

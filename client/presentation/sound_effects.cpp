@@ -207,9 +207,9 @@ bool VXSPlayWaveObject(int index, const ObjectWaveOptions& options) {
         played = true;
         if (f.Connected && !options.noBroadcast)
             LinkToServer().SendMessageToServer(kSoundMessageCode,
-                                              {MessageField::Text(std::to_string(index)),
-                                               MessageField::Text(std::to_string(options.variant)),
-                                               MessageField::Raw(PositionBytes(position))});
+                                               {MessageField::Text(std::to_string(index)),
+                                                MessageField::Text(std::to_string(options.variant)),
+                                                MessageField::Raw(PositionBytes(position))});
     });
     return played;
 }

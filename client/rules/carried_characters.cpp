@@ -158,8 +158,8 @@ void UpdateCarriedCharacter(int key, int raiseChance, int raiseKind) {
         if (InMultiplayerMode()) {
             const std::string link = GameUsersData().CarryLinkKey;
             if (link.empty() || !HasGameUser(link) || leader.DeathState != 0) return;
-            SendMessageToServer({MessageField::Text("18"), MessageField::Text(link),
-                                         MessageField::Text("17"), LeaderPosition()});
+            SendMessageToServer({MessageField::Text("18"), MessageField::Text(link), MessageField::Text("17"),
+                                 LeaderPosition()});
             return;
         }
         auto& user = GameUser(key);
@@ -248,7 +248,7 @@ void QVcharQVUpdateCarryInfo() {
 
 void SendDropChar() {
     SendMessageToServer({MessageField::Text("18"), MessageField::Text(GameUsersData().CarryLinkKey),
-                                 MessageField::Text("16"), LeaderPosition()});
+                         MessageField::Text("16"), LeaderPosition()});
 }
 
 } // namespace vx

@@ -81,8 +81,8 @@ class Round {
         if (InMultiplayerMode()) {
             if (!ordered_) {
                 SendMessageToServer({MessageField::Text("36"), MessageField::Text("2"),
-                                             MessageField::Text("0"),
-                                             MessageField::Text(std::to_string(Leader().CellGroup))});
+                                     MessageField::Text("0"),
+                                     MessageField::Text(std::to_string(Leader().CellGroup))});
                 return false;
             }
             if (Lead().Hostile == 0) {

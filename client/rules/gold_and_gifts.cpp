@@ -142,7 +142,7 @@ void qvcharGiveItemGold(int giver, const GiveTarget& target, const std::string& 
             }
             if (remoteKey != nullptr) {
                 SendMessageToServer({MessageField::Text("12"), MessageField::Text(*remoteKey),
-                                             MessageField::Text(std::to_string(gold))});
+                                     MessageField::Text(std::to_string(gold))});
                 // Held back until the answer: a refused gift comes back, a lost one is not paid twice.
                 g.Gold = vb::CurSub(g.Gold, AsCurrency(gold));
                 party.PendingGoldGifts.push_back(gold);
@@ -177,7 +177,7 @@ void qvcharGiveItemGold(int giver, const GiveTarget& target, const std::string& 
                     party.TradeSlot = static_cast<std::int16_t>(slot);
                     party.TradeTarget = *remoteKey;
                     SendMessageToServer({MessageField::Text("14"), MessageField::Text(*remoteKey),
-                                                 MessageField::Raw(InventoryEntryToMemoryBytes(entry))});
+                                         MessageField::Raw(InventoryEntryToMemoryBytes(entry))});
                 } else {
                     const int free = FirstFreeSlot(party.Member(local));
                     if (free < 0) {

@@ -30,9 +30,9 @@ class PartyScreens {
   public:
     virtual ~PartyScreens() = default;
     virtual bool InPlay() { return false; }
-    virtual void RefreshBankScreen() {}                      // frmCityBank.UpdateCharData "UPDATE" when loaded
-    virtual void UpdatePartyList() {}                        // frmMain.modUpdatePartyList
-    virtual void UpdatePartyInfo() {}                        // frmMain.modUpdatePartyInfo
+    virtual void RefreshBankScreen() {} // frmCityBank.UpdateCharData "UPDATE" when loaded
+    virtual void UpdatePartyList() {}   // frmMain.modUpdatePartyList
+    virtual void UpdatePartyInfo() {}   // frmMain.modUpdatePartyInfo
     virtual void RefreshStats(bool /*force*/, int /*part*/) {} // qvcharStats
     virtual void FocusActiveScreen() {}
     virtual void RefreshChoiceDialog() {}          // frmInteract.UpdateCharData "UPDATE" when loaded
@@ -169,6 +169,8 @@ void LogMessage(const std::string& text, int colour = -1);
 int AskMessageBox(const std::string& text, int style, const std::string& title);
 // The windows that show the party; nullptr while none is installed (no window is open).
 PartyScreens* Screens();
-inline RuleHooks& Hooks() { return Service<RuleHooks>(); }
+inline RuleHooks& Hooks() {
+    return Service<RuleHooks>();
+}
 
 } // namespace vx

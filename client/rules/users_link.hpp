@@ -87,7 +87,9 @@ class UsersLink {
 };
 
 VX_DECLARE_SERVICE(UsersLink);
-inline UsersLink& Users() { return Service<UsersLink>(); }
+inline UsersLink& Users() {
+    return Service<UsersLink>();
+}
 
 // Whether the users link reports multiplayer mode (a connection is up).
 bool InMultiplayerMode();

@@ -179,8 +179,7 @@ bool CastFetchCharacter(SpellCast& cast) {
     } else if (Users().MultiplayerGame()) {
         if (WithinReach(GameUser(answer).LocationY()))
             SendMessageToServer({MessageField::Text("24"), MessageField::Text(answer),
-                                         MessageField::Text(std::to_string(cast.spell)),
-                                         MessageField::Text("-1")});
+                                 MessageField::Text(std::to_string(cast.spell)), MessageField::Text("-1")});
         else
             ShowDungeonMessage("Character is out of reach!  You must either be on the same level as target "
                                "character, or as close as possible!");
@@ -357,7 +356,7 @@ bool CastChestSpell(SpellCast& cast) {
 void SendChestUnlock(int group) {
     if (!Users().MultiplayerGame()) return;
     SendMessageToServer({MessageField::Text("36"), MessageField::Text("1"), MessageField::Text("9"),
-                                 MessageField::Text(std::to_string(group))});
+                         MessageField::Text(std::to_string(group))});
 }
 
 } // namespace vx

@@ -237,9 +237,8 @@ std::vector<std::uint8_t> PartyPlaceBytes(const PartyPlace& place) {
 
 void SendLeaderTeleport() {
     const auto& leader = Party().Member(0);
-    SendMessageToServer(
-        {MessageField::Text("47"), MessageField::Text("10"),
-         MessageField::Raw(PartyPlaceBytes({leader.MazeX, leader.MazeZ, leader.MazeLevel}))});
+    SendMessageToServer({MessageField::Text("47"), MessageField::Text("10"),
+                         MessageField::Raw(PartyPlaceBytes({leader.MazeX, leader.MazeZ, leader.MazeLevel}))});
 }
 
 bool ProcessLeaderTeleport(const std::string& senderKey, const std::vector<std::uint8_t>& position) {

@@ -15,7 +15,6 @@ constexpr const char* kMonsterGroupsFile = "VEXMORMazeMonsters.VXD";
 constexpr const char* kBountiesFile = "VEXMORGameBounties.VXD";
 constexpr const char* kStoryIndexFile = "VEXMORStoryIndex.VXD";
 
-
 } // namespace
 
 LifecycleState& Lifecycle() {

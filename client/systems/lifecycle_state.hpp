@@ -44,7 +44,9 @@ class SystemLoadHooks {
 };
 
 VX_DECLARE_SERVICE(SystemLoadHooks);
-inline SystemLoadHooks& LoadHooks() { return Service<SystemLoadHooks>(); }
+inline SystemLoadHooks& LoadHooks() {
+    return Service<SystemLoadHooks>();
+}
 
 // Opens a secured data file of the current system, checks and reseals it: 0, -2 refused
 // (also when missing), -3 resealing failed. With `owner` the file is checked against and

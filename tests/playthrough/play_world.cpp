@@ -364,7 +364,7 @@ void PlayWorld::ResetProgram() {
     vx::ResetProgramFlags();
     vx::ResetSettings();
     vx::ResetSubsystemHooks();
-        vx::ResetServiceSlots();
+    vx::ResetServiceSlots();
     vx::ResetRulesTables();
     vx::ResetPartyState();
     vx::ResetMazeState();

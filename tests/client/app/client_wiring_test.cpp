@@ -1,9 +1,10 @@
 // The client's wiring: after WireClient every service a built subsystem owns is that
 // subsystem's own, and what belongs to the screens, multiplayer and the records keeps its
 // slot's default, which answers "not available" or shows nothing instead of a success.
+#include "client/app/client_wiring.hpp"
+#include "client/app/foundation_services.hpp"
 #include "client/data/data_services.hpp"
 #include "client/foundation/client_hooks.hpp"
-#include "client/app/foundation_services.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/graphic_helpers.hpp"
@@ -29,7 +30,6 @@
 #include "client/rules/rules_services.hpp"
 #include "client/rules/rules_tables.hpp"
 #include "client/rules/users_link.hpp"
-#include "client/app/client_wiring.hpp"
 #include "client/screens/frm_interact.hpp"
 #include "client/screens/lifecycle_file_actions.hpp"
 #include "client/spells/spell_dispatcher.hpp"
@@ -73,9 +73,9 @@ class ClientWiring : public FoundationTest {
 
 // The slots the wiring fills with the built subsystems' implementations.
 const std::set<std::string> kInstalledSlots = {
-    "LoadingWindowHooks", "MazeHooks",        "PictureHooks",     "FrontEndHooks",
-    "ClipboardHooks",     "ErrorReporter",    "MessageBoxes",     "InteractDialog",
-    "RuleHooks",          "GameUsersBuilder", "SystemLoadHooks",  "screens::SystemFileActions",
+    "LoadingWindowHooks", "MazeHooks",        "PictureHooks",    "FrontEndHooks",
+    "ClipboardHooks",     "ErrorReporter",    "MessageBoxes",    "InteractDialog",
+    "RuleHooks",          "GameUsersBuilder", "SystemLoadHooks", "screens::SystemFileActions",
 };
 // The slots whose default stays: those of subsystems not built (the message log window, the
 // main window, the dungeon and city screens, the windows that show the party, the
@@ -90,6 +90,17 @@ const std::set<std::string> kDefaultSlots = {
 TEST_F(ClientWiring, EverySlotIsInstalledByTheWiringOrKeepsItsDefaultOnPurpose) {
     vx::ResetServiceSlots(); // the fixture's own fakes out
     vx::WireClient();
+    // Each default by its interface too (a slot is listed once its owner is in the program).
+    EXPECT_TRUE(vx::ServiceIsDefault<vx::MessageLogHooks>());
+    EXPECT_TRUE(vx::ServiceIsDefault<vx::MultiplayerHooks>());
+    EXPECT_TRUE(vx::ServiceIsDefault<vx::ServerLink>());
+    EXPECT_TRUE(vx::ServiceIsDefault<vx::MainWindowHooks>());
+    EXPECT_TRUE(vx::ServiceIsDefault<vx::DungeonHooks>());
+    EXPECT_TRUE(vx::ServiceIsDefault<vx::CityHooks>());
+    EXPECT_TRUE(vx::ServiceIsDefault<vx::PartyScreens>());
+    EXPECT_TRUE(vx::ServiceIsDefault<vx::UsersLink>());
+    EXPECT_TRUE(vx::ServiceIsDefault<vx::TextMeasurer>());
+    EXPECT_TRUE(vx::ServiceIsDefault<vx::ProgramEnd>());
     std::set<std::string> seen;
     for (const auto& slot : vx::ServiceSlots()) {
         const std::string name(slot.name);

@@ -12,8 +12,8 @@
 #include "client/foundation/program_role.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/files.hpp"
-#include "tests/support/temp_dir.hpp"
 #include "tests/support/service_fakes.hpp"
+#include "tests/support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 
@@ -50,8 +50,7 @@ class DataFixture : public testing::Test {
         vx::Folders().currentSystemFolder = "Vexmor/";
         std::filesystem::create_directories(SystemDir());
         vx::SetLoadedSystemHeader(TestHeader());
-        previousReporter_ =
-            vx::InstallService<vx::ErrorReporter>(&errorReporter_);
+        previousReporter_ = vx::InstallService<vx::ErrorReporter>(&errorReporter_);
         vb::ResetRandom();
         vb::SetClock(45000.5); // 15 March 2023, noon
     }

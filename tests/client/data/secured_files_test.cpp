@@ -4,8 +4,8 @@
 #include "client/foundation/error_report.hpp"
 #include "platform/vbrt/files.hpp"
 #include "tests/support/param_name.hpp"
-#include "tests/support/temp_dir.hpp"
 #include "tests/support/service_fakes.hpp"
+#include "tests/support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 // control, placing dialogs and screens in the main window, the focus helpers, the wiring of
 // the foundation's services and the help opener.
 #include "client/app/foundation_services.hpp"
-#include "client/rules/rules_services.hpp"
 #include "client/foundation/language_filter.hpp"
 #include "client/foundation/main_loop.hpp"
 #include "client/foundation/message_list.hpp"
 #include "client/foundation/utilities.hpp"
+#include "client/rules/rules_services.hpp"
 #include "platform/forms/forms.hpp"
 #include "platform/winapi/windows.hpp"
 #include "tests/client/foundation/foundation_fixture.hpp"

@@ -16,8 +16,8 @@
 #include "platform/forms/form.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/winapi/message_queue.hpp"
-#include "tests/support/temp_dir.hpp"
 #include "tests/support/service_fakes.hpp"
+#include "tests/support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 

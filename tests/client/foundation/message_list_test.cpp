@@ -33,9 +33,7 @@ class FakeList : public vx::LineList {
 
 class MessageList : public testing::Test {
   protected:
-    void SetUp() override {
-        previous = vx::InstallService<vx::TextMeasurer>(&measurer);
-    }
+    void SetUp() override { previous = vx::InstallService<vx::TextMeasurer>(&measurer); }
     void TearDown() override { vx::InstallService<vx::TextMeasurer>(previous); }
     // A list with room for `characters` characters of 10 pixels.
     void Room(int characters) { list.width = characters * 10 + 4 + GetSystemMetrics(SM_CXVSCROLL); }

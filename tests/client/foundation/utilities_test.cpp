@@ -3,8 +3,8 @@
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/utilities.hpp"
 #include "tests/support/param_name.hpp"
-#include "tests/support/temp_dir.hpp"
 #include "tests/support/service_fakes.hpp"
+#include "tests/support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 
@@ -224,7 +224,8 @@ TEST(CoordinateErrors, ANumberBeyondTheIntegerRangeIsReportedAndGivesZeroes) {
     vxtest::RecordingErrorReporter reporter;
     vx::ScopedService<vx::ErrorReporter> installed(reporter);
     EXPECT_EQ(vx::QVGetCoords("1,40000,2"), (vx::MazeCoords{0, 0, 0}));
-    EXPECT_EQ(reporter.reports, std::vector<std::string>{"Error 'Overflow' occurred in (VEXMOR)MAINSHD:QVGetCoords!"});
+    EXPECT_EQ(reporter.reports,
+              std::vector<std::string>{"Error 'Overflow' occurred in (VEXMOR)MAINSHD:QVGetCoords!"});
 }
 
 } // namespace

@@ -17,8 +17,8 @@
 #include "client/maze/maze_state.hpp"
 #include "client/maze/maze_view.hpp"
 #include "tests/client/maze/recording_maze_view.hpp"
-#include "tests/support/temp_dir.hpp"
 #include "tests/support/service_fakes.hpp"
+#include "tests/support/temp_dir.hpp"
 
 namespace mazetest {
 

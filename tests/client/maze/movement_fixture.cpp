@@ -128,7 +128,7 @@ void MovementTest::SetUp() {
 void MovementTest::TearDown() {
     vx::ResetMovementState();
     vx::ResetSubsystemHooks();
-        vx::ResetServiceSlots();
+    vx::ResetServiceSlots();
     vx::SetMazeView(nullptr);
     vx::SetMazeServices(nullptr);
     vx::InstalledRulesEnvironment() = nullptr;

@@ -109,7 +109,7 @@ TEST_F(LoadingWindow, HidesAfterFiveIdleSecondsAndShowsAtTheNextStep) {
 
 TEST(LoadingWindowBridge, TheMazeAndTheFoundationReachTheOneWindow) {
     vx::ResetSubsystemHooks();
-        vx::ResetServiceSlots();
+    vx::ResetServiceSlots();
     vx::LoadingWindowBridge bridge;
     vx::InstallService<vx::LoadingWindowHooks>(&bridge);
     vx::FrmLoading& window = vx::LoadingForm();
@@ -128,7 +128,7 @@ TEST(LoadingWindowBridge, TheMazeAndTheFoundationReachTheOneWindow) {
     window.Unload();
     vx::SetMazeServices(before);
     vx::ResetSubsystemHooks();
-        vx::ResetServiceSlots();
+    vx::ResetServiceSlots();
 }
 
 } // namespace

@@ -52,7 +52,11 @@ TEST_F(GameUsersTest, ACompanionObjectNeedsMaximumHitsAndRefillsItsBreath) {
 TEST_F(GameUsersTest, TheDefaultLinkIsALocalGameWithoutAServer) {
     vx::UsersLink local;
     EXPECT_FALSE(local.MultiplayerMode());
-    EXPECT_THROW(vx::SendMessageToServer({vx::MessageField::Text("12")}), vb::RuntimeError);
+    {
+        vx::ServerLink noConnection;
+        vx::ScopedService<vx::ServerLink> installed(noConnection);
+        EXPECT_THROW(vx::SendMessageToServer({vx::MessageField::Text("12")}), vb::RuntimeError);
+    }
     EXPECT_THROW(local.UserName("404"), vb::RuntimeError);
 
     MakeParty(2);

@@ -25,8 +25,8 @@
 #include "platform/vbrt/files.hpp"
 #include "tests/client/rules/game_rules_fixture.hpp"
 #include "tests/client/rules/server_link_fake.hpp"
-#include "tests/support/temp_dir.hpp"
 #include "tests/support/service_fakes.hpp"
+#include "tests/support/temp_dir.hpp"
 
 namespace rulestest {
 

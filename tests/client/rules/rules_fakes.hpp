@@ -16,8 +16,8 @@
 #include "client/rules/rules_tables.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/files.hpp"
-#include "tests/support/temp_dir.hpp"
 #include "tests/support/service_fakes.hpp"
+#include "tests/support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 

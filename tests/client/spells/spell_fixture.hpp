@@ -11,9 +11,9 @@
 
 #include "client/foundation/client_hooks.hpp"
 #include "client/maze/maze_state.hpp"
+#include "client/rules/spell_record.hpp"
 #include "client/spells/casting_checks.hpp"
 #include "client/spells/spell_dispatcher.hpp"
-#include "client/rules/spell_record.hpp"
 #include "tests/client/rules/game_rules_fixture.hpp"
 #include "tests/support/service_fakes.hpp"
 

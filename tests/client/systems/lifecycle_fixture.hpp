@@ -19,11 +19,11 @@
 #include "platform/registry/registry.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/files.hpp"
+#include "tests/support/service_fakes.hpp"
 #include "tests/support/temp_dir.hpp"
 #include "tools/generator/system_writer.hpp"
 #include "view/engine/error_box.hpp"
 #include "view/engine/vxv_exports.hpp"
-#include "tests/support/service_fakes.hpp"
 
 #include <gtest/gtest.h>
 
