@@ -56,9 +56,6 @@ class ClientWiring : public FoundationTest {
         vx::SetInteractDialog(nullptr);
         vx::SetGameUsersBuilder(nullptr);
         vx::UseRecordingServices();
-        vx::ResetViewBridge();
-        vx::ResetRulesTables();
-        vx::ResetWorldClock();
         FoundationTest::TearDown();
     }
 };

@@ -9,6 +9,7 @@
 #include "client/data/secured_files.hpp"
 #include "client/data/system_state.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/game_state.hpp"
 #include "client/foundation/program_role.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/files.hpp"
@@ -39,12 +40,10 @@ inline vx::SystemHeader TestHeader(const std::string& code = "VXSYS-0001") {
 class DataFixture : public testing::Test {
   protected:
     void SetUp() override {
-        vx::ResetGameTables();
-        vx::ResetSystemState();
+        vx::ResetGameState();
         services_ = &vx::UseRecordingServices();
         vx::SetProgramRole(vx::ProgramRole::Client);
         vx::SetFixedSeed(std::nullopt);
-        savedFolders_ = vx::Folders();
         vx::Folders().systemFolder = dir_.folder() + "System/";
         vx::Folders().currentSystemFolder = "Vexmor/";
         std::filesystem::create_directories(SystemDir());
@@ -57,9 +56,7 @@ class DataFixture : public testing::Test {
     void TearDown() override {
         vb::CloseAllFiles();
         vx::SetErrorReporter(previousReporter_);
-        vx::Folders() = savedFolders_;
-        vx::ResetGameTables();
-        vx::ResetSystemState();
+        vx::ResetGameState();
         vx::UseRecordingServices();
         vx::SetProgramRole(vx::ProgramRole::Client);
         vb::UseSystemClock();
@@ -118,7 +115,6 @@ class DataFixture : public testing::Test {
     std::vector<std::string> reports_;
 
   private:
-    vx::DataFolders savedFolders_;
     vx::ErrorReporter previousReporter_;
 };
 

@@ -9,6 +9,7 @@
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/form_layout.hpp"
 #include "client/foundation/game_boxes.hpp"
+#include "client/foundation/game_state.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/screen_focus.hpp"
 #include "client/foundation/settings.hpp"
@@ -126,13 +127,8 @@ class FoundationTest : public testing::Test {
   protected:
     void SetUp() override {
         winapi::ResetMessageQueue();
-        vx::ResetProgramFlags();
-        vx::ResetSettings();
         vx::ResetSubsystemHooks();
-        vx::ResetErrorFilter();
-        vx::ResetScreenLayout();
-        vx::ResetScreenFocus();
-        vx::ResetPartyState();
+        vx::ResetGameState();
         vx::Folders() = vx::DataFolders{dir.folder() + "System/", "Vexmor/"};
         vb::UseSystemClock();
         vx::Subsystems().multiplayer = &pump;
@@ -153,9 +149,7 @@ class FoundationTest : public testing::Test {
         vx::SetErrorReporter(previousReporter);
         vx::SetEndProgramHandler(nullptr);
         vx::ResetSubsystemHooks();
-        vx::ResetProgramFlags();
-        vx::ResetSettings();
-        vx::ResetErrorFilter();
+        vx::ResetGameState();
         vb::UseSystemClock();
         forms::SetUnhandledErrorHandler(nullptr);
         forms::SetModalPump(nullptr);

@@ -103,8 +103,6 @@ void MovementTest::SetUp() {
     WriteEmptyCharacterFile();
     ASSERT_TRUE(reports_.empty()) << reports_.front();
 
-    vx::ResetMovementState();
-    vx::ResetGameUsers();
     vb::ResetRandom();
     vx::InstalledRulesServices() = {&link_, &link_, &link_, &link_};
     vx::InstallMazeDataRules();
@@ -125,14 +123,11 @@ void MovementTest::SetUp() {
 }
 
 void MovementTest::TearDown() {
-    vx::ResetMovementState();
     vx::ResetSubsystemHooks();
     vx::SetMazeView(nullptr);
     vx::SetMazeServices(nullptr);
     vx::InstalledRulesEnvironment() = nullptr;
     vx::SetGameUsersBuilder(nullptr);
-    vx::ResetGameUsers();
-    vx::ResetMazeState();
     vb::ResetRandom();
     RulesFixture::TearDown();
 }

@@ -37,7 +37,6 @@ class ChestPanelTest : public monstertest::MonsterTest {
     void SetUp() override {
         MonsterTest::SetUp();
         vx::Subsystems().dungeon = &panel_;
-        vx::ResetChestState();
         auto& p = Leader();
         p.MazeX = p.MazeZ = 2;
         p.MazeLevel = 1;
@@ -57,7 +56,6 @@ class ChestPanelTest : public monstertest::MonsterTest {
     }
     void TearDown() override {
         vx::ResetSubsystemHooks();
-        vx::ResetChestState();
         MonsterTest::TearDown();
     }
     RecordingPanel panel_;

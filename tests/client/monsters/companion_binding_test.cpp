@@ -28,7 +28,6 @@ class CompanionBindingTest : public monstertest::MonsterTest {
   protected:
     void SetUp() override {
         MonsterTest::SetUp();
-        vx::ResetGameUsers();
         vx::Subsystems().dungeon = &timer_;
         vx::RulesData().GuildTable.resize(2);
         vx::Party().PartyCharacters.assign(2, vx::CharacterRecord{});
@@ -44,7 +43,6 @@ class CompanionBindingTest : public monstertest::MonsterTest {
     }
     void TearDown() override {
         vx::Subsystems().dungeon = nullptr;
-        vx::ResetGameUsers();
         MonsterTest::TearDown();
     }
     // Companion "Fang" in slot 0 of `member`, of a new kind of `level` and `alignment`.

@@ -32,7 +32,6 @@ class CompanionBreathingTest : public monstertest::MonsterTest {
   protected:
     void SetUp() override {
         MonsterTest::SetUp();
-        vx::ResetGameUsers();
         vx::Subsystems().dungeon = &text_;
         vx::Subsystems().renderer = &sounds_;
         vx::Party().PartyCharacters.assign(2, vx::CharacterRecord{});
@@ -48,7 +47,6 @@ class CompanionBreathingTest : public monstertest::MonsterTest {
     void TearDown() override {
         vx::Subsystems().dungeon = nullptr;
         vx::Subsystems().renderer = nullptr;
-        vx::ResetGameUsers();
         MonsterTest::TearDown();
     }
     // A companion "Fin" of a new kind in slot 0 of `member`, its object's breath full.

@@ -50,7 +50,6 @@ class CompanionTurnTest : public monstertest::MonsterSceneTest {
   protected:
     void SetUp() override {
         MonsterSceneTest::SetUp();
-        vx::ResetGameUsers();
         vx::Subsystems().dungeon = &screen_;
         previous_ = vx::InstalledRulesEnvironment();
         vx::InstalledRulesEnvironment() = &fight_;
@@ -68,7 +67,6 @@ class CompanionTurnTest : public monstertest::MonsterSceneTest {
     void TearDown() override {
         vx::InstalledRulesEnvironment() = previous_;
         vx::Subsystems().dungeon = nullptr;
-        vx::ResetGameUsers();
         MonsterSceneTest::TearDown();
     }
     // A companion in slot 0 of the leader: a breather of `level`.

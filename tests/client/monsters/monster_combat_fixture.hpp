@@ -57,8 +57,6 @@ class MonsterCombatTest : public MonsterTest {
 
     void SetUp() override {
         MonsterTest::SetUp();
-        vx::ResetRuleReports();
-        vx::ResetSettings();
         vx::Settings().NoFX = true; // the monster sound sets stay silent and draw nothing
         savedDungeon_ = vx::Subsystems().dungeon;
         savedRenderer_ = vx::Subsystems().renderer;
@@ -87,7 +85,6 @@ class MonsterCombatTest : public MonsterTest {
             companion.MonsterType = -1;
         c.CarriedCharacter = -1;
         c.UserKey = 1;
-        vx::ResetGameUsers();
         auto& user = vx::GameUsersData().users["1"];
         user.Key = "1";
         user.Name = user.CharName = "Ayla";
@@ -95,11 +92,8 @@ class MonsterCombatTest : public MonsterTest {
     }
     void TearDown() override {
         vx::SetMonsterCombatServices(nullptr);
-        vx::ResetGameUsers();
         vx::Subsystems().dungeon = savedDungeon_;
         vx::Subsystems().renderer = savedRenderer_;
-        vx::ResetSettings();
-        vx::ResetRuleReports();
         MonsterTest::TearDown();
     }
 

@@ -50,21 +50,17 @@ class MonsterTest : public mazetest::MazeTest {
   protected:
     void SetUp() override {
         MazeTest::SetUp();
-        ResetTables();
+        ResetRoleAndRandom();
         vx::InstalledRulesServices() = {&link_, &link_, &link_, &link_};
         LoadGroups(3);
     }
     void TearDown() override {
         vx::InstalledRulesServices() = {};
         vx::SetProgramRole(vx::ProgramRole::Client);
-        ResetTables();
+        ResetRoleAndRandom();
         MazeTest::TearDown();
     }
-    static void ResetTables() {
-        vx::ResetPartyState();
-        vx::ResetRulesTables();
-        vx::ResetGameTables();
-        vx::ResetMonsterGroupState();
+    static void ResetRoleAndRandom() {
         vx::SetProgramRole(vx::ProgramRole::Client);
         vb::ResetRandom();
     }

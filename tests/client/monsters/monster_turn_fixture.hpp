@@ -154,9 +154,6 @@ class MonsterTurnTest : public MonsterSceneTest {
     void SetUp() override {
         MonsterSceneTest::SetUp();
         vb::SetClock(45000.5);
-        vx::ResetMonsterTurnState();
-        vx::ResetGameUsers();
-        vx::ResetSoundEffects();
         vx::SetMonsterCombatServices(&combat_);
         vx::InstalledRulesEnvironment() = &environment_;
         vx::Subsystems().dungeon = &dungeon_;
@@ -193,11 +190,6 @@ class MonsterTurnTest : public MonsterSceneTest {
         vx::Subsystems().dungeon = nullptr;
         vx::Subsystems().multiplayer = nullptr;
         vx::SetSoundLibrary(nullptr);
-        vx::ResetSoundEffects();
-        vx::ResetLifecycleState();
-        vx::ResetProgramFlags();
-        vx::ResetGameUsers();
-        vx::ResetMonsterTurnState();
         vb::UseSystemClock();
         MonsterSceneTest::TearDown();
     }

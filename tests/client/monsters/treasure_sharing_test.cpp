@@ -57,7 +57,6 @@ class TreasureSharingTest : public monstertest::MonsterTest {
   protected:
     void SetUp() override {
         MonsterTest::SetUp();
-        vx::ResetTreasureSharing();
         vb::SetClock(vb::DateSerial(2024, 5, 6) + vb::TimeSerial(12, 0, 0));
         vx::Subsystems().dungeon = &text_;
         vx::Subsystems().renderer = &sounds_;
@@ -78,7 +77,6 @@ class TreasureSharingTest : public monstertest::MonsterTest {
         vx::Subsystems().dungeon = nullptr;
         vx::Subsystems().renderer = nullptr;
         vx::Subsystems().multiplayer = nullptr;
-        vx::ResetTreasureSharing();
         vb::UseSystemClock();
         MonsterTest::TearDown();
     }

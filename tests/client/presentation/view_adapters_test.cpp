@@ -127,7 +127,6 @@ class BridgedParticles : public BridgedHooks {
         d.MasterParticleTable.assign(1, vx::MasterParticleRecord{});
     }
     void TearDown() override {
-        vx::ResetMovementState();
         BridgedHooks::TearDown();
     }
 };

@@ -30,12 +30,7 @@ class DeathTest : public PartyRulesTest {
   protected:
     void SetUp() override {
         PartyRulesTest::SetUp();
-        vx::DeathBusy() = false;
         vx::Subsystems().maze = &deathMaze_;
-    }
-    void TearDown() override {
-        vx::DeathBusy() = false;
-        PartyRulesTest::TearDown();
     }
     std::vector<std::pair<int, int>> marks_;
     DeathMaze deathMaze_{party_.calls, marks_};

@@ -10,6 +10,7 @@
 
 #include "client/data/game_tables.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/game_state.hpp"
 #include "client/rules/abilities.hpp"
 #include "client/rules/attack_defence.hpp"
 #include "client/rules/party_state.hpp"
@@ -73,13 +74,7 @@ class GameRulesTest : public testing::Test {
         ResetAll();
     }
     static void ResetAll() {
-        vx::ResetPartyState();
-        vx::ResetRulesTables();
-        vx::ResetGameTables();
-        vx::ResetAbilityState();
-        vx::ResetWorths();
-        vx::ResetRuleReports();
-        vx::SetADBusy() = false;
+        vx::ResetGameState();
     }
 
     // The party gets `count` members named "Arin", "Bela", ...; member 0 is returned.

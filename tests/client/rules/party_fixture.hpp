@@ -209,7 +209,6 @@ class PartyRulesTest : public GameRulesTest {
   protected:
     void SetUp() override {
         GameRulesTest::SetUp();
-        ResetPartyServices();
         vx::InstalledRulesServices() = {&party_, &party_, &party_, &party_};
         vx::InstalledRulesEnvironment() = &environment_;
         auto& hooks = vx::Subsystems();
@@ -229,24 +228,10 @@ class PartyRulesTest : public GameRulesTest {
     void TearDown() override {
         vb::CloseAllFiles();
         vx::ResetSubsystemHooks();
-        vx::SetSecurityKeyTexts({});
-        vx::Folders() = {};
-        vx::ResetSystemState();
-        ResetPartyServices();
         vb::ResetRandom();
         vb::UseSystemClock();
         GameRulesTest::TearDown();
     }
-    static void ResetPartyServices() {
-        vx::ResetGameUsers();
-        vx::ResetWorldClock();
-        vx::ResetCompanionDetail();
-        vx::ResetScreenLayout();
-        vx::CarryBusy() = false;
-        vx::LoadFightBusy() = false;
-        vx::ResetCombatRound();
-    }
-
     // A usable item kind: guild 0 may use it, nothing required, general class by `itemClass`.
     static vx::ItemRecord Kind(const std::string& name, int itemClass = 1) {
         vx::ItemRecord item;

@@ -15,7 +15,6 @@ class RaiseSpellTest : public RulesFixture {
   protected:
     void SetUp() override {
         RulesFixture::SetUp();
-        vx::ResetGameUsers();
         WriteEmptyCharacterFile();
         ASSERT_EQ(SaveNew(Character("Aric")), 0);
         vx::CharacterRecord dead = Character("Bela");
@@ -33,7 +32,6 @@ class RaiseSpellTest : public RulesFixture {
         spells.SpellCount = 1;
     }
     void TearDown() override {
-        vx::ResetGameUsers();
         RulesFixture::TearDown();
     }
     vx::CharacterRecord Stored() {

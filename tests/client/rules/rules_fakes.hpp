@@ -8,6 +8,7 @@
 #include "client/data/system_identity.hpp"
 #include "client/data/system_state.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/game_state.hpp"
 #include "client/rules/character_file.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_services.hpp"
@@ -167,14 +168,10 @@ class FakeServices : public vx::MessageOutput,
 class RulesFixture : public testing::Test {
   protected:
     void SetUp() override {
+        vx::ResetGameState();
         vx::Folders().systemFolder = dir_.folder();
         vx::Folders().currentSystemFolder = "Test/";
         std::filesystem::create_directories(dir_.path() / "Test");
-        vx::SetSecurityKeyTexts({"01/02/2003", "VXSYS-TEST", "Rules"});
-        vx::ResetPartyState();
-        vx::ResetRulesTables();
-        vx::ResetGameTables();
-        vx::ResetSystemState();
         vx::System().SystemOwnerValue = 77;
         vb::SetClock(45000.6);
         vx::InstalledRulesServices() = {&fake_, &fake_, &fake_, &fake_};
@@ -184,13 +181,8 @@ class RulesFixture : public testing::Test {
         vb::CloseAllFiles();
         vx::SetErrorReporter(previous_);
         vx::InstalledRulesServices() = {};
-        vx::ResetPartyState();
-        vx::ResetRulesTables();
-        vx::ResetGameTables();
-        vx::ResetSystemState();
+        vx::ResetGameState();
         vb::UseSystemClock();
-        vx::SetSecurityKeyTexts({});
-        vx::Folders() = {};
     }
 
     std::string CharacterPath() const { return (dir_.path() / "Test" / vx::kCharacterFileName).string(); }

@@ -24,13 +24,11 @@ class RestockTest : public PartyRulesTest {
   protected:
     void SetUp() override {
         PartyRulesTest::SetUp();
-        vx::ResetRestocking();
         vx::Subsystems().maze = &depth_;
         vx::WorldClock().WorldUpdateSeconds = 2400 * 10000LL; // chance 50
         vb::ResetRandom();
     }
     void TearDown() override {
-        vx::ResetRestocking();
         PartyRulesTest::TearDown();
     }
     // An item kind of class `itemClass` at `level` with `frequency`; the stock sized to the table.

@@ -113,7 +113,6 @@ class MovesTest : public SpellTest {
         pump_.dialog = &dialog_;
         vx::SetInteractDialog(&dialog_);
         previousView_ = vx::SetMazeView(&view_);
-        vx::ResetMovementState();
         vb::ResetRandom();
         auto& d = vx::Maze().dungeon;
         d = vx::DungeonTables{};
@@ -141,8 +140,6 @@ class MovesTest : public SpellTest {
         vx::SetMazeView(previousView_);
         vx::SetInteractDialog(nullptr);
         if (forms::IsFormLoaded(dialog_)) dialog_.Unload();
-        vx::ResetMovementState();
-        vx::ResetGameUsers();
         vb::ResetRandom();
         SpellTest::TearDown();
     }

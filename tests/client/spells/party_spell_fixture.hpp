@@ -125,14 +125,10 @@ class PartySpellTest : public SpellTest {
         vx::Subsystems().multiplayer = &multiplayer_;
         vx::Subsystems().dungeon = &breathDungeon_;
         previousView_ = vx::SetMazeView(&view_);
-        vx::ResetGameUsers();
-        vx::ResetMovementState();
         vb::ResetRandom();
     }
     void TearDown() override {
         vx::SetMazeView(previousView_);
-        vx::ResetGameUsers();
-        vx::ResetMovementState();
         vb::ResetRandom();
         SpellTest::TearDown();
     }

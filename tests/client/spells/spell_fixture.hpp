@@ -101,8 +101,6 @@ class SpellTest : public rulestest::GameRulesTest {
         vx::Subsystems().dungeon = &dungeon_;
         vx::Subsystems().maze = &maze_;
         vx::SetSpellRoutes(&routes_);
-        vx::ResetCastingState();
-        vx::ResetMazeState();
         auto& dungeon = vx::Maze().dungeon;
         dungeon.header.levelCount = 3;
         dungeon.levels.assign(4, vx::DungeonLevel{});
@@ -115,8 +113,6 @@ class SpellTest : public rulestest::GameRulesTest {
     }
     void TearDown() override {
         vx::SetSpellRoutes(nullptr);
-        vx::ResetCastingState();
-        vx::ResetMazeState();
         vx::ResetSubsystemHooks();
         GameRulesTest::TearDown();
         vx::InstalledRulesEnvironment() = nullptr;
