@@ -26,13 +26,20 @@ std::vector<GameStatePart> GameStateParts() {
 
 std::string_view GameStateObjectName(GameStateObject object) {
     switch (object) {
-    case GameStateObject::Tables: return "tables";
-    case GameStateObject::Party: return "party";
-    case GameStateObject::World: return "world";
-    case GameStateObject::Session: return "session";
-    case GameStateObject::Settings: return "settings";
-    case GameStateObject::Screens: return "screens";
-    case GameStateObject::Bridge: return "bridge";
+    case GameStateObject::Tables:
+        return "tables";
+    case GameStateObject::Party:
+        return "party";
+    case GameStateObject::World:
+        return "world";
+    case GameStateObject::Session:
+        return "session";
+    case GameStateObject::Settings:
+        return "settings";
+    case GameStateObject::Screens:
+        return "screens";
+    case GameStateObject::Bridge:
+        return "bridge";
     }
     return "?";
 }
@@ -43,7 +50,8 @@ void ResetStateObject(GameStateObject object) {
 }
 
 void ResetGameState() {
-    for (const GameStatePart& part : GameStateParts()) part.reset();
+    for (const GameStatePart& part : GameStateParts())
+        part.reset();
 }
 
 } // namespace vx

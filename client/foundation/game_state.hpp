@@ -70,8 +70,8 @@ void ResetGameState();
 #define VX_GAME_STATE_CONCAT(a, b) VX_GAME_STATE_CONCAT_(a, b)
 
 // In the source that holds the piece's storage, at namespace scope inside namespace vx.
-#define VX_GAME_STATE_PART(Object, Layer, name, reset)                                             \
-    namespace {                                                                                    \
-    [[maybe_unused]] const bool VX_GAME_STATE_CONCAT(registeredStatePart, __LINE__) =              \
-        RegisterGameStatePart({name, GameStateObject::Object, StateLayer::Layer, &reset});         \
+#define VX_GAME_STATE_PART(Object, Layer, name, reset)                                                       \
+    namespace {                                                                                              \
+    [[maybe_unused]] const bool VX_GAME_STATE_CONCAT(registeredStatePart, __LINE__) =                        \
+        RegisterGameStatePart({name, GameStateObject::Object, StateLayer::Layer, &reset});                   \
     }

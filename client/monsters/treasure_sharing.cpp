@@ -32,7 +32,6 @@ constexpr int kInvisibleKind = 1; // monster kind special
 constexpr int kNoMonsterNamed = -2;
 constexpr float kSharePause = 0.5f;
 
-
 std::string Quoted(const std::string& name) {
     return "\"" + vb::RTrim(name) + "\"";
 }

@@ -73,7 +73,8 @@ const std::vector<PieceCase>& Pieces() {
          [] { return !vx::Flags().InGame; }},
         {"error filter", GameStateObject::Session, [] { vx::ErrorFilter().ErrorBurstCount = 4; },
          [] { return vx::ErrorFilter().ErrorBurstCount == 0; }},
-        {"client settings", GameStateObject::Settings, [] { vx::Settings().NoFX = !vx::ClientSettings{}.NoFX; },
+        {"client settings", GameStateObject::Settings,
+         [] { vx::Settings().NoFX = !vx::ClientSettings{}.NoFX; },
          [] { return vx::Settings().NoFX == vx::ClientSettings{}.NoFX; }},
         {"screen focus", GameStateObject::Screens, [] { vx::ScreenFocus().KeyQueueCount = 3; },
          [] { return vx::ScreenFocus().KeyQueueCount == 0; }},
@@ -100,7 +101,9 @@ const std::vector<PieceCase>& Pieces() {
              return vx::System().SystemOwnerValue == 0 && vx::CurrentSecurityKeyTexts().systemCode.empty();
          }},
         {"data folders", GameStateObject::Settings,
-         [] { vx::Folders() = vx::DataFolders{"/elsewhere/System/", "Other/"}; },
+         [] {
+             vx::Folders() = vx::DataFolders{"/elsewhere/System/", "Other/"};
+         },
          [] { return vx::Folders().systemFolder.empty() && vx::Folders().currentSystemFolder == "Vexmor/"; }},
         // rules
         {"rules tables", GameStateObject::Tables, [] { vx::RulesData().RaceTable.resize(5); },
@@ -178,10 +181,9 @@ const std::vector<PieceCase>& Pieces() {
     return pieces;
 }
 
-const std::vector<GameStateObject> kObjects = {GameStateObject::Tables,   GameStateObject::Party,
-                                               GameStateObject::World,    GameStateObject::Session,
-                                               GameStateObject::Settings, GameStateObject::Screens,
-                                               GameStateObject::Bridge};
+const std::vector<GameStateObject> kObjects = {
+    GameStateObject::Tables,   GameStateObject::Party,   GameStateObject::World, GameStateObject::Session,
+    GameStateObject::Settings, GameStateObject::Screens, GameStateObject::Bridge};
 
 class GameStateTest : public testing::Test {
   protected:

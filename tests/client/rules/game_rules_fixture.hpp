@@ -73,9 +73,7 @@ class GameRulesTest : public testing::Test {
         vx::InstalledRulesEnvironment() = nullptr;
         ResetAll();
     }
-    static void ResetAll() {
-        vx::ResetGameState();
-    }
+    static void ResetAll() { vx::ResetGameState(); }
 
     // The party gets `count` members named "Arin", "Bela", ...; member 0 is returned.
     static vx::CharacterRecord& MakeParty(int count) {

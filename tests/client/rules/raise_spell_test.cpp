@@ -31,9 +31,6 @@ class RaiseSpellTest : public RulesFixture {
         spells.SpellTable = {vx::ToSpellTableEntry(raise), {}};
         spells.SpellCount = 1;
     }
-    void TearDown() override {
-        RulesFixture::TearDown();
-    }
     vx::CharacterRecord Stored() {
         vx::CharacterRecord r;
         EXPECT_EQ(vx::QVReadCharacter(2, r), 0);
