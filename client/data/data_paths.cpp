@@ -2,6 +2,7 @@
 
 #include "client/data/record_codec.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/game_state.hpp"
 #include "client/foundation/program_role.hpp"
 #include "platform/vbrt/files.hpp"
 #include "platform/vbrt/folders.hpp"
@@ -27,6 +28,11 @@ DataFolders& Folders() {
     static DataFolders folders;
     return folders;
 }
+
+void ResetDataFolders() {
+    Folders() = DataFolders{};
+}
+VX_GAME_STATE_PART(Settings, Data, "data folders", ResetDataFolders)
 
 std::string sysGetFileName(const std::string& name, const std::string& folder, bool deleteFirst) {
     try {

@@ -12,6 +12,7 @@ struct DataFolders {
     std::string currentSystemFolder = "Vexmor/"; // the current system's folder inside it
 };
 DataFolders& Folders();
+void ResetDataFolders();
 
 // The path of a data file: `folder` + `name` when `folder` is absolute (starts with '/' or
 // holds a drive colon; nothing is deleted then), else inside the current system's folder

@@ -1,6 +1,7 @@
 #include "client/data/game_tables.hpp"
 
 #include "client/data/record_codec.hpp"
+#include "client/foundation/game_state.hpp"
 
 namespace vx {
 
@@ -24,5 +25,6 @@ GameTables& Tables() {
 void ResetGameTables() {
     Tables() = GameTables{};
 }
+VX_GAME_STATE_PART(Tables, Data, "game tables", ResetGameTables)
 
 } // namespace vx

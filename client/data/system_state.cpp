@@ -1,6 +1,7 @@
 #include "client/data/system_state.hpp"
 
 #include "client/data/secured_files.hpp"
+#include "client/foundation/game_state.hpp"
 
 namespace vx {
 
@@ -13,6 +14,7 @@ void ResetSystemState() {
     System() = SystemState{};
     SetSecurityKeyTexts(SecurityKeyTexts{});
 }
+VX_GAME_STATE_PART(Tables, Data, "game system", ResetSystemState)
 
 void SetLoadedSystemHeader(const SystemHeader& header) {
     auto& state = System();

@@ -5,6 +5,7 @@
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
+#include "client/foundation/game_state.hpp"
 #include "client/foundation/graphic_helpers.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/maze/maze_state.hpp"
@@ -203,6 +204,7 @@ CompanionPictureCache& CompanionPictures() {
 void ResetCompanionPictures() {
     CompanionPictures() = {};
 }
+VX_GAME_STATE_PART(Screens, Foundation, "companion pictures", ResetCompanionPictures)
 
 forms::Picture CreateCompanionPicture(std::int16_t& monster) {
     std::int32_t temporary = 0;

@@ -2,6 +2,7 @@
 
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/game_boxes.hpp"
+#include "client/foundation/game_state.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/settings.hpp"
 #include "platform/forms/form.hpp"
@@ -89,6 +90,7 @@ ErrorFilterState& ErrorFilter() {
 void ResetErrorFilter() {
     ErrorFilter() = ErrorFilterState{};
 }
+VX_GAME_STATE_PART(Session, Foundation, "error filter", ResetErrorFilter)
 
 bool IgnoreVBError(const vb::RuntimeError& err, const std::string& caller) {
     auto& f = ErrorFilter();

@@ -2,6 +2,7 @@
 
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/game_state.hpp"
 #include "platform/forms/form.hpp"
 #include "platform/vbrt/conversions.hpp"
 #include "platform/vbrt/vb_error.hpp"
@@ -44,6 +45,7 @@ ScreenLayoutTable& ScreenLayout() {
 void ResetScreenLayout() {
     ScreenLayout() = ScreenLayoutTable{};
 }
+VX_GAME_STATE_PART(Screens, Foundation, "screen layout", ResetScreenLayout)
 
 void InitScreenLayout() {
     const auto m = CurrentWindowMetrics();

@@ -2,6 +2,7 @@
 
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/game_state.hpp"
 #include "platform/winapi/gdi.hpp"
 #include "platform/winapi/windows.hpp"
 
@@ -65,6 +66,7 @@ GraphicServerState& GraphicServers() {
 void ResetGraphicServers() {
     GraphicServers() = {};
 }
+VX_GAME_STATE_PART(Screens, Foundation, "graphic servers", ResetGraphicServers)
 
 vxg::GraphicServer* GraphicServer(const std::string& key) {
     for (auto& [k, server] : GraphicServers().servers)

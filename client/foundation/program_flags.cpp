@@ -1,5 +1,7 @@
 #include "client/foundation/program_flags.hpp"
 
+#include "client/foundation/game_state.hpp"
+
 #include <cstdlib>
 
 namespace vx {
@@ -12,6 +14,7 @@ ProgramFlags& Flags() {
 void ResetProgramFlags() {
     Flags() = ProgramFlags{};
 }
+VX_GAME_STATE_PART(Session, Foundation, "program flags", ResetProgramFlags)
 
 void ProgramEnd::EndProgramNow(int exitCode) {
     std::exit(exitCode);

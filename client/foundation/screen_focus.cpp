@@ -1,6 +1,7 @@
 #include "client/foundation/screen_focus.hpp"
 
 #include "client/foundation/client_hooks.hpp"
+#include "client/foundation/game_state.hpp"
 #include "platform/forms/form.hpp"
 
 namespace vx {
@@ -13,6 +14,7 @@ ScreenFocusState& ScreenFocus() {
 void ResetScreenFocus() {
     ScreenFocus() = ScreenFocusState{};
 }
+VX_GAME_STATE_PART(Screens, Foundation, "screen focus", ResetScreenFocus)
 
 void SetCurrentForm(forms::Form* form) {
     ScreenFocus().CurrentScreenForm = form;

@@ -3,6 +3,7 @@
 #include "client/data/data_paths.hpp"
 #include "client/data/sec_library.hpp"
 #include "client/foundation/game_boxes.hpp"
+#include "client/foundation/game_state.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/utilities.hpp"
 #include "platform/registry/registry.hpp"
@@ -80,6 +81,7 @@ ClientSettings& Settings() {
 void ResetSettings() {
     Settings() = ClientSettings{};
 }
+VX_GAME_STATE_PART(Settings, Foundation, "client settings", ResetSettings)
 
 const std::string& SystemFolder() {
     return Folders().systemFolder;

@@ -1,5 +1,7 @@
 #include "client/maze/maze_state.hpp"
 
+#include "client/foundation/game_state.hpp"
+
 namespace vx {
 
 namespace {
@@ -16,5 +18,6 @@ MazeState& Maze() {
 void ResetMazeState() {
     Instance() = MazeState{};
 }
+VX_GAME_STATE_PART(World, Maze, "maze", ResetMazeState)
 
 } // namespace vx

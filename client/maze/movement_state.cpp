@@ -1,5 +1,7 @@
 #include "client/maze/movement_state.hpp"
 
+#include "client/foundation/game_state.hpp"
+
 #include "platform/vbrt/files.hpp"
 
 namespace vx {
@@ -15,6 +17,7 @@ void ResetMovementState() {
         vb::CloseFile(state.AutomapFileNumber);
     state = MovementState{};
 }
+VX_GAME_STATE_PART(World, Maze, "movement", ResetMovementState)
 
 void ResetCellEntryForDungeon() {
     Movement().LastStepLevel = -1;

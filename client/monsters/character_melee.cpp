@@ -5,6 +5,7 @@
 
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/game_state.hpp"
 #include "client/foundation/main_loop.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/monsters/blow_multiplier.hpp"
@@ -41,8 +42,6 @@ constexpr std::int32_t kHurtAction = 3;
 constexpr int kDeadliestCreatureRecord = 6;
 constexpr float kSwingPause = 0.25f;
 constexpr int kBackstabSound = 70, kCriticalSound = 71, kSeveredSound = 55;
-
-MeleeState gMelee;
 
 CombatAction& OrderOf(int member) {
     auto& actions = Party().CombatActions;
@@ -299,11 +298,13 @@ class Swinger {
 } // namespace
 
 MeleeState& Melee() {
-    return gMelee;
+    static MeleeState state;
+    return state;
 }
 void ResetMeleeState() {
-    gMelee = {};
+    Melee() = MeleeState{};
 }
+VX_GAME_STATE_PART(World, Monsters, "melee", ResetMeleeState)
 
 std::string MeleeLine(const std::string& attacker, std::int32_t flags, bool kill, const std::string& monster,
                       int damage) {
@@ -330,8 +331,8 @@ bool monCharacterAttack(int member, int group) {
         return swinger.Run();
     } catch (const std::exception& error) {
         // Reported once a run in a box; later errors end the attack silently.
-        if (!gMelee.AttackErrorShown) {
-            gMelee.AttackErrorShown = true;
+        if (!Melee().AttackErrorShown) {
+            Melee().AttackErrorShown = true;
             const std::string text = ErrorReportText(AsRuntimeError(error).description(), "modVEXMORMonsters",
                                                      "monCharacterAttack");
             try {

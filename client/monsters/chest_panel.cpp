@@ -6,6 +6,7 @@
 
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/game_state.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_object_index.hpp"
 #include "client/monsters/group_state.hpp"
@@ -23,8 +24,6 @@ namespace {
 constexpr std::size_t kWisdom = 2, kDexterity = 5;
 constexpr int kLastTrapKind = 17;
 constexpr std::int16_t kBoxObject = 47, kChestObject = 8, kOtherContainerObject = 50;
-
-ChestState gChests;
 
 // The logarithm of a value of 0 or below counts as 0, so the odds always show.
 double SafeLog(double v) {
@@ -56,7 +55,7 @@ void LookAtChest(const TreasureInfo& t, std::int16_t facing) {
 }
 
 void Draw() {
-    if (gChests.ChestBusy == -1) return;
+    if (Chests().ChestBusy == -1) return;
     auto& party = Party();
     const CharacterRecord& p0 = party.Member(0);
     const int g = p0.CellGroup;
@@ -133,11 +132,13 @@ void Draw() {
 } // namespace
 
 ChestState& Chests() {
-    return gChests;
+    static ChestState state;
+    return state;
 }
 void ResetChestState() {
-    gChests = {};
+    Chests() = ChestState{};
 }
+VX_GAME_STATE_PART(World, Monsters, "chests", ResetChestState)
 
 int OddsGraphic(int chance) {
     if (chance <= 10) return kOddsGraphic;

@@ -8,6 +8,7 @@
 #include "client/data/data_services.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/game_state.hpp"
 #include "client/foundation/main_loop.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/monsters/combat_rolls.hpp"
@@ -41,8 +42,6 @@ constexpr float kTurnPause = 0.25f;
 constexpr float kHelpCryPause = 5.0f;
 constexpr int kHugeSize = 5;
 const std::string kQuote = "\"";
-
-MonsterTurnState gTurnState;
 
 MonsInfo& Front(const MonsterTurn& turn) {
     return GroupSlot(turn.group, turn.subGroup);
@@ -83,12 +82,12 @@ void CryForHelp(const MonsterTurn& turn) {
     const CharacterRecord& c = Member(turn);
     if (!(c.Hits <= c.MaxHits * 0.1 || c.Hits < 5)) return;
     const float now = vb::Timer();
-    if (std::fabs(now - gTurnState.LastHelpCryTime) > kHelpCryPause) {
+    if (std::fabs(now - MonsterTurns().LastHelpCryTime) > kHelpCryPause) {
         if (!Settings().NoHelpSound) TurnSound(kHelpSound, c.Sex);
         LogMessage(vb::RTrim(c.Name) + " - " + kQuote + "Help! My hits are " + std::to_string(c.Hits) + "/" +
                    std::to_string(c.MaxHits) + "!" + kQuote);
     }
-    gTurnState.LastHelpCryTime = now;
+    MonsterTurns().LastHelpCryTime = now;
 }
 
 bool RunTurn(MonsterTurn& turn) {
@@ -152,11 +151,13 @@ bool RunTurn(MonsterTurn& turn) {
 } // namespace
 
 MonsterTurnState& MonsterTurns() {
-    return gTurnState;
+    static MonsterTurnState state;
+    return state;
 }
 void ResetMonsterTurnState() {
-    gTurnState = MonsterTurnState{};
+    MonsterTurns() = MonsterTurnState{};
 }
+VX_GAME_STATE_PART(World, Monsters, "monster turns", ResetMonsterTurnState)
 
 int MonsterTurnAttackers(int size, int count) {
     const int attackers = vb::CInt(std::pow(6.0 - TurnKindSize(size), 1.5));

@@ -2,6 +2,7 @@
 
 #include "client/data/data_services.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/game_state.hpp"
 #include "client/foundation/program_role.hpp"
 #include "client/maze/maze_state.hpp"
 #include "client/monsters/monster_record.hpp"
@@ -26,6 +27,7 @@ MonsterGroupState& Groups() {
 void ResetMonsterGroupState() {
     Groups() = MonsterGroupState{};
 }
+VX_GAME_STATE_PART(World, Monsters, "monster groups", ResetMonsterGroupState)
 
 std::int32_t GroupCount() {
     const std::int32_t count = Maze().dungeon.header.groupCount;

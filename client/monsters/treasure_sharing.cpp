@@ -1,12 +1,12 @@
 #include "client/monsters/treasure_sharing.hpp"
 
-#include <deque>
 #include <limits>
 #include <string>
 
 #include "client/data/data_services.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/game_state.hpp"
 #include "client/foundation/main_loop.hpp"
 #include "client/foundation/utilities.hpp"
 #include "client/maze/maze_services.hpp"
@@ -31,15 +31,6 @@ constexpr int kSeeInvisible = 5;  // character condition
 constexpr int kInvisibleKind = 1; // monster kind special
 constexpr int kNoMonsterNamed = -2;
 constexpr float kSharePause = 0.5f;
-
-struct SharingState {
-    bool busy = false;
-    std::deque<int> queued; // groups of calls that arrived during a pause
-};
-SharingState& State() {
-    static SharingState state;
-    return state;
-}
 
 std::string Quoted(const std::string& name) {
     return "\"" + vb::RTrim(name) + "\"";
@@ -185,7 +176,7 @@ std::int32_t ShareTreasure(int group) {
 } // namespace
 
 std::int32_t monGetGold(int group, bool fromServer) {
-    SharingState& state = State();
+    SharingState& state = TreasureSharing();
     if (!fromServer && Services().Connected()) return 0;
     if (Party().Member(0).DeathState > 0) return 0;
     if (state.busy) {
@@ -203,8 +194,14 @@ std::int32_t monGetGold(int group, bool fromServer) {
     return gold;
 }
 
-void ResetTreasureSharing() {
-    State() = SharingState{};
+SharingState& TreasureSharing() {
+    static SharingState state;
+    return state;
 }
+
+void ResetTreasureSharing() {
+    TreasureSharing() = SharingState{};
+}
+VX_GAME_STATE_PART(World, Monsters, "treasure sharing", ResetTreasureSharing)
 
 } // namespace vx

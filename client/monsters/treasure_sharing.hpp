@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 
 namespace vx {
 
@@ -13,6 +14,11 @@ namespace vx {
 // is queued and runs when that one ends (it then answers 0).
 std::int32_t monGetGold(int group, bool fromServer = false);
 
+struct SharingState {
+    bool busy = false;
+    std::deque<int> queued; // groups of calls that arrived during a pause
+};
+SharingState& TreasureSharing();
 // Forgets queued calls and the busy flag (program start, tests).
 void ResetTreasureSharing();
 

@@ -2,6 +2,7 @@
 
 #include "client/data/data_paths.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/game_state.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/presentation/sound_library.hpp"
 #include "client/rules/party_state.hpp"
@@ -72,6 +73,7 @@ MusicState& Music() {
 void ResetMusic() {
     Music() = MusicState{};
 }
+VX_GAME_STATE_PART(Bridge, Presentation, "music", ResetMusic)
 
 bool modFillArrayFromString(const std::string& text, std::vector<std::int16_t>& list) {
     list.assign(1, 0);

@@ -3,6 +3,7 @@
 #include "client/data/data_paths.hpp"
 #include "client/data/record_codec.hpp"
 #include "client/data/secured_io.hpp"
+#include "client/foundation/game_state.hpp"
 #include "platform/vbrt/folders.hpp"
 
 #include <cmath>
@@ -35,6 +36,7 @@ LanguageState& Languages() {
 void ResetLanguages() {
     Languages() = LanguageState{};
 }
+VX_GAME_STATE_PART(Tables, Presentation, "languages", ResetLanguages)
 
 int LoadLanguages() {
     auto& table = Languages().LanguageTable;

@@ -1,4 +1,5 @@
 #include "client/systems/lifecycle_state.hpp"
+#include "client/foundation/game_state.hpp"
 #include "client/presentation/sound_effects.hpp"
 
 #include "client/data/game_tables.hpp"
@@ -100,6 +101,7 @@ SoundEffectsState& SoundEffects() {
 void ResetSoundEffects() {
     SoundEffects() = SoundEffectsState{};
 }
+VX_GAME_STATE_PART(Bridge, Presentation, "sound effects", ResetSoundEffects)
 
 float EffectVolume() {
     return std::clamp(Settings().FXVolume, 0.0f, 1.0f);

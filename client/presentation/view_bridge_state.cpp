@@ -1,5 +1,6 @@
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
+#include "client/foundation/game_state.hpp"
 #include "client/foundation/main_loop.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/settings.hpp"
@@ -182,6 +183,7 @@ ViewBridgeState& ViewBridge() {
 void ResetViewBridge() {
     ViewBridge() = ViewBridgeState{};
 }
+VX_GAME_STATE_PART(Bridge, Presentation, "view bridge", ResetViewBridge)
 
 bool RendererDataInstalled() {
     return Flags().RendererDataLoaded;

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/game_state.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/rule_reports.hpp"
 #include "client/rules/rules_environment.hpp"
@@ -128,6 +129,7 @@ AbilityResults& AbilityState() {
 void ResetAbilityState() {
     Results() = AbilityResults{};
 }
+VX_GAME_STATE_PART(Party, Rules, "ability results", ResetAbilityState)
 
 float qvcharGetAbility(int index, int kind, bool outOfDungeon) {
     auto& results = Results();

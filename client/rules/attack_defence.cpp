@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "client/foundation/game_state.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/rule_reports.hpp"
 #include "client/rules/table_lookups.hpp"
@@ -73,6 +74,14 @@ bool& SetADBusy() {
     static bool busy = false;
     return busy;
 }
+
+namespace {
+// A call ended by an error before it clears its flag leaves it set; a fresh run has none.
+void ClearSetADBusy() {
+    SetADBusy() = false;
+}
+} // namespace
+VX_GAME_STATE_PART(Session, Rules, "attack and defence busy flag", ClearSetADBusy)
 
 bool qvcharSetAD(int index, int mode) {
     if (SetADBusy()) return false;

@@ -5,6 +5,7 @@
 
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/game_state.hpp"
 #include "client/rules/character_file.hpp"
 #include "client/rules/character_texts.hpp"
 #include "client/rules/companions.hpp"
@@ -57,6 +58,14 @@ bool& CarryBusy() {
     static bool busy = false;
     return busy;
 }
+
+namespace {
+// A call ended by an error before it clears its flag leaves it set; a fresh run has none.
+void ClearCarryBusy() {
+    CarryBusy() = false;
+}
+} // namespace
+VX_GAME_STATE_PART(Session, Rules, "carry busy flag", ClearCarryBusy)
 
 void qvcharGetCarry(int index) {
     RunReported(kModule, "qvcharGetCarry", [&] {

@@ -1,6 +1,7 @@
 #include "client/rules/combat_orders.hpp"
 
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/game_state.hpp"
 #include "client/rules/game_vocabulary.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_environment.hpp"
@@ -69,6 +70,14 @@ bool& LoadFightBusy() {
     static bool busy = false;
     return busy;
 }
+
+namespace {
+// A call ended by an error before it clears its flag leaves it set; a fresh run has none.
+void ClearLoadFightBusy() {
+    LoadFightBusy() = false;
+}
+} // namespace
+VX_GAME_STATE_PART(Session, Rules, "fight load busy flag", ClearLoadFightBusy)
 
 void SetCombatState(int member, int state) {
     auto& order = Order(member);

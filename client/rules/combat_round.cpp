@@ -7,6 +7,7 @@
 
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/game_state.hpp"
 #include "client/rules/combat_orders.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/monster_attack.hpp"
@@ -255,6 +256,7 @@ CombatRoundState& CombatRound() {
 void ResetCombatRound() {
     CombatRound() = {};
 }
+VX_GAME_STATE_PART(World, Rules, "combat round", ResetCombatRound)
 
 bool qvmulInitiateCombatRound(int cellGroup, bool ordered) {
     auto& state = CombatRound();

@@ -2,6 +2,7 @@
 
 #include "client/data/game_tables.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/game_state.hpp"
 #include "client/rules/carried_characters.hpp"
 #include "client/rules/character_texts.hpp"
 #include "client/rules/game_users.hpp"
@@ -52,6 +53,7 @@ CompanionDetailState& CompanionDetail() {
 void ResetCompanionDetail() {
     CompanionDetail() = CompanionDetailState{};
 }
+VX_GAME_STATE_PART(Party, Rules, "companion detail", ResetCompanionDetail)
 
 bool qvcharCharmMonster(int index, const MonsterSubGroup& subGroup, int hits, int spell) {
     return RetryOrReport(kModule, "qvcharCharmMonster", [&] {

@@ -5,6 +5,7 @@
 
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/game_state.hpp"
 #include "client/foundation/main_loop.hpp"
 #include "client/foundation/utilities.hpp"
 #include "client/rules/carried_characters.hpp"
@@ -119,6 +120,14 @@ bool& DeathBusy() {
     static bool busy = false;
     return busy;
 }
+
+namespace {
+// A call ended by an error before it clears its flag leaves it set; a fresh run has none.
+void ClearDeathBusy() {
+    DeathBusy() = false;
+}
+} // namespace
+VX_GAME_STATE_PART(Session, Rules, "death busy flag", ClearDeathBusy)
 
 void qvcharSetDead(int index, int kind) {
     RunReported(kModule, "qvcharSetDead", [&] {

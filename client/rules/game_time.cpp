@@ -3,6 +3,7 @@
 #include <string>
 
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/game_state.hpp"
 #include "client/rules/abilities.hpp"
 #include "client/rules/character_texts.hpp"
 #include "client/rules/party_state.hpp"
@@ -54,6 +55,7 @@ WorldClockState& WorldClock() {
 void ResetWorldClock() {
     WorldClock() = WorldClockState{};
 }
+VX_GAME_STATE_PART(World, Rules, "world clock", ResetWorldClock)
 
 void qvcharUpdateTime() {
     auto& clock = WorldClock();

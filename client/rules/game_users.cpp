@@ -1,5 +1,6 @@
 #include "client/rules/game_users.hpp"
 
+#include "client/foundation/game_state.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/users_link.hpp"
 #include "platform/vbrt/vb_error.hpp"
@@ -40,6 +41,7 @@ GameUsersState& GameUsersData() {
 void ResetGameUsers() {
     GameUsersData() = GameUsersState{};
 }
+VX_GAME_STATE_PART(World, Rules, "game users", ResetGameUsers)
 
 bool HasGameUser(const std::string& key) {
     return GameUsersData().users.count(key) != 0;

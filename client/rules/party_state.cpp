@@ -1,5 +1,7 @@
 #include "client/rules/party_state.hpp"
 
+#include "client/foundation/game_state.hpp"
+
 #include <algorithm>
 
 #include "platform/vbrt/vb_error.hpp"
@@ -47,5 +49,6 @@ PartyState& Party() {
 void ResetPartyState() {
     State() = FreshParty();
 }
+VX_GAME_STATE_PART(Party, Rules, "party", ResetPartyState)
 
 } // namespace vx

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/game_state.hpp"
 
 namespace vx {
 namespace {
@@ -40,5 +41,6 @@ int SuppressedRuleReports() {
 void ResetRuleReports() {
     State() = RuleReportState{};
 }
+VX_GAME_STATE_PART(Session, Rules, "rule reports", ResetRuleReports)
 
 } // namespace vx

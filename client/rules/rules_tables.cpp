@@ -1,6 +1,7 @@
 #include "client/rules/rules_tables.hpp"
 
 #include "client/data/game_tables.hpp"
+#include "client/foundation/game_state.hpp"
 #include "client/foundation/program_role.hpp"
 #include "client/rules/party_state.hpp"
 #include "platform/vbrt/vb_error.hpp"
@@ -15,6 +16,7 @@ RulesTables& RulesData() {
 void ResetRulesTables() {
     RulesData() = RulesTables{};
 }
+VX_GAME_STATE_PART(Tables, Rules, "rules tables", ResetRulesTables)
 
 void RefreshRulesTables() {
     const auto& base = Tables();

@@ -11,6 +11,7 @@
 #include "client/data/store_guild_files.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/game_state.hpp"
 #include "client/foundation/utilities.hpp"
 #include "client/rules/game_time.hpp"
 #include "client/rules/rules_services.hpp"
@@ -171,6 +172,7 @@ RestockState& Restocking() {
 void ResetRestocking() {
     Restocking() = {};
 }
+VX_GAME_STATE_PART(World, Rules, "store restocking", ResetRestocking)
 
 float RestockChance(std::int64_t elapsed) {
     float c = static_cast<float>(static_cast<double>(elapsed) / vb::kCurrencyScale / 4800.0 * 100.0);

@@ -6,6 +6,7 @@
 
 #include "client/data/game_tables.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/game_state.hpp"
 #include "client/rules/rule_reports.hpp"
 #include "client/rules/rules_tables.hpp"
 #include "client/rules/table_lookups.hpp"
@@ -118,6 +119,7 @@ WorthState& Worths() {
 void ResetWorths() {
     State() = WorthState{};
 }
+VX_GAME_STATE_PART(Tables, Rules, "worths", ResetWorths)
 
 std::int64_t CurrencyProduct(std::int64_t a, std::int64_t b) {
     const Int128 raw = static_cast<Int128>(a) * b;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "client/foundation/game_state.hpp"
 #include "client/maze/maze_view.hpp"
 #include "client/rules/abilities.hpp"
 #include "client/rules/companions.hpp"
@@ -184,6 +185,7 @@ LightSpellState& LightSpell() {
 void ResetLightSpellState() {
     LightSpell() = LightSpellState{};
 }
+VX_GAME_STATE_PART(World, Spells, "light spell", ResetLightSpellState)
 
 void EndLightSpellIfDue(float now) {
     auto& light = LightSpell();

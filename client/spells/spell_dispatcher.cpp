@@ -4,6 +4,7 @@
 #include <string>
 
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/game_state.hpp"
 #include "client/monsters/monster_view.hpp"
 #include "client/presentation/sound_setup.hpp"
 #include "client/rules/abilities.hpp"
@@ -121,6 +122,7 @@ CastingState& Casting() {
 void ResetCastingState() {
     Casting() = CastingState{};
 }
+VX_GAME_STATE_PART(World, Spells, "casting", ResetCastingState)
 
 bool SpellRoutes::RunEffect(SpellCast&) {
     NotAvailable("This spell effect");

@@ -4,6 +4,7 @@
 #include "client/data/data_services.hpp"
 #include "client/data/secured_io.hpp"
 #include "client/data/system_state.hpp"
+#include "client/foundation/game_state.hpp"
 #include "client/rules/rules_services.hpp"
 #include "platform/vbrt/folders.hpp"
 
@@ -25,6 +26,7 @@ LifecycleState& Lifecycle() {
 void ResetLifecycleState() {
     Lifecycle() = LifecycleState{};
 }
+VX_GAME_STATE_PART(Session, Systems, "system life cycle", ResetLifecycleState)
 
 int CheckSecuredDataFile(const std::string& name, std::int32_t owner) {
     const auto path = sysGetFileName(name);

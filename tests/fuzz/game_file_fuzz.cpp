@@ -21,6 +21,7 @@
 #include "client/data/system_state.hpp"
 #include "client/data/world_records.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/game_state.hpp"
 #include "client/foundation/program_role.hpp"
 #include "client/maze/automap_file.hpp"
 #include "client/maze/dungeon_file.hpp"
@@ -262,8 +263,7 @@ const Reader* Chosen() {
 
 // A fresh game system in a private folder (in memory where the machine has one).
 void PrepareState() {
-    vx::ResetGameTables();
-    vx::ResetSystemState();
+    vx::ResetGameState();
     vx::UseRecordingServices();
     vx::SetProgramRole(vx::ProgramRole::Client);
     vx::Folders().systemFolder = SystemFolder();

@@ -9,6 +9,7 @@
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/form_layout.hpp"
 #include "client/foundation/game_boxes.hpp"
+#include "client/foundation/game_state.hpp"
 #include "client/foundation/graphic_helpers.hpp"
 #include "client/foundation/main_loop.hpp"
 #include "client/foundation/program_flags.hpp"
@@ -359,42 +360,9 @@ std::string PlayWorld::SystemFolder() const {
 
 void PlayWorld::ResetProgram() {
     winapi::ResetMessageQueue();
-    vx::ResetGameTables();
-    vx::ResetSystemState();
-    vx::ResetProgramFlags();
-    vx::ResetSettings();
     vx::ResetSubsystemHooks();
     vx::ResetServiceSlots();
-    vx::ResetRulesTables();
-    vx::ResetPartyState();
-    vx::ResetMazeState();
-    vx::ResetMovementState();
-    vx::ResetLifecycleState();
-    vx::ResetErrorFilter();
-    vx::ResetScreenLayout();
-    vx::ResetScreenFocus();
-    vx::ResetViewBridge();
-    vx::ResetMonsterGroupState();
-    vx::ResetMonsterTurnState();
-    vx::ResetMeleeState();
-    vx::ResetChestState();
-    vx::ResetTreasureSharing();
-    vx::ResetCombatStates();
-    vx::ResetCombatRound();
-    vx::ResetAbilityState();
-    vx::ResetCompanionDetail();
-    vx::ResetWorldClock();
-    vx::ResetGameUsers();
-    vx::ResetRuleReports();
-    vx::ResetRestocking();
-    vx::ResetWorths();
-    vx::ResetLightSpellState();
-    vx::ResetCastingState();
-    vx::ResetLanguages();
-    vx::ResetMusic();
-    vx::ResetSoundEffects();
-    vx::ResetGraphicServers();
-    vx::ResetCompanionPictures();
+    vx::ResetGameState();
 }
 
 // The client's wiring, then what the driver stands in for: the dungeon window, the message

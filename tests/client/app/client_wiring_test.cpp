@@ -63,9 +63,6 @@ class ClientWiring : public FoundationTest {
         vx::SetSpeechLanguages(nullptr);
         vx::SetMonsterGroupServices(nullptr);
         vx::UseRecordingServices();
-        vx::ResetViewBridge();
-        vx::ResetRulesTables();
-        vx::ResetWorldClock();
         FoundationTest::TearDown();
         vx::ResetServiceSlots();
     }

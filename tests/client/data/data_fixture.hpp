@@ -9,6 +9,7 @@
 #include "client/data/secured_files.hpp"
 #include "client/data/system_state.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/game_state.hpp"
 #include "client/foundation/program_role.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/files.hpp"
@@ -40,12 +41,10 @@ inline vx::SystemHeader TestHeader(const std::string& code = "VXSYS-0001") {
 class DataFixture : public testing::Test {
   protected:
     void SetUp() override {
-        vx::ResetGameTables();
-        vx::ResetSystemState();
+        vx::ResetGameState();
         services_ = &vx::UseRecordingServices();
         vx::SetProgramRole(vx::ProgramRole::Client);
         vx::SetFixedSeed(std::nullopt);
-        savedFolders_ = vx::Folders();
         vx::Folders().systemFolder = dir_.folder() + "System/";
         vx::Folders().currentSystemFolder = "Vexmor/";
         std::filesystem::create_directories(SystemDir());
@@ -58,8 +57,7 @@ class DataFixture : public testing::Test {
         vb::CloseAllFiles();
         vx::InstallService<vx::ErrorReporter>(previousReporter_);
         vx::Folders() = savedFolders_;
-        vx::ResetGameTables();
-        vx::ResetSystemState();
+        vx::ResetGameState();
         vx::UseRecordingServices();
         vx::SetProgramRole(vx::ProgramRole::Client);
         vb::UseSystemClock();

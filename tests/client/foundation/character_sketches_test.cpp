@@ -60,9 +60,6 @@ class Sketches : public vxtest::FoundationTest {
   protected:
     void SetUp() override {
         FoundationTest::SetUp();
-        vx::ResetGameTables();
-        vx::ResetMazeState();
-        vx::ResetCompanionPictures();
         vx::Subsystems().renderer = &renderer;
         users.onPump = pump.onPump;
         vx::InstallService<vx::MultiplayerHooks>(&users);
@@ -90,9 +87,6 @@ class Sketches : public vxtest::FoundationTest {
     }
     void TearDown() override {
         vx::SetMazeView(previousView);
-        vx::ResetCompanionPictures();
-        vx::ResetGameTables();
-        vx::ResetMazeState();
         FoundationTest::TearDown();
     }
     // A custom sketch file whose sketch i shows a 3 x 3 picture of colour 0x0000i0.

@@ -9,6 +9,7 @@
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/form_layout.hpp"
 #include "client/foundation/game_boxes.hpp"
+#include "client/foundation/game_state.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/screen_focus.hpp"
 #include "client/foundation/settings.hpp"
@@ -129,14 +130,9 @@ class FoundationTest : public testing::Test {
   protected:
     void SetUp() override {
         winapi::ResetMessageQueue();
-        vx::ResetProgramFlags();
-        vx::ResetSettings();
         vx::ResetSubsystemHooks();
         vx::ResetServiceSlots();
-        vx::ResetErrorFilter();
-        vx::ResetScreenLayout();
-        vx::ResetScreenFocus();
-        vx::ResetPartyState();
+        vx::ResetGameState();
         vx::Folders() = vx::DataFolders{dir.folder() + "System/", "Vexmor/"};
         vb::UseSystemClock();
         vx::InstallService<vx::MultiplayerHooks>(&pump);
@@ -158,9 +154,7 @@ class FoundationTest : public testing::Test {
         vx::InstallService<vx::ProgramEnd>(nullptr);
         vx::ResetSubsystemHooks();
         vx::ResetServiceSlots();
-        vx::ResetProgramFlags();
-        vx::ResetSettings();
-        vx::ResetErrorFilter();
+        vx::ResetGameState();
         vb::UseSystemClock();
         forms::SetUnhandledErrorHandler(nullptr);
         forms::SetModalPump(nullptr);

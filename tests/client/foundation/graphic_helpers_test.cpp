@@ -40,11 +40,9 @@ class GraphicHelpers : public vxtest::FoundationTest {
   protected:
     void SetUp() override {
         FoundationTest::SetUp();
-        vx::ResetGraphicServers();
         vxg::SetPackFolder(dir.folder());
     }
     void TearDown() override {
-        vx::ResetGraphicServers();
         vxg::SetPackFolder("");
         vxg::SetGraphicReport(nullptr);
         FoundationTest::TearDown();

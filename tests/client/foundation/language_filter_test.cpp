@@ -1,4 +1,5 @@
 // The language filter: which tokens are masked, how, and only while the setting is on.
+#include "client/foundation/game_state.hpp"
 #include "client/foundation/language_filter.hpp"
 #include "client/foundation/settings.hpp"
 #include "tests/support/param_name.hpp"
@@ -20,7 +21,7 @@ std::string Lower(std::string s) {
 class LanguageFilter : public testing::Test {
   protected:
     void SetUp() override {
-        vx::ResetSettings();
+        vx::ResetGameState();
         vx::Settings().NoLanguage = true;
     }
     void TearDown() override { vx::ResetSettings(); }

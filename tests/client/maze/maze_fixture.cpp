@@ -9,6 +9,7 @@
 #include "client/data/secured_files.hpp"
 #include "client/data/system_state.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/game_state.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_object_index.hpp"
 #include "client/maze/new_world_maze_files.hpp"
@@ -22,8 +23,7 @@ bool FakeServices::ItemFoundBefore(std::int16_t number) {
 }
 
 void MazeTest::SetUp() {
-    vx::ResetMazeState();
-    vx::ResetSystemState();
+    vx::ResetGameState();
     vx::SetSecurityKeyTexts(vx::SecurityKeyTexts{"01/02/2003", "VXSYS-0001", "Vexmor"});
     vx::SetFixedSeed(std::nullopt);
     vx::Folders().systemFolder = dir_.folder();
@@ -44,8 +44,7 @@ void MazeTest::TearDown() {
     vx::InstallService<vx::ErrorReporter>(previousReporter_);
     vx::SetSecurityKeyTexts({});
     vx::Folders() = vx::DataFolders{};
-    vx::ResetMazeState();
-    vx::ResetSystemState();
+    vx::ResetGameState();
     vb::ResetRandom();
 }
 

@@ -104,8 +104,6 @@ void MovementTest::SetUp() {
     WriteEmptyCharacterFile();
     ASSERT_TRUE(reports_.empty()) << reports_.front();
 
-    vx::ResetMovementState();
-    vx::ResetGameUsers();
     vb::ResetRandom();
     vxtest::InstallRulesServices(link_);
     vx::InstallMazeDataRules();
@@ -126,7 +124,6 @@ void MovementTest::SetUp() {
 }
 
 void MovementTest::TearDown() {
-    vx::ResetMovementState();
     vx::ResetSubsystemHooks();
     vx::ResetServiceSlots();
     vx::SetMazeView(nullptr);

@@ -77,7 +77,6 @@ class MeleeTest : public monstertest::MonsterViewTest {
         vb::SetClock(45000.25);
         previous_ = vx::InstalledRulesEnvironment();
         vx::InstalledRulesEnvironment() = &env_;
-        vx::ResetMeleeState();
         auto& items = vx::RulesData().ItemTable;
         items.assign(4, vx::ItemRecord{});
         for (auto& item : items) {

@@ -61,9 +61,6 @@ class ChestTest : public monstertest::MonsterTest {
   protected:
     void SetUp() override {
         MonsterTest::SetUp();
-        vx::ResetTreasureSharing();
-        vx::ResetChestState();
-        vx::ResetGameUsers();
         vb::SetClock(vb::DateSerial(2024, 5, 6) + vb::TimeSerial(12, 0, 0));
         vx::InstallService<vx::DungeonHooks>(&screen_);
         vx::Subsystems().renderer = &sounds_;
@@ -92,9 +89,6 @@ class ChestTest : public monstertest::MonsterTest {
         vx::Subsystems().renderer = nullptr;
         vx::InstallService<vx::MultiplayerHooks>(nullptr);
         vx::InstalledRulesEnvironment() = previousEnvironment_;
-        vx::ResetChestState();
-        vx::ResetTreasureSharing();
-        vx::ResetGameUsers();
         vb::UseSystemClock();
         MonsterTest::TearDown();
     }

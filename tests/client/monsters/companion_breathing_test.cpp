@@ -48,7 +48,6 @@ class CompanionBreathingTest : public monstertest::MonsterTest {
     void TearDown() override {
         vx::InstallService<vx::DungeonHooks>(nullptr);
         vx::Subsystems().renderer = nullptr;
-        vx::ResetGameUsers();
         MonsterTest::TearDown();
     }
     // A companion "Fin" of a new kind in slot 0 of `member`, its object's breath full.

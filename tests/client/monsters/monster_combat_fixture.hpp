@@ -57,8 +57,6 @@ class MonsterCombatTest : public MonsterTest {
 
     void SetUp() override {
         MonsterTest::SetUp();
-        vx::ResetRuleReports();
-        vx::ResetSettings();
         vx::Settings().NoFX = true; // the monster sound sets stay silent and draw nothing
         savedRenderer_ = vx::Subsystems().renderer;
         savedDungeon_ = vx::InstallService<vx::DungeonHooks>(&lines_);
@@ -86,7 +84,6 @@ class MonsterCombatTest : public MonsterTest {
             companion.MonsterType = -1;
         c.CarriedCharacter = -1;
         c.UserKey = 1;
-        vx::ResetGameUsers();
         auto& user = vx::GameUsersData().users["1"];
         user.Key = "1";
         user.Name = user.CharName = "Ayla";
@@ -97,8 +94,6 @@ class MonsterCombatTest : public MonsterTest {
         vx::ResetGameUsers();
         vx::InstallService<vx::DungeonHooks>(savedDungeon_);
         vx::Subsystems().renderer = savedRenderer_;
-        vx::ResetSettings();
-        vx::ResetRuleReports();
         MonsterTest::TearDown();
     }
 

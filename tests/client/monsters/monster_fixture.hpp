@@ -52,21 +52,17 @@ class MonsterTest : public mazetest::MazeTest {
   protected:
     void SetUp() override {
         MazeTest::SetUp();
-        ResetTables();
+        ResetRoleAndRandom();
         vxtest::InstallRulesServices(link_);
         LoadGroups(3);
     }
     void TearDown() override {
         vxtest::ResetRulesServices();
         vx::SetProgramRole(vx::ProgramRole::Client);
-        ResetTables();
+        ResetRoleAndRandom();
         MazeTest::TearDown();
     }
-    static void ResetTables() {
-        vx::ResetPartyState();
-        vx::ResetRulesTables();
-        vx::ResetGameTables();
-        vx::ResetMonsterGroupState();
+    static void ResetRoleAndRandom() {
         vx::SetProgramRole(vx::ProgramRole::Client);
         vb::ResetRandom();
     }

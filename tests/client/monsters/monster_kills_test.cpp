@@ -20,14 +20,12 @@ class MonsterKillsTest : public monstertest::MonsterSceneTest {
         MonsterSceneTest::SetUp();
         records_ = monstertest::InstallRecordsFake();
         data_ = records_;
-        vx::ResetGameUsers();
         vx::MonsterRecord orc = Kind("Orc", 10);
         orc.BaseHits = 8;
         orc.Frequency = 250;
         kind_ = AddKind(orc);
     }
     void TearDown() override {
-        vx::ResetGameUsers();
         vx::UseRecordingServices();
         MonsterSceneTest::TearDown();
     }

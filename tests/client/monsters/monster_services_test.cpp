@@ -19,7 +19,6 @@ class MonsterServicesTest : public monstertest::MonsterTest {
   protected:
     void SetUp() override {
         monstertest::MonsterTest::SetUp();
-        vx::ResetLanguages();
         vx::InstallMonsterServices();
     }
     void TearDown() override {
@@ -28,7 +27,6 @@ class MonsterServicesTest : public monstertest::MonsterTest {
         vx::SetGenerationHooks(nullptr);
         vx::SetMonsterCombatServices(nullptr);
         vx::InstalledRulesEnvironment() = nullptr;
-        vx::ResetLanguages();
         monstertest::MonsterTest::TearDown();
     }
 };

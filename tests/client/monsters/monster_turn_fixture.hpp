@@ -154,9 +154,6 @@ class MonsterTurnTest : public MonsterSceneTest {
     void SetUp() override {
         MonsterSceneTest::SetUp();
         vb::SetClock(45000.5);
-        vx::ResetMonsterTurnState();
-        vx::ResetGameUsers();
-        vx::ResetSoundEffects();
         vx::SetMonsterCombatServices(&combat_);
         vx::InstalledRulesEnvironment() = &environment_;
         vx::InstallService<vx::DungeonHooks>(&dungeon_);
@@ -193,11 +190,6 @@ class MonsterTurnTest : public MonsterSceneTest {
         vx::InstallService<vx::DungeonHooks>(nullptr);
         vx::InstallService<vx::MultiplayerHooks>(nullptr);
         vx::SetSoundLibrary(nullptr);
-        vx::ResetSoundEffects();
-        vx::ResetLifecycleState();
-        vx::ResetProgramFlags();
-        vx::ResetGameUsers();
-        vx::ResetMonsterTurnState();
         vb::UseSystemClock();
         MonsterSceneTest::TearDown();
     }

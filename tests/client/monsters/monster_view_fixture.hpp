@@ -151,11 +151,9 @@ class MonsterViewTest : public MonsterTest {
         MonsterTest::SetUp();
         vx::ResetMonsterObjects(3);
         vx::SetMonsterView(&mv_);
-        vx::ResetSettings();
     }
     void TearDown() override {
         vx::SetMonsterView(nullptr);
-        vx::ResetSettings();
         vx::ResetMonsterObjects(0);
         MonsterTest::TearDown();
     }

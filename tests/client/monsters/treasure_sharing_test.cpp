@@ -57,7 +57,6 @@ class TreasureSharingTest : public monstertest::MonsterTest {
   protected:
     void SetUp() override {
         MonsterTest::SetUp();
-        vx::ResetTreasureSharing();
         vb::SetClock(vb::DateSerial(2024, 5, 6) + vb::TimeSerial(12, 0, 0));
         vx::InstallService<vx::DungeonHooks>(&text_);
         vx::Subsystems().renderer = &sounds_;

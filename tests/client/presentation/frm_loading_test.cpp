@@ -1,3 +1,4 @@
+#include "client/foundation/game_state.hpp"
 #include "client/presentation/frm_loading.hpp"
 
 #include "client/foundation/client_hooks.hpp"
@@ -13,7 +14,7 @@ namespace {
 class LoadingWindow : public testing::Test {
   protected:
     void SetUp() override {
-        vx::ResetProgramFlags();
+        vx::ResetGameState();
         window = std::make_unique<vx::FrmLoading>();
         window->clock = [this] { return now; };
         window->pump = [this] { ++pumps; };

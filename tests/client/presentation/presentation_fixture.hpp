@@ -147,11 +147,6 @@ class PresentationTest : public FoundationTest {
   protected:
     void SetUp() override {
         FoundationTest::SetUp();
-        vx::ResetGameTables();
-        vx::ResetSoundEffects();
-        vx::ResetLifecycleState();
-        vx::ResetMusic();
-        vx::ResetLanguages();
         vx::UseRecordingServices();
         vx::SetLoadedSystemHeader(vx::SystemHeader{});
         vx::SetSoundLibrary(&sound);
@@ -172,11 +167,6 @@ class PresentationTest : public FoundationTest {
     void TearDown() override {
         vx::SetSoundLibrary(nullptr);
         vx::SetMonsterGroupServices(nullptr);
-        vx::ResetSoundEffects();
-        vx::ResetLifecycleState();
-        vx::ResetMusic();
-        vx::ResetLanguages();
-        vx::ResetGameTables();
         vb::ResetRandom();
         FoundationTest::TearDown();
     }

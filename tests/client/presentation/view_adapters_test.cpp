@@ -126,10 +126,6 @@ class BridgedParticles : public BridgedHooks {
         d.ParticleLinkTable = {burst};
         d.MasterParticleTable.assign(1, vx::MasterParticleRecord{});
     }
-    void TearDown() override {
-        vx::ResetMovementState();
-        BridgedHooks::TearDown();
-    }
 };
 
 TEST_F(BridgedParticles, StandingEffectsOfTheMazeStart) {

@@ -19,18 +19,12 @@ class ViewBridgeTest : public FoundationTest {
   protected:
     void SetUp() override {
         FoundationTest::SetUp();
-        vx::ResetMazeState();
-        vx::ResetGameTables();
-        vx::ResetViewBridge();
         vx::Subsystems().renderer = &view;
         vx::InstallService<vx::LoadingWindowHooks>(&loading);
         vx::SetViewBridgeServices(&services);
     }
     void TearDown() override {
         vx::SetViewBridgeServices(nullptr);
-        vx::ResetViewBridge();
-        vx::ResetMazeState();
-        vx::ResetGameTables();
         FoundationTest::TearDown();
     }
 

@@ -107,16 +107,9 @@ class CombatRoundTest : public PartyRulesTest {
     void SetUp() override {
         PartyRulesTest::SetUp();
         vx::InstalledRulesEnvironment() = &env_;
-        vx::DeathBusy() = false;
         vb::SetClock(45000.5); // noon: Timer 43200
         vb::ResetRandom();
-        vx::ResetRuleReports();
         orc_ = AddKind(1, 10, 0);
-    }
-    void TearDown() override {
-        vx::DeathBusy() = false;
-        vx::ResetRuleReports();
-        PartyRulesTest::TearDown();
     }
 
     // A monster kind with its alignment, Dexterity and battle-cry talk id.

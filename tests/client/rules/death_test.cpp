@@ -33,10 +33,6 @@ class DeathTest : public PartyRulesTest {
         vx::DeathBusy() = false;
         vx::InstallService<vx::MazeHooks>(&deathMaze_);
     }
-    void TearDown() override {
-        vx::DeathBusy() = false;
-        PartyRulesTest::TearDown();
-    }
     std::vector<std::pair<int, int>> marks_;
     DeathMaze deathMaze_{party_.calls, marks_};
     bool Called(const std::string& prefix) const {

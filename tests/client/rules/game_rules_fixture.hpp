@@ -10,6 +10,7 @@
 
 #include "client/data/game_tables.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/game_state.hpp"
 #include "client/rules/abilities.hpp"
 #include "client/rules/attack_defence.hpp"
 #include "client/rules/party_state.hpp"
@@ -73,15 +74,7 @@ class GameRulesTest : public testing::Test {
         vx::InstalledRulesEnvironment() = nullptr;
         ResetAll();
     }
-    static void ResetAll() {
-        vx::ResetPartyState();
-        vx::ResetRulesTables();
-        vx::ResetGameTables();
-        vx::ResetAbilityState();
-        vx::ResetWorths();
-        vx::ResetRuleReports();
-        vx::SetADBusy() = false;
-    }
+    static void ResetAll() { vx::ResetGameState(); }
 
     // The party gets `count` members named "Arin", "Bela", ...; member 0 is returned.
     static vx::CharacterRecord& MakeParty(int count) {

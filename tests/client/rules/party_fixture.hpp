@@ -238,16 +238,6 @@ class PartyRulesTest : public GameRulesTest {
         vb::UseSystemClock();
         GameRulesTest::TearDown();
     }
-    static void ResetPartyServices() {
-        vx::ResetGameUsers();
-        vx::ResetWorldClock();
-        vx::ResetCompanionDetail();
-        vx::ResetScreenLayout();
-        vx::CarryBusy() = false;
-        vx::LoadFightBusy() = false;
-        vx::ResetCombatRound();
-    }
-
     // A usable item kind: guild 0 may use it, nothing required, general class by `itemClass`.
     static vx::ItemRecord Kind(const std::string& name, int itemClass = 1) {
         vx::ItemRecord item;

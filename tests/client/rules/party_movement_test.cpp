@@ -28,7 +28,6 @@ class PartyMovementTest : public rulestest::RulesFixture {
         RulesFixture::SetUp();
         WriteEmptyCharacterFile();
         vx::InstalledRulesEnvironment() = &monsters_;
-        vx::ResetGameUsers();
         vx::RulesData().GuildTable.resize(1);
         vx::Party().PartyCharacters.clear();
         for (const char* name : {"Alda", "Bren", "Cato"}) {
@@ -51,7 +50,6 @@ class PartyMovementTest : public rulestest::RulesFixture {
     }
     void TearDown() override {
         vx::InstalledRulesEnvironment() = nullptr;
-        vx::ResetGameUsers();
         RulesFixture::TearDown();
     }
     vx::CharacterRecord& M(int i) { return vx::Party().Member(i); }

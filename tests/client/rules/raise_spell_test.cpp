@@ -15,7 +15,6 @@ class RaiseSpellTest : public RulesFixture {
   protected:
     void SetUp() override {
         RulesFixture::SetUp();
-        vx::ResetGameUsers();
         WriteEmptyCharacterFile();
         ASSERT_EQ(SaveNew(Character("Aric")), 0);
         vx::CharacterRecord dead = Character("Bela");
@@ -31,10 +30,6 @@ class RaiseSpellTest : public RulesFixture {
         auto& spells = vx::Tables().spells;
         spells.SpellTable = {vx::ToSpellTableEntry(raise), {}};
         spells.SpellCount = 1;
-    }
-    void TearDown() override {
-        vx::ResetGameUsers();
-        RulesFixture::TearDown();
     }
     vx::CharacterRecord Stored() {
         vx::CharacterRecord r;

@@ -10,6 +10,7 @@
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
+#include "client/foundation/game_state.hpp"
 #include "client/rules/character_file.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_services.hpp"
@@ -176,14 +177,11 @@ class FakeServices : public vx::MessageLogHooks,
 class RulesFixture : public testing::Test {
   protected:
     void SetUp() override {
+        vx::ResetGameState();
         vx::Folders().systemFolder = dir_.folder();
         vx::Folders().currentSystemFolder = "Test/";
         std::filesystem::create_directories(dir_.path() / "Test");
         vx::SetSecurityKeyTexts({"01/02/2003", "VXSYS-TEST", "Rules"});
-        vx::ResetPartyState();
-        vx::ResetRulesTables();
-        vx::ResetGameTables();
-        vx::ResetSystemState();
         vx::System().SystemOwnerValue = 77;
         vb::SetClock(45000.6);
         vxtest::InstallRulesServices(fake_);
@@ -193,13 +191,8 @@ class RulesFixture : public testing::Test {
         vb::CloseAllFiles();
         vx::InstallService<vx::ErrorReporter>(previous_);
         vxtest::ResetRulesServices();
-        vx::ResetPartyState();
-        vx::ResetRulesTables();
-        vx::ResetGameTables();
-        vx::ResetSystemState();
+        vx::ResetGameState();
         vb::UseSystemClock();
-        vx::SetSecurityKeyTexts({});
-        vx::Folders() = {};
     }
 
     std::string CharacterPath() const { return (dir_.path() / "Test" / vx::kCharacterFileName).string(); }

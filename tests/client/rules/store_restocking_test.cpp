@@ -29,10 +29,6 @@ class RestockTest : public PartyRulesTest {
         vx::WorldClock().WorldUpdateSeconds = 2400 * 10000LL; // chance 50
         vb::ResetRandom();
     }
-    void TearDown() override {
-        vx::ResetRestocking();
-        PartyRulesTest::TearDown();
-    }
     // An item kind of class `itemClass` at `level` with `frequency`; the stock sized to the table.
     static int AddStockItem(int itemClass, int level, int frequency, std::int32_t mask = 0) {
         auto k = Kind("Stock " + std::to_string(vx::RulesData().ItemCount), itemClass);

@@ -1,5 +1,6 @@
 // The vocabulary tables, the monster kind ranges, races, guilds and guild titles.
 #include "client/data/game_tables.hpp"
+#include "client/foundation/game_state.hpp"
 #include "client/foundation/program_role.hpp"
 #include "client/rules/game_vocabulary.hpp"
 #include "client/rules/party_state.hpp"
@@ -242,8 +243,7 @@ TEST(GuildRecords, FieldsSitAtTheirFileOffsets) {
 }
 
 TEST(RaceRecords, BaseValuesAreCopiedIntoTheCharacter) {
-    vx::ResetPartyState();
-    vx::ResetRulesTables();
+    vx::ResetGameState();
     vx::RulesData().RaceTable.assign(2, vx::RaceFromFields("Dwarven", RaceFields()));
     auto& c = vx::Party().PartyCharacters[0];
     c.Race = 1;
@@ -255,8 +255,7 @@ TEST(RaceRecords, BaseValuesAreCopiedIntoTheCharacter) {
     EXPECT_FLOAT_EQ(c.Abilities[0], 0.25f);
     EXPECT_FLOAT_EQ(c.Abilities[9], 7.0f);
     EXPECT_EQ(c.LightLevel, 3);
-    vx::ResetPartyState();
-    vx::ResetRulesTables();
+    vx::ResetGameState();
 }
 
 TEST(GameTables, StartUpLeavesOneBlankMember) {
@@ -307,8 +306,7 @@ TEST(ItemTable, FindsTheFirstRowOfAnId) {
 namespace {
 
 TEST(RulesTables, AreConvertedFromTheLoadedBaseTables) {
-    vx::ResetGameTables();
-    vx::ResetRulesTables();
+    vx::ResetGameState();
     auto& base = vx::Tables();
     vx::RaceTableEntry race;
     race.Name = "Dwarven";
@@ -331,8 +329,7 @@ TEST(RulesTables, AreConvertedFromTheLoadedBaseTables) {
     ASSERT_EQ(rules.GuildTable.size(), 1u);
     EXPECT_EQ(rules.GuildTable[0].PenaltyWeight, 3);
     EXPECT_EQ(vx::FindItemIndex(40), 1);
-    vx::ResetGameTables();
-    vx::ResetRulesTables();
+    vx::ResetGameState();
 }
 
 } // namespace

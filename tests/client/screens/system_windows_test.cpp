@@ -59,7 +59,6 @@ class SystemWindows : public vxtest::DialogTest {
   protected:
     void SetUp() override {
         DialogTest::SetUp();
-        vx::ResetSystemState();
         services = &vx::UseRecordingServices();
         services->boxAnswer = 6; // Yes
         ownedActions = std::make_unique<RecordingActions>(log);
@@ -81,7 +80,6 @@ class SystemWindows : public vxtest::DialogTest {
     }
     void TearDown() override {
         vx::InstallService<vx::screens::SystemFileActions>(nullptr);
-        vx::ResetSystemState();
         DialogTest::TearDown();
     }
     // The answers the recording box gave, prompts only.

@@ -105,17 +105,11 @@ class CombatSpellTest : public EffectTest {
         vx::InstalledRulesEnvironment() = &combatEnv_;
         vx::InstallService<vx::DungeonHooks>(&text_);
         vx::SetMonsterView(&particles_);
-        vx::ResetSettings();
         vx::Settings().NoFX = true; // the sounds draw random numbers of their own
-        vx::ResetMonsterGroupState();
         vx::SizeGroupTables(vx::Groups(), 8);
-        vx::ResetGameUsers();
         orc_ = AddKind("Orc", 31);
     }
     void TearDown() override {
-        vx::ResetGameUsers();
-        vx::ResetMonsterGroupState();
-        vx::ResetSettings();
         vx::SetMonsterView(nullptr);
         EffectTest::TearDown();
     }

@@ -120,15 +120,11 @@ class EffectTest : public SpellTest {
         vx::SetSpellEffectHandlers(&handlers_);
         previousView_ = vx::SetMazeView(&view_);
         previousServices_ = vx::SetMazeServices(&mazeServices_);
-        vx::ResetLightSpellState();
-        vx::ResetCompanionDetail();
     }
     void TearDown() override {
         vx::SetMazeServices(previousServices_);
         vx::SetMazeView(previousView_);
         vx::SetSpellEffectHandlers(nullptr);
-        vx::ResetLightSpellState();
-        vx::ResetCompanionDetail();
         SpellTest::TearDown();
     }
 

@@ -150,8 +150,6 @@ class FetchTest : public LocationSpellTest {
         vx::Folders().systemFolder = dir_.folder();
         vx::Folders().currentSystemFolder = "Test/";
         std::filesystem::create_directories(dir_.path() / "Test");
-        vx::SetSecurityKeyTexts({"01/02/2003", "VXSYS-TEST", "Rules"});
-        vx::ResetSystemState();
         vx::System().SystemOwnerValue = 77;
         const int fn = vb::FreeFile();
         vb::OpenBinary(fn, (dir_.path() / "Test" / vx::kCharacterFileName).string());
@@ -161,9 +159,6 @@ class FetchTest : public LocationSpellTest {
     }
     void TearDown() override {
         vb::CloseAllFiles();
-        vx::ResetSystemState();
-        vx::SetSecurityKeyTexts({});
-        vx::Folders() = {};
         LocationSpellTest::TearDown();
     }
     // Stores a character on `level` and gives it a user entry under `key`; its slot.
@@ -361,10 +356,6 @@ class ChestSpellTest : public LocationSpellTest {
         chest.ContainerColumn = 10;
         chest.ContainerRow = 10;
         chest.ContainerLevel = 1;
-    }
-    void TearDown() override {
-        vx::ResetMonsterGroupState();
-        LocationSpellTest::TearDown();
     }
 };
 

@@ -114,7 +114,6 @@ class MovesTest : public SpellTest {
         pump_.dialog = &dialog_;
         vx::InstallService<vx::InteractDialog>(&dialog_);
         previousView_ = vx::SetMazeView(&view_);
-        vx::ResetMovementState();
         vb::ResetRandom();
         auto& d = vx::Maze().dungeon;
         d = vx::DungeonTables{};
@@ -142,8 +141,6 @@ class MovesTest : public SpellTest {
         vx::SetMazeView(previousView_);
         vx::InstallService<vx::InteractDialog>(nullptr);
         if (forms::IsFormLoaded(dialog_)) dialog_.Unload();
-        vx::ResetMovementState();
-        vx::ResetGameUsers();
         vb::ResetRandom();
         SpellTest::TearDown();
     }

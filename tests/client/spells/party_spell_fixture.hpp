@@ -127,14 +127,10 @@ class PartySpellTest : public SpellTest {
         vx::InstallService<vx::MultiplayerHooks>(&multiplayer_);
         vx::InstallService<vx::DungeonHooks>(&breathDungeon_);
         previousView_ = vx::SetMazeView(&view_);
-        vx::ResetGameUsers();
-        vx::ResetMovementState();
         vb::ResetRandom();
     }
     void TearDown() override {
         vx::SetMazeView(previousView_);
-        vx::ResetGameUsers();
-        vx::ResetMovementState();
         vb::ResetRandom();
         SpellTest::TearDown();
     }

@@ -102,8 +102,6 @@ class SpellTest : public rulestest::GameRulesTest {
         vx::InstallService<vx::DungeonHooks>(&dungeon_);
         vx::InstallService<vx::MazeHooks>(&maze_);
         vx::SetSpellRoutes(&routes_);
-        vx::ResetCastingState();
-        vx::ResetMazeState();
         auto& dungeon = vx::Maze().dungeon;
         dungeon.header.levelCount = 3;
         dungeon.levels.assign(4, vx::DungeonLevel{});
@@ -116,8 +114,6 @@ class SpellTest : public rulestest::GameRulesTest {
     }
     void TearDown() override {
         vx::SetSpellRoutes(nullptr);
-        vx::ResetCastingState();
-        vx::ResetMazeState();
         vx::ResetSubsystemHooks();
         vx::ResetServiceSlots();
         GameRulesTest::TearDown();

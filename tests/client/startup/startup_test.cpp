@@ -1,3 +1,4 @@
+#include "client/foundation/game_state.hpp"
 #include "client/startup/client_startup.hpp"
 #include "client/startup/end_program.hpp"
 #include "client/systems/game_save.hpp"
@@ -56,11 +57,9 @@ class StartupTest : public LifecycleTest {
         PackSystem("VEXMOR.VXI");
         fs::rename(SystemFolder() + "VEXMOR.VXI", platform.programFolder + "VEXMOR.VXI");
     }
+    // Each start is the program's own start: nothing of a run before it is kept.
     bool Start() {
-        vx::ResetSystemState();
-        vx::ResetProgramFlags();
-        vx::ResetSettings();
-        vx::ResetLifecycleState();
+        vx::ResetGameState();
         services->boxes.clear();
         platform.boxes.clear();
         EndRequests().clear();

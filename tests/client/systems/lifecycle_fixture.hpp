@@ -9,6 +9,7 @@
 #include "client/data/system_state.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/game_state.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/maze/maze_state.hpp"
@@ -129,17 +130,9 @@ class LifecycleTest : public testing::Test {
         ResetAll();
     }
     static void ResetAll() {
-        vx::ResetGameTables();
-        vx::ResetSystemState();
-        vx::ResetProgramFlags();
-        vx::ResetSettings();
         vx::ResetSubsystemHooks();
         vx::ResetServiceSlots();
-        vx::ResetRulesTables();
-        vx::ResetPartyState();
-        vx::ResetMazeState();
-        vx::ResetLifecycleState();
-        vx::ResetErrorFilter();
+        vx::ResetGameState();
         vb::UseSystemClock();
     }
 
