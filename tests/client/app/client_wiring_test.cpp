@@ -5,6 +5,7 @@
 #include "client/foundation/client_hooks.hpp"
 #include "client/app/foundation_services.hpp"
 #include "client/foundation/game_boxes.hpp"
+#include "client/foundation/renderer_bridge.hpp"
 #include "client/maze/maze_rules.hpp"
 #include "client/maze/maze_services.hpp"
 #include "client/maze/maze_view.hpp"
@@ -59,13 +60,14 @@ class ClientWiring : public FoundationTest {
         vx::ResetViewBridge();
         vx::ResetRulesTables();
         vx::ResetWorldClock();
+        vx::ResetServiceSlots();
         FoundationTest::TearDown();
     }
 };
 
 // The installed object of each service the built subsystems own.
 const std::vector<std::pair<const char*, std::function<const void*()>>> kOwnedServices = {
-    {"renderer", [] { return static_cast<const void*>(&vx::Renderer()); }},
+    {"renderer", [] { return static_cast<const void*>(&vx::Service<vx::RendererExports>()); }},
     {"loading window", [] { return static_cast<const void*>(&vx::LoadingWindow()); }},
     {"maze rules", [] { return static_cast<const void*>(&vx::MazeRules()); }},
     {"pictures", [] { return static_cast<const void*>(&vx::Pictures()); }},
@@ -100,11 +102,10 @@ TEST_F(ClientWiring, EveryBuiltSubsystemInstallsItsOwnServices) {
 const std::vector<std::pair<const char*, std::function<void()>>> kRealServices = {
     {"renderer: the library's exports with the bridge's answers",
      [] {
-         EXPECT_NE(dynamic_cast<vx::BridgeRendererHooks<vx::RendererLibraryHooks>*>(&vx::Renderer()),
-                   nullptr);
-         EXPECT_FALSE(vx::Renderer().DungeonRegistered());
+         EXPECT_EQ(&vx::Service<vx::RendererExports>(), &vx::RendererLibrary());
+         EXPECT_FALSE(vx::Service<vx::RendererBridge>().DungeonRegistered());
          vx::ViewBridge().DungeonRegistered = true;
-         EXPECT_TRUE(vx::Renderer().DungeonRegistered());
+         EXPECT_TRUE(vx::Service<vx::RendererBridge>().DungeonRegistered());
      }},
     {"maze and monster views: the renderer bridge's",
      [] {

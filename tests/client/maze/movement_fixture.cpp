@@ -112,7 +112,6 @@ void MovementTest::SetUp() {
     vx::SetGameUsersBuilder(nullptr);
     vx::SetMazeView(&view_);
     vx::SetMazeServices(&services_);
-    vx::Subsystems().renderer = &renderer_;
     vx::Subsystems().dungeon = &dungeon_;
 
     auto& races = vx::RulesData().RaceTable;

@@ -22,7 +22,6 @@ class ViewBridgeTest : public FoundationTest {
         vx::ResetMazeState();
         vx::ResetGameTables();
         vx::ResetViewBridge();
-        vx::Subsystems().renderer = &view;
         vx::Subsystems().loading = &loading;
         vx::SetViewBridgeServices(&services);
     }
@@ -48,7 +47,8 @@ class ViewBridgeTest : public FoundationTest {
     // An object placed in a cell of the base (fixed) or play set; its pool index.
     static std::int32_t PutObject(int column, int row, int level, const vx::MazeObject& object, bool fixed);
 
-    RecordingRenderer view;
+    RecordingRendererExports view;
+    vx::ScopedService<vx::RendererExports> viewSlot{view};
     RecordingLoading loading;
     ScriptedServices services;
 };

@@ -25,6 +25,7 @@
 #include "platform/vbrt/files.hpp"
 #include "tests/client/rules/game_rules_fixture.hpp"
 #include "tests/client/rules/server_link_fake.hpp"
+#include "tests/support/recording_sound.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace rulestest {
@@ -193,12 +194,6 @@ class FakeDungeon : public vx::DungeonHooks {
     std::vector<std::string>& log_;
 };
 
-class FakeRenderer : public vx::RendererHooks {
-  public:
-    std::vector<std::pair<int, int>> sounds;
-    void VXSPlayWaveObject(int sound, int variant) override { sounds.emplace_back(sound, variant); }
-};
-
 class FakeMainWindow : public vx::MainWindowHooks {
   public:
     bool fullSize = false;
@@ -215,7 +210,6 @@ class PartyRulesTest : public GameRulesTest {
         auto& hooks = vx::Subsystems();
         hooks.maze = &maze_;
         hooks.dungeon = &dungeon_;
-        hooks.renderer = &renderer_;
         hooks.mainWindow = &mainWindow_;
         data_ = &vx::UseRecordingServices();
         vx::Folders().systemFolder = dir_.folder();
@@ -290,7 +284,8 @@ class PartyRulesTest : public GameRulesTest {
     PartyEnvironment environment_{party_.calls};
     FakeMaze maze_{party_.calls};
     FakeDungeon dungeon_{party_.calls};
-    FakeRenderer renderer_;
+    vxtest::RecordingSound sounds_;
+    vx::ScopedService<vx::SoundServices> soundSlot_{sounds_};
     FakeMainWindow mainWindow_;
     vx::RecordingDataServices* data_ = nullptr;
     vxtest::TempDir dir_;

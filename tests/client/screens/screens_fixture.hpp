@@ -5,18 +5,13 @@
 #include "client/screens/frm_interact.hpp"
 #include "client/screens/frm_message_box.hpp"
 #include "tests/client/foundation/foundation_fixture.hpp"
+#include "tests/support/recording_sound.hpp"
 
 #include <functional>
 #include <memory>
 #include <vector>
 
 namespace vxtest {
-
-class SoundLog : public vx::RendererHooks {
-  public:
-    std::vector<int> played;
-    void VXSPlayWave(int index, bool) override { played.push_back(index); }
-};
 
 class ClipboardLog : public vx::ClipboardHooks {
   public:
@@ -31,7 +26,6 @@ class DialogTest : public FoundationTest {
   protected:
     void SetUp() override {
         FoundationTest::SetUp();
-        vx::Subsystems().renderer = &sounds;
         vx::Subsystems().clipboard = &clipboard;
         vx::SetMessageBoxFactory([this] {
             auto box = std::make_unique<vx::screens::FrmMessageBox>();
@@ -48,7 +42,8 @@ class DialogTest : public FoundationTest {
     // The newest message box (valid while its question is open).
     vx::screens::FrmMessageBox& Box() { return *made.back(); }
 
-    SoundLog sounds;
+    RecordingSound sounds;
+    vx::ScopedService<vx::SoundServices> soundSlot{sounds};
     ClipboardLog clipboard;
     std::vector<vx::screens::FrmMessageBox*> made;
     // Runs once, on the next turn of the pump.

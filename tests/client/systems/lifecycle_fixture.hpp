@@ -19,6 +19,8 @@
 #include "platform/registry/registry.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/files.hpp"
+#include "tests/support/recording_renderer_exports.hpp"
+#include "tests/support/recording_sound.hpp"
 #include "tests/support/temp_dir.hpp"
 #include "tools/generator/system_writer.hpp"
 #include "view/engine/error_box.hpp"
@@ -58,28 +60,11 @@ class ScriptedServices : public vx::RecordingDataServices {
     }
 };
 
-// The renderer: folder calls recorded, packed files unpacked by the renderer library itself.
-class PackingRenderer : public vx::RendererHooks {
+// The renderer: its calls recorded, packed files unpacked by the renderer library itself.
+class PackingRenderer : public RecordingRendererExports {
   public:
-    std::vector<std::string> calls;
-    int VXVPreInit() override {
-        calls.push_back("PreInit");
-        return 1;
-    }
-    int VXVSetBitmapDir(const std::string& p) override { return Record("Bitmap", p); }
-    int VXVSetTextureDir(const std::string& p) override { return Record("Texture", p); }
-    int VXVSetObjectDir(const std::string& p) override { return Record("Object", p); }
-    void VXSSetSoundDir(const std::string& p) override { Record("Sound", p); }
-    void VXSInitializeSoundEngine() override { calls.push_back("SoundStart"); }
-    void qvInitializeFX() override { calls.push_back("InitFX"); }
-    void qvDeInitializeFX() override { calls.push_back("DeInitFX"); }
+    using RecordingRendererExports::RecordingRendererExports;
     int VXVUnpackVXI(const std::string& p) override { return ::VXVUnpackVXI(p.c_str()); }
-
-  private:
-    int Record(const char* what, const std::string& path) {
-        calls.push_back(std::string(what) + ":" + path);
-        return 1;
-    }
 };
 
 inline std::vector<int>& EndRequests() {
@@ -102,7 +87,6 @@ class LifecycleTest : public testing::Test {
         services = owned.get();
         vx::SetDataServices(std::move(owned));
         previousReporter = vx::SetErrorReporter([this](const std::string& text) { reports.push_back(text); });
-        vx::Subsystems().renderer = &renderer;
         vxv::SetErrorBoxSink(
             [this](const std::string& text, const std::string&) { rendererBoxes.push_back(text); });
         EndRequests().clear();
@@ -183,7 +167,12 @@ class LifecycleTest : public testing::Test {
     TempDir dir;
     ScopedXdgHome home{dir};
     ScriptedServices* services = nullptr;
-    PackingRenderer renderer;
+    // The renderer's and the sound's calls, in one journal.
+    std::vector<std::string> calls;
+    PackingRenderer renderer{calls};
+    RecordingSound sound{calls};
+    vx::ScopedService<vx::RendererExports> rendererSlot{renderer};
+    vx::ScopedService<vx::SoundServices> soundSlot{sound};
     std::vector<std::string> reports;
     std::vector<std::string> rendererBoxes;
     vx::ErrorReporter previousReporter;
