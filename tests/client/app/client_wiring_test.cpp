@@ -16,6 +16,7 @@
 #include "client/monsters/talk_texts.hpp"
 #include "client/presentation/frm_loading.hpp"
 #include "client/presentation/presentation_hooks.hpp"
+#include "client/presentation/sound_bridge.hpp"
 #include "client/presentation/view_adapters.hpp"
 #include "client/presentation/view_bridge.hpp"
 #include "client/rules/game_time.hpp"
@@ -160,6 +161,36 @@ TEST_F(ClientWiring, TheInstalledServicesAreTheRealOnes) {
         SCOPED_TRACE(name);
         check();
     }
+}
+
+// A slot of the view and the sound, checked through the slot mechanism: its default before the
+// wiring, the real implementation after it.
+struct ViewSlotCase {
+    const char* name;
+    std::function<bool()> isDefault;
+    std::function<bool()> isReal;
+};
+
+template <class Interface, class Real> ViewSlotCase ViewSlot(const char* name) {
+    return {name, [] { return vx::ServiceIsDefault<Interface>(); },
+            [] { return dynamic_cast<Real*>(&vx::Service<Interface>()) != nullptr; }};
+}
+
+const std::vector<ViewSlotCase> kViewSlots = {
+    ViewSlot<vx::RendererExports, vx::RendererLibraryExports>("renderer exports"),
+    ViewSlot<vx::RendererBridge, vx::ViewRendererBridge>("renderer bridge"),
+    ViewSlot<vx::SoundServices, vx::GameSoundServices>("sound services"),
+};
+
+TEST_F(ClientWiring, TheViewAndSoundSlotsHoldTheirRealImplementations) {
+    for (const auto& slot : kViewSlots)
+        EXPECT_TRUE(slot.isDefault()) << slot.name << " is installed before the wiring";
+    vx::WireClient();
+    for (const auto& slot : kViewSlots) {
+        EXPECT_FALSE(slot.isDefault()) << slot.name;
+        EXPECT_TRUE(slot.isReal()) << slot.name;
+    }
+    EXPECT_EQ(&vx::Service<vx::RendererExports>(), &vx::RendererLibrary()) << "the client's one binding";
 }
 
 // Raises a run-time error whose text says "not available".
