@@ -4,8 +4,8 @@
 #pragma once
 
 #include "client/foundation/renderer_bridge.hpp"
+#include "tests/support/call_journal.hpp"
 
-#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,17 +29,7 @@ class RecordingRendererBridge : public vx::RendererBridge {
     // The particle definition index of an id; none (-1) unless the test says otherwise.
     std::function<int(const std::string&)> particleIndex = [](const std::string&) { return -1; };
 
-    std::vector<std::string> Calls(const std::string& prefix) const {
-        std::vector<std::string> out;
-        for (const auto& c : calls)
-            if (c.rfind(prefix, 0) == 0) out.push_back(c);
-        return out;
-    }
-    static std::string N(float f) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%g", f);
-        return text;
-    }
+    std::vector<std::string> Calls(const std::string& prefix) const { return LinesWith(calls, prefix); }
 
     bool InitializeVXVData() override {
         calls.push_back("InitializeVXVData");

@@ -4,19 +4,14 @@
 #pragma once
 
 #include "client/foundation/renderer_exports.hpp"
+#include "tests/support/call_journal.hpp"
 
-#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
 
 namespace vxtest {
 
-inline std::string N(float f) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", f);
-    return text;
-}
 inline std::string P(const vxv::Point3i& p) {
     return "(" + std::to_string(p.x) + "," + std::to_string(p.level) + "," + std::to_string(p.z) + ")";
 }
@@ -54,12 +49,7 @@ class RecordingRendererExports : public vx::RendererExports {
     vx::ViewAutomapMouseCallback automap = nullptr;
     vx::ViewDungeonMouseCallback dungeon = nullptr;
 
-    std::vector<std::string> Calls(const std::string& prefix) const {
-        std::vector<std::string> out;
-        for (const auto& c : calls)
-            if (c.rfind(prefix, 0) == 0) out.push_back(c);
-        return out;
-    }
+    std::vector<std::string> Calls(const std::string& prefix) const { return LinesWith(calls, prefix); }
     std::uint32_t Next() { return nextHandle++; }
 
     void VXVSetFullScreen(int on) override { calls.push_back("VXVSetFullScreen " + std::to_string(on)); }

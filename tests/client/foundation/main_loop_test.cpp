@@ -10,7 +10,7 @@
 #include "tests/client/foundation/foundation_fixture.hpp"
 #include "tests/support/param_name.hpp"
 #include "tests/support/recording_renderer_exports.hpp"
-#include "tests/support/recording_sound.hpp"
+#include "tests/support/recording_sound_services.hpp"
 
 #include <array>
 #include <chrono>
@@ -113,7 +113,7 @@ class MainLoopTest : public vxtest::FoundationTest {
     HWND Main() const { return main.hWnd(); }
 
     vxtest::RecordingRendererExports renderer{Journal()};
-    vxtest::RecordingSound sound{Journal()};
+    vxtest::RecordingSoundServices sound{Journal()};
     vx::ScopedService<vx::RendererExports> rendererSlot{renderer};
     vx::ScopedService<vx::SoundServices> soundSlot{sound};
     Connection connection;

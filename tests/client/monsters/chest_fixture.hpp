@@ -19,7 +19,7 @@
 #include "platform/vbrt/conversions.hpp"
 #include "platform/vbrt/dates.hpp"
 #include "tests/client/monsters/monster_fixture.hpp"
-#include "tests/support/recording_sound.hpp"
+#include "tests/support/recording_sound_services.hpp"
 
 namespace chesttest {
 
@@ -120,7 +120,7 @@ class ChestTest : public monstertest::MonsterTest {
     static vx::TreasureInfo& Treasure() { return vx::GroupTreasure(1); }
 
     ChestScreen screen_;
-    vxtest::RecordingSound sounds_;
+    vxtest::RecordingSoundServices sounds_;
     vx::ScopedService<vx::SoundServices> soundSlot_{sounds_};
     Pause pause_;
     ChestEnvironment environment_;

@@ -10,7 +10,7 @@
 #include "client/rules/game_users.hpp"
 #include "client/rules/party_state.hpp"
 #include "tests/client/monsters/monster_fixture.hpp"
-#include "tests/support/recording_sound.hpp"
+#include "tests/support/recording_sound_services.hpp"
 
 namespace {
 
@@ -63,7 +63,7 @@ class CompanionBreathingTest : public monstertest::MonsterTest {
     static std::int16_t Hits(int member) { return vx::Party().Member(member).Companions[0].Hits; }
 
     CombatText text_;
-    vxtest::RecordingSound sounds_;
+    vxtest::RecordingSoundServices sounds_;
     vx::ScopedService<vx::SoundServices> soundSlot_{sounds_};
 };
 

@@ -14,7 +14,7 @@
 #include "client/rules/rules_environment.hpp"
 #include "tests/client/monsters/monster_scene_fixture.hpp"
 #include "tests/client/monsters/records_fake.hpp"
-#include "tests/support/recording_sound.hpp"
+#include "tests/support/recording_sound_services.hpp"
 
 namespace monstertest {
 
@@ -109,7 +109,7 @@ class EncounterTest : public MonsterSceneTest {
 
     RecordsFake* records_ = nullptr;
     RecordingDungeonWindow dungeon_;
-    vxtest::RecordingSound sound_;
+    vxtest::RecordingSoundServices sound_;
     vx::ScopedService<vx::SoundServices> soundSlot_{sound_};
     EncounterEnvironment env_;
 };

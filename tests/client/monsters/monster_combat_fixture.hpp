@@ -15,7 +15,7 @@
 #include "client/rules/rule_reports.hpp"
 #include "client/rules/rules_tables.hpp"
 #include "tests/client/monsters/monster_fixture.hpp"
-#include "tests/support/recording_sound.hpp"
+#include "tests/support/recording_sound_services.hpp"
 
 namespace monstertest {
 
@@ -116,7 +116,7 @@ class MonsterCombatTest : public MonsterTest {
     }
 
     CombatLines lines_;
-    vxtest::RecordingSound sounds_;
+    vxtest::RecordingSoundServices sounds_;
     vx::ScopedService<vx::SoundServices> soundSlot_{sounds_};
     CombatSeam seam_;
     int kindIndex_ = 0;

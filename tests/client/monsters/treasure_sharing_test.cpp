@@ -15,7 +15,7 @@
 #include "platform/vbrt/dates.hpp"
 #include "tests/client/monsters/monster_fixture.hpp"
 #include "tests/support/param_name.hpp"
-#include "tests/support/recording_sound.hpp"
+#include "tests/support/recording_sound_services.hpp"
 
 namespace {
 
@@ -88,7 +88,7 @@ class TreasureSharingTest : public monstertest::MonsterTest {
     static vx::TreasureInfo& Treasure(int group = 1) { return vx::GroupTreasure(group); }
 
     CombatText text_;
-    vxtest::RecordingSound sounds_;
+    vxtest::RecordingSoundServices sounds_;
     vx::ScopedService<vx::SoundServices> soundSlot_{sounds_};
     Pause pause_;
 };

@@ -25,7 +25,7 @@
 #include "platform/vbrt/files.hpp"
 #include "tests/client/rules/game_rules_fixture.hpp"
 #include "tests/client/rules/server_link_fake.hpp"
-#include "tests/support/recording_sound.hpp"
+#include "tests/support/recording_sound_services.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace rulestest {
@@ -284,7 +284,7 @@ class PartyRulesTest : public GameRulesTest {
     PartyEnvironment environment_{party_.calls};
     FakeMaze maze_{party_.calls};
     FakeDungeon dungeon_{party_.calls};
-    vxtest::RecordingSound sounds_;
+    vxtest::RecordingSoundServices sounds_;
     vx::ScopedService<vx::SoundServices> soundSlot_{sounds_};
     FakeMainWindow mainWindow_;
     vx::RecordingDataServices* data_ = nullptr;

@@ -5,7 +5,7 @@
 #include "client/screens/frm_interact.hpp"
 #include "client/screens/frm_message_box.hpp"
 #include "tests/client/foundation/foundation_fixture.hpp"
-#include "tests/support/recording_sound.hpp"
+#include "tests/support/recording_sound_services.hpp"
 
 #include <functional>
 #include <memory>
@@ -42,7 +42,7 @@ class DialogTest : public FoundationTest {
     // The newest message box (valid while its question is open).
     vx::screens::FrmMessageBox& Box() { return *made.back(); }
 
-    RecordingSound sounds;
+    RecordingSoundServices sounds;
     vx::ScopedService<vx::SoundServices> soundSlot{sounds};
     ClipboardLog clipboard;
     std::vector<vx::screens::FrmMessageBox*> made;

@@ -20,7 +20,7 @@
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/files.hpp"
 #include "tests/support/recording_renderer_exports.hpp"
-#include "tests/support/recording_sound.hpp"
+#include "tests/support/recording_sound_services.hpp"
 #include "tests/support/temp_dir.hpp"
 #include "tools/generator/system_writer.hpp"
 #include "view/engine/error_box.hpp"
@@ -170,7 +170,7 @@ class LifecycleTest : public testing::Test {
     // The renderer's and the sound's calls, in one journal.
     std::vector<std::string> calls;
     PackingRenderer renderer{calls};
-    RecordingSound sound{calls};
+    RecordingSoundServices sound{calls};
     vx::ScopedService<vx::RendererExports> rendererSlot{renderer};
     vx::ScopedService<vx::SoundServices> soundSlot{sound};
     std::vector<std::string> reports;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "client/foundation/sound_services.hpp"
+#include "tests/support/call_journal.hpp"
 
 #include <cstdio>
 #include <initializer_list>
@@ -12,25 +13,19 @@
 
 namespace vxtest {
 
-class RecordingSound : public vx::SoundServices {
+class RecordingSoundServices : public vx::SoundServices {
     std::vector<std::string> own_;
 
   public:
-    RecordingSound() : calls(own_) {}
-    explicit RecordingSound(std::vector<std::string>& journal) : calls(journal) {}
-    RecordingSound(const RecordingSound&) = delete;
-    RecordingSound& operator=(const RecordingSound&) = delete;
+    RecordingSoundServices() : calls(own_) {}
+    explicit RecordingSoundServices(std::vector<std::string>& journal) : calls(journal) {}
+    RecordingSoundServices(const RecordingSoundServices&) = delete;
+    RecordingSoundServices& operator=(const RecordingSoundServices&) = delete;
 
     std::vector<std::string>& calls;
     bool cdPlaying = false;
 
-    // The lines that begin with `prefix`.
-    std::vector<std::string> Calls(const std::string& prefix) const {
-        std::vector<std::string> out;
-        for (const auto& c : calls)
-            if (c.rfind(prefix, 0) == 0) out.push_back(c);
-        return out;
-    }
+    std::vector<std::string> Calls(const std::string& prefix) const { return LinesWith(calls, prefix); }
     // The first number of each call of one of `names` in order: the sound of "VXSPlayWave 33".
     std::vector<int> Sounds(std::initializer_list<std::string> names) const {
         std::vector<int> out;
@@ -49,11 +44,6 @@ class RecordingSound : public vx::SoundServices {
             out.emplace_back(sound, variant);
         }
         return out;
-    }
-    static std::string N(float f) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%g", f);
-        return text;
     }
     static std::string V(const std::array<float, 3>& v) { return "(" + N(v[0]) + "," + N(v[1]) + "," + N(v[2]) + ")"; }
 
