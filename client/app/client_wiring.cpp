@@ -40,44 +40,6 @@ class DesktopClipboard : public ClipboardHooks {
     bool SetText(const std::string& text) override { return forms::Clipboard::SetText(text); }
 };
 
-// The renderer library's exports, the renderer bridge's answers, and the sound code behind
-// the sound calls.
-class ClientRendererHooks : public BridgeRendererHooks<RendererLibraryHooks> {
-  public:
-    void VXSListenerFromVXV(float scale) override { sound_.VXSListenerFromVXV(scale); }
-    void VXSListener(float scale, const std::array<float, 3>& ahead,
-                     const std::array<float, 3>& position) override {
-        sound_.VXSListener(scale, ahead, position);
-    }
-    void VXSPlayWave(int index, bool stop = false) override { sound_.VXSPlayWave(index, stop); }
-    void qvInitializeFX() override { vx::qvInitializeFX(MainWindowHandle()); }
-    void qvDeInitializeFX() override { vx::qvDeInitializeFX(); }
-    void VXSSetSoundDir(const std::string& path) override { Sound().VXSSetSoundDir(path); }
-    void VXSSetWorldScale(float scale) override { Sound().VXSSetWorldScale(scale); }
-    void VXSInitializeSoundEngine() override { vx::VXSInitializeSoundEngine(MainWindowHandle()); }
-    void modReadMusicFile() override { vx::modReadMusicFile(); }
-    void modPlayCDTrack(int track) override { vx::modPlayCDTrack(track); }
-    // The sound tick: the general sounds of a nearby group's monsters.
-    void qvPlayMonsterGeneralSounds(int group) override { vx::qvPlayMonsterGeneralSounds(group); }
-    void VXSCdSetVolume(int volume) override { Sound().VXSCdSetVolume(volume); }
-    bool VXSCdIsPlaying() override { return Sound().VXSCdIsPlaying() != 0; }
-    void VXSCdStop() override { Sound().VXSCdStop(); }
-    // The renderer bridge: the view starts once the dungeon screen gives it a window.
-    bool HasRendererBridge() override { return DungeonScreen().MazeWindow() != nullptr; }
-    bool InitializeVXVEngine(forms::Visual* view, forms::Visual* automap) override {
-        return vx::InitializeVXVEngine(view ? view->hWnd() : 0, automap ? automap->hWnd() : 0);
-    }
-    void DeInitializeViewport() override { vx::DeInitializeViewport(); }
-    bool InitializeVXVData() override { return vx::InitializeVXVData(); }
-
-  private:
-    static std::uint32_t MainWindowHandle() {
-        auto* main = MainWindow().MainForm();
-        return main != nullptr ? static_cast<std::uint32_t>(main->hWnd()) : 0u;
-    }
-    SoundRendererHooks sound_;
-};
-
 // The front end's one rule call; the menus and character windows stay the screens' own.
 class ClientFrontEnd : public FrontEndHooks {
   public:
@@ -125,8 +87,11 @@ void WireClient() {
     // Renderer and sound bridge: the renderer library's exports with the bridge's and
     // the sound code's answers, the maze and monster views, the loading window and the maze's
     // services of the running game with their loading window.
-    static ClientRendererHooks renderer;
-    Subsystems().renderer = &renderer;
+    InstallService<RendererExports>(&RendererLibrary());
+    static ViewRendererBridge rendererBridge;
+    InstallService<RendererBridge>(&rendererBridge);
+    static GameSoundServices sounds;
+    InstallService<SoundServices>(&sounds);
     InstallViewAdapters();
     // The sound library reads the listener's place from the renderer's camera; without
     // either library the listener simply stays where it is.

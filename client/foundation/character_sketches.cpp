@@ -8,6 +8,7 @@
 #include "client/foundation/game_state.hpp"
 #include "client/foundation/graphic_helpers.hpp"
 #include "client/foundation/program_flags.hpp"
+#include "client/foundation/renderer_exports.hpp"
 #include "client/maze/maze_state.hpp"
 #include "client/maze/maze_view.hpp"
 #include "client/maze/texture_table.hpp"
@@ -78,7 +79,7 @@ forms::Picture SketchPicture(std::int16_t& sketch, bool resetMissingCustom) {
     const auto& table = Tables().DefaultSketchTable;
     if (table.empty()) vb::Raise(vb::ErrSubscript);
     if (sketch > static_cast<int>(table.size()) - 1) sketch = 0;
-    const HBITMAP bitmap = Renderer().VXVLoadBitmap(table[static_cast<std::size_t>(sketch)].BitmapName);
+    const HBITMAP bitmap = Service<RendererExports>().VXVLoadBitmap(table[static_cast<std::size_t>(sketch)].BitmapName);
     if (!bitmap) return {};
     return PictureFromBitmap(bitmap, 0).WithSource(
         forms::PictureSource::Bitmap(table[static_cast<std::size_t>(sketch)].BitmapName));
@@ -242,7 +243,7 @@ forms::Picture CreateCompanionPicture(std::int16_t& monster) {
                     ReportError("Error Adding Temp Mon. Object " + std::to_string(kind) + "," + "0");
                     return {};
                 }
-                Renderer().VXVSetObjectTextureOverride(temporary, position);
+                Service<RendererExports>().VXVSetObjectTextureOverride(temporary, position);
                 object = temporary;
             }
             if (cache.Count == kCompanionPictureSlots) {
@@ -251,7 +252,7 @@ forms::Picture CreateCompanionPicture(std::int16_t& monster) {
                     cache.Keys[slot] = cache.Keys[slot + 1];
                 }
             }
-            const HBITMAP bitmap = Renderer().VXVRenderObject(object, 0.6f, 0.08f);
+            const HBITMAP bitmap = Service<RendererExports>().VXVRenderObject(object, 0.6f, 0.08f);
             if (cache.Count < kCompanionPictureSlots) ++cache.Count;
             cache.Pictures[cache.Count] = bitmap ? PictureFromBitmap(bitmap, 0) : forms::Picture{};
             cache.Keys[cache.Count] = key;

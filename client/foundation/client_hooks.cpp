@@ -9,54 +9,6 @@
 
 namespace vx {
 namespace {
-
-template <class T> T& Default() {
-    static T instance;
-    return instance;
-}
-
-SubsystemHooks Defaults() {
-    return SubsystemHooks{&Default<RendererHooks>()};
-}
-
-template <class T> T& Or(T* installed) {
-    return installed ? *installed : Default<T>();
-}
-
-} // namespace
-
-// The renderer's conversions between a look direction and a Location, for hooks without the
-// library: pure arithmetic, the same in every renderer.
-vxv::Location RendererHooks::VXVLookToLoc(const vxv::Vec3& position, const vxv::Vec3& direction) {
-    constexpr double kTurn = 6.283185307179586;
-    double dx = direction.x, dy = direction.y, dz = direction.z;
-    const double length = std::sqrt(dx * dx + dy * dy + dz * dz);
-    if (length < 1e-18) {
-        dx = 0;
-        dy = 0;
-        dz = 1;
-    } else {
-        dx /= length;
-        dy /= length;
-        dz /= length;
-    }
-    vxv::Location out;
-    out.x = position.x;
-    out.y = position.y;
-    out.z = position.z;
-    out.pitch = static_cast<float>(std::asin(std::clamp(dy, -1.0, 1.0)) / kTurn);
-    out.yaw = static_cast<float>(std::atan2(dx, dz) / kTurn);
-    return out;
-}
-
-vxv::Vec3 RendererHooks::VXVLocToLook(const vxv::Location& location) {
-    constexpr double kTurn = 6.283185307179586;
-    const double pitch = location.pitch * kTurn, yaw = location.yaw * kTurn;
-    return vxv::Vec3{static_cast<float>(std::cos(pitch) * std::sin(yaw)), static_cast<float>(std::sin(pitch)),
-                     static_cast<float>(std::cos(pitch) * std::cos(yaw))};
-}
-
-namespace {
 [[noreturn]] void MazeNotAvailable() {
     vb::Raise(vb::ErrObjectRequired, "The maze data are not available");
 }
@@ -113,18 +65,6 @@ std::u16string ServerMessageText(int code, const std::vector<MessageField>& fiel
     return text;
 }
 
-SubsystemHooks& Subsystems() {
-    static SubsystemHooks hooks = Defaults();
-    return hooks;
-}
-
-void ResetSubsystemHooks() {
-    Subsystems() = Defaults();
-}
-
-RendererHooks& Renderer() {
-    return Or(Subsystems().renderer);
-}
 VX_DEFINE_SERVICE(LoadingWindowHooks, LoadingWindowHooks)
 VX_DEFINE_SERVICE(MessageLogHooks, MessageLogHooks)
 VX_DEFINE_SERVICE(MultiplayerHooks, MultiplayerHooks)

@@ -5,7 +5,9 @@
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/program_role.hpp"
+#include "client/foundation/renderer_exports.hpp"
 #include "client/foundation/settings.hpp"
+#include "client/foundation/sound_services.hpp"
 #include "client/rules/party_state.hpp"
 #include "platform/forms/form.hpp"
 #include "platform/vbrt/clock_random.hpp"
@@ -57,7 +59,7 @@ void SetMainWindowNormal() {
 
 void ToggleFullScreen() {
     auto& f = Flags();
-    Renderer().VXVSetFullScreen(f.FullScreenActive ? 0 : -1);
+    Service<RendererExports>().VXVSetFullScreen(f.FullScreenActive ? 0 : -1);
     SetMainWindowNormal();
     f.FullScreenActive = !f.FullScreenActive;
     f.FullScreenLayout = !f.FullScreenLayout;
@@ -83,7 +85,7 @@ bool Treat(const MSG& msg, bool& quit) {
         if (msg.wParam == 0 && f.FullScreenActive) {
             f.FullScreenActive = false;
             f.FullScreenLayout = false;
-            Renderer().VXVSetFullScreen(0);
+            Service<RendererExports>().VXVSetFullScreen(0);
             SetMainWindowNormal();
         }
         return true;
@@ -110,7 +112,7 @@ bool Treat(const MSG& msg, bool& quit) {
     case SC_SCREENSAVE:
         return false;
     case SC_MINIMIZE:
-        Renderer().VXSPlayWave(-1, true);
+        Service<SoundServices>().VXSPlayWave(-1, true);
         f.GameMinimized = true;
         return true;
     case SC_MAXIMIZE:
@@ -134,13 +136,13 @@ bool IdleWork() {
     LoopStep([&] {
         if (!f.RendererStarted) return;
         if (DungeonScreen().Activated() || MainWindow().ActiveItemFrame() == 1) {
-            Renderer().VXVIdle();
+            Service<RendererExports>().VXVIdle();
             worked = true;
         }
     });
     try {
         if (f.InDungeon && f.RendererStarted && f.SoundStarted && !Settings().NoFX)
-            Renderer().VXSListenerFromVXV(1.0f);
+            Service<SoundServices>().VXSListenerFromVXV(1.0f);
     } catch (...) {
         // The listener's errors are not reported; the pass goes on.
     }
@@ -194,13 +196,13 @@ bool PumpOnce(bool noWindowEvents, bool noRefresh) {
         return worked;
     step([&] {
         if (!f.RendererStarted) return;
-        Renderer().VXVIdle();
+        Service<RendererExports>().VXVIdle();
         worked = true;
         if (!f.SoundStarted) return;
         if (f.InDungeon && f.InGame)
-            Renderer().VXSListenerFromVXV(1.0f);
+            Service<SoundServices>().VXSListenerFromVXV(1.0f);
         else
-            Renderer().VXSListener(1.0f, {0.0f, 0.0f, -1.0f}, {0.0f, 0.0f, 0.0f});
+            Service<SoundServices>().VXSListener(1.0f, {0.0f, 0.0f, -1.0f}, {0.0f, 0.0f, 0.0f});
     });
     return worked;
 }

@@ -4,7 +4,9 @@
 
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/renderer_bridge.hpp"
 #include "client/foundation/settings.hpp"
+#include "client/foundation/sound_services.hpp"
 #include "client/maze/automap_file.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_object_index.hpp"
@@ -77,7 +79,7 @@ void RunCheck(int levelArgument, int inPlace, bool nested) {
             std::vector<std::int32_t> ids;
             GetModifiers(state.LastStepLevel, left, ids, cell);
             const std::int16_t at = QVCheckForModifier(ModPlaySoundLeave, left);
-            if (at >= 0) Renderer().VXSPlayWave(left[static_cast<std::size_t>(at)].value);
+            if (at >= 0) Service<SoundServices>().VXSPlayWave(left[static_cast<std::size_t>(at)].value);
         }
     }
     if (state.LastStepLevel != leader.MazeLevel) RaiseAutomapRecord(kAutomapDeepestEntered, leader.MazeLevel);
@@ -94,7 +96,7 @@ void RunCheck(int levelArgument, int inPlace, bool nested) {
     const std::int16_t cellNumber = QVCurrentPosition(Int16(column), Int16(row), Int16(level));
     GetObjects(Int16(level), state.PartyCellObjects, state.PartyCellObjectIds, cellNumber);
     GetModifiers(Int16(level), state.PartyCellModifiers, state.PartyCellModifierIds, cellNumber);
-    Renderer().VXVActivateParticlesInCell(column, row, level);
+    Service<RendererBridge>().VXVActivateParticlesInCell(column, row, level);
 
     if (HasModifier(ModEnterCity)) {
         if (auto* screens = Screens()) {
@@ -151,7 +153,7 @@ void RunCheck(int levelArgument, int inPlace, bool nested) {
         mazRefreshView();
         RunCheck(party.Member(0).MazeLevel, 0, true);
     }
-    if (HasModifier(ModPlaySoundEnter)) Renderer().VXSPlayWave(ModifierValue(ModPlaySoundEnter));
+    if (HasModifier(ModPlaySoundEnter)) Service<SoundServices>().VXSPlayWave(ModifierValue(ModPlaySoundEnter));
 
     CharacterRecord& now = party.Member(0);
     if (now.CellGroup != state.LastStepGroup ||

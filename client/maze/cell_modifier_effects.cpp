@@ -5,7 +5,9 @@
 
 #include "client/data/info_files.hpp"
 #include "client/foundation/client_hooks.hpp"
+#include "client/foundation/renderer_bridge.hpp"
 #include "client/foundation/settings.hpp"
+#include "client/foundation/sound_services.hpp"
 #include "client/foundation/utilities.hpp"
 #include "client/maze/cell_entry.hpp"
 #include "client/maze/dungeon_file.hpp"
@@ -59,11 +61,11 @@ int ActiveSex() {
 }
 
 void Sound(int sound) {
-    Renderer().VXSPlayWaveObject(sound);
+    Service<SoundServices>().VXSPlayWaveObject(sound);
 }
 
 void ActiveVoice(int sound) {
-    Renderer().VXSPlayWaveObject(sound, ActiveSex());
+    Service<SoundServices>().VXSPlayWaveObject(sound, ActiveSex());
 }
 
 double NaturalLog(double value) {
@@ -168,12 +170,12 @@ void SenseSecretDoors() {
     if (changed.empty()) return;
     cell = copy;
     const Point3i own = CellPoint(column, row, level);
-    Renderer().UpdateAutomapCell(BridgeCell(own), cell.words);
+    Service<RendererBridge>().UpdateAutomapCell(BridgeCell(own), cell.words);
     for (int s : changed) {
         if (s < 0) continue;
         const SideInfo* side = Side(s);
         const int nColumn = column + side->dColumn, nRow = row + side->dRow;
-        Renderer().UpdateAutomapCell(BridgeCell(CellPoint(nColumn, nRow, level)),
+        Service<RendererBridge>().UpdateAutomapCell(BridgeCell(CellPoint(nColumn, nRow, level)),
                                      CellAt(nColumn, nRow, level).words);
     }
 }
@@ -221,7 +223,7 @@ void ApplyMemberSquares(CellEntryPass& pass) {
             } else {
                 if (i == 0) {
                     ActiveVoice(6);
-                    Renderer().qvQueueWave(2);
+                    Service<SoundServices>().qvQueueWave(2);
                 }
                 const double rolled = std::floor(static_cast<double>(vb::Rnd()) * m.MazeLevel * 5.5);
                 const int damage = vb::CInt(rolled * NaturalLog(RaceHeight(m) + 2.0) + 1);

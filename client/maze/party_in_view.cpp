@@ -7,6 +7,8 @@
 #include "client/data/info_files.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/renderer_bridge.hpp"
+#include "client/foundation/sound_services.hpp"
 #include "client/maze/automap_file.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_state.hpp"
@@ -48,14 +50,14 @@ const GroupDefinition& GroupDefinitionOf(int group) {
 std::int16_t QVUpdateVXVPosition(int column, int level, int row, int facing, bool moveFigures) {
     std::int16_t result = 0;
     RunReported("QVMazeModule", "QVUpdateVXVPosition", [&] {
-        Renderer().VXVTeleportPlayer(static_cast<float>(column - 1), static_cast<float>(level - 1),
+        Service<RendererBridge>().VXVTeleportPlayer(static_cast<float>(column - 1), static_cast<float>(level - 1),
                                      static_cast<float>(row - 1), QVGetVXVDirectionFromQV(Int16(facing)));
         const std::array<float, 3> point{static_cast<float>(column - 1), static_cast<float>(level - 1),
                                          static_cast<float>(row - 1)};
         if (MultiplayerGame())
             Users().SendPlayerMovement(0, 12);
         else
-            Renderer().SetCameraView();
+            Service<RendererBridge>().SetCameraView();
         auto& party = Party();
         for (int i = 0; i <= party.UpperBound(); ++i) {
             const CharacterRecord& m = party.Member(i);
@@ -187,7 +189,7 @@ void qvmazHearSounds() {
                 environment.monGetMonsters(found);
             }
         }
-        Renderer().qvPlayMonsterGeneralSounds(found);
+        Service<SoundServices>().qvPlayMonsterGeneralSounds(found);
     });
 }
 
@@ -228,9 +230,9 @@ std::int16_t qvmazCheckGroupChange() {
             const std::int16_t sound = definition.BackgroundSound();
             if (sound == -1) {
                 state.AreaSound = -1;
-                Renderer().VXSPlayWave(-1, true);
+                Service<SoundServices>().VXSPlayWave(-1, true);
             } else if (sound != state.AreaSound) {
-                Renderer().VXSPlayWave(sound < -1 ? -1 : sound, true);
+                Service<SoundServices>().VXSPlayWave(sound < -1 ? -1 : sound, true);
                 state.AreaSound = sound;
             }
         } else {

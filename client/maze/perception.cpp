@@ -5,6 +5,8 @@
 
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/renderer_bridge.hpp"
+#include "client/foundation/sound_services.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_object_index.hpp"
 #include "client/maze/maze_state.hpp"
@@ -97,7 +99,7 @@ std::string ModifierKindName(int kind) {
 }
 
 void ActiveVoice(int sound) {
-    Renderer().VXSPlayWaveObject(sound, Party().Member(Party().ActiveCharacter).Sex != 0 ? 1 : 0);
+    Service<SoundServices>().VXSPlayWaveObject(sound, Party().Member(Party().ActiveCharacter).Sex != 0 ? 1 : 0);
 }
 
 } // namespace
@@ -161,7 +163,7 @@ std::int16_t QVmazPerceiveAhead() {
             PerceivedMessage("You detect that there is a dropoff in front of you.",
                              " detects that there is a dropoff in front of the party.", perception.perceiver);
         ahead.words[WordState] = 3;
-        Renderer().UpdateCellGroup(BridgeCell(CellPoint(column, row, level)), 3);
+        Service<RendererBridge>().UpdateCellGroup(BridgeCell(CellPoint(column, row, level)), 3);
     });
     return result;
 }
@@ -181,7 +183,7 @@ std::int16_t QVmazPerceiveSquare(int kind, int sure, std::optional<int> columnAr
         bool markable = markerKind > 0 && QVCheckForObject(markerKind, Movement().PartyCellObjects) < 0;
         const Point3i point = CellPoint(column, row, level);
         if (mark) {
-            Renderer().UpdateCellGroup(BridgeCell(point), 3);
+            Service<RendererBridge>().UpdateCellGroup(BridgeCell(point), 3);
             if (!markable) return;
         }
         if (sure == 0) {
@@ -231,7 +233,7 @@ std::int16_t QVmazPerceiveSquare(int kind, int sure, std::optional<int> columnAr
                 auto& objects = Maze().playSet.objects;
                 if (pool > 0 && static_cast<std::size_t>(pool) < objects.size())
                     objects[static_cast<std::size_t>(pool)].handle = handle;
-                Renderer().UpdateCellGroup(BridgeCell(point), 3);
+                Service<RendererBridge>().UpdateCellGroup(BridgeCell(point), 3);
             }
         }
         result = -1;

@@ -7,6 +7,8 @@
 
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/renderer_bridge.hpp"
+#include "client/foundation/sound_services.hpp"
 #include "client/maze/cell_entry.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_object_index.hpp"
@@ -102,7 +104,7 @@ std::int16_t QVmazTakeStairs(int index) {
         }
         c.MazeLevel = Int16(c.MazeLevel - 1);
         if (Leader().Disoriented[1] != -1)
-            Renderer().UpdateCellGroup(BridgeCell(CellPoint(c.MazeX, c.MazeZ, c.MazeLevel)), 3);
+            Service<RendererBridge>().UpdateCellGroup(BridgeCell(CellPoint(c.MazeX, c.MazeZ, c.MazeLevel)), 3);
         if (const SideInfo* side = Side(c.Facing)) {
             c.MazeX = Int16(c.MazeX + side->dColumn);
             c.MazeZ = Int16(c.MazeZ + side->dRow);
@@ -168,7 +170,7 @@ std::int16_t QVmazFallDown(int) {
                     m.MazeLevel = party.Member(0).MazeLevel;
                 else
                     m.MazeLevel = Int16(m.MazeLevel + std::abs(depth - n));
-                Renderer().VXSPlayWaveObject(kFallSound, m.Sex != 0 ? 1 : 0);
+                Service<SoundServices>().VXSPlayWaveObject(kFallSound, m.Sex != 0 ? 1 : 0);
                 m.CellGroup = GetCellGroup(m.MazeX, m.MazeZ, m.MazeLevel);
                 if (i == 0) leaderMoved = true;
                 if (levitation > 0) continue;
@@ -177,7 +179,7 @@ std::int16_t QVmazFallDown(int) {
                 const int damage = vb::CInt(rolled * NaturalLog(RaceOf(m).Field60 + 2.0) + 5);
                 m.Hits = Int16(m.Hits - damage);
                 if (i == party.ActiveCharacter) {
-                    Renderer().VXSPlayWaveObject(kHurtSound, m.Sex != 0 ? 1 : 0);
+                    Service<SoundServices>().VXSPlayWaveObject(kHurtSound, m.Sex != 0 ? 1 : 0);
                     LogMessage("You have fallen from above for " + std::to_string(damage) + " hits.");
                     if (auto* screens = Screens()) screens->RefreshStats(true, 7);
                 } else if (m.MazeLevel == party.Member(0).MazeLevel) {
@@ -200,7 +202,7 @@ std::int16_t QVProcessMoveUpDown(int key) {
     if (key != kKeyDown && key != kKeyUp) return 0;
     RetryOrReport("modMazeModule", "QVProcessMoveUpDown", [&] {
         const bool down = key == kKeyDown;
-        Renderer().SetCameraView();
+        Service<RendererBridge>().SetCameraView();
         auto& party = Party();
         const CharacterRecord& leader = party.Member(0);
         const DungeonCell& cell = CellAt(leader.MazeX, leader.MazeZ, leader.MazeLevel);
@@ -313,7 +315,7 @@ std::int16_t QVSetCharSight(int index) {
 std::int16_t QVSetHeightOffset(int index) {
     std::int16_t result = 0;
     RunReported("modMazeModule", "QVSetHeightOffset", [&] {
-        if (!Renderer().DungeonRegistered()) return;
+        if (!Service<RendererBridge>().DungeonRegistered()) return;
         const CharacterRecord& m = Party().Member(index);
         const float height = static_cast<float>(RaceOf(m).Field60) * 0.1f - 0.2f;
         if (index == Party().ActiveCharacter)

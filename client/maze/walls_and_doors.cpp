@@ -7,6 +7,8 @@
 
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/renderer_bridge.hpp"
+#include "client/foundation/sound_services.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_object_index.hpp"
 #include "client/maze/maze_services.hpp"
@@ -122,7 +124,7 @@ std::int16_t QVmazGetAheadWall(int index, std::optional<int> openDoors) {
                 qvmazOpenDoor(side->doorDir, CellPoint(column, row, level));
         }
         if (blockedByObject && Leader().Disoriented[1] != -1)
-            Renderer().UpdateCellGroup(BridgeCell(ahead), 3);
+            Service<RendererBridge>().UpdateCellGroup(BridgeCell(ahead), 3);
     } catch (const std::exception& error) {
         // A wall that cannot be read stops the step rather than letting the party through it.
         ReportRuntimeError(AsRuntimeError(error), "modMazeModule", "QVmazGetAheadWall");
@@ -141,7 +143,7 @@ std::int16_t qvmazOpenDoor(std::int32_t direction, Point3i cell, bool fromServer
         const bool open =
             std::any_of(doors.begin(), doors.end(), [&](const auto& d) { return d.first == key; });
         if (!open) {
-            Renderer().VXSPlayWaveAt(kDoorOpenSound, MidWallPoint(cell, direction));
+            Service<SoundServices>().VXSPlayWaveAt(kDoorOpenSound, MidWallPoint(cell, direction));
             CurrentMazeView().VXVOpenDoor(cell, direction, 0.5f);
             if (!fromServer) CurrentMazeServices().qvHalt(0.1f);
             OpenDoor door{Int16(cell.x), Int16(cell.y), Int16(cell.z), vb::Timer(), direction};
@@ -164,7 +166,7 @@ void CloseDueDoors() {
         for (auto it = doors.begin(); it != doors.end();) {
             const OpenDoor& d = it->second;
             if (std::fabs(now - d.OpenTime) > kDoorOpenSeconds) {
-                Renderer().VXSPlayWaveAt(kDoorCloseSound,
+                Service<SoundServices>().VXSPlayWaveAt(kDoorCloseSound,
                                          {static_cast<float>(d.LocationX), static_cast<float>(d.LocationY),
                                           static_cast<float>(d.LocationZ)});
                 CurrentMazeView().VXVCloseDoor(Point3i{d.LocationX, d.LocationY, d.LocationZ},
@@ -214,7 +216,7 @@ std::int16_t ProcessPortalSeal() {
         for (const std::array<float, 3>& at :
              {std::array<float, 3>{20.0f, 29.0f, 4.0f}, std::array<float, 3>{23.0f, 29.0f, 4.0f}})
             for (const char* id : {"PORTAL", "SPORTAL"})
-                Renderer().VXVActivateDungeonParticle(at, Renderer().GetParticleDefIndex(id), -1.0f);
+                Service<RendererBridge>().VXVActivateDungeonParticle(at, Service<RendererBridge>().GetParticleDefIndex(id), -1.0f);
     });
     return -1;
 }

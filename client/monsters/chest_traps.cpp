@@ -8,6 +8,8 @@
 #include "client/data/data_services.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/renderer_bridge.hpp"
+#include "client/foundation/sound_services.hpp"
 #include "client/maze/maze_view.hpp"
 #include "client/monsters/chest_panel.hpp"
 #include "client/monsters/group_containers.hpp"
@@ -136,7 +138,7 @@ void CombatLine(const std::string& text) {
 }
 
 void Voice(int sound) {
-    Renderer().VXSPlayVoiceWave(sound, P().Member(P().ActiveCharacter).Sex);
+    Service<SoundServices>().VXSPlayVoiceWave(sound, P().Member(P().ActiveCharacter).Sex);
 }
 
 void PlayLook(const KindLook& look) {
@@ -147,7 +149,7 @@ void PlayLook(const KindLook& look) {
         if (look.voice)
             Voice(sound);
         else
-            Renderer().VXSPlayWave(sound);
+            Service<SoundServices>().VXSPlayWave(sound);
     }
 }
 
@@ -267,7 +269,7 @@ void FleshToStone(int opener, const ChestMonster& monster) {
     const int roll2 = Draw100();
     const double keep = std::min(con * (std::log(con) / std::log(2.5)) - monster.powerClass * 2, 95.0);
     if (roll2 <= keep) return;
-    Renderer().VXSPlayWave(kStoneSound);
+    Service<SoundServices>().VXSPlayWave(kStoneSound);
     CombatLine(About(opener, " was turned to Stone!", "You were turned to Stone!"));
     qvcharSetDead(opener, kStonedState);
 }
@@ -283,7 +285,7 @@ void LifeDrain(int opener, const ChestMonster& monster) {
         const int roll2 = Draw100();
         const double keep = Constitution(c) * 2.5 - p * 4;
         if (keep >= roll2) continue;
-        Renderer().VXSPlayVoiceWave(kPainSound, c.Sex);
+        Service<SoundServices>().VXSPlayVoiceWave(kPainSound, c.Sex);
         const int what = static_cast<int>(vb::Rnd() * 6 + 1);
         drained = true;
         if (what == 6) {
@@ -306,7 +308,7 @@ void LifeDrain(int opener, const ChestMonster& monster) {
 }
 
 void StartParticle(const std::string& name) {
-    const int particle = Renderer().GetParticleDefIndex(name.substr(0, 3));
+    const int particle = Service<RendererBridge>().GetParticleDefIndex(name.substr(0, 3));
     if (particle < 0) return;
     const int group = P().Member(0).CellGroup;
     if (group <= 0 || group >= GroupCount()) return;

@@ -8,6 +8,7 @@
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/main_loop.hpp"
 #include "client/foundation/settings.hpp"
+#include "client/foundation/sound_services.hpp"
 #include "client/monsters/combat_rolls.hpp"
 #include "client/monsters/monster_figures.hpp"
 #include "client/monsters/monster_queries.hpp"
@@ -116,7 +117,7 @@ bool BreathGoesAstray(const AstrayAttack& attack, int victim) {
     int defender = -(victim + 1);
     const std::int16_t damage = monGetSpecialHits(kSpecialBreath, kind, defender);
     if (damage > 0) {
-        if (PartySoundAllowed(victim)) Renderer().VXSPlayWaveObject(kBreathSound);
+        if (PartySoundAllowed(victim)) Service<SoundServices>().VXSPlayWaveObject(kBreathSound);
         AccidentLine(StruckText(attack.owner, victim, "Breathed on", damage));
         if (attack.owner == Party().ActiveCharacter) qvWait(kAccidentPause);
         qvcharApplyDamage(victim, damage);

@@ -5,6 +5,7 @@
 
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/sound_services.hpp"
 #include "client/monsters/monster_record.hpp"
 #include "client/presentation/sound_setup.hpp"
 #include "client/rules/abilities.hpp"
@@ -61,7 +62,7 @@ bool monCheckCompanionBreathing(int character, int slot, int medium) {
             if (companion.Breathing <= warning) BreathLine(character, slot, " is getting close to ", suffix);
             return;
         }
-        Renderer().VXSPlayWaveObject(kOutOfBreathSound);
+        Service<SoundServices>().VXSPlayWaveObject(kOutOfBreathSound);
         BreathLine(character, slot, " is ", suffix);
         entry.Hits = vb::CInt(entry.Hits - std::fabs(companion.Breathing) * kDamagePerMissingBreath);
         if (entry.Hits <= 0) {

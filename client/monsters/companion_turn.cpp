@@ -9,6 +9,7 @@
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/main_loop.hpp"
+#include "client/foundation/sound_services.hpp"
 #include "client/maze/maze_object_index.hpp"
 #include "client/maze/movement_state.hpp"
 #include "client/monsters/combat_rolls.hpp"
@@ -80,7 +81,7 @@ RulesEnvironment& Rules() {
 }
 
 void Play(int sound, int gateMember) {
-    if (PartySoundAllowed(gateMember)) Renderer().VXSPlayWaveObject(sound);
+    if (PartySoundAllowed(gateMember)) Service<SoundServices>().VXSPlayWaveObject(sound);
 }
 
 // Monsters of party member 0's target sub-group within `range` of the party.

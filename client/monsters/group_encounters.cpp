@@ -7,6 +7,7 @@
 #include "client/data/info_files.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/sound_services.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_state.hpp"
 #include "client/maze/movement_state.hpp"
@@ -115,13 +116,13 @@ void monCheckGroupInfo(int group, const std::array<float, 3>& position) {
         const int standing = GetCellGroup(active.MazeX, active.MazeZ, active.MazeLevel);
         if (active.MazeLevel == Movement().LastStepLevel) {
             const GroupDefinition& cell = DefinitionOf(standing);
-            if (cell.EventKind() == kStepSoundArea) Renderer().VXSPlayWave(cell.EventValue());
+            if (cell.EventKind() == kStepSoundArea) Service<SoundServices>().VXSPlayWave(cell.EventValue());
         }
         const GroupDefinition& entered = DefinitionOf(group);
         if (entered.EventKind() == kInfoTextArea)
             Movement().AreaDescription = qvReadInfoFile("VEXMORInfoDungeon.VXD", entered.EventValue()) + "  ";
         else if (entered.EventKind() == kEntrySoundArea)
-            Renderer().VXSPlayWave(entered.EventValue());
+            Service<SoundServices>().VXSPlayWave(entered.EventValue());
 
         monShowMonsters(-1);
         const bool connected = Services().Connected();
@@ -236,7 +237,7 @@ bool monGetGroupMonsters(int group) {
 
         if (inSight[0] && first.JoinCount > 0) {
             const int offers = first.JoinCount;
-            Renderer().VXSPlayWave(kJoinOfferSound);
+            Service<SoundServices>().VXSPlayWave(kJoinOfferSound);
             DungeonScreen().AddCombatMessage(std::to_string(offers) + " " +
                                                  monGetMonsterName(0, offers, first) +
                                                  (offers == 1 ? " offers to 'j'oin." : " offer to 'j'oin."),

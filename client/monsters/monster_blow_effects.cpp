@@ -8,6 +8,7 @@
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/settings.hpp"
+#include "client/foundation/sound_services.hpp"
 #include "client/monsters/group_state.hpp"
 #include "client/monsters/monster_names.hpp"
 #include "client/monsters/monster_theft.hpp"
@@ -75,7 +76,7 @@ void RefreshStats(bool force, int line) {
 }
 
 void PlaySound(int character, int sound, int variant = -1) {
-    if (PartySoundPlays(character)) Renderer().VXSPlayWaveObject(sound, variant);
+    if (PartySoundPlays(character)) Service<SoundServices>().VXSPlayWaveObject(sound, variant);
 }
 
 void Count(AttackReport& tally, int kind, std::int32_t amount) {
@@ -116,7 +117,7 @@ bool Electrocute(const MonsterBlow& blow) {
         PlaySound(blow.character, kElectrocuteSound);
         ShortPause(blow.character);
     }
-    if (PartySoundPlays(blow.character)) Renderer().VXSPlayWave(kElectrocuteSound);
+    if (PartySoundPlays(blow.character)) Service<SoundServices>().VXSPlayWave(kElectrocuteSound);
 
     if (OnCharacter(blow)) {
         qvcharApplyDamage(blow.character, static_cast<std::int16_t>(damage));
@@ -269,7 +270,7 @@ void Paralyze(const MonsterBlow& blow) {
     Count(blow.Tally(), kSpecialParalyze, 1);
     monParalyzeCharacter(blow.character, kParalyze, blow.kind.Level);
     if (PartySoundPlays(blow.character)) {
-        Renderer().VXSPlayWaveObject(kParalyzeSound, Member(blow.character).Sex);
+        Service<SoundServices>().VXSPlayWaveObject(kParalyzeSound, Member(blow.character).Sex);
         RefreshStats(false, kStatesLine);
     }
 }

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "client/foundation/renderer_exports.hpp"
 #include "client/maze/vertical_moves.hpp"
 #include "client/monsters/bounty_kills.hpp"
 #include "client/monsters/character_melee.hpp"
@@ -256,7 +257,7 @@ void MonsterRulesEnvironment::monShowChestRounds() {
 }
 
 void MonsterRulesEnvironment::VXVMonsterSetMaster(std::int32_t object, std::int32_t master) {
-    Renderer().VXVMonsterSetMaster(static_cast<std::uint32_t>(object), static_cast<std::uint32_t>(master));
+    Service<RendererExports>().VXVMonsterSetMaster(static_cast<std::uint32_t>(object), static_cast<std::uint32_t>(master));
 }
 
 void InstallMonsterServices() {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "client/foundation/client_hooks.hpp"
+#include "client/foundation/sound_services.hpp"
 #include "client/monsters/combat_rolls.hpp"
 #include "client/monsters/group_containers.hpp"
 #include "client/monsters/group_state.hpp"
@@ -119,7 +120,7 @@ void TakeShare(const MonsterBlow& blow) {
 }
 
 bool Escape(const MonsterBlow& blow) {
-    if (PartySoundPlays(blow.character)) Renderer().VXSPlayWaveObject(kEscapeSound);
+    if (PartySoundPlays(blow.character)) Service<SoundServices>().VXSPlayWaveObject(kEscapeSound);
     monSetMonsterAction(blow.group, blow.callerSubGroup, 1, kRunAction);
     monKillMonster(0, blow.subGroup, false, blow.group, false, true);
     TakeShare(blow);
@@ -153,7 +154,7 @@ bool monStealFromCharacter(const MonsterBlow& blow) {
     const std::int32_t amount = TakeGold(blow, thiefPower);
     const bool item = margin <= 10 && TakeItem(blow);
     if (amount >= 1 || item) {
-        if (PartySoundPlays(blow.character)) Renderer().VXSPlayWaveObject(kTheftSound);
+        if (PartySoundPlays(blow.character)) Service<SoundServices>().VXSPlayWaveObject(kTheftSound);
     }
     if (Order(blow.character).TargetGroup < 0) return false;
 

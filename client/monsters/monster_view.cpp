@@ -2,6 +2,7 @@
 
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
+#include "client/foundation/renderer_exports.hpp"
 #include "client/maze/maze_view.hpp"
 
 namespace vx {
@@ -13,7 +14,7 @@ MonsterView*& InstalledView() {
 } // namespace
 
 int MonsterView::VXVGetObjectLocation(std::int32_t object, std::array<float, 6>& location) {
-    return Renderer().VXVGetObjectLocation(object, location);
+    return Service<RendererExports>().VXVGetObjectLocation(object, location);
 }
 
 bool MonsterView::RendererStarted() {

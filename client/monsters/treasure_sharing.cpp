@@ -8,6 +8,7 @@
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_state.hpp"
 #include "client/foundation/main_loop.hpp"
+#include "client/foundation/sound_services.hpp"
 #include "client/foundation/utilities.hpp"
 #include "client/maze/maze_services.hpp"
 #include "client/monsters/group_state.hpp"
@@ -120,7 +121,7 @@ void HandOutItem(int group, int row) {
     const int slot = qvcharAddItem(finder, row, fresh);
     if (slot < 0) return;
     const CharacterRecord& who = party.Member(finder);
-    Renderer().VXSPlayWaveObject(kFoundSound, who.Sex);
+    Service<SoundServices>().VXSPlayWaveObject(kFoundSound, who.Sex);
     const InventoryEntry& entry = who.Inventory.at(static_cast<std::size_t>(slot));
     const std::string item =
         qvcharGetItemName(entry.TableIndex, entry.IDLevel, entry.Alignment, entry.Charges);

@@ -2,6 +2,7 @@
 #include "client/data/game_tables.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/program_flags.hpp"
+#include "client/foundation/renderer_exports.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/presentation/view_bridge.hpp"
@@ -39,7 +40,7 @@ bool SameCell(const vxv::Vec3& a, const vxv::Vec3& b) {
 
 vxv::Vec3 ObjectPosition(std::int32_t object) {
     std::array<float, 6> at{};
-    Renderer().VXVGetObjectLocation(object, at);
+    Service<RendererExports>().VXVGetObjectLocation(object, at);
     return vxv::Vec3{at[0], at[1], at[2]};
 }
 
@@ -62,7 +63,7 @@ bool VXVTeleportPlayer(float x, float y, float z, float heading) {
     bool placed = false;
     RunReported("QVVXVModule", "VXVTeleportPlayer", [&] {
         if (!Flags().RendererStarted) return;
-        Renderer().VXVSetCameraPos(vxv::Location{x, y, z, 0.0f, heading, 0.0f});
+        Service<RendererExports>().VXVSetCameraPos(vxv::Location{x, y, z, 0.0f, heading, 0.0f});
         placed = true;
     });
     return placed;
@@ -80,7 +81,7 @@ bool SetCameraView(const CameraViewArgs& args) {
                                args.pitch.value_or(0.0f),
                                args.heading.value_or(LeaderHeading()),
                                args.sixth.value_or(0.0f)};
-        Renderer().VXVSetCameraPos(camera);
+        Service<RendererExports>().VXVSetCameraPos(camera);
         placed = true;
     });
     return placed;
@@ -91,7 +92,7 @@ bool VXVLookAtObject(std::uint32_t object, std::optional<float> heading) {
     RetryOrReport("modVXVModule", "modVXVModule:VXVLookAtObject", [&] {
         result = false;
         if (!Flags().RendererStarted || Settings().NoAutolook) return;
-        RendererHooks& view = Renderer();
+        RendererExports& view = Service<RendererExports>();
         vxv::Location centre;
         view.VXVGetObjectCenterLocation(object, centre);
         const vxv::Location& camera = ViewBridge().CameraView;
@@ -134,7 +135,7 @@ bool VXVActivateMasterParticle(const MasterParticleArgs& args) {
         if (args.index < 0 || static_cast<std::size_t>(args.index) >= tables.MasterParticleTable.size())
             return;
         ViewBridgeServices& services = BridgeServices();
-        RendererHooks& view = Renderer();
+        RendererExports& view = Service<RendererExports>();
         std::optional<float> size;
         if (args.size) {
             const float s = static_cast<float>(*args.size);
@@ -244,7 +245,7 @@ bool VXVActivateParticlesInCell(const std::vector<MazeObject>& objects, int colu
                                 bool restart) {
     RunReported("modVXVModule", "VXVActivateParticlesInCell", [&] {
         const vxv::Point3i cell{column - 1, level - 1, row - 1};
-        if (restart) Renderer().VXVRemoveParticlesCell(cell);
+        if (restart) Service<RendererExports>().VXVRemoveParticlesCell(cell);
         for (const MazeObject& o : objects) {
             if (o.kind >= 0) continue;
             if (o.scale != -1.0f || restart) {

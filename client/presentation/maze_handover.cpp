@@ -1,6 +1,7 @@
 // Handing the dungeon to the renderer: every cell's walls and misc values and every object
 // placed in it; and keeping single cells in step later.
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/renderer_exports.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_object_index.hpp"
 #include "client/maze/maze_state.hpp"
@@ -31,7 +32,7 @@ const char* const kFirstLoadNotice[] = {
 
 // Places the cell's objects; handles go back into the objects' home lists.
 void PlaceCellObjects(int column, int row, int level, const vxv::Point3i& at) {
-    RendererHooks& view = Renderer();
+    RendererExports& view = Service<RendererExports>();
     ViewBridgeServices& services = BridgeServices();
     MazeState& maze = Maze();
     const auto lvl = static_cast<std::int16_t>(level);
@@ -78,7 +79,7 @@ bool RegisterVXVData() {
     state.DungeonRegistering = true;
     if (state.DungeonRegistered) return false;
     try {
-        RendererHooks& view = Renderer();
+        RendererExports& view = Service<RendererExports>();
         services.AddMessage("Please wait while the Dungeon is Initialized...");
         services.ResetMonsterGroups();
         LoadingWindow().SetInfo("Clearing previous Dungeon Data...", 1);
@@ -134,19 +135,19 @@ bool RegisterVXVData() {
 bool UpdateCellGroup(const vxv::Point3i& cell, int state) {
     return RunReported("modMazeModule", "UpdateCellGroup", [&] {
         int value = 0, type = 0;
-        Renderer().VXVGetCellMisc(cell, value, type);
-        Renderer().VXVSetCellMisc(cell, value, state);
+        Service<RendererExports>().VXVGetCellMisc(cell, value, type);
+        Service<RendererExports>().VXVSetCellMisc(cell, value, state);
     });
 }
 
 bool UpdateAutomapCell(const vxv::Point3i& cell, const DungeonCell& record) {
     return RunReported("modMazeModule", "UpdateAutomapCell", [&] {
         std::array<int, 6> walls{};
-        Renderer().VXVGetCellWalls(cell, walls);
+        Service<RendererExports>().VXVGetCellWalls(cell, walls);
         int value = 0, type = 0;
-        Renderer().VXVGetCellMisc(cell, value, type);
-        Renderer().VXVSetCellWallsFast(cell, WallsOf(record));
-        Renderer().VXVSetCellMisc(cell, value, type);
+        Service<RendererExports>().VXVGetCellMisc(cell, value, type);
+        Service<RendererExports>().VXVSetCellWallsFast(cell, WallsOf(record));
+        Service<RendererExports>().VXVSetCellMisc(cell, value, type);
     });
 }
 

@@ -3,6 +3,7 @@
 #include "client/data/game_tables.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/program_flags.hpp"
+#include "client/foundation/renderer_exports.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_object_index.hpp"
@@ -51,8 +52,8 @@ void RecentreAutomap() {
     const CharacterRecord* leader = Leader();
     if (!leader) return;
     const vxv::Point3i at{leader->MazeX - 1, leader->MazeLevel - 1, leader->MazeZ - 1};
-    Renderer().VXVSetAutomapCursor(-1);
-    Renderer().VXVSetAutomapPos(&at);
+    Service<RendererExports>().VXVSetAutomapCursor(-1);
+    Service<RendererExports>().VXVSetAutomapPos(&at);
 }
 
 void ToggleAutomapSize() {
@@ -109,7 +110,7 @@ void OpenAnnotationMenu(const vxv::Point3i& cell) {
         return;
     }
     int value = 0, type = 0;
-    Renderer().VXVGetCellMisc(cell, value, type);
+    Service<RendererExports>().VXVGetCellMisc(cell, value, type);
     const std::int32_t index = QVCurrentDataPosition(column, row, level);
     auto& cells = Maze().dungeon.cells;
     if (index > 0 && static_cast<std::size_t>(index) < cells.size())
@@ -127,14 +128,14 @@ float Capped(int difference, float per50) {
 bool QVInitializeVXVSound() {
     return RunReported("modVXVModule", "QVInitializeVXVSound", [] {
         if (!Settings().NoFX && !Settings().NoAmbient)
-            Renderer().VXVSetSoundObjectCallback(&SoundObjectThunk);
+            Service<RendererExports>().VXVSetSoundObjectCallback(&SoundObjectThunk);
     });
 }
 
 void RegisterViewCallbacks() {
-    Renderer().VXVSetGroupIDCallback(&GroupIdThunk);
-    Renderer().VXVSetAutomapMouseCallback(&AutomapMouseThunk);
-    Renderer().VXVSetDungeonMouseCallback(&DungeonMouseThunk);
+    Service<RendererExports>().VXVSetGroupIDCallback(&GroupIdThunk);
+    Service<RendererExports>().VXVSetAutomapMouseCallback(&AutomapMouseThunk);
+    Service<RendererExports>().VXVSetDungeonMouseCallback(&DungeonMouseThunk);
 }
 
 int VXVSoundCallback(int value, const vxv::Vec3* position) {
@@ -235,7 +236,7 @@ int VXVAutomapMouseCallback(const vxv::Point3i* cell, int /*x*/, int /*y*/, int 
             ShowHoveredCell(*cell);
         } else {
             services.HideAutomapCoords();
-            if (left->held && (dx != 0 || dy != 0)) Renderer().VXVAdjustAutomapPosPixels(-dx, dy);
+            if (left->held && (dx != 0 || dy != 0)) Service<RendererExports>().VXVAdjustAutomapPosPixels(-dx, dy);
             if (right->held) OpenAnnotationMenu(*cell);
         }
     });

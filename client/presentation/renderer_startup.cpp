@@ -2,6 +2,7 @@
 // it down again.
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/program_flags.hpp"
+#include "client/foundation/renderer_exports.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/maze/maze_state.hpp"
 #include "client/presentation/view_bridge.hpp"
@@ -44,7 +45,7 @@ bool InitializeVXVEngine(HWND viewWindow, HWND automapWindow) {
         }
         services.LoadDungeonForm();
         ClientSettings& settings = Settings();
-        RendererHooks& view = Renderer();
+        RendererExports& view = Service<RendererExports>();
         if (!settings.NoFullScreen) {
             flags.FullScreenActive = true;
             flags.FullScreenLayout = true;
@@ -108,7 +109,7 @@ bool QVDeInitializeDungeon(bool skipSave) {
             }
             flags.DungeonEntered = false;
             if (flags.RendererStarted) {
-                Renderer().VXVDone();
+                Service<RendererExports>().VXVDone();
                 ViewBridge().DungeonTextAreas.clear();
             }
             flags.RendererStarted = false;
@@ -128,8 +129,8 @@ bool DeInitializeViewport() {
     Guarded("QVMazeModule", "DeInitializeViewport", [] {
         ProgramFlags& flags = Flags();
         if (!flags.RendererStarted) return true;
-        Renderer().VXVRenderPriority(0);
-        Renderer().VXVDone();
+        Service<RendererExports>().VXVRenderPriority(0);
+        Service<RendererExports>().VXVDone();
         ViewBridge().DungeonTextAreas.clear();
         flags.RendererStarted = false;
         flags.RendererDataLoaded = false;
@@ -145,7 +146,7 @@ bool VXVGetGraphicsDrivers() {
         ViewBridgeState& state = ViewBridge();
         ViewBridgeServices& services = BridgeServices();
         state.GraphicsDriverList.assign(1, std::string());
-        if (Renderer().VXVEnumGraphicsDrivers(&DriverFound) == 0) {
+        if (Service<RendererExports>().VXVEnumGraphicsDrivers(&DriverFound) == 0) {
             services.ShowBox("VXVEnumGraphicsDrivers returned FALSE", 48, "ERROR");
             return false;
         }

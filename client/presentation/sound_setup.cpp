@@ -1,4 +1,5 @@
 #include "client/systems/lifecycle_state.hpp"
+#include "client/foundation/renderer_exports.hpp"
 #include "client/presentation/sound_setup.hpp"
 
 #include "client/data/data_paths.hpp"
@@ -245,7 +246,7 @@ bool qvPlayMonsterGeneralSounds(int group) {
                     MonsterGroups().monGetNearestMonsterID(group, sub, -1, -1.0f, position, true, true);
                 if (object < 0) continue;
                 std::array<float, 6> location{};
-                Renderer().VXVGetObjectLocation(object, location);
+                Service<RendererExports>().VXVGetObjectLocation(object, location);
                 position = {location[0], location[1], location[2]};
                 if (info.KindIndex != -1) musPlayMonsterGeneralSound(info.KindIndex, position);
             }

@@ -1,8 +1,11 @@
 #include "client/presentation/view_adapters.hpp"
 
+#include "client/foundation/client_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
+#include "client/foundation/renderer_exports.hpp"
 #include "client/maze/movement_state.hpp"
 #include "client/presentation/view_bridge.hpp"
+#include "platform/forms/form.hpp"
 
 namespace vx {
 
@@ -10,105 +13,134 @@ bool BridgeMazeView::ViewStarted() const {
     return Flags().RendererStarted;
 }
 int BridgeMazeView::VXVGetCellMisc(Point3i cell, std::int32_t& value, std::int32_t& type) {
-    return Renderer().VXVGetCellMisc(vxv::Point3i{cell.x, cell.y, cell.z}, value, type);
+    return Service<RendererExports>().VXVGetCellMisc(vxv::Point3i{cell.x, cell.y, cell.z}, value, type);
 }
 std::int32_t BridgeMazeView::VXVAddObject(const ViewLocation& l, std::int32_t definition, std::int32_t flag) {
-    return static_cast<std::int32_t>(Renderer().VXVAddObject(vxv::Location{l.x, l.y, l.z, l.a, l.b, l.c},
+    return static_cast<std::int32_t>(Service<RendererExports>().VXVAddObject(vxv::Location{l.x, l.y, l.z, l.a, l.b, l.c},
                                                              static_cast<std::uint32_t>(definition),
                                                              static_cast<float>(flag)));
 }
 void BridgeMazeView::VXVRemoveObject(std::int32_t handle) {
-    Renderer().VXVRemoveObject(static_cast<std::uint32_t>(handle));
+    Service<RendererExports>().VXVRemoveObject(static_cast<std::uint32_t>(handle));
 }
 void BridgeMazeView::VXVMovePlayer(std::int32_t code) {
-    Renderer().VXVMovePlayer(code);
+    Service<RendererExports>().VXVMovePlayer(code);
 }
 void BridgeMazeView::VXVSetCameraSpeed(float move, float turn) {
-    Renderer().VXVSetCameraSpeed(turn, move); // the export takes the turn rate first
+    Service<RendererExports>().VXVSetCameraSpeed(turn, move); // the export takes the turn rate first
 }
 void BridgeMazeView::VXVSetCameraHeightOverride(float height, float second) {
-    Renderer().VXVSetCameraHeightOverride(height, second);
+    Service<RendererExports>().VXVSetCameraHeightOverride(height, second);
 }
 void BridgeMazeView::VXVAction(std::int32_t type, std::int32_t flag) {
-    Renderer().VXVAction(type, flag);
+    Service<RendererExports>().VXVAction(type, flag);
 }
 void BridgeMazeView::VXVSetTorchRange(std::int32_t cells) {
-    Renderer().VXVSetTorchRange(cells);
+    Service<RendererExports>().VXVSetTorchRange(cells);
 }
 void BridgeMazeView::VXVSetTorchColor(const std::array<float, 3>& colour) {
-    Renderer().VXVSetTorchColor(colour);
+    Service<RendererExports>().VXVSetTorchColor(colour);
 }
 void BridgeMazeView::VXVSetLightSensitivity(float value) {
-    Renderer().VXVSetLightSensitivity(value);
+    Service<RendererExports>().VXVSetLightSensitivity(value);
 }
 void BridgeMazeView::VXVAmbientLightEffect(const std::array<float, 3>& colour, float first, float second) {
-    Renderer().VXVAmbientLightEffect(colour, first, second);
+    Service<RendererExports>().VXVAmbientLightEffect(colour, first, second);
 }
 int BridgeMazeView::VXVOpenDoor(Point3i cell, std::int32_t direction, float speed) {
-    return Renderer().VXVOpenDoor(vxv::Point3i{cell.x, cell.y, cell.z}, direction, speed);
+    return Service<RendererExports>().VXVOpenDoor(vxv::Point3i{cell.x, cell.y, cell.z}, direction, speed);
 }
 int BridgeMazeView::VXVCloseDoor(Point3i cell, std::int32_t direction, float speed) {
-    return Renderer().VXVCloseDoor(vxv::Point3i{cell.x, cell.y, cell.z}, direction, speed);
+    return Service<RendererExports>().VXVCloseDoor(vxv::Point3i{cell.x, cell.y, cell.z}, direction, speed);
 }
 void BridgeMazeView::VXVSetAutomapCursor(std::int32_t show) {
-    Renderer().VXVSetAutomapCursor(show);
+    Service<RendererExports>().VXVSetAutomapCursor(show);
 }
 void BridgeMazeView::VXVSetAutomapPos(Point3i cell) {
     const vxv::Point3i at{cell.x, cell.y, cell.z};
-    Renderer().VXVSetAutomapPos(&at);
+    Service<RendererExports>().VXVSetAutomapPos(&at);
 }
 void BridgeMazeView::VXVInstantaneous() {
-    Renderer().VXVInstantaneous();
+    Service<RendererExports>().VXVInstantaneous();
 }
 
-void BridgeUpdateAutomapCell(const std::array<std::int32_t, 3>& cell,
-                             const std::array<std::int16_t, 8>& words) {
+bool ViewRendererBridge::HasRendererBridge() {
+    return DungeonScreen().MazeWindow() != nullptr;
+}
+bool ViewRendererBridge::InitializeVXVEngine(forms::Visual* view, forms::Visual* automap) {
+    return vx::InitializeVXVEngine(view ? view->hWnd() : 0, automap ? automap->hWnd() : 0);
+}
+void ViewRendererBridge::DeInitializeViewport() {
+    vx::DeInitializeViewport();
+}
+bool ViewRendererBridge::InitializeVXVData() {
+    return vx::InitializeVXVData();
+}
+bool ViewRendererBridge::DungeonRegistered() {
+    return ViewBridge().DungeonRegistered;
+}
+void ViewRendererBridge::UpdateCellGroup(const std::array<std::int32_t, 3>& cell, int state) {
+    vx::UpdateCellGroup(vxv::Point3i{cell[0], cell[1], cell[2]}, state);
+}
+void ViewRendererBridge::VXVTeleportPlayer(float x, float y, float z, float direction) {
+    vx::VXVTeleportPlayer(x, y, z, direction);
+}
+void ViewRendererBridge::SetCameraView() {
+    vx::SetCameraView();
+}
+int ViewRendererBridge::GetParticleDefIndex(const std::string& id) {
+    return vx::GetParticleDefIndex(id);
+}
+
+void ViewRendererBridge::UpdateAutomapCell(const std::array<std::int32_t, 3>& cell,
+                                           const std::array<std::int16_t, 8>& words) {
     DungeonCell record;
     record.words = words;
-    UpdateAutomapCell(vxv::Point3i{cell[0], cell[1], cell[2]}, record);
+    vx::UpdateAutomapCell(vxv::Point3i{cell[0], cell[1], cell[2]}, record);
 }
 
-void BridgeActivateParticlesInCell(int column, int row, int level) {
-    VXVActivateParticlesInCell(Movement().PartyCellObjects, column, row, level);
+void ViewRendererBridge::VXVActivateParticlesInCell(int column, int row, int level) {
+    vx::VXVActivateParticlesInCell(Movement().PartyCellObjects, column, row, level);
 }
 
-void BridgeActivateDungeonParticle(const std::array<float, 3>& position, int particle, float duration) {
+void ViewRendererBridge::VXVActivateDungeonParticle(const std::array<float, 3>& position, int particle,
+                                                    float duration) {
     if (particle < 0) return; // no definition of that name
     // The particle as a maze emitter object: kind -(index + 1), its time in the scale.
     MazeObject emitter;
     emitter.kind = static_cast<std::int16_t>(-(particle + 1));
     emitter.scale = duration;
-    VXVActivateDungeonParticle(vxv::Vec3{position[0], position[1], position[2]}, emitter);
+    vx::VXVActivateDungeonParticle(vxv::Vec3{position[0], position[1], position[2]}, emitter);
 }
 
 int BridgeMonsterView::VXVCheckLineOfSight(const ViewPoint& from, const ViewPoint& to) {
-    return Renderer().VXVCheckLineOfSight(vxv::Vec3{from[0], from[1], from[2]},
+    return Service<RendererExports>().VXVCheckLineOfSight(vxv::Vec3{from[0], from[1], from[2]},
                                           vxv::Vec3{to[0], to[1], to[2]});
 }
 int BridgeMonsterView::VXVMonsterAction(std::int32_t object, std::int32_t action) {
-    return Renderer().VXVMonsterAction(static_cast<std::uint32_t>(object), action);
+    return Service<RendererExports>().VXVMonsterAction(static_cast<std::uint32_t>(object), action);
 }
 int BridgeMonsterView::VXVSetMonsterMode(std::int32_t object, std::int32_t mode) {
-    return Renderer().VXVSetMonsterMode(static_cast<std::uint32_t>(object), mode);
+    return Service<RendererExports>().VXVSetMonsterMode(static_cast<std::uint32_t>(object), mode);
 }
 int BridgeMonsterView::VXVSetObjectScale(std::int32_t object, float scale) {
-    return Renderer().VXVSetObjectScale(static_cast<std::uint32_t>(object), scale);
+    return Service<RendererExports>().VXVSetObjectScale(static_cast<std::uint32_t>(object), scale);
 }
 int BridgeMonsterView::VXVSetMonsterGroup(std::int32_t object, std::int32_t group) {
-    return Renderer().VXVSetMonsterGroup(static_cast<std::uint32_t>(object), group);
+    return Service<RendererExports>().VXVSetMonsterGroup(static_cast<std::uint32_t>(object), group);
 }
 int BridgeMonsterView::VXVSetObjectDefRadius(std::int32_t definition, float radius) {
-    return Renderer().VXVSetObjectDefRadius(static_cast<std::uint32_t>(definition), radius);
+    return Service<RendererExports>().VXVSetObjectDefRadius(static_cast<std::uint32_t>(definition), radius);
 }
 std::int32_t BridgeMonsterView::VXVImageAreaInit(float left, float top, float right, float bottom,
                                                  std::int32_t texture) {
-    return static_cast<std::int32_t>(Renderer().VXVImageAreaInit(left, top, right, bottom, texture));
+    return static_cast<std::int32_t>(Service<RendererExports>().VXVImageAreaInit(left, top, right, bottom, texture));
 }
 void BridgeMonsterView::VXVImageAreaDone(std::int32_t area) {
-    Renderer().VXVImageAreaDone(static_cast<std::uint32_t>(area));
+    Service<RendererExports>().VXVImageAreaDone(static_cast<std::uint32_t>(area));
 }
 int BridgeMonsterView::VXVSetObjectTextureOverride(std::int32_t object, std::int32_t texture) {
-    return Renderer().VXVSetObjectTextureOverride(object, texture);
+    return Service<RendererExports>().VXVSetObjectTextureOverride(object, texture);
 }
 bool BridgeMonsterView::VXVLookAtObject(std::int32_t object) {
     return vx::VXVLookAtObject(static_cast<std::uint32_t>(object));

@@ -2,12 +2,10 @@
 // bridge over the renderer's exports.
 #pragma once
 
+#include "client/foundation/renderer_bridge.hpp"
 #include "client/maze/maze_view.hpp"
 #include "client/monsters/monster_view.hpp"
-#include "client/presentation/sound_effects.hpp"
 #include "client/presentation/view_bridge.hpp"
-
-#include <algorithm>
 
 namespace vx {
 
@@ -57,54 +55,24 @@ class BridgeMonsterView : public MonsterView {
 // Installs both views; called once by the client's wiring.
 void InstallViewAdapters();
 
-// What the maze, monster and spell rules ask of the renderer hooks beyond the exports,
-// answered by the renderer and sound bridge.
-void BridgeUpdateAutomapCell(const std::array<std::int32_t, 3>& cell,
-                             const std::array<std::int16_t, 8>& words);
-// The particle objects of the party's cell (the movement state's list) in the view.
-void BridgeActivateParticlesInCell(int column, int row, int level);
-void BridgeActivateDungeonParticle(const std::array<float, 3>& position, int particle, float duration);
-
-// The renderer hooks of the client: `Exports` (the bound library, or a recorder in tests)
-// with the bridge's own answers on top.
-template <class Exports> class BridgeRendererHooks : public Exports {
+// The renderer bridge as the rest of the client calls it: the view starts once the dungeon
+// screen gives it a window.
+class ViewRendererBridge : public RendererBridge {
   public:
-    void VXSPlayVoiceWave(int index, int variant) override {
-        WaveOptions options;
-        options.variant = variant;
-        vx::VXSPlayWave(index, options);
-    }
-    void VXSPlayWaveObject(int wave, int variant = -1) override {
-        ObjectWaveOptions options;
-        options.variant = std::max(variant, 0);
-        vx::VXSPlayWaveObject(wave, options);
-    }
-    void VXSPlayWaveAt(int wave, const std::array<float, 3>& position) override {
-        ObjectWaveOptions options;
-        options.location = SoundVector{position[0], position[1], position[2]};
-        vx::VXSPlayWaveObject(wave, options);
-    }
-    void qvQueueWave(int wave) override { vx::qvQueueWave(wave); }
-    bool DungeonRegistered() override { return ViewBridge().DungeonRegistered; }
+    bool HasRendererBridge() override;
+    bool InitializeVXVEngine(forms::Visual* view, forms::Visual* automap) override;
+    void DeInitializeViewport() override;
+    bool InitializeVXVData() override;
+    bool DungeonRegistered() override;
     void UpdateAutomapCell(const std::array<std::int32_t, 3>& cell,
-                           const std::array<std::int16_t, 8>& words) override {
-        BridgeUpdateAutomapCell(cell, words);
-    }
-    void UpdateCellGroup(const std::array<std::int32_t, 3>& cell, int state) override {
-        vx::UpdateCellGroup(vxv::Point3i{cell[0], cell[1], cell[2]}, state);
-    }
-    void VXVTeleportPlayer(float x, float y, float z, float direction) override {
-        vx::VXVTeleportPlayer(x, y, z, direction);
-    }
-    void SetCameraView() override { vx::SetCameraView(); }
-    void VXVActivateParticlesInCell(int column, int row, int level) override {
-        BridgeActivateParticlesInCell(column, row, level);
-    }
-    int GetParticleDefIndex(const std::string& id) override { return vx::GetParticleDefIndex(id); }
+                           const std::array<std::int16_t, 8>& words) override;
+    void UpdateCellGroup(const std::array<std::int32_t, 3>& cell, int state) override;
+    void VXVTeleportPlayer(float x, float y, float z, float direction) override;
+    void SetCameraView() override;
+    void VXVActivateParticlesInCell(int column, int row, int level) override;
+    int GetParticleDefIndex(const std::string& id) override;
     void VXVActivateDungeonParticle(const std::array<float, 3>& position, int particle,
-                                    float duration) override {
-        BridgeActivateDungeonParticle(position, particle, duration);
-    }
+                                    float duration) override;
 };
 
 } // namespace vx

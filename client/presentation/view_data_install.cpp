@@ -3,6 +3,7 @@
 #include "client/data/game_tables.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/program_flags.hpp"
+#include "client/foundation/renderer_exports.hpp"
 #include "client/maze/maze_state.hpp"
 #include "client/presentation/view_bridge.hpp"
 
@@ -56,7 +57,7 @@ class ParticleValues {
 };
 
 void InstallWallKinds() {
-    RendererHooks& view = Renderer();
+    RendererExports& view = Service<RendererExports>();
     ViewBridgeServices& services = BridgeServices();
     const auto& textures = Maze().textures.textures;
     const auto& kinds = Maze().textures.wallKinds;
@@ -78,7 +79,7 @@ void InstallWallKinds() {
 }
 
 void InstallObjectDefinitions() {
-    RendererHooks& view = Renderer();
+    RendererExports& view = Service<RendererExports>();
     ViewBridgeServices& services = BridgeServices();
     ObjectKindTables& objects = Maze().objectKinds;
     std::size_t highest = objects.kinds.size();
@@ -145,7 +146,7 @@ ParticleDefArgs ParticleInstallArgs(const ParticleDefRecord& record, std::array<
 }
 
 bool InstallTextures() {
-    RendererHooks& view = Renderer();
+    RendererExports& view = Service<RendererExports>();
     ViewBridgeServices& services = BridgeServices();
     const auto& textures = Maze().textures.textures;
     view.VXVRemoveTexture(-1);
@@ -183,13 +184,13 @@ bool VXVinitializeParticles() {
             std::uint32_t handle = 0;
             switch (record.Kind) {
             case 0:
-                handle = Renderer().VXVInstallRadialParticleDef(args);
+                handle = Service<RendererExports>().VXVInstallRadialParticleDef(args);
                 break;
             case 1:
-                handle = Renderer().VXVInstallTargetParticleDef(args);
+                handle = Service<RendererExports>().VXVInstallTargetParticleDef(args);
                 break;
             case 2:
-                handle = Renderer().VXVInstallBloodParticleDef(args);
+                handle = Service<RendererExports>().VXVInstallBloodParticleDef(args);
                 break;
             default:
                 continue;
@@ -218,7 +219,7 @@ bool InitializeVXVData() {
         LoadingWindow().Hide();
         const DungeonHeader& header = maze.dungeon.header;
         ViewBridge().MazeSize = vxv::Point3i{header.largestColumns, header.levelCount, header.largestRows};
-        Renderer().VXVSetMazeDimensions(ViewBridge().MazeSize);
+        Service<RendererExports>().VXVSetMazeDimensions(ViewBridge().MazeSize);
         Maze().groupMonsterObjects.assign(maze.dungeon.groupDefinitions.size(), GroupMonsterObjectList{});
     });
     if (done) SetRendererDataInstalled(true);

@@ -8,6 +8,7 @@
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_state.hpp"
+#include "client/foundation/sound_services.hpp"
 #include "client/rules/combat_orders.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/monster_attack.hpp"
@@ -206,7 +207,7 @@ class Round {
     }
 
     bool RunAway() {
-        Renderer().VXSPlayWaveObject(kRunAwaySound);
+        Service<SoundServices>().VXSPlayWaveObject(kRunAwaySound);
         DungeonScreen().AddCombatMessage("One creature ran away!", -1);
         Env().monKillMonster(Env().monGetGroup(Leader().CellGroup), cellGroup_, true);
         if (Env().monGetGroup(Leader().CellGroup) >= 0) {

@@ -7,6 +7,7 @@
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_state.hpp"
 #include "client/foundation/main_loop.hpp"
+#include "client/foundation/sound_services.hpp"
 #include "client/foundation/utilities.hpp"
 #include "client/rules/carried_characters.hpp"
 #include "client/rules/character_file.hpp"
@@ -88,7 +89,7 @@ void OfferMorgue(int index) {
         AskMessageBox("Raise Failed!", 48, "Raise Info");
         return;
     }
-    Renderer().VXSPlayWaveObject(11);
+    Service<SoundServices>().VXSPlayWaveObject(11);
     AskMessageBox("Success!", 48, "Raise Info");
     if (auto* screens = Screens()) screens->ShowWaitButton(false);
     auto& con = c.Attributes[kConstitution];
@@ -134,7 +135,7 @@ void qvcharSetDead(int index, int kind) {
         auto& leader = Party().Member(0);
         auto& c = Party().Member(index);
         if (c.DeathState != 0) return;
-        Renderer().VXSPlayWaveObject(1, c.Sex);
+        Service<SoundServices>().VXSPlayWaveObject(1, c.Sex);
         if (kind == kDeathRock) {
             if (c.Disoriented[0] == 0 && c.Disoriented[1] == 0) {
                 // A death outside the maze (a teleport below the last level) has no cell to mark.

@@ -8,6 +8,7 @@
 #include "client/data/info_files.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/sound_services.hpp"
 #include "client/presentation/sound_setup.hpp"
 #include "client/rules/item_use.hpp"
 #include "client/rules/party_state.hpp"
@@ -26,14 +27,14 @@ constexpr int kStoryGlyphNews = 87;
 constexpr const char* kStoryFile = "VEXMORInfoStory.VXD";
 
 void PlayFailure() {
-    Renderer().VXSPlayWave(musGetIndexFromPlayID("GFAI"));
+    Service<SoundServices>().VXSPlayWave(musGetIndexFromPlayID("GFAI"));
 }
 
 // Every sound whose play id is "GSUC".
 void PlaySuccess() {
     const auto& table = Tables().sound.SoundDefTable;
     for (std::size_t i = 0; i < table.size(); ++i)
-        if (vb::UCase(vb::Trim(table[i].PlayId)) == "GSUC") Renderer().VXSPlayWave(static_cast<int>(i));
+        if (vb::UCase(vb::Trim(table[i].PlayId)) == "GSUC") Service<SoundServices>().VXSPlayWave(static_cast<int>(i));
 }
 
 int KindIDOf(const InventoryEntry& e) {

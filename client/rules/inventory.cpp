@@ -7,6 +7,7 @@
 #include "client/data/system_identity.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/sound_services.hpp"
 #include "client/rules/character_texts.hpp"
 #include "client/rules/equipping.hpp"
 #include "client/rules/item_checks.hpp"
@@ -78,8 +79,8 @@ void AnnounceAttached(int index, const CharacterRecord& c) {
         LogMessage(active ? "A cursed item has attached itself to you!!"
                           : "A cursed item has attached itself to " + name + "!!");
     }
-    Renderer().VXSPlayWaveObject(61);
-    Renderer().VXSPlayWaveObject(63, c.Sex);
+    Service<SoundServices>().VXSPlayWaveObject(61);
+    Service<SoundServices>().VXSPlayWaveObject(63, c.Sex);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/sound_services.hpp"
 #include "client/rules/abilities.hpp"
 #include "client/rules/character_texts.hpp"
 #include "client/rules/combat_orders.hpp"
@@ -152,7 +153,7 @@ void qvcharUseItem(int index, int slot) {
             reversed = d == 2;
         }
         if (k.UseCode < 1) return;
-        if (qvcharIsNotGuildCoded(entry.TableIndex)) Renderer().VXSPlayWaveObject(kUseSound);
+        if (qvcharIsNotGuildCoded(entry.TableIndex)) Service<SoundServices>().VXSPlayWaveObject(kUseSound);
         auto& c = party.Member(index);
         switch (k.UseCode) {
         case 1:

@@ -6,6 +6,7 @@
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
+#include "client/foundation/sound_services.hpp"
 #include "client/rules/abilities.hpp"
 #include "client/rules/carried_characters.hpp"
 #include "client/rules/character_file.hpp"
@@ -117,7 +118,7 @@ bool qvcharAttemptRaise(int index) {
             AskMessageBox("Raise Failed!", 48, "Raise Info");
             return;
         }
-        Renderer().VXSPlayWaveObject(11);
+        Service<SoundServices>().VXSPlayWaveObject(11);
         AskMessageBox("Success!", 48, "RAISE");
         auto& con = c.Attributes[kConstitution];
         if (c.DeathState == kDeathStoned) {

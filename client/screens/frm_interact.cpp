@@ -5,6 +5,7 @@
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/main_loop.hpp"
 #include "client/foundation/program_flags.hpp"
+#include "client/foundation/sound_services.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/screens/dialog_art.hpp"
 #include "platform/vbrt/conversions.hpp"
@@ -362,7 +363,7 @@ void FrmInteract::Hover(int index) {
         imgCommand(hover_).SetPicture(imlMain.ListImage(2 * hover_ + 1));
     imgCommand(index).SetPicture(imlMain.ListImage(2 * index + 2));
     hover_ = index;
-    Renderer().VXSPlayWave(103);
+    Service<SoundServices>().VXSPlayWave(103);
 }
 
 void FrmInteract::Unhover() {

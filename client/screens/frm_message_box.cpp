@@ -3,6 +3,7 @@
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/program_role.hpp"
+#include "client/foundation/sound_services.hpp"
 #include "client/screens/dialog_art.hpp"
 #include "platform/winapi/windows.hpp"
 
@@ -238,7 +239,7 @@ void FrmMessageBox::CopyPrompt() {
 
 void FrmMessageBox::PlaySound(int index) {
     // The server's box is silent.
-    if (!IsServer()) Renderer().VXSPlayWave(index);
+    if (!IsServer()) Service<SoundServices>().VXSPlayWave(index);
 }
 
 } // namespace vx::screens

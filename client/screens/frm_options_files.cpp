@@ -12,6 +12,7 @@
 #include "client/foundation/main_loop.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/settings.hpp"
+#include "client/foundation/sound_services.hpp"
 #include "client/foundation/utilities.hpp"
 #include "client/screens/frm_system_manager.hpp"
 #include "client/screens/system_file_actions.hpp"
@@ -77,7 +78,7 @@ FrmOptionsFiles::FrmOptionsFiles() : forms::Form("frmOptionsFiles") {
 
     panCommand.Handle(&forms::Visual::OnClick, [this](int index) { CommandClick(index); });
     panCommand.Handle(&forms::Visual::OnMouseEnter, [this](int index) {
-        Renderer().VXSPlayWave(kHoverSound);
+        Service<SoundServices>().VXSPlayWave(kHoverSound);
         SetPanelPicture(index, true);
     });
     panCommand.Handle(&forms::Visual::OnMouseExit, [this](int index) { SetPanelPicture(index, false); });
@@ -119,7 +120,7 @@ void FrmOptionsFiles::FormLoad() {
 
 void FrmOptionsFiles::CommandClick(int index) {
     RunReported("frmOptionFiles", "panCommand_Click", [&] {
-        Renderer().VXSPlayWave(kClickSound);
+        Service<SoundServices>().VXSPlayWave(kClickSound);
         switch (index) {
         case kAccept:
             Settings().AutoBackup = chkBackup.Value();

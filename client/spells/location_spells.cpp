@@ -1,5 +1,7 @@
 #include "client/spells/location_spells.hpp"
 
+#include "client/foundation/renderer_exports.hpp"
+#include "client/foundation/sound_services.hpp"
 #include "client/spells/teleport_moves.hpp"
 
 #include <algorithm>
@@ -238,7 +240,7 @@ bool CastReturnToPortal(SpellCast& cast) {
     maze.mazValidateLevel(0);
     maze.QVmazCheckStep(Movement().LastStepLevel, 0);
     maze.mazRefreshView();
-    Renderer().VXSPlayWave(kPortalSound);
+    Service<SoundServices>().VXSPlayWave(kPortalSound);
     qvcharAddAge(true, cast.character, kPortalAgeDays, 0);
     cast.target = -1;
     if (Users().MultiplayerGame()) SendLeaderTeleport();
@@ -269,7 +271,7 @@ bool CastMapSurroundings(SpellCast& cast) {
                                                                            static_cast<std::int16_t>(level)));
             auto& cell = dungeon.cells.at(at);
             cell.words[6] = 1;
-            Renderer().VXVSetCellMisc(vxv::Point3i{x - 1, level - 1, y - 1}, cell.words[7], 3);
+            Service<RendererExports>().VXVSetCellMisc(vxv::Point3i{x - 1, level - 1, y - 1}, cell.words[7], 3);
         }
     }
     cast.target = -1;
@@ -338,7 +340,7 @@ bool CastChestSpell(SpellCast& cast) {
         ShowDungeonMessage(name + " was successful!");
         break;
     case 31:
-        Renderer().VXSPlayWaveObject(kOpenChestSound);
+        Service<SoundServices>().VXSPlayWaveObject(kOpenChestSound);
         chest.TrapKind = 0;
         RequiredEnvironment("The chests").monOpenChest(cast.character, cast.group);
         break;

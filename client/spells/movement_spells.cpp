@@ -7,6 +7,7 @@
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
+#include "client/foundation/renderer_bridge.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_object_index.hpp"
 #include "client/maze/maze_state.hpp"
@@ -227,7 +228,7 @@ bool DetectRock(int character, int effect, bool& announced) {
         LogMessage("The square is Rock.");
         if (caster.Disoriented[0] == 0 && caster.Disoriented[1] == 0) {
             cell.words[WordState] = 3;
-            Renderer().UpdateCellGroup({column - 1, level - 1, row - 1}, 3);
+            Service<RendererBridge>().UpdateCellGroup({column - 1, level - 1, row - 1}, 3);
         }
     } else {
         cell.words[WordState] = 3;

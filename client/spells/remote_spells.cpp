@@ -9,6 +9,7 @@
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
+#include "client/foundation/sound_services.hpp"
 #include "client/maze/maze_state.hpp"
 #include "client/maze/maze_view.hpp"
 #include "client/maze/movement_state.hpp"
@@ -162,7 +163,7 @@ bool Heal(const SpellRecord& spell, int effect, int target, const std::vector<in
 
     if (lifeForce.used) {
         if (lifeForce.source >= 0)
-            Renderer().VXSPlayWaveObject(kLifeForceSound, party.Member(lifeForce.source).Sex);
+            Service<SoundServices>().VXSPlayWaveObject(kLifeForceSound, party.Member(lifeForce.source).Sex);
         else
             qvcharShowCompanions(party.ActiveCharacter);
     }

@@ -4,6 +4,7 @@
 
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/sound_services.hpp"
 #include "client/foundation/utilities.hpp"
 #include "client/maze/cell_entry.hpp"
 #include "client/maze/dungeon_file.hpp"
@@ -136,7 +137,7 @@ std::int16_t Teleport(const std::string& kind, const std::string& coordinates, c
     const auto& here = LevelAt(leader.MazeLevel);
     leader.MazeX = Int16(Wrap(column, here.columns));
     leader.MazeZ = Int16(Wrap(row, here.rows));
-    Renderer().VXSPlayWaveObject(kTeleportSound);
+    Service<SoundServices>().VXSPlayWaveObject(kTeleportSound);
 
     const int levelCount = Maze().dungeon.header.levelCount;
     if ((kind == "TELEPORT" || editor) && z != 0) {

@@ -9,7 +9,10 @@
 #include "client/foundation/form_layout.hpp"
 #include "client/foundation/main_loop.hpp"
 #include "client/foundation/program_flags.hpp"
+#include "client/foundation/renderer_bridge.hpp"
+#include "client/foundation/renderer_exports.hpp"
 #include "client/foundation/settings.hpp"
+#include "client/foundation/sound_services.hpp"
 #include "client/foundation/utilities.hpp"
 #include "client/maze/maze_object_index.hpp"
 #include "client/rules/character_file.hpp"
@@ -145,12 +148,12 @@ class Startup {
                 }
             }))
             return false;
-        if (Renderer().HasRendererBridge()) {
-            if (!Renderer().InitializeVXVEngine(DungeonScreen().MazeWindow(), MainWindow().AutomapBox())) {
+        if (Service<RendererBridge>().HasRendererBridge()) {
+            if (!Service<RendererBridge>().InitializeVXVEngine(DungeonScreen().MazeWindow(), MainWindow().AutomapBox())) {
                 platform_.PlatformBox("Error Initializing VXV Engine!", title, MB_OK);
                 return End();
             }
-            Renderer().VXVRenderPriority(0);
+            Service<RendererExports>().VXVRenderPriority(0);
         } else {
             // The client runs without a dungeon view until the renderer bridge is installed;
             // said on the console, not in a box at every start.
@@ -176,7 +179,7 @@ class Startup {
         if (!Step([] {
                 ComputeMaxWorths();
                 LoadHooks().QVmazGetChars();
-                Renderer().modReadMusicFile();
+                Service<SoundServices>().modReadMusicFile();
             }))
             return false;
         if (!Step([] {
@@ -194,8 +197,8 @@ class Startup {
         if (!Step([] {
                 MainWindow().SizeMainForm();
                 MainWindow().Initialize();
-                Renderer().VXSCdSetVolume(Settings().MusicVolume);
-                Renderer().modPlayCDTrack(6);
+                Service<SoundServices>().VXSCdSetVolume(Settings().MusicVolume);
+                Service<SoundServices>().modPlayCDTrack(6);
                 // The main menu takes over from here.
                 FrontEnd().ShowMainMenu();
             }))
@@ -348,12 +351,12 @@ class Startup {
                 folder + "!",
             0, "");
         if (RestoreGameFiles()) {
-            Renderer().VXVDone();
+            Service<RendererExports>().VXVDone();
             return End();
         }
         services.MessageBox("Unfortunately no backup files were found at all...  Aborting!", 64,
                             "Data Errors");
-        Renderer().VXVDone();
+        Service<RendererExports>().VXVDone();
         return End();
     }
 

@@ -5,7 +5,9 @@
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/program_flags.hpp"
+#include "client/foundation/renderer_exports.hpp"
 #include "client/foundation/settings.hpp"
+#include "client/foundation/sound_services.hpp"
 #include "client/systems/game_save.hpp"
 #include "client/systems/system_load.hpp"
 #include "platform/forms/form.hpp"
@@ -44,12 +46,13 @@ void UnloadAllForms() {
 
 void qvEndProgram(bool skipSave) {
     auto& flags = Flags();
-    auto& renderer = Renderer();
+    auto& renderer = Service<RendererExports>();
+    auto& sound = Service<SoundServices>();
     try {
         flags.ShuttingDown = true;
         MainWindow().StopMultiplayerTimer();
         renderer.VXVRenderPriority(0);
-        renderer.qvDeInitializeFX();
+        sound.qvDeInitializeFX();
         Multiplayer().DisconnectFromServer();
         bool saveFailed = false;
         if (!skipSave && QVSaveGameData(true) != 0) {
@@ -71,7 +74,7 @@ void qvEndProgram(bool skipSave) {
         // From here every error is passed over.
         PassedOver(UnloadAllForms);
         PassedOver([&] {
-            if (!Settings().NoMusic && renderer.VXSCdIsPlaying()) renderer.VXSCdStop();
+            if (!Settings().NoMusic && sound.VXSCdIsPlaying()) sound.VXSCdStop();
         });
         flags.QuitRequested = true;
         PassedOver([&] { WriteSetting("SuccessfulExit", saveFailed ? "False" : "True"); });

@@ -5,6 +5,9 @@
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/form_layout.hpp"
 #include "client/foundation/program_flags.hpp"
+#include "client/foundation/renderer_bridge.hpp"
+#include "client/foundation/renderer_exports.hpp"
+#include "client/foundation/sound_services.hpp"
 #include "client/rules/character_file.hpp"
 #include "client/rules/party_file.hpp"
 #include "client/rules/party_state.hpp"
@@ -49,7 +52,7 @@ void EnterGame() {
         }
     };
     step(1, [] {
-        if (!Flags().RendererDataLoaded && !Renderer().InitializeVXVData())
+        if (!Flags().RendererDataLoaded && !Service<RendererBridge>().InitializeVXVData())
             ReportError("Error Initializing VXV Data!");
     });
     step(2, [&] { flags.SaveNeeded = true; });
@@ -91,7 +94,7 @@ void EnterGame() {
     step(19, [] { FrontEnd().LoadFight(Party().Member(0).CellGroup, -1); });
     step(21, [] { MessageLog().qvcharMessage("Welcome to VEXMOR!", -1); });
     step(22, [&] {
-        if (DungeonScreen().Activated() && flags.RendererStarted) Renderer().VXVRenderPriority(3);
+        if (DungeonScreen().Activated() && flags.RendererStarted) Service<RendererExports>().VXVRenderPriority(3);
     });
     for (int m = 0; m < MemberCount(); ++m)
         for (int slot = 0; slot < 4; ++slot)
@@ -134,7 +137,7 @@ void qvOutOfGame() {
         const bool multiplayerInFront =
             multiplayer && forms::IsFormLoaded(*multiplayer) && multiplayer->Visible();
         if (auto* city = CityScreen().Form(); city && forms::IsFormLoaded(*city)) city->Unload();
-        Renderer().VXSPlayWave(-1, true);
+        Service<SoundServices>().VXSPlayWave(-1, true);
         if (!multiplayerInFront) FrontEnd().ShowMainMenu();
     } catch (const std::exception& error) {
         ReportError("Error '" + AsRuntimeError(error).description() + "' occurred in (" + ProgramTitle() +

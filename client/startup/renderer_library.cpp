@@ -47,115 +47,115 @@ void* RendererExport(const char* name) {
     return module ? GetProcAddress(module, name) : nullptr;
 }
 
-int RendererLibraryHooks::VXVPreInit() {
+int RendererLibraryExports::VXVPreInit() {
     return Call<int>("VXVPreInit", 0);
 }
-int RendererLibraryHooks::VXVSetBitmapDir(const std::string& path) {
+int RendererLibraryExports::VXVSetBitmapDir(const std::string& path) {
     return CallPath("VXVSetBitmapDir", path);
 }
-int RendererLibraryHooks::VXVSetTextureDir(const std::string& path) {
+int RendererLibraryExports::VXVSetTextureDir(const std::string& path) {
     return CallPath("VXVSetTextureDir", path);
 }
-int RendererLibraryHooks::VXVSetObjectDir(const std::string& path) {
+int RendererLibraryExports::VXVSetObjectDir(const std::string& path) {
     return CallPath("VXVSetObjectDir", path);
 }
-int RendererLibraryHooks::VXVUnpackVXI(const std::string& pathWithoutExtension) {
+int RendererLibraryExports::VXVUnpackVXI(const std::string& pathWithoutExtension) {
     return CallPath("VXVUnpackVXI", pathWithoutExtension);
 }
-void RendererLibraryHooks::VXVRenderPriority(int on) {
+void RendererLibraryExports::VXVRenderPriority(int on) {
     Call<int, int>("VXVRenderPriority", 0, on);
 }
-void RendererLibraryHooks::VXVDone() {
+void RendererLibraryExports::VXVDone() {
     Call<int>("VXVDone", 0);
 }
-void RendererLibraryHooks::VXVIdle() {
+void RendererLibraryExports::VXVIdle() {
     Call<int>("VXVIdle", 0);
 }
-void RendererLibraryHooks::VXVSetFullScreen(int on) {
+void RendererLibraryExports::VXVSetFullScreen(int on) {
     Call<int, int>("VXVSetFullScreen", 0, on);
 }
-int RendererLibraryHooks::VXVGetObjectLocation(int object, std::array<float, 6>& location) {
+int RendererLibraryExports::VXVGetObjectLocation(int object, std::array<float, 6>& location) {
     Location at;
     const int result = Call<int, U32, Location*>("VXVGetObjectLocation", 0, static_cast<U32>(object), &at);
     location = {at.x, at.y, at.z, at.pitch, at.yaw, at.roll};
     return result;
 }
-HBITMAP RendererLibraryHooks::VXVLoadBitmap(const std::string& name) {
+HBITMAP RendererLibraryExports::VXVLoadBitmap(const std::string& name) {
     return Call<HBITMAP, const char*>("VXVLoadBitmap", HBITMAP{}, name.c_str());
 }
-int RendererLibraryHooks::VXVSetObjectTextureOverride(std::int32_t object, int textureIndex) {
+int RendererLibraryExports::VXVSetObjectTextureOverride(std::int32_t object, int textureIndex) {
     return Call<int, U32, int>("VXVSetObjectTextureOverride", 0, static_cast<U32>(object), textureIndex);
 }
-HBITMAP RendererLibraryHooks::VXVRenderObject(std::int32_t object, float scale, float light) {
+HBITMAP RendererLibraryExports::VXVRenderObject(std::int32_t object, float scale, float light) {
     return Call<HBITMAP, U32, U32, float>("VXVRenderObject", HBITMAP{}, static_cast<U32>(object), Bits(scale),
                                           light);
 }
 
-int RendererLibraryHooks::VXVSetGraphicsDriver(const std::string& name) {
+int RendererLibraryExports::VXVSetGraphicsDriver(const std::string& name) {
     return CallPath("VXVSetGraphicsDriver", name);
 }
-int RendererLibraryHooks::VXVInitHWNDContainerMap(HWND view, HWND automap) {
+int RendererLibraryExports::VXVInitHWNDContainerMap(HWND view, HWND automap) {
     return Call<int, HWND, HWND>("VXVInitHWNDContainerMap", 0, view, automap);
 }
-int RendererLibraryHooks::VXVEnumGraphicsDrivers(ViewDriverEnumCallback callback) {
+int RendererLibraryExports::VXVEnumGraphicsDrivers(ViewDriverEnumCallback callback) {
     return Call<int, ViewDriverEnumCallback>("VXVEnumGraphicsDrivers", 0, callback);
 }
-void RendererLibraryHooks::VXVSetAutomapEdges(int on) {
+void RendererLibraryExports::VXVSetAutomapEdges(int on) {
     Call<int, int>("VXVSetAutomapEdges", 0, on);
 }
-void RendererLibraryHooks::VXVSetDetailLevel(int level) {
+void RendererLibraryExports::VXVSetDetailLevel(int level) {
     Call<int, int>("VXVSetDetailLevel", 0, level);
 }
-void RendererLibraryHooks::VXVSetLightFlares(int on) {
+void RendererLibraryExports::VXVSetLightFlares(int on) {
     Call<int, int>("VXVSetLightFlares", 0, on);
 }
-void RendererLibraryHooks::VXVSetSoundObjectCallback(ViewSoundObjectCallback callback) {
+void RendererLibraryExports::VXVSetSoundObjectCallback(ViewSoundObjectCallback callback) {
     Call<int, ViewSoundObjectCallback>("VXVSetSoundObjectCallback", 0, callback);
 }
-void RendererLibraryHooks::VXVSetGroupIDCallback(ViewGroupIdCallback callback) {
+void RendererLibraryExports::VXVSetGroupIDCallback(ViewGroupIdCallback callback) {
     Call<int, ViewGroupIdCallback>("VXVSetGroupIDCallback", 0, callback);
 }
-void RendererLibraryHooks::VXVSetAutomapMouseCallback(ViewAutomapMouseCallback callback) {
+void RendererLibraryExports::VXVSetAutomapMouseCallback(ViewAutomapMouseCallback callback) {
     Call<int, ViewAutomapMouseCallback>("VXVSetAutomapMouseCallback", 0, callback);
 }
-void RendererLibraryHooks::VXVSetDungeonMouseCallback(ViewDungeonMouseCallback callback) {
+void RendererLibraryExports::VXVSetDungeonMouseCallback(ViewDungeonMouseCallback callback) {
     Call<int, ViewDungeonMouseCallback>("VXVSetDungeonMouseCallback", 0, callback);
 }
-int RendererLibraryHooks::VXVRemoveTexture(int index) {
+int RendererLibraryExports::VXVRemoveTexture(int index) {
     return Call<int, int>("VXVRemoveTexture", 0, index);
 }
-int RendererLibraryHooks::VXVInstallTextureFile(const std::string& file, const std::string& name, int index,
+int RendererLibraryExports::VXVInstallTextureFile(const std::string& file, const std::string& name, int index,
                                                 std::int32_t value1, std::int32_t value2, float value3) {
     return Call<int, const char*, const char*, int, U32, U32, U32>(
         "VXVInstallTextureFile", 0, file.c_str(), name.c_str(), index, static_cast<U32>(value1),
         static_cast<U32>(value2), Bits(value3));
 }
-void RendererLibraryHooks::VXVSetTextureSlide(int index, float x, float y) {
+void RendererLibraryExports::VXVSetTextureSlide(int index, float x, float y) {
     Call<int, int, float, float>("VXVSetTextureSlide", 0, index, x, y);
 }
-void RendererLibraryHooks::VXVSetTextureEffects(int index, int e1, int e2, int e3, int e4) {
+void RendererLibraryExports::VXVSetTextureEffects(int index, int e1, int e2, int e3, int e4) {
     Call<int, int, int, int, int, U32>("VXVSetTextureEffects", 0, index, e1, e2, e3, static_cast<U32>(e4));
 }
-void RendererLibraryHooks::VXVSetTextureSky(int index, float value1, float value2) {
+void RendererLibraryExports::VXVSetTextureSky(int index, float value1, float value2) {
     Call<int, int, float, float>("VXVSetTextureSky", 0, index, value1, value2);
 }
-void RendererLibraryHooks::VXVSetTextureBlend(int index, int mode) {
+void RendererLibraryExports::VXVSetTextureBlend(int index, int mode) {
     Call<int, int, int>("VXVSetTextureBlend", 0, index, mode);
 }
-int RendererLibraryHooks::VXVRemoveWallKind(int index) {
+int RendererLibraryExports::VXVRemoveWallKind(int index) {
     return Call<int, int>("VXVRemoveWallKind", 0, index);
 }
-int RendererLibraryHooks::VXVInstallWallKind(int kind, int texture, const char* second,
+int RendererLibraryExports::VXVInstallWallKind(int kind, int texture, const char* second,
                                              const std::array<std::int32_t, 10>& a) {
     // The eighth value is the renderer's floor height, a Single.
     return Call<int, int, int, const char*, int, int, int, int, float, int, int, int, int, int>(
         "VXVInstallWallKind", 0, kind, texture, second, a[0], a[1], a[2], a[3], static_cast<float>(a[4]),
         a[5], a[6], a[7], a[8], a[9]);
 }
-int RendererLibraryHooks::VXVSetWallEffects(int kind, int effects) {
+int RendererLibraryExports::VXVSetWallEffects(int kind, int effects) {
     return Call<int, int, int>("VXVSetWallEffects", 0, kind, effects);
 }
-std::uint32_t RendererLibraryHooks::VXVInstallObjectDefFile(int soundId, int flag1, int flag2,
+std::uint32_t RendererLibraryExports::VXVInstallObjectDefFile(int soundId, int flag1, int flag2,
                                                             std::int32_t value1, std::int32_t value2,
                                                             std::int32_t value3, const std::string& file) {
     // The first value is the renderer's stand height, a Single.
@@ -163,13 +163,13 @@ std::uint32_t RendererLibraryHooks::VXVInstallObjectDefFile(int soundId, int fla
                                                                   flag1, flag2, static_cast<float>(value1),
                                                                   value2, value3, file.c_str());
 }
-int RendererLibraryHooks::VXVSetObjectDefScale(std::uint32_t def, float scale) {
+int RendererLibraryExports::VXVSetObjectDefScale(std::uint32_t def, float scale) {
     return Call<int, U32, float>("VXVSetObjectDefScale", 0, def, scale);
 }
-int RendererLibraryHooks::VXVSetObjectDefAnimation(std::uint32_t def, float speed, float phase) {
+int RendererLibraryExports::VXVSetObjectDefAnimation(std::uint32_t def, float speed, float phase) {
     return Call<int, U32, float, float>("VXVSetObjectDefAnimation", 0, def, speed, phase);
 }
-int RendererLibraryHooks::VXVSetObjectDefMonsterSpeed(std::uint32_t def, float speed) {
+int RendererLibraryExports::VXVSetObjectDefMonsterSpeed(std::uint32_t def, float speed) {
     return Call<int, U32, float>("VXVSetObjectDefMonsterSpeed", 0, def, speed);
 }
 
@@ -184,7 +184,7 @@ std::int32_t Long(std::uint32_t word) {
 }
 } // namespace
 
-std::uint32_t RendererLibraryHooks::VXVInstallRadialParticleDef(const ParticleDefArgs& p) {
+std::uint32_t RendererLibraryExports::VXVInstallRadialParticleDef(const ParticleDefArgs& p) {
     if (p.values.size() != 22) return 0;
     const auto& v = p.values;
     const auto& b = p.blocks;
@@ -197,7 +197,7 @@ std::uint32_t RendererLibraryHooks::VXVInstallRadialParticleDef(const ParticleDe
                       Single(v[15]), Single(v[16]), Single(v[17]), Single(v[18]), Single(v[19]),
                       Single(v[20]), Long(v[21]), b[0], b[1], b[2], b[3], b[4], b[5]);
 }
-std::uint32_t RendererLibraryHooks::VXVInstallTargetParticleDef(const ParticleDefArgs& p) {
+std::uint32_t RendererLibraryExports::VXVInstallTargetParticleDef(const ParticleDefArgs& p) {
     if (p.values.size() != 16) return 0;
     const auto& v = p.values;
     const auto& b = p.blocks;
@@ -209,7 +209,7 @@ std::uint32_t RendererLibraryHooks::VXVInstallTargetParticleDef(const ParticleDe
         Single(v[11]), Single(v[12]), Single(v[13]), Single(v[14]), Long(v[15]), b[0], b[1], b[2], b[3], b[4],
         b[5]);
 }
-std::uint32_t RendererLibraryHooks::VXVInstallBloodParticleDef(const ParticleDefArgs& p) {
+std::uint32_t RendererLibraryExports::VXVInstallBloodParticleDef(const ParticleDefArgs& p) {
     if (p.values.size() != 11) return 0;
     const auto& v = p.values;
     using S = float;
@@ -219,150 +219,150 @@ std::uint32_t RendererLibraryHooks::VXVInstallBloodParticleDef(const ParticleDef
         Single(v[4]), Single(v[5]), Long(v[6]), Long(v[7]), Long(v[8]), Long(v[9]), Long(v[10]), p.blocks[0]);
 }
 
-int RendererLibraryHooks::VXVSetMazeDimensions(const Point3i& size) {
+int RendererLibraryExports::VXVSetMazeDimensions(const Point3i& size) {
     return Call<int, const Point3i*>("VXVSetMazeDimensions", 0, &size);
 }
-int RendererLibraryHooks::VXVSetCellWalls(const Point3i& cell, const std::array<int, 6>& w) {
+int RendererLibraryExports::VXVSetCellWalls(const Point3i& cell, const std::array<int, 6>& w) {
     return Call<int, const Point3i*, int, int, int, int, int, int>("VXVSetCellWalls", 0, &cell, w[0], w[1],
                                                                    w[2], w[3], w[4], w[5]);
 }
-int RendererLibraryHooks::VXVSetCellWallsFast(const Point3i& cell, const std::array<int, 6>& w) {
+int RendererLibraryExports::VXVSetCellWallsFast(const Point3i& cell, const std::array<int, 6>& w) {
     return Call<int, const Point3i*, int, int, int, int, int, int>("VXVSetCellWallsFast", 0, &cell, w[0],
                                                                    w[1], w[2], w[3], w[4], w[5]);
 }
-int RendererLibraryHooks::VXVGetCellWalls(const Point3i& cell, std::array<int, 6>& w) {
+int RendererLibraryExports::VXVGetCellWalls(const Point3i& cell, std::array<int, 6>& w) {
     w = {};
     return Call<int, const Point3i*, int*, int*, int*, int*, int*, int*>("VXVGetCellWalls", 0, &cell, &w[0],
                                                                          &w[1], &w[2], &w[3], &w[4], &w[5]);
 }
-int RendererLibraryHooks::VXVSetCellMisc(const Point3i& cell, int value, int type) {
+int RendererLibraryExports::VXVSetCellMisc(const Point3i& cell, int value, int type) {
     return Call<int, const Point3i*, int, int>("VXVSetCellMisc", 0, &cell, value, type);
 }
-int RendererLibraryHooks::VXVGetCellMisc(const Point3i& cell, int& value, int& type) {
+int RendererLibraryExports::VXVGetCellMisc(const Point3i& cell, int& value, int& type) {
     value = 0;
     type = 0;
     return Call<int, const Point3i*, int*, int*>("VXVGetCellMisc", 0, &cell, &value, &type);
 }
-std::uint32_t RendererLibraryHooks::VXVAddObject(const Location& location, std::uint32_t def, float value) {
+std::uint32_t RendererLibraryExports::VXVAddObject(const Location& location, std::uint32_t def, float value) {
     return Call<U32, const Location*, U32, float>("VXVAddObject", 0u, &location, def, value);
 }
-int RendererLibraryHooks::VXVRemoveObject(std::uint32_t object) {
+int RendererLibraryExports::VXVRemoveObject(std::uint32_t object) {
     return Call<int, U32>("VXVRemoveObject", 0, object);
 }
-int RendererLibraryHooks::VXVGetObjectCenterLocation(std::uint32_t object, Location& location) {
+int RendererLibraryExports::VXVGetObjectCenterLocation(std::uint32_t object, Location& location) {
     return Call<int, U32, Location*>("VXVGetObjectCenterLocation", 0, object, &location);
 }
-int RendererLibraryHooks::VXVSetObjectScale(std::uint32_t object, float scale) {
+int RendererLibraryExports::VXVSetObjectScale(std::uint32_t object, float scale) {
     return Call<int, U32, float>("VXVSetObjectScale", 0, object, scale);
 }
-int RendererLibraryHooks::VXVSetMonsterGroup(std::uint32_t object, int group) {
+int RendererLibraryExports::VXVSetMonsterGroup(std::uint32_t object, int group) {
     return Call<int, U32, int>("VXVSetMonsterGroup", 0, object, group);
 }
-int RendererLibraryHooks::VXVSetObjectDefRadius(std::uint32_t definition, float radius) {
+int RendererLibraryExports::VXVSetObjectDefRadius(std::uint32_t definition, float radius) {
     return Call<int, U32, float>("VXVSetObjectDefRadius", 0, definition, radius);
 }
-std::uint32_t RendererLibraryHooks::VXVImageAreaInit(float left, float top, float right, float bottom,
+std::uint32_t RendererLibraryExports::VXVImageAreaInit(float left, float top, float right, float bottom,
                                                      int texture) {
     return Call<U32, float, float, float, float, int>("VXVImageAreaInit", 0u, left, top, right, bottom,
                                                       texture);
 }
-int RendererLibraryHooks::VXVImageAreaDone(std::uint32_t area) {
+int RendererLibraryExports::VXVImageAreaDone(std::uint32_t area) {
     return Call<int, U32>("VXVImageAreaDone", 0, area);
 }
-int RendererLibraryHooks::VXVAnimate(std::uint32_t object, float value) {
+int RendererLibraryExports::VXVAnimate(std::uint32_t object, float value) {
     return Call<int, U32, float>("VXVAnimate", 0, object, value);
 }
-int RendererLibraryHooks::VXVMonsterAction(std::uint32_t object, int action) {
+int RendererLibraryExports::VXVMonsterAction(std::uint32_t object, int action) {
     return Call<int, U32, int>("VXVMonsterAction", 0, object, action);
 }
-int RendererLibraryHooks::VXVSetMonsterMode(std::uint32_t object, int mode) {
+int RendererLibraryExports::VXVSetMonsterMode(std::uint32_t object, int mode) {
     return Call<int, U32, int>("VXVSetMonsterMode", 0, object, mode);
 }
-int RendererLibraryHooks::VXVCheckLineOfSight(const Vec3& from, const Vec3& to) {
+int RendererLibraryExports::VXVCheckLineOfSight(const Vec3& from, const Vec3& to) {
     return Call<int, const float*, const float*>("VXVCheckLineOfSight", 0, &from.x, &to.x);
 }
-void RendererLibraryHooks::VXVSetCameraPos(const Location& location) {
+void RendererLibraryExports::VXVSetCameraPos(const Location& location) {
     Call<int, const Location*>("VXVSetCameraPos", 0, &location);
 }
-Location RendererLibraryHooks::VXVGetCameraPos() {
+Location RendererLibraryExports::VXVGetCameraPos() {
     Location out;
     Call<Location*, Location*>("VXVGetCameraPos", static_cast<Location*>(nullptr), &out);
     return out;
 }
-int RendererLibraryHooks::VXVMonsterSetMaster(std::uint32_t object, std::uint32_t master) {
+int RendererLibraryExports::VXVMonsterSetMaster(std::uint32_t object, std::uint32_t master) {
     return Call<int, U32, U32>("VXVMonsterSetMaster", 0, object, master);
 }
-std::uint32_t RendererLibraryHooks::VXVAddRadialParticles(std::uint32_t def, float v1, float v2, float v3,
+std::uint32_t RendererLibraryExports::VXVAddRadialParticles(std::uint32_t def, float v1, float v2, float v3,
                                                           const Vec3* position, const Vec3* direction) {
     return Call<U32, U32, float, float, float, const Vec3*, const Vec3*>("VXVAddRadialParticles", 0u, def, v1,
                                                                          v2, v3, position, direction);
 }
-std::uint32_t RendererLibraryHooks::VXVAddTargetParticles(std::uint32_t def, float v1, float v2,
+std::uint32_t RendererLibraryExports::VXVAddTargetParticles(std::uint32_t def, float v1, float v2,
                                                           const Vec3* position, const Vec3* target) {
     return Call<U32, U32, float, float, const Vec3*, const Vec3*>("VXVAddTargetParticles", 0u, def, v1, v2,
                                                                   position, target);
 }
-std::uint32_t RendererLibraryHooks::VXVAddBloodParticles(std::uint32_t def, float v1, float v2, float v3,
+std::uint32_t RendererLibraryExports::VXVAddBloodParticles(std::uint32_t def, float v1, float v2, float v3,
                                                          const Vec3* position) {
     return Call<U32, U32, float, float, float, const Vec3*>("VXVAddBloodParticles", 0u, def, v1, v2, v3,
                                                             position);
 }
-int RendererLibraryHooks::VXVSetParticleSourceObj(std::uint32_t system, std::uint32_t object) {
+int RendererLibraryExports::VXVSetParticleSourceObj(std::uint32_t system, std::uint32_t object) {
     return Call<int, U32, U32>("VXVSetParticleSourceObj", 0, system, object);
 }
-int RendererLibraryHooks::VXVSetParticleTargetObj(std::uint32_t system, std::uint32_t object) {
+int RendererLibraryExports::VXVSetParticleTargetObj(std::uint32_t system, std::uint32_t object) {
     return Call<int, U32, U32>("VXVSetParticleTargetObj", 0, system, object);
 }
-int RendererLibraryHooks::VXVRemoveParticlesCell(const Point3i& cell) {
+int RendererLibraryExports::VXVRemoveParticlesCell(const Point3i& cell) {
     return Call<int, const Point3i*>("VXVRemoveParticlesCell", 0, &cell);
 }
-void RendererLibraryHooks::VXVSetAutomapCursor(int on) {
+void RendererLibraryExports::VXVSetAutomapCursor(int on) {
     Call<int, int>("VXVSetAutomapCursor", 0, on);
 }
-void RendererLibraryHooks::VXVSetAutomapPos(const Point3i* cell) {
+void RendererLibraryExports::VXVSetAutomapPos(const Point3i* cell) {
     Call<int, const Point3i*>("VXVSetAutomapPos", 0, cell);
 }
-void RendererLibraryHooks::VXVAdjustAutomapPosPixels(int dx, int dy) {
+void RendererLibraryExports::VXVAdjustAutomapPosPixels(int dx, int dy) {
     Call<int, int, int>("VXVAdjustAutomapPosPixels", 0, dx, dy);
 }
 
-RendererLibraryHooks& RendererLibrary() {
-    static RendererLibraryHooks hooks;
+RendererLibraryExports& RendererLibrary() {
+    static RendererLibraryExports hooks;
     return hooks;
 }
 
-int RendererLibraryHooks::VXVMovePlayer(int code) {
+int RendererLibraryExports::VXVMovePlayer(int code) {
     return Call<int, int>("VXVMovePlayer", 0, code);
 }
-int RendererLibraryHooks::VXVInstantaneous() {
+int RendererLibraryExports::VXVInstantaneous() {
     return Call<int>("VXVInstantaneous", 0);
 }
-int RendererLibraryHooks::VXVSetCameraSpeed(float turnRate, float moveRate) {
+int RendererLibraryExports::VXVSetCameraSpeed(float turnRate, float moveRate) {
     return Call<int, float, float>("VXVSetCameraSpeed", 0, turnRate, moveRate);
 }
-int RendererLibraryHooks::VXVSetCameraHeightOverride(float height, float sway) {
+int RendererLibraryExports::VXVSetCameraHeightOverride(float height, float sway) {
     return Call<int, float, float>("VXVSetCameraHeightOverride", 0, height, sway);
 }
-int RendererLibraryHooks::VXVAction(int type, int flag) {
+int RendererLibraryExports::VXVAction(int type, int flag) {
     return Call<int, int, int>("VXVAction", 0, type, flag);
 }
-int RendererLibraryHooks::VXVSetTorchRange(int cells) {
+int RendererLibraryExports::VXVSetTorchRange(int cells) {
     return Call<int, int>("VXVSetTorchRange", 0, cells);
 }
-int RendererLibraryHooks::VXVSetTorchColor(const std::array<float, 3>& colour) {
+int RendererLibraryExports::VXVSetTorchColor(const std::array<float, 3>& colour) {
     return Call<int, const float*>("VXVSetTorchColor", 0, colour.data());
 }
-int RendererLibraryHooks::VXVSetLightSensitivity(float value) {
+int RendererLibraryExports::VXVSetLightSensitivity(float value) {
     return Call<int, float>("VXVSetLightSensitivity", 0, value);
 }
-int RendererLibraryHooks::VXVAmbientLightEffect(const std::array<float, 3>& colour, float fadeIn,
+int RendererLibraryExports::VXVAmbientLightEffect(const std::array<float, 3>& colour, float fadeIn,
                                                 float fadeOut) {
     return Call<int, const float*, float, float>("VXVAmbientLightEffect", 0, colour.data(), fadeIn, fadeOut);
 }
-int RendererLibraryHooks::VXVOpenDoor(const Point3i& cell, int side, float duration) {
+int RendererLibraryExports::VXVOpenDoor(const Point3i& cell, int side, float duration) {
     return Call<int, const Point3i*, int, float>("VXVOpenDoor", 0, &cell, side, duration);
 }
-int RendererLibraryHooks::VXVCloseDoor(const Point3i& cell, int side, float duration) {
+int RendererLibraryExports::VXVCloseDoor(const Point3i& cell, int side, float duration) {
     return Call<int, const Point3i*, int, float>("VXVCloseDoor", 0, &cell, side, duration);
 }
 

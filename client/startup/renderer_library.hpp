@@ -16,11 +16,11 @@
 //   VXVSetAutomapPos(const Point3i*), VXVAdjustAutomapPosPixels(int, int) -> int
 #pragma once
 
-#include "client/foundation/client_hooks.hpp"
+#include "client/foundation/renderer_exports.hpp"
 
 namespace vx {
 
-class RendererLibraryHooks : public RendererHooks {
+class RendererLibraryExports : public RendererExports {
   public:
     int VXVPreInit() override;
     int VXVSetBitmapDir(const std::string& path) override;
@@ -113,7 +113,7 @@ class RendererLibraryHooks : public RendererHooks {
 };
 
 // The client's one binding (the library is loaded on first use).
-RendererLibraryHooks& RendererLibrary();
+RendererLibraryExports& RendererLibrary();
 // The renderer library's export `name`, or null when the library or the export is missing.
 void* RendererExport(const char* name);
 // The full path the library is loaded from: libVexmorView.so in the program's folder.

@@ -10,6 +10,7 @@
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/main_loop.hpp"
 #include "client/foundation/program_flags.hpp"
+#include "client/foundation/renderer_exports.hpp"
 #include "client/foundation/utilities.hpp"
 #include "client/systems/game_save.hpp"
 #include "client/systems/system_load.hpp"
@@ -89,7 +90,7 @@ class Install {
         loading.SetInfo("Decompressing system file " + name + ".", 4);
         vb::Name(path_, systemFolder + identifier_ + ".VXI");
         moved_ = true;
-        Renderer().VXVUnpackVXI(systemFolder + identifier_);
+        Service<RendererExports>().VXVUnpackVXI(systemFolder + identifier_);
 
         // 7. and 8. The new header. The unpack folder holds only what the packed file named
         // as one plain file name; the renderer library refuses any other entry.

@@ -20,7 +20,10 @@
 #include "client/foundation/main_loop.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/program_role.hpp"
+#include "client/foundation/renderer_bridge.hpp"
+#include "client/foundation/renderer_exports.hpp"
 #include "client/foundation/settings.hpp"
+#include "client/foundation/sound_services.hpp"
 #include "client/foundation/utilities.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_items.hpp"
@@ -144,12 +147,12 @@ class Loader {
         if (!server) MainWindow().SetFormCaption(Lifecycle().LoadedSystemName);
 
         // 21. to 24. The resources of this system.
-        if (!server) Renderer().qvDeInitializeFX();
+        if (!server) Service<SoundServices>().qvDeInitializeFX();
         Flags().RendererDataLoaded = false;
         Flags().SoundStarted = false;
         if (!sysRegisterResources()) return Fail(kInvalid, "Error Registering Resources!");
         WriteSetting("LastSystem", folder);
-        if (!server) Renderer().qvInitializeFX();
+        if (!server) Service<SoundServices>().qvInitializeFX();
 
         if (int r = qvReadDungeonGroupFile(); Failed(r)) return Fail(r, "Error reading dungeon group file!");
         if (server) return Loaded();
@@ -248,9 +251,9 @@ bool sysUnloadSystem() {
     bool done = false;
     RunAndReport(StandardErrorText("modVEXMORSystem", "sysUnloadSystem"), [&] {
         if (Flags().SystemLoaded) {
-            Renderer().DeInitializeViewport();
+            Service<RendererBridge>().DeInitializeViewport();
             DoMPEvents();
-            Renderer().qvDeInitializeFX();
+            Service<SoundServices>().qvDeInitializeFX();
         }
         // The data files' key is made and freed by every call of the secured-file layer, so
         // there is no key of the system left to release here.
@@ -262,7 +265,8 @@ bool sysUnloadSystem() {
 bool sysRegisterResources() {
     bool done = false;
     RunAndReport(StandardErrorText("modVEXMORSystem", "sysRegisterResources"), [&] {
-        auto& renderer = Renderer();
+        auto& renderer = Service<RendererExports>();
+        auto& sound = Service<SoundServices>();
         auto& lifecycle = Lifecycle();
         if (!lifecycle.RendererPrepared) {
             renderer.VXVPreInit();
@@ -282,11 +286,11 @@ bool sysRegisterResources() {
         renderer.VXVSetObjectDir(sub("VEXMORObjects"));
         auto* main = MainWindow().MainForm();
         if (!IsServer() && main && forms::IsFormLoaded(*main) && !Settings().NoFX) {
-            renderer.VXSSetSoundDir("");
-            renderer.VXSSetSoundDir(resource);
-            renderer.VXSSetSoundDir(sub("VEXMORSoundFX"));
-            renderer.VXSSetWorldScale(3.0f);
-            renderer.VXSInitializeSoundEngine();
+            sound.VXSSetSoundDir("");
+            sound.VXSSetSoundDir(resource);
+            sound.VXSSetSoundDir(sub("VEXMORSoundFX"));
+            sound.VXSSetWorldScale(3.0f);
+            sound.VXSInitializeSoundEngine();
         }
         lifecycle.ResourcesRegistered = true;
         done = true;

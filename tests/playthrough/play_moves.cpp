@@ -2,6 +2,8 @@
 
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
+#include "client/foundation/renderer_bridge.hpp"
+#include "client/foundation/sound_services.hpp"
 #include "client/maze/cell_entry.hpp"
 #include "client/maze/maze_view.hpp"
 #include "client/maze/movement_common.hpp"
@@ -25,7 +27,7 @@ namespace {
 constexpr int kBumpSound = 35;
 
 void Bump() {
-    vx::Renderer().VXSPlayWaveObject(kBumpSound, vx::Party().Member(vx::Party().ActiveCharacter).Sex);
+    vx::Service<vx::SoundServices>().VXSPlayWaveObject(kBumpSound, vx::Party().Member(vx::Party().ActiveCharacter).Sex);
 }
 
 // SendPlayerMovement: the server hears of the move when connected; the camera returns to the
@@ -34,7 +36,7 @@ void Announce() {
     if (vx::Flags().Connected)
         vx::Users().SendPlayerMovement(0, 11);
     else
-        vx::Renderer().SetCameraView();
+        vx::Service<vx::RendererBridge>().SetCameraView();
 }
 
 void CopyFacing() {
@@ -79,11 +81,11 @@ void Walk(vx::CharacterRecord& c) {
         if (word < 0) {
             auto& there = vx::CellAt(c.MazeX + side->dColumn, c.MazeZ + side->dRow, c.MazeLevel);
             word = static_cast<std::int16_t>(-word);
-            vx::Renderer().UpdateAutomapCell(vx::BridgeCell(vx::CellPoint(c.MazeX, c.MazeZ, c.MazeLevel)),
+            vx::Service<vx::RendererBridge>().UpdateAutomapCell(vx::BridgeCell(vx::CellPoint(c.MazeX, c.MazeZ, c.MazeLevel)),
                                              here.words);
             auto& back = there.words[static_cast<std::size_t>(side->oppositeWord)];
             back = static_cast<std::int16_t>(-back);
-            vx::Renderer().UpdateAutomapCell(
+            vx::Service<vx::RendererBridge>().UpdateAutomapCell(
                 vx::BridgeCell(vx::CellPoint(c.MazeX + side->dColumn, c.MazeZ + side->dRow, c.MazeLevel)),
                 there.words);
         }
@@ -114,7 +116,7 @@ void Rouse(int group) {
 
 void TurnParty(Turn turn) {
     auto& c = vx::Party().Member(0);
-    vx::Renderer().SetCameraView();
+    vx::Service<vx::RendererBridge>().SetCameraView();
     int code = 0;
     switch (turn) {
     case Turn::Right:
@@ -138,7 +140,7 @@ void TurnParty(Turn turn) {
 
 bool StepForward() {
     auto& c = vx::Party().Member(0);
-    vx::Renderer().SetCameraView();
+    vx::Service<vx::RendererBridge>().SetCameraView();
     const int group = c.CellGroup;
     const int column = c.MazeX, row = c.MazeZ, level = c.MazeLevel;
     if (Blocked(group)) return false;

@@ -13,6 +13,7 @@
 #include "client/foundation/graphic_helpers.hpp"
 #include "client/foundation/main_loop.hpp"
 #include "client/foundation/program_flags.hpp"
+#include "client/foundation/renderer_exports.hpp"
 #include "client/foundation/screen_focus.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/maze/dungeon_file.hpp"
@@ -302,7 +303,7 @@ void PlayWorld::Parts::ActivateDungeon() {
     vx::monCheckGroupInfo(leader.CellGroup, {static_cast<float>(cell.x), static_cast<float>(cell.y),
                                              static_cast<float>(cell.z)});
     PlaceCamera();
-    if (vx::Flags().RendererDataLoaded) vx::Renderer().VXVRenderPriority(3);
+    if (vx::Flags().RendererDataLoaded) vx::Service<vx::RendererExports>().VXVRenderPriority(3);
     vx::Flags().InDungeon = true;
     vx::Flags().DungeonEntered = true;
     if (leader.DeathState == 0) {
@@ -360,7 +361,6 @@ std::string PlayWorld::SystemFolder() const {
 
 void PlayWorld::ResetProgram() {
     winapi::ResetMessageQueue();
-    vx::ResetSubsystemHooks();
     vx::ResetServiceSlots();
     vx::ResetGameState();
 }
@@ -457,7 +457,7 @@ vx::CharacterRecord& PlayWorld::Member(int index) {
 }
 
 void PlayWorld::Frame() {
-    vx::Renderer().VXVIdle();
+    vx::Service<vx::RendererExports>().VXVIdle();
     forms::DoEvents();
     ++frames_;
 }

@@ -11,6 +11,7 @@
 #include "client/foundation/message_list.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/service_slot.hpp"
+#include "client/foundation/renderer_bridge.hpp"
 #include "client/maze/maze_rules.hpp"
 #include "client/maze/maze_services.hpp"
 #include "client/maze/maze_view.hpp"
@@ -21,6 +22,7 @@
 #include "client/monsters/talk_texts.hpp"
 #include "client/presentation/frm_loading.hpp"
 #include "client/presentation/presentation_hooks.hpp"
+#include "client/presentation/sound_bridge.hpp"
 #include "client/presentation/view_adapters.hpp"
 #include "client/presentation/view_bridge.hpp"
 #include "client/rules/game_time.hpp"
@@ -117,7 +119,11 @@ TEST_F(ClientWiring, EverySlotIsInstalledByTheWiringOrKeepsItsDefaultOnPurpose) 
 
 // The installed object of each service the built subsystems own.
 const std::vector<std::pair<const char*, std::function<const void*()>>> kOwnedServices = {
-    {"renderer", [] { return static_cast<const void*>(&vx::Renderer()); }},
+    {"renderer", [] { return static_cast<const void*>(&vx::Service<vx::RendererExports>()); }},
+    {"loading window", [] { return static_cast<const void*>(&vx::LoadingWindow()); }},
+    {"maze rules", [] { return static_cast<const void*>(&vx::MazeRules()); }},
+    {"pictures", [] { return static_cast<const void*>(&vx::Pictures()); }},
+    {"clipboard", [] { return static_cast<const void*>(&vx::Clipboard()); }},
     {"data services", [] { return static_cast<const void*>(&vx::Services()); }},
     {"maze view", [] { return static_cast<const void*>(&vx::CurrentMazeView()); }},
     {"maze services", [] { return static_cast<const void*>(&vx::CurrentMazeServices()); }},
@@ -144,11 +150,10 @@ TEST_F(ClientWiring, EveryBuiltSubsystemInstallsItsOwnServices) {
 const std::vector<std::pair<const char*, std::function<void()>>> kRealServices = {
     {"renderer: the library's exports with the bridge's answers",
      [] {
-         EXPECT_NE(dynamic_cast<vx::BridgeRendererHooks<vx::RendererLibraryHooks>*>(&vx::Renderer()),
-                   nullptr);
-         EXPECT_FALSE(vx::Renderer().DungeonRegistered());
+         EXPECT_EQ(&vx::Service<vx::RendererExports>(), &vx::RendererLibrary());
+         EXPECT_FALSE(vx::Service<vx::RendererBridge>().DungeonRegistered());
          vx::ViewBridge().DungeonRegistered = true;
-         EXPECT_TRUE(vx::Renderer().DungeonRegistered());
+         EXPECT_TRUE(vx::Service<vx::RendererBridge>().DungeonRegistered());
      }},
     {"maze and monster views: the renderer bridge's",
      [] {
@@ -214,6 +219,36 @@ TEST_F(ClientWiring, TheInstalledServicesAreTheRealOnes) {
         SCOPED_TRACE(name);
         check();
     }
+}
+
+// A slot of the view and the sound, checked through the slot mechanism: its default before the
+// wiring, the real implementation after it.
+struct ViewSlotCase {
+    const char* name;
+    std::function<bool()> isDefault;
+    std::function<bool()> isReal;
+};
+
+template <class Interface, class Real> ViewSlotCase ViewSlot(const char* name) {
+    return {name, [] { return vx::ServiceIsDefault<Interface>(); },
+            [] { return dynamic_cast<Real*>(&vx::Service<Interface>()) != nullptr; }};
+}
+
+const std::vector<ViewSlotCase> kViewSlots = {
+    ViewSlot<vx::RendererExports, vx::RendererLibraryExports>("renderer exports"),
+    ViewSlot<vx::RendererBridge, vx::ViewRendererBridge>("renderer bridge"),
+    ViewSlot<vx::SoundServices, vx::GameSoundServices>("sound services"),
+};
+
+TEST_F(ClientWiring, TheViewAndSoundSlotsHoldTheirRealImplementations) {
+    for (const auto& slot : kViewSlots)
+        EXPECT_TRUE(slot.isDefault()) << slot.name << " is installed before the wiring";
+    vx::WireClient();
+    for (const auto& slot : kViewSlots) {
+        EXPECT_FALSE(slot.isDefault()) << slot.name;
+        EXPECT_TRUE(slot.isReal()) << slot.name;
+    }
+    EXPECT_EQ(&vx::Service<vx::RendererExports>(), &vx::RendererLibrary()) << "the client's one binding";
 }
 
 // Raises a run-time error whose text says "not available".

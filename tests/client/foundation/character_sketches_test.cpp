@@ -2,6 +2,7 @@
 // cache, against a recording renderer.
 #include "client/data/game_tables.hpp"
 #include "client/foundation/character_sketches.hpp"
+#include "client/foundation/renderer_exports.hpp"
 #include "client/maze/maze_state.hpp"
 #include "client/maze/maze_view.hpp"
 #include "platform/winapi/gdi.hpp"
@@ -19,7 +20,7 @@ HBITMAP SolidBitmap(int width, int height, std::uint32_t colour) {
 }
 
 // The renderer as the pictures use it: bitmaps by name, figures rendered, placed objects.
-class FakeRenderer : public vx::RendererHooks, public vx::MazeView {
+class FakeRenderer : public vx::RendererExports, public vx::MazeView {
   public:
     std::vector<std::string> bitmapsLoaded;
     std::vector<std::int32_t> rendered;
@@ -60,7 +61,6 @@ class Sketches : public vxtest::FoundationTest {
   protected:
     void SetUp() override {
         FoundationTest::SetUp();
-        vx::Subsystems().renderer = &renderer;
         users.onPump = pump.onPump;
         vx::InstallService<vx::MultiplayerHooks>(&users);
         previousView = vx::SetMazeView(&renderer);
@@ -126,6 +126,7 @@ class Sketches : public vxtest::FoundationTest {
     }
 
     FakeRenderer renderer;
+    vx::ScopedService<vx::RendererExports> rendererSlot{renderer};
     Users users;
     vx::MazeView* previousView = nullptr;
     forms::Form form{"frmSketches"};

@@ -130,7 +130,6 @@ class FoundationTest : public testing::Test {
   protected:
     void SetUp() override {
         winapi::ResetMessageQueue();
-        vx::ResetSubsystemHooks();
         vx::ResetServiceSlots();
         vx::ResetGameState();
         vx::Folders() = vx::DataFolders{dir.folder() + "System/", "Vexmor/"};
@@ -152,7 +151,6 @@ class FoundationTest : public testing::Test {
         vx::InstallService<vx::MessageBoxes>(nullptr);
         vx::InstallService<vx::ErrorReporter>(previousReporter);
         vx::InstallService<vx::ProgramEnd>(nullptr);
-        vx::ResetSubsystemHooks();
         vx::ResetServiceSlots();
         vx::ResetGameState();
         vb::UseSystemClock();

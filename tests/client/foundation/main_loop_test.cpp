@@ -9,6 +9,8 @@
 #include "platform/winapi/windows.hpp"
 #include "tests/client/foundation/foundation_fixture.hpp"
 #include "tests/support/param_name.hpp"
+#include "tests/support/recording_renderer_exports.hpp"
+#include "tests/support/recording_sound_services.hpp"
 
 #include <array>
 #include <chrono>
@@ -19,24 +21,6 @@ std::vector<std::string>& Journal() {
     static std::vector<std::string> journal;
     return journal;
 }
-
-class Renderer : public vx::RendererHooks {
-  public:
-    void VXVIdle() override { Journal().push_back("VXVIdle"); }
-    void VXVSetFullScreen(int on) override { Journal().push_back("VXVSetFullScreen " + std::to_string(on)); }
-    void VXSListenerFromVXV(float scale) override {
-        Journal().push_back("VXSListenerFromVXV " + std::to_string(static_cast<int>(scale)));
-    }
-    void VXSListener(float scale, const std::array<float, 3>& ahead,
-                     const std::array<float, 3>& at) override {
-        Journal().push_back("VXSListener " + std::to_string(static_cast<int>(scale)) + " " +
-                            std::to_string(static_cast<int>(ahead[2])) + " " +
-                            std::to_string(static_cast<int>(at[0])));
-    }
-    void VXSPlayWave(int index, bool stop) override {
-        Journal().push_back("VXSPlayWave " + std::to_string(index) + (stop ? " stop" : ""));
-    }
-};
 
 class Connection : public vxtest::PumpDriver {
   public:
@@ -98,7 +82,6 @@ class MainLoopTest : public vxtest::FoundationTest {
     void SetUp() override {
         FoundationTest::SetUp();
         Journal().clear();
-        vx::Subsystems().renderer = &renderer;
         vx::InstallService<vx::MultiplayerHooks>(&connection);
         vx::InstallService<vx::MainWindowHooks>(&screens);
         vx::InstallService<vx::DungeonHooks>(&screens);
@@ -129,7 +112,10 @@ class MainLoopTest : public vxtest::FoundationTest {
     }
     HWND Main() const { return main.hWnd(); }
 
-    Renderer renderer;
+    vxtest::RecordingRendererExports renderer{Journal()};
+    vxtest::RecordingSoundServices sound{Journal()};
+    vx::ScopedService<vx::RendererExports> rendererSlot{renderer};
+    vx::ScopedService<vx::SoundServices> soundSlot{sound};
     Connection connection;
     Screens screens;
     forms::MdiForm main{"frmMain"};
@@ -385,7 +371,7 @@ INSTANTIATE_TEST_SUITE_P(Options, PumpOptions,
 TEST_F(MainLoopTest, ThePumpDrawsAFrameWhateverTheScreenAndPlacesTheListener) {
     vx::Flags().RendererStarted = vx::Flags().SoundStarted = true;
     vx::DoMPEvents(true, true);
-    EXPECT_EQ(Journal(), (std::vector<std::string>{"ProcessClientQueue", "VXVIdle", "VXSListener 1 -1 0"}));
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"ProcessClientQueue", "VXVIdle", "VXSListener 1 (0,0,-1) (0,0,0)"}));
     Journal().clear();
     vx::Flags().InDungeon = vx::Flags().InGame = true;
     vx::DoMPEvents(true, true);

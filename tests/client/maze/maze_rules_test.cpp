@@ -14,7 +14,6 @@ class MazeRulesTest : public mazetest::MazeTest {
         mazetest::LoadDungeon(mazetest::MakeDungeon(2, 3, 3));
     }
     void TearDown() override {
-        vx::ResetSubsystemHooks();
         vx::ResetServiceSlots();
         MazeTest::TearDown();
     }

@@ -111,7 +111,6 @@ void MovementTest::SetUp() {
     vx::InstalledRulesEnvironment() = &environment_;
     vx::SetMazeView(&view_);
     vx::SetMazeServices(&services_);
-    vx::Subsystems().renderer = &renderer_;
     vx::InstallService<vx::DungeonHooks>(&dungeon_);
 
     auto& races = vx::RulesData().RaceTable;
@@ -124,7 +123,6 @@ void MovementTest::SetUp() {
 }
 
 void MovementTest::TearDown() {
-    vx::ResetSubsystemHooks();
     vx::ResetServiceSlots();
     vx::SetMazeView(nullptr);
     vx::SetMazeServices(nullptr);

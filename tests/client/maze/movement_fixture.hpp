@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "client/foundation/client_hooks.hpp"
+#include "client/foundation/renderer_bridge.hpp"
+#include "client/foundation/sound_services.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_rules.hpp"
 #include "client/maze/maze_services.hpp"
@@ -25,7 +27,8 @@ namespace movetest {
 // Every recorder writes its calls, one line each, into one shared journal.
 using Journal = std::vector<std::string>;
 
-class JournalRenderer : public vx::RendererHooks {
+// The sounds and the renderer bridge's calls of the movement rules.
+class JournalRenderer : public vx::SoundServices, public vx::RendererBridge {
   public:
     explicit JournalRenderer(Journal& j) : j_(j) {}
     bool registered = true;
@@ -136,6 +139,8 @@ class MovementTest : public rulestest::RulesFixture {
     Journal journal_;
     mazetest::RecordingView view_{journal_};
     JournalRenderer renderer_{journal_};
+    vx::ScopedService<vx::SoundServices> soundSlot_{renderer_};
+    vx::ScopedService<vx::RendererBridge> bridgeSlot_{renderer_};
     JournalDungeon dungeon_{journal_};
     JournalEnvironment environment_{journal_};
     vx::MazeDataRules mazeRules_;

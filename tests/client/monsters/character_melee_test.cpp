@@ -106,7 +106,6 @@ class MeleeTest : public monstertest::MonsterViewTest {
     }
     void TearDown() override {
         vx::InstalledRulesEnvironment() = previous_;
-        vx::ResetSubsystemHooks();
         vx::ResetServiceSlots();
         vb::UseSystemClock();
         vx::RulesData().ItemTable.assign(1, vx::ItemRecord{});

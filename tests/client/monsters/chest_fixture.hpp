@@ -19,6 +19,7 @@
 #include "platform/vbrt/conversions.hpp"
 #include "platform/vbrt/dates.hpp"
 #include "tests/client/monsters/monster_fixture.hpp"
+#include "tests/support/recording_sound_services.hpp"
 
 namespace chesttest {
 
@@ -32,12 +33,6 @@ class ChestScreen : public vx::DungeonHooks {
     void SetChestControlVisible(int control, bool visible) override {
         if (control == kChestPanel) shown.push_back(visible);
     }
-};
-
-class Sounds : public vx::RendererHooks {
-  public:
-    std::vector<int> played;
-    void VXSPlayWave(int index, bool) override { played.push_back(index); }
 };
 
 class Pause : public vx::MultiplayerHooks {
@@ -63,7 +58,6 @@ class ChestTest : public monstertest::MonsterTest {
         MonsterTest::SetUp();
         vb::SetClock(vb::DateSerial(2024, 5, 6) + vb::TimeSerial(12, 0, 0));
         vx::InstallService<vx::DungeonHooks>(&screen_);
-        vx::Subsystems().renderer = &sounds_;
         vx::InstallService<vx::MultiplayerHooks>(&pause_);
         previousEnvironment_ = vx::InstalledRulesEnvironment();
         vx::InstalledRulesEnvironment() = &environment_;
@@ -86,7 +80,6 @@ class ChestTest : public monstertest::MonsterTest {
     }
     void TearDown() override {
         vx::InstallService<vx::DungeonHooks>(nullptr);
-        vx::Subsystems().renderer = nullptr;
         vx::InstallService<vx::MultiplayerHooks>(nullptr);
         vx::InstalledRulesEnvironment() = previousEnvironment_;
         vb::UseSystemClock();
@@ -121,7 +114,8 @@ class ChestTest : public monstertest::MonsterTest {
     static vx::TreasureInfo& Treasure() { return vx::GroupTreasure(1); }
 
     ChestScreen screen_;
-    Sounds sounds_;
+    vxtest::RecordingSoundServices sounds_;
+    vx::ScopedService<vx::SoundServices> soundSlot_{sounds_};
     Pause pause_;
     ChestEnvironment environment_;
     vx::RulesEnvironment* previousEnvironment_ = nullptr;

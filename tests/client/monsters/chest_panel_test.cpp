@@ -56,7 +56,6 @@ class ChestPanelTest : public monstertest::MonsterTest {
         t.ContainerLevel = 1;
     }
     void TearDown() override {
-        vx::ResetSubsystemHooks();
         vx::ResetServiceSlots();
         vx::ResetChestState();
         MonsterTest::TearDown();

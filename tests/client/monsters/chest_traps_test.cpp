@@ -28,7 +28,7 @@ TEST_F(ChestTest, AnUntrappedChestOnlyNamesItself) {
                                                                   {vx::DungeonHooks::kChestDisarm, -1}}));
     EXPECT_EQ(link_.sent, (std::vector<std::vector<std::string>>{{"36", "1", "6", "1", "0"}}));
     EXPECT_EQ(mazetest::CountLines(view_.calls, "AmbientLight"), 0);
-    EXPECT_TRUE(sounds_.played.empty());
+    EXPECT_TRUE(sounds_.Sounds({"VXSPlayWave", "VXSPlayVoiceWave"}).empty());
 }
 
 TEST_F(ChestTest, ADeadFirstCharacterSetsNothingOff) {
@@ -132,7 +132,7 @@ TEST_F(ChestTest, RelayedPersonalTrapsOnlyShowThemselves) {
     const float age = Leader().AgeDays;
     EXPECT_TRUE(Trap(10, true));
     EXPECT_EQ(Leader().AgeDays, age);
-    EXPECT_EQ(sounds_.played, std::vector<int>{52});
+    EXPECT_EQ(sounds_.Sounds({"VXSPlayWave", "VXSPlayVoiceWave"}), std::vector<int>{52});
     EXPECT_TRUE(Trap(6, true)); // Fate: light and sound, hits kept
     EXPECT_EQ(Leader().Hits, 50);
     EXPECT_EQ(mazetest::CountLines(view_.calls, "AmbientLight"), 1);

@@ -10,6 +10,7 @@
 #include "client/rules/game_users.hpp"
 #include "client/rules/party_state.hpp"
 #include "tests/client/monsters/monster_fixture.hpp"
+#include "tests/support/recording_sound_services.hpp"
 
 namespace {
 
@@ -22,19 +23,12 @@ class CombatText : public vx::DungeonHooks {
     }
 };
 
-class Sounds : public vx::RendererHooks {
-  public:
-    std::vector<int> played;
-    void VXSPlayWaveObject(int sound, int) override { played.push_back(sound); }
-};
-
 class CompanionBreathingTest : public monstertest::MonsterTest {
   protected:
     void SetUp() override {
         MonsterTest::SetUp();
         vx::ResetGameUsers();
         vx::InstallService<vx::DungeonHooks>(&text_);
-        vx::Subsystems().renderer = &sounds_;
         vx::Party().PartyCharacters.assign(2, vx::CharacterRecord{});
         for (int i = 0; i < 2; ++i) {
             auto& member = vx::Party().Member(i);
@@ -47,7 +41,6 @@ class CompanionBreathingTest : public monstertest::MonsterTest {
     }
     void TearDown() override {
         vx::InstallService<vx::DungeonHooks>(nullptr);
-        vx::Subsystems().renderer = nullptr;
         MonsterTest::TearDown();
     }
     // A companion "Fin" of a new kind in slot 0 of `member`, its object's breath full.
@@ -69,7 +62,8 @@ class CompanionBreathingTest : public monstertest::MonsterTest {
     static std::int16_t Hits(int member) { return vx::Party().Member(member).Companions[0].Hits; }
 
     CombatText text_;
-    Sounds sounds_;
+    vxtest::RecordingSoundServices sounds_;
+    vx::ScopedService<vx::SoundServices> soundSlot_{sounds_};
 };
 
 TEST_F(CompanionBreathingTest, AWaterBreatherOutOfWaterIsWarnedThenLosesMoreEachSecond) {
@@ -86,7 +80,7 @@ TEST_F(CompanionBreathingTest, AWaterBreatherOutOfWaterIsWarnedThenLosesMoreEach
     EXPECT_EQ(text_.lines, (std::vector<std::string>{warning, warning, warning, out, out, out}));
     EXPECT_EQ(hits,
               (std::vector<std::int16_t>{100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 95, 85, 70}));
-    EXPECT_EQ(sounds_.played, (std::vector<int>{67, 67, 67}));
+    EXPECT_EQ(sounds_.Sounds("VXSPlayWaveObject"), (std::vector<int>{67, 67, 67}));
 }
 
 TEST_F(CompanionBreathingTest, AFractionalBreathTakesRoundedHits) {

@@ -14,6 +14,7 @@
 #include "client/rules/rules_environment.hpp"
 #include "tests/client/monsters/monster_scene_fixture.hpp"
 #include "tests/client/monsters/records_fake.hpp"
+#include "tests/support/recording_sound_services.hpp"
 
 namespace monstertest {
 
@@ -28,12 +29,6 @@ class RecordingDungeonWindow : public vx::DungeonHooks {
         calls.push_back("clear " + std::to_string(window) + " " + std::to_string(line));
     }
     void SetCombatTimer(bool enabled) override { calls.push_back(enabled ? "timer on" : "timer off"); }
-};
-
-class SoundRecorder : public vx::RendererHooks {
-  public:
-    std::vector<int> waves;
-    void VXSPlayWave(int index, bool) override { waves.push_back(index); }
 };
 
 // The monster groups' own environment, with monster combat, the library, the monsters'
@@ -69,7 +64,6 @@ class EncounterTest : public MonsterSceneTest {
         records_ = InstallRecordsFake();
         data_ = records_;
         vx::InstallService<vx::DungeonHooks>(&dungeon_);
-        vx::Subsystems().renderer = &sound_;
         vx::InstalledRulesEnvironment() = &env_;
         auto& textures = vx::Maze().textures.textures;
         textures.push_back(vx::Texture{});
@@ -83,7 +77,6 @@ class EncounterTest : public MonsterSceneTest {
     }
     void TearDown() override {
         vx::InstalledRulesEnvironment() = nullptr;
-        vx::ResetSubsystemHooks();
         vx::ResetServiceSlots();
         vx::UseRecordingServices();
         MonsterSceneTest::TearDown();
@@ -116,7 +109,8 @@ class EncounterTest : public MonsterSceneTest {
 
     RecordsFake* records_ = nullptr;
     RecordingDungeonWindow dungeon_;
-    SoundRecorder sound_;
+    vxtest::RecordingSoundServices sound_;
+    vx::ScopedService<vx::SoundServices> soundSlot_{sound_};
     EncounterEnvironment env_;
 };
 

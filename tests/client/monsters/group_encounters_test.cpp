@@ -118,9 +118,9 @@ TEST_F(GroupEncountersTest, TheAreaTellsItsTextOrPlaysItsSound) {
         Definition(2).SetIntegerAt(14, 2);
         vx::Movement().LastStepLevel = static_cast<std::int16_t>(c.lastStepLevel);
         vx::Movement().AreaDescription = "kept";
-        sound_.waves.clear();
+        sound_.calls.clear();
         vx::monCheckGroupInfo(2, kAtParty);
-        EXPECT_EQ(sound_.waves, c.waves) << c.name;
+        EXPECT_EQ(sound_.Sounds("VXSPlayWave"), c.waves) << c.name;
         EXPECT_EQ(vx::Movement().AreaDescription, c.description) << c.name;
     }
 }
@@ -212,13 +212,13 @@ TEST_F(GroupEncountersTest, JoinOffersStandOnlyForTheRightAlignmentAndLevel) {
         Leader().CurrentGuild = 3;
         Leader().Guilds[3].Level = static_cast<std::int16_t>(c.guildLevel);
         dungeon_.messages.clear();
-        sound_.waves.clear();
+        sound_.calls.clear();
         vx::monCheckGroupInfo(1, kAtParty);
         EXPECT_EQ(vx::GroupSlot(1, 0).JoinCount, c.standing) << c.name;
         std::vector<std::string> expected = Announcement(1);
         expected.insert(expected.end(), c.messages.begin(), c.messages.end());
         EXPECT_EQ(dungeon_.messages, expected) << c.name;
-        EXPECT_EQ(sound_.waves, c.messages.empty() ? std::vector<int>{} : std::vector<int>{182}) << c.name;
+        EXPECT_EQ(sound_.Sounds("VXSPlayWave"), c.messages.empty() ? std::vector<int>{} : std::vector<int>{182}) << c.name;
     }
 }
 

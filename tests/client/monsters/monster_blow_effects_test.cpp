@@ -71,7 +71,7 @@ const BlowCase kBlows[] = {
          EXPECT_EQ(r.SpecialBlows[6], 1);
          EXPECT_EQ(c.Hits, 29);
      },
-     {"object 33", "wave 33"},
+     {"VXSPlayWaveObject 33 -1", "VXSPlayWave 33"},
      1},
     {"a failed electrocution roll leaves the blow as it was",
      [](vx::MonsterRecord& k) { k.SpecialAttack[6] = 1; },
@@ -119,7 +119,7 @@ const BlowCase kBlows[] = {
          EXPECT_EQ(r.SpecialBlows[6], 1);
          EXPECT_LE(c.Hits, 0);
      },
-     {"object 33", "wave 33", "object 1/0"}, // the death sound
+     {"VXSPlayWaveObject 33 -1", "VXSPlayWave 33", "VXSPlayWaveObject 1 0"}, // the death sound
      1},
     {"a companion is electrocuted without the character's pause and stays with 0 hits",
      [](vx::MonsterRecord& k) { k.SpecialAttack[6] = 1; },
@@ -136,7 +136,7 @@ const BlowCase kBlows[] = {
          EXPECT_EQ(c.Companions[0].MonsterType, 0);
          EXPECT_EQ(c.Hits, 50);
      },
-     {"wave 33"},
+     {"VXSPlayWave 33"},
      0},
     {"a miss still turns the character to stone and the later steps go on",
      [](vx::MonsterRecord& k) { k.SpecialAttack[8] = 1; },
@@ -152,7 +152,7 @@ const BlowCase kBlows[] = {
          EXPECT_EQ(r.SpecialBlows[8], 1);
          EXPECT_NE(c.DeathState, 0);
      },
-     {"object 51", "object 1/0"},
+     {"VXSPlayWaveObject 51 -1", "VXSPlayWaveObject 1 0"},
      1},
     {"the stone keep value holds against an equal roll",
      [](vx::MonsterRecord& k) { k.SpecialAttack[8] = 1; },
@@ -184,7 +184,7 @@ const BlowCase kBlows[] = {
          EXPECT_EQ(c.Companions[0].MonsterType, -1);
          EXPECT_EQ(c.DeathState, 0);
      },
-     {"object 51"},
+     {"VXSPlayWaveObject 51 -1"},
      1},
     {"poison takes the kind's strength",
      [](vx::MonsterRecord& k) { k.SpecialAttack[0] = 2.5f; },
@@ -199,7 +199,7 @@ const BlowCase kBlows[] = {
          EXPECT_EQ(r.SpecialAmounts[0], 1);
          EXPECT_EQ(c.Conditions[0], 2.5f);
      },
-     {"object 38/0"}},
+     {"VXSPlayWaveObject 38 0"}},
     {"an already poisoned character keeps its first strength",
      [](vx::MonsterRecord& k) { k.SpecialAttack[0] = 2.5f; },
      [](vx::CharacterRecord& c) { c.Conditions[0] = 1; },
@@ -242,7 +242,7 @@ const BlowCase kBlows[] = {
          EXPECT_EQ(r.SpecialBlows[1], 1);
          EXPECT_EQ(c.Conditions[1], 1.0f);
      },
-     {"object 39/1"}},
+     {"VXSPlayWaveObject 39 1"}},
     {"paralysis stores the monster's level",
      [](vx::MonsterRecord& k) { k.SpecialAttack[2] = 1; },
      NoChange,
@@ -256,7 +256,7 @@ const BlowCase kBlows[] = {
          EXPECT_EQ(r.SpecialBlows[2], 1);
          EXPECT_EQ(c.Conditions[2], 10.0f);
      },
-     {"object 37/0"}},
+     {"VXSPlayWaveObject 37 0"}},
     {"Constitution and resistance hold off paralysis up to their sum",
      [](vx::MonsterRecord& k) { k.SpecialAttack[2] = 1; },
      NoChange,
@@ -280,7 +280,7 @@ const BlowCase kBlows[] = {
          EXPECT_EQ(r.SpecialAmounts[9], 365);
          EXPECT_EQ(r.SpecialBlows[9], 1);
      },
-     {"object 52"}},
+     {"VXSPlayWaveObject 52 -1"}},
     {"a drain try lowers one attribute",
      [](vx::MonsterRecord& k) { k.SpecialAttack[7] = 1; },
      NoChange,
@@ -294,7 +294,7 @@ const BlowCase kBlows[] = {
          EXPECT_EQ(r.SpecialAmounts[7], 1);
          EXPECT_EQ(c.Attributes[1], 9);
      },
-     {"object 47"},
+     {"VXSPlayWaveObject 47 -1"},
      1},
     {"a drain try resisted by the Drain resistance draws no second roll",
      [](vx::MonsterRecord& k) { k.SpecialAttack[7] = 1; },
@@ -323,7 +323,7 @@ const BlowCase kBlows[] = {
          EXPECT_EQ(c.MaxHits, 5);
          EXPECT_EQ(c.Hits, 5);
      },
-     {"object 47"},
+     {"VXSPlayWaveObject 47 -1"},
      1},
     {"a drained attribute at its race base stays there",
      [](vx::MonsterRecord& k) { k.SpecialAttack[7] = 1; },
@@ -338,7 +338,7 @@ const BlowCase kBlows[] = {
          EXPECT_EQ(r.SpecialBlows[7], 1);
          EXPECT_EQ(c.Attributes[1], 10);
      },
-     {"object 47"},
+     {"VXSPlayWaveObject 47 -1"},
      1},
 };
 
@@ -357,7 +357,7 @@ TEST_P(BlowTest, AppliesTheSpecialAttacksInOrder) {
     EXPECT_EQ(damage, blow.damageAfter);
     EXPECT_EQ(vb::RandomDraws(), blow.draws);
     blow.check(reports[0][static_cast<std::size_t>(blow.target)], Leader());
-    EXPECT_EQ(sounds_.played, blow.sounds);
+    EXPECT_EQ(sounds_.calls, blow.sounds);
     EXPECT_EQ(seam_.pauses, blow.pauses);
     EXPECT_TRUE(reports_.empty()) << reports_.front();
 }
@@ -410,7 +410,7 @@ TEST_F(MonsterCombatTest, TheSoundGateKeepsOtherMembersQuiet) {
     vb::ScriptRandom({0.5f, 0.5f});
     EXPECT_TRUE(vx::monMonsterAttack2(1, 0, reports, 0, 0, damage, kGroup));
     EXPECT_EQ(vx::Party().Member(1).Conditions[0], 1.0f);
-    EXPECT_TRUE(sounds_.played.empty());
+    EXPECT_TRUE(sounds_.calls.empty());
 }
 
 TEST_F(MonsterCombatTest, ASubGroupEmptiedDuringAPauseEndsTheBlow) {

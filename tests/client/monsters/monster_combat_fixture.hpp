@@ -15,6 +15,7 @@
 #include "client/rules/rule_reports.hpp"
 #include "client/rules/rules_tables.hpp"
 #include "tests/client/monsters/monster_fixture.hpp"
+#include "tests/support/recording_sound_services.hpp"
 
 namespace monstertest {
 
@@ -27,16 +28,6 @@ class CombatLines : public vx::DungeonHooks {
     };
     std::vector<Line> lines;
     void AddCombatMessage(const std::string& text, int colour) override { lines.push_back({text, colour}); }
-};
-
-class CombatSounds : public vx::RendererHooks {
-  public:
-    std::vector<std::string> played; // "object 33", "object 38/1", "wave 33"
-    void VXSPlayWave(int index, bool) override { played.push_back("wave " + std::to_string(index)); }
-    void VXSPlayWaveObject(int sound, int variant) override {
-        played.push_back("object " + std::to_string(sound) +
-                         (variant >= 0 ? "/" + std::to_string(variant) : ""));
-    }
 };
 
 class CombatSeam : public vx::MonsterCombatServices {
@@ -58,9 +49,7 @@ class MonsterCombatTest : public MonsterTest {
     void SetUp() override {
         MonsterTest::SetUp();
         vx::Settings().NoFX = true; // the monster sound sets stay silent and draw nothing
-        savedRenderer_ = vx::Subsystems().renderer;
         savedDungeon_ = vx::InstallService<vx::DungeonHooks>(&lines_);
-        vx::Subsystems().renderer = &sounds_;
         vx::SetMonsterCombatServices(&seam_);
         vx::RulesData().GuildTable.resize(1);
 
@@ -93,7 +82,6 @@ class MonsterCombatTest : public MonsterTest {
         vx::SetMonsterCombatServices(nullptr);
         vx::ResetGameUsers();
         vx::InstallService<vx::DungeonHooks>(savedDungeon_);
-        vx::Subsystems().renderer = savedRenderer_;
         MonsterTest::TearDown();
     }
 
@@ -122,11 +110,11 @@ class MonsterCombatTest : public MonsterTest {
     }
 
     CombatLines lines_;
-    CombatSounds sounds_;
+    vxtest::RecordingSoundServices sounds_;
+    vx::ScopedService<vx::SoundServices> soundSlot_{sounds_};
     CombatSeam seam_;
     int kindIndex_ = 0;
     vx::DungeonHooks* savedDungeon_ = nullptr;
-    vx::RendererHooks* savedRenderer_ = nullptr;
 };
 
 } // namespace monstertest

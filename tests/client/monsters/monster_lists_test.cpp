@@ -38,7 +38,6 @@ class MonsterListsTest : public monstertest::MonsterSceneTest {
         vx::Party().CombatActions[0].Spell = -1;
     }
     void TearDown() override {
-        vx::ResetSubsystemHooks();
         vx::ResetServiceSlots();
         MonsterSceneTest::TearDown();
     }

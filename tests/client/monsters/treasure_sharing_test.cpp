@@ -15,6 +15,7 @@
 #include "platform/vbrt/dates.hpp"
 #include "tests/client/monsters/monster_fixture.hpp"
 #include "tests/support/param_name.hpp"
+#include "tests/support/recording_sound_services.hpp"
 
 namespace {
 
@@ -28,12 +29,6 @@ class CombatText : public vx::DungeonHooks {
         lines.push_back(text);
         colours.push_back(colour);
     }
-};
-
-class Sounds : public vx::RendererHooks {
-  public:
-    std::vector<std::pair<int, int>> played;
-    void VXSPlayWaveObject(int sound, int variant) override { played.emplace_back(sound, variant); }
 };
 
 // Each turn of the pause's pump moves the clock on and runs `during` once.
@@ -59,7 +54,6 @@ class TreasureSharingTest : public monstertest::MonsterTest {
         MonsterTest::SetUp();
         vb::SetClock(vb::DateSerial(2024, 5, 6) + vb::TimeSerial(12, 0, 0));
         vx::InstallService<vx::DungeonHooks>(&text_);
-        vx::Subsystems().renderer = &sounds_;
         vx::InstallService<vx::MultiplayerHooks>(&pause_);
         auto& rules = vx::RulesData();
         vx::ItemRecord none, sword, crown;
@@ -75,7 +69,6 @@ class TreasureSharingTest : public monstertest::MonsterTest {
     }
     void TearDown() override {
         vx::InstallService<vx::DungeonHooks>(nullptr);
-        vx::Subsystems().renderer = nullptr;
         vx::InstallService<vx::MultiplayerHooks>(nullptr);
         vx::ResetTreasureSharing();
         vb::UseSystemClock();
@@ -94,7 +87,8 @@ class TreasureSharingTest : public monstertest::MonsterTest {
     static vx::TreasureInfo& Treasure(int group = 1) { return vx::GroupTreasure(group); }
 
     CombatText text_;
-    Sounds sounds_;
+    vxtest::RecordingSoundServices sounds_;
+    vx::ScopedService<vx::SoundServices> soundSlot_{sounds_};
     Pause pause_;
 };
 
@@ -166,7 +160,7 @@ TEST_F(TreasureSharingTest, AlonePartyHearsAboutItselfAndGetsItsBuffersRedrawn) 
     EXPECT_EQ(text_.lines[3].rfind("You found a  '", 0), 0u) << text_.lines[3];
     EXPECT_NE(text_.lines[3].find("' in the Chest!"), std::string::npos);
     EXPECT_EQ(GoldOf(0), 14);
-    EXPECT_EQ(sounds_.played, (std::vector<std::pair<int, int>>{{41, 1}}));
+    EXPECT_EQ(sounds_.ObjectSounds(), (std::vector<std::pair<int, int>>{{41, 1}}));
     EXPECT_EQ(link_.bufferRedraws, 1);
     ASSERT_EQ(data_->libraryRecords.size(), 1u);
     EXPECT_EQ(data_->libraryRecords[0].tableRow, 1);

@@ -109,7 +109,6 @@ TEST_F(LoadingWindow, HidesAfterFiveIdleSecondsAndShowsAtTheNextStep) {
 }
 
 TEST(LoadingWindowBridge, TheMazeAndTheFoundationReachTheOneWindow) {
-    vx::ResetSubsystemHooks();
     vx::ResetServiceSlots();
     vx::LoadingWindowBridge bridge;
     vx::InstallService<vx::LoadingWindowHooks>(&bridge);
@@ -128,7 +127,6 @@ TEST(LoadingWindowBridge, TheMazeAndTheFoundationReachTheOneWindow) {
     EXPECT_EQ(vx::LoadingWindow().Form(), &window);
     window.Unload();
     vx::SetMazeServices(before);
-    vx::ResetSubsystemHooks();
     vx::ResetServiceSlots();
 }
 

@@ -1,3 +1,4 @@
+#include "client/foundation/sound_services.hpp"
 #include "client/presentation/sound_bridge.hpp"
 #include "client/presentation/view_adapters.hpp"
 #include "client/systems/lifecycle_state.hpp"
@@ -126,14 +127,14 @@ TEST_F(SoundEffectsTest, NoAmbientStartsNoLoopYetAnswersTrue) {
     EXPECT_TRUE(sound.Calls("VXSLoopFade").empty());
 }
 
-TEST_F(SoundEffectsTest, TheFoundationsCallEndsTheLoopThroughTheRendererHooks) {
-    vx::SoundRendererHooks hooks;
-    vx::Subsystems().renderer = &hooks;
+TEST_F(SoundEffectsTest, TheFoundationsCallEndsTheLoopThroughTheSoundServices) {
+    vx::GameSoundServices hooks;
+    vx::ScopedService<vx::SoundServices> installed(hooks);
     vx::VXSPlayWave(5, Looping());
-    vx::Renderer().VXSPlayWave(-1, true);
+    vx::Service<vx::SoundServices>().VXSPlayWave(-1, true);
     EXPECT_EQ(sound.Calls("VXSUnload"), (std::vector<std::string>{"VXSUnload 501"}));
-    vx::Renderer().VXSListener(1.0f, {0, 0, -1}, {0, 0, 0});
-    vx::Renderer().VXSListenerFromVXV(1.0f);
+    vx::Service<vx::SoundServices>().VXSListener(1.0f, {0, 0, -1}, {0, 0, 0});
+    vx::Service<vx::SoundServices>().VXSListenerFromVXV(1.0f);
     EXPECT_EQ(sound.Calls("VXSListener").size(), 2u);
 }
 
@@ -169,12 +170,12 @@ TEST_F(SoundEffectsTest, RetryStartsTheEngineAgainAndLoadsAgain) {
 // The sounds the maze, monster and spell rules ask of the renderer hooks, as the client
 // installs them: in the party's cell, at a place, and a voice's second file.
 TEST_F(SoundEffectsTest, TheRulesSoundsReachTheSoundCodeThroughTheClientsHooks) {
-    vx::BridgeRendererHooks<vx::RendererHooks> hooks;
-    vx::Subsystems().renderer = &hooks;
+    vx::GameSoundServices hooks;
+    vx::ScopedService<vx::SoundServices> installed(hooks);
     EnterDungeon(4, 7, 2);
-    vx::Renderer().VXSPlayWaveObject(3);
-    vx::Renderer().VXSPlayWaveAt(3, {1.5f, 1, 9});
-    vx::Renderer().VXSPlayVoiceWave(3, 1);
+    vx::Service<vx::SoundServices>().VXSPlayWaveObject(3);
+    vx::Service<vx::SoundServices>().VXSPlayWaveAt(3, {1.5f, 1, 9});
+    vx::Service<vx::SoundServices>().VXSPlayVoiceWave(3, 1);
     EXPECT_EQ(sound.Calls("VXSLoadWAVFile"),
               (std::vector<std::string>{"VXSLoadWAVFile s3a.wav", "VXSLoadWAVFile s3b.wav"}));
     EXPECT_EQ(sound.Calls("VXSPlay").size(), 3u);

@@ -1,6 +1,7 @@
 #include "client/systems/lifecycle_state.hpp"
 #include "client/rules/rules_tables.hpp"
 #include "tests/client/presentation/presentation_fixture.hpp"
+#include "tests/support/recording_renderer_exports.hpp"
 
 #include <filesystem>
 #include <fstream>
@@ -215,20 +216,15 @@ class FakeGroups : public vx::MonsterGroupServices {
     }
 };
 
-class ObjectPlaces : public vx::RendererHooks {
-  public:
-    int VXVGetObjectLocation(int object, std::array<float, 6>& location) override {
-        location = {static_cast<float>(object), 0, 2, 0, 0.25f, 0};
-        return 1;
-    }
-};
-
 TEST_F(SoundSetupTest, GeneralSoundsRollOncePerMonsterAndOneMore) {
     MakeMonsterKind();
     FakeGroups groups;
-    ObjectPlaces places;
+    // The monsters the groups name stand two rows on, each on the column of its number.
+    RecordingRendererExports places;
+    for (const std::uint32_t object : {40u, 42u})
+        places.objects[object] = vxv::Location{static_cast<float>(object), 0, 2, 0, 0.25f, 0};
+    vx::ScopedService<vx::RendererExports> placed(places);
     vx::SetMonsterGroupServices(&groups);
-    vx::Subsystems().renderer = &places;
     EnterDungeon(3, 4, 1);
     vx::Party().Member(0).CellGroup = 5;
     // Sub-group 0: rolls 0.1 (heard; pick 0.0), 0.6, 0.2 (heard; pick 0.5), 0.9; sub-group 2: 0.3 (no kind),

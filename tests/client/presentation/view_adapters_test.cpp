@@ -72,41 +72,38 @@ TEST_P(MazeViewCalls, ReachTheRendererUnchanged) {
 INSTANTIATE_TEST_SUITE_P(BridgeMazeView, MazeViewCalls, ::testing::ValuesIn(kMazeViewCases),
                          [](const auto& param) { return std::string(param.param.name); });
 
-// The renderer hooks with the bridge's answers on top of the recording exports.
+// The bridge's answers on top of the recording exports.
 class BridgedHooks : public ViewBridgeTest {
   protected:
-    void SetUp() override {
-        ViewBridgeTest::SetUp();
-        vx::Subsystems().renderer = &bridged;
-    }
-    vx::BridgeRendererHooks<RecordingRenderer> bridged;
+    vx::ViewRendererBridge bridge;
+    vx::ScopedService<vx::RendererBridge> bridgeSlot{bridge};
 };
 
 TEST_F(BridgedHooks, CellsAndCameraGoThroughTheBridge) {
-    auto& hooks = vx::Renderer();
+    auto& hooks = vx::Service<vx::RendererBridge>();
     EXPECT_FALSE(hooks.DungeonRegistered());
     vx::ViewBridge().DungeonRegistered = true;
     EXPECT_TRUE(hooks.DungeonRegistered());
 
-    bridged.cellMisc["(1,0,2)"] = {5, 1};
+    view.cellMisc["(1,0,2)"] = {5, 1};
     hooks.UpdateCellGroup({1, 0, 2}, 3); // the group kept, the state replaced
     hooks.UpdateAutomapCell({1, 0, 2}, {1, 2, 3, 4, 5, 6, 1, 5});
-    EXPECT_EQ(bridged.calls,
+    EXPECT_EQ(view.calls,
               (Strings{"VXVGetCellMisc (1,0,2)", "VXVSetCellMisc (1,0,2) 5 3", "VXVGetCellWalls (1,0,2)",
                        "VXVGetCellMisc (1,0,2)", "VXVSetCellWallsFast (1,0,2) 3 4 1 2 5 6",
                        "VXVSetCellMisc (1,0,2) 5 1"}));
 
-    bridged.calls.clear();
+    view.calls.clear();
     hooks.VXVTeleportPlayer(1, 2, 3, 0.5f); // nothing without a view
     vx::Flags().RendererStarted = true;
     hooks.VXVTeleportPlayer(1, 2, 3, 0.5f);
-    EXPECT_EQ(bridged.calls, Strings{"VXVSetCameraPos (1,2,3,0,0.5,0)"});
+    EXPECT_EQ(view.calls, Strings{"VXVSetCameraPos (1,2,3,0,0.5,0)"});
 }
 
 TEST_F(BridgedHooks, CompanionFiguresFollowTheirMaster) {
     vx::MonsterRulesEnvironment environment;
     environment.VXVMonsterSetMaster(7, 9);
-    EXPECT_EQ(bridged.calls, Strings{"VXVMonsterSetMaster 7 9"});
+    EXPECT_EQ(view.calls, Strings{"VXVMonsterSetMaster 7 9"});
 }
 
 class BridgedParticles : public BridgedHooks {
@@ -129,13 +126,13 @@ class BridgedParticles : public BridgedHooks {
 };
 
 TEST_F(BridgedParticles, StandingEffectsOfTheMazeStart) {
-    auto& hooks = vx::Renderer();
+    auto& hooks = vx::Service<vx::RendererBridge>();
     hooks.VXVActivateDungeonParticle({20, 29, 4}, 0, -1.0f);
     hooks.VXVActivateDungeonParticle({20, 29, 4}, -1, -1.0f); // a name with no definition
-    EXPECT_EQ(bridged.calls, Strings{"VXVAddRadialParticles 40 10 -1 0.5 (20,29,4) (0,0,0)"});
+    EXPECT_EQ(view.calls, Strings{"VXVAddRadialParticles 40 10 -1 0.5 (20,29,4) (0,0,0)"});
 
     // The party's cell: only its particle objects that are not started with the dungeon.
-    bridged.calls.clear();
+    view.calls.clear();
     vx::MazeObject standing;
     standing.kind = -1;
     standing.scale = -1.0f;
@@ -144,7 +141,7 @@ TEST_F(BridgedParticles, StandingEffectsOfTheMazeStart) {
     passing.offsetX = 0.25f;
     vx::Movement().PartyCellObjects = {standing, passing};
     hooks.VXVActivateParticlesInCell(2, 3, 1);
-    EXPECT_EQ(bridged.calls, Strings{"VXVAddRadialParticles 40 10 0.5 0.5 (1.25,0,2) (0,0,0)"});
+    EXPECT_EQ(view.calls, Strings{"VXVAddRadialParticles 40 10 0.5 0.5 (1.25,0,2) (0,0,0)"});
 }
 
 } // namespace

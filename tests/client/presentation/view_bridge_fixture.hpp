@@ -19,7 +19,6 @@ class ViewBridgeTest : public FoundationTest {
   protected:
     void SetUp() override {
         FoundationTest::SetUp();
-        vx::Subsystems().renderer = &view;
         vx::InstallService<vx::LoadingWindowHooks>(&loading);
         vx::SetViewBridgeServices(&services);
     }
@@ -42,7 +41,8 @@ class ViewBridgeTest : public FoundationTest {
     // An object placed in a cell of the base (fixed) or play set; its pool index.
     static std::int32_t PutObject(int column, int row, int level, const vx::MazeObject& object, bool fixed);
 
-    RecordingRenderer view;
+    RecordingRendererExports view;
+    vx::ScopedService<vx::RendererExports> viewSlot{view};
     RecordingLoading loading;
     ScriptedServices services;
 };

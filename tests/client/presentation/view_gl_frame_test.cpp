@@ -36,7 +36,7 @@ class MediaServices : public ScriptedServices {
     HWND automap = 0;
     std::filesystem::path media;
     bool RegisterResources() override {
-        vx::RendererHooks& r = vx::RendererLibrary();
+        vx::RendererExports& r = vx::RendererLibrary();
         return r.VXVSetTextureDir(media.string()) == 1 && r.VXVSetObjectDir(media.string()) == 1 &&
                r.VXVSetBitmapDir(media.string()) == 1;
     }
@@ -74,7 +74,6 @@ class GlDungeonFrame : public ViewBridgeTest {
     void SetUp() override {
         ViewBridgeTest::SetUp();
         LibraryBoxes().clear();
-        vx::Subsystems().renderer = &vx::RendererLibrary();
         services_.media = media_.path();
         vx::SetViewBridgeServices(&services_);
         auto sink = reinterpret_cast<void (*)(void (*)(const char*, const char*))>(
@@ -144,6 +143,7 @@ class GlDungeonFrame : public ViewBridgeTest {
         EXPECT_TRUE(LibraryBoxes().empty()) << testing::PrintToString(LibraryBoxes());
         EXPECT_TRUE(services_.Calls("box ").empty()) << testing::PrintToString(services_.Calls("box "));
     }
+    vx::ScopedService<vx::RendererExports> librarySlot_{vx::RendererLibrary()};
     forms::Form form_{"frmDungeonMain"};
     forms::PictureBox box_{form_, "picMazeWindow"};
     forms::PictureBox automap_{form_, "picAutomap"};
@@ -170,7 +170,7 @@ TEST_F(GlDungeonFrame, TheDefaultDungeonIsHandedOverAndShownWithItsWalls) {
     ASSERT_EQ(tables.ParticleHandleTable.size(), tables.ParticleDefTable.size());
     for (std::size_t i = 0; i < tables.ParticleHandleTable.size(); ++i)
         EXPECT_NE(tables.ParticleHandleTable[i], 0) << tables.ParticleDefTable[i].Name;
-    vx::RendererHooks& library = vx::RendererLibrary();
+    vx::RendererExports& library = vx::RendererLibrary();
     for (int i = 0; i < 3; ++i)
         library.VXVIdle();
     forms::DoEvents();
@@ -230,7 +230,7 @@ TEST_F(GlDungeonFrame, ADoorAMonsterAChestARunningEffectAndTheAutomap) {
 
     ASSERT_NO_FATAL_FAILURE(EnterDungeon());
     EXPECT_NE(vx::Maze().playSet.objects[static_cast<std::size_t>(chestId)].handle, 0);
-    vx::RendererHooks& library = vx::RendererLibrary();
+    vx::RendererExports& library = vx::RendererLibrary();
     // The first monster kind's figure, placed as the monster code places a group's figures:
     // the definition of its figure texture's object kind, drawn with that texture.
     const vx::MonsterRecord monster = vx::MonsterRecordOf(system.monsters.MonsterTable.at(0));

@@ -37,7 +37,6 @@ class RealRenderer : public ViewBridgeTest {
     void SetUp() override {
         ViewBridgeTest::SetUp();
         ::setenv("VEXMOR_GRAPH_NULL", "1", 1);
-        vx::Subsystems().renderer = &vx::RendererLibrary();
         vx::SetViewBridgeServices(&windows);
         auto sink = reinterpret_cast<void (*)(void (*)(const char*, const char*))>(
             vx::RendererExport("VXVSetErrorBoxSink"));
@@ -52,6 +51,7 @@ class RealRenderer : public ViewBridgeTest {
         form.Unload();
         ViewBridgeTest::TearDown();
     }
+    vx::ScopedService<vx::RendererExports> librarySlot{vx::RendererLibrary()};
     forms::Form form{"frmDungeonMain"};
     forms::PictureBox box{form, "picMazeWindow"};
     WindowServices windows;

@@ -417,7 +417,7 @@ TEST_F(CombatRoundTest, FrightenedCreaturesRunAway) {
     for (const auto& k : cases) {
         party_.calls.clear();
         dungeon_.combat.clear();
-        renderer_.sounds.clear();
+        sounds_.calls.clear();
         env_.subGroups.clear();
         Fighters(2);
         Monsters(0, k.count, 0);
@@ -429,8 +429,8 @@ TEST_F(CombatRoundTest, FrightenedCreaturesRunAway) {
         EXPECT_EQ(vx::qvmulInitiateCombatRound(kGroup), k.finished) << k.roll;
         EXPECT_EQ(Called("monKillMonster 0 3 1"), k.runs);
         EXPECT_EQ(dungeon_.combat == std::vector<std::string>{"One creature ran away!"}, k.runs);
-        EXPECT_EQ(renderer_.sounds.size(), k.runs ? 1u : 0u);
-        if (k.runs) EXPECT_EQ(renderer_.sounds[0].first, 34);
+        EXPECT_EQ(sounds_.ObjectSounds().size(), k.runs ? 1u : 0u);
+        if (k.runs) EXPECT_EQ(sounds_.ObjectSounds()[0].first, 34);
         if (k.runs) EXPECT_TRUE(Called(k.finished ? "monShowMonsters 3" : "monShowMonsters 0"));
         EXPECT_EQ(vb::RandomDraws(), k.runs ? 1u : 2u);
         EXPECT_FALSE(vx::CombatRound().RoundBusy);

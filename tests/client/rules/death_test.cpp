@@ -54,8 +54,8 @@ TEST_F(DeathTest, SetDeadKeepsTheFirstKindAndCountsOnce) {
     EXPECT_EQ(c.DeathState, vx::kDeathStoned);
     EXPECT_EQ(c.Hits, 0);
     EXPECT_EQ(c.Statistics[1], 10000); // one death, as Currency
-    ASSERT_EQ(renderer_.sounds.size(), 1u);
-    EXPECT_EQ(renderer_.sounds[0].first, 1);
+    ASSERT_EQ(sounds_.ObjectSounds().size(), 1u);
+    EXPECT_EQ(sounds_.ObjectSounds()[0].first, 1);
     EXPECT_TRUE(Called("GuildLog 0 0 \"Arin\" died on level 3."));
 }
 

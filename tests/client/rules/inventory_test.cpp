@@ -158,7 +158,7 @@ TEST_P(SelfEquipping, ACursedFindAttachesItselfWithItsMessageAndSounds) {
         EXPECT_NE(std::find(party_.log.begin(), party_.log.end(), p.message), party_.log.end());
     }
     const int variant = Member(p.character).Sex;
-    EXPECT_EQ(renderer_.sounds, (std::vector<std::pair<int, int>>{{61, -1}, {63, variant}}));
+    EXPECT_EQ(sounds_.ObjectSounds(), (std::vector<std::pair<int, int>>{{61, -1}, {63, variant}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(

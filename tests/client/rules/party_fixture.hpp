@@ -26,6 +26,7 @@
 #include "tests/client/rules/game_rules_fixture.hpp"
 #include "tests/client/rules/server_link_fake.hpp"
 #include "tests/support/service_fakes.hpp"
+#include "tests/support/recording_sound_services.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace rulestest {
@@ -194,12 +195,6 @@ class FakeDungeon : public vx::DungeonHooks {
     std::vector<std::string>& log_;
 };
 
-class FakeRenderer : public vx::RendererHooks {
-  public:
-    std::vector<std::pair<int, int>> sounds;
-    void VXSPlayWaveObject(int sound, int variant) override { sounds.emplace_back(sound, variant); }
-};
-
 class FakeMainWindow : public vx::MainWindowHooks {
   public:
     bool fullSize = false;
@@ -215,7 +210,6 @@ class PartyRulesTest : public GameRulesTest {
         vx::InstalledRulesEnvironment() = &environment_;
         vx::InstallService<vx::MazeHooks>(&maze_);
         vx::InstallService<vx::DungeonHooks>(&dungeon_);
-        vx::Subsystems().renderer = &renderer_;
         vx::InstallService<vx::MainWindowHooks>(&mainWindow_);
         data_ = &vx::UseRecordingServices();
         vx::Folders().systemFolder = dir_.folder();
@@ -228,7 +222,6 @@ class PartyRulesTest : public GameRulesTest {
     }
     void TearDown() override {
         vb::CloseAllFiles();
-        vx::ResetSubsystemHooks();
         vx::ResetServiceSlots();
         vx::SetSecurityKeyTexts({});
         vx::Folders() = {};
@@ -281,7 +274,8 @@ class PartyRulesTest : public GameRulesTest {
     PartyEnvironment environment_{party_.calls};
     FakeMaze maze_{party_.calls};
     FakeDungeon dungeon_{party_.calls};
-    FakeRenderer renderer_;
+    vxtest::RecordingSoundServices sounds_;
+    vx::ScopedService<vx::SoundServices> soundSlot_{sounds_};
     FakeMainWindow mainWindow_;
     vx::RecordingDataServices* data_ = nullptr;
     vxtest::TempDir dir_;

@@ -105,7 +105,7 @@ TEST_F(MessageBoxForm, WithOKAloneEscapeAndTheLettersDoNothing) {
 
 TEST_F(MessageBoxForm, AClickAnswersPlaysTheClickSoundAndHidesTheBox) {
     EXPECT_EQ(Ask(2, [&](FrmMessageBox& box) { input::Click(box.panCommand(FrmMessageBox::kCancel)); }), 2);
-    EXPECT_EQ(sounds.played, std::vector<int>{104});
+    EXPECT_EQ(sounds.Sounds("VXSPlayWave"), std::vector<int>{104});
     EXPECT_TRUE(made.size() == 1);
 }
 
@@ -121,7 +121,7 @@ TEST_F(MessageBoxForm, PointingAtAButtonHighlightsItWithASound) {
     });
     EXPECT_TRUE(highlighted);
     EXPECT_TRUE(normalAgain);
-    EXPECT_EQ(sounds.played, (std::vector<int>{103, 104}));
+    EXPECT_EQ(sounds.Sounds("VXSPlayWave"), (std::vector<int>{103, 104}));
 }
 
 TEST_F(MessageBoxForm, TheMessageShowsInTheTextAreaWithTheHeading) {

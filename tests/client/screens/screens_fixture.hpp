@@ -5,18 +5,13 @@
 #include "client/screens/frm_interact.hpp"
 #include "client/screens/frm_message_box.hpp"
 #include "tests/client/foundation/foundation_fixture.hpp"
+#include "tests/support/recording_sound_services.hpp"
 
 #include <functional>
 #include <memory>
 #include <vector>
 
 namespace vxtest {
-
-class SoundLog : public vx::RendererHooks {
-  public:
-    std::vector<int> played;
-    void VXSPlayWave(int index, bool) override { played.push_back(index); }
-};
 
 class ClipboardLog : public vx::ClipboardHooks {
   public:
@@ -31,7 +26,6 @@ class DialogTest : public FoundationTest {
   protected:
     void SetUp() override {
         FoundationTest::SetUp();
-        vx::Subsystems().renderer = &sounds;
         vx::InstallService<vx::ClipboardHooks>(&clipboard);
         vx::InstallService<vx::MessageBoxes>(&dialogs);
         pump.onPump = [this] {
@@ -44,7 +38,8 @@ class DialogTest : public FoundationTest {
     // The newest message box (valid while its question is open).
     vx::screens::FrmMessageBox& Box() { return *made.back(); }
 
-    SoundLog sounds;
+    RecordingSoundServices sounds;
+    vx::ScopedService<vx::SoundServices> soundSlot{sounds};
     ClipboardLog clipboard;
     std::vector<vx::screens::FrmMessageBox*> made;
     vx::DialogMessageBoxes dialogs{[this] {

@@ -339,7 +339,7 @@ TEST_F(SystemWindows, AcceptStoresTheSwitchAndCloseDoesNot) {
     EXPECT_FALSE(window.Loaded());
     EXPECT_EQ(vx::ReadSetting("AutoBackup"), "True");
     EXPECT_TRUE(vx::Settings().AutoBackup);
-    EXPECT_EQ(sounds.played, (std::vector<int>{132, 132})); // each click, close and accept
+    EXPECT_EQ(sounds.Sounds("VXSPlayWave"), (std::vector<int>{132, 132})); // each click, close and accept
 }
 
 struct BackupCase {

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "client/foundation/client_hooks.hpp"
+#include "client/foundation/renderer_bridge.hpp"
+#include "client/foundation/sound_services.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_object_index.hpp"
@@ -56,7 +58,8 @@ class PromptPump : public vx::MultiplayerHooks {
     }
 };
 
-class MovesRenderer : public vx::RendererHooks {
+// The sounds and the renderer bridge's calls of the moves, in one list.
+class MovesRenderer : public vx::SoundServices, public vx::RendererBridge {
   public:
     std::vector<std::string> calls;
     void VXSPlayWaveObject(int sound, int) override { calls.push_back("Sound " + std::to_string(sound)); }
@@ -109,7 +112,6 @@ class MovesTest : public SpellTest {
         SpellTest::SetUp();
         vxtest::InstallRulesServices(moves_);
         vx::InstallService<vx::MazeHooks>(&movesMaze_);
-        vx::Subsystems().renderer = &renderer_;
         vx::InstallService<vx::MultiplayerHooks>(&pump_);
         pump_.dialog = &dialog_;
         vx::InstallService<vx::InteractDialog>(&dialog_);
@@ -203,6 +205,8 @@ class MovesTest : public SpellTest {
     MovesServices moves_;
     MovesMaze movesMaze_;
     MovesRenderer renderer_;
+    vx::ScopedService<vx::SoundServices> soundSlot_{renderer_};
+    vx::ScopedService<vx::RendererBridge> bridgeSlot_{renderer_};
     mazetest::RecordingView view_;
     PromptPump pump_;
     ScriptedInteract dialog_;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "client/foundation/renderer_exports.hpp"
+#include "client/foundation/sound_services.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_view.hpp"
 #include "client/maze/movement_state.hpp"
@@ -83,7 +85,8 @@ class RecordingMazeRules : public RecordingMaze {
     }
 };
 
-class RecordingRenderer : public vx::RendererHooks {
+// The sounds and the cell changes of the view, in one list.
+class RecordingRenderer : public vx::RendererExports, public vx::SoundServices {
   public:
     std::vector<std::string> calls;
     void VXSPlayWave(int index, bool) override { calls.push_back("VXSPlayWave " + std::to_string(index)); }
@@ -123,7 +126,6 @@ class PartySpellTest : public SpellTest {
         vxtest::InstallRulesServices(party_);
         vx::InstalledRulesEnvironment() = &chestEnv_;
         vx::InstallService<vx::MazeHooks>(&mazeRules_);
-        vx::Subsystems().renderer = &renderer_;
         vx::InstallService<vx::MultiplayerHooks>(&multiplayer_);
         vx::InstallService<vx::DungeonHooks>(&breathDungeon_);
         previousView_ = vx::SetMazeView(&view_);
@@ -161,6 +163,8 @@ class PartySpellTest : public SpellTest {
     PartySpellServices party_;
     RecordingMazeRules mazeRules_;
     RecordingRenderer renderer_;
+    vx::ScopedService<vx::RendererExports> rendererSlot_{renderer_};
+    vx::ScopedService<vx::SoundServices> soundSlot_{renderer_};
     mazetest::RecordingView view_;
     RecordingMultiplayer multiplayer_;
     BreathingDungeon breathDungeon_;

@@ -114,7 +114,6 @@ class SpellTest : public rulestest::GameRulesTest {
     }
     void TearDown() override {
         vx::SetSpellRoutes(nullptr);
-        vx::ResetSubsystemHooks();
         vx::ResetServiceSlots();
         GameRulesTest::TearDown();
         vx::InstalledRulesEnvironment() = nullptr;

@@ -2,12 +2,14 @@
 // the default packed system beside the programs; the shot shows what the main menu takes over.
 #include "client/data/game_tables.hpp"
 #include "client/foundation/client_hooks.hpp"
+#include "client/foundation/renderer_bridge.hpp"
 #include "client/presentation/view_bridge.hpp"
 #include "client/app/client_wiring.hpp"
 #include "client/startup/client_startup.hpp"
 #include "platform/forms/form.hpp"
 #include "platform/forms/input.hpp"
 #include "tests/client/systems/lifecycle_fixture.hpp"
+#include "tests/support/recording_renderer_bridge.hpp"
 
 namespace vxtest {
 namespace {
@@ -23,7 +25,14 @@ class FreshMachine : public vx::DesktopStartupPlatform {
     std::string folder_;
 };
 
-class ClientRunTest : public LifecycleTest {};
+class ClientRunTest : public LifecycleTest {
+  protected:
+    // What WireClient installed.
+    void TearDown() override {
+        vx::ResetServiceSlots();
+        LifecycleTest::TearDown();
+    }
+};
 
 TEST_F(ClientRunTest, AFreshStartReachesTheMainMenuHandOver) {
     vx::WireClient();
@@ -32,7 +41,11 @@ TEST_F(ClientRunTest, AFreshStartReachesTheMainMenuHandOver) {
     auto owned = std::make_unique<ScriptedServices>();
     auto* boxes = owned.get();
     vx::SetDataServices(std::move(owned));
-    vx::Subsystems().renderer = &renderer;
+    // The recording renderer and sound over the wired ones, and no view.
+    vx::ScopedService<vx::RendererExports> recorded(renderer);
+    vx::ScopedService<vx::SoundServices> quiet(sound);
+    RecordingRendererBridge noView;
+    vx::ScopedService<vx::RendererBridge> bridge(noView);
     const std::string program = dir.folder() + "bin/";
     fs::create_directories(program);
     PackSystem("VEXMOR.VXI");
@@ -60,13 +73,13 @@ TEST_F(ClientRunTest, AFreshStartReachesTheMainMenuHandOver) {
 TEST_F(ClientRunTest, TheWiringHandsTheMazeRulesToTheRendererBridge) {
     vx::WireClient();
     vx::ResetViewBridge();
-    EXPECT_FALSE(vx::Renderer().DungeonRegistered());
+    EXPECT_FALSE(vx::Service<vx::RendererBridge>().DungeonRegistered());
     vx::ViewBridge().DungeonRegistered = true;
-    EXPECT_TRUE(vx::Renderer().DungeonRegistered());
+    EXPECT_TRUE(vx::Service<vx::RendererBridge>().DungeonRegistered());
     vx::MasterParticleRecord spark;
     spark.Id = "SPARKS";
     vx::Tables().data.MasterParticleTable = {vx::MasterParticleRecord{}, spark};
-    EXPECT_EQ(vx::Renderer().GetParticleDefIndex("SPARK"), 1);
+    EXPECT_EQ(vx::Service<vx::RendererBridge>().GetParticleDefIndex("SPARK"), 1);
     vx::ResetViewBridge();
 }
 

@@ -21,6 +21,8 @@
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/files.hpp"
 #include "tests/support/service_fakes.hpp"
+#include "tests/support/recording_renderer_exports.hpp"
+#include "tests/support/recording_sound_services.hpp"
 #include "tests/support/temp_dir.hpp"
 #include "tools/generator/system_writer.hpp"
 #include "view/engine/error_box.hpp"
@@ -60,28 +62,11 @@ class ScriptedServices : public vx::RecordingDataServices {
     }
 };
 
-// The renderer: folder calls recorded, packed files unpacked by the renderer library itself.
-class PackingRenderer : public vx::RendererHooks {
+// The renderer: its calls recorded, packed files unpacked by the renderer library itself.
+class PackingRenderer : public RecordingRendererExports {
   public:
-    std::vector<std::string> calls;
-    int VXVPreInit() override {
-        calls.push_back("PreInit");
-        return 1;
-    }
-    int VXVSetBitmapDir(const std::string& p) override { return Record("Bitmap", p); }
-    int VXVSetTextureDir(const std::string& p) override { return Record("Texture", p); }
-    int VXVSetObjectDir(const std::string& p) override { return Record("Object", p); }
-    void VXSSetSoundDir(const std::string& p) override { Record("Sound", p); }
-    void VXSInitializeSoundEngine() override { calls.push_back("SoundStart"); }
-    void qvInitializeFX() override { calls.push_back("InitFX"); }
-    void qvDeInitializeFX() override { calls.push_back("DeInitFX"); }
+    using RecordingRendererExports::RecordingRendererExports;
     int VXVUnpackVXI(const std::string& p) override { return ::VXVUnpackVXI(p.c_str()); }
-
-  private:
-    int Record(const char* what, const std::string& path) {
-        calls.push_back(std::string(what) + ":" + path);
-        return 1;
-    }
 };
 
 inline vxtest::RecordingProgramEnd& ProgramEnd() {
@@ -107,7 +92,6 @@ class LifecycleTest : public testing::Test {
         services = owned.get();
         vx::SetDataServices(std::move(owned));
         previousReporter = vx::InstallService<vx::ErrorReporter>(&errorReporter);
-        vx::Subsystems().renderer = &renderer;
         vxv::SetErrorBoxSink(
             [this](const std::string& text, const std::string&) { rendererBoxes.push_back(text); });
         EndRequests().clear();
@@ -130,7 +114,6 @@ class LifecycleTest : public testing::Test {
         ResetAll();
     }
     static void ResetAll() {
-        vx::ResetSubsystemHooks();
         vx::ResetServiceSlots();
         vx::ResetGameState();
         vb::UseSystemClock();
@@ -181,9 +164,14 @@ class LifecycleTest : public testing::Test {
     TempDir dir;
     ScopedXdgHome home{dir};
     ScriptedServices* services = nullptr;
-    PackingRenderer renderer;
     vxtest::RecordingErrorReporter errorReporter;
     std::vector<std::string>& reports = errorReporter.reports;
+    // The renderer's and the sound's calls, in one journal.
+    std::vector<std::string> calls;
+    PackingRenderer renderer{calls};
+    RecordingSoundServices sound{calls};
+    vx::ScopedService<vx::RendererExports> rendererSlot{renderer};
+    vx::ScopedService<vx::SoundServices> soundSlot{sound};
     std::vector<std::string> rendererBoxes;
     vx::ErrorReporter* previousReporter = nullptr;
 };

@@ -62,25 +62,25 @@ TEST_F(SystemLoadTest, ResourceFoldersAreRemountedForEachLoad) {
     WriteSystem();
     ASSERT_EQ(LoadVexmor(), 0);
     const std::string base = SystemFolder() + "Vexmor/Resource";
-    const std::vector<std::string> expected = {"PreInit",
-                                               "Bitmap:",
-                                               "Bitmap:" + base,
-                                               "Bitmap:" + base + "/VEXMORGraphics",
-                                               "Texture:",
-                                               "Texture:" + base,
-                                               "Texture:" + base + "/VEXMORTextures",
-                                               "Object:",
-                                               "Object:" + base,
-                                               "Object:" + base + "/VEXMORObjects"};
+    const std::vector<std::string> expected = {"VXVPreInit",
+                                               "VXVSetBitmapDir ",
+                                               "VXVSetBitmapDir " + base,
+                                               "VXVSetBitmapDir " + base + "/VEXMORGraphics",
+                                               "VXVSetTextureDir ",
+                                               "VXVSetTextureDir " + base,
+                                               "VXVSetTextureDir " + base + "/VEXMORTextures",
+                                               "VXVSetObjectDir ",
+                                               "VXVSetObjectDir " + base,
+                                               "VXVSetObjectDir " + base + "/VEXMORObjects"};
     std::vector<std::string> mounts;
-    for (const auto& c : renderer.calls)
-        if (c != "InitFX" && c != "DeInitFX") mounts.push_back(c);
+    for (const auto& c : calls)
+        if (c != "qvInitializeFX" && c != "qvDeInitializeFX") mounts.push_back(c);
     EXPECT_EQ(mounts, expected) << "no sound folders before the main window exists";
-    renderer.calls.clear();
+    calls.clear();
     ASSERT_EQ(LoadVexmor(), 0);
-    EXPECT_EQ(std::count(renderer.calls.begin(), renderer.calls.end(), "PreInit"), 0)
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "VXVPreInit"), 0)
         << "prepared once a run";
-    EXPECT_EQ(renderer.calls.front(), "DeInitFX") << "the sound stops before the folders change";
+    EXPECT_EQ(calls.front(), "qvDeInitializeFX") << "the sound stops before the folders change";
 }
 
 struct DamageCase {
@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SystemLoadTest, UnloadWithNothingLoadedOnlyAnswersTrue) {
     EXPECT_TRUE(vx::sysUnloadSystem());
-    EXPECT_TRUE(renderer.calls.empty());
+    EXPECT_TRUE(calls.empty());
 }
 
 } // namespace

@@ -76,14 +76,14 @@ class InstalledDefaultSystem : public vxtest::LifecycleTest {
     }
 };
 
-// The folders the resource set-up mounts for one kind ("Texture", "Object", "Bitmap"), opened
+// The folders the resource set-up mounts with one call ("VXVSetTextureDir", ...), opened
 // by the renderer's resource folders in the order mounted.
 std::vector<vxv::RefHandle<vxv::ResourceFolder>> Mounted(const std::vector<std::string>& calls,
-                                                         const std::string& kind) {
+                                                         const std::string& call) {
     std::vector<vxv::RefHandle<vxv::ResourceFolder>> folders;
-    for (const auto& call : calls)
-        if (call.starts_with(kind + ":") && call.size() > kind.size() + 1)
-            if (auto folder = vxv::OpenResourceFolder(call.substr(kind.size() + 1)))
+    for (const auto& line : calls)
+        if (line.starts_with(call + " ") && line.size() > call.size() + 1)
+            if (auto folder = vxv::OpenResourceFolder(line.substr(call.size() + 1)))
                 folders.push_back(folder);
     return folders;
 }
@@ -93,9 +93,9 @@ TEST_F(InstalledDefaultSystem, TexturesModelsAndBitmapsLoadFromTheFoldersTheReso
     ASSERT_TRUE(vx::sysRegisterResources());
     vxv::ClearImageFileKinds();
     vxv::RegisterStandardPictureKinds();
-    const auto textures = Mounted(renderer.calls, "Texture");
-    const auto objects = Mounted(renderer.calls, "Object");
-    const auto bitmaps = Mounted(renderer.calls, "Bitmap");
+    const auto textures = Mounted(calls, "VXVSetTextureDir");
+    const auto objects = Mounted(calls, "VXVSetObjectDir");
+    const auto bitmaps = Mounted(calls, "VXVSetBitmapDir");
     ASSERT_FALSE(textures.empty());
     ASSERT_FALSE(objects.empty());
     ASSERT_FALSE(bitmaps.empty());

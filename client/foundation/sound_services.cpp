@@ -1,0 +1,7 @@
+#include "client/foundation/sound_services.hpp"
+
+namespace vx {
+
+VX_DEFINE_SERVICE(SoundServices, SoundServices)
+
+} // namespace vx
