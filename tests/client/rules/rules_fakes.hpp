@@ -181,7 +181,6 @@ class RulesFixture : public testing::Test {
         vx::Folders().systemFolder = dir_.folder();
         vx::Folders().currentSystemFolder = "Test/";
         std::filesystem::create_directories(dir_.path() / "Test");
-        vx::SetSecurityKeyTexts({"01/02/2003", "VXSYS-TEST", "Rules"});
         vx::System().SystemOwnerValue = 77;
         vb::SetClock(45000.6);
         vxtest::InstallRulesServices(fake_);
