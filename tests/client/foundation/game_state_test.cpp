@@ -43,6 +43,8 @@
 #include "client/systems/lifecycle_state.hpp"
 #include "tests/support/param_name.hpp"
 
+#include "tests/support/service_fakes.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -187,17 +189,12 @@ const std::vector<GameStateObject> kObjects = {
 
 class GameStateTest : public testing::Test {
   protected:
-    void SetUp() override {
-        vx::ResetGameState();
-        previous_ = vx::SetErrorReporter([](const std::string&) {});
-    }
-    void TearDown() override {
-        vx::SetErrorReporter(previous_);
-        vx::ResetGameState();
-    }
+    void SetUp() override { vx::ResetGameState(); }
+    void TearDown() override { vx::ResetGameState(); }
 
   private:
-    vx::ErrorReporter previous_;
+    vxtest::RecordingErrorReporter reporter_;
+    vx::ScopedService<vx::ErrorReporter> reporterSlot_{reporter_};
 };
 
 class EachPiece : public GameStateTest, public testing::WithParamInterface<PieceCase> {};

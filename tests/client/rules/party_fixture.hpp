@@ -205,7 +205,6 @@ class PartyRulesTest : public GameRulesTest {
   protected:
     void SetUp() override {
         GameRulesTest::SetUp();
-        ResetPartyServices();
         vxtest::InstallRulesServices(party_);
         vx::InstalledRulesEnvironment() = &environment_;
         vx::InstallService<vx::MazeHooks>(&maze_);
@@ -223,10 +222,6 @@ class PartyRulesTest : public GameRulesTest {
     void TearDown() override {
         vb::CloseAllFiles();
         vx::ResetServiceSlots();
-        vx::SetSecurityKeyTexts({});
-        vx::Folders() = {};
-        vx::ResetSystemState();
-        ResetPartyServices();
         vb::ResetRandom();
         vb::UseSystemClock();
         GameRulesTest::TearDown();
