@@ -75,6 +75,7 @@ const std::set<std::string> kInstalledSlots = {
     "LoadingWindowHooks", "MazeHooks",        "PictureHooks",    "FrontEndHooks",
     "ClipboardHooks",     "ErrorReporter",    "MessageBoxes",    "InteractDialog",
     "RuleHooks",          "GameUsersBuilder", "SystemLoadHooks", "screens::SystemFileActions",
+    "RendererExports",    "RendererBridge",   "SoundServices",
 };
 // The slots whose default stays: those of subsystems not built (the message log window, the
 // main window, the dungeon and city screens, the windows that show the party, the

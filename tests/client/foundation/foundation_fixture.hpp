@@ -130,7 +130,6 @@ class FoundationTest : public testing::Test {
   protected:
     void SetUp() override {
         winapi::ResetMessageQueue();
-        vx::ResetServiceSlots();
         vx::ResetGameState();
         vx::Folders() = vx::DataFolders{dir.folder() + "System/", "Vexmor/"};
         vb::UseSystemClock();

@@ -80,7 +80,9 @@ inline std::vector<int>& EndRequests() {
 class LifecycleTest : public testing::Test {
   protected:
     void SetUp() override {
-        ResetAll();
+        // The slots stay as the members installed them; only the game state starts afresh.
+        vx::ResetGameState();
+        vb::UseSystemClock();
         vx::Folders() = vx::DataFolders{dir.folder() + "System/", "Vexmor/"};
         fs::create_directories(SystemFolder());
         HKEY key = 0;
