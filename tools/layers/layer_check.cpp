@@ -21,7 +21,8 @@ bool IsUnder(const std::string& path, const std::string& folder) {
 }
 
 bool IsSourceFile(const fs::path& path) {
-    static const std::set<std::string> kExtensions = {".c", ".cc", ".cpp", ".h", ".hh", ".hpp", ".inc", ".ipp"};
+    static const std::set<std::string> kExtensions = {".c",  ".cc",  ".cpp", ".h",
+                                                      ".hh", ".hpp", ".inc", ".ipp"};
     return kExtensions.count(path.extension().string()) != 0;
 }
 
@@ -84,6 +85,36 @@ std::string ResolveInclude(const fs::path& root, const std::string& includer, co
     return {};
 }
 
+// One word of the table as the paths it names: `a/{b,c}/d` stands for a/b/d and a/c/d. False
+// when a path is not one from the repository root or the braces are malformed.
+bool ExpandWord(std::string word, std::vector<std::string>& paths) {
+    while (word.size() > 1 && word.back() == '/')
+        word.pop_back();
+    std::vector<std::string> names;
+    const std::size_t open = word.find('{');
+    if (open == std::string::npos) {
+        if (word.find('}') != std::string::npos || word.find(',') != std::string::npos) return false;
+        names.push_back(word);
+    } else {
+        const std::size_t close = word.find('}', open);
+        if (close == std::string::npos || word.find_first_of("{}", open + 1) != close ||
+            word.find_first_of("{},", close + 1) != std::string::npos || word.find(',') < open)
+            return false;
+        const std::string head = word.substr(0, open), tail = word.substr(close + 1);
+        std::istringstream list(word.substr(open + 1, close - open - 1) + ",");
+        for (std::string name; std::getline(list, name, ',');) {
+            if (name.empty()) return false;
+            names.push_back(head + name + tail);
+        }
+    }
+    for (const std::string& name : names)
+        if (name.empty() || name.front() == '/' ||
+            fs::path(name).lexically_normal().generic_string() != name || name.rfind("..", 0) == 0)
+            return false;
+    paths = std::move(names);
+    return true;
+}
+
 template <typename Visit> void ForEachSourceFile(const fs::path& root, const LayerTable& table, Visit visit) {
     std::vector<std::string> files;
     for (const LayerLine& line : table.lines) {
@@ -93,7 +124,8 @@ template <typename Visit> void ForEachSourceFile(const fs::path& root, const Lay
                 files.push_back(entry.path().lexically_relative(root).generic_string());
     }
     std::sort(files.begin(), files.end());
-    for (const std::string& file : files) visit(file);
+    for (const std::string& file : files)
+        visit(file);
 }
 
 } // namespace
@@ -105,19 +137,28 @@ LayerTable ReadLayerTable(std::istream& in, const std::string& source, std::vect
     for (int number = 1; std::getline(in, text); ++number) {
         text = text.substr(0, text.find('#'));
         std::istringstream words(text);
-        std::vector<std::string> paths;
+        std::vector<std::vector<std::string>> paths; // each word's folders
+        std::string first;
         for (std::string word; words >> word;) {
-            while (word.size() > 1 && word.back() == '/') word.pop_back();
-            if (word.front() == '/' || fs::path(word).lexically_normal().generic_string() != word ||
-                word.rfind("..", 0) == 0) {
+            if (paths.empty()) first = word;
+            std::vector<std::string> folders;
+            if (!ExpandWord(word, folders)) {
                 problems.push_back({source, number, "\"" + word + "\" is no path from the repository root"});
                 paths.clear();
                 break;
             }
-            paths.push_back(word);
+            paths.push_back(std::move(folders));
         }
         if (paths.empty()) continue;
-        table.lines.push_back({paths.front(), {paths.begin() + 1, paths.end()}, number});
+        std::vector<std::string> allowed;
+        for (auto word = paths.begin() + 1; word != paths.end(); ++word)
+            allowed.insert(allowed.end(), word->begin(), word->end());
+        for (const std::string& folder : paths.front()) {
+            LayerLine line{folder, allowed, number, first};
+            for (const std::string& sibling : paths.front())
+                if (sibling != folder) line.mayInclude.push_back(sibling);
+            table.lines.push_back(std::move(line));
+        }
     }
     return table;
 }
@@ -132,22 +173,44 @@ std::vector<Finding> TableProblems(const LayerTable& table) {
                                 line.path + " has a line already (line " +
                                     std::to_string(table.lines[index[line.path]].lineNumber) + ")"});
     }
-    for (const LayerLine& line : table.lines)
+    for (std::size_t i = 0; i < table.lines.size(); ++i) {
+        const LayerLine& line = table.lines[i];
+        // The folders of one layer differ only in each other, which have lines: one report a line.
+        if (i > 0 && table.lines[i - 1].lineNumber == line.lineNumber) continue;
         for (const std::string& name : line.mayInclude)
             if (!index.count(name))
                 problems.push_back({table.source, line.lineNumber,
-                                    line.path + " may include " + name + ", which has no line of its own"});
+                                    line.layer + " may include " + name + ", which has no line of its own"});
+    }
     if (!problems.empty()) return problems;
 
-    // A line reaches every line inside the folders it may include, its parents' allowances
-    // counted; the table is a ladder only if no line reaches itself again.
-    const std::size_t count = table.lines.size();
+    // The lines of one table line form one layer. A layer reaches every layer with a line
+    // inside the folders its lines may include, their parents' allowances counted; the table
+    // is a ladder only if no layer reaches itself again.
+    std::vector<std::size_t> layerOf(table.lines.size());
+    std::vector<std::vector<std::size_t>> members; // line indexes of each layer
+    for (std::size_t i = 0; i < table.lines.size(); ++i) {
+        if (i == 0 || table.lines[i].lineNumber != table.lines[i - 1].lineNumber) members.emplace_back();
+        layerOf[i] = members.size() - 1;
+        members.back().push_back(i);
+    }
+    const std::size_t count = members.size();
     std::vector<std::vector<std::size_t>> reaches(count);
-    for (std::size_t from = 0; from < count; ++from)
-        for (const std::string& name : AllowedFor(table, table.lines[from]))
-            if (name != table.lines[from].path)
-                for (std::size_t to = 0; to < count; ++to)
-                    if (IsUnder(table.lines[to].path, name)) reaches[from].push_back(to);
+    for (std::size_t from = 0; from < count; ++from) {
+        const auto ownPath = [&](const std::string& name) {
+            return std::any_of(members[from].begin(), members[from].end(),
+                               [&](std::size_t line) { return table.lines[line].path == name; });
+        };
+        for (std::size_t line : members[from])
+            for (const std::string& name : AllowedFor(table, table.lines[line]))
+                if (!ownPath(name))
+                    for (std::size_t to = 0; to < table.lines.size(); ++to)
+                        if (IsUnder(table.lines[to].path, name) &&
+                            std::find(reaches[from].begin(), reaches[from].end(), layerOf[to]) ==
+                                reaches[from].end())
+                            reaches[from].push_back(layerOf[to]);
+    }
+    const auto layerName = [&](std::size_t layer) { return table.lines[members[layer].front()].layer; };
 
     enum class Mark { kNew, kOpen, kDone };
     std::vector<Mark> marks(count, Mark::kNew);
@@ -159,9 +222,10 @@ std::vector<Finding> TableProblems(const LayerTable& table) {
             if (marks[next] == Mark::kOpen) {
                 std::string loop;
                 auto start = std::find(trail.begin(), trail.end(), next);
-                for (auto step = start; step != trail.end(); ++step) loop += table.lines[*step].path + " -> ";
-                problems.push_back({table.source, table.lines[next].lineNumber,
-                                    "the lines include each other: " + loop + table.lines[next].path});
+                for (auto step = start; step != trail.end(); ++step)
+                    loop += layerName(*step) + " -> ";
+                problems.push_back({table.source, table.lines[members[next].front()].lineNumber,
+                                    "the lines include each other: " + loop + layerName(next)});
             } else if (marks[next] == Mark::kNew) {
                 walk(next);
             }
@@ -180,9 +244,9 @@ std::vector<Finding> CheckIncludes(const fs::path& root, const LayerTable& table
         const LayerLine* line = LineOf(table, file);
         if (!line) return;
         if (IsDivided(table, *line)) {
-            findings.push_back({file, 0,
-                                "lies in " + line->path + " but in none of its sub-folders' lines in " +
-                                    table.source});
+            findings.push_back(
+                {file, 0,
+                 "lies in " + line->path + " but in none of its sub-folders' lines in " + table.source});
             return;
         }
         const std::vector<std::string> allowed = AllowedFor(table, *line);
@@ -192,10 +256,12 @@ std::vector<Finding> CheckIncludes(const fs::path& root, const LayerTable& table
                 findings.push_back({file, number, "includes \"" + name + "\", which is no file of the tree"});
                 continue;
             }
-            const bool inside = std::any_of(allowed.begin(), allowed.end(),
-                                            [&](const std::string& folder) { return IsUnder(target, folder); });
+            const bool inside = std::any_of(allowed.begin(), allowed.end(), [&](const std::string& folder) {
+                return IsUnder(target, folder);
+            });
             if (inside) continue;
-            const std::string shown = target == name ? "\"" + name + "\"" : "\"" + name + "\" (" + target + ")";
+            const std::string shown =
+                target == name ? "\"" + name + "\"" : "\"" + name + "\" (" + target + ")";
             findings.push_back({file, number,
                                 "includes " + shown + ", outside what " + line->path + " may include (" +
                                     Located(table, *line) + ")"});

@@ -9,12 +9,14 @@
 
 namespace vx::layers {
 
-// One line of the table: a folder (or a single file), rooted at the repository, and the
-// folders its files may include besides its own.
+// One folder (or a single file) of the table, rooted at the repository, and the folders its
+// files may include besides its own. A table line that names several folders as one layer
+// gives one LayerLine for each, sharing the line number; each may include the others.
 struct LayerLine {
     std::string path;
     std::vector<std::string> mayInclude;
     int lineNumber = 0;
+    std::string layer; // the line's first word as written, naming the whole layer in messages
 };
 
 struct LayerTable {
@@ -30,10 +32,12 @@ struct Finding {
 };
 
 // Reads the table: blank lines and text after '#' are ignored; a line is a path followed by the
-// paths it may include, separated by blanks. Malformed lines go to `problems`.
+// paths it may include, separated by blanks. A word may name several sibling folders as
+// `parent/{a,b,c}`; as a line's first word they form one layer whose folders include each other.
+// Malformed lines go to `problems`.
 LayerTable ReadLayerTable(std::istream& in, const std::string& source, std::vector<Finding>& problems);
 
-// A table that names a folder twice, allows a folder it has no line for, or lets a folder reach
+// A table that names a folder twice, allows a folder it has no line for, or lets a layer reach
 // itself again through what it may include (a cycle) is refused.
 std::vector<Finding> TableProblems(const LayerTable& table);
 

@@ -20,11 +20,15 @@ constexpr const char* kTable = "platform\n"
                                "client/low\n"
                                "client/high     client/low\n"
                                "client/main.cpp client/high\n"
-                               "tests           platform client\n";
+                               "tests           platform client\n"
+                               "view            platform\n"
+                               "view/{a,b}      # one layer of two folders\n"
+                               "view/drivers    view/a\n";
 
 // The files every planted tree starts with; a case adds one file and its includes.
-const std::array<const char*, 6> kBaseFiles = {"platform/p.hpp",    "client/low/b.hpp", "client/high/a.hpp",
-                                               "client/high/a.cpp", "tests/t/fake.hpp", "client/main.cpp"};
+const std::array<const char*, 9> kBaseFiles = {"platform/p.hpp",    "client/low/b.hpp", "client/high/a.hpp",
+                                               "client/high/a.cpp", "tests/t/fake.hpp", "client/main.cpp",
+                                               "view/a/a.hpp",      "view/b/b.hpp",     "view/drivers/d.hpp"};
 
 void WriteFile(const std::filesystem::path& path, const std::string& text) {
     std::filesystem::create_directories(path.parent_path());
@@ -116,6 +120,25 @@ const IncludeCase kIncludeCases[] = {
      "#include \"client/high/a.hpp\"\n",
      {"client/low/c.inc:1: includes \"client/high/a.hpp\", " + kHighOutside}},
     {"OtherFilesAreNot", "client/low/notes.txt", "#include \"client/high/a.hpp\"\n", {}},
+    {"FoldersOfOneLayerIncludeEachOther",
+     "view/a/c.cpp",
+     "#include \"view/b/b.hpp\"\n#include \"platform/p.hpp\"\n",
+     {}},
+    {"FoldersOfOneLayerIncludeEachOtherBothWays", "view/b/c.cpp", "#include \"view/a/a.hpp\"\n", {}},
+    {"AFolderAboveALayerIncludesOnlyTheFolderItsLineNames",
+     "view/drivers/c.cpp",
+     "#include \"view/a/a.hpp\"\n#include \"view/b/b.hpp\"\n",
+     {"view/drivers/c.cpp:2: includes \"view/b/b.hpp\", outside what view/drivers may include (layers.txt "
+      "line 9)"}},
+    {"ALayerIncludingTheFolderAboveItFails",
+     "view/a/c.cpp",
+     "#include \"view/drivers/d.hpp\"\n",
+     {"view/a/c.cpp:1: includes \"view/drivers/d.hpp\", outside what view/a may include (layers.txt line "
+      "8)"}},
+    {"AFolderOutsideTheLayersListFails",
+     "view/c/c.cpp",
+     "#include \"view/a/a.hpp\"\n",
+     {"view/c/c.cpp:0: lies in view but in none of its sub-folders' lines in layers.txt"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(LayerCheck, PlantedInclude, testing::ValuesIn(kIncludeCases), vxtest::ParamName());
@@ -143,19 +166,36 @@ const TableCase kTableCases[] = {
     {"TwoFoldersIncludingEachOther",
      "low high\nhigh low\n",
      {"layers.txt:1: the lines include each other: low -> high -> low"}},
-    {"ALongerCycle",
-     "a c\nb a\nc b\n",
-     {"layers.txt:1: the lines include each other: a -> c -> b -> a"}},
+    {"ALongerCycle", "a c\nb a\nc b\n", {"layers.txt:1: the lines include each other: a -> c -> b -> a"}},
     {"ACycleThroughAParentsLine",
      "platform\nview platform\nplatform/sound view/resources\nview/resources\n",
      {"layers.txt:3: the lines include each other: platform/sound -> view/resources -> platform/sound"}},
     {"AFolderIncludingItsParent",
      "client\nclient/app client\n",
      {"layers.txt:2: the lines include each other: client/app -> client/app"}},
-    {"AFolderWithoutALine", "low\nhigh low middle\n", {"layers.txt:2: high may include middle, which has no line of its own"}},
+    {"AFolderWithoutALine",
+     "low\nhigh low middle\n",
+     {"layers.txt:2: high may include middle, which has no line of its own"}},
     {"AFolderTwice", "low\nhigh low\nlow\n", {"layers.txt:3: low has a line already (line 1)"}},
-    {"APathFromOutside", "low\nhigh ../low\n", {"layers.txt:2: \"../low\" is no path from the repository root"}},
+    {"APathFromOutside",
+     "low\nhigh ../low\n",
+     {"layers.txt:2: \"../low\" is no path from the repository root"}},
     {"AnAbsolutePath", "/low\n", {"layers.txt:1: \"/low\" is no path from the repository root"}},
+    {"ALayerOfFoldersReachingItselfThroughAnotherLine",
+     "x/{a,b} c\nc x/b\n",
+     {"layers.txt:1: the lines include each other: x/{a,b} -> c -> x/{a,b}"}},
+    {"ALayerOfFoldersAllowingAFolderWithoutALine",
+     "x/{a,b} c\n",
+     {"layers.txt:1: x/{a,b} may include c, which has no line of its own"}},
+    {"AFolderTwiceOnceInALayer", "x/a\nx/{a,b}\n", {"layers.txt:2: x/a has a line already (line 1)"}},
+    {"AListLeftOpen", "x/{a,b c\n", {"layers.txt:1: \"x/{a,b\" is no path from the repository root"}},
+    {"AListWithAnEmptyName",
+     "x/{a,,b}\n",
+     {"layers.txt:1: \"x/{a,,b}\" is no path from the repository root"}},
+    {"ANestedList", "x/{a,{b,c}}\n", {"layers.txt:1: \"x/{a,{b,c}}\" is no path from the repository root"}},
+    {"AListOfPathsFromOutside",
+     "x/{a,..}\n",
+     {"layers.txt:1: \"x/{a,..}\" is no path from the repository root"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(LayerCheck, TableFault, testing::ValuesIn(kTableCases), vxtest::ParamName());
