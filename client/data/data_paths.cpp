@@ -23,11 +23,6 @@ bool IsAbsoluteFolder(const std::string& folder) {
 
 } // namespace
 
-DataFolders& Folders() {
-    static DataFolders folders;
-    return folders;
-}
-
 std::string sysGetFileName(const std::string& name, const std::string& folder, bool deleteFirst) {
     try {
         if (IsAbsoluteFolder(folder)) return folder + name;

@@ -8,6 +8,8 @@
 // installs its forms at start-up (the server its own message box).
 #pragma once
 
+#include "client/foundation/service_slot.hpp"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -53,6 +55,18 @@ class InteractDialog {
 };
 // Installs the program's choice dialog (not owned); returns the previous one.
 InteractDialog* SetInteractDialog(InteractDialog* dialog);
+
+// The party's first member as the choice prompt reads it. The party belongs to the rules,
+// whose answer (client/rules/party_leader.hpp) the wiring installs; the default has no party
+// and raises "not available", so the prompt answers nothing.
+class PartyLeader {
+  public:
+    virtual ~PartyLeader() = default;
+    virtual std::int16_t UserKey();
+    // DeathState 0.
+    virtual bool Alive();
+};
+VX_DECLARE_SERVICE(PartyLeader);
 
 // Only bits 4 (Yes/No) and 2 (Cancel) of `buttons` count. Answers 1 OK, 2 Cancel, 6 Yes, 7 No,
 // 0 when the dialog closed without a button or the call failed.

@@ -1,7 +1,6 @@
 #include "client/foundation/settings.hpp"
 
-#include "client/data/data_paths.hpp"
-#include "client/data/sec_library.hpp"
+#include "client/foundation/fixed_seed.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/utilities.hpp"
@@ -79,6 +78,11 @@ ClientSettings& Settings() {
 
 void ResetSettings() {
     Settings() = ClientSettings{};
+}
+
+DataFolders& Folders() {
+    static DataFolders folders;
+    return folders;
 }
 
 const std::string& SystemFolder() {
