@@ -35,6 +35,15 @@ void WriteFile(const std::filesystem::path& path, const std::string& text) {
     std::ofstream(path) << text;
 }
 
+// The base files, `file` holding `text`, and (when given) the table beside them.
+void PlantTree(const vxtest::TempDir& tree, const std::string& file, const std::string& text,
+               const char* table = nullptr) {
+    for (const char* base : kBaseFiles)
+        WriteFile(tree / base, "#pragma once\n");
+    WriteFile(tree / file, text);
+    if (table != nullptr) WriteFile(tree / "layers.txt", table);
+}
+
 vx::layers::LayerTable ReadTable(const std::string& text, std::vector<Finding>& problems) {
     std::istringstream in(text);
     return vx::layers::ReadLayerTable(in, "layers.txt", problems);
@@ -61,9 +70,7 @@ class PlantedInclude : public testing::TestWithParam<IncludeCase> {};
 TEST_P(PlantedInclude, IsReportedWithFileLineAndInclude) {
     const IncludeCase& c = GetParam();
     vxtest::TempDir tree;
-    for (const char* file : kBaseFiles)
-        WriteFile(tree / file, "#pragma once\n");
-    WriteFile(tree / c.file, c.text);
+    PlantTree(tree, c.file, c.text);
     std::vector<Finding> problems;
     const auto table = ReadTable(kTable, problems);
     ASSERT_TRUE(problems.empty());
@@ -223,10 +230,8 @@ RunResult RunCheck(const std::filesystem::path& root, const std::filesystem::pat
 
 TEST(LayerCheckProgram, FailsOnAPlantedUpwardIncludeNamingFileLineAndInclude) {
     vxtest::TempDir tree;
-    for (const char* file : kBaseFiles)
-        WriteFile(tree / file, "#pragma once\n");
-    WriteFile(tree / "client/low/b.cpp", "#include \"client/low/b.hpp\"\n#include \"client/high/a.hpp\"\n");
-    WriteFile(tree / "layers.txt", kTable);
+    PlantTree(tree, "client/low/b.cpp", "#include \"client/low/b.hpp\"\n#include \"client/high/a.hpp\"\n",
+              kTable);
     const RunResult run = RunCheck(tree.path(), tree / "layers.txt");
     EXPECT_EQ(run.exitCode, 1) << run.output;
     EXPECT_NE(run.output.find("client/low/b.cpp:2: includes \"client/high/a.hpp\""), std::string::npos)
@@ -235,10 +240,7 @@ TEST(LayerCheckProgram, FailsOnAPlantedUpwardIncludeNamingFileLineAndInclude) {
 
 TEST(LayerCheckProgram, PassesOnTheSameTreeWithoutTheUpwardInclude) {
     vxtest::TempDir tree;
-    for (const char* file : kBaseFiles)
-        WriteFile(tree / file, "#pragma once\n");
-    WriteFile(tree / "client/low/b.cpp", "#include \"client/low/b.hpp\"\n");
-    WriteFile(tree / "layers.txt", kTable);
+    PlantTree(tree, "client/low/b.cpp", "#include \"client/low/b.hpp\"\n", kTable);
     const RunResult run = RunCheck(tree.path(), tree / "layers.txt");
     EXPECT_EQ(run.exitCode, 0) << run.output;
 }
