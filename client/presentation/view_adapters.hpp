@@ -3,7 +3,7 @@
 #pragma once
 
 #include "client/maze/maze_view.hpp"
-#include "client/monsters/monster_view.hpp"
+#include "client/presentation/monster_view.hpp"
 #include "client/presentation/sound_effects.hpp"
 #include "client/presentation/view_bridge.hpp"
 

@@ -1,9 +1,10 @@
 // The client's wiring: after WireClient every service a built subsystem owns is that
 // subsystem's own, and what belongs to the screens, multiplayer and the records still
 // answers "not available" instead of a success.
+#include "client/app/client_wiring.hpp"
+#include "client/app/foundation_services.hpp"
 #include "client/data/data_services.hpp"
 #include "client/foundation/client_hooks.hpp"
-#include "client/app/foundation_services.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/maze/maze_rules.hpp"
 #include "client/maze/maze_services.hpp"
@@ -11,9 +12,9 @@
 #include "client/monsters/group_generation.hpp"
 #include "client/monsters/monster_combat_services.hpp"
 #include "client/monsters/monster_services.hpp"
-#include "client/monsters/monster_view.hpp"
 #include "client/monsters/talk_texts.hpp"
 #include "client/presentation/frm_loading.hpp"
+#include "client/presentation/monster_view.hpp"
 #include "client/presentation/presentation_hooks.hpp"
 #include "client/presentation/view_adapters.hpp"
 #include "client/presentation/view_bridge.hpp"
@@ -23,7 +24,6 @@
 #include "client/rules/rules_environment.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/rules_tables.hpp"
-#include "client/app/client_wiring.hpp"
 #include "client/spells/spell_dispatcher.hpp"
 #include "client/spells/spell_rule_hooks.hpp"
 #include "client/startup/renderer_library.hpp"
