@@ -6,6 +6,8 @@
 #include "client/data/data_services.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/game_boxes.hpp"
+#include "client/foundation/main_loop.hpp"
+#include "client/maze/dungeon_entry.hpp"
 #include "client/maze/maze_rules.hpp"
 #include "client/maze/maze_services.hpp"
 #include "client/maze/maze_view.hpp"
@@ -20,6 +22,7 @@
 #include "client/presentation/view_bridge.hpp"
 #include "client/rules/game_time.hpp"
 #include "client/rules/game_users.hpp"
+#include "client/rules/party_leader.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_environment.hpp"
 #include "client/rules/rules_services.hpp"
@@ -55,6 +58,8 @@ class ClientWiring : public FoundationTest {
         vx::SetLoadHooks(nullptr);
         vx::SetInteractDialog(nullptr);
         vx::SetGameUsersBuilder(nullptr);
+        vx::InstallService<vx::DungeonEntry>(nullptr);
+        vx::InstallService<vx::PartyLeader>(nullptr);
         vx::UseRecordingServices();
         vx::ResetViewBridge();
         vx::ResetRulesTables();
@@ -85,6 +90,8 @@ const std::vector<std::pair<const char*, std::function<const void*()>>> kOwnedSe
     {"rule hooks", [] { return static_cast<const void*>(vx::InstalledRulesServices().rules); }},
     {"rules messages", [] { return static_cast<const void*>(vx::InstalledRulesServices().messages); }},
     {"users link", [] { return static_cast<const void*>(vx::InstalledRulesServices().users); }},
+    {"dungeon entry", [] { return static_cast<const void*>(&vx::Service<vx::DungeonEntry>()); }},
+    {"party leader", [] { return static_cast<const void*>(&vx::Service<vx::PartyLeader>()); }},
 };
 
 TEST_F(ClientWiring, EveryBuiltSubsystemInstallsItsOwnServices) {
@@ -143,6 +150,14 @@ const std::vector<std::pair<const char*, std::function<void()>>> kRealServices =
          EXPECT_NE(dynamic_cast<vx::GameSpellRoutes*>(&vx::Routes()), nullptr);
          EXPECT_NE(dynamic_cast<vx::FoundationMessageOutput*>(vx::InstalledRulesServices().messages),
                    nullptr);
+     }},
+    {"the way into the dungeon: the maze's; the choice prompt's leader: the party's first member",
+     [] {
+         EXPECT_NE(dynamic_cast<vx::MazeDungeonEntry*>(&vx::Service<vx::DungeonEntry>()), nullptr);
+         vx::Party().Member(0).UserKey = 7;
+         vx::Party().Member(0).DeathState = 1;
+         EXPECT_EQ(vx::Service<vx::PartyLeader>().UserKey(), 7);
+         EXPECT_FALSE(vx::Service<vx::PartyLeader>().Alive());
      }},
     {"data services: the foundation's, identifiers made",
      [] {
