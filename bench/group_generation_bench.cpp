@@ -10,8 +10,8 @@
 #include "client/monsters/group_definition_fields.hpp"
 #include "client/monsters/group_generation.hpp"
 #include "client/monsters/group_state.hpp"
-#include "client/monsters/monster_record.hpp"
 #include "client/rules/game_vocabulary.hpp"
+#include "client/rules/monster_record.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_tables.hpp"
 

@@ -4,6 +4,7 @@
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/graphic_helpers.hpp"
+#include "client/maze/dungeon_entry.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_object_index.hpp"
 #include "client/maze/maze_rules.hpp"
@@ -22,6 +23,7 @@
 #include "client/rules/combat_orders.hpp"
 #include "client/rules/game_rule_hooks.hpp"
 #include "client/rules/game_users.hpp"
+#include "client/rules/party_leader.hpp"
 #include "client/screens/frm_interact.hpp"
 #include "client/screens/frm_message_box.hpp"
 #include "client/screens/lifecycle_file_actions.hpp"
@@ -84,6 +86,9 @@ void WireClient() {
     InstallService<MessageBoxes>(&boxes);
     static auto* interact = new screens::FrmInteract();
     InstallService<InteractDialog>(interact);
+    // The choice prompt reads the party's first member from the rules.
+    static RulesPartyLeader leader;
+    InstallService<PartyLeader>(&leader);
     // Renderer and sound bridge: the renderer library's exports with the bridge's and
     // the sound code's answers, the maze and monster views, the loading window and the maze's
     // services of the running game with their loading window.
@@ -107,8 +112,10 @@ void WireClient() {
     // Monster groups, monster combat, companions and chests: speech, group sounds,
     // generation, the combat services, the bridge's group calls and the rules' environment.
     InstallMonsterServices();
-    // Characters, items, spells and the maze rules.
+    // Characters, items, spells and the maze rules, and the way from the city into the maze.
     InstallPartyRules();
+    static MazeDungeonEntry dungeonEntry;
+    InstallService<DungeonEntry>(&dungeonEntry);
     // The front end's fight orders from the members' defaults (a rule call).
     static ClientFrontEnd frontEnd;
     InstallService<FrontEndHooks>(&frontEnd);

@@ -24,16 +24,6 @@ bool IsAbsoluteFolder(const std::string& folder) {
 
 } // namespace
 
-DataFolders& Folders() {
-    static DataFolders folders;
-    return folders;
-}
-
-void ResetDataFolders() {
-    Folders() = DataFolders{};
-}
-VX_GAME_STATE_PART(Settings, Data, "data folders", ResetDataFolders)
-
 std::string sysGetFileName(const std::string& name, const std::string& folder, bool deleteFirst) {
     try {
         if (IsAbsoluteFolder(folder)) return folder + name;

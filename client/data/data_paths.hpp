@@ -2,17 +2,11 @@
 // the names of backup copies. Folder texts end with a separator ('/'; '\' is accepted).
 #pragma once
 
+#include "client/foundation/settings.hpp" // Folders(), where these paths start
+
 #include <string>
 
 namespace vx {
-
-// The program's folder settings (the settings layer fills them at start-up).
-struct DataFolders {
-    std::string systemFolder;                    // the System folder, with a trailing separator
-    std::string currentSystemFolder = "Vexmor/"; // the current system's folder inside it
-};
-DataFolders& Folders();
-void ResetDataFolders();
 
 // The path of a data file: `folder` + `name` when `folder` is absolute (starts with '/' or
 // holds a drive colon; nothing is deleted then), else inside the current system's folder

@@ -6,8 +6,6 @@
 
 #include "platform/winapi/modules.hpp"
 
-#include <cerrno>
-#include <cstdlib>
 #include <limits>
 #include <vector>
 
@@ -27,11 +25,6 @@ struct SecLibrary {
 SecLibrary& Library() {
     static SecLibrary library;
     return library;
-}
-
-std::optional<std::int32_t>& ConfiguredSeed() {
-    static std::optional<std::int32_t> seed;
-    return seed;
 }
 
 void Unbind(SecLibrary& lib) {
@@ -71,33 +64,7 @@ std::int32_t Length(std::size_t n) {
     return static_cast<std::int32_t>(n);
 }
 
-std::optional<std::int32_t> ParseSeed(const char* text) {
-    errno = 0;
-    char* end = nullptr;
-    const long long value = std::strtoll(text, &end, 10);
-    while (end != nullptr && (*end == ' ' || *end == '\t'))
-        ++end;
-    if (errno != 0 || end == text || *end != '\0' || value < std::numeric_limits<std::int32_t>::min() ||
-        value > std::numeric_limits<std::int32_t>::max())
-        return std::nullopt;
-    return static_cast<std::int32_t>(value);
-}
-
 } // namespace
-
-std::int32_t FixedSeed() {
-    if (ConfiguredSeed()) return *ConfiguredSeed();
-    if (const char* text = std::getenv(kFixedSeedVariable); text != nullptr && *text != '\0') {
-        if (const auto seed = ParseSeed(text)) return *seed;
-        vb::Raise(vb::ErrInvalidCall,
-                  std::string("The setting ") + kFixedSeedVariable + " is not a 32-bit number");
-    }
-    return kDefaultFixedSeed;
-}
-
-void SetFixedSeed(std::optional<std::int32_t> seed) {
-    ConfiguredSeed() = seed;
-}
 
 std::int32_t SecMakeKey(std::int32_t value) {
     return Bound().makeKey(value);

@@ -1,26 +1,12 @@
-// The scrambling library libVexmorSec, bound by name at the first call, and the
-// program's fixed seed that client and server share.
+// The scrambling library libVexmorSec, bound by name at the first call. The seeds it is
+// given start from the program's fixed seed (client/foundation/fixed_seed.hpp).
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 
 namespace vx {
-
-// The fixed 32-bit seed of the program: it seeds the owner field of secured files, is
-// the key text in fixed-key mode, and checks and scrambles network messages and stored
-// passwords. Client, server and the shipped data files must use the same value.
-// Read here and nowhere else, in this order: the value set by SetFixedSeed (the settings
-// layer), else the environment variable VEXMOR_FIXED_SEED (a decimal 32-bit number),
-// else kDefaultFixedSeed. A malformed environment value raises vb::RuntimeError (5)
-// rather than quietly using another seed.
-inline constexpr std::int32_t kDefaultFixedSeed = 1013904242;
-inline constexpr const char* kFixedSeedVariable = "VEXMOR_FIXED_SEED";
-std::int32_t FixedSeed();
-// Installs (or, with nullopt, removes) the configured seed.
-void SetFixedSeed(std::optional<std::int32_t> seed);
 
 // The five library calls. Each binds the library on first use and raises
 // vb::RuntimeError 48 ("File not found") when it cannot be loaded, 453 when a function

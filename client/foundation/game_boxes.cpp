@@ -5,7 +5,6 @@
 #include "client/foundation/form_layout.hpp"
 #include "client/foundation/main_loop.hpp"
 #include "client/foundation/program_flags.hpp"
-#include "client/rules/party_state.hpp"
 #include "platform/forms/form.hpp"
 #include "platform/vbrt/conversions.hpp"
 #include "platform/vbrt/strings.hpp"
@@ -111,6 +110,16 @@ bool TruthOf(const std::string& text) {
 VX_DEFINE_SERVICE(MessageBoxes, DialogMessageBoxes)
 VX_DEFINE_SERVICE(InteractDialog, MissingInteractDialog)
 
+std::int16_t PartyLeader::UserKey() {
+    vb::Raise(vb::ErrObjectRequired, "The party is not available");
+}
+
+bool PartyLeader::Alive() {
+    vb::Raise(vb::ErrObjectRequired, "The party is not available");
+}
+
+VX_DEFINE_SERVICE(PartyLeader, PartyLeader)
+
 std::unique_ptr<MessageBoxDialog> DialogMessageBoxes::NewBox() {
     std::unique_ptr<MessageBoxDialog> box;
     if (makeDialog_) box = makeDialog_();
@@ -192,13 +201,13 @@ std::string InteractPrompt(const std::string& title, const std::string& question
         dialog->Initialize();
         if (dialog->OnlyTarget() && !keyword.empty()) {
             // The spell can only go to the caster.
-            answer =
-                std::to_string(Flags().Connected ? Multiplayer().OwnUserNumber() : Party().Member(0).UserKey);
+            answer = std::to_string(Flags().Connected ? Multiplayer().OwnUserNumber()
+                                                      : Service<PartyLeader>().UserKey());
         } else {
             PlaceAndShow(form);
             WaitUntilHidden(form);
             const std::string tag = form.Tag();
-            if (keyword.empty() || Party().Member(0).DeathState == 0 || keyword == "PASSWORD" ||
+            if (keyword.empty() || Service<PartyLeader>().Alive() || keyword == "PASSWORD" ||
                 keyword == "LOADCHAR")
                 answer = tag;
             else

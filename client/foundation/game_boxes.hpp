@@ -8,6 +8,8 @@
 // each; the wiring installs the program's forms.
 #pragma once
 
+#include "client/foundation/service_slot.hpp"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -82,6 +84,18 @@ class InteractDialog {
 };
 // Without the front end's dialog (the slot's default) the prompt answers "".
 VX_DECLARE_SERVICE(InteractDialog);
+
+// The party's first member as the choice prompt reads it. The party belongs to the rules,
+// whose answer (client/rules/party_leader.hpp) the wiring installs; the default has no party
+// and raises "not available", so the prompt answers nothing.
+class PartyLeader {
+  public:
+    virtual ~PartyLeader() = default;
+    virtual std::int16_t UserKey();
+    // DeathState 0.
+    virtual bool Alive();
+};
+VX_DECLARE_SERVICE(PartyLeader);
 
 // The installed boxes' qvMessageBox.
 inline int qvMessageBox(const std::string& prompt, std::int32_t buttons = 0, const std::string& title = "") {

@@ -1,6 +1,5 @@
 #include "client/foundation/main_loop.hpp"
 
-#include "client/data/system_state.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/program_flags.hpp"
@@ -8,9 +7,9 @@
 #include "client/foundation/renderer_exports.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/foundation/sound_services.hpp"
-#include "client/rules/party_state.hpp"
 #include "platform/forms/form.hpp"
 #include "platform/vbrt/clock_random.hpp"
+#include "platform/vbrt/vb_error.hpp"
 #include "platform/winapi/message_queue.hpp"
 #include "platform/winapi/processes.hpp"
 #include "platform/winapi/windows.hpp"
@@ -227,7 +226,7 @@ bool MainLoopPass(bool* idle) {
                 DispatchMessageA(&msg);
             });
             if (msg.message == EnterDungeonMessage && msg.hwnd == MainHandle())
-                LoopStep([] { EnterDungeonFromCity(); });
+                LoopStep([] { Service<DungeonEntry>().EnterDungeonFromCity(); });
         }
     }
     return !(quit || Flags().QuitRequested);
@@ -290,25 +289,10 @@ bool ShellAndWait(const std::string& commandLine) {
     return true;
 }
 
-void EnterDungeonFromCity() {
-    const auto& header = System().LoadedSystemHeader;
-    const int x = header.EntranceX, z = header.EntranceY, level = header.EntranceLevel, facing = 1;
-    {
-        auto& leader = Party().Member(0);
-        leader.MazeX = static_cast<std::int16_t>(x);
-        leader.MazeZ = static_cast<std::int16_t>(z);
-        leader.MazeLevel = static_cast<std::int16_t>(level);
-        leader.Facing = static_cast<std::int16_t>(facing);
-        leader.CellGroup = static_cast<std::int16_t>(MazeRules().GetCellGroup(x, z, level));
-    }
-    CityScreen().DeactivateCity();
-    DoMPEvents();
-    Pictures().BltBackgroundToMDI();
-    DungeonScreen().ActivateDungeon();
-    MazeRules().QVUpdateVXVPosition(x, level, z, facing);
-    MazeRules().QVmazCheckStep(level, 0);
-    if (auto* view = DungeonScreen().MazeWindow(); view && view->Visible()) view->SetFocus();
-    forms::Screen().SetMousePointer(forms::vbDefault);
+void DungeonEntry::EnterDungeonFromCity() {
+    vb::Raise(vb::ErrObjectRequired, "Entering the dungeon is not available");
 }
+
+VX_DEFINE_SERVICE(DungeonEntry, DungeonEntry)
 
 } // namespace vx

@@ -13,6 +13,7 @@
 // the loop's own treatment applies only to what the loop itself takes.
 #pragma once
 
+#include "client/foundation/service_slot.hpp"
 #include "platform/winapi/win_types.hpp"
 
 #include <string>
@@ -45,9 +46,14 @@ void qvHalt(float seconds);
 // when it could not be started.
 bool ShellAndWait(const std::string& commandLine);
 
-// Entering the dungeon after EnterDungeonMessage was dispatched: party entry 0 at the loaded
-// system's entrance facing north, the city hidden, the dungeon screen activated and the cell's
-// rules run.
-void EnterDungeonFromCity();
+// What the loop does once EnterDungeonMessage was dispatched to the main window. The maze
+// owns the entry (client/maze/dungeon_entry.hpp) and the wiring installs it; the default has
+// no maze to enter and raises "not available", which the loop reports.
+class DungeonEntry {
+  public:
+    virtual ~DungeonEntry() = default;
+    virtual void EnterDungeonFromCity();
+};
+VX_DECLARE_SERVICE(DungeonEntry);
 
 } // namespace vx

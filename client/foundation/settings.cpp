@@ -1,7 +1,6 @@
 #include "client/foundation/settings.hpp"
 
-#include "client/data/data_paths.hpp"
-#include "client/data/sec_library.hpp"
+#include "client/foundation/fixed_seed.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/game_state.hpp"
 #include "client/foundation/program_flags.hpp"
@@ -82,6 +81,16 @@ void ResetSettings() {
     Settings() = ClientSettings{};
 }
 VX_GAME_STATE_PART(Settings, Foundation, "client settings", ResetSettings)
+
+DataFolders& Folders() {
+    static DataFolders folders;
+    return folders;
+}
+
+void ResetDataFolders() {
+    Folders() = DataFolders{};
+}
+VX_GAME_STATE_PART(Settings, Foundation, "data folders", ResetDataFolders)
 
 const std::string& SystemFolder() {
     return Folders().systemFolder;

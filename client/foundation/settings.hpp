@@ -50,8 +50,16 @@ struct ClientSettings {
 ClientSettings& Settings();
 void ResetSettings();
 
+// The program's folder settings (the settings layer fills them at start-up).
+struct DataFolders {
+    std::string systemFolder;                    // the System folder, with a trailing separator
+    std::string currentSystemFolder = "Vexmor/"; // the current system's folder inside it
+};
+DataFolders& Folders();
+void ResetDataFolders();
+
 // The System folder (with a trailing '/') and the current system's folder inside it; both
-// live in the data layer's folder state, which qvReadRegistry fills.
+// live in Folders(), which qvReadRegistry fills.
 const std::string& SystemFolder();
 const std::string& CurrentSystemFolder();
 

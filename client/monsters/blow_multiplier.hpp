@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "client/monsters/monster_record.hpp"
 #include "client/rules/item_record.hpp"
+#include "client/rules/monster_record.hpp"
 
 namespace vx {
 

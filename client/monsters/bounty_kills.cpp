@@ -6,7 +6,7 @@
 #include "client/data/data_services.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/monsters/group_state.hpp"
-#include "client/monsters/monster_record.hpp"
+#include "client/rules/monster_record.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/rule_reports.hpp"
 #include "client/rules/rules_services.hpp"

@@ -5,8 +5,8 @@
 
 #include "client/data/game_tables.hpp"
 #include "client/foundation/error_report.hpp"
-#include "client/monsters/monster_record.hpp"
 #include "client/rules/abilities.hpp"
+#include "client/rules/monster_record.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/spell_record.hpp"

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "client/monsters/monster_view.hpp"
+#include "client/presentation/monster_view.hpp"
 
 namespace vx {
 

@@ -5,7 +5,7 @@
 #include "client/foundation/game_state.hpp"
 #include "client/foundation/program_role.hpp"
 #include "client/maze/maze_state.hpp"
-#include "client/monsters/monster_record.hpp"
+#include "client/rules/monster_record.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_services.hpp"
 #include "platform/vbrt/vb_error.hpp"

@@ -7,7 +7,7 @@
 #include "client/data/world_records.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/monsters/group_state.hpp"
-#include "client/monsters/monster_record.hpp"
+#include "client/rules/monster_record.hpp"
 #include "client/rules/rules_services.hpp"
 
 namespace vx {

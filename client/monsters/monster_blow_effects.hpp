@@ -8,7 +8,7 @@
 #include <string>
 
 #include "client/monsters/monster_combat_services.hpp"
-#include "client/monsters/monster_record.hpp"
+#include "client/rules/monster_record.hpp"
 
 namespace vx {
 

@@ -12,7 +12,7 @@
 #include "client/maze/texture_table.hpp"
 #include "client/monsters/group_containers.hpp"
 #include "client/monsters/monster_queries.hpp"
-#include "client/monsters/monster_record.hpp"
+#include "client/rules/monster_record.hpp"
 #include "client/rules/spell_record.hpp"
 #include "client/rules/table_lookups.hpp"
 #include "platform/vbrt/clock_random.hpp"

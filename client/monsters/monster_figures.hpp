@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "client/monsters/group_state.hpp"
-#include "client/monsters/monster_view.hpp"
+#include "client/presentation/monster_view.hpp"
 
 namespace vx {
 

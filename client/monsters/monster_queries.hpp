@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "client/monsters/monster_view.hpp"
+#include "client/presentation/monster_view.hpp"
 
 namespace vx {
 

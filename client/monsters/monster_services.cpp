@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "client/foundation/renderer_exports.hpp"
+#include "client/maze/maze_object_index.hpp"
+#include "client/maze/maze_state.hpp"
 #include "client/maze/vertical_moves.hpp"
 #include "client/monsters/bounty_kills.hpp"
 #include "client/monsters/character_melee.hpp"
@@ -19,6 +21,7 @@
 #include "client/monsters/group_generation.hpp"
 #include "client/monsters/group_regeneration.hpp"
 #include "client/monsters/group_state.hpp"
+#include "client/monsters/group_state_file.hpp"
 #include "client/monsters/monster_figures.hpp"
 #include "client/monsters/monster_flight.hpp"
 #include "client/monsters/monster_kills.hpp"
@@ -80,7 +83,7 @@ class GroupGenerationServices : public GroupGenerationHooks {
 };
 
 // What the view's group callback does with a group the view reaches: regenerate or generate
-// it and make its figures.
+// it and make its figures; and the group tables the bridge resets and counts.
 class GroupBridgeServices : public ViewBridgeServices {
   public:
     bool monCheckGroupRegen(int group) override { return vx::monCheckGroupRegen(group); }
@@ -88,6 +91,24 @@ class GroupBridgeServices : public ViewBridgeServices {
     void monCreateMonsterObjects(int group, int subGroup) override {
         std::vector<ViewLocation6> positions;
         vx::monCreateMonsterObjects(group, subGroup, positions, GroupSlot(group, subGroup));
+    }
+    void ResetMonsterGroups() override {
+        MonsterGroupState& groups = Groups();
+        const std::int32_t count = Maze().dungeon.header.groupCount;
+        const auto size = static_cast<std::size_t>(count > 0 ? count : 0);
+        groups.ChestObjects.assign(size, 0);
+        if (groups.SharedDungeonState)
+            groups.TreasureInfoTable.assign(size, TreasureInfo{});
+        else
+            QVReadMonGroupFile();
+        ResetMonsterObjects(count);
+    }
+    int SubGroupCount(int group, int subGroup) override {
+        const auto& table = Groups().MonsInfoTable;
+        const std::int64_t slot = std::int64_t{group} * 4 + subGroup;
+        if (group < 0 || subGroup < 0 || subGroup > 3 || slot >= static_cast<std::int64_t>(table.size()))
+            return 0;
+        return table[static_cast<std::size_t>(slot)].Count;
     }
 };
 

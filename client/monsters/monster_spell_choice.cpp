@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "client/foundation/error_report.hpp"
-#include "client/monsters/monster_record.hpp"
+#include "client/rules/monster_record.hpp"
 #include "client/rules/table_lookups.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/conversions.hpp"

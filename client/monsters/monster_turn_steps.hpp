@@ -7,7 +7,7 @@
 
 #include "client/monsters/group_records.hpp"
 #include "client/monsters/monster_combat_services.hpp"
-#include "client/monsters/monster_view.hpp"
+#include "client/presentation/monster_view.hpp"
 #include "client/rules/character_record.hpp"
 
 namespace vx {

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "client/foundation/error_report.hpp"
-#include "client/monsters/monster_record.hpp"
 #include "client/rules/experience.hpp"
+#include "client/rules/monster_record.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_services.hpp"
 #include "platform/vbrt/conversions.hpp"

@@ -4,8 +4,8 @@
 
 #include "client/data/info_files.hpp"
 #include "client/foundation/error_report.hpp"
-#include "client/monsters/monster_record.hpp"
 #include "client/rules/abilities.hpp"
+#include "client/rules/monster_record.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_tables.hpp"
 #include "platform/vbrt/conversions.hpp"

@@ -34,12 +34,6 @@ int Pick() {
     return static_cast<int>(std::floor(vb::Rnd() * 3));
 }
 
-std::string Upper(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
 const MonsterTableEntry& MonsterKind(int kind) {
     const auto& table = Tables().monsters.MonsterTable;
     if (kind < 0 || static_cast<std::size_t>(kind) >= table.size()) vb::Raise(vb::ErrSubscript);
@@ -51,21 +45,6 @@ template <class Set> int PickFrom(const Set& set) {
 }
 
 } // namespace
-
-int musGetIndexFromPlayID(const std::string& playId) {
-    int found = 0;
-    RetryOrReport(kModule, "musGetIndexFromPlayID", [&] {
-        found = 0;
-        const auto& table = Tables().sound.SoundDefTable;
-        const std::string wanted = Upper(playId);
-        for (std::size_t i = 0; i < table.size(); ++i)
-            if (Upper(table[i].PlayId) == wanted) {
-                found = static_cast<int>(i);
-                return;
-            }
-    });
-    return found;
-}
 
 bool VXSInitializeSoundEngine(std::uint32_t window) {
     bool started = false;

@@ -1,5 +1,5 @@
-// Starting and ending the sound library for a game system, finding sounds by play id, and
-// the sound sets of monster kinds, items and spells (one of three picked at random).
+// Starting and ending the sound library for a game system, and the sound sets of monster kinds, items and
+// spells (one of three picked at random).
 #pragma once
 
 #include "client/presentation/sound_library.hpp"
@@ -8,9 +8,6 @@
 #include <string>
 
 namespace vx {
-
-// The first sound whose play id matches (without regard to case); 0 when none does.
-int musGetIndexFromPlayID(const std::string& playId);
 
 // Starts the engine on the window, asking to retry while it fails; false after "No" (effects
 // are then off until the audio options switch them on again).

@@ -4,7 +4,8 @@
 
 #include "client/foundation/renderer_bridge.hpp"
 #include "client/maze/maze_view.hpp"
-#include "client/monsters/monster_view.hpp"
+#include "client/presentation/monster_view.hpp"
+#include "client/presentation/sound_effects.hpp"
 #include "client/presentation/view_bridge.hpp"
 
 namespace vx {

@@ -47,8 +47,9 @@ class ViewBridgeServices {
     virtual void SendMessageToServer(int code, const std::vector<MessageField>& fields);
     // Every session user's figure and companion figures forgotten (created anew later).
     virtual void ForgetSessionFigures() {}
-    // The monster group tables reset for the current dungeon before a hand-over.
-    virtual void ResetMonsterGroups();
+    // The monster group tables reset for the current dungeon before a hand-over; the
+    // monster subsystem's, nothing without it.
+    virtual void ResetMonsterGroups() {}
     // qvCheckStoryIndex(entry); false while the story index is not available.
     virtual bool StoryIndexReached(int entry);
     virtual void ProcessPortalSeal();
@@ -62,8 +63,9 @@ class ViewBridgeServices {
     // -- monster groups (the group-id callback and looking at a monster) --
     virtual bool monCheckGroupRegen(int /*group*/) { return false; }
     virtual bool monGenerateMonsters(int /*group*/) { return false; }
-    // The sub-group's living monsters (MonsInfoTable) and its first monster object (0 none).
-    virtual int SubGroupCount(int group, int subGroup);
+    // The sub-group's living monsters (MonsInfoTable; the monster subsystem's, none without
+    // it) and its first monster object (0 none).
+    virtual int SubGroupCount(int /*group*/, int /*subGroup*/) { return 0; }
     virtual std::int32_t SubGroupFirstObject(int group, int subGroup);
     virtual void monCreateMonsterObjects(int /*group*/, int /*subGroup*/) {}
 

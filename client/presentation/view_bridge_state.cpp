@@ -6,8 +6,6 @@
 #include "client/foundation/settings.hpp"
 #include "client/maze/maze_object_index.hpp"
 #include "client/maze/maze_state.hpp"
-#include "client/monsters/group_state.hpp"
-#include "client/monsters/group_state_file.hpp"
 #include "client/presentation/sound_effects.hpp"
 #include "client/presentation/view_bridge.hpp"
 #include "client/rules/rules_services.hpp"
@@ -76,17 +74,6 @@ bool ViewBridgeServices::ConnectionDropped() {
 void ViewBridgeServices::SendMessageToServer(int code, const std::vector<MessageField>& fields) {
     LinkToServer().SendMessageToServer(code, fields);
 }
-void ViewBridgeServices::ResetMonsterGroups() {
-    MonsterGroupState& groups = Groups();
-    const std::int32_t count = Maze().dungeon.header.groupCount;
-    const auto size = static_cast<std::size_t>(count > 0 ? count : 0);
-    groups.ChestObjects.assign(size, 0);
-    if (groups.SharedDungeonState)
-        groups.TreasureInfoTable.assign(size, TreasureInfo{});
-    else
-        QVReadMonGroupFile();
-    ResetMonsterObjects(count);
-}
 bool ViewBridgeServices::StoryIndexReached(int entry) {
     // The story index belongs to the records subsystem; until it is there no story mark is
     // reached, so the hand-over goes on without the portal seal.
@@ -114,13 +101,6 @@ void ViewBridgeServices::PlayWaveObject(int sound, const vxv::Vec3& position, bo
     options.noBroadcast = true;
     options.looping = looping;
     VXSPlayWaveObject(sound, options);
-}
-int ViewBridgeServices::SubGroupCount(int group, int subGroup) {
-    const auto& table = Groups().MonsInfoTable;
-    const std::int64_t slot = std::int64_t{group} * 4 + subGroup;
-    if (group < 0 || subGroup < 0 || subGroup > 3 || slot >= static_cast<std::int64_t>(table.size()))
-        return 0;
-    return table[static_cast<std::size_t>(slot)].Count;
 }
 std::int32_t ViewBridgeServices::SubGroupFirstObject(int group, int subGroup) {
     const MazeState& maze = Maze();

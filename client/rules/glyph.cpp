@@ -9,7 +9,6 @@
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/sound_services.hpp"
-#include "client/presentation/sound_setup.hpp"
 #include "client/rules/item_use.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_services.hpp"

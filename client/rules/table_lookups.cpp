@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "client/data/game_tables.hpp"
-#include "client/monsters/monster_record.hpp"
+#include "client/foundation/error_report.hpp"
+#include "client/rules/monster_record.hpp"
 #include "client/rules/rules_tables.hpp"
 #include "platform/vbrt/vb_error.hpp"
 
@@ -19,6 +20,12 @@ template <class T> const T& Row(const std::vector<T>& table, int index, int coun
 
 template <class T> const T& Row(const std::vector<T>& table, int index) {
     return Row(table, index, static_cast<int>(table.size()));
+}
+
+std::string Upper(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
 }
 
 } // namespace
@@ -104,6 +111,21 @@ std::string GeneralClassName(int generalClass) {
 
 int GeneralClassMaxEquipped(int generalClass) {
     return Row(Tables().data.ItemCategoryTable, generalClass).Parent;
+}
+
+int musGetIndexFromPlayID(const std::string& playId) {
+    int found = 0;
+    RetryOrReport("modMusic", "musGetIndexFromPlayID", [&] {
+        found = 0;
+        const auto& table = Tables().sound.SoundDefTable;
+        const std::string wanted = Upper(playId);
+        for (std::size_t i = 0; i < table.size(); ++i)
+            if (Upper(table[i].PlayId) == wanted) {
+                found = static_cast<int>(i);
+                return;
+            }
+    });
+    return found;
 }
 
 } // namespace vx

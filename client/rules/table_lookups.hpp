@@ -19,8 +19,8 @@ const GuildRecord& GuildRow(int guild);
 // The number of guilds of the loaded system (rows of the guild table).
 int GuildCount();
 
-// The fields of a monster kind the character rules read, taken from the monster
-// subsystem's record (client/monsters/monster_record.hpp), which owns the whole layout.
+// The fields of a monster kind the character rules read, taken from the monster kind's
+// record (client/rules/monster_record.hpp), which owns the whole layout.
 struct MonsterRuleFields {
     std::int16_t Attack = 0;       // average attack
     std::int16_t Defence = 0;      // average defence
@@ -59,6 +59,9 @@ inline constexpr std::size_t kSpellNumberAt = 0, kSpellWorthLevelAt = 18;
 std::int16_t SpellNumber(const SpellTableEntry& spell);
 // The level the item worth uses for a spell the item casts; -1 = the item's own level.
 std::int16_t SpellWorthLevel(const SpellTableEntry& spell);
+
+// Sounds: the first whose play id matches (without regard to case); 0 when none does.
+int musGetIndexFromPlayID(const std::string& playId);
 
 // Item classes and their general classes.
 std::string ItemClassName(int itemClass);

@@ -3,7 +3,6 @@
 #include "client/data/data_paths.hpp"
 #include "client/data/data_services.hpp"
 #include "client/data/system_state.hpp"
-#include "client/foundation/character_sketches.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/form_layout.hpp"
@@ -14,6 +13,7 @@
 #include "client/foundation/settings.hpp"
 #include "client/foundation/sound_services.hpp"
 #include "client/foundation/utilities.hpp"
+#include "client/presentation/character_sketches.hpp"
 #include "client/screens/frm_system_manager.hpp"
 #include "client/screens/system_file_actions.hpp"
 

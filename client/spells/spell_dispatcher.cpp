@@ -5,7 +5,7 @@
 
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_state.hpp"
-#include "client/monsters/monster_view.hpp"
+#include "client/presentation/monster_view.hpp"
 #include "client/presentation/sound_setup.hpp"
 #include "client/rules/abilities.hpp"
 #include "client/rules/combat_orders.hpp"
@@ -14,8 +14,8 @@
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_environment.hpp"
 #include "client/rules/rules_services.hpp"
-#include "client/spells/casting_checks.hpp"
 #include "client/rules/spell_record.hpp"
+#include "client/spells/casting_checks.hpp"
 #include "platform/vbrt/conversions.hpp"
 #include "platform/vbrt/vb_error.hpp"
 

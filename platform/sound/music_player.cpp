@@ -3,10 +3,9 @@
 // plays on whatever the effects do; on a loopback device (tests) the rendering call feeds it.
 #include "platform/sound/al_device.hpp"
 #include "platform/sound/sound_places.hpp"
+#include "platform/sound/sound_store.hpp"
 #include "platform/sound/vexmor_sound.hpp"
 #include "platform/sound/wav_reader.hpp"
-
-#include "view/resources/resource_folder.hpp"
 
 #include <vorbis/vorbisfile.h>
 
@@ -146,7 +145,7 @@ class MusicPlayer {
     bool SetFolder(const std::string& folder) {
         std::lock_guard lock(mutex_);
         folder_ = folder;
-        return !folder.empty() && vxv::OpenResourceFolder(folder);
+        return !folder.empty() && OpenSoundStore(folder) != nullptr;
     }
 
     bool Play(int track) {

@@ -1,7 +1,6 @@
-// Where the sound library looks for files: folders and resource archives, read through the
-// renderer's resource folders (the same archive reader, not a copy), searched in the order
-// they were added. Only bare file names are looked up, so a name from a game system cannot
-// reach outside its places.
+// Where the sound library looks for files: folders and resource archives, read as sound
+// stores (sound_store.hpp), searched in the order they were added. Only bare file names are
+// looked up, so a name from a game system cannot reach outside its places.
 #pragma once
 
 #include <cstdint>

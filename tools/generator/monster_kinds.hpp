@@ -5,7 +5,7 @@
 #include <string>
 
 #include "client/data/game_tables.hpp"
-#include "client/monsters/monster_record.hpp"
+#include "client/rules/monster_record.hpp"
 
 namespace vx::generator {
 

@@ -12,21 +12,24 @@
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/service_slot.hpp"
 #include "client/foundation/renderer_bridge.hpp"
+#include "client/foundation/main_loop.hpp"
+#include "client/maze/dungeon_entry.hpp"
 #include "client/maze/maze_rules.hpp"
 #include "client/maze/maze_services.hpp"
 #include "client/maze/maze_view.hpp"
 #include "client/monsters/group_generation.hpp"
 #include "client/monsters/monster_combat_services.hpp"
 #include "client/monsters/monster_services.hpp"
-#include "client/monsters/monster_view.hpp"
 #include "client/monsters/talk_texts.hpp"
 #include "client/presentation/frm_loading.hpp"
+#include "client/presentation/monster_view.hpp"
 #include "client/presentation/presentation_hooks.hpp"
 #include "client/presentation/sound_bridge.hpp"
 #include "client/presentation/view_adapters.hpp"
 #include "client/presentation/view_bridge.hpp"
 #include "client/rules/game_time.hpp"
 #include "client/rules/game_users.hpp"
+#include "client/rules/party_leader.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_environment.hpp"
 #include "client/rules/rules_services.hpp"
@@ -64,6 +67,8 @@ class ClientWiring : public FoundationTest {
         vx::SetGenerationHooks(nullptr);
         vx::SetSpeechLanguages(nullptr);
         vx::SetMonsterGroupServices(nullptr);
+        vx::InstallService<vx::DungeonEntry>(nullptr);
+        vx::InstallService<vx::PartyLeader>(nullptr);
         vx::UseRecordingServices();
         FoundationTest::TearDown();
         vx::ResetServiceSlots();
@@ -75,7 +80,8 @@ const std::set<std::string> kInstalledSlots = {
     "LoadingWindowHooks", "MazeHooks",        "PictureHooks",    "FrontEndHooks",
     "ClipboardHooks",     "ErrorReporter",    "MessageBoxes",    "InteractDialog",
     "RuleHooks",          "GameUsersBuilder", "SystemLoadHooks", "screens::SystemFileActions",
-    "RendererExports",    "RendererBridge",   "SoundServices",
+    "RendererExports",    "RendererBridge",   "SoundServices",   "DungeonEntry",
+    "PartyLeader",
 };
 // The slots whose default stays: those of subsystems not built (the message log window, the
 // main window, the dungeon and city screens, the windows that show the party, the
@@ -136,6 +142,8 @@ const std::vector<std::pair<const char*, std::function<const void*()>>> kOwnedSe
     {"view bridge services", [] { return static_cast<const void*>(&vx::BridgeServices()); }},
     {"spell routes", [] { return static_cast<const void*>(&vx::Routes()); }},
     {"rules environment", [] { return static_cast<const void*>(vx::InstalledRulesEnvironment()); }},
+    {"dungeon entry", [] { return static_cast<const void*>(&vx::Service<vx::DungeonEntry>()); }},
+    {"party leader", [] { return static_cast<const void*>(&vx::Service<vx::PartyLeader>()); }},
 };
 
 TEST_F(ClientWiring, EveryBuiltSubsystemInstallsItsOwnServices) {
@@ -204,6 +212,14 @@ const std::vector<std::pair<const char*, std::function<void()>>> kRealServices =
      [] {
          EXPECT_NE(dynamic_cast<vx::screens::LifecycleFileActions*>(&vx::screens::FileActions()), nullptr);
          EXPECT_FALSE(vx::ServiceIsDefault<vx::SystemLoadHooks>());
+     }},
+    {"the way into the dungeon: the maze's; the choice prompt's leader: the party's first member",
+     [] {
+         EXPECT_NE(dynamic_cast<vx::MazeDungeonEntry*>(&vx::Service<vx::DungeonEntry>()), nullptr);
+         vx::Party().Member(0).UserKey = 7;
+         vx::Party().Member(0).DeathState = 1;
+         EXPECT_EQ(vx::Service<vx::PartyLeader>().UserKey(), 7);
+         EXPECT_FALSE(vx::Service<vx::PartyLeader>().Alive());
      }},
     {"data services: the foundation's, identifiers made",
      [] {

@@ -1,6 +1,7 @@
 #include "client/data/system_identity.hpp"
 
 #include "client/data/sec_library.hpp"
+#include "client/foundation/fixed_seed.hpp"
 #include "tests/client/data/data_fixture.hpp"
 
 #include <gmock/gmock.h>

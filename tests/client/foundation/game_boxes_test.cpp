@@ -3,6 +3,7 @@
 // failures, the input box's password switch and the choice prompt's answers.
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/program_flags.hpp"
+#include "client/rules/party_leader.hpp"
 #include "platform/winapi/windows.hpp"
 #include "tests/client/foundation/foundation_fixture.hpp"
 #include "tests/support/param_name.hpp"
@@ -253,6 +254,8 @@ class ChoicePrompt : public GameBoxes {
     }
     ScriptedInteract dialog;
     int shownTurns = 0;
+    vx::RulesPartyLeader leader;
+    vx::ScopedService<vx::PartyLeader> leaderSlot{leader};
 };
 
 TEST_F(ChoicePrompt, FillsTheDialogAndReturnsItsAnswer) {
@@ -307,6 +310,13 @@ INSTANTIATE_TEST_SUITE_P(Keywords, DeadLeader,
                              {"EmptyKeyword", "", "5"},
                          }),
                          vxtest::ParamName());
+
+TEST_F(ChoicePrompt, WithoutThePartyOnlyAPromptWithoutAKeywordIsAnswered) {
+    vx::InstallService<vx::PartyLeader>(nullptr); // the default; the fixture's scope ends it
+    EXPECT_EQ(vx::InteractPrompt("t", "q", "", "GIVE"), "");
+    EXPECT_EQ(vx::InteractPrompt("t", "q", "", ""), "5");
+    EXPECT_TRUE(reports.empty());
+}
 
 TEST_F(ChoicePrompt, WithoutADialogThePromptAnswersNothingAndReportsNothing) {
     vx::InstallService<vx::InteractDialog>(nullptr);

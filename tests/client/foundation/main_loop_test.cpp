@@ -4,6 +4,7 @@
 #include "client/data/system_state.hpp"
 #include "client/foundation/main_loop.hpp"
 #include "client/foundation/program_role.hpp"
+#include "client/maze/dungeon_entry.hpp"
 #include "platform/forms/controls.hpp"
 #include "platform/vbrt/dates.hpp"
 #include "platform/winapi/windows.hpp"
@@ -68,6 +69,12 @@ class Screens : public vx::MainWindowHooks,
     void BltBackgroundToMDI() override { Journal().push_back("BltBackgroundToMDI"); }
 };
 
+// The lines put into the message log.
+struct RecordingLog : vx::MessageLogHooks {
+    std::vector<std::string> lines;
+    void qvcharMessage(const std::string& text, int) override { lines.push_back(text); }
+};
+
 WNDPROC g_mainProc = nullptr;
 
 // The main window's messages as its procedure sees them.
@@ -119,6 +126,8 @@ class MainLoopTest : public vxtest::FoundationTest {
     Connection connection;
     Screens screens;
     forms::MdiForm main{"frmMain"};
+    vx::MazeDungeonEntry mazeEntry;
+    vx::ScopedService<vx::DungeonEntry> entry{mazeEntry};
 };
 
 // ---- the order to enter the dungeon -----------------------------------------------------------
@@ -154,6 +163,17 @@ TEST_F(MainLoopTest, AWaitsPumpLeavesTheOrderToEnterTheDungeonToTheLoop) {
     RunPasses();
     EXPECT_EQ(Journal().front(), "main 1025 0");
     EXPECT_NE(std::find(Journal().begin(), Journal().end(), "ActivateDungeon"), Journal().end());
+}
+
+TEST_F(MainLoopTest, WithoutTheMazesEntryTheOrderIsReportedAsNotAvailable) {
+    RecordingLog log;
+    vx::InstallService<vx::MessageLogHooks>(&log);
+    vx::InstallService<vx::DungeonEntry>(nullptr); // the default; the fixture's scope ends it
+    ASSERT_TRUE(PostMessageA(Main(), vx::EnterDungeonMessage, 0, 0));
+    RunPasses();
+    EXPECT_EQ(std::find(Journal().begin(), Journal().end(), "ActivateDungeon"), Journal().end());
+    EXPECT_EQ(log.lines, std::vector<std::string>{"Error 'Entering the dungeon is not available' occurred in "
+                                                  "(VEXMOR)modMainModule2:MainWindowProc!"});
 }
 
 TEST_F(MainLoopTest, TheSameMessageToAnotherWindowIsOnlyDispatched) {
@@ -323,10 +343,7 @@ TEST_F(MainLoopTest, AnIdlePassDrawsAFrameOnlyForTheDungeonOrTheAutomapPane) {
 }
 
 TEST_F(MainLoopTest, AnErrorOfTheLoopGoesToTheMessageLogOnceOnly) {
-    struct Log : vx::MessageLogHooks {
-        std::vector<std::string> lines;
-        void qvcharMessage(const std::string& text, int) override { lines.push_back(text); }
-    } log;
+    RecordingLog log;
     vx::InstallService<vx::MessageLogHooks>(&log);
     connection.fail = true;
     for (int i = 0; i < 3; ++i)

@@ -1,6 +1,6 @@
 // The settings: the switch rule, the DWORD digits, every value's default and range, the
 // derived folders, the one-time wipe and the fixed seed's setting.
-#include "client/data/sec_library.hpp"
+#include "client/foundation/fixed_seed.hpp"
 #include "client/foundation/settings.hpp"
 #include "platform/registry/registry.hpp"
 #include "tests/client/foundation/foundation_fixture.hpp"

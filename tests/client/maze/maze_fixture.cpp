@@ -5,11 +5,11 @@
 #include <iterator>
 
 #include "client/data/data_paths.hpp"
-#include "client/data/sec_library.hpp"
 #include "client/data/secured_files.hpp"
 #include "client/data/system_state.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_state.hpp"
+#include "client/foundation/fixed_seed.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_object_index.hpp"
 #include "client/maze/new_world_maze_files.hpp"

@@ -14,7 +14,7 @@
 #include "client/data/system_state.hpp"
 #include "client/foundation/program_role.hpp"
 #include "client/monsters/group_state.hpp"
-#include "client/monsters/monster_record.hpp"
+#include "client/rules/monster_record.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/rules_tables.hpp"

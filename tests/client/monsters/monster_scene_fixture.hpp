@@ -12,7 +12,7 @@
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_object_index.hpp"
 #include "client/maze/maze_state.hpp"
-#include "client/monsters/monster_view.hpp"
+#include "client/presentation/monster_view.hpp"
 #include "tests/client/monsters/monster_fixture.hpp"
 #include "tests/client/monsters/monster_view_fixture.hpp"
 

@@ -14,7 +14,7 @@
 #include "client/foundation/settings.hpp"
 #include "client/maze/maze_object_index.hpp"
 #include "client/maze/maze_state.hpp"
-#include "client/monsters/monster_view.hpp"
+#include "client/presentation/monster_view.hpp"
 #include "tests/client/monsters/monster_fixture.hpp"
 
 namespace monstertest {

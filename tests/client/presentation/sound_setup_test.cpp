@@ -16,15 +16,6 @@ class SoundSetupTest : public PresentationTest {
     std::vector<std::string> Loads() const { return sound.Calls("VXSLoadWAVFile"); }
 };
 
-TEST_F(SoundSetupTest, PlayIdsAreFoundWithoutRegardToCase) {
-    vx::Tables().sound.SoundDefTable[7].PlayId = "INTR";
-    EXPECT_EQ(vx::musGetIndexFromPlayID("intr"), 7);
-    EXPECT_EQ(vx::musGetIndexFromPlayID("p3"), 3);
-    EXPECT_EQ(vx::musGetIndexFromPlayID("CA1"), 0);
-    vx::Tables().sound.SoundDefTable[9].PlayId = "INTR";
-    EXPECT_EQ(vx::musGetIndexFromPlayID("INTR"), 7) << "the first match";
-}
-
 TEST_F(SoundSetupTest, InitializeGivesThePlacesResetsTheTablesAndPlaysIntr) {
     vx::Flags().SoundStarted = false;
     vx::Tables().sound.SoundDefTable[7].PlayId = "INTR";

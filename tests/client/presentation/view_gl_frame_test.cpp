@@ -6,7 +6,7 @@
 #include "client/foundation/settings.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/monsters/group_containers.hpp"
-#include "client/monsters/monster_record.hpp"
+#include "client/rules/monster_record.hpp"
 #include "client/startup/renderer_library.hpp"
 #include "platform/forms/controls.hpp"
 #include "platform/forms/form.hpp"

@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <functional>
 
-#include "client/monsters/monster_record.hpp"
 #include "client/rules/combat_round.hpp"
 #include "client/rules/death.hpp"
 #include "client/rules/monster_attack.hpp"
+#include "client/rules/monster_record.hpp"
 #include "client/rules/rule_reports.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "tests/client/rules/party_fixture.hpp"

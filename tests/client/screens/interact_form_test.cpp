@@ -3,6 +3,7 @@
 // spell with only the caster gets.
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/program_flags.hpp"
+#include "client/rules/party_leader.hpp"
 #include "platform/vbrt/dates.hpp"
 #include "platform/winapi/windows.hpp"
 #include "tests/client/screens/screens_fixture.hpp"
@@ -53,6 +54,8 @@ class InteractForm : public vxtest::DialogTest {
         };
     }
     FrmInteract dialog;
+    vx::RulesPartyLeader leader;
+    vx::ScopedService<vx::PartyLeader> leaderSlot{leader};
 };
 
 TEST_F(InteractForm, TheCallersTextsFillTheDialog) {

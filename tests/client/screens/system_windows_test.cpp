@@ -4,7 +4,7 @@
 #include "client/data/data_services.hpp"
 #include "client/data/system_list.hpp"
 #include "client/data/system_state.hpp"
-#include "client/foundation/character_sketches.hpp"
+#include "client/presentation/character_sketches.hpp"
 #include "client/screens/frm_options_files.hpp"
 #include "client/screens/frm_system_manager.hpp"
 #include "client/screens/system_file_actions.hpp"

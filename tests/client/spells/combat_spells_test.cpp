@@ -9,9 +9,9 @@
 
 #include "client/foundation/settings.hpp"
 #include "client/monsters/group_state.hpp"
-#include "client/monsters/monster_record.hpp"
-#include "client/monsters/monster_view.hpp"
+#include "client/presentation/monster_view.hpp"
 #include "client/rules/game_users.hpp"
+#include "client/rules/monster_record.hpp"
 #include "client/rules/party_state.hpp"
 #include "tests/client/spells/effect_fixture.hpp"
 

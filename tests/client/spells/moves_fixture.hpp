@@ -18,6 +18,7 @@
 #include "client/maze/movement_state.hpp"
 #include "client/maze/new_world_maze_files.hpp"
 #include "client/rules/game_users.hpp"
+#include "client/rules/party_leader.hpp"
 #include "platform/forms/form.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "tests/client/maze/recording_maze_view.hpp"
@@ -210,6 +211,8 @@ class MovesTest : public SpellTest {
     mazetest::RecordingView view_;
     PromptPump pump_;
     ScriptedInteract dialog_;
+    vx::RulesPartyLeader leader_;
+    vx::ScopedService<vx::PartyLeader> leaderSlot_{leader_};
     vx::MazeView* previousView_ = nullptr;
 };
 

@@ -1,10 +1,10 @@
 // Character sketches (default and custom) and the companion pictures with their ten-slot
 // cache, against a recording renderer.
 #include "client/data/game_tables.hpp"
-#include "client/foundation/character_sketches.hpp"
 #include "client/foundation/renderer_exports.hpp"
 #include "client/maze/maze_state.hpp"
 #include "client/maze/maze_view.hpp"
+#include "client/presentation/character_sketches.hpp"
 #include "platform/winapi/gdi.hpp"
 #include "tests/client/foundation/foundation_fixture.hpp"
 #include "tests/support/param_name.hpp"

@@ -1,4 +1,4 @@
-#include "client/monsters/monster_record.hpp"
+#include "client/rules/monster_record.hpp"
 
 #include "client/data/game_tables.hpp"
 #include "platform/vbrt/vb_error.hpp"

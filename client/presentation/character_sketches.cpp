@@ -1,4 +1,4 @@
-#include "client/foundation/character_sketches.hpp"
+#include "client/presentation/character_sketches.hpp"
 
 #include "client/data/data_paths.hpp"
 #include "client/data/game_tables.hpp"

@@ -1,4 +1,4 @@
-#include "client/monsters/monster_view.hpp"
+#include "client/presentation/monster_view.hpp"
 
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
