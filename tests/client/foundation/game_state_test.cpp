@@ -6,7 +6,7 @@
 #include "client/data/game_tables.hpp"
 #include "client/data/secured_files.hpp"
 #include "client/data/system_state.hpp"
-#include "client/foundation/character_sketches.hpp"
+#include "client/presentation/character_sketches.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/form_layout.hpp"
 #include "client/foundation/graphic_helpers.hpp"
