@@ -12,6 +12,7 @@
 namespace forms {
 namespace {
 
+// Every white-space character counts here (tabs, line ends), not only the blanks vb::Trim takes.
 std::string Trimmed(const std::string& s) {
     std::size_t b = 0, e = s.size();
     while (b < e && std::isspace(static_cast<unsigned char>(s[b])))

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "tools/content/seeded_hash.hpp"
 #include "tools/content/source_tables.hpp"
 #include "tools/generator/model_files.hpp"
 
@@ -28,18 +29,9 @@ void PutChunk(std::vector<std::uint8_t>& out, const char* type, const std::vecto
            static_cast<std::uint32_t>(crc32(0, out.data() + typeAt, static_cast<uInt>(data.size() + 4))));
 }
 
-std::uint32_t Hash(std::uint32_t x) {
-    x ^= x >> 16;
-    x *= 0x7feb352du;
-    x ^= x >> 15;
-    x *= 0x846ca68bu;
-    x ^= x >> 16;
-    return x;
-}
-
 // A little grain so a tile does not look flat; the same for the same place.
 std::uint8_t Shade(std::uint8_t c, int x, int y, std::uint32_t seed, int spread) {
-    const int v = c + static_cast<int>(Hash(seed ^ static_cast<std::uint32_t>(x * 131 + y * 7919)) % spread) -
+    const int v = c + static_cast<int>(Mix(seed ^ static_cast<std::uint32_t>(x * 131 + y * 7919)) % spread) -
                   spread / 2;
     return static_cast<std::uint8_t>(std::clamp(v, 0, 255));
 }

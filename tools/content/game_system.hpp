@@ -15,6 +15,13 @@
 
 namespace vx::content {
 
+// A record's fixed text as the name of a file: its trailing blanks and NULs dropped.
+inline std::string BareName(std::string text) {
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\0'))
+        text.pop_back();
+    return text;
+}
+
 // The info files and their texts, by file name.
 using InfoFiles = std::map<std::string, std::vector<std::string>>;
 

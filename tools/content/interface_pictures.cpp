@@ -11,6 +11,7 @@
 #include "platform/forms/picture.hpp"
 #include "platform/winapi/desktop_session.hpp"
 #include "platform/winapi/gdi_text.hpp"
+#include "tools/content/seeded_hash.hpp"
 #include "tools/content/source_tables.hpp"
 #include "tools/generator/model_files.hpp"
 
@@ -53,22 +54,6 @@ Rgb Mixed(Rgb a, Rgb b, double t) {
 
 Rgb Scaled(Rgb c, double k) {
     return {c.r * k, c.g * k, c.b * k};
-}
-
-std::uint32_t NameHash(std::string_view text) {
-    std::uint32_t h = 2166136261u;
-    for (char c : text)
-        h = (h ^ static_cast<std::uint8_t>(c)) * 16777619u;
-    return h;
-}
-
-std::uint32_t Mix(std::uint32_t x) {
-    x ^= x >> 16;
-    x *= 0x7feb352du;
-    x ^= x >> 15;
-    x *= 0x846ca68bu;
-    x ^= x >> 16;
-    return x;
 }
 
 // Smooth value noise, 0 .. 1, over a lattice of `cell` pixels.
@@ -541,9 +526,7 @@ std::vector<InterfacePicture> ReadPictureTable(const std::string& text, const st
 std::vector<InterfacePicture> InterfacePictures(const GameSystem& system) {
     std::vector<InterfacePicture> all = system.pictures;
     for (int g = 0; g < system.core.GuildCount; ++g) {
-        std::string name = system.core.GuildTable[static_cast<std::size_t>(g)].Name;
-        while (!name.empty() && (name.back() == ' ' || name.back() == '\0'))
-            name.pop_back();
+        const std::string name = BareName(system.core.GuildTable[static_cast<std::size_t>(g)].Name);
         all.push_back({"CITYGUILD", kTapestryBase + g, "tapestry", 75, 175, name});
     }
     for (std::size_t k = 0; k < vx::TrapNames.size(); ++k) {

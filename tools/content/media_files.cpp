@@ -10,6 +10,7 @@
 #include <set>
 #include <string_view>
 
+#include "tools/content/seeded_hash.hpp"
 #include "tools/content/source_tables.hpp"
 #include "tools/generator/model_files.hpp"
 #include "view/engine/error_box.hpp"
@@ -17,24 +18,6 @@
 
 namespace vx::content {
 namespace {
-
-// FNV-1a: the seed of a file's noise comes from its name alone.
-std::uint32_t NameHash(std::string_view text) {
-    std::uint32_t h = 2166136261u;
-    for (char c : text)
-        h = (h ^ static_cast<std::uint8_t>(c)) * 16777619u;
-    return h;
-}
-
-// A small integer hash for value noise; the same on every machine.
-std::uint32_t Mix(std::uint32_t x) {
-    x ^= x >> 16;
-    x *= 0x7feb352du;
-    x ^= x >> 15;
-    x *= 0x846ca68bu;
-    x ^= x >> 16;
-    return x;
-}
 
 class Noise {
   public:
@@ -500,9 +483,7 @@ std::vector<std::string> SoundFileNames(const GameSystem& system) {
     std::set<std::string> seen;
     for (const auto& record : system.sound.SoundDefTable)
         for (const std::string* name : {&record.FileName0, &record.FileName1}) {
-            std::string trimmed = *name;
-            while (!trimmed.empty() && (trimmed.back() == ' ' || trimmed.back() == '\0'))
-                trimmed.pop_back();
+            const std::string trimmed = BareName(*name);
             if (!trimmed.empty() && seen.insert(trimmed).second) names.push_back(trimmed);
         }
     return names;
@@ -741,12 +722,6 @@ std::uint32_t Rgb(double r, double g, double b) {
     return c(r) | c(g) << 8 | c(b) << 16;
 }
 
-std::string Trimmed(std::string text) {
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\0'))
-        text.pop_back();
-    return text;
-}
-
 } // namespace
 
 MediaBytes DrawnBitmap(BitmapKind kind, const std::string& name) {
@@ -822,13 +797,13 @@ std::vector<std::pair<std::string, BitmapKind>> BitmapsOf(const GameSystem& syst
         if (!file.empty() && seen.insert(file).second) list.emplace_back(file, kind);
     };
     for (const auto& sketch : system.sketches)
-        add(Trimmed(sketch.BitmapName), BitmapKind::Sketch);
+        add(BareName(sketch.BitmapName), BitmapKind::Sketch);
     for (std::size_t i = 1; i < system.items.ItemTable.size(); ++i) {
-        const std::string name = Trimmed(system.items.ItemTable[i].Name);
+        const std::string name = BareName(system.items.ItemTable[i].Name);
         if (!name.empty()) add(name + ".bmp", BitmapKind::Item);
     }
     for (std::size_t i = 1; i < system.spells.SpellTable.size(); ++i) {
-        const std::string name = Trimmed(system.spells.SpellTable[i].Name);
+        const std::string name = BareName(system.spells.SpellTable[i].Name);
         if (!name.empty()) add("Rune " + name + ".bmp", BitmapKind::Rune);
     }
     return list;
