@@ -141,6 +141,14 @@ void PlaceGameDialog(forms::Form& dialog) {
     }
 }
 
+void RunGameDialog(forms::Form& dialog) {
+    dialog.Load();
+    PlaceGameDialog(dialog);
+    dialog.Show();
+    while (vx::IsFormLoaded(dialog))
+        DoMPEvents();
+}
+
 int qvMessageBox(const std::string& prompt, std::int32_t buttons, const std::string& title) {
     int answer = 0;
     LoadingWindowAside loading;

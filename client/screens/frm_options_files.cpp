@@ -6,10 +6,8 @@
 #include "client/foundation/character_sketches.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
-#include "client/foundation/form_layout.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/graphic_helpers.hpp"
-#include "client/foundation/main_loop.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/foundation/utilities.hpp"
@@ -171,11 +169,7 @@ void FrmOptionsFiles::ShowSystemManager() {
 
 void ShowOptionsFiles() {
     FrmOptionsFiles window;
-    window.Load();
-    PlaceGameDialog(window);
-    window.Show();
-    while (vx::IsFormLoaded(window))
-        DoMPEvents();
+    RunGameDialog(window);
 }
 
 } // namespace vx::screens
