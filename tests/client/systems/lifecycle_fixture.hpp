@@ -20,7 +20,7 @@
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/files.hpp"
 #include "tests/support/temp_dir.hpp"
-#include "tools/generator/system_writer.hpp"
+#include "tools/generator/starter_system.hpp"
 #include "view/engine/error_box.hpp"
 #include "view/engine/vxv_exports.hpp"
 
