@@ -81,7 +81,7 @@ class DataServices {
                                         int /*flag*/, int /*third*/, int /*character*/) {}
 };
 
-// Keeps every call. Results a Part looks at come from the members below; the
+// Keeps every call. Results a caller looks at come from the members below; the
 // installer and the bounty records answer "not available" (-1) until set otherwise.
 class RecordingDataServices : public DataServices {
   public:

@@ -1,6 +1,6 @@
 // The sound half of the renderer hooks the foundation calls: the listener and the background
-// loop go to the sound library and the effects here. The renderer calls keep their defaults
-// until the renderer bridge installs its own hooks (derived from these).
+// loop go to the sound library and the effects here. The client's renderer hooks hand their
+// sound calls to these; the renderer calls here keep the defaults.
 #pragma once
 
 #include "client/foundation/client_hooks.hpp"

@@ -1,5 +1,5 @@
 // Properties by name: every form and control lists its properties, so code can read and set
-// them late-bound (by name, as the Parts do with "Animating"), tests can read any property,
+// them late-bound (by name, as the game does with "Animating"), tests can read any property,
 // and a control-array element loaded at run time copies them from its first element.
 #pragma once
 
