@@ -63,19 +63,23 @@ void CloseQuietly(int fileNumber) {
     }
 }
 
-// Runs an operation under the standard handler: a run-time error is reported for
-// modVexmorSecurity:<procedure>, the file closed, and the answer is False.
+// Runs an operation under the standard handler: a run-time error (running out of memory
+// is the runtime's "Out of memory") is reported for modVexmorSecurity:<procedure>, the file
+// closed, and the answer is False.
 template <class Body> bool Guarded(int fileNumber, const char* procedure, Body&& body) {
-    try {
-        return body();
-    } catch (const vb::RuntimeError& err) {
-        ReportRuntimeError(err, kModule, procedure);
-    } catch (const std::bad_alloc&) {
-        ReportRuntimeError(vb::RuntimeError(vb::ErrOutOfMemory, vb::ErrorDescription(vb::ErrOutOfMemory)),
-                           kModule, procedure);
-    }
-    CloseQuietly(fileNumber);
-    return false;
+    return AnswerOrReportWith(
+        false,
+        [&](const vb::RuntimeError& err) {
+            ReportRuntimeError(err, kModule, procedure);
+            CloseQuietly(fileNumber);
+        },
+        [&] {
+            try {
+                return body();
+            } catch (const std::bad_alloc&) {
+                vb::Raise(vb::ErrOutOfMemory);
+            }
+        });
 }
 
 bool Refuse(int fileNumber) {

@@ -37,8 +37,11 @@ void SetProgramTitle(std::string title) {
 
 std::string ErrorReportText(const std::string& description, const std::string& module,
                             const std::string& procedure) {
-    return "Error '" + description + "' occurred in (" + ProgramTitle() + ")" + module + ":" + procedure +
-           "!";
+    return ErrorReportTextAt(description, module + ":" + procedure + "!");
+}
+
+std::string ErrorReportTextAt(const std::string& description, const std::string& place) {
+    return "Error '" + description + "' occurred in (" + ProgramTitle() + ")" + place;
 }
 
 VX_DEFINE_SERVICE(ErrorReporter, ErrorReporter)
@@ -46,6 +49,10 @@ VX_DEFINE_SERVICE(ErrorReporter, ErrorReporter)
 void ReportRuntimeError(const vb::RuntimeError& err, const std::string& module,
                         const std::string& procedure) {
     ReportError(ErrorReportText(err.description(), module, procedure));
+}
+
+void ReportRuntimeErrorAt(const vb::RuntimeError& err, const std::string& place) {
+    ReportError(ErrorReportTextAt(err.description(), place));
 }
 
 vb::RuntimeError AsRuntimeError(const std::exception& error) {

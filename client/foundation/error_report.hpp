@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "client/foundation/service_slot.hpp"
 #include "platform/vbrt/vb_error.hpp"
@@ -24,6 +25,9 @@ inline constexpr int kProgramRevision = 0;
 // "Error '" + description + "' occurred in (" + title + ")" + module + ":" + procedure + "!"
 std::string ErrorReportText(const std::string& description, const std::string& module,
                             const std::string& procedure);
+// The same with the place after the title written whole (a few handlers name theirs with a
+// trailing apostrophe, and their reports keep it).
+std::string ErrorReportTextAt(const std::string& description, const std::string& place);
 
 // Where the reports go. Without a program's reporter (the slot's default) a report is dropped.
 class ErrorReporter {
@@ -39,6 +43,8 @@ inline void ReportError(const std::string& text) {
 
 // A procedure's handler in one line: reports `err` with the standard text for module:procedure.
 void ReportRuntimeError(const vb::RuntimeError& err, const std::string& module, const std::string& procedure);
+// The same for a place written whole (ErrorReportTextAt).
+void ReportRuntimeErrorAt(const vb::RuntimeError& err, const std::string& place);
 
 // Any error as the runtime's error: a run-time error as it is, anything else as "Internal
 // error" (51) carrying its own message.
@@ -116,6 +122,34 @@ template <class Step> bool RunReported(const std::string& module, const std::str
         ReportRuntimeError(AsRuntimeError(error), module, procedure);
         return false;
     }
+}
+
+// A handler of a procedure with a result: answers what `step` gives; an error it raises goes
+// to `report` (as the runtime's error) and the answer is `failure`, the procedure's default.
+template <class Result, class Report, class Step>
+Result AnswerOrReportWith(Result failure, Report&& report, Step&& step) {
+    try {
+        return step();
+    } catch (const std::exception& error) {
+        report(AsRuntimeError(error));
+    }
+    return failure;
+}
+
+// As AnswerOrReportWith, the error reported with the standard text for module:procedure.
+template <class Result, class Step>
+Result AnswerOrReport(const std::string& module, const std::string& procedure, Result failure, Step&& step) {
+    return AnswerOrReportWith(
+        std::move(failure), [&](const vb::RuntimeError& err) { ReportRuntimeError(err, module, procedure); },
+        std::forward<Step>(step));
+}
+
+// As AnswerOrReportWith, the error reported with the standard text for a place written whole.
+template <class Result, class Step>
+Result AnswerOrReportAt(const std::string& place, Result failure, Step&& step) {
+    return AnswerOrReportWith(
+        std::move(failure), [&](const vb::RuntimeError& err) { ReportRuntimeErrorAt(err, place); },
+        std::forward<Step>(step));
 }
 
 } // namespace vx

@@ -142,6 +142,14 @@ void PlaceGameDialog(forms::Form& dialog) {
     }
 }
 
+void RunGameDialog(forms::Form& dialog) {
+    dialog.Load();
+    PlaceGameDialog(dialog);
+    dialog.Show();
+    while (vx::IsFormLoaded(dialog))
+        DoMPEvents();
+}
+
 int DialogMessageBoxes::qvMessageBox(const std::string& prompt, std::int32_t buttons,
                                      const std::string& title) {
     int answer = 0;

@@ -25,21 +25,6 @@ constexpr ServerRow kServerTable[] = {
 constexpr int kBackgroundPicture = 112;
 constexpr float kTwips = static_cast<float>(forms::TwipsPerPixel);
 
-// The standard report with a fixed tag after the title (some tags end in an apostrophe).
-void ReportTagged(const std::exception& error, const std::string& tag) {
-    const auto err = AsRuntimeError(error);
-    ReportError("Error '" + err.description() + "' occurred in (" + ProgramTitle() + ")" + tag);
-}
-
-template <class Result, class Step> Result Guarded(const std::string& tag, Result failure, Step&& step) {
-    try {
-        return step();
-    } catch (const std::exception& error) {
-        ReportTagged(error, tag);
-        return failure;
-    }
-}
-
 // Draws `picture` at the top-left corner of a device context, `width` x `height` of it.
 void BlitPicture(HDC dc, const forms::Picture& picture, int width, int height) {
     HDC memory = CreateCompatibleDC(dc);
@@ -87,7 +72,7 @@ std::string GetGraphicString(const std::string& key, int number) {
 bool graCreateServers() {
     // A picture or text a pack lacks goes to the error log, once a number.
     vxg::SetGraphicReport([](const std::string& text) { ReportError(text); });
-    return Guarded("GRAPHICS:graCreateServers!", false, [] {
+    return AnswerOrReportAt("GRAPHICS:graCreateServers!", false, [] {
         for (const auto& row : kServerTable) {
             std::string problem;
             auto server = vxg::GraphicServer::Create(row.className, problem);
@@ -104,7 +89,7 @@ forms::Picture PictureFromBitmap(HBITMAP bitmap, std::int32_t /*palette*/) {
 }
 
 bool graCreateDragBitmapIcon(forms::Control& source, forms::Control& target) {
-    return Guarded("modVEXMORGraphics:graCreateDragBitmapIcon!", false, [&] {
+    return AnswerOrReportAt("modVEXMORGraphics:graCreateDragBitmapIcon!", false, [&] {
         forms::Picture picture;
         if (auto* image = dynamic_cast<forms::Image*>(&source)) {
             picture = image->GetPicture();
@@ -167,7 +152,7 @@ namespace {
 template <class Target>
 bool DrawGraphicMask(const forms::Picture& scene, const forms::Picture& frame, Target& target) {
     if (!scene) return false;
-    return Guarded("modVEXMORGraphics:CreateGraphicMask!'", false, [&] {
+    return AnswerOrReportAt("modVEXMORGraphics:CreateGraphicMask!'", false, [&] {
         target.SetPicture({});
         const auto [width, height] = ClientPixels(target.hWnd());
         if (width <= 0 || height <= 0) return true;
@@ -187,7 +172,7 @@ bool CreateGraphicMask(const forms::Picture& scene, const forms::Picture& frame,
 }
 
 bool BltBackgroundToMDI() {
-    return Guarded("modVEXMORGraphics:BltBackgroundToMDI!", false, [] {
+    return AnswerOrReportAt("modVEXMORGraphics:BltBackgroundToMDI!", false, [] {
         auto* main = MainWindow().MainForm();
         if (!main) vb::Raise(91);
         HWND area = main->ClientArea();
@@ -201,14 +186,14 @@ bool BltBackgroundToMDI() {
 }
 
 void RefreshLabel(forms::Label& label, forms::Visual* /*container*/) {
-    Guarded("modVEXMORGraphics:RefreshLabel!", 0, [&] {
+    AnswerOrReportAt("modVEXMORGraphics:RefreshLabel!", 0, [&] {
         label.Refresh();
         return 0;
     });
 }
 
 bool RefreshControl(forms::Control& control, forms::Visual* container, forms::Visual& window) {
-    return Guarded("modVEXMORGraphics:RefreshControl!", false, [&] {
+    return AnswerOrReportAt("modVEXMORGraphics:RefreshControl!", false, [&] {
         RECT rect{};
         rect.left = std::lround(control.Left() / kTwips);
         rect.top = std::lround(control.Top() / kTwips);

@@ -55,8 +55,7 @@ class MazeServices {
 };
 
 // The party, the item tables and the world clock as the loaded game has them. The
-// found-items list (the records') and the multiplayer window keep the defaults until their
-// owners install theirs.
+// found-items list (the records') and the multiplayer window keep the defaults here.
 class GameMazeServices : public MazeServices {
   public:
     std::int16_t ActiveCharacterMazeLevel() override;

@@ -17,11 +17,11 @@
 #include "client/maze/perception.hpp"
 #include "client/rules/abilities.hpp"
 #include "client/rules/carried_characters.hpp"
-#include "client/rules/character_file.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_environment.hpp"
 #include "client/rules/rules_services.hpp"
+#include "client/rules/stored_characters.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/vb_error.hpp"
 

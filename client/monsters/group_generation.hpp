@@ -11,8 +11,8 @@
 
 namespace vx {
 
-// What generation asks of the monster figures, the containers and the bounties. Their
-// owner installs the real calls; until then nothing is removed, placed or linked.
+// What generation asks of the monster figures, the containers and the bounties. The monster
+// services install the game's calls; the default removes, places and links nothing.
 class GroupGenerationHooks {
   public:
     virtual ~GroupGenerationHooks() = default;

@@ -1,7 +1,7 @@
 // The monster-combat operations the group's combat turn calls: a blow's special attacks,
-// the turn's report, a kind's spell choice and a monster's flight. Their owner installs
-// them; until then each raises "not available", so a turn fails visibly instead of
-// passing over a blow. Tests install a recording fake.
+// the turn's report, a kind's spell choice and a monster's flight. The monster services
+// install the game's; the default raises "not available" at each, so a turn fails visibly
+// instead of passing over a blow. Tests install a recording fake.
 #pragma once
 
 #include <array>

@@ -293,8 +293,8 @@ void InstallMonsterServices() {
     SetMonsterGroupServices(&groups);
     static GroupBridgeServices bridge;
     SetViewBridgeServices(&bridge);
-    // The rules reach the monster groups and the maze here until a fuller environment is
-    // installed (before the maze rules install their own for clients without monsters).
+    // The rules reach the monster groups and the maze through this environment. It goes in
+    // before the maze rules, whose own environment serves only a program without monsters.
     if (InstalledRulesEnvironment() == nullptr) InstalledRulesEnvironment() = &environment;
 }
 

@@ -11,9 +11,9 @@ namespace vx {
 
 inline constexpr const char* kTalkInfoFile = "VEXMORInfoTalk.VXD";
 
-// The languages of the game system, as the speech garbling knows them. The sound and
-// languages part installs the real one; until then every call raises "not available",
-// so a talk text in a language fails visibly (reported, empty answer).
+// The languages of the game system, as the speech garbling knows them. The monster services
+// install the language table's; the default raises "not available" at every call, so a
+// talk text in a language fails visibly (reported, empty answer).
 class SpeechLanguages {
   public:
     virtual ~SpeechLanguages() = default;

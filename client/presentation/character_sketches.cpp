@@ -23,20 +23,6 @@ namespace {
 
 constexpr int kExclamation = 48;
 
-void ReportTagged(const std::exception& error, const std::string& tag) {
-    ReportError("Error '" + AsRuntimeError(error).description() + "' occurred in (" + ProgramTitle() + ")" +
-                tag);
-}
-
-template <class Result, class Step> Result Guarded(const std::string& tag, Result failure, Step&& step) {
-    try {
-        return step();
-    } catch (const std::exception& error) {
-        ReportTagged(error, tag);
-        return failure;
-    }
-}
-
 std::int32_t LongAt(std::span<const std::uint8_t> bytes, std::size_t at) {
     return static_cast<std::int32_t>(
         static_cast<std::uint32_t>(bytes[at]) | static_cast<std::uint32_t>(bytes[at + 1]) << 8 |
@@ -149,7 +135,7 @@ SketchRead ReadSketchRecord(std::span<const std::uint8_t> file, int index, Sketc
 }
 
 bool AddInLoadSketch(int index, SketchRecord& sketch) {
-    return Guarded("modAddIns:AddInLoadSketch!", false, [&] {
+    return AnswerOrReportAt("modAddIns:AddInLoadSketch!", false, [&] {
         std::vector<std::uint8_t> bytes;
         if (!ReadSketchBytes(bytes)) {
             qvMessageBox("Error!  File '" + SketchFilePath() + "' not found!", kExclamation, "Error!");
@@ -172,7 +158,7 @@ bool AddInLoadSketch(int index, SketchRecord& sketch) {
 }
 
 forms::Picture AddInLoadSketchPicture(const std::string& picturePath) {
-    return Guarded("modAddIns:AddInLoadSketchPicture!", forms::Picture{}, [&] {
+    return AnswerOrReportAt("modAddIns:AddInLoadSketchPicture!", forms::Picture{}, [&] {
         // The fixed text's padding is no part of the name on this file system.
         auto path = picturePath;
         while (!path.empty() && (path.back() == ' ' || path.back() == '\0'))
@@ -182,7 +168,7 @@ forms::Picture AddInLoadSketchPicture(const std::string& picturePath) {
 }
 
 bool graGetCharacterSketch(std::int16_t& sketch, forms::Image& target) {
-    return Guarded("modVEXMORGraphics:graGetCharacterSketch!", false, [&] {
+    return AnswerOrReportAt("modVEXMORGraphics:graGetCharacterSketch!", false, [&] {
         target.SetPicture(SketchPicture(sketch, true));
         target.Refresh();
         return true;
@@ -190,7 +176,7 @@ bool graGetCharacterSketch(std::int16_t& sketch, forms::Image& target) {
 }
 
 bool LoadDungeonSketch(std::int16_t& sketch, forms::PictureBox& box) {
-    return Guarded("modVEXMORGraphics:LoadDungeonSketch!'", false, [&] {
+    return AnswerOrReportAt("modVEXMORGraphics:LoadDungeonSketch!'", false, [&] {
         const auto picture = SketchPicture(sketch, false);
         if (picture) StretchOver(picture, box);
         return true;
@@ -209,8 +195,8 @@ VX_GAME_STATE_PART(Screens, Foundation, "companion pictures", ResetCompanionPict
 
 forms::Picture CreateCompanionPicture(std::int16_t& monster) {
     std::int32_t temporary = 0;
-    auto picture =
-        Guarded("modVEXMORGraphics:CreateCompanionPicture!", forms::Picture{}, [&]() -> forms::Picture {
+    auto picture = AnswerOrReportAt(
+        "modVEXMORGraphics:CreateCompanionPicture!", forms::Picture{}, [&]() -> forms::Picture {
             const auto& monsters = Tables().monsters.MonsterTable;
             if (monster < 0 || monster >= static_cast<int>(monsters.size())) vb::Raise(vb::ErrSubscript);
             const std::int16_t key = monsters[static_cast<std::size_t>(monster)].Texture();
@@ -265,7 +251,7 @@ forms::Picture CreateCompanionPicture(std::int16_t& monster) {
 
 bool LoadDungeonCompanion(std::int16_t& monster, forms::PictureBox& box) {
     const auto picture = CreateCompanionPicture(monster);
-    return Guarded("modVEXMORGraphics:LoadDungeonCompanion!'", false, [&] {
+    return AnswerOrReportAt("modVEXMORGraphics:LoadDungeonCompanion!'", false, [&] {
         if (!picture) vb::Raise(91);
         StretchOver(picture, box);
         return true;

@@ -31,12 +31,8 @@ FrmLoading::FrmLoading() : forms::Form("frmLoading") {
     clock = [] { return vb::Timer(); };
     pump = [] { DoMPEvents(); };
 
-    auto keep = [this](int, int, float, float) { StartDrag(); };
-    auto follow = [this](int button, int, float, float) { Drag(button); };
-    OnMouseDown = keep;
-    OnMouseMove = follow;
-    lblInfo.OnMouseDown = keep;
-    lblInfo.OnMouseMove = follow;
+    drag_.Attach(*this);
+    drag_.Attach(lblInfo);
     OnUnload = [](int& /*cancel*/) {
         try {
             if (auto* main = MainWindow().MainForm(); main && forms::IsFormLoaded(*main) && main->Visible())
@@ -108,27 +104,6 @@ void FrmLoading::ActivityTick() {
     if (std::fabs(now - lastActivity_) > 5.0f) Hide();
     seenCaption_ = caption;
     seenPercent_ = percent;
-}
-
-void FrmLoading::StartDrag() {
-    POINT cursor{};
-    GetCursorPos(&cursor);
-    keptLeft_ = Left();
-    keptTop_ = Top();
-    keptX_ = static_cast<float>(cursor.x);
-    keptY_ = static_cast<float>(cursor.y);
-}
-
-void FrmLoading::Drag(int button) {
-    if (button != forms::vbLeftButton) return;
-    POINT cursor{};
-    GetCursorPos(&cursor);
-    const float twips = forms::Screen().TwipsPerPixelX();
-    keptLeft_ += (static_cast<float>(cursor.x) - keptX_) * twips;
-    keptTop_ += (static_cast<float>(cursor.y) - keptY_) * twips;
-    keptX_ = static_cast<float>(cursor.x);
-    keptY_ = static_cast<float>(cursor.y);
-    Move(keptLeft_, keptTop_);
 }
 
 FrmLoading& LoadingForm() {

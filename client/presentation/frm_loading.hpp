@@ -37,8 +37,6 @@ class FrmLoading : public forms::Form {
 
   private:
     void ShowOnTop();
-    void StartDrag();
-    void Drag(int button);
 
     int stepCount_ = 1;
     int currentStep_ = 0;
@@ -46,7 +44,7 @@ class FrmLoading : public forms::Form {
     float lastPump_ = 0;
     std::string seenCaption_;
     int seenPercent_ = -1;
-    float keptLeft_ = 0, keptTop_ = 0, keptX_ = 0, keptY_ = 0;
+    forms::FormDrag drag_{*this};
 };
 
 // The client's one loading window, made at its first use and kept for the whole run (the

@@ -13,16 +13,6 @@
 namespace vx {
 namespace {
 
-// The standard handler: the report names module and procedure, the result is the default.
-template <class Body> bool Guarded(const char* module, const char* procedure, Body body) {
-    try {
-        return body();
-    } catch (const std::exception& err) {
-        ReportRuntimeError(AsRuntimeError(err), module, procedure);
-    }
-    return false;
-}
-
 // Called by the renderer inside VXVEnumGraphicsDrivers, once for each valid driver.
 void DriverFound(const char* name) {
     auto& list = ViewBridge().GraphicsDriverList;
@@ -34,7 +24,7 @@ void DriverFound(const char* name) {
 } // namespace
 
 bool InitializeVXVEngine(HWND viewWindow, HWND automapWindow) {
-    return Guarded("modVXVModule", "InitializeVXVEngine", [&] {
+    return AnswerOrReport("modVXVModule", "InitializeVXVEngine", false, [&] {
         ProgramFlags& flags = Flags();
         if (flags.RendererStarted) return false;
         ViewBridge().DungeonTextAreas.clear();
@@ -67,7 +57,7 @@ bool InitializeVXVEngine(HWND viewWindow, HWND automapWindow) {
 }
 
 bool QVInitializeDungeon() {
-    return Guarded("QVMazeModule", "QVInitializeDungeon", [] {
+    return AnswerOrReport("QVMazeModule", "QVInitializeDungeon", false, [] {
         ViewBridgeState& state = ViewBridge();
         ViewBridgeServices& services = BridgeServices();
         if (!state.DungeonInitialized) {
@@ -96,7 +86,7 @@ bool QVInitializeDungeon() {
 
 bool QVDeInitializeDungeon(bool skipSave) {
     ViewBridgeServices& services = BridgeServices();
-    Guarded("QVVXVModule", "QVDeInitializeDungeon", [&] {
+    AnswerOrReport("QVVXVModule", "QVDeInitializeDungeon", false, [&] {
         ProgramFlags& flags = Flags();
         services.SetMousePointer(11);
         if (flags.RendererDataLoaded || flags.RendererStarted) {
@@ -126,7 +116,7 @@ bool QVDeInitializeDungeon(bool skipSave) {
 }
 
 bool DeInitializeViewport() {
-    Guarded("QVMazeModule", "DeInitializeViewport", [] {
+    AnswerOrReport("QVMazeModule", "DeInitializeViewport", false, [] {
         ProgramFlags& flags = Flags();
         if (!flags.RendererStarted) return true;
         Service<RendererExports>().VXVRenderPriority(0);
@@ -142,7 +132,7 @@ bool DeInitializeViewport() {
 }
 
 bool VXVGetGraphicsDrivers() {
-    return Guarded("modVXVShared", "VXVGetGraphicsDrivers", [] {
+    return AnswerOrReport("modVXVShared", "VXVGetGraphicsDrivers", false, [] {
         ViewBridgeState& state = ViewBridge();
         ViewBridgeServices& services = BridgeServices();
         state.GraphicsDriverList.assign(1, std::string());

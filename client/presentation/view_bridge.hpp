@@ -21,7 +21,7 @@
 namespace vx {
 
 // What the bridge needs of subsystems built elsewhere. The defaults call what the client
-// already has; a subsystem that is not there yet shows nothing and answers "not available"
+// already has; a subsystem that is not installed shows nothing and answers "not available"
 // (false, 0), never a fake success.
 class ViewBridgeServices {
   public:

@@ -6,12 +6,12 @@
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_state.hpp"
-#include "client/rules/character_file.hpp"
 #include "client/rules/character_texts.hpp"
 #include "client/rules/companions.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_services.hpp"
+#include "client/rules/stored_characters.hpp"
 #include "client/rules/table_lookups.hpp"
 #include "platform/vbrt/strings.hpp"
 

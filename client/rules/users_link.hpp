@@ -69,8 +69,8 @@ class UsersLink {
     virtual std::vector<std::int32_t> PartyMemberConnectionIds() { return {}; }
     // QVInterfaceRaise: asks for the dead character to raise and raises it (another
     // player's through the server); true when the raise was carried out. Without a
-    // connection the raise of a local character; another player's is not available until
-    // the multiplayer client installs it.
+    // connection the raise of a local character; another player's is the multiplayer
+    // client's to carry out, and this default raises "not available" for it.
     virtual bool QVInterfaceRaise(int character, int spell);
 
     // ClientConnected: a connection to a game server is up.

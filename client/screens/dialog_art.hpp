@@ -1,6 +1,6 @@
-// Stand-in art of the game's dialogs until the graphic servers deliver theirs: a framed
-// background and command-button pictures drawn here, so the boxes look like themselves and
-// can be read (their buttons carry their captions).
+// The art of the game's dialogs, drawn here: a framed background and command-button
+// pictures, so the boxes look like themselves and can be read (their buttons carry their
+// captions).
 #pragma once
 
 #include "platform/forms/picture.hpp"

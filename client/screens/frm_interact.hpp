@@ -40,7 +40,7 @@ class FrmInteract : public forms::Form, public InteractDialog {
     void CompanionCommand(int slot);
 
     // The 0-based inventory slot of a 0-based slot text (qvcharParseItemSlot of the items
-    // rules); the plain reading of the number until those rules install theirs.
+    // rules); without a parser set, the plain reading of the number.
     static void SetItemSlotParser(std::function<int(const std::string&)> parser);
 
     forms::Label lblTitle{*this, "lblTitle"};

@@ -87,19 +87,16 @@ FrmMessageBox::FrmMessageBox() : forms::Form("frmMessageBox") {
         RunReported("frmMessagebox", "Form_Keydown", [&] { KeyDown(keyCode); });
     };
 
-    auto keep = [this](int /*button*/, int /*shift*/, float /*x*/, float /*y*/) { StartDrag(); };
-    auto follow = [this](int button, int /*shift*/, float /*x*/, float /*y*/) { Drag(button); };
-    OnMouseDown = keep;
-    OnMouseMove = follow;
-    lblTitle.OnMouseDown = keep;
-    lblTitle.OnMouseMove = follow;
+    drag_.Attach(*this);
+    drag_.Attach(lblTitle);
+    // The message drags the box too; its right button copies the prompt instead.
+    drag_.Attach(RTVListTextInfo);
     RTVListTextInfo.OnMouseDown = [this](int button, int /*shift*/, float /*x*/, float /*y*/) {
         if (button == forms::vbRightButton)
             CopyPrompt();
         else
-            StartDrag();
+            drag_.Start();
     };
-    RTVListTextInfo.OnMouseMove = follow;
 
     OnUnload = [](int& /*cancel*/) {
         try {
@@ -204,29 +201,6 @@ void FrmMessageBox::KeyDown(int& keyCode) {
         return;
     default:
         return;
-    }
-}
-
-// The form follows the mouse: its new place is where it was at the mouse-down, moved by how
-// far the pointer has gone since. Taken from the pointer's screen position, the same event
-// seen twice (by a control and then by its form) moves the form once.
-void FrmMessageBox::StartDrag() {
-    POINT cursor{};
-    GetCursorPos(&cursor);
-    keptLeft_ = Left();
-    keptTop_ = Top();
-    keptX_ = static_cast<float>(cursor.x);
-    keptY_ = static_cast<float>(cursor.y);
-}
-
-void FrmMessageBox::Drag(int button) {
-    if ((button & forms::vbLeftButton) == 0) return;
-    try {
-        POINT cursor{};
-        GetCursorPos(&cursor);
-        Move(keptLeft_ + (static_cast<float>(cursor.x) - keptX_) * forms::Screen().TwipsPerPixelX(),
-             keptTop_ + (static_cast<float>(cursor.y) - keptY_) * forms::Screen().TwipsPerPixelY());
-    } catch (...) {
     }
 }
 

@@ -42,16 +42,13 @@ class FrmMessageBox : public forms::Form, public MessageBoxDialog {
   private:
     void CommandClick(int index);
     void KeyDown(int& keyCode);
-    void StartDrag();
-    void Drag(int button);
     void CopyPrompt();
     void PlaySound(int index);
 
     std::int32_t flags_ = 0;
     bool inputMode_ = false;
     std::string prompt_;
-    float keptLeft_ = 0, keptTop_ = 0; // the form's place at the mouse-down (twips)
-    float keptX_ = 0, keptY_ = 0;      // the pointer's screen position then (pixels)
+    forms::FormDrag drag_{*this};
 };
 
 } // namespace vx::screens

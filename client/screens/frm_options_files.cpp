@@ -5,10 +5,8 @@
 #include "client/data/system_state.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
-#include "client/foundation/form_layout.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/graphic_helpers.hpp"
-#include "client/foundation/main_loop.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/foundation/sound_services.hpp"
@@ -172,11 +170,7 @@ void FrmOptionsFiles::ShowSystemManager() {
 
 void ShowOptionsFiles() {
     FrmOptionsFiles window;
-    window.Load();
-    PlaceGameDialog(window);
-    window.Show();
-    while (vx::IsFormLoaded(window))
-        DoMPEvents();
+    RunGameDialog(window);
 }
 
 } // namespace vx::screens

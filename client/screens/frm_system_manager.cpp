@@ -4,9 +4,7 @@
 #include "client/data/data_services.hpp"
 #include "client/data/system_list.hpp"
 #include "client/foundation/error_report.hpp"
-#include "client/foundation/form_layout.hpp"
 #include "client/foundation/game_boxes.hpp"
-#include "client/foundation/main_loop.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/rules/party_state.hpp"
@@ -268,11 +266,7 @@ void FrmSystemManager::CommandClick(int index) {
 
 void ShowSystemManager() {
     FrmSystemManager window;
-    window.Load();
-    PlaceGameDialog(window);
-    window.Show();
-    while (vx::IsFormLoaded(window))
-        DoMPEvents();
+    RunGameDialog(window);
 }
 
 } // namespace vx::screens

@@ -34,7 +34,8 @@ struct SpellCast {
 };
 
 // What the dispatcher hands on: the effect handlers of the non-combat codes and the
-// combat routine. Each raises "not available" until its owner installs it.
+// combat routine. The spell rules install the game's; the default raises "not available"
+// at each.
 class SpellRoutes {
   public:
     virtual ~SpellRoutes() = default;

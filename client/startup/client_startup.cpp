@@ -15,10 +15,10 @@
 #include "client/foundation/sound_services.hpp"
 #include "client/foundation/utilities.hpp"
 #include "client/maze/maze_object_index.hpp"
-#include "client/rules/character_file.hpp"
 #include "client/rules/party_file.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_tables.hpp"
+#include "client/rules/stored_characters.hpp"
 #include "client/rules/worth.hpp"
 #include "client/startup/boot_file.hpp"
 #include "client/startup/restore_offer.hpp"
@@ -155,8 +155,8 @@ class Startup {
             }
             Service<RendererExports>().VXVRenderPriority(0);
         } else {
-            // The client runs without a dungeon view until the renderer bridge is installed;
-            // said on the console, not in a box at every start.
+            // Without a renderer bridge (no dungeon screen to show the view in) the client runs
+            // without a dungeon view; said on the console, not in a box at every start.
             std::fprintf(stderr, "VEXMOR: the dungeon view is not available in this build.\n");
         }
         if (!Step([&] { FrontEnd().ShowWelcome(flags.FullScreenActive); })) return false;

@@ -2,7 +2,7 @@
 // libVexmorView in the client. Each call looks its export up on first use; a missing library
 // or export answers as the renderer does without a view (0, nothing done).
 //
-// Exports the bridge calls that a renderer may not offer yet take these C shapes:
+// The bridge calls these exports, which a renderer may lack, in these C shapes:
 //   VXVInstallRadialParticleDef(21 x float, int32, 6 x const float*) -> uint32
 //   VXVInstallTargetParticleDef(15 x float, int32, 6 x const float*) -> uint32
 //   VXVInstallBloodParticleDef(6 x float, 5 x int32, const float*) -> uint32

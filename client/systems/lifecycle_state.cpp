@@ -45,8 +45,8 @@ int SystemLoadHooks::QVReadMonGroupFile() {
 }
 
 int SystemLoadHooks::qvReadBountyFile() {
-    // The bounty board is made by the records subsystem; until it is installed a world has
-    // no board yet, which reads as an empty one. A board that is there must pass its check.
+    // The records make the bounty board; a world without one reads as an empty board. A
+    // board that is there must pass its check.
     if (!vb::FileExists(sysGetFileName(kBountiesFile))) return kDone;
     return CheckSecuredDataFile(kBountiesFile);
 }

@@ -2,8 +2,8 @@
 // system's name, the sound-data flag, the renderer's one-time preparation) and the calls
 // the load and the save make into subsystems that keep their own state (monster groups,
 // bounties, the language table, the story index). Those subsystems install their own
-// implementation at start-up; until then the defaults below check the file a step names
-// (so a damaged file still stops the load) and keep nothing in memory.
+// implementation at start-up; the defaults below check the file a step names (so a damaged
+// file still stops the load) and keep nothing in memory.
 #pragma once
 
 #include "client/foundation/service_slot.hpp"
@@ -34,7 +34,7 @@ class SystemLoadHooks {
     // The monster groups written from memory: 0 written; -1 while no subsystem holds them.
     virtual int QVWriteMonGroupFile() { return -1; }
     // VEXMORGameBounties.VXD read into the bounty table: 0, -2 refused, -3. The default
-    // reads a missing board (one the records subsystem has not made yet) as an empty one.
+    // reads a missing board (a world whose records made none) as an empty one.
     virtual int qvReadBountyFile();
     // The story index: with `current` the current index at position 13, else one more
     // finished index appended (an empty file first gets the current index -1).

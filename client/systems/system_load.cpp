@@ -1,7 +1,7 @@
 #include "client/systems/system_load.hpp"
 
 #include "client/data/base_data_files.hpp"
-#include "client/data/character_file.hpp"
+#include "client/data/character_file_setup.hpp"
 #include "client/data/data_paths.hpp"
 #include "client/data/data_services.hpp"
 #include "client/data/game_tables.hpp"

@@ -1,6 +1,5 @@
 // A sample main window of the forms layer: the main window frame with its docked panels and
-// a child screen with a few controls and a GDI drawing. The client shows it until the real
-// start-up takes its place; tests take its screenshot.
+// a child screen with a few controls and a GDI drawing. Tests take its screenshot.
 #pragma once
 
 #include "platform/forms/forms.hpp"

@@ -6,6 +6,7 @@
 #include "platform/forms/control_array.hpp"
 #include "platform/forms/controls.hpp"
 #include "platform/forms/form.hpp"
+#include "platform/forms/form_drag.hpp"
 #include "platform/forms/input.hpp"
 #include "platform/forms/list_controls.hpp"
 #include "platform/forms/menu.hpp"

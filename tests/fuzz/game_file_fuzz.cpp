@@ -6,7 +6,7 @@
 // with a report or a data error; anything else escaping (a crash, a foreign
 // exception, a failure that reports nothing) is a finding.
 #include "client/data/base_data_files.hpp"
-#include "client/data/character_file.hpp"
+#include "client/data/character_file_setup.hpp"
 #include "client/data/data_paths.hpp"
 #include "client/data/data_services.hpp"
 #include "client/data/game_tables.hpp"
@@ -30,8 +30,8 @@
 #include "client/maze/maze_state.hpp"
 #include "client/maze/new_world_maze_files.hpp"
 #include "client/maze/texture_table.hpp"
-#include "client/rules/character_file.hpp"
 #include "client/rules/party_file.hpp"
+#include "client/rules/stored_characters.hpp"
 #include "platform/registry/settings_file.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/files.hpp"

@@ -4,7 +4,7 @@
 // (a leading variant byte where the harness has one). Pictures have no writer of
 // their own in the game, so their seeds are built here from their layouts.
 #include "client/data/base_data_files.hpp"
-#include "client/data/character_file.hpp"
+#include "client/data/character_file_setup.hpp"
 #include "client/data/data_paths.hpp"
 #include "client/data/game_tables.hpp"
 #include "client/data/info_files.hpp"
@@ -22,8 +22,8 @@
 #include "client/maze/maze_object_index.hpp"
 #include "client/maze/new_world_maze_files.hpp"
 #include "client/maze/texture_table.hpp"
-#include "client/rules/character_file.hpp"
 #include "client/rules/party_file.hpp"
+#include "client/rules/stored_characters.hpp"
 #include "platform/registry/settings_file.hpp"
 #include "platform/vbrt/files.hpp"
 #include "view/engine/error_box.hpp"

@@ -23,7 +23,6 @@
 #include "client/monsters/group_state.hpp"
 #include "client/monsters/monster_lists.hpp"
 #include "client/monsters/monster_queries.hpp"
-#include "client/rules/character_file.hpp"
 #include "client/rules/combat_orders.hpp"
 #include "client/rules/combat_round.hpp"
 #include "client/rules/death.hpp"
@@ -34,6 +33,7 @@
 #include "client/rules/rules_environment.hpp"
 #include "client/rules/rules_tables.hpp"
 #include "client/rules/spell_record.hpp"
+#include "client/rules/stored_characters.hpp"
 #include "client/rules/table_lookups.hpp"
 #include "client/screens/frm_interact.hpp"
 #include "client/spells/casting_checks.hpp"
@@ -126,8 +126,8 @@ int Carried(int row) {
     return count;
 }
 
-// The dungeon's fight command, a screen not built yet: the group turns hostile, every member's
-// orders are prepared, and those left without an order fight.
+// The dungeon's fight command (the client has no screen for it): the group turns hostile,
+// every member's orders are prepared, and those left without an order fight.
 void FightCommand(int group) {
     vx::RequiredEnvironment("The monster groups").SetSubGroupHostile(vx::monGetSlotIndex(group, 0), 1);
     vx::qvmulLoadFight(group, -1);
@@ -522,8 +522,9 @@ void EquipAnItem(PlayWorld& world) {
 }
 
 void DieAndBeRaised(PlayWorld& world) {
-    // The raiser: a member whose guild teaches a raise spell. The guild's level-up is a screen
-    // not built yet: the driver gives the member the level the spell asks, and rest before a cast.
+    // The raiser: a member whose guild teaches a raise spell. The client has no screen for the
+    // guild's level-up: the driver gives the member the level the spell asks, and rest before a
+    // cast.
     int caster = -1, spell = -1, needed = 0;
     for (int m = 0; m <= P().UpperBound() && caster < 0; ++m) {
         const vx::CharacterRecord& c = P().Member(m);
@@ -582,8 +583,8 @@ void DieAndBeRaised(PlayWorld& world) {
         ASSERT_EQ(vx::QVReadCharacter(slot, stored), 0);
         ASSERT_GT(stored.RaiseChance, 0);
         EXPECT_EQ(stored.RaiseKind, effect);
-        // Rejoining the party (a screen not built yet): the stored record comes back and its
-        // player is asked to accept the pending raise.
+        // Rejoining the party (the client has no screen for it): the stored record comes back and
+        // its player is asked to accept the pending raise.
         const std::int16_t key = P().Member(dead).UserKey;
         P().Member(dead) = stored;
         P().Member(dead).UserKey = key;

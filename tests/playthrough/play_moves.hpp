@@ -1,6 +1,6 @@
-// The party's moves as the dungeon's arrow, stair and door keys make them. The dungeon's key
-// handler is a screen that is not built yet: these functions stand where it will, doing only
-// its dispatch and calling the maze and monster rules for everything else.
+// The party's moves as the dungeon's arrow, stair and door keys make them. The client has no
+// dungeon key handler: these functions do its dispatch and call the maze and monster rules
+// for everything else.
 #pragma once
 
 namespace vxplay {

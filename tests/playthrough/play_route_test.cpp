@@ -16,8 +16,8 @@
 #include "client/maze/movement_state.hpp"
 #include "client/maze/new_world_maze_files.hpp"
 #include "client/maze/walls_and_doors.hpp"
-#include "client/rules/character_file.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/stored_characters.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/files.hpp"
 #include "platform/vbrt/folders.hpp"
@@ -53,8 +53,8 @@ std::string Text(const Place& p) {
            std::to_string(p.level) + " facing " + std::to_string(p.facing);
 }
 
-// Reports of subsystems that are not built yet, which answer "not available" as they must; every
-// other report is a fault of the run.
+// Reports of the subsystems the client runs without, which answer "not available" as they must;
+// every other report is a fault of the run.
 bool StandInReport(const std::string& text) {
     return text.find("The bounty records are not available") != std::string::npos ||
            text.find("The item library is not available") != std::string::npos;

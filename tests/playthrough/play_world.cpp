@@ -37,7 +37,6 @@
 #include "client/presentation/sound_effects.hpp"
 #include "client/presentation/view_bridge.hpp"
 #include "client/rules/abilities.hpp"
-#include "client/rules/character_file.hpp"
 #include "client/rules/combat_orders.hpp"
 #include "client/rules/combat_round.hpp"
 #include "client/rules/companions.hpp"
@@ -51,6 +50,7 @@
 #include "client/rules/rule_reports.hpp"
 #include "client/rules/rules_tables.hpp"
 #include "client/rules/store_restocking.hpp"
+#include "client/rules/stored_characters.hpp"
 #include "client/rules/worth.hpp"
 #include "client/spells/noncombat_effects.hpp"
 #include "client/spells/spell_dispatcher.hpp"
@@ -111,7 +111,7 @@ class PlayBox : public forms::Form, public vx::MessageBoxDialog {
 
 } // namespace
 
-// What stands in for the screens that are not built, and the world's home.
+// What the driver puts in place of the screens the client has not got, and the world's home.
 struct PlayWorld::Parts {
     explicit Parts(PlayWorld& w) : world(w), home(dir) {}
 

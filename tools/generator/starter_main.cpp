@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "tools/generator/system_writer.hpp"
+#include "tools/generator/starter_system.hpp"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

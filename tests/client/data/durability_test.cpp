@@ -2,7 +2,7 @@
 // creation or a replacement, leaves the old file or the new one whole (or none yet),
 // the game's own reader opens what is there, and no temporary file piles up. An empty
 // file left by an older build counts as missing where a creator makes its own file.
-#include "client/data/character_file.hpp"
+#include "client/data/character_file_setup.hpp"
 #include "client/data/secured_io.hpp"
 #include "client/data/system_list.hpp"
 #include "tests/client/data/data_fixture.hpp"

@@ -8,7 +8,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <stdexcept>
 
 namespace {
 
@@ -253,5 +255,48 @@ TEST_F(FilterWindow, AnyOtherExceptionIsReportedWithItsMessage) {
     EXPECT_EQ(reports,
               std::vector<std::string>{"Error 'file X, record Y, offset 9' occurred in (VEXMOR)modX:Proc!"});
 }
+
+// The handlers of procedures with a result: the step's answer, or the procedure's default
+// after exactly one report.
+struct AnswerCase {
+    const char* name;
+    std::function<int()> run;
+    int answer;
+    std::vector<std::string> reports;
+};
+
+const AnswerCase kAnswerCases[] = {
+    {"TheStepsAnswer", [] { return vx::AnswerOrReport("modX", "Proc", -1, [] { return 7; }); }, 7, {}},
+    {"ARuntimeErrorForModuleAndProcedure",
+     [] { return vx::AnswerOrReport("modX", "Proc", -1, []() -> int { vb::Raise(vb::ErrOverflow); }); },
+     -1,
+     {"Error 'Overflow' occurred in (VEXMOR)modX:Proc!"}},
+    {"APlaceWrittenWholeKeepsItsLastCharacter",
+     [] { return vx::AnswerOrReportAt("modX:Proc!'", 0, []() -> int { vb::Raise(vb::ErrDivisionByZero); }); },
+     0,
+     {"Error 'Division by zero' occurred in (VEXMOR)modX:Proc!'"}},
+    {"AnyOtherExceptionWithItsMessage",
+     [] { return vx::AnswerOrReportAt("modX:Proc!", 3, []() -> int { throw std::runtime_error("no room"); }); },
+     3,
+     {"Error 'no room' occurred in (VEXMOR)modX:Proc!"}},
+    {"TheReportLeftToTheCaller",
+     [] {
+         return vx::AnswerOrReportWith(
+             -2, [](const vb::RuntimeError& err) { vx::ReportError("mine " + std::to_string(err.number())); },
+             []() -> int { vb::Raise(vb::ErrSubscript); });
+     },
+     -2,
+     {"mine 9"}},
+};
+
+class HandlerAnswers : public vxtest::FoundationTest, public testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(HandlerAnswers, TheStepsAnswerOrTheDefaultAfterOneReport) {
+    const AnswerCase& c = GetParam();
+    EXPECT_EQ(c.run(), c.answer);
+    EXPECT_EQ(reports, c.reports);
+}
+
+INSTANTIATE_TEST_SUITE_P(Handlers, HandlerAnswers, testing::ValuesIn(kAnswerCases), vxtest::ParamName());
 
 } // namespace

@@ -171,6 +171,35 @@ TEST_F(GameBoxes, InFullScreenTheBoxIsAChildOfTheMainWindowCentredOn800By600) {
     main.Unload();
 }
 
+// A dialog window of the game: loaded once, placed and shown, with the game's events turning
+// until it unloads itself; only then does the call return.
+TEST_F(GameBoxes, AGameDialogRunsPlacedAndShownUntilItIsUnloaded) {
+    forms::MdiForm main("frmMain");
+    main.Load();
+    vx::Flags().FullScreenActive = true;
+    forms::Form dialog("frmSystemManager");
+    dialog.SetBorderStyle(forms::vbBSNone);
+    int loads = 0;
+    dialog.OnLoad = [&] {
+        ++loads;
+        dialog.Move(0, 0, 4740, 3540);
+    };
+    std::vector<std::string> seen;
+    pump.onPump = [&] {
+        if (!forms::IsFormLoaded(dialog)) return;
+        seen.push_back(std::string(dialog.Visible() ? "shown" : "hidden") + " at " +
+                       std::to_string(static_cast<int>(dialog.Left())) + "," +
+                       std::to_string(static_cast<int>(dialog.Top())) +
+                       (IsChild(main.hWnd(), dialog.hWnd()) ? " in the main window" : ""));
+        if (seen.size() == 3) dialog.Unload();
+    };
+    vx::RunGameDialog(dialog);
+    EXPECT_EQ(loads, 1);
+    EXPECT_FALSE(forms::IsFormLoaded(dialog));
+    EXPECT_EQ(seen, std::vector<std::string>(3, "shown at 3630,2730 in the main window"));
+    main.Unload();
+}
+
 // ---- the input box ------------------------------------------------------------------------------
 
 struct PasswordCase {

@@ -507,7 +507,7 @@ TEST_F(CombatRoundTest, CharismaZeroIsReportedOnceAndFreesTheRound) {
     EXPECT_FALSE(Called("UpdatePartyInfo"));
 }
 
-// Until the monster groups are installed the round fails visibly and frees itself.
+// Without monster groups installed the round fails visibly and frees itself.
 TEST_F(CombatRoundTest, WithoutMonsterGroupsTheRoundIsNotAvailable) {
     rulestest::QuietEnvironment environment;
     vx::InstalledRulesEnvironment() = &environment;

@@ -1,6 +1,6 @@
 #include "client/rules/companions.hpp"
 
-#include "client/rules/character_file.hpp"
+#include "client/rules/stored_characters.hpp"
 #include "tests/client/rules/party_fixture.hpp"
 
 namespace rulestest {

@@ -24,7 +24,7 @@
 #include "tests/support/recording_renderer_exports.hpp"
 #include "tests/support/recording_sound_services.hpp"
 #include "tests/support/temp_dir.hpp"
-#include "tools/generator/system_writer.hpp"
+#include "tools/generator/starter_system.hpp"
 #include "view/engine/error_box.hpp"
 #include "view/engine/vxv_exports.hpp"
 

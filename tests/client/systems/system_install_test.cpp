@@ -1,5 +1,5 @@
 #include "client/data/system_list.hpp"
-#include "client/rules/character_file.hpp"
+#include "client/rules/stored_characters.hpp"
 #include "client/systems/system_install.hpp"
 #include "client/systems/system_load.hpp"
 #include "tests/client/systems/lifecycle_fixture.hpp"

@@ -4,24 +4,13 @@
 #include "view/resources/byte_streams.hpp"
 #include "view/resources/resource_folder.hpp"
 
+#include "tests/view/resources/resource_fixture.hpp"
 #include "tests/view/view_test_support.hpp"
 
 #include <cstring>
 #include <string>
 
 namespace vxvtest {
-
-inline vxv::RefHandle<vxv::ByteSink> SinkOf(const std::string& text) {
-    auto sink = vxv::MakeRef<vxv::MemoryByteSink>();
-    sink->WriteAt(0, text.data(), static_cast<std::uint32_t>(text.size()));
-    return sink;
-}
-
-inline std::string Contents(vxv::ResourceFolder& folder, const std::string& name) {
-    auto source = folder.OpenReader(name);
-    if (!source) return "<none>";
-    return std::string(reinterpret_cast<const char*>(source->GetData()), source->GetSize());
-}
 
 inline void PutU32At(Bytes& bytes, std::size_t at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i)

@@ -1,7 +1,9 @@
-// A temporary folder, a clean resource state and an error-box collector.
+// A temporary folder, a clean resource state and an error-box collector, and the files of
+// a folder stored from and read as texts.
 #pragma once
 
 #include "view/engine/library_frame.hpp"
+#include "view/resources/byte_streams.hpp"
 #include "view/resources/resource_folder.hpp"
 
 #include "tests/support/temp_dir.hpp"
@@ -10,8 +12,23 @@
 #include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace vxvtest {
+
+// A sink holding `text`, to store as a file.
+inline vxv::RefHandle<vxv::ByteSink> SinkOf(const std::string& text) {
+    auto sink = vxv::MakeRef<vxv::MemoryByteSink>();
+    sink->WriteAt(0, text.data(), static_cast<std::uint32_t>(text.size()));
+    return sink;
+}
+
+// A file of a folder as text; "<none>" when the folder gives no reader for it.
+inline std::string Contents(vxv::ResourceFolder& folder, const std::string& name) {
+    auto source = folder.OpenReader(name);
+    if (!source) return "<none>";
+    return std::string(reinterpret_cast<const char*>(source->GetData()), source->GetSize());
+}
 
 class ResourceTest : public testing::Test {
   protected:

@@ -1,7 +1,7 @@
 // A small but complete game system written with the game's own writers: its header, the
 // base tables (sounds, races and guilds, titles, items, spells, monsters), the story, quest
-// and bounty material and the default dungeon. Tests build their systems with it, and it
-// stands in for the shipped system until the content tool makes one.
+// and bounty material and the default dungeon. Tests build their systems with it, being
+// small and quick to write; the shipped system comes from the content tool.
 #pragma once
 
 #include <string>

@@ -1,4 +1,4 @@
-#include "client/rules/character_file.hpp"
+#include "client/rules/stored_characters.hpp"
 
 #include <algorithm>
 #include <optional>

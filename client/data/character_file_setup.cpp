@@ -1,4 +1,4 @@
-#include "client/data/character_file.hpp"
+#include "client/data/character_file_setup.hpp"
 
 #include "client/data/data_paths.hpp"
 #include "client/data/record_codec.hpp"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "client/data/character_file.hpp"
+#include "client/data/character_file_setup.hpp"
 #include "client/rules/character_record.hpp"
 
 namespace vx {

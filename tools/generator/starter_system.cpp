@@ -1,4 +1,4 @@
-#include "tools/generator/system_writer.hpp"
+#include "tools/generator/starter_system.hpp"
 
 #include "client/data/base_data_files.hpp"
 #include "client/data/quest_files.hpp"

@@ -1,4 +1,4 @@
-#include "client/data/character_file.hpp"
+#include "client/data/character_file_setup.hpp"
 
 #include "tests/client/data/data_fixture.hpp"
 
@@ -38,7 +38,7 @@ std::int32_t RecordPosition(std::size_t k) {
     return static_cast<std::int32_t>(4023 + k * vx::kCharacterFileRecordSize);
 }
 
-class CharacterFileTest : public vxtest::DataFixture {
+class CharacterFileSetupTest : public vxtest::DataFixture {
   protected:
     void SetUp() override {
         DataFixture::SetUp();
@@ -46,7 +46,7 @@ class CharacterFileTest : public vxtest::DataFixture {
     }
 };
 
-TEST_F(CharacterFileTest, NewFileIsTheEmptySlotTable) {
+TEST_F(CharacterFileSetupTest, NewFileIsTheEmptySlotTable) {
     ASSERT_EQ(vx::sysCreateCharacterFile(), 0);
     EXPECT_EQ(ReadDisk(Path(vx::kCharactersFile)).size(), 4022u);
     const auto data = Unseal(vx::kCharactersFile, kOwner);
@@ -55,7 +55,7 @@ TEST_F(CharacterFileTest, NewFileIsTheEmptySlotTable) {
     EXPECT_TRUE(OpensOnlyWithOwner(vx::kCharactersFile, kOwner));
 }
 
-TEST_F(CharacterFileTest, ExistingFileIsLeftAlone) {
+TEST_F(CharacterFileSetupTest, ExistingFileIsLeftAlone) {
     // Long enough to be a sealed file; a shorter one counts as missing (see the durability tests).
     const Bytes existing(20, 7);
     WriteDisk(Path(vx::kCharactersFile), existing);
@@ -63,12 +63,12 @@ TEST_F(CharacterFileTest, ExistingFileIsLeftAlone) {
     EXPECT_EQ(ReadDisk(Path(vx::kCharactersFile)), existing);
 }
 
-TEST_F(CharacterFileTest, NoFileNothingToFix) {
+TEST_F(CharacterFileSetupTest, NoFileNothingToFix) {
     EXPECT_EQ(vx::sysFixCharacterFile(), 0);
     EXPECT_FALSE(Exists(vx::kCharactersFile));
 }
 
-TEST_F(CharacterFileTest, CurrentFileIsOnlyResealed) {
+TEST_F(CharacterFileSetupTest, CurrentFileIsOnlyResealed) {
     const auto data = CharacterData("1.00v3", 1, {4023}, {Record("Aria", 7)});
     Seal(vx::kCharactersFile, data, 0);
     EXPECT_EQ(vx::sysFixCharacterFile(), -1);
@@ -76,7 +76,7 @@ TEST_F(CharacterFileTest, CurrentFileIsOnlyResealed) {
     EXPECT_TRUE(OpensOnlyWithOwner(vx::kCharactersFile, kOwner)) << "stamped with this installation";
 }
 
-TEST_F(CharacterFileTest, OldFilePacksItsNamedRecords) {
+TEST_F(CharacterFileSetupTest, OldFilePacksItsNamedRecords) {
     const auto blank = Record("", 1);
     const auto bram = Record("Bram", 2), cyd = Record("Cyd", 3), dana = Record("Dana", 4),
                gone = Record("Gone", 5);
@@ -97,14 +97,14 @@ TEST_F(CharacterFileTest, OldFilePacksItsNamedRecords) {
     EXPECT_TRUE(OpensOnlyWithOwner(vx::kCharactersFile, kOwner));
 }
 
-TEST_F(CharacterFileTest, CountBeyondTheNamedRecordsIsKept) {
+TEST_F(CharacterFileSetupTest, CountBeyondTheNamedRecordsIsKept) {
     Bytes nul(vx::kCharacterFileRecordSize, 0);
     Seal(vx::kCharactersFile, CharacterData("1.00r2", 2, {RecordPosition(0)}, {nul}), kOwner);
     EXPECT_EQ(vx::sysFixCharacterFile(), -1);
     EXPECT_EQ(Unseal(vx::kCharactersFile, kOwner), CharacterData("1.00v3", 2, {}, {}));
 }
 
-TEST_F(CharacterFileTest, CopyingStopsAtTheCount) {
+TEST_F(CharacterFileSetupTest, CopyingStopsAtTheCount) {
     Seal(vx::kCharactersFile,
          CharacterData("1.00r2", 1, {RecordPosition(0), RecordPosition(1)},
                        {Record("One", 1), Record("Two", 2)}),
@@ -114,7 +114,7 @@ TEST_F(CharacterFileTest, CopyingStopsAtTheCount) {
               CharacterData("1.00v3", 1, {RecordPosition(0)}, {Record("One", 1)}));
 }
 
-TEST_F(CharacterFileTest, ForeignFileIsRefusedAndLeftAsItWas) {
+TEST_F(CharacterFileSetupTest, ForeignFileIsRefusedAndLeftAsItWas) {
     Seal(vx::kCharactersFile, CharacterData("1.00r2", 0, {}, {}), 0x0BADBAD0);
     const auto before = ReadDisk(Path(vx::kCharactersFile));
     EXPECT_EQ(vx::sysFixCharacterFile(), -2);
@@ -122,7 +122,7 @@ TEST_F(CharacterFileTest, ForeignFileIsRefusedAndLeftAsItWas) {
     EXPECT_EQ(ReadDisk(Path(vx::kCharactersFile)), before);
 }
 
-TEST_F(CharacterFileTest, SlotPointingOutsideTheFileIsRefused) {
+TEST_F(CharacterFileSetupTest, SlotPointingOutsideTheFileIsRefused) {
     Seal(vx::kCharactersFile, CharacterData("1.00r2", 1, {RecordPosition(0) + 10}, {Record("Edge", 1)}),
          kOwner);
     const auto before = ReadDisk(Path(vx::kCharactersFile));
@@ -133,7 +133,7 @@ TEST_F(CharacterFileTest, SlotPointingOutsideTheFileIsRefused) {
     EXPECT_EQ(ReadDisk(Path(vx::kCharactersFile)), before);
 }
 
-TEST_F(CharacterFileTest, TruncatedSlotTableIsRefused) {
+TEST_F(CharacterFileSetupTest, TruncatedSlotTableIsRefused) {
     Seal(vx::kCharactersFile, ByteBuilder{}.Counted("1.00r2").I(1).L(4023).bytes, kOwner);
     EXPECT_EQ(vx::sysFixCharacterFile(), -2);
     ASSERT_EQ(reports_.size(), 1u);

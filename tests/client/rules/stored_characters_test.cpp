@@ -11,7 +11,7 @@ namespace {
 using rulestest::RulesFixture;
 using Bytes = std::vector<std::uint8_t>;
 
-class CharacterFileTest : public RulesFixture {
+class StoredCharactersTest : public RulesFixture {
   protected:
     Bytes DiskBytes() const {
         std::ifstream in(CharacterPath(), std::ios::binary);
@@ -20,7 +20,7 @@ class CharacterFileTest : public RulesFixture {
     void StartEmptyParty() { vx::ResetPartyState(); }
 };
 
-TEST_F(CharacterFileTest, ANewCharacterTakesTheFirstSlotAtTheEndOfTheFile) {
+TEST_F(StoredCharactersTest, ANewCharacterTakesTheFirstSlotAtTheEndOfTheFile) {
     WriteEmptyCharacterFile();
     ASSERT_EQ(SaveNew(Character("Aric")), 0);
     EXPECT_EQ(vx::Party().PartyCharacters[0].Slot, 1);
@@ -35,7 +35,7 @@ TEST_F(CharacterFileTest, ANewCharacterTakesTheFirstSlotAtTheEndOfTheFile) {
     EXPECT_EQ(image.ReadRecord(image.Entry(1), 1).Name, vx::PadText("Aric", 30));
 }
 
-TEST_F(CharacterFileTest, ASavedCharacterIsWrittenBackInPlace) {
+TEST_F(StoredCharactersTest, ASavedCharacterIsWrittenBackInPlace) {
     WriteEmptyCharacterFile();
     ASSERT_EQ(SaveNew(Character("Aric")), 0);
     ASSERT_EQ(SaveNew(Character("Bela")), 0);
@@ -48,7 +48,7 @@ TEST_F(CharacterFileTest, ASavedCharacterIsWrittenBackInPlace) {
     EXPECT_EQ(image.ReadRecord(image.Entry(2), 2).Name, vx::PadText("Bela", 30));
 }
 
-TEST_F(CharacterFileTest, ADeletedCharactersSlotIsReusedInPlace) {
+TEST_F(StoredCharactersTest, ADeletedCharactersSlotIsReusedInPlace) {
     WriteEmptyCharacterFile();
     ASSERT_EQ(SaveNew(Character("Aric")), 0);
     ASSERT_EQ(SaveNew(Character("Bela")), 0);
@@ -66,7 +66,7 @@ TEST_F(CharacterFileTest, ADeletedCharactersSlotIsReusedInPlace) {
     EXPECT_EQ(image.ReadRecord(image.Entry(1), 1).Name, vx::PadText("Cora", 30));
 }
 
-TEST_F(CharacterFileTest, AFullSlotTableRefusesANewCharacterWithAMessage) {
+TEST_F(StoredCharactersTest, AFullSlotTableRefusesANewCharacterWithAMessage) {
     auto image = vx::CharacterFileImage::Empty();
     for (int slot = 1; slot <= vx::kCharacterSlotCount; ++slot)
         image.SetEntry(slot, vx::kFirstRecordPosition);
@@ -80,7 +80,7 @@ TEST_F(CharacterFileTest, AFullSlotTableRefusesANewCharacterWithAMessage) {
     EXPECT_EQ(DiskBytes(), before);
 }
 
-TEST_F(CharacterFileTest, ASlotWithoutARecordIsNeverWrittenThrough) {
+TEST_F(StoredCharactersTest, ASlotWithoutARecordIsNeverWrittenThrough) {
     WriteEmptyCharacterFile();
     ASSERT_EQ(SaveNew(Character("Aric")), 0);
     auto image = ReadCharacterFile();
@@ -99,7 +99,7 @@ TEST_F(CharacterFileTest, ASlotWithoutARecordIsNeverWrittenThrough) {
     EXPECT_EQ(reports_[0], "Character slot 1 holds no character to write!");
 }
 
-TEST_F(CharacterFileTest, ReadAndWriteBySlot) {
+TEST_F(StoredCharactersTest, ReadAndWriteBySlot) {
     WriteEmptyCharacterFile();
     ASSERT_EQ(SaveNew(Character("Aric")), 0);
     vx::CharacterRecord read;
@@ -115,7 +115,7 @@ TEST_F(CharacterFileTest, ReadAndWriteBySlot) {
     EXPECT_EQ(again.Hits, 9);
 }
 
-TEST_F(CharacterFileTest, TheListHoldsTheLiveCharactersOfOneModeWithTheirSlots) {
+TEST_F(StoredCharactersTest, TheListHoldsTheLiveCharactersOfOneModeWithTheirSlots) {
     WriteEmptyCharacterFile();
     ASSERT_EQ(SaveNew(Character("Aric")), 0);
     ASSERT_EQ(SaveNew(Character("Bela", 1)), 0);
@@ -132,7 +132,7 @@ TEST_F(CharacterFileTest, TheListHoldsTheLiveCharactersOfOneModeWithTheirSlots) 
     EXPECT_EQ(list[0].Slot, 2);
 }
 
-TEST_F(CharacterFileTest, TheListStopsWhenTheCountIsReached) {
+TEST_F(StoredCharactersTest, TheListStopsWhenTheCountIsReached) {
     WriteEmptyCharacterFile();
     ASSERT_EQ(SaveNew(Character("Aric")), 0);
     ASSERT_EQ(SaveNew(Character("Bela")), 0);
@@ -143,7 +143,7 @@ TEST_F(CharacterFileTest, TheListStopsWhenTheCountIsReached) {
     EXPECT_EQ(vx::QVCharGetList(list, false), 1);
 }
 
-TEST_F(CharacterFileTest, AMissingFileListsNothingAndEveryNameIsFree) {
+TEST_F(StoredCharactersTest, AMissingFileListsNothingAndEveryNameIsFree) {
     std::vector<vx::CharacterRecord> list(1);
     list[0].Hits = 3;
     EXPECT_EQ(vx::QVCharGetList(list, false), 0);
@@ -153,7 +153,7 @@ TEST_F(CharacterFileTest, AMissingFileListsNothingAndEveryNameIsFree) {
     EXPECT_TRUE(reports_.empty());
 }
 
-TEST_F(CharacterFileTest, TheNameCheckSeesOnlyTheCurrentMode) {
+TEST_F(StoredCharactersTest, TheNameCheckSeesOnlyTheCurrentMode) {
     WriteEmptyCharacterFile();
     ASSERT_EQ(SaveNew(Character("Aric")), 0);
     ASSERT_EQ(SaveNew(Character("Bela", 1)), 0);
@@ -164,7 +164,7 @@ TEST_F(CharacterFileTest, TheNameCheckSeesOnlyTheCurrentMode) {
     EXPECT_TRUE(vx::QVcharCheckName("bela"));
 }
 
-TEST_F(CharacterFileTest, ACharacterIsLoadedByNameWithoutRegardToCase) {
+TEST_F(StoredCharactersTest, ACharacterIsLoadedByNameWithoutRegardToCase) {
     WriteEmptyCharacterFile();
     auto aric = Character("Aric");
     aric.Companions[1].MonsterType = 4;
@@ -188,7 +188,7 @@ TEST_F(CharacterFileTest, ACharacterIsLoadedByNameWithoutRegardToCase) {
     EXPECT_TRUE(reports_.empty());
 }
 
-TEST_F(CharacterFileTest, LoadingAnAlreadyLoadedCharacterGivesTwoLinesAndFails) {
+TEST_F(StoredCharactersTest, LoadingAnAlreadyLoadedCharacterGivesTwoLinesAndFails) {
     WriteEmptyCharacterFile();
     ASSERT_EQ(SaveNew(Character("Aric")), 0);
     StartEmptyParty();
@@ -205,7 +205,7 @@ TEST_F(CharacterFileTest, LoadingAnAlreadyLoadedCharacterGivesTwoLinesAndFails) 
     EXPECT_EQ(fake_.log.size(), 1u);
 }
 
-TEST_F(CharacterFileTest, WithSameGroupOnlyACharacterElsewhereIsNotLoaded) {
+TEST_F(StoredCharactersTest, WithSameGroupOnlyACharacterElsewhereIsNotLoaded) {
     WriteEmptyCharacterFile();
     auto aric = Character("Aric");
     aric.CellGroup = 5;
@@ -221,7 +221,7 @@ TEST_F(CharacterFileTest, WithSameGroupOnlyACharacterElsewhereIsNotLoaded) {
     EXPECT_EQ(vx::Party().UpperBound(), 1);
 }
 
-TEST_F(CharacterFileTest, ACharacterOfTheOtherModeIsNotLoaded) {
+TEST_F(StoredCharactersTest, ACharacterOfTheOtherModeIsNotLoaded) {
     WriteEmptyCharacterFile();
     ASSERT_EQ(SaveNew(Character("Aric", 1)), 0);
     StartEmptyParty();
@@ -237,7 +237,7 @@ TEST_F(CharacterFileTest, ACharacterOfTheOtherModeIsNotLoaded) {
     EXPECT_NE(std::find(fake_.calls.begin(), fake_.calls.end(), "MultiplayerGame 1"), fake_.calls.end());
 }
 
-TEST_F(CharacterFileTest, AFileThatFailsItsCheckIsReportedAndLeftAsItWas) {
+TEST_F(StoredCharactersTest, AFileThatFailsItsCheckIsReportedAndLeftAsItWas) {
     WriteEmptyCharacterFile();
     ASSERT_EQ(SaveNew(Character("Aric")), 0);
     vx::System().SystemOwnerValue = 78; // another installation's file
@@ -250,7 +250,7 @@ TEST_F(CharacterFileTest, AFileThatFailsItsCheckIsReportedAndLeftAsItWas) {
     EXPECT_EQ(DiskBytes(), before);
 }
 
-TEST_F(CharacterFileTest, ADamagedSlotTableIsRefusedAndNothingIsWritten) {
+TEST_F(StoredCharactersTest, ADamagedSlotTableIsRefusedAndNothingIsWritten) {
     WriteEmptyCharacterFile();
     ASSERT_EQ(SaveNew(Character("Aric")), 0);
     auto image = ReadCharacterFile();
@@ -292,7 +292,7 @@ std::vector<CharacterFileCall> EveryCharacterFileCall() {
 
 // A file refused after it was opened (its image too short for the slot table) gives
 // its file number back on every call, so repeated refusals never use them all up.
-TEST_F(CharacterFileTest, ARefusedFileGivesItsFileNumberBack) {
+TEST_F(StoredCharactersTest, ARefusedFileGivesItsFileNumberBack) {
     WriteCharacterFile(std::vector<std::uint8_t>(100, 0));
     vx::Party().PartyCharacters[0] = Character("Aric");
     for (const auto& c : EveryCharacterFileCall()) {
@@ -305,7 +305,7 @@ TEST_F(CharacterFileTest, ARefusedFileGivesItsFileNumberBack) {
 
 // Reading, writing, saving or loading never makes a character file: an empty one
 // would be refused on every later start.
-TEST_F(CharacterFileTest, AMissingFileIsNeverMadeByReadingOrWriting) {
+TEST_F(StoredCharactersTest, AMissingFileIsNeverMadeByReadingOrWriting) {
     vx::Party().PartyCharacters[0] = Character("Aric");
     for (const auto& c : EveryCharacterFileCall()) {
         c.call();
@@ -315,14 +315,14 @@ TEST_F(CharacterFileTest, AMissingFileIsNeverMadeByReadingOrWriting) {
 }
 
 // An empty file left by an interrupted write of an older build reads as missing.
-TEST_F(CharacterFileTest, AnEmptyFileListsNothingWithoutAReport) {
+TEST_F(StoredCharactersTest, AnEmptyFileListsNothingWithoutAReport) {
     std::ofstream(CharacterPath(), std::ios::binary).flush();
     std::vector<vx::CharacterRecord> list;
     EXPECT_EQ(vx::QVCharGetList(list, false), 0);
     EXPECT_TRUE(reports_.empty());
 }
 
-TEST_F(CharacterFileTest, UnloadingSavesTheMemberAndClosesTheGap) {
+TEST_F(StoredCharactersTest, UnloadingSavesTheMemberAndClosesTheGap) {
     WriteEmptyCharacterFile();
     for (const char* name : {"Aric", "Bela", "Cora"})
         ASSERT_EQ(SaveNew(Character(name)), 0);
@@ -349,7 +349,7 @@ TEST_F(CharacterFileTest, UnloadingSavesTheMemberAndClosesTheGap) {
     EXPECT_EQ(image.ReadRecord(image.Entry(2), 2).CarriedCharacter, -1);
 }
 
-TEST_F(CharacterFileTest, AMemberWhoseSaveFailsStaysInTheParty) {
+TEST_F(StoredCharactersTest, AMemberWhoseSaveFailsStaysInTheParty) {
     WriteEmptyCharacterFile();
     ASSERT_EQ(SaveNew(Character("Aric")), 0);
     ASSERT_EQ(SaveNew(Character("Bela")), 0);
