@@ -67,10 +67,12 @@ void OfferMorgue(int index) {
     }
     const std::int32_t fee =
         InMultiplayerMode() ? qvcharGetRaiseCost(Users().OwnConnectionId()) : qvcharGetRaiseCost(c.UserKey);
+    // The fee is whole gold; the text and the comparison take it as a Currency amount.
+    const vb::Currency feeAmount = vb::CCur(static_cast<double>(fee));
     MessageBeep(0);
     std::string text =
-        "A small fee of " + FormatNumberText(fee, false) + " is required for your Resurrection.";
-    const bool guildPays = vb::CCur(static_cast<double>(fee)) > vb::CurAdd(c.Gold, c.BankGold);
+        "A small fee of " + FormatNumberText(feeAmount, false) + " is required for your Resurrection.";
+    const bool guildPays = feeAmount > vb::CurAdd(c.Gold, c.BankGold);
     if (guildPays)
         text += "\rHowever, since you are COMPLETELY BROKE, your guild offers to pay for your resurrection."
                 "\rIs this acceptable?";

@@ -8,6 +8,7 @@
 #include "client/rules/game_vocabulary.hpp"
 #include "client/rules/raising.hpp"
 #include "tests/client/rules/party_fixture.hpp"
+#include "tests/support/param_name.hpp"
 
 namespace rulestest {
 namespace {
@@ -180,6 +181,43 @@ TEST_F(DeathTest, MorguePaymentAndRoll) {
         EXPECT_FALSE(vx::DeathBusy());
     }
 }
+
+struct FeeCase {
+    std::string name;
+    std::int16_t maxHits; // fee = round(maxHits / 1.5 x 3.32)
+    std::string fee;      // as the offer names it
+};
+
+class MorgueOfferText : public DeathTest, public testing::WithParamInterface<FeeCase> {};
+
+// The offer names the fee in whole gold with thousands separators, whatever its size.
+TEST_P(MorgueOfferText, NamesTheWholeFee) {
+    auto& c = MakeUsableParty(1);
+    c.MaxHits = GetParam().maxHits;
+    c.MazeLevel = 0;
+    c.Gold = std::int64_t{1000000} * 10000;
+    c.Attributes[3] = 10; // chance 60
+    c.DeathState = vx::kDeathDead;
+    party_.boxAnswer = 7;
+    vx::qvcharIsDead(0);
+    EXPECT_TRUE(Called("Box 36 Welcome to the morgue!: A small fee of " + GetParam().fee +
+                       " is required for your Resurrection.\rDo you wish to pay?\rChance of success is 60%."))
+        << testing::PrintToString(party_.calls);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fees, MorgueOfferText,
+                         testing::ValuesIn(std::vector<FeeCase>{
+                             {"Nothing", 0, "0"},
+                             {"Two", 1, "2"},
+                             {"Hundred", 45, "100"},
+                             {"UnderAThousand", 451, "998"},
+                             {"AThousand", 452, "1,000"},
+                             {"JustUnderFiveThousand", 2258, "4,998"},
+                             {"FiveThousand", 2259, "5,000"},
+                             {"TenThousand", 4518, "10,000"},
+                             {"Largest", 32767, "72,524"},
+                         }),
+                         vxtest::ParamName{});
 
 TEST_F(DeathTest, MorgueDeclinedTakesNothing) {
     auto& c = MakeUsableParty(1);
