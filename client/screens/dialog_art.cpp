@@ -25,7 +25,7 @@ forms::Picture DialogBackground(int width, int height) {
                 colour = Rgb(60, 40, 16);
             else if (edge < 6)
                 colour = Rgb(176, 132, 60 + 8 * (edge - 2));
-            else if (edge < 8)
+            else if (edge < kDialogFrameWidth)
                 colour = Rgb(60, 40, 16);
             else {
                 // A faint diagonal grain keeps the stone from looking flat.

@@ -10,6 +10,9 @@
 
 namespace vx::screens {
 
+// The width in pixels of the bronze frame round a dialog's background; controls stay inside.
+inline constexpr int kDialogFrameWidth = 8;
+
 // A dark stone background with a bronze frame, `width` x `height` pixels.
 forms::Picture DialogBackground(int width, int height);
 // A bevelled command button; brighter while the mouse is over it.

@@ -12,15 +12,28 @@ namespace {
 
 constexpr float kTwips = static_cast<float>(forms::TwipsPerPixel);
 
+constexpr float kFormWidth = 4740;
+constexpr float kFormHeight = 3540;
+
+// The buttons sit in one row at the bottom, inside the frame: OK and Yes at the left, Cancel
+// and No at the right, a margin from the frame's inner edge. The row lies below the message,
+// which keeps its size and scrolls, so no text moves a button.
+constexpr float kButtonWidth = 1065;
+constexpr float kButtonHeight = 570;
+constexpr float kInset = (kDialogFrameWidth + 6) * kTwips;
+constexpr float kButtonTop = kFormHeight - kInset - kButtonHeight;
+constexpr float kLeftButton = kInset + 2 * kTwips;
+constexpr float kRightButton = kFormWidth - kLeftButton - kButtonWidth;
+
 struct PanelPlace {
-    float left, top, width, height;
+    float left;
     const char* caption;
 };
 constexpr PanelPlace kPanels[] = {
-    {0, 2700, 1065, 855, "OK"},
-    {3540, 2700, 1110, 750, "Cancel"},
-    {15, 2700, 1065, 855, "Yes"},
-    {3825, 2685, 1065, 855, "No"},
+    {kLeftButton, "OK"},
+    {kRightButton, "Cancel"},
+    {kLeftButton, "Yes"},
+    {kRightButton, "No"},
 };
 
 int Pixels(float twips) {
@@ -33,8 +46,8 @@ FrmMessageBox::FrmMessageBox() : forms::Form("frmMessageBox") {
     SetBorderStyle(forms::vbBSNone);
     SetShowInTaskbar(false);
     SetKeyPreview(true);
-    Move(0, 0, 4740, 3540);
-    SetPicture(DialogBackground(Pixels(4740), Pixels(3540)));
+    Move(0, 0, kFormWidth, kFormHeight);
+    SetPicture(DialogBackground(Pixels(kFormWidth), Pixels(kFormHeight)));
 
     lblTitle.Move(330, 555, 4125, 315);
     lblTitle.SetAlignment(forms::vbCenter);
@@ -59,10 +72,10 @@ FrmMessageBox::FrmMessageBox() : forms::Form("frmMessageBox") {
 
     for (int i = 0; i < 4; ++i) {
         const auto& place = kPanels[i];
-        imlMain.Add(CommandButtonPicture(Pixels(place.width), Pixels(place.height), false, place.caption));
-        imlMain.Add(CommandButtonPicture(Pixels(place.width), Pixels(place.height), true, place.caption));
+        imlMain.Add(CommandButtonPicture(Pixels(kButtonWidth), Pixels(kButtonHeight), false, place.caption));
+        imlMain.Add(CommandButtonPicture(Pixels(kButtonWidth), Pixels(kButtonHeight), true, place.caption));
         auto& panel = panCommand.Add(i);
-        panel.Move(place.left, place.top, place.width, place.height);
+        panel.Move(place.left, kButtonTop, kButtonWidth, kButtonHeight);
         panel.SetBevelOuter(0);
         panel.SetPicture(imlMain.ListImage(2 * i + 1));
         panel.SetVisible(false);

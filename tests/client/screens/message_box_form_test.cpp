@@ -2,10 +2,12 @@
 // keys, clicks, hover, dragging, copying the message, the input field, and its look.
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/program_flags.hpp"
+#include "client/screens/dialog_art.hpp"
 #include "platform/winapi/windows.hpp"
 #include "tests/client/screens/screens_fixture.hpp"
 #include "tests/support/param_name.hpp"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -231,6 +233,114 @@ TEST_F(MessageBoxForm, TheBoxLooksLikeItself) {
     ASSERT_FALSE(shot.empty());
     EXPECT_TRUE(std::filesystem::exists(shot));
 }
+
+// ---- layout ---------------------------------------------------------------------------------------
+
+struct LayoutCase {
+    std::string name;
+    std::int32_t flags; // -1: an input box
+    std::string text;
+};
+
+class LayoutOfTheBox : public MessageBoxForm, public testing::WithParamInterface<LayoutCase> {
+  protected:
+    struct Rect {
+        int left, top, right, bottom; // pixels, right and bottom excluded
+    };
+    static Rect PixelsOf(forms::Visual& control) {
+        const auto px = [](float twips) { return static_cast<int>(twips / forms::TwipsPerPixel + 0.5F); };
+        return {px(control.Left()), px(control.Top()), px(control.Left() + control.Width()),
+                px(control.Top() + control.Height())};
+    }
+    // Checks the grabbed box: the frame is drawn as the background draws it, and every control
+    // shown lies inside it, the buttons below the message.
+    void CheckLayout(FrmMessageBox& box) {
+        const forms::Picture shot = forms::input::Snapshot(box);
+        const int w = shot.Width(), h = shot.Height();
+        ASSERT_EQ(w, 316);
+        ASSERT_EQ(h, 236);
+        const forms::Picture frame = vx::screens::DialogBackground(w, h);
+        int covered = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (std::min({x, y, w - 1 - x, h - 1 - y}) < vx::screens::kDialogFrameWidth &&
+                    (shot.Pixel(x, y) & 0xFFFFFFu) != (frame.Pixel(x, y) & 0xFFFFFFu))
+                    ++covered;
+        EXPECT_EQ(covered, 0) << "frame pixels drawn over";
+        const Rect inner{vx::screens::kDialogFrameWidth, vx::screens::kDialogFrameWidth,
+                         w - vx::screens::kDialogFrameWidth, h - vx::screens::kDialogFrameWidth};
+        auto inside = [&](forms::Visual& control, const char* what) {
+            const Rect r = PixelsOf(control);
+            EXPECT_TRUE(r.left >= inner.left && r.top >= inner.top && r.right <= inner.right &&
+                        r.bottom <= inner.bottom)
+                << what << " at " << r.left << "," << r.top << " to " << r.right << "," << r.bottom;
+        };
+        const Rect message = PixelsOf(box.RTVListTextInfo);
+        int shown = 0;
+        for (int i = 0; i < 4; ++i) {
+            auto& panel = box.panCommand(i);
+            if (!panel.Visible()) continue;
+            ++shown;
+            inside(panel, "button");
+            EXPECT_GE(PixelsOf(panel).top, message.bottom) << "button " << i << " over the message";
+            // The button is drawn where it stands: its middle shows its own picture.
+            const Rect r = PixelsOf(panel);
+            const forms::Picture own = panel.GetPicture();
+            EXPECT_EQ(shot.Pixel((r.left + r.right) / 2, r.top + 2) & 0xFFFFFFu,
+                      own.Pixel((r.right - r.left) / 2, 2) & 0xFFFFFFu)
+                << "button " << i;
+        }
+        EXPECT_GT(shown, 0);
+        inside(box.lblTitle, "title");
+        if (box.RTVListTextInfo.Visible()) inside(box.RTVListTextInfo, "message");
+        if (box.txtInput.Visible()) inside(box.txtInput, "input field");
+    }
+};
+
+TEST_P(LayoutOfTheBox, EveryControlLiesInsideTheFrame) {
+    const auto& c = GetParam();
+    onTurn = [&] {
+        forms::DoEvents();
+        CheckLayout(Box());
+        forms::input::SaveScreenshot(Box(), "game_message_box_layout_" + c.name);
+        Box().Hide();
+    };
+    if (c.flags < 0)
+        vx::qvInputBox("Name", c.text, "", "");
+    else
+        vx::qvMessageBox(c.text, c.flags, "Layout");
+}
+
+std::string ManyLines() {
+    std::string text;
+    for (int i = 1; i <= 30; ++i)
+        text += "Line " + std::to_string(i) + " of the message.\r\n";
+    return text;
+}
+
+const std::string kLong(600, 'w');
+const std::string kLongWords =
+    "Previous system files must now be deleted (this includes characters).  Wipe the files?  This is "
+    "required "
+    "to continue with this version.  Previous system files must now be deleted (this includes characters).  "
+    "Wipe the files?  This is required to continue with this version.  Previous system files must now be "
+    "deleted (this includes characters).  Wipe the files?";
+
+INSTANTIATE_TEST_SUITE_P(Texts, LayoutOfTheBox,
+                         testing::ValuesIn(std::vector<LayoutCase>{
+                             {"ShortOK", 0, "Hi."},
+                             {"ShortOKCancel", 2, "Hi."},
+                             {"ShortYesNo", 4, "Hi."},
+                             {"EmptyOK", 0, ""},
+                             {"LongWordsOK", 48, kLongWords},
+                             {"LongWordsYesNo", 36, kLongWords},
+                             {"OneLongWordOKCancel", 2, kLong},
+                             {"ManyLinesOK", 64, ManyLines()},
+                             {"ManyLinesYesNo", 4, ManyLines()},
+                             {"InputShort", -1, "Who goes there?"},
+                             {"InputLong", -1, kLongWords},
+                         }),
+                         vxtest::ParamName());
 
 // ---- input mode ---------------------------------------------------------------------------------
 
