@@ -24,8 +24,14 @@ bool ProcessBootFile(const std::string& programFolder) {
             AddBackslash(programFolder.empty() ? winapi::ProgramFolder() : programFolder);
         const std::string path = vb::ResolvePath(folder + kBootFileName);
         if (!vb::FileExists(path)) return true;
+        // Before the first run's install there is no default system, so no version for the
+        // gates to compare with: the file waits for the next start, and nothing is wrong. A
+        // header that is there but cannot be read is still reported.
+        const std::string headerPath =
+            vb::ResolvePath(Folders().systemFolder + "Vexmor/" + kSystemHeaderFile);
+        if (!vb::FileExists(headerPath)) return false;
         auto& header = System().LoadedSystemHeader;
-        if (sysLoadSystemHeader(Folders().systemFolder + "Vexmor/" + kSystemHeaderFile, header) != 0) {
+        if (sysLoadSystemHeader(headerPath, header) != 0) {
             services.MessageBox("Error loading system header for update!", 0, "");
             return false;
         }

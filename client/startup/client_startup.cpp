@@ -149,15 +149,16 @@ class Startup {
             }))
             return false;
         if (Service<RendererBridge>().HasRendererBridge()) {
-            if (!Service<RendererBridge>().InitializeVXVEngine(DungeonScreen().MazeWindow(), MainWindow().AutomapBox())) {
+            if (!Service<RendererBridge>().InitializeVXVEngine(DungeonScreen().MazeWindow(),
+                                                               MainWindow().AutomapBox())) {
                 platform_.PlatformBox("Error Initializing VXV Engine!", title, MB_OK);
                 return End();
             }
             Service<RendererExports>().VXVRenderPriority(0);
         } else {
-            // Without a renderer bridge (no dungeon screen to show the view in) the client runs
-            // without a dungeon view; said on the console, not in a box at every start.
-            std::fprintf(stderr, "VEXMOR: the dungeon view is not available in this build.\n");
+            // The client then starts without a dungeon view; the console names what is missing,
+            // a box at every start would not help the player.
+            std::fprintf(stderr, "VEXMOR: %s\n", MissingViewText().c_str());
         }
         if (!Step([&] { FrontEnd().ShowWelcome(flags.FullScreenActive); })) return false;
 
@@ -207,6 +208,13 @@ class Startup {
     }
 
   private:
+    // Why the renderer is not started on the dungeon screen.
+    static std::string MissingViewText() {
+        if (ServiceIsDefault<RendererBridge>())
+            return "no renderer bridge is installed, so the dungeon view is not started.";
+        return "the dungeon screen has no view window yet, so the dungeon view is not started.";
+    }
+
     // Runs one step under start-up's error question: Yes runs it again, No ends the program.
     template <class F> bool Step(F&& step) {
         for (;;) {

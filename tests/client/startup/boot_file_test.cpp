@@ -1,3 +1,4 @@
+#include "client/data/system_list.hpp"
 #include "client/startup/boot_file.hpp"
 #include "tests/client/systems/lifecycle_fixture.hpp"
 #include "tests/support/param_name.hpp"
@@ -7,7 +8,7 @@ namespace {
 
 struct BootCase {
     std::string name;
-    std::string installed; // the default system's version; "" = no default system
+    std::string installed; // the default system's version; "" = no default system, "?" = a damaged header
     std::string file;      // "-" = no boot file
     bool result;
     std::vector<std::pair<std::string, std::string>> written; // values written
@@ -18,7 +19,12 @@ class BootFileTest : public LifecycleTest, public testing::WithParamInterface<Bo
 
 TEST_P(BootFileTest, AppliesItsLinesUpToAVersionGate) {
     const auto& c = GetParam();
-    if (!c.installed.empty()) WriteSystem("Vexmor/", vx::generator::StarterHeader(c.installed));
+    if (c.installed == "?") {
+        fs::create_directories(SystemFolder() + "Vexmor/");
+        std::ofstream(SystemFolder() + "Vexmor/" + vx::kSystemHeaderFile, std::ios::binary) << "not a header";
+    } else if (!c.installed.empty()) {
+        WriteSystem("Vexmor/", vx::generator::StarterHeader(c.installed));
+    }
     const std::string program = dir.folder() + "bin/";
     fs::create_directories(program);
     if (c.file != "-") {
@@ -66,7 +72,9 @@ INSTANTIATE_TEST_SUITE_P(
          false,
          {{"A", "1"}, {"B", ""}},
          "Error 'Invalid procedure call or argument' occurred in (VEXMOR)modMainModule2:ProcessBootFile!"},
-        {"NoDefaultSystem", "", "A|1\n", false, {{"A", ""}}, "Error loading system header for update!"},
+        // Before the first run's install: nothing to compare the gates with, and nothing wrong.
+        {"NoDefaultSystemYet", "", "VERSION:1.00v3\r\nA|1\r\n", false, {{"A", ""}}, ""},
+        {"DamagedDefaultHeader", "?", "A|1\n", false, {{"A", ""}}, "Error loading system header for update!"},
     }),
     ParamName{});
 

@@ -1,9 +1,13 @@
 #include "client/foundation/game_state.hpp"
+#include "client/startup/boot_file.hpp"
 #include "client/startup/client_startup.hpp"
 #include "client/startup/end_program.hpp"
 #include "client/systems/game_save.hpp"
 #include "tests/client/systems/lifecycle_fixture.hpp"
 #include "tests/support/param_name.hpp"
+#include "tests/support/recording_renderer_bridge.hpp"
+
+#include <optional>
 
 namespace vxtest {
 namespace {
@@ -18,19 +22,25 @@ class ScriptedPlatform : public vx::StartupPlatform {
     std::deque<int> answers;
     std::vector<std::string> boxes;
     std::vector<std::string> ran;
+    // When set, the windows shown in their order: the set-up utility run and every box.
+    std::vector<std::string>* windows = nullptr;
 
     std::string CommandLine() override { return commandLine; }
     bool TakeInstanceLock() override { return lockFree; }
     vx::DisplayFacts Display() override { return display; }
     int PlatformBox(const std::string& text, const std::string&, unsigned) override {
         boxes.push_back(text);
+        if (windows) windows->push_back("platform box: " + text);
         if (answers.empty()) return 1;
         const int a = answers.front();
         answers.pop_front();
         return a;
     }
     std::string ProgramFolder() override { return programFolder; }
-    void RunAndWait(const std::string& path) override { ran.push_back(path); }
+    void RunAndWait(const std::string& path) override {
+        ran.push_back(path);
+        if (windows) windows->push_back("run: " + fs::path(path).filename().string());
+    }
 };
 
 class MenuRecorder : public vx::FrontEndHooks {
@@ -96,6 +106,68 @@ TEST_F(StartupTest, AFirstStartInstallsTheShippedSystemAndHandsOverToTheMenu) {
     EXPECT_EQ(vx::System().SystemList[1].SystemCode, "VEXMOR-STARTER");
     EXPECT_TRUE(EndRequests().empty());
 }
+
+// A new user's first start with the files the build ships beside the programs (the packed
+// system and the boot file, whose gate names the shipped version): the renderer set-up, then
+// the first-run notice, and no error box on the way.
+TEST_F(StartupTest, AFirstStartShowsItsWindowsInOrderWithoutAnErrorBox) {
+    ShipDefaultSystem();
+    std::ofstream(platform.programFolder + vx::kBootFileName, std::ios::binary) << "VERSION:1.00v3\r\n";
+    WriteDisk(platform.programFolder + "vexmor-rc", Bytes{'#'});
+    vx::WriteSetting("GraphicsMode", "");
+    RecordingRendererBridge noViewWindow;
+    noViewWindow.hasBridge = false;
+    vx::ScopedService<vx::RendererBridge> bridge(noViewWindow);
+    std::vector<std::string> windows;
+    platform.windows = &windows;
+    services->windows = &windows;
+    testing::internal::CaptureStderr();
+    const bool started = Start();
+    const std::string console = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(started);
+    EXPECT_EQ(windows, (std::vector<std::string>{"run: vexmor-rc", "game box: " + kFirstRun}));
+    ASSERT_EQ(services->boxes.size(), 1u);
+    EXPECT_EQ(services->boxes[0].title, "Installing System");
+    EXPECT_EQ(services->boxes[0].flags, 64);
+    EXPECT_TRUE(vx::Flags().SystemLoaded);
+    EXPECT_EQ(console.find("not available in this build"), std::string::npos) << console;
+}
+
+struct ConsoleCase {
+    std::string name;
+    bool bridge;         // a renderer bridge installed
+    bool viewWindow;     // the dungeon screen has its view box
+    std::string console; // what the console says; "" = nothing
+};
+
+class StartupConsoleTest : public StartupTest, public testing::WithParamInterface<ConsoleCase> {};
+
+TEST_P(StartupConsoleTest, TheConsoleNamesWhatKeepsTheViewFromStarting) {
+    const auto& c = GetParam();
+    ShipDefaultSystem();
+    RecordingRendererBridge recorded;
+    recorded.hasBridge = c.viewWindow;
+    recorded.engineStarts = true;
+    std::optional<vx::ScopedService<vx::RendererBridge>> bridge;
+    if (c.bridge) bridge.emplace(recorded);
+    testing::internal::CaptureStderr();
+    const bool started = Start();
+    const std::string console = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(started);
+    EXPECT_EQ(console, c.console);
+    EXPECT_EQ(recorded.Calls("InitializeVXVEngine").size(), c.bridge && c.viewWindow ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Views, StartupConsoleTest,
+    testing::ValuesIn(std::vector<ConsoleCase>{
+        {"NoBridge", false, false,
+         "VEXMOR: no renderer bridge is installed, so the dungeon view is not started.\n"},
+        {"NoViewWindow", true, false,
+         "VEXMOR: the dungeon screen has no view window yet, so the dungeon view is not started.\n"},
+        {"ViewStarts", true, true, ""},
+    }),
+    ParamName{});
 
 TEST_F(StartupTest, AStartAfterAnUncleanExitMakesNoBackup) {
     ShipDefaultSystem();

@@ -20,9 +20,9 @@
 #include "platform/registry/registry.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/files.hpp"
-#include "tests/support/service_fakes.hpp"
 #include "tests/support/recording_renderer_exports.hpp"
 #include "tests/support/recording_sound_services.hpp"
+#include "tests/support/service_fakes.hpp"
 #include "tests/support/temp_dir.hpp"
 #include "tools/generator/starter_system.hpp"
 #include "view/engine/error_box.hpp"
@@ -48,8 +48,11 @@ class ScriptedServices : public vx::RecordingDataServices {
   public:
     std::deque<int> answers;
     int fallback = 1;
+    // When set, each box also goes into this journal of the windows shown, as "game box: text".
+    std::vector<std::string>* windows = nullptr;
     int MessageBox(const std::string& text, int flags, const std::string& title) override {
         boxes.push_back({text, flags, title});
+        if (windows) windows->push_back("game box: " + text);
         if (answers.empty()) return fallback;
         const int a = answers.front();
         answers.pop_front();
