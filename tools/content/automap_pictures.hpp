@@ -16,6 +16,9 @@ inline constexpr int kAutomapIconSide = 15;
 // Icons 0-3 the party cursor facing +z, +x, -z, -x; 4-15 object signs; 16-31 wall bands in
 // pairs (n the vertical band, n + 1 the horizontal one); 32-79 floors, 64 the walls' default.
 inline constexpr int kAutomapIconCount = 80;
+// The renderer's defaults for a wall kind that names no icons: the walls' floor, no band.
+inline constexpr std::int16_t kDefaultFloorIcon = 64;
+inline constexpr std::int16_t kNoIcon = -2;
 
 // An 8-bit RGBA PNG of `rgba` (0xAABBGGRR rows top-down), one IDAT, filter 0.
 std::vector<std::uint8_t> PngFile(int width, int height, const std::vector<std::uint32_t>& rgba);

@@ -10,6 +10,7 @@
 
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_object_index.hpp"
+#include "tools/content/automap_pictures.hpp"
 #include "tools/content/system_builder.hpp"
 
 namespace vx::content {
@@ -140,6 +141,33 @@ ObjectKind BlankObjectKind(std::int16_t number) {
     return k;
 }
 
+// The automap icons of a wall kind, as the renderer takes them in its install arguments: the
+// floor icon (a cell with this floor) for both signs of a reference, and the wall band for a
+// visited cell by sign and for a seen one. A secret door shows as the wall it hides in until it
+// is found (a negative reference), and only a visited cell shows it found; its two band icons
+// differ, which is also how the rules know a secret door.
+void SetAutomapIcons(const Json& entry, WallKind& w, const std::string& where) {
+    auto icon = [&](const char* key, std::int16_t fallback) {
+        const std::int16_t n = IntegerOf(entry, key, where, fallback);
+        if (n < -2 || n >= kAutomapIconCount)
+            throw ContentError(where + ": " + key + " " + std::to_string(n) + " is no automap icon");
+        return n;
+    };
+    const std::int16_t floor = icon("FloorIcon", kDefaultFloorIcon);
+    const std::int16_t band = icon("WallIcon", kNoIcon);
+    w.installArg9 = floor;  // floor icon, positive reference
+    w.installArg10 = floor; // floor icon, negative reference
+    w.secretValue1 = band;  // wall band of a visited cell, positive reference
+    w.secretValue2 = band;  // the same, negative reference
+    w.installArg13 = band;  // wall band of a seen cell
+    if (!entry.value("Secret", false)) return;
+    const std::int16_t hidden = icon("HiddenWallIcon", kNoIcon);
+    if (hidden == band)
+        throw ContentError(where + ": a secret door needs a HiddenWallIcon other than its WallIcon");
+    w.secretValue2 = hidden;
+    w.installArg13 = hidden;
+}
+
 void BuildKinds(const Json& table, GameSystem& system, NameIndex& names, std::vector<std::string>& wallKinds,
                 std::vector<std::string>& objectKinds) {
     auto& textures = system.dungeon.textures;
@@ -209,7 +237,7 @@ void BuildKinds(const Json& table, GameSystem& system, NameIndex& names, std::ve
         w.texture = Lookup(names.textures, RequiredText(entry, "texture", where), "texture", where);
         w.door = static_cast<std::uint8_t>(entry.value("Door", 0));
         w.walkThrough = static_cast<std::uint8_t>(entry.value("WalkThrough", 0));
-        if (entry.value("Secret", false)) w.secretValue2 = 1; // differing values: found by searching
+        SetAutomapIcons(entry, w, where);
         wallKinds.push_back(name);
         names.wallKinds[name] = w.number;
         textures.wallKinds.push_back(w);

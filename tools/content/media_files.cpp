@@ -542,6 +542,7 @@ void WriteModels(const GameSystem& system, const std::filesystem::path& folder) 
         vxv::VxoModel model =
             Has(stem, "stair")    ? generator::StairsModel("stone_floor")
             : Has(stem, "figure") ? generator::FigureModel("figure_mf01")
+            : Has(stem, "secret") ? generator::DoorModel("stone_wall")
             : Has(stem, "door")   ? generator::DoorModel("wooden_door")
             : Has(stem, "chest")  ? generator::ContainerModel("wooden_door", ContainerShape::Chest)
             : Has(stem, "box")    ? generator::ContainerModel("wooden_door", ContainerShape::Box)

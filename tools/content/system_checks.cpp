@@ -615,10 +615,14 @@ class Checker {
                     i = d.cells.size() - 1;
                     break;
                 }
-        for (const auto& w : s_.dungeon.textures.wallKinds)
+        for (const auto& w : s_.dungeon.textures.wallKinds) {
             Require(w.number == 0 ||
                         (w.texture > 0 && w.texture < static_cast<int>(s_.dungeon.textures.textures.size())),
                     "wall kind " + std::to_string(w.number) + " names no texture");
+            // The view makes a door only of a kind with a model; without one it never swings.
+            Require(w.door == 0 || !w.name.empty(),
+                    "door kind " + std::to_string(w.number) + " names no model, so it never swings open");
+        }
         Require(door, "no doors");
         Require(secret, "no secret doors");
         std::set<int> events;

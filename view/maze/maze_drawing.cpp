@@ -293,8 +293,13 @@ void BuildRoomGeometry(DungeonView& view, int index) {
                     shared = other->FindDoorLink(c.x + s.x, c.level + s.level, c.z + s.z, OppositeSide(side));
                 RefHandle<MazeDoor> door =
                     shared && shared->door ? shared->door : MakeDoor(driver, *kind, c.x, c.level, c.z, side);
+                // The door's model stands in the wall's place: a face there would still show the
+                // door shut while the model swings open. Without a model instance the face stays,
+                // so the wall is not a hole.
+                const bool modelStandsHere = door && door->instance;
                 room.doors.push_back(
                     DoorLink{std::move(door), static_cast<std::int16_t>(across), side, c.x, c.level, c.z});
+                if (modelStandsHere) continue;
             } else if (kind->model) {
                 GraphRef<GraphObjectInstance> decoration =
                     GraphRef<GraphObjectInstance>::Adopt(driver.CreateObjectInstance(kind->model.get()));

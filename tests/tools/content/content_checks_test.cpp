@@ -128,6 +128,12 @@ const std::vector<BrokenCase> kCases = {
     {"EasierDeeper", [](GameSystem& s) { s.dungeon.dungeon.groupDefinitions[9].SetIntegerAt(16, 1); },
      "easier than those above"},
     {"UnknownWallKind", [](GameSystem& s) { CellOf(s, 5, 5, 2).words[vx::WordEast] = 99; }, "wall kind 99"},
+    {"DoorWithoutModel",
+     [](GameSystem& s) {
+         for (auto& w : s.dungeon.textures.wallKinds)
+             if (w.door != 0) w.name.clear();
+     },
+     "names no model, so it never swings open"},
     {"ItemWithoutDescription", [](GameSystem& s) { s.info["VEXMORInfoItems.VXD"][3].clear(); },
      "has no description"},
     {"MissionWantsNoSuchItem", [](GameSystem& s) { s.story[1].Requirements = "INDEX 1,ITEM 999"; },

@@ -199,6 +199,46 @@ TEST_F(ContentSystemTest, TheDungeonLoadsWithItsSpecialSquaresAndObjects) {
     vx::ResetMazeState();
 }
 
+// What the view and the automap take from the shipped wall kinds: doors drawn by the door
+// models the tool writes, and each kind's automap icons from the icon strip: stone slabs,
+// water, lava and black stone floors, and the bands of stone, doors and the water's and
+// lava's edges. A secret door shows as stone until found, which keeps its two band icons apart.
+TEST_F(ContentSystemTest, TheWallKindsCarryTheirModelsAndAutomapIcons) {
+    struct Icons {
+        std::string kind, model;
+        std::int16_t floor, band, hiddenBand;
+    };
+    const Icons expected[] = {
+        {"Stone Wall", "", 64, 16, 16},
+        {"Stone Floor", "", 32, -2, -2},
+        {"Stone Ceiling", "", 64, -2, -2},
+        {"Wooden Door", "wooden_door", 64, 18, 18},
+        {"Secret Door", "secret_door", 64, 20, 16},
+        {"Stairwell", "", 59, -2, -2},
+        {"Water", "", 33, 22, 22},
+        {"Lava", "", 34, 24, 24},
+        {"Black Stone Wall", "", 64, 26, 26},
+        {"Black Stone Floor", "", 35, -2, -2},
+    };
+    const auto& kinds = Shipped().dungeon.textures.wallKinds;
+    ASSERT_EQ(kinds.size(), std::size(expected) + 1);
+    const auto models = vx::content::ModelFileNames(Shipped());
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        const Icons& e = expected[i];
+        const vx::WallKind& w = kinds[i + 1];
+        SCOPED_TRACE(e.kind);
+        EXPECT_EQ(w.name, e.model);
+        if (!e.model.empty())
+            EXPECT_NE(std::find(models.begin(), models.end(), e.model + ".VXO"), models.end());
+        EXPECT_EQ(w.installArg9, e.floor);
+        EXPECT_EQ(w.installArg10, e.floor);
+        EXPECT_EQ(w.secretValue1, e.band);
+        EXPECT_EQ(w.secretValue2, e.hiddenBand);
+        EXPECT_EQ(w.installArg13, e.hiddenBand);
+        EXPECT_EQ(w.secretValue1 != w.secretValue2, e.kind == "Secret Door") << "the rules' secret-door test";
+    }
+}
+
 TEST_F(ContentSystemTest, TheSameSourcesGiveTheSameBytes) {
     const GameSystem again = vx::content::BuildGameSystem(VEXMOR_CONTENT_DIR);
     vx::content::WriteSystemFiles(Shipped(), dir_.path() / "first");

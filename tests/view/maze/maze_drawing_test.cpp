@@ -109,6 +109,30 @@ TEST_F(MazeDrawing, ADoorBetweenTwoRoomsIsOneDoorInBothRooms) {
     EXPECT_EQ(VXVOpenDoor(Cell(0, 0, 0), kSidePlusX, 0.0f), 0); // no door on that side
 }
 
+// A textured door is drawn by its model alone: a face in the wall's place would show it shut
+// while the model swings open. A wall decoration's model stands before its face, which stays.
+TEST_F(MazeDrawing, ATexturedDoorLeavesItsFaceToItsModel) {
+    struct Case {
+        const char* what;
+        int door;
+        int triangles; // of the cell with the kind on its +z side
+    };
+    const Case cases[] = {{"door", 1, 10}, {"decoration", 0, 12}};
+    StartMazeView();
+    constexpr int kTexturedKind = 6;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        ASSERT_EQ(VXVInstallWallKind(kTexturedKind, 1, "Door", k.door, 0, 0, 0, 0, 64, 64, -2, -2, -2), 1);
+        Box(1, 1, 2);
+        Wall(0, 0, 0, kSidePlusZ, kTexturedKind);
+        ClearRooms();
+        EnsureRooms();
+        Build(RoomAt(0, 0, 0));
+        EXPECT_EQ(Triangles(), k.triangles);
+        EXPECT_EQ(Count("Driver1.CreateObjectInstance"), 2); // the geometry and the model
+    }
+}
+
 TEST_F(MazeDrawing, ADoorModelAlwaysStandsOnThePlusFaceOfTheCellBeforeIt) {
     struct Case {
         int side;
