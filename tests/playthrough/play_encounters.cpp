@@ -83,7 +83,10 @@ bool NearestOtherGroupCell(Cell& found) {
         const Cell here = queue.front();
         queue.pop_front();
         const int group = CellGroupAt(here.column, here.row, c.MazeLevel);
-        if (group > 0 && group != c.CellGroup) {
+        // An open floor drops the party to the level below, away from the group met.
+        const bool openFloor =
+            vx::PassableWord(vx::CellAt(here.column, here.row, c.MazeLevel).words[vx::WordFloor], true);
+        if (group > 0 && group != c.CellGroup && !openFloor) {
             found = here;
             return true;
         }

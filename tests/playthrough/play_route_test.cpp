@@ -3,8 +3,8 @@
 // the stairs down to the third level and back, a fight, its treasure, a trapped chest, spells,
 // equipment, a death and a raise, and the world saved, the program ended and
 // started again. The random source is seeded, so a stretch of the route plays the same twice.
-#include "tests/playthrough/play_world.hpp"
 #include "tests/playthrough/play_encounters.hpp"
+#include "tests/playthrough/play_world.hpp"
 
 #include "client/data/data_paths.hpp"
 #include "client/foundation/program_flags.hpp"
@@ -133,10 +133,10 @@ TEST(PlayThrough, TheDefaultAdventure) {
     ASSERT_TRUE(world.Start()) << faults();
     EXPECT_TRUE(vx::Flags().SystemLoaded);
     EXPECT_TRUE(vb::FileExists(world.SystemFolder() + "VEXMORDungeon.VXD"));
-    // The shipped boot file finds no installed header yet, then the first run is announced.
-    ASSERT_EQ(world.Boxes().size(), 2u) << testing::PrintToString(world.Boxes());
-    EXPECT_EQ(world.Boxes()[0], "Error loading system header for update!");
-    EXPECT_NE(world.Boxes()[1].find("first time it has been run"), std::string::npos);
+    // The shipped boot file waits while no default system is installed: the first run is
+    // announced, and no error box comes before it.
+    ASSERT_EQ(world.Boxes().size(), 1u) << testing::PrintToString(world.Boxes());
+    EXPECT_NE(world.Boxes()[0].find("first time it has been run"), std::string::npos);
 
     // Four characters of four races and guilds, saved, formed into a party and in play.
     ASSERT_TRUE(world.CreateParty()) << faults();
@@ -185,6 +185,7 @@ TEST(PlayThrough, TheDefaultAdventure) {
     ASSERT_TRUE(world.WalkTo(11, 3)) << Text(Where(world)) << faults();
     world.Face(West);
     world.Shot("door_closed");
+    const forms::Picture closed = world.LastShot();
     ASSERT_TRUE(world.OpenDoor());
     const std::string door = vx::DoorKey(vx::CellPoint(11, 3, 1), vx::Side(West)->doorDir);
     auto doorOpen = [&] {
@@ -194,6 +195,8 @@ TEST(PlayThrough, TheDefaultAdventure) {
     EXPECT_TRUE(doorOpen());
 
     world.Shot("door_open");
+    // The door fills the middle of the view: opened, it swung away and shows what lies beyond.
+    EXPECT_GT(vxplay::ChangedShare(closed, world.LastShot(), 0.3, 0.15, 0.7, 0.75), 0.5);
     ASSERT_TRUE(world.Step()) << Text(Where(world));
     EXPECT_EQ(Where(world), (Place{10, 3, 1, West}));
     world.Tick(3);

@@ -72,6 +72,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <queue>
@@ -477,11 +478,32 @@ void PlayWorld::Tick(double seconds) {
     }
 }
 
+double ChangedShare(const forms::Picture& before, const forms::Picture& after, double left, double top,
+                    double right, double bottom) {
+    const int w = before.Width(), h = before.Height();
+    if (w <= 0 || h <= 0 || after.Width() != w || after.Height() != h) return 0;
+    const int x0 = static_cast<int>(left * w), x1 = static_cast<int>(right * w);
+    const int y0 = static_cast<int>(top * h), y1 = static_cast<int>(bottom * h);
+    int changed = 0, all = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const std::uint32_t a = before.Pixel(x, y), b = after.Pixel(x, y);
+            int most = 0;
+            for (int shift : {0, 8, 16})
+                most = std::max(most, std::abs(static_cast<int>((a >> shift) & 0xFF) -
+                                               static_cast<int>((b >> shift) & 0xFF)));
+            changed += most > 12 ? 1 : 0;
+            ++all;
+        }
+    return all == 0 ? 0 : static_cast<double>(changed) / all;
+}
+
 std::string PlayWorld::Shot(const std::string& name) {
     // A second of the view: the camera settled, a door swung, monsters in their places.
     vx::CurrentMazeView().VXVInstantaneous();
     for (int f = 0; f < static_cast<int>(kFramesPerSecond); ++f)
         Frame();
+    lastShot_ = forms::input::Snapshot(*parts_->dungeon.box);
     return forms::input::SaveScreenshot(*parts_->dungeon.box, "playthrough_" + name);
 }
 

@@ -5,6 +5,7 @@
 // main menu, the dungeon window's activation and timers, the game's boxes) is done here by script.
 #pragma once
 
+#include "platform/forms/picture.hpp"
 #include "tests/playthrough/play_moves.hpp"
 #include "tests/support/service_fakes.hpp"
 
@@ -38,6 +39,11 @@ struct PlayOptions {
     int width = 320, height = 240;
 };
 
+// The share of the pixels in a region of two shots of the same size that differ clearly (by more
+// than a few steps of brightness in some colour); the region in fractions of the width and height.
+double ChangedShare(const forms::Picture& before, const forms::Picture& after, double left, double top,
+                    double right, double bottom);
+
 class PlayWorld {
   public:
     explicit PlayWorld(PlayOptions options = {});
@@ -66,6 +72,8 @@ class PlayWorld {
     void Tick(double seconds = 1.0);
     // Renders a settled view and saves it under the test-shots folder; the file's path.
     std::string Shot(const std::string& name);
+    // The pixels of the last shot.
+    const forms::Picture& LastShot() const { return lastShot_; }
 
     // The moves (see play_moves.hpp) and the walks built on them.
     void Turn(vxplay::Turn turn) { TurnParty(turn); }
@@ -112,6 +120,7 @@ class PlayWorld {
     std::vector<std::string> boxes_, messages_;
     vxtest::RecordingErrorReporter errorReporter_;
     int frames_ = 0;
+    forms::Picture lastShot_;
 };
 
 } // namespace vxplay
