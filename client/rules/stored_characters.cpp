@@ -90,6 +90,24 @@ template <class T> void ResizeTo(std::vector<T>& v, int upperBound) {
 CharacterFileImage::CharacterFileImage(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {
     if (Length() < kFirstRecordPosition - 1)
         Fail("slot table", Length(), "the file is too short for its slot table");
+    CheckSlotTable();
+}
+
+// The seal proves who wrote the file, not that the table is sound: a count or an entry
+// that no writer makes would list records cut from other records' bytes. Entries past
+// the end are refused when read.
+void CharacterFileImage::CheckSlotTable() const {
+    const int count = CharacterCount();
+    if (count < 0 || count > kCharacterSlotCount)
+        Fail("character count", kCharacterCountPosition, "the count " + std::to_string(count) + " is not 0 to " +
+                                                            std::to_string(kCharacterSlotCount));
+    for (int slot = 1; slot <= kCharacterSlotCount; ++slot) {
+        const std::int64_t entry = Entry(slot);
+        if (entry <= 0) continue;
+        const std::int64_t offset = entry - kFirstRecordPosition;
+        if (offset < 0 || offset % static_cast<std::int64_t>(kCharacterFileSize) != 0)
+            Fail("character of slot " + std::to_string(slot), entry, "the slot table points outside the records");
+    }
 }
 
 CharacterFileImage CharacterFileImage::Empty() {

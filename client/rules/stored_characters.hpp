@@ -47,6 +47,7 @@ class CharacterFileImage {
 
   private:
     void CheckSlot(int slot) const;
+    void CheckSlotTable() const;
     [[noreturn]] void Fail(const std::string& record, std::int64_t position, const std::string& what) const;
 
     std::vector<std::uint8_t> bytes_;

@@ -5,6 +5,7 @@
 #include "platform/winapi/qt_windows.hpp"
 
 #include <QImage>
+#include <QImageReader>
 
 #include <filesystem>
 
@@ -108,7 +109,14 @@ Picture Picture::Load(const std::string& path) {
     std::error_code ec;
     if (path.empty() || !std::filesystem::is_regular_file(path, ec)) vb::Raise(vb::ErrFileNotFound);
     winapi::EnsureGuiApplication();
-    QImage img(QString::fromStdString(path));
+    // The header's size is checked before decoding: a few bytes of a packed bitmap can
+    // ask for hundreds of megabytes.
+    QImageReader reader(QString::fromStdString(path));
+    const QSize size = reader.size();
+    if (!size.isValid() || static_cast<std::uint64_t>(size.width()) * static_cast<std::uint64_t>(size.height()) * 4u >
+                               kMaxLoadedPictureBytes)
+        vb::Raise(kInvalidPicture, "Invalid picture");
+    QImage img = reader.read();
     if (img.isNull()) vb::Raise(kInvalidPicture, "Invalid picture");
     img = img.convertToFormat(QImage::Format_ARGB32);
     std::vector<std::uint32_t> argb(static_cast<std::size_t>(img.width()) *

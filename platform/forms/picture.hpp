@@ -42,8 +42,10 @@ class Picture {
     // An icon or cursor: 0xAARRGGBB pixels (alpha 0 transparent) and its hot spot.
     static Picture FromIconPixels(int width, int height, std::vector<std::uint32_t> argb, int hotX, int hotY,
                                   PictureSource source = {});
-    // A picture file (BMP, PNG, ...); raises "File not found" (53) or "Invalid picture" (481).
+    // A picture file (BMP, PNG, ...); raises "File not found" (53) or "Invalid picture" (481),
+    // the latter also for one whose pixels would take more than kMaxLoadedPictureBytes.
     static Picture Load(const std::string& path);
+    static constexpr std::uint64_t kMaxLoadedPictureBytes = 64u << 20;
     // The pixels of a GDI bitmap; with `takeOwnership` the picture keeps the handle as its own
     // and deletes it when the last copy goes (as a picture made from a bitmap does). Raises
     // "Invalid picture" (481) for a handle that is no bitmap.

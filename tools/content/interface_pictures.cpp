@@ -61,7 +61,8 @@ double Noise(std::uint32_t seed, int x, int y, int cell) {
     const int cx = x / cell, cy = y / cell;
     const double fx = static_cast<double>(x % cell) / cell, fy = static_cast<double>(y % cell) / cell;
     auto at = [&](int i, int j) {
-        const auto u = static_cast<std::uint32_t>(i * 73856093) ^ static_cast<std::uint32_t>(j * 19349663);
+        // Unsigned so the lattice hash wraps instead of overflowing.
+        const auto u = static_cast<std::uint32_t>(i) * 73856093u ^ static_cast<std::uint32_t>(j) * 19349663u;
         return static_cast<double>(Mix(seed ^ u) & 0xFFFF) / 65535.0;
     };
     auto ease = [](double t) { return t * t * (3 - 2 * t); };

@@ -9,6 +9,7 @@
 #include <map>
 #include <ranges>
 #include <set>
+#include <span>
 #include <sstream>
 
 #include "client/data/store_guild_files.hpp"
@@ -609,7 +610,7 @@ class Checker {
                 door = door || (word > 0 && Kind(word) && Kind(word)->door);
             }
         for (std::size_t i = 1; i < d.cells.size(); ++i)
-            for (const std::int16_t word : d.cells[i].words | std::views::take(6))
+            for (const std::int16_t word : std::span(d.cells[i].words).first<6>())
                 if (word != 0 && !Kind(word)) {
                     Missing("a cell names wall kind " + std::to_string(word) + ", which does not exist");
                     i = d.cells.size() - 1;

@@ -370,9 +370,9 @@ INSTANTIATE_TEST_SUITE_P(Blows, BlowTest, testing::ValuesIn(kBlows),
 TEST_F(MonsterCombatTest, AgingYearsFollowTheMonsterLevel) {
     const std::pair<int, int> cases[] = {{25, 365}, {75, 730}, {125, 730}, {226, 1825}};
     for (const auto& [level, days] : cases) {
-        SetKind([level](vx::MonsterRecord& k) {
+        SetKind([kindLevel = level](vx::MonsterRecord& k) {
             k.SpecialAttack[9] = 1;
-            k.Level = static_cast<std::int16_t>(level);
+            k.Level = static_cast<std::int16_t>(kindLevel);
         });
         vx::AttackReports reports{};
         int damage = 4;

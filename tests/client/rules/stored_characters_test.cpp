@@ -267,6 +267,46 @@ TEST_F(StoredCharactersTest, ADamagedSlotTableIsRefusedAndNothingIsWritten) {
     EXPECT_EQ(DiskBytes(), before);
 }
 
+// A sealed file whose table no writer makes is refused with a message on listing, never
+// read as characters cut from other records' bytes or silently listed as empty.
+struct TableDamage {
+    const char* name;
+    std::function<void(vx::CharacterFileImage&)> damage;
+    const char* report;
+};
+
+class DamagedSlotTables : public StoredCharactersTest, public testing::WithParamInterface<TableDamage> {};
+
+TEST_P(DamagedSlotTables, AreRefusedWithAMessage) {
+    WriteEmptyCharacterFile();
+    ASSERT_EQ(SaveNew(Character("Aric")), 0);
+    ASSERT_EQ(SaveNew(Character("Bela")), 0);
+    auto image = ReadCharacterFile();
+    GetParam().damage(image);
+    WriteCharacterFile(image.bytes());
+    const Bytes before = DiskBytes();
+    std::vector<vx::CharacterRecord> list;
+    EXPECT_EQ(vx::QVCharGetList(list, false), -1);
+    EXPECT_TRUE(list.empty());
+    ASSERT_EQ(reports_.size(), 1u);
+    EXPECT_NE(reports_[0].find(GetParam().report), std::string::npos) << reports_[0];
+    EXPECT_EQ(DiskBytes(), before);
+}
+
+const TableDamage kTableDamages[] = {
+    {"NegativeCount", [](vx::CharacterFileImage& i) { i.SetCharacterCount(-1); },
+     "VEXMORCharacters.VXD: character count at position 21"},
+    {"CountAboveTheSlots", [](vx::CharacterFileImage& i) { i.SetCharacterCount(1001); },
+     "VEXMORCharacters.VXD: character count at position 21"},
+    {"EntryBetweenRecords", [](vx::CharacterFileImage& i) { i.SetEntry(2, i.Entry(1) + 1); },
+     "VEXMORCharacters.VXD: character of slot 2 at position"},
+    {"EntryInTheSlotTable", [](vx::CharacterFileImage& i) { i.SetEntry(3, 100); },
+     "VEXMORCharacters.VXD: character of slot 3 at position 100"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Tables, DamagedSlotTables, testing::ValuesIn(kTableDamages),
+                         [](const testing::TestParamInfo<TableDamage>& p) { return std::string(p.param.name); });
+
 // Every way into the character file, for the tests that run them all.
 struct CharacterFileCall {
     const char* name;

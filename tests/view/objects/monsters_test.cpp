@@ -330,11 +330,18 @@ TEST_F(Monsters, AFleeingMonsterRunsToTheNearestDoorAndDiesThere) {
     EXPECT_NEAR(o.walkTarget.x, 2, 1e-5f);
     EXPECT_NEAR(o.walkTarget.z, 2.45f, 1e-5f);
     EXPECT_EQ(o.walking, 1);
+    // The dying monster is retired once its animation ends, so look at it through its
+    // handle the frame it reaches the door, never through a kept reference.
+    for (int frame = 0; frame < 150 && vxv::ResolveObjectInstance(h) && O(h).mode != 7; ++frame)
+        Frame();
+    ASSERT_NE(vxv::ResolveObjectInstance(h), nullptr) << "retired before it reached the door";
+    const ObjectInstance& dying = O(h);
+    EXPECT_NEAR(dying.position.x, 2, 0.03f);
+    EXPECT_NEAR(dying.position.z, 2.45f, 0.03f);
+    EXPECT_EQ(dying.mode, 7);
+    EXPECT_FALSE(dying.IsSolid());
     Frames(150);
-    EXPECT_NEAR(o.position.x, 2, 0.03f);
-    EXPECT_NEAR(o.position.z, 2.45f, 0.03f);
-    EXPECT_EQ(o.mode, 7);
-    EXPECT_FALSE(o.IsSolid());
+    EXPECT_EQ(vxv::ResolveObjectInstance(h), nullptr) << "the dead monster stays in the scene";
 }
 
 } // namespace
