@@ -60,14 +60,14 @@ class StartupTest : public LifecycleTest {
     // Each start is the program's own start: nothing of a run before it is kept.
     bool Start() {
         vx::ResetGameState();
-        services->boxes.clear();
+        gameBoxes->boxes.clear();
         platform.boxes.clear();
         EndRequests().clear();
         return vx::StartClient(platform);
     }
     std::vector<std::string> BoxTexts() const {
         std::vector<std::string> texts;
-        for (const auto& b : services->boxes)
+        for (const auto& b : gameBoxes->boxes)
             texts.push_back(b.text);
         return texts;
     }
@@ -121,7 +121,7 @@ TEST_F(StartupTest, AFailedLoadOffersTheRestoreAndEnds) {
     vx::WriteSetting("AutoBackup", "T");
     ASSERT_TRUE(Start());
     Damage(Live("VEXMORGuildMasters.VXD"));
-    services->answers = {1, 1, 6, 6}; // the load's message, the error, Restore? Yes, restore files Yes
+    gameBoxes->answers = {1, 1, 6, 6}; // the load's message, the error, Restore? Yes, restore files Yes
     EXPECT_FALSE(Start());
     EXPECT_EQ(EndRequests().size(), 1u);
     const auto texts = BoxTexts();
