@@ -30,6 +30,7 @@
 #include "client/spells/spell_rule_hooks.hpp"
 #include "client/startup/renderer_library.hpp"
 #include "client/systems/lifecycle_state.hpp"
+#include "client/systems/system_install.hpp"
 #include "client/systems/system_load.hpp"
 #include "platform/forms/clipboard.hpp"
 #include "platform/forms/form.hpp"
@@ -65,21 +66,21 @@ class GameSystemLoadHooks : public SystemLoadHooks {
 } // namespace
 
 void WireClient() {
-    // Foundation: program role, error reports, the data layer's foundation calls, modal
-    // waits, the picture helpers and the desktop's clipboard. The records are not
-    // built: the data services get no records behind them and answer "not available".
-    SetDataServices(nullptr);
+    // Foundation: program role, error reports, modal waits, the picture helpers and the
+    // desktop's clipboard.
     InstallClientFoundation();
     static GraphicPictureHooks pictures;
     InstallService<PictureHooks>(&pictures);
     static DesktopClipboard clipboard;
     InstallService<ClipboardHooks>(&clipboard);
     // Game systems: the file actions of the system windows and what a load reads into
-    // the subsystems that keep their own state.
+    // the subsystems that keep their own state; the system list's installer of packed systems.
     static screens::LifecycleFileActions fileActions;
     InstallService<screens::SystemFileActions>(&fileActions);
     static GameSystemLoadHooks load;
     InstallService<SystemLoadHooks>(&load);
+    static PackedSystemInstaller installer;
+    InstallService<SystemInstaller>(&installer);
     // The game's own boxes and the one choice dialog (the front end's, as far as built);
     // the dialog lives for the whole run (never destroyed after the toolkit).
     static DialogMessageBoxes boxes([] { return std::make_unique<screens::FrmMessageBox>(); });
@@ -121,8 +122,8 @@ void WireClient() {
     InstallService<FrontEndHooks>(&frontEnd);
     // The screens (message log, main window, dungeon and city screens, the windows that
     // show the party), the multiplayer client (its link to the server and the users
-    // link) and the records keep their slots' defaults, each answering "not available"
-    // or showing nothing. The main window is a plain frame of the forms layer.
+    // link) and the world's records keep their slots' defaults, each answering "not
+    // available" or showing nothing. The main window is a plain frame of the forms layer.
     static auto* main = new forms::MdiForm("frmMain");
     main->SetCaption("VEXMOR");
     main->SetWidth(800 * 15);

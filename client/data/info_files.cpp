@@ -1,10 +1,10 @@
 #include "client/data/info_files.hpp"
 
 #include "client/data/data_paths.hpp"
-#include "client/data/data_services.hpp"
 #include "client/data/record_codec.hpp"
 #include "client/data/secured_files.hpp"
 #include "client/data/secured_io.hpp"
+#include "client/foundation/language_filter.hpp"
 #include "platform/vbrt/files.hpp"
 #include "platform/vbrt/folders.hpp"
 
@@ -35,7 +35,7 @@ std::string qvReadInfoFile(const std::string& name, int index, int& result) {
         });
     });
     if (result == kInvalid || result == kUnsealFailed) return {};
-    return Services().CheckLanguage(text);
+    return modCheckLanguage(text);
 }
 
 std::vector<std::uint8_t> WriteInfoFileData(const std::vector<std::string>& texts) {

@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "client/data/data_paths.hpp"
-#include "client/data/data_services.hpp"
 #include "client/data/game_tables.hpp"
 #include "client/data/secured_files.hpp"
 #include "client/data/secured_io.hpp"
+#include "client/foundation/client_hooks.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/folders.hpp"
 
@@ -50,7 +50,7 @@ std::vector<HallRecord> DefaultHallRecords() {
 }
 
 int qvCreateHallFile() {
-    Services().ShowLoadingLabel("Creating Hall File...");
+    FrontEnd().ShowLoadingLabel("Creating Hall File...");
     return RunReported(StandardErrorText("modMainModule", "qvCreateHallFile"), kInvalid, [] {
         RecordWriter writer;
         for (auto& record : DefaultHallRecords())
@@ -60,7 +60,7 @@ int qvCreateHallFile() {
 }
 
 int qvCreateLibraryFile() {
-    Services().ShowLoadingLabel("Creating Library File...");
+    FrontEnd().ShowLoadingLabel("Creating Library File...");
     return RunReported(StandardErrorText("modMainModule", "qvCreateLibraryFile"), kInvalid, [] {
         auto& tables = Tables();
         const auto itemCount = tables.items.ItemCount;

@@ -1,13 +1,15 @@
 #include "client/data/small_record_files.hpp"
 
 #include "client/data/data_paths.hpp"
-#include "client/data/data_services.hpp"
 #include "client/data/game_tables.hpp"
 #include "client/data/info_files.hpp"
 #include "client/data/secured_files.hpp"
 #include "client/data/secured_io.hpp"
 #include "client/data/system_state.hpp"
+#include "client/data/world_records_link.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/game_boxes.hpp"
+#include "client/foundation/program_flags.hpp"
 #include "platform/vbrt/files.hpp"
 #include "platform/vbrt/folders.hpp"
 
@@ -34,7 +36,7 @@ template <class Io> void TransferSketchFile(Io& io, std::vector<DefaultSketchRec
 } // namespace
 
 int qvWriteItemIndex(std::int16_t itemNumber, int add) {
-    if (Services().Connected()) return kDone;
+    if (Flags().Connected) return kDone;
     return RunReported(StandardErrorText("modMainShared", "qvWriteItemIndex"), kInvalid, [&] {
         DataFile file(sysGetFileName(kItemIndexFile));
         std::vector<std::uint8_t> data;
@@ -75,27 +77,25 @@ int qvWriteItemIndex(std::int16_t itemNumber, int add) {
 void qvCreateNewsFile() {
     RunAndCatch(
         [](const std::string& description) {
-            Services().MessageBox("Error '" + description + "' occurred in MAINMOD:qvCreateNewsFile!", 0, "");
+            qvMessageBox("Error '" + description + "' occurred in MAINMOD:qvCreateNewsFile!", 0, "");
         },
-        [] { Services().WriteNewsEntry(qvReadInfoFile(kInfoStoryFile, 0)); });
+        [] { Service<WorldRecordsLink>().WriteNewsEntry(qvReadInfoFile(kInfoStoryFile, 0)); });
 }
 
 void CreateBountyFile() {
     RunAndCatch(
         [](const std::string& description) {
-            Services().MessageBox("Error '" + description + "' occurred creating the bounty file!", 48,
-                                  "Error!");
+            qvMessageBox("Error '" + description + "' occurred creating the bounty file!", 48, "Error!");
         },
         [] {
-            auto& services = Services();
-            services.ResetBountyTable();
+            Service<WorldRecordsLink>().ResetBountyTable();
             // One template record for both reads: a number beyond the file's templates
             // leaves it as it was, so a single template gives two bounties.
             BountyTemplate templ;
             for (int number = 0; number < 2; ++number) {
-                if (services.ReadBountyTemplate(number, templ) != 0) continue;
-                services.AddBountyFromTemplate(templ);
-                services.WriteBountyFile();
+                if (Service<WorldRecordsLink>().ReadBountyTemplate(number, templ) != 0) continue;
+                Service<WorldRecordsLink>().AddBountyFromTemplate(templ);
+                Service<WorldRecordsLink>().WriteBountyFile();
             }
         });
 }

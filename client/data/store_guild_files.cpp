@@ -2,12 +2,14 @@
 
 #include "client/data/base_data_files.hpp"
 #include "client/data/data_paths.hpp"
-#include "client/data/data_services.hpp"
 #include "client/data/game_tables.hpp"
 #include "client/data/secured_files.hpp"
 #include "client/data/secured_io.hpp"
 #include "client/data/system_state.hpp"
+#include "client/data/world_records_link.hpp"
+#include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/program_flags.hpp"
 #include "platform/vbrt/clock_random.hpp"
 
 namespace vx {
@@ -51,8 +53,8 @@ int qvWriteDataFile(const std::string& name) {
     const bool store = name == kStoreFile || name == kStoreServerFile;
     const bool companions = name == kCompanionStoreFile || name == kCompanionStoreServerFile;
     if (!store && !companions) return kDone;
-    if (name == kStoreFile && Services().Connected()) {
-        Services().AddMessage("ERROR - Store write while connected! - PLEASE REPORT!");
+    if (name == kStoreFile && Flags().Connected) {
+        MessageLog().qvcharMessage("ERROR - Store write while connected! - PLEASE REPORT!", -1);
         return kInvalid;
     }
     return RunReported(StandardErrorText("MAINSHD", "qvWriteDataFile"), kInvalid, [&] {
@@ -127,7 +129,7 @@ int qvCreateCStoreFile() {
 }
 
 int CreateGuildSpellFile() {
-    Services().ShowLoadingLabel("Creating Guild Spell File...");
+    FrontEnd().ShowLoadingLabel("Creating Guild Spell File...");
     return RunReported(StandardErrorText("modMainShared", "CreateGuildSpellFile"), kInvalid, [] {
         const auto& tables = Tables();
         const auto data =
@@ -137,7 +139,7 @@ int CreateGuildSpellFile() {
 }
 
 int qvCreateGMFile(int keepExisting) {
-    Services().ShowLoadingLabel("Creating GM File...");
+    FrontEnd().ShowLoadingLabel("Creating GM File...");
     return RunReported(StandardErrorText("modMainShared", "qvCreateGMFile"), kInvalid, [&] {
         auto& tables = Tables();
         const auto guilds = static_cast<std::size_t>(tables.data.GuildCount > 0 ? tables.data.GuildCount : 0);
@@ -155,9 +157,9 @@ int qvCreateGMFile(int keepExisting) {
         const int result = WriteSecuredFile(sysGetFileName(kGuildMastersFile), data);
         if (result != kDone) return result;
         for (std::size_t g = 0; g < guilds; ++g)
-            Services().WriteGuildLogEntry(0, static_cast<int>(g),
-                                          "\"" + TrimTrailingBlanks(masters[g].Name) +
-                                              "\" was appointed GuildMaster.");
+            Service<WorldRecordsLink>().WriteGuildLogEntry(0, static_cast<int>(g),
+                                                           "\"" + TrimTrailingBlanks(masters[g].Name) +
+                                                               "\" was appointed GuildMaster.");
         return kDone;
     });
 }

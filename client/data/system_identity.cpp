@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <random>
 
 #include "client/data/data_paths.hpp"
-#include "client/data/data_services.hpp"
 #include "client/data/sec_library.hpp"
 #include "client/data/secured_files.hpp"
 #include "client/data/secured_io.hpp"
 #include "client/data/system_state.hpp"
+#include "client/foundation/client_hooks.hpp"
 #include "client/foundation/fixed_seed.hpp"
 #include "client/foundation/program_role.hpp"
 #include "platform/vbrt/clock_random.hpp"
@@ -62,9 +63,29 @@ int RestampProgressFile(const std::string& path, std::int32_t owner) {
 
 } // namespace
 
+// Random identifiers, as CoCreateGuid makes them: collisions are as unlikely as there.
+GuidParts RandomGuid() {
+    std::random_device device;
+    std::uniform_int_distribution<std::uint32_t> word;
+    auto next = [&] { return word(device); };
+    GuidParts g;
+    g.data1 = static_cast<std::int32_t>(next());
+    const auto middle = next();
+    g.data2 = static_cast<std::int16_t>(middle & 0xFFFF);
+    g.data3 = static_cast<std::int16_t>(middle >> 16);
+    for (std::size_t i = 0; i < g.data4.size(); i += 4) {
+        const auto w = next();
+        for (std::size_t k = 0; k < 4; ++k)
+            g.data4[i + k] = static_cast<std::uint8_t>(w >> (8 * k));
+    }
+    return g;
+}
+
+VX_DEFINE_SERVICE(IdentifierSource, IdentifierSource)
+
 std::string GetQVGUID(bool makeNew) {
     if (makeNew) {
-        const auto g = Services().NewGuid();
+        const auto g = Service<IdentifierSource>().NewGuid();
         std::string text = Hex(static_cast<std::uint32_t>(g.data1)) +
                            Hex(static_cast<std::uint16_t>(g.data2)) +
                            Hex(static_cast<std::uint16_t>(g.data3));
@@ -136,7 +157,9 @@ int sysLoadSystemDataFile(bool anyOwner) {
             } else if (state.SystemOwnerValue != 0) {
                 return kInvalid;
             }
-            Services().AdvanceLoading(std::string_view(name) == "VEXMORMazeItemIndex.VXD" ? 3 : 1);
+            const int steps = std::string_view(name) == "VEXMORMazeItemIndex.VXD" ? 3 : 1;
+            for (int i = 0; i < steps; ++i)
+                LoadingWindow().AdvanceStep();
         }
         return kDone;
     });

@@ -7,7 +7,30 @@
 #include <cstdint>
 #include <string>
 
+#include "client/foundation/service_slot.hpp"
+
 namespace vx {
+
+// The 128-bit identifier of CoCreateGuid: a Long, two Integers and eight bytes.
+struct GuidParts {
+    std::int32_t data1 = 0;
+    std::int16_t data2 = 0;
+    std::int16_t data3 = 0;
+    std::array<std::uint8_t, 8> data4{};
+};
+
+// A new random identifier, as CoCreateGuid makes one.
+GuidParts RandomGuid();
+
+// Where new identifiers come from. The slot's default is the program's own (RandomGuid);
+// tests install fixed ones to pin the identifier's text and the files that hold it.
+class IdentifierSource {
+  public:
+    virtual ~IdentifierSource() = default;
+    // CoCreateGuid.
+    virtual GuidParts NewGuid() { return RandomGuid(); }
+};
+VX_DECLARE_SERVICE(IdentifierSource);
 
 inline constexpr const char* kSystemDataFile = "VEXMORSystemData.VXD";
 

@@ -1,9 +1,10 @@
 #include "client/data/system_list.hpp"
 
 #include "client/data/data_paths.hpp"
-#include "client/data/data_services.hpp"
 #include "client/data/secured_io.hpp"
 #include "client/data/system_identity.hpp"
+#include "client/foundation/client_hooks.hpp"
+#include "client/foundation/game_boxes.hpp"
 #include "platform/vbrt/files.hpp"
 #include "platform/vbrt/folders.hpp"
 
@@ -19,6 +20,8 @@ int ListResult(int result) {
 
 } // namespace
 
+VX_DEFINE_SERVICE(SystemInstaller, SystemInstaller)
+
 std::string SystemListPath() {
     return Folders().systemFolder + kSystemListFile;
 }
@@ -28,7 +31,7 @@ int sysLoadMasterSystemHeader() {
         const auto path = SystemListPath();
         // An empty list left by an interrupted first write is made again.
         if (!SecuredFilePresent(path) && sysCreateMasterSystemHeader() != kDone) {
-            Services().MessageBox("Error creating master system header!", 48, "Error!");
+            qvMessageBox("Error creating master system header!", 48, "Error!");
             return kDone;
         }
         return ListResult(ReadSecuredFile(
@@ -72,7 +75,7 @@ int sysCreateMasterSystemHeader() {
         state.MasterListIdentifier = GetQVGUID(true);
         state.SystemList = {SystemListEntry{"", "Vexmor", "Vexmor/"}};
         const int result = sysSaveMasterSystemHeader();
-        if (result != kDone) Services().MessageBox("Error saving master system list after create!", 0, "");
+        if (result != kDone) qvMessageBox("Error saving master system list after create!", 0, "");
         return result;
     });
 }
@@ -99,12 +102,11 @@ int sysLoadSystemHeader(const std::string& path, SystemHeader& header) {
 
 bool sysAddSystem(const std::string& fileName) {
     return RunReported(StandardErrorText("modVEXMORSystem", "sysAddSystem"), false, [&] {
-        auto& services = Services();
-        const bool installed = services.InstallSystem(Folders().systemFolder + fileName) == 0;
-        if (!installed) services.UnloadLoadingWindow();
-        services.MessageBox(installed ? "Installation of system Successful!"
-                                      : "Installation of system Failed!",
-                            64, "Install System");
+        const bool installed =
+            Service<SystemInstaller>().InstallSystem(Folders().systemFolder + fileName) == 0;
+        if (!installed) LoadingWindow().Unload();
+        qvMessageBox(installed ? "Installation of system Successful!" : "Installation of system Failed!", 64,
+                     "Install System");
         return installed;
     });
 }

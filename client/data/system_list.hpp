@@ -8,6 +8,7 @@
 #include <string>
 
 #include "client/data/system_state.hpp"
+#include "client/foundation/service_slot.hpp"
 
 namespace vx {
 
@@ -28,6 +29,16 @@ int sysCreateMasterSystemHeader();
 // HeaderLongs: 0 read, -1 no file, -2 refused, damaged or not sealed again. Reading into
 // the loaded header also makes its key texts the data files' key.
 int sysLoadSystemHeader(const std::string& path, SystemHeader& header);
+// The installer of packed system files. The game systems' life cycle implements it and the
+// wiring installs it; the slot's default installs nothing and answers -1.
+class SystemInstaller {
+  public:
+    virtual ~SystemInstaller() = default;
+    // sysInstallSystem(path of a packed system file): 0 installed.
+    virtual int InstallSystem(const std::string& /*packedFilePath*/) { return -1; }
+};
+VX_DECLARE_SERVICE(SystemInstaller);
+
 // Installs a packed system file of the System folder and says how it went.
 bool sysAddSystem(const std::string& fileName);
 

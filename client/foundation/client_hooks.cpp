@@ -42,6 +42,10 @@ int MazeHooks::MaxMazeLevel() {
     MazeNotAvailable();
 }
 
+void LoadingWindowHooks::Unload() {
+    if (auto* window = Form(); window && forms::IsFormLoaded(*window)) window->Unload();
+}
+
 forms::MdiForm* MainWindowHooks::MainForm() {
     return forms::MainMdiForm();
 }

@@ -71,6 +71,8 @@ class LoadingWindowHooks {
     virtual void SetNoShowMe(bool /*on*/) {}
     // frmLoading.CurrentStep; -1 while the window is not loaded.
     virtual int CurrentStep() { return -1; }
+    // Unload frmLoading: its form unloaded when it is loaded.
+    virtual void Unload();
 };
 
 // The game's message log (qvcharMessage).

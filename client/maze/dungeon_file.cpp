@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "client/data/data_services.hpp"
 #include "client/data/secured_io.hpp"
+#include "client/foundation/game_boxes.hpp"
 #include "client/maze/maze_files.hpp"
 #include "client/maze/maze_object_index.hpp"
 #include "client/maze/maze_services.hpp"
@@ -270,8 +270,8 @@ std::int16_t QVReadDungeonFile() {
     return RunReported(StandardErrorText("QVMazeModule", "QVReadDungeonFile"), std::int16_t{-2}, [] {
         const std::string path = MazeFilePath(kDungeonFileName);
         if (!vb::FileExists(path)) {
-            Services().MessageBox("Error!  Main Dungeon File '" + path + "' not found!  Aborting!", 48,
-                                  "Load Dungeon");
+            qvMessageBox("Error!  Main Dungeon File '" + path + "' not found!  Aborting!", 48,
+                         "Load Dungeon");
             return std::int16_t{-1};
         }
         const std::int32_t owner = MazeOwnerValue();

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "client/data/data_services.hpp"
 #include "client/data/secured_io.hpp"
+#include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/game_boxes.hpp"
+#include "client/foundation/program_flags.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_files.hpp"
 #include "client/maze/maze_object_index.hpp"
@@ -43,7 +45,7 @@ std::string PlaceText(std::int16_t column, std::int16_t row, std::int16_t level)
 template <class Body> std::int16_t RunShown(const char* procedure, std::int16_t failure, Body&& body) {
     std::int16_t result = failure;
     const auto show = [procedure](const std::string& description) {
-        Services().MessageBox(ErrorReportText(description, kModule, procedure), 48, "");
+        qvMessageBox(ErrorReportText(description, kModule, procedure), 48, "");
     };
     return RunAndCatch(show, [&] { result = body(); }) ? result : failure;
 }
@@ -206,7 +208,7 @@ int ChooseRandomItem(std::int16_t level) {
 
 void qvmazPlaceItem(MazeItemPlace& place, std::int16_t itemNumber, std::int16_t levelArgument) {
     MazeServices& services = CurrentMazeServices();
-    if (!CurrentMazeView().ViewStarted() || Services().Connected()) return;
+    if (!CurrentMazeView().ViewStarted() || Flags().Connected) return;
     const auto report = [](const std::string& description) {
         ReportError("Error '" + description + "' occurred in MAZEMOD:qvmazPlaceItem!");
     };
@@ -380,7 +382,7 @@ std::int16_t WriteMazeItemsFile(const std::vector<MazeItemHome>& homes, const st
 }
 
 std::int16_t qvCreateMazeItemIndexFile() {
-    Services().ShowLoadingLabel("Creating Maze Item Index File...");
+    FrontEnd().ShowLoadingLabel("Creating Maze Item Index File...");
     return RunShown("qvCreateMazeItemIndexFile", -3, [] {
         std::vector<std::uint8_t> data;
         RecordWriter w(data);

@@ -1,6 +1,7 @@
 // The object kinds file and the two files of the maze object index.
-#include "client/data/data_services.hpp"
 #include "client/data/secured_io.hpp"
+#include "client/foundation/client_hooks.hpp"
+#include "client/foundation/program_flags.hpp"
 #include "client/maze/maze_files.hpp"
 #include "client/maze/maze_object_index.hpp"
 #include "client/maze/maze_services.hpp"
@@ -162,7 +163,7 @@ std::int16_t LoadMazeObjectIndexData(bool singlePlayer) {
 }
 
 std::int16_t SaveMazeObjectIndexData(bool progress, const std::string& folder, bool singlePlayer) {
-    if (Services().Connected()) return -1;
+    if (Flags().Connected) return -1;
     MazeServices& services = CurrentMazeServices();
     services.MultiplayerWindowLine("*** Saving Single-player game data! ***");
     const char* name = singlePlayer ? kPlayObjectIndexFileName : kBaseObjectIndexFileName;
@@ -171,10 +172,12 @@ std::int16_t SaveMazeObjectIndexData(bool progress, const std::string& folder, b
     const std::int16_t result =
         WriteMazeFile(name, folder, StandardErrorText("QVObjectModule", "SaveMazeObjectIndexData"), [&] {
             std::vector<std::uint8_t> data = MazeObjectIndexData(set);
-            if (progress) Services().AdvanceLoading(6);
+            if (progress)
+                for (int i = 0; i < 6; ++i)
+                    LoadingWindow().AdvanceStep();
             return data;
         });
-    if (progress) Services().UnloadLoadingWindow();
+    if (progress) LoadingWindow().Unload();
     return result;
 }
 

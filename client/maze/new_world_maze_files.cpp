@@ -1,7 +1,7 @@
 #include "client/maze/new_world_maze_files.hpp"
 
-#include "client/data/data_services.hpp"
 #include "client/data/secured_io.hpp"
+#include "client/foundation/client_hooks.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_files.hpp"
 #include "client/maze/maze_object_index.hpp"
@@ -71,7 +71,7 @@ void ResizeLevelsToLargest(DungeonTables& d) {
 }
 
 std::int16_t qvCreateGameObjectIndexFile() {
-    Services().ShowLoadingLabel("Creating SP Object Index File");
+    FrontEnd().ShowLoadingLabel("Creating SP Object Index File");
     return RunReported(
         StandardErrorText("modMainShared", "qvCreateGameObjectIndexFile"), std::int16_t{0}, [] {
             MazeState& m = Maze();
@@ -95,7 +95,7 @@ std::vector<std::uint8_t> NewAutomapFileBytes() {
 }
 
 void CreateAutomapFile() {
-    Services().ShowLoadingLabel("Creating AutoMap File...");
+    FrontEnd().ShowLoadingLabel("Creating AutoMap File...");
     RunAndReport(ErrorTextEndingWith("' occurred creating AutoMap File!"), [] {
         // A plain file: written whole to a temporary file that replaces the old one.
         DataFile file(MazeFilePath(kAutomapFileName));
@@ -116,7 +116,7 @@ std::vector<std::uint8_t> NewMonsterGroupFileData(const DungeonHeader& header) {
 }
 
 std::int16_t qvCreateMonGroupFile() {
-    Services().ShowLoadingLabel("Creating Mon Group Reference File...");
+    FrontEnd().ShowLoadingLabel("Creating Mon Group Reference File...");
     return WriteMazeFile(
         kMonsterGroupFileName, "", StandardErrorText("modMainModule", "qvCreateMonGroupFile"),
         [] { return NewMonsterGroupFileData(Maze().dungeon.header); }, SealKey{0, MazeOwnerValue()});

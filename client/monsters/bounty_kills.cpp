@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "client/data/data_services.hpp"
+#include "client/data/world_records_link.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/monsters/group_state.hpp"
 #include "client/rules/monster_record.hpp"
@@ -21,7 +21,7 @@ void monCheckBountyKill(int killer, int sub, bool byCompanion) {
         MonsInfo& slot = GroupSlot(Party().Member(0).CellGroup, sub);
         if (slot.BountyNumber <= -1) return;
         bool posted = false;
-        for (const BountyRecord& bounty : Services().BountyTable())
+        for (const BountyRecord& bounty : Service<WorldRecordsLink>().BountyTable())
             if (bounty.Number == slot.BountyNumber) {
                 posted = true;
                 break;
@@ -36,9 +36,10 @@ void monCheckBountyKill(int killer, int sub, bool byCompanion) {
         const std::string name = vb::RTrim(Party().Member(killer).Name);
         LogMessage("\"" + name + "\"" + (byCompanion ? "'s companion killed the " : " killed the ") +
                    MonsterKind(slot.KindIndex).Name + " with the bounty on its head!");
-        Services().CompleteBounty(slot.BountyNumber, byCompanion ? name + "' companion" : name);
+        Service<WorldRecordsLink>().CompleteBounty(slot.BountyNumber,
+                                                   byCompanion ? name + "' companion" : name);
         slot.BountyNumber = -1;
-        Services().WriteBountyFile();
+        Service<WorldRecordsLink>().WriteBountyFile();
     } catch (const std::exception& error) {
         ReportRuleErrorOnce("Error '" + AsRuntimeError(error).description() +
                             "' occurred in MONSMOD:monCheckBountyKill!");

@@ -4,10 +4,10 @@
 #include <array>
 #include <string>
 
-#include "client/data/data_services.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/main_loop.hpp"
+#include "client/foundation/program_flags.hpp"
 #include "client/foundation/renderer_exports.hpp"
 #include "client/monsters/chest_panel.hpp"
 #include "client/monsters/chest_traps.hpp"
@@ -64,7 +64,7 @@ struct BusyGuard {
 
 // Marks the chest opened: at once when playing alone, by the server's answer when connected.
 void MarkOpened(int group) {
-    if (!Services().Connected()) {
+    if (!Flags().Connected) {
         GroupTreasure(group).Opened = -1;
         QVOpenChest(group);
     }
@@ -112,7 +112,7 @@ Outcome Open(int character, int group, std::int16_t openedBefore) {
         // A teleporter or guardian keeps the chest closed until its trap has gone off.
         if (kind != kTrapTeleporter && kind != kTrapGuardian) MarkOpened(group);
         if (!monActivateTrap(character, GroupTreasure(group))) {
-            if (Services().Connected()) SendChestMessage(8, group);
+            if (Flags().Connected) SendChestMessage(8, group);
             // A trap that failed keeps the treasure; one that ended the opening left it as it is.
             TreasureInfo& after = GroupTreasure(group);
             if (after.ContainerKind != 0 && kind != kTrapTeleporter && kind != kTrapGuardian)
@@ -131,7 +131,7 @@ Outcome Open(int character, int group, std::int16_t openedBefore) {
         GroupTreasure(group).Opened = openedBefore;
         return Outcome::Ended;
     }
-    if (Services().Connected()) {
+    if (Flags().Connected) {
         SendChestMessage(5, group);
     } else {
         GroupTreasure(group).Opened = -1;

@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "client/data/data_services.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/main_loop.hpp"
+#include "client/foundation/program_flags.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_object_index.hpp"
 #include "client/maze/maze_state.hpp"
@@ -123,7 +123,7 @@ bool Guardian() {
     int sub = -1;
     if (monGetGroup(sub) >= 0) return false;
     DungeonScreen().AddCombatMessage("A creature appears!", -1);
-    if (Services().Connected()) return false; // the server brings the group
+    if (Flags().Connected) return false; // the server brings the group
     qvWait(0.5f);
     DungeonScreen().SetChestControlVisible(DungeonHooks::kChestPanel, false);
     Chests().ChestBusy = 0;

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <string>
 
-#include "client/data/data_services.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/program_flags.hpp"
 #include "client/foundation/renderer_bridge.hpp"
 #include "client/foundation/sound_services.hpp"
 #include "client/maze/maze_view.hpp"
@@ -338,7 +338,7 @@ bool Activate(int opener, TreasureInfo& treasure, bool relayed) {
     panel.SetChestGraphic(DungeonHooks::kChestDisarm, kind < 1 ? -1 : kind + kSprungPictures);
     CombatLine("Opened Chest: " + name + "!");
     treasure.TrapKind = 0;
-    if (Services().Connected() && !relayed)
+    if (Flags().Connected && !relayed)
         SendMessageToServer({MessageField::Text("36"), MessageField::Text("1"), MessageField::Text("6"),
                              MessageField::Text(std::to_string(P().Member(0).CellGroup)),
                              MessageField::Text(std::to_string(kind))});

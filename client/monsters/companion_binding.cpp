@@ -6,9 +6,9 @@
 #include <exception>
 #include <string>
 
-#include "client/data/data_services.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/program_flags.hpp"
 #include "client/monsters/group_records.hpp"
 #include "client/monsters/group_state.hpp"
 #include "client/monsters/monster_figures.hpp"
@@ -148,7 +148,7 @@ bool CompanionTurns(int character, int slot, bool attacked) {
         Log(attacked ? "You've attacked " + comp + "!" : comp + " has turned on you!");
     else
         Log(Owner(character) + ": " + comp + " has turned on the party!");
-    if (Services().Connected()) {
+    if (Flags().Connected) {
         SendTurnedCompanion(group, sub);
         return true;
     }

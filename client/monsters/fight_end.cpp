@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "client/data/data_services.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/program_flags.hpp"
 #include "client/foundation/utilities.hpp"
 #include "client/maze/perception.hpp"
 #include "client/monsters/group_state.hpp"
@@ -61,7 +61,7 @@ bool monCleanup(int group) {
         MonsInfo& first = GroupSlot(group, 0);
         if (first.KindIndex == -1) return;
         screen.AddCombatMessage("Victory!", -1);
-        if (!Services().Connected()) monCheckGroupActivates(group);
+        if (!Flags().Connected) monCheckGroupActivates(group);
         first.Count = 0;
         first.KindIndex = -1;
         first.LastTime = vb::Timer();

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "client/data/data_services.hpp"
+#include "client/data/world_records_link.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_state.hpp"
@@ -239,7 +239,8 @@ void CompanionFell(MonsterTurn& turn, CompanionEntry& companion) {
 
 void MemberKilled(MonsterTurn& turn, bool libraryFirst) {
     const auto record = [&] {
-        Services().RecordMonsterInLibrary(MonsInfoImage(Front(turn)), -1, 0, 0, turn.character);
+        Service<WorldRecordsLink>().RecordMonsterInLibrary(MonsInfoImage(Front(turn)), -1, 0, 0,
+                                                           turn.character);
     };
     if (libraryFirst) record();
     qvcharSetDead(turn.character, kDeathDead);

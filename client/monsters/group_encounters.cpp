@@ -3,10 +3,11 @@
 #include <cmath>
 #include <vector>
 
-#include "client/data/data_services.hpp"
 #include "client/data/info_files.hpp"
+#include "client/data/world_records_link.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/program_flags.hpp"
 #include "client/foundation/sound_services.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_state.hpp"
@@ -125,7 +126,7 @@ void monCheckGroupInfo(int group, const std::array<float, 3>& position) {
             Service<SoundServices>().VXSPlayWave(entered.EventValue());
 
         monShowMonsters(-1);
-        const bool connected = Services().Connected();
+        const bool connected = Flags().Connected;
         if (!connected && monCheckGroupRegen(group)) monGenerateMonsters(group);
 
         MonsterGroupState& state = Groups();
@@ -194,12 +195,13 @@ bool monGetGroupMonsters(int group) {
                 const MonsInfo& info = GroupSlot(group, sub);
                 if (inSight[static_cast<std::size_t>(sub)] && info.NameLevel == 0 && info.Count > 0 &&
                     info.NoLibrary == 0 && info.ShownKindIndex == info.KindIndex)
-                    Services().RecordMonsterInLibrary(MonsInfoImage(info), 0, 0, -1, party.ActiveCharacter);
+                    Service<WorldRecordsLink>().RecordMonsterInLibrary(MonsInfoImage(info), 0, 0, -1,
+                                                                       party.ActiveCharacter);
             }
         }
 
         int none = -1;
-        const bool connected = Services().Connected();
+        const bool connected = Flags().Connected;
         if (!connected && monGetGroup(none, current) >= 0 && first.Hostile == 1) {
             none = -1;
             const int front = monGetGroup(none, current);

@@ -1,8 +1,8 @@
 #include "client/monsters/group_state.hpp"
 
-#include "client/data/data_services.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_state.hpp"
+#include "client/foundation/program_flags.hpp"
 #include "client/foundation/program_role.hpp"
 #include "client/maze/maze_state.hpp"
 #include "client/rules/monster_record.hpp"
@@ -99,7 +99,7 @@ bool monGetMonsters(int group) {
         if (group == LeaderGroup()) state.LastRequestedGroup = static_cast<std::int16_t>(group);
         if (group == 0 || state.NoMonsterGeneration) {
             monClearGroup(group);
-        } else if (Services().Connected()) {
+        } else if (Flags().Connected) {
             const std::string number = std::to_string(group);
             SendMessageToServer({MessageField::Text("36"), MessageField::Text("1"), MessageField::Text("0"),
                                  MessageField::Text(number)}); // the group query

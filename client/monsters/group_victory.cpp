@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "client/data/data_services.hpp"
 #include "client/data/info_files.hpp"
 #include "client/data/world_records.hpp"
+#include "client/data/world_records_link.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/monsters/group_state.hpp"
 #include "client/rules/monster_record.hpp"
@@ -23,53 +23,51 @@ constexpr int kInformation = 64;
 
 // Whether a text guarded by [n] and <m> shows now; both marks are cut out of `text`.
 bool StoryAllows(std::string& text) {
-    DataServices& records = Services();
-    const int needs = records.ExpandTextMarkup(kNeedsStory, text);
+    const int needs = Service<WorldRecordsLink>().ExpandTextMarkup(kNeedsStory, text);
     bool show = needs < 0 || Hooks().qvCheckStoryIndex(needs);
     if (text.empty()) return show;
-    const int until = records.ExpandTextMarkup(kUntilStory, text);
+    const int until = Service<WorldRecordsLink>().ExpandTextMarkup(kUntilStory, text);
     if (until >= 0) show = show && !Hooks().qvCheckStoryIndex(until);
     return show;
 }
 
 void VictoryText(const MonsterRecord& kind) {
-    DataServices& records = Services();
     std::string text = qvReadInfoFile("VEXMORInfoGeneral.VXD", kind.VictoryText);
     const bool show = StoryAllows(text);
     const int posted = kind.VictoryText + kPostedOffset;
-    if (records.ExpandTextMarkup(kPostOnce, text) != 0 && !Hooks().qvCheckStoryIndex(posted)) {
-        records.WriteNewsEntry("\"" + text + "\"");
+    if (Service<WorldRecordsLink>().ExpandTextMarkup(kPostOnce, text) != 0 &&
+        !Hooks().qvCheckStoryIndex(posted)) {
+        Service<WorldRecordsLink>().WriteNewsEntry("\"" + text + "\"");
         Hooks().qvWriteStoryIndex(posted);
     }
-    if (records.ExpandTextMarkup(kRecordOnce, text) != 0 && !Hooks().qvCheckStoryIndex(posted))
+    if (Service<WorldRecordsLink>().ExpandTextMarkup(kRecordOnce, text) != 0 &&
+        !Hooks().qvCheckStoryIndex(posted))
         Hooks().qvWriteStoryIndex(posted);
     if (!show) return;
     if (kind.VictoryAsMessage != 0)
         LogMessage(text);
     else
         AskMessageBox("\"" + text + "\"", kInformation, "As the battle ends...");
-    if (kind.VictoryNews != 0) records.WriteNewsEntry("COMBAT NEWS:  " + text);
+    if (kind.VictoryNews != 0) Service<WorldRecordsLink>().WriteNewsEntry("COMBAT NEWS:  " + text);
 }
 
 void StoryStep(const MonsterRecord& kind) {
     std::string text = qvReadInfoFile("VEXMORInfoStory.VXD", kind.VictoryStory);
-    DataServices& records = Services();
-    const int needs = records.ExpandTextMarkup(kNeedsStory, text);
+    const int needs = Service<WorldRecordsLink>().ExpandTextMarkup(kNeedsStory, text);
     bool show = needs < 0 || Hooks().qvCheckStoryIndex(needs);
-    const int until = records.ExpandTextMarkup(kUntilStory, text);
+    const int until = Service<WorldRecordsLink>().ExpandTextMarkup(kUntilStory, text);
     if (until >= 0) show = show && !Hooks().qvCheckStoryIndex(until);
     if (!show) return;
-    records.WriteNewsEntry(text);
+    Service<WorldRecordsLink>().WriteNewsEntry(text);
     Hooks().qvWriteStoryIndex(kind.VictoryStory);
 }
 
 void PostBounty(const MonsterRecord& kind) {
-    DataServices& records = Services();
     BountyTemplate templ;
-    if (records.ReadBountyTemplate(kind.VictoryBounty, templ) != 0) return;
-    records.AddBountyFromTemplate(templ);
-    records.WriteBountyFile();
-    records.WriteBountyIndex(kind.VictoryBounty);
+    if (Service<WorldRecordsLink>().ReadBountyTemplate(kind.VictoryBounty, templ) != 0) return;
+    Service<WorldRecordsLink>().AddBountyFromTemplate(templ);
+    Service<WorldRecordsLink>().WriteBountyFile();
+    Service<WorldRecordsLink>().WriteBountyIndex(kind.VictoryBounty);
 }
 
 } // namespace
@@ -85,7 +83,8 @@ bool monCheckGroupActivates(int group) {
         if (kind.VictoryText >= 0 && first.Kills >= 1) VictoryText(kind);
         if (kind.VictoryStory >= 0 && first.Kills > 0 && !Hooks().qvCheckStoryIndex(kind.VictoryStory))
             StoryStep(kind);
-        if (kind.VictoryBounty >= 0 && first.Kills > 0 && !Services().CheckBountyIndex(kind.VictoryBounty))
+        if (kind.VictoryBounty >= 0 && first.Kills > 0 &&
+            !Service<WorldRecordsLink>().CheckBountyIndex(kind.VictoryBounty))
             PostBounty(kind);
         result = true;
     });

@@ -1,6 +1,6 @@
 #include "client/monsters/monster_blow_effects.hpp"
 
-#include "client/data/data_services.hpp"
+#include "client/data/world_records_link.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -87,7 +87,7 @@ void Count(AttackReport& tally, int kind, std::int32_t amount) {
 
 void RecordEncounter(const MonsterBlow& blow) {
     const MonsInfo& info = blow.SubGroup();
-    Services().RecordMonsterInLibrary(MonsInfoImage(info), -1, 0, 0, blow.character);
+    Service<WorldRecordsLink>().RecordMonsterInLibrary(MonsInfoImage(info), -1, 0, 0, blow.character);
 }
 
 // Electrocution; false when it killed the character.

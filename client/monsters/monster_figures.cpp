@@ -4,9 +4,9 @@
 #include <cmath>
 #include <string>
 
-#include "client/data/data_services.hpp"
 #include "client/data/game_tables.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/program_flags.hpp"
 #include "client/maze/maze_object_index.hpp"
 #include "client/maze/maze_state.hpp"
 #include "client/maze/texture_table.hpp"
@@ -40,7 +40,7 @@ std::size_t DrawCell(std::size_t size) {
 // on every way out, so that no later draw of this client follows the seed.
 class GroupSeed {
   public:
-    explicit GroupSeed(int group) : seeded_(Services().Connected()) {
+    explicit GroupSeed(int group) : seeded_(Flags().Connected) {
         if (seeded_) vb::SeedRandom(At(Groups().GroupSeeds, group));
     }
     ~GroupSeed() {

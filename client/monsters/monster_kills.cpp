@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "client/data/data_services.hpp"
+#include "client/data/world_records_link.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/program_flags.hpp"
 #include "client/maze/maze_state.hpp"
 #include "client/monsters/combat_rolls.hpp"
 #include "client/monsters/group_state.hpp"
@@ -109,7 +110,7 @@ bool monKillMonster(int character, int sub, bool byCompanion, int group, bool ch
         // A sub-group already empty stays at 0: nothing left to kill, tell or count.
         if (slot.Count > 0) {
             --slot.Count;
-            if (Services().Connected() && !remote) {
+            if (Flags().Connected && !remote) {
                 SendMessageToServer({MessageField::Text("36"), MessageField::Text("1"),
                                      MessageField::Text("4"), MessageField::Text(std::to_string(group)),
                                      MessageField::Text(std::to_string(sub)), MessageField::Text("1"),
@@ -132,7 +133,7 @@ void monCheckBounty(int attach, int group) {
             MonsInfo& slot = GroupSlot(group, s);
             if (slot.Count <= 0 || slot.ShownKindIndex != slot.KindIndex) continue;
             if (!tableRead) {
-                table = Services().BountyTable();
+                table = Service<WorldRecordsLink>().BountyTable();
                 tableRead = true;
             }
             if (table.empty() || table.front().Kind < 0 || attached) continue;

@@ -4,10 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "client/data/data_services.hpp"
 #include "client/data/info_files.hpp"
+#include "client/data/world_records_link.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/program_flags.hpp"
 #include "client/monsters/group_state.hpp"
 #include "client/monsters/monster_kills.hpp"
 #include "client/monsters/monster_lists.hpp"
@@ -71,7 +72,7 @@ void GroupAttacks(int group) {
     screen.SetCombatTimer(false);
     RequiredEnvironment("The monsters' attack").qvmulMonsterAttack(group, 0);
     // Connected, this only tells the server that a round begins.
-    if (Services().Connected()) qvmulInitiateCombatRound(Party().Member(0).CellGroup);
+    if (Flags().Connected) qvmulInitiateCombatRound(Party().Member(0).CellGroup);
     screen.SetCombatTimer(true);
     qvmulLoadFight(group, -1);
     monShowMonsters(0);
@@ -122,21 +123,23 @@ bool monTalkToMonster(int group, int sub) {
         PartyState& party = Party();
         std::string text = monGetTalkTalk(party.ActiveCharacter, entry);
 
-        DataServices& records = Services();
         RuleHooks& story = Hooks();
-        const int needs = records.ExpandTextMarkup(kNeedsStory, text);
+        const int needs = Service<WorldRecordsLink>().ExpandTextMarkup(kNeedsStory, text);
         if (needs >= 0 && !story.qvCheckStoryIndex(needs)) text.clear();
-        const int until = records.ExpandTextMarkup(kUntilStory, text);
+        const int until = Service<WorldRecordsLink>().ExpandTextMarkup(kUntilStory, text);
         if (until >= 0 && story.qvCheckStoryIndex(until)) text.clear();
-        const int tell = records.ExpandTextMarkup(kTellStory, text);
+        const int tell = Service<WorldRecordsLink>().ExpandTextMarkup(kTellStory, text);
         if (tell >= 0 && !story.qvCheckStoryIndex(tell)) {
-            records.WriteNewsEntry("\"" + qvReadInfoFile("VEXMORInfoStory.VXD", tell) + "\"");
+            Service<WorldRecordsLink>().WriteNewsEntry("\"" + qvReadInfoFile("VEXMORInfoStory.VXD", tell) +
+                                                       "\"");
             story.qvWriteStoryIndex(tell);
         }
-        const bool attack = records.ExpandTextMarkup(kAttack, text) != 0;
-        const bool leave = records.ExpandTextMarkup(kLeave, text) != 0;
-        if (records.ExpandTextMarkup(kAttackOnMove, text) != 0) GroupSlot(group, sub).AttacksOnMove = -1;
-        if (records.ExpandTextMarkup(kTalkEnded, text) != 0) GroupSlot(group, sub).TalkEnded = -1;
+        const bool attack = Service<WorldRecordsLink>().ExpandTextMarkup(kAttack, text) != 0;
+        const bool leave = Service<WorldRecordsLink>().ExpandTextMarkup(kLeave, text) != 0;
+        if (Service<WorldRecordsLink>().ExpandTextMarkup(kAttackOnMove, text) != 0)
+            GroupSlot(group, sub).AttacksOnMove = -1;
+        if (Service<WorldRecordsLink>().ExpandTextMarkup(kTalkEnded, text) != 0)
+            GroupSlot(group, sub).TalkEnded = -1;
         if (text.empty()) {
             LogMessage("You get no response...");
             result = true;
@@ -144,12 +147,15 @@ bool monTalkToMonster(int group, int sub) {
         }
 
         const int heard = entry + kHeardOffset;
-        if (records.ExpandTextMarkup(kPostOnce, text) != 0 && !story.qvCheckStoryIndex(heard)) {
-            records.WriteNewsEntry("\"" + vb::RTrim(party.Member(party.ActiveCharacter).Name) +
-                                   "\" talked with " + SubGroupName(copy.Count, copy) + ": \"" + text + "\"");
+        if (Service<WorldRecordsLink>().ExpandTextMarkup(kPostOnce, text) != 0 &&
+            !story.qvCheckStoryIndex(heard)) {
+            Service<WorldRecordsLink>().WriteNewsEntry(
+                "\"" + vb::RTrim(party.Member(party.ActiveCharacter).Name) + "\" talked with " +
+                SubGroupName(copy.Count, copy) + ": \"" + text + "\"");
             story.qvWriteStoryIndex(heard);
         }
-        if (records.ExpandTextMarkup(kRecordOnce, text) != 0 && !story.qvCheckStoryIndex(heard))
+        if (Service<WorldRecordsLink>().ExpandTextMarkup(kRecordOnce, text) != 0 &&
+            !story.qvCheckStoryIndex(heard))
             story.qvWriteStoryIndex(heard);
         AskMessageBox(text, kInformation, "Talking with " + SubGroupName(copy.Count, copy));
 

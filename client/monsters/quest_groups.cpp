@@ -3,8 +3,8 @@
 #include <cmath>
 #include <vector>
 
-#include "client/data/data_services.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/program_flags.hpp"
 #include "client/foundation/utilities.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_items.hpp"
@@ -103,7 +103,7 @@ bool monGenerateQuestItem(int itemNumber, int level, QuestPlace& place) {
     bool result = false;
     RunReported("modVEXMORMonsters", "monGenerateQuestItem", [&] {
         result = false;
-        if (Services().Connected()) return;
+        if (Flags().Connected) return;
         if (level > Maze().dungeon.header.levelCount) {
             result = true;
             return;
@@ -149,7 +149,7 @@ bool monGenerateQuestMonster(int monsterId, int level, QuestPlace& place) {
     bool result = false;
     if (!RunReported("modVEXMORMonsters", "monGenerateQuestMonster", [&] {
             result = false;
-            if (Services().Connected()) return;
+            if (Flags().Connected) return;
             SetPointer(kHourglass);
             PlaceSearch search;
             for (int t = 0; t < kMonsterTries; ++t) {

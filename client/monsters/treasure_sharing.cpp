@@ -3,11 +3,12 @@
 #include <limits>
 #include <string>
 
-#include "client/data/data_services.hpp"
+#include "client/data/world_records_link.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_state.hpp"
 #include "client/foundation/main_loop.hpp"
+#include "client/foundation/program_flags.hpp"
 #include "client/foundation/sound_services.hpp"
 #include "client/foundation/utilities.hpp"
 #include "client/maze/maze_services.hpp"
@@ -138,7 +139,8 @@ void HandOutItem(int group, int row) {
     CombatLine(line, kFoundColour);
     if (alone)
         if (auto* screens = Screens()) screens->UpdateBuffers();
-    Services().RecordItemInLibrary(finder, row, entry.IDLevel, LibraryMonster(group, treasure, who), false);
+    Service<WorldRecordsLink>().RecordItemInLibrary(finder, row, entry.IDLevel,
+                                                    LibraryMonster(group, treasure, who), false);
 }
 
 std::int32_t ShareTreasure(int group) {
@@ -178,7 +180,7 @@ std::int32_t ShareTreasure(int group) {
 
 std::int32_t monGetGold(int group, bool fromServer) {
     SharingState& state = TreasureSharing();
-    if (!fromServer && Services().Connected()) return 0;
+    if (!fromServer && Flags().Connected) return 0;
     if (Party().Member(0).DeathState > 0) return 0;
     if (state.busy) {
         state.queued.push_back(group);

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "client/data/data_services.hpp"
+#include "client/data/world_records_link.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/rules/character_texts.hpp"
 #include "client/rules/item_checks.hpp"
@@ -55,7 +55,7 @@ void Reidentify() {
         LogMessage("With the equipped item modifiers, you have identified Item #" + std::to_string(s + 1) +
                    " as: " + qvcharGetItemName(e.TableIndex, e.IDLevel, e.Alignment, e.Charges));
         if (auto* screens = Screens()) screens->ShowItem(active, s);
-        Services().RecordItemInLibrary(active, e.TableIndex, level, -1, false);
+        Service<WorldRecordsLink>().RecordItemInLibrary(active, e.TableIndex, level, -1, false);
     }
 }
 

@@ -1,6 +1,6 @@
 #include "client/rules/game_rule_hooks.hpp"
 
-#include "client/data/data_services.hpp"
+#include "client/data/world_records_link.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/rules/attack_defence.hpp"
 #include "client/rules/carried_characters.hpp"
@@ -41,7 +41,7 @@ int GameRuleHooks::monNumMonsters() {
     return RequiredEnvironment("The monster groups").monNumMonsters(Party().Member(0).CellGroup);
 }
 void GameRuleHooks::qvcharWriteGuildLogEntry(int index, int guild, const std::string& text) {
-    Services().WriteGuildLogEntry(index, guild, text);
+    Service<WorldRecordsLink>().WriteGuildLogEntry(index, guild, text);
 }
 void GameRuleHooks::SetRegValue(const std::string& name, const std::string& value) {
     WriteSetting(name, value);

@@ -3,9 +3,9 @@
 #include <array>
 #include <string>
 
-#include "client/data/data_services.hpp"
 #include "client/data/game_tables.hpp"
 #include "client/data/info_files.hpp"
+#include "client/data/world_records_link.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/sound_services.hpp"
@@ -78,7 +78,7 @@ bool qvcharUseGlyph(int index, int slot) {
         }
         PlaySuccess();
         if (!hooks.qvCheckStoryIndex(kStoryGlyphNews)) {
-            Services().WriteNewsEntry(qvReadInfoFile(kStoryFile, 87));
+            Service<WorldRecordsLink>().WriteNewsEntry(qvReadInfoFile(kStoryFile, 87));
             hooks.qvWriteStoryIndex(kStoryGlyphNews);
         }
         AskMessageBox(qvReadInfoFile(kStoryFile, 88), 0, "");

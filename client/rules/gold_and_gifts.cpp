@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "client/data/data_services.hpp"
+#include "client/data/world_records_link.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/utilities.hpp"
 #include "client/rules/character_texts.hpp"
@@ -54,7 +54,7 @@ void Receive(int target, int freeSlot, InventoryEntry entry, const std::string& 
             entry.IDLevel = level;
             LogMessage(announcePrefix +
                        qvcharGetItemName(entry.TableIndex, entry.IDLevel, entry.Alignment, entry.Charges));
-            Services().RecordItemInLibrary(target, entry.TableIndex, level, -1, false);
+            Service<WorldRecordsLink>().RecordItemInLibrary(target, entry.TableIndex, level, -1, false);
         }
     }
     t.Inventory[static_cast<std::size_t>(freeSlot)] = entry;

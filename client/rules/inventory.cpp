@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "client/data/data_services.hpp"
 #include "client/data/small_record_files.hpp"
 #include "client/data/system_identity.hpp"
+#include "client/data/world_records_link.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/sound_services.hpp"
@@ -216,7 +216,7 @@ int qvcharCreateItem(int index, int itemId, int idLevel) {
         const InventoryEntry entry = MakeItemEntry(index, t, idLevel);
         slot = qvcharAddItem(index, t, entry);
         if (slot == -1) return;
-        Services().RecordItemInLibrary(index, t, idLevel, -2, true);
+        Service<WorldRecordsLink>().RecordItemInLibrary(index, t, idLevel, -2, true);
         if (auto* screens = Screens()) {
             if (slot <= -2)
                 screens->UpdateBankItems();

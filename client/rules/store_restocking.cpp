@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "client/data/data_services.hpp"
 #include "client/data/game_tables.hpp"
 #include "client/data/store_guild_files.hpp"
+#include "client/data/world_records_link.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_state.hpp"
@@ -198,7 +198,7 @@ void qvReplenishStore() {
         };
         store.variant = ItemVariant;
         store.number = [](int row) { return ItemKind(row).ItemID; };
-        store.record = [](int row) { Services().RecordItemInLibrary(0, -row, 3, -1, true); };
+        store.record = [](int row) { Service<WorldRecordsLink>().RecordItemInLibrary(0, -row, 3, -1, true); };
         store.stock = &tables.StoreStock;
         Restock(store, Restocking().LastStoreRestock);
         if (qvWriteDataFile("VEXMORStore.VXD") != 0)

@@ -1,7 +1,6 @@
 #include "client/screens/frm_options_files.hpp"
 
 #include "client/data/data_paths.hpp"
-#include "client/data/data_services.hpp"
 #include "client/data/system_state.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
@@ -142,22 +141,20 @@ void FrmOptionsFiles::CommandClick(int index) {
 }
 
 void FrmOptionsFiles::BackupOrRestore(int index) {
-    auto& services = Services();
     auto& actions = FileActions();
     if (actions.ServerCharacterLoaded()) {
-        services.MessageBox("You cannot backup or restore while connected to a Server!", kInformation,
-                            "Sorry!");
+        qvMessageBox("You cannot backup or restore while connected to a Server!", kInformation, "Sorry!");
         return;
     }
-    if (services.MessageBox("You must restart " + ProgramTitle() +
-                                " after Backing up or Restoring.  Do you still wish to proceed?",
-                            kYesNoQuestion, index == kBackup ? "BACKUP" : "RESTORE") != kYes)
+    if (qvMessageBox("You must restart " + ProgramTitle() +
+                         " after Backing up or Restoring.  Do you still wish to proceed?",
+                     kYesNoQuestion, index == kBackup ? "BACKUP" : "RESTORE") != kYes)
         return;
     CommandClick(kAccept);
     if (index == kBackup) {
         if (!actions.BackupGameFiles(AddBackslash(Folders().systemFolder + Folders().currentSystemFolder)))
             return;
-        services.MessageBox(ProgramTitle() + " will now be shut down.  ", kInformation, "Shutting Down...");
+        qvMessageBox(ProgramTitle() + " will now be shut down.  ", kInformation, "Shutting Down...");
         actions.EndProgram(true);
     } else if (actions.RestoreGameFiles()) {
         actions.EndProgram(true);

@@ -1,7 +1,6 @@
 #include "client/screens/frm_system_manager.hpp"
 
 #include "client/data/data_paths.hpp"
-#include "client/data/data_services.hpp"
 #include "client/data/system_list.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
@@ -206,21 +205,20 @@ std::string FrmSystemManager::DeleteRefusal(const SystemListEntry& entry) const 
 void FrmSystemManager::DeleteSelected() {
     const int selected = lstSystems.ListIndex();
     if (selected <= 0) return;
-    auto& services = Services();
     const auto data = lstSystems.ItemData(selected);
     if (data < 0) {
         const auto& name = installFiles_.at(static_cast<std::size_t>(-data - 1));
         const auto path = Folders().systemFolder + name;
-        if (services.MessageBox("Delete install file " + path + "?", kYesNoQuestion, "Delete File?") == kYes)
+        if (qvMessageBox("Delete install file " + path + "?", kYesNoQuestion, "Delete File?") == kYes)
             vb::Kill(path);
     } else {
         const auto entry = System().SystemList.at(static_cast<std::size_t>(selected));
         if (const auto refusal = DeleteRefusal(entry); !refusal.empty()) {
-            services.MessageBox(refusal, 0, "");
-        } else if (services.MessageBox("Are you sure you want to delete the selected system '" +
-                                           entry.SystemName + "'?",
-                                       kYesNoQuestion, "Delete System") == kYes) {
-            if (FileActions().DeleteSystem(entry.Folder)) services.MessageBox("System Deleted!", 0, "");
+            qvMessageBox(refusal, 0, "");
+        } else if (qvMessageBox("Are you sure you want to delete the selected system '" + entry.SystemName +
+                                    "'?",
+                                kYesNoQuestion, "Delete System") == kYes) {
+            if (FileActions().DeleteSystem(entry.Folder)) qvMessageBox("System Deleted!", 0, "");
         }
     }
     UpdateSystemList();
@@ -240,9 +238,9 @@ void FrmSystemManager::CommandClick(int index) {
                 if (!party.empty()) party[0].Name.clear();
                 Flags().SystemLoaded = true;
             } else if (result == -2) {
-                Services().MessageBox("Decryption Error loading system Vexmor\\!", 0, "");
+                qvMessageBox("Decryption Error loading system Vexmor\\!", 0, "");
             } else {
-                Services().MessageBox("Undefined Error loading system Vexmor\\!", 0, "");
+                qvMessageBox("Undefined Error loading system Vexmor\\!", 0, "");
             }
             break;
         }

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "client/data/data_services.hpp"
+#include "client/data/world_records_link.hpp"
 #include "client/rules/equipping.hpp"
 #include "client/rules/item_identification.hpp"
 #include "client/rules/party_state.hpp"
@@ -29,7 +29,7 @@ bool Identify(int active, InventoryEntry& entry, int slot, int power) {
         return true;
     }
     entry.IDLevel = static_cast<std::int16_t>(d);
-    Services().RecordItemInLibrary(active, entry.TableIndex, d, -1, false);
+    Service<WorldRecordsLink>().RecordItemInLibrary(active, entry.TableIndex, d, -1, false);
     LogMessage("Slot #" + std::to_string(slot + 1) + " was identified as: " +
                qvcharGetItemName(entry.TableIndex, d, entry.Alignment, entry.Charges));
     if (auto* screens = Screens()) screens->ShowItem(active, slot);

@@ -1,10 +1,10 @@
 #include "client/startup/boot_file.hpp"
 
 #include "client/data/data_paths.hpp"
-#include "client/data/data_services.hpp"
 #include "client/data/system_list.hpp"
 #include "client/data/system_state.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/game_boxes.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/foundation/utilities.hpp"
 #include "platform/vbrt/folders.hpp"
@@ -16,7 +16,6 @@
 namespace vx {
 
 bool ProcessBootFile(const std::string& programFolder) {
-    auto& services = Services();
     try {
         // Without a boot file there is nothing to apply and nothing to say, also on a first
         // run before the default system (whose header the version gates need) is installed.
@@ -32,7 +31,7 @@ bool ProcessBootFile(const std::string& programFolder) {
         if (!vb::FileExists(headerPath)) return false;
         auto& header = System().LoadedSystemHeader;
         if (sysLoadSystemHeader(headerPath, header) != 0) {
-            services.MessageBox("Error loading system header for update!", 0, "");
+            qvMessageBox("Error loading system header for update!", 0, "");
             return false;
         }
         std::ifstream in(path, std::ios::binary);
@@ -57,9 +56,9 @@ bool ProcessBootFile(const std::string& programFolder) {
         if (!any) vb::Raise(vb::ErrInputPastEnd);
         return true;
     } catch (const std::exception& error) {
-        services.MessageBox("Error '" + AsRuntimeError(error).description() + "' occurred in (" +
-                                ProgramTitle() + ")modMainModule2:ProcessBootFile!",
-                            0, "");
+        qvMessageBox("Error '" + AsRuntimeError(error).description() + "' occurred in (" + ProgramTitle() +
+                         ")modMainModule2:ProcessBootFile!",
+                     0, "");
         return false;
     }
 }

@@ -1,12 +1,12 @@
 #include "client/startup/client_startup.hpp"
 
 #include "client/data/data_paths.hpp"
-#include "client/data/data_services.hpp"
 #include "client/data/system_list.hpp"
 #include "client/data/system_state.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/form_layout.hpp"
+#include "client/foundation/game_boxes.hpp"
 #include "client/foundation/main_loop.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/renderer_bridge.hpp"
@@ -84,7 +84,6 @@ class Startup {
     bool Run() {
         auto& flags = Flags();
         auto& settings = Settings();
-        auto& services = Services();
         const std::string& title = ProgramTitle();
 
         vb::RandomizeFromClock();
@@ -163,7 +162,7 @@ class Startup {
         if (!Step([&] { FrontEnd().ShowWelcome(flags.FullScreenActive); })) return false;
 
         if (sysLoadMasterSystemHeader() != 0) {
-            services.MessageBox("Error loading the master system header!  Aborting!", 48, "Error!");
+            qvMessageBox("Error loading the master system header!  Aborting!", 48, "Error!");
             return End();
         }
         if (!Step([&] { ProcessBootFile(platform_.ProgramFolder()); })) return false;
@@ -270,7 +269,6 @@ class Startup {
 
     // Steps 17 to 21: the first run's install, a requested install, the load.
     bool InstallAndLoad(const std::string& upper, const std::string& commandLine) {
-        auto& services = Services();
         auto& flags = Flags();
         const std::string systemFolder = Folders().systemFolder;
         const std::string current = AddBackslash(systemFolder + Folders().currentSystemFolder);
@@ -279,23 +277,22 @@ class Startup {
             if (vb::FileExists(systemFolder + kDefaultSystemFile)) {
                 firstRun_ = true;
                 LoadingWindow().Hide();
-                services.MessageBox(
-                    ProgramTitle() +
-                        " has detected that this is the first time it has been run.  The game will "
-                        "now install the default system. Note this may take a few minutes and "
-                        "requires a number of steps, but only needs to be done once.",
-                    64, "Installing System");
+                qvMessageBox(ProgramTitle() +
+                                 " has detected that this is the first time it has been run.  The game will "
+                                 "now install the default system. Note this may take a few minutes and "
+                                 "requires a number of steps, but only needs to be done once.",
+                             64, "Installing System");
                 if (vb::UCase(vb::Trim(pending_)) == "VEXMOR.VXI") pending_.clear();
                 if (sysInstallSystem(systemFolder + kDefaultSystemFile, true) != 0) {
-                    services.UnloadLoadingWindow();
-                    services.MessageBox("Error Installing base system!", 64, "Error!");
+                    LoadingWindow().Unload();
+                    qvMessageBox("Error Installing base system!", 64, "Error!");
                     return End();
                 }
                 loadResult_ = LoadWithLabel();
                 loadTried = true;
             } else {
-                services.MessageBox("No files found in selected system.  Will attempt to run default system.",
-                                    0, "");
+                qvMessageBox("No files found in selected system.  Will attempt to run default system.", 0,
+                             "");
                 Folders().currentSystemFolder = "Vexmor/";
                 Settings().CurrentSystemName = "Vexmor";
             }
@@ -310,8 +307,8 @@ class Startup {
                 // Only a packed file lying in the System folder itself may be installed.
                 const bool bare = BareName(pending_) == pending_;
                 if (!bare || sysInstallSystem(systemFolder + pending_, true) != 0) {
-                    services.UnloadLoadingWindow();
-                    services.MessageBox("Error Installing system " + pending_ + "!", 64, "Error!");
+                    LoadingWindow().Unload();
+                    qvMessageBox("Error Installing system " + pending_ + "!", 64, "Error!");
                     return End();
                 }
                 if (!flags.SystemLoaded) {
@@ -324,15 +321,15 @@ class Startup {
         if (!flags.SystemLoaded && !(firstRun_ && loadTried)) loadResult_ = LoadWithLabel();
         if (firstRun_) {
             if (flags.SystemLoaded && QVSaveGameData(true, true) != 0)
-                services.MessageBox("Error processing first save game data!", 48, "Error!");
-            services.UnloadLoadingWindow();
+                qvMessageBox("Error processing first save game data!", 48, "Error!");
+            LoadingWindow().Unload();
         }
         return true;
     }
 
     int LoadWithLabel() {
         const std::string folder = Folders().currentSystemFolder;
-        Services().ShowLoadingLabel("Loading System " +
+        FrontEnd().ShowLoadingLabel("Loading System " +
                                     folder.substr(0, folder.empty() ? 0 : folder.size() - 1));
         LoadingWindow().SetNoShowMe(true);
         const int result = LoadCurrent();
@@ -342,7 +339,6 @@ class Startup {
 
     // Steps 22 and 23.
     bool EvaluateLoad() {
-        auto& services = Services();
         if (loadResult_ == 0) {
             Flags().SystemLoaded = true;
             auto& list = System().SystemList;
@@ -351,10 +347,10 @@ class Startup {
                 list[0] = SystemListEntry{header.SystemCode, header.SystemName, header.Folder};
             return true;
         }
-        services.UnloadLoadingWindow();
+        LoadingWindow().Unload();
         // The message names the system that was being loaded.
         const std::string folder = Folders().currentSystemFolder;
-        services.MessageBox(
+        qvMessageBox(
             (loadResult_ == -2 ? "Decryption Error loading system " : "Undefined Error loading system ") +
                 folder + "!",
             0, "");
@@ -362,8 +358,7 @@ class Startup {
             Service<RendererExports>().VXVDone();
             return End();
         }
-        services.MessageBox("Unfortunately no backup files were found at all...  Aborting!", 64,
-                            "Data Errors");
+        qvMessageBox("Unfortunately no backup files were found at all...  Aborting!", 64, "Data Errors");
         Service<RendererExports>().VXVDone();
         return End();
     }
@@ -371,7 +366,6 @@ class Startup {
     // Step 24: the automatic backup, only after a clean exit or on the first run.
     void AutomaticBackup() {
         if (!Settings().AutoBackup) return;
-        auto& services = Services();
         std::string text = ReadSetting("SuccessfulExit");
         if (text.empty()) text = "False";
         const bool cleanExit = TruthOf(text);
@@ -379,16 +373,15 @@ class Startup {
             if (!Flags().SaveFailed) {
                 if (!BackupRestoreGameFiles(
                         true, AddBackslash(Folders().systemFolder + Folders().currentSystemFolder), true))
-                    services.MessageBox("Error backing up files with autobackup!", 48, "Error!");
+                    qvMessageBox("Error backing up files with autobackup!", 48, "Error!");
             } else {
-                services.MessageBox("Do to an error saving game data, the AutoSave will not be activated...",
-                                    64, "AutoSave");
+                qvMessageBox("Do to an error saving game data, the AutoSave will not be activated...", 64,
+                             "AutoSave");
             }
         } else {
-            services.MessageBox(
-                "Due to an unsuccessful exit from the last time VEXMOR was run, Autobackup will not "
-                "be launched...",
-                0, "");
+            qvMessageBox("Due to an unsuccessful exit from the last time VEXMOR was run, Autobackup will not "
+                         "be launched...",
+                         0, "");
         }
     }
 

@@ -1,6 +1,5 @@
 #include "client/startup/end_program.hpp"
 
-#include "client/data/data_services.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"

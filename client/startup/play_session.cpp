@@ -1,9 +1,9 @@
 #include "client/startup/play_session.hpp"
 
-#include "client/data/data_services.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/form_layout.hpp"
+#include "client/foundation/game_boxes.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/renderer_bridge.hpp"
 #include "client/foundation/renderer_exports.hpp"
@@ -41,10 +41,10 @@ void EnterGame() {
         try {
             action();
         } catch (const std::exception& error) {
-            const int answer = Services().MessageBox("Base Error '" + AsRuntimeError(error).description() +
-                                                         "' has occurred at location" +
-                                                         std::to_string(location) + ".\rAttempt to continue?",
-                                                     52, "Error!");
+            const int answer = qvMessageBox("Base Error '" + AsRuntimeError(error).description() +
+                                                "' has occurred at location" + std::to_string(location) +
+                                                ".\rAttempt to continue?",
+                                            52, "Error!");
             if (answer == 7) {
                 stop = true;
                 qvEndProgram();

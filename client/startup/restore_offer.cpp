@@ -1,9 +1,9 @@
 #include "client/startup/restore_offer.hpp"
 
 #include "client/data/data_paths.hpp"
-#include "client/data/data_services.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/game_boxes.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/foundation/utilities.hpp"
 #include "client/systems/game_save.hpp"
@@ -20,7 +20,6 @@ bool SetPresent(const std::string& folder) {
 } // namespace
 
 bool RestoreGameFiles() {
-    auto& services = Services();
     bool restored = false;
     try {
         LoadingWindow().Hide();
@@ -35,31 +34,29 @@ bool RestoreGameFiles() {
         if (autoSet) overview += "\r\nAuto-Backup: " + (lastAuto.empty() ? std::string("(none)") : lastAuto);
         overview += "\r\n\r\nDo you wish to restore the Autobackup version? (no will prompt for Manual, if "
                     "available)";
-        const int answer = services.MessageBox(overview, 4, "Restore?");
+        const int answer = qvMessageBox(overview, 4, "Restore?");
         if (answer == 6 && autoSet &&
-            services.MessageBox("Last Autobackup was done on " + lastAuto +
-                                    ".  Do you wish to restore these files?",
-                                4, "Restore Files") == 6) {
+            qvMessageBox("Last Autobackup was done on " + lastAuto + ".  Do you wish to restore these files?",
+                         4, "Restore Files") == 6) {
             if (BackupRestoreGameFiles(false, system, true)) {
-                services.MessageBox("Restoration Successful!  Shutting down...", 64, "Restore Data");
-                services.UnloadLoadingWindow();
+                qvMessageBox("Restoration Successful!  Shutting down...", 64, "Restore Data");
+                LoadingWindow().Unload();
                 return true;
             }
-            services.MessageBox("Restoration Unsuccessful!  Moving to manual backup...", 48, "Restore Data");
+            qvMessageBox("Restoration Unsuccessful!  Moving to manual backup...", 48, "Restore Data");
         }
-        if (manualSet &&
-            services.MessageBox("Last Manual Backup was done on " +
-                                    (lastManual.empty() ? std::string("(unavailable)") : lastManual) +
-                                    ".  Do you wish to restore these files?",
-                                4, "Restore Files") == 6) {
+        if (manualSet && qvMessageBox("Last Manual Backup was done on " +
+                                          (lastManual.empty() ? std::string("(unavailable)") : lastManual) +
+                                          ".  Do you wish to restore these files?",
+                                      4, "Restore Files") == 6) {
             if (BackupRestoreGameFiles(false, system)) {
-                services.MessageBox("Restoration Successful!  Shutting down...", 64, "Restore Data");
+                qvMessageBox("Restoration Successful!  Shutting down...", 64, "Restore Data");
                 restored = true;
             } else {
-                services.MessageBox("Restoration Unsuccessful!!!", 48, "Restore Data");
+                qvMessageBox("Restoration Unsuccessful!!!", 48, "Restore Data");
             }
         }
-        services.UnloadLoadingWindow();
+        LoadingWindow().Unload();
     } catch (const std::exception& error) {
         ReportError(
             ErrorReportText(AsRuntimeError(error).description(), "modMainModule2", "RestoreGameFiles"));

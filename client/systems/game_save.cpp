@@ -2,7 +2,6 @@
 
 #include "client/data/base_data_files.hpp"
 #include "client/data/data_paths.hpp"
-#include "client/data/data_services.hpp"
 #include "client/data/record_files.hpp"
 #include "client/data/secured_io.hpp"
 #include "client/data/store_guild_files.hpp"
@@ -11,6 +10,7 @@
 #include "client/data/system_state.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/game_boxes.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/foundation/utilities.hpp"
@@ -49,14 +49,15 @@ int Restamp(const std::string& name) {
 bool saving = false;
 
 int SaveSteps(bool showProgress) {
-    auto& services = Services();
     auto& loading = LoadingWindow();
     auto fail = [&](int result, const std::string& name) {
-        services.MessageBox("SaveGameData File Error: " + name, 0, "");
+        qvMessageBox("SaveGameData File Error: " + name, 0, "");
         return result;
     };
     auto advance = [&](int steps) {
-        if (showProgress) services.AdvanceLoading(steps);
+        if (!showProgress) return;
+        for (int i = 0; i < steps; ++i)
+            loading.AdvanceStep();
     };
     if (showProgress) {
         loading.SetInfo("Saving Base Game Data...", 10);
@@ -89,11 +90,11 @@ int SaveSteps(bool showProgress) {
         if (int r = Restamp(files[i]); r != kDone) return fail(r, restamped[i].first);
         advance(restamped[i].second);
     }
-    if (showProgress) services.UnloadLoadingWindow();
+    if (showProgress) LoadingWindow().Unload();
 
     if (Flags().DungeonEntered) {
         if (LoadHooks().QVWriteMonGroupFile() != 0) {
-            services.MessageBox("SaveGameData File Error (1): WriteMonGroupFile", 0, "");
+            qvMessageBox("SaveGameData File Error (1): WriteMonGroupFile", 0, "");
             return kInvalid;
         }
         const int r = QVWriteDungeonFile(Maze().dungeon, "", true);
@@ -108,7 +109,7 @@ int SaveSteps(bool showProgress) {
     advance(1);
     if (int r = Restamp("VEXMORDungeon.VXD"); r != kDone) return fail(r, "FILE_DUNGEON");
     advance(1);
-    if (showProgress) services.UnloadLoadingWindow();
+    if (showProgress) LoadingWindow().Unload();
     return kDone;
 }
 
@@ -173,14 +174,13 @@ std::int64_t GetFileLength(const std::string& path) {
 }
 
 bool BackupRestoreGameFiles(bool backup, const std::string& folder, bool automatic) {
-    auto& services = Services();
     auto& loading = LoadingWindow();
     bool result = false;
     const bool ran = RunAndCatch(
         [&](const std::string& description) {
-            services.MessageBox("Error '" + description +
-                                    "' occurred while attempting to Backup/Restore Game Files.",
-                                48, "Error!");
+            qvMessageBox("Error '" + description +
+                             "' occurred while attempting to Backup/Restore Game Files.",
+                         48, "Error!");
         },
         [&] {
             const std::string live = AddBackslash(folder);
@@ -192,20 +192,19 @@ bool BackupRestoreGameFiles(bool backup, const std::string& folder, bool automat
                     need += GetFileLength(live + name);
                 const std::int64_t available = vb::FreeDiskSpace(set);
                 if (available < need) {
-                    services.MessageBox(
-                        "There is not enough free space on " + set.substr(0, 2) +
-                            " to backup the current data files.\rFree up some disk space!.\rNeed: " +
-                            std::to_string(need) + "\rAvailable: " + std::to_string(available),
-                        48, "Not enough Free Space!");
+                    qvMessageBox("There is not enough free space on " + set.substr(0, 2) +
+                                     " to backup the current data files.\rFree up some disk space!.\rNeed: " +
+                                     std::to_string(need) + "\rAvailable: " + std::to_string(available),
+                                 48, "Not enough Free Space!");
                     return;
                 }
                 if (!automatic) {
                     if (vb::FileExists(set + QVBackupFileName(kBackupFiles[0])) &&
-                        services.MessageBox("Backup files already exist in " + set + ".\rOverwrite?", 36,
-                                            "Overwrite Files?") == 7)
+                        qvMessageBox("Backup files already exist in " + set + ".\rOverwrite?", 36,
+                                     "Overwrite Files?") == 7)
                         return;
                     if (QVSaveGameData(true) != 0) {
-                        services.MessageBox("Error saving game data!", 48, "");
+                        qvMessageBox("Error saving game data!", 48, "");
                         Flags().SaveFailed = true;
                         return;
                     }
@@ -216,14 +215,13 @@ bool BackupRestoreGameFiles(bool backup, const std::string& folder, bool automat
                 loading.SetCaption(automatic ? "Auto-Backup Enabled" : "Backup/Restore");
             } else {
                 if (!vb::FileExists(set + QVBackupFileName("VEXMORCharacters.VXD"))) {
-                    services.MessageBox("Backup files not found in " + set.substr(0, set.size() - 1) + "!",
-                                        48, "Restore Files");
+                    qvMessageBox("Backup files not found in " + set.substr(0, set.size() - 1) + "!", 48,
+                                 "Restore Files");
                     return;
                 }
-                if (services.MessageBox(
-                        "WARNING!\r\rRestoring these backup files will overwrite your current game "
-                        "files. Are you sure you wish to proceed?",
-                        36, "Overwrite Files?") == 7)
+                if (qvMessageBox("WARNING!\r\rRestoring these backup files will overwrite your current game "
+                                 "files. Are you sure you wish to proceed?",
+                                 36, "Overwrite Files?") == 7)
                     return;
                 vb::CloseAllFiles();
             }
@@ -242,7 +240,7 @@ bool BackupRestoreGameFiles(bool backup, const std::string& folder, bool automat
                         allCopied = false;
                     }
                 }
-                if (backup) services.AdvanceLoading(1);
+                if (backup) LoadingWindow().AdvanceStep();
             }
             if (!allCopied) return;
             const std::string now = vb::DateText(vb::Now());
@@ -252,7 +250,7 @@ bool BackupRestoreGameFiles(bool backup, const std::string& folder, bool automat
                 WriteSetting("LastBackup", now);
             if (!automatic) {
                 const std::string word = backup ? "Backup" : "Restore";
-                services.MessageBox(word + " of Game files successful!", 64, word + " Game Files");
+                qvMessageBox(word + " of Game files successful!", 64, word + " Game Files");
             }
             result = true;
         });

@@ -1,9 +1,9 @@
 #include "client/systems/lifecycle_state.hpp"
 
 #include "client/data/data_paths.hpp"
-#include "client/data/data_services.hpp"
 #include "client/data/secured_io.hpp"
 #include "client/data/system_state.hpp"
+#include "client/foundation/game_boxes.hpp"
 #include "client/foundation/game_state.hpp"
 #include "client/rules/rules_services.hpp"
 #include "platform/vbrt/folders.hpp"
@@ -61,7 +61,7 @@ int SystemLoadHooks::qvWriteStoryIndex(std::int16_t index, bool current) {
                 path, [&](std::span<const std::uint8_t> bytes) { data.assign(bytes.begin(), bytes.end()); },
                 SealKey{owner, owner, false});
             if (read != kDone) {
-                Services().MessageBox("Decrypt Error WriteStoryIndex!", 0, "");
+                qvMessageBox("Decrypt Error WriteStoryIndex!", 0, "");
                 return read;
             }
         }
@@ -77,7 +77,7 @@ int SystemLoadHooks::qvWriteStoryIndex(std::int16_t index, bool current) {
         else
             put(data, data.size(), index);
         const int written = WriteSecuredFile(path, data, SealKey{0, owner, false});
-        if (written != kDone) Services().MessageBox("Encrypt Error WriteStoryIndex!", 0, "");
+        if (written != kDone) qvMessageBox("Encrypt Error WriteStoryIndex!", 0, "");
         return written;
     });
 }

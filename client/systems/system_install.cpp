@@ -1,13 +1,13 @@
 #include "client/systems/system_install.hpp"
 
 #include "client/data/data_paths.hpp"
-#include "client/data/data_services.hpp"
 #include "client/data/secured_io.hpp"
 #include "client/data/system_identity.hpp"
 #include "client/data/system_list.hpp"
 #include "client/data/system_state.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/game_boxes.hpp"
 #include "client/foundation/main_loop.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/renderer_exports.hpp"
@@ -50,7 +50,7 @@ std::string Upper(std::string s) {
 
 // The installer's questions: only No refuses.
 bool Declined(const std::string& text, int flags, const std::string& title) {
-    return Services().MessageBox(text, flags, title) == 7;
+    return qvMessageBox(text, flags, title) == 7;
 }
 
 class Install {
@@ -59,7 +59,6 @@ class Install {
     ~Install() { Cleanup(); }
 
     int Run() {
-        auto& services = Services();
         auto& state = System();
         auto& loading = LoadingWindow();
         const std::string systemFolder = Folders().systemFolder;
@@ -69,10 +68,11 @@ class Install {
         std::int64_t available = 0;
         Quietly([&] { available = vb::FreeDiskSpace(systemFolder); });
         if (need > available) {
-            services.AddMessage("Not enough free disk space to install system!  You have " +
-                                std::to_string(available) + " bytes free on selected drive, and you need " +
-                                std::to_string(need) +
-                                ".  You must free this much space before you can install this system!");
+            MessageLog().qvcharMessage(
+                "Not enough free disk space to install system!  You have " + std::to_string(available) +
+                    " bytes free on selected drive, and you need " + std::to_string(need) +
+                    ".  You must free this much space before you can install this system!",
+                -1);
             return kInvalid;
         }
         // 2. The loaded system's data first.
@@ -99,7 +99,7 @@ class Install {
         const std::string headerFile = headers.front();
         SystemHeader header;
         if (sysLoadSystemHeader(unpack_ + headerFile, header) != kDone) {
-            services.MessageBox("Error reading the system file!", 48, "Error!");
+            qvMessageBox("Error reading the system file!", 48, "Error!");
             return kInvalid;
         }
         // 9. New or update.
@@ -109,7 +109,7 @@ class Install {
                 update = true;
                 header.Folder = entry.Folder;
             }
-        services.AdvanceLoading(1);
+        LoadingWindow().AdvanceStep();
         if (update && BareName(header.Folder).empty()) {
             ReportError("Error installing system: the listed folder '" + header.Folder +
                         "' is not a folder name!");
@@ -132,12 +132,11 @@ class Install {
                     return kInvalid;
             } else {
                 if (!header.RequiredVersion.empty() && old.SystemVersion < header.RequiredVersion) {
-                    services.MessageBox(
-                        "This version of the system requires that you have a previous version of at "
-                        "least " +
-                            header.RequiredVersion + "!  You are currently running " + old.SystemVersion +
-                            ".",
-                        48, "Cannot Install");
+                    qvMessageBox("This version of the system requires that you have a previous version of at "
+                                 "least " +
+                                     header.RequiredVersion + "!  You are currently running " +
+                                     old.SystemVersion + ".",
+                                 48, "Cannot Install");
                     return kInvalid;
                 }
                 const bool wipe = !header.WipeVersion.empty();
@@ -157,15 +156,13 @@ class Install {
                         4, "Manditory Wipe Required"))
                     return kInvalid;
                 if (header.UnequipFlag != 0)
-                    services.MessageBox("All characters items will be unequipped due to changes...", 64,
-                                        "Notice");
+                    qvMessageBox("All characters items will be unequipped due to changes...", 64, "Notice");
                 if (header.ReturnToCityFlag != 0)
-                    services.MessageBox(
-                        "All characters will be returned to the city (alive) due to changes...", 64,
-                        "Notice");
+                    qvMessageBox("All characters will be returned to the city (alive) due to changes...", 64,
+                                 "Notice");
             }
         }
-        services.AdvanceLoading(1);
+        LoadingWindow().AdvanceStep();
 
         // 12. The target folder: the listed one, else one named after the system.
         std::string target;
@@ -174,7 +171,7 @@ class Install {
         } else {
             std::string folderName = BareName(header.SystemName);
             if (folderName.empty()) {
-                services.MessageBox("Error reading the system file!", 48, "Error!");
+                qvMessageBox("Error reading the system file!", 48, "Error!");
                 return kInvalid;
             }
             for (int k = 1; vb::FolderExists(systemFolder + folderName); ++k)
@@ -195,7 +192,7 @@ class Install {
             vb::FileCopy(unpack_ + file, targetPath + (archive ? "Resource/" : "") + file);
             fileList_ += file + ",";
         }
-        services.AdvanceLoading(1);
+        LoadingWindow().AdvanceStep();
         createdTarget_.clear(); // the system's files are in place: nothing to take back
         Cleanup();
         Flags().SystemLoaded = false;
@@ -208,7 +205,7 @@ class Install {
                 return kInvalid;
             }
             if (sysUpdateSystemFiles(header) != kDone) {
-                services.MessageBox("Error updating system files!", 48, "Error!");
+                qvMessageBox("Error updating system files!", 48, "Error!");
                 return kInvalid;
             }
         }
@@ -216,10 +213,10 @@ class Install {
         const bool listed =
             std::any_of(state.SystemList.begin(), state.SystemList.end(),
                         [&](const SystemListEntry& e) { return e.SystemCode == header.SystemCode; });
-        services.AdvanceLoading(1);
+        LoadingWindow().AdvanceStep();
         if (!listed)
             state.SystemList.push_back(SystemListEntry{header.SystemCode, header.SystemName, target});
-        services.UnloadLoadingWindow();
+        LoadingWindow().Unload();
         if (header.SystemCode == loadedCode) state.SystemOwnerValue = 0;
         if (!noLoad_) {
             std::string folder = target;
@@ -317,7 +314,7 @@ int sysInstallSystem(const std::string& path, bool noLoad) {
                         ")modVEXMORSystem:sysInstallSystem! (" + install.Where() + ")");
         },
         [&] { result = install.Run(); });
-    if (!ran || result != kDone) Services().UnloadLoadingWindow();
+    if (!ran || result != kDone) LoadingWindow().Unload();
     return ran ? result : kInvalid;
 }
 

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "client/data/system_list.hpp"
+
 namespace vx {
 
 struct SystemHeader;
@@ -13,6 +15,11 @@ struct SystemHeader;
 // With `noLoad` the installed system is not loaded afterwards. Whatever happens, the
 // packed file keeps its name and the temporary unpack folder is removed again.
 int sysInstallSystem(const std::string& path, bool noLoad = false);
+// The system list's installer: sysInstallSystem, the installed system loaded.
+class PackedSystemInstaller : public SystemInstaller {
+  public:
+    int InstallSystem(const std::string& packedFilePath) override { return sysInstallSystem(packedFilePath); }
+};
 // Removes a started install's unpack folder and gives the packed file its name back; 0.
 int sysRemoveSystemFiles(const std::string& unpackFolder, const std::string& identifier,
                          const std::string& packedPath);

@@ -3,7 +3,6 @@
 #include "client/data/base_data_files.hpp"
 #include "client/data/character_file_setup.hpp"
 #include "client/data/data_paths.hpp"
-#include "client/data/data_services.hpp"
 #include "client/data/game_tables.hpp"
 #include "client/data/quest_files.hpp"
 #include "client/data/record_files.hpp"
@@ -17,6 +16,7 @@
 #include "client/data/system_state.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/game_boxes.hpp"
 #include "client/foundation/main_loop.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/program_role.hpp"
@@ -73,7 +73,6 @@ class Loader {
 
     int Run(std::string& folder) {
         const bool server = IsServer();
-        auto& services = Services();
         auto& loading = LoadingWindow();
 
         // 1. The header.
@@ -82,7 +81,7 @@ class Loader {
         Folders().currentSystemFolder = folder;
         auto& state = System();
         if (sysLoadSystemHeader(headerPath, state.LoadedSystemHeader) != kDone) {
-            services.MessageBox("Error loading system header!", 0, "");
+            qvMessageBox("Error loading system header!", 0, "");
             return kInvalid;
         }
         Lifecycle().LoadedSystemName = state.LoadedSystemHeader.SystemName;
@@ -93,7 +92,7 @@ class Loader {
             loading.SetInfo("Validating System Data...", 7);
             const int r = sysLoadSystemDataFile(anyOwner_);
             if (Failed(r)) {
-                services.MessageBox(kValidationFailureText, 48, "Validation Failure!");
+                qvMessageBox(kValidationFailureText, 48, "Validation Failure!");
                 return r;
             }
         } else if (server) {
@@ -132,7 +131,7 @@ class Loader {
             {[] { return int{LoadTextures(Maze().textures)}; }, "Error Loading System File LoadTextures!"},
         };
         for (const auto& step : tables) {
-            services.AdvanceLoading(1);
+            LoadingWindow().AdvanceStep();
             if (int r = step.run(); Failed(r)) return Fail(r, step.message);
         }
         if (!server)
@@ -176,11 +175,11 @@ class Loader {
             LoadHooks().qvWriteStoryIndex(-1, false);
         }
         if (Missing(kStoreFile)) {
-            services.ShowLoadingLabel("Creating Store File...");
+            FrontEnd().ShowLoadingLabel("Creating Store File...");
             qvCreateStoreFile();
         }
         if (Missing(kCompanionStoreFile)) {
-            services.ShowLoadingLabel("Creating Companion Store File...");
+            FrontEnd().ShowLoadingLabel("Creating Companion Store File...");
             qvCreateCStoreFile();
         }
         if (Missing(kGuildSpellsFile)) CreateGuildSpellFile();
@@ -189,7 +188,7 @@ class Loader {
         // 28. to 36. The world's changing state.
         if (int r = LoadMazeObjectIndexData(true); Failed(r))
             return Fail(r, "Error Loading System File LoadMazeObjectIndexData!");
-        services.AdvanceLoading(1);
+        LoadingWindow().AdvanceStep();
         const std::vector<Step> world = {
             {[] { return int{qvLoadMazeItemIndexFile()}; }, "Error decrypting MazeItemIndex!"},
             {[] { return qvReadDataFile(kGuildSpellsFile); }, "Error decrypting GSpells!"},
@@ -218,13 +217,13 @@ class Loader {
 
   private:
     int Fail(int result, const char* message) {
-        Services().MessageBox(message, 0, "");
+        qvMessageBox(message, 0, "");
         return result;
     }
     int Loaded() {
         Flags().SaveNeeded = false;
         Flags().SystemLoaded = true;
-        Services().UnloadLoadingWindow();
+        LoadingWindow().Unload();
         return kDone;
     }
 
@@ -241,7 +240,7 @@ int sysLoadSystem(std::string& folder, bool anyOwner) {
     const bool ran = RunAndReport(StandardErrorText("modVEXMORSystem", "sysLoadSystem"),
                                   [&] { result = Loader(anyOwner).Run(folder); });
     if (!ran) {
-        Services().UnloadLoadingWindow();
+        LoadingWindow().Unload();
         return kInvalid;
     }
     return result;

@@ -1,7 +1,6 @@
 // Bringing the stored game state of an updated system in line with its new data files.
 #include "client/data/character_file_setup.hpp"
 #include "client/data/data_paths.hpp"
-#include "client/data/data_services.hpp"
 #include "client/data/game_tables.hpp"
 #include "client/data/secured_io.hpp"
 #include "client/data/store_guild_files.hpp"

@@ -8,7 +8,6 @@
 #include "client/data/base_data_files.hpp"
 #include "client/data/character_file_setup.hpp"
 #include "client/data/data_paths.hpp"
-#include "client/data/data_services.hpp"
 #include "client/data/game_tables.hpp"
 #include "client/data/info_files.hpp"
 #include "client/data/language_file.hpp"
@@ -36,6 +35,7 @@
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/files.hpp"
 #include "platform/vbrt/vb_error.hpp"
+#include "tests/support/data_fakes.hpp"
 
 #include <algorithm>
 #include <cstdint>
@@ -45,6 +45,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -264,7 +265,10 @@ const Reader* Chosen() {
 // A fresh game system in a private folder (in memory where the machine has one).
 void PrepareState() {
     vx::ResetGameState();
-    vx::UseRecordingServices();
+    // The data layer's services recorded afresh for each input.
+    static std::optional<vxtest::DataLinkFakes> dataLinks;
+    dataLinks.reset();
+    dataLinks.emplace();
     vx::SetProgramRole(vx::ProgramRole::Client);
     vx::Folders().systemFolder = SystemFolder();
     vx::Folders().currentSystemFolder = "Vexmor/";

@@ -2,7 +2,6 @@
 
 #include "client/app/client_wiring.hpp"
 #include "client/data/data_paths.hpp"
-#include "client/data/data_services.hpp"
 #include "client/data/game_tables.hpp"
 #include "client/data/system_state.hpp"
 #include "client/foundation/client_hooks.hpp"
@@ -348,7 +347,6 @@ PlayWorld::~PlayWorld() {
         form->Unload();
     vb::CloseAllFiles();
     ResetProgram();
-    vx::UseRecordingServices();
     g_parts = nullptr;
 }
 
@@ -369,7 +367,6 @@ void PlayWorld::ResetProgram() {
 // The client's wiring, then what the driver stands in for: the dungeon window, the message
 // log, the pump of the waits and the game's boxes; reports collected.
 void PlayWorld::Wire() {
-    vx::UseRecordingServices();
     vx::WireClient();
     vx::InstallService<vx::ErrorReporter>(&errorReporter_);
     static vx::DialogMessageBoxes boxes([] { return std::make_unique<PlayBox>(); });

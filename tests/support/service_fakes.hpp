@@ -38,6 +38,22 @@ class RecordingServerLink : public vx::ServerLink {
     void SendLeaveParty() override { ++partiesLeft; }
 };
 
+// The loading window: its steps counted and its unloads.
+class RecordingLoadingWindow : public vx::LoadingWindowHooks {
+  public:
+    int steps = 0;
+    int unloads = 0;
+    void AdvanceStep() override { ++steps; }
+    void Unload() override { ++unloads; }
+};
+
+// The welcome screen's loading label: every text shown.
+class RecordingLoadingLabel : public vx::FrontEndHooks {
+  public:
+    std::vector<std::string> labels;
+    void ShowLoadingLabel(const std::string& text) override { labels.push_back(text); }
+};
+
 // The message log: every line with its colour.
 class RecordingMessageLog : public vx::MessageLogHooks {
   public:
@@ -71,9 +87,12 @@ class RecordingMessageBoxes : public vx::MessageBoxes {
     int answer = 1; // OK
     std::vector<Box> inputBoxes;
     std::deque<std::string> inputs;
+    // When set, each box also goes into this journal of the windows shown, as "game box: text".
+    std::vector<std::string>* windows = nullptr;
 
     int qvMessageBox(const std::string& prompt, std::int32_t buttons, const std::string& title) override {
         boxes.push_back({prompt, buttons, title});
+        if (windows) windows->push_back("game box: " + prompt);
         if (answers.empty()) return answer;
         const int next = answers.front();
         answers.pop_front();
@@ -86,6 +105,12 @@ class RecordingMessageBoxes : public vx::MessageBoxes {
         std::string next = inputs.front();
         inputs.pop_front();
         return next;
+    }
+    // A message box with exactly this text was shown.
+    bool Asked(const std::string& text) const {
+        for (const auto& box : boxes)
+            if (box.text == text) return true;
+        return false;
     }
 };
 

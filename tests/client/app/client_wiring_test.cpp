@@ -2,8 +2,9 @@
 // subsystem's own, and what belongs to the screens, multiplayer and the records keeps its
 // slot's default, which answers "not available" or shows nothing instead of a success.
 #include "client/app/client_wiring.hpp"
-#include "client/app/foundation_services.hpp"
-#include "client/data/data_services.hpp"
+#include "client/data/system_identity.hpp"
+#include "client/data/system_list.hpp"
+#include "client/data/world_records_link.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
@@ -41,6 +42,7 @@
 #include "client/spells/spell_rule_hooks.hpp"
 #include "client/startup/renderer_library.hpp"
 #include "client/systems/lifecycle_state.hpp"
+#include "client/systems/system_install.hpp"
 #include "platform/vbrt/vb_error.hpp"
 #include "tests/client/foundation/foundation_fixture.hpp"
 #include "tests/support/service_fakes.hpp"
@@ -69,7 +71,6 @@ class ClientWiring : public FoundationTest {
         vx::SetMonsterGroupServices(nullptr);
         vx::InstallService<vx::DungeonEntry>(nullptr);
         vx::InstallService<vx::PartyLeader>(nullptr);
-        vx::UseRecordingServices();
         FoundationTest::TearDown();
         vx::ResetServiceSlots();
     }
@@ -82,15 +83,17 @@ const std::set<std::string> kInstalledSlots = {
     "RuleHooks",          "GameUsersBuilder", "SystemLoadHooks", "screens::SystemFileActions",
     "RendererExports",    "RendererBridge",   "SoundServices",   "DungeonEntry",
     "PartyLeader",
+    "SystemInstaller",
 };
 // The slots whose default stays: those of subsystems not built (the message log window, the
 // main window, the dungeon and city screens, the windows that show the party, the
-// multiplayer client with its link to the server and its users link), and two whose default
-// is the program's own behaviour (text measured on the window's device context; the end of
-// the program exits the process).
+// multiplayer client with its link to the server and its users link, the world's records),
+// and three whose default is the program's own behaviour (text measured on the window's
+// device context; the end of the program exits the process; new identifiers are random).
 const std::set<std::string> kDefaultSlots = {
     "MessageLogHooks", "MultiplayerHooks", "ServerLink", "MainWindowHooks", "DungeonHooks",
     "CityHooks",       "PartyScreens",     "UsersLink",  "TextMeasurer",    "ProgramEnd",
+    "WorldRecordsLink", "IdentifierSource",
 };
 
 TEST_F(ClientWiring, EverySlotIsInstalledByTheWiringOrKeepsItsDefaultOnPurpose) {
@@ -107,6 +110,8 @@ TEST_F(ClientWiring, EverySlotIsInstalledByTheWiringOrKeepsItsDefaultOnPurpose) 
     EXPECT_TRUE(vx::ServiceIsDefault<vx::UsersLink>());
     EXPECT_TRUE(vx::ServiceIsDefault<vx::TextMeasurer>());
     EXPECT_TRUE(vx::ServiceIsDefault<vx::ProgramEnd>());
+    EXPECT_TRUE(vx::ServiceIsDefault<vx::WorldRecordsLink>());
+    EXPECT_TRUE(vx::ServiceIsDefault<vx::IdentifierSource>());
     std::set<std::string> seen;
     for (const auto& slot : vx::ServiceSlots()) {
         const std::string name(slot.name);
@@ -131,7 +136,7 @@ const std::vector<std::pair<const char*, std::function<const void*()>>> kOwnedSe
     {"maze rules", [] { return static_cast<const void*>(&vx::MazeRules()); }},
     {"pictures", [] { return static_cast<const void*>(&vx::Pictures()); }},
     {"clipboard", [] { return static_cast<const void*>(&vx::Clipboard()); }},
-    {"data services", [] { return static_cast<const void*>(&vx::Services()); }},
+    {"system installer", [] { return static_cast<const void*>(&vx::Service<vx::SystemInstaller>()); }},
     {"maze view", [] { return static_cast<const void*>(&vx::CurrentMazeView()); }},
     {"maze services", [] { return static_cast<const void*>(&vx::CurrentMazeServices()); }},
     {"monster view", [] { return static_cast<const void*>(&vx::MonsterViewHooks()); }},
@@ -221,10 +226,11 @@ const std::vector<std::pair<const char*, std::function<void()>>> kRealServices =
          EXPECT_EQ(vx::Service<vx::PartyLeader>().UserKey(), 7);
          EXPECT_FALSE(vx::Service<vx::PartyLeader>().Alive());
      }},
-    {"data services: the foundation's, identifiers made",
+    {"system installer: the life cycle's; identifiers made",
      [] {
-         EXPECT_NE(dynamic_cast<vx::FoundationDataServices*>(&vx::Services()), nullptr);
-         const vx::GuidParts a = vx::Services().NewGuid(), b = vx::Services().NewGuid();
+         EXPECT_NE(dynamic_cast<vx::PackedSystemInstaller*>(&vx::Service<vx::SystemInstaller>()), nullptr);
+         auto& identifiers = vx::Service<vx::IdentifierSource>();
+         const vx::GuidParts a = identifiers.NewGuid(), b = identifiers.NewGuid();
          EXPECT_NE(std::tie(a.data1, a.data2, a.data3, a.data4),
                    std::tie(b.data1, b.data2, b.data3, b.data4));
      }},
@@ -325,13 +331,13 @@ const std::vector<std::pair<const char*, std::function<void()>>> kStandIns = {
      [] {
          EXPECT_TRUE(NotAvailable([] { vx::Hooks().qvCheckStoryIndex(1); }));
          EXPECT_TRUE(NotAvailable([] { vx::Hooks().qvhalRecordMonsterInLibrary(-3); }));
-         EXPECT_TRUE(NotAvailable([] { vx::Services().BountyTable(); }));
+         EXPECT_TRUE(NotAvailable([] { vx::Service<vx::WorldRecordsLink>().BountyTable(); }));
          vx::BountyTemplate templ;
-         EXPECT_EQ(vx::Services().ReadBountyTemplate(0, templ), -1);
-         EXPECT_EQ(vx::Services().WriteBountyFile(), -1);
+         EXPECT_EQ(vx::Service<vx::WorldRecordsLink>().ReadBountyTemplate(0, templ), -1);
+         EXPECT_EQ(vx::Service<vx::WorldRecordsLink>().WriteBountyFile(), -1);
          // What only records a find keeps nothing, and play goes on.
-         vx::Services().WriteNewsEntry("news");
-         vx::Services().RecordItemInLibrary(0, 1, 0, -1, true);
+         vx::Service<vx::WorldRecordsLink>().WriteNewsEntry("news");
+         vx::Service<vx::WorldRecordsLink>().RecordItemInLibrary(0, 1, 0, -1, true);
      }},
 };
 

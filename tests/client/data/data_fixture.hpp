@@ -3,17 +3,16 @@
 #pragma once
 
 #include "client/data/data_paths.hpp"
-#include "client/data/data_services.hpp"
 #include "client/data/game_tables.hpp"
 #include "client/data/secured_files.hpp"
 #include "client/data/system_state.hpp"
 #include "client/foundation/error_report.hpp"
-#include "client/foundation/game_state.hpp"
 #include "client/foundation/fixed_seed.hpp"
+#include "client/foundation/game_state.hpp"
 #include "client/foundation/program_role.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/files.hpp"
-#include "tests/support/service_fakes.hpp"
+#include "tests/support/data_fakes.hpp"
 #include "tests/support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -42,7 +41,6 @@ class DataFixture : public testing::Test {
   protected:
     void SetUp() override {
         vx::ResetGameState();
-        services_ = &vx::UseRecordingServices();
         vx::SetProgramRole(vx::ProgramRole::Client);
         vx::SetFixedSeed(std::nullopt);
         vx::Folders().systemFolder = dir_.folder() + "System/";
@@ -58,7 +56,6 @@ class DataFixture : public testing::Test {
         vx::InstallService<vx::ErrorReporter>(previousReporter_);
         vx::Folders() = savedFolders_;
         vx::ResetGameState();
-        vx::UseRecordingServices();
         vx::SetProgramRole(vx::ProgramRole::Client);
         vb::UseSystemClock();
         vb::ResetRandom();
@@ -112,7 +109,7 @@ class DataFixture : public testing::Test {
     }
 
     TempDir dir_;
-    vx::RecordingDataServices* services_ = nullptr;
+    DataLinkFakes services_;
     vxtest::RecordingErrorReporter errorReporter_;
     std::vector<std::string>& reports_ = errorReporter_.reports;
 

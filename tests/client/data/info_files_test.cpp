@@ -1,5 +1,7 @@
 #include "client/data/info_files.hpp"
 
+#include "client/foundation/language_filter.hpp"
+#include "client/foundation/settings.hpp"
 #include "tests/client/data/data_fixture.hpp"
 
 #include <gmock/gmock.h>
@@ -10,16 +12,6 @@ using testing::HasSubstr;
 using vxtest::ByteBuilder;
 
 constexpr const char* kFile = "VEXMORInfoItems.VXD";
-
-class MaskingServices : public vx::RecordingDataServices {
-  public:
-    std::string CheckLanguage(const std::string& text) override {
-        auto out = text;
-        for (auto at = out.find("darn"); at != std::string::npos; at = out.find("darn", at))
-            out.replace(at, 4, "****");
-        return out;
-    }
-};
 
 class InfoFileTest : public vxtest::DataFixture {};
 
@@ -59,7 +51,7 @@ TEST_F(InfoFileTest, MissingFileGivesTheEmptyTextQuietly) {
     EXPECT_EQ(vx::qvReadInfoFile(kFile, 0, result), "");
     EXPECT_EQ(result, -1);
     EXPECT_TRUE(reports_.empty());
-    EXPECT_TRUE(services_->boxes.empty());
+    EXPECT_TRUE(services_.messageBoxes.boxes.empty());
     EXPECT_FALSE(Exists(kFile));
 }
 
@@ -93,9 +85,10 @@ TEST_F(InfoFileTest, NegativeStoredLengthIsReported) {
 }
 
 TEST_F(InfoFileTest, TextsPassTheLanguageFilter) {
-    vx::SetDataServices(std::make_unique<MaskingServices>());
-    Seal(kFile, vx::WriteInfoFileData({"Oh darn it."}));
-    EXPECT_EQ(vx::qvReadInfoFile(kFile, 0), "Oh **** it.");
+    vx::Settings().NoLanguage = true;
+    const std::string word = vx::FilteredWords()[1].word; // four letters
+    Seal(kFile, vx::WriteInfoFileData({"Oh " + word + " it."}));
+    EXPECT_EQ(vx::qvReadInfoFile(kFile, 0), "Oh @#!* it.");
 }
 
 } // namespace

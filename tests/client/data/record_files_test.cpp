@@ -14,7 +14,7 @@ class RecordFileTest : public vxtest::DataFixture {};
 TEST_F(RecordFileTest, HallHoldsThirteenDefaultRecords) {
     ASSERT_EQ(vx::qvCreateHallFile(), 0);
     EXPECT_EQ(ReadDisk(Path(vx::kHallOfRecordsFile)).size(), 558u);
-    EXPECT_EQ(services_->loadingLabels, std::vector<std::string>{"Creating Hall File..."});
+    EXPECT_EQ(services_.loadingLabel.labels, std::vector<std::string>{"Creating Hall File..."});
     const auto data = Unseal(vx::kHallOfRecordsFile);
     ASSERT_TRUE(data);
     vx::RecordReader reader(std::span<const std::uint8_t>(*data).subspan(7 * vx::kHallRecordSize),
@@ -61,7 +61,7 @@ class LibraryTest : public RecordFileTest {
 
 TEST_F(LibraryTest, CommonKindsAreFullyKnown) {
     ASSERT_EQ(vx::qvCreateLibraryFile(), 0);
-    EXPECT_EQ(services_->loadingLabels, std::vector<std::string>{"Creating Library File..."});
+    EXPECT_EQ(services_.loadingLabel.labels, std::vector<std::string>{"Creating Library File..."});
     const auto& items = vx::Tables().ItemLibrary;
     const auto& monsters = vx::Tables().MonsterLibrary;
     ASSERT_EQ(items.size(), 5u);

@@ -32,7 +32,7 @@ TEST_F(SmallFileTest, RemovingFromAMissingIndexMakesAnEmptyFile) {
 }
 
 TEST_F(SmallFileTest, ItemIndexIsNotKeptWhileConnected) {
-    services_->connected = true;
+    vx::Flags().Connected = true;
     EXPECT_EQ(vx::qvWriteItemIndex(3, -1), 0);
     EXPECT_EQ(vx::qvWriteItemIndex(3, 0), 0);
     EXPECT_FALSE(Exists(vx::kItemIndexFile));
@@ -93,35 +93,35 @@ TEST_F(SmallFileTest, HostileSketchCountIsRefused) {
 TEST_F(SmallFileTest, NewsStartsWithStoryTextZero) {
     Seal(vx::kInfoStoryFile, vx::WriteInfoFileData({"The realm awakens.", "later"}));
     vx::qvCreateNewsFile();
-    EXPECT_EQ(services_->news, std::vector<std::string>{"The realm awakens."});
+    EXPECT_EQ(services_.records.news, std::vector<std::string>{"The realm awakens."});
 }
 
 TEST_F(SmallFileTest, SingleTemplateGivesTwoBounties) {
-    services_->bountyRecordsAvailable = true;
+    services_.records.bountyRecordsAvailable = true;
     vx::BountyTemplate only;
     only.Values = {3, 12, 0, 1, 44, 0, 0};
-    services_->bountyTemplates = {only};
+    services_.records.bountyTemplates = {only};
     vx::CreateBountyFile();
-    EXPECT_EQ(services_->bountyResets, 1);
-    EXPECT_EQ(services_->bountiesAdded, (std::vector<vx::BountyTemplate>{only, only}));
-    EXPECT_EQ(services_->bountyFileWrites, 2);
+    EXPECT_EQ(services_.records.bountyResets, 1);
+    EXPECT_EQ(services_.records.bountiesAdded, (std::vector<vx::BountyTemplate>{only, only}));
+    EXPECT_EQ(services_.records.bountyFileWrites, 2);
 }
 
 TEST_F(SmallFileTest, TwoTemplatesInOrder) {
-    services_->bountyRecordsAvailable = true;
+    services_.records.bountyRecordsAvailable = true;
     vx::BountyTemplate a, b;
     a.Values[0] = 1;
     b.Values[0] = 2;
-    services_->bountyTemplates = {a, b};
+    services_.records.bountyTemplates = {a, b};
     vx::CreateBountyFile();
-    EXPECT_EQ(services_->bountiesAdded, (std::vector<vx::BountyTemplate>{a, b}));
+    EXPECT_EQ(services_.records.bountiesAdded, (std::vector<vx::BountyTemplate>{a, b}));
 }
 
 TEST_F(SmallFileTest, UnreadableBountyDataMakesNoBounty) {
     vx::CreateBountyFile(); // the recorder's templates are "not available"
-    EXPECT_EQ(services_->bountyResets, 1);
-    EXPECT_TRUE(services_->bountiesAdded.empty());
-    EXPECT_EQ(services_->bountyFileWrites, 0);
+    EXPECT_EQ(services_.records.bountyResets, 1);
+    EXPECT_TRUE(services_.records.bountiesAdded.empty());
+    EXPECT_EQ(services_.records.bountyFileWrites, 0);
 }
 
 } // namespace

@@ -178,15 +178,15 @@ TEST_F(StoreFileTest, StockSmallerThanTheCountFailsAndKeepsTheOldFile) {
 }
 
 TEST_F(StoreFileTest, ClientStoreWriteIsRefusedWhileConnected) {
-    services_->connected = true;
+    vx::Flags().Connected = true;
     vx::Tables().items = vxtest::Items({vxtest::Item("A", 1, 1, 0)});
     EXPECT_EQ(vx::qvWriteDataFile(vx::kStoreFile), -1);
-    EXPECT_EQ(services_->messages,
+    EXPECT_EQ(services_.log.Texts(),
               std::vector<std::string>{"ERROR - Store write while connected! - PLEASE REPORT!"});
     EXPECT_FALSE(Exists(vx::kStoreFile));
 
     EXPECT_EQ(vx::qvWriteDataFile(vx::kCompanionStoreFile), 0) << "no warning for the companion store";
-    EXPECT_EQ(services_->messages.size(), 1u);
+    EXPECT_EQ(services_.log.Texts().size(), 1u);
 }
 
 TEST_F(StoreFileTest, OtherNamesWriteNothing) {
@@ -196,7 +196,7 @@ TEST_F(StoreFileTest, OtherNamesWriteNothing) {
 
 TEST_F(StoreFileTest, ServerFormWritesAndReadsTheServerNames) {
     vx::SetProgramRole(vx::ProgramRole::Server);
-    services_->connected = true; // the server never refuses its own store
+    vx::Flags().Connected = true; // the server never refuses its own store
     vx::Tables().items = vxtest::Items({vxtest::Item("A", 1, 1, 0), vxtest::Item("B", 2, 10, 1)});
     vx::Tables().monsters = vxtest::Monsters({vxtest::Monster("Rat", 10, 1, 9, 2)});
     vx::Tables().spells = vxtest::Spells({vxtest::Spell("Light", 3)});
@@ -213,7 +213,7 @@ TEST_F(StoreFileTest, ServerFormWritesAndReadsTheServerNames) {
 
     vx::Tables().StoreStock[1].Amount[0] = 42;
     ASSERT_EQ(vx::qvWriteDataFile(vx::StoreFileName()), 0);
-    EXPECT_TRUE(services_->messages.empty());
+    EXPECT_TRUE(services_.log.Texts().empty());
     vx::Tables().StoreStock.clear();
     vx::Tables().spells.SpellTable[0].SetGuildLevel(1, 0);
     ASSERT_EQ(vx::qvReadDataFile(vx::kStoreServerFile), 0);
@@ -254,7 +254,7 @@ TEST_F(GuildSpellsFileTest, CreatedFileDiffersOnlyInItsOwner) {
     const auto updated = Unseal(vx::kGuildSpellsFile, 0x00C0FFEE);
     ASSERT_EQ(vx::CreateGuildSpellFile(), 0);
     EXPECT_EQ(Unseal(vx::kGuildSpellsFile, 0x12345678), updated) << "owner 0 opens with any value";
-    EXPECT_EQ(services_->loadingLabels, std::vector<std::string>{"Creating Guild Spell File..."});
+    EXPECT_EQ(services_.loadingLabel.labels, std::vector<std::string>{"Creating Guild Spell File..."});
 }
 
 TEST_F(GuildSpellsFileTest, MoreThanSixteenGuildsFail) {
@@ -296,21 +296,21 @@ TEST_F(GuildMastersFileTest, TwelveGuildsGetTheDefaultMasters) {
     for (std::size_t g = 0; g < 12; ++g) {
         EXPECT_EQ(masters[g].Name, Padded(vx::kDefaultGuildMasters[g].name));
         EXPECT_EQ(masters[g].Level, levels[g]);
-        ASSERT_LT(g, services_->guildLog.size());
-        EXPECT_EQ(services_->guildLog[g].guild, static_cast<int>(g));
-        EXPECT_EQ(services_->guildLog[g].characterIndex, 0);
-        EXPECT_EQ(services_->guildLog[g].text,
+        ASSERT_LT(g, services_.records.guildLog.size());
+        EXPECT_EQ(services_.records.guildLog[g].guild, static_cast<int>(g));
+        EXPECT_EQ(services_.records.guildLog[g].characterIndex, 0);
+        EXPECT_EQ(services_.records.guildLog[g].text,
                   "\"" + std::string(vx::kDefaultGuildMasters[g].name) + "\" was appointed GuildMaster.");
     }
-    EXPECT_EQ(services_->guildLog.size(), 12u);
-    EXPECT_EQ(services_->loadingLabels, std::vector<std::string>{"Creating GM File..."});
+    EXPECT_EQ(services_.records.guildLog.size(), 12u);
+    EXPECT_EQ(services_.loadingLabel.labels, std::vector<std::string>{"Creating GM File..."});
 }
 
 TEST_F(GuildMastersFileTest, FewerGuildsStillLoad) {
     vx::Tables().data.GuildCount = 5;
     ASSERT_EQ(vx::qvCreateGMFile(0), 0);
     EXPECT_EQ(ReadBack(5).size(), 5u);
-    EXPECT_EQ(services_->guildLog.size(), 5u);
+    EXPECT_EQ(services_.records.guildLog.size(), 5u);
     ASSERT_EQ(vx::qvReadDataFile(vx::kGuildMastersFile), 0);
     EXPECT_EQ(vx::Tables().GuildMasterTable[4].Name, Padded(vx::kDefaultGuildMasters[4].name));
 }
@@ -321,7 +321,8 @@ TEST_F(GuildMastersFileTest, GuildsBeyondTwelveKeepFreeSlots) {
     const auto masters = ReadBack(14);
     EXPECT_EQ(masters[13].Name, std::string(30, '\0'));
     EXPECT_EQ(masters[13].Level, 0);
-    EXPECT_EQ(services_->guildLog[13].text, "\"" + std::string(30, '\0') + "\" was appointed GuildMaster.");
+    EXPECT_EQ(services_.records.guildLog[13].text,
+              "\"" + std::string(30, '\0') + "\" was appointed GuildMaster.");
 }
 
 TEST_F(GuildMastersFileTest, KeepExistingRefillsOnlyFreeSlots) {
@@ -332,14 +333,14 @@ TEST_F(GuildMastersFileTest, KeepExistingRefillsOnlyFreeSlots) {
     table[2].Level = 90;
     table[5].Name = std::string(30, ' '); // the deleted master's slot, blanked
     table[5].Level = 99;
-    services_->guildLog.clear();
+    services_.records.guildLog.clear();
     ASSERT_EQ(vx::qvCreateGMFile(-1), 0);
     const auto masters = ReadBack(12);
     EXPECT_EQ(masters[2].Name, Padded("Player Hero"));
     EXPECT_EQ(masters[2].Level, 90);
     EXPECT_EQ(masters[5].Name, Padded(vx::kDefaultGuildMasters[5].name));
     EXPECT_EQ(masters[5].Level, 77);
-    EXPECT_EQ(services_->guildLog.size(), 12u) << "every guild gets its line";
+    EXPECT_EQ(services_.records.guildLog.size(), 12u) << "every guild gets its line";
 
     ASSERT_EQ(vx::qvCreateGMFile(0), 0);
     EXPECT_EQ(ReadBack(12)[2].Name, Padded(vx::kDefaultGuildMasters[2].name)) << "keep 0 starts afresh";

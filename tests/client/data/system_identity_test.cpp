@@ -13,12 +13,6 @@ namespace {
 using vxtest::ByteBuilder;
 using vxtest::Bytes;
 
-class FixedGuidServices : public vx::RecordingDataServices {
-  public:
-    vx::GuidParts next;
-    vx::GuidParts NewGuid() override { return next; }
-};
-
 class IdentityTest : public vxtest::DataFixture {
   protected:
     // Every progress file present, sealed with `owner`.
@@ -54,9 +48,8 @@ TEST_F(IdentityTest, NewIdentifiersAreShortUpperHexAndDiffer) {
 }
 
 TEST_F(IdentityTest, IdentifierJoinsTheGuidPartsInHex) {
-    auto services = std::make_unique<FixedGuidServices>();
-    auto& fixed = *services;
-    vx::SetDataServices(std::move(services));
+    vxtest::FixedIdentifiers fixed;
+    vx::ScopedService<vx::IdentifierSource> installed(fixed);
     fixed.next = {0x0000ABCD, -1, 0, {0x0F, 0, 0xFF, 1, 2, 3, 4, 5}};
     EXPECT_EQ(vx::GetQVGUID(true), "ABCDFFFF0F0FF12345");
     fixed.next = {-1, -2, 0x7FFF, {0xAB, 0xCD, 0xEF, 0x12, 0x34, 0x56, 0x78, 0x9A}};
@@ -64,9 +57,9 @@ TEST_F(IdentityTest, IdentifierJoinsTheGuidPartsInHex) {
 }
 
 TEST_F(IdentityTest, CreatedFileLaysOutFourTextsAfterTheirPositions) {
-    auto services = std::make_unique<FixedGuidServices>();
-    services->next = {0x12345678, 0x1234, 0x5678, {1, 2, 3, 4, 5, 6, 7, 8}};
-    vx::SetDataServices(std::move(services));
+    vxtest::FixedIdentifiers fixed;
+    fixed.next = {0x12345678, 0x1234, 0x5678, {1, 2, 3, 4, 5, 6, 7, 8}};
+    vx::ScopedService<vx::IdentifierSource> installed(fixed);
     vx::System().SystemOwnerValue = 99;
     ASSERT_EQ(vx::sysCreateSystemDataFile(), 0);
     EXPECT_EQ(vx::System().SystemOwnerValue, 0);
@@ -95,7 +88,7 @@ TEST_F(IdentityTest, LoadValidatesAndRestampsTheProgressFiles) {
     EXPECT_NE(owner, 0);
     for (const char* name : vx::kProgressFiles)
         EXPECT_TRUE(OpensOnlyWithOwner(name, owner)) << name;
-    EXPECT_EQ(services_->loadingSteps, 8) << "one step a file, three after the maze item index";
+    EXPECT_EQ(services_.loading.steps, 8) << "one step a file, three after the maze item index";
     ASSERT_EQ(vx::sysLoadSystemDataFile(), 0) << "the next load accepts its own stamps";
 }
 
@@ -108,7 +101,7 @@ TEST_F(IdentityTest, ForeignProgressFileIsRefusedInFileOrder) {
     EXPECT_TRUE(OpensOnlyWithOwner("VEXMORMazeItemIndex.VXD", owner)) << "files before it are restamped";
     EXPECT_TRUE(Unseal("VEXMORDungeon.VXD", 0x1111).has_value()) << "files after it are untouched";
     EXPECT_TRUE(OpensOnlyWithOwner("VEXMORMazeMonsters.VXD", 0x0F0F0F0F)) << "the refused file is untouched";
-    EXPECT_EQ(services_->loadingSteps, 5);
+    EXPECT_EQ(services_.loading.steps, 5);
 }
 
 TEST_F(IdentityTest, MissingProgressFileFailsOnceOwned) {

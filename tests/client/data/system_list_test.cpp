@@ -26,7 +26,7 @@ TEST_F(SystemListTest, FirstStartCreatesTheDefaultList) {
     EXPECT_EQ(state.SystemList[0], (vx::SystemListEntry{"", "Vexmor", "Vexmor/"}));
     EXPECT_EQ(state.MasterListIdentifier.size(), 22u);
     EXPECT_EQ(state.MasterListIdentifier.find_first_not_of("0123456789ABCDEF"), std::string::npos);
-    EXPECT_TRUE(services_->boxes.empty());
+    EXPECT_TRUE(services_.messageBoxes.boxes.empty());
 }
 
 TEST_F(SystemListTest, ListRoundTripsInFixedKeyMode) {
@@ -79,11 +79,11 @@ TEST_F(SystemListTest, ListOfAnotherKeyIsRefused) {
 TEST_F(SystemListTest, FailedCreationGoesOnWithTheListInMemory) {
     vx::Folders().systemFolder = dir_.folder() + "NoSuchFolder/";
     EXPECT_EQ(vx::sysLoadMasterSystemHeader(), 0);
-    ASSERT_EQ(services_->boxes.size(), 2u);
-    EXPECT_EQ(services_->boxes[0].text, "Error saving master system list after create!");
-    EXPECT_EQ(services_->boxes[1].text, "Error creating master system header!");
-    EXPECT_EQ(services_->boxes[1].flags, 48);
-    EXPECT_EQ(services_->boxes[1].title, "Error!");
+    ASSERT_EQ(services_.messageBoxes.boxes.size(), 2u);
+    EXPECT_EQ(services_.messageBoxes.boxes[0].text, "Error saving master system list after create!");
+    EXPECT_EQ(services_.messageBoxes.boxes[1].text, "Error creating master system header!");
+    EXPECT_EQ(services_.messageBoxes.boxes[1].flags, 48);
+    EXPECT_EQ(services_.messageBoxes.boxes[1].title, "Error!");
     EXPECT_EQ(vx::System().SystemList[0].SystemName, "Vexmor");
 }
 
@@ -175,18 +175,18 @@ TEST_F(SystemListTest, TruncatedHeaderIsRefused) {
 
 TEST_F(SystemListTest, AddSystemSaysHowTheInstallWent) {
     EXPECT_FALSE(vx::sysAddSystem("NEW.VXI"));
-    ASSERT_EQ(services_->installs.size(), 1u);
-    EXPECT_EQ(services_->installs[0], vx::Folders().systemFolder + "NEW.VXI");
-    EXPECT_EQ(services_->loadingWindowUnloads, 1);
-    ASSERT_EQ(services_->boxes.size(), 1u);
-    EXPECT_EQ(services_->boxes[0].text, "Installation of system Failed!");
-    EXPECT_EQ(services_->boxes[0].flags, 64);
-    EXPECT_EQ(services_->boxes[0].title, "Install System");
+    ASSERT_EQ(services_.installer.installs.size(), 1u);
+    EXPECT_EQ(services_.installer.installs[0], vx::Folders().systemFolder + "NEW.VXI");
+    EXPECT_EQ(services_.loading.unloads, 1);
+    ASSERT_EQ(services_.messageBoxes.boxes.size(), 1u);
+    EXPECT_EQ(services_.messageBoxes.boxes[0].text, "Installation of system Failed!");
+    EXPECT_EQ(services_.messageBoxes.boxes[0].flags, 64);
+    EXPECT_EQ(services_.messageBoxes.boxes[0].title, "Install System");
 
-    services_->installResult = 0;
+    services_.installer.result = 0;
     EXPECT_TRUE(vx::sysAddSystem("NEW.VXI"));
-    EXPECT_EQ(services_->boxes.back().text, "Installation of system Successful!");
-    EXPECT_EQ(services_->loadingWindowUnloads, 1);
+    EXPECT_EQ(services_.messageBoxes.boxes.back().text, "Installation of system Successful!");
+    EXPECT_EQ(services_.loading.unloads, 1);
 }
 
 } // namespace

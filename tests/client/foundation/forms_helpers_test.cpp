@@ -1,12 +1,12 @@
 // The foundation's helpers on real forms: list wrapping into a list box and the list-text
 // control, placing dialogs and screens in the main window, the focus helpers, the wiring of
 // the foundation's services and the help opener.
-#include "client/app/foundation_services.hpp"
 #include "client/foundation/language_filter.hpp"
 #include "client/foundation/main_loop.hpp"
 #include "client/foundation/message_list.hpp"
 #include "client/foundation/utilities.hpp"
 #include "client/rules/rules_services.hpp"
+#include "client/systems/system_install.hpp"
 #include "platform/forms/forms.hpp"
 #include "platform/winapi/windows.hpp"
 #include "tests/client/foundation/foundation_fixture.hpp"
@@ -173,23 +173,21 @@ TEST_F(FormsHelpers, TheCurrentScreenAndTheKeyQueue) {
 TEST_F(FormsHelpers, TheDataLayerAndTheRulesAskTheFoundationForBoxesAndTheFilter) {
     vxtest::RecordingMessageLog log;
     vx::ScopedService<vx::MessageLogHooks> installedLog(log);
-    auto previousData = vx::SetDataServices(std::make_unique<vx::FoundationDataServices>(nullptr));
     boxes.answers = {"7", "6"};
-    EXPECT_EQ(vx::Services().MessageBox("Restore?", 4, "Restore Files"), 7);
+    EXPECT_EQ(vx::qvMessageBox("Restore?", 4, "Restore Files"), 7);
     EXPECT_EQ(vx::AskMessageBox("Leave?", 4, ""), 6);
     ASSERT_EQ(boxes.asked.size(), 2u);
     EXPECT_EQ(boxes.asked[0].title, "Restore Files");
-    vx::Services().AddMessage("saved");
+    vx::MessageLog().qvcharMessage("saved", -1);
     vx::LogMessage("hit", 3);
     EXPECT_EQ(log.lines, (std::vector<vxtest::RecordingMessageLog::Line>{{"saved", -1}, {"hit", 3}}));
     vx::Settings().NoLanguage = true;
     const std::string word = vx::FilteredWords()[1].word;
-    EXPECT_EQ(vx::Services().CheckLanguage(word), "@#!*");
+    EXPECT_EQ(vx::modCheckLanguage(word), "@#!*");
     vx::Flags().Connected = true;
-    EXPECT_TRUE(vx::Services().Connected());
+    EXPECT_TRUE(vx::Flags().Connected);
     // The installer refuses a packed file that is not there.
-    EXPECT_EQ(vx::Services().InstallSystem("x.VXI"), -1);
-    vx::SetDataServices(std::move(previousData));
+    EXPECT_EQ(vx::PackedSystemInstaller().InstallSystem("x.VXI"), -1);
 }
 
 TEST_F(FormsHelpers, AHelpPageWithoutTheGamesWebWindowOpensOutsideAndLeavesTheMarker) {

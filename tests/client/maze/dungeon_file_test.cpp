@@ -305,11 +305,11 @@ TEST_F(DungeonFileTest, WriteThenReadGivesTheDungeon) {
 TEST_F(DungeonFileTest, MissingFileIsAnnouncedAndLeavesTheTables) {
     mazetest::LoadDungeon(MakeDungeon(1, 2, 2));
     EXPECT_EQ(vx::QVReadDungeonFile(), -1);
-    ASSERT_EQ(data_->boxes.size(), 1u);
-    EXPECT_EQ(data_->boxes[0].text,
+    ASSERT_EQ(data_.messageBoxes.boxes.size(), 1u);
+    EXPECT_EQ(data_.messageBoxes.boxes[0].text,
               "Error!  Main Dungeon File '" + SystemPath("VEXMORDungeon.VXD") + "' not found!  Aborting!");
-    EXPECT_EQ(data_->boxes[0].flags, 48);
-    EXPECT_EQ(data_->boxes[0].title, "Load Dungeon");
+    EXPECT_EQ(data_.messageBoxes.boxes[0].flags, 48);
+    EXPECT_EQ(data_.messageBoxes.boxes[0].title, "Load Dungeon");
     EXPECT_EQ(vx::Maze().dungeon.header.levelCount, 1);
 }
 
@@ -346,9 +346,9 @@ TEST_F(DungeonFileTest, FailedSaveLeavesTheOldFile) {
 
 TEST_F(DungeonFileTest, FailedObjectIndexSaveFailsTheDungeonSave) {
     vx::DungeonTables d = MakeDungeon(1, 2, 2);
-    data_->connected = true; // the object index is not written while connected
+    vx::Flags().Connected = true; // the object index is not written while connected
     EXPECT_EQ(vx::QVWriteDungeonFile(d, "", true, false), -1);
-    data_->connected = false;
+    vx::Flags().Connected = false;
     EXPECT_EQ(vx::QVWriteDungeonFile(d, "", true, false), 0);
     EXPECT_FALSE(ReadDisk("VEXMORObjectsISP.VXD").empty());
 }

@@ -30,7 +30,6 @@ void MazeTest::SetUp() {
     vx::Folders().currentSystemFolder = "Vexmor/";
     std::filesystem::create_directories(dir_ / "Vexmor");
     previousReporter_ = vx::InstallService<vx::ErrorReporter>(&errorReporter_);
-    data_ = &vx::UseRecordingServices();
     vx::SetMazeView(&view_);
     vx::SetMazeServices(&services_);
     vb::ResetRandom();

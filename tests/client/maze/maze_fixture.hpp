@@ -11,13 +11,12 @@
 #include <tuple>
 #include <vector>
 
-#include "client/data/data_services.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/maze/maze_services.hpp"
 #include "client/maze/maze_state.hpp"
 #include "client/maze/maze_view.hpp"
 #include "tests/client/maze/recording_maze_view.hpp"
-#include "tests/support/service_fakes.hpp"
+#include "tests/support/data_fakes.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace mazetest {
@@ -65,7 +64,7 @@ class MazeTest : public testing::Test {
     vxtest::TempDir dir_;
     vxtest::RecordingErrorReporter errorReporter_;
     std::vector<std::string>& reports_ = errorReporter_.reports;
-    vx::RecordingDataServices* data_ = nullptr;
+    vxtest::DataLinkFakes data_;
     RecordingView view_;
     FakeServices services_;
 

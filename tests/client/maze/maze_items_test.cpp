@@ -182,7 +182,7 @@ TEST_F(MazeItemsTest, NewIndexFileHoldsOnlyItsVersionAndACountOfZero) {
     const Bytes expected = {6, 0, '1', '.', '0', '0', 'v', '3', 0, 0, 0, 0};
     EXPECT_EQ(UnsealedData("VEXMORMazeItemIndex.VXD"), expected);
     EXPECT_TRUE(vx::Maze().mazeItems.entries.empty());
-    EXPECT_THAT(data_->loadingLabels, ElementsAre("Creating Maze Item Index File..."));
+    EXPECT_THAT(data_.loadingLabel.labels, ElementsAre("Creating Maze Item Index File..."));
     ASSERT_EQ(vx::qvLoadMazeItemIndexFile(), 0);
     EXPECT_EQ(vx::Maze().mazeItems.totalCount, 0);
     EXPECT_THAT(vx::Maze().mazeItems.levelCounts, ElementsAre(0, 0, 0));
@@ -214,9 +214,9 @@ TEST_F(MazeItemsTest, HostileIndexCountIsRefused) {
     data.at(10) = 0xFF; // 16777215 entries
     SealFile("VEXMORMazeItemIndex.VXD", data);
     EXPECT_EQ(vx::qvLoadMazeItemIndexFile(), -2);
-    ASSERT_EQ(data_->boxes.size(), 1u);
-    EXPECT_THAT(data_->boxes[0].text, HasSubstr("entry count 16777215 out of range"));
-    EXPECT_THAT(data_->boxes[0].text, HasSubstr(")modMazeModule:qvLoadMazeItemIndexFile!"));
+    ASSERT_EQ(data_.messageBoxes.boxes.size(), 1u);
+    EXPECT_THAT(data_.messageBoxes.boxes[0].text, HasSubstr("entry count 16777215 out of range"));
+    EXPECT_THAT(data_.messageBoxes.boxes[0].text, HasSubstr(")modMazeModule:qvLoadMazeItemIndexFile!"));
 }
 
 TEST_F(MazeItemsTest, IndexEntryOnAMissingLevelIsRefused) {
@@ -300,7 +300,7 @@ TEST_F(MazeItemsTest, NothingHappensWithoutAViewOrWhileConnected) {
     view_.started = false;
     vx::qvmazPlaceItem(place, 7, 2);
     view_.started = true;
-    data_->connected = true;
+    vx::Flags().Connected = true;
     vx::qvmazPlaceItem(place, 7, 2);
     EXPECT_TRUE(vx::Maze().mazeItems.entries.empty());
 }

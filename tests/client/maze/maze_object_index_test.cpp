@@ -326,8 +326,8 @@ TEST_F(ObjectIndexTest, PlaySetSaveAndLoad) {
     ASSERT_EQ(vx::SaveMazeObjectIndexData(true, "", true), 0);
     EXPECT_EQ(UnsealedData("VEXMORObjectsISP.VXD"), vx::MazeObjectIndexData(vx::Maze().playSet));
     EXPECT_THAT(services_.multiplayerLines, ElementsAre("*** Saving Single-player game data! ***"));
-    EXPECT_EQ(data_->loadingSteps, 6);
-    EXPECT_EQ(data_->loadingWindowUnloads, 1);
+    EXPECT_EQ(data_.loading.steps, 6);
+    EXPECT_EQ(data_.loading.unloads, 1);
     vx::Maze().playSet = vx::MazeObjectSet{};
     ASSERT_EQ(vx::LoadMazeObjectIndexData(true), 0);
     EXPECT_THAT(Kinds(2, 9), ElementsAre(3));
@@ -337,7 +337,7 @@ TEST_F(ObjectIndexTest, SaveWhileConnectedWritesNothing) {
     ASSERT_EQ(vx::SaveMazeObjectIndexData(false, "", true), 0);
     const mazetest::Bytes before = ReadDisk("VEXMORObjectsISP.VXD");
     vx::AddObject(2, Object(3), 9);
-    data_->connected = true;
+    vx::Flags().Connected = true;
     EXPECT_EQ(vx::SaveMazeObjectIndexData(false, "", true), -1);
     EXPECT_EQ(ReadDisk("VEXMORObjectsISP.VXD"), before);
 }

@@ -65,7 +65,7 @@ TEST_F(NewWorldTest, PlaySetFileHasExactBytes) {
     EXPECT_EQ(now.levels[2].levelNumber, 2);
     EXPECT_EQ(now.cells.size(), 5u);
     EXPECT_EQ(vx::QVCurrentDataPosition(2, 1, 2), 4);
-    EXPECT_THAT(data_->loadingLabels, ElementsAre("Creating SP Object Index File"));
+    EXPECT_THAT(data_.loadingLabel.labels, ElementsAre("Creating SP Object Index File"));
 }
 
 TEST_F(NewWorldTest, ResizingKeepsEveryCellAtItsPlace) {
@@ -105,7 +105,7 @@ TEST_F(NewWorldTest, AutomapFileHasExactBytes) {
     expected[18] = 1;
     expected[36] = 1;
     EXPECT_EQ(ReadDisk("VEXMORAutomap.VXD"), expected);
-    EXPECT_THAT(data_->loadingLabels, ElementsAre("Creating AutoMap File..."));
+    EXPECT_THAT(data_.loadingLabel.labels, ElementsAre("Creating AutoMap File..."));
     EXPECT_FALSE(vb::IsPathOpen(SystemPath("VEXMORAutomap.VXD")));
 }
 
@@ -115,7 +115,7 @@ TEST_F(NewWorldTest, MonsterGroupFileWithoutGroupsEndsAfterTheHeader) {
     ASSERT_EQ(vx::qvCreateMonGroupFile(), 0);
     const Bytes expected = {6, 0, '1', '.', '0', '0', 'v', '3', 3, 0, 16, 0, 16, 0, 0, 0, 0, 0};
     EXPECT_EQ(UnsealedData("VEXMORMazeMonsters.VXD"), expected);
-    EXPECT_THAT(data_->loadingLabels, ElementsAre("Creating Mon Group Reference File..."));
+    EXPECT_THAT(data_.loadingLabel.labels, ElementsAre("Creating Mon Group Reference File..."));
     // The file carries the installation's owner value.
     const int fn = vb::FreeFile();
     vb::OpenBinary(fn, SystemPath("VEXMORMazeMonsters.VXD"));

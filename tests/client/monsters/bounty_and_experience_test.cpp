@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "client/data/data_services.hpp"
 #include "client/monsters/bounty_kills.hpp"
 #include "client/monsters/group_state.hpp"
 #include "client/monsters/paralysis_and_experience.hpp"
@@ -15,19 +14,15 @@ class BountyKillTest : public monstertest::MonsterCombatTest {
   protected:
     void SetUp() override {
         MonsterCombatTest::SetUp();
-        records_ = monstertest::InstallRecordsFake();
-        data_ = records_;
         vx::BountyRecord bounty;
         bounty.Kind = 1;
         bounty.Number = 41;
         records_->bounties = {bounty};
         vx::GroupSlot(kGroup, 0).BountyNumber = 41;
     }
-    void TearDown() override {
-        vx::UseRecordingServices();
-        MonsterCombatTest::TearDown();
-    }
-    monstertest::RecordsFake* records_ = nullptr;
+    monstertest::RecordsFake recordsFake_;
+    vx::ScopedService<vx::WorldRecordsLink> recordsSlot_{recordsFake_};
+    monstertest::RecordsFake* records_ = &recordsFake_;
 };
 
 struct ChanceCase {
@@ -96,7 +91,7 @@ TEST_F(BountyKillTest, NothingIsDrawnForAMultiplayerCharacterOrAGoneBounty) {
 }
 
 TEST_F(BountyKillTest, WithoutTheRecordsTheFailureIsReportedOnce) {
-    vx::UseRecordingServices(); // its bounty table is not available
+    vx::ScopedService<vx::WorldRecordsLink> plainRecords(data_.records); // its bounty table is not available
     vx::monCheckBountyKill(0, 0);
     vx::monCheckBountyKill(0, 0);
     ASSERT_EQ(reports_.size(), 1u);

@@ -74,7 +74,7 @@ TEST_F(ChestTest, ATeleporterThatFindsNoCellKeepsTheChestClosed) {
 }
 
 TEST_F(ChestTest, ConnectedTheServerHearsOfTheTrapAndTheOpeningInOrder) {
-    data_->connected = true;
+    vx::Flags().Connected = true;
     Treasure().TrapKind = 16;
     vb::ScriptRandom({0.999f});
     EXPECT_TRUE(vx::monOpenChest(0, 1));
@@ -93,7 +93,7 @@ TEST_F(ChestTest, ConnectedTheServerHearsOfTheTrapAndTheOpeningInOrder) {
 }
 
 TEST_F(ChestTest, ConnectedGuardianWithBeatenMonstersLeavesTheChestToTheServer) {
-    data_->connected = true;
+    vx::Flags().Connected = true;
     Treasure().TrapKind = 15;
     vb::ScriptRandom({0.999f});
     EXPECT_TRUE(vx::monOpenChest(0, 1));

@@ -21,7 +21,7 @@ bool Trap(int kind, bool relayed = false) {
 }
 
 TEST_F(ChestTest, AnUntrappedChestOnlyNamesItself) {
-    data_->connected = true;
+    vx::Flags().Connected = true;
     EXPECT_TRUE(Trap(0));
     EXPECT_EQ(screen_.lines, std::vector<std::string>{"Opened Chest: Not Trapped!"});
     EXPECT_EQ(screen_.pictures, (std::vector<std::pair<int, int>>{{vx::DungeonHooks::kChestTrap, 3000},

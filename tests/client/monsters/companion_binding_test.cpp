@@ -193,7 +193,7 @@ TEST_F(TurningTest, AnAttackedCompanionJoinsHostileMonstersWithoutAnImmediateAtt
 }
 
 TEST_F(TurningTest, ConnectedTheTurnOnlySendsTheGroupUpdate) {
-    data_->connected = true;
+    vx::Flags().Connected = true;
     Fang(0, 5, 30, 0);
     EXPECT_TRUE(vx::monCheckCompAttack(0, 0, true));
     ASSERT_EQ(link_.sent.size(), 1u);

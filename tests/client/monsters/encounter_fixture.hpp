@@ -61,8 +61,6 @@ class EncounterTest : public MonsterSceneTest {
   protected:
     void SetUp() override {
         MonsterSceneTest::SetUp();
-        records_ = InstallRecordsFake();
-        data_ = records_;
         vx::InstallService<vx::DungeonHooks>(&dungeon_);
         vx::InstalledRulesEnvironment() = &env_;
         auto& textures = vx::Maze().textures.textures;
@@ -78,7 +76,6 @@ class EncounterTest : public MonsterSceneTest {
     void TearDown() override {
         vx::InstalledRulesEnvironment() = nullptr;
         vx::ResetServiceSlots();
-        vx::UseRecordingServices();
         MonsterSceneTest::TearDown();
     }
 
@@ -107,7 +104,9 @@ class EncounterTest : public MonsterSceneTest {
         }
     }
 
-    RecordsFake* records_ = nullptr;
+    RecordsFake recordsFake_;
+    vx::ScopedService<vx::WorldRecordsLink> recordsSlot_{recordsFake_};
+    RecordsFake* records_ = &recordsFake_;
     RecordingDungeonWindow dungeon_;
     vxtest::RecordingSoundServices sound_;
     vx::ScopedService<vx::SoundServices> soundSlot_{sound_};

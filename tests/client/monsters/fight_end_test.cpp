@@ -68,7 +68,7 @@ TEST_F(FightEndTest, AGroupIsClosedOnce) {
 }
 
 TEST_F(FightEndTest, ConnectedTheActivationsAreTheServers) {
-    records_->connected = true;
+    vx::Flags().Connected = true;
     EXPECT_TRUE(vx::monCleanup(1));
     EXPECT_TRUE(link_.log.empty());
 }

@@ -124,10 +124,10 @@ TEST_P(TurnDeath, AMemberFelledByABlowIsAnnouncedOnceAfterTheReport) {
         EXPECT_EQ(dungeon_.lines, (std::vector<std::string>{c.combatLine}));
     }
     EXPECT_EQ(vx::Party().Member(member).DeathState, 1);
-    ASSERT_EQ(data_->monsterLibraryRecords.size(), 1u);
-    EXPECT_EQ(data_->monsterLibraryRecords[0].killed, -1);
-    EXPECT_EQ(data_->monsterLibraryRecords[0].character, member);
-    EXPECT_EQ(data_->monsterLibraryRecords[0].subGroupImage, vx::MonsInfoImage(Slot()));
+    ASSERT_EQ(data_.records.monsterLibraryRecords.size(), 1u);
+    EXPECT_EQ(data_.records.monsterLibraryRecords[0].killed, -1);
+    EXPECT_EQ(data_.records.monsterLibraryRecords[0].character, member);
+    EXPECT_EQ(data_.records.monsterLibraryRecords[0].subGroupImage, vx::MonsInfoImage(Slot()));
     EXPECT_TRUE(environment_.cleanups.empty());
 }
 

@@ -62,11 +62,11 @@ TEST_F(GroupEncountersTest, AloneTheStoredGroupIsAnnouncedAtOnce) {
     EXPECT_FALSE(vx::monWaitingForGroup());
     EXPECT_EQ(vx::GroupSlot(1, 0).Hostile, 1) << "evil kind, no neutral roll";
     EXPECT_EQ(env_.calls, (std::vector<std::string>{"afraid 4 1 0", "chest panel"}));
-    ASSERT_EQ(data_->monsterLibraryRecords.size(), 1u) << "the sighting";
-    EXPECT_EQ(data_->monsterLibraryRecords[0].subGroupImage, vx::MonsInfoImage(vx::GroupSlot(1, 0)));
-    EXPECT_EQ(data_->monsterLibraryRecords[0].killed, 0);
-    EXPECT_EQ(data_->monsterLibraryRecords[0].third, -1);
-    EXPECT_EQ(data_->monsterLibraryRecords[0].character, 0);
+    ASSERT_EQ(records_->monsterLibraryRecords.size(), 1u) << "the sighting";
+    EXPECT_EQ(records_->monsterLibraryRecords[0].subGroupImage, vx::MonsInfoImage(vx::GroupSlot(1, 0)));
+    EXPECT_EQ(records_->monsterLibraryRecords[0].killed, 0);
+    EXPECT_EQ(records_->monsterLibraryRecords[0].third, -1);
+    EXPECT_EQ(records_->monsterLibraryRecords[0].character, 0);
     EXPECT_EQ(vb::RandomDraws(), 1u) << "only the fear roll";
     EXPECT_TRUE(link_.sent.empty());
     EXPECT_TRUE(reports_.empty()) << reports_.front();
@@ -126,7 +126,7 @@ TEST_F(GroupEncountersTest, TheAreaTellsItsTextOrPlaysItsSound) {
 }
 
 TEST_F(GroupEncountersTest, ConnectedTheServerIsAskedAndOneWaitMarkShows) {
-    records_->connected = true;
+    vx::Flags().Connected = true;
     Meet(2, 2, 1);
     vx::monCheckGroupInfo(1, kAtParty);
     EXPECT_EQ(link_.sent,
@@ -164,7 +164,7 @@ TEST_F(GroupEncountersTest, ConnectedTheServerIsAskedAndOneWaitMarkShows) {
 }
 
 TEST_F(GroupEncountersTest, AnAnswerAfterTheWaitWasGivenUpSetsUpNothing) {
-    records_->connected = true;
+    vx::Flags().Connected = true;
     vx::monCheckGroupInfo(1, kAtParty);
     vx::monCancelGroupWait();
     EXPECT_TRUE(mv_.areas.empty());
@@ -178,7 +178,7 @@ TEST_F(GroupEncountersTest, AnAnswerAfterTheWaitWasGivenUpSetsUpNothing) {
 
 TEST_F(GroupEncountersTest, OutsideEveryAreaNothingIsAwaited) {
     for (const bool connected : {false, true}) {
-        records_->connected = connected;
+        vx::Flags().Connected = connected;
         Leader().CellGroup = 0;
         vx::monCheckGroupInfo(0, kAtParty);
         EXPECT_FALSE(vx::monWaitingForGroup()) << connected;

@@ -218,7 +218,7 @@ TEST_F(MonsterTest, AloneTheGroupIsReadyAtOnce) {
 }
 
 TEST_F(MonsterTest, ConnectedTheGroupIsAskedOfTheServerTwice) {
-    data_->connected = true;
+    vx::Flags().Connected = true;
     Leader().CellGroup = 1;
     EXPECT_TRUE(vx::monGetMonsters(2));
     const std::vector<std::vector<std::string>> expected = {{"36", "1", "0", "2"}, {"36", "1", "2", "2"}};
@@ -228,7 +228,7 @@ TEST_F(MonsterTest, ConnectedTheGroupIsAskedOfTheServerTwice) {
 }
 
 TEST_F(MonsterTest, GroupZeroAndNoGenerationBlankTheGroupAndSendNothing) {
-    data_->connected = true;
+    vx::Flags().Connected = true;
     vx::GroupSlot(0, 0) = SubGroup(0, 3);
     EXPECT_TRUE(vx::monGetMonsters(0));
     EXPECT_EQ(vx::GroupSlot(0, 0), vx::BlankMonsInfo());
@@ -242,7 +242,7 @@ TEST_F(MonsterTest, GroupZeroAndNoGenerationBlankTheGroupAndSendNothing) {
 
 TEST_F(MonsterTest, TheServerFormOnlyBlanks) {
     vx::SetProgramRole(vx::ProgramRole::Server);
-    data_->connected = true;
+    vx::Flags().Connected = true;
     vx::GroupSlot(1, 0) = SubGroup(0, 3);
     EXPECT_TRUE(vx::monGetMonsters(1));
     EXPECT_EQ(vx::GroupSlot(1, 0).Count, 3);
@@ -253,7 +253,7 @@ TEST_F(MonsterTest, TheServerFormOnlyBlanks) {
 }
 
 TEST_F(MonsterTest, WithoutAServerLinkTheRequestFailsVisibly) {
-    data_->connected = true;
+    vx::Flags().Connected = true;
     vxtest::ResetRulesServices();
     EXPECT_FALSE(vx::monGetMonsters(1));
     ASSERT_EQ(reports_.size(), 1u);

@@ -14,15 +14,6 @@ namespace {
 
 class GroupVictoryTest : public monstertest::MonsterTest {
   protected:
-    void SetUp() override {
-        MonsterTest::SetUp();
-        records_ = monstertest::InstallRecordsFake();
-        data_ = records_;
-    }
-    void TearDown() override {
-        vx::UseRecordingServices();
-        MonsterTest::TearDown();
-    }
     // The info files of the system with these texts.
     void InfoTexts(const std::string& file, const std::vector<std::string>& texts) {
         SealFile(file, vx::WriteInfoFileData(texts));
@@ -42,7 +33,9 @@ class GroupVictoryTest : public monstertest::MonsterTest {
         return k;
     }
 
-    monstertest::RecordsFake* records_ = nullptr;
+    monstertest::RecordsFake recordsFake_;
+    vx::ScopedService<vx::WorldRecordsLink> recordsSlot_{recordsFake_};
+    monstertest::RecordsFake* records_ = &recordsFake_;
 };
 
 struct VictoryTextCase {
@@ -176,7 +169,7 @@ TEST_F(GroupVictoryTest, TheFirstKindRowActivatesAnEmptyFirstSubGroupDoesNot) {
 }
 
 TEST_F(GroupVictoryTest, WithoutTheRecordsTheFailureIsReported) {
-    vx::UseRecordingServices();
+    vx::ScopedService<vx::WorldRecordsLink> plainRecords(data_.records);
     vx::MonsterRecord k = Quiet();
     k.VictoryBounty = 0;
     Leading(k, 1);

@@ -209,8 +209,8 @@ TEST_P(KilledBy, DeathByBreathOrAcidIsAnnouncedAtOnce) {
     else
         EXPECT_TRUE(Has(Log(), c.line));
     EXPECT_EQ(vx::Party().Member(member).DeathState, 1);
-    ASSERT_EQ(data_->monsterLibraryRecords.size(), 1u);
-    EXPECT_EQ(data_->monsterLibraryRecords[0].character, member);
+    ASSERT_EQ(data_.records.monsterLibraryRecords.size(), 1u);
+    EXPECT_EQ(data_.records.monsterLibraryRecords[0].character, member);
     EXPECT_TRUE(combat_.shown.empty()); // the call ends at once
 }
 

@@ -137,7 +137,7 @@ TEST_F(MonsterFiguresTest, WithoutTheRenderersDataNothingIsMadeOrDrawn) {
     mv_.dataInstalled = false;
     SetGroupCells(1, {{1, 1, 1}});
     const int kind = AddFigureKind("Orc", 10, 1.0f);
-    data_->connected = true;
+    vx::Flags().Connected = true;
     std::vector<vx::ViewLocation6> positions;
     EXPECT_FALSE(vx::monCreateMonsterObjects(1, 0, positions, SubGroup(kind, 3)));
     EXPECT_TRUE(mv_.added.empty());
@@ -158,7 +158,7 @@ TEST_F(MonsterFiguresTest, AFigureTheViewRefusesIsReportedAndTheRestIsNotMade) {
 TEST_F(MonsterFiguresTest, ConnectedOneSeedGivesTheSameFiguresOnEveryCall) {
     SetGroupCells(1, {{1, 1, 1}, {2, 1, 1}, {3, 1, 1}, {4, 1, 1}});
     const int kind = AddFigureKind("Orc", 10, 1.0f);
-    data_->connected = true;
+    vx::Flags().Connected = true;
     vx::Groups().GroupSeeds[1] = 4711.0f;
     auto makeOnce = [&] {
         std::vector<vx::ViewLocation6> positions;

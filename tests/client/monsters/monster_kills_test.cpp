@@ -18,16 +18,10 @@ class MonsterKillsTest : public monstertest::MonsterSceneTest {
   protected:
     void SetUp() override {
         MonsterSceneTest::SetUp();
-        records_ = monstertest::InstallRecordsFake();
-        data_ = records_;
         vx::MonsterRecord orc = Kind("Orc", 10);
         orc.BaseHits = 8;
         orc.Frequency = 250;
         kind_ = AddKind(orc);
-    }
-    void TearDown() override {
-        vx::UseRecordingServices();
-        MonsterSceneTest::TearDown();
     }
     // Sub-group 0 of group 1 with three figures: one far and hidden, one next to the party
     // (at the cell beside it), one at (3, 0, 3).
@@ -40,7 +34,9 @@ class MonsterKillsTest : public monstertest::MonsterSceneTest {
     }
     static std::int64_t Tally(std::size_t which) { return Leader().Statistics[which] / 10000; }
 
-    monstertest::RecordsFake* records_ = nullptr;
+    monstertest::RecordsFake recordsFake_;
+    vx::ScopedService<vx::WorldRecordsLink> recordsSlot_{recordsFake_};
+    monstertest::RecordsFake* records_ = &recordsFake_;
     int kind_ = 0;
 };
 
@@ -113,7 +109,7 @@ class KillTest : public MonsterKillsTest, public testing::WithParamInterface<Kil
 TEST_P(KillTest, FigureTalliesKillsAndNotice) {
     const KillCase& c = GetParam();
     ThreeFigures();
-    records_->connected = true;
+    vx::Flags().Connected = true;
     vx::GameUsersData().users["5"].SetLocationX(4);
     vx::GameUsersData().users["5"].SetLocationY(1);
     vx::GameUsersData().users["5"].SetLocationZ(4);
@@ -165,7 +161,7 @@ TEST_F(MonsterKillsTest, WithoutFiguresTheCountStillDrops) {
 
 TEST_F(MonsterKillsTest, AKillOnAnEmptySubGroupLeavesItEmptyUntoldAndUncounted) {
     vx::GroupSlot(1, 0) = SubGroup(kind_, 0);
-    records_->connected = true;
+    vx::Flags().Connected = true;
     ASSERT_TRUE(vx::monKillMonster(0, 0, false, 1));
     EXPECT_EQ(vx::GroupSlot(1, 0).Count, 0);
     EXPECT_EQ(vx::GroupSlot(1, 0).Kills, 0);

@@ -13,9 +13,11 @@ namespace {
 
 class MonsterTalkTest : public monstertest::EncounterTest {
   protected:
+    // The plain recorder of the records: the real markup.
+    vx::ScopedService<vx::WorldRecordsLink> plainRecordsSlot_{data_.records};
+
     void SetUp() override {
         EncounterTest::SetUp();
-        data_ = &vx::UseRecordingServices(); // the real markup
         records_ = nullptr;
         Leader().Name = "Ann";
         SealFile("VEXMORInfoStory.VXD",
@@ -124,7 +126,7 @@ TEST_F(MonsterTalkTest, TheAnswersMarkupFollowsTheStory) {
         link_.storyWrites.clear();
         link_.calls.clear();
         link_.log.clear();
-        data_->news.clear();
+        data_.records.news.clear();
         EXPECT_TRUE(vx::monTalkToMonster(1, 0)) << c.name;
         if (c.shown.empty()) {
             EXPECT_TRUE(Boxes().empty()) << c.name;
@@ -132,7 +134,7 @@ TEST_F(MonsterTalkTest, TheAnswersMarkupFollowsTheStory) {
         } else {
             EXPECT_EQ(Boxes(), std::vector<std::string>{"Box 64 Talking with Orcs: " + c.shown}) << c.name;
         }
-        EXPECT_EQ(data_->news, c.news) << c.name;
+        EXPECT_EQ(data_.records.news, c.news) << c.name;
         EXPECT_EQ(link_.storyWrites, c.storyWrites) << c.name;
     }
     EXPECT_TRUE(reports_.empty()) << reports_.front();
@@ -173,7 +175,7 @@ TEST_F(MonsterTalkTest, AnAttackCodeAttacksAfterTheAnswerAndNobodyLeaves) {
 }
 
 TEST_F(MonsterTalkTest, ConnectedTheAttackTellsTheServerARoundBegins) {
-    data_->connected = true;
+    vx::Flags().Connected = true;
     link_.multiplayer = true;
     Leader().Hits = 10;
     vx::Groups().PendingGroup = 1; // the group's state is here

@@ -55,7 +55,7 @@ class QuestGroupsTest : public monstertest::MonsterTest {
 };
 
 TEST_F(QuestGroupsTest, ConnectedNothingIsPlaced) {
-    data_->connected = true;
+    vx::Flags().Connected = true;
     QuestKind(1);
     vx::QuestPlace place{9, 9, 9};
     EXPECT_FALSE(vx::monGenerateQuestMonster(40, 1, place));

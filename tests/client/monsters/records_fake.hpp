@@ -2,12 +2,11 @@
 // used bounty templates, and the text markup of the records' texts.
 #pragma once
 
-#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "client/data/data_services.hpp"
+#include "tests/support/data_fakes.hpp"
 
 namespace monstertest {
 
@@ -18,7 +17,7 @@ inline vx::BountyRecord NoBounty() {
     return none;
 }
 
-class RecordsFake : public vx::RecordingDataServices {
+class RecordsFake : public vxtest::RecordingWorldRecords {
   public:
     std::vector<vx::BountyRecord> bounties{NoBounty()};
     std::set<int> usedTemplates;
@@ -38,11 +37,11 @@ class RecordsFake : public vx::RecordingDataServices {
     }
     int ReadBountyTemplate(int number, vx::BountyTemplate& templ) override {
         steps.push_back("read " + std::to_string(number));
-        return RecordingDataServices::ReadBountyTemplate(number, templ);
+        return RecordingWorldRecords::ReadBountyTemplate(number, templ);
     }
     void AddBountyFromTemplate(const vx::BountyTemplate& templ) override {
         steps.push_back("add");
-        RecordingDataServices::AddBountyFromTemplate(templ);
+        RecordingWorldRecords::AddBountyFromTemplate(templ);
     }
     void CompleteBounty(std::int32_t number, const std::string& killedBy) override {
         steps.push_back("complete " + std::to_string(number) + " " + killedBy);
@@ -54,7 +53,7 @@ class RecordsFake : public vx::RecordingDataServices {
     }
     int WriteBountyFile() override {
         steps.push_back("write");
-        return RecordingDataServices::WriteBountyFile();
+        return RecordingWorldRecords::WriteBountyFile();
     }
     // Modes 0 "[n]" and 1 "<n>" give the number (-1 none); 3 "*W*" and 4 "*X*" whether
     // the mark was there (-1 or 0). The markup is cut out.
@@ -75,14 +74,5 @@ class RecordsFake : public vx::RecordingDataServices {
         return -1;
     }
 };
-
-// Installs a new RecordsFake as the data services (vx::UseRecordingServices puts the plain
-// recorder back); the data layer owns it.
-inline RecordsFake* InstallRecordsFake() {
-    auto owned = std::make_unique<RecordsFake>();
-    RecordsFake* fake = owned.get();
-    vx::SetDataServices(std::move(owned));
-    return fake;
-}
 
 } // namespace monstertest

@@ -162,9 +162,9 @@ TEST_F(TreasureSharingTest, AlonePartyHearsAboutItselfAndGetsItsBuffersRedrawn) 
     EXPECT_EQ(GoldOf(0), 14);
     EXPECT_EQ(sounds_.ObjectSounds(), (std::vector<std::pair<int, int>>{{41, 1}}));
     EXPECT_EQ(link_.bufferRedraws, 1);
-    ASSERT_EQ(data_->libraryRecords.size(), 1u);
-    EXPECT_EQ(data_->libraryRecords[0].tableRow, 1);
-    EXPECT_EQ(data_->libraryRecords[0].monster, -2) << "no owner kind named";
+    ASSERT_EQ(data_.records.libraryRecords.size(), 1u);
+    EXPECT_EQ(data_.records.libraryRecords[0].tableRow, 1);
+    EXPECT_EQ(data_.records.libraryRecords[0].monster, -2) << "no owner kind named";
     EXPECT_EQ(Treasure().ItemID, -1);
 }
 
@@ -181,9 +181,9 @@ TEST_F(TreasureSharingTest, TheFinderIsDrawnAndTheLibraryNamesAnIdentifiedVisibl
     EXPECT_EQ(text_.lines.back().rfind("\"Cid\" found a '", 0), 0u) << text_.lines.back();
     EXPECT_NE(text_.lines.back().find("' in the Treasure!"), std::string::npos);
     EXPECT_EQ(link_.bufferRedraws, 0);
-    ASSERT_EQ(data_->libraryRecords.size(), 1u);
-    EXPECT_EQ(data_->libraryRecords[0].characterIndex, 2);
-    EXPECT_EQ(data_->libraryRecords[0].monster, orcRow);
+    ASSERT_EQ(data_.records.libraryRecords.size(), 1u);
+    EXPECT_EQ(data_.records.libraryRecords[0].characterIndex, 2);
+    EXPECT_EQ(data_.records.libraryRecords[0].monster, orcRow);
 }
 
 TEST_F(TreasureSharingTest, ItemsThatAreNotHandedOutAreClearedAllTheSame) {
@@ -204,23 +204,23 @@ TEST_F(TreasureSharingTest, ItemsThatAreNotHandedOutAreClearedAllTheSame) {
         EXPECT_EQ(Treasure().ItemID, -1) << c.name;
         EXPECT_EQ(Treasure().Opened, -1) << c.name;
     }
-    EXPECT_TRUE(data_->libraryRecords.empty());
+    EXPECT_TRUE(data_.records.libraryRecords.empty());
 }
 
 TEST_F(TreasureSharingTest, CallsThatMayNotHandOutLeaveEverythingAsItWas) {
     Treasure().Gold = 30 * kScale;
     Treasure().ItemID = 70;
-    data_->connected = true;
+    vx::Flags().Connected = true;
     EXPECT_EQ(vx::monGetGold(1), 0) << "connected, only the server's treasures are handed out";
     EXPECT_EQ(Treasure().Gold, 30 * kScale);
-    data_->connected = false;
+    vx::Flags().Connected = false;
     vx::Party().Member(0).DeathState = 1;
     EXPECT_EQ(vx::monGetGold(1), 0) << "the leader is dead";
     EXPECT_EQ(Treasure().Gold, 30 * kScale);
     EXPECT_EQ(Treasure().ItemID, 70);
     EXPECT_TRUE(text_.lines.empty());
     vx::Party().Member(0).DeathState = 0;
-    data_->connected = true;
+    vx::Flags().Connected = true;
     Treasure().ItemID = -1;
     EXPECT_EQ(vx::monGetGold(1, true), 30) << "the server's share";
     EXPECT_EQ(GoldOf(0), 10);

@@ -2,7 +2,6 @@
 // table, a party, and the foundation's throw-away folders, scripted boxes and reports.
 #pragma once
 
-#include "client/data/data_services.hpp"
 #include "client/data/game_tables.hpp"
 #include "client/data/system_state.hpp"
 #include "client/presentation/cd_music.hpp"
@@ -13,6 +12,7 @@
 #include "client/presentation/sound_setup.hpp"
 #include "client/systems/lifecycle_state.hpp"
 #include "tests/client/foundation/foundation_fixture.hpp"
+#include "tests/support/data_fakes.hpp"
 
 #include <cstdio>
 #include <deque>
@@ -147,7 +147,6 @@ class PresentationTest : public FoundationTest {
   protected:
     void SetUp() override {
         FoundationTest::SetUp();
-        vx::UseRecordingServices();
         vx::SetLoadedSystemHeader(vx::SystemHeader{});
         vx::SetSoundLibrary(&sound);
         vx::InstallService<vx::MultiplayerHooks>(&net);
@@ -186,6 +185,8 @@ class PresentationTest : public FoundationTest {
         vx::Flags().RendererStarted = true;
     }
 
+    // The data layer's services recorded (the game's boxes stay the foundation fixture's).
+    DataLinkFakes data;
     RecordingSound sound;
     RecordingMultiplayer net;
 };

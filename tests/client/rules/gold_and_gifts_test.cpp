@@ -128,8 +128,8 @@ TEST_F(GoldTest, ALocalGiveMovesGoldAndItemAndReidentifies) {
     const std::int16_t level = vx::qvcharItemIDLevel(1, row);
     ASSERT_LT(level, 3);
     EXPECT_EQ(got.IDLevel, level);
-    EXPECT_EQ(data_->libraryRecords,
-              (std::vector<vx::RecordingDataServices::LibraryRecord>{{1, row, level, -1, false}}));
+    EXPECT_EQ(data_.records.libraryRecords,
+              (std::vector<vxtest::RecordingWorldRecords::LibraryRecord>{{1, row, level, -1, false}}));
     EXPECT_NE(std::find(party_.log.begin(), party_.log.end(),
                         "\"Bela\" identified the given item as: " + vx::qvcharGetItemName(row, level, 0, 0)),
               party_.log.end());

@@ -262,8 +262,8 @@ TEST_F(InventoryTest, CreatingAnItemRecordsItInTheLibrary) {
     const int slot = vx::qvcharCreateItem(0, vx::ItemKind(row).ItemID, 1);
     EXPECT_EQ(slot, 0);
     EXPECT_EQ(Member(0).Inventory[0].IDLevel, 1);
-    EXPECT_EQ(data_->libraryRecords,
-              (std::vector<vx::RecordingDataServices::LibraryRecord>{{0, row, 1, -2, true}}));
+    EXPECT_EQ(data_.records.libraryRecords,
+              (std::vector<vxtest::RecordingWorldRecords::LibraryRecord>{{0, row, 1, -2, true}}));
 
     EXPECT_EQ(vx::qvcharCreateItem(0, 9999, 1), -1);
     EXPECT_EQ(reports_.size(), 1u);

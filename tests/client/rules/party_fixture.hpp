@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "client/data/data_paths.hpp"
-#include "client/data/data_services.hpp"
 #include "client/data/secured_files.hpp"
 #include "client/data/system_state.hpp"
 #include "client/foundation/client_hooks.hpp"
@@ -25,8 +24,9 @@
 #include "platform/vbrt/files.hpp"
 #include "tests/client/rules/game_rules_fixture.hpp"
 #include "tests/client/rules/server_link_fake.hpp"
-#include "tests/support/service_fakes.hpp"
+#include "tests/support/data_fakes.hpp"
 #include "tests/support/recording_sound_services.hpp"
+#include "tests/support/service_fakes.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace rulestest {
@@ -210,7 +210,6 @@ class PartyRulesTest : public GameRulesTest {
         vx::InstallService<vx::MazeHooks>(&maze_);
         vx::InstallService<vx::DungeonHooks>(&dungeon_);
         vx::InstallService<vx::MainWindowHooks>(&mainWindow_);
-        data_ = &vx::UseRecordingServices();
         vx::Folders().systemFolder = dir_.folder();
         vx::Folders().currentSystemFolder = "Test/";
         std::filesystem::create_directories(dir_.path() / "Test");
@@ -272,7 +271,7 @@ class PartyRulesTest : public GameRulesTest {
     vxtest::RecordingSoundServices sounds_;
     vx::ScopedService<vx::SoundServices> soundSlot_{sounds_};
     FakeMainWindow mainWindow_;
-    vx::RecordingDataServices* data_ = nullptr;
+    vxtest::DataLinkFakes data_;
     vxtest::TempDir dir_;
 };
 

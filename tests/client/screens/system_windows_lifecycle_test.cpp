@@ -14,22 +14,11 @@ namespace {
 using vx::screens::FrmOptionsFiles;
 using vx::screens::FrmSystemManager;
 
-// The game's boxes from a script, and packed systems installed by the life-cycle code.
-class InstallingServices : public ScriptedServices {
-  public:
-    int InstallSystem(const std::string& packedFilePath) override {
-        return vx::sysInstallSystem(packedFilePath);
-    }
-};
-
 class SystemWindowsOnDisk : public LifecycleTest {
   protected:
     void SetUp() override {
         LifecycleTest::SetUp();
-        auto owned = std::make_unique<InstallingServices>();
-        services = owned.get();
-        services->fallback = 6; // Yes to every question
-        vx::SetDataServices(std::move(owned));
+        gameBoxes->answer = 6; // Yes to every question
         vx::InstallService<vx::screens::SystemFileActions>(&fileActions);
     }
     void TearDown() override {
@@ -48,6 +37,9 @@ class SystemWindowsOnDisk : public LifecycleTest {
         return false;
     }
     vx::screens::LifecycleFileActions fileActions;
+    // Packed systems installed by the life-cycle code.
+    vx::PackedSystemInstaller installer;
+    vx::ScopedService<vx::SystemInstaller> installerSlot{installer};
 };
 
 TEST_F(SystemWindowsOnDisk, APackedSystemIsInstalledThenLoadedFromTheManager) {
@@ -58,7 +50,7 @@ TEST_F(SystemWindowsOnDisk, APackedSystemIsInstalledThenLoadedFromTheManager) {
     ASSERT_GE(waiting, 0);
     window.lstSystems.SetListIndex(waiting);
     window.cmdCommand(FrmSystemManager::kInstall).RaiseClick();
-    EXPECT_TRUE(services->Asked("Installation of system Successful!"));
+    EXPECT_TRUE(gameBoxes->Asked("Installation of system Successful!"));
     EXPECT_TRUE(vb::FileExists(Live(vx::kSystemHeaderFile)));
     ASSERT_TRUE(Listed("Vexmor/"));
 
@@ -85,7 +77,7 @@ TEST_F(SystemWindowsOnDisk, ASecondSystemIsDeletedWithItsFolderAndListEntry) {
     window.Show();
     window.lstSystems.SetListIndex(Row(window, "Other"));
     window.cmdCommand(FrmSystemManager::kDelete).RaiseClick();
-    EXPECT_TRUE(services->Asked("System Deleted!"));
+    EXPECT_TRUE(gameBoxes->Asked("System Deleted!"));
     EXPECT_FALSE(fs::exists(SystemFolder() + "Other"));
     EXPECT_FALSE(Listed("Other/"));
     EXPECT_TRUE(vb::FileExists(Live(vx::kSystemHeaderFile))) << "the other system is untouched";
@@ -114,7 +106,7 @@ TEST_F(SystemWindowsOnDisk, TheGameFilesAreBackedUpAndRestoredFromTheFileOptions
         window.Show();
         window.panCommand(FrmOptionsFiles::kRestore).RaiseClick();
     }
-    EXPECT_TRUE(services->Asked("Restoration Successful!  Shutting down..."));
+    EXPECT_TRUE(gameBoxes->Asked("Restoration Successful!  Shutting down..."));
     EXPECT_EQ(ReadDisk(characters), saved);
     EXPECT_TRUE(vx::Flags().QuitRequested);
 }

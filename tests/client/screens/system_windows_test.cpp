@@ -1,7 +1,6 @@
 // The System Manager and File Options windows driven through their controls, against
 // recording life-cycle operations and scripted answers.
 #include "client/data/data_paths.hpp"
-#include "client/data/data_services.hpp"
 #include "client/data/system_list.hpp"
 #include "client/data/system_state.hpp"
 #include "client/presentation/character_sketches.hpp"
@@ -10,6 +9,7 @@
 #include "client/screens/system_file_actions.hpp"
 #include "platform/forms/input.hpp"
 #include "tests/client/screens/screens_fixture.hpp"
+#include "tests/support/data_fakes.hpp"
 #include "tests/support/param_name.hpp"
 
 #include <filesystem>
@@ -59,8 +59,9 @@ class SystemWindows : public vxtest::DialogTest {
   protected:
     void SetUp() override {
         DialogTest::SetUp();
-        services = &vx::UseRecordingServices();
-        services->boxAnswer = 6; // Yes
+        // The data layer's services recorded; the game's boxes answer from the recorder.
+        vx::InstallService<vx::MessageBoxes>(&services.messageBoxes);
+        services.messageBoxes.answer = 6; // Yes
         ownedActions = std::make_unique<RecordingActions>(log);
         actions = ownedActions.get();
         vx::InstallService<vx::screens::SystemFileActions>(actions);
@@ -85,7 +86,7 @@ class SystemWindows : public vxtest::DialogTest {
     // The answers the recording box gave, prompts only.
     std::vector<std::string> Prompts() const {
         std::vector<std::string> out;
-        for (const auto& b : services->boxes)
+        for (const auto& b : services.messageBoxes.boxes)
             out.push_back(b.text);
         return out;
     }
@@ -93,7 +94,7 @@ class SystemWindows : public vxtest::DialogTest {
     std::vector<std::string> log;
     std::unique_ptr<RecordingActions> ownedActions;
     RecordingActions* actions = nullptr;
-    vx::RecordingDataServices* services = nullptr;
+    vxtest::DataLinkFakes services;
 };
 
 struct Buttons {
@@ -171,13 +172,13 @@ TEST_F(SystemWindows, DeletingASystemAsksThenConfirms) {
 }
 
 TEST_F(SystemWindows, AnsweringNoDeletesNothing) {
-    services->boxAnswer = 7;
+    services.messageBoxes.answer = 7;
     FrmSystemManager window;
     window.Show();
     window.lstSystems.SetListIndex(3);
     window.cmdCommand(FrmSystemManager::kDelete).RaiseClick();
     EXPECT_TRUE(fs::exists(system + "NEWSYS.VXI"));
-    services->boxAnswer = 6;
+    services.messageBoxes.answer = 6;
     window.lstSystems.SetListIndex(3);
     window.cmdCommand(FrmSystemManager::kDelete).RaiseClick();
     EXPECT_FALSE(fs::exists(system + "NEWSYS.VXI"));
@@ -204,8 +205,9 @@ TEST_P(DeleteRefusal, SaysWhyAndDeletesNothing) {
     window.lstSystems.SetListIndex(GetParam().position);
     window.cmdCommand(FrmSystemManager::kDelete).RaiseClick();
     EXPECT_TRUE(log.empty());
-    ASSERT_EQ(services->boxes.size(), 1u);
-    EXPECT_NE(services->boxes[0].text.find(GetParam().message), std::string::npos) << services->boxes[0].text;
+    ASSERT_EQ(services.messageBoxes.boxes.size(), 1u);
+    EXPECT_NE(services.messageBoxes.boxes[0].text.find(GetParam().message), std::string::npos)
+        << services.messageBoxes.boxes[0].text;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DeleteRefusal,
@@ -356,7 +358,7 @@ class BackupAndRestore : public SystemWindows, public testing::WithParamInterfac
 
 TEST_P(BackupAndRestore, RunOnlyWhenAllowedAndEndTheProgramAfterwards) {
     const auto& c = GetParam();
-    services->boxAnswer = c.answer;
+    services.messageBoxes.answer = c.answer;
     actions->serverCharacter = c.serverCharacter;
     actions->backupResult = actions->restoreResult = c.succeeds;
     FrmOptionsFiles window;
@@ -393,17 +395,18 @@ TEST_F(SystemWindows, TheBackupTellsOfTheShutDownAndTheServerRefusalSaysWhy) {
               (std::vector<std::string>{
                   "You must restart VEXMOR after Backing up or Restoring.  Do you still wish to proceed?",
                   "VEXMOR will now be shut down.  "}));
-    EXPECT_EQ(services->boxes[0].title, "BACKUP");
-    EXPECT_EQ(services->boxes[0].flags, 36);
+    EXPECT_EQ(services.messageBoxes.boxes[0].title, "BACKUP");
+    EXPECT_EQ(services.messageBoxes.boxes[0].flags, 36);
 
-    services->boxes.clear();
+    services.messageBoxes.boxes.clear();
     actions->serverCharacter = true;
     FrmOptionsFiles second;
     second.Show();
     second.panCommand(FrmOptionsFiles::kRestore).RaiseClick();
-    ASSERT_EQ(services->boxes.size(), 1u);
-    EXPECT_EQ(services->boxes[0].text, "You cannot backup or restore while connected to a Server!");
-    EXPECT_EQ(services->boxes[0].title, "Sorry!");
+    ASSERT_EQ(services.messageBoxes.boxes.size(), 1u);
+    EXPECT_EQ(services.messageBoxes.boxes[0].text,
+              "You cannot backup or restore while connected to a Server!");
+    EXPECT_EQ(services.messageBoxes.boxes[0].title, "Sorry!");
 }
 
 TEST_F(SystemWindows, TheSketchPanelOpensTheSketchManagerAndKeepsTheWindowOpen) {

@@ -2,12 +2,12 @@
 // reveals, Uncurse by whether it can lift the item, and the hook the main window calls.
 #include "client/spells/item_spells.hpp"
 
-#include "client/data/data_services.hpp"
 #include "client/data/game_tables.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/spells/spell_rule_hooks.hpp"
 #include "platform/vbrt/vb_error.hpp"
 #include "tests/client/spells/spell_fixture.hpp"
+#include "tests/support/data_fakes.hpp"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,6 @@ class ItemSpellTest : public SpellTest {
   protected:
     void SetUp() override {
         SpellTest::SetUp();
-        library_ = &vx::UseRecordingServices();
         MakeCasters(2);
         vx::Party().ActiveCharacter = 1;
         vx::Tables().data.ItemClassTable = {{"Rings", 0}, {}};
@@ -39,7 +38,8 @@ class ItemSpellTest : public SpellTest {
         entry.Equipped = equipped ? 1 : 0;
         return entry;
     }
-    vx::RecordingDataServices* library_ = nullptr;
+    vxtest::RecordingWorldRecords library_;
+    vx::ScopedService<vx::WorldRecordsLink> librarySlot_{library_};
 };
 
 TEST_F(ItemSpellTest, StrengthIsThePowerToTheFortyFifthHundredthsRoundedDown) {
@@ -70,16 +70,16 @@ TEST_F(ItemSpellTest, IdentifyRevealsAsMuchAsItsStrengthAllows) {
     };
     for (const auto& c : cases) {
         svc_.log.clear();
-        library_->libraryRecords.clear();
+        library_.libraryRecords.clear();
         auto& entry = Carry(c.itemLevel, c.idLevel);
         EXPECT_TRUE(vx::qvcharSpellOnItem(vx::kSelectIdentify, 3, c.power)) << c.what;
         EXPECT_EQ(entry.IDLevel, c.after) << c.what;
         EXPECT_EQ(svc_.log, std::vector<std::string>{c.message}) << c.what;
         const bool revealed = c.after != c.idLevel;
-        ASSERT_EQ(library_->libraryRecords.size(), revealed ? 1u : 0u) << c.what;
+        ASSERT_EQ(library_.libraryRecords.size(), revealed ? 1u : 0u) << c.what;
         if (revealed) {
-            EXPECT_EQ(library_->libraryRecords[0],
-                      (vx::RecordingDataServices::LibraryRecord{1, entry.TableIndex, c.after, -1, false}));
+            EXPECT_EQ(library_.libraryRecords[0], (vxtest::RecordingWorldRecords::LibraryRecord{
+                                                      1, entry.TableIndex, c.after, -1, false}));
         }
     }
 }

@@ -35,10 +35,10 @@ TEST_P(BootFileTest, AppliesItsLinesUpToAVersionGate) {
     for (const auto& [name, value] : c.written)
         EXPECT_EQ(vx::ReadSetting(name), value) << name;
     if (c.box.empty())
-        EXPECT_TRUE(services->boxes.empty());
+        EXPECT_TRUE(gameBoxes->boxes.empty());
     else {
-        ASSERT_EQ(services->boxes.size(), 1u);
-        EXPECT_EQ(services->boxes[0].text, c.box);
+        ASSERT_EQ(gameBoxes->boxes.size(), 1u);
+        EXPECT_EQ(gameBoxes->boxes[0].text, c.box);
     }
 }
 

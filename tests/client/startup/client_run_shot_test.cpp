@@ -38,9 +38,7 @@ TEST_F(ClientRunTest, AFreshStartReachesTheMainMenuHandOver) {
     vx::WireClient();
     vx::InstallService<vx::ErrorReporter>(&errorReporter);
     // The game's boxes answered by the script instead of a player.
-    auto owned = std::make_unique<ScriptedServices>();
-    auto* boxes = owned.get();
-    vx::SetDataServices(std::move(owned));
+    vx::ScopedService<vx::MessageBoxes> scripted(*gameBoxes);
     // The recording renderer and sound over the wired ones, and no view.
     vx::ScopedService<vx::RendererExports> recorded(renderer);
     vx::ScopedService<vx::SoundServices> quiet(sound);
@@ -56,7 +54,7 @@ TEST_F(ClientRunTest, AFreshStartReachesTheMainMenuHandOver) {
     FreshMachine machine(program);
     ASSERT_TRUE(vx::StartClient(machine));
     EXPECT_TRUE(vx::Flags().SystemLoaded);
-    ASSERT_EQ(boxes->boxes.size(), 1u) << "only the first-run notice";
+    ASSERT_EQ(gameBoxes->boxes.size(), 1u) << "only the first-run notice";
     auto* main = vx::MainWindow().MainForm();
     ASSERT_NE(main, nullptr);
     EXPECT_TRUE(forms::IsFormLoaded(*main));

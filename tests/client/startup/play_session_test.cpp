@@ -28,6 +28,7 @@ class PlaySessionTest : public LifecycleTest {
         WriteSystem();
         ASSERT_EQ(LoadVexmor(), 0);
         vxtest::InstallRulesServices(fake);
+        vx::InstallService<vx::MessageBoxes>(gameBoxes); // the script answers the game's boxes
         vx::InstallService<vx::MainWindowHooks>(&play);
         vx::InstallService<vx::FrontEndHooks>(&play);
         vx::InstallService<vx::MessageLogHooks>(&play);
@@ -40,7 +41,7 @@ class PlaySessionTest : public LifecycleTest {
             for (auto& companion : c.Companions)
                 companion.MonsterType = -1;
         }
-        services->boxes.clear();
+        gameBoxes->boxes.clear();
     }
     void TearDown() override {
         vxtest::ResetRulesServices();
@@ -64,12 +65,12 @@ TEST_F(PlaySessionTest, EnteringPlayClosesTheMenuAndMarksTheDataForSaving) {
 TEST_F(PlaySessionTest, AFailingCompanionStepAsksAndGoesOn) {
     vx::Party().Member(1).Companions[0].MonsterType = 3;
     vx::Party().Member(1).UserKey = 99; // no such user in the session
-    services->answers = {6};
+    gameBoxes->answers = {6};
     vx::EnterGame();
-    ASSERT_EQ(services->boxes.size(), 1u);
-    EXPECT_NE(services->boxes[0].text.find("' has occurred at location23."), std::string::npos)
-        << services->boxes[0].text;
-    EXPECT_EQ(services->boxes[0].flags, 52);
+    ASSERT_EQ(gameBoxes->boxes.size(), 1u);
+    EXPECT_NE(gameBoxes->boxes[0].text.find("' has occurred at location23."), std::string::npos)
+        << gameBoxes->boxes[0].text;
+    EXPECT_EQ(gameBoxes->boxes[0].flags, 52);
     EXPECT_EQ(play.calls.back(), "ConfigureUI") << "Yes goes on after the failing action";
 }
 

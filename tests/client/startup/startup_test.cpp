@@ -70,14 +70,14 @@ class StartupTest : public LifecycleTest {
     // Each start is the program's own start: nothing of a run before it is kept.
     bool Start() {
         vx::ResetGameState();
-        services->boxes.clear();
+        gameBoxes->boxes.clear();
         platform.boxes.clear();
         EndRequests().clear();
         return vx::StartClient(platform);
     }
     std::vector<std::string> BoxTexts() const {
         std::vector<std::string> texts;
-        for (const auto& b : services->boxes)
+        for (const auto& b : gameBoxes->boxes)
             texts.push_back(b.text);
         return texts;
     }
@@ -120,15 +120,15 @@ TEST_F(StartupTest, AFirstStartShowsItsWindowsInOrderWithoutAnErrorBox) {
     vx::ScopedService<vx::RendererBridge> bridge(noViewWindow);
     std::vector<std::string> windows;
     platform.windows = &windows;
-    services->windows = &windows;
+    gameBoxes->windows = &windows;
     testing::internal::CaptureStderr();
     const bool started = Start();
     const std::string console = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(started);
     EXPECT_EQ(windows, (std::vector<std::string>{"run: vexmor-rc", "game box: " + kFirstRun}));
-    ASSERT_EQ(services->boxes.size(), 1u);
-    EXPECT_EQ(services->boxes[0].title, "Installing System");
-    EXPECT_EQ(services->boxes[0].flags, 64);
+    ASSERT_EQ(gameBoxes->boxes.size(), 1u);
+    EXPECT_EQ(gameBoxes->boxes[0].title, "Installing System");
+    EXPECT_EQ(gameBoxes->boxes[0].flags, 64);
     EXPECT_TRUE(vx::Flags().SystemLoaded);
     EXPECT_EQ(console.find("not available in this build"), std::string::npos) << console;
 }
@@ -193,7 +193,7 @@ TEST_F(StartupTest, AFailedLoadOffersTheRestoreAndEnds) {
     vx::WriteSetting("AutoBackup", "T");
     ASSERT_TRUE(Start());
     Damage(Live("VEXMORGuildMasters.VXD"));
-    services->answers = {1, 1, 6, 6}; // the load's message, the error, Restore? Yes, restore files Yes
+    gameBoxes->answers = {1, 1, 6, 6}; // the load's message, the error, Restore? Yes, restore files Yes
     EXPECT_FALSE(Start());
     EXPECT_EQ(EndRequests().size(), 1u);
     const auto texts = BoxTexts();

@@ -13,7 +13,7 @@ class GameSaveTest : public LifecycleTest {
         LifecycleTest::SetUp();
         WriteSystem();
         ASSERT_EQ(LoadVexmor(), 0);
-        services->boxes.clear();
+        gameBoxes->boxes.clear();
     }
     // The owner value stamped in a secured file's header (bytes 5 to 8).
     std::int32_t StampedOwner(const std::string& name) {
@@ -39,7 +39,7 @@ TEST_F(GameSaveTest, ASaveRestampsTheProgressFilesWithTheCurrentOwner) {
     const auto charactersBefore = ReadDisk(Live("VEXMORCharacters.VXD"));
     ASSERT_EQ(vx::QVSaveGameData(false), 0);
     EXPECT_FALSE(vx::Flags().SaveNeeded);
-    EXPECT_TRUE(services->boxes.empty());
+    EXPECT_TRUE(gameBoxes->boxes.empty());
     const auto owner = vx::System().SystemOwnerValue;
     EXPECT_NE(owner, 0);
     ASSERT_EQ(vx::QVSaveGameData(false, true), 0);
@@ -55,8 +55,8 @@ TEST_F(GameSaveTest, AFailedRestampStopsTheSaveAndKeepsItNeeded) {
     const auto mazeItems = ReadDisk(Live("VEXMORMazeItems.VXD"));
     const auto dungeon = ReadDisk(Live("VEXMORDungeon.VXD"));
     EXPECT_EQ(vx::QVSaveGameData(false), -2);
-    ASSERT_EQ(services->boxes.size(), 1u);
-    EXPECT_EQ(services->boxes[0].text, "SaveGameData File Error: FILE_CHARACTERS");
+    ASSERT_EQ(gameBoxes->boxes.size(), 1u);
+    EXPECT_EQ(gameBoxes->boxes[0].text, "SaveGameData File Error: FILE_CHARACTERS");
     EXPECT_EQ(ReadDisk(Live("VEXMORMazeItems.VXD")), mazeItems) << "the files after it are not touched";
     EXPECT_EQ(ReadDisk(Live("VEXMORDungeon.VXD")), dungeon);
     EXPECT_TRUE(vx::Flags().SaveNeeded) << "the next save tries again";
@@ -89,14 +89,14 @@ class BackupTest : public GameSaveTest {
 
 TEST_F(BackupTest, AnAutomaticBackupAndRestoreRoundTripAllTwentyEightFiles) {
     ASSERT_TRUE(vx::BackupRestoreGameFiles(true, Folder(), true));
-    EXPECT_TRUE(services->boxes.empty()) << "an automatic backup asks and tells nothing";
+    EXPECT_TRUE(gameBoxes->boxes.empty()) << "an automatic backup asks and tells nothing";
     for (const char* name : vx::kBackupFiles)
         EXPECT_TRUE(fs::exists(Folder() + "AutoBackup/" + vx::QVBackupFileName(name))) << name;
     const std::string stamp = vx::ReadSetting("LastAutoBackup");
     EXPECT_FALSE(stamp.empty());
     for (const char* name : vx::kBackupFiles)
         WriteDisk(Live(name), Bytes{1, 2, 3});
-    services->answers = {6};
+    gameBoxes->answers = {6};
     ASSERT_TRUE(vx::BackupRestoreGameFiles(false, Folder(), true));
     for (std::size_t i = 0; i < vx::kBackupFiles.size(); ++i)
         EXPECT_EQ(ReadDisk(Live(vx::kBackupFiles[i])), original[i]) << vx::kBackupFiles[i];
@@ -118,11 +118,11 @@ TEST_F(BackupTest, AFailedCopyFailsTheWholeCallAndKeepsTheLastDate) {
 
 TEST_F(BackupTest, ARestoreWithoutASetOrDeclinedChangesNothing) {
     EXPECT_FALSE(vx::BackupRestoreGameFiles(false, Folder()));
-    ASSERT_EQ(services->boxes.size(), 1u);
-    EXPECT_EQ(services->boxes[0].text, "Backup files not found in " + Folder() + "Backup!");
+    ASSERT_EQ(gameBoxes->boxes.size(), 1u);
+    EXPECT_EQ(gameBoxes->boxes[0].text, "Backup files not found in " + Folder() + "Backup!");
     ASSERT_TRUE(vx::BackupRestoreGameFiles(true, Folder(), true));
     WriteDisk(Live("VEXMORStore.VXD"), Bytes{9});
-    services->answers = {7};
+    gameBoxes->answers = {7};
     EXPECT_FALSE(vx::BackupRestoreGameFiles(false, Folder(), true));
     EXPECT_EQ(ReadDisk(Live("VEXMORStore.VXD")), Bytes{9});
 }
@@ -132,9 +132,9 @@ TEST_F(BackupTest, AManualBackupSavesFirstAndUnloads) {
     ASSERT_TRUE(vx::BackupRestoreGameFiles(true, Folder()));
     EXPECT_FALSE(vx::Flags().SaveNeeded);
     EXPECT_FALSE(vx::ReadSetting("LastBackup").empty());
-    ASSERT_FALSE(services->boxes.empty());
-    EXPECT_EQ(services->boxes.back().text, "Backup of Game files successful!");
-    EXPECT_EQ(services->boxes.back().title, "Backup Game Files");
+    ASSERT_FALSE(gameBoxes->boxes.empty());
+    EXPECT_EQ(gameBoxes->boxes.back().text, "Backup of Game files successful!");
+    EXPECT_EQ(gameBoxes->boxes.back().title, "Backup Game Files");
 }
 
 } // namespace

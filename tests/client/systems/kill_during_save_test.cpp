@@ -46,9 +46,9 @@ TEST_F(KillDuringSaveTest, EveryFileLoadsAfterAKillAtARandomMoment) {
         close(pipeFds[0]);
 
         vx::ResetSystemState();
-        services->boxes.clear();
+        gameBoxes->boxes.clear();
         ASSERT_EQ(LoadVexmor(), 0) << "round " << round << ": "
-                                   << (services->boxes.empty() ? "" : services->boxes.back().text);
+                                   << (gameBoxes->boxes.empty() ? "" : gameBoxes->boxes.back().text);
     }
 }
 

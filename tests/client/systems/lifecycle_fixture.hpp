@@ -4,7 +4,6 @@
 #pragma once
 
 #include "client/data/data_paths.hpp"
-#include "client/data/data_services.hpp"
 #include "client/data/game_tables.hpp"
 #include "client/data/system_state.hpp"
 #include "client/foundation/client_hooks.hpp"
@@ -20,6 +19,7 @@
 #include "platform/registry/registry.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/files.hpp"
+#include "tests/support/data_fakes.hpp"
 #include "tests/support/recording_renderer_exports.hpp"
 #include "tests/support/recording_sound_services.hpp"
 #include "tests/support/service_fakes.hpp"
@@ -30,7 +30,6 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -42,28 +41,6 @@ namespace vxtest {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
-
-// The game's boxes: every request kept, answered from `answers` (then `fallback`).
-class ScriptedServices : public vx::RecordingDataServices {
-  public:
-    std::deque<int> answers;
-    int fallback = 1;
-    // When set, each box also goes into this journal of the windows shown, as "game box: text".
-    std::vector<std::string>* windows = nullptr;
-    int MessageBox(const std::string& text, int flags, const std::string& title) override {
-        boxes.push_back({text, flags, title});
-        if (windows) windows->push_back("game box: " + text);
-        if (answers.empty()) return fallback;
-        const int a = answers.front();
-        answers.pop_front();
-        return a;
-    }
-    bool Asked(const std::string& text) const {
-        for (const auto& b : boxes)
-            if (b.text == text) return true;
-        return false;
-    }
-};
 
 // The renderer: its calls recorded, packed files unpacked by the renderer library itself.
 class PackingRenderer : public RecordingRendererExports {
@@ -93,9 +70,6 @@ class LifecycleTest : public testing::Test {
                                   nullptr, &key, nullptr),
                   ERROR_SUCCESS);
         RegCloseKey(key);
-        auto owned = std::make_unique<ScriptedServices>();
-        services = owned.get();
-        vx::SetDataServices(std::move(owned));
         previousReporter = vx::InstallService<vx::ErrorReporter>(&errorReporter);
         vxv::SetErrorBoxSink(
             [this](const std::string& text, const std::string&) { rendererBoxes.push_back(text); });
@@ -108,14 +82,13 @@ class LifecycleTest : public testing::Test {
                 std::cerr << "report: " << r << "\n";
             for (const auto& r : rendererBoxes)
                 std::cerr << "renderer box: " << r << "\n";
-            for (const auto& b : services->boxes)
+            for (const auto& b : gameBoxes->boxes)
                 std::cerr << "game box: " << b.text << "\n";
         }
         vb::CloseAllFiles();
         vxv::SetErrorBoxSink(nullptr);
         vx::InstallService<vx::ErrorReporter>(previousReporter);
         vx::InstallService<vx::ProgramEnd>(nullptr);
-        vx::UseRecordingServices();
         ResetAll();
     }
     static void ResetAll() {
@@ -168,7 +141,9 @@ class LifecycleTest : public testing::Test {
 
     TempDir dir;
     ScopedXdgHome home{dir};
-    ScriptedServices* services = nullptr;
+    // The data layer's services recorded; the game's boxes answer from `answers`, then `answer`.
+    DataLinkFakes data;
+    RecordingMessageBoxes* gameBoxes = &data.messageBoxes;
     vxtest::RecordingErrorReporter errorReporter;
     std::vector<std::string>& reports = errorReporter.reports;
     // The renderer's and the sound's calls, in one journal.

@@ -140,7 +140,7 @@ class SystemUpdateTest : public SystemInstallTest {
         WriteSystem("Vexmor/", vx::generator::StarterHeader("1.00r2"));
         vx::System().SystemList = {vx::SystemListEntry{"VEXMOR-STARTER", "Vexmor", "Vexmor/"}};
         ASSERT_EQ(LoadVexmor(), 0);
-        services->boxes.clear();
+        gameBoxes->boxes.clear();
     }
     vx::SystemHeader Update(const std::string& version) {
         auto h = vx::generator::StarterHeader(version);
@@ -167,10 +167,10 @@ TEST_P(WipeQuestionTest, TheWipeQuestionComparesWholeVersionTexts) {
     PackSystem("Update.VXI", header);
     vx::System().SystemList = {vx::SystemListEntry{"VEXMOR-STARTER", "Vexmor", "Vexmor/"}};
     const auto installedHeader = ReadDisk(Live(vx::kSystemHeaderFile));
-    services->answers = {c.answer};
+    gameBoxes->answers = {c.answer};
     EXPECT_EQ(Install("Update.VXI"), c.result);
     std::vector<std::string> asked;
-    for (const auto& b : services->boxes)
+    for (const auto& b : gameBoxes->boxes)
         if (b.title == "Manditory Wipe Required") asked.push_back(b.text);
     if (c.question.empty()) {
         EXPECT_TRUE(asked.empty());
@@ -205,8 +205,8 @@ TEST_F(SystemUpdateTest, ARequiredVersionAboveTheInstalledOneIsRefused) {
     PackSystem("Update.VXI", header);
     vx::System().SystemList = {vx::SystemListEntry{"VEXMOR-STARTER", "Vexmor", "Vexmor/"}};
     EXPECT_EQ(Install("Update.VXI"), -1);
-    ASSERT_FALSE(services->boxes.empty());
-    EXPECT_EQ(services->boxes.back().title, "Cannot Install");
+    ASSERT_FALSE(gameBoxes->boxes.empty());
+    EXPECT_EQ(gameBoxes->boxes.back().title, "Cannot Install");
     ExpectNoLeftovers("Update.VXI");
 }
 

@@ -21,7 +21,7 @@ TEST_F(SystemLoadTest, AFreshSystemLoadsAndGetsEveryNewWorldFile) {
     WriteSystem();
     vx::ResetSystemState();
     std::string folder = "Vexmor";
-    ASSERT_EQ(vx::sysLoadSystem(folder), 0) << (services->boxes.empty() ? "" : services->boxes.back().text);
+    ASSERT_EQ(vx::sysLoadSystem(folder), 0) << (gameBoxes->boxes.empty() ? "" : gameBoxes->boxes.back().text);
     EXPECT_EQ(folder, "Vexmor/") << "the caller's folder ends in a separator";
     EXPECT_TRUE(vx::Flags().SystemLoaded);
     EXPECT_FALSE(vx::Flags().SaveNeeded);
@@ -30,7 +30,7 @@ TEST_F(SystemLoadTest, AFreshSystemLoadsAndGetsEveryNewWorldFile) {
     for (const char* name : kNewWorldFiles)
         EXPECT_TRUE(fs::exists(Live(name))) << name;
     EXPECT_EQ(vx::ReadSetting("LastSystem"), "Vexmor/");
-    EXPECT_TRUE(services->boxes.empty());
+    EXPECT_TRUE(gameBoxes->boxes.empty());
 }
 
 TEST_F(SystemLoadTest, TheLoadWiresTheRulesTables) {
@@ -105,10 +105,10 @@ TEST_P(SystemLoadDamageTest, ADamagedFileStopsTheLoadWithItsMessage) {
         Damage(Live(c.file));
     }
     vx::Flags().SaveNeeded = true;
-    services->boxes.clear();
+    gameBoxes->boxes.clear();
     EXPECT_EQ(LoadVexmor(), c.result);
-    ASSERT_FALSE(services->boxes.empty());
-    EXPECT_EQ(services->boxes.back().text, c.message);
+    ASSERT_FALSE(gameBoxes->boxes.empty());
+    EXPECT_EQ(gameBoxes->boxes.back().text, c.message);
     EXPECT_FALSE(vx::Flags().SystemLoaded) << "a half-loaded system is never marked loaded";
     EXPECT_FALSE(vx::Flags().SaveNeeded) << "nor saved over the good files";
     if (!c.afterFirstLoad) {

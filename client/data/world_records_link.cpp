@@ -1,0 +1,31 @@
+#include "client/data/world_records_link.hpp"
+
+#include "client/data/text_markup.hpp"
+#include "platform/vbrt/vb_error.hpp"
+
+namespace vx {
+namespace {
+[[noreturn]] void BountiesNotAvailable() {
+    vb::Raise(vb::ErrObjectRequired, "The bounty records are not available");
+}
+} // namespace
+
+std::vector<BountyRecord> WorldRecordsLink::BountyTable() {
+    BountiesNotAvailable();
+}
+bool WorldRecordsLink::CheckBountyIndex(int) {
+    BountiesNotAvailable();
+}
+void WorldRecordsLink::WriteBountyIndex(int) {
+    BountiesNotAvailable();
+}
+void WorldRecordsLink::CompleteBounty(std::int32_t, const std::string&) {
+    BountiesNotAvailable();
+}
+int WorldRecordsLink::ExpandTextMarkup(int mode, std::string& text) {
+    return TakeTextMarkup(mode, text);
+}
+
+VX_DEFINE_SERVICE(WorldRecordsLink, WorldRecordsLink)
+
+} // namespace vx

@@ -1,0 +1,58 @@
+// What the data layer and the rules above it ask of the world's records: the guild log,
+// the news, the bounty records, the markup of the records' texts and the hall's library.
+// The records subsystem owns these and installs its implementation in this slot; the
+// slot's default has no records: what only records a find keeps nothing, what reads or
+// writes the bounty records answers "not available" (-1, or the runtime's error), and the
+// text markup is cut as the texts store it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "client/data/world_records.hpp"
+#include "client/foundation/service_slot.hpp"
+
+namespace vx {
+
+class WorldRecordsLink {
+  public:
+    virtual ~WorldRecordsLink() = default;
+
+    // qvcharWriteGuildLogEntry(character index, guild, text).
+    virtual void WriteGuildLogEntry(int /*characterIndex*/, int /*guild*/, const std::string& /*text*/) {}
+    // qvWriteNewsEntry(text).
+    virtual void WriteNewsEntry(const std::string& /*text*/) {}
+    // The bounty records: the table made the empty marker; qvReadBountyEntry (0, -2, -3);
+    // BountyFromTemplate then qvAddBountyEntry; qvWriteBountyFile (0, -3).
+    virtual void ResetBountyTable() {}
+    virtual int ReadBountyTemplate(int /*number*/, BountyTemplate& /*templ*/) { return -1; }
+    virtual void AddBountyFromTemplate(const BountyTemplate& /*templ*/) {}
+    virtual int WriteBountyFile() { return -1; }
+    // The posted bounties, newest first (one entry of Kind -1 when none is posted).
+    virtual std::vector<BountyRecord> BountyTable();
+    // Whether a bounty template was used (qvCheckBountyIndex); listing one as used
+    // (qvWriteBountyIndex).
+    virtual bool CheckBountyIndex(int number);
+    virtual void WriteBountyIndex(int number);
+    // Writes `killedBy` as the completer of the first bounty with that number (in memory;
+    // WriteBountyFile saves it).
+    virtual void CompleteBounty(std::int32_t number, const std::string& killedBy);
+    // ExpandTextMarkup: cuts one markup of `mode` out of `text`: the bracketed number for
+    // modes 0, 1 and 5 (-1 none), whether a mark was there for modes 2 to 8 (-1 or 0).
+    // Without the records the markup is taken as stored (TakeTextMarkup).
+    virtual int ExpandTextMarkup(int mode, std::string& text);
+    // qvhalRecordItemInLibrary(character, item table row, identification level, source
+    // monster, count a find). Finding an item must not fail for want of the library.
+    virtual void RecordItemInLibrary(int /*characterIndex*/, int /*tableRow*/, int /*idLevel*/,
+                                     int /*monster*/, bool /*countFind*/) {}
+    // qvhalRecordMonsterInLibrary(sub-group, killed, flag, third, character): the library
+    // records the sub-group's kind as seen (killed 0) or killed by the character. The
+    // sub-group travels as its 44-byte memory image; a sighting nobody records is lost
+    // to no reader.
+    virtual void RecordMonsterInLibrary(const std::vector<std::uint8_t>& /*subGroupImage*/, int /*killed*/,
+                                        int /*flag*/, int /*third*/, int /*character*/) {}
+};
+VX_DECLARE_SERVICE(WorldRecordsLink);
+
+} // namespace vx
