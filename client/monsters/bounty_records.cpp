@@ -7,28 +7,17 @@
 namespace vx {
 namespace {
 
-// The records that answered "not available" in this session; other records (installed since)
-// are asked.
-struct BountyRecordsAccess {
-    const DataServices* unavailable = nullptr;
-};
-
-BountyRecordsAccess& Access() {
-    static BountyRecordsAccess access;
-    return access;
-}
-
 void ResetBountyRecordsAccess() {
-    Access() = BountyRecordsAccess{};
+    BountyAccess() = BountyRecordsAccess{};
 }
 
 template <class Ask> auto AskRecords(Ask ask) -> std::optional<decltype(ask(Services()))> {
     DataServices& records = Services();
-    if (Access().unavailable == &records) return std::nullopt;
+    if (BountyAccess().unavailable == &records) return std::nullopt;
     try {
         return ask(records);
     } catch (const vb::RuntimeError& error) {
-        if (error.number() == vb::ErrObjectRequired) Access().unavailable = &records;
+        if (error.number() == vb::ErrObjectRequired) BountyAccess().unavailable = &records;
         throw;
     }
 }
@@ -36,6 +25,11 @@ template <class Ask> auto AskRecords(Ask ask) -> std::optional<decltype(ask(Serv
 } // namespace
 
 VX_GAME_STATE_PART(Session, Monsters, "bounty records access", ResetBountyRecordsAccess)
+
+BountyRecordsAccess& BountyAccess() {
+    static BountyRecordsAccess access;
+    return access;
+}
 
 std::optional<std::vector<BountyRecord>> PostedBounties() {
     return AskRecords([](DataServices& records) { return records.BountyTable(); });

@@ -12,6 +12,15 @@
 
 namespace vx {
 
+class DataServices;
+
+// The records that answered "not available" in this session, or none; other records
+// (installed since) are asked. Reset with the session.
+struct BountyRecordsAccess {
+    const DataServices* unavailable = nullptr;
+};
+BountyRecordsAccess& BountyAccess();
+
 // The posted bounties; none once the records said they are not available.
 std::optional<std::vector<BountyRecord>> PostedBounties();
 // Whether the bounty template `number` was used; none once the records said they are not
