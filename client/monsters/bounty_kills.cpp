@@ -5,6 +5,7 @@
 
 #include "client/data/world_records_link.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/monsters/bounty_records.hpp"
 #include "client/monsters/group_state.hpp"
 #include "client/rules/monster_record.hpp"
 #include "client/rules/party_state.hpp"
@@ -20,8 +21,10 @@ void monCheckBountyKill(int killer, int sub, bool byCompanion) {
         if (Party().Member(0).MultiplayerCharacter != 0) return;
         MonsInfo& slot = GroupSlot(Party().Member(0).CellGroup, sub);
         if (slot.BountyNumber <= -1) return;
+        const std::optional<std::vector<BountyRecord>> bounties = PostedBounties();
+        if (!bounties) return;
         bool posted = false;
-        for (const BountyRecord& bounty : Service<WorldRecordsLink>().BountyTable())
+        for (const BountyRecord& bounty : *bounties)
             if (bounty.Number == slot.BountyNumber) {
                 posted = true;
                 break;

@@ -6,6 +6,7 @@
 #include "client/data/world_records.hpp"
 #include "client/data/world_records_link.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/monsters/bounty_records.hpp"
 #include "client/monsters/group_state.hpp"
 #include "client/rules/monster_record.hpp"
 #include "client/rules/rules_services.hpp"
@@ -83,8 +84,7 @@ bool monCheckGroupActivates(int group) {
         if (kind.VictoryText >= 0 && first.Kills >= 1) VictoryText(kind);
         if (kind.VictoryStory >= 0 && first.Kills > 0 && !Hooks().qvCheckStoryIndex(kind.VictoryStory))
             StoryStep(kind);
-        if (kind.VictoryBounty >= 0 && first.Kills > 0 &&
-            !Service<WorldRecordsLink>().CheckBountyIndex(kind.VictoryBounty))
+        if (kind.VictoryBounty >= 0 && first.Kills > 0 && BountyTemplateUsed(kind.VictoryBounty) == false)
             PostBounty(kind);
         result = true;
     });

@@ -8,6 +8,7 @@
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/maze/maze_state.hpp"
+#include "client/monsters/bounty_records.hpp"
 #include "client/monsters/combat_rolls.hpp"
 #include "client/monsters/group_state.hpp"
 #include "client/monsters/monster_figures.hpp"
@@ -133,8 +134,8 @@ void monCheckBounty(int attach, int group) {
             MonsInfo& slot = GroupSlot(group, s);
             if (slot.Count <= 0 || slot.ShownKindIndex != slot.KindIndex) continue;
             if (!tableRead) {
-                table = Service<WorldRecordsLink>().BountyTable();
                 tableRead = true;
+                table = PostedBounties().value_or(std::vector<BountyRecord>{});
             }
             if (table.empty() || table.front().Kind < 0 || attached) continue;
             if (attach != 0) {

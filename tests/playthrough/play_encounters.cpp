@@ -113,11 +113,17 @@ int TotalExperience() {
     return static_cast<int>(WholeGold(sum));
 }
 
-std::int64_t TotalGold() {
+// The party's gold with what thieves still hold of it (Currency): the victory gives that back.
+std::int64_t PartyWealth() {
     std::int64_t sum = 0;
     for (int m = 0; m <= P().UpperBound(); ++m)
-        sum += P().Member(m).Gold;
-    return WholeGold(sum);
+        sum += P().Member(m).Gold + P().CombatActions[static_cast<std::size_t>(m)].StolenGold;
+    return sum;
+}
+
+// The whole gold the sharing makes of a treasure (Currency): rounded, a half to the even.
+std::int64_t SharedGold(std::int64_t currency) {
+    return vb::CLng(vb::CurToDouble(currency));
 }
 
 // How many of the item-table row the party carries.
@@ -127,6 +133,23 @@ int Carried(int row) {
         for (const auto& entry : P().Member(m).Inventory)
             count += entry.TableIndex == row;
     return count;
+}
+
+// What the stages hand on: the group fought, what it held when it was met, and what was
+// left at its defeat. A thief that runs off during the fight takes a share of the treasure
+// and the gold it stole, so the party's gain is counted from the defeat.
+struct EncounterRecord {
+    int group = -1;
+    vx::TreasureInfo treasure;
+    int itemRow = -1; // the treasure's item row, -1 none
+    int itemsBefore = 0;
+    bool beaten = false;
+    vx::TreasureInfo left;           // the treasure at the defeat
+    std::int64_t wealthAtDefeat = 0; // PartyWealth at the defeat, before anything was shared
+};
+EncounterRecord& LastEncounter() {
+    static EncounterRecord record;
+    return record;
 }
 
 // The dungeon's fight command (the client has no screen for it): the group turns hostile,
@@ -174,6 +197,18 @@ void Approach(PlayWorld& world, int group) {
 // Combat rounds on the combat timer until the group is beaten; false when the party could not
 // win it within the rounds allowed (or the leader fell).
 bool FightToVictory(PlayWorld& world, int group) {
+    // The defeat of the remembered group, as the victory line comes: what is shared then.
+    world.WatchMessages([group](const std::string& text) {
+        EncounterRecord& r = LastEncounter();
+        if (text != "Victory!" || r.group != group || r.beaten) return;
+        r.beaten = true;
+        r.left = vx::GroupTreasure(group);
+        r.wealthAtDefeat = PartyWealth();
+    });
+    struct StopWatching {
+        PlayWorld& world;
+        ~StopWatching() { world.WatchMessages({}); }
+    } stop{world};
     FightCommand(group);
     for (int round = 0; round < kMaxRounds && vx::monNumMonsters(group) > 0; ++round) {
         if (P().Member(0).DeathState != 0) return false;
@@ -205,19 +240,6 @@ int KindNamed(const std::string& name) {
     return -1;
 }
 
-// What the stages hand on: the group fought, and what it held when it was met.
-struct EncounterRecord {
-    int group = -1;
-    vx::TreasureInfo treasure;
-    std::int64_t goldBefore = 0; // whole gold of the party before the fight
-    int itemRow = -1;            // the treasure's item row, -1 none
-    int itemsBefore = 0;
-};
-EncounterRecord& LastEncounter() {
-    static EncounterRecord record;
-    return record;
-}
-
 int ItemRowOf(const vx::TreasureInfo& treasure) {
     return treasure.ItemID < 0 ? -1 : vx::FindItemIndex(treasure.ItemID);
 }
@@ -226,9 +248,18 @@ void Remember(int group) {
     EncounterRecord& r = LastEncounter();
     r.group = group;
     r.treasure = vx::GroupTreasure(group);
-    r.goldBefore = TotalGold();
     r.itemRow = ItemRowOf(r.treasure);
     r.itemsBefore = r.itemRow > 0 ? Carried(r.itemRow) : 0;
+    r.beaten = false;
+}
+
+// The party's gold since the defeat of the remembered group is its treasure left then.
+void ExpectTreasureShared() {
+    const EncounterRecord& r = LastEncounter();
+    ASSERT_TRUE(r.beaten) << "the defeat of group " << r.group << " was not seen";
+    EXPECT_LE(r.left.Gold, r.treasure.Gold) << "only thieves take from a treasure during the fight";
+    EXPECT_EQ(PartyWealth() - r.wealthAtDefeat, SharedGold(r.left.Gold) * vb::kCurrencyScale)
+        << "the treasure held " << r.left.Gold << " (Currency) at the defeat";
 }
 
 // The last messages and error reports, for a failure's explanation.
@@ -362,9 +393,9 @@ void TakeTreasure(PlayWorld& world) {
     EXPECT_EQ(after.Opened, -1);
     EXPECT_EQ(after.Gold, 0);
     EXPECT_EQ(after.ItemID, -1);
-    // All the gold went to the party: whole shares to the living, the rest to the first.
-    EXPECT_EQ(TotalGold() - r.goldBefore, WholeGold(r.treasure.Gold));
-    if (r.treasure.Gold >= vb::kCurrencyScale) {
+    // All the gold left went to the party: whole shares to the living, the rest to the first.
+    ExpectTreasureShared();
+    if (SharedGold(r.left.Gold) >= 1) {
         EXPECT_TRUE(world.SawMessage("Your share is "));
     }
     if (r.itemRow > 0) {
@@ -421,7 +452,7 @@ void OpenTrappedChest(PlayWorld& world) {
         EXPECT_TRUE(opened);
         EXPECT_EQ(after.Opened, -1);
         EXPECT_EQ(after.Gold, 0);
-        EXPECT_EQ(TotalGold() - LastEncounter().goldBefore, WholeGold(trapped.Gold));
+        ExpectTreasureShared();
     }
     world.Shot("play_chest_opened");
 }

@@ -21,16 +21,23 @@
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/files.hpp"
 #include "platform/vbrt/folders.hpp"
+#include "tests/support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <set>
 #include <sstream>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -96,32 +103,78 @@ std::vector<std::array<std::int16_t, 8>> CellWords() {
     return words;
 }
 
-// The start of the route: a fresh home to the secret door west of the first corridor, one line
-// per step with what the rules decided.
-std::vector<std::string> OpeningTrace(float seed) {
+// The start of the route: a fresh home to the secret door west of the first corridor, the
+// course of every frame and step.
+std::vector<std::string> OpeningCourse(float seed) {
     vxplay::PlayWorld world({seed});
-    std::vector<std::string> trace;
     if (!world.Start() || !world.CreateParty() || !world.EnterDungeon()) return {"no start"};
-    auto note = [&] {
-        std::ostringstream line;
-        // The generator's draw count is left out: repaints the windowing system asks for draw
-        // extra view frames, whose callbacks may draw too, so it depends on the machine's load.
-        line << Text(Where(world));
-        for (const auto& m : world.Party().PartyCharacters)
-            line << " | " << m.Hits << "/" << m.MaxHits << " " << m.Gold;
-        trace.push_back(line.str());
-    };
-    note();
     for (auto [column, row] : std::vector<std::pair<int, int>>{{2, 1}, {1, 4}, {3, 5}, {7, 5}, {6, 4}}) {
         world.WalkTo(column, row);
         world.Tick();
-        note();
     }
-    return trace;
+    return world.Course();
 }
 
-TEST(PlayThrough, TheDefaultAdventure) {
-    vxplay::PlayWorld world;
+// Where two courses part: the first differing line with the lines before it.
+std::string Parting(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+    std::size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i])
+        ++i;
+    if (i == a.size() && i == b.size()) return {};
+    std::string text = "the courses part at line " + std::to_string(i) + " of " + std::to_string(a.size()) +
+                       " and " + std::to_string(b.size()) + ":";
+    for (std::size_t k = i > 3 ? i - 3 : 0; k < i; ++k)
+        text += "\n    " + a[k];
+    text += "\n  - " + (i < a.size() ? a[i] : std::string("(end)"));
+    text += "\n  + " + (i < b.size() ? b[i] : std::string("(end)"));
+    return text;
+}
+
+// The file a run of the adventure writes its course to, when the environment names one.
+constexpr const char* kCourseFileVariable = "VEXMOR_PLAY_COURSE_FILE";
+
+void WriteCourse(const std::vector<std::string>& course, const std::string& path) {
+    std::ofstream out(path, std::ios::trunc);
+    for (const auto& line : course)
+        out << line << '\n';
+}
+
+std::vector<std::string> ReadCourse(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::string> course;
+    for (std::string line; std::getline(in, line);)
+        course.push_back(line);
+    return course;
+}
+
+// This test program running the adventure alone in a process of its own, with its course
+// written to `courseFile` and its output to `logFile`; the child's process id, or -1.
+pid_t StartAdventureProcess(const std::string& courseFile, const std::string& logFile) {
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    std::vector<std::string> args = {self, "--gtest_filter=PlayThrough.TheDefaultAdventure"};
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e)
+        if (std::string(*e).rfind(std::string(kCourseFileVariable) + "=", 0) != 0) env.emplace_back(*e);
+    env.push_back(std::string(kCourseFileVariable) + "=" + courseFile);
+    std::vector<char*> argv, envp;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = -1;
+    const int failed = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return failed == 0 ? pid : -1;
+}
+
+// The whole adventure: every stage with what the rules promise there.
+void PlayTheAdventure(vxplay::PlayWorld& world) {
     // What went wrong: the faults reported and the last messages of the game.
     auto faults = [&] {
         const auto& m = world.Messages();
@@ -272,13 +325,56 @@ TEST(PlayThrough, TheDefaultAdventure) {
     world.Shot("after_restart");
 
     EXPECT_TRUE(Faults(world).empty()) << faults();
+    // The bounty records' "not available" is reported once in a session (the program started
+    // twice here), not on every step.
+    const auto bountyReports =
+        std::count_if(world.Errors().begin(), world.Errors().end(), [](const std::string& e) {
+            return e.find("The bounty records are not available") != std::string::npos;
+        });
+    EXPECT_LE(bountyReports, 2);
 }
 
+TEST(PlayThrough, TheDefaultAdventure) {
+    vxplay::PlayWorld world;
+    PlayTheAdventure(world);
+    if (const char* file = std::getenv(kCourseFileVariable)) WriteCourse(world.Course(), file);
+}
+
+// Within one program: the second run of the opening, after the game's state was reset, takes
+// the course of the first.
 TEST(PlayThrough, TheSameSeedPlaysTheSameRun) {
-    const auto first = OpeningTrace(77.0f);
-    const auto second = OpeningTrace(77.0f);
+    const auto first = OpeningCourse(77.0f);
+    const auto second = OpeningCourse(77.0f);
     ASSERT_GT(first.size(), 3u) << testing::PrintToString(first);
-    EXPECT_EQ(first, second);
+    EXPECT_TRUE(first == second) << Parting(first, second);
+}
+
+// The whole adventure in two fresh homes, here and in a process of its own started at the same
+// time (as another machine would run it): the same seeds take the same course to its end, every
+// frame, step and combat round alike, however busy the machine is.
+TEST(PlayThrough, TheSameSeedsPlayTheSameWholeCourseInAnotherProcess) {
+    const vxtest::TempDir dir;
+    const std::string courseFile = (dir.path() / "course.txt").string();
+    const std::string logFile = (dir.path() / "adventure.log").string();
+    const pid_t child = StartAdventureProcess(courseFile, logFile);
+    ASSERT_GT(child, 0) << "the adventure's process did not start";
+    std::vector<std::string> here;
+    {
+        vxplay::PlayWorld world;
+        PlayTheAdventure(world);
+        here = world.Course();
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const std::vector<std::string> there = ReadCourse(courseFile);
+    const auto log = [&] {
+        std::ifstream in(logFile);
+        const std::string text{std::istreambuf_iterator<char>(in), {}};
+        return text.size() > 4000 ? text.substr(text.size() - 4000) : text;
+    };
+    ASSERT_GT(there.size(), 100u) << "the other process left no course:\n" << log();
+    EXPECT_TRUE(here == there) << Parting(here, there);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << log();
 }
 
 } // namespace

@@ -29,10 +29,12 @@
 #include "client/monsters/group_combat_turn.hpp"
 #include "client/monsters/group_encounters.hpp"
 #include "client/monsters/group_state.hpp"
+#include "client/monsters/monster_lists.hpp"
 #include "client/monsters/treasure_sharing.hpp"
 #include "client/presentation/cd_music.hpp"
 #include "client/presentation/character_sketches.hpp"
 #include "client/presentation/languages.hpp"
+#include "client/presentation/monster_view.hpp"
 #include "client/presentation/sound_effects.hpp"
 #include "client/presentation/view_bridge.hpp"
 #include "client/rules/abilities.hpp"
@@ -71,10 +73,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <queue>
+#include <sstream>
 
 namespace vxplay {
 namespace {
@@ -132,7 +136,7 @@ struct PlayWorld::Parts {
     class Log : public vx::MessageLogHooks {
       public:
         explicit Log(Parts& p) : parts(p) {}
-        void qvcharMessage(const std::string& text, int) override { parts.world.messages_.push_back(text); }
+        void qvcharMessage(const std::string& text, int) override { parts.world.AddMessage(text); }
         Parts& parts;
     };
 
@@ -149,9 +153,7 @@ struct PlayWorld::Parts {
             activated = false;
             vx::Flags().InDungeon = false;
         }
-        void AddCombatMessage(const std::string& text, int) override {
-            parts.world.messages_.push_back(text);
-        }
+        void AddCombatMessage(const std::string& text, int) override { parts.world.AddMessage(text); }
         void Make(int width, int height) {
             box.reset();
             form = std::make_unique<forms::Form>("frmDungeonMain");
@@ -394,8 +396,10 @@ bool PlayWorld::Start() {
     vx::WriteSetting("NoFullScreen", "True");
     Wire();
     if (!vx::StartClient(parts_->machine)) return false;
-    // Start-up seeded the generator from the clock: the run's own seed replaces it.
+    // Start-up seeded the generators from the clock: the run's own seeds replace them.
     vb::SeedRandom(options_.seed);
+    SeedView();
+    Note("started");
     return vx::Flags().SystemLoaded;
 }
 
@@ -458,6 +462,7 @@ void PlayWorld::Frame() {
     vx::Service<vx::RendererExports>().VXVIdle();
     forms::DoEvents();
     ++frames_;
+    Note("frame " + std::to_string(frames_));
 }
 
 void PlayWorld::Tick(double seconds) {
@@ -472,6 +477,7 @@ void PlayWorld::Tick(double seconds) {
         // The combat timer: one round against the party's group.
         const auto& leader = Leader();
         if (parts_->dungeon.activated && leader.MazeLevel > 0) vx::qvmulInitiateCombatRound(leader.CellGroup);
+        Note("round");
     }
 }
 
@@ -504,12 +510,29 @@ std::string PlayWorld::Shot(const std::string& name) {
     return forms::input::SaveScreenshot(*parts_->dungeon.box, "playthrough_" + name);
 }
 
+void PlayWorld::Turn(vxplay::Turn turn) {
+    TurnParty(turn);
+    Note("turn");
+}
+
+bool PlayWorld::Step() {
+    const bool moved = StepForward();
+    Note(moved ? "step" : "no step");
+    return moved;
+}
+
+bool PlayWorld::OpenDoor() {
+    const bool opened = OpenDoorAhead();
+    Note(opened ? "door opened" : "no door");
+    return opened;
+}
+
 void PlayWorld::Face(int facing) {
     const int now = Leader().Facing;
     const int turn = ((facing - now) % 4 + 4) % 4;
-    if (turn == 1) TurnParty(vxplay::Turn::Right);
-    if (turn == 2) TurnParty(vxplay::Turn::About);
-    if (turn == 3) TurnParty(vxplay::Turn::Left);
+    if (turn == 1) Turn(vxplay::Turn::Right);
+    if (turn == 2) Turn(vxplay::Turn::About);
+    if (turn == 3) Turn(vxplay::Turn::Left);
 }
 
 bool PlayWorld::WalkTo(int column, int row, bool throughSecret) {
@@ -554,10 +577,10 @@ bool PlayWorld::WalkTo(int column, int row, bool throughSecret) {
         Face(side);
         // Monsters that block the way are fought, and the step tried again after each round,
         // as a player would.
-        bool moved = StepForward();
+        bool moved = Step();
         for (int round = 0; !moved && round < kMostRounds && HostileAround(); ++round) {
             Tick(1.0);
-            moved = StepForward();
+            moved = Step();
         }
         if (!moved) return false;
         // One settled frame between steps, as between a player's keys: the view's camera (and
@@ -593,7 +616,48 @@ bool PlayWorld::Restart() {
     Wire();
     if (!vx::StartClient(parts_->machine) || !vx::Flags().SystemLoaded) return false;
     vb::SeedRandom(options_.seed);
+    SeedView();
+    Note("restarted");
     return EnterPlay();
+}
+
+void PlayWorld::AddMessage(const std::string& text) {
+    messages_.push_back(text);
+    if (watcher_) watcher_(text);
+}
+
+void PlayWorld::SeedView() {
+    if (auto seed = reinterpret_cast<void (*)(std::uint32_t)>(vx::RendererExport("VXVSeedRandom")))
+        seed(options_.viewSeed);
+    else
+        AddError("the renderer's generator cannot be seeded");
+}
+
+void PlayWorld::Note(const std::string& what) {
+    std::ostringstream line;
+    line << what << ": draws " << vb::RandomDraws() << ", messages " << messages_.size();
+    const auto& party = vx::Party().PartyCharacters;
+    if (!party.empty()) {
+        const auto& c = party.front();
+        line << ", at " << c.MazeX << "," << c.MazeZ << "," << c.MazeLevel << "," << c.Facing << " group "
+             << c.CellGroup;
+        if (c.CellGroup > 0 && vx::Flags().SystemLoaded) line << " of " << vx::monNumMonsters(c.CellGroup);
+    }
+    for (const auto& m : party)
+        line << " | " << m.Hits << "/" << m.MaxHits << " " << m.Gold << " " << m.Experience << " "
+             << m.SpellPoints << " " << m.DeathState;
+    // Where the view has the monster figures, to the bit: the rules read it for reach and sight.
+    std::uint64_t figures = 1469598103934665603ull;
+    int placed = 0;
+    for (const auto& entry : vx::Maze().monsterObjects) {
+        std::array<float, 6> at{};
+        if (entry.handle <= 0 || vx::MonsterViewHooks().VXVGetObjectLocation(entry.handle, at) == 0) continue;
+        ++placed;
+        for (float v : at)
+            figures = (figures ^ std::bit_cast<std::uint32_t>(v)) * 1099511628211ull;
+    }
+    line << " | figures " << placed << " " << std::hex << figures;
+    course_.push_back(line.str());
 }
 
 bool PlayWorld::SawMessage(const std::string& part) const {

@@ -9,7 +9,9 @@
 #include "tests/playthrough/play_moves.hpp"
 #include "tests/support/service_fakes.hpp"
 
+#include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,7 +37,8 @@ struct NewCharacter {
 std::vector<NewCharacter> DefaultParty();
 
 struct PlayOptions {
-    float seed = 1234.5f;
+    float seed = 1234.5f;          // the game's generator
+    std::uint32_t viewSeed = 4321; // the renderer's own generator (the monsters' idling)
     int width = 320, height = 240;
 };
 
@@ -76,10 +79,10 @@ class PlayWorld {
     const forms::Picture& LastShot() const { return lastShot_; }
 
     // The moves (see play_moves.hpp) and the walks built on them.
-    void Turn(vxplay::Turn turn) { TurnParty(turn); }
+    void Turn(vxplay::Turn turn);
     void Face(int facing);
-    bool Step() { return StepForward(); }
-    bool OpenDoor() { return OpenDoorAhead(); }
+    bool Step();
+    bool OpenDoor();
     // Walks the party to the cell on its level by the shortest way through open walls and doors
     // (and secret doors already found, or every secret door with `throughSecret`), avoiding
     // open floors on the way. False when no way is known or a step did not move the party.
@@ -101,6 +104,17 @@ class PlayWorld {
     const std::vector<std::string>& Errors() const { return errorReporter_.reports; }
     const std::vector<std::string>& Messages() const { return messages_; }
     bool SawMessage(const std::string& part) const;
+    // Called with every message of the message log and the combat list as it arrives; an
+    // empty function stops watching.
+    void WatchMessages(std::function<void(const std::string&)> watcher) { watcher_ = std::move(watcher); }
+
+    // The course of the play: a line after every frame, combat round and move with what the
+    // rules decided (the party's place, every member's hits, gold, experience and spell
+    // points, the game's random numbers drawn, the monsters of the party's area and where the
+    // view has every monster figure). The same seeds give the same course on every machine.
+    const std::vector<std::string>& Course() const { return course_; }
+    // Adds a line to the course: `what` and the state it observes.
+    void Note(const std::string& what);
 
     const std::string& Home() const;
     // The live folder of the loaded system (with a trailing separator).
@@ -113,11 +127,14 @@ class PlayWorld {
     void Wire();
     void ResetProgram();
     void AddError(const std::string& text) { errorReporter_.reports.push_back(text); }
+    void AddMessage(const std::string& text);
+    void SeedView();
 
     PlayOptions options_;
     std::unique_ptr<Parts> parts_;
     std::deque<std::string> boxAnswers_, choiceAnswers_;
-    std::vector<std::string> boxes_, messages_;
+    std::vector<std::string> boxes_, messages_, course_;
+    std::function<void(const std::string&)> watcher_;
     vxtest::RecordingErrorReporter errorReporter_;
     int frames_ = 0;
     forms::Picture lastShot_;

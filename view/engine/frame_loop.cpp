@@ -247,6 +247,13 @@ bool RunFrameGuarded(DungeonView& view) {
     return result;
 }
 
+void RepaintWithoutFrame(DungeonView& view, bool automap) {
+    // Inside a frame the frame's own automap step paints.
+    if (!automap || FrameLoop().drawing || !view.automapHost || !view.automapHost->IsShown()) return;
+    if (Scene().invalidateAutomapAll) Scene().invalidateAutomapAll(view);
+    if (Scene().updateAutomap) Scene().updateAutomap(view);
+}
+
 bool FrameBody(DungeonView& view) {
     ++FrameLoop().frameNumber;
     std::fill(std::begin(view.frameCounters), std::end(view.frameCounters), 0);

@@ -25,6 +25,11 @@ FrameLoopState& FrameLoop();
 void ApplyDetailLevel(DungeonView& view, int level);
 // The frame body under the drawing guard; false while another frame body runs.
 bool RunFrameGuarded(DungeonView& view);
+// A window's repaint: the view window keeps the pixels of its last presented frame, and the
+// automap window is painted whole from what the automap holds. No clock tick, camera or object
+// step, random number or client callback: the view and the game advance only with the frames
+// VXVIdle draws, however many repaints the window system asks for.
+void RepaintWithoutFrame(DungeonView& view, bool automap);
 bool FrameBody(DungeonView& view);
 bool DrawPass(DungeonView& view);
 // The view border: four bands of the border texture around the view.

@@ -211,6 +211,12 @@ void VXVSetErrorBoxSink(VXVErrorBoxSinkCallback sink) {
         [sink](const std::string& text, const std::string& caption) { sink(text.c_str(), caption.c_str()); });
 }
 
+void VXVSeedRandom(std::uint32_t seed) {
+    ClearLibraryRandomScript();
+    ResetRandomBits();
+    SeedLibraryRandom(seed);
+}
+
 int VXVPreInit() {
     return GuardExport([] {
         LibraryInit();

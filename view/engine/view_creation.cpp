@@ -82,9 +82,11 @@ bool WindowHook(DungeonView& view, bool automap, UINT message, WPARAM wParam, LP
         if (host) host->FocusParent();
         return false;
     case WM_PAINT:
+        // A repaint asked for by the window system shows again what was drawn and runs no
+        // frame: see RepaintWithoutFrame.
         if (host) host->ValidateAll();
         view.automapRepaintTimer = 0;
-        RunFrameGuarded(view);
+        RepaintWithoutFrame(view, automap);
         *result = 0;
         return true;
     case WM_SETCURSOR:

@@ -26,6 +26,11 @@ typedef void (*VXVDriverEnumCallback)(const char* driverFileName);
 typedef void (*VXVErrorBoxSinkCallback)(const char* text, const char* caption);
 void VXVSetErrorBoxSink(VXVErrorBoxSinkCallback sink);
 
+// Starts the library's own random numbers anew from the seed: the monsters' idling, the
+// torch's flicker and the particles then take the same course again, as when a recorded play
+// is played once more. The game's own generator is not touched.
+void VXVSeedRandom(std::uint32_t seed);
+
 // Library.
 int VXVPreInit();
 int VXVSetErrorCallback(const void* callback); // kept for old clients: always 0

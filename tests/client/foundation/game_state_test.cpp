@@ -3,10 +3,10 @@
 #include "client/foundation/game_state.hpp"
 
 #include "client/data/data_paths.hpp"
+#include "client/data/world_records_link.hpp"
 #include "client/data/game_tables.hpp"
 #include "client/data/secured_files.hpp"
 #include "client/data/system_state.hpp"
-#include "client/presentation/character_sketches.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/form_layout.hpp"
 #include "client/foundation/graphic_helpers.hpp"
@@ -15,12 +15,14 @@
 #include "client/foundation/settings.hpp"
 #include "client/maze/maze_state.hpp"
 #include "client/maze/movement_state.hpp"
+#include "client/monsters/bounty_records.hpp"
 #include "client/monsters/character_melee.hpp"
 #include "client/monsters/chest_panel.hpp"
 #include "client/monsters/group_combat_turn.hpp"
 #include "client/monsters/group_state.hpp"
 #include "client/monsters/treasure_sharing.hpp"
 #include "client/presentation/cd_music.hpp"
+#include "client/presentation/character_sketches.hpp"
 #include "client/presentation/languages.hpp"
 #include "client/presentation/sound_effects.hpp"
 #include "client/presentation/view_bridge.hpp"
@@ -169,6 +171,9 @@ const std::vector<PieceCase>& Pieces() {
          [] { return !vx::Melee().AttackErrorShown; }},
         {"chests", GameStateObject::World, [] { vx::Chests().ChestBusy = -1; },
          [] { return vx::Chests().ChestBusy == 0; }},
+        {"bounty records access", GameStateObject::Session,
+         [] { vx::BountyAccess().unavailable = &vx::Service<vx::WorldRecordsLink>(); },
+         [] { return vx::BountyAccess().unavailable == nullptr; }},
         {"treasure sharing", GameStateObject::World,
          [] {
              vx::TreasureSharing().busy = true;

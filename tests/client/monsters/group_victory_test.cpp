@@ -140,6 +140,20 @@ TEST_F(GroupVictoryTest, AFailedTemplateReadPostsNothing) {
     EXPECT_EQ(records_->steps, std::vector<std::string>{"read 0"});
 }
 
+TEST_F(GroupVictoryTest, BountyRecordsThatAreNotAvailableAreReportedAtTheFirstVictoryOnly) {
+    vx::MonsterRecord k = Quiet();
+    k.VictoryBounty = 1;
+    records_->tableAvailable = false;
+    for (int victory = 0; victory < 3; ++victory) {
+        Leading(k, 1);
+        EXPECT_EQ(vx::monCheckGroupActivates(1), victory > 0) << victory;
+    }
+    EXPECT_EQ(records_->templateChecks, 1);
+    ASSERT_EQ(reports_.size(), 1u) << testing::PrintToString(reports_);
+    EXPECT_NE(reports_[0].find("The bounty records are not available"), std::string::npos) << reports_[0];
+    EXPECT_TRUE(records_->steps.empty());
+}
+
 TEST_F(GroupVictoryTest, WithoutKillsNothingHappens) {
     InfoTexts("VEXMORInfoGeneral.VXD", {"Won."});
     vx::MonsterRecord k = Quiet();

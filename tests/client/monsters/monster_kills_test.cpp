@@ -208,6 +208,31 @@ TEST_F(BountyTest, AttachLinksOneBountyPerCallWithOneRollPerMatchingBounty) {
     EXPECT_EQ(records_->tableReads, 1);
 }
 
+// Records that are not available are asked at the first need and reported once, then not
+// asked again in the session: play that meets groups on every step reports it once. Records
+// installed since are asked again.
+TEST_F(BountyTest, RecordsThatAreNotAvailableAreReportedOnceAndNotAskedAgain) {
+    records_->tableAvailable = false;
+    vx::GroupSlot(1, 0) = SubGroup(kind_, 2);
+    for (int step = 0; step < 5; ++step) {
+        vx::monCheckBounty(1, 1);
+        vx::monCheckBounty(0, 1);
+    }
+    EXPECT_EQ(records_->tableReads, 1);
+    ASSERT_EQ(reports_.size(), 1u) << testing::PrintToString(reports_);
+    EXPECT_NE(reports_[0].find("The bounty records are not available"), std::string::npos) << reports_[0];
+    EXPECT_EQ(vx::GroupSlot(1, 0).BountyNumber, -1);
+    EXPECT_EQ(vb::RandomDraws(), 0u);
+
+    records_ = monstertest::InstallRecordsFake();
+    records_->bounties = {Bounty(8, 10)};
+    vb::ScriptRandom({0.0f}); // the frequency's roll passes
+    vx::monCheckBounty(1, 1);
+    EXPECT_EQ(records_->tableReads, 1);
+    EXPECT_EQ(vx::GroupSlot(1, 0).BountyNumber, 8);
+    EXPECT_EQ(reports_.size(), 1u);
+}
+
 TEST_F(BountyTest, FrequencyDecidesTheRoll) {
     vx::MonsterRecord orc = vx::MonsterKind(kind_);
     for (const auto& [frequency, draws, linked] :

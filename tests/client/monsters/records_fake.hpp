@@ -22,15 +22,21 @@ class RecordsFake : public vxtest::RecordingWorldRecords {
     std::vector<vx::BountyRecord> bounties{NoBounty()};
     std::set<int> usedTemplates;
     std::vector<std::string> steps; // bounty steps in order
-    int tableReads = 0;
+    int tableReads = 0, templateChecks = 0;
+    bool tableAvailable = true; // false: the table and the used templates answer "not available"
 
     RecordsFake() { bountyRecordsAvailable = true; }
 
     std::vector<vx::BountyRecord> BountyTable() override {
         ++tableReads;
+        if (!tableAvailable) return vx::WorldRecordsLink::BountyTable();
         return bounties;
     }
-    bool CheckBountyIndex(int number) override { return usedTemplates.count(number) != 0; }
+    bool CheckBountyIndex(int number) override {
+        ++templateChecks;
+        if (!tableAvailable) return vx::WorldRecordsLink::CheckBountyIndex(number);
+        return usedTemplates.count(number) != 0;
+    }
     void WriteBountyIndex(int number) override {
         steps.push_back("index " + std::to_string(number));
         usedTemplates.insert(number);

@@ -117,6 +117,24 @@ TEST(LibraryRandom, AScriptComesFirstThenTheSeededSequenceGoesOn) {
     EXPECT_EQ(vxv::LibraryRandom(), second);
 }
 
+// The seed export starts both of the library's sequences anew, whatever was drawn or scripted
+// before: a replayed play draws the same numbers.
+TEST(LibraryRandom, TheSeedExportStartsTheSequencesAnew) {
+    VXVSeedRandom(31);
+    std::vector<int> numbers;
+    for (int i = 0; i < 4; ++i)
+        numbers.push_back(vxv::LibraryRandom());
+    const std::uint32_t bits = vxv::RandomBits(20);
+    vxv::ScriptLibraryRandom({3});
+    vxv::RandomBits(7);
+    VXVSeedRandom(31);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(vxv::LibraryRandom(), numbers[static_cast<std::size_t>(i)]) << i;
+    EXPECT_EQ(vxv::RandomBits(20), bits);
+    VXVSeedRandom(32);
+    EXPECT_NE(vxv::LibraryRandom(), numbers[0]);
+}
+
 TEST(RandomBits, BitsComeLowestFirstFromAnEndlessStreamOfTheTable) {
     vxv::ResetRandomBits();
     std::vector<std::uint32_t> bits;

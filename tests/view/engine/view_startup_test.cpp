@@ -138,9 +138,40 @@ TEST_F(RecordedView, IdleIsRefusedWithoutAViewAndInsideAFrame) {
     EXPECT_EQ(VXVIdle(), 1);
     EXPECT_EQ(inner, 0);
     EXPECT_EQ(Log().CallsStartingWith("Driver1.BeginFrame").size(), 1u);
-    // The paint message runs the same guarded body.
-    EXPECT_TRUE(ViewWindow().Send(WM_PAINT, 0, 0));
-    EXPECT_EQ(Log().CallsStartingWith("Driver1.BeginFrame").size(), 2u);
+}
+
+// A repaint the window system asks for (a busy machine asks for more) runs no frame: the
+// window keeps the last presented picture, and neither the clock, the camera, the rooms with
+// their client callbacks nor the library's random numbers move. The next frame goes on from
+// where the last one left off.
+TEST_F(RecordedView, ARepaintRunsNoFrame) {
+    StartView();
+    VXVSetFpsOverride(4);
+    static int steps = 0;
+    Scene().drawRooms = [](DungeonView&, float, bool) {
+        ++steps;
+        return true;
+    };
+    Scene().updateCamera = [](DungeonView&, float) { ++steps; };
+    ASSERT_EQ(VXVIdle(), 1);
+    const std::size_t frames = Log().CallsStartingWith("Driver1.BeginFrame").size();
+    const double time = Clock().GameTime();
+    steps = 0;
+    SeedLibraryRandom(9);
+    const int firstNumber = LibraryRandom();
+    SeedLibraryRandom(9);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_TRUE(ViewWindow().Send(WM_PAINT, 0, 0));
+        EXPECT_EQ(FrameLoop().drawing, false);
+    }
+    EXPECT_EQ(Log().CallsStartingWith("Driver1.BeginFrame").size(), frames);
+    EXPECT_TRUE(Log().CallsStartingWith("Driver1.PresentFrame").size() <= frames);
+    EXPECT_EQ(Clock().GameTime(), time);
+    EXPECT_EQ(steps, 0);
+    EXPECT_EQ(LibraryRandom(), firstNumber);
+    ASSERT_EQ(VXVIdle(), 1);
+    EXPECT_NEAR(Clock().GameTime() - time, 0.25, 1e-9);
+    EXPECT_EQ(Log().CallsStartingWith("Driver1.BeginFrame").size(), frames + 1);
 }
 
 TEST_F(RecordedView, ThreeFailedFramesStopTheDrawing) {

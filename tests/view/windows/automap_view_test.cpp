@@ -3,6 +3,7 @@
 // icons, group markers and the cursor, dirty rectangles and partial repaints, the
 // exports, and the exploration of what the camera sees. A screenshot of the map is
 // written under the test-shots folder.
+#include "platform/winapi/windows.hpp"
 #include "tests/support/temp_dir.hpp"
 #include "tests/view/drivers/frame_pictures.hpp"
 #include "tests/view/maze/maze_fixture.hpp"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -285,6 +287,23 @@ TEST_F(Automap, TheCursorBlinksInTheCameraCellWithItsDirection) {
     map->SetCursorCell(Point3i{5, 1, 4}, kSidePlusZ);
     ASSERT_TRUE(Paint());
     EXPECT_EQ(Centre(5, 4), kUnexplored);
+}
+
+// The window system's repaint of the automap window paints the whole map again from what the
+// automap holds, and runs no frame: the game time stays.
+TEST_F(Automap, ARepaintOfItsWindowPaintsTheWholeMapWithoutAFrame) {
+    StartAutomap();
+    Mark(2, 2, 1);
+    Mark(4, 2, 3);
+    ASSERT_TRUE(Paint());
+    const std::uint32_t seen = Centre(2, 2), visited = Centre(4, 2), unexplored = Centre(6, 5);
+    std::fill(surface->pixels.begin(), surface->pixels.end(), 0u); // the window lost its pixels
+    const double time = Clock().GameTime();
+    EXPECT_TRUE(MadePorts().at(1)->Send(WM_PAINT, 0, 0));
+    EXPECT_EQ(Centre(2, 2), seen);
+    EXPECT_EQ(Centre(4, 2), visited);
+    EXPECT_EQ(Centre(6, 5), unexplored);
+    EXPECT_EQ(Clock().GameTime(), time);
 }
 
 TEST_F(Automap, TheFrameSetsTheCursorFromTheCameraAndExploresWhatItSees) {
