@@ -123,19 +123,32 @@ std::int32_t monGetSlotIndex(int group, int subGroup) {
     return static_cast<std::int32_t>(slot);
 }
 
-RulesEnvironment*& InstalledRulesEnvironment() {
-    static RulesEnvironment* environment = nullptr;
-    return environment;
-}
+namespace {
+// The slot's default: the answers raise "not available", the displays do nothing. The rules
+// never reach it: Environment() and RequiredEnvironment() see that nothing is installed.
+class NoRulesEnvironment : public RulesEnvironment {
+  public:
+    std::int16_t GroupMonsterID(int) override { NotAvailable("The monster groups"); }
+    void monShowMonsters(int) override {}
+    void monParalyzeCharacter(int, int, int) override { NotAvailable("The monster groups"); }
+    void QVSetCharSight(int) override {}
+    void QVSetHeightOffset(int) override {}
+    int ActiveStatButton() override { return 0; }
+    void ActivateDataSection(int, int) override {}
+    void SetBreathingGaugeTag(const std::string&) override {}
+    void RefreshItemStoreInfo() override {}
+};
+} // namespace
+
+VX_DEFINE_SERVICE(RulesEnvironment, NoRulesEnvironment)
 
 RulesEnvironment* Environment() {
-    return InstalledRulesEnvironment();
+    return ServiceIsDefault<RulesEnvironment>() ? nullptr : &Service<RulesEnvironment>();
 }
 
 RulesEnvironment& RequiredEnvironment(const char* what) {
-    auto* environment = InstalledRulesEnvironment();
-    if (environment == nullptr) vb::Raise(vb::ErrObjectRequired, std::string(what) + " is not available");
-    return *environment;
+    if (ServiceIsDefault<RulesEnvironment>()) vb::Raise(vb::ErrObjectRequired, std::string(what) + " is not available");
+    return Service<RulesEnvironment>();
 }
 
 } // namespace vx

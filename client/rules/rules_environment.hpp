@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "client/foundation/service_slot.hpp"
+
 namespace vx {
 
 // One monster sub-group (MonsInfo) as the party rules read it.
@@ -148,8 +150,8 @@ class RulesEnvironment {
 // monGetSlotIndex: group x 4 + sub-group, in 32 bits (Overflow beyond them).
 std::int32_t monGetSlotIndex(int group, int subGroup);
 
-// The installed environment; tests install a recording fake and reset it afterwards.
-RulesEnvironment*& InstalledRulesEnvironment();
+// One slot: the wiring installs the monster groups' environment; tests install a recorder.
+VX_DECLARE_SERVICE(RulesEnvironment);
 
 // For the display calls: nullptr while nothing is installed.
 RulesEnvironment* Environment();

@@ -75,8 +75,8 @@ class MeleeTest : public monstertest::MonsterViewTest {
         vx::InstallService<vx::DungeonHooks>(&lines_);
         vx::InstallService<vx::MultiplayerHooks>(&pump_);
         vb::SetClock(45000.25);
-        previous_ = vx::InstalledRulesEnvironment();
-        vx::InstalledRulesEnvironment() = &env_;
+        previous_ = vx::Environment();
+        vx::InstallService<vx::RulesEnvironment>(&env_);
         auto& items = vx::RulesData().ItemTable;
         items.assign(4, vx::ItemRecord{});
         for (auto& item : items) {
@@ -105,7 +105,7 @@ class MeleeTest : public monstertest::MonsterViewTest {
         orc_ = orc;
     }
     void TearDown() override {
-        vx::InstalledRulesEnvironment() = previous_;
+        vx::InstallService<vx::RulesEnvironment>(previous_);
         vx::ResetServiceSlots();
         vb::UseSystemClock();
         vx::RulesData().ItemTable.assign(1, vx::ItemRecord{});

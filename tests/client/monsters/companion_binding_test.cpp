@@ -145,13 +145,13 @@ class TurningTest : public CompanionBindingTest {
   protected:
     void SetUp() override {
         CompanionBindingTest::SetUp();
-        previous_ = vx::InstalledRulesEnvironment();
-        vx::InstalledRulesEnvironment() = &environment_;
+        previous_ = vx::Environment();
+        vx::InstallService<vx::RulesEnvironment>(&environment_);
         vx::Maze().groupMonsterObjects.resize(3); // the figure lists of the dungeon's groups
         Leader().Alignment = 2;
     }
     void TearDown() override {
-        vx::InstalledRulesEnvironment() = previous_;
+        vx::InstallService<vx::RulesEnvironment>(previous_);
         CompanionBindingTest::TearDown();
     }
     AttackRecorder environment_;

@@ -52,8 +52,8 @@ class CompanionTurnTest : public monstertest::MonsterSceneTest {
         MonsterSceneTest::SetUp();
         vx::ResetGameUsers();
         vx::InstallService<vx::DungeonHooks>(&screen_);
-        previous_ = vx::InstalledRulesEnvironment();
-        vx::InstalledRulesEnvironment() = &fight_;
+        previous_ = vx::Environment();
+        vx::InstallService<vx::RulesEnvironment>(&fight_);
         Leader().Name = "Ann";
         Leader().UserKey = 10;
         Leader().Hits = 50;
@@ -66,7 +66,7 @@ class CompanionTurnTest : public monstertest::MonsterSceneTest {
         vx::Party().CombatActions[0].TargetGroup = 0;
     }
     void TearDown() override {
-        vx::InstalledRulesEnvironment() = previous_;
+        vx::InstallService<vx::RulesEnvironment>(previous_);
         vx::InstallService<vx::DungeonHooks>(nullptr);
         vx::ResetGameUsers();
         MonsterSceneTest::TearDown();

@@ -64,7 +64,7 @@ class EncounterTest : public MonsterSceneTest {
         records_ = InstallRecordsFake();
         data_ = records_;
         vx::InstallService<vx::DungeonHooks>(&dungeon_);
-        vx::InstalledRulesEnvironment() = &env_;
+        vx::InstallService<vx::RulesEnvironment>(&env_);
         auto& textures = vx::Maze().textures.textures;
         textures.push_back(vx::Texture{});
         textures.back().number = static_cast<std::int16_t>(textures.size() - 1);
@@ -76,7 +76,7 @@ class EncounterTest : public MonsterSceneTest {
         SetGroupCells(1, {{2, 1, 1}, {3, 1, 1}, {2, 2, 1}});
     }
     void TearDown() override {
-        vx::InstalledRulesEnvironment() = nullptr;
+        vx::InstallService<vx::RulesEnvironment>(nullptr);
         vx::ResetServiceSlots();
         vx::UseRecordingServices();
         MonsterSceneTest::TearDown();
