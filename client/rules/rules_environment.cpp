@@ -13,6 +13,12 @@ namespace {
 }
 } // namespace
 
+std::int16_t RulesEnvironment::GroupMonsterID(int) {
+    NotAvailable("The monster groups");
+}
+void RulesEnvironment::monParalyzeCharacter(int, int, int) {
+    NotAvailable("The monster groups");
+}
 int RulesEnvironment::monNumMonsters(int) {
     NotAvailable("The monster groups");
 }
@@ -123,24 +129,9 @@ std::int32_t monGetSlotIndex(int group, int subGroup) {
     return static_cast<std::int32_t>(slot);
 }
 
-namespace {
-// The slot's default: the answers raise "not available", the displays do nothing. The rules
-// never reach it: Environment() and RequiredEnvironment() see that nothing is installed.
-class NoRulesEnvironment : public RulesEnvironment {
-  public:
-    std::int16_t GroupMonsterID(int) override { NotAvailable("The monster groups"); }
-    void monShowMonsters(int) override {}
-    void monParalyzeCharacter(int, int, int) override { NotAvailable("The monster groups"); }
-    void QVSetCharSight(int) override {}
-    void QVSetHeightOffset(int) override {}
-    int ActiveStatButton() override { return 0; }
-    void ActivateDataSection(int, int) override {}
-    void SetBreathingGaugeTag(const std::string&) override {}
-    void RefreshItemStoreInfo() override {}
-};
-} // namespace
-
-VX_DEFINE_SERVICE(RulesEnvironment, NoRulesEnvironment)
+// The default's answers raise "not available" and its displays do nothing; the rules never
+// reach it: Environment() and RequiredEnvironment() see that nothing is installed.
+VX_DEFINE_SERVICE(RulesEnvironment, RulesEnvironment)
 
 RulesEnvironment* Environment() {
     return ServiceIsDefault<RulesEnvironment>() ? nullptr : &Service<RulesEnvironment>();
