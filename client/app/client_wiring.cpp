@@ -10,6 +10,7 @@
 #include "client/maze/maze_rules.hpp"
 #include "client/maze/party_in_view.hpp"
 #include "client/monsters/group_state_file.hpp"
+#include "client/monsters/game_monster_combat_services.hpp"
 #include "client/monsters/monster_services.hpp"
 #include "client/presentation/cd_music.hpp"
 #include "client/presentation/frm_loading.hpp"
@@ -98,21 +99,37 @@ void WireClient() {
     InstallService<RendererBridge>(&rendererBridge);
     static GameSoundServices sounds;
     InstallService<SoundServices>(&sounds);
-    InstallViewAdapters();
+    static BridgeMazeView mazeView;
+    InstallService<MazeView>(&mazeView);
+    static BridgeMonsterView monsterView;
+    InstallService<MonsterView>(&monsterView);
     // The sound library reads the listener's place from the renderer's camera; without
     // either library the listener simply stays where it is.
     try {
         if (void* camera = RendererExport("VXVGetCameraPos"))
-            SetSoundCameraReader(reinterpret_cast<float* (*)(float*)>(camera));
+            Sound().VXSSetCameraReader(reinterpret_cast<float* (*)(float*)>(camera));
     } catch (const vb::RuntimeError&) {
     }
     static LoadingWindowBridge loading;
     InstallService<LoadingWindowHooks>(&loading);
     static LoadingMazeServices mazeLoading;
-    SetMazeServices(&mazeLoading);
+    InstallService<MazeServices>(&mazeLoading);
     // Monster groups, monster combat, companions and chests: speech, group sounds,
-    // generation, the combat services, the bridge's group calls and the rules' environment.
-    InstallMonsterServices();
+    // generation, the combat services and the bridge's group calls.
+    static GameSpeechLanguages languages;
+    InstallService<SpeechLanguages>(&languages);
+    static GroupSoundServices groupSounds;
+    InstallService<MonsterGroupServices>(&groupSounds);
+    static GroupGenerationServices generation;
+    InstallService<GroupGenerationHooks>(&generation);
+    static GameMonsterCombatServices monsterCombat;
+    InstallService<MonsterCombatServices>(&monsterCombat);
+    static GroupBridgeServices groupBridge;
+    InstallService<ViewBridgeServices>(&groupBridge);
+    // The rules reach the monster groups, and through them the maze's light and camera
+    // height, by one environment.
+    static MonsterRulesEnvironment environment;
+    InstallService<RulesEnvironment>(&environment);
     // Characters, items, spells and the maze rules, and the way from the city into the maze.
     InstallPartyRules();
     static MazeDungeonEntry dungeonEntry;
@@ -134,12 +151,12 @@ void WireClient() {
 void InstallPartyRules() {
     static SpellRuleHooks ruleHooks;
     InstallService<RuleHooks>(&ruleHooks);
-    InstallSpellRules();
+    static GameSpellRoutes routes;
+    InstallService<SpellRoutes>(&routes);
     static MazeDataRules mazeRules;
     InstallService<MazeHooks>(&mazeRules);
     static MazeGameUsers gameUsers;
     InstallService<GameUsersBuilder>(&gameUsers);
-    InstallMazeDataRules();
 }
 
 } // namespace vx

@@ -13,7 +13,6 @@
 #include "client/maze/vertical_moves.hpp"
 #include "client/maze/walls_and_doors.hpp"
 #include "client/rules/game_users.hpp"
-#include "client/rules/rules_environment.hpp"
 #include "platform/vbrt/vb_error.hpp"
 
 namespace vx {
@@ -24,26 +23,6 @@ std::int16_t AsInteger(int v) {
     if (i != v) vb::Raise(vb::ErrOverflow);
     return i;
 }
-
-// A rules environment for a client whose monster groups and windows have not installed their
-// own: the light and camera height come from the maze; the monster answers stay "not
-// available" and the displays do nothing.
-class MazeViewEnvironment : public RulesEnvironment {
-  public:
-    std::int16_t GroupMonsterID(int) override {
-        vb::Raise(vb::ErrObjectRequired, "The monster groups are not available");
-    }
-    void monShowMonsters(int) override {}
-    void monParalyzeCharacter(int, int, int) override {
-        vb::Raise(vb::ErrObjectRequired, "The monster groups are not available");
-    }
-    void QVSetCharSight(int index) override { vx::QVSetCharSight(index); }
-    void QVSetHeightOffset(int index) override { vx::QVSetHeightOffset(index); }
-    int ActiveStatButton() override { return 0; }
-    void ActivateDataSection(int, int) override {}
-    void SetBreathingGaugeTag(const std::string&) override {}
-    void RefreshItemStoreInfo() override {}
-};
 
 } // namespace
 
@@ -120,11 +99,6 @@ bool MazeDataRules::AddItemObjectToMaze(int tableIndex, int column, int row, int
 
 int MazeDataRules::MaxMazeLevel() {
     return Maze().dungeon.header.levelCount;
-}
-
-void InstallMazeDataRules() {
-    static MazeViewEnvironment environment;
-    if (InstalledRulesEnvironment() == nullptr) InstalledRulesEnvironment() = &environment;
 }
 
 } // namespace vx

@@ -29,8 +29,4 @@ class MazeDataRules : public MazeHooks {
     void QVmazPerceiveSquare(int kind, int sure) override;
 };
 
-// Installs (when no other is installed yet) a rules environment whose light and
-// camera-height operations are the maze's own.
-void InstallMazeDataRules();
-
 } // namespace vx

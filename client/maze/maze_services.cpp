@@ -61,19 +61,6 @@ std::string GameMazeServices::ItemClassName(int itemClass) {
     return vx::ItemClassName(itemClass);
 }
 
-namespace {
-MazeServices defaults;
-MazeServices* installed = nullptr;
-} // namespace
-
-MazeServices& CurrentMazeServices() {
-    return installed ? *installed : defaults;
-}
-
-MazeServices* SetMazeServices(MazeServices* services) {
-    MazeServices* previous = installed;
-    installed = services;
-    return previous;
-}
+VX_DEFINE_SERVICE(MazeServices, MazeServices)
 
 } // namespace vx

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "client/foundation/service_slot.hpp"
+
 namespace vx {
 
 // The fields of an item kind the maze reads.
@@ -67,9 +69,11 @@ class GameMazeServices : public MazeServices {
     std::string ItemClassName(int itemClass) override;
 };
 
-// The services the maze uses; never null (the defaults until the program installs its own).
-MazeServices& CurrentMazeServices();
-// Installs `services` (not owned; nullptr restores the defaults); returns the previous one.
-MazeServices* SetMazeServices(MazeServices* services);
+VX_DECLARE_SERVICE(MazeServices);
+
+// The services the maze uses (the defaults until the wiring installs the game's).
+inline MazeServices& CurrentMazeServices() {
+    return Service<MazeServices>();
+}
 
 } // namespace vx

@@ -2,19 +2,6 @@
 
 namespace vx {
 
-namespace {
-NoMazeView noView;
-MazeView* installed = nullptr;
-} // namespace
-
-MazeView& CurrentMazeView() {
-    return installed ? *installed : noView;
-}
-
-MazeView* SetMazeView(MazeView* view) {
-    MazeView* previous = installed;
-    installed = view;
-    return previous;
-}
+VX_DEFINE_SERVICE(MazeView, NoMazeView)
 
 } // namespace vx

@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 
+#include "client/foundation/service_slot.hpp"
+
 namespace vx {
 
 // A renderer cell: x = column - 1, y = level - 1, z = row - 1.
@@ -71,9 +73,11 @@ class NoMazeView final : public MazeView {
     void VXVRemoveObject(std::int32_t) override {}
 };
 
-// The view the maze tables talk to; never null (NoMazeView until one is installed).
-MazeView& CurrentMazeView();
-// Installs `view` (not owned; nullptr restores NoMazeView); returns the previous one.
-MazeView* SetMazeView(MazeView* view);
+VX_DECLARE_SERVICE(MazeView);
+
+// The view the maze tables talk to (NoMazeView until the wiring installs the bridge's).
+inline MazeView& CurrentMazeView() {
+    return Service<MazeView>();
+}
 
 } // namespace vx

@@ -28,11 +28,6 @@
 namespace vx {
 namespace {
 
-GroupGenerationHooks*& InstalledHooks() {
-    static GroupGenerationHooks* hooks = nullptr;
-    return hooks;
-}
-
 bool& BusyFlag() {
     static bool busy = false;
     return busy;
@@ -617,15 +612,7 @@ bool Generate(int group, const GenerationRequest& request) {
 
 } // namespace
 
-GroupGenerationHooks& GenerationHooks() {
-    static GroupGenerationHooks none;
-    GroupGenerationHooks* installed = InstalledHooks();
-    return installed ? *installed : none;
-}
-
-void SetGenerationHooks(GroupGenerationHooks* hooks) {
-    InstalledHooks() = hooks;
-}
+VX_DEFINE_SERVICE(GroupGenerationHooks, GroupGenerationHooks)
 
 bool MonsterGenerationBusy() {
     return BusyFlag();

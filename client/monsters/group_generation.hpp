@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "client/foundation/service_slot.hpp"
 #include "client/monsters/group_records.hpp"
 
 namespace vx {
@@ -26,8 +27,11 @@ class GroupGenerationHooks {
     virtual void monCheckBounty(int /*group*/) {}
 };
 
-GroupGenerationHooks& GenerationHooks();
-void SetGenerationHooks(GroupGenerationHooks* hooks);
+VX_DECLARE_SERVICE(GroupGenerationHooks);
+
+inline GroupGenerationHooks& GenerationHooks() {
+    return Service<GroupGenerationHooks>();
+}
 
 // The optional arguments; a missing place is the party leader's cell.
 struct GenerationRequest {

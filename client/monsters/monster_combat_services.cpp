@@ -11,9 +11,6 @@ namespace {
 [[noreturn]] void NotAvailable(const char* what) {
     vb::Raise(vb::ErrObjectRequired, std::string(what) + " is not available");
 }
-
-MonsterCombatServices gDefaultServices;
-MonsterCombatServices* gServices = &gDefaultServices;
 } // namespace
 
 bool MonsterCombatServices::monMonsterAttack2(int&, int&, AttackReports&, int&, int&, int&, int&) {
@@ -36,11 +33,6 @@ void MonsterCombatServices::CombatPause(float seconds) {
     qvWait(seconds);
 }
 
-MonsterCombatServices& MonsterCombat() {
-    return *gServices;
-}
-void SetMonsterCombatServices(MonsterCombatServices* services) {
-    gServices = services != nullptr ? services : &gDefaultServices;
-}
+VX_DEFINE_SERVICE(MonsterCombatServices, MonsterCombatServices)
 
 } // namespace vx

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 
+#include "client/foundation/service_slot.hpp"
 #include "client/monsters/group_records.hpp"
 
 namespace vx {
@@ -77,8 +78,10 @@ class MonsterCombatServices {
     virtual void CombatPause(float seconds);
 };
 
-MonsterCombatServices& MonsterCombat();
-// Installs the program's services; nullptr brings back the "not available" default.
-void SetMonsterCombatServices(MonsterCombatServices* services);
+VX_DECLARE_SERVICE(MonsterCombatServices);
+
+inline MonsterCombatServices& MonsterCombat() {
+    return Service<MonsterCombatServices>();
+}
 
 } // namespace vx

@@ -33,7 +33,7 @@
 #include "client/monsters/talk_texts.hpp"
 #include "client/monsters/treasure_sharing.hpp"
 #include "client/presentation/languages.hpp"
-#include "client/presentation/presentation_hooks.hpp"
+#include "client/presentation/monster_group_services.hpp"
 #include "client/presentation/view_bridge.hpp"
 #include "client/rules/rules_environment.hpp"
 #include "platform/vbrt/vb_error.hpp"
@@ -47,72 +47,68 @@ LanguageRecord& LanguageAt(int language) {
     return table[static_cast<std::size_t>(language)];
 }
 
-class GameSpeechLanguages : public SpeechLanguages {
-  public:
-    std::string LanguageName(int language) override { return LanguageAt(language).Name; }
-    std::string Translate(const std::string& text, int language, int skill) override {
-        std::string result;
-        vx::Translate(text, result, LanguageAt(language), skill);
-        return result;
-    }
-};
-
-class GroupSoundServices : public MonsterGroupServices {
-  public:
-    SubGroupSounds SubGroup(int group, int subGroup) override {
-        const MonsInfo& info = GroupSlot(group, subGroup);
-        return {info.Count, info.KindIndex};
-    }
-    std::int32_t monGetNearestMonsterID(int group, int subGroup, int start, float range,
-                                        const SoundVector& position, bool skipStart, bool noCheck) override {
-        return vx::monGetNearestMonsterID(group, subGroup, start, range, position, skipStart, noCheck);
-    }
-};
-
-// What a generation does to the figures, the container and the bounties of its group.
-class GroupGenerationServices : public GroupGenerationHooks {
-  public:
-    void monRemoveMonsterObjects(int group, int sub, int count) override {
-        vx::monRemoveMonsterObjects(group, sub, count, true);
-    }
-    void QVRemoveChestFromMaze(int group) override { vx::QVRemoveChestFromMaze(group); }
-    void QVAddChestToMaze(int level, int group, TreasureInfo& treasure) override {
-        vx::QVAddChestToMaze(level, group, treasure);
-    }
-    void monCheckBounty(int group) override { vx::monCheckBounty(1, group); }
-};
-
-// What the view's group callback does with a group the view reaches: regenerate or generate
-// it and make its figures; and the group tables the bridge resets and counts.
-class GroupBridgeServices : public ViewBridgeServices {
-  public:
-    bool monCheckGroupRegen(int group) override { return vx::monCheckGroupRegen(group); }
-    bool monGenerateMonsters(int group) override { return vx::monGenerateMonsters(group); }
-    void monCreateMonsterObjects(int group, int subGroup) override {
-        std::vector<ViewLocation6> positions;
-        vx::monCreateMonsterObjects(group, subGroup, positions, GroupSlot(group, subGroup));
-    }
-    void ResetMonsterGroups() override {
-        MonsterGroupState& groups = Groups();
-        const std::int32_t count = Maze().dungeon.header.groupCount;
-        const auto size = static_cast<std::size_t>(count > 0 ? count : 0);
-        groups.ChestObjects.assign(size, 0);
-        if (groups.SharedDungeonState)
-            groups.TreasureInfoTable.assign(size, TreasureInfo{});
-        else
-            QVReadMonGroupFile();
-        ResetMonsterObjects(count);
-    }
-    int SubGroupCount(int group, int subGroup) override {
-        const auto& table = Groups().MonsInfoTable;
-        const std::int64_t slot = std::int64_t{group} * 4 + subGroup;
-        if (group < 0 || subGroup < 0 || subGroup > 3 || slot >= static_cast<std::int64_t>(table.size()))
-            return 0;
-        return table[static_cast<std::size_t>(slot)].Count;
-    }
-};
-
 } // namespace
+
+std::string GameSpeechLanguages::LanguageName(int language) {
+    return LanguageAt(language).Name;
+}
+std::string GameSpeechLanguages::Translate(const std::string& text, int language, int skill) {
+    std::string result;
+    vx::Translate(text, result, LanguageAt(language), skill);
+    return result;
+}
+
+SubGroupSounds GroupSoundServices::SubGroup(int group, int subGroup) {
+    const MonsInfo& info = GroupSlot(group, subGroup);
+    return {info.Count, info.KindIndex};
+}
+std::int32_t GroupSoundServices::monGetNearestMonsterID(int group, int subGroup, int start, float range,
+                                                        const SoundVector& position, bool skipStart,
+                                                        bool noCheck) {
+    return vx::monGetNearestMonsterID(group, subGroup, start, range, position, skipStart, noCheck);
+}
+
+void GroupGenerationServices::monRemoveMonsterObjects(int group, int sub, int count) {
+    vx::monRemoveMonsterObjects(group, sub, count, true);
+}
+void GroupGenerationServices::QVRemoveChestFromMaze(int group) {
+    vx::QVRemoveChestFromMaze(group);
+}
+void GroupGenerationServices::QVAddChestToMaze(int level, int group, TreasureInfo& treasure) {
+    vx::QVAddChestToMaze(level, group, treasure);
+}
+void GroupGenerationServices::monCheckBounty(int group) {
+    vx::monCheckBounty(1, group);
+}
+
+bool GroupBridgeServices::monCheckGroupRegen(int group) {
+    return vx::monCheckGroupRegen(group);
+}
+bool GroupBridgeServices::monGenerateMonsters(int group) {
+    return vx::monGenerateMonsters(group);
+}
+void GroupBridgeServices::monCreateMonsterObjects(int group, int subGroup) {
+    std::vector<ViewLocation6> positions;
+    vx::monCreateMonsterObjects(group, subGroup, positions, GroupSlot(group, subGroup));
+}
+void GroupBridgeServices::ResetMonsterGroups() {
+    MonsterGroupState& groups = Groups();
+    const std::int32_t count = Maze().dungeon.header.groupCount;
+    const auto size = static_cast<std::size_t>(count > 0 ? count : 0);
+    groups.ChestObjects.assign(size, 0);
+    if (groups.SharedDungeonState)
+        groups.TreasureInfoTable.assign(size, TreasureInfo{});
+    else
+        QVReadMonGroupFile();
+    ResetMonsterObjects(count);
+}
+int GroupBridgeServices::SubGroupCount(int group, int subGroup) {
+    const auto& table = Groups().MonsInfoTable;
+    const std::int64_t slot = std::int64_t{group} * 4 + subGroup;
+    if (group < 0 || subGroup < 0 || subGroup > 3 || slot >= static_cast<std::int64_t>(table.size()))
+        return 0;
+    return table[static_cast<std::size_t>(slot)].Count;
+}
 
 std::int16_t MonsterRulesEnvironment::GroupMonsterID(int cellGroup) {
     return monGroupMonsterID(cellGroup);
@@ -279,23 +275,6 @@ void MonsterRulesEnvironment::monShowChestRounds() {
 
 void MonsterRulesEnvironment::VXVMonsterSetMaster(std::int32_t object, std::int32_t master) {
     Service<RendererExports>().VXVMonsterSetMaster(static_cast<std::uint32_t>(object), static_cast<std::uint32_t>(master));
-}
-
-void InstallMonsterServices() {
-    static GameSpeechLanguages languages;
-    static GroupSoundServices groups;
-    static MonsterRulesEnvironment environment;
-    static GroupGenerationServices generation;
-    static GameMonsterCombatServices combat;
-    SetMonsterCombatServices(&combat);
-    SetGenerationHooks(&generation);
-    SetSpeechLanguages(&languages);
-    SetMonsterGroupServices(&groups);
-    static GroupBridgeServices bridge;
-    SetViewBridgeServices(&bridge);
-    // The rules reach the monster groups and the maze through this environment. It goes in
-    // before the maze rules, whose own environment serves only a program without monsters.
-    if (InstalledRulesEnvironment() == nullptr) InstalledRulesEnvironment() = &environment;
 }
 
 } // namespace vx

@@ -1,8 +1,13 @@
-// The monster groups' side of the links the sound and speech code reaches them through:
-// speech garbled with the game system's languages, the sub-group records the sounds read,
-// and the monster groups as the game rules ask for them.
+// The monster groups' side of the links other subsystems reach them through: speech garbled
+// with the game system's languages, the sub-group records the sounds read, what a generation
+// does to figures and containers, the view bridge's group callback, and the monster groups
+// as the game rules ask for them. The wiring owns the instances and installs them.
 #pragma once
 
+#include "client/monsters/group_generation.hpp"
+#include "client/monsters/talk_texts.hpp"
+#include "client/presentation/monster_group_services.hpp"
+#include "client/presentation/view_bridge.hpp"
 #include "client/rules/rules_environment.hpp"
 
 namespace vx {
@@ -64,9 +69,39 @@ class MonsterRulesEnvironment : public RulesEnvironment {
     void VXVMonsterSetMaster(std::int32_t object, std::int32_t master) override;
 };
 
-// Installs the languages into the talk texts, the group records into the sound code, the
-// groups into the view bridge's group callback, the monster-combat operations of the
-// group's turn, and (when none is installed) the rules' environment.
-void InstallMonsterServices();
+// Speech garbled with the game system's language table.
+class GameSpeechLanguages : public SpeechLanguages {
+  public:
+    std::string LanguageName(int language) override;
+    std::string Translate(const std::string& text, int language, int skill) override;
+};
+
+// The sub-group records and monster figures the sound code reads.
+class GroupSoundServices : public MonsterGroupServices {
+  public:
+    SubGroupSounds SubGroup(int group, int subGroup) override;
+    std::int32_t monGetNearestMonsterID(int group, int subGroup, int start, float range,
+                                        const SoundVector& position, bool skipStart, bool noCheck) override;
+};
+
+// What a generation does to the figures, the container and the bounties of its group.
+class GroupGenerationServices : public GroupGenerationHooks {
+  public:
+    void monRemoveMonsterObjects(int group, int sub, int count) override;
+    void QVRemoveChestFromMaze(int group) override;
+    void QVAddChestToMaze(int level, int group, TreasureInfo& treasure) override;
+    void monCheckBounty(int group) override;
+};
+
+// What the view's group callback does with a group the view reaches: regenerate or generate
+// it and make its figures; and the group tables the bridge resets and counts.
+class GroupBridgeServices : public ViewBridgeServices {
+  public:
+    bool monCheckGroupRegen(int group) override;
+    bool monGenerateMonsters(int group) override;
+    void monCreateMonsterObjects(int group, int subGroup) override;
+    void ResetMonsterGroups() override;
+    int SubGroupCount(int group, int subGroup) override;
+};
 
 } // namespace vx

@@ -20,16 +20,6 @@ constexpr int kGuilds = 16;
 constexpr int kCarriedSlots = 40;
 constexpr int kCompanionsUsed = 4;
 
-SpeechLanguages& DefaultLanguages() {
-    static SpeechLanguages languages;
-    return languages;
-}
-
-SpeechLanguages*& InstalledLanguages() {
-    static SpeechLanguages* languages = nullptr;
-    return languages;
-}
-
 enum class Operator { Less, Equal, Greater };
 
 // One walk over a talk text, with the state the characters act on.
@@ -284,16 +274,7 @@ std::string SpeechLanguages::Translate(const std::string&, int, int) {
     vb::Raise(vb::ErrObjectRequired, "Speech languages are not available");
 }
 
-SpeechLanguages& CurrentSpeechLanguages() {
-    SpeechLanguages* installed = InstalledLanguages();
-    return installed != nullptr ? *installed : DefaultLanguages();
-}
-
-SpeechLanguages* SetSpeechLanguages(SpeechLanguages* languages) {
-    SpeechLanguages* previous = InstalledLanguages();
-    InstalledLanguages() = languages;
-    return previous;
-}
+VX_DEFINE_SERVICE(SpeechLanguages, SpeechLanguages)
 
 std::string TalkAnswer(const std::string& text, int character,
                        const std::function<int()>& activeLanguageSkill) {

@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "client/foundation/service_slot.hpp"
+
 namespace vx {
 
 inline constexpr const char* kTalkInfoFile = "VEXMORInfoTalk.VXD";
@@ -23,9 +25,11 @@ class SpeechLanguages {
     virtual std::string Translate(const std::string& text, int language, int skill);
 };
 
-// The installed languages (never null); `languages` is not owned, nullptr restores the default.
-SpeechLanguages& CurrentSpeechLanguages();
-SpeechLanguages* SetSpeechLanguages(SpeechLanguages* languages);
+VX_DECLARE_SERVICE(SpeechLanguages);
+
+inline SpeechLanguages& CurrentSpeechLanguages() {
+    return Service<SpeechLanguages>();
+}
 
 // The answer of talk entry `talkEntry` to party character `character`; garbled speech
 // uses the active character's language skill. Empty after a reported error.

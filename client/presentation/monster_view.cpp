@@ -6,13 +6,6 @@
 #include "client/maze/maze_view.hpp"
 
 namespace vx {
-namespace {
-MonsterView*& InstalledView() {
-    static MonsterView* view = nullptr;
-    return view;
-}
-} // namespace
-
 int MonsterView::VXVGetObjectLocation(std::int32_t object, std::array<float, 6>& location) {
     return Service<RendererExports>().VXVGetObjectLocation(object, location);
 }
@@ -37,13 +30,6 @@ int MonsterView::VXVRemoveObject(std::int32_t object) {
     return view.ViewStarted() ? 1 : 0;
 }
 
-MonsterView& MonsterViewHooks() {
-    static MonsterView none;
-    return InstalledView() ? *InstalledView() : none;
-}
-
-void SetMonsterView(MonsterView* view) {
-    InstalledView() = view;
-}
+VX_DEFINE_SERVICE(MonsterView, MonsterView)
 
 } // namespace vx

@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "client/foundation/service_slot.hpp"
+
 namespace vx {
 
 // A renderer placement: x, level, z in cells, pitch and yaw in turns, a sixth value.
@@ -79,8 +81,11 @@ class MonsterView {
     virtual void VXVImageAreaDone(std::int32_t /*area*/) {}
 };
 
-// The installed view (the show-nothing default when none is installed).
-MonsterView& MonsterViewHooks();
-void SetMonsterView(MonsterView* view);
+VX_DECLARE_SERVICE(MonsterView);
+
+// The installed view (the show-nothing default until the wiring installs the bridge's).
+inline MonsterView& MonsterViewHooks() {
+    return Service<MonsterView>();
+}
 
 } // namespace vx

@@ -7,6 +7,18 @@
 namespace vx {
 namespace {
 
+// The loaded library, one for the program (it stays loaded to the end), and the file it
+// is loaded from ("" the one beside the program).
+struct Binding {
+    HMODULE module = 0;
+    std::string file;
+};
+
+Binding& Bound() {
+    static Binding binding;
+    return binding;
+}
+
 // The library's functions, looked up by name at the first call of each.
 class BoundSoundLibrary : public SoundLibrary {
   public:
@@ -50,59 +62,32 @@ class BoundSoundLibrary : public SoundLibrary {
     std::int32_t VXSCdIsPlaying() override { return Fn<VXSCdIsPlayingFn>("VXSCdIsPlaying")(); }
     void VXSCdSetVolume(std::int32_t volume) override { Fn<VXSCdSetVolumeFn>("VXSCdSetVolume")(volume); }
 
-    void SetCameraReader(VxsCameraReader reader) { Fn<VXSSetCameraReaderFn>("VXSSetCameraReader")(reader); }
-
-    void SetFile(std::string path) {
-        Unbind();
-        file_ = std::move(path);
+    void VXSSetCameraReader(VxsCameraReader reader) override {
+        Fn<VXSSetCameraReaderFn>("VXSSetCameraReader")(reader);
     }
-    ~BoundSoundLibrary() override = default; // the library stays loaded to the end of the program
 
   private:
     template <class F> F Fn(const char* name) {
-        if (module_ == 0) {
-            module_ = LoadLibraryA(file_.empty() ? "VEXMORSOUND" : file_.c_str());
-            if (module_ == 0) vb::Raise(vb::ErrDllNotFound);
+        Binding& binding = Bound();
+        if (binding.module == 0) {
+            binding.module = LoadLibraryA(binding.file.empty() ? "VEXMORSOUND" : binding.file.c_str());
+            if (binding.module == 0) vb::Raise(vb::ErrDllNotFound);
         }
-        auto fn = reinterpret_cast<F>(GetProcAddress(module_, name));
+        auto fn = reinterpret_cast<F>(GetProcAddress(binding.module, name));
         if (!fn) vb::Raise(vb::ErrEntryNotFound);
         return fn;
     }
-    void Unbind() {
-        if (module_ != 0) FreeLibrary(module_);
-        module_ = 0;
-    }
-
-    HMODULE module_ = 0;
-    std::string file_;
 };
-
-BoundSoundLibrary& Bound() {
-    static BoundSoundLibrary library;
-    return library;
-}
-
-SoundLibrary*& Installed() {
-    static SoundLibrary* library = nullptr;
-    return library;
-}
 
 } // namespace
 
-SoundLibrary& Sound() {
-    return Installed() ? *Installed() : Bound();
-}
-
-void SetSoundLibrary(SoundLibrary* library) {
-    Installed() = library;
-}
+VX_DEFINE_SERVICE(SoundLibrary, BoundSoundLibrary)
 
 void SetSoundLibraryFile(std::string path) {
-    Bound().SetFile(std::move(path));
-}
-
-void SetSoundCameraReader(float* (*reader)(float* location)) {
-    Bound().SetCameraReader(reader);
+    Binding& binding = Bound();
+    if (binding.module != 0) FreeLibrary(binding.module);
+    binding.module = 0;
+    binding.file = std::move(path);
 }
 
 } // namespace vx

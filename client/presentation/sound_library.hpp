@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "client/foundation/service_slot.hpp"
+
 namespace vx {
 
 using SoundVector = std::array<float, 3>;
@@ -34,16 +36,20 @@ class SoundLibrary {
     virtual void VXSCdStop() = 0;
     virtual std::int32_t VXSCdIsPlaying() = 0;
     virtual void VXSCdSetVolume(std::int32_t volume) = 0;
+    // Hands the library the function that reads the renderer's camera (the wiring passes
+    // VXVGetCameraPos) for VXSListenerFromVXV.
+    virtual void VXSSetCameraReader(float* (*reader)(float* location)) = 0;
 };
 
+// The default is the library bound by name, so it is the program's own behaviour and
+// never a fake: a missing library or function raises in the caller.
+VX_DECLARE_SERVICE(SoundLibrary);
+
 // The installed library (the bound libVexmorSound unless a test installed another).
-SoundLibrary& Sound();
-// Installs a library (null: the bound one again). The caller keeps ownership.
-void SetSoundLibrary(SoundLibrary* library);
+inline SoundLibrary& Sound() {
+    return Service<SoundLibrary>();
+}
 // Tests: binds libVexmorSound from `path` from now on ("" = beside the program). Unbinds it.
 void SetSoundLibraryFile(std::string path);
-// Hands the library the function that reads the renderer's camera (the bridge passes
-// VXVGetCameraPos); raises like every call when the library is missing.
-void SetSoundCameraReader(float* (*reader)(float* location));
 
 } // namespace vx

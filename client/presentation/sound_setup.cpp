@@ -9,7 +9,7 @@
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/settings.hpp"
-#include "client/presentation/presentation_hooks.hpp"
+#include "client/presentation/monster_group_services.hpp"
 #include "client/presentation/sound_effects.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/table_lookups.hpp"

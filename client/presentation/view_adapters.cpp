@@ -174,11 +174,4 @@ bool BridgeMonsterView::VXVActivateSharedParticle(int particle, std::int32_t sou
     return vx::VXVActivateMasterParticle(args);
 }
 
-void InstallViewAdapters() {
-    static BridgeMazeView maze;
-    static BridgeMonsterView monsters;
-    SetMazeView(&maze);
-    SetMonsterView(&monsters);
-}
-
 } // namespace vx

@@ -53,9 +53,6 @@ class BridgeMonsterView : public MonsterView {
     void VXVImageAreaDone(std::int32_t area) override;
 };
 
-// Installs both views; called once by the client's wiring.
-void InstallViewAdapters();
-
 // The renderer bridge as the rest of the client calls it: the view starts once the dungeon
 // screen gives it a window.
 class ViewRendererBridge : public RendererBridge {

@@ -87,9 +87,11 @@ class ViewBridgeServices {
     virtual void ActivateAutomapMenu(bool /*showWrite*/, bool /*showReadItems*/) {}
 };
 
-ViewBridgeServices& BridgeServices();
-// Installs the services (null: the defaults). The caller keeps ownership.
-void SetViewBridgeServices(ViewBridgeServices* services);
+VX_DECLARE_SERVICE(ViewBridgeServices);
+
+inline ViewBridgeServices& BridgeServices() {
+    return Service<ViewBridgeServices>();
+}
 
 // A record of AmbientSounds: one sounding object's spacing.
 struct AmbientSoundEntry {

@@ -19,11 +19,6 @@
 namespace vx {
 namespace {
 
-ViewBridgeServices*& Installed() {
-    static ViewBridgeServices* services = nullptr;
-    return services;
-}
-
 forms::Visual* AutomapBox() {
     return MainWindow().AutomapBox();
 }
@@ -146,14 +141,7 @@ void ViewBridgeServices::RestoreAutomap(HWND parent) {
     if (forms::Visual* box = AutomapBox()) SetParent(box->hWnd(), parent);
 }
 
-ViewBridgeServices& BridgeServices() {
-    static ViewBridgeServices defaults;
-    return Installed() ? *Installed() : defaults;
-}
-
-void SetViewBridgeServices(ViewBridgeServices* services) {
-    Installed() = services;
-}
+VX_DEFINE_SERVICE(ViewBridgeServices, ViewBridgeServices)
 
 ViewBridgeState& ViewBridge() {
     static ViewBridgeState state;

@@ -13,6 +13,12 @@ namespace {
 }
 } // namespace
 
+std::int16_t RulesEnvironment::GroupMonsterID(int) {
+    NotAvailable("The monster groups");
+}
+void RulesEnvironment::monParalyzeCharacter(int, int, int) {
+    NotAvailable("The monster groups");
+}
 int RulesEnvironment::monNumMonsters(int) {
     NotAvailable("The monster groups");
 }
@@ -123,19 +129,17 @@ std::int32_t monGetSlotIndex(int group, int subGroup) {
     return static_cast<std::int32_t>(slot);
 }
 
-RulesEnvironment*& InstalledRulesEnvironment() {
-    static RulesEnvironment* environment = nullptr;
-    return environment;
-}
+// The default's answers raise "not available" and its displays do nothing; the rules never
+// reach it: Environment() and RequiredEnvironment() see that nothing is installed.
+VX_DEFINE_SERVICE(RulesEnvironment, RulesEnvironment)
 
 RulesEnvironment* Environment() {
-    return InstalledRulesEnvironment();
+    return ServiceIsDefault<RulesEnvironment>() ? nullptr : &Service<RulesEnvironment>();
 }
 
 RulesEnvironment& RequiredEnvironment(const char* what) {
-    auto* environment = InstalledRulesEnvironment();
-    if (environment == nullptr) vb::Raise(vb::ErrObjectRequired, std::string(what) + " is not available");
-    return *environment;
+    if (ServiceIsDefault<RulesEnvironment>()) vb::Raise(vb::ErrObjectRequired, std::string(what) + " is not available");
+    return Service<RulesEnvironment>();
 }
 
 } // namespace vx

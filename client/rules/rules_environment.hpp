@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "client/foundation/service_slot.hpp"
+
 namespace vx {
 
 // One monster sub-group (MonsInfo) as the party rules read it.
@@ -29,25 +31,25 @@ class RulesEnvironment {
     virtual ~RulesEnvironment() = default;
 
     // Monster groups: the monster ID of a cell group's record in the monster group table.
-    virtual std::int16_t GroupMonsterID(int cellGroup) = 0;
+    virtual std::int16_t GroupMonsterID(int cellGroup);
     // Redraws the list of monster groups in sight (monShowMonsters).
-    virtual void monShowMonsters(int group) = 0;
+    virtual void monShowMonsters(int /*group*/) {}
     // Starts (action 0) or ends (action 1) a paralysis; ending also rebuilds attack and defence.
-    virtual void monParalyzeCharacter(int index, int action, int duration) = 0;
+    virtual void monParalyzeCharacter(int index, int action, int duration);
 
     // The dungeon view: light range and eye height of the active character.
-    virtual void QVSetCharSight(int index) = 0;
-    virtual void QVSetHeightOffset(int index) = 0;
+    virtual void QVSetCharSight(int /*index*/) {}
+    virtual void QVSetHeightOffset(int /*index*/) {}
 
     // Main window: the page the stat panel shows (1 = resistances and abilities), and the
     // refill of one of its sections.
-    virtual int ActiveStatButton() = 0;
-    virtual void ActivateDataSection(int panel, int section) = 0;
+    virtual int ActiveStatButton() { return 0; }
+    virtual void ActivateDataSection(int /*panel*/, int /*section*/) {}
 
     // Dungeon window, when loaded: the breath-left text of its breathing gauge.
-    virtual void SetBreathingGaugeTag(const std::string& tag) = 0;
+    virtual void SetBreathingGaugeTag(const std::string& /*tag*/) {}
     // Item store, when loaded: refills its info pane.
-    virtual void RefreshItemStoreInfo() = 0;
+    virtual void RefreshItemStoreInfo() {}
 
     // Monster groups and chests, until their owner installs them: the answers raise
     // "not available", the redraws do nothing.
@@ -148,8 +150,8 @@ class RulesEnvironment {
 // monGetSlotIndex: group x 4 + sub-group, in 32 bits (Overflow beyond them).
 std::int32_t monGetSlotIndex(int group, int subGroup);
 
-// The installed environment; tests install a recording fake and reset it afterwards.
-RulesEnvironment*& InstalledRulesEnvironment();
+// One slot: the wiring installs the monster groups' environment; tests install a recorder.
+VX_DECLARE_SERVICE(RulesEnvironment);
 
 // For the display calls: nullptr while nothing is installed.
 RulesEnvironment* Environment();

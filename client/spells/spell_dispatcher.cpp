@@ -107,11 +107,6 @@ bool CastNonCombat(SpellCast& cast, const SpellRecord& spell) {
     return true;
 }
 
-SpellRoutes*& InstalledRoutes() {
-    static SpellRoutes* routes = nullptr;
-    return routes;
-}
-
 } // namespace
 
 CastingState& Casting() {
@@ -132,14 +127,7 @@ bool SpellRoutes::qvcharCastCombatSpell(int, int, std::int16_t&, std::int16_t&, 
     NotAvailable("Combat spells");
 }
 
-SpellRoutes& Routes() {
-    static SpellRoutes unavailable;
-    return InstalledRoutes() != nullptr ? *InstalledRoutes() : unavailable;
-}
-
-void SetSpellRoutes(SpellRoutes* routes) {
-    InstalledRoutes() = routes;
-}
+VX_DEFINE_SERVICE(SpellRoutes, SpellRoutes)
 
 bool HasEffectHandler(int e) {
     return (e >= 0 && e <= 25) || (e >= 30 && e <= 31) || (e >= 35 && e <= 42) || (e >= 50 && e <= 60) ||

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "client/foundation/service_slot.hpp"
+
 namespace vx {
 
 // True while a cast that passed its checks runs; a new cast is refused meanwhile, the
@@ -46,9 +48,11 @@ class SpellRoutes {
     virtual bool qvcharCastCombatSpell(int character, int spell, std::int16_t& spellLevel,
                                        std::int16_t& caster, int& group);
 };
-SpellRoutes& Routes();
-// Installs the program's routes; nullptr brings back the "not available" default.
-void SetSpellRoutes(SpellRoutes* routes);
+VX_DECLARE_SERVICE(SpellRoutes);
+
+inline SpellRoutes& Routes() {
+    return Service<SpellRoutes>();
+}
 
 // Whether a non-combat effect code (after the whole-party offset) has a handler; other
 // codes do nothing and the cast completes.

@@ -5,15 +5,6 @@
 #include "client/spells/remote_spells.hpp"
 
 namespace vx {
-namespace {
-
-SpellEffectHandlers*& Installed() {
-    static SpellEffectHandlers* handlers = nullptr;
-    return handlers;
-}
-
-} // namespace
-
 bool SpellEffectHandlers::qvcharCastSpell2(int character, int spell, std::int16_t& spellLevel, std::int16_t& caster,
                                            bool fromItem, bool& announced) {
     return vx::qvcharCastSpell2(character, spell, spellLevel, caster, fromItem, announced);
@@ -30,13 +21,6 @@ bool SpellEffectHandlers::qvcharCastLocationSpell(SpellCast& cast) {
     return RunLocationSpell(cast);
 }
 
-SpellEffectHandlers& EffectHandlers() {
-    static SpellEffectHandlers game;
-    return Installed() != nullptr ? *Installed() : game;
-}
-
-void SetSpellEffectHandlers(SpellEffectHandlers* handlers) {
-    Installed() = handlers;
-}
+VX_DEFINE_SERVICE(SpellEffectHandlers, SpellEffectHandlers)
 
 } // namespace vx

@@ -26,8 +26,10 @@ class SpellEffectHandlers {
     virtual bool qvcharCastLocationSpell(SpellCast& cast);
 };
 
-SpellEffectHandlers& EffectHandlers();
-// Installs the handlers; nullptr brings back the game's own.
-void SetSpellEffectHandlers(SpellEffectHandlers* handlers);
+VX_DECLARE_SERVICE(SpellEffectHandlers);
+
+inline SpellEffectHandlers& EffectHandlers() {
+    return Service<SpellEffectHandlers>();
+}
 
 } // namespace vx

@@ -45,9 +45,4 @@ bool GameSpellRoutes::qvcharCastCombatSpell(int character, int spell, std::int16
     return vx::qvcharCastCombatSpell(character, spell, spellLevel, caster, group);
 }
 
-void InstallSpellRules() {
-    static GameSpellRoutes routes;
-    SetSpellRoutes(&routes);
-}
-
 } // namespace vx

@@ -26,7 +26,4 @@ class GameSpellRoutes : public SpellRoutes {
                                int& group) override;
 };
 
-// Installs the dispatcher's routes.
-void InstallSpellRules();
-
 } // namespace vx

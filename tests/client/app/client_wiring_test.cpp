@@ -24,7 +24,7 @@
 #include "client/monsters/talk_texts.hpp"
 #include "client/presentation/frm_loading.hpp"
 #include "client/presentation/monster_view.hpp"
-#include "client/presentation/presentation_hooks.hpp"
+#include "client/presentation/monster_group_services.hpp"
 #include "client/presentation/sound_bridge.hpp"
 #include "client/presentation/view_adapters.hpp"
 #include "client/presentation/view_bridge.hpp"
@@ -58,19 +58,6 @@ namespace {
 class ClientWiring : public FoundationTest {
   protected:
     void TearDown() override {
-        // What WireClient installed beyond the foundation fixture's own resets.
-        vx::SetMazeView(nullptr);
-        vx::SetMonsterView(nullptr);
-        vx::SetMazeServices(nullptr);
-        vx::InstalledRulesEnvironment() = nullptr;
-        vx::SetSpellRoutes(nullptr);
-        vx::SetViewBridgeServices(nullptr);
-        vx::SetMonsterCombatServices(nullptr);
-        vx::SetGenerationHooks(nullptr);
-        vx::SetSpeechLanguages(nullptr);
-        vx::SetMonsterGroupServices(nullptr);
-        vx::InstallService<vx::DungeonEntry>(nullptr);
-        vx::InstallService<vx::PartyLeader>(nullptr);
         FoundationTest::TearDown();
         vx::ResetServiceSlots();
     }
@@ -82,17 +69,21 @@ const std::set<std::string> kInstalledSlots = {
     "ClipboardHooks",     "ErrorReporter",    "MessageBoxes",    "InteractDialog",
     "RuleHooks",          "GameUsersBuilder", "SystemLoadHooks", "screens::SystemFileActions",
     "RendererExports",    "RendererBridge",   "SoundServices",   "DungeonEntry",
-    "PartyLeader",
+    "PartyLeader",        "MazeView",         "MonsterView",     "MazeServices",
+    "SpeechLanguages",    "MonsterGroupServices", "GroupGenerationHooks", "MonsterCombatServices",
+    "ViewBridgeServices", "RulesEnvironment", "SpellRoutes",
     "SystemInstaller",
 };
 // The slots whose default stays: those of subsystems not built (the message log window, the
 // main window, the dungeon and city screens, the windows that show the party, the
 // multiplayer client with its link to the server and its users link, the world's records),
-// and three whose default is the program's own behaviour (text measured on the window's
-// device context; the end of the program exits the process; new identifiers are random).
+// and those whose default is the program's own behaviour (text measured on the window's
+// device context; the end of the program exits the process; new identifiers are random; the
+// sound library bound by name; the spells' own effects).
 const std::set<std::string> kDefaultSlots = {
-    "MessageLogHooks", "MultiplayerHooks", "ServerLink", "MainWindowHooks", "DungeonHooks",
-    "CityHooks",       "PartyScreens",     "UsersLink",  "TextMeasurer",    "ProgramEnd",
+    "MessageLogHooks", "MultiplayerHooks", "ServerLink",   "MainWindowHooks",     "DungeonHooks",
+    "CityHooks",       "PartyScreens",     "UsersLink",    "TextMeasurer",        "ProgramEnd",
+    "SoundLibrary",    "SpellEffectHandlers",
     "WorldRecordsLink", "IdentifierSource",
 };
 
@@ -146,7 +137,7 @@ const std::vector<std::pair<const char*, std::function<const void*()>>> kOwnedSe
     {"group sounds", [] { return static_cast<const void*>(&vx::MonsterGroups()); }},
     {"view bridge services", [] { return static_cast<const void*>(&vx::BridgeServices()); }},
     {"spell routes", [] { return static_cast<const void*>(&vx::Routes()); }},
-    {"rules environment", [] { return static_cast<const void*>(vx::InstalledRulesEnvironment()); }},
+    {"rules environment", [] { return static_cast<const void*>(vx::Environment()); }},
     {"dungeon entry", [] { return static_cast<const void*>(&vx::Service<vx::DungeonEntry>()); }},
     {"party leader", [] { return static_cast<const void*>(&vx::Service<vx::PartyLeader>()); }},
 };
@@ -202,7 +193,7 @@ const std::vector<std::pair<const char*, std::function<void()>>> kRealServices =
     {"rules: the spell rules' hooks over the monster groups' environment",
      [] {
          EXPECT_NE(dynamic_cast<vx::SpellRuleHooks*>(&vx::Hooks()), nullptr);
-         EXPECT_NE(dynamic_cast<vx::MonsterRulesEnvironment*>(vx::InstalledRulesEnvironment()), nullptr);
+         EXPECT_NE(dynamic_cast<vx::MonsterRulesEnvironment*>(vx::Environment()), nullptr);
          EXPECT_NE(dynamic_cast<vx::GameSpellRoutes*>(&vx::Routes()), nullptr);
      }},
     {"foundation: the client's reporter, the dialog boxes, the choice dialog, the picture helpers",

@@ -30,16 +30,16 @@ void MazeTest::SetUp() {
     vx::Folders().currentSystemFolder = "Vexmor/";
     std::filesystem::create_directories(dir_ / "Vexmor");
     previousReporter_ = vx::InstallService<vx::ErrorReporter>(&errorReporter_);
-    vx::SetMazeView(&view_);
-    vx::SetMazeServices(&services_);
+    vx::InstallService<vx::MazeView>(&view_);
+    vx::InstallService<vx::MazeServices>(&services_);
     vb::ResetRandom();
     vx::InitializeModifierData();
 }
 
 void MazeTest::TearDown() {
     vb::CloseAllFiles();
-    vx::SetMazeView(nullptr);
-    vx::SetMazeServices(nullptr);
+    vx::InstallService<vx::MazeView>(nullptr);
+    vx::InstallService<vx::MazeServices>(nullptr);
     vx::InstallService<vx::ErrorReporter>(previousReporter_);
     vx::SetSecurityKeyTexts({});
     vx::Folders() = vx::DataFolders{};

@@ -106,11 +106,10 @@ void MovementTest::SetUp() {
 
     vb::ResetRandom();
     vxtest::InstallRulesServices(link_);
-    vx::InstallMazeDataRules();
     vx::InstallService<vx::MazeHooks>(&mazeRules_);
-    vx::InstalledRulesEnvironment() = &environment_;
-    vx::SetMazeView(&view_);
-    vx::SetMazeServices(&services_);
+    vx::InstallService<vx::RulesEnvironment>(&environment_);
+    vx::InstallService<vx::MazeView>(&view_);
+    vx::InstallService<vx::MazeServices>(&services_);
     vx::InstallService<vx::DungeonHooks>(&dungeon_);
 
     auto& races = vx::RulesData().RaceTable;
@@ -124,9 +123,9 @@ void MovementTest::SetUp() {
 
 void MovementTest::TearDown() {
     vx::ResetServiceSlots();
-    vx::SetMazeView(nullptr);
-    vx::SetMazeServices(nullptr);
-    vx::InstalledRulesEnvironment() = nullptr;
+    vx::InstallService<vx::MazeView>(nullptr);
+    vx::InstallService<vx::MazeServices>(nullptr);
+    vx::InstallService<vx::RulesEnvironment>(nullptr);
     vx::ResetGameUsers();
     vx::ResetMazeState();
     vb::ResetRandom();

@@ -14,20 +14,13 @@
 #include "client/monsters/combat_rolls.hpp"
 #include "client/monsters/monster_services.hpp"
 #include "client/rules/rules_tables.hpp"
+#include "tests/support/recording_dungeon.hpp"
 #include "tests/client/monsters/monster_fixture.hpp"
 #include "tests/client/monsters/monster_view_fixture.hpp"
 #include "tests/support/param_name.hpp"
 #include "tests/support/service_fakes.hpp"
 
 namespace {
-
-class CombatLines : public vx::DungeonHooks {
-  public:
-    std::vector<std::string> lines;
-    void AddCombatMessage(const std::string& text, int colour) override {
-        lines.push_back(std::to_string(colour) + " " + text);
-    }
-};
 
 // Each turn of a wait moves the frozen clock on by a second.
 class ClockPump : public vx::MultiplayerHooks {
@@ -75,8 +68,8 @@ class MeleeTest : public monstertest::MonsterViewTest {
         vx::InstallService<vx::DungeonHooks>(&lines_);
         vx::InstallService<vx::MultiplayerHooks>(&pump_);
         vb::SetClock(45000.25);
-        previous_ = vx::InstalledRulesEnvironment();
-        vx::InstalledRulesEnvironment() = &env_;
+        previous_ = vx::Environment();
+        vx::InstallService<vx::RulesEnvironment>(&env_);
         auto& items = vx::RulesData().ItemTable;
         items.assign(4, vx::ItemRecord{});
         for (auto& item : items) {
@@ -105,7 +98,7 @@ class MeleeTest : public monstertest::MonsterViewTest {
         orc_ = orc;
     }
     void TearDown() override {
-        vx::InstalledRulesEnvironment() = previous_;
+        vx::InstallService<vx::RulesEnvironment>(previous_);
         vx::ResetServiceSlots();
         vb::UseSystemClock();
         vx::RulesData().ItemTable.assign(1, vx::ItemRecord{});
@@ -140,7 +133,7 @@ class MeleeTest : public monstertest::MonsterViewTest {
     static std::vector<float> Miss() { return {0.5f, 0.5f, 0.5f, 0.5f, 0.0f, 0.99f}; }
 
     vx::MonsterRecord orc_;
-    CombatLines lines_;
+    vxtest::RecordingDungeon lines_;
     ClockPump pump_;
     MeleeEnvironment env_;
     MeleeLink link_;
@@ -153,7 +146,7 @@ TEST_F(MeleeTest, AOneMemberPartyHitsWithYou) {
     ASSERT_GT(damage, 0);
     Script({Hit()});
     EXPECT_TRUE(vx::monCharacterAttack(0, 1));
-    EXPECT_EQ(lines_.lines,
+    EXPECT_EQ(lines_.ColouredLines(),
               std::vector<std::string>{"3 You hit one Orc for " + std::to_string(damage) + " damage!"});
     EXPECT_EQ(vx::GroupSlot(1, 0).Hits, 20 - damage);
     EXPECT_EQ(env_.calls, std::vector<std::string>{"award 0 " + std::to_string(damage) + " 0 1.000000"});
@@ -168,7 +161,7 @@ TEST_F(MeleeTest, ALargerPartyNamesTheMemberAndAMissAwardsNothing) {
     Orcs(0, 2, 20);
     Script({Miss()});
     EXPECT_TRUE(vx::monCharacterAttack(0, 1));
-    EXPECT_EQ(lines_.lines, std::vector<std::string>{"4 \"Ayla\" missed!"});
+    EXPECT_EQ(lines_.ColouredLines(), std::vector<std::string>{"4 \"Ayla\" missed!"});
     EXPECT_TRUE(env_.calls.empty());
 }
 
@@ -231,7 +224,7 @@ TEST_P(RefusalCases, WeaponRefusals) {
     Orcs(0, 2, 20);
     Script({Miss(), Miss()});
     vx::monCharacterAttack(0, 1);
-    EXPECT_EQ(lines_.lines, c.lines);
+    EXPECT_EQ(lines_.ColouredLines(), c.lines);
     EXPECT_EQ(vx::Party().CombatActions[0].Action, c.action);
 }
 
@@ -280,14 +273,14 @@ TEST_F(MeleeTest, AnOutOfReachTargetMovesToASubGroupInReach) {
     Script({Miss()});
     EXPECT_TRUE(vx::monCharacterAttack(0, 1));
     EXPECT_EQ(vx::Party().CombatActions[0].TargetGroup, 1);
-    EXPECT_EQ(lines_.lines, std::vector<std::string>{"4 You missed!"});
+    EXPECT_EQ(lines_.ColouredLines(), std::vector<std::string>{"4 You missed!"});
 }
 
 TEST_F(MeleeTest, NoSubGroupInReachEndsEachHand) {
     Leader().WieldedItem = {1, 2};
     Orcs(0, 2, 20, false);
     EXPECT_TRUE(vx::monCharacterAttack(0, 1));
-    EXPECT_EQ(lines_.lines, (std::vector<std::string>{"-1 No monsters in this group within attack range!",
+    EXPECT_EQ(lines_.ColouredLines(), (std::vector<std::string>{"-1 No monsters in this group within attack range!",
                                                       "-1 No monsters in this group within attack range!"}));
     EXPECT_EQ(vb::RandomDraws(), 0u);
 }
@@ -334,7 +327,7 @@ TEST_P(KillCases, TheLastMonsterDiesAndTheFightEnds) {
     swing.insert(swing.end(), c.specials.begin(), c.specials.end());
     Script({swing});
     EXPECT_FALSE(vx::monCharacterAttack(0, 1));
-    EXPECT_EQ(lines_.lines, std::vector<std::string>{"3 " + c.line});
+    EXPECT_EQ(lines_.ColouredLines(), std::vector<std::string>{"3 " + c.line});
     EXPECT_EQ(env_.calls, (std::vector<std::string>{"award 0 " + std::to_string(c.frontHits) + " 0 1.000000",
                                                     "cleanup 1"}));
     EXPECT_NE(std::find(link_.calls.begin(), link_.calls.end(), "record 6 0 10"), link_.calls.end());

@@ -59,8 +59,8 @@ class ChestTest : public monstertest::MonsterTest {
         vb::SetClock(vb::DateSerial(2024, 5, 6) + vb::TimeSerial(12, 0, 0));
         vx::InstallService<vx::DungeonHooks>(&screen_);
         vx::InstallService<vx::MultiplayerHooks>(&pause_);
-        previousEnvironment_ = vx::InstalledRulesEnvironment();
-        vx::InstalledRulesEnvironment() = &environment_;
+        previousEnvironment_ = vx::Environment();
+        vx::InstallService<vx::RulesEnvironment>(&environment_);
         vx::GuildRecord thieves;
         thieves.AbilityFactor[0] = 5;
         vx::RulesData().GuildTable = {thieves};
@@ -81,7 +81,7 @@ class ChestTest : public monstertest::MonsterTest {
     void TearDown() override {
         vx::InstallService<vx::DungeonHooks>(nullptr);
         vx::InstallService<vx::MultiplayerHooks>(nullptr);
-        vx::InstalledRulesEnvironment() = previousEnvironment_;
+        vx::InstallService<vx::RulesEnvironment>(previousEnvironment_);
         vb::UseSystemClock();
         MonsterTest::TearDown();
     }

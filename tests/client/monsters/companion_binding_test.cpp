@@ -14,15 +14,10 @@
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_tables.hpp"
 #include "platform/vbrt/clock_random.hpp"
+#include "tests/support/recording_dungeon.hpp"
 #include "tests/client/monsters/monster_fixture.hpp"
 
 namespace {
-
-class CombatTimer : public vx::DungeonHooks {
-  public:
-    std::vector<bool> switches;
-    void SetCombatTimer(bool enabled) override { switches.push_back(enabled); }
-};
 
 class CompanionBindingTest : public monstertest::MonsterTest {
   protected:
@@ -67,7 +62,7 @@ class CompanionBindingTest : public monstertest::MonsterTest {
     }
     static void Guild(int member, std::int16_t level) { vx::Party().Member(member).Guilds[0].Level = level; }
 
-    CombatTimer timer_;
+    vxtest::RecordingDungeon timer_;
 };
 
 TEST_F(CompanionBindingTest, TheLossChanceFollowsTheWorkedExample) {
@@ -145,13 +140,13 @@ class TurningTest : public CompanionBindingTest {
   protected:
     void SetUp() override {
         CompanionBindingTest::SetUp();
-        previous_ = vx::InstalledRulesEnvironment();
-        vx::InstalledRulesEnvironment() = &environment_;
+        previous_ = vx::Environment();
+        vx::InstallService<vx::RulesEnvironment>(&environment_);
         vx::Maze().groupMonsterObjects.resize(3); // the figure lists of the dungeon's groups
         Leader().Alignment = 2;
     }
     void TearDown() override {
-        vx::InstalledRulesEnvironment() = previous_;
+        vx::InstallService<vx::RulesEnvironment>(previous_);
         CompanionBindingTest::TearDown();
     }
     AttackRecorder environment_;
@@ -174,7 +169,7 @@ TEST_F(TurningTest, AnOpposedCompanionTurnsAndAloneTheMonsterStrikesAtOnce) {
     EXPECT_EQ(Leader().Companions[0].MonsterType, -1);
     EXPECT_EQ(link_.log.back(), "\"Fang\" has turned on you!");
     EXPECT_EQ(environment_.calls, std::vector<std::string>{"attack 2 1"});
-    EXPECT_EQ(timer_.switches, (std::vector<bool>{false, true}));
+    EXPECT_EQ(timer_.timerSwitches, (std::vector<bool>{false, true}));
     EXPECT_TRUE(link_.sent.empty());
     EXPECT_TRUE(reports_.empty()) << reports_.front();
 }
@@ -189,7 +184,7 @@ TEST_F(TurningTest, AnAttackedCompanionJoinsHostileMonstersWithoutAnImmediateAtt
     EXPECT_EQ(vx::GroupSlot(2, 1).Count, 1);
     EXPECT_EQ(link_.log.back(), "\"Bob\": \"Fang\" has turned on the party!");
     EXPECT_TRUE(environment_.calls.empty());
-    EXPECT_TRUE(timer_.switches.empty());
+    EXPECT_TRUE(timer_.timerSwitches.empty());
 }
 
 TEST_F(TurningTest, ConnectedTheTurnOnlySendsTheGroupUpdate) {

@@ -9,19 +9,11 @@
 #include "client/monsters/companion_breathing.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/party_state.hpp"
+#include "tests/support/recording_dungeon.hpp"
 #include "tests/client/monsters/monster_fixture.hpp"
 #include "tests/support/recording_sound_services.hpp"
 
 namespace {
-
-class CombatText : public vx::DungeonHooks {
-  public:
-    std::vector<std::string> lines;
-    void AddCombatMessage(const std::string& text, int colour) override {
-        lines.push_back(text);
-        EXPECT_EQ(colour, 1);
-    }
-};
 
 class CompanionBreathingTest : public monstertest::MonsterTest {
   protected:
@@ -40,6 +32,7 @@ class CompanionBreathingTest : public monstertest::MonsterTest {
         }
     }
     void TearDown() override {
+        for (int colour : text_.colours) EXPECT_EQ(colour, 1) << "every breathing line";
         vx::InstallService<vx::DungeonHooks>(nullptr);
         MonsterTest::TearDown();
     }
@@ -61,7 +54,7 @@ class CompanionBreathingTest : public monstertest::MonsterTest {
     }
     static std::int16_t Hits(int member) { return vx::Party().Member(member).Companions[0].Hits; }
 
-    CombatText text_;
+    vxtest::RecordingDungeon text_;
     vxtest::RecordingSoundServices sounds_;
     vx::ScopedService<vx::SoundServices> soundSlot_{sounds_};
 };

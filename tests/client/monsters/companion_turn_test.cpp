@@ -15,19 +15,12 @@
 #include "client/rules/party_state.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/dates.hpp"
+#include "tests/support/recording_dungeon.hpp"
 #include "tests/client/monsters/monster_scene_fixture.hpp"
 
 namespace {
 
 using monstertest::PlaceMonster;
-
-class CombatScreen : public vx::DungeonHooks {
-  public:
-    bool timer = true;
-    std::vector<std::string> lines;
-    bool CombatTimerEnabled() override { return timer; }
-    void AddCombatMessage(const std::string& text, int) override { lines.push_back(text); }
-};
 
 // The fight's end, damage experience and paralysis, recorded.
 class FightRecorder : public vx::MonsterRulesEnvironment {
@@ -51,9 +44,10 @@ class CompanionTurnTest : public monstertest::MonsterSceneTest {
     void SetUp() override {
         MonsterSceneTest::SetUp();
         vx::ResetGameUsers();
+        screen_.timerOn = true;
         vx::InstallService<vx::DungeonHooks>(&screen_);
-        previous_ = vx::InstalledRulesEnvironment();
-        vx::InstalledRulesEnvironment() = &fight_;
+        previous_ = vx::Environment();
+        vx::InstallService<vx::RulesEnvironment>(&fight_);
         Leader().Name = "Ann";
         Leader().UserKey = 10;
         Leader().Hits = 50;
@@ -66,7 +60,7 @@ class CompanionTurnTest : public monstertest::MonsterSceneTest {
         vx::Party().CombatActions[0].TargetGroup = 0;
     }
     void TearDown() override {
-        vx::InstalledRulesEnvironment() = previous_;
+        vx::InstallService<vx::RulesEnvironment>(previous_);
         vx::InstallService<vx::DungeonHooks>(nullptr);
         vx::ResetGameUsers();
         MonsterSceneTest::TearDown();
@@ -99,7 +93,7 @@ class CompanionTurnTest : public monstertest::MonsterSceneTest {
         vx::SetMonsterKind(kind, k);
     }
 
-    CombatScreen screen_;
+    vxtest::RecordingDungeon screen_;
     FightRecorder fight_;
     vx::RulesEnvironment* previous_ = nullptr;
     int orc_ = 0;
@@ -123,7 +117,7 @@ TEST_F(CompanionTurnTest, NoTurnWithoutAnActiveCompanionARunningFightOrATarget) 
         auto& entry = Leader().Companions[0];
         entry.MonsterType = static_cast<std::int16_t>(c.companionKind == -2 ? drake : c.companionKind);
         entry.Hits = c.hits;
-        screen_.timer = c.timer;
+        screen_.timerOn = c.timer;
         vx::Party().CombatActions[0].TargetGroup = c.target;
         vb::ResetRandom();
         EXPECT_FALSE(vx::monCompanionsAttack(0, 1)) << c.name;

@@ -62,7 +62,7 @@ class EncounterTest : public MonsterSceneTest {
     void SetUp() override {
         MonsterSceneTest::SetUp();
         vx::InstallService<vx::DungeonHooks>(&dungeon_);
-        vx::InstalledRulesEnvironment() = &env_;
+        vx::InstallService<vx::RulesEnvironment>(&env_);
         auto& textures = vx::Maze().textures.textures;
         textures.push_back(vx::Texture{});
         textures.back().number = static_cast<std::int16_t>(textures.size() - 1);
@@ -74,7 +74,7 @@ class EncounterTest : public MonsterSceneTest {
         SetGroupCells(1, {{2, 1, 1}, {3, 1, 1}, {2, 2, 1}});
     }
     void TearDown() override {
-        vx::InstalledRulesEnvironment() = nullptr;
+        vx::InstallService<vx::RulesEnvironment>(nullptr);
         vx::ResetServiceSlots();
         MonsterSceneTest::TearDown();
     }

@@ -88,7 +88,7 @@ TEST_F(MonsterTurnTest, TheLastMonsterFleeingEndsTheAttackersAndTheFightButTheTu
 }
 
 TEST_F(MonsterTurnTest, WithoutTheEndOfAFightInstalledABeatenGroupFailsVisibly) {
-    vx::InstalledRulesEnvironment() = nullptr;
+    vx::InstallService<vx::RulesEnvironment>(nullptr);
     OutOfReach(mv_);
     Slot().Count = 1;
     combat_.flee = {true};

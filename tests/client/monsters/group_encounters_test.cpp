@@ -6,6 +6,7 @@
 #include "client/maze/movement_state.hpp"
 #include "client/monsters/group_encounters.hpp"
 #include "client/monsters/group_records.hpp"
+#include "client/monsters/monster_services.hpp"
 #include "client/presentation/view_bridge.hpp"
 #include "tests/client/monsters/encounter_fixture.hpp"
 
@@ -301,13 +302,14 @@ TEST_F(GroupEncountersTest, EveryCharacterIsTestedForFear) {
 
 // The view reaches another group's area: its monsters get their figures there.
 TEST_F(GroupEncountersTest, TheViewsGroupCallbackMakesTheFiguresOfTheGroupItReaches) {
-    vx::InstallMonsterServices();
-    vx::InstalledRulesEnvironment() = &env_;
+    vx::GroupBridgeServices bridge;
+    vx::ScopedService<vx::ViewBridgeServices> bridgeSlot{bridge};
+    vx::GroupGenerationServices generation;
+    vx::ScopedService<vx::GroupGenerationHooks> generationSlot{generation};
     SetGroupCells(2, {{3, 3, 1}, {4, 3, 1}});
     vx::GroupSlot(2, 0) = SubGroup(AddFigureKind("Bat", 12, 1), 2);
     vx::VXVGroupCallback(2, nullptr, 1);
     EXPECT_EQ(Chain(2, 0).size(), 2u);
-    vx::SetViewBridgeServices(nullptr);
     vx::ResetViewBridge();
 }
 

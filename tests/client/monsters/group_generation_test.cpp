@@ -53,7 +53,7 @@ class GenerationTest : public monstertest::MonsterTest {
   protected:
     void SetUp() override {
         MonsterTest::SetUp();
-        vx::SetGenerationHooks(&hooks_);
+        vx::InstallService<vx::GroupGenerationHooks>(&hooks_);
         auto& leader = Leader();
         leader.MazeX = 1;
         leader.MazeZ = 1;
@@ -67,7 +67,7 @@ class GenerationTest : public monstertest::MonsterTest {
         vx::Maze().dungeon.groupValues.assign(3, 100);
     }
     void TearDown() override {
-        vx::SetGenerationHooks(nullptr);
+        vx::InstallService<vx::GroupGenerationHooks>(nullptr);
         vb::UseSystemClock();
         MonsterTest::TearDown();
     }

@@ -419,7 +419,7 @@ TEST_F(MonsterCombatTest, ASubGroupEmptiedDuringAPauseEndsTheBlow) {
       public:
         void CombatPause(float) override { vx::GroupSlot(kGroup, 0) = vx::BlankMonsInfo(); }
     } emptying;
-    vx::SetMonsterCombatServices(&emptying);
+    vx::InstallService<vx::MonsterCombatServices>(&emptying);
     SetKind([](vx::MonsterRecord& k) {
         k.SpecialAttack[6] = 1;
         k.SpecialAttack[2] = 1; // paralysis would draw after disease

@@ -50,7 +50,7 @@ class MonsterCombatTest : public MonsterTest {
         MonsterTest::SetUp();
         vx::Settings().NoFX = true; // the monster sound sets stay silent and draw nothing
         savedDungeon_ = vx::InstallService<vx::DungeonHooks>(&lines_);
-        vx::SetMonsterCombatServices(&seam_);
+        vx::InstallService<vx::MonsterCombatServices>(&seam_);
         vx::RulesData().GuildTable.resize(1);
 
         vx::MonsterRecord kind = Kind("Imp", 7);
@@ -79,7 +79,7 @@ class MonsterCombatTest : public MonsterTest {
         user.CIIndex = 0;
     }
     void TearDown() override {
-        vx::SetMonsterCombatServices(nullptr);
+        vx::InstallService<vx::MonsterCombatServices>(nullptr);
         vx::ResetGameUsers();
         vx::InstallService<vx::DungeonHooks>(savedDungeon_);
         MonsterTest::TearDown();

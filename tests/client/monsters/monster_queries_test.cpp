@@ -9,7 +9,7 @@
 #include "client/monsters/monster_queries.hpp"
 #include "client/monsters/monster_services.hpp"
 #include "client/monsters/talk_texts.hpp"
-#include "client/presentation/presentation_hooks.hpp"
+#include "client/presentation/monster_group_services.hpp"
 #include "client/rules/game_users.hpp"
 #include "tests/client/monsters/monster_fixture.hpp"
 #include "tests/client/monsters/monster_view_fixture.hpp"
@@ -224,7 +224,7 @@ TEST_F(MonsterQueriesTest, BloodStaysOnThisClientAndHonoursNoBlood) {
 }
 
 TEST_F(MonsterQueriesTest, WithoutAViewNothingIsInSight) {
-    vx::SetMonsterView(nullptr);
+    vx::InstallService<vx::MonsterView>(nullptr);
     PlaceMonster(mv_, 1, 0, 11, {0.5f, 0, 0});
     EXPECT_EQ(vx::monGetNearestMonsterID(1, 0, -1, -1.0f, {0, 0, 0}, false, true), 11);
     EXPECT_EQ(vx::monGetNearestMonsterID(1, 0, -1, -1.0f, {0, 0, 0}), -1);
@@ -232,13 +232,12 @@ TEST_F(MonsterQueriesTest, WithoutAViewNothingIsInSight) {
 }
 
 TEST_F(MonsterQueriesTest, TheSoundCodeReachesTheQueries) {
-    vx::InstallMonsterServices();
+    vx::GroupSoundServices groups;
+    vx::ScopedService<vx::MonsterGroupServices> groupsSlot{groups};
     PlaceMonster(mv_, 1, 0, 11, {0.5f, 0, 0});
     PlaceMonster(mv_, 1, 0, 12, {9, 0, 0});
     EXPECT_EQ(vx::MonsterGroups().monGetNearestMonsterID(1, 0, -1, -1.0f, {0, 0, 0}, true, true), 11);
     EXPECT_EQ(vx::MonsterGroups().monGetNearestMonsterID(1, 0, 11, -1.0f, {0, 0, 0}, true, true), 12);
-    vx::SetMonsterGroupServices(nullptr);
-    vx::SetSpeechLanguages(nullptr);
 }
 
 } // namespace

@@ -8,7 +8,7 @@
 #include "client/monsters/monster_services.hpp"
 #include "client/monsters/talk_texts.hpp"
 #include "client/presentation/languages.hpp"
-#include "client/presentation/presentation_hooks.hpp"
+#include "client/presentation/monster_group_services.hpp"
 #include "client/rules/game_rule_hooks.hpp"
 #include "client/rules/rules_environment.hpp"
 #include "tests/client/monsters/monster_fixture.hpp"
@@ -17,18 +17,17 @@ namespace {
 
 class MonsterServicesTest : public monstertest::MonsterTest {
   protected:
-    void SetUp() override {
-        monstertest::MonsterTest::SetUp();
-        vx::InstallMonsterServices();
-    }
-    void TearDown() override {
-        vx::SetSpeechLanguages(nullptr);
-        vx::SetMonsterGroupServices(nullptr);
-        vx::SetGenerationHooks(nullptr);
-        vx::SetMonsterCombatServices(nullptr);
-        vx::InstalledRulesEnvironment() = nullptr;
-        monstertest::MonsterTest::TearDown();
-    }
+    // The monster groups' implementations, installed as the wiring installs them.
+    vx::GameSpeechLanguages languages_;
+    vx::GroupSoundServices groups_;
+    vx::GroupGenerationServices generation_;
+    vx::GameMonsterCombatServices combat_;
+    vx::MonsterRulesEnvironment environment_;
+    vx::ScopedService<vx::SpeechLanguages> languagesSlot_{languages_};
+    vx::ScopedService<vx::MonsterGroupServices> groupsSlot_{groups_};
+    vx::ScopedService<vx::GroupGenerationHooks> generationSlot_{generation_};
+    vx::ScopedService<vx::MonsterCombatServices> combatSlot_{combat_};
+    vx::ScopedService<vx::RulesEnvironment> environmentSlot_{environment_};
 };
 
 TEST_F(MonsterServicesTest, SpeechIsGarbledWithTheLoadedLanguages) {
@@ -100,12 +99,6 @@ TEST_F(MonsterServicesTest, TheRulesReachTheGroupTablesThroughTheInstalledEnviro
     vx::GenerationHooks().QVRemoveChestFromMaze(1);
     EXPECT_EQ(vx::GroupTreasure(1).ContainerKind, 0);
     EXPECT_EQ(vx::GroupTreasure(1).Gold, 0);
-
-    // An environment installed before is kept.
-    vx::MonsterRulesEnvironment other;
-    vx::InstalledRulesEnvironment() = &other;
-    vx::InstallMonsterServices();
-    EXPECT_EQ(vx::InstalledRulesEnvironment(), &other);
     EXPECT_NE(dynamic_cast<vx::GameMonsterCombatServices*>(&vx::MonsterCombat()), nullptr)
         << "the group's turn reaches the special attacks and the report";
 }

@@ -141,6 +141,7 @@ class TurnSounds : public vx::SoundLibrary {
     void VXSCdStop() override {}
     std::int32_t VXSCdIsPlaying() override { return 0; }
     void VXSCdSetVolume(std::int32_t) override {}
+    void VXSSetCameraReader(float* (*)(float*)) override {}
 };
 
 // The sound numbers of the test kinds' sets.
@@ -154,11 +155,11 @@ class MonsterTurnTest : public MonsterSceneTest {
     void SetUp() override {
         MonsterSceneTest::SetUp();
         vb::SetClock(45000.5);
-        vx::SetMonsterCombatServices(&combat_);
-        vx::InstalledRulesEnvironment() = &environment_;
+        vx::InstallService<vx::MonsterCombatServices>(&combat_);
+        vx::InstallService<vx::RulesEnvironment>(&environment_);
         vx::InstallService<vx::DungeonHooks>(&dungeon_);
         vx::InstallService<vx::MultiplayerHooks>(&pump_);
-        vx::SetSoundLibrary(&sounds_);
+        vx::InstallService<vx::SoundLibrary>(&sounds_);
         auto& table = vx::Tables().sound;
         table.SoundCount = 80;
         table.SoundDefTable.assign(80, vx::SoundDefRecord{});
@@ -185,11 +186,11 @@ class MonsterTurnTest : public MonsterSceneTest {
         PlaceMonster(mv_, kGroup, 0, kMonsterFigure, {0, 0, 0});
     }
     void TearDown() override {
-        vx::SetMonsterCombatServices(nullptr);
-        vx::InstalledRulesEnvironment() = nullptr;
+        vx::InstallService<vx::MonsterCombatServices>(nullptr);
+        vx::InstallService<vx::RulesEnvironment>(nullptr);
         vx::InstallService<vx::DungeonHooks>(nullptr);
         vx::InstallService<vx::MultiplayerHooks>(nullptr);
-        vx::SetSoundLibrary(nullptr);
+        vx::InstallService<vx::SoundLibrary>(nullptr);
         vb::UseSystemClock();
         MonsterSceneTest::TearDown();
     }

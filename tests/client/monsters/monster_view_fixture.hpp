@@ -150,10 +150,10 @@ class MonsterViewTest : public MonsterTest {
     void SetUp() override {
         MonsterTest::SetUp();
         vx::ResetMonsterObjects(3);
-        vx::SetMonsterView(&mv_);
+        vx::InstallService<vx::MonsterView>(&mv_);
     }
     void TearDown() override {
-        vx::SetMonsterView(nullptr);
+        vx::InstallService<vx::MonsterView>(nullptr);
         vx::ResetMonsterObjects(0);
         MonsterTest::TearDown();
     }

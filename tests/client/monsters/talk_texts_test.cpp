@@ -71,7 +71,7 @@ class TalkTextsTest : public monstertest::MonsterTest {
   protected:
     void SetUp() override {
         MonsterTest::SetUp();
-        vx::SetSpeechLanguages(&languages_);
+        vx::InstallService<vx::SpeechLanguages>(&languages_);
         vx::RulesData().ItemTable = {vx::ItemRecord{}, vx::ItemRecord{}, vx::ItemRecord{}};
         vx::RulesData().ItemTable[2].ItemID = 57;
         vx::RulesData().ItemCount = 2;
@@ -79,7 +79,7 @@ class TalkTextsTest : public monstertest::MonsterTest {
         AddKind(Kind("Cat", 112));
     }
     void TearDown() override {
-        vx::SetSpeechLanguages(nullptr);
+        vx::InstallService<vx::SpeechLanguages>(nullptr);
         MonsterTest::TearDown();
     }
     void Become(const Listener& l) {
@@ -176,7 +176,7 @@ TEST_F(TalkTextsTest, AnErrorEndsTheInterpretationWithAnEmptyAnswer) {
         EXPECT_NE(reports_[0].find("' occurred in MONSMOD:monGetTalkTalk!"), std::string::npos);
     }
     // Without the languages part a language fails visibly.
-    vx::SetSpeechLanguages(nullptr);
+    vx::InstallService<vx::SpeechLanguages>(nullptr);
     reports_.clear();
     EXPECT_EQ(Answer("[L2 ]{\"Hi\"}", 50), "");
     EXPECT_EQ(reports_.size(), 1u);

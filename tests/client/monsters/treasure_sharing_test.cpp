@@ -13,6 +13,7 @@
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/conversions.hpp"
 #include "platform/vbrt/dates.hpp"
+#include "tests/support/recording_dungeon.hpp"
 #include "tests/client/monsters/monster_fixture.hpp"
 #include "tests/support/param_name.hpp"
 #include "tests/support/recording_sound_services.hpp"
@@ -20,16 +21,6 @@
 namespace {
 
 constexpr std::int64_t kScale = vb::kCurrencyScale;
-
-class CombatText : public vx::DungeonHooks {
-  public:
-    std::vector<std::string> lines;
-    std::vector<int> colours;
-    void AddCombatMessage(const std::string& text, int colour) override {
-        lines.push_back(text);
-        colours.push_back(colour);
-    }
-};
 
 // Each turn of the pause's pump moves the clock on and runs `during` once.
 class Pause : public vx::MultiplayerHooks {
@@ -86,7 +77,7 @@ class TreasureSharingTest : public monstertest::MonsterTest {
     static std::int64_t GoldOf(int member) { return vx::Party().Member(member).Gold / kScale; }
     static vx::TreasureInfo& Treasure(int group = 1) { return vx::GroupTreasure(group); }
 
-    CombatText text_;
+    vxtest::RecordingDungeon text_;
     vxtest::RecordingSoundServices sounds_;
     vx::ScopedService<vx::SoundServices> soundSlot_{sounds_};
     Pause pause_;

@@ -63,7 +63,7 @@ class Sketches : public vxtest::FoundationTest {
         FoundationTest::SetUp();
         users.onPump = pump.onPump;
         vx::InstallService<vx::MultiplayerHooks>(&users);
-        previousView = vx::SetMazeView(&renderer);
+        previousView = vx::InstallService<vx::MazeView>(&renderer);
         auto& sketches = vx::Tables().DefaultSketchTable;
         sketches.clear();
         for (int i = 0; i < 5; ++i)
@@ -86,7 +86,7 @@ class Sketches : public vxtest::FoundationTest {
         std::filesystem::create_directories(vx::Folders().systemFolder + "Sketches");
     }
     void TearDown() override {
-        vx::SetMazeView(previousView);
+        vx::InstallService<vx::MazeView>(previousView);
         FoundationTest::TearDown();
     }
     // A custom sketch file whose sketch i shows a 3 x 3 picture of colour 0x0000i0.

@@ -117,7 +117,7 @@ TEST(LoadingWindowBridge, TheMazeAndTheFoundationReachTheOneWindow) {
     window.pump = [] {};
 
     vx::LoadingMazeServices maze;
-    vx::MazeServices* before = vx::SetMazeServices(&maze);
+    vx::MazeServices* before = vx::InstallService<vx::MazeServices>(&maze);
     vx::CurrentMazeServices().ShowLoadingWindow("Saving Game Object Data...", 6, "Saving");
     EXPECT_EQ(window.panCaption.Caption(), "Saving");
     EXPECT_EQ(window.lblInfo.Caption(), "Saving Game Object Data...");
@@ -126,7 +126,7 @@ TEST(LoadingWindowBridge, TheMazeAndTheFoundationReachTheOneWindow) {
     EXPECT_EQ(window.CurrentStep(), 2);
     EXPECT_EQ(vx::LoadingWindow().Form(), &window);
     window.Unload();
-    vx::SetMazeServices(before);
+    vx::InstallService<vx::MazeServices>(before);
     vx::ResetServiceSlots();
 }
 

@@ -6,7 +6,7 @@
 #include "client/data/system_state.hpp"
 #include "client/presentation/cd_music.hpp"
 #include "client/presentation/languages.hpp"
-#include "client/presentation/presentation_hooks.hpp"
+#include "client/presentation/monster_group_services.hpp"
 #include "client/presentation/sound_effects.hpp"
 #include "client/presentation/sound_library.hpp"
 #include "client/presentation/sound_setup.hpp"
@@ -113,6 +113,7 @@ class RecordingSound : public vx::SoundLibrary {
     void VXSCdSetVolume(std::int32_t volume) override {
         calls.push_back("VXSCdSetVolume " + std::to_string(volume));
     }
+    void VXSSetCameraReader(float* (*)(float*)) override { calls.push_back("VXSSetCameraReader"); }
 };
 
 // Records what the multiplayer client is asked to send; everything else as the pump driver.
@@ -148,7 +149,7 @@ class PresentationTest : public FoundationTest {
     void SetUp() override {
         FoundationTest::SetUp();
         vx::SetLoadedSystemHeader(vx::SystemHeader{});
-        vx::SetSoundLibrary(&sound);
+        vx::InstallService<vx::SoundLibrary>(&sound);
         vx::InstallService<vx::MultiplayerHooks>(&net);
         vx::InstallService<vx::ServerLink>(&net);
         net.onPump = [this] {
@@ -164,8 +165,8 @@ class PresentationTest : public FoundationTest {
         vx::Settings().FXVolume = 0.5f;
     }
     void TearDown() override {
-        vx::SetSoundLibrary(nullptr);
-        vx::SetMonsterGroupServices(nullptr);
+        vx::InstallService<vx::SoundLibrary>(nullptr);
+        vx::InstallService<vx::MonsterGroupServices>(nullptr);
         vb::ResetRandom();
         FoundationTest::TearDown();
     }

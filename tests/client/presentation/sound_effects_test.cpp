@@ -259,7 +259,7 @@ TEST_F(SoundEffectsTest, QueueWaveAlwaysAnswersFalse) {
 }
 
 TEST_F(SoundEffectsTest, AMissingLibraryIsReportedAndRefused) {
-    vx::SetSoundLibrary(nullptr);
+    vx::InstallService<vx::SoundLibrary>(nullptr);
     vx::SetSoundLibraryFile((dir.path() / "libNoSuchSound.so").string());
     EXPECT_FALSE(vx::VXSPlayWave(3));
     EXPECT_FALSE(reports.empty());

@@ -215,7 +215,7 @@ TEST_F(SoundSetupTest, GeneralSoundsRollOncePerMonsterAndOneMore) {
     for (const std::uint32_t object : {40u, 42u})
         places.objects[object] = vxv::Location{static_cast<float>(object), 0, 2, 0, 0.25f, 0};
     vx::ScopedService<vx::RendererExports> placed(places);
-    vx::SetMonsterGroupServices(&groups);
+    vx::InstallService<vx::MonsterGroupServices>(&groups);
     EnterDungeon(3, 4, 1);
     vx::Party().Member(0).CellGroup = 5;
     // Sub-group 0: rolls 0.1 (heard; pick 0.0), 0.6, 0.2 (heard; pick 0.5), 0.9; sub-group 2: 0.3 (no kind),

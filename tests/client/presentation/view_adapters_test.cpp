@@ -62,11 +62,11 @@ const MazeViewCase kMazeViewCases[] = {
 class MazeViewCalls : public ViewBridgeTest, public ::testing::WithParamInterface<MazeViewCase> {};
 
 TEST_P(MazeViewCalls, ReachTheRendererUnchanged) {
-    vx::InstallViewAdapters();
+    vx::BridgeMazeView maze;
+    vx::ScopedService<vx::MazeView> mazeSlot{maze};
     const MazeViewCase& c = GetParam();
     EXPECT_EQ(c.call(vx::CurrentMazeView()), c.answer);
     EXPECT_EQ(view.calls, Strings{c.recorded});
-    vx::SetMazeView(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(BridgeMazeView, MazeViewCalls, ::testing::ValuesIn(kMazeViewCases),

@@ -20,10 +20,10 @@ class ViewBridgeTest : public FoundationTest {
     void SetUp() override {
         FoundationTest::SetUp();
         vx::InstallService<vx::LoadingWindowHooks>(&loading);
-        vx::SetViewBridgeServices(&services);
+        vx::InstallService<vx::ViewBridgeServices>(&services);
     }
     void TearDown() override {
-        vx::SetViewBridgeServices(nullptr);
+        vx::InstallService<vx::ViewBridgeServices>(nullptr);
         FoundationTest::TearDown();
     }
 

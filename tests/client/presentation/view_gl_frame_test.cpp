@@ -75,7 +75,7 @@ class GlDungeonFrame : public ViewBridgeTest {
         ViewBridgeTest::SetUp();
         LibraryBoxes().clear();
         services_.media = media_.path();
-        vx::SetViewBridgeServices(&services_);
+        vx::InstallService<vx::ViewBridgeServices>(&services_);
         auto sink = reinterpret_cast<void (*)(void (*)(const char*, const char*))>(
             vx::RendererExport("VXVSetErrorBoxSink"));
         ASSERT_NE(sink, nullptr) << vx::RendererLibraryPath();

@@ -37,7 +37,7 @@ class RealRenderer : public ViewBridgeTest {
     void SetUp() override {
         ViewBridgeTest::SetUp();
         ::setenv("VEXMOR_GRAPH_NULL", "1", 1);
-        vx::SetViewBridgeServices(&windows);
+        vx::InstallService<vx::ViewBridgeServices>(&windows);
         auto sink = reinterpret_cast<void (*)(void (*)(const char*, const char*))>(
             vx::RendererExport("VXVSetErrorBoxSink"));
         ASSERT_NE(sink, nullptr) << vx::RendererLibraryPath();

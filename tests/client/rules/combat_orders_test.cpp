@@ -126,7 +126,7 @@ TEST_F(CombatOrdersTest, OrdersAreLeftAloneWhenNotReadyToFight) {
 }
 
 TEST_F(CombatOrdersTest, AFailedPreparationStillClearsTheFlag) {
-    vx::InstalledRulesEnvironment() = nullptr;
+    vx::InstallService<vx::RulesEnvironment>(nullptr);
     vx::qvmulLoadFight(kGroup, -1);
     EXPECT_FALSE(vx::LoadFightBusy());
     EXPECT_EQ(reports_.size(), 1u);

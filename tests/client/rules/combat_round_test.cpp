@@ -106,7 +106,7 @@ class CombatRoundTest : public PartyRulesTest {
   protected:
     void SetUp() override {
         PartyRulesTest::SetUp();
-        vx::InstalledRulesEnvironment() = &env_;
+        vx::InstallService<vx::RulesEnvironment>(&env_);
         vb::SetClock(45000.5); // noon: Timer 43200
         vb::ResetRandom();
         orc_ = AddKind(1, 10, 0);
@@ -510,7 +510,7 @@ TEST_F(CombatRoundTest, CharismaZeroIsReportedOnceAndFreesTheRound) {
 // Without monster groups installed the round fails visibly and frees itself.
 TEST_F(CombatRoundTest, WithoutMonsterGroupsTheRoundIsNotAvailable) {
     rulestest::QuietEnvironment environment;
-    vx::InstalledRulesEnvironment() = &environment;
+    vx::InstallService<vx::RulesEnvironment>(&environment);
     // Out of the dungeon the round stops before it needs them.
     Fighters(1).MazeLevel = 0;
     EXPECT_FALSE(vx::qvmulInitiateCombatRound(kGroup));
@@ -518,7 +518,7 @@ TEST_F(CombatRoundTest, WithoutMonsterGroupsTheRoundIsNotAvailable) {
     Member(0).MazeLevel = 2;
     EXPECT_FALSE(vx::qvmulInitiateCombatRound(kGroup));
     EXPECT_FALSE(vx::CombatRound().RoundBusy);
-    vx::InstalledRulesEnvironment() = &env_;
+    vx::InstallService<vx::RulesEnvironment>(&env_);
     ASSERT_EQ(RoundReports(), 1);
     EXPECT_NE(reports_.back().find("not available"), std::string::npos);
 }

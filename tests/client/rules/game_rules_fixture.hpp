@@ -64,14 +64,14 @@ class GameRulesTest : public testing::Test {
     void SetUp() override {
         ResetAll();
         vxtest::InstallRulesServices(fake_);
-        vx::InstalledRulesEnvironment() = &env_;
+        vx::InstallService<vx::RulesEnvironment>(&env_);
         previous_ = vx::InstallService<vx::ErrorReporter>(&errorReporter_);
         vx::RulesData().RaceTable.assign(2, vx::RaceRecord{});
     }
     void TearDown() override {
         vx::InstallService<vx::ErrorReporter>(previous_);
         vxtest::ResetRulesServices();
-        vx::InstalledRulesEnvironment() = nullptr;
+        vx::InstallService<vx::RulesEnvironment>(nullptr);
         ResetAll();
     }
     static void ResetAll() { vx::ResetGameState(); }

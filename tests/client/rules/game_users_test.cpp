@@ -79,7 +79,7 @@ TEST_F(GameUsersTest, TheProgramsRuleHooksAnswerFromTheRules) {
     EXPECT_EQ(Member(0).Inventory[0].TableIndex, row);
     Member(0).CellGroup = 1;
     EXPECT_EQ(hooks.monNumMonsters(), 0);
-    vx::InstalledRulesEnvironment() = nullptr;
+    vx::InstallService<vx::RulesEnvironment>(nullptr);
     EXPECT_THROW(hooks.monNumMonsters(), vb::RuntimeError);
 }
 

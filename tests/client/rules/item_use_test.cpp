@@ -60,7 +60,7 @@ class ItemUseTest : public PartyRulesTest {
     void SetUp() override {
         PartyRulesTest::SetUp();
         vxtest::InstallRulesServices(use_);
-        vx::InstalledRulesEnvironment() = &env_;
+        vx::InstallService<vx::RulesEnvironment>(&env_);
         vx::InstallService<vx::MazeHooks>(&glyphMaze_);
         // Classes 0 to 40, all of the general class with no limit on how many are in use.
         auto& classes = vx::Tables().data.ItemClassTable;

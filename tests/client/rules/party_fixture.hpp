@@ -206,7 +206,7 @@ class PartyRulesTest : public GameRulesTest {
     void SetUp() override {
         GameRulesTest::SetUp();
         vxtest::InstallRulesServices(party_);
-        vx::InstalledRulesEnvironment() = &environment_;
+        vx::InstallService<vx::RulesEnvironment>(&environment_);
         vx::InstallService<vx::MazeHooks>(&maze_);
         vx::InstallService<vx::DungeonHooks>(&dungeon_);
         vx::InstallService<vx::MainWindowHooks>(&mainWindow_);

@@ -27,7 +27,7 @@ class PartyMovementTest : public rulestest::RulesFixture {
     void SetUp() override {
         RulesFixture::SetUp();
         WriteEmptyCharacterFile();
-        vx::InstalledRulesEnvironment() = &monsters_;
+        vx::InstallService<vx::RulesEnvironment>(&monsters_);
         vx::RulesData().GuildTable.resize(1);
         vx::Party().PartyCharacters.clear();
         for (const char* name : {"Alda", "Bren", "Cato"}) {
@@ -49,7 +49,7 @@ class PartyMovementTest : public rulestest::RulesFixture {
         }
     }
     void TearDown() override {
-        vx::InstalledRulesEnvironment() = nullptr;
+        vx::InstallService<vx::RulesEnvironment>(nullptr);
         RulesFixture::TearDown();
     }
     vx::CharacterRecord& M(int i) { return vx::Party().Member(i); }

@@ -242,7 +242,7 @@ TEST_F(SpecialsTest, ResetEndsAParalysisFirst) {
 }
 
 TEST_F(SpecialsTest, ResetWithoutMonsterCombatIsReported) {
-    vx::InstalledRulesEnvironment() = nullptr;
+    vx::InstallService<vx::RulesEnvironment>(nullptr);
     Member(1).Conditions[2] = 4;
     Member(1).SpellLight = 5;
     vx::qvcharResetSpecial(1);

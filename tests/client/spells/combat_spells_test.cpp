@@ -102,15 +102,15 @@ class CombatSpellTest : public EffectTest {
   protected:
     void SetUp() override {
         EffectTest::SetUp();
-        vx::InstalledRulesEnvironment() = &combatEnv_;
+        vx::InstallService<vx::RulesEnvironment>(&combatEnv_);
         vx::InstallService<vx::DungeonHooks>(&text_);
-        vx::SetMonsterView(&particles_);
+        vx::InstallService<vx::MonsterView>(&particles_);
         vx::Settings().NoFX = true; // the sounds draw random numbers of their own
         vx::SizeGroupTables(vx::Groups(), 8);
         orc_ = AddKind("Orc", 31);
     }
     void TearDown() override {
-        vx::SetMonsterView(nullptr);
+        vx::InstallService<vx::MonsterView>(nullptr);
         EffectTest::TearDown();
     }
 

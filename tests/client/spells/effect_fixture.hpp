@@ -116,15 +116,15 @@ class EffectTest : public SpellTest {
     void SetUp() override {
         SpellTest::SetUp();
         vxtest::InstallRulesServices(fx_);
-        vx::SetSpellRoutes(&gameRoutes_);
-        vx::SetSpellEffectHandlers(&handlers_);
-        previousView_ = vx::SetMazeView(&view_);
-        previousServices_ = vx::SetMazeServices(&mazeServices_);
+        vx::InstallService<vx::SpellRoutes>(&gameRoutes_);
+        vx::InstallService<vx::SpellEffectHandlers>(&handlers_);
+        previousView_ = vx::InstallService<vx::MazeView>(&view_);
+        previousServices_ = vx::InstallService<vx::MazeServices>(&mazeServices_);
     }
     void TearDown() override {
-        vx::SetMazeServices(previousServices_);
-        vx::SetMazeView(previousView_);
-        vx::SetSpellEffectHandlers(nullptr);
+        vx::InstallService<vx::MazeServices>(previousServices_);
+        vx::InstallService<vx::MazeView>(previousView_);
+        vx::InstallService<vx::SpellEffectHandlers>(nullptr);
         SpellTest::TearDown();
     }
 

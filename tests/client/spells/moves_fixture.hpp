@@ -116,7 +116,7 @@ class MovesTest : public SpellTest {
         vx::InstallService<vx::MultiplayerHooks>(&pump_);
         pump_.dialog = &dialog_;
         vx::InstallService<vx::InteractDialog>(&dialog_);
-        previousView_ = vx::SetMazeView(&view_);
+        previousView_ = vx::InstallService<vx::MazeView>(&view_);
         vb::ResetRandom();
         auto& d = vx::Maze().dungeon;
         d = vx::DungeonTables{};
@@ -141,7 +141,7 @@ class MovesTest : public SpellTest {
         vx::Maze().objectKinds.kinds = {vx::ObjectKind{}, plain, blocking};
     }
     void TearDown() override {
-        vx::SetMazeView(previousView_);
+        vx::InstallService<vx::MazeView>(previousView_);
         vx::InstallService<vx::InteractDialog>(nullptr);
         if (forms::IsFormLoaded(dialog_)) dialog_.Unload();
         vb::ResetRandom();

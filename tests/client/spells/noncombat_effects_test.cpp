@@ -326,7 +326,7 @@ TEST_F(EffectTest, CodesOfOtherHandlersGoThroughTheirSeam) {
 }
 
 TEST_F(EffectTest, WithoutAStandInTheGamesOwnHandlersCarryTheCast) {
-    vx::SetSpellEffectHandlers(nullptr);
+    vx::InstallService<vx::SpellEffectHandlers>(nullptr);
     MakeUsers(1);
     AddSpellRecord(Plain("Depth", 12));
     reports_.clear();

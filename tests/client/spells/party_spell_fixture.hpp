@@ -124,15 +124,15 @@ class PartySpellTest : public SpellTest {
     void SetUp() override {
         SpellTest::SetUp();
         vxtest::InstallRulesServices(party_);
-        vx::InstalledRulesEnvironment() = &chestEnv_;
+        vx::InstallService<vx::RulesEnvironment>(&chestEnv_);
         vx::InstallService<vx::MazeHooks>(&mazeRules_);
         vx::InstallService<vx::MultiplayerHooks>(&multiplayer_);
         vx::InstallService<vx::DungeonHooks>(&breathDungeon_);
-        previousView_ = vx::SetMazeView(&view_);
+        previousView_ = vx::InstallService<vx::MazeView>(&view_);
         vb::ResetRandom();
     }
     void TearDown() override {
-        vx::SetMazeView(previousView_);
+        vx::InstallService<vx::MazeView>(previousView_);
         vb::ResetRandom();
         SpellTest::TearDown();
     }

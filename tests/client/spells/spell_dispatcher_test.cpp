@@ -174,7 +174,7 @@ TEST_F(DispatcherTest, EffectsAndCombatSpellsNotYetBuiltEndTheCastAsNotAvailable
     const int cure = AddSpellRecord(Plain("Cure", 0));
     const int fire = AddSpellRecord(Combat("Fire"));
     spellEnv_.engaged = 1;
-    vx::SetSpellRoutes(nullptr);
+    vx::InstallService<vx::SpellRoutes>(nullptr);
     EXPECT_FALSE(Cast(0, cure));
     spellEnv_.monsters = 2;
     EXPECT_FALSE(Cast(0, fire));

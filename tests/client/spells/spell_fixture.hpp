@@ -98,10 +98,10 @@ class SpellTest : public rulestest::GameRulesTest {
     void SetUp() override {
         GameRulesTest::SetUp();
         vxtest::InstallRulesServices(svc_);
-        vx::InstalledRulesEnvironment() = &spellEnv_;
+        vx::InstallService<vx::RulesEnvironment>(&spellEnv_);
         vx::InstallService<vx::DungeonHooks>(&dungeon_);
         vx::InstallService<vx::MazeHooks>(&maze_);
-        vx::SetSpellRoutes(&routes_);
+        vx::InstallService<vx::SpellRoutes>(&routes_);
         auto& dungeon = vx::Maze().dungeon;
         dungeon.header.levelCount = 3;
         dungeon.levels.assign(4, vx::DungeonLevel{});
@@ -113,10 +113,10 @@ class SpellTest : public rulestest::GameRulesTest {
         AddGuild();
     }
     void TearDown() override {
-        vx::SetSpellRoutes(nullptr);
+        vx::InstallService<vx::SpellRoutes>(nullptr);
         vx::ResetServiceSlots();
         GameRulesTest::TearDown();
-        vx::InstalledRulesEnvironment() = nullptr;
+        vx::InstallService<vx::RulesEnvironment>(nullptr);
     }
 
     // A spell row; by default a non-combat spell (no power) of class 15 taught by guild 0 at 1.

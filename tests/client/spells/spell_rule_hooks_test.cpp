@@ -12,20 +12,15 @@ class SpellRuleHooksTest : public SpellTest {
   protected:
     void SetUp() override {
         SpellTest::SetUp();
-        vx::InstallSpellRules();
         vx::InstallService<vx::RuleHooks>(&hooks_);
-        installed_ = &vx::Routes();
-        vx::SetSpellRoutes(&routes_); // the effects recorded below
+        vx::InstallService<vx::SpellRoutes>(&routes_); // the effects recorded below
     }
-    vx::SpellRoutes* installed_ = nullptr;
     vx::SpellRuleHooks hooks_;
 };
 
 // The rules reach the spell rules through their hooks: the plain check refuses what the
 // item check lets through, and the item use command's cast needs no knowledge and no points.
 TEST_F(SpellRuleHooksTest, TheRulesReachSpellsThroughTheirHooks) {
-    EXPECT_NE(dynamic_cast<vx::GameSpellRoutes*>(installed_), nullptr)
-        << "the dispatcher's routes come with them";
     MakeCasters(1, 0);
     const int cure = AddSpellRecord(Plain("Cure", 0));
     auto& hooks = vx::Hooks();

@@ -2,6 +2,7 @@
 // implementation at start-up; until then every call fails visibly ("not available").
 #pragma once
 
+#include "client/foundation/service_slot.hpp"
 #include "client/presentation/sound_library.hpp"
 
 #include <cstdint>
@@ -25,8 +26,11 @@ class MonsterGroupServices {
                                                 const SoundVector& position, bool firstFlag, bool secondFlag);
 };
 
-// The installed services (the "not available" default when none is installed).
-MonsterGroupServices& MonsterGroups();
-void SetMonsterGroupServices(MonsterGroupServices* services);
+VX_DECLARE_SERVICE(MonsterGroupServices);
+
+// The installed services (the "not available" default until the wiring installs the groups').
+inline MonsterGroupServices& MonsterGroups() {
+    return Service<MonsterGroupServices>();
+}
 
 } // namespace vx

@@ -1,4 +1,4 @@
-#include "client/presentation/presentation_hooks.hpp"
+#include "client/presentation/monster_group_services.hpp"
 
 #include "platform/vbrt/vb_error.hpp"
 
@@ -7,11 +7,6 @@ namespace {
 
 [[noreturn]] void NotAvailable(const char* what) {
     vb::Raise(vb::ErrObjectRequired, std::string(what) + " not available");
-}
-
-MonsterGroupServices*& Installed() {
-    static MonsterGroupServices* services = nullptr;
-    return services;
 }
 
 } // namespace
@@ -25,13 +20,6 @@ std::int32_t MonsterGroupServices::monGetNearestMonsterID(int, int, int, float, 
     NotAvailable("Monster groups");
 }
 
-MonsterGroupServices& MonsterGroups() {
-    static MonsterGroupServices defaults;
-    return Installed() ? *Installed() : defaults;
-}
-
-void SetMonsterGroupServices(MonsterGroupServices* services) {
-    Installed() = services;
-}
+VX_DEFINE_SERVICE(MonsterGroupServices, MonsterGroupServices)
 
 } // namespace vx
