@@ -224,7 +224,9 @@ TEST_F(BountyTest, RecordsThatAreNotAvailableAreReportedOnceAndNotAskedAgain) {
     EXPECT_EQ(vx::GroupSlot(1, 0).BountyNumber, -1);
     EXPECT_EQ(vb::RandomDraws(), 0u);
 
-    records_ = monstertest::InstallRecordsFake();
+    monstertest::RecordsFake installedSince;
+    vx::ScopedService<vx::WorldRecordsLink> newRecords(installedSince);
+    records_ = &installedSince;
     records_->bounties = {Bounty(8, 10)};
     vb::ScriptRandom({0.0f}); // the frequency's roll passes
     vx::monCheckBounty(1, 1);
