@@ -128,7 +128,8 @@ struct DriverState {
     std::vector<OglTexture*> allTextures;              // not held
     FrameState frame;
     FrameTarget target;
-    std::vector<std::uint8_t> pixels; // the last frame read back
+    std::vector<std::uint8_t> pixels;          // the last frame read for ReadFrame
+    std::vector<std::uint32_t> presentPixels; // the last frame presented, as a bottom-up DIB
     double frameStart = 0;            // steady seconds
     float lastWorkMs = 0;
     float fps = 0;
@@ -240,6 +241,8 @@ class OglMaterial final : public Counted<GraphMaterial> {
 
 // The screen program's state for a draw without a material.
 void BindScreenPlain();
+// The world values of a draw without a material: untextured, white, unlit terms off.
+void BindWorldPlain();
 // The world program with the frame's camera, lights, fog and view states.
 void UseWorldProgram();
 
