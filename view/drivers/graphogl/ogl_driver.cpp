@@ -332,6 +332,7 @@ void UseWorldProgram() {
     w.sensitivity = f.sensitivity;
     w.nodes = nullptr;
     w.nodeCount = 0;
+    w.opaqueVertices = false;
     int count = 0;
     if (f.preview) {
         // Key light above and to the left of the viewer, fill light from below behind.

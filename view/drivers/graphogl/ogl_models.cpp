@@ -344,6 +344,8 @@ bool OglModel::Bind() {
                        vertices_.data(), GL_STATIC_DRAW);
         gl->BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 2), indices.data(),
                        GL_STATIC_DRAW);
+        opaqueVertices_ = std::all_of(vertices_.begin(), vertices_.end(),
+                                      [](const ModelVertex& v) { return (v.colour >> 24) == 0xFF; });
         dirty_ = false;
     }
     gl->BindVertexArray(array_);
@@ -480,6 +482,7 @@ bool OglInstance::DrawGroups(bool blended) {
     UseWorldProgram();
     WorldValues& w = WorldDraw();
     w.model = ModelToWorld();
+    w.opaqueVertices = model_->OpaqueVertices();
     std::vector<float> flat;
     if (model_->Posed()) {
         std::vector<Mat4> nodes;

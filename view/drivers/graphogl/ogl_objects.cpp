@@ -94,6 +94,9 @@ bool OglTexture::LoadImage(const GraphImage& image) {
     height_ = image.height;
     frameTime_ = image.frameTime ? image.frameTime : 100;
     const std::size_t frameBytes = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4;
+    opaque_ = true;
+    for (std::size_t i = 3; i < frameBytes * static_cast<std::size_t>(image.frameCount) && opaque_; i += 4)
+        opaque_ = image.pixels[i] == 0xFF;
     for (int i = 0; i < image.frameCount; ++i)
         frames_.push_back(
             UploadRgba(*gl, image.pixels + frameBytes * static_cast<std::size_t>(i), width_, height_, true));
@@ -217,7 +220,9 @@ void OglMaterial::BindWorld() {
     w.pulse = 1.0f - pulse_[0] * 0.25f * (1.0f + std::sin(kTurn * pulse_[1] * clock_));
     w.heave[0] = heave_[0], w.heave[1] = heave_[1];
     w.time = clock_;
-    w.alphaTest = Blended() ? 0.0f : 0.5f;
+    // A cut-out costs the rasteriser its early depth test: only where a pixel can be cut.
+    const bool solidPicture = !frame || (source_ && source_->Opaque());
+    w.alphaTest = Blended() || (solidPicture && w.opaqueVertices) ? 0.0f : 0.5f;
     w.additive = blend_ == 2;
     const float* fog = Driver().frame.fog;
     w.fog[0] = noFog_ ? 1e9f : fog[0];

@@ -162,6 +162,8 @@ class OglTexture final : public Counted<GraphTexture> {
     int FrameCount() const { return static_cast<int>(frames_.size()); }
     std::uint32_t FrameTime() const { return frameTime_; }
     std::size_t Bytes() const { return frames_.size() * static_cast<std::size_t>(width_ * height_) * 4; }
+    // Every pixel of every frame fully opaque.
+    bool Opaque() const { return opaque_; }
 
   private:
     std::string name_;
@@ -170,7 +172,7 @@ class OglTexture final : public Counted<GraphTexture> {
     std::uint32_t format_ = 0;
     std::uint32_t frameTime_ = 100;
     double lastUse_ = 0;
-    bool loading_ = false, failed_ = false;
+    bool loading_ = false, failed_ = false, opaque_ = false;
 };
 
 // A texture of that name, shared with every material that names it.

@@ -1,6 +1,7 @@
 #include "view/drivers/graphogl/ogl_world_program.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <string>
 
@@ -238,7 +239,8 @@ bool ApplyWorldDraw() {
     const GlFunctions* gl = Gl();
     if (!gl) return false;
     const WorldValues& w = WorldDraw();
-    const std::uint32_t key = WorldVariantKey(w);
+    std::uint32_t key = WorldVariantKey(w);
+    if (const char* m = std::getenv("VXMASK")) key &= static_cast<std::uint32_t>(std::strtoul(m, nullptr, 16));
     const Variant* v = Build(*gl, key);
     if (!v) return false;
     gl->UseProgram(v->id);

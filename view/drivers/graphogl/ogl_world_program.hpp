@@ -35,6 +35,7 @@ struct WorldValues {
     Mat4 model;
     const float* nodes = nullptr; // column-major matrices, nodeCount of them
     int nodeCount = 0;
+    bool opaqueVertices = false; // every vertex colour of the draw is fully opaque
     // The material.
     bool hasTexture = false;
     float colour[3] = {1, 1, 1};
