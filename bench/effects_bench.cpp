@@ -142,7 +142,8 @@ int main(int argc, char** argv) {
         vxbench::PrintRatio(reporter, std::string("BM_ParticleFrame/") + n + "/real_time",
                             "BM_ParticleFrame/0/real_time");
     for (const char* n : {"0", "4", "16", "64"})
-        vxbench::PrintRatio(reporter, std::string("BM_ParticleFrame/") + n + "/real_time", "BM_BareFrame/real_time");
+        vxbench::PrintRatio(reporter, std::string("BM_ParticleFrame/") + n + "/real_time",
+                            "BM_BareFrame/real_time");
     vxbench::PrintRatio(reporter, "BM_AutomapRepaint/1/real_time", "BM_AutomapRepaint/0/real_time");
     vxbench::PrintRatio(reporter, "BM_AutomapRepaint/2/real_time", "BM_AutomapRepaint/0/real_time");
     benchmark::Shutdown();

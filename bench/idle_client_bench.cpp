@@ -8,17 +8,17 @@
 
 #include <chrono>
 #include <csignal>
-#include <fcntl.h>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <spawn.h>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 extern char** environ;
 
@@ -56,7 +56,8 @@ bool MapsLibrary(pid_t pid, const std::string& name) {
 std::size_t ThreadCount(pid_t pid) {
     std::error_code ec;
     std::size_t n = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec))
+    for ([[maybe_unused]] const auto& entry :
+         fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec))
         ++n;
     return n;
 }
@@ -66,12 +67,19 @@ class IdleClient {
     IdleClient() : folder_(fs::temp_directory_path() / ("vexmor-idle-client-" + std::to_string(::getpid()))) {
         const fs::path program = fs::read_symlink("/proc/self/exe").parent_path() / "vexmor";
         if (!fs::exists(program)) return;
-        fs::create_directories(folder_ / "config");
+        fs::create_directories(folder_ / "config" / "Zandrelle");
         fs::create_directories(folder_ / "data");
+        // A graph driver already chosen: the set-up utility of a first start waits for a person.
+        std::ofstream(folder_ / "config" / "Zandrelle" / "Vexmor.ini")
+            << "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Zandrelle\\Vexmor]\n\"GraphicsMode\"=\"GraphOGL\"\n";
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         setenv("ALSOFT_DRIVERS", "null", 1);
         setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
         setenv("XDG_DATA_HOME", (folder_ / "data").c_str(), 1);
+        // The one-instance lock lives here: a client run elsewhere on the machine does not count.
+        fs::create_directories(folder_ / "runtime");
+        fs::permissions(folder_ / "runtime", fs::perms::owner_all);
+        setenv("XDG_RUNTIME_DIR", (folder_ / "runtime").c_str(), 1);
         const std::string path = program.string();
         char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
         posix_spawn_file_actions_t actions;

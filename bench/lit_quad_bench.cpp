@@ -105,8 +105,9 @@ int main(int argc, char** argv) {
     const auto bare = reporter.times.find("BM_BareFrame/real_time");
     const auto scene = reporter.times.find("BM_LitQuadFrame/real_time");
     if (bare != reporter.times.end() && scene != reporter.times.end() && bare->second > 0)
-        std::printf("lit quad, text and image frame %.3f ms, bare clear-and-present frame %.3f ms, ratio %.2f\n", scene->second,
-                    bare->second, scene->second / bare->second);
+        std::printf(
+            "lit quad, text and image frame %.3f ms, bare clear-and-present frame %.3f ms, ratio %.2f\n",
+            scene->second, bare->second, scene->second / bare->second);
     benchmark::Shutdown();
     return 0;
 }

@@ -205,10 +205,11 @@ void SettleSleep() {
     }
     WakeDevice(e.device);
     if (e.device.loopbackRate > 0) return; // its clock moves only when it is rendered
-    e.quiet.SetLocked(e.device, at ? std::optional(e.started + std::chrono::duration_cast<
-                                                                  std::chrono::steady_clock::duration>(
-                                                                  std::chrono::duration<double>(*at)))
-                                   : std::nullopt);
+    e.quiet.SetLocked(
+        e.device,
+        at ? std::optional(e.started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                           std::chrono::duration<double>(*at)))
+           : std::nullopt);
 }
 
 // Every export that touches the device runs with its context, brings fades up to date and

@@ -211,7 +211,8 @@ int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD width, DWORD height, 
     if (!target || startScan >= static_cast<UINT>(dib.height)) return 0;
     lines = std::min<UINT>(lines, static_cast<UINT>(dib.height) - startScan);
     // The rows of the whole picture, top-down, that the lines given hold.
-    const int firstRow = dib.topDown ? static_cast<int>(startScan) : dib.height - static_cast<int>(startScan + lines);
+    const int firstRow =
+        dib.topDown ? static_cast<int>(startScan) : dib.height - static_cast<int>(startScan + lines);
     const int lastRow = firstRow + static_cast<int>(lines);
     const int w = static_cast<int>(std::min<DWORD>(width, 1u << 20));
     const int h = static_cast<int>(std::min<DWORD>(height, 1u << 20));

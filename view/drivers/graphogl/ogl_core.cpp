@@ -396,7 +396,8 @@ void FrameTarget::Read(std::vector<std::uint8_t>& rgba) const {
     for (int y = 0; y < height_ / 2; ++y)
         std::swap_ranges(rgba.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y)),
                          rgba.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y + 1)),
-                         rgba.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(height_ - 1 - y)));
+                         rgba.begin() +
+                             static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(height_ - 1 - y)));
 }
 
 void FrameTarget::ReadBottomUpBgra(std::vector<std::uint32_t>& pixels) const {

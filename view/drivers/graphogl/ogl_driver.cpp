@@ -389,7 +389,8 @@ bool OglMeshBuffer::Commit() {
         gl->BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         gl->DepthMask(GL_FALSE);
     }
-    if (ApplyWorldDraw()) DrawStream(Layout::World, vertices_.data(), vertices_.size(), indices_.data(), indices_.size());
+    if (ApplyWorldDraw())
+        DrawStream(Layout::World, vertices_.data(), vertices_.size(), indices_.data(), indices_.size());
     gl->DepthMask(GL_TRUE);
     d.frame.drawCalls += 1;
     d.frame.triangles += static_cast<int>(indices_.size() / 3);

@@ -128,9 +128,9 @@ struct DriverState {
     std::vector<OglTexture*> allTextures;              // not held
     FrameState frame;
     FrameTarget target;
-    std::vector<std::uint8_t> pixels;          // the last frame read for ReadFrame
+    std::vector<std::uint8_t> pixels;         // the last frame read for ReadFrame
     std::vector<std::uint32_t> presentPixels; // the last frame presented, as a bottom-up DIB
-    double frameStart = 0;            // steady seconds
+    double frameStart = 0;                    // steady seconds
     float lastWorkMs = 0;
     float fps = 0;
     double fpsWindowStart = 0;

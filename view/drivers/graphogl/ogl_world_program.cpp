@@ -1,7 +1,6 @@
 #include "view/drivers/graphogl/ogl_world_program.hpp"
 
 #include <algorithm>
-#include <cstdlib>
 #include <map>
 #include <string>
 
@@ -170,7 +169,8 @@ std::string Defines(std::uint32_t key) {
 
 const Variant* Build(const GlFunctions& gl, std::uint32_t key) {
     auto& variants = Variants();
-    if (const auto it = variants.find(key); it != variants.end()) return it->second.id ? &it->second : nullptr;
+    if (const auto it = variants.find(key); it != variants.end())
+        return it->second.id ? &it->second : nullptr;
     Variant& v = variants[key];
     const std::string head = Defines(key);
     v.id = LinkProgram((head + kVertexBody).c_str(), (head + kFragmentBody).c_str());
@@ -239,16 +239,14 @@ bool ApplyWorldDraw() {
     const GlFunctions* gl = Gl();
     if (!gl) return false;
     const WorldValues& w = WorldDraw();
-    std::uint32_t key = WorldVariantKey(w);
-    if (const char* m = std::getenv("VXMASK")) key &= static_cast<std::uint32_t>(std::strtoul(m, nullptr, 16));
+    const std::uint32_t key = WorldVariantKey(w);
     const Variant* v = Build(*gl, key);
     if (!v) return false;
     gl->UseProgram(v->id);
     gl->UniformMatrix4fv(v->viewProj, 1, GL_FALSE, w.viewProj.m.data());
     gl->UniformMatrix4fv(v->model, 1, GL_FALSE, w.model.m.data());
     gl->Uniform3f(v->eye, w.eye.x, w.eye.y, w.eye.z);
-    if (key & kNodes)
-        gl->UniformMatrix4fv(v->nodes, std::min(w.nodeCount, kMaxNodes), GL_FALSE, w.nodes);
+    if (key & kNodes) gl->UniformMatrix4fv(v->nodes, std::min(w.nodeCount, kMaxNodes), GL_FALSE, w.nodes);
     if (key & kHeave) {
         gl->Uniform1f(v->time, w.time);
         gl->Uniform2f(v->heave, w.heave[0], w.heave[1]);
