@@ -67,29 +67,20 @@ Rgb Mean(const std::vector<std::uint32_t>& pixels, const Region& r) {
     return {sum[0] / n, sum[1] / n, sum[2] / n};
 }
 
-// Plain walls, floor and vault, so a region's colour is its lighting.
-std::vector<std::uint32_t> Flat(int size, std::uint32_t colour) {
-    return std::vector<std::uint32_t>(static_cast<std::size_t>(size * size), colour);
-}
-
 class LightingTable : public ::testing::TestWithParam<LightingCase> {
   protected:
     void SetUp() override {
-        ResetLibraryState();
-        Scene() = ScenePasses{};
-        InstallMazeScene();
-        ResetMazeState();
-        ResetCamera();
-        ObjectDefTable().clear();
-        FrameLoop() = FrameLoopState{};
-        Clock().SetMillisecondClock(MillisecondClock{[this] { return now_ += 20; }, [](std::uint32_t) {}});
-        vxvtest::UseFakeWindows(kWindow);
-        ASSERT_EQ(VXVPreInit(), 1);
+        vxvtest::BeginMazeScene(kWindow, now_);
         using vx::generator::Rgba;
+        using vxvtest::PlainPicture;
+        // Plain walls, floor and vault, so a region's colour is its lighting.
         const auto& d = dir_.path();
-        vx::generator::WriteTextureFile(d / "Plaster.vxt", 16, 16, 0x1220, Flat(16, Rgba(200, 200, 200)));
-        vx::generator::WriteTextureFile(d / "Flags.vxt", 16, 16, 0x1220, Flat(16, Rgba(160, 160, 160)));
-        vx::generator::WriteTextureFile(d / "Vault.vxt", 16, 16, 0x1220, Flat(16, Rgba(120, 120, 120)));
+        vx::generator::WriteTextureFile(d / "Plaster.vxt", 16, 16, 0x1220,
+                                        PlainPicture(16, Rgba(200, 200, 200)));
+        vx::generator::WriteTextureFile(d / "Flags.vxt", 16, 16, 0x1220,
+                                        PlainPicture(16, Rgba(160, 160, 160)));
+        vx::generator::WriteTextureFile(d / "Vault.vxt", 16, 16, 0x1220,
+                                        PlainPicture(16, Rgba(120, 120, 120)));
         ASSERT_TRUE(vx::generator::WriteObjectFile(d / "Door.VXO", vx::generator::DoorModel("Plaster")));
         ASSERT_EQ(VXVSetTextureDir(d.string().c_str()), 1);
         ASSERT_EQ(VXVSetObjectDir(d.string().c_str()), 1);
