@@ -1,6 +1,7 @@
 // Particles and the automap, headless on the OpenGL driver at 640 x 480, pacing off, a
 // fixed step: frames of a hall with 4, 16 and 64 steady particle fountains in view
-// against the same frame with none; and automap repaints of the whole map and of one
+// against the same frame with none, and each against a bare clear-and-present frame of the
+// same driver; and automap repaints of the whole map and of one
 // cell against a repaint with nothing dirty. Prints the times and the ratios.
 #include "bench/bench_view.hpp"
 #include "bench/ratio_reporter.hpp"
@@ -104,6 +105,11 @@ void BM_ParticleFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ParticleFrame)->Arg(0)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+void BM_BareFrame(benchmark::State& state) {
+    vxbench::BareFrames(state, TheHall().ready);
+}
+BENCHMARK(BM_BareFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The automap painted into the view window's surface: 0 nothing dirty, 1 one cell, 2 all.
 void BM_AutomapRepaint(benchmark::State& state) {
     if (!TheHall().ready) state.SkipWithError("no OpenGL view");
@@ -135,6 +141,9 @@ int main(int argc, char** argv) {
     for (const char* n : {"4", "16", "64"})
         vxbench::PrintRatio(reporter, std::string("BM_ParticleFrame/") + n + "/real_time",
                             "BM_ParticleFrame/0/real_time");
+    for (const char* n : {"0", "4", "16", "64"})
+        vxbench::PrintRatio(reporter, std::string("BM_ParticleFrame/") + n + "/real_time",
+                            "BM_BareFrame/real_time");
     vxbench::PrintRatio(reporter, "BM_AutomapRepaint/1/real_time", "BM_AutomapRepaint/0/real_time");
     vxbench::PrintRatio(reporter, "BM_AutomapRepaint/2/real_time", "BM_AutomapRepaint/0/real_time");
     benchmark::Shutdown();

@@ -4,7 +4,7 @@
 // - PathSearch per call between cells across the level, for reachable and unreachable
 //   goals, against the straight-walk test between the same cells.
 // - A frame with 50 monsters walking in the hall against the same frame with them
-//   standing.
+//   standing, and both against a bare clear-and-present frame of the same driver.
 // Prints the times and the ratios.
 #include "bench/bench_view.hpp"
 #include "bench/ratio_reporter.hpp"
@@ -163,6 +163,11 @@ void BM_StraightWalkTest(benchmark::State& state) {
 }
 BENCHMARK(BM_StraightWalkTest)->Unit(benchmark::kMicrosecond);
 
+void BM_BareFrame(benchmark::State& state) {
+    vxbench::BareFrames(state, TheLevel().ready);
+}
+BENCHMARK(BM_BareFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_PathSearch(benchmark::State& state) {
     if (!TheLevel().ready) state.SkipWithError("no OpenGL view");
     std::size_t i = 0;
@@ -218,6 +223,8 @@ int main(int argc, char** argv) {
     vxbench::PrintRatio(reporter, "BM_PathSearch", "BM_StraightWalkTest");
     vxbench::PrintRatio(reporter, "BM_PathSearchUnreachable", "BM_StraightWalkTest");
     vxbench::PrintRatio(reporter, "BM_WalkingFrame/real_time", "BM_StandingFrame/real_time");
+    for (const char* frame : {"BM_StandingFrame/real_time", "BM_WalkingFrame/real_time"})
+        vxbench::PrintRatio(reporter, frame, "BM_BareFrame/real_time");
     benchmark::Shutdown();
     return 0;
 }

@@ -3,6 +3,8 @@
 #define AL_ALEXT_PROTOTYPES
 #include <AL/alext.h>
 
+#include <algorithm>
+
 namespace vxs {
 
 int& LoopbackRate() {
@@ -56,8 +58,27 @@ void CloseDevice(AlDevice& d) {
 
 bool RenderDevice(AlDevice& d, float* out, int frames) {
     if (!d.device || d.loopbackRate <= 0 || frames < 0) return false;
-    alcRenderSamplesSOFT(d.device, out, frames);
+    if (d.asleep)
+        std::fill(out, out + 2 * static_cast<std::ptrdiff_t>(frames), 0.0f);
+    else
+        alcRenderSamplesSOFT(d.device, out, frames);
     return true;
+}
+
+void SleepDevice(AlDevice& d) {
+    if (!d.device || d.asleep) return;
+    if (d.loopbackRate == 0) {
+        // Without the pause extension the device goes on mixing as before.
+        if (!alcIsExtensionPresent(d.device, "ALC_SOFT_pause_device")) return;
+        alcDevicePauseSOFT(d.device);
+    }
+    d.asleep = true;
+}
+
+void WakeDevice(AlDevice& d) {
+    if (!d.device || !d.asleep) return;
+    if (d.loopbackRate == 0) alcDeviceResumeSOFT(d.device);
+    d.asleep = false;
 }
 
 ContextScope::ContextScope(const AlDevice& device) : previous_(alcGetThreadContext()) {

@@ -12,6 +12,7 @@ struct AlDevice {
     ALCdevice* device = nullptr;
     ALCcontext* context = nullptr;
     int loopbackRate = 0; // above 0: a loopback device that plays only when rendered
+    bool asleep = false;  // its mixing is paused while nothing plays
 
     bool IsOpen() const { return context != nullptr; }
 };
@@ -19,8 +20,13 @@ struct AlDevice {
 // Opens the default device, or with `loopbackRate` above 0 a stereo float loopback device.
 bool OpenDevice(AlDevice& device, int loopbackRate);
 void CloseDevice(AlDevice& device);
-// Renders stereo float frames of a loopback device; false for a real one.
+// Renders stereo float frames of a loopback device; false for a real one. A sleeping
+// loopback device renders silence, as a paused real one plays none.
 bool RenderDevice(AlDevice& device, float* out, int frames);
+// A real device's mixing thread stops while it sleeps and runs again when it wakes; a
+// loopback device only keeps the state. Either is a no-op when the device already is so.
+void SleepDevice(AlDevice& device);
+void WakeDevice(AlDevice& device);
 
 class ContextScope {
   public:

@@ -168,9 +168,11 @@ class MusicPlayer {
             alSourcef(source_, AL_GAIN, static_cast<float>(volume_) / 127.0f);
             for (ALuint buffer : buffers_)
                 if (!Fill(buffer)) break;
+            WakeDevice(device_);
             alSourcePlay(source_);
         }
         if (device_.loopbackRate == 0 && !thread_.joinable()) thread_ = std::thread([this] { Run(); });
+        wake_.notify_all();
         return true;
     }
 
@@ -182,6 +184,11 @@ class MusicPlayer {
     bool IsPlaying() {
         std::lock_guard lock(mutex_);
         return playing_;
+    }
+
+    bool Mixing() {
+        std::lock_guard lock(mutex_);
+        return device_.IsOpen() && !device_.asleep;
     }
 
     void SetVolume(int volume) {
@@ -214,7 +221,11 @@ class MusicPlayer {
                 ContextScope scope(device_);
                 FeedLocked();
             }
-            wake_.wait_for(lock, kFeedInterval);
+            // Between tracks the thread waits for the next one without waking.
+            if (playing_)
+                wake_.wait_for(lock, kFeedInterval);
+            else
+                wake_.wait(lock, [&] { return quit_ || playing_; });
         }
     }
 
@@ -249,6 +260,7 @@ class MusicPlayer {
         if (queued == 0) {
             playing_ = false;
             decoder_.reset();
+            SleepDevice(device_);
         } else if (state != AL_PLAYING) {
             alSourcePlay(source_); // it ran dry before the next feed: go on
         }
@@ -261,6 +273,7 @@ class MusicPlayer {
         ContextScope scope(device_);
         alSourceStop(source_);
         alSourcei(source_, AL_BUFFER, 0); // unqueues every buffer
+        SleepDevice(device_);
     }
 
     void CloseLocked() {
@@ -317,6 +330,10 @@ std::int32_t VXSCdIsPlaying() {
 
 void VXSCdSetVolume(std::int32_t volume) {
     Music().SetVolume(volume);
+}
+
+std::int32_t VXSTestMusicMixing() {
+    return Music().Mixing() ? 1 : 0;
 }
 
 std::int32_t VXSTestRenderMusic(float* out, std::int32_t frames) {

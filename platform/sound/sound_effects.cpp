@@ -9,7 +9,11 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <numbers>
+#include <optional>
+#include <thread>
 
 namespace vxs {
 namespace {
@@ -34,8 +38,58 @@ struct Voice {
     double endsAt = 0; // a play: when its sound has run out (the device's state may lag behind)
 };
 
+// Puts a real device to sleep when its last sound should have ended and no call has come
+// since: outside the dungeon the client makes no sound call while it waits for input. The
+// device's sleep state is changed under the watch's lock only, from either thread.
+class QuietWatch {
+  public:
+    ~QuietWatch() { End(); }
+    std::mutex& Lock() { return mutex_; }
+    // With the lock held: sleep `device` at `due`, or never (none).
+    void SetLocked(AlDevice& device, std::optional<std::chrono::steady_clock::time_point> due) {
+        device_ = &device;
+        due_ = due;
+        if (due && !thread_.joinable()) thread_ = std::thread([this] { Run(); });
+        wake_.notify_all();
+    }
+    void End() {
+        {
+            std::lock_guard lock(mutex_);
+            quit_ = true;
+            due_.reset();
+        }
+        wake_.notify_all();
+        if (thread_.joinable()) thread_.join();
+        std::lock_guard lock(mutex_);
+        quit_ = false;
+        device_ = nullptr;
+    }
+
+  private:
+    void Run() {
+        std::unique_lock lock(mutex_);
+        while (!quit_) {
+            if (!due_) {
+                wake_.wait(lock, [&] { return quit_ || due_.has_value(); });
+                continue;
+            }
+            const auto due = *due_;
+            if (wake_.wait_until(lock, due, [&] { return quit_ || due_ != due; })) continue;
+            if (device_) SleepDevice(*device_);
+            due_.reset();
+        }
+    }
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::thread thread_;
+    bool quit_ = false;
+    AlDevice* device_ = nullptr;
+    std::optional<std::chrono::steady_clock::time_point> due_;
+};
+
 struct Effects {
     AlDevice device;
+    QuietWatch quiet;
     HandleTable<Sound> sounds{false};
     HandleTable<Voice> voices{true}; // tagged: a voice handle never names a sound
     float worldScale = 1.0f;
@@ -115,11 +169,57 @@ void Update() {
     });
 }
 
-// Every export that touches the device runs with its context and brings fades up to date.
+// With the device's context current: when its voices fall quiet, in seconds of Now(); none
+// while a loop runs on. Now() itself when nothing sounds.
+std::optional<double> QuietAt() {
+    auto& e = State();
+    double at = Now();
+    bool forever = false;
+    e.voices.ForEach([&](std::int32_t, Voice& v) {
+        ALint state = AL_STOPPED;
+        alGetSourcei(v.source, AL_SOURCE_STATE, &state);
+        if (state != AL_PLAYING) return;
+        if (v.fading && v.stopAfterFade)
+            at = std::max(at, v.fadeStart + v.fadeSeconds);
+        else if (v.loop)
+            forever = true;
+        else
+            at = std::max(at, v.endsAt);
+    });
+    if (forever) return std::nullopt;
+    return at;
+}
+
+// Sleeps the device at once when nothing sounds; else a real device is left to the quiet
+// watch, which sleeps it when the last play or fade should be over.
+void SettleSleep() {
+    auto& e = State();
+    if (!e.device.IsOpen()) return;
+    const std::optional<double> at = QuietAt();
+    const double now = Now();
+    std::lock_guard lock(e.quiet.Lock());
+    if (at && *at <= now) {
+        SleepDevice(e.device);
+        e.quiet.SetLocked(e.device, std::nullopt);
+        return;
+    }
+    WakeDevice(e.device);
+    if (e.device.loopbackRate > 0) return; // its clock moves only when it is rendered
+    e.quiet.SetLocked(
+        e.device,
+        at ? std::optional(e.started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                           std::chrono::duration<double>(*at)))
+           : std::nullopt);
+}
+
+// Every export that touches the device runs with its context, brings fades up to date and
+// lets the device sleep when nothing is left to play.
 template <class Body> auto WithDevice(Body&& body) {
     ContextScope scope(State().device);
     Update();
-    return body(State());
+    auto result = body(State());
+    SettleSleep();
+    return result;
 }
 
 ALuint MakeBuffer(const std::vector<std::int16_t>& samples, int channels, int rate) {
@@ -158,6 +258,10 @@ std::int32_t StartVoice(Effects& e, std::int32_t soundHandle, ALuint buffer, flo
     } else {
         alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
         alSource3f(source, AL_POSITION, 0, 0, 0);
+    }
+    {
+        std::lock_guard lock(e.quiet.Lock());
+        WakeDevice(e.device);
     }
     alSourcePlay(source);
     if (alGetError() != AL_NO_ERROR) {
@@ -219,6 +323,8 @@ std::int32_t VXSInit(std::uint32_t /*window*/) {
     if (!OpenDevice(e.device, LoopbackRate())) return 0;
     e.started = std::chrono::steady_clock::now();
     e.renderedFrames = 0;
+    // Nothing plays yet: the device sleeps until the first sound.
+    SettleSleep();
     return 1;
 }
 
@@ -229,6 +335,7 @@ void VXSDone() {
         ContextScope scope(e.device);
         FreeEverything(e);
     }
+    e.quiet.End();
     CloseDevice(e.device);
 }
 
@@ -377,12 +484,21 @@ std::int32_t VXSTestRender(float* out, std::int32_t frames) {
     for (std::int32_t done = 0; done < frames;) {
         const std::int32_t n = std::min(kSlice, frames - done);
         Update();
+        SettleSleep();
         RenderDevice(e.device, out + 2 * static_cast<std::ptrdiff_t>(done), n);
         e.renderedFrames += n;
         done += n;
     }
     Update();
+    SettleSleep();
     return 1;
+}
+
+std::int32_t VXSTestMixing() {
+    const AlDevice& device = State().device;
+    if (!device.IsOpen()) return 0;
+    std::lock_guard lock(State().quiet.Lock());
+    return device.asleep ? 0 : 1;
 }
 
 } // extern "C"

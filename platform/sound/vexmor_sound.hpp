@@ -14,6 +14,8 @@
 //   handles never coincide (voice handles carry bit 30).
 // - VXSStop fades a loop out over its fade-out time; VXSUnload of a loop frees it when that
 //   fade ends. VXSUnload of a sound frees it and every voice playing it.
+// - A device mixes only while something plays: it sleeps when its last sound has ended
+//   (noticed at the next call, or when that sound's time is up) and wakes for the next one.
 // - Music tracks are TrackNN.ogg (or TrackNN.wav) in the folder VXSCdSetFolder names,
 //   streamed by a thread private to the library on a device of their own, so music plays
 //   with sound effects off and needs no VXSInit.
@@ -84,6 +86,10 @@ VEXMORSOUND_API void VXSTestLoopback(std::int32_t rate);
 // and moves their clocks on; 0 when that device is not a loopback device.
 VEXMORSOUND_API std::int32_t VXSTestRender(float* out, std::int32_t frames);
 VEXMORSOUND_API std::int32_t VXSTestRenderMusic(float* out, std::int32_t frames);
+// 1 while the effects device mixes; 0 while it sleeps (nothing plays) or is closed.
+VEXMORSOUND_API std::int32_t VXSTestMixing();
+// 1 while the music device mixes; 0 while it sleeps (no track plays) or is closed.
+VEXMORSOUND_API std::int32_t VXSTestMusicMixing();
 
 using VXSSetSoundDirFn = std::int32_t (*)(const char*);
 using VXSSetWorldScaleFn = std::int32_t (*)(float);

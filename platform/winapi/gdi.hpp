@@ -251,6 +251,11 @@ int SetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, const void* bits,
 int StretchDIBits(HDC hdc, int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc,
                   int srcWidth, int srcHeight, const void* bits, const BITMAPINFO* info, UINT usage,
                   DWORD rop);
+// Copies a DIB in memory onto the DC pixel for pixel, scan lines startScan..startScan+lines-1
+// of it held in `bits`; ySrc counts from the bottom for a bottom-up DIB, as in Win32. Returns
+// the scan lines set, or 0.
+int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD width, DWORD height, int xSrc, int ySrc,
+                      UINT startScan, UINT lines, const void* bits, const BITMAPINFO* info, UINT usage);
 UINT GetDIBColorTable(HDC hdc, UINT start, UINT count, RGBQUAD* colours);
 UINT SetDIBColorTable(HDC hdc, UINT start, UINT count, const RGBQUAD* colours);
 // The fixed 256-colour system palette (black at 0, white at 255, the colour cube between).

@@ -202,6 +202,53 @@ int StretchDIBits(HDC hdc, int xDest, int yDest, int destWidth, int destHeight, 
     return std::abs(srcHeight);
 }
 
+int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD width, DWORD height, int xSrc, int ySrc,
+                      UINT startScan, UINT lines, const void* bits, const BITMAPINFO* info, UINT usage) {
+    DeviceContext* dc = FindDc(hdc);
+    PixelBuffer dib;
+    if (!dc || !bits || !DescribeDib(info, usage, bits, dib)) return 0;
+    PixelBuffer* target = Target(*dc);
+    if (!target || startScan >= static_cast<UINT>(dib.height)) return 0;
+    lines = std::min<UINT>(lines, static_cast<UINT>(dib.height) - startScan);
+    // The rows of the whole picture, top-down, that the lines given hold.
+    const int firstRow =
+        dib.topDown ? static_cast<int>(startScan) : dib.height - static_cast<int>(startScan + lines);
+    const int lastRow = firstRow + static_cast<int>(lines);
+    const int w = static_cast<int>(std::min<DWORD>(width, 1u << 20));
+    const int h = static_cast<int>(std::min<DWORD>(height, 1u << 20));
+    // The source rectangle's top row, counted top-down.
+    const int top = dib.topDown ? ySrc : dib.height - ySrc - h;
+    const PixelBuffer memory = LinesView(dib, lines, bits);
+    const bool straight = dib.bpp == 32 && target->bpp == 32;
+    std::vector<std::uint32_t> line;
+    ForEachVisibleSpan(dc->clip ? &*dc->clip : nullptr, *target, RECT{xDest, yDest, xDest + w, yDest + h},
+                       [&](int y, int a, int b) {
+                           const int row = top + (y - yDest);
+                           a = std::max(a, xDest - xSrc);
+                           b = std::min(b, xDest - xSrc + dib.width);
+                           if (row < firstRow || row >= lastRow || row < 0 || a >= b) return;
+                           // Lines in memory run in the DIB's own order.
+                           const int memoryRow = dib.topDown ? row - firstRow : lastRow - 1 - row;
+                           const int x = xSrc + a - xDest;
+                           if (straight) {
+                               // Same layout on both sides: the row is copied with the unused byte cleared.
+                               const auto* from = reinterpret_cast<const std::uint32_t*>(
+                                                      memory.bits + static_cast<std::ptrdiff_t>(memoryRow) *
+                                                                        memory.strideBytes) +
+                                                  x;
+                               auto* to = reinterpret_cast<std::uint32_t*>(target->row(y)) + a;
+                               for (int i = 0; i < b - a; ++i)
+                                   to[i] = from[i] & 0xFFFFFFu;
+                               return;
+                           }
+                           line.resize(static_cast<std::size_t>(b - a));
+                           ReadRow(memory, x, memoryRow, b - a, line.data());
+                           WriteRow(*target, a, y, b - a, line.data());
+                       });
+    dc->changed = true;
+    return static_cast<int>(lines);
+}
+
 UINT GetDIBColorTable(HDC hdc, UINT start, UINT count, RGBQUAD* colours) {
     PixelBuffer* p = nullptr;
     if (!DcWithDibSection(hdc, p) || !colours) return 0;

@@ -174,6 +174,36 @@ TEST_F(SoundLibrary, AOneShotPlayEndsAndItsVoiceIsFreed) {
     EXPECT_EQ(VXSStop(voice), 0);
 }
 
+// The mixer's clock runs the silence: ten rendered seconds after the play ended.
+TEST_F(SoundLibrary, TheDeviceSleepsWhileNothingPlaysAndWakesForTheNextSound) {
+    EXPECT_EQ(VXSTestMixing(), 0) << "nothing has played yet";
+    WriteFile(dir / "blip.wav", vxstest::SineWav(0.05, 880));
+    const auto blip = VXSLoadWAVFile("blip.wav");
+    ASSERT_GT(VXSPlay(blip, 1.0f, nullptr, nullptr), 0);
+    EXPECT_EQ(VXSTestMixing(), 1);
+    EXPECT_GT(Render(2400).Total(), 0);
+    Render(4800);
+    EXPECT_EQ(VXSTestMixing(), 0) << "the play has ended";
+    EXPECT_EQ(Render(10 * kRate).Total(), 0.0);
+    EXPECT_EQ(VXSTestMixing(), 0);
+    ASSERT_GT(VXSPlay(blip, 1.0f, nullptr, nullptr), 0);
+    EXPECT_EQ(VXSTestMixing(), 1);
+    EXPECT_GT(Render(2400).Total(), 0) << "the sound after the silence is heard";
+}
+
+// A loop keeps the device awake however long it runs; once it has faded out the device sleeps.
+TEST_F(SoundLibrary, ALoopKeepsTheDeviceAwakeUntilItHasFadedOut) {
+    const auto loop = VXSLoopFade(Tone(), 1.0f, 0.0f, 0.5f, 0.5f);
+    ASSERT_GT(loop, 0);
+    Render(5 * kRate);
+    EXPECT_EQ(VXSTestMixing(), 1);
+    ASSERT_EQ(VXSStop(loop), 1);
+    EXPECT_EQ(VXSTestMixing(), 1) << "fading out";
+    Render(kRate);
+    EXPECT_EQ(VXSTestMixing(), 0);
+    EXPECT_EQ(VXSUnload(loop), 1);
+}
+
 TEST_F(SoundLibrary, UnloadingAnEndedPlayLeavesItsSoundLoaded) {
     WriteFile(dir / "blip.wav", vxstest::SineWav(0.05, 880));
     const auto blip = VXSLoadWAVFile("blip.wav");
@@ -299,6 +329,20 @@ TEST_F(MusicTracks, OggAndWavTracksPlayOutWithoutTheEffectsDevice) {
     }
 }
 
+TEST_F(MusicTracks, TheMusicDeviceSleepsBetweenTracks) {
+    EXPECT_EQ(VXSTestMusicMixing(), 0);
+    ASSERT_EQ(VXSCdPlayTrack(2), 1);
+    EXPECT_EQ(VXSTestMusicMixing(), 1);
+    RenderMusic(2 * kRate);
+    EXPECT_EQ(VXSCdIsPlaying(), 0);
+    EXPECT_EQ(VXSTestMusicMixing(), 0) << "the track has played out";
+    ASSERT_EQ(VXSCdPlayTrack(3), 1);
+    EXPECT_EQ(VXSTestMusicMixing(), 1);
+    EXPECT_GT(RenderMusic(4800).Total(), 0);
+    VXSCdStop();
+    EXPECT_EQ(VXSTestMusicMixing(), 0);
+}
+
 TEST_F(MusicTracks, StopVolumeAndMissingTracks) {
     EXPECT_EQ(VXSCdPlayTrack(7), 0);
     EXPECT_EQ(VXSCdIsPlaying(), 0);
@@ -327,6 +371,35 @@ TEST(MusicOnARealDevice, StartsAndStopsWithoutRendering) {
     EXPECT_EQ(VXSCdIsPlaying(), 1);
     VXSCdStop();
     EXPECT_EQ(VXSCdIsPlaying(), 0);
+}
+
+// On the null device the silence is the library's own state: the play is stopped and freed,
+// so nothing is left to mix and the device's mixing stops until the next sound.
+TEST(EffectsOnARealDevice, TheDeviceResumesForASoundAfterASilence) {
+    VXSTestLoopback(0);
+    if (VXSInit(0) == 0) GTEST_SKIP() << "no sound device here, not even the null one";
+    vxtest::TempDir dir;
+    WriteFile(dir / "blip.wav", vxstest::SineWav(0.05, 880));
+    VXSSetSoundDir("");
+    ASSERT_EQ(VXSSetSoundDir(dir.path().c_str()), 1);
+    const auto blip = VXSLoadWAVFile("blip.wav");
+    ASSERT_GT(blip, 0);
+    EXPECT_EQ(VXSTestMixing(), 0) << "nothing has played yet";
+    const auto first = VXSPlay(blip, 1.0f, nullptr, nullptr);
+    ASSERT_GT(first, 0);
+    EXPECT_EQ(VXSTestMixing(), 1);
+    ASSERT_EQ(VXSStop(first), 1);
+    EXPECT_EQ(VXSTestMixing(), 0) << "the stopped play leaves nothing to mix";
+    const float ahead[3] = {0, 0, 1}, at[3] = {0, 0, 0};
+    EXPECT_EQ(VXSListener(1.0f, ahead, at), 1);
+    EXPECT_EQ(VXSTestMixing(), 0) << "a call with nothing to play keeps the device asleep";
+    const auto second = VXSPlay(blip, 1.0f, nullptr, nullptr);
+    ASSERT_GT(second, 0);
+    EXPECT_EQ(VXSTestMixing(), 1);
+    EXPECT_EQ(VXSStop(second), 1) << "the play after the silence is live";
+    VXSDone();
+    VXSSetSoundDir("");
+    EXPECT_EQ(VXSTestMixing(), 0);
 }
 
 } // namespace

@@ -2,12 +2,16 @@
 // they run and the library state they leave behind.
 #pragma once
 
+#include "tests/view/headless_view.hpp"
+#include "view/assets/object_defs.hpp"
+#include "view/engine/frame_clock.hpp"
 #include "view/engine/frame_loop.hpp"
 #include "view/engine/library_frame.hpp"
 #include "view/engine/scene_passes.hpp"
 #include "view/engine/vxv_exports.hpp"
 #include "view/maze/camera.hpp"
 #include "view/maze/maze_exports.hpp"
+#include "view/maze/maze_scene.hpp"
 #include "view/maze/maze_state.hpp"
 
 #include <gtest/gtest.h>
@@ -40,6 +44,27 @@ inline void BuildHallAndRoom(const char* wall, bool monstersPass) {
                                       kCeiling),
                       1);
         }
+}
+
+// A picture of one colour, `size` pixels square.
+inline std::vector<std::uint32_t> PlainPicture(int size, std::uint32_t colour) {
+    return std::vector<std::uint32_t>(static_cast<std::size_t>(size * size), colour);
+}
+
+// The library set up afresh for a maze scene in `window`, its clock stepping 20 ms a frame
+// from `now`, the library loaded.
+inline void BeginMazeScene(HWND window, std::uint32_t& now) {
+    using namespace vxv;
+    ResetLibraryState();
+    Scene() = ScenePasses{};
+    InstallMazeScene();
+    ResetMazeState();
+    ResetCamera();
+    ObjectDefTable().clear();
+    FrameLoop() = FrameLoopState{};
+    Clock().SetMillisecondClock(MillisecondClock{[&now] { return now += 20; }, [](std::uint32_t) {}});
+    UseFakeWindows(window);
+    ASSERT_EQ(VXVPreInit(), 1);
 }
 
 inline void RunFrames(int n) {

@@ -42,16 +42,7 @@ std::vector<std::uint32_t> Picture(int size, std::uint32_t (*colour)(int x, int 
 class MazeWalk : public ::testing::Test {
   protected:
     void SetUp() override {
-        ResetLibraryState();
-        Scene() = ScenePasses{};
-        InstallMazeScene();
-        ResetMazeState();
-        ResetCamera();
-        ObjectDefTable().clear();
-        FrameLoop() = FrameLoopState{};
-        Clock().SetMillisecondClock(MillisecondClock{[this] { return now_ += 20; }, [](std::uint32_t) {}});
-        vxvtest::UseFakeWindows(kWindow);
-        ASSERT_EQ(VXVPreInit(), 1);
+        vxvtest::BeginMazeScene(kWindow, now_);
         using vx::generator::Rgba;
         const auto& d = dir_.path();
         // Bricks, flagstones, a dark vault and planks.

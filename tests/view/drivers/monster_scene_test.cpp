@@ -31,10 +31,6 @@ using vxvtest::kDoor;
 using vxvtest::kFloor;
 using vxvtest::kStone;
 
-std::vector<std::uint32_t> Plain(int size, std::uint32_t colour) {
-    return std::vector<std::uint32_t>(static_cast<std::size_t>(size * size), colour);
-}
-
 int RedPixels(const std::vector<std::uint32_t>& pixels) {
     int n = 0;
     for (std::uint32_t p : pixels) {
@@ -61,11 +57,16 @@ class MonsterScene : public ::testing::Test {
         ASSERT_EQ(VXVPreInit(), 1);
         using vx::generator::Rgba;
         const auto& d = dir_.path();
-        vx::generator::WriteTextureFile(d / "Stone.vxt", 16, 16, 0x1220, Plain(16, Rgba(110, 110, 100)));
-        vx::generator::WriteTextureFile(d / "Flags.vxt", 16, 16, 0x1220, Plain(16, Rgba(80, 80, 90)));
-        vx::generator::WriteTextureFile(d / "Vault.vxt", 16, 16, 0x1220, Plain(16, Rgba(40, 40, 60)));
-        vx::generator::WriteTextureFile(d / "Planks.vxt", 16, 16, 0x1220, Plain(16, Rgba(170, 110, 50)));
-        vx::generator::WriteTextureFile(d / "Ogre.vxt", 16, 16, 0x1220, Plain(16, Rgba(240, 20, 20)));
+        vx::generator::WriteTextureFile(d / "Stone.vxt", 16, 16, 0x1220,
+                                        vxvtest::PlainPicture(16, Rgba(110, 110, 100)));
+        vx::generator::WriteTextureFile(d / "Flags.vxt", 16, 16, 0x1220,
+                                        vxvtest::PlainPicture(16, Rgba(80, 80, 90)));
+        vx::generator::WriteTextureFile(d / "Vault.vxt", 16, 16, 0x1220,
+                                        vxvtest::PlainPicture(16, Rgba(40, 40, 60)));
+        vx::generator::WriteTextureFile(d / "Planks.vxt", 16, 16, 0x1220,
+                                        vxvtest::PlainPicture(16, Rgba(170, 110, 50)));
+        vx::generator::WriteTextureFile(d / "Ogre.vxt", 16, 16, 0x1220,
+                                        vxvtest::PlainPicture(16, Rgba(240, 20, 20)));
         ASSERT_TRUE(vx::generator::WriteObjectFile(d / "Door.VXO", vx::generator::DoorModel("Planks")));
         ASSERT_TRUE(vx::generator::WriteObjectFile(d / "Ogre.VXO", vx::generator::PillarModel("Ogre")));
         ASSERT_EQ(VXVSetTextureDir(d.string().c_str()), 1);

@@ -26,10 +26,6 @@ namespace {
 constexpr HWND kWindow = 0x6400;
 constexpr int kWidth = 160, kHeight = 120;
 
-std::vector<std::uint32_t> Plain(int size, std::uint32_t colour) {
-    return std::vector<std::uint32_t>(static_cast<std::size_t>(size * size), colour);
-}
-
 int RedPixels(const std::vector<std::uint32_t>& pixels) {
     int red = 0;
     for (std::uint32_t p : pixels) {
@@ -55,8 +51,10 @@ class ParticleScene : public ::testing::Test {
         ASSERT_EQ(VXVPreInit(), 1);
         using vx::generator::Rgba;
         const auto& d = dir_.path();
-        vx::generator::WriteTextureFile(d / "Grey.vxt", 16, 16, 0x1220, Plain(16, Rgba(90, 90, 100)));
-        vx::generator::WriteTextureFile(d / "Spark.vxt", 8, 8, 0x1220, Plain(8, Rgba(255, 255, 255)));
+        vx::generator::WriteTextureFile(d / "Grey.vxt", 16, 16, 0x1220,
+                                        vxvtest::PlainPicture(16, Rgba(90, 90, 100)));
+        vx::generator::WriteTextureFile(d / "Spark.vxt", 8, 8, 0x1220,
+                                        vxvtest::PlainPicture(8, Rgba(255, 255, 255)));
         ASSERT_EQ(VXVSetTextureDir(d.string().c_str()), 1);
         ASSERT_FALSE(DriverPath("GraphOGL").empty()) << "libGraphOGL.so beside the test";
     }

@@ -3,6 +3,7 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -163,62 +164,6 @@ GLuint Link(const GlFunctions& gl, const char* vertex, const char* fragment) {
     return program;
 }
 
-const char* kWorldVertex = R"(#version 330 core
-in vec3 aPos; in vec3 aNormal; in vec4 aColour; in vec2 aUv; in float aNode;
-uniform mat4 uViewProj; uniform mat4 uModel; uniform mat4 uNodes[32]; uniform int uUseNodes;
-uniform float uTime; uniform vec2 uHeave;
-out vec3 vWorld; out vec3 vNormal; out vec4 vColour; out vec2 vUv;
-void main() {
-    mat4 node = uUseNodes == 1 ? uNodes[clamp(int(aNode + 0.5), 0, 31)] : mat4(1.0);
-    vec4 w = uModel * node * vec4(aPos, 1.0);
-    if (uHeave.x != 0.0) w.y += uHeave.x * 0.02 * sin(6.2831853 * (uHeave.y * uTime + (w.x + w.z) * 0.25));
-    vWorld = w.xyz;
-    vNormal = mat3(uModel * node) * aNormal;
-    vColour = aColour.bgra;
-    vUv = aUv;
-    gl_Position = uViewProj * w;
-})";
-
-const char* kWorldFragment = R"(#version 330 core
-in vec3 vWorld; in vec3 vNormal; in vec4 vColour; in vec2 vUv;
-uniform sampler2D uTex; uniform int uHasTex; uniform vec3 uColour;
-uniform float uEmissive; uniform float uOpacity; uniform float uSpecular; uniform float uShininess;
-uniform vec3 uAmbient; uniform int uLightCount; uniform vec3 uLightPos[4]; uniform vec3 uLightColour[4];
-uniform float uLightRange[4]; uniform float uSensitivity; uniform vec3 uEye;
-uniform vec2 uUvOffset; uniform vec3 uRipple; uniform float uPulse; uniform float uAlphaTest;
-uniform vec2 uFog; uniform vec3 uFogColour; uniform int uGrey; uniform int uAdditive;
-out vec4 fragColour;
-void main() {
-    vec2 uv = vUv + uUvOffset;
-    if (uRipple.x != 0.0) uv.x += uRipple.x * 0.05 * sin(6.2831853 * (uRipple.y * uRipple.z + uv.y));
-    vec4 tex = uHasTex == 1 ? texture(uTex, uv) : vec4(1.0);
-    vec4 base = tex * vColour * vec4(uColour, 1.0);
-    if (base.a < uAlphaTest) discard;
-    vec3 n = normalize(vNormal);
-    vec3 light = uAmbient;
-    vec3 shine = vec3(0.0);
-    for (int i = 0; i < uLightCount; ++i) {
-        vec3 toLight = uLightPos[i] - vWorld;
-        float d = length(toLight);
-        float reach = clamp(1.0 - d / max(uLightRange[i], 1e-4), 0.0, 1.0);
-        vec3 l = toLight / max(d, 1e-4);
-        // Lit on either side: the maze's faces carry their side's outward vector and are
-        // seen from inside the cell, models carry the usual outward normals.
-        float facing = length(vNormal) > 0.0 ? abs(dot(n, l)) : 1.0;
-        light += uLightColour[i] * facing * reach * reach;
-        if (uSpecular > 0.0) {
-            vec3 h = normalize(l + normalize(uEye - vWorld));
-            shine += uLightColour[i] * uSpecular * pow(max(dot(n, h), 0.0), 1.0 + uShininess * 63.0) * reach;
-        }
-    }
-    light *= uSensitivity * uPulse;
-    vec3 rgb = base.rgb * mix(light, vec3(1.0), uEmissive) + shine;
-    float fog = clamp((length(vWorld - uEye) - uFog.x) / max(uFog.y - uFog.x, 1e-4), 0.0, 1.0);
-    rgb = uAdditive == 1 ? rgb * (1.0 - fog) : mix(rgb, uFogColour, fog);
-    if (uGrey == 1) rgb = vec3(dot(rgb, vec3(0.299, 0.587, 0.114)));
-    fragColour = vec4(rgb, base.a * uOpacity);
-})";
-
 const char* kScreenVertex = R"(#version 330 core
 in vec3 aPos; in vec4 aColour; in vec2 aUv;
 out vec4 vColour; out vec2 vUv;
@@ -239,7 +184,6 @@ void main() {
 })";
 
 struct Programs {
-    WorldProgram world;
     ScreenProgram screen;
     GLuint worldArray = 0, screenArray = 0, worldBuffer = 0, screenBuffer = 0, indexBuffer = 0;
 };
@@ -251,39 +195,9 @@ Programs& ProgramState() {
 
 bool BuildPrograms(const GlFunctions& gl) {
     Programs& p = ProgramState();
-    p.world.id = Link(gl, kWorldVertex, kWorldFragment);
     p.screen.id = Link(gl, kScreenVertex, kScreenFragment);
-    if (!p.world.id || !p.screen.id) return false;
+    if (!p.screen.id) return false;
     const auto u = [&](GLuint program, const char* name) { return gl.GetUniformLocation(program, name); };
-    WorldProgram& w = p.world;
-    w.viewProj = u(w.id, "uViewProj");
-    w.model = u(w.id, "uModel");
-    w.nodes = u(w.id, "uNodes");
-    w.useNodes = u(w.id, "uUseNodes");
-    w.time = u(w.id, "uTime");
-    w.heave = u(w.id, "uHeave");
-    w.tex = u(w.id, "uTex");
-    w.hasTex = u(w.id, "uHasTex");
-    w.colour = u(w.id, "uColour");
-    w.emissive = u(w.id, "uEmissive");
-    w.opacity = u(w.id, "uOpacity");
-    w.specular = u(w.id, "uSpecular");
-    w.shininess = u(w.id, "uShininess");
-    w.ambient = u(w.id, "uAmbient");
-    w.lightCount = u(w.id, "uLightCount");
-    w.lightPos = u(w.id, "uLightPos");
-    w.lightColour = u(w.id, "uLightColour");
-    w.lightRange = u(w.id, "uLightRange");
-    w.sensitivity = u(w.id, "uSensitivity");
-    w.eye = u(w.id, "uEye");
-    w.uvOffset = u(w.id, "uUvOffset");
-    w.ripple = u(w.id, "uRipple");
-    w.pulse = u(w.id, "uPulse");
-    w.alphaTest = u(w.id, "uAlphaTest");
-    w.fog = u(w.id, "uFog");
-    w.fogColour = u(w.id, "uFogColour");
-    w.grey = u(w.id, "uGrey");
-    w.additive = u(w.id, "uAdditive");
     ScreenProgram& s = p.screen;
     s.tex = u(s.id, "uTex");
     s.hasTex = u(s.id, "uHasTex");
@@ -339,8 +253,9 @@ const GlContext& Context() {
     return State().info;
 }
 
-const WorldProgram& World() {
-    return ProgramState().world;
+GLuint LinkProgram(const char* vertex, const char* fragment) {
+    const GlFunctions* gl = Gl();
+    return gl ? Link(*gl, vertex, fragment) : 0;
 }
 
 const ScreenProgram& Screen() {
@@ -474,13 +389,26 @@ void FrameTarget::Read(std::vector<std::uint8_t>& rgba) const {
     const std::size_t row = static_cast<std::size_t>(width_) * 4;
     rgba.resize(row * static_cast<std::size_t>(height_));
     if (!gl || rgba.empty()) return;
-    std::vector<std::uint8_t> bottomUp(rgba.size());
     gl->BindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     gl->PixelStorei(GL_PACK_ALIGNMENT, 4);
-    gl->ReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-    for (int y = 0; y < height_; ++y)
-        std::memcpy(rgba.data() + row * static_cast<std::size_t>(y),
-                    bottomUp.data() + row * static_cast<std::size_t>(height_ - 1 - y), row);
+    gl->ReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    // The frame buffer's rows run bottom-up: turned over in place.
+    for (int y = 0; y < height_ / 2; ++y)
+        std::swap_ranges(rgba.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y)),
+                         rgba.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y + 1)),
+                         rgba.begin() +
+                             static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(height_ - 1 - y)));
+}
+
+void FrameTarget::ReadBottomUpBgra(std::vector<std::uint32_t>& pixels) const {
+    const GlFunctions* gl = Gl();
+    const std::size_t count = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
+    // resize keeps the storage when the size is the same, so a steady view allocates nothing.
+    if (pixels.size() != count) pixels.resize(count);
+    if (!gl || pixels.empty()) return;
+    gl->BindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    gl->PixelStorei(GL_PACK_ALIGNMENT, 4);
+    gl->ReadPixels(0, 0, width_, height_, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
 }
 
 } // namespace vxv::ogl

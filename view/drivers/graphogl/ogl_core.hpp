@@ -1,6 +1,6 @@
 // The OpenGL side of GraphOGL: the functions it loads, the offscreen context made
 // through EGL (surfaceless where the platform offers it, else a pbuffer), the frame
-// buffer every frame is drawn into, the two shader programs and the small matrix math.
+// buffer every frame is drawn into, the screen program and the small matrix math.
 #pragma once
 
 #include <GL/glcorearb.h>
@@ -95,6 +95,9 @@ struct GlContext {
 // Makes the context on first use and makes it current. Null when there is none.
 const GlFunctions* Gl();
 const GlContext& Context();
+// Compiles and links a program with the vertex attributes the drawing layouts use; 0 when it
+// does not build (the reason goes to the context's failure text).
+GLuint LinkProgram(const char* vertex, const char* fragment);
 
 // Column-major 4 x 4 matrix.
 struct Mat4 {
@@ -120,6 +123,10 @@ class FrameTarget {
     void Bind() const;
     // Rows top-down, bytes red, green, blue, alpha.
     void Read(std::vector<std::uint8_t>& rgba) const;
+    // Rows bottom-up as the frame buffer holds them, each pixel 0xAARRGGBB: the layout of a
+    // bottom-up 32-bit DIB, so the frame reaches a window with no pass of its own. The
+    // buffer is kept from frame to frame and only grows.
+    void ReadBottomUpBgra(std::vector<std::uint32_t>& pixels) const;
     int Width() const { return width_; }
     int Height() const { return height_; }
 
@@ -129,19 +136,11 @@ class FrameTarget {
     int width_ = 0, height_ = 0;
 };
 
-// The world program: lit, textured, fogged geometry with up to 32 node matrices.
-struct WorldProgram {
-    GLuint id = 0;
-    GLint viewProj, model, nodes, useNodes, time, heave, tex, hasTex, colour, emissive, opacity, specular,
-        shininess, ambient, lightCount, lightPos, lightColour, lightRange, sensitivity, eye, uvOffset, ripple,
-        pulse, alphaTest, fog, fogColour, grey, additive;
-};
 // The screen program: view-unit vertices, a texture, a colour and an opacity.
 struct ScreenProgram {
     GLuint id = 0;
     GLint tex, hasTex, colour, opacity;
 };
-const WorldProgram& World();
 const ScreenProgram& Screen();
 
 // Streaming buffers for immediate draws: one vertex array per vertex layout.

@@ -1,5 +1,6 @@
 // The GraphOGL driver object, its frame and its four exports.
 #include "view/drivers/graphogl/ogl_models.hpp"
+#include "view/drivers/graphogl/ogl_world_program.hpp"
 
 #include "platform/winapi/gdi.hpp"
 #include "platform/winapi/windows.hpp"
@@ -33,22 +34,21 @@ void FrameSize(int& width, int& height) {
     height = kDefaultHeight;
 }
 
-// Blits the frame into the view window as a top-down 32-bit DIB.
+// Puts the frame into the view window: read back as a bottom-up 32-bit DIB into a kept
+// buffer and copied pixel for pixel when the window is the frame's size (stretched only
+// when a full-screen mode differs from the window).
 bool Present() {
     DriverState& d = Driver();
-    d.target.Read(d.pixels);
+    d.target.ReadBottomUpBgra(d.presentPixels);
     const int w = d.target.Width(), h = d.target.Height();
-    std::vector<std::uint32_t> bgrx(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-    for (std::size_t i = 0; i < bgrx.size(); ++i) {
-        const std::uint8_t* p = d.pixels.data() + i * 4;
-        bgrx[i] = std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2];
-    }
-    if (!d.window) return false;
+    if (!d.window || d.presentPixels.empty()) return false;
     const HDC dc = GetDC(d.window);
     if (!dc) return false;
     BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = -h;
+    info.bmiHeader.biHeight = h;
+    info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     int destW = w, destH = h;
@@ -57,10 +57,14 @@ bool Present() {
         destW = client.right;
         destH = client.bottom;
     }
-    const int rows =
-        StretchDIBits(dc, 0, 0, destW, destH, 0, 0, w, h, bgrx.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+    const bool shown =
+        destW == w && destH == h
+            ? SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(w), static_cast<DWORD>(h), 0, 0, 0,
+                                static_cast<UINT>(h), d.presentPixels.data(), &info, DIB_RGB_COLORS) != 0
+            : StretchDIBits(dc, 0, 0, destW, destH, 0, 0, w, h, d.presentPixels.data(), &info, DIB_RGB_COLORS,
+                            SRCCOPY) != GDI_ERROR;
     ReleaseDC(d.window, dc);
-    return rows != GDI_ERROR;
+    return shown;
 }
 
 void DrawFlares() {
@@ -98,19 +102,25 @@ void DrawFlares() {
     // The glow picture is asked for only when a flare is to be drawn.
     if (indices.empty() || !gl || !d.glow->Ensure()) return;
     UseWorldProgram();
-    const WorldProgram& w = World();
-    gl->UniformMatrix4fv(w.model, 1, GL_FALSE, Mat4{}.m.data());
+    WorldValues& w = WorldDraw();
+    w.model = Mat4{};
     gl->ActiveTexture(GL_TEXTURE0);
     gl->BindTexture(GL_TEXTURE_2D, d.glow->Frame(0));
-    gl->Uniform1i(w.hasTex, 1);
-    gl->Uniform3f(w.colour, 1, 1, 1);
-    gl->Uniform1f(w.emissive, 1);
-    gl->Uniform1f(w.opacity, 1);
-    gl->Uniform1i(w.additive, 1);
-    gl->Uniform1f(w.alphaTest, 0);
+    w.hasTexture = true;
+    std::fill(w.colour, w.colour + 3, 1.0f);
+    w.emissive = 1;
+    w.opacity = 1;
+    w.specular = 0;
+    w.additive = true;
+    w.alphaTest = 0;
+    w.uvOffset[0] = w.uvOffset[1] = 0;
+    w.ripple[0] = 0;
+    w.heave[0] = 0;
+    w.pulse = 1;
     gl->Enable(GL_BLEND);
     gl->BlendFunc(GL_SRC_ALPHA, GL_ONE);
     gl->DepthMask(GL_FALSE);
+    if (!ApplyWorldDraw()) return;
     DrawStream(Layout::World, vertices.data(), vertices.size() * sizeof(WorldVertex), indices.data(),
                indices.size());
 }
@@ -315,15 +325,14 @@ void UseWorldProgram() {
     if (!gl) return;
     DriverState& d = Driver();
     const FrameState& f = d.frame;
-    const WorldProgram& w = World();
-    gl->UseProgram(w.id);
+    WorldValues& w = WorldDraw();
     gl->Enable(GL_DEPTH_TEST);
-    gl->UniformMatrix4fv(w.viewProj, 1, GL_FALSE, f.viewProj.m.data());
-    gl->Uniform1i(w.tex, 0);
-    gl->Uniform1i(w.useNodes, 0);
-    gl->Uniform3f(w.eye, f.eye.x, f.eye.y, f.eye.z);
-    gl->Uniform1f(w.sensitivity, f.sensitivity);
-    float positions[12] = {}, colours[12] = {}, ranges[4] = {};
+    w.viewProj = f.viewProj;
+    w.eye = f.eye;
+    w.sensitivity = f.sensitivity;
+    w.nodes = nullptr;
+    w.nodeCount = 0;
+    w.opaqueVertices = false;
     int count = 0;
     if (f.preview) {
         // Key light above and to the left of the viewer, fill light from below behind.
@@ -334,34 +343,33 @@ void UseWorldProgram() {
         const V3 at[2] = {key, fill};
         const float* colour[2] = {f.previewKey, f.previewFill};
         for (int i = 0; i < 2; ++i) {
-            positions[i * 3] = at[i].x, positions[i * 3 + 1] = at[i].y, positions[i * 3 + 2] = at[i].z;
-            std::copy(colour[i], colour[i] + 3, colours + i * 3);
-            ranges[i] = 100;
+            w.lightPos[i * 3] = at[i].x, w.lightPos[i * 3 + 1] = at[i].y, w.lightPos[i * 3 + 2] = at[i].z;
+            std::copy(colour[i], colour[i] + 3, w.lightColour + i * 3);
+            w.lightRange[i] = 100;
         }
         count = 2;
     } else {
         for (const OglLight* light : d.lights) {
-            if (!light->enabled || count == 4) continue;
-            positions[count * 3] = light->position.x;
-            positions[count * 3 + 1] = light->position.y;
-            positions[count * 3 + 2] = light->position.z;
-            std::copy(light->colour, light->colour + 3, colours + count * 3);
-            ranges[count] = light->range;
+            if (!light->enabled || count == kMaxWorldLights) continue;
+            w.lightPos[count * 3] = light->position.x;
+            w.lightPos[count * 3 + 1] = light->position.y;
+            w.lightPos[count * 3 + 2] = light->position.z;
+            std::copy(light->colour, light->colour + 3, w.lightColour + count * 3);
+            w.lightRange[count] = light->range;
             ++count;
         }
     }
-    gl->Uniform3f(w.ambient, f.ambient[0], f.ambient[1], f.ambient[2]);
-    gl->Uniform1i(w.lightCount, count);
-    gl->Uniform3fv(w.lightPos, 4, positions);
-    gl->Uniform3fv(w.lightColour, 4, colours);
-    gl->Uniform1fv(w.lightRange, 4, ranges);
-    gl->Uniform2f(w.fog, f.fog[0], f.fog[1]);
-    if (d.underwater)
-        gl->Uniform3f(w.fogColour, 0.05f, 0.22f, 0.3f);
-    else
-        gl->Uniform3f(w.fogColour, d.clear[0], d.clear[1], d.clear[2]);
-    gl->Uniform1i(w.grey, d.grey ? 1 : 0);
-    gl->Uniform2f(w.heave, 0, 0);
+    w.lightCount = count;
+    std::copy(f.ambient, f.ambient + 3, w.ambient);
+    w.fog[0] = f.fog[0];
+    w.fog[1] = f.fog[1];
+    if (d.underwater) {
+        w.fogColour[0] = 0.05f, w.fogColour[1] = 0.22f, w.fogColour[2] = 0.3f;
+    } else {
+        std::copy(d.clear, d.clear + 3, w.fogColour);
+    }
+    w.grey = d.grey != 0;
+    w.heave[0] = w.heave[1] = 0;
 }
 
 bool OglMeshBuffer::Commit() {
@@ -371,21 +379,18 @@ bool OglMeshBuffer::Commit() {
     if (!gl || !d.frame.open || !Valid()) return false;
     if (material_ && material_->Hidden()) return true;
     UseWorldProgram();
-    const WorldProgram& w = World();
-    gl->UniformMatrix4fv(w.model, 1, GL_FALSE, Mat4{}.m.data());
+    WorldValues& w = WorldDraw();
+    w.model = Mat4{};
     if (material_) {
         material_->BindWorld();
     } else {
-        gl->Uniform1i(w.hasTex, 0);
-        gl->Uniform3f(w.colour, 1, 1, 1);
-        gl->Uniform1f(w.opacity, 1);
-        gl->Uniform1f(w.emissive, 0);
-        gl->Uniform1f(w.alphaTest, 0);
+        BindWorldPlain();
         gl->Enable(GL_BLEND);
         gl->BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         gl->DepthMask(GL_FALSE);
     }
-    DrawStream(Layout::World, vertices_.data(), vertices_.size(), indices_.data(), indices_.size());
+    if (ApplyWorldDraw())
+        DrawStream(Layout::World, vertices_.data(), vertices_.size(), indices_.data(), indices_.size());
     gl->DepthMask(GL_TRUE);
     d.frame.drawCalls += 1;
     d.frame.triangles += static_cast<int>(indices_.size() / 3);

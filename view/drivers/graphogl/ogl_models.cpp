@@ -1,4 +1,5 @@
 #include "view/drivers/graphogl/ogl_models.hpp"
+#include "view/drivers/graphogl/ogl_world_program.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -343,6 +344,8 @@ bool OglModel::Bind() {
                        vertices_.data(), GL_STATIC_DRAW);
         gl->BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 2), indices.data(),
                        GL_STATIC_DRAW);
+        opaqueVertices_ = std::all_of(vertices_.begin(), vertices_.end(),
+                                      [](const ModelVertex& v) { return (v.colour >> 24) == 0xFF; });
         dirty_ = false;
     }
     gl->BindVertexArray(array_);
@@ -477,18 +480,18 @@ bool OglInstance::DrawGroups(bool blended) {
     });
     if (!any || !model_->Bind()) return true;
     UseWorldProgram();
-    const WorldProgram& w = World();
-    const Mat4 m = ModelToWorld();
-    gl->UniformMatrix4fv(w.model, 1, GL_FALSE, m.m.data());
+    WorldValues& w = WorldDraw();
+    w.model = ModelToWorld();
+    w.opaqueVertices = model_->OpaqueVertices();
+    std::vector<float> flat;
     if (model_->Posed()) {
         std::vector<Mat4> nodes;
         model_->Pose(animation_.get(), phase_, nodes);
-        nodes.resize(std::min<std::size_t>(nodes.size(), 32));
-        std::vector<float> flat;
+        nodes.resize(std::min<std::size_t>(nodes.size(), kMaxNodes));
         for (const Mat4& n : nodes)
             flat.insert(flat.end(), n.m.begin(), n.m.end());
-        gl->UniformMatrix4fv(w.nodes, static_cast<GLsizei>(nodes.size()), GL_FALSE, flat.data());
-        gl->Uniform1i(w.useNodes, 1);
+        w.nodes = flat.data();
+        w.nodeCount = static_cast<int>(nodes.size());
     }
     model_->Bind();
     for (const MaterialGroup& g : groups) {
@@ -496,13 +499,15 @@ bool OglInstance::DrawGroups(bool blended) {
         OglMaterial* material = override_ ? override_.get() : g.material.get();
         if (material->Blended() != blended) continue;
         material->BindWorld();
+        if (!ApplyWorldDraw()) continue;
         gl->DrawElements(GL_TRIANGLES, static_cast<GLsizei>(g.indices.size()), GL_UNSIGNED_SHORT,
                          reinterpret_cast<void*>(g.offset * 2));
         d.frame.drawCalls += 1;
         d.frame.triangles += static_cast<int>(g.indices.size() / 3);
     }
     gl->BindVertexArray(0);
-    gl->Uniform1i(w.useNodes, 0);
+    w.nodes = nullptr;
+    w.nodeCount = 0;
     return true;
 }
 

@@ -105,6 +105,8 @@ class OglModel final : public Counted<GraphModel> {
     // Binds the model's buffers, uploading them when they changed.
     bool Bind();
     void Touch() { lastUse_ = HostTime(); }
+    // Every vertex colour fully opaque (known once the buffers are bound).
+    bool OpaqueVertices() const { return opaqueVertices_; }
 
   private:
     void Clear();
@@ -128,7 +130,7 @@ class OglModel final : public Counted<GraphModel> {
         std::uint32_t value;
     };
     std::vector<Point> points_;
-    bool loaded_ = false, loading_ = false, failed_ = false, dirty_ = true;
+    bool loaded_ = false, loading_ = false, failed_ = false, dirty_ = true, opaqueVertices_ = false;
     double lastUse_ = 0;
     GLuint array_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
 };

@@ -1,4 +1,5 @@
 #include "view/drivers/graphogl/ogl_objects.hpp"
+#include "view/drivers/graphogl/ogl_world_program.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -93,6 +94,9 @@ bool OglTexture::LoadImage(const GraphImage& image) {
     height_ = image.height;
     frameTime_ = image.frameTime ? image.frameTime : 100;
     const std::size_t frameBytes = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4;
+    opaque_ = true;
+    for (std::size_t i = 3; i < frameBytes * static_cast<std::size_t>(image.frameCount) && opaque_; i += 4)
+        opaque_ = image.pixels[i] == 0xFF;
     for (int i = 0; i < image.frameCount; ++i)
         frames_.push_back(
             UploadRgba(*gl, image.pixels + frameBytes * static_cast<std::size_t>(i), width_, height_, true));
@@ -200,27 +204,45 @@ float OglMaterial::Heave(float x, float z) const {
 void OglMaterial::BindWorld() {
     const GlFunctions* gl = Gl();
     if (!gl) return;
-    const WorldProgram& w = World();
+    WorldValues& w = WorldDraw();
     const GLuint frame = CurrentFrame();
     gl->ActiveTexture(GL_TEXTURE0);
     gl->BindTexture(GL_TEXTURE_2D, frame);
-    gl->Uniform1i(w.hasTex, frame ? 1 : 0);
-    gl->Uniform3f(w.colour, colour_[0], colour_[1], colour_[2]);
-    gl->Uniform1f(w.emissive, std::clamp(emissive_, 0.0f, 1.0f));
-    gl->Uniform1f(w.opacity, opacity_);
-    gl->Uniform1f(w.specular, specular_);
-    gl->Uniform1f(w.shininess, shininess_);
-    gl->Uniform2f(w.uvOffset, slide_[0] * clock_ + sky_[0] * 0.001f * clock_,
-                  slide_[1] * clock_ + sky_[1] * 0.001f * clock_);
-    gl->Uniform3f(w.ripple, ripple_[0], ripple_[1], clock_);
-    gl->Uniform1f(w.pulse, 1.0f - pulse_[0] * 0.25f * (1.0f + std::sin(kTurn * pulse_[1] * clock_)));
-    gl->Uniform2f(w.heave, heave_[0], heave_[1]);
-    gl->Uniform1f(w.time, clock_);
-    gl->Uniform1f(w.alphaTest, Blended() ? 0.0f : 0.5f);
-    gl->Uniform1i(w.additive, blend_ == 2 ? 1 : 0);
+    w.hasTexture = frame != 0;
+    std::copy(colour_, colour_ + 3, w.colour);
+    w.emissive = std::clamp(emissive_, 0.0f, 1.0f);
+    w.opacity = opacity_;
+    w.specular = specular_;
+    w.shininess = shininess_;
+    w.uvOffset[0] = slide_[0] * clock_ + sky_[0] * 0.001f * clock_;
+    w.uvOffset[1] = slide_[1] * clock_ + sky_[1] * 0.001f * clock_;
+    w.ripple[0] = ripple_[0], w.ripple[1] = ripple_[1], w.ripple[2] = clock_;
+    w.pulse = 1.0f - pulse_[0] * 0.25f * (1.0f + std::sin(kTurn * pulse_[1] * clock_));
+    w.heave[0] = heave_[0], w.heave[1] = heave_[1];
+    w.time = clock_;
+    // A cut-out costs the rasteriser its early depth test: only where a pixel can be cut.
+    const bool solidPicture = !frame || (source_ && source_->Opaque());
+    w.alphaTest = Blended() || (solidPicture && w.opaqueVertices) ? 0.0f : 0.5f;
+    w.additive = blend_ == 2;
     const float* fog = Driver().frame.fog;
-    gl->Uniform2f(w.fog, noFog_ ? 1e9f : fog[0], noFog_ ? 2e9f : fog[1]);
+    w.fog[0] = noFog_ ? 1e9f : fog[0];
+    w.fog[1] = noFog_ ? 2e9f : fog[1];
     SetBlendState(*gl, blend_, noDepthWrite_);
+}
+
+void BindWorldPlain() {
+    WorldValues& w = WorldDraw();
+    w.hasTexture = false;
+    std::fill(w.colour, w.colour + 3, 1.0f);
+    w.opacity = 1;
+    w.emissive = 0;
+    w.specular = 0;
+    w.alphaTest = 0;
+    w.additive = false;
+    w.uvOffset[0] = w.uvOffset[1] = 0;
+    w.ripple[0] = 0;
+    w.heave[0] = 0;
+    w.pulse = 1;
 }
 
 void OglMaterial::BindScreen() {

@@ -128,8 +128,9 @@ struct DriverState {
     std::vector<OglTexture*> allTextures;              // not held
     FrameState frame;
     FrameTarget target;
-    std::vector<std::uint8_t> pixels; // the last frame read back
-    double frameStart = 0;            // steady seconds
+    std::vector<std::uint8_t> pixels;         // the last frame read for ReadFrame
+    std::vector<std::uint32_t> presentPixels; // the last frame presented, as a bottom-up DIB
+    double frameStart = 0;                    // steady seconds
     float lastWorkMs = 0;
     float fps = 0;
     double fpsWindowStart = 0;
@@ -161,6 +162,8 @@ class OglTexture final : public Counted<GraphTexture> {
     int FrameCount() const { return static_cast<int>(frames_.size()); }
     std::uint32_t FrameTime() const { return frameTime_; }
     std::size_t Bytes() const { return frames_.size() * static_cast<std::size_t>(width_ * height_) * 4; }
+    // Every pixel of every frame fully opaque.
+    bool Opaque() const { return opaque_; }
 
   private:
     std::string name_;
@@ -169,7 +172,7 @@ class OglTexture final : public Counted<GraphTexture> {
     std::uint32_t format_ = 0;
     std::uint32_t frameTime_ = 100;
     double lastUse_ = 0;
-    bool loading_ = false, failed_ = false;
+    bool loading_ = false, failed_ = false, opaque_ = false;
 };
 
 // A texture of that name, shared with every material that names it.
@@ -240,6 +243,8 @@ class OglMaterial final : public Counted<GraphMaterial> {
 
 // The screen program's state for a draw without a material.
 void BindScreenPlain();
+// The world values of a draw without a material: untextured, white, unlit terms off.
+void BindWorldPlain();
 // The world program with the frame's camera, lights, fog and view states.
 void UseWorldProgram();
 

@@ -1,7 +1,8 @@
-// The work of one frame at 800 x 600 on the OpenGL driver, headless, with pacing off
-// and a fixed time step: a fixed scene (a lit textured quad, a text area and an image
-// area, drawn and presented through the whole library) against a bare clear-and-present
-// frame of the same driver in the same run; prints both and the ratio.
+// The library's own cost around the driver: one frame at 800 x 600 on the OpenGL driver,
+// headless, with pacing off and a fixed time step, of a lit textured quad, a text area and an
+// image area (no maze: the dungeon frames are maze_bench's, first_frame_bench's and
+// play_step_bench's), against a bare clear-and-present frame of the same driver in the same
+// run; prints both and the ratio.
 #include "bench/bench_view.hpp"
 #include "bench/ratio_reporter.hpp"
 #include "tests/view/headless_view.hpp"
@@ -85,12 +86,12 @@ void BM_BareFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_BareFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_SceneFrame(benchmark::State& state) {
+void BM_LitQuadFrame(benchmark::State& state) {
     if (!TheScene().ready) state.SkipWithError("no OpenGL view");
     for (auto _ : state)
         if (!TheScene().ready || VXVIdle() != 1) break;
 }
-BENCHMARK(BM_SceneFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LitQuadFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
@@ -102,10 +103,11 @@ int main(int argc, char** argv) {
     vxbench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto bare = reporter.times.find("BM_BareFrame/real_time");
-    const auto scene = reporter.times.find("BM_SceneFrame/real_time");
+    const auto scene = reporter.times.find("BM_LitQuadFrame/real_time");
     if (bare != reporter.times.end() && scene != reporter.times.end() && bare->second > 0)
-        std::printf("scene frame %.3f ms, bare clear-and-present frame %.3f ms, ratio %.2f\n", scene->second,
-                    bare->second, scene->second / bare->second);
+        std::printf(
+            "lit quad, text and image frame %.3f ms, bare clear-and-present frame %.3f ms, ratio %.2f\n",
+            scene->second, bare->second, scene->second / bare->second);
     benchmark::Shutdown();
     return 0;
 }
