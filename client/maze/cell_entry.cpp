@@ -178,7 +178,7 @@ void RunCheck(int levelArgument, int inPlace, bool nested) {
     state.LastStepRow = now.MazeZ;
 
     if (inPlace == 0) QVmazFallDown(0);
-    MazeView& view = CurrentMazeView();
+    RendererExports& view = Service<RendererExports>();
     if (!Settings().NoUnderwater) view.VXVAction(3, HasModifier(ModUnderWater) ? 1 : 0);
     CharacterRecord& after = party.Member(0);
     if (MultiplayerGame()) MemberUser(0).SetGroup(after.CellGroup);
@@ -186,7 +186,8 @@ void RunCheck(int levelArgument, int inPlace, bool nested) {
         const Point3i point = CellPoint(after.MazeX, after.MazeZ, after.MazeLevel);
         state.AutomapCursorPos = {point.x, point.y, point.z};
         view.VXVSetAutomapCursor(-1);
-        view.VXVSetAutomapPos(point);
+        const vxv::Point3i at = RendererCell(point);
+        view.VXVSetAutomapPos(&at);
         CellAt(after.MazeX, after.MazeZ, after.MazeLevel).words[WordState] = 3;
     } else {
         view.VXVSetAutomapCursor(0);

@@ -95,9 +95,9 @@ void SetLostFlags(int index, std::initializer_list<int> flags) {
 
 void Rotator() {
     CharacterRecord& leader = Leader();
-    MazeView& view = CurrentMazeView();
+    RendererExports& view = Service<RendererExports>();
     const int turns = static_cast<int>(std::floor(vb::Rnd() * 10.0f)) + 10;
-    view.VXVSetCameraSpeed(5.0f, 5.0f);
+    SetCameraMoveAndTurnSpeed(5.0f, 5.0f);
     for (int t = 0; t < turns; ++t) {
         leader.Facing = Int16(leader.Facing + 1 > 4 ? 1 : leader.Facing + 1);
         view.VXVMovePlayer(7);
@@ -105,7 +105,7 @@ void Rotator() {
     }
     QVUpdateVXVPosition(leader.MazeX, leader.MazeLevel, leader.MazeZ, leader.Facing);
     const auto speed = static_cast<float>(Settings().GraphicsMazeSpeed);
-    view.VXVSetCameraSpeed(speed, speed);
+    SetCameraMoveAndTurnSpeed(speed, speed);
     const float chance = vb::Rnd() * 70.0f + static_cast<float>(leader.MazeLevel * 2);
     if (chance > qvcharGetAbility(0, kPerceptionAbility, false)) {
         SetLostFlags(0, {1, 2});
@@ -313,7 +313,7 @@ void ApplyTeleporter(CellEntryPass& pass) {
             QVCharIsLost(state.CurrentMember);
         }
     }
-    CurrentMazeView().VXVAction(1, 1);
+    Service<RendererExports>().VXVAction(1, 1);
     const CharacterRecord& now = party.Member(0);
     QVUpdateVXVPosition(now.MazeX, now.MazeLevel, now.MazeZ, now.Facing);
     mazValidateLevel(0);

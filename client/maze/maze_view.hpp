@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 
+#include "client/foundation/renderer_exports.hpp"
 #include "client/foundation/service_slot.hpp"
 
 namespace vx {
@@ -38,30 +39,6 @@ class MazeView {
     virtual std::int32_t VXVAddObject(const ViewLocation& location, std::int32_t definition,
                                       std::int32_t flag) = 0;
     virtual void VXVRemoveObject(std::int32_t handle) = 0;
-
-    // The camera, light and door operations of the movement rules. Each answers as the
-    // renderer does without a view (nothing done, 0) until a view overrides it.
-    // Moves the camera by one step: 1 forward, 7 a quarter turn right, 8 a level up, 9 down.
-    virtual void VXVMovePlayer(std::int32_t /*code*/) {}
-    virtual void VXVSetCameraSpeed(float /*move*/, float /*turn*/) {}
-    virtual void VXVSetCameraHeightOverride(float /*height*/, float /*second*/) {}
-    // Type 1 the short camera effect; type 2 (flag 0) ends the light effect; type 3 the
-    // underwater view on (1) or off (0).
-    virtual void VXVAction(std::int32_t /*type*/, std::int32_t /*flag*/) {}
-    virtual void VXVSetTorchRange(std::int32_t /*cells*/) {}
-    virtual void VXVSetTorchColor(const std::array<float, 3>& /*colour*/) {}
-    virtual void VXVSetLightSensitivity(float /*value*/) {}
-    // A timed flash of the ambient light in the colour, with its two timing values.
-    virtual void VXVAmbientLightEffect(const std::array<float, 3>& /*colour*/, float /*first*/,
-                                       float /*second*/) {}
-    // Door directions: 0 north, 1 south, 4 east, 5 west. 1 when a door animation started.
-    virtual int VXVOpenDoor(Point3i /*cell*/, std::int32_t /*direction*/, float /*speed*/) { return 0; }
-    virtual int VXVCloseDoor(Point3i /*cell*/, std::int32_t /*direction*/, float /*speed*/) { return 0; }
-    // -1 shows the automap cursor, 0 hides it; the cursor (and the level shown) on a cell.
-    virtual void VXVSetAutomapCursor(std::int32_t /*show*/) {}
-    virtual void VXVSetAutomapPos(Point3i /*cell*/) {}
-    // Completes a camera move at once.
-    virtual void VXVInstantaneous() {}
 };
 
 // The answers of a renderer with no view.
@@ -78,6 +55,16 @@ VX_DECLARE_SERVICE(MazeView);
 // The view the maze tables talk to (NoMazeView until the wiring installs the bridge's).
 inline MazeView& CurrentMazeView() {
     return Service<MazeView>();
+}
+
+// A maze cell as the renderer's exports take it.
+inline vxv::Point3i RendererCell(Point3i cell) {
+    return vxv::Point3i{cell.x, cell.y, cell.z};
+}
+
+// Sets the camera's move and turn rates; the export takes the turn rate first.
+inline void SetCameraMoveAndTurnSpeed(float move, float turn) {
+    Service<RendererExports>().VXVSetCameraSpeed(turn, move);
 }
 
 } // namespace vx

@@ -191,7 +191,7 @@ std::int16_t QVmazFallDown(int) {
         qvmulBreakUpParty();
         if (!leaderMoved) return;
         for (int l = start; l < party.Member(0).MazeLevel; ++l)
-            CurrentMazeView().VXVMovePlayer(9);
+            Service<RendererExports>().VXVMovePlayer(9);
         QVmazCheckStep(party.Member(0).MazeLevel, 0);
         mazRefreshView();
     });
@@ -237,7 +237,7 @@ std::int16_t QVProcessMoveUpDown(int key) {
         }
         if (QVmulCheckGroupChange(0) != -1) qvmulBreakUpParty();
         if (!leaderMoved) return;
-        CurrentMazeView().VXVMovePlayer(down ? 9 : 8);
+        Service<RendererExports>().VXVMovePlayer(down ? 9 : 8);
         QVmazCheckStep(party.Member(0).MazeLevel, 0);
         mazValidateLevel(0);
         mazRefreshView();
@@ -288,8 +288,8 @@ std::int16_t QVmazLeaveCharsBehind() {
 std::int16_t QVSetCharSight(int index) {
     std::int16_t result = 0;
     RetryOrReport("modMazeModule", "QVSetCharSight", [&] {
-        MazeView& view = CurrentMazeView();
-        if (!view.ViewStarted()) return;
+        if (!CurrentMazeView().ViewStarted()) return;
+        RendererExports& view = Service<RendererExports>();
         auto& party = Party();
         int sight = 0;
         if (party.UpperBound() > 0) {
@@ -319,8 +319,8 @@ std::int16_t QVSetHeightOffset(int index) {
         const CharacterRecord& m = Party().Member(index);
         const float height = static_cast<float>(RaceOf(m).Field60) * 0.1f - 0.2f;
         if (index == Party().ActiveCharacter)
-            CurrentMazeView().VXVSetCameraHeightOverride(height,
-                                                         m.Conditions[kLevitation] == 0 ? 0.0f : 0.025f);
+            Service<RendererExports>().VXVSetCameraHeightOverride(height,
+                                                                  m.Conditions[kLevitation] == 0 ? 0.0f : 0.025f);
         result = -1;
     });
     return result;

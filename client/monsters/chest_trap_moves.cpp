@@ -109,9 +109,9 @@ bool Teleport(int opener, bool relayed) {
     qvmulBreakUpParty();
     if (party.UpperBound() == 0) {
         const CharacterRecord& lead = party.Member(0);
-        CurrentMazeView().VXVAction(kJumpFlash, 1);
+        Service<RendererExports>().VXVAction(kJumpFlash, 1);
         MazeRules().QVUpdateVXVPosition(lead.MazeX, lead.MazeLevel, lead.MazeZ, lead.Facing);
-        CurrentMazeView().VXVInstantaneous();
+        Service<RendererExports>().VXVInstantaneous();
         MazeRules().QVmazCheckStep(lead.MazeLevel, 0);
         MazeRules().mazRefreshView();
     }

@@ -143,7 +143,7 @@ void Voice(int sound) {
 
 void PlayLook(const KindLook& look) {
     if (look.light.on)
-        CurrentMazeView().VXVAmbientLightEffect(look.light.colour, look.light.up, look.light.back);
+        Service<RendererExports>().VXVAmbientLightEffect(look.light.colour, look.light.up, look.light.back);
     for (int sound : look.sounds) {
         if (sound == 0) continue;
         if (look.voice)

@@ -23,47 +23,6 @@ std::int32_t BridgeMazeView::VXVAddObject(const ViewLocation& l, std::int32_t de
 void BridgeMazeView::VXVRemoveObject(std::int32_t handle) {
     Service<RendererExports>().VXVRemoveObject(static_cast<std::uint32_t>(handle));
 }
-void BridgeMazeView::VXVMovePlayer(std::int32_t code) {
-    Service<RendererExports>().VXVMovePlayer(code);
-}
-void BridgeMazeView::VXVSetCameraSpeed(float move, float turn) {
-    Service<RendererExports>().VXVSetCameraSpeed(turn, move); // the export takes the turn rate first
-}
-void BridgeMazeView::VXVSetCameraHeightOverride(float height, float second) {
-    Service<RendererExports>().VXVSetCameraHeightOverride(height, second);
-}
-void BridgeMazeView::VXVAction(std::int32_t type, std::int32_t flag) {
-    Service<RendererExports>().VXVAction(type, flag);
-}
-void BridgeMazeView::VXVSetTorchRange(std::int32_t cells) {
-    Service<RendererExports>().VXVSetTorchRange(cells);
-}
-void BridgeMazeView::VXVSetTorchColor(const std::array<float, 3>& colour) {
-    Service<RendererExports>().VXVSetTorchColor(colour);
-}
-void BridgeMazeView::VXVSetLightSensitivity(float value) {
-    Service<RendererExports>().VXVSetLightSensitivity(value);
-}
-void BridgeMazeView::VXVAmbientLightEffect(const std::array<float, 3>& colour, float first, float second) {
-    Service<RendererExports>().VXVAmbientLightEffect(colour, first, second);
-}
-int BridgeMazeView::VXVOpenDoor(Point3i cell, std::int32_t direction, float speed) {
-    return Service<RendererExports>().VXVOpenDoor(vxv::Point3i{cell.x, cell.y, cell.z}, direction, speed);
-}
-int BridgeMazeView::VXVCloseDoor(Point3i cell, std::int32_t direction, float speed) {
-    return Service<RendererExports>().VXVCloseDoor(vxv::Point3i{cell.x, cell.y, cell.z}, direction, speed);
-}
-void BridgeMazeView::VXVSetAutomapCursor(std::int32_t show) {
-    Service<RendererExports>().VXVSetAutomapCursor(show);
-}
-void BridgeMazeView::VXVSetAutomapPos(Point3i cell) {
-    const vxv::Point3i at{cell.x, cell.y, cell.z};
-    Service<RendererExports>().VXVSetAutomapPos(&at);
-}
-void BridgeMazeView::VXVInstantaneous() {
-    Service<RendererExports>().VXVInstantaneous();
-}
-
 bool ViewRendererBridge::HasRendererBridge() {
     return DungeonScreen().MazeWindow() != nullptr;
 }

@@ -17,20 +17,6 @@ class BridgeMazeView : public MazeView {
     std::int32_t VXVAddObject(const ViewLocation& location, std::int32_t definition,
                               std::int32_t flag) override;
     void VXVRemoveObject(std::int32_t handle) override;
-    // The camera, light and door calls go to the renderer's exports.
-    void VXVMovePlayer(std::int32_t code) override;
-    void VXVSetCameraSpeed(float move, float turn) override;
-    void VXVSetCameraHeightOverride(float height, float second) override;
-    void VXVAction(std::int32_t type, std::int32_t flag) override;
-    void VXVSetTorchRange(std::int32_t cells) override;
-    void VXVSetTorchColor(const std::array<float, 3>& colour) override;
-    void VXVSetLightSensitivity(float value) override;
-    void VXVAmbientLightEffect(const std::array<float, 3>& colour, float first, float second) override;
-    int VXVOpenDoor(Point3i cell, std::int32_t direction, float speed) override;
-    int VXVCloseDoor(Point3i cell, std::int32_t direction, float speed) override;
-    void VXVSetAutomapCursor(std::int32_t show) override;
-    void VXVSetAutomapPos(Point3i cell) override;
-    void VXVInstantaneous() override;
 };
 
 class BridgeMonsterView : public MonsterView {

@@ -234,7 +234,7 @@ bool CastReturnToPortal(SpellCast& cast) {
     leader.MazeX = portal.X;
     leader.MazeZ = portal.Z;
     leader.MazeLevel = portal.Level;
-    CurrentMazeView().VXVAction(1, 1);
+    Service<RendererExports>().VXVAction(1, 1);
     auto& maze = MazeRules();
     maze.QVUpdateVXVPosition(leader.MazeX, leader.MazeLevel, leader.MazeZ, leader.Facing);
     maze.mazValidateLevel(0);

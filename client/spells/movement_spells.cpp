@@ -185,7 +185,7 @@ bool Portal(bool& announced) {
     if (wrapped)
         QVUpdateVXVPosition(column, level, row, leader.Facing);
     else
-        CurrentMazeView().VXVMovePlayer(1);
+        Service<RendererExports>().VXVMovePlayer(1);
     MazeRules().QVmazCheckStep(level, 0);
     MazeRules().mazRefreshView();
     announced = true;

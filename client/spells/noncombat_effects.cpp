@@ -43,7 +43,7 @@ bool Cancelled(const std::string& answer) {
 
 bool Light(SpellCast& cast) {
     LightSpell().LightSpellTime = vb::Timer();
-    CurrentMazeView().VXVAmbientLightEffect({0.9f, 0.9f, 0.9f}, 2.0f, 2.0f);
+    Service<RendererExports>().VXVAmbientLightEffect({0.9f, 0.9f, 0.9f}, 2.0f, 2.0f);
     cast.target = -1;
     return true;
 }
@@ -190,7 +190,7 @@ VX_GAME_STATE_PART(World, Spells, "light spell", ResetLightSpellState)
 void EndLightSpellIfDue(float now) {
     auto& light = LightSpell();
     if (light.LightSpellTime > 0 && std::fabs(light.LightSpellTime - now) > 5) {
-        CurrentMazeView().VXVAction(2, 0);
+        Service<RendererExports>().VXVAction(2, 0);
         light.LightSpellTime = 0;
     }
 }

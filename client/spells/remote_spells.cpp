@@ -168,7 +168,7 @@ bool Heal(const SpellRecord& spell, int effect, int target, const std::vector<in
             qvcharShowCompanions(party.ActiveCharacter);
     }
     RefreshStats(true, 7);
-    CurrentMazeView().VXVAmbientLightEffect({0.0f, 0.3f, 0.5f}, 0.5f, 0.5f);
+    Service<RendererExports>().VXVAmbientLightEffect({0.0f, 0.3f, 0.5f}, 0.5f, 0.5f);
     return true;
 }
 

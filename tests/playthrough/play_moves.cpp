@@ -91,7 +91,7 @@ void Walk(vx::CharacterRecord& c) {
         }
         c.MazeX = vx::Int16(c.MazeX + side->dColumn);
         c.MazeZ = vx::Int16(c.MazeZ + side->dRow);
-        vx::CurrentMazeView().VXVMovePlayer(1);
+        vx::Service<vx::RendererExports>().VXVMovePlayer(1);
     } else {
         Bump();
     }
@@ -133,7 +133,7 @@ void TurnParty(Turn turn) {
         break;
     }
     vx::mazRefreshView();
-    vx::CurrentMazeView().VXVMovePlayer(code);
+    vx::Service<vx::RendererExports>().VXVMovePlayer(code);
     Announce();
     CopyFacing();
 }

@@ -250,7 +250,7 @@ void PlaceCamera() {
     const auto& c = vx::Party().Member(0);
     vx::VXVTeleportPlayer(static_cast<float>(c.MazeX - 1), static_cast<float>(c.MazeLevel - 1),
                           static_cast<float>(c.MazeZ - 1), vx::QVGetVXVDirectionFromQV(c.Facing));
-    vx::CurrentMazeView().VXVInstantaneous();
+    vx::Service<vx::RendererExports>().VXVInstantaneous();
 }
 
 constexpr int kMostRounds = 60;
@@ -287,8 +287,8 @@ void PlayWorld::Parts::ActivateDungeon() {
         return;
     }
     PlaceCamera();
-    vx::CurrentMazeView().VXVSetCameraSpeed(static_cast<float>(vx::Settings().GraphicsMazeSpeed),
-                                            static_cast<float>(vx::Settings().GraphicsMazeSpeed));
+    vx::SetCameraMoveAndTurnSpeed(static_cast<float>(vx::Settings().GraphicsMazeSpeed),
+                                  static_cast<float>(vx::Settings().GraphicsMazeSpeed));
     auto& leader = party.Member(0);
     leader.CellGroup = static_cast<std::int16_t>(
         leader.MazeLevel == 0 ? -1
@@ -503,7 +503,7 @@ double ChangedShare(const forms::Picture& before, const forms::Picture& after, d
 
 std::string PlayWorld::Shot(const std::string& name) {
     // A second of the view: the camera settled, a door swung, monsters in their places.
-    vx::CurrentMazeView().VXVInstantaneous();
+    vx::Service<vx::RendererExports>().VXVInstantaneous();
     for (int f = 0; f < static_cast<int>(kFramesPerSecond); ++f)
         Frame();
     lastShot_ = forms::input::Snapshot(*parts_->dungeon.box);
@@ -586,7 +586,7 @@ bool PlayWorld::WalkTo(int column, int row, bool throughSecret) {
         // One settled frame between steps, as between a player's keys: the view's camera (and
         // with it the group callbacks of the view) is where the party is, however fast the
         // machine draws or repaints.
-        vx::CurrentMazeView().VXVInstantaneous();
+        vx::Service<vx::RendererExports>().VXVInstantaneous();
         Frame();
         if (Leader().MazeLevel != level) return Leader().MazeX == column && Leader().MazeZ == row;
     }

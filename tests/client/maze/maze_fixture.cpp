@@ -31,6 +31,7 @@ void MazeTest::SetUp() {
     std::filesystem::create_directories(dir_ / "Vexmor");
     previousReporter_ = vx::InstallService<vx::ErrorReporter>(&errorReporter_);
     vx::InstallService<vx::MazeView>(&view_);
+    vx::InstallService<vx::RendererExports>(&view_);
     vx::InstallService<vx::MazeServices>(&services_);
     vb::ResetRandom();
     vx::InitializeModifierData();
@@ -39,6 +40,7 @@ void MazeTest::SetUp() {
 void MazeTest::TearDown() {
     vb::CloseAllFiles();
     vx::InstallService<vx::MazeView>(nullptr);
+    vx::InstallService<vx::RendererExports>(nullptr);
     vx::InstallService<vx::MazeServices>(nullptr);
     vx::InstallService<vx::ErrorReporter>(previousReporter_);
     vx::SetSecurityKeyTexts({});

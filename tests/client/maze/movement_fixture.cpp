@@ -109,6 +109,7 @@ void MovementTest::SetUp() {
     vx::InstallService<vx::MazeHooks>(&mazeRules_);
     vx::InstallService<vx::RulesEnvironment>(&environment_);
     vx::InstallService<vx::MazeView>(&view_);
+    vx::InstallService<vx::RendererExports>(&view_);
     vx::InstallService<vx::MazeServices>(&services_);
     vx::InstallService<vx::DungeonHooks>(&dungeon_);
 
@@ -124,6 +125,7 @@ void MovementTest::SetUp() {
 void MovementTest::TearDown() {
     vx::ResetServiceSlots();
     vx::InstallService<vx::MazeView>(nullptr);
+    vx::InstallService<vx::RendererExports>(nullptr);
     vx::InstallService<vx::MazeServices>(nullptr);
     vx::InstallService<vx::RulesEnvironment>(nullptr);
     vx::ResetGameUsers();

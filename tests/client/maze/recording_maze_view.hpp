@@ -10,8 +10,10 @@
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
+#include "client/foundation/renderer_exports.hpp"
 #include "client/maze/maze_view.hpp"
 
 namespace mazetest {
@@ -23,12 +25,67 @@ inline int CountLines(const std::vector<std::string>& journal, const std::string
     }));
 }
 
-class RecordingView : public vx::MazeView {
+// The renderer's camera, light and door exports, each written as one line into a journal.
+class MazeCameraRecorder : public vx::RendererExports {
+  public:
+    explicit MazeCameraRecorder(std::vector<std::string>& journal) : journal_(journal) {}
+
+    int VXVMovePlayer(int code) override { return Record("MovePlayer " + std::to_string(code)); }
+    // The export takes the turn rate first; the line keeps the move rate first.
+    int VXVSetCameraSpeed(float turn, float move) override {
+        return Record("CameraSpeed " + Text(move) + " " + Text(turn));
+    }
+    int VXVSetCameraHeightOverride(float height, float second) override {
+        return Record("CameraHeight " + Text(height) + " " + Text(second));
+    }
+    int VXVAction(int type, int flag) override {
+        return Record("Action " + std::to_string(type) + " " + std::to_string(flag));
+    }
+    int VXVSetTorchRange(int cells) override { return Record("TorchRange " + std::to_string(cells)); }
+    int VXVSetTorchColor(const std::array<float, 3>& c) override {
+        return Record("TorchColor " + Text(c[0]) + " " + Text(c[1]) + " " + Text(c[2]));
+    }
+    int VXVSetLightSensitivity(float value) override { return Record("LightSensitivity " + Text(value)); }
+    int VXVAmbientLightEffect(const std::array<float, 3>& c, float first, float second) override {
+        return Record("AmbientLight " + Text(c[0]) + " " + Text(c[1]) + " " + Text(c[2]) + " " + Text(first) +
+                      " " + Text(second));
+    }
+    int VXVOpenDoor(const vxv::Point3i& cell, int direction, float) override {
+        return Record("OpenDoor " + Text(cell) + " " + std::to_string(direction));
+    }
+    int VXVCloseDoor(const vxv::Point3i& cell, int direction, float) override {
+        return Record("CloseDoor " + Text(cell) + " " + std::to_string(direction));
+    }
+    void VXVSetAutomapCursor(int show) override { Record("AutomapCursor " + std::to_string(show)); }
+    void VXVSetAutomapPos(const vxv::Point3i* cell) override { Record("AutomapPos " + Text(*cell)); }
+    int VXVInstantaneous() override { return Record("Instantaneous"); }
+
+    // Floats as a stream writes them (0.9, 2), cells as x,y,z.
+    static std::string Text(float v) {
+        std::ostringstream s;
+        s << v;
+        return s.str();
+    }
+    static std::string Text(vx::Point3i p) {
+        return std::to_string(p.x) + "," + std::to_string(p.y) + "," + std::to_string(p.z);
+    }
+    static std::string Text(const vxv::Point3i& p) { return Text(vx::Point3i{p.x, p.level, p.z}); }
+
+  private:
+    int Record(std::string line) {
+        journal_.push_back(std::move(line));
+        return 1;
+    }
+    std::vector<std::string>& journal_;
+};
+
+// The fixtures install it both as the maze view and as the renderer's exports.
+class RecordingView : public vx::MazeView, public MazeCameraRecorder {
     std::vector<std::string> own_;
 
   public:
-    RecordingView() : calls(own_) {}
-    explicit RecordingView(std::vector<std::string>& journal) : calls(journal) {}
+    RecordingView() : MazeCameraRecorder(own_), calls(own_) {}
+    explicit RecordingView(std::vector<std::string>& journal) : MazeCameraRecorder(journal), calls(journal) {}
     RecordingView(const RecordingView&) = delete;
     RecordingView& operator=(const RecordingView&) = delete;
 
@@ -46,15 +103,7 @@ class RecordingView : public vx::MazeView {
     std::vector<std::int32_t> removed;
     std::int32_t nextHandle = 500;
 
-    // Floats as a stream writes them (0.9, 2), cells as x,y,z.
-    static std::string Text(float v) {
-        std::ostringstream s;
-        s << v;
-        return s.str();
-    }
-    static std::string Text(vx::Point3i p) {
-        return std::to_string(p.x) + "," + std::to_string(p.y) + "," + std::to_string(p.z);
-    }
+    using MazeCameraRecorder::Text;
 
     bool ViewStarted() const override { return started; }
     int VXVGetCellMisc(vx::Point3i cell, std::int32_t& value, std::int32_t& type) override {
@@ -76,40 +125,6 @@ class RecordingView : public vx::MazeView {
         calls.push_back("RemoveObject " + std::to_string(handle));
         removed.push_back(handle);
     }
-    void VXVMovePlayer(std::int32_t code) override { calls.push_back("MovePlayer " + std::to_string(code)); }
-    void VXVSetCameraSpeed(float move, float turn) override {
-        calls.push_back("CameraSpeed " + Text(move) + " " + Text(turn));
-    }
-    void VXVSetCameraHeightOverride(float height, float second) override {
-        calls.push_back("CameraHeight " + Text(height) + " " + Text(second));
-    }
-    void VXVAction(std::int32_t type, std::int32_t flag) override {
-        calls.push_back("Action " + std::to_string(type) + " " + std::to_string(flag));
-    }
-    void VXVSetTorchRange(std::int32_t cells) override {
-        calls.push_back("TorchRange " + std::to_string(cells));
-    }
-    void VXVSetTorchColor(const std::array<float, 3>& c) override {
-        calls.push_back("TorchColor " + Text(c[0]) + " " + Text(c[1]) + " " + Text(c[2]));
-    }
-    void VXVSetLightSensitivity(float value) override { calls.push_back("LightSensitivity " + Text(value)); }
-    void VXVAmbientLightEffect(const std::array<float, 3>& c, float first, float second) override {
-        calls.push_back("AmbientLight " + Text(c[0]) + " " + Text(c[1]) + " " + Text(c[2]) + " " +
-                        Text(first) + " " + Text(second));
-    }
-    int VXVOpenDoor(vx::Point3i cell, std::int32_t direction, float) override {
-        calls.push_back("OpenDoor " + Text(cell) + " " + std::to_string(direction));
-        return 1;
-    }
-    int VXVCloseDoor(vx::Point3i cell, std::int32_t direction, float) override {
-        calls.push_back("CloseDoor " + Text(cell) + " " + std::to_string(direction));
-        return 1;
-    }
-    void VXVSetAutomapCursor(std::int32_t show) override {
-        calls.push_back("AutomapCursor " + std::to_string(show));
-    }
-    void VXVSetAutomapPos(vx::Point3i cell) override { calls.push_back("AutomapPos " + Text(cell)); }
-    void VXVInstantaneous() override { calls.push_back("Instantaneous"); }
 };
 
 } // namespace mazetest

@@ -15,16 +15,16 @@ using Strings = std::vector<std::string>;
 
 class RendererStartup : public ViewBridgeTest {};
 
-// The movement rules reach the camera, the torch and the doors through the maze view, which
-// the bridge answers with the renderer's exports (the speeds in the export's order: turn, move).
-TEST_F(RendererStartup, TheMazeViewMovesTheCameraAndTheDoorsThroughTheRenderer) {
-    vx::BridgeMazeView maze;
-    maze.VXVMovePlayer(7);
-    maze.VXVSetCameraSpeed(3.0f, 5.0f);
-    maze.VXVSetTorchRange(2);
-    EXPECT_EQ(maze.VXVOpenDoor(vx::Point3i{1, 0, 2}, 5, 0.5f), 1);
-    EXPECT_EQ(maze.VXVCloseDoor(vx::Point3i{1, 0, 2}, 5, 0.5f), 1);
-    maze.VXVInstantaneous();
+// The movement rules reach the camera, the torch and the doors through the renderer's exports
+// (the speeds in the export's order: turn, move).
+TEST_F(RendererStartup, TheExportsMoveTheCameraAndTheDoors) {
+    vx::RendererExports& exports = vx::Service<vx::RendererExports>();
+    exports.VXVMovePlayer(7);
+    vx::SetCameraMoveAndTurnSpeed(3.0f, 5.0f);
+    exports.VXVSetTorchRange(2);
+    EXPECT_EQ(exports.VXVOpenDoor(vx::RendererCell(vx::Point3i{1, 0, 2}), 5, 0.5f), 1);
+    EXPECT_EQ(exports.VXVCloseDoor(vx::RendererCell(vx::Point3i{1, 0, 2}), 5, 0.5f), 1);
+    exports.VXVInstantaneous();
     EXPECT_EQ(view.calls,
               (Strings{"VXVMovePlayer 7", "VXVSetCameraSpeed 5 3", "VXVSetTorchRange 2",
                        "VXVOpenDoor (1,0,2) 5 0.5", "VXVCloseDoor (1,0,2) 5 0.5", "VXVInstantaneous"}));

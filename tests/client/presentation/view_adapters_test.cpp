@@ -13,48 +13,53 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
+vx::RendererExports& Exports() {
+    return vx::Service<vx::RendererExports>();
+}
+
 struct MazeViewCase {
     const char* name;
-    std::function<int(vx::MazeView&)> call; // the answer, 0 for calls without one
+    std::function<int()> call; // the answer, 0 for calls without one
     int answer;
     const char* recorded;
 };
 
 const MazeViewCase kMazeViewCases[] = {
-    {"MovePlayer", [](vx::MazeView& v) { return v.VXVMovePlayer(9), 0; }, 0, "VXVMovePlayer 9"},
-    {"CameraSpeed", [](vx::MazeView& v) { return v.VXVSetCameraSpeed(5, 2), 0; }, 0, "VXVSetCameraSpeed 2 5"},
-    {"CameraHeight", [](vx::MazeView& v) { return v.VXVSetCameraHeightOverride(0.4f, 0.025f), 0; }, 0,
+    {"MovePlayer", [] { return Exports().VXVMovePlayer(9), 0; }, 0, "VXVMovePlayer 9"},
+    {"CameraSpeed", [] { return vx::SetCameraMoveAndTurnSpeed(5, 2), 0; }, 0, "VXVSetCameraSpeed 2 5"},
+    {"CameraHeight", [] { return Exports().VXVSetCameraHeightOverride(0.4f, 0.025f), 0; }, 0,
      "VXVSetCameraHeightOverride 0.4 0.025"},
-    {"Instantaneous", [](vx::MazeView& v) { return v.VXVInstantaneous(), 0; }, 0, "VXVInstantaneous"},
-    {"Action", [](vx::MazeView& v) { return v.VXVAction(3, 1), 0; }, 0, "VXVAction 3 1"},
-    {"TorchRange", [](vx::MazeView& v) { return v.VXVSetTorchRange(4), 0; }, 0, "VXVSetTorchRange 4"},
+    {"Instantaneous", [] { return Exports().VXVInstantaneous(), 0; }, 0, "VXVInstantaneous"},
+    {"Action", [] { return Exports().VXVAction(3, 1), 0; }, 0, "VXVAction 3 1"},
+    {"TorchRange", [] { return Exports().VXVSetTorchRange(4), 0; }, 0, "VXVSetTorchRange 4"},
     {"TorchColour",
-     [](vx::MazeView& v) {
-         return v.VXVSetTorchColor({1, 0.5f, 0}), 0;
+     [] {
+         return Exports().VXVSetTorchColor({1, 0.5f, 0}), 0;
      },
      0, "VXVSetTorchColor (1,0.5,0)"},
-    {"LightSensitivity", [](vx::MazeView& v) { return v.VXVSetLightSensitivity(0.75f), 0; }, 0,
+    {"LightSensitivity", [] { return Exports().VXVSetLightSensitivity(0.75f), 0; }, 0,
      "VXVSetLightSensitivity 0.75"},
     {"AmbientLight",
-     [](vx::MazeView& v) {
-         return v.VXVAmbientLightEffect({0.9f, 0.9f, 0.9f}, 2, 1), 0;
+     [] {
+         return Exports().VXVAmbientLightEffect({0.9f, 0.9f, 0.9f}, 2, 1), 0;
      },
      0, "VXVAmbientLightEffect (0.9,0.9,0.9) 2 1"},
     {"OpenDoor",
-     [](vx::MazeView& v) {
-         return v.VXVOpenDoor(vx::Point3i{2, 0, 3}, 4, 0.5f);
+     [] {
+         return Exports().VXVOpenDoor(vx::RendererCell(vx::Point3i{2, 0, 3}), 4, 0.5f);
      },
      1, "VXVOpenDoor (2,0,3) 4 0.5"},
     {"CloseDoor",
-     [](vx::MazeView& v) {
-         return v.VXVCloseDoor(vx::Point3i{2, 1, 3}, 5, 0.5f);
+     [] {
+         return Exports().VXVCloseDoor(vx::RendererCell(vx::Point3i{2, 1, 3}), 5, 0.5f);
      },
      1, "VXVCloseDoor (2,1,3) 5 0.5"},
-    {"AutomapCursor", [](vx::MazeView& v) { return v.VXVSetAutomapCursor(-1), 0; }, 0,
+    {"AutomapCursor", [] { return Exports().VXVSetAutomapCursor(-1), 0; }, 0,
      "VXVSetAutomapCursor -1"},
     {"AutomapPos",
-     [](vx::MazeView& v) {
-         return v.VXVSetAutomapPos(vx::Point3i{1, 2, 3}), 0;
+     [] {
+         const vxv::Point3i at = vx::RendererCell(vx::Point3i{1, 2, 3});
+         return Exports().VXVSetAutomapPos(&at), 0;
      },
      0, "VXVSetAutomapPos (1,2,3)"},
 };
@@ -62,14 +67,12 @@ const MazeViewCase kMazeViewCases[] = {
 class MazeViewCalls : public ViewBridgeTest, public ::testing::WithParamInterface<MazeViewCase> {};
 
 TEST_P(MazeViewCalls, ReachTheRendererUnchanged) {
-    vx::BridgeMazeView maze;
-    vx::ScopedService<vx::MazeView> mazeSlot{maze};
     const MazeViewCase& c = GetParam();
-    EXPECT_EQ(c.call(vx::CurrentMazeView()), c.answer);
+    EXPECT_EQ(c.call(), c.answer);
     EXPECT_EQ(view.calls, Strings{c.recorded});
 }
 
-INSTANTIATE_TEST_SUITE_P(BridgeMazeView, MazeViewCalls, ::testing::ValuesIn(kMazeViewCases),
+INSTANTIATE_TEST_SUITE_P(MazeCameraExports, MazeViewCalls, ::testing::ValuesIn(kMazeViewCases),
                          [](const auto& param) { return std::string(param.param.name); });
 
 // The bridge's answers on top of the recording exports.

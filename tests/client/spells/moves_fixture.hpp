@@ -214,6 +214,7 @@ class MovesTest : public SpellTest {
     vx::RulesPartyLeader leader_;
     vx::ScopedService<vx::PartyLeader> leaderSlot_{leader_};
     vx::MazeView* previousView_ = nullptr;
+    vx::ScopedService<vx::RendererExports> cameraSlot_{view_};
 };
 
 } // namespace spelltest

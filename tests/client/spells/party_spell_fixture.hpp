@@ -86,8 +86,10 @@ class RecordingMazeRules : public RecordingMaze {
 };
 
 // The sounds and the cell changes of the view, in one list.
-class RecordingRenderer : public vx::RendererExports, public vx::SoundServices {
+// Sounds and cell states in its own journal; the camera exports in the maze view's.
+class RecordingRenderer : public mazetest::MazeCameraRecorder, public vx::SoundServices {
   public:
+    explicit RecordingRenderer(std::vector<std::string>& cameraJournal) : MazeCameraRecorder(cameraJournal) {}
     std::vector<std::string> calls;
     void VXSPlayWave(int index, bool) override { calls.push_back("VXSPlayWave " + std::to_string(index)); }
     void VXSPlayWaveObject(int sound, int variant) override {
@@ -162,10 +164,10 @@ class PartySpellTest : public SpellTest {
 
     PartySpellServices party_;
     RecordingMazeRules mazeRules_;
-    RecordingRenderer renderer_;
+    mazetest::RecordingView view_;
+    RecordingRenderer renderer_{view_.calls};
     vx::ScopedService<vx::RendererExports> rendererSlot_{renderer_};
     vx::ScopedService<vx::SoundServices> soundSlot_{renderer_};
-    mazetest::RecordingView view_;
     RecordingMultiplayer multiplayer_;
     BreathingDungeon breathDungeon_;
     ChestEnvironment chestEnv_;
