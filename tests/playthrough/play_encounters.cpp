@@ -36,6 +36,7 @@
 #include "client/rules/stored_characters.hpp"
 #include "client/rules/table_lookups.hpp"
 #include "client/screens/frm_interact.hpp"
+#include "client/startup/renderer_library.hpp"
 #include "client/spells/casting_checks.hpp"
 #include "client/spells/noncombat_effects.hpp"
 #include "client/spells/spell_dispatcher.hpp"
@@ -104,6 +105,11 @@ bool NearestOtherGroupCell(Cell& found) {
         }
     }
     return false;
+}
+
+// The cell of the level a view position stands in.
+Cell CellOf(const std::array<float, 6>& at) {
+    return {static_cast<int>(std::floor(at[0] + 0.5f)) + 1, static_cast<int>(std::floor(at[2] + 0.5f)) + 1};
 }
 
 int TotalExperience() {
@@ -180,8 +186,7 @@ void Approach(PlayWorld& world, int group) {
         const std::int32_t figure = vx::monGetNearestMonsterID(group, sub, -1, -1.0f, here, false, true);
         std::array<float, 6> at{};
         if (figure < 0 || vx::MonsterViewHooks().VXVGetObjectLocation(figure, at) == 0) continue;
-        const Cell cell{static_cast<int>(std::floor(at[0] + 0.5f)) + 1,
-                        static_cast<int>(std::floor(at[2] + 0.5f)) + 1};
+        const Cell cell = CellOf(at);
         if (cell.column < 1 || cell.row < 1 || CellGroupAt(cell.column, cell.row, leader.MazeLevel) != group)
             continue;
         const float d = (at[0] - here[0]) * (at[0] - here[0]) + (at[2] - here[2]) * (at[2] - here[2]);
@@ -226,6 +231,103 @@ bool FightToVictory(PlayWorld& world, int group) {
         }
     }
     return vx::monNumMonsters(group) == 0;
+}
+
+// A place beside a figure from which it stands one open side ahead: the cell and the side faced.
+struct Lookout {
+    Cell cell;
+    int side = 0;
+    std::int32_t figure = 0;
+    float distance = 0;
+};
+
+// Every place of the party's level from which a figure of the group is seen one cell ahead,
+// through an open side (no wall, no door), nearest to the party first.
+std::vector<Lookout> LookoutsOf(int group) {
+    const auto& leader = P().Member(0);
+    const auto& level = vx::LevelAt(leader.MazeLevel);
+    std::vector<Lookout> found;
+    for (const auto& entry : vx::Maze().monsterObjects) {
+        std::array<float, 6> at{};
+        if (entry.handle <= 0 || entry.group != group ||
+            vx::MonsterViewHooks().VXVGetObjectLocation(entry.handle, at) == 0)
+            continue;
+        const Cell figure = CellOf(at);
+        for (int side = 1; side <= 4; ++side) {
+            const vx::SideInfo* s = vx::Side(side);
+            const Cell from{figure.column - s->dColumn, figure.row - s->dRow};
+            if (from.column < 1 || from.row < 1 || from.column > level.columns || from.row > level.rows) continue;
+            const auto& cell = vx::CellAt(from.column, from.row, leader.MazeLevel);
+            if (cell.rock != 0 || cell.words[static_cast<std::size_t>(s->wallWord)] != 0) continue;
+            // An open floor would drop the party to the level below.
+            if (vx::PassableWord(cell.words[vx::WordFloor], true)) continue;
+            const float dc = static_cast<float>(from.column - leader.MazeX);
+            const float dr = static_cast<float>(from.row - leader.MazeZ);
+            found.push_back({from, side, entry.handle, dc * dc + dr * dr});
+        }
+    }
+    std::stable_sort(found.begin(), found.end(),
+                     [](const Lookout& a, const Lookout& b) { return a.distance < b.distance; });
+    return found;
+}
+
+// Where the figure stands from the party: cells ahead and aside (to the right).
+std::array<float, 2> FigureOffset(std::int32_t figure) {
+    const auto& leader = P().Member(0);
+    std::array<float, 6> at{};
+    if (vx::MonsterViewHooks().VXVGetObjectLocation(figure, at) == 0) return {-1, 0};
+    const vx::SideInfo* ahead = vx::Side(leader.Facing);
+    const float dx = at[0] - static_cast<float>(leader.MazeX - 1);
+    const float dz = at[2] - static_cast<float>(leader.MazeZ - 1);
+    return {dx * static_cast<float>(ahead->dColumn) + dz * static_cast<float>(ahead->dRow),
+            dx * static_cast<float>(ahead->dRow) - dz * static_cast<float>(ahead->dColumn)};
+}
+
+// Whether the figure stands one cell ahead of the party, no more than `aside` from the middle.
+bool FigureAhead(std::int32_t figure, float aside) {
+    const auto [forward, across] = FigureOffset(figure);
+    return forward >= 0.5f && forward < 1.5f && std::fabs(across) <= aside;
+}
+
+// The party walks up to a figure of the group met and faces it, as a player looks at the
+// monsters met: the figure stands in the middle of the view, one cell ahead. Figures wander
+// while the party walks, so the nearest place is sought again when the figure moved on. The
+// figure's handle, 0 when no figure could be walked up to.
+std::int32_t FaceAFigure(PlayWorld& world, int group) {
+    constexpr int kTries = 8;
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        for (const Lookout& lookout : LookoutsOf(group)) {
+            const auto& leader = P().Member(0);
+            const bool there = leader.MazeX == lookout.cell.column && leader.MazeZ == lookout.cell.row;
+            if (!there && !world.WalkTo(lookout.cell.column, lookout.cell.row)) continue;
+            world.Face(lookout.side);
+            if (FigureAhead(lookout.figure, 0.5f)) return lookout.figure;
+            break;
+        }
+    }
+    return 0;
+}
+
+// The share of the middle of the view that changes when the figure is carried off to another
+// level of the view and the view settles again: the figure's own pixels in the encounter
+// picture. The figure is put back where it stood.
+double FigureShare(PlayWorld& world, std::int32_t figure) {
+    using SetLocation = int (*)(std::uint32_t, const vxv::Location*);
+    const auto set = reinterpret_cast<SetLocation>(vx::RendererExport("VXVSetObjectLocation"));
+    std::array<float, 6> at{};
+    if (set == nullptr || vx::MonsterViewHooks().VXVGetObjectLocation(figure, at) == 0) return 0;
+    const forms::Picture shown = world.LastShot();
+    const vxv::Location home{at[0], at[1], at[2], at[3], at[4], at[5]};
+    vxv::Location away = home;
+    const int levels = vx::Maze().dungeon.header.levelCount;
+    away.y = static_cast<float>((static_cast<int>(at[1]) + 1) % std::max(levels, 2));
+    const auto figureHandle = static_cast<std::uint32_t>(figure);
+    if (set(figureHandle, &away) == 0) return 0;
+    world.Shot("play_encounter_figure_away");
+    set(figureHandle, &home);
+    // The figure one cell ahead stands in the middle third of the view, from its feet below
+    // the middle up to its head.
+    return ChangedShare(shown, world.LastShot(), 1.0 / 3, 0.15, 2.0 / 3, 0.95);
 }
 
 // The meeting of a group the rules have just filled: its figures, mood and orders.
@@ -362,7 +464,20 @@ void MeetAndDefeatGroup(PlayWorld& world) {
     // Entering the area generated the group and met it.
     ASSERT_GT(vx::monNumMonsters(group), 0) << "the rules generated no monsters in group " << group;
     EXPECT_GE(vx::GroupSlot(group, 0).KindIndex, 0);
-    world.Shot("play_encounter_met");
+    // Figures wander while the view settles: the party looks again when the figure faced moved
+    // off the middle of the view.
+    constexpr int kLooks = 24;
+    std::int32_t figure = 0;
+    for (int look = 0; look < kLooks; ++look) {
+        const std::int32_t faced = FaceAFigure(world, group);
+        if (faced <= 0) continue;
+        figure = faced;
+        world.Shot("play_encounter_met");
+        if (FigureAhead(figure, 1.0f / 3)) break;
+    }
+    ASSERT_GT(figure, 0) << "no figure of group " << group << " stands where the party can see it";
+    // The encounter picture shows the figure faced.
+    EXPECT_GT(FigureShare(world, figure), 0.02) << "figure " << figure << " of group " << group;
 
     Remember(group);
     const int experience = TotalExperience();

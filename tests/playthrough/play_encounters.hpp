@@ -8,8 +8,9 @@ namespace vxplay {
 
 class PlayWorld;
 
-// Walks into the nearest monster group's area, meets the group the rules generate there and
-// fights it in combat rounds to victory: the group is gone and experience was given.
+// Walks into the nearest monster group's area, meets the group the rules generate there, walks
+// up to one of its figures, which the encounter picture shows, and fights the group in combat
+// rounds to victory: the group is gone and experience was given.
 void MeetAndDefeatGroup(PlayWorld& world);
 // The beaten group's treasure: its gold shared among the living members, its item taken.
 void TakeTreasure(PlayWorld& world);
