@@ -32,3 +32,13 @@ vexmor_build() {
   cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" >/dev/null
   cmake --build "$root/build" -j "$(nproc)"
 }
+
+# The same tree built with clang into build-clang, so code that only one compiler takes is
+# caught where it is written.
+vexmor_build_clang() {
+  local root
+  root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+  cmake -S "$root" -B "$root/build-clang" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+  cmake --build "$root/build-clang" -j "$(nproc)"
+}
