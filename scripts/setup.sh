@@ -34,11 +34,13 @@ vexmor_build() {
 }
 
 # The same tree built with clang into build-clang, so code that only one compiler takes is
-# caught where it is written.
+# caught where it is written. Built without debug information: it only has to compile and
+# pass the unit tests, and debug information would double the disk it takes.
 vexmor_build_clang() {
   local root
   root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-  cmake -S "$root" -B "$root/build-clang" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  cmake -S "$root" -B "$root/build-clang" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
   cmake --build "$root/build-clang" -j "$(nproc)"
 }
