@@ -333,6 +333,7 @@ void UseWorldProgram() {
     w.nodes = nullptr;
     w.nodeCount = 0;
     w.opaqueVertices = false;
+    w.vertexLighting = false;
     int count = 0;
     if (f.preview) {
         // Key light above and to the left of the viewer, fill light from below behind.

@@ -1,4 +1,5 @@
 #include "view/drivers/graphogl/ogl_models.hpp"
+#include "view/drivers/graphogl/ogl_mesh_division.hpp"
 #include "view/drivers/graphogl/ogl_world_program.hpp"
 
 #include <algorithm>
@@ -334,16 +335,17 @@ bool OglModel::Bind() {
             }
         }
         gl->BindVertexArray(array_);
-        std::vector<std::uint16_t> indices;
-        for (MaterialGroup& g : groups_) {
-            g.offset = indices.size();
-            indices.insert(indices.end(), g.indices.begin(), g.indices.end());
+        const DividedMesh mesh = DivideForVertexLight(vertices_, groups_, Posed());
+        for (std::size_t i = 0; i < groups_.size(); ++i) {
+            groups_[i].drawOffset = mesh.offsets[i];
+            groups_[i].drawCount = mesh.counts[i];
         }
+        vertexLit_ = mesh.fine;
         gl->BindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-        gl->BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(ModelVertex)),
-                       vertices_.data(), GL_STATIC_DRAW);
-        gl->BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 2), indices.data(),
-                       GL_STATIC_DRAW);
+        gl->BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(ModelVertex)),
+                       mesh.vertices.data(), GL_STATIC_DRAW);
+        gl->BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * 4),
+                       mesh.indices.data(), GL_STATIC_DRAW);
         opaqueVertices_ = std::all_of(vertices_.begin(), vertices_.end(),
                                       [](const ModelVertex& v) { return (v.colour >> 24) == 0xFF; });
         dirty_ = false;
@@ -483,6 +485,7 @@ bool OglInstance::DrawGroups(bool blended) {
     WorldValues& w = WorldDraw();
     w.model = ModelToWorld();
     w.opaqueVertices = model_->OpaqueVertices();
+    w.vertexLighting = model_->VertexLit();
     std::vector<float> flat;
     if (model_->Posed()) {
         std::vector<Mat4> nodes;
@@ -500,8 +503,8 @@ bool OglInstance::DrawGroups(bool blended) {
         if (material->Blended() != blended) continue;
         material->BindWorld();
         if (!ApplyWorldDraw()) continue;
-        gl->DrawElements(GL_TRIANGLES, static_cast<GLsizei>(g.indices.size()), GL_UNSIGNED_SHORT,
-                         reinterpret_cast<void*>(g.offset * 2));
+        gl->DrawElements(GL_TRIANGLES, static_cast<GLsizei>(g.drawCount), GL_UNSIGNED_INT,
+                         reinterpret_cast<void*>(g.drawOffset * 4));
         d.frame.drawCalls += 1;
         d.frame.triangles += static_cast<int>(g.indices.size() / 3);
     }

@@ -60,7 +60,9 @@ static_assert(sizeof(ModelVertex) == 40);
 struct MaterialGroup {
     Hold<OglMaterial> material;
     std::vector<std::uint16_t> indices;
-    std::size_t offset = 0; // in the model's index buffer
+    // The group's triangles as drawn: where they start in the model's index buffer and how many
+    // indices, after the driver's division.
+    std::size_t drawOffset = 0, drawCount = 0;
 };
 
 class OglModel final : public Counted<GraphModel> {
@@ -107,6 +109,8 @@ class OglModel final : public Counted<GraphModel> {
     void Touch() { lastUse_ = HostTime(); }
     // Every vertex colour fully opaque (known once the buffers are bound).
     bool OpaqueVertices() const { return opaqueVertices_; }
+    // Divided finely enough to be lit at its vertices (known once the buffers are bound).
+    bool VertexLit() const { return vertexLit_; }
 
   private:
     void Clear();
@@ -130,7 +134,8 @@ class OglModel final : public Counted<GraphModel> {
         std::uint32_t value;
     };
     std::vector<Point> points_;
-    bool loaded_ = false, loading_ = false, failed_ = false, dirty_ = true, opaqueVertices_ = false;
+    bool loaded_ = false, loading_ = false, failed_ = false, dirty_ = true, opaqueVertices_ = false,
+         vertexLit_ = false;
     double lastUse_ = 0;
     GLuint array_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
 };

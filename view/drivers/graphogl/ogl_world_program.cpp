@@ -21,10 +21,47 @@ enum VariantBit : std::uint32_t {
     kPartlyEmissive = 1u << 12,
     kFullyEmissive = 1u << 13,
     kFog = 1u << 14,
+    kVertexLit = 1u << 15,
 };
 
 // The terms are switched by the preprocessor, so a variant carries only what it uses; the
-// lights' loop has a constant bound and unrolls.
+// lights' loop has a constant bound and unrolls. Both stages share the lighting and fog terms:
+// finely divided geometry is lit at its vertices, anything coarser at every pixel.
+const char* kSharedTerms = R"(
+uniform vec3 uColour; uniform vec3 uAmbient; uniform float uLightScale; uniform float uEmissive;
+uniform vec2 uFog; uniform vec3 uFogColour;
+#if LIGHTS > 0
+uniform vec3 uLightColour[LIGHTS]; uniform float uLightReach[LIGHTS];
+// The reach of light i over the vector t to it, and the unit vector l toward it.
+float Reach(int i, vec3 t, out vec3 l) {
+    float d = length(t);
+    l = t / max(d, 1e-4);
+    return clamp(1.0 - d * uLightReach[i], 0.0, 1.0);
+}
+// Lit on either side: the maze's faces carry their side's outward vector and are seen from
+// inside the cell, models carry the usual outward normals.
+vec3 Diffuse(int i, float reach, vec3 l, vec3 n, float nn) {
+    float facing = nn > 0.0 ? abs(dot(n, l)) : 1.0;
+    return uLightColour[i] * (facing * reach * reach);
+}
+#endif
+// The light falling on a surface from the ambient and the lamps' diffuse sum.
+vec3 Lighting(vec3 lit) {
+#if FULLY_EMISSIVE
+    return vec3(1.0);
+#else
+    vec3 light = (uAmbient + lit) * uLightScale;
+#if PARTLY_EMISSIVE
+    light = mix(light, vec3(1.0), uEmissive);
+#endif
+    return light;
+#endif
+}
+float FogAt(float distance) {
+    return clamp((distance - uFog.x) * uFog.y, 0.0, 1.0);
+}
+)";
+
 const char* kVertexBody = R"(
 in vec3 aPos; in vec3 aNormal; in vec4 aColour; in vec2 aUv; in float aNode;
 uniform mat4 uViewProj; uniform mat4 uModel; uniform vec3 uEye;
@@ -36,9 +73,16 @@ uniform float uTime; uniform vec2 uHeave;
 #endif
 #if LIGHTS > 0
 uniform vec3 uLightPos[LIGHTS];
+#endif
+#if VERTEX_LIT
+out vec4 vTint; out vec3 vFogAdd;
+#else
+#if LIGHTS > 0
 out vec3 vToLight[LIGHTS];
 #endif
-out vec3 vToEye; out vec3 vNormal; out vec4 vColour; out vec2 vUv;
+out vec3 vToEye; out vec3 vNormal; out vec4 vColour;
+#endif
+out vec2 vUv;
 void main() {
 #if NODES
     mat4 m = uModel * uNodes[clamp(int(aNode + 0.5), 0, 31)];
@@ -49,30 +93,58 @@ void main() {
 #if HEAVE
     w.y += uHeave.x * 0.02 * sin(6.2831853 * (uHeave.y * uTime + (w.x + w.z) * 0.25));
 #endif
+    vec3 normal = mat3(m) * aNormal;
+#if VERTEX_LIT
+    vec3 lit = vec3(0.0);
+#if LIGHTS > 0
+    float nn = dot(normal, normal);
+    vec3 n = normal * inversesqrt(max(nn, 1e-30));
+    for (int i = 0; i < LIGHTS; ++i) {
+        vec3 l;
+        float reach = Reach(i, uLightPos[i] - w.xyz, l);
+        lit += Diffuse(i, reach, l, n, nn);
+    }
+#endif
+    // Colour, light and the share the fog leaves in one tint; the fog's own colour added after.
+#if FOG
+    float fog = FogAt(length(uEye - w.xyz));
+#else
+    float fog = 0.0;
+#endif
+    vTint = vec4(aColour.bgr * uColour * Lighting(lit) * (1.0 - fog), aColour.a);
+#if ADDITIVE
+    vFogAdd = vec3(0.0);
+#else
+    vFogAdd = uFogColour * fog;
+#endif
+#else
     // Differences of world positions are linear over a triangle, so interpolating them gives
     // each pixel its exact vector to the eye and to every light.
     vToEye = uEye - w.xyz;
 #if LIGHTS > 0
     for (int i = 0; i < LIGHTS; ++i) vToLight[i] = uLightPos[i] - w.xyz;
 #endif
-    vNormal = mat3(m) * aNormal;
+    vNormal = normal;
     vColour = aColour.bgra;
+#endif
     vUv = aUv;
     gl_Position = uViewProj * w;
 }
 )";
 
 const char* kFragmentBody = R"(
-in vec3 vToEye; in vec3 vNormal; in vec4 vColour; in vec2 vUv;
+#if VERTEX_LIT
+in vec4 vTint; in vec3 vFogAdd;
+#else
+in vec3 vToEye; in vec3 vNormal; in vec4 vColour;
 #if LIGHTS > 0
 in vec3 vToLight[LIGHTS];
-uniform vec3 uLightColour[LIGHTS]; uniform float uLightReach[LIGHTS];
 #endif
-uniform sampler2D uTex; uniform vec3 uColour; uniform float uOpacity;
-uniform vec3 uAmbient; uniform float uLightScale;
-uniform float uEmissive; uniform float uSpecular; uniform float uShine;
+uniform float uSpecular; uniform float uShine;
+#endif
+in vec2 vUv;
+uniform sampler2D uTex; uniform float uOpacity;
 uniform vec2 uUvOffset; uniform vec3 uRipple; uniform float uAlphaTest;
-uniform vec2 uFog; uniform vec3 uFogColour;
 out vec4 fragColour;
 void main() {
     vec2 uv = vUv;
@@ -82,6 +154,17 @@ void main() {
 #if RIPPLE
     uv.x += uRipple.x * 0.05 * sin(6.2831853 * (uRipple.y * uRipple.z + uv.y));
 #endif
+#if VERTEX_LIT
+#if TEXTURE
+    vec4 base = texture(uTex, uv) * vTint;
+#else
+    vec4 base = vTint;
+#endif
+#if ALPHA_TEST
+    if (base.a < uAlphaTest) discard;
+#endif
+    vec3 rgb = base.rgb + vFogAdd;
+#else
 #if TEXTURE
     vec4 base = texture(uTex, uv) * vColour;
 #else
@@ -92,49 +175,31 @@ void main() {
     if (base.a < uAlphaTest) discard;
 #endif
     vec3 shine = vec3(0.0);
-#if FULLY_EMISSIVE
-    vec3 light = vec3(1.0);
-#else
-    vec3 light = uAmbient;
-#endif
+    vec3 lit = vec3(0.0);
 #if LIGHTS > 0
     float nn = dot(vNormal, vNormal);
     vec3 n = vNormal * inversesqrt(max(nn, 1e-30));
 #if SPECULAR
     vec3 toEye = vToEye * inversesqrt(max(dot(vToEye, vToEye), 1e-30));
 #endif
-    vec3 lit = vec3(0.0);
     for (int i = 0; i < LIGHTS; ++i) {
-        vec3 t = vToLight[i];
-        float d = length(t);
-        float reach = clamp(1.0 - d * uLightReach[i], 0.0, 1.0);
-        vec3 l = t / max(d, 1e-4);
-        // Lit on either side: the maze's faces carry their side's outward vector and are
-        // seen from inside the cell, models carry the usual outward normals.
-        float facing = nn > 0.0 ? abs(dot(n, l)) : 1.0;
-        lit += uLightColour[i] * (facing * reach * reach);
+        vec3 l;
+        float reach = Reach(i, vToLight[i], l);
+        lit += Diffuse(i, reach, l, n, nn);
 #if SPECULAR
         vec3 h = normalize(l + toEye);
         shine += uLightColour[i] * (uSpecular * pow(max(dot(n, h), 0.0), uShine) * reach);
 #endif
     }
-#if !FULLY_EMISSIVE
-    light += lit;
 #endif
-#endif
-#if !FULLY_EMISSIVE
-    light *= uLightScale;
-#endif
-#if PARTLY_EMISSIVE
-    light = mix(light, vec3(1.0), uEmissive);
-#endif
-    vec3 rgb = base.rgb * light + shine;
+    vec3 rgb = base.rgb * Lighting(lit) + shine;
 #if FOG
-    float fog = clamp((length(vToEye) - uFog.x) * uFog.y, 0.0, 1.0);
+    float fog = FogAt(length(vToEye));
 #if ADDITIVE
     rgb *= 1.0 - fog;
 #else
     rgb = mix(rgb, uFogColour, fog);
+#endif
 #endif
 #endif
 #if GREY
@@ -164,7 +229,7 @@ std::string Defines(std::uint32_t key) {
            flag("RIPPLE", kRipple) + flag("ALPHA_TEST", kAlphaTest) + flag("ADDITIVE", kAdditive) +
            flag("GREY", kGrey) + flag("NODES", kNodes) + flag("HEAVE", kHeave) +
            flag("PARTLY_EMISSIVE", kPartlyEmissive) + flag("FULLY_EMISSIVE", kFullyEmissive) +
-           flag("FOG", kFog);
+           flag("FOG", kFog) + flag("VERTEX_LIT", kVertexLit);
 }
 
 const Variant* Build(const GlFunctions& gl, std::uint32_t key) {
@@ -173,7 +238,8 @@ const Variant* Build(const GlFunctions& gl, std::uint32_t key) {
         return it->second.id ? &it->second : nullptr;
     Variant& v = variants[key];
     const std::string head = Defines(key);
-    v.id = LinkProgram((head + kVertexBody).c_str(), (head + kFragmentBody).c_str());
+    v.id = LinkProgram((head + kSharedTerms + kVertexBody).c_str(),
+                       (head + kSharedTerms + kFragmentBody).c_str());
     if (!v.id) return nullptr;
     const auto u = [&](const char* name) { return gl.GetUniformLocation(v.id, name); };
     v.viewProj = u("uViewProj");
@@ -232,6 +298,8 @@ std::uint32_t WorldVariantKey(const WorldValues& w) {
         key |= kPartlyEmissive;
     // Far beyond any view distance: kept out of the fog.
     if (w.fog[0] < 1e8f) key |= kFog;
+    // Highlights stay with the pixels: between vertices they would smear.
+    if (w.vertexLighting && !specular) key |= kVertexLit;
     return key;
 }
 

@@ -5,6 +5,8 @@
 // in variants, one per light count and set of terms a draw needs (specular, rippled or
 // scrolled pictures, cut-outs, heave, nodes, fog, grey, additive), each without the unused
 // terms; the values are kept here and the variant is chosen and loaded right before a draw.
+// Geometry the driver has divided finely is lit and fogged at its vertices, which leaves the
+// pixels little more than the texture lookup.
 #pragma once
 
 #include "view/drivers/graphogl/ogl_core.hpp"
@@ -36,6 +38,7 @@ struct WorldValues {
     const float* nodes = nullptr; // column-major matrices, nodeCount of them
     int nodeCount = 0;
     bool opaqueVertices = false; // every vertex colour of the draw is fully opaque
+    bool vertexLighting = false; // the geometry is divided finely enough to be lit at its vertices
     // The material.
     bool hasTexture = false;
     float colour[3] = {1, 1, 1};
