@@ -50,6 +50,7 @@ size_t OggReader::ReadBytes(void* ptr, size_t size, size_t count, void* self) {
     auto* r = static_cast<OggReader*>(self);
     const std::size_t want = size * count;
     const std::size_t n = std::min(want, r->bytes_.size() - r->at_);
+    if (n == 0) return 0; // an empty track has no bytes to copy from, not even a null pointer's worth
     std::memcpy(ptr, r->bytes_.data() + r->at_, n);
     r->at_ += n;
     return size == 0 ? 0 : n / size;
