@@ -44,6 +44,7 @@
 #include "platform/vbrt/files.hpp"
 #include "platform/vbrt/vb_error.hpp"
 #include "tests/support/data_fakes.hpp"
+#include "tests/support/silent_sound_library.hpp"
 
 #include <algorithm>
 #include <cstdint>
@@ -280,32 +281,9 @@ void ReadBootFile(Bytes input) {
     vx::ProcessBootFile(program);
 }
 
-// A sound library that plays nothing, so the music reader runs without a device.
-class SilentSoundLibrary : public vx::SoundLibrary {
-  public:
-    std::int32_t VXSSetSoundDir(const std::string&) override { return 1; }
-    std::int32_t VXSSetWorldScale(float) override { return 1; }
-    std::int32_t VXSInit(std::uint32_t) override { return 1; }
-    void VXSDone() override {}
-    std::int32_t VXSLoadWAVFile(const std::string&) override { return 0; }
-    std::int32_t VXSPlay(std::int32_t, float, const vx::SoundVector&, const vx::SoundVector&) override { return 0; }
-    std::int32_t VXSLoop(std::int32_t, float, const vx::SoundVector&) override { return 0; }
-    std::int32_t VXSLoopFade(std::int32_t, float, float, float, float) override { return 0; }
-    std::int32_t VXSStop(std::int32_t) override { return 1; }
-    std::int32_t VXSUnload(std::int32_t) override { return 1; }
-    std::int32_t VXSListener(float, const vx::SoundVector&, const vx::SoundVector&) override { return 1; }
-    std::int32_t VXSListenerFromVXV(float) override { return 1; }
-    std::int32_t VXSCdSetFolder(const std::string&) override { return 1; }
-    std::int32_t VXSCdPlayTrack(std::int32_t) override { return 1; }
-    void VXSCdStop() override {}
-    std::int32_t VXSCdIsPlaying() override { return 0; }
-    void VXSCdSetVolume(std::int32_t) override {}
-    void VXSSetCameraReader(float* (*)(float*)) override {}
-};
-
 // The music file of the system, read and then played from in the city and in the dungeon.
 void ReadMusicFile(Bytes input) {
-    static SilentSoundLibrary silent;
+    static vxtest::SilentSoundLibrary silent; // the music reader runs without a device
     const vx::ScopedService<vx::SoundLibrary> sound(silent);
     WritePlain(vx::sysGetFileName(vx::kMusicFile), input);
     if (!vx::modReadMusicFile()) return;
@@ -357,17 +335,28 @@ struct Reader {
 };
 
 constexpr Reader kReaders[] = {
-    {"secured_file", ReadSecured},   {"base_data", ReadBaseData},
-    {"system_list", ReadSystemList}, {"info_file", ReadInfo},
-    {"quest_files", ReadQuests},     {"hall_library", ReadHallAndLibrary},
-    {"small_files", ReadSmallFiles}, {"character_file", ReadCharacterFile},
-    {"party_file", ReadPartyFile},   {"dungeon_file", ReadDungeon},
-    {"maze_objects", ReadObjects},   {"maze_items", ReadMazeItems},
-    {"texture_table", ReadTextures}, {"settings_file", ReadSettings},
-    {"languages", ReadLanguages},    {"automap_file", ReadAutomap},
-    {"system_identity", ReadSystemIdentity}, {"maze_item_lookup", LookUpMazeItem},
-    {"character_load", LoadCharacters},      {"story_index", ReadStoryIndex},
-    {"boot_file", ReadBootFile},             {"music_file", ReadMusicFile},
+    {"secured_file", ReadSecured},
+    {"base_data", ReadBaseData},
+    {"system_list", ReadSystemList},
+    {"info_file", ReadInfo},
+    {"quest_files", ReadQuests},
+    {"hall_library", ReadHallAndLibrary},
+    {"small_files", ReadSmallFiles},
+    {"character_file", ReadCharacterFile},
+    {"party_file", ReadPartyFile},
+    {"dungeon_file", ReadDungeon},
+    {"maze_objects", ReadObjects},
+    {"maze_items", ReadMazeItems},
+    {"texture_table", ReadTextures},
+    {"settings_file", ReadSettings},
+    {"languages", ReadLanguages},
+    {"automap_file", ReadAutomap},
+    {"system_identity", ReadSystemIdentity},
+    {"maze_item_lookup", LookUpMazeItem},
+    {"character_load", LoadCharacters},
+    {"story_index", ReadStoryIndex},
+    {"boot_file", ReadBootFile},
+    {"music_file", ReadMusicFile},
     {"custom_sketches", ReadCustomSketches},
 };
 

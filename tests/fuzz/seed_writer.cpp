@@ -210,7 +210,8 @@ Bytes CharacterFileData(const std::vector<std::string>& names) {
 Bytes SecuredData(const std::string& name, const vx::SealKey& key = {}) {
     Bytes data;
     if (vx::ReadSecuredFile(
-            vx::sysGetFileName(name), [&](std::span<const std::uint8_t> bytes) { data.assign(bytes.begin(), bytes.end()); },
+            vx::sysGetFileName(name),
+            [&](std::span<const std::uint8_t> bytes) { data.assign(bytes.begin(), bytes.end()); },
             key) != vx::kDone)
         throw std::runtime_error("cannot read back " + name);
     return data;
@@ -229,7 +230,8 @@ void StartAndPlaySeeds(const fs::path& content) {
         FixedIdentifier fixed;
         const vx::ScopedService<vx::IdentifierSource> identifiers(fixed);
         vb::SetClock(45000.5);
-        if (vx::sysCreateSystemDataFile() != vx::kDone) throw std::runtime_error("cannot write the system data");
+        if (vx::sysCreateSystemDataFile() != vx::kDone)
+            throw std::runtime_error("cannot write the system data");
         vb::UseSystemClock();
         Put("system_identity", "identifier", SecuredData(vx::kSystemDataFile));
     });
@@ -242,8 +244,8 @@ void StartAndPlaySeeds(const fs::path& content) {
     Seed("story_index", [] {
         // As a new game starts it, then two stories finished.
         auto& hooks = vx::LoadHooks();
-        if (hooks.qvWriteStoryIndex(-1, true) != vx::kDone || hooks.qvWriteStoryIndex(3, false) != vx::kDone ||
-            hooks.qvWriteStoryIndex(4, false) != vx::kDone)
+        if (hooks.qvWriteStoryIndex(-1, true) != vx::kDone ||
+            hooks.qvWriteStoryIndex(3, false) != vx::kDone || hooks.qvWriteStoryIndex(4, false) != vx::kDone)
             throw std::runtime_error("cannot write the story index");
         const Bytes index = SecuredData(vx::kStoryIndexFile);
         Put("story_index", "set", With(0, index));
@@ -251,7 +253,8 @@ void StartAndPlaySeeds(const fs::path& content) {
     });
     Seed("custom_sketches", [] {
         Put("custom_sketches", "two",
-            With(0, vx::WriteSketchFile({{"Sketches/Hero.bmp", "A hero", ""}, {"Sketches/Mage.png", "A mage", ""}})));
+            With(0, vx::WriteSketchFile(
+                        {{"Sketches/Hero.bmp", "A hero", ""}, {"Sketches/Mage.png", "A mage", ""}})));
         Put("custom_sketches", "none", With(0, vx::WriteSketchFile({})));
         Put("custom_sketches", "bmp-picture", With(1, Bmp(false)));
         Put("custom_sketches", "png-picture", With(1, Png(2)));
