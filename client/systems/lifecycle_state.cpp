@@ -14,7 +14,6 @@ namespace {
 constexpr const char* kLanguagesFile = "VEXMORLanguages.VXD";
 constexpr const char* kMonsterGroupsFile = "VEXMORMazeMonsters.VXD";
 constexpr const char* kBountiesFile = "VEXMORGameBounties.VXD";
-constexpr const char* kStoryIndexFile = "VEXMORStoryIndex.VXD";
 
 } // namespace
 

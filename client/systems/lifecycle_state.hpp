@@ -22,6 +22,8 @@ struct LifecycleState {
 LifecycleState& Lifecycle();
 void ResetLifecycleState();
 
+inline constexpr const char* kStoryIndexFile = "VEXMORStoryIndex.VXD";
+
 class SystemLoadHooks {
   public:
     virtual ~SystemLoadHooks() = default;

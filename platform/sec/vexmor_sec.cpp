@@ -81,9 +81,10 @@ std::uint64_t Hash(const unsigned char* p, std::size_t len, std::uint64_t seed) 
         h = seed + kPrime5;
     }
     h += len;
-    for (; p + 8 <= end; p += 8)
+    // The bytes left are counted, never reached by pointer: no bytes may come as a null pointer.
+    for (; end - p >= 8; p += 8)
         h = std::rotl(h ^ Round(0, Load64(p)), 27) * kPrime1 + kPrime4;
-    if (p + 4 <= end) {
+    if (end - p >= 4) {
         h = std::rotl(h ^ (Load32(p) * kPrime1), 23) * kPrime2 + kPrime3;
         p += 4;
     }

@@ -2,19 +2,17 @@
 // of a device of their own. A thread private to the library keeps the stream fed, so music
 // plays on whatever the effects do; on a loopback device (tests) the rendering call feeds it.
 #include "platform/sound/al_device.hpp"
+#include "platform/sound/ogg_reader.hpp"
 #include "platform/sound/sound_places.hpp"
 #include "platform/sound/sound_store.hpp"
 #include "platform/sound/vexmor_sound.hpp"
 #include "platform/sound/wav_reader.hpp"
-
-#include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -56,59 +54,18 @@ class WavTrack : public TrackDecoder {
 
 class OggTrack : public TrackDecoder {
   public:
-    explicit OggTrack(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
-    ~OggTrack() override {
-        if (open_) ov_clear(&file_);
-    }
+    explicit OggTrack(std::vector<std::uint8_t> bytes) : reader_(std::move(bytes)) {}
     bool Open() {
-        const ov_callbacks callbacks{&ReadBytes, &Seek, nullptr, &Tell};
-        if (ov_open_callbacks(this, &file_, nullptr, 0, callbacks) != 0) return false;
-        open_ = true;
-        const vorbis_info* info = ov_info(&file_, -1);
-        if (!info || info->channels < 1 || info->channels > 2 || info->rate <= 0) return false;
-        channels = info->channels;
-        rate = static_cast<int>(info->rate);
+        std::string error;
+        if (!reader_.Open(error)) return false;
+        channels = reader_.channels();
+        rate = reader_.rate();
         return true;
     }
-    int Read(std::int16_t* out, int frames) override {
-        int done = 0;
-        while (done < frames) {
-            int section = 0;
-            const long got = ov_read(&file_, reinterpret_cast<char*>(out + done * channels),
-                                     (frames - done) * channels * 2, 0, 2, 1, &section);
-            if (got <= 0) break; // the end, or damaged data: the track ends there
-            const vorbis_info* info = ov_info(&file_, section);
-            if (!info || info->channels != channels) break; // a chained stream of another shape
-            done += static_cast<int>(got / (2 * channels));
-        }
-        return done;
-    }
+    int Read(std::int16_t* out, int frames) override { return reader_.Read(out, frames); }
 
   private:
-    static size_t ReadBytes(void* ptr, size_t size, size_t count, void* self) {
-        auto* t = static_cast<OggTrack*>(self);
-        const std::size_t want = size * count;
-        const std::size_t n = std::min(want, t->bytes_.size() - t->at_);
-        std::memcpy(ptr, t->bytes_.data() + t->at_, n);
-        t->at_ += n;
-        return size == 0 ? 0 : n / size;
-    }
-    static int Seek(void* self, ogg_int64_t offset, int whence) {
-        auto* t = static_cast<OggTrack*>(self);
-        const ogg_int64_t base = whence == SEEK_SET   ? 0
-                                 : whence == SEEK_CUR ? static_cast<ogg_int64_t>(t->at_)
-                                                      : static_cast<ogg_int64_t>(t->bytes_.size());
-        const ogg_int64_t to = base + offset;
-        if (to < 0 || to > static_cast<ogg_int64_t>(t->bytes_.size())) return -1;
-        t->at_ = static_cast<std::size_t>(to);
-        return 0;
-    }
-    static long Tell(void* self) { return static_cast<long>(static_cast<OggTrack*>(self)->at_); }
-
-    std::vector<std::uint8_t> bytes_;
-    std::size_t at_ = 0;
-    OggVorbis_File file_{};
-    bool open_ = false;
+    OggReader reader_;
 };
 
 std::unique_ptr<TrackDecoder> OpenTrack(const std::string& folder, int track) {

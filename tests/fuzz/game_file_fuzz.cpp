@@ -16,6 +16,7 @@
 #include "client/data/secured_files.hpp"
 #include "client/data/secured_io.hpp"
 #include "client/data/small_record_files.hpp"
+#include "client/data/system_identity.hpp"
 #include "client/data/system_list.hpp"
 #include "client/data/system_state.hpp"
 #include "client/data/world_records.hpp"
@@ -24,18 +25,26 @@
 #include "client/foundation/program_role.hpp"
 #include "client/maze/automap_file.hpp"
 #include "client/maze/dungeon_file.hpp"
+#include "client/maze/maze_files.hpp"
 #include "client/maze/maze_items.hpp"
 #include "client/maze/maze_object_index.hpp"
 #include "client/maze/maze_state.hpp"
 #include "client/maze/new_world_maze_files.hpp"
 #include "client/maze/texture_table.hpp"
+#include "client/presentation/cd_music.hpp"
+#include "client/presentation/character_sketches.hpp"
+#include "client/presentation/sound_library.hpp"
 #include "client/rules/party_file.hpp"
+#include "client/rules/party_state.hpp"
 #include "client/rules/stored_characters.hpp"
+#include "client/startup/boot_file.hpp"
+#include "client/systems/lifecycle_state.hpp"
 #include "platform/registry/settings_file.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/files.hpp"
 #include "platform/vbrt/vb_error.hpp"
 #include "tests/support/data_fakes.hpp"
+#include "tests/support/silent_sound_library.hpp"
 
 #include <algorithm>
 #include <cstdint>
@@ -76,6 +85,12 @@ std::string& SystemFolder() {
 // Puts `data` into place as the sealed data file `name` of the loaded system.
 bool Seal(const std::string& name, Bytes data, vx::SealKey key = {}) {
     return vx::WriteSecuredFile(vx::sysGetFileName(name), data, key) == vx::kDone;
+}
+
+// Puts `data` into place as the plain file `path`.
+void WritePlain(const std::string& path, Bytes data) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
 }
 
 void ReadBaseData(Bytes input) {
@@ -190,11 +205,7 @@ void ReadTextures(Bytes input) {
 // The automap file as it lies in the system folder (a plain file): its records are read
 // as the deepest levels, and a short or empty file reads as none.
 void ReadAutomap(Bytes input) {
-    const std::string path = vx::sysGetFileName(vx::kAutomapFileName);
-    {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(input.data()), static_cast<std::streamsize>(input.size()));
-    }
+    WritePlain(vx::sysGetFileName(vx::kAutomapFileName), input);
     for (const int record : {1, vx::kAutomapFirstArrival, vx::kAutomapDeepestEntered, 4})
         vx::ReadAutomapLevel(record);
     vx::CloseAutomapFile();
@@ -220,6 +231,87 @@ void ReadSecured(Bytes input) {
     vb::CloseFile(fn);
 }
 
+// The installation's identifier, read as a load reads it and as the multiplayer calls ask for it.
+void ReadSystemIdentity(Bytes input) {
+    if (!Seal(vx::kSystemDataFile, input)) return;
+    vx::sysLoadSystemDataFile();
+    vx::GetQVGUID();
+    vx::sysSaveSystemDataFile();
+}
+
+// The home of a one-of-a-kind item looked up in the maze items file; the first byte picks the item.
+void LookUpMazeItem(Bytes input) {
+    const auto [item, data] = Pick(input, 8);
+    if (vx::WriteSecuredFile(vx::MazeFilePath(vx::kMazeItemsFileName), data) != vx::kDone) return;
+    vx::MazeItemPlace place;
+    vx::CheckMazeItem(static_cast<std::int16_t>(item), place);
+}
+
+// Characters loaded into the party by name: the leader, then a member of the leader's group.
+void LoadCharacters(Bytes input) {
+    const vx::SealKey key{.owner = vx::System().SystemOwnerValue};
+    if (!Seal(vx::kCharactersFile, input, key)) return;
+    vx::QVcharLoadCharacter("Aric", 0, false);
+    vx::QVcharLoadCharacter("Bela", 1, true);
+}
+
+// The story index read back before an index is set (variant 0) or appended (1).
+void ReadStoryIndex(Bytes input) {
+    const auto [which, data] = Pick(input, 2);
+    const std::int32_t owner = vx::System().SystemOwnerValue;
+    if (!Seal(vx::kStoryIndexFile, data, vx::SealKey{.owner = owner})) return;
+    vx::LoadHooks().qvWriteStoryIndex(5, which == 0);
+}
+
+// The boot file beside the program, applied over the default system's header. Its settings
+// go to the target's own settings folder, emptied for each input.
+void ReadBootFile(Bytes input) {
+    namespace fs = std::filesystem;
+    static const bool headerWritten = [] {
+        vx::SystemHeader header = vx::System().LoadedSystemHeader;
+        const std::string path = vx::Folders().systemFolder + "Vexmor/" + vx::kSystemHeaderFile;
+        return vx::WriteSystemHeaderFile(path, header) == vx::kDone;
+    }();
+    if (!headerWritten) std::abort(); // the gates would never be reached
+    std::error_code ignored;
+    fs::remove_all(std::getenv("XDG_CONFIG_HOME"), ignored);
+    const std::string program = SystemFolder() + "Program/";
+    fs::create_directories(program);
+    WritePlain(program + vx::kBootFileName, input);
+    vx::ProcessBootFile(program);
+}
+
+// The music file of the system, read and then played from in the city and in the dungeon.
+void ReadMusicFile(Bytes input) {
+    static vxtest::SilentSoundLibrary silent; // the music reader runs without a device
+    const vx::ScopedService<vx::SoundLibrary> sound(silent);
+    WritePlain(vx::sysGetFileName(vx::kMusicFile), input);
+    if (!vx::modReadMusicFile()) return;
+    vx::modPlayCDTrack();
+    vx::Party().Member(0).MazeLevel = 1;
+    vx::modPlayCDTrack();
+}
+
+// The custom sketch file and its sketches (variant 0), or a picture a sketch names (1).
+void ReadCustomSketches(Bytes input) {
+    namespace fs = std::filesystem;
+    const auto [which, data] = Pick(input, 2);
+    const std::string folder = vx::Folders().systemFolder + vx::kSketchFolder;
+    fs::create_directories(folder);
+    vx::SketchRecord sketch;
+    if (which == 0) {
+        WritePlain(vx::SketchFilePath(), data);
+        const int count = vx::CustomSketchCount();
+        for (const int index : {1, 2, count, count + 1})
+            vx::AddInLoadSketch(index, sketch);
+        return;
+    }
+    const std::string picture = folder + "Sketch.bmp";
+    WritePlain(picture, data);
+    WritePlain(vx::SketchFilePath(), vx::WriteSketchFile({{picture, "A sketch", ""}}));
+    if (vx::AddInLoadSketch(1, sketch)) vx::AddInLoadSketchPicture(sketch.PicturePath);
+}
+
 void ReadSettings(Bytes input) {
     const std::string_view text(reinterpret_cast<const char*>(input.data()), input.size());
     registry::KeyContents key;
@@ -243,14 +335,29 @@ struct Reader {
 };
 
 constexpr Reader kReaders[] = {
-    {"secured_file", ReadSecured},   {"base_data", ReadBaseData},
-    {"system_list", ReadSystemList}, {"info_file", ReadInfo},
-    {"quest_files", ReadQuests},     {"hall_library", ReadHallAndLibrary},
-    {"small_files", ReadSmallFiles}, {"character_file", ReadCharacterFile},
-    {"party_file", ReadPartyFile},   {"dungeon_file", ReadDungeon},
-    {"maze_objects", ReadObjects},   {"maze_items", ReadMazeItems},
-    {"texture_table", ReadTextures}, {"settings_file", ReadSettings},
-    {"languages", ReadLanguages},    {"automap_file", ReadAutomap},
+    {"secured_file", ReadSecured},
+    {"base_data", ReadBaseData},
+    {"system_list", ReadSystemList},
+    {"info_file", ReadInfo},
+    {"quest_files", ReadQuests},
+    {"hall_library", ReadHallAndLibrary},
+    {"small_files", ReadSmallFiles},
+    {"character_file", ReadCharacterFile},
+    {"party_file", ReadPartyFile},
+    {"dungeon_file", ReadDungeon},
+    {"maze_objects", ReadObjects},
+    {"maze_items", ReadMazeItems},
+    {"texture_table", ReadTextures},
+    {"settings_file", ReadSettings},
+    {"languages", ReadLanguages},
+    {"automap_file", ReadAutomap},
+    {"system_identity", ReadSystemIdentity},
+    {"maze_item_lookup", LookUpMazeItem},
+    {"character_load", LoadCharacters},
+    {"story_index", ReadStoryIndex},
+    {"boot_file", ReadBootFile},
+    {"music_file", ReadMusicFile},
+    {"custom_sketches", ReadCustomSketches},
 };
 
 const Reader* Chosen() {
@@ -289,6 +396,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         base / ("vexmor-fuzz-" + std::string(kFuzzReaderName) + "-" + std::to_string(::getpid()));
     fs::create_directories(folder / "Vexmor");
     SystemFolder() = folder.string() + "/";
+    // Settings a reader writes stay in the target's folder, wherever it is run from.
+    ::setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
     vx::InstallService<vx::ErrorReporter>(nullptr); // reports are dropped
     vb::SetClock(45000.5);
     Chosen();

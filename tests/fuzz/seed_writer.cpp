@@ -14,6 +14,7 @@
 #include "client/data/secured_files.hpp"
 #include "client/data/secured_io.hpp"
 #include "client/data/small_record_files.hpp"
+#include "client/data/system_identity.hpp"
 #include "client/data/system_list.hpp"
 #include "client/data/system_state.hpp"
 #include "client/data/world_records.hpp"
@@ -22,9 +23,12 @@
 #include "client/maze/maze_object_index.hpp"
 #include "client/maze/new_world_maze_files.hpp"
 #include "client/maze/texture_table.hpp"
+#include "client/presentation/character_sketches.hpp"
 #include "client/rules/party_file.hpp"
 #include "client/rules/stored_characters.hpp"
+#include "client/systems/lifecycle_state.hpp"
 #include "platform/registry/settings_file.hpp"
+#include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/files.hpp"
 #include "view/engine/error_box.hpp"
 #include "view/imaging/compression.hpp"
@@ -33,6 +37,7 @@
 #include "view/resources/resource_archive.hpp"
 
 #include "tests/view/resources/resource_module_sample.hpp"
+#include "tools/content/system_builder.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -41,6 +46,8 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 #include <zlib.h>
@@ -182,6 +189,88 @@ template <class Packed> Bytes PackedFile(const fs::path& folder, const char* nam
     return ReadFile(path);
 }
 
+// The data of a character file holding the named characters in the first slots, as a save leaves it.
+Bytes CharacterFileData(const std::vector<std::string>& names) {
+    auto image = vx::CharacterFileImage::Empty();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        vx::CharacterRecord hero;
+        hero.Name = vx::PadText(names[i], 30);
+        const int slot = static_cast<int>(i) + 1;
+        const auto position = static_cast<std::int32_t>(image.Length() + 1);
+        image.WriteRecord(position, hero, slot);
+        image.SetEntry(slot, position);
+    }
+    image.SetCharacterCount(static_cast<std::int16_t>(names.size()));
+    Bytes bytes = image.Take();
+    bytes.erase(bytes.begin(), bytes.begin() + vx::kSecuredHeaderSize);
+    return bytes;
+}
+
+// The data of a secured file of the loaded system as its writer left it.
+Bytes SecuredData(const std::string& name, const vx::SealKey& key = {}) {
+    Bytes data;
+    if (vx::ReadSecuredFile(
+            vx::sysGetFileName(name),
+            [&](std::span<const std::uint8_t> bytes) { data.assign(bytes.begin(), bytes.end()); },
+            key) != vx::kDone)
+        throw std::runtime_error("cannot read back " + name);
+    return data;
+}
+
+// A fixed identifier, so the same sources give the same seeds.
+class FixedIdentifier : public vx::IdentifierSource {
+  public:
+    vx::GuidParts NewGuid() override { return {0x1234ABCD, 0x5678, 0x1A2B, {1, 2, 3, 4, 5, 6, 7, 8}}; }
+};
+
+// The files the game reads at start-up and at play that its own code only reads: the system
+// data file, the story index, the custom sketches, and the text files the content tool writes.
+void StartAndPlaySeeds(const fs::path& content) {
+    Seed("system_identity", [] {
+        FixedIdentifier fixed;
+        const vx::ScopedService<vx::IdentifierSource> identifiers(fixed);
+        vb::SetClock(45000.5);
+        if (vx::sysCreateSystemDataFile() != vx::kDone)
+            throw std::runtime_error("cannot write the system data");
+        vb::UseSystemClock();
+        Put("system_identity", "identifier", SecuredData(vx::kSystemDataFile));
+    });
+    Seed("maze_item_lookup", [] {
+        const Bytes homes = vx::MazeItemsFileData({{1, {2, 3, 1}}, {5, {1, 4, 2}}});
+        Put("maze_item_lookup", "found", With(5, homes));
+        Put("maze_item_lookup", "not-there", With(3, homes));
+        Put("maze_item_lookup", "none", With(1, vx::MazeItemsFileData({})));
+    });
+    Seed("story_index", [] {
+        // As a new game starts it, then two stories finished.
+        auto& hooks = vx::LoadHooks();
+        if (hooks.qvWriteStoryIndex(-1, true) != vx::kDone ||
+            hooks.qvWriteStoryIndex(3, false) != vx::kDone || hooks.qvWriteStoryIndex(4, false) != vx::kDone)
+            throw std::runtime_error("cannot write the story index");
+        const Bytes index = SecuredData(vx::kStoryIndexFile);
+        Put("story_index", "set", With(0, index));
+        Put("story_index", "append", With(1, index));
+    });
+    Seed("custom_sketches", [] {
+        Put("custom_sketches", "two",
+            With(0, vx::WriteSketchFile(
+                        {{"Sketches/Hero.bmp", "A hero", ""}, {"Sketches/Mage.png", "A mage", ""}})));
+        Put("custom_sketches", "none", With(0, vx::WriteSketchFile({})));
+        Put("custom_sketches", "bmp-picture", With(1, Bmp(false)));
+        Put("custom_sketches", "png-picture", With(1, Png(2)));
+    });
+    Seed("default system texts", [&] {
+        const auto system = vx::content::BuildGameSystem(content);
+        Put("boot_file", "default", Text(system.bootFile));
+        // One whose gate lets a newer system through to its settings.
+        Put("boot_file", "settings", Text("VERSION:9.99\r\nMusicVolume|64\r\nWipeSystem|True\r\n"));
+        Put("music_file", "default", Text(system.musicFile));
+        std::string random = system.musicFile;
+        random.replace(random.find("RAND 0"), 6, "RAND 1");
+        Put("music_file", "random", Text(random));
+    });
+}
+
 void GameSeeds(const fs::path& work) {
     vx::Folders().systemFolder = (work / "System").string() + "/";
     vx::Folders().currentSystemFolder = "Vexmor/";
@@ -256,22 +345,17 @@ void GameSeeds(const fs::path& work) {
         sketch.Text = "A hero";
         Put("small_files", "sketches", With(1, vx::WriteSketchData({vx::DefaultSketchRecord{}, sketch})));
     });
-    Seed("character_file", [] {
-        Put("character_file", "empty", vx::EmptyCharacterFileData(vx::kDataVersion));
-        auto image = vx::CharacterFileImage::Empty();
-        vx::CharacterRecord hero;
-        hero.Name = vx::PadText("Aric", 30);
-        image.WriteRecord(static_cast<std::int32_t>(image.Length() + 1), hero, 1);
-        image.SetEntry(1, vx::kFirstRecordPosition);
-        image.SetCharacterCount(1);
-        Bytes bytes = image.Take();
-        bytes.erase(bytes.begin(), bytes.begin() + vx::kSecuredHeaderSize);
-        Put("character_file", "one-character", bytes);
-        // The older format, which a load converts.
-        Bytes old = vx::EmptyCharacterFileData(vx::kOldCharacterVersion);
-        old.resize(old.size() + vx::kCharacterFileRecordSize, 0);
-        Put("character_file", "old-format", old);
-    });
+    // The character file's seeds serve its list and its loads by name alike.
+    for (const char* target : {"character_file", "character_load"})
+        Seed(target, [target] {
+            Put(target, "empty", vx::EmptyCharacterFileData(vx::kDataVersion));
+            Put(target, "one-character", CharacterFileData({"Aric"}));
+            Put(target, "two-characters", CharacterFileData({"Aric", "Bela"}));
+            // The older format, which a load converts.
+            Bytes old = vx::EmptyCharacterFileData(vx::kOldCharacterVersion);
+            old.resize(old.size() + vx::kCharacterFileRecordSize, 0);
+            Put(target, "old-format", old);
+        });
     Seed("party_file", [] {
         Put("party_file", "two",
             vx::WritePartyFile({{vx::PadText("Aric", 30), vx::PadText("KEY", 22)},
@@ -374,6 +458,7 @@ int main(int argc, char** argv) {
     fs::remove_all(work);
     fs::create_directories(work);
     GameSeeds(work);
+    StartAndPlaySeeds(VEXMOR_CONTENT_DIR);
     RendererSeeds(work);
     vb::CloseAllFiles();
     fs::remove_all(work);

@@ -24,6 +24,7 @@
 #include "client/systems/lifecycle_state.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "tests/client/monsters/monster_scene_fixture.hpp"
+#include "tests/support/silent_sound_library.hpp"
 
 namespace monstertest {
 
@@ -108,16 +109,12 @@ class TurnPump : public vx::MultiplayerHooks {
 };
 
 // Keeps each sound played as its number, "/1" added for the second variant.
-class TurnSounds : public vx::SoundLibrary {
+class TurnSounds : public vxtest::SilentSoundLibrary {
   public:
     std::vector<std::string> played;
     std::map<std::int32_t, std::string> files;
     std::int32_t next = 100;
 
-    std::int32_t VXSSetSoundDir(const std::string&) override { return 1; }
-    std::int32_t VXSSetWorldScale(float) override { return 1; }
-    std::int32_t VXSInit(std::uint32_t) override { return 1; }
-    void VXSDone() override {}
     std::int32_t VXSLoadWAVFile(const std::string& name) override {
         files[++next] = name;
         return next;
@@ -130,18 +127,6 @@ class TurnSounds : public vx::SoundLibrary {
         played.push_back(name[name.size() - 5] == 'b' ? number + "/1" : number);
         return 1;
     }
-    std::int32_t VXSLoop(std::int32_t, float, const vx::SoundVector&) override { return 1; }
-    std::int32_t VXSLoopFade(std::int32_t, float, float, float, float) override { return 1; }
-    std::int32_t VXSStop(std::int32_t) override { return 1; }
-    std::int32_t VXSUnload(std::int32_t) override { return 1; }
-    std::int32_t VXSListener(float, const vx::SoundVector&, const vx::SoundVector&) override { return 1; }
-    std::int32_t VXSListenerFromVXV(float) override { return 1; }
-    std::int32_t VXSCdSetFolder(const std::string&) override { return 1; }
-    std::int32_t VXSCdPlayTrack(std::int32_t) override { return 1; }
-    void VXSCdStop() override {}
-    std::int32_t VXSCdIsPlaying() override { return 0; }
-    void VXSCdSetVolume(std::int32_t) override {}
-    void VXSSetCameraReader(float* (*)(float*)) override {}
 };
 
 // The sound numbers of the test kinds' sets.
