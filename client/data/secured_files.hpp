@@ -52,7 +52,8 @@ bool QVDecryptFile(int fileNumber, std::int32_t expectedOwner = 0, bool fixedKey
 
 // True when `bytes` are a whole secured file sealed with the key of `texts`: its key check
 // and the check over its data pass. Nothing is opened, kept or reported.
-bool SecuredFileIntact(std::span<const std::uint8_t> bytes, const SecurityKeyTexts& texts, bool fixedKey = false);
+bool SecuredFileIntact(std::span<const std::uint8_t> bytes, const SecurityKeyTexts& texts,
+                       bool fixedKey = false);
 
 // Seals the file's content (from position 13, or with `plainFile` the whole content,
 // which then grows by the 12 header bytes) with `owner` and writes it atomically; the file

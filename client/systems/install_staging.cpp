@@ -1,5 +1,6 @@
 #include "client/systems/install_staging.hpp"
 
+#include "client/data/base_data_files.hpp"
 #include "client/data/data_paths.hpp"
 #include "client/data/record_codec.hpp"
 #include "client/data/secured_files.hpp"
@@ -115,6 +116,10 @@ std::string CheckStagedFiles(const std::string& staging, const SystemHeader& hea
         if (!SecuredFileIntact(ReadWhole(base + name), key, headerFile))
             return "the entry " + name + " is damaged";
     }
+    // A damaged list of names can lose a table that every load reads.
+    for (const char* table :
+         {kSoundDataFile, kDataFile, kGuildTitlesFile, kSpellsFile, kItemsFile, kMonstersFile})
+        if (!vb::FileExists(base + table)) return std::string("the entry ") + table + " is missing";
     return {};
 }
 
@@ -124,8 +129,7 @@ void CommitStaging(const std::string& staging, const StagedInstall& install) {
     const std::string target = Folders().systemFolder + install.target;
     for (const auto& name : vb::Dir(base)) {
         const std::string destination = target + (IsResourceArchive(name) ? kResource : "") + name;
-        if (vb::FolderExists(destination) || vb::IsPathOpen(destination))
-            vb::Raise(vb::ErrPathFileAccess);
+        if (vb::FolderExists(destination) || vb::IsPathOpen(destination)) vb::Raise(vb::ErrPathFileAccess);
     }
     if (!vb::FolderExists(base + kResource)) vb::MkDir(base + kResource);
     for (const auto& name : vb::Dir(base))

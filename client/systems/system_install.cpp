@@ -242,9 +242,8 @@ class Install {
 
     std::string Where() const {
         const int step = LoadingWindow().CurrentStep();
-        return unpack_ + "," + target_ + ", Step " +
-               (step < 0 ? std::string("NL") : std::to_string(step)) + ", " + Folders().systemFolder +
-               " -- " + fileList_;
+        return unpack_ + "," + target_ + ", Step " + (step < 0 ? std::string("NL") : std::to_string(step)) +
+               ", " + Folders().systemFolder + " -- " + fileList_;
     }
 
   private:

@@ -89,7 +89,8 @@ bool IsTemporaryName(const std::string& fileName) {
 
 void RemoveStaleTemporaries(const std::string& target) {
     const std::string name = detail::LastComponent(target);
-    RemoveUnheldIn(FolderPart(target), [&](const std::string& found) { return IsTemporaryNameOf(found, name); });
+    RemoveUnheldIn(FolderPart(target),
+                   [&](const std::string& found) { return IsTemporaryNameOf(found, name); });
 }
 
 void RemoveStaleTemporariesIn(const std::string& folder) {

@@ -3,8 +3,8 @@
 #include "client/startup/client_startup.hpp"
 #include "client/startup/end_program.hpp"
 #include "client/systems/game_save.hpp"
-#include "tests/client/systems/lifecycle_fixture.hpp"
 #include "client/systems/install_staging.hpp"
+#include "tests/client/systems/lifecycle_fixture.hpp"
 #include "tests/support/kill_at_random.hpp"
 #include "tests/support/param_name.hpp"
 #include "tests/support/recording_renderer_bridge.hpp"
@@ -331,8 +331,8 @@ class KilledFirstStartTest : public StartupTest {
         fs::create_directories(SystemFolder());
         fs::remove_all(dir.path() / "config");
         HKEY key = 0;
-        ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, vx::kClientKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                                  &key, nullptr),
+        ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, vx::kClientKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS,
+                                  nullptr, &key, nullptr),
                   ERROR_SUCCESS);
         RegCloseKey(key);
         vx::WriteSetting("WorkingDirectory", dir.folder());
@@ -375,8 +375,8 @@ TEST_F(KilledFirstStartTest, AFirstStartKilledAtAnyMomentLeavesAWorldThatStartsW
         ASSERT_NO_FATAL_FAILURE(FreshHome());
         const std::chrono::nanoseconds moment(moments(random));
         if (RunInChildKilledAfter(moment, firstStart)) ++landed;
-        ExpectWholeStart("kill " + std::to_string(k) + " at " + std::to_string(moment.count() / 1000) + " us of " +
-                         std::to_string(length.count() / 1000));
+        ExpectWholeStart("kill " + std::to_string(k) + " at " + std::to_string(moment.count() / 1000) +
+                         " us of " + std::to_string(length.count() / 1000));
         const auto texts = BoxTexts();
         if (std::find(texts.begin(), texts.end(), kFirstRun) != texts.end()) ++installedAgain;
     }

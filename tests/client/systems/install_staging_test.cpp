@@ -8,6 +8,7 @@
 #include "tests/client/systems/lifecycle_fixture.hpp"
 #include "tests/support/param_name.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -99,6 +100,14 @@ void FlipBits(Bytes& bytes, std::uint32_t from, std::uint32_t size, int bits, un
     }
 }
 
+// Flips `bits` random bits in one entry's bytes.
+std::function<void(Bytes&)> FlipInEntry(std::string entry, int bits, unsigned seed) {
+    return [=](Bytes& bytes) {
+        const auto e = FindEntry(bytes, entry);
+        FlipBits(bytes, e.offset, e.size, bits, seed);
+    };
+}
+
 class DamagedPackageTest : public InstallStagingTest, public testing::WithParamInterface<DamageCase> {};
 
 TEST_P(DamagedPackageTest, IsRefusedWithItsReasonAndTheWorldIsUntouched) {
@@ -121,36 +130,36 @@ TEST_P(DamagedPackageTest, IsRefusedWithItsReasonAndTheWorldIsUntouched) {
     ExpectNoLeftovers();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Packages, DamagedPackageTest,
-    testing::ValuesIn(std::vector<DamageCase>{
-        {"BitsFlippedInASealedEntry",
-         [](Bytes& b) {
-             const auto e = FindEntry(b, "vexmoritems.vxd");
-             FlipBits(b, e.offset, e.size, 200, 1);
-         },
-         "the entry vexmoritems.vxd is damaged"},
-        {"OneBitFlippedInTheLastSealedEntry",
-         [](Bytes& b) {
-             const auto e = FindEntry(b, "vexmortextures.vxd");
-             b[e.offset + e.size - 1] ^= 0x10;
-         },
-         "the entry vexmortextures.vxd is damaged"},
-        {"BitsFlippedInTheHeader",
-         [](Bytes& b) {
-             const auto e = FindEntry(b, "vexmorsystemheader.msf");
-             FlipBits(b, e.offset, e.size, 20, 2);
-         },
-         ""},
-        {"AnEntryCountBeyondTheFile",
-         [](Bytes& b) {
-             const std::uint32_t huge = 0x7FFFFFFF;
-             std::memcpy(b.data() + U32(b, 8), &huge, 4);
-         },
-         "its list of files cannot be read"},
-        {"ATruncatedFile", [](Bytes& b) { b.resize(b.size() - 9); }, "its list of files cannot be read"},
-    }),
-    ParamName{});
+INSTANTIATE_TEST_SUITE_P(Packages, DamagedPackageTest,
+                         testing::ValuesIn(std::vector<DamageCase>{
+                             {"BitsFlippedInASealedEntry", FlipInEntry("vexmoritems.vxd", 200, 1),
+                              "the entry vexmoritems.vxd is damaged"},
+                             {"OneBitFlippedInTheLastSealedEntry",
+                              [](Bytes& b) {
+                                  const auto e = FindEntry(b, "vexmortextures.vxd");
+                                  b[e.offset + e.size - 1] ^= 0x10;
+                              },
+                              "the entry vexmortextures.vxd is damaged"},
+                             {"BitsFlippedInTheHeader", FlipInEntry("vexmorsystemheader.msf", 20, 2), ""},
+                             {"AnEntryCountBeyondTheFile",
+                              [](Bytes& b) {
+                                  const std::uint32_t huge = 0x7FFFFFFF;
+                                  std::memcpy(b.data() + U32(b, 8), &huge, 4);
+                              },
+                              "its list of files cannot be read"},
+                             {"ATruncatedFile", [](Bytes& b) { b.resize(b.size() - 9); },
+                              "its list of files cannot be read"},
+                             {"ANameChangedInTheList",
+                              [](Bytes& b) {
+                                  const std::string name = "vexmoritems.vxd";
+                                  const auto at =
+                                      std::search(b.begin() + U32(b, 8), b.end(), name.begin(), name.end());
+                                  ASSERT_NE(at, b.end());
+                                  at[9] = 'f'; // vexmoritfms.vxd: its seal still passes, the table is gone
+                              },
+                              "the entry VEXMORItems.VXD is missing"},
+                         }),
+                         ParamName{});
 
 // ---- an install stopped at each stage -------------------------------------------------------
 
@@ -162,7 +171,8 @@ struct InterruptedCase {
     bool finished; // the next start finishes it (else it throws it away)
 };
 
-class InterruptedInstallTest : public InstallStagingTest, public testing::WithParamInterface<InterruptedCase> {
+class InterruptedInstallTest : public InstallStagingTest,
+                               public testing::WithParamInterface<InterruptedCase> {
   protected:
     // The install's own steps up to `stage`, as a crash right after it would leave them.
     void StopAt(Stage stage) {
@@ -201,7 +211,8 @@ TEST_P(InterruptedInstallTest, IsFinishedOrThrownAwayByTheNextStart) {
     EXPECT_EQ(InstalledVersion(), c.finished ? "1.00v3" : "1.00r2");
     if (c.finished) {
         for (const auto& [name, bytes] : packaged) {
-            const bool archive = name.find(".VXR") != std::string::npos || name.find(".vxr") != std::string::npos;
+            const bool archive =
+                name.find(".VXR") != std::string::npos || name.find(".vxr") != std::string::npos;
             EXPECT_EQ(ReadDisk(vb::ResolvePath(Live((archive ? "Resource/" : "") + name))), bytes) << name;
         }
         std::string folder = "Vexmor";
