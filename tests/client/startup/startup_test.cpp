@@ -311,7 +311,8 @@ TEST_F(StartupTest, AFirstStartThatNeverEndedIsMadeAnewAndAFinishedOneNever) {
     fs::remove(Live("VEXMORCharacters.VXD"));
     gameBoxes->answer = 7;
     EXPECT_FALSE(Start());
-    EXPECT_EQ(std::count(BoxTexts().begin(), BoxTexts().end(), kFirstRun), 0);
+    const auto texts = BoxTexts();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), kFirstRun), 0);
 }
 
 // ---- a first start killed at any moment ---------------------------------------------------
