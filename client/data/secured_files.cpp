@@ -8,6 +8,7 @@
 
 #include <array>
 #include <new>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -162,6 +163,42 @@ bool UnchangedSinceUnsealed(int fileNumber, std::int32_t keyCheck, std::int32_t 
     return vb::DiskHolds(fileNumber, note.diskSize, note.header);
 }
 
+struct UnsealedHeader {
+    std::array<std::uint8_t, kSecuredHeaderSize> header{}; // as on disk
+    std::int32_t seed1 = 0;
+    std::int32_t dataCheck = 0;
+};
+
+// Checks a whole file's image (header, owner, data check) and unscrambles its data in
+// place; nothing when it is refused.
+std::optional<UnsealedHeader> UnsealInPlace(std::vector<std::uint8_t>& image, const SecurityKeyTexts& texts,
+                                            bool fixedKey, std::int32_t key, std::int32_t expectedOwner) {
+    // The header as read by position: bytes past the end read as zeros.
+    UnsealedHeader result;
+    auto& header = result.header;
+    std::copy_n(image.begin(), std::min(image.size(), header.size()), header.begin());
+    const std::span<const std::uint8_t> h(header);
+
+    std::int32_t keyCheck = LoadLong(h.subspan(0, 4));
+    result.seed1 = MangleLong(keyCheck, 0, key);
+    const auto expectedKey = TextCheckValue(SecurityKeyText(texts, fixedKey), 0);
+    if (keyCheck != expectedKey && keyCheck != 0) return std::nullopt;
+
+    std::int32_t dataCheck = LoadLong(h.subspan(4, 4));
+    const auto seed2 = MangleLong(dataCheck, result.seed1, key);
+
+    std::int32_t owner = LoadLong(h.subspan(8, 4));
+    MangleLong(owner, FixedSeed(), key);
+    if (expectedOwner != 0 && owner != 0 && expectedOwner != owner) return std::nullopt;
+
+    RequireData(image.size() > kSecuredHeaderSize ? image.size() - kSecuredHeaderSize : 0);
+    const auto data = std::span(image).subspan(kSecuredHeaderSize);
+    SecMangle(data, seed2, key);
+    if (SecVerify(data, result.seed1) != dataCheck) return std::nullopt;
+    result.dataCheck = dataCheck;
+    return result;
+}
+
 } // namespace
 
 void SetSecurityKeyTexts(SecurityKeyTexts texts) {
@@ -191,37 +228,24 @@ bool QVDecryptFile(int fileNumber, std::int32_t expectedOwner, bool fixedKey) {
         NoteOf(fileNumber) = {};
         std::vector<std::uint8_t> image = TakeSpare();
         vb::ReadAllBytesInto(fileNumber, image);
-        const auto refuse = [&] {
+        const auto unsealed = UnsealInPlace(image, texts, fixedKey, key.get(), expectedOwner);
+        if (!unsealed) {
             KeepSpare(std::move(image));
             return Refuse(fileNumber);
-        };
-        // The header as read by position: bytes past the end read as zeros.
-        std::array<std::uint8_t, kSecuredHeaderSize> header{};
-        std::copy_n(image.begin(), std::min(image.size(), header.size()), header.begin());
-        const std::span<const std::uint8_t> h(header);
-
-        std::int32_t keyCheck = LoadLong(h.subspan(0, 4));
-        const auto seed1 = MangleLong(keyCheck, 0, key.get());
-        const auto expectedKey = TextCheckValue(SecurityKeyText(texts, fixedKey), 0);
-        if (keyCheck != expectedKey && keyCheck != 0) return refuse();
-
-        std::int32_t dataCheck = LoadLong(h.subspan(4, 4));
-        const auto seed2 = MangleLong(dataCheck, seed1, key.get());
-
-        std::int32_t owner = LoadLong(h.subspan(8, 4));
-        MangleLong(owner, FixedSeed(), key.get());
-        if (expectedOwner != 0 && owner != 0 && expectedOwner != owner) return refuse();
-
-        RequireData(image.size() > kSecuredHeaderSize ? image.size() - kSecuredHeaderSize : 0);
-        const auto data = std::span(image).subspan(kSecuredHeaderSize);
-        SecMangle(data, seed2, key.get());
-        if (SecVerify(data, seed1) != dataCheck) return refuse();
-
+        }
         const auto diskSize = static_cast<std::int64_t>(image.size());
         vb::UseMemoryImage(fileNumber, std::move(image));
-        NoteOf(fileNumber) = {vb::MemoryImageVersion(fileNumber), header, seed1, dataCheck, diskSize};
+        NoteOf(fileNumber) = {vb::MemoryImageVersion(fileNumber), unsealed->header, unsealed->seed1,
+                              unsealed->dataCheck, diskSize};
         return true;
     });
+}
+
+bool SecuredFileIntact(std::span<const std::uint8_t> bytes, const SecurityKeyTexts& texts, bool fixedKey) {
+    if (bytes.size() <= kSecuredHeaderSize) return false;
+    KeyHandle key(texts, fixedKey);
+    std::vector<std::uint8_t> image(bytes.begin(), bytes.end());
+    return UnsealInPlace(image, texts, fixedKey, key.get(), 0).has_value();
 }
 
 bool QVEncryptFile(int fileNumber, bool plainFile, std::int32_t owner, bool fixedKey) {

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace vx {
@@ -48,6 +49,11 @@ std::int32_t BuildSecurityKey(const Header& header, bool fixedKey = false) {
 // in its memory image; the file stays open. False: refused or a run-time error
 // (reported as "...modVexmorSecurity:QVDecryptFile!"); the file is closed, untouched.
 bool QVDecryptFile(int fileNumber, std::int32_t expectedOwner = 0, bool fixedKey = false);
+
+// True when `bytes` are a whole secured file sealed with the key of `texts`: its key check
+// and the check over its data pass. Nothing is opened, kept or reported.
+bool SecuredFileIntact(std::span<const std::uint8_t> bytes, const SecurityKeyTexts& texts,
+                       bool fixedKey = false);
 
 // Seals the file's content (from position 13, or with `plainFile` the whole content,
 // which then grows by the 12 header bytes) with `owner` and writes it atomically; the file

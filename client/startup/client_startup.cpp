@@ -23,6 +23,7 @@
 #include "client/startup/boot_file.hpp"
 #include "client/startup/restore_offer.hpp"
 #include "client/systems/game_save.hpp"
+#include "client/systems/install_staging.hpp"
 #include "client/systems/lifecycle_state.hpp"
 #include "client/systems/system_install.hpp"
 #include "client/systems/system_load.hpp"
@@ -165,6 +166,7 @@ class Startup {
             qvMessageBox("Error loading the master system header!  Aborting!", 48, "Error!");
             return End();
         }
+        if (!Step([] { FinishInterruptedInstalls(); })) return false;
         if (!Step([&] { ProcessBootFile(platform_.ProgramFolder()); })) return false;
         if (!Step([&] {
                 pending_ = ReadSetting("InstallSystem");
@@ -242,8 +244,9 @@ class Startup {
         const std::string& systemFolder = Folders().systemFolder;
         std::filesystem::create_directories(systemFolder);
         const std::string shipped = platform_.ProgramFolder() + kDefaultSystemFile;
+        const std::string current = systemFolder + Folders().currentSystemFolder;
         if (!vb::FileExists(systemFolder + kDefaultSystemFile) && vb::FileExists(shipped) &&
-            vb::Dir(AddBackslash(systemFolder + Folders().currentSystemFolder)).empty())
+            (!HoldsInstalledSystem(current) || FirstStartUnfinished(current)))
             vb::FileCopy(shipped, systemFolder + kDefaultSystemFile);
     }
 
@@ -273,7 +276,10 @@ class Startup {
         const std::string systemFolder = Folders().systemFolder;
         const std::string current = AddBackslash(systemFolder + Folders().currentSystemFolder);
         bool loadTried = false;
-        if (vb::Dir(current).empty()) {
+        // A folder that an install never completed counts as empty, and a first start that
+        // never ended is made again: the first run installs.
+        const bool installed = HoldsInstalledSystem(current);
+        if (!installed || FirstStartUnfinished(current)) {
             if (vb::FileExists(systemFolder + kDefaultSystemFile)) {
                 firstRun_ = true;
                 LoadingWindow().Hide();
@@ -283,6 +289,7 @@ class Startup {
                                  "requires a number of steps, but only needs to be done once.",
                              64, "Installing System");
                 if (vb::UCase(vb::Trim(pending_)) == "VEXMOR.VXI") pending_.clear();
+                BeginFirstStart(current);
                 if (sysInstallSystem(systemFolder + kDefaultSystemFile, true) != 0) {
                     LoadingWindow().Unload();
                     qvMessageBox("Error Installing base system!", 64, "Error!");
@@ -290,7 +297,7 @@ class Startup {
                 }
                 loadResult_ = LoadWithLabel();
                 loadTried = true;
-            } else {
+            } else if (!installed) {
                 qvMessageBox("No files found in selected system.  Will attempt to run default system.", 0,
                              "");
                 Folders().currentSystemFolder = "Vexmor/";
@@ -320,8 +327,11 @@ class Startup {
         }
         if (!flags.SystemLoaded && !(firstRun_ && loadTried)) loadResult_ = LoadWithLabel();
         if (firstRun_) {
-            if (flags.SystemLoaded && QVSaveGameData(true, true) != 0)
-                qvMessageBox("Error processing first save game data!", 48, "Error!");
+            if (flags.SystemLoaded) {
+                if (QVSaveGameData(true, true) != 0)
+                    qvMessageBox("Error processing first save game data!", 48, "Error!");
+                EndFirstStart(current);
+            }
             LoadingWindow().Unload();
         }
         return true;

@@ -13,6 +13,7 @@
 #include "client/foundation/renderer_exports.hpp"
 #include "client/foundation/utilities.hpp"
 #include "client/systems/game_save.hpp"
+#include "client/systems/install_staging.hpp"
 #include "client/systems/system_load.hpp"
 #include "platform/vbrt/folders.hpp"
 
@@ -46,6 +47,16 @@ std::string Upper(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     return s;
+}
+
+// The packed file's second name goes; when the file itself lost its own name (an install of
+// an older build moved it), it gets that name back.
+void RemoveSecondName(const std::string& secondName, const std::string& packedPath) {
+    if (!vb::FileExists(secondName)) return;
+    if (vb::FileExists(packedPath))
+        vb::Kill(secondName);
+    else
+        vb::Name(secondName, packedPath);
 }
 
 // The installer's questions: only No refuses.
@@ -85,12 +96,19 @@ class Install {
         identifier_ = GetQVGUID(true);
         unpack_ = AddBackslash(systemFolder + identifier_);
         if (!vb::FileExists(path_)) return kInvalid;
-        const std::string name = GetFileNamePart(path_);
+        name_ = GetFileNamePart(path_);
         loading.SetTitle("Install System");
-        loading.SetInfo("Decompressing system file " + name + ".", 4);
-        vb::Name(path_, systemFolder + identifier_ + ".VXI");
-        moved_ = true;
-        Service<RendererExports>().VXVUnpackVXI(systemFolder + identifier_);
+        loading.SetInfo("Decompressing system file " + name_ + ".", 4);
+        // The unpacker reads the packed file under the identifier's name; a second name (not a
+        // move) leaves the file itself where it was whatever happens to this process.
+        secondName_ = systemFolder + identifier_ + ".VXI";
+        try {
+            vb::LinkFile(path_, secondName_);
+        } catch (const vb::RuntimeError&) {
+            vb::FileCopy(path_, secondName_); // a file system that keeps one name a file
+        }
+        if (Service<RendererExports>().VXVUnpackVXI(systemFolder + identifier_) != 1)
+            return Refuse("its list of files cannot be read");
 
         // 7. and 8. The new header. The unpack folder holds only what the packed file named
         // as one plain file name; the renderer library refuses any other entry.
@@ -102,6 +120,9 @@ class Install {
             qvMessageBox("Error reading the system file!", 48, "Error!");
             return kInvalid;
         }
+        // Every file is checked before anything is asked or any system's folder is touched.
+        if (const std::string problem = CheckStagedFiles(unpack_, header); !problem.empty())
+            return Refuse(problem);
         // 9. New or update.
         bool update = false;
         for (const auto& entry : state.SystemList)
@@ -178,22 +199,16 @@ class Install {
                 folderName += std::to_string(k);
             target = folderName + "/";
         }
-        const std::string targetPath = systemFolder + target;
-        if (!vb::FolderExists(targetPath)) {
-            vb::MkDir(targetPath);
-            createdTarget_ = targetPath;
-        }
-        if (fullWipe) DeleteFilesIn(targetPath);
-        if (!vb::FolderExists(targetPath + "Resource")) vb::MkDir(targetPath + "Resource");
+        target_ = target;
 
-        // 15. Copying, each file replaced whole.
-        for (const auto& file : vb::Dir(unpack_)) {
-            const bool archive = Upper(file).find(".VXR") != std::string::npos;
-            vb::FileCopy(unpack_ + file, targetPath + (archive ? "Resource/" : "") + file);
+        // 13. to 15. The wipe and the files go in together once the staging folder is
+        // committed; from then on a crash only delays them to the next start.
+        for (const auto& file : vb::Dir(unpack_))
             fileList_ += file + ",";
-        }
+        CommitStaging(unpack_, StagedInstall{target, header.SystemCode, header.SystemName, fullWipe});
+        committed_ = true;
+        FinishStaging(unpack_);
         LoadingWindow().AdvanceStep();
-        createdTarget_.clear(); // the system's files are in place: nothing to take back
         Cleanup();
         Flags().SystemLoaded = false;
 
@@ -227,36 +242,37 @@ class Install {
 
     std::string Where() const {
         const int step = LoadingWindow().CurrentStep();
-        return unpack_ + "," + createdTarget_ + ", Step " +
-               (step < 0 ? std::string("NL") : std::to_string(step)) + ", " + Folders().systemFolder +
-               " -- " + fileList_;
+        return unpack_ + "," + target_ + ", Step " + (step < 0 ? std::string("NL") : std::to_string(step)) +
+               ", " + Folders().systemFolder + " -- " + fileList_;
     }
 
   private:
-    // Takes back what a stopped install left: the unpack folder, the packed file's
-    // temporary name and a target folder made for a new system.
+    // A package that fails its checks: said once, and nothing of it stays.
+    int Refuse(const std::string& problem) {
+        ReportError("The system file " + name_ + " cannot be installed: " + problem +
+                    ".  The installed systems are unchanged.");
+        return kInvalid;
+    }
+
+    // Takes back what a stopped install left: the unpack folder (unless committed: the next
+    // start finishes it) and the packed file's second name.
     void Cleanup() {
-        if (!unpack_.empty()) {
-            RemoveFolderWithFiles(unpack_);
-            unpack_.clear();
-        }
-        if (moved_) {
-            Quietly([&] { vb::Name(Folders().systemFolder + identifier_ + ".VXI", path_); });
-            moved_ = false;
-        }
-        if (!createdTarget_.empty()) {
-            RemoveFolderWithFiles(createdTarget_ + "Resource");
-            RemoveFolderWithFiles(createdTarget_);
-            createdTarget_.clear();
+        if (!unpack_.empty() && !committed_) DiscardStaging(unpack_);
+        unpack_.clear();
+        if (!secondName_.empty()) {
+            Quietly([&] { RemoveSecondName(secondName_, path_); });
+            secondName_.clear();
         }
     }
 
     std::string path_;
     bool noLoad_;
+    std::string name_;
     std::string identifier_;
     std::string unpack_;
-    bool moved_ = false;
-    std::string createdTarget_;
+    std::string secondName_;
+    bool committed_ = false;
+    std::string target_;
     std::string fileList_;
 };
 
@@ -320,11 +336,20 @@ int sysInstallSystem(const std::string& path, bool noLoad) {
 
 int sysRemoveSystemFiles(const std::string& unpackFolder, const std::string& identifier,
                          const std::string& packedPath) {
-    DeleteFilesIn(unpackFolder);
+    DiscardStaging(unpackFolder);
     Quietly([] { DoMPEvents(); });
-    Quietly([&] { vb::RmDir(unpackFolder); });
-    Quietly([&] { vb::Name(Folders().systemFolder + identifier + ".VXI", packedPath); });
+    Quietly([&] { RemoveSecondName(Folders().systemFolder + identifier + ".VXI", packedPath); });
     return 0;
+}
+
+void FinishInterruptedInstalls() {
+    for (const auto& install : RecoverInterruptedInstalls()) {
+        auto& list = System().SystemList;
+        const bool listed = std::any_of(list.begin(), list.end(), [&](const SystemListEntry& e) {
+            return e.SystemCode == install.systemCode;
+        });
+        if (!listed) list.push_back(SystemListEntry{install.systemCode, install.systemName, install.target});
+    }
 }
 
 int sysDeleteSystem(const std::string& folder) {

@@ -12,17 +12,22 @@ namespace vx {
 struct SystemHeader;
 
 // Installs the packed system file at `path` (in the System folder): 0 installed, -1 not.
-// With `noLoad` the installed system is not loaded afterwards. Whatever happens, the
-// packed file keeps its name and the temporary unpack folder is removed again.
+// With `noLoad` the installed system is not loaded afterwards. Every file of the package is
+// checked before any system's folder changes, and the files arrive all together or not at
+// all (install_staging.hpp). Whatever happens, the packed file keeps its name.
 int sysInstallSystem(const std::string& path, bool noLoad = false);
 // The system list's installer: sysInstallSystem, the installed system loaded.
 class PackedSystemInstaller : public SystemInstaller {
   public:
     int InstallSystem(const std::string& packedFilePath) override { return sysInstallSystem(packedFilePath); }
 };
-// Removes a started install's unpack folder and gives the packed file its name back; 0.
+// Removes a started install's unpack folder and the packed file's second name; 0.
 int sysRemoveSystemFiles(const std::string& unpackFolder, const std::string& identifier,
                          const std::string& packedPath);
+// At start, before any system is looked for: finishes the installs a crash stopped after
+// their commit (a new system among them joins the list in memory) and removes what the
+// others and dead writers left.
+void FinishInterruptedInstalls();
 // Deletes the installed system in `folder` (one folder directly inside the System folder)
 // and takes it out of the system list: -1 done, 0 refused (an empty name, "." or "..", a
 // path, a folder that is not there) or after an error in the list step.

@@ -316,6 +316,34 @@ void Name(const std::string& oldPath, const std::string& newPath) {
     if (::rename(from.c_str(), to.c_str()) != 0) detail::RaiseSystemError(errno, ErrFileNotFound);
 }
 
+void NameReplacing(const std::string& oldPath, const std::string& newPath) {
+    const std::string from = ExistingPath(oldPath);
+    std::string to = ResolvePath(newPath);
+    while (to.size() > 1 && to.back() == '/')
+        to.pop_back();
+    if (!Exists(to)) to = NewPath(newPath);
+    if (IsFolder(to) || IsFolder(from)) Raise(ErrPathFileAccess);
+    if (IsPathOpen(from) || IsPathOpen(to)) Raise(ErrPathFileAccess);
+    if (::rename(from.c_str(), to.c_str()) != 0) detail::RaiseSystemError(errno, ErrFileNotFound);
+}
+
+void LinkFile(const std::string& existingPath, const std::string& newPath) {
+    const std::string from = ExistingPath(existingPath);
+    const std::string to = NewPath(newPath);
+    if (Exists(ResolvePath(to))) Raise(ErrFileExists);
+    if (::link(from.c_str(), to.c_str()) != 0) detail::RaiseSystemError(errno, ErrFileNotFound);
+}
+
+void FlushToDisk(const std::string& path) {
+    const std::string resolved = ExistingPath(path);
+    const int fd = ::open(resolved.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) detail::RaiseSystemError(errno, ErrFileNotFound);
+    const int synced = ::fsync(fd);
+    const int err = errno;
+    ::close(fd);
+    if (synced != 0) detail::RaiseSystemError(err, ErrDeviceIo);
+}
+
 Date FileDateTime(const std::string& path) {
     const std::string resolved = ExistingPath(path);
     struct stat st {};

@@ -50,6 +50,14 @@ void RmDir(const std::string& path);
 void FileCopy(const std::string& source, const std::string& destination);
 // Renames or moves a file or folder; the new name must not exist.
 void Name(const std::string& oldPath, const std::string& newPath);
+// Renames a file onto `newPath` in one step: a file already there (found in any case) is
+// replaced whole, so the name always holds the old file or the new one. Not flushed.
+void NameReplacing(const std::string& oldPath, const std::string& newPath);
+// Gives an existing file a second name in its file system (the content is shared, not
+// copied); raises when the file system keeps one name a file or the name is taken.
+void LinkFile(const std::string& existingPath, const std::string& newPath);
+// Flushes a file's content, or a folder's list of names, to the disk.
+void FlushToDisk(const std::string& path);
 // The local date and time of the last change of a file or folder.
 Date FileDateTime(const std::string& path);
 // Bytes free for the user on the file system that holds the path.

@@ -54,14 +54,16 @@ int CreateTemporaryBeside(const std::string& target, std::string& tempPath) {
     return -1;
 }
 
-void RemoveStaleTemporaries(const std::string& target) {
-    const std::string folder = FolderPart(target);
-    const std::string name = detail::LastComponent(target);
+namespace {
+
+// Removes the temporary files of `folder` whose names `isTemporary` accepts and that no
+// live writer holds.
+template <class Accept> void RemoveUnheldIn(const std::string& folder, Accept&& isTemporary) {
     DIR* dir = ::opendir(folder.c_str());
     if (dir == nullptr) return;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string found = entry->d_name;
-        if (!IsTemporaryNameOf(found, name)) continue;
+        if (!isTemporary(found)) continue;
         const std::string path = folder + "/" + found;
         const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) continue;
@@ -74,6 +76,25 @@ void RemoveStaleTemporaries(const std::string& target) {
         ::close(fd);
     }
     ::closedir(dir);
+}
+
+// ".<name>.XXXXXX" for any name.
+bool IsTemporaryName(const std::string& fileName) {
+    if (fileName.size() < 2 + 1 + kUniqueLength || fileName[0] != '.') return false;
+    const std::size_t dot = fileName.size() - kUniqueLength - 1;
+    return fileName[dot] == '.' && IsTemporaryNameOf(fileName, fileName.substr(1, dot - 1));
+}
+
+} // namespace
+
+void RemoveStaleTemporaries(const std::string& target) {
+    const std::string name = detail::LastComponent(target);
+    RemoveUnheldIn(FolderPart(target),
+                   [&](const std::string& found) { return IsTemporaryNameOf(found, name); });
+}
+
+void RemoveStaleTemporariesIn(const std::string& folder) {
+    RemoveUnheldIn(folder.empty() ? std::string(".") : folder, IsTemporaryName);
 }
 
 } // namespace vb

@@ -17,6 +17,10 @@ int CreateTemporaryBeside(const std::string& target, std::string& tempPath);
 // by CreateTemporaryBeside for that target, only in its folder.
 void RemoveStaleTemporaries(const std::string& target);
 
+// Removes every temporary file in `folder` (of any target) that no live writer holds:
+// what writers that died there left, whichever file they were writing.
+void RemoveStaleTemporariesIn(const std::string& folder);
+
 // True when `fileName` (a bare name) has the form of a temporary of `targetName`.
 bool IsTemporaryNameOf(const std::string& fileName, const std::string& targetName);
 

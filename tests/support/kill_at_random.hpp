@@ -58,6 +58,51 @@ inline void KillWhileWriting(int kills, unsigned seed, const std::function<void(
     }
 }
 
+// Runs `run` once in a child process and kills it (SIGKILL) `after` it began, unless it
+// ended by itself before: true when the kill landed. The moment is waited out busily.
+inline bool RunInChildKilledAfter(std::chrono::nanoseconds after, const std::function<void()>& run) {
+    int progress[2];
+    if (::pipe(progress) != 0) return false;
+    const pid_t child = ::fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        ::close(progress[0]);
+        const char started = 1;
+        if (::write(progress[1], &started, 1) != 1) ::_exit(2);
+        try {
+            run();
+        } catch (...) {
+            ::_exit(3);
+        }
+        ::_exit(0);
+    }
+    ::close(progress[1]);
+    char started = 0;
+    const bool began = ::read(progress[0], &started, 1) == 1;
+    ::close(progress[0]);
+    const auto until = std::chrono::steady_clock::now() + after;
+    int status = 0;
+    while (began && std::chrono::steady_clock::now() < until)
+        if (::waitpid(child, &status, WNOHANG) == child) return false;
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+    return WIFSIGNALED(status);
+}
+
+// How long `run` takes in a child process left to finish, to spread kill moments over it.
+inline std::chrono::nanoseconds ChildRunTime(const std::function<void()>& run) {
+    const auto start = std::chrono::steady_clock::now();
+    RunInChildKilledAfter(std::chrono::hours(1), run);
+    return std::chrono::steady_clock::now() - start;
+}
+
+// A test's number of kills: `quick` for every run, VEXMOR_KILL_TEST_KILLS for a long one.
+inline int KillCount(int quick) {
+    const char* wanted = std::getenv("VEXMOR_KILL_TEST_KILLS");
+    const int n = wanted ? std::atoi(wanted) : 0;
+    return n > 0 ? n : quick;
+}
+
 // The files in `folder` whose names start with "." : the temporary files of the file layer.
 inline int HiddenFilesIn(const std::filesystem::path& folder) {
     int count = 0;

@@ -3,11 +3,15 @@
 #include "client/startup/client_startup.hpp"
 #include "client/startup/end_program.hpp"
 #include "client/systems/game_save.hpp"
+#include "client/systems/install_staging.hpp"
 #include "tests/client/systems/lifecycle_fixture.hpp"
+#include "tests/support/kill_at_random.hpp"
 #include "tests/support/param_name.hpp"
 #include "tests/support/recording_renderer_bridge.hpp"
 
+#include <iostream>
 #include <optional>
+#include <random>
 
 namespace vxtest {
 namespace {
@@ -289,6 +293,97 @@ TEST_F(StartupTest, AFailedSaveAtTheEndKeepsTheRunMarkedUnclean) {
     EXPECT_TRUE(vx::Flags().SaveFailed);
     EXPECT_EQ(vx::ReadSetting("SuccessfulExit"), "False") << "the next automatic backup keeps the good set";
     EXPECT_TRUE(vx::Flags().QuitRequested);
+}
+
+TEST_F(StartupTest, AFirstStartThatNeverEndedIsMadeAnewAndAFinishedOneNever) {
+    ShipDefaultSystem();
+    ASSERT_TRUE(Start());
+    EXPECT_FALSE(fs::exists(SystemFolder() + "Vexmor.FirstStart")) << "the first start ended";
+    // A first start stopped after its load began: the world's identity is there, a file it
+    // checks is not, and the mark says the world never reached a player.
+    WriteDisk(SystemFolder() + "Vexmor.FirstStart", Bytes{'1'});
+    fs::remove(Live("VEXMORCharacters.VXD"));
+    ASSERT_TRUE(Start()) << (BoxTexts().empty() ? "" : BoxTexts().back());
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{kFirstRun});
+    EXPECT_TRUE(fs::exists(Live("VEXMORCharacters.VXD")));
+    EXPECT_FALSE(fs::exists(SystemFolder() + "Vexmor.FirstStart"));
+    // Without the mark the same damage is the restore offer's, never a new install.
+    fs::remove(Live("VEXMORCharacters.VXD"));
+    gameBoxes->answer = 7;
+    EXPECT_FALSE(Start());
+    const auto texts = BoxTexts();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), kFirstRun), 0);
+}
+
+// ---- a first start killed at any moment ---------------------------------------------------
+
+class KilledFirstStartTest : public StartupTest {
+  protected:
+    void SetUp() override {
+        StartupTest::SetUp();
+        ShipDefaultSystem();
+        for (const auto& entry : fs::directory_iterator(dir.folder() + "pack/VEXMOR"))
+            packaged.push_back(entry.path().filename().string());
+    }
+    // A new user's home again: no System folder content, none of the settings a start wrote.
+    void FreshHome() {
+        vb::CloseAllFiles();
+        fs::remove_all(SystemFolder());
+        fs::create_directories(SystemFolder());
+        fs::remove_all(dir.path() / "config");
+        HKEY key = 0;
+        ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, vx::kClientKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS,
+                                  nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        RegCloseKey(key);
+        vx::WriteSetting("WorkingDirectory", dir.folder());
+        vx::WriteSetting("GraphicsMode", "OGL");
+    }
+    // The start after the kill: the whole system loaded, every packaged file in place, and
+    // nothing an interrupted install or writer left anywhere in the System folder.
+    void ExpectWholeStart(const std::string& moment) {
+        SCOPED_TRACE(moment);
+        ASSERT_TRUE(Start()) << (BoxTexts().empty() ? "" : BoxTexts().back());
+        EXPECT_TRUE(platform.boxes.empty()) << platform.boxes.front();
+        for (const auto& text : BoxTexts())
+            EXPECT_TRUE(text == kFirstRun || text.starts_with("Due to an unsuccessful exit")) << text;
+        EXPECT_TRUE(vx::Flags().SystemLoaded);
+        EXPECT_EQ(vx::System().LoadedSystemHeader.SystemCode, "VEXMOR-STARTER");
+        for (const auto& name : packaged)
+            EXPECT_TRUE(vb::FileExists(Live(name)) || vb::FileExists(Live("Resource/" + name))) << name;
+        for (const auto& entry : fs::recursive_directory_iterator(SystemFolder())) {
+            const auto name = entry.path().filename().string();
+            EXPECT_NE(name.front(), '.') << entry.path();
+            EXPECT_FALSE(vx::IsInstallLeftoverName(name, !entry.is_directory())) << entry.path();
+        }
+    }
+
+    std::vector<std::string> packaged;
+};
+
+// A child process makes a new user's first start (install, load, first save, backup) and is
+// killed at a random moment of it; the next start must come up whole. VEXMOR_KILL_TEST_KILLS
+// asks for a long run.
+TEST_F(KilledFirstStartTest, AFirstStartKilledAtAnyMomentLeavesAWorldThatStartsWhole) {
+    const auto firstStart = [this] { Start(); };
+    ASSERT_NO_FATAL_FAILURE(FreshHome());
+    const auto length = ChildRunTime(firstStart);
+    std::mt19937 random(20240611);
+    std::uniform_int_distribution<std::int64_t> moments(0, length.count() + length.count() / 10);
+    const int kills = KillCount(20);
+    int landed = 0, installedAgain = 0;
+    for (int k = 0; k < kills && !HasFailure(); ++k) {
+        ASSERT_NO_FATAL_FAILURE(FreshHome());
+        const std::chrono::nanoseconds moment(moments(random));
+        if (RunInChildKilledAfter(moment, firstStart)) ++landed;
+        ExpectWholeStart("kill " + std::to_string(k) + " at " + std::to_string(moment.count() / 1000) +
+                         " us of " + std::to_string(length.count() / 1000));
+        const auto texts = BoxTexts();
+        if (std::find(texts.begin(), texts.end(), kFirstRun) != texts.end()) ++installedAgain;
+    }
+    std::cout << "kills: " << kills << ", landed during the first start: " << landed
+              << ", next start installed again: " << installedAgain << "\n";
+    EXPECT_GT(landed, 0) << "no kill landed while the first start ran";
 }
 
 } // namespace

@@ -191,6 +191,40 @@ TEST_F(FoldersTest, NameRenamesAndMoves) {
     EXPECT_TRUE(vb::FolderExists(P("System/Vexmor/OldBackup")));
 }
 
+TEST_F(FoldersTest, NameReplacingPutsTheFileOverTheOneOfThatNameInAnyCase) {
+    vb::NameReplacing(P("System/readme"), P("system/vexmor/vexmoritems.vxd"));
+    EXPECT_EQ(vbtest::ReadFile(dir_ / "System" / "Vexmor" / "VEXMORItems.VXD"), "text")
+        << "the file of that name in another case is replaced, not joined by a second one";
+    EXPECT_FALSE(vb::FileExists(P("System/readme")));
+    vb::NameReplacing(P("System/DEFAULT.VXI"), P("System/Vexmor/Resource/New.VXR"));
+    EXPECT_EQ(vbtest::ReadFile(dir_ / "System" / "Vexmor" / "Resource" / "New.VXR"), "vxi");
+}
+
+TEST_F(FoldersTest, NameReplacingReportsWhatStopsIt) {
+    EXPECT_EQ(ErrorOf([&] { vb::NameReplacing(P("System/none"), P("System/x")); }), vb::ErrFileNotFound);
+    EXPECT_EQ(ErrorOf([&] { vb::NameReplacing(P("System/readme"), P("System/Vexmor/Backup")); }),
+              vb::ErrPathFileAccess);
+    vb::OpenBinary(1, P("System/DEFAULT.VXI"));
+    EXPECT_EQ(ErrorOf([&] { vb::NameReplacing(P("System/readme"), P("System/default.vxi")); }),
+              vb::ErrPathFileAccess);
+    EXPECT_EQ(vbtest::ReadFile(dir_ / "System" / "DEFAULT.VXI"), "vxi") << "an open file is never replaced";
+}
+
+TEST_F(FoldersTest, LinkFileGivesASecondNameToTheSameContent) {
+    vb::LinkFile(P("system/default.vxi"), P("System/0123.VXI"));
+    EXPECT_EQ(vbtest::ReadFile(dir_ / "System" / "0123.VXI"), "vxi");
+    vb::Kill(P("System/0123.VXI"));
+    EXPECT_EQ(vbtest::ReadFile(dir_ / "System" / "DEFAULT.VXI"), "vxi") << "the file keeps its own name";
+    EXPECT_EQ(ErrorOf([&] { vb::LinkFile(P("System/readme"), P("System/default.vxi")); }), vb::ErrFileExists);
+    EXPECT_EQ(ErrorOf([&] { vb::LinkFile(P("System/none"), P("System/x")); }), vb::ErrFileNotFound);
+}
+
+TEST_F(FoldersTest, FlushToDiskTakesFilesAndFoldersAndReportsAMissingOne) {
+    vb::FlushToDisk(P("system/vexmor/vexmoritems.vxd"));
+    vb::FlushToDisk(P("System/Vexmor/"));
+    EXPECT_EQ(ErrorOf([&] { vb::FlushToDisk(P("System/none")); }), vb::ErrFileNotFound);
+}
+
 TEST_F(FoldersTest, NameReportsWhatStopsIt) {
     EXPECT_EQ(ErrorOf([&] { vb::Name(P("System/none"), P("System/x")); }), vb::ErrFileNotFound);
     EXPECT_EQ(ErrorOf([&] { vb::Name(P("System/readme"), P("System/default.vxi")); }), vb::ErrFileExists);

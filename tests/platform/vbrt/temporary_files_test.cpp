@@ -109,6 +109,26 @@ TEST_F(TemporaryFilesTest, LeftoversOfADeadWriterGoAndALiveWritersStay) {
     EXPECT_FALSE(std::filesystem::exists(live)) << "its writer is gone";
 }
 
+TEST_F(TemporaryFilesTest, AFolderSweepTakesEveryDeadWritersLeftoversAndNothingElse) {
+    vbtest::WriteFile(dir_ / ".data.vxd.dead01", "left by a crash");
+    vbtest::WriteFile(dir_ / ".other.vxd.dead02", "another file's, left by a crash");
+    vbtest::WriteFile(dir_ / ".notes", "not a temporary name");
+    vbtest::WriteFile(dir_ / ".data.vxd.toolong1", "not a temporary name");
+    vbtest::WriteFile(dir_ / "data.vxd", "the file itself");
+    std::string live;
+    const int fd = vb::CreateTemporaryBeside(Path("list.msf"), live);
+    ASSERT_GE(fd, 0);
+
+    vb::RemoveStaleTemporariesIn(dir_.path().string());
+    EXPECT_FALSE(Exists(".data.vxd.dead01"));
+    EXPECT_FALSE(Exists(".other.vxd.dead02"));
+    EXPECT_TRUE(Exists(".notes"));
+    EXPECT_TRUE(Exists(".data.vxd.toolong1"));
+    EXPECT_TRUE(Exists("data.vxd"));
+    EXPECT_TRUE(std::filesystem::exists(live)) << "its writer still holds it";
+    ::close(fd);
+}
+
 TEST_F(TemporaryFilesTest, ReplacingAFileClearsWhatADeadWriterLeft) {
     vbtest::WriteFile(dir_ / "data.vxd", "old");
     vbtest::WriteFile(dir_ / ".data.vxd.dead01", "left by a crash");
