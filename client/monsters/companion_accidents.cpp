@@ -7,6 +7,7 @@
 
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/main_loop.hpp"
+#include "client/foundation/renderer_exports.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/foundation/sound_services.hpp"
 #include "client/monsters/combat_rolls.hpp"
@@ -149,7 +150,7 @@ bool SpellGoesAstray(const AstrayAttack& attack, int victim, int spell) {
         qvPlaySpellCast(spell);
         const std::int32_t figure = std::max(CompanionFigureObject(attack.owner, attack.slot), 0);
         std::array<float, 6> location{};
-        MonsterViewHooks().VXVGetObjectLocation(figure, location);
+        Service<RendererExports>().VXVGetObjectLocation(figure, location);
         *attack.position = {location[0], location[1], location[2]};
         const int target = Party().CombatActions[0].TargetGroup;
         const std::int32_t monster =

@@ -9,6 +9,7 @@
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/main_loop.hpp"
+#include "client/foundation/renderer_exports.hpp"
 #include "client/foundation/sound_services.hpp"
 #include "client/maze/maze_object_index.hpp"
 #include "client/maze/movement_state.hpp"
@@ -287,7 +288,7 @@ void Blow(Turn& t) {
 
 void AnimateFigure(const Turn& t) {
     if (const std::int32_t figure = CompanionFigureObject(t.owner, t.slot); figure >= 0)
-        MonsterViewHooks().VXVMonsterAction(figure, 1);
+        Service<RendererExports>().VXVMonsterAction(figure, 1);
 }
 
 bool RunTurn(Turn& t) {

@@ -8,6 +8,7 @@
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/program_flags.hpp"
+#include "client/foundation/renderer_exports.hpp"
 #include "client/foundation/sound_services.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_state.hpp"
@@ -51,7 +52,8 @@ const GroupDefinition& DefinitionOf(int group) {
 
 void RemoveWaitOverlay() {
     MonsterGroupState& state = Groups();
-    if (state.WaitOverlay != 0) MonsterViewHooks().VXVImageAreaDone(state.WaitOverlay);
+    if (state.WaitOverlay != 0)
+        Service<RendererExports>().VXVImageAreaDone(static_cast<std::uint32_t>(state.WaitOverlay));
     state.WaitOverlay = 0;
 }
 
@@ -135,8 +137,8 @@ void monCheckGroupInfo(int group, const std::array<float, 3>& position) {
         state.PendingGroupTime = vb::Timer();
         if (connected) {
             RemoveWaitOverlay();
-            state.WaitOverlay = MonsterViewHooks().VXVImageAreaInit(0.1f, 0.8f, 0.2f, 0.9f,
-                                                                    GetTextureKindFromStringID("SWAIT"));
+            state.WaitOverlay = static_cast<std::int32_t>(Service<RendererExports>().VXVImageAreaInit(
+                0.1f, 0.8f, 0.2f, 0.9f, GetTextureKindFromStringID("SWAIT")));
         }
         monGetMonsters(group);
         // Group 0 and a maze without generation are blanked, not fetched: their state is

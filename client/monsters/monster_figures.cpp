@@ -7,6 +7,7 @@
 #include "client/data/game_tables.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/program_flags.hpp"
+#include "client/foundation/renderer_exports.hpp"
 #include "client/maze/maze_object_index.hpp"
 #include "client/maze/maze_state.hpp"
 #include "client/maze/texture_table.hpp"
@@ -59,6 +60,7 @@ bool monCreateMonsterObjects(int group, int sub, std::vector<ViewLocation6>& pos
                              bool invisible) {
     MonsterView& view = MonsterViewHooks();
     if (!view.RendererDataInstalled()) return false;
+    RendererExports& renderer = Service<RendererExports>();
     bool result = false;
     RunReported(kModule, "monCreateMonsterObjects", [&] {
         result = false;
@@ -69,7 +71,7 @@ bool monCreateMonsterObjects(int group, int sub, std::vector<ViewLocation6>& pos
         const int k = texture.figureObjectKind;
         const std::int32_t definition = At(maze.objectKinds.defHandles, k);
         ObjectKind& objectKind = At(maze.objectKinds.kinds, k);
-        view.VXVSetObjectDefRadius(definition, MonsterKind(info.KindIndex).Power);
+        renderer.VXVSetObjectDefRadius(definition, MonsterKind(info.KindIndex).Power);
         if (!monGetMonsterPlacement(group, info, positions)) {
             ReportError("Error getting monster placement!");
             return;
@@ -84,13 +86,14 @@ bool monCreateMonsterObjects(int group, int sub, std::vector<ViewLocation6>& pos
                 ReportError("Error Adding Monster Object! " + std::to_string(k));
                 return;
             }
-            view.VXVSetObjectTextureOverride(object, invisible ? GetTextureKindFromStringID("INVIS")
-                                                               : texture.number);
-            view.VXVSetMonsterGroup(object, group);
+            renderer.VXVSetObjectTextureOverride(object, invisible ? GetTextureKindFromStringID("INVIS")
+                                                                   : texture.number);
+            renderer.VXVSetMonsterGroup(object, group);
             if (objectKind.scale == 0) objectKind.scale = 1;
             const bool larger = vb::Rnd() * 10.0f >= 5.0f;
             const float spread = vb::Rnd() * 0.1f;
-            view.VXVSetObjectScale(object, larger ? objectKind.scale + spread : objectKind.scale - spread);
+            renderer.VXVSetObjectScale(object,
+                                       larger ? objectKind.scale + spread : objectKind.scale - spread);
         }
         monSetMonsterMode(group, sub, info.Count, 1);
         result = true;

@@ -6,6 +6,7 @@
 
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/renderer_exports.hpp"
 #include "client/maze/maze_state.hpp"
 #include "client/monsters/group_definition_fields.hpp"
 #include "client/monsters/group_state.hpp"
@@ -186,7 +187,7 @@ int monGetMonBlockValue(int character, int group) {
                 if (++steps > Maze().monsterObjects.size()) vb::Raise(vb::ErrSubscript);
                 const MonsterObjectEntry& entry = ObjectEntry(e);
                 std::array<float, 6> location{};
-                if (MonsterViewHooks().VXVGetObjectLocation(entry.handle, location) == 0) {
+                if (Service<RendererExports>().VXVGetObjectLocation(entry.handle, location) == 0) {
                     total = 0;
                     result = 0;
                     return;

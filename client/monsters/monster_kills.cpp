@@ -7,6 +7,7 @@
 #include "client/data/world_records_link.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/program_flags.hpp"
+#include "client/foundation/renderer_exports.hpp"
 #include "client/maze/maze_state.hpp"
 #include "client/monsters/bounty_records.hpp"
 #include "client/monsters/combat_rolls.hpp"
@@ -92,13 +93,12 @@ bool monKillMonster(int character, int sub, bool byCompanion, int group, bool ch
             }
         }
         if (id != -1) {
-            MonsterView& view = MonsterViewHooks();
             if (leftAfterTalk) {
-                view.VXVSetMonsterMode(id, kWanderMode);
+                Service<RendererExports>().VXVSetMonsterMode(id, kWanderMode);
             } else if (charmed) {
-                if (id != 0) view.VXVRemoveObject(id);
+                if (id != 0) MonsterViewHooks().VXVRemoveObject(id);
             } else {
-                view.VXVMonsterAction(id, kDyingAction); // it dies where it stands
+                Service<RendererExports>().VXVMonsterAction(id, kDyingAction); // it dies where it stands
             }
             monRemoveMonsterObjects(group, sub, 1, false, id);
             if (!byCompanion && !leftAfterTalk && !remote) {

@@ -4,6 +4,7 @@
 
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/renderer_exports.hpp"
 #include "client/maze/texture_table.hpp"
 #include "client/monsters/group_state.hpp"
 #include "client/monsters/monster_names.hpp"
@@ -28,7 +29,7 @@ bool Live(const MonsInfo& info) {
 }
 
 void RemoveOverlay(std::int32_t& overlay) {
-    if (overlay != 0) MonsterViewHooks().VXVImageAreaDone(overlay);
+    if (overlay != 0) Service<RendererExports>().VXVImageAreaDone(static_cast<std::uint32_t>(overlay));
     overlay = 0;
 }
 
@@ -142,8 +143,8 @@ void monShowCursor() {
                 state.CursorTarget = target;
                 // Under the target's list line: line n starts at n / 4 x 0.9 + 0.1 of the width.
                 const float x = static_cast<float>(target) / 4.0f * 0.9f + 0.04f;
-                state.CursorOverlay = MonsterViewHooks().VXVImageAreaInit(
-                    x, 0.92f, x + 0.05f, 0.97f, GetTextureKindFromStringID("GRPSEL"));
+                state.CursorOverlay = static_cast<std::int32_t>(Service<RendererExports>().VXVImageAreaInit(
+                    x, 0.92f, x + 0.05f, 0.97f, GetTextureKindFromStringID("GRPSEL")));
             }
         }
         screen.RefreshCombatLabel();
@@ -153,8 +154,7 @@ void monShowCursor() {
 
 void monShowMood() {
     RetryOrReport("modVEXMORMonsters", "monShowMood", [&] {
-        MonsterView& view = MonsterViewHooks();
-        if (!view.RendererStarted()) return;
+        if (!MonsterViewHooks().RendererStarted()) return;
         MonsterGroupState& state = Groups();
         const CharacterRecord& leader = Party().Member(0);
         if (monNumMonsters() == 0 || leader.DeathState != 0) {
@@ -166,8 +166,8 @@ void monShowMood() {
         if (hostile == state.LastShownMood && state.MoodOverlay != 0) return;
         RemoveOverlay(state.MoodOverlay);
         const bool war = hostile == 1;
-        state.MoodOverlay = view.VXVImageAreaInit(0.45f, 0.05f, 0.55f, 0.15f,
-                                                  GetTextureKindFromStringID(war ? "WAR" : "PEACE"));
+        state.MoodOverlay = static_cast<std::int32_t>(Service<RendererExports>().VXVImageAreaInit(
+            0.45f, 0.05f, 0.55f, 0.15f, GetTextureKindFromStringID(war ? "WAR" : "PEACE")));
         for (int n = 0; n <= 3; ++n)
             monSetMonsterMode(group, n, GroupSlot(group, n).Count, war ? kHostileMode : kPeacefulMode);
         state.LastShownMood = hostile;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/renderer_exports.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/maze/maze_state.hpp"
 #include "client/rules/game_users.hpp"
@@ -83,7 +84,7 @@ std::int32_t monGetNearestMonsterID(int group, int sub, std::int32_t startObject
             e = Entry(e).next;
             if (e == -1) return;
         }
-        MonsterView& view = MonsterViewHooks();
+        RendererExports& view = Service<RendererExports>();
         steps = 0;
         for (;;) {
             CountStep(steps);
@@ -103,8 +104,8 @@ std::int32_t monGetNearestMonsterID(int group, int sub, std::int32_t startObject
                 result = entry.handle;
                 return;
             }
-            const ViewPoint at{location[0], location[1], location[2]};
-            if (view.VXVCheckLineOfSight(point, at) != 0 && (d <= range || range == -1.0f)) {
+            const vxv::Vec3 from{point[0], point[1], point[2]}, at{location[0], location[1], location[2]};
+            if (view.VXVCheckLineOfSight(from, at) != 0 && (d <= range || range == -1.0f)) {
                 result = entry.handle;
                 return;
             }
@@ -126,7 +127,7 @@ int monGetNumMonstersInRange(int sub, float range, int companionSlot, int member
             const auto found = user.Companions.find(std::to_string(companionSlot));
             if (found == user.Companions.end()) return;
             std::array<float, 6> location{};
-            MonsterViewHooks().VXVGetObjectLocation(found->second.ObjectID, location);
+            Service<RendererExports>().VXVGetObjectLocation(found->second.ObjectID, location);
             point = {location[0], location[1], location[2]};
         }
         std::int32_t last = -1, previous = -1;
@@ -167,7 +168,7 @@ int monGetNearestMonsterGroup(int group) {
 bool monSetMonsterAction(int group, int sub, int count, std::int32_t action) {
     return RunReported(kModule, "monSetMonsterAction", [&] {
         WalkChain(group, sub, count, [&](std::int32_t object) {
-            MonsterViewHooks().VXVMonsterAction(object, action);
+            Service<RendererExports>().VXVMonsterAction(object, action);
             MonsterViewHooks().VXVLookAtObject(object);
         });
     });
@@ -176,7 +177,7 @@ bool monSetMonsterAction(int group, int sub, int count, std::int32_t action) {
 bool monSetMonsterMode(int group, int sub, int count, std::int32_t mode) {
     return RunReported(kModule, "monSetMonsterMode", [&] {
         WalkChain(group, sub, count,
-                  [&](std::int32_t object) { MonsterViewHooks().VXVSetMonsterMode(object, mode); });
+                  [&](std::int32_t object) { Service<RendererExports>().VXVSetMonsterMode(object, mode); });
     });
 }
 
@@ -184,7 +185,7 @@ bool monApplyTextureToGroup(int group, int sub, int texture) {
     return RunReported(kModule, "monApplyTextureToGroup", [&] {
         const int count = Chains(group, sub).count[sub];
         WalkChain(group, sub, count, [&](std::int32_t object) {
-            MonsterViewHooks().VXVSetObjectTextureOverride(object, texture);
+            Service<RendererExports>().VXVSetObjectTextureOverride(object, texture);
         });
     });
 }

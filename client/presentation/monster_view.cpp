@@ -2,14 +2,9 @@
 
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
-#include "client/foundation/renderer_exports.hpp"
 #include "client/maze/maze_view.hpp"
 
 namespace vx {
-int MonsterView::VXVGetObjectLocation(std::int32_t object, std::array<float, 6>& location) {
-    return Service<RendererExports>().VXVGetObjectLocation(object, location);
-}
-
 bool MonsterView::RendererStarted() {
     return Flags().RendererStarted;
 }

@@ -1,7 +1,8 @@
-// What the monster procedures ask of the 3D view: object positions, the line-of-sight test,
-// monster actions and modes, texture overrides, turning the camera and particle effects.
-// The renderer bridge installs its implementation at start-up; until then nothing is shown,
-// no object has a position (0) and nothing is in sight (0). Tests install a recorder.
+// What the monster procedures ask of the 3D view beyond the renderer's exports: placing and
+// removing figures, turning the camera and particle effects between figures. The monster code
+// calls the exports (Service<RendererExports>()) for positions, sight, actions, modes,
+// textures, scales and overlays. The renderer bridge installs its implementation at start-up;
+// until then nothing is shown. Tests install a recorder.
 #pragma once
 
 #include <array>
@@ -30,17 +31,6 @@ struct ParticleParties {
 class MonsterView {
   public:
     virtual ~MonsterView() = default;
-    // VXVGetObjectLocation: position and yaw of a placed object; 0 (zeros) when there is none.
-    // Forwards to the renderer hooks of the foundation by default.
-    virtual int VXVGetObjectLocation(std::int32_t object, std::array<float, 6>& location);
-    // VXVCheckLineOfSight: 1 when no sight-blocking wall lies between the points.
-    virtual int VXVCheckLineOfSight(const ViewPoint& /*from*/, const ViewPoint& /*to*/) { return 0; }
-    // VXVMonsterAction: plays action 1..9 on a placed monster.
-    virtual int VXVMonsterAction(std::int32_t /*object*/, std::int32_t /*action*/) { return 0; }
-    // VXVSetMonsterMode: a behaviour mode (1 peaceful, 2 hostile, ...).
-    virtual int VXVSetMonsterMode(std::int32_t /*object*/, std::int32_t /*mode*/) { return 0; }
-    // VXVSetObjectTextureOverride: draws the object with another texture (0 removes it).
-    virtual int VXVSetObjectTextureOverride(std::int32_t /*object*/, std::int32_t /*texture*/) { return 0; }
     // VXVLookAtObject: turns the camera toward a placed object.
     virtual bool VXVLookAtObject(std::int32_t /*object*/) { return false; }
     // VXVActivateMasterParticle with a source and a target object, the size and blood scale
@@ -68,17 +58,6 @@ class MonsterView {
     virtual std::int32_t VXVAddObject(const ViewLocation6& location, std::int32_t definition, float value);
     // VXVRemoveObject: 1 when a view exists. By default through the maze's view.
     virtual int VXVRemoveObject(std::int32_t object);
-    // VXVSetObjectScale, VXVSetMonsterGroup, VXVSetObjectDefRadius: 0 without a view.
-    virtual int VXVSetObjectScale(std::int32_t /*object*/, float /*scale*/) { return 0; }
-    virtual int VXVSetMonsterGroup(std::int32_t /*object*/, std::int32_t /*group*/) { return 0; }
-    virtual int VXVSetObjectDefRadius(std::int32_t /*definition*/, float /*radius*/) { return 0; }
-    // VXVImageAreaInit: an overlay of a texture over a rectangle of the view (fractions of its
-    // width and height); its handle, 0 without a view. VXVImageAreaDone removes it.
-    virtual std::int32_t VXVImageAreaInit(float /*left*/, float /*top*/, float /*right*/, float /*bottom*/,
-                                          std::int32_t /*texture*/) {
-        return 0;
-    }
-    virtual void VXVImageAreaDone(std::int32_t /*area*/) {}
 };
 
 VX_DECLARE_SERVICE(MonsterView);

@@ -16,9 +16,9 @@ int BridgeMazeView::VXVGetCellMisc(Point3i cell, std::int32_t& value, std::int32
     return Service<RendererExports>().VXVGetCellMisc(vxv::Point3i{cell.x, cell.y, cell.z}, value, type);
 }
 std::int32_t BridgeMazeView::VXVAddObject(const ViewLocation& l, std::int32_t definition, std::int32_t flag) {
-    return static_cast<std::int32_t>(Service<RendererExports>().VXVAddObject(vxv::Location{l.x, l.y, l.z, l.a, l.b, l.c},
-                                                             static_cast<std::uint32_t>(definition),
-                                                             static_cast<float>(flag)));
+    return static_cast<std::int32_t>(Service<RendererExports>().VXVAddObject(
+        vxv::Location{l.x, l.y, l.z, l.a, l.b, l.c}, static_cast<std::uint32_t>(definition),
+        static_cast<float>(flag)));
 }
 void BridgeMazeView::VXVRemoveObject(std::int32_t handle) {
     Service<RendererExports>().VXVRemoveObject(static_cast<std::uint32_t>(handle));
@@ -72,35 +72,6 @@ void ViewRendererBridge::VXVActivateDungeonParticle(const std::array<float, 3>& 
     vx::VXVActivateDungeonParticle(vxv::Vec3{position[0], position[1], position[2]}, emitter);
 }
 
-int BridgeMonsterView::VXVCheckLineOfSight(const ViewPoint& from, const ViewPoint& to) {
-    return Service<RendererExports>().VXVCheckLineOfSight(vxv::Vec3{from[0], from[1], from[2]},
-                                          vxv::Vec3{to[0], to[1], to[2]});
-}
-int BridgeMonsterView::VXVMonsterAction(std::int32_t object, std::int32_t action) {
-    return Service<RendererExports>().VXVMonsterAction(static_cast<std::uint32_t>(object), action);
-}
-int BridgeMonsterView::VXVSetMonsterMode(std::int32_t object, std::int32_t mode) {
-    return Service<RendererExports>().VXVSetMonsterMode(static_cast<std::uint32_t>(object), mode);
-}
-int BridgeMonsterView::VXVSetObjectScale(std::int32_t object, float scale) {
-    return Service<RendererExports>().VXVSetObjectScale(static_cast<std::uint32_t>(object), scale);
-}
-int BridgeMonsterView::VXVSetMonsterGroup(std::int32_t object, std::int32_t group) {
-    return Service<RendererExports>().VXVSetMonsterGroup(static_cast<std::uint32_t>(object), group);
-}
-int BridgeMonsterView::VXVSetObjectDefRadius(std::int32_t definition, float radius) {
-    return Service<RendererExports>().VXVSetObjectDefRadius(static_cast<std::uint32_t>(definition), radius);
-}
-std::int32_t BridgeMonsterView::VXVImageAreaInit(float left, float top, float right, float bottom,
-                                                 std::int32_t texture) {
-    return static_cast<std::int32_t>(Service<RendererExports>().VXVImageAreaInit(left, top, right, bottom, texture));
-}
-void BridgeMonsterView::VXVImageAreaDone(std::int32_t area) {
-    Service<RendererExports>().VXVImageAreaDone(static_cast<std::uint32_t>(area));
-}
-int BridgeMonsterView::VXVSetObjectTextureOverride(std::int32_t object, std::int32_t texture) {
-    return Service<RendererExports>().VXVSetObjectTextureOverride(object, texture);
-}
 bool BridgeMonsterView::VXVLookAtObject(std::int32_t object) {
     return vx::VXVLookAtObject(static_cast<std::uint32_t>(object));
 }

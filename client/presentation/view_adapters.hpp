@@ -21,22 +21,12 @@ class BridgeMazeView : public MazeView {
 
 class BridgeMonsterView : public MonsterView {
   public:
-    int VXVCheckLineOfSight(const ViewPoint& from, const ViewPoint& to) override;
-    int VXVMonsterAction(std::int32_t object, std::int32_t action) override;
-    int VXVSetMonsterMode(std::int32_t object, std::int32_t mode) override;
-    int VXVSetObjectTextureOverride(std::int32_t object, std::int32_t texture) override;
     bool VXVLookAtObject(std::int32_t object) override;
     bool VXVActivateMasterParticle(int particle, std::int32_t source, std::int32_t target,
                                    std::optional<int> size, std::optional<float> bloodScale,
                                    bool noBroadcast) override;
     bool VXVActivateSharedParticle(int particle, std::int32_t source, std::int32_t target, bool skipSelfAimed,
                                    const ParticleParties& parties) override;
-    int VXVSetObjectScale(std::int32_t object, float scale) override;
-    int VXVSetMonsterGroup(std::int32_t object, std::int32_t group) override;
-    int VXVSetObjectDefRadius(std::int32_t definition, float radius) override;
-    std::int32_t VXVImageAreaInit(float left, float top, float right, float bottom,
-                                  std::int32_t texture) override;
-    void VXVImageAreaDone(std::int32_t area) override;
 };
 
 // The renderer bridge as the rest of the client calls it: the view starts once the dungeon

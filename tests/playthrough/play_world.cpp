@@ -34,7 +34,6 @@
 #include "client/presentation/cd_music.hpp"
 #include "client/presentation/character_sketches.hpp"
 #include "client/presentation/languages.hpp"
-#include "client/presentation/monster_view.hpp"
 #include "client/presentation/sound_effects.hpp"
 #include "client/presentation/view_bridge.hpp"
 #include "client/rules/abilities.hpp"
@@ -69,6 +68,7 @@
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/files.hpp"
 #include "platform/winapi/message_queue.hpp"
+#include "tests/support/recording_dungeon.hpp"
 #include "tests/support/temp_dir.hpp"
 
 #include <algorithm>
@@ -142,32 +142,37 @@ struct PlayWorld::Parts {
 
     // The dungeon window: its picture box holds the view; its activation does what the window
     // does beyond showing itself, and its combat list is recorded.
-    class Dungeon : public vx::DungeonHooks {
+    class Dungeon : public vxtest::RecordingDungeon {
       public:
         explicit Dungeon(Parts& p) : parts(p) {}
-        forms::Form* Form() override { return form.get(); }
-        bool Activated() override { return activated; }
-        forms::Visual* MazeWindow() override { return box.get(); }
-        void ActivateDungeon() override { parts.ActivateDungeon(); }
+        void ActivateDungeon() override {
+            RecordingDungeon::ActivateDungeon();
+            parts.ActivateDungeon();
+        }
         void DeactivateDungeon() override {
+            RecordingDungeon::DeactivateDungeon();
             activated = false;
             vx::Flags().InDungeon = false;
         }
-        void AddCombatMessage(const std::string& text, int) override { parts.world.AddMessage(text); }
+        void AddCombatMessage(const std::string& text, int colour) override {
+            RecordingDungeon::AddCombatMessage(text, colour);
+            parts.world.AddMessage(text);
+        }
         void Make(int width, int height) {
             box.reset();
-            form = std::make_unique<forms::Form>("frmDungeonMain");
-            form->SetBorderStyle(forms::vbBSNone);
-            form->Move(0, 0, static_cast<float>(width * kTwips), static_cast<float>(height * kTwips));
-            box = std::make_unique<forms::PictureBox>(*form, "picMazeWindow");
+            window = std::make_unique<forms::Form>("frmDungeonMain");
+            window->SetBorderStyle(forms::vbBSNone);
+            window->Move(0, 0, static_cast<float>(width * kTwips), static_cast<float>(height * kTwips));
+            box = std::make_unique<forms::PictureBox>(*window, "picMazeWindow");
             box->SetScaleMode(forms::vbPixels);
             box->SetBorderStyle(0);
             box->Move(0, 0, static_cast<float>(width * kTwips), static_cast<float>(height * kTwips));
+            form = window.get();
+            mazeWindow = box.get();
         }
         Parts& parts;
-        std::unique_ptr<forms::Form> form;
+        std::unique_ptr<forms::Form> window;
         std::unique_ptr<forms::PictureBox> box;
-        bool activated = false;
         bool enteredShown = false;
     };
 
@@ -293,7 +298,7 @@ void PlayWorld::Parts::ActivateDungeon() {
     leader.CellGroup = static_cast<std::int16_t>(
         leader.MazeLevel == 0 ? -1
                               : vx::MazeRules().GetCellGroup(leader.MazeX, leader.MazeZ, leader.MazeLevel));
-    dungeon.form->Show();
+    dungeon.window->Show();
     if (leader.DeathState > 0)
         vx::qvcharIsDead(0);
     else
@@ -651,7 +656,9 @@ void PlayWorld::Note(const std::string& what) {
     int placed = 0;
     for (const auto& entry : vx::Maze().monsterObjects) {
         std::array<float, 6> at{};
-        if (entry.handle <= 0 || vx::MonsterViewHooks().VXVGetObjectLocation(entry.handle, at) == 0) continue;
+        if (entry.handle <= 0 ||
+            vx::Service<vx::RendererExports>().VXVGetObjectLocation(entry.handle, at) == 0)
+            continue;
         ++placed;
         for (float v : at)
             figures = (figures ^ std::bit_cast<std::uint32_t>(v)) * 1099511628211ull;

@@ -12,24 +12,16 @@
 
 namespace vxtest {
 
-class RecordingRendererBridge : public vx::RendererBridge {
-    std::vector<std::string> own_;
-
+class RecordingRendererBridge : public vx::RendererBridge, public CallJournal {
   public:
-    RecordingRendererBridge() : calls(own_) {}
-    explicit RecordingRendererBridge(std::vector<std::string>& journal) : calls(journal) {}
-    RecordingRendererBridge(const RecordingRendererBridge&) = delete;
-    RecordingRendererBridge& operator=(const RecordingRendererBridge&) = delete;
+    using CallJournal::CallJournal;
 
-    std::vector<std::string>& calls;
     bool hasBridge = false;
     bool engineStarts = false;
     bool dataInstalled = false;
     bool registered = false;
     // The particle definition index of an id; none (-1) unless the test says otherwise.
     std::function<int(const std::string&)> particleIndex = [](const std::string&) { return -1; };
-
-    std::vector<std::string> Calls(const std::string& prefix) const { return LinesWith(calls, prefix); }
 
     bool InitializeVXVData() override {
         calls.push_back("InitializeVXVData");
@@ -42,7 +34,8 @@ class RecordingRendererBridge : public vx::RendererBridge {
     }
     void DeInitializeViewport() override { calls.push_back("DeInitializeViewport"); }
     bool DungeonRegistered() override { return registered; }
-    void UpdateAutomapCell(const std::array<std::int32_t, 3>& cell, const std::array<std::int16_t, 8>&) override {
+    void UpdateAutomapCell(const std::array<std::int32_t, 3>& cell,
+                           const std::array<std::int16_t, 8>&) override {
         calls.push_back("UpdateAutomapCell " + std::to_string(cell[0]) + "," + std::to_string(cell[1]) + "," +
                         std::to_string(cell[2]));
     }
@@ -55,8 +48,8 @@ class RecordingRendererBridge : public vx::RendererBridge {
     }
     void SetCameraView() override { calls.push_back("SetCameraView"); }
     void VXVActivateParticlesInCell(int column, int row, int level) override {
-        calls.push_back("VXVActivateParticlesInCell " + std::to_string(column) + "," + std::to_string(row) + "," +
-                        std::to_string(level));
+        calls.push_back("VXVActivateParticlesInCell " + std::to_string(column) + "," + std::to_string(row) +
+                        "," + std::to_string(level));
     }
     int GetParticleDefIndex(const std::string& id) override { return particleIndex(id); }
     void VXVActivateDungeonParticle(const std::array<float, 3>& p, int particle, float duration) override {

@@ -1,12 +1,15 @@
 // A recording stand-in for the renderer library's exports: every call becomes one line of
 // text in a journal (its own, or one shared with other recorders so that the order across
-// them shows), and the answers come from settable values.
+// them shows), but for the readings of object positions and the camera, which are counted by
+// name; the answers come from settable values.
 #pragma once
 
 #include "client/foundation/renderer_exports.hpp"
 #include "tests/support/call_journal.hpp"
 
+#include <array>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,16 +26,10 @@ inline std::string L(const vxv::Location& l) {
            ")";
 }
 
-class RecordingRendererExports : public vx::RendererExports {
-    std::vector<std::string> own_;
-
+class RecordingRendererExports : public vx::RendererExports, public CallJournal {
   public:
-    RecordingRendererExports() : calls(own_) {}
-    explicit RecordingRendererExports(std::vector<std::string>& journal) : calls(journal) {}
-    RecordingRendererExports(const RecordingRendererExports&) = delete;
-    RecordingRendererExports& operator=(const RecordingRendererExports&) = delete;
+    using CallJournal::CallJournal;
 
-    std::vector<std::string>& calls;
     int initResult = 1;
     int installResult = 1;
     std::uint32_t nextHandle = 100;
@@ -41,7 +38,21 @@ class RecordingRendererExports : public vx::RendererExports {
     std::vector<std::vector<float>> particleBlocks;
     std::map<std::uint32_t, vxv::Location> objects; // what GetObject(Center)Location answer
     std::map<std::string, std::pair<int, int>> cellMisc;
+    // Sight to the position of a placed object: 0 when the object is hidden, else 1; to any
+    // other point `sight`.
+    std::set<std::uint32_t> hidden;
     int sight = 1;
+    std::map<std::string, int> asked; // how often each reading was asked, by export name
+    // The scale and group each object was last given.
+    std::map<std::uint32_t, float> scales;
+    std::map<std::uint32_t, int> groups;
+    // The image areas on the view: rectangle (left, top, right, bottom) and texture.
+    struct ImageArea {
+        std::array<float, 4> rect{};
+        int texture = 0;
+    };
+    std::map<std::uint32_t, ImageArea> areas;
+    int areasMade = 0;
     int unpackResult = 1;
     vxv::Location camera; // what VXVGetCameraPos answers
     vx::ViewSoundObjectCallback sound = nullptr;
@@ -49,7 +60,6 @@ class RecordingRendererExports : public vx::RendererExports {
     vx::ViewAutomapMouseCallback automap = nullptr;
     vx::ViewDungeonMouseCallback dungeon = nullptr;
 
-    std::vector<std::string> Calls(const std::string& prefix) const { return LinesWith(calls, prefix); }
     std::uint32_t Next() { return nextHandle++; }
 
     void VXVSetFullScreen(int on) override { calls.push_back("VXVSetFullScreen " + std::to_string(on)); }
@@ -213,6 +223,7 @@ class RecordingRendererExports : public vx::RendererExports {
         return 1;
     }
     int VXVGetObjectLocation(int object, std::array<float, 6>& location) override {
+        ++asked["VXVGetObjectLocation"];
         const auto found = objects.find(static_cast<std::uint32_t>(object));
         if (found == objects.end()) {
             location = {};
@@ -223,6 +234,7 @@ class RecordingRendererExports : public vx::RendererExports {
         return 1;
     }
     int VXVGetObjectCenterLocation(std::uint32_t object, vxv::Location& location) override {
+        ++asked["VXVGetObjectCenterLocation"];
         const auto found = objects.find(object);
         if (found == objects.end()) return 0;
         location = found->second;
@@ -230,10 +242,12 @@ class RecordingRendererExports : public vx::RendererExports {
     }
     int VXVSetObjectScale(std::uint32_t object, float scale) override {
         calls.push_back("VXVSetObjectScale " + std::to_string(object) + " " + N(scale));
+        scales[object] = scale;
         return 1;
     }
     int VXVSetMonsterGroup(std::uint32_t object, int groupId) override {
         calls.push_back("VXVSetMonsterGroup " + std::to_string(object) + " " + std::to_string(groupId));
+        groups[object] = groupId;
         return 1;
     }
     int VXVSetObjectDefRadius(std::uint32_t definition, float radius) override {
@@ -243,10 +257,14 @@ class RecordingRendererExports : public vx::RendererExports {
     std::uint32_t VXVImageAreaInit(float left, float top, float right, float bottom, int texture) override {
         calls.push_back("VXVImageAreaInit " + N(left) + " " + N(top) + " " + N(right) + " " + N(bottom) +
                         " " + std::to_string(texture));
-        return nextHandle++;
+        const std::uint32_t area = Next();
+        areas[area] = ImageArea{{left, top, right, bottom}, texture};
+        ++areasMade;
+        return area;
     }
     int VXVImageAreaDone(std::uint32_t area) override {
         calls.push_back("VXVImageAreaDone " + std::to_string(area));
+        areas.erase(area);
         return 1;
     }
     int VXVAnimate(std::uint32_t object, float value) override {
@@ -260,6 +278,8 @@ class RecordingRendererExports : public vx::RendererExports {
     }
     int VXVCheckLineOfSight(const vxv::Vec3& from, const vxv::Vec3& to) override {
         calls.push_back("VXVCheckLineOfSight " + V(&from) + " " + V(&to));
+        for (const auto& [object, at] : objects)
+            if (at.x == to.x && at.y == to.y && at.z == to.z) return hidden.count(object) ? 0 : 1;
         return sight;
     }
     void VXVSetCameraPos(const vxv::Location& l) override { calls.push_back("VXVSetCameraPos " + L(l)); }
@@ -380,7 +400,10 @@ class RecordingRendererExports : public vx::RendererExports {
         calls.push_back("VXVSetMonsterMode " + std::to_string(object) + " " + std::to_string(mode));
         return 1;
     }
-    vxv::Location VXVGetCameraPos() override { return camera; }
+    vxv::Location VXVGetCameraPos() override {
+        ++asked["VXVGetCameraPos"];
+        return camera;
+    }
     HBITMAP VXVLoadBitmap(const std::string& name) override {
         calls.push_back("VXVLoadBitmap " + name);
         return 0;

@@ -13,19 +13,12 @@
 
 namespace vxtest {
 
-class RecordingSoundServices : public vx::SoundServices {
-    std::vector<std::string> own_;
-
+class RecordingSoundServices : public vx::SoundServices, public CallJournal {
   public:
-    RecordingSoundServices() : calls(own_) {}
-    explicit RecordingSoundServices(std::vector<std::string>& journal) : calls(journal) {}
-    RecordingSoundServices(const RecordingSoundServices&) = delete;
-    RecordingSoundServices& operator=(const RecordingSoundServices&) = delete;
+    using CallJournal::CallJournal;
 
-    std::vector<std::string>& calls;
     bool cdPlaying = false;
 
-    std::vector<std::string> Calls(const std::string& prefix) const { return LinesWith(calls, prefix); }
     // The first number of each call of one of `names` in order: the sound of "VXSPlayWave 33".
     std::vector<int> Sounds(std::initializer_list<std::string> names) const {
         std::vector<int> out;
@@ -45,7 +38,9 @@ class RecordingSoundServices : public vx::SoundServices {
         }
         return out;
     }
-    static std::string V(const std::array<float, 3>& v) { return "(" + N(v[0]) + "," + N(v[1]) + "," + N(v[2]) + ")"; }
+    static std::string V(const std::array<float, 3>& v) {
+        return "(" + N(v[0]) + "," + N(v[1]) + "," + N(v[2]) + ")";
+    }
 
     void VXSListenerFromVXV(float scale) override { calls.push_back("VXSListenerFromVXV " + N(scale)); }
     void VXSListener(float scale, const std::array<float, 3>& ahead,

@@ -10,6 +10,7 @@
 #include "platform/forms/forms.hpp"
 #include "platform/winapi/windows.hpp"
 #include "tests/client/foundation/foundation_fixture.hpp"
+#include "tests/support/recording_dungeon.hpp"
 #include "tests/support/service_fakes.hpp"
 
 #include <cmath>
@@ -126,12 +127,7 @@ TEST_F(FormsHelpers, AScreenWithoutCentreCoversTheMainWindowsClientArea) {
 // ---- focus ----------------------------------------------------------------------------------
 
 TEST_F(FormsHelpers, FocusGoesToTheActiveDungeonElseToTheLoadedCity) {
-    struct Dungeon : vx::DungeonHooks {
-        forms::Form* form = nullptr;
-        bool active = false;
-        forms::Form* Form() override { return form; }
-        bool Activated() override { return active; }
-    } dungeon;
+    vxtest::RecordingDungeon dungeon;
     struct City : vx::CityHooks {
         forms::Form* form = nullptr;
         forms::Form* Form() override { return form; }
@@ -147,10 +143,10 @@ TEST_F(FormsHelpers, FocusGoesToTheActiveDungeonElseToTheLoadedCity) {
     vx::FocusActiveScreen();
     EXPECT_EQ(forms::Screen().ActiveForm(), &cityForm);
     other.SetFocus();
-    dungeon.active = true;
+    dungeon.activated = true;
     vx::FocusActiveScreen();
     EXPECT_EQ(forms::Screen().ActiveForm(), &dungeonForm);
-    dungeon.active = false;
+    dungeon.activated = false;
     cityForm.Unload();
     other.SetFocus();
     vx::FocusActiveScreen();

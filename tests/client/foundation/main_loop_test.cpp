@@ -10,6 +10,8 @@
 #include "platform/winapi/windows.hpp"
 #include "tests/client/foundation/foundation_fixture.hpp"
 #include "tests/support/param_name.hpp"
+#include "tests/support/recording_dungeon.hpp"
+#include "tests/support/recording_main_window.hpp"
 #include "tests/support/recording_renderer_exports.hpp"
 #include "tests/support/recording_sound_services.hpp"
 
@@ -37,22 +39,9 @@ class Connection : public vxtest::PumpDriver {
     void RefreshConnection() override { ++refreshes; }
 };
 
-class Screens : public vx::MainWindowHooks,
-                public vx::DungeonHooks,
-                public vx::CityHooks,
-                public vx::MazeHooks,
-                public vx::PictureHooks {
+// The city, the maze rules and the pictures, each call into the journal.
+class Screens : public vx::CityHooks, public vx::MazeHooks, public vx::PictureHooks {
   public:
-    int itemFrame = 0;
-    bool dungeonActive = false;
-    forms::Form* popup = nullptr;
-    int SizeMainFormCalls = 0;
-    void SizeMainForm() override { Journal().push_back("SizeMainForm"); }
-    int ActiveItemFrame() override { return itemFrame; }
-    forms::Form* PopupForm() override { return popup; }
-    void PopupLostFocus() override { Journal().push_back("LostFocusX"); }
-    bool Activated() override { return dungeonActive; }
-    void ActivateDungeon() override { Journal().push_back("ActivateDungeon"); }
     void DeactivateCity() override { Journal().push_back("DeactivateCity"); }
     int GetCellGroup(int x, int z, int level) override {
         Journal().push_back("GetCellGroup " + std::to_string(x) + "," + std::to_string(z) + "," +
@@ -90,8 +79,8 @@ class MainLoopTest : public vxtest::FoundationTest {
         FoundationTest::SetUp();
         Journal().clear();
         vx::InstallService<vx::MultiplayerHooks>(&connection);
-        vx::InstallService<vx::MainWindowHooks>(&screens);
-        vx::InstallService<vx::DungeonHooks>(&screens);
+        vx::InstallService<vx::MainWindowHooks>(&mainWindow);
+        vx::InstallService<vx::DungeonHooks>(&dungeon);
         vx::InstallService<vx::CityHooks>(&screens);
         vx::InstallService<vx::MazeHooks>(&screens);
         vx::InstallService<vx::PictureHooks>(&screens);
@@ -124,6 +113,8 @@ class MainLoopTest : public vxtest::FoundationTest {
     vx::ScopedService<vx::RendererExports> rendererSlot{renderer};
     vx::ScopedService<vx::SoundServices> soundSlot{sound};
     Connection connection;
+    vxtest::RecordingMainWindow mainWindow{Journal()};
+    vxtest::RecordingDungeon dungeon{Journal()};
     Screens screens;
     forms::MdiForm main{"frmMain"};
     vx::MazeDungeonEntry mazeEntry;
@@ -288,14 +279,14 @@ TEST_F(MainLoopTest, MaximiseOrRestoreInTheNormalStateBecomesAltEnter) {
 TEST_F(MainLoopTest, ActivationOfThePopupWhileItIsUpHidesIt) {
     forms::Form popup("frmPopup");
     popup.Load();
-    screens.popup = &popup;
+    mainWindow.popup = &popup;
     PostMessageA(popup.hWnd(), WM_ACTIVATEAPP, 0, 0);
     RunPasses();
-    EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "LostFocusX"), 0);
+    EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "PopupLostFocus"), 0);
     vx::Flags().PopupMenuShown = true;
     PostMessageA(popup.hWnd(), WM_ACTIVATEAPP, 0, 0);
     RunPasses();
-    EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "LostFocusX"), 1);
+    EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "PopupLostFocus"), 1);
     popup.Unload();
 }
 
@@ -327,12 +318,12 @@ TEST_F(MainLoopTest, AnIdlePassDrawsAFrameOnlyForTheDungeonOrTheAutomapPane) {
     RunPasses();
     EXPECT_EQ(Journal(), std::vector<std::string>{"ProcessClientQueue"});
     Journal().clear();
-    screens.itemFrame = 1;
+    mainWindow.itemFrame = 1;
     RunPasses();
     EXPECT_EQ(Journal(), (std::vector<std::string>{"VXVIdle", "ProcessClientQueue"}));
     Journal().clear();
-    screens.itemFrame = 0;
-    screens.dungeonActive = true;
+    mainWindow.itemFrame = 0;
+    dungeon.activated = true;
     vx::Flags().InDungeon = vx::Flags().SoundStarted = true;
     RunPasses();
     EXPECT_EQ(Journal(), (std::vector<std::string>{"VXVIdle", "VXSListenerFromVXV 1", "ProcessClientQueue"}));
@@ -388,7 +379,8 @@ INSTANTIATE_TEST_SUITE_P(Options, PumpOptions,
 TEST_F(MainLoopTest, ThePumpDrawsAFrameWhateverTheScreenAndPlacesTheListener) {
     vx::Flags().RendererStarted = vx::Flags().SoundStarted = true;
     vx::DoMPEvents(true, true);
-    EXPECT_EQ(Journal(), (std::vector<std::string>{"ProcessClientQueue", "VXVIdle", "VXSListener 1 (0,0,-1) (0,0,0)"}));
+    EXPECT_EQ(Journal(),
+              (std::vector<std::string>{"ProcessClientQueue", "VXVIdle", "VXSListener 1 (0,0,-1) (0,0,0)"}));
     Journal().clear();
     vx::Flags().InDungeon = vx::Flags().InGame = true;
     vx::DoMPEvents(true, true);
@@ -480,7 +472,7 @@ TEST_F(MainLoopTest, APassThatDrewAFrameIsNotIdle) {
     vx::MainLoopPass(&idle);
     EXPECT_TRUE(idle);
     vx::Flags().RendererStarted = true;
-    screens.dungeonActive = true;
+    dungeon.activated = true;
     vx::MainLoopPass(&idle);
     EXPECT_FALSE(idle);
     PostMessageA(Main(), WM_USER + 6, 0, 0);

@@ -33,9 +33,9 @@ class CellEntryTest : public MovementTest {
         vx::QVmazCheckStep(level, inPlace);
     }
     std::string DungeonText() const {
-        const auto area = dungeon_.texts.find(1);
-        return area == dungeon_.texts.end() || area->second.empty() ? std::string("<none>")
-                                                                    : area->second.back();
+        const auto area = dungeon_.dungeonTexts.find(1);
+        return area == dungeon_.dungeonTexts.end() || area->second.empty() ? std::string("<none>")
+                                                                           : area->second.back();
     }
 };
 
@@ -58,8 +58,8 @@ TEST_F(CellEntryTest, GuardsEndTheCheckBeforeAnyChange) {
 TEST_F(CellEntryTest, APlainCellIsShownKnownAndRecorded) {
     Arrive(3, 3, 1);
     EXPECT_TRUE(reports_.empty()) << reports_.front();
-    EXPECT_TRUE(Has("AutomapCursor -1"));
-    EXPECT_TRUE(Has("AutomapPos 2,0,2"));
+    EXPECT_TRUE(Has("VXVSetAutomapCursor -1"));
+    EXPECT_TRUE(Has("VXVSetAutomapPos (2,0,2)"));
     EXPECT_EQ(Cell(3, 3, 1).words[vx::WordState], 3);
     EXPECT_EQ(DungeonText(), "");
     const auto& s = vx::Movement();
@@ -67,7 +67,7 @@ TEST_F(CellEntryTest, APlainCellIsShownKnownAndRecorded) {
     EXPECT_EQ(s.LastStepColumn, 3);
     EXPECT_EQ(s.LastStepRow, 3);
     EXPECT_EQ(s.LastStepGroup, 0);
-    EXPECT_TRUE(Has("Action 3 0"));
+    EXPECT_TRUE(Has("VXVAction 3 0"));
 }
 
 TEST_F(CellEntryTest, EnterCityLeavesBeforeTheTextAndTheAutomap) {
@@ -75,8 +75,8 @@ TEST_F(CellEntryTest, EnterCityLeavesBeforeTheTextAndTheAutomap) {
     Arrive(3, 3, 1);
     EXPECT_THAT(link_.calls, Contains("ReturnToCity"));
     EXPECT_THAT(link_.calls, Contains("MousePointer 11"));
-    EXPECT_TRUE(dungeon_.texts[1].empty());
-    EXPECT_EQ(Count("AutomapCursor"), 0);
+    EXPECT_TRUE(dungeon_.dungeonTexts[1].empty());
+    EXPECT_EQ(Count("VXVSetAutomapCursor"), 0);
     EXPECT_EQ(Cell(3, 3, 1).words[vx::WordState], 0);
 }
 
@@ -123,8 +123,8 @@ TEST_F(CellEntryTest, GroupEntryOnAnotherLevelAndAnAttackOnlyFromAHostileGroup) 
     EXPECT_TRUE(Has("GroupInfo 3 at 4,2,4"));
     const auto attack = std::find(journal_.begin(), journal_.end(), "MonsterAttack 3 1");
     ASSERT_NE(attack, journal_.end());
-    EXPECT_EQ(*(attack - 1), "CombatTimer off");
-    EXPECT_EQ(*(attack + 1), "CombatTimer on");
+    EXPECT_EQ(*(attack - 1), "SetCombatTimer 0");
+    EXPECT_EQ(*(attack + 1), "SetCombatTimer 1");
     // Staying in the area: no second entry.
     journal_.clear();
     Arrive(5, 6, 3);
@@ -183,7 +183,7 @@ TEST_F(CellEntryTest, APitHurtsEachMemberThatFallsAndNotTheOneThatHovers) {
     vx::QVmazCheckStep(1, 0);
     EXPECT_EQ(vx::Party().Member(0).Hits, 44); // Round(Int(0.5 x 1 x 5.5) x ln 14 + 1)
     EXPECT_EQ(vx::Party().Member(1).Hits, 50);
-    EXPECT_TRUE(Has("Combat -1 \"Alda\" has fallen into a pit for 6 hits."));
+    EXPECT_TRUE(Has("AddCombatMessage -1 \"Alda\" has fallen into a pit for 6 hits."));
     EXPECT_TRUE(Has("Sound 6 voice 0"));
     EXPECT_TRUE(Has("Queue 2"));
     EXPECT_THAT(DungeonText(), HasSubstr("You have fallen into a pit for 6 hits.  "));
@@ -196,7 +196,7 @@ TEST_F(CellEntryTest, TakingAnItemInPlaceTriggersNoPitButTheOtherSquaresAgain) {
     vb::ScriptRandom({0.2f, 0.99f});
     vx::QVmazCheckStep(1, -1);
     EXPECT_EQ(Leader().Hits, 50);
-    EXPECT_EQ(Count("MovePlayer 7"), 12);
+    EXPECT_EQ(Count("VXVMovePlayer 7"), 12);
     EXPECT_THAT(DungeonText(), testing::Not(HasSubstr("pit")));
 }
 
@@ -204,15 +204,15 @@ TEST_F(CellEntryTest, ARotatorTurnsTheParty10To19TimesAndMayLoseItsDirection) {
     AddModifier(3, 3, 1, vx::ModRotator);
     vb::ScriptRandom({0.2f, 0.99f}); // 12 turns; 69.3 + 2 > perception 20
     Arrive(3, 3, 1, 1);
-    EXPECT_EQ(Count("MovePlayer 7"), 12);
+    EXPECT_EQ(Count("VXVMovePlayer 7"), 12);
     EXPECT_EQ(Count("Halt 0.15"), 12);
     EXPECT_EQ(Leader().Facing, 1);
-    EXPECT_TRUE(Has("CameraSpeed 5 5"));
-    EXPECT_TRUE(Has("CameraSpeed 4 4"));
+    EXPECT_TRUE(Has("VXVSetCameraSpeed 5 5"));
+    EXPECT_TRUE(Has("VXVSetCameraSpeed 4 4"));
     EXPECT_THAT(Leader().Disoriented, ElementsAre(0, -1, -1));
     EXPECT_THAT(vx::GameUser(1).Automap, ElementsAre(0, -1, -1));
     EXPECT_THAT(link_.log, Contains("You've lost your sense of direction!"));
-    EXPECT_TRUE(Has("AutomapCursor 0"));
+    EXPECT_TRUE(Has("VXVSetAutomapCursor 0"));
 }
 
 TEST_F(CellEntryTest, FacingAndOtherSquaresOfTheCell) {
@@ -240,7 +240,7 @@ TEST_F(CellEntryTest, AFixedTeleporterMovesThePartyOnceAndChecksTheDestination) 
     EXPECT_EQ(Leader().MazeZ, 14);
     EXPECT_EQ(Leader().MazeLevel, 2);
     EXPECT_EQ(Count("Sound 29"), 1);
-    EXPECT_TRUE(Has("Action 1 1"));
+    EXPECT_TRUE(Has("VXVAction 1 1"));
     EXPECT_THAT(Leader().Disoriented, ElementsAre(-1, -1, -1));
     EXPECT_THAT(link_.log, Contains("You realize that you're completely lost..."));
     EXPECT_TRUE(reports_.empty()) << reports_.front();

@@ -60,7 +60,7 @@ TEST_F(LevelsTest, AnOpenFloorAboveStairsWalksThePartyDown) {
     Place(4, 13, 1);
     EXPECT_EQ(vx::QVmazFallDown(0), 0);
     EXPECT_EQ(Leader().MazeLevel, 2);
-    EXPECT_EQ(Count("MovePlayer 9"), 1);
+    EXPECT_EQ(Count("VXVMovePlayer 9"), 1);
     EXPECT_EQ(Count("Sound 6"), 0);
     EXPECT_EQ(Leader().Hits, 50);
 }
@@ -76,7 +76,7 @@ TEST_F(LevelsTest, AFallOfTwoLevelsHurtsAndLevitationShortensIt) {
     EXPECT_EQ(Leader().MazeLevel, 3);
     EXPECT_EQ(Leader().Hits, 50 - 31); // Round(Int(0.5 x 21) x ln 14 + 5)
     EXPECT_THAT(link_.log, Contains("You have fallen from above for 31 hits."));
-    EXPECT_EQ(Count("MovePlayer 9"), 2);
+    EXPECT_EQ(Count("VXVMovePlayer 9"), 2);
     // Bren landed on level 2 and left the party.
     EXPECT_EQ(vx::Party().UpperBound(), 0);
     EXPECT_THAT(link_.log, Contains("\"Bren\" has disappeared from view!"));
@@ -151,15 +151,15 @@ TEST_F(LevelsTest, LevitatingPartyFloatsDownAndUp) {
     Place(4, 13, 1);
     vx::QVProcessMoveUpDown(vx::kKeyDown);
     EXPECT_EQ(Leader().MazeLevel, 2);
-    EXPECT_EQ(Count("MovePlayer 9"), 1);
+    EXPECT_EQ(Count("VXVMovePlayer 9"), 1);
     // Rising onto level 1's open stairwell floor drops the party down the stairs again.
     vx::QVProcessMoveUpDown(vx::kKeyUp);
     EXPECT_EQ(Leader().MazeLevel, 2);
-    EXPECT_EQ(Count("MovePlayer 8"), 1);
+    EXPECT_EQ(Count("VXVMovePlayer 8"), 1);
     Cell(6, 6, 2).words[vx::WordCeiling] = 0;
     Place(6, 6, 2);
     vx::QVProcessMoveUpDown(vx::kKeyUp);
-    EXPECT_EQ(Count("MovePlayer 8"), 2);
+    EXPECT_EQ(Count("VXVMovePlayer 8"), 2);
 }
 
 TEST_F(LevelsTest, MembersOnAnotherLevelAreLeftBehindOnlyWithConsent) {
@@ -182,13 +182,14 @@ TEST_F(LevelsTest, TheTorchFollowsTheBestSight) {
         int sight;
         const char* colour;
     };
-    for (const Torch t : {Torch{3, "TorchColor 1.4 1.35 1.25"}, Torch{4, "TorchColor 0.7 0.675 0.625"},
-                          Torch{5, "TorchColor 1.4 1.35 1.25"}, Torch{7, "TorchColor 2 2 2"}}) {
+    for (const Torch t :
+         {Torch{3, "VXVSetTorchColor (1.4,1.35,1.25)"}, Torch{4, "VXVSetTorchColor (0.7,0.675,0.625)"},
+          Torch{5, "VXVSetTorchColor (1.4,1.35,1.25)"}, Torch{7, "VXVSetTorchColor (2,2,2)"}}) {
         journal_.clear();
         Leader().LightLevel = static_cast<std::int16_t>(t.sight);
         EXPECT_EQ(vx::QVSetCharSight(0), -1);
-        EXPECT_THAT(journal_,
-                    ElementsAre("TorchRange " + std::to_string(t.sight), t.colour, "LightSensitivity 1.5"));
+        EXPECT_THAT(journal_, ElementsAre("VXVSetTorchRange " + std::to_string(t.sight), t.colour,
+                                          "VXVSetLightSensitivity 1.5"));
     }
     view_.started = false;
     EXPECT_EQ(vx::QVSetCharSight(0), 0);
@@ -198,7 +199,8 @@ TEST_F(LevelsTest, TheCameraHeightComesFromTheRace) {
     EXPECT_EQ(vx::QVSetHeightOffset(0), -1);
     Leader().Conditions[3] = 3;
     vx::QVSetHeightOffset(0);
-    EXPECT_THAT(journal_, ElementsAre("CameraHeight 1 0", "CameraHeight 1 0.025"));
+    EXPECT_THAT(journal_,
+                ElementsAre("VXVSetCameraHeightOverride 1 0", "VXVSetCameraHeightOverride 1 0.025"));
     renderer_.registered = false;
     EXPECT_EQ(vx::QVSetHeightOffset(0), 0);
 }
@@ -290,8 +292,8 @@ TEST_F(LevelsTest, ThePositionLine) {
         }
         int fill = 0;
         vx::QVmazLookAround(fill, 0);
-        ASSERT_FALSE(dungeon_.texts[0].empty());
-        EXPECT_EQ(dungeon_.texts[0].back(), l.text);
+        ASSERT_FALSE(dungeon_.dungeonTexts[0].empty());
+        EXPECT_EQ(dungeon_.dungeonTexts[0].back(), l.text);
     }
 }
 

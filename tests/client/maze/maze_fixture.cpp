@@ -8,8 +8,8 @@
 #include "client/data/secured_files.hpp"
 #include "client/data/system_state.hpp"
 #include "client/foundation/error_report.hpp"
-#include "client/foundation/game_state.hpp"
 #include "client/foundation/fixed_seed.hpp"
+#include "client/foundation/game_state.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_object_index.hpp"
 #include "client/maze/new_world_maze_files.hpp"
@@ -31,7 +31,7 @@ void MazeTest::SetUp() {
     std::filesystem::create_directories(dir_ / "Vexmor");
     previousReporter_ = vx::InstallService<vx::ErrorReporter>(&errorReporter_);
     vx::InstallService<vx::MazeView>(&view_);
-    vx::InstallService<vx::RendererExports>(&view_);
+    vx::InstallService<vx::RendererExports>(&view_.exports);
     vx::InstallService<vx::MazeServices>(&services_);
     vb::ResetRandom();
     vx::InitializeModifierData();

@@ -57,16 +57,6 @@ void JournalRenderer::qvPlayMonsterGeneralSounds(int group) {
     j_.push_back("GroupSound " + std::to_string(group));
 }
 
-void JournalDungeon::AddCombatMessage(const std::string& text, int colour) {
-    j_.push_back("Combat " + std::to_string(colour) + " " + text);
-}
-void JournalDungeon::SetCombatTimer(bool on) {
-    j_.push_back(std::string("CombatTimer ") + (on ? "on" : "off"));
-}
-void JournalDungeon::SetBreathGaugeFill(int percent) {
-    j_.push_back("BreathFill " + std::to_string(percent));
-}
-
 vx::MonsterSubGroup JournalEnvironment::MonsInfo(int slot) {
     if (slot % 4 == 0 && firstSubGroups.count(slot / 4)) return firstSubGroups[slot / 4];
     return vx::MonsterSubGroup{};
@@ -109,7 +99,7 @@ void MovementTest::SetUp() {
     vx::InstallService<vx::MazeHooks>(&mazeRules_);
     vx::InstallService<vx::RulesEnvironment>(&environment_);
     vx::InstallService<vx::MazeView>(&view_);
-    vx::InstallService<vx::RendererExports>(&view_);
+    vx::InstallService<vx::RendererExports>(&view_.exports);
     vx::InstallService<vx::MazeServices>(&services_);
     vx::InstallService<vx::DungeonHooks>(&dungeon_);
 
@@ -200,7 +190,7 @@ void MovementTest::AddModifier(int column, int row, int level, int kind, int val
 }
 
 int MovementTest::Count(const std::string& prefix) const {
-    return mazetest::CountLines(journal_, prefix);
+    return view_.Count(prefix);
 }
 
 bool MovementTest::Has(const std::string& line) const {

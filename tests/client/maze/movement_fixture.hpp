@@ -21,6 +21,7 @@
 #include "tests/client/rules/quiet_environment.hpp"
 #include "tests/client/rules/rules_fakes.hpp"
 #include "tests/client/rules/server_link_fake.hpp"
+#include "tests/support/recording_dungeon.hpp"
 
 namespace movetest {
 
@@ -44,28 +45,6 @@ class JournalRenderer : public vx::SoundServices, public vx::RendererBridge {
     int GetParticleDefIndex(const std::string& id) override { return id == "PORTAL" ? 3 : 4; }
     bool DungeonRegistered() override { return registered; }
     void qvPlayMonsterGeneralSounds(int group) override;
-
-  private:
-    Journal& j_;
-};
-
-class JournalDungeon : public vx::DungeonHooks {
-  public:
-    explicit JournalDungeon(Journal& j) : j_(j) {}
-    std::map<int, std::vector<std::string>> texts; // by text area
-    float tag = 0;
-    bool gauge = false;
-    void AddCombatMessage(const std::string& text, int colour) override;
-    void ClearDungeonText(int area, int /*line*/) override { texts[area].clear(); }
-    void AddDungeonText(int area, const std::string& text, int /*colour*/, int /*line*/) override {
-        texts[area].push_back(text);
-    }
-    void SetCombatTimer(bool on) override;
-    float BreathGaugeTag() override { return tag; }
-    void SetBreathGaugeTag(float t) override { tag = t; }
-    void SetBreathGaugeFill(int percent) override;
-    bool BreathGaugeVisible() override { return gauge; }
-    void ShowBreathGauge(bool v) override { gauge = v; }
 
   private:
     Journal& j_;
@@ -141,7 +120,7 @@ class MovementTest : public rulestest::RulesFixture {
     JournalRenderer renderer_{journal_};
     vx::ScopedService<vx::SoundServices> soundSlot_{renderer_};
     vx::ScopedService<vx::RendererBridge> bridgeSlot_{renderer_};
-    JournalDungeon dungeon_{journal_};
+    vxtest::RecordingDungeon dungeon_{journal_};
     JournalEnvironment environment_{journal_};
     vx::MazeDataRules mazeRules_;
     JournalServices services_{journal_};

@@ -31,9 +31,9 @@ void Nothing(MovementTest&) {}
 std::vector<StepCase> StepCases() {
     return {
         {"SolidWall", 8, 5, 1, 2, Nothing, -1, nullptr},
-        {"DoorOpensAndLetsThrough", 8, 4, 1, 2, Nothing, 0, "OpenDoor 7,0,3 4"},
-        {"SecretDoorWordActsAsItsKind", 8, 12, 1, 2, Nothing, 0, "OpenDoor 7,0,11 4"},
-        {"DoorInTheNorthWall", 6, 8, 1, 1, Nothing, 0, "OpenDoor 5,0,7 0"},
+        {"DoorOpensAndLetsThrough", 8, 4, 1, 2, Nothing, 0, "VXVOpenDoor (7,0,3) 4 0.5"},
+        {"SecretDoorWordActsAsItsKind", 8, 12, 1, 2, Nothing, 0, "VXVOpenDoor (7,0,11) 4 0.5"},
+        {"DoorInTheNorthWall", 6, 8, 1, 1, Nothing, 0, "VXVOpenDoor (5,0,7) 0 0.5"},
         {"WalkThroughWall", 3, 3, 1, 1,
          [](MovementTest&) {
              vx::Maze()
@@ -76,7 +76,7 @@ TEST_P(StepTest, AnswersWhetherThePartyMayStep) {
         EXPECT_TRUE(Has(c.door)) << testing::PrintToString(journal_);
         EXPECT_EQ(Count("Sound 319"), 1);
     } else {
-        EXPECT_EQ(Count("OpenDoor"), 0);
+        EXPECT_EQ(Count("VXVOpenDoor"), 0);
         EXPECT_EQ(Count("Sound 319"), 0);
     }
     EXPECT_EQ(vx::Movement().AheadWallBusy, busy);
@@ -103,7 +103,7 @@ TEST_F(MovementTest, ADoorOpensOnceIsSentAndClosesWhenDue) {
     link_.connected = true;
     ASSERT_EQ(vx::QVmazGetAheadWall(0, 1), 0);
     ASSERT_EQ(vx::QVmazGetAheadWall(0, 1), 0);
-    EXPECT_EQ(Count("OpenDoor"), 1);
+    EXPECT_EQ(Count("VXVOpenDoor"), 1);
     EXPECT_TRUE(Has("Sound 319 at 7.5,0,3"));
     EXPECT_EQ(Count("Halt 0.1"), 1);
     ASSERT_EQ(link_.sent.size(), 1u);
@@ -114,10 +114,10 @@ TEST_F(MovementTest, ADoorOpensOnceIsSentAndClosesWhenDue) {
 
     vb::AdvanceClock(1.5);
     vx::CloseDueDoors();
-    EXPECT_EQ(Count("CloseDoor"), 0);
+    EXPECT_EQ(Count("VXVCloseDoor"), 0);
     vb::AdvanceClock(1.0);
     vx::CloseDueDoors();
-    EXPECT_TRUE(Has("CloseDoor 7,0,3 4"));
+    EXPECT_TRUE(Has("VXVCloseDoor (7,0,3) 4 0.5"));
     EXPECT_TRUE(Has("Sound 320 at 7,0,3"));
     EXPECT_TRUE(vx::Movement().OpenDoors.empty());
 }
@@ -129,7 +129,7 @@ TEST_F(MovementTest, ADoorOpenedJustBeforeMidnightClosesOnTheNextTick) {
     vx::QVmazGetAheadWall(0, 1);
     vb::AdvanceClock(1.0);
     vx::CloseDueDoors();
-    EXPECT_EQ(Count("CloseDoor"), 1);
+    EXPECT_EQ(Count("VXVCloseDoor"), 1);
 }
 
 TEST_F(MovementTest, ADoorFromTheServerIsShownRecordedAndNotSentBack) {
@@ -137,16 +137,16 @@ TEST_F(MovementTest, ADoorFromTheServerIsShownRecordedAndNotSentBack) {
     Place(3, 3, 1);
     link_.connected = true;
     EXPECT_TRUE(vx::ProcessDoorMessage(std::vector<std::uint8_t>{7, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0}, "4"));
-    EXPECT_TRUE(Has("OpenDoor 7,0,3 4"));
+    EXPECT_TRUE(Has("VXVOpenDoor (7,0,3) 4 0.5"));
     EXPECT_EQ(Count("Halt"), 0);
     EXPECT_TRUE(link_.sent.empty());
     EXPECT_EQ(vx::Movement().OpenDoors.size(), 1u);
     // Its own door coming back from the server finds it open already.
     EXPECT_TRUE(vx::ProcessDoorMessage(std::vector<std::uint8_t>{7, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0}, "4"));
-    EXPECT_EQ(Count("OpenDoor"), 1);
+    EXPECT_EQ(Count("VXVOpenDoor"), 1);
     EXPECT_FALSE(vx::ProcessDoorMessage(std::vector<std::uint8_t>(11, 0), "4"));
     EXPECT_FALSE(vx::ProcessDoorMessage(std::vector<std::uint8_t>(12, 0), "x"));
-    EXPECT_EQ(Count("OpenDoor"), 1);
+    EXPECT_EQ(Count("VXVOpenDoor"), 1);
 }
 
 TEST_F(MovementTest, NoDoorOpensInTheCity) {

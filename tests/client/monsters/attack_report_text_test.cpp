@@ -170,10 +170,10 @@ TEST_P(ReportTest, WritesTheLinesOfTheTurn) {
 
     vx::monProcessAttackString(0, report, before);
 
-    std::vector<monstertest::CombatLines::Line> expected;
+    std::vector<std::string> expected;
     for (const vx::ReportLine& line : c.lines)
-        expected.push_back({Named(line.text, one, many), line.colour});
-    EXPECT_EQ(lines_.lines, expected);
+        expected.push_back(std::to_string(line.colour) + " " + Named(line.text, one, many));
+    EXPECT_EQ(lines_.ColouredLines(), expected);
     EXPECT_TRUE(reports_.empty());
 }
 

@@ -14,10 +14,10 @@
 #include "client/monsters/combat_rolls.hpp"
 #include "client/monsters/monster_services.hpp"
 #include "client/rules/rules_tables.hpp"
-#include "tests/support/recording_dungeon.hpp"
 #include "tests/client/monsters/monster_fixture.hpp"
 #include "tests/client/monsters/monster_view_fixture.hpp"
 #include "tests/support/param_name.hpp"
+#include "tests/support/recording_dungeon.hpp"
 #include "tests/support/service_fakes.hpp"
 
 namespace {
@@ -152,8 +152,8 @@ TEST_F(MeleeTest, AOneMemberPartyHitsWithYou) {
     EXPECT_EQ(env_.calls, std::vector<std::string>{"award 0 " + std::to_string(damage) + " 0 1.000000"});
     EXPECT_EQ(vb::RandomDraws(), 6u);
     ASSERT_FALSE(mv_.calls.empty());
-    EXPECT_EQ(mv_.calls.front(), "look 51");
-    EXPECT_NE(std::find(mv_.calls.begin(), mv_.calls.end(), "action 51 3"), mv_.calls.end());
+    EXPECT_EQ(mv_.calls.front(), "VXVLookAtObject 51");
+    EXPECT_NE(std::find(mv_.calls.begin(), mv_.calls.end(), "VXVMonsterAction 51 3"), mv_.calls.end());
 }
 
 TEST_F(MeleeTest, ALargerPartyNamesTheMemberAndAMissAwardsNothing) {
@@ -280,8 +280,9 @@ TEST_F(MeleeTest, NoSubGroupInReachEndsEachHand) {
     Leader().WieldedItem = {1, 2};
     Orcs(0, 2, 20, false);
     EXPECT_TRUE(vx::monCharacterAttack(0, 1));
-    EXPECT_EQ(lines_.ColouredLines(), (std::vector<std::string>{"-1 No monsters in this group within attack range!",
-                                                      "-1 No monsters in this group within attack range!"}));
+    EXPECT_EQ(lines_.ColouredLines(),
+              (std::vector<std::string>{"-1 No monsters in this group within attack range!",
+                                        "-1 No monsters in this group within attack range!"}));
     EXPECT_EQ(vb::RandomDraws(), 0u);
 }
 

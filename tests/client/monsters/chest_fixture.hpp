@@ -19,21 +19,10 @@
 #include "platform/vbrt/conversions.hpp"
 #include "platform/vbrt/dates.hpp"
 #include "tests/client/monsters/monster_fixture.hpp"
+#include "tests/support/recording_dungeon.hpp"
 #include "tests/support/recording_sound_services.hpp"
 
 namespace chesttest {
-
-class ChestScreen : public vx::DungeonHooks {
-  public:
-    std::vector<std::string> lines;
-    std::vector<std::pair<int, int>> pictures;
-    std::vector<bool> shown;
-    void AddCombatMessage(const std::string& text, int) override { lines.push_back(text); }
-    void SetChestGraphic(int control, int picture) override { pictures.emplace_back(control, picture); }
-    void SetChestControlVisible(int control, bool visible) override {
-        if (control == kChestPanel) shown.push_back(visible);
-    }
-};
 
 class Pause : public vx::MultiplayerHooks {
   public:
@@ -113,7 +102,7 @@ class ChestTest : public monstertest::MonsterTest {
     }
     static vx::TreasureInfo& Treasure() { return vx::GroupTreasure(1); }
 
-    ChestScreen screen_;
+    vxtest::RecordingDungeon screen_;
     vxtest::RecordingSoundServices sounds_;
     vx::ScopedService<vx::SoundServices> soundSlot_{sounds_};
     Pause pause_;

@@ -19,7 +19,10 @@ TEST_F(ChestTest, ADisarmedTrapGivesExperienceAndTheTreasure) {
     EXPECT_EQ(vb::RandomDraws(), 1u);
     EXPECT_EQ(screen_.lines,
               (std::vector<std::string>{"You disarmed a 'Poison Gas' trap!", "Your share is 9 Gold!"}));
-    EXPECT_EQ(screen_.pictures, (std::vector<std::pair<int, int>>{{vx::DungeonHooks::kChestDisarm, 3033}, {vx::DungeonHooks::kChestTrap, 3001}}));
+    EXPECT_EQ(screen_.Calls("SetChestGraphic"),
+              (std::vector<std::string>{
+                  "SetChestGraphic " + std::to_string(vx::DungeonHooks::kChestDisarm) + " 3033",
+                  "SetChestGraphic " + std::to_string(vx::DungeonHooks::kChestTrap) + " 3001"}));
     EXPECT_GT(Leader().Experience, 0);
     EXPECT_EQ(Leader().Conditions[0], 0) << "not poisoned";
     EXPECT_EQ(Treasure().Opened, -1);

@@ -6,29 +6,9 @@
 #include "client/foundation/client_hooks.hpp"
 #include "client/monsters/chest_panel.hpp"
 #include "tests/client/monsters/monster_fixture.hpp"
+#include "tests/support/recording_dungeon.hpp"
 
 namespace {
-
-class RecordingPanel : public vx::DungeonHooks {
-  public:
-    std::map<int, bool> visible;
-    std::map<int, int> graphic;
-    std::string caption;
-    int changes = 0;
-    bool ChestControlVisible(int control) override { return visible[control]; }
-    void SetChestControlVisible(int control, bool shown) override {
-        visible[control] = shown;
-        ++changes;
-    }
-    void SetChestGraphic(int control, int number) override {
-        graphic[control] = number;
-        ++changes;
-    }
-    void SetChestCaption(const std::string& text) override {
-        caption = text;
-        ++changes;
-    }
-};
 
 using Panel = vx::DungeonHooks;
 
@@ -60,7 +40,7 @@ class ChestPanelTest : public monstertest::MonsterTest {
         vx::ResetChestState();
         MonsterTest::TearDown();
     }
-    RecordingPanel panel_;
+    vxtest::RecordingDungeon panel_;
 };
 
 TEST_F(ChestPanelTest, TrapOddsAndCaption) {
@@ -68,14 +48,14 @@ TEST_F(ChestPanelTest, TrapOddsAndCaption) {
     // w = Int(10 + 5 / 1.2) = 14.
     vb::ScriptRandom({0.0f});
     vx::monShowChest();
-    EXPECT_TRUE(panel_.visible[Panel::kChestPanel]);
-    EXPECT_FALSE(panel_.visible[Panel::kChestLocked]);
-    EXPECT_TRUE(panel_.visible[Panel::kChestTrap]);
-    EXPECT_TRUE(panel_.visible[Panel::kChestDisarm]);
-    EXPECT_TRUE(panel_.visible[Panel::kChestLabel]);
-    EXPECT_EQ(panel_.graphic[Panel::kChestTrap], 3003);
-    EXPECT_EQ(panel_.graphic[Panel::kChestDisarm], 3021);
-    EXPECT_EQ(panel_.caption, "5/14%");
+    EXPECT_TRUE(panel_.chestVisible[Panel::kChestPanel]);
+    EXPECT_FALSE(panel_.chestVisible[Panel::kChestLocked]);
+    EXPECT_TRUE(panel_.chestVisible[Panel::kChestTrap]);
+    EXPECT_TRUE(panel_.chestVisible[Panel::kChestDisarm]);
+    EXPECT_TRUE(panel_.chestVisible[Panel::kChestLabel]);
+    EXPECT_EQ(panel_.chestGraphics[Panel::kChestTrap], 3003);
+    EXPECT_EQ(panel_.chestGraphics[Panel::kChestDisarm], 3021);
+    EXPECT_EQ(panel_.chestCaption, "5/14%");
     EXPECT_EQ(vb::RandomDraws(), 1u);
     EXPECT_TRUE(reports_.empty());
 }
@@ -83,7 +63,7 @@ TEST_F(ChestPanelTest, TrapOddsAndCaption) {
 TEST_F(ChestPanelTest, AFailedIdentificationShowsARandomKindBelow17) {
     vb::ScriptRandom({0.99f, 0.999f});
     vx::monShowChest();
-    EXPECT_EQ(panel_.graphic[Panel::kChestTrap], 3016);
+    EXPECT_EQ(panel_.chestGraphics[Panel::kChestTrap], 3016);
     EXPECT_EQ(vb::RandomDraws(), 2u);
 }
 
@@ -91,26 +71,26 @@ TEST_F(ChestPanelTest, ATrapKindOutsideTheTableShowsNoTrap) {
     vx::GroupTreasure(1).TrapKind = 40;
     vb::ScriptRandom({0.0f});
     vx::monShowChest();
-    EXPECT_EQ(panel_.graphic[Panel::kChestTrap], 3000);
+    EXPECT_EQ(panel_.chestGraphics[Panel::kChestTrap], 3000);
 }
 
 TEST_F(ChestPanelTest, AMissingOwnerKindStillShowsTheOdds) {
     vx::GroupTreasure(1).OwnerID = 99;
     vb::ScriptRandom({0.0f});
     vx::monShowChest();
-    EXPECT_EQ(panel_.caption, "5/14%");
+    EXPECT_EQ(panel_.chestCaption, "5/14%");
     EXPECT_TRUE(reports_.empty());
 }
 
 TEST_F(ChestPanelTest, ALockedChestShowsOnlyTheLock) {
     vx::GroupTreasure(1).MagicLock = 1;
     vx::monShowChest();
-    EXPECT_TRUE(panel_.visible[Panel::kChestPanel]);
-    EXPECT_TRUE(panel_.visible[Panel::kChestLocked]);
-    EXPECT_EQ(panel_.graphic[Panel::kChestLocked], 3031);
-    EXPECT_FALSE(panel_.visible[Panel::kChestTrap]);
-    EXPECT_FALSE(panel_.visible[Panel::kChestDisarm]);
-    EXPECT_FALSE(panel_.visible[Panel::kChestLabel]);
+    EXPECT_TRUE(panel_.chestVisible[Panel::kChestPanel]);
+    EXPECT_TRUE(panel_.chestVisible[Panel::kChestLocked]);
+    EXPECT_EQ(panel_.chestGraphics[Panel::kChestLocked], 3031);
+    EXPECT_FALSE(panel_.chestVisible[Panel::kChestTrap]);
+    EXPECT_FALSE(panel_.chestVisible[Panel::kChestDisarm]);
+    EXPECT_FALSE(panel_.chestVisible[Panel::kChestLabel]);
     EXPECT_EQ(vb::RandomDraws(), 0u);
 }
 
@@ -119,28 +99,28 @@ TEST_F(ChestPanelTest, MonstersThePartyCannotSeePastHideTheChest) {
     guard.Stats[5] = 16; // Ln(16 / 8) against Ln(4 / 4) = 0
     vx::GroupSlot(1, 0) = SubGroup(AddKind(guard), 1);
     vx::monShowChest();
-    EXPECT_TRUE(panel_.visible[Panel::kChestPanel]);
-    EXPECT_TRUE(panel_.visible[Panel::kChestLocked]);
-    EXPECT_EQ(panel_.graphic[Panel::kChestLocked], 3032);
-    EXPECT_FALSE(panel_.visible[Panel::kChestTrap]);
-    EXPECT_FALSE(panel_.visible[Panel::kChestLabel]);
+    EXPECT_TRUE(panel_.chestVisible[Panel::kChestPanel]);
+    EXPECT_TRUE(panel_.chestVisible[Panel::kChestLocked]);
+    EXPECT_EQ(panel_.chestGraphics[Panel::kChestLocked], 3032);
+    EXPECT_FALSE(panel_.chestVisible[Panel::kChestTrap]);
+    EXPECT_FALSE(panel_.chestVisible[Panel::kChestLabel]);
 }
 
 TEST_F(ChestPanelTest, HiddenAwayFromTheChestOrOnceLootedAndUntouchedWhileBusy) {
     vx::monShowChest();
     Leader().MazeX = 3;
     vx::monShowChest();
-    EXPECT_FALSE(panel_.visible[Panel::kChestPanel]);
+    EXPECT_FALSE(panel_.chestVisible[Panel::kChestPanel]);
     Leader().MazeX = 2;
     vx::GroupTreasure(1).Opened = -1;
-    panel_.visible[Panel::kChestPanel] = true;
+    panel_.chestVisible[Panel::kChestPanel] = true;
     vx::monShowChest();
-    EXPECT_FALSE(panel_.visible[Panel::kChestPanel]);
+    EXPECT_FALSE(panel_.chestVisible[Panel::kChestPanel]);
     vx::GroupTreasure(1).Opened = 0;
     vx::Chests().ChestBusy = -1;
-    const int before = panel_.changes;
+    const std::size_t before = panel_.calls.size();
     vx::monShowChest();
-    EXPECT_EQ(panel_.changes, before);
+    EXPECT_EQ(panel_.calls.size(), before);
 }
 
 TEST_F(ChestPanelTest, OddsPictures) {

@@ -24,10 +24,12 @@ TEST_F(ChestTest, AnUntrappedChestOnlyNamesItself) {
     vx::Flags().Connected = true;
     EXPECT_TRUE(Trap(0));
     EXPECT_EQ(screen_.lines, std::vector<std::string>{"Opened Chest: Not Trapped!"});
-    EXPECT_EQ(screen_.pictures, (std::vector<std::pair<int, int>>{{vx::DungeonHooks::kChestTrap, 3000},
-                                                                  {vx::DungeonHooks::kChestDisarm, -1}}));
+    EXPECT_EQ(screen_.Calls("SetChestGraphic"),
+              (std::vector<std::string>{
+                  "SetChestGraphic " + std::to_string(vx::DungeonHooks::kChestTrap) + " 3000",
+                  "SetChestGraphic " + std::to_string(vx::DungeonHooks::kChestDisarm) + " -1"}));
     EXPECT_EQ(link_.sent, (std::vector<std::vector<std::string>>{{"36", "1", "6", "1", "0"}}));
-    EXPECT_EQ(mazetest::CountLines(view_.calls, "AmbientLight"), 0);
+    EXPECT_EQ(view_.Count("VXVAmbientLightEffect"), 0);
     EXPECT_TRUE(sounds_.Sounds({"VXSPlayWave", "VXSPlayVoiceWave"}).empty());
 }
 
@@ -135,7 +137,7 @@ TEST_F(ChestTest, RelayedPersonalTrapsOnlyShowThemselves) {
     EXPECT_EQ(sounds_.Sounds({"VXSPlayWave", "VXSPlayVoiceWave"}), std::vector<int>{52});
     EXPECT_TRUE(Trap(6, true)); // Fate: light and sound, hits kept
     EXPECT_EQ(Leader().Hits, 50);
-    EXPECT_EQ(mazetest::CountLines(view_.calls, "AmbientLight"), 1);
+    EXPECT_EQ(view_.Count("VXVAmbientLightEffect"), 1);
     EXPECT_TRUE(Trap(7, true)); // Teleporter: nobody moves
     EXPECT_EQ(Leader().MazeX, 2);
     EXPECT_EQ(vb::RandomDraws(), 0u);
@@ -176,7 +178,7 @@ TEST_F(ChestTest, TheTeleporterSetsASoloCharacterDownLost) {
     EXPECT_EQ(Leader().Disoriented, (std::array<std::int16_t, 3>{-1, -1, -1}));
     EXPECT_EQ(vx::GameUser(1).Automap, (std::array<std::int16_t, 3>{-1, -1, -1}));
     EXPECT_EQ(screen_.lines.back(), "You were Teleported!");
-    EXPECT_EQ(mazetest::CountLines(view_.calls, "Instantaneous"), 1);
+    EXPECT_EQ(view_.Count("VXVInstantaneous"), 1);
     EXPECT_EQ(vx::Chests().ChestBusy, 0);
     EXPECT_EQ(vx::Movement().PreviousGroup, 1);
 }

@@ -14,22 +14,10 @@
 #include "client/rules/rules_environment.hpp"
 #include "tests/client/monsters/monster_scene_fixture.hpp"
 #include "tests/client/monsters/records_fake.hpp"
+#include "tests/support/recording_dungeon.hpp"
 #include "tests/support/recording_sound_services.hpp"
 
 namespace monstertest {
-
-class RecordingDungeonWindow : public vx::DungeonHooks {
-  public:
-    std::vector<std::string> messages; // combat texts, "[colour] text"
-    std::vector<std::string> calls;    // clears and timer switches
-    void AddCombatMessage(const std::string& text, int colour) override {
-        messages.push_back("[" + std::to_string(colour) + "] " + text);
-    }
-    void ClearDungeonText(int window, int line) override {
-        calls.push_back("clear " + std::to_string(window) + " " + std::to_string(line));
-    }
-    void SetCombatTimer(bool enabled) override { calls.push_back(enabled ? "timer on" : "timer off"); }
-};
 
 // The monster groups' own environment, with monster combat, the library, the monsters'
 // attack and the chests answered by the test.
@@ -107,7 +95,16 @@ class EncounterTest : public MonsterSceneTest {
     RecordsFake recordsFake_;
     vx::ScopedService<vx::WorldRecordsLink> recordsSlot_{recordsFake_};
     RecordsFake* records_ = &recordsFake_;
-    RecordingDungeonWindow dungeon_;
+    // The dungeon window's lists cleared and combat timer switched, in order.
+    std::vector<std::string> WindowCalls() const {
+        std::vector<std::string> out;
+        for (const auto& call : dungeon_.calls)
+            if (call.rfind("ClearDungeonText ", 0) == 0 || call.rfind("SetCombatTimer ", 0) == 0)
+                out.push_back(call);
+        return out;
+    }
+
+    vxtest::RecordingDungeon dungeon_;
     vxtest::RecordingSoundServices sound_;
     vx::ScopedService<vx::SoundServices> soundSlot_{sound_};
     EncounterEnvironment env_;

@@ -54,16 +54,20 @@ TEST_F(FightEndTest, AGroupIsClosedOnce) {
     EXPECT_EQ(first.Count, 0);
     EXPECT_EQ(first.JoinCount, 0);
     EXPECT_FLOAT_EQ(first.LastTime, 64800.0f);
-    EXPECT_EQ(dungeon_.messages, std::vector<std::string>{"[-1] Victory!"});
+    EXPECT_EQ(dungeon_.ColouredLines(), std::vector<std::string>{"-1 Victory!"});
     EXPECT_EQ(link_.log, std::vector<std::string>{"The troll falls."}) << "the group's activations";
-    EXPECT_EQ(std::vector<std::string>(dungeon_.calls.begin(), dungeon_.calls.begin() + 4),
-              (std::vector<std::string>{"clear 4 0", "clear 4 1", "clear 4 2", "clear 4 3"}));
+    const std::vector<std::string> calls = WindowCalls();
+    ASSERT_GE(calls.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 4),
+              (std::vector<std::string>{"ClearDungeonText 4 0", "ClearDungeonText 4 1",
+                                        "ClearDungeonText 4 2", "ClearDungeonText 4 3"}));
     EXPECT_EQ(env_.calls, std::vector<std::string>{"gold 1"}) << "no chest: the treasure at once";
 
-    dungeon_.calls.clear();
+    dungeon_.Clear();
     EXPECT_FALSE(vx::monCleanup(1));
-    EXPECT_EQ(dungeon_.messages.size(), 1u) << "no second victory";
-    EXPECT_EQ(dungeon_.calls, (std::vector<std::string>{"clear 4 0", "clear 4 1", "clear 4 2", "clear 4 3"}));
+    EXPECT_TRUE(dungeon_.ColouredLines().empty()) << "no second victory";
+    EXPECT_EQ(WindowCalls(), (std::vector<std::string>{"ClearDungeonText 4 0", "ClearDungeonText 4 1",
+                                                       "ClearDungeonText 4 2", "ClearDungeonText 4 3"}));
     EXPECT_TRUE(reports_.empty()) << reports_.front();
 }
 
@@ -77,8 +81,8 @@ TEST_F(FightEndTest, AWaitingChestGivesStolenGoldBackToTheLivingOnly) {
     SetParty({{120000, 0}, {50000, 1}, {0, 0}});
     Chest(0);
     EXPECT_TRUE(vx::monCleanup(1));
-    EXPECT_EQ(dungeon_.messages,
-              (std::vector<std::string>{"[-1] Victory!", "[8] \"Ann\" recovered 12 stolen gold!"}));
+    EXPECT_EQ(dungeon_.ColouredLines(),
+              (std::vector<std::string>{"-1 Victory!", "8 \"Ann\" recovered 12 stolen gold!"}));
     EXPECT_EQ(vx::Party().Member(0).Gold, 130000);
     EXPECT_EQ(vx::Party().CombatActions[0].StolenGold, 0);
     EXPECT_EQ(vx::Party().Member(1).Gold, 10000);
@@ -91,14 +95,14 @@ TEST_F(FightEndTest, ThePartyOfOneRecoversItsGold) {
     SetParty({{120000, 0}});
     Chest(0);
     vx::monCleanup(1);
-    EXPECT_EQ(dungeon_.messages.back(), "[8] You recovered 12 stolen gold!");
+    EXPECT_EQ(dungeon_.ColouredLines().back(), "8 You recovered 12 stolen gold!");
 }
 
 TEST_F(FightEndTest, AnOpenedChestHandsTheTreasureOutAtOnce) {
     SetParty({{120000, 0}});
     Chest(-1);
     vx::monCleanup(1);
-    EXPECT_EQ(dungeon_.messages, std::vector<std::string>{"[-1] Victory!"});
+    EXPECT_EQ(dungeon_.ColouredLines(), std::vector<std::string>{"-1 Victory!"});
     EXPECT_EQ(env_.calls, std::vector<std::string>{"gold 1"});
     EXPECT_EQ(vx::Party().CombatActions[0].StolenGold, 120000) << "the treasure's share gives it back";
 }

@@ -59,9 +59,9 @@ TEST_F(MonsterTurnTest, AFleeingMonsterMakesWayForTheNextAndTheReportNamesTheGro
     EXPECT_EQ(combat_.fleeAsked, 3); // the attackers were counted before the flight
     EXPECT_EQ(Slot().Count, 2);
     EXPECT_EQ(Slot().Kills, 0); // gone, not killed
-    EXPECT_EQ(dungeon_.lines, (std::vector<std::string>{"2: One Goblin got away!"}));
+    EXPECT_EQ(dungeon_.ColouredLines(), (std::vector<std::string>{"2 One Goblin got away!"}));
     EXPECT_TRUE(Has(sounds_.played, "34"));
-    EXPECT_TRUE(Has(mv_.calls, "mode 801 3"));
+    EXPECT_TRUE(Has(mv_.calls, "VXVSetMonsterMode 801 3"));
     // The kill and the flight each bring the next monster forward: two rolls apiece.
     EXPECT_EQ(vb::RandomDraws() - draws, 4u);
     ASSERT_EQ(combat_.shown.size(), 1u);
@@ -79,7 +79,7 @@ TEST_F(MonsterTurnTest, TheLastMonsterFleeingEndsTheAttackersAndTheFightButTheTu
 
     EXPECT_EQ(combat_.fleeAsked, 2);
     EXPECT_EQ(Slot().Count, 0);
-    EXPECT_EQ(dungeon_.lines.size(), 2u);
+    EXPECT_EQ(dungeon_.ColouredLines().size(), 2u);
     ASSERT_EQ(combat_.shown.size(), 1u);
     EXPECT_EQ(combat_.shown[0].before.Count, 2);
     EXPECT_EQ(combat_.shown[0].before.KindIndex, goblin_);
@@ -121,7 +121,7 @@ TEST_P(TurnDeath, AMemberFelledByABlowIsAnnouncedOnceAfterTheReport) {
     if (*c.logLine) {
         EXPECT_TRUE(Has(Log(), c.logLine));
     } else {
-        EXPECT_EQ(dungeon_.lines, (std::vector<std::string>{c.combatLine}));
+        EXPECT_EQ(dungeon_.ColouredLines(), (std::vector<std::string>{c.combatLine}));
     }
     EXPECT_EQ(vx::Party().Member(member).DeathState, 1);
     ASSERT_EQ(data_.records.monsterLibraryRecords.size(), 1u);
@@ -131,11 +131,12 @@ TEST_P(TurnDeath, AMemberFelledByABlowIsAnnouncedOnceAfterTheReport) {
     EXPECT_TRUE(environment_.cleanups.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Members, TurnDeath,
-    testing::Values(DeathCase{"Active", true, "You were killed by a Goblin.", ""},
-                    DeathCase{"Other", false, "", "8: \"Bert\" was killed by a Goblin."}),
-    [](const testing::TestParamInfo<DeathCase>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Members, TurnDeath,
+                         testing::Values(DeathCase{"Active", true, "You were killed by a Goblin.", ""},
+                                         DeathCase{"Other", false, "", "8 \"Bert\" was killed by a Goblin."}),
+                         [](const testing::TestParamInfo<DeathCase>& param) {
+                             return std::string(param.param.name);
+                         });
 
 struct CryCase {
     std::int16_t hits;

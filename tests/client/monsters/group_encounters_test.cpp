@@ -31,8 +31,8 @@ class GroupEncountersTest : public EncounterTest {
                 vx::MonsInfoUnits(vx::BlankMonsInfo()), vx::MonsInfoUnits(vx::BlankMonsInfo())};
     }
     static std::vector<std::string> Announcement(int groups) {
-        return {"[-1] ---", "[-1] An Encounter!  " + std::to_string(groups) + " Group" +
-                                (groups > 1 ? "s" : "") + " of monsters!"};
+        return {"-1 ---", "-1 An Encounter!  " + std::to_string(groups) + " Group" + (groups > 1 ? "s" : "") +
+                              " of monsters!"};
     }
 };
 
@@ -43,7 +43,7 @@ TEST_F(GroupEncountersTest, OutsideTheDungeonNothingHappens) {
         vx::monCheckGroupInfo(1, kAtParty);
         EXPECT_EQ(vx::Party().CombatActions[0].StolenGold, 50000) << level;
         EXPECT_EQ(vx::Party().ChestRounds[0], 2) << level;
-        EXPECT_TRUE(dungeon_.calls.empty()) << level;
+        EXPECT_TRUE(WindowCalls().empty()) << level;
         EXPECT_EQ(vx::Groups().PendingGroup, 0) << level;
     }
 }
@@ -56,8 +56,8 @@ TEST_F(GroupEncountersTest, AloneTheStoredGroupIsAnnouncedAtOnce) {
 
     EXPECT_EQ(vx::Party().ChestRounds[0], -1);
     EXPECT_EQ(vx::Party().CombatActions[0].StolenGold, 0);
-    EXPECT_EQ(dungeon_.calls.front(), "timer off");
-    EXPECT_EQ(dungeon_.messages, Announcement(1));
+    EXPECT_EQ(WindowCalls().front(), "SetCombatTimer 0");
+    EXPECT_EQ(dungeon_.ColouredLines(), Announcement(1));
     EXPECT_EQ(vx::Groups().PendingGroup, 1);
     EXPECT_TRUE(vx::Groups().PendingGroupReady);
     EXPECT_FALSE(vx::monWaitingForGroup());
@@ -79,13 +79,13 @@ TEST_F(GroupEncountersTest, AMonsterOutOfSightIsCountedButNotRecorded) {
     vx::GroupSlot(1, 2) = SubGroup(other, 3);
     Figures(2, 3, true);
     vx::monCheckGroupInfo(1, kAtParty);
-    EXPECT_EQ(dungeon_.messages, Announcement(2));
+    EXPECT_EQ(dungeon_.ColouredLines(), Announcement(2));
     EXPECT_EQ(env_.calls, std::vector<std::string>{"chest panel"});
 }
 
 TEST_F(GroupEncountersTest, AGroupWithoutMonstersAnnouncesNothing) {
     vx::monCheckGroupInfo(1, kAtParty);
-    EXPECT_TRUE(dungeon_.messages.empty());
+    EXPECT_TRUE(dungeon_.ColouredLines().empty());
     EXPECT_TRUE(vx::Groups().PendingGroupReady);
 }
 
@@ -93,7 +93,7 @@ TEST_F(GroupEncountersTest, ADeadLeaderHearsOnlyThatItIsDead) {
     Meet(2, 1, 0);
     Leader().DeathState = 1;
     vx::monCheckGroupInfo(1, kAtParty);
-    EXPECT_EQ(dungeon_.messages, std::vector<std::string>{"[-1] You are dead..."});
+    EXPECT_EQ(dungeon_.ColouredLines(), std::vector<std::string>{"-1 You are dead..."});
 }
 
 struct AreaCase {
@@ -133,7 +133,7 @@ TEST_F(GroupEncountersTest, ConnectedTheServerIsAskedAndOneWaitMarkShows) {
     EXPECT_EQ(link_.sent,
               (std::vector<std::vector<std::string>>{{"36", "1", "0", "1"}, {"36", "1", "2", "1"}}));
     EXPECT_TRUE(vx::monWaitingForGroup());
-    EXPECT_TRUE(dungeon_.messages.empty());
+    EXPECT_TRUE(dungeon_.ColouredLines().empty());
     ASSERT_EQ(mv_.areas.size(), 1u);
     EXPECT_EQ(mv_.areas.begin()->second.texture, 7) << "SWAIT";
     EXPECT_EQ(mv_.areas.begin()->second.rect, (std::array<float, 4>{0.1f, 0.8f, 0.2f, 0.9f}));
@@ -141,14 +141,14 @@ TEST_F(GroupEncountersTest, ConnectedTheServerIsAskedAndOneWaitMarkShows) {
     // The party walks on before the answer: the new wait mark replaces the old one.
     Leader().CellGroup = 2;
     vx::monCheckGroupInfo(2, kAtParty);
-    EXPECT_EQ(mv_.areasMade, 2);
+    EXPECT_EQ(mv_.AreasMade(), 2);
     EXPECT_EQ(mv_.areas.size(), 1u);
 
     // The answer for the group left behind is stored and sets up nothing.
     vx::MonsInfo late = SubGroup(0, 2);
     late.Hostile = 1;
     EXPECT_TRUE(vx::monReceiveGroupState(1, Images(late), 0.25f));
-    EXPECT_TRUE(dungeon_.messages.empty());
+    EXPECT_TRUE(dungeon_.ColouredLines().empty());
     EXPECT_TRUE(vx::monWaitingForGroup());
 
     // The awaited answer: the mark goes and the encounter is set up, the server's mood kept.
@@ -157,7 +157,7 @@ TEST_F(GroupEncountersTest, ConnectedTheServerIsAskedAndOneWaitMarkShows) {
     first.Hostile = 1;
     const auto draws = vb::RandomDraws();
     EXPECT_TRUE(vx::monReceiveGroupState(2, Images(first), 0.5f));
-    EXPECT_EQ(dungeon_.messages, Announcement(1));
+    EXPECT_EQ(dungeon_.ColouredLines(), Announcement(1));
     EXPECT_FALSE(vx::monWaitingForGroup());
     EXPECT_EQ(vb::RandomDraws(), draws) << "no mood or fear roll when connected";
     for (const auto& [area, shown] : mv_.areas)
@@ -174,7 +174,7 @@ TEST_F(GroupEncountersTest, AnAnswerAfterTheWaitWasGivenUpSetsUpNothing) {
     Figures(0, 1);
     EXPECT_TRUE(vx::monReceiveGroupState(1, Images(first), 0.5f));
     EXPECT_EQ(vx::GroupSlot(1, 0).Count, 1) << "stored all the same";
-    EXPECT_TRUE(dungeon_.messages.empty());
+    EXPECT_TRUE(dungeon_.ColouredLines().empty());
 }
 
 TEST_F(GroupEncountersTest, OutsideEveryAreaNothingIsAwaited) {
@@ -197,8 +197,8 @@ struct JoinCase {
 
 TEST_F(GroupEncountersTest, JoinOffersStandOnlyForTheRightAlignmentAndLevel) {
     const JoinCase cases[] = {
-        {"same alignment", 0, 0, 2, 2, 2, 2, {"[8] 2 Orcs offer to 'j'oin."}},
-        {"a neutral kind", 1, 2, 1, 1, 1, 1, {"[8] 1 Orc offers to 'j'oin."}},
+        {"same alignment", 0, 0, 2, 2, 2, 2, {"8 2 Orcs offer to 'j'oin."}},
+        {"a neutral kind", 1, 2, 1, 1, 1, 1, {"8 1 Orc offers to 'j'oin."}},
         {"good kind, evil character", 0, 2, 1, 5, 2, 0, {}},
         {"kind above the guild level", 1, 1, 3, 2, 2, 0, {}},
     };
@@ -212,14 +212,16 @@ TEST_F(GroupEncountersTest, JoinOffersStandOnlyForTheRightAlignmentAndLevel) {
         Leader().Alignment = static_cast<std::int16_t>(c.activeAlignment);
         Leader().CurrentGuild = 3;
         Leader().Guilds[3].Level = static_cast<std::int16_t>(c.guildLevel);
-        dungeon_.messages.clear();
+        dungeon_.Clear();
         sound_.calls.clear();
         vx::monCheckGroupInfo(1, kAtParty);
         EXPECT_EQ(vx::GroupSlot(1, 0).JoinCount, c.standing) << c.name;
         std::vector<std::string> expected = Announcement(1);
         expected.insert(expected.end(), c.messages.begin(), c.messages.end());
-        EXPECT_EQ(dungeon_.messages, expected) << c.name;
-        EXPECT_EQ(sound_.Sounds("VXSPlayWave"), c.messages.empty() ? std::vector<int>{} : std::vector<int>{182}) << c.name;
+        EXPECT_EQ(dungeon_.ColouredLines(), expected) << c.name;
+        EXPECT_EQ(sound_.Sounds("VXSPlayWave"),
+                  c.messages.empty() ? std::vector<int>{} : std::vector<int>{182})
+            << c.name;
     }
 }
 
@@ -275,11 +277,11 @@ TEST_F(GroupEncountersTest, FearWordsByHowMuchTheMonstersFear) {
         Meet(2, 1, 1);
         env_.fear = {2, fear};
         vb::ScriptRandom({0.0f}); // a roll of 1: below a fear of 2
-        dungeon_.messages.clear();
+        dungeon_.Clear();
         vx::monCheckGroupInfo(1, kAtParty);
-        ASSERT_EQ(dungeon_.messages.size(), 3u) << fear;
-        EXPECT_EQ(dungeon_.messages[0],
-                  std::string("[8] One or more creature(s) seem to be ") + word + " of you.");
+        ASSERT_EQ(dungeon_.ColouredLines().size(), 3u) << fear;
+        EXPECT_EQ(dungeon_.ColouredLines()[0],
+                  std::string("8 One or more creature(s) seem to be ") + word + " of you.");
         EXPECT_EQ(vx::GroupSlot(1, 0).Hostile, 0) << fear;
     }
 }
@@ -294,9 +296,9 @@ TEST_F(GroupEncountersTest, EveryCharacterIsTestedForFear) {
     env_.fear = {150, 60, 1, 150, 101};
     vb::ScriptRandom({0.99f, 0.0f, 0.99f});
     vx::monCheckGroupInfo(1, kAtParty);
-    EXPECT_EQ(dungeon_.messages[0], "[8] One or more creature(s) seem to be extremely wary of \"Ann\".");
-    EXPECT_EQ(dungeon_.messages[1], "[8] One or more creature(s) seem to be very afraid of \"Cil\".");
-    EXPECT_EQ(dungeon_.messages.size(), 4u);
+    EXPECT_EQ(dungeon_.ColouredLines()[0], "8 One or more creature(s) seem to be extremely wary of \"Ann\".");
+    EXPECT_EQ(dungeon_.ColouredLines()[1], "8 One or more creature(s) seem to be very afraid of \"Cil\".");
+    EXPECT_EQ(dungeon_.ColouredLines().size(), 4u);
     EXPECT_EQ(env_.fearAsked, 5);
 }
 

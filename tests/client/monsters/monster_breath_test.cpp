@@ -205,7 +205,7 @@ TEST_P(KilledBy, DeathByBreathOrAcidIsAnnouncedAtOnce) {
     EXPECT_FALSE(Turn(member));
 
     if (c.combat)
-        EXPECT_TRUE(Has(dungeon_.lines, c.line));
+        EXPECT_TRUE(Has(dungeon_.ColouredLines(), c.line));
     else
         EXPECT_TRUE(Has(Log(), c.line));
     EXPECT_EQ(vx::Party().Member(member).DeathState, 1);
@@ -225,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(
                     KilledCase{"AcidActive", false, true, true, false,
                                "You were killed by the acidic attack of a Goblin."},
                     KilledCase{"AcidOther", false, true, false, true,
-                               "8: \"Bert\" was killed by the acidic attack of a Goblin."}),
+                               "8 \"Bert\" was killed by the acidic attack of a Goblin."}),
     [](const testing::TestParamInfo<KilledCase>& param) { return std::string(param.param.name); });
 
 TEST_F(BreathTest, AnAcidSpitPicksTheMemberOrAUsedSlotEvenly) {

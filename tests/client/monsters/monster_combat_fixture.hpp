@@ -15,20 +15,10 @@
 #include "client/rules/rule_reports.hpp"
 #include "client/rules/rules_tables.hpp"
 #include "tests/client/monsters/monster_fixture.hpp"
+#include "tests/support/recording_dungeon.hpp"
 #include "tests/support/recording_sound_services.hpp"
 
 namespace monstertest {
-
-class CombatLines : public vx::DungeonHooks {
-  public:
-    struct Line {
-        std::string text;
-        int colour = 0;
-        bool operator==(const Line&) const = default;
-    };
-    std::vector<Line> lines;
-    void AddCombatMessage(const std::string& text, int colour) override { lines.push_back({text, colour}); }
-};
 
 class CombatSeam : public vx::MonsterCombatServices {
   public:
@@ -109,7 +99,7 @@ class MonsterCombatTest : public MonsterTest {
         return row;
     }
 
-    CombatLines lines_;
+    vxtest::RecordingDungeon lines_;
     vxtest::RecordingSoundServices sounds_;
     vx::ScopedService<vx::SoundServices> soundSlot_{sounds_};
     CombatSeam seam_;

@@ -117,11 +117,16 @@ TEST_F(MonsterFiguresTest, FiguresArePlacedShapedAndToldTheirGroupInDrawOrder) {
     EXPECT_EQ(vx::Maze().objectKinds.kinds[monstertest::kWalkerKind].scale, 1.0f);
     EXPECT_FLOAT_EQ(mv_.scales[handles[0]], 1.0f + 0.05f * 0.1f);
     EXPECT_FLOAT_EQ(mv_.scales[handles[1]], 1.0f - 0.5f * 0.1f);
-    EXPECT_EQ(mv_.radii,
-              (std::vector<std::pair<std::int32_t, float>>{{100 + monstertest::kWalkerKind, 0.5f}}));
-    const std::vector<std::string> expected{
-        "texture " + std::to_string(handles[0]) + " 5", "texture " + std::to_string(handles[1]) + " 5",
-        "mode " + std::to_string(handles[0]) + " 1", "mode " + std::to_string(handles[1]) + " 1"};
+    std::vector<std::string> expected{"VXVSetObjectDefRadius " +
+                                      std::to_string(100 + monstertest::kWalkerKind) + " 0.5"};
+    for (const std::int32_t h : handles) {
+        const std::string object = std::to_string(h);
+        expected.push_back("VXVSetObjectTextureOverride " + object + " 5");
+        expected.push_back("VXVSetMonsterGroup " + object + " 1");
+        expected.push_back("VXVSetObjectScale " + object + " " + vxtest::N(mv_.scales[h]));
+    }
+    for (const std::int32_t h : handles)
+        expected.push_back("VXVSetMonsterMode " + std::to_string(h) + " 1");
     EXPECT_EQ(mv_.calls, expected);
 }
 
@@ -130,7 +135,8 @@ TEST_F(MonsterFiguresTest, InvisibleFiguresWearTheInvisTexture) {
     const int kind = AddFigureKind("Ghost", 11, 1.0f);
     std::vector<vx::ViewLocation6> positions;
     ASSERT_TRUE(vx::monCreateMonsterObjects(1, 0, positions, SubGroup(kind, 1), true));
-    EXPECT_EQ(mv_.calls.front(), "texture " + std::to_string(mv_.added[0].handle) + " 1");
+    EXPECT_EQ(mv_.Calls("VXVSetObjectTextureOverride").front(),
+              "VXVSetObjectTextureOverride " + std::to_string(mv_.added[0].handle) + " 1");
 }
 
 TEST_F(MonsterFiguresTest, WithoutTheRenderersDataNothingIsMadeOrDrawn) {

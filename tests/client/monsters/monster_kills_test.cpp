@@ -58,7 +58,7 @@ const KillCase kKills[] = {
      false,
      false,
      -1,
-     {"action 42 7"},
+     {"VXVMonsterAction 42 7"},
      {},
      {41, 43},
      1,
@@ -70,7 +70,7 @@ const KillCase kKills[] = {
      false,
      false,
      -1,
-     {"action 42 7"},
+     {"VXVMonsterAction 42 7"},
      {},
      {41, 43},
      0,
@@ -94,14 +94,14 @@ const KillCase kKills[] = {
      false,
      true,
      -1,
-     {"mode 42 3"},
+     {"VXVSetMonsterMode 42 3"},
      {},
      {41, 43},
      0,
      0,
      0,
      {"36", "1", "4", "1", "0", "1", "0", "-1"}},
-    {"by another player", false, false, false, 5, {"action 43 7"}, {}, {41, 42}, 0, 0, 0, {}},
+    {"by another player", false, false, false, 5, {"VXVMonsterAction 43 7"}, {}, {41, 42}, 0, 0, 0, {}},
 };
 
 class KillTest : public MonsterKillsTest, public testing::WithParamInterface<KillCase> {};
@@ -139,7 +139,7 @@ TEST_F(MonsterKillsTest, NothingInReachTakesTheFirstListedFigure) {
     PlaceMonster(mv_, 1, 0, 42, {3, 0, 2});
     mv_.hidden.insert(42);
     ASSERT_TRUE(vx::monKillMonster(0, 0, false, 1));
-    EXPECT_EQ(mv_.calls, std::vector<std::string>{"action 41 7"});
+    EXPECT_EQ(mv_.calls, std::vector<std::string>{"VXVMonsterAction 41 7"});
     EXPECT_EQ(Chain(1, 0), std::vector<std::int32_t>{42});
 }
 
@@ -147,7 +147,7 @@ TEST_F(MonsterKillsTest, AnotherPlayerUnknownToTheSessionKillsFromTheOrigin) {
     ThreeFigures();
     ASSERT_TRUE(vx::monKillMonster(0, 0, false, 1, false, false, 9));
     // (0, 0, 0) is one cell from figure 42.
-    EXPECT_EQ(mv_.calls, std::vector<std::string>{"action 42 7"});
+    EXPECT_EQ(mv_.calls, std::vector<std::string>{"VXVMonsterAction 42 7"});
 }
 
 TEST_F(MonsterKillsTest, WithoutFiguresTheCountStillDrops) {

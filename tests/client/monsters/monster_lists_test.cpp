@@ -6,28 +6,11 @@
 #include "client/monsters/monster_lists.hpp"
 #include "client/rules/party_state.hpp"
 #include "tests/client/monsters/monster_scene_fixture.hpp"
+#include "tests/support/recording_dungeon.hpp"
 
 namespace {
 
 using monstertest::PlaceMonster;
-
-class RecordingDungeon : public vx::DungeonHooks {
-  public:
-    std::vector<std::string> calls;
-    bool timer = false;
-    bool label = false;
-    std::string caption;
-    void AddDungeonText(int window, const std::string& text, int colour, int line) override {
-        calls.push_back("add " + std::to_string(window) + " " + std::to_string(line) + " " +
-                        std::to_string(colour) + " " + text);
-    }
-    void ClearDungeonText(int window, int line) override {
-        calls.push_back("clear " + std::to_string(window) + " " + std::to_string(line));
-    }
-    void SetCombatTimer(bool enabled) override { timer = enabled; }
-    void ShowCombatLabel(bool visible) override { label = visible; }
-    void SetCombatLabelCaption(const std::string& text) override { caption = text; }
-};
 
 class MonsterListsTest : public monstertest::MonsterSceneTest {
   protected:
@@ -56,14 +39,16 @@ class MonsterListsTest : public monstertest::MonsterSceneTest {
             if (hidden) mv_.hidden.insert(handle);
         }
     }
-    std::vector<std::string> Added() const {
+    std::vector<std::string> Added() const { return dungeon_.Calls("AddDungeonText"); }
+    // The monster list's lines cleared and written, in order.
+    std::vector<std::string> List() const {
         std::vector<std::string> lines;
         for (const auto& call : dungeon_.calls)
-            if (call.rfind("add", 0) == 0) lines.push_back(call);
+            if (call.find("DungeonText ") != std::string::npos) lines.push_back(call);
         return lines;
     }
 
-    RecordingDungeon dungeon_;
+    vxtest::RecordingDungeon dungeon_;
 };
 
 TEST_F(MonsterListsTest, LinesNameTheMonstersInSight) {
@@ -75,10 +60,12 @@ TEST_F(MonsterListsTest, LinesNameTheMonstersInSight) {
     Figures(2, 2, true);
     vx::GroupSlot(1, 3) = vx::BlankMonsInfo();
     EXPECT_EQ(vx::monShowMonsters(1), 0);
-    EXPECT_EQ(dungeon_.calls,
-              (std::vector<std::string>{"clear 4 0", "add 4 0 -1 1.3 Orcs", "clear 4 1", "add 4 1 -1 2. Rats",
-                                        "clear 4 2", "add 4 2 -1 3. <none in sight!>", "clear 4 3"}));
-    EXPECT_TRUE(dungeon_.timer);
+    EXPECT_EQ(List(), (std::vector<std::string>{
+                          "ClearDungeonText 4 0", "AddDungeonText 4 0 -1 1.3 Orcs", "ClearDungeonText 4 1",
+                          "AddDungeonText 4 1 -1 2. Rats", "ClearDungeonText 4 2",
+                          "AddDungeonText 4 2 -1 3. <none in sight!>", "ClearDungeonText 4 3"}));
+    ASSERT_FALSE(dungeon_.timerSwitches.empty());
+    EXPECT_TRUE(dungeon_.timerSwitches.back());
     EXPECT_EQ(vx::Party().CombatActions[0].TargetGroup, 0);
 }
 
@@ -90,9 +77,9 @@ TEST_F(MonsterListsTest, TheCountShowsForGroupSizesTwoToTwelve) {
         vx::GroupSlot(1, 0) = SubGroup(AddKind(orc), 2);
         vx::ResetMonsterObjects(3);
         Figures(0, 2);
-        dungeon_.calls.clear();
+        dungeon_.Clear();
         vx::monShowMonsters(0); // 0: the party's group
-        EXPECT_EQ(Added(), std::vector<std::string>{"add 4 0 -1 " + line}) << size;
+        EXPECT_EQ(Added(), std::vector<std::string>{"AddDungeonText 4 0 -1 " + line}) << size;
     }
 }
 
@@ -111,10 +98,8 @@ TEST_F(MonsterListsTest, TheInvisibleWearInvisUnlessTheActiveCharacterSeesThem) 
         Leader().Conditions[5] = c.seeInvisible;
         mv_.calls.clear();
         vx::monShowMonsters(1);
-        std::vector<std::string> textures;
-        for (const auto& call : mv_.calls)
-            if (call.rfind("texture", 0) == 0) textures.push_back(call);
-        EXPECT_EQ(textures, std::vector<std::string>{"texture 100 " + std::to_string(c.texture)})
+        EXPECT_EQ(mv_.Calls("VXVSetObjectTextureOverride"),
+                  std::vector<std::string>{"VXVSetObjectTextureOverride 100 " + std::to_string(c.texture)})
             << c.invisibility << " " << c.seeInvisible;
     }
 }
@@ -123,11 +108,12 @@ TEST_F(MonsterListsTest, ADeadPartyOfOneSeesNoGroup) {
     vx::GroupSlot(1, 0) = SubGroup(AddListedKind("Orc", 10, 5), 3);
     Figures(0, 3);
     vx::Party().CombatActions[0].TargetGroup = 2;
-    dungeon_.timer = true;
     Leader().DeathState = 1;
     vx::monShowMonsters(1);
-    EXPECT_EQ(dungeon_.calls, (std::vector<std::string>{"clear 4 0", "clear 4 1", "clear 4 2", "clear 4 3"}));
-    EXPECT_FALSE(dungeon_.timer);
+    EXPECT_EQ(List(), (std::vector<std::string>{"ClearDungeonText 4 0", "ClearDungeonText 4 1",
+                                                "ClearDungeonText 4 2", "ClearDungeonText 4 3"}));
+    ASSERT_FALSE(dungeon_.timerSwitches.empty());
+    EXPECT_FALSE(dungeon_.timerSwitches.back());
     EXPECT_EQ(vx::Party().CombatActions[0].TargetGroup, -1);
 }
 
@@ -137,7 +123,7 @@ TEST_F(MonsterListsTest, WhileAFightIsLoadingNothingIsShown) {
     vx::monShowMonsters(1);
     vx::monShowCursor();
     EXPECT_TRUE(dungeon_.calls.empty());
-    EXPECT_EQ(mv_.areasMade, 0);
+    EXPECT_EQ(mv_.AreasMade(), 0);
 }
 
 TEST_F(MonsterListsTest, CountsLivingMonstersInTheDungeonOnly) {
@@ -165,12 +151,12 @@ TEST_F(MonsterListsTest, TheMarkSitsUnderTheTargetsLineAndMovesOnlyWithIt) {
     EXPECT_FLOAT_EQ(mark.rect[2], 0.54f);
     EXPECT_FLOAT_EQ(mark.rect[3], 0.97f);
     EXPECT_EQ(mark.texture, monstertest::kSelectTexture);
-    EXPECT_TRUE(dungeon_.label);
-    EXPECT_EQ(dungeon_.caption.rfind("You currently have [", 0), 0u);
-    EXPECT_EQ(dungeon_.caption.substr(dungeon_.caption.size() - 11), "] selected.");
+    EXPECT_TRUE(dungeon_.combatLabelShown);
+    EXPECT_EQ(dungeon_.combatLabelCaption.rfind("You currently have [", 0), 0u);
+    EXPECT_EQ(dungeon_.combatLabelCaption.substr(dungeon_.combatLabelCaption.size() - 11), "] selected.");
 
     vx::monShowCursor();
-    EXPECT_EQ(mv_.areasMade, 1); // same target: left on screen
+    EXPECT_EQ(mv_.AreasMade(), 1); // same target: left on screen
 
     vx::GroupSlot(1, 2).Count = 0; // the target is beaten: the first living sub-group
     vx::monShowCursor();
@@ -180,7 +166,7 @@ TEST_F(MonsterListsTest, TheMarkSitsUnderTheTargetsLineAndMovesOnlyWithIt) {
 
     vx::GroupSlot(1, 0).Count = 0; // none left: label hidden, mark removed
     vx::monShowCursor();
-    EXPECT_FALSE(dungeon_.label);
+    EXPECT_FALSE(dungeon_.combatLabelShown);
     EXPECT_TRUE(mv_.areas.empty());
     EXPECT_EQ(vx::Groups().CursorOverlay, 0);
 }
@@ -194,7 +180,8 @@ TEST_F(MonsterListsTest, ALargerPartyNamesTheActiveCharacterAndASpell) {
     vx::Party().CombatActions[1].TargetGroup = -1;
     vx::Party().CombatActions[1].Spell = -1;
     vx::monShowCursor();
-    EXPECT_EQ(dungeon_.caption.rfind("\"Brenna\" currently has [", 0), 0u) << dungeon_.caption;
+    EXPECT_EQ(dungeon_.combatLabelCaption.rfind("\"Brenna\" currently has [", 0), 0u)
+        << dungeon_.combatLabelCaption;
     EXPECT_EQ(vx::Party().CombatActions[1].TargetGroup, 0);
 }
 
@@ -207,22 +194,24 @@ TEST_F(MonsterListsTest, TheMoodIsRedrawnOnlyWhenItChanges) {
     ASSERT_EQ(mv_.areas.size(), 1u);
     EXPECT_EQ(mv_.areas.begin()->second.texture, monstertest::kWarTexture);
     EXPECT_EQ(mv_.areas.begin()->second.rect, (std::array<float, 4>{0.45f, 0.05f, 0.55f, 0.15f}));
-    EXPECT_EQ(mv_.calls, (std::vector<std::string>{"mode 100 2", "mode 101 2"}));
+    EXPECT_EQ(mv_.Calls("VXVSetMonsterMode"),
+              (std::vector<std::string>{"VXVSetMonsterMode 100 2", "VXVSetMonsterMode 101 2"}));
 
     mv_.calls.clear();
     vx::monShowMood();
-    EXPECT_EQ(mv_.areasMade, 1);
+    EXPECT_EQ(mv_.AreasMade(), 1);
     EXPECT_TRUE(mv_.calls.empty());
 
     vx::GroupSlot(1, 0).Hostile = 0;
     vx::monShowMood();
     ASSERT_EQ(mv_.areas.size(), 1u);
     EXPECT_EQ(mv_.areas.begin()->second.texture, monstertest::kPeaceTexture);
-    EXPECT_EQ(mv_.calls, (std::vector<std::string>{"mode 100 1", "mode 101 1"}));
+    EXPECT_EQ(mv_.Calls("VXVSetMonsterMode"),
+              (std::vector<std::string>{"VXVSetMonsterMode 100 1", "VXVSetMonsterMode 101 1"}));
 
     vx::Groups().LastShownMood = -1; // new figures: forced
     vx::monShowMood();
-    EXPECT_EQ(mv_.areasMade, 3);
+    EXPECT_EQ(mv_.AreasMade(), 3);
 
     vx::GroupSlot(1, 0).Count = 0;
     vx::monShowMood();
@@ -234,7 +223,7 @@ TEST_F(MonsterListsTest, NoMoodWithoutARenderer) {
     vx::GroupSlot(1, 0) = SubGroup(AddListedKind("Orc", 10, 5), 2);
     mv_.started = false;
     vx::monShowMood();
-    EXPECT_EQ(mv_.areasMade, 0);
+    EXPECT_EQ(mv_.AreasMade(), 0);
 }
 
 } // namespace

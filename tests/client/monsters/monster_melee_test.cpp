@@ -230,7 +230,8 @@ TEST_F(MeleeTest, BloodFlowsOnTheStruckFigureByItsShareOfTheHits) {
     const int damage = 100 - Leader().Hits;
     ASSERT_GT(damage, 0);
     // Without the blood effect installed no particle index is found (-1).
-    const std::string expected = "particle -1 500 500 - " + std::to_string(damage / 100.0f) + " local";
+    const std::string expected =
+        "VXVActivateMasterParticle -1 500 500 - " + std::to_string(damage / 100.0f) + " local";
     EXPECT_NE(std::find(mv_.calls.begin(), mv_.calls.end(), expected), mv_.calls.end());
 }
 

@@ -34,7 +34,7 @@ class MonsterQueriesTest : public monstertest::MonsterViewTest {
 struct NearestCase {
     const char* name;
     std::vector<vx::ViewPoint> at; // objects 11, 12, ... in chain order
-    std::set<std::int32_t> hidden;
+    std::set<std::uint32_t> hidden;
     std::int32_t start;
     float range;
     bool skipStart;
@@ -95,7 +95,7 @@ TEST_P(NearestMonsterTest, FindsTheFirstQualifyingObject) {
     EXPECT_EQ(vx::monGetNearestMonsterID(1, 2, c.start, c.range, {0, 0, 0}, c.skipStart, c.noCheck),
               c.expected);
     if (c.noCheck) {
-        EXPECT_EQ(mv_.locationQueries, 0);
+        EXPECT_EQ(mv_.Asked("VXVGetObjectLocation"), 0);
     }
     EXPECT_TRUE(reports_.empty());
 }
@@ -200,23 +200,26 @@ TEST_F(MonsterQueriesTest, ActionsModesAndTexturesWalkTheChainFromTheHead) {
         PlaceMonster(mv_, 1, 0, 40 + h, {static_cast<float>(h), 0, 0});
     EXPECT_TRUE(vx::monSetMonsterAction(1, 0, 2, 7));
     // The camera ends up turned toward the second.
-    EXPECT_EQ(mv_.calls, (std::vector<std::string>{"action 41 7", "look 41", "action 42 7", "look 42"}));
+    EXPECT_EQ(mv_.calls, (std::vector<std::string>{"VXVMonsterAction 41 7", "VXVLookAtObject 41",
+                                                   "VXVMonsterAction 42 7", "VXVLookAtObject 42"}));
     mv_.calls.clear();
     // Count 0 still handles the head.
     EXPECT_TRUE(vx::monSetMonsterMode(1, 0, 0, 2));
-    EXPECT_EQ(mv_.calls, (std::vector<std::string>{"mode 41 2"}));
+    EXPECT_EQ(mv_.calls, (std::vector<std::string>{"VXVSetMonsterMode 41 2"}));
     mv_.calls.clear();
     EXPECT_TRUE(vx::monSetMonsterMode(1, 0, 9, 1));
     EXPECT_EQ(mv_.calls.size(), 5u);
     mv_.calls.clear();
     EXPECT_TRUE(vx::monApplyTextureToGroup(1, 0, 12));
-    EXPECT_EQ(mv_.calls, (std::vector<std::string>{"texture 41 12", "texture 42 12", "texture 43 12",
-                                                   "texture 44 12", "texture 45 12"}));
+    EXPECT_EQ(mv_.calls, (std::vector<std::string>{
+                             "VXVSetObjectTextureOverride 41 12", "VXVSetObjectTextureOverride 42 12",
+                             "VXVSetObjectTextureOverride 43 12", "VXVSetObjectTextureOverride 44 12",
+                             "VXVSetObjectTextureOverride 45 12"}));
 }
 
 TEST_F(MonsterQueriesTest, BloodStaysOnThisClientAndHonoursNoBlood) {
     EXPECT_TRUE(vx::monShowBloodSplats(3, 41, std::nullopt, 1.5f));
-    EXPECT_EQ(mv_.calls, (std::vector<std::string>{"particle 3 41 41 - 1.500000 local"}));
+    EXPECT_EQ(mv_.calls, (std::vector<std::string>{"VXVActivateMasterParticle 3 41 41 - 1.500000 local"}));
     mv_.calls.clear();
     vx::Settings().NoBlood = true;
     EXPECT_FALSE(vx::monShowBloodSplats(3, 41, 4, 1.5f));
@@ -225,6 +228,7 @@ TEST_F(MonsterQueriesTest, BloodStaysOnThisClientAndHonoursNoBlood) {
 
 TEST_F(MonsterQueriesTest, WithoutAViewNothingIsInSight) {
     vx::InstallService<vx::MonsterView>(nullptr);
+    vx::InstallService<vx::RendererExports>(nullptr);
     PlaceMonster(mv_, 1, 0, 11, {0.5f, 0, 0});
     EXPECT_EQ(vx::monGetNearestMonsterID(1, 0, -1, -1.0f, {0, 0, 0}, false, true), 11);
     EXPECT_EQ(vx::monGetNearestMonsterID(1, 0, -1, -1.0f, {0, 0, 0}), -1);

@@ -63,7 +63,7 @@ TEST_F(SpellTest, ASpellThatDoesNoDamageIsCountedButShowsNothingAndSparesTheComp
     EXPECT_EQ(Shown().SpellsCast, 1);
     EXPECT_EQ(Shown().SpellCounts[static_cast<std::size_t>(spell)], 1);
     EXPECT_EQ(Shown().SpellDamage, 0);
-    EXPECT_TRUE(Starting(mv_.calls, "shared").empty());
+    EXPECT_TRUE(Starting(mv_.calls, "VXVActivateSharedParticle").empty());
     EXPECT_EQ(companions[0]->Hits, 100);
     EXPECT_EQ(vb::RandomDraws() - draws, 1u);
 }
@@ -168,10 +168,11 @@ TEST_F(SpellTest, TheParticlesRunFromTheCasterToEachFigureFoundByItsSlotsKey) {
     vx::GameUsersData().users["7"].Companions["0"].ObjectID = 777;
 
     Turn();
-    EXPECT_EQ(
-        Starting(mv_.calls, "shared"),
-        (std::vector<std::string>{"shared 9 801 500 all 2/0/1 0/42/", "shared 9 801 602 skip 2/0/1 0/42/",
-                                  "shared 9 801 500 skip 2/0/1 0/42/", "shared 9 801 602 skip 2/0/1 0/42/"}));
+    EXPECT_EQ(Starting(mv_.calls, "VXVActivateSharedParticle"),
+              (std::vector<std::string>{"VXVActivateSharedParticle 9 801 500 all 2/0/1 0/42/",
+                                        "VXVActivateSharedParticle 9 801 602 skip 2/0/1 0/42/",
+                                        "VXVActivateSharedParticle 9 801 500 skip 2/0/1 0/42/",
+                                        "VXVActivateSharedParticle 9 801 602 skip 2/0/1 0/42/"}));
     EXPECT_EQ(Shown().SpellsCast, 2);
     EXPECT_EQ(Shown().SpellCounts[static_cast<std::size_t>(spell)], 2);
     EXPECT_EQ(Shown().SpellDamage, 100 - Leader().Hits);

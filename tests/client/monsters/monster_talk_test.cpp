@@ -101,8 +101,8 @@ struct AnswerCase {
 TEST_F(MonsterTalkTest, TheAnswersMarkupFollowsTheStory) {
     const AnswerCase cases[] = {
         {"plain", "Hail, stranger.", {}, "Hail, stranger.", {}, {}},
-        {"[5] before step 5", "Turn back [5]now", {}, "", {}, {}},
-        {"[5] after step 5", "Turn back [5]now", {5}, "Turn back now", {}, {}},
+        {"5 before step 5", "Turn back [5]now", {}, "", {}, {}},
+        {"5 after step 5", "Turn back [5]now", {5}, "Turn back now", {}, {}},
         {"<5> before step 5", "Go <5>home", {}, "Go home", {}, {}},
         {"<5> after step 5", "Go <5>home", {5}, "", {}, {}},
         {"ending with the closing bracket", "Turn back [5] and rest [here]", {5}, "Turn back ", {}, {}},
@@ -157,9 +157,10 @@ TEST_F(MonsterTalkTest, AKindThatAttacksWhenTalkedTo) {
     EXPECT_TRUE(Boxes().empty());
     EXPECT_EQ(env_.calls, std::vector<std::string>{"attack 1 0"});
     // The timer is stopped for the group's first strike and started again.
-    const auto off = std::find(dungeon_.calls.begin(), dungeon_.calls.end(), "timer off");
-    ASSERT_NE(off, dungeon_.calls.end());
-    EXPECT_EQ(*(off + 1), "timer on");
+    const std::vector<std::string> calls = WindowCalls();
+    const auto off = std::find(calls.begin(), calls.end(), "SetCombatTimer 0");
+    ASSERT_NE(off, calls.end());
+    EXPECT_EQ(*(off + 1), "SetCombatTimer 1");
 }
 
 TEST_F(MonsterTalkTest, AnAttackCodeAttacksAfterTheAnswerAndNobodyLeaves) {
@@ -198,7 +199,8 @@ TEST_F(MonsterTalkTest, TheFrontMonsterLeavesWithoutAKill) {
         EXPECT_TRUE(vx::monTalkToMonster(1, 0)) << byKind;
         EXPECT_EQ(vx::GroupSlot(1, 0).Count, 1) << byKind;
         EXPECT_EQ(vx::GroupSlot(1, 0).Kills, 0) << byKind;
-        EXPECT_NE(std::find(mv_.calls.begin(), mv_.calls.end(), "mode 1100 3"), mv_.calls.end()) << byKind;
+        EXPECT_NE(std::find(mv_.calls.begin(), mv_.calls.end(), "VXVSetMonsterMode 1100 3"), mv_.calls.end())
+            << byKind;
     }
 }
 

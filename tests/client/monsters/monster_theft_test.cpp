@@ -81,12 +81,12 @@ TEST_P(MarginTest, TheMarginDecidesWhatIsTaken) {
         << "a thief that stays or is blocked keeps it for the character";
     EXPECT_EQ(Logged("Imp: \"Thanks for the Ring, Ayla!\""), c.item);
     const bool theft = c.gold > 0 || c.item;
-    EXPECT_EQ(sounds_.calls, theft ? std::vector<std::string>{"VXSPlayWaveObject 12 -1"} : std::vector<std::string>{});
+    EXPECT_EQ(sounds_.calls,
+              theft ? std::vector<std::string>{"VXSPlayWaveObject 12 -1"} : std::vector<std::string>{});
     EXPECT_EQ(seam_.blockAsked, c.item ? 1 : 0) << "an item always makes the thief run";
     if (c.item) {
         ASSERT_EQ(lines_.lines.size(), 1u);
-        EXPECT_EQ(lines_.lines[0],
-                  (monstertest::CombatLines::Line{"You blocked the monster from running away!", 3}));
+        EXPECT_EQ(lines_.ColouredLines()[0], "3 You blocked the monster from running away!");
     }
 }
 
@@ -201,7 +201,8 @@ TEST_P(ShareTest, AnEscapedThiefTakesAShareOfTheTreasure) {
     EXPECT_EQ(vx::GroupSlot(kGroup, 0).Count, 2);
     EXPECT_EQ(Order().StolenGold, 0) << "an escaped thief's loot is lost";
     EXPECT_EQ(Leader().Gold, 96 * kGold);
-    EXPECT_EQ(sounds_.calls, (std::vector<std::string>{"VXSPlayWaveObject 12 -1", "VXSPlayWaveObject 34 -1"}));
+    EXPECT_EQ(sounds_.calls,
+              (std::vector<std::string>{"VXSPlayWaveObject 12 -1", "VXSPlayWaveObject 34 -1"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Shares, ShareTest, testing::ValuesIn(kShares),

@@ -1,6 +1,6 @@
 // A monster sub-group's turn in a small scene: the monster scene's view and tables, a
-// recording fake of the monster-combat operations, a dungeon window that keeps its combat
-// lines, a sound library that keeps what it plays, a settable clock whose pauses run one
+// recording fake of the monster-combat operations, a recording dungeon window with its combat
+// timer running, a sound library that keeps what it plays, a settable clock whose pauses run one
 // scripted server message, and a party member standing beside the sub-group's figure.
 #pragma once
 
@@ -24,6 +24,7 @@
 #include "client/systems/lifecycle_state.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "tests/client/monsters/monster_scene_fixture.hpp"
+#include "tests/support/recording_dungeon.hpp"
 #include "tests/support/silent_sound_library.hpp"
 
 namespace monstertest {
@@ -79,17 +80,6 @@ class TurnEnvironment : public vx::MonsterRulesEnvironment {
     void monCleanup(int group) override { cleanups.push_back(group); }
 };
 
-// The dungeon window's combat lines ("colour: text") and its combat timer.
-class TurnDungeon : public vx::DungeonHooks {
-  public:
-    std::vector<std::string> lines;
-    bool timerOn = true;
-    void AddCombatMessage(const std::string& text, int colour) override {
-        lines.push_back(std::to_string(colour) + ": " + text);
-    }
-    bool CombatTimerEnabled() override { return timerOn; }
-};
-
 // Each pause runs one server message: the clock moves on by the pause, then the scripted
 // message (once) does its work.
 class TurnPump : public vx::MultiplayerHooks {
@@ -142,6 +132,7 @@ class MonsterTurnTest : public MonsterSceneTest {
         vb::SetClock(45000.5);
         vx::InstallService<vx::MonsterCombatServices>(&combat_);
         vx::InstallService<vx::RulesEnvironment>(&environment_);
+        dungeon_.timerOn = true;
         vx::InstallService<vx::DungeonHooks>(&dungeon_);
         vx::InstallService<vx::MultiplayerHooks>(&pump_);
         vx::InstallService<vx::SoundLibrary>(&sounds_);
@@ -212,7 +203,7 @@ class MonsterTurnTest : public MonsterSceneTest {
         companion.Defence = 0;
         const std::int32_t figure = kCompanionFigures + slot;
         vx::GameUsersData().users["7"].Companions[std::to_string(slot)].ObjectID = figure;
-        view.positions[figure] = at;
+        view.positions[static_cast<std::uint32_t>(figure)] = {at[0], at[1], at[2]};
         return companion;
     }
 
@@ -257,7 +248,7 @@ class MonsterTurnTest : public MonsterSceneTest {
 
     RecordingCombat combat_;
     TurnEnvironment environment_;
-    TurnDungeon dungeon_;
+    vxtest::RecordingDungeon dungeon_;
     TurnPump pump_;
     TurnSounds sounds_;
     int goblin_ = 0;

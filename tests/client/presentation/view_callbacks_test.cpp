@@ -431,19 +431,22 @@ TEST_F(Particles, CellRestartsOnlyTheStandingEffectsWhenAsked) {
                        "VXVAddRadialParticles 40 10 0.5 0.5 (1.25,0,2) (0,0,0)"}));
 }
 
-// The monster code's view calls reach the renderer's exports unchanged.
-TEST_F(ViewBridgeTest, TheMonsterViewForwardsFiguresGroupsAndOverlays) {
+// The monster code's figures are placed through the maze's view with no value and removed
+// there; the removal answers whether the view runs.
+TEST_F(ViewBridgeTest, TheMonsterViewPlacesAndRemovesFiguresThroughTheMazeView) {
+    vx::BridgeMazeView maze;
+    vx::ScopedService<vx::MazeView> mazeSlot{maze};
     vx::BridgeMonsterView monsters;
-    EXPECT_EQ(monsters.VXVSetObjectScale(7, 1.5f), 1);
-    EXPECT_EQ(monsters.VXVSetMonsterGroup(7, 3), 1);
-    EXPECT_EQ(monsters.VXVSetObjectDefRadius(12, 0.25f), 1);
-    const std::int32_t area = monsters.VXVImageAreaInit(0.1f, 0.2f, 0.3f, 0.4f, 9);
-    EXPECT_NE(area, 0);
-    monsters.VXVImageAreaDone(area);
+    const std::int32_t figure = monsters.VXVAddObject({1, 0, 2, 0, 0.25f, 0}, 40, 7.0f);
+    EXPECT_NE(figure, 0);
+    vx::Flags().RendererStarted = true;
+    EXPECT_EQ(monsters.VXVRemoveObject(figure), 1);
+    vx::Flags().RendererStarted = false;
+    EXPECT_EQ(monsters.VXVRemoveObject(figure), 0);
+    const std::string object = std::to_string(figure);
     EXPECT_EQ(view.calls,
-              (std::vector<std::string>{"VXVSetObjectScale 7 1.5", "VXVSetMonsterGroup 7 3",
-                                        "VXVSetObjectDefRadius 12 0.25", "VXVImageAreaInit 0.1 0.2 0.3 0.4 9",
-                                        "VXVImageAreaDone " + std::to_string(area)}));
+              (std::vector<std::string>{"VXVAddObject (1,0,2,0,0.25,0) 40 0", "VXVRemoveObject " + object,
+                                        "VXVRemoveObject " + object}));
 }
 
 } // namespace

@@ -195,7 +195,7 @@ TEST_F(SwitchCharTest, ADeadLeaderInTheCityTakesTheDungeonBranch) {
     leader.DeathState = 1;
     leader.CellGroup = kGroup;
     environment_.chests[kGroup] = true;
-    mainWindow_.fullSize = true;
+    mainWindow_.mazeFullSize = true;
     vx::qvmulSwitchChar(1);
     EXPECT_EQ(party_.calls,
               Then({"SetMousePointer 11", "SetPortraitBorder 0 0", "SetPortraitBorder 1 1", "monShowCursor",
@@ -204,7 +204,7 @@ TEST_F(SwitchCharTest, ADeadLeaderInTheCityTakesTheDungeonBranch) {
 
 TEST_F(SwitchCharTest, TheActiveDungeonWindowFollowsTheView) {
     Member(0).MazeLevel = 1;
-    dungeon_.active = true;
+    dungeon_.activated = true;
     maze_.breathModifier = 0;
     Member(1).Abilities[7] = 2;     // 20 ticks when full
     Member(1).AbilityTimers[7] = 5; // a quarter left

@@ -416,7 +416,7 @@ TEST_F(CombatRoundTest, FrightenedCreaturesRunAway) {
     };
     for (const auto& k : cases) {
         party_.calls.clear();
-        dungeon_.combat.clear();
+        dungeon_.Clear();
         sounds_.calls.clear();
         env_.subGroups.clear();
         Fighters(2);
@@ -428,7 +428,7 @@ TEST_F(CombatRoundTest, FrightenedCreaturesRunAway) {
         vb::ScriptRandom({Roll(k.roll), Roll(100)});
         EXPECT_EQ(vx::qvmulInitiateCombatRound(kGroup), k.finished) << k.roll;
         EXPECT_EQ(Called("monKillMonster 0 3 1"), k.runs);
-        EXPECT_EQ(dungeon_.combat == std::vector<std::string>{"One creature ran away!"}, k.runs);
+        EXPECT_EQ(dungeon_.lines == std::vector<std::string>{"One creature ran away!"}, k.runs);
         EXPECT_EQ(sounds_.ObjectSounds().size(), k.runs ? 1u : 0u);
         if (k.runs) EXPECT_EQ(sounds_.ObjectSounds()[0].first, 34);
         if (k.runs) EXPECT_TRUE(Called(k.finished ? "monShowMonsters 3" : "monShowMonsters 0"));

@@ -147,9 +147,9 @@ TEST_F(CompanionsTest, TheDeadCompanionWithTheMostHitsIsCarriedAndTheOthersDropp
     EXPECT_EQ(Member(0).CarriedCharacter, 2);
     EXPECT_EQ(Member(0).Companions[2].Hits, 0);
     EXPECT_EQ(Member(0).Companions[0].MonsterType, -1);
-    EXPECT_EQ(dungeon_.combat, (std::vector<std::string>{"\"Arin\" dropped  to carry Companion #3.",
-                                                         "You are now carrying Companion #3.",
-                                                         "You had to drop Companion #1."}));
+    EXPECT_EQ(dungeon_.lines, (std::vector<std::string>{"\"Arin\" dropped  to carry Companion #3.",
+                                                        "You are now carrying Companion #3.",
+                                                        "You had to drop Companion #1."}));
 }
 
 TEST_F(CompanionsTest, EqualHitsKeepTheEarlierSlot) {
@@ -157,8 +157,8 @@ TEST_F(CompanionsTest, EqualHitsKeepTheEarlierSlot) {
     Bind(1, 3, 0, 30);
     vx::qvcharGetCarry(1);
     EXPECT_EQ(Member(1).CarriedCharacter, 1);
-    EXPECT_EQ(dungeon_.combat.front(), "Bela, you are now carrying Companion #2.");
-    EXPECT_EQ(dungeon_.combat.back(), "\"Bela\" had to drop Companion #4.");
+    EXPECT_EQ(dungeon_.lines.front(), "Bela, you are now carrying Companion #2.");
+    EXPECT_EQ(dungeon_.lines.back(), "\"Bela\" had to drop Companion #4.");
 }
 
 TEST_F(CompanionsTest, ACompanionTwoSizesAboveTheRaceIsTooBig) {
@@ -166,9 +166,9 @@ TEST_F(CompanionsTest, ACompanionTwoSizesAboveTheRaceIsTooBig) {
     vx::qvcharGetCarry(0);
     EXPECT_EQ(Member(0).Companions[0].MonsterType, -1);
     EXPECT_EQ(Member(0).CarriedCharacter, -1);
-    EXPECT_EQ(dungeon_.combat, std::vector<std::string>{"Companion #1 was too big to carry."});
+    EXPECT_EQ(dungeon_.lines, std::vector<std::string>{"Companion #1 was too big to carry."});
 
-    dungeon_.combat.clear();
+    dungeon_.Clear();
     Bind(0, 1, 0, 30, 1);
     vx::qvcharGetCarry(0);
     EXPECT_EQ(Member(0).CarriedCharacter, 1);

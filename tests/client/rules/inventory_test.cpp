@@ -143,7 +143,7 @@ TEST_P(SelfEquipping, ACursedFindAttachesItselfWithItsMessageAndSounds) {
     const auto& p = GetParam();
     MakeUsableParty(2);
     Member(1).Sex = 1;
-    dungeon_.active = p.dungeon;
+    dungeon_.activated = p.dungeon;
     auto kind = Kind("Clinging Band");
     kind.Cursed = 2;
     const int row = AddItem(kind);
@@ -152,9 +152,9 @@ TEST_P(SelfEquipping, ACursedFindAttachesItselfWithItsMessageAndSounds) {
     ASSERT_EQ(slot, 0);
     EXPECT_EQ(Member(p.character).Inventory[0].Equipped, 1);
     if (p.combatText) {
-        EXPECT_EQ(dungeon_.combat, std::vector<std::string>{p.message});
+        EXPECT_EQ(dungeon_.lines, std::vector<std::string>{p.message});
     } else {
-        EXPECT_TRUE(dungeon_.combat.empty());
+        EXPECT_TRUE(dungeon_.lines.empty());
         EXPECT_NE(std::find(party_.log.begin(), party_.log.end(), p.message), party_.log.end());
     }
     const int variant = Member(p.character).Sex;

@@ -25,6 +25,8 @@
 #include "tests/client/rules/game_rules_fixture.hpp"
 #include "tests/client/rules/server_link_fake.hpp"
 #include "tests/support/data_fakes.hpp"
+#include "tests/support/recording_dungeon.hpp"
+#include "tests/support/recording_main_window.hpp"
 #include "tests/support/recording_sound_services.hpp"
 #include "tests/support/service_fakes.hpp"
 #include "tests/support/temp_dir.hpp"
@@ -173,34 +175,6 @@ class FakeMaze : public vx::MazeHooks {
     std::vector<std::string>& log_;
 };
 
-class FakeDungeon : public vx::DungeonHooks {
-  public:
-    explicit FakeDungeon(std::vector<std::string>& log) : log_(log) {}
-    bool active = false;
-    std::vector<std::string> combat;
-    bool Activated() override { return active; }
-    void AddCombatMessage(const std::string& text, int colour) override {
-        combat.push_back(text);
-        log_.push_back("AddCombatMessage " + std::to_string(colour));
-    }
-    void SetPortraitBorder(int member, int style) override {
-        log_.push_back(Join({"SetPortraitBorder", std::to_string(member), std::to_string(style)}));
-    }
-    void SetBreathGauge(float full, int percent) override {
-        log_.push_back(
-            Join({"SetBreathGauge", std::to_string(static_cast<int>(full)), std::to_string(percent)}));
-    }
-
-  private:
-    std::vector<std::string>& log_;
-};
-
-class FakeMainWindow : public vx::MainWindowHooks {
-  public:
-    bool fullSize = false;
-    bool MazeFullSize() override { return fullSize; }
-};
-
 class PartyRulesTest : public GameRulesTest {
   protected:
     void SetUp() override {
@@ -267,10 +241,10 @@ class PartyRulesTest : public GameRulesTest {
     PartyFake party_;
     PartyEnvironment environment_{party_.calls};
     FakeMaze maze_{party_.calls};
-    FakeDungeon dungeon_{party_.calls};
+    vxtest::RecordingDungeon dungeon_{party_.calls};
     vxtest::RecordingSoundServices sounds_;
     vx::ScopedService<vx::SoundServices> soundSlot_{sounds_};
-    FakeMainWindow mainWindow_;
+    vxtest::RecordingMainWindow mainWindow_;
     vxtest::DataLinkFakes data_;
     vxtest::TempDir dir_;
 };

@@ -139,7 +139,7 @@ TEST_P(CheckRefusalTest, RefusesWithTheFormOfTheShownMember) {
         ResetAll();
         AddGuild();
         AddGuild();
-        dungeon_.combat.clear();
+        dungeon_.Clear();
         MakeCasters(2);
         auto s = Plain("Spark");
         c.setUp(s, Member(1));
@@ -149,16 +149,16 @@ TEST_P(CheckRefusalTest, RefusesWithTheFormOfTheShownMember) {
         Party().CombatActions[1].ItemSlot = 3;
 
         EXPECT_FALSE(vx::qvcharCheckCast(1, row, 0)) << c.what;
-        ASSERT_EQ(dungeon_.combat.size(), 1u) << c.what;
-        EXPECT_EQ(dungeon_.combat[0], shown == 1 ? c.selectedText : c.otherText);
+        ASSERT_EQ(dungeon_.lines.size(), 1u) << c.what;
+        EXPECT_EQ(dungeon_.lines[0], shown == 1 ? c.selectedText : c.otherText);
         EXPECT_EQ(Party().CombatActions[1].Spell, -1);
         EXPECT_EQ(Party().CombatActions[1].ItemSlot, 3) << "own-ability refusals keep the item";
 
         // Quiet: no message and the order stays; an item cast skips these tests.
-        dungeon_.combat.clear();
+        dungeon_.Clear();
         Party().CombatActions[1].Spell = static_cast<std::int16_t>(row);
         EXPECT_EQ(vx::qvcharCheckCast(1, row, -1), c.quietPasses) << c.what;
-        EXPECT_TRUE(dungeon_.combat.empty());
+        EXPECT_TRUE(dungeon_.lines.empty());
         EXPECT_EQ(Party().CombatActions[1].Spell, row);
         EXPECT_TRUE(vx::qvcharCheckCast(1, row, 0, true)) << c.what;
     }
@@ -177,7 +177,7 @@ TEST_F(CastingCheckTest, KnowledgeIsTestedBeforeLevelAndStats) {
     s.StatRequirement[0] = 99;
     const int row = AddSpellRecord(s);
     EXPECT_FALSE(vx::qvcharCheckCast(0, row, 0));
-    EXPECT_EQ(dungeon_.combat, std::vector<std::string>{"You do not know \"Spark\"."});
+    EXPECT_EQ(dungeon_.lines, std::vector<std::string>{"You do not know \"Spark\"."});
 }
 
 TEST_F(CastingCheckTest, GuildLevelOneGivesSpellLevelOne) {
@@ -199,7 +199,7 @@ TEST_F(CastingCheckTest, ARowAbove999IsTheRowPlus1000) {
     s.GuildLevel[0] = 0;
     const int row = AddSpellRecord(s);
     EXPECT_FALSE(vx::qvcharCheckCast(0, row + 1000, 0));
-    EXPECT_EQ(dungeon_.combat.back(), "You do not know \"Spark\".");
+    EXPECT_EQ(dungeon_.lines.back(), "You do not know \"Spark\".");
 }
 
 TEST_F(CastingCheckTest, AntiMagicRefusesEvenItemsAndRevealsTheSquare) {
@@ -208,10 +208,10 @@ TEST_F(CastingCheckTest, AntiMagicRefusesEvenItemsAndRevealsTheSquare) {
         const int row = AddSpellRecord(Plain("Spark"));
         maze_.kinds = {kind};
         maze_.calls.clear();
-        dungeon_.combat.clear();
+        dungeon_.Clear();
         Party().CombatActions[0] = {3, static_cast<std::int16_t>(row), 0, 2, 0};
         EXPECT_FALSE(vx::qvcharCheckCast(0, row, 0, true));
-        EXPECT_EQ(dungeon_.combat, std::vector<std::string>{"Cannot cast spell!  Anti-Magic area!"});
+        EXPECT_EQ(dungeon_.lines, std::vector<std::string>{"Cannot cast spell!  Anti-Magic area!"});
         EXPECT_EQ(maze_.calls, std::vector<std::string>{"Perceive 5 -1"});
         EXPECT_EQ(Party().CombatActions[0].Spell, -1) << "SetCombatState clears the order";
         EXPECT_EQ(Party().CombatActions[0].ItemSlot, -1);
@@ -237,12 +237,12 @@ TEST_F(CastingCheckTest, NonCombatSpellIsRefusedOnlyOnceTheFightHasBegun) {
     spellEnv_.engaged = 1;
     Party().CombatActions[1] = {3, static_cast<std::int16_t>(row), 0, 2, 0};
     EXPECT_FALSE(vx::qvcharCheckCast(1, row, 0));
-    EXPECT_EQ(dungeon_.combat.back(), "\"Light\" is a Non-Combat Spell, Bela.");
+    EXPECT_EQ(dungeon_.lines.back(), "\"Light\" is a Non-Combat Spell, Bela.");
     EXPECT_EQ(Party().CombatActions[1].Spell, -1);
     EXPECT_EQ(Party().CombatActions[1].ItemSlot, -1);
     Party().ShownCharacter = 1;
     EXPECT_FALSE(vx::qvcharCheckCast(1, row, 0, true)) << "the fight rules hold for items too";
-    EXPECT_EQ(dungeon_.combat.back(), "\"Light\" is a Non-Combat Spell!");
+    EXPECT_EQ(dungeon_.lines.back(), "\"Light\" is a Non-Combat Spell!");
 }
 
 TEST_F(CastingCheckTest, CombatSpellNeedsMonstersAndAMovementSpellDoesNot) {
@@ -251,7 +251,7 @@ TEST_F(CastingCheckTest, CombatSpellNeedsMonstersAndAMovementSpellDoesNot) {
     auto move = Plain("Jump", 10);
     const int jump = AddSpellRecord(move);
     EXPECT_FALSE(vx::qvcharCheckCast(0, fire, 0, true));
-    EXPECT_EQ(dungeon_.combat.back(), "\"Fire\" is a Combat Spell!");
+    EXPECT_EQ(dungeon_.lines.back(), "\"Fire\" is a Combat Spell!");
     EXPECT_TRUE(vx::qvcharCheckCast(0, jump, 0));
 }
 
@@ -266,7 +266,7 @@ TEST_F(CastingCheckTest, ACombatSpellOpensTheFightExceptHighLevelsWhichOnlyCharm
     spellEnv_.monsters = 2;
 
     EXPECT_FALSE(vx::qvcharCheckCast(1, doom, 0));
-    EXPECT_EQ(dungeon_.combat.back(), "\"Doom\" Takes too long to throw when peaced, Bela.");
+    EXPECT_EQ(dungeon_.lines.back(), "\"Doom\" Takes too long to throw when peaced, Bela.");
     EXPECT_EQ(spellEnv_.engaged, 0);
 
     spellEnv_.calls.clear();

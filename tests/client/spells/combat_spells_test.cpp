@@ -14,6 +14,7 @@
 #include "client/rules/monster_record.hpp"
 #include "client/rules/party_state.hpp"
 #include "tests/client/spells/effect_fixture.hpp"
+#include "tests/support/recording_dungeon.hpp"
 
 namespace spelltest {
 namespace {
@@ -77,14 +78,6 @@ class CombatEnvironment : public SpellEnvironment {
         return s;
     }
     std::vector<std::string> reaches, rolls;
-};
-
-class RecordingCombatText : public vx::DungeonHooks {
-  public:
-    std::vector<std::string> lines; // colour, then the text
-    void AddCombatMessage(const std::string& text, int colour) override {
-        lines.push_back(std::to_string(colour) + " " + text);
-    }
 };
 
 class RecordingParticles : public vx::MonsterView {
@@ -154,7 +147,7 @@ class CombatSpellTest : public EffectTest {
     }
 
     CombatEnvironment combatEnv_;
-    RecordingCombatText text_;
+    vxtest::RecordingDungeon text_;
     RecordingParticles particles_;
     int orc_ = 0;
 };
@@ -167,8 +160,9 @@ TEST_F(CombatSpellTest, StrikesWhileEachDiesAndReportsTheSurvivorsWound) {
     combatEnv_.damage = {12, 10, 4};
     const int cost = vx::qvcharGetSpellPoints(0, row);
     EXPECT_TRUE(CastCombat(0, row));
-    EXPECT_EQ(text_.lines, (std::vector<std::string>{Line(1, "You cast \"Bolt\" on group #1!"),
-                                                     Line(1, "You Killed Two Orcs and damaged one for 4!")}));
+    EXPECT_EQ(text_.ColouredLines(),
+              (std::vector<std::string>{Line(1, "You cast \"Bolt\" on group #1!"),
+                                        Line(1, "You Killed Two Orcs and damaged one for 4!")}));
     EXPECT_EQ(vx::GroupSlot(kGroup, 0).Count, 3);
     EXPECT_EQ(vx::GroupSlot(kGroup, 0).Hits, 6);
     EXPECT_EQ(combatEnv_.record,
@@ -226,10 +220,10 @@ TEST_F(CombatSpellTest, SubGroupLines) {
         Fill(0, orc_, c.count);
         Party().CombatActions[0].Action = 3;
         combatEnv_.damage = c.damage;
-        text_.lines.clear();
+        text_.Clear();
         EXPECT_TRUE(CastCombat(0, row)) << c.what;
-        ASSERT_EQ(text_.lines.size(), 2u) << c.what;
-        EXPECT_EQ(text_.lines[1], Line(c.colour, c.line)) << c.what;
+        ASSERT_EQ(text_.ColouredLines().size(), 2u) << c.what;
+        EXPECT_EQ(text_.ColouredLines()[1], Line(c.colour, c.line)) << c.what;
         if (c.colour == 4) {
             EXPECT_EQ(Party().CombatActions[0].Action, 1) << c.what << ": order set to fight";
         }
@@ -273,7 +267,7 @@ TEST_F(CombatSpellTest, ACompanionsCastPaysNothingEarnsAQuarterAndDrainsForItsel
     EXPECT_EQ(companion.Hits, 8);
     EXPECT_EQ(combatEnv_.record.front(), "Experience 0 6 0 0.25");
     EXPECT_EQ(combatEnv_.rolls.front(), "0 " + std::to_string(row) + " 1 0");
-    EXPECT_EQ(text_.lines,
+    EXPECT_EQ(text_.ColouredLines(),
               (std::vector<std::string>{Line(1, "\"Arin\"'s Companion #2 cast \"Leech\" on group #1!"),
                                         Line(1, "\"Arin\"'s Companion #2 damaged one Orc for 6!")}));
     EXPECT_TRUE(mazeServices_.halts.empty()) << "only the active character's own cast pauses";
@@ -285,7 +279,7 @@ TEST_F(CombatSpellTest, ACompanionsCastWithoutEffectHasItsOwnLine) {
     Fill(0, orc_, 3);
     Party().CombatActions[0].Action = 3;
     EXPECT_TRUE(CastCombat(0, row, 0));
-    EXPECT_EQ(text_.lines.back(),
+    EXPECT_EQ(text_.ColouredLines().back(),
               Line(4, "Your Companion #1 's casting of \"Bolt\" had no effect on group 1!"));
     EXPECT_EQ(Party().CombatActions[0].Action, 3) << "a companion's cast leaves the order";
 }
@@ -300,29 +294,30 @@ TEST_F(CombatSpellTest, Reach) {
     combatEnv_.damage = {4, 4};
 
     EXPECT_TRUE(CastCombat(0, one));
-    EXPECT_EQ(text_.lines, std::vector<std::string>{Line(1, "You cast \"Bolt\" on group #1!")})
+    EXPECT_EQ(text_.ColouredLines(), std::vector<std::string>{Line(1, "You cast \"Bolt\" on group #1!")})
         << "the sub-group out of reach counts as one of the spell's groups";
-    text_.lines.clear();
+    text_.Clear();
     EXPECT_TRUE(CastCombat(0, two));
-    EXPECT_EQ(text_.lines, (std::vector<std::string>{Line(1, "You cast \"Wave\" on group #1!"),
-                                                     Line(1, "You damaged one Orc for 4!")}));
+    EXPECT_EQ(text_.ColouredLines(), (std::vector<std::string>{Line(1, "You cast \"Wave\" on group #1!"),
+                                                               Line(1, "You damaged one Orc for 4!")}));
     EXPECT_EQ(Party().CombatActions[0].TargetGroup, 0) << "the first target still has monsters";
     EXPECT_EQ(combatEnv_.reaches.front(), "7 0 -1 4");
 
-    text_.lines.clear();
+    text_.Clear();
     combatEnv_.outOfReach = {0, 1, 2, 3};
     Member(0).SpellPoints = 50;
     EXPECT_FALSE(CastCombat(0, one));
-    EXPECT_EQ(text_.lines, std::vector<std::string>{Line(4, "No monsters in range for spell \"Bolt\"!")});
+    EXPECT_EQ(text_.ColouredLines(),
+              std::vector<std::string>{Line(4, "No monsters in range for spell \"Bolt\"!")});
     EXPECT_EQ(Member(0).SpellPoints, 50) << "nothing paid";
-    text_.lines.clear();
+    text_.Clear();
     EXPECT_FALSE(CastCombat(0, one, 0));
-    EXPECT_TRUE(text_.lines.empty()) << "a companion's cast says nothing";
+    EXPECT_TRUE(text_.ColouredLines().empty()) << "a companion's cast says nothing";
 
     combatEnv_.outOfReach.clear();
     combatEnv_.inRange[0] = 0;
     EXPECT_TRUE(CastCombat(0, one));
-    EXPECT_EQ(text_.lines.back(), Line(4, "No monsters in range in group #1!"));
+    EXPECT_EQ(text_.ColouredLines().back(), Line(4, "No monsters in range in group #1!"));
 }
 
 TEST_F(CombatSpellTest, CharmBindsWhileThereIsRoom) {
@@ -337,7 +332,7 @@ TEST_F(CombatSpellTest, CharmBindsWhileThereIsRoom) {
     EXPECT_TRUE(CastCombat(0, row));
     EXPECT_EQ(Member(0).Companions[0].MonsterType, orc_);
     EXPECT_EQ(Member(0).Companions[0].Hits, 5);
-    EXPECT_EQ(text_.lines.back(), Line(1, "You  charmed One!"));
+    EXPECT_EQ(text_.ColouredLines().back(), Line(1, "You  charmed One!"));
     EXPECT_EQ(combatEnv_.record, (std::vector<std::string>{"Experience 0 5 0 1.00", "Kill 0 0 0 7 1", "New 0",
                                                            "Experience 0 5 0 1.00", "Kill 0 0 0 7 1"}))
         << "the second charm finds no room: it is counted back and the strikes stop";
@@ -399,7 +394,7 @@ TEST_F(CombatSpellTest, ThroughTheDispatcherTheCombatRoutineReportsAlone) {
     EXPECT_TRUE(Cast(0, row));
     EXPECT_FALSE(vx::Casting().CastingInProgress);
     EXPECT_TRUE(fx_.dungeonLines.empty());
-    EXPECT_EQ(text_.lines.back(), Line(1, "You damaged one Orc for 4!"));
+    EXPECT_EQ(text_.ColouredLines().back(), Line(1, "You damaged one Orc for 4!"));
 }
 
 TEST_F(CombatSpellTest, AnErrorIsReportedAndEndsFalse) {

@@ -262,11 +262,11 @@ TEST_F(LocationSpellTest, PortalPointIsSetAndUsed) {
     EXPECT_EQ(Member(0).MazeZ, 10);
     EXPECT_EQ(Member(0).MazeLevel, 1);
     EXPECT_EQ(Member(0).SavedPosition, (vx::MazePosition{10, 10, 1})) << "the point stays";
-    EXPECT_EQ(view_.calls, std::vector<std::string>{"Action 1 1"});
+    EXPECT_EQ(view_.calls, std::vector<std::string>{"VXVAction 1 1"});
     EXPECT_EQ(mazeRules_.calls,
               (std::vector<std::string>{"QVUpdateVXVPosition 10 1 10 2", "mazValidateLevel 0",
                                         "QVmazCheckStep 2 0", "mazRefreshView"}));
-    EXPECT_EQ(renderer_.calls, std::vector<std::string>{"VXSPlayWave 52"});
+    EXPECT_EQ(renderer_.effects, std::vector<std::string>{"VXSPlayWave 52"});
     EXPECT_FLOAT_EQ(Member(0).AgeDays, 130);
     EXPECT_EQ(party_.sent, std::vector<std::string>{"47~!:10~!:<10><0><10><0><1><0>"});
 }
@@ -295,14 +295,14 @@ TEST_F(LocationSpellTest, MappingMarksTheSquareAroundTheCasterAndWraps) {
     for (const int column : {19, 20, 1, 2, 3})
         for (const int row : {16, 1, 2, 3, 4})
             EXPECT_EQ(stateAt(column, row), 1) << column << "," << row;
-    EXPECT_EQ(renderer_.calls.size(), 25u);
-    EXPECT_NE(std::find(renderer_.calls.begin(), renderer_.calls.end(), "VXVSetCellMisc 19 0 15 9 3"),
-              renderer_.calls.end());
+    EXPECT_EQ(renderer_.effects.size(), 25u);
+    EXPECT_NE(std::find(renderer_.effects.begin(), renderer_.effects.end(), "VXVSetCellMisc 19 0 15 9 3"),
+              renderer_.effects.end());
 
-    renderer_.calls.clear();
+    renderer_.effects.clear();
     auto widest = Cast(39, 255); // radius 4: a square of 11
     ASSERT_TRUE(vx::RunLocationSpell(widest));
-    EXPECT_EQ(renderer_.calls.size(), 121u);
+    EXPECT_EQ(renderer_.effects.size(), 121u);
 }
 
 TEST_F(LocationSpellTest, MappingIsRefusedOnlyWhileLevelOrLocationIsLost) {
@@ -410,13 +410,13 @@ TEST_F(ChestSpellTest, RefusalsCostNothingAndRollNothing) {
         c.arrange();
         party_.log.clear();
         party_.dungeonLines.clear();
-        breathDungeon_.combat.clear();
+        breathDungeon_.Clear();
         auto cast = Cast(c.effect);
         EXPECT_FALSE(vx::RunLocationSpell(cast));
         EXPECT_EQ(party_.log, c.log ? std::vector<std::string>{c.log} : std::vector<std::string>{});
         EXPECT_EQ(party_.dungeonLines,
                   c.dungeon ? std::vector<std::string>{c.dungeon} : std::vector<std::string>{});
-        EXPECT_EQ(breathDungeon_.combat,
+        EXPECT_EQ(breathDungeon_.lines,
                   c.combat ? std::vector<std::string>{c.combat} : std::vector<std::string>{});
     }
     EXPECT_EQ(vb::RandomDraws(), 0u);
@@ -443,7 +443,7 @@ TEST_F(ChestSpellTest, OpenByMagicDisarmsThenNeedsTheChestOwner) {
     // Opening the chest belongs to the chests, which are not installed: it fails visibly.
     EXPECT_THROW(vx::RunLocationSpell(cast), vb::RuntimeError);
     EXPECT_EQ(chest.TrapKind, 0);
-    EXPECT_EQ(renderer_.calls, std::vector<std::string>{"VXSPlayWaveObject 43 -1"});
+    EXPECT_EQ(renderer_.effects, std::vector<std::string>{"VXSPlayWaveObject 43 -1"});
 }
 
 } // namespace

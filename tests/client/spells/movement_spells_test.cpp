@@ -250,7 +250,7 @@ TEST_P(PortalTest, StepsThroughWhateverLiesAhead) {
     const bool stepped = c.name == "Ahead" || c.name == "WrapEast" || c.name == "WrapSouth";
     EXPECT_EQ(std::count(movesMaze_.calls.begin(), movesMaze_.calls.end(), "CheckStep 1 0"), stepped ? 1 : 0);
     EXPECT_EQ(view_.calls,
-              (c.name == "Ahead" ? std::vector<std::string>{"MovePlayer 1"} : std::vector<std::string>{}));
+              (c.name == "Ahead" ? std::vector<std::string>{"VXVMovePlayer 1"} : std::vector<std::string>{}));
     EXPECT_EQ(Played("Camera " + std::to_string(c.end[0] - 1) + " 0 " + std::to_string(c.end[1] - 1)),
               c.name == "WrapEast" || c.name == "WrapSouth");
     EXPECT_EQ(DeadStates(), (c.name == "Rock" ? std::vector<int>{8, 8} : std::vector<int>{0, 0}));

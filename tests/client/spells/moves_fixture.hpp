@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "client/foundation/client_hooks.hpp"
+#include "client/foundation/game_boxes.hpp"
 #include "client/foundation/renderer_bridge.hpp"
 #include "client/foundation/sound_services.hpp"
-#include "client/foundation/game_boxes.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_object_index.hpp"
 #include "client/maze/maze_rules.hpp"
@@ -214,7 +214,7 @@ class MovesTest : public SpellTest {
     vx::RulesPartyLeader leader_;
     vx::ScopedService<vx::PartyLeader> leaderSlot_{leader_};
     vx::MazeView* previousView_ = nullptr;
-    vx::ScopedService<vx::RendererExports> cameraSlot_{view_};
+    vx::ScopedService<vx::RendererExports> cameraSlot_{view_.exports};
 };
 
 } // namespace spelltest

@@ -143,7 +143,7 @@ TEST_F(EffectTest, LightStartsTheFlashAndTheAilmentTimerEndsItOnce) {
     AddSpellRecord(Plain("Glow", 103));
     EXPECT_TRUE(Cast(0, 0));
     EXPECT_EQ(vx::LightSpell().LightSpellTime, noon);
-    EXPECT_EQ(view_.calls, std::vector<std::string>{"AmbientLight 0.9 0.9 0.9 2 2"});
+    EXPECT_EQ(view_.calls, std::vector<std::string>{"VXVAmbientLightEffect (0.9,0.9,0.9) 2 2"});
     EXPECT_EQ(fx_.dungeonLines, std::vector<std::string>{"\"Glow\" thrown."});
 
     vb::AdvanceClock(3);
@@ -153,7 +153,7 @@ TEST_F(EffectTest, LightStartsTheFlashAndTheAilmentTimerEndsItOnce) {
     vx::EndLightSpellIfDue(noon + 7);
     EXPECT_TRUE(view_.calls.empty()) << "4 seconds after the last cast";
     vx::EndLightSpellIfDue(noon + 8.5f);
-    EXPECT_EQ(view_.calls, std::vector<std::string>{"Action 2 0"});
+    EXPECT_EQ(view_.calls, std::vector<std::string>{"VXVAction 2 0"});
     EXPECT_EQ(vx::LightSpell().LightSpellTime, 0);
     vx::EndLightSpellIfDue(noon + 20);
     EXPECT_EQ(view_.calls.size(), 1u);

@@ -85,19 +85,21 @@ class RecordingMazeRules : public RecordingMaze {
     }
 };
 
-// The sounds and the cell changes of the view, in one list.
-// Sounds and cell states in its own journal; the camera exports in the maze view's.
-class RecordingRenderer : public mazetest::MazeCameraRecorder, public vx::SoundServices {
+// The renderer's exports on the maze view's journal, except the cell states, which go with the
+// sounds played into `effects`, in order.
+class RecordingRenderer : public vxtest::RecordingRendererExports, public vx::SoundServices {
   public:
-    explicit RecordingRenderer(std::vector<std::string>& cameraJournal) : MazeCameraRecorder(cameraJournal) {}
-    std::vector<std::string> calls;
-    void VXSPlayWave(int index, bool) override { calls.push_back("VXSPlayWave " + std::to_string(index)); }
-    void VXSPlayWaveObject(int sound, int variant) override {
-        calls.push_back("VXSPlayWaveObject " + std::to_string(sound) + " " + std::to_string(variant));
+    explicit RecordingRenderer(std::vector<std::string>& cameraJournal)
+        : RecordingRendererExports(cameraJournal) {}
+    std::vector<std::string> effects;
+    void VXSPlayWave(int index, bool) override { effects.push_back("VXSPlayWave " + std::to_string(index)); }
+    void VXSPlayWaveObject(int soundId, int variant) override {
+        effects.push_back("VXSPlayWaveObject " + std::to_string(soundId) + " " + std::to_string(variant));
     }
     int VXVSetCellMisc(const vxv::Point3i& cell, int value, int type) override {
-        calls.push_back("VXVSetCellMisc " + std::to_string(cell.x) + " " + std::to_string(cell.level) + " " +
-                        std::to_string(cell.z) + " " + std::to_string(value) + " " + std::to_string(type));
+        effects.push_back("VXVSetCellMisc " + std::to_string(cell.x) + " " + std::to_string(cell.level) +
+                          " " + std::to_string(cell.z) + " " + std::to_string(value) + " " +
+                          std::to_string(type));
         return 1;
     }
 };
@@ -106,14 +108,6 @@ class RecordingMultiplayer : public vx::MultiplayerHooks {
   public:
     std::vector<std::string> log;
     void ShowGameMessage(const std::string& text) override { log.push_back(text); }
-};
-
-class BreathingDungeon : public RecordingDungeon {
-  public:
-    bool gaugeVisible = false;
-    float gaugeTag = 0;
-    bool BreathGaugeVisible() override { return gaugeVisible; }
-    void SetBreathGaugeTag(float tag) override { gaugeTag = tag; }
 };
 
 class ChestEnvironment : public SpellEnvironment {
@@ -169,7 +163,7 @@ class PartySpellTest : public SpellTest {
     vx::ScopedService<vx::RendererExports> rendererSlot_{renderer_};
     vx::ScopedService<vx::SoundServices> soundSlot_{renderer_};
     RecordingMultiplayer multiplayer_;
-    BreathingDungeon breathDungeon_;
+    vxtest::RecordingDungeon breathDungeon_;
     ChestEnvironment chestEnv_;
     vx::MazeView* previousView_ = nullptr;
 };

@@ -75,7 +75,7 @@ TEST_F(RemoteSpellTest, HealRollsItsReliefPerTargetAndStopsAtMaximumHits) {
     }
     EXPECT_TRUE(reports_.empty());
     EXPECT_EQ(Calls(party_.calls, "RefreshStats").back(), "RefreshStats 1 7");
-    EXPECT_EQ(view_.calls.back(), "AmbientLight 0 0.3 0.5 0.5 0.5");
+    EXPECT_EQ(view_.calls.back(), "VXVAmbientLightEffect (0,0.3,0.5) 0.5 0.5");
 }
 
 TEST_F(RemoteSpellTest, HealOnTheDeadLeavesHitsAtZeroAndCuresAllTheSame) {
@@ -170,7 +170,7 @@ TEST_F(LifeForceTest, CharacterSourceGivesHalfRoundedToEvenOrRefuses) {
         Member(1).Hits = 10;
         Member(2).Hits = 5;
         party_.log.clear();
-        renderer_.calls.clear();
+        renderer_.effects.clear();
         party_.answers = {"2"}; // Bela's user key
         vb::ScriptRandom({0.0f});
         EXPECT_EQ(Local(Zeriza(c.heal), 2, 1), c.message == nullptr);
@@ -178,9 +178,9 @@ TEST_F(LifeForceTest, CharacterSourceGivesHalfRoundedToEvenOrRefuses) {
         EXPECT_EQ(Member(2).Hits, c.targetHits);
         if (c.message != nullptr) {
             EXPECT_EQ(party_.log, std::vector<std::string>{c.message});
-            EXPECT_TRUE(renderer_.calls.empty());
+            EXPECT_TRUE(renderer_.effects.empty());
         } else {
-            EXPECT_EQ(renderer_.calls, std::vector<std::string>{"VXSPlayWaveObject 63 0"});
+            EXPECT_EQ(renderer_.effects, std::vector<std::string>{"VXSPlayWaveObject 63 0"});
         }
     }
     Member(1).Hits = 10;
@@ -372,10 +372,10 @@ TEST_F(RemoteSpellTest, BreathingGrantsItsValueAndStretchesTheBreathLeft) {
     for (int i = 0; i < 3; ++i)
         Member(i).SpellAbilities[7] = 0;
     Member(0).AbilityTimers[7] = 2;
-    breathDungeon_.gaugeVisible = true;
+    breathDungeon_.breathVisible = true;
     ASSERT_TRUE(Local(spell, 0, 10, true));
     EXPECT_FLOAT_EQ(Member(0).AbilityTimers[7], 2 * 3 * 3 * 3);
-    EXPECT_GT(breathDungeon_.gaugeTag, 0.0f);
+    EXPECT_GT(breathDungeon_.breathTag, 0.0f);
 }
 
 TEST_F(RemoteSpellTest, CodesWithoutAnEffectChangeNothingButTheServerRefreshRuns) {

@@ -40,7 +40,7 @@ TEST_F(DispatcherTest, GuardsRefuseQuietlyAndLeaveEverything) {
         EXPECT_FALSE(Cast(0, c.spell < 0 ? -1 : row)) << c.what;
         EXPECT_EQ(vx::Casting().CastingInProgress, c.busy) << c.what;
         EXPECT_EQ(Member(0).SpellPoints, 50) << c.what;
-        EXPECT_TRUE(routes_.calls.empty() && svc_.dungeonLines.empty() && dungeon_.combat.empty()) << c.what;
+        EXPECT_TRUE(routes_.calls.empty() && svc_.dungeonLines.empty() && dungeon_.lines.empty()) << c.what;
     }
 }
 
@@ -52,7 +52,7 @@ TEST_F(DispatcherTest, RefusedCheckSetsTheOrderToFightAndCostsNothing) {
     EXPECT_FALSE(vx::Casting().CastingInProgress);
     EXPECT_EQ(Party().CombatActions[0].Action, 1);
     EXPECT_EQ(Party().CombatActions[0].Spell, -1);
-    EXPECT_EQ(dungeon_.combat, std::vector<std::string>{"You do not know \"Spark\"."});
+    EXPECT_EQ(dungeon_.lines, std::vector<std::string>{"You do not know \"Spark\"."});
     EXPECT_TRUE(routes_.calls.empty());
 }
 
@@ -224,7 +224,7 @@ TEST_F(DispatcherTest, CompanionCastsGoToTheCombatRoutineUnchecked) {
     caster_ = 2;
     EXPECT_TRUE(Cast(0, cure));
     EXPECT_EQ(routes_.calls, std::vector<std::string>{"Combat 0 0 0 2 7"});
-    EXPECT_TRUE(dungeon_.combat.empty()) << "no casting check";
+    EXPECT_TRUE(dungeon_.lines.empty()) << "no casting check";
     EXPECT_EQ(std::count(spellEnv_.calls.begin(), spellEnv_.calls.end(), "monShowCursor"), 0)
         << "a companion's cast redraws no monster list";
 }

@@ -15,6 +15,7 @@
 #include "client/spells/casting_checks.hpp"
 #include "client/spells/spell_dispatcher.hpp"
 #include "tests/client/rules/game_rules_fixture.hpp"
+#include "tests/support/recording_dungeon.hpp"
 #include "tests/support/service_fakes.hpp"
 
 namespace spelltest {
@@ -39,12 +40,6 @@ class SpellEnvironment : public rulestest::FakeEnvironment {
         engaged = static_cast<std::int16_t>(hostile);
     }
     void monShowCursor() override { calls.push_back("monShowCursor"); }
-};
-
-class RecordingDungeon : public vx::DungeonHooks {
-  public:
-    std::vector<std::string> combat;
-    void AddCombatMessage(const std::string& text, int) override { combat.push_back(text); }
 };
 
 class RecordingMaze : public vx::MazeHooks {
@@ -163,7 +158,7 @@ class SpellTest : public rulestest::GameRulesTest {
 
     SpellServices svc_;
     SpellEnvironment spellEnv_;
-    RecordingDungeon dungeon_;
+    vxtest::RecordingDungeon dungeon_;
     RecordingMaze maze_;
     RecordingRoutes routes_;
 };

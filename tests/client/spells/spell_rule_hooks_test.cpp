@@ -26,7 +26,7 @@ TEST_F(SpellRuleHooksTest, TheRulesReachSpellsThroughTheirHooks) {
     auto& hooks = vx::Hooks();
     EXPECT_EQ(hooks.qvcharSpellKind(cure), vx::kNonCombatSpell);
     EXPECT_FALSE(hooks.qvcharCheckCast(0, cure, true));
-    EXPECT_TRUE(dungeon_.combat.empty()) << "quiet";
+    EXPECT_TRUE(dungeon_.lines.empty()) << "quiet";
     EXPECT_TRUE(hooks.qvcharCheckCastItem(0, cure, false));
     EXPECT_TRUE(hooks.qvcharCastSpell(0, cure, -1, 7));
     EXPECT_EQ(routes_.calls, std::vector<std::string>{"Effect 0 level 0"});

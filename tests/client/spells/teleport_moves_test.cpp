@@ -117,7 +117,7 @@ TEST_F(TeleportTest, AMoveShowsTheJumpAndRunsTheCellEntryFromTheOldLevel) {
     EXPECT_EQ(vx::Movement().PendingGroup, 5);
     EXPECT_EQ(vx::Movement().LastStepLevel, 1);
     EXPECT_EQ(renderer_.calls, (std::vector<std::string>{"Sound 29", "Camera 3 1 3"}));
-    EXPECT_EQ(view_.calls, std::vector<std::string>{"Action 1 1"});
+    EXPECT_EQ(view_.calls, std::vector<std::string>{"VXVAction 1 1"});
     EXPECT_EQ(movesMaze_.calls,
               (std::vector<std::string>{"ValidateLevel 0", "CheckStep 1 0", "RefreshView"}));
     EXPECT_EQ(DeadStates(), (std::vector<int>{0, 0}));

@@ -2,16 +2,17 @@
 #include "client/systems/game_save.hpp"
 #include "tests/client/rules/rules_fakes.hpp"
 #include "tests/client/systems/lifecycle_fixture.hpp"
+#include "tests/support/recording_main_window.hpp"
 #include "tests/support/service_fakes.hpp"
 
 namespace vxtest {
 namespace {
 
-class PlayRecorder : public vx::MainWindowHooks, public vx::FrontEndHooks, public vx::MessageLogHooks {
+// The front end and the message log, on the main window's journal.
+class PlayRecorder : public vx::FrontEndHooks, public vx::MessageLogHooks {
   public:
     std::vector<std::string> calls;
-    void QVInitializeCharPane(int index) override { calls.push_back("CharPane" + std::to_string(index)); }
-    void ConfigureUI() override { calls.push_back("ConfigureUI"); }
+    vxtest::RecordingMainWindow mainWindow{calls};
     bool ShowMainMenu() override {
         calls.push_back("Menu");
         return true;
@@ -29,7 +30,7 @@ class PlaySessionTest : public LifecycleTest {
         ASSERT_EQ(LoadVexmor(), 0);
         vxtest::InstallRulesServices(fake);
         vx::InstallService<vx::MessageBoxes>(gameBoxes); // the script answers the game's boxes
-        vx::InstallService<vx::MainWindowHooks>(&play);
+        vx::InstallService<vx::MainWindowHooks>(&play.mainWindow);
         vx::InstallService<vx::FrontEndHooks>(&play);
         vx::InstallService<vx::MessageLogHooks>(&play);
         auto& party = vx::Party();
@@ -56,7 +57,9 @@ TEST_F(PlaySessionTest, EnteringPlayClosesTheMenuAndMarksTheDataForSaving) {
     EXPECT_TRUE(vx::Flags().InGame);
     EXPECT_TRUE(vx::Flags().SaveNeeded);
     const std::vector<std::string> expected = {
-        "UnloadMenu", "CharPane0", "CharPane1", "CharacterWindows", "Log:Welcome to VEXMOR!", "ConfigureUI"};
+        "UnloadMenu",       "QVInitializeCharPane 0", "QVInitializeCharPane 1",
+        "ShowCompanions 0", "CharacterWindows",       "UpdatePartyList",
+        "UpdatePartyInfo",  "Log:Welcome to VEXMOR!", "ConfigureUI"};
     EXPECT_EQ(play.calls, expected);
     EXPECT_EQ(reports, std::vector<std::string>{"Error Initializing VXV Data!"})
         << "play is entered without the view's data";
