@@ -26,8 +26,10 @@
 #include "client/rules/game_users.hpp"
 #include "client/rules/party_leader.hpp"
 #include "client/screens/frm_interact.hpp"
+#include "client/screens/frm_main.hpp"
 #include "client/screens/frm_message_box.hpp"
 #include "client/screens/lifecycle_file_actions.hpp"
+#include "client/screens/message_log.hpp"
 #include "client/spells/spell_rule_hooks.hpp"
 #include "client/startup/renderer_library.hpp"
 #include "client/systems/lifecycle_state.hpp"
@@ -137,14 +139,17 @@ void WireClient() {
     // The front end's fight orders from the members' defaults (a rule call).
     static ClientFrontEnd frontEnd;
     InstallService<FrontEndHooks>(&frontEnd);
-    // The screens (message log, main window, dungeon and city screens, the windows that
-    // show the party), the multiplayer client (its link to the server and the users
-    // link) and the world's records keep their slots' defaults, each answering "not
-    // available" or showing nothing. The main window is a plain frame of the forms layer.
-    static auto* main = new forms::MdiForm("frmMain");
-    main->SetCaption("VEXMOR");
-    main->SetWidth(800 * 15);
-    main->SetHeight(600 * 15);
+    // The main window (frmMain, the one top-level window: it lives for the whole run) and
+    // the message log shown in its messages pane.
+    static auto* main = new screens::FrmMain();
+    static screens::FrmMainHooks mainWindow(*main);
+    InstallService<MainWindowHooks>(&mainWindow);
+    static screens::GameMessageLog messageLog;
+    messageLog.SetMainPane(main);
+    InstallService<MessageLogHooks>(&messageLog);
+    // The dungeon and city screens, the multiplayer client (its link to the server and the
+    // users link) and the world's records keep their slots' defaults, each answering "not
+    // available" or showing nothing.
 }
 
 // The game rules' hooks and the maze data they read.
