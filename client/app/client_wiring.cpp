@@ -66,6 +66,21 @@ class GameSystemLoadHooks : public SystemLoadHooks {
     int QVWriteMonGroupFile() override { return vx::QVWriteMonGroupFile(); }
 };
 
+// The rules' environment over the monster groups, with the stat panel's page and the
+// switch of its panes answered by the main window.
+class MainWindowRulesEnvironment : public MonsterRulesEnvironment {
+  public:
+    void SetMainWindow(screens::FrmMain* main) { main_ = main; }
+    int ActiveStatButton() override { return main_ != nullptr ? main_->ActiveStatFrame() : 0; }
+    int ActiveDataSection() override { return main_ != nullptr ? main_->ActiveStatFrame() : 0; }
+    void ActivateDataSection(int panel, int section) override {
+        if (main_ != nullptr) main_->QVActivateDataSection(panel, section);
+    }
+
+  private:
+    screens::FrmMain* main_ = nullptr;
+};
+
 } // namespace
 
 void WireClient() {
@@ -130,7 +145,7 @@ void WireClient() {
     InstallService<ViewBridgeServices>(&groupBridge);
     // The rules reach the monster groups, and through them the maze's light and camera
     // height, by one environment.
-    static MonsterRulesEnvironment environment;
+    static MainWindowRulesEnvironment environment;
     InstallService<RulesEnvironment>(&environment);
     // Characters, items, spells and the maze rules, and the way from the city into the maze.
     InstallPartyRules();
@@ -144,6 +159,7 @@ void WireClient() {
     static auto* main = new screens::FrmMain();
     static screens::FrmMainHooks mainWindow(*main);
     InstallService<MainWindowHooks>(&mainWindow);
+    environment.SetMainWindow(main);
     static screens::GameMessageLog messageLog;
     messageLog.SetMainPane(main);
     InstallService<MessageLogHooks>(&messageLog);

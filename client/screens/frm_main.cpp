@@ -203,6 +203,11 @@ int FrmMain::LineWidthPixels() {
     return static_cast<int>(lblMessage_[0].Width() / picItemPane[5].UnitsPerPixel());
 }
 
+forms::Label& FrmMain::lblMessage(int index) {
+    if (!lblMessage_.Exists(index)) LoadMessageLabels();
+    return lblMessage_[index];
+}
+
 void FrmMain::LoadMessageLabels() {
     const int count = NumMessageLabels();
     for (int i = 1; i < count; ++i) {

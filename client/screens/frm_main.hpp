@@ -67,7 +67,8 @@ class FrmMain : public forms::MdiForm, public MessagesPane {
     // 0 reads as 5, which is then kept.
     int NumMessageLabels() override;
     void SetNumMessageLabels(int count) { numMessageLabels_ = count; }
-    forms::Label& lblMessage(int index) override { return lblMessage_[index]; }
+    // Loads the labels of play first when they are not there yet.
+    forms::Label& lblMessage(int index) override;
     forms::RTVScrollbar& RTVScrollbarMessages() override { return rtvScrollbarMessages; }
     HWND MeasuringWindow() override { return picCharData[1].hWnd(); }
     int LineWidthPixels() override;

@@ -212,6 +212,11 @@ const std::vector<std::pair<const char*, std::function<void()>>> kRealServices =
          auto* log = dynamic_cast<vx::screens::GameMessageLog*>(&vx::MessageLog());
          ASSERT_NE(log, nullptr);
          EXPECT_EQ(log->ActivePane(), main) << "the log shows in the main window's messages pane";
+         // The rules read the stat panel's page from it and switch its panes through it.
+         main->SetActiveStatFrame(2);
+         EXPECT_EQ(vx::Environment()->ActiveStatButton(), 2);
+         EXPECT_EQ(vx::Environment()->ActiveDataSection(), 2);
+         main->SetActiveStatFrame(0);
      }},
     {"the message log: the screens' own, which keeps what play writes",
      [] {

@@ -17,6 +17,7 @@
 #include "tests/support/recording_sound_services.hpp"
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -332,6 +333,29 @@ TEST_F(MainFrame, AnEndingProgramClosesWithoutAQuestion) {
     main->OnQueryUnload(cancel, forms::vbFormCode);
     EXPECT_EQ(cancel, 0);
     EXPECT_TRUE(boxes.asked.empty());
+}
+
+} // namespace
+
+namespace {
+
+// What the frame looks like in the city and in both dungeon layouts, saved as pictures.
+TEST_F(MainFrame, ScreenshotsOfTheThreeLayouts) {
+    main->SizeMainForm();
+    main->modConfigureUI();
+    forms::DoEvents();
+    const std::string city = forms::input::SaveScreenshot(*main, "main-window-city");
+    EnterDungeon();
+    main->modConfigureUI();
+    forms::DoEvents();
+    const std::string normal = forms::input::SaveScreenshot(*main, "main-window-dungeon");
+    main->picCharData[0].SetVisible(false);
+    main->picCharData[1].SetVisible(false);
+    main->modConfigureUI();
+    forms::DoEvents();
+    const std::string full = forms::input::SaveScreenshot(*main, "main-window-dungeon-full-size");
+    for (const auto& shot : {city, normal, full})
+        EXPECT_TRUE(std::filesystem::exists(shot)) << shot;
 }
 
 } // namespace
