@@ -26,8 +26,10 @@
 #include "client/rules/game_users.hpp"
 #include "client/rules/party_leader.hpp"
 #include "client/screens/frm_interact.hpp"
+#include "client/screens/frm_main.hpp"
 #include "client/screens/frm_message_box.hpp"
 #include "client/screens/lifecycle_file_actions.hpp"
+#include "client/screens/message_log.hpp"
 #include "client/spells/spell_rule_hooks.hpp"
 #include "client/startup/renderer_library.hpp"
 #include "client/systems/lifecycle_state.hpp"
@@ -62,6 +64,21 @@ class GameSystemLoadHooks : public SystemLoadHooks {
     int LoadLanguages() override { return vx::LoadLanguages(); }
     int QVReadMonGroupFile() override { return vx::QVReadMonGroupFile(); }
     int QVWriteMonGroupFile() override { return vx::QVWriteMonGroupFile(); }
+};
+
+// The rules' environment over the monster groups, with the stat panel's page and the
+// switch of its panes answered by the main window.
+class MainWindowRulesEnvironment : public MonsterRulesEnvironment {
+  public:
+    void SetMainWindow(screens::FrmMain* main) { main_ = main; }
+    int ActiveStatButton() override { return main_ != nullptr ? main_->ActiveStatFrame() : 0; }
+    int ActiveDataSection() override { return main_ != nullptr ? main_->ActiveStatFrame() : 0; }
+    void ActivateDataSection(int panel, int section) override {
+        if (main_ != nullptr) main_->QVActivateDataSection(panel, section);
+    }
+
+  private:
+    screens::FrmMain* main_ = nullptr;
 };
 
 } // namespace
@@ -128,7 +145,7 @@ void WireClient() {
     InstallService<ViewBridgeServices>(&groupBridge);
     // The rules reach the monster groups, and through them the maze's light and camera
     // height, by one environment.
-    static MonsterRulesEnvironment environment;
+    static MainWindowRulesEnvironment environment;
     InstallService<RulesEnvironment>(&environment);
     // Characters, items, spells and the maze rules, and the way from the city into the maze.
     InstallPartyRules();
@@ -137,14 +154,18 @@ void WireClient() {
     // The front end's fight orders from the members' defaults (a rule call).
     static ClientFrontEnd frontEnd;
     InstallService<FrontEndHooks>(&frontEnd);
-    // The screens (message log, main window, dungeon and city screens, the windows that
-    // show the party), the multiplayer client (its link to the server and the users
-    // link) and the world's records keep their slots' defaults, each answering "not
-    // available" or showing nothing. The main window is a plain frame of the forms layer.
-    static auto* main = new forms::MdiForm("frmMain");
-    main->SetCaption("VEXMOR");
-    main->SetWidth(800 * 15);
-    main->SetHeight(600 * 15);
+    // The main window (frmMain, the one top-level window: it lives for the whole run) and
+    // the message log shown in its messages pane.
+    static auto* main = new screens::FrmMain();
+    static screens::FrmMainHooks mainWindow(*main);
+    InstallService<MainWindowHooks>(&mainWindow);
+    environment.SetMainWindow(main);
+    static screens::GameMessageLog messageLog;
+    messageLog.SetMainPane(main);
+    InstallService<MessageLogHooks>(&messageLog);
+    // The dungeon and city screens, the multiplayer client (its link to the server and the
+    // users link) and the world's records keep their slots' defaults, each answering "not
+    // available" or showing nothing.
 }
 
 // The game rules' hooks and the maze data they read.

@@ -8,6 +8,10 @@ namespace {
 [[noreturn]] void BountiesNotAvailable() {
     vb::Raise(vb::ErrObjectRequired, "The bounty records are not available");
 }
+
+[[noreturn]] void HallNotAvailable() {
+    vb::Raise(vb::ErrObjectRequired, "The hall of records is not available");
+}
 } // namespace
 
 std::vector<BountyRecord> WorldRecordsLink::BountyTable() {
@@ -24,6 +28,10 @@ void WorldRecordsLink::CompleteBounty(std::int32_t, const std::string&) {
 }
 int WorldRecordsLink::ExpandTextMarkup(int mode, std::string& text) {
     return TakeTextMarkup(mode, text);
+}
+
+float WorldRecordsLink::qvhalGetIndexValue(int, int) {
+    HallNotAvailable();
 }
 
 VX_DEFINE_SERVICE(WorldRecordsLink, WorldRecordsLink)

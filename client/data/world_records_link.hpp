@@ -31,6 +31,12 @@ class WorldRecordsLink {
     virtual int WriteBountyFile() { return -1; }
     // The posted bounties, newest first (one entry of Kind -1 when none is posted).
     virtual std::vector<BountyRecord> BountyTable();
+    // qvGenerateBounty: may post a new bounty, timed by the play time since the last one.
+    // Without the bounty records nothing is posted.
+    virtual void qvGenerateBounty() {}
+    // qvhalGetIndexValue: the character's standing in a hall-of-records category in percent.
+    // Not available without the hall of records.
+    virtual float qvhalGetIndexValue(int category, int characterIndex);
     // Whether a bounty template was used (qvCheckBountyIndex); listing one as used
     // (qvWriteBountyIndex).
     virtual bool CheckBountyIndex(int number);

@@ -81,6 +81,8 @@ class MessageLogHooks {
     virtual ~MessageLogHooks() = default;
     // Adds a line; colour -1 is the default colour.
     virtual void qvcharMessage(const std::string& /*text*/, int /*colour*/) {}
+    // The log back to its one empty entry (start-up).
+    virtual void ResetMessageLog() {}
 };
 
 // A companion of a user known to the client: its monster number and the renderer object of
@@ -171,6 +173,20 @@ class DungeonHooks {
     virtual forms::Visual* MazeWindow() { return nullptr; }
     // A line of the 3D view's combat text in the colour of `colourId`; an empty text is ignored.
     virtual void AddCombatMessage(const std::string& /*text*/, int /*colourId*/) {}
+    // The same line in a Windows RGB colour (-1: white); a window that knows only its own
+    // colour numbers prints it in white (number 0).
+    virtual void AddCombatMessageRgb(const std::string& text, int /*rgb*/) { AddCombatMessage(text, 0); }
+    // The pictures the main window's layout moves or hides (index 0 to 3; the trap panel
+    // has index 0); null when the window has none.
+    enum LayoutPart : int {
+        kPartyPortrait = 0,
+        kHitsBar = 1,
+        kSpellPointsBar = 2,
+        kCompanionPortrait = 3,
+        kCompanionHitsBar = 4,
+        kTrapPanel = 5
+    };
+    virtual forms::Visual* LayoutPicture(int /*part*/, int /*index*/) { return nullptr; }
     // The frame (border style 0 or 1) of a member's portrait, shown in full-maze mode.
     virtual void SetPortraitBorder(int /*member*/, int /*style*/) {}
     // The breath gauge: its full value (Tag) and the percentage shown.

@@ -55,6 +55,9 @@ class RendererExports {
     virtual int VXVSetObjectDir(const std::string& /*path*/) { return 0; }
     virtual int VXVUnpackVXI(const std::string& /*pathWithoutExtension*/) { return 0; }
     virtual void VXVRenderPriority(int /*on*/) {}
+    // The texture of the 3D view's border; the renderer's automap window (0 without a view).
+    virtual int VXVSetBorderTexture(int /*texture*/) { return 0; }
+    virtual HWND VXVGetHWNDMap() { return HWND{}; }
     virtual void VXVDone() {}
     // The view's start: driver, windows, options and the callbacks into the client.
     virtual int VXVSetGraphicsDriver(const std::string& /*name*/) { return 0; }

@@ -73,7 +73,7 @@ void EnsureClientKey() {
 
 class ClientStartupHooks : public StartupHooks {
   public:
-    void ResetMessageLog() override {}
+    void ResetMessageLog() override { MessageLog().ResetMessageLog(); }
     void InitScreenLayout() override { vx::InitScreenLayout(); }
     void InitializeModifierData() override { vx::InitializeModifierData(); }
 };

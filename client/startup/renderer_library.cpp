@@ -65,6 +65,12 @@ int RendererLibraryExports::VXVUnpackVXI(const std::string& pathWithoutExtension
 void RendererLibraryExports::VXVRenderPriority(int on) {
     Call<int, int>("VXVRenderPriority", 0, on);
 }
+int RendererLibraryExports::VXVSetBorderTexture(int texture) {
+    return Call<int, int>("VXVSetBorderTexture", 0, texture);
+}
+HWND RendererLibraryExports::VXVGetHWNDMap() {
+    return Call<HWND>("VXVGetHWNDMap", HWND{});
+}
 void RendererLibraryExports::VXVDone() {
     Call<int>("VXVDone", 0);
 }

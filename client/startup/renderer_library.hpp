@@ -28,6 +28,8 @@ class RendererLibraryExports : public RendererExports {
     int VXVSetObjectDir(const std::string& path) override;
     int VXVUnpackVXI(const std::string& pathWithoutExtension) override;
     void VXVRenderPriority(int on) override;
+    int VXVSetBorderTexture(int texture) override;
+    HWND VXVGetHWNDMap() override;
     void VXVDone() override;
     void VXVIdle() override;
     void VXVSetFullScreen(int on) override;

@@ -37,6 +37,7 @@
 #include "client/presentation/sound_effects.hpp"
 #include "client/presentation/view_bridge.hpp"
 #include "client/rules/abilities.hpp"
+#include "client/screens/message_log.hpp"
 #include "client/rules/combat_orders.hpp"
 #include "client/rules/combat_round.hpp"
 #include "client/rules/companions.hpp"
@@ -132,14 +133,6 @@ struct PlayWorld::Parts {
         Parts& parts;
     };
 
-    // The message log and the combat message list, recorded.
-    class Log : public vx::MessageLogHooks {
-      public:
-        explicit Log(Parts& p) : parts(p) {}
-        void qvcharMessage(const std::string& text, int) override { parts.world.AddMessage(text); }
-        Parts& parts;
-    };
-
     // The dungeon window: its picture box holds the view; its activation does what the window
     // does beyond showing itself, and its combat list is recorded.
     class Dungeon : public vxtest::RecordingDungeon {
@@ -221,7 +214,6 @@ struct PlayWorld::Parts {
     vxtest::ScopedXdgHome home;
     std::string homeText = dir.folder();
     Pump pump{*this};
-    Log log{*this};
     Dungeon dungeon{*this};
     Machine machine{*this};
 };
@@ -350,6 +342,8 @@ PlayWorld::~PlayWorld() {
         vx::DeInitializeViewport();
         vx::sysUnloadSystem();
     }
+    // The program ends: the main window closes without asking.
+    vx::Flags().ShuttingDown = true;
     for (forms::Form* form : std::vector<forms::Form*>(forms::Forms()))
         form->Unload();
     vb::CloseAllFiles();
@@ -382,7 +376,9 @@ void PlayWorld::Wire() {
     vx::InstallService<vx::ProgramEnd>(&end);
     parts_->dungeon.Make(options_.width, options_.height);
     vx::InstallService<vx::DungeonHooks>(&parts_->dungeon);
-    vx::InstallService<vx::MessageLogHooks>(&parts_->log);
+    // The game's own message log; every line it takes is recorded.
+    if (auto* log = dynamic_cast<vx::screens::GameMessageLog*>(&vx::MessageLog()))
+        log->OnMessage = [this](const std::string& text, int) { AddMessage(text); };
     vx::InstallService<vx::MultiplayerHooks>(&parts_->pump);
     SetRendererBoxSink(&CollectRendererBox);
 }

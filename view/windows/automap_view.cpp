@@ -70,6 +70,11 @@ HBITMAP LoadPicture(const char* name, ImageSurface& surface) {
     return CreateBitmapFromSurface(surface, 0);
 }
 
+bool BackgroundMounted() {
+    const RefHandle<FolderChain>& chain = Resources().bitmapFolders;
+    return chain && chain->HasFile("AutomapBkgnd.png");
+}
+
 void FillBackground(HDC dest, int left, int top, int width, int height, HDC background, int originX,
                     int originY, int tile) {
     if (left < 0) width += left, left = 0;
@@ -177,7 +182,9 @@ GroupColour AutomapGroupColour(int group) {
 }
 
 AutomapView::AutomapView() {
-    LoadBitmaps();
+    // The view starts before a game system mounts its bitmap folder; the pictures then come
+    // with the first paint after it.
+    if (BackgroundMounted()) LoadBitmaps();
     halo = CreateEllipticRgn(-7, -7, 22, 22);
 }
 
@@ -263,6 +270,7 @@ bool AutomapView::RenderIcon(HDC hdc, int icon) {
 }
 
 bool AutomapView::Paint(HWND window) {
+    if (!icons && BackgroundMounted()) LoadBitmaps();
     RECT client{};
     if (GetClientRect(window, &client)) {
         clientWidth = client.right - client.left;

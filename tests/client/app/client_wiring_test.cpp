@@ -37,7 +37,9 @@
 #include "client/rules/rules_tables.hpp"
 #include "client/rules/users_link.hpp"
 #include "client/screens/frm_interact.hpp"
+#include "client/screens/frm_main.hpp"
 #include "client/screens/lifecycle_file_actions.hpp"
+#include "client/screens/message_log.hpp"
 #include "client/spells/spell_dispatcher.hpp"
 #include "client/spells/spell_rule_hooks.hpp"
 #include "client/startup/renderer_library.hpp"
@@ -72,7 +74,7 @@ const std::set<std::string> kInstalledSlots = {
     "PartyLeader",        "MazeView",         "MonsterView",     "MazeServices",
     "SpeechLanguages",    "MonsterGroupServices", "GroupGenerationHooks", "MonsterCombatServices",
     "ViewBridgeServices", "RulesEnvironment", "SpellRoutes",
-    "SystemInstaller",
+    "SystemInstaller",    "MessageLogHooks",  "MainWindowHooks",
 };
 // The slots whose default stays: those of subsystems not built (the message log window, the
 // main window, the dungeon and city screens, the windows that show the party, the
@@ -81,20 +83,18 @@ const std::set<std::string> kInstalledSlots = {
 // device context; the end of the program exits the process; new identifiers are random; the
 // sound library bound by name; the spells' own effects).
 const std::set<std::string> kDefaultSlots = {
-    "MessageLogHooks", "MultiplayerHooks", "ServerLink",   "MainWindowHooks",     "DungeonHooks",
+    "MultiplayerHooks", "ServerLink",   "DungeonHooks",
     "CityHooks",       "PartyScreens",     "UsersLink",    "TextMeasurer",        "ProgramEnd",
     "SoundLibrary",    "SpellEffectHandlers",
-    "WorldRecordsLink", "IdentifierSource",
+    "WorldRecordsLink", "IdentifierSource", "screens::MainWindowSeams",
 };
 
 TEST_F(ClientWiring, EverySlotIsInstalledByTheWiringOrKeepsItsDefaultOnPurpose) {
     vx::ResetServiceSlots(); // the fixture's own fakes out
     vx::WireClient();
     // Each default by its interface too (a slot is listed once its owner is in the program).
-    EXPECT_TRUE(vx::ServiceIsDefault<vx::MessageLogHooks>());
     EXPECT_TRUE(vx::ServiceIsDefault<vx::MultiplayerHooks>());
     EXPECT_TRUE(vx::ServiceIsDefault<vx::ServerLink>());
-    EXPECT_TRUE(vx::ServiceIsDefault<vx::MainWindowHooks>());
     EXPECT_TRUE(vx::ServiceIsDefault<vx::DungeonHooks>());
     EXPECT_TRUE(vx::ServiceIsDefault<vx::CityHooks>());
     EXPECT_TRUE(vx::ServiceIsDefault<vx::PartyScreens>());
@@ -196,6 +196,39 @@ const std::vector<std::pair<const char*, std::function<void()>>> kRealServices =
          EXPECT_NE(dynamic_cast<vx::MonsterRulesEnvironment*>(vx::Environment()), nullptr);
          EXPECT_NE(dynamic_cast<vx::GameSpellRoutes*>(&vx::Routes()), nullptr);
      }},
+    {"the main window: frmMain with its panels, automap box and user list",
+     [] {
+         auto* main = dynamic_cast<vx::screens::FrmMain*>(vx::MainWindow().MainForm());
+         ASSERT_NE(main, nullptr);
+         EXPECT_EQ(main->Name(), "frmMain");
+         EXPECT_EQ(vx::MainWindow().CharPane(0), &main->picCharData[0]);
+         EXPECT_EQ(vx::MainWindow().CharPane(1), &main->picCharData[1]);
+         EXPECT_EQ(vx::MainWindow().AutomapBox(), &main->picAutomap);
+         EXPECT_EQ(vx::MainWindow().UserListIndex(), -1);
+         vx::MainWindow().AddUserListLine("Ann", 7);
+         EXPECT_EQ(vx::MainWindow().UserListCount(), 1);
+         vx::MainWindow().ClearUserList();
+         EXPECT_EQ(vx::MainWindow().UserListCount(), 0);
+         auto* log = dynamic_cast<vx::screens::GameMessageLog*>(&vx::MessageLog());
+         ASSERT_NE(log, nullptr);
+         EXPECT_EQ(log->ActivePane(), main) << "the log shows in the main window's messages pane";
+         // The rules read the stat panel's page from it and switch its panes through it.
+         main->SetActiveStatFrame(2);
+         EXPECT_EQ(vx::Environment()->ActiveStatButton(), 2);
+         EXPECT_EQ(vx::Environment()->ActiveDataSection(), 2);
+         main->SetActiveStatFrame(0);
+     }},
+    {"the message log: the screens' own, which keeps what play writes",
+     [] {
+         auto* log = dynamic_cast<vx::screens::GameMessageLog*>(&vx::MessageLog());
+         ASSERT_NE(log, nullptr);
+         vx::Flags().InGame = true;
+         std::vector<std::string> seen;
+         log->OnMessage = [&](const std::string& text, int) { seen.push_back(text); };
+         vx::MessageLog().qvcharMessage("kept", -1);
+         log->OnMessage = nullptr;
+         EXPECT_EQ(seen, std::vector<std::string>{"kept"});
+     }},
     {"foundation: the client's reporter, the dialog boxes, the choice dialog, the picture helpers",
      [] {
          EXPECT_NE(dynamic_cast<vx::ClientErrorReporter*>(&vx::Service<vx::ErrorReporter>()), nullptr);
@@ -293,18 +326,8 @@ const std::vector<std::pair<const char*, std::function<void()>>> kStandIns = {
          EXPECT_FALSE(vx::Users().ClientConnected());
          EXPECT_TRUE(NotAvailable([] { vx::Users().SendUserInfo(); }));
      }},
-    {"the main window has no panes, popup or user list",
-     [] {
-         EXPECT_EQ(vx::MainWindow().CharPane(0), nullptr);
-         EXPECT_EQ(vx::MainWindow().PopupForm(), nullptr);
-         EXPECT_EQ(vx::MainWindow().AutomapBox(), nullptr);
-         EXPECT_EQ(vx::MainWindow().UserListIndex(), -1);
-     }},
-    {"the message log window shows nothing",
-     [] {
-         EXPECT_TRUE(vx::ServiceIsDefault<vx::MessageLogHooks>());
-         vx::MessageLog().qvcharMessage("nobody reads this", -1);
-     }},
+    {"the main window has no popup menu yet",
+     [] { EXPECT_EQ(vx::MainWindow().PopupForm(), nullptr); }},
     {"the front end has no main menu or web window",
      [] {
          EXPECT_FALSE(vx::FrontEnd().ShowMainMenu());

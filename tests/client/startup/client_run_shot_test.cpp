@@ -2,6 +2,7 @@
 // the default packed system beside the programs; the shot shows what the main menu takes over.
 #include "client/data/game_tables.hpp"
 #include "client/foundation/client_hooks.hpp"
+#include "client/foundation/program_flags.hpp"
 #include "client/foundation/renderer_bridge.hpp"
 #include "client/presentation/view_bridge.hpp"
 #include "client/app/client_wiring.hpp"
@@ -10,6 +11,8 @@
 #include "platform/forms/input.hpp"
 #include "tests/client/systems/lifecycle_fixture.hpp"
 #include "tests/support/recording_renderer_bridge.hpp"
+
+#include <cmath>
 
 namespace vxtest {
 namespace {
@@ -59,10 +62,16 @@ TEST_F(ClientRunTest, AFreshStartReachesTheMainMenuHandOver) {
     ASSERT_NE(main, nullptr);
     EXPECT_TRUE(forms::IsFormLoaded(*main));
     EXPECT_TRUE(main->Visible());
-    EXPECT_EQ(main->Caption(), "VEXMOR");
+    // The real main window: the version, the loaded system and the build in its caption
+    // (none on a screen exactly the game's width).
+    const auto& screen = forms::Screen();
+    if (std::lround(screen.Width() / screen.TwipsPerPixelX()) != 800)
+        EXPECT_EQ(main->Caption().rfind("VEXMOR (1.00v3) System '", 0), 0u) << main->Caption();
+    EXPECT_EQ(main->Name(), "frmMain");
     forms::DoEvents();
     const std::string shot = forms::input::SaveScreenshot(*main, "client-start-main-window");
     EXPECT_TRUE(fs::exists(shot)) << shot;
+    vx::Flags().ShuttingDown = true; // the program ends: the window closes without asking
     main->Unload();
 }
 

@@ -1,0 +1,39 @@
+// What the main window reaches of the play screens around it that have their own owners:
+// the common key handler, the party portraits, the info pane and the floating message
+// window. Each does nothing until its owner installs an implementation (nothing is shown,
+// no key is taken).
+#pragma once
+
+#include "client/foundation/service_slot.hpp"
+
+#include <array>
+
+namespace vx::screens {
+
+class MessagesPane;
+
+class MainWindowSeams {
+  public:
+    virtual ~MainWindowSeams() = default;
+    // qvcharProcessKey: true when the key was taken.
+    virtual bool qvcharProcessKey(int /*keyCode*/, int /*shift*/) { return false; }
+    // modUpdatePartyInfo: the portraits, their bars and the users' records redrawn.
+    virtual void modUpdatePartyInfo() {}
+    // vxsSetCharacterHitsGraphic: the hit-point bar's picture by the user record's status.
+    virtual void vxsSetCharacterHitsGraphic(int /*member*/, bool /*portrait*/) {}
+    // qvcharShowInfo: a spell, an item or a monster in the misc pane.
+    virtual void qvcharShowInfo(const std::array<int, 6>& /*numbers*/) {}
+    // The floating message window's pane while it is loaded, else null.
+    virtual MessagesPane* FloatingMessages() { return nullptr; }
+};
+
+} // namespace vx::screens
+
+namespace vx {
+VX_DECLARE_SERVICE(screens::MainWindowSeams);
+namespace screens {
+inline MainWindowSeams& Seams() {
+    return Service<MainWindowSeams>();
+}
+} // namespace screens
+} // namespace vx
