@@ -3,9 +3,11 @@
 // and says so once in the error log; elsewhere it ends in the restore offer, which names it.
 #include "client/data/data_paths.hpp"
 #include "client/foundation/error_report.hpp"
+#include "platform/vbrt/folders.hpp"
 #include "tests/client/startup/startup_fixture.hpp"
 #include "tests/support/param_name.hpp"
 
+#include <cctype>
 #include <fstream>
 #include <iterator>
 
@@ -21,9 +23,14 @@ struct ShortFileCase {
 
 class ShortFileTest : public StartupTest, public testing::WithParamInterface<ShortFileCase> {
   protected:
+    static std::string Upper(std::string text) {
+        for (auto& ch : text)
+            ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        return text;
+    }
     std::string Log() const {
         std::ifstream in(vx::ErrorLogPath(), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
+        return Upper(std::string(std::istreambuf_iterator<char>(in), {}));
     }
     static int Count(const std::string& text, const std::string& part) {
         int n = 0;
@@ -37,7 +44,9 @@ TEST_P(ShortFileTest, TheNextStartMakesItAnewOrNamesIt) {
     const auto& c = GetParam();
     ShipDefaultSystem();
     ASSERT_TRUE(Start());
-    const std::string path = Live(c.file);
+    // The shipped files keep the case the packed system gives them; the game finds them
+    // whatever their case.
+    const std::string path = vb::ResolvePath(Live(c.file));
     if (c.file == "VEXMORPartyData.VXD") {
         // The party file is read only for a leader; it appears with the party's first save.
         StoreCharacters({"Alder", "Brisk"});
@@ -45,7 +54,7 @@ TEST_P(ShortFileTest, TheNextStartMakesItAnewOrNamesIt) {
         ASSERT_FALSE(HasFatalFailure());
     }
     fs::resize_file(path, c.length);
-    const std::string bare = fs::path(path).filename().string();
+    const std::string bare = Upper(fs::path(path).filename().string());
 
     if (c.made) {
         ASSERT_TRUE(Start()) << (BoxTexts().empty() ? "" : BoxTexts().back());
@@ -62,19 +71,20 @@ TEST_P(ShortFileTest, TheNextStartMakesItAnewOrNamesIt) {
         return t.starts_with("Here are your restore choices:");
     });
     ASSERT_NE(offer, texts.end()) << (texts.empty() ? "" : texts.back());
-    EXPECT_NE(offer->find(bare), std::string::npos) << *offer;
+    EXPECT_NE(Upper(*offer).find(bare), std::string::npos) << *offer;
 }
 
+// The start-up files a started world holds (the news and the bounty board come with the
+// world's records, which this world has none of).
 std::vector<ShortFileCase> Cases() {
     const std::pair<const char*, bool> files[] = {
         {"VEXMORCharacters.VXD", true},     {"VEXMORMultiConfig.VXD", true},
-        {"VEXMORGameNews.VXD", true},       {"VEXMORAutomap.VXD", true},
-        {"VEXMORMazeMonsters.VXD", true},   {"VEXMORMazeItemIndex.VXD", true},
-        {"VEXMORHallOfRecords.VXD", true},  {"VEXMORGuildMasters.VXD", true},
-        {"VEXMORStoryIndex.VXD", true},     {"VEXMORStore.VXD", true},
-        {"VEXMORCompanionStore.VXD", true}, {"VEXMORGuildSpells.VXD", true},
-        {"VEXMORObjectsISP.VXD", true},     {"VEXMORLibrary.VXD", true},
-        {"VEXMORGameBounties.VXD", true},   {"VEXMORSystemData.VXD", false},
+        {"VEXMORAutomap.VXD", true},        {"VEXMORMazeMonsters.VXD", true},
+        {"VEXMORMazeItemIndex.VXD", true},  {"VEXMORHallOfRecords.VXD", true},
+        {"VEXMORGuildMasters.VXD", true},   {"VEXMORStoryIndex.VXD", true},
+        {"VEXMORStore.VXD", true},          {"VEXMORCompanionStore.VXD", true},
+        {"VEXMORGuildSpells.VXD", true},    {"VEXMORObjectsISP.VXD", true},
+        {"VEXMORLibrary.VXD", true},        {"VEXMORSystemData.VXD", false},
         {"VEXMORPartyData.VXD", true},      {"../VexmorSystemMain.MSF", true},
         {"VEXMORSoundData.VXD", false},     {"VEXMORData.VXD", false},
         {"VEXMORGuildTitles.VXD", false},   {"VEXMORSpells.VXD", false},
