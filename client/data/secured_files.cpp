@@ -1,11 +1,13 @@
 #include "client/data/secured_files.hpp"
 
 #include "client/data/sec_library.hpp"
+#include "client/data/system_state.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/fixed_seed.hpp"
 #include "platform/vbrt/files.hpp"
 #include "platform/vbrt/vb_error.hpp"
 
+#include <algorithm>
 #include <array>
 #include <new>
 #include <optional>
@@ -16,6 +18,13 @@ namespace vx {
 namespace {
 
 constexpr const char* kModule = "modVexmorSecurity";
+
+void NoteShortFile(const std::string& path) {
+    const auto cut = path.find_last_of('/');
+    const std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
+    auto& names = System().ShortFiles;
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+}
 
 SecurityKeyTexts& KeyTexts() {
     static SecurityKeyTexts texts;
@@ -228,6 +237,7 @@ bool QVDecryptFile(int fileNumber, std::int32_t expectedOwner, bool fixedKey) {
         NoteOf(fileNumber) = {};
         std::vector<std::uint8_t> image = TakeSpare();
         vb::ReadAllBytesInto(fileNumber, image);
+        if (image.size() < kSecuredHeaderSize) NoteShortFile(vb::FilePath(fileNumber));
         const auto unsealed = UnsealInPlace(image, texts, fixedKey, key.get(), expectedOwner);
         if (!unsealed) {
             KeepSpare(std::move(image));

@@ -65,6 +65,25 @@ bool SecuredFilePresent(const std::string& path) {
     }
 }
 
+bool MissingOrCutShort(const std::string& path, std::int64_t minimum) {
+    if (!vb::FileExists(path)) return true;
+    std::int64_t length = 0;
+    try {
+        length = vb::FileLen(path);
+    } catch (const vb::RuntimeError&) {
+        return true; // gone since the check
+    }
+    if (length >= minimum) return false;
+    try {
+        vb::Kill(path);
+    } catch (const vb::RuntimeError&) {
+        return false; // left in place: its reader then refuses it and says why
+    }
+    LogNotice("The file " + FileNamePart(path) + " held " + std::to_string(length) +
+              " bytes, too few to be whole; it is made anew.");
+    return true;
+}
+
 int ReadSecuredFile(const std::string& path, const std::function<void(std::span<const std::uint8_t>)>& parse,
                     const SealKey& key) {
     DataFile file(path);

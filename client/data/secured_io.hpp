@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "client/data/record_codec.hpp"
+#include "client/data/secured_files.hpp"
 
 namespace vx {
 
@@ -54,6 +55,13 @@ class DataFile {
 // shorter file (left empty by an interrupted first write of an older build) counts as
 // missing wherever a creator makes its own file when it is missing.
 bool SecuredFilePresent(const std::string& path);
+
+// Start-up's test for a file it makes itself when missing: true when `path` is missing or
+// holds fewer than `minimum` bytes (by default a secured file's header without data), as a
+// full disk or an older build's interrupted write can leave it. A short file is removed and
+// the error log says so, so that its creator makes it whole and the log says it once.
+bool MissingOrCutShort(const std::string& path,
+                       std::int64_t minimum = static_cast<std::int64_t>(kSecuredHeaderSize) + 1);
 
 // How a secured file is checked on reading and stamped on sealing.
 struct SealKey {

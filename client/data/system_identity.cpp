@@ -61,6 +61,13 @@ int RestampProgressFile(const std::string& path, std::int32_t owner) {
     return kDone;
 }
 
+// The progress files the client's load makes when they are missing.
+bool MadeByTheClientLoad(std::string_view name) {
+    if (IsServer()) return false;
+    return name == "VEXMORCharacters.VXD" || name == "VEXMORMazeItemIndex.VXD" ||
+           name == "VEXMORMazeMonsters.VXD" || name == "VEXMORMultiConfig.VXD";
+}
+
 } // namespace
 
 // Random identifiers, as CoCreateGuid makes them: collisions are as unlikely as there.
@@ -151,7 +158,9 @@ int sysLoadSystemDataFile(bool anyOwner) {
         state.SystemOwnerValue = anyOwner ? 0 : OwnerValueOf(identifier);
         for (const char* name : kProgressFiles) {
             const auto path = sysGetFileName(name);
-            if (vb::FileExists(path)) {
+            if (MadeByTheClientLoad(name) && vb::FileExists(path) && MissingOrCutShort(path)) {
+                // Too short to be anyone's progress: the load's creator makes it anew.
+            } else if (vb::FileExists(path)) {
                 if (const int result = RestampProgressFile(path, state.SystemOwnerValue); result != kDone)
                     return result;
             } else if (state.SystemOwnerValue != 0) {

@@ -30,7 +30,7 @@ int sysLoadMasterSystemHeader() {
     return RunReported(StandardErrorText("modVEXMORSystem", "sysLoadMasterSystemHeader"), kUnsealFailed, [] {
         const auto path = SystemListPath();
         // An empty list left by an interrupted first write is made again.
-        if (!SecuredFilePresent(path) && sysCreateMasterSystemHeader() != kDone) {
+        if (MissingOrCutShort(path) && sysCreateMasterSystemHeader() != kDone) {
             qvMessageBox("Error creating master system header!", 48, "Error!");
             return kDone;
         }

@@ -86,6 +86,9 @@ struct SystemState {
     // The installation identifier, cached for the system folder it was read from.
     std::string CachedIdentifier;
     std::string CachedIdentifierFolder;
+    // The names of secured files met too short to hold their header (emptied by a full disk
+    // or an interrupted write), for the restore offer to name.
+    std::vector<std::string> ShortFiles;
 };
 
 SystemState& System();

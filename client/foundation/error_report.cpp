@@ -69,6 +69,15 @@ std::string ErrorLogLine(const std::string& text) {
            vb::FormatDate(vb::Now(), "General Date") + " - \"" + text + "\"";
 }
 
+void LogNotice(const std::string& text) {
+    if (!Flags().ErrorLogEnabled) return;
+    try {
+        AppendLine(ErrorLogPath(), ErrorLogLine(text));
+    } catch (...) {
+        // A log that cannot be written loses the line; nothing else is said about it.
+    }
+}
+
 void ReportClientError(const std::string& text) {
     try {
         if (Flags().InGame) {
@@ -81,12 +90,7 @@ void ReportClientError(const std::string& text) {
     } catch (...) {
         // The report still goes to the log below.
     }
-    if (!Flags().ErrorLogEnabled) return;
-    try {
-        AppendLine(ErrorLogPath(), ErrorLogLine(text));
-    } catch (...) {
-        // A log that cannot be written loses the line; nothing else is said about it.
-    }
+    LogNotice(text);
 }
 
 ErrorFilterState& ErrorFilter() {

@@ -60,6 +60,9 @@ class ClientErrorReporter : public ErrorReporter {
   public:
     void ReportError(const std::string& text) override { ReportClientError(text); }
 };
+// Appends one line to RADOZE.TXT while ErrorLogEnabled is set, and shows nothing: what start-up
+// mended by itself. Never raises.
+void LogNotice(const std::string& text);
 // "1.00v3, Build <n>: <date and time> - "<text>"" (without the line end).
 std::string ErrorLogLine(const std::string& text);
 std::string ErrorLogPath();

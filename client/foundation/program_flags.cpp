@@ -2,8 +2,6 @@
 
 #include "client/foundation/game_state.hpp"
 
-#include <cstdlib>
-
 namespace vx {
 
 ProgramFlags& Flags() {
@@ -17,7 +15,7 @@ void ResetProgramFlags() {
 VX_GAME_STATE_PART(Session, Foundation, "program flags", ResetProgramFlags)
 
 void ProgramEnd::EndProgramNow(int exitCode) {
-    std::exit(exitCode);
+    throw ProgramEndRequest{exitCode};
 }
 
 VX_DEFINE_SERVICE(ProgramEnd, ProgramEnd)

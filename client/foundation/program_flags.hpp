@@ -33,9 +33,17 @@ struct ProgramFlags {
 ProgramFlags& Flags();
 void ResetProgramFlags();
 
+// What the default EndProgramNow raises: it unwinds to the program's entry, which releases
+// what the start holds (the view, the sound, the windows) in order and returns the exit
+// code. Not a std::exception, so no step's error handler takes it for an error.
+struct ProgramEndRequest {
+    int exitCode = 0;
+};
+
 // Ends the program at once: no window is closed through its own handling and nothing is
-// saved (a refused start-up, a declined wipe). The slot's default exits the process; tests
-// install one that records the request and returns; callers then stop what they were doing.
+// saved (a refused start-up, a declined wipe). The slot's default raises ProgramEndRequest;
+// tests install one that records the request and returns; callers then stop what they were
+// doing.
 class ProgramEnd {
   public:
     virtual ~ProgramEnd() = default;

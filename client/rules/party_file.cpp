@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "client/data/data_paths.hpp"
+#include "client/data/secured_io.hpp"
 #include "client/data/system_identity.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/rules/party_state.hpp"
@@ -120,7 +121,8 @@ int qvmulLoadParty() {
         auto& party = Party();
         if (Users().MultiplayerMode() || party.PartyCharacters[0].DeathState > 0) return 0;
         const std::string path = sysGetFileName(kPartyFileName);
-        if (!vb::FileExists(path)) return 0;
+        // A file without even its member count names no party; the next save makes it whole.
+        if (MissingOrCutShort(path, 2)) return 0;
         std::vector<PartyMemberRecord> records;
         {
             vb::FileNumber file(path);

@@ -1,6 +1,7 @@
 #include "client/startup/client_startup.hpp"
 
 #include "client/data/data_paths.hpp"
+#include "client/data/save_group.hpp"
 #include "client/data/system_list.hpp"
 #include "client/data/system_state.hpp"
 #include "client/foundation/client_hooks.hpp"
@@ -21,6 +22,7 @@
 #include "client/rules/stored_characters.hpp"
 #include "client/rules/worth.hpp"
 #include "client/startup/boot_file.hpp"
+#include "client/startup/end_program.hpp"
 #include "client/startup/restore_offer.hpp"
 #include "client/systems/game_save.hpp"
 #include "client/systems/install_staging.hpp"
@@ -41,6 +43,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 namespace vx {
 namespace {
@@ -87,6 +90,10 @@ class Startup {
         auto& settings = Settings();
         const std::string& title = ProgramTitle();
 
+        // The settings a start changes are written once per part: what it reads and the
+        // install request it takes (gone before an install that might crash is tried again),
+        // then what the load, the backup and the run's mark change.
+        std::optional<registry::WriteBatch> settingsBatch(std::in_place);
         vb::RandomizeFromClock();
         const std::string commandLine = platform_.CommandLine();
         flags.ErrorLogEnabled = !Contains(commandLine, "/NODEBUGFILE");
@@ -126,7 +133,11 @@ class Startup {
                 qvReadRegistry();
             }))
             return false;
-        if (!Step([&] { PrepareSystemFolder(); })) return false;
+        if (!Step([&] {
+                PrepareSystemFolder();
+                RecoverInterruptedSave();
+            }))
+            return false;
         if (!Step([&] { ChooseRenderer(); })) return false;
         if (!Step([] {
                 static ClientStartupHooks hooks;
@@ -173,6 +184,8 @@ class Startup {
                 WriteSetting("InstallSystem", "");
             }))
             return false;
+        settingsBatch.reset();
+        settingsBatch.emplace();
         bool goOn = true;
         if (!Step([&] { goOn = InstallAndLoad(upper, commandLine); }) || !goOn) return false;
         if (!Step([&] { goOn = EvaluateLoad(); }) || !goOn) return false;
@@ -365,12 +378,18 @@ class Startup {
                 folder + "!",
             0, "");
         if (RestoreGameFiles()) {
-            Service<RendererExports>().VXVDone();
+            StopRenderer();
             return End();
         }
         qvMessageBox("Unfortunately no backup files were found at all...  Aborting!", 64, "Data Errors");
-        Service<RendererExports>().VXVDone();
+        StopRenderer();
         return End();
+    }
+
+    static void StopRenderer() {
+        Service<RendererExports>().VXVDone();
+        Flags().RendererStarted = false;
+        Flags().RendererDataLoaded = false;
     }
 
     // Step 24: the automatic backup, only after a clean exit or on the first run.
@@ -434,10 +453,22 @@ int Main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         commandLine += (i > 1 ? " " : "") + std::string(argv[i]);
     DesktopStartupPlatform platform(commandLine);
-    if (!StartClient(platform)) return 0;
-    MainWindowProc();
+    const int exitCode = RunClient(platform);
     winapi::ReleaseInstanceLock();
-    return 0;
+    return exitCode;
+}
+
+int RunClient(StartupPlatform& platform) {
+    int exitCode = 0;
+    try {
+        if (StartClient(platform)) MainWindowProc();
+    } catch (const ProgramEndRequest& end) {
+        // Released here, before main returns: the exit handlers that follow destroy state the
+        // view and the windows still use.
+        ReleaseEndedStart();
+        exitCode = end.exitCode;
+    }
+    return exitCode;
 }
 
 } // namespace vx

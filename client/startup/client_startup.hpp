@@ -49,9 +49,13 @@ inline constexpr const char* kRendererSetupProgram = "vexmor-rc";
 inline constexpr const char* kDefaultSystemFile = "VEXMOR.VXI";
 
 // Start-up up to the main menu's hand-over. True when the client is ready for the main
-// loop; false when the program ended (EndProgramNow was called; tests return from it).
+// loop. A refused start calls EndProgramNow: the default raises ProgramEndRequest out of
+// here; a ProgramEnd that returns (tests) makes this return false.
 bool StartClient(StartupPlatform& platform);
-// The program: StartClient, then the main loop. The process's exit code.
+// StartClient, then the main loop. A refused start releases what it holds (the view, the
+// sound, the windows, in that order) before this returns its exit code.
+int RunClient(StartupPlatform& platform);
+// The program on the desktop: RunClient with the command line given. The process's exit code.
 int Main(int argc, char** argv);
 
 } // namespace vx

@@ -43,6 +43,19 @@ void UnloadAllForms() {
 
 } // namespace
 
+void ReleaseEndedStart() {
+    auto& flags = Flags();
+    PassedOver([&] {
+        if (!flags.RendererStarted) return;
+        Service<RendererExports>().VXVDone();
+        flags.RendererStarted = false;
+        flags.RendererDataLoaded = false;
+    });
+    PassedOver([] { Service<SoundServices>().qvDeInitializeFX(); });
+    PassedOver(UnloadAllForms);
+    vb::CloseAllFiles();
+}
+
 void qvEndProgram(bool skipSave) {
     auto& flags = Flags();
     auto& renderer = Service<RendererExports>();

@@ -9,6 +9,11 @@ namespace vx {
 // automatic backup over the last good set.
 void qvEndProgram(bool skipSave = false);
 
+// What a start ended part-way (EndProgramNow) still holds, released in order while
+// everything it uses is alive: the renderer's view, the sound, every window, open files.
+// Does nothing to what an orderly end already released.
+void ReleaseEndedStart();
+
 // The most rounds the form loop of the end makes over forms that refuse to unload.
 inline constexpr int kUnloadRounds = 3;
 

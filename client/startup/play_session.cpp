@@ -1,5 +1,6 @@
 #include "client/startup/play_session.hpp"
 
+#include "client/data/save_group.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/form_layout.hpp"
@@ -30,6 +31,17 @@ int MemberCount() {
 }
 
 } // namespace
+
+bool SavePartyAndMembers(bool keepParty) {
+    // The party file and the members' records name each other's places and groups: one
+    // without the other would split the party at the next start.
+    SaveGroup group;
+    bool saved = qvmulSaveParty(keepParty) == -1;
+    for (int m = 0; m < MemberCount(); ++m)
+        saved = SaveCharacterRecord(m) == 0 && saved;
+    if (saved) group.Commit();
+    return saved;
+}
 
 void EnterGame() {
     auto& flags = Flags();
@@ -117,12 +129,10 @@ void qvOutOfGame() {
             if (Party().Member(0).CarriedCharacter != 0) Hooks().DropCarried(0);
             LinkToServer().SendLeaveParty();
         }
-        qvmulSaveParty(true);
-        for (int m = 0; m < MemberCount(); ++m) {
-            SaveCharacterRecord(m);
+        SavePartyAndMembers(true);
+        for (int m = 0; m < MemberCount(); ++m)
             if (m < static_cast<int>(Party().PartyTimeMarks.size()))
                 Party().PartyTimeMarks[static_cast<std::size_t>(m)] = 0;
-        }
         FrontEnd().UnloadCharacterWindows();
         Party().ActiveCharacter = Party().ShownCharacter = Party().CurrentCharacter = 0;
         LoadHooks().QVmazGetChars();
@@ -149,10 +159,8 @@ void DisbandParty() {
     const int count = MemberCount();
     const bool party = count > 1;
     if (party) MessageLog().qvcharMessage("Disbanding Party...", -1);
-    qvmulSaveParty(party);
     FrontEnd().UnloadCharacterWindows();
-    for (int m = 0; m < count; ++m)
-        SaveCharacterRecord(m);
+    SavePartyAndMembers(party);
     for (int m = 1; m < count; ++m)
         qvcharUnload(1);
 }

@@ -1,6 +1,7 @@
 #include "client/startup/restore_offer.hpp"
 
 #include "client/data/data_paths.hpp"
+#include "client/data/system_state.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
@@ -32,6 +33,13 @@ bool RestoreGameFiles() {
         if (manualSet)
             overview += "\r\nManual Backup: " + (lastManual.empty() ? std::string("(none)") : lastManual);
         if (autoSet) overview += "\r\nAuto-Backup: " + (lastAuto.empty() ? std::string("(none)") : lastAuto);
+        // A file cut short where nothing makes it anew is why the load failed: the player
+        // learns which one before choosing a set.
+        if (const auto& shortFiles = System().ShortFiles; !shortFiles.empty()) {
+            overview += "\r\n\r\nEmpty or cut short:";
+            for (const auto& name : shortFiles)
+                overview += " " + name;
+        }
         overview += "\r\n\r\nDo you wish to restore the Autobackup version? (no will prompt for Manual, if "
                     "available)";
         const int answer = qvMessageBox(overview, 4, "Restore?");

@@ -3,6 +3,7 @@
 #include "client/data/base_data_files.hpp"
 #include "client/data/data_paths.hpp"
 #include "client/data/record_files.hpp"
+#include "client/data/save_group.hpp"
 #include "client/data/secured_io.hpp"
 #include "client/data/store_guild_files.hpp"
 #include "client/data/system_identity.hpp"
@@ -125,8 +126,12 @@ int QVSaveGameData(bool showProgress, bool force) {
     saving = true;
     int result = kInvalid;
     const bool ran = RunAndReport(
-        ErrorTextEndingWith("' occurred in (" + ProgramTitle() + ")QVMainModule:QVSaveGameData!"),
-        [&] { result = SaveSteps(showProgress); });
+        ErrorTextEndingWith("' occurred in (" + ProgramTitle() + ")QVMainModule:QVSaveGameData!"), [&] {
+            // All of the save's files or none: a save that fails part-way keeps the last one whole.
+            SaveGroup group;
+            result = SaveSteps(showProgress);
+            if (result == kDone) group.Commit();
+        });
     saving = false;
     if (!ran) return kInvalid;
     if (result == kDone) flags.SaveNeeded = false;

@@ -53,6 +53,11 @@ bool Missing(const char* name) {
     return !vb::FileExists(sysGetFileName(name));
 }
 
+// For a file the load makes when missing: a short one counts as missing and is made anew.
+bool ToBeMade(const char* name, std::int64_t minimum = static_cast<std::int64_t>(kSecuredHeaderSize) + 1) {
+    return MissingOrCutShort(sysGetFileName(name), minimum);
+}
+
 // Rebuilds the monster kind ranges from the loaded monster records' kinds.
 void SetUpMonsterKinds() {
     const auto& monsters = Tables().monsters;
@@ -88,6 +93,8 @@ class Loader {
         state.LoadedSystemHeader.Folder = folder;
 
         // 2. The installation's identity.
+        // A short file is not made anew here: a new identity would refuse every progress file
+        // at the next start, so it goes to the restore offer, which names it.
         if (!Missing(kSystemDataFile)) {
             loading.SetInfo("Validating System Data...", 7);
             const int r = sysLoadSystemDataFile(anyOwner_);
@@ -160,30 +167,31 @@ class Loader {
         LoadHooks().monSetupItems();
 
         // 27. The files a new world starts without.
-        if (Missing("VEXMORCharacters.VXD"))
+        if (ToBeMade("VEXMORCharacters.VXD"))
             if (int r = sysCreateCharacterFile(); Failed(r))
                 return Fail(r, "Error decrypting character file!");
-        if (Missing("VEXMORMultiConfig.VXD")) qvCreateMPWatcherFile();
-        if (Missing("VEXMORGameNews.VXD")) qvCreateNewsFile();
-        if (Missing("VEXMORAutomap.VXD")) CreateAutomapFile();
-        if (Missing("VEXMORMazeMonsters.VXD")) qvCreateMonGroupFile();
-        if (Missing("VEXMORMazeItemIndex.VXD")) qvCreateMazeItemIndexFile();
-        if (Missing(kHallOfRecordsFile)) qvCreateHallFile();
-        if (Missing(kGuildMastersFile)) qvCreateGMFile(0);
-        if (Missing("VEXMORStoryIndex.VXD")) {
+        if (ToBeMade("VEXMORMultiConfig.VXD")) qvCreateMPWatcherFile();
+        if (ToBeMade("VEXMORGameNews.VXD")) qvCreateNewsFile();
+        if (ToBeMade("VEXMORAutomap.VXD", static_cast<std::int64_t>(NewAutomapFileBytes().size())))
+            CreateAutomapFile();
+        if (ToBeMade("VEXMORMazeMonsters.VXD")) qvCreateMonGroupFile();
+        if (ToBeMade("VEXMORMazeItemIndex.VXD")) qvCreateMazeItemIndexFile();
+        if (ToBeMade(kHallOfRecordsFile)) qvCreateHallFile();
+        if (ToBeMade(kGuildMastersFile)) qvCreateGMFile(0);
+        if (ToBeMade("VEXMORStoryIndex.VXD")) {
             LoadHooks().qvWriteStoryIndex(-1, true);
             LoadHooks().qvWriteStoryIndex(-1, false);
         }
-        if (Missing(kStoreFile)) {
+        if (ToBeMade(kStoreFile)) {
             FrontEnd().ShowLoadingLabel("Creating Store File...");
             qvCreateStoreFile();
         }
-        if (Missing(kCompanionStoreFile)) {
+        if (ToBeMade(kCompanionStoreFile)) {
             FrontEnd().ShowLoadingLabel("Creating Companion Store File...");
             qvCreateCStoreFile();
         }
-        if (Missing(kGuildSpellsFile)) CreateGuildSpellFile();
-        if (Missing("VEXMORObjectsISP.VXD")) qvCreateGameObjectIndexFile();
+        if (ToBeMade(kGuildSpellsFile)) CreateGuildSpellFile();
+        if (ToBeMade("VEXMORObjectsISP.VXD")) qvCreateGameObjectIndexFile();
 
         // 28. to 36. The world's changing state.
         if (int r = LoadMazeObjectIndexData(true); Failed(r))
@@ -197,12 +205,12 @@ class Loader {
             {[] { return qvReadDataFile(kCompanionStoreFile); }, "Error decrypting CStore!"},
             {[] { return qvReadDataFile(kGuildMastersFile); }, "Error decrypting GuildMasters!"},
             {[] {
-                 if (Missing(kLibraryFile)) qvCreateLibraryFile();
+                 if (ToBeMade(kLibraryFile)) qvCreateLibraryFile();
                  return qvReadLibraryFile();
              },
              "Error decrypting Library!"},
             {[] {
-                 if (Missing("VEXMORGameBounties.VXD")) CreateBountyFile();
+                 if (ToBeMade("VEXMORGameBounties.VXD")) CreateBountyFile();
                  return LoadHooks().qvReadBountyFile();
              },
              "Error decrypting Bounty File!"},

@@ -39,6 +39,10 @@ struct RegistryState {
     HKEY next = 0x100;
     std::string problem;
     std::set<std::string> reported;
+    // While a write batch is open: the files' contents as written so far, saved when it closes.
+    int batchDepth = 0;
+    std::map<std::string, KeyContents> batched;
+    int filesWritten = 0;
 };
 
 RegistryState& State() {
@@ -86,6 +90,10 @@ void Report(const std::string& text) {
 }
 
 LSTATUS Load(const std::string& file, KeyContents& key) {
+    if (const auto it = State().batched.find(file); it != State().batched.end()) {
+        key = it->second;
+        return ERROR_SUCCESS;
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) return ERROR_FILE_NOT_FOUND;
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -99,7 +107,7 @@ LSTATUS Load(const std::string& file, KeyContents& key) {
 
 // Writes the whole file to a temporary file beside it and renames it over the old one;
 // what an interrupted save of an earlier run left goes first.
-LSTATUS Save(const std::string& file, const KeyContents& key) {
+LSTATUS SaveNow(const std::string& file, const KeyContents& key) {
     const std::string text = FormatSettings(key);
     vb::RemoveStaleTemporaries(file);
     std::string temp;
@@ -122,12 +130,21 @@ LSTATUS Save(const std::string& file, const KeyContents& key) {
         Report("The settings file " + file + " cannot be written: " + std::strerror(errno));
         return ERROR_CANTWRITE;
     }
+    ++State().filesWritten;
     const std::string folder = fs::path(file).parent_path().string();
     if (const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY); dir >= 0) {
         fsync(dir);
         close(dir);
     }
     return ERROR_SUCCESS;
+}
+
+LSTATUS Save(const std::string& file, const KeyContents& key) {
+    if (State().batchDepth > 0) {
+        State().batched[file] = key;
+        return ERROR_SUCCESS;
+    }
+    return SaveNow(file, key);
 }
 
 // Resolves a key given as an open handle or root plus a sub-key path.
@@ -174,6 +191,23 @@ std::string KeyFilePath(const std::string& subKey) {
 
 std::string RegistryProblem() {
     return State().problem;
+}
+
+int SettingsFilesWritten() {
+    return State().filesWritten;
+}
+
+WriteBatch::WriteBatch() {
+    ++State().batchDepth;
+}
+
+WriteBatch::~WriteBatch() {
+    RegistryState& s = State();
+    if (--s.batchDepth > 0) return;
+    const auto batched = std::move(s.batched);
+    s.batched.clear();
+    for (const auto& [file, contents] : batched)
+        SaveNow(file, contents);
 }
 
 } // namespace registry

@@ -63,4 +63,19 @@ std::string KeyFilePath(const std::string& subKey);
 // The last problem met with a settings file (damaged, unwritable), with its path and line.
 std::string RegistryProblem();
 
+// Value writes made while a batch is open reach their settings files once, when the
+// outermost batch closes (each file written whole and flushed, as every write is); reads
+// meanwhile see the written values. A file that cannot be written then is reported
+// (RegistryProblem) as a single write would be.
+// How many times this process wrote a settings file.
+int SettingsFilesWritten();
+
+class WriteBatch {
+  public:
+    WriteBatch();
+    ~WriteBatch();
+    WriteBatch(const WriteBatch&) = delete;
+    WriteBatch& operator=(const WriteBatch&) = delete;
+};
+
 } // namespace registry

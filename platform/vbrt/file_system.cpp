@@ -1,5 +1,6 @@
 #include "platform/vbrt/file_system.hpp"
 
+#include "platform/vbrt/file_group.hpp"
 #include "platform/vbrt/temporary_files.hpp"
 #include "platform/vbrt/vb_error.hpp"
 
@@ -89,16 +90,24 @@ int ReplaceFile(const std::string& path, mode_t mode, const std::function<void(i
     std::string temp;
     const int fd = CreateTemporaryBeside(path, temp);
     if (fd < 0) RaiseSystemError(errno, ErrPathNotFound);
+    // Inside a file group the content goes to the target's staged copy; the group's commit
+    // makes all its copies durable at once, so each write here skips its own flushes.
+    const std::string destination = ReplacementTarget(path);
+    const bool staged = destination != path;
     try {
         fill(fd);
-        if (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0) RaiseSystemError(errno, ErrDeviceIo);
-        if (::rename(temp.c_str(), path.c_str()) != 0) RaiseSystemError(errno, ErrPathNotFound);
+        if (::fchmod(fd, mode) != 0 || (!staged && ::fsync(fd) != 0)) RaiseSystemError(errno, ErrDeviceIo);
+        if (::rename(temp.c_str(), destination.c_str()) != 0) RaiseSystemError(errno, ErrPathNotFound);
     } catch (...) {
         ::unlink(temp.c_str());
         ::close(fd);
         throw;
     }
     ::flock(fd, LOCK_UN); // the lock only marks a live temporary file
+    if (staged) {
+        NoteStagedCopy(path);
+        return fd;
+    }
     // The rename itself reaches the disk with the folder.
     if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
         ::fsync(dir);

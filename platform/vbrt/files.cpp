@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/vbrt/file_group.hpp"
 #include "platform/vbrt/file_system.hpp"
 #include "platform/vbrt/vb_error.hpp"
 
@@ -140,7 +141,10 @@ void Open(int fn, const std::string& path, bool createNow) {
     if (detail::LastComponent(resolved).find_first_of("*?") != std::string::npos) Raise(ErrBadFileNumber);
     auto f = std::make_unique<OpenFile>();
     struct stat st {};
-    if (!createNow && ::stat(resolved.c_str(), &st) != 0 && errno == ENOENT) {
+    // A file an open file group replaced reads as its staged copy until the group commits.
+    const std::string staged = detail::StagedCopyToOpen(resolved);
+    const std::string& onDisk = staged.empty() ? resolved : staged;
+    if (!createNow && staged.empty() && ::stat(resolved.c_str(), &st) != 0 && errno == ENOENT) {
         // Not there yet: the content lives in memory until it is renamed into place whole.
         const std::string folder = detail::FolderOf(resolved);
         if (::stat(folder.c_str(), &st) != 0) detail::RaiseSystemError(errno, ErrPathNotFound);
@@ -150,10 +154,10 @@ void Open(int fn, const std::string& path, bool createNow) {
         Table()[static_cast<std::size_t>(fn)] = std::move(f);
         return;
     }
-    f->fd = ::open(resolved.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    f->fd = ::open(onDisk.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (f->fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
         // As the language does without an access clause: read/write, else read only.
-        f->fd = ::open(resolved.c_str(), O_RDONLY | O_CLOEXEC);
+        f->fd = ::open(onDisk.c_str(), O_RDONLY | O_CLOEXEC);
         f->readOnly = true;
     }
     if (f->fd < 0) detail::RaiseSystemError(errno, ErrPathNotFound);

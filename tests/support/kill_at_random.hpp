@@ -4,6 +4,7 @@
 // moments come from a seeded generator and a short busy wait, so no test sleeps.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -18,8 +19,11 @@
 
 namespace vxtest {
 
+// `window`: the kill lands up to this long after a write began; a write that takes longer
+// than the default passes its own duration, so that every moment of it can be hit.
 inline void KillWhileWriting(int kills, unsigned seed, const std::function<void()>& writeOnce,
-                             const std::function<void(int kill)>& afterKill) {
+                             const std::function<void(int kill)>& afterKill,
+                             std::chrono::microseconds window = std::chrono::microseconds(2500)) {
     std::mt19937 random(seed);
     for (int k = 0; k < kills; ++k) {
         int progress[2];
@@ -44,7 +48,9 @@ inline void KillWhileWriting(int kills, unsigned seed, const std::function<void(
         char started = 0;
         for (int i = 0; i < starts && ::read(progress[0], &started, 1) == 1; ++i) {
         }
-        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(random() % 2500);
+        const auto until = std::chrono::steady_clock::now() +
+                           std::chrono::microseconds(
+                               random() % static_cast<unsigned>(std::max<std::int64_t>(window.count(), 1)));
         while (std::chrono::steady_clock::now() < until) {
         }
         ::kill(child, SIGKILL);

@@ -4,6 +4,7 @@
 #include "client/startup/end_program.hpp"
 #include "client/systems/game_save.hpp"
 #include "client/systems/install_staging.hpp"
+#include "tests/client/startup/startup_fixture.hpp"
 #include "tests/client/systems/lifecycle_fixture.hpp"
 #include "tests/support/kill_at_random.hpp"
 #include "tests/support/param_name.hpp"
@@ -15,80 +16,6 @@
 
 namespace vxtest {
 namespace {
-
-// A machine as start-up sees it, with the answers its platform boxes get.
-class ScriptedPlatform : public vx::StartupPlatform {
-  public:
-    std::string commandLine;
-    bool lockFree = true;
-    vx::DisplayFacts display;
-    std::string programFolder;
-    std::deque<int> answers;
-    std::vector<std::string> boxes;
-    std::vector<std::string> ran;
-    // When set, the windows shown in their order: the set-up utility run and every box.
-    std::vector<std::string>* windows = nullptr;
-
-    std::string CommandLine() override { return commandLine; }
-    bool TakeInstanceLock() override { return lockFree; }
-    vx::DisplayFacts Display() override { return display; }
-    int PlatformBox(const std::string& text, const std::string&, unsigned) override {
-        boxes.push_back(text);
-        if (windows) windows->push_back("platform box: " + text);
-        if (answers.empty()) return 1;
-        const int a = answers.front();
-        answers.pop_front();
-        return a;
-    }
-    std::string ProgramFolder() override { return programFolder; }
-    void RunAndWait(const std::string& path) override {
-        ran.push_back(path);
-        if (windows) windows->push_back("run: " + fs::path(path).filename().string());
-    }
-};
-
-class MenuRecorder : public vx::FrontEndHooks {
-  public:
-    int shown = 0;
-    bool ShowMainMenu() override {
-        ++shown;
-        return false;
-    }
-};
-
-class StartupTest : public LifecycleTest {
-  protected:
-    void SetUp() override {
-        LifecycleTest::SetUp();
-        platform.programFolder = dir.folder() + "bin/";
-        fs::create_directories(platform.programFolder);
-        vx::WriteSetting("WorkingDirectory", dir.folder());
-        vx::WriteSetting("GraphicsMode", "OGL");
-        vx::InstallService<vx::FrontEndHooks>(&menu);
-    }
-    // The default packed system file shipped beside the programs.
-    void ShipDefaultSystem() {
-        PackSystem("VEXMOR.VXI");
-        fs::rename(SystemFolder() + "VEXMOR.VXI", platform.programFolder + "VEXMOR.VXI");
-    }
-    // Each start is the program's own start: nothing of a run before it is kept.
-    bool Start() {
-        vx::ResetGameState();
-        gameBoxes->boxes.clear();
-        platform.boxes.clear();
-        EndRequests().clear();
-        return vx::StartClient(platform);
-    }
-    std::vector<std::string> BoxTexts() const {
-        std::vector<std::string> texts;
-        for (const auto& b : gameBoxes->boxes)
-            texts.push_back(b.text);
-        return texts;
-    }
-
-    ScriptedPlatform platform;
-    MenuRecorder menu;
-};
 
 const std::string kFirstRun =
     "VEXMOR has detected that this is the first time it has been run.  The game will now install the default "
@@ -172,6 +99,20 @@ INSTANTIATE_TEST_SUITE_P(
         {"ViewStarts", true, true, ""},
     }),
     ParamName{});
+
+// What a start changes in the settings reaches the file once per part of the start: the
+// settings it reads with the install request it takes, then the load's, the backup's and the
+// run's mark.
+TEST_F(StartupTest, AFirstStartWritesTheSettingsFileOncePerPart) {
+    ShipDefaultSystem();
+    vx::WriteSetting("AutoBackup", "T");
+    const int before = registry::SettingsFilesWritten();
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(registry::SettingsFilesWritten() - before, 2);
+    EXPECT_EQ(vx::ReadSetting("SuccessfulExit"), "False");
+    EXPECT_EQ(vx::ReadSetting("LastSystem"), "Vexmor/");
+    EXPECT_FALSE(vx::ReadSetting("LastAutoBackup").empty());
+}
 
 TEST_F(StartupTest, AStartAfterAnUncleanExitMakesNoBackup) {
     ShipDefaultSystem();

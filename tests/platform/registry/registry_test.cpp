@@ -186,6 +186,34 @@ TEST_F(RegistryTest, AWriteKeepsWhatAnotherHandleWroteMeanwhile) {
     RegCloseKey(b);
 }
 
+TEST_F(RegistryTest, ABatchOfChangesIsWrittenOnceWhenItCloses) {
+    const HKEY key = Create();
+    ASSERT_EQ(SetText(key, "Before", "b"), ERROR_SUCCESS);
+    const std::string before = ReadFile(File());
+    const int writes = registry::SettingsFilesWritten();
+    {
+        registry::WriteBatch batch;
+        ASSERT_EQ(SetText(key, "One", "1"), ERROR_SUCCESS);
+        ASSERT_EQ(SetDword(key, "Two", 2), ERROR_SUCCESS);
+        {
+            registry::WriteBatch inner;
+            ASSERT_EQ(SetText(key, "One", "one"), ERROR_SUCCESS);
+        }
+        EXPECT_EQ(ReadFile(File()), before) << "nothing on disk while the batch is open";
+        char text[8] = {};
+        DWORD size = sizeof text;
+        ASSERT_EQ(RegQueryValueExA(key, "One", nullptr, nullptr, reinterpret_cast<BYTE*>(text), &size),
+                  ERROR_SUCCESS);
+        EXPECT_STREQ(text, "one") << "reads see the batch's values";
+    }
+    EXPECT_EQ(registry::SettingsFilesWritten(), writes + 1);
+    const std::string after = ReadFile(File());
+    EXPECT_NE(after.find("\"One\"=\"one\""), std::string::npos) << after;
+    EXPECT_NE(after.find("\"Two\"=dword:00000002"), std::string::npos) << after;
+    EXPECT_NE(after.find("\"Before\"=\"b\""), std::string::npos) << after;
+    RegCloseKey(key);
+}
+
 TEST_F(RegistryTest, ADamagedFileIsReportedAndLeftAlone) {
     const HKEY early = Create();
     const std::string damaged = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Zandrelle\\Vexmor]\n\"Character\"=\"Ann\n";
