@@ -38,8 +38,7 @@ class RecordingRendererExports : public vx::RendererExports, public CallJournal 
     std::vector<std::vector<float>> particleBlocks;
     std::map<std::uint32_t, vxv::Location> objects; // what GetObject(Center)Location answer
     std::map<std::string, std::pair<int, int>> cellMisc;
-    // Sight to the position of a placed object: 0 when the object is hidden, else 1; to any
-    // other point `sight`.
+    // Sight answers `sight`, but 0 to the position of a placed object that is `hidden`.
     std::set<std::uint32_t> hidden;
     int sight = 1;
     std::map<std::string, int> asked; // how often each reading was asked, by export name
@@ -278,8 +277,12 @@ class RecordingRendererExports : public vx::RendererExports, public CallJournal 
     }
     int VXVCheckLineOfSight(const vxv::Vec3& from, const vxv::Vec3& to) override {
         calls.push_back("VXVCheckLineOfSight " + V(&from) + " " + V(&to));
-        for (const auto& [object, at] : objects)
-            if (at.x == to.x && at.y == to.y && at.z == to.z) return hidden.count(object) ? 0 : 1;
+        for (const std::uint32_t object : hidden) {
+            const auto found = objects.find(object);
+            if (found != objects.end() && found->second.x == to.x && found->second.y == to.y &&
+                found->second.z == to.z)
+                return 0;
+        }
         return sight;
     }
     void VXVSetCameraPos(const vxv::Location& l) override { calls.push_back("VXVSetCameraPos " + L(l)); }

@@ -114,7 +114,7 @@ TEST_P(KillTest, FigureTalliesKillsAndNotice) {
     vx::GameUsersData().users["5"].SetLocationY(1);
     vx::GameUsersData().users["5"].SetLocationZ(4);
     ASSERT_TRUE(vx::monKillMonster(0, 0, c.byCompanion, 1, c.charmed, c.leftAfterTalk, c.remoteUser));
-    EXPECT_EQ(mv_.calls, c.viewCalls);
+    EXPECT_EQ(mv_.Done(), c.viewCalls);
     EXPECT_EQ(mv_.removed, c.removedFromView);
     EXPECT_EQ(Chain(1, 0), c.chainAfter);
     EXPECT_EQ(Tally(0), c.kills);
@@ -139,7 +139,7 @@ TEST_F(MonsterKillsTest, NothingInReachTakesTheFirstListedFigure) {
     PlaceMonster(mv_, 1, 0, 42, {3, 0, 2});
     mv_.hidden.insert(42);
     ASSERT_TRUE(vx::monKillMonster(0, 0, false, 1));
-    EXPECT_EQ(mv_.calls, std::vector<std::string>{"VXVMonsterAction 41 7"});
+    EXPECT_EQ(mv_.Done(), std::vector<std::string>{"VXVMonsterAction 41 7"});
     EXPECT_EQ(Chain(1, 0), std::vector<std::int32_t>{42});
 }
 
@@ -147,7 +147,7 @@ TEST_F(MonsterKillsTest, AnotherPlayerUnknownToTheSessionKillsFromTheOrigin) {
     ThreeFigures();
     ASSERT_TRUE(vx::monKillMonster(0, 0, false, 1, false, false, 9));
     // (0, 0, 0) is one cell from figure 42.
-    EXPECT_EQ(mv_.calls, std::vector<std::string>{"VXVMonsterAction 42 7"});
+    EXPECT_EQ(mv_.Done(), std::vector<std::string>{"VXVMonsterAction 42 7"});
 }
 
 TEST_F(MonsterKillsTest, WithoutFiguresTheCountStillDrops) {

@@ -24,8 +24,7 @@ namespace monstertest {
 
 class RecordingMonsterView : public vx::MonsterView {
   public:
-    // Sight reaches placed objects only (`hidden` ones not).
-    RecordingMonsterView() { exports.sight = 0; }
+    RecordingMonsterView() = default;
     RecordingMonsterView(const RecordingMonsterView&) = delete;
     RecordingMonsterView& operator=(const RecordingMonsterView&) = delete;
 
@@ -39,6 +38,13 @@ class RecordingMonsterView : public vx::MonsterView {
 
     // The journal lines of one call.
     std::vector<std::string> Calls(const std::string& name) const { return vxtest::LinesWith(calls, name); }
+    // The journal but the sight questions: what the monster code did to the view.
+    std::vector<std::string> Done() const {
+        std::vector<std::string> out;
+        for (const auto& call : calls)
+            if (call.rfind("VXVCheckLineOfSight", 0) != 0) out.push_back(call);
+        return out;
+    }
     int AreasMade() const { return exports.areasMade; }
     int Asked(const std::string& question) const {
         const auto found = exports.asked.find(question);
