@@ -18,6 +18,7 @@ constexpr std::uint32_t kStateMask = 0xFFFFFF;
 
 struct ClockState {
     std::optional<Date> fixedNow;
+    std::optional<double> fixedMonotonic;
 };
 
 struct RandomGenerator {
@@ -84,16 +85,25 @@ Single Timer() {
     return static_cast<Single>((now - std::trunc(now)) * 86400.0);
 }
 
+double MonotonicSeconds() {
+    if (Clock().fixedMonotonic) return *Clock().fixedMonotonic;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 void SetClock(Date now) {
+    if (!Clock().fixedMonotonic) Clock().fixedMonotonic = MonotonicSeconds();
     Clock().fixedNow = now;
 }
 
 void AdvanceClock(double seconds) {
-    if (Clock().fixedNow) *Clock().fixedNow += seconds / 86400.0;
+    if (!Clock().fixedNow) return;
+    *Clock().fixedNow += seconds / 86400.0;
+    *Clock().fixedMonotonic += seconds;
 }
 
 void UseSystemClock() {
     Clock().fixedNow.reset();
+    Clock().fixedMonotonic.reset();
 }
 
 Single Rnd() {

@@ -13,9 +13,14 @@ namespace vb {
 Date Now();
 Date Today();
 Single Timer();
+// Seconds since an arbitrary start that only ever grow: for waits and ages, which
+// midnight or a change of the date must not end. While the clock is set by a test it
+// stands still and moves only with AdvanceClock.
+double MonotonicSeconds();
 
 // Test hooks: from now on the clock shows `now` (a date serial) and moves only when
-// advanced; UseSystemClock returns to the real local time.
+// advanced (setting it again is a jump the monotonic clock does not see); UseSystemClock
+// returns to the real local time.
 void SetClock(Date now);
 void AdvanceClock(double seconds);
 void UseSystemClock();

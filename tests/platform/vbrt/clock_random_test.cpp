@@ -121,6 +121,19 @@ TEST_F(ClockRandomTest, TheClockCanBeSetAndAdvanced) {
     EXPECT_LT(vb::Timer(), 86400.0f);
 }
 
+TEST_F(ClockRandomTest, TheMonotonicClockCountsElapsedTimeAcrossMidnightAndDateChanges) {
+    vb::SetClock(vb::DateSerial(2024, 5, 6) + vb::TimeSerial(23, 59, 58));
+    const double start = vb::MonotonicSeconds();
+    vb::AdvanceClock(5);
+    EXPECT_LT(vb::Timer(), 10.0f); // the day's seconds start again
+    EXPECT_DOUBLE_EQ(vb::MonotonicSeconds() - start, 5.0);
+    vb::SetClock(vb::DateSerial(2020, 1, 1)); // a jump of the date is no elapsed time
+    EXPECT_DOUBLE_EQ(vb::MonotonicSeconds() - start, 5.0);
+    vb::UseSystemClock();
+    const double a = vb::MonotonicSeconds();
+    EXPECT_GE(vb::MonotonicSeconds(), a);
+}
+
 TEST_F(ClockRandomTest, RandomizeFromTheClockFollowsTheTimer) {
     vb::SetClock(vb::DateSerial(2024, 5, 6) + vb::TimeSerial(8, 0, 0));
     vb::RandomizeFromClock();
