@@ -29,6 +29,10 @@ forms::Picture LoadPicture(const LauncherSetup& setup, const std::string& name) 
     }
 }
 
+bool GameProgramExists(std::string& path) {
+    return vx::FileExists(path);
+}
+
 void Place(forms::Visual& control, const TwipsRect& r) {
     control.Move(static_cast<float>(r.left), static_cast<float>(r.top), static_cast<float>(r.width),
                  static_cast<float>(r.height));
@@ -40,7 +44,7 @@ LauncherSetup DefaultSetup() {
     LauncherSetup setup;
     setup.programFolder = winapi::ProgramFolder();
     setup.makerPage = VEXMOR_MAKER_PAGE;
-    setup.programExists = [](std::string& path) { return vx::FileExists(path); };
+    setup.programExists = GameProgramExists;
     return setup;
 }
 
@@ -88,7 +92,7 @@ std::string HelpLessonAddress(const std::string& programFolder) {
 }
 
 LauncherWindow::LauncherWindow(LauncherSetup setup) : forms::Form("frmMain"), setup_(std::move(setup)) {
-    if (!setup_.programExists) setup_.programExists = [](std::string& path) { return vx::FileExists(path); };
+    if (!setup_.programExists) setup_.programExists = GameProgramExists;
     SetCaption("VEXMOR");
     SetBorderStyle(forms::vbBSNone);
     SetShowInTaskbar(false);
