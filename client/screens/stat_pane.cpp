@@ -45,7 +45,8 @@ std::string Whole(double value) {
     return std::to_string(static_cast<long long>(std::floor(value)));
 }
 
-std::string Gold(std::int64_t currency) {
+// A Currency amount with thousands separators ("0" for none).
+std::string Figure(std::int64_t currency) {
     return FormatNumberText(currency, false);
 }
 
@@ -191,7 +192,7 @@ void StatPane::Redraw(bool force, int field) {
     if (on(kStatAge)) lblStatInfo[2].SetCaption(Whole(static_cast<float>(c.AgeDays / 365.0f)));
     if (on(kStatSpellPoints)) {
         const std::int16_t maximum = qvcharBaseValue(c);
-        lblStatInfo[5].SetCaption(Gold(std::int64_t{c.SpellPoints} * vb::kCurrencyScale) + "/" +
+        lblStatInfo[5].SetCaption(Figure(std::int64_t{c.SpellPoints} * vb::kCurrencyScale) + "/" +
                                   std::to_string(maximum));
         if (written != nullptr) {
             written->SpellPoints = c.SpellPoints;
@@ -222,21 +223,21 @@ void StatPane::Redraw(bool force, int field) {
     if (on(kStatExperience)) {
         std::string text;
         if (showTotalExperience_) {
-            text = Gold(c.Experience);
+            text = Figure(c.Experience);
         } else {
             const std::int64_t needed = std::int64_t{qvcharGetExp(shown)} * vb::kCurrencyScale;
             const std::int64_t cap = std::int64_t{c.PinnedExperience} * vb::kCurrencyScale;
             if (c.Experience < needed)
-                text = Gold(needed - c.Experience);
+                text = Figure(needed - c.Experience);
             else if (cap != c.Experience)
-                text = Gold(cap - c.Experience) + " TP";
+                text = Figure(cap - c.Experience) + " TP";
             else
                 text = "Pinned";
         }
         lblCharInfo[1].SetCaption(text);
     }
     if (on(kStatGold)) {
-        lblCharInfo[0].SetCaption(Gold(c.Gold));
+        lblCharInfo[0].SetCaption(Figure(c.Gold));
         if (party.Member(0).MazeLevel == 0)
             if (auto* screens = Screens()) screens->RefreshBankGold();
     }
