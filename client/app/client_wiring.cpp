@@ -29,7 +29,9 @@
 #include "client/screens/frm_main.hpp"
 #include "client/screens/frm_message_box.hpp"
 #include "client/screens/lifecycle_file_actions.hpp"
+#include "client/screens/main_window_panes.hpp"
 #include "client/screens/message_log.hpp"
+#include "client/screens/party_screens.hpp"
 #include "client/spells/spell_rule_hooks.hpp"
 #include "client/startup/renderer_library.hpp"
 #include "client/systems/lifecycle_state.hpp"
@@ -80,6 +82,24 @@ class MainWindowRulesEnvironment : public MonsterRulesEnvironment {
   private:
     screens::FrmMain* main_ = nullptr;
 };
+
+// The rules with the main window's spell list redrawn when a spell item is used.
+class MainWindowRuleHooks : public SpellRuleHooks {
+  public:
+    void SetMainWindow(screens::FrmMain* main) { main_ = main; }
+    void ShowSpellsFromTop() override {
+        if (main_ == nullptr) return;
+        auto& spells = main_->Panes().spells;
+        spells.modShowSpells(spells.TopSpellIndex());
+    }
+
+  private:
+    screens::FrmMain* main_ = nullptr;
+};
+MainWindowRuleHooks& ClientRuleHooks() {
+    static MainWindowRuleHooks hooks;
+    return hooks;
+}
 
 } // namespace
 
@@ -163,6 +183,10 @@ void WireClient() {
     static screens::GameMessageLog messageLog;
     messageLog.SetMainPane(main);
     InstallService<MessageLogHooks>(&messageLog);
+    // The windows that show the party: the main window's panes and the log.
+    static screens::MainWindowScreens partyScreens(*main, messageLog);
+    InstallService<PartyScreens>(&partyScreens);
+    ClientRuleHooks().SetMainWindow(main);
     // The dungeon and city screens, the multiplayer client (its link to the server and the
     // users link) and the world's records keep their slots' defaults, each answering "not
     // available" or showing nothing.
@@ -170,8 +194,7 @@ void WireClient() {
 
 // The game rules' hooks and the maze data they read.
 void InstallPartyRules() {
-    static SpellRuleHooks ruleHooks;
-    InstallService<RuleHooks>(&ruleHooks);
+    InstallService<RuleHooks>(&ClientRuleHooks());
     static GameSpellRoutes routes;
     InstallService<SpellRoutes>(&routes);
     static MazeDataRules mazeRules;

@@ -13,9 +13,12 @@
 #include "platform/forms/list_controls.hpp"
 #include "platform/forms/panel_controls.hpp"
 
+#include <memory>
 #include <string>
 
 namespace vx::screens {
+
+struct MainWindowPanes;
 
 // The panels' designed sizes in twips.
 inline constexpr float kStatPanelWidth = 3285;
@@ -58,6 +61,8 @@ class FrmMain : public forms::MdiForm, public MessagesPane {
     void SetActiveItemFrame(int frame) { activeItemFrame_ = frame; }
     int ActiveMessageFrame() const { return activeMessageFrame_; }
     void SetActiveMessageFrame(int frame) { activeMessageFrame_ = frame; }
+    // Sets a panel up for play (0 the stat panel, 1 the bottom panel) and shows its first panes.
+    void QVInitializeCharPane(int index);
     // The misc pane redrawn from the call tag ("UPDATE", any case); a nested call returns at once.
     void FormCallback(const std::string& value);
 
@@ -74,6 +79,9 @@ class FrmMain : public forms::MdiForm, public MessagesPane {
     int LineWidthPixels() override;
     // The message labels 1 to NumMessageLabels() - 1, stacked under label 0.
     void LoadMessageLabels();
+
+    // The panes with modules of their own (character page, spells, items and buffers).
+    MainWindowPanes& Panes() { return *panes_; }
 
     // ---- controls
     forms::PictureBox picTop;
@@ -140,6 +148,8 @@ class FrmMain : public forms::MdiForm, public MessagesPane {
     int activeMessageFrame_ = 0;
     bool callbackBusy_ = false;
     bool showUserList_ = false;
+    // Last: its controls go before the form's own.
+    std::unique_ptr<MainWindowPanes> panes_;
 };
 
 // The main window as the rest of the client reaches it.
@@ -156,6 +166,7 @@ class FrmMainHooks : public MainWindowHooks {
     void StopMultiplayerTimer() override { form_.timMultiplayer.SetEnabled(false); }
     forms::Visual* AutomapBox() override { return &form_.picAutomap; }
     void ConfigureUI() override { form_.modConfigureUI(); }
+    void QVInitializeCharPane(int index) override { form_.QVInitializeCharPane(index); }
     int UserListCount() override { return form_.RTVListTextUserList.ListCount(); }
     int UserListIndex() override { return form_.RTVListTextUserList.ListIndex(); }
     void SetUserListIndex(int index) override { form_.RTVListTextUserList.SetListIndex(index); }
