@@ -162,6 +162,7 @@ void WireClient() {
     environment.SetMainWindow(main);
     static screens::GameMessageLog messageLog;
     messageLog.SetMainPane(main);
+    main->SetMessageLog(&messageLog);
     InstallService<MessageLogHooks>(&messageLog);
     // The dungeon and city screens, the multiplayer client (its link to the server and the
     // users link) and the world's records keep their slots' defaults, each answering "not

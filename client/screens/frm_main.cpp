@@ -58,6 +58,8 @@ FrmMain::FrmMain()
       imgPaneGuildAbilitiesTooltip(*this, "imgPaneGuildAbilitiesTooltip"), panMiscTalk(*this, "panMiscTalk"), timGameMusic(*this, "timGameMusic"), timGameUpdate(*this, "timGameUpdate"),
       timMultiplayer(*this, "timMultiplayer") {
     BuildControls();
+    WireChatLine();
+    WireTimers();
     OnLoad = [this] { OnFormLoad(); };
     OnResize = [this] { OnFormResize(); };
     OnActivate = [this] { OnFormActivate(); };
@@ -272,8 +274,8 @@ void FrmMain::SetFormCaption() {
 }
 
 void FrmMain::OnFormLoad() {
-    SizeMainForm();
-    PositionDialogForm(*this);
+    if (!RunLoadStep([this] { SizeMainForm(); })) return;
+    RunLoadStep([this] { PositionDialogForm(*this); });
 }
 
 void FrmMain::OnFormActivate() {
@@ -298,7 +300,7 @@ void FrmMain::OnFormResize() {
             Flags().GameMinimized = true;
         } else {
             if (DungeonScreen().Activated()) Service<RendererExports>().VXVRenderPriority(3);
-            if (Flags().SoundStarted) sound.modPlayCDTrack(0);
+            if (Flags().SoundStarted) sound.modPlayPlaceTrack();
             Flags().GameMinimized = false;
         }
         SizeMainForm();
