@@ -182,6 +182,7 @@ void WireClient() {
     environment.SetMainWindow(main);
     static screens::GameMessageLog messageLog;
     messageLog.SetMainPane(main);
+    main->SetMessageLog(&messageLog);
     InstallService<MessageLogHooks>(&messageLog);
     // The windows that show the party: the main window's panes and the log.
     static screens::MainWindowScreens partyScreens(*main, messageLog);

@@ -60,6 +60,8 @@ FrmMain::FrmMain()
       timMultiplayer(*this, "timMultiplayer") {
     BuildControls();
     panes_ = std::make_unique<MainWindowPanes>(*this);
+    WireChatLine();
+    WireTimers();
     OnLoad = [this] { OnFormLoad(); };
     OnResize = [this] { OnFormResize(); };
     OnActivate = [this] { OnFormActivate(); };
@@ -275,8 +277,8 @@ void FrmMain::SetFormCaption() {
 }
 
 void FrmMain::OnFormLoad() {
-    SizeMainForm();
-    PositionDialogForm(*this);
+    if (!RunLoadStep([this] { SizeMainForm(); })) return;
+    RunLoadStep([this] { PositionDialogForm(*this); });
 }
 
 void FrmMain::OnFormActivate() {
@@ -301,7 +303,7 @@ void FrmMain::OnFormResize() {
             Flags().GameMinimized = true;
         } else {
             if (DungeonScreen().Activated()) Service<RendererExports>().VXVRenderPriority(3);
-            if (Flags().SoundStarted) sound.modPlayCDTrack(0);
+            if (Flags().SoundStarted) sound.modPlayPlaceTrack();
             Flags().GameMinimized = false;
         }
         SizeMainForm();

@@ -13,6 +13,7 @@
 #include "platform/forms/list_controls.hpp"
 #include "platform/forms/panel_controls.hpp"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -80,6 +81,23 @@ class FrmMain : public forms::MdiForm, public MessagesPane {
     // The message labels 1 to NumMessageLabels() - 1, stacked under label 0.
     void LoadMessageLabels();
 
+    // ---- the chat line and the messages pane (frm_main_chat.cpp)
+    // Parses and sends one chat line (code 4); true when it was sent or was empty.
+    bool modParseMessage(const std::string& message);
+    // The log the messages scroll bar pages through.
+    void SetMessageLog(GameMessageLog* log) { messageLog_ = log; }
+    // A key for the common key handler; during play it counts as the player's activity.
+    bool ProcessKey(int keyCode, int shift);
+
+    // A step of the window's load (frm_main_load.cpp): an error asks whether to go on;
+    // No ends the program and unloads the window. True when the load goes on.
+    bool RunLoadStep(const std::function<void()>& step);
+
+    // ---- the timers (frm_main_timers.cpp)
+    void timGameMusic_Timer();
+    void timGameUpdate_Timer();
+    void timMultiplayer_Timer();
+
     // The panes with modules of their own (character page, spells, items and buffers).
     MainWindowPanes& Panes() { return *panes_; }
 
@@ -121,6 +139,12 @@ class FrmMain : public forms::MdiForm, public MessagesPane {
 
   private:
     void BuildControls();
+    void WireChatLine();
+    void WireTimers();
+    void txtMessage_KeyDown(int keyCode);
+    void RTVScrollbarMessages_Change();
+    // The multiplayer watch's steps; true when the connection timed out.
+    bool CheckServerTimeout();
     void OnFormLoad();
     void OnFormResize();
     void OnFormActivate();
@@ -148,6 +172,9 @@ class FrmMain : public forms::MdiForm, public MessagesPane {
     int activeMessageFrame_ = 0;
     bool callbackBusy_ = false;
     bool showUserList_ = false;
+    GameMessageLog* messageLog_ = nullptr;
+    bool scrollBusy_ = false;
+    bool multiplayerBusy_ = false;
     // Last: its controls go before the form's own.
     std::unique_ptr<MainWindowPanes> panes_;
 };
