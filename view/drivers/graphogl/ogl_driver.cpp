@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 namespace vxv::ogl {
 namespace {
@@ -129,6 +130,12 @@ class OglDriver final : public Counted<GraphDriver> {
   public:
     explicit OglDriver(HWND window) {
         DriverState& d = Driver();
+        // The state outlives a driver; a new view must not inherit the last one's look.
+        std::fill(std::begin(d.clear), std::end(d.clear), 0.0f);
+        std::fill(std::begin(d.ambient), std::end(d.ambient), 0.0f);
+        d.detailBias = 0;
+        d.underwater = d.grey = 0;
+        d.fullScreen = false;
         d.window = window;
         d.driver = this;
     }
