@@ -21,6 +21,7 @@
 #include "client/presentation/sound_setup.hpp"
 #include "client/presentation/view_adapters.hpp"
 #include "client/presentation/view_bridge.hpp"
+#include "client/records/records_service.hpp"
 #include "client/rules/combat_orders.hpp"
 #include "client/rules/game_rule_hooks.hpp"
 #include "client/rules/game_users.hpp"
@@ -79,6 +80,20 @@ class MainWindowRulesEnvironment : public MonsterRulesEnvironment {
 
   private:
     screens::FrmMain* main_ = nullptr;
+};
+
+// The rules' hooks with the hall of records and the library answered by the records.
+class RecordsRuleHooks : public SpellRuleHooks {
+  public:
+    void qvhalCheckRecord(int category, int index, std::int64_t currencyValue) override {
+        Records().CheckRecord(category, index, currencyValue);
+    }
+    void qvhalRecordMonsterInLibrary(int negatedRow) override { Records().RecordStockedMonsterRow(negatedRow); }
+
+    static RecordsService& Records() {
+        static RecordsService records;
+        return records;
+    }
 };
 
 } // namespace
@@ -163,14 +178,15 @@ void WireClient() {
     static screens::GameMessageLog messageLog;
     messageLog.SetMainPane(main);
     InstallService<MessageLogHooks>(&messageLog);
-    // The dungeon and city screens, the multiplayer client (its link to the server and the
-    // users link) and the world's records keep their slots' defaults, each answering "not
-    // available" or showing nothing.
+    // The world's records: the hall of records, the library and the text markup.
+    InstallService<WorldRecordsLink>(&RecordsRuleHooks::Records());
+    // The dungeon and city screens and the multiplayer client (its link to the server and the
+    // users link) keep their slots' defaults, each answering "not available" or showing nothing.
 }
 
 // The game rules' hooks and the maze data they read.
 void InstallPartyRules() {
-    static SpellRuleHooks ruleHooks;
+    static RecordsRuleHooks ruleHooks;
     InstallService<RuleHooks>(&ruleHooks);
     static GameSpellRoutes routes;
     InstallService<SpellRoutes>(&routes);

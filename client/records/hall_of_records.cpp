@@ -142,10 +142,8 @@ double RoundHalfEven(double x) {
 }
 
 double FightingRating(int character) {
-    double t = RoundHalfEven(qvcharGetSkill(character, kFighting) + 0.2 * qvcharGetSkill(character, kCriticalHit));
-    t = RoundHalfEven(t + 0.2 * qvcharGetSkill(character, kBackstabbing));
-    t = RoundHalfEven(t + 0.2 * qvcharGetSkill(character, kMultipleSwings));
-    return t / 160 * 100;
+    return FightingRatingOf(qvcharGetSkill(character, kFighting), qvcharGetSkill(character, kCriticalHit),
+                            qvcharGetSkill(character, kBackstabbing), qvcharGetSkill(character, kMultipleSwings));
 }
 
 double SpellRating(int character) {
@@ -178,6 +176,13 @@ double ThievingRating(int character) {
 }
 
 } // namespace
+
+double FightingRatingOf(int fighting, int criticalHit, int backstabbing, int multipleSwings) {
+    double t = RoundHalfEven(fighting + 0.2 * criticalHit);
+    t = RoundHalfEven(t + 0.2 * backstabbing);
+    t = RoundHalfEven(t + 0.2 * multipleSwings);
+    return t / 160 * 100;
+}
 
 int qvhalReadEntry(int category, HallRecord& record) {
     return RunReported(StandardErrorText("modVEXMORRecords", "qvhalReadEntry"), kInvalid, [&] {

@@ -34,6 +34,9 @@ void qvhalCheckRecord(int category, int character, vb::Currency value);
 // The measure category 6 (a monster kind's worth), 9, 10 or 11 (a rating in percent)
 // compares; empty for the others, and after a reported error.
 std::optional<double> qvhalGetIndexValue(int category, int character, int value);
+// The fighting rating from the skill figures: each fifth added and rounded in turn (halves
+// to even), out of 160.
+double FightingRatingOf(int fighting, int criticalHit, int backstabbing, int multipleSwings);
 // Announces a record set by the character and writes the guild log entry; true.
 bool qvhalSetRecordMessage(int character, int category, const HallRecord& record);
 

@@ -32,6 +32,9 @@
 #include "client/maze/new_world_maze_files.hpp"
 #include "client/maze/texture_table.hpp"
 #include "client/presentation/cd_music.hpp"
+#include "client/records/hall_of_records.hpp"
+#include "client/records/library_recording.hpp"
+#include "client/records/library_texts.hpp"
 #include "client/presentation/character_sketches.hpp"
 #include "client/presentation/sound_library.hpp"
 #include "client/rules/party_file.hpp"
@@ -132,19 +135,38 @@ void ReadQuests(Bytes input) {
     if (which == 2) vx::sysLoadBountyInfo();
 }
 
+// The hall and library layouts alone (variants 0, 1), and the files through the records'
+// readers and writers (2 the hall: every category read, one checked; 3 the library: read,
+// recorded into and written back).
 void ReadHallAndLibrary(Bytes input) {
-    const auto [which, data] = Pick(input, 2);
-    auto reader = vx::DataReader(data, which == 0 ? vx::kHallOfRecordsFile : vx::kLibraryFile);
-    if (which == 0) {
-        for (int i = 0; i < vx::kHallCategories; ++i) {
-            vx::HallRecord record;
-            Transfer(reader, record);
+    const auto [which, data] = Pick(input, 4);
+    if (which == 0 || which == 1) {
+        auto reader = vx::DataReader(data, which == 0 ? vx::kHallOfRecordsFile : vx::kLibraryFile);
+        if (which == 0) {
+            for (int i = 0; i < vx::kHallCategories; ++i) {
+                vx::HallRecord record;
+                Transfer(reader, record);
+            }
+        } else {
+            std::vector<vx::LibraryRecord> items, monsters;
+            std::array<std::int16_t, 2> counts{};
+            vx::TransferLibraryFile(reader, items, monsters, counts);
         }
-    } else {
-        std::vector<vx::LibraryRecord> items, monsters;
-        std::array<std::int16_t, 2> counts{};
-        vx::TransferLibraryFile(reader, items, monsters, counts);
+        return;
     }
+    if (which == 2) {
+        if (!Seal(vx::HallFileName(), data)) return;
+        vx::HallRecord record;
+        for (int category = -1; category <= vx::kHallCategories; ++category)
+            vx::qvhalReadEntry(category, record);
+        vx::qvhalCheckRecord(0, 0, 99 * vb::kCurrencyScale);
+        return;
+    }
+    if (!Seal(vx::LibraryFileName(), data) || vx::qvReadLibraryFile() != vx::kDone) return;
+    const auto& tables = vx::Tables();
+    if (!tables.ItemLibrary.empty()) vx::qvhalRecordItemInLibrary(0, 0, 0, -2, true);
+    if (!tables.MonsterLibrary.empty()) vx::qvGetLibraryString(0, vx::kMonsterLibrary);
+    vx::qvWriteLibraryFile();
 }
 
 void ReadSmallFiles(Bytes input) {

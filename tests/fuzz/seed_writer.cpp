@@ -329,14 +329,18 @@ void GameSeeds(const fs::path& work) {
         vx::RecordWriter hall;
         for (auto& record : vx::DefaultHallRecords())
             Transfer(hall, record);
-        Put("hall_library", "hall", With(0, hall.Take()));
+        const Bytes hallData = hall.Take();
+        Put("hall_library", "hall", With(0, hallData));
+        Put("hall_library", "hall-file", With(2, hallData));
         vx::RecordWriter library;
         std::vector<vx::LibraryRecord> items(2), monsters(1);
         items[0].Id = 3;
         items[0].Knowledge = 4;
         std::array<std::int16_t, 2> counts{1, 1};
         vx::TransferLibraryFile(library, items, monsters, counts);
-        Put("hall_library", "library", With(1, library.Take()));
+        const Bytes libraryData = library.Take();
+        Put("hall_library", "library", With(1, libraryData));
+        Put("hall_library", "library-file", With(3, libraryData));
     });
     Seed("small_files", [] {
         Put("small_files", "item-index", With(0, Bytes{7, 0, 9, 0, 0, 0}));

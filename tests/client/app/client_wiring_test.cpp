@@ -28,6 +28,10 @@
 #include "client/presentation/sound_bridge.hpp"
 #include "client/presentation/view_adapters.hpp"
 #include "client/presentation/view_bridge.hpp"
+#include "client/records/records_service.hpp"
+#include "client/data/game_tables.hpp"
+#include "client/rules/monster_record.hpp"
+#include "client/rules/rules_tables.hpp"
 #include "client/rules/game_time.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/party_leader.hpp"
@@ -74,11 +78,11 @@ const std::set<std::string> kInstalledSlots = {
     "PartyLeader",        "MazeView",         "MonsterView",     "MazeServices",
     "SpeechLanguages",    "MonsterGroupServices", "GroupGenerationHooks", "MonsterCombatServices",
     "ViewBridgeServices", "RulesEnvironment", "SpellRoutes",
-    "SystemInstaller",    "MessageLogHooks",  "MainWindowHooks",
+    "SystemInstaller",    "MessageLogHooks",  "MainWindowHooks", "WorldRecordsLink",
 };
 // The slots whose default stays: those of subsystems not built (the message log window, the
 // main window, the dungeon and city screens, the windows that show the party, the
-// multiplayer client with its link to the server and its users link, the world's records),
+// multiplayer client with its link to the server and its users link),
 // and those whose default is the program's own behaviour (text measured on the window's
 // device context; the end of the program exits the process; new identifiers are random; the
 // sound library bound by name; the spells' own effects).
@@ -86,7 +90,7 @@ const std::set<std::string> kDefaultSlots = {
     "MultiplayerHooks", "ServerLink",   "DungeonHooks",
     "CityHooks",       "PartyScreens",     "UsersLink",    "TextMeasurer",        "ProgramEnd",
     "SoundLibrary",    "SpellEffectHandlers",
-    "WorldRecordsLink", "IdentifierSource", "screens::MainWindowSeams",
+    "IdentifierSource", "screens::MainWindowSeams",
 };
 
 TEST_F(ClientWiring, EverySlotIsInstalledByTheWiringOrKeepsItsDefaultOnPurpose) {
@@ -101,7 +105,7 @@ TEST_F(ClientWiring, EverySlotIsInstalledByTheWiringOrKeepsItsDefaultOnPurpose) 
     EXPECT_TRUE(vx::ServiceIsDefault<vx::UsersLink>());
     EXPECT_TRUE(vx::ServiceIsDefault<vx::TextMeasurer>());
     EXPECT_TRUE(vx::ServiceIsDefault<vx::ProgramEnd>());
-    EXPECT_TRUE(vx::ServiceIsDefault<vx::WorldRecordsLink>());
+    EXPECT_FALSE(vx::ServiceIsDefault<vx::WorldRecordsLink>());
     EXPECT_TRUE(vx::ServiceIsDefault<vx::IdentifierSource>());
     std::set<std::string> seen;
     for (const auto& slot : vx::ServiceSlots()) {
@@ -250,6 +254,32 @@ const std::vector<std::pair<const char*, std::function<void()>>> kRealServices =
          EXPECT_EQ(vx::Service<vx::PartyLeader>().UserKey(), 7);
          EXPECT_FALSE(vx::Service<vx::PartyLeader>().Alive());
      }},
+    {"the records: the library, the text markup and the hall's ratings, and the rules' calls to them",
+     [] {
+         auto* records = dynamic_cast<vx::RecordsService*>(&vx::Service<vx::WorldRecordsLink>());
+         ASSERT_NE(records, nullptr);
+         auto& monsters = vx::Tables().monsters;
+         vx::MonsterRecord kind;
+         kind.ID = 101;
+         monsters.MonsterTable = {vx::ToMonsterTableEntry(kind), vx::ToMonsterTableEntry(kind), {}};
+         monsters.MonsterCount = 2;
+         vx::RulesData().ItemTable.assign(2, vx::ItemRecord{});
+         vx::RulesData().ItemTable[0].ItemID = 11;
+         vx::RulesData().ItemCount = 1;
+         vx::LibraryRecord never;
+         never.Knowledge = -1;
+         vx::Tables().ItemLibrary = {never};
+         vx::Tables().MonsterLibrary = {never, never};
+         vx::Service<vx::WorldRecordsLink>().RecordItemInLibrary(0, 0, 0, -1, false);
+         EXPECT_EQ(vx::Tables().ItemLibrary[0].Knowledge, 4);
+         vx::Hooks().qvhalRecordMonsterInLibrary(-1);
+         EXPECT_EQ(vx::Tables().MonsterLibrary[1].Knowledge, 1) << "the stocked kind, anonymous";
+         EXPECT_EQ(vx::Tables().MonsterLibrary[1].Id, 101);
+         std::string text = "Attack *a* *A*";
+         EXPECT_EQ(vx::Service<vx::WorldRecordsLink>().ExpandTextMarkup(2, text), -1);
+         EXPECT_EQ(text, "Attack *a* ");
+         EXPECT_FLOAT_EQ(vx::Service<vx::WorldRecordsLink>().qvhalGetIndexValue(0, 0), 0.0f);
+     }},
     {"system installer: the life cycle's; identifiers made",
      [] {
          EXPECT_NE(dynamic_cast<vx::PackedSystemInstaller*>(&vx::Service<vx::SystemInstaller>()), nullptr);
@@ -341,17 +371,15 @@ const std::vector<std::pair<const char*, std::function<void()>>> kStandIns = {
          EXPECT_FALSE(vx::DungeonScreen().CombatTimerEnabled());
          EXPECT_EQ(vx::CityScreen().Form(), nullptr);
      }},
-    {"the records: story index, library and bounties",
+    {"the records: story index and bounties",
      [] {
          EXPECT_TRUE(NotAvailable([] { vx::Hooks().qvCheckStoryIndex(1); }));
-         EXPECT_TRUE(NotAvailable([] { vx::Hooks().qvhalRecordMonsterInLibrary(-3); }));
          EXPECT_TRUE(NotAvailable([] { vx::Service<vx::WorldRecordsLink>().BountyTable(); }));
          vx::BountyTemplate templ;
          EXPECT_EQ(vx::Service<vx::WorldRecordsLink>().ReadBountyTemplate(0, templ), -1);
          EXPECT_EQ(vx::Service<vx::WorldRecordsLink>().WriteBountyFile(), -1);
          // What only records a find keeps nothing, and play goes on.
          vx::Service<vx::WorldRecordsLink>().WriteNewsEntry("news");
-         vx::Service<vx::WorldRecordsLink>().RecordItemInLibrary(0, 1, 0, -1, true);
      }},
 };
 

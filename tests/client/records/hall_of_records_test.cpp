@@ -239,5 +239,22 @@ TEST_F(HallOfRecords, TheMeasuresOfTheRatings) {
     EXPECT_EQ(reports[0], "Error 'Overflow' occurred in HALL:qvhalGetIndexValue.");
 }
 
+struct FightingCase {
+    int fighting, critical, backstab, swings;
+    double rounded; // the figure out of 160
+};
+
+TEST(HallRatings, TheFightingRatingRoundsEachFifthInTurn) {
+    const FightingCase cases[] = {
+        {0, 0, 0, 0, 0},      {100, 0, 0, 0, 100},  {160, 0, 0, 0, 160},
+        {10, 3, 0, 0, 11},    // 10.6 up
+        {10, 2, 2, 2, 10},    // 10.4 down, three times
+        {10, 3, 3, 3, 13},    // 10.6, 11.6, 12.6: each fifth rounded in turn, not 11.8 at once
+        {50, 12, 12, 12, 56}, {1, 1, 1, 1, 1}};
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(vx::FightingRatingOf(c.fighting, c.critical, c.backstab, c.swings), c.rounded / 160 * 100)
+            << c.fighting << " " << c.critical << " " << c.backstab << " " << c.swings;
+}
+
 } // namespace
 } // namespace vxtest
