@@ -61,10 +61,10 @@ struct Hall {
         const vxv::Location start{kSide / 2.0f, 0, 0, 0, 0, 0};
         VXVSetCameraPos(&start);
         VXVInstantaneous();
-        const vxv::Colour orange{1, 0.5f, 0, 1}, spread{0.1f, 0.1f, 0, 0};
+        const float orange[4]{1, 0.5f, 0, 1}, spread[4]{0.1f, 0.1f, 0, 0};
         def = VXVInstallRadialParticleDef(0.1f, 0.3f, 0, 0, 0.1f, 0.4f, 1.5f, 2.5f, -2, 2, 0.5f, 0.03f, 0.05f,
-                                          0.02f, 0.01f, 0, 0.01f, 0, 0, 0.5f, 0, 2, &orange, &orange, &orange,
-                                          &spread, &spread, &spread);
+                                          0.02f, 0.01f, 0, 0.01f, 0, 0, 0.5f, 0, 2, orange, orange, orange,
+                                          spread, spread, spread);
         VXVIdle();
     }
     ~Hall() {

@@ -7,7 +7,12 @@ endfunction()
 
 # A test executable registered with CTest under a label (unit, ui, net, view, e2e).
 function(vexmor_test name label)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  # PLATFORM: the Qt platform the tests run on (offscreen unless a real display is asked
+  # for: "xcb" runs them in windows of the display ./test starts under xvfb-run).
+  cmake_parse_arguments(T "" "PLATFORM" "SOURCES;LIBS" ${ARGN})
+  if(NOT T_PLATFORM)
+    set(T_PLATFORM offscreen)
+  endif()
   add_executable(${name} ${T_SOURCES})
   vexmor_warnings(${name})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
@@ -22,7 +27,7 @@ function(vexmor_test name label)
   set(env_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_env.cmake)
   file(WRITE ${env_file} "if(DEFINED ${name}_TESTS)
   set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT
-    \"QT_QPA_PLATFORM=offscreen;ALSOFT_DRIVERS=null;XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;VEXMOR_TEST_SHOTS=${CMAKE_BINARY_DIR}/test-shots\")
+    \"QT_QPA_PLATFORM=${T_PLATFORM};ALSOFT_DRIVERS=null;XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;VEXMOR_TEST_SHOTS=${CMAKE_BINARY_DIR}/test-shots\")
 endif()
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_file})

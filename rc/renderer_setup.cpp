@@ -100,16 +100,7 @@ void RendererSetupWindow::CancelCommand() {
 int Run() {
     RendererSetupWindow window(ListGraphDrivers());
     window.Show();
-    MSG m;
-    while (forms::IsFormLoaded(window)) {
-        if (PeekMessageA(&m, 0, 0, 0, PM_REMOVE)) {
-            if (m.message == WM_QUIT) break;
-            TranslateMessage(&m);
-            DispatchMessageA(&m);
-            continue;
-        }
-        WaitMessageTimeout(10);
-    }
+    forms::RunWhileLoaded(window);
     return 0;
 }
 

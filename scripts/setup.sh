@@ -10,6 +10,7 @@ VEXMOR_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2
   nlohmann-json3-dev
+  xvfb xauth
 )
 
 vexmor_install_packages() {

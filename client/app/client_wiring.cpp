@@ -30,7 +30,9 @@
 #include "client/screens/frm_main.hpp"
 #include "client/screens/frm_message_box.hpp"
 #include "client/screens/lifecycle_file_actions.hpp"
+#include "client/screens/main_window_panes.hpp"
 #include "client/screens/message_log.hpp"
+#include "client/screens/party_screens.hpp"
 #include "client/spells/spell_rule_hooks.hpp"
 #include "client/startup/renderer_library.hpp"
 #include "client/systems/lifecycle_state.hpp"
@@ -82,9 +84,16 @@ class MainWindowRulesEnvironment : public MonsterRulesEnvironment {
     screens::FrmMain* main_ = nullptr;
 };
 
-// The rules' hooks with the hall of records and the library answered by the records.
-class RecordsRuleHooks : public SpellRuleHooks {
+// The rules' hooks: the main window's spell list redrawn when a spell item is used, and the
+// hall of records and the library answered by the records.
+class ClientRuleHooksImpl : public SpellRuleHooks {
   public:
+    void SetMainWindow(screens::FrmMain* main) { main_ = main; }
+    void ShowSpellsFromTop() override {
+        if (main_ == nullptr) return;
+        auto& spells = main_->Panes().spells;
+        spells.modShowSpells(spells.TopSpellIndex());
+    }
     void qvhalCheckRecord(int category, int index, std::int64_t currencyValue) override {
         Records().CheckRecord(category, index, currencyValue);
     }
@@ -94,7 +103,14 @@ class RecordsRuleHooks : public SpellRuleHooks {
         static RecordsService records;
         return records;
     }
+
+  private:
+    screens::FrmMain* main_ = nullptr;
 };
+ClientRuleHooksImpl& ClientRuleHooks() {
+    static ClientRuleHooksImpl hooks;
+    return hooks;
+}
 
 } // namespace
 
@@ -177,17 +193,21 @@ void WireClient() {
     environment.SetMainWindow(main);
     static screens::GameMessageLog messageLog;
     messageLog.SetMainPane(main);
+    main->SetMessageLog(&messageLog);
     InstallService<MessageLogHooks>(&messageLog);
+    // The windows that show the party: the main window's panes and the log.
+    static screens::MainWindowScreens partyScreens(*main, messageLog);
+    InstallService<PartyScreens>(&partyScreens);
+    ClientRuleHooks().SetMainWindow(main);
     // The world's records: the hall of records, the library and the text markup.
-    InstallService<WorldRecordsLink>(&RecordsRuleHooks::Records());
+    InstallService<WorldRecordsLink>(&ClientRuleHooksImpl::Records());
     // The dungeon and city screens and the multiplayer client (its link to the server and the
     // users link) keep their slots' defaults, each answering "not available" or showing nothing.
 }
 
 // The game rules' hooks and the maze data they read.
 void InstallPartyRules() {
-    static RecordsRuleHooks ruleHooks;
-    InstallService<RuleHooks>(&ruleHooks);
+    InstallService<RuleHooks>(&ClientRuleHooks());
     static GameSpellRoutes routes;
     InstallService<SpellRoutes>(&routes);
     static MazeDataRules mazeRules;

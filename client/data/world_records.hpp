@@ -72,31 +72,68 @@ template <class Io> void Transfer(Io& io, QuestRecord& r) {
 }
 inline constexpr std::size_t kQuestRecordSize = 22;
 
-// One bounty template (22 bytes on file): seven Integers, then two Longs.
+// One scripted bounty of the shipped bounty data (22 bytes on file).
 struct BountyTemplate {
-    // Level, a spare, the text number, wanted kind and number, offered kind and number.
-    std::array<std::int16_t, 7> Values{};
-    std::array<std::int32_t, 2> Longs{};
+    std::int16_t Level = 0;
+    std::int16_t Spare = 0;
+    std::int16_t TextNumber = 0; // the bounty's text in the quest info file
+    std::int16_t WantedKind = 0;
+    std::int16_t WantedId = 0;
+    std::int16_t OfferedKind = 0;
+    std::int16_t OfferedId = 0;
+    std::int64_t Gold = 0; // Currency, raw x10000
     bool operator==(const BountyTemplate&) const = default;
 };
 template <class Io> void Transfer(Io& io, BountyTemplate& r) {
-    io.Array(r.Values, [](auto& x, std::int16_t& v) { x.Integer(v); });
-    io.Array(r.Longs, [](auto& x, std::int32_t& v) { x.Long(v); });
+    io.Integer(r.Level);
+    io.Integer(r.Spare);
+    io.Integer(r.TextNumber);
+    io.Integer(r.WantedKind);
+    io.Integer(r.WantedId);
+    io.Integer(r.OfferedKind);
+    io.Integer(r.OfferedId);
+    io.Currency(r.Gold);
 }
 inline constexpr std::size_t kBountyTemplateSize = 22;
 
-// A posted bounty, the fields the game reads (the records owner keeps the rest).
+// What a bounty wants and offers (WantedKind, OfferedKind).
+inline constexpr std::int16_t kBountyNone = -1; // the entry of an empty table
+inline constexpr std::int16_t kWantedItem = 0;
+inline constexpr std::int16_t kWantedKill = 1;
+inline constexpr std::int16_t kWantedCompanion = 2;
+inline constexpr std::int16_t kOfferedItem = 0;
+inline constexpr std::int16_t kOfferedCompanion = 1;
+inline constexpr std::int16_t kOfferedGold = 2;
+inline constexpr std::size_t kBountyReservedSize = 22;
+
+// One posted bounty; on file 48 bytes and the lengths of its two texts.
 struct BountyRecord {
-    std::int16_t Level = 0;    // the dungeon level its target is hunted on
-    std::int16_t Kind = 0;     // 1 a bounty on a monster kind; -1 the entry of an empty table
-    std::int16_t TargetID = 0; // for Kind 1 the hunted kind's ID
-    std::array<std::int16_t, 2> Values{};
-    std::array<std::int32_t, 2> Longs{};
+    std::int16_t Level = 0;      // kill bounties: the maze level of the kill; else 0
+    std::int16_t WantedKind = 0; // kWanted...; kBountyNone marks the empty table
+    std::int16_t WantedId = 0;   // the item number or monster ID wanted
+    std::int16_t OfferedKind = 0;
+    std::int16_t OfferedId = 0; // the item number or monster ID offered (not for gold)
+    std::int64_t Gold = 0;      // Currency, raw x10000: the reward, or gold on top
     std::string Text;
-    std::string KilledBy; // empty while open
+    std::string ClaimedBy; // empty while open; the killer's name once claimed
     std::int32_t Number = 0;
+    std::string Reserved = std::string(kBountyReservedSize, '\0');
     bool operator==(const BountyRecord&) const = default;
 };
+template <class Io> void Transfer(Io& io, BountyRecord& r) {
+    io.Integer(r.Level);
+    io.Integer(r.WantedKind);
+    io.Integer(r.WantedId);
+    io.Integer(r.OfferedKind);
+    io.Integer(r.OfferedId);
+    io.Currency(r.Gold);
+    io.CountedText(r.Text);
+    io.CountedText(r.ClaimedBy);
+    io.Long(r.Number);
+    io.FixedText(r.Reserved, kBountyReservedSize);
+}
+// The fixed part of a bounty record on file (without its texts' characters).
+inline constexpr std::size_t kBountyRecordFixedSize = 48;
 
 // One shipped character sketch.
 struct DefaultSketchRecord {

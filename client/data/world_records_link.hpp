@@ -29,7 +29,7 @@ class WorldRecordsLink {
     virtual int ReadBountyTemplate(int /*number*/, BountyTemplate& /*templ*/) { return -1; }
     virtual void AddBountyFromTemplate(const BountyTemplate& /*templ*/) {}
     virtual int WriteBountyFile() { return -1; }
-    // The posted bounties, newest first (one entry of Kind -1 when none is posted).
+    // The posted bounties, newest first (one entry of WantedKind -1 when none is posted).
     virtual std::vector<BountyRecord> BountyTable();
     // qvGenerateBounty: may post a new bounty, timed by the play time since the last one.
     // Without the bounty records nothing is posted.
@@ -41,9 +41,9 @@ class WorldRecordsLink {
     // (qvWriteBountyIndex).
     virtual bool CheckBountyIndex(int number);
     virtual void WriteBountyIndex(int number);
-    // Writes `killedBy` as the completer of the first bounty with that number (in memory;
+    // Writes `claimedBy` as the claimer of the first bounty with that number (in memory;
     // WriteBountyFile saves it).
-    virtual void CompleteBounty(std::int32_t number, const std::string& killedBy);
+    virtual void CompleteBounty(std::int32_t number, const std::string& claimedBy);
     // ExpandTextMarkup: cuts one markup of `mode` out of `text`: the bracketed number for
     // modes 0, 1 and 5 (-1 none), whether a mark was there for modes 2 to 8 (-1 or 0).
     // Without the records the markup is taken as stored (TakeTextMarkup).

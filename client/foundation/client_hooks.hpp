@@ -115,6 +115,17 @@ class MultiplayerHooks {
     // The companions of every user of SessionUsers (the party's own members among them), user
     // by user in order.
     virtual std::vector<std::vector<CompanionFigure>> SessionCompanions() { return {}; }
+    // The connection watch of the main window. PingServer: an echo to the server's host for
+    // the ping label. The time of day (seconds) the server last sent data; 0 until then.
+    virtual void PingServer() {}
+    virtual float LastServerDataTime() { return 0; }
+    virtual void SetLastServerDataTime(float /*seconds*/) {}
+    // ProcessDisconnection: the connection ended, the local stores read again, the watch
+    // stopped; UpdateServerInfo: the server's data shown again; CheckPartyLocation: the
+    // player told where the party leader is.
+    virtual void ProcessDisconnection() {}
+    virtual void UpdateServerInfo() {}
+    virtual void CheckPartyLocation() {}
 };
 
 // frmMain and its popup menu.
@@ -228,6 +239,8 @@ class DungeonHooks {
     virtual void SetChestGraphic(int /*control*/, int /*graphic*/) {}
     // lblTrap's caption.
     virtual void SetChestCaption(const std::string& /*caption*/) {}
+    // txtMessage, the window's chat box, hidden (its text kept).
+    virtual void HideChatBox() {}
 };
 
 // frmCityMain.

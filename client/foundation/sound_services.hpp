@@ -35,6 +35,8 @@ class SoundServices {
     virtual void VXSInitializeSoundEngine() {}
     virtual void modReadMusicFile() {}
     virtual void modPlayCDTrack(int /*track*/) {}
+    // The next track due for the party's place (city or dungeon).
+    virtual void modPlayPlaceTrack() {}
     virtual void VXSCdSetVolume(int /*volume*/) {}
     virtual bool VXSCdIsPlaying() { return false; }
     virtual void VXSCdStop() {}

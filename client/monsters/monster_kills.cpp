@@ -137,15 +137,15 @@ void monCheckBounty(int attach, int group) {
                 tableRead = true;
                 table = PostedBounties().value_or(std::vector<BountyRecord>{});
             }
-            if (table.empty() || table.front().Kind < 0 || attached) continue;
+            if (table.empty() || table.front().WantedKind < 0 || attached) continue;
             if (attach != 0) {
                 const MonsterRecord kind = MonsterKind(slot.KindIndex);
                 const std::int16_t level = Party().Member(0).MazeLevel;
                 for (const BountyRecord& bounty : table) {
-                    if (!Blank(bounty.KilledBy) || bounty.Level <= 0 || bounty.Level != level ||
-                        bounty.Kind != 1 || bounty.TargetID != kind.ID)
+                    if (!Blank(bounty.ClaimedBy) || bounty.Level <= 0 || bounty.Level != level ||
+                        bounty.WantedKind != 1 || bounty.WantedId != kind.ID)
                         continue;
-                    const int frequency = MonsterKind(monGetTypeIndex(bounty.TargetID)).Frequency;
+                    const int frequency = MonsterKind(monGetTypeIndex(bounty.WantedId)).Frequency;
                     // Common kinds are less often hunted: one roll for each bounty that fits.
                     if (frequency != 0 && !(std::floor(vb::Rnd() * 100.0f) <
                                             100 - vb::CInt(static_cast<double>(frequency) / 5)))

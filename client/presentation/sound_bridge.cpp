@@ -84,6 +84,10 @@ void GameSoundServices::modPlayCDTrack(int track) {
     vx::modPlayCDTrack(track);
 }
 
+void GameSoundServices::modPlayPlaceTrack() {
+    vx::modPlayCDTrack();
+}
+
 void GameSoundServices::VXSCdSetVolume(int volume) {
     Sound().VXSCdSetVolume(volume);
 }

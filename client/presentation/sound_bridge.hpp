@@ -24,6 +24,7 @@ class GameSoundServices : public SoundServices {
     void VXSInitializeSoundEngine() override;
     void modReadMusicFile() override;
     void modPlayCDTrack(int track) override;
+    void modPlayPlaceTrack() override;
     void VXSCdSetVolume(int volume) override;
     bool VXSCdIsPlaying() override;
     void VXSCdStop() override;

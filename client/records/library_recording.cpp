@@ -6,6 +6,7 @@
 #include "client/data/game_tables.hpp"
 #include "client/data/secured_io.hpp"
 #include "client/foundation/client_hooks.hpp"
+#include "client/records/plain_record_files.hpp"
 #include "client/rules/character_texts.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/item_record.hpp"
@@ -119,10 +120,6 @@ int MonsterKnowledgeTarget(int idLevel) {
 }
 
 } // namespace
-
-std::int32_t TodayDayNumber() {
-    return static_cast<std::int32_t>(std::floor(vb::Now()));
-}
 
 bool qvGetLibraryEntry(int index, int kind, LibraryRecord& entry) {
     return RunAndReport(StandardErrorText("modVEXMORRecords", "qvGetLibraryEntry"), [&] {

@@ -25,9 +25,6 @@ bool qvPutLibraryEntry(int index, int kind, const LibraryRecord& entry);
 int qvGetNumLibraryEntries(int kind);
 void SetLibraryCount(int kind, int count);
 
-// Today's day number, as the library and the hall store days.
-std::int32_t TodayDayNumber();
-
 // The finder of an item or the recorder of a monster on the server: the user's connection
 // id, and for a monster whether its party is lost and how well it identified the kind.
 struct LibraryUser {

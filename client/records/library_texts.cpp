@@ -9,6 +9,7 @@
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/utilities.hpp"
 #include "client/records/library_recording.hpp"
+#include "client/records/plain_record_files.hpp"
 #include "client/records/record_replies.hpp"
 #include "client/rules/abilities.hpp"
 #include "client/rules/game_vocabulary.hpp"

@@ -13,6 +13,9 @@ struct WorldClockState {
     std::int64_t WorldUpdateSeconds = 0;
     float WorldTimeMark = 0;
     bool GameMinimized = false;
+    // WorldUpdateSeconds at the player's last key press during play: the world changes
+    // only while someone plays.
+    std::int64_t LastActivitySeconds = 0;
 };
 WorldClockState& WorldClock();
 void ResetWorldClock();

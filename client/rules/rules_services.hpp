@@ -5,6 +5,7 @@
 // effect the rules depend on raises a run-time error, so it fails visibly.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -104,6 +105,8 @@ class PartyScreens {
     // The call tag of the stat pane (lblCall); its first character is "4" while companion
     // details are shown.
     virtual std::string StatPaneCallTag() { return {}; }
+    // qvcharSetInfo: the six numbers become the call tag, which the misc pane describes.
+    virtual void qvcharSetInfo(const std::array<std::int16_t, 6>& /*numbers*/) {}
     // frmCitySeer.modLocateItem and modLocateMonster: ask for a name and report where it is
     // found; true when the search ran. Not available until the Seer's window installs them.
     virtual bool modLocateItem(int character, int spell, int spellLevel);

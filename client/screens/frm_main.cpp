@@ -1,4 +1,5 @@
 #include "client/screens/frm_main.hpp"
+#include "client/screens/main_window_panes.hpp"
 
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/form_layout.hpp"
@@ -58,6 +59,9 @@ FrmMain::FrmMain()
       imgPaneGuildAbilitiesTooltip(*this, "imgPaneGuildAbilitiesTooltip"), panMiscTalk(*this, "panMiscTalk"), timGameMusic(*this, "timGameMusic"), timGameUpdate(*this, "timGameUpdate"),
       timMultiplayer(*this, "timMultiplayer") {
     BuildControls();
+    panes_ = std::make_unique<MainWindowPanes>(*this);
+    WireChatLine();
+    WireTimers();
     OnLoad = [this] { OnFormLoad(); };
     OnResize = [this] { OnFormResize(); };
     OnActivate = [this] { OnFormActivate(); };
@@ -74,13 +78,14 @@ void FrmMain::BuildControls() {
     picTop.SetHeight(kTwips);
     picTop.SetVisible(false);
 
-    // The two panels, hidden until play starts.
-    auto& left = picCharData.Add(0);
-    left.SetAlign(forms::vbAlignLeft);
-    left.SetWidth(kStatPanelWidth);
+    // The two panels, hidden until play starts. The bottom one is made first: it takes the
+    // window's whole width and the stat panel stands on it.
     auto& bottom = picCharData.Add(1);
     bottom.SetAlign(forms::vbAlignBottom);
     bottom.SetHeight(kBottomPanelHeight);
+    auto& left = picCharData.Add(0);
+    left.SetAlign(forms::vbAlignLeft);
+    left.SetWidth(kStatPanelWidth);
     for (int i = 0; i < 2; ++i) {
         auto& panel = picCharData[i];
         panel.SetBorderStyle(0);
@@ -272,8 +277,8 @@ void FrmMain::SetFormCaption() {
 }
 
 void FrmMain::OnFormLoad() {
-    SizeMainForm();
-    PositionDialogForm(*this);
+    if (!RunLoadStep([this] { SizeMainForm(); })) return;
+    RunLoadStep([this] { PositionDialogForm(*this); });
 }
 
 void FrmMain::OnFormActivate() {
@@ -298,7 +303,7 @@ void FrmMain::OnFormResize() {
             Flags().GameMinimized = true;
         } else {
             if (DungeonScreen().Activated()) Service<RendererExports>().VXVRenderPriority(3);
-            if (Flags().SoundStarted) sound.modPlayCDTrack(0);
+            if (Flags().SoundStarted) sound.modPlayPlaceTrack();
             Flags().GameMinimized = false;
         }
         SizeMainForm();

@@ -13,9 +13,13 @@
 #include "platform/forms/list_controls.hpp"
 #include "platform/forms/panel_controls.hpp"
 
+#include <functional>
+#include <memory>
 #include <string>
 
 namespace vx::screens {
+
+struct MainWindowPanes;
 
 // The panels' designed sizes in twips.
 inline constexpr float kStatPanelWidth = 3285;
@@ -58,6 +62,8 @@ class FrmMain : public forms::MdiForm, public MessagesPane {
     void SetActiveItemFrame(int frame) { activeItemFrame_ = frame; }
     int ActiveMessageFrame() const { return activeMessageFrame_; }
     void SetActiveMessageFrame(int frame) { activeMessageFrame_ = frame; }
+    // Sets a panel up for play (0 the stat panel, 1 the bottom panel) and shows its first panes.
+    void QVInitializeCharPane(int index);
     // The misc pane redrawn from the call tag ("UPDATE", any case); a nested call returns at once.
     void FormCallback(const std::string& value);
 
@@ -74,6 +80,26 @@ class FrmMain : public forms::MdiForm, public MessagesPane {
     int LineWidthPixels() override;
     // The message labels 1 to NumMessageLabels() - 1, stacked under label 0.
     void LoadMessageLabels();
+
+    // ---- the chat line and the messages pane (frm_main_chat.cpp)
+    // Parses and sends one chat line (code 4); true when it was sent or was empty.
+    bool modParseMessage(const std::string& message);
+    // The log the messages scroll bar pages through.
+    void SetMessageLog(GameMessageLog* log) { messageLog_ = log; }
+    // A key for the common key handler; during play it counts as the player's activity.
+    bool ProcessKey(int keyCode, int shift);
+
+    // A step of the window's load (frm_main_load.cpp): an error asks whether to go on;
+    // No ends the program and unloads the window. True when the load goes on.
+    bool RunLoadStep(const std::function<void()>& step);
+
+    // ---- the timers (frm_main_timers.cpp)
+    void timGameMusic_Timer();
+    void timGameUpdate_Timer();
+    void timMultiplayer_Timer();
+
+    // The panes with modules of their own (character page, spells, items and buffers).
+    MainWindowPanes& Panes() { return *panes_; }
 
     // ---- controls
     forms::PictureBox picTop;
@@ -113,6 +139,12 @@ class FrmMain : public forms::MdiForm, public MessagesPane {
 
   private:
     void BuildControls();
+    void WireChatLine();
+    void WireTimers();
+    void txtMessage_KeyDown(int keyCode);
+    void RTVScrollbarMessages_Change();
+    // The multiplayer watch's steps; true when the connection timed out.
+    bool CheckServerTimeout();
     void OnFormLoad();
     void OnFormResize();
     void OnFormActivate();
@@ -140,6 +172,11 @@ class FrmMain : public forms::MdiForm, public MessagesPane {
     int activeMessageFrame_ = 0;
     bool callbackBusy_ = false;
     bool showUserList_ = false;
+    GameMessageLog* messageLog_ = nullptr;
+    bool scrollBusy_ = false;
+    bool multiplayerBusy_ = false;
+    // Last: its controls go before the form's own.
+    std::unique_ptr<MainWindowPanes> panes_;
 };
 
 // The main window as the rest of the client reaches it.
@@ -156,6 +193,7 @@ class FrmMainHooks : public MainWindowHooks {
     void StopMultiplayerTimer() override { form_.timMultiplayer.SetEnabled(false); }
     forms::Visual* AutomapBox() override { return &form_.picAutomap; }
     void ConfigureUI() override { form_.modConfigureUI(); }
+    void QVInitializeCharPane(int index) override { form_.QVInitializeCharPane(index); }
     int UserListCount() override { return form_.RTVListTextUserList.ListCount(); }
     int UserListIndex() override { return form_.RTVListTextUserList.ListIndex(); }
     void SetUserListIndex(int index) override { form_.RTVListTextUserList.SetListIndex(index); }

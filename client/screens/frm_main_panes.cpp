@@ -21,7 +21,9 @@
 #include "client/rules/table_lookups.hpp"
 #include "client/rules/users_link.hpp"
 #include "client/screens/frm_main.hpp"
+#include "client/screens/main_window_panes.hpp"
 #include "client/screens/main_window_seams.hpp"
+#include "client/screens/pane_rows.hpp"
 #include "platform/vbrt/conversions.hpp"
 #include "platform/vbrt/strings.hpp"
 
@@ -30,7 +32,6 @@
 namespace vx::screens {
 namespace {
 
-constexpr float kTwips = 15;
 constexpr int kHourglass = 11;
 // Button pictures of the "UI" server: stat buttons 119 to 122, bottom buttons 113 to 118.
 constexpr int kStatButtonPicture = 119;
@@ -38,29 +39,9 @@ constexpr int kItemButtonPicture = 113;
 // Hall-of-records categories of the three skill totals.
 constexpr int kSpellTotal = 10, kFightingTotal = 9, kThievingTotal = 11;
 
-float Px(int pixels) {
-    return static_cast<float>(pixels) * kTwips;
-}
-
 // Halves to the even neighbour, as the game's conversions round.
 long RoundEven(double value) {
     return std::lrint(value);
-}
-
-// A number as the game writes it: the shortest text, at most seven significant digits.
-std::string PlainNumber(float value) {
-    return vb::Trim(vb::Str(value));
-}
-
-// "##.###": no leading zero, at most three decimals, the point always shown.
-std::string PenaltyText(float value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.3f", static_cast<double>(value));
-    std::string s = text;
-    while (!s.empty() && s.back() == '0')
-        s.pop_back();
-    if (s.rfind("0.", 0) == 0) s.erase(0, 1);
-    return s;
 }
 
 void SetButtonPicture(forms::Image& image, int number) {
@@ -71,69 +52,28 @@ void SetButtonPicture(forms::Image& image, int number) {
 
 void FrmMain::BuildStatPaneControls() {
     auto& resistances = picStatPane[1];
-    for (int r = 0; r < 11; ++r) {
-        auto& icon = imgPaneResistanceResTooltip.Add(r);
-        icon.SetContainer(resistances);
-        icon.Move(Px(4 + (r % 2) * 108), Px(4 + (r / 2) * 20), Px(16), Px(16));
-        auto& label = lblPaneResistanceRes.Add(r);
-        label.SetContainer(resistances);
-        label.Move(Px(24 + (r % 2) * 108), Px(4 + (r / 2) * 20), Px(80), Px(16));
-        label.SetForeColor(forms::Rgb(255, 255, 255));
-        label.SetBackStyle(0);
-    }
-    for (int a = 0; a < 3; ++a) {
-        auto& icon = imgPaneResistanceAbilityTooltip.Add(a);
-        icon.SetContainer(resistances);
-        icon.Move(Px(4 + a * 72), Px(130), Px(16), Px(16));
-        auto& label = lblPaneResistanceAbility.Add(a);
-        label.SetContainer(resistances);
-        label.Move(Px(22 + a * 72), Px(130), Px(50), Px(16));
-        label.SetForeColor(forms::Rgb(255, 255, 255));
-        label.SetBackStyle(0);
-    }
-    lblPaneResistanceLanguages.SetContainer(resistances);
-    lblPaneResistanceLanguages.Move(Px(4), Px(156), Px(210), Px(150));
+    for (int r = 0; r < 11; ++r)
+        PlaceIconRow(resistances, imgPaneResistanceResTooltip.Add(r), lblPaneResistanceRes.Add(r), 4 + (r % 2) * 108,
+                     4 + (r / 2) * 20, 80, 16, 20);
+    for (int a = 0; a < 3; ++a)
+        PlaceIconRow(resistances, imgPaneResistanceAbilityTooltip.Add(a), lblPaneResistanceAbility.Add(a), 4 + a * 72,
+                     130, 50);
+    PlacePaneLabel(resistances, lblPaneResistanceLanguages, 4, 156, 210, 150);
     lblPaneResistanceLanguages.SetWordWrap(true);
-    lblPaneResistanceLanguages.SetForeColor(forms::Rgb(255, 255, 255));
-    lblPaneResistanceLanguages.SetBackStyle(0);
 
     auto& guilds = picStatPane[2];
-    lblPaneGuildInfo.SetContainer(guilds);
-    lblPaneGuildInfo.Move(Px(4), Px(4), Px(210), Px(80));
+    PlacePaneLabel(guilds, lblPaneGuildInfo, 4, 4, 210, 80);
     lblPaneGuildInfo.SetWordWrap(true);
-    for (int k = 0; k < 3; ++k) {
-        auto& icon = imgPaneGuildSkillsTooltip.Add(k);
-        icon.SetContainer(guilds);
-        icon.Move(Px(4 + k * 72), Px(90), Px(16), Px(16));
-        auto& label = lblPaneGuildSkills.Add(k);
-        label.SetContainer(guilds);
-        label.Move(Px(22 + k * 72), Px(90), Px(50), Px(16));
-    }
-    lblPaneGuildPenalty.SetContainer(guilds);
-    lblPaneGuildPenalty.Move(Px(4), Px(110), Px(210), Px(16));
+    for (int k = 0; k < 3; ++k)
+        PlaceIconRow(guilds, imgPaneGuildSkillsTooltip.Add(k), lblPaneGuildSkills.Add(k), 4 + k * 72, 90, 50);
+    PlacePaneLabel(guilds, lblPaneGuildPenalty, 4, 110, 210);
     for (int j = 0; j < 7; ++j) {
-        auto& icon = imgPaneGuildAbilitiesTooltip.Add(j);
-        icon.SetContainer(guilds);
-        icon.Move(Px(4), Px(130 + j * 30), Px(16), Px(16));
-        auto& label = lblPaneGuildAbilities.Add(j);
-        label.SetContainer(guilds);
-        label.Move(Px(22), Px(130 + j * 30), Px(190), Px(28));
-        label.SetWordWrap(true);
-    }
-    for (auto* label : {&lblPaneGuildInfo, &lblPaneGuildPenalty}) {
-        label->SetForeColor(forms::Rgb(255, 255, 255));
-        label->SetBackStyle(0);
-    }
-    for (int k = 0; k < 3; ++k) {
-        lblPaneGuildSkills[k].SetForeColor(forms::Rgb(255, 255, 255));
-        lblPaneGuildSkills[k].SetBackStyle(0);
-    }
-    for (int j = 0; j < 7; ++j) {
-        lblPaneGuildAbilities[j].SetForeColor(forms::Rgb(255, 255, 255));
-        lblPaneGuildAbilities[j].SetBackStyle(0);
+        PlaceIconRow(guilds, imgPaneGuildAbilitiesTooltip.Add(j), lblPaneGuildAbilities.Add(j), 4, 130 + j * 30, 190,
+                     28);
+        lblPaneGuildAbilities[j].SetWordWrap(true);
     }
     panMiscTalk.SetContainer(picStatPane[3]);
-    panMiscTalk.Move(Px(150), Px(4), Px(60), Px(20));
+    panMiscTalk.Move(PanePx(150), PanePx(4), PanePx(60), PanePx(20));
     panMiscTalk.SetVisible(false);
 
     static const char* const kStatTips[] = {"Character Information", "Resistances, abilities, etc.",
@@ -176,7 +116,7 @@ bool FrmMain::QVActivateDataSection(int pane, int section) {
     auto* screens = Screens();
     try {
         if (pane == 0) {
-            if (screens) screens->RefreshStats(true, 14);
+            panes_->stats.qvcharStats(true, kStatSketch);
             if (Visible()) Service<SoundServices>().VXSPlayWave(musGetIndexFromPlayID("STAP"));
             picStatPane[section].SetVisible(true);
             picStatPane[section].ZOrder(0);
@@ -223,9 +163,10 @@ bool FrmMain::QVActivateDataSection(int pane, int section) {
                 SetButtonPicture(imgItemSelection[section], kItemButtonPicture + section);
                 picItemPane[section].SetVisible(true);
                 activeItemFrame_ = section;
+                if (section == 0) panes_->spells.ClickCurrentClass();
             }
             if (section == 2 && !imgItemSelection[2].Tag().empty()) {
-                if (screens) screens->ShowAllItems();
+                panes_->items.ShowAllItems();
                 imgItemSelection[2].SetTag("");
             }
             if (section == 3) MazeRules().QVmazLookAround();
@@ -331,6 +272,22 @@ void FrmMain::FillGuildPane() {
                               " (" + std::to_string(value) + ")";
         if (j == kMultipleSwings) caption += "\n [" + std::to_string(c.ExtraSwings) + " extra]";
         lblPaneGuildAbilities[j].SetCaption(caption);
+    }
+}
+
+void FrmMain::QVInitializeCharPane(int index) {
+    if (index == 0) {
+        lblCall.SetTag("");
+        picStatPane[3].SetTag("6|0|0|0|0|0");
+        picCharData[0].SetVisible(true);
+        QVActivateDataSection(0, 0);
+    } else if (index == 1) {
+        panes_->spells.SetSpellClass(-1);
+        panes_->items.SetNumItemsVisible(kItemPictures);
+        LoadMessageLabels();
+        picCharData[1].SetVisible(true);
+        QVActivateDataSection(1, 2);
+        QVActivateDataSection(1, 5);
     }
 }
 

@@ -23,6 +23,8 @@ class MainWindowSeams {
     virtual void vxsSetCharacterHitsGraphic(int /*member*/, bool /*portrait*/) {}
     // qvcharShowInfo: a spell, an item or a monster in the misc pane.
     virtual void qvcharShowInfo(const std::array<int, 6>& /*numbers*/) {}
+    // imgCast_Click: casts the selected or typed spell.
+    virtual void imgCast_Click() {}
     // The floating message window's pane while it is loaded, else null.
     virtual MessagesPane* FloatingMessages() { return nullptr; }
 };

@@ -253,6 +253,32 @@ void EndFirstStart(const std::string& folder) {
     vb::FlushToDisk(Folders().systemFolder);
 }
 
+namespace {
+
+constexpr const char* kUpdateMark = "VEXMORUpdate.mark";
+const std::vector<std::uint8_t> kPending{'p', 'e', 'n', 'd', 'i', 'n', 'g'};
+const std::vector<std::uint8_t> kDoneMark{'d', 'o', 'n', 'e'};
+
+} // namespace
+
+void MarkUpdateConversionPending(const std::string& folder) {
+    WriteWhole(AddBackslash(folder) + kUpdateMark, kPending);
+}
+
+bool UpdateConversionPending(const std::string& folder) {
+    const std::string mark = AddBackslash(folder) + kUpdateMark;
+    return vb::FileExists(mark) && ReadWhole(mark) == kPending;
+}
+
+void MarkUpdateConversionDone(const std::string& folder) {
+    WriteWhole(AddBackslash(folder) + kUpdateMark, kDoneMark);
+}
+
+void RemoveUpdateConversionMark(const std::string& folder) {
+    const std::string mark = AddBackslash(folder) + kUpdateMark;
+    if (vb::FileExists(mark)) vb::Kill(mark);
+}
+
 bool HoldsInstalledSystem(const std::string& folder) {
     const std::string base = AddBackslash(folder);
     return vb::FileExists(base + kSystemHeaderFile) || vb::FileExists(base + kSystemDataFile);

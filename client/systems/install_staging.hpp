@@ -58,6 +58,18 @@ bool FirstStartUnfinished(const std::string& folder);
 void BeginFirstStart(const std::string& folder);
 void EndFirstStart(const std::string& folder);
 
+// An update's conversion of the stored game state belongs to the install. Its mark is laid
+// into the staging folder, so it arrives with the committed files, and the conversion marks
+// itself done in the same group of writes that converts the stored state. A crash before that
+// group commits runs the conversion again from the unconverted state; one after it never runs
+// it twice. `folder` is the system's folder (or the staging folder).
+void MarkUpdateConversionPending(const std::string& folder);
+bool UpdateConversionPending(const std::string& folder);
+// Inside the conversion's group: the mark says done (the group puts that in place).
+void MarkUpdateConversionDone(const std::string& folder);
+// After the group committed.
+void RemoveUpdateConversionMark(const std::string& folder);
+
 // True when `folder` holds an installed system: its header file (an install places it
 // last) or the data file of a world that was started (whose damage is for the restore
 // offer, never for a new install over it).

@@ -205,6 +205,7 @@ class Install {
         // committed; from then on a crash only delays them to the next start.
         for (const auto& file : vb::Dir(unpack_))
             fileList_ += file + ",";
+        if (update) MarkUpdateConversionPending(unpack_);
         CommitStaging(unpack_, StagedInstall{target, header.SystemCode, header.SystemName, fullWipe});
         committed_ = true;
         FinishStaging(unpack_);
@@ -212,15 +213,12 @@ class Install {
         Cleanup();
         Flags().SystemLoaded = false;
 
-        // 17. An update brings the stored game state in line.
+        // 17. An update brings the stored game state in line: its load runs the conversion
+        // the committed files carry the mark of.
         if (update) {
             std::string folder = header.Folder;
             if (sysLoadSystem(folder, true) != kDone) {
                 ReportError("Error loading the installed system!");
-                return kInvalid;
-            }
-            if (sysUpdateSystemFiles(header) != kDone) {
-                qvMessageBox("Error updating system files!", 48, "Error!");
                 return kInvalid;
             }
         }

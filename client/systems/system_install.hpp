@@ -34,6 +34,10 @@ void FinishInterruptedInstalls();
 int sysDeleteSystem(const std::string& folder);
 // Brings the stored game state of an updated system in line with its new data: 0, -1.
 int sysUpdateSystemFiles(const SystemHeader& header);
+// Runs the conversion of an update whose mark says it is still to run, as one group of
+// writes with the mark's end; kDone, or kInvalid after "Error updating system files!" (the
+// mark stays, so the next load tries again from the same stored state).
+int sysFinishUpdateConversion(const SystemHeader& header);
 
 // The name as one file or folder name, without a trailing separator; empty when it is not
 // one (empty, ".", "..", a path, control characters).

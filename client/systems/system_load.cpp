@@ -34,7 +34,9 @@
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_tables.hpp"
 #include "client/rules/worth.hpp"
+#include "client/systems/install_staging.hpp"
 #include "client/systems/lifecycle_state.hpp"
+#include "client/systems/system_install.hpp"
 #include "platform/forms/form.hpp"
 #include "platform/vbrt/folders.hpp"
 #include "platform/winapi/windows.hpp"
@@ -251,7 +253,17 @@ int sysLoadSystem(std::string& folder, bool anyOwner) {
         LoadingWindow().Unload();
         return kInvalid;
     }
-    return result;
+    // An update's conversion that a crash interrupted (or that never began) runs now, and
+    // the system is loaded again over what it changed.
+    if (result != kDone) return result;
+    const std::string systemFolder = Folders().systemFolder + AddBackslash(folder);
+    if (!UpdateConversionPending(systemFolder)) {
+        RemoveUpdateConversionMark(systemFolder); // a crash between its commit and this
+        return result;
+    }
+    Flags().SystemLoaded = false;
+    if (sysFinishUpdateConversion(System().LoadedSystemHeader) != kDone) return kInvalid;
+    return sysLoadSystem(folder, anyOwner);
 }
 
 bool sysUnloadSystem() {

@@ -2,11 +2,14 @@
 #include "client/data/character_file_setup.hpp"
 #include "client/data/data_paths.hpp"
 #include "client/data/game_tables.hpp"
+#include "client/data/save_group.hpp"
 #include "client/data/secured_io.hpp"
 #include "client/data/store_guild_files.hpp"
 #include "client/data/system_state.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/game_boxes.hpp"
+#include "client/foundation/utilities.hpp"
 #include "client/maze/maze_items.hpp"
 #include "client/maze/new_world_maze_files.hpp"
 #include "client/rules/attack_defence.hpp"
@@ -15,6 +18,7 @@
 #include "client/rules/rules_environment.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/stored_characters.hpp"
+#include "client/systems/install_staging.hpp"
 #include "client/systems/system_install.hpp"
 #include "platform/vbrt/folders.hpp"
 #include "platform/vbrt/strings.hpp"
@@ -149,6 +153,25 @@ int sysUpdateSystemFiles(const SystemHeader& header) {
         result = kDone;
     });
     return result;
+}
+
+int sysFinishUpdateConversion(const SystemHeader& header) {
+    const std::string folder = Folders().systemFolder + AddBackslash(header.Folder);
+    bool converted = false;
+    {
+        SaveGroup group;
+        if (sysUpdateSystemFiles(header) == kDone) {
+            MarkUpdateConversionDone(folder);
+            converted = RunAndReport(StandardErrorText("modVEXMORSystem", "sysUpdateSystemFiles"),
+                                     [&] { group.Commit(); });
+        }
+    }
+    if (!converted) {
+        qvMessageBox("Error updating system files!", 48, "Error!");
+        return kInvalid;
+    }
+    RemoveUpdateConversionMark(folder);
+    return kDone;
 }
 
 } // namespace vx

@@ -14,8 +14,10 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPixmap>
 #include <QScreen>
 #include <QTimer>
 
@@ -509,6 +511,11 @@ void Form::SetPicture(Picture picture) {
     Cls();
 }
 
+void Form::SetIcon(Picture icon) {
+    icon_ = std::move(icon);
+    Impl().outer->setWindowIcon(icon_ ? QIcon(QPixmap::fromImage(detail::ToQImage(icon_))) : QIcon());
+}
+
 Picture Form::GetImage() const {
     PictureSource src;
     src.kind = PictureSource::Kind::Drawn;
@@ -760,6 +767,19 @@ bool IsFormLoaded(const Form& form) {
 
 MdiForm* MainMdiForm() {
     return detail::Mdi().form;
+}
+
+void RunWhileLoaded(const Form& form) {
+    MSG m;
+    while (IsFormLoaded(form)) {
+        if (PeekMessageA(&m, 0, 0, 0, PM_REMOVE)) {
+            if (m.message == WM_QUIT) break;
+            TranslateMessage(&m);
+            DispatchMessageA(&m);
+            continue;
+        }
+        WaitMessageTimeout(10);
+    }
 }
 
 void SetModalPump(std::function<void()> pump) {

@@ -61,6 +61,9 @@ class Form : public Visual, public Container {
     const Picture& GetPicture() const { return picture_; }
     void SetPicture(Picture picture);
     Picture GetImage() const;
+    // The window's own icon (title bar, task switcher); Nothing gives the program's.
+    const Picture& Icon() const { return icon_; }
+    void SetIcon(Picture icon);
     // Clears the drawing back to the background colour and picture.
     void Cls();
     float TextWidth(const std::string& text) const;
@@ -132,6 +135,7 @@ class Form : public Visual, public Container {
     bool inResize_ = false;
     int pendingState_ = vbNormal;
     Picture picture_;
+    Picture icon_;
     bool initialized_ = false;
     int mdiState_ = vbNormal;
     RECT mdiNormal_{};
@@ -165,6 +169,10 @@ void DoEvents();
 // Where an error that escapes an event handler goes (it must not cross the toolkit's loop);
 // null: standard error.
 void SetUnhandledErrorHandler(std::function<void(const std::string& what)> handler);
+
+// The message loop of a program of one window: posted messages are dispatched and the toolkit
+// waited for, until the form is unloaded or WM_QUIT arrives.
+void RunWhileLoaded(const Form& form);
 
 // The event pump of modal waits (the game installs DoMPEvents). The default takes every
 // posted message, dispatches it and waits a few milliseconds for the toolkit.

@@ -105,8 +105,8 @@ std::string ResolveProgram(const std::string& word, bool& searchPath) {
     return winapi::EndsWithIgnoringCase(name, ".exe") ? name.substr(0, name.size() - 4) : name;
 }
 
-pid_t Spawn(const std::string& program, bool searchPath, const std::vector<std::string>& args,
-            const std::string& directory) {
+// The system's starts: posix_spawn (no shell), the child kept in the table to be reaped.
+pid_t SpawnNow(const std::string& program, const std::vector<std::string>& args, const std::string& directory) {
     std::vector<char*> argv;
     argv.reserve(args.size() + 1);
     for (const std::string& a : args)
@@ -116,12 +116,32 @@ pid_t Spawn(const std::string& program, bool searchPath, const std::vector<std::
     posix_spawn_file_actions_init(&actions);
     if (!directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
     pid_t pid = 0;
+    const bool searchPath = program.find('/') == std::string::npos;
     const int rc = searchPath ? posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ)
                               : posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) return 0;
     Table().children[pid] = Child{};
     return pid;
+}
+
+winapi::ProcessStarter& SystemStarter() {
+    static winapi::ProcessStarter starter;
+    return starter;
+}
+
+winapi::ProcessStarter* g_starter = nullptr;
+
+winapi::ProcessStarter& Starter() {
+    return g_starter ? *g_starter : SystemStarter();
+}
+
+// `searchPath`: the name is looked up on the PATH (it then carries no '/').
+pid_t Spawn(const std::string& program, bool searchPath, const std::vector<std::string>& args,
+            const std::string& directory) {
+    if (!searchPath && program.find('/') == std::string::npos)
+        return static_cast<pid_t>(Starter().Start("./" + program, args, directory));
+    return static_cast<pid_t>(Starter().Start(program, args, directory));
 }
 
 bool IsAddress(const std::string& text) {
@@ -134,6 +154,26 @@ bool IsAddress(const std::string& text) {
         if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') return false;
     }
     return true;
+}
+
+// The path of a file address with its %XX escapes decoded; empty when one is malformed or
+// decodes to a NUL.
+std::string DecodeAddressPath(const std::string& text) {
+    std::string path;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            path.push_back(text[i]);
+            continue;
+        }
+        if (i + 2 >= text.size() || !std::isxdigit(static_cast<unsigned char>(text[i + 1])) ||
+            !std::isxdigit(static_cast<unsigned char>(text[i + 2])))
+            return {};
+        const char c = static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+        if (c == '\0') return {};
+        path.push_back(c);
+        i += 2;
+    }
+    return path;
 }
 
 constexpr HINSTANCE kShellOk = 42;
@@ -201,6 +241,57 @@ DWORD StartProgram(const std::string& commandLine, int /*showCommand*/) {
 
 void SetDesktopOpener(const std::string& program) {
     Table().opener = program.empty() ? "xdg-open" : program;
+}
+
+DWORD ProcessStarter::Start(const std::string& program, const std::vector<std::string>& arguments,
+                            const std::string& folder) {
+    return static_cast<DWORD>(SpawnNow(program, arguments, folder));
+}
+
+bool ProcessStarter::OpenAddress(const std::string& address) {
+    const std::string& opener = Table().opener;
+    return SpawnNow(opener, {opener, address}, {}) != 0;
+}
+
+ProcessStarter* InstallProcessStarter(ProcessStarter* starter) {
+    ProcessStarter* previous = g_starter;
+    g_starter = starter == &SystemStarter() ? nullptr : starter;
+    return previous;
+}
+
+DWORD StartProgramInItsFolder(const std::string& path) {
+    ReapEnded();
+    if (path.empty() || path.front() != '/') return 0;
+    const std::string program = FindPathIgnoringCase(path);
+    if (program.empty() || !IsRunnable(program)) return 0;
+    const std::string folder = std::filesystem::path(program).parent_path().string();
+    return Starter().Start(program, {program}, folder);
+}
+
+bool OpenAddress(const std::string& address) {
+    ReapEnded();
+    const std::size_t colon = address.find(':');
+    if (colon == std::string::npos) return false;
+    std::string scheme = address.substr(0, colon);
+    for (char& c : scheme)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (scheme != "file" && scheme != "http" && scheme != "https") return false;
+    // One argument for the opener, nothing it could read as two or as an option.
+    for (const char c : address)
+        if (static_cast<unsigned char>(c) <= ' ' || c == 0x7F) return false;
+    const std::string rest = address.substr(colon + 1);
+    if (scheme == "file") {
+        if (rest.rfind("//", 0) != 0) return false;
+        const std::size_t slash = rest.find('/', 2);
+        const std::string host = rest.substr(2, slash == std::string::npos ? std::string::npos : slash - 2);
+        if (slash == std::string::npos || (!host.empty() && host != "localhost")) return false;
+        const std::string path = DecodeAddressPath(rest.substr(slash));
+        std::error_code ec;
+        if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return false;
+    } else if (rest.rfind("//", 0) != 0 || rest.size() <= 2 || rest[2] == '/') {
+        return false;
+    }
+    return Starter().OpenAddress(address);
 }
 
 } // namespace winapi

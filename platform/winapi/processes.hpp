@@ -41,4 +41,30 @@ std::vector<std::string> SplitCommandLine(const std::string& commandLine);
 // The program that opens documents and addresses ("xdg-open" unless replaced).
 void SetDesktopOpener(const std::string& program);
 
+// Where this program's process starts end: the system by default. Every start of this layer
+// goes through it after its checks, so a test installs a recorder and sees what would start.
+class ProcessStarter {
+  public:
+    virtual ~ProcessStarter() = default;
+    // Starts `program` with `arguments` (the first is the program's own name) in `folder` (empty:
+    // the current one); a program without a '/' is looked up on the PATH. The process id, 0 when
+    // it could not start.
+    virtual DWORD Start(const std::string& program, const std::vector<std::string>& arguments,
+                        const std::string& folder);
+    // Hands a checked address to the desktop's opener; true when the opener started.
+    virtual bool OpenAddress(const std::string& address);
+};
+// Installs `starter` (null: the system's again); returns the one installed before, null for the
+// system's. The caller keeps ownership.
+ProcessStarter* InstallProcessStarter(ProcessStarter* starter);
+
+// Starts an existing executable program named by an absolute path (names found without regard
+// to case), with no arguments and no shell, in the program's own folder. The process id; 0 when
+// the path is not absolute, names no executable program, or the start fails.
+DWORD StartProgramInItsFolder(const std::string& path);
+// Opens a "file:", "http:" or "https:" address with the desktop's opener. False for any other
+// scheme, an address with blanks or control characters, a file address naming no existing file,
+// or when the opener cannot start.
+bool OpenAddress(const std::string& address);
+
 } // namespace winapi

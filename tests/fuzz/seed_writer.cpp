@@ -322,7 +322,7 @@ void GameSeeds(const fs::path& work) {
         Put("quest_files", "story", With(0, vx::WriteStorylineData({vx::StoryRecord{}, vx::StoryRecord{}})));
         Put("quest_files", "quests", With(1, vx::WriteQuestData({vx::QuestRecord{}, vx::QuestRecord{}})));
         vx::BountyTemplate bounty;
-        bounty.Values = {1, 2, 3, 4, 5, 6, 7};
+        bounty = {1, 2, 3, 4, 5, 6, 7, 80000};
         Put("quest_files", "bounties", With(2, vx::WriteBountyData({bounty})));
     });
     Seed("hall_library", [] {

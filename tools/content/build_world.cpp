@@ -182,19 +182,17 @@ void BuildQuests(SourceTables& source, GameSystem& system, const NameIndex& name
     for (const auto& entry : ListOf(table, "bounties", "story.json")) {
         const std::string where = "story.json bounty " + std::to_string(i++);
         BountyTemplate b;
-        b.Values[0] = IntegerOf(entry, "Level", where);
-        b.Values[2] = IntegerOf(entry, "TextNumber", where);
-        b.Values[3] = IntegerOf(entry, "WantedKind", where);
+        b.Level = IntegerOf(entry, "Level", where);
+        b.TextNumber = IntegerOf(entry, "TextNumber", where);
+        b.WantedKind = IntegerOf(entry, "WantedKind", where);
         // Wanted: 0 an item, 1 a monster to kill, 2 a monster to bring; offered: 0 an item,
         // 1 a companion, 2 gold alone.
-        b.Values[4] = ItemOrMonster(names, entry, "Wanted", b.Values[3] == 0 ? 1 : 0, where);
-        b.Values[5] = IntegerOf(entry, "OfferedKind", where);
+        b.WantedId = ItemOrMonster(names, entry, "Wanted", b.WantedKind == 0 ? 1 : 0, where);
+        b.OfferedKind = IntegerOf(entry, "OfferedKind", where);
         if (entry.contains("Offered"))
-            b.Values[6] = ItemOrMonster(names, entry, "Offered", b.Values[5] == 0 ? 1 : 0, where);
-        // The gold is a Currency: its raw value (x10000) in two Longs, low first.
-        const auto raw = static_cast<std::int64_t>(NumberOf(entry, "Gold", where)) * 10000;
-        b.Longs[0] = static_cast<std::int32_t>(static_cast<std::uint32_t>(raw & 0xFFFFFFFF));
-        b.Longs[1] = static_cast<std::int32_t>(raw >> 32);
+            b.OfferedId = ItemOrMonster(names, entry, "Offered", b.OfferedKind == 0 ? 1 : 0, where);
+        // The gold is a Currency: its raw value x10000.
+        b.Gold = static_cast<std::int64_t>(NumberOf(entry, "Gold", where)) * 10000;
         system.bounties.push_back(b);
     }
 }

@@ -8,9 +8,11 @@
 #include <sstream>
 
 #include "client/rules/game_vocabulary.hpp"
+#include "launcher/launcher_layout.hpp"
 #include "platform/forms/picture.hpp"
 #include "platform/winapi/desktop_session.hpp"
 #include "platform/winapi/gdi_text.hpp"
+#include "tools/content/automap_pictures.hpp"
 #include "tools/content/seeded_hash.hpp"
 #include "tools/content/source_tables.hpp"
 #include "tools/generator/model_files.hpp"
@@ -466,6 +468,145 @@ void Icon(Canvas& c, const InterfacePicture& e, std::uint32_t seed) {
          {255, 250, 235});
 }
 
+
+// ---- the CD start window ----
+
+// The start window's backdrop: dark stone in a bronze frame, the game's name at the top, a
+// doorway into the deep on the right, and the maker's plate under the web area.
+Canvas LauncherBackdrop() {
+    using namespace vx::launcher;
+    const int w = Pixels(kWindowWidth), h = Pixels(kWindowHeight);
+    Canvas c(w, h);
+    const std::uint32_t seed = NameHash("autorun/background");
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const Rgb base = Mixed(Rgb{46, 44, 54}, Rgb{14, 12, 18}, static_cast<double>(y) / h);
+            c.Set(x, y, Scaled(base, 0.8 + 0.35 * Grain(seed, x, y)));
+        }
+    // The doorway: a round-topped arch of lit stone around a dark opening with steps going down.
+    const int left = 380, right = 600, top = 110, bottom = 430, mid = (left + right) / 2, radius = (right - left) / 2;
+    constexpr int kRing = 16;
+    for (int y = top - kRing; y < bottom + 8; ++y)
+        for (int x = left - kRing; x < right + kRing; ++x) {
+            const double d = y < top + radius ? std::hypot(x - mid, y - (top + radius)) : std::abs(x - mid);
+            if (d < radius) {
+                const double depth = static_cast<double>(y - top) / (bottom - top);
+                c.Set(x, y, Mixed(Rgb{4, 4, 8}, Rgb{60, 36, 20}, std::clamp(depth * depth, 0.0, 1.0)));
+            } else if (d < radius + kRing) {
+                // Lit from the upper left, shaded toward both edges of the ring.
+                const double edge = 1.0 - std::abs(d - radius - kRing / 2.0) / (kRing / 2.0);
+                const double light = x < mid ? 1.05 : 0.8;
+                c.Set(x, y, Scaled(Rgb{120, 100, 80}, light * (0.5 + 0.3 * edge + 0.3 * Grain(seed + 5, x, y))));
+            }
+        }
+    for (int step = 0; step < 7; ++step) {
+        const int y = bottom - 12 - step * 14, inset = 8 + step * 10;
+        c.Fill(left + inset, y, right - inset, y + 4, Scaled(Rgb{150, 110, 70}, 1.0 - step * 0.12));
+    }
+    const int border = 6;
+    c.Frame(0, 0, w, h, border, kBronze);
+    c.Bevel(0, 0, w, h, border, true);
+    c.Frame(border + 2, border + 2, w - border - 2, h - border - 2, 1, kGold);
+    Text(c, "VEXMOR", Font(52, true, "Liberation Serif"), w / 2, 52, kGold);
+    c.Fill(w / 2 - 150, 84, w / 2 + 150, 86, Scaled(kGold, 0.8));
+    // The maker's plate, under the web area.
+    const TwipsRect web = kWebPlace;
+    const int px = Pixels(web.left), py = Pixels(web.top), pw = Pixels(web.width), ph = Pixels(web.height);
+    c.Stone(px, py, px + pw, py + ph, Scaled(kBronze, 0.8), seed + 9, 0.1);
+    c.Bevel(px, py, px + pw, py + ph, 2, true);
+    Text(c, "Zandrelle", Fitted("Zandrelle", ph - 6, pw - 12, true, "Liberation Serif"), px + pw / 2,
+         py + ph / 2, kGold);
+    return c;
+}
+
+// A command as words carved into the backdrop where it lies; lit, the stone glows and the
+// words shine.
+Canvas LauncherCommand(const Canvas& backdrop, const vx::launcher::CommandLayout& command, bool lit) {
+    using namespace vx::launcher;
+    const int left = Pixels(command.place.left), top = Pixels(command.place.top);
+    const int w = Pixels(command.place.width), h = Pixels(command.place.height);
+    Canvas c(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            c.Set(x, y, backdrop.Get(left + x, top + y));
+    if (lit) {
+        const double cx = w / 2.0, cy = h / 2.0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const double d = std::hypot((x - cx) / cx, (y - cy) / cy);
+                c.Blend(x, y, Rgb{255, 170, 60}, 0.45 * std::max(0.0, 1.0 - d));
+            }
+        c.Frame(0, 0, w, h, 1, Scaled(kGold, 0.9));
+    }
+    const auto font = Fitted(command.caption, h * 3 / 4, w - 8, true, "Liberation Serif");
+    Text(c, command.caption, font, w / 2, h / 2, lit ? Rgb{255, 244, 190} : Scaled(kGold, 0.85));
+    return c;
+}
+
+// Pixels with alpha (0xAARRGGBB): a round bronze seal with the game's initial.
+std::vector<std::uint32_t> LauncherIcon(int side) {
+    Canvas c(side, side);
+    const double centre = side / 2.0, r = side / 2.0 - 1;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const double d = std::hypot(x + 0.5 - centre, y + 0.5 - centre);
+            c.Set(x, y, d > r - 2 ? kGold : Mixed(Rgb{150, 90, 40}, Rgb{50, 26, 12}, d / r));
+        }
+    Text(c, "V", Font(side * 2 / 3, true, "Liberation Serif"), side / 2, side / 2, Rgb{255, 244, 200});
+    std::vector<std::uint32_t> argb;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const double d = std::hypot(x + 0.5 - centre, y + 0.5 - centre);
+            const auto alpha = static_cast<std::uint32_t>(std::clamp(r + 0.5 - d, 0.0, 1.0) * 255 + 0.5);
+            const Rgb p = c.Get(x, y);
+            argb.push_back(alpha << 24 | static_cast<std::uint32_t>(p.r) << 16 |
+                           static_cast<std::uint32_t>(p.g) << 8 | static_cast<std::uint32_t>(p.b));
+        }
+    return argb;
+}
+
+// The web area's pointer: a gold arrow with a dark rim whose tip is the top-left pixel, the
+// pointer's hot spot.
+std::vector<std::uint32_t> LauncherPointer(int side) {
+    std::vector<std::uint32_t> argb(static_cast<std::size_t>(side * side), 0);
+    const int length = side * 3 / 4;
+    auto inside = [&](int x, int y, int grow) {
+        // The head: between the left edge and the diagonal; the tail: a bar along the diagonal.
+        const bool head = y <= length - x / 2 + grow && x <= y + grow && x >= -grow && y >= -grow &&
+                          x + y <= length + grow;
+        const int along = x + y, across = y - x;
+        const bool tail = along >= length * 2 / 3 - grow && along <= length * 3 / 2 + grow &&
+                          across >= -2 - grow && across <= 3 + grow;
+        return head || tail;
+    };
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            std::uint32_t& px = argb[static_cast<std::size_t>(y * side + x)];
+            if (inside(x, y, 0))
+                px = 0xFF000000u | 0xDEB65Cu;
+            else if (inside(x, y, 1))
+                px = 0xFF281808u;
+        }
+    return argb;
+}
+
+// An 8-bit RGBA file of 0xAARRGGBB pixels.
+std::vector<std::uint8_t> PngOfArgb(int width, int height, const std::vector<std::uint32_t>& argb) {
+    std::vector<std::uint32_t> rgba;
+    rgba.reserve(argb.size());
+    for (const std::uint32_t p : argb)
+        rgba.push_back((p & 0xFF000000u) | (p & 0xFFu) << 16 | (p & 0xFF00u) | (p >> 16 & 0xFFu));
+    return PngFile(width, height, rgba);
+}
+
+std::vector<std::uint8_t> PngOfCanvas(const Canvas& c) {
+    std::vector<std::uint32_t> argb;
+    argb.reserve(c.Pixels().size());
+    for (const std::uint32_t p : c.Pixels())
+        argb.push_back(0xFF000000u | p);
+    return PngOfArgb(c.Width(), c.Height(), argb);
+}
+
 } // namespace
 
 std::vector<InterfacePicture> ReadPictureTable(const std::string& text, const std::string& where) {
@@ -683,6 +824,31 @@ void WriteFontTextures(const std::filesystem::path& folder) {
         const auto path = folder / (std::string(font.name) + ".vxt");
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (!out) throw ContentError("writing " + path.string() + " failed");
+    }
+}
+
+std::vector<LauncherPictureFile> LauncherPictures() {
+    using namespace vx::launcher;
+    std::vector<LauncherPictureFile> files;
+    const Canvas backdrop = LauncherBackdrop();
+    files.push_back({kBackgroundPicture, PngOfCanvas(backdrop)});
+    for (const CommandLayout& command : kCommands) {
+        files.push_back({std::string(command.picture) + ".png", PngOfCanvas(LauncherCommand(backdrop, command, false))});
+        files.push_back({std::string(command.picture) + kLitSuffix + ".png",
+                         PngOfCanvas(LauncherCommand(backdrop, command, true))});
+    }
+    files.push_back({kIconPicture, PngOfArgb(kIconSide, kIconSide, LauncherIcon(kIconSide))});
+    files.push_back({kWebPointerPicture, PngOfArgb(kPointerSide, kPointerSide, LauncherPointer(kPointerSide))});
+    return files;
+}
+
+void WriteLauncherPictures(const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder);
+    for (const auto& file : LauncherPictures()) {
+        const auto path = folder / file.name;
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(file.bytes.data()), static_cast<std::streamsize>(file.bytes.size()));
         if (!out) throw ContentError("writing " + path.string() + " failed");
     }
 }

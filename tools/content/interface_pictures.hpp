@@ -6,6 +6,7 @@
 // sources give the same bytes.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -63,5 +64,17 @@ struct TextAreaFont {
 inline constexpr TextAreaFont kTextAreaFonts[] = {{"FontArial8pt", "Arial", 11}};
 // Writes "<name>.vxt" of every text-area font into `folder`; ContentError on failure.
 void WriteFontTextures(const std::filesystem::path& folder);
+
+// The CD start window's pictures, by the names its layout gives (launcher/launcher_layout.hpp):
+// the backdrop, every command normal and lit (cut from the backdrop where the command lies,
+// so the words sit on the same stone), the window's icon and the web area's pointer (PNG with
+// alpha, the pointer's hot spot its top-left pixel).
+struct LauncherPictureFile {
+    std::string name;
+    std::vector<std::uint8_t> bytes;
+};
+std::vector<LauncherPictureFile> LauncherPictures();
+// Writes them into `folder` (made when missing); ContentError on failure.
+void WriteLauncherPictures(const std::filesystem::path& folder);
 
 } // namespace vx::content

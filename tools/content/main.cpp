@@ -8,6 +8,7 @@
 #include <string>
 
 #include "client/data/sec_library.hpp"
+#include "launcher/launcher_layout.hpp"
 #include "tools/content/interface_pictures.hpp"
 #include "tools/content/media_files.hpp"
 #include "tools/content/system_builder.hpp"
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
         fs::copy_file(packed, fs::path(argv[3]) / "VEXMOR.VXI", fs::copy_options::overwrite_existing);
         WriteProgramFiles(system, argv[3]);
         WritePicturePacks(system, argv[3]);
+        WriteLauncherPictures(fs::path(argv[3]) / vx::launcher::kPictureFolder);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vexmor-content: %s\n", e.what());
         return 1;

@@ -473,7 +473,7 @@ class Checker {
         }
         Require(s_.bounties.size() >= 2, "fewer than two bounty templates");
         for (const auto& b : s_.bounties)
-            Require(HasText("VEXMORInfoQuest.VXD", b.Values[2]), "bounty template text missing");
+            Require(HasText("VEXMORInfoQuest.VXD", b.TextNumber), "bounty template text missing");
         Require(!s_.languages.empty(), "no languages");
         Require(!s_.sketches.empty(), "no character sketches");
         for (const char* id : kPlayIds)

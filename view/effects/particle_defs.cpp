@@ -42,8 +42,13 @@ bool SizesUsable(float a, float b, float c) {
     return false;
 }
 
-bool ColoursGiven(std::initializer_list<const Colour*> colours) {
-    for (const Colour* c : colours)
+// A colour crosses the library's boundary as four Singles: red, green, blue, alpha.
+Colour ColourFromBlock(const float* block) {
+    return {block[0], block[1], block[2], block[3]};
+}
+
+bool ColoursGiven(std::initializer_list<const float*> colours) {
+    for (const float* c : colours)
         if (!c) {
             ErrorBox("particle colour missing!");
             return false;
@@ -53,14 +58,14 @@ bool ColoursGiven(std::initializer_list<const Colour*> colours) {
 
 // The sizes and curves shared by the radial and target kinds.
 void SetLook(ParticleDef& def, float s0, float s1, float s2, float sizeJitter, float j0, float j1, float j2,
-             const Colour* c0, const Colour* c1, const Colour* c2, const Colour* d0, const Colour* d1,
-             const Colour* d2) {
+             const float* c0, const float* c1, const float* c2, const float* d0, const float* d1,
+             const float* d2) {
     def.size = MakeScalarCurve(s0 / 2, s1 / 2, s2 / 2);
     def.collisionRadius = std::max({s0, s1, s2}) / 2;
     def.sizeJitter = sizeJitter;
     def.positionJitter = MakeScalarCurve(j0, j1, j2);
-    def.colour = MakeColourCurve(*c0, *c1, *c2);
-    def.colourSpread = MakeColourCurve(*d0, *d1, *d2);
+    def.colour = MakeColourCurve(ColourFromBlock(c0), ColourFromBlock(c1), ColourFromBlock(c2));
+    def.colourSpread = MakeColourCurve(ColourFromBlock(d0), ColourFromBlock(d1), ColourFromBlock(d2));
 }
 
 } // namespace
@@ -127,9 +132,9 @@ std::uint32_t VXVInstallRadialParticleDef(float spawnRadius, float fall, float a
                                           float speedMin, float speedMax, float lifeMin, float lifeMax,
                                           float spinMin, float spinMax, float bounce, float s0, float s1,
                                           float s2, float sizeJitter, float j0, float j1, float j2, float t0,
-                                          float t1, float t2, int textureIndex, const Colour* c0,
-                                          const Colour* c1, const Colour* c2, const Colour* d0,
-                                          const Colour* d1, const Colour* d2) {
+                                          float t1, float t2, int textureIndex, const float* c0,
+                                          const float* c1, const float* c2, const float* d0,
+                                          const float* d1, const float* d2) {
     return static_cast<std::uint32_t>(GuardExport([&]() -> int {
         if (!CurrentView() || !SizesUsable(s0, s1, s2)) return 0;
         GraphRef<GraphMaterial> texture = GetTableTexture(textureIndex);
@@ -157,9 +162,9 @@ std::uint32_t VXVInstallRadialParticleDef(float spawnRadius, float fall, float a
 std::uint32_t VXVInstallTargetParticleDef(float startSpread, float middleSpread, float endSpread, float swirl,
                                           float lifeMin, float lifeMax, float spinMin, float spinMax,
                                           float s0, float s1, float s2, float sizeJitter, float j0, float j1,
-                                          float j2, int textureIndex, const Colour* c0, const Colour* c1,
-                                          const Colour* c2, const Colour* d0, const Colour* d1,
-                                          const Colour* d2) {
+                                          float j2, int textureIndex, const float* c0, const float* c1,
+                                          const float* c2, const float* d0, const float* d1,
+                                          const float* d2) {
     return static_cast<std::uint32_t>(GuardExport([&]() -> int {
         if (!CurrentView() || !SizesUsable(s0, s1, s2)) return 0;
         GraphRef<GraphMaterial> texture = GetTableTexture(textureIndex);
@@ -182,7 +187,7 @@ std::uint32_t VXVInstallTargetParticleDef(float startSpread, float middleSpread,
 
 std::uint32_t VXVInstallBloodParticleDef(float spawnRadius, float speedMin, float speedMax, float dropletSize,
                                          float lifeMin, float lifeMax, int spurt, int splat1, int splat2,
-                                         int drip1, int drip2, const Colour* colour) {
+                                         int drip1, int drip2, const float* colour) {
     return static_cast<std::uint32_t>(GuardExport([&]() -> int {
         if (!CurrentView()) return 0;
         struct Wanted {
@@ -214,9 +219,9 @@ std::uint32_t VXVInstallBloodParticleDef(float spawnRadius, float speedMin, floa
         def->splat[1] = std::move(textures[2]);
         def->drip[0] = std::move(textures[3]);
         def->drip[1] = std::move(textures[4]);
-        Colour dead = *colour;
+        Colour dead = ColourFromBlock(colour);
         dead.a = 0;
-        def->colour = MakeColourCurve(*colour, *colour, dead);
+        def->colour = MakeColourCurve(ColourFromBlock(colour), ColourFromBlock(colour), dead);
         const Colour spread{0, 0, 0, 1};
         def->colourSpread = ColourCurve{spread, Colour{}, Colour{}};
         return static_cast<int>(Enter(std::move(def)));

@@ -79,6 +79,7 @@ void InstallParticleDefScene();
 
 } // namespace vxv
 
+// Colours are given as blocks of four Singles (red, green, blue, alpha).
 extern "C" {
 
 std::uint32_t VXVInstallRadialParticleDef(
@@ -86,20 +87,20 @@ std::uint32_t VXVInstallRadialParticleDef(
     float lifeMin, float lifeMax, float spinMin, float spinMax, float bounce, float sizeBirth,
     float sizeMiddle, float sizeDeath, float sizeJitter, float jitterBirth, float jitterMiddle,
     float jitterDeath, float turbulenceBirth, float turbulenceMiddle, float turbulenceDeath, int textureIndex,
-    const vxv::Colour* colourBirth, const vxv::Colour* colourMiddle, const vxv::Colour* colourDeath,
-    const vxv::Colour* spreadBirth, const vxv::Colour* spreadMiddle, const vxv::Colour* spreadDeath);
+    const float* colourBirth, const float* colourMiddle, const float* colourDeath,
+    const float* spreadBirth, const float* spreadMiddle, const float* spreadDeath);
 std::uint32_t VXVInstallTargetParticleDef(float startSpread, float middleSpread, float endSpread, float swirl,
                                           float lifeMin, float lifeMax, float spinMin, float spinMax,
                                           float sizeBirth, float sizeMiddle, float sizeDeath,
                                           float sizeJitter, float jitterBirth, float jitterMiddle,
-                                          float jitterDeath, int textureIndex, const vxv::Colour* colourBirth,
-                                          const vxv::Colour* colourMiddle, const vxv::Colour* colourDeath,
-                                          const vxv::Colour* spreadBirth, const vxv::Colour* spreadMiddle,
-                                          const vxv::Colour* spreadDeath);
+                                          float jitterDeath, int textureIndex, const float* colourBirth,
+                                          const float* colourMiddle, const float* colourDeath,
+                                          const float* spreadBirth, const float* spreadMiddle,
+                                          const float* spreadDeath);
 std::uint32_t VXVInstallBloodParticleDef(float spawnRadius, float speedMin, float speedMax, float dropletSize,
                                          float lifeMin, float lifeMax, int spurtTexture, int splatTexture1,
                                          int splatTexture2, int dripTexture1, int dripTexture2,
-                                         const vxv::Colour* colour);
+                                         const float* colour);
 int VXVRemoveParticleDef(std::uint32_t definition);
 
 } // extern "C"

@@ -26,6 +26,8 @@ class CellObject : public DrawableObject {
         return out;
     }
     virtual bool ShowsOnAutomap() { return false; }
+    // Gives the driver object the pose its drawing would, without drawing it.
+    virtual void KeepPose() {}
     // An object instance that blocks others and counts in path costs.
     virtual bool IsSolid() const { return false; }
     // The definition of an object instance, null for other kinds.

@@ -113,6 +113,7 @@ void ResetMazeState() {
     maze.rooms.clear();
     maze.levelRooms.clear();
     maze.geometryQueue.clear();
+    maze.solidRooms.clear();
     maze.wallKinds.clear();
     maze.grid.Resize(0, 0, 0);
     maze.floodDepth = 0;

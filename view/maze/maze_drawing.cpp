@@ -19,6 +19,8 @@ namespace {
 
 constexpr float kTurn = 6.2831855f;
 constexpr float kWobbleNormal = 0.15f;
+// A sphere around a door's face: what is beyond the door is seen only while it is in view.
+constexpr float kDoorFaceRadius = 0.75f;
 
 // Corners of a cell and the four corners of each side's face.
 constexpr int kCornerOffsets[8][3] = {{0, 1, 0}, {0, 0, 0}, {1, 0, 0}, {1, 1, 0},
@@ -196,6 +198,16 @@ bool FacesDoor(const DoorLink& link, const Vec3& viewer) {
     return Dot(Vec3{c.x - viewer.x, c.y - viewer.y, c.z - viewer.z}, kSideVectors[link.side]) >= -0.01f;
 }
 
+// The viewer's distance to the box of the room's cells; 0 inside it.
+float DistanceToBox(const Room& room, const Vec3& p) {
+    const auto axis = [](float v, int low, int high) {
+        return std::max({static_cast<float>(low) - 0.5f - v, 0.0f, v - static_cast<float>(high) - 0.5f});
+    };
+    const float dx = axis(p.x, room.minX, room.maxX), dy = axis(p.y, room.minLevel, room.maxLevel),
+                dz = axis(p.z, room.minZ, room.maxZ);
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
 } // namespace
 
 // ---- Doors ---------------------------------------------------------------------------
@@ -225,9 +237,13 @@ bool MazeDoor::LetsThrough() const {
     return IsOpen();
 }
 
+void MazeDoor::KeepPose() {
+    if (instance) instance->SetPose(player.CurrentAnimation().get(), player.CurrentPhase());
+}
+
 bool MazeDoor::DrawSolid() {
     if (!instance) return false;
-    instance->SetPose(player.CurrentAnimation().get(), player.CurrentPhase());
+    KeepPose();
     return instance->Draw(1.0f);
 }
 
@@ -351,21 +367,43 @@ void BuildRoomGeometry(DungeonView& view, int index) {
 
 // ---- Walks ---------------------------------------------------------------------------
 
-void DrawSolidWalk(int index, GraphDriver& driver, std::vector<int>& visited, float visibility) {
+std::vector<int> SeeableRooms(int cameraRoom, const Vec3& viewer, GraphCamera* camera) {
+    std::vector<int> seeable;
+    std::vector<int> open;
+    const auto enter = [&](const Room& room) {
+        for (std::int16_t link : room.links)
+            if (RoomAt(link) && std::find(seeable.begin(), seeable.end(), link) == seeable.end()) {
+                seeable.push_back(link);
+                open.push_back(link);
+            }
+    };
+    if (const Room* start = RoomAt(cameraRoom)) enter(*start);
+    while (!open.empty()) {
+        const Room& room = *RoomAt(open.back());
+        open.pop_back();
+        for (const DoorLink& link : room.doors) {
+            if (link.neighbourRoom == -1 || !link.door->LetsThrough() || !FacesDoor(link, viewer)) continue;
+            if (camera && !camera->IsSphereVisible(link.FaceCentre(), kDoorFaceRadius)) continue;
+            if (const Room* neighbour = RoomAt(link.neighbourRoom)) enter(*neighbour);
+        }
+    }
+    std::sort(seeable.begin(), seeable.end());
+    return seeable;
+}
+
+void SolidWalk(int index, const Vec3& viewer, GraphCamera* camera, const std::vector<int>& seeable,
+               std::vector<int>& visited, float visibility, std::vector<SolidRoom>& reached) {
     Room* room = RoomAt(index);
     const std::uint32_t pass = FrameLoop().passNumber;
     if (!room || room->stamp == pass) return;
     room->stamp = pass;
-    Vec3 viewer;
-    driver.GetViewerPosition(&viewer);
-    for (std::size_t i = room->instances.size(); i-- > 0;)
-        room->instances[i]->Draw(visibility);
-    const std::vector<RefHandle<CellObject>> objects = room->objects;
-    for (std::size_t i = objects.size(); i-- > 0;)
-        objects[i]->DrawSolid(visibility);
+    // A room never built has nothing to draw yet: the blended walk builds it when it can be
+    // seen.
+    const bool seen = !room->instances.empty() && std::binary_search(seeable.begin(), seeable.end(), index) &&
+                      (!camera || camera->IsSphereVisible(room->centre, room->radius));
+    reached.push_back(SolidRoom{index, visibility, seen});
     for (std::size_t i = room->doors.size(); i-- > 0;) {
-        const DoorLink link = room->doors[i];
-        link.door->DrawSolid();
+        const DoorLink& link = room->doors[i];
         if (link.neighbourRoom == -1 || !link.door->LetsThrough()) continue;
         const float v = link.door->player.CurrentPhase() * visibility;
         Room* neighbour = RoomAt(link.neighbourRoom);
@@ -374,7 +412,43 @@ void DrawSolidWalk(int index, GraphDriver& driver, std::vector<int>& visited, fl
         if (!FacesDoor(link, viewer)) continue;
         const std::vector<std::int16_t> links = neighbour->links;
         for (std::size_t k = links.size(); k-- > 0;)
-            DrawSolidWalk(links[k], driver, visited, v);
+            SolidWalk(links[k], viewer, camera, seeable, visited, v, reached);
+    }
+}
+
+void DrawSolidRooms(std::vector<SolidRoom>& reached, const Vec3& viewer) {
+    // Nearest first, so that the depth test turns away what nearer rooms hide before it is
+    // shaded; rooms at the same distance keep the walk's order.
+    for (SolidRoom& r : reached)
+        r.distance = DistanceToBox(*RoomAt(r.room), viewer);
+    std::stable_sort(reached.begin(), reached.end(),
+                     [](const SolidRoom& a, const SolidRoom& b) { return a.distance < b.distance; });
+    std::vector<MazeDoor*> drawnDoors;
+    for (const SolidRoom& r : reached) {
+        Room& room = *RoomAt(r.room);
+        // What stands in a room out of sight is not drawn, but it takes the pose it would be
+        // drawn in: sight and reach tests read it.
+        if (!r.seen) {
+            const std::vector<RefHandle<CellObject>> objects = room.objects;
+            for (std::size_t i = objects.size(); i-- > 0;)
+                objects[i]->KeepPose();
+            for (std::size_t i = room.doors.size(); i-- > 0;)
+                room.doors[i].door->KeepPose();
+            continue;
+        }
+        // The room's own faces first: decorations, objects and doors stand on them.
+        for (std::size_t i = room.instances.size(); i-- > 0;)
+            room.instances[i]->Draw(r.visibility);
+        const std::vector<RefHandle<CellObject>> objects = room.objects;
+        for (std::size_t i = objects.size(); i-- > 0;)
+            objects[i]->DrawSolid(r.visibility);
+        for (std::size_t i = room.doors.size(); i-- > 0;) {
+            MazeDoor* door = room.doors[i].door.get();
+            // A door between two drawn rooms is drawn once.
+            if (std::find(drawnDoors.begin(), drawnDoors.end(), door) != drawnDoors.end()) continue;
+            drawnDoors.push_back(door);
+            door->DrawSolid();
+        }
     }
 }
 
@@ -401,7 +475,7 @@ void DrawBlendedWalk(DungeonView& view, int index, GraphDriver& driver, std::vec
         if (!neighbour || neighbour->stamp == pass) continue;
         visited.push_back(link.neighbourRoom);
         const Vec3 face = link.FaceCentre();
-        if (!FacesDoor(link, viewer) || (camera && !camera->IsSphereVisible(face, 0.75f))) continue;
+        if (!FacesDoor(link, viewer) || (camera && !camera->IsSphereVisible(face, kDoorFaceRadius))) continue;
         if (camera) camera->PushPortal(face, kSideVectors[link.side]);
         const std::vector<std::int16_t> links = neighbour->links;
         for (std::size_t k = links.size(); k-- > 0;)
@@ -475,18 +549,32 @@ bool DrawRooms(DungeonView& view, float, bool soundFrame) {
     if (index < 0) return true;
     GraphDriver& driver = *view.driver;
     const std::vector<std::int16_t> links = Maze().rooms[static_cast<std::size_t>(index)].links;
+    Vec3 viewer;
+    driver.GetViewerPosition(&viewer);
+    GraphRef<GraphCamera> camera = GraphRef<GraphCamera>::Adopt(driver.GetCurrentCamera());
+    // Every room is walked before any is drawn, so that the opaque geometry of the whole
+    // frame can go to the driver nearest first.
+    std::vector<SolidRoom> reached;
+    std::vector<std::vector<int>> beyondDoors(links.size());
+    const std::vector<int> seeable = SeeableRooms(index, viewer, camera.get());
     for (std::size_t i = links.size(); i-- > 0;) {
         Room* room = RoomAt(links[i]);
         if (!room) continue;
         if (!room->geometry) BuildRoomGeometry(view, links[i]);
-        std::vector<int> visited;
-        DrawSolidWalk(links[i], driver, visited, 1.0f);
+        SolidWalk(links[i], viewer, camera.get(), seeable, beyondDoors[i], 1.0f, reached);
+    }
+    DrawSolidRooms(reached, viewer);
+    Maze().solidRooms.clear();
+    for (const SolidRoom& r : reached)
+        if (r.seen) Maze().solidRooms.push_back(r.room);
+    for (std::size_t i = links.size(); i-- > 0;) {
+        if (!RoomAt(links[i])) continue;
         UpdateRoomObjects(links[i]);
-        for (int other : visited)
+        for (int other : beyondDoors[i])
             UpdateRoomObjects(other);
         if (!soundFrame) continue;
         SoundObjectStep(view, links[i]);
-        for (int other : visited)
+        for (int other : beyondDoors[i])
             SoundObjectStep(view, other);
     }
     ++FrameLoop().passNumber;

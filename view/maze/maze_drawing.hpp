@@ -14,7 +14,27 @@ class DungeonView;
 inline constexpr std::size_t kGeometryCacheRooms = 192;
 
 void BuildRoomGeometry(DungeonView& view, int room);
-void DrawSolidWalk(int room, GraphDriver& driver, std::vector<int>& visited, float visibility);
+// A room reached by the solid walk: the visibility its doors leave it, whether the camera
+// sees it, and its distance from the viewer.
+struct SolidRoom {
+    int room;
+    float visibility;
+    bool seen;
+    float distance = 0;
+};
+// The rooms the camera can see into from its room: the room's links, and the links of every
+// room beyond a door that lets sight through, faces the viewer and is in view; sorted.
+// Unlike the walks it does not depend on the order rooms are met in.
+std::vector<int> SeeableRooms(int cameraRoom, const Vec3& viewer, GraphCamera* camera);
+// Walks from the room through the doors that let sight through, each room once a pass,
+// appending every room reached; rooms beyond a door are collected in `visited`. A room is
+// marked seen when it is built, seeable and in view; the others are reached all the same,
+// so the walk and the rooms whose objects are updated do not depend on the view.
+void SolidWalk(int room, const Vec3& viewer, GraphCamera* camera, const std::vector<int>& seeable,
+               std::vector<int>& visited, float visibility, std::vector<SolidRoom>& reached);
+// Orders the rooms nearest first and draws the opaque parts of those seen; the objects
+// and doors of the others only take their pose.
+void DrawSolidRooms(std::vector<SolidRoom>& reached, const Vec3& viewer);
 void DrawBlendedWalk(DungeonView& view, int room, GraphDriver& driver, std::vector<int>& visited);
 // Drops finished objects of the room, then updates the others.
 void UpdateRoomObjects(int room);

@@ -97,6 +97,8 @@ class MazeDoor : public RefCounted {
     bool LetsThrough() const;
     bool DrawSolid();
     void DrawBlended();
+    // The pose of its animation on its model, as drawing gives it, without drawing.
+    void KeepPose();
     // Still moving: its model animates toward open or closed.
     bool IsAnimating() const { return instance && !player.IsFinished(false); }
     bool IsOpen() const { return (flags & kOpen) != 0; }
@@ -150,6 +152,7 @@ struct MazeState {
     std::vector<std::vector<std::int16_t>> levelRooms;
     std::deque<int> geometryQueue;   // rooms with geometry, oldest first
     std::vector<DoorLink> openDoors; // opened by the free-moving camera
+    std::vector<int> solidRooms;     // the rooms drawn opaque in the last frame, in drawing order
     int floodDepth = 0;
 };
 

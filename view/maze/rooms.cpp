@@ -136,6 +136,7 @@ void ClearRooms() {
     maze.rooms.clear();
     maze.levelRooms.assign(static_cast<std::size_t>(maze.grid.levels), {});
     maze.geometryQueue.clear();
+    maze.solidRooms.clear();
     for (MazeCell& cell : maze.grid.cells)
         cell.room = -1;
     maze.floodDepth = 0;

@@ -157,8 +157,12 @@ bool ObjectInstance::DrawSolid(float visibility) {
     if (frameStamp == frame) return false;
     frameStamp = frame;
     if (!instance_) return true;
-    instance_->SetPose(player.CurrentAnimation().get(), player.CurrentPhase());
+    KeepPose();
     return instance_->Draw(visibility);
+}
+
+void ObjectInstance::KeepPose() {
+    if (instance_) instance_->SetPose(player.CurrentAnimation().get(), player.CurrentPhase());
 }
 
 bool ObjectInstance::DrawBlended() {

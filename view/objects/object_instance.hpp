@@ -34,6 +34,7 @@ class ObjectInstance final : public CellObject {
     void Retire() override;
     void Update(float dt) override;
     bool DrawSolid(float visibility) override;
+    void KeepPose() override;
     bool DrawBlended() override;
     bool IsFinished() override { return player.IsFinished(false); }
     Vec3* GetCenter(Vec3* out) override;

@@ -43,7 +43,9 @@
 #include "client/screens/frm_interact.hpp"
 #include "client/screens/frm_main.hpp"
 #include "client/screens/lifecycle_file_actions.hpp"
+#include "client/screens/main_window_panes.hpp"
 #include "client/screens/message_log.hpp"
+#include "client/screens/party_screens.hpp"
 #include "client/spells/spell_dispatcher.hpp"
 #include "client/spells/spell_rule_hooks.hpp"
 #include "client/startup/renderer_library.hpp"
@@ -78,17 +80,18 @@ const std::set<std::string> kInstalledSlots = {
     "PartyLeader",        "MazeView",         "MonsterView",     "MazeServices",
     "SpeechLanguages",    "MonsterGroupServices", "GroupGenerationHooks", "MonsterCombatServices",
     "ViewBridgeServices", "RulesEnvironment", "SpellRoutes",
-    "SystemInstaller",    "MessageLogHooks",  "MainWindowHooks", "WorldRecordsLink",
+    "SystemInstaller",    "MessageLogHooks",  "MainWindowHooks", "PartyScreens",
+    "WorldRecordsLink",
 };
 // The slots whose default stays: those of subsystems not built (the message log window, the
-// main window, the dungeon and city screens, the windows that show the party, the
-// multiplayer client with its link to the server and its users link),
+// main window, the dungeon and city screens, the multiplayer client with its link to the
+// server and its users link),
 // and those whose default is the program's own behaviour (text measured on the window's
 // device context; the end of the program exits the process; new identifiers are random; the
 // sound library bound by name; the spells' own effects).
 const std::set<std::string> kDefaultSlots = {
     "MultiplayerHooks", "ServerLink",   "DungeonHooks",
-    "CityHooks",       "PartyScreens",     "UsersLink",    "TextMeasurer",        "ProgramEnd",
+    "CityHooks",       "UsersLink",    "TextMeasurer",        "ProgramEnd",
     "SoundLibrary",    "SpellEffectHandlers",
     "IdentifierSource", "screens::MainWindowSeams",
 };
@@ -101,7 +104,7 @@ TEST_F(ClientWiring, EverySlotIsInstalledByTheWiringOrKeepsItsDefaultOnPurpose) 
     EXPECT_TRUE(vx::ServiceIsDefault<vx::ServerLink>());
     EXPECT_TRUE(vx::ServiceIsDefault<vx::DungeonHooks>());
     EXPECT_TRUE(vx::ServiceIsDefault<vx::CityHooks>());
-    EXPECT_TRUE(vx::ServiceIsDefault<vx::PartyScreens>());
+    EXPECT_FALSE(vx::ServiceIsDefault<vx::PartyScreens>());
     EXPECT_TRUE(vx::ServiceIsDefault<vx::UsersLink>());
     EXPECT_TRUE(vx::ServiceIsDefault<vx::TextMeasurer>());
     EXPECT_TRUE(vx::ServiceIsDefault<vx::ProgramEnd>());
@@ -221,6 +224,33 @@ const std::vector<std::pair<const char*, std::function<void()>>> kRealServices =
          EXPECT_EQ(vx::Environment()->ActiveStatButton(), 2);
          EXPECT_EQ(vx::Environment()->ActiveDataSection(), 2);
          main->SetActiveStatFrame(0);
+     }},
+    {"the party screens: the main window's panes, the call tag, play and the spell list",
+     [] {
+         auto* screens = dynamic_cast<vx::screens::MainWindowScreens*>(vx::Screens());
+         ASSERT_NE(screens, nullptr);
+         auto* main = dynamic_cast<vx::screens::FrmMain*>(vx::MainWindow().MainForm());
+         ASSERT_NE(main, nullptr);
+         vx::Flags().InGame = false;
+         EXPECT_FALSE(screens->InPlay());
+         vx::Flags().InGame = true;
+         EXPECT_TRUE(screens->InPlay());
+         screens->qvcharSetInfo({4, 0, 0, 0, 0, 0});
+         EXPECT_EQ(main->lblCall.Tag(), "4|0|0|0|0|0");
+         EXPECT_EQ(screens->StatPaneCallTag(), "4|0|0|0|0|0");
+         main->lblCall.SetTag("");
+         screens->modEnableSelection(1, 3);
+         EXPECT_EQ(main->Panes().items.SelectionType(), 1);
+         main->Panes().items.modDisableSelection();
+         EXPECT_EQ(vx::Party().PartyCharacters.size(), 1u);
+         vx::Party().Member(0).UserKey = 1;
+         vx::Party().PartyInfo.AddMember("1");
+         vx::Party().Member(0).Name = "Tamsin";
+         screens->RefreshStats(true, 1);
+         EXPECT_EQ(main->Panes().stats.lblCharInfo[2].Caption(), "Tamsin");
+         // Using a spell item redraws the spell list from its top (nothing before a class).
+         vx::Hooks().ShowSpellsFromTop();
+         EXPECT_EQ(main->Panes().spells.lblSpellInfo[0].Caption(), "");
      }},
     {"the message log: the screens' own, which keeps what play writes",
      [] {
@@ -363,9 +393,12 @@ const std::vector<std::pair<const char*, std::function<void()>>> kStandIns = {
          EXPECT_FALSE(vx::FrontEnd().ShowMainMenu());
          EXPECT_FALSE(vx::FrontEnd().ShowWebWindow(1));
      }},
-    {"no party screens and no dungeon screen",
+    {"the party screens' windows of other screens are not there; no dungeon screen",
      [] {
-         EXPECT_EQ(vx::Screens(), nullptr);
+         ASSERT_NE(vx::Screens(), nullptr);
+         EXPECT_TRUE(NotAvailable([] { vx::Screens()->GetDestinationSlot(0, "Sword"); }));
+         EXPECT_TRUE(NotAvailable([] { vx::Screens()->modLocateItem(0, 0, 0); }));
+         EXPECT_FALSE(vx::Screens()->ChoiceDialogLoaded());
          EXPECT_EQ(vx::DungeonScreen().Form(), nullptr);
          EXPECT_EQ(vx::DungeonScreen().MazeWindow(), nullptr);
          EXPECT_FALSE(vx::DungeonScreen().CombatTimerEnabled());

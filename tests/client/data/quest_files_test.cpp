@@ -135,8 +135,10 @@ TEST_F(QuestFileTest, QuestCountBeyondTheFileIsRefused) {
 TEST_F(QuestFileTest, BountyTemplatesReadFromTheirPosition) {
     std::vector<vx::BountyTemplate> templates(3);
     for (std::size_t i = 0; i < templates.size(); ++i) {
-        templates[i].Values = {static_cast<std::int16_t>(i), 20, 0, 1, 2, 3, 4};
-        templates[i].Longs = {static_cast<std::int32_t>(i * 1000), -1};
+        const auto level = static_cast<std::int16_t>(i);
+        // Gold whose raw value fills both halves: the low half i * 1000, the high half -1.
+        const std::int64_t gold = static_cast<std::int64_t>(~std::uint64_t{0xFFFFFFFF} | (i * 1000));
+        templates[i] = {level, 20, 0, 1, 2, 3, 4, gold};
     }
     const auto data = vx::WriteBountyData(templates);
     EXPECT_EQ(Bytes(data.begin(), data.begin() + 18), ByteBuilder{}.I(3).L(31).L(19).L(41).L(63).bytes);

@@ -99,7 +99,7 @@ TEST_F(SmallFileTest, NewsStartsWithStoryTextZero) {
 TEST_F(SmallFileTest, SingleTemplateGivesTwoBounties) {
     services_.records.bountyRecordsAvailable = true;
     vx::BountyTemplate only;
-    only.Values = {3, 12, 0, 1, 44, 0, 0};
+    only = {3, 12, 0, 1, 44, 0, 0, 0};
     services_.records.bountyTemplates = {only};
     vx::CreateBountyFile();
     EXPECT_EQ(services_.records.bountyResets, 1);
@@ -110,8 +110,8 @@ TEST_F(SmallFileTest, SingleTemplateGivesTwoBounties) {
 TEST_F(SmallFileTest, TwoTemplatesInOrder) {
     services_.records.bountyRecordsAvailable = true;
     vx::BountyTemplate a, b;
-    a.Values[0] = 1;
-    b.Values[0] = 2;
+    a.Level = 1;
+    b.Level = 2;
     services_.records.bountyTemplates = {a, b};
     vx::CreateBountyFile();
     EXPECT_EQ(services_.records.bountiesAdded, (std::vector<vx::BountyTemplate>{a, b}));

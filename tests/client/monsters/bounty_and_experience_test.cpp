@@ -15,7 +15,7 @@ class BountyKillTest : public monstertest::MonsterCombatTest {
     void SetUp() override {
         MonsterCombatTest::SetUp();
         vx::BountyRecord bounty;
-        bounty.Kind = 1;
+        bounty.WantedKind = 1;
         bounty.Number = 41;
         records_->bounties = {bounty};
         vx::GroupSlot(kGroup, 0).BountyNumber = 41;
@@ -72,7 +72,7 @@ TEST_F(BountyKillTest, ACompanionsKillIsCreditedToItsOwner) {
     vx::monCheckBountyKill(0, 0, true);
     ASSERT_EQ(link_.log.size(), 1u);
     EXPECT_EQ(link_.log[0], "\"Ayla\"'s companion killed the Imp with the bounty on its head!");
-    EXPECT_EQ(records_->bounties[0].KilledBy, "Ayla' companion");
+    EXPECT_EQ(records_->bounties[0].ClaimedBy, "Ayla' companion");
 }
 
 TEST_F(BountyKillTest, NothingIsDrawnForAMultiplayerCharacterOrAGoneBounty) {

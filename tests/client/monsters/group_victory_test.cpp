@@ -122,7 +122,7 @@ TEST_F(GroupVictoryTest, TheBountyIsReadAddedWrittenAndListedInThisOrderOnce) {
     k.VictoryBounty = 1;
     Leading(k, 1);
     vx::BountyTemplate templ;
-    templ.Values[0] = 3;
+    templ.Level = 3;
     records_->bountyTemplates = {vx::BountyTemplate{}, templ};
     EXPECT_TRUE(vx::monCheckGroupActivates(1));
     EXPECT_EQ(records_->steps, (std::vector<std::string>{"read 1", "add", "write", "index 1"}));

@@ -186,8 +186,8 @@ class BountyTest : public MonsterKillsTest {
     static vx::BountyRecord Bounty(std::int32_t number, std::int16_t target, std::int16_t level = 1) {
         vx::BountyRecord b;
         b.Level = level;
-        b.Kind = 1;
-        b.TargetID = target;
+        b.WantedKind = 1;
+        b.WantedId = target;
         b.Number = number;
         return b;
     }
@@ -197,7 +197,7 @@ TEST_F(BountyTest, AttachLinksOneBountyPerCallWithOneRollPerMatchingBounty) {
     vx::GroupSlot(1, 0) = SubGroup(kind_, 2);
     vx::GroupSlot(1, 1) = SubGroup(kind_, 2);
     vx::BountyRecord claimed = Bounty(5, 10);
-    claimed.KilledBy = "Ann";
+    claimed.ClaimedBy = "Ann";
     records_->bounties = {claimed, Bounty(6, 10, 2), Bounty(7, 99), Bounty(8, 10), Bounty(9, 10)};
     // Frequency 250: a roll passes below 100 - 50.
     vb::ScriptRandom({0.6f, 0.3f});

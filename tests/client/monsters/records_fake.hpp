@@ -13,7 +13,7 @@ namespace monstertest {
 // The single entry of an empty bounty table.
 inline vx::BountyRecord NoBounty() {
     vx::BountyRecord none;
-    none.Kind = -1;
+    none.WantedKind = -1;
     return none;
 }
 
@@ -53,7 +53,7 @@ class RecordsFake : public vxtest::RecordingWorldRecords {
         steps.push_back("complete " + std::to_string(number) + " " + killedBy);
         for (auto& bounty : bounties)
             if (bounty.Number == number) {
-                bounty.KilledBy = killedBy;
+                bounty.ClaimedBy = killedBy;
                 break;
             }
     }

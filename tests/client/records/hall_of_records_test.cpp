@@ -23,10 +23,11 @@ std::vector<char> Bytes(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-class HallOfRecords : public RecordsTest {
+class HallOfRecords : public RecordsFixture {
   protected:
     void SetUp() override {
-        RecordsTest::SetUp();
+        RecordsFixture::SetUp();
+        PartyOfTwoWithTables();
         vx::InstallService<vx::WorldRecordsLink>(&records);
         ASSERT_EQ(vx::qvCreateHallFile(), 0);
         vx::Flags().InGame = true;
@@ -78,7 +79,7 @@ TEST_F(HallOfRecords, AValueBreaksARecordOnlyWhenGreater) {
         EXPECT_EQ(stored.Date, c.broken ? Today() : 0);
         EXPECT_EQ(records.guildLog.size(), c.broken ? 1u : 0u);
     }
-    EXPECT_TRUE(reports.empty()) << reports.front();
+    EXPECT_TRUE(reports_.empty()) << reports_.front();
 }
 
 TEST_F(HallOfRecords, TheDeadliestCreatureIsComparedByWorth) {
@@ -121,7 +122,7 @@ TEST_F(HallOfRecords, AnOwnRecordIsRaisedSilently) {
     vx::qvhalCheckRecord(0, 0, 19 * kOne);
     EXPECT_EQ(Entry(0).Value, 19 * kOne);
     EXPECT_EQ(Entry(0).Date, Today());
-    EXPECT_TRUE(log.lines.empty());
+    EXPECT_TRUE(log_.lines.empty());
     EXPECT_TRUE(records.guildLog.empty());
 }
 
@@ -143,12 +144,12 @@ TEST_F(HallOfRecords, ARecordIsAnnouncedByPartySizeAndPlay) {
         vx::Party().PartyCharacters.resize(static_cast<std::size_t>(c.members));
         vx::Flags().InGame = c.inGame;
         vx::Party().Member(0).CurrentGuild = 1;
-        log.lines.clear();
+        log_.lines.clear();
         records.guildLog.clear();
         Set(0, 14 * kOne, "Old Tamsin");
         vx::qvhalCheckRecord(0, 0, 1234 * kOne);
-        ASSERT_EQ(log.lines.size(), c.line.empty() ? 0u : 1u);
-        if (!c.line.empty()) EXPECT_EQ(log.lines[0].text, c.line);
+        ASSERT_EQ(log_.lines.size(), c.line.empty() ? 0u : 1u);
+        if (!c.line.empty()) EXPECT_EQ(log_.lines[0].text, c.line);
         ASSERT_EQ(records.guildLog.size(), 1u);
         EXPECT_EQ(records.guildLog[0].guild, 1);
         EXPECT_EQ(records.guildLog[0].text, "\"Ann\" set the record for Strongest Character with a value of 1,234.");
@@ -159,25 +160,25 @@ TEST_F(HallOfRecords, ConnectedACheckGoesToTheServerAndTheFileStaysUntouched) {
     auto& ann = vx::Party().Member(0);
     ann.Guilds[0].Level = 1;
     ann.Experience = 77 * kOne;
-    link.connected = true;
+    users_.connected = true;
     const auto before = Bytes(HallPath());
     vx::qvhalCheckRecord(7, 0, 0);
     vx::qvhalCheckRecord(6, 0, 103 * kOne);
     vx::qvhalCheckRecord(9, 0, 455000);
     using F = vx::MessageField;
-    ASSERT_EQ(server.sent.size(), 3u);
-    EXPECT_EQ(server.sent[0], (std::vector<F>{F::Text("42"), F::Text("1"), F::Text("7"), F::Text("77")}));
-    EXPECT_EQ(server.sent[1], (std::vector<F>{F::Text("42"), F::Text("1"), F::Text("6"), F::Text("103")}));
-    EXPECT_EQ(server.sent[2], (std::vector<F>{F::Text("42"), F::Text("1"), F::Text("9"), F::Text("45.5")}));
+    ASSERT_EQ(server_.sent.size(), 3u);
+    EXPECT_EQ(server_.sent[0], (std::vector<F>{F::Text("42"), F::Text("1"), F::Text("7"), F::Text("77")}));
+    EXPECT_EQ(server_.sent[1], (std::vector<F>{F::Text("42"), F::Text("1"), F::Text("6"), F::Text("103")}));
+    EXPECT_EQ(server_.sent[2], (std::vector<F>{F::Text("42"), F::Text("1"), F::Text("9"), F::Text("45.5")}));
     EXPECT_EQ(Bytes(HallPath()), before);
 }
 
 TEST_F(HallOfRecords, ConnectedAReadWaitsForTheAnswerOrFiveSeconds) {
-    link.connected = true;
+    users_.connected = true;
     vx::HallRecord answer;
     answer.Value = 21 * kOne;
     answer.Holder = "Cid";
-    pump.onPump = [&] {
+    queue_.onPump = [&] {
         vx::RecordReplies().HallReplyRecord = answer;
         vx::RecordReplies().HallReplyCategory = 3;
     };
@@ -185,10 +186,10 @@ TEST_F(HallOfRecords, ConnectedAReadWaitsForTheAnswerOrFiveSeconds) {
     EXPECT_EQ(vx::qvhalReadEntry(3, record), 0);
     EXPECT_EQ(record.Value, 21 * kOne);
     using F = vx::MessageField;
-    EXPECT_EQ(server.sent.back(), (std::vector<F>{F::Text("42"), F::Text("0"), F::Text("3")}));
+    EXPECT_EQ(server_.sent.back(), (std::vector<F>{F::Text("42"), F::Text("0"), F::Text("3")}));
 
     int turns = 0;
-    pump.onPump = [&] {
+    queue_.onPump = [&] {
         ++turns;
         vb::AdvanceClock(1);
     };
@@ -209,7 +210,7 @@ TEST_F(HallOfRecords, AHallThatCannotBeReadIsNeitherWrittenNorAnnouncedOn) {
     EXPECT_EQ(vx::qvhalReadEntry(0, record), -2);
     vx::qvhalCheckRecord(0, 0, 99 * kOne);
     EXPECT_EQ(Bytes(HallPath()), before);
-    EXPECT_TRUE(log.lines.empty());
+    EXPECT_TRUE(log_.lines.empty());
     EXPECT_TRUE(records.guildLog.empty());
 }
 
@@ -218,9 +219,9 @@ TEST_F(HallOfRecords, AShortHallIsRefusedWithAClearMessage) {
     vx::HallRecord record;
     EXPECT_EQ(vx::qvhalReadEntry(5, record), -1);
     EXPECT_EQ(vx::qvhalWriteEntry(5, record), -1);
-    ASSERT_EQ(reports.size(), 2u);
-    EXPECT_NE(reports[0].find("VEXMORHallOfRecords.VXD"), std::string::npos) << reports[0];
-    EXPECT_NE(reports[0].find(")modVEXMORRecords:qvhalReadEntry!"), std::string::npos) << reports[0];
+    ASSERT_EQ(reports_.size(), 2u);
+    EXPECT_NE(reports_[0].find("VEXMORHallOfRecords.VXD"), std::string::npos) << reports_[0];
+    EXPECT_NE(reports_[0].find(")modVEXMORRecords:qvhalReadEntry!"), std::string::npos) << reports_[0];
     EXPECT_EQ(vx::qvhalReadEntry(12, record), -1) << "no such category";
 }
 
@@ -235,8 +236,8 @@ TEST_F(HallOfRecords, TheMeasuresOfTheRatings) {
     EXPECT_FALSE(vx::qvhalGetIndexValue(6, 0, 999).has_value());
     EXPECT_DOUBLE_EQ(*vx::qvhalGetIndexValue(6, 0, 101), vb::CurToDouble(vx::qvcharGetMonsterWorth(0)));
     EXPECT_FALSE(vx::qvhalGetIndexValue(10, 0, 0).has_value()) << "no spell level: 0 / 0";
-    ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0], "Error 'Overflow' occurred in HALL:qvhalGetIndexValue.");
+    ASSERT_EQ(reports_.size(), 1u);
+    EXPECT_EQ(reports_[0], "Error 'Overflow' occurred in HALL:qvhalGetIndexValue.");
 }
 
 struct FightingCase {

@@ -32,8 +32,12 @@ std::vector<std::uint8_t> SubGroup(int type, int number, int identified = 0, int
     return image;
 }
 
-class LibraryRecording : public RecordsTest {
+class LibraryRecording : public RecordsFixture {
   protected:
+    void SetUp() override {
+        RecordsFixture::SetUp();
+        PartyOfTwoWithTables();
+    }
     vx::LibraryRecord Item(int row) { return vx::Tables().ItemLibrary.at(static_cast<std::size_t>(row)); }
     vx::LibraryRecord Monster(int row) { return vx::Tables().MonsterLibrary.at(static_cast<std::size_t>(row)); }
 };
@@ -56,7 +60,7 @@ TEST_F(LibraryRecording, AnItemsKnowledgeOnlyRises) {
         EXPECT_EQ(Item(2).Count, 0);
         EXPECT_EQ(vx::qvGetNumLibraryEntries(vx::kItemLibrary), 1);
     }
-    EXPECT_TRUE(reports.empty());
+    EXPECT_TRUE(reports_.empty());
 }
 
 TEST_F(LibraryRecording, AMonstersKnowledgeFollowsItsIdentification) {
@@ -203,16 +207,16 @@ TEST_F(LibraryRecording, AStockedMonsterIsKnownALittleAndByNobody) {
 }
 
 TEST_F(LibraryRecording, ConnectedARecordGoesToTheServerAndNoTableChanges) {
-    link.connected = true;
+    users_.connected = true;
     vx::Party().Member(0).Disoriented[0] = -1;
     EXPECT_TRUE(vx::qvhalRecordItemInLibrary(1, -2, 0, -2, true));
     auto image = SubGroup(0, 2, 1);
     EXPECT_TRUE(vx::qvhalRecordMonsterInLibrary(image, true, true, true, 0));
-    ASSERT_EQ(server.sent.size(), 2u);
+    ASSERT_EQ(server_.sent.size(), 2u);
     using F = vx::MessageField;
-    EXPECT_EQ(server.sent[0], (std::vector<F>{F::Text("44"), F::Text("0"), F::Text("2"), F::Text("0"), F::Text("-2"),
+    EXPECT_EQ(server_.sent[0], (std::vector<F>{F::Text("44"), F::Text("0"), F::Text("2"), F::Text("0"), F::Text("-2"),
                                               F::Text("-1"), F::Text("True")}));
-    EXPECT_EQ(server.sent[1], (std::vector<F>{F::Text("44"), F::Text("1"), F::Raw(SubGroup(0, 2, 1)), F::Text("-1"),
+    EXPECT_EQ(server_.sent[1], (std::vector<F>{F::Text("44"), F::Text("1"), F::Raw(SubGroup(0, 2, 1)), F::Text("-1"),
                                               F::Text("-1"), F::Text("-1"), F::Text("True"), F::Text("1")}));
     EXPECT_EQ(Item(2).Knowledge, -1);
     EXPECT_EQ(Monster(0).Knowledge, -1);
@@ -229,11 +233,11 @@ TEST_F(LibraryRecording, EntriesByIndexAndKind) {
     out.Id = 5;
     EXPECT_TRUE(vx::qvGetLibraryEntry(9, vx::kItemLibrary, out)) << "beyond the table: left as it was";
     EXPECT_EQ(out.Id, 5);
-    EXPECT_TRUE(reports.empty());
+    EXPECT_TRUE(reports_.empty());
     EXPECT_FALSE(vx::qvGetLibraryEntry(-1, vx::kItemLibrary, out));
     EXPECT_FALSE(vx::qvPutLibraryEntry(3, vx::kMonsterLibrary, entry));
     EXPECT_FALSE(vx::qvhalRecordItemInLibrary(0, 7, 0, -1, true)) << "no such row";
-    EXPECT_EQ(reports.size(), 3u);
+    EXPECT_EQ(reports_.size(), 3u);
     vx::SetLibraryCount(vx::kMonsterLibrary, 2);
     EXPECT_EQ(vx::qvGetNumLibraryEntries(vx::kMonsterLibrary), 2);
     EXPECT_EQ(vx::qvGetNumLibraryEntries(7), 0);
@@ -259,8 +263,8 @@ TEST_F(LibraryRecording, TheLibraryFileKeepsBothTablesAndRefusesADamagedFile) {
     ASSERT_EQ(vx::WriteSecuredFile(vx::sysGetFileName(vx::LibraryFileName()), damaged), 0);
     EXPECT_EQ(vx::qvReadLibraryFile(), -2);
     EXPECT_EQ(vx::Tables().MonsterLibrary.at(2).Count, 20000);
-    ASSERT_EQ(reports.size(), 1u);
-    EXPECT_NE(reports[0].find("VEXMORLibrary.VXD"), std::string::npos) << reports[0];
+    ASSERT_EQ(reports_.size(), 1u);
+    EXPECT_NE(reports_[0].find("VEXMORLibrary.VXD"), std::string::npos) << reports_[0];
 }
 
 } // namespace

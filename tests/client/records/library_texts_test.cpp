@@ -21,10 +21,11 @@ std::string Fixed(const std::string& text, std::size_t width) {
     return s;
 }
 
-class LibraryTexts : public RecordsTest {
+class LibraryTexts : public RecordsFixture {
   protected:
     void SetUp() override {
-        RecordsTest::SetUp();
+        RecordsFixture::SetUp();
+        PartyOfTwoWithTables();
         vx::InstallService<vx::RulesEnvironment>(&names);
         auto& data = vx::Tables().data;
         data.MonsterClassTable = {{"Hound", 0}, {"Wolf", 0}};
@@ -84,7 +85,7 @@ TEST_F(LibraryTexts, AMonsterIsDescribedAsFarAsItIsKnown) {
         Monster().Knowledge = static_cast<std::int16_t>(c.knowledge);
         EXPECT_EQ(vx::qvGetLibraryString(0, vx::kMonsterLibrary), c.head + kMonsterTail) << c.knowledge;
     }
-    EXPECT_TRUE(reports.empty()) << reports.front();
+    EXPECT_TRUE(reports_.empty()) << reports_.front();
 }
 
 TEST_F(LibraryTexts, AMonstersAbilitiesAndTheEntrysFacts) {
@@ -145,7 +146,7 @@ TEST_F(LibraryTexts, AnItemIsDescribedAsFarAsItIsKnown) {
               "resistances.  Requiring no stats to equip or use, this is a non-Class Restricted Item that is usable "
               "by the following Guilds: <NONE>.  It is estimated that all is known about this Item.  It is not known "
               "who first recorded this Item.");
-    EXPECT_TRUE(reports.empty()) << reports.front();
+    EXPECT_TRUE(reports_.empty()) << reports_.front();
 }
 
 TEST_F(LibraryTexts, AnItemsFindsTellWhereFrom) {
@@ -182,11 +183,11 @@ TEST_F(LibraryTexts, TheServersAnswerIsReadByListPosition) {
 
 TEST_F(LibraryTexts, AnUnknownKindOrAKindNoTableHoldsGivesNoText) {
     EXPECT_EQ(vx::qvGetLibraryString(0, 2), "");
-    EXPECT_TRUE(reports.empty());
+    EXPECT_TRUE(reports_.empty());
     Monster().Id = 555;
     EXPECT_EQ(vx::qvGetLibraryString(0, vx::kMonsterLibrary), "");
-    ASSERT_EQ(reports.size(), 1u);
-    EXPECT_NE(reports[0].find(")HALL:qvGetLibraryString!"), std::string::npos) << reports[0];
+    ASSERT_EQ(reports_.size(), 1u);
+    EXPECT_NE(reports_[0].find(")HALL:qvGetLibraryString!"), std::string::npos) << reports_[0];
 }
 
 } // namespace

@@ -1,31 +1,50 @@
-// A fixture for the records: a party of two in a throw-away game system, small monster and
-// item tables, both libraries empty, the server link recorded, and the connection switched
-// by `connected`.
+// A game system folder for the records with the connection under the test's control: the
+// users link reports the connection and internet play as set, the link to the server
+// records every message, the message log records what it shows, and the message queue runs
+// the test's handler on each pump.
 #pragma once
 
 #include "client/data/game_tables.hpp"
 #include "client/data/world_records.hpp"
+#include "client/foundation/client_hooks.hpp"
 #include "client/records/record_replies.hpp"
 #include "client/rules/monster_record.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_tables.hpp"
 #include "client/rules/users_link.hpp"
 #include "platform/vbrt/clock_random.hpp"
-#include "tests/client/foundation/foundation_fixture.hpp"
+#include "tests/client/data/data_fixture.hpp"
+#include "tests/support/service_fakes.hpp"
 
 #include <cmath>
-#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace vxtest {
 
-class ConnectionSwitch : public vx::UsersLink {
+class SwitchableUsers : public vx::UsersLink {
   public:
     bool connected = false;
+    bool internetParty = false;
     bool MultiplayerMode() override { return connected; }
+    bool MultiplayerGame() override { return internetParty; }
 };
 
-// Three monster kinds (IDs 101, 102, 103; the second invisible) and three item kinds
-// (numbers 11, 12, 13).
+// Each pump of the game's events runs `onPump` (as a reply handler would) and counts.
+class PumpedQueue : public vx::MultiplayerHooks {
+  public:
+    std::function<void()> onPump;
+    int pumps = 0;
+    bool ProcessClientQueue() override {
+        ++pumps;
+        if (onPump) onPump();
+        return false;
+    }
+};
+
+// Three monster kinds (IDs 101, 102, 103; the second invisible), three item kinds (numbers
+// 11, 12, 13) and both libraries empty.
 inline void FillRecordTables() {
     auto& monsters = vx::Tables().monsters;
     monsters.MonsterTable.clear();
@@ -53,27 +72,44 @@ inline void FillRecordTables() {
     vx::Tables().LibraryEntryCounts = {0, 0};
 }
 
-class RecordsTest : public FoundationTest {
+class RecordsFixture : public DataFixture {
   protected:
     void SetUp() override {
-        FoundationTest::SetUp();
-        std::filesystem::create_directories(dir.folder() + "System/Vexmor");
-        vx::InstallService<vx::UsersLink>(&link);
-        vx::InstallService<vx::ServerLink>(&server);
-        vx::InstallService<vx::MessageLogHooks>(&log);
+        DataFixture::SetUp();
+        vx::Party().PartyCharacters.assign(1, vx::CharacterRecord{});
+        vx::Party().PartyCharacters[0].Name = "Ayla";
+    }
+    // A party of two with names padded as stored, and the monster and item tables filled.
+    void PartyOfTwoWithTables() {
         auto& party = vx::Party();
         party.PartyCharacters.resize(2);
         party.Member(0).Name = std::string("Ann") + std::string(27, ' ');
         party.Member(1).Name = std::string("Bob") + std::string(27, ' ');
-        vb::SetClock(40000.5); // a day number of 40000
         FillRecordTables();
     }
-
     static std::int32_t Today() { return static_cast<std::int32_t>(std::floor(vb::Now())); }
+    // Every message sent, as its text fields.
+    std::vector<std::vector<std::string>> Sent() const {
+        std::vector<std::vector<std::string>> messages;
+        for (const auto& message : server_.sent) {
+            std::vector<std::string> texts;
+            for (const auto& field : message)
+                texts.push_back(field.text);
+            messages.push_back(texts);
+        }
+        return messages;
+    }
+    void WritePlain(const std::string& name, const Bytes& bytes) { WriteDisk(Path(name), bytes); }
+    Bytes ReadPlain(const std::string& name) const { return ReadDisk(Path(name)); }
 
-    ConnectionSwitch link;
-    RecordingServerLink server;
-    RecordingMessageLog log;
+    SwitchableUsers users_;
+    vx::ScopedService<vx::UsersLink> usersSlot_{users_};
+    RecordingServerLink server_;
+    vx::ScopedService<vx::ServerLink> serverSlot_{server_};
+    PumpedQueue queue_;
+    vx::ScopedService<vx::MultiplayerHooks> queueSlot_{queue_};
+    RecordingMessageLog log_;
+    vx::ScopedService<vx::MessageLogHooks> logSlot_{log_};
 };
 
 } // namespace vxtest

@@ -24,10 +24,11 @@ class HallHooks : public vx::RuleHooks {
     vx::RecordsService& records_;
 };
 
-class RecordsServiceTest : public RecordsTest {
+class RecordsServiceTest : public RecordsFixture {
   protected:
     void SetUp() override {
-        RecordsTest::SetUp();
+        RecordsFixture::SetUp();
+        PartyOfTwoWithTables();
         vx::InstallService<vx::RuleHooks>(&hooks);
     }
     vx::RecordsService service;

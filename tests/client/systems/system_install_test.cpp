@@ -1,5 +1,6 @@
 #include "client/data/system_list.hpp"
 #include "client/rules/stored_characters.hpp"
+#include "client/systems/install_staging.hpp"
 #include "client/systems/system_install.hpp"
 #include "client/systems/system_load.hpp"
 #include "tests/client/systems/lifecycle_fixture.hpp"
@@ -224,6 +225,55 @@ TEST_F(SystemUpdateTest, AFailureWhileCopyingTakesBackTheTemporaryFiles) {
         EXPECT_TRUE(entry.path().filename() == "Update.VXI" || entry.path().filename() == "Vexmor" ||
                     entry.path().filename() == vx::kSystemListFile)
             << entry.path();
+}
+
+// Arden in the character file, wearing the robe: a conversion takes it off.
+int StoreWornRobe(std::int16_t equipped = 1) {
+    vx::CharacterRecord c;
+    c.Name = "Arden" + std::string(25, ' ');
+    c.Hits = c.MaxHits = 12;
+    for (int i = 0; i < vx::kInventorySlots; ++i)
+        c.Inventory[static_cast<std::size_t>(i)].TableIndex = c.Inventory[static_cast<std::size_t>(i)].ItemID = -1;
+    c.Inventory[0].ItemID = 2;
+    c.Inventory[0].TableIndex = 2;
+    c.Inventory[0].Equipped = equipped;
+    vx::Party().PartyCharacters = {c};
+    EXPECT_EQ(vx::SaveCharacterRecord(0), 0);
+    return vx::Party().Member(0).Slot;
+}
+
+std::int16_t RobeWorn(int slot) {
+    vx::CharacterRecord after;
+    EXPECT_EQ(vx::QVReadCharacter(slot, after), 0);
+    return after.Inventory[0].Equipped;
+}
+
+TEST_F(SystemUpdateTest, AConversionCutOffAfterTheFilesWereInPlaceRunsAtTheNextLoadAndOnlyOnce) {
+    const int slot = StoreWornRobe();
+    vx::MarkUpdateConversionPending(Live("")); // what the committed files of an update carry
+    ASSERT_EQ(LoadVexmor(), 0);
+    EXPECT_EQ(RobeWorn(slot), 0) << "converted at the load";
+    EXPECT_FALSE(fs::exists(Live("VEXMORUpdate.mark")));
+
+    const int again = StoreWornRobe(); // a robe worn after the update
+    ASSERT_EQ(LoadVexmor(), 0);
+    EXPECT_EQ(RobeWorn(again), 1) << "never converted twice";
+}
+
+TEST_F(SystemUpdateTest, AConversionWhoseGroupCommittedIsNotRunAgain) {
+    const int slot = StoreWornRobe();
+    vx::MarkUpdateConversionDone(Live("")); // the crash came between the commit and the mark's removal
+    ASSERT_EQ(LoadVexmor(), 0);
+    EXPECT_EQ(RobeWorn(slot), 1);
+    EXPECT_FALSE(fs::exists(Live("VEXMORUpdate.mark")));
+}
+
+TEST_F(SystemUpdateTest, AnUpdateLeavesNoConversionMark) {
+    StoreWornRobe();
+    PackSystem("Update.VXI", Update("1.00v3"));
+    vx::System().SystemList = {vx::SystemListEntry{"VEXMOR-STARTER", "Vexmor", "Vexmor/"}};
+    ASSERT_EQ(Install("Update.VXI"), 0) << (reports.empty() ? "" : reports.back());
+    EXPECT_FALSE(fs::exists(Live("VEXMORUpdate.mark")));
 }
 
 TEST_F(SystemUpdateTest, AnUpdateRewritesTheStoredCharacters) {

@@ -91,10 +91,10 @@ TEST_F(ParticleScene, AFountainIsDrawnInFrontOfTheWallsAndGoesWhenRemoved) {
     ASSERT_EQ(VXVIdle(), 1);
     EXPECT_EQ(RedPixels(surface.pixels), 0);
 
-    const Colour red{1, 0, 0, 1}, none{0, 0, 0, 0};
+    const float red[4]{1, 0, 0, 1}, none[4]{0, 0, 0, 0};
     const std::uint32_t def =
         VXVInstallRadialParticleDef(0.1f, 0, 0, 0, 0.05f, 0.2f, 5, 5, 0, 0, 0.5f, 0.06f, 0.06f, 0.06f, 0, 0,
-                                    0, 0, 0, 0, 0, 2, &red, &red, &red, &none, &none, &none);
+                                    0, 0, 0, 0, 0, 2, red, red, red, none, none, none);
     ASSERT_NE(def, 0u);
     const Vec3 at{0, 0, 1.5f};
     const std::uint32_t fountain = VXVAddRadialParticles(def, 200, -1, -1, &at, nullptr);

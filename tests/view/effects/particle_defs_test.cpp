@@ -52,10 +52,10 @@ TEST(ParticleCurves, PackedColoursRoundAndClampEachComponent) {
 
 TEST_F(ParticleView, ARadialDefinitionKeepsHalfItsSizesAndTheLargestAsItsRadius) {
     StartBox();
-    const Colour white{1, 1, 1, 1}, grey{0.5f, 0.5f, 0.5f, 1}, spread{0.1f, 0, 0, 0};
+    const float white[4]{1, 1, 1, 1}, grey[4]{0.5f, 0.5f, 0.5f, 1}, spread[4]{0.1f, 0, 0, 0};
     const std::uint32_t h = VXVInstallRadialParticleDef(0.3f, 2, 0.7f, 0.25f, 0.1f, 0.4f, 2, 3, -1, 1, -0.5f,
                                                         0.2f, 0.4f, 0.2f, 0.01f, 0, 0.1f, 0, 1, 2, 3, 2,
-                                                        &white, &grey, &white, &spread, &spread, &spread);
+                                                        white, grey, white, spread, spread, spread);
     ASSERT_NE(h, 0u);
     const ParticleDef* def = ResolveParticleDef(h);
     ASSERT_NE(def, nullptr);
@@ -79,10 +79,10 @@ TEST_F(ParticleView, ARadialDefinitionKeepsHalfItsSizesAndTheLargestAsItsRadius)
 
 TEST_F(ParticleView, TargetAndBloodDefinitionsKeepTheirOwnFields) {
     StartBox();
-    const Colour white{1, 1, 1, 1}, red{0.8f, 0, 0, 1};
+    const float white[4]{1, 1, 1, 1}, red[4]{0.8f, 0, 0, 1};
     const std::uint32_t target =
-        VXVInstallTargetParticleDef(0.05f, 0.3f, 0.4f, 1, 1, 2, 0, 0, 0.1f, 0.1f, 0.1f, 0, 0, 0, 0, 1, &white,
-                                    &white, &white, &white, &white, &white);
+        VXVInstallTargetParticleDef(0.05f, 0.3f, 0.4f, 1, 1, 2, 0, 0, 0.1f, 0.1f, 0.1f, 0, 0, 0, 0, 1, white,
+                                    white, white, white, white, white);
     ASSERT_NE(target, 0u);
     const ParticleDef& t = *ResolveParticleDef(target);
     EXPECT_EQ(t.Kind(), ParticleKind::Target);
@@ -93,7 +93,7 @@ TEST_F(ParticleView, TargetAndBloodDefinitionsKeepTheirOwnFields) {
     EXPECT_FLOAT_EQ(t.bounce, 0.5f);
 
     const std::uint32_t blood =
-        VXVInstallBloodParticleDef(0.1f, 0.2f, 0.3f, 0.02f, 4, 5, 1, 2, 3, 3, 2, &red);
+        VXVInstallBloodParticleDef(0.1f, 0.2f, 0.3f, 0.02f, 4, 5, 1, 2, 3, 3, 2, red);
     ASSERT_NE(blood, 0u);
     const ParticleDef& b = *ResolveParticleDef(blood);
     EXPECT_EQ(b.Kind(), ParticleKind::Blood);
@@ -109,7 +109,7 @@ TEST_F(ParticleView, TargetAndBloodDefinitionsKeepTheirOwnFields) {
 
 TEST_F(ParticleView, InstallsAreRefusedWithTheirMessages) {
     StartBox();
-    const Colour c{1, 1, 1, 1};
+    const float c[4]{1, 1, 1, 1};
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const struct {
         float sizes[3];
@@ -126,16 +126,16 @@ TEST_F(ParticleView, InstallsAreRefusedWithTheirMessages) {
         {{0.1f, 0.1f, 0.1f}, 1, false, "particle colour missing!"},
     };
     for (const auto& k : cases) {
-        const Colour* p = k.colours ? &c : nullptr;
+        const float* p = k.colours ? c : nullptr;
         errors.texts.clear();
         EXPECT_EQ(VXVInstallRadialParticleDef(0, 0, 0, 0, 0, 0, 1, 1, 0, 0, 0, k.sizes[0], k.sizes[1],
-                                              k.sizes[2], 0, 0, 0, 0, 0, 0, 0, k.texture, &c, &c, p, &c, &c,
-                                              &c),
+                                              k.sizes[2], 0, 0, 0, 0, 0, 0, 0, k.texture, c, c, p, c, c,
+                                              c),
                   0u);
         EXPECT_EQ(errors.texts, std::vector<std::string>{k.message});
         errors.texts.clear();
         EXPECT_EQ(VXVInstallTargetParticleDef(0, 0, 0, 0, 1, 1, 0, 0, k.sizes[0], k.sizes[1], k.sizes[2], 0,
-                                              0, 0, 0, k.texture, &c, &c, &c, p, &c, &c),
+                                              0, 0, 0, k.texture, c, c, c, p, c, c),
                   0u);
         EXPECT_EQ(errors.texts, std::vector<std::string>{k.message});
     }
@@ -144,7 +144,7 @@ TEST_F(ParticleView, InstallsAreRefusedWithTheirMessages) {
 
 TEST_F(ParticleView, ABloodInstallNamesTheFirstMissingTexture) {
     StartBox();
-    const Colour red{1, 0, 0, 1};
+    const float red[4]{1, 0, 0, 1};
     const struct {
         int textures[5];
         const char* message;
@@ -158,11 +158,11 @@ TEST_F(ParticleView, ABloodInstallNamesTheFirstMissingTexture) {
     for (const auto& k : cases) {
         errors.texts.clear();
         const int* t = k.textures;
-        EXPECT_EQ(VXVInstallBloodParticleDef(0, 0, 0, 0, 1, 1, t[0], t[1], t[2], t[3], t[4], &red), 0u);
+        EXPECT_EQ(VXVInstallBloodParticleDef(0, 0, 0, 0, 1, 1, t[0], t[1], t[2], t[3], t[4], red), 0u);
         EXPECT_EQ(errors.texts, std::vector<std::string>{k.message});
     }
     // No size check for blood.
-    EXPECT_NE(VXVInstallBloodParticleDef(0, 0, 0, 0, 1, 1, 1, 2, 3, 2, 3, &red), 0u);
+    EXPECT_NE(VXVInstallBloodParticleDef(0, 0, 0, 0, 1, 1, 1, 2, 3, 2, 3, red), 0u);
 }
 
 TEST_F(ParticleView, WithoutAViewNothingIsInstalledAndNothingShown) {

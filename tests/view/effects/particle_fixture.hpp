@@ -33,19 +33,19 @@ class ParticleView : public MazeView {
     static int R(float fraction) { return static_cast<int>(fraction * 32767.0f + 0.5f); }
     std::uint32_t Radial(float fall = 0, float bounce = 0.5f, float life = 1000, float size = 0.02f,
                          int texture = 1) {
-        const vxv::Colour white{1, 1, 1, 1}, none{0, 0, 0, 0};
+        const float white[4]{1, 1, 1, 1}, none[4]{0, 0, 0, 0};
         return VXVInstallRadialParticleDef(0, fall, 0, 0, 0.1f, 0.1f, life, life, 0, 0, bounce, size, size,
-                                           size, 0, 0, 0, 0, 0, 0, 0, texture, &white, &white, &white, &none,
-                                           &none, &none);
+                                           size, 0, 0, 0, 0, 0, 0, 0, texture, white, white, white, none,
+                                           none, none);
     }
     std::uint32_t Target(float life = 1000) {
-        const vxv::Colour white{1, 1, 1, 1}, none{0, 0, 0, 0};
+        const float white[4]{1, 1, 1, 1}, none[4]{0, 0, 0, 0};
         return VXVInstallTargetParticleDef(0, 0, 0, 0, life, life, 0, 0, 0.02f, 0.02f, 0.02f, 0, 0, 0, 0, 1,
-                                           &white, &white, &white, &none, &none, &none);
+                                           white, white, white, none, none, none);
     }
     std::uint32_t Blood(float life = 1000) {
-        const vxv::Colour red{1, 0, 0, 1};
-        return VXVInstallBloodParticleDef(0, 0.1f, 0.1f, 0.01f, life, life, 1, 2, 3, 2, 3, &red);
+        const float red[4]{1, 0, 0, 1};
+        return VXVInstallBloodParticleDef(0, 0.1f, 0.1f, 0.01f, life, life, 1, 2, 3, 2, 3, red);
     }
     vxv::ParticleSystem& System(std::uint32_t handle) {
         vxv::ParticleSystem* s = vxv::ResolveParticleSystem(handle);

@@ -204,10 +204,10 @@ TEST_F(Particles, AParticleMeetingAWallBouncesSlidesStopsOrDies) {
 }
 
 TEST_F(Particles, GravityTurbulenceAttractionAndSwirlMoveAParticle) {
-    const Colour white{1, 1, 1, 1};
+    const float white[4]{1, 1, 1, 1};
     const std::uint32_t def =
         VXVInstallRadialParticleDef(0, 1, 2, 0.25f, 0.1f, 0.1f, 10, 10, 1, 1, 0.5f, 0.02f, 0.02f, 0.02f, 0, 0,
-                                    0, 0, 1, 1, 1, 1, &white, &white, &white, &white, &white, &white);
+                                    0, 0, 1, 1, 1, 1, white, white, white, white, white, white);
     ParticleSystem& s = System(AddRadial(def, 1, 1, {1, 0, 2}));
     Particle p;
     p.position = Vec3{1.1f, 0, 2};

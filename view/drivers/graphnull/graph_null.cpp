@@ -5,10 +5,12 @@
 #include "view/engine/graph_driver.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace vxv {
 namespace {
@@ -451,19 +453,36 @@ class NullCamera final : public Recorded<GraphCamera> {
         transform_ = t;
     }
     void GetTransform(CameraTransform& t) override { t = transform_; }
-    void SetViewAngle(float turns) override { Call("SetViewAngle " + Num(turns)); }
+    void SetViewAngle(float turns) override {
+        Call("SetViewAngle " + Num(turns));
+        angle_ = turns;
+    }
     void SetLightSensitivity(float v) override { Call("SetLightSensitivity " + Num(v)); }
-    void SetClipRange(float n, float f) override { Call("SetClipRange " + Num(n) + " " + Num(f)); }
+    void SetClipRange(float n, float f) override {
+        Call("SetClipRange " + Num(n) + " " + Num(f));
+        near_ = n;
+        far_ = f;
+    }
     void Activate() override;
-    void PushPortal(const Vec3&, const Vec3&) override {
+    void PushPortal(const Vec3& point, const Vec3& normal) override {
         Call("PushPortal");
-        ++portals_;
+        portals_.push_back(Plane{normal, -Dot(normal, point)});
     }
     void PopPortal() override {
         Call("PopPortal");
-        if (--portals_ < 0) Log().violations.push_back(Name() + ".PopPortal without a portal");
+        if (portals_.empty())
+            Log().violations.push_back(Name() + ".PopPortal without a portal");
+        else
+            portals_.pop_back();
     }
-    bool IsSphereVisible(const Vec3&, float) override { return true; }
+    bool IsSphereVisible(const Vec3& centre, float radius) override {
+        if (!Log().camerasCull) return true;
+        for (const Plane& p : ViewPlanes())
+            if (Dot(p.n, centre) + p.d < -radius) return false;
+        for (const Plane& p : portals_)
+            if (Dot(p.n, centre) + p.d < -radius) return false;
+        return true;
+    }
     Vec3* ScreenToRay(float nx, float ny, Vec3* out) override {
         Call("ScreenToRay " + Num(nx) + " " + Num(ny));
         *out = Vec3{nx, ny, 1};
@@ -472,7 +491,36 @@ class NullCamera final : public Recorded<GraphCamera> {
     CameraTransform transform_;
 
   private:
-    int portals_ = 0;
+    struct Plane {
+        Vec3 n;
+        float d;
+    };
+    static float Dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+    // The four sides through the eye, then the near and far planes, facing inward.
+    std::vector<Plane> ViewPlanes() const {
+        const CameraTransform& t = transform_;
+        const float across = 1.0f / std::tan(angle_ * 3.1415927f);
+        const float w = static_cast<float>(Log().viewport[0]), h = static_cast<float>(Log().viewport[1]);
+        const float down = across * (h > 0 ? w / h : 1.0f);
+        std::vector<Plane> planes;
+        const auto add = [&](float r, float d, float f, float offset) {
+            Vec3 n{t.right.x * r + t.down.x * d + t.forward.x * f,
+                   t.right.y * r + t.down.y * d + t.forward.y * f,
+                   t.right.z * r + t.down.z * d + t.forward.z * f};
+            const float length = std::sqrt(Dot(n, n));
+            n = Vec3{n.x / length, n.y / length, n.z / length};
+            planes.push_back(Plane{n, -Dot(n, t.position) + offset / length});
+        };
+        add(across, 0, 1, 0);
+        add(-across, 0, 1, 0);
+        add(0, down, 1, 0);
+        add(0, -down, 1, 0);
+        add(0, 0, 1, -near_);
+        add(0, 0, -1, far_);
+        return planes;
+    }
+    std::vector<Plane> portals_;
+    float angle_ = 0.25f, near_ = 0.05f, far_ = 100.0f;
 };
 
 class NullDriver final : public Recorded<GraphDriver> {

@@ -39,6 +39,10 @@ struct GraphNullLog {
     // no hit).
     bool instancesPushOut = false;
     float instancesHitFraction = -1;
+    // Whether cameras answer sphere tests by their view volume (the view angle across the
+    // viewport's width, its aspect and the clip range) and their portals; else every
+    // sphere is visible.
+    bool camerasCull = false;
 
     // The data of every model vertex added, in order (position, normal, u, v).
     std::vector<std::array<float, 8>> vertices;

@@ -548,11 +548,26 @@ void OglInstance::DrawPendingBlended() {
     std::vector<Hold<OglInstance>> pending;
     pending.swap(PendingBlended());
     const std::uint32_t frame = Driver().frame.number;
-    for (const Hold<OglInstance>& instance : pending)
+    // Farthest first, so that nearer see-through parts blend over farther ones whatever
+    // order the solid draws came in (nearest first).
+    const V3 eye = Driver().frame.eye;
+    std::vector<std::pair<float, std::size_t>> order;
+    order.reserve(pending.size());
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+        Vec3 centre;
+        pending[i]->GetCenter(&centre);
+        const V3 d{centre.x - eye.x, centre.y - eye.y, centre.z - eye.z};
+        order.emplace_back(-Dot(d, d), i);
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [distance, i] : order) {
+        const Hold<OglInstance>& instance = pending[i];
         if (instance->blendedFrame_ != frame && instance->solidFrame_ == frame) {
             instance->blendedFrame_ = frame;
             instance->DrawGroups(true);
         }
+    }
 }
 
 void OglInstance::ForgetPendingBlended() {

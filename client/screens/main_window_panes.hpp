@@ -1,0 +1,24 @@
+// The panes of frmMain that have modules of their own, made on the form with it, and the
+// small handlers of the two panels: the misc pane's picture buttons and the panels' keys.
+#pragma once
+
+#include "client/screens/items_pane.hpp"
+#include "client/screens/spells_pane.hpp"
+#include "client/screens/stat_pane.hpp"
+
+namespace vx::screens {
+
+class FrmMain;
+
+// Pictures of the misc pane's buttons ("UI"): Info and Talk, each released then lit.
+inline constexpr int kMiscInfoPicture = 1942, kMiscTalkPicture = 1944;
+inline constexpr int kButtonHoverSound = 103;
+
+struct MainWindowPanes {
+    explicit MainWindowPanes(FrmMain& form);
+    StatPane stats;
+    SpellsPane spells;
+    ItemsPane items;
+};
+
+} // namespace vx::screens

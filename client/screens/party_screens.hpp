@@ -1,0 +1,46 @@
+// The client's one PartyScreens: what the rules redraw and ask of the windows that show the
+// party, answered by the main window's panes and the message log. Members of windows that
+// other screens own keep the interface's defaults until those screens fill them in here.
+#pragma once
+
+#include "client/rules/rules_services.hpp"
+
+namespace vx::screens {
+
+class FrmMain;
+class GameMessageLog;
+
+class MainWindowScreens : public PartyScreens {
+  public:
+    MainWindowScreens(FrmMain& form, GameMessageLog& log) : form_(form), log_(log) {}
+
+    bool InPlay() override;
+    void RefreshStats(bool force, int part) override;
+    void FocusActiveScreen() override;
+    void RepaintStatPage(int page) override;
+    void SetMousePointer(int pointer) override;
+    void ShowDungeonMessage(const std::string& text) override;
+    std::string StatPaneCallTag() override;
+    void qvcharSetInfo(const std::array<std::int16_t, 6>& numbers) override;
+
+    // Items pane and quick-use buffers.
+    void ShowItem(int index, int slot) override;
+    void ShowAllItems() override;
+    void ShowBuffer(int buffer) override;
+    void UpdateBuffers() override;
+    int SelectedItem() override;
+    void ClearSelectedItem() override;
+    void modEnableSelection(int kind, int level) override;
+
+    // Spells pane.
+    void LoadSpellClasses(int index) override;
+    void ShowSpellClasses(int top) override;
+    void SelectSpellClass(int index) override;
+    void ClearSelectedSpell() override;
+
+  private:
+    FrmMain& form_;
+    GameMessageLog& log_;
+};
+
+} // namespace vx::screens

@@ -1,0 +1,81 @@
+// frmMain in a real window of an X display (./test runs this label under xvfb-run on the
+// xcb platform): the window opens at its 800 x 600 client size with the messages pane
+// showing the log and the open chat line, and its pictures are saved as screenshots.
+// Without a display on the xcb platform the tests are skipped.
+#include "client/foundation/program_flags.hpp"
+#include "client/rules/party_state.hpp"
+#include "client/screens/frm_main.hpp"
+#include "platform/forms/input.hpp"
+#include "tests/client/foundation/foundation_fixture.hpp"
+#include "tests/support/recording_sound_services.hpp"
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+using vx::screens::FrmMain;
+
+bool OnAnXDisplay() {
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    const char* display = std::getenv("DISPLAY");
+    return platform != nullptr && std::string(platform) == "xcb" && display != nullptr && *display != 0;
+}
+
+class MainWindowOnX : public vxtest::FoundationTest {
+  protected:
+    void SetUp() override {
+        if (!OnAnXDisplay()) GTEST_SKIP() << "needs the xcb platform on an X display (xvfb-run)";
+        FoundationTest::SetUp();
+        main = std::make_unique<FrmMain>();
+        main->Load();
+        main->Show();
+        main->SizeMainForm();
+        log.SetMainPane(main.get());
+        main->SetMessageLog(&log);
+    }
+    void TearDown() override {
+        if (!main) return;
+        vx::Flags().ShuttingDown = true;
+        main->Unload();
+        main.reset();
+        FoundationTest::TearDown();
+    }
+
+    std::unique_ptr<FrmMain> main;
+    vx::screens::GameMessageLog log;
+    vx::ScopedService<vx::MessageLogHooks> logSlot{log};
+    vxtest::RecordingSoundServices sounds;
+    vx::ScopedService<vx::SoundServices> soundSlot{sounds};
+};
+
+TEST_F(MainWindowOnX, OpensAt800By600WithTheMessagesAndTheChatLine) {
+    vx::Flags().InGame = true;
+    main->modConfigureUI();
+    main->picItemPane[5].SetVisible(true);
+    main->LoadMessageLabels();
+    for (int i = 1; i <= 8; ++i)
+        vx::MessageLog().qvcharMessage("Message " + std::to_string(i) + " of the log, drawn in a real window.", -1);
+    main->txtMessage.SetVisible(true);
+    main->txtMessage.SetText("/w Ysolde meet me at the fountain");
+    forms::DoEvents();
+    EXPECT_NEAR(main->ScaleWidth() / main->UnitsPerPixel(), 800, 1);
+    EXPECT_NEAR(main->ScaleHeight() / main->UnitsPerPixel(), 600, 1);
+    EXPECT_EQ(main->lblMessage(main->NumMessageLabels() - 1).Caption(),
+              "Message 8 of the log, drawn in a real window.");
+    const std::string shot = forms::input::SaveScreenshot(*main, "xvfb-main-window-messages");
+    EXPECT_TRUE(std::filesystem::exists(shot)) << shot;
+}
+
+TEST_F(MainWindowOnX, TheCityLayoutInARealWindow) {
+    main->modConfigureUI();
+    forms::DoEvents();
+    EXPECT_TRUE(main->picCharData[0].Visible());
+    EXPECT_TRUE(main->picCharData[1].Visible());
+    const std::string shot = forms::input::SaveScreenshot(*main, "xvfb-main-window-city");
+    EXPECT_TRUE(std::filesystem::exists(shot)) << shot;
+}
+
+} // namespace

@@ -1,0 +1,138 @@
+// The main window with its panes made, headless, over a small world: one race, two guilds
+// with titles, a party of two whose users are registered, and recorders for the renderer's
+// bitmaps, the sounds, the log, the rules' casting check and the main window's siblings.
+#pragma once
+
+#include "client/data/game_tables.hpp"
+#include "client/foundation/renderer_exports.hpp"
+#include "client/rules/game_users.hpp"
+#include "client/rules/party_state.hpp"
+#include "client/rules/record_forms.hpp"
+#include "client/rules/rules_services.hpp"
+#include "client/rules/rules_tables.hpp"
+#include "client/rules/spell_record.hpp"
+#include "client/screens/frm_main.hpp"
+#include "client/screens/main_window_panes.hpp"
+#include "client/screens/main_window_seams.hpp"
+#include "platform/winapi/gdi.hpp"
+#include "tests/client/foundation/foundation_fixture.hpp"
+#include "tests/support/recording_sound_services.hpp"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vxtest {
+
+// Every bitmap the panes ask for is there: a small picture, its name recorded.
+class BitmapRenderer : public vx::RendererExports {
+  public:
+    HBITMAP VXVLoadBitmap(const std::string& name) override {
+        loaded.push_back(name);
+        const std::vector<std::uint32_t> pixels(16, 0x00806040u);
+        return CreateBitmap(4, 4, 1, 32, pixels.data());
+    }
+    std::vector<std::string> loaded;
+};
+
+// What the main window asks of its siblings, one line a call.
+class RecordingSeams : public vx::screens::MainWindowSeams {
+  public:
+    void modUpdatePartyInfo() override { calls.push_back("modUpdatePartyInfo"); }
+    void vxsSetCharacterHitsGraphic(int member, bool portrait) override {
+        calls.push_back("HitsGraphic " + std::to_string(member) + " " + std::to_string(portrait));
+    }
+    void qvcharShowInfo(const std::array<int, 6>& n) override {
+        std::string line = "ShowInfo";
+        for (int v : n)
+            line += " " + std::to_string(v);
+        calls.push_back(line);
+    }
+    std::vector<std::string> calls;
+};
+
+// The casting check answers from `castable`; the item spell from `spellOnItem`.
+class CastingRules : public vx::RuleHooks {
+  public:
+    bool qvcharCheckCast(int, int spellRow, bool quiet) override {
+        checks.push_back(std::to_string(spellRow) + (quiet ? " quiet" : ""));
+        return castable;
+    }
+    bool qvcharSpellOnItem(int type, int slot, int power) override {
+        spellsOnItems.push_back(std::to_string(type) + " " + std::to_string(slot) + " " + std::to_string(power));
+        return spellOnItem;
+    }
+    bool castable = true;
+    bool spellOnItem = false;
+    std::vector<std::string> checks;
+    std::vector<std::string> spellsOnItems;
+};
+
+class MainWindowTest : public FoundationTest {
+  protected:
+    void SetUp() override {
+        FoundationTest::SetUp();
+        auto& rules = vx::RulesData();
+        rules.RaceTable.assign(2, vx::RaceRecord{});
+        rules.RaceTable[1].Name = "Giant";
+        rules.RaceTable[1].StatMaximum = {18, 18, 18, 18, 18, 18};
+        rules.GuildTable.assign(2, vx::GuildRecord{});
+        rules.GuildTable[0].Name = "Thief";
+        rules.GuildTable[1].Name = "Sorcerer";
+        vx::Tables().GuildTitleTable = {{0, 1, "Forager"}, {1, 1, "Apprentice"}};
+        auto& party = vx::Party().PartyCharacters;
+        party.assign(2, vx::CharacterRecord{});
+        const char* names[] = {"Arin", "Bela"};
+        for (int i = 0; i < 2; ++i) {
+            auto& c = party[static_cast<std::size_t>(i)];
+            c.Name = vx::PadText(names[i], 30);
+            c.Race = 1;
+            c.Alignment = 1;
+            c.UserKey = static_cast<std::int16_t>(i + 1);
+            c.Guilds[0].Level = 1;
+            c.MaxHits = 20;
+            c.Hits = 20;
+            c.QuickBuffers.fill(-1);
+            for (auto& entry : c.Inventory)
+                entry.TableIndex = -1;
+            const std::string key = std::to_string(i + 1);
+            vx::Party().PartyInfo.AddMember(key);
+            vx::GameUsersData().users[key].Key = key;
+        }
+        main = std::make_unique<vx::screens::FrmMain>();
+        main->Load();
+        main->Show();
+    }
+    void TearDown() override {
+        vx::Flags().ShuttingDown = true;
+        main->Unload();
+        main.reset();
+        FoundationTest::TearDown();
+    }
+    vx::screens::MainWindowPanes& Panes() { return main->Panes(); }
+    static vx::CharacterRecord& Member(int i) { return vx::Party().Member(i); }
+    static vx::clsUserInfo& User(int i) { return vx::GameUser(std::to_string(i + 1)); }
+    // Spells of the world, rows in order.
+    static void SetSpells(const std::vector<vx::SpellRecord>& spells) {
+        auto& table = vx::Tables().spells;
+        table.SpellTable.clear();
+        for (const auto& spell : spells)
+            table.SpellTable.push_back(vx::ToSpellTableEntry(spell));
+        table.SpellCount = static_cast<std::int16_t>(spells.size());
+        table.SpellTable.emplace_back();
+    }
+
+    std::unique_ptr<vx::screens::FrmMain> main;
+    BitmapRenderer renderer;
+    vx::ScopedService<vx::RendererExports> rendererSlot{renderer};
+    RecordingSoundServices sounds;
+    vx::ScopedService<vx::SoundServices> soundSlot{sounds};
+    RecordingMessageLog log;
+    vx::ScopedService<vx::MessageLogHooks> logSlot{log};
+    RecordingSeams seams;
+    vx::ScopedService<vx::screens::MainWindowSeams> seamsSlot{seams};
+    CastingRules casting;
+    vx::ScopedService<vx::RuleHooks> rulesSlot{casting};
+};
+
+} // namespace vxtest
