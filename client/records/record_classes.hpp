@@ -76,7 +76,7 @@ class clsGuildMaster {
 class clsStoryInfo {
   public:
     std::int16_t StoryIndex = 0;
-    float Time = 0; // seconds of the monotonic clock when the answer arrived
+    double Time = 0; // vb::MonotonicSeconds() when the answer arrived
     bool Exists = false;
 };
 
@@ -85,7 +85,7 @@ class clsNewsInfo {
   public:
     std::int16_t NewsIndex = 0;
     std::string NewsString; // the text behind its age
-    float Time = 0;         // seconds of the monotonic clock when the answer arrived
+    double Time = 0;        // vb::MonotonicSeconds() when the answer arrived
 };
 
 // The billboard's description of a bounty: when, who, what is sought and offered, the

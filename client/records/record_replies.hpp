@@ -13,8 +13,10 @@
 
 namespace vx {
 
-// The mark of a request still waiting for its answer.
+// The mark of a request still waiting for its answer: no answer carries it.
 inline constexpr std::int16_t kReplyWaiting = -1;
+inline constexpr std::int16_t kStoryReplyOpen = -2; // -1 answers "the server has no current index"
+inline constexpr std::int16_t kNewsCountOpen = kReplyWaiting;
 
 struct RecordRepliesState {
     // The hall of records: the category of the last answer (kReplyWaiting while a read
@@ -24,9 +26,9 @@ struct RecordRepliesState {
     // The library entries of the server's last answer, in its order.
     std::vector<LibraryRecord> ItemLibraryReply;
     std::vector<LibraryRecord> MonsterLibraryReply;
-    // The story index and the news count (kReplyWaiting while a request waits).
-    std::int16_t CurrentStoryReply = 0;
-    std::int16_t NewsCountReply = 0;
+    // The current story index and the news count the server last reported (open until then).
+    std::int16_t CurrentStoryReply = kStoryReplyOpen;
+    std::int16_t NewsCountReply = kNewsCountOpen;
     // The server's answers kept for a short while, keyed by the index's decimal text.
     std::map<std::string, clsStoryInfo> StoryInfoCache;
     std::map<std::string, clsNewsInfo> NewsInfoCache;

@@ -119,8 +119,16 @@ TEST_F(RecordClasses, TheRepliesStartEmptyAndAreResetWithTheSession) {
     replies.HallReplyCategory = vx::kReplyWaiting;
     replies.BillboardBounties["7"].BountyID = 7;
     replies.MonsterLibraryReply.resize(2);
+    replies.CurrentStoryReply = 4;
+    replies.NewsCountReply = 9;
+    replies.StoryInfoCache["4"].Exists = true;
+    replies.NewsInfoCache["2"].NewsString = "news";
     vx::ResetStateObject(vx::GameStateObject::Session);
     EXPECT_EQ(replies.HallReplyCategory, 0);
+    EXPECT_EQ(replies.CurrentStoryReply, -2) << "no answer carries the open mark";
+    EXPECT_EQ(replies.NewsCountReply, -1);
+    EXPECT_TRUE(replies.StoryInfoCache.empty());
+    EXPECT_TRUE(replies.NewsInfoCache.empty());
     EXPECT_TRUE(replies.BillboardBounties.empty());
     EXPECT_TRUE(replies.MonsterLibraryReply.empty());
 }
