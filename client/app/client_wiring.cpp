@@ -1,6 +1,7 @@
 #include "client/app/client_wiring.hpp"
 
 #include "client/app/foundation_services.hpp"
+#include "client/data/small_record_files.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/graphic_helpers.hpp"
@@ -21,7 +22,9 @@
 #include "client/presentation/sound_setup.hpp"
 #include "client/presentation/view_adapters.hpp"
 #include "client/presentation/view_bridge.hpp"
+#include "client/records/bounty_files.hpp"
 #include "client/records/records_service.hpp"
+#include "client/records/story_news.hpp"
 #include "client/rules/combat_orders.hpp"
 #include "client/rules/game_rule_hooks.hpp"
 #include "client/rules/game_users.hpp"
@@ -67,6 +70,15 @@ class GameSystemLoadHooks : public SystemLoadHooks {
     int LoadLanguages() override { return vx::LoadLanguages(); }
     int QVReadMonGroupFile() override { return vx::QVReadMonGroupFile(); }
     int QVWriteMonGroupFile() override { return vx::QVWriteMonGroupFile(); }
+    int qvReadBountyFile() override { return vx::qvReadBountyFile(); }
+    int qvWriteStoryIndex(std::int16_t index, bool current) override { return vx::qvWriteStoryIndex(index, current); }
+};
+
+// The maze's services of the running game with the found-items index kept by the records.
+class RecordsMazeServices : public LoadingMazeServices {
+  public:
+    bool ItemFoundBefore(std::int16_t number) override { return qvCheckItemIndex(number); }
+    void MarkItemNotFound(std::int16_t number) override { qvWriteItemIndex(number, 0); }
 };
 
 // The rules' environment over the monster groups, with the stat panel's page and the
@@ -85,8 +97,8 @@ class MainWindowRulesEnvironment : public MonsterRulesEnvironment {
 };
 
 // The rules' hooks: the main window's spell list redrawn when a spell item is used, and the
-// hall of records and the library answered by the records.
-class ClientRuleHooksImpl : public SpellRuleHooks {
+// hall of records, the library and the story index answered by the records.
+class WiredRuleHooks : public SpellRuleHooks {
   public:
     void SetMainWindow(screens::FrmMain* main) { main_ = main; }
     void ShowSpellsFromTop() override {
@@ -98,6 +110,11 @@ class ClientRuleHooksImpl : public SpellRuleHooks {
         Records().CheckRecord(category, index, currencyValue);
     }
     void qvhalRecordMonsterInLibrary(int negatedRow) override { Records().RecordStockedMonsterRow(negatedRow); }
+    bool qvCheckStoryIndex(int entry) override {
+        auto index = static_cast<std::int16_t>(entry);
+        return vx::qvCheckStoryIndex(index);
+    }
+    void qvWriteStoryIndex(int entry) override { vx::qvWriteStoryIndex(static_cast<std::int16_t>(entry)); }
 
     static RecordsService& Records() {
         static RecordsService records;
@@ -107,8 +124,8 @@ class ClientRuleHooksImpl : public SpellRuleHooks {
   private:
     screens::FrmMain* main_ = nullptr;
 };
-ClientRuleHooksImpl& ClientRuleHooks() {
-    static ClientRuleHooksImpl hooks;
+WiredRuleHooks& ClientRuleHooks() {
+    static WiredRuleHooks hooks;
     return hooks;
 }
 
@@ -160,8 +177,8 @@ void WireClient() {
     }
     static LoadingWindowBridge loading;
     InstallService<LoadingWindowHooks>(&loading);
-    static LoadingMazeServices mazeLoading;
-    InstallService<MazeServices>(&mazeLoading);
+    static RecordsMazeServices mazeServices;
+    InstallService<MazeServices>(&mazeServices);
     // Monster groups, monster combat, companions and chests: speech, group sounds,
     // generation, the combat services and the bridge's group calls.
     static GameSpeechLanguages languages;
@@ -199,8 +216,9 @@ void WireClient() {
     static screens::MainWindowScreens partyScreens(*main, messageLog);
     InstallService<PartyScreens>(&partyScreens);
     ClientRuleHooks().SetMainWindow(main);
-    // The world's records: the hall of records, the library and the text markup.
-    InstallService<WorldRecordsLink>(&ClientRuleHooksImpl::Records());
+    // The world's records: the hall of records, the library, the text markup, the guild log,
+    // the news and the bounty records.
+    InstallService<WorldRecordsLink>(&WiredRuleHooks::Records());
     // The dungeon and city screens and the multiplayer client (its link to the server and the
     // users link) keep their slots' defaults, each answering "not available" or showing nothing.
 }

@@ -1,6 +1,5 @@
-// The records as the data layer and the rules reach them: the library's recording, the text
-// markup and the hall's ratings. The guild log, the news and the bounty records are answered
-// as the slot's default answers them.
+// The records as the data layer and the rules reach them: the guild log, the news, the
+// bounty records, the library's recording, the text markup and the hall's ratings.
 #pragma once
 
 #include <cstdint>
@@ -14,9 +13,19 @@ namespace vx {
 
 class RecordsService : public WorldRecordsLink {
   public:
+    void WriteGuildLogEntry(int characterIndex, int guild, const std::string& text) override;
+    void WriteNewsEntry(const std::string& text) override;
+    void ResetBountyTable() override;
+    int ReadBountyTemplate(int number, BountyTemplate& templ) override;
+    void AddBountyFromTemplate(const BountyTemplate& templ) override;
+    int WriteBountyFile() override;
+    std::vector<BountyRecord> BountyTable() override;
+    bool CheckBountyIndex(int number) override;
+    void WriteBountyIndex(int number) override;
+    void CompleteBounty(std::int32_t number, const std::string& claimedBy) override;
     int ExpandTextMarkup(int mode, std::string& text) override;
     void RecordItemInLibrary(int characterIndex, int tableRow, int idLevel, int monster, bool countFind) override;
-    void RecordMonsterInLibrary(const std::vector<std::uint8_t>& subGroupImage, int killed, int flag, int third,
+    void RecordMonsterInLibrary(std::vector<std::uint8_t>& subGroupImage, int killed, int flag, int third,
                                 int character) override;
     // The rating in percent; 0 for a category without one.
     float qvhalGetIndexValue(int category, int characterIndex) override;

@@ -1,6 +1,5 @@
 // The client's wiring: after WireClient every service a built subsystem owns is that
-// subsystem's own, and what belongs to the screens, multiplayer and the records keeps its
-// slot's default, which answers "not available" or shows nothing instead of a success.
+// subsystem's own, and what belongs to the screens and multiplayer keeps its slot's default, which answers "not available" or shows nothing instead of a success.
 #include "client/app/client_wiring.hpp"
 #include "client/data/system_identity.hpp"
 #include "client/data/system_list.hpp"
@@ -28,7 +27,11 @@
 #include "client/presentation/sound_bridge.hpp"
 #include "client/presentation/view_adapters.hpp"
 #include "client/presentation/view_bridge.hpp"
+#include "client/data/data_paths.hpp"
+#include "client/data/small_record_files.hpp"
+#include "client/records/guild_log.hpp"
 #include "client/records/records_service.hpp"
+#include "client/records/story_news.hpp"
 #include "client/data/game_tables.hpp"
 #include "client/rules/monster_record.hpp"
 #include "client/rules/rules_tables.hpp"
@@ -51,11 +54,13 @@
 #include "client/startup/renderer_library.hpp"
 #include "client/systems/lifecycle_state.hpp"
 #include "client/systems/system_install.hpp"
+#include "platform/vbrt/folders.hpp"
 #include "platform/vbrt/vb_error.hpp"
 #include "tests/client/foundation/foundation_fixture.hpp"
 #include "tests/support/service_fakes.hpp"
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <set>
@@ -310,6 +315,39 @@ const std::vector<std::pair<const char*, std::function<void()>>> kRealServices =
          EXPECT_EQ(text, "Attack *a* ");
          EXPECT_FLOAT_EQ(vx::Service<vx::WorldRecordsLink>().qvhalGetIndexValue(0, 0), 0.0f);
      }},
+    {"the records: the story index, the guild log, the news, the bounty records and the found-items index",
+     [] {
+         std::filesystem::create_directories(vx::Folders().systemFolder + vx::Folders().currentSystemFolder);
+         vx::Party().PartyCharacters.resize(1);
+         vx::Party().Member(0).Name = "Ann";
+         auto& records = vx::Service<vx::WorldRecordsLink>();
+         vx::Hooks().qvWriteStoryIndex(7);
+         EXPECT_TRUE(vx::Hooks().qvCheckStoryIndex(7));
+         EXPECT_FALSE(vx::Hooks().qvCheckStoryIndex(8));
+         EXPECT_EQ(vx::LoadHooks().qvWriteStoryIndex(9, true), 0);
+         std::int16_t current = 0;
+         EXPECT_TRUE(vx::qvCheckStoryIndex(current, true));
+         EXPECT_EQ(current, 9);
+         records.WriteNewsEntry("** came");
+         EXPECT_EQ(vx::qvReadNewsEntry(1), "(Today) \"Ann\" came");
+         records.WriteGuildLogEntry(0, 1, "Ann joined");
+         EXPECT_TRUE(vb::FileExists(vx::sysGetFileName(vx::kGuildLogFile)));
+         records.ResetBountyTable();
+         ASSERT_EQ(records.BountyTable().size(), 1u);
+         EXPECT_EQ(records.BountyTable()[0].WantedKind, vx::kBountyNone);
+         EXPECT_EQ(records.WriteBountyFile(), 0);
+         EXPECT_EQ(vx::LoadHooks().qvReadBountyFile(), 0);
+         records.CompleteBounty(1, "Ann"); // no bounty 1: nothing claimed
+         EXPECT_FALSE(records.CheckBountyIndex(3));
+         records.WriteBountyIndex(3);
+         EXPECT_TRUE(records.CheckBountyIndex(3));
+         auto& maze = vx::CurrentMazeServices();
+         EXPECT_FALSE(maze.ItemFoundBefore(5));
+         ASSERT_EQ(vx::qvWriteItemIndex(5, -1), 0);
+         EXPECT_TRUE(maze.ItemFoundBefore(5));
+         maze.MarkItemNotFound(5);
+         EXPECT_FALSE(maze.ItemFoundBefore(5));
+     }},
     {"system installer: the life cycle's; identifiers made",
      [] {
          EXPECT_NE(dynamic_cast<vx::PackedSystemInstaller*>(&vx::Service<vx::SystemInstaller>()), nullptr);
@@ -403,16 +441,6 @@ const std::vector<std::pair<const char*, std::function<void()>>> kStandIns = {
          EXPECT_EQ(vx::DungeonScreen().MazeWindow(), nullptr);
          EXPECT_FALSE(vx::DungeonScreen().CombatTimerEnabled());
          EXPECT_EQ(vx::CityScreen().Form(), nullptr);
-     }},
-    {"the records: story index and bounties",
-     [] {
-         EXPECT_TRUE(NotAvailable([] { vx::Hooks().qvCheckStoryIndex(1); }));
-         EXPECT_TRUE(NotAvailable([] { vx::Service<vx::WorldRecordsLink>().BountyTable(); }));
-         vx::BountyTemplate templ;
-         EXPECT_EQ(vx::Service<vx::WorldRecordsLink>().ReadBountyTemplate(0, templ), -1);
-         EXPECT_EQ(vx::Service<vx::WorldRecordsLink>().WriteBountyFile(), -1);
-         // What only records a find keeps nothing, and play goes on.
-         vx::Service<vx::WorldRecordsLink>().WriteNewsEntry("news");
      }},
 };
 

@@ -45,7 +45,7 @@ TEST_F(RecordsServiceTest, RecordsASubGroupFromItsImage) {
     EXPECT_EQ(entry.Final, 1);
     EXPECT_EQ(entry.Count, 30000);
     EXPECT_EQ(entry.Recorder.substr(0, 4), "Bob ");
-    EXPECT_EQ(image[21], 0) << "the caller's copy";
+    EXPECT_EQ(image[21], 1) << "the caller's sub-group is marked counted";
     service.RecordItemInLibrary(0, -1, 0, -1, true);
     EXPECT_EQ(vx::Tables().ItemLibrary[1].Knowledge, 4);
     EXPECT_EQ(vx::Tables().ItemLibrary[1].Place.substr(0, 1), "?");
