@@ -1,6 +1,7 @@
 #include "client/app/client_wiring.hpp"
 
 #include "client/app/foundation_services.hpp"
+#include "client/data/small_record_files.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/graphic_helpers.hpp"
@@ -21,6 +22,9 @@
 #include "client/presentation/sound_setup.hpp"
 #include "client/presentation/view_adapters.hpp"
 #include "client/presentation/view_bridge.hpp"
+#include "client/records/bounty_files.hpp"
+#include "client/records/records_service.hpp"
+#include "client/records/story_news.hpp"
 #include "client/rules/combat_orders.hpp"
 #include "client/rules/game_rule_hooks.hpp"
 #include "client/rules/game_users.hpp"
@@ -66,6 +70,15 @@ class GameSystemLoadHooks : public SystemLoadHooks {
     int LoadLanguages() override { return vx::LoadLanguages(); }
     int QVReadMonGroupFile() override { return vx::QVReadMonGroupFile(); }
     int QVWriteMonGroupFile() override { return vx::QVWriteMonGroupFile(); }
+    int qvReadBountyFile() override { return vx::qvReadBountyFile(); }
+    int qvWriteStoryIndex(std::int16_t index, bool current) override { return vx::qvWriteStoryIndex(index, current); }
+};
+
+// The maze's services of the running game with the found-items index kept by the records.
+class RecordsMazeServices : public LoadingMazeServices {
+  public:
+    bool ItemFoundBefore(std::int16_t number) override { return qvCheckItemIndex(number); }
+    void MarkItemNotFound(std::int16_t number) override { qvWriteItemIndex(number, 0); }
 };
 
 // The rules' environment over the monster groups, with the stat panel's page and the
@@ -83,8 +96,9 @@ class MainWindowRulesEnvironment : public MonsterRulesEnvironment {
     screens::FrmMain* main_ = nullptr;
 };
 
-// The rules with the main window's spell list redrawn when a spell item is used.
-class MainWindowRuleHooks : public SpellRuleHooks {
+// The rules' hooks: the main window's spell list redrawn when a spell item is used, and the
+// hall of records, the library and the story index answered by the records.
+class WiredRuleHooks : public SpellRuleHooks {
   public:
     void SetMainWindow(screens::FrmMain* main) { main_ = main; }
     void ShowSpellsFromTop() override {
@@ -92,12 +106,26 @@ class MainWindowRuleHooks : public SpellRuleHooks {
         auto& spells = main_->Panes().spells;
         spells.modShowSpells(spells.TopSpellIndex());
     }
+    void qvhalCheckRecord(int category, int index, std::int64_t currencyValue) override {
+        Records().CheckRecord(category, index, currencyValue);
+    }
+    void qvhalRecordMonsterInLibrary(int negatedRow) override { Records().RecordStockedMonsterRow(negatedRow); }
+    bool qvCheckStoryIndex(int entry) override {
+        auto index = static_cast<std::int16_t>(entry);
+        return vx::qvCheckStoryIndex(index);
+    }
+    void qvWriteStoryIndex(int entry) override { vx::qvWriteStoryIndex(static_cast<std::int16_t>(entry)); }
+
+    static RecordsService& Records() {
+        static RecordsService records;
+        return records;
+    }
 
   private:
     screens::FrmMain* main_ = nullptr;
 };
-MainWindowRuleHooks& ClientRuleHooks() {
-    static MainWindowRuleHooks hooks;
+WiredRuleHooks& ClientRuleHooks() {
+    static WiredRuleHooks hooks;
     return hooks;
 }
 
@@ -149,8 +177,8 @@ void WireClient() {
     }
     static LoadingWindowBridge loading;
     InstallService<LoadingWindowHooks>(&loading);
-    static LoadingMazeServices mazeLoading;
-    InstallService<MazeServices>(&mazeLoading);
+    static RecordsMazeServices mazeServices;
+    InstallService<MazeServices>(&mazeServices);
     // Monster groups, monster combat, companions and chests: speech, group sounds,
     // generation, the combat services and the bridge's group calls.
     static GameSpeechLanguages languages;
@@ -188,9 +216,11 @@ void WireClient() {
     static screens::MainWindowScreens partyScreens(*main, messageLog);
     InstallService<PartyScreens>(&partyScreens);
     ClientRuleHooks().SetMainWindow(main);
-    // The dungeon and city screens, the multiplayer client (its link to the server and the
-    // users link) and the world's records keep their slots' defaults, each answering "not
-    // available" or showing nothing.
+    // The world's records: the hall of records, the library, the text markup, the guild log,
+    // the news and the bounty records.
+    InstallService<WorldRecordsLink>(&WiredRuleHooks::Records());
+    // The dungeon and city screens and the multiplayer client (its link to the server and the
+    // users link) keep their slots' defaults, each answering "not available" or showing nothing.
 }
 
 // The game rules' hooks and the maze data they read.

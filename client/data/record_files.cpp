@@ -7,6 +7,7 @@
 #include "client/data/secured_files.hpp"
 #include "client/data/secured_io.hpp"
 #include "client/foundation/client_hooks.hpp"
+#include "client/foundation/program_role.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/folders.hpp"
 
@@ -33,6 +34,14 @@ std::int32_t RecentDay(std::int32_t today) {
 
 } // namespace
 
+std::string HallFileName() {
+    return IsServer() ? kHallOfRecordsServerFile : kHallOfRecordsFile;
+}
+
+std::string LibraryFileName() {
+    return DataFileName(kLibraryFile);
+}
+
 std::vector<HallRecord> DefaultHallRecords() {
     struct Default {
         std::int64_t value;
@@ -55,7 +64,7 @@ int qvCreateHallFile() {
         RecordWriter writer;
         for (auto& record : DefaultHallRecords())
             Transfer(writer, record);
-        return WriteSecuredFile(sysGetFileName(kHallOfRecordsFile), writer.bytes());
+        return WriteSecuredFile(sysGetFileName(HallFileName()), writer.bytes());
     });
 }
 
@@ -118,17 +127,17 @@ int qvWriteLibraryFile() {
         auto& tables = Tables();
         RecordWriter writer;
         TransferLibraryFile(writer, tables.ItemLibrary, tables.MonsterLibrary, tables.LibraryEntryCounts);
-        const int result = WriteSecuredFile(sysGetFileName(kLibraryFile), writer.bytes());
+        const int result = WriteSecuredFile(sysGetFileName(LibraryFileName()), writer.bytes());
         return result == kSealFailed ? kUnsealFailed : result;
     });
 }
 
 int qvReadLibraryFile() {
     return RunReported(StandardErrorText("modVEXMORRecords", "qvReadLibraryFile"), kUnsealFailed, [] {
-        const auto path = sysGetFileName(kLibraryFile);
+        const auto path = sysGetFileName(LibraryFileName());
         if (!vb::FileExists(path)) return kUnsealFailed;
-        const int result = ReadSecuredFile(path, [](std::span<const std::uint8_t> data) {
-            auto reader = DataReader(data, kLibraryFile);
+        const int result = ReadSecuredFile(path, [&path](std::span<const std::uint8_t> data) {
+            auto reader = DataReader(data, FileNamePart(path));
             std::vector<LibraryRecord> items, monsters;
             std::array<std::int16_t, 2> counts{};
             TransferLibraryFile(reader, items, monsters, counts);
@@ -137,8 +146,9 @@ int qvReadLibraryFile() {
             tables.MonsterLibrary = std::move(monsters);
             tables.LibraryEntryCounts = counts;
         });
-        // A damaged library counts as one that failed its check.
-        return result == kInvalid ? kUnsealFailed : result;
+        // A damaged library counts as one that failed its check, and so does one that
+        // could not be sealed again.
+        return result == kDone ? kDone : kUnsealFailed;
     });
 }
 

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -16,6 +17,12 @@ namespace vx {
 inline constexpr const char* kHallOfRecordsFile = "VEXMORHallOfRecords.VXD";
 inline constexpr const char* kLibraryFile = "VEXMORLibrary.VXD";
 inline constexpr int kHallCategories = 13;
+// The server keeps the hall under a name of its own.
+inline constexpr const char* kHallOfRecordsServerFile = "VEXMORHallInfo.QRN";
+
+// The hall and library files in this program's form (the server's .QRN names).
+std::string HallFileName();
+std::string LibraryFileName();
 
 // The names of the world's first record holders (holder name 1 to 9).
 extern const std::array<const char*, 9> kFirstRecordHolders;
@@ -30,7 +37,7 @@ int qvCreateLibraryFile();
 // 0 written, -1 failed, -2 sealing failed.
 int qvWriteLibraryFile();
 // Reads the library file into ItemLibrary, MonsterLibrary and LibraryEntryCounts: 0 read,
-// -2 refused, damaged or missing, -3 resealing failed.
+// -2 refused, damaged, missing or not sealed again; a refused file changes no table.
 int qvReadLibraryFile();
 
 // The library file's layout: the two table sizes, the two entry counts, the item

@@ -27,15 +27,17 @@ int TakeNumber(char open, char close, std::string& text) {
     return number;
 }
 
+// The flag counts in any letter case; only its first upper-case occurrence is cut, so a
+// flag written in lower case stays in the text.
 int TakeFlag(char letter, std::string& text) {
-    for (std::size_t i = 0; i + 3 <= text.size(); ++i) {
-        if (text[i] == '*' && text[i + 2] == '*' &&
-            std::toupper(static_cast<unsigned char>(text[i + 1])) == letter) {
-            text.erase(i, 3);
-            return -1;
-        }
-    }
-    return 0;
+    const std::string flag{'*', letter, '*'};
+    bool present = false;
+    for (std::size_t i = 0; i + 3 <= text.size() && !present; ++i)
+        present = text[i] == '*' && text[i + 2] == '*' &&
+                  std::toupper(static_cast<unsigned char>(text[i + 1])) == letter;
+    if (!present) return 0;
+    if (const auto at = text.find(flag); at != std::string::npos) text.erase(at, flag.size());
+    return -1;
 }
 
 } // namespace

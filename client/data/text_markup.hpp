@@ -13,7 +13,8 @@ namespace vx {
 // the closing one; else the stretch up to the first closing character after it; when none
 // follows, everything from the opening character.
 // Modes 2 "*A*", 3 "*W*", 4 "*X*", 6 "*L*", 7 "*V*", 8 "*N*": -1 when the text holds the
-// flag in any letter case (its first occurrence is cut), else 0.
+// flag in any letter case, else 0; its first occurrence in upper case is cut, one written
+// in lower case stays.
 // Any other mode: 0, the text unchanged. Never raises.
 int TakeTextMarkup(int mode, std::string& text);
 

@@ -52,11 +52,12 @@ class WorldRecordsLink {
     // monster, count a find). Finding an item must not fail for want of the library.
     virtual void RecordItemInLibrary(int /*characterIndex*/, int /*tableRow*/, int /*idLevel*/,
                                      int /*monster*/, bool /*countFind*/) {}
-    // qvhalRecordMonsterInLibrary(sub-group, killed, flag, third, character): the library
+    // qvhalRecordMonsterInLibrary(sub-group, killed, flag, counted, character): the library
     // records the sub-group's kind as seen (killed 0) or killed by the character. The
-    // sub-group travels as its 44-byte memory image; a sighting nobody records is lost
-    // to no reader.
-    virtual void RecordMonsterInLibrary(const std::vector<std::uint8_t>& /*subGroupImage*/, int /*killed*/,
+    // sub-group travels as its 44-byte memory image; a counted sighting sets the image's
+    // counted marker (offset 21), which the caller keeps so that it counts once. A
+    // sighting nobody records is lost to no reader.
+    virtual void RecordMonsterInLibrary(std::vector<std::uint8_t>& /*subGroupImage*/, int /*killed*/,
                                         int /*flag*/, int /*third*/, int /*character*/) {}
 };
 VX_DECLARE_SERVICE(WorldRecordsLink);

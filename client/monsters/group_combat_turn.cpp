@@ -239,8 +239,8 @@ void CompanionFell(MonsterTurn& turn, CompanionEntry& companion) {
 
 void MemberKilled(MonsterTurn& turn, bool libraryFirst) {
     const auto record = [&] {
-        Service<WorldRecordsLink>().RecordMonsterInLibrary(MonsInfoImage(Front(turn)), -1, 0, 0,
-                                                           turn.character);
+        auto image = MonsInfoImage(Front(turn));
+        Service<WorldRecordsLink>().RecordMonsterInLibrary(image, -1, 0, 0, turn.character);
     };
     if (libraryFirst) record();
     qvcharSetDead(turn.character, kDeathDead);

@@ -194,11 +194,15 @@ bool monGetGroupMonsters(int group) {
         const int current = party.Member(0).CellGroup;
         if (group == current) {
             for (int sub = 0; sub <= 3; ++sub) {
-                const MonsInfo& info = GroupSlot(group, sub);
+                MonsInfo& info = GroupSlot(group, sub);
                 if (inSight[static_cast<std::size_t>(sub)] && info.NameLevel == 0 && info.Count > 0 &&
-                    info.NoLibrary == 0 && info.ShownKindIndex == info.KindIndex)
-                    Service<WorldRecordsLink>().RecordMonsterInLibrary(MonsInfoImage(info), 0, 0, -1,
-                                                                       party.ActiveCharacter);
+                    info.NoLibrary == 0 && info.ShownKindIndex == info.KindIndex) {
+                    // The library marks a counted sighting in the sub-group's record, so the
+                    // same monsters are not counted again at the next entry.
+                    auto image = MonsInfoImage(info);
+                    Service<WorldRecordsLink>().RecordMonsterInLibrary(image, 0, 0, -1, party.ActiveCharacter);
+                    info = MonsInfoFromImage(image);
+                }
             }
         }
 

@@ -87,7 +87,8 @@ void Count(AttackReport& tally, int kind, std::int32_t amount) {
 
 void RecordEncounter(const MonsterBlow& blow) {
     const MonsInfo& info = blow.SubGroup();
-    Service<WorldRecordsLink>().RecordMonsterInLibrary(MonsInfoImage(info), -1, 0, 0, blow.character);
+    auto image = MonsInfoImage(info);
+    Service<WorldRecordsLink>().RecordMonsterInLibrary(image, -1, 0, 0, blow.character);
 }
 
 // Electrocution; false when it killed the character.

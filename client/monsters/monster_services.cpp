@@ -196,6 +196,14 @@ std::string MonsterRulesEnvironment::monGetMonsterName(int member, int count, in
     if (slot < 0) vb::Raise(vb::ErrSubscript);
     return vx::monGetMonsterName(member, count, GroupSlot(slot / 4, slot % 4));
 }
+
+std::string MonsterRulesEnvironment::MonsterKindName(int member, int count, int kindRow) {
+    vx::MonsInfo kind;
+    kind.KindIndex = static_cast<std::int16_t>(kindRow);
+    kind.ShownKindIndex = kind.KindIndex;
+    return vx::monGetMonsterName(member, count, kind);
+}
+
 void MonsterRulesEnvironment::QVSetCharSight(int index) {
     vx::QVSetCharSight(index);
 }

@@ -41,6 +41,7 @@ class MonsterRulesEnvironment : public RulesEnvironment {
     std::int32_t monGetNearestMonsterID(int group, int subGroup, float x, float y, float z) override;
     void monKillMonster(int subGroup, int group, bool ranAway) override;
     std::string monGetMonsterName(int member, int count, int slot) override;
+    std::string MonsterKindName(int member, int count, int kindRow) override;
     int monCheckGroupRegen(int group) override;
     void monGenerateMonsters(int group, int column, int row) override;
     bool monGetMonsters(int group) override;

@@ -8,7 +8,7 @@
 #include "client/foundation/game_boxes.hpp"
 #include "client/records/plain_record_files.hpp"
 #include "client/records/reply_wait.hpp"
-#include "client/records/story_reply_state.hpp"
+#include "client/records/record_replies.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/users_link.hpp"
 #include "platform/vbrt/folders.hpp"
@@ -56,7 +56,7 @@ int ReadStoryIndexFile(StoryIndexData& read) {
 }
 
 bool CheckStoryIndexConnected(std::int16_t& index, bool current) {
-    auto& replies = StoryReplies();
+    auto& replies = RecordReplies();
     if (current) replies.CurrentStoryReply = kStoryReplyOpen;
     SendRecordRequest({kStoryNewsMessage, "0", std::to_string(index), current ? "True" : "False"});
     if (current) {
@@ -65,7 +65,7 @@ bool CheckStoryIndexConnected(std::int16_t& index, bool current) {
         return true;
     }
     const std::string key = std::to_string(index);
-    const auto answer = [&]() -> const StoryInfo* {
+    const auto answer = [&]() -> const clsStoryInfo* {
         const auto at = replies.StoryInfoCache.find(key);
         return at != replies.StoryInfoCache.end() && FreshRecordAnswer(at->second.Time) ? &at->second : nullptr;
     };
@@ -178,7 +178,7 @@ int qvWriteStoryIndex(std::int16_t index, bool current) {
 std::int16_t qvGetNumNewsEntries() {
     return RunReported(StandardErrorText("modVEXMORRecords", "qvGetNumNewsEntries"), std::int16_t{0}, [] {
         if (Connected()) {
-            auto& replies = StoryReplies();
+            auto& replies = RecordReplies();
             replies.NewsCountReply = kNewsCountOpen;
             SendRecordRequest({kStoryNewsMessage, "2"});
             if (!WaitForRecordReply(kNewsCountTimeout, [&] { return replies.NewsCountReply >= 0; }))
@@ -194,9 +194,9 @@ std::string qvReadNewsEntry(std::int16_t number) {
     return RunReported(StandardErrorText("modVEXMORRecords", "qvReadNewsEntry"), std::string{}, [&] {
         if (Connected()) {
             SendRecordRequest({kStoryNewsMessage, "3", std::to_string(number)});
-            auto& cache = StoryReplies().NewsInfoCache;
+            auto& cache = RecordReplies().NewsInfoCache;
             const std::string key = std::to_string(number);
-            const auto answer = [&]() -> const NewsInfo* {
+            const auto answer = [&]() -> const clsNewsInfo* {
                 const auto at = cache.find(key);
                 return at != cache.end() && FreshRecordAnswer(at->second.Time) ? &at->second : nullptr;
             };

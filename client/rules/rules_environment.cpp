@@ -56,6 +56,9 @@ void RulesEnvironment::monKillMonster(int, int, bool) {
 std::string RulesEnvironment::monGetMonsterName(int, int, int) {
     NotAvailable("The monster names");
 }
+std::string RulesEnvironment::MonsterKindName(int, int, int) {
+    NotAvailable("The monster names");
+}
 int RulesEnvironment::monGetTalkIndex(int) {
     NotAvailable("The talk texts");
 }

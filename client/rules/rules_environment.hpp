@@ -83,6 +83,9 @@ class RulesEnvironment {
     virtual void monKillMonster(int subGroup, int group, bool ranAway);
     // The sub-group's monster name as the member knows it, singular for count 1.
     virtual std::string monGetMonsterName(int member, int count, int slot);
+    // The name of a monster kind (a monster table row) as the member knows it under its
+    // own name, singular for count 1.
+    virtual std::string MonsterKindName(int member, int count, int kindRow);
     // A random talk entry of the talk id, and its text interpreted for the member.
     virtual int monGetTalkIndex(int talkId);
     virtual std::string monGetTalkTalk(int member, int entry);

@@ -154,8 +154,12 @@ class RuleHooks {
     virtual bool qvCheckStoryIndex(int entry);
     virtual void qvWriteStoryIndex(int entry);
     // The hall of records compares a new value of the category (qvhalCheckRecord); nothing
-    // the rules depend on, so it does nothing until the records owner installs it.
-    virtual void qvhalCheckRecord(int /*category*/, int /*index*/, int /*value*/) {}
+    // the rules depend on, so it does nothing until the records owner installs it. A whole
+    // value (an attribute, a monster ID, gold) goes on as its Currency.
+    virtual void qvhalCheckRecord(int category, int index, int value) {
+        qvhalCheckRecord(category, index, static_cast<std::int64_t>(value) * 10000);
+    }
+    virtual void qvhalCheckRecord(int /*category*/, int /*index*/, std::int64_t /*currencyValue*/) {}
     // The library records a restocked monster type as an anonymous sighting (the row
     // negated). Not available until the records owner installs it.
     virtual void qvhalRecordMonsterInLibrary(int negatedRow);

@@ -3,6 +3,7 @@
 #include "client/data/data_paths.hpp"
 #include "client/data/secured_io.hpp"
 #include "client/data/system_state.hpp"
+#include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/game_state.hpp"
 #include "client/rules/rules_services.hpp"
@@ -50,35 +51,10 @@ int SystemLoadHooks::qvReadBountyFile() {
     return CheckSecuredDataFile(kBountiesFile);
 }
 
-int SystemLoadHooks::qvWriteStoryIndex(std::int16_t index, bool current) {
-    return RunReported(StandardErrorText("modVEXMORRecords", "qvWriteStoryIndex"), kSealFailed, [&] {
-        const auto path = sysGetFileName(kStoryIndexFile);
-        const std::int32_t owner = System().SystemOwnerValue;
-        std::vector<std::uint8_t> data;
-        if (vb::FileExists(path)) {
-            const int read = ReadSecuredFile(
-                path, [&](std::span<const std::uint8_t> bytes) { data.assign(bytes.begin(), bytes.end()); },
-                SealKey{owner, owner, false});
-            if (read != kDone) {
-                qvMessageBox("Decrypt Error WriteStoryIndex!", 0, "");
-                return read;
-            }
-        }
-        // The data: the current index at position 13, then the finished indexes.
-        auto put = [](std::vector<std::uint8_t>& bytes, std::size_t at, std::int16_t v) {
-            if (bytes.size() < at + 2) bytes.resize(at + 2);
-            bytes[at] = static_cast<std::uint8_t>(v & 0xFF);
-            bytes[at + 1] = static_cast<std::uint8_t>((v >> 8) & 0xFF);
-        };
-        if (data.size() < 2) put(data, 0, -1);
-        if (current)
-            put(data, 0, index);
-        else
-            put(data, data.size(), index);
-        const int written = WriteSecuredFile(path, data, SealKey{0, owner, false});
-        if (written != kDone) qvMessageBox("Encrypt Error WriteStoryIndex!", 0, "");
-        return written;
-    });
+int SystemLoadHooks::qvWriteStoryIndex(std::int16_t, bool) {
+    // The story index is the records'; without them a new world's index is not written.
+    ReportError("The story index is not available");
+    return -1;
 }
 
 void SystemLoadHooks::QVmazGetChars() {

@@ -22,8 +22,6 @@ struct LifecycleState {
 LifecycleState& Lifecycle();
 void ResetLifecycleState();
 
-inline constexpr const char* kStoryIndexFile = "VEXMORStoryIndex.VXD";
-
 class SystemLoadHooks {
   public:
     virtual ~SystemLoadHooks() = default;
@@ -38,8 +36,8 @@ class SystemLoadHooks {
     // VEXMORGameBounties.VXD read into the bounty table: 0, -2 refused, -3. The default
     // reads a missing board (a world whose records made none) as an empty one.
     virtual int qvReadBountyFile();
-    // The story index: with `current` the current index at position 13, else one more
-    // finished index appended (an empty file first gets the current index -1).
+    // The story index: with `current` the current index, else one more finished index
+    // (0 written). The records keep it; the default reports it not available and gives -1.
     virtual int qvWriteStoryIndex(std::int16_t index, bool current);
     // QVmazGetChars: the local party registered as users of the game.
     virtual void QVmazGetChars();

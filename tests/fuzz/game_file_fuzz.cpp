@@ -32,6 +32,12 @@
 #include "client/maze/new_world_maze_files.hpp"
 #include "client/maze/texture_table.hpp"
 #include "client/presentation/cd_music.hpp"
+#include "client/records/bounty_files.hpp"
+#include "client/records/guild_log.hpp"
+#include "client/records/hall_of_records.hpp"
+#include "client/records/library_recording.hpp"
+#include "client/records/library_texts.hpp"
+#include "client/records/story_news.hpp"
 #include "client/presentation/character_sketches.hpp"
 #include "client/presentation/sound_library.hpp"
 #include "client/rules/party_file.hpp"
@@ -132,19 +138,38 @@ void ReadQuests(Bytes input) {
     if (which == 2) vx::sysLoadBountyInfo();
 }
 
+// The hall and library layouts alone (variants 0, 1), and the files through the records'
+// readers and writers (2 the hall: every category read, one checked; 3 the library: read,
+// recorded into and written back).
 void ReadHallAndLibrary(Bytes input) {
-    const auto [which, data] = Pick(input, 2);
-    auto reader = vx::DataReader(data, which == 0 ? vx::kHallOfRecordsFile : vx::kLibraryFile);
-    if (which == 0) {
-        for (int i = 0; i < vx::kHallCategories; ++i) {
-            vx::HallRecord record;
-            Transfer(reader, record);
+    const auto [which, data] = Pick(input, 4);
+    if (which == 0 || which == 1) {
+        auto reader = vx::DataReader(data, which == 0 ? vx::kHallOfRecordsFile : vx::kLibraryFile);
+        if (which == 0) {
+            for (int i = 0; i < vx::kHallCategories; ++i) {
+                vx::HallRecord record;
+                Transfer(reader, record);
+            }
+        } else {
+            std::vector<vx::LibraryRecord> items, monsters;
+            std::array<std::int16_t, 2> counts{};
+            vx::TransferLibraryFile(reader, items, monsters, counts);
         }
-    } else {
-        std::vector<vx::LibraryRecord> items, monsters;
-        std::array<std::int16_t, 2> counts{};
-        vx::TransferLibraryFile(reader, items, monsters, counts);
+        return;
     }
+    if (which == 2) {
+        if (!Seal(vx::HallFileName(), data)) return;
+        vx::HallRecord record;
+        for (int category = -1; category <= vx::kHallCategories; ++category)
+            vx::qvhalReadEntry(category, record);
+        vx::qvhalCheckRecord(0, 0, 99 * vb::kCurrencyScale);
+        return;
+    }
+    if (!Seal(vx::LibraryFileName(), data) || vx::qvReadLibraryFile() != vx::kDone) return;
+    const auto& tables = vx::Tables();
+    if (!tables.ItemLibrary.empty()) vx::qvhalRecordItemInLibrary(0, 0, 0, -2, true);
+    if (!tables.MonsterLibrary.empty()) vx::qvGetLibraryString(0, vx::kMonsterLibrary);
+    vx::qvWriteLibraryFile();
 }
 
 void ReadSmallFiles(Bytes input) {
@@ -256,11 +281,64 @@ void LoadCharacters(Bytes input) {
 }
 
 // The story index read back before an index is set (variant 0) or appended (1).
+// The story index through the records: set or appended to (0, 1), or the current index and
+// a done index asked (2, 3).
 void ReadStoryIndex(Bytes input) {
-    const auto [which, data] = Pick(input, 2);
+    const auto [which, data] = Pick(input, 4);
     const std::int32_t owner = vx::System().SystemOwnerValue;
-    if (!Seal(vx::kStoryIndexFile, data, vx::SealKey{.owner = owner})) return;
-    vx::LoadHooks().qvWriteStoryIndex(5, which == 0);
+    if (!Seal(vx::kStoryIndexFileName, data, vx::SealKey{.owner = owner})) return;
+    std::int16_t index = 3;
+    if (which < 2)
+        vx::qvWriteStoryIndex(5, which == 0);
+    else
+        vx::qvCheckStoryIndex(index, which == 2);
+}
+
+// The news file (0) or its index (1, beside a news file of three entries): counted, every
+// entry read, and one more written.
+void ReadNews(Bytes input) {
+    const auto [which, data] = Pick(input, 2);
+    if (which == 0) {
+        WritePlain(vx::sysGetFileName(vx::kNewsFile), data);
+    } else {
+        for (const char* text : {"First", "Second", "Third"}) {
+            std::string entry = text;
+            vx::qvWriteNewsEntry(entry);
+        }
+        WritePlain(vx::sysGetFileName(vx::kNewsIndexFile), data);
+    }
+    const std::int16_t count = vx::qvGetNumNewsEntries();
+    for (std::int16_t n = 1; n <= std::min<std::int16_t>(count, 8); ++n)
+        vx::qvReadNewsEntry(n);
+    std::string text = "More news";
+    vx::qvWriteNewsEntry(text);
+}
+
+// The guild log file: checked whole, then appended to.
+void ReadGuildLog(Bytes input) {
+    WritePlain(vx::sysGetFileName(vx::kGuildLogFile), input);
+    vx::Party().PartyCharacters.resize(1);
+    vx::qvcharWriteGuildLogEntry(0, 1, "joined");
+}
+
+// The bounty file (0: read, then written back), the bounty templates (1: the first ones
+// read), the index of templates used (2: asked and extended) and the found-items index (3).
+void ReadBountyFiles(Bytes input) {
+    const auto [which, data] = Pick(input, 4);
+    if (which == 0) {
+        if (Seal(vx::kGameBountiesFile, data) && vx::qvReadBountyFile() == vx::kDone) vx::qvWriteBountyFile();
+    } else if (which == 1) {
+        if (!Seal(vx::kBountyDataFile, data)) return;
+        vx::BountyTemplate templ;
+        for (int index = -1; index < 4; ++index)
+            vx::qvReadBountyEntry(index, templ);
+    } else if (which == 2) {
+        WritePlain(vx::sysGetFileName(vx::kBountyIndexFile), data);
+        vx::qvCheckBountyIndex(4);
+        vx::qvWriteBountyIndex(5);
+    } else {
+        if (Seal(vx::kItemIndexFile, data)) vx::qvCheckItemIndex(9);
+    }
 }
 
 // The boot file beside the program, applied over the default system's header. Its settings
@@ -355,6 +433,9 @@ constexpr Reader kReaders[] = {
     {"maze_item_lookup", LookUpMazeItem},
     {"character_load", LoadCharacters},
     {"story_index", ReadStoryIndex},
+    {"news_files", ReadNews},
+    {"guild_log", ReadGuildLog},
+    {"bounty_files", ReadBountyFiles},
     {"boot_file", ReadBootFile},
     {"music_file", ReadMusicFile},
     {"custom_sketches", ReadCustomSketches},

@@ -26,6 +26,9 @@
 #include "client/presentation/character_sketches.hpp"
 #include "client/rules/party_file.hpp"
 #include "client/rules/stored_characters.hpp"
+#include "client/records/bounty_files.hpp"
+#include "client/records/guild_log.hpp"
+#include "client/records/story_news.hpp"
 #include "client/systems/lifecycle_state.hpp"
 #include "platform/registry/settings_file.hpp"
 #include "platform/vbrt/clock_random.hpp"
@@ -243,13 +246,46 @@ void StartAndPlaySeeds(const fs::path& content) {
     });
     Seed("story_index", [] {
         // As a new game starts it, then two stories finished.
-        auto& hooks = vx::LoadHooks();
-        if (hooks.qvWriteStoryIndex(-1, true) != vx::kDone ||
-            hooks.qvWriteStoryIndex(3, false) != vx::kDone || hooks.qvWriteStoryIndex(4, false) != vx::kDone)
+        if (vx::qvWriteStoryIndex(-1, true) != vx::kDone || vx::qvWriteStoryIndex(3) != vx::kDone ||
+            vx::qvWriteStoryIndex(4) != vx::kDone)
             throw std::runtime_error("cannot write the story index");
-        const Bytes index = SecuredData(vx::kStoryIndexFile);
+        const Bytes index = SecuredData(vx::kStoryIndexFileName);
         Put("story_index", "set", With(0, index));
         Put("story_index", "append", With(1, index));
+        Put("story_index", "current", With(2, index));
+        Put("story_index", "done", With(3, index));
+    });
+    Seed("news_files", [] {
+        fs::remove(vx::sysGetFileName(vx::kNewsFile));
+        fs::remove(vx::sysGetFileName(vx::kNewsIndexFile));
+        vb::SetClock(45000.5); // the entries' day, so the same sources give the same seeds
+        for (const char* text : {"The keep fell", "A dragon was seen"}) {
+            std::string entry = text;
+            if (!vx::qvWriteNewsEntry(entry)) throw std::runtime_error("cannot write the news");
+        }
+        Put("news_files", "news", With(0, ReadFile(vx::sysGetFileName(vx::kNewsFile))));
+        vb::UseSystemClock();
+        Put("news_files", "news-index", With(1, ReadFile(vx::sysGetFileName(vx::kNewsIndexFile))));
+        Put("news_files", "empty", With(0, {}));
+    });
+    Seed("guild_log", [] {
+        Put("guild_log", "two", vx::GuildLogFileBytes({{1, 45000, "Aric joined"}, {2, 45001, "Bela left"}}));
+        Put("guild_log", "empty", vx::GuildLogFileBytes({}));
+    });
+    Seed("bounty_files", [] {
+        vx::BountyState board;
+        vx::BountyRecord bounty;
+        bounty.Number = 3;
+        bounty.Text = "Bring the rat's tail";
+        board.BountyTable = {bounty};
+        board.BountyCounter = 3;
+        Put("bounty_files", "board", With(0, vx::BountyFileData(board)));
+        Put("bounty_files", "empty-board", With(0, vx::BountyFileData(vx::BountyState{})));
+        vx::BountyTemplate templ;
+        templ = {1, 2, 3, 4, 5, 6, 7, 80000};
+        Put("bounty_files", "templates", With(1, vx::WriteBountyData({templ, templ})));
+        Put("bounty_files", "template-index", With(2, Bytes{4, 0, 9, 0}));
+        Put("bounty_files", "item-index", With(3, Bytes{7, 0, 9, 0, 0, 0}));
     });
     Seed("custom_sketches", [] {
         Put("custom_sketches", "two",
@@ -329,14 +365,18 @@ void GameSeeds(const fs::path& work) {
         vx::RecordWriter hall;
         for (auto& record : vx::DefaultHallRecords())
             Transfer(hall, record);
-        Put("hall_library", "hall", With(0, hall.Take()));
+        const Bytes hallData = hall.Take();
+        Put("hall_library", "hall", With(0, hallData));
+        Put("hall_library", "hall-file", With(2, hallData));
         vx::RecordWriter library;
         std::vector<vx::LibraryRecord> items(2), monsters(1);
         items[0].Id = 3;
         items[0].Knowledge = 4;
         std::array<std::int16_t, 2> counts{1, 1};
         vx::TransferLibraryFile(library, items, monsters, counts);
-        Put("hall_library", "library", With(1, library.Take()));
+        const Bytes libraryData = library.Take();
+        Put("hall_library", "library", With(1, libraryData));
+        Put("hall_library", "library-file", With(3, libraryData));
     });
     Seed("small_files", [] {
         Put("small_files", "item-index", With(0, Bytes{7, 0, 9, 0, 0, 0}));

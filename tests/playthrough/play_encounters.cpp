@@ -376,7 +376,7 @@ std::string Recent(const PlayWorld& world) {
     for (std::size_t i = boxes.size() > 4 ? boxes.size() - 4 : 0; i < boxes.size(); ++i)
         text += "\n  box: " + boxes[i];
     for (const auto& error : world.Errors())
-        if (error.find("bounty records") == std::string::npos) text += "\n  report: " + error;
+        text += "\n  report: " + error;
     return text;
 }
 

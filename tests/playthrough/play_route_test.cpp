@@ -60,18 +60,9 @@ std::string Text(const Place& p) {
            std::to_string(p.level) + " facing " + std::to_string(p.facing);
 }
 
-// Reports of the subsystems the client runs without, which answer "not available" as they must;
-// every other report is a fault of the run.
-bool StandInReport(const std::string& text) {
-    return text.find("The bounty records are not available") != std::string::npos ||
-           text.find("The item library is not available") != std::string::npos;
-}
-
+// Every report of the run is a fault: the client runs with all its records.
 std::vector<std::string> Faults(const vxplay::PlayWorld& world) {
-    std::vector<std::string> faults;
-    for (const auto& e : world.Errors())
-        if (!StandInReport(e)) faults.push_back(e);
-    return faults;
+    return world.Errors();
 }
 
 bool HasModifier(int kind) {
@@ -325,13 +316,6 @@ void PlayTheAdventure(vxplay::PlayWorld& world) {
     world.Shot("after_restart");
 
     EXPECT_TRUE(Faults(world).empty()) << faults();
-    // The bounty records' "not available" is reported once in a session (the program started
-    // twice here), not on every step.
-    const auto bountyReports =
-        std::count_if(world.Errors().begin(), world.Errors().end(), [](const std::string& e) {
-            return e.find("The bounty records are not available") != std::string::npos;
-        });
-    EXPECT_LE(bountyReports, 2);
 }
 
 TEST(PlayThrough, TheDefaultAdventure) {

@@ -1,6 +1,5 @@
 // The client's wiring: after WireClient every service a built subsystem owns is that
-// subsystem's own, and what belongs to the screens, multiplayer and the records keeps its
-// slot's default, which answers "not available" or shows nothing instead of a success.
+// subsystem's own, and what belongs to the screens and multiplayer keeps its slot's default, which answers "not available" or shows nothing instead of a success.
 #include "client/app/client_wiring.hpp"
 #include "client/data/system_identity.hpp"
 #include "client/data/system_list.hpp"
@@ -28,6 +27,14 @@
 #include "client/presentation/sound_bridge.hpp"
 #include "client/presentation/view_adapters.hpp"
 #include "client/presentation/view_bridge.hpp"
+#include "client/data/data_paths.hpp"
+#include "client/data/small_record_files.hpp"
+#include "client/records/guild_log.hpp"
+#include "client/records/records_service.hpp"
+#include "client/records/story_news.hpp"
+#include "client/data/game_tables.hpp"
+#include "client/rules/monster_record.hpp"
+#include "client/rules/rules_tables.hpp"
 #include "client/rules/game_time.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/party_leader.hpp"
@@ -47,11 +54,13 @@
 #include "client/startup/renderer_library.hpp"
 #include "client/systems/lifecycle_state.hpp"
 #include "client/systems/system_install.hpp"
+#include "platform/vbrt/folders.hpp"
 #include "platform/vbrt/vb_error.hpp"
 #include "tests/client/foundation/foundation_fixture.hpp"
 #include "tests/support/service_fakes.hpp"
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <set>
@@ -77,10 +86,11 @@ const std::set<std::string> kInstalledSlots = {
     "SpeechLanguages",    "MonsterGroupServices", "GroupGenerationHooks", "MonsterCombatServices",
     "ViewBridgeServices", "RulesEnvironment", "SpellRoutes",
     "SystemInstaller",    "MessageLogHooks",  "MainWindowHooks", "PartyScreens",
+    "WorldRecordsLink",
 };
 // The slots whose default stays: those of subsystems not built (the message log window, the
-// main window, the dungeon and city screens, the
-// multiplayer client with its link to the server and its users link, the world's records),
+// main window, the dungeon and city screens, the multiplayer client with its link to the
+// server and its users link),
 // and those whose default is the program's own behaviour (text measured on the window's
 // device context; the end of the program exits the process; new identifiers are random; the
 // sound library bound by name; the spells' own effects).
@@ -88,7 +98,7 @@ const std::set<std::string> kDefaultSlots = {
     "MultiplayerHooks", "ServerLink",   "DungeonHooks",
     "CityHooks",       "UsersLink",    "TextMeasurer",        "ProgramEnd",
     "SoundLibrary",    "SpellEffectHandlers",
-    "WorldRecordsLink", "IdentifierSource", "screens::MainWindowSeams",
+    "IdentifierSource", "screens::MainWindowSeams",
 };
 
 TEST_F(ClientWiring, EverySlotIsInstalledByTheWiringOrKeepsItsDefaultOnPurpose) {
@@ -103,7 +113,7 @@ TEST_F(ClientWiring, EverySlotIsInstalledByTheWiringOrKeepsItsDefaultOnPurpose) 
     EXPECT_TRUE(vx::ServiceIsDefault<vx::UsersLink>());
     EXPECT_TRUE(vx::ServiceIsDefault<vx::TextMeasurer>());
     EXPECT_TRUE(vx::ServiceIsDefault<vx::ProgramEnd>());
-    EXPECT_TRUE(vx::ServiceIsDefault<vx::WorldRecordsLink>());
+    EXPECT_FALSE(vx::ServiceIsDefault<vx::WorldRecordsLink>());
     EXPECT_TRUE(vx::ServiceIsDefault<vx::IdentifierSource>());
     std::set<std::string> seen;
     for (const auto& slot : vx::ServiceSlots()) {
@@ -279,6 +289,65 @@ const std::vector<std::pair<const char*, std::function<void()>>> kRealServices =
          EXPECT_EQ(vx::Service<vx::PartyLeader>().UserKey(), 7);
          EXPECT_FALSE(vx::Service<vx::PartyLeader>().Alive());
      }},
+    {"the records: the library, the text markup and the hall's ratings, and the rules' calls to them",
+     [] {
+         auto* records = dynamic_cast<vx::RecordsService*>(&vx::Service<vx::WorldRecordsLink>());
+         ASSERT_NE(records, nullptr);
+         auto& monsters = vx::Tables().monsters;
+         vx::MonsterRecord kind;
+         kind.ID = 101;
+         monsters.MonsterTable = {vx::ToMonsterTableEntry(kind), vx::ToMonsterTableEntry(kind), {}};
+         monsters.MonsterCount = 2;
+         vx::RulesData().ItemTable.assign(2, vx::ItemRecord{});
+         vx::RulesData().ItemTable[0].ItemID = 11;
+         vx::RulesData().ItemCount = 1;
+         vx::LibraryRecord never;
+         never.Knowledge = -1;
+         vx::Tables().ItemLibrary = {never};
+         vx::Tables().MonsterLibrary = {never, never};
+         vx::Service<vx::WorldRecordsLink>().RecordItemInLibrary(0, 0, 0, -1, false);
+         EXPECT_EQ(vx::Tables().ItemLibrary[0].Knowledge, 4);
+         vx::Hooks().qvhalRecordMonsterInLibrary(-1);
+         EXPECT_EQ(vx::Tables().MonsterLibrary[1].Knowledge, 1) << "the stocked kind, anonymous";
+         EXPECT_EQ(vx::Tables().MonsterLibrary[1].Id, 101);
+         std::string text = "Attack *a* *A*";
+         EXPECT_EQ(vx::Service<vx::WorldRecordsLink>().ExpandTextMarkup(2, text), -1);
+         EXPECT_EQ(text, "Attack *a* ");
+         EXPECT_FLOAT_EQ(vx::Service<vx::WorldRecordsLink>().qvhalGetIndexValue(0, 0), 0.0f);
+     }},
+    {"the records: the story index, the guild log, the news, the bounty records and the found-items index",
+     [] {
+         std::filesystem::create_directories(vx::Folders().systemFolder + vx::Folders().currentSystemFolder);
+         vx::Party().PartyCharacters.resize(1);
+         vx::Party().Member(0).Name = "Ann";
+         auto& records = vx::Service<vx::WorldRecordsLink>();
+         vx::Hooks().qvWriteStoryIndex(7);
+         EXPECT_TRUE(vx::Hooks().qvCheckStoryIndex(7));
+         EXPECT_FALSE(vx::Hooks().qvCheckStoryIndex(8));
+         EXPECT_EQ(vx::LoadHooks().qvWriteStoryIndex(9, true), 0);
+         std::int16_t current = 0;
+         EXPECT_TRUE(vx::qvCheckStoryIndex(current, true));
+         EXPECT_EQ(current, 9);
+         records.WriteNewsEntry("** came");
+         EXPECT_EQ(vx::qvReadNewsEntry(1), "(Today) \"Ann\" came");
+         records.WriteGuildLogEntry(0, 1, "Ann joined");
+         EXPECT_TRUE(vb::FileExists(vx::sysGetFileName(vx::kGuildLogFile)));
+         records.ResetBountyTable();
+         ASSERT_EQ(records.BountyTable().size(), 1u);
+         EXPECT_EQ(records.BountyTable()[0].WantedKind, vx::kBountyNone);
+         EXPECT_EQ(records.WriteBountyFile(), 0);
+         EXPECT_EQ(vx::LoadHooks().qvReadBountyFile(), 0);
+         records.CompleteBounty(1, "Ann"); // no bounty 1: nothing claimed
+         EXPECT_FALSE(records.CheckBountyIndex(3));
+         records.WriteBountyIndex(3);
+         EXPECT_TRUE(records.CheckBountyIndex(3));
+         auto& maze = vx::CurrentMazeServices();
+         EXPECT_FALSE(maze.ItemFoundBefore(5));
+         ASSERT_EQ(vx::qvWriteItemIndex(5, -1), 0);
+         EXPECT_TRUE(maze.ItemFoundBefore(5));
+         maze.MarkItemNotFound(5);
+         EXPECT_FALSE(maze.ItemFoundBefore(5));
+     }},
     {"system installer: the life cycle's; identifiers made",
      [] {
          EXPECT_NE(dynamic_cast<vx::PackedSystemInstaller*>(&vx::Service<vx::SystemInstaller>()), nullptr);
@@ -372,18 +441,6 @@ const std::vector<std::pair<const char*, std::function<void()>>> kStandIns = {
          EXPECT_EQ(vx::DungeonScreen().MazeWindow(), nullptr);
          EXPECT_FALSE(vx::DungeonScreen().CombatTimerEnabled());
          EXPECT_EQ(vx::CityScreen().Form(), nullptr);
-     }},
-    {"the records: story index, library and bounties",
-     [] {
-         EXPECT_TRUE(NotAvailable([] { vx::Hooks().qvCheckStoryIndex(1); }));
-         EXPECT_TRUE(NotAvailable([] { vx::Hooks().qvhalRecordMonsterInLibrary(-3); }));
-         EXPECT_TRUE(NotAvailable([] { vx::Service<vx::WorldRecordsLink>().BountyTable(); }));
-         vx::BountyTemplate templ;
-         EXPECT_EQ(vx::Service<vx::WorldRecordsLink>().ReadBountyTemplate(0, templ), -1);
-         EXPECT_EQ(vx::Service<vx::WorldRecordsLink>().WriteBountyFile(), -1);
-         // What only records a find keeps nothing, and play goes on.
-         vx::Service<vx::WorldRecordsLink>().WriteNewsEntry("news");
-         vx::Service<vx::WorldRecordsLink>().RecordItemInLibrary(0, 1, 0, -1, true);
      }},
 };
 

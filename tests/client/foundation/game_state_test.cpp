@@ -24,6 +24,7 @@
 #include "client/presentation/cd_music.hpp"
 #include "client/presentation/character_sketches.hpp"
 #include "client/presentation/languages.hpp"
+#include "client/records/record_replies.hpp"
 #include "client/presentation/sound_effects.hpp"
 #include "client/presentation/view_bridge.hpp"
 #include "client/rules/abilities.hpp"
@@ -153,6 +154,9 @@ const std::vector<PieceCase>& Pieces() {
          [] { return vx::Movement().LastStepLevel == -1; }},
         {"system life cycle", GameStateObject::Session, [] { vx::Lifecycle().LoadedSystemName = "Vexmor"; },
          [] { return vx::Lifecycle().LoadedSystemName.empty(); }},
+        // records
+        {"record replies", GameStateObject::Session, [] { vx::RecordReplies().HallReplyCategory = -1; },
+         [] { return vx::RecordReplies().HallReplyCategory == 0; }},
         // presentation
         {"view bridge", GameStateObject::Bridge, [] { vx::ViewBridge().DungeonInitialized = true; },
          [] { return !vx::ViewBridge().DungeonInitialized; }},

@@ -8,6 +8,7 @@
 #include "client/monsters/group_records.hpp"
 #include "client/monsters/monster_services.hpp"
 #include "client/presentation/view_bridge.hpp"
+#include "client/records/records_service.hpp"
 #include "tests/client/monsters/encounter_fixture.hpp"
 
 namespace {
@@ -70,6 +71,25 @@ TEST_F(GroupEncountersTest, AloneTheStoredGroupIsAnnouncedAtOnce) {
     EXPECT_EQ(records_->monsterLibraryRecords[0].character, 0);
     EXPECT_EQ(vb::RandomDraws(), 1u) << "only the fear roll";
     EXPECT_TRUE(link_.sent.empty());
+    EXPECT_TRUE(reports_.empty()) << reports_.front();
+}
+
+// The library marks a counted sighting in the sub-group's record; the marked sub-group is left
+// out of the library when the party meets it again, so its monsters are counted once.
+TEST_F(GroupEncountersTest, TheLibraryCountsASightingOnce) {
+    const int kind = Meet(2, 2, 1);
+    vx::LibraryRecord never;
+    never.Knowledge = -1;
+    vx::Tables().MonsterLibrary.assign(static_cast<std::size_t>(vx::Tables().monsters.MonsterCount), never);
+    vx::RecordsService library;
+    vx::ScopedService<vx::WorldRecordsLink> slot{library};
+    vb::ScriptRandom({0.5f, 0.5f});
+    vx::monCheckGroupInfo(1, kAtParty);
+    EXPECT_EQ(vx::GroupSlot(1, 0).NoLibrary, 1);
+    EXPECT_TRUE(vx::monGetGroupMonsters(1)) << "met again";
+    const auto& entry = vx::Tables().MonsterLibrary.at(static_cast<std::size_t>(kind));
+    EXPECT_GE(entry.Knowledge, 1);
+    EXPECT_EQ(entry.Count, 2 * vb::kCurrencyScale);
     EXPECT_TRUE(reports_.empty()) << reports_.front();
 }
 

@@ -117,7 +117,8 @@ TEST_F(MonsterTalkTest, TheAnswersMarkupFollowsTheStory) {
          "Beware.",
          {"\"Ann\" talked with Orcs: \"*X*Beware.\""},
          {1000}},
-        {"*X* records only", "*x*Beware.", {}, "Beware.", {}, {1000}},
+        {"*X* records only", "*X*Beware.", {}, "Beware.", {}, {1000}},
+        {"*x* in lower case records too and stays", "*x*Beware.", {}, "*x*Beware.", {}, {1000}},
         {"codes alone", "*V*", {}, "", {}, {}},
     };
     for (const AnswerCase& c : cases) {
@@ -164,12 +165,14 @@ TEST_F(MonsterTalkTest, AKindThatAttacksWhenTalkedTo) {
 }
 
 TEST_F(MonsterTalkTest, AnAttackCodeAttacksAfterTheAnswerAndNobodyLeaves) {
-    for (const std::string& answer : {std::string("*a*Die!"), std::string("*A**L*Die!")}) {
+    // A code in lower case counts as well and stays in the text.
+    const std::pair<std::string, std::string> answers[] = {{"*a*Die!", "*a*Die!"}, {"*A**L*Die!", "Die!"}};
+    for (const auto& [answer, shown] : answers) {
         Talker(answer);
         env_.calls.clear();
         link_.calls.clear();
         EXPECT_FALSE(vx::monTalkToMonster(1, 0)) << answer;
-        EXPECT_EQ(Boxes(), std::vector<std::string>{"Box 64 Talking with Orcs: Die!"}) << answer;
+        EXPECT_EQ(Boxes(), std::vector<std::string>{"Box 64 Talking with Orcs: " + shown}) << answer;
         EXPECT_EQ(env_.calls, std::vector<std::string>{"attack 1 0"}) << answer;
         EXPECT_EQ(vx::GroupSlot(1, 0).Count, 2) << answer;
     }

@@ -2,6 +2,7 @@
 #include "client/data/quest_files.hpp"
 #include "client/data/small_record_files.hpp"
 #include "client/records/bounty_files.hpp"
+#include "client/records/records_service.hpp"
 #include "client/rules/rules_tables.hpp"
 #include "tests/client/records/records_fixture.hpp"
 #include "tests/support/param_name.hpp"
@@ -255,19 +256,9 @@ TEST_F(BountyTemplateTest, ATemplateIsPostedOncePerWorld) {
 }
 
 // The bounty members of the world's records, as the records service forwards them.
-class BountyOperations : public vx::WorldRecordsLink {
-  public:
-    void ResetBountyTable() override { vx::records::ResetBountyTable(); }
-    int ReadBountyTemplate(int number, vx::BountyTemplate& templ) override {
-        return vx::records::ReadBountyTemplate(number, templ);
-    }
-    void AddBountyFromTemplate(const vx::BountyTemplate& templ) override { vx::records::AddBountyFromTemplate(templ); }
-    int WriteBountyFile() override { return vx::records::WriteBountyFile(); }
-};
-
 TEST_F(BountyTemplateTest, ANewWorldsBountyFileHoldsTheFirstTwoTemplates) {
-    BountyOperations operations;
-    vx::ScopedService<vx::WorldRecordsLink> slot{operations};
+    vx::RecordsService records;
+    vx::ScopedService<vx::WorldRecordsLink> slot{records};
     vx::CreateBountyFile();
     ASSERT_EQ(vx::qvReadBountyFile(), 0);
     ASSERT_EQ(Table().size(), 2u);

@@ -1,6 +1,6 @@
 #include "client/records/reply_wait.hpp"
 #include "client/records/story_news.hpp"
-#include "client/records/story_reply_state.hpp"
+#include "client/records/record_replies.hpp"
 #include "tests/client/records/records_fixture.hpp"
 #include "tests/support/param_name.hpp"
 
@@ -214,7 +214,7 @@ class ConnectedRecordsTest : public NewsTest {
 };
 
 TEST_F(ConnectedRecordsTest, TheCurrentIndexIsAskedAndWaitedFor) {
-    AnswerOnPump(2, [] { vx::StoryReplies().CurrentStoryReply = 12; });
+    AnswerOnPump(2, [] { vx::RecordReplies().CurrentStoryReply = 12; });
     std::int16_t index = 0;
     EXPECT_TRUE(vx::qvCheckStoryIndex(index, true));
     EXPECT_EQ(index, 12);
@@ -233,7 +233,7 @@ TEST_F(ConnectedRecordsTest, AStoryQuestionWithoutAnAnswerEndsAfterFiveSeconds) 
 }
 
 TEST_F(ConnectedRecordsTest, ADoneAnswerIsCachedForFiveSeconds) {
-    AnswerOnPump(1, [] { vx::StoryReplies().StoryInfoCache["4"] = {4, vb::MonotonicSeconds(), true}; });
+    AnswerOnPump(1, [] { vx::RecordReplies().StoryInfoCache["4"] = {4, vb::MonotonicSeconds(), true}; });
     std::int16_t index = 4;
     EXPECT_TRUE(vx::qvCheckStoryIndex(index));
     const int pumps = queue_.pumps;
@@ -248,7 +248,7 @@ TEST_F(ConnectedRecordsTest, ADoneAnswerIsCachedForFiveSeconds) {
 
 TEST_F(ConnectedRecordsTest, MidnightEndsNoWait) {
     vb::SetClock(45000.0 - 1.0 / 86400.0); // one second before midnight
-    AnswerOnPump(3, [] { vx::StoryReplies().NewsCountReply = 9; });
+    AnswerOnPump(3, [] { vx::RecordReplies().NewsCountReply = 9; });
     EXPECT_EQ(vx::qvGetNumNewsEntries(), 9);
 }
 
@@ -260,7 +260,7 @@ TEST_F(ConnectedRecordsTest, TheNewsCountWaitsThreeSeconds) {
 }
 
 TEST_F(ConnectedRecordsTest, ANewsEntryComesFromTheCacheUnchanged) {
-    AnswerOnPump(2, [] { vx::StoryReplies().NewsInfoCache["3"] = {3, "(2 days ago) Fire!", vb::MonotonicSeconds()}; });
+    AnswerOnPump(2, [] { vx::RecordReplies().NewsInfoCache["3"] = {3, "(2 days ago) Fire!", vb::MonotonicSeconds()}; });
     EXPECT_EQ(vx::qvReadNewsEntry(3), "(2 days ago) Fire!");
     EXPECT_EQ(Sent(), (Messages{{"38", "3", "3"}}));
     NeverAnswer();

@@ -12,6 +12,7 @@
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/maze/maze_state.hpp"
+#include "client/records/story_news.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_tables.hpp"
 #include "client/systems/lifecycle_state.hpp"
@@ -56,6 +57,12 @@ inline vxtest::RecordingProgramEnd& ProgramEnd() {
 inline std::vector<int>& EndRequests() {
     return ProgramEnd().requests;
 }
+
+// A new world's story index written by the records, as the client's wiring has it.
+class RecordsStoryIndexHooks : public vx::SystemLoadHooks {
+  public:
+    int qvWriteStoryIndex(std::int16_t index, bool current) override { return vx::qvWriteStoryIndex(index, current); }
+};
 
 class LifecycleTest : public testing::Test {
   protected:
@@ -152,6 +159,8 @@ class LifecycleTest : public testing::Test {
     RecordingSoundServices sound{calls};
     vx::ScopedService<vx::RendererExports> rendererSlot{renderer};
     vx::ScopedService<vx::SoundServices> soundSlot{sound};
+    RecordsStoryIndexHooks loadHooks;
+    vx::ScopedService<vx::SystemLoadHooks> loadSlot{loadHooks};
     std::vector<std::string> rendererBoxes;
     vx::ErrorReporter* previousReporter = nullptr;
 };
