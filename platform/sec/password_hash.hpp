@@ -14,7 +14,7 @@
 namespace sec {
 
 // The iterations of new hashes: a few milliseconds a check on a current processor.
-constexpr int DefaultPasswordIterations = 12000;
+constexpr int DefaultPasswordIterations = 3000;
 constexpr std::size_t CompactPasswordHashLength = 31;
 
 // A new marked hash of `password` (its bytes as given) with a fresh salt.
