@@ -8,11 +8,6 @@
 #include <QTimer>
 
 namespace tcp {
-namespace {
-
-constexpr int CloseGraceMs = 10000;
-
-} // namespace
 
 struct TcpClient::Impl {
     explicit Impl(TcpClient& o) : owner(o) {}
@@ -36,9 +31,7 @@ struct TcpClient::Impl {
     int localPort = 0;
     int timeoutMs = 30000;
 
-    template <class F> void Later(F&& call) {
-        QMetaObject::invokeMethod(&context, std::forward<F>(call), Qt::QueuedConnection);
-    }
+    template <class F> void Later(F&& call) { PostToLoop(context, std::forward<F>(call)); }
 
     void Tell(int status, const std::string& description) {
         if (owner.onConnected) owner.onConnected(status, description);
@@ -51,15 +44,7 @@ struct TcpClient::Impl {
         QTcpSocket* old = socket;
         socket = nullptr;
         QObject::disconnect(old, nullptr, &context, nullptr);
-        QObject::connect(old, &QTcpSocket::disconnected, old, &QObject::deleteLater);
-        if (handOverUnsent && old->state() == QAbstractSocket::ConnectedState) {
-            old->disconnectFromHost();
-            if (old->state() != QAbstractSocket::UnconnectedState)
-                QTimer::singleShot(CloseGraceMs, old, [old] { old->abort(); });
-        } else {
-            old->abort();
-        }
-        if (old->state() == QAbstractSocket::UnconnectedState) old->deleteLater();
+        CloseAndRelease(old, handOverUnsent);
     }
 
     void Failed(QTcpSocket* from, int status, const std::string& description) {

@@ -3,8 +3,15 @@
 #include "platform/winapi/qt_windows.hpp"
 
 #include <QNetworkInterface>
+#include <QTcpSocket>
+#include <QTimer>
 
 namespace tcp {
+namespace {
+
+constexpr int CloseGraceMs = 10000;
+
+} // namespace
 
 ApplicationGuard::ApplicationGuard() {
     winapi::EnsureGuiApplication();
@@ -40,6 +47,18 @@ int SocketErrorCode(QAbstractSocket::SocketError error) {
         // Errors without a socket number of their own keep the toolkit's number, kept apart.
         return 20000 + static_cast<int>(error);
     }
+}
+
+void CloseAndRelease(QTcpSocket* socket, bool handOverUnsent) {
+    QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    if (handOverUnsent && socket->state() == QAbstractSocket::ConnectedState) {
+        socket->disconnectFromHost();
+        if (socket->state() != QAbstractSocket::UnconnectedState)
+            QTimer::singleShot(CloseGraceMs, socket, [socket] { socket->abort(); });
+    } else {
+        socket->abort();
+    }
+    if (socket->state() == QAbstractSocket::UnconnectedState) socket->deleteLater();
 }
 
 std::string DefaultLocalAddress() {

@@ -8,7 +8,6 @@
 #include <QObject>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTimer>
 
 #include <map>
 #include <set>
@@ -20,8 +19,6 @@ constexpr int MostConnectionIds = 32767; // ids are positive 16-bit numbers
 // What the toolkit reads ahead of us per connection: with a paused connection it stops
 // there, the system's buffers fill, and TCP tells the peer to wait.
 constexpr qint64 ReadAheadBytes = 64 * 1024;
-// How long a connection we closed may take to hand over its unsent bytes.
-constexpr int CloseGraceMs = 10000;
 
 struct Connection {
     int id = 0;
@@ -71,9 +68,7 @@ struct TcpServer::Impl {
         return 0;
     }
 
-    template <class F> void Later(F&& call) {
-        QMetaObject::invokeMethod(&context, std::forward<F>(call), Qt::QueuedConnection);
-    }
+    template <class F> void Later(F&& call) { PostToLoop(context, std::forward<F>(call)); }
 
     void Accept(QTcpSocket* socket) {
         const int id = NextId();
@@ -208,17 +203,7 @@ struct TcpServer::Impl {
         const int id = conn->id;
         Forget(*conn);
         unreported.insert(id);
-        QTcpSocket* socket = conn->socket;
-        QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        if (handOverUnsent) {
-            socket->disconnectFromHost();
-            // A peer that never reads must not keep the socket for ever.
-            if (socket->state() != QAbstractSocket::UnconnectedState)
-                QTimer::singleShot(CloseGraceMs, socket, [socket] { socket->abort(); });
-        } else {
-            socket->abort();
-        }
-        if (socket->state() == QAbstractSocket::UnconnectedState) socket->deleteLater();
+        CloseAndRelease(conn->socket, handOverUnsent);
         if (status != StatusOk)
             Later([this, status, description] {
                 if (owner.onError) owner.onError(status, description);

@@ -46,7 +46,7 @@ class TcpServer {
     TcpServer& operator=(const TcpServer&) = delete;
 
     // Events. Each runs from the event loop; a handler may call any member, closing
-    // connections included.
+    // connections included, but must not destroy the control.
     // An incoming connection was accepted and given `id` (status 0).
     std::function<void(int id, int status, const std::string& description)> onConnected;
     // One line received up to the connection's end mark, the mark left out (without a mark:
