@@ -1,0 +1,49 @@
+// The TCP client control: one outgoing connection, set up in the order
+// SetConnected(false), SetNetworkEnabled(true), SetRemoteHost, SetRemotePort,
+// SetLocalPort(0), SetConnected(true); the outcome arrives later as onConnected.
+// Runs on the one UI thread; its events come from the toolkit's event loop.
+#pragma once
+
+#include "platform/tcp/tcp_server.hpp"
+
+#include <memory>
+#include <string>
+
+namespace tcp {
+
+class TcpClient {
+  public:
+    TcpClient();
+    ~TcpClient();
+    TcpClient(const TcpClient&) = delete;
+    TcpClient& operator=(const TcpClient&) = delete;
+
+    // The outcome of SetConnected(true): status 0 with Connected() true once connected,
+    // otherwise the socket error number (refused, host not found, timed out, ...).
+    std::function<void(int status, const std::string& description)> onConnected;
+
+    void SetNetworkEnabled(bool on);
+    bool NetworkEnabled() const;
+    void SetRemoteHost(const std::string& host); // a name or an address
+    void SetRemotePort(int port);
+    void SetLocalPort(int port); // 0: any
+    // The host and port set, or once connected the peer's address and port.
+    std::string RemoteHost() const;
+    int RemotePort() const;
+
+    // True starts connecting (closing any connection held first); false closes after the
+    // unsent bytes went out, with no event. Connecting with the network switch off or
+    // without a host reports its failure through onConnected.
+    void SetConnected(bool on);
+    bool Connected() const;
+    // Sends bytes unchanged; raises ErrNoSuchConnection when not connected.
+    void SetDataToSend(const Bytes& bytes);
+    // How long a connection attempt may take before onConnected reports a time-out.
+    void SetConnectTimeoutMs(int milliseconds);
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace tcp

@@ -1,0 +1,37 @@
+// Inside the platform library only: what the TCP controls share.
+#pragma once
+
+#include <QAbstractSocket>
+#include <QHostAddress>
+#include <QObject>
+
+#include <string>
+#include <utility>
+
+class QTcpSocket;
+
+namespace tcp {
+
+// Makes sure the application object exists before a control's toolkit objects do.
+struct ApplicationGuard {
+    ApplicationGuard();
+};
+
+// An address as text; an IPv4 peer of a dual-stack socket shows as plain IPv4.
+std::string AddressText(const QHostAddress& address);
+// The socket error numbers that programs and logs know for the toolkit's errors.
+int SocketErrorCode(QAbstractSocket::SocketError error);
+// Runs `call` from the event loop, unless `context` is gone by then.
+template <class F> void PostToLoop(QObject& context, F&& call) {
+    QMetaObject::invokeMethod(&context, std::forward<F>(call), Qt::QueuedConnection);
+}
+
+// Lets go of a socket whose signals the caller no longer follows: it is closed after its
+// unsent bytes went out (a peer that never reads has a grace period) or at once, and
+// deleted from the event loop.
+void CloseAndRelease(QTcpSocket* socket, bool handOverUnsent);
+
+// The machine's first address that is up and not a loopback (IPv4 first), else 127.0.0.1.
+std::string DefaultLocalAddress();
+
+} // namespace tcp
