@@ -42,6 +42,7 @@ enum class StateLayer {
     Startup,
     Screens,
     App,
+    Server, // the game server's own state, above the shared game code
 };
 
 struct GameStatePart {
