@@ -7,6 +7,7 @@
 #include "client/data/secured_files.hpp"
 #include "client/data/secured_io.hpp"
 #include "client/foundation/client_hooks.hpp"
+#include "client/foundation/program_role.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/folders.hpp"
 
@@ -49,13 +50,20 @@ std::vector<HallRecord> DefaultHallRecords() {
     return hall;
 }
 
+std::string HallOfRecordsFileName() {
+    return IsServer() ? kHallOfRecordsServerFile : kHallOfRecordsFile;
+}
+std::string LibraryFileName() {
+    return IsServer() ? kLibraryServerFile : kLibraryFile;
+}
+
 int qvCreateHallFile() {
     FrontEnd().ShowLoadingLabel("Creating Hall File...");
     return RunReported(StandardErrorText("modMainModule", "qvCreateHallFile"), kInvalid, [] {
         RecordWriter writer;
         for (auto& record : DefaultHallRecords())
             Transfer(writer, record);
-        return WriteSecuredFile(sysGetFileName(kHallOfRecordsFile), writer.bytes());
+        return WriteSecuredFile(sysGetFileName(HallOfRecordsFileName()), writer.bytes());
     });
 }
 
@@ -118,14 +126,14 @@ int qvWriteLibraryFile() {
         auto& tables = Tables();
         RecordWriter writer;
         TransferLibraryFile(writer, tables.ItemLibrary, tables.MonsterLibrary, tables.LibraryEntryCounts);
-        const int result = WriteSecuredFile(sysGetFileName(kLibraryFile), writer.bytes());
+        const int result = WriteSecuredFile(sysGetFileName(LibraryFileName()), writer.bytes());
         return result == kSealFailed ? kUnsealFailed : result;
     });
 }
 
 int qvReadLibraryFile() {
     return RunReported(StandardErrorText("modVEXMORRecords", "qvReadLibraryFile"), kUnsealFailed, [] {
-        const auto path = sysGetFileName(kLibraryFile);
+        const auto path = sysGetFileName(LibraryFileName());
         if (!vb::FileExists(path)) return kUnsealFailed;
         const int result = ReadSecuredFile(path, [](std::span<const std::uint8_t> data) {
             auto reader = DataReader(data, kLibraryFile);
