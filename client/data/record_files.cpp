@@ -1,4 +1,5 @@
 #include "client/data/record_files.hpp"
+#include "client/data/record_file_names.hpp"
 
 #include <cmath>
 

@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdint>
-#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -16,11 +15,6 @@ namespace vx {
 
 inline constexpr const char* kHallOfRecordsFile = "VEXMORHallOfRecords.VXD";
 inline constexpr const char* kLibraryFile = "VEXMORLibrary.VXD";
-inline constexpr const char* kHallOfRecordsServerFile = "VEXMORHallInfo.QRN";
-inline constexpr const char* kLibraryServerFile = "VEXMORLibrary.QRN";
-// The program's own names of the two files (the server keeps copies of its own).
-std::string HallOfRecordsFileName();
-std::string LibraryFileName();
 inline constexpr int kHallCategories = 13;
 
 // The names of the world's first record holders (holder name 1 to 9).

@@ -42,7 +42,6 @@ enum class StateLayer {
     Startup,
     Screens,
     App,
-    Server, // the game server's own state, above the shared game code
 };
 
 struct GameStatePart {

@@ -110,7 +110,8 @@ void ResetServerLogs() {
 } // namespace vx::server
 
 namespace vx {
-VX_GAME_STATE_PART(Session, Server, "server logs", server::ResetServerLogs)
+// The server's state sits with the top layer, where nothing of the shared game code refers to it.
+VX_GAME_STATE_PART(Session, App, "server logs", server::ResetServerLogs)
 } // namespace vx
 
 namespace vx::server {

@@ -32,7 +32,8 @@ void ResetServerRunState() {
 } // namespace vx::server
 
 namespace vx {
-VX_GAME_STATE_PART(Session, Server, "server run", server::ResetServerRunState)
+// The server's state sits with the top layer, where nothing of the shared game code refers to it.
+VX_GAME_STATE_PART(Session, App, "server run", server::ResetServerRunState)
 VX_DEFINE_SERVICE(server::MessageDispatcher, server::MessageDispatcher)
 } // namespace vx
 

@@ -76,7 +76,8 @@ void ResetServerSettings() {
 } // namespace vx::server
 
 namespace vx {
-VX_GAME_STATE_PART(Settings, Server, "server settings", server::ResetServerSettings)
+// The server's state sits with the top layer, where nothing of the shared game code refers to it.
+VX_GAME_STATE_PART(Settings, App, "server settings", server::ResetServerSettings)
 } // namespace vx
 
 namespace vx::server {

@@ -7,6 +7,7 @@
 
 #include "client/data/base_data_files.hpp"
 #include "client/data/data_paths.hpp"
+#include "client/data/record_file_names.hpp"
 #include "client/data/record_files.hpp"
 #include "client/data/store_guild_files.hpp"
 #include "client/foundation/client_hooks.hpp"

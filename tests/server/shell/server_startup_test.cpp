@@ -3,6 +3,7 @@
 #include "server/shell/server_startup.hpp"
 #include "server/shell/server_wiring.hpp"
 
+#include "client/data/record_file_names.hpp"
 #include "client/data/record_files.hpp"
 #include "client/foundation/program_role.hpp"
 #include "tests/server/shell/shell_fixture.hpp"
