@@ -1,11 +1,6 @@
-// The game server. The shared game code takes its server form from the role set here;
-// the server's own start-up comes with its subsystems.
-#include "client/foundation/program_role.hpp"
+// The game server.
+#include "server/shell/server_program.hpp"
 
-#include <cstdio>
-
-int main() {
-    vx::SetProgramRole(vx::ProgramRole::Server);
-    std::puts("VEXMOR Internet Server");
-    return 0;
+int main(int argc, char** argv) {
+    return vx::server::RunServerProgram(std::vector<std::string>(argv + 1, argv + argc));
 }

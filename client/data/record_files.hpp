@@ -19,6 +19,7 @@ inline constexpr const char* kLibraryFile = "VEXMORLibrary.VXD";
 inline constexpr int kHallCategories = 13;
 // The server keeps the hall under a name of its own.
 inline constexpr const char* kHallOfRecordsServerFile = "VEXMORHallInfo.QRN";
+inline constexpr const char* kLibraryServerFile = "VEXMORLibrary.QRN";
 
 // The hall and library files in this program's form (the server's .QRN names).
 std::string HallFileName();

@@ -1,0 +1,89 @@
+#include "server/shell/server_loop.hpp"
+
+#include "server/shell/server_logs.hpp"
+
+#include "client/foundation/game_state.hpp"
+#include "platform/winapi/message_queue.hpp"
+#include "platform/winapi/windows.hpp"
+
+namespace vx::server {
+namespace {
+
+// A pass with nothing to do sleeps at most this long, so a flag set by a handler that posted
+// nothing is still seen soon.
+constexpr std::uint32_t kIdleWaitMs = 50;
+
+// The message's code: its text up to the first field mark.
+std::string MessageCode(const std::string& text) {
+    return text.substr(0, text.find("~!:"));
+}
+
+} // namespace
+
+ServerRunState& RunState() {
+    static ServerRunState state;
+    return state;
+}
+
+void ResetServerRunState() {
+    RunState() = ServerRunState{};
+}
+
+} // namespace vx::server
+
+namespace vx {
+// The server's state sits with the top layer, where nothing of the shared game code refers to it.
+VX_GAME_STATE_PART(Session, App, "server run", server::ResetServerRunState)
+VX_DEFINE_SERVICE(server::MessageDispatcher, server::MessageDispatcher)
+} // namespace vx
+
+namespace vx::server {
+
+void MessageDispatcher::ProcessMessageFromClient(std::int32_t connectionId, const std::string& text) {
+    AddProcess("Message " + MessageCode(text) + " from connection " + std::to_string(connectionId) +
+               " dropped: its handling is not available");
+}
+
+bool ProcessServerQueue() {
+    auto& queue = RunState().queue;
+    if (queue.empty()) return false;
+    QueuedMessage message = std::move(queue.front());
+    queue.pop_front();
+    try {
+        Service<MessageDispatcher>().ProcessMessageFromClient(message.connectionId, message.text);
+    } catch (const std::exception& error) {
+        ReportServerError(ServerErrorText(AsRuntimeError(error), "modAutomap:ProcessServerQueue"));
+    }
+    return true;
+}
+
+bool PumpEvents() {
+    MSG msg{};
+    // With nothing posted, the look itself runs the toolkit's pending events once.
+    if (!PeekMessageA(&msg, 0, 0, 0, PM_REMOVE)) return false;
+    if (msg.message == WM_QUIT) {
+        RunState().QuitRequested = true;
+        return true;
+    }
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+    return true;
+}
+
+void RunLoopPass(std::uint32_t idleWaitMs) {
+    const bool events = PumpEvents();
+    if (RunState().QuitRequested) return;
+    const bool message = ProcessServerQueue();
+    if (!events && !message) WaitMessageTimeout(idleWaitMs);
+}
+
+void RunMainLoop() {
+    while (!RunState().QuitRequested)
+        RunLoopPass(kIdleWaitMs);
+}
+
+void ModalPump() {
+    if (!PumpEvents()) WaitMessageTimeout(kIdleWaitMs);
+}
+
+} // namespace vx::server

@@ -1,0 +1,55 @@
+// The server's message loop. Each pass runs the pending window, timer and socket events once,
+// then hands at most one queued client message to the dispatcher; a pass with nothing to do
+// waits for the next event or posted message instead of spinning. Modal windows and boxes turn
+// their own pump, which runs the events and never the queue, so a received message waits until
+// the modal window closes.
+#pragma once
+
+#include "client/foundation/service_slot.hpp"
+
+#include <cstdint>
+#include <deque>
+#include <string>
+
+namespace vx::server {
+
+// One received message as the connection's data-in event queued it.
+struct QueuedMessage {
+    std::int32_t connectionId = 0;
+    std::string text;
+};
+
+struct ServerRunState {
+    std::deque<QueuedMessage> queue;
+    // Set when the main window unloads; the loop ends at the end of that pass.
+    bool QuitRequested = false;
+    bool ServerShuttingDown = false;
+};
+ServerRunState& RunState();
+void ResetServerRunState();
+
+// Where a queued message goes: ProcessMessageFromClient. The default logs the message's code
+// and drops it.
+class MessageDispatcher {
+  public:
+    virtual ~MessageDispatcher() = default;
+    virtual void ProcessMessageFromClient(std::int32_t connectionId, const std::string& text);
+};
+
+// Takes one queued message and dispatches it: true when there was one.
+bool ProcessServerQueue();
+// Runs pending events once: one posted message, or else the toolkit's pending events; true when
+// a posted message ran.
+bool PumpEvents();
+// One pass of the loop: events, then one queued message, then the wait when idle.
+void RunLoopPass(std::uint32_t idleWaitMs);
+// modServer.MainWindowProc: passes until QuitRequested.
+void RunMainLoop();
+// The pump of modal windows and boxes: events, never the queue.
+void ModalPump();
+
+} // namespace vx::server
+
+namespace vx {
+VX_DECLARE_SERVICE(server::MessageDispatcher);
+} // namespace vx

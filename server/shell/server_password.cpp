@@ -1,0 +1,59 @@
+#include "server/shell/server_password.hpp"
+
+#include "server/shell/server_settings.hpp"
+
+#include "platform/vbrt/strings.hpp"
+#include "platform/vbrt/vb_error.hpp"
+
+namespace vx::server {
+namespace {
+
+[[noreturn]] void NotAvailable() {
+    throw vb::RuntimeError(51, "The password hash is not available");
+}
+
+std::string BarePassword(const std::string& field) {
+    std::string bare = field.substr(0, field.find('\0'));
+    return vb::Trim(bare);
+}
+
+} // namespace
+
+std::string PasswordHasher::HashServerPassword(const std::string&) {
+    NotAvailable();
+}
+bool PasswordHasher::CheckServerPassword(const std::string&, const std::string&) {
+    NotAvailable();
+}
+bool PasswordHasher::IsPasswordHash(const std::string&) {
+    NotAvailable();
+}
+
+} // namespace vx::server
+
+namespace vx {
+VX_DEFINE_SERVICE(server::PasswordHasher, server::PasswordHasher)
+} // namespace vx
+
+namespace vx::server {
+
+bool HasServerPassword(const std::string& field) {
+    return !BarePassword(field).empty();
+}
+
+std::string StoredPasswordField(const std::string& field) {
+    if (!HasServerPassword(field)) {
+        // Never-set stays never-set; a blank password stays blank.
+        return field;
+    }
+    auto& hasher = Service<PasswordHasher>();
+    const std::string bare = BarePassword(field);
+    std::string stored = hasher.IsPasswordHash(bare) ? bare : hasher.HashServerPassword(bare);
+    if (stored.size() > kPasswordFieldWidth)
+        throw vb::RuntimeError(5, "The password hash does not fit its field");
+    std::string result;
+    AssignFixed(result, stored, kPasswordFieldWidth);
+    return result;
+}
+
+} // namespace vx::server

@@ -1,0 +1,68 @@
+#include "server/shell/server_program.hpp"
+
+#include "server/shell/server_logs.hpp"
+#include "server/shell/server_loop.hpp"
+#include "server/shell/server_startup.hpp"
+#include "server/shell/server_wiring.hpp"
+
+#include "client/foundation/program_flags.hpp"
+#include "client/foundation/program_role.hpp"
+#include "platform/forms/form.hpp"
+#include "platform/vbrt/folders.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace vx::server {
+
+std::string DefaultServerDataFolder() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    const std::string base =
+        xdg && *xdg ? std::string(xdg) : std::string(home ? home : ".") + "/.local/share";
+    return base + "/vexmor-server/";
+}
+
+namespace {
+
+// Makes the folder and any missing folder above it.
+void MakeFolders(const std::string& folder) {
+    for (std::size_t slash = folder.find('/', 1); slash != std::string::npos;
+         slash = folder.find('/', slash + 1)) {
+        const std::string part = folder.substr(0, slash);
+        if (!vb::FolderExists(part)) vb::MkDir(part);
+    }
+}
+
+} // namespace
+
+int RunServerProgram(const std::vector<std::string>& arguments) {
+    SetProgramRole(ProgramRole::Server);
+    SetProgramTitle(kServerTitle);
+    StartupOptions options;
+    options.unattended = std::find(arguments.begin(), arguments.end(), "--unattended") != arguments.end();
+    try {
+        const std::string folder = DefaultServerDataFolder();
+        MakeFolders(folder);
+        SetServerFolders(folder, folder);
+        WireServer();
+        if (options.unattended)
+            forms::SetMessageBoxResponder([](const forms::MessageBoxRequest& box) {
+                return UnattendedBoxAnswer(box.prompt, box.buttons, box.title);
+            });
+        forms::SetModalPump(ModalPump);
+        GameStartupCalls calls;
+        if (const auto exitCode = RunServerStartup(calls, options)) return *exitCode;
+        RunMainLoop();
+        return 0;
+    } catch (const ProgramEndRequest& end) {
+        return end.exitCode;
+    } catch (const std::exception& error) {
+        // Nothing is there yet to report it in: the folder or the wiring failed.
+        std::fprintf(stderr, "%s: %s\n", kServerTitle, error.what());
+        return 1;
+    }
+}
+
+} // namespace vx::server

@@ -1,0 +1,205 @@
+#include "server/shell/server_startup.hpp"
+
+#include "server/shell/frm_configure.hpp"
+#include "server/shell/server_control.hpp"
+#include "server/shell/server_logs.hpp"
+#include "server/shell/server_settings.hpp"
+
+#include "client/data/base_data_files.hpp"
+#include "client/data/data_paths.hpp"
+#include "client/data/record_files.hpp"
+#include "client/data/store_guild_files.hpp"
+#include "client/foundation/client_hooks.hpp"
+#include "client/foundation/settings.hpp"
+#include "client/rules/rules_tables.hpp"
+#include "client/systems/system_load.hpp"
+#include "platform/forms/form.hpp"
+#include "platform/vbrt/clock_random.hpp"
+#include "platform/vbrt/folders.hpp"
+
+namespace vx::server {
+namespace {
+
+constexpr const char* kMainPlace = "modServer:Main";
+// The status window's process list, in pixels, as its lines are measured.
+constexpr int kProcessListWidth = 600;
+
+bool Failed(int result) {
+    return result != 0;
+}
+
+// A world file this program cannot make yet names itself in the process log; start-up goes on
+// without it rather than writing another program's file under its name.
+int NotAvailable(WorldFile file) {
+    AddProcess(std::string("Creating ") + WorldFileName(file) + " is not available");
+    return -1;
+}
+
+struct Creation {
+    WorldFile file;
+    const char* splashText; // null: none
+};
+
+} // namespace
+
+const char* WorldFileName(WorldFile file) {
+    switch (file) {
+    case WorldFile::News:
+        return "VEXMORNews.QRN";
+    case WorldFile::Storyline:
+        return "VEXMORStoryline.QRN";
+    case WorldFile::GuildSpells:
+        return kGuildSpellsServerFile;
+    case WorldFile::HallInfo:
+        return kHallOfRecordsServerFile;
+    case WorldFile::Library:
+        return kLibraryServerFile;
+    case WorldFile::Store:
+        return kStoreServerFile;
+    case WorldFile::CompanionStore:
+        return kCompanionStoreServerFile;
+    case WorldFile::GuildMasters:
+        return "VEXMORGuildMasters.QRN";
+    }
+    return "";
+}
+
+std::optional<int> RunServerStartup(StartupCalls& calls, const StartupOptions& options) {
+    try {
+        vb::RandomizeFromClock();
+        if (calls.AnotherInstanceRunning()) {
+            forms::MsgBox(std::string("One one instance of ") + kServerTitle + " can be run at a time!",
+                          kBoxExclamation, "Sorry!");
+            return 1;
+        }
+        calls.ShowSplash();
+        calls.ReadRegistry();
+        calls.InitGameTables();
+        std::string folder = CurrentSystemFolder();
+        if (Failed(calls.LoadSystem(folder))) {
+            forms::MsgBox(
+                "Error loading VEXMOR system from Directory " + folder +
+                    "!  This problem can be caused by running the server before you have run VEXMOR.",
+                kBoxExclamation, "Error!");
+            return 1;
+        }
+        auto createMissing = [&](const Creation& creation) {
+            if (calls.WorldFileExists(creation.file)) return;
+            if (creation.splashText) calls.SetSplashText(creation.splashText);
+            calls.CreateWorldFile(creation.file);
+        };
+        for (const Creation& creation :
+             {Creation{WorldFile::News, nullptr}, Creation{WorldFile::Storyline, nullptr},
+              Creation{WorldFile::GuildSpells, nullptr}, Creation{WorldFile::HallInfo, nullptr}})
+            createMissing(creation);
+        calls.SetupMonsterKinds();
+        createMissing({WorldFile::Library, nullptr});
+        if (Failed(calls.ReadLibrary())) forms::MsgBox("Error Opening the Library File!");
+        for (const Creation& creation :
+             {Creation{WorldFile::Store, "Creating Store File..."},
+              Creation{WorldFile::CompanionStore, "Creating Companion Store File..."},
+              Creation{WorldFile::GuildMasters, "Creating Guild Master File..."}})
+            createMissing(creation);
+        for (WorldFile file : {WorldFile::Store, WorldFile::CompanionStore, WorldFile::GuildSpells}) {
+            if (!Failed(calls.ReadWorldFile(file))) continue;
+            // The file's real place: the system folder the registry named.
+            forms::MsgBox("Error reading " + sysGetFileName(WorldFileName(file)) + "!", kBoxExclamation,
+                          "ERROR!");
+            return 1;
+        }
+        calls.ReadServerRecords();
+        calls.UnloadSplash();
+        calls.ShowMainWindow();
+        if (!options.unattended) calls.Configure();
+        calls.UpdateServerStatus();
+        calls.ShowStatusWindow();
+        return std::nullopt;
+    } catch (const std::exception& error) {
+        ReportServerError(ServerErrorText(AsRuntimeError(error), kMainPlace));
+        return 1;
+    }
+}
+
+bool ServerReadRegistry() {
+    const bool read = qvReadRegistry();
+    if (IsSwitchOn(ReadSetting("ServerLogging"))) Options().Logging = -1;
+    if (IsSwitchOn(ReadSetting("ServerAutostart"))) Options().AutoStart = -1;
+    return read;
+}
+
+void InitializeData() {
+    AnswerOrShowError("modServer:InitializeData", false, [] {
+        if (!ReadServerDataFile()) forms::MsgBox("Error reading the Server Data File!");
+        return true;
+    });
+}
+
+// ---- the real calls --------------------------------------------------------------------------
+
+bool GameStartupCalls::AnotherInstanceRunning() {
+    // One copy per data folder is the platform's instance lock to tell; none is linked here.
+    return false;
+}
+void GameStartupCalls::ShowSplash() {}
+void GameStartupCalls::SetSplashText(const std::string& text) {
+    Service<FrontEndHooks>().ShowLoadingLabel(text);
+}
+void GameStartupCalls::UnloadSplash() {}
+void GameStartupCalls::ReadRegistry() {
+    ServerReadRegistry();
+}
+void GameStartupCalls::InitGameTables() {
+    vx::InitGameTables(nullptr);
+}
+int GameStartupCalls::LoadSystem(std::string& folder) {
+    return sysLoadSystem(folder);
+}
+bool GameStartupCalls::WorldFileExists(WorldFile file) {
+    return vb::FileExists(sysGetFileName(WorldFileName(file)));
+}
+int GameStartupCalls::CreateWorldFile(WorldFile file) {
+    switch (file) {
+    case WorldFile::GuildSpells:
+        return CreateGuildSpellFile();
+    case WorldFile::HallInfo:
+        return qvCreateHallFile();
+    case WorldFile::Library:
+        return qvCreateLibraryFile();
+    case WorldFile::Store:
+        return qvCreateStoreFile();
+    case WorldFile::CompanionStore:
+        return qvCreateCStoreFile();
+    // The news file is the saving's to make, the story index the records' in the server role and
+    // the guild masters the server records'; none of them is linked here.
+    case WorldFile::News:
+    case WorldFile::Storyline:
+    case WorldFile::GuildMasters:
+        return NotAvailable(file);
+    }
+    return -1;
+}
+void GameStartupCalls::SetupMonsterKinds() {
+    // sysLoadSystem set the kind ranges up from the monsters it loaded.
+}
+int GameStartupCalls::ReadLibrary() {
+    return qvReadLibraryFile();
+}
+int GameStartupCalls::ReadWorldFile(WorldFile file) {
+    return qvReadDataFile(WorldFileName(file));
+}
+void GameStartupCalls::ReadServerRecords() {
+    AddProcess("Reading the server's records is not available");
+}
+void GameStartupCalls::ShowMainWindow() {
+    InitializeData();
+}
+void GameStartupCalls::Configure() {
+    FrmConfigure dialog;
+    dialog.Show(forms::vbModal);
+}
+void GameStartupCalls::UpdateServerStatus() {}
+void GameStartupCalls::ShowStatusWindow() {
+    Logs().processLog.Open(0, kProcessListWidth);
+}
+
+} // namespace vx::server

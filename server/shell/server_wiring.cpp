@@ -1,0 +1,44 @@
+#include "server/shell/server_wiring.hpp"
+
+#include "server/shell/server_logs.hpp"
+
+#include "platform/forms/form.hpp"
+
+namespace vx::server {
+namespace {
+
+// The flags' default-button bits (0x100 the second, 0x200 the third).
+int DefaultButtonIndex(int buttons) {
+    return (buttons >> 8) & 0x3;
+}
+
+} // namespace
+
+int ServerMessageBoxes::qvMessageBox(const std::string& prompt, std::int32_t buttons,
+                                     const std::string& title) {
+    return forms::MsgBox(prompt, buttons, title.empty() ? kServerTitle : title);
+}
+
+int UnattendedBoxAnswer(const std::string& prompt, int buttons, const std::string& title) {
+    WriteServerLog("Box \"" + title + "\": " + prompt);
+    static constexpr int kAnswers[][3] = {
+        {forms::vbOK, forms::vbOK, forms::vbOK},
+        {forms::vbOK, forms::vbCancelAnswer, forms::vbOK},
+        {forms::vbAbort, forms::vbRetry, forms::vbIgnore},
+        {forms::vbYes, forms::vbNo, forms::vbCancelAnswer},
+        {forms::vbYes, forms::vbNo, forms::vbYes},
+        {forms::vbRetry, forms::vbCancelAnswer, forms::vbRetry},
+    };
+    const int kind = buttons & 0xF;
+    if (kind < 0 || kind > 5) return forms::vbOK;
+    return kAnswers[kind][std::min(DefaultButtonIndex(buttons), 2)];
+}
+
+void WireServer() {
+    static ServerErrorReporter reporter;
+    InstallService<ErrorReporter>(&reporter);
+    static ServerMessageBoxes boxes;
+    InstallService<MessageBoxes>(&boxes);
+}
+
+} // namespace vx::server

@@ -1,0 +1,26 @@
+// The server's wiring: the one place that installs the server's answers into the slots of the
+// shared game code and of the shell.
+#pragma once
+
+#include "client/foundation/game_boxes.hpp"
+
+namespace vx::server {
+
+// The game's boxes in the server: the forms layer's own message box.
+class ServerMessageBoxes : public MessageBoxes {
+  public:
+    int qvMessageBox(const std::string& prompt, std::int32_t buttons, const std::string& title) override;
+    // The server asks nothing in an input box.
+    std::string qvInputBox(const std::string&, const std::string&, const std::string&,
+                           const std::string&) override {
+        return {};
+    }
+};
+
+void WireServer();
+
+// A box in a server without an administrator: the default button's answer, and the box's text
+// in the process and daily logs.
+int UnattendedBoxAnswer(const std::string& prompt, int buttons, const std::string& title);
+
+} // namespace vx::server
