@@ -5,7 +5,7 @@
 #include "client/foundation/program_flags.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/screens/frm_main.hpp"
-#include "tests/client/foundation/foundation_fixture.hpp"
+#include "tests/client/screens/main_window_fixture.hpp"
 #include "tests/support/recording_sound_services.hpp"
 
 #include <memory>
@@ -36,16 +36,12 @@ class MainEvents : public vxtest::FoundationTest {
   protected:
     void SetUp() override {
         FoundationTest::SetUp();
-        main = std::make_unique<FrmMain>();
-        main->Load();
-        main->Show();
+        main = vxtest::OpenMainWindow();
         dungeon.form.SetMDIChild(true);
     }
     void TearDown() override {
-        vx::Flags().ShuttingDown = true;
         dungeon.form.Unload();
-        if (main) main->Unload();
-        main.reset();
+        vxtest::CloseMainWindow(main);
         FoundationTest::TearDown();
     }
     std::unique_ptr<FrmMain> main;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "client/data/game_tables.hpp"
+#include "client/foundation/program_flags.hpp"
 #include "client/foundation/renderer_exports.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/party_state.hpp"
@@ -23,6 +24,21 @@
 #include <vector>
 
 namespace vxtest {
+
+// The main window loaded, and shown unless a test wants it hidden.
+inline std::unique_ptr<vx::screens::FrmMain> OpenMainWindow(bool show = true) {
+    auto main = std::make_unique<vx::screens::FrmMain>();
+    main->Load();
+    if (show) main->Show();
+    return main;
+}
+
+// Closes it as the program's end does, so the close question is not asked.
+inline void CloseMainWindow(std::unique_ptr<vx::screens::FrmMain>& main) {
+    vx::Flags().ShuttingDown = true;
+    if (main) main->Unload();
+    main.reset();
+}
 
 // Every bitmap the panes ask for is there: a small picture, its name recorded.
 class BitmapRenderer : public vx::RendererExports {
@@ -99,14 +115,10 @@ class MainWindowTest : public FoundationTest {
             vx::Party().PartyInfo.AddMember(key);
             vx::GameUsersData().users[key].Key = key;
         }
-        main = std::make_unique<vx::screens::FrmMain>();
-        main->Load();
-        main->Show();
+        main = OpenMainWindow();
     }
     void TearDown() override {
-        vx::Flags().ShuttingDown = true;
-        main->Unload();
-        main.reset();
+        CloseMainWindow(main);
         FoundationTest::TearDown();
     }
     vx::screens::MainWindowPanes& Panes() { return main->Panes(); }
