@@ -30,6 +30,7 @@
 #include "client/screens/frm_message_box.hpp"
 #include "client/screens/lifecycle_file_actions.hpp"
 #include "client/screens/main_window_panes.hpp"
+#include "client/screens/main_window_seams.hpp"
 #include "client/screens/message_log.hpp"
 #include "client/screens/party_screens.hpp"
 #include "client/spells/spell_rule_hooks.hpp"
@@ -96,6 +97,16 @@ class MainWindowRuleHooks : public SpellRuleHooks {
   private:
     screens::FrmMain* main_ = nullptr;
 };
+// The main window's neighbours as its own panes reach them: the cast button.
+class ClientMainWindowSeams : public screens::MainWindowSeams {
+  public:
+    explicit ClientMainWindowSeams(screens::FrmMain& main) : main_(main) {}
+    void imgCast_Click() override { main_.Panes().spells.imgCast_Click(); }
+
+  private:
+    screens::FrmMain& main_;
+};
+
 MainWindowRuleHooks& ClientRuleHooks() {
     static MainWindowRuleHooks hooks;
     return hooks;
@@ -180,6 +191,8 @@ void WireClient() {
     static screens::FrmMainHooks mainWindow(*main);
     InstallService<MainWindowHooks>(&mainWindow);
     environment.SetMainWindow(main);
+    static ClientMainWindowSeams mainSeams(*main);
+    InstallService<screens::MainWindowSeams>(&mainSeams);
     static screens::GameMessageLog messageLog;
     messageLog.SetMainPane(main);
     main->SetMessageLog(&messageLog);

@@ -291,6 +291,10 @@ void FrmMain::QVInitializeCharPane(int index) {
     }
 }
 
+void FrmMain::UpdateCharData(const std::string& value) {
+    if (value == "SPELL") Panes().spells.FocusSpellEntry();
+}
+
 void FrmMain::FormCallback(const std::string& value) {
     if (callbackBusy_) return;
     callbackBusy_ = true;

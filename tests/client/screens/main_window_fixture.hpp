@@ -64,23 +64,33 @@ class RecordingSeams : public vx::screens::MainWindowSeams {
             line += " " + std::to_string(v);
         calls.push_back(line);
     }
+    void imgCast_Click() override { calls.push_back("imgCast_Click"); }
     std::vector<std::string> calls;
 };
 
-// The casting check answers from `castable`; the item spell from `spellOnItem`.
+// The casting check answers from `castable`, a spell's kind from `kind`; the item spell
+// from `spellOnItem`. Casts are recorded as "member spell group caster".
 class CastingRules : public vx::RuleHooks {
   public:
     bool qvcharCheckCast(int, int spellRow, bool quiet) override {
         checks.push_back(std::to_string(spellRow) + (quiet ? " quiet" : ""));
         return castable;
     }
+    bool qvcharCastKnownSpell(int member, int spellRow, int cellGroup, int caster) override {
+        casts.push_back(std::to_string(member) + " " + std::to_string(spellRow) + " " + std::to_string(cellGroup) +
+                        " " + std::to_string(caster));
+        return true;
+    }
+    int qvcharSpellKind(int) override { return kind; }
     bool qvcharSpellOnItem(int type, int slot, int power) override {
         spellsOnItems.push_back(std::to_string(type) + " " + std::to_string(slot) + " " + std::to_string(power));
         return spellOnItem;
     }
     bool castable = true;
     bool spellOnItem = false;
+    int kind = 1;
     std::vector<std::string> checks;
+    std::vector<std::string> casts;
     std::vector<std::string> spellsOnItems;
 };
 
