@@ -291,6 +291,11 @@ void FrmMain::QVInitializeCharPane(int index) {
     }
 }
 
+bool FrmMain::QVDeInitializeCharPane(int index) {
+    if (index == 0 || index == 1) picCharData[index].SetVisible(false);
+    return true;
+}
+
 void FrmMain::UpdateCharData(const std::string& value) {
     if (value == "SPELL") Panes().spells.FocusSpellEntry();
 }

@@ -222,6 +222,16 @@ const std::vector<std::pair<const char*, std::function<void()>>> kRealServices =
          EXPECT_EQ(vx::Environment()->ActiveDataSection(), 2);
          main->SetActiveStatFrame(0);
      }},
+    {"the front end: the end of play hides the main window's panels",
+     [] {
+         auto* main = dynamic_cast<vx::screens::FrmMain*>(vx::MainWindow().MainForm());
+         ASSERT_NE(main, nullptr);
+         main->picCharData[0].SetVisible(true);
+         main->picCharData[1].SetVisible(true);
+         vx::FrontEnd().UnloadCharacterWindows();
+         EXPECT_FALSE(main->picCharData[0].Visible());
+         EXPECT_FALSE(main->picCharData[1].Visible());
+     }},
     {"the main window's seams: the cast button casts from the spells pane",
      [] {
          auto* main = dynamic_cast<vx::screens::FrmMain*>(vx::MainWindow().MainForm());

@@ -3,8 +3,10 @@
 // with its errors passed over, and UpdateLoadedForms fitting the child screens.
 #include "client/foundation/form_layout.hpp"
 #include "client/foundation/program_flags.hpp"
+#include "client/rules/game_time.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/screens/frm_main.hpp"
+#include "platform/vbrt/clock_random.hpp"
 #include "tests/client/screens/main_window_fixture.hpp"
 #include "tests/support/recording_sound_services.hpp"
 
@@ -83,6 +85,23 @@ TEST_F(MainEvents, MinimisingStopsTheSoundAndRestoringPlaysThePlacesMusic) {
     main->OnResize();
     EXPECT_FALSE(vx::Flags().GameMinimized);
     EXPECT_GE(sounds.placeTracks, 1);
+}
+
+TEST_F(MainEvents, TimeSpentMinimisedIsNotPlayTime) {
+    auto& party = vx::Party();
+    party.PartyTimeMarks.assign(1, 0);
+    vb::SetClock(45000 + 36000.0 / 86400);
+    vx::qvcharUpdateTime(); // sets the mark
+    main->SetWindowState(forms::vbMinimized);
+    main->OnResize();
+    vb::AdvanceClock(600);
+    vx::qvcharUpdateTime();
+    EXPECT_EQ(party.Member(0).Statistics[5], 0) << "ten minutes minimised";
+    main->SetWindowState(forms::vbNormal);
+    main->OnResize();
+    vb::AdvanceClock(60);
+    vx::qvcharUpdateTime();
+    EXPECT_EQ(party.Member(0).Statistics[5], 60 * 10000) << "a minute played after the restore";
 }
 
 TEST_F(MainEvents, ActivatingGivesTheViewTheFocusAndPassesOverItsErrors) {
