@@ -29,11 +29,13 @@
 #include "client/rules/game_rule_hooks.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/party_leader.hpp"
+#include "client/rules/rules_services.hpp"
 #include "client/screens/frm_interact.hpp"
 #include "client/screens/frm_main.hpp"
 #include "client/screens/frm_message_box.hpp"
 #include "client/screens/lifecycle_file_actions.hpp"
 #include "client/screens/main_window_panes.hpp"
+#include "client/screens/main_window_seams.hpp"
 #include "client/screens/message_log.hpp"
 #include "client/screens/party_screens.hpp"
 #include "client/spells/spell_rule_hooks.hpp"
@@ -52,10 +54,25 @@ class DesktopClipboard : public ClipboardHooks {
     bool SetText(const std::string& text) override { return forms::Clipboard::SetText(text); }
 };
 
-// The front end's one rule call; the menus and character windows stay the screens' own.
+// The front end's one rule call and the end of play's character windows; the menus stay
+// the screens' own.
 class ClientFrontEnd : public FrontEndHooks {
   public:
     void LoadFight(int cellGroup, int member) override { qvmulLoadFight(cellGroup, member); }
+    // The city and dungeon screens are closed by the end of play itself; here the main
+    // window's panels go.
+    void SetMainWindow(screens::FrmMain* main) { main_ = main; }
+    void UnloadCharacterWindows() override {
+        if (main_ == nullptr) return;
+        auto* screens = Screens();
+        if (screens != nullptr) screens->SetMousePointer(11);
+        main_->QVDeInitializeCharPane(0);
+        main_->QVDeInitializeCharPane(1);
+        if (screens != nullptr) screens->SetMousePointer(0);
+    }
+
+  private:
+    screens::FrmMain* main_ = nullptr;
 };
 
 // QVmazGetChars: the maze rebuilds the users of the game from the roster.
@@ -124,6 +141,16 @@ class WiredRuleHooks : public SpellRuleHooks {
   private:
     screens::FrmMain* main_ = nullptr;
 };
+// The main window's neighbours as its own panes reach them: the cast button.
+class ClientMainWindowSeams : public screens::MainWindowSeams {
+  public:
+    explicit ClientMainWindowSeams(screens::FrmMain& main) : main_(main) {}
+    void imgCast_Click() override { main_.Panes().spells.imgCast_Click(); }
+
+  private:
+    screens::FrmMain& main_;
+};
+
 WiredRuleHooks& ClientRuleHooks() {
     static WiredRuleHooks hooks;
     return hooks;
@@ -208,6 +235,9 @@ void WireClient() {
     static screens::FrmMainHooks mainWindow(*main);
     InstallService<MainWindowHooks>(&mainWindow);
     environment.SetMainWindow(main);
+    frontEnd.SetMainWindow(main);
+    static ClientMainWindowSeams mainSeams(*main);
+    InstallService<screens::MainWindowSeams>(&mainSeams);
     static screens::GameMessageLog messageLog;
     messageLog.SetMainPane(main);
     main->SetMessageLog(&messageLog);

@@ -114,6 +114,17 @@ void qvmulLoadFight(int cellGroup, int member) {
     LoadFightBusy() = false;
 }
 
+bool SpellBecomesCombatOrder(int cellGroup, int spellRow) {
+    if (cellGroup < 0) return false;
+    auto& environment = RequiredEnvironment("The monster groups");
+    if (environment.monNumMonsters(cellGroup) <= 0) return false;
+    const auto lead = environment.MonsInfo(monGetSlotIndex(cellGroup, 0));
+    if (lead.Hostile == 1) return true;
+    if (lead.Hostile != 0) return false;
+    const int kind = Hooks().qvcharSpellKind(spellRow);
+    return kind == 0 || kind == 2;
+}
+
 std::string qvcharGetCombatStatus(int member) {
     std::string text;
     const bool done = RunReported("MAINMOD2", "qvcharGetCombatStatus", [&] {

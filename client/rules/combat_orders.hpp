@@ -15,6 +15,10 @@ void ResetCombatStates();
 // Prepares the orders of one member (or of all with -1) for a fight with the monster
 // group of `cellGroup`. A nested call while one runs does nothing.
 void qvmulLoadFight(int cellGroup, int member);
+// Whether a spell cast now becomes the caster's order for the next round instead of going
+// off at once: monsters live in the party's cell group and it is hostile, or peaceful and
+// the spell is a combat or healing spell.
+bool SpellBecomesCombatOrder(int cellGroup, int spellRow);
 // The order as the monster-group cursor line shows it.
 std::string qvcharGetCombatStatus(int member);
 

@@ -4,6 +4,7 @@
 
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_state.hpp"
+#include "client/foundation/program_flags.hpp"
 #include "client/rules/abilities.hpp"
 #include "client/rules/character_texts.hpp"
 #include "client/rules/party_state.hpp"
@@ -28,7 +29,7 @@ float& MarkOf(int member) {
 void AdvanceMember(int i) {
     auto& c = Party().Member(i);
     float& mark = MarkOf(i);
-    if (mark == 0 || c.Statistics[5] == kPlayTimeStopped || WorldClock().GameMinimized) {
+    if (mark == 0 || c.Statistics[5] == kPlayTimeStopped || Flags().GameMinimized) {
         mark = vb::Timer();
         return;
     }

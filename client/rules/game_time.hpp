@@ -7,12 +7,11 @@
 namespace vx {
 
 // The main window's game-update clock: the seconds gathered towards restocking, bounties and
-// maze items (Currency), the timer at its last update, and whether the window is minimized
-// (time spent so does not count).
+// maze items (Currency) and the timer at its last update. Time spent with the main window
+// minimized (Flags().GameMinimized) does not count.
 struct WorldClockState {
     std::int64_t WorldUpdateSeconds = 0;
     float WorldTimeMark = 0;
-    bool GameMinimized = false;
     // WorldUpdateSeconds at the player's last key press during play: the world changes
     // only while someone plays.
     std::int64_t LastActivitySeconds = 0;

@@ -92,18 +92,7 @@ bool UseItemSpell(int& index, int slot, const ItemRecord& k, int align) {
     if (row == -1) return true;
     auto& hooks = Hooks();
     const int cellGroup = party.Member(0).CellGroup;
-    bool combatOrder = false;
-    if (cellGroup >= 0) {
-        auto& environment = RequiredEnvironment("The monster groups");
-        if (environment.monNumMonsters(cellGroup) > 0) {
-            const auto lead = environment.MonsInfo(monGetSlotIndex(cellGroup, 0));
-            combatOrder = lead.Hostile == 1 || (lead.Hostile == 0 && [&] {
-                              const int kind = hooks.qvcharSpellKind(row);
-                              return kind == 0 || kind == 2;
-                          }());
-        }
-    }
-    if (combatOrder) {
+    if (SpellBecomesCombatOrder(cellGroup, row)) {
         if (hooks.qvcharCheckCastItem(index, row, false)) {
             auto& environment = RequiredEnvironment("The monster groups");
             environment.SetSubGroupHostile(monGetSlotIndex(cellGroup, 0), 1);

@@ -64,6 +64,10 @@ class FrmMain : public forms::MdiForm, public MessagesPane {
     void SetActiveMessageFrame(int frame) { activeMessageFrame_ = frame; }
     // Sets a panel up for play (0 the stat panel, 1 the bottom panel) and shows its first panes.
     void QVInitializeCharPane(int index);
+    // Hides a panel when play ends (0 the stat panel, 1 the bottom panel; others do nothing); true.
+    bool QVDeInitializeCharPane(int index);
+    // "SPELL": the spells pane shown with the spell entry box focused; other values do nothing.
+    void UpdateCharData(const std::string& value = "");
     // The misc pane redrawn from the call tag ("UPDATE", any case); a nested call returns at once.
     void FormCallback(const std::string& value);
 

@@ -291,6 +291,15 @@ void FrmMain::QVInitializeCharPane(int index) {
     }
 }
 
+bool FrmMain::QVDeInitializeCharPane(int index) {
+    if (index == 0 || index == 1) picCharData[index].SetVisible(false);
+    return true;
+}
+
+void FrmMain::UpdateCharData(const std::string& value) {
+    if (value == "SPELL") Panes().spells.FocusSpellEntry();
+}
+
 void FrmMain::FormCallback(const std::string& value) {
     if (callbackBusy_) return;
     callbackBusy_ = true;

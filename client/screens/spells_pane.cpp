@@ -1,14 +1,19 @@
 #include "client/screens/spells_pane.hpp"
 
+#include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/graphic_helpers.hpp"
 #include "client/foundation/screen_focus.hpp"
+#include "client/rules/combat_orders.hpp"
+#include "client/rules/combat_round.hpp"
 #include "client/rules/game_vocabulary.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/rules_environment.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/rules_tables.hpp"
 #include "client/rules/spell_record.hpp"
 #include "client/rules/table_lookups.hpp"
+#include "client/rules/users_link.hpp"
 #include "client/screens/frm_main.hpp"
 #include "client/screens/dialog_art.hpp"
 #include "client/screens/main_window_seams.hpp"
@@ -236,6 +241,56 @@ bool SpellsPane::modSelectSpell(int bookIndex) {
         ReportPane(error, "modSelectSpell");
         return false;
     }
+}
+
+void SpellsPane::imgCast_Click() {
+    try {
+        auto& party = Party();
+        const int active = party.ActiveCharacter;
+        if (party.Member(active).MazeLevel == 0) {
+            MessageLog().qvcharMessage("Cannot cast spells while in the city!", -1);
+            return;
+        }
+        if (!txtSpell.Text().empty()) {
+            const int found = qvcharFindSpell(txtSpell.Text());
+            txtSpell.SetText("");
+            txtSpell.SetVisible(false);
+            selectedSpell_ = found;
+        }
+        if (selectedSpell_ == -1) {
+            FocusActiveScreen();
+            return;
+        }
+        lblSelectedSpell.SetCaption("CAST " + SpellAt(selectedSpell_).Name);
+        const int group = party.Member(0).CellGroup;
+        if (SpellBecomesCombatOrder(group, selectedSpell_)) {
+            // Casting gives up a chest opening in progress.
+            auto& rounds = party.ChestRounds;
+            if (static_cast<std::size_t>(active) < rounds.size() && rounds[static_cast<std::size_t>(active)] > 0) {
+                rounds[static_cast<std::size_t>(active)] = -1;
+                if (auto* environment = Environment()) environment->monShowChestRounds();
+            }
+            party.CombatActions.at(static_cast<std::size_t>(active)).Spell = static_cast<std::int16_t>(selectedSpell_);
+            // A refused spell stays the order: the refusal only tells the player.
+            Hooks().qvcharCheckCast(active, selectedSpell_, false);
+            if (auto* environment = Environment()) environment->monShowCursor();
+            FocusActiveScreen();
+            if (InMultiplayerMode()) qvmulInitiateCombatRound(group);
+            return;
+        }
+        Hooks().qvcharCastKnownSpell(active, selectedSpell_, group, -1);
+        if (DungeonScreen().Activated())
+            if (forms::Form* dungeon = DungeonScreen().Form()) dungeon->SetFocus();
+    } catch (const std::exception& error) {
+        ReportPane(error, "imgCast_Click");
+    }
+}
+
+void SpellsPane::FocusSpellEntry() {
+    if (form_.ActiveItemFrame() != kSpellsPane) form_.QVActivateDataSection(1, kSpellsPane);
+    txtSpell.SetSelStart(0);
+    txtSpell.SetSelLength(static_cast<int>(txtSpell.Text().size()));
+    txtSpell.SetFocus();
 }
 
 void SpellsPane::imgSpellClass_Click(int index) {

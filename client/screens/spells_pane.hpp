@@ -42,6 +42,11 @@ class SpellsPane {
     // Chooses class icon `index`: the spells of its class that the active character can
     // learn become the book, drawn when the pane is shown.
     void imgSpellClass_Click(int index);
+    // Casts the typed spell, else the selected one: refused in the city; with a fight due it
+    // becomes the active character's order for the next round, else it goes off at once.
+    void imgCast_Click();
+    // The spell entry box with its whole text selected and the focus, the spells pane shown.
+    void FocusSpellEntry();
     // The class icon that is clicked when the pane comes up: the chosen one, else icon 0 when enabled.
     void ClickCurrentClass();
 

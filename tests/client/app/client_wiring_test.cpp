@@ -47,6 +47,7 @@
 #include "client/screens/frm_main.hpp"
 #include "client/screens/lifecycle_file_actions.hpp"
 #include "client/screens/main_window_panes.hpp"
+#include "client/screens/main_window_seams.hpp"
 #include "client/screens/message_log.hpp"
 #include "client/screens/party_screens.hpp"
 #include "client/spells/spell_dispatcher.hpp"
@@ -86,7 +87,7 @@ const std::set<std::string> kInstalledSlots = {
     "SpeechLanguages",    "MonsterGroupServices", "GroupGenerationHooks", "MonsterCombatServices",
     "ViewBridgeServices", "RulesEnvironment", "SpellRoutes",
     "SystemInstaller",    "MessageLogHooks",  "MainWindowHooks", "PartyScreens",
-    "WorldRecordsLink",
+    "WorldRecordsLink", "screens::MainWindowSeams",
 };
 // The slots whose default stays: those of subsystems not built (the message log window, the
 // main window, the dungeon and city screens, the multiplayer client with its link to the
@@ -98,7 +99,7 @@ const std::set<std::string> kDefaultSlots = {
     "MultiplayerHooks", "ServerLink",   "DungeonHooks",
     "CityHooks",       "UsersLink",    "TextMeasurer",        "ProgramEnd",
     "SoundLibrary",    "SpellEffectHandlers",
-    "IdentifierSource", "screens::MainWindowSeams",
+    "IdentifierSource",
 };
 
 TEST_F(ClientWiring, EverySlotIsInstalledByTheWiringOrKeepsItsDefaultOnPurpose) {
@@ -229,6 +230,30 @@ const std::vector<std::pair<const char*, std::function<void()>>> kRealServices =
          EXPECT_EQ(vx::Environment()->ActiveStatButton(), 2);
          EXPECT_EQ(vx::Environment()->ActiveDataSection(), 2);
          main->SetActiveStatFrame(0);
+     }},
+    {"the front end: the end of play hides the main window's panels",
+     [] {
+         auto* main = dynamic_cast<vx::screens::FrmMain*>(vx::MainWindow().MainForm());
+         ASSERT_NE(main, nullptr);
+         main->picCharData[0].SetVisible(true);
+         main->picCharData[1].SetVisible(true);
+         vx::FrontEnd().UnloadCharacterWindows();
+         EXPECT_FALSE(main->picCharData[0].Visible());
+         EXPECT_FALSE(main->picCharData[1].Visible());
+     }},
+    {"the main window's seams: the cast button casts from the spells pane",
+     [] {
+         auto* main = dynamic_cast<vx::screens::FrmMain*>(vx::MainWindow().MainForm());
+         ASSERT_NE(main, nullptr);
+         auto& spells = main->Panes().spells;
+         vx::Party().Member(0).MazeLevel = 1;
+         spells.txtSpell.SetVisible(true);
+         spells.txtSpell.SetText("no such spell");
+         vx::screens::Seams().imgCast_Click();
+         EXPECT_EQ(spells.txtSpell.Text(), "") << "the typed name was looked up and the box emptied";
+         EXPECT_FALSE(spells.txtSpell.Visible());
+         EXPECT_EQ(spells.SelectedSpell(), -1);
+         vx::Party().Member(0).MazeLevel = 0;
      }},
     {"the party screens: the main window's panes, the call tag, play and the spell list",
      [] {

@@ -1,4 +1,5 @@
 #include "client/rules/game_time.hpp"
+#include "client/foundation/program_flags.hpp"
 
 #include "tests/client/rules/party_fixture.hpp"
 #include "tests/support/param_name.hpp"
@@ -49,13 +50,13 @@ TEST_F(GameTimeTest, MidnightBetweenTwoCalls) {
 
 TEST_F(GameTimeTest, MinimizedAndStoppedTimeIsNotCounted) {
     vx::qvcharUpdateTime();
-    vx::WorldClock().GameMinimized = true;
+    vx::Flags().GameMinimized = true;
     At(10 * 3600 + 900);
     vx::qvcharUpdateTime();
     EXPECT_EQ(Member(0).Statistics[5], 0);
     EXPECT_EQ(vx::Party().PartyTimeMarks[0], 36900.0f);
 
-    vx::WorldClock().GameMinimized = false;
+    vx::Flags().GameMinimized = false;
     Member(0).Statistics[5] = -kSecond;
     At(10 * 3600 + 1200);
     vx::qvcharUpdateTime();

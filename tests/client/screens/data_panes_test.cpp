@@ -270,4 +270,26 @@ TEST_F(ButtonPictures, TheShownPanesButtonsCarryTheirPicturesAndTheOthersNone) {
     EXPECT_EQ(Shown(main->imgStatSelection[0]), 0u);
 }
 
+struct DeInitCase {
+    std::string name;
+    int index;
+    bool statPanel, bottomPanel; // visible afterwards
+};
+class DeInitializeCharPane : public MainWindowTest, public testing::WithParamInterface<DeInitCase> {};
+TEST_P(DeInitializeCharPane, HidesOnlyThePanelItNames) {
+    main->picCharData[0].SetVisible(true);
+    main->picCharData[1].SetVisible(true);
+    EXPECT_TRUE(main->QVDeInitializeCharPane(GetParam().index));
+    EXPECT_EQ(main->picCharData[0].Visible(), GetParam().statPanel);
+    EXPECT_EQ(main->picCharData[1].Visible(), GetParam().bottomPanel);
+}
+INSTANTIATE_TEST_SUITE_P(Cases, DeInitializeCharPane,
+                         testing::ValuesIn(std::vector<DeInitCase>{
+                             {"StatPanel", 0, false, true},
+                             {"BottomPanel", 1, true, false},
+                             {"NoPanelBelow", -1, true, true},
+                             {"NoPanelAbove", 2, true, true},
+                         }),
+                         vxtest::ParamName());
+
 } // namespace

@@ -9,7 +9,7 @@
 #include "client/screens/frm_main.hpp"
 #include "client/screens/main_window_seams.hpp"
 #include "platform/forms/input.hpp"
-#include "tests/client/foundation/foundation_fixture.hpp"
+#include "tests/client/screens/main_window_fixture.hpp"
 #include "tests/support/recording_sound_services.hpp"
 
 #include <map>
@@ -61,14 +61,10 @@ class ChatLine : public vxtest::FoundationTest {
     void SetUp() override {
         FoundationTest::SetUp();
         vx::Party().Member(0).Name = "Brannock";
-        main = std::make_unique<FrmMain>();
-        main->Load();
-        main->Show();
+        main = vxtest::OpenMainWindow();
     }
     void TearDown() override {
-        vx::Flags().ShuttingDown = true;
-        main->Unload();
-        main.reset();
+        vxtest::CloseMainWindow(main);
         FoundationTest::TearDown();
     }
     // Opens the chat box, types the line and presses a key.

@@ -3,9 +3,11 @@
 // with its errors passed over, and UpdateLoadedForms fitting the child screens.
 #include "client/foundation/form_layout.hpp"
 #include "client/foundation/program_flags.hpp"
+#include "client/rules/game_time.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/screens/frm_main.hpp"
-#include "tests/client/foundation/foundation_fixture.hpp"
+#include "platform/vbrt/clock_random.hpp"
+#include "tests/client/screens/main_window_fixture.hpp"
 #include "tests/support/recording_sound_services.hpp"
 
 #include <memory>
@@ -36,16 +38,12 @@ class MainEvents : public vxtest::FoundationTest {
   protected:
     void SetUp() override {
         FoundationTest::SetUp();
-        main = std::make_unique<FrmMain>();
-        main->Load();
-        main->Show();
+        main = vxtest::OpenMainWindow();
         dungeon.form.SetMDIChild(true);
     }
     void TearDown() override {
-        vx::Flags().ShuttingDown = true;
         dungeon.form.Unload();
-        if (main) main->Unload();
-        main.reset();
+        vxtest::CloseMainWindow(main);
         FoundationTest::TearDown();
     }
     std::unique_ptr<FrmMain> main;
@@ -87,6 +85,23 @@ TEST_F(MainEvents, MinimisingStopsTheSoundAndRestoringPlaysThePlacesMusic) {
     main->OnResize();
     EXPECT_FALSE(vx::Flags().GameMinimized);
     EXPECT_GE(sounds.placeTracks, 1);
+}
+
+TEST_F(MainEvents, TimeSpentMinimisedIsNotPlayTime) {
+    auto& party = vx::Party();
+    party.PartyTimeMarks.assign(1, 0);
+    vb::SetClock(45000 + 36000.0 / 86400);
+    vx::qvcharUpdateTime(); // sets the mark
+    main->SetWindowState(forms::vbMinimized);
+    main->OnResize();
+    vb::AdvanceClock(600);
+    vx::qvcharUpdateTime();
+    EXPECT_EQ(party.Member(0).Statistics[5], 0) << "ten minutes minimised";
+    main->SetWindowState(forms::vbNormal);
+    main->OnResize();
+    vb::AdvanceClock(60);
+    vx::qvcharUpdateTime();
+    EXPECT_EQ(party.Member(0).Statistics[5], 60 * 10000) << "a minute played after the restore";
 }
 
 TEST_F(MainEvents, ActivatingGivesTheViewTheFocusAndPassesOverItsErrors) {

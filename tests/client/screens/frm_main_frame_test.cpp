@@ -12,7 +12,7 @@
 #include "client/systems/lifecycle_state.hpp"
 #include "platform/forms/input.hpp"
 #include "platform/winapi/windows.hpp"
-#include "tests/client/foundation/foundation_fixture.hpp"
+#include "tests/client/screens/main_window_fixture.hpp"
 #include "tests/support/param_name.hpp"
 #include "tests/support/recording_sound_services.hpp"
 
@@ -85,17 +85,13 @@ class MainFrame : public vxtest::FoundationTest {
   protected:
     void SetUp() override {
         FoundationTest::SetUp();
-        main = std::make_unique<FrmMain>();
-        main->Load();
-        main->Show();
+        main = vxtest::OpenMainWindow();
         dungeon.form->SetMDIChild(true);
         vx::ViewBridge().DungeonInitialized = true;
     }
     void TearDown() override {
-        vx::Flags().ShuttingDown = true;
         dungeon.form->Unload();
-        main->Unload();
-        main.reset();
+        vxtest::CloseMainWindow(main);
         FoundationTest::TearDown();
     }
     // Puts the party in the dungeon with the dungeon window shown.

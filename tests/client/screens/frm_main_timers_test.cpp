@@ -12,7 +12,7 @@
 #include "client/screens/frm_main.hpp"
 #include "platform/forms/input.hpp"
 #include "platform/vbrt/clock_random.hpp"
-#include "tests/client/foundation/foundation_fixture.hpp"
+#include "tests/client/screens/main_window_fixture.hpp"
 #include "tests/support/param_name.hpp"
 #include "tests/support/recording_sound_services.hpp"
 
@@ -93,16 +93,13 @@ class MainTimers : public vxtest::FoundationTest {
             if (boxes.autoAnswer) boxes.AnswerNewest();
         };
         users.calls = &link.calls;
-        main = std::make_unique<FrmMain>();
-        main->Load();
+        main = vxtest::OpenMainWindow(false);
         main->timMultiplayer.SetEnabled(true);
         vx::Flags().InGame = true;
     }
     void TearDown() override {
-        vx::Flags().ShuttingDown = true;
         dungeon.form.Unload();
-        main->Unload();
-        main.reset();
+        vxtest::CloseMainWindow(main);
         FoundationTest::TearDown();
     }
     std::vector<std::string> Boxes() const {

@@ -6,7 +6,7 @@
 #include "client/rules/party_state.hpp"
 #include "client/screens/frm_main.hpp"
 #include "platform/forms/input.hpp"
-#include "tests/client/foundation/foundation_fixture.hpp"
+#include "tests/client/screens/main_window_fixture.hpp"
 #include "tests/support/recording_sound_services.hpp"
 
 #include <cstdlib>
@@ -29,18 +29,14 @@ class MainWindowOnX : public vxtest::FoundationTest {
     void SetUp() override {
         if (!OnAnXDisplay()) GTEST_SKIP() << "needs the xcb platform on an X display (xvfb-run)";
         FoundationTest::SetUp();
-        main = std::make_unique<FrmMain>();
-        main->Load();
-        main->Show();
+        main = vxtest::OpenMainWindow();
         main->SizeMainForm();
         log.SetMainPane(main.get());
         main->SetMessageLog(&log);
     }
     void TearDown() override {
         if (!main) return;
-        vx::Flags().ShuttingDown = true;
-        main->Unload();
-        main.reset();
+        vxtest::CloseMainWindow(main);
         FoundationTest::TearDown();
     }
 

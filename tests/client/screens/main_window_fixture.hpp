@@ -4,6 +4,7 @@
 #pragma once
 
 #include "client/data/game_tables.hpp"
+#include "client/foundation/program_flags.hpp"
 #include "client/foundation/renderer_exports.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/party_state.hpp"
@@ -23,6 +24,21 @@
 #include <vector>
 
 namespace vxtest {
+
+// The main window loaded, and shown unless a test wants it hidden.
+inline std::unique_ptr<vx::screens::FrmMain> OpenMainWindow(bool show = true) {
+    auto main = std::make_unique<vx::screens::FrmMain>();
+    main->Load();
+    if (show) main->Show();
+    return main;
+}
+
+// Closes it as the program's end does, so the close question is not asked.
+inline void CloseMainWindow(std::unique_ptr<vx::screens::FrmMain>& main) {
+    vx::Flags().ShuttingDown = true;
+    if (main) main->Unload();
+    main.reset();
+}
 
 // Every bitmap the panes ask for is there: a small picture, its name recorded.
 class BitmapRenderer : public vx::RendererExports {
@@ -48,23 +64,33 @@ class RecordingSeams : public vx::screens::MainWindowSeams {
             line += " " + std::to_string(v);
         calls.push_back(line);
     }
+    void imgCast_Click() override { calls.push_back("imgCast_Click"); }
     std::vector<std::string> calls;
 };
 
-// The casting check answers from `castable`; the item spell from `spellOnItem`.
+// The casting check answers from `castable`, a spell's kind from `kind`; the item spell
+// from `spellOnItem`. Casts are recorded as "member spell group caster".
 class CastingRules : public vx::RuleHooks {
   public:
     bool qvcharCheckCast(int, int spellRow, bool quiet) override {
         checks.push_back(std::to_string(spellRow) + (quiet ? " quiet" : ""));
         return castable;
     }
+    bool qvcharCastKnownSpell(int member, int spellRow, int cellGroup, int caster) override {
+        casts.push_back(std::to_string(member) + " " + std::to_string(spellRow) + " " + std::to_string(cellGroup) +
+                        " " + std::to_string(caster));
+        return true;
+    }
+    int qvcharSpellKind(int) override { return kind; }
     bool qvcharSpellOnItem(int type, int slot, int power) override {
         spellsOnItems.push_back(std::to_string(type) + " " + std::to_string(slot) + " " + std::to_string(power));
         return spellOnItem;
     }
     bool castable = true;
     bool spellOnItem = false;
+    int kind = 1;
     std::vector<std::string> checks;
+    std::vector<std::string> casts;
     std::vector<std::string> spellsOnItems;
 };
 
@@ -99,14 +125,10 @@ class MainWindowTest : public FoundationTest {
             vx::Party().PartyInfo.AddMember(key);
             vx::GameUsersData().users[key].Key = key;
         }
-        main = std::make_unique<vx::screens::FrmMain>();
-        main->Load();
-        main->Show();
+        main = OpenMainWindow();
     }
     void TearDown() override {
-        vx::Flags().ShuttingDown = true;
-        main->Unload();
-        main.reset();
+        CloseMainWindow(main);
         FoundationTest::TearDown();
     }
     vx::screens::MainWindowPanes& Panes() { return main->Panes(); }
