@@ -9,6 +9,7 @@
 #include "client/foundation/program_role.hpp"
 #include "platform/forms/form.hpp"
 #include "platform/vbrt/folders.hpp"
+#include "platform/winapi/data_folder.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -17,11 +18,7 @@
 namespace vx::server {
 
 std::string DefaultServerDataFolder() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    const char* home = std::getenv("HOME");
-    const std::string base =
-        xdg && *xdg ? std::string(xdg) : std::string(home ? home : ".") + "/.local/share";
-    return base + "/vexmor-server/";
+    return winapi::ServerDataFolder();
 }
 
 namespace {

@@ -16,6 +16,7 @@
 #include "platform/forms/form.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/folders.hpp"
+#include "platform/winapi/data_folder.hpp"
 
 namespace vx::server {
 namespace {
@@ -137,8 +138,9 @@ void InitializeData() {
 // ---- the real calls --------------------------------------------------------------------------
 
 bool GameStartupCalls::AnotherInstanceRunning() {
-    // One copy per data folder is the platform's instance lock to tell; none is linked here.
-    return false;
+    // Held for the life of the process; the system drops it however the process ends.
+    static winapi::FolderLock lock;
+    return !lock.Held() && !lock.Take(Folders().program);
 }
 void GameStartupCalls::ShowSplash() {}
 void GameStartupCalls::SetSplashText(const std::string& text) {

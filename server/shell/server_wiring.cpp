@@ -1,8 +1,10 @@
 #include "server/shell/server_wiring.hpp"
 
 #include "server/shell/server_logs.hpp"
+#include "server/shell/server_password.hpp"
 
 #include "platform/forms/form.hpp"
+#include "platform/sec/password_hash.hpp"
 
 namespace vx::server {
 namespace {
@@ -13,6 +15,16 @@ int DefaultButtonIndex(int buttons) {
 }
 
 } // namespace
+
+std::string PlatformPasswordHasher::HashServerPassword(const std::string& password) {
+    return sec::HashPasswordCompact(password);
+}
+bool PlatformPasswordHasher::CheckServerPassword(const std::string& password, const std::string& stored) {
+    return sec::VerifyPassword(password, stored);
+}
+bool PlatformPasswordHasher::IsPasswordHash(const std::string& stored) {
+    return sec::IsCompactPasswordHash(stored);
+}
 
 int ServerMessageBoxes::qvMessageBox(const std::string& prompt, std::int32_t buttons,
                                      const std::string& title) {
@@ -39,6 +51,8 @@ void WireServer() {
     InstallService<ErrorReporter>(&reporter);
     static ServerMessageBoxes boxes;
     InstallService<MessageBoxes>(&boxes);
+    static PlatformPasswordHasher hasher;
+    InstallService<PasswordHasher>(&hasher);
 }
 
 } // namespace vx::server

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "client/foundation/game_boxes.hpp"
+#include "server/shell/server_password.hpp"
 
 namespace vx::server {
 
@@ -15,6 +16,14 @@ class ServerMessageBoxes : public MessageBoxes {
                            const std::string&) override {
         return {};
     }
+};
+
+// The platform's salted hash in its compact form, which fits the settings' password field.
+class PlatformPasswordHasher : public PasswordHasher {
+  public:
+    std::string HashServerPassword(const std::string& password) override;
+    bool CheckServerPassword(const std::string& password, const std::string& stored) override;
+    bool IsPasswordHash(const std::string& stored) override;
 };
 
 void WireServer();

@@ -3,6 +3,7 @@
 // password kept as its hash.
 #include "client/data/system_state.hpp"
 #include "platform/vbrt/strings.hpp"
+#include "server/shell/server_wiring.hpp"
 #include "tests/server/shell/shell_fixture.hpp"
 #include "tests/support/param_name.hpp"
 
@@ -395,6 +396,22 @@ TEST_F(SettingsFile, AHashTooWideForItsFieldIsRefused) {
     AssignFixed(Info().ServerPassword, "secret", 32);
     EXPECT_FALSE(WriteServerDataFile());
     EXPECT_FALSE(std::filesystem::exists(FilePath()));
+}
+
+TEST_F(SettingsFile, TheServersHasherStoresASaltedHashThatChecksThePassword) {
+    PlatformPasswordHasher platform;
+    vx::ScopedService<PasswordHasher> slot{platform};
+    AssignFixed(Info().ServerPassword, "open sesame", 32);
+    ASSERT_TRUE(WriteServerDataFile());
+    EXPECT_EQ(vxtest::ReadFile(FilePath()).find("sesame"), std::string::npos);
+    ASSERT_TRUE(ReadServerDataFile());
+    const std::string stored = vb::Trim(Info().ServerPassword);
+    EXPECT_TRUE(platform.IsPasswordHash(stored)) << stored;
+    EXPECT_TRUE(CheckServerPassword("open sesame", stored));
+    EXPECT_FALSE(CheckServerPassword("open sesamE", stored));
+    // Stored as a hash, it is not hashed again at the next write.
+    ASSERT_TRUE(WriteServerDataFile());
+    EXPECT_EQ(vb::Trim(Info().ServerPassword), stored);
 }
 
 TEST_F(SettingsFile, ABlankPasswordStaysBlank) {
