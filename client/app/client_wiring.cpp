@@ -28,6 +28,7 @@
 #include "client/screens/frm_interact.hpp"
 #include "client/screens/frm_main.hpp"
 #include "client/screens/frm_message_box.hpp"
+#include "client/screens/key_commands.hpp"
 #include "client/screens/lifecycle_file_actions.hpp"
 #include "client/screens/main_window_panes.hpp"
 #include "client/screens/message_log.hpp"
@@ -188,6 +189,9 @@ void WireClient() {
     static screens::MainWindowScreens partyScreens(*main, messageLog);
     InstallService<PartyScreens>(&partyScreens);
     ClientRuleHooks().SetMainWindow(main);
+    // The player's keys during play, which every play screen hands on.
+    static screens::PlayKeys playKeys(*main);
+    InstallService<screens::MainWindowSeams>(&playKeys);
     // The dungeon and city screens, the multiplayer client (its link to the server and the
     // users link) and the world's records keep their slots' defaults, each answering "not
     // available" or showing nothing.

@@ -77,6 +77,7 @@ const std::set<std::string> kInstalledSlots = {
     "SpeechLanguages",    "MonsterGroupServices", "GroupGenerationHooks", "MonsterCombatServices",
     "ViewBridgeServices", "RulesEnvironment", "SpellRoutes",
     "SystemInstaller",    "MessageLogHooks",  "MainWindowHooks", "PartyScreens",
+    "screens::MainWindowSeams",
 };
 // The slots whose default stays: those of subsystems not built (the message log window, the
 // main window, the dungeon and city screens, the
@@ -88,7 +89,7 @@ const std::set<std::string> kDefaultSlots = {
     "MultiplayerHooks", "ServerLink",   "DungeonHooks",
     "CityHooks",       "UsersLink",    "TextMeasurer",        "ProgramEnd",
     "SoundLibrary",    "SpellEffectHandlers",
-    "WorldRecordsLink", "IdentifierSource", "screens::MainWindowSeams",
+    "WorldRecordsLink", "IdentifierSource",
 };
 
 TEST_F(ClientWiring, EverySlotIsInstalledByTheWiringOrKeepsItsDefaultOnPurpose) {
