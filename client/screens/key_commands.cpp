@@ -95,10 +95,14 @@ bool PlayKeys::ActOnKey(int keyCode, int shift, bool& taken) {
         return false;
     case 'W':
         taken = true;
-        return false;
+        if (shift == kAlt) {
+            ShowActiveCharacter();
+            return false;
+        }
+        return SwapItems();
     case 'A':
         taken = true;
-        return false;
+        return AskToJoin();
     case kBackquote:
         taken = true;
         return false;
@@ -118,6 +122,7 @@ bool PlayKeys::ActOnKey(int keyCode, int shift, bool& taken) {
         taken = true;
         return false;
     case kF4:
+        ExperienceReport();
         return false;
     case kF7:
         ShowPane(kBottomPanel, kBuffersSection);
@@ -137,10 +142,10 @@ bool PlayKeys::ActOnKey(int keyCode, int shift, bool& taken) {
         return OpenSpellEntry();
     case 'E':
         taken = true;
-        return false;
+        return EquipItem();
     case 'U':
         taken = true;
-        return false;
+        return UseItem();
     case kEscape: {
         bool ends = false;
         taken = ExitToMenu(ends);
@@ -148,18 +153,26 @@ bool PlayKeys::ActOnKey(int keyCode, int shift, bool& taken) {
     }
     case 'P':
         taken = true;
-        if (shift == kShift) ToggleCombatPause();
+        if (shift == kAlt) return PoolGold();
+        if (shift == kShift)
+            ToggleCombatPause();
+        else
+            CarryOrDrop();
         return false;
     case 'L':
+        LeaveParty();
         taken = true;
         return false;
     case 'I':
+        Give();
         taken = true;
         return false;
     case 'N':
+        NextMember();
         taken = true;
         return false;
     default:
+        if (keyCode >= kDigit1 && keyCode <= kDigit4 && !Users().MultiplayerMode()) return ChooseMember(keyCode, shift);
         return false;
     }
 }

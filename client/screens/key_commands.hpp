@@ -90,6 +90,20 @@ class PlayKeys : public MainWindowSeams {
     void QuickBuffer(int buffer);
     void GiveUpChestOpening();
 
+    // ---- party and item keys (party_keys.cpp); true when the row ends the command
+    bool SwapItems();
+    void ShowActiveCharacter();
+    bool EquipItem();
+    bool UseItem();
+    bool AskToJoin();
+    void LeaveParty();
+    void Give();
+    void NextMember();
+    bool ChooseMember(int keyCode, int shift);
+    void CarryOrDrop();
+    bool PoolGold();
+    void ExperienceReport();
+
     FrmMain& main_;
     std::int16_t prevStepX_ = 0, prevStepY_ = 0;
 };

@@ -60,7 +60,7 @@ const KeyRow kKeyRows[] = {
     {"Keypad8WithoutAltInTheDungeon", keys::kNumpad8, 0, Place::Dungeon, false},
     {"Digit0InTheDungeon", keys::kDigit0, 0, Place::Dungeon, true},
     {"Digit7InTheDungeon", '7', 0, Place::Dungeon, true},
-    {"CtrlDigitInTheDungeon", '2', 2, Place::Dungeon, true},
+    {"CtrlDigitInTheDungeon", '7', 2, Place::Dungeon, true},
     {"SpaceOfTheDungeonKeysAfterAnUnknownKey", 'Z', 0, Place::Dungeon, false},
 };
 

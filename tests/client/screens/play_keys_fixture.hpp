@@ -121,13 +121,13 @@ class PlayKeysTest : public MainWindowTest {
         main->picCharData[0].SetVisible(true);
         main->picCharData[1].SetVisible(true);
         vx::Flags().InGame = true;
-        auto& dungeon = vx::Maze().dungeon;
-        dungeon.header.levelCount = 1;
-        dungeon.levels.assign(2, vx::DungeonLevel{});
-        dungeon.levels[1].rows = 3;
-        dungeon.levels[1].columns = 3;
-        dungeon.levelFirstCell.assign(2, 1);
-        dungeon.cells.assign(10, vx::DungeonCell{});
+        auto& tables = vx::Maze().dungeon;
+        tables.header.levelCount = 1;
+        tables.levels.assign(2, vx::DungeonLevel{});
+        tables.levels[1].rows = 3;
+        tables.levels[1].columns = 3;
+        tables.levelFirstCell.assign(2, 1);
+        tables.cells.assign(10, vx::DungeonCell{});
         auto& groups = vx::Groups();
         groups.MonsInfoTable.assign(9, vx::MonsInfo{});
         for (auto& slot : groups.MonsInfoTable)
