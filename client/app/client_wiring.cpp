@@ -33,6 +33,7 @@
 #include "client/screens/frm_interact.hpp"
 #include "client/screens/frm_main.hpp"
 #include "client/screens/frm_message_box.hpp"
+#include "client/screens/key_commands.hpp"
 #include "client/screens/lifecycle_file_actions.hpp"
 #include "client/screens/main_window_panes.hpp"
 #include "client/screens/main_window_seams.hpp"
@@ -141,10 +142,11 @@ class WiredRuleHooks : public SpellRuleHooks {
   private:
     screens::FrmMain* main_ = nullptr;
 };
-// The main window's neighbours as its own panes reach them: the cast button.
-class ClientMainWindowSeams : public screens::MainWindowSeams {
+// The main window's neighbours as its own panes reach them: the player's keys during play,
+// which every play screen hands on, and the cast button.
+class ClientMainWindowSeams : public screens::PlayKeys {
   public:
-    explicit ClientMainWindowSeams(screens::FrmMain& main) : main_(main) {}
+    explicit ClientMainWindowSeams(screens::FrmMain& main) : PlayKeys(main), main_(main) {}
     void imgCast_Click() override { main_.Panes().spells.imgCast_Click(); }
 
   private:

@@ -241,6 +241,12 @@ class DungeonHooks {
     virtual void SetChestCaption(const std::string& /*caption*/) {}
     // txtMessage, the window's chat box, hidden (its text kept).
     virtual void HideChatBox() {}
+    // Whether the chat box has the keyboard focus.
+    virtual bool ChatBoxHasFocus() { return false; }
+    // The chat box's text with the caret at `caret`.
+    virtual void SetChatBoxText(const std::string& /*text*/, int /*caret*/) {}
+    // The chat box opened in a mode (its tag: "" chat, "SPELL" a spell to cast), focused.
+    virtual void OpenChatBox(const std::string& /*mode*/) {}
 };
 
 // frmCityMain.
@@ -329,6 +335,11 @@ class FrontEndHooks {
     virtual void UnloadFloatingMessages() {}
     // qvmulLoadFight(cell group, member): combat orders from the members' defaults.
     virtual void LoadFight(int /*cellGroup*/, int /*member*/) {}
+    // frmCombatPaused shown top-most while combat is paused; false when there is none.
+    virtual bool ShowCombatPaused() { return false; }
+    virtual void UnloadCombatPaused() {}
+    // frmPartyOptions, shown until the player closes it; false when there is none.
+    virtual bool ShowPartyOptions() { return false; }
 };
 
 // The desktop's clipboard (the forms layer has none yet).

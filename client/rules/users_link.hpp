@@ -72,6 +72,15 @@ class UsersLink {
     // connection the raise of a local character; another player's is the multiplayer
     // client's to carry out, and this default raises "not available" for it.
     virtual bool QVInterfaceRaise(int character, int spell);
+    // QVInterfaceGive: asks for a receiver, gold and an inventory slot and gives them; false
+    // when refused or declined. Without a connection the receiver is a member of the local
+    // party; another player's is the multiplayer client's, and this default raises "not
+    // available" for it.
+    virtual bool QVInterfaceGive();
+    // QVInterfacePickup: the active character picks up a dead character lying on its square;
+    // false when refused or declined. Without a connection a stored character of this client;
+    // another player's is the multiplayer client's ("not available" by default).
+    virtual bool QVInterfacePickup();
 
     // ClientConnected: a connection to a game server is up.
     virtual bool ClientConnected() { return false; }
