@@ -19,6 +19,7 @@ struct ProgramFlags {
     bool InDungeon = false;          // the dungeon screen is active
     bool DungeonEntered = false;     // the party has entered the dungeon since its last shut-down
     bool InGame = false;             // play has been entered
+    bool CombatPaused = false;       // the player paused combat (single player, key command)
     bool Connected = false;          // the TCP connection to a game server is open
     bool MultiplayerActive = false;  // play on a game server runs
     bool ConnectionLost = false;     // the connection to the server was lost (multiplayer client)

@@ -194,6 +194,9 @@ class FrmMainHooks : public MainWindowHooks {
     forms::Visual* AutomapBox() override { return &form_.picAutomap; }
     void ConfigureUI() override { form_.modConfigureUI(); }
     void QVInitializeCharPane(int index) override { form_.QVInitializeCharPane(index); }
+    void QVDeInitializeCharPane(int index) override {
+        if (index == 0 || index == 1) form_.picCharData[index].SetVisible(false);
+    }
     int UserListCount() override { return form_.RTVListTextUserList.ListCount(); }
     int UserListIndex() override { return form_.RTVListTextUserList.ListIndex(); }
     void SetUserListIndex(int index) override { form_.RTVListTextUserList.SetListIndex(index); }
