@@ -30,6 +30,8 @@
 #include "client/rules/game_users.hpp"
 #include "client/rules/party_leader.hpp"
 #include "client/rules/rules_services.hpp"
+#include "client/screens/character_windows.hpp"
+#include "client/screens/frm_dungeon_main.hpp"
 #include "client/screens/frm_interact.hpp"
 #include "client/screens/frm_main.hpp"
 #include "client/screens/frm_message_box.hpp"
@@ -55,25 +57,12 @@ class DesktopClipboard : public ClipboardHooks {
     bool SetText(const std::string& text) override { return forms::Clipboard::SetText(text); }
 };
 
-// The front end's one rule call and the end of play's character windows; the menus stay
-// the screens' own.
+// The front end: the character windows of play and the fight orders (a rule call).
 class ClientFrontEnd : public FrontEndHooks {
   public:
     void LoadFight(int cellGroup, int member) override { qvmulLoadFight(cellGroup, member); }
-    // The city and dungeon screens are closed by the end of play itself; here the main
-    // window's panels go.
-    void SetMainWindow(screens::FrmMain* main) { main_ = main; }
-    void UnloadCharacterWindows() override {
-        if (main_ == nullptr) return;
-        auto* screens = Screens();
-        if (screens != nullptr) screens->SetMousePointer(11);
-        main_->QVDeInitializeCharPane(0);
-        main_->QVDeInitializeCharPane(1);
-        if (screens != nullptr) screens->SetMousePointer(0);
-    }
-
-  private:
-    screens::FrmMain* main_ = nullptr;
+    void LoadCharacterWindows() override { screens::charLoadCharacterWindows(); }
+    void UnloadCharacterWindows() override { screens::qvcharUnloadWindows(); }
 };
 
 // QVmazGetChars: the maze rebuilds the users of the game from the roster.
@@ -104,6 +93,10 @@ class RecordsMazeServices : public LoadingMazeServices {
 class MainWindowRulesEnvironment : public MonsterRulesEnvironment {
   public:
     void SetMainWindow(screens::FrmMain* main) { main_ = main; }
+    void SetDungeonWindow(screens::FrmDungeonMain* dungeon) { dungeon_ = dungeon; }
+    void SetBreathingGaugeTag(const std::string& tag) override {
+        if (dungeon_ != nullptr && forms::IsFormLoaded(*dungeon_)) dungeon_->prgBreathing.SetTag(tag);
+    }
     int ActiveStatButton() override { return main_ != nullptr ? main_->ActiveStatFrame() : 0; }
     int ActiveDataSection() override { return main_ != nullptr ? main_->ActiveStatFrame() : 0; }
     void ActivateDataSection(int panel, int section) override {
@@ -112,6 +105,7 @@ class MainWindowRulesEnvironment : public MonsterRulesEnvironment {
 
   private:
     screens::FrmMain* main_ = nullptr;
+    screens::FrmDungeonMain* dungeon_ = nullptr;
 };
 
 // The rules' hooks: the main window's spell list redrawn when a spell item is used, and the
@@ -237,22 +231,29 @@ void WireClient() {
     static screens::FrmMainHooks mainWindow(*main);
     InstallService<MainWindowHooks>(&mainWindow);
     environment.SetMainWindow(main);
-    frontEnd.SetMainWindow(main);
     static ClientMainWindowSeams mainSeams(*main);
     InstallService<screens::MainWindowSeams>(&mainSeams);
     static screens::GameMessageLog messageLog;
     messageLog.SetMainPane(main);
     main->SetMessageLog(&messageLog);
     InstallService<MessageLogHooks>(&messageLog);
-    // The windows that show the party: the main window's panes and the log.
-    static screens::MainWindowScreens partyScreens(*main, messageLog);
+    // The dungeon screen (a child of the main window, also living for the whole run): the
+    // view's window, its text areas, timers, breath gauge and chest panel.
+    static auto* dungeon = new screens::FrmDungeonMain();
+    dungeon->SetMainWindow(main);
+    static screens::FrmDungeonMainHooks dungeonScreen(*dungeon);
+    InstallService<DungeonHooks>(&dungeonScreen);
+    environment.SetDungeonWindow(dungeon);
+    // The windows that show the party: the main window's panes, the log and the dungeon
+    // screen's dead screen.
+    static screens::PlayScreens partyScreens(*main, messageLog, *dungeon);
     InstallService<PartyScreens>(&partyScreens);
     ClientRuleHooks().SetMainWindow(main);
     // The world's records: the hall of records, the library, the text markup, the guild log,
     // the news and the bounty records.
     InstallService<WorldRecordsLink>(&WiredRuleHooks::Records());
-    // The dungeon and city screens and the multiplayer client (its link to the server and the
-    // users link) keep their slots' defaults, each answering "not available" or showing nothing.
+    // The city screen and the multiplayer client (its link to the server and the users link)
+    // keep their slots' defaults, each answering "not available" or showing nothing.
 }
 
 // The game rules' hooks and the maze data they read.

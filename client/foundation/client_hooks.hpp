@@ -156,6 +156,8 @@ class MainWindowHooks {
     // The panes of play: QVInitializeCharPane(index), modUpdatePartyList, modUpdatePartyInfo,
     // modConfigureUI, and qvcharShowCompanions(index).
     virtual void QVInitializeCharPane(int /*index*/) {}
+    // QVDeInitializeCharPane: character pane 0 or 1 hidden when play ends.
+    virtual void QVDeInitializeCharPane(int /*index*/) {}
     virtual void UpdatePartyList() {}
     virtual void UpdatePartyInfo() {}
     virtual void ConfigureUI() {}
@@ -255,6 +257,9 @@ class CityHooks {
     virtual ~CityHooks() = default;
     virtual forms::Form* Form() { return nullptr; }
     virtual void DeactivateCity() {}
+    // ActivateCity: the city hub brought up (`returning` when the party comes back from the
+    // maze); nothing is shown while the client has no city window.
+    virtual void ActivateCity(bool /*returning*/) {}
 };
 
 // The maze rules.

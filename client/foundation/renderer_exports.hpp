@@ -138,6 +138,29 @@ class RendererExports {
         return 0;
     }
     virtual int VXVImageAreaDone(std::uint32_t /*area*/) { return 0; }
+    // Text areas over the view: a rectangle (fractions of its size) with a backdrop of an
+    // opacity (0 none) and colour, in a font of the renderer; lines are printed in a colour
+    // (red, green, blue, 0 to 1). The handle is 0 without a view.
+    virtual std::uint32_t VXVTextAreaInit(float /*left*/, float /*top*/, float /*right*/, float /*bottom*/,
+                                          float /*backdropOpacity*/, const std::array<float, 3>& /*backdrop*/,
+                                          const std::string& /*font*/) {
+        return 0;
+    }
+    virtual int VXVTextAreaSetColor(std::uint32_t /*area*/, float /*backdropOpacity*/,
+                                    const std::array<float, 3>& /*backdrop*/) {
+        return 0;
+    }
+    virtual std::uint32_t VXVTextAreaClear(std::uint32_t /*area*/) { return 0; }
+    virtual int VXVTextAreaPrint(std::uint32_t /*area*/, const std::array<float, 3>& /*colour*/,
+                                 const std::string& /*text*/) {
+        return 0;
+    }
+    virtual int VXVTextAreaDone(std::uint32_t /*area*/) { return 0; }
+    // The view's own window (0 without a view), the view's clock held (1) or running (0), and
+    // the frames drawn per second.
+    virtual HWND VXVGetHWND() { return HWND{}; }
+    virtual int VXVPause(int /*on*/) { return 0; }
+    virtual float VXVGetFps() { return 0; }
     virtual int VXVCheckLineOfSight(const vxv::Vec3& /*from*/, const vxv::Vec3& /*to*/) { return 0; }
     // The camera.
     virtual void VXVSetCameraPos(const vxv::Location& /*location*/) {}

@@ -115,11 +115,19 @@ struct RendererMouseState {
 // Flags().RendererDataLoaded, which the rest of the client reads; the definition handles live
 // beside the tables they belong to (Maze().objectKinds.defHandles by kind Number,
 // Tables().ParticleHandleTable by particle definition).
+// One text area of the dungeon screen: the renderer's handle of it (0 in a new one). The
+// area is released by whoever keeps it, never by this record.
+struct DungeonText {
+    std::uint32_t Handle = 0;
+};
+
 struct ViewBridgeState {
     bool DungeonInitialized = false;
     bool DungeonRegistered = false;
     bool DungeonRegistering = false;
-    std::vector<std::uint32_t> DungeonTextAreas;
+    // The dungeon screen's text areas keyed "X" + window kind (+ sub-group); emptied whenever
+    // the view stops, since its areas go with it.
+    std::map<std::string, DungeonText> DungeonTextAreas;
     std::vector<std::string> GraphicsDriverList{std::string()};
     vxv::Point3i MazeSize;
     vxv::Location CameraView;

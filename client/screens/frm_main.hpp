@@ -198,6 +198,7 @@ class FrmMainHooks : public MainWindowHooks {
     forms::Visual* AutomapBox() override { return &form_.picAutomap; }
     void ConfigureUI() override { form_.modConfigureUI(); }
     void QVInitializeCharPane(int index) override { form_.QVInitializeCharPane(index); }
+    void QVDeInitializeCharPane(int index) override { form_.QVDeInitializeCharPane(index); }
     int UserListCount() override { return form_.RTVListTextUserList.ListCount(); }
     int UserListIndex() override { return form_.RTVListTextUserList.ListIndex(); }
     void SetUserListIndex(int index) override { form_.RTVListTextUserList.SetListIndex(index); }

@@ -275,6 +275,35 @@ std::uint32_t RendererLibraryExports::VXVImageAreaInit(float left, float top, fl
 int RendererLibraryExports::VXVImageAreaDone(std::uint32_t area) {
     return Call<int, U32>("VXVImageAreaDone", 0, area);
 }
+std::uint32_t RendererLibraryExports::VXVTextAreaInit(float left, float top, float right, float bottom,
+                                                    float backdropOpacity, const std::array<float, 3>& backdrop,
+                                                    const std::string& font) {
+    return Call<U32, float, float, float, float, float, const float*, const char*>(
+        "VXVTextAreaInit", 0u, left, top, right, bottom, backdropOpacity, backdrop.data(), font.c_str());
+}
+int RendererLibraryExports::VXVTextAreaSetColor(std::uint32_t area, float backdropOpacity,
+                                                 const std::array<float, 3>& backdrop) {
+    return Call<int, U32, float, const float*>("VXVTextAreaSetColor", 0, area, backdropOpacity, backdrop.data());
+}
+std::uint32_t RendererLibraryExports::VXVTextAreaClear(std::uint32_t area) {
+    return Call<U32, U32>("VXVTextAreaClear", 0u, area);
+}
+int RendererLibraryExports::VXVTextAreaPrint(std::uint32_t area, const std::array<float, 3>& colour,
+                                              const std::string& text) {
+    return Call<int, U32, const float*, const char*>("VXVTextAreaPrint", 0, area, colour.data(), text.c_str());
+}
+int RendererLibraryExports::VXVTextAreaDone(std::uint32_t area) {
+    return Call<int, U32>("VXVTextAreaDone", 0, area);
+}
+HWND RendererLibraryExports::VXVGetHWND() {
+    return Call<HWND>("VXVGetHWND", HWND{});
+}
+int RendererLibraryExports::VXVPause(int on) {
+    return Call<int, int>("VXVPause", 0, on);
+}
+float RendererLibraryExports::VXVGetFps() {
+    return Call<float>("VXVGetFps", 0.0f);
+}
 int RendererLibraryExports::VXVAnimate(std::uint32_t object, float value) {
     return Call<int, U32, float>("VXVAnimate", 0, object, value);
 }

@@ -82,6 +82,15 @@ class RendererLibraryExports : public RendererExports {
     int VXVSetObjectDefRadius(std::uint32_t definition, float radius) override;
     std::uint32_t VXVImageAreaInit(float left, float top, float right, float bottom, int texture) override;
     int VXVImageAreaDone(std::uint32_t area) override;
+    std::uint32_t VXVTextAreaInit(float left, float top, float right, float bottom, float backdropOpacity,
+                                  const std::array<float, 3>& backdrop, const std::string& font) override;
+    int VXVTextAreaSetColor(std::uint32_t area, float backdropOpacity, const std::array<float, 3>& backdrop) override;
+    std::uint32_t VXVTextAreaClear(std::uint32_t area) override;
+    int VXVTextAreaPrint(std::uint32_t area, const std::array<float, 3>& colour, const std::string& text) override;
+    int VXVTextAreaDone(std::uint32_t area) override;
+    HWND VXVGetHWND() override;
+    int VXVPause(int on) override;
+    float VXVGetFps() override;
     int VXVAnimate(std::uint32_t object, float value) override;
     int VXVMonsterAction(std::uint32_t object, int action) override;
     int VXVSetMonsterMode(std::uint32_t object, int mode) override;

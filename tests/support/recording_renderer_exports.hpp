@@ -266,6 +266,36 @@ class RecordingRendererExports : public vx::RendererExports, public CallJournal 
         areas.erase(area);
         return 1;
     }
+    // Text areas: each call a line; the lines printed are kept per area as well.
+    std::uint32_t VXVTextAreaInit(float left, float top, float right, float bottom, float opacity,
+                                  const std::array<float, 3>& backdrop, const std::string& font) override {
+        const std::uint32_t area = Next();
+        calls.push_back("VXVTextAreaInit " + std::to_string(area) + " " + N(left) + " " + N(top) + " " +
+                        N(right) + " " + N(bottom) + " " + N(opacity) + " " + C(backdrop) + " " + font);
+        return area;
+    }
+    int VXVTextAreaSetColor(std::uint32_t area, float opacity, const std::array<float, 3>& backdrop) override {
+        calls.push_back("VXVTextAreaSetColor " + std::to_string(area) + " " + N(opacity) + " " + C(backdrop));
+        return 1;
+    }
+    std::uint32_t VXVTextAreaClear(std::uint32_t area) override {
+        calls.push_back("VXVTextAreaClear " + std::to_string(area));
+        printed.erase(area);
+        return area;
+    }
+    int VXVTextAreaPrint(std::uint32_t area, const std::array<float, 3>& colour, const std::string& text) override {
+        calls.push_back("VXVTextAreaPrint " + std::to_string(area) + " " + C(colour) + " " + text);
+        printed[area].push_back(text);
+        return 1;
+    }
+    int VXVTextAreaDone(std::uint32_t area) override {
+        calls.push_back("VXVTextAreaDone " + std::to_string(area));
+        printed.erase(area);
+        return 1;
+    }
+    std::map<std::uint32_t, std::vector<std::string>> printed;
+    static std::string C(const std::array<float, 3>& c) { return "(" + N(c[0]) + "," + N(c[1]) + "," + N(c[2]) + ")"; }
+
     int VXVAnimate(std::uint32_t object, float value) override {
         calls.push_back("VXVAnimate " + std::to_string(object) + " " + N(value));
         return 1;

@@ -87,16 +87,15 @@ const std::set<std::string> kInstalledSlots = {
     "SpeechLanguages",    "MonsterGroupServices", "GroupGenerationHooks", "MonsterCombatServices",
     "ViewBridgeServices", "RulesEnvironment", "SpellRoutes",
     "SystemInstaller",    "MessageLogHooks",  "MainWindowHooks", "PartyScreens",
-    "WorldRecordsLink", "screens::MainWindowSeams",
+    "WorldRecordsLink", "screens::MainWindowSeams", "DungeonHooks",
 };
 // The slots whose default stays: those of subsystems not built (the message log window, the
-// main window, the dungeon and city screens, the multiplayer client with its link to the
-// server and its users link),
+// city screen, the multiplayer client with its link to the server and its users link),
 // and those whose default is the program's own behaviour (text measured on the window's
 // device context; the end of the program exits the process; new identifiers are random; the
 // sound library bound by name; the spells' own effects).
 const std::set<std::string> kDefaultSlots = {
-    "MultiplayerHooks", "ServerLink",   "DungeonHooks",
+    "MultiplayerHooks", "ServerLink",
     "CityHooks",       "UsersLink",    "TextMeasurer",        "ProgramEnd",
     "SoundLibrary",    "SpellEffectHandlers",
     "IdentifierSource",
@@ -108,7 +107,7 @@ TEST_F(ClientWiring, EverySlotIsInstalledByTheWiringOrKeepsItsDefaultOnPurpose) 
     // Each default by its interface too (a slot is listed once its owner is in the program).
     EXPECT_TRUE(vx::ServiceIsDefault<vx::MultiplayerHooks>());
     EXPECT_TRUE(vx::ServiceIsDefault<vx::ServerLink>());
-    EXPECT_TRUE(vx::ServiceIsDefault<vx::DungeonHooks>());
+    EXPECT_FALSE(vx::ServiceIsDefault<vx::DungeonHooks>());
     EXPECT_TRUE(vx::ServiceIsDefault<vx::CityHooks>());
     EXPECT_FALSE(vx::ServiceIsDefault<vx::PartyScreens>());
     EXPECT_TRUE(vx::ServiceIsDefault<vx::UsersLink>());
@@ -456,16 +455,23 @@ const std::vector<std::pair<const char*, std::function<void()>>> kStandIns = {
          EXPECT_FALSE(vx::FrontEnd().ShowMainMenu());
          EXPECT_FALSE(vx::FrontEnd().ShowWebWindow(1));
      }},
-    {"the party screens' windows of other screens are not there; no dungeon screen",
+    {"the party screens' windows of other screens are not there; no city screen",
      [] {
          ASSERT_NE(vx::Screens(), nullptr);
          EXPECT_TRUE(NotAvailable([] { vx::Screens()->GetDestinationSlot(0, "Sword"); }));
          EXPECT_TRUE(NotAvailable([] { vx::Screens()->modLocateItem(0, 0, 0); }));
          EXPECT_FALSE(vx::Screens()->ChoiceDialogLoaded());
-         EXPECT_EQ(vx::DungeonScreen().Form(), nullptr);
-         EXPECT_EQ(vx::DungeonScreen().MazeWindow(), nullptr);
-         EXPECT_FALSE(vx::DungeonScreen().CombatTimerEnabled());
          EXPECT_EQ(vx::CityScreen().Form(), nullptr);
+     }},
+    {"the dungeon screen is there, not entered, and gives the view its window",
+     [] {
+         ASSERT_NE(vx::DungeonScreen().Form(), nullptr);
+         EXPECT_EQ(vx::DungeonScreen().Form()->Name(), "frmDungeonMain");
+         ASSERT_NE(vx::DungeonScreen().MazeWindow(), nullptr);
+         EXPECT_EQ(vx::DungeonScreen().MazeWindow()->Name(), "picMazeWindow");
+         EXPECT_FALSE(vx::DungeonScreen().Activated());
+         EXPECT_FALSE(vx::DungeonScreen().CombatTimerEnabled());
+         EXPECT_TRUE(vx::Service<vx::RendererBridge>().HasRendererBridge());
      }},
 };
 
