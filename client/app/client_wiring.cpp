@@ -50,6 +50,9 @@
 #include "platform/forms/form.hpp"
 #include "platform/vbrt/vb_error.hpp"
 
+#include <algorithm>
+#include <iterator>
+
 namespace vx {
 namespace {
 class DesktopClipboard : public ClipboardHooks {
@@ -64,6 +67,20 @@ class ClientFrontEnd : public FrontEndHooks {
     void LoadCharacterWindows() override { screens::charLoadCharacterWindows(); }
     void UnloadCharacterWindows() override { screens::qvcharUnloadWindows(); }
 };
+
+// The renderer's camera as the sound library reads it: six floats (place, then pitch, yaw
+// and roll). Each library is called through its own function type.
+vxv::Location* (*&RendererCamera())(vxv::Location*) {
+    static vxv::Location* (*camera)(vxv::Location*) = nullptr;
+    return camera;
+}
+float* CameraForSound(float* out) {
+    vxv::Location place;
+    if (RendererCamera()) RendererCamera()(&place);
+    const float values[6] = {place.x, place.y, place.z, place.pitch, place.yaw, place.roll};
+    std::copy(std::begin(values), std::end(values), out);
+    return out;
+}
 
 // QVmazGetChars: the maze rebuilds the users of the game from the roster.
 class MazeGameUsers : public GameUsersBuilder {
@@ -194,8 +211,10 @@ void WireClient() {
     // The sound library reads the listener's place from the renderer's camera; without
     // either library the listener simply stays where it is.
     try {
-        if (void* camera = RendererExport("VXVGetCameraPos"))
-            Sound().VXSSetCameraReader(reinterpret_cast<float* (*)(float*)>(camera));
+        if (void* camera = RendererExport("VXVGetCameraPos")) {
+            RendererCamera() = reinterpret_cast<vxv::Location* (*)(vxv::Location*)>(camera);
+            Sound().VXSSetCameraReader(&CameraForSound);
+        }
     } catch (const vb::RuntimeError&) {
     }
     static LoadingWindowBridge loading;
