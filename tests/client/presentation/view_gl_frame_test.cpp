@@ -133,6 +133,11 @@ class GlDungeonFrame : public ViewBridgeTest {
     }
     // Hands the dungeon over and starts the view, the camera where the leader stands.
     void EnterDungeon() {
+        // The torch's flicker and the particles draw on the library's own random numbers,
+        // seeded from the clock at load: a fixed seed draws the same frames each run.
+        auto seed = reinterpret_cast<void (*)(std::uint32_t)>(vx::RendererExport("VXVSeedRandom"));
+        ASSERT_NE(seed, nullptr);
+        seed(1);
         ASSERT_TRUE(vx::QVInitializeDungeon()) << testing::PrintToString(services_.calls);
         ASSERT_TRUE(vx::ViewBridge().DungeonRegistered);
         vx::SetCameraView();
