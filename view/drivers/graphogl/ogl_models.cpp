@@ -1,4 +1,5 @@
 #include "view/drivers/graphogl/ogl_models.hpp"
+#include "view/drivers/graphogl/ogl_facing_orders.hpp"
 #include "view/drivers/graphogl/ogl_mesh_division.hpp"
 #include "view/drivers/graphogl/ogl_world_program.hpp"
 
@@ -85,6 +86,15 @@ V3 ClosestOnTriangle(const V3& p, const V3& a, const V3& b, const V3& c) {
         return Add(b, Scale(Sub(c, b), (d4 - d3) / ((d4 - d3) + (d5 - d6))));
     const float denom = 1.0f / (va + vb + vc);
     return Add(a, Add(Scale(ab, vb * denom), Scale(ac, vc * denom)));
+}
+
+// A world direction in the terms of a model placed by `toWorld` (rotation and uniform scale).
+V3 ModelDirection(const Mat4& toWorld, const V3& d) {
+    V3 r;
+    float* out[3] = {&r.x, &r.y, &r.z};
+    for (int c = 0; c < 3; ++c)
+        *out[c] = toWorld.at(0, c) * d.x + toWorld.at(1, c) * d.y + toWorld.at(2, c) * d.z;
+    return r;
 }
 
 } // namespace
@@ -335,11 +345,14 @@ bool OglModel::Bind() {
             }
         }
         gl->BindVertexArray(array_);
-        const DividedMesh mesh = DivideForVertexLight(vertices_, groups_, Posed());
+        DividedMesh mesh = DivideForVertexLight(vertices_, groups_, Posed());
         for (std::size_t i = 0; i < groups_.size(); ++i) {
             groups_[i].drawOffset = mesh.offsets[i];
             groups_[i].drawCount = mesh.counts[i];
         }
+        // A posed model's vertices move with its nodes, so no order holds for long.
+        orderStride_ = Posed() ? 0 : mesh.indices.size();
+        if (orderStride_) AppendFacingOrders(mesh.vertices, mesh.offsets, mesh.counts, mesh.indices);
         vertexLit_ = mesh.fine;
         gl->BindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
         gl->BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(ModelVertex)),
@@ -352,6 +365,10 @@ bool OglModel::Bind() {
     }
     gl->BindVertexArray(array_);
     return true;
+}
+
+std::size_t OglModel::OrderOffset(const V3& forward) const {
+    return orderStride_ ? orderStride_ * static_cast<std::size_t>(1 + FacingOf(forward)) : 0;
 }
 
 // ---- Instances -------------------------------------------------------------------------
@@ -497,6 +514,9 @@ bool OglInstance::DrawGroups(bool blended) {
         w.nodeCount = static_cast<int>(nodes.size());
     }
     model_->Bind();
+    // Solid triangles near to far for the way the camera looks; see-through ones keep the
+    // model's own order, which their blending was made for.
+    const std::size_t order = blended ? 0 : model_->OrderOffset(ModelDirection(w.model, d.frame.forward));
     for (const MaterialGroup& g : groups) {
         if (g.indices.empty() || !g.material || g.material->Hidden()) continue;
         OglMaterial* material = override_ ? override_.get() : g.material.get();
@@ -504,7 +524,7 @@ bool OglInstance::DrawGroups(bool blended) {
         material->BindWorld();
         if (!ApplyWorldDraw()) continue;
         gl->DrawElements(GL_TRIANGLES, static_cast<GLsizei>(g.drawCount), GL_UNSIGNED_INT,
-                         reinterpret_cast<void*>(g.drawOffset * 4));
+                         reinterpret_cast<void*>((order + g.drawOffset) * 4));
         d.frame.drawCalls += 1;
         d.frame.triangles += static_cast<int>(g.indices.size() / 3);
     }

@@ -111,6 +111,9 @@ class OglModel final : public Counted<GraphModel> {
     bool OpaqueVertices() const { return opaqueVertices_; }
     // Divided finely enough to be lit at its vertices (known once the buffers are bound).
     bool VertexLit() const { return vertexLit_; }
+    // Where the groups' triangles start in the index buffer for a camera looking along
+    // `forward` (model terms): the order of that facing for a still model, else the model's own.
+    std::size_t OrderOffset(const V3& forward) const;
 
   private:
     void Clear();
@@ -137,6 +140,9 @@ class OglModel final : public Counted<GraphModel> {
     bool loaded_ = false, loading_ = false, failed_ = false, dirty_ = true, opaqueVertices_ = false,
          vertexLit_ = false;
     double lastUse_ = 0;
+    // Indices in one copy of the triangles; the facing orders follow the model's own order.
+    // 0 when there is only the model's own order.
+    std::size_t orderStride_ = 0;
     GLuint array_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
 };
 
