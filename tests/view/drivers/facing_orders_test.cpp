@@ -88,9 +88,9 @@ struct FixtureRoom {
 
 struct FacingCase {
     const char* name;
-    V3 forward;  // where the camera looks
-    int facing;  // the facing it takes
-    V3 axis;     // that facing's direction
+    V3 forward; // where the camera looks
+    int facing; // the facing it takes
+    V3 axis;    // that facing's direction
 };
 
 std::ostream& operator<<(std::ostream& out, const FacingCase& c) {
