@@ -124,23 +124,21 @@ void FillTextAreas(bool fill) {
         s::AddDungeonText(s::kTextMonsterLabel, fill ? "2 Giant Rats" : "", {}, sub);
 }
 
-// One frame of the play's view with the text areas empty, then with all five filled.
-void BM_ViewFrame(benchmark::State& state) {
+// Frames of the play's view with the text areas empty, or with all five filled.
+void FramesWithTexts(benchmark::State& state, bool filled) {
     PlayStep& play = *ThePlay();
     if (!play.walking) state.SkipWithError(play.failure.c_str());
-    FillTextAreas(false);
+    FillTextAreas(filled);
     for (auto _ : state)
         play.world.Frame();
+    FillTextAreas(false);
+}
+void BM_ViewFrame(benchmark::State& state) {
+    FramesWithTexts(state, false);
 }
 BENCHMARK(BM_ViewFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
-
 void BM_TextFrame(benchmark::State& state) {
-    PlayStep& play = *ThePlay();
-    if (!play.walking) state.SkipWithError(play.failure.c_str());
-    FillTextAreas(true);
-    for (auto _ : state)
-        play.world.Frame();
-    FillTextAreas(false);
+    FramesWithTexts(state, true);
 }
 BENCHMARK(BM_TextFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
