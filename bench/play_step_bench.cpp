@@ -1,19 +1,19 @@
 // One step of play in the default game system's dungeon on the OpenGL driver at 800 x 600,
 // headless: the client's own start-up and wiring and a party of four entering at the entrance,
 // then a walk to and fro across the nearest side between two group areas. Each iteration is an
-// about-face and a step as the dungeon keys make them (the cell's rules, the new area's groups),
-// a second of the dungeon's timers (doors falling shut, monsters heard, a combat round when the
-// party's group is hostile) and one rendered frame on the world's fixed frame clock; against a
-// bare clear-and-present frame of the same driver in the same run. Prints both and the ratio,
-// then the run's error reports.
+// about-face and a step by the dungeon window's keys (the cell's rules, the new area's groups),
+// a second of the window's own timers ticked on the world's clock (doors falling shut, monsters
+// heard, a combat round when the party's group is hostile) and one rendered frame on the world's
+// fixed frame clock; against a bare clear-and-present frame of the same driver in the same run.
+// Then a frame of the play's view with all five text areas filled against the same view's frame
+// without them. Prints the times and ratios, then the run's error reports.
 #include "bench/bench_dungeon.hpp"
-#include "client/foundation/settings.hpp"
 #include "client/maze/dungeon_records.hpp"
 #include "client/maze/movement_common.hpp"
 #include "client/maze/party_in_view.hpp"
 #include "client/maze/walls_and_doors.hpp"
 #include "client/rules/character_record.hpp"
-#include "client/rules/combat_round.hpp"
+#include "client/screens/dungeon_texts.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "tests/playthrough/play_world.hpp"
 
@@ -69,21 +69,12 @@ struct PlayStep {
                 }
         return false;
     }
-    // The dungeon window's timers for a second of game time, in the order the world's Tick runs
-    // them, without the frames Tick draws for that second: a step is measured with one frame.
-    void Timers() {
-        vb::AdvanceClock(1.0);
-        vx::CloseDueDoors();
-        if (!vx::Settings().NoFX) vx::qvmazHearSounds();
-        const auto& leader = world.Leader();
-        if (leader.MazeLevel > 0) vx::qvmulInitiateCombatRound(leader.CellGroup);
-    }
     // False (and the failure kept) when play raised an error that nothing handled.
     bool Step() {
         try {
             world.Turn(vxplay::Turn::About);
             world.Step();
-            Timers();
+            world.PassTime(1.0);
             world.Frame();
             return true;
         } catch (const std::exception& e) {
@@ -119,6 +110,38 @@ void BM_PlayStep(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayStep)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The text areas over the view: one line in each of the five kinds (a monster label for
+// every sub-group), or all emptied again.
+void FillTextAreas(bool fill) {
+    namespace s = vx::screens;
+    const std::pair<int, const char*> lines[] = {{s::kTextInView, "Sir Brannock, Ysolde"},
+                                                 {s::kTextSurroundings, "A cold, damp corridor"},
+                                                 {s::kTextCombat, "The Giant Rat misses Pip!"},
+                                                 {s::kTextPartyPlaces, "Level 1  (2, 2)  North"}};
+    for (const auto& [kind, text] : lines)
+        s::AddDungeonText(kind, fill ? text : "");
+    for (int sub = 0; sub < 4; ++sub)
+        s::AddDungeonText(s::kTextMonsterLabel, fill ? "2 Giant Rats" : "", {}, sub);
+}
+
+// Frames of the play's view with the text areas empty, or with all five filled.
+void FramesWithTexts(benchmark::State& state, bool filled) {
+    PlayStep& play = *ThePlay();
+    if (!play.walking) state.SkipWithError(play.failure.c_str());
+    FillTextAreas(filled);
+    for (auto _ : state)
+        play.world.Frame();
+    FillTextAreas(false);
+}
+void BM_ViewFrame(benchmark::State& state) {
+    FramesWithTexts(state, false);
+}
+BENCHMARK(BM_ViewFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_TextFrame(benchmark::State& state) {
+    FramesWithTexts(state, true);
+}
+BENCHMARK(BM_TextFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -133,6 +156,11 @@ int main(int argc, char** argv) {
             if (bare > 0 && step > 0)
                 std::printf("one step of play %.3f ms, bare clear-and-present frame %.3f ms, ratio %.2f\n",
                             step, bare, step / bare);
+            const double view = vxbench::TimeOf(reporter, "BM_ViewFrame/real_time");
+            const double text = vxbench::TimeOf(reporter, "BM_TextFrame/real_time");
+            if (view > 0 && text > 0)
+                std::printf("frame with all five text areas %.3f ms, bare view frame %.3f ms, ratio %.2f\n",
+                            text, view, text / view);
         });
     // The error reports of the run, each once with its count: play here should raise none.
     std::map<std::string, int> reports;

@@ -52,6 +52,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 
 namespace vx {
 namespace {
@@ -154,11 +155,21 @@ class WiredRuleHooks : public SpellRuleHooks {
     screens::FrmMain* main_ = nullptr;
 };
 // The main window's neighbours as its own panes reach them: the player's keys during play,
-// which every play screen hands on, and the cast button.
+// which every play screen hands on, with the renderer's pause and frame rate, and the cast
+// button.
 class ClientMainWindowSeams : public screens::PlayKeys {
   public:
     explicit ClientMainWindowSeams(screens::FrmMain& main) : PlayKeys(main), main_(main) {}
     void imgCast_Click() override { main_.Panes().spells.imgCast_Click(); }
+
+  protected:
+    void VXVPause(int on) override { Service<RendererExports>().VXVPause(on); }
+    // Without a view no frames are drawn, so there is no rate to report.
+    std::optional<float> VXVGetFps() override {
+        auto& renderer = Service<RendererExports>();
+        if (renderer.VXVGetHWND() == HWND{}) return std::nullopt;
+        return renderer.VXVGetFps();
+    }
 
   private:
     screens::FrmMain& main_;

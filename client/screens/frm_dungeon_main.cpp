@@ -44,6 +44,8 @@
 namespace vx::screens {
 namespace {
 
+constexpr const char* kEntryLine = "You have entered the dungeon...";
+
 constexpr const char* kModule = "frmDungeonMain";
 constexpr int kEnterKey = 13, kEscapeKey = 27;
 constexpr int kBreathing = 7;
@@ -250,7 +252,13 @@ bool FrmDungeonMain::EnterSteps() {
     auto& party = Party();
     auto& flags = Flags();
     if (InMultiplayerMode()) SendActionStatus(kActionStatusEntering);
-    if (!flags.DungeonEntered) AddCombatMessage("You have entered the dungeon...", 0);
+    // On the entry that sets the view up the combat text has no area yet: the line waits until
+    // the view is ready instead of being lost.
+    bool entryLineDue = !flags.DungeonEntered;
+    if (entryLineDue && ViewBridge().DungeonInitialized) {
+        AddCombatMessage(kEntryLine, 0);
+        entryLineDue = false;
+    }
     flags.DungeonEntered = true;
     for (std::size_t m = 0; m < 4; ++m) {
         party.CombatActions[m].Spell = -1;
@@ -274,6 +282,7 @@ bool FrmDungeonMain::EnterSteps() {
     }
     Cls();
     if (QVInitializeDungeon()) {
+        if (entryLineDue) AddCombatMessage(kEntryLine, 0);
         PlaceCamera();
         const auto speed = static_cast<float>(Settings().GraphicsMazeSpeed);
         SetCameraMoveAndTurnSpeed(speed, speed);
@@ -668,6 +677,23 @@ void FrmDungeonMainHooks::SetChestGraphic(int control, int graphic) {
     }
     if (auto* image = dynamic_cast<forms::Image*>(ChestControl(control)))
         image->SetPicture(std::move(picture));
+}
+
+bool FrmDungeonMainHooks::ChatBoxHasFocus() {
+    return forms::Screen().ActiveControl() == &form_.txtMessage;
+}
+
+void FrmDungeonMainHooks::SetChatBoxText(const std::string& text, int caret) {
+    form_.txtMessage.SetVisible(true);
+    form_.txtMessage.SetText(text);
+    form_.txtMessage.SetSelStart(caret);
+}
+
+// The line's tag tells its Enter handler whether the text is chat or a spell to cast.
+void FrmDungeonMainHooks::OpenChatBox(const std::string& mode) {
+    form_.txtMessage.SetTag(mode);
+    form_.txtMessage.SetVisible(true);
+    if (form_.txtMessage.Visible()) form_.txtMessage.SetFocus();
 }
 
 } // namespace vx::screens

@@ -159,6 +159,9 @@ class FrmDungeonMainHooks : public DungeonHooks {
     void SetChestGraphic(int control, int graphic) override;
     void SetChestCaption(const std::string& caption) override { form_.lblTrap.SetCaption(caption); }
     void HideChatBox() override { form_.txtMessage.SetVisible(false); }
+    bool ChatBoxHasFocus() override;
+    void SetChatBoxText(const std::string& text, int caret) override;
+    void OpenChatBox(const std::string& mode) override;
 
   private:
     forms::Visual* ChestControl(int control);

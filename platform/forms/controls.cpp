@@ -3,6 +3,7 @@
 #include "platform/forms/detail/visual_impl.hpp"
 #include "platform/forms/detail/widgets.hpp"
 #include "platform/forms/form.hpp"
+#include "platform/forms/input.hpp"
 #include "platform/vbrt/vb_error.hpp"
 #include "platform/winapi/gdi.hpp"
 
@@ -704,7 +705,7 @@ Timer::Timer(Container& container, std::string name, int index) : Control(contai
     timer->setObjectName(QStringLiteral("vxTimer"));
     std::weak_ptr<int> alive = Impl().alive;
     QObject::connect(timer, &QTimer::timeout, w, [this, alive] {
-        if (!alive.expired()) detail::Raise(OnTimer);
+        if (!alive.expired() && !input::TimersHeld()) detail::Raise(OnTimer);
     });
 }
 

@@ -791,6 +791,18 @@ void Drop(Visual& target, float x, float y) {
     detail::DragDropAt(&target, global);
 }
 
+namespace {
+bool g_timersHeld = false;
+} // namespace
+
+void HoldTimers(bool held) {
+    g_timersHeld = held;
+}
+
+bool TimersHeld() {
+    return g_timersHeld;
+}
+
 bool Tick(Timer& timer) {
     if (!timer.Running()) return false;
     detail::Raise(timer.OnTimer);

@@ -48,6 +48,10 @@ void Drop(Visual& target, float x, float y);
 
 // A timer's tick, when it runs (enabled, with an interval, its form loaded).
 bool Tick(Timer& timer);
+// While held, running timers fire only through Tick, never by the wall clock, so a run that
+// steps its own game time stays the same however fast the machine is.
+void HoldTimers(bool held);
+bool TimersHeld();
 
 // What the form or control shows, as a picture, and saved as "<name>.png" in the folder of
 // the environment value VEXMOR_TEST_SHOTS (else "test-shots"); returns the file's path.

@@ -457,14 +457,18 @@ class ChoicePump : public vx::MultiplayerHooks {
 
 } // namespace
 
-void MeetAndDefeatGroup(PlayWorld& world) {
+bool EnterNearestGroupArea(PlayWorld& world) {
     Cell target;
-    ASSERT_TRUE(NearestOtherGroupCell(target)) << "no monster area reachable from the party";
-    ASSERT_TRUE(world.WalkTo(target.column, target.row));
+    if (!NearestOtherGroupCell(target) || !world.WalkTo(target.column, target.row)) return false;
     const int group = P().Member(0).CellGroup;
-    ASSERT_GT(group, 0);
+    return group > 0 && vx::monNumMonsters(group) > 0;
+}
+
+void MeetAndDefeatGroup(PlayWorld& world) {
     // Entering the area generated the group and met it.
-    ASSERT_GT(vx::monNumMonsters(group), 0) << "the rules generated no monsters in group " << group;
+    ASSERT_TRUE(EnterNearestGroupArea(world))
+        << "no monster area with monsters reachable from the party, group " << P().Member(0).CellGroup;
+    const int group = P().Member(0).CellGroup;
     EXPECT_GE(vx::GroupSlot(group, 0).KindIndex, 0);
     // Figures wander while the view settles: the party looks again when the figure faced moved
     // off the middle of the view.

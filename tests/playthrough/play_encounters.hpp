@@ -8,6 +8,9 @@ namespace vxplay {
 
 class PlayWorld;
 
+// Walks into the nearest other monster group's area on the level; true when the party stands in
+// it and the rules generated monsters there.
+bool EnterNearestGroupArea(PlayWorld& world);
 // Walks into the nearest monster group's area, meets the group the rules generate there, walks
 // up to one of its figures, which the encounter picture shows, and fights the group in combat
 // rounds to victory: the group is gone and experience was given.

@@ -224,25 +224,25 @@ void PlayTheAdventure(vxplay::PlayWorld& world) {
     EXPECT_TRUE(HasModifier(vx::ModWater)) << "the water square";
     world.Shot("water");
 
-    // A door: opened from (11,3), it stands open, the party walks through, and the door falls
-    // shut again two seconds later.
+    // A door: the party walks into it from (11,3), it opens and the party passes; the door
+    // falls shut again two seconds later.
     ASSERT_TRUE(world.WalkTo(11, 3)) << Text(Where(world)) << faults();
     world.Face(West);
     world.Shot("door_closed");
     const forms::Picture closed = world.LastShot();
-    ASSERT_TRUE(world.OpenDoor());
     const std::string door = vx::DoorKey(vx::CellPoint(11, 3, 1), vx::Side(West)->doorDir);
     auto doorOpen = [&] {
         const auto& open = vx::Movement().OpenDoors;
         return std::any_of(open.begin(), open.end(), [&](const auto& d) { return d.first == door; });
     };
-    EXPECT_TRUE(doorOpen());
-
-    world.Shot("door_open");
-    // The door fills the middle of the view: opened, it swung away and shows what lies beyond.
-    EXPECT_GT(vxplay::ChangedShare(closed, world.LastShot(), 0.3, 0.15, 0.7, 0.75), 0.5);
+    EXPECT_FALSE(doorOpen());
     ASSERT_TRUE(world.Step()) << Text(Where(world));
     EXPECT_EQ(Where(world), (Place{10, 3, 1, West}));
+    EXPECT_TRUE(doorOpen());
+
+    world.Shot("door_passed");
+    // The door filled the middle of the view: passed, the view shows what lay beyond it.
+    EXPECT_GT(vxplay::ChangedShare(closed, world.LastShot(), 0.3, 0.15, 0.7, 0.75), 0.5);
     world.Tick(3);
     EXPECT_FALSE(doorOpen()) << "the door closed after two seconds";
 

@@ -37,6 +37,8 @@
 #include "client/presentation/sound_effects.hpp"
 #include "client/presentation/view_bridge.hpp"
 #include "client/rules/abilities.hpp"
+#include "client/screens/frm_dungeon_main.hpp"
+#include "client/screens/key_commands.hpp"
 #include "client/screens/message_log.hpp"
 #include "client/rules/combat_orders.hpp"
 #include "client/rules/combat_round.hpp"
@@ -69,7 +71,6 @@
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/files.hpp"
 #include "platform/winapi/message_queue.hpp"
-#include "tests/support/recording_dungeon.hpp"
 #include "tests/support/temp_dir.hpp"
 
 #include <algorithm>
@@ -89,6 +90,8 @@ namespace fs = std::filesystem;
 constexpr double kStartDay = 45000.5; // noon of a fixed day: the clock moves only with play
 constexpr double kPumpSeconds = 0.05; // game time of one turn of a wait's event pump
 constexpr int kTwips = 15;
+// Game time of one timer interval when ticking by hand (ms).
+constexpr double kMillisecondsPerSecond = 1000.0;
 constexpr float kFramesPerSecond = 4.0f; // frames of the view in one second of game time
 
 PlayWorld::Parts* g_parts = nullptr;
@@ -133,40 +136,20 @@ struct PlayWorld::Parts {
         Parts& parts;
     };
 
-    // The dungeon window: its picture box holds the view; its activation does what the window
-    // does beyond showing itself, and its combat list is recorded.
-    class Dungeon : public vxtest::RecordingDungeon {
+    // The renderer library as the client binds it, with every line printed into the dungeon
+    // window's combat text recorded.
+    class WatchedRenderer : public vx::RendererLibraryExports {
       public:
-        explicit Dungeon(Parts& p) : parts(p) {}
-        void ActivateDungeon() override {
-            RecordingDungeon::ActivateDungeon();
-            parts.ActivateDungeon();
-        }
-        void DeactivateDungeon() override {
-            RecordingDungeon::DeactivateDungeon();
-            activated = false;
-            vx::Flags().InDungeon = false;
-        }
-        void AddCombatMessage(const std::string& text, int colour) override {
-            RecordingDungeon::AddCombatMessage(text, colour);
-            parts.world.AddMessage(text);
-        }
-        void Make(int width, int height) {
-            box.reset();
-            window = std::make_unique<forms::Form>("frmDungeonMain");
-            window->SetBorderStyle(forms::vbBSNone);
-            window->Move(0, 0, static_cast<float>(width * kTwips), static_cast<float>(height * kTwips));
-            box = std::make_unique<forms::PictureBox>(*window, "picMazeWindow");
-            box->SetScaleMode(forms::vbPixels);
-            box->SetBorderStyle(0);
-            box->Move(0, 0, static_cast<float>(width * kTwips), static_cast<float>(height * kTwips));
-            form = window.get();
-            mazeWindow = box.get();
+        explicit WatchedRenderer(Parts& p) : parts(p) {}
+        int VXVTextAreaPrint(std::uint32_t area, const std::array<float, 3>& colour,
+                             const std::string& text) override {
+            const auto& areas = vx::ViewBridge().DungeonTextAreas;
+            const auto combat = areas.find(vx::screens::DungeonTextKey(vx::screens::kTextCombat, -1));
+            if (combat != areas.end() && combat->second.Handle == area)
+                parts.world.AddMessage(text.substr(0, text.find_last_not_of('\r') + 1));
+            return RendererLibraryExports::VXVTextAreaPrint(area, colour, text);
         }
         Parts& parts;
-        std::unique_ptr<forms::Form> window;
-        std::unique_ptr<forms::PictureBox> box;
-        bool enteredShown = false;
     };
 
     // The machine: the programs' own folder (the default packed system and the graph driver lie
@@ -206,15 +189,17 @@ struct PlayWorld::Parts {
         }
     }
 
-    void ActivateDungeon();
     void Error(const std::string& text) { world.errorReporter_.reports.push_back(text); }
+    vx::screens::FrmDungeonMain& Dungeon() const {
+        return *dynamic_cast<vx::screens::FrmDungeonMain*>(vx::DungeonScreen().Form());
+    }
 
     PlayWorld& world;
     vxtest::TempDir dir;
     vxtest::ScopedXdgHome home;
     std::string homeText = dir.folder();
     Pump pump{*this};
-    Dungeon dungeon{*this};
+    WatchedRenderer renderer{*this};
     Machine machine{*this};
 };
 
@@ -238,18 +223,6 @@ class EndRequests : public vx::ProgramEnd {
     }
 };
 
-vx::Point3i LeaderCell() {
-    const auto& c = vx::Party().Member(0);
-    return vx::CellPoint(c.MazeX, c.MazeZ, c.MazeLevel);
-}
-
-void PlaceCamera() {
-    const auto& c = vx::Party().Member(0);
-    vx::VXVTeleportPlayer(static_cast<float>(c.MazeX - 1), static_cast<float>(c.MazeLevel - 1),
-                          static_cast<float>(c.MazeZ - 1), vx::QVGetVXVDirectionFromQV(c.Facing));
-    vx::Service<vx::RendererExports>().VXVInstantaneous();
-}
-
 constexpr int kMostRounds = 60;
 
 // Living monsters of a hostile group in the party's area.
@@ -260,66 +233,6 @@ bool HostileAround() {
 }
 
 } // namespace
-
-// What the dungeon window's activation does that is not drawing itself.
-void PlayWorld::Parts::ActivateDungeon() {
-    auto& party = vx::Party();
-    party.ChestRounds.assign(5, 0);
-    if (dungeon.activated) return;
-    if (!dungeon.enteredShown) vx::DungeonScreen().AddCombatMessage("You have entered the dungeon...", 0);
-    dungeon.enteredShown = true;
-    for (int m = 0; m < 4; ++m) {
-        party.CombatActions[static_cast<std::size_t>(m)].Spell = -1;
-        party.CombatActions[static_cast<std::size_t>(m)].ItemSlot = -1;
-    }
-    vx::mazSetDungeonCombatInterval();
-    vx::ResetCellEntryForDungeon();
-    party.CombatActions[static_cast<std::size_t>(party.ActiveCharacter)].TargetGroup = -1;
-    if (vx::mazValidateLevel(0) == 0) {
-        world.AddError("Error Preparing maze!  Aborting to City!");
-        return;
-    }
-    if (!vx::QVInitializeDungeon()) {
-        world.AddError("Error Initializing the Dungeon!");
-        return;
-    }
-    PlaceCamera();
-    vx::SetCameraMoveAndTurnSpeed(static_cast<float>(vx::Settings().GraphicsMazeSpeed),
-                                  static_cast<float>(vx::Settings().GraphicsMazeSpeed));
-    auto& leader = party.Member(0);
-    leader.CellGroup = static_cast<std::int16_t>(
-        leader.MazeLevel == 0 ? -1
-                              : vx::MazeRules().GetCellGroup(leader.MazeX, leader.MazeZ, leader.MazeLevel));
-    dungeon.window->Show();
-    if (leader.DeathState > 0)
-        vx::qvcharIsDead(0);
-    else
-        vx::qvcahrIsNotDead(0);
-    if (leader.MazeLevel == 0) return;
-    vx::QVSetCharSight(party.ActiveCharacter);
-    vx::QVSetHeightOffset(party.ActiveCharacter);
-    const vx::Point3i cell = LeaderCell();
-    vx::monCheckGroupInfo(leader.CellGroup, {static_cast<float>(cell.x), static_cast<float>(cell.y),
-                                             static_cast<float>(cell.z)});
-    PlaceCamera();
-    if (vx::Flags().RendererDataLoaded) vx::Service<vx::RendererExports>().VXVRenderPriority(3);
-    vx::Flags().InDungeon = true;
-    vx::Flags().DungeonEntered = true;
-    if (leader.DeathState == 0) {
-        if (leader.CellGroup >= 0 && vx::GroupSlot(leader.CellGroup, 0).KindIndex != -1 &&
-            vx::GroupSlot(leader.CellGroup, 0).Hostile != 0)
-            vx::qvmulMonsterAttack(leader.CellGroup, 1);
-        int fill = 0;
-        vx::QVmazLookAround(fill, 0);
-    }
-    vx::qvcharUpdateTime();
-    vx::modPlayCDTrack();
-    // The view's clock steps a fixed time each frame, so what moves in the view (the camera,
-    // the monsters walking up) does not depend on how fast the machine draws.
-    if (auto fps = reinterpret_cast<int (*)(float)>(vx::RendererExport("VXVSetFpsOverride")))
-        fps(kFramesPerSecond);
-    dungeon.activated = true;
-}
 
 std::vector<NewCharacter> DefaultParty() {
     return {
@@ -348,6 +261,7 @@ PlayWorld::~PlayWorld() {
         form->Unload();
     vb::CloseAllFiles();
     ResetProgram();
+    forms::input::HoldTimers(false);
     g_parts = nullptr;
 }
 
@@ -365,22 +279,33 @@ void PlayWorld::ResetProgram() {
     vx::ResetGameState();
 }
 
-// The client's wiring, then what the driver stands in for: the dungeon window, the message
-// log, the pump of the waits and the game's boxes; reports collected.
+// The client's wiring, then what the driver stands in for: the game's boxes and the pump of the
+// waits; the renderer's combat lines, the message log and every report recorded. The timers run
+// on the world's clock only.
 void PlayWorld::Wire() {
+    forms::input::HoldTimers(true);
+    timerWaits_.clear();
     vx::WireClient();
+    vx::InstallService<vx::RendererExports>(&parts_->renderer);
     vx::InstallService<vx::ErrorReporter>(&errorReporter_);
     static vx::DialogMessageBoxes boxes([] { return std::make_unique<PlayBox>(); });
     vx::InstallService<vx::MessageBoxes>(&boxes);
     static EndRequests end;
     vx::InstallService<vx::ProgramEnd>(&end);
-    parts_->dungeon.Make(options_.width, options_.height);
-    vx::InstallService<vx::DungeonHooks>(&parts_->dungeon);
     // The game's own message log; every line it takes is recorded.
     if (auto* log = dynamic_cast<vx::screens::GameMessageLog*>(&vx::MessageLog()))
         log->OnMessage = [this](const std::string& text, int) { AddMessage(text); };
     vx::InstallService<vx::MultiplayerHooks>(&parts_->pump);
     SetRendererBoxSink(&CollectRendererBox);
+}
+
+// The view at the world's size, drawn on the world's fixed frame clock: what moves in the view
+// (the camera, the monsters walking up) does not depend on how fast the machine draws.
+void PlayWorld::SettleView() {
+    auto& dungeon = parts_->Dungeon();
+    dungeon.Move(0, 0, static_cast<float>(options_.width * kTwips), static_cast<float>(options_.height * kTwips));
+    if (auto fps = reinterpret_cast<int (*)(float)>(vx::RendererExport("VXVSetFpsOverride")))
+        fps(kFramesPerSecond);
 }
 
 bool PlayWorld::Start() {
@@ -434,9 +359,9 @@ bool PlayWorld::CreateParty(const std::vector<NewCharacter>& characters) {
 }
 
 bool PlayWorld::EnterPlay() {
+    // Play opens the character's screen: the dungeon window when the party stands in the maze.
     vx::EnterGame();
-    // The character's screen: the dungeon window when the party stands in the maze.
-    if (Leader().MazeLevel > 0) vx::DungeonScreen().ActivateDungeon();
+    if (vx::DungeonScreen().Activated()) SettleView();
     return vx::Flags().InGame;
 }
 
@@ -444,9 +369,11 @@ bool PlayWorld::EnterDungeon() {
     auto* main = vx::MainWindow().MainForm();
     if (main == nullptr) return false;
     PostMessageA(main->hWnd(), vx::EnterDungeonMessage, 0, 0);
-    for (int pass = 0; pass < 8 && !parts_->dungeon.activated; ++pass)
+    for (int pass = 0; pass < 8 && !vx::DungeonScreen().Activated(); ++pass)
         vx::MainLoopPass();
-    return parts_->dungeon.activated && vx::Flags().InDungeon;
+    if (!vx::DungeonScreen().Activated()) return false;
+    SettleView();
+    return vx::Flags().InDungeon;
 }
 
 vx::PartyState& PlayWorld::Party() {
@@ -470,16 +397,45 @@ void PlayWorld::Tick(double seconds) {
     for (double done = 0; done < seconds; done += 1.0) {
         for (int f = 0; f < static_cast<int>(kFramesPerSecond); ++f)
             Frame();
-        vb::AdvanceClock(1.0);
-        // The ailment timer's part that is built: doors fall shut again.
-        vx::CloseDueDoors();
-        // The sound timer: monsters nearby heard.
-        if (!vx::Settings().NoFX) vx::qvmazHearSounds();
-        // The combat timer: one round against the party's group.
-        const auto& leader = Leader();
-        if (parts_->dungeon.activated && leader.MazeLevel > 0) vx::qvmulInitiateCombatRound(leader.CellGroup);
+        PassSecond();
         Note("round");
     }
+}
+
+void PlayWorld::PassTime(double seconds) {
+    for (double done = 0; done < seconds; done += 1.0)
+        PassSecond();
+}
+
+void PlayWorld::PassSecond() {
+    vb::AdvanceClock(1.0);
+    // The part of the maze's heartbeat that is built: doors fall shut again.
+    vx::CloseDueDoors();
+    TickTimers(1.0);
+}
+
+// Each timer of the dungeon window ticks as often as its interval fits into the game time it
+// has waited, in the order the window declares them.
+void PlayWorld::TickTimers(double seconds) {
+    auto& dungeon = parts_->Dungeon();
+    forms::Timer* timers[] = {&dungeon.timAbilityTimer, &dungeon.timSounds, &dungeon.timCombat, &dungeon.timAilment};
+    timerWaits_.resize(std::size(timers), 0.0);
+    for (std::size_t t = 0; t < std::size(timers); ++t) {
+        forms::Timer& timer = *timers[t];
+        if (!timer.Running()) {
+            timerWaits_[t] = 0;
+            continue;
+        }
+        timerWaits_[t] += seconds * kMillisecondsPerSecond;
+        while (timer.Interval() > 0 && timerWaits_[t] >= timer.Interval()) {
+            timerWaits_[t] -= timer.Interval();
+            if (!forms::input::Tick(timer)) break;
+        }
+    }
+}
+
+void PlayWorld::Press(int keyCode, int shift) {
+    forms::input::KeyDown(parts_->Dungeon(), keyCode, shift);
 }
 
 double ChangedShare(const forms::Picture& before, const forms::Picture& after, double left, double top,
@@ -507,25 +463,24 @@ std::string PlayWorld::Shot(const std::string& name) {
     vx::Service<vx::RendererExports>().VXVInstantaneous();
     for (int f = 0; f < static_cast<int>(kFramesPerSecond); ++f)
         Frame();
-    lastShot_ = forms::input::Snapshot(*parts_->dungeon.box);
-    return forms::input::SaveScreenshot(*parts_->dungeon.box, "playthrough_" + name);
+    auto& view = parts_->Dungeon().picMazeWindow;
+    lastShot_ = forms::input::Snapshot(view);
+    return forms::input::SaveScreenshot(view, "playthrough_" + name);
 }
 
 void PlayWorld::Turn(vxplay::Turn turn) {
-    TurnParty(turn);
+    namespace keys = vx::screens::keys;
+    Press(turn == vxplay::Turn::Left ? keys::kLeft : turn == vxplay::Turn::Right ? keys::kRight : keys::kDown);
     Note("turn");
 }
 
 bool PlayWorld::Step() {
-    const bool moved = StepForward();
+    const auto& c = Leader();
+    const int column = c.MazeX, row = c.MazeZ, level = c.MazeLevel;
+    Press(vx::screens::keys::kUp);
+    const bool moved = c.MazeX != column || c.MazeZ != row || c.MazeLevel != level;
     Note(moved ? "step" : "no step");
     return moved;
-}
-
-bool PlayWorld::OpenDoor() {
-    const bool opened = OpenDoorAhead();
-    Note(opened ? "door opened" : "no door");
-    return opened;
 }
 
 void PlayWorld::Face(int facing) {
@@ -606,8 +561,6 @@ bool PlayWorld::Restart() {
     vx::DisbandParty();
     vx::qvEndProgram();
     SetRendererBoxSink(nullptr);
-    parts_->dungeon.activated = false;
-    parts_->dungeon.enteredShown = false;
     vb::CloseAllFiles();
     const vb::Date now = vb::Now();
     const std::string folder = vx::Folders().systemFolder;

@@ -1,12 +1,13 @@
 // A whole client in one process for the play-through: a temporary home, the client's own wiring
 // and start-up installing and loading the default game system, the OpenGL driver drawing the
-// dungeon view into a small picture box, the null sound device, a seeded random source and a
-// clock that moves only when play moves it. What the screens will do (the creation screen, the
-// main menu, the dungeon window's activation and timers, the game's boxes) is done here by script.
+// dungeon view into the dungeon window's picture box, the null sound device, a seeded random
+// source and a clock that moves only when play moves it. The party walks by the dungeon keys
+// pressed on the dungeon window, and the window's timers tick on that clock. What the screens
+// not yet in the client would do (the creation screen, the main menu, the game's boxes) is done
+// here by script.
 #pragma once
 
 #include "platform/forms/picture.hpp"
-#include "tests/playthrough/play_moves.hpp"
 #include "tests/support/service_fakes.hpp"
 
 #include <cstdint>
@@ -22,6 +23,8 @@ struct PartyState;
 } // namespace vx
 
 namespace vxplay {
+
+enum class Turn { Left, Right, About };
 
 // One character as the creation screen hands it to the rules.
 struct NewCharacter {
@@ -70,19 +73,23 @@ class PlayWorld {
 
     // One frame of the view and one turn of the window events.
     void Frame();
-    // The dungeon window's timers for `seconds` of game time: the combat round, the maze sounds
-    // and the doors that close again, once per second of game time.
+    // `seconds` of game time: the view's frames, and each of the dungeon window's timers ticked
+    // as often as its interval fits into the time passed (and the doors that close again).
     void Tick(double seconds = 1.0);
+    // The same second by second without the frames: the clock, the doors and the timers.
+    void PassTime(double seconds = 1.0);
+    // A key pressed on the dungeon window (shift: 1 Shift, 2 Ctrl, 4 Alt).
+    void Press(int keyCode, int shift = 0);
     // Renders a settled view and saves it under the test-shots folder; the file's path.
     std::string Shot(const std::string& name);
     // The pixels of the last shot.
     const forms::Picture& LastShot() const { return lastShot_; }
 
-    // The moves (see play_moves.hpp) and the walks built on them.
+    // The moves by the dungeon's arrow keys, and the walks built on them. A step is true when
+    // the leader's cell or level changed; a door in the way opens as the party walks into it.
     void Turn(vxplay::Turn turn);
     void Face(int facing);
     bool Step();
-    bool OpenDoor();
     // Walks the party to the cell on its level by the shortest way through open walls and doors
     // (and secret doors already found, or every secret door with `throughSecret`), avoiding
     // open floors on the way. False when no way is known or a step did not move the party.
@@ -129,6 +136,10 @@ class PlayWorld {
     void AddError(const std::string& text) { errorReporter_.reports.push_back(text); }
     void AddMessage(const std::string& text);
     void SeedView();
+    // The dungeon window's own settings once it is up: the view's size and its frame clock.
+    void SettleView();
+    void TickTimers(double seconds);
+    void PassSecond();
 
     PlayOptions options_;
     std::unique_ptr<Parts> parts_;
@@ -137,6 +148,8 @@ class PlayWorld {
     std::function<void(const std::string&)> watcher_;
     vxtest::RecordingErrorReporter errorReporter_;
     int frames_ = 0;
+    // Game time each dungeon timer has waited since its last tick (ms), by timer.
+    std::vector<double> timerWaits_;
     forms::Picture lastShot_;
 };
 

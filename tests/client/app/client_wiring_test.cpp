@@ -500,5 +500,45 @@ TEST_F(ClientWiring, TheCameraLightAndDoorCallsAreBoundToTheRenderersExports) {
     EXPECT_TRUE(reports.empty()) << reports.front();
 }
 
+// The play keys' pause and frame rate reach the renderer the wiring installed; without a
+// view there is no frame rate to report.
+class PausingRenderer : public vx::RendererExports {
+  public:
+    std::vector<int> pauses;
+    HWND view{};
+    int VXVPause(int on) override {
+        pauses.push_back(on);
+        return 1;
+    }
+    HWND VXVGetHWND() override { return view; }
+    float VXVGetFps() override { return 24.5f; }
+};
+
+TEST_F(ClientWiring, ThePlayKeysPauseTheRenderersViewAndReadItsFrameRate) {
+    vx::WireClient();
+    PausingRenderer renderer;
+    vx::ScopedService<vx::RendererExports> rendererSlot{renderer};
+    RecordingMessageLog log;
+    vx::ScopedService<vx::MessageLogHooks> logSlot{log};
+    vx::Flags().InGame = true;
+    vx::Party().PartyCharacters.resize(1);
+    auto& keys = vx::Service<vx::screens::MainWindowSeams>();
+    vx::Flags().CombatPaused = true;
+    EXPECT_TRUE(keys.qvcharProcessKey('P', 1));
+    EXPECT_EQ(renderer.pauses, std::vector<int>{0});
+    EXPECT_FALSE(vx::Flags().CombatPaused);
+
+    auto& leader = vx::Party().Member(0);
+    leader.MazeLevel = 1;
+    leader.MazeX = leader.MazeZ = 1;
+    leader.Facing = 1;
+    leader.CellGroup = -1;
+    keys.qvcharProcessKey('F', 4);
+    renderer.view = 7;
+    keys.qvcharProcessKey('F', 4);
+    EXPECT_EQ(log.Texts(), (std::vector<std::string>{"Current Frames Per Second: not available",
+                                                     "Current Frames Per Second: 24.5"}));
+}
+
 } // namespace
 } // namespace vxtest

@@ -288,5 +288,25 @@ TEST_F(DungeonWindowTest, LosingTheFocusHidesAndEmptiesTheLine) {
     EXPECT_EQ(dungeon->txtMessage.Text(), "");
 }
 
+// The common key handler reaches the line through the screen's hooks: opened with a mode,
+// focused, and with "/" already typed and the caret behind it.
+TEST_F(DungeonWindowTest, TheHooksOpenTheLineInItsModeAndGiveItTheFocus) {
+    dungeon->Show();
+    vx::SetCurrentForm(dungeon.get());
+    EXPECT_FALSE(hooks->ChatBoxHasFocus());
+    for (const std::string mode : {"SPELL", ""}) {
+        SCOPED_TRACE(mode);
+        hooks->OpenChatBox(mode);
+        EXPECT_TRUE(dungeon->txtMessage.Visible());
+        EXPECT_EQ(dungeon->txtMessage.Tag(), mode);
+        EXPECT_TRUE(hooks->ChatBoxHasFocus());
+    }
+    hooks->SetChatBoxText("/", 1);
+    EXPECT_EQ(dungeon->txtMessage.Text(), "/");
+    EXPECT_EQ(dungeon->txtMessage.SelStart(), 1);
+    dungeon->txtMessage.OnLostFocus();
+    EXPECT_FALSE(dungeon->txtMessage.Visible());
+}
+
 } // namespace
 } // namespace vxtest

@@ -283,6 +283,22 @@ TEST_F(Controls, ATimerTicksOnlyWhileEnabledWithAnIntervalAndItsFormLoaded) {
     ExpectVbError([&] { f.tim.SetInterval(-1); }, 380, "Invalid property value");
 }
 
+// A run that steps its own time holds the timers: they still run and tick by hand.
+TEST_F(Controls, AHeldTimerStillRunsAndTicksByHand) {
+    int ticks = 0;
+    f.tim.OnTimer = [&] { ++ticks; };
+    f.tim.SetInterval(1000);
+    input::HoldTimers(true);
+    EXPECT_TRUE(input::TimersHeld());
+    EXPECT_TRUE(f.tim.Running());
+    EXPECT_TRUE(input::Tick(f.tim));
+    f.tim.SetEnabled(false);
+    EXPECT_FALSE(input::Tick(f.tim));
+    input::HoldTimers(false);
+    EXPECT_FALSE(input::TimersHeld());
+    EXPECT_EQ(ticks, 1);
+}
+
 TEST_F(Controls, MenuItemsRaiseClick) {
     Menu server(f, "mnuServer");
     server.SetCaption("&Server");

@@ -1,0 +1,63 @@
+// The dungeon window's text areas over the real view: one line in each of the five kinds, drawn
+// by the renderer where the window places them, and gone again when emptied.
+#include "client/foundation/client_hooks.hpp"
+#include "client/screens/dungeon_texts.hpp"
+#include "tests/playthrough/play_world.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace s = vx::screens;
+
+struct AreaLine {
+    int kind;
+    int subGroup; // -1: the kind has one area
+    const char* text;
+    int colour;
+};
+
+const std::vector<AreaLine> kLines = {
+    {s::kTextInView, -1, "Sir Brannock the Stout", 7},
+    {s::kTextSurroundings, -1, "You stand at the entrance of a damp stone corridor.", 0},
+    {s::kTextCombat, -1, "The Giant Rat bites Pip for 3 damage!", 1},
+    {s::kTextPartyPlaces, -1, "Level 1 (2, 2) facing North", 4},
+    {s::kTextMonsterLabel, 0, "2 Giant Rats", 6},
+    {s::kTextMonsterLabel, 3, "1 Cave Bat", 3},
+};
+
+// The share of the area's rectangle that the line changed, from a little inside its edges.
+double ChangedInArea(const forms::Picture& before, const forms::Picture& after, int kind, int subGroup) {
+    const s::DungeonTextArea a = s::TextAreaOf(kind, subGroup);
+    return vxplay::ChangedShare(before, after, a.left, a.top, a.right, a.bottom);
+}
+
+TEST(DungeonTexts, EachKindIsDrawnInItsPlaceOverTheViewAndEmptiedAgain) {
+    // The size of the window's design: a monster label's strip holds a line of its font.
+    vxplay::PlayWorld world({1234.5f, 4321, 581, 394});
+    ASSERT_TRUE(world.Start() && world.CreateParty() && world.EnterDungeon())
+        << testing::PrintToString(world.Errors());
+    for (int kind = s::kTextInView; kind <= s::kTextPartyPlaces; ++kind)
+        vx::DungeonScreen().AddDungeonText(kind, "", -1, -1);
+    world.Shot("texts_empty");
+    const forms::Picture bare = world.LastShot();
+
+    for (const AreaLine& line : kLines)
+        vx::DungeonScreen().AddDungeonText(line.kind, line.text, line.colour, line.subGroup);
+    world.Shot("texts_filled");
+    const forms::Picture filled = world.LastShot();
+    for (const AreaLine& line : kLines)
+        EXPECT_GT(ChangedInArea(bare, filled, line.kind, line.subGroup), 0.01) << line.text;
+
+    for (const AreaLine& line : kLines)
+        vx::DungeonScreen().AddDungeonText(line.kind, "", -1, line.subGroup);
+    world.Shot("texts_emptied");
+    for (const AreaLine& line : kLines)
+        EXPECT_LT(ChangedInArea(bare, world.LastShot(), line.kind, line.subGroup), 0.01) << line.text;
+    EXPECT_TRUE(world.Errors().empty()) << testing::PrintToString(world.Errors());
+}
+
+} // namespace
