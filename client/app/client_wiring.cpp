@@ -35,6 +35,7 @@
 #include "client/screens/frm_interact.hpp"
 #include "client/screens/frm_main.hpp"
 #include "client/screens/frm_message_box.hpp"
+#include "client/screens/front_end_screens.hpp"
 #include "client/screens/key_commands.hpp"
 #include "client/screens/lifecycle_file_actions.hpp"
 #include "client/screens/main_window_panes.hpp"
@@ -61,8 +62,9 @@ class DesktopClipboard : public ClipboardHooks {
     bool SetText(const std::string& text) override { return forms::Clipboard::SetText(text); }
 };
 
-// The front end: the character windows of play and the fight orders (a rule call).
-class ClientFrontEnd : public FrontEndHooks {
+// The front end: the welcome screen and the main menu, the character windows of play and
+// the fight orders (a rule call).
+class ClientFrontEnd : public screens::FrontEndScreens {
   public:
     void LoadFight(int cellGroup, int member) override { qvmulLoadFight(cellGroup, member); }
     void LoadCharacterWindows() override { screens::charLoadCharacterWindows(); }
@@ -252,9 +254,10 @@ void WireClient() {
     InstallPartyRules();
     static MazeDungeonEntry dungeonEntry;
     InstallService<DungeonEntry>(&dungeonEntry);
-    // The front end's fight orders from the members' defaults (a rule call).
-    static ClientFrontEnd frontEnd;
-    InstallService<FrontEndHooks>(&frontEnd);
+    // The front end: welcome screen, main menu and the fight orders from the members'
+    // defaults (a rule call); its windows live for the whole run.
+    static auto* frontEnd = new ClientFrontEnd();
+    InstallService<FrontEndHooks>(frontEnd);
     // The main window (frmMain, the one top-level window: it lives for the whole run) and
     // the message log shown in its messages pane.
     static auto* main = new screens::FrmMain();

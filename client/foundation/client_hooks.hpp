@@ -104,6 +104,8 @@ class MultiplayerHooks {
     virtual int OwnUserNumber() { return -1; }
     // frmMultiPlayer (null while there is none) and ShowGameMessage into its message list.
     virtual forms::Form* MultiplayerWindow() { return nullptr; }
+    // The name field of the connected server's listing (64 characters); empty without one.
+    virtual std::string ServerName() { return {}; }
     virtual void ShowGameMessage(const std::string& /*text*/) {}
     // Ends the multiplayer session while connected (which takes the player out of play).
     virtual void DisconnectFromServer() {}

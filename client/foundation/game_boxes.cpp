@@ -215,8 +215,10 @@ std::string InteractPrompt(const std::string& title, const std::string& question
             PlaceAndShow(form);
             WaitUntilHidden(form);
             const std::string tag = form.Tag();
-            if (keyword.empty() || Service<PartyLeader>().Alive() || keyword == "PASSWORD" ||
-                keyword == "LOADCHAR")
+            // The keywords that need no living leader are decided before the party is asked:
+            // a character is loaded before there is a party.
+            if (keyword.empty() || keyword == "PASSWORD" || keyword == "LOADCHAR" ||
+                Service<PartyLeader>().Alive())
                 answer = tag;
             else
                 answer.clear(); // a dead party leader cannot act on a choice

@@ -23,7 +23,11 @@ namespace {
 // The fixed seed of messages, passwords and fixed-key files moved out of the program into
 // a setting of its own; absent, the seed layer keeps its built-in default.
 constexpr const char* kFixedSeedValue = "FixedSeed";
-constexpr float kFXVolumeScale = 100.0f;
+// FXVolume is stored in 256,000ths, so that every step of the options slider (a 256th) comes
+// back exactly; stored values up to 100 are the earlier hundredths and still read as such.
+constexpr double kFXVolumeScale = 256000.0;
+constexpr double kOldFXVolumeScale = 100.0;
+constexpr double kOldFXVolumeTop = 100.0;
 
 std::string WithSeparator(std::string folder) {
     if (folder.empty() || (folder.back() != '/' && folder.back() != '\\')) folder += '/';
@@ -227,7 +231,8 @@ bool qvReadRegistry() {
         const double music = Number(number("MusicVolume"));
         s.MusicVolume = (music >= 0 && music <= 127 && (music != 0 || s.NoMusic)) ? vb::CInt(music) : 100;
 
-        const double fx = Number(number("FXVolume")) / kFXVolumeScale;
+        const double stored = Number(number("FXVolume"));
+        const double fx = stored / (stored <= kOldFXVolumeTop ? kOldFXVolumeScale : kFXVolumeScale);
         s.FXVolume = (fx >= 0 && fx <= 256 && (fx != 0 || s.NoFX)) ? static_cast<float>(fx) : 1.0f;
 
         const std::string detail = number("GraphicsDetailLevel");
@@ -245,7 +250,7 @@ bool qvReadRegistry() {
 }
 
 bool WriteFXVolume(float volume) {
-    const bool stored = WriteSetting("FXVolume", vb::CStr(vb::CLng(volume * kFXVolumeScale)), kRegDword);
+    const bool stored = WriteSetting("FXVolume", vb::CStr(vb::CLng(static_cast<double>(volume) * kFXVolumeScale)), kRegDword);
     Settings().FXVolume = volume;
     return stored;
 }

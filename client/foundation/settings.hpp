@@ -89,8 +89,8 @@ bool IsSwitchOn(const std::string& text);
 // gives false. Switches only ever turn fields on (a second read keeps them on).
 bool qvReadRegistry();
 
-// FXVolume is kept in hundredths, so that the options window's 0..1 survives the DWORD's
-// whole-number digits: writes the value and sets the field.
+// FXVolume is kept in 256,000ths, so that each of the options window's steps (1/256 to 1)
+// survives the DWORD's whole-number digits exactly: writes the value and sets the field.
 bool WriteFXVolume(float volume);
 
 } // namespace vx

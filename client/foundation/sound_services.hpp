@@ -24,6 +24,8 @@ class SoundServices {
     virtual void VXSPlayWave(int /*index*/, bool /*stop*/ = false) {}
     // The same with a voice: `variant` (a character's sex, 0 or 1) picks one of its two files.
     virtual void VXSPlayVoiceWave(int index, int /*variant*/) { VXSPlayWave(index); }
+    // The same at a volume of its own (0 to 1) instead of the effect volume setting.
+    virtual void VXSPlayWaveAtVolume(int /*index*/, float /*volume*/) {}
     // Plays a numbered sound effect at the listener; `variant` (0 or 1, -1 none) picks one of
     // its two wave files. In multiplayer the sound bridge also tells the server.
     virtual void VXSPlayWaveObject(int /*sound*/, int /*variant*/ = -1) {}

@@ -33,6 +33,11 @@ void GameSoundServices::VXSPlayWave(int index, bool stop) {
     options.looping = stop;
     vx::VXSPlayWave(index, options);
 }
+void GameSoundServices::VXSPlayWaveAtVolume(int index, float volume) {
+    WaveOptions options;
+    options.volume = volume;
+    vx::VXSPlayWave(index, options);
+}
 
 void GameSoundServices::VXSPlayVoiceWave(int index, int variant) {
     WaveOptions options;

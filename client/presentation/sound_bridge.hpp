@@ -13,6 +13,7 @@ class GameSoundServices : public SoundServices {
     void VXSListener(float scale, const std::array<float, 3>& ahead,
                      const std::array<float, 3>& position) override;
     void VXSPlayWave(int index, bool stop = false) override;
+    void VXSPlayWaveAtVolume(int index, float volume) override;
     void VXSPlayVoiceWave(int index, int variant) override;
     void VXSPlayWaveObject(int wave, int variant = -1) override;
     void VXSPlayWaveAt(int wave, const std::array<float, 3>& position) override;

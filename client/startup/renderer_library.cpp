@@ -275,6 +275,11 @@ std::uint32_t RendererLibraryExports::VXVImageAreaInit(float left, float top, fl
 int RendererLibraryExports::VXVImageAreaDone(std::uint32_t area) {
     return Call<int, U32>("VXVImageAreaDone", 0, area);
 }
+int RendererLibraryExports::VXVBlendArea(HDC hdc, int left, int top, int right, int bottom, int flag,
+                                          float amount) {
+    return Call<int, HDC, int, int, int, int, int, float>("VXVBlendArea", 0, hdc, left, top, right, bottom, flag,
+                                                          amount);
+}
 std::uint32_t RendererLibraryExports::VXVTextAreaInit(float left, float top, float right, float bottom,
                                                     float backdropOpacity, const std::array<float, 3>& backdrop,
                                                     const std::string& font) {

@@ -82,6 +82,7 @@ class RendererLibraryExports : public RendererExports {
     int VXVSetObjectDefRadius(std::uint32_t definition, float radius) override;
     std::uint32_t VXVImageAreaInit(float left, float top, float right, float bottom, int texture) override;
     int VXVImageAreaDone(std::uint32_t area) override;
+    int VXVBlendArea(HDC hdc, int left, int top, int right, int bottom, int flag, float amount) override;
     std::uint32_t VXVTextAreaInit(float left, float top, float right, float bottom, float backdropOpacity,
                                   const std::array<float, 3>& backdrop, const std::string& font) override;
     int VXVTextAreaSetColor(std::uint32_t area, float backdropOpacity, const std::array<float, 3>& backdrop) override;

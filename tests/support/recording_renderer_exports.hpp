@@ -64,6 +64,10 @@ class RecordingRendererExports : public vx::RendererExports, public CallJournal 
     void VXVSetFullScreen(int on) override { calls.push_back("VXVSetFullScreen " + std::to_string(on)); }
     void VXVRenderPriority(int on) override { calls.push_back("VXVRenderPriority " + std::to_string(on)); }
     void VXVDone() override { calls.push_back("VXVDone"); }
+    int VXVPause(int on) override {
+        calls.push_back("VXVPause " + std::to_string(on));
+        return 1;
+    }
     int VXVSetGraphicsDriver(const std::string& name) override {
         calls.push_back("VXVSetGraphicsDriver " + name);
         return 0;

@@ -50,6 +50,9 @@ class RecordingSoundServices : public vx::SoundServices, public CallJournal {
     void VXSPlayWave(int index, bool stop = false) override {
         calls.push_back("VXSPlayWave " + std::to_string(index) + (stop ? " stop" : ""));
     }
+    void VXSPlayWaveAtVolume(int index, float volume) override {
+        calls.push_back("VXSPlayWaveAtVolume " + std::to_string(index) + " " + N(volume));
+    }
     void VXSPlayVoiceWave(int index, int variant) override {
         calls.push_back("VXSPlayVoiceWave " + std::to_string(index) + " " + std::to_string(variant));
     }
@@ -67,6 +70,7 @@ class RecordingSoundServices : public vx::SoundServices, public CallJournal {
     void VXSInitializeSoundEngine() override { calls.push_back("VXSInitializeSoundEngine"); }
     void modReadMusicFile() override { calls.push_back("modReadMusicFile"); }
     void modPlayCDTrack(int track) override { calls.push_back("modPlayCDTrack " + std::to_string(track)); }
+    void modPlayPlaceTrack() override { calls.push_back("modPlayPlaceTrack"); }
     void VXSCdSetVolume(int volume) override { calls.push_back("VXSCdSetVolume " + std::to_string(volume)); }
     bool VXSCdIsPlaying() override {
         calls.push_back("VXSCdIsPlaying");

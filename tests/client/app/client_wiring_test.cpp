@@ -5,6 +5,7 @@
 #include "client/data/system_list.hpp"
 #include "client/data/world_records_link.hpp"
 #include "client/foundation/client_hooks.hpp"
+#include "client/screens/front_end_screens.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/graphic_helpers.hpp"
@@ -90,7 +91,8 @@ const std::set<std::string> kInstalledSlots = {
     "WorldRecordsLink", "screens::MainWindowSeams", "DungeonHooks",
 };
 // The slots whose default stays: those of subsystems not built (the message log window, the
-// city screen, the multiplayer client with its link to the server and its users link),
+// city screen, the multiplayer client with its link to the server and its users link, the
+// character list and creation wizard),
 // and those whose default is the program's own behaviour (text measured on the window's
 // device context; the end of the program exits the process; new identifiers are random; the
 // sound library bound by name; the spells' own effects).
@@ -98,7 +100,7 @@ const std::set<std::string> kDefaultSlots = {
     "MultiplayerHooks", "ServerLink",
     "CityHooks",       "UsersLink",    "TextMeasurer",        "ProgramEnd",
     "SoundLibrary",    "SpellEffectHandlers",
-    "IdentifierSource",
+    "IdentifierSource", "screens::CharacterRoster",
 };
 
 TEST_F(ClientWiring, EverySlotIsInstalledByTheWiringOrKeepsItsDefaultOnPurpose) {
@@ -196,6 +198,16 @@ const std::vector<std::pair<const char*, std::function<void()>>> kRealServices =
          EXPECT_THROW(services.Item(1), vb::RuntimeError); // the blank row is no item
          vx::WorldClock().WorldUpdateSeconds = 1200000;
          EXPECT_EQ(services.PlayClock(), 1200000);
+     }},
+    {"the front end: the welcome screen and the main menu over the main window",
+     [] {
+         auto* frontEnd = dynamic_cast<vx::screens::FrontEndScreens*>(&vx::FrontEnd());
+         ASSERT_NE(frontEnd, nullptr);
+         EXPECT_EQ(frontEnd->Welcome().Name(), "frmWelcome");
+         EXPECT_EQ(frontEnd->Menu().Name(), "frmMenu");
+         vx::FrontEnd().ShowLoadingLabel("Loading System x");
+         EXPECT_FALSE(forms::IsFormLoaded(frontEnd->Welcome())) << "the label waits for the welcome screen";
+         EXPECT_EQ(frontEnd->Menu().MenuMode(), 0);
      }},
     {"maze rules and loading window",
      [] {
@@ -450,10 +462,10 @@ const std::vector<std::pair<const char*, std::function<void()>>> kStandIns = {
      }},
     {"the main window has no popup menu yet",
      [] { EXPECT_EQ(vx::MainWindow().PopupForm(), nullptr); }},
-    {"the front end has no main menu or web window",
+    {"the front end has no web window",
      [] {
-         EXPECT_FALSE(vx::FrontEnd().ShowMainMenu());
          EXPECT_FALSE(vx::FrontEnd().ShowWebWindow(1));
+         EXPECT_TRUE(vx::FrontEnd().GetHelpLessonPath(1, false).empty());
      }},
     {"the party screens' windows of other screens are not there; no city screen",
      [] {
