@@ -11,9 +11,10 @@
 #include "client/maze/dungeon_records.hpp"
 #include "client/maze/movement_common.hpp"
 #include "client/maze/party_in_view.hpp"
-#include "client/maze/walls_and_doors.hpp"
 #include "client/rules/character_record.hpp"
 #include "client/rules/combat_round.hpp"
+#include "client/screens/ailment_tick.hpp"
+#include "client/screens/frm_dungeon_main.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "tests/playthrough/play_world.hpp"
 
@@ -73,7 +74,10 @@ struct PlayStep {
     // them, without the frames Tick draws for that second: a step is measured with one frame.
     void Timers() {
         vb::AdvanceClock(1.0);
-        vx::CloseDueDoors();
+        if (--secondsToAilmentTick == 0) {
+            secondsToAilmentTick = vx::screens::kAilmentInterval / 1000;
+            ailments.Run();
+        }
         if (!vx::Settings().NoFX) vx::qvmazHearSounds();
         const auto& leader = world.Leader();
         if (leader.MazeLevel > 0) vx::qvmulInitiateCombatRound(leader.CellGroup);
@@ -94,6 +98,9 @@ struct PlayStep {
     vxplay::PlayWorld world{vxplay::PlayOptions{1234.5f, kWidth, kHeight}};
     bool walking = false;
     std::string failure;
+    // The dungeon window's ailment timer, due every interval of game time.
+    vx::screens::AilmentTick ailments;
+    int secondsToAilmentTick = vx::screens::kAilmentInterval / 1000;
 };
 
 std::unique_ptr<PlayStep>& ThePlay() {

@@ -224,6 +224,7 @@ void FrmDungeonMain::WireEvents() {
     timAbilityTimer.OnTimer = [this] { timAbilityTimer_Timer(); };
     timSounds.OnTimer = [this] { timSounds_Timer(); };
     timCombat.OnTimer = [this] { timCombat_Timer(); };
+    timAilment.OnTimer = [this] { timAilment_Timer(); };
 }
 
 // ---- entering and leaving ----------------------------------------------------------------

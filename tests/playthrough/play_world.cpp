@@ -23,7 +23,6 @@
 #include "client/maze/party_in_view.hpp"
 #include "client/maze/perception.hpp"
 #include "client/maze/vertical_moves.hpp"
-#include "client/maze/walls_and_doors.hpp"
 #include "client/monsters/character_melee.hpp"
 #include "client/monsters/chest_panel.hpp"
 #include "client/monsters/group_combat_turn.hpp"
@@ -37,6 +36,8 @@
 #include "client/presentation/sound_effects.hpp"
 #include "client/presentation/view_bridge.hpp"
 #include "client/rules/abilities.hpp"
+#include "client/screens/ailment_tick.hpp"
+#include "client/screens/frm_dungeon_main.hpp"
 #include "client/screens/message_log.hpp"
 #include "client/rules/combat_orders.hpp"
 #include "client/rules/combat_round.hpp"
@@ -119,6 +120,10 @@ class PlayBox : public forms::Form, public vx::MessageBoxDialog {
 // What the driver puts in place of the screens the client has not got, and the world's home.
 struct PlayWorld::Parts {
     explicit Parts(PlayWorld& w) : world(w), home(dir) {}
+
+    // The dungeon window's ailment timer, due every interval of game time.
+    vx::screens::AilmentTick ailments;
+    int secondsToAilmentTick = vx::screens::kAilmentInterval / 1000;
 
     // The event pump of the game's waits: each turn moves the clock a little and answers the
     // open box or choice dialog from the script.
@@ -471,8 +476,11 @@ void PlayWorld::Tick(double seconds) {
         for (int f = 0; f < static_cast<int>(kFramesPerSecond); ++f)
             Frame();
         vb::AdvanceClock(1.0);
-        // The ailment timer's part that is built: doors fall shut again.
-        vx::CloseDueDoors();
+        // The ailment timer: doors fall shut again, the cell and the ailments act.
+        if (--parts_->secondsToAilmentTick == 0) {
+            parts_->secondsToAilmentTick = vx::screens::kAilmentInterval / 1000;
+            parts_->ailments.Run();
+        }
         // The sound timer: monsters nearby heard.
         if (!vx::Settings().NoFX) vx::qvmazHearSounds();
         // The combat timer: one round against the party's group.
