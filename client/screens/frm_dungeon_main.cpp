@@ -33,6 +33,7 @@
 #include "client/screens/frm_main.hpp"
 #include "client/screens/main_window_panes.hpp"
 #include "client/screens/main_window_seams.hpp"
+#include "client/screens/rescue_wait.hpp"
 #include "client/screens/spells_pane.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/conversions.hpp"
@@ -225,6 +226,15 @@ void FrmDungeonMain::WireEvents() {
     timSounds.OnTimer = [this] { timSounds_Timer(); };
     timCombat.OnTimer = [this] { timCombat_Timer(); };
     timAilment.OnTimer = [this] { timAilment_Timer(); };
+    imgWait.OnClick = [this] { WaitForRescue(imgWait); };
+    imgWait.OnMouseMove = [this](int, int, float, float) { LightWaitButton(true); };
+    OnMouseMove = [this](int, int, float, float) { LightWaitButton(false); };
+}
+
+void FrmDungeonMain::LightWaitButton(bool lit) {
+    if (waitButtonLit_ == lit) return;
+    waitButtonLit_ = lit;
+    imgWait.SetPicture(GetGraphic("UI", WaitButtonPicture(lit)));
 }
 
 // ---- entering and leaving ----------------------------------------------------------------

@@ -110,6 +110,8 @@ class FrmDungeonMain : public forms::Form {
     void OnFormUnload();
     void txtMessage_KeyDown(int& keyCode);
     void HideChatLine();
+    // The wait button's hover picture on or off.
+    void LightWaitButton(bool lit);
     // Drowning of member `i`; false when the tick must end (the last member died).
     bool Drown(int& i, float breath);
     void MemberBreathMessage(int member, const std::string& one, const std::string& many);
@@ -121,6 +123,7 @@ class FrmDungeonMain : public forms::Form {
     bool abilityTickBusy_ = false;
     bool combatTickBusy_ = false;
     AilmentTick ailmentTick_;
+    bool waitButtonLit_ = false;
     std::array<float, 3> playerPosition_{};
     forms::Picture mainBackground_;
 };
