@@ -67,11 +67,7 @@ void AilmentTick::Run() {
     // In the city, past the last level or while combat is paused the maze stands still.
     if (leader.MazeLevel == 0 || leader.MazeLevel > Maze().dungeon.header.levelCount || flags.CombatPaused)
         return;
-    running_ = true;
-    struct Release {
-        bool& flag;
-        ~Release() { flag = false; }
-    } release{running_};
+    const BusyFlag busy(running_);
     const int group = leader.CellGroup;
     // Other players change the monsters: their list follows.
     if (InMultiplayerMode() && !RunStep([&] { RequiredEnvironment(kAilmentTickPlace).monShowMonsters(group); }))

@@ -31,6 +31,7 @@
 #include "client/rules/rules_services.hpp"
 #include "client/rules/users_link.hpp"
 #include "client/screens/frm_main.hpp"
+#include "client/screens/heartbeat_common.hpp"
 #include "client/screens/main_window_panes.hpp"
 #include "client/screens/main_window_seams.hpp"
 #include "client/screens/rescue_wait.hpp"
@@ -585,11 +586,7 @@ void FrmDungeonMain::timCombat_Timer() {
         return;
     }
     // A round shows boxes that pump events: a tick arriving meanwhile finds the flag set.
-    combatTickBusy_ = true;
-    struct Release {
-        bool& flag;
-        ~Release() { flag = false; }
-    } release{combatTickBusy_};
+    const BusyFlag busy(combatTickBusy_);
     qvmulInitiateCombatRound(leader.CellGroup);
 }
 

@@ -83,4 +83,17 @@ inline std::int16_t RoundedInteger(double hits) {
     return static_cast<std::int16_t>(std::clamp(std::nearbyint(hits), -32768.0, 32767.0));
 }
 
+// Holds a timer's busy flag set for a scope: a tick that pumps events keeps a nested tick of
+// the same timer out, and the flag is cleared on every way out.
+class BusyFlag {
+  public:
+    explicit BusyFlag(bool& flag) : flag_(flag) { flag_ = true; }
+    ~BusyFlag() { flag_ = false; }
+    BusyFlag(const BusyFlag&) = delete;
+    BusyFlag& operator=(const BusyFlag&) = delete;
+
+  private:
+    bool& flag_;
+};
+
 } // namespace vx::screens
