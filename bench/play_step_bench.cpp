@@ -11,7 +11,6 @@
 #include "client/maze/dungeon_records.hpp"
 #include "client/maze/movement_common.hpp"
 #include "client/maze/party_in_view.hpp"
-#include "client/maze/walls_and_doors.hpp"
 #include "client/rules/character_record.hpp"
 #include "client/screens/dungeon_texts.hpp"
 #include "platform/vbrt/clock_random.hpp"

@@ -31,8 +31,10 @@
 #include "client/rules/rules_services.hpp"
 #include "client/rules/users_link.hpp"
 #include "client/screens/frm_main.hpp"
+#include "client/screens/heartbeat_common.hpp"
 #include "client/screens/main_window_panes.hpp"
 #include "client/screens/main_window_seams.hpp"
+#include "client/screens/rescue_wait.hpp"
 #include "client/screens/spells_pane.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/conversions.hpp"
@@ -226,6 +228,16 @@ void FrmDungeonMain::WireEvents() {
     timAbilityTimer.OnTimer = [this] { timAbilityTimer_Timer(); };
     timSounds.OnTimer = [this] { timSounds_Timer(); };
     timCombat.OnTimer = [this] { timCombat_Timer(); };
+    timAilment.OnTimer = [this] { timAilment_Timer(); };
+    imgWait.OnClick = [this] { WaitForRescue(imgWait); };
+    imgWait.OnMouseMove = [this](int, int, float, float) { LightWaitButton(true); };
+    OnMouseMove = [this](int, int, float, float) { LightWaitButton(false); };
+}
+
+void FrmDungeonMain::LightWaitButton(bool lit) {
+    if (waitButtonLit_ == lit) return;
+    waitButtonLit_ = lit;
+    imgWait.SetPicture(GetGraphic("UI", WaitButtonPicture(lit)));
 }
 
 // ---- entering and leaving ----------------------------------------------------------------
@@ -583,11 +595,7 @@ void FrmDungeonMain::timCombat_Timer() {
         return;
     }
     // A round shows boxes that pump events: a tick arriving meanwhile finds the flag set.
-    combatTickBusy_ = true;
-    struct Release {
-        bool& flag;
-        ~Release() { flag = false; }
-    } release{combatTickBusy_};
+    const BusyFlag busy(combatTickBusy_);
     qvmulInitiateCombatRound(leader.CellGroup);
 }
 

@@ -1,10 +1,11 @@
 // frmDungeonMain: the dungeon screen, a borderless child of the main window whose picture box
 // holds the renderer's 3D view. It enters and leaves the dungeon, keeps the view sized, hands
 // keys to the common key handler, carries the text areas drawn over the view and runs the
-// breath, sound and combat-round timers while the party is in the maze.
+// breath, sound, combat-round and ailment timers while the party is in the maze.
 #pragma once
 
 #include "client/foundation/client_hooks.hpp"
+#include "client/screens/ailment_tick.hpp"
 #include "client/screens/dungeon_texts.hpp"
 #include "platform/forms/control_array.hpp"
 #include "platform/forms/controls.hpp"
@@ -66,6 +67,7 @@ class FrmDungeonMain : public forms::Form {
     void timAbilityTimer_Timer();
     void timSounds_Timer();
     void timCombat_Timer();
+    void timAilment_Timer() { ailmentTick_.Run(); }
     // The four timers on or off, in the order the screen switches them.
     void EnableTimers(bool on);
 
@@ -108,6 +110,8 @@ class FrmDungeonMain : public forms::Form {
     void OnFormUnload();
     void txtMessage_KeyDown(int& keyCode);
     void HideChatLine();
+    // The wait button's hover picture on or off.
+    void LightWaitButton(bool lit);
     // Drowning of member `i`; false when the tick must end (the last member died).
     bool Drown(int& i, float breath);
     void MemberBreathMessage(int member, const std::string& one, const std::string& many);
@@ -118,6 +122,8 @@ class FrmDungeonMain : public forms::Form {
     bool entering_ = false;
     bool abilityTickBusy_ = false;
     bool combatTickBusy_ = false;
+    AilmentTick ailmentTick_;
+    bool waitButtonLit_ = false;
     std::array<float, 3> playerPosition_{};
     forms::Picture mainBackground_;
 };

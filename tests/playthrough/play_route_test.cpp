@@ -216,7 +216,9 @@ void PlayTheAdventure(vxplay::PlayWorld& world) {
     EXPECT_GT(vx::CellAt(6, 4, 1).words[vx::Side(West)->wallWord], 0) << "found from this side";
     EXPECT_GT(vx::CellAt(5, 4, 1).words[vx::Side(East)->wallWord], 0) << "and from the other";
 
-    world.Tick(3);
+    // The ailment timer shuts a door on its first tick after the door stood open 2 seconds:
+    // within 6 seconds at its 4-second beat.
+    world.Tick(6);
     EXPECT_TRUE(vx::Movement().OpenDoors.empty()) << "doors passed fall shut again";
 
     // A special square: the party wades into the water at (9,3).
@@ -225,7 +227,7 @@ void PlayTheAdventure(vxplay::PlayWorld& world) {
     world.Shot("water");
 
     // A door: the party walks into it from (11,3), it opens and the party passes; the door
-    // falls shut again two seconds later.
+    // falls shut again at the ailment timer's first tick two seconds later.
     ASSERT_TRUE(world.WalkTo(11, 3)) << Text(Where(world)) << faults();
     world.Face(West);
     world.Shot("door_closed");
@@ -243,8 +245,8 @@ void PlayTheAdventure(vxplay::PlayWorld& world) {
     world.Shot("door_passed");
     // The door filled the middle of the view: passed, the view shows what lay beyond it.
     EXPECT_GT(vxplay::ChangedShare(closed, world.LastShot(), 0.3, 0.15, 0.7, 0.75), 0.5);
-    world.Tick(3);
-    EXPECT_FALSE(doorOpen()) << "the door closed after two seconds";
+    world.Tick(6);
+    EXPECT_FALSE(doorOpen()) << "the door closed at the ailment timer's first tick after two seconds";
 
     // More special squares on the way down: the square that heals.
     ASSERT_TRUE(world.WalkTo(8, 8)) << Text(Where(world)) << faults();

@@ -23,7 +23,6 @@
 #include "client/maze/party_in_view.hpp"
 #include "client/maze/perception.hpp"
 #include "client/maze/vertical_moves.hpp"
-#include "client/maze/walls_and_doors.hpp"
 #include "client/monsters/character_melee.hpp"
 #include "client/monsters/chest_panel.hpp"
 #include "client/monsters/group_combat_turn.hpp"
@@ -409,8 +408,6 @@ void PlayWorld::PassTime(double seconds) {
 
 void PlayWorld::PassSecond() {
     vb::AdvanceClock(1.0);
-    // The part of the maze's heartbeat that is built: doors fall shut again.
-    vx::CloseDueDoors();
     TickTimers(1.0);
 }
 
