@@ -214,6 +214,7 @@ const std::vector<std::pair<const char*, std::function<void()>>> kRealServices =
          ASSERT_NE(main, nullptr);
          auto& c = vx::Party().Member(0);
          c.Name = vx::PadText("Arin", 30);
+         c.MazeLevel = 0; // in the city: no monster group to ask
          c.UserKey = 1;
          c.Sketch = 2;
          c.MaxHits = 10;
