@@ -29,6 +29,7 @@
 #include "client/rules/game_rule_hooks.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/party_leader.hpp"
+#include "client/rules/party_state.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/screens/character_windows.hpp"
 #include "client/screens/frm_dungeon_main.hpp"
@@ -163,6 +164,15 @@ class ClientMainWindowSeams : public screens::PlayKeys {
   public:
     explicit ClientMainWindowSeams(screens::FrmMain& main) : PlayKeys(main), main_(main) {}
     void imgCast_Click() override { main_.Panes().spells.imgCast_Click(); }
+    void modUpdatePartyInfo() override { main_.Panes().portraits.modUpdatePartyInfo(); }
+    // The stat pane's hits bar (or a portrait's) by the shown member's ailments.
+    void vxsSetCharacterHitsGraphic(int member, bool portrait) override {
+        const std::string key = std::to_string(Party().Member(member).UserKey);
+        if (!HasGameUser(key)) return;
+        auto& portraits = main_.Panes().portraits;
+        forms::Image& target = portrait ? portraits.imgPartyHits[member] : main_.imgStatsGraph[0];
+        portraits.vxsSetCharacterHitsGraphic(&GameUser(key), target, portrait);
+    }
 
   protected:
     void VXVPause(int on) override { Service<RendererExports>().VXVPause(on); }

@@ -199,6 +199,8 @@ class FrmMainHooks : public MainWindowHooks {
     void ConfigureUI() override { form_.modConfigureUI(); }
     void QVInitializeCharPane(int index) override { form_.QVInitializeCharPane(index); }
     void QVDeInitializeCharPane(int index) override { form_.QVDeInitializeCharPane(index); }
+    void UpdatePartyList() override;
+    void UpdatePartyInfo() override;
     int UserListCount() override { return form_.RTVListTextUserList.ListCount(); }
     int UserListIndex() override { return form_.RTVListTextUserList.ListIndex(); }
     void SetUserListIndex(int index) override { form_.RTVListTextUserList.SetListIndex(index); }

@@ -329,3 +329,15 @@ void FrmMain::FormCallback(const std::string& value) {
 }
 
 } // namespace vx::screens
+
+namespace vx::screens {
+
+void FrmMainHooks::UpdatePartyList() {
+    form_.Panes().portraits.modUpdatePartyList();
+}
+
+void FrmMainHooks::UpdatePartyInfo() {
+    form_.Panes().portraits.modUpdatePartyInfo();
+}
+
+} // namespace vx::screens

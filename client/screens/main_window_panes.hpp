@@ -3,6 +3,7 @@
 #pragma once
 
 #include "client/screens/items_pane.hpp"
+#include "client/screens/party_portraits.hpp"
 #include "client/screens/spells_pane.hpp"
 #include "client/screens/stat_pane.hpp"
 
@@ -19,6 +20,7 @@ struct MainWindowPanes {
     StatPane stats;
     SpellsPane spells;
     ItemsPane items;
+    PartyPortraits portraits;
 };
 
 } // namespace vx::screens

@@ -15,6 +15,14 @@ bool MainWindowScreens::InPlay() {
     return Flags().InGame;
 }
 
+void MainWindowScreens::UpdatePartyList() {
+    form_.Panes().portraits.modUpdatePartyList();
+}
+
+void MainWindowScreens::UpdatePartyInfo() {
+    form_.Panes().portraits.modUpdatePartyInfo();
+}
+
 void MainWindowScreens::RefreshStats(bool force, int part) {
     form_.Panes().stats.qvcharStats(force, part);
 }

@@ -15,6 +15,9 @@ class MainWindowScreens : public PartyScreens {
     MainWindowScreens(FrmMain& form, GameMessageLog& log) : form_(form), log_(log) {}
 
     bool InPlay() override;
+    // The portrait row: rebuilt after the party changed, or refreshed.
+    void UpdatePartyList() override;
+    void UpdatePartyInfo() override;
     void RefreshStats(bool force, int part) override;
     void FocusActiveScreen() override;
     void RepaintStatPage(int page) override;

@@ -50,7 +50,14 @@ std::string Figure(std::int64_t currency) {
     return FormatNumberText(currency, false);
 }
 
-// A spell-point bar: a plain blue strip.
+
+// Sets the bar's width to `value` / `maximum` of its full width; a maximum of 0 keeps it.
+void SetBar(forms::Image& bar, double value, double maximum) {
+    if (maximum > 0) bar.SetWidth(static_cast<float>(value / maximum * vb::Val(bar.Tag())));
+}
+
+} // namespace
+
 forms::Picture SpellBarPicture() {
     constexpr int w = 81, h = 10;
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w * h));
@@ -59,13 +66,6 @@ forms::Picture SpellBarPicture() {
             pixels[static_cast<std::size_t>(y * w + x)] = y == 0 || y == h - 1 ? 0x102060u : 0x3050D0u + 0x000004u * static_cast<std::uint32_t>(y);
     return forms::Picture::FromPixels(w, h, std::move(pixels));
 }
-
-// Sets the bar's width to `value` / `maximum` of its full width; a maximum of 0 keeps it.
-void SetBar(forms::Image& bar, double value, double maximum) {
-    if (maximum > 0) bar.SetWidth(static_cast<float>(value / maximum * vb::Val(bar.Tag())));
-}
-
-} // namespace
 
 StatPane::StatPane(FrmMain& form)
     : lblCharInfo(form, "lblCharInfo"), lblStatInfo(form, "lblStatInfo"), lblStat(form, "lblStat"),

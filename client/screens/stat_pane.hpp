@@ -36,6 +36,9 @@ enum StatField : int {
 inline constexpr const char* kExperienceNeededTip = "Exp. required for next Level (click for total experience)";
 inline constexpr const char* kTotalExperienceTip = "Total Experience (click for req. experience)";
 
+// The spell point bars' picture: a plain blue strip.
+forms::Picture SpellBarPicture();
+
 class StatPane {
   public:
     explicit StatPane(FrmMain& form);

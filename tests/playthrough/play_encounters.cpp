@@ -708,13 +708,16 @@ void DieAndBeRaised(PlayWorld& world) {
             (dead < 0 || P().Member(m).Attributes[3] > P().Member(dead).Attributes[3]))
             dead = m;
     ASSERT_GE(dead, 0);
-    vx::CharacterRecord& victim = P().Member(dead);
-    const int slot = victim.Slot;
+    const int slot = P().Member(dead).Slot;
     ASSERT_GT(slot, 0) << "the member was never saved";
-    victim.Hits = 0;
+    const std::string victimName = vb::RTrim(P().Member(dead).Name);
+    const std::int16_t victimKey = P().Member(dead).UserKey;
+    const int membersBefore = P().UpperBound();
+    P().Member(dead).Hits = 0;
     vx::qvcharSetDead(dead, vx::kDeathDead);
     vx::qvcharIsDead(dead);
-    EXPECT_EQ(victim.DeathState, vx::kDeathDead);
+    // The party refresh takes the dead out of a party of two or more; it is saved as it leaves.
+    EXPECT_EQ(P().UpperBound(), membersBefore - 1) << "the dead left the party";
     vx::CharacterRecord stored;
     ASSERT_EQ(vx::QVReadCharacter(slot, stored), 0);
     EXPECT_EQ(stored.DeathState, vx::kDeathDead) << "the death was saved";
@@ -723,14 +726,15 @@ void DieAndBeRaised(PlayWorld& world) {
     // The raise: cast on the dead, arranged on its stored record, accepted when it rejoins.
     // A failed roll is the rules' answer too; the raiser tries again.
     const int effect = vx::SpellAt(spell).EffectCode;
-    for (int attempt = 0; attempt < 5 && P().Member(dead).DeathState != 0; ++attempt) {
+    for (int attempt = 0; attempt < 5 && (dead > P().UpperBound() || P().Member(dead).DeathState != 0);
+         ++attempt) {
         const int cost = vx::qvcharGetSpellPoints(caster, spell);
         raiser.SpellPoints = std::max<std::int16_t>(raiser.SpellPoints, static_cast<std::int16_t>(cost));
         ASSERT_TRUE(vx::qvcharCheckCast(caster, spell, -1)) << vx::SpellAt(spell).Name;
         const std::int16_t points = raiser.SpellPoints;
         std::int16_t level = 0, by = -1;
         {
-            ChoicePump choice(vb::RTrim(victim.Name), std::to_string(victim.UserKey));
+            ChoicePump choice(victimName, std::to_string(victimKey));
             ASSERT_TRUE(vx::qvcharCastSpell(caster, spell, level, by, P().Member(0).CellGroup))
                 << Recent(world);
         }
@@ -740,9 +744,13 @@ void DieAndBeRaised(PlayWorld& world) {
         EXPECT_EQ(stored.RaiseKind, effect);
         // Rejoining the party (the client has no screen for it): the stored record comes back and
         // its player is asked to accept the pending raise.
-        const std::int16_t key = P().Member(dead).UserKey;
+        if (dead > P().UpperBound()) {
+            dead = P().UpperBound() + 1;
+            P().PartyCharacters.push_back(stored);
+            P().PartyInfo.AddMember(std::to_string(victimKey));
+        }
         P().Member(dead) = stored;
-        P().Member(dead).UserKey = key;
+        P().Member(dead).UserKey = victimKey;
         world.BoxAnswers().push_back("6");
         if (vx::qvcharAttemptRaise(dead)) vx::qvcahrIsNotDead(dead);
     }

@@ -220,6 +220,31 @@ const std::vector<std::pair<const char*, std::function<void()>>> kRealServices =
          EXPECT_NE(dynamic_cast<vx::MonsterRulesEnvironment*>(vx::Environment()), nullptr);
          EXPECT_NE(dynamic_cast<vx::GameSpellRoutes*>(&vx::Routes()), nullptr);
      }},
+    {"party portraits: the rules' party refresh and the stat pane's hits bar reach the main window's row",
+     [] {
+         auto* main = dynamic_cast<vx::screens::FrmMain*>(vx::MainWindow().MainForm());
+         ASSERT_NE(main, nullptr);
+         auto& c = vx::Party().Member(0);
+         c.Name = vx::PadText("Arin", 30);
+         c.MazeLevel = 0; // in the city: no monster group to ask
+         c.UserKey = 1;
+         c.Sketch = 2;
+         c.MaxHits = 10;
+         c.Hits = 5;
+         vx::Party().PartyInfo.AddMember("1");
+         vx::GameUsersData().users["1"].Key = "1";
+         vx::GameUsersData().users["1"].Special[1] = 1;
+         auto& row = main->Panes().portraits;
+         vx::Screens()->UpdatePartyInfo();
+         EXPECT_EQ(row.imgPartyChar[0].Tag(), "2");
+         EXPECT_EQ(row.imgPartyHits[0].ToolTipText(), "5/10 Hits");
+         vx::Party().Member(0).Hits = 4;
+         vx::MainWindow().UpdatePartyInfo();
+         EXPECT_EQ(row.imgPartyHits[0].ToolTipText(), "4/10 Hits");
+         vx::screens::Seams().modUpdatePartyInfo();
+         EXPECT_TRUE(row.imgPartyChar[0].Enabled());
+         EXPECT_FALSE(row.imgPartyChar[1].Enabled());
+     }},
     {"the main window: frmMain with its panels, automap box and user list",
      [] {
          auto* main = dynamic_cast<vx::screens::FrmMain*>(vx::MainWindow().MainForm());
