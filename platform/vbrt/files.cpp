@@ -399,6 +399,12 @@ void WriteFileAtomically(int fn, std::span<const std::uint8_t> bytes) {
     Remember(f);
 }
 
+void WriteOwnerOnlyFile(const std::string& path, std::span<const std::uint8_t> bytes) {
+    const int fd = detail::ReplaceFile(
+        path, S_IRUSR | S_IWUSR, [&](int out) { detail::WriteAll(out, bytes.data(), bytes.size(), 0); });
+    ::close(fd);
+}
+
 std::string FilePath(int fn) {
     return Opened(fn).path;
 }

@@ -168,8 +168,8 @@ bool WriteServerDataFile() {
         auto& settings = Settings();
         settings.Info.ServerPassword = StoredPasswordField(settings.Info.ServerPassword);
         const std::vector<std::uint8_t> bytes = EncodeServerSettings(settings);
-        vb::FileNumber file(ServerDataFilePath(), vb::FileNumber::Creation::OnReplace);
-        vb::WriteFileAtomically(file.get(), bytes);
+        // It holds the password's hash: no one but the server's own user reads it.
+        vb::WriteOwnerOnlyFile(ServerDataFilePath(), bytes);
         return true;
     });
 }
