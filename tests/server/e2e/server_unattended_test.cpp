@@ -16,7 +16,6 @@
 #include <poll.h>
 #include <spawn.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -106,11 +105,6 @@ bool ConnectsTo(int port) {
     return connected;
 }
 
-ino_t FileIdentity(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
-}
-
 class UnattendedServer : public vxtest::LifecycleTest {
   protected:
     void SetUp() override {
@@ -118,6 +112,9 @@ class UnattendedServer : public vxtest::LifecycleTest {
         // Installed as the client's first run installs it, in the working folder the registry names.
         fs::copy_file(VEXMOR_PACKED_SYSTEM, SystemFolder() + "VEXMOR.VXI");
         ASSERT_EQ(vx::sysInstallSystem(SystemFolder() + "VEXMOR.VXI", true), 0);
+        // The client's first load registers the installation, which the server asks for.
+        ASSERT_EQ(LoadVexmor(), 0);
+        vx::sysUnloadSystem();
         ASSERT_TRUE(vx::WriteSetting("WorkingDirectory", dir.folder()));
         // Its own settings: the loopback and any free port.
         auto& settings = vx::server::Settings();
@@ -129,6 +126,14 @@ class UnattendedServer : public vxtest::LifecycleTest {
         const auto bytes = vx::server::EncodeServerSettings(settings);
         std::ofstream(folder + vx::server::kServerDataFileName, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    void TearDown() override {
+        // What the server logged tells why it did not come up.
+        if (HasFailure())
+            for (const auto& entry : fs::directory_iterator(winapi::ServerDataFolder()))
+                if (entry.path().extension() == ".txt")
+                    std::cerr << entry.path().filename() << ":\n" << std::ifstream(entry.path()).rdbuf() << "\n";
+        LifecycleTest::TearDown();
     }
 };
 
@@ -144,12 +149,11 @@ TEST_F(UnattendedServer, ListensAcceptsSavesAndEndsOnTermination) {
     EXPECT_TRUE(ConnectsTo(port));
 
     const std::string store = Live("VEXMORStore.QRN");
-    const ino_t before = FileIdentity(store);
-    ASSERT_NE(before, 0u) << "start-up makes the store";
+    ASSERT_TRUE(fs::remove(store)) << "start-up makes the store";
     server.Signal(SIGTERM);
     EXPECT_TRUE(server.OutputEnds(60s));
     EXPECT_EQ(server.Wait(), 0);
-    EXPECT_NE(FileIdentity(store), before) << "the shut-down saved the store anew";
+    EXPECT_TRUE(fs::exists(store)) << "the shut-down saved the store";
     EXPECT_FALSE(ConnectsTo(port));
 }
 
