@@ -1,4 +1,5 @@
 #include "platform/vbrt/files.hpp"
+#include "platform/vbrt/owner_only_file.hpp"
 
 #include <algorithm>
 

@@ -95,10 +95,6 @@ bool DiskHolds(int fn, std::int64_t size, std::span<const std::uint8_t> start);
 // renames it over the file's path; fn then goes on with the new content on disk (any
 // memory image is dropped). A failure leaves the old file as it was.
 void WriteFileAtomically(int fn, std::span<const std::uint8_t> bytes);
-// Replaces the file at `path` (made when missing) with the bytes as WriteFileAtomically
-// does, readable and writable by its owner alone (0600) from its first byte on, whatever
-// the old file's permissions were: for files that hold secrets.
-void WriteOwnerOnlyFile(const std::string& path, std::span<const std::uint8_t> bytes);
 // The path the file was opened with, as found on disk.
 std::string FilePath(int fn);
 

@@ -8,6 +8,7 @@
 #include "client/foundation/game_state.hpp"
 #include "platform/vbrt/files.hpp"
 #include "platform/vbrt/folders.hpp"
+#include "platform/vbrt/owner_only_file.hpp"
 #include "platform/vbrt/text_codec.hpp"
 
 namespace vx::server {
