@@ -1,4 +1,5 @@
 #include "platform/tcp/tcp_common.hpp"
+#include "platform/tcp/tcp_server.hpp"
 
 #include "platform/winapi/qt_windows.hpp"
 
@@ -76,6 +77,16 @@ std::string DefaultLocalAddress() {
         }
     }
     return ipv6.isNull() ? "127.0.0.1" : AddressText(ipv6);
+}
+
+std::vector<std::string> LocalAddresses() {
+    std::vector<std::string> addresses;
+    for (const QNetworkInterface& face : QNetworkInterface::allInterfaces()) {
+        if (!(face.flags() & QNetworkInterface::IsUp)) continue;
+        for (const QNetworkAddressEntry& entry : face.addressEntries())
+            if (!entry.ip().isLinkLocal()) addresses.push_back(AddressText(entry.ip()));
+    }
+    return addresses;
 }
 
 } // namespace tcp

@@ -31,7 +31,5 @@ template <class F> void PostToLoop(QObject& context, F&& call) {
 // deleted from the event loop.
 void CloseAndRelease(QTcpSocket* socket, bool handOverUnsent);
 
-// The machine's first address that is up and not a loopback (IPv4 first), else 127.0.0.1.
-std::string DefaultLocalAddress();
 
 } // namespace tcp

@@ -38,6 +38,12 @@ struct ServerLimits {
     std::size_t maxUnsentBytes = 4u * 1024 * 1024; // per connection
 };
 
+// The machine's first address that is up and not a loopback (IPv4 first), else 127.0.0.1.
+std::string DefaultLocalAddress();
+// The addresses of the machine's interfaces that are up, loopback included, in the system's
+// order (link-local ones left out: they cannot be bound without a scope).
+std::vector<std::string> LocalAddresses();
+
 class TcpServer {
   public:
     TcpServer();

@@ -1,4 +1,5 @@
 #include "platform/vbrt/files.hpp"
+#include "platform/vbrt/owner_only_file.hpp"
 
 #include <algorithm>
 
@@ -397,6 +398,12 @@ void WriteFileAtomically(int fn, std::span<const std::uint8_t> bytes) {
     f.image.reset();
     f.eof = false;
     Remember(f);
+}
+
+void WriteOwnerOnlyFile(const std::string& path, std::span<const std::uint8_t> bytes) {
+    const int fd = detail::ReplaceFile(
+        path, S_IRUSR | S_IWUSR, [&](int out) { detail::WriteAll(out, bytes.data(), bytes.size(), 0); });
+    ::close(fd);
 }
 
 std::string FilePath(int fn) {

@@ -57,6 +57,10 @@ class ProcessLog : public LineList {
     int TopIndex() const { return top_; }
     void SetTopIndex(int top) { top_ = top; }
     void SelectLine(int index) { selected_ = index; }
+    void Clear() {
+        lines_.clear();
+        selected_ = top_ = -1;
+    }
 
     int Count() override { return static_cast<int>(lines_.size()); }
     void Insert(int index, const std::string& line) override;

@@ -24,6 +24,8 @@ struct ServerRunState {
     // Set when the main window unloads; the loop ends at the end of that pass.
     bool QuitRequested = false;
     bool ServerShuttingDown = false;
+    // Files were restored from a backup: the program ends without saving over them.
+    bool RestoredFiles = false;
 };
 ServerRunState& RunState();
 void ResetServerRunState();

@@ -1,7 +1,12 @@
 #include "server/shell/server_program.hpp"
 
+#include "server/shell/frm_server.hpp"
+#include "server/shell/server_activation.hpp"
+#include "server/shell/server_control.hpp"
 #include "server/shell/server_logs.hpp"
 #include "server/shell/server_loop.hpp"
+#include "server/shell/server_settings.hpp"
+#include "server/shell/server_shutdown.hpp"
 #include "server/shell/server_startup.hpp"
 #include "server/shell/server_wiring.hpp"
 
@@ -9,7 +14,9 @@
 #include "client/foundation/program_role.hpp"
 #include "platform/forms/form.hpp"
 #include "platform/vbrt/folders.hpp"
+#include "platform/vbrt/strings.hpp"
 #include "platform/winapi/data_folder.hpp"
+#include "platform/winapi/termination_signal.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -32,6 +39,20 @@ void MakeFolders(const std::string& folder) {
     }
 }
 
+// Tells whoever started an unattended server where it listens; false when it does not.
+bool AnnounceListening() {
+    auto& control = Service<ServerControl>();
+    if (!control.Listening()) {
+        std::fprintf(stderr, "%s: not listening on %s:%s\n", kServerTitle, Info().Address.c_str(), Info().Port.c_str());
+        return false;
+    }
+    const std::string address = vb::Trim(Info().Address.substr(0, Info().Address.find('\0')));
+    std::printf("Listening on %s port %d\n", address.empty() ? "every address" : address.c_str(),
+                control.BoundPort());
+    std::fflush(stdout);
+    return true;
+}
+
 } // namespace
 
 int RunServerProgram(const std::vector<std::string>& arguments) {
@@ -44,6 +65,9 @@ int RunServerProgram(const std::vector<std::string>& arguments) {
         MakeFolders(folder);
         SetServerFolders(folder, folder);
         WireServer();
+        // A termination request closes the main window as the system's shut-down does.
+        winapi::OnTerminationRequest([] { CloseMainWindow(UnloadMode::SystemShutdown); });
+        StatusState().configureOnBindFailure = !options.unattended;
         if (options.unattended)
             forms::SetMessageBoxResponder([](const forms::MessageBoxRequest& box) {
                 return UnattendedBoxAnswer(box.prompt, box.buttons, box.title);
@@ -51,7 +75,10 @@ int RunServerProgram(const std::vector<std::string>& arguments) {
         forms::SetModalPump(ModalPump);
         GameStartupCalls calls;
         if (const auto exitCode = RunServerStartup(calls, options)) return *exitCode;
+        if (options.unattended && !AnnounceListening()) return 1;
         RunMainLoop();
+        winapi::OnTerminationRequest(nullptr);
+        UnloadStatusWindow();
         return 0;
     } catch (const ProgramEndRequest& end) {
         return end.exitCode;

@@ -8,6 +8,7 @@
 #include "client/foundation/game_state.hpp"
 #include "platform/vbrt/files.hpp"
 #include "platform/vbrt/folders.hpp"
+#include "platform/vbrt/owner_only_file.hpp"
 #include "platform/vbrt/text_codec.hpp"
 
 namespace vx::server {
@@ -168,8 +169,8 @@ bool WriteServerDataFile() {
         auto& settings = Settings();
         settings.Info.ServerPassword = StoredPasswordField(settings.Info.ServerPassword);
         const std::vector<std::uint8_t> bytes = EncodeServerSettings(settings);
-        vb::FileNumber file(ServerDataFilePath(), vb::FileNumber::Creation::OnReplace);
-        vb::WriteFileAtomically(file.get(), bytes);
+        // It holds the password's hash: no one but the server's own user reads it.
+        vb::WriteOwnerOnlyFile(ServerDataFilePath(), bytes);
         return true;
     });
 }

@@ -1,6 +1,8 @@
 #include "server/shell/server_startup.hpp"
 
 #include "server/shell/frm_configure.hpp"
+#include "server/shell/frm_server.hpp"
+#include "server/shell/server_activation.hpp"
 #include "server/shell/server_control.hpp"
 #include "server/shell/server_logs.hpp"
 #include "server/shell/server_settings.hpp"
@@ -22,8 +24,6 @@ namespace vx::server {
 namespace {
 
 constexpr const char* kMainPlace = "modServer:Main";
-// The status window's process list, in pixels, as its lines are measured.
-constexpr int kProcessListWidth = 600;
 
 bool Failed(int result) {
     return result != 0;
@@ -199,9 +199,11 @@ void GameStartupCalls::Configure() {
     FrmConfigure dialog;
     dialog.Show(forms::vbModal);
 }
-void GameStartupCalls::UpdateServerStatus() {}
+void GameStartupCalls::UpdateServerStatus() {
+    server::UpdateServerStatus();
+}
 void GameStartupCalls::ShowStatusWindow() {
-    Logs().processLog.Open(0, kProcessListWidth);
+    server::ShowStatusWindow();
 }
 
 } // namespace vx::server

@@ -2,6 +2,8 @@
 
 #include "server/shell/server_logs.hpp"
 #include "server/shell/server_password.hpp"
+#include "server/shell/server_saving.hpp"
+#include "server/shell/server_tcp.hpp"
 
 #include "platform/forms/form.hpp"
 #include "platform/sec/password_hash.hpp"
@@ -53,6 +55,13 @@ void WireServer() {
     InstallService<MessageBoxes>(&boxes);
     static PlatformPasswordHasher hasher;
     InstallService<PasswordHasher>(&hasher);
+    static PlatformServerAddresses addresses;
+    InstallService<ServerAddresses>(&addresses);
+    static DiskBackupSpace backupSpace;
+    InstallService<BackupSpace>(&backupSpace);
+    // Made on first wiring, when the toolkit exists; it lives as long as the program.
+    static TcpServerControl& control = *new TcpServerControl;
+    InstallService<ServerControl>(&control);
 }
 
 } // namespace vx::server

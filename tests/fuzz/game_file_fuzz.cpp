@@ -46,6 +46,8 @@
 #include "client/startup/boot_file.hpp"
 #include "client/systems/lifecycle_state.hpp"
 #include "platform/registry/settings_file.hpp"
+#include "server/shell/server_logs.hpp"
+#include "server/shell/server_settings.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/files.hpp"
 #include "platform/vbrt/vb_error.hpp"
@@ -390,6 +392,24 @@ void ReadCustomSketches(Bytes input) {
     if (vx::AddInLoadSketch(1, sketch)) vx::AddInLoadSketchPicture(sketch.PicturePath);
 }
 
+// The server's settings file: decoded, a file is refused with a data error or reads back as it
+// was encoded; read through the server's own procedure, it never escapes as an error.
+void ReadServerSettings(Bytes input) {
+    const std::vector<std::uint8_t> bytes(input.begin(), input.end());
+    try {
+        const auto settings = vx::server::DecodeServerSettings(bytes, vx::server::kServerDataFileName);
+        if (vx::server::DecodeServerSettings(vx::server::EncodeServerSettings(settings), "again") != settings)
+            std::abort();
+    } catch (const vx::DataError&) {
+    }
+    vx::server::SetServerFolders(SystemFolder(), SystemFolder());
+    WritePlain(SystemFolder() + vx::server::kServerDataFileName, input);
+    vx::server::ReadServerDataFile();
+    // What a refusal leaves behind would pile up over a long run.
+    std::filesystem::remove(SystemFolder() + vx::server::kServerDataFileName + ".corrupt");
+    std::filesystem::remove(SystemFolder() + vx::server::kErrorLogName);
+}
+
 void ReadSettings(Bytes input) {
     const std::string_view text(reinterpret_cast<const char*>(input.data()), input.size());
     registry::KeyContents key;
@@ -427,6 +447,7 @@ constexpr Reader kReaders[] = {
     {"maze_items", ReadMazeItems},
     {"texture_table", ReadTextures},
     {"settings_file", ReadSettings},
+    {"server_settings", ReadServerSettings},
     {"languages", ReadLanguages},
     {"automap_file", ReadAutomap},
     {"system_identity", ReadSystemIdentity},

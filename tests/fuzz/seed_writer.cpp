@@ -31,6 +31,7 @@
 #include "client/records/story_news.hpp"
 #include "client/systems/lifecycle_state.hpp"
 #include "platform/registry/settings_file.hpp"
+#include "server/shell/server_settings.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/files.hpp"
 #include "view/engine/error_box.hpp"
@@ -433,6 +434,17 @@ void GameSeeds(const fs::path& work) {
         tables.textures.resize(2);
         tables.wallKinds.resize(2);
         Put("texture_table", "textures", vx::TextureFileData(tables));
+    });
+    Seed("server_settings", [] {
+        vx::server::ServerSettings settings;
+        vx::server::ApplyServerDefaults(settings);
+        Put("server_settings", "defaults", vx::server::EncodeServerSettings(settings));
+        vx::server::AssignFixed(settings.Info.ServerPassword, "#vx1:0123456789abcdef0123456789", 32);
+        settings.WelcomeText = std::string(300, 'w');
+        settings.Billboard.AdminMessage = "Welcome, adventurers";
+        settings.Billboard.BountyPostsPerDay = 3;
+        settings.Options.Logging = -1;
+        Put("server_settings", "filled", vx::server::EncodeServerSettings(settings));
     });
     Seed("settings_file", [] {
         registry::KeyContents key;

@@ -289,6 +289,15 @@ TEST_F(SettingsFile, WritingReplacesTheFileWhole) {
     EXPECT_EQ(names, std::vector<std::string>{kServerDataFileName}) << "no temporary file is left";
 }
 
+TEST_F(SettingsFile, OnlyTheServersOwnUserMayReadTheFile) {
+    ASSERT_TRUE(ReadServerDataFile());
+    std::ofstream(FilePath()) << "older file anyone could read";
+    std::filesystem::permissions(FilePath(), std::filesystem::perms(0644));
+    ASSERT_TRUE(WriteServerDataFile());
+    EXPECT_EQ(std::filesystem::status(FilePath()).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
 // A file cut or given a false length at a known place.
 struct DamageCase {
     std::string name;

@@ -1,0 +1,113 @@
+#include "server/shell/frm_server.hpp"
+
+#include "server/shell/server_activation.hpp"
+#include "server/shell/server_control.hpp"
+#include "server/shell/server_logs.hpp"
+#include "server/shell/server_saving.hpp"
+#include "server/shell/server_shutdown.hpp"
+
+#include "client/foundation/game_state.hpp"
+
+#include <memory>
+
+namespace vx::server {
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+constexpr int kSaveIntervalMs = 60000;
+
+struct ButtonPlace {
+    int index;
+    const char* caption;
+    float left;
+};
+constexpr ButtonPlace kButtons[] = {
+    {FrmServer::kActivate, "Activate Server", 105},
+    {FrmServer::kViewCharacter, "&View Character", 2985},
+    {FrmServer::kDisconnect, "&Disconnect User", 4740},
+    {FrmServer::kSendMessage, "&Send Message", 6495},
+};
+
+std::unique_ptr<FrmServer>& Window() {
+    static std::unique_ptr<FrmServer> window;
+    return window;
+}
+
+} // namespace
+
+FrmServer::FrmServer() : forms::Form("frmServer") {
+    SetBorderStyle(forms::vbFixedSingle);
+    SetControlBox(false);
+    SetMaxButton(false);
+    Move(0, 0, 8325, 6120);
+
+    auto& users = lblLabel.Add(1);
+    users.SetCaption("Connected Users");
+    users.Move(120, 45, 1575, 270);
+    lsvConnected.Move(90, 285, 8130, 1485);
+    for (const char* column : {"ID", "Name", "Address", "Char Name", "Data per sec (I/O)"})
+        lsvConnected.AddColumn(column);
+    for (const auto& place : kButtons) {
+        auto& button = cmdServer.Add(place.index);
+        button.SetCaption(place.caption);
+        button.Move(place.left, 1785, 1710, 405);
+    }
+    chkDisable.SetCaption("Disable Monster Generation");
+    chkDisable.Move(5730, 2280, 2460, 210);
+    chkDisable.SetVisible(false);
+    auto& monitored = lblLabel.Add(2);
+    monitored.SetCaption("Monitored Messages");
+    monitored.Move(135, 2325, 1575, 270);
+    lstMessages.Move(135, 2565, 8010, 3375);
+
+    OnLoad = [this] {
+        SetCaption(kServerTitle);
+        Logs().processLog.Open(hWnd(), 8010 / kTwipsPerPixel);
+        ServerButtonClick(kActivate);
+    };
+    cmdServer.Handle(&forms::Visual::OnClick, [this](int index) { ServerButtonClick(index); });
+    timMonitor.SetInterval(kSaveIntervalMs);
+    timMonitor.SetEnabled(true);
+    timMonitor.OnTimer = [] { SaveServerData(); };
+    lstMessages.OnDblClick = [] { Logs().processLog.Clear(); };
+}
+
+void FrmServer::UpdateStatus() {
+    const bool listening = Service<ServerControl>().Listening();
+    cmdServer[kDisconnect].SetEnabled(listening);
+    cmdServer[kSendMessage].SetEnabled(listening);
+    cmdServer[kActivate].SetCaption(listening ? "Deactivate Server" : "Activate Server");
+}
+
+void FrmServer::ServerButtonClick(int index) {
+    // The connected-users rows, and with them Disconnect and View, come with the connections;
+    // with no row selected those buttons do nothing.
+    if (index != kActivate) return;
+    if (Service<ServerControl>().Listening())
+        ShutdownServer();
+    else
+        ActivateServer();
+}
+
+FrmServer& StatusWindow() {
+    if (!Window()) Window() = std::make_unique<FrmServer>();
+    return *Window();
+}
+
+bool StatusWindowLoaded() {
+    return Window() && Window()->Loaded();
+}
+
+void ShowStatusWindow() {
+    StatusWindow().Show();
+}
+
+void UnloadStatusWindow() {
+    Window().reset();
+}
+
+} // namespace vx::server
+
+namespace vx {
+VX_GAME_STATE_PART(Screens, App, "server status window", server::UnloadStatusWindow)
+} // namespace vx

@@ -1,0 +1,117 @@
+#include "server/shell/server_activation.hpp"
+
+#include "server/shell/frm_configure.hpp"
+#include "server/shell/frm_server.hpp"
+#include "server/shell/server_control.hpp"
+#include "server/shell/server_logs.hpp"
+#include "server/shell/server_settings.hpp"
+
+#include "client/foundation/game_state.hpp"
+#include "platform/forms/form.hpp"
+#include "platform/vbrt/conversions.hpp"
+#include "platform/vbrt/strings.hpp"
+
+namespace vx {
+VX_DEFINE_SERVICE(server::ServerRecords, server::ServerRecords)
+VX_DEFINE_SERVICE(server::MasterServerListing, server::MasterServerListing)
+VX_GAME_STATE_PART(Session, App, "server status", server::ResetServerStatusState)
+} // namespace vx
+
+namespace vx::server {
+namespace {
+
+// A fixed text without its never-set NULs and surrounding blanks.
+std::string Trimmed(const std::string& field) {
+    return vb::Trim(field.substr(0, field.find('\0')));
+}
+
+bool MasterAddressSet() {
+    return !Trimmed(Settings().MasterServerInfo.Address).empty();
+}
+
+} // namespace
+
+DungeonStart ServerRecords::InitializeServerDungeon() {
+    AddProcess("The server dungeon is not available: no monsters are generated");
+    return DungeonStart::NotAvailable;
+}
+
+void MasterServerListing::ConnectMasterServer(int) {
+    if (MasterAddressSet()) AddProcess("Listing at the master server is not available");
+}
+
+ServerStatusState& StatusState() {
+    static ServerStatusState state;
+    return state;
+}
+
+void ResetServerStatusState() {
+    StatusState() = ServerStatusState{};
+}
+
+std::string ServerStatusText() {
+    const bool active = Service<ServerControl>().Listening();
+    return std::string(active ? "SERVER IS ACTIVE" : "SERVER IS NOT ACTIVE") + "\r\nBound port: " +
+           Trimmed(Info().Address) + ":" + Trimmed(Info().Port);
+}
+
+bool UpdateServerStatus() {
+    StatusState().statusBox = ServerStatusText();
+    if (StatusWindowLoaded()) StatusWindow().UpdateStatus();
+    return true;
+}
+
+bool ActivateServer() {
+    auto& control = Service<ServerControl>();
+    if (control.Listening()) return true;
+    if (Service<ServerRecords>().InitializeServerDungeon() == DungeonStart::Failed) {
+        ReportServerError("Error initializing Server Dungeon File!");
+        return false;
+    }
+    const std::string address = Trimmed(Info().Address);
+    const std::string port = Trimmed(Info().Port);
+    try {
+        if (Settings().MasterServerInfo.Address.front() == '\0')
+            Service<MasterServerListing>().ConfigureMasterServer();
+        const vb::Long portNumber = vb::CLng(std::string_view(port));
+        control.Listen(address, portNumber);
+    } catch (const std::exception& error) {
+        const vb::RuntimeError err = AsRuntimeError(error);
+        if (err.number() != kErrAddressNotAvailable) {
+            ShowError(ServerErrorText(err, "ActivateServer"));
+            return false;
+        }
+        // The dungeon started above keeps running: only the address is wrong.
+        forms::MsgBox("The address of " + address + ":" + port + " is not available.  Activating configuration.",
+                      kBoxExclamation, "Warning!");
+        if (StatusState().configureOnBindFailure) {
+            FrmConfigure dialog;
+            dialog.Show(forms::vbModal);
+        }
+        UpdateServerStatus();
+        return false;
+    }
+    forms::DoEvents();
+    Service<MasterServerListing>().ConnectMasterServer(0);
+    UpdateServerStatus();
+    return true;
+}
+
+bool DeactivateServer() {
+    return AnswerOrShowError("DeactivateServer", false, [] {
+        Service<ServerRecords>().StopCombatTimer();
+        if (!Service<ServerRecords>().DeinitializeServerDungeon())
+            forms::MsgBox("Error deinitializing the server dungeon!", kBoxInformation, "Error!");
+        auto& control = Service<ServerControl>();
+        if (control.Listening()) {
+            control.StopListening();
+            UpdateServerStatus();
+        }
+        // No one is connected to a server that does not listen.
+        Info().NumUsers = 0;
+        Service<MasterServerListing>().ConnectMasterServer(-1);
+        return true;
+    });
+}
+
+} // namespace vx::server

@@ -1,0 +1,80 @@
+// Activation: the server listens on its configured address and port, with its dungeon started
+// and its listing at the master server, or does none of these. The listening switch of the
+// TCP server control is the only record of which. The dungeon and the master-server listing
+// answer through their slots; their defaults say "not available" in the process log, so a
+// server without them still listens and contacts no one.
+#pragma once
+
+#include "client/foundation/service_slot.hpp"
+
+#include <string>
+
+namespace vx::server {
+
+enum class DungeonStart { Started, Failed, NotAvailable };
+enum class WriteResult { Written, Failed, NotAvailable };
+
+// The server's records and dungeon: registered and banned users, billboard, guild log and
+// guild masters, monitored messages and transfers, and the monster groups and combat shared
+// by the connected players. The default has none of them: each answers NotAvailable.
+class ServerRecords {
+  public:
+    virtual ~ServerRecords() = default;
+    // Reads or creates the dungeon state and starts the dungeon and combat timers.
+    virtual DungeonStart InitializeServerDungeon();
+    // Stops the dungeon timer; false after a failure.
+    virtual bool DeinitializeServerDungeon() { return true; }
+    virtual void StopCombatTimer() {}
+
+    virtual WriteResult WriteServerDungeon() { return WriteResult::NotAvailable; }
+    virtual WriteResult monWriteUserFile() { return WriteResult::NotAvailable; }
+    virtual WriteResult monWriteBannedUserFile() { return WriteResult::NotAvailable; }
+    // In the program folder.
+    virtual WriteResult WriteBountiesFile() { return WriteResult::NotAvailable; }
+    virtual WriteResult WriteMessagesFile() { return WriteResult::NotAvailable; }
+    virtual WriteResult monWriteGuildLogFile() { return WriteResult::NotAvailable; }
+    virtual WriteResult monWriteGuildMastersFile() { return WriteResult::NotAvailable; }
+    // The monitored chat messages and the transfers recorded since the last save, appended to
+    // their files. The transfers writer empties its list when it wrote them.
+    virtual bool MessagesPending() { return false; }
+    virtual WriteResult monWriteMessageFile() { return WriteResult::NotAvailable; }
+    virtual void ClearPendingMessages() {}
+    virtual bool TransfersPending() { return false; }
+    virtual WriteResult monWriteTransactionsFile() { return WriteResult::NotAvailable; }
+};
+
+// The listing of this server at the master server.
+class MasterServerListing {
+  public:
+    virtual ~MasterServerListing() = default;
+    // Asks for the master server's address, which was never set.
+    virtual void ConfigureMasterServer() {}
+    // Mode 0 lists the server, -1 removes the listing. With no master address nothing is
+    // contacted.
+    virtual void ConnectMasterServer(int mode);
+};
+
+// The status box's two lines: the state, then "Bound port: address:port".
+std::string ServerStatusText();
+
+struct ServerStatusState {
+    // The main window's status box.
+    std::string statusBox;
+    // Whether a bind failure opens the configuration dialog (an administrator is there).
+    bool configureOnBindFailure = true;
+};
+ServerStatusState& StatusState();
+void ResetServerStatusState();
+
+// True when the server listens at the end; false when the dungeon failed or binding did.
+bool ActivateServer();
+// True when it ran to its end.
+bool DeactivateServer();
+bool UpdateServerStatus();
+
+} // namespace vx::server
+
+namespace vx {
+VX_DECLARE_SERVICE(server::ServerRecords);
+VX_DECLARE_SERVICE(server::MasterServerListing);
+} // namespace vx

@@ -1,0 +1,36 @@
+#include "server/shell/server_shutdown.hpp"
+
+#include "server/shell/server_activation.hpp"
+#include "server/shell/server_control.hpp"
+#include "server/shell/server_logs.hpp"
+#include "server/shell/server_loop.hpp"
+#include "server/shell/server_saving.hpp"
+
+#include "platform/forms/form.hpp"
+#include "platform/forms/types.hpp"
+
+namespace vx::server {
+
+bool ShutdownServer() {
+    return AnswerOrShowError("modServer:ShutdownServer", false, [] {
+        RunState().ServerShuttingDown = true;
+        Service<ServerControl>().CloseConnections();
+        // Saving now would write the records in memory over the files just restored.
+        if (!RunState().RestoredFiles) SaveServerData();
+        DeactivateServer();
+        return true;
+    });
+}
+
+bool CloseMainWindow(UnloadMode mode) {
+    if (mode != UnloadMode::FromCode) {
+        if (forms::MsgBox("Are you sure you want to close the server?", forms::vbYesNo, "Close Server") !=
+            forms::vbYes)
+            return false;
+        ShutdownServer();
+    }
+    RunState().QuitRequested = true;
+    return true;
+}
+
+} // namespace vx::server

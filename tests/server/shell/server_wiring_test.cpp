@@ -1,0 +1,58 @@
+// The server's wiring installs each real service the shell declares once, and leaves the slots
+// of what this program does not keep at their defaults, which say so.
+#include "server/shell/server_activation.hpp"
+#include "server/shell/server_control.hpp"
+#include "server/shell/server_loop.hpp"
+#include "server/shell/server_saving.hpp"
+#include "server/shell/server_settings.hpp"
+#include "server/shell/server_wiring.hpp"
+#include "tests/server/shell/shell_fixture.hpp"
+
+namespace {
+
+using namespace vx::server;
+
+class ServerWiring : public vxtest::ServerShellTest {};
+
+TEST_F(ServerWiring, InstallsTheRealServicesAndLeavesTheRestAtTheirDefaults) {
+    vx::ResetServiceSlots();
+    WireServer();
+    EXPECT_FALSE(vx::ServiceIsDefault<vx::ErrorReporter>());
+    EXPECT_FALSE(vx::ServiceIsDefault<vx::MessageBoxes>());
+    EXPECT_FALSE(vx::ServiceIsDefault<PasswordHasher>());
+    EXPECT_FALSE(vx::ServiceIsDefault<ServerAddresses>());
+    EXPECT_FALSE(vx::ServiceIsDefault<ServerControl>());
+    EXPECT_FALSE(vx::ServiceIsDefault<BackupSpace>());
+    EXPECT_TRUE(vx::ServiceIsDefault<ServerRecords>());
+    EXPECT_TRUE(vx::ServiceIsDefault<MasterServerListing>());
+    EXPECT_TRUE(vx::ServiceIsDefault<MessageDispatcher>());
+}
+
+TEST_F(ServerWiring, TheInstalledControlListensOnAFreeLoopbackPort) {
+    vx::ResetServiceSlots();
+    WireServer();
+    auto& control = vx::Service<ServerControl>();
+    control.Listen("127.0.0.1", 0);
+    EXPECT_TRUE(control.Listening());
+    EXPECT_GT(control.BoundPort(), 0);
+    control.StopListening();
+    EXPECT_FALSE(control.Listening());
+    EXPECT_EQ(control.BoundPort(), -1);
+}
+
+TEST_F(ServerWiring, TheMachinesAddressesIncludeTheLoopback) {
+    vx::ResetServiceSlots();
+    WireServer();
+    const auto addresses = vx::Service<ServerAddresses>().LocalAddresses();
+    ASSERT_TRUE(addresses);
+    EXPECT_NE(std::find(addresses->begin(), addresses->end(), "127.0.0.1"), addresses->end());
+    EXPECT_FALSE(vx::Service<ServerAddresses>().DefaultAddress().empty());
+}
+
+TEST_F(ServerWiring, WithoutTheControlBindingIsNotAvailable) {
+    ServerControl control;
+    EXPECT_THROW(control.Listen("127.0.0.1", 0), vb::RuntimeError);
+    EXPECT_FALSE(control.Listening());
+}
+
+} // namespace
