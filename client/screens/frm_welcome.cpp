@@ -2,6 +2,7 @@
 
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/graphic_helpers.hpp"
+#include "client/foundation/main_loop.hpp"
 #include "client/startup/boot_file.hpp"
 #include "platform/vbrt/clock_random.hpp"
 
@@ -13,11 +14,14 @@ namespace {
 
 constexpr double kFirstPictureSeconds = 2.0;
 
-// Start-up is not handling events yet; sleeping in short steps keeps a core free.
+// Window events wait until start-up is done, but the game's pump still turns (as in any
+// wait, so a clock that only the pump moves ends it too); short sleeps keep a core free.
 void WaitOnClock(double seconds) {
     const double start = vb::MonotonicSeconds();
-    while (vb::MonotonicSeconds() - start < seconds)
+    while (vb::MonotonicSeconds() - start < seconds) {
+        DoMPEvents(true, true);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 }
 
 FrmWelcome::Pause& CurrentPause() {

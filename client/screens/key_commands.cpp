@@ -215,6 +215,7 @@ bool PlayKeys::OpenSpellEntry() {
     auto& entry = main_.Panes().spells.txtSpell;
     entry.SetVisible(true);
     entry.SetFocus();
+    main_.UpdateCharData("SPELL");
     return false;
 }
 

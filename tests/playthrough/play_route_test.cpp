@@ -178,9 +178,10 @@ void PlayTheAdventure(vxplay::PlayWorld& world) {
     EXPECT_TRUE(vx::Flags().SystemLoaded);
     EXPECT_TRUE(vb::FileExists(world.SystemFolder() + "VEXMORDungeon.VXD"));
     // The shipped boot file waits while no default system is installed: the first run is
-    // announced, and no error box comes before it.
-    ASSERT_EQ(world.Boxes().size(), 1u) << testing::PrintToString(world.Boxes());
+    // announced, no error box comes before it, and the main menu greets a first player.
+    ASSERT_EQ(world.Boxes().size(), 2u) << testing::PrintToString(world.Boxes());
     EXPECT_NE(world.Boxes()[0].find("first time it has been run"), std::string::npos);
+    EXPECT_EQ(world.Boxes()[1].rfind("Welcome!: Welcome to VEXMOR", 0), 0u) << world.Boxes()[1];
 
     // Four characters of four races and guilds, saved, formed into a party and in play.
     ASSERT_TRUE(world.CreateParty()) << faults();

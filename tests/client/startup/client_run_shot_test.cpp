@@ -57,7 +57,13 @@ TEST_F(ClientRunTest, AFreshStartReachesTheMainMenuHandOver) {
     FreshMachine machine(program);
     ASSERT_TRUE(vx::StartClient(machine));
     EXPECT_TRUE(vx::Flags().SystemLoaded);
-    ASSERT_EQ(gameBoxes->boxes.size(), 1u) << "only the first-run notice";
+    // The install's first-run notice, then the main menu's welcome on its first showing.
+    ASSERT_EQ(gameBoxes->boxes.size(), 2u);
+    std::vector<std::string> texts;
+    for (const auto& box : gameBoxes->boxes)
+        texts.push_back(box.text);
+    EXPECT_NE(texts[0].find("the first time it has been run"), std::string::npos);
+    EXPECT_EQ(texts[1].rfind("Welcome to VEXMOR", 0), 0u) << texts[1];
     auto* main = vx::MainWindow().MainForm();
     ASSERT_NE(main, nullptr);
     EXPECT_TRUE(forms::IsFormLoaded(*main));
