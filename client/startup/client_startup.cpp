@@ -93,7 +93,7 @@ class Startup {
         // The settings a start changes are written once per part: what it reads and the
         // install request it takes (gone before an install that might crash is tried again),
         // then what the load, the backup and the run's mark change.
-        std::optional<registry::WriteBatch> settingsBatch(std::in_place);
+        settingsBatch_.emplace();
         vb::RandomizeFromClock();
         const std::string commandLine = platform_.CommandLine();
         flags.ErrorLogEnabled = !Contains(commandLine, "/NODEBUGFILE");
@@ -184,8 +184,8 @@ class Startup {
                 WriteSetting("InstallSystem", "");
             }))
             return false;
-        settingsBatch.reset();
-        settingsBatch.emplace();
+        settingsBatch_.reset();
+        settingsBatch_.emplace();
         bool goOn = true;
         if (!Step([&] { goOn = InstallAndLoad(upper, commandLine); }) || !goOn) return false;
         if (!Step([&] { goOn = EvaluateLoad(); }) || !goOn) return false;
@@ -268,7 +268,11 @@ class Startup {
         if (!vb::Trim(Settings().GraphicsMode).empty()) return;
         const std::string utility = platform_.ProgramFolder() + kRendererSetupProgram;
         if (vb::FileExists(utility)) {
+            // The utility writes the same settings file: what this start holds back goes out
+            // first, and the utility's choice is read from the file, not from what was held.
+            settingsBatch_.reset();
             platform_.RunAndWait(utility);
+            settingsBatch_.emplace();
             qvReadRegistry();
         } else {
             platform_.PlatformBox("VEXMORrc not found in " + platform_.ProgramFolder() + "!", ProgramTitle(),
@@ -416,6 +420,7 @@ class Startup {
 
     StartupPlatform& platform_;
     std::string pending_;
+    std::optional<registry::WriteBatch> settingsBatch_;
     bool firstRun_ = false;
     int loadResult_ = -1;
 };

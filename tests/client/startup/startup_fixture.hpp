@@ -13,6 +13,7 @@
 #include "tests/client/systems/lifecycle_fixture.hpp"
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,8 @@ class ScriptedPlatform : public vx::StartupPlatform {
     std::vector<std::string> ran;
     // When set, the windows shown in their order: the set-up utility run and every box.
     std::vector<std::string>* windows = nullptr;
+    // What the program run does meanwhile, as another process would.
+    std::function<void()> whileRunning;
 
     std::string CommandLine() override { return commandLine; }
     bool TakeInstanceLock() override { return lockFree; }
@@ -46,6 +49,7 @@ class ScriptedPlatform : public vx::StartupPlatform {
     void RunAndWait(const std::string& path) override {
         ran.push_back(path);
         if (windows) windows->push_back("run: " + fs::path(path).filename().string());
+        if (whileRunning) whileRunning();
     }
 };
 

@@ -13,6 +13,7 @@
 #include <iostream>
 #include <optional>
 #include <random>
+#include <sstream>
 
 namespace vxtest {
 namespace {
@@ -223,6 +224,28 @@ TEST_F(StartupTest, TheRendererSetUpUtilityRunsFromTheProgramFolder) {
     WriteDisk(platform.programFolder + "vexmor-rc", Bytes{'#'});
     ASSERT_TRUE(Start());
     EXPECT_EQ(platform.ran, std::vector<std::string>{platform.programFolder + "vexmor-rc"});
+}
+
+TEST_F(StartupTest, TheDriverTheSetUpUtilityStoresIsKeptByTheStartOfANewHome) {
+    ShipDefaultSystem();
+    WriteDisk(platform.programFolder + "vexmor-rc", Bytes{'#'});
+    // A new user's home: no settings file, the world in the default data folder.
+    const std::string settingsFile = registry::KeyFilePath(vx::kClientKeyPath);
+    fs::remove(settingsFile);
+    platform.whileRunning = [&] {
+        // Another process: it sees only what is on disk.
+        std::stringstream text;
+        if (std::ifstream in(settingsFile); in) text << in.rdbuf();
+        std::string contents = text.str();
+        if (contents.empty()) contents = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Zandrelle\\Vexmor]\n";
+        std::ofstream(settingsFile, std::ios::trunc) << contents << "\"GraphicsMode\"=\"GraphOGL\"\n";
+    };
+    ASSERT_TRUE(Start()) << (BoxTexts().empty() ? "" : BoxTexts().back());
+    EXPECT_EQ(vx::Settings().GraphicsMode, "GraphOGL");
+    EXPECT_EQ(vx::ReadSetting("GraphicsMode"), "GraphOGL") << "the start's own writes kept the choice";
+    EXPECT_EQ(vx::ReadSetting("SuccessfulExit"), "False") << "and the utility kept the start's";
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(platform.ran.size(), 1u) << "the next start asks no more";
 }
 
 TEST_F(StartupTest, AFailedSaveAtTheEndKeepsTheRunMarkedUnclean) {
