@@ -36,15 +36,22 @@ class CityFixture : public testing::Test {
         monsters.MonsterTable.assign(kKinds + 1, vx::MonsterTableEntry{});
         monsters.MonsterCount = kKinds;
         vx::Tables().CompanionStoreStock.assign(kKinds + 1, vx::StoreStockEntry{});
+        vx::LibraryRecord unknown;
+        unknown.Knowledge = -1;
+        vx::Tables().ItemLibrary.assign(kKinds + 1, unknown);
+        vx::Tables().MonsterLibrary.assign(kKinds + 1, unknown);
         vx::Party().PartyCharacters.assign(1, vx::CharacterRecord{});
         vx::Party().ActiveCharacter = 0;
         for (auto& entry : Character().Inventory)
+            entry.TableIndex = -1;
+        for (auto& entry : Character().BankItems)
             entry.TableIndex = -1;
         for (auto& companion : Character().Companions)
             companion.MonsterType = -1;
     }
     void TearDown() override { vx::ResetGameState(); }
 
+  public:
     static vx::ItemRecord& Item(int row) {
         return vx::RulesData().ItemTable.at(static_cast<std::size_t>(row));
     }
@@ -56,6 +63,10 @@ class CityFixture : public testing::Test {
         return vx::Tables()
             .StoreStock.at(static_cast<std::size_t>(kind))
             .Amount.at(static_cast<std::size_t>(alignment));
+    }
+    static void SetGold(std::int64_t gold, std::int64_t bank) {
+        Character().Gold = gold * 10000;
+        Character().BankGold = bank * 10000;
     }
     static std::int16_t& CompanionStock(int kind, int alignment) {
         return vx::Tables()
@@ -78,6 +89,7 @@ class CityFixture : public testing::Test {
         return entry;
     }
 
+  protected:
     RecordingErrorReporter errors;
     RecordingMessageLog log;
     RecordingMessageBoxes boxes;
