@@ -117,6 +117,7 @@ TEST_P(Buying, TakesFromTheStockUnlessAStaple) {
     EXPECT_EQ(server.sent, StockMessages(c.kind, 0, c.alignment));
     EXPECT_EQ(storeRefreshes, 1);
     EXPECT_EQ(infoRefreshes, 1);
+    EXPECT_TRUE(errors.reports.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -228,7 +229,8 @@ TEST_P(Selling, PaysAndStocksByTheItem) {
     }
     EXPECT_EQ(selection.SelectedCharacterSlot, c.keeps ? 4 : -1);
     EXPECT_EQ(selection.LastSoldItemNumber, Item(c.kind).ItemID);
-    EXPECT_EQ(vx::Tables().ItemLibrary[c.kind].Knowledge >= 0, true);
+    EXPECT_GE(vx::Tables().ItemLibrary[c.kind].Knowledge, 0);
+    EXPECT_TRUE(errors.reports.empty());
     ASSERT_FALSE(log.lines.empty());
     EXPECT_EQ(log.lines[0].text, "STORE: Thanks for the " + Item(c.kind).Name + "!  Here's " +
                                      std::to_string(c.value) + " gold.");
