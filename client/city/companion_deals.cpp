@@ -34,12 +34,7 @@ std::uint8_t TierOf(const MonsterRecord& kind) {
     return kind.EncounterLevel;
 }
 
-void TellServerOfStock(int kind, bool sold, int alignment) {
-    if (!Users().MultiplayerGame()) return;
-    SendMessageToServer({MessageField::Text("29"), MessageField::Text("35"),
-                         MessageField::Text(std::to_string(kind)), MessageField::Text(sold ? "1" : "0"),
-                         MessageField::Text(std::to_string(alignment)), MessageField::Text("1")});
-}
+constexpr int kStockChange = 35; // a companion bought from the stock or sold to it
 
 void RefreshStatGold() {
     if (PartyScreens* screens = Screens()) screens->RefreshStats(false, kStatGoldPart);
@@ -99,7 +94,7 @@ bool modBuyComp(CompanionSelection& selection, const CompanionRefresh& refresh) 
             AskMessageBox("Not enough gold!", kWarningStyle, "Buy Companion");
             return;
         }
-        TellServerOfStock(kindRow, false, alignment);
+        TellServerOfStockChange(kStockChange, kindRow, false, alignment);
         if (!qvcharBuy(price)) {
             AskMessageBox("Not enough gold!", kWarningStyle, "Buy Companion");
             return;
@@ -144,7 +139,7 @@ bool modSellComp(CompanionSelection& selection, const CompanionRefresh& refresh)
         if (slot != -1) {
             const CompanionEntry companion = ActiveCompanionSlot(slot);
             const MonsterRecord kind = MonsterKind(companion.MonsterType);
-            TellServerOfStock(companion.MonsterType, true, companion.Alignment);
+            TellServerOfStockChange(kStockChange, companion.MonsterType, true, companion.Alignment);
             const std::int32_t value = modSellCompValue(static_cast<std::int16_t>(slot));
             LogMessage("CONFINEMENT: Thanks for the " + kind.Name + "!  Here's " + std::to_string(value) +
                        " gold.");

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "client/data/info_files.hpp"
 #include "client/data/world_records_link.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/monsters/group_state.hpp"
@@ -19,19 +18,8 @@
 namespace vx {
 namespace {
 
-// Markup of the talk texts, in the order it is read.
-enum Markup : int {
-    kNeedsStory = 0,   // [n]: said only once story step n is recorded
-    kUntilStory = 1,   // <n>: said only while story step n is not recorded
-    kAttack = 2,       // *A*
-    kPostOnce = 3,     // *W*: the talk goes to the news once
-    kRecordOnce = 4,   // *X*: the talk is only recorded as heard
-    kTellStory = 5,    // {n}: story text n goes to the news, step n recorded
-    kLeave = 6,        // *L*
-    kAttackOnMove = 7, // *V*
-    kTalkEnded = 8,    // *N*
-};
-constexpr int kHeardOffset = 1000; // story number of "talk entry heard"
+using namespace talk_markup;
+
 constexpr int kInformation = 64;
 constexpr int kFighting = 1;
 
@@ -64,18 +52,9 @@ void PlayVoice(int kind) {
 
 // The markup that may silence the text or publish a story step; empty when silenced.
 void ReadStoryMarkup(std::string& text) {
-    RuleHooks& story = Hooks();
-    const int needs = Records().ExpandTextMarkup(kNeedsStory, text);
-    if (needs >= 0 && !story.qvCheckStoryIndex(needs)) text.clear();
-    const int until = Records().ExpandTextMarkup(kUntilStory, text);
-    if (until >= 0 && story.qvCheckStoryIndex(until)) text.clear();
-    const int tell = Records().ExpandTextMarkup(kTellStory, text);
-    if (tell >= 0 && !story.qvCheckStoryIndex(tell)) {
-        Records().WriteNewsEntry("\"" + qvReadInfoFile("VEXMORInfoStory.VXD", tell) + "\"");
-        story.qvWriteStoryIndex(tell);
-    }
+    ReadTalkStory(text);
     // A companion neither attacks nor walks off: those marks only keep it silent.
-    for (const Markup silencing : {kAttack, kLeave, kAttackOnMove, kTalkEnded})
+    for (const Mode silencing : {kAttack, kLeave, kAttackOnMove, kTalkEnded})
         if (Records().ExpandTextMarkup(silencing, text) != 0) text.clear();
 }
 

@@ -41,13 +41,8 @@ void RefreshStatPanel(int part) {
     if (PartyScreens* screens = Screens()) screens->RefreshStats(false, part);
 }
 
-// The stock message: a kind bought ("0") or sold ("1") in an alignment, one item.
-void TellServerOfStock(int kind, bool sold, int alignment) {
-    if (!Users().MultiplayerGame()) return;
-    SendMessageToServer({MessageField::Text("29"), MessageField::Text("32"),
-                         MessageField::Text(std::to_string(kind)), MessageField::Text(sold ? "1" : "0"),
-                         MessageField::Text(std::to_string(alignment)), MessageField::Text("1")});
-}
+// The sub-code of an item bought from the stock or sold to it.
+constexpr int kStockChange = 32;
 
 void RecordKnown(int kind, int idLevel) {
     qvhalRecordItemInLibrary(Party().ActiveCharacter, kind, idLevel, kNoMonster, false);
@@ -89,7 +84,7 @@ bool modBuyItem(StoreSelection& selection, const DealRefresh& refresh) {
         if (place != -1) {
             // The purse was checked, so the payment cannot fall short now.
             qvcharBuy(price);
-            TellServerOfStock(item, false, alignment);
+            TellServerOfStockChange(kStockChange, item, false, alignment);
             auto& stock = Tables().StoreStock;
             // Level-1 kinds in alignment 0 are the store's staples and never run out.
             if (!(kind.Level == 1 && alignment <= 0)) {
@@ -163,7 +158,7 @@ bool modSellItem(StoreSelection& selection, const DealRefresh& refresh) {
             StoreStockEntry& listed = StockEntry(stock, item);
             listed.Kind = static_cast<std::int16_t>(item);
             listed.Number = kind.ItemID;
-            TellServerOfStock(item, true, entry.Alignment);
+            TellServerOfStockChange(kStockChange, item, true, entry.Alignment);
         }
         entry.IDLevel = 0;
         RecordKnown(item, 0);

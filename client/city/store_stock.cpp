@@ -1,8 +1,10 @@
 #include "client/city/store_stock.hpp"
 
 #include <algorithm>
+#include <string>
 
 #include "client/rules/party_state.hpp"
+#include "client/rules/users_link.hpp"
 #include "platform/vbrt/vb_error.hpp"
 
 namespace vx {
@@ -35,6 +37,13 @@ int SaleStockCount(std::vector<StoreStockEntry>& table, int kind, int alignment)
     int count = StockCount(table, kind, alignment);
     if (count == 0 && HeldInAnyAlignment(StockEntry(table, kind))) count = 1;
     return std::min(count, kMostCountedStock);
+}
+
+void TellServerOfStockChange(int subCode, int kind, bool sold, int alignment) {
+    if (!Users().MultiplayerGame()) return;
+    SendMessageToServer({MessageField::Text("29"), MessageField::Text(std::to_string(subCode)),
+                         MessageField::Text(std::to_string(kind)), MessageField::Text(sold ? "1" : "0"),
+                         MessageField::Text(std::to_string(alignment)), MessageField::Text("1")});
 }
 
 CharacterRecord& ActiveCharacterRecord() {

@@ -21,6 +21,10 @@ int SaleStockCount(std::vector<StoreStockEntry>& table, int kind, int alignment)
 // Whether any of alignments 0 to 3 holds the kind (alignment 4 keeps no kind listed).
 bool HeldInAnyAlignment(const StoreStockEntry& entry);
 
+// In internet play, tells the game server of one item or companion bought from the stock or
+// sold to it (store message 29 with sub-code `subCode`). Nothing outside internet play.
+void TellServerOfStockChange(int subCode, int kind, bool sold, int alignment);
+
 // The active character and its inventory slot / companion slot.
 CharacterRecord& ActiveCharacterRecord();
 InventoryEntry& ActiveInventorySlot(int slot);

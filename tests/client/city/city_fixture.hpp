@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "client/data/game_tables.hpp"
 #include "client/foundation/game_state.hpp"
@@ -72,6 +73,28 @@ class CityFixture : public testing::Test {
         return vx::Tables()
             .CompanionStoreStock.at(static_cast<std::size_t>(kind))
             .Amount.at(static_cast<std::size_t>(alignment));
+    }
+    // Attack 10, defence 10, average hits 20, Strength 10, Dexterity 10, level 5: a base
+    // price of 751.4684 as a companion.
+    static vx::MonsterRecord PlainCompanionKind() {
+        vx::MonsterRecord kind;
+        kind.Name = "Warg";
+        kind.AvgAttack = 10;
+        kind.AvgDefence = 10;
+        kind.BaseHits = 20;
+        kind.Stats[0] = 10;
+        kind.Stats[5] = 10;
+        kind.Level = 5;
+        return kind;
+    }
+    // The stock change message of store sub-code `subCode` as it goes out.
+    static std::vector<std::vector<vx::MessageField>> StockMessage(int subCode, int kind, int soldFlag,
+                                                                   int alignment) {
+        return {
+            WithCode(29, {vx::MessageField::Text(std::to_string(subCode)),
+                          vx::MessageField::Text(std::to_string(kind)),
+                          vx::MessageField::Text(std::to_string(soldFlag)),
+                          vx::MessageField::Text(std::to_string(alignment)), vx::MessageField::Text("1")})};
     }
     static void SetMonster(int row, const vx::MonsterRecord& kind) {
         vx::Tables().monsters.MonsterTable.at(static_cast<std::size_t>(row)) = vx::ToMonsterTableEntry(kind);

@@ -53,15 +53,8 @@ class CompanionDeals : public vxtest::CityFixture {
     void SetUp() override {
         CityFixture::SetUp();
         // Base price 751.4684: one held costs 115.
-        vx::MonsterRecord warg;
-        warg.Name = "Warg";
+        vx::MonsterRecord warg = PlainCompanionKind();
         warg.ID = 42;
-        warg.AvgAttack = 10;
-        warg.AvgDefence = 10;
-        warg.BaseHits = 20;
-        warg.Stats[0] = 10;
-        warg.Stats[5] = 10;
-        warg.Level = 5;
         warg.EncounterLevel = 2;
         SetMonster(kWarg, warg);
         vx::MonsterRecord rat = warg;
@@ -89,12 +82,6 @@ class CompanionDeals : public vxtest::CityFixture {
     }
     CompanionRefresh Counting() {
         return {[this] { ++listRefreshes; }, [this] { ++infoRefreshes; }};
-    }
-    static std::vector<std::vector<vx::MessageField>> StockMessage(int kind, int soldFlag, int alignment) {
-        return {vxtest::WithCode(
-            29, {vx::MessageField::Text("35"), vx::MessageField::Text(std::to_string(kind)),
-                 vx::MessageField::Text(std::to_string(soldFlag)),
-                 vx::MessageField::Text(std::to_string(alignment)), vx::MessageField::Text("1")})};
     }
 
     CompanionSelection selection;
@@ -146,7 +133,7 @@ TEST_P(CompanionBuying, FillsTheFirstFreeSlot) {
     EXPECT_EQ(vx::Tables().CompanionStoreStock[c.kind].Number, c.listed ? 40 + c.kind : 0);
     EXPECT_EQ(selection.SelectedStoreComp, c.selected ? c.kind : -1);
     EXPECT_EQ(users.added, (std::vector<CompanionUsers::Added>{{"7", static_cast<std::int16_t>(c.kind), 1}}));
-    EXPECT_EQ(server.sent, StockMessage(c.kind, 0, 1));
+    EXPECT_EQ(server.sent, StockMessage(35, c.kind, 0, 1));
     EXPECT_EQ(log.Texts(), std::vector<std::string>{"Companion #2 is now your " +
                                                     std::string(c.kind == kWarg ? "Warg" : "Rat") + "."});
     EXPECT_EQ(listRefreshes, 1);
@@ -230,7 +217,7 @@ TEST_P(CompanionSelling, PaysIntoTheGoldOnHand) {
     EXPECT_EQ(Character().Gold, c.value * 10000);
     EXPECT_EQ(Character().BankGold, 100 * 10000);
     EXPECT_EQ(CompanionStock(c.kind, 1), c.heldAfter);
-    EXPECT_EQ(server.sent, StockMessage(c.kind, 1, 1));
+    EXPECT_EQ(server.sent, StockMessage(35, c.kind, 1, 1));
     EXPECT_EQ(Companion(2).MonsterType, -1);
     EXPECT_EQ(selection.SelectedCharacterSlot, -1);
     EXPECT_EQ(selection.LastSoldCompID, 40 + c.kind);

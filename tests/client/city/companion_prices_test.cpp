@@ -16,19 +16,6 @@ using namespace vx::companion_store;
 
 constexpr int kKind = 2;
 
-// Attack 10, defence 10, average hits 20, Strength 10, Dexterity 10, level 5.
-vx::MonsterRecord PlainKind() {
-    vx::MonsterRecord kind;
-    kind.Name = "Warg";
-    kind.AvgAttack = 10;
-    kind.AvgDefence = 10;
-    kind.BaseHits = 20;
-    kind.Stats[0] = 10;
-    kind.Stats[5] = 10;
-    kind.Level = 5;
-    return kind;
-}
-
 constexpr vb::Currency Gold(double gold) {
     return static_cast<vb::Currency>(gold * 10000 + (gold < 0 ? -0.5 : 0.5));
 }
@@ -42,7 +29,7 @@ struct BaseCase {
 class BasePrice : public vxtest::CityFixture, public testing::WithParamInterface<BaseCase> {};
 
 TEST_P(BasePrice, AddsAbilitiesToFightingValues) {
-    vx::MonsterRecord kind = PlainKind();
+    vx::MonsterRecord kind = PlainCompanionKind();
     GetParam().change(kind);
     SetMonster(kKind, kind);
     EXPECT_EQ(vx::modBaseCompCost(kKind), GetParam().expected);
@@ -99,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(CompanionPrices, BasePrice,
                          vxtest::ParamName{});
 
 TEST_F(BasePrice, NoStrengthOrDexterityReportsAndKeepsTheFirstSum) {
-    vx::MonsterRecord kind = PlainKind();
+    vx::MonsterRecord kind = PlainCompanionKind();
     kind.Stats[0] = 0;
     kind.Stats[5] = 0;
     SetMonster(kKind, kind);
@@ -111,7 +98,7 @@ TEST_F(BasePrice, NoStrengthOrDexterityReportsAndKeepsTheFirstSum) {
 }
 
 TEST_F(BasePrice, SixteenBitOverflowIsReported) {
-    vx::MonsterRecord kind = PlainKind();
+    vx::MonsterRecord kind = PlainCompanionKind();
     kind.AvgAttack = 10000;
     SetMonster(kKind, kind);
     EXPECT_EQ(vx::modBaseCompCost(kKind), 0);
@@ -129,7 +116,7 @@ class CompanionPurchase : public vxtest::CityFixture, public testing::WithParamI
   protected:
     void SetUp() override {
         CityFixture::SetUp();
-        SetMonster(kKind, PlainKind());
+        SetMonster(kKind, PlainCompanionKind());
     }
 };
 
@@ -150,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(CompanionPrices, CompanionPurchase,
                          vxtest::ParamName{});
 
 TEST_F(CompanionPurchase, OneHitKindCountsAsTenGold) {
-    vx::MonsterRecord kind = PlainKind();
+    vx::MonsterRecord kind = PlainCompanionKind();
     kind.BaseHits = 1;
     SetMonster(kKind, kind);
     CompanionStock(kKind, 0) = 1;
@@ -183,7 +170,7 @@ class CompanionSale : public vxtest::CityFixture, public testing::WithParamInter
 
 TEST_P(CompanionSale, ValueAndIdentificationFollowStockAndKnowledge) {
     const SaleCase& c = GetParam();
-    SetMonster(kKind, PlainKind());
+    SetMonster(kKind, PlainCompanionKind());
     vx::Tables().CompanionStoreStock[kKind].Amount = c.held;
     vx::CompanionEntry& companion = Character().Companions[1];
     companion.MonsterType = kKind;
@@ -225,7 +212,7 @@ struct BindCase {
 class BindingPrice : public vxtest::CityFixture, public testing::WithParamInterface<BindCase> {};
 
 TEST_P(BindingPrice, FollowsTheBindingLevel) {
-    SetMonster(kKind, PlainKind());
+    SetMonster(kKind, PlainCompanionKind());
     vx::CompanionEntry& companion = Character().Companions[0];
     companion.MonsterType = kKind;
     companion.BindLevel = GetParam().bindLevel;

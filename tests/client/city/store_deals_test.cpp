@@ -67,12 +67,6 @@ class StoreDeals : public vxtest::CityFixture {
     DealRefresh Counting() {
         return {[this] { ++storeRefreshes; }, [this] { ++infoRefreshes; }};
     }
-    std::vector<std::vector<vx::MessageField>> StockMessages(int kind, int soldFlag, int alignment) {
-        return {vxtest::WithCode(
-            29, {vx::MessageField::Text("32"), vx::MessageField::Text(std::to_string(kind)),
-                 vx::MessageField::Text(std::to_string(soldFlag)),
-                 vx::MessageField::Text(std::to_string(alignment)), vx::MessageField::Text("1")})};
-    }
 
     StoreSelection selection;
     int storeRefreshes = 0;
@@ -114,7 +108,7 @@ TEST_P(Buying, TakesFromTheStockUnlessAStaple) {
     EXPECT_EQ(Slot(0).IDLevel, 0);
     EXPECT_EQ(Slot(0).Charges, Item(c.kind).Charges);
     EXPECT_EQ(log.Texts().back(), "Slot #1 now contains your " + Item(c.kind).Name + ".");
-    EXPECT_EQ(server.sent, StockMessages(c.kind, 0, c.alignment));
+    EXPECT_EQ(server.sent, StockMessage(32, c.kind, 0, c.alignment));
     EXPECT_EQ(storeRefreshes, 1);
     EXPECT_EQ(infoRefreshes, 1);
     EXPECT_TRUE(errors.reports.empty());
@@ -221,7 +215,7 @@ TEST_P(Selling, PaysAndStocksByTheItem) {
     const bool stocked = c.heldAfter != c.heldBefore;
     EXPECT_EQ(server.sent.size(), stocked ? 1u : 0u);
     if (stocked) {
-        EXPECT_EQ(server.sent, StockMessages(c.kind, 1, c.alignment));
+        EXPECT_EQ(server.sent, StockMessage(32, c.kind, 1, c.alignment));
     }
     EXPECT_EQ(Slot(4).TableIndex, c.keeps ? c.kind : -1);
     if (c.keeps) {
