@@ -27,19 +27,8 @@
 namespace vx {
 namespace {
 
-// Markup modes of the talk texts.
-enum Markup : int {
-    kNeedsStory = 0, // [n]: said only once story step n is recorded
-    kUntilStory = 1, // <n>: said only while story step n is not recorded
-    kAttack = 2,     // *A*
-    kPostOnce = 3,   // *W*: the talk goes to the news once
-    kRecordOnce = 4, // *X*: the talk is only recorded as heard
-    kTellStory = 5,  // {n}: story text n goes to the news, step n recorded
-    kLeave = 6,      // *L*
-    kAttackOnMove = 7,
-    kTalkEnded = 8,
-};
-constexpr int kHeardOffset = 1000; // story number of "talk entry heard"
+using namespace talk_markup;
+
 constexpr int kInformation = 64;
 
 // The list's pieces: its first character always opens the first piece; after it each comma
@@ -80,6 +69,19 @@ void GroupAttacks(int group) {
 }
 
 } // namespace
+
+void ReadTalkStory(std::string& text) {
+    RuleHooks& story = Hooks();
+    const int needs = Service<WorldRecordsLink>().ExpandTextMarkup(kNeedsStory, text);
+    if (needs >= 0 && !story.qvCheckStoryIndex(needs)) text.clear();
+    const int until = Service<WorldRecordsLink>().ExpandTextMarkup(kUntilStory, text);
+    if (until >= 0 && story.qvCheckStoryIndex(until)) text.clear();
+    const int tell = Service<WorldRecordsLink>().ExpandTextMarkup(kTellStory, text);
+    if (tell >= 0 && !story.qvCheckStoryIndex(tell)) {
+        Service<WorldRecordsLink>().WriteNewsEntry("\"" + qvReadInfoFile("VEXMORInfoStory.VXD", tell) + "\"");
+        story.qvWriteStoryIndex(tell);
+    }
+}
 
 int monGetTalkIndex(int talkIndex) {
     int result = 0;
@@ -124,16 +126,7 @@ bool monTalkToMonster(int group, int sub) {
         std::string text = monGetTalkTalk(party.ActiveCharacter, entry);
 
         RuleHooks& story = Hooks();
-        const int needs = Service<WorldRecordsLink>().ExpandTextMarkup(kNeedsStory, text);
-        if (needs >= 0 && !story.qvCheckStoryIndex(needs)) text.clear();
-        const int until = Service<WorldRecordsLink>().ExpandTextMarkup(kUntilStory, text);
-        if (until >= 0 && story.qvCheckStoryIndex(until)) text.clear();
-        const int tell = Service<WorldRecordsLink>().ExpandTextMarkup(kTellStory, text);
-        if (tell >= 0 && !story.qvCheckStoryIndex(tell)) {
-            Service<WorldRecordsLink>().WriteNewsEntry("\"" + qvReadInfoFile("VEXMORInfoStory.VXD", tell) +
-                                                       "\"");
-            story.qvWriteStoryIndex(tell);
-        }
+        ReadTalkStory(text);
         const bool attack = Service<WorldRecordsLink>().ExpandTextMarkup(kAttack, text) != 0;
         const bool leave = Service<WorldRecordsLink>().ExpandTextMarkup(kLeave, text) != 0;
         if (Service<WorldRecordsLink>().ExpandTextMarkup(kAttackOnMove, text) != 0)

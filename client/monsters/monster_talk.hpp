@@ -4,9 +4,31 @@
 // the group behaves afterwards.
 #pragma once
 
+#include <string>
+
 namespace vx {
 
 inline constexpr const char* kTalkIndexFile = "VEXMORInfoTalkIndex.VXD";
+
+// Markup modes of the talk texts.
+namespace talk_markup {
+enum Mode : int {
+    kNeedsStory = 0, // [n]: said only once story step n is recorded
+    kUntilStory = 1, // <n>: said only while story step n is not recorded
+    kAttack = 2,     // *A*
+    kPostOnce = 3,   // *W*: the talk goes to the news once
+    kRecordOnce = 4, // *X*: the talk is only recorded as heard
+    kTellStory = 5,  // {n}: story text n goes to the news, step n recorded
+    kLeave = 6,      // *L*
+    kAttackOnMove = 7,
+    kTalkEnded = 8,
+};
+inline constexpr int kHeardOffset = 1000; // story number of "talk entry heard"
+} // namespace talk_markup
+
+// Reads a talk text's story markup in its order ([n], <n>, {n}): empties the text when the
+// story does not allow it, and publishes a story step the text tells for the first time.
+void ReadTalkStory(std::string& text);
 
 // One talk number, drawn evenly from the list after "--" of entry `talkIndex` of the talk
 // index file; 0 when the list is empty or the file or entry is missing, and after a

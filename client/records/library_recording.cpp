@@ -243,4 +243,13 @@ bool RecordStockedMonster(int monsterRow) {
     return qvhalRecordMonsterInLibrary(image, false, true, false, 0);
 }
 
+bool RecordCompanionKnowledge(int character, int monsterRow, int idLevel) {
+    std::vector<std::uint8_t> image(44, 0);
+    SetImageInteger(image, kTypeAt, static_cast<std::int16_t>(monsterRow));
+    SetImageInteger(image, kNumberAt, 1);
+    SetImageInteger(image, kShownTypeAt, static_cast<std::int16_t>(monsterRow));
+    image[kIdentifiedAt] = static_cast<std::uint8_t>(idLevel);
+    return qvhalRecordMonsterInLibrary(image, false, true, false, character);
+}
+
 } // namespace vx

@@ -47,5 +47,8 @@ bool qvhalRecordMonsterInLibrary(std::vector<std::uint8_t>& subGroupImage, bool 
                                  int character, const LibraryUser* user = nullptr);
 // A monster kind newly stocked by the companion store, recorded as an anonymous sighting.
 bool RecordStockedMonster(int monsterRow);
+// What the companion store told `character` of a monster kind: known at `idLevel`, no
+// sighting counted.
+bool RecordCompanionKnowledge(int character, int monsterRow, int idLevel);
 
 } // namespace vx
