@@ -1,6 +1,7 @@
 #include "server/shell/server_startup.hpp"
 
 #include "server/shell/frm_configure.hpp"
+#include "server/shell/frm_main.hpp"
 #include "server/shell/frm_server.hpp"
 #include "server/shell/server_activation.hpp"
 #include "server/shell/server_control.hpp"
@@ -193,7 +194,7 @@ void GameStartupCalls::ReadServerRecords() {
     AddProcess("Reading the server's records is not available");
 }
 void GameStartupCalls::ShowMainWindow() {
-    InitializeData();
+    server::ShowMainWindow();
 }
 void GameStartupCalls::Configure() {
     FrmConfigure dialog;
