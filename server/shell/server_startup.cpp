@@ -7,6 +7,7 @@
 #include "server/shell/server_control.hpp"
 #include "server/shell/server_logs.hpp"
 #include "server/shell/server_settings.hpp"
+#include "server/shell/server_world_files.hpp"
 
 #include "client/data/base_data_files.hpp"
 #include "client/data/data_paths.hpp"
@@ -30,13 +31,6 @@ bool Failed(int result) {
     return result != 0;
 }
 
-// A world file this program cannot make yet names itself in the process log; start-up goes on
-// without it rather than writing another program's file under its name.
-int NotAvailable(WorldFile file) {
-    AddProcess(std::string("Creating ") + WorldFileName(file) + " is not available");
-    return -1;
-}
-
 struct Creation {
     WorldFile file;
     const char* splashText; // null: none
@@ -47,9 +41,9 @@ struct Creation {
 const char* WorldFileName(WorldFile file) {
     switch (file) {
     case WorldFile::News:
-        return "VEXMORNews.QRN";
+        return kNewsServerFile;
     case WorldFile::Storyline:
-        return "VEXMORStoryline.QRN";
+        return kStorylineServerFile;
     case WorldFile::GuildSpells:
         return kGuildSpellsServerFile;
     case WorldFile::HallInfo:
@@ -61,7 +55,7 @@ const char* WorldFileName(WorldFile file) {
     case WorldFile::CompanionStore:
         return kCompanionStoreServerFile;
     case WorldFile::GuildMasters:
-        return "VEXMORGuildMasters.QRN";
+        return kGuildMastersServerFile;
     }
     return "";
 }
@@ -172,12 +166,13 @@ int GameStartupCalls::CreateWorldFile(WorldFile file) {
         return qvCreateStoreFile();
     case WorldFile::CompanionStore:
         return qvCreateCStoreFile();
-    // The news file is the saving's to make, the story index the records' in the server role and
-    // the guild masters the server records'; none of them is linked here.
     case WorldFile::News:
+        qvCreateServerNewsFile();
+        return 0;
     case WorldFile::Storyline:
+        return CreateServerStoryIndex();
     case WorldFile::GuildMasters:
-        return NotAvailable(file);
+        return qvCreateGMFile(-1);
     }
     return -1;
 }
@@ -191,7 +186,8 @@ int GameStartupCalls::ReadWorldFile(WorldFile file) {
     return qvReadDataFile(WorldFileName(file));
 }
 void GameStartupCalls::ReadServerRecords() {
-    AddProcess("Reading the server's records is not available");
+    AddProcess("Reading the users, bounties, billboard and guild log is not available");
+    monReadGuildMastersFile();
 }
 void GameStartupCalls::ShowMainWindow() {
     server::ShowMainWindow();
