@@ -37,6 +37,8 @@ std::unique_ptr<FrmServer>& Window() {
 
 FrmServer::FrmServer() : forms::Form("frmServer") {
     SetMDIChild(true);
+    // Captioned before it is sized, so the size holds the title bar from the start.
+    SetCaption(kServerTitle);
     SetBorderStyle(forms::vbFixedSingle);
     SetControlBox(false);
     SetMaxButton(false);
