@@ -6,6 +6,8 @@
 
 #include "server/shell/server_activation.hpp"
 
+#include "client/records/record_classes.hpp"
+
 #include <cstdint>
 #include <span>
 #include <string>
@@ -18,16 +20,7 @@ inline constexpr const char* kStorylineServerFile = "VEXMORStoryline.QRN";
 inline constexpr const char* kNewsServerFile = "VEXMORNews.QRN";
 inline constexpr const char* kNewsIndexServerFile = "VEXMORNewsIndex.QRN";
 
-struct clsGuildMaster {
-    std::string CharName;
-    std::string QVUID;
-    std::int16_t Guild = 0;
-    std::int16_t Level = 0;
-    std::int32_t Experience = 0;
-    std::string Time;
-    std::string UserName;
-    bool operator==(const clsGuildMaster&) const = default;
-};
+using vx::clsGuildMaster;
 
 // ServerGuildMasters: in insertion order, one per guild index, found by the guild's decimal
 // text.

@@ -96,9 +96,13 @@ TEST_F(WorldFiles, WrittenMastersReadBackInTheirOrder) {
     masters.Put(Master(0, std::string(30, ' ')));
     masters.Put(Master(11, "Eleven"));
     masters.Put(Master(5, "Five again")); // replaces in place
-    const GuildMasterList read = ReadGuildMastersData(WriteGuildMastersData(masters));
-    EXPECT_EQ(read.Items(), masters.Items());
+    const Bytes written = WriteGuildMastersData(masters);
+    const GuildMasterList read = ReadGuildMastersData(written);
+    EXPECT_EQ(WriteGuildMastersData(read), written);
     ASSERT_EQ(read.Items().size(), 3u);
+    EXPECT_EQ(read.Items()[0].Guild, 5);
+    EXPECT_EQ(read.Items()[2].QVUID, "uid-11");
+    EXPECT_EQ(read.Items()[1].Experience, 123456);
     EXPECT_EQ(read.Find("5")->CharName, "Five again");
 }
 
@@ -136,10 +140,11 @@ TEST_F(WorldFiles, TheSavedMastersAreReadAtTheNextStart) {
     vx::Tables().data.GuildCount = 3;
     qvCreateGMFile(-1);
     EXPECT_EQ(monWriteGuildMastersFile(), WriteResult::Written);
-    const auto saved = ServerGuildMasters().Items();
+    const Bytes saved = WriteGuildMastersData(ServerGuildMasters());
     ResetServerWorldFiles();
     EXPECT_TRUE(monReadGuildMastersFile());
-    EXPECT_EQ(ServerGuildMasters().Items(), saved);
+    EXPECT_EQ(WriteGuildMastersData(ServerGuildMasters()), saved);
+    EXPECT_EQ(ServerGuildMasters().Items().size(), 3u);
 }
 
 TEST_F(WorldFiles, NoFileReadsNothingAndKeepsTheDefaults) {
