@@ -2,6 +2,7 @@
 
 #include "server/shell/frm_configure.hpp"
 #include "server/shell/frm_main.hpp"
+#include "server/shell/frm_splash.hpp"
 #include "server/shell/frm_server.hpp"
 #include "server/shell/server_activation.hpp"
 #include "server/shell/server_control.hpp"
@@ -137,11 +138,15 @@ bool GameStartupCalls::AnotherInstanceRunning() {
     static winapi::FolderLock lock;
     return !lock.Held() && !lock.Take(Folders().program);
 }
-void GameStartupCalls::ShowSplash() {}
-void GameStartupCalls::SetSplashText(const std::string& text) {
-    Service<FrontEndHooks>().ShowLoadingLabel(text);
+void GameStartupCalls::ShowSplash() {
+    server::ShowSplash();
 }
-void GameStartupCalls::UnloadSplash() {}
+void GameStartupCalls::SetSplashText(const std::string& text) {
+    server::SetSplashText(text);
+}
+void GameStartupCalls::UnloadSplash() {
+    server::UnloadSplash();
+}
 void GameStartupCalls::ReadRegistry() {
     ServerReadRegistry();
 }

@@ -4,6 +4,7 @@
 // available.
 #include "server/shell/frm_main.hpp"
 #include "server/shell/frm_server.hpp"
+#include "server/shell/frm_splash.hpp"
 #include "server/shell/server_activation.hpp"
 #include "server/shell/server_loop.hpp"
 #include "server/shell/server_shutdown.hpp"
@@ -292,6 +293,30 @@ TEST_F(UserCommands, SendMessageAsksAndSendsNothing) {
     StatusWindow().ServerButtonClick(FrmServer::kSendMessage);
     EXPECT_EQ(boxes.Prompts(), (Strings{"Sending a message to the players is not available in this server."}));
     EXPECT_TRUE(Logs().messages.empty()) << "nothing is logged as sent";
+}
+
+// The splash window while start-up loads: its texts, the loading text it is given, and its
+// pictures from the interface pack beside the program.
+TEST_F(ServerWindows, TheSplashShowsTheProgramAndWhatLoads) {
+    ShowSplash();
+    ASSERT_TRUE(SplashLoaded());
+    FrmSplash& splash = SplashWindow();
+    EXPECT_TRUE(splash.Visible());
+    EXPECT_EQ(splash.BorderStyle(), forms::vbBSNone);
+    EXPECT_FALSE(splash.ShowInTaskbar());
+    EXPECT_EQ(splash.lblLabel.Caption(), "VEXMOR Internet Server");
+    EXPECT_EQ(splash.lblVersion.Caption(), SplashVersionText());
+    EXPECT_EQ(SplashVersionText().rfind("Version 1.00v3 (", 0), 0u);
+    EXPECT_EQ(splash.lblLoading.Caption(), "Please wait while the program loads...");
+    EXPECT_FALSE(splash.lblInfo.Caption().empty());
+    for (const auto& line : Logs().processLog.Waiting())
+        EXPECT_EQ(line.find("splash pictures are not available"), std::string::npos) << line;
+    SetSplashText("Creating Store File...");
+    EXPECT_EQ(splash.lblLoading.Caption(), "Creating Store File...");
+    UnloadSplash();
+    EXPECT_FALSE(SplashLoaded());
+    SetSplashText("after the splash"); // nothing to show it in: no window is made
+    EXPECT_FALSE(SplashLoaded());
 }
 
 } // namespace

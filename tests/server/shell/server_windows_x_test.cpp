@@ -5,6 +5,7 @@
 #include "server/shell/frm_configure.hpp"
 #include "server/shell/frm_main.hpp"
 #include "server/shell/frm_server.hpp"
+#include "server/shell/frm_splash.hpp"
 #include "server/shell/server_activation.hpp"
 #include "tests/server/shell/server_fakes.hpp"
 #include "tests/server/shell/shell_fixture.hpp"
@@ -89,6 +90,15 @@ TEST_F(ServerWindowsOnX, TheStatusWindowSitsInsideTheMainWindowWithTheLog) {
 
     EXPECT_TRUE(std::filesystem::exists(forms::input::SaveScreenshot(main, "server_main_window")));
     EXPECT_TRUE(std::filesystem::exists(forms::input::SaveScreenshot(status, "server_status_window")));
+}
+
+TEST_F(ServerWindowsOnX, TheSplashShowsItsPictures) {
+    ShowSplash();
+    SetSplashText("Creating Store File...");
+    forms::DoEvents();
+    EXPECT_TRUE(SplashWindow().Visible());
+    EXPECT_TRUE(std::filesystem::exists(forms::input::SaveScreenshot(SplashWindow(), "server_splash")));
+    UnloadSplash();
 }
 
 } // namespace
