@@ -15,6 +15,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QLinearGradient>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
@@ -81,16 +82,55 @@ class FormWindow : public QWidget {
     FormClient* client;
     QMenuBar* menuBar = nullptr;
 
+    // A child form with a border in the main window's free area draws its own frame and title
+    // bar: the toolkit frames top-level windows only. `insets` is the frame around the client
+    // area (the title bar included in its top).
+    void SetFrame(bool on, const RECT& insets, const std::string& title) {
+        framed_ = on;
+        insets_ = on ? insets : RECT{};
+        title_ = ToQ(title);
+        Layout();
+        update();
+    }
+    bool Framed() const { return framed_; }
+
     void Layout() {
-        int top = 0;
+        const int left = insets_.left;
+        int top = insets_.top;
+        const int inner = std::max<int>(width() - insets_.left - insets_.right, 0);
         if (menuBar && !menuBar->isHidden()) {
-            top = menuBar->sizeHint().height();
-            menuBar->setGeometry(0, 0, width(), top);
+            const int bar = menuBar->sizeHint().height();
+            menuBar->setGeometry(left, top, inner, bar);
+            top += bar;
         }
-        client->setGeometry(0, top, width(), std::max(height() - top, 0));
+        client->setGeometry(left, top, inner, std::max<int>(height() - top - insets_.bottom, 0));
     }
 
   protected:
+    void paintEvent(QPaintEvent* event) override {
+        QWidget::paintEvent(event);
+        if (!framed_) return;
+        QPainter p(this);
+        p.fillRect(rect(), ToQColor(vbButtonFace));
+        // The raised edge: light on the top and left, dark on the bottom and right.
+        p.setPen(QColor(255, 255, 255));
+        p.drawLine(0, 0, width() - 2, 0);
+        p.drawLine(0, 0, 0, height() - 2);
+        p.setPen(QColor(64, 64, 64));
+        p.drawLine(0, height() - 1, width() - 1, height() - 1);
+        p.drawLine(width() - 1, 0, width() - 1, height() - 1);
+        const int caption = GetSystemMetrics(SM_CYCAPTION);
+        const QRect bar(insets_.left, insets_.top - caption, width() - insets_.left - insets_.right, caption - 1);
+        QLinearGradient shade(bar.topLeft(), bar.topRight());
+        shade.setColorAt(0, QColor(0, 0, 128));
+        shade.setColorAt(1, QColor(16, 132, 208));
+        p.fillRect(bar, shade);
+        QFont font = p.font();
+        font.setBold(true);
+        p.setFont(font);
+        p.setPen(Qt::white);
+        p.drawText(bar.adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft, title_);
+    }
     void resizeEvent(QResizeEvent* event) override {
         Layout();
         QWidget::resizeEvent(event);
@@ -113,6 +153,9 @@ class FormWindow : public QWidget {
   private:
     Form* form_;
     std::weak_ptr<int> alive_;
+    bool framed_ = false;
+    RECT insets_{};
+    QString title_;
 };
 
 struct MdiState {
@@ -334,8 +377,11 @@ void Form::Show(int modal, Form* owner) {
         MdiForm* mdi = MainMdiForm();
         if (!mdi) vb::Raise(366, "No MDI form available to load");
         mdi->Load();
+        const RECT outer = Impl().backend->OuterRect();
         SetParent(hWnd(), mdi->ClientArea());
         ApplyStyle();
+        // The system's frame becomes the form's own drawn one: same place, same outer size.
+        if (detail::WindowOf(*this)->Framed()) Impl().backend->SetOuterRect(outer);
     }
     if (!shownBefore_ && window->isWindow()) {
         QRect area = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry()
@@ -439,9 +485,8 @@ void Form::SetMaxButton(bool on) {
 void Form::ApplyStyle() {
     DWORD style = 0;
     DWORD ex = 0;
-    if (detail::InMdiArea(*this) || (winapi::StyleOf(hWnd()) & WS_CHILD)) {
-        style = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
-    } else {
+    const bool child = detail::InMdiArea(*this) || (winapi::StyleOf(hWnd()) & WS_CHILD);
+    {
         const bool sizable = borderStyle_ == vbSizable || borderStyle_ == vbSizableToolWindow;
         switch (borderStyle_) {
         case vbBSNone:
@@ -464,6 +509,20 @@ void Form::ApplyStyle() {
             if (caption_.empty() && !controlBox_)
                 style = (style & ~WS_CAPTION) | (sizable ? WS_THICKFRAME : WS_DLGFRAME);
         }
+    }
+    if (child) {
+        // A child form of the main window keeps its caption and border; any other child window
+        // (a form placed inside a control) has none.
+        const bool framed = mdiChild_ && detail::InMdiArea(*this) && borderStyle_ != vbBSNone;
+        RECT frame{0, 0, 0, 0};
+        if (framed) AdjustWindowRectEx(&frame, style, FALSE, ex);
+        detail::WindowOf(*this)->SetFrame(framed, RECT{-frame.left, -frame.top, frame.right, frame.bottom},
+                                          caption_);
+        style = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN |
+                (framed ? style & (WS_CAPTION | WS_THICKFRAME | WS_DLGFRAME | WS_SYSMENU) : 0);
+        ex = 0;
+    } else if (detail::WindowOf(*this)->Framed()) {
+        detail::WindowOf(*this)->SetFrame(false, RECT{}, caption_);
     }
     SetWindowLongA(hWnd(), GWL_EXSTYLE, static_cast<LONG>(ex));
     SetWindowLongA(hWnd(), GWL_STYLE, static_cast<LONG>(style | (winapi::StyleOf(hWnd()) & WS_VISIBLE)));

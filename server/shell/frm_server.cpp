@@ -1,11 +1,12 @@
 #include "server/shell/frm_server.hpp"
 
+#include "server/shell/frm_main.hpp"
 #include "server/shell/server_activation.hpp"
 #include "server/shell/server_control.hpp"
 #include "server/shell/server_logs.hpp"
-#include "server/shell/server_saving.hpp"
 #include "server/shell/server_shutdown.hpp"
 
+#include "client/foundation/game_boxes.hpp"
 #include "client/foundation/game_state.hpp"
 
 #include <memory>
@@ -14,7 +15,6 @@ namespace vx::server {
 namespace {
 
 constexpr int kTwipsPerPixel = 15;
-constexpr int kSaveIntervalMs = 60000;
 
 struct ButtonPlace {
     int index;
@@ -36,6 +36,9 @@ std::unique_ptr<FrmServer>& Window() {
 } // namespace
 
 FrmServer::FrmServer() : forms::Form("frmServer") {
+    SetMDIChild(true);
+    // Captioned before it is sized, so the size holds the title bar from the start.
+    SetCaption(kServerTitle);
     SetBorderStyle(forms::vbFixedSingle);
     SetControlBox(false);
     SetMaxButton(false);
@@ -62,14 +65,42 @@ FrmServer::FrmServer() : forms::Form("frmServer") {
 
     OnLoad = [this] {
         SetCaption(kServerTitle);
+        Logs().processLog.SetView(&logView_);
         Logs().processLog.Open(hWnd(), 8010 / kTwipsPerPixel);
         ServerButtonClick(kActivate);
     };
     cmdServer.Handle(&forms::Visual::OnClick, [this](int index) { ServerButtonClick(index); });
-    timMonitor.SetInterval(kSaveIntervalMs);
-    timMonitor.SetEnabled(true);
-    timMonitor.OnTimer = [] { SaveServerData(); };
     lstMessages.OnDblClick = [] { Logs().processLog.Clear(); };
+}
+
+FrmServer::~FrmServer() {
+    Logs().processLog.SetView(nullptr);
+}
+
+int FrmServer::LogView::ShownTopIndex() {
+    return list_.ListCount() == 0 ? -1 : list_.TopIndex();
+}
+
+int FrmServer::LogView::ShownSelectedIndex() {
+    return list_.ListIndex();
+}
+
+void FrmServer::LogView::ShowChange(const ProcessLog& log, int removedFirst, int addedLast) {
+    for (int i = 0; i < removedFirst && list_.ListCount() > 0; ++i)
+        list_.RemoveItem(0);
+    const auto& lines = log.Lines();
+    for (int i = static_cast<int>(lines.size()) - addedLast; i < static_cast<int>(lines.size()); ++i)
+        list_.AddItem(lines[static_cast<std::size_t>(i)]);
+    if (log.SelectedIndex() >= 0 && log.SelectedIndex() < list_.ListCount()) list_.SetListIndex(log.SelectedIndex());
+    if (log.TopIndex() >= 0 && log.TopIndex() < list_.ListCount()) list_.SetTopIndex(log.TopIndex());
+}
+
+void FrmServer::LogView::ShowCleared() {
+    list_.Clear();
+}
+
+bool FrmServer::UserSelected() const {
+    return lsvConnected.SelectedItem() != nullptr;
 }
 
 void FrmServer::UpdateStatus() {
@@ -80,13 +111,27 @@ void FrmServer::UpdateStatus() {
 }
 
 void FrmServer::ServerButtonClick(int index) {
-    // The connected-users rows, and with them Disconnect and View, come with the connections;
-    // with no row selected those buttons do nothing.
-    if (index != kActivate) return;
-    if (Service<ServerControl>().Listening())
-        ShutdownServer();
-    else
-        ActivateServer();
+    switch (index) {
+    case kActivate:
+        if (Service<ServerControl>().Listening())
+            ShutdownServer();
+        else
+            ActivateServer();
+        break;
+    case kDisconnect:
+        if (UserSelected()) CommandNotAvailable("Disconnecting a user");
+        break;
+    case kSendMessage:
+        // Nothing is sent, and nothing logged as sent, without the connection list.
+        if (!qvInputBox("Send Message to Player", "Message to send?").empty())
+            CommandNotAvailable("Sending a message to the players");
+        break;
+    case kViewCharacter:
+        if (UserSelected()) CommandNotAvailable("The character view");
+        break;
+    default:
+        break;
+    }
 }
 
 FrmServer& StatusWindow() {
@@ -99,6 +144,8 @@ bool StatusWindowLoaded() {
 }
 
 void ShowStatusWindow() {
+    // Its place is inside the main window.
+    MainWindow();
     StatusWindow().Show();
 }
 

@@ -1,7 +1,10 @@
-// frmServer, the status window: the connected users, the activate/deactivate button and the
-// process log. It loads once and stays; loading activates the server, as a click on its first
-// button would.
+// frmServer, the status window: a child window of the main window with the connected users,
+// the activate/deactivate button, the commands on a connected user and the process log, which
+// its list box shows. It loads once and stays; loading activates the server, as a click on its
+// first button would.
 #pragma once
+
+#include "server/shell/server_logs.hpp"
 
 #include "platform/forms/forms.hpp"
 
@@ -22,8 +25,27 @@ class FrmServer : public forms::Form {
     forms::ControlArray<forms::CommandButton> cmdServer{*this, "cmdServer"};
     forms::CheckBox chkDisable{*this, "chkDisable"};
     forms::ListBox lstMessages{*this, "lstMessages"};
-    // Saves the server files every minute.
-    forms::Timer timMonitor{*this, "timMonitor"};
+
+  private:
+    // The list box as the process log's view.
+    class LogView : public ProcessLogView {
+      public:
+        explicit LogView(forms::ListBox& list) : list_(list) {}
+        int ShownTopIndex() override;
+        int ShownSelectedIndex() override;
+        void ShowChange(const ProcessLog& log, int removedFirst, int addedLast) override;
+        void ShowCleared() override;
+
+      private:
+        forms::ListBox& list_;
+    };
+    // Whether a connected-users row is selected: the commands on a user need one.
+    bool UserSelected() const;
+
+    LogView logView_{lstMessages};
+
+  public:
+    ~FrmServer() override;
 };
 
 // The one status window, made on first use.

@@ -1,6 +1,7 @@
 #include "server/shell/server_activation.hpp"
 
 #include "server/shell/frm_configure.hpp"
+#include "server/shell/frm_main.hpp"
 #include "server/shell/frm_server.hpp"
 #include "server/shell/server_control.hpp"
 #include "server/shell/server_logs.hpp"
@@ -57,6 +58,7 @@ std::string ServerStatusText() {
 
 bool UpdateServerStatus() {
     StatusState().statusBox = ServerStatusText();
+    if (MainWindowLoaded()) MainWindow().txtLocalIP.SetText(StatusState().statusBox);
     if (StatusWindowLoaded()) StatusWindow().UpdateStatus();
     return true;
 }

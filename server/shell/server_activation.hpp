@@ -14,8 +14,8 @@ namespace vx::server {
 enum class DungeonStart { Started, Failed, NotAvailable };
 enum class WriteResult { Written, Failed, NotAvailable };
 
-// The server's records and dungeon: registered and banned users, billboard, guild log and
-// guild masters, monitored messages and transfers, and the monster groups and combat shared
+// The server's records and dungeon: registered and banned users, billboard, guild log,
+// monitored messages and transfers, and the monster groups and combat shared
 // by the connected players. The default has none of them: each answers NotAvailable.
 class ServerRecords {
   public:
@@ -33,7 +33,6 @@ class ServerRecords {
     virtual WriteResult WriteBountiesFile() { return WriteResult::NotAvailable; }
     virtual WriteResult WriteMessagesFile() { return WriteResult::NotAvailable; }
     virtual WriteResult monWriteGuildLogFile() { return WriteResult::NotAvailable; }
-    virtual WriteResult monWriteGuildMastersFile() { return WriteResult::NotAvailable; }
     // The monitored chat messages and the transfers recorded since the last save, appended to
     // their files. The transfers writer empties its list when it wrote them.
     virtual bool MessagesPending() { return false; }

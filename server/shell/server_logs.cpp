@@ -76,14 +76,34 @@ void ProcessLog::Open(HWND window, int widthPixels) {
     }
 }
 
+void ProcessLog::Clear() {
+    lines_.clear();
+    selected_ = top_ = -1;
+    if (view_) view_->ShowCleared();
+}
+
+void ProcessLog::SetView(ProcessLogView* view) {
+    view_ = view;
+    if (!view_) return;
+    view_->ShowCleared();
+    view_->ShowChange(*this, 0, Count());
+}
+
 void ProcessLog::Insert(int index, const std::string& line) {
     lines_.insert(lines_.begin() + std::clamp(index, 0, Count()), line);
 }
 
 void ProcessLog::Append(std::string line) {
+    if (view_) {
+        // The administrator may have scrolled or picked a line since the last one.
+        top_ = view_->ShownTopIndex();
+        selected_ = view_->ShownSelectedIndex();
+    }
     const int top = top_;
     const bool onLast = selected_ + 1 == Count();
+    const int before = Count();
     qvAddStringToList(window_, *this, line, false, false);
+    const int added = Count() - before;
     // A wrapped line adds several lines at once; the list keeps its bound whatever came.
     int removed = 0;
     while (Count() > kProcessLogLines) {
@@ -96,6 +116,7 @@ void ProcessLog::Append(std::string line) {
         top_ = std::max(0, top - removed);
     else
         top_ = std::max(0, last);
+    if (view_) view_->ShowChange(*this, removed, std::min(added, Count()));
 }
 
 ServerLogState& Logs() {
@@ -182,6 +203,7 @@ bool AddServerMessage(std::string& text) {
         if (!text.empty() && text.front() == '\0') return false;
         text = LogDateTime() + " -- " + text;
         Logs().messages.insert(Logs().messages.begin(), text);
+        if (Logs().showMessage) Logs().showMessage(text);
         return true;
     } catch (const std::exception& error) {
         ReportServerError(ServerErrorText(AsRuntimeError(error), "modSever:AddServerMessage"));

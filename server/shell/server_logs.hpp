@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,20 @@ std::string LogTimeOfDay();
 std::string DailyLogPath();
 std::string ErrorLogPath();
 
+class ProcessLog;
+
+// Where the process log is shown: asked where the administrator left the view before a line is
+// added, and told what changed after.
+class ProcessLogView {
+  public:
+    virtual ~ProcessLogView() = default;
+    virtual int ShownTopIndex() = 0;
+    virtual int ShownSelectedIndex() = 0;
+    // The first `removedFirst` lines went, the last `addedLast` of `log` are new.
+    virtual void ShowChange(const ProcessLog& log, int removedFirst, int addedLast) = 0;
+    virtual void ShowCleared() = 0;
+};
+
 // The status window's process log: time of day, " -- ", the text; a line wider than the list
 // wraps into lines beginning " --", and the oldest lines go once there are more than 250.
 // Until the status window opens the lines wait, so a report during start-up neither loads the
@@ -57,10 +72,9 @@ class ProcessLog : public LineList {
     int TopIndex() const { return top_; }
     void SetTopIndex(int top) { top_ = top; }
     void SelectLine(int index) { selected_ = index; }
-    void Clear() {
-        lines_.clear();
-        selected_ = top_ = -1;
-    }
+    void Clear();
+    // Shows the log in `view` (null: nowhere); the view gets every line there is.
+    void SetView(ProcessLogView* view);
 
     int Count() override { return static_cast<int>(lines_.size()); }
     void Insert(int index, const std::string& line) override;
@@ -73,6 +87,7 @@ class ProcessLog : public LineList {
     void Append(std::string line);
 
     bool open_ = false;
+    ProcessLogView* view_ = nullptr;
     HWND window_ = 0;
     int width_ = 0;
     std::vector<std::string> lines_;
@@ -85,6 +100,8 @@ struct ServerLogState {
     ProcessLog processLog;
     // The main window's list, newest first.
     std::vector<std::string> messages;
+    // Shows a message just put at the top of `messages`.
+    std::function<void(const std::string&)> showMessage;
     bool showErrorFailed = false;
     bool errorLogDisabled = false;
 };

@@ -1,6 +1,6 @@
 #include "server/shell/server_program.hpp"
 
-#include "server/shell/frm_server.hpp"
+#include "server/shell/frm_main.hpp"
 #include "server/shell/server_activation.hpp"
 #include "server/shell/server_control.hpp"
 #include "server/shell/server_logs.hpp"
@@ -78,7 +78,7 @@ int RunServerProgram(const std::vector<std::string>& arguments) {
         if (options.unattended && !AnnounceListening()) return 1;
         RunMainLoop();
         winapi::OnTerminationRequest(nullptr);
-        UnloadStatusWindow();
+        UnloadMainWindow();
         return 0;
     } catch (const ProgramEndRequest& end) {
         return end.exitCode;

@@ -2,6 +2,7 @@
 
 #include "server/shell/server_control.hpp"
 #include "server/shell/server_logs.hpp"
+#include "server/shell/server_world_files.hpp"
 #include "server/shell/server_loop.hpp"
 #include "server/shell/server_settings.hpp"
 
@@ -90,7 +91,7 @@ const std::vector<SaveRow>& SaveRows() {
         {"Guild Log", "An error occurred attempting to write the Guild Log file!  ", nullptr,
          [] { return Records().monWriteGuildLogFile(); }},
         {"Guild Masters", "An error occurred attempting to write the Guild Masters file!  ", nullptr,
-         [] { return Records().monWriteGuildMastersFile(); }},
+         [] { return monWriteGuildMastersFile(); }},
         {"Store", "An error occurred attempting to write the Store file!  ", nullptr,
          [] { return ByCode(qvWriteDataFile(kStoreServerFile)); }},
         {"CStore", "An error occurred attempting to write the CStore file!  ", nullptr,

@@ -1,5 +1,6 @@
 #include "server/shell/server_shutdown.hpp"
 
+#include "server/shell/frm_main.hpp"
 #include "server/shell/server_activation.hpp"
 #include "server/shell/server_control.hpp"
 #include "server/shell/server_logs.hpp"
@@ -22,13 +23,17 @@ bool ShutdownServer() {
     });
 }
 
+bool QueryCloseServer(UnloadMode mode) {
+    if (mode == UnloadMode::FromCode) return true;
+    if (forms::MsgBox("Are you sure you want to close the server?", forms::vbYesNo, "Close Server") != forms::vbYes)
+        return false;
+    ShutdownServer();
+    return true;
+}
+
 bool CloseMainWindow(UnloadMode mode) {
-    if (mode != UnloadMode::FromCode) {
-        if (forms::MsgBox("Are you sure you want to close the server?", forms::vbYesNo, "Close Server") !=
-            forms::vbYes)
-            return false;
-        ShutdownServer();
-    }
+    if (MainWindowLoaded()) return MainWindow().Unload(static_cast<int>(mode));
+    if (!QueryCloseServer(mode)) return false;
     RunState().QuitRequested = true;
     return true;
 }

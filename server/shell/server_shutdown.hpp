@@ -10,7 +10,11 @@ bool ShutdownServer();
 // How the main window is being closed, as its QueryUnload is told.
 enum class UnloadMode { ControlMenu = 0, FromCode = 1, SystemShutdown = 2, TaskManager = 3 };
 
-// QueryUnload and Unload of the main window: false when the administrator kept it open.
+// The main window's QueryUnload: from code it closes at once; otherwise the administrator is
+// asked, and Yes shuts the server down. False when the window stays.
+bool QueryCloseServer(UnloadMode mode);
+// Closes the main window (its QueryUnload, then its Unload, which ends the loop); without a
+// main window the same question and end. False when the administrator kept it open.
 bool CloseMainWindow(UnloadMode mode);
 
 } // namespace vx::server

@@ -1,11 +1,14 @@
 #include "server/shell/server_startup.hpp"
 
 #include "server/shell/frm_configure.hpp"
+#include "server/shell/frm_main.hpp"
+#include "server/shell/frm_splash.hpp"
 #include "server/shell/frm_server.hpp"
 #include "server/shell/server_activation.hpp"
 #include "server/shell/server_control.hpp"
 #include "server/shell/server_logs.hpp"
 #include "server/shell/server_settings.hpp"
+#include "server/shell/server_world_files.hpp"
 
 #include "client/data/base_data_files.hpp"
 #include "client/data/data_paths.hpp"
@@ -29,13 +32,6 @@ bool Failed(int result) {
     return result != 0;
 }
 
-// A world file this program cannot make yet names itself in the process log; start-up goes on
-// without it rather than writing another program's file under its name.
-int NotAvailable(WorldFile file) {
-    AddProcess(std::string("Creating ") + WorldFileName(file) + " is not available");
-    return -1;
-}
-
 struct Creation {
     WorldFile file;
     const char* splashText; // null: none
@@ -46,9 +42,9 @@ struct Creation {
 const char* WorldFileName(WorldFile file) {
     switch (file) {
     case WorldFile::News:
-        return "VEXMORNews.QRN";
+        return kNewsServerFile;
     case WorldFile::Storyline:
-        return "VEXMORStoryline.QRN";
+        return kStorylineServerFile;
     case WorldFile::GuildSpells:
         return kGuildSpellsServerFile;
     case WorldFile::HallInfo:
@@ -60,7 +56,7 @@ const char* WorldFileName(WorldFile file) {
     case WorldFile::CompanionStore:
         return kCompanionStoreServerFile;
     case WorldFile::GuildMasters:
-        return "VEXMORGuildMasters.QRN";
+        return kGuildMastersServerFile;
     }
     return "";
 }
@@ -142,11 +138,15 @@ bool GameStartupCalls::AnotherInstanceRunning() {
     static winapi::FolderLock lock;
     return !lock.Held() && !lock.Take(Folders().program);
 }
-void GameStartupCalls::ShowSplash() {}
-void GameStartupCalls::SetSplashText(const std::string& text) {
-    Service<FrontEndHooks>().ShowLoadingLabel(text);
+void GameStartupCalls::ShowSplash() {
+    server::ShowSplash();
 }
-void GameStartupCalls::UnloadSplash() {}
+void GameStartupCalls::SetSplashText(const std::string& text) {
+    server::SetSplashText(text);
+}
+void GameStartupCalls::UnloadSplash() {
+    server::UnloadSplash();
+}
 void GameStartupCalls::ReadRegistry() {
     ServerReadRegistry();
 }
@@ -171,12 +171,13 @@ int GameStartupCalls::CreateWorldFile(WorldFile file) {
         return qvCreateStoreFile();
     case WorldFile::CompanionStore:
         return qvCreateCStoreFile();
-    // The news file is the saving's to make, the story index the records' in the server role and
-    // the guild masters the server records'; none of them is linked here.
     case WorldFile::News:
+        qvCreateServerNewsFile();
+        return 0;
     case WorldFile::Storyline:
+        return CreateServerStoryIndex();
     case WorldFile::GuildMasters:
-        return NotAvailable(file);
+        return qvCreateGMFile(-1);
     }
     return -1;
 }
@@ -190,10 +191,11 @@ int GameStartupCalls::ReadWorldFile(WorldFile file) {
     return qvReadDataFile(WorldFileName(file));
 }
 void GameStartupCalls::ReadServerRecords() {
-    AddProcess("Reading the server's records is not available");
+    AddProcess("Reading the users, bounties, billboard and guild log is not available");
+    monReadGuildMastersFile();
 }
 void GameStartupCalls::ShowMainWindow() {
-    InitializeData();
+    server::ShowMainWindow();
 }
 void GameStartupCalls::Configure() {
     FrmConfigure dialog;

@@ -241,6 +241,52 @@ TEST_F(FormLifecycle, ChildScreensSitInTheFreeAreaTheDockedPanelsLeave) {
     EXPECT_EQ(main.ActiveChild(), &city);
 }
 
+// A child form of the main window with a border keeps its caption and frame inside its size.
+struct ChildFrameCase {
+    int borderStyle;
+    LONG captionBits; // WS_CAPTION when it has a title bar
+    int left, top;    // the client area's offset from the form's corner, pixels
+    int width, height;
+};
+
+class ChildFrame : public FormLifecycle, public testing::WithParamInterface<ChildFrameCase> {};
+
+TEST_P(ChildFrame, TheClientAreaSitsInsideTheFrameAndTitleBar) {
+    const ChildFrameCase& c = GetParam();
+    MainWindow main;
+    main.Show();
+    Screen1 status;
+    status.SetBorderStyle(c.borderStyle);
+    status.SetCaption("Server Status");
+    status.Move(0, 0, 6000, 4500);
+    status.Show();
+    ASSERT_EQ(status.MdiParent(), &main);
+
+    RECT client;
+    GetClientRect(status.hWnd(), &client);
+    EXPECT_EQ(client.right, c.width);
+    EXPECT_EQ(client.bottom, c.height);
+    EXPECT_FLOAT_EQ(status.Width(), 6000) << "the form's size holds its frame";
+    POINT origin{0, 0};
+    ClientToScreen(status.hWnd(), &origin);
+    POINT areaOrigin{0, 0};
+    ClientToScreen(main.ClientArea(), &areaOrigin);
+    EXPECT_EQ(origin.x - areaOrigin.x, c.left);
+    EXPECT_EQ(origin.y - areaOrigin.y, c.top);
+    EXPECT_EQ(GetWindowLongA(status.hWnd(), GWL_STYLE) & static_cast<LONG>(WS_CAPTION), c.captionBits);
+    EXPECT_TRUE(GetWindowLongA(status.hWnd(), GWL_STYLE) & static_cast<LONG>(WS_CHILD));
+}
+
+// 6000 x 4500 twips are 400 x 300 pixels; a fixed frame is 3 pixels, a sizable one 4, the
+// title bar 19.
+const ChildFrameCase kChildFrames[] = {
+    {vbBSNone, 0, 0, 0, 400, 300},
+    {vbFixedSingle, static_cast<LONG>(WS_CAPTION), 3, 22, 394, 275},
+    {vbSizable, static_cast<LONG>(WS_CAPTION), 4, 23, 392, 273},
+    {vbFixedDialog, static_cast<LONG>(WS_CAPTION), 3, 22, 394, 275},
+};
+INSTANTIATE_TEST_SUITE_P(BorderStyles, ChildFrame, testing::ValuesIn(kChildFrames));
+
 TEST_F(FormLifecycle, UnloadingTheMainWindowUnloadsItsChildScreensAfterAskingThem) {
     MainWindow main;
     Dialog child(log, "frmChild");

@@ -1,6 +1,7 @@
 // Activation and the status window on recorded calls: the steps of activating and
 // deactivating in order, the bind failure's box, the status texts and buttons, the user count
 // back to 0, and the master server contacted only when it has an address.
+#include "server/shell/frm_main.hpp"
 #include "server/shell/frm_server.hpp"
 #include "server/shell/server_activation.hpp"
 #include "server/shell/server_loop.hpp"
@@ -142,7 +143,7 @@ TEST_F(StatusWindowTest, LoadingActivatesAndTheButtonsFollow) {
     EXPECT_EQ(window.cmdServer[FrmServer::kActivate].Caption(), "Deactivate Server");
     EXPECT_TRUE(window.cmdServer[FrmServer::kDisconnect].Enabled());
     EXPECT_TRUE(window.cmdServer[FrmServer::kSendMessage].Enabled());
-    EXPECT_EQ(window.timMonitor.Interval(), 60000);
+    EXPECT_EQ(MainWindow().timMonitor.Interval(), 60000);
 
     DeactivateServer();
     EXPECT_EQ(window.cmdServer[FrmServer::kActivate].Caption(), "Activate Server");

@@ -58,7 +58,6 @@ class RecordingRecords : public vx::server::ServerRecords {
     WriteResult WriteBountiesFile() override { return Note("write Bounties", result); }
     WriteResult WriteMessagesFile() override { return Note("write Server Messages", result); }
     WriteResult monWriteGuildLogFile() override { return Note("write Guild Log", result); }
-    WriteResult monWriteGuildMastersFile() override { return Note("write Guild Masters", result); }
     bool MessagesPending() override { return messagesPending; }
     WriteResult monWriteMessageFile() override { return Note("write Messages", result); }
     void ClearPendingMessages() override { messagesPending = false; }

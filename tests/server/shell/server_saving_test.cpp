@@ -67,6 +67,8 @@ TEST_F(Saving, EveryFailureGoesIntoOneBoxInTableOrder) {
     vx::ScopedService<ServerRecords> recordsSlot{records};
     records.result = WriteResult::Failed;
     records.messagesPending = records.transfersPending = true;
+    // A folder where the guild masters file belongs: nothing can replace it.
+    fs::create_directories(Live() / "VEXMORGuildMasters.QRN" / "held");
     EXPECT_FALSE(SaveServerData());
     ASSERT_EQ(boxes.asked.size(), 1u);
     const std::string& text = boxes.asked[0].prompt;
@@ -95,7 +97,8 @@ TEST_F(Saving, NothingPendingSkipsTheAppends) {
 TEST_F(Saving, RecordsThisProgramDoesNotKeepAreNotAvailableOnceNotInABoxEachMinute) {
     SaveServerData();
     const int first = NotAvailableLines();
-    EXPECT_EQ(first, 7);
+    // The guild masters are kept here; the other six are not.
+    EXPECT_EQ(first, 6);
     SaveServerData();
     EXPECT_EQ(NotAvailableLines(), first);
     for (const auto& box : boxes.asked)

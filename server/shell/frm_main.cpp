@@ -1,0 +1,157 @@
+#include "server/shell/frm_main.hpp"
+
+#include "server/shell/frm_configure.hpp"
+#include "server/shell/frm_server.hpp"
+#include "server/shell/server_activation.hpp"
+#include "server/shell/server_control.hpp"
+#include "server/shell/server_logs.hpp"
+#include "server/shell/server_loop.hpp"
+#include "server/shell/server_saving.hpp"
+#include "server/shell/server_shutdown.hpp"
+#include "server/shell/server_startup.hpp"
+
+#include "client/foundation/game_state.hpp"
+
+#include <memory>
+
+namespace vx::server {
+namespace {
+
+constexpr int kSaveIntervalMs = 60000;
+constexpr int kFirstListingMs = 1000;
+
+std::unique_ptr<FrmMain>& Window() {
+    static std::unique_ptr<FrmMain> window;
+    return window;
+}
+
+void StatusBox(forms::TextBox& box, float left) {
+    box.Move(left, 30, 2985, 540);
+    box.SetMultiLine(true);
+    box.SetLocked(true);
+    box.SetBackColor(forms::vbBlack);
+    box.SetForeColor(forms::vbYellow);
+}
+
+} // namespace
+
+FrmMain::FrmMain() : forms::MdiForm("frmMain") {
+    SetCaption(kServerTitle);
+    Move(0, 0, 11010, 7155);
+    SetBackColor(forms::vbApplicationWorkspace);
+    SetWindowState(forms::vbMaximized);
+
+    picToolbar.SetAlign(forms::vbAlignTop);
+    picToolbar.SetHeight(645);
+    StatusBox(txtLocalIP, 30);
+    StatusBox(txtMasterServer, 3030);
+    txtMasterServer.SetText("Connecting to Master Server...");
+    picMessages.SetAlign(forms::vbAlignBottom);
+    picMessages.SetHeight(1845);
+    lstMessages.SetBackColor(forms::vbBlack);
+    lstMessages.SetForeColor(forms::vbWhite);
+    lstMessages.Move(0, 0, picMessages.ScaleWidth(), picMessages.ScaleHeight());
+    picMessages.OnResize = [this] { lstMessages.Move(0, 0, picMessages.ScaleWidth(), picMessages.ScaleHeight()); };
+
+    timMonitor.SetInterval(kSaveIntervalMs);
+    timMonitor.SetEnabled(true);
+    timMonitor.OnTimer = [] { SaveServerData(); };
+    // The listing itself comes with the master server's connection; the timer is the main
+    // window's, since closing the window stops it whatever the answer.
+    timMasterServer.SetInterval(kFirstListingMs);
+    timMasterServer.SetEnabled(true);
+
+    MENU_SERVER.SetCaption("&Server");
+    MENU_PLAYERS.SetCaption("&Players");
+    mnuMainWindow.SetCaption("&Main Window");
+    mnuConfigure.SetCaption("&Configure");
+    mnuManage.SetCaption("&Manage");
+    mnuExit.SetCaption("E&xit");
+    mnuParties.SetCaption("&Parties");
+    for (forms::Menu* item : {&mnuMainWindow, &mnuConfigure, &mnuManage, &mnuExit})
+        item->OnClick = [this, item] { ServerMenuClick(item->Index()); };
+    mnuParties.OnClick = [this] { PlayersMenuClick(kParties); };
+
+    for (const std::string& line : Logs().messages)
+        lstMessages.AddItem(line);
+    Logs().showMessage = [this](const std::string& line) { ShowMessage(line); };
+
+    OnLoad = [this] {
+        InitializeData();
+        txtLocalIP.SetText(StatusState().statusBox);
+        // The monster manager comes with the server's dungeon.
+        if (WindowState() != forms::vbMaximized) SetTop(forms::Screen().Height() - Height());
+    };
+    OnQueryUnload = [this](int& cancel, int unloadMode) {
+        if (!QueryCloseServer(static_cast<UnloadMode>(unloadMode))) {
+            cancel = -1;
+            return;
+        }
+        timMasterServer.SetEnabled(false);
+    };
+    OnUnload = [](int&) { RunState().QuitRequested = true; };
+}
+
+FrmMain::~FrmMain() {
+    Logs().showMessage = nullptr;
+}
+
+void FrmMain::ShowMessage(const std::string& line) {
+    lstMessages.AddItem(line, 0);
+}
+
+void FrmMain::ServerMenuClick(int index) {
+    switch (index) {
+    case kMainWindow:
+        ShowStatusWindow();
+        break;
+    case kConfigure: {
+        FrmConfigure dialog;
+        dialog.Show(forms::vbModal);
+        break;
+    }
+    case kManage:
+        CommandNotAvailable("The management window");
+        break;
+    case kExit:
+        // Unloaded from code: no question and no shut-down, as the management window's
+        // backup and restore rely on.
+        Unload(forms::vbFormCode);
+        break;
+    default:
+        break;
+    }
+}
+
+void FrmMain::PlayersMenuClick(int index) {
+    if (index == kParties) CommandNotAvailable("The parties window");
+}
+
+FrmMain& MainWindow() {
+    if (!Window()) Window() = std::make_unique<FrmMain>();
+    return *Window();
+}
+
+bool MainWindowLoaded() {
+    return Window() && Window()->Loaded();
+}
+
+void ShowMainWindow() {
+    MainWindow().Show();
+}
+
+void UnloadMainWindow() {
+    // The children first: their windows live inside the main window's.
+    UnloadStatusWindow();
+    Window().reset();
+}
+
+void CommandNotAvailable(const std::string& command) {
+    forms::MsgBox(command + " is not available in this server.", kBoxInformation, kServerTitle);
+}
+
+} // namespace vx::server
+
+namespace vx {
+VX_GAME_STATE_PART(Screens, App, "server main window", server::UnloadMainWindow)
+} // namespace vx

@@ -1,0 +1,56 @@
+// frmMain, the server's main window: the frame of the status window and the administration
+// windows, with the server's state and the master server's in its top bar, the server's
+// message list along its bottom, the saving timer and the "&Server" and "&Players" menus.
+// Closing it asks first and shuts the server down; unloading it ends the message loop.
+#pragma once
+
+#include "platform/forms/forms.hpp"
+
+namespace vx::server {
+
+class FrmMain : public forms::MdiForm {
+  public:
+    FrmMain();
+    ~FrmMain() override;
+
+    static constexpr int kMainWindow = 0, kConfigure = 1, kManage = 2, kExit = 3;
+    static constexpr int kParties = 0;
+
+    // The command of an item of MENU_SERVER_SUB or MENU_PLAYERS_SUB.
+    void ServerMenuClick(int index);
+    void PlayersMenuClick(int index);
+
+    forms::PictureBox picToolbar{*this, "picToolbar"};
+    forms::TextBox txtLocalIP{picToolbar, "txtLocalIP"};
+    forms::TextBox txtMasterServer{picToolbar, "txtMasterServer"};
+    forms::PictureBox picMessages{*this, "picMessages"};
+    forms::ListBox lstMessages{picMessages, "lstMessages"};
+    // Saves the server files every minute.
+    forms::Timer timMonitor{*this, "timMonitor"};
+    // Lists the server at the master server: a second after start, then every 50 s.
+    forms::Timer timMasterServer{*this, "timMasterServer"};
+
+    forms::Menu MENU_SERVER{*this, "MENU_SERVER"};
+    forms::Menu MENU_PLAYERS{*this, "MENU_PLAYERS"};
+    forms::Menu mnuMainWindow{MENU_SERVER, "MENU_SERVER_SUB", kMainWindow};
+    forms::Menu mnuConfigure{MENU_SERVER, "MENU_SERVER_SUB", kConfigure};
+    forms::Menu mnuManage{MENU_SERVER, "MENU_SERVER_SUB", kManage};
+    forms::Menu mnuExit{MENU_SERVER, "MENU_SERVER_SUB", kExit};
+    forms::Menu mnuParties{MENU_PLAYERS, "MENU_PLAYERS_SUB", kParties};
+
+  private:
+    void ShowMessage(const std::string& line);
+};
+
+// The one main window, made on first use.
+FrmMain& MainWindow();
+bool MainWindowLoaded();
+// Shows it: its Load reads the settings file.
+void ShowMainWindow();
+// Destroys it with its child windows: at the program's end, and between tests.
+void UnloadMainWindow();
+
+// The answer of a command whose window or connection list this server does not have.
+void CommandNotAvailable(const std::string& command);
+
+} // namespace vx::server
