@@ -18,13 +18,8 @@ class CompanionSlots {
   public:
     explicit CompanionSlots(FrmMain& form) : form_(form) {}
 
-    // The companion slot the menus act on; -1 none.
-    int SelectedCompanion() const { return selected_; }
-    void SetSelectedCompanion(int slot) { selected_ = slot; }
-
   private:
     FrmMain& form_;
-    int selected_ = -1;
 };
 
 } // namespace vx::screens

@@ -111,7 +111,7 @@ int FrmPopup::InitializeMenu(int type, bool overwrite) {
         if (build && PopupItemCount(type) > 0) {
             hidden_.assign(static_cast<std::size_t>(PopupItemCount(type)), false);
             if (type == kPopupCompanionMenu) {
-                const int slot = main_.Panes().companions.SelectedCompanion();
+                const int slot = main_.Panes().items.SelectedCompanion();
                 const auto& member = Party().Member(Party().ActiveCharacter);
                 if (slot >= 0 && slot < static_cast<int>(member.Companions.size())) {
                     const bool alive = member.Companions[static_cast<std::size_t>(slot)].Hits != 0;
@@ -180,7 +180,7 @@ void FrmPopup::panMenu_Click(int item) {
     SetLostFocusX(true);
     bool unload = true;
     try {
-        unload = RunPopupCommand(main_, main_.Panes().companions, menuType_, item);
+        unload = RunPopupCommand(main_, menuType_, item);
     } catch (const vb::RuntimeError& error) {
         Report(error, "panMenu_Click");
     }

@@ -290,7 +290,7 @@ bool AutomapAnnotations::modDeleteAnnotation(bool) {
     return false;
 }
 
-bool RunPopupCommand(FrmMain& main, const CompanionSlots& companions, int type, int item) {
+bool RunPopupCommand(FrmMain& main, int type, int item) {
     switch (type) {
     case kPopupItemMenu:
         return ItemCommand(main, item);
@@ -301,7 +301,7 @@ bool RunPopupCommand(FrmMain& main, const CompanionSlots& companions, int type, 
         AutomapCommand(item);
         return true;
     case kPopupCompanionMenu:
-        return CompanionCommand(main, companions.SelectedCompanion(), item);
+        return CompanionCommand(main, main.Panes().items.SelectedCompanion(), item);
     case kPopupBankMenu:
         BankCommand(item);
         return true;

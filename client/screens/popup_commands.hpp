@@ -11,7 +11,6 @@
 namespace vx::screens {
 
 class FrmMain;
-class CompanionSlots;
 
 // The automap annotations of the cell the automap menu was opened on. The annotation pane
 // installs them; until then each answers in the log that annotations are not available.
@@ -29,7 +28,7 @@ class AutomapAnnotations {
 // Runs item `item` of menu `type`. False after a refusal that keeps the menu form loaded
 // (guild-issued, traded or cursed items kept, companions kicked out in the city); true
 // otherwise, after which the menu form is unloaded.
-bool RunPopupCommand(FrmMain& main, const CompanionSlots& companions, int type, int item);
+bool RunPopupCommand(FrmMain& main, int type, int item);
 
 // The refusals a command gives.
 inline constexpr const char* kUseOutsideDungeon = "Must be in Dungeon to Use items.";

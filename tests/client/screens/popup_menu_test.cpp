@@ -148,7 +148,7 @@ class PopupMenuTest : public MainWindowTest {
         c.BindLevel = static_cast<std::int16_t>(bindLevel);
         c.Alignment = static_cast<std::int16_t>(alignment);
     }
-    void SelectCompanion(int slot) { Panes().companions.SetSelectedCompanion(slot); }
+    void SelectCompanion(int slot) { Panes().items.SetSelectedCompanion(slot); }
     void OpenMenu(int type) {
         vx::ShowPopupMenu(type);
         ASSERT_TRUE(Popup().Visible());
