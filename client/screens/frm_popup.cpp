@@ -136,8 +136,9 @@ int FrmPopup::ActivateMenu(int type) {
         lostFocus_ = false;
         menuType_ = type;
         InitializeMenu(type);
-        if (std::all_of(hidden_.begin(), hidden_.end(), [](bool hidden) { return hidden; })) return 0;
+        // A type without items has no menu; one whose items are all hidden shows nothing.
         const int count = PopupItemCount(type);
+        if (count == 0 || std::all_of(hidden_.begin(), hidden_.end(), [](bool hidden) { return hidden; })) return 0;
         for (int i = 0; i < kPopupPanels; ++i) {
             ShowPanelPicture(i, false);
             if (i < count) panMenu[i].SetVisible(!MenuItemInvisible(i));

@@ -260,6 +260,17 @@ TEST_F(PopupMenuTest, FlagsACallerSetsForATypeStayWhenThatMenuOpensAndAMenuWithE
     EXPECT_FALSE(vx::Flags().PopupMenuShown);
 }
 
+TEST_F(PopupMenuTest, ATypeWithoutAMenuShowsNothingAndItsCommandsDoNothing) {
+    OpenMenu(vx::screens::kPopupBankMenu);
+    Popup().SetLostFocusX(true);
+    vx::ShowPopupMenu(5);
+    EXPECT_FALSE(Popup().Visible()) << "the bank menu's flags are not shown under another type";
+    vx::Party().Member(0).Gold = 9 * 10000;
+    Popup().ActivateMenuItem(5, 0);
+    EXPECT_EQ(vx::Party().Member(0).Gold, 9 * 10000);
+    EXPECT_TRUE(log.Texts().empty());
+}
+
 // ---- keys
 
 struct KeyCase {
