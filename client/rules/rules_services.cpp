@@ -88,6 +88,10 @@ bool PartyScreens::modLocateItem(int, int, int) {
 bool PartyScreens::modLocateMonster(int, int, int) {
     NotAvailable("The Seer's locating");
 }
+int PartyScreens::BankTopItemIndex() {
+    NotAvailable("The bank window");
+}
+
 int PartyScreens::GetDestinationSlot(int, const std::string&) {
     NotAvailable("The item destination dialog");
 }

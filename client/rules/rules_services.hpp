@@ -71,6 +71,9 @@ class PartyScreens {
     virtual void ShowBankItem(int /*bankSlot*/) {}
     virtual void UpdateBankItems() {}
     virtual void RefreshBankGold() {} // frmCityBank.UpdateCharData "GOLD"
+    // The bank window's first shown slot (frmCityBank.TopItemIndex), which a bank item's
+    // picture index is counted from. Not available until the bank window installs it.
+    virtual int BankTopItemIndex();
     // The "No more room!" dialog (frmItemInteract.GetDestinationSlot): an inventory slot
     // freed for the item, a bank destination code -(b + 2), or -1 when the player gives up.
     // Not available until the dialog is installed.

@@ -396,14 +396,15 @@ int qvcharUnload(int index) {
     try {
         auto& party = Party();
         auto& member = party.Member(index);
-        party.PartyInfo.RemoveMember(std::to_string(index));
+        // The party's list and the users are keyed by the member's user key, not its place.
+        const std::string key = std::to_string(member.UserKey);
+        party.PartyInfo.RemoveMember(key);
         member.CarriedCharacter = -1;
         if (!TrimmedName(member.Name).empty() && SaveCharacterRecord(index) != 0) {
             ReportError("Error Saving Character in MAINMOD:qvcharUnload!");
             return 0;
         }
         auto& users = Users();
-        const std::string key = std::to_string(index);
         if (users.HasUser(key)) {
             users.SetUserCIIndex(key, -1);
             users.DeletePlayerObject(key);

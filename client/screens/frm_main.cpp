@@ -503,6 +503,18 @@ forms::Visual* FrmMainHooks::CharPane(int index) {
     return index == 0 || index == 1 ? &form_.picCharData[index] : nullptr;
 }
 
+forms::Form* FrmMainHooks::PopupForm() {
+    return &form_.Panes().popup;
+}
+
+void FrmMainHooks::PopupLostFocus() {
+    form_.Panes().popup.SetLostFocusX(true);
+}
+
+void FrmMainHooks::ActivatePopupMenu(int menuType) {
+    form_.Panes().popup.ActivateMenu(menuType);
+}
+
 void FrmMainHooks::AddUserListLine(const std::string& text, int itemData) {
     auto& list = form_.RTVListTextUserList;
     list.AddItem(text);

@@ -192,6 +192,9 @@ class FrmMainHooks : public MainWindowHooks {
     int ActiveItemFrame() override { return form_.ActiveItemFrame(); }
     bool MazeFullSize() override { return form_.MazeFullSize(); }
     forms::Visual* CharPane(int index) override;
+    forms::Form* PopupForm() override;
+    void PopupLostFocus() override;
+    void ActivatePopupMenu(int menuType) override;
     void SetFormCaption(const std::string& /*systemName*/) override { form_.SetFormCaption(); }
     void Initialize() override { form_.Initialize(); }
     void StopMultiplayerTimer() override { form_.timMultiplayer.SetEnabled(false); }

@@ -50,6 +50,9 @@ class ItemsPane : public ItemGridWindow {
     void GrabItemFromBank(int bankSlot, int dest);
 
     void SetTopItemIndex(int top) { topItemIndex_ = top; }
+    // The first shown slot when the item drag under way began; a drop counts from it.
+    int DragTopItemIndex() const { return dragTopItemIndex_; }
+    void SetDragTopItemIndex(int top) { dragTopItemIndex_ = top; }
     void SetNumItemsVisible(int count) { numItemsVisible_ = count; }
 
     // ---- ItemGridWindow
@@ -81,6 +84,7 @@ class ItemsPane : public ItemGridWindow {
 
     FrmMain& form_;
     int topItemIndex_ = 0;
+    int dragTopItemIndex_ = 0;
     int numItemsVisible_ = kItemPictures;
     std::array<int, kItemPictureCache> itemPictureCache_;
     int selectedItem_ = -1;

@@ -2,6 +2,8 @@
 // small handlers of the two panels: the misc pane's picture buttons and the panels' keys.
 #pragma once
 
+#include "client/screens/companion_slots.hpp"
+#include "client/screens/frm_popup.hpp"
 #include "client/screens/items_pane.hpp"
 #include "client/screens/party_portraits.hpp"
 #include "client/screens/spells_pane.hpp"
@@ -21,6 +23,9 @@ struct MainWindowPanes {
     SpellsPane spells;
     ItemsPane items;
     PartyPortraits portraits;
+    CompanionSlots companions;
+    // The popup menu, a window of its own that lives as long as the main window.
+    FrmPopup popup;
 };
 
 } // namespace vx::screens

@@ -82,6 +82,10 @@ void PartyPortraits::Build() {
         sketch.SetTag(kEmptyPortraitTag);
         sketch.SetEnabled(false);
         sketch.SetVisible(true);
+        sketch.OnClick = [this, i] { imgPartyChar_Click(i); };
+        sketch.OnMouseDown = [this, i](int button, int, float, float) { imgPartyChar_MouseDown(i, button); };
+        sketch.OnMouseMove = [this, i](int button, int, float x, float y) { imgPartyChar_MouseMove(i, button, x, y); };
+        sketch.OnDragDrop = [this, i](forms::Control& source, float, float) { imgPartyChar_DragDrop(i, source); };
         // Bars show their picture at natural size, cut off at the bar's width.
         auto& hits = imgPartyHits.Add(i);
         auto& spells = imgPartySpells.Add(i);

@@ -41,6 +41,18 @@ class PartyPortraits {
     // `target`; the portrait row's bars fetch it only when it changed.
     void vxsSetCharacterHitsGraphic(const clsUserInfo* member, forms::Image& target, bool portraitBar);
 
+    // ---- the mouse (party_portrait_mouse.cpp)
+    // A click makes the member active; a press clicks, and with the right button opens the
+    // member menu.
+    void imgPartyChar_Click(int index);
+    void imgPartyChar_MouseDown(int index, int button);
+    // With any button held over a portrait that shows a sketch, a drag of it begins; a move
+    // to the position seen last does nothing.
+    void imgPartyChar_MouseMove(int index, int button, float x, float y);
+    // A drop on a portrait: a bank or inventory item given to that member, or the party
+    // rearranged when a portrait was dropped (any other source only makes the member active).
+    void imgPartyChar_DragDrop(int index, forms::Control& source);
+
     forms::ControlArray<forms::Image> imgPartyChar;
     forms::ControlArray<forms::Image> imgPartyHits;
     forms::ControlArray<forms::Image> imgPartySpells;
@@ -53,7 +65,11 @@ class PartyPortraits {
     void EmptySlot(int slot, bool dungeonCopies);
     clsUserInfo* MemberAt(int slot);
 
+    // Swaps two members and everything kept by their index; the leader and the row follow.
+    void RearrangeParty(int target, int source);
+
     FrmMain& form_;
+    float lastMouseX_ = -1, lastMouseY_ = -1;
     // The UI picture last put into each portrait's hits bar (0 matches none).
     std::array<int, kPortraitSlots> hitsBarPicture_{};
 };

@@ -10,6 +10,7 @@
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/graphic_helpers.hpp"
 #include "client/foundation/message_list.hpp"
+#include "client/foundation/form_layout.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/service_slot.hpp"
 #include "client/foundation/renderer_bridge.hpp"
@@ -50,6 +51,7 @@
 #include "client/screens/main_window_panes.hpp"
 #include "client/screens/main_window_seams.hpp"
 #include "client/screens/message_log.hpp"
+#include "client/screens/popup_commands.hpp"
 #include "client/screens/party_screens.hpp"
 #include "client/spells/spell_dispatcher.hpp"
 #include "client/spells/spell_rule_hooks.hpp"
@@ -100,7 +102,7 @@ const std::set<std::string> kDefaultSlots = {
     "MultiplayerHooks", "ServerLink",
     "CityHooks",       "UsersLink",    "TextMeasurer",        "ProgramEnd",
     "SoundLibrary",    "SpellEffectHandlers",
-    "IdentifierSource", "screens::CharacterRoster",
+    "IdentifierSource", "screens::CharacterRoster", "screens::AutomapAnnotations",
 };
 
 TEST_F(ClientWiring, EverySlotIsInstalledByTheWiringOrKeepsItsDefaultOnPurpose) {
@@ -266,6 +268,19 @@ const std::vector<std::pair<const char*, std::function<void()>>> kRealServices =
          EXPECT_EQ(vx::Environment()->ActiveStatButton(), 2);
          EXPECT_EQ(vx::Environment()->ActiveDataSection(), 2);
          main->SetActiveStatFrame(0);
+     }},
+    {"the main window's popup menu: frmPopup, shown by menu type and closed through the main window",
+     [] {
+         auto* main = dynamic_cast<vx::screens::FrmMain*>(vx::MainWindow().MainForm());
+         ASSERT_NE(main, nullptr);
+         ASSERT_EQ(vx::MainWindow().PopupForm(), &main->Panes().popup);
+         vx::ShowPopupMenu(vx::screens::kPopupMemberMenu);
+         EXPECT_TRUE(main->Panes().popup.Visible());
+         EXPECT_TRUE(vx::Flags().PopupMenuShown);
+         vx::MainWindow().PopupLostFocus();
+         EXPECT_FALSE(main->Panes().popup.Visible());
+         EXPECT_FALSE(vx::Flags().PopupMenuShown);
+         main->Panes().popup.Unload();
      }},
     {"the front end: the end of play hides the main window's panels",
      [] {
@@ -485,8 +500,13 @@ const std::vector<std::pair<const char*, std::function<void()>>> kStandIns = {
          EXPECT_FALSE(vx::Users().ClientConnected());
          EXPECT_TRUE(NotAvailable([] { vx::Users().SendUserInfo(); }));
      }},
-    {"the main window has no popup menu yet",
-     [] { EXPECT_EQ(vx::MainWindow().PopupForm(), nullptr); }},
+    {"automap annotations are not there: each command answers false",
+     [] {
+         auto& annotations = vx::Service<vx::screens::AutomapAnnotations>();
+         EXPECT_FALSE(annotations.modWriteAnnotation(false));
+         EXPECT_FALSE(annotations.modGetAnnotation(true));
+         EXPECT_FALSE(annotations.modDeleteAnnotation(true));
+     }},
     {"the front end has no web window",
      [] {
          EXPECT_FALSE(vx::FrontEnd().ShowWebWindow(1));

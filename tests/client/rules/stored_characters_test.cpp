@@ -389,6 +389,30 @@ TEST_F(StoredCharactersTest, UnloadingSavesTheMemberAndClosesTheGap) {
     EXPECT_EQ(image.ReadRecord(image.Entry(2), 2).CarriedCharacter, -1);
 }
 
+// The party's list and the users are keyed by user keys: the member's own entry goes, never
+// the entry of whoever's key happens to equal the member's place.
+TEST_F(StoredCharactersTest, UnloadingRemovesTheMembersOwnEntryByItsUserKey) {
+    WriteEmptyCharacterFile();
+    for (const char* name : {"Aric", "Bela", "Cora"})
+        ASSERT_EQ(SaveNew(Character(name)), 0);
+    auto& party = vx::Party();
+    const std::int16_t keys[] = {2, 5, 1};
+    const char* names[] = {"Aric", "Bela", "Cora"};
+    party.PartyInfo.SetMembers({"2", "5", "1"});
+    for (int i = 0; i < 3; ++i) {
+        party.PartyCharacters[static_cast<std::size_t>(i)].UserKey = keys[i];
+        fake_.users[std::to_string(keys[i])] = {names[i], names[i], "", i, true, 0, 0};
+    }
+    fake_.calls.clear();
+    EXPECT_EQ(vx::qvcharUnload(1), 0);
+    EXPECT_EQ(party.PartyInfo.Members(), (std::vector<std::string>{"2", "1"}));
+    EXPECT_EQ(fake_.users.at("5").ciIndex, -1);
+    EXPECT_EQ(fake_.users.at("1").ciIndex, 1) << "Cora moved up into place 1";
+    EXPECT_EQ(fake_.users.at("2").ciIndex, 0);
+    EXPECT_NE(std::find(fake_.calls.begin(), fake_.calls.end(), "DeletePlayerObject 5"), fake_.calls.end());
+    EXPECT_EQ(std::find(fake_.calls.begin(), fake_.calls.end(), "DeletePlayerObject 1"), fake_.calls.end());
+}
+
 TEST_F(StoredCharactersTest, AMemberWhoseSaveFailsStaysInTheParty) {
     WriteEmptyCharacterFile();
     ASSERT_EQ(SaveNew(Character("Aric")), 0);

@@ -4,7 +4,10 @@
 // Without a display on the xcb platform the tests are skipped.
 #include "client/foundation/program_flags.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/foundation/graphic_helpers.hpp"
 #include "client/screens/frm_main.hpp"
+#include "client/screens/frm_popup.hpp"
+#include "client/screens/main_window_panes.hpp"
 #include "platform/forms/input.hpp"
 #include "tests/client/screens/main_window_fixture.hpp"
 #include "tests/support/recording_sound_services.hpp"
@@ -72,6 +75,41 @@ TEST_F(MainWindowOnX, TheCityLayoutInARealWindow) {
     EXPECT_TRUE(main->picCharData[1].Visible());
     const std::string shot = forms::input::SaveScreenshot(*main, "xvfb-main-window-city");
     EXPECT_TRUE(std::filesystem::exists(shot)) << shot;
+}
+
+// The member menu opened by a right press on a portrait of the real window, and its Select
+// item chosen by a click on its panel.
+TEST_F(MainWindowOnX, ARightPressOnAPortraitOpensTheMemberMenuAndAClickRunsItsItem) {
+    vx::screens::FrmMainHooks hooks(*main);
+    vx::ScopedService<vx::MainWindowHooks> hooksSlot{hooks};
+    if (!vx::graCreateServers()) reports.clear();
+    auto& party = vx::Party();
+    party.PartyCharacters.assign(2, vx::CharacterRecord{});
+    party.PartyCharacters[0].Name = "Arin";
+    party.PartyCharacters[1].Name = "Bela";
+    for (int i = 0; i < 2; ++i) {
+        party.PartyCharacters[static_cast<std::size_t>(i)].UserKey = static_cast<std::int16_t>(i + 1);
+        party.PartyCharacters[static_cast<std::size_t>(i)].Hits = 10;
+        party.PartyCharacters[static_cast<std::size_t>(i)].MaxHits = 10;
+    }
+    vx::Flags().InGame = true;
+    main->modConfigureUI();
+    forms::DoEvents();
+    auto& portrait = main->Panes().portraits.imgPartyChar[1];
+    portrait.SetEnabled(true);
+    forms::input::MouseDown(portrait, forms::vbRightButton, 0, 60, 60);
+    forms::input::MouseUp(portrait, forms::vbRightButton, 0, 60, 60);
+    forms::DoEvents();
+    auto& popup = main->Panes().popup;
+    ASSERT_TRUE(popup.Visible());
+    EXPECT_EQ(popup.MenuType(), vx::screens::kPopupMemberMenu);
+    EXPECT_EQ(party.ActiveCharacter, 1);
+    const std::string shot = forms::input::SaveScreenshot(popup, "xvfb-member-menu");
+    EXPECT_TRUE(std::filesystem::exists(shot)) << shot;
+    party.ShownCharacter = 0;
+    forms::input::Click(popup.panMenu[1]);
+    EXPECT_FALSE(popup.Loaded()) << "the command ran and the menu went";
+    EXPECT_EQ(party.ShownCharacter, 1) << "Select shows the active member";
 }
 
 } // namespace

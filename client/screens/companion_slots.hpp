@@ -1,0 +1,25 @@
+// The companion pictures of the main window: the monsters bound to the displayed character,
+// each with its hits bar. A double click describes the companion in the misc pane, a press
+// selects it (the right button opens the companion menu) and a drop of one companion onto
+// another swaps their places.
+#pragma once
+
+namespace vx::screens {
+
+class FrmMain;
+
+// The companion in `slot` of party member `member` copied into the detail the misc pane
+// describes, its identification level improved to what the member knows now (in the copy
+// and in the member's own entry), the sighting recorded in the library, and the misc pane
+// shown. False when the slot is empty.
+bool ShowCompanionDetails(FrmMain& main, int member, int slot);
+
+class CompanionSlots {
+  public:
+    explicit CompanionSlots(FrmMain& form) : form_(form) {}
+
+  private:
+    FrmMain& form_;
+};
+
+} // namespace vx::screens
