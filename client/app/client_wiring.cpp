@@ -31,6 +31,7 @@
 #include "client/rules/party_leader.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_services.hpp"
+#include "client/screens/character_roster_windows.hpp"
 #include "client/screens/character_windows.hpp"
 #include "client/screens/frm_dungeon_main.hpp"
 #include "client/screens/frm_interact.hpp"
@@ -206,6 +207,9 @@ void WireClient() {
     // the subsystems that keep their own state; the system list's installer of packed systems.
     static screens::LifecycleFileActions fileActions;
     InstallService<screens::SystemFileActions>(&fileActions);
+    // The main menu's character windows.
+    static screens::CharacterRosterWindows roster;
+    InstallService<screens::CharacterRoster>(&roster);
     static GameSystemLoadHooks load;
     InstallService<SystemLoadHooks>(&load);
     static PackedSystemInstaller installer;

@@ -90,11 +90,10 @@ const std::set<std::string> kInstalledSlots = {
     "SpeechLanguages",    "MonsterGroupServices", "GroupGenerationHooks", "MonsterCombatServices",
     "ViewBridgeServices", "RulesEnvironment", "SpellRoutes",
     "SystemInstaller",    "MessageLogHooks",  "MainWindowHooks", "PartyScreens",
-    "WorldRecordsLink", "screens::MainWindowSeams", "DungeonHooks",
+    "WorldRecordsLink", "screens::MainWindowSeams", "DungeonHooks", "screens::CharacterRoster",
 };
 // The slots whose default stays: those of subsystems not built (the message log window, the
-// city screen, the multiplayer client with its link to the server and its users link, the
-// character list and creation wizard),
+// city screen, the multiplayer client with its link to the server and its users link),
 // and those whose default is the program's own behaviour (text measured on the window's
 // device context; the end of the program exits the process; new identifiers are random; the
 // sound library bound by name; the spells' own effects).
@@ -102,7 +101,7 @@ const std::set<std::string> kDefaultSlots = {
     "MultiplayerHooks", "ServerLink",
     "CityHooks",       "UsersLink",    "TextMeasurer",        "ProgramEnd",
     "SoundLibrary",    "SpellEffectHandlers",
-    "IdentifierSource", "screens::CharacterRoster", "screens::AutomapAnnotations",
+    "IdentifierSource", "screens::AutomapAnnotations",
 };
 
 TEST_F(ClientWiring, EverySlotIsInstalledByTheWiringOrKeepsItsDefaultOnPurpose) {

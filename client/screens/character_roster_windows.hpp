@@ -1,0 +1,13 @@
+// The character windows the main menu opens: the creation wizard and the character list.
+#pragma once
+
+#include "client/screens/frm_menu.hpp"
+
+namespace vx::screens {
+
+class CharacterRosterWindows : public CharacterRoster {
+  public:
+    void ShowCharacterCreation() override;
+};
+
+} // namespace vx::screens
