@@ -5,6 +5,7 @@
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/graphic_helpers.hpp"
 #include "client/foundation/sound_services.hpp"
+#include "client/screens/close_panel.hpp"
 #include "client/screens/frm_web_window.hpp"
 #include "platform/vbrt/strings.hpp"
 #include "platform/winapi/processes.hpp"
@@ -16,9 +17,6 @@
 namespace vx::screens {
 namespace {
 
-constexpr int kClose = 1940;
-constexpr int kCloseOver = 1941;
-constexpr int kHoverSound = 103;
 constexpr int kHandPointer = 99;
 
 struct LinkPlace {
@@ -90,16 +88,9 @@ FrmBeta::FrmBeta() : forms::Form("frmBETA") {
         link.SetMousePointer(kHandPointer);
     }
     lblBugReportLink.Handle(&forms::Visual::OnClick, [this](int index) { LinkClick(index); });
-    panCommand.Move(2040, 3555, 1485, 675);
-    panCommand.SetBevelOuter(0);
-    panCommand.OnMouseEnter = [this] {
-        Service<SoundServices>().VXSPlayWave(kHoverSound);
-        panCommand.SetPicture(GetGraphic("UI", kCloseOver));
-    };
-    panCommand.OnMouseExit = [this] { panCommand.SetPicture(GetGraphic("UI", kClose)); };
-    panCommand.OnClick = [this] { Unload(); };
+    MakeClosePanel(panCommand, *this, 2040, 3555, 1485, 675);
     OnLoad = [this] {
-        panCommand.SetPicture(GetGraphic("UI", kClose));
+        ShowClosePanel(panCommand);
         lblInfo.SetCaption("Thank you for playing! Please help us make the game better: report the bugs you "
                            "meet and tell us what you think, through the links below.");
         for (int i = 0; i < 4; ++i) {

@@ -8,6 +8,7 @@
 #include "client/records/hall_of_records.hpp"
 #include "client/rules/game_vocabulary.hpp"
 #include "client/rules/monster_record.hpp"
+#include "client/screens/close_panel.hpp"
 #include "platform/vbrt/conversions.hpp"
 #include "platform/vbrt/format.hpp"
 #include "platform/vbrt/strings.hpp"
@@ -18,9 +19,6 @@ namespace vx::screens {
 namespace {
 
 constexpr int kBackground = 136;
-constexpr int kClose = 1940;
-constexpr int kCloseOver = 1941;
-constexpr int kHoverSound = 103;
 
 constexpr const char* kHeadings[kHallRecordCategories] = {
     "Strongest", "Smartest", "Wisest", "Healthiest", "Most Attractive", "Quickest",
@@ -99,17 +97,10 @@ FrmHall::FrmHall() : forms::Form("frmHall") {
     Style(lblHistoryChar(0), forms::Rgb(255, 255, 192), false, forms::vbRightJustify);
     for (auto* label : {&lblRecordChar(0), &lblHistoryChar(0)})
         label->SetWordWrap(true);
-    panCommand.Move(7980, 6390, 1485, 675);
-    panCommand.SetBevelOuter(0);
-    panCommand.OnMouseEnter = [this] {
-        Service<SoundServices>().VXSPlayWave(kHoverSound);
-        panCommand.SetPicture(GetGraphic("UI", kCloseOver));
-    };
-    panCommand.OnMouseExit = [this] { panCommand.SetPicture(GetGraphic("UI", kClose)); };
-    panCommand.OnClick = [this] { Unload(); };
+    MakeClosePanel(panCommand, *this, 7980, 6390, 1485, 675);
     OnLoad = [this] {
         SetPicture(GetGraphic("UI", kBackground));
-        panCommand.SetPicture(GetGraphic("UI", kClose));
+        ShowClosePanel(panCommand);
         modShowRecords();
     };
 }

@@ -10,6 +10,7 @@
 #include "client/foundation/settings.hpp"
 #include "client/foundation/sound_services.hpp"
 #include "client/foundation/utilities.hpp"
+#include "client/screens/close_panel.hpp"
 #include "platform/registry/registry.hpp"
 #include "platform/winapi/path_lookup.hpp"
 #include "platform/winapi/windows.hpp"
@@ -19,9 +20,6 @@ namespace {
 
 constexpr int kBackground = 1980;
 constexpr int kCheckPicture = 2010;
-constexpr int kClose = 1940;
-constexpr int kCloseOver = 1941;
-constexpr int kHoverSound = 103;
 
 struct Lesson {
     std::int32_t topic;
@@ -63,8 +61,7 @@ FrmWebWindow::FrmWebWindow() : forms::Form("frmWebWindow") {
     SetAutoRedraw(true);
     Move(0, 0, 12000, 9000);
     webVEXMOR.Move(270, 225, 11460, 7980);
-    panCommand.Move(5490, 8280, 1245, 405);
-    panCommand.SetBevelOuter(0);
+    MakeClosePanel(panCommand, *this, 5490, 8280, 1245, 405);
     lblURL.Move(6735, 8355, 4995, 450);
     lblURL.SetForeColor(forms::Rgb(255, 255, 0));
     lblURL.SetAlignment(forms::vbCenter);
@@ -77,12 +74,6 @@ FrmWebWindow::FrmWebWindow() : forms::Form("frmWebWindow") {
     OnLoad = [this] { chkDisplayFromWeb.SetPicture(GetGraphic("UI", kCheckPicture)); };
     chkDisplayFromWeb.OnClick = [this] { modNavigate(""); };
     lblURL.OnClick = [this] { AskForAddress(); };
-    panCommand.OnMouseEnter = [this] {
-        Service<SoundServices>().VXSPlayWave(kHoverSound);
-        panCommand.SetPicture(GetGraphic("UI", kCloseOver));
-    };
-    panCommand.OnMouseExit = [this] { panCommand.SetPicture(GetGraphic("UI", kClose)); };
-    panCommand.OnClick = [this] { Unload(); };
     drag_.Attach(*this);
 }
 
@@ -92,7 +83,7 @@ bool FrmWebWindow::Initialize(std::int32_t topic) {
         topic_ = topic;
         Load();
         SetPicture(GetGraphic("UI", kBackground));
-        panCommand.SetPicture(GetGraphic("UI", kClose));
+        ShowClosePanel(panCommand);
         modNavigate("");
         auto* main = MainWindow().MainForm();
         if (Flags().FullScreenActive && main) {
