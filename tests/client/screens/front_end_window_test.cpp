@@ -38,6 +38,10 @@ class FrontEndOnX : public vxtest::FoundationTest {
         reports.clear();
         vb::SetClock(46000.5);
     }
+    void TearDown() override {
+        // A skipped test made no window and starts no toolkit.
+        if (OnAnXDisplay()) FoundationTest::TearDown();
+    }
     std::string Shot(forms::Visual& target, const std::string& name) {
         forms::DoEvents();
         const std::string path = forms::input::SaveScreenshot(target, name);
