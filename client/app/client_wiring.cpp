@@ -28,13 +28,16 @@
 #include "client/rules/combat_orders.hpp"
 #include "client/rules/game_rule_hooks.hpp"
 #include "client/rules/game_users.hpp"
+#include "client/rules/inventory.hpp"
 #include "client/rules/party_leader.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/screens/character_roster_windows.hpp"
 #include "client/screens/character_windows.hpp"
+#include "client/screens/choice_dialogs.hpp"
 #include "client/screens/frm_dungeon_main.hpp"
 #include "client/screens/frm_interact.hpp"
+#include "client/screens/frm_item_interact.hpp"
 #include "client/screens/frm_main.hpp"
 #include "client/screens/frm_message_box.hpp"
 #include "client/screens/front_end_screens.hpp"
@@ -220,6 +223,7 @@ void WireClient() {
     InstallService<MessageBoxes>(&boxes);
     static auto* interact = new screens::FrmInteract();
     InstallService<InteractDialog>(interact);
+    screens::FrmInteract::SetItemSlotParser(&qvcharParseItemSlot);
     // The choice prompt reads the party's first member from the rules.
     static RulesPartyLeader leader;
     InstallService<PartyLeader>(&leader);
@@ -227,6 +231,8 @@ void WireClient() {
     // the sound code's answers, the maze and monster views, the loading window and the maze's
     // services of the running game with their loading window.
     InstallService<RendererExports>(&RendererLibrary());
+    static RendererLibraryDriverInfo driverInfo;
+    InstallService<RendererDriverInfo>(&driverInfo);
     static ViewRendererBridge rendererBridge;
     InstallService<RendererBridge>(&rendererBridge);
     static GameSoundServices sounds;
@@ -293,7 +299,8 @@ void WireClient() {
     environment.SetDungeonWindow(dungeon);
     // The windows that show the party: the main window's panes, the log and the dungeon
     // screen's dead screen.
-    static screens::PlayScreens partyScreens(*main, messageLog, *dungeon);
+    static auto* itemInteract = new screens::FrmItemInteract();
+    static screens::DialogPlayScreens partyScreens(*main, messageLog, *dungeon, *interact, *itemInteract);
     InstallService<PartyScreens>(&partyScreens);
     ClientRuleHooks().SetMainWindow(main);
     // The world's records: the hall of records, the library, the text markup, the guild log,

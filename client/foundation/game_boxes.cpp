@@ -207,21 +207,19 @@ std::string InteractPrompt(const std::string& title, const std::string& question
         dialog->SetAnswerText(defaultAnswer);
         form.SetTag(keyword);
         dialog->Initialize();
-        if (dialog->OnlyTarget() && !keyword.empty()) {
+        // The keywords that need no living character are decided before the party is asked:
+        // a character is loaded before there is a party.
+        const bool needsLiving = !(keyword.empty() || keyword == "PASSWORD" || keyword == "LOADCHAR");
+        if (needsLiving && !Service<PartyLeader>().Alive()) {
+            answer.clear(); // a dead character cannot act on a choice: nothing is asked
+        } else if (dialog->OnlyTarget() && !keyword.empty()) {
             // The spell can only go to the caster.
             answer = std::to_string(Flags().Connected ? Multiplayer().OwnUserNumber()
                                                       : Service<PartyLeader>().UserKey());
         } else {
             PlaceAndShow(form);
             WaitUntilHidden(form);
-            const std::string tag = form.Tag();
-            // The keywords that need no living leader are decided before the party is asked:
-            // a character is loaded before there is a party.
-            if (keyword.empty() || keyword == "PASSWORD" || keyword == "LOADCHAR" ||
-                Service<PartyLeader>().Alive())
-                answer = tag;
-            else
-                answer.clear(); // a dead party leader cannot act on a choice
+            answer = form.Tag();
         }
         form.Unload();
         if (forms::Form* back = LoadedFormOf(active)) back->SetFocus();

@@ -6,11 +6,18 @@
 #include "client/foundation/main_loop.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/sound_services.hpp"
+#include "client/data/system_state.hpp"
+#include "client/rules/game_users.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/stored_characters.hpp"
+#include "client/rules/users_link.hpp"
 #include "client/screens/dialog_art.hpp"
 #include "platform/vbrt/conversions.hpp"
 #include "platform/vbrt/strings.hpp"
 #include "platform/winapi/windows.hpp"
+
+#include <cstdlib>
+#include <vector>
 
 namespace vx::screens {
 namespace {
@@ -39,6 +46,53 @@ std::function<int(const std::string&)>& SlotParser() {
 
 int ParseItemSlot(const std::string& text) {
     return SlotParser() ? SlotParser()(text) : vb::CInt(vb::Val(text));
+}
+
+// The keywords whose targets are the users of the game.
+constexpr const char* kUserListKeywords[] = {"SPELL",  "SPELLHEAL", "GIVE",  "SPELLRAISE", "PICKUP",
+                                             "RESCUE", "LOCATE",    "FETCH", "JOIN"};
+
+bool IsUserListKeyword(const std::string& keyword) {
+    for (const char* k : kUserListKeywords)
+        if (keyword == k) return true;
+    return false;
+}
+
+// What the list shows when no user passes the keyword's rule.
+std::string EmptyListText(const std::string& keyword, bool connected) {
+    if (keyword == "PICKUP" || keyword == "JOIN") return "No other characters in the area!";
+    if (keyword == "SPELLHEAL" || keyword == "GIVE")
+        return connected ? "No characters in the area!" : "No characters in the party!";
+    if (keyword == "SPELLRAISE") return "No characters here to resurrect!";
+    return "No characters available for this selection!";
+}
+
+// Whether a user is a target of the keyword, seen from the party's first member.
+bool UserListed(const std::string& keyword, const clsUserInfo& user, bool connected) {
+    auto& party = Party();
+    const CharacterRecord& first = party.Member(0);
+    const std::string firstName = vb::Trim(first.Name);
+    const bool otherName = vb::Trim(user.CharName) != firstName;
+    const bool samePlace = (user.Group() == -1 && first.CellGroup == -1) ||
+                           (user.LocationX() == first.MazeX && user.LocationY() == first.MazeLevel &&
+                            user.LocationZ() == first.MazeZ && user.InGame);
+    if (keyword == "SPELL" || keyword == "SPELLHEAL") return otherName;
+    if (keyword == "GIVE")
+        return connected ? samePlace && otherName : user.CIIndex >= 0 && user.CIIndex != party.ActiveCharacter;
+    if (keyword == "SPELLRAISE" || keyword == "PICKUP")
+        return user.Hits == 0 && samePlace && (!connected || user.Carried == -1);
+    if (keyword == "RESCUE" || keyword == "FETCH") return user.Dead > 0 && otherName;
+    if (keyword == "LOCATE") return connected ? user.Group() == first.CellGroup && user.InGame : user.CIIndex >= 0;
+    if (keyword == "JOIN") {
+        if (user.Group() != first.CellGroup) return false;
+        if (std::abs(user.LocationY() - first.MazeLevel) > 1 || std::abs(user.LocationX() - first.MazeX) > 1 ||
+            std::abs(user.LocationZ() - first.MazeZ) > 1)
+            return false;
+        for (int i = 0; i <= party.UpperBound(); ++i)
+            if (user.CharName == vb::Trim(party.Member(i).Name)) return false;
+        return true;
+    }
+    return false;
 }
 
 const ButtonPlace* PlaceOf(int index) {
@@ -112,7 +166,8 @@ FrmInteract::FrmInteract() : forms::Form("frmInteract") {
         RunReported("frmInteract", "Form_KeyDown", [&] {
             if (keyCode == VK_RETURN) {
                 keyCode = 0;
-                OkCommand();
+                // A disabled OK means there is nothing to confirm: its message is no answer.
+                if (imgCommand(kOK).Enabled()) OkCommand();
             } else if (keyCode == VK_ESCAPE) {
                 keyCode = 0;
                 CancelCommand();
@@ -177,10 +232,27 @@ void FrmInteract::Initialize() {
         keyword_ = Tag();
         cmbCharacter.Clear();
         cmbCharacter.SetText("");
+        if (keyword_ == "LOADCHAR") {
+            if (!FillStoredCharacters()) return;
+        } else if (IsUserListKeyword(keyword_)) {
+            FillUsers();
+        }
         if (cmbCharacter.ListCount() > 0) {
             cmbCharacter.SetListIndex(0);
             cmbCharacter.SetVisible(true);
+            // A refill after an empty list offers the targets again.
+            cmbCharacter.SetEnabled(true);
+            imgCommand(kOK).SetEnabled(true);
             txtQuestion.SetVisible(false);
+        }
+        if (keyword_ == "SPELLHEAL" || keyword_ == "SPELLRAISE" || keyword_ == "COMP") OfferCompanions();
+        if (IsUserListKeyword(keyword_) && cmbCharacter.ListCount() == 0) {
+            cmbCharacter.SetText(EmptyListText(keyword_, Users().MultiplayerMode()));
+            cmbCharacter.SetVisible(true);
+            // The list lies over the text box, which has no part in this question.
+            txtQuestion.SetVisible(false);
+            cmbCharacter.SetEnabled(false);
+            imgCommand(kOK).SetEnabled(false);
         }
         struct Limit {
             const char* keyword;
@@ -195,6 +267,66 @@ void FrmInteract::Initialize() {
         if (keyword_ == "PASSWORD") txtQuestion.SetPasswordChar("X");
         if (cmbCharacter.ListCount() > 0) cmbCharacter.SetListIndex(0);
     });
+}
+
+bool FrmInteract::FillStoredCharacters() {
+    const bool connected = Users().MultiplayerMode();
+    std::vector<CharacterRecord> stored;
+    const int count = QVCharGetList(stored, connected);
+    if (count == 0) return false;
+    if (count < 0) return true; // the file failed to read: nothing listed
+    const std::string system = vb::Trim(System().LoadedSystemHeader.SystemCode);
+    for (const auto& record : stored) {
+        if ((record.MultiplayerCharacter != 0) != connected) continue;
+        if (vb::Trim(record.SystemCode) != system) continue;
+        cmbCharacter.AddItem(vb::Trim(record.Name));
+        cmbCharacter.SetItemData(cmbCharacter.NewIndex(), record.Slot);
+    }
+    return true;
+}
+
+void FrmInteract::FillUsers() {
+    const bool connected = Users().MultiplayerMode();
+    for (const std::string& key : Users().UserKeys()) {
+        if (!HasGameUser(key)) continue;
+        const clsUserInfo& user = GameUser(key);
+        if (!UserListed(keyword_, user, connected)) continue;
+        cmbCharacter.AddItem(user.CharName);
+        cmbCharacter.SetItemData(cmbCharacter.NewIndex(), user.ConnectionID);
+    }
+}
+
+void FrmInteract::OfferCompanions() {
+    auto& party = Party();
+    const auto& companions = party.Member(party.ActiveCharacter).Companions;
+    int offered = 0;
+    for (int i = 0; i < kCompanionButtons; ++i) {
+        const auto& companion = companions[static_cast<std::size_t>(i)];
+        auto& button = imgCommand(i);
+        bool offer = false;
+        if (keyword_ == "COMP") {
+            offer = companion.MonsterType >= 0 && companion.Hits > 0 && companion.BindLevel != 0;
+            if (!offer) button.SetVisible(false);
+        } else if (companion.MonsterType < 0) {
+            button.SetVisible(false);
+        } else {
+            offer = keyword_ == "SPELLHEAL" ? companion.Hits > 0 : companion.Hits == 0;
+        }
+        if (offer) {
+            button.SetVisible(true);
+            button.SetTag(std::to_string(i));
+            ++offered;
+        }
+    }
+    if (keyword_ != "COMP") return;
+    if (offered > 0) {
+        txtQuestion.SetVisible(false);
+    } else {
+        txtQuestion.SetText("No bound companions to select!");
+        txtQuestion.SetVisible(true);
+        txtQuestion.SetEnabled(false);
+        imgCommand(kOK).SetEnabled(false);
+    }
 }
 
 bool FrmInteract::OnlyTarget() {

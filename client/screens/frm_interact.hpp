@@ -2,11 +2,9 @@
 // prepares the dialog with Initialize; when it closes, Tag holds the answer: a typed text or
 // amount, an item slot, the item data of a listed target, -10 to -13 for a companion button,
 // "-1" for Cancel ("" with "INQUERY").
-//
-// Built here: the keyword's text-box answers and their checks, the target list's matching
-// (an exact match wins, else one entry that begins with the text), the companion buttons'
-// answers, Cancel, the keys and the hover. Filling the target list and the companion buttons
-// from the players and companions of the game is the front end's part.
+// Targets are the users of the game that pass the keyword's rule (or, for "LOADCHAR", the
+// stored characters of the loaded system); companion buttons offer the active character's
+// companions. An exact match of the typed name wins, else one entry that begins with it.
 #pragma once
 
 #include "client/foundation/game_boxes.hpp"
@@ -53,6 +51,11 @@ class FrmInteract : public forms::Form, public InteractDialog {
     int RememberedListIndex() const { return rememberedIndex_; }
 
   private:
+    // The stored characters of the loaded system and play mode; false when there are none
+    // (the text box then stays).
+    bool FillStoredCharacters();
+    void FillUsers();
+    void OfferCompanions();
     void Restore();
     void Layout();
     void Answer(const std::string& tag);

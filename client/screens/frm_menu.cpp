@@ -17,8 +17,11 @@
 #include "client/rules/table_lookups.hpp"
 #include "client/rules/users_link.hpp"
 #include "client/screens/frm_about.hpp"
+#include "client/screens/frm_beta.hpp"
+#include "client/screens/frm_hall.hpp"
 #include "client/screens/frm_options_audio.hpp"
 #include "client/screens/frm_options_files.hpp"
+#include "client/screens/frm_options_video.hpp"
 #include "client/startup/end_program.hpp"
 #include "client/startup/play_session.hpp"
 #include "platform/vbrt/conversions.hpp"
@@ -333,7 +336,8 @@ void FrmMenu::OptionsAction(int index, bool& stopEarly) {
         ShowOptionsAudio();
         break;
     case 1:
-        WindowNotAvailable("The video options");
+        ShowOptionsVideo();
+        break;
     case 3:
         if (Connected()) {
             if (qvMessageBox("You must disconnect from the server before you can enter this section.  Disconnect?",
@@ -380,7 +384,8 @@ void FrmMenu::CharactersAction(int index) {
         roster.ShowCharacterList(CharacterRoster::ListMode::Show);
         break;
     case 4:
-        WindowNotAvailable("The hall of records");
+        ShowHall();
+        break;
     case 5:
         ReturnToMainMenu();
         break;
@@ -398,7 +403,8 @@ void FrmMenu::HelpAction(int index) {
         OpenHelpFile(4);
         break;
     case 2:
-        WindowNotAvailable("The fault report page");
+        ShowBugReports();
+        break;
     case 4:
         ShowAbout();
         break;

@@ -3,6 +3,7 @@
 #include "client/foundation/form_layout.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/main_loop.hpp"
+#include "client/screens/frm_web_window.hpp"
 #include "platform/winapi/windows.hpp"
 
 namespace vx::screens {
@@ -51,6 +52,15 @@ bool FrontEndScreens::ShowPartyOptions() {
     while (vx::IsFormLoaded(partyOptions_) && partyOptions_.Visible())
         DoMPEvents();
     return true;
+}
+
+bool FrontEndScreens::ShowWebWindow(int topic) {
+    FrmWebWindow window;
+    return window.Initialize(topic);
+}
+
+std::string FrontEndScreens::GetHelpLessonPath(int topic, bool web) {
+    return screens::GetHelpLessonPath(topic, web ? -1 : 0);
 }
 
 } // namespace vx::screens

@@ -1,6 +1,6 @@
 // The front end's own windows as start-up and play reach them: the welcome screen while the
-// system loads, the main menu between games, and the combat-paused and party-options dialogs
-// of play. Both windows live as long as this object, so a
+// system loads, the main menu between games, the help lessons, and the combat-paused and
+// party-options dialogs of play. Both windows live as long as this object, so a
 // menu item may take the menu away (starting play) from inside its own click.
 #pragma once
 
@@ -22,6 +22,9 @@ class FrontEndScreens : public FrontEndHooks {
     bool ShowCombatPaused() override;
     void UnloadCombatPaused() override;
     bool ShowPartyOptions() override;
+    // The help lessons in the game's own web window, which each opening builds anew.
+    bool ShowWebWindow(int topic) override;
+    std::string GetHelpLessonPath(int topic, bool web) override;
 
     FrmWelcome& Welcome() { return welcome_; }
     FrmMenu& Menu() { return menu_; }

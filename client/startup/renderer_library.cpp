@@ -115,6 +115,13 @@ void RendererLibraryExports::VXVSetDetailLevel(int level) {
 void RendererLibraryExports::VXVSetLightFlares(int on) {
     Call<int, int>("VXVSetLightFlares", 0, on);
 }
+int RendererLibraryDriverInfo::VXVGetGraphicsDriverInfo(const std::string& driverFile, std::array<char, 128>& info) {
+    info = {};
+    return Call<int, const char*, char*>("VXVGetGraphicsDriverInfo", 0, driverFile.c_str(), info.data());
+}
+int RendererLibraryDriverInfo::VXVGetVideoDriverInfo(VideoDriverInfo& info) {
+    return Call<int, void*>("VXVGetVideoDriverInfo", 0, static_cast<void*>(&info));
+}
 void RendererLibraryExports::VXVSetSoundObjectCallback(ViewSoundObjectCallback callback) {
     Call<int, ViewSoundObjectCallback>("VXVSetSoundObjectCallback", 0, callback);
 }
@@ -405,5 +412,7 @@ int RendererLibraryExports::VXVOpenDoor(const Point3i& cell, int side, float dur
 int RendererLibraryExports::VXVCloseDoor(const Point3i& cell, int side, float duration) {
     return Call<int, const Point3i*, int, float>("VXVCloseDoor", 0, &cell, side, duration);
 }
+
+VX_DEFINE_SERVICE(RendererDriverInfo, RendererDriverInfo)
 
 } // namespace vx

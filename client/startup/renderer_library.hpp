@@ -17,8 +17,16 @@
 #pragma once
 
 #include "client/foundation/renderer_exports.hpp"
+#include "client/startup/renderer_driver_info.hpp"
 
 namespace vx {
+
+// The driver descriptions of the same library.
+class RendererLibraryDriverInfo : public RendererDriverInfo {
+  public:
+    int VXVGetGraphicsDriverInfo(const std::string& driverFile, std::array<char, 128>& info) override;
+    int VXVGetVideoDriverInfo(VideoDriverInfo& info) override;
+};
 
 class RendererLibraryExports : public RendererExports {
   public:

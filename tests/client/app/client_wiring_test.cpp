@@ -5,6 +5,7 @@
 #include "client/data/system_list.hpp"
 #include "client/data/world_records_link.hpp"
 #include "client/foundation/client_hooks.hpp"
+#include "client/screens/choice_dialogs.hpp"
 #include "client/screens/front_end_screens.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
@@ -53,6 +54,7 @@
 #include "client/screens/message_log.hpp"
 #include "client/screens/popup_commands.hpp"
 #include "client/screens/party_screens.hpp"
+#include "platform/winapi/path_lookup.hpp"
 #include "client/spells/spell_dispatcher.hpp"
 #include "client/spells/spell_rule_hooks.hpp"
 #include "client/startup/renderer_library.hpp"
@@ -91,6 +93,7 @@ const std::set<std::string> kInstalledSlots = {
     "ViewBridgeServices", "RulesEnvironment", "SpellRoutes",
     "SystemInstaller",    "MessageLogHooks",  "MainWindowHooks", "PartyScreens",
     "WorldRecordsLink", "screens::MainWindowSeams", "DungeonHooks", "screens::CharacterRoster",
+    "RendererDriverInfo",
 };
 // The slots whose default stays: those of subsystems not built (the message log window, the
 // city screen, the multiplayer client with its link to the server and its users link),
@@ -209,6 +212,19 @@ const std::vector<std::pair<const char*, std::function<void()>>> kRealServices =
          vx::FrontEnd().ShowLoadingLabel("Loading System x");
          EXPECT_FALSE(forms::IsFormLoaded(frontEnd->Welcome())) << "the label waits for the welcome screen";
          EXPECT_EQ(frontEnd->Menu().MenuMode(), 0);
+     }},
+    {"the front end: the help lessons' pages",
+     [] {
+         EXPECT_EQ(vx::FrontEnd().GetHelpLessonPath(1, false), winapi::ProgramFolder() + "Help/html/welcome.htm");
+         EXPECT_FALSE(vx::FrontEnd().GetHelpLessonPath(4, true).empty());
+         EXPECT_TRUE(vx::FrontEnd().GetHelpLessonPath(3, false).empty());
+     }},
+    {"the choice dialogs: the target dialog and no more room",
+     [] {
+         ASSERT_NE(dynamic_cast<vx::screens::DialogPlayScreens*>(vx::Screens()), nullptr);
+         EXPECT_FALSE(vx::Screens()->ChoiceDialogLoaded());
+         vx::Party().Member(0).Inventory[3].TableIndex = -1;
+         EXPECT_EQ(vx::Screens()->GetDestinationSlot(0, "Sword"), 3) << "a free slot needs no dialog";
      }},
     {"maze rules and loading window",
      [] {
@@ -506,17 +522,10 @@ const std::vector<std::pair<const char*, std::function<void()>>> kStandIns = {
          EXPECT_FALSE(annotations.modGetAnnotation(true));
          EXPECT_FALSE(annotations.modDeleteAnnotation(true));
      }},
-    {"the front end has no web window",
-     [] {
-         EXPECT_FALSE(vx::FrontEnd().ShowWebWindow(1));
-         EXPECT_TRUE(vx::FrontEnd().GetHelpLessonPath(1, false).empty());
-     }},
     {"the party screens' windows of other screens are not there; no city screen",
      [] {
          ASSERT_NE(vx::Screens(), nullptr);
-         EXPECT_TRUE(NotAvailable([] { vx::Screens()->GetDestinationSlot(0, "Sword"); }));
          EXPECT_TRUE(NotAvailable([] { vx::Screens()->modLocateItem(0, 0, 0); }));
-         EXPECT_FALSE(vx::Screens()->ChoiceDialogLoaded());
          EXPECT_EQ(vx::CityScreen().Form(), nullptr);
      }},
     {"the dungeon screen is there, not entered, and gives the view its window",

@@ -328,6 +328,18 @@ class DeadLeader : public ChoicePrompt, public testing::WithParamInterface<DeadC
 TEST_P(DeadLeader, CannotActOnAChoiceExceptPasswordsAndLoadingACharacter) {
     vx::Party().Member(0).DeathState = 1;
     EXPECT_EQ(vx::InteractPrompt("t", "q", "", GetParam().keyword), GetParam().answer);
+    if (GetParam().answer.empty()) EXPECT_EQ(shownTurns, 0) << "a dead character is asked nothing";
+}
+
+TEST_F(ChoicePrompt, OutsideInternetPlayTheActiveCharacterActs) {
+    vx::Party().PartyCharacters.resize(2);
+    vx::Party().ActiveCharacter = 1;
+    vx::Party().Member(1).DeathState = 1;
+    EXPECT_EQ(vx::InteractPrompt("t", "q", "", "GIVE"), "");
+    EXPECT_EQ(shownTurns, 0);
+    vx::Party().Member(1).DeathState = 0;
+    vx::Party().Member(0).DeathState = 1;
+    EXPECT_EQ(vx::InteractPrompt("t", "q", "", "GIVE"), "5");
 }
 
 INSTANTIATE_TEST_SUITE_P(Keywords, DeadLeader,

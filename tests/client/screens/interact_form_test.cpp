@@ -3,11 +3,17 @@
 // spell with only the caster gets.
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/program_flags.hpp"
+#include "client/rules/game_users.hpp"
 #include "client/rules/party_leader.hpp"
+#include "client/rules/record_forms.hpp"
+#include "client/rules/users_link.hpp"
 #include "platform/vbrt/dates.hpp"
 #include "platform/winapi/windows.hpp"
 #include "tests/client/screens/screens_fixture.hpp"
 #include "tests/support/param_name.hpp"
+
+#include <array>
+#include <optional>
 
 namespace {
 
@@ -260,14 +266,16 @@ TEST_F(InteractForm, ALoadCharacterNameFoundNowhereIsNotedAndTheDialogStays) {
 
 class TargetList : public InteractForm {
   protected:
-    // Fills the list as the front end will: entries with their item data, the text box hidden.
-    static void Fill(FrmInteract& d, const std::vector<std::pair<std::string, int>>& entries) {
-        for (const auto& [text, data] : entries) {
-            d.cmbCharacter.AddItem(text);
-            d.cmbCharacter.SetItemData(d.cmbCharacter.NewIndex(), data);
+    // Other members of the local party as users of the game, listed in this order, each
+    // answering with its connection id.
+    static void Targets(const std::vector<std::pair<std::string, int>>& entries) {
+        int member = 1;
+        for (const auto& [name, id] : entries) {
+            auto& user = vx::GameUsersData().users[std::to_string(member)];
+            user.CharName = name;
+            user.ConnectionID = id;
+            user.CIIndex = static_cast<std::int16_t>(member++);
         }
-        d.cmbCharacter.SetVisible(true);
-        d.txtQuestion.SetVisible(false);
     }
     static void Choose(FrmInteract& d, const std::string& typed) {
         d.cmbCharacter.SetText(typed);
@@ -276,18 +284,18 @@ class TargetList : public InteractForm {
 };
 
 TEST_F(TargetList, OneEntryBeginningWithTheTextAnswersItsItemData) {
+    Targets({{"Bob", 11}, {"Tara", 12}});
     EXPECT_EQ(Ask("GIVE",
                   [](FrmInteract& d) {
-                      Fill(d, {{"Bob", 11}, {"Tara", 12}});
                       Choose(d, "ta");
                   }),
               "12");
 }
 
 TEST_F(TargetList, AnExactMatchWinsOverEntriesThatOnlyBeginWithTheText) {
+    Targets({{"Bobby", 10}, {"Bob", 11}, {"Boris", 12}});
     EXPECT_EQ(Ask("GIVE",
                   [](FrmInteract& d) {
-                      Fill(d, {{"Bobby", 10}, {"Bob", 11}, {"Boris", 12}});
                       Choose(d, "bob");
                   }),
               "11");
@@ -306,9 +314,9 @@ TEST_P(ListNotes, AnUnclearTextIsNotedAndTheDialogStays) {
     LetTimePass();
     std::string during, after;
     bool stays = false;
+    Targets({{"Bob", 11}, {"Boris", 12}});
     EXPECT_EQ(Ask("GIVE",
                   [&](FrmInteract& d) {
-                      Fill(d, {{"Bob", 11}, {"Boris", 12}});
                       onTurn = [&] { during = d.cmbCharacter.Text(); };
                       Choose(d, GetParam().typed);
                       after = d.cmbCharacter.Text();
@@ -330,9 +338,9 @@ INSTANTIATE_TEST_SUITE_P(Texts, ListNotes,
 
 TEST_F(TargetList, AfterAnAmbiguousTextTheLastMatchShownCanBeChosen) {
     LetTimePass();
+    Targets({{"Bob", 11}, {"Boris", 12}});
     EXPECT_EQ(Ask("GIVE",
                   [&](FrmInteract& d) {
-                      Fill(d, {{"Bob", 11}, {"Boris", 12}});
                       Choose(d, "bo");
                       input::PressKey(d, VK_RETURN);
                   }),
@@ -340,9 +348,9 @@ TEST_F(TargetList, AfterAnAmbiguousTextTheLastMatchShownCanBeChosen) {
 }
 
 TEST_F(TargetList, AnEmptyListTextDoesNothing) {
+    Targets({{"Bob", 11}});
     EXPECT_EQ(Ask("GIVE",
                   [](FrmInteract& d) {
-                      Fill(d, {{"Bob", 11}});
                       Choose(d, "");
                       EXPECT_TRUE(d.Visible());
                       input::PressKey(d, VK_ESCAPE);
@@ -351,11 +359,284 @@ TEST_F(TargetList, AnEmptyListTextDoesNothing) {
 }
 
 TEST_F(TargetList, TheListIndexChosenIsRememberedForTheNextList) {
+    Targets({{"Bob", 11}, {"Boris", 12}, {"Tara", 13}});
     Ask("GIVE", [](FrmInteract& d) {
-        Fill(d, {{"Bob", 11}, {"Boris", 12}, {"Tara", 13}});
         Choose(d, "tara");
     });
     EXPECT_EQ(dialog.RememberedListIndex(), 2);
+}
+
+// ---- the targets by keyword ------------------------------------------------------------------
+
+class ConnectedUsers : public vx::UsersLink {
+  public:
+    bool MultiplayerMode() override { return true; }
+};
+
+// Ann (the party's first member, at 5,2,7 in cell group 3) and Bob (the second member) with
+// three other players around them.
+class KeywordTargets : public InteractForm {
+  protected:
+    void SetUp() override {
+        InteractForm::SetUp();
+        auto& party = vx::Party();
+        party.PartyCharacters.resize(2);
+        auto& ann = party.Member(0);
+        ann.Name = vx::PadText("Ann", 30);
+        ann.MazeX = 5;
+        ann.MazeLevel = 2;
+        ann.MazeZ = 7;
+        ann.CellGroup = 3;
+        party.Member(1).Name = vx::PadText("Bob", 30);
+        User("1", "Ann", 0, 1, 3, {5, 2, 7}, true, 10, 0, -1);
+        User("2", "Bob", 1, 2, 3, {5, 2, 7}, true, 10, 0, -1);
+        User("3", "Cid", -1, 3, 3, {6, 2, 8}, true, 0, 1, -1);
+        User("4", "Dee", -1, 4, 9, {5, 2, 7}, true, 0, 1, 2);
+        User("5", "Eve", -1, 5, 3, {9, 2, 7}, false, 5, 0, -1);
+    }
+    static void User(const std::string& key, const std::string& name, int member, int connection, int group,
+                     std::array<int, 3> place, bool inGame, int hits, int dead, int carried) {
+        auto& user = vx::GameUsersData().users[key];
+        user.CharName = name;
+        user.CIIndex = static_cast<std::int16_t>(member);
+        user.ConnectionID = connection;
+        user.SetGroup(static_cast<std::int16_t>(group));
+        user.SetLocationX(static_cast<std::int16_t>(place[0]));
+        user.SetLocationY(static_cast<std::int16_t>(place[1]));
+        user.SetLocationZ(static_cast<std::int16_t>(place[2]));
+        user.InGame = inGame;
+        user.Hits = static_cast<std::int16_t>(hits);
+        user.Dead = static_cast<std::int16_t>(dead);
+        user.Carried = static_cast<std::int16_t>(carried);
+    }
+    // What the dialog offers for `keyword`: the entries as "name=data", or the empty list's text.
+    struct Offer {
+        std::vector<std::string> entries;
+        std::string text;
+        bool listEnabled = true;
+        bool okEnabled = true;
+        bool textBoxVisible = true;
+    };
+    Offer Look(const std::string& keyword) {
+        Offer offer;
+        Ask(keyword, [&](FrmInteract& d) {
+            for (int i = 0; i < d.cmbCharacter.ListCount(); ++i)
+                offer.entries.push_back(d.cmbCharacter.List(i) + "=" + std::to_string(d.cmbCharacter.ItemData(i)));
+            offer.text = d.cmbCharacter.Text();
+            offer.listEnabled = d.cmbCharacter.Enabled();
+            offer.okEnabled = d.imgCommand(FrmInteract::kOK).Enabled();
+            offer.textBoxVisible = d.txtQuestion.Visible();
+            input::PressKey(d, VK_ESCAPE);
+        });
+        return offer;
+    }
+};
+
+struct KeywordCase {
+    std::string name;
+    std::string keyword;
+    bool connected;
+    std::vector<std::string> entries; // empty: the list says `emptyText`
+    std::string emptyText;
+};
+
+class TargetsByKeyword : public KeywordTargets, public testing::WithParamInterface<KeywordCase> {};
+
+TEST_P(TargetsByKeyword, FollowTheKeywordsRule) {
+    const auto& c = GetParam();
+    ConnectedUsers connected;
+    std::optional<vx::ScopedService<vx::UsersLink>> link;
+    if (c.connected) link.emplace(connected);
+    const Offer offer = Look(c.keyword);
+    EXPECT_EQ(offer.entries, c.entries);
+    EXPECT_FALSE(offer.textBoxVisible);
+    if (c.entries.empty()) {
+        EXPECT_EQ(offer.text, c.emptyText);
+        EXPECT_FALSE(offer.listEnabled);
+        EXPECT_FALSE(offer.okEnabled);
+    } else {
+        EXPECT_EQ(offer.text + "=" + offer.entries[0].substr(offer.entries[0].find('=') + 1), offer.entries[0])
+            << "the first entry is selected";
+        EXPECT_TRUE(offer.okEnabled);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keywords, TargetsByKeyword,
+    testing::ValuesIn(std::vector<KeywordCase>{
+        {"SpellListsEveryOtherName", "SPELL", false, {"Bob=2", "Cid=3", "Dee=4", "Eve=5"}, ""},
+        {"SpellHealLikewise", "SPELLHEAL", true, {"Bob=2", "Cid=3", "Dee=4", "Eve=5"}, ""},
+        {"GiveAloneListsTheOtherMembers", "GIVE", false, {"Bob=2"}, ""},
+        {"GiveConnectedListsThoseInPlace", "GIVE", true, {"Bob=2", "Dee=4"}, ""},
+        {"RaiseListsTheDeadInPlace", "SPELLRAISE", false, {"Dee=4"}, ""},
+        {"RaiseConnectedSkipsTheCarried", "SPELLRAISE", true, {}, "No characters here to resurrect!"},
+        {"PickupConnectedSkipsTheCarried", "PICKUP", true, {}, "No other characters in the area!"},
+        {"RescueListsTheDead", "RESCUE", false, {"Cid=3", "Dee=4"}, ""},
+        {"FetchLikewise", "FETCH", true, {"Cid=3", "Dee=4"}, ""},
+        {"LocateAloneListsThePartysUsers", "LOCATE", false, {"Ann=1", "Bob=2"}, ""},
+        {"LocateConnectedListsTheGroupInGame", "LOCATE", true, {"Ann=1", "Bob=2", "Cid=3"}, ""},
+        {"JoinListsNeighboursOutsideTheParty", "JOIN", true, {"Cid=3"}, ""},
+    }),
+    vxtest::ParamName());
+
+struct EmptyTextCase {
+    std::string name;
+    std::string keyword;
+    bool connected;
+    std::string text;
+};
+
+class EmptyTargetTexts : public InteractForm, public testing::WithParamInterface<EmptyTextCase> {};
+
+TEST_P(EmptyTargetTexts, SayWhyNobodyIsListed) {
+    const auto& c = GetParam();
+    ConnectedUsers connected;
+    std::optional<vx::ScopedService<vx::UsersLink>> link;
+    if (c.connected) link.emplace(connected);
+    std::string text;
+    bool okEnabled = true;
+    EXPECT_EQ(Ask(c.keyword,
+                  [&](FrmInteract& d) {
+                      text = d.cmbCharacter.Text();
+                      okEnabled = d.imgCommand(FrmInteract::kOK).Enabled();
+                      // Enter confirms nothing while OK is disabled.
+                      input::PressKey(d, VK_RETURN);
+                      EXPECT_TRUE(d.Visible());
+                      input::PressKey(d, VK_ESCAPE);
+                  }),
+              "-1");
+    EXPECT_EQ(text, c.text);
+    EXPECT_FALSE(okEnabled);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keywords, EmptyTargetTexts,
+                         testing::ValuesIn(std::vector<EmptyTextCase>{
+                             {"Pickup", "PICKUP", false, "No other characters in the area!"},
+                             {"Join", "JOIN", false, "No other characters in the area!"},
+                             {"HealAlone", "SPELLHEAL", false, "No characters in the party!"},
+                             {"GiveConnected", "GIVE", true, "No characters in the area!"},
+                             {"Raise", "SPELLRAISE", false, "No characters here to resurrect!"},
+                             {"Spell", "SPELL", false, "No characters available for this selection!"},
+                             {"Rescue", "RESCUE", false, "No characters available for this selection!"},
+                             {"Locate", "LOCATE", false, "No characters available for this selection!"},
+                             {"Fetch", "FETCH", false, "No characters available for this selection!"},
+                         }),
+                         vxtest::ParamName());
+
+struct CompanionCase {
+    std::string name;
+    std::string keyword;
+    std::vector<bool> shown; // buttons 0 to 3
+};
+
+class CompanionOffers : public InteractForm, public testing::WithParamInterface<CompanionCase> {};
+
+// Slot 0 living and bound, 1 living and unbound, 2 dead, 3 empty.
+TEST_P(CompanionOffers, ShowTheButtonsOfTheKeywordsCompanions) {
+    auto& companions = vx::Party().Member(0).Companions;
+    companions[0] = {};
+    companions[0].Hits = 5;
+    companions[0].BindLevel = 2;
+    companions[1] = {};
+    companions[1].Hits = 4;
+    companions[2] = {};
+    companions[2].Hits = 0;
+    companions[3] = {};
+    companions[3].MonsterType = -1;
+    std::vector<bool> shown;
+    std::vector<std::string> tags;
+    Ask(GetParam().keyword, [&](FrmInteract& d) {
+        for (int i = 0; i < FrmInteract::kCompanionButtons; ++i) {
+            shown.push_back(d.imgCommand(i).Visible());
+            tags.push_back(d.imgCommand(i).Tag());
+        }
+        input::PressKey(d, VK_ESCAPE);
+    });
+    EXPECT_EQ(shown, GetParam().shown);
+    for (int i = 0; i < FrmInteract::kCompanionButtons; ++i)
+        EXPECT_EQ(tags[static_cast<std::size_t>(i)], GetParam().shown[static_cast<std::size_t>(i)] ? std::to_string(i) : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Keywords, CompanionOffers,
+                         testing::ValuesIn(std::vector<CompanionCase>{
+                             {"HealOffersTheLiving", "SPELLHEAL", {true, true, false, false}},
+                             {"RaiseOffersTheDead", "SPELLRAISE", {false, false, true, false}},
+                             {"CompOffersTheBoundLiving", "COMP", {true, false, false, false}},
+                         }),
+                         vxtest::ParamName());
+
+TEST_F(InteractForm, ARaiseWithOnlyADeadCompanionAnswersItsButton) {
+    auto& companions = vx::Party().Member(0).Companions;
+    for (auto& companion : companions)
+        companion.MonsterType = -1;
+    companions[2] = {};
+    companions[2].Hits = 0;
+    std::string text;
+    bool okEnabled = true;
+    EXPECT_EQ(Ask("SPELLRAISE",
+                  [&](FrmInteract& d) {
+                      text = d.cmbCharacter.Text();
+                      okEnabled = d.imgCommand(FrmInteract::kOK).Enabled();
+                      input::Click(d.imgCommand(2));
+                  }),
+              "-12");
+    EXPECT_EQ(text, "No characters here to resurrect!");
+    EXPECT_FALSE(okEnabled);
+}
+
+TEST_F(InteractForm, CompWithoutABoundCompanionSaysSoAndDisablesTheAnswer) {
+    for (auto& companion : vx::Party().Member(0).Companions)
+        companion.MonsterType = -1;
+    std::string text;
+    bool boxEnabled = true, okEnabled = true;
+    EXPECT_EQ(Ask("COMP",
+                  [&](FrmInteract& d) {
+                      text = d.txtQuestion.Text();
+                      boxEnabled = d.txtQuestion.Enabled();
+                      okEnabled = d.imgCommand(FrmInteract::kOK).Enabled();
+                      input::PressKey(d, VK_RETURN);
+                      EXPECT_TRUE(d.Visible()) << "the message is no answer";
+                      input::PressKey(d, VK_ESCAPE);
+                  }),
+              "-1");
+    EXPECT_EQ(text, "No bound companions to select!");
+    EXPECT_FALSE(boxEnabled);
+    EXPECT_FALSE(okEnabled);
+}
+
+TEST_F(KeywordTargets, ThePreviousListIndexIsPreselectedWhenTheListIsLongEnough) {
+    Ask("SPELL", [](FrmInteract& d) {
+        d.cmbCharacter.SetText("Dee");
+        input::PressKey(d, VK_RETURN);
+    });
+    ASSERT_EQ(dialog.RememberedListIndex(), 2);
+    std::string preselected;
+    Ask("RESCUE", [&](FrmInteract& d) {
+        preselected = d.cmbCharacter.Text();
+        input::PressKey(d, VK_ESCAPE);
+    });
+    EXPECT_EQ(preselected, "Cid") << "two entries: the first is selected";
+    Ask("SPELLHEAL", [&](FrmInteract& d) {
+        preselected = d.cmbCharacter.Text();
+        input::PressKey(d, VK_ESCAPE);
+    });
+    EXPECT_EQ(preselected, "Dee");
+}
+
+TEST_F(KeywordTargets, ADeathWhileTheDialogIsOpenRefillsIt) {
+    std::vector<std::string> before, after;
+    Ask("RESCUE", [&](FrmInteract& d) {
+        for (int i = 0; i < d.cmbCharacter.ListCount(); ++i)
+            before.push_back(d.cmbCharacter.List(i));
+        vx::GameUsersData().users["5"].Dead = 1;
+        d.Initialize();
+        d.UpdateCharData("UPDATE");
+        for (int i = 0; i < d.cmbCharacter.ListCount(); ++i)
+            after.push_back(d.cmbCharacter.List(i));
+        input::PressKey(d, VK_ESCAPE);
+    });
+    EXPECT_EQ(before, (std::vector<std::string>{"Cid", "Dee"}));
+    EXPECT_EQ(after, (std::vector<std::string>{"Cid", "Dee", "Eve"}));
 }
 
 // ---- who may answer -------------------------------------------------------------------------
@@ -379,7 +660,13 @@ TEST_F(InteractForm, ASpellWithOnlyTheCasterToChooseIsAnsweredWithoutTheDialog) 
     EXPECT_FALSE(shown);
     // Outside play the same keyword is asked.
     vx::Flags().InGame = false;
-    EXPECT_EQ(Ask("SPELLHEAL", [](FrmInteract& d) { Answer(d, "x"); }), "x");
+    EXPECT_EQ(Ask("SPELLHEAL",
+                  [&](FrmInteract& d) {
+                      shown = true;
+                      input::PressKey(d, VK_ESCAPE);
+                  }),
+              "-1");
+    EXPECT_TRUE(shown);
 }
 
 TEST_F(InteractForm, AClickOutsideTheDialogCancelsIt) {

@@ -7,7 +7,16 @@
 #include "client/rules/table_lookups.hpp"
 #include "client/rules/users_link.hpp"
 #include "client/screens/frm_menu.hpp"
+#include "client/screens/frm_interact.hpp"
 #include "client/screens/frm_options_audio.hpp"
+#include "client/data/data_paths.hpp"
+#include "client/data/secured_files.hpp"
+#include "client/rules/game_rule_hooks.hpp"
+#include "client/rules/party_leader.hpp"
+#include "client/rules/rules_tables.hpp"
+#include "client/rules/record_forms.hpp"
+#include "platform/vbrt/files.hpp"
+#include "platform/winapi/windows.hpp"
 #include "client/foundation/graphic_helpers.hpp"
 #include "tests/client/foundation/foundation_fixture.hpp"
 #include "tests/support/param_name.hpp"
@@ -386,6 +395,62 @@ TEST_F(MainMenu, ACharacterThatCannotBeReadIsToldAndNotRemembered) {
     EXPECT_EQ(boxes.asked[0].title, "Load Character");
     EXPECT_EQ(vx::ReadSetting("Character"), "");
     EXPECT_EQ(vx::ReadSetting("MPCharacter"), "");
+}
+
+// Characters stored in the loaded system's character file, in slots 1, 2, ...; the party is
+// empty again afterwards.
+void StoreCharacters(const std::string& folder, const std::vector<std::pair<std::string, int>>& characters) {
+    std::filesystem::create_directories(folder);
+    const int fn = vb::FreeFile();
+    vb::OpenBinary(fn, vx::sysGetFileName(vx::kCharacterFileName));
+    vb::UseMemoryImage(fn, vx::CharacterFileImage::Empty().bytes());
+    ASSERT_TRUE(vx::QVEncryptFile(fn, false, vx::System().SystemOwnerValue));
+    vb::CloseFile(fn);
+    std::int16_t key = 0;
+    for (const auto& [name, multiplayer] : characters) {
+        vx::Party().PartyCharacters.assign(1, vx::CharacterRecord{});
+        auto& record = vx::Party().Member(0);
+        record.Name = vx::PadText(name, 30);
+        record.SystemCode = vx::System().LoadedSystemHeader.SystemCode;
+        record.MultiplayerCharacter = multiplayer;
+        record.CellGroup = -1;
+        record.UserKey = ++key;
+        record.MaxHits = 12;
+        record.Hits = 12;
+        ASSERT_EQ(vx::SaveCharacterRecord(0), 0) << name;
+    }
+    vx::Party().PartyCharacters.assign(1, vx::CharacterRecord{});
+    vx::Party().Member(0).Name = std::string(30, ' ');
+}
+
+TEST_F(MainMenu, AStoredCharacterChosenInTheListIsLoadedNamedAndRemembered) {
+    vx::System().LoadedSystemHeader.SystemCode = "VEXMOR-TEST";
+    vx::RulesData().GuildTable.assign(1, vx::GuildRecord{}); // the loaded member's level is looked up
+    StoreCharacters(dir.folder() + "System/Vexmor", {{"Aric", 0}, {"Bela", 1}, {"Cora", 0}});
+    vx::screens::FrmInteract dialog;
+    vx::ScopedService<vx::InteractDialog> dialogSlot{dialog};
+    vx::RulesPartyLeader leader;
+    vx::ScopedService<vx::PartyLeader> leaderSlot{leader};
+    vx::GameRuleHooks rules;
+    vx::ScopedService<vx::RuleHooks> rulesSlot{rules};
+    std::vector<std::string> listed;
+    pump.onPump = [&] {
+        boxes.AnswerNewest();
+        if (!dialog.Visible()) return;
+        for (int i = 0; i < dialog.cmbCharacter.ListCount(); ++i)
+            listed.push_back(dialog.cmbCharacter.List(i) + "=" + std::to_string(dialog.cmbCharacter.ItemData(i)));
+        dialog.cmbCharacter.SetText("cora");
+        forms::input::PressKey(dialog, VK_RETURN);
+    };
+    menu.Load();
+    ASSERT_TRUE(menu.modLoadCharacter(0)) << (boxes.asked.empty() ? "" : boxes.asked[0].prompt);
+    EXPECT_EQ(listed, (std::vector<std::string>{"Aric=1", "Cora=3"})) << "single-player characters only";
+    EXPECT_EQ(vx::TrimmedName(vx::Party().Member(0).Name), "Cora");
+    EXPECT_EQ(vx::ReadSetting("Character"), "Cora");
+    ASSERT_TRUE(menu.modUpdateGameStatus());
+    EXPECT_NE(menu.lblInformation.Caption().find("Cora"), std::string::npos) << menu.lblInformation.Caption();
+    EXPECT_TRUE(reports.empty()) << reports.front();
+    EXPECT_TRUE(boxes.asked.empty());
 }
 
 } // namespace

@@ -1,0 +1,26 @@
+#include "client/screens/choice_dialogs.hpp"
+
+#include "client/screens/frm_interact.hpp"
+#include "client/screens/frm_item_interact.hpp"
+
+namespace vx::screens {
+
+int DialogPlayScreens::GetDestinationSlot(int index, const std::string& itemName) {
+    return itemInteract_.GetDestinationSlot(index, itemName);
+}
+
+bool DialogPlayScreens::ChoiceDialogLoaded() {
+    return forms::IsFormLoaded(interact_);
+}
+
+void DialogPlayScreens::HideChoiceDialog() {
+    if (forms::IsFormLoaded(interact_)) interact_.CancelCommand();
+}
+
+void DialogPlayScreens::RefreshChoiceDialog() {
+    if (!forms::IsFormLoaded(interact_)) return;
+    interact_.Initialize();
+    interact_.UpdateCharData("UPDATE");
+}
+
+} // namespace vx::screens

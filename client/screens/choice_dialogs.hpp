@@ -1,0 +1,31 @@
+// The party's windows with the two choice dialogs of play: the target dialog (frmInteract),
+// which the death handling refills or closes, and "No more room!" (frmItemInteract), which
+// the item rules ask when a pack is full.
+#pragma once
+
+#include "client/screens/character_windows.hpp"
+
+namespace vx::screens {
+
+class FrmInteract;
+class FrmItemInteract;
+
+class DialogPlayScreens : public PlayScreens {
+  public:
+    DialogPlayScreens(FrmMain& main, GameMessageLog& log, FrmDungeonMain& dungeon, FrmInteract& interact,
+                      FrmItemInteract& itemInteract)
+        : PlayScreens(main, log, dungeon), interact_(interact), itemInteract_(itemInteract) {}
+
+    int GetDestinationSlot(int index, const std::string& itemName) override;
+    bool ChoiceDialogLoaded() override;
+    // Closes the dialog with the cancel answer, so the waiting caller acts on nothing.
+    void HideChoiceDialog() override;
+    // Refills the targets and lays the dialog out again.
+    void RefreshChoiceDialog() override;
+
+  private:
+    FrmInteract& interact_;
+    FrmItemInteract& itemInteract_;
+};
+
+} // namespace vx::screens
