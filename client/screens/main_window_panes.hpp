@@ -2,6 +2,7 @@
 // small handlers of the two panels: the misc pane's picture buttons and the panels' keys.
 #pragma once
 
+#include "client/screens/info_pane.hpp"
 #include "client/screens/items_pane.hpp"
 #include "client/screens/party_portraits.hpp"
 #include "client/screens/spells_pane.hpp"
@@ -21,6 +22,7 @@ struct MainWindowPanes {
     SpellsPane spells;
     ItemsPane items;
     PartyPortraits portraits;
+    InfoPane info;
 };
 
 } // namespace vx::screens
