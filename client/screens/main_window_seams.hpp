@@ -23,6 +23,8 @@ class MainWindowSeams {
     virtual void imgCast_Click() {}
     // The floating message window's pane while it is loaded, else null.
     virtual MessagesPane* FloatingMessages() { return nullptr; }
+    // Opens the floating message window (a double-click on a message line).
+    virtual void ShowFloatingMessages() {}
 };
 
 } // namespace vx::screens
