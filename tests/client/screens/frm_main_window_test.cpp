@@ -3,7 +3,10 @@
 // showing the log and the open chat line, and its pictures are saved as screenshots.
 // Without a display on the xcb platform the tests are skipped.
 #include "client/foundation/program_flags.hpp"
+#include "client/data/game_tables.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/rules_tables.hpp"
+#include "client/rules/spell_record.hpp"
 #include "client/screens/frm_main.hpp"
 #include "platform/forms/input.hpp"
 #include "tests/client/screens/main_window_fixture.hpp"
@@ -71,6 +74,41 @@ TEST_F(MainWindowOnX, TheCityLayoutInARealWindow) {
     EXPECT_TRUE(main->picCharData[0].Visible());
     EXPECT_TRUE(main->picCharData[1].Visible());
     const std::string shot = forms::input::SaveScreenshot(*main, "xvfb-main-window-city");
+    EXPECT_TRUE(std::filesystem::exists(shot)) << shot;
+}
+
+// The misc page describing a spell, as a player sees it after picking the spell's Info.
+TEST_F(MainWindowOnX, TheInfoPaneDescribesASpell) {
+    vx::GuildRecord guild;
+    guild.Name = "Sorcerer";
+    vx::RulesData().GuildTable = {guild};
+    vx::Party().PartyCharacters.assign(1, vx::CharacterRecord{});
+    vx::Party().Member(0).Guilds[0].Level = 3;
+    vx::SpellRecord spell;
+    spell.Name = "Fire Dart";
+    spell.Class = 0;
+    spell.Power = 6;
+    spell.ExtraPower = 3;
+    spell.Groups = 1;
+    spell.MaxPerGroup = 2;
+    spell.Range = 4;
+    spell.ResistanceKind = 0;
+    spell.InfoText = -1;
+    spell.StatRequirement[1] = 11;
+    spell.GuildLevel[0] = 1;
+    spell.GuildFactor[0] = 2;
+    auto& spells = vx::Tables().spells;
+    spells.SpellTable = {vx::ToSpellTableEntry(spell), vx::SpellTableEntry{}};
+    spells.SpellCount = 1;
+    main->modConfigureUI();
+    main->QVActivateDataSection(0, 3);
+    main->lblCall.SetTag("5|0|0|0|0|0");
+    main->FormCallback("UPDATE");
+    forms::DoEvents();
+    EXPECT_EQ(main->Panes().info.lblPaneMiscInfo.Caption(), "Fire Dart");
+    EXPECT_TRUE(main->Panes().info.lblPaneMiscDescription.Caption().starts_with("Stats Req:Int (11)\r\n"));
+    EXPECT_TRUE(main->picStatPane[3].Visible());
+    const std::string shot = forms::input::SaveScreenshot(*main, "xvfb-main-window-info");
     EXPECT_TRUE(std::filesystem::exists(shot)) << shot;
 }
 
