@@ -4,6 +4,7 @@
 
 #include "client/screens/info_pane.hpp"
 #include "client/screens/items_pane.hpp"
+#include "client/screens/network_events.hpp"
 #include "client/screens/party_portraits.hpp"
 #include "client/screens/spells_pane.hpp"
 #include "client/screens/stat_pane.hpp"
@@ -23,6 +24,8 @@ struct MainWindowPanes {
     ItemsPane items;
     PartyPortraits portraits;
     InfoPane info;
+    // The events of the TCP and echo controls.
+    MainWindowNetwork network;
 };
 
 } // namespace vx::screens

@@ -97,7 +97,7 @@ const std::set<std::string> kInstalledSlots = {
 // device context; the end of the program exits the process; new identifiers are random; the
 // sound library bound by name; the spells' own effects).
 const std::set<std::string> kDefaultSlots = {
-    "MultiplayerHooks", "ServerLink",
+    "MultiplayerHooks", "MultiplayerConnection", "ServerLink",
     "CityHooks",       "UsersLink",    "TextMeasurer",        "ProgramEnd",
     "SoundLibrary",    "SpellEffectHandlers",
     "IdentifierSource", "screens::CharacterRoster",
