@@ -59,6 +59,14 @@ void InfoPane::Show(const std::array<int, 6>& numbers, const char* procedure) {
 void InfoPane::Apply(const InfoView& view) {
     if (view.title) lblPaneMiscInfo.SetCaption(*view.title);
     if (view.data) lblPaneMiscData.SetCaption(*view.data);
+    if (view.infoButton) form_.Panes().stats.panMiscInfo.SetVisible(*view.infoButton);
+    if (view.talkButton) form_.panMiscTalk.SetVisible(*view.talkButton);
+    if (view.description) lblPaneMiscDescription.SetCaption(*view.description);
+    if (view.clearTags) {
+        lblPaneMiscDescription.SetTag("");
+        form_.Panes().stats.panMiscInfo.SetTag("");
+    }
+    // The picture last: one the renderer cannot give is reported without hiding the texts.
     switch (view.picture) {
     case InfoView::Picture::Keep: break;
     case InfoView::Picture::Hide: imgGraphic.SetVisible(false); break;
@@ -73,13 +81,6 @@ void InfoPane::Apply(const InfoView& view) {
         imgGraphic.SetPicture(CreateCompanionPicture(monster));
         break;
     }
-    }
-    if (view.infoButton) form_.Panes().stats.panMiscInfo.SetVisible(*view.infoButton);
-    if (view.talkButton) form_.panMiscTalk.SetVisible(*view.talkButton);
-    if (view.description) lblPaneMiscDescription.SetCaption(*view.description);
-    if (view.clearTags) {
-        lblPaneMiscDescription.SetTag("");
-        form_.Panes().stats.panMiscInfo.SetTag("");
     }
 }
 

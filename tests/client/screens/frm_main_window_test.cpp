@@ -79,6 +79,8 @@ TEST_F(MainWindowOnX, TheCityLayoutInARealWindow) {
 
 // The misc page describing a spell, as a player sees it after picking the spell's Info.
 TEST_F(MainWindowOnX, TheInfoPaneDescribesASpell) {
+    vxtest::BitmapRenderer renderer;
+    vx::ScopedService<vx::RendererExports> rendererSlot{renderer};
     vx::GuildRecord guild;
     guild.Name = "Sorcerer";
     vx::RulesData().GuildTable = {guild};
@@ -106,7 +108,8 @@ TEST_F(MainWindowOnX, TheInfoPaneDescribesASpell) {
     main->FormCallback("UPDATE");
     forms::DoEvents();
     EXPECT_EQ(main->Panes().info.lblPaneMiscInfo.Caption(), "Fire Dart");
-    EXPECT_TRUE(main->Panes().info.lblPaneMiscDescription.Caption().starts_with("Stats Req:Int (11)\r\n"));
+    EXPECT_TRUE(main->Panes().info.lblPaneMiscDescription.Caption().starts_with("Stats Req:Int (11)\r\n"))
+        << main->Panes().info.lblPaneMiscDescription.Caption() << (reports.empty() ? "" : reports.front());
     EXPECT_TRUE(main->picStatPane[3].Visible());
     const std::string shot = forms::input::SaveScreenshot(*main, "xvfb-main-window-info");
     EXPECT_TRUE(std::filesystem::exists(shot)) << shot;

@@ -462,6 +462,18 @@ TEST_F(InfoPaneTest, AMissingInfoFileShowsAnEmptyText) {
     EXPECT_EQ(Description(), "");
 }
 
+// A renderer without the picture: the error is reported and the texts are still shown.
+TEST_F(InfoPaneTest, AMissingPictureKeepsTheTexts) {
+    vx::RendererExports none;
+    vx::ScopedService<vx::RendererExports> noneSlot{none};
+    SetSpells({Spell(9, 0, 10)});
+    Show("5|0|0|0|0|0");
+    EXPECT_EQ(MiscTitle(), "Spark");
+    EXPECT_EQ(Description(), "Stats Req: <none>\r\nSpecial:Heals wounds\r\n" + kCastLine);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("qvcharShowInfo"), std::string::npos) << reports[0];
+}
+
 TEST_F(InfoPaneTest, OtherKindsLeaveThePage) {
     SetDescribedThings();
     for (const char* tag : {"2|0|0|0|0|0", "3|0|0|0|0|0", "9|0|0|0|0|0", "0|0|0|0|0|0"}) {
