@@ -32,6 +32,7 @@
 #include "client/rules/party_leader.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_services.hpp"
+#include "client/screens/automap_annotations.hpp"
 #include "client/screens/character_roster_windows.hpp"
 #include "client/screens/character_windows.hpp"
 #include "client/screens/choice_dialogs.hpp"
@@ -39,6 +40,7 @@
 #include "client/screens/frm_interact.hpp"
 #include "client/screens/frm_item_interact.hpp"
 #include "client/screens/frm_main.hpp"
+#include "client/screens/frm_messages_float.hpp"
 #include "client/screens/frm_message_box.hpp"
 #include "client/screens/front_end_screens.hpp"
 #include "client/screens/key_commands.hpp"
@@ -69,8 +71,17 @@ class DesktopClipboard : public ClipboardHooks {
 
 // The front end: the welcome screen and the main menu, the character windows of play and
 // the fight orders (a rule call).
+// The floating message window, made with the main window and its log.
+screens::FrmMessagesFloat*& FloatingWindow() {
+    static screens::FrmMessagesFloat* window = nullptr;
+    return window;
+}
+
 class ClientFrontEnd : public screens::FrontEndScreens {
   public:
+    void UnloadFloatingMessages() override {
+        if (auto* floating = FloatingWindow(); floating != nullptr && floating->Loaded()) floating->Unload();
+    }
     void LoadFight(int cellGroup, int member) override { qvmulLoadFight(cellGroup, member); }
     void LoadCharacterWindows() override { screens::charLoadCharacterWindows(); }
     void UnloadCharacterWindows() override { screens::qvcharUnloadWindows(); }
@@ -169,6 +180,13 @@ class ClientMainWindowSeams : public screens::PlayKeys {
     explicit ClientMainWindowSeams(screens::FrmMain& main) : PlayKeys(main), main_(main) {}
     void imgCast_Click() override { main_.Panes().spells.imgCast_Click(); }
     void modUpdatePartyInfo() override { main_.Panes().portraits.modUpdatePartyInfo(); }
+    screens::MessagesPane* FloatingMessages() override {
+        auto* floating = FloatingWindow();
+        return floating != nullptr && floating->Loaded() ? floating : nullptr;
+    }
+    void ShowFloatingMessages() override {
+        if (auto* floating = FloatingWindow(); floating != nullptr) floating->Open();
+    }
     // The stat pane's hits bar (or a portrait's) by the shown member's ailments.
     void vxsSetCharacterHitsGraphic(int member, bool portrait) override {
         const std::string key = std::to_string(Party().Member(member).UserKey);
@@ -213,6 +231,9 @@ void WireClient() {
     // The main menu's character windows.
     static screens::CharacterRosterWindows roster;
     InstallService<screens::CharacterRoster>(&roster);
+    // The automap menu's notes, kept in the game system's files.
+    static screens::FileAutomapAnnotations annotations;
+    InstallService<screens::AutomapAnnotations>(&annotations);
     static GameSystemLoadHooks load;
     InstallService<SystemLoadHooks>(&load);
     static PackedSystemInstaller installer;
@@ -290,6 +311,8 @@ void WireClient() {
     messageLog.SetMainPane(main);
     main->SetMessageLog(&messageLog);
     InstallService<MessageLogHooks>(&messageLog);
+    static auto* floatingMessages = new screens::FrmMessagesFloat(messageLog, *main);
+    FloatingWindow() = floatingMessages;
     // The dungeon screen (a child of the main window, also living for the whole run): the
     // view's window, its text areas, timers, breath gauge and chest panel.
     static auto* dungeon = new screens::FrmDungeonMain();

@@ -1,5 +1,6 @@
 #include "client/screens/frm_main.hpp"
 #include "client/screens/main_window_panes.hpp"
+#include "client/screens/main_window_seams.hpp"
 
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/form_layout.hpp"
@@ -156,6 +157,7 @@ void FrmMain::BuildControls() {
     first.SetFontName("Arial");
     first.SetFontSize(8.25f);
     first.SetToolTipText("Double-click on a message to switch to the sizeable window");
+    lblMessage_.Handle(&forms::Label::OnDblClick, [](int) { Seams().ShowFloatingMessages(); });
     rtvScrollbarMessages.SetContainer(picItemPane[5]);
     rtvScrollbarMessages.Move(Px(368), Px(2), Px(16), Px(5 * kLabelHeight));
     rtvScrollbarMessages.SetOrientation(1);

@@ -317,7 +317,7 @@ void FrmMain::FormCallback(const std::string& value) {
                     numbers[n] = static_cast<int>(RoundEven(vb::Val(piece)));
                     start = bar == std::string::npos ? tag.size() + 1 : bar + 1;
                 }
-                Seams().qvcharShowInfo(numbers);
+                Panes().info.qvcharShowInfo(numbers);
             }
         }
     } catch (const vb::RuntimeError& error) {

@@ -20,8 +20,9 @@ void LightOnHover(forms::SSPanel& button, int picture) {
 
 } // namespace
 
-MainWindowPanes::MainWindowPanes(FrmMain& form) : stats(form), spells(form), items(form), portraits(form),
-      companions(form), popup(form) {
+MainWindowPanes::MainWindowPanes(FrmMain& form)
+    : stats(form), spells(form), items(form), portraits(form), companions(form), popup(form), info(form),
+      network(form.lblPing) {
     LightOnHover(stats.panMiscInfo, kMiscInfoPicture);
     LightOnHover(form.panMiscTalk, kMiscTalkPicture);
     // Keys the panels do not use themselves go to the common key commands.

@@ -4,7 +4,9 @@
 
 #include "client/screens/companion_slots.hpp"
 #include "client/screens/frm_popup.hpp"
+#include "client/screens/info_pane.hpp"
 #include "client/screens/items_pane.hpp"
+#include "client/screens/network_events.hpp"
 #include "client/screens/party_portraits.hpp"
 #include "client/screens/spells_pane.hpp"
 #include "client/screens/stat_pane.hpp"
@@ -26,6 +28,9 @@ struct MainWindowPanes {
     CompanionSlots companions;
     // The popup menu, a window of its own that lives as long as the main window.
     FrmPopup popup;
+    InfoPane info;
+    // The events of the TCP and echo controls.
+    MainWindowNetwork network;
 };
 
 } // namespace vx::screens

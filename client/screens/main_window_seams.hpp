@@ -1,12 +1,10 @@
 // What the main window reaches of the play screens around it that have their own owners:
-// the common key handler, the party portraits, the info pane and the floating message
+// the common key handler, the party portraits and the floating message
 // window. Each does nothing until its owner installs an implementation (nothing is shown,
 // no key is taken).
 #pragma once
 
 #include "client/foundation/service_slot.hpp"
-
-#include <array>
 
 namespace vx::screens {
 
@@ -21,12 +19,12 @@ class MainWindowSeams {
     virtual void modUpdatePartyInfo() {}
     // vxsSetCharacterHitsGraphic: the hit-point bar's picture by the user record's status.
     virtual void vxsSetCharacterHitsGraphic(int /*member*/, bool /*portrait*/) {}
-    // qvcharShowInfo: a spell, an item or a monster in the misc pane.
-    virtual void qvcharShowInfo(const std::array<int, 6>& /*numbers*/) {}
     // imgCast_Click: casts the selected or typed spell.
     virtual void imgCast_Click() {}
     // The floating message window's pane while it is loaded, else null.
     virtual MessagesPane* FloatingMessages() { return nullptr; }
+    // Opens the floating message window (a double-click on a message line).
+    virtual void ShowFloatingMessages() {}
 };
 
 } // namespace vx::screens

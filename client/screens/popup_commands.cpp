@@ -22,7 +22,6 @@
 #include "platform/winapi/windows.hpp"
 
 namespace vx {
-VX_DEFINE_SERVICE(screens::AutomapAnnotations, screens::AutomapAnnotations)
 }
 
 namespace vx::screens {
@@ -274,21 +273,6 @@ void BankCommand(int item) {
 }
 
 } // namespace
-
-bool AutomapAnnotations::modWriteAnnotation(bool) {
-    Message(kAnnotationsNotAvailable);
-    return false;
-}
-
-bool AutomapAnnotations::modGetAnnotation(bool) {
-    Message(kAnnotationsNotAvailable);
-    return false;
-}
-
-bool AutomapAnnotations::modDeleteAnnotation(bool) {
-    Message(kAnnotationsNotAvailable);
-    return false;
-}
 
 bool RunPopupCommand(FrmMain& main, int type, int item) {
     switch (type) {

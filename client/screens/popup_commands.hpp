@@ -4,26 +4,13 @@
 // over the whole party. Refusals and results go to the message log.
 #pragma once
 
-#include "client/foundation/service_slot.hpp"
+#include "client/screens/automap_annotations.hpp"
 
 #include <string>
 
 namespace vx::screens {
 
 class FrmMain;
-
-// The automap annotations of the cell the automap menu was opened on. The annotation pane
-// installs them; until then each answers in the log that annotations are not available.
-class AutomapAnnotations {
-  public:
-    virtual ~AutomapAnnotations() = default;
-    // A new annotation (`edit` false) or the present one rewritten; true when written.
-    virtual bool modWriteAnnotation(bool edit);
-    // The annotation shown when `show`; true when there is one.
-    virtual bool modGetAnnotation(bool show);
-    // The annotation deleted, after the player confirms unless `skipQuestion`; true when deleted.
-    virtual bool modDeleteAnnotation(bool skipQuestion);
-};
 
 // Runs item `item` of menu `type`. False after a refusal that keeps the menu form loaded
 // (guild-issued, traded or cursed items kept, companions kicked out in the city); true
@@ -38,10 +25,5 @@ inline constexpr const char* kCursedItemKept = "You can't drop the item!  It's c
 inline constexpr const char* kOptionsInCombat = "Cannot set default options while in Combat!";
 inline constexpr const char* kKickOutInCity = "You cannot kick out companions in the city!";
 inline constexpr const char* kGoodCompanionSpared = "It is against your ways to attack a Good companion.";
-inline constexpr const char* kAnnotationsNotAvailable = "Automap annotations are not available.";
 
 } // namespace vx::screens
-
-namespace vx {
-VX_DECLARE_SERVICE(screens::AutomapAnnotations);
-}

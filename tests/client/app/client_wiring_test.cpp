@@ -93,7 +93,7 @@ const std::set<std::string> kInstalledSlots = {
     "ViewBridgeServices", "RulesEnvironment", "SpellRoutes",
     "SystemInstaller",    "MessageLogHooks",  "MainWindowHooks", "PartyScreens",
     "WorldRecordsLink", "screens::MainWindowSeams", "DungeonHooks", "screens::CharacterRoster",
-    "RendererDriverInfo",
+    "RendererDriverInfo", "screens::AutomapAnnotations",
 };
 // The slots whose default stays: those of subsystems not built (the message log window, the
 // city screen, the multiplayer client with its link to the server and its users link),
@@ -101,10 +101,10 @@ const std::set<std::string> kInstalledSlots = {
 // device context; the end of the program exits the process; new identifiers are random; the
 // sound library bound by name; the spells' own effects).
 const std::set<std::string> kDefaultSlots = {
-    "MultiplayerHooks", "ServerLink",
+    "MultiplayerHooks", "MultiplayerConnection", "ServerLink",
     "CityHooks",       "UsersLink",    "TextMeasurer",        "ProgramEnd",
     "SoundLibrary",    "SpellEffectHandlers",
-    "IdentifierSource", "screens::AutomapAnnotations",
+    "IdentifierSource",
 };
 
 TEST_F(ClientWiring, EverySlotIsInstalledByTheWiringOrKeepsItsDefaultOnPurpose) {
@@ -514,13 +514,6 @@ const std::vector<std::pair<const char*, std::function<void()>>> kStandIns = {
          EXPECT_FALSE(vx::Users().MultiplayerMode());
          EXPECT_FALSE(vx::Users().ClientConnected());
          EXPECT_TRUE(NotAvailable([] { vx::Users().SendUserInfo(); }));
-     }},
-    {"automap annotations are not there: each command answers false",
-     [] {
-         auto& annotations = vx::Service<vx::screens::AutomapAnnotations>();
-         EXPECT_FALSE(annotations.modWriteAnnotation(false));
-         EXPECT_FALSE(annotations.modGetAnnotation(true));
-         EXPECT_FALSE(annotations.modDeleteAnnotation(true));
      }},
     {"the party screens' windows of other screens are not there; no city screen",
      [] {

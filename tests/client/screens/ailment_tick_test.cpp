@@ -13,6 +13,8 @@
 
 #include <gmock/gmock.h>
 
+#include <filesystem>
+
 namespace vxtest {
 namespace {
 
@@ -176,6 +178,17 @@ TEST_F(AilmentTickTest, AQuicksandDeathEndsTheTick) {
     // The next tick runs for the others.
     Tick();
     EXPECT_EQ(vx::Party().PartyCharacters.back().Hits, 7);
+}
+
+// A lava square burning the leader, as the dungeon window shows it, kept as a picture.
+TEST_F(AilmentTickTest, ALavaSquareBurnsAndIsShown) {
+    auto& leader = vx::Party().Member(0);
+    leader.MazeLevel = 2;
+    Cell(vx::ModLava);
+    vb::ScriptRandom({0.5f, 0.5f, 0.5f, 0.5f});
+    Tick();
+    EXPECT_LT(vx::Party().Member(0).Hits, 50);
+    EXPECT_TRUE(std::filesystem::exists(forms::input::SaveScreenshot(*dungeon, "dungeon_lava_hazard")));
 }
 
 TEST_F(AilmentTickTest, ATickInsideATickReturnsAtOnce) {

@@ -112,46 +112,55 @@ TEST_F(DataPanes, TheUserListIsRefusedOfflineAndShownOnline) {
     EXPECT_FALSE(main->ShowUserList());
 }
 
-// The misc pane redraws from the call tag; the describer calls back into the refresh.
-class NestingSeams : public vxtest::RecordingSeams {
+// The misc pane redraws from the call tag; the renderer, asked for the spell's rune while the
+// page is drawn, calls back into the refresh.
+class NestingRenderer : public vxtest::BitmapRenderer {
   public:
-    void qvcharShowInfo(const std::array<int, 6>& n) override {
-        RecordingSeams::qvcharShowInfo(n);
+    HBITMAP VXVLoadBitmap(const std::string& name) override {
+        const HBITMAP bitmap = BitmapRenderer::VXVLoadBitmap(name);
         if (main != nullptr) main->FormCallback("UPDATE");
+        return bitmap;
     }
     vx::screens::FrmMain* main = nullptr;
 };
 
 TEST_F(DataPanes, TheMiscRefreshIgnoresCaseAndANestedCall) {
-    NestingSeams nesting;
+    SetDescribedThings();
+    NestingRenderer nesting;
     nesting.main = main.get();
-    vx::ScopedService<vx::screens::MainWindowSeams> nestingSlot{nesting};
+    vx::ScopedService<vx::RendererExports> nestingSlot{nesting};
     main->QVActivateDataSection(0, 3);
+    nesting.loaded.clear();
     main->lblCall.SetTag("5|12|0|0|0|0");
     main->lblCall.SetCaption("old");
     main->FormCallback("update");
-    EXPECT_EQ(nesting.calls, std::vector<std::string>{"ShowInfo 5 12 0 0 0 0"});
+    EXPECT_EQ(nesting.loaded, std::vector<std::string>{"Rune Fireball.bmp"});
+    EXPECT_EQ(MiscTitle(), "Fireball");
     EXPECT_EQ(main->lblCall.Caption(), "");
     main->FormCallback("UPDATE");
-    EXPECT_EQ(nesting.calls.size(), 2u) << "the guard is released after each call";
+    EXPECT_EQ(nesting.loaded.size(), 2u) << "the guard is released after each call";
 }
 
 TEST_F(DataPanes, AShortCallTagIsReportedAndTheNextRefreshStillRuns) {
+    SetDescribedThings();
     main->QVActivateDataSection(0, 3);
     main->lblCall.SetTag("5|12");
     main->FormCallback("UPDATE");
-    EXPECT_TRUE(seams.calls.empty());
+    EXPECT_EQ(MiscTitle(), "");
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_NE(reports[0].find(")frmMain:FormCallback"), std::string::npos) << reports[0];
-    main->lblCall.SetTag("4|0|0|0|0|0");
+    main->lblCall.SetTag("7|0|0|0|0|0");
     main->FormCallback("UPDATE");
-    EXPECT_EQ(seams.calls, std::vector<std::string>{"ShowInfo 4 0 0 0 0 0"});
+    EXPECT_EQ(MiscTitle(), "STORE: Ogre");
 }
 
 TEST_F(DataPanes, TheMiscRefreshWaitsForTheMiscPane) {
+    SetDescribedThings();
+    renderer.loaded.clear();
     main->lblCall.SetTag("5|12|0|0|0|0");
     main->FormCallback("UPDATE");
-    EXPECT_TRUE(seams.calls.empty());
+    EXPECT_EQ(MiscTitle(), "");
+    EXPECT_TRUE(renderer.loaded.empty());
 }
 
 class MainWindowStart : public vxtest::FoundationTest {};

@@ -3,8 +3,11 @@
 // showing the log and the open chat line, and its pictures are saved as screenshots.
 // Without a display on the xcb platform the tests are skipped.
 #include "client/foundation/program_flags.hpp"
+#include "client/data/game_tables.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/foundation/graphic_helpers.hpp"
+#include "client/rules/rules_tables.hpp"
+#include "client/rules/spell_record.hpp"
 #include "client/screens/frm_main.hpp"
 #include "client/screens/frm_popup.hpp"
 #include "client/screens/main_window_panes.hpp"
@@ -110,6 +113,44 @@ TEST_F(MainWindowOnX, ARightPressOnAPortraitOpensTheMemberMenuAndAClickRunsItsIt
     forms::input::Click(popup.panMenu[1]);
     EXPECT_FALSE(popup.Loaded()) << "the command ran and the menu went";
     EXPECT_EQ(party.ShownCharacter, 1) << "Select shows the active member";
+}
+
+// The misc page describing a spell, as a player sees it after picking the spell's Info.
+TEST_F(MainWindowOnX, TheInfoPaneDescribesASpell) {
+    vxtest::BitmapRenderer renderer;
+    vx::ScopedService<vx::RendererExports> rendererSlot{renderer};
+    vx::GuildRecord guild;
+    guild.Name = "Sorcerer";
+    vx::RulesData().GuildTable = {guild};
+    vx::Party().PartyCharacters.assign(1, vx::CharacterRecord{});
+    vx::Party().Member(0).Guilds[0].Level = 3;
+    vx::SpellRecord spell;
+    spell.Name = "Fire Dart";
+    spell.Class = 0;
+    spell.Power = 6;
+    spell.ExtraPower = 3;
+    spell.Groups = 1;
+    spell.MaxPerGroup = 2;
+    spell.Range = 4;
+    spell.ResistanceKind = 0;
+    spell.InfoText = -1;
+    spell.StatRequirement[1] = 11;
+    spell.GuildLevel[0] = 1;
+    spell.GuildFactor[0] = 2;
+    auto& spells = vx::Tables().spells;
+    spells.SpellTable = {vx::ToSpellTableEntry(spell), vx::SpellTableEntry{}};
+    spells.SpellCount = 1;
+    main->modConfigureUI();
+    main->QVActivateDataSection(0, 3);
+    main->lblCall.SetTag("5|0|0|0|0|0");
+    main->FormCallback("UPDATE");
+    forms::DoEvents();
+    EXPECT_EQ(main->Panes().info.lblPaneMiscInfo.Caption(), "Fire Dart");
+    EXPECT_TRUE(main->Panes().info.lblPaneMiscDescription.Caption().starts_with("Stats Req:Int (11)\r\n"))
+        << main->Panes().info.lblPaneMiscDescription.Caption() << (reports.empty() ? "" : reports.front());
+    EXPECT_TRUE(main->picStatPane[3].Visible());
+    const std::string shot = forms::input::SaveScreenshot(*main, "xvfb-main-window-info");
+    EXPECT_TRUE(std::filesystem::exists(shot)) << shot;
 }
 
 } // namespace

@@ -6,7 +6,9 @@
 #include "client/data/game_tables.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/renderer_exports.hpp"
+#include "client/rules/companions.hpp"
 #include "client/rules/game_users.hpp"
+#include "client/rules/monster_record.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/record_forms.hpp"
 #include "client/rules/rules_services.hpp"
@@ -57,12 +59,6 @@ class RecordingSeams : public vx::screens::MainWindowSeams {
     void modUpdatePartyInfo() override { calls.push_back("modUpdatePartyInfo"); }
     void vxsSetCharacterHitsGraphic(int member, bool portrait) override {
         calls.push_back("HitsGraphic " + std::to_string(member) + " " + std::to_string(portrait));
-    }
-    void qvcharShowInfo(const std::array<int, 6>& n) override {
-        std::string line = "ShowInfo";
-        for (int v : n)
-            line += " " + std::to_string(v);
-        calls.push_back(line);
     }
     void imgCast_Click() override { calls.push_back("imgCast_Click"); }
     std::vector<std::string> calls;
@@ -143,6 +139,39 @@ class MainWindowTest : public FoundationTest {
         table.SpellCount = static_cast<std::int16_t>(spells.size());
         table.SpellTable.emplace_back();
     }
+
+    // Item kinds of the world, rows in order, with one blank row after them.
+    static void SetItems(const std::vector<vx::ItemRecord>& items) {
+        auto& rules = vx::RulesData();
+        rules.ItemTable = items;
+        rules.ItemTable.emplace_back();
+        rules.ItemCount = static_cast<std::int16_t>(items.size());
+    }
+    static void SetMonsters(const std::vector<vx::MonsterRecord>& monsters) {
+        auto& table = vx::Tables().monsters;
+        table.MonsterTable.clear();
+        for (const auto& monster : monsters)
+            table.MonsterTable.push_back(vx::ToMonsterTableEntry(monster));
+        table.MonsterCount = static_cast<std::int16_t>(monsters.size());
+    }
+    // What the misc page can describe by name: spell row 12 "Fireball", item row 3 "Sword"
+    // (class "Blade" of the general class "Weapon") and the store's "Ogre" as the page's companion.
+    static void SetDescribedThings() {
+        std::vector<vx::SpellRecord> spells(13);
+        spells[12].Name = "Fireball";
+        SetSpells(spells);
+        std::vector<vx::ItemRecord> items(4);
+        items[3].Name = "Sword";
+        SetItems(items);
+        vx::Tables().data.ItemClassTable = {{"Blade", 0}};
+        vx::Tables().data.ItemCategoryTable = {{"Weapon", 0}};
+        vx::MonsterRecord ogre;
+        ogre.Name = "Ogre";
+        SetMonsters({ogre});
+        vx::CompanionDetail().entry.MonsterType = 0;
+        vx::CompanionDetail().slot = -1;
+    }
+    std::string MiscTitle() { return Panes().info.lblPaneMiscInfo.Caption(); }
 
     std::unique_ptr<vx::screens::FrmMain> main;
     BitmapRenderer renderer;

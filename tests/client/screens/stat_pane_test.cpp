@@ -306,22 +306,22 @@ struct InfoSwap {
     std::string name;
     std::string before;
     std::string after;
+    std::string title; // what the redrawn page is titled
 };
 class MiscInfoButton : public MainWindowTest, public testing::WithParamInterface<InfoSwap> {};
 TEST_P(MiscInfoButton, SwapsDetailAndDescriptionAndRedraws) {
+    SetDescribedThings();
     main->QVActivateDataSection(0, 3);
-    seams.calls.clear();
     main->lblCall.SetTag(GetParam().before);
     Panes().stats.panMiscInfo_Click();
     EXPECT_EQ(main->lblCall.Tag(), GetParam().after);
-    ASSERT_EQ(seams.calls.size(), 1u);
-    EXPECT_EQ(seams.calls[0].substr(0, 10), "ShowInfo " + GetParam().after.substr(0, 1));
+    EXPECT_EQ(MiscTitle(), GetParam().title);
 }
 INSTANTIATE_TEST_SUITE_P(Kinds, MiscInfoButton,
-                         testing::Values(InfoSwap{"SpellDetail", "5|12|0|0|0|0", "8|12|0|0|0|0"},
-                                         InfoSwap{"ItemDescription", "6|3|1|0|0|0", "1|3|1|0|0|0"},
-                                         InfoSwap{"MonsterDetail", "4|7|0|0|0|0", "7|7|0|0|0|0"},
-                                         InfoSwap{"OtherKindsStay", "2|1|0|0|0|0", "2|1|0|0|0|0"}),
+                         testing::Values(InfoSwap{"SpellDetail", "5|12|0|0|0|0", "8|12|0|0|0|0", "Fireball"},
+                                         InfoSwap{"ItemDescription", "6|3|1|0|0|0", "1|3|1|0|0|0", "Sword (g)"},
+                                         InfoSwap{"MonsterDetail", "4|7|0|0|0|0", "7|7|0|0|0|0", "STORE: Ogre"},
+                                         InfoSwap{"OtherKindsStay", "2|1|0|0|0|0", "2|1|0|0|0|0", ""}),
                          vxtest::ParamName());
 
 } // namespace

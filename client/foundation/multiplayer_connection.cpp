@@ -1,0 +1,5 @@
+#include "client/foundation/multiplayer_connection.hpp"
+
+namespace vx {
+VX_DEFINE_SERVICE(MultiplayerConnection, MultiplayerConnection)
+} // namespace vx
