@@ -42,6 +42,8 @@ class CityPacksTest : public MainWindowTest {
         for (int n = 100; n <= 199; ++n)
             ui[n] = vxg::PackPicture{4, 4, std::vector<std::uint32_t>(16, static_cast<std::uint32_t>(n))};
         ui[112].pixels[0] = 0;
+        for (int n = 2100; n <= 2101; ++n)
+            ui[n] = vxg::PackPicture{4, 4, std::vector<std::uint32_t>(16, static_cast<std::uint32_t>(n))};
         std::map<std::int32_t, vxg::PackPicture> city;
         for (int n = 200; n <= 203; ++n)
             city[n] = vxg::PackPicture{
