@@ -232,7 +232,8 @@ bool FrmCityMain::ActivateCity(bool removeSpecial) {
         Service<SoundServices>().modPlayPlaceTrack();
         MainWindow().ConfigureUI();
         MainWindow().UpdatePartyList();
-        Users().SendPlayerMovement(0, kMoveIntoCity);
+        // Only a connected party tells the server where it stands.
+        if (Users().MultiplayerMode()) Users().SendPlayerMovement(0, kMoveIntoCity);
         qvmulUpdatePosition();
         for (int m = 0; m < static_cast<int>(party.size()); ++m) {
             auto& c = Member(m);

@@ -298,3 +298,30 @@ TEST_F(CityHubTest, UpdatePlayersCountsThePlayersInTheCityGroupAtLeastOne) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CityHubTest, WithoutAStoryIndexTheEntryOpensTheMarketViewWhateverWasShown) {
+    ShowView(2);
+    ASSERT_TRUE(city->ActivateCity(false)) << (reports.empty() ? "" : reports.back());
+    EXPECT_EQ(city->CurrentView(), 0);
+    EXPECT_EQ(Shown(city->imgSelection(5)), 150u);
+}
+
+TEST_F(CityHubTest, TheEntryRestoresLivingCompanionsAndPutsThePartyInTheCityGroup) {
+    Member(0).Companions[0].Hits = 3;
+    Member(0).Companions[0].MaxHits = 9;
+    Member(0).Companions[1].Hits = 0;
+    Member(0).Companions[1].MaxHits = 9;
+    Member(1).CellGroup = 4;
+    Member(1).MazeLevel = 2;
+    User(1).SetGroup(4);
+    ASSERT_TRUE(city->ActivateCity(true)) << (reports.empty() ? "" : reports.back());
+    EXPECT_EQ(Member(0).Companions[0].Hits, 9);
+    EXPECT_EQ(Member(0).Companions[1].Hits, 0);
+    EXPECT_EQ(Member(1).CellGroup, -1);
+    EXPECT_EQ(Member(1).MazeLevel, 0);
+    EXPECT_EQ(User(1).Group(), -1);
+}
+
+} // namespace
