@@ -1,22 +1,20 @@
 // The client's wiring: after WireClient every service a built subsystem owns is that
-// subsystem's own, and what belongs to the screens and multiplayer keeps its slot's default, which answers
-// "not available" or shows nothing instead of a success.
+// subsystem's own, and what belongs to the screens and multiplayer keeps its slot's default, which answers "not available" or shows nothing instead of a success.
 #include "client/app/client_wiring.hpp"
-#include "client/data/data_paths.hpp"
-#include "client/data/game_tables.hpp"
-#include "client/data/small_record_files.hpp"
 #include "client/data/system_identity.hpp"
 #include "client/data/system_list.hpp"
 #include "client/data/world_records_link.hpp"
 #include "client/foundation/client_hooks.hpp"
+#include "client/screens/city_places.hpp"
+#include "client/screens/front_end_screens.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/graphic_helpers.hpp"
-#include "client/foundation/main_loop.hpp"
 #include "client/foundation/message_list.hpp"
 #include "client/foundation/program_flags.hpp"
-#include "client/foundation/renderer_bridge.hpp"
 #include "client/foundation/service_slot.hpp"
+#include "client/foundation/renderer_bridge.hpp"
+#include "client/foundation/main_loop.hpp"
 #include "client/maze/dungeon_entry.hpp"
 #include "client/maze/maze_rules.hpp"
 #include "client/maze/maze_services.hpp"
@@ -26,27 +24,29 @@
 #include "client/monsters/monster_services.hpp"
 #include "client/monsters/talk_texts.hpp"
 #include "client/presentation/frm_loading.hpp"
-#include "client/presentation/monster_group_services.hpp"
 #include "client/presentation/monster_view.hpp"
+#include "client/presentation/monster_group_services.hpp"
 #include "client/presentation/sound_bridge.hpp"
 #include "client/presentation/view_adapters.hpp"
 #include "client/presentation/view_bridge.hpp"
+#include "client/data/data_paths.hpp"
+#include "client/data/small_record_files.hpp"
 #include "client/records/guild_log.hpp"
 #include "client/records/records_service.hpp"
 #include "client/records/story_news.hpp"
+#include "client/data/game_tables.hpp"
+#include "client/rules/monster_record.hpp"
+#include "client/rules/rules_tables.hpp"
 #include "client/rules/game_time.hpp"
 #include "client/rules/game_users.hpp"
-#include "client/rules/monster_record.hpp"
 #include "client/rules/party_leader.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_environment.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/rules_tables.hpp"
 #include "client/rules/users_link.hpp"
-#include "client/screens/city_places.hpp"
 #include "client/screens/frm_interact.hpp"
 #include "client/screens/frm_main.hpp"
-#include "client/screens/front_end_screens.hpp"
 #include "client/screens/lifecycle_file_actions.hpp"
 #include "client/screens/main_window_panes.hpp"
 #include "client/screens/main_window_seams.hpp"
@@ -81,41 +81,15 @@ class ClientWiring : public FoundationTest {
 
 // The slots the wiring fills with the built subsystems' implementations.
 const std::set<std::string> kInstalledSlots = {
-    "LoadingWindowHooks",
-    "MazeHooks",
-    "PictureHooks",
-    "FrontEndHooks",
-    "ClipboardHooks",
-    "ErrorReporter",
-    "MessageBoxes",
-    "InteractDialog",
-    "RuleHooks",
-    "GameUsersBuilder",
-    "SystemLoadHooks",
-    "screens::SystemFileActions",
-    "RendererExports",
-    "RendererBridge",
-    "SoundServices",
-    "DungeonEntry",
-    "PartyLeader",
-    "MazeView",
-    "MonsterView",
-    "MazeServices",
-    "SpeechLanguages",
-    "MonsterGroupServices",
-    "GroupGenerationHooks",
-    "MonsterCombatServices",
-    "ViewBridgeServices",
-    "RulesEnvironment",
-    "SpellRoutes",
-    "SystemInstaller",
-    "MessageLogHooks",
-    "MainWindowHooks",
-    "PartyScreens",
-    "WorldRecordsLink",
-    "screens::MainWindowSeams",
-    "DungeonHooks",
-    "CityHooks",
+    "LoadingWindowHooks", "MazeHooks",        "PictureHooks",    "FrontEndHooks",
+    "ClipboardHooks",     "ErrorReporter",    "MessageBoxes",    "InteractDialog",
+    "RuleHooks",          "GameUsersBuilder", "SystemLoadHooks", "screens::SystemFileActions",
+    "RendererExports",    "RendererBridge",   "SoundServices",   "DungeonEntry",
+    "PartyLeader",        "MazeView",         "MonsterView",     "MazeServices",
+    "SpeechLanguages",    "MonsterGroupServices", "GroupGenerationHooks", "MonsterCombatServices",
+    "ViewBridgeServices", "RulesEnvironment", "SpellRoutes",
+    "SystemInstaller",    "MessageLogHooks",  "MainWindowHooks", "PartyScreens",
+    "WorldRecordsLink", "screens::MainWindowSeams", "DungeonHooks", "CityHooks",
 };
 // The slots whose default stays: those of subsystems not built (the message log window, the
 // city's place screens, the multiplayer client with its link to the server and its users link, the
@@ -124,8 +98,10 @@ const std::set<std::string> kInstalledSlots = {
 // device context; the end of the program exits the process; new identifiers are random; the
 // sound library bound by name; the spells' own effects).
 const std::set<std::string> kDefaultSlots = {
-    "MultiplayerHooks", "ServerLink",   "screens::CityPlaces", "UsersLink",        "TextMeasurer",
-    "ProgramEnd",       "SoundLibrary", "SpellEffectHandlers", "IdentifierSource", "screens::CharacterRoster",
+    "MultiplayerHooks", "ServerLink",
+    "screens::CityPlaces", "UsersLink", "TextMeasurer",        "ProgramEnd",
+    "SoundLibrary",    "SpellEffectHandlers",
+    "IdentifierSource", "screens::CharacterRoster",
 };
 
 TEST_F(ClientWiring, EverySlotIsInstalledByTheWiringOrKeepsItsDefaultOnPurpose) {
@@ -511,7 +487,8 @@ const std::vector<std::pair<const char*, std::function<void()>>> kStandIns = {
          EXPECT_FALSE(vx::Users().ClientConnected());
          EXPECT_TRUE(NotAvailable([] { vx::Users().SendUserInfo(); }));
      }},
-    {"the main window has no popup menu yet", [] { EXPECT_EQ(vx::MainWindow().PopupForm(), nullptr); }},
+    {"the main window has no popup menu yet",
+     [] { EXPECT_EQ(vx::MainWindow().PopupForm(), nullptr); }},
     {"the front end has no web window",
      [] {
          EXPECT_FALSE(vx::FrontEnd().ShowWebWindow(1));
