@@ -36,6 +36,7 @@
 #include "client/screens/character_roster_windows.hpp"
 #include "client/screens/character_windows.hpp"
 #include "client/screens/choice_dialogs.hpp"
+#include "client/screens/frm_city_main.hpp"
 #include "client/screens/frm_dungeon_main.hpp"
 #include "client/screens/frm_interact.hpp"
 #include "client/screens/frm_item_interact.hpp"
@@ -325,12 +326,18 @@ void WireClient() {
     static auto* itemInteract = new screens::FrmItemInteract();
     static screens::DialogPlayScreens partyScreens(*main, messageLog, *dungeon, *interact, *itemInteract);
     InstallService<PartyScreens>(&partyScreens);
+    // The city hub, a child of the main window loaded by each entry into the city; its
+    // place screens keep the slot's default, which reports each place as not available.
+    static auto* city = new screens::FrmCityMain();
+    static screens::FrmCityMainHooks cityScreen(*city);
+    InstallService<CityHooks>(&cityScreen);
+    partyScreens.SetCityWindow(city);
     ClientRuleHooks().SetMainWindow(main);
     // The world's records: the hall of records, the library, the text markup, the guild log,
     // the news and the bounty records.
     InstallService<WorldRecordsLink>(&WiredRuleHooks::Records());
-    // The city screen and the multiplayer client (its link to the server and the users link)
-    // keep their slots' defaults, each answering "not available" or showing nothing.
+    // The multiplayer client (its link to the server and the users link) keeps its slots'
+    // defaults, each answering "not available" or showing nothing.
 }
 
 // The game rules' hooks and the maze data they read.

@@ -3,9 +3,11 @@
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/graphic_helpers.hpp"
+#include "client/foundation/screen_focus.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/powers_and_timers.hpp"
 #include "client/screens/dungeon_texts.hpp"
+#include "client/screens/frm_city_main.hpp"
 #include "client/screens/frm_dungeon_main.hpp"
 #include "client/screens/frm_main.hpp"
 #include "platform/forms/form.hpp"
@@ -119,6 +121,10 @@ void PlayScreens::RefreshDungeon() {
 void PlayScreens::ReturnToCity() {
     DungeonScreen().DeactivateDungeon();
     CityScreen().ActivateCity(true);
+}
+
+void PlayScreens::MakeCityCurrent() {
+    if (city_ != nullptr && forms::IsFormLoaded(*city_)) SetCurrentForm(city_);
 }
 
 void PlayScreens::ResumeDungeon() {

@@ -8,6 +8,7 @@
 
 namespace vx::screens {
 
+class FrmCityMain;
 class FrmDungeonMain;
 
 // charLoadCharacterWindows: the active character's screen comes up and the view stands at
@@ -33,11 +34,15 @@ class PlayScreens : public MainWindowScreens {
     void RefreshDungeon() override;
     void ReturnToCity() override;
     void ResumeDungeon() override;
+    // The city window made the current screen while it is loaded.
+    void MakeCityCurrent() override;
+    void SetCityWindow(FrmCityMain* city) { city_ = city; }
 
   private:
     bool DungeonLoaded() const;
     FrmMain& main_;
     FrmDungeonMain& dungeon_;
+    FrmCityMain* city_ = nullptr;
 };
 
 } // namespace vx::screens

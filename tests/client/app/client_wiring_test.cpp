@@ -6,6 +6,7 @@
 #include "client/data/world_records_link.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/screens/choice_dialogs.hpp"
+#include "client/screens/city_places.hpp"
 #include "client/screens/front_end_screens.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
@@ -93,16 +94,16 @@ const std::set<std::string> kInstalledSlots = {
     "ViewBridgeServices", "RulesEnvironment", "SpellRoutes",
     "SystemInstaller",    "MessageLogHooks",  "MainWindowHooks", "PartyScreens",
     "WorldRecordsLink", "screens::MainWindowSeams", "DungeonHooks", "screens::CharacterRoster",
-    "RendererDriverInfo", "screens::AutomapAnnotations",
+    "RendererDriverInfo", "screens::AutomapAnnotations", "CityHooks",
 };
 // The slots whose default stays: those of subsystems not built (the message log window, the
-// city screen, the multiplayer client with its link to the server and its users link),
+// city's place screens, the multiplayer client with its link to the server and its users link),
 // and those whose default is the program's own behaviour (text measured on the window's
 // device context; the end of the program exits the process; new identifiers are random; the
 // sound library bound by name; the spells' own effects).
 const std::set<std::string> kDefaultSlots = {
     "MultiplayerHooks", "MultiplayerConnection", "ServerLink",
-    "CityHooks",       "UsersLink",    "TextMeasurer",        "ProgramEnd",
+    "screens::CityPlaces", "UsersLink", "TextMeasurer",        "ProgramEnd",
     "SoundLibrary",    "SpellEffectHandlers",
     "IdentifierSource",
 };
@@ -114,7 +115,8 @@ TEST_F(ClientWiring, EverySlotIsInstalledByTheWiringOrKeepsItsDefaultOnPurpose) 
     EXPECT_TRUE(vx::ServiceIsDefault<vx::MultiplayerHooks>());
     EXPECT_TRUE(vx::ServiceIsDefault<vx::ServerLink>());
     EXPECT_FALSE(vx::ServiceIsDefault<vx::DungeonHooks>());
-    EXPECT_TRUE(vx::ServiceIsDefault<vx::CityHooks>());
+    EXPECT_FALSE(vx::ServiceIsDefault<vx::CityHooks>());
+    EXPECT_TRUE(vx::ServiceIsDefault<vx::screens::CityPlaces>());
     EXPECT_FALSE(vx::ServiceIsDefault<vx::PartyScreens>());
     EXPECT_TRUE(vx::ServiceIsDefault<vx::UsersLink>());
     EXPECT_TRUE(vx::ServiceIsDefault<vx::TextMeasurer>());
@@ -515,11 +517,25 @@ const std::vector<std::pair<const char*, std::function<void()>>> kStandIns = {
          EXPECT_FALSE(vx::Users().ClientConnected());
          EXPECT_TRUE(NotAvailable([] { vx::Users().SendUserInfo(); }));
      }},
-    {"the party screens' windows of other screens are not there; no city screen",
+    {"the party screens' windows of other screens are not there",
      [] {
          ASSERT_NE(vx::Screens(), nullptr);
          EXPECT_TRUE(NotAvailable([] { vx::Screens()->modLocateItem(0, 0, 0); }));
-         EXPECT_EQ(vx::CityScreen().Form(), nullptr);
+     }},
+    {"the city hub is there, not loaded; its places are not",
+     [] {
+         ASSERT_NE(vx::CityScreen().Form(), nullptr);
+         EXPECT_EQ(vx::CityScreen().Form()->Name(), "frmCityMain");
+         EXPECT_FALSE(forms::IsFormLoaded(*vx::CityScreen().Form()));
+         auto& places = vx::Service<vx::screens::CityPlaces>();
+         EXPECT_TRUE(NotAvailable([&] { places.OpenGuildHall(); }));
+         EXPECT_TRUE(NotAvailable([&] { places.OpenItemStore(); }));
+         EXPECT_TRUE(NotAvailable([&] { places.OpenSeer(); }));
+         EXPECT_TRUE(NotAvailable([&] { places.OpenBank(); }));
+         EXPECT_TRUE(NotAvailable([&] { places.OpenCompanionStore(); }));
+         EXPECT_TRUE(NotAvailable([&] { places.OpenBillboard(); }));
+         EXPECT_TRUE(NotAvailable([&] { places.OpenLordsHall(); }));
+         EXPECT_TRUE(NotAvailable([&] { places.OpenMorgue(); }));
      }},
     {"the dungeon screen is there, not entered, and gives the view its window",
      [] {

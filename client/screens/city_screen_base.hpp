@@ -1,0 +1,48 @@
+// The base of every city screen: a borderless child of the main window fitted into the area
+// its panels leave free, picture buttons from the interface pack, a background composed of a
+// city picture under the interface frame, Escape back to the city and every other key to the
+// play commands.
+#pragma once
+
+#include "platform/forms/forms.hpp"
+
+#include <string>
+
+namespace vx::screens {
+
+// The interface picture laid over every city background, black pixels transparent.
+inline constexpr int kCityFramePicture = 112;
+
+class CityScreenBase : public forms::Form {
+  public:
+    explicit CityScreenBase(std::string name);
+
+    // A picture button: interface picture `released`, its number kept in the tag so that a
+    // press can show the next number.
+    static void ShowPictureButton(forms::Image& button, int released, const std::string& toolTip);
+    // An empty, hidden button.
+    static void ClearPictureButton(forms::Image& button);
+    // The pressed picture (tag + 1) and the released one (tag); a button without a number in
+    // its tag keeps its picture.
+    static void PressPictureButton(forms::Image& button);
+    static void ReleasePictureButton(forms::Image& button);
+    // Presses and releases of every button of the array swap their pictures.
+    static void BindPictureButtons(forms::ControlArray<forms::Image>& buttons);
+
+    // City picture `cityPicture` stretched over the form with the interface frame over it;
+    // without the city picture the form keeps what it shows.
+    void ComposeBackground(int cityPicture);
+    // QVSizeFormToMDI: placed in the main window's free area (centred: sized to it as well).
+    void FitIntoMainWindow(bool centre = false);
+    // Redraws what the screen shows of the active character ("" all of it).
+    virtual void UpdateCharData(const std::string& /*what*/ = "") {}
+    // Hides the screen and gives the city window the focus.
+    void ReturnToCity();
+
+  protected:
+    // The key handler of a place screen: Escape returns to the city; another key goes to the
+    // play commands, and a taken one reaches no control.
+    void ScreenKeyDown(int& keyCode, int shift);
+};
+
+} // namespace vx::screens
