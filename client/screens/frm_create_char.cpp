@@ -215,7 +215,10 @@ void FrmCreateChar::FormLoad() {
             {"lblRace", &lblRace}, {"lblSex", &lblSex}, {"lblAlignment", &lblAlignment},
             {"lblStat", &lblStat}, {"lblGuild", &lblGuild}};
         for (const auto& [key, labels] : groups) {
-            auto group = std::make_unique<SelectionGroup>(*labels, kHighlighted, kPlain);
+            auto group = std::make_unique<clsSelection>();
+            group->SetControls(labels);
+            group->SetHighlightedColor(static_cast<std::int32_t>(kHighlighted));
+            group->SetUnHighlightedColor(static_cast<std::int32_t>(kPlain));
             if (std::string(key) != "lblStat") group->Initialize();
             selections_[key] = std::move(group);
         }

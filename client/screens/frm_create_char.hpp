@@ -4,7 +4,7 @@
 #pragma once
 
 #include "client/rules/character_creation.hpp"
-#include "client/screens/selection_group.hpp"
+#include "client/screens/label_selection.hpp"
 #include "platform/forms/forms.hpp"
 
 #include <map>
@@ -68,7 +68,7 @@ class FrmCreateChar : public forms::Form {
     const std::vector<std::int16_t>& SketchList() const { return sketchList_; }
     int SketchListPos() const { return sketchListPos_; }
     int CustomSketchCount() const { return customSketchCount_; }
-    SelectionGroup& Selection(const std::string& key) { return *selections_.at(key); }
+    clsSelection& Selection(const std::string& key) { return *selections_.at(key); }
 
   private:
     void FormLoad();
@@ -101,7 +101,7 @@ class FrmCreateChar : public forms::Form {
     int defaultSketchCount_ = 0;
     int customSketchCount_ = 0;
     int lastHoveredGuild_ = 0;
-    std::map<std::string, std::unique_ptr<SelectionGroup>> selections_;
+    std::map<std::string, std::unique_ptr<clsSelection>> selections_;
 };
 
 // Opens the wizard over the main window and waits until it closes; entry 0 of the party then

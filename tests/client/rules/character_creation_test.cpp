@@ -9,6 +9,7 @@
 #include "rules_fakes.hpp"
 #include "tests/client/rules/creation_tables.hpp"
 #include "tests/support/param_name.hpp"
+#include "tests/support/temp_dir.hpp"
 
 #include <fstream>
 
@@ -326,6 +327,10 @@ TEST_F(SketchTest, CustomStepsStopAtOneAndAtTheCount) {
 
 class FinishTest : public CreationTest {
   protected:
+    // The settings the finish writes go to a home of this test's own: tests run side by side.
+    vxtest::TempDir homeDir_;
+    vxtest::ScopedXdgHome home_{homeDir_};
+
     void SetUp() override {
         CreationTest::SetUp();
         vx::InstallService<vx::RuleHooks>(&hall); // the fixture's reset puts the fakes back
