@@ -237,6 +237,26 @@ std::string ExpandPartyMarkers(const std::string& text) {
     return out;
 }
 
+void AppendNewsEntry(const std::string& newsPath, const std::string& indexPath, const std::string& text) {
+    auto news = ReadPlainRecordFile(newsPath);
+    auto index = ReadPlainRecordFile(indexPath);
+    // Both files are checked before either grows, so a damaged one is never extended.
+    const auto count = static_cast<std::int16_t>(ReadNewsFile(news).size());
+    ReadNewsIndex(index);
+    if (count == std::numeric_limits<std::int16_t>::max()) vb::Raise(vb::ErrOverflow);
+    const auto next = static_cast<std::int16_t>(count + 1);
+    if (news.empty()) news.resize(kIntegerSize, 0);
+    SetIntegerAt(news, 0, next);
+    const auto position = static_cast<std::int32_t>(news.size() + 1);
+    RecordWriter entry(news);
+    entry.Long(TodayDayNumber());
+    entry.CountedText(text);
+    SetIntegerAt(index, 0, next);
+    SetLongAt(index, 4 * static_cast<std::size_t>(next) - 2, position);
+    ReplacePlainRecordFile(newsPath, news);
+    ReplacePlainRecordFile(indexPath, index);
+}
+
 bool qvWriteNewsEntry(std::string& text) {
     return RunReported(StandardErrorText("modVEXMORRecords", "qvWriteNewsEntry"), false, [&] {
         text = ExpandPartyMarkers(text);
@@ -244,25 +264,7 @@ bool qvWriteNewsEntry(std::string& text) {
             SendRecordRequest({kStoryNewsMessage, "4", text});
             return true;
         }
-        const auto newsPath = sysGetFileName(kNewsFile);
-        const auto indexPath = sysGetFileName(kNewsIndexFile);
-        auto news = ReadPlainRecordFile(newsPath);
-        auto index = ReadPlainRecordFile(indexPath);
-        // Both files are checked before either grows, so a damaged one is never extended.
-        const auto count = static_cast<std::int16_t>(ReadNewsFile(news).size());
-        ReadNewsIndex(index);
-        if (count == std::numeric_limits<std::int16_t>::max()) vb::Raise(vb::ErrOverflow);
-        const auto next = static_cast<std::int16_t>(count + 1);
-        if (news.empty()) news.resize(kIntegerSize, 0);
-        SetIntegerAt(news, 0, next);
-        const auto position = static_cast<std::int32_t>(news.size() + 1);
-        RecordWriter entry(news);
-        entry.Long(TodayDayNumber());
-        entry.CountedText(text);
-        SetIntegerAt(index, 0, next);
-        SetLongAt(index, 4 * static_cast<std::size_t>(next) - 2, position);
-        ReplacePlainRecordFile(newsPath, news);
-        ReplacePlainRecordFile(indexPath, index);
+        AppendNewsEntry(sysGetFileName(kNewsFile), sysGetFileName(kNewsIndexFile), text);
         return true;
     });
 }

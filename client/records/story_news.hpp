@@ -45,6 +45,9 @@ int qvWriteStoryIndex(std::int16_t index, bool current = false);
 std::int16_t qvGetNumNewsEntries();
 // Entry `number` (1 the oldest) behind its age; empty when there is none.
 std::string qvReadNewsEntry(std::int16_t number);
+// Appends `text` as a news entry of today to the news file and its index; both are checked
+// before either grows, and a damaged one raises its error.
+void AppendNewsEntry(const std::string& newsPath, const std::string& indexPath, const std::string& text);
 // The text with its party markers expanded ("++" the party, "**" the active character),
 // written into `text` and appended as a news entry; true when written or sent.
 bool qvWriteNewsEntry(std::string& text);

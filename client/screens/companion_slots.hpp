@@ -1,7 +1,4 @@
-// The companion pictures of the main window: the monsters bound to the displayed character,
-// each with its hits bar. A double click describes the companion in the misc pane, a press
-// selects it (the right button opens the companion menu) and a drop of one companion onto
-// another swaps their places.
+// The companions of the main window: the monsters bound to the displayed character.
 #pragma once
 
 namespace vx::screens {
@@ -13,13 +10,5 @@ class FrmMain;
 // and in the member's own entry), the sighting recorded in the library, and the misc pane
 // shown. False when the slot is empty.
 bool ShowCompanionDetails(FrmMain& main, int member, int slot);
-
-class CompanionSlots {
-  public:
-    explicit CompanionSlots(FrmMain& form) : form_(form) {}
-
-  private:
-    FrmMain& form_;
-};
 
 } // namespace vx::screens

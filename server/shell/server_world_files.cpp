@@ -156,25 +156,7 @@ int CreateServerStoryIndex() {
 }
 
 void AppendServerNewsEntry(const std::string& text) {
-    const auto newsPath = sysGetFileName(kNewsServerFile);
-    const auto indexPath = sysGetFileName(kNewsIndexServerFile);
-    auto news = ReadPlainRecordFile(newsPath);
-    auto index = ReadPlainRecordFile(indexPath);
-    // Both are checked before either grows, so a damaged file is never extended.
-    const auto count = static_cast<std::int16_t>(ReadNewsFile(news).size());
-    ReadNewsIndex(index);
-    if (count == std::numeric_limits<std::int16_t>::max()) vb::Raise(vb::ErrOverflow);
-    const auto next = static_cast<std::int16_t>(count + 1);
-    if (news.empty()) news.resize(2, 0);
-    SetIntegerAt(news, 0, next);
-    const auto position = static_cast<std::int32_t>(news.size() + 1);
-    RecordWriter entry(news);
-    entry.Long(TodayDayNumber());
-    entry.CountedText(text);
-    SetIntegerAt(index, 0, next);
-    SetLongAt(index, 4 * static_cast<std::size_t>(next) - 2, position);
-    ReplacePlainRecordFile(newsPath, news);
-    ReplacePlainRecordFile(indexPath, index);
+    AppendNewsEntry(sysGetFileName(kNewsServerFile), sysGetFileName(kNewsIndexServerFile), text);
 }
 
 void qvCreateServerNewsFile() {

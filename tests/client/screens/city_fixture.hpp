@@ -75,7 +75,7 @@ class CityPacksTest : public MainWindowTest {
     vx::ScopedService<vx::screens::MainWindowSeams> keySeamsSlot{keySeams};
 
   private:
-    const std::map<std::int32_t, vxg::PackPicture> none;
+    const std::map<std::int32_t, vxg::PackPicture> none{};
 };
 
 } // namespace vxtest
