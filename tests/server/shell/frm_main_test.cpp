@@ -21,7 +21,7 @@ namespace {
 using namespace vx::server;
 using Strings = std::vector<std::string>;
 
-class ServerWindows : public vxtest::ServerShellTest {
+class ServerWindows : public vxtest::ServerShellTest, protected vxtest::RecordedServerServices {
   protected:
     void SetUp() override {
         ServerShellTest::SetUp();
@@ -49,13 +49,6 @@ class ServerWindows : public vxtest::ServerShellTest {
             lines.push_back(list.List(i));
         return lines;
     }
-    vxtest::ServerCalls log;
-    vxtest::RecordingControl control{log};
-    vxtest::RecordingRecords records{log};
-    vxtest::RecordingMaster master{log};
-    vx::ScopedService<ServerControl> controlSlot{control};
-    vx::ScopedService<ServerRecords> recordsSlot{records};
-    vx::ScopedService<MasterServerListing> masterSlot{master};
 };
 
 TEST_F(ServerWindows, TheStatusWindowIsAChildOfTheMainWindowWithItsCaption) {

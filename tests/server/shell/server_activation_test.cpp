@@ -13,7 +13,7 @@ namespace {
 using namespace vx::server;
 using Strings = std::vector<std::string>;
 
-class Activation : public vxtest::ServerShellTest {
+class Activation : public vxtest::ServerShellTest, protected vxtest::RecordedServerServices {
   protected:
     void SetUp() override {
         ServerShellTest::SetUp();
@@ -23,13 +23,6 @@ class Activation : public vxtest::ServerShellTest {
         StatusState().configureOnBindFailure = false;
         OpenStatusWindow();
     }
-    vxtest::ServerCalls log;
-    vxtest::RecordingControl control{log};
-    vxtest::RecordingRecords records{log};
-    vxtest::RecordingMaster master{log};
-    vx::ScopedService<ServerControl> controlSlot{control};
-    vx::ScopedService<ServerRecords> recordsSlot{records};
-    vx::ScopedService<MasterServerListing> masterSlot{master};
 };
 
 TEST_F(Activation, StartsTheDungeonThenListensThenListsAtTheMaster) {

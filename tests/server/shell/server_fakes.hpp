@@ -5,6 +5,7 @@
 #include "server/shell/server_activation.hpp"
 #include "server/shell/server_control.hpp"
 
+#include "client/foundation/service_slot.hpp"
 #include "platform/vbrt/vb_error.hpp"
 
 #include <string>
@@ -83,6 +84,19 @@ class RecordingMaster : public vx::server::MasterServerListing {
 
   private:
     ServerCalls& log_;
+};
+
+// The server's connection, records and master listing installed as recorders of one log,
+// for the life of a test that derives from it.
+class RecordedServerServices {
+  protected:
+    ServerCalls log;
+    RecordingControl control{log};
+    RecordingRecords records{log};
+    RecordingMaster master{log};
+    vx::ScopedService<vx::server::ServerControl> controlSlot{control};
+    vx::ScopedService<vx::server::ServerRecords> recordsSlot{records};
+    vx::ScopedService<vx::server::MasterServerListing> masterSlot{master};
 };
 
 } // namespace vxtest

@@ -26,7 +26,7 @@ bool OnAnXDisplay() {
     return platform != nullptr && std::string(platform) == "xcb" && display != nullptr && *display != 0;
 }
 
-class ServerWindowsOnX : public vxtest::ServerShellTest {
+class ServerWindowsOnX : public vxtest::ServerShellTest, protected vxtest::RecordedServerServices {
   protected:
     void SetUp() override {
         if (!OnAnXDisplay()) GTEST_SKIP() << "needs the xcb platform on an X display (xvfb-run)";
@@ -38,13 +38,6 @@ class ServerWindowsOnX : public vxtest::ServerShellTest {
         UnloadMainWindow();
         ServerShellTest::TearDown();
     }
-    vxtest::ServerCalls log;
-    vxtest::RecordingControl control{log};
-    vxtest::RecordingRecords records{log};
-    vxtest::RecordingMaster master{log};
-    vx::ScopedService<ServerControl> controlSlot{control};
-    vx::ScopedService<ServerRecords> recordsSlot{records};
-    vx::ScopedService<MasterServerListing> masterSlot{master};
 };
 
 TEST_F(ServerWindowsOnX, TheConfigurationDialogShowsItsSettings) {
