@@ -48,6 +48,7 @@
 #include "platform/registry/settings_file.hpp"
 #include "server/shell/server_logs.hpp"
 #include "server/shell/server_settings.hpp"
+#include "server/shell/server_world_files.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/files.hpp"
 #include "platform/vbrt/vb_error.hpp"
@@ -410,6 +411,16 @@ void ReadServerSettings(Bytes input) {
     std::filesystem::remove(SystemFolder() + vx::server::kErrorLogName);
 }
 
+// The server's guild masters file: refused with a data error, or what was read writes back
+// to bytes that read and write again unchanged.
+void ReadGuildMasters(Bytes input) {
+    try {
+        const auto written = vx::server::WriteGuildMastersData(vx::server::ReadGuildMastersData(input));
+        if (vx::server::WriteGuildMastersData(vx::server::ReadGuildMastersData(written)) != written) std::abort();
+    } catch (const vx::DataError&) {
+    }
+}
+
 void ReadSettings(Bytes input) {
     const std::string_view text(reinterpret_cast<const char*>(input.data()), input.size());
     registry::KeyContents key;
@@ -448,6 +459,7 @@ constexpr Reader kReaders[] = {
     {"texture_table", ReadTextures},
     {"settings_file", ReadSettings},
     {"server_settings", ReadServerSettings},
+    {"guild_masters", ReadGuildMasters},
     {"languages", ReadLanguages},
     {"automap_file", ReadAutomap},
     {"system_identity", ReadSystemIdentity},

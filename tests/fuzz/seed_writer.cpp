@@ -32,6 +32,7 @@
 #include "client/systems/lifecycle_state.hpp"
 #include "platform/registry/settings_file.hpp"
 #include "server/shell/server_settings.hpp"
+#include "server/shell/server_world_files.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/files.hpp"
 #include "view/engine/error_box.hpp"
@@ -445,6 +446,22 @@ void GameSeeds(const fs::path& work) {
         settings.Billboard.BountyPostsPerDay = 3;
         settings.Options.Logging = -1;
         Put("server_settings", "filled", vx::server::EncodeServerSettings(settings));
+    });
+    Seed("guild_masters", [] {
+        vx::server::GuildMasterList masters;
+        Put("guild_masters", "empty", vx::server::WriteGuildMastersData(masters));
+        for (std::int16_t guild = 0; guild < 3; ++guild) {
+            vx::clsGuildMaster master;
+            master.CharName = "Master " + std::to_string(guild);
+            master.UserName = "admin";
+            master.Time = "12/15/2026";
+            master.QVUID = "uid-" + std::to_string(guild);
+            master.Experience = 1000 * (guild + 1);
+            master.Guild = guild;
+            master.Level = static_cast<std::int16_t>(10 + guild);
+            masters.Put(std::move(master));
+        }
+        Put("guild_masters", "three", vx::server::WriteGuildMastersData(masters));
     });
     Seed("settings_file", [] {
         registry::KeyContents key;
