@@ -36,6 +36,7 @@
 #include "client/screens/character_roster_windows.hpp"
 #include "client/screens/character_windows.hpp"
 #include "client/screens/choice_dialogs.hpp"
+#include "client/screens/city_place_screens.hpp"
 #include "client/screens/frm_city_main.hpp"
 #include "client/screens/frm_dungeon_main.hpp"
 #include "client/screens/frm_interact.hpp"
@@ -326,11 +327,13 @@ void WireClient() {
     static auto* itemInteract = new screens::FrmItemInteract();
     static screens::DialogPlayScreens partyScreens(*main, messageLog, *dungeon, *interact, *itemInteract);
     InstallService<PartyScreens>(&partyScreens);
-    // The city hub, a child of the main window loaded by each entry into the city; its
-    // place screens keep the slot's default, which reports each place as not available.
+    // The city hub, a child of the main window loaded by each entry into the city, and the
+    // place screens it opens.
     static auto* city = new screens::FrmCityMain();
     static screens::FrmCityMainHooks cityScreen(*city);
     InstallService<CityHooks>(&cityScreen);
+    static screens::CityPlaceScreens places;
+    InstallService<screens::CityPlaces>(&places);
     partyScreens.SetCityWindow(city);
     ClientRuleHooks().SetMainWindow(main);
     // The world's records: the hall of records, the library, the text markup, the guild log,
