@@ -188,7 +188,8 @@ void FrmCreateChar::LayOut() {
     imgFinished.Move(9300, 6300, 1950, 900);
     imgFinished.SetStretch(true);
     imgFinished.SetVisible(false);
-    panExit.Move(9300, 7500, 1950, 900);
+    // The close picture's own size: a larger panel would show its bare face around it.
+    panExit.Move(9300, 7500, 1485, 675);
     panExit.SetBevelOuter(0);
     timCounter.SetInterval(250);
     timCounter.SetEnabled(false);
@@ -201,6 +202,12 @@ void FrmCreateChar::FormLoad() {
         SetPicture(GetGraphic("UI", 700));
         panExit.SetPicture(GetGraphic("UI", 1940));
         imgFinished.SetPicture(GetGraphic("UI", kFinishedGraphic));
+        for (int s = 0; s < kCreationStats; ++s) {
+            imgStatSub(s).SetPicture(GetGraphic("UI", kStatSubGraphic));
+            imgStatAdd(s).SetPicture(GetGraphic("UI", kStatAddGraphic));
+        }
+        for (int i = 0; i < 2; ++i)
+            imgSketchSel(i).SetPicture(GetGraphic("UI", kSketchSelGraphic + i));
         defaultSketchCount_ = static_cast<int>(Tables().DefaultSketchTable.size());
         SetCaption(Users().MultiplayerMode() ? "Create New MultiPlayer Character" : "Create New Character");
         PositionDialogForm(*this);

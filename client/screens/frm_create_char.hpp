@@ -23,6 +23,11 @@ class FrmCreateChar : public forms::Form {
     static constexpr int kGuildLabels = 12;
     // The finish button's own picture in the "UI" pack.
     static constexpr int kFinishedGraphic = 720;
+    // The own pictures of the statistics' take and add arrows and of the sketch arrows (previous,
+    // next) in the "UI" pack.
+    static constexpr int kStatSubGraphic = 721;
+    static constexpr int kStatAddGraphic = 722;
+    static constexpr int kSketchSelGraphic = 723;
 
     forms::ControlArray<forms::Image> imgPanel{*this, "imgPanel"};
     forms::Image imgBackground{*this, "imgBackground"};

@@ -303,6 +303,21 @@ void Pane(Canvas& c, const InterfacePicture& e, std::uint32_t seed) {
     Text(c, e.caption, Fitted(e.caption, 12, w - 16, true), w / 2, 12, Scaled(kGold, 0.8));
 }
 
+// The creation wizard's statistics pane: the pane with each statistic's name on its row, left
+// of the take and add arrows and the value the wizard lays over it. The rows follow the
+// wizard's layout (its value labels 40 pixels apart from 50 below the pane's top, the pane
+// drawn into 440 x 350 pixels).
+void StatisticsPane(Canvas& c, const InterfacePicture& e, std::uint32_t seed) {
+    Pane(c, e, seed);
+    const double scale = c.Height() / 350.0;
+    for (std::size_t s = 0; s < vx::StatNames.size(); ++s) {
+        const std::string name(vx::StatNames[s]);
+        const int cy = static_cast<int>(std::lround((63 + 40 * static_cast<double>(s)) * scale));
+        Text(c, name, Fitted(name, 16, static_cast<int>(140 * scale), true), static_cast<int>(95 * scale), cy,
+             Scaled(kGold, 0.9));
+    }
+}
+
 // A button face: raised and bronze when released, sunken and darker while pressed, bright with a
 // golden rim under the mouse; the words are part of the picture.
 enum class State { Up, Down, Lit };
@@ -331,6 +346,25 @@ void Tab(Canvas& c, const InterfacePicture& e, std::uint32_t seed) {
     c.Stone(0, 0, w, h, Rgb{120, 90, 50}, seed, 0.2);
     c.Bevel(0, 0, w, h, 2, true);
     Text(c, e.caption, Fitted(e.caption, h - 6, w - 6, true), w / 2, h / 2, Rgb{255, 236, 180});
+}
+
+// The creation wizard's backdrop: the seven panel buttons in their plain face down the left
+// edge (the wizard lays the lit face of the open panel over its own), and the title below the
+// working pane, which covers the top. Places follow the wizard's layout in pixels.
+void WizardBackdrop(Canvas& c, const InterfacePicture& e, std::uint32_t seed) {
+    InterfacePicture frame = e;
+    frame.caption.clear();
+    Backdrop(c, frame, seed);
+    static const char* const kPanels[] = {"Name", "Race", "Sex", "Alignment", "Guild", "Statistics", "Sketch"};
+    for (int i = 0; i < 7; ++i) {
+        Canvas button(110, 64);
+        Button(button, kPanels[i], State::Up, NameHash(kPanels[i]));
+        const int left = 10, top = 30 + 70 * i;
+        for (int y = 0; y < button.Height(); ++y)
+            for (int x = 0; x < button.Width(); ++x)
+                c.Set(left + x, top + y, button.Get(x, y));
+    }
+    Text(c, e.caption, Fitted(e.caption, 34, 420, true, "Liberation Serif"), 350, 470, kGold);
 }
 
 void Title(Canvas& c, const InterfacePicture& e, std::uint32_t seed) {
@@ -689,12 +723,16 @@ vxg::PackPicture DrawInterfacePicture(const InterfacePicture& e) {
     const std::uint32_t face = NameHash(e.caption);
     if (e.kind == "backdrop")
         Backdrop(c, e, seed);
+    else if (e.kind == "wizard")
+        WizardBackdrop(c, e, seed);
     else if (e.kind == "scene")
         Scene(c, e, seed);
     else if (e.kind == "overlay")
         Overlay(c, seed);
     else if (e.kind == "pane")
         Pane(c, e, seed);
+    else if (e.kind == "statpane")
+        StatisticsPane(c, e, seed);
     else if (e.kind == "tab")
         Tab(c, e, seed);
     else if (e.kind == "up")

@@ -31,6 +31,7 @@ const Wanted kWanted[] =
         {"UI", 607, 621, 1},   // multiplayer buttons
         {"UI", 700, 707, 1},   // creation wizard backdrop and panel buttons
         {"UI", 710, 716, 1},   // its working areas
+        {"UI", 720, 724, 1},   // its finish button, statistic arrows and sketch arrows
         {"UI", 1000, 1021, 1}, // item store
         {"UI", 1030, 1039, 1}, // guild hall
         {"UI", 1040, 1045, 1}, // guild library
