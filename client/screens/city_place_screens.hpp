@@ -9,6 +9,7 @@ namespace vx::screens {
 
 class CityPlaceScreens : public CityPlaces {
   public:
+    void OpenCompanionStore() override;
 };
 
 } // namespace vx::screens
