@@ -42,7 +42,7 @@ constexpr int kStoreScreensEntry = 11; // the stores' entry of the screen layout
 constexpr int kSearchNoticeStyle = 64;
 constexpr int kStatPane = 0, kMiscSection = 3;
 constexpr int kUpKey = 38, kDownKey = 40, kSpaceKey = 32;
-constexpr forms::Color kWhite = forms::Rgb(255, 255, 255);
+constexpr forms::Color kRowWhite = forms::Rgb(255, 255, 255);
 constexpr forms::Color kHighlight = forms::Rgb(0, 255, 0);
 constexpr float kLoadingQuietSeconds = 2.0f;
 
@@ -109,13 +109,13 @@ FrmCityCompanion::FrmCityCompanion() : CityScreenBase(kModule) {
     lblSelectedComp.SetWordWrap(true);
     auto& name = lblComp.Add(0);
     name.Move(5130, 765, 1980, 225);
-    name.SetForeColor(kWhite);
+    name.SetForeColor(kRowWhite);
     name.SetFontName("MS Sans Serif");
     name.SetFontSize(8.25f);
     name.SetBackStyle(0);
     auto& counts = lblCompInfo.Add(0);
     counts.Move(7080, 765, 795, 255);
-    counts.SetForeColor(kWhite);
+    counts.SetForeColor(kRowWhite);
     counts.SetAlignment(forms::vbRightJustify);
     counts.SetFontName("Courier New");
     counts.SetFontSize(8.25f);
@@ -249,8 +249,8 @@ void FrmCityCompanion::DrawRows() {
     for (int row = 0; row < kListRows; ++row) {
         auto& name = lblComp(row);
         auto& counts = lblCompInfo(row);
-        name.SetForeColor(kWhite);
-        counts.SetForeColor(kWhite);
+        name.SetForeColor(kRowWhite);
+        counts.SetForeColor(kRowWhite);
         const int position = topCompIndex_ + row;
         if (position >= count) {
             name.SetCaption("");
@@ -272,8 +272,8 @@ void FrmCityCompanion::DrawRows() {
 
 void FrmCityCompanion::HighlightCompRow(int row) {
     if (highlightedRow_ >= 0 && highlightedRow_ < kListRows && lblComp.Exists(highlightedRow_)) {
-        lblComp(highlightedRow_).SetForeColor(kWhite);
-        lblCompInfo(highlightedRow_).SetForeColor(kWhite);
+        lblComp(highlightedRow_).SetForeColor(kRowWhite);
+        lblCompInfo(highlightedRow_).SetForeColor(kRowWhite);
     }
     highlightedRow_ = row;
     lblComp(row).SetForeColor(kHighlight);
@@ -414,7 +414,7 @@ void FrmCityCompanion::ChooseAlignment(int alignment) {
     modUpdateCompInfo();
 }
 
-companion_store::CompanionRefresh FrmCityCompanion::Refresh() {
+companion_store::CompanionRefresh FrmCityCompanion::DealRefresh() {
     return {[this] { LoadCompList(true); }, [this] { modUpdateCompInfo(); }};
 }
 
@@ -423,7 +423,7 @@ void FrmCityCompanion::Buy() {
         LogMessage("Still loading store!");
         return;
     }
-    companion_store::modBuyComp(selection_, Refresh());
+    companion_store::modBuyComp(selection_, DealRefresh());
 }
 
 void FrmCityCompanion::Sell() {
@@ -443,7 +443,7 @@ void FrmCityCompanion::Sell() {
             return;
         }
     }
-    companion_store::modSellComp(selection_, Refresh());
+    companion_store::modSellComp(selection_, DealRefresh());
     if (Users().MultiplayerGame()) companion_store::RequestCompanionStock();
 }
 
@@ -477,7 +477,7 @@ void FrmCityCompanion::RunCommand(int index) {
         case CompanionCommand::Buy: Buy(); break;
         case CompanionCommand::Evil: ChooseAlignment(2); break;
         case CompanionCommand::Good: ChooseAlignment(0); break;
-        case CompanionCommand::Identify: companion_store::modIDComp(selection_, Refresh()); break;
+        case CompanionCommand::Identify: companion_store::modIDComp(selection_, DealRefresh()); break;
         case CompanionCommand::Info: ShowInformation(); break;
         case CompanionCommand::Neutral: ChooseAlignment(1); break;
         case CompanionCommand::Search: modSearchForComp(); break;

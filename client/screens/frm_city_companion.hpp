@@ -86,7 +86,7 @@ class FrmCityCompanion : public CityScreenBase {
     void SoundTick();
     void PollStock();
     void ShowButton(CompanionCommand command, bool shown);
-    companion_store::CompanionRefresh Refresh();
+    companion_store::CompanionRefresh DealRefresh();
 
     companion_store::CompanionSelection selection_;
     std::vector<std::int16_t> compList_;
