@@ -58,6 +58,7 @@ class CompanionStoreTest : public MainWindowTest {
     static constexpr int kKinds = 20;
     static constexpr int kRat = 0, kWarg = 1, kWolf = 2, kWolfhound = 3;
     static constexpr std::uint32_t kStoreColour = 0xB00385;
+    static constexpr std::int16_t kFigure = 7;
 
     void SetUp() override {
         WritePacks();
@@ -77,6 +78,7 @@ class CompanionStoreTest : public MainWindowTest {
             kind.Level = 5;
             kind.EncounterLevel = 2;
             kind.ID = static_cast<std::int16_t>(40 + k);
+            kind.Figure = kFigure;
         }
         kinds[kRat].Name = "Rat";
         kinds[kWarg].Name = "Warg";
@@ -93,12 +95,12 @@ class CompanionStoreTest : public MainWindowTest {
                 companion.MonsterType = -1;
         vx::Party().ActiveCharacter = 0;
         vx::Party().ShownCharacter = 0;
+        vx::Party().PartyTimeMarks.assign(2, 0.0f);
         Member(0).Gold = 1000 * vb::kCurrencyScale;
         // Every kind is drawn with one picture of the interface pack.
         auto& pictures = vx::CompanionPictures();
-        const std::int16_t texture = vx::Tables().monsters.MonsterTable[0].Texture();
         pictures.Count = 1;
-        pictures.Keys[1] = texture;
+        pictures.Keys[1] = kFigure;
         pictures.Pictures[1] = vx::GetGraphic("UI", 1050);
     }
     void TearDown() override {

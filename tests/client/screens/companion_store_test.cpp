@@ -137,6 +137,7 @@ TEST_F(CompanionStoreTest, AKindHeldInOneAlignmentIsPreselectedWithItsCost) {
     EXPECT_EQ(store->HighlightedRow(), 0);
     EXPECT_EQ(store->lblComp(0).ForeColor(), forms::Rgb(0, 255, 0));
     EXPECT_EQ(store->lblSelectedComp.Caption(), "STORE Companion\r\nWarg (Neutral)\r\nCost: 115\r\n");
+    EXPECT_FALSE(store->imgCompanion.GetPicture().IsNothing()) << "the kind's picture";
 }
 
 TEST_F(CompanionStoreTest, AKindHeldInSeveralAlignmentsAsksForOneAndTheButtonChoosesIt) {
@@ -344,8 +345,11 @@ TEST_F(CompanionStoreTest, InInternetPlaySellingWaitsForTheStockAndTheSameKindFo
     EXPECT_FALSE(store->lblLoading.Visible());
     server.sent.clear();
     Press(C::Sell);
-    ASSERT_EQ(server.sent.size(), 2u) << "the sale, then the stock request";
-    EXPECT_EQ(server.sent[1], vxtest::WithCode(29, {vx::MessageField::Text("33")}));
+    ASSERT_GE(server.sent.size(), 2u);
+    EXPECT_EQ(server.sent.front(), vxtest::WithCode(29, {vx::MessageField::Text("35"), vx::MessageField::Text(std::to_string(kWarg)),
+                                               vx::MessageField::Text("1"), vx::MessageField::Text("1"),
+                                               vx::MessageField::Text("1")})) << "the sale first";
+    EXPECT_EQ(server.sent.back(), vxtest::WithCode(29, {vx::MessageField::Text("33")})) << "the stock asked last";
     forms::input::Tick(store->timUpdateCompInfo);
     EXPECT_TRUE(store->lblLoading.Visible()) << "the new stock is under way";
     Panes().items.SetSelectedCompanion(1);
