@@ -543,4 +543,8 @@ void CityPlaceScreens::OpenCompanionStore() {
     store->SetFocus();
 }
 
+void CityPlaceScreens::UnloadWithCity() {
+    if (FrmCityCompanion* store = LoadedCompanionStore()) store->Unload();
+}
+
 } // namespace vx::screens

@@ -47,6 +47,7 @@
 #include "client/rules/rules_services.hpp"
 #include "client/rules/rules_tables.hpp"
 #include "client/rules/users_link.hpp"
+#include "client/screens/frm_city_companion.hpp"
 #include "client/screens/frm_interact.hpp"
 #include "client/screens/frm_main.hpp"
 #include "client/screens/lifecycle_file_actions.hpp"
@@ -522,7 +523,7 @@ const std::vector<std::pair<const char*, std::function<void()>>> kStandIns = {
          ASSERT_NE(vx::Screens(), nullptr);
          EXPECT_TRUE(NotAvailable([] { vx::Screens()->modLocateItem(0, 0, 0); }));
      }},
-    {"the city hub is there, not loaded; its places are not",
+    {"the city hub is there, not loaded; its places but the companion store are not",
      [] {
          ASSERT_NE(vx::CityScreen().Form(), nullptr);
          EXPECT_EQ(vx::CityScreen().Form()->Name(), "frmCityMain");
@@ -532,7 +533,8 @@ const std::vector<std::pair<const char*, std::function<void()>>> kStandIns = {
          EXPECT_TRUE(NotAvailable([&] { places.OpenItemStore(); }));
          EXPECT_TRUE(NotAvailable([&] { places.OpenSeer(); }));
          EXPECT_TRUE(NotAvailable([&] { places.OpenBank(); }));
-         EXPECT_TRUE(NotAvailable([&] { places.OpenCompanionStore(); }));
+         // The companion store is built: it opens when the city asks, not before.
+         EXPECT_EQ(vx::screens::LoadedCompanionStore(), nullptr);
          EXPECT_TRUE(NotAvailable([&] { places.OpenBillboard(); }));
          EXPECT_TRUE(NotAvailable([&] { places.OpenLordsHall(); }));
          EXPECT_TRUE(NotAvailable([&] { places.OpenMorgue(); }));

@@ -572,6 +572,8 @@ TEST_F(CompanionStoreTest, TheCityOpensTheStoreAndAgainAfterEscape) {
     places.OpenCompanionStore();
     EXPECT_EQ(vx::screens::LoadedCompanionStore(), store.get()) << "the same screen shows again";
     EXPECT_TRUE(store->Visible());
+    places.UnloadWithCity();
+    EXPECT_FALSE(forms::IsFormLoaded(*store)) << "the store leaves with the city";
 }
 
 } // namespace
