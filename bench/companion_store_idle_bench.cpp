@@ -108,7 +108,18 @@ void IdleMainLoop(benchmark::State& state) {
     Measure(state, "idle main loop", [&] { loop.RunPeriod(); });
 }
 
+// The screens are children of the main window, as in the game.
+forms::MdiForm& MainWindow() {
+    static forms::MdiForm main("frmMain");
+    if (!main.Loaded()) {
+        main.Load();
+        main.Show();
+    }
+    return main;
+}
+
 void IdleCity(benchmark::State& state) {
+    MainWindow();
     MakeWorld();
     auto city = std::make_unique<vx::screens::FrmCityMain>();
     city->Load();
@@ -119,6 +130,7 @@ void IdleCity(benchmark::State& state) {
 }
 
 void IdleCompanionStore(benchmark::State& state) {
+    MainWindow();
     MakeWorld();
     auto city = std::make_unique<vx::screens::FrmCityMain>();
     city->Load();
