@@ -3,7 +3,12 @@
 // information command, the stock polling of internet play and the monsters' sounds.
 #include "client/foundation/form_layout.hpp"
 #include "client/rules/companions.hpp"
+#include "client/screens/choice_dialogs.hpp"
 #include "client/screens/city_place_screens.hpp"
+#include "client/screens/frm_dungeon_main.hpp"
+#include "client/screens/frm_interact.hpp"
+#include "client/screens/frm_item_interact.hpp"
+#include "client/screens/message_log.hpp"
 #include "client/presentation/sound_effects.hpp"
 #include "client/systems/lifecycle_state.hpp"
 #include "client/foundation/program_flags.hpp"
@@ -546,6 +551,20 @@ INSTANTIATE_TEST_SUITE_P(Picks, MonsterSounds,
                                          SoundCase{"NotOffered", 5.5f / 21, ""},
                                          SoundCase{"LastPosition", 20.5f / 21, ""}),
                          vxtest::ParamName());
+
+TEST_F(CompanionStoreTest, ThePartyScreensRedrawTheStoreWhileItIsLoaded) {
+    Offer(kWarg, {0, 1, 0});
+    vx::screens::GameMessageLog messages;
+    vx::screens::FrmDungeonMain dungeon;
+    vx::screens::FrmInteract interact;
+    vx::screens::FrmItemInteract itemInteract;
+    vx::screens::DialogPlayScreens screens(*main, messages, dungeon, interact, itemInteract);
+    screens.RefreshCompanionStore();
+    Open();
+    Held(kWarg, 2) = 4;
+    screens.RefreshCompanionStore();
+    EXPECT_EQ(store->lblCompInfo(0).Caption(), "0 1 4");
+}
 
 TEST_F(CompanionStoreTest, UnloadingLeavesTheScreenTableAndTheMainWindowsReach) {
     Open();
