@@ -26,6 +26,11 @@ class SoundServices {
     virtual void VXSPlayVoiceWave(int index, int /*variant*/) { VXSPlayWave(index); }
     // The same at a volume of its own (0 to 1) instead of the effect volume setting.
     virtual void VXSPlayWaveAtVolume(int /*index*/, float /*volume*/) {}
+    // The one background loop at a volume of its own (0 to 1); the same sound already looping
+    // goes on undisturbed.
+    virtual void VXSPlayLoopAtVolume(int /*index*/, float /*volume*/) {}
+    // Whether sound `index` has been started as a loop (its loaded file holds a loop handle).
+    virtual bool VXSLoopRunning(int /*index*/) { return false; }
     // Plays a numbered sound effect at the listener; `variant` (0 or 1, -1 none) picks one of
     // its two wave files. In multiplayer the sound bridge also tells the server.
     virtual void VXSPlayWaveObject(int /*sound*/, int /*variant*/ = -1) {}

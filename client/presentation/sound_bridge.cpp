@@ -39,6 +39,21 @@ void GameSoundServices::VXSPlayWaveAtVolume(int index, float volume) {
     vx::VXSPlayWave(index, options);
 }
 
+void GameSoundServices::VXSPlayLoopAtVolume(int index, float volume) {
+    WaveOptions options;
+    options.volume = volume;
+    options.looping = true;
+    vx::VXSPlayWave(index, options);
+}
+
+bool GameSoundServices::VXSLoopRunning(int index) {
+    const SoundEffectsState& s = SoundEffects();
+    if (index < 0 || static_cast<std::size_t>(index) >= s.SoundSlots.size()) return false;
+    const int entry = s.SoundSlots[static_cast<std::size_t>(index)][0];
+    return entry > 0 && static_cast<std::size_t>(entry) < s.LoadedWaves.size() &&
+           s.LoadedWaves[static_cast<std::size_t>(entry)].LoopHandle != 0;
+}
+
 void GameSoundServices::VXSPlayVoiceWave(int index, int variant) {
     WaveOptions options;
     options.variant = variant;

@@ -14,6 +14,8 @@ class GameSoundServices : public SoundServices {
                      const std::array<float, 3>& position) override;
     void VXSPlayWave(int index, bool stop = false) override;
     void VXSPlayWaveAtVolume(int index, float volume) override;
+    void VXSPlayLoopAtVolume(int index, float volume) override;
+    bool VXSLoopRunning(int index) override;
     void VXSPlayVoiceWave(int index, int variant) override;
     void VXSPlayWaveObject(int wave, int variant = -1) override;
     void VXSPlayWaveAt(int wave, const std::array<float, 3>& position) override;

@@ -1,5 +1,6 @@
 #include "client/screens/choice_dialogs.hpp"
 
+#include "client/screens/frm_city_companion.hpp"
 #include "client/screens/frm_interact.hpp"
 #include "client/screens/frm_item_interact.hpp"
 
@@ -21,6 +22,10 @@ void DialogPlayScreens::RefreshChoiceDialog() {
     if (!forms::IsFormLoaded(interact_)) return;
     interact_.Initialize();
     interact_.UpdateCharData("UPDATE");
+}
+
+void DialogPlayScreens::RefreshCompanionStore() {
+    if (FrmCityCompanion* store = LoadedCompanionStore()) store->UpdateCharData();
 }
 
 } // namespace vx::screens

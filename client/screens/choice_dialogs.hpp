@@ -22,6 +22,8 @@ class DialogPlayScreens : public PlayScreens {
     void HideChoiceDialog() override;
     // Refills the targets and lays the dialog out again.
     void RefreshChoiceDialog() override;
+    // The companion store's rows redrawn while it is loaded.
+    void RefreshCompanionStore() override;
 
   private:
     FrmInteract& interact_;

@@ -9,6 +9,9 @@ namespace vx::screens {
 
 class CityPlaceScreens : public CityPlaces {
   public:
+    void OpenCompanionStore() override;
+    // The companion store (and the other place screens as they come) unloaded with the city.
+    void UnloadWithCity() override;
 };
 
 } // namespace vx::screens

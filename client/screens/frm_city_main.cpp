@@ -1,6 +1,7 @@
 #include "client/screens/frm_city_main.hpp"
 
 #include "client/city/fountain.hpp"
+#include "client/data/game_tables.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/form_layout.hpp"
 #include "client/foundation/game_boxes.hpp"
@@ -25,10 +26,12 @@
 #include "client/rules/rules_services.hpp"
 #include "client/rules/rules_tables.hpp"
 #include "client/rules/stored_characters.hpp"
+#include "client/rules/table_lookups.hpp"
 #include "client/rules/users_link.hpp"
 #include "client/screens/city_places.hpp"
 #include "client/screens/main_window_seams.hpp"
 #include "client/startup/play_session.hpp"
+#include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/vb_error.hpp"
 #include "platform/winapi/message_queue.hpp"
 
@@ -50,6 +53,10 @@ constexpr int kRightKey = 39;
 constexpr int kShiftOnly = 1;
 constexpr int kBankButton = 1;
 constexpr int kLeaveButton = 5;
+constexpr const char* kAmbiencePlayId = "CA1";
+constexpr float kAmbienceVolume = 0.5f;
+constexpr int kCitySoundKind = 10;
+constexpr float kCitySoundChance = 50.0f; // percent a tick
 
 struct ViewButton {
     int button;
@@ -199,6 +206,7 @@ void FrmCityMain::FormLoad() {
 void FrmCityMain::FormUnload() {
     for (int arrow = 0; arrow < 2; ++arrow)
         SetArrow(arrow, false);
+    citySounds_.reset();
     try {
         SetCurrentForm(nullptr);
         Service<CityPlaces>().UnloadWithCity();
@@ -209,6 +217,7 @@ void FrmCityMain::FormUnload() {
 
 void FrmCityMain::FormActivate() {
     try {
+        Service<SoundServices>().VXSPlayLoopAtVolume(musGetIndexFromPlayID(kAmbiencePlayId), kAmbienceVolume);
         qvcharUpdateTime();
         SwitchCityLocation(currentView_);
         SetCurrentForm(this);
@@ -220,6 +229,34 @@ void FrmCityMain::FormActivate() {
 void FrmCityMain::FormDeactivate() {
     for (int arrow = 0; arrow < 2; ++arrow)
         SetArrow(arrow, false);
+    try {
+        auto& sound = Service<SoundServices>();
+        if (!Settings().NoFX && sound.VXSLoopRunning(musGetIndexFromPlayID(kAmbiencePlayId)))
+            sound.VXSPlayWave(-1, true);
+    } catch (const std::exception& error) {
+        Report(error, "Form_Deactivate");
+    }
+}
+
+const std::vector<std::int16_t>& FrmCityMain::CitySounds() {
+    if (!citySounds_) {
+        citySounds_.emplace();
+        const auto& table = Tables().sound.SoundDefTable;
+        for (std::size_t i = 0; i < table.size(); ++i)
+            if (table[i].Value[6] == kCitySoundKind) citySounds_->push_back(static_cast<std::int16_t>(i));
+    }
+    return *citySounds_;
+}
+
+void FrmCityMain::PlayRandomCitySound() {
+    auto* main = forms::MainMdiForm();
+    if (main == nullptr || main->ActiveChild() != this) return;
+    if (static_cast<float>(vb::Rnd() * 100.0f) >= kCitySoundChance) return;
+    const auto& sounds = CitySounds();
+    // A game system without city sounds has nothing to pick from.
+    if (sounds.empty()) return;
+    const auto n = static_cast<std::size_t>(vb::Rnd() * static_cast<float>(sounds.size()));
+    Service<SoundServices>().VXSPlayWave(sounds.at(std::min(n, sounds.size() - 1)));
 }
 
 bool FrmCityMain::ActivateCity(bool removeSpecial) {
@@ -492,6 +529,8 @@ void FrmCityMain::SoundTick() {
         if (Users().MultiplayerGame() && HasGameUser(own)) GameUser(own).SetGroup(party[0].CellGroup);
         if (Users().MultiplayerMode()) UpdatePlayers();
         if (Settings().NoAmbient) return;
+        CitySounds();
+        PlayRandomCitySound();
         Seams().modUpdatePartyInfo();
     } catch (const std::exception& error) {
         Report(error, "timCitySounds_Timer");

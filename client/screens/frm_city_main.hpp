@@ -7,6 +7,9 @@
 #include "client/screens/city_screen_base.hpp"
 
 #include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
 
 namespace vx::screens {
 
@@ -72,10 +75,14 @@ class FrmCityMain : public CityScreenBase {
     void SetArrow(int arrow, bool shown);
     void ListenerTick();
     void SoundTick();
+    // The kind-10 entries of the sound table, built when first needed while loaded.
+    const std::vector<std::int16_t>& CitySounds();
+    void PlayRandomCitySound();
 
     int currentView_ = 0;
     bool goldDeposited_ = false;
     std::array<int, 2> arrowAnimating_{};
+    std::optional<std::vector<std::int16_t>> citySounds_;
 };
 
 // The city window as the rest of the client reaches it.

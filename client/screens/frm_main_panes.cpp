@@ -1,6 +1,7 @@
 // frmMain's pane switching: the one switch through which every stat and bottom pane comes
 // up, the resistance and guild panes it fills, the automap pane's first start of the
 // renderer and the misc pane's refresh from the call tag.
+#include "client/city/companion_talk.hpp"
 #include "client/data/world_records_link.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
@@ -14,6 +15,7 @@
 #include "client/presentation/languages.hpp"
 #include "client/presentation/view_bridge.hpp"
 #include "client/rules/abilities.hpp"
+#include "client/rules/companions.hpp"
 #include "client/rules/experience.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_services.hpp"
@@ -75,6 +77,8 @@ void FrmMain::BuildStatPaneControls() {
     panMiscTalk.SetContainer(picStatPane[3]);
     panMiscTalk.Move(PanePx(150), PanePx(4), PanePx(60), PanePx(20));
     panMiscTalk.SetVisible(false);
+    // The companion the misc pane shows says one of its kind's talk texts.
+    panMiscTalk.OnClick = [] { TalkWithCompanion(CompanionDetail().entry.MonsterType); };
 
     static const char* const kStatTips[] = {"Character Information", "Resistances, abilities, etc.",
                                             "Guild Information", "Misc. Info"};

@@ -6,6 +6,7 @@
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/screens/dialog_art.hpp"
+#include "client/screens/frm_city_companion.hpp"
 #include "client/screens/frm_main.hpp"
 #include "client/screens/pane_rows.hpp"
 #include "client/screens/renderer_pictures.hpp"
@@ -117,7 +118,17 @@ void ItemsPane::ApplySelection(int slot) {
 }
 
 void ItemsPane::SetSelectedCompanion(int slot) {
-    selectedCompanion_ = slot;
+    RetryOrReportWith(
+        "frmMain:SelectedComp(Let)",
+        [](const vb::RuntimeError& err) {
+            // This handler's report has always been spelt so.
+            ReportError("Error '" + err.description() + "' occured in (" + ProgramTitle() +
+                        ")frmMain:SelectedComp(Let)!");
+        },
+        [&] {
+            selectedCompanion_ = slot;
+            if (FrmCityCompanion* store = LoadedCompanionStore()) store->SetSelectedCharacterSlot(slot);
+        });
 }
 
 void ItemsPane::modEnableSelection(int type, int level) {

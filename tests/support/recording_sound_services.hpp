@@ -18,6 +18,7 @@ class RecordingSoundServices : public vx::SoundServices, public CallJournal {
     using CallJournal::CallJournal;
 
     bool cdPlaying = false;
+    bool loopRunning = false; // what VXSLoopRunning answers; a started loop sets it
 
     // The first number of each call of one of `names` in order: the sound of "VXSPlayWave 33".
     std::vector<int> Sounds(std::initializer_list<std::string> names) const {
@@ -52,6 +53,14 @@ class RecordingSoundServices : public vx::SoundServices, public CallJournal {
     }
     void VXSPlayWaveAtVolume(int index, float volume) override {
         calls.push_back("VXSPlayWaveAtVolume " + std::to_string(index) + " " + N(volume));
+    }
+    void VXSPlayLoopAtVolume(int index, float volume) override {
+        calls.push_back("VXSPlayLoopAtVolume " + std::to_string(index) + " " + N(volume));
+        loopRunning = true;
+    }
+    bool VXSLoopRunning(int index) override {
+        calls.push_back("VXSLoopRunning " + std::to_string(index));
+        return loopRunning;
     }
     void VXSPlayVoiceWave(int index, int variant) override {
         calls.push_back("VXSPlayVoiceWave " + std::to_string(index) + " " + std::to_string(variant));

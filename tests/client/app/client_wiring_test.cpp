@@ -47,6 +47,7 @@
 #include "client/rules/rules_services.hpp"
 #include "client/rules/rules_tables.hpp"
 #include "client/rules/users_link.hpp"
+#include "client/screens/frm_city_companion.hpp"
 #include "client/screens/frm_interact.hpp"
 #include "client/screens/frm_main.hpp"
 #include "client/screens/lifecycle_file_actions.hpp"
@@ -94,16 +95,16 @@ const std::set<std::string> kInstalledSlots = {
     "ViewBridgeServices", "RulesEnvironment", "SpellRoutes",
     "SystemInstaller",    "MessageLogHooks",  "MainWindowHooks", "PartyScreens",
     "WorldRecordsLink", "screens::MainWindowSeams", "DungeonHooks", "screens::CharacterRoster",
-    "RendererDriverInfo", "screens::AutomapAnnotations", "CityHooks",
+    "RendererDriverInfo", "screens::AutomapAnnotations", "CityHooks", "screens::CityPlaces",
 };
 // The slots whose default stays: those of subsystems not built (the message log window, the
-// city's place screens, the multiplayer client with its link to the server and its users link),
+// multiplayer client with its link to the server and its users link),
 // and those whose default is the program's own behaviour (text measured on the window's
 // device context; the end of the program exits the process; new identifiers are random; the
 // sound library bound by name; the spells' own effects).
 const std::set<std::string> kDefaultSlots = {
     "MultiplayerHooks", "MultiplayerConnection", "ServerLink",
-    "screens::CityPlaces", "UsersLink", "TextMeasurer",        "ProgramEnd",
+    "UsersLink",       "TextMeasurer",        "ProgramEnd",
     "SoundLibrary",    "SpellEffectHandlers",
     "IdentifierSource",
 };
@@ -116,7 +117,7 @@ TEST_F(ClientWiring, EverySlotIsInstalledByTheWiringOrKeepsItsDefaultOnPurpose) 
     EXPECT_TRUE(vx::ServiceIsDefault<vx::ServerLink>());
     EXPECT_FALSE(vx::ServiceIsDefault<vx::DungeonHooks>());
     EXPECT_FALSE(vx::ServiceIsDefault<vx::CityHooks>());
-    EXPECT_TRUE(vx::ServiceIsDefault<vx::screens::CityPlaces>());
+    EXPECT_FALSE(vx::ServiceIsDefault<vx::screens::CityPlaces>());
     EXPECT_FALSE(vx::ServiceIsDefault<vx::PartyScreens>());
     EXPECT_TRUE(vx::ServiceIsDefault<vx::UsersLink>());
     EXPECT_TRUE(vx::ServiceIsDefault<vx::TextMeasurer>());
@@ -522,7 +523,7 @@ const std::vector<std::pair<const char*, std::function<void()>>> kStandIns = {
          ASSERT_NE(vx::Screens(), nullptr);
          EXPECT_TRUE(NotAvailable([] { vx::Screens()->modLocateItem(0, 0, 0); }));
      }},
-    {"the city hub is there, not loaded; its places are not",
+    {"the city hub is there, not loaded; its places but the companion store are not",
      [] {
          ASSERT_NE(vx::CityScreen().Form(), nullptr);
          EXPECT_EQ(vx::CityScreen().Form()->Name(), "frmCityMain");
@@ -532,7 +533,8 @@ const std::vector<std::pair<const char*, std::function<void()>>> kStandIns = {
          EXPECT_TRUE(NotAvailable([&] { places.OpenItemStore(); }));
          EXPECT_TRUE(NotAvailable([&] { places.OpenSeer(); }));
          EXPECT_TRUE(NotAvailable([&] { places.OpenBank(); }));
-         EXPECT_TRUE(NotAvailable([&] { places.OpenCompanionStore(); }));
+         // The companion store is built: it opens when the city asks, not before.
+         EXPECT_EQ(vx::screens::LoadedCompanionStore(), nullptr);
          EXPECT_TRUE(NotAvailable([&] { places.OpenBillboard(); }));
          EXPECT_TRUE(NotAvailable([&] { places.OpenLordsHall(); }));
          EXPECT_TRUE(NotAvailable([&] { places.OpenMorgue(); }));
