@@ -1,4 +1,5 @@
 #include "client/screens/choice_dialogs.hpp"
+#include "client/screens/frm_city_guild.hpp"
 
 #include "client/screens/frm_interact.hpp"
 #include "client/screens/frm_item_interact.hpp"
@@ -21,6 +22,10 @@ void DialogPlayScreens::RefreshChoiceDialog() {
     if (!forms::IsFormLoaded(interact_)) return;
     interact_.Initialize();
     interact_.UpdateCharData("UPDATE");
+}
+
+void DialogPlayScreens::RefreshGuildHall() {
+    if (GuildHallLoaded()) GuildHall().UpdateCharData();
 }
 
 } // namespace vx::screens

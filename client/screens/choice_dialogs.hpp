@@ -22,6 +22,8 @@ class DialogPlayScreens : public PlayScreens {
     void HideChoiceDialog() override;
     // Refills the targets and lays the dialog out again.
     void RefreshChoiceDialog() override;
+    // The guild hall refreshed for the active character when it is loaded.
+    void RefreshGuildHall() override;
 
   private:
     FrmInteract& interact_;

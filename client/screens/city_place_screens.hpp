@@ -9,6 +9,7 @@ namespace vx::screens {
 
 class CityPlaceScreens : public CityPlaces {
   public:
+    void OpenGuildHall() override;
 };
 
 } // namespace vx::screens
