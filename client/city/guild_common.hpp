@@ -20,7 +20,7 @@ class HallView {
     virtual void UpdateTableInfo() {} // modUpdateTableInfo
     virtual void LoadTapestry() {}    // modLoadTapestry
     virtual void SwitchMode(int /*mode*/) {}
-    virtual void UpdateCharData() {}
+    virtual void RefreshCharData() {} // UpdateCharData
 };
 
 inline constexpr int kMessageBoxYes = 6;

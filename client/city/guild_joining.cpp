@@ -151,7 +151,7 @@ bool JoinGuild(int g, HallView& hall) {
         hall.UpdateTableInfo();
         hall.LoadTapestry();
         hall.SwitchMode(0);
-        hall.UpdateCharData();
+        hall.RefreshCharData();
         joined = true;
     });
     return joined;

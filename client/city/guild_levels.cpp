@@ -292,7 +292,7 @@ bool MakeLevel(HallView& hall) {
             if (outcome == DrawOutcome::kLetOff || outcome == DrawOutcome::kNoMonster) return;
         }
         PenaltyInfo(index, g);
-        hall.UpdateCharData();
+        hall.RefreshCharData();
         made = true;
     });
     return made;

@@ -124,7 +124,9 @@ void GiveCompanion(const QuestRecord& q) {
     qvcharShowCompanions(ActiveIndex());
     LogMessage("You have received a " + kind.Name + " for a companion as reward.");
     Service<SoundServices>().VXSPlayWaveObject(kRewardSound, c.Sex);
-    Users().AddCompanionObject(std::to_string(c.UserKey), companion, slot);
+    // Without a user entry for the character there is nobody to tell.
+    const std::string key = std::to_string(c.UserKey);
+    if (Users().HasUser(key)) Users().AddCompanionObject(key, companion, slot);
 }
 
 void GiveItem(const QuestRecord& q) {

@@ -1,6 +1,5 @@
 #include "client/screens/frm_city_guild.hpp"
 
-#include <memory>
 
 #include "client/city/guild_joining.hpp"
 #include "client/city/guild_levels.hpp"
@@ -38,8 +37,10 @@ int Books() {
     return std::min(GuildCount(), kGuildBooks);
 }
 
-std::unique_ptr<FrmCityGuild>& Instance() {
-    static std::unique_ptr<FrmCityGuild> hall;
+// Kept to the program's end like the other windows: nothing deletes a form after the
+// toolkit has gone.
+FrmCityGuild*& Instance() {
+    static FrmCityGuild* hall = nullptr;
     return hall;
 }
 
@@ -100,6 +101,12 @@ FrmCityGuild::FrmCityGuild() : CityScreenBase("frmCityGuild") {
 
 void FrmCityGuild::FormLoad() {
     try {
+        // The buttons' up pictures first, so that the view can show the ones it needs.
+        for (int i = 0; i < 7; ++i) {
+            imgCommand(i).SetTag(std::to_string(kButtonPictures[i]));
+            imgCommand(i).SetToolTipText(kButtonTips[i]);
+            ReleasePictureButton(imgCommand(i));
+        }
         SwitchMode(0);
         for (int i = 0; i < kGuildBooks; ++i)
             qvaGuildBook(i).SetTag("XXX");
@@ -107,15 +114,10 @@ void FrmCityGuild::FormLoad() {
         LoadTapestry();
         UpdateCharData();
         selectedGuild_ = guild::Active().CurrentGuild;
-        for (int i = 0; i < 7; ++i) {
-            ShowPictureButton(imgCommand(i), kButtonPictures[i], kButtonTips[i]);
-            imgCommand(i).SetVisible(i != 5 && i != 6 && i != kMakeLevelButton ? true : imgCommand(i).Visible());
-        }
-        SwitchMode(screenMode_);
     } catch (const std::exception& error) {
         Report(error, "Form_Load");
     }
-    SetPointer(0);
+    SetMousePointer(0);
 }
 
 void FrmCityGuild::UpdateCharData(const std::string& /*what*/) {
@@ -159,6 +161,14 @@ void FrmCityGuild::UpdateTableInfo() {
 
 void FrmCityGuild::ShowMasterLine(const std::string& line) {
     lblGuildMaster.SetCaption(line);
+}
+
+int FrmCityGuild::modSetGuildMaster() {
+    return guild::SetGuildMaster(*this);
+}
+
+void FrmCityGuild::modAwardCrest(int character, int guild) {
+    guild::AwardCrest(character, guild);
 }
 
 void FrmCityGuild::LoadTapestry() {
@@ -296,9 +306,16 @@ void FrmCityGuild::BookClick(int g) {
 }
 
 FrmCityGuild& GuildHall() {
-    auto& hall = Instance();
-    if (!hall) hall = std::make_unique<FrmCityGuild>();
+    FrmCityGuild*& hall = Instance();
+    if (hall == nullptr) hall = new FrmCityGuild();
     return *hall;
+}
+
+void ReleaseGuildHall() {
+    FrmCityGuild*& hall = Instance();
+    if (hall != nullptr && forms::IsFormLoaded(*hall)) hall->Unload();
+    delete hall;
+    hall = nullptr;
 }
 
 bool GuildHallLoaded() {

@@ -32,7 +32,7 @@ class FrmCityGuild : public CityScreenBase, public guild::HallView {
     void UpdateTableInfo() override;
     void LoadTapestry() override;
     void SwitchMode(int mode) override;
-    void UpdateCharData() override { UpdateCharData(std::string()); }
+    void RefreshCharData() override { UpdateCharData(); }
 
     int ScreenMode() const { return screenMode_; }
     int SelectedGuild() const { return selectedGuild_; }
@@ -43,6 +43,8 @@ class FrmCityGuild : public CityScreenBase, public guild::HallView {
     // The code-31 answers while the hall is loaded: the master line, and the crest of the
     // player named master.
     void ShowMasterLine(const std::string& line);
+    int modSetGuildMaster();
+    void modAwardCrest(int character, int guild);
 
   private:
     void FormLoad();
@@ -57,5 +59,7 @@ class FrmCityGuild : public CityScreenBase, public guild::HallView {
 // The hall as the city opens it: loaded on first use, then shown.
 FrmCityGuild& GuildHall();
 bool GuildHallLoaded();
+// Unloads and forgets it (the program's end, and tests).
+void ReleaseGuildHall();
 
 } // namespace vx::screens
