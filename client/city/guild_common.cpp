@@ -79,8 +79,8 @@ bool IsHighestGuild(const CharacterRecord& c, int guild, int level) {
 }
 
 bool WearsCursedItem(const CharacterRecord& c) {
-    for (const auto& slot : c.Inventory)
-        if (slot.Equipped == 1 && slot.Cursed != 0) return true;
+    for (std::size_t s = 0; s < static_cast<std::size_t>(kCarriedSlots); ++s)
+        if (c.Inventory[s].Equipped == 1 && c.Inventory[s].Cursed != 0) return true;
     return false;
 }
 

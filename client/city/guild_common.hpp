@@ -27,6 +27,8 @@ inline constexpr int kMessageBoxYes = 6;
 inline constexpr int kStyleInformation = 64, kStyleExclamation = 48, kStyleQuestion = 36;
 inline constexpr int kMultipleSwings = 3;
 inline constexpr int kMaxGuildLevel = 999;
+// Inventory slots in use: 0 to 39 (the record keeps a 41st that is never filled).
+inline constexpr int kCarriedSlots = 40;
 inline constexpr char kCR = '\r';
 
 // The guild record's fields under the names of the guild hall.

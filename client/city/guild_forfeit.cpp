@@ -86,7 +86,7 @@ void ForfeitQuest(int g, int levels) {
         if (UsableSwingFactor(g))
             c.ExtraSwings = static_cast<std::int16_t>(std::max(swings, SwingCount(r.AbilityFactor[kMultipleSwings], to)));
         bool unequipped = false;
-        for (int s = 0; s < kInventorySlots; ++s) {
+        for (int s = 0; s < kCarriedSlots; ++s) {
             const InventoryEntry& slot = c.Inventory[static_cast<std::size_t>(s)];
             if (slot.Equipped != 1) continue;
             if (!qvcharCheckItem(index, slot.TableIndex, false, true)) {

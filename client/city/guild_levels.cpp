@@ -64,7 +64,7 @@ QuestCheck CheckLevelQuest(CharacterRecord& c, GuildEntry& e, std::string& refus
     }
     case 2: {
         int found = -1;
-        for (int s = 0; s < kInventorySlots; ++s) {
+        for (int s = 0; s < kCarriedSlots; ++s) {
             const InventoryEntry& slot = c.Inventory[static_cast<std::size_t>(s)];
             if (slot.TableIndex < 0 || ItemKind(slot.TableIndex).ItemID != e.QuestTarget) continue;
             if (found < 0 || slot.Equipped != 1) found = s;
@@ -178,7 +178,7 @@ void StepAD(CharacterRecord& c, int g, const GuildRecord& r, int level) {
 
 void IdentifyByPerception(CharacterRecord& c) {
     const int index = ActiveIndex();
-    for (int s = 0; s < kInventorySlots; ++s) {
+    for (int s = 0; s < kCarriedSlots; ++s) {
         InventoryEntry& slot = c.Inventory[static_cast<std::size_t>(s)];
         if (slot.TableIndex <= 0) continue;
         const std::int16_t v = qvcharItemIDLevel(index, slot.TableIndex);

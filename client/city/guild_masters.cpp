@@ -104,9 +104,11 @@ void AwardCrest(int character, int guild) {
         CharacterRecord& c = Party().Member(character);
         const int crest = kFirstCrestNumber + guild;
         bool held = false;
-        for (const auto& slot : c.Inventory)
+        for (std::size_t s = 0; s < static_cast<std::size_t>(kCarriedSlots); ++s) {
+            const InventoryEntry& slot = c.Inventory[s];
             if (slot.TableIndex >= 0 && ItemNumberOf(slot.TableIndex) == crest) held = true;
-        for (std::size_t b = 0; b < c.BankItems.size(); ++b) {
+        }
+        for (std::size_t b = 0; b < static_cast<std::size_t>(kCarriedSlots); ++b) {
             InventoryEntry& slot = c.BankItems[b];
             if (slot.TableIndex <= 0) continue;
             if (slot.ItemID != ItemNumberOf(slot.TableIndex)) {
@@ -132,7 +134,7 @@ void AwardCrest(int character, int guild) {
         if (kind < 0) return;
         const ItemRecord& item = ItemKind(kind);
         int free = -1;
-        for (std::size_t s = 0; s < c.Inventory.size() && free < 0; ++s)
+        for (std::size_t s = 0; s < static_cast<std::size_t>(kCarriedSlots) && free < 0; ++s)
             if (c.Inventory[s].TableIndex == -1) free = static_cast<int>(s);
         if (free < 0) {
             AskMessageBox("You were awarded the '" + item.Name + "', but you had no room on your character for it!" +

@@ -310,9 +310,9 @@ DrawOutcome DrawNextQuest() {
     }
     const int k = PickQuestItem(QuestItemTier(d));
     if (k < 0) {
-        // No item of the tier can pass: the guild gives no quest this time.
+        // No item of the tier can pass: no quest, as when no monster can be found.
         e.QuestKind = 0;
-        LogMessage("Error assigning Quest Item.  You got lucky!");
+        LogMessage("Error assigning Quest Monster.  You got lucky!");
         return DrawOutcome::kNoMonster;
     }
     const ItemRecord& item = ItemKind(k);

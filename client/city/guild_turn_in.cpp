@@ -44,8 +44,9 @@ std::int64_t TurnInOffer(std::int32_t price, int need) {
 bool CheckInventory() {
     bool found = false;
     try {
-        for (const auto& slot : Active().Inventory)
-            if (slot.TableIndex >= 0 && ItemKind(slot.TableIndex).GuildInterest != 0) found = true;
+        const CharacterRecord& c = Active();
+        for (std::size_t s = 0; s < static_cast<std::size_t>(kCarriedSlots); ++s)
+            if (c.Inventory[s].TableIndex >= 0 && ItemKind(c.Inventory[s].TableIndex).GuildInterest != 0) found = true;
     } catch (const std::exception& error) {
         Report(error, "modCheckInventory");
     }
@@ -57,7 +58,7 @@ void TurnInItems() {
     const int g = c.CurrentGuild;
     const int index = ActiveIndex();
     try {
-        for (int s = 0; s < kInventorySlots; ++s) {
+        for (int s = 0; s < kCarriedSlots; ++s) {
             const InventoryEntry slot = c.Inventory[static_cast<std::size_t>(s)];
             if (slot.TableIndex < 0 || ItemKind(slot.TableIndex).GuildInterest == 0) continue;
             const ItemRecord& item = ItemKind(slot.TableIndex);

@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
          "The Thief's guild requires 15 Dex.  You are already a member.", false},
         {"CurrentGuild", [] {}, 0, "The Mage's guild requires nothing.  You are already a member.", true},
     }),
-    vxtest::ParamName<RequirementsCase>);
+    vxtest::ParamName());
 
 struct CostCase {
     const char* name;
@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, JoinCosts,
                              {"FactorsAndSpells", {1, 0, 0.2f, 0, 0, 0, 0, 0, 0}, 2, (25000 + 15000 + 30000) * 53, 371},
                              {"Nothing", {}, 0, 0, 0},
                          }),
-                         vxtest::ParamName<CostCase>);
+                         vxtest::ParamName());
 
 TEST_F(GuildJoining, SecondGuildIsFreeWithTheQuestionAlone) {
     Guild(kThief).AbilityFactor[3] = 1;
@@ -110,7 +110,11 @@ TEST_F(GuildJoining, SecondGuildIsFreeWithTheQuestionAlone) {
     Character().Experience = 5000 * 10000;
     ASSERT_TRUE(JoinGuild(kThief, hall));
     ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(boxes.boxes[0].text, "Join the Thief's guild?");
+    const std::string& text = boxes.boxes[0].text;
+    EXPECT_EQ(text.rfind("Since you are experienced with the ways of one or more other guilds", 0), 0u) << text;
+    EXPECT_EQ(text.substr(text.size() - 23), "Join the Thief's guild?");
+    EXPECT_EQ(text.find("Cost"), std::string::npos);
+    EXPECT_EQ(text.find("WARNING"), std::string::npos);
     EXPECT_EQ(boxes.boxes[0].flags, 36);
     EXPECT_EQ(boxes.boxes[0].title, "Join Guild");
     EXPECT_EQ(Character().Gold, 10 * 10000);
@@ -218,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PenaltyTexts,
                              {"Whole", 2, "2."},
                              {"Rounded", 1.23456f, "1.235"},
                          }),
-                         vxtest::ParamName<PenaltyTextCase>);
+                         vxtest::ParamName());
 
 TEST_F(GuildJoining, PenaltyReminderOnlyAtTensForMembersOfTwoGuilds) {
     struct Case {

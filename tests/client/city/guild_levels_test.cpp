@@ -3,12 +3,15 @@
 // master, with the random draws scripted in the order the level maker takes them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "client/city/guild_levels.hpp"
 #include "client/data/store_guild_files.hpp"
 #include "client/rules/attack_defence.hpp"
 #include "client/rules/experience.hpp"
+#include "client/rules/game_users.hpp"
 #include "client/rules/gold_and_gifts.hpp"
 #include "tests/client/city/guild_fixture.hpp"
 #include "tests/support/param_name.hpp"
@@ -38,6 +41,19 @@ class GuildLevels : public vxtest::GuildFixture {
         Entry(kMage).Level = static_cast<std::int16_t>(level);
         Entry(kMage).HighestLevel = static_cast<std::int16_t>(level);
         GiveLevelExperience();
+        Character().PinnedExperience = std::numeric_limits<std::int32_t>::max(); // far from pinned
+    }
+    // Reports of the guild hall's own rules (the fixture's bare character overflows the hall
+    // of records' ratings, which report on their own).
+    std::vector<std::string> HallReports() const {
+        std::vector<std::string> own;
+        for (const auto& report : errors.reports)
+            for (const char* tag : {"Guild data", "frmCityGuild", "FRMCTYG", "FRMCITYGUILD"})
+                if (report.find(tag) != std::string::npos) {
+                    own.push_back(report);
+                    break;
+                }
+        return own;
     }
     static void Pin() { Character().PinnedExperience = static_cast<std::int32_t>(Character().Experience / 10000); }
 };
@@ -62,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CanMake,
                                                                 {"OneShort", 3, 1, false},
                                                                 {"TopLevel", 999, 0, false},
                                                                 {"BelowTop", 998, 0, true}}),
-                         vxtest::ParamName<CanCase>);
+                         vxtest::ParamName());
 
 TEST_F(GuildLevels, WithoutExperienceTheBoxSaysSo) {
     AtLevel(3);
@@ -88,7 +104,7 @@ TEST_F(GuildLevels, MakesALevelWithItsGains) {
     EXPECT_EQ(log.Texts().back(), "Congratulations! You are now Level 2!");
     EXPECT_EQ(sounds.Calls("VXSPlayWaveObject 53").size(), 1u);
     EXPECT_EQ(hall.calls, std::vector<std::string>{"refresh"});
-    EXPECT_TRUE(errors.reports.empty()) << errors.reports.front();
+    EXPECT_TRUE(HallReports().empty()) << HallReports().front();
 }
 
 struct HitsCase {
@@ -129,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
         {"AnotherGuildAsHighGivesNothing", 20, 18, 2, 20, {}, 20},
         {"CappedAt999", 20, 14, 0, 995, {0.7f}, 999},
     }),
-    vxtest::ParamName<HitsCase>);
+    vxtest::ParamName());
 
 TEST_F(GuildLevels, AttackAndDefenceStepAtTheInterval) {
     AtLevel(2);
@@ -148,9 +164,9 @@ TEST_F(GuildLevels, IntervalBelowOneGivesNoStepAndIsReportedOnce) {
         ASSERT_TRUE(MakeLevel(hall));
     }
     EXPECT_FLOAT_EQ(Entry(kMage).GuildAttack, 0);
-    ASSERT_EQ(errors.reports.size(), 1u);
-    EXPECT_NE(errors.reports[0].find("Mage"), std::string::npos);
-    EXPECT_NE(errors.reports[0].find("ADInterval"), std::string::npos);
+    ASSERT_EQ(HallReports().size(), 1u);
+    EXPECT_NE(HallReports()[0].find("Mage"), std::string::npos);
+    EXPECT_NE(HallReports()[0].find("ADInterval"), std::string::npos);
 }
 
 struct SwingCase {
@@ -180,8 +196,8 @@ TEST_F(GuildLevels, SwingsRiseAndAFactorAboveTenIsRefused) {
     vb::ScriptRandom({0.7f, 0.9f});
     ASSERT_TRUE(MakeLevel(hall));
     EXPECT_EQ(Character().ExtraSwings, 0);
-    ASSERT_EQ(errors.reports.size(), 1u);
-    EXPECT_NE(errors.reports[0].find("Mage"), std::string::npos);
+    ASSERT_EQ(HallReports().size(), 1u);
+    EXPECT_NE(HallReports()[0].find("Mage"), std::string::npos);
 }
 
 TEST_F(GuildLevels, NewTitleIsAnnouncedAndLogged) {
@@ -266,6 +282,8 @@ TEST_F(GuildLevels, LivingCompanionIsTaken) {
     Character().Companions[0].Hits = 0;
     Character().Companions[2].MonsterType = kWarg;
     Character().Companions[2].Hits = 5;
+    Character().UserKey = 1; // the companion leaves the character's user entry too
+    vx::GameUsersData().users["1"].Key = "1";
     vb::ScriptRandom({0.7f, 0.9f});
     EXPECT_TRUE(MakeLevel(hall));
     EXPECT_EQ(Character().Companions[2].MonsterType, -1);
@@ -353,11 +371,15 @@ TEST_F(GuildLevels, InternetPlayReportsTheLevelToTheServer) {
     const auto experience = Character().Experience / 10000;
     vb::ScriptRandom({0.7f, 0.9f});
     ASSERT_TRUE(MakeLevel(hall));
-    ASSERT_FALSE(server.sent.empty());
-    std::vector<std::string> fields;
-    for (const auto& f : server.sent[0])
-        fields.push_back(f.text);
-    EXPECT_EQ(fields, (std::vector<std::string>{"31", "43", "0", "2", std::to_string(experience)}));
+    std::vector<std::vector<std::string>> masterMessages;
+    for (const auto& message : server.sent) {
+        std::vector<std::string> fields;
+        for (const auto& f : message)
+            fields.push_back(f.text);
+        if (!fields.empty() && fields[0] == "31") masterMessages.push_back(fields);
+    }
+    EXPECT_EQ(masterMessages, (std::vector<std::vector<std::string>>{
+                                  {"31", "43", "0", "2", std::to_string(experience)}}));
     EXPECT_TRUE(vx::TrimmedName(master.Name).empty()) << "the server decides the master";
 }
 

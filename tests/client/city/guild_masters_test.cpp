@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MasterLines,
                              {"Another", "  Berit ", 30, 12, "Guildmaster is Berit at Level 30"},
                              {"Nobody", "", 0, 12, " There is no GuildMaster"},
                          }),
-                         vxtest::ParamName<LineCase>);
+                         vxtest::ParamName());
 
 TEST_F(GuildMasters, ReachingTheMastersLevelIsNotEnough) {
     SetMaster(kMage, "Berit", 12);

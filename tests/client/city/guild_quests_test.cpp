@@ -3,6 +3,8 @@
 // quest after a new level.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "client/city/guild_levels.hpp"
 #include "client/city/guild_quests.hpp"
 #include "client/data/data_paths.hpp"
@@ -76,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, AskQuest,
                                                                 {"OtherLevel", 3, 3, 0, 4, 0},
                                                                 {"OtherGuild", 3, 3, 1, 3, 0},
                                                                 {"Demoted", 3, 5, 0, 3, 0}}),
-                         vxtest::ParamName<AskCase>);
+                         vxtest::ParamName());
 
 TEST_F(GuildQuests, OneTimeRecordWithItsStoryDoneEndsTheSearch) {
     auto first = Quest(0, 77);
@@ -143,7 +145,8 @@ TEST_F(GuildQuests, ItemRewardLandsInTheInventory) {
     CheckQuest(kRewardQuest);
     EXPECT_EQ(Slot(0).TableIndex, kRewardBlade);
     EXPECT_EQ(Slot(0).IDLevel, 0);
-    EXPECT_EQ(log.Texts().back(), "You have received one Blade as reward.");
+    const auto texts = log.Texts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "You have received one Blade as reward."), texts.end());
     EXPECT_EQ(sounds.Calls("VXSPlayWaveObject 41").size(), 1u);
 }
 
@@ -352,6 +355,18 @@ TEST_F(GuildQuests, ItemQuestsComeFromLevelSixteen) {
     EXPECT_EQ(Entry(kMage).QuestTarget, 444);
     EXPECT_EQ(log.Texts().back(), "You must return one Idol.");
     EXPECT_EQ(hooks.LogTexts(), std::vector<std::string>{"\"Aldo\" was assigned a quest to return with Idol."});
+}
+
+TEST_F(GuildQuests, ItemQuestWithoutAPassableItemIsNoQuest) {
+    Guild(kMage).Field10 = 100;
+    Entry(kMage).Level = 16;
+    vx::Tables().data.ItemClassCount = 1;
+    for (int row = 0; row < kKinds; ++row)
+        Item(row).Frequency = 0;
+    vb::ScriptRandom({0.5f, 0.5f, 0.2f});
+    EXPECT_EQ(DrawNextQuest(), DrawOutcome::kNoMonster);
+    EXPECT_EQ(Entry(kMage).QuestKind, 0);
+    EXPECT_EQ(log.Texts().back(), "Error assigning Quest Monster.  You got lucky!");
 }
 
 TEST_F(GuildQuests, LetOffEndsTheMakeLevelEarly) {

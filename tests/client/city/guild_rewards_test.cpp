@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ADSteps,
                              {"LowerNotTheBest", kLowerStep, 3, 5, 1, 0, 2},
                              {"LowerATie", kLowerStep, 5, 5, 1, 0, 4},
                          }),
-                         vxtest::ParamName<ADCase>);
+                         vxtest::ParamName());
 
 struct KnowCase {
     int level, need;

@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Offers,
                              {"UnusableSpell", 800, 0, 25 * 10000},
                              {"FourDecimals", 7, 3, 4375},
                          }),
-                         vxtest::ParamName<OfferCase>);
+                         vxtest::ParamName());
 
 TEST_F(GuildTurnIn, NewSpellIsLearnedOnceThenOfferedAsKnown) {
     Carry(0, kScroll);

@@ -3,6 +3,8 @@
 // line alone and in internet play, leaving, and the rooms it opens.
 #include "client/city/guild_common.hpp"
 #include "client/data/game_tables.hpp"
+#include "client/data/store_guild_files.hpp"
+#include "client/data/system_state.hpp"
 #include "client/rules/experience.hpp"
 #include "client/screens/city_place_screens.hpp"
 #include "client/screens/frm_city_guild.hpp"
@@ -16,6 +18,13 @@ namespace {
 using vx::screens::FrmCityGuild;
 
 constexpr int kGuilds = 5;
+
+// The main window's rules with the guild log written to a list.
+class HallHooks : public vxtest::CastingRules {
+  public:
+    std::vector<std::string> guildLog;
+    void qvcharWriteGuildLogEntry(int, int, const std::string& text) override { guildLog.push_back(text); }
+};
 
 class GuildHallTest : public vxtest::MainWindowTest {
   protected:
@@ -91,6 +100,8 @@ class GuildHallTest : public vxtest::MainWindowTest {
     }
 
     std::unique_ptr<FrmCityGuild> hall;
+    HallHooks hallHooks;
+    vx::ScopedService<vx::RuleHooks> hallHooksSlot{hallHooks};
 
   private:
     const std::map<std::int32_t, vxg::PackPicture> none{};
@@ -164,6 +175,7 @@ TEST_F(GuildHallTest, ClickingABookJoinsTheGuildAndReturnsToTheHall) {
     EXPECT_EQ(hall->ScreenMode(), 0);
     EXPECT_EQ(hall->lblWelcome.Caption(), "You are currently a member of the Cleric's guild!");
     EXPECT_EQ(hall->lblGuildMaster.Caption(), " There is no GuildMaster");
+    EXPECT_EQ(hallHooks.guildLog, std::vector<std::string>{"\"Arin\" joined our guild."});
     forms::input::SaveScreenshot(*hall, "guild_hall_joined");
 }
 
@@ -224,18 +236,13 @@ TEST_F(GuildHallTest, InternetPlayAsksTheServerForTheMasterAndKeepsTheLine) {
     EXPECT_EQ(hall->lblGuildMaster.Caption(), "Guildmaster is Cora at Level 44");
 }
 
-TEST_F(GuildHallTest, LogButtonTagsTheGuildAndTheRoomsReportWhileMissing) {
+TEST_F(GuildHallTest, LogButtonTagsTheFormWithTheCurrentGuild) {
     Member(0).CurrentGuild = 4;
     Member(0).Guilds[4].Level = 2;
     Open();
     forms::input::Click(hall->imgCommand(0));
     forms::input::Click(hall->imgCommand(5));
     EXPECT_EQ(hall->Tag(), "4");
-    forms::input::Click(hall->imgCommand(6));
-    forms::input::Click(hall->imgCommand(4));
-    ASSERT_EQ(reports.size(), 2u);
-    for (const auto& report : reports)
-        EXPECT_NE(report.find("frmCityGuild:imgCommand_Click"), std::string::npos) << report;
 }
 
 TEST_F(GuildHallTest, PressAndReleaseSwapTheButtonPicture) {
@@ -246,6 +253,27 @@ TEST_F(GuildHallTest, PressAndReleaseSwapTheButtonPicture) {
     EXPECT_EQ(button.GetPicture().Pixel(0, 0) & 0xFFFFFF, 0x303030u + 1033);
     forms::input::MouseUp(button, 1, 0, 1, 1);
     EXPECT_EQ(button.GetPicture().Pixel(0, 0), up);
+}
+
+TEST_F(GuildHallTest, MasterOperationsOfTheServersAnswerActOnTheHall) {
+    vx::SystemHeader header;
+    header.SystemCode = "VXSYS-0001";
+    vx::SetLoadedSystemHeader(header);
+    std::filesystem::create_directories(dir.path() / "System" / "Vexmor");
+    std::vector<vx::ItemRecord> items(3);
+    items[2].Name = "Thief Crest";
+    items[2].ItemID = 299;
+    SetItems(items);
+    vx::Tables().GuildMasterTable[0].Level = 1;
+    ASSERT_EQ(vx::qvCreateGMFile(1), 0);
+    Member(0).Guilds[0].Level = 2;
+    boxes.answers = {"1", "1"};
+    Open();
+    EXPECT_EQ(hall->modSetGuildMaster(), 0);
+    EXPECT_EQ(hall->lblGuildMaster.Caption(), " You are the GuildMaster");
+    EXPECT_EQ(Member(0).Inventory[0].TableIndex, 2);
+    hall->modAwardCrest(0, 0);
+    EXPECT_EQ(Member(0).Inventory[1].TableIndex, -1) << "one crest is enough";
 }
 
 TEST_F(GuildHallTest, TheCityOpensTheHallOnce) {
