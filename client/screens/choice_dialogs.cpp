@@ -1,6 +1,6 @@
 #include "client/screens/choice_dialogs.hpp"
-#include "client/screens/frm_city_guild.hpp"
 
+#include "client/screens/frm_city_guild.hpp"
 #include "client/screens/frm_interact.hpp"
 #include "client/screens/frm_item_interact.hpp"
 
