@@ -1,6 +1,7 @@
 #include "client/screens/choice_dialogs.hpp"
 
 #include "client/screens/frm_city_companion.hpp"
+#include "client/screens/frm_city_guild.hpp"
 #include "client/screens/frm_interact.hpp"
 #include "client/screens/frm_item_interact.hpp"
 
@@ -26,6 +27,10 @@ void DialogPlayScreens::RefreshChoiceDialog() {
 
 void DialogPlayScreens::RefreshCompanionStore() {
     if (FrmCityCompanion* store = LoadedCompanionStore()) store->UpdateCharData();
+}
+
+void DialogPlayScreens::RefreshGuildHall() {
+    if (GuildHallLoaded()) GuildHall().UpdateCharData();
 }
 
 } // namespace vx::screens

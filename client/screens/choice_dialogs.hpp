@@ -24,6 +24,8 @@ class DialogPlayScreens : public PlayScreens {
     void RefreshChoiceDialog() override;
     // The companion store's rows redrawn while it is loaded.
     void RefreshCompanionStore() override;
+    // The guild hall refreshed for the active character when it is loaded.
+    void RefreshGuildHall() override;
 
   private:
     FrmInteract& interact_;

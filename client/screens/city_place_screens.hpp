@@ -12,6 +12,7 @@ class CityPlaceScreens : public CityPlaces {
     void OpenCompanionStore() override;
     // The companion store (and the other place screens as they come) unloaded with the city.
     void UnloadWithCity() override;
+    void OpenGuildHall() override;
 };
 
 } // namespace vx::screens
