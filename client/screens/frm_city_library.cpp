@@ -75,6 +75,7 @@ FrmCityLibrary::FrmCityLibrary() : CityScreenBase("frmCityLibrary") {
     RTVListTextList.Move(615, 2400, 2715, 2310);
     RTVListTextList.SetStyle(0);
     RTVListTextList.SetForeColor(forms::vbYellow);
+    RTVListTextList.SetBackColor(forms::Rgb(48, 40, 32)); // a dark backdrop under the yellow lines
     RTVListTextInfo.Move(3630, 615, 4530, 4095);
     RTVListTextInfo.SetStyle(1);
     imgGraphic.Move(1050, 255, 1875, 1875);

@@ -213,7 +213,7 @@ void FrmGuildLog::modCleanLog() {
         const std::size_t dropped =
             entries.size() > static_cast<std::size_t>(kGuildLogKeptEntries) ? entries.size() - kGuildLogKeptEntries : 0;
         if (exportOn) {
-            const auto& party = Party();
+            auto& party = Party();
             std::string text = " \r\nBEGIN GUILD LOG CLEAN (" + ShortDate(TodayDayNumber()) + ")\r\nDone By: \"" +
                                vb::RTrim(party.Member(party.ActiveCharacter).Name) + "\"\r\n \r\n";
             for (std::size_t i = 0; i < dropped; ++i) {

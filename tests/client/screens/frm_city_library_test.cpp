@@ -3,6 +3,7 @@
 // at a time, the entry's text and picture, and the screen as the hall opens it.
 #include "client/records/library_recording.hpp"
 #include "client/records/library_texts.hpp"
+#include "client/rules/rules_environment.hpp"
 #include "client/screens/frm_city_library.hpp"
 #include "client/screens/guild_rooms.hpp"
 #include "platform/forms/input.hpp"
@@ -22,6 +23,14 @@ vx::LibraryRecord Entry(std::int16_t id, std::int16_t knowledge) {
     return record;
 }
 
+// The monster kinds' names as the library's texts use them.
+class KindNames : public vx::RulesEnvironment {
+  public:
+    std::string MonsterKindName(int, int count, int kindRow) override {
+        return vx::MonsterKind(kindRow).Name + (count > 1 ? "s" : "");
+    }
+};
+
 class LibraryTest : public vxtest::GuildRoomsTest {
   protected:
     void SetUp() override {
@@ -32,6 +41,7 @@ class LibraryTest : public vxtest::GuildRoomsTest {
         vx::Tables().data.ItemClassCount = 2;
         vx::Tables().data.ItemCategoryTable = {{"Weapon", 0}, {"Jewelry", 0}, {"", 0}};
         vx::Tables().data.ItemCategoryCount = 2;
+        vx::Tables().data.MonsterClassTable = {{"Giant", 0}, {"Rodent", 0}};
         std::vector<vx::ItemRecord> items(3);
         const char* names[] = {"Dagger", "Cursed Ring", "Lantern"};
         for (int i = 0; i < 3; ++i) {
@@ -47,6 +57,7 @@ class LibraryTest : public vxtest::GuildRoomsTest {
         monsters[0].ID = 101;
         monsters[1].Name = "Rat";
         monsters[1].ID = 102;
+        monsters[1].LikeType = 1;
         for (auto& m : monsters)
             m.InfoText = -1;
         SetMonsters(monsters);
@@ -85,6 +96,8 @@ class LibraryTest : public vxtest::GuildRoomsTest {
     void Press(int button) { forms::input::Click(library->imgCommand(button)); }
 
     std::unique_ptr<FrmCityLibrary> library;
+    KindNames names;
+    vx::ScopedService<vx::RulesEnvironment> namesSlot{names};
 };
 
 // ---- the names of item entries ----------------------------------------------------------------
@@ -277,9 +290,7 @@ TEST_P(SilentServer, WithoutAnAnswerInTenSecondsTheListIsEmptyAndTheErrorShown) 
     // must not end the wait early or late.
     int waited = 0;
     onReply = [&] {
-        ++waited;
-        vb::AdvanceClock(1.0);
-        if (waited == 3) vb::SetClock(kToday - 3);
+        if (++waited == 3) vb::SetClock(kToday - 3);
     };
     Open();
     if (GetParam().button != 1) {
@@ -339,7 +350,8 @@ TEST_F(LibraryTest, LeavingWhileTheListWaitsDropsTheAnswer) {
         if (++turn == 1) Press(0);
         if (turn == 2) vx::RecordReplies().ItemLibraryReply = {Entry(11, 3)};
     };
-    Open();
+    library->Load();
+    EXPECT_EQ(turn, 2);
     EXPECT_FALSE(library->Loaded());
     EXPECT_FALSE(library->Waiting());
     EXPECT_EQ(library->RTVListTextList.ListCount(), 0);
@@ -381,6 +393,9 @@ TEST_F(LibraryTest, TheHallOpensTheLibraryAsAChildOfTheMainWindow) {
     EXPECT_TRUE(screen.Visible());
     EXPECT_TRUE(screen.MDIChild());
     EXPECT_EQ(screen.RTVListTextList.ListCount(), 2);
+    // The city picture under the interface frame, whose black rows let it through.
+    EXPECT_EQ(screen.GetImage().Pixel(0, 0) & 0xFFFFFF, 0x503820u);
+    EXPECT_EQ(screen.GetImage().Pixel(0, 6) & 0xFFFFFF, 112u);
     screen.RTVListTextList.SetListIndex(1);
     forms::input::SaveScreenshot(screen, "guild_library_items");
     forms::input::Click(screen.imgCommand(2));

@@ -137,11 +137,20 @@ TEST_F(GuildLogTest, AMissingLogIsCreatedEmpty) {
 TEST_F(GuildLogTest, ALongEntryIsWrappedIntoContinuationLines) {
     vxtest::FixedTextMeasurer measurer(7);
     vx::ScopedService<vx::TextMeasurer> measurerSlot{measurer};
-    WriteLog({{0, kDay, std::string(200, 'x') + " tail"}});
+    std::string text;
+    for (int i = 0; i < 40; ++i)
+        text += "guild ";
+    WriteLog({{0, kDay - 1, "short"}, {0, kDay, text + "end"}});
     Open(0);
-    ASSERT_GT(log->lstLog.ListCount(), 1);
-    EXPECT_EQ(Lines().front().substr(0, 7), "TODAY: ");
-    EXPECT_EQ(Lines()[1].substr(0, 3), " --");
+    const auto lines = Lines();
+    ASSERT_GT(lines.size(), 3u);
+    // The newest entry's lines lead, in reading order, the older entry's line follows.
+    EXPECT_EQ(lines.front().substr(0, 13), "TODAY: guild ");
+    for (std::size_t i = 1; i + 1 < lines.size(); ++i)
+        EXPECT_EQ(lines[i].substr(0, 4), " -- ") << i;
+    EXPECT_EQ(lines[lines.size() - 2].substr(lines[lines.size() - 2].size() - 3), "end");
+    EXPECT_EQ(lines.back(), "1 DAY AGO: short");
+    EXPECT_EQ(log->lblEntries.Caption(), "2 Entries");
 }
 
 TEST_F(GuildLogTest, ADamagedLogIsReportedAndShowsError) {
@@ -355,7 +364,12 @@ TEST_F(GuildLogTest, TheHallOpensTheLogOfTheCurrentGuild) {
     EXPECT_TRUE(screen.Visible());
     EXPECT_TRUE(screen.MDIChild());
     EXPECT_EQ(screen.lblInfo.Caption(), "Log of the Thief");
-    EXPECT_EQ(screen.lstLog.ListCount(), 3);
+    // The city picture under the log's own frame, whose black rows let it through.
+    EXPECT_EQ(screen.GetImage().Pixel(0, 0) & 0xFFFFFF, 0x503820u);
+    EXPECT_EQ(screen.GetImage().Pixel(0, 6) & 0xFFFFFF, 2030u);
+    ASSERT_GE(screen.lstLog.ListCount(), 3);
+    EXPECT_EQ(screen.lstLog.List(0), "TODAY: \"Bela\" became the new GuildMaster.");
+    EXPECT_EQ(screen.lblEntries.Caption(), "3 Entries");
     forms::input::SaveScreenshot(screen, "guild_log");
     vx::screens::ShowGuildLog(1);
     EXPECT_EQ(screen.lblInfo.Caption(), "Log of the Sorcerer");

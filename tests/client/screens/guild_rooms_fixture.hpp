@@ -1,8 +1,8 @@
 // The guild hall's rooms over the main window: the city packs with the rooms' pictures (each
 // interface picture a solid square of its own number, the city background a colour of its
-// number), a connection under the test's control whose messages are recorded, a settable
-// clock, and a reply hook run on every pump of the game's events, as the server's answers
-// would arrive.
+// number), a connection under the test's control whose messages are recorded, a clock that
+// moves one second a pump, and a reply hook run on every pump of the game's events, as the
+// server's answers would arrive.
 #pragma once
 
 #include "client/data/data_paths.hpp"
@@ -31,20 +31,24 @@ class GuildRoomUsers : public vx::UsersLink {
 };
 
 class GuildRoomsTest : public CityPacksTest {
-  protected:
+  public:
     // 2026-12-15, a day number of the clock the entries are dated by.
     static constexpr double kToday = 46371.0;
 
+  protected:
     void SetUp() override {
         CityPacksTest::SetUp();
         // The log's timer fires only when a test ticks it.
         forms::input::HoldTimers(true);
         WriteRoomPacks();
-        ASSERT_TRUE(vx::graCreateServers());
+        vx::ResetGraphicServers();
+        ASSERT_TRUE(vx::graCreateServers()) << (reports.empty() ? "" : reports.front());
         vb::SetClock(kToday + 0.5);
         pump.onPump = [this] {
             if (boxes.autoAnswer) boxes.AnswerNewest();
             ++pumps;
+            // Each turn is a second on the clock, so every wait ends.
+            vb::AdvanceClock(1.0);
             if (onReply) onReply();
         };
         std::filesystem::create_directories(std::filesystem::path(vx::sysGetFileName("x")).parent_path());
