@@ -161,11 +161,12 @@ void FrmGuildLog::CommandClick(int index) {
         if (index == 0) {
             Unload();
         } else if (index == 1) {
-            const int answer = qvMessageBox(
-                "Cleaning the Guild Log will remove all but " + std::to_string(kGuildLogKeptEntries) +
-                    " entries from the entire guild log with the option of writing old entries to a text file.  "
-                    "Do you wish to Proceed?",
-                kQuestion, "Clean Log File");
+            const int answer = qvMessageBox("Cleaning the Guild Log will remove all but " +
+                                                std::to_string(kGuildLogKeptEntries) +
+                                                " entries from the entire guild log with the option of "
+                                                "writing old entries to a text file.  "
+                                                "Do you wish to Proceed?",
+                                            kQuestion, "Clean Log File");
             if (answer == kYes) modCleanLog();
         }
     } catch (const std::exception& error) {
@@ -192,7 +193,8 @@ void FrmGuildLog::modLoadGuildLog() {
         forms::Screen().SetMousePointer(forms::vbDefault);
     } catch (const std::exception& error) {
         forms::Screen().SetMousePointer(forms::vbDefault);
-        qvMessageBox("Error " + AsRuntimeError(error).description() + " reading Log File!", kExclamation, "Error!");
+        qvMessageBox("Error " + AsRuntimeError(error).description() + " reading Log File!", kExclamation,
+                     "Error!");
         lstLog.Clear();
         lstLog.AddItem("Error!");
     }
@@ -202,7 +204,8 @@ void FrmGuildLog::modCleanLog() {
     forms::Screen().SetMousePointer(forms::vbHourglass);
     try {
         const bool exportOn =
-            qvMessageBox(std::string("Do you want the erased log entries to be written to ") + kGuildLogTextFile + "?",
+            qvMessageBox(std::string("Do you want the erased log entries to be written to ") +
+                             kGuildLogTextFile + "?",
                          kQuestion, "Clean Guild Log") == kYes;
         const std::string logPath = sysGetFileName(kGuildLogFile);
         if (!std::filesystem::exists(logPath)) vb::Raise(vb::ErrFileNotFound);
@@ -210,12 +213,14 @@ void FrmGuildLog::modCleanLog() {
         // A damaged log is refused before anything is written, so nothing of it is lost.
         auto entries = ReadGuildLogFile(bytes);
         ReplacePlainRecordFile(sysGetFileName(kGuildLogBackupFile), bytes);
-        const std::size_t dropped =
-            entries.size() > static_cast<std::size_t>(kGuildLogKeptEntries) ? entries.size() - kGuildLogKeptEntries : 0;
+        const std::size_t dropped = entries.size() > static_cast<std::size_t>(kGuildLogKeptEntries)
+                                        ? entries.size() - kGuildLogKeptEntries
+                                        : 0;
         if (exportOn) {
             auto& party = Party();
-            std::string text = " \r\nBEGIN GUILD LOG CLEAN (" + ShortDate(TodayDayNumber()) + ")\r\nDone By: \"" +
-                               vb::RTrim(party.Member(party.ActiveCharacter).Name) + "\"\r\n \r\n";
+            std::string text = " \r\nBEGIN GUILD LOG CLEAN (" + ShortDate(TodayDayNumber()) +
+                               ")\r\nDone By: \"" + vb::RTrim(party.Member(party.ActiveCharacter).Name) +
+                               "\"\r\n \r\n";
             for (std::size_t i = 0; i < dropped; ++i) {
                 const auto& entry = entries[i];
                 text += "GUILD: " + GuildNameOf(entry.Guild) + "\r\n DATE: " + ShortDate(entry.Day) +
@@ -253,7 +258,8 @@ void FrmGuildLog::LoadLogTick() {
             std::sort(fresh.begin(), fresh.end(), EarlierKey);
             for (const auto& key : fresh) {
                 const auto& entry = collection.at(key);
-                lstLog.AddItem(entry.Time + " (" + entry.CharName + "/" + entry.UserName + ") " + entry.LogEntry);
+                lstLog.AddItem(entry.Time + " (" + entry.CharName + "/" + entry.UserName + ") " +
+                               entry.LogEntry);
                 listed_.insert(key);
             }
         }

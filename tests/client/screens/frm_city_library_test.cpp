@@ -43,9 +43,9 @@ class LibraryTest : public vxtest::GuildRoomsTest {
         vx::Tables().data.ItemCategoryCount = 2;
         vx::Tables().data.MonsterClassTable = {{"Giant", 0}, {"Rodent", 0}};
         std::vector<vx::ItemRecord> items(3);
-        const char* names[] = {"Dagger", "Cursed Ring", "Lantern"};
+        const char* itemNames[] = {"Dagger", "Cursed Ring", "Lantern"};
         for (int i = 0; i < 3; ++i) {
-            items[static_cast<std::size_t>(i)].Name = names[i];
+            items[static_cast<std::size_t>(i)].Name = itemNames[i];
             items[static_cast<std::size_t>(i)].ItemID = static_cast<std::int16_t>(11 + i);
             items[static_cast<std::size_t>(i)].InfoIndex = -1;
         }
@@ -116,17 +116,18 @@ TEST_P(ItemNames, AnItemIsListedUnderWhatIsKnownOfIt) {
     EXPECT_TRUE(reports.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Knowledge, ItemNames,
-    testing::Values(ItemNameCase{"GeneralClass", 11, 1, "Weapon"}, ItemNameCase{"Class", 11, 2, "Blade"},
-                    ItemNameCase{"Name", 11, 3, "Dagger"}, ItemNameCase{"NameNotCursed", 11, 4, "Dagger"},
-                    ItemNameCase{"CursedGeneralClass", 12, 1, "Jewelry"},
-                    ItemNameCase{"CursedClass", 12, 2, "Band"},
-                    ItemNameCase{"CursedNameUntold", 12, 3, "Cursed Ring"},
-                    ItemNameCase{"CursedNameTold", 12, 4, "Cursed Ring (cursed)"},
-                    ItemNameCase{"NothingKnown", 11, 0, "Unidentified Item"},
-                    ItemNameCase{"BeyondKnowledge", 13, 5, "Unidentified Item"}),
-    vxtest::ParamName());
+INSTANTIATE_TEST_SUITE_P(Knowledge, ItemNames,
+                         testing::Values(ItemNameCase{"GeneralClass", 11, 1, "Weapon"},
+                                         ItemNameCase{"Class", 11, 2, "Blade"},
+                                         ItemNameCase{"Name", 11, 3, "Dagger"},
+                                         ItemNameCase{"NameNotCursed", 11, 4, "Dagger"},
+                                         ItemNameCase{"CursedGeneralClass", 12, 1, "Jewelry"},
+                                         ItemNameCase{"CursedClass", 12, 2, "Band"},
+                                         ItemNameCase{"CursedNameUntold", 12, 3, "Cursed Ring"},
+                                         ItemNameCase{"CursedNameTold", 12, 4, "Cursed Ring (cursed)"},
+                                         ItemNameCase{"NothingKnown", 11, 0, "Unidentified Item"},
+                                         ItemNameCase{"BeyondKnowledge", 13, 5, "Unidentified Item"}),
+                         vxtest::ParamName());
 
 TEST_F(LibraryTest, AnItemOfNoTableIsNamedEmptyAndReported) {
     EXPECT_EQ(FrmCityLibrary::modGetItemName(Entry(99, 3)), "");
@@ -338,7 +339,8 @@ TEST_F(LibraryTest, AKindTheGameLacksIsLeftOutOfTheServersListWithOneReport) {
     EXPECT_EQ(ItemData(), (std::vector<int>{1}));
     EXPECT_EQ(library->lblEntries.Caption(), "There are 3 Item Entries.");
     ASSERT_EQ(reports.size(), 1u);
-    EXPECT_NE(reports[0].find("2 entries of the server's answer name no item kind"), std::string::npos) << reports[0];
+    EXPECT_NE(reports[0].find("2 entries of the server's answer name no item kind"), std::string::npos)
+        << reports[0];
     library->RTVListTextList.SetListIndex(0);
     EXPECT_EQ(library->RTVListTextInfo.Text(), vx::qvGetLibraryString(1, vx::kItemLibrary, 0));
 }

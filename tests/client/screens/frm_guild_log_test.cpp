@@ -37,15 +37,14 @@ TEST_P(AgePrefixes, AnEntrysLineBeginsWithItsAge) {
     EXPECT_EQ(vx::screens::GuildLogAgePrefix(kDay - GetParam().daysAgo, kDay), GetParam().prefix);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ages, AgePrefixes,
-                         testing::Values(AgeCase{"Today", 0, "TODAY: "}, AgeCase{"Yesterday", 1, "1 DAY AGO: "},
-                                         AgeCase{"TwoDays", 2, "2 DAYS AGO: "},
-                                         AgeCase{"FiveDays", 5, "5 DAYS AGO: "},
-                                         AgeCase{"AYear", 365, "365 DAYS AGO: "},
-                                         // A date after today (a clock set back) counts its distance.
-                                         AgeCase{"Tomorrow", -1, "1 DAY AGO: "},
-                                         AgeCase{"InThreeDays", -3, "3 DAYS AGO: "}),
-                         vxtest::ParamName());
+INSTANTIATE_TEST_SUITE_P(
+    Ages, AgePrefixes,
+    testing::Values(AgeCase{"Today", 0, "TODAY: "}, AgeCase{"Yesterday", 1, "1 DAY AGO: "},
+                    AgeCase{"TwoDays", 2, "2 DAYS AGO: "}, AgeCase{"FiveDays", 5, "5 DAYS AGO: "},
+                    AgeCase{"AYear", 365, "365 DAYS AGO: "},
+                    // A date after today (a clock set back) counts its distance.
+                    AgeCase{"Tomorrow", -1, "1 DAY AGO: "}, AgeCase{"InThreeDays", -3, "3 DAYS AGO: "}),
+    vxtest::ParamName());
 
 class GuildLogTest : public vxtest::GuildRoomsTest {
   protected:
@@ -71,12 +70,15 @@ class GuildLogTest : public vxtest::GuildRoomsTest {
         const Bytes bytes = ReadFile(name);
         return std::string(bytes.begin(), bytes.end());
     }
-    static std::vector<vx::GuildLogFileEntry> ReadLog() { return vx::ReadGuildLogFile(ReadFile(vx::kGuildLogFile)); }
+    static std::vector<vx::GuildLogFileEntry> ReadLog() {
+        return vx::ReadGuildLogFile(ReadFile(vx::kGuildLogFile));
+    }
     // `count` entries numbered from 1, alternating between guilds 0 and 1, one a day up to today.
     static std::vector<vx::GuildLogFileEntry> Numbered(int count) {
         std::vector<vx::GuildLogFileEntry> entries;
         for (int i = 1; i <= count; ++i)
-            entries.push_back({static_cast<std::int16_t>(i % 2), kDay - count + i, "entry " + std::to_string(i)});
+            entries.push_back(
+                {static_cast<std::int16_t>(i % 2), kDay - count + i, "entry " + std::to_string(i)});
         return entries;
     }
     void Open(int guild) {
@@ -189,11 +191,13 @@ TEST_P(Cleaning, TheNewestFiftyEntriesOfAllGuildsStay) {
     ASSERT_EQ(boxes.asked.size(), 2u);
     EXPECT_EQ(boxes.asked[0].title, "Clean Log File");
     EXPECT_EQ(boxes.asked[0].flags, 36);
-    EXPECT_EQ(boxes.asked[0].prompt,
-              "Cleaning the Guild Log will remove all but 50 entries from the entire guild log with the option of "
-              "writing old entries to a text file.  Do you wish to Proceed?");
+    EXPECT_EQ(
+        boxes.asked[0].prompt,
+        "Cleaning the Guild Log will remove all but 50 entries from the entire guild log with the option of "
+        "writing old entries to a text file.  Do you wish to Proceed?");
     EXPECT_EQ(boxes.asked[1].title, "Clean Guild Log");
-    EXPECT_EQ(boxes.asked[1].prompt, "Do you want the erased log entries to be written to VEXMORGuildLogText.TXT?");
+    EXPECT_EQ(boxes.asked[1].prompt,
+              "Do you want the erased log entries to be written to VEXMORGuildLogText.TXT?");
     const auto kept = ReadLog();
     const std::vector<vx::GuildLogFileEntry> expected(written.begin() + (c.firstKept - 1), written.end());
     EXPECT_EQ(kept, expected);
@@ -207,8 +211,8 @@ TEST_P(Cleaning, TheNewestFiftyEntriesOfAllGuildsStay) {
         std::string lines = " \r\nBEGIN GUILD LOG CLEAN (" + date + ")\r\nDone By: \"Arin\"\r\n \r\n";
         for (int i = 0; i < c.firstKept - 1; ++i) {
             const auto& e = written[static_cast<std::size_t>(i)];
-            lines += std::string("GUILD: ") + (e.Guild == 0 ? "Thief" : "Sorcerer") + "\r\n DATE: " +
-                     vb::FormatDate(e.Day, "Short Date") + "\r\n  LOG: " + e.Text + "\r\n";
+            lines += std::string("GUILD: ") + (e.Guild == 0 ? "Thief" : "Sorcerer") +
+                     "\r\n DATE: " + vb::FormatDate(e.Day, "Short Date") + "\r\n  LOG: " + e.Text + "\r\n";
         }
         EXPECT_EQ(text, lines);
     }
