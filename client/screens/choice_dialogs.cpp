@@ -1,5 +1,7 @@
 #include "client/screens/choice_dialogs.hpp"
 
+#include "client/city/item_locating.hpp"
+#include "client/city/monster_locating.hpp"
 #include "client/screens/frm_interact.hpp"
 #include "client/screens/frm_item_interact.hpp"
 
@@ -21,6 +23,14 @@ void DialogPlayScreens::RefreshChoiceDialog() {
     if (!forms::IsFormLoaded(interact_)) return;
     interact_.Initialize();
     interact_.UpdateCharData("UPDATE");
+}
+
+bool DialogPlayScreens::modLocateItem(int character, int, int spellLevel) {
+    return vx::modLocateItem(LocatingCaster{character, spellLevel});
+}
+
+bool DialogPlayScreens::modLocateMonster(int character, int, int spellLevel) {
+    return vx::modLocateMonster(LocatingCaster{character, spellLevel});
 }
 
 } // namespace vx::screens

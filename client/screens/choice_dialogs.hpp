@@ -22,6 +22,9 @@ class DialogPlayScreens : public PlayScreens {
     void HideChoiceDialog() override;
     // Refills the targets and lays the dialog out again.
     void RefreshChoiceDialog() override;
+    // The locating spells: the seer's searches with the caster and the spell's level.
+    bool modLocateItem(int character, int spell, int spellLevel) override;
+    bool modLocateMonster(int character, int spell, int spellLevel) override;
 
   private:
     FrmInteract& interact_;

@@ -9,6 +9,8 @@ namespace vx::screens {
 
 class CityPlaceScreens : public CityPlaces {
   public:
+    void OpenSeer() override;
+    void OpenLordsHall() override;
 };
 
 } // namespace vx::screens
