@@ -14,6 +14,7 @@
 #include "platform/vbrt/strings.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <vector>
 

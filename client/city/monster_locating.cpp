@@ -25,6 +25,7 @@
 #include "platform/vbrt/vb_error.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace vx {

@@ -184,7 +184,12 @@ void FrmCitySeer::CommandClick(int index) {
 }
 
 FrmCitySeer& SeerScreen() {
-    static auto* screen = new FrmCitySeer();
+    // An unloaded screen is released and the next opening makes it anew.
+    static FrmCitySeer* screen = nullptr;
+    if (screen == nullptr || !forms::IsFormLoaded(*screen)) {
+        delete screen;
+        screen = new FrmCitySeer();
+    }
     return *screen;
 }
 

@@ -39,7 +39,7 @@ class FrmCitySeer : public CityScreenBase {
     int topSpellIndex_ = 0;
 };
 
-// The screen the city's seer place shows (made on first use).
+// The screen the city's seer place shows: the loaded one, else a new one.
 FrmCitySeer& SeerScreen();
 
 } // namespace vx::screens

@@ -167,7 +167,12 @@ void FrmLordsHall::CommandClick(int index) {
 }
 
 FrmLordsHall& LordsHallScreen() {
-    static auto* screen = new FrmLordsHall();
+    // An unloaded screen is released and the next opening makes it anew.
+    static FrmLordsHall* screen = nullptr;
+    if (screen == nullptr || !forms::IsFormLoaded(*screen)) {
+        delete screen;
+        screen = new FrmLordsHall();
+    }
     return *screen;
 }
 

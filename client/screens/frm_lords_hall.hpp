@@ -31,7 +31,7 @@ class FrmLordsHall : public CityScreenBase {
     void DarkenArea(const forms::Label& area);
 };
 
-// The screen the city's lord's hall place shows (made on first use).
+// The screen the city's lord's hall place shows: the loaded one, else a new one.
 FrmLordsHall& LordsHallScreen();
 
 } // namespace vx::screens

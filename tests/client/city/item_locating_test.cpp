@@ -26,7 +26,7 @@ class ItemSearch : public vxtest::SeerFixture {
         Item(3).Name = "Shiny Orb";
         for (int i = 0; i < 4; ++i)
             Item(i).Frequency = 5;
-        SetGold(1000, 0);
+        SetGold(5000, 0);
         boxes.answer = 6;
     }
     bool Seer(const std::string& answer) {
@@ -58,7 +58,9 @@ class ItemMatching : public ItemSearch, public testing::WithParamInterface<ItemM
 TEST_P(ItemMatching, ByPrefixOrWholeName) {
     const vx::ItemMatch match = vx::MatchItemKind(GetParam().typed);
     EXPECT_EQ(match.count, GetParam().count);
-    if (match.count == 1) EXPECT_EQ(match.kind, GetParam().kind);
+    if (match.count == 1) {
+        EXPECT_EQ(match.kind, GetParam().kind);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Seer, ItemMatching,
@@ -125,7 +127,7 @@ TEST_F(ItemSearch, AnItemFoundNowhereIsAMysteryWithoutAFee) {
     EXPECT_TRUE(Seer("Sword"));
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(LastBox(), "I am sure that the item known as \"Sword\" does exist, but where it is found is a mystery...");
-    EXPECT_EQ(Character().Gold, 1000 * 10000);
+    EXPECT_EQ(Character().Gold, 5000 * 10000);
 }
 
 TEST_F(ItemSearch, AnItemOfLevelZeroCostsTheFeeOfLevelTen) {
@@ -139,7 +141,7 @@ TEST_F(ItemSearch, AnItemOfLevelZeroCostsTheFeeOfLevelTen) {
                          "somewhere in the depths below.  A small fee of 1,589 will be required to do the search." +
                              CR + "Do you accept?");
     EXPECT_EQ(Boxes().back().title, "Locate Item");
-    EXPECT_EQ(Character().Gold, 1000 * 10000);
+    EXPECT_EQ(Character().Gold, 5000 * 10000);
 }
 
 TEST_F(ItemSearch, NotEnoughGold) {

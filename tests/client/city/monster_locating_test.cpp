@@ -57,7 +57,9 @@ class MonsterMatching : public MonsterSearch, public testing::WithParamInterface
 TEST_P(MonsterMatching, ExactNamesWinOverPrefixes) {
     const vx::KindMatch match = vx::MatchMonsterKind(GetParam().typed, 0);
     EXPECT_EQ(match.count, GetParam().count);
-    if (GetParam().count == 1) EXPECT_EQ(match.kind, GetParam().kind);
+    if (GetParam().count == 1) {
+        EXPECT_EQ(match.kind, GetParam().kind);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Seer, MonsterMatching,
@@ -160,6 +162,7 @@ TEST_F(MonsterSearch, TheFirstRollCanLeaveTheAnswerVague) {
     vb::ScriptRandom({0.0f, 0.0f, 0.05f});
     EXPECT_TRUE(Seer("Goblin"));
     EXPECT_EQ(LastBox(), "I am unable to locate a general place for the creature \"Goblin\".  Another try may work, though.");
+    SetGold(100, 100);
     vb::ScriptRandom({0.0f, 0.0f, 0.5f});
     EXPECT_TRUE(Seer("Goblin"));
     EXPECT_EQ(LastBox(), "I am able to detect the presense of the creature \"Goblin\" starting somewhere on level 2, but "
@@ -219,6 +222,7 @@ TEST_F(MonsterSearch, AFixedMonsterAreaIsASureHit) {
 
 TEST_F(MonsterSearch, NoSuitingAreaOnTheLevel) {
     Kind(5, "Bat", 3, 7);
+    SetGold(1000, 0);
     boxes.answer = 6;
     Draws(2, 0.5f);
     EXPECT_TRUE(Seer("Bat"));

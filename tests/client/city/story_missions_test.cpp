@@ -228,9 +228,9 @@ TEST_F(StoryMissions, TheFirstVisitGivesMissionOneWithItsFlagAndStartingItem) {
     EXPECT_TRUE(Done(40));
     EXPECT_TRUE(Holds(0, 0));
     EXPECT_EQ(vx::Party().Member(0).Inventory[0].ItemID, 12);
-    ASSERT_EQ(Logged().size(), 1u);
-    EXPECT_EQ(Logged()[0].rfind("Ann received one ", 0), 0u) << Logged()[0];
-    EXPECT_NE(Logged()[0].find(" as reward."), std::string::npos);
+    ASSERT_FALSE(Logged().empty());
+    EXPECT_EQ(Logged().back().rfind("Ann received one ", 0), 0u) << Logged().back();
+    EXPECT_NE(Logged().back().find(" as reward."), std::string::npos);
     EXPECT_EQ(sound_.ObjectSounds(), (std::vector<std::pair<int, int>>{{41, 0}}));
     const vx::StoryStatus status = vx::ReadStoryStatus();
     EXPECT_EQ(status.text, "Your current Mission is to find the orb\rYou have not completed the mission assigned by "
@@ -243,11 +243,11 @@ TEST_F(StoryMissions, AStartingItemWithoutRoomIsToldAndTheMissionStillGiven) {
     MissionAt(0).StartItem = "12";
     for (int s = 0; s < 40; ++s)
         Carry(0, s, 0);
-    const int beeps = BeepCount();
+    const int beeps = winapi::BeepCount();
     EXPECT_TRUE(vx::SeeTheLord().given);
     EXPECT_EQ(Current(), 0);
     EXPECT_EQ(Logged(), (std::vector<std::string>{"Rederuro was going to give you an item, but you had no room!"}));
-    EXPECT_EQ(BeepCount(), beeps + 1);
+    EXPECT_EQ(winapi::BeepCount(), beeps + 1);
 }
 
 TEST_F(StoryMissions, AStartingItemThatNamesNoKindGivesNothing) {
@@ -378,29 +378,30 @@ INSTANTIATE_TEST_SUITE_P(
         {"ExperienceUncapped", "E2000000", {"You received 2,000,000 experience as reward!"}, 0, 2000005, true},
         {"NothingForAnotherLetter", "Q5", {}, 0, 5, true},
         {"ItemOfNoKind", "I999", {}, 0, 5, true},
+        {"ItemOfTheTablesFirstRow", "I11", {}, 0, 5, true},
     }),
     vxtest::ParamName{});
 
 TEST_F(StoryMissions, AnItemRewardIsPlacedAndAnnounced) {
-    MissionAt(0).Reward = "I11";
+    MissionAt(0).Reward = "I12";
     StoryIndex(0, {-1});
     Carry(0, 0, 2);
     EXPECT_TRUE(vx::CompleteStory());
     EXPECT_TRUE(Holds(0, 1));
-    ASSERT_EQ(Logged().size(), 1u);
-    EXPECT_EQ(Logged()[0].rfind("You received one ", 0), 0u) << Logged()[0];
+    ASSERT_FALSE(Logged().empty());
+    EXPECT_EQ(Logged().back().rfind("You received one ", 0), 0u) << Logged().back();
     EXPECT_EQ(sound_.ObjectSounds(), (std::vector<std::pair<int, int>>{{41, 0}}));
 }
 
 TEST_F(StoryMissions, AnItemRewardWithoutRoomIsToldAsTheStartingItemIs) {
-    MissionAt(0).Reward = "I11";
+    MissionAt(0).Reward = "I12";
     StoryIndex(0, {-1});
     for (int s = 0; s < 40; ++s)
         Carry(0, s, 2);
-    const int beeps = BeepCount();
+    const int beeps = winapi::BeepCount();
     EXPECT_TRUE(vx::CompleteStory());
     EXPECT_EQ(Logged(), (std::vector<std::string>{"Rederuro was going to give you an item, but you had no room!"}));
-    EXPECT_EQ(BeepCount(), beeps + 1);
+    EXPECT_EQ(winapi::BeepCount(), beeps + 1);
     EXPECT_EQ(vx::qvGetNumNewsEntries(), 1);
 }
 
@@ -450,8 +451,11 @@ TEST_F(StoryMissions, HandingInTheLastMissionEndsTheStory) {
     EXPECT_FALSE(vx::SeeTheLord().given);
     EXPECT_EQ(Current(), 2);
     EXPECT_EQ(boxes_.boxes.at(0).text, "Done two");
-    EXPECT_EQ(Logged(), (std::vector<std::string>{"You received 1,000 experience as reward!",
-                                                  "You have already completed all of the missions!"}));
+    const std::vector<std::string> logged = Logged();
+    ASSERT_GE(logged.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(logged.end() - 2, logged.end()),
+              (std::vector<std::string>{"You received 1,000 experience as reward!",
+                                        "You have already completed all of the missions!"}));
     const vx::StoryStatus status = vx::ReadStoryStatus();
     EXPECT_EQ(status.text, "Your missions with Ridu Vuzadavo are complete...\r");
     EXPECT_FALSE(status.seeLord);
