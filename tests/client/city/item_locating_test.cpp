@@ -2,6 +2,7 @@
 // depth, the carriers named from the treasure lists, and the character's roll bands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
