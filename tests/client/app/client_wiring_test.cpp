@@ -94,16 +94,16 @@ const std::set<std::string> kInstalledSlots = {
     "ViewBridgeServices", "RulesEnvironment", "SpellRoutes",
     "SystemInstaller",    "MessageLogHooks",  "MainWindowHooks", "PartyScreens",
     "WorldRecordsLink", "screens::MainWindowSeams", "DungeonHooks", "screens::CharacterRoster",
-    "RendererDriverInfo", "screens::AutomapAnnotations", "CityHooks",
+    "RendererDriverInfo", "screens::AutomapAnnotations", "CityHooks", "screens::CityPlaces",
 };
 // The slots whose default stays: those of subsystems not built (the message log window, the
-// city's place screens, the multiplayer client with its link to the server and its users link),
+// multiplayer client with its link to the server and its users link),
 // and those whose default is the program's own behaviour (text measured on the window's
 // device context; the end of the program exits the process; new identifiers are random; the
 // sound library bound by name; the spells' own effects).
 const std::set<std::string> kDefaultSlots = {
     "MultiplayerHooks", "MultiplayerConnection", "ServerLink",
-    "screens::CityPlaces", "UsersLink", "TextMeasurer",        "ProgramEnd",
+    "UsersLink", "TextMeasurer",        "ProgramEnd",
     "SoundLibrary",    "SpellEffectHandlers",
     "IdentifierSource",
 };
@@ -116,7 +116,7 @@ TEST_F(ClientWiring, EverySlotIsInstalledByTheWiringOrKeepsItsDefaultOnPurpose) 
     EXPECT_TRUE(vx::ServiceIsDefault<vx::ServerLink>());
     EXPECT_FALSE(vx::ServiceIsDefault<vx::DungeonHooks>());
     EXPECT_FALSE(vx::ServiceIsDefault<vx::CityHooks>());
-    EXPECT_TRUE(vx::ServiceIsDefault<vx::screens::CityPlaces>());
+    EXPECT_FALSE(vx::ServiceIsDefault<vx::screens::CityPlaces>());
     EXPECT_FALSE(vx::ServiceIsDefault<vx::PartyScreens>());
     EXPECT_TRUE(vx::ServiceIsDefault<vx::UsersLink>());
     EXPECT_TRUE(vx::ServiceIsDefault<vx::TextMeasurer>());
