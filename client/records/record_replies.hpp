@@ -18,6 +18,16 @@ inline constexpr std::int16_t kReplyWaiting = -1;
 inline constexpr std::int16_t kStoryReplyOpen = -2; // -1 answers "the server has no current index"
 inline constexpr std::int16_t kNewsCountOpen = kReplyWaiting;
 
+// The seer's answer about where a monster kind lives (message 39): found, and the place's
+// column, row and a third value (a level, not used).
+struct SeerReplyState {
+    bool Arrived = false;
+    bool Found = false;
+    std::int16_t Column = 0;
+    std::int16_t Row = 0;
+    std::int16_t Third = 0;
+};
+
 struct RecordRepliesState {
     // The hall of records: the category of the last answer (kReplyWaiting while a read
     // waits) and the record it carried.
@@ -37,6 +47,7 @@ struct RecordRepliesState {
     std::map<std::string, clsGuildLogEntry> GuildLogEntries;
     std::map<std::string, clsBounty> BillboardBounties;
     std::map<std::string, clsBaseMessage> BillboardMessages;
+    SeerReplyState SeerReply;
 };
 
 RecordRepliesState& RecordReplies();

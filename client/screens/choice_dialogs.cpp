@@ -2,6 +2,8 @@
 
 #include "client/screens/frm_city_companion.hpp"
 #include "client/screens/frm_city_guild.hpp"
+#include "client/city/item_locating.hpp"
+#include "client/city/monster_locating.hpp"
 #include "client/screens/frm_interact.hpp"
 #include "client/screens/frm_item_interact.hpp"
 
@@ -31,6 +33,14 @@ void DialogPlayScreens::RefreshCompanionStore() {
 
 void DialogPlayScreens::RefreshGuildHall() {
     if (GuildHallLoaded()) GuildHall().UpdateCharData();
+}
+
+bool DialogPlayScreens::modLocateItem(int character, int, int spellLevel) {
+    return vx::modLocateItem(LocatingCaster{character, spellLevel});
+}
+
+bool DialogPlayScreens::modLocateMonster(int character, int, int spellLevel) {
+    return vx::modLocateMonster(LocatingCaster{character, spellLevel});
 }
 
 } // namespace vx::screens

@@ -13,6 +13,8 @@ class CityPlaceScreens : public CityPlaces {
     // The companion store (and the other place screens as they come) unloaded with the city.
     void UnloadWithCity() override;
     void OpenGuildHall() override;
+    void OpenSeer() override;
+    void OpenLordsHall() override;
 };
 
 } // namespace vx::screens

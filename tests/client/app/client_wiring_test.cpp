@@ -518,26 +518,17 @@ const std::vector<std::pair<const char*, std::function<void()>>> kStandIns = {
          EXPECT_FALSE(vx::Users().ClientConnected());
          EXPECT_TRUE(NotAvailable([] { vx::Users().SendUserInfo(); }));
      }},
-    {"the party screens' windows of other screens are not there",
-     [] {
-         ASSERT_NE(vx::Screens(), nullptr);
-         EXPECT_TRUE(NotAvailable([] { vx::Screens()->modLocateItem(0, 0, 0); }));
-     }},
-    {"the city hub is there, not loaded; its places but the companion store are not",
+    {"the party screens are there",
+     [] { ASSERT_NE(vx::Screens(), nullptr); }},
+    {"the city hub is there, not loaded; the places without a screen are not",
      [] {
          ASSERT_NE(vx::CityScreen().Form(), nullptr);
          EXPECT_EQ(vx::CityScreen().Form()->Name(), "frmCityMain");
          EXPECT_FALSE(forms::IsFormLoaded(*vx::CityScreen().Form()));
          auto& places = vx::Service<vx::screens::CityPlaces>();
-         EXPECT_TRUE(NotAvailable([&] { places.OpenGuildHall(); }));
-         EXPECT_TRUE(NotAvailable([&] { places.OpenItemStore(); }));
-         EXPECT_TRUE(NotAvailable([&] { places.OpenSeer(); }));
-         EXPECT_TRUE(NotAvailable([&] { places.OpenBank(); }));
-         // The companion store is built: it opens when the city asks, not before.
+         // The built place screens open when the city asks, not before.
          EXPECT_EQ(vx::screens::LoadedCompanionStore(), nullptr);
          EXPECT_TRUE(NotAvailable([&] { places.OpenBillboard(); }));
-         EXPECT_TRUE(NotAvailable([&] { places.OpenLordsHall(); }));
-         EXPECT_TRUE(NotAvailable([&] { places.OpenMorgue(); }));
      }},
     {"the dungeon screen is there, not entered, and gives the view its window",
      [] {
