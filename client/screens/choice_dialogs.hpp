@@ -22,6 +22,13 @@ class DialogPlayScreens : public PlayScreens {
     void HideChoiceDialog() override;
     // Refills the targets and lays the dialog out again.
     void RefreshChoiceDialog() override;
+    // The bank and the morgue, each only while its screen is loaded.
+    void RefreshBankScreen() override;
+    void RefreshBankGold() override;
+    void ShowBankItem(int bankSlot) override;
+    void UpdateBankItems() override;
+    int BankTopItemIndex() override;
+    void RefreshMorgue() override;
 
   private:
     FrmInteract& interact_;

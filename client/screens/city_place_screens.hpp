@@ -9,6 +9,8 @@ namespace vx::screens {
 
 class CityPlaceScreens : public CityPlaces {
   public:
+    void OpenBank() override;
+    void OpenMorgue() override;
 };
 
 } // namespace vx::screens
