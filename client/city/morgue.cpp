@@ -1,5 +1,6 @@
 #include "client/city/morgue.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 

@@ -11,6 +11,7 @@
 #include "client/screens/choice_dialogs.hpp"
 #include "client/screens/city_place_screens.hpp"
 #include "client/screens/frm_main.hpp"
+#include "client/screens/main_window_panes.hpp"
 #include "client/screens/renderer_pictures.hpp"
 #include "platform/vbrt/strings.hpp"
 #include "platform/vbrt/vb_error.hpp"
@@ -69,7 +70,6 @@ FrmCityBank::FrmCityBank() : CityScreenBase("frmCityBank") {
     SetFontName("MS Sans Serif");
     SetFontSize(8.25F);
     SetFontBold(true);
-    itemPictureCache_.fill(-1);
     for (int i = 0; i < static_cast<int>(kButtons.size()); ++i) {
         const auto& b = kButtons[static_cast<std::size_t>(i)];
         imgCommand.Add(i).Move(b.left, b.top, b.width, b.height);
@@ -176,7 +176,7 @@ bool FrmCityBank::UpdateItems() {
     try {
         const int active = Party().ActiveCharacter;
         for (int slot = topItemIndex_; slot < topItemIndex_ + numItemsVisible_; ++slot)
-            qvcharShowItem(active, *this, slot);
+            qvcharShowItem(active, grid_, slot);
         return true;
     } catch (const std::exception& error) {
         Report(error, "UpdateItems");
@@ -185,7 +185,7 @@ bool FrmCityBank::UpdateItems() {
 }
 
 void FrmCityBank::ShowBankItem(int slot) {
-    qvcharShowItem(Party().ActiveCharacter, *this, slot);
+    qvcharShowItem(Party().ActiveCharacter, grid_, slot);
 }
 
 void FrmCityBank::SetSelectedItem(int slot) {
@@ -202,7 +202,7 @@ void FrmCityBank::SetSelectedItem(int slot) {
             const bool filled = slot >= 0 && slot < static_cast<int>(bank.size()) &&
                                 !BankSlotFree(bank[static_cast<std::size_t>(slot)]);
             imgCommand(kInformation).SetVisible(filled);
-            qvcharSelectItem(Party().ActiveCharacter, *this, slot);
+            qvcharSelectItem(Party().ActiveCharacter, grid_, slot);
         });
 }
 
@@ -265,7 +265,7 @@ void FrmCityBank::ItemMouseMove(int index, int button) {
         const int slot = topItemIndex_ + index;
         if (slot < 0 || slot >= static_cast<int>(bank.size()) || BankSlotFree(bank[static_cast<std::size_t>(slot)]))
             return;
-        if (!HasPicture(index)) return;
+        if (!grid_.HasPicture(index)) return;
         graCreateDragBitmapIcon(imgItem(index), imgItem(index));
         imgItem(index).Drag(forms::vbBeginDrag);
     } catch (const std::exception& error) {
@@ -301,49 +301,57 @@ void FrmCityBank::ScrollChange() {
     }
 }
 
-int FrmCityBank::ItemPics(int position) {
+int BankItemGrid::TopItemIndex() {
+    return form_.TopItemIndex();
+}
+
+int BankItemGrid::NumItemsVisible() {
+    return form_.NumItemsVisible();
+}
+
+int BankItemGrid::ItemPics(int position) {
     if (position < 0 || position >= static_cast<int>(itemPictureCache_.size())) vb::Raise(vb::ErrSubscript);
     return itemPictureCache_[static_cast<std::size_t>(position)];
 }
 
-void FrmCityBank::SetItemPics(int position, int value) {
+void BankItemGrid::SetItemPics(int position, int value) {
     if (position < 0 || position >= static_cast<int>(itemPictureCache_.size())) vb::Raise(vb::ErrSubscript);
     itemPictureCache_[static_cast<std::size_t>(position)] = value;
 }
 
-bool FrmCityBank::HasPicture(int position) {
-    return imgItem.Exists(position) && !imgItem(position).GetPicture().IsNothing();
+bool BankItemGrid::HasPicture(int position) {
+    return form_.imgItem.Exists(position) && !form_.imgItem(position).GetPicture().IsNothing();
 }
 
-void FrmCityBank::ClearPicture(int position) {
-    imgItem(position).SetPicture(forms::Picture());
+void BankItemGrid::ClearPicture(int position) {
+    form_.imgItem(position).SetPicture(forms::Picture());
 }
 
-bool FrmCityBank::LoadPicture(int position, const std::string& bitmapFile) {
+bool BankItemGrid::LoadPicture(int position, const std::string& bitmapFile) {
     forms::Picture picture = RendererBitmap(bitmapFile);
     const bool loaded = !picture.IsNothing();
-    imgItem(position).SetPicture(std::move(picture));
+    form_.imgItem(position).SetPicture(std::move(picture));
     return loaded;
 }
 
-void FrmCityBank::SetTag(int position, const std::string& tag) {
-    imgItem(position).SetTag(tag);
+void BankItemGrid::SetTag(int position, const std::string& tag) {
+    form_.imgItem(position).SetTag(tag);
 }
 
-void FrmCityBank::SetBorderStyle(int position, int style) {
-    imgItem(position).SetBorderStyle(style);
+void BankItemGrid::SetBorderStyle(int position, int style) {
+    form_.imgItem(position).SetBorderStyle(style);
 }
 
-void FrmCityBank::SetVisible(int position, bool visible) {
-    imgItem(position).SetVisible(visible);
+void BankItemGrid::SetVisible(int position, bool visible) {
+    form_.imgItem(position).SetVisible(visible);
 }
 
-void FrmCityBank::SetToolTip(int position, const std::string& text) {
-    imgItem(position).SetToolTipText(text);
+void BankItemGrid::SetToolTip(int position, const std::string& text) {
+    form_.imgItem(position).SetToolTipText(text);
 }
 
-void FrmCityBank::SetSelectedItemLabel(const std::string& caption) {
-    lblSelectedItem.SetCaption(caption);
+void BankItemGrid::SetSelectedItemLabel(const std::string& caption) {
+    form_.lblSelectedItem.SetCaption(caption);
 }
 
 FrmCityBank* LoadedCityBank() {

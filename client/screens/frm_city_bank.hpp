@@ -14,7 +14,33 @@ namespace vx::screens {
 inline constexpr int kBankPictures = 10;
 inline constexpr int kCityBankPicture = 910;
 
-class FrmCityBank : public CityScreenBase, public ItemGridWindow {
+class FrmCityBank;
+
+// The bank's ten slot pictures as the item display draws them.
+class BankItemGrid : public ItemGridWindow {
+  public:
+    explicit BankItemGrid(FrmCityBank& form) : form_(form) { itemPictureCache_.fill(-1); }
+    bool IsBank() const override { return true; }
+    int TopItemIndex() override;
+    int NumItemsVisible() override;
+    // Indexes outside 0 to 39 are refused with a run-time error.
+    int ItemPics(int position) override;
+    void SetItemPics(int position, int value) override;
+    bool HasPicture(int position) override;
+    void ClearPicture(int position) override;
+    bool LoadPicture(int position, const std::string& bitmapFile) override;
+    void SetTag(int position, const std::string& tag) override;
+    void SetBorderStyle(int position, int style) override;
+    void SetVisible(int position, bool visible) override;
+    void SetToolTip(int position, const std::string& text) override;
+    void SetSelectedItemLabel(const std::string& caption) override;
+
+  private:
+    FrmCityBank& form_;
+    std::array<int, 40> itemPictureCache_;
+};
+
+class FrmCityBank : public CityScreenBase {
   public:
     enum Command { kLeave = 0, kWithdraw = 1, kInformation = 2, kPartyGold = 3, kDeposit = 4, kTransfer = 5 };
 
@@ -34,20 +60,9 @@ class FrmCityBank : public CityScreenBase, public ItemGridWindow {
     // first free one).
     void GrabItemFromChar(const forms::Control& source, int slot = -1);
 
-    // ---- ItemGridWindow
-    bool IsBank() const override { return true; }
-    int TopItemIndex() override { return topItemIndex_; }
-    int NumItemsVisible() override { return numItemsVisible_; }
-    int ItemPics(int position) override;
-    void SetItemPics(int position, int value) override;
-    bool HasPicture(int position) override;
-    void ClearPicture(int position) override;
-    bool LoadPicture(int position, const std::string& bitmapFile) override;
-    void SetTag(int position, const std::string& tag) override;
-    void SetBorderStyle(int position, int style) override;
-    void SetVisible(int position, bool visible) override;
-    void SetToolTip(int position, const std::string& text) override;
-    void SetSelectedItemLabel(const std::string& caption) override;
+    int TopItemIndex() const { return topItemIndex_; }
+    int NumItemsVisible() const { return numItemsVisible_; }
+    ItemGridWindow& Grid() { return grid_; }
 
     forms::ControlArray<forms::Image> imgCommand{*this, "imgCommand"};
     forms::ControlArray<forms::Image> imgItem{*this, "imgItem"};
@@ -68,7 +83,7 @@ class FrmCityBank : public CityScreenBase, public ItemGridWindow {
     int topItemIndex_ = 0;
     int numItemsVisible_ = kBankPictures;
     int selectedItem_ = 0;
-    std::array<int, 40> itemPictureCache_;
+    BankItemGrid grid_{*this};
 };
 
 // The bank while it is loaded, else nullptr.

@@ -4,6 +4,7 @@
 
 #include "client/screens/city_screen_base.hpp"
 
+#include <cstdint>
 #include <string>
 
 namespace vx::screens {

@@ -2,6 +2,7 @@
 // stored character, another player's raise through the server, refusals by dead state, and
 // the rescuers' coordinates, fee, loss, reach and each outcome.
 #include "client/city/morgue.hpp"
+#include "client/foundation/utilities.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/stored_characters.hpp"
 #include "tests/client/city/bank_morgue_fixture.hpp"
@@ -130,10 +131,11 @@ TEST_F(MorgueTest, ACompanionIsPricedForItsOwnSlotAndRaisedByTheRoll) {
         }
         EXPECT_EQ(Gold(), k.charged ? k.goldBefore - price : k.goldBefore) << k.label;
         const std::string said = k.said;
-        if (said.rfind("Box", 0) == 0)
+        if (said.rfind("Box", 0) == 0) {
             EXPECT_EQ(services.calls.back(), said) << k.label;
-        else if (!said.empty())
+        } else if (!said.empty()) {
             EXPECT_EQ(services.log.at(0), said) << k.label;
+        }
         EXPECT_EQ(Companion(2).Hits, k.raised ? Companion(2).MaxHits : 0) << k.label;
         EXPECT_EQ(Companion(2).MonsterType == -1, k.removed) << k.label;
         EXPECT_EQ(Companion(0).Hits, 0) << k.label; // the first dead companion is untouched
@@ -143,10 +145,13 @@ TEST_F(MorgueTest, ACompanionIsPricedForItsOwnSlotAndRaisedByTheRoll) {
             EXPECT_EQ(services.Calls("AddCompanionObject"), std::vector<std::string>{"AddCompanionObject 1 2"})
                 << k.label;
         }
-        if (k.removed) EXPECT_EQ(sounds.ObjectSounds(), (std::vector<std::pair<int, int>>{{38, 1}})) << k.label;
+        if (k.removed) {
+            EXPECT_EQ(sounds.ObjectSounds(), (std::vector<std::pair<int, int>>{{38, 1}})) << k.label;
+        }
         EXPECT_EQ(outcome == vx::RaiseOutcome::CompanionHandled, k.raised || k.removed) << k.label;
-        if (k.raised || k.removed)
+        if (k.raised || k.removed) {
             EXPECT_EQ(services.Calls("RefreshStats"), std::vector<std::string>{"RefreshStats 1 10"}) << k.label;
+        }
     }
     EXPECT_TRUE(reports_.empty()) << testing::PrintToString(reports_);
 }
@@ -293,10 +298,11 @@ TEST_F(RescueTest, BadCoordinatesAreRefusedBeforeAnyFee) {
         services.promptAnswers = {"2", k.coords};
         vx::HireRescuers();
         const auto boxes = services.Calls("Box");
-        if (std::string(k.box).empty())
+        if (std::string(k.box).empty()) {
             EXPECT_TRUE(boxes.empty()) << k.coords;
-        else
+        } else {
             EXPECT_EQ(boxes, std::vector<std::string>{k.box}) << k.coords;
+        }
         EXPECT_EQ(Gold(), 10000) << k.coords;
     }
     EXPECT_EQ(services.prompts.at(1), "TELEPORT Location?: Last known coords?\r(I.E. \"15,5,3\" for 15,5 Level 3)");

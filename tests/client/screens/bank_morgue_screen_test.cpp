@@ -6,6 +6,7 @@
 #include "client/screens/frm_city_bank.hpp"
 #include "client/screens/frm_city_morgue.hpp"
 #include "client/city/morgue.hpp"
+#include "client/foundation/graphic_helpers.hpp"
 #include "platform/forms/input.hpp"
 #include "platform/graphics/graphic_server.hpp"
 #include "platform/graphics/picture_pack.hpp"
