@@ -5,6 +5,10 @@
 #include "client/screens/city_place_screens.hpp"
 #include "client/screens/frm_city_bank.hpp"
 #include "client/screens/frm_city_morgue.hpp"
+#include "client/screens/frm_dungeon_main.hpp"
+#include "client/screens/frm_interact.hpp"
+#include "client/screens/frm_item_interact.hpp"
+#include "client/screens/message_log.hpp"
 #include "client/city/morgue.hpp"
 #include "client/foundation/graphic_helpers.hpp"
 #include "platform/forms/input.hpp"
@@ -276,6 +280,48 @@ TEST_F(BankMorgueScreenTest, TheMorgueOffersTheFirstDeadCompanionAndRunsItsComma
 
     forms::input::KeyDown(morgue, 27);
     EXPECT_FALSE(morgue.Visible());
+    EXPECT_TRUE(reports.empty()) << reports.front();
+}
+
+// The party's windows reach the bank and the morgue only while they are loaded.
+TEST_F(BankMorgueScreenTest, ThePartysWindowsRefreshTheLoadedBankAndMorgue) {
+    vx::screens::GameMessageLog messageLog;
+    vx::screens::FrmDungeonMain dungeon;
+    vx::screens::FrmInteract interact;
+    vx::screens::FrmItemInteract itemInteract;
+    vx::screens::DialogPlayScreens party(*main, messageLog, dungeon, interact, itemInteract);
+    // Nothing loaded: nothing drawn, and no bank page to count a dragged picture from.
+    party.RefreshBankScreen();
+    party.RefreshBankGold();
+    party.ShowBankItem(0);
+    party.UpdateBankItems();
+    party.RefreshMorgue();
+    EXPECT_THROW(party.BankTopItemIndex(), vb::RuntimeError);
+
+    FrmCityBank& bank = OpenBank();
+    bank.RTVScrollItems.SetValue(1);
+    EXPECT_EQ(party.BankTopItemIndex(), 10);
+    Member(0).BankGold = 7 * 10000;
+    party.RefreshBankGold();
+    EXPECT_EQ(bank.lblStatus.Caption(), "You have 7 gold and 40 free Bank slots available.");
+    Put(Bank(11), 2);
+    party.ShowBankItem(11);
+    EXPECT_FALSE(bank.imgItem(1).GetPicture().IsNothing());
+    Put(Bank(12), 3);
+    party.UpdateBankItems();
+    EXPECT_FALSE(bank.imgItem(2).GetPicture().IsNothing());
+    Put(Bank(13), 3);
+    party.RefreshBankScreen();
+    EXPECT_FALSE(bank.imgItem(3).GetPicture().IsNothing());
+    EXPECT_EQ(bank.lblStatus.Caption(), "You have 7 gold and 37 free Bank slots available.");
+
+    FrmCityMorgue& morgue = OpenMorgue();
+    EXPECT_EQ(morgue.RaiseCompanionSlot(), -1);
+    vxtest::MainWindowTest::SetMonsters({vx::MonsterRecord{}});
+    Member(0).Companions[3].MonsterType = 0;
+    Member(0).Companions[3].MaxHits = 5;
+    party.RefreshMorgue();
+    EXPECT_EQ(morgue.RaiseCompanionSlot(), 3);
     EXPECT_TRUE(reports.empty()) << reports.front();
 }
 
