@@ -220,6 +220,18 @@ TEST_F(BankMorgueScreenTest, ItemsAreDraggedBetweenBankSlotsAndFromTheInventory)
     EXPECT_EQ(Bank(7).TableIndex, 3);
     EXPECT_EQ(Pack(2).TableIndex, -1);
     EXPECT_EQ(bank.lblStatus.Caption(), "You have 2,500 gold and 38 free Bank slots available.");
+    // And back: the main window takes a dragged bank picture's slot from the bank's page.
+    bank.RTVScrollItems.SetValue(0);
+    forms::input::MouseMove(bank.imgItem(7), forms::vbLeftButton, 0, 10, 10);
+    ASSERT_TRUE(forms::input::Dragging());
+    ASSERT_EQ(forms::input::DragSource(), &bank.imgItem(7));
+    forms::input::Drop(bank.imgItem(7), 10, 10); // onto itself: nothing moves
+    EXPECT_EQ(Bank(7).TableIndex, 3);
+    items.GrabItemFromBank(7 + bank.TopItemIndex(), 2);
+    EXPECT_EQ(Pack(2).TableIndex, 3);
+    EXPECT_EQ(Bank(7).TableIndex, -1);
+    items.GrabItemFromBank(7, 2);
+    EXPECT_EQ(Bank(7).TableIndex, 3);
     // An equipped one stays where it is.
     Put(Pack(3), 2);
     Pack(3).Equipped = 1;
