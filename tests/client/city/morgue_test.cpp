@@ -150,7 +150,9 @@ TEST_F(MorgueTest, ACompanionIsPricedForItsOwnSlotAndRaisedByTheRoll) {
         }
         EXPECT_EQ(outcome == vx::RaiseOutcome::CompanionHandled, k.raised || k.removed) << k.label;
         if (k.raised || k.removed) {
-            EXPECT_EQ(services.Calls("RefreshStats"), std::vector<std::string>{"RefreshStats 1 10"}) << k.label;
+            // The payment redraws the gold line for the active character, the raise for everyone.
+            EXPECT_EQ(services.Calls("RefreshStats"), (std::vector<std::string>{"RefreshStats 0 10", "RefreshStats 1 10"}))
+                << k.label;
         }
     }
     EXPECT_TRUE(reports_.empty()) << testing::PrintToString(reports_);

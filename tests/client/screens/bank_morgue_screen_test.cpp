@@ -45,6 +45,10 @@ class PromptScreens : public vx::PartyScreens {
     void RefreshStats(bool, int part) override {
         if (part == 10) ++goldRefreshes;
     }
+    // The item rules redraw the bank's slots through the party's windows, as the wiring's do.
+    void ShowBankItem(int slot) override {
+        if (auto* bank = vx::screens::LoadedCityBank()) bank->ShowBankItem(slot);
+    }
 };
 
 class PickupUsers : public vx::UsersLink {
