@@ -29,6 +29,13 @@ class DialogPlayScreens : public PlayScreens {
     // The locating spells: the seer's searches with the caster and the spell's level.
     bool modLocateItem(int character, int spell, int spellLevel) override;
     bool modLocateMonster(int character, int spell, int spellLevel) override;
+    // The bank and the morgue, each only while its screen is loaded.
+    void RefreshBankScreen() override;
+    void RefreshBankGold() override;
+    void ShowBankItem(int bankSlot) override;
+    void UpdateBankItems() override;
+    int BankTopItemIndex() override;
+    void RefreshMorgue() override;
 
   private:
     FrmInteract& interact_;

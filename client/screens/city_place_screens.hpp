@@ -15,6 +15,8 @@ class CityPlaceScreens : public CityPlaces {
     void OpenGuildHall() override;
     void OpenSeer() override;
     void OpenLordsHall() override;
+    void OpenBank() override;
+    void OpenMorgue() override;
 };
 
 } // namespace vx::screens
