@@ -1,5 +1,6 @@
 #include "client/screens/choice_dialogs.hpp"
 
+#include "client/screens/frm_city_store.hpp"
 #include "client/screens/frm_interact.hpp"
 #include "client/screens/frm_item_interact.hpp"
 
@@ -21,6 +22,14 @@ void DialogPlayScreens::RefreshChoiceDialog() {
     if (!forms::IsFormLoaded(interact_)) return;
     interact_.Initialize();
     interact_.UpdateCharData("UPDATE");
+}
+
+void DialogPlayScreens::RefreshItemStore() {
+    if (auto* store = LoadedItemStore()) store->UpdateCharData();
+}
+
+void DialogPlayScreens::ClearItemStoreSelection() {
+    if (auto* store = LoadedItemStore()) store->SetSelectedCharacterSlot(-1);
 }
 
 } // namespace vx::screens

@@ -22,6 +22,10 @@ class DialogPlayScreens : public PlayScreens {
     void HideChoiceDialog() override;
     // Refills the targets and lays the dialog out again.
     void RefreshChoiceDialog() override;
+    // The item store, while loaded: its character choice dropped and its grid redrawn, or
+    // only the choice dropped.
+    void RefreshItemStore() override;
+    void ClearItemStoreSelection() override;
 
   private:
     FrmInteract& interact_;

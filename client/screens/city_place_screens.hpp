@@ -9,6 +9,9 @@ namespace vx::screens {
 
 class CityPlaceScreens : public CityPlaces {
   public:
+    void OpenItemStore() override;
+    // Every loaded place screen that leaves with the city unloaded.
+    void UnloadWithCity() override;
 };
 
 } // namespace vx::screens

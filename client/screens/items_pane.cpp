@@ -6,6 +6,7 @@
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/screens/dialog_art.hpp"
+#include "client/screens/frm_city_store.hpp"
 #include "client/screens/frm_main.hpp"
 #include "client/screens/pane_rows.hpp"
 #include "client/screens/renderer_pictures.hpp"
@@ -114,6 +115,7 @@ void ItemsPane::ApplySelection(int slot) {
     // An item spell that finds nothing to do stays pending for the next pick.
     if (selectionType_ != 0 && Hooks().qvcharSpellOnItem(selectionType_, selectedItem_, selectLevel_))
         modDisableSelection();
+    if (auto* store = LoadedItemStore()) store->SetSelectedCharacterSlot(selectedItem_);
 }
 
 void ItemsPane::SetSelectedCompanion(int slot) {
