@@ -3,6 +3,7 @@
 #include "client/city/item_store_state.hpp"
 #include "client/city/store_prices.hpp"
 #include "client/city/store_stock.hpp"
+#include "client/data/game_tables.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/screen_focus.hpp"
@@ -237,7 +238,7 @@ void FrmCityStore::UpdateCharData(const std::string&) {
 void FrmCityStore::SetSelectedCharacterSlot(int slot) {
     RunReported(kModule, "SelectedCharacterSlot(Let)", [&] {
         if (slot != -1) {
-            if (item_store::ActiveInventorySlot(slot).TableIndex == -1)
+            if (ActiveInventorySlot(slot).TableIndex == -1)
                 slot = -1;
             else
                 selection_.SelectedStoreItem = -1;
@@ -269,7 +270,7 @@ std::string FrmCityStore::DescribeStoreItem(bool& stop) {
     if (alignment < 0) {
         text += "SELECT AN ALIGNMENT";
         for (int a = 1; a <= 3; ++a)
-            if (item_store::StockCount(Tables().StoreStock, item, a) > 0)
+            if (StockCount(Tables().StoreStock, item, a) > 0)
                 ShowButton(kAlignmentButton[static_cast<std::size_t>(a)], true);
         return text;
     }
@@ -280,7 +281,7 @@ std::string FrmCityStore::DescribeStoreItem(bool& stop) {
 
 std::string FrmCityStore::DescribeCharacterItem() {
     const int slot = selection_.SelectedCharacterSlot;
-    const InventoryEntry entry = item_store::ActiveInventorySlot(slot);
+    const InventoryEntry entry = ActiveInventorySlot(slot);
     const ItemRecord& kind = ItemKind(entry.TableIndex);
     for (int command : {kSellCommand, kUncurseCommand, kCombineCommand, kInfoCommand, kIdentifyCommand})
         ShowButton(command, true);
@@ -313,7 +314,7 @@ bool FrmCityStore::modUpdateItemInfo() {
         for (int command : {kGoodCommand, kNeutralCommand, kEvilCommand})
             ShowButton(command, false);
         if (selection_.SelectedCharacterSlot >= 0 &&
-            item_store::ActiveInventorySlot(selection_.SelectedCharacterSlot).TableIndex == -1)
+            ActiveInventorySlot(selection_.SelectedCharacterSlot).TableIndex == -1)
             selection_.SelectedCharacterSlot = -1;
         std::string text;
         int item = 0;
@@ -324,9 +325,8 @@ bool FrmCityStore::modUpdateItemInfo() {
             item = selection_.SelectedStoreItem;
         } else {
             text = DescribeCharacterItem();
-            item = item_store::ActiveInventorySlot(selection_.SelectedCharacterSlot).TableIndex;
+            item = ActiveInventorySlot(selection_.SelectedCharacterSlot).TableIndex;
         }
-        lblSelectedItemInfo.SetCaption(text);
         lblSelectedItemInfo.SetCaption(item_store::modUpdateCombineInfo(combineList_, text));
         imgItemPicture.SetPicture(ItemPicture(item));
     });
@@ -404,7 +404,7 @@ void FrmCityStore::Sell() {
     if (Users().MultiplayerMode()) storeLoading_ = true;
     const int slot = selection_.SelectedCharacterSlot;
     if (slot < 0) return;
-    const InventoryEntry& entry = item_store::ActiveInventorySlot(slot);
+    const InventoryEntry& entry = ActiveInventorySlot(slot);
     if (!qvcharIsNotGuildCoded(entry.TableIndex)) {
         LogMessage("Cannot sell Guild-Issued Items!");
         selection_.SelectedCharacterSlot = -1;
@@ -435,7 +435,7 @@ void FrmCityStore::Realign(int alignment) {
         modUpdateItemInfo();
         return;
     }
-    InventoryEntry& entry = item_store::ActiveInventorySlot(slot);
+    InventoryEntry& entry = ActiveInventorySlot(slot);
     if (entry.Equipped == 1) {
         qvMessageBox("Cannot realign Equipped item!", kWarningStyle, "SORRY!");
         return;
@@ -458,7 +458,7 @@ void FrmCityStore::Realign(int alignment) {
 void FrmCityStore::ShowInfo() {
     std::array<std::int16_t, 6> numbers{1, 0, 0, 0, 0, 0};
     if (selection_.SelectedCharacterSlot >= 0) {
-        const InventoryEntry& entry = item_store::ActiveInventorySlot(selection_.SelectedCharacterSlot);
+        const InventoryEntry& entry = ActiveInventorySlot(selection_.SelectedCharacterSlot);
         numbers = {1, entry.TableIndex, entry.Alignment, entry.IDLevel, 0, 0};
     } else {
         numbers = {1, selection_.SelectedStoreItem, selection_.SelectedAlignment, 0, 0, 0};

@@ -114,6 +114,9 @@ class ItemStoreTest : public MainWindowTest {
         vxg::SetGraphicReport(nullptr);
     }
 
+    static std::uint32_t Shown(const forms::Image& image) {
+        return image.GetPicture().IsNothing() ? 0 : image.GetPicture().Pixel(0, 0) & 0xFFFFFF;
+    }
     static vxg::PackPicture Square(std::uint32_t colour) {
         return vxg::PackPicture{4, 4, std::vector<std::uint32_t>(16, colour)};
     }

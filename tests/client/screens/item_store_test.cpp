@@ -625,11 +625,18 @@ TEST_F(Polling, AStockUnchangedForFiveSecondsEndsLoading) {
     Command(kSellCommand);
     EXPECT_EQ(log.Texts().back(), "Wait until the store inventory is finishing loading!");
     EXPECT_EQ(server.sent.size(), sold);
-    // The request after the sale emptied the stock; nothing comes, so five quiet seconds end it.
+    // The request after the sale emptied the stock: loading lasts until a stock comes in.
     Tick(1.0);
     EXPECT_TRUE(store->StoreLoading());
     Tick(6.0);
+    EXPECT_TRUE(store->StoreLoading());
+    StockArrives(false);
+    Tick(1.0);
+    EXPECT_TRUE(store->StoreLoading());
+    // Five quiet seconds clear the flag; the notice stays until a tick rebuilds the browser.
+    Tick(6.0);
     EXPECT_FALSE(store->StoreLoading());
+    EXPECT_TRUE(store->LoadingShown());
 }
 
 TEST_F(Polling, BuyingBeforeAnyStockRequestIsRefused) {
@@ -755,10 +762,7 @@ TEST_F(ItemStore, TheSameItemIsNotSoldAgainWhileTheStockLoads) {
     forms::input::Tick(store->timUpdateItemInfo);
     PickSlot(0);
     Command(kSellCommand);
-    // The polling clears the loading flag while the notice still shows.
-    vb::AdvanceClock(6.0);
-    forms::input::Tick(store->timUpdateItemInfo);
-    ASSERT_FALSE(store->StoreLoading());
+    // Part of the answer came; five quiet seconds clear the flag while the notice shows.
     StockFourClasses();
     vx::ItemStoreStock().StoreStockTime = vb::Timer();
     vx::ItemStoreStock().StoreStockComplete = false;
