@@ -212,7 +212,8 @@ void FrmCityStore::PollStock() {
     RunReported(kModule, "timUpdateItemInfo_Timer", [&] {
         const float now = vb::Timer();
         ItemStoreStockState& stock = ItemStoreStock();
-        if (std::fabs(now - lastSeenStockTime_) > kStaleSeconds && stock.StoreStockTime == lastSeenStockTime_) {
+        if (std::fabs(now - lastSeenStockTime_) > kStaleSeconds &&
+            stock.StoreStockTime == lastSeenStockTime_) {
             storeLoading_ = false;
             return;
         }

@@ -106,7 +106,8 @@ FrmCityStore::FrmCityStore() : CityScreenBase("frmCityStore") {
     });
     imgItemClass.Handle(&forms::Visual::OnClick, [this](int button) { ClassClick(button); });
     imgItemClassScroll.Handle(&forms::Visual::OnClick, [this](int arrow) { ClassArrowClick(arrow, false); });
-    imgItemClassScroll.Handle(&forms::Visual::OnDblClick, [this](int arrow) { ClassArrowClick(arrow, true); });
+    imgItemClassScroll.Handle(&forms::Visual::OnDblClick,
+                              [this](int arrow) { ClassArrowClick(arrow, true); });
     vsbItems.OnChange = [this] { ScrollChanged(); };
     vsbItems.OnKeyDown = [this](int& keyCode, int shift) { StoreKeyDown(keyCode, shift); };
     OnKeyDown = [this](int& keyCode, int shift) { StoreKeyDown(keyCode, shift); };
@@ -146,7 +147,8 @@ void FrmCityStore::LayOut() {
     imgItemClassScroll.Add(0).Move(7860, 810, 450, 450);
     for (int i = 0; i < 9; ++i) {
         auto& cell = imgItem.Add(i);
-        cell.Move(static_cast<float>(4650 + (i % 3) * 1050), static_cast<float>(1500 + (i / 3) * 1050), 960, 960);
+        cell.Move(static_cast<float>(4650 + (i % 3) * 1050), static_cast<float>(1500 + (i / 3) * 1050), 960,
+                  960);
         cell.SetStretch(true);
         cell.SetToolTipText("Empty");
     }
@@ -288,15 +290,15 @@ std::string FrmCityStore::DescribeCharacterItem() {
     ShowButton(kBuyCommand, false);
     const bool known = entry.IDLevel == 0;
     const std::int32_t value = item_store::modSellItemValue(static_cast<std::int16_t>(slot));
-    std::string text = "CHAR ITEM #" + std::to_string(slot + 1) + kLineEnd +
-                       qvcharGetItemName(entry.TableIndex, entry.IDLevel, entry.Alignment, entry.Charges) +
-                       kLineEnd +
-                       (known ? std::string(AlignmentMarks.at(static_cast<std::size_t>(entry.Alignment))) : "?") +
-                       " Value: " + Gold(value) + kLineEnd;
+    std::string text =
+        "CHAR ITEM #" + std::to_string(slot + 1) + kLineEnd +
+        qvcharGetItemName(entry.TableIndex, entry.IDLevel, entry.Alignment, entry.Charges) + kLineEnd +
+        (known ? std::string(AlignmentMarks.at(static_cast<std::size_t>(entry.Alignment))) : "?") +
+        " Value: " + Gold(value) + kLineEnd;
     // A combined item tells how many charges lie above one full item.
     if (kind.Charges > 0 && item_store::IsChargedClass(kind.Class) && entry.Charges > kind.Charges && known)
-        text += " (" + std::to_string(entry.Charges) + "->" + std::to_string(entry.Charges - kind.Charges) + ")" +
-                kLineEnd;
+        text += " (" + std::to_string(entry.Charges) + "->" + std::to_string(entry.Charges - kind.Charges) +
+                ")" + kLineEnd;
     if (!known) {
         ShowButton(kIdentifyCommand, true);
         text += "ID Cost: (?) " + Gold(item_store::modIDItemCost(static_cast<std::int16_t>(slot))) + kLineEnd;
@@ -354,7 +356,8 @@ void FrmCityStore::CommandClick(int command) {
             Sell();
             break;
         case kUncurseCommand:
-            if (selection_.SelectedCharacterSlot >= 0) item_store::modUncurseItem(selection_.SelectedCharacterSlot);
+            if (selection_.SelectedCharacterSlot >= 0)
+                item_store::modUncurseItem(selection_.SelectedCharacterSlot);
             break;
         case kCombineCommand:
             Combine();
@@ -513,7 +516,7 @@ void CityPlaceScreens::OpenItemStore() {
     if (!store) store = std::make_unique<FrmCityStore>();
     if (!forms::IsFormLoaded(*store)) store->Load();
     store->Show();
-    store->SetFocus();
+    store->ZOrder(0);
 }
 
 } // namespace vx::screens

@@ -59,7 +59,7 @@ class StoreUsers : public vx::UsersLink {
 };
 
 class ItemStoreTest : public MainWindowTest {
-  protected:
+  public:
     // Item kinds: general class 0 "Weapon", 1 "Armour", 2 "Charged", 3 "Jewel", 4 "Potion".
     enum Kind : int {
         kNothing = 0,
@@ -74,6 +74,7 @@ class ItemStoreTest : public MainWindowTest {
     };
     static constexpr int kActive = 0;
 
+  protected:
     void SetUp() override {
         const std::string folder = dir.folder() + "packs/";
         std::filesystem::create_directories(folder);
@@ -84,7 +85,8 @@ class ItemStoreTest : public MainWindowTest {
         for (int n = vx::screens::kStoreCommandPicture; n < vx::screens::kStoreCommandPicture + 22; ++n)
             ui[n] = Square(static_cast<std::uint32_t>(n));
         std::map<std::int32_t, vxg::PackPicture> city;
-        city[vx::screens::kStoreBackgroundPicture] = vxg::PackPicture{2, 2, std::vector<std::uint32_t>(4, kBackground)};
+        city[vx::screens::kStoreBackgroundPicture] =
+            vxg::PackPicture{2, 2, std::vector<std::uint32_t>(4, kBackground)};
         const std::map<std::int32_t, vxg::PackPicture> none{};
         const std::map<std::string, const std::map<std::int32_t, vxg::PackPicture>*> packs{
             {"GeneralGraphics.VXG", &none},
@@ -94,7 +96,8 @@ class ItemStoreTest : public MainWindowTest {
         for (const auto& [name, pictures] : packs) {
             const auto bytes = vxg::WritePicturePack(*pictures, {});
             std::ofstream(folder + name, std::ios::binary)
-                .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+                .write(reinterpret_cast<const char*>(bytes.data()),
+                       static_cast<std::streamsize>(bytes.size()));
         }
         MainWindowTest::SetUp();
         ASSERT_TRUE(vx::graCreateServers()) << (reports.empty() ? "" : reports.front());
@@ -151,8 +154,8 @@ class ItemStoreTest : public MainWindowTest {
         for (int c = 23; c <= 31; ++c)
             vx::Tables().data.ItemClassTable[static_cast<std::size_t>(c)] = {"Rod", 2};
         vx::Tables().data.ItemClassTable[29] = {"Flask", 4};
-        vx::Tables().data.ItemCategoryTable = {{"Weapon", 2}, {"Armour", 1}, {"Charged", 1}, {"Jewel", 2},
-                                               {"Potion", 1}};
+        vx::Tables().data.ItemCategoryTable = {
+            {"Weapon", 2}, {"Armour", 1}, {"Charged", 1}, {"Jewel", 2}, {"Potion", 1}};
         vx::Tables().StoreStock.assign(kKinds + 1, vx::StoreStockEntry{});
         vx::LibraryRecord unknown;
         unknown.Knowledge = -1;
@@ -171,11 +174,16 @@ class ItemStoreTest : public MainWindowTest {
         entry.Amount.at(static_cast<std::size_t>(alignment)) = static_cast<std::int16_t>(count);
     }
     static std::int16_t StockCount(int kind, int alignment) {
-        return vx::Tables().StoreStock.at(static_cast<std::size_t>(kind)).Amount.at(static_cast<std::size_t>(alignment));
+        return vx::Tables()
+            .StoreStock.at(static_cast<std::size_t>(kind))
+            .Amount.at(static_cast<std::size_t>(alignment));
     }
     static vx::CharacterRecord& Character() { return vx::Party().Member(kActive); }
-    static vx::InventoryEntry& Slot(int slot) { return Character().Inventory.at(static_cast<std::size_t>(slot)); }
-    static vx::InventoryEntry& Carry(int slot, int kind, int alignment = 0, int charges = 0, int idLevel = 0) {
+    static vx::InventoryEntry& Slot(int slot) {
+        return Character().Inventory.at(static_cast<std::size_t>(slot));
+    }
+    static vx::InventoryEntry& Carry(int slot, int kind, int alignment = 0, int charges = 0,
+                                     int idLevel = 0) {
         vx::InventoryEntry& entry = Slot(slot);
         entry = vx::InventoryEntry{};
         entry.TableIndex = static_cast<std::int16_t>(kind);

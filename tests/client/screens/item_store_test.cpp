@@ -24,7 +24,8 @@ constexpr int kEscapeKey = 27, kUpKey = 38, kDownKey = 40;
 std::vector<std::vector<vx::MessageField>> StockChange(int kind, int sold, int alignment) {
     return {vxtest::WithCode(29, {vx::MessageField::Text("32"), vx::MessageField::Text(std::to_string(kind)),
                                   vx::MessageField::Text(std::to_string(sold)),
-                                  vx::MessageField::Text(std::to_string(alignment)), vx::MessageField::Text("1")})};
+                                  vx::MessageField::Text(std::to_string(alignment)),
+                                  vx::MessageField::Text("1")})};
 }
 
 class ItemStore : public ItemStoreTest {
@@ -84,54 +85,54 @@ TEST_P(ButtonsByState, ShowTheButtonsOfTheChosenItem) {
 
 INSTANTIATE_TEST_SUITE_P(
     States, ButtonsByState,
-    testing::Values(
-        StateCase{"NothingChosen", Choice::Nothing, 0, 0, 0, {kLeaveCommand, kSearchCommand}},
-        StateCase{"StoreItemOneAlignment",
-                  Choice::StoreKind,
-                  ItemStoreTest::kShield,
-                  0,
-                  0,
-                  {kLeaveCommand, kSearchCommand, kBuyCommand, kInfoCommand}},
-        StateCase{"StoreItemToChooseAlignment",
-                  Choice::StoreKind,
-                  ItemStoreTest::kSword,
-                  0,
-                  0,
-                  {kLeaveCommand, kSearchCommand, kInfoCommand, kGoodCommand, kEvilCommand}},
-        StateCase{"CharacterItemNotIdentified",
-                  Choice::Slot,
-                  ItemStoreTest::kShield,
-                  0,
-                  2,
-                  {kLeaveCommand, kSearchCommand, kSellCommand, kUncurseCommand, kCombineCommand, kInfoCommand,
-                   kIdentifyCommand}},
-        StateCase{"CharacterItemGood",
-                  Choice::Slot,
-                  ItemStoreTest::kSword,
-                  1,
-                  0,
-                  {kLeaveCommand, kSearchCommand, kSellCommand, kUncurseCommand, kCombineCommand, kInfoCommand,
-                   kNeutralCommand, kEvilCommand}},
-        StateCase{"CharacterItemUnalignedOfAlignedKind",
-                  Choice::Slot,
-                  ItemStoreTest::kSword,
-                  0,
-                  0,
-                  {kLeaveCommand, kSearchCommand, kSellCommand, kUncurseCommand, kCombineCommand, kInfoCommand,
-                   kGoodCommand, kNeutralCommand, kEvilCommand}},
-        StateCase{"CharacterItemOfGuildInterest",
-                  Choice::Slot,
-                  ItemStoreTest::kGuildBlade,
-                  1,
-                  0,
-                  {kLeaveCommand, kSearchCommand, kSellCommand, kUncurseCommand, kCombineCommand, kInfoCommand}},
-        StateCase{"CharacterItemOfUnalignedKind",
-                  Choice::Slot,
-                  ItemStoreTest::kShield,
-                  0,
-                  0,
-                  {kLeaveCommand, kSearchCommand, kSellCommand, kUncurseCommand, kCombineCommand,
-                   kInfoCommand}}),
+    testing::Values(StateCase{"NothingChosen", Choice::Nothing, 0, 0, 0, {kLeaveCommand, kSearchCommand}},
+                    StateCase{"StoreItemOneAlignment",
+                              Choice::StoreKind,
+                              ItemStoreTest::kShield,
+                              0,
+                              0,
+                              {kLeaveCommand, kSearchCommand, kBuyCommand, kInfoCommand}},
+                    StateCase{"StoreItemToChooseAlignment",
+                              Choice::StoreKind,
+                              ItemStoreTest::kSword,
+                              0,
+                              0,
+                              {kLeaveCommand, kSearchCommand, kInfoCommand, kGoodCommand, kEvilCommand}},
+                    StateCase{"CharacterItemNotIdentified",
+                              Choice::Slot,
+                              ItemStoreTest::kShield,
+                              0,
+                              2,
+                              {kLeaveCommand, kSearchCommand, kSellCommand, kUncurseCommand, kCombineCommand,
+                               kInfoCommand, kIdentifyCommand}},
+                    StateCase{"CharacterItemGood",
+                              Choice::Slot,
+                              ItemStoreTest::kSword,
+                              1,
+                              0,
+                              {kLeaveCommand, kSearchCommand, kSellCommand, kUncurseCommand, kCombineCommand,
+                               kInfoCommand, kNeutralCommand, kEvilCommand}},
+                    StateCase{"CharacterItemUnalignedOfAlignedKind",
+                              Choice::Slot,
+                              ItemStoreTest::kSword,
+                              0,
+                              0,
+                              {kLeaveCommand, kSearchCommand, kSellCommand, kUncurseCommand, kCombineCommand,
+                               kInfoCommand, kGoodCommand, kNeutralCommand, kEvilCommand}},
+                    StateCase{"CharacterItemOfGuildInterest",
+                              Choice::Slot,
+                              ItemStoreTest::kGuildBlade,
+                              1,
+                              0,
+                              {kLeaveCommand, kSearchCommand, kSellCommand, kUncurseCommand, kCombineCommand,
+                               kInfoCommand}},
+                    StateCase{"CharacterItemOfUnalignedKind",
+                              Choice::Slot,
+                              ItemStoreTest::kShield,
+                              0,
+                              0,
+                              {kLeaveCommand, kSearchCommand, kSellCommand, kUncurseCommand, kCombineCommand,
+                               kInfoCommand}}),
     vxtest::ParamName());
 
 TEST_F(ItemStore, APressedCommandShowsItsNextPicture) {
@@ -155,7 +156,8 @@ TEST_F(ItemStore, AStoreItemInOneAlignmentShowsItsCost) {
     ASSERT_TRUE(ClickKind(kShield));
     EXPECT_EQ(store->SelectedAlignment(), 0);
     const std::string cost = Money(vx::item_store::modItemCost(0, kShield));
-    EXPECT_EQ(Pane(), "STORE ITEM\r\n" + vx::qvcharGetItemName(kShield, 0, 0, 0) + "\r\nCost: " + cost + "\r\n");
+    EXPECT_EQ(Pane(),
+              "STORE ITEM\r\n" + vx::qvcharGetItemName(kShield, 0, 0, 0) + "\r\nCost: " + cost + "\r\n");
     EXPECT_NE(std::find(renderer.loaded.begin(), renderer.loaded.end(), "Shield.bmp"), renderer.loaded.end());
 }
 
@@ -175,18 +177,19 @@ TEST_F(ItemStore, AKnownCombinedItemShowsItsTagValueChargesAndLevel) {
     Carry(0, kWand, 0, 25, 0);
     OpenStore();
     PickSlot(0);
-    EXPECT_EQ(Pane(), "CHAR ITEM #1\r\n" + vx::qvcharGetItemName(kWand, 0, 0, 25) + "\r\n(u) Value: " +
-                          Money(vx::item_store::modSellItemValue(0)) + "\r\n (25->15)\r\n" +
-                          vx::qvcharIDLevelName(0) + "\r\n");
+    EXPECT_EQ(Pane(), "CHAR ITEM #1\r\n" + vx::qvcharGetItemName(kWand, 0, 0, 25) +
+                          "\r\n(u) Value: " + Money(vx::item_store::modSellItemValue(0)) +
+                          "\r\n (25->15)\r\n" + vx::qvcharIDLevelName(0) + "\r\n");
 }
 
 TEST_F(ItemStore, AnUnknownItemShowsAQuestionMarkAndTheIdentifyingCost) {
     Carry(2, kWand, 0, 25, 2);
     OpenStore();
     PickSlot(2);
-    EXPECT_EQ(Pane(), "CHAR ITEM #3\r\n" + vx::qvcharGetItemName(kWand, 2, 0, 25) + "\r\n? Value: " +
-                          Money(vx::item_store::modSellItemValue(2)) + "\r\nID Cost: (?) " +
-                          Money(vx::item_store::modIDItemCost(2)) + "\r\n" + vx::qvcharIDLevelName(2) + "\r\n");
+    EXPECT_EQ(Pane(), "CHAR ITEM #3\r\n" + vx::qvcharGetItemName(kWand, 2, 0, 25) +
+                          "\r\n? Value: " + Money(vx::item_store::modSellItemValue(2)) + "\r\nID Cost: (?) " +
+                          Money(vx::item_store::modIDItemCost(2)) + "\r\n" + vx::qvcharIDLevelName(2) +
+                          "\r\n");
 }
 
 TEST_F(ItemStore, AnEmptySlotPickedInTheMainWindowLeavesTheStoreItem) {
@@ -453,9 +456,10 @@ TEST_P(GridScroll, TheMaximumCountsTheRowsBeyondTheFirstThree) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, GridScroll,
-                         testing::Values(GridCase{"One", 1, 0}, GridCase{"Nine", 9, 0}, GridCase{"Ten", 10, 1},
-                                         GridCase{"Eleven", 11, 2}, GridCase{"Thirteen", 13, 2},
-                                         GridCase{"Fourteen", 14, 3}, GridCase{"Sixteen", 16, 3}),
+                         testing::Values(GridCase{"One", 1, 0}, GridCase{"Nine", 9, 0},
+                                         GridCase{"Ten", 10, 1}, GridCase{"Eleven", 11, 2},
+                                         GridCase{"Thirteen", 13, 2}, GridCase{"Fourteen", 14, 3},
+                                         GridCase{"Sixteen", 16, 3}),
                          vxtest::ParamName());
 
 TEST_F(ManyWeapons, TheLastRowAtTheMaximumOfElevenItemsIsEmpty) {
@@ -528,8 +532,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SearchCase{"WholeNameWins", "SHIELD", "", ItemStoreTest::kShield},
                     SearchCase{"OnePrefix", "shieldb", "", ItemStoreTest::kRing},
                     SearchCase{"LongerThanEveryName", "Shieldbreakers", "Item Not Found!", -1},
-                    SearchCase{"NoMatch", "Axe", "Item Not Found!", -1},
-                    SearchCase{"Cancelled", "", "", -1}),
+                    SearchCase{"NoMatch", "Axe", "Item Not Found!", -1}, SearchCase{"Cancelled", "", "", -1}),
     vxtest::ParamName());
 
 TEST_F(ManyWeapons, SearchingTheEleventhItemShowsItInTheBottomRow) {
@@ -570,7 +573,8 @@ class Polling : public ItemStore {
 
 TEST_F(Polling, ActivationAsksForTheStockAndRefusesClicksUntilItCame) {
     OpenStore();
-    EXPECT_EQ(server.sent, (std::vector<std::vector<vx::MessageField>>{vxtest::WithCode(29, {vx::MessageField::Text("30")})}));
+    EXPECT_EQ(server.sent, (std::vector<std::vector<vx::MessageField>>{
+                               vxtest::WithCode(29, {vx::MessageField::Text("30")})}));
     EXPECT_EQ(vx::ItemStoreStock().StoreStockTime, 43200.0f);
     EXPECT_EQ(StockCount(kDagger, 0), 0);
     EXPECT_TRUE(store->LoadingShown());
@@ -579,7 +583,7 @@ TEST_F(Polling, ActivationAsksForTheStockAndRefusesClicksUntilItCame) {
     forms::input::Click(store->imgItem(0));
     forms::input::Click(store->imgItemClass(0));
     EXPECT_EQ(log.Texts(), (std::vector<std::string>{"Wait until inventory is finished loading!",
-                                                      "Wait until inventory is finished loading!"}));
+                                                     "Wait until inventory is finished loading!"}));
     // No classes yet: the ticks leave the loading state as it is.
     Tick();
     Tick();
