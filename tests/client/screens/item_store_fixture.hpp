@@ -160,6 +160,7 @@ class ItemStoreTest : public MainWindowTest {
         vx::LibraryRecord unknown;
         unknown.Knowledge = -1;
         vx::Tables().ItemLibrary.assign(kKinds + 1, unknown);
+        vx::Party().PartyTimeMarks.assign(2, 0.0f);
         Character().Gold = 1000 * vb::kCurrencyScale;
         Character().BankGold = 0;
         for (auto& entry : Character().BankItems)

@@ -266,7 +266,7 @@ TEST_F(ItemStore, WhileTheChatBoxShowsNoKeyActs) {
     OpenStore();
     PickSlot(0);
     main->txtMessage.SetVisible(true);
-    for (int key : {'S', kEscapeKey, 'X', kDownKey})
+    for (int key : {int{'S'}, kEscapeKey, int{'X'}, kDownKey})
         forms::input::KeyDown(*store, key);
     EXPECT_EQ(Slot(0).TableIndex, kShield);
     EXPECT_TRUE(store->Visible());
@@ -723,9 +723,11 @@ TEST_F(ItemStore, AnInternetPurchaseAndSaleTellTheServer) {
     server.sent.clear();
     PickSlot(0);
     Command(kSellCommand);
-    ASSERT_EQ(server.sent.size(), 2u);
-    EXPECT_EQ(server.sent[0], StockChange(kSword, 1, 3)[0]);
-    EXPECT_EQ(server.sent[1], vxtest::WithCode(29, {vx::MessageField::Text("30")}));
+    // The sale, the item leaving the inventory (the rules' own message), then the request.
+    ASSERT_EQ(server.sent.size(), 3u);
+    EXPECT_EQ(server.sent.front(), StockChange(kSword, 1, 3)[0]);
+    EXPECT_EQ(server.sent[1].front().text, "44");
+    EXPECT_EQ(server.sent.back(), vxtest::WithCode(29, {vx::MessageField::Text("30")}));
     EXPECT_EQ(StockCount(kSword, 3), 0); // emptied until the answer comes
 }
 
