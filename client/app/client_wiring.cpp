@@ -38,6 +38,7 @@
 #include "client/screens/choice_dialogs.hpp"
 #include "client/screens/city_place_screens.hpp"
 #include "client/screens/frm_city_main.hpp"
+#include "client/screens/frm_city_store.hpp"
 #include "client/screens/frm_dungeon_main.hpp"
 #include "client/screens/frm_interact.hpp"
 #include "client/screens/frm_item_interact.hpp"
@@ -127,7 +128,8 @@ class RecordsMazeServices : public LoadingMazeServices {
 };
 
 // The rules' environment over the monster groups, with the stat panel's page and the
-// switch of its panes answered by the main window.
+// switch of its panes answered by the main window, and the item store's info pane by the
+// store.
 class MainWindowRulesEnvironment : public MonsterRulesEnvironment {
   public:
     void SetMainWindow(screens::FrmMain* main) { main_ = main; }
@@ -139,6 +141,10 @@ class MainWindowRulesEnvironment : public MonsterRulesEnvironment {
     int ActiveDataSection() override { return main_ != nullptr ? main_->ActiveStatFrame() : 0; }
     void ActivateDataSection(int panel, int section) override {
         if (main_ != nullptr) main_->QVActivateDataSection(panel, section);
+    }
+    // The item store's info pane, while the store is loaded.
+    void RefreshItemStoreInfo() override {
+        if (auto* store = screens::LoadedItemStore()) store->modUpdateItemInfo();
     }
 
   private:

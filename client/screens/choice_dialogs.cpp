@@ -4,6 +4,7 @@
 #include "client/screens/frm_city_guild.hpp"
 #include "client/city/item_locating.hpp"
 #include "client/city/monster_locating.hpp"
+#include "client/screens/frm_city_store.hpp"
 #include "client/screens/frm_interact.hpp"
 #include "client/screens/frm_item_interact.hpp"
 
@@ -41,6 +42,14 @@ bool DialogPlayScreens::modLocateItem(int character, int, int spellLevel) {
 
 bool DialogPlayScreens::modLocateMonster(int character, int, int spellLevel) {
     return vx::modLocateMonster(LocatingCaster{character, spellLevel});
+}
+
+void DialogPlayScreens::RefreshItemStore() {
+    if (auto* store = LoadedItemStore()) store->UpdateCharData();
+}
+
+void DialogPlayScreens::ClearItemStoreSelection() {
+    if (auto* store = LoadedItemStore()) store->SetSelectedCharacterSlot(-1);
 }
 
 } // namespace vx::screens

@@ -36,6 +36,10 @@ class DialogPlayScreens : public PlayScreens {
     void UpdateBankItems() override;
     int BankTopItemIndex() override;
     void RefreshMorgue() override;
+    // The item store, while loaded: its character choice dropped and its grid redrawn, or
+    // only the choice dropped.
+    void RefreshItemStore() override;
+    void ClearItemStoreSelection() override;
 
   private:
     FrmInteract& interact_;

@@ -10,13 +10,14 @@ namespace vx::screens {
 class CityPlaceScreens : public CityPlaces {
   public:
     void OpenCompanionStore() override;
-    // The companion store (and the other place screens as they come) unloaded with the city.
-    void UnloadWithCity() override;
     void OpenGuildHall() override;
     void OpenSeer() override;
     void OpenLordsHall() override;
     void OpenBank() override;
     void OpenMorgue() override;
+    void OpenItemStore() override;
+    // Every loaded place screen that leaves with the city unloaded.
+    void UnloadWithCity() override;
 };
 
 } // namespace vx::screens

@@ -543,8 +543,4 @@ void CityPlaceScreens::OpenCompanionStore() {
     store->SetFocus();
 }
 
-void CityPlaceScreens::UnloadWithCity() {
-    if (FrmCityCompanion* store = LoadedCompanionStore()) store->Unload();
-}
-
 } // namespace vx::screens

@@ -7,6 +7,7 @@
 #include "client/rules/rules_services.hpp"
 #include "client/screens/dialog_art.hpp"
 #include "client/screens/frm_city_companion.hpp"
+#include "client/screens/frm_city_store.hpp"
 #include "client/screens/frm_main.hpp"
 #include "client/screens/pane_rows.hpp"
 #include "client/screens/renderer_pictures.hpp"
@@ -115,6 +116,7 @@ void ItemsPane::ApplySelection(int slot) {
     // An item spell that finds nothing to do stays pending for the next pick.
     if (selectionType_ != 0 && Hooks().qvcharSpellOnItem(selectionType_, selectedItem_, selectLevel_))
         modDisableSelection();
+    if (auto* store = LoadedItemStore()) store->SetSelectedCharacterSlot(selectedItem_);
 }
 
 void ItemsPane::SetSelectedCompanion(int slot) {
