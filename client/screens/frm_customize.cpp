@@ -93,6 +93,8 @@ int FrmCustomize::LoadSketches() {
         // A damaged file is shown as far as it reads, but never written over: what could not
         // be read would be lost.
         readOnly_ = !list.Problem.empty();
+        imgCommand(kAdd).SetVisible(!readOnly_);
+        imgCommand(kRemove).SetVisible(!readOnly_);
         if (readOnly_)
             qvMessageBox("The sketch file is damaged and will not be changed: " + list.Problem, kExclamation,
                          "Error!");
@@ -168,6 +170,7 @@ bool FrmCustomize::Save() {
 void FrmCustomize::CommandClick(int index) {
     RunReported(kModule, "imgCommand_Click", [&] {
         Service<SoundServices>().VXSPlayWave(kClickSound);
+        if (readOnly_ && index != kDone) return;
         switch (index) {
         case kDone:
             if (changed_) Save();
