@@ -190,9 +190,12 @@ void FrmEditChar::CheckClick(int index) {
     auto& box = index == 0 ? chkRegenerate : chkNoGeneration;
     auto& groups = Groups();
     bool& flag = index == 0 ? groups.RegenerateEveryRoom : groups.NoMonsterGeneration;
+    if (restoring_) return;
     if (CharacterEditorRefused()) {
-        // The switch stays as it was, and so does its box.
+        // The switch stays as it was, and so does its box (whose change raises Click again).
+        restoring_ = true;
         box.SetValue(flag ? 1 : 0);
+        restoring_ = false;
         qvMessageBox("The character editor is not available while connected to a server.", kExclamation,
                      "Sorry!");
         return;
@@ -202,7 +205,8 @@ void FrmEditChar::CheckClick(int index) {
 
 void FrmEditChar::CommandClick(int index) {
     if (index < 0 || index >= kCommands) return;
-    if (CharacterEditorRefused()) {
+    // Closing changes nothing, so it stays possible.
+    if (CharacterEditorRefused() && index != kExit) {
         qvMessageBox("The character editor is not available while connected to a server.", kExclamation,
                      "Sorry!");
         return;

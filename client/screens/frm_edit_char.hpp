@@ -63,7 +63,7 @@ class FrmEditChar : public forms::Form {
     forms::CommandButton& cmdCommand(int index);
     // One line per known user; -1, or 0 after an error.
     int modFillInCharInfo();
-    // The click of command `index`; refused while connected.
+    // The click of command `index`; refused while connected (but Exit, which changes nothing).
     void CommandClick(int index);
     // The click of check box `index` (0 regenerate every room, 1 no monster generation).
     void CheckClick(int index);
@@ -82,6 +82,7 @@ class FrmEditChar : public forms::Form {
     void AutoOutfit();
 
     std::array<forms::CommandButton*, kCommands> commands_{};
+    bool restoring_ = false;
 };
 
 // True while the editor is not allowed: connected to a game server.
