@@ -49,6 +49,7 @@ vx::ItemRecord Kind(const std::string& name, int itemClass, int cursed = 0, int 
     r.AlignmentMask = alignmentMask;
     r.Charges = static_cast<std::int16_t>(charges);
     r.UseCode = static_cast<std::int16_t>(useCode);
+    r.GuildMask = 1; // the first guild, which the hero has joined
     return r;
 }
 
