@@ -66,6 +66,7 @@ class CharacterEditor : public FoundationTest {
                  vx::ItemRecord{}};
         vx::RulesData().ItemCount = 7;
         vx::Tables().data.ItemClassCount = 33;
+        vx::Tables().data.ItemClassTable.resize(34);
         vx::Tables().data.GuildCount = static_cast<std::int16_t>(vx::RulesData().GuildTable.size());
         auto& monsters = vx::Tables().monsters;
         monsters.MonsterTable.clear();

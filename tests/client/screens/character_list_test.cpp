@@ -105,6 +105,11 @@ class CharacterListTest : public FoundationTest {
         r.Gold = s.gold * kGold;
         r.BankGold = s.bank * kGold;
         r.DeathState = static_cast<std::int16_t>(s.death);
+        // A stored character has its own user key (loading registers the user under it).
+        int key = 0;
+        for (const char ch : s.name)
+            key += static_cast<unsigned char>(ch);
+        r.UserKey = static_cast<std::int16_t>(key);
         for (auto& e : r.Inventory)
             e.TableIndex = -1;
         for (auto& e : r.BankItems)
