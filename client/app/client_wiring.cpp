@@ -232,11 +232,13 @@ void WireClient() {
     InstallService<PictureHooks>(&pictures);
     static DesktopClipboard clipboard;
     InstallService<ClipboardHooks>(&clipboard);
-    // Game systems: the file actions of the system windows and what a load reads into
-    // the subsystems that keep their own state; the system list's installer of packed systems.
+    // Game systems: the file actions of the system windows (the sketch manager among them) and
+    // what a load reads into the subsystems that keep their own state; the system list's
+    // installer of packed systems.
     static screens::LifecycleFileActions fileActions;
     InstallService<screens::SystemFileActions>(&fileActions);
-    // The main menu's character windows.
+    // The main menu's character windows: the creation wizard and the character list (which
+    // replaces the menu's "not available" list).
     static screens::CharacterRosterWindows roster;
     InstallService<screens::CharacterRoster>(&roster);
     // The automap menu's notes, kept in the game system's files.
@@ -307,6 +309,9 @@ void WireClient() {
     // defaults (a rule call); its windows live for the whole run.
     static auto* frontEnd = new ClientFrontEnd();
     InstallService<FrontEndHooks>(frontEnd);
+    // The character list loads through the main menu's character loading.
+    roster.SetCharacterLoader(
+        [](int member, int charIndex) { return frontEnd->Menu().modLoadCharacter(member, charIndex); });
     // The main window (frmMain, the one top-level window: it lives for the whole run) and
     // the message log shown in its messages pane.
     static auto* main = new screens::FrmMain();

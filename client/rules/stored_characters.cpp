@@ -380,6 +380,26 @@ int QVCharGetList(std::vector<CharacterRecord>& list, bool multiplayer) {
     return -1;
 }
 
+int QVDeleteCharacterSlot(int slot) {
+    try {
+        OpenCharacterFile file;
+        if (!file.ok()) return -2;
+        auto& image = file.image();
+        if (slot < 1 || slot > kCharacterSlotCount || image.Entry(slot) <= 0) {
+            ReportError("Character slot " + std::to_string(slot) + " holds no character to delete!");
+            return -1;
+        }
+        image.SetEntry(slot, -image.Entry(slot));
+        image.SetCharacterCount(static_cast<std::int16_t>(image.CharacterCount() - 1));
+        return file.Seal();
+    } catch (const vb::RuntimeError& err) {
+        ReportFailure(err.description(), "QVDeleteCharacterSlot");
+    } catch (const DataError& err) {
+        ReportFailure(err.what(), "QVDeleteCharacterSlot");
+    }
+    return -1;
+}
+
 bool QVcharCheckName(const std::string& name) {
     try {
         std::vector<CharacterRecord> list;

@@ -62,6 +62,11 @@ int SaveCharacterRecord(int index);
 int QVcharLoadCharacter(const std::string& name, int index, bool sameGroupOnly);
 // The live characters of one play mode, each with its Slot set; the count appended.
 int QVCharGetList(std::vector<CharacterRecord>& list, bool multiplayer);
+// Frees slot `slot`: its table entry becomes the negative of the record's position (the record
+// stays and its place may be reused) and the count one less; the file never shrinks.
+// 0 freed, -1 a slot outside 1..1000 or without a record (reported, nothing changed),
+// -2 the file failed to unscramble, -3 it failed to be sealed.
+int QVDeleteCharacterSlot(int slot);
 // True when a stored character of the current play mode has that name.
 bool QVcharCheckName(const std::string& name);
 // Saves the member and takes it out of the party, closing the gap. Always 0.

@@ -1,8 +1,16 @@
 #include "client/screens/character_roster_windows.hpp"
 
 #include "client/screens/frm_create_char.hpp"
+#include "platform/vbrt/vb_error.hpp"
 
 namespace vx::screens {
+
+void CharacterRosterWindows::ShowCharacterList(ListMode mode) {
+    screens::ShowCharacterList(static_cast<int>(mode), [this](int member, int charIndex) {
+        if (!load_) vb::Raise(vb::ErrInvalidCall, "Loading a character is not available");
+        return load_(member, charIndex);
+    });
+}
 
 void CharacterRosterWindows::ShowCharacterCreation() { screens::ShowCharacterCreation(); }
 

@@ -1,5 +1,7 @@
 #include "client/screens/lifecycle_file_actions.hpp"
 
+#include "client/screens/frm_customize.hpp"
+
 #include "client/startup/end_program.hpp"
 #include "client/startup/restore_offer.hpp"
 #include "client/systems/game_save.hpp"
@@ -26,6 +28,10 @@ void LifecycleFileActions::EndProgram(bool noSave) {
 }
 std::string LifecycleFileActions::LoadedSystemName() {
     return Lifecycle().LoadedSystemName;
+}
+
+void LifecycleFileActions::ShowSketchManager() {
+    screens::ShowSketchManager();
 }
 
 } // namespace vx::screens

@@ -14,6 +14,8 @@ class LifecycleFileActions : public SystemFileActions {
     bool RestoreGameFiles() override;
     void EndProgram(bool noSave) override;
     std::string LoadedSystemName() override;
+    // The sketch manager, waited for.
+    void ShowSketchManager() override;
 };
 
 } // namespace vx::screens

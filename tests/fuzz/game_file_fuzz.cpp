@@ -39,6 +39,7 @@
 #include "client/records/library_texts.hpp"
 #include "client/records/story_news.hpp"
 #include "client/presentation/character_sketches.hpp"
+#include "client/presentation/sketch_file.hpp"
 #include "client/presentation/sound_library.hpp"
 #include "client/rules/party_file.hpp"
 #include "client/rules/party_state.hpp"
@@ -393,6 +394,28 @@ void ReadCustomSketches(Bytes input) {
     if (vx::AddInLoadSketch(1, sketch)) vx::AddInLoadSketchPicture(sketch.PicturePath);
 }
 
+// The sketch manager's whole list: read from the bytes and from the file on disk alike, and
+// what was read, written back over the file, reads back unchanged.
+void ReadSketchManagerList(Bytes input) {
+    namespace fs = std::filesystem;
+    const auto list = vx::ReadSketchList(input);
+    for (const auto& sketch : list.Sketches)
+        if (sketch.PicturePath.size() != vx::kSketchTextLength || sketch.Description.size() != vx::kSketchTextLength ||
+            sketch.Spare.size() != vx::kSketchTextLength)
+            std::abort();
+    fs::create_directories(vx::SketchFolder());
+    WritePlain(vx::SketchFilePath(), input);
+    const auto loaded = vx::LoadSketchFile();
+    if (loaded.Sketches.size() != list.Sketches.size() || loaded.Problem != list.Problem) std::abort();
+    vx::SaveSketchFile(list.Sketches);
+    const auto again = vx::LoadSketchFile();
+    if (!again.Problem.empty() || again.Sketches.size() != list.Sketches.size()) std::abort();
+    for (std::size_t i = 0; i < list.Sketches.size(); ++i)
+        if (again.Sketches[i].PicturePath != list.Sketches[i].PicturePath ||
+            again.Sketches[i].Description != list.Sketches[i].Description)
+            std::abort();
+}
+
 // The server's settings file: decoded, a file is refused with a data error or reads back as it
 // was encoded; read through the server's own procedure, it never escapes as an error.
 void ReadServerSettings(Bytes input) {
@@ -472,6 +495,7 @@ constexpr Reader kReaders[] = {
     {"boot_file", ReadBootFile},
     {"music_file", ReadMusicFile},
     {"custom_sketches", ReadCustomSketches},
+    {"sketch_manager", ReadSketchManagerList},
 };
 
 const Reader* Chosen() {

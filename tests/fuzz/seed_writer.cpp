@@ -24,6 +24,7 @@
 #include "client/maze/new_world_maze_files.hpp"
 #include "client/maze/texture_table.hpp"
 #include "client/presentation/character_sketches.hpp"
+#include "client/presentation/sketch_file.hpp"
 #include "client/rules/party_file.hpp"
 #include "client/rules/stored_characters.hpp"
 #include "client/records/bounty_files.hpp"
@@ -296,6 +297,16 @@ void StartAndPlaySeeds(const fs::path& content) {
         Put("custom_sketches", "none", With(0, vx::WriteSketchFile({})));
         Put("custom_sketches", "bmp-picture", With(1, Bmp(false)));
         Put("custom_sketches", "png-picture", With(1, Png(2)));
+    });
+    Seed("sketch_manager", [] {
+        const auto two = vx::WriteSketchFile({{"Sketches/Hero.bmp", "A hero", ""}, {"Sketches/Mage.bmp", "A mage", ""}});
+        Put("sketch_manager", "two", two);
+        Put("sketch_manager", "none", vx::WriteSketchFile({}));
+        // One sketch written over two: the former tail stays behind the record.
+        Put("sketch_manager", "kept-tail", vx::SketchFileOver(two, {{"Sketches/Hero.bmp", "A hero", ""}}));
+        Bytes damaged = two;
+        damaged[6] = 0x7f; // the second record lies beyond the file
+        Put("sketch_manager", "damaged-offset", damaged);
     });
     Seed("default system texts", [&] {
         const auto system = vx::content::BuildGameSystem(content);
