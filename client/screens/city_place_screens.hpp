@@ -9,6 +9,7 @@ namespace vx::screens {
 
 class CityPlaceScreens : public CityPlaces {
   public:
+    void OpenBillboard() override;
 };
 
 } // namespace vx::screens
