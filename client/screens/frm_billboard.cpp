@@ -584,7 +584,9 @@ void FrmBillboard::DeleteBountyCommand() {
         const std::int32_t id = bountyKeys_[static_cast<std::size_t>(line)];
         const auto& bounties = RecordReplies().BillboardBounties;
         const auto it = bounties.find(std::to_string(id));
-        if (it == bounties.end() || it->second.QVUID != GetQVGUID()) {
+        // Without this installation's identifier nothing counts as posted here.
+        const std::string own = GetQVGUID();
+        if (it == bounties.end() || own.empty() || it->second.QVUID != own) {
             qvMessageBox("You cannot delete bounties that you did not post!", kInformation, "Delete Post");
             return;
         }
