@@ -16,6 +16,7 @@
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/rules_tables.hpp"
+#include "client/rules/table_lookups.hpp"
 #include "client/rules/users_link.hpp"
 #include "platform/vbrt/strings.hpp"
 

@@ -353,7 +353,7 @@ std::string FrmBillboard::modmpGetBountyString(const clsBounty& bounty) {
             if (kind == BountyGoods::Item) {
                 const int row = FindItemIndex(static_cast<std::int16_t>(value));
                 if (row < 0 || value != static_cast<std::int16_t>(value))
-                    vb::Raise(vb::ErrSubscriptOutOfRange, "No item kind has the number " + std::to_string(value));
+                    vb::Raise(vb::ErrSubscript, "No item kind has the number " + std::to_string(value));
                 return ItemKind(row).Name;
             }
             if (kind == BountyGoods::Gold) return std::to_string(value) + " Gold";

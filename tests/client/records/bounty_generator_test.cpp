@@ -1,3 +1,4 @@
+#include "client/data/small_record_files.hpp"
 #include "client/foundation/graphic_helpers.hpp"
 #include "client/records/bounty_files.hpp"
 #include "client/records/bounty_generator.hpp"
