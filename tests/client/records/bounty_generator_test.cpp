@@ -299,7 +299,9 @@ TEST_P(WantedItemSearch, TakesTheFirstFittingKindOfAPass) {
     vx::BountyRecord b;
     const bool made = vx::MakeBounty(3, b);
     EXPECT_EQ(made, c.wanted != 0);
-    if (made) EXPECT_EQ(b.WantedId, c.wanted);
+    if (made) {
+        EXPECT_EQ(b.WantedId, c.wanted);
+    }
 }
 INSTANTIATE_TEST_SUITE_P(
     BountyGenerator, WantedItemSearch,
@@ -393,7 +395,9 @@ TEST_P(RewardSearch, TakesTheFirstAcceptableKindWithinTheLimits) {
     vx::BountyRecord b;
     const bool made = vx::MakeBounty(3, b);
     EXPECT_EQ(made, c.offered != 0);
-    if (made) EXPECT_EQ(b.OfferedId, c.offered);
+    if (made) {
+        EXPECT_EQ(b.OfferedId, c.offered);
+    }
 }
 
 std::vector<float> Passes(int n, float s) {
