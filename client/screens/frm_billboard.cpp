@@ -1,6 +1,7 @@
 #include "client/screens/frm_billboard.hpp"
 
 #include "client/data/system_identity.hpp"
+#include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/records/bounty_files.hpp"
@@ -182,8 +183,7 @@ FrmBillboard::FrmBillboard() : CityScreenBase("frmBillboard") {
     OnKeyDown = [this](int& keyCode, int shift) {
         if (keyCode == kEscape) {
             keyCode = 0;
-            Unload();
-            ReturnToCity();
+            Close();
             return;
         }
         ScreenKeyDown(keyCode, shift);
@@ -196,6 +196,13 @@ FrmBillboard::FrmBillboard() : CityScreenBase("frmBillboard") {
         modmpGetBounties();
         timLoadBounties.SetEnabled(true);
     };
+}
+
+void FrmBillboard::Close() {
+    Unload();
+    // Hiding would load the form again; the city only takes the focus back.
+    forms::Form* city = CityScreen().Form();
+    if (city != nullptr && city != this && forms::IsFormLoaded(*city) && city->Visible()) city->SetFocus();
 }
 
 void FrmBillboard::FormLoad() {
@@ -542,8 +549,7 @@ void FrmBillboard::Command(BillboardCommand command) {
     try {
         switch (command) {
         case BillboardCommand::Exit:
-            Unload();
-            ReturnToCity();
+            Close();
             break;
         case BillboardCommand::DeleteBounty:
             DeleteBountyCommand();

@@ -83,6 +83,8 @@ class FrmBillboard : public CityScreenBase {
     std::function<void(forms::Form&)> RunDialog;
 
   private:
+    // Unloads the window and gives the city the focus.
+    void Close();
     void FormLoad();
     void FormUnload();
     void BountiesTick();

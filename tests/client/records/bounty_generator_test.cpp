@@ -541,7 +541,7 @@ TEST_F(BountyGeneratorTest, AGivenUpSearchDropsTheBountyAndWritesNothing) {
     EXPECT_EQ(vx::qvGenerateBounty(), 0);
     EXPECT_TRUE(vx::Bounties().Empty());
     EXPECT_FALSE(Unseal(vx::kGameBountiesFile).has_value());
-    EXPECT_TRUE(reports_.empty());
+    EXPECT_TRUE(reports_.empty()) << reports_.front();
 }
 
 TEST_F(BountyGeneratorTest, AHighestWorthOfZeroIsReported) {

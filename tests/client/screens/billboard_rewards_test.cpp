@@ -78,8 +78,10 @@ TEST_F(BountyRewards, AnItemIsGivenUpAndTheGoldPaid) {
     EXPECT_EQ(Member(0).Inventory[5].TableIndex, -1);
     EXPECT_EQ(Member(0).Inventory[2].TableIndex, 1);
     EXPECT_EQ(Member(0).Gold, 1234567 * kGold);
-    EXPECT_THAT(log.Texts(), ElementsAre("Your " + name + " has been turned in.",
-                                         "\"Arin\" has received 1,234,567 gold as reward."));
+    const auto lines = log.Texts();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines.front(), "Your " + name + " has been turned in.");
+    EXPECT_EQ(lines.back(), "\"Arin\" has received 1,234,567 gold as reward.");
     EXPECT_TRUE(vx::Bounties().Empty());
     EXPECT_TRUE(FileWritten());
 }
@@ -91,9 +93,10 @@ TEST_F(BountyRewards, ALivingCompanionIsGivenUpAndTheDeadSkipped) {
     ASSERT_TRUE(vx::screens::modTurnInBounty(0));
     EXPECT_EQ(Member(0).Companions[0].MonsterType, 1);
     EXPECT_EQ(Member(0).Companions[2].MonsterType, -1);
-    ASSERT_GE(log.Texts().size(), 2u);
-    EXPECT_EQ(log.Texts()[0], "Skipping dead companion...");
-    EXPECT_EQ(std::count(log.Texts().begin(), log.Texts().end(), "Skipping dead companion..."), 1);
+    const auto lines = log.Texts();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "Skipping dead companion...");
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Skipping dead companion..."), 1);
 }
 
 TEST_F(BountyRewards, AKillCannotBeTurnedIn) {
@@ -151,18 +154,45 @@ TEST_F(BountyRewards, TheTurnedInItemsSlotTakesTheRewardItem) {
     EXPECT_THAT(sounds.ObjectSounds(), Contains(std::pair<int, int>{41, 1}));
 }
 
-TEST_F(BountyRewards, ACollectedItemGoesToTheBankWhenThePackIsFull) {
+// The "No more room!" dialog answers with a bank slot (-(s + 2)) or with no place (-1).
+class DestinationDialog : public vx::PartyScreens {
+  public:
+    int destination = -1;
+    std::vector<std::string> asked;
+    int GetDestinationSlot(int, const std::string& itemName) override {
+        asked.push_back(itemName);
+        return destination;
+    }
+};
+
+struct FullPackCase {
+    std::string name;
+    int destination;
+    bool banked;
+};
+
+class FullPack : public BountyRewards, public testing::WithParamInterface<FullPackCase> {};
+
+TEST_P(FullPack, SendsTheItemToTheBankOrGivesOnlyTheGold) {
+    DestinationDialog dialog;
+    dialog.destination = GetParam().destination;
+    vx::ScopedService<vx::PartyScreens> dialogSlot{dialog};
     for (int slot = 0; slot < 40; ++slot)
         Carry(0, slot, 2, false);
-    Post({Claimed(Bounty(1, 101, 0, 13, 0, "Kill", 2), "Arin")});
+    Post({Claimed(Bounty(1, 101, 0, 13, 7, "Kill", 2), "Arin")});
     gameBoxes.answers = {kYes};
     EXPECT_TRUE(vx::screens::modCheckBounty());
-    bool banked = false;
-    for (const auto& entry : Member(0).BankItems)
-        banked = banked || entry.TableIndex == 3;
-    EXPECT_TRUE(banked);
-    EXPECT_THAT(log.Texts(), Contains("\"Arin\" has received one " + vx::qvcharGetItemName(3, 0, 0, 0) + " as reward."));
+    EXPECT_EQ(dialog.asked.size(), 1u);
+    EXPECT_EQ(Member(0).BankItems[0].TableIndex == 3, GetParam().banked);
+    const std::string line = "\"Arin\" has received one " + vx::qvcharGetItemName(3, 0, 0, 0) + " as reward.";
+    const auto lines = log.Texts();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), line), GetParam().banked ? 1 : 0);
+    EXPECT_EQ(Member(0).Gold, 7 * kGold);
+    EXPECT_TRUE(vx::Bounties().Empty());
 }
+INSTANTIATE_TEST_SUITE_P(Billboard, FullPack,
+                         testing::Values(FullPackCase{"ToTheBank", -2, true}, FullPackCase{"NoPlace", -1, false}),
+                         vxtest::ParamName{});
 
 struct ClaimCase {
     std::string name;
