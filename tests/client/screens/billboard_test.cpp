@@ -170,28 +170,30 @@ TEST_F(LocalNews, NoneShowAnErrorLine) {
 
 struct CutCase {
     std::string name;
-    std::size_t length;
+    std::size_t storedLength; // the entry's text as the news file gives it back
     bool dots;
 };
 
 class NewsCuts : public LocalNews, public testing::WithParamInterface<CutCase> {};
 
 TEST_P(NewsCuts, AtFiftyCharacters) {
-    std::string text(GetParam().length, 'x');
+    // A first entry shows how much the file puts before a text.
+    std::string probe = "p";
+    ASSERT_TRUE(vx::qvWriteNewsEntry(probe));
+    const std::size_t before = vx::qvReadNewsEntry(1).size() - 1;
+    ASSERT_LT(before, GetParam().storedLength);
+    std::string text(GetParam().storedLength - before, 'x');
     ASSERT_TRUE(vx::qvWriteNewsEntry(text));
-    const std::string stored = vx::qvReadNewsEntry(1);
+    const std::string stored = vx::qvReadNewsEntry(2);
+    ASSERT_EQ(stored.size(), GetParam().storedLength);
     auto& b = Open();
     b.Command(BillboardCommand::SwitchToNews);
     const std::string line = b.RTVListBounties.List(0);
-    if (stored.size() >= 50) {
-        EXPECT_EQ(line, stored.substr(0, 50) + "...");
-    } else {
-        EXPECT_EQ(line, stored);
-    }
-    EXPECT_EQ(line.size() > stored.size(), GetParam().dots);
+    EXPECT_EQ(line, GetParam().dots ? stored.substr(0, 50) + "..." : stored);
 }
 INSTANTIATE_TEST_SUITE_P(Billboard, NewsCuts,
-                         testing::Values(CutCase{"Short", 3, false}, CutCase{"Long", 120, true}),
+                         testing::Values(CutCase{"Short", 49, false}, CutCase{"ExactlyFifty", 50, true},
+                                         CutCase{"Long", 120, true}),
                          vxtest::ParamName{});
 
 // ---- a party of internet play ----------------------------------------------------------------
