@@ -95,6 +95,7 @@ const std::set<std::string> kInstalledSlots = {
     "SystemInstaller",    "MessageLogHooks",  "MainWindowHooks", "PartyScreens",
     "WorldRecordsLink", "screens::MainWindowSeams", "DungeonHooks", "screens::CharacterRoster",
     "RendererDriverInfo", "screens::AutomapAnnotations", "CityHooks",
+    "BountyPricing",
 };
 // The slots whose default stays: those of subsystems not built (the message log window, the
 // city's place screens, the multiplayer client with its link to the server and its users link),
