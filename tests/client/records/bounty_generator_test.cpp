@@ -159,7 +159,6 @@ constexpr float kOfferItem = 0.1F;   // offered kind 0
 constexpr float kOfferComp = 0.5F;   // offered kind 1
 constexpr float kOfferGold = 0.9F;   // offered kind 2
 constexpr float kNoExtra = 0.5F;     // Rnd x 100 = 50: no gold on top
-constexpr float kRow0 = 0.0F;        // s = 0
 
 TEST_F(BountyGeneratorTest, AnInternetPartyGetsNothingAndNoFileIsWritten) {
     users_.internetParty = true;
