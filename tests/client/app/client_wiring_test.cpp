@@ -95,16 +95,16 @@ const std::set<std::string> kInstalledSlots = {
     "SystemInstaller",    "MessageLogHooks",  "MainWindowHooks", "PartyScreens",
     "WorldRecordsLink", "screens::MainWindowSeams", "DungeonHooks", "screens::CharacterRoster",
     "RendererDriverInfo", "screens::AutomapAnnotations", "CityHooks",
-    "BountyPricing",
+    "BountyPricing",      "screens::CityPlaces",
 };
 // The slots whose default stays: those of subsystems not built (the message log window, the
-// city's place screens, the multiplayer client with its link to the server and its users link),
+// multiplayer client with its link to the server and its users link),
 // and those whose default is the program's own behaviour (text measured on the window's
 // device context; the end of the program exits the process; new identifiers are random; the
 // sound library bound by name; the spells' own effects).
 const std::set<std::string> kDefaultSlots = {
     "MultiplayerHooks", "MultiplayerConnection", "ServerLink",
-    "screens::CityPlaces", "UsersLink", "TextMeasurer",        "ProgramEnd",
+    "UsersLink", "TextMeasurer",        "ProgramEnd",
     "SoundLibrary",    "SpellEffectHandlers",
     "IdentifierSource",
 };
@@ -117,7 +117,7 @@ TEST_F(ClientWiring, EverySlotIsInstalledByTheWiringOrKeepsItsDefaultOnPurpose) 
     EXPECT_TRUE(vx::ServiceIsDefault<vx::ServerLink>());
     EXPECT_FALSE(vx::ServiceIsDefault<vx::DungeonHooks>());
     EXPECT_FALSE(vx::ServiceIsDefault<vx::CityHooks>());
-    EXPECT_TRUE(vx::ServiceIsDefault<vx::screens::CityPlaces>());
+    EXPECT_FALSE(vx::ServiceIsDefault<vx::screens::CityPlaces>());
     EXPECT_FALSE(vx::ServiceIsDefault<vx::PartyScreens>());
     EXPECT_TRUE(vx::ServiceIsDefault<vx::UsersLink>());
     EXPECT_TRUE(vx::ServiceIsDefault<vx::TextMeasurer>());
@@ -534,7 +534,6 @@ const std::vector<std::pair<const char*, std::function<void()>>> kStandIns = {
          EXPECT_TRUE(NotAvailable([&] { places.OpenSeer(); }));
          EXPECT_TRUE(NotAvailable([&] { places.OpenBank(); }));
          EXPECT_TRUE(NotAvailable([&] { places.OpenCompanionStore(); }));
-         EXPECT_TRUE(NotAvailable([&] { places.OpenBillboard(); }));
          EXPECT_TRUE(NotAvailable([&] { places.OpenLordsHall(); }));
          EXPECT_TRUE(NotAvailable([&] { places.OpenMorgue(); }));
      }},
