@@ -10,6 +10,7 @@
 #include "client/maze/maze_object_index.hpp"
 #include "client/maze/maze_rules.hpp"
 #include "client/maze/party_in_view.hpp"
+#include "client/monsters/companion_base_price.hpp"
 #include "client/monsters/group_state_file.hpp"
 #include "client/monsters/game_monster_combat_services.hpp"
 #include "client/monsters/monster_services.hpp"
@@ -23,6 +24,7 @@
 #include "client/presentation/view_adapters.hpp"
 #include "client/presentation/view_bridge.hpp"
 #include "client/records/bounty_files.hpp"
+#include "client/records/bounty_generator.hpp"
 #include "client/records/records_service.hpp"
 #include "client/records/story_news.hpp"
 #include "client/rules/combat_orders.hpp"
@@ -350,6 +352,12 @@ void WireClient() {
     // The world's records: the hall of records, the library, the text markup, the guild log,
     // the news and the bounty records.
     InstallService<WorldRecordsLink>(&WiredRuleHooks::Records());
+    // The random bounties price monster kinds as the companion store does.
+    struct CompanionPricing : BountyPricing {
+        vb::Currency CompanionBaseCost(std::int16_t kindRow) override { return modBaseCompCost(kindRow); }
+    };
+    static CompanionPricing bountyPricing;
+    InstallService<BountyPricing>(&bountyPricing);
     // The multiplayer client (its link to the server and the users link) keeps its slots'
     // defaults, each answering "not available" or showing nothing.
 }

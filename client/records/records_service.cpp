@@ -2,6 +2,7 @@
 
 #include "client/data/text_markup.hpp"
 #include "client/records/bounty_files.hpp"
+#include "client/records/bounty_generator.hpp"
 #include "client/records/guild_log.hpp"
 #include "client/records/hall_of_records.hpp"
 #include "client/records/library_recording.hpp"
@@ -38,6 +39,10 @@ void RecordsService::WriteBountyIndex(int number) {
 }
 void RecordsService::CompleteBounty(std::int32_t number, const std::string& claimedBy) {
     records::CompleteBounty(number, claimedBy);
+}
+
+void RecordsService::qvGenerateBounty() {
+    vx::qvGenerateBounty();
 }
 
 int RecordsService::ExpandTextMarkup(int mode, std::string& text) {

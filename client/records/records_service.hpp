@@ -23,6 +23,7 @@ class RecordsService : public WorldRecordsLink {
     bool CheckBountyIndex(int number) override;
     void WriteBountyIndex(int number) override;
     void CompleteBounty(std::int32_t number, const std::string& claimedBy) override;
+    void qvGenerateBounty() override;
     int ExpandTextMarkup(int mode, std::string& text) override;
     void RecordItemInLibrary(int characterIndex, int tableRow, int idLevel, int monster, bool countFind) override;
     void RecordMonsterInLibrary(std::vector<std::uint8_t>& subGroupImage, int killed, int flag, int third,

@@ -61,19 +61,6 @@ int DepthAllowance() {
     return a;
 }
 
-// The level cap L of one restock.
-int LevelCap(int a) {
-    const int r = Int(vb::Rnd() * 100.0F) + 1;
-    int l = 0;
-    for (int n = 1; n <= a; ++n) {
-        if (!(100.0 - static_cast<double>(n) / (a + 1) * 100.0 > r)) break;
-        l = n;
-    }
-    if (l < 2) l = 2;
-    if (l > a) l = a;
-    return l;
-}
-
 // Picks a row up to the cap; -1 after kRestockPickLimit picks found nothing to accept.
 int PickRow(const StoreRules& store, int cap) {
     for (int tries = 0; tries < kRestockPickLimit; ++tries) {
@@ -124,7 +111,7 @@ void Restock(const StoreRules& store, std::int64_t& last) {
         if (vb::Rnd() * 100.0F > chance) return;
         last = WorldClock().WorldUpdateSeconds - vb::kCurrencyScale;
         if (last < vb::kCurrencyScale) last = vb::kCurrencyScale;
-        const int cap = LevelCap(a);
+        const int cap = DrawLevelCap(a);
         const int row = PickRow(store, cap);
         if (row < 0) continue;
         const int v = store.variant(row);
@@ -173,6 +160,18 @@ void ResetRestocking() {
     Restocking() = {};
 }
 VX_GAME_STATE_PART(World, Rules, "store restocking", ResetRestocking)
+
+int DrawLevelCap(int a) {
+    const int r = Int(vb::Rnd() * 100.0F) + 1;
+    int l = 0;
+    for (int n = 1; n <= a; ++n) {
+        if (!(100.0 - static_cast<double>(n) / (a + 1) * 100.0 > r)) break;
+        l = n;
+    }
+    if (l < 2) l = 2;
+    if (l > a) l = a;
+    return l;
+}
 
 float RestockChance(std::int64_t elapsed) {
     float c = static_cast<float>(static_cast<double>(elapsed) / vb::kCurrencyScale / 4800.0 * 100.0);

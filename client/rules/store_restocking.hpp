@@ -25,5 +25,8 @@ void qvReplenishCStore();
 
 // The chance in percent of a restock after `elapsed` game seconds (Currency): 1 to 50.
 float RestockChance(std::int64_t elapsed);
+// A level cap drawn for depth `a`: 1 .. a with low levels likelier, then held to 2 .. a
+// (the random bounties draw their level the same way).
+int DrawLevelCap(int a);
 
 } // namespace vx

@@ -1,6 +1,5 @@
 // The city's place screens as the running client opens them. Each place's opening is
-// defined beside its own screen; a place without one keeps the slot's default, which
-// reports it as not available.
+// defined beside its own screen.
 #pragma once
 
 #include "client/screens/city_places.hpp"
@@ -9,13 +8,14 @@ namespace vx::screens {
 
 class CityPlaceScreens : public CityPlaces {
   public:
-    void OpenCompanionStore() override;
     void OpenGuildHall() override;
-    void OpenSeer() override;
-    void OpenLordsHall() override;
-    void OpenBank() override;
-    void OpenMorgue() override;
     void OpenItemStore() override;
+    void OpenSeer() override;
+    void OpenBank() override;
+    void OpenCompanionStore() override;
+    void OpenBillboard() override;
+    void OpenLordsHall() override;
+    void OpenMorgue() override;
     // Every loaded place screen that leaves with the city unloaded.
     void UnloadWithCity() override;
 };

@@ -6,7 +6,7 @@
 #include "client/data/world_records_link.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/screens/choice_dialogs.hpp"
-#include "client/screens/city_places.hpp"
+#include "client/screens/city_place_screens.hpp"
 #include "client/screens/front_end_screens.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
@@ -47,7 +47,9 @@
 #include "client/rules/rules_services.hpp"
 #include "client/rules/rules_tables.hpp"
 #include "client/rules/users_link.hpp"
+#include "client/screens/frm_city_bank.hpp"
 #include "client/screens/frm_city_companion.hpp"
+#include "client/screens/frm_city_store.hpp"
 #include "client/screens/frm_interact.hpp"
 #include "client/screens/frm_main.hpp"
 #include "client/screens/lifecycle_file_actions.hpp"
@@ -95,7 +97,8 @@ const std::set<std::string> kInstalledSlots = {
     "ViewBridgeServices", "RulesEnvironment", "SpellRoutes",
     "SystemInstaller",    "MessageLogHooks",  "MainWindowHooks", "PartyScreens",
     "WorldRecordsLink", "screens::MainWindowSeams", "DungeonHooks", "screens::CharacterRoster",
-    "RendererDriverInfo", "screens::AutomapAnnotations", "CityHooks", "screens::CityPlaces",
+    "RendererDriverInfo", "screens::AutomapAnnotations", "CityHooks",
+    "BountyPricing",      "screens::CityPlaces",
 };
 // The slots whose default stays: those of subsystems not built (the message log window, the
 // multiplayer client with its link to the server and its users link),
@@ -520,15 +523,17 @@ const std::vector<std::pair<const char*, std::function<void()>>> kStandIns = {
      }},
     {"the party screens are there",
      [] { ASSERT_NE(vx::Screens(), nullptr); }},
-    {"the city hub is there, not loaded; the places without a screen are not",
+    {"the city hub is there, not loaded, and so are its place screens",
      [] {
          ASSERT_NE(vx::CityScreen().Form(), nullptr);
          EXPECT_EQ(vx::CityScreen().Form()->Name(), "frmCityMain");
          EXPECT_FALSE(forms::IsFormLoaded(*vx::CityScreen().Form()));
          auto& places = vx::Service<vx::screens::CityPlaces>();
-         // The built place screens open when the city asks, not before.
+         // The place screens open when the city asks, not before.
          EXPECT_EQ(vx::screens::LoadedCompanionStore(), nullptr);
-         EXPECT_TRUE(NotAvailable([&] { places.OpenBillboard(); }));
+         EXPECT_EQ(vx::screens::LoadedItemStore(), nullptr);
+         EXPECT_EQ(vx::screens::LoadedCityBank(), nullptr);
+         EXPECT_NE(dynamic_cast<vx::screens::CityPlaceScreens*>(&places), nullptr);
      }},
     {"the dungeon screen is there, not entered, and gives the view its window",
      [] {
