@@ -28,19 +28,18 @@ void ReportOnce(int which, int guild, const std::string& text) {
 
 } // namespace
 
-// The record keeps these Integers under their file positions (0, 4 and 10); the level of
-// full gains is the attack/defence growth level.
+// The level of full gains is the attack/defence growth level.
 std::int16_t HitsPerLevel(const GuildRecord& guild) {
-    return guild.Field0;
+    return guild.HitsPerLevel;
 }
 std::int16_t FullGainLevel(const GuildRecord& guild) {
     return guild.ADGrowthLevel;
 }
 std::int16_t HitsAboveFullGain(const GuildRecord& guild) {
-    return guild.Field4;
+    return guild.HitsAboveFullGain;
 }
 std::int16_t QuestChance(const GuildRecord& guild) {
-    return guild.Field10;
+    return guild.QuestChance;
 }
 
 CharacterRecord& Active() {

@@ -59,11 +59,11 @@ inline constexpr std::size_t kGuildDataBlockOffset = 74; // file offset of the b
 
 struct GuildRecord {
     std::string Name;
-    std::int16_t Field0 = 0; // read by the guild hall
+    std::int16_t HitsPerLevel = 0;      // hit points a level gives up to ADGrowthLevel
     std::int16_t ADGrowthLevel = 0;
-    std::int16_t Field4 = 0; // read by the guild hall
+    std::int16_t HitsAboveFullGain = 0; // hit points a level gives above it
     float ExperienceFactor = 0;
-    std::int16_t Field10 = 0;
+    std::int16_t QuestChance = 0; // percent chance of a quest at a new level
     std::array<std::int16_t, 7> StatRequirement{};
     std::int32_t AllowedAlignments = 0;
     std::array<float, 9> AbilityFactor{};
@@ -90,11 +90,11 @@ struct GuildRecord {
 };
 
 template <class Io> void TransferGuildFields(Io& io, GuildRecord& g) {
-    io.Integer(g.Field0);
+    io.Integer(g.HitsPerLevel);
     io.Integer(g.ADGrowthLevel);
-    io.Integer(g.Field4);
+    io.Integer(g.HitsAboveFullGain);
     io.Single(g.ExperienceFactor);
-    io.Integer(g.Field10);
+    io.Integer(g.QuestChance);
     io.Array(g.StatRequirement, [](auto& x, auto& v) { x.Integer(v); });
     io.Long(g.AllowedAlignments);
     io.Array(g.AbilityFactor, [](auto& x, auto& v) { x.Single(v); });

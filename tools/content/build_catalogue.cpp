@@ -26,11 +26,11 @@ template <class F> void VisitRace(RaceRecord& r, F&& f) {
 }
 
 template <class F> void VisitGuild(GuildRecord& g, F&& f) {
-    f("Field0", g.Field0);
+    f("HitsPerLevel", g.HitsPerLevel);
     f("ADGrowthLevel", g.ADGrowthLevel);
-    f("Field4", g.Field4);
+    f("HitsAboveFullGain", g.HitsAboveFullGain);
     f("ExperienceFactor", g.ExperienceFactor);
-    f("Field10", g.Field10);
+    f("QuestChance", g.QuestChance);
     f("StatRequirement", g.StatRequirement);
     f("AbilityFactor", g.AbilityFactor);
     f("Field66", g.Field66);

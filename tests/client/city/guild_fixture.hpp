@@ -93,9 +93,9 @@ class GuildFixture : public CityFixture {
             guild.Name = names[g];
             guild.AllowedAlignments = 7;
             guild.AllowedRaces = 7;
-            guild.Field0 = 6;        // hits per level
+            guild.HitsPerLevel = 6;        // hits per level
             guild.ADGrowthLevel = 20; // full gains up to level 20
-            guild.Field4 = 2;        // hits above it
+            guild.HitsAboveFullGain = 2;        // hits above it
             guild.ADLastLevel = 80;
             guild.ADInterval = 3;
             guild.AttackStep = 1;

@@ -301,7 +301,7 @@ TEST_F(GuildQuests, BelowLevelFiveOnlyAFullChanceGivesAQuest) {
 }
 
 TEST_F(GuildQuests, LetOffEndsWithoutAQuest) {
-    Guild(kMage).Field10 = 100;
+    Guild(kMage).QuestChance = 100;
     vb::ScriptRandom({0.5f, 0.05f});
     EXPECT_EQ(DrawNextQuest(), DrawOutcome::kLetOff);
     EXPECT_EQ(log.Texts(), (std::vector<std::string>{"Questmaster is going through his books...",
@@ -310,7 +310,7 @@ TEST_F(GuildQuests, LetOffEndsWithoutAQuest) {
 }
 
 TEST_F(GuildQuests, NoMonsterMeansNoQuestAndTheMessage) {
-    Guild(kMage).Field10 = 100;
+    Guild(kMage).QuestChance = 100;
     vx::Tables().data.MonsterClassCount = 1;
     vx::RulesData().MonsterKindRange = {{-1, -1}};
     vb::ScriptRandom({0.5f, 0.5f, 0.5f, 0.0f, 0.5f, 0.0f});
@@ -320,7 +320,7 @@ TEST_F(GuildQuests, NoMonsterMeansNoQuestAndTheMessage) {
 }
 
 TEST_F(GuildQuests, KillQuestIsDrawnLogged) {
-    Guild(kMage).Field10 = 100;
+    Guild(kMage).QuestChance = 100;
     vx::Tables().data.MonsterClassCount = 1;
     vx::RulesData().MonsterKindRange = {{kWarg, kWarg + 1}};
     vx::MonsterRecord other = PlainCompanionKind();
@@ -339,7 +339,7 @@ TEST_F(GuildQuests, KillQuestIsDrawnLogged) {
 }
 
 TEST_F(GuildQuests, ItemQuestsComeFromLevelSixteen) {
-    Guild(kMage).Field10 = 100;
+    Guild(kMage).QuestChance = 100;
     Entry(kMage).Level = 16;
     vx::Tables().data.ItemClassCount = 1;
     for (int row = 0; row < kKinds; ++row) {
@@ -358,7 +358,7 @@ TEST_F(GuildQuests, ItemQuestsComeFromLevelSixteen) {
 }
 
 TEST_F(GuildQuests, ItemQuestWithoutAPassableItemIsNoQuest) {
-    Guild(kMage).Field10 = 100;
+    Guild(kMage).QuestChance = 100;
     Entry(kMage).Level = 16;
     vx::Tables().data.ItemClassCount = 1;
     for (int row = 0; row < kKinds; ++row)
@@ -371,7 +371,7 @@ TEST_F(GuildQuests, ItemQuestWithoutAPassableItemIsNoQuest) {
 
 TEST_F(GuildQuests, LetOffEndsTheMakeLevelEarly) {
     ASSERT_EQ(vx::qvCreateGMFile(0), 0);
-    Guild(kMage).Field10 = 100;
+    Guild(kMage).QuestChance = 100;
     Entry(kMage).Level = 5;
     Entry(kMage).HighestLevel = 5;
     GiveLevelExperience();
