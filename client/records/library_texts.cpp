@@ -18,6 +18,7 @@
 #include "client/rules/rules_environment.hpp"
 #include "client/rules/rules_tables.hpp"
 #include "client/rules/table_lookups.hpp"
+#include "client/rules/worth.hpp"
 #include "platform/vbrt/conversions.hpp"
 #include "platform/vbrt/strings.hpp"
 #include "platform/vbrt/vb_error.hpp"
@@ -240,8 +241,7 @@ std::string ItemText(const LibraryRecord& entry) {
             for (std::size_t g = 0; g < guilds.size(); ++g) {
                 if (!IsBitSet(static_cast<std::int16_t>(g), item.GuildMask)) continue;
                 text += vb::RTrim(guilds[g].Name);
-                if (k == 4)
-                    vb::Raise(vb::ErrObjectRequired, "The guild prices of items are not available");
+                if (k == 4) text += " (" + Num(GetItemGuildLevel(row, static_cast<int>(g))) + ")";
                 text += ", ";
             }
         }

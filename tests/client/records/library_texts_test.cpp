@@ -149,6 +149,23 @@ TEST_F(LibraryTexts, AnItemIsDescribedAsFarAsItIsKnown) {
     EXPECT_TRUE(reports_.empty()) << reports_.front();
 }
 
+TEST_F(LibraryTexts, AFullyKnownItemNamesTheGuildLevelOfEveryGuildThatUsesIt) {
+    auto& guilds = vx::RulesData().GuildTable;
+    guilds.resize(2);
+    guilds[0].Name = "Wardens   ";
+    guilds[1].Name = "Sages";
+    auto& item = vx::RulesData().ItemTable[0];
+    item.GuildMask = 0b11;
+    item.GuildLevelBase = 10;
+    guilds[0].ItemLevelFactor = 0.5f;  // (0.5 + 0.5 x 2.97) x 10 = 19.85
+    guilds[1].ItemLevelFactor = 0.01f; // below 1: at least 1
+    Item().Id = 11;
+    Item().Knowledge = 4;
+    const std::string text = vx::qvGetLibraryString(0, vx::kItemLibrary);
+    EXPECT_NE(text.find("usable by the following Guilds: Wardens (20), Sages (1).  "), std::string::npos) << text;
+    EXPECT_TRUE(reports_.empty()) << reports_.front();
+}
+
 TEST_F(LibraryTexts, AnItemsFindsTellWhereFrom) {
     Item().Id = 11;
     Item().Knowledge = 1;
