@@ -45,4 +45,30 @@ class CityScreenBase : public forms::Form {
     void ScreenKeyDown(int& keyCode, int shift);
 };
 
+// A place screen the city makes on first use and again after each unload, so every visit finds
+// it fresh. Like the program's other windows it is never destroyed at exit (its widgets belong
+// to the main window by then).
+template <class Screen> class PlaceScreenSlot {
+  public:
+    Screen* Loaded() const { return screen_ != nullptr && screen_->Loaded() ? screen_ : nullptr; }
+    Screen& Show() {
+        if (Loaded() == nullptr) {
+            delete screen_;
+            screen_ = new Screen();
+        }
+        screen_->Show();
+        screen_->ZOrder(0);
+        return *screen_;
+    }
+    // Unloads and destroys it (tests, and before its main window goes).
+    void Release() {
+        if (Loaded() != nullptr) screen_->Unload();
+        delete screen_;
+        screen_ = nullptr;
+    }
+
+  private:
+    Screen* screen_ = nullptr;
+};
+
 } // namespace vx::screens

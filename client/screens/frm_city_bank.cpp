@@ -54,10 +54,8 @@ int MainWindowTopItem() {
     return main->Panes().items.TopItemIndex();
 }
 
-// Like the program's other windows it is never destroyed at exit (its widgets belong to the
-// main window by then); a visit after an unload replaces it.
-FrmCityBank*& BankInstance() {
-    static FrmCityBank* bank = nullptr;
+PlaceScreenSlot<FrmCityBank>& BankInstance() {
+    static PlaceScreenSlot<FrmCityBank> bank;
     return bank;
 }
 
@@ -355,27 +353,15 @@ void BankItemGrid::SetSelectedItemLabel(const std::string& caption) {
 }
 
 FrmCityBank* LoadedCityBank() {
-    auto& bank = BankInstance();
-    return bank && bank->Loaded() ? bank : nullptr;
+    return BankInstance().Loaded();
 }
 
 FrmCityBank& ShowCityBank() {
-    auto& bank = BankInstance();
-    // An unloaded bank is built afresh, as a new visit finds it.
-    if (!bank || !bank->Loaded()) {
-        delete bank;
-        bank = new FrmCityBank();
-    }
-    bank->Show();
-    bank->ZOrder(0);
-    return *bank;
+    return BankInstance().Show();
 }
 
 void ReleaseCityBank() {
-    auto*& bank = BankInstance();
-    if (bank && bank->Loaded()) bank->Unload();
-    delete bank;
-    bank = nullptr;
+    BankInstance().Release();
 }
 
 void CityPlaceScreens::OpenBank() {

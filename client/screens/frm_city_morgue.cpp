@@ -31,10 +31,8 @@ void Report(const std::exception& error, const char* procedure) {
     ReportRuntimeError(AsRuntimeError(error), kModule, procedure);
 }
 
-// Like the program's other windows it is never destroyed at exit (its widgets belong to the
-// main window by then); a visit after an unload replaces it.
-FrmCityMorgue*& MorgueInstance() {
-    static FrmCityMorgue* morgue = nullptr;
+PlaceScreenSlot<FrmCityMorgue>& MorgueInstance() {
+    static PlaceScreenSlot<FrmCityMorgue> morgue;
     return morgue;
 }
 
@@ -144,27 +142,15 @@ void FrmCityMorgue::CommandClick(int index) {
 }
 
 FrmCityMorgue* LoadedCityMorgue() {
-    auto& morgue = MorgueInstance();
-    return morgue && morgue->Loaded() ? morgue : nullptr;
+    return MorgueInstance().Loaded();
 }
 
 FrmCityMorgue& ShowCityMorgue() {
-    auto& morgue = MorgueInstance();
-    // An unloaded morgue is built afresh, as a new visit finds it.
-    if (!morgue || !morgue->Loaded()) {
-        delete morgue;
-        morgue = new FrmCityMorgue();
-    }
-    morgue->Show();
-    morgue->ZOrder(0);
-    return *morgue;
+    return MorgueInstance().Show();
 }
 
 void ReleaseCityMorgue() {
-    auto*& morgue = MorgueInstance();
-    if (morgue && morgue->Loaded()) morgue->Unload();
-    delete morgue;
-    morgue = nullptr;
+    MorgueInstance().Release();
 }
 
 void CityPlaceScreens::OpenMorgue() {
