@@ -140,22 +140,12 @@ bool Locate(const LocatingCaster& caster, bool& result) {
         return true;
     }
     const int depth = I < 1 ? std::abs(I + 10) : I;
-    std::int32_t fee = LocatingFee(depth);
-    if (caster.SeerMode()) {
-        const std::string question = "I can sense the general presense of a creature who may carry the item known as '" +
-                                     name + "' somewhere in the depths below.  A small fee of " + FeeText(fee) +
-                                     " will be required to do the search." + CR + "Do you accept?";
-        if (AskMessageBox(question, kBoxYesNo, "Locate Item") != kAnswerYes) {
-            result = true;
-            return true;
-        }
-    } else {
-        fee = 0;
-    }
     PaidFee paid;
-    if (!paid.Pay(fee)) {
-        AskMessageBox("Not enough gold!", kBoxWarning, "Locate Item");
-        return false;
+    const std::string sensed = "a creature who may carry the item known as '" + name + "'";
+    switch (TakeSearchFee(caster, LocatingFee(depth), sensed, "Locate Item", paid)) {
+    case SearchFee::Declined: result = true; return true;
+    case SearchFee::ShortOfGold: return false;
+    case SearchFee::Paid: break;
     }
     if (D100() < I * 5) {
         const std::string text = vb::Rnd() * 100 < I * 5

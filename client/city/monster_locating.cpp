@@ -181,22 +181,11 @@ bool Locate(const LocatingCaster& caster, bool& result) {
         result = true;
         return true;
     }
-    std::int32_t fee = LocatingFee(L);
-    if (caster.SeerMode()) {
-        const std::string question = "I can sense the general presense of a creature known as '" + name +
-                                     "' somewhere in the depths below.  A small fee of " + FeeText(fee) +
-                                     " will be required to do the search." + CR + "Do you accept?";
-        if (AskMessageBox(question, kBoxYesNo, "Locate Monster") != kAnswerYes) {
-            result = true;
-            return true;
-        }
-    } else {
-        fee = 0;
-    }
     PaidFee paid;
-    if (!paid.Pay(fee)) {
-        AskMessageBox("Not enough gold!", kBoxWarning, "Locate Monster");
-        return false;
+    switch (TakeSearchFee(caster, LocatingFee(L), "a creature known as '" + name + "'", "Locate Monster", paid)) {
+    case SearchFee::Declined: result = true; return true;
+    case SearchFee::ShortOfGold: return false;
+    case SearchFee::Paid: break;
     }
     if (D100() < L * 3) {
         const std::string text =

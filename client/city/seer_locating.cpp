@@ -100,4 +100,21 @@ void PaidFee::Refund() {
     if (PartyScreens* screens = Screens()) screens->RefreshStats(true, 10);
 }
 
+SearchFee TakeSearchFee(const LocatingCaster& caster, std::int32_t fee, const std::string& sensed,
+                        const std::string& title, PaidFee& paid) {
+    if (caster.SeerMode()) {
+        const std::string question = "I can sense the general presense of " + sensed +
+                                     " somewhere in the depths below.  A small fee of " + FeeText(fee) +
+                                     " will be required to do the search.\rDo you accept?";
+        if (AskMessageBox(question, kBoxYesNo, title) != kAnswerYes) return SearchFee::Declined;
+    } else {
+        fee = 0;
+    }
+    if (!paid.Pay(fee)) {
+        AskMessageBox("Not enough gold!", kBoxWarning, title);
+        return SearchFee::ShortOfGold;
+    }
+    return SearchFee::Paid;
+}
+
 } // namespace vx

@@ -63,4 +63,10 @@ class PaidFee {
     std::int64_t fromGold_ = 0, fromBank_ = 0;
 };
 
+enum class SearchFee { Declined, ShortOfGold, Paid };
+// The seer asks `fee` for searching `sensed` ("a creature known as 'x'") and takes it into
+// `paid`; a spell caster searches for nothing. "Not enough gold!" is told under `title`.
+SearchFee TakeSearchFee(const LocatingCaster& caster, std::int32_t fee, const std::string& sensed,
+                        const std::string& title, PaidFee& paid);
+
 } // namespace vx
