@@ -21,6 +21,7 @@
 #include "client/rules/inventory.hpp"
 #include "client/rules/item_identification.hpp"
 #include "client/rules/monster_record.hpp"
+#include "client/rules/rules_environment.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/rules_tables.hpp"
 #include "client/rules/table_lookups.hpp"
@@ -29,6 +30,16 @@
 
 namespace vx::guild {
 namespace {
+
+// The character page is redrawn by the stat refresh; the other pages show what the level
+// changed only when repainted.
+void RepaintActiveStatPane() {
+    RulesEnvironment* environment = Environment();
+    PartyScreens* screens = Screens();
+    if (environment == nullptr || screens == nullptr) return;
+    const int pane = environment->ActiveStatButton();
+    if (pane >= 1 && pane <= 4) screens->RepaintStatPage(pane);
+}
 
 constexpr const char* kMakeLevel = "Make Level";
 constexpr int kLevelSound = 53;
@@ -284,6 +295,7 @@ bool MakeLevel(HallView& hall) {
             const auto value = qvhalGetIndexValue(category, index, 0);
             if (value) qvhalCheckRecord(category, index, vb::CCur(*value));
         }
+        RepaintActiveStatPane();
         e.QuestKind = 0;
         e.QuestTarget = 0;
         e.QuestDone = 0;

@@ -13,6 +13,8 @@
 #include "client/rules/experience.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/gold_and_gifts.hpp"
+#include "client/rules/rules_environment.hpp"
+#include "client/rules/rules_services.hpp"
 #include "tests/client/city/guild_fixture.hpp"
 #include "tests/support/param_name.hpp"
 
@@ -105,6 +107,31 @@ TEST_F(GuildLevels, MakesALevelWithItsGains) {
     EXPECT_EQ(sounds.Calls("VXSPlayWaveObject 53").size(), 1u);
     EXPECT_EQ(hall.calls, std::vector<std::string>{"refresh"});
     EXPECT_TRUE(HallReports().empty()) << HallReports().front();
+}
+
+// The main window's stat panel as the level maker sees it: the page shown and the repaints.
+class StatPanel : public vx::PartyScreens, public vx::RulesEnvironment {
+  public:
+    int page = 0;
+    std::vector<int> repainted;
+    int ActiveStatButton() override { return page; }
+    void RepaintStatPage(int shown) override { repainted.push_back(shown); }
+};
+
+// The character page is redrawn by the stat refresh; any other page shown is repainted so it
+// shows the new level (a guild page that still named the old level was the fault).
+TEST_F(GuildLevels, TheStatPageShownIsRepaintedAfterTheLevel) {
+    const std::vector<std::pair<int, std::vector<int>>> cases{{0, {}}, {1, {1}}, {2, {2}}, {3, {3}}};
+    for (const auto& [page, expected] : cases) {
+        StatPanel panel;
+        panel.page = page;
+        vx::ScopedService<vx::PartyScreens> screensSlot{panel};
+        vx::ScopedService<vx::RulesEnvironment> environmentSlot{panel};
+        AtLevel(1);
+        vb::ScriptRandom({0.1f, 0.5f, 0.9f});
+        ASSERT_TRUE(MakeLevel(hall)) << page;
+        EXPECT_EQ(panel.repainted, expected) << "page " << page;
+    }
 }
 
 struct HitsCase {
