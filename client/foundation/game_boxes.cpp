@@ -27,6 +27,8 @@ class MissingInteractDialog : public InteractDialog {
 
 int g_openBoxes = 0;
 bool g_reportingBoxFailure = false;
+// The loading window is off the screen because a box took it away (not because it hid itself).
+bool g_loadingTakenByBox = false;
 
 struct OpenBox {
     OpenBox() { ++g_openBoxes; }
@@ -61,19 +63,25 @@ HWND ActiveFormHandle() {
 }
 
 // The loading window would cover the box: the outermost box takes it away, every box that
-// found it up brings it back.
+// found it up (or taken away by an outer box) brings it back. A loading window that had hidden
+// itself stays hidden: shown again it would cover the screen and take the keys meant for it.
 class LoadingWindowAside {
   public:
     LoadingWindowAside() {
         try {
             window_ = LoadingWindow().Form();
-            up_ = window_ && forms::IsFormLoaded(*window_);
-            if (up_ && g_openBoxes == 0) window_->Hide();
+            up_ = window_ && forms::IsFormLoaded(*window_) && (window_->Visible() || g_loadingTakenByBox);
+            if (up_ && g_openBoxes == 0) {
+                window_->Hide();
+                g_loadingTakenByBox = true;
+                outermost_ = true;
+            }
         } catch (...) {
         }
     }
     ~LoadingWindowAside() {
         try {
+            if (outermost_) g_loadingTakenByBox = false;
             if (up_ && forms::IsFormLoaded(*window_)) window_->Show();
         } catch (...) {
         }
@@ -85,6 +93,7 @@ class LoadingWindowAside {
   private:
     forms::Form* window_ = nullptr;
     bool up_ = false;
+    bool outermost_ = false;
 };
 
 void PlaceAndShow(forms::Form& dialog) {

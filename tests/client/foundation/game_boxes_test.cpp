@@ -118,6 +118,20 @@ TEST_F(GameBoxes, OnlyTheOutermostBoxHidesTheLoadingWindowButEachBringsItBack) {
     EXPECT_TRUE(loading.window.Visible());
 }
 
+// In play the loading window stays loaded and hides itself when its task is done: a box must
+// not bring it back over the screen, where it took the next keys (Return went to it).
+TEST_F(GameBoxes, ALoadingWindowThatHidItselfStaysHidden) {
+    loading.window.Load();
+    loading.window.Show();
+    loading.window.Hide();
+    for (const char* answer : {"1", "6"}) {
+        boxes.answers = {answer};
+        vx::qvMessageBox("Join the guild?");
+        EXPECT_FALSE(loading.window.Visible()) << answer;
+    }
+    EXPECT_TRUE(forms::IsFormLoaded(loading.window));
+}
+
 TEST_F(GameBoxes, AnUnloadedLoadingWindowIsLeftAlone) {
     boxes.answers = {"1"};
     vx::qvMessageBox("x");
