@@ -20,6 +20,7 @@
 #include "client/rules/table_lookups.hpp"
 #include "client/rules/users_link.hpp"
 #include "client/screens/city_place_screens.hpp"
+#include "client/screens/dialog_art.hpp"
 #include "client/screens/frm_main.hpp"
 #include "client/screens/renderer_pictures.hpp"
 #include "platform/vbrt/conversions.hpp"
@@ -143,8 +144,15 @@ void FrmCityStore::LayOut() {
         button.Move(static_cast<float>(4650 + i * 1050), 300, 960, 960);
         button.SetStretch(true);
     }
+    // Without a picture the strip's arrows cannot be seen, and the strip reads as a grid row.
     imgItemClassScroll.Add(1).Move(7860, 300, 450, 450);
     imgItemClassScroll.Add(0).Move(7860, 810, 450, 450);
+    for (int arrow = 0; arrow < 2; ++arrow) {
+        auto& image = imgItemClassScroll(arrow);
+        image.SetStretch(true);
+        image.SetPicture(CommandButtonPicture(30, 30, false, arrow == 1 ? ">" : "<"));
+        image.SetToolTipText(arrow == 1 ? "Next classes" : "Previous classes");
+    }
     for (int i = 0; i < 9; ++i) {
         auto& cell = imgItem.Add(i);
         cell.Move(static_cast<float>(4650 + (i % 3) * 1050), static_cast<float>(1500 + (i / 3) * 1050), 960,

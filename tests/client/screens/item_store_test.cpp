@@ -148,6 +148,22 @@ TEST_F(ItemStore, TheBackgroundIsTheStorePictureUnderTheFrame) {
     EXPECT_EQ(store->GetImage().Pixel(0, 0) & 0xFFFFFF, kBackground);
 }
 
+// The class strip's arrows are drawn: without a picture a player could neither see nor find
+// them, and the strip read as a fourth row of the grid.
+TEST_F(ItemStore, TheClassArrowsShowAndMoveTheStrip) {
+    OpenStore();
+    for (int arrow = 0; arrow < 2; ++arrow) {
+        const forms::Picture& picture = store->imgItemClassScroll(arrow).GetPicture();
+        ASSERT_TRUE(static_cast<bool>(picture)) << arrow;
+        EXPECT_EQ(picture.Width(), 30) << arrow;
+    }
+    forms::input::Click(store->imgItemClassScroll(1));
+    EXPECT_EQ(store->TopClassIndex(), 1);
+    forms::input::Click(store->imgItemClassScroll(0));
+    EXPECT_EQ(store->TopClassIndex(), 0);
+    forms::input::SaveScreenshot(*store, "item_store_class_arrows");
+}
+
 // ---- the info pane
 
 TEST_F(ItemStore, AStoreItemInOneAlignmentShowsItsCost) {
