@@ -32,16 +32,23 @@ bool AuthoringModeOn() {
     return !ReadSetting(kAuthoringPasswordSetting).empty();
 }
 
-bool CheckAuthoringPassword(const std::string& typed) {
-    std::string stored = ReadSetting(kAuthoringPasswordSetting);
-    if (stored.empty() || typed.empty()) return false;
-    if (!sec::IsPasswordHash(stored)) {
-        const bool right = typed == stored;
-        // Kept from now on as a hash only; a failed write leaves the setting as it was.
+namespace {
+
+// A password the designer wrote as plain text is kept from now on as its hash only; a failed
+// write leaves the setting as it was.
+void KeepPasswordHashed() {
+    const std::string stored = ReadSetting(kAuthoringPasswordSetting);
+    if (!stored.empty() && !sec::IsPasswordHash(stored))
         WriteSetting(kAuthoringPasswordSetting, sec::HashPassword(stored));
-        return right;
-    }
-    return sec::VerifyPassword(typed, stored);
+}
+
+} // namespace
+
+bool CheckAuthoringPassword(const std::string& typed) {
+    const std::string stored = ReadSetting(kAuthoringPasswordSetting);
+    if (stored.empty() || typed.empty()) return false;
+    KeepPasswordHashed();
+    return sec::IsPasswordHash(stored) ? sec::VerifyPassword(typed, stored) : typed == stored;
 }
 
 void OpenAuthoringEditor() {
@@ -52,6 +59,7 @@ void OpenAuthoringEditor() {
             return;
         }
         if (!Authoring().unlocked) {
+            KeepPasswordHashed();
             const std::string typed =
                 InteractPrompt("Authoring", "Enter the authoring password:", "", "PASSWORD");
             if (typed.empty() || typed == "-1") return;

@@ -19,8 +19,8 @@ bool AuthoringModeOn();
 void OpenAuthoringEditor();
 
 // The password as typed, checked against the setting. A setting still holding the password as
-// typed by the designer is replaced by its salted hash on the first check, so it is kept in
-// the clear only until the mode is first used.
+// the designer wrote it is replaced by its salted hash at the first check (and whenever the
+// key asks), so it is kept in the clear only until the mode is first used.
 bool CheckAuthoringPassword(const std::string& typed);
 
 } // namespace vx::screens
