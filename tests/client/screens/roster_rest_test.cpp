@@ -202,7 +202,8 @@ class WizardSketches : public FoundationTest {
         ASSERT_TRUE(vx::QVEncryptFile(fn, false, 77));
         vb::CloseFile(fn);
         // race, sex of entries 0 to 6: three of race 0 and sex 0, one of race 0 and sex 1.
-        const std::vector<std::pair<int, int>> entries = {{1, 1}, {0, 0}, {0, 0}, {0, 1}, {0, 0}, {1, 0}, {1, 0}};
+        const std::vector<std::pair<int, int>> entries = {{1, 1}, {0, 0}, {0, 0}, {0, 1},
+                                                          {0, 0}, {1, 0}, {1, 0}};
         auto& table = vx::Tables().DefaultSketchTable;
         table.clear();
         for (const auto& [race, sex] : entries) {
