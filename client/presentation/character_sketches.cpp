@@ -50,10 +50,30 @@ bool ReadSketchBytes(std::vector<std::uint8_t>& bytes) {
     return true;
 }
 
+// The picture of default sketch `sketch`, 0 for a number beyond the table; an empty picture
+// when its bitmap does not load.
+forms::Picture DefaultSketchPicture(std::int16_t& sketch) {
+    const auto& table = Tables().DefaultSketchTable;
+    if (table.empty()) vb::Raise(vb::ErrSubscript);
+    if (sketch > static_cast<int>(table.size()) - 1) sketch = 0;
+    const HBITMAP bitmap = Service<RendererExports>().VXVLoadBitmap(table[static_cast<std::size_t>(sketch)].BitmapName);
+    if (!bitmap) return {};
+    return PictureFromBitmap(bitmap, 0).WithSource(
+        forms::PictureSource::Bitmap(table[static_cast<std::size_t>(sketch)].BitmapName));
+}
+
 // The picture of a sketch number; `sketch` may be set to 0. An empty picture when a default
-// sketch's bitmap does not load; a run-time error when a custom sketch is missing.
+// sketch's bitmap does not load; a run-time error when a custom sketch cannot be read.
 forms::Picture SketchPicture(std::int16_t& sketch, bool resetMissingCustom) {
     if (sketch < 0) {
+        // Removing a sketch renumbers the later ones, so a character may name one beyond the
+        // file's count: it shows default sketch 0 and keeps its number, without a box.
+        std::vector<std::uint8_t> bytes;
+        const int count = ReadSketchBytes(bytes) ? SketchCount(bytes) : 0;
+        if (-static_cast<int>(sketch) > count) {
+            std::int16_t fallback = 0;
+            return DefaultSketchPicture(fallback);
+        }
         SketchRecord record;
         if (AddInLoadSketch(-sketch, record)) return AddInLoadSketchPicture(record.PicturePath);
         if (!resetMissingCustom) vb::Raise(53, "Custom sketch " + std::to_string(-sketch) + " not found");
@@ -62,13 +82,7 @@ forms::Picture SketchPicture(std::int16_t& sketch, bool resetMissingCustom) {
                      0, "");
         sketch = 0;
     }
-    const auto& table = Tables().DefaultSketchTable;
-    if (table.empty()) vb::Raise(vb::ErrSubscript);
-    if (sketch > static_cast<int>(table.size()) - 1) sketch = 0;
-    const HBITMAP bitmap = Service<RendererExports>().VXVLoadBitmap(table[static_cast<std::size_t>(sketch)].BitmapName);
-    if (!bitmap) return {};
-    return PictureFromBitmap(bitmap, 0).WithSource(
-        forms::PictureSource::Bitmap(table[static_cast<std::size_t>(sketch)].BitmapName));
+    return DefaultSketchPicture(sketch);
 }
 
 // Stretches the whole picture over the box (colour-on-colour: nearest pixels).

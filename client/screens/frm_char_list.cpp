@@ -33,6 +33,9 @@ constexpr int kExclamation = 48;
 // Normal and mouse-over pictures of the action and cancel buttons.
 constexpr int kNormal[] = {502, 501};
 constexpr int kOver[] = {506, 505};
+struct ButtonPlace {
+    float left, width;
+};
 
 void EmptyParty() {
     Party().PartyCharacters.assign(1, CharacterRecord{});
@@ -74,17 +77,19 @@ FrmCharList::FrmCharList(CharacterLoader load) : forms::Form("frmCharList"), loa
     lblInformation.SetFontSize(18);
     lblInformation.SetFontBold(true);
     lblInformation.SetCaption("Characters");
-    RTVListTextChars.Move(720, 1200, 8160, 4560);
+    RTVListTextChars.Move(720, 1200, 8160, 4200);
     RTVListTextChars.SetForeColor(forms::vbYellow);
     RTVListTextChars.SetBackColor(forms::Rgb(24, 20, 16));
-    lblNumber.Move(720, 5880, 8160, 300);
+    lblNumber.Move(720, 5520, 8160, 300);
     lblNumber.SetBackStyle(0);
     lblNumber.SetForeColor(forms::vbYellow);
     lblNumber.SetFontBold(true);
-    const float lefts[] = {5760, 7440};
+    // The OK and Cancel pictures (99 x 89 and 136 x 101 pixels) keep their proportions, so
+    // their words stay readable.
+    const ButtonPlace places[] = {{5985, 1140}, {7500, 1380}};
     for (int i = 0; i < 2; ++i) {
         auto& button = imgCommand.Add(i);
-        button.Move(lefts[i], 6360, 1440, 480);
+        button.Move(places[i].left, 5940, places[i].width, 1020);
         button.SetStretch(true);
     }
     imgCommand.Handle(&forms::Visual::OnClick, [this](int index) { CommandClick(index); });

@@ -32,7 +32,8 @@ constexpr int kOver[] = {506, 1922, 1924};
 struct Place {
     float left, top, width, height;
 };
-constexpr Place kButtons[] = {{7680, 6240, 1440, 480}, {6480, 4320, 1440, 480}, {6480, 4920, 1440, 480}};
+// Done (99 x 89 pixels), Add and Remove (99 x 45) keep their pictures' proportions.
+constexpr Place kButtons[] = {{7680, 6000, 1140, 1020}, {6480, 4320, 1485, 675}, {6480, 5100, 1485, 675}};
 
 std::string FindBitmap(const std::string& caption, const std::string& pattern) {
     FrmFindFile finder;

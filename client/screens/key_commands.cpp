@@ -10,6 +10,7 @@
 #include "client/rules/game_time.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/users_link.hpp"
+#include "client/screens/authoring_mode.hpp"
 #include "client/screens/frm_main.hpp"
 #include "client/screens/main_window_panes.hpp"
 #include "client/startup/play_session.hpp"
@@ -78,6 +79,7 @@ bool PlayKeys::ActOnKey(int keyCode, int shift, bool& taken) {
             return true;
         }
         if (shift == kCtrlShiftAlt) {
+            OpenEditor();
             taken = true;
             return false;
         }
@@ -256,6 +258,10 @@ void PlayKeys::LeavePlay() {
 
 void PlayKeys::ShowPane(int pane, int section) {
     main_.QVActivateDataSection(pane, section);
+}
+
+void PlayKeys::OpenEditor() {
+    vx::screens::OpenAuthoringEditor();
 }
 
 void PlayKeys::OpenHelp(int topic) {

@@ -186,28 +186,68 @@ TEST_F(Sketches, ACustomSketchIsLoadedFromItsPath) {
     EXPECT_EQ(box.GetImage().Pixel(11, 8), 0x0000A3u); // stretched over the whole box
 }
 
-TEST_F(Sketches, AMissingCustomSketchResetsThePortraitButFailsInTheDungeon) {
-    WriteCustomSketches(2);
+// Removing a sketch renumbers the later ones: a character naming one beyond the count (or any
+// custom sketch without a file) shows default sketch 0 quietly and keeps its number.
+struct BeyondCase {
+    std::string name;
+    int sketches; // -1: no sketch file
+    std::int16_t sketch;
+};
+
+class CustomSketchBeyondTheCount : public Sketches, public testing::WithParamInterface<BeyondCase> {};
+
+TEST_P(CustomSketchBeyondTheCount, ShowsDefaultSketchZeroWithoutABox) {
+    if (GetParam().sketches >= 0) WriteCustomSketches(GetParam().sketches);
     forms::Image portrait{form, "imgPortrait"};
-    std::int16_t sketch = -3;
+    std::int16_t sketch = GetParam().sketch;
+    ASSERT_TRUE(vx::graGetCharacterSketch(sketch, portrait));
+    EXPECT_EQ(sketch, GetParam().sketch);
+    ASSERT_TRUE(portrait.GetPicture());
+    EXPECT_EQ(portrait.GetPicture().Source().Describe(), "bitmap:Sketch0.bmp");
+
+    forms::PictureBox box{form, "picPortrait"};
+    box.SetBorderStyle(0);
+    box.Move(0, 0, 12 * 15, 9 * 15);
+    EXPECT_TRUE(vx::LoadDungeonSketch(sketch, box));
+    EXPECT_EQ(sketch, GetParam().sketch);
+    EXPECT_EQ(renderer.bitmapsLoaded, (std::vector<std::string>{"Sketch0.bmp", "Sketch0.bmp"}));
+    EXPECT_TRUE(boxes.asked.empty());
+    EXPECT_TRUE(reports.empty()) << reports.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Numbers, CustomSketchBeyondTheCount,
+                         testing::ValuesIn(std::vector<BeyondCase>{
+                             {"OneBeyond", 2, -3},
+                             {"AfterTheLastWasRemoved", 0, -1},
+                             {"WithoutASketchFile", -1, -1},
+                         }),
+                         vxtest::ParamName());
+
+TEST_F(Sketches, ADamagedCustomSketchResetsThePortraitButFailsInTheDungeon) {
+    WriteCustomSketches(2);
+    auto bytes = vx::WriteSketchFile({{"/a.bmp", "A", ""}, {"/b.bmp", "B", ""}});
+    bytes.resize(bytes.size() - 1); // the second record runs past the end
+    WriteFile(vx::SketchFilePath(), bytes);
+    forms::Image portrait{form, "imgPortrait"};
+    std::int16_t sketch = -2;
     ASSERT_TRUE(vx::graGetCharacterSketch(sketch, portrait));
     EXPECT_EQ(sketch, 0);
     EXPECT_EQ(renderer.bitmapsLoaded, std::vector<std::string>{"Sketch0.bmp"});
-    ASSERT_EQ(boxes.asked.size(), 2u);
-    EXPECT_EQ(boxes.asked[0].prompt, "Error!  Passed Sketch Index of 3 exceeds file limit!");
-    EXPECT_EQ(boxes.asked[0].title, "Error!");
-    EXPECT_EQ(boxes.asked[1].prompt,
-              "An Error occurred loading in custom character sketch #-103!  Resetting!");
+    ASSERT_EQ(boxes.asked.size(), 1u);
+    EXPECT_EQ(boxes.asked[0].prompt,
+              "An Error occurred loading in custom character sketch #-102!  Resetting!");
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("SKETCHES.VXD"), std::string::npos) << reports[0];
 
     forms::PictureBox box{form, "picPortrait"};
     box.SetPicture(forms::Picture::FromPixels(1, 1, {0x777777}));
-    sketch = -3;
+    sketch = -2;
     EXPECT_FALSE(vx::LoadDungeonSketch(sketch, box));
-    EXPECT_EQ(sketch, -3);
+    EXPECT_EQ(sketch, -2);
     EXPECT_EQ(box.GetImage().Pixel(0, 0), 0x777777u); // unchanged
-    ASSERT_EQ(reports.size(), 1u);
-    EXPECT_NE(reports[0].find("occurred in (VEXMOR)modVEXMORGraphics:LoadDungeonSketch!'"), std::string::npos)
-        << reports[0];
+    ASSERT_EQ(reports.size(), 3u);
+    EXPECT_NE(reports[2].find("occurred in (VEXMOR)modVEXMORGraphics:LoadDungeonSketch!'"), std::string::npos)
+        << reports[2];
 }
 
 TEST_F(Sketches, WithoutASketchFileTheAddInSaysSoAndNothingIsShownWhileConnected) {
