@@ -63,6 +63,14 @@ class ItemRules : public vxtest::CastingRules {
     std::vector<std::string> calls;
 };
 
+// The main window's hooks with the menus asked for recorded instead of opened.
+class MenuHooks : public vx::screens::FrmMainHooks {
+  public:
+    using FrmMainHooks::FrmMainHooks;
+    void ActivatePopupMenu(int menuType) override { menus.push_back(menuType); }
+    std::vector<int> menus;
+};
+
 class KeySeams : public vxtest::RecordingSeams {
   public:
     bool qvcharProcessKey(int keyCode, int shift) override {
@@ -92,7 +100,7 @@ class ItemDragTest : public vxtest::MainWindowTest {
         WritePacks();
         MainWindowTest::SetUp();
         ASSERT_TRUE(vx::graCreateServers()) << (reports.empty() ? "" : reports.front());
-        mainHooks = std::make_unique<vx::screens::FrmMainHooks>(*main);
+        mainHooks = std::make_unique<MenuHooks>(*main);
         previousMain = vx::InstallService<vx::MainWindowHooks>(mainHooks.get());
         paneScreens = std::make_unique<PaneScreens>(*main, messages);
         previousScreens = vx::InstallService<vx::PartyScreens>(paneScreens.get());
@@ -159,6 +167,9 @@ class ItemDragTest : public vxtest::MainWindowTest {
         };
         std::map<std::int32_t, vxg::PackPicture> ui, city, none;
         ui[112] = solid(8, 8, 0);
+        // The panel buttons of the main window, lit and dark.
+        for (int n = 113; n <= 130; ++n)
+            ui[n] = solid(4, 4, 0x606060);
         for (int n = 1070; n <= 1081; ++n)
             ui[n] = solid(4, 4, 0x404040);
         city[vx::screens::kCityBankPicture] = solid(2, 2, 0x305030);
@@ -195,7 +206,7 @@ class ItemDragTest : public vxtest::MainWindowTest {
     // A press and a move with the left button, as a drag of the item picture begins.
     void BeginItemDrag(int picture, float at = 10) {
         forms::input::MouseDown(Items().imgItem[picture], forms::vbLeftButton, 0, at, at);
-        forms::input::MouseMove(Items().imgItem[picture], forms::vbLeftButton, 0, at + 1, at + 1);
+        forms::input::MouseMove(Items().imgItem[picture], forms::vbLeftButton, 0, at + 60, at + 60);
     }
     void BeginBufferDrag(int buffer) {
         forms::input::MouseDown(Items().imgBuffer[buffer], forms::vbLeftButton, 0, 10, 10);
@@ -205,7 +216,7 @@ class ItemDragTest : public vxtest::MainWindowTest {
     vx::screens::GameMessageLog messages;
     std::unique_ptr<PaneScreens> paneScreens;
     vx::PartyScreens* previousScreens = nullptr;
-    std::unique_ptr<vx::screens::FrmMainHooks> mainHooks;
+    std::unique_ptr<MenuHooks> mainHooks;
     vx::MainWindowHooks* previousMain = nullptr;
     ItemRules rules;
     vx::RuleHooks* previousRules = nullptr;
@@ -275,7 +286,7 @@ const std::vector<DragCase> kDrags = {
     {"bank_item_onto_another_bank_slot_swaps_them", From::Bank, 0, 0, 0, Onto::Bank, 2, {}, {{0, kShield}, {2, kLamp}},
      {}, {}},
     {"item_given_to_a_member_after_a_page_turn_is_the_dragged_one", From::Item, 2, 10, 1, Onto::Portrait, 1,
-     {{12, -1}, {2, -1}}, {}, {}, {}, kLamp},
+     {{12, -1}, {2, -1}}, {}, {}, {"Arin has 37 free slots left.", "Give to \"Bela\" completed!"}, kLamp},
 };
 
 class ItemDrags : public ItemDragTest, public testing::WithParamInterface<DragCase> {};
@@ -371,7 +382,7 @@ TEST_P(DragStarts, OnlyTheLeftButtonOverSomethingToCarry) {
     const auto& c = GetParam();
     auto& picture = c.buffer ? Items().imgBuffer[c.picture] : Items().imgItem[c.picture];
     forms::input::MouseMove(picture, 0, 0, 40, 40);
-    const float at = c.samePlace ? 40 : 41;
+    const float at = c.samePlace ? 40 : 100;
     forms::input::MouseMove(picture, c.buttons, 0, at, at);
     EXPECT_EQ(forms::input::Dragging(), c.drags);
     if (c.drags) {
@@ -398,6 +409,7 @@ INSTANTIATE_TEST_SUITE_P(Moves, DragStarts, testing::ValuesIn(kStarts), vxtest::
 // ---- the page arrows
 
 TEST_F(ItemDragTest, ArrowsTurnPagesOfTenAndSoundTheEnds) {
+    sounds.calls.clear();
     auto& back = Items().imgItemScroll[0];
     auto& next = Items().imgItemScroll[1];
     forms::input::Click(back);
@@ -439,13 +451,12 @@ TEST_F(ItemDragTest, ARightClickOpensTheItemMenuOrUsesTheItemInTheDungeon) {
     forms::input::MouseDown(Items().imgItem[0], forms::vbRightButton, 0, 5, 5);
     EXPECT_EQ(Items().SelectedItem(), 0);
     EXPECT_EQ(Items().ItemMenuSource(), 1);
-    EXPECT_TRUE(Panes().popup.Visible());
-    Panes().popup.Hide();
+    EXPECT_EQ(mainHooks->menus, std::vector<int>{vx::screens::kPopupItemMenu});
 
     // An empty slot is only selected.
     forms::input::MouseDown(Items().imgItem[3], forms::vbRightButton, 0, 5, 5);
     EXPECT_EQ(Items().SelectedItem(), 3);
-    EXPECT_FALSE(Panes().popup.Visible());
+    EXPECT_EQ(mainHooks->menus.size(), 1u);
 
     // With Shift: used in the dungeon, refused in the city.
     forms::input::MouseDown(Items().imgItem[1], forms::vbRightButton, forms::vbShiftMask, 5, 5);
@@ -459,8 +470,9 @@ TEST_F(ItemDragTest, ARightClickOpensTheItemMenuOrUsesTheItemInTheDungeon) {
     forms::input::MouseDown(Items().imgItem[0], forms::vbRightButton, 0, 5, 5);
     EXPECT_EQ(Items().SelectionType(), 0);
     EXPECT_EQ(log.Texts().back(), "Item Selection Cancelled.");
-    EXPECT_EQ(Items().SelectedItem(), 3);
+    EXPECT_EQ(Items().SelectedItem(), 1);
     EXPECT_TRUE(casting.spellsOnItems.empty());
+    EXPECT_EQ(mainHooks->menus.size(), 1u);
     EXPECT_EQ(forms::Screen().MousePointer(), forms::vbDefault);
 }
 
@@ -468,7 +480,7 @@ TEST_F(ItemDragTest, ALeftPressSwitchesBackToTheActiveMembersItems) {
     vx::ScreenLayout().at(2).ShownCharacter = 1;
     forms::input::MouseDown(Items().imgItem[0], forms::vbLeftButton, 0, 5, 5);
     EXPECT_EQ(vx::ScreenLayout().at(2).ShownCharacter, 0);
-    EXPECT_FALSE(Panes().popup.Visible());
+    EXPECT_TRUE(mainHooks->menus.empty());
     EXPECT_EQ(forms::Screen().MousePointer(), forms::vbDefault);
 }
 
@@ -511,6 +523,13 @@ TEST_F(ItemDragTest, TheHourglassOfTheItemRedrawIsTakenBackWhenTheDrawingFails) 
 // ---- a picture of a drag under way
 
 TEST_F(ItemDragTest, ScreenshotOfAnItemDraggedOverTheBuffers) {
+    vx::Flags().InGame = true;
+    main->picCharData[0].SetVisible(true);
+    main->picCharData[1].SetVisible(true);
+    main->QVActivateDataSection(1, 2);
+    main->QVActivateDataSection(1, 4);
+    Items().UpdateItems();
+    forms::DoEvents();
     BeginItemDrag(0);
     ASSERT_TRUE(forms::input::Dragging());
     forms::input::DragOver(Items().imgBuffer[3], 10, 10);
