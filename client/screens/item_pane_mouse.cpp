@@ -36,19 +36,27 @@ void ItemsPane::AttachMouse() {
         auto& item = imgItem[i];
         item.OnClick = [this, i] { imgItem_Click(i); };
         item.OnDblClick = [this, i] { imgItem_DblClick(i); };
-        item.OnMouseDown = [this, i](int button, int shift, float, float) { imgItem_MouseDown(i, button, shift); };
-        item.OnMouseMove = [this, i](int button, int, float x, float y) { imgItem_MouseMove(i, button, x, y); };
+        item.OnMouseDown = [this, i](int button, int shift, float, float) {
+            imgItem_MouseDown(i, button, shift);
+        };
+        item.OnMouseMove = [this, i](int button, int, float x, float y) {
+            imgItem_MouseMove(i, button, x, y);
+        };
         item.OnDragDrop = [this, i](forms::Control& source, float, float) { imgItem_DragDrop(i, source); };
         auto& buffer = imgBuffer[i];
         buffer.OnClick = [this, i] { imgBuffer_Click(i); };
         buffer.OnDblClick = [this, i] { imgBuffer_DblClick(i); };
         buffer.OnMouseMove = [this, i](int button, int, float, float) { imgBuffer_MouseMove(i, button); };
-        buffer.OnDragDrop = [this, i](forms::Control& source, float, float) { imgBuffer_DragDrop(i, source); };
+        buffer.OnDragDrop = [this, i](forms::Control& source, float, float) {
+            imgBuffer_DragDrop(i, source);
+        };
     }
     for (int i = 0; i < 2; ++i) {
         auto& arrow = imgItemScroll[i];
         arrow.OnClick = [this, i] { imgItemScroll_Click(i); };
-        arrow.OnDragOver = [this, i](forms::Control&, float, float, int state) { imgItemScroll_DragOver(i, state); };
+        arrow.OnDragOver = [this, i](forms::Control&, float, float, int state) {
+            imgItemScroll_DragOver(i, state);
+        };
     }
 }
 
@@ -61,7 +69,8 @@ void ItemsPane::imgItem_Click(int index) {
 
 void ItemsPane::imgItem_DblClick(int index) {
     imgItem_Click(index);
-    RunReported("frmMain", "imgItem_DblClick", [&] { Hooks().qvcharEquipItem(Party().ActiveCharacter, selectedItem_); });
+    RunReported("frmMain", "imgItem_DblClick",
+                [&] { Hooks().qvcharEquipItem(Party().ActiveCharacter, selectedItem_); });
 }
 
 void ItemsPane::imgItem_MouseDown(int index, int button, int shift) {
