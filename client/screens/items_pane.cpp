@@ -65,10 +65,16 @@ void ItemsPane::Build() {
     auto& buffers = form_.picItemPane[kBuffersPane];
     PlaceGrid(imgBuffer, buffers, "BUFFER");
     PlaceSelectionLine(lblSelectedBuffer, buffers);
+    AttachMouse();
 }
 
 void ItemsPane::ShowAllItems() {
     form_.SetMousePointer(kHourglass);
+    // The pointer comes back however the drawing ends, also when an error escapes it.
+    struct PointerBack {
+        FrmMain& form;
+        ~PointerBack() { form.SetMousePointer(0); }
+    } pointerBack{form_};
     if (form_.ActiveItemFrame() == kItemsPane) {
         form_.imgItemSelection[kItemsPane].SetTag("");
         const int active = Party().ActiveCharacter;
@@ -77,7 +83,6 @@ void ItemsPane::ShowAllItems() {
     } else {
         form_.imgItemSelection[kItemsPane].SetTag(kItemsChangedTag);
     }
-    form_.SetMousePointer(0);
 }
 
 bool ItemsPane::UpdateItems() {

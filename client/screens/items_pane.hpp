@@ -54,6 +54,37 @@ class ItemsPane : public ItemGridWindow {
     int DragTopItemIndex() const { return dragTopItemIndex_; }
     void SetDragTopItemIndex(int top) { dragTopItemIndex_ = top; }
     void SetNumItemsVisible(int count) { numItemsVisible_ = count; }
+    // Which window's selected item the item menu acts on; 1 the main window.
+    int ItemMenuSource() const { return itemMenuSource_; }
+
+    // ---- the mouse on the items and buffers panes (item_pane_mouse.cpp)
+    // A click selects the slot under the picture; errors are ignored.
+    void imgItem_Click(int index);
+    // Selects, then equips or takes off the slot's item.
+    void imgItem_DblClick(int index);
+    // The right button: the item menu, or with Shift, Ctrl or Alt the item used (in the
+    // dungeon); a pending item pick is cancelled instead.
+    void imgItem_MouseDown(int index, int button, int shift);
+    // Arrow 0 pages back, arrow 1 forward by the visible count; sound 66, or 104 at an end.
+    void imgItemScroll_Click(int index);
+    void imgBuffer_Click(int index) { SelectBuffer(index); }
+    // In the dungeon, the buffer's Shift+digit key.
+    void imgBuffer_DblClick(int index);
+
+    // ---- item and buffer drags (item_drags.cpp)
+    // With only the left button held over a filled slot's picture, its drag begins; a move to
+    // the position seen last does nothing.
+    void imgItem_MouseMove(int index, int button, float x, float y);
+    // An item picture dropped swaps two slots (counted from the page the drag began on); a
+    // bank picture is taken out of the bank into the slot.
+    void imgItem_DragDrop(int index, forms::Control& source);
+    // A drag held over a page arrow turns the page, at most once every two seconds.
+    void imgItemScroll_DragOver(int index, int state);
+    // With only the left button held, the buffer's drag begins (also when it is blank).
+    void imgBuffer_MouseMove(int index, int button);
+    // An item goes into the buffer, a buffer swaps with it, a spell goes into it; an item or
+    // spell already in a buffer is refused.
+    void imgBuffer_DragDrop(int index, forms::Control& source);
 
     // ---- ItemGridWindow
     bool IsBank() const override { return false; }
@@ -79,6 +110,8 @@ class ItemsPane : public ItemGridWindow {
 
   private:
     void Build();
+    // The mouse handlers attached to the pictures (item_pane_mouse.cpp).
+    void AttachMouse();
     BufferControls Buffers() { return {imgBuffer, lblSelectedBuffer}; }
     void ApplySelection(int slot);
 
@@ -91,6 +124,10 @@ class ItemsPane : public ItemGridWindow {
     int selectedCompanion_ = 0;
     int selectionType_ = 0;
     int selectLevel_ = 0;
+    int itemMenuSource_ = 0;
+    float lastItemMouseX_ = -1, lastItemMouseY_ = -1;
+    // The Timer at the last page turned under a drag; 0 at start.
+    float lastItemScrollTime_ = 0;
 };
 
 } // namespace vx::screens
