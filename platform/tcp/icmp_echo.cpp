@@ -9,6 +9,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
@@ -75,11 +76,11 @@ std::uint16_t InternetChecksum(std::span<const std::uint8_t> bytes) {
 }
 
 Bytes BuildEchoRequest(std::uint16_t identifier, std::uint16_t sequence, std::span<const std::uint8_t> payload) {
-    Bytes message(IcmpHeaderSize, 0);
+    Bytes message(IcmpHeaderSize + payload.size(), 0);
     message[0] = IcmpEchoRequest;
     PutWord(message, 4, identifier);
     PutWord(message, 6, sequence);
-    message.insert(message.end(), payload.begin(), payload.end());
+    std::copy(payload.begin(), payload.end(), message.begin() + IcmpHeaderSize);
     PutWord(message, 2, InternetChecksum(message));
     return message;
 }
