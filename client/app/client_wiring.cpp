@@ -360,7 +360,7 @@ void WireClient() {
     InstallService<BountyPricing>(&bountyPricing);
     // The multiplayer client (its link to the server and the users link) keeps its slots'
     // defaults, each answering "not available" or showing nothing; only the main loop's
-    // refresh of the connection is the main window's TCP control's own.
+    // refresh of the connection is already the main window's TCP control's own.
     struct MainConnectionRefresh : MultiplayerHooks {
         void RefreshConnection() override { main->ipMain.Refresh(); }
     };

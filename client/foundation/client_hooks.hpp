@@ -23,11 +23,6 @@ class MdiForm;
 class Visual;
 } // namespace forms
 
-namespace tcp {
-class TcpClient;
-class IcmpEcho;
-} // namespace tcp
-
 namespace vx {
 
 // One field of a message to the game server: a text (Windows-1252, converted by the
@@ -158,10 +153,6 @@ class MainWindowHooks {
     virtual void Initialize() {}
     // frmMain.timMultiplayer stopped.
     virtual void StopMultiplayerTimer() {}
-    // frmMain.ipMain, the TCP client control, and frmMain.ICMPPing, the echo control, that the
-    // multiplayer client drives; null without a main window.
-    virtual tcp::TcpClient* ipMain() { return nullptr; }
-    virtual tcp::IcmpEcho* ICMPPing() { return nullptr; }
     // picAutomap, the automap box (null when absent).
     virtual forms::Visual* AutomapBox() { return nullptr; }
     // The panes of play: QVInitializeCharPane(index), modUpdatePartyList, modUpdatePartyInfo,

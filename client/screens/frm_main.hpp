@@ -204,8 +204,6 @@ class FrmMainHooks : public MainWindowHooks {
     void SetFormCaption(const std::string& /*systemName*/) override { form_.SetFormCaption(); }
     void Initialize() override { form_.Initialize(); }
     void StopMultiplayerTimer() override { form_.timMultiplayer.SetEnabled(false); }
-    tcp::TcpClient* ipMain() override { return &form_.ipMain; }
-    tcp::IcmpEcho* ICMPPing() override { return &form_.ICMPPing; }
     forms::Visual* AutomapBox() override { return &form_.picAutomap; }
     void ConfigureUI() override { form_.modConfigureUI(); }
     void QVInitializeCharPane(int index) override { form_.QVInitializeCharPane(index); }

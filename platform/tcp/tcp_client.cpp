@@ -225,6 +225,8 @@ void TcpClient::Refresh() {
     QTcpSocket* s = impl_->socket;
     if (s == nullptr || !Connected()) return;
     s->flush();
+    // Takes what the system holds for the socket now, without waiting for the event loop.
+    s->waitForReadyRead(0);
     impl_->Read(s);
 }
 

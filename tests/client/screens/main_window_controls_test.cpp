@@ -14,11 +14,15 @@
 
 namespace {
 
-// Runs the toolkit's events until `done` holds, for at most 20 seconds.
+// Runs the window messages and the toolkit's events until `done` holds, for at most 20
+// seconds (a posted message left waiting would keep the toolkit from running).
 template <class Done> bool PumpUntil(Done done) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < deadline) {
         if (done()) return true;
+        MSG msg;
+        while (PeekMessageA(&msg, 0, 0, 0, PM_REMOVE))
+            DispatchMessageA(&msg);
         WaitMessageTimeout(5);
     }
     return done();
@@ -157,15 +161,6 @@ TEST_F(MainWindowControls, AnEchoToTheLoopbackShowsThePing) {
     echo.SetDataToSend(tcp::Bytes(32, '*'));
     ASSERT_TRUE(PumpUntil([&] { return !main->lblPing.Caption().empty(); }));
     EXPECT_TRUE(main->lblPing.Caption().ends_with("ms")) << main->lblPing.Caption();
-}
-
-TEST_F(MainWindowControls, TheMainWindowHandsItsControlsDown) {
-    vx::screens::FrmMainHooks hooks(*main);
-    EXPECT_EQ(hooks.ipMain(), &main->ipMain);
-    EXPECT_EQ(hooks.ICMPPing(), &main->ICMPPing);
-    vx::MainWindowHooks none;
-    EXPECT_EQ(none.ipMain(), nullptr);
-    EXPECT_EQ(none.ICMPPing(), nullptr);
 }
 
 } // namespace

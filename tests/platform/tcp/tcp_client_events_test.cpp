@@ -6,7 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <chrono>
+#include <netinet/in.h>
 #include <string>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -130,6 +135,54 @@ TEST_F(TcpClientEventsTest, RefreshWithNothingArrivedRaisesNoEvent) {
     PeerSends("now\n");
     ASSERT_TRUE(PumpUntil([&] { return !chunks.empty(); }));
     EXPECT_EQ(chunks[0], (Chunk{"now", true}));
+}
+
+// A far end on plain sockets, so bytes can reach the client while no event is processed.
+class RawListener {
+  public:
+    RawListener() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof a;
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&a), length);
+        ::listen(fd_, 1);
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &length);
+        port_ = ntohs(a.sin_port);
+    }
+    ~RawListener() {
+        if (peer_ >= 0) ::close(peer_);
+        ::close(fd_);
+    }
+    int Port() const { return port_; }
+    bool Accept() { return (peer_ = ::accept(fd_, nullptr, nullptr)) >= 0; }
+    bool Send(const std::string& text) { return ::send(peer_, text.data(), text.size(), 0) == static_cast<ssize_t>(text.size()); }
+
+  private:
+    int fd_ = -1, peer_ = -1, port_ = 0;
+};
+
+TEST(TcpClientRefresh, TakesWhatArrivedWithoutTheEventLoop) {
+    RawListener far;
+    tcp::TcpClient client;
+    int status = -1;
+    std::vector<Chunk> chunks;
+    client.onConnected = [&](int s, const std::string&) { status = s; };
+    client.onDataIn = [&](const tcp::Bytes& chunk, bool eol) { chunks.push_back({std::string(chunk.begin(), chunk.end()), eol}); };
+    client.SetEndOfLine({'\n'});
+    client.SetNetworkEnabled(true);
+    client.SetRemoteHost("127.0.0.1");
+    client.SetRemotePort(far.Port());
+    client.SetConnected(true);
+    ASSERT_TRUE(PumpUntil([&] { return status == tcp::StatusOk; }));
+    ASSERT_TRUE(far.Accept());
+    ASSERT_TRUE(far.Send("line\n"));
+    // Only Refresh can deliver here: no event is processed from now on.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (chunks.empty() && std::chrono::steady_clock::now() < deadline)
+        client.Refresh();
+    EXPECT_EQ(chunks, (std::vector<Chunk>{{"line", true}}));
 }
 
 } // namespace
