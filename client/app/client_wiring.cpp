@@ -359,7 +359,13 @@ void WireClient() {
     static CompanionPricing bountyPricing;
     InstallService<BountyPricing>(&bountyPricing);
     // The multiplayer client (its link to the server and the users link) keeps its slots'
-    // defaults, each answering "not available" or showing nothing.
+    // defaults, each answering "not available" or showing nothing; only the main loop's
+    // refresh of the connection is already the main window's TCP control's own.
+    struct MainConnectionRefresh : MultiplayerHooks {
+        void RefreshConnection() override { main->ipMain.Refresh(); }
+    };
+    static MainConnectionRefresh connectionRefresh;
+    InstallService<MultiplayerHooks>(&connectionRefresh);
 }
 
 // The game rules' hooks and the maze data they read.

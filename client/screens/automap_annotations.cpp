@@ -24,15 +24,6 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-struct AnnotationFiles {
-    std::vector<AnnotationIndexEntry> entries;
-    Bytes texts; // the text file whole
-};
-
-[[noreturn]] void Damaged(const std::string& file, const std::string& what) {
-    vb::Raise(vb::ErrBadRecordNumber, "The annotation file " + file + " is damaged: " + what);
-}
-
 std::string PathOf(const char* name) {
     return sysGetFileName(name);
 }
@@ -44,52 +35,17 @@ bool ReadWhole(const std::string& path, Bytes& bytes) {
     return true;
 }
 
-std::int32_t LittleEndian(const Bytes& b, std::size_t at, int width) {
-    std::uint32_t v = 0;
-    for (int i = width - 1; i >= 0; --i)
-        v = (v << 8) | b[at + static_cast<std::size_t>(i)];
-    return width == 2 ? static_cast<std::int16_t>(v) : static_cast<std::int32_t>(v);
-}
-
-void PutLittleEndian(Bytes& b, std::int32_t value, int width) {
-    for (int i = 0; i < width; ++i)
-        b.push_back(static_cast<std::uint8_t>((static_cast<std::uint32_t>(value) >> (8 * i)) & 0xFF));
-}
-
-// Both files as they are, every count, position and length checked against what is there.
-// Missing files read as no notes.
+// Both files as they are; missing files read as no notes.
 AnnotationFiles ReadFiles() {
-    AnnotationFiles files;
     Bytes index;
-    if (!ReadWhole(PathOf(kAnnotationIndexFile), index)) return files;
-    if (index.size() < 2) Damaged(kAnnotationIndexFile, "no count");
-    const std::int32_t count = LittleEndian(index, 0, 2);
-    if (count < 0 || index.size() < 2 + static_cast<std::size_t>(count) * kAnnotationEntrySize)
-        Damaged(kAnnotationIndexFile, "the count " + std::to_string(count) + " is more than the file holds");
-    ReadWhole(PathOf(kAnnotationTextFile), files.texts);
-    for (std::int32_t n = 0; n < count; ++n) {
-        const std::size_t at = 2 + static_cast<std::size_t>(n) * kAnnotationEntrySize;
-        AnnotationIndexEntry e;
-        e.level = static_cast<std::int16_t>(LittleEndian(index, at, 2));
-        e.x = static_cast<std::int16_t>(LittleEndian(index, at + 2, 2));
-        e.z = static_cast<std::int16_t>(LittleEndian(index, at + 4, 2));
-        e.position = LittleEndian(index, at + 6, 4);
-        e.length = static_cast<std::int16_t>(LittleEndian(index, at + 10, 2));
-        if (e.position < 3 || e.length < 0 ||
-            static_cast<std::size_t>(e.position) - 1 + static_cast<std::size_t>(e.length) > files.texts.size())
-            Damaged(kAnnotationTextFile, "entry " + std::to_string(n + 1) + " points past its end");
-        files.entries.push_back(e);
-    }
-    return files;
+    if (!ReadWhole(PathOf(kAnnotationIndexFile), index)) return {};
+    Bytes texts;
+    ReadWhole(PathOf(kAnnotationTextFile), texts);
+    return ParseAnnotationFiles(index, std::move(texts));
 }
 
 bool Matches(const AnnotationIndexEntry& e, const AnnotationCell& cell) {
     return e.level == cell.level && e.x == cell.x && e.z == cell.z;
-}
-
-std::string TextOf(const AnnotationFiles& files, const AnnotationIndexEntry& e) {
-    const auto begin = files.texts.begin() + (e.position - 1);
-    return std::string(begin, begin + e.length);
 }
 
 // Writes the file beside its final name and renames it over, so the old file stays whole
@@ -109,18 +65,7 @@ void WriteAtomically(const std::string& path, const Bytes& bytes) {
 // Texts keep their places: a delete only drops index entries, so the index on disk, old or
 // new, always points at the texts it was written for, whichever file a crash left behind.
 void WriteFiles(AnnotationFiles& files) {
-    const auto count = static_cast<std::int32_t>(files.entries.size());
-    Bytes counted;
-    PutLittleEndian(counted, count, 2);
-    std::copy(counted.begin(), counted.end(), files.texts.begin());
-    Bytes index = counted;
-    for (const auto& e : files.entries) {
-        PutLittleEndian(index, e.level, 2);
-        PutLittleEndian(index, e.x, 2);
-        PutLittleEndian(index, e.z, 2);
-        PutLittleEndian(index, e.position, 4);
-        PutLittleEndian(index, e.length, 2);
-    }
+    const Bytes index = BuildAnnotationIndex(files);
     // The texts first: an index is never on disk before the texts it points at.
     WriteAtomically(PathOf(kAnnotationTextFile), files.texts);
     WriteAtomically(PathOf(kAnnotationIndexFile), index);
@@ -175,7 +120,7 @@ std::string ReadAnnotation(const AnnotationCell& cell) {
     const AnnotationFiles files = ReadFiles();
     std::string result;
     for (const auto& e : files.entries)
-        if (Matches(e, cell)) result = TextOf(files, e);
+        if (Matches(e, cell)) result = AnnotationText(files, e);
     return result;
 }
 
@@ -198,7 +143,6 @@ void RemoveAnnotations(const AnnotationCell& cell) {
     AnnotationFiles files = ReadFiles();
     std::erase_if(files.entries, [&](const AnnotationIndexEntry& e) { return Matches(e, cell); });
     if (!files.entries.empty()) {
-        if (files.texts.size() < 2) Damaged(kAnnotationTextFile, "no count");
         WriteFiles(files);
         return;
     }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "client/foundation/service_slot.hpp"
+#include "client/screens/annotation_files.hpp"
 
 #include <cstdint>
 #include <string>
@@ -13,21 +14,11 @@
 
 namespace vx::screens {
 
-inline constexpr const char* kAnnotationTextFile = "VEXMORAutomapAnnotations.VXD";
-inline constexpr const char* kAnnotationIndexFile = "VEXMORAutomapAnnotationsIndex.VXD";
 inline constexpr const char* kAnnotationObjectId = "ANNO";
 
 struct AnnotationCell {
     std::int32_t x = 0, level = 0, z = 0;
 };
-
-// One index entry (12 bytes on file); `position` is the 1-based byte of the text.
-struct AnnotationIndexEntry {
-    std::int16_t level = 0, x = 0, z = 0;
-    std::int32_t position = 0;
-    std::int16_t length = 0;
-};
-inline constexpr std::size_t kAnnotationEntrySize = 12;
 
 // ---- the files (paths from the game system's folder) -------------------------------------
 // The square's last note, "" when none or the index file is missing. A damaged file raises

@@ -12,6 +12,8 @@
 #include "platform/forms/form.hpp"
 #include "platform/forms/list_controls.hpp"
 #include "platform/forms/panel_controls.hpp"
+#include "platform/tcp/icmp_echo.hpp"
+#include "platform/tcp/tcp_client.hpp"
 
 #include <functional>
 #include <memory>
@@ -140,6 +142,10 @@ class FrmMain : public forms::MdiForm, public MessagesPane {
     forms::Timer timGameMusic;
     forms::Timer timGameUpdate;
     forms::Timer timMultiplayer;
+    // The connection to a game server or the master server, and the echo that times it; their
+    // events go to the network module of the panes.
+    tcp::TcpClient ipMain;
+    tcp::IcmpEcho ICMPPing;
 
   private:
     void BuildControls();

@@ -53,6 +53,25 @@ std::u16string DecodeChunk(std::span<const std::uint8_t> bytes, std::optional<st
     return text;
 }
 
+MainWindowNetwork::MainWindowNetwork(forms::Label& pingLabel, tcp::TcpClient& ipMain, tcp::IcmpEcho& icmpPing)
+    : lblPing_(pingLabel), ipMain_(ipMain), icmpPing_(icmpPing) {
+    ipMain_.onConnected = [this](int status, const std::string& text) { ipMain_Connected(status, text); };
+    ipMain_.onDataIn = [this](const tcp::Bytes& chunk, bool endOfLine) { ipMain_DataIn(chunk, endOfLine); };
+    ipMain_.onDisconnected = [this](int status, const std::string& text) { ipMain_Disconnected(status, text); };
+    ipMain_.onError = [this](int code, const std::string& text) { ipMain_Error(code, text); };
+    // The reply's own values are not used: the ping is timed from the moment the multiplayer
+    // client recorded when it sent the echo.
+    icmpPing_.onReply = [this](const std::string&, int, double, const tcp::Bytes&) { ICMPPing_Reply(); };
+}
+
+MainWindowNetwork::~MainWindowNetwork() {
+    ipMain_.onConnected = nullptr;
+    ipMain_.onDataIn = nullptr;
+    ipMain_.onDisconnected = nullptr;
+    ipMain_.onError = nullptr;
+    icmpPing_.onReply = nullptr;
+}
+
 void MainWindowNetwork::ipMain_Connected(int statusCode, const std::string& description) {
     RunReported(kForm, "ipMain_Connected", [&] {
         auto& client = Client();

@@ -5,6 +5,8 @@
 #pragma once
 
 #include "platform/forms/controls.hpp"
+#include "platform/tcp/icmp_echo.hpp"
+#include "platform/tcp/tcp_client.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -19,7 +21,11 @@ inline constexpr const char* kServerListRequest = "35";
 class MainWindowNetwork {
   public:
     // `pingLabel`: the main window's lblPing, used while the multiplayer window is not loaded.
-    explicit MainWindowNetwork(forms::Label& pingLabel) : lblPing_(pingLabel) {}
+    // The events of `ipMain` and `icmpPing` come to the handlers below while this lives.
+    MainWindowNetwork(forms::Label& pingLabel, tcp::TcpClient& ipMain, tcp::IcmpEcho& icmpPing);
+    ~MainWindowNetwork();
+    MainWindowNetwork(const MainWindowNetwork&) = delete;
+    MainWindowNetwork& operator=(const MainWindowNetwork&) = delete;
 
     void ipMain_Connected(int statusCode, const std::string& description);
     // `bytes`: the chunk as the control received it (UTF-16LE, low byte first).
@@ -30,6 +36,8 @@ class MainWindowNetwork {
 
   private:
     forms::Label& lblPing_;
+    tcp::TcpClient& ipMain_;
+    tcp::IcmpEcho& icmpPing_;
     // The last byte of a chunk of odd length: the first half of the next chunk's first character.
     std::optional<std::uint8_t> carried_;
 };

@@ -7,6 +7,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace tcp {
 
 struct TcpClient::Impl {
@@ -30,8 +32,19 @@ struct TcpClient::Impl {
     int port = 0;
     int localPort = 0;
     int timeoutMs = 30000;
+    Bytes endOfLine;
+    std::size_t maxLine = 1u << 20;
+    Bytes received; // the start of a line whose mark has not come yet
+    bool wasConnected = false;
+    int lastError = StatusOk;
+    std::string lastErrorText;
 
     template <class F> void Later(F&& call) { PostToLoop(context, std::forward<F>(call)); }
+    void Deliver(const Bytes& chunk, bool endOfLineReached);
+    // Takes what arrived and hands it on by lines.
+    void Read(QTcpSocket* from);
+    // The peer closed the connection or it broke.
+    void Ended(QTcpSocket* from);
 
     void Tell(int status, const std::string& description) {
         if (owner.onConnected) owner.onConnected(status, description);
@@ -40,6 +53,10 @@ struct TcpClient::Impl {
     // Leaves the current socket to close on its own (after its unsent bytes) or at once.
     void Drop(bool handOverUnsent) {
         timeout.stop();
+        received.clear();
+        wasConnected = false;
+        lastError = StatusOk;
+        lastErrorText.clear();
         if (!socket) return;
         QTcpSocket* old = socket;
         socket = nullptr;
@@ -65,14 +82,28 @@ struct TcpClient::Impl {
         QObject::connect(s, &QTcpSocket::connected, &context, [this, s] {
             if (s != socket) return;
             timeout.stop();
+            wasConnected = true;
             Tell(StatusOk, "Connected");
         });
         QObject::connect(s, &QTcpSocket::errorOccurred, &context, [this, s](QAbstractSocket::SocketError error) {
             if (s != socket) return;
-            // After a connection, a peer's close only ends it; before, every error is the outcome.
-            if (s->state() == QAbstractSocket::ConnectedState) return;
+            // After a connection an error ends it: the disconnected signal tells of it. Before,
+            // every error is the outcome of the attempt.
+            if (wasConnected) {
+                if (error == QAbstractSocket::RemoteHostClosedError) return;
+                lastError = SocketErrorCode(error);
+                lastErrorText = s->errorString().toStdString();
+                // An error that leaves the connection up is the control's error event.
+                Later([this, s, code = lastError, text = lastErrorText] {
+                    if (s == socket && s->state() == QAbstractSocket::ConnectedState && owner.onError)
+                        owner.onError(code, text);
+                });
+                return;
+            }
             Failed(s, SocketErrorCode(error), s->errorString().toStdString());
         });
+        QObject::connect(s, &QTcpSocket::readyRead, &context, [this, s] { Read(s); });
+        QObject::connect(s, &QTcpSocket::disconnected, &context, [this, s] { Ended(s); });
         QObject::connect(&timeout, &QTimer::timeout, s, [this, s] {
             Failed(s, StatusTimedOut, "Connection attempt timed out");
         });
@@ -82,6 +113,47 @@ struct TcpClient::Impl {
         s->connectToHost(QString::fromStdString(host), static_cast<quint16>(port));
     }
 };
+
+void TcpClient::Impl::Deliver(const Bytes& chunk, bool endOfLineReached) {
+    if (owner.onDataIn) owner.onDataIn(chunk, endOfLineReached);
+}
+
+void TcpClient::Impl::Read(QTcpSocket* from) {
+    if (from != socket) return;
+    const QByteArray got = from->readAll();
+    if (got.isEmpty()) return;
+    if (endOfLine.empty()) {
+        Deliver(Bytes(got.begin(), got.end()), true);
+        return;
+    }
+    received.insert(received.end(), got.begin(), got.end());
+    // A handler may close or replace the connection; then the rest is not delivered.
+    while (from == socket) {
+        const auto mark = std::search(received.begin(), received.end(), endOfLine.begin(), endOfLine.end());
+        if (mark != received.end()) {
+            Bytes line(received.begin(), mark);
+            received.erase(received.begin(), mark + static_cast<std::ptrdiff_t>(endOfLine.size()));
+            Deliver(line, true);
+            continue;
+        }
+        if (received.size() <= maxLine) return;
+        // A line too long to keep goes out in pieces; the bytes that may begin the mark stay.
+        const auto keep = static_cast<std::ptrdiff_t>(received.size() - (endOfLine.size() - 1));
+        Bytes part(received.begin(), received.begin() + keep);
+        received.erase(received.begin(), received.begin() + keep);
+        Deliver(part, false);
+    }
+}
+
+void TcpClient::Impl::Ended(QTcpSocket* from) {
+    if (from != socket || !wasConnected) return;
+    Read(from);
+    if (from != socket) return;
+    const int status = lastError;
+    const std::string text = status == StatusOk ? std::string("Connection closed by the remote host") : lastErrorText;
+    Drop(false);
+    if (owner.onDisconnected) owner.onDisconnected(status, text);
+}
 
 TcpClient::TcpClient() : impl_(std::make_unique<Impl>(*this)) {}
 
@@ -131,6 +203,31 @@ bool TcpClient::Connected() const {
 void TcpClient::SetDataToSend(const Bytes& bytes) {
     if (!Connected()) vb::Raise(ErrNoSuchConnection, "Not connected");
     impl_->socket->write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+}
+
+void TcpClient::SetEndOfLine(const Bytes& mark) {
+    impl_->endOfLine = mark;
+}
+
+const Bytes& TcpClient::EndOfLine() const {
+    return impl_->endOfLine;
+}
+
+void TcpClient::SetMaxLineBytes(std::size_t bytes) {
+    impl_->maxLine = std::max<std::size_t>(1, bytes);
+}
+
+std::size_t TcpClient::MaxLineBytes() const {
+    return impl_->maxLine;
+}
+
+void TcpClient::Refresh() {
+    QTcpSocket* s = impl_->socket;
+    if (s == nullptr || !Connected()) return;
+    s->flush();
+    // Takes what the system holds for the socket now, without waiting for the event loop.
+    s->waitForReadyRead(0);
+    impl_->Read(s);
 }
 
 void TcpClient::SetConnectTimeoutMs(int milliseconds) {

@@ -21,6 +21,17 @@ class TcpClient {
     // The outcome of SetConnected(true): status 0 with Connected() true once connected,
     // otherwise the socket error number (refused, host not found, timed out, ...).
     std::function<void(int status, const std::string& description)> onConnected;
+    // Received bytes. With an end-of-line mark set: each line up to the mark, the mark left
+    // out, with `endOfLine` true, and the bytes of a line grown past MaxLineBytes without its
+    // mark with `endOfLine` false (the line goes on in the next chunk). Without a mark: the
+    // bytes of each read, with `endOfLine` true.
+    std::function<void(const Bytes& chunk, bool endOfLine)> onDataIn;
+    // The connection ended without SetConnected(false): closed by the peer (status 0) or
+    // broken (the socket error number). Not raised for a connection attempt that failed:
+    // onConnected tells of that.
+    std::function<void(int status, const std::string& description)> onDisconnected;
+    // An error of the control that is no socket's ending.
+    std::function<void(int code, const std::string& description)> onError;
 
     void SetNetworkEnabled(bool on);
     bool NetworkEnabled() const;
@@ -38,6 +49,13 @@ class TcpClient {
     bool Connected() const;
     // Sends bytes unchanged; raises ErrNoSuchConnection when not connected.
     void SetDataToSend(const Bytes& bytes);
+    // The end-of-line mark received data is cut at; empty: none.
+    void SetEndOfLine(const Bytes& mark);
+    const Bytes& EndOfLine() const;
+    void SetMaxLineBytes(std::size_t bytes);
+    std::size_t MaxLineBytes() const;
+    // Hands the unsent bytes to the system now and delivers what has arrived.
+    void Refresh();
     // How long a connection attempt may take before onConnected reports a time-out.
     void SetConnectTimeoutMs(int milliseconds);
 

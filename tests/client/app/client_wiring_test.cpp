@@ -99,6 +99,9 @@ const std::set<std::string> kInstalledSlots = {
     "WorldRecordsLink", "screens::MainWindowSeams", "DungeonHooks", "screens::CharacterRoster",
     "RendererDriverInfo", "screens::AutomapAnnotations", "CityHooks",
     "BountyPricing",      "screens::CityPlaces",
+    // Only the main loop's refresh of the main window's TCP control; the rest of the
+    // multiplayer client's hooks keep their defaults (kStandIns).
+    "MultiplayerHooks",
 };
 // The slots whose default stays: those of subsystems not built (the message log window, the
 // multiplayer client with its link to the server and its users link),
@@ -106,7 +109,7 @@ const std::set<std::string> kInstalledSlots = {
 // device context; the end of the program exits the process; new identifiers are random; the
 // sound library bound by name; the spells' own effects).
 const std::set<std::string> kDefaultSlots = {
-    "MultiplayerHooks", "MultiplayerConnection", "ServerLink",
+    "MultiplayerConnection", "ServerLink",
     "UsersLink",       "TextMeasurer",        "ProgramEnd",
     "SoundLibrary",    "SpellEffectHandlers",
     "IdentifierSource",
@@ -116,7 +119,7 @@ TEST_F(ClientWiring, EverySlotIsInstalledByTheWiringOrKeepsItsDefaultOnPurpose) 
     vx::ResetServiceSlots(); // the fixture's own fakes out
     vx::WireClient();
     // Each default by its interface too (a slot is listed once its owner is in the program).
-    EXPECT_TRUE(vx::ServiceIsDefault<vx::MultiplayerHooks>());
+    EXPECT_FALSE(vx::ServiceIsDefault<vx::MultiplayerHooks>());
     EXPECT_TRUE(vx::ServiceIsDefault<vx::ServerLink>());
     EXPECT_FALSE(vx::ServiceIsDefault<vx::DungeonHooks>());
     EXPECT_FALSE(vx::ServiceIsDefault<vx::CityHooks>());
@@ -549,7 +552,8 @@ const std::vector<std::pair<const char*, std::function<void()>>> kStandIns = {
 
 TEST_F(ClientWiring, WhatIsNotBuiltAnswersNotAvailable) {
     vx::WireClient();
-    vx::InstallService<vx::MultiplayerHooks>(nullptr); // the fixture's pump; the client installs none
+    // The main window's TCP control holds no connection: its refresh does nothing.
+    vx::Multiplayer().RefreshConnection();
     for (const auto& [name, check] : kStandIns) {
         SCOPED_TRACE(name);
         check();

@@ -1,0 +1,188 @@
+// The TCP client's data and ending events against the TCP server control on loopback.
+#include "platform/tcp/tcp_client.hpp"
+#include "platform/tcp/tcp_server.hpp"
+
+#include "tests/platform/tcp/loopback_peer.hpp"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <netinet/in.h>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using vxtest::PumpUntil;
+
+struct Chunk {
+    std::string bytes;
+    bool endOfLine;
+    bool operator==(const Chunk&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Chunk& c) {
+    return out << '"' << c.bytes << '"' << (c.endOfLine ? " eol" : " partial");
+}
+
+class TcpClientEventsTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        listener.onConnected = [this](int id, int, const std::string&) { peer = id; };
+        listener.SetNetworkEnabled(true);
+        listener.SetLocalAddress("127.0.0.1");
+        listener.SetLocalPort(0);
+        listener.SetListening(true);
+        client.onConnected = [this](int status, const std::string&) { connectStatus = status; };
+        client.onDataIn = [this](const tcp::Bytes& chunk, bool eol) {
+            chunks.push_back({std::string(chunk.begin(), chunk.end()), eol});
+        };
+        client.onDisconnected = [this](int status, const std::string& text) { endings.push_back({status, text}); };
+        client.onError = [this](int code, const std::string&) { errors.push_back(code); };
+    }
+
+    void Connect() {
+        client.SetNetworkEnabled(true);
+        client.SetRemoteHost("127.0.0.1");
+        client.SetRemotePort(listener.LocalPort());
+        client.SetConnected(true);
+        ASSERT_TRUE(PumpUntil([&] { return connectStatus == tcp::StatusOk && peer > 0; }));
+    }
+    void PeerSends(const std::string& text) { listener.SetDataToSend(peer, tcp::Bytes(text.begin(), text.end())); }
+
+    tcp::TcpServer listener;
+    tcp::TcpClient client;
+    int peer = 0;
+    int connectStatus = -1;
+    std::vector<Chunk> chunks;
+    std::vector<std::pair<int, std::string>> endings;
+    std::vector<int> errors;
+};
+
+TEST_F(TcpClientEventsTest, LinesAreCutAtTheEndOfLineMark) {
+    client.SetEndOfLine({'\r', '\n'});
+    Connect();
+    PeerSends("one\r\ntw");
+    ASSERT_TRUE(PumpUntil([&] { return chunks.size() == 1; }));
+    PeerSends("o\r\n\r\nthree");
+    ASSERT_TRUE(PumpUntil([&] { return chunks.size() == 3; }));
+    EXPECT_EQ(chunks, (std::vector<Chunk>{{"one", true}, {"two", true}, {"", true}}));
+    EXPECT_TRUE(endings.empty());
+}
+
+TEST_F(TcpClientEventsTest, ALineOverTheLimitGoesOnInPiecesKeepingAPossibleMarkStart) {
+    client.SetEndOfLine({'|', '|'});
+    client.SetMaxLineBytes(4);
+    Connect();
+    PeerSends("abcdef|");
+    ASSERT_TRUE(PumpUntil([&] { return !chunks.empty(); }));
+    PeerSends("|x||");
+    ASSERT_TRUE(PumpUntil([&] { return chunks.size() == 3; }));
+    // "abcdef|" passes the limit: all but the last byte (which may start the mark) go partial.
+    EXPECT_EQ(chunks, (std::vector<Chunk>{{"abcdef", false}, {"", true}, {"x", true}}));
+}
+
+TEST_F(TcpClientEventsTest, WithoutAMarkEachReadIsWhole) {
+    Connect();
+    PeerSends("raw");
+    ASSERT_TRUE(PumpUntil([&] { return !chunks.empty(); }));
+    EXPECT_EQ(chunks[0], (Chunk{"raw", true}));
+}
+
+TEST_F(TcpClientEventsTest, ThePeersCloseIsTheDisconnectedEventAfterTheLastData) {
+    client.SetEndOfLine({'\n'});
+    Connect();
+    PeerSends("bye\n");
+    listener.SetConnected(peer, false);
+    ASSERT_TRUE(PumpUntil([&] { return !endings.empty(); }));
+    EXPECT_EQ(chunks, (std::vector<Chunk>{{"bye", true}}));
+    EXPECT_EQ(endings[0].first, tcp::StatusOk);
+    EXPECT_FALSE(endings[0].second.empty());
+    EXPECT_FALSE(client.Connected());
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(TcpClientEventsTest, ClosingItselfRaisesNoEvent) {
+    Connect();
+    client.SetConnected(false);
+    bool peerGone = false;
+    listener.onDisconnected = [&](int, int, const std::string&) { peerGone = true; };
+    ASSERT_TRUE(PumpUntil([&] { return peerGone; }));
+    EXPECT_TRUE(endings.empty());
+}
+
+TEST_F(TcpClientEventsTest, AHandlerThatClosesStopsTheRestOfTheChunk) {
+    client.SetEndOfLine({'\n'});
+    client.onDataIn = [this](const tcp::Bytes& chunk, bool eol) {
+        chunks.push_back({std::string(chunk.begin(), chunk.end()), eol});
+        client.SetConnected(false);
+    };
+    Connect();
+    PeerSends("a\nb\nc\n");
+    ASSERT_TRUE(PumpUntil([&] { return !chunks.empty(); }));
+    client.Refresh();
+    EXPECT_EQ(chunks, (std::vector<Chunk>{{"a", true}}));
+}
+
+TEST_F(TcpClientEventsTest, RefreshWithNothingArrivedRaisesNoEvent) {
+    client.SetEndOfLine({'\n'});
+    Connect();
+    client.Refresh(); // nothing yet: no event
+    EXPECT_TRUE(chunks.empty());
+    PeerSends("now\n");
+    ASSERT_TRUE(PumpUntil([&] { return !chunks.empty(); }));
+    EXPECT_EQ(chunks[0], (Chunk{"now", true}));
+}
+
+// A far end on plain sockets, so bytes can reach the client while no event is processed.
+class RawListener {
+  public:
+    RawListener() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof a;
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&a), length);
+        ::listen(fd_, 1);
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &length);
+        port_ = ntohs(a.sin_port);
+    }
+    ~RawListener() {
+        if (peer_ >= 0) ::close(peer_);
+        ::close(fd_);
+    }
+    int Port() const { return port_; }
+    bool Accept() { return (peer_ = ::accept(fd_, nullptr, nullptr)) >= 0; }
+    bool Send(const std::string& text) { return ::send(peer_, text.data(), text.size(), 0) == static_cast<ssize_t>(text.size()); }
+
+  private:
+    int fd_ = -1, peer_ = -1, port_ = 0;
+};
+
+TEST(TcpClientRefresh, TakesWhatArrivedWithoutTheEventLoop) {
+    RawListener far;
+    tcp::TcpClient client;
+    int status = -1;
+    std::vector<Chunk> chunks;
+    client.onConnected = [&](int s, const std::string&) { status = s; };
+    client.onDataIn = [&](const tcp::Bytes& chunk, bool eol) { chunks.push_back({std::string(chunk.begin(), chunk.end()), eol}); };
+    client.SetEndOfLine({'\n'});
+    client.SetNetworkEnabled(true);
+    client.SetRemoteHost("127.0.0.1");
+    client.SetRemotePort(far.Port());
+    client.SetConnected(true);
+    ASSERT_TRUE(PumpUntil([&] { return status == tcp::StatusOk; }));
+    ASSERT_TRUE(far.Accept());
+    ASSERT_TRUE(far.Send("line\n"));
+    // Only Refresh can deliver here: no event is processed from now on.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (chunks.empty() && std::chrono::steady_clock::now() < deadline)
+        client.Refresh();
+    EXPECT_EQ(chunks, (std::vector<Chunk>{{"line", true}}));
+}
+
+} // namespace
