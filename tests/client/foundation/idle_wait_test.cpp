@@ -102,6 +102,22 @@ TEST_P(IdleWaitTest, AWaitSleepsUnlessAShownViewDrawsFrames) {
     dialog.Unload();
 }
 
+// A game dialog run from start to end (the system manager, the files options) waits the same way.
+TEST_F(IdleWaitTest, AGameDialogSleepsUntilItIsAnswered) {
+    vx::Flags().RendererStarted = true;
+    vx::Flags().SoundStarted = true;
+    forms::Form dialog("frmSystemManager");
+    forms::Timer timer(dialog, "timClose");
+    timer.OnTimer = [&] {
+        timer.SetEnabled(false);
+        dialog.Unload();
+    };
+    dialog.OnLoad = [&] { timer.SetInterval(40); };
+    vx::RunGameDialog(dialog);
+    EXPECT_FALSE(forms::IsFormLoaded(dialog));
+    EXPECT_LE(connection.turns, 10) << "the dialog's wait polled instead of sleeping";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Views, IdleWaitTest,
     testing::Values(WaitCase{"NoRenderer", false, false, false, 0, true},
