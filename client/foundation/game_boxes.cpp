@@ -156,7 +156,7 @@ void RunGameDialog(forms::Form& dialog) {
     PlaceGameDialog(dialog);
     dialog.Show();
     while (vx::IsFormLoaded(dialog))
-        DoMPEvents();
+        PumpWhileWaiting();
 }
 
 int DialogMessageBoxes::qvMessageBox(const std::string& prompt, std::int32_t buttons,

@@ -116,7 +116,8 @@ std::string InteractPrompt(const std::string& title, const std::string& question
 // 800 x 600 screen; otherwise by PositionDialogForm.
 void PlaceGameDialog(forms::Form& dialog);
 // A dialog window of the game from start to end: loads it, places it (PlaceGameDialog), shows
-// it and turns the game's event pump (DoMPEvents) until it is unloaded.
+// it and turns the game's event pump (PumpWhileWaiting: it sleeps while nothing happens) until
+// it is unloaded.
 void RunGameDialog(forms::Form& dialog);
 
 // How many message and input boxes are open now (nested calls count each).

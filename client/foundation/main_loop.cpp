@@ -128,13 +128,19 @@ bool Treat(const MSG& msg, bool& quit) {
     }
 }
 
+// Whether a frame of the renderer can be seen: the dungeon screen or the automap frame is up.
+// Frames of a hidden view are not work a loop must keep coming back for.
+bool ViewShown() {
+    return DungeonScreen().Activated() || MainWindow().ActiveItemFrame() == 1;
+}
+
 // Idle work of the loop; true when it drew a frame or handled a server message.
 bool IdleWork() {
     auto& f = Flags();
     bool worked = false;
     LoopStep([&] {
         if (!f.RendererStarted) return;
-        if (DungeonScreen().Activated() || MainWindow().ActiveItemFrame() == 1) {
+        if (ViewShown()) {
             Service<RendererExports>().VXVIdle();
             worked = true;
         }
@@ -196,7 +202,8 @@ bool PumpOnce(bool noWindowEvents, bool noRefresh) {
     step([&] {
         if (!f.RendererStarted) return;
         Service<RendererExports>().VXVIdle();
-        worked = true;
+        // A wait behind a box with the view hidden sleeps between events instead of spinning.
+        if (ViewShown()) worked = true;
         if (!f.SoundStarted) return;
         if (f.InDungeon && f.InGame)
             Service<SoundServices>().VXSListenerFromVXV(1.0f);

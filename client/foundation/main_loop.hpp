@@ -34,7 +34,7 @@ bool MainLoopPass(bool* idle = nullptr);
 // asked to, renders a frame and moves the sound listener while the renderer runs.
 void DoMPEvents(bool noWindowEvents = false, bool noRefresh = false);
 // DoMPEvents, then a sleep until the next event when it found no server message and drew no
-// frame: the pump of a modal wait.
+// frame of a shown view (the dungeon screen or the automap): the pump of a modal wait.
 void PumpWhileWaiting();
 
 // Pauses for `seconds`: one server message, one frame and the listener per 1 ms cycle, but no

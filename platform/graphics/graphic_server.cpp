@@ -69,7 +69,16 @@ std::unique_ptr<GraphicServer> GraphicServer::Create(const std::string& classNam
         problem = "The picture pack " + PackFolder() + file + " of " + className + " is missing";
         return nullptr;
     }
-    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // Read in one go: the packs are megabytes, a byte at a time costs a noticeable part of
+    // the start.
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    std::vector<std::uint8_t> bytes(size > 0 ? static_cast<std::size_t>(size) : 0);
+    if (size < 0 || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
+        problem = "The picture pack " + PackFolder() + file + " of " + className + " cannot be read";
+        return nullptr;
+    }
     return FromBytes(className, bytes, problem);
 }
 
