@@ -80,7 +80,8 @@ void AutomapPane::Build() {
 
 bool AutomapPane::modUpdateInfo(bool centre) {
     return RunReported("frmMain", "modUpdateInfo", [&] {
-        levelCount_ = GetAutomapRecord(kAutomapFirstArrival);
+        // A file whose record holds 0 still shows level 1, as at play start.
+        levelCount_ = std::max<int>(GetAutomapRecord(kAutomapFirstArrival), 1);
         hsbLevel.SetMaxValue(levelCount_);
         const CharacterRecord& first = Party().Member(0);
         lblAutomapInfo.SetCaption(AutomapLocationText(first));

@@ -2,17 +2,22 @@
 // box's size, the hovered cell and the cell menu from the renderer's automap mouse) and the
 // dungeon window's mouse (the view's cursor zones and the keys they type, the portraits'
 // clicks and drags).
+#include "client/foundation/graphic_helpers.hpp"
 #include "client/maze/automap_file.hpp"
 #include "client/maze/maze_files.hpp"
 #include "client/maze/maze_state.hpp"
+#include "client/maze/movement_state.hpp"
 #include "client/maze/new_world_maze_files.hpp"
 #include "client/presentation/view_bridge.hpp"
 #include "client/screens/automap_pane.hpp"
 #include "client/screens/dungeon_mouse.hpp"
 #include "client/screens/frm_dungeon_main.hpp"
 #include "platform/forms/input.hpp"
+#include "platform/graphics/graphic_server.hpp"
 #include "platform/graphics/picture_pack.hpp"
+#include "platform/vbrt/files.hpp"
 #include "platform/vbrt/strings.hpp"
+#include "platform/winapi/windows.hpp"
 #include "tests/client/screens/main_window_fixture.hpp"
 #include "tests/support/param_name.hpp"
 #include "tests/support/recording_renderer_exports.hpp"
@@ -238,6 +243,16 @@ TEST_F(AutomapPaneTest, AnUnopenedAutomapFileIsAReportedError) {
     EXPECT_NE(reports[0].find("modUpdateInfo"), std::string::npos) << reports[0];
 }
 
+TEST_F(AutomapPaneTest, ARecordOfNoLevelsStillGivesTheBarOneLevel) {
+    vx::CloseAutomapFile();
+    WriteAutomapFile(0);
+    ASSERT_EQ(vx::mazOpenAutomapFile(), -1);
+    EXPECT_TRUE(Pane().modUpdateInfo(true));
+    EXPECT_EQ(Pane().AutomapLevelCount(), 1);
+    EXPECT_EQ(Pane().hsbLevel.MaxValue(), 1);
+    EXPECT_EQ(Pane().lblLevelInfo.Caption(), "Level 1");
+}
+
 TEST_F(AutomapPaneTest, KeysOnTheBarGoToTheKeyCommands) {
     forms::input::KeyDown(Pane().hsbLevel, 9, 1);
     EXPECT_EQ(keySeams.keys, (std::vector<std::string>{"9 1"}));
@@ -430,7 +445,8 @@ class DungeonMouseTest : public MainWindowTest {
         dungeonHooks = std::make_unique<vx::screens::FrmDungeonMainHooks>(*dungeon);
         vx::InstallService<vx::DungeonHooks>(dungeonHooks.get());
         mouse = std::make_unique<DungeonMouse>(*dungeon, *main);
-        for (int i = 0; i < 4; ++i) Member(i < 2 ? i : 0).MazeLevel = 1;
+        // Out of any monster group's area: rearranging is never refused as a fight.
+        for (int i = 0; i < 2; ++i) Member(i).CellGroup = -1;
         dungeon->Show();
         // 400 x 300 pixels of view.
         dungeon->picMazeWindow.Move(0, 0, 400 * 15, 300 * 15);
@@ -641,7 +657,9 @@ TEST_P(PortraitDragStarts, ADragStartsOnlyWithTheLeftButtonOverASketch) {
     portrait.SetTag(c.tag);
     forms::input::MouseMove(portrait, c.button, 0, 5, 5);
     EXPECT_EQ(forms::input::Dragging(), c.drags);
-    if (c.drags) EXPECT_EQ(forms::input::DragSource(), &portrait);
+    if (c.drags) {
+        EXPECT_EQ(forms::input::DragSource(), &portrait);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, PortraitDragStarts, testing::ValuesIn(kDragStarts), ParamName());
@@ -649,6 +667,7 @@ INSTANTIATE_TEST_SUITE_P(Buttons, PortraitDragStarts, testing::ValuesIn(kDragSta
 TEST_F(DungeonMouseTest, ADungeonPortraitDroppedOnAnotherRearrangesTheParty) {
     forms::input::MouseMove(dungeon->picPartyChar[1], forms::vbLeftButton, 0, 5, 5);
     ASSERT_TRUE(forms::input::Dragging());
+    log.lines.clear();
     forms::input::Drop(dungeon->picPartyChar[0], 5, 5);
     EXPECT_EQ(vb::Trim(Member(0).Name), "Bela");
     EXPECT_EQ(vb::Trim(Member(1).Name), "Arin");
@@ -657,7 +676,6 @@ TEST_F(DungeonMouseTest, ADungeonPortraitDroppedOnAnotherRearrangesTheParty) {
 
 TEST_F(DungeonMouseTest, AMainWindowPortraitDroppedOnTheDungeonsCopyRearrangesTheParty) {
     Panes().portraits.modUpdatePartyList();
-    dungeon->picPartyChar[0].Drag(forms::vbCancel);
     Panes().portraits.imgPartyChar[0].Drag(forms::vbBeginDrag);
     forms::input::Drop(dungeon->picPartyChar[1], 5, 5);
     EXPECT_EQ(vb::Trim(Member(0).Name), "Bela");
