@@ -89,6 +89,13 @@ class AutomapPaneTest : public MainWindowTest {
         MainWindowTest::TearDown();
     }
     AutomapPane& Pane() { return Panes().automap; }
+    // The bottom panel with the automap pane showing (hidden widgets take no keys and resize
+    // only when shown).
+    void ShowPane() {
+        main->picCharData[1].SetVisible(true);
+        main->picItemPane[1].SetVisible(true);
+        forms::DoEvents();
+    }
     static void Place(int x, int z, int level, int facing) {
         auto& first = Member(0);
         first.MazeX = static_cast<std::int16_t>(x);
@@ -200,6 +207,7 @@ TEST_F(AutomapPaneTest, ALostPartyIsNotCentred) {
 }
 
 TEST_F(AutomapPaneTest, MovingTheBarWithoutTheViewChangesOnlyTheLevelAndTexts) {
+    ASSERT_TRUE(Pane().modUpdateInfo(false));
     Pane().hsbLevel.SetValue(3);
     EXPECT_EQ(Pane().AutomapLevel(), 3);
     EXPECT_EQ(Pane().lblLevelInfo.Caption(), "Level 3");
@@ -210,6 +218,7 @@ TEST_F(AutomapPaneTest, MovingTheBarWithoutTheViewChangesOnlyTheLevelAndTexts) {
 
 TEST_F(AutomapPaneTest, MovingTheBarWithTheViewCentresTheMapOnThePartysCellOfThatLevel) {
     vx::ViewBridge().DungeonInitialized = true;
+    ASSERT_TRUE(Pane().modUpdateInfo(false));
     Pane().hsbLevel.SetValue(3);
     EXPECT_EQ(exports.calls, (std::vector<std::string>{"VXVSetAutomapPos 1,2,2"}));
 }
@@ -220,6 +229,7 @@ TEST_F(AutomapPaneTest, AChangeRaisedWhileTheBarsHandlerRunsIsIgnored) {
         exports.onSetPos = nullptr;
         Pane().hsbLevel.SetValue(1);
     };
+    ASSERT_TRUE(Pane().modUpdateInfo(false));
     Pane().hsbLevel.SetValue(3);
     EXPECT_EQ(Pane().AutomapLevel(), 3) << "the nested change did not take the level";
     EXPECT_EQ(exports.calls.size(), 1u) << "nor move the map again";
@@ -254,8 +264,9 @@ TEST_F(AutomapPaneTest, ARecordOfNoLevelsStillGivesTheBarOneLevel) {
 }
 
 TEST_F(AutomapPaneTest, KeysOnTheBarGoToTheKeyCommands) {
-    forms::input::KeyDown(Pane().hsbLevel, 9, 1);
-    EXPECT_EQ(keySeams.keys, (std::vector<std::string>{"9 1"}));
+    ShowPane();
+    forms::input::KeyDown(Pane().hsbLevel, 40, 1);
+    EXPECT_EQ(keySeams.keys, (std::vector<std::string>{"40 1"}));
 }
 
 // ---- play start
@@ -323,6 +334,7 @@ TEST_F(AutomapPaneTest, TheRenderersMapWindowTakesTheBoxsSizeUnderAnHourglass) {
     map.Move(0, 0, 300, 300);
     other.Load();
     exports.mapWindow = map.hWnd();
+    ShowPane();
     screens.pointers.clear();
     main->picAutomap.Move(main->picAutomap.Left(), main->picAutomap.Top(), 150 * 15, 90 * 15);
     RECT r{};
@@ -336,6 +348,7 @@ TEST_F(AutomapPaneTest, TheRenderersMapWindowTakesTheBoxsSizeUnderAnHourglass) {
 }
 
 TEST_F(AutomapPaneTest, WithoutAMapWindowTheResizeStillRestoresThePointer) {
+    ShowPane();
     screens.pointers.clear();
     main->picAutomap.Move(main->picAutomap.Left(), main->picAutomap.Top(), 100 * 15, 80 * 15);
     EXPECT_EQ(screens.pointers, (std::vector<int>{11, 0}));
@@ -347,6 +360,7 @@ class AutomapMouseTest : public AutomapPaneTest {
   protected:
     void SetUp() override {
         AutomapPaneTest::SetUp();
+        forms::DoEvents(); // the main window's own activation, before any menu opens
         bridge.SetMainWindow(main.get());
         mainHooks = std::make_unique<vx::screens::FrmMainHooks>(*main);
         mainHooksSlot = std::make_unique<vx::ScopedService<vx::MainWindowHooks>>(*mainHooks);
