@@ -98,6 +98,12 @@ void DungeonMouse::picMazeWindow_MouseMove(float x, float y) {
 
 void DungeonMouse::picMazeWindow_MouseDown() {
     if (mazeCursorOff_) return;
+    // A click on a picture box gives it the focus, so the keys go to the dungeon window
+    // whatever pane had the focus before.
+    try {
+        dungeon_.picMazeWindow.SetFocus();
+    } catch (const std::exception&) {
+    }
     // Typed as the player would, the key reaches the dungeon window's KeyDown when the loop
     // next turns and goes through the key commands there.
     if (const std::string keys = MazeCursorKeys(mazeCursorMode_); !keys.empty()) forms::input::SendKeys(keys, false);

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -37,6 +38,8 @@ void PointAt(vxplay::PlayWorld& world, forms::Control& control, int x, int y, bo
     if (RealPointer()) {
         RECT r{};
         GetWindowRect(control.hWnd(), &r);
+        std::printf("rect %s %ld %ld %ld %ld\n", control.Name().c_str(), static_cast<long>(r.left),
+                    static_cast<long>(r.top), static_cast<long>(r.right), static_cast<long>(r.bottom));
         std::string command =
             "xdotool mousemove --sync " + std::to_string(r.left + x) + " " + std::to_string(r.top + y);
         if (press) command += " click 1";
@@ -97,6 +100,9 @@ TEST(AutomapOnX, HoverTheMapThenTurnAndStepByTheViewsMouse) {
     const int viewWidth = static_cast<int>(view.Width() / view.GetContainer().UnitsPerPixel());
     const int viewHeight = static_cast<int>(view.Height() / view.GetContainer().UnitsPerPixel());
     const int facing = leader.Facing;
+    PointAt(world, view, viewWidth / 8, viewHeight / 2, false);
+    EXPECT_EQ(view.MousePointer(), forms::vbCustom) << "the zone's cursor shows";
+    EXPECT_FALSE(view.MouseIcon().IsNothing());
     PointAt(world, view, viewWidth / 8, viewHeight / 2, true);
     EXPECT_EQ(leader.Facing, (facing + 2) % 4 + 1) << "turned left";
     Shot(*main, world, "xvfb-automap-turned");

@@ -109,7 +109,9 @@ bool WindowHook(DungeonView& view, bool automap, UINT message, WPARAM wParam, LP
     }
     MouseStep(view, automap, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), left, right);
     *result = 0;
-    return true;
+    // The view's mouse messages go on to the window's own procedure as well: the client's
+    // picture box takes them too (its cursor zones and the arrow keys they type).
+    return automap;
 }
 
 // The party light, the camera and their defaults, at every driver start.

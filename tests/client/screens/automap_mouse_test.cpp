@@ -576,7 +576,10 @@ class ViewClicks : public DungeonMouseTest, public testing::WithParamInterface<C
 TEST_P(ViewClicks, AClickTypesTheZonesArrowIntoTheKeyCommands) {
     const auto& c = GetParam();
     LoadCursors();
-    dungeon->picMazeWindow.SetFocus();
+    // The focus elsewhere (the main window's bar): the click takes it to the view.
+    main->picCharData[1].SetVisible(true);
+    main->picItemPane[1].SetVisible(true);
+    Panes().automap.hsbLevel.SetFocus();
     MoveOver(c.x, c.y);
     forms::input::MouseDown(dungeon->picMazeWindow, forms::vbLeftButton, 0, c.x, c.y);
     EXPECT_TRUE(keySeams.keys.empty()) << "typed keys arrive when the loop turns";

@@ -367,10 +367,11 @@ TEST_F(RecordedView, MouseMessagesReachTheClientWithMovesSinceTheLastOne) {
         EXPECT_EQ(picked, 0u);
         EXPECT_EQ(p->x, -1.0f);
     });
-    EXPECT_TRUE(ViewWindow().Send(WM_RBUTTONDOWN, MK_RBUTTON, 10 | (20 << 16)));
+    // Each is passed on as well, so the client's picture box sees the same mouse.
+    EXPECT_FALSE(ViewWindow().Send(WM_RBUTTONDOWN, MK_RBUTTON, 10 | (20 << 16)));
     EXPECT_TRUE(ViewWindow().captured);
-    EXPECT_TRUE(ViewWindow().Send(WM_MOUSEMOVE, MK_RBUTTON, 15 | (18 << 16)));
-    EXPECT_TRUE(ViewWindow().Send(WM_RBUTTONUP, 0, 15 | (18 << 16)));
+    EXPECT_FALSE(ViewWindow().Send(WM_MOUSEMOVE, MK_RBUTTON, 15 | (18 << 16)));
+    EXPECT_FALSE(ViewWindow().Send(WM_RBUTTONUP, 0, 15 | (18 << 16)));
     EXPECT_FALSE(ViewWindow().captured);
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[0], (std::array<int, 5>{10, 20, 10, 20, 1}));
