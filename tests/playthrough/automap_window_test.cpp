@@ -16,7 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -38,20 +37,31 @@ void PointAt(vxplay::PlayWorld& world, forms::Control& control, int x, int y, bo
     if (RealPointer()) {
         RECT r{};
         GetWindowRect(control.hWnd(), &r);
-        std::printf("rect %s %ld %ld %ld %ld\n", control.Name().c_str(), static_cast<long>(r.left),
-                    static_cast<long>(r.top), static_cast<long>(r.right), static_cast<long>(r.bottom));
         std::string command =
             "xdotool mousemove --sync " + std::to_string(r.left + x) + " " + std::to_string(r.top + y);
         if (press) command += " click 1";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
     } else {
-        const float units = control.EventUnitsPerPixel();
-        forms::input::MouseMove(control, 0, 0, static_cast<float>(x) * units, static_cast<float>(y) * units);
-        if (press) {
-            forms::input::MouseDown(control, forms::vbLeftButton, 0, static_cast<float>(x) * units,
-                                    static_cast<float>(y) * units);
-            forms::input::MouseUp(control, forms::vbLeftButton, 0, static_cast<float>(x) * units,
-                                  static_cast<float>(y) * units);
+        // What lies under the point takes the mouse, as the X server would give it: over the
+        // map and the view that is the renderer's own window inside the box.
+        RECT r{};
+        GetWindowRect(control.hWnd(), &r);
+        const HWND under = WindowFromPoint(POINT{r.left + x, r.top + y});
+        const auto at = static_cast<LPARAM>(x | (y << 16));
+        if (under != control.hWnd() && GetParent(under) == control.hWnd()) {
+            SendMessageA(under, WM_MOUSEMOVE, 0, at);
+            if (press) {
+                SendMessageA(under, WM_LBUTTONDOWN, MK_LBUTTON, at);
+                SendMessageA(under, WM_LBUTTONUP, 0, at);
+            }
+        } else {
+            const float units = control.EventUnitsPerPixel();
+            const float ux = static_cast<float>(x) * units, uy = static_cast<float>(y) * units;
+            forms::input::MouseMove(control, 0, 0, ux, uy);
+            if (press) {
+                forms::input::MouseDown(control, forms::vbLeftButton, 0, ux, uy);
+                forms::input::MouseUp(control, forms::vbLeftButton, 0, ux, uy);
+            }
         }
     }
     for (int f = 0; f < 4; ++f) world.Frame();

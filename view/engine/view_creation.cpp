@@ -108,10 +108,13 @@ bool WindowHook(DungeonView& view, bool automap, UINT message, WPARAM wParam, LP
         if (message == WM_LBUTTONUP || (message == WM_RBUTTONUP && !automap)) host->SetMouseCapture(false);
     }
     MouseStep(view, automap, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), left, right);
+    // The view's own window covers the client's window it was made in, at (0, 0): that
+    // window takes the same mouse too (the client's cursor zones and the keys they type).
+    if (!automap && host)
+        if (const HWND own = host->Window())
+            if (const HWND container = GetParent(own)) SendMessageA(container, message, wParam, lParam);
     *result = 0;
-    // The view's mouse messages go on to the window's own procedure as well: the client's
-    // picture box takes them too (its cursor zones and the arrow keys they type).
-    return automap;
+    return true;
 }
 
 // The party light, the camera and their defaults, at every driver start.
