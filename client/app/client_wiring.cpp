@@ -35,10 +35,12 @@
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/screens/automap_annotations.hpp"
+#include "client/screens/automap_pane.hpp"
 #include "client/screens/character_roster_windows.hpp"
 #include "client/screens/character_windows.hpp"
 #include "client/screens/choice_dialogs.hpp"
 #include "client/screens/city_place_screens.hpp"
+#include "client/screens/dungeon_mouse.hpp"
 #include "client/screens/frm_city_main.hpp"
 #include "client/screens/frm_city_store.hpp"
 #include "client/screens/frm_dungeon_main.hpp"
@@ -297,7 +299,9 @@ void WireClient() {
     InstallService<GroupGenerationHooks>(&generation);
     static GameMonsterCombatServices monsterCombat;
     InstallService<MonsterCombatServices>(&monsterCombat);
-    static GroupBridgeServices groupBridge;
+    // The bridge's automap mouse reaches the main window's automap pane (its coordinates
+    // label and cell menu were no-ops) once the main window is made below.
+    static screens::AutomapBridgeServices groupBridge;
     InstallService<ViewBridgeServices>(&groupBridge);
     // The rules reach the monster groups, and through them the maze's light and camera
     // height, by one environment.
@@ -320,6 +324,7 @@ void WireClient() {
     static screens::FrmMainHooks mainWindow(*main);
     InstallService<MainWindowHooks>(&mainWindow);
     environment.SetMainWindow(main);
+    groupBridge.SetMainWindow(main);
     static ClientMainWindowSeams mainSeams(*main);
     InstallService<screens::MainWindowSeams>(&mainSeams);
     static screens::GameMessageLog messageLog;
@@ -335,6 +340,8 @@ void WireClient() {
     static screens::FrmDungeonMainHooks dungeonScreen(*dungeon);
     InstallService<DungeonHooks>(&dungeonScreen);
     environment.SetDungeonWindow(dungeon);
+    // The view's mouse zones and the dungeon window's portrait pictures (no handlers before).
+    static screens::DungeonMouse dungeonMouse(*dungeon, *main);
     // The windows that show the party: the main window's panes, the log and the dungeon
     // screen's dead screen.
     static auto* itemInteract = new screens::FrmItemInteract();

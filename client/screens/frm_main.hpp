@@ -170,6 +170,8 @@ class FrmMain : public forms::MdiForm, public MessagesPane {
     bool StartAutomapPane();
 
     bool mazeFullSize_ = false;
+    // The panels' background pictures are given once for the program's run.
+    bool panePicturesLoaded_[2] = {false, false};
     bool savedPanelVisible_[2] = {true, true};
     bool panelsForced_ = false;
     bool automapHomeSaved_ = false;
@@ -210,6 +212,7 @@ class FrmMainHooks : public MainWindowHooks {
     void QVDeInitializeCharPane(int index) override { form_.QVDeInitializeCharPane(index); }
     void UpdatePartyList() override;
     void UpdatePartyInfo() override;
+    void UpdateInfo(bool centre) override;
     int UserListCount() override { return form_.RTVListTextUserList.ListCount(); }
     int UserListIndex() override { return form_.RTVListTextUserList.ListIndex(); }
     void SetUserListIndex(int index) override { form_.RTVListTextUserList.SetListIndex(index); }

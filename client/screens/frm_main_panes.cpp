@@ -38,6 +38,10 @@ constexpr int kHourglass = 11;
 // Button pictures of the "UI" server: stat buttons 119 to 122, bottom buttons 113 to 118.
 constexpr int kStatButtonPicture = 119;
 constexpr int kItemButtonPicture = 113;
+// Backgrounds of the "UI" server: the two panels, the stat panes, the bottom panes.
+constexpr int kStatPanelPicture = 100, kBottomPanelPicture = 105;
+constexpr int kStatPanePictures[4] = {101, 102, 103, 104};
+constexpr int kBottomPanePictures[6] = {107, 108, 106, 109, 110, 111};
 // Hall-of-records categories of the three skill totals.
 constexpr int kSpellTotal = 10, kFightingTotal = 9, kThievingTotal = 11;
 
@@ -281,17 +285,31 @@ void FrmMain::FillGuildPane() {
 
 void FrmMain::QVInitializeCharPane(int index) {
     if (index == 0) {
+        if (!panePicturesLoaded_[0]) {
+            for (int i = 0; i < 4; ++i)
+                picStatPane[i].SetPicture(GetGraphic("UI", kStatPanePictures[i]));
+            panePicturesLoaded_[0] = true;
+        }
         lblCall.SetTag("");
         picStatPane[3].SetTag("6|0|0|0|0|0");
         picCharData[0].SetVisible(true);
         QVActivateDataSection(0, 0);
+        picCharData[0].SetPicture(GetGraphic("UI", kStatPanelPicture));
     } else if (index == 1) {
         panes_->spells.SetSpellClass(-1);
         panes_->items.SetNumItemsVisible(kItemPictures);
+        if (!panePicturesLoaded_[1]) {
+            for (int i = 0; i < 6; ++i)
+                picItemPane[i].SetPicture(GetGraphic("UI", kBottomPanePictures[i]));
+            panePicturesLoaded_[1] = true;
+        }
+        panes_->automap.PrepareForPlay();
         LoadMessageLabels();
         picCharData[1].SetVisible(true);
         QVActivateDataSection(1, 2);
         QVActivateDataSection(1, 5);
+        if (auto* screens = Screens()) screens->SetMousePointer(0);
+        picCharData[1].SetPicture(GetGraphic("UI", kBottomPanelPicture));
     }
 }
 
@@ -342,6 +360,10 @@ void FrmMainHooks::UpdatePartyList() {
 
 void FrmMainHooks::UpdatePartyInfo() {
     form_.Panes().portraits.modUpdatePartyInfo();
+}
+
+void FrmMainHooks::UpdateInfo(bool centre) {
+    form_.Panes().automap.modUpdateInfo(centre);
 }
 
 } // namespace vx::screens

@@ -2,6 +2,7 @@
 // small handlers of the two panels: the misc pane's picture buttons and the panels' keys.
 #pragma once
 
+#include "client/screens/automap_pane.hpp"
 #include "client/screens/frm_popup.hpp"
 #include "client/screens/info_pane.hpp"
 #include "client/screens/items_pane.hpp"
@@ -29,6 +30,7 @@ struct MainWindowPanes {
     InfoPane info;
     // The events of the TCP and echo controls.
     MainWindowNetwork network;
+    AutomapPane automap;
 };
 
 } // namespace vx::screens

@@ -108,6 +108,11 @@ bool WindowHook(DungeonView& view, bool automap, UINT message, WPARAM wParam, LP
         if (message == WM_LBUTTONUP || (message == WM_RBUTTONUP && !automap)) host->SetMouseCapture(false);
     }
     MouseStep(view, automap, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), left, right);
+    // The view's own window covers the client's window it was made in, at (0, 0): that
+    // window takes the same mouse too (the client's cursor zones and the keys they type).
+    if (!automap && host)
+        if (const HWND own = host->Window())
+            if (const HWND container = GetParent(own)) SendMessageA(container, message, wParam, lParam);
     *result = 0;
     return true;
 }

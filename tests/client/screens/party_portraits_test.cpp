@@ -6,6 +6,9 @@
 #include "client/data/system_state.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/graphic_helpers.hpp"
+#include "client/maze/automap_file.hpp"
+#include "client/maze/maze_files.hpp"
+#include "client/maze/new_world_maze_files.hpp"
 #include "platform/graphics/graphic_server.hpp"
 #include "platform/graphics/picture_pack.hpp"
 #include "client/rules/stored_characters.hpp"
@@ -20,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 namespace vxtest {
 namespace {
@@ -305,7 +309,14 @@ TEST_F(PartyPortraitsTest, ScreenshotOfTheRow) {
     Member(0).Sketch = 1;
     Member(1).Hits = 7;
     User(1).Special[0] = 1;
+    // Play start opens the world's automap file for the automap pane.
+    const std::string automap = vx::MazeFilePath(vx::kAutomapFileName);
+    std::filesystem::create_directories(std::filesystem::path(automap).parent_path());
+    const auto bytes = vx::NewAutomapFileBytes();
+    std::ofstream(automap, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     main->QVInitializeCharPane(1);
+    vx::CloseAutomapFile();
     Row().modUpdatePartyInfo();
     const std::string shot = forms::input::SaveScreenshot(*main, "main-window-portrait-row");
     EXPECT_FALSE(shot.empty());

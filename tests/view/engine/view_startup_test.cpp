@@ -378,6 +378,39 @@ TEST_F(RecordedView, MouseMessagesReachTheClientWithMovesSinceTheLastOne) {
     EXPECT_EQ(seen[2], (std::array<int, 5>{15, 18, 0, 0, 0}));
 }
 
+// The client's window the view's own window was made in records its mouse messages.
+std::vector<UINT>& ContainerMessages() {
+    static std::vector<UINT> seen;
+    return seen;
+}
+LRESULT ContainerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message >= WM_MOUSEMOVE && message <= WM_RBUTTONDBLCLK) ContainerMessages().push_back(message);
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+TEST_F(RecordedView, TheViewsMouseGoesOnToTheWindowItWasMadeIn) {
+    WNDCLASSEXA wc{};
+    wc.cbSize = 48;
+    wc.lpfnWndProc = &ContainerProc;
+    wc.lpszClassName = "Vexmor Test Mouse Container";
+    if (!GetClassInfoExA(0, wc.lpszClassName, nullptr)) ASSERT_NE(RegisterClassExA(&wc), 0);
+    const HWND container = CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 100, 100, 0, 0, 0, nullptr);
+    ASSERT_NE(container, HWND{});
+    const HWND own = CreateWindowExA(0, wc.lpszClassName, "", WS_CHILD, 0, 0, 100, 100, container, 0, 0, nullptr);
+    ASSERT_NE(own, HWND{});
+    vxvtest::UseFakeWindows(own);
+    StartView();
+    ContainerMessages().clear();
+    VXVSetDungeonMouseCallback([](const Vec3*, int, int, int, int, std::uint32_t, const MouseButtonState*,
+                                  const MouseButtonState*) {});
+    EXPECT_TRUE(ViewWindow().Send(WM_MOUSEMOVE, 0, 10 | (20 << 16)));
+    EXPECT_TRUE(ViewWindow().Send(WM_LBUTTONDOWN, MK_LBUTTON, 10 | (20 << 16)));
+    EXPECT_EQ(ContainerMessages(), (std::vector<UINT>{WM_MOUSEMOVE, WM_LBUTTONDOWN}));
+    VXVDone();
+    DestroyWindow(own);
+    DestroyWindow(container);
+}
+
 TEST_F(RecordedView, CloseIsSwallowedAndOtherMessagesPass) {
     StartView();
     LRESULT result = -1;
