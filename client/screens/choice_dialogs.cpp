@@ -7,6 +7,8 @@
 #include "client/screens/frm_city_store.hpp"
 #include "client/screens/frm_interact.hpp"
 #include "client/screens/frm_item_interact.hpp"
+#include "client/screens/frm_main.hpp"
+#include "client/screens/main_window_panes.hpp"
 
 namespace vx::screens {
 
@@ -50,6 +52,18 @@ void DialogPlayScreens::RefreshItemStore() {
 
 void DialogPlayScreens::ClearItemStoreSelection() {
     if (auto* store = LoadedItemStore()) store->SetSelectedCharacterSlot(-1);
+}
+
+void DialogPlayScreens::ShowCompanionPortrait(int slot, const CompanionPortrait& portrait) {
+    main_.Panes().companions.ShowCompanionPortrait(slot, portrait);
+}
+
+void DialogPlayScreens::SetCarryLine(const std::string& text) {
+    main_.Panes().companions.SetCarryLine(text);
+}
+
+void DialogPlayScreens::RefreshCarryLine() {
+    main_.Panes().companions.RefreshCarryLine();
 }
 
 } // namespace vx::screens

@@ -14,7 +14,7 @@ class DialogPlayScreens : public PlayScreens {
   public:
     DialogPlayScreens(FrmMain& main, GameMessageLog& log, FrmDungeonMain& dungeon, FrmInteract& interact,
                       FrmItemInteract& itemInteract)
-        : PlayScreens(main, log, dungeon), interact_(interact), itemInteract_(itemInteract) {}
+        : PlayScreens(main, log, dungeon), interact_(interact), itemInteract_(itemInteract), main_(main) {}
 
     int GetDestinationSlot(int index, const std::string& itemName) override;
     bool ChoiceDialogLoaded() override;
@@ -40,10 +40,15 @@ class DialogPlayScreens : public PlayScreens {
     // only the choice dropped.
     void RefreshItemStore() override;
     void ClearItemStoreSelection() override;
+    // The main window's companion pictures and the carry line beside them.
+    void ShowCompanionPortrait(int slot, const CompanionPortrait& portrait) override;
+    void SetCarryLine(const std::string& text) override;
+    void RefreshCarryLine() override;
 
   private:
     FrmInteract& interact_;
     FrmItemInteract& itemInteract_;
+    FrmMain& main_;
 };
 
 } // namespace vx::screens

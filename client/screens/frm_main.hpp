@@ -204,6 +204,8 @@ class FrmMainHooks : public MainWindowHooks {
     void QVDeInitializeCharPane(int index) override { form_.QVDeInitializeCharPane(index); }
     void UpdatePartyList() override;
     void UpdatePartyInfo() override;
+    // qvcharShowCompanions: the member's companions, when it is the one displayed.
+    void ShowCompanions(int index) override;
     int UserListCount() override { return form_.RTVListTextUserList.ListCount(); }
     int UserListIndex() override { return form_.RTVListTextUserList.ListIndex(); }
     void SetUserListIndex(int index) override { form_.RTVListTextUserList.SetListIndex(index); }

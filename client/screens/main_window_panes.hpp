@@ -2,6 +2,7 @@
 // small handlers of the two panels: the misc pane's picture buttons and the panels' keys.
 #pragma once
 
+#include "client/screens/companion_slots.hpp"
 #include "client/screens/frm_popup.hpp"
 #include "client/screens/info_pane.hpp"
 #include "client/screens/items_pane.hpp"
@@ -24,6 +25,8 @@ struct MainWindowPanes {
     SpellsPane spells;
     ItemsPane items;
     PartyPortraits portraits;
+    // The displayed character's companions and the carry line.
+    CompanionSlots companions;
     // The popup menu, a window of its own that lives as long as the main window.
     FrmPopup popup;
     InfoPane info;
