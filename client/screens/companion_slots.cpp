@@ -29,9 +29,9 @@ constexpr int kStatPanel = 0, kMiscPane = 3;
 // The main window's item pane entry of the screen table: the member its pane was filled for.
 constexpr std::size_t kItemPaneLayoutEntry = 2;
 
-// The companions stand in the stat panel's free band under its pages, above the page
-// buttons: that band is the same on every page (pixels of the panel).
-constexpr int kBandTop = 333, kPictureSize = 22, kSlotPitch = 26, kBarHeight = 3;
+// The companions stand in the stat panel's band under its pages, above the page buttons, so
+// that no page brought to the front covers them (pixels of the panel).
+constexpr int kPictureSize = 22, kSlotPitch = 26, kBarHeight = 3;
 constexpr int kCarryLeft = 4 + kCompanionPictures * kSlotPitch, kCarryWidth = 110;
 constexpr int kCompanionPanel = 0;
 // The dungeon window's companion bars are designed at this full width (twips).
@@ -82,13 +82,16 @@ CompanionSlots::CompanionSlots(FrmMain& form)
 
 void CompanionSlots::Build() {
     auto& panel = form_.picCharData[kCompanionPanel];
+    // The pages end where the band begins: 4 pixels above the page buttons less its height.
+    const int bandTop =
+        static_cast<int>(form_.imgStatSelection[0].Top() / kPaneTwips) - 4 - kCompanionBandHeight + 2;
     const forms::Picture barPicture = GetGraphic("UI", HitsBarPictureFor(clsUserInfo{}, true));
     for (int i = 0; i < kCompanionPictures; ++i) {
         const int left = 4 + i * kSlotPitch;
         auto& picture = imgPartyComp.Add(i);
         picture.SetContainer(panel);
         picture.SetStretch(true);
-        picture.Move(PanePx(left), PanePx(kBandTop), PanePx(kPictureSize), PanePx(kPictureSize));
+        picture.Move(PanePx(left), PanePx(bandTop), PanePx(kPictureSize), PanePx(kPictureSize));
         picture.SetTag(kEmptyCompanionTag);
         picture.SetVisible(false);
         picture.OnDblClick = [this, i] { imgPartyComp_DblClick(i); };
@@ -98,13 +101,13 @@ void CompanionSlots::Build() {
         auto& bar = imgPartyCompHits.Add(i);
         bar.SetContainer(panel);
         bar.SetStretch(true);
-        bar.Move(PanePx(left), PanePx(kBandTop + kPictureSize + 1), PanePx(kPictureSize), PanePx(kBarHeight));
+        bar.Move(PanePx(left), PanePx(bandTop + kPictureSize + 1), PanePx(kPictureSize), PanePx(kBarHeight));
         // The tag holds the bar's full width in twips, which the hits scale.
         bar.SetTag(std::to_string(static_cast<int>(PanePx(kPictureSize))));
         bar.SetPicture(barPicture);
         bar.SetVisible(false);
     }
-    PlacePaneLabel(panel, lblCarryInfo, kCarryLeft, kBandTop - 2, kCarryWidth, kPictureSize + 6);
+    PlacePaneLabel(panel, lblCarryInfo, kCarryLeft, bandTop - 2, kCarryWidth, kPictureSize + 6);
     lblCarryInfo.SetWordWrap(true);
     lblCarryInfo.SetForeColor(forms::Rgb(255, 255, 128));
 }

@@ -24,6 +24,8 @@ struct MainWindowPanes;
 // The panels' designed sizes in twips.
 inline constexpr float kStatPanelWidth = 3285;
 inline constexpr float kBottomPanelHeight = 3090;
+// The band at the foot of the stat panel, above its page buttons, in pixels.
+inline constexpr int kCompanionBandHeight = 28;
 // The 3D view's border textures of the normal and the full-size layout.
 inline constexpr int kNormalBorderTexture = 25000;
 inline constexpr int kFullSizeBorderTexture = 25001;

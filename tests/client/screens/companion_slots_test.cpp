@@ -291,12 +291,38 @@ TEST_F(CompanionPaneTest, TheCarryLineShowsWhatTheDisplayedMemberCarries) {
     EXPECT_TRUE(reports.empty()) << reports.front();
 }
 
+TEST_F(CompanionPaneTest, TheCarryLineNamesTheOtherPlayerOfAnInternetCarry) {
+    auto& other = vx::GameUsersData().users["9"];
+    other.Key = "9";
+    other.CharName = "Dorn";
+    vx::GameUsersData().CarryLinkKey = "9";
+    vx::QVcharQVUpdateCarryInfo();
+    EXPECT_EQ(Slots().lblCarryInfo.Caption(), "Carrying Dorn");
+    Member(0).DeathState = 1;
+    vx::QVcharQVUpdateCarryInfo();
+    EXPECT_EQ(Slots().lblCarryInfo.Caption(), "Carried by Dorn");
+    vx::GameUsersData().CarryLinkKey.clear();
+    vx::QVcharQVUpdateCarryInfo();
+    EXPECT_EQ(Slots().lblCarryInfo.Caption(), "");
+}
+
 TEST_F(CompanionPaneTest, TheCarryLineStandsBesideTheCompanionsInTheirPanel) {
     EXPECT_EQ(&Slots().lblCarryInfo.GetContainer(), &Slots().imgPartyComp[0].GetContainer());
     EXPECT_GE(Slots().lblCarryInfo.Left(), Slots().imgPartyComp[3].Left() + Slots().imgPartyComp[3].Width());
     Slots().SetCarryLine("Carrying \"Rex\".");
     Slots().RefreshCarryLine();
     EXPECT_TRUE(reports.empty()) << reports.front();
+}
+
+TEST_F(CompanionPaneTest, NoStatPageCoversTheCompanionsOrTheCarryLine) {
+    auto& panel = main->picCharData[0];
+    for (int page = 0; page < 4; ++page) {
+        ASSERT_EQ(&main->picStatPane[page].GetContainer(), &panel);
+        EXPECT_LE(main->picStatPane[page].Top() + main->picStatPane[page].Height(), Slots().lblCarryInfo.Top()) << page;
+    }
+    EXPECT_LE(Slots().lblCarryInfo.Top(), Slots().imgPartyComp[0].Top());
+    EXPECT_LE(Slots().imgPartyCompHits[0].Top() + Slots().imgPartyCompHits[0].Height(), main->imgStatSelection[0].Top());
+    EXPECT_LE(Slots().lblCarryInfo.Left() + Slots().lblCarryInfo.Width(), panel.Width());
 }
 
 // ---- pictures
