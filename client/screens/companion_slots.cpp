@@ -21,6 +21,9 @@
 #include "client/screens/party_portraits.hpp"
 #include "platform/vbrt/conversions.hpp"
 
+#include <algorithm>
+#include <utility>
+
 namespace vx::screens {
 namespace {
 

@@ -25,6 +25,7 @@
 #include "platform/vbrt/strings.hpp"
 #include "platform/winapi/windows.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vx::screens {
