@@ -61,6 +61,9 @@ class CompanionPaneTest : public MainWindowTest {
         for (std::size_t i = 0; i < kinds.size(); ++i)
             kinds[i].Name = names[i];
         SetMonsters(kinds);
+        // What the misc pane names a described companion by.
+        vx::Tables().data.MonsterClassTable = {{"Brute", 0}};
+        vx::Tables().data.MonsterCategoryTable = {{"Beast", 0}};
         // Each kind's figure texture has its picture in the cache: red, green, blue.
         const std::uint32_t colours[] = {0x00c03020u, 0x0030a040u, 0x003050d0u};
         auto& cache = vx::CompanionPictures();

@@ -106,6 +106,8 @@ TEST_F(CompanionPaneTest, ADoubleClickDescribesTheCompanionAndLowersItsStoredLev
     EXPECT_EQ(vx::CompanionDetail().entry.MonsterType, 2);
     EXPECT_EQ(vx::CompanionDetail().entry.IDLevel, known);
     EXPECT_EQ(Member(0).Companions[3].IDLevel, known);
+    EXPECT_EQ(MiscTitle().find("Bat") != std::string::npos, true) << MiscTitle();
+    EXPECT_TRUE(reports.empty()) << reports.front();
 }
 
 TEST_F(CompanionPaneTest, ABetterStoredLevelStays) {
@@ -328,6 +330,8 @@ TEST_F(CompanionPaneTest, NoStatPageCoversTheCompanionsOrTheCarryLine) {
 // ---- pictures
 
 TEST_F(CompanionPaneTest, ThePanelsWithCompanionsAndACarryLineAreSaved) {
+    // The shipped interface pictures when the packs are beside the program; plain panes otherwise.
+    if (!vx::graCreateServers()) reports.clear();
     Bind(0, 0, 0, 20, 20, "Grum");
     Bind(0, 1, 1, 9, 20);
     Bind(0, 2, 2, 0, 20);

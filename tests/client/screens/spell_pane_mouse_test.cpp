@@ -99,8 +99,9 @@ TEST_P(SpellArrows, ScrollUntilTheLastSpellStandsAlone) {
     forms::input::Click(Spells().imgSpellScroll[GetParam().index]);
     EXPECT_EQ(Spells().TopSpellIndex(), GetParam().top);
     EXPECT_EQ(Played(), GetParam().sounds);
-    if (GetParam().count > 0)
+    if (GetParam().count > 0) {
         EXPECT_EQ(Spells().lblSpellInfo[0].Caption(), "Spark " + std::to_string(GetParam().top + 1));
+    }
 }
 INSTANTIATE_TEST_SUITE_P(Arrows, SpellArrows,
                          testing::Values(ArrowCase{"NoSpellsDown", 0, 0, 1, false, 0, {kStep, kEnd}},
@@ -186,6 +187,8 @@ INSTANTIATE_TEST_SUITE_P(Moves, NoDrags,
                          vxtest::ParamName());
 
 TEST_F(SpellPaneMouseTest, TheSpellsPaneIsSavedWithARuneDragged) {
+    // The shipped interface pictures when the packs are beside the program; plain panes otherwise.
+    if (!vx::graCreateServers()) reports.clear();
     Teach(8, 5);
     Member(0).MazeLevel = 1;
     Spells().imgSpellClassScroll_Click(1);
