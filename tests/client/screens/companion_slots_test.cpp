@@ -5,6 +5,7 @@
 #include "client/rules/carried_characters.hpp"
 #include "client/rules/character_texts.hpp"
 #include "client/rules/table_lookups.hpp"
+#include "client/screens/frm_dungeon_main.hpp"
 #include "client/screens/frm_popup.hpp"
 #include "platform/forms/input.hpp"
 #include "platform/vbrt/strings.hpp"
@@ -61,6 +62,32 @@ TEST_F(CompanionPaneTest, OnlyTheDisplayedMembersCompanionsAreDrawn) {
     vx::Party().ShownCharacter = 1;
     hooks->ShowCompanions(1);
     EXPECT_TRUE(Slots().imgPartyComp[0].Visible());
+}
+
+TEST_F(CompanionPaneTest, WhileTheViewFillsTheWindowTheDungeonCopiesFollow) {
+    vx::screens::FrmDungeonMain dungeon;
+    vx::screens::FrmDungeonMainHooks dungeonHooks(dungeon);
+    vx::ScopedService<vx::DungeonHooks> dungeonSlot(dungeonHooks);
+    main->SetMazeFullSize(true);
+    Bind(0, 1, 0, 10, 20);
+    Show();
+    auto& copy = dungeon.picPartyComp[1];
+    auto& copyBar = dungeon.picPartyCompHits[1];
+    EXPECT_TRUE(copy.Visible());
+    EXPECT_EQ(copy.Tag(), kCompanionTag);
+    EXPECT_EQ(copy.ToolTipText(), Slots().imgPartyComp[1].ToolTipText());
+    EXPECT_TRUE(copyBar.Visible());
+    // Its bar scales its own full width.
+    EXPECT_NEAR(copyBar.Width(), 360, 15);
+    EXPECT_FALSE(dungeon.picPartyComp[0].Visible());
+
+    Member(0).Companions[1].MonsterType = -1;
+    Show();
+    EXPECT_FALSE(copy.Visible());
+    EXPECT_EQ(copy.Tag(), kEmptyCompanionTag);
+    EXPECT_FALSE(copyBar.Visible());
+    main->SetMazeFullSize(false);
+    EXPECT_TRUE(reports.empty()) << reports.front();
 }
 
 struct BarCase {
