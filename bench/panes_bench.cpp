@@ -31,7 +31,8 @@ constexpr int kBottomPanel = 1, kAutomapPane = 1;
 struct PanesPlay {
     PanesPlay() {
         try {
-            if (!world.Start() || !world.CreateParty() || !world.EnterDungeon() || vxv::CurrentView() == nullptr) {
+            if (!world.Start() || !world.CreateParty() || !world.EnterDungeon() ||
+                vxv::CurrentView() == nullptr) {
                 failure = "the party did not enter the dungeon";
                 return;
             }

@@ -100,7 +100,9 @@ void CompanionSlots::Build() {
         picture.OnDblClick = [this, i] { imgPartyComp_DblClick(i); };
         picture.OnMouseDown = [this, i](int button, int, float, float) { imgPartyComp_MouseDown(i, button); };
         picture.OnMouseMove = [this, i](int button, int, float, float) { imgPartyComp_MouseMove(i, button); };
-        picture.OnDragDrop = [this, i](forms::Control& source, float, float) { imgPartyComp_DragDrop(i, source); };
+        picture.OnDragDrop = [this, i](forms::Control& source, float, float) {
+            imgPartyComp_DragDrop(i, source);
+        };
         auto& bar = imgPartyCompHits.Add(i);
         bar.SetContainer(panel);
         bar.SetStretch(true);
@@ -119,7 +121,8 @@ void CompanionSlots::ShowCompanionPortrait(int slot, const CompanionPortrait& po
     auto& picture = imgPartyComp[slot];
     auto& bar = imgPartyCompHits[slot];
     const bool fullSize = form_.MazeFullSize();
-    forms::PictureBox* dungeonPicture = fullSize ? DungeonCopy(DungeonHooks::kCompanionPortrait, slot) : nullptr;
+    forms::PictureBox* dungeonPicture =
+        fullSize ? DungeonCopy(DungeonHooks::kCompanionPortrait, slot) : nullptr;
     forms::PictureBox* dungeonBar = fullSize ? DungeonCopy(DungeonHooks::kCompanionHitsBar, slot) : nullptr;
     if (!portrait.present) {
         picture.SetPicture(forms::Picture());
@@ -143,7 +146,8 @@ void CompanionSlots::ShowCompanionPortrait(int slot, const CompanionPortrait& po
     picture.SetToolTipText(portrait.toolTip);
     // A companion with no maximum (a damaged record) shows an empty bar instead of failing.
     const auto width = [&](int full) {
-        return portrait.maxHits > 0 ? std::max(0, CompanionHitBarWidth(full, portrait.hits, portrait.maxHits)) : 0;
+        return portrait.maxHits > 0 ? std::max(0, CompanionHitBarWidth(full, portrait.hits, portrait.maxHits))
+                                    : 0;
     };
     bar.SetWidth(static_cast<float>(width(FullBarWidth(bar, static_cast<int>(PanePx(kPictureSize))))));
     bar.SetToolTipText(portrait.toolTip);
@@ -187,7 +191,8 @@ void CompanionSlots::imgPartyComp_MouseDown(int index, int button) {
             // The panes may still show another member (a drop elsewhere changed it).
             if (ScreenLayout().at(kItemPaneLayoutEntry).ShownCharacter != party.ActiveCharacter)
                 qvmulSwitchChar(party.ActiveCharacter);
-            const auto& entry = party.Member(party.ShownCharacter).Companions.at(static_cast<std::size_t>(index));
+            const auto& entry =
+                party.Member(party.ShownCharacter).Companions.at(static_cast<std::size_t>(index));
             if (entry.MonsterType < 0) return;
             form_.Panes().items.SetSelectedCompanion(index);
             if (button == forms::vbRightButton) ShowPopupMenu(kPopupCompanionMenu);

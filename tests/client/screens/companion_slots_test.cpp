@@ -167,9 +167,11 @@ TEST_P(Presses, SelectAndOpenTheMenu) {
 }
 INSTANTIATE_TEST_SUITE_P(
     Buttons, Presses,
-    testing::Values(PressCase{"LeftSelectsOnly", forms::vbLeftButton, 1, 1, {}},
-                    PressCase{"RightOpensTheCompanionMenu", forms::vbRightButton, 1, 1, {vx::screens::kPopupCompanionMenu}},
-                    PressCase{"AnEmptySlotIsNotSelected", forms::vbRightButton, 2, 0, {}}),
+    testing::Values(
+        PressCase{"LeftSelectsOnly", forms::vbLeftButton, 1, 1, {}},
+        PressCase{
+            "RightOpensTheCompanionMenu", forms::vbRightButton, 1, 1, {vx::screens::kPopupCompanionMenu}},
+        PressCase{"AnEmptySlotIsNotSelected", forms::vbRightButton, 2, 0, {}}),
     vxtest::ParamName());
 
 TEST_F(CompanionPaneTest, APressBringsThePanesBackToTheActiveMember) {
@@ -202,14 +204,14 @@ TEST_P(DragStarts, OnlyWithTheLeftButtonAlone) {
         Slots().imgPartyComp[0].Drag(forms::vbCancel);
     }
 }
-INSTANTIATE_TEST_SUITE_P(Moves, DragStarts,
-                         testing::Values(DragStartCase{"Left", forms::vbLeftButton, false, true},
-                                         DragStartCase{"NoButton", 0, false, false},
-                                         DragStartCase{"Right", forms::vbRightButton, false, false},
-                                         DragStartCase{"LeftAndRight", forms::vbLeftButton | forms::vbRightButton,
-                                                       false, false},
-                                         DragStartCase{"BlankPicture", forms::vbLeftButton, true, false}),
-                         vxtest::ParamName());
+INSTANTIATE_TEST_SUITE_P(
+    Moves, DragStarts,
+    testing::Values(DragStartCase{"Left", forms::vbLeftButton, false, true},
+                    DragStartCase{"NoButton", 0, false, false},
+                    DragStartCase{"Right", forms::vbRightButton, false, false},
+                    DragStartCase{"LeftAndRight", forms::vbLeftButton | forms::vbRightButton, false, false},
+                    DragStartCase{"BlankPicture", forms::vbLeftButton, true, false}),
+    vxtest::ParamName());
 
 // Controls of other windows that are dragged: an item, a buffer and a portrait.
 class OtherSources : public forms::Form {
@@ -283,9 +285,10 @@ TEST_P(Drops, SwapLivingCompanionsOnly) {
         const auto target = static_cast<std::size_t>(GetParam().target);
         EXPECT_EQ(vb::Left(Slots().imgPartyComp[GetParam().target].ToolTipText(), 4),
                   std::to_string(target + 1) + ". (");
-        EXPECT_NE(Slots().imgPartyComp[GetParam().target].ToolTipText().find(
-                      vb::Trim(vx::Tables().monsters.MonsterTable[static_cast<std::size_t>(GetParam().kinds[target])].Name)),
-                  std::string::npos);
+        EXPECT_NE(
+            Slots().imgPartyComp[GetParam().target].ToolTipText().find(vb::Trim(
+                vx::Tables().monsters.MonsterTable[static_cast<std::size_t>(GetParam().kinds[target])].Name)),
+            std::string::npos);
     }
 }
 const std::vector<int> kAlive = {5, 5, 5, 5};
@@ -347,10 +350,13 @@ TEST_F(CompanionPaneTest, NoStatPageCoversTheCompanionsOrTheCarryLine) {
     auto& panel = main->picCharData[0];
     for (int page = 0; page < 4; ++page) {
         ASSERT_EQ(&main->picStatPane[page].GetContainer(), &panel);
-        EXPECT_LE(main->picStatPane[page].Top() + main->picStatPane[page].Height(), Slots().lblCarryInfo.Top()) << page;
+        EXPECT_LE(main->picStatPane[page].Top() + main->picStatPane[page].Height(),
+                  Slots().lblCarryInfo.Top())
+            << page;
     }
     EXPECT_LE(Slots().lblCarryInfo.Top(), Slots().imgPartyComp[0].Top());
-    EXPECT_LE(Slots().imgPartyCompHits[0].Top() + Slots().imgPartyCompHits[0].Height(), main->imgStatSelection[0].Top());
+    EXPECT_LE(Slots().imgPartyCompHits[0].Top() + Slots().imgPartyCompHits[0].Height(),
+              main->imgStatSelection[0].Top());
     EXPECT_LE(Slots().lblCarryInfo.Left() + Slots().lblCarryInfo.Width(), panel.Width());
 }
 

@@ -195,7 +195,8 @@ TEST_F(SpellPaneMouseTest, TheSpellsPaneIsSavedWithARuneDragged) {
     Spells().imgSpellScroll_Click(1);
     Spells().modSelectSpell(2);
     forms::DoEvents();
-    EXPECT_TRUE(std::filesystem::exists(forms::input::SaveScreenshot(*main, "main-window-companions-spells")));
+    EXPECT_TRUE(
+        std::filesystem::exists(forms::input::SaveScreenshot(*main, "main-window-companions-spells")));
 }
 
 } // namespace
