@@ -3,6 +3,7 @@
 #include "client/screens/frm_city_companion.hpp"
 #include "client/screens/frm_city_guild.hpp"
 #include "client/city/item_locating.hpp"
+#include "client/rules/active_character.hpp"
 #include "client/city/monster_locating.hpp"
 #include "client/screens/frm_city_store.hpp"
 #include "client/screens/frm_interact.hpp"
@@ -52,6 +53,10 @@ void DialogPlayScreens::RefreshItemStore() {
 
 void DialogPlayScreens::ClearItemStoreSelection() {
     if (auto* store = LoadedItemStore()) store->SetSelectedCharacterSlot(-1);
+}
+
+void DialogPlayScreens::SwitchCharacter(int index) {
+    qvmulSwitchChar(index);
 }
 
 void DialogPlayScreens::ShowCompanionPortrait(int slot, const CompanionPortrait& portrait) {

@@ -40,6 +40,9 @@ class DialogPlayScreens : public PlayScreens {
     // only the choice dropped.
     void RefreshItemStore() override;
     void ClearItemStoreSelection() override;
+    // qvmulSwitchChar: the member becomes the active and shown one and every pane is redrawn
+    // for it (play's start fills the spell classes through it).
+    void SwitchCharacter(int index) override;
     // The main window's companion pictures and the carry line beside them.
     void ShowCompanionPortrait(int slot, const CompanionPortrait& portrait) override;
     void SetCarryLine(const std::string& text) override;

@@ -5,7 +5,10 @@
 #include "client/rules/carried_characters.hpp"
 #include "client/rules/character_texts.hpp"
 #include "client/rules/table_lookups.hpp"
+#include "client/screens/choice_dialogs.hpp"
 #include "client/screens/frm_dungeon_main.hpp"
+#include "client/screens/frm_interact.hpp"
+#include "client/screens/frm_item_interact.hpp"
 #include "client/screens/frm_popup.hpp"
 #include "platform/forms/input.hpp"
 #include "platform/vbrt/strings.hpp"
@@ -358,6 +361,36 @@ TEST_F(CompanionPaneTest, NoStatPageCoversTheCompanionsOrTheCarryLine) {
     EXPECT_LE(Slots().imgPartyCompHits[0].Top() + Slots().imgPartyCompHits[0].Height(),
               main->imgStatSelection[0].Top());
     EXPECT_LE(Slots().lblCarryInfo.Left() + Slots().lblCarryInfo.Width(), panel.Width());
+}
+
+// ---- the client's party screens
+
+TEST_F(CompanionPaneTest, TheClientsPartyScreensSwitchTheMemberAndReachTheCompanions) {
+    vx::screens::GameMessageLog messageLog;
+    vx::screens::FrmDungeonMain dungeon;
+    vx::screens::FrmInteract interact;
+    vx::screens::FrmItemInteract itemInteract;
+    vx::screens::DialogPlayScreens party(*main, messageLog, dungeon, interact, itemInteract);
+    vx::ScopedService<vx::PartyScreens> partySlot(party);
+    vx::SpellRecord dart;
+    dart.Name = "Flame Dart";
+    dart.GuildLevel[0] = 1;
+    SetSpells({dart});
+    Bind(1, 0, 2, 5, 5);
+    Member(1).CarriedCharacter = -1;
+    // Play's start switches to the first member: the spells pane lists its classes.
+    party.SwitchCharacter(1);
+    EXPECT_EQ(vx::Party().ActiveCharacter, 1);
+    EXPECT_EQ(vx::ScreenLayout()[2].ShownCharacter, 1);
+    EXPECT_EQ(Panes().spells.NumSpellClasses(), 1);
+    EXPECT_TRUE(Panes().spells.imgSpellClass[0].Visible());
+    EXPECT_EQ(Panes().spells.imgSpellClass[0].Tag(), "0");
+    // Its companions are drawn through the same screens, with the carry line.
+    EXPECT_TRUE(Slots().imgPartyComp[0].Visible());
+    party.SetCarryLine("Carrying \"Rex\".");
+    party.RefreshCarryLine();
+    EXPECT_EQ(Slots().lblCarryInfo.Caption(), "Carrying \"Rex\".");
+    EXPECT_TRUE(reports.empty()) << reports.front();
 }
 
 // ---- pictures
