@@ -3,10 +3,13 @@
 #include "client/screens/frm_city_companion.hpp"
 #include "client/screens/frm_city_guild.hpp"
 #include "client/city/item_locating.hpp"
+#include "client/rules/active_character.hpp"
 #include "client/city/monster_locating.hpp"
 #include "client/screens/frm_city_store.hpp"
 #include "client/screens/frm_interact.hpp"
 #include "client/screens/frm_item_interact.hpp"
+#include "client/screens/frm_main.hpp"
+#include "client/screens/main_window_panes.hpp"
 
 namespace vx::screens {
 
@@ -50,6 +53,22 @@ void DialogPlayScreens::RefreshItemStore() {
 
 void DialogPlayScreens::ClearItemStoreSelection() {
     if (auto* store = LoadedItemStore()) store->SetSelectedCharacterSlot(-1);
+}
+
+void DialogPlayScreens::SwitchCharacter(int index) {
+    qvmulSwitchChar(index);
+}
+
+void DialogPlayScreens::ShowCompanionPortrait(int slot, const CompanionPortrait& portrait) {
+    main_.Panes().companions.ShowCompanionPortrait(slot, portrait);
+}
+
+void DialogPlayScreens::SetCarryLine(const std::string& text) {
+    main_.Panes().companions.SetCarryLine(text);
+}
+
+void DialogPlayScreens::RefreshCarryLine() {
+    main_.Panes().companions.RefreshCarryLine();
 }
 
 } // namespace vx::screens

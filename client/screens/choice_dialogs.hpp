@@ -14,7 +14,7 @@ class DialogPlayScreens : public PlayScreens {
   public:
     DialogPlayScreens(FrmMain& main, GameMessageLog& log, FrmDungeonMain& dungeon, FrmInteract& interact,
                       FrmItemInteract& itemInteract)
-        : PlayScreens(main, log, dungeon), interact_(interact), itemInteract_(itemInteract) {}
+        : PlayScreens(main, log, dungeon), interact_(interact), itemInteract_(itemInteract), main_(main) {}
 
     int GetDestinationSlot(int index, const std::string& itemName) override;
     bool ChoiceDialogLoaded() override;
@@ -40,10 +40,18 @@ class DialogPlayScreens : public PlayScreens {
     // only the choice dropped.
     void RefreshItemStore() override;
     void ClearItemStoreSelection() override;
+    // qvmulSwitchChar: the member becomes the active and shown one and every pane is redrawn
+    // for it (play's start fills the spell classes through it).
+    void SwitchCharacter(int index) override;
+    // The main window's companion pictures and the carry line beside them.
+    void ShowCompanionPortrait(int slot, const CompanionPortrait& portrait) override;
+    void SetCarryLine(const std::string& text) override;
+    void RefreshCarryLine() override;
 
   private:
     FrmInteract& interact_;
     FrmItemInteract& itemInteract_;
+    FrmMain& main_;
 };
 
 } // namespace vx::screens

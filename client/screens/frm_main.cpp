@@ -115,7 +115,8 @@ void FrmMain::BuildControls() {
         pane.SetContainer(left);
         pane.SetBorderStyle(0);
         pane.SetBackColor(forms::vbBlack);
-        pane.Move(0, Px(12), kStatPanelWidth, statHeight - Px(12));
+        // The band under the pages holds the companions and the carry line.
+        pane.Move(0, Px(12), kStatPanelWidth, statHeight - Px(12) - Px(kCompanionBandHeight));
         pane.SetVisible(false);
         auto& button = imgStatSelection.Add(i);
         button.SetContainer(left);

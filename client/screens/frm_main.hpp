@@ -26,6 +26,8 @@ struct MainWindowPanes;
 // The panels' designed sizes in twips.
 inline constexpr float kStatPanelWidth = 3285;
 inline constexpr float kBottomPanelHeight = 3090;
+// The band at the foot of the stat panel, above its page buttons, in pixels.
+inline constexpr int kCompanionBandHeight = 28;
 // The 3D view's border textures of the normal and the full-size layout.
 inline constexpr int kNormalBorderTexture = 25000;
 inline constexpr int kFullSizeBorderTexture = 25001;
@@ -213,6 +215,8 @@ class FrmMainHooks : public MainWindowHooks {
     void UpdatePartyList() override;
     void UpdatePartyInfo() override;
     void UpdateInfo(bool centre) override;
+    // qvcharShowCompanions: the member's companions, when it is the one displayed.
+    void ShowCompanions(int index) override;
     int UserListCount() override { return form_.RTVListTextUserList.ListCount(); }
     int UserListIndex() override { return form_.RTVListTextUserList.ListIndex(); }
     void SetUserListIndex(int index) override { form_.RTVListTextUserList.SetListIndex(index); }

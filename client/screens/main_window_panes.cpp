@@ -21,7 +21,7 @@ void LightOnHover(forms::SSPanel& button, int picture) {
 } // namespace
 
 MainWindowPanes::MainWindowPanes(FrmMain& form)
-    : stats(form), spells(form), items(form), portraits(form), popup(form), info(form),
+    : stats(form), spells(form), items(form), portraits(form), companions(form), popup(form), info(form),
       network(form.lblPing, form.ipMain, form.ICMPPing), automap(form) {
     LightOnHover(stats.panMiscInfo, kMiscInfoPicture);
     LightOnHover(form.panMiscTalk, kMiscTalkPicture);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "client/screens/automap_pane.hpp"
+#include "client/screens/companion_slots.hpp"
 #include "client/screens/frm_popup.hpp"
 #include "client/screens/info_pane.hpp"
 #include "client/screens/items_pane.hpp"
@@ -25,6 +26,8 @@ struct MainWindowPanes {
     SpellsPane spells;
     ItemsPane items;
     PartyPortraits portraits;
+    // The displayed character's companions and the carry line.
+    CompanionSlots companions;
     // The popup menu, a window of its own that lives as long as the main window.
     FrmPopup popup;
     InfoPane info;

@@ -4,6 +4,7 @@
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/graphic_helpers.hpp"
 #include "client/foundation/screen_focus.hpp"
+#include "client/foundation/sound_services.hpp"
 #include "client/rules/combat_orders.hpp"
 #include "client/rules/combat_round.hpp"
 #include "client/rules/game_vocabulary.hpp"
@@ -24,6 +25,7 @@
 #include "platform/vbrt/strings.hpp"
 #include "platform/winapi/windows.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vx::screens {
@@ -33,6 +35,14 @@ constexpr int kSpellsPane = 0;
 constexpr int kClassCount = 23;
 constexpr int kClassIconPicture = 250;
 constexpr int kIconSize = 40;
+// The line sound of a step, and the knock of a row that cannot go further.
+constexpr int kStepSound = 66, kEndSound = 104;
+constexpr std::int16_t kSpellInfoKind = 5;
+constexpr int kStatPanel = 0, kMiscPane = 3;
+
+void PlaySound(int sound) {
+    Service<SoundServices>().VXSPlayWave(sound);
+}
 
 std::vector<SpellRecord> LoadedSpells() {
     std::vector<SpellRecord> spells;
@@ -126,6 +136,21 @@ void SpellsPane::Build() {
         lblSpellInfo[i].OnClick = [this, i] { modSelectSpell(topSpellIndex_ + i); };
     }
     imgSpellClass[0].OnClick = [this] { imgSpellClass_Click(0); };
+    WireClassIcon(0);
+    for (int i = 0; i < kSpellPlaces; ++i) {
+        imgSpell[i].OnDblClick = [this, i] { imgSpell_DblClick(i); };
+        imgSpell[i].OnMouseDown = [this, i](int button, int, float, float) { imgSpell_MouseDown(i, button); };
+        imgSpell[i].OnMouseMove = [this, i](int button, int, float, float) { imgSpell_MouseMove(i, button); };
+    }
+    for (int i = 0; i < 2; ++i) {
+        imgSpellClassScroll[i].OnClick = [this, i] { imgSpellClassScroll_Click(i); };
+        imgSpellClassScroll[i].OnDblClick = [this, i] { imgSpellClassScroll_DblClick(i); };
+        imgSpellScroll[i].OnClick = [this, i] { imgSpellScroll_Click(i); };
+    }
+}
+
+void SpellsPane::WireClassIcon(int index) {
+    imgSpellClass[index].OnMouseMove = [this, index](int, int, float, float) { imgSpellClass_MouseMove(index); };
 }
 
 bool SpellsPane::modLoadSpellClasses(int member) {
@@ -173,6 +198,7 @@ bool SpellsPane::modShowSpellClasses(int& start) {
             if (!imgSpellClass.Exists(i)) {
                 imgSpellClass.Load(i);
                 imgSpellClass[i].OnClick = [this, i] { imgSpellClass_Click(i); };
+                WireClassIcon(i);
             }
             auto& icon = imgSpellClass[i];
             const int cls = spellClassList_[static_cast<std::size_t>(p)];
@@ -358,6 +384,83 @@ void SpellsPane::BuildSpellBook(int spellClass) {
         }
     }
     selectedSpell_ = -1;
+}
+
+void SpellsPane::imgSpellClassScroll_Click(int index) {
+    RunReported("frmMain", "imgSpellClassScroll_Click", [&] {
+        const int before = topSpellClassIndex_;
+        int top = before + (index == 0 ? -1 : 1);
+        PlaySound(kStepSound);
+        // With fewer than six classes both ends are passed, and the knock sounds twice.
+        if (top > numSpellClasses_ - kSpellClassIcons) {
+            top = numSpellClasses_ - kSpellClassIcons;
+            PlaySound(kEndSound);
+        }
+        if (top < 0) {
+            top = 0;
+            PlaySound(kEndSound);
+        }
+        topSpellClassIndex_ = top;
+        if (top != before) modShowSpellClasses(top);
+    });
+}
+
+void SpellsPane::imgSpellClassScroll_DblClick(int index) {
+    RunReported("frmMain", "imgSpellClassScroll_DblClick", [&] {
+        const int before = topSpellClassIndex_;
+        int top = index == 0 ? 0 : std::max(0, numSpellClasses_ - kSpellClassIcons);
+        PlaySound(kEndSound);
+        topSpellClassIndex_ = top;
+        if (top != before) modShowSpellClasses(top);
+    });
+}
+
+void SpellsPane::imgSpellScroll_Click(int index) {
+    RunReported("frmMain", "imgSpellScroll_Click", [&] {
+        const int before = topSpellIndex_;
+        int top = before + (index == 0 ? -1 : 1);
+        PlaySound(kStepSound);
+        if (top < 0) {
+            top = 0;
+            PlaySound(kEndSound);
+        }
+        if (top > NumSpells() - 1) {
+            top = NumSpells() - 1;
+            PlaySound(kEndSound);
+        }
+        topSpellIndex_ = top;
+        if (top != before) modShowSpells(top);
+    });
+}
+
+void SpellsPane::imgSpell_DblClick(int index) {
+    modSelectSpell(topSpellIndex_ + index);
+    imgCast_Click();
+}
+
+void SpellsPane::imgSpell_MouseDown(int index, int button) {
+    if (button != forms::vbRightButton) return;
+    const int entry = topSpellIndex_ + index;
+    if (entry < 0 || entry >= NumSpells()) return;
+    const int spell = spellBook_[static_cast<std::size_t>(entry)].Spell;
+    if (spell < 0) return;
+    Service<PartyScreens>().qvcharSetInfo({kSpellInfoKind, static_cast<std::int16_t>(spell), 0, 0, 0, 0});
+    form_.QVActivateDataSection(kStatPanel, kMiscPane);
+}
+
+void SpellsPane::imgSpell_MouseMove(int index, int button) {
+    auto& rune = imgSpell[index];
+    if (button != forms::vbLeftButton || rune.GetPicture().IsNothing()) return;
+    graCreateDragBitmapIcon(rune, rune);
+    modSelectSpell(topSpellIndex_ + index);
+    // The rune's tag is the spell's name: a quick-use buffer takes the drop by it.
+    rune.Drag(forms::vbBeginDrag);
+}
+
+void SpellsPane::imgSpellClass_MouseMove(int index) {
+    if (!imgSpellClass.Exists(index)) return;
+    const std::string tip = imgSpellClass[index].ToolTipText();
+    if (lblSelectedSpell.Caption() != tip) lblSelectedSpell.SetCaption(tip);
 }
 
 void SpellsPane::ClickCurrentClass() {

@@ -45,6 +45,19 @@ class SpellsPane {
     // Casts the typed spell, else the selected one: refused in the city; with a fight due it
     // becomes the active character's order for the next round, else it goes off at once.
     void imgCast_Click();
+    // The class row's arrows: one class on (sound 66), held at either end (sound 104); a
+    // double click goes to the first or the last six.
+    void imgSpellClassScroll_Click(int index);
+    void imgSpellClassScroll_DblClick(int index);
+    // The spell rows' arrows: one entry on, down to the last entry alone in row 0.
+    void imgSpellScroll_Click(int index);
+    // Spell row `index`: a double click selects and casts; a right press describes the spell
+    // in the misc pane; a move with the left button held drags its rune to a buffer.
+    void imgSpell_DblClick(int index);
+    void imgSpell_MouseDown(int index, int button);
+    void imgSpell_MouseMove(int index, int button);
+    // The class icon's name shown in the selected-spell line while the mouse is over it.
+    void imgSpellClass_MouseMove(int index);
     // The spell entry box with its whole text selected and the focus, the spells pane shown.
     void FocusSpellEntry();
     // The class icon that is clicked when the pane comes up: the chosen one, else icon 0 when enabled.
@@ -73,6 +86,7 @@ class SpellsPane {
 
   private:
     void Build();
+    void WireClassIcon(int index);
     void BuildSpellBook(int spellClass);
 
     FrmMain& form_;
