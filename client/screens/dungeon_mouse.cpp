@@ -137,8 +137,7 @@ void DungeonMouse::picPartyComp_MouseMove(int index, int button) {
 }
 
 void DungeonMouse::picPartyComp_DragDrop(int index, forms::Control& source) {
-    if (!companionDrop_) vb::Raise(vb::ErrObjectRequired, "Rearranging companions is not available");
-    companionDrop_(index, source);
+    main_.Panes().companions.imgPartyComp_DragDrop(index, source);
 }
 
 } // namespace vx::screens

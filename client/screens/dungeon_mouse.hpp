@@ -6,7 +6,6 @@
 
 #include "platform/forms/controls.hpp"
 
-#include <functional>
 
 namespace vx::screens {
 
@@ -40,12 +39,6 @@ class DungeonMouse {
     void picPartyComp_MouseMove(int index, int button);
     void picPartyComp_DragDrop(int index, forms::Control& source);
 
-    // The main window's companion drop (rearranging companions); until its owner sets it a
-    // drop on a companion picture raises "not available".
-    void SetCompanionDrop(std::function<void(int index, forms::Control& source)> drop) {
-        companionDrop_ = std::move(drop);
-    }
-
     int MazeCursorMode() const { return mazeCursorMode_; }
     bool MazeCursorOff() const { return mazeCursorOff_; }
 
@@ -54,7 +47,6 @@ class DungeonMouse {
 
     FrmDungeonMain& dungeon_;
     FrmMain& main_;
-    std::function<void(int, forms::Control&)> companionDrop_;
     int mazeCursorMode_ = 0;
     // Set for good once a cursor picture cannot be had: the view's mouse then does nothing.
     bool mazeCursorOff_ = false;

@@ -243,7 +243,7 @@ void ShowCharacterList(int mode, const FrmCharList::CharacterLoader& load) {
     PlaceGameDialog(window);
     window.Show(forms::vbModeless, MainWindow().MainForm());
     while (vx::IsFormLoaded(window))
-        DoMPEvents();
+        PumpWhileWaiting();
 }
 
 } // namespace vx::screens

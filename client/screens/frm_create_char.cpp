@@ -587,7 +587,7 @@ void ShowCharacterCreation() {
     wizard.Show(forms::vbModeless, MainWindow().MainForm());
     if (vx::IsFormLoaded(wizard) && wizard.txtName.Visible()) wizard.txtName.SetFocus();
     while (vx::IsFormLoaded(wizard))
-        DoMPEvents();
+        PumpWhileWaiting();
 }
 
 } // namespace vx::screens

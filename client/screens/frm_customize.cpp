@@ -233,7 +233,7 @@ void ShowSketchManager() {
     PlaceGameDialog(window);
     window.Show(forms::vbModeless, MainWindow().MainForm());
     while (vx::IsFormLoaded(window))
-        DoMPEvents();
+        PumpWhileWaiting();
 }
 
 } // namespace vx::screens

@@ -65,7 +65,7 @@ std::string FrmFindFile::modInitiateFileFind(const std::string& psCaption, const
         PlaceGameDialog(*this);
         Show(forms::vbModeless, MainWindow().MainForm());
         while (forms::IsFormLoaded(*this) && Visible())
-            DoMPEvents();
+            PumpWhileWaiting();
         result = Tag();
         if (!result.empty()) {
             // The separator before the name goes, but the root keeps its own.

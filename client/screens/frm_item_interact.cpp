@@ -152,7 +152,7 @@ std::int16_t FrmItemInteract::GetDestinationSlot(int piCharIndex, const std::str
         PlaceGameDialog(*this);
         Show(forms::vbModeless, MainWindow().MainForm());
         while (Visible())
-            DoMPEvents();
+            PumpWhileWaiting();
         switch (chosenCommand_) {
         case kDiscard:
             if (chosenSlot_ >= 0 && chosenSlot_ < kSlots) {

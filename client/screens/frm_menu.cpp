@@ -100,7 +100,7 @@ void WaitForLoadedWindow(forms::Form& window) {
     PlaceGameDialog(window);
     window.Show();
     while (vx::IsFormLoaded(window))
-        DoMPEvents();
+        PumpWhileWaiting();
 }
 
 } // namespace

@@ -94,7 +94,7 @@ bool FrmWebWindow::Initialize(std::int32_t topic) {
         }
         Show(forms::vbModeless, main);
         while (forms::IsFormLoaded(*this) && Visible())
-            DoMPEvents();
+            PumpWhileWaiting();
         shown = true;
     });
     return shown;

@@ -50,7 +50,7 @@ bool FrontEndScreens::ShowPartyOptions() {
     PlaceGameDialog(partyOptions_);
     partyOptions_.Show(forms::vbModeless, MainWindow().MainForm());
     while (vx::IsFormLoaded(partyOptions_) && partyOptions_.Visible())
-        DoMPEvents();
+        PumpWhileWaiting();
     return true;
 }
 

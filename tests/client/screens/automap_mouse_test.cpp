@@ -709,21 +709,18 @@ TEST_F(DungeonMouseTest, ACompanionPictureDragsOnlyWithAPicture) {
     EXPECT_EQ(forms::input::DragSource(), &companion);
 }
 
-TEST_F(DungeonMouseTest, ACompanionDropGoesToTheMainWindowsHandlerOrIsNotAvailable) {
+TEST_F(DungeonMouseTest, ACompanionDroppedOnTheDungeonWindowSwapsTheActiveMembersCompanions) {
+    auto& companions = Member(vx::Party().ActiveCharacter).Companions;
+    companions.at(1).MonsterID = 11;
+    companions.at(1).Hits = 5;
+    companions.at(2).MonsterID = 22;
+    companions.at(2).Hits = 7;
     auto& companion = dungeon->picPartyComp[2];
-    try {
-        mouse->picPartyComp_DragDrop(1, companion);
-        ADD_FAILURE() << "a drop without the main window's handler must fail";
-    } catch (const vb::RuntimeError& error) {
-        EXPECT_NE(error.description().find("not available"), std::string::npos);
-    }
-    std::vector<std::string> drops;
-    mouse->SetCompanionDrop([&](int index, forms::Control& source) {
-        drops.push_back(std::to_string(index) + " " + source.Name() + " " + std::to_string(source.Index()));
-    });
+    companion.SetTag(vx::screens::kCompanionTag);
     companion.Drag(forms::vbBeginDrag);
     forms::input::Drop(dungeon->picPartyComp[1], 5, 5);
-    EXPECT_EQ(drops, (std::vector<std::string>{"1 picPartyComp 2"}));
+    EXPECT_EQ(companions.at(1).MonsterID, 22);
+    EXPECT_EQ(companions.at(2).MonsterID, 11);
 }
 
 TEST_F(DungeonMouseTest, ThePortraitBorderMarksTheMemberAndIgnoresOtherSlots) {
