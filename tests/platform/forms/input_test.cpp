@@ -498,3 +498,42 @@ TEST_F(SendKeysTest, AnErrorInAHandlerIsReportedAndTheLoopGoesOn) {
 }
 
 } // namespace
+
+namespace {
+
+class NextTurn : public vxtest::FormsTest {};
+
+// An act posted for the next turn of the loop runs there, once; one it posts again waits for
+// the turn after, so a modal wait that answers its box by a posted act gets to show the box.
+TEST_F(NextTurn, AnActAtTheNextTurnRunsThereAndOneItPostsWaitsForTheTurnAfter) {
+    std::vector<int> runs;
+    int turn = 0;
+    std::function<void()> act = [&] {
+        runs.push_back(turn);
+        if (runs.size() < 3) forms::input::AtNextTurn(act);
+    };
+    forms::input::AtNextTurn(act);
+    EXPECT_TRUE(runs.empty()) << "nothing runs before the loop turns";
+    for (turn = 1; turn <= 5; ++turn)
+        forms::DoEvents();
+    EXPECT_EQ(runs, (std::vector<int>{1, 2, 3}));
+}
+
+// A modal wait answered by a posted act: the form shows, the act hides it at the wait's turn.
+TEST_F(NextTurn, AModalWaitIsAnsweredByAnActPostedBeforeIt) {
+    KeyForm dialog;
+    bool sawItShown = false;
+    forms::SetModalPump([] { forms::DoEvents(); });
+    forms::input::AtNextTurn([&] {
+        sawItShown = dialog.Visible();
+        forms::input::Click(dialog.cmdOk);
+    });
+    dialog.cmdOk.OnClick = [&] { dialog.Hide(); };
+    dialog.Show(vbModal);
+    forms::SetModalPump(nullptr);
+    EXPECT_TRUE(sawItShown);
+    EXPECT_FALSE(dialog.Visible());
+    dialog.Unload();
+}
+
+} // namespace
