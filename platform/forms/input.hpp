@@ -30,8 +30,8 @@ void SendKeys(const std::string& keys, bool wait = false);
 
 // An act of the user that arrives when the event loop next turns (a modal wait's pump, DoEvents,
 // the main loop), as a click made while a box waits does. An act posted from inside an act
-// runs at the turn after, never in the same one, so one that waits for a window to appear
-// can post itself again without starving the code that would show it.
+// runs at a later pass of the toolkit, never in the same one, so one that waits for a window
+// to appear can post itself again without starving the code that would show it.
 void AtNextTurn(std::function<void()> act);
 
 // Mouse: button 1 left, 2 right, 4 middle (MouseMove takes the mask of held buttons).

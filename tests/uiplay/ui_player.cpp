@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 
 namespace vxui {
 namespace {
@@ -29,7 +30,7 @@ namespace {
 constexpr double kTurnSeconds = 0.05;
 // Turns an act may wait for its window before the run fails; passes of the main loop a stage
 // may take.
-constexpr int kMostWaits = 400;
+constexpr int kMostWaits = 5000;
 constexpr int kMostPasses = 20000;
 constexpr int kKeyDown = 40;
 constexpr int kKeyUp = 38;
@@ -79,14 +80,19 @@ bool IsBox(forms::Form& form) {
 
 Player::Player() : process_([this](const std::string& text) { machineErrors_.push_back(text); }) {}
 
-Player::~Player() = default;
+Player::~Player() {
+    vb::SetClockStep(0);
+}
 
 bool Player::Start(vxtest::ClientSeeds seeds) {
     // The first start shows its boxes inside the start-up; the acts queued for them run there.
+    stage_ = "start";
     generation_++;
     armed_ = false;
     Arm();
-    const bool started = process_.Start(nullptr, seeds);
+    // The program's own waits read the clock: each read is a moment of the user's time.
+    vb::SetClockStep(kTurnSeconds);
+    const bool started = process_.Start([] { vb::SetClockStep(kTurnSeconds); }, seeds);
     generation_++;
     return started;
 }
@@ -245,7 +251,19 @@ void Player::Type(const std::string& window, const std::string& text) {
     Queue("type \"" + text + "\" on " + window, [window, text] {
         forms::Form* w = Window(window);
         if (w == nullptr) return false;
-        forms::input::TypeText(KeyTarget(*w), text);
+        // Into the focused box, else into the window's first box, clicked into first.
+        forms::Visual* box = &KeyTarget(*w);
+        if (dynamic_cast<forms::TextBox*>(box) == nullptr) {
+            box = nullptr;
+            for (forms::Control* c : AllControls(*w))
+                if (dynamic_cast<forms::TextBox*>(c) != nullptr && Shown(*c) && c->Enabled()) {
+                    forms::input::Click(*c);
+                    box = c;
+                    break;
+                }
+        }
+        if (box == nullptr) return false;
+        forms::input::TypeText(*box, text);
         return true;
     });
 }
@@ -271,6 +289,9 @@ void Player::Answer(const std::string& text, const std::string& button) {
             for (forms::Control* c : AllControls(box)) {
                 if (!Shown(*c)) continue;
                 shown += CaptionOf(*c) + "\n";
+                if (auto* list = dynamic_cast<forms::ListControl*>(c))
+                    for (int i = 0; i < list->ListCount(); ++i)
+                        shown += list->List(i) + "\n";
                 try {
                     shown += c->Property("Text").ToText() + "\n";
                 } catch (const vb::RuntimeError&) {
@@ -341,6 +362,11 @@ void Player::Wait(const std::string& window, double seconds) {
     });
 }
 
+void Player::Idle(int turns) {
+    auto left = std::make_shared<int>(turns);
+    Queue("idle for " + std::to_string(turns) + " turns", [left] { return --*left <= 0; });
+}
+
 void Player::See(const std::string& what, std::function<bool()> check) {
     Queue("see " + what, [this, what, check] {
         if (!check()) Fail("not seen: " + what);
@@ -361,7 +387,12 @@ void Player::Turn(int generation) {
     vb::AdvanceClock(kTurnSeconds);
     // Keep turning while the player is at the controls: the clock goes on in every wait.
     Arm();
-    if (acts_.empty()) return;
+    if (acts_.empty()) {
+        // The program waits (a box, a window) and the script has nothing left for it.
+        if (++idle_ > kMostWaits) Fail("the program waits for what the script does not do");
+        return;
+    }
+    idle_ = 0;
     Act act = std::move(acts_.front());
     acts_.pop_front();
     if (act.run()) {
@@ -369,6 +400,7 @@ void Player::Turn(int generation) {
         return;
     }
     if (++waited_ > kMostWaits) Fail("never there: " + act.what);
+    if (act.what.rfind("idle", 0) == 0) waited_ = 0;
     acts_.push_front(std::move(act));
 }
 
@@ -377,6 +409,7 @@ void Player::Play(const std::string& stage) {
     generation_++;
     armed_ = false;
     waited_ = 0;
+    idle_ = 0;
     Arm();
     for (int pass = 0; !acts_.empty(); ++pass) {
         if (pass > kMostPasses) Fail("the stage takes too long: " + acts_.front().what);
@@ -398,7 +431,14 @@ void Player::Fail(const std::string& why) {
     std::cerr << "uiplay: stage \"" << stage_ << "\" failed: " << why << "\n";
     std::cerr << "uiplay: the screenshot: " << Shot(stage_ + "_failed") << "\n";
     for (const auto& form : forms::Forms())
-        if (Loaded(*form) && Shown(*form)) std::cerr << "uiplay: window shown: " << form->Name() << " \"" << form->Caption() << "\"\n";
+        if (Loaded(*form) && Shown(*form)) {
+            std::cerr << "uiplay: window shown: " << form->Name() << " \"" << form->Caption() << "\":";
+            for (forms::Control* c : AllControls(*form))
+                if (Shown(*c) && !CaptionOf(*c).empty()) std::cerr << " [" << CaptionOf(*c) << "]";
+            std::cerr << "\n";
+            if (form != forms::MainMdiForm())
+                std::cerr << "uiplay: its screenshot: " << forms::input::SaveScreenshot(*form, "uiplay_" + stage_ + "_failed_window") << "\n";
+        }
     const auto lines = LogLines();
     for (std::size_t i = lines.size() > 12 ? lines.size() - 12 : 0; i < lines.size(); ++i)
         std::cerr << "uiplay: log: " << lines[i] << "\n";

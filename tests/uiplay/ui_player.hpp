@@ -78,6 +78,8 @@ class Player {
     // Game time passing while the user waits: every running timer of the window ticks as often
     // as its interval fits.
     void Wait(const std::string& window, double seconds);
+    // The user watches the screen for `turns` turns of the loop (the view's frames go on).
+    void Idle(int turns);
     // A check made at its turn (what the user sees then); false fails the run.
     void See(const std::string& what, std::function<bool()> check);
 
@@ -107,6 +109,7 @@ class Player {
     int generation_ = 0;
     bool armed_ = false;
     int waited_ = 0;
+    int idle_ = 0;
 };
 
 } // namespace vxui

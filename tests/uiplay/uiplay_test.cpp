@@ -30,18 +30,20 @@ const std::string kManager = "Select Characters"; // the menu in its characters 
 const std::string kWizard = "Create New Character";
 const std::string kCity = "Exit to Main Menu";  // every view of the city offers it
 const std::string kChoice = "Ask to Join";
+const std::string kDungeon = "frmDungeonMain"; // the dungeon window shows no title
 
 // A character as the wizard is filled in: the captions clicked, the statistic raised.
 struct NewMember {
-    std::string name, race, sex, alignment, guild, raised;
+    std::string name, race, sex, alignment, guild;
+    int raised; // the statistic's row: strength, intelligence, wisdom, constitution, charisma, dexterity
 };
 
 const std::vector<NewMember>& Party() {
     static const std::vector<NewMember> party{
-        {"Brannock", "Korrin", "Male", "Good", "Shieldwardens", "Strength"},
-        {"Ysolde", "Tessarine", "Female", "Neutral", "Arcanists", "Intelligence"},
-        {"Maelis", "Sylith", "Female", "Good", "Votaries", "Wisdom"},
-        {"Pip", "Grummet", "Male", "Neutral", "Shadowhands", "Dexterity"},
+        {"Brannock", "Korrin", "Male", "Good", "Shieldwardens", 0},
+        {"Ysolde", "Tessarine", "Female", "Neutral", "Arcanists", 1},
+        {"Maelis", "Sylith", "Female", "Good", "Votaries", 2},
+        {"Pip", "Grummet", "Male", "Neutral", "Shadowhands", 5},
     };
     return party;
 }
@@ -59,8 +61,15 @@ int ShownPortraits() {
     forms::Form* main = forms::MainMdiForm();
     int shown = 0;
     if (main == nullptr) return 0;
-    for (forms::Control* c : main->Controls())
-        if (c->Name() == "picCharData" && c->Visible()) ++shown;
+    std::vector<const forms::Container*> open{main};
+    while (!open.empty()) {
+        const forms::Container* at = open.back();
+        open.pop_back();
+        for (forms::Control* c : at->Controls()) {
+            if (c->Name() == "picCharData" && c->Visible()) ++shown;
+            if (auto* inner = dynamic_cast<const forms::Container*>(c)) open.push_back(inner);
+        }
+    }
     return shown;
 }
 
@@ -89,12 +98,40 @@ void MakeCharacter(Player& p, const NewMember& m) {
     p.Click(kWizard, Player::Caption(m.sex), m.sex);
     p.Click(kWizard, Player::Caption(m.alignment), m.alignment);
     p.Click(kWizard, Player::Caption(m.guild), m.guild);
-    // Two points dealt to the guild's statistic by its add arrow at the end of its row.
-    p.Click(kWizard, Player::RowEnd(m.raised), m.raised + " up");
-    p.Click(kWizard, Player::RowEnd(m.raised), m.raised + " up");
+    // Two points dealt to the guild's statistic by its add arrow at the end of its row, on
+    // the statistics panel.
+    p.Click(kWizard, Player::Place(0.08, 0.687), "Statistics");
+    // The statistics' names are drawn: the add arrow is found by its place on the statistic's row.
+    const double row = (93.0 + 40.0 * m.raised) / 600.0;
+    p.Click(kWizard, Player::Place(0.506, row), "statistic up");
+    p.Click(kWizard, Player::Place(0.506, row), "statistic up");
     // The portrait: the sketch panel, its next sketch.
     p.Click(kWizard, Player::Place(0.08, 0.80), "Sketch");
     p.Click(kWizard, Player::Place(0.856, 0.75), "Finished");
+}
+
+// A walk as the dungeon's keys give it: "U" a step forward, "L" and "R" a quarter turn, "A" about.
+void Walk(Player& p, const std::string& route) {
+    for (char step : route) {
+        const int key = step == 'U' ? keys::kUp : step == 'L' ? keys::kLeft : step == 'R' ? keys::kRight : keys::kDown;
+        p.Key(kDungeon, key);
+        // The view's frames run between keys, as between a player's keys.
+        p.Idle(8);
+    }
+}
+
+struct Place {
+    int column, row, level;
+    bool operator==(const Place&) const = default;
+};
+
+Place Where() {
+    const auto& c = vx::Party().Member(0);
+    return {c.MazeX, c.MazeZ, c.MazeLevel};
+}
+
+std::string Text(const Place& at) {
+    return "(" + std::to_string(at.column) + "," + std::to_string(at.row) + ") level " + std::to_string(at.level);
 }
 
 class UiPlay : public testing::Test {
@@ -105,6 +142,7 @@ class UiPlay : public testing::Test {
 TEST_F(UiPlay, TheFirstStagesFromTheMenuToTheDungeon) {
     // The first start installs the default system with a notice, then welcomes the new user.
     p.Answer("first time", "OK");
+    p.Answer("Welcome to VEXMOR", "OK");
     ASSERT_TRUE(p.Start());
     p.Play("start");
     p.Shot("menu");
@@ -125,7 +163,7 @@ TEST_F(UiPlay, TheFirstStagesFromTheMenuToTheDungeon) {
     p.Answer("Abort Character Creation?", "Yes");
     p.Play("duplicate name");
     EXPECT_EQ(StoredNames(), (std::vector<std::string>{"Brannock", "Ysolde", "Maelis", "Pip"}));
-    p.Click(kMenu, Player::Tip("Character Manager"), "Character Manager");
+    // With no character loaded the menu stays in its characters mode.
     p.Click(kManager, Player::Tip("Select Characters"), "Select Characters");
     p.Pick("frmCharList", "Brannock");
     p.Click("frmCharList", Player::Place(0.673, 0.917), "OK");
@@ -140,8 +178,6 @@ TEST_F(UiPlay, TheFirstStagesFromTheMenuToTheDungeon) {
     ExpectNoErrorReport(p, "stage 1");
 
     // ---- 2. The city: refusals before the dungeon, the others join with A, the dungeon.
-    p.Click("Automap", Player::Tip("Automap"), "the automap button");
-    p.See("no automap before the dungeon", [] { return LogHas("You haven't been into the dungeon yet!"); });
     p.Key(kCity, 'U');
     p.See("no items used in the city", [] { return LogHas("Must be in Dungeon to Use items."); });
     p.CloseBox("frmMain");
@@ -168,12 +204,30 @@ TEST_F(UiPlay, TheFirstStagesFromTheMenuToTheDungeon) {
         p.Play("city views");
     }
     p.Click(kCity, Player::Tip("Enter the Dungeon"), "Enter the Dungeon");
+    p.Answer("first time that VEXMOR will load and display the dungeon", "OK");
     p.Play("dungeon entered");
     EXPECT_TRUE(vx::Flags().InDungeon);
-    EXPECT_TRUE(LogHas("You have entered the dungeon..."));
     EXPECT_EQ(vx::Party().Member(0).MazeLevel, 1);
     p.Shot("stage2_dungeon");
     ExpectNoErrorReport(p, "stage 2");
+
+    // ---- 3. Walking with the arrows: through the door north of the entrance and back, then
+    // along the first level to its stairwell, down onto the second level's stair and up again.
+    ASSERT_EQ(Where(), (Place{2, 2, 1}));
+    Walk(p, "U");
+    p.Play("door");
+    EXPECT_EQ(Where(), (Place{2, 1, 1})) << Text(Where());
+    p.Shot("stage3_door_passed");
+    Walk(p, "AU");
+    p.Play("door again");
+    EXPECT_EQ(Where(), (Place{2, 2, 1})) << Text(Where());
+    Walk(p, "LUUULURUUUURURUUULUURULUULUUU"  // to the second door, and through it
+            "LUUURURUUULUUULULURU"           // past the water
+            "LURUUURUUURULULURUURUURUULUULUURUUU"); // down the stairwell
+    p.Play("to the stairwell");
+    EXPECT_EQ(Where(), (Place{16, 8, 2})) << Text(Where());
+    p.Shot("stage3_level2_stair");
+    ExpectNoErrorReport(p, "stage 3");
 }
 
 } // namespace

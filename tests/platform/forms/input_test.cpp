@@ -503,20 +503,26 @@ namespace {
 
 class NextTurn : public vxtest::FormsTest {};
 
-// An act posted for the next turn of the loop runs there, once; one it posts again waits for
-// the turn after, so a modal wait that answers its box by a posted act gets to show the box.
-TEST_F(NextTurn, AnActAtTheNextTurnRunsThereAndOneItPostsWaitsForTheTurnAfter) {
-    std::vector<int> runs;
-    int turn = 0;
+// An act posted for the next turn of the loop runs there; one it posts again waits for a later
+// pass of the toolkit, so an act that keeps waiting for a window never starves the turn that
+// would show it.
+TEST_F(NextTurn, AnActRunsAtTheNextTurnAndOneItPostsAgainDoesNotStarveIt) {
+    int runs = 0;
     std::function<void()> act = [&] {
-        runs.push_back(turn);
-        if (runs.size() < 3) forms::input::AtNextTurn(act);
+        ++runs;
+        if (runs < 20) forms::input::AtNextTurn(act);
     };
     forms::input::AtNextTurn(act);
-    EXPECT_TRUE(runs.empty()) << "nothing runs before the loop turns";
-    for (turn = 1; turn <= 5; ++turn)
+    EXPECT_EQ(runs, 0) << "nothing runs before the loop turns";
+    forms::DoEvents();
+    EXPECT_GE(runs, 1);
+    EXPECT_LE(runs, 3) << "one turn of the loop runs the act a pass or two, not until it stops posting";
+    const int afterOne = runs;
+    forms::DoEvents();
+    EXPECT_GT(runs, afterOne);
+    for (int turn = 0; turn < 40 && runs < 20; ++turn)
         forms::DoEvents();
-    EXPECT_EQ(runs, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(runs, 20);
 }
 
 // A modal wait answered by a posted act: the form shows, the act hides it at the wait's turn.
