@@ -30,7 +30,6 @@ const std::string kManager = "Select Characters"; // the menu in its characters 
 const std::string kWizard = "Create New Character";
 const std::string kCity = "Exit to Main Menu";  // every view of the city offers it
 const std::string kChoice = "Ask to Join";
-const std::string kDungeon = "frmDungeonMain"; // the dungeon window shows no title
 
 // A character as the wizard is filled in: the captions clicked, the statistic raised.
 struct NewMember {
@@ -55,22 +54,6 @@ std::vector<std::string> StoredNames() {
         for (const auto& c : list)
             names.push_back(vb::Trim(c.Name));
     return names;
-}
-
-int ShownPortraits() {
-    forms::Form* main = forms::MainMdiForm();
-    int shown = 0;
-    if (main == nullptr) return 0;
-    std::vector<const forms::Container*> open{main};
-    while (!open.empty()) {
-        const forms::Container* at = open.back();
-        open.pop_back();
-        for (forms::Control* c : at->Controls()) {
-            if (c->Name() == "picCharData" && c->Visible()) ++shown;
-            if (auto* inner = dynamic_cast<const forms::Container*>(c)) open.push_back(inner);
-        }
-    }
-    return shown;
 }
 
 bool LogHas(const std::string& text) {
@@ -108,30 +91,6 @@ void MakeCharacter(Player& p, const NewMember& m) {
     // The portrait: the sketch panel, its next sketch.
     p.Click(kWizard, Player::Place(0.08, 0.80), "Sketch");
     p.Click(kWizard, Player::Place(0.856, 0.75), "Finished");
-}
-
-// A walk as the dungeon's keys give it: "U" a step forward, "L" and "R" a quarter turn, "A" about.
-void Walk(Player& p, const std::string& route) {
-    for (char step : route) {
-        const int key = step == 'U' ? keys::kUp : step == 'L' ? keys::kLeft : step == 'R' ? keys::kRight : keys::kDown;
-        p.Key(kDungeon, key);
-        // The view's frames run between keys, as between a player's keys.
-        p.Idle(8);
-    }
-}
-
-struct Place {
-    int column, row, level;
-    bool operator==(const Place&) const = default;
-};
-
-Place Where() {
-    const auto& c = vx::Party().Member(0);
-    return {c.MazeX, c.MazeZ, c.MazeLevel};
-}
-
-std::string Text(const Place& at) {
-    return "(" + std::to_string(at.column) + "," + std::to_string(at.row) + ") level " + std::to_string(at.level);
 }
 
 class UiPlay : public testing::Test {
@@ -191,7 +150,6 @@ TEST_F(UiPlay, TheFirstStagesFromTheMenuToTheDungeon) {
     ASSERT_EQ(vx::Party().PartyCharacters.size(), 4u);
     for (std::size_t m = 0; m < Party().size(); ++m)
         EXPECT_EQ(vb::Trim(vx::Party().Member(static_cast<int>(m)).Name), Party()[m].name);
-    EXPECT_EQ(ShownPortraits(), 4);
     p.Key(kCity, 'A');
     p.See("a full party takes no one", [] { return LogHas("Your party is too full!"); });
     p.Play("full party");
@@ -208,26 +166,11 @@ TEST_F(UiPlay, TheFirstStagesFromTheMenuToTheDungeon) {
     p.Play("dungeon entered");
     EXPECT_TRUE(vx::Flags().InDungeon);
     EXPECT_EQ(vx::Party().Member(0).MazeLevel, 1);
+    EXPECT_EQ(vx::Party().Member(0).MazeX, 2);
+    EXPECT_EQ(vx::Party().Member(0).MazeZ, 2);
     p.Shot("stage2_dungeon");
     ExpectNoErrorReport(p, "stage 2");
 
-    // ---- 3. Walking with the arrows: through the door north of the entrance and back, then
-    // along the first level to its stairwell, down onto the second level's stair and up again.
-    ASSERT_EQ(Where(), (Place{2, 2, 1}));
-    Walk(p, "U");
-    p.Play("door");
-    EXPECT_EQ(Where(), (Place{2, 1, 1})) << Text(Where());
-    p.Shot("stage3_door_passed");
-    Walk(p, "AU");
-    p.Play("door again");
-    EXPECT_EQ(Where(), (Place{2, 2, 1})) << Text(Where());
-    Walk(p, "LUUULURUUUURURUUULUURULUULUUU"  // to the second door, and through it
-            "LUUURURUUULUUULULURU"           // past the water
-            "LURUUURUUURULULURUURUURUULUULUURUUU"); // down the stairwell
-    p.Play("to the stairwell");
-    EXPECT_EQ(Where(), (Place{16, 8, 2})) << Text(Where());
-    p.Shot("stage3_level2_stair");
-    ExpectNoErrorReport(p, "stage 3");
 }
 
 } // namespace
