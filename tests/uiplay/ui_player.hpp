@@ -85,7 +85,8 @@ class Player {
 
     // Runs the main loop until every act has run. `stage` names the failure's screenshot.
     void Play(const std::string& stage);
-    // A picture of the whole main window (and a box over it), saved as uiplay_<name>.png.
+    // A picture of the whole main window, saved as uiplay_<name>.png (a failure adds the shown
+    // windows outside it).
     std::string Shot(const std::string& name);
     // Every box the player answered, as "title: text".
     const std::vector<std::string>& Boxes() const { return boxes_; }
