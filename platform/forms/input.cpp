@@ -686,6 +686,13 @@ void TypeText(Visual& target, const std::string& text) {
     }
 }
 
+void AtNextTurn(std::function<void()> act) {
+    winapi::EnsureGuiApplication();
+    // A queued call is a posted event: the toolkit delivers those posted while it delivers at
+    // its next pass, not in the same one.
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(act), Qt::QueuedConnection);
+}
+
 void SendKeys(const std::string& keys, bool wait) {
     winapi::EnsureGuiApplication();
     int held = 0;

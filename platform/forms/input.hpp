@@ -8,6 +8,7 @@
 #include "platform/forms/picture.hpp"
 #include "platform/forms/types.hpp"
 
+#include <functional>
 #include <string>
 
 namespace forms {
@@ -26,6 +27,12 @@ void TypeText(Visual& target, const std::string& text);
 // "{ENTER}" or "~", "{F1}", "+" Shift, "^" Ctrl, "%" Alt, "{+}" a literal plus, "{X 3}" three
 // times. Without `wait` they arrive when the event loop next turns, as typed keys would.
 void SendKeys(const std::string& keys, bool wait = false);
+
+// An act of the user that arrives when the event loop next turns (a modal wait's pump, DoEvents,
+// the main loop), as a click made while a box waits does. An act posted from inside an act
+// runs at a later pass of the toolkit, never in the same one, so one that waits for a window
+// to appear can post itself again without starving the code that would show it.
+void AtNextTurn(std::function<void()> act);
 
 // Mouse: button 1 left, 2 right, 4 middle (MouseMove takes the mask of held buttons).
 void MouseDown(Visual& target, int button, int shift, float x, float y);

@@ -19,6 +19,7 @@ constexpr std::uint32_t kStateMask = 0xFFFFFF;
 struct ClockState {
     std::optional<Date> fixedNow;
     std::optional<double> fixedMonotonic;
+    double stepPerWait = 0; // seconds a set clock moves on at each read made by a wait
 };
 
 struct RandomGenerator {
@@ -81,11 +82,13 @@ Date Today() {
 }
 
 Single Timer() {
+    if (Clock().fixedNow && Clock().stepPerWait > 0) AdvanceClock(Clock().stepPerWait);
     const Date now = Now();
     return static_cast<Single>((now - std::trunc(now)) * 86400.0);
 }
 
 double MonotonicSeconds() {
+    if (Clock().fixedNow && Clock().stepPerWait > 0) AdvanceClock(Clock().stepPerWait);
     if (Clock().fixedMonotonic) return *Clock().fixedMonotonic;
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
@@ -101,9 +104,14 @@ void AdvanceClock(double seconds) {
     *Clock().fixedMonotonic += seconds;
 }
 
+void SetClockStep(double seconds) {
+    Clock().stepPerWait = seconds > 0 ? seconds : 0;
+}
+
 void UseSystemClock() {
     Clock().fixedNow.reset();
     Clock().fixedMonotonic.reset();
+    Clock().stepPerWait = 0;
 }
 
 Single Rnd() {

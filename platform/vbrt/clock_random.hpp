@@ -24,6 +24,10 @@ double MonotonicSeconds();
 void SetClock(Date now);
 void AdvanceClock(double seconds);
 void UseSystemClock();
+// While the clock is set, every read of Timer or of the monotonic clock (what waits and ages
+// measure with) first moves it on by `seconds` (0: never), so a program's wait for a moment
+// ends on a set clock as it would for a user, after the same reads on every machine.
+void SetClockStep(double seconds);
 
 // The language's generator: a 24-bit linear congruential sequence,
 // x = (x * 1140671485 + 12820163) mod 2^24, each number x / 2^24 in [0, 1).

@@ -70,7 +70,7 @@
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/files.hpp"
 #include "platform/winapi/message_queue.hpp"
-#include "tests/support/temp_dir.hpp"
+#include "tests/support/client_process.hpp"
 
 #include <algorithm>
 #include <array>
@@ -86,7 +86,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr double kStartDay = 45000.5; // noon of a fixed day: the clock moves only with play
 constexpr double kPumpSeconds = 0.05; // game time of one turn of a wait's event pump
 constexpr int kTwips = 15;
 // Game time of one timer interval when ticking by hand (ms).
@@ -94,7 +93,7 @@ constexpr double kMillisecondsPerSecond = 1000.0;
 constexpr float kFramesPerSecond = 4.0f; // frames of the view in one second of game time
 
 PlayWorld::Parts* g_parts = nullptr;
-void CollectRendererBox(const char* text, const char*);
+
 
 // The game's message box, answered from the world's script on the next turn of the pump.
 class PlayBox : public forms::Form, public vx::MessageBoxDialog {
@@ -120,7 +119,7 @@ class PlayBox : public forms::Form, public vx::MessageBoxDialog {
 
 // What the driver puts in place of the screens the client has not got, and the world's home.
 struct PlayWorld::Parts {
-    explicit Parts(PlayWorld& w) : world(w), home(dir) {}
+    explicit Parts(PlayWorld& w) : world(w) {}
 
     // The event pump of the game's waits: each turn moves the clock a little and answers the
     // open box or choice dialog from the script.
@@ -147,20 +146,6 @@ struct PlayWorld::Parts {
             if (combat != areas.end() && combat->second.Handle == area)
                 parts.world.AddMessage(text.substr(0, text.find_last_not_of('\r') + 1));
             return RendererLibraryExports::VXVTextAreaPrint(area, colour, text);
-        }
-        Parts& parts;
-    };
-
-    // The machine: the programs' own folder (the default packed system and the graph driver lie
-    // there), no second copy running, no set-up utility to run, and its boxes recorded.
-    class Machine : public vx::DesktopStartupPlatform {
-      public:
-        explicit Machine(Parts& p) : vx::DesktopStartupPlatform(""), parts(p) {}
-        bool TakeInstanceLock() override { return true; }
-        void RunAndWait(const std::string&) override {}
-        int PlatformBox(const std::string& text, const std::string& title, unsigned) override {
-            parts.world.AddError("platform box: " + title + ": " + text);
-            return 7; // No: a start-up error question ends the start
         }
         Parts& parts;
     };
@@ -194,25 +179,12 @@ struct PlayWorld::Parts {
     }
 
     PlayWorld& world;
-    vxtest::TempDir dir;
-    vxtest::ScopedXdgHome home;
-    std::string homeText = dir.folder();
+    vxtest::ClientProcess process{[this](const std::string& text) { Error(text); }};
     Pump pump{*this};
     WatchedRenderer renderer{*this};
-    Machine machine{*this};
 };
 
 namespace {
-
-void CollectRendererBox(const char* text, const char*) {
-    if (g_parts != nullptr) g_parts->Error(std::string("renderer box: ") + (text ? text : ""));
-}
-
-void SetRendererBoxSink(void (*sink)(const char*, const char*)) {
-    if (auto set = reinterpret_cast<void (*)(void (*)(const char*, const char*))>(
-            vx::RendererExport("VXVSetErrorBoxSink")))
-        set(sink);
-}
 
 // A start that ends the program returns from StartClient instead; the request is an error here.
 class EndRequests : public vx::ProgramEnd {
@@ -247,44 +219,25 @@ PlayWorld::PlayWorld(PlayOptions options) : options_(options), parts_(std::make_
 }
 
 PlayWorld::~PlayWorld() {
-    SetRendererBoxSink(nullptr);
     vx::InstallService<vx::ErrorReporter>(nullptr);
     vx::InstallService<vx::ProgramEnd>(nullptr);
-    if (vx::Flags().SystemLoaded) {
-        vx::DeInitializeViewport();
-        vx::sysUnloadSystem();
-    }
-    // The program ends: the main window closes without asking.
-    vx::Flags().ShuttingDown = true;
-    for (forms::Form* form : std::vector<forms::Form*>(forms::Forms()))
-        form->Unload();
-    vb::CloseAllFiles();
-    ResetProgram();
-    forms::input::HoldTimers(false);
+    // The program ends with the process.
+    parts_.reset();
     g_parts = nullptr;
 }
 
 const std::string& PlayWorld::Home() const {
-    return parts_->homeText;
+    return parts_->process.Home();
 }
 
 std::string PlayWorld::SystemFolder() const {
     return vx::Folders().systemFolder + vx::Folders().currentSystemFolder;
 }
 
-void PlayWorld::ResetProgram() {
-    winapi::ResetMessageQueue();
-    vx::ResetServiceSlots();
-    vx::ResetGameState();
-}
-
-// The client's wiring, then what the driver stands in for: the game's boxes and the pump of the
-// waits; the renderer's combat lines, the message log and every report recorded. The timers run
-// on the world's clock only.
-void PlayWorld::Wire() {
-    forms::input::HoldTimers(true);
+// What the driver stands in for after the client's wiring: the game's boxes and the pump of the
+// waits; the renderer's combat lines, the message log and every report recorded.
+void PlayWorld::InstallStandIns() {
     timerWaits_.clear();
-    vx::WireClient();
     vx::InstallService<vx::RendererExports>(&parts_->renderer);
     vx::InstallService<vx::ErrorReporter>(&errorReporter_);
     static vx::DialogMessageBoxes boxes([] { return std::make_unique<PlayBox>(); });
@@ -295,7 +248,6 @@ void PlayWorld::Wire() {
     if (auto* log = dynamic_cast<vx::screens::GameMessageLog*>(&vx::MessageLog()))
         log->OnMessage = [this](const std::string& text, int) { AddMessage(text); };
     vx::InstallService<vx::MultiplayerHooks>(&parts_->pump);
-    SetRendererBoxSink(&CollectRendererBox);
 }
 
 // The view at the world's size, drawn on the world's fixed frame clock: what moves in the view
@@ -308,24 +260,9 @@ void PlayWorld::SettleView() {
 }
 
 bool PlayWorld::Start() {
-    ResetProgram();
-    vb::ResetRandom();
-    vb::SetClock(kStartDay);
-    vx::Folders() = vx::DataFolders{Home() + "System/", "Vexmor/"};
-    HKEY key = 0;
-    if (RegCreateKeyExA(vx::kSettingsRoot, vx::kClientKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                        nullptr) == ERROR_SUCCESS)
-        RegCloseKey(key);
-    vx::WriteSetting("WorkingDirectory", Home());
-    vx::WriteSetting("GraphicsMode", "GraphOGL");
-    vx::WriteSetting("NoFullScreen", "True");
-    Wire();
-    if (!vx::StartClient(parts_->machine)) return false;
-    // Start-up seeded the generators from the clock: the run's own seeds replace them.
-    vb::SeedRandom(options_.seed);
-    SeedView();
+    const bool started = parts_->process.Start([this] { InstallStandIns(); }, Seeds());
     Note("started");
-    return vx::Flags().SystemLoaded;
+    return started;
 }
 
 bool PlayWorld::CreateParty(const std::vector<NewCharacter>& characters) {
@@ -557,17 +494,7 @@ bool PlayWorld::Restart() {
     // Closing the main window during play: the party broken up with a save, then the end.
     vx::DisbandParty();
     vx::qvEndProgram();
-    SetRendererBoxSink(nullptr);
-    vb::CloseAllFiles();
-    const vb::Date now = vb::Now();
-    const std::string folder = vx::Folders().systemFolder;
-    ResetProgram();
-    vb::SetClock(now);
-    vx::Folders() = vx::DataFolders{folder, "Vexmor/"};
-    Wire();
-    if (!vx::StartClient(parts_->machine) || !vx::Flags().SystemLoaded) return false;
-    vb::SeedRandom(options_.seed);
-    SeedView();
+    if (!parts_->process.StartAgain([this] { InstallStandIns(); }, Seeds())) return false;
     Note("restarted");
     return EnterPlay();
 }
@@ -577,11 +504,8 @@ void PlayWorld::AddMessage(const std::string& text) {
     if (watcher_) watcher_(text);
 }
 
-void PlayWorld::SeedView() {
-    if (auto seed = reinterpret_cast<void (*)(std::uint32_t)>(vx::RendererExport("VXVSeedRandom")))
-        seed(options_.viewSeed);
-    else
-        AddError("the renderer's generator cannot be seeded");
+vxtest::ClientSeeds PlayWorld::Seeds() const {
+    return {options_.seed, options_.viewSeed};
 }
 
 void PlayWorld::Note(const std::string& what) {

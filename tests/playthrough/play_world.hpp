@@ -8,6 +8,7 @@
 #pragma once
 
 #include "platform/forms/picture.hpp"
+#include "tests/support/client_process.hpp"
 #include "tests/support/service_fakes.hpp"
 
 #include <cstdint>
@@ -131,11 +132,10 @@ class PlayWorld {
     struct Parts;
 
   private:
-    void Wire();
-    void ResetProgram();
+    void InstallStandIns();
+    vxtest::ClientSeeds Seeds() const;
     void AddError(const std::string& text) { errorReporter_.reports.push_back(text); }
     void AddMessage(const std::string& text);
-    void SeedView();
     // The dungeon window's own settings once it is up: the view's size and its frame clock.
     void SettleView();
     void TickTimers(double seconds);

@@ -498,3 +498,48 @@ TEST_F(SendKeysTest, AnErrorInAHandlerIsReportedAndTheLoopGoesOn) {
 }
 
 } // namespace
+
+namespace {
+
+class NextTurn : public vxtest::FormsTest {};
+
+// An act posted for the next turn of the loop runs there; one it posts again waits for a later
+// pass of the toolkit, so an act that keeps waiting for a window never starves the turn that
+// would show it.
+TEST_F(NextTurn, AnActRunsAtTheNextTurnAndOneItPostsAgainDoesNotStarveIt) {
+    int runs = 0;
+    std::function<void()> act = [&] {
+        ++runs;
+        if (runs < 20) forms::input::AtNextTurn(act);
+    };
+    forms::input::AtNextTurn(act);
+    EXPECT_EQ(runs, 0) << "nothing runs before the loop turns";
+    forms::DoEvents();
+    EXPECT_GE(runs, 1);
+    EXPECT_LE(runs, 3) << "one turn of the loop runs the act a pass or two, not until it stops posting";
+    const int afterOne = runs;
+    forms::DoEvents();
+    EXPECT_GT(runs, afterOne);
+    for (int turn = 0; turn < 40 && runs < 20; ++turn)
+        forms::DoEvents();
+    EXPECT_EQ(runs, 20);
+}
+
+// A modal wait answered by a posted act: the form shows, the act hides it at the wait's turn.
+TEST_F(NextTurn, AModalWaitIsAnsweredByAnActPostedBeforeIt) {
+    KeyForm dialog;
+    bool sawItShown = false;
+    forms::SetModalPump([] { forms::DoEvents(); });
+    forms::input::AtNextTurn([&] {
+        sawItShown = dialog.Visible();
+        forms::input::Click(dialog.cmdOk);
+    });
+    dialog.cmdOk.OnClick = [&] { dialog.Hide(); };
+    dialog.Show(vbModal);
+    forms::SetModalPump(nullptr);
+    EXPECT_TRUE(sawItShown);
+    EXPECT_FALSE(dialog.Visible());
+    dialog.Unload();
+}
+
+} // namespace

@@ -134,6 +134,28 @@ TEST_F(ClockRandomTest, TheMonotonicClockCountsElapsedTimeAcrossMidnightAndDateC
     EXPECT_GE(vb::MonotonicSeconds(), a);
 }
 
+// A stepped set clock: each read of Timer or of the monotonic clock moves it on first, so a
+// wait that only reads the clock ends after a known number of reads; the date alone does not
+// step, and the system clock ends the stepping.
+TEST_F(ClockRandomTest, ASteppedClockMovesOnAtEveryReadOfAWait) {
+    vb::SetClock(vb::DateSerial(2024, 5, 6) + vb::TimeSerial(8, 0, 0));
+    vb::SetClockStep(0.5);
+    const vb::Date moment = vb::Now();
+    EXPECT_EQ(vb::Now(), moment) << "reading the date moves nothing";
+    const double start = vb::MonotonicSeconds();
+    int reads = 0;
+    while (vb::MonotonicSeconds() - start < 2.0)
+        ++reads;
+    EXPECT_EQ(reads, 3);
+    EXPECT_NEAR(vb::Timer(), 8 * 3600 + 3.0f, 0.01f);
+    vb::SetClockStep(0);
+    EXPECT_NEAR(vb::Timer(), 8 * 3600 + 3.0f, 0.01f) << "without a step the clock stands";
+    vb::SetClockStep(0.5);
+    vb::UseSystemClock();
+    vb::SetClock(moment);
+    EXPECT_EQ(vb::Timer(), vb::Timer()) << "the system clock ended the stepping";
+}
+
 TEST_F(ClockRandomTest, RandomizeFromTheClockFollowsTheTimer) {
     vb::SetClock(vb::DateSerial(2024, 5, 6) + vb::TimeSerial(8, 0, 0));
     vb::RandomizeFromClock();

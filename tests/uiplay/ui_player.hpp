@@ -1,0 +1,116 @@
+// A player of the real client that works only as a user does: it finds a control by the window
+// it is on and by its caption, tool tip or place, and sends keys, typed text, clicks, double
+// clicks, drags and timer ticks through the forms layer's input. It answers the game's boxes and
+// the choice dialog by their buttons and lists. It never calls a rule, sets a field or installs
+// anything; it reads state only for the checks.
+//
+// The player's acts are queued and each runs at a turn of the event loop, as a person's input
+// arrives: a click that opens a modal box returns only when the box is answered, so the act
+// that answers it must run inside the box's wait. An act whose window or control is not there
+// yet waits for the next turn; one that waits too long fails the run with a screenshot and the
+// log's last lines.
+#pragma once
+
+#include "tests/support/client_process.hpp"
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace forms {
+class Control;
+class Form;
+} // namespace forms
+
+namespace vxui {
+
+class Player {
+  public:
+    Player();
+    ~Player();
+    Player(const Player&) = delete;
+    Player& operator=(const Player&) = delete;
+
+    // ---- the program
+    // The client's first start on a new home, up to its main menu.
+    bool Start(vxtest::ClientSeeds seeds = {});
+    const std::string& Home() const { return process_.Home(); }
+
+    // ---- what the user sees
+    // The visible window with this title: its caption, or the caption of a label on it (the
+    // borderless screens show their titles in labels); null when none is shown.
+    static forms::Form* Window(const std::string& title);
+    // The visible, enabled control of `window` whose caption, or else tool tip, is `text`.
+    static forms::Control* ByCaption(forms::Form& window, const std::string& text);
+    static forms::Control* ByToolTip(forms::Form& window, const std::string& text);
+    // The visible control under a point of `window`, in fractions of its client area (the
+    // smallest one there, as it lies on top).
+    static forms::Control* AtPlace(forms::Form& window, double x, double y);
+    // The captions of the visible labels of a window, in order.
+    static std::vector<std::string> Captions(forms::Form& window);
+    // The message log's lines, oldest first.
+    static std::vector<std::string> LogLines();
+
+    // ---- acts, queued; Play runs them
+    using Finder = std::function<forms::Control*(forms::Form&)>;
+    static Finder Caption(const std::string& text);
+    static Finder Tip(const std::string& text);
+    static Finder Place(double x, double y);
+    // The last control on the row of the control captioned `caption` (a row's button at its end).
+    static Finder RowEnd(const std::string& caption);
+    // A left click on the control, in its middle.
+    void Click(const std::string& window, Finder control, const std::string& what);
+    void DoubleClick(const std::string& window, Finder control, const std::string& what);
+    // A key pressed where the window's focus is (the window itself without a focused control).
+    void Key(const std::string& window, int keyCode, int shift = 0);
+    // Text typed into the focused box of the window.
+    void Type(const std::string& window, const std::string& text);
+    // The window's close box.
+    void CloseBox(const std::string& window);
+    // The box that shows `text` (in its title or message) answered by its button ("OK",
+    // "Cancel", "Yes", "No").
+    void Answer(const std::string& text, const std::string& button);
+    // The entry of the window's list that shows `entry`, reached by the arrow keys.
+    void Pick(const std::string& window, const std::string& entry);
+    // The choice dialog titled `title`: the entry chosen from its list by the arrow keys, OK.
+    void Choose(const std::string& title, const std::string& entry);
+    // Game time passing while the user waits: every running timer of the window ticks as often
+    // as its interval fits.
+    void Wait(const std::string& window, double seconds);
+    // The user watches the screen for `turns` turns of the loop (the view's frames go on).
+    void Idle(int turns);
+    // A check made at its turn (what the user sees then); false fails the run.
+    void See(const std::string& what, std::function<bool()> check);
+
+    // Runs the main loop until every act has run. `stage` names the failure's screenshot.
+    void Play(const std::string& stage);
+    // A picture of the whole main window, saved as uiplay_<name>.png (a failure adds the shown
+    // windows outside it).
+    std::string Shot(const std::string& name);
+    // Every box the player answered, as "title: text".
+    const std::vector<std::string>& Boxes() const { return boxes_; }
+    // What the machine and the renderer reported (platform boxes and renderer error boxes).
+    const std::vector<std::string>& MachineErrors() const { return machineErrors_; }
+
+  private:
+    struct Act {
+        std::string what;
+        std::function<bool()> run; // false: not there yet
+    };
+    void Queue(std::string what, std::function<bool()> run);
+    void Arm();
+    void Turn(int generation);
+    [[noreturn]] void Fail(const std::string& why);
+
+    vxtest::ClientProcess process_;
+    std::deque<Act> acts_;
+    std::vector<std::string> boxes_, machineErrors_;
+    std::string stage_;
+    int generation_ = 0;
+    bool armed_ = false;
+    int waited_ = 0;
+    int idle_ = 0;
+};
+
+} // namespace vxui
