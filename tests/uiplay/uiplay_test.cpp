@@ -30,6 +30,7 @@ const std::string kManager = "Select Characters"; // the menu in its characters 
 const std::string kWizard = "Create New Character";
 const std::string kCity = "Exit to Main Menu";  // every view of the city offers it
 const std::string kChoice = "Ask to Join";
+const std::string kDungeon = "frmDungeonMain"; // untitled: found by its form's name
 
 // A character as the wizard is filled in: the captions clicked, the statistic raised.
 struct NewMember {
@@ -171,6 +172,25 @@ TEST_F(UiPlay, TheFirstStagesFromTheMenuToTheDungeon) {
     p.Shot("stage2_dungeon");
     ExpectNoErrorReport(p, "stage 2");
 
+    // Stage 3, begun: the arrows turn the party (facings 1 to 4) and step it where no wall
+    // stands. From the entry, east and south are walls; north leads on.
+    auto& leader = vx::Party().Member(0);
+    const int facing = leader.Facing;
+    p.Key(kDungeon, keys::kLeft);
+    p.Play("turned left");
+    EXPECT_EQ(leader.Facing, facing == 1 ? 4 : facing - 1);
+    p.Key(kDungeon, keys::kUp);
+    p.Play("walked into the wall");
+    EXPECT_EQ(leader.MazeX, 2);
+    EXPECT_EQ(leader.MazeZ, 2);
+    p.Key(kDungeon, keys::kLeft);
+    p.Key(kDungeon, keys::kUp);
+    p.Play("stepped north");
+    EXPECT_EQ(leader.Facing, 3);
+    EXPECT_EQ(leader.MazeX, 2);
+    EXPECT_EQ(leader.MazeZ, 1);
+    p.Shot("stage3_stepped");
+    ExpectNoErrorReport(p, "stage 3");
 }
 
 } // namespace
