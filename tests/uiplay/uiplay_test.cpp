@@ -173,7 +173,7 @@ TEST_F(UiPlay, TheFirstStagesFromTheMenuToTheDungeon) {
     ExpectNoErrorReport(p, "stage 2");
 
     // Stage 3, begun: the arrows turn the party (facings 1 to 4) and step it where no wall
-    // stands. From the entry, east and south are walls; north leads on.
+    // stands. From the entry, facing 4 meets a wall; facing 3 leads on to (2,1).
     auto& leader = vx::Party().Member(0);
     const int facing = leader.Facing;
     p.Key(kDungeon, keys::kLeft);
@@ -185,7 +185,7 @@ TEST_F(UiPlay, TheFirstStagesFromTheMenuToTheDungeon) {
     EXPECT_EQ(leader.MazeZ, 2);
     p.Key(kDungeon, keys::kLeft);
     p.Key(kDungeon, keys::kUp);
-    p.Play("stepped north");
+    p.Play("stepped on");
     EXPECT_EQ(leader.Facing, 3);
     EXPECT_EQ(leader.MazeX, 2);
     EXPECT_EQ(leader.MazeZ, 1);
