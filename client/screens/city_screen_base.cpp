@@ -81,4 +81,11 @@ void CityScreenBase::ScreenKeyDown(int& keyCode, int shift) {
     if (Service<MainWindowSeams>().qvcharProcessKey(keyCode, shift)) keyCode = 0;
 }
 
+void CityScreenBase::ScreenKeyDownIgnoringErrors(int& keyCode, int shift) {
+    try {
+        ScreenKeyDown(keyCode, shift);
+    } catch (const std::exception&) {
+    }
+}
+
 } // namespace vx::screens

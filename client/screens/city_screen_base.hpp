@@ -43,6 +43,9 @@ class CityScreenBase : public forms::Form {
     // The key handler of a place screen: Escape returns to the city; another key goes to the
     // play commands, and a taken one reaches no control.
     void ScreenKeyDown(int& keyCode, int shift);
+    // ScreenKeyDown for the places whose key handler ignores its errors: a failed key leaves
+    // the screen as it was.
+    void ScreenKeyDownIgnoringErrors(int& keyCode, int shift);
 };
 
 // A place screen the city makes on first use and again after each unload, so every visit finds

@@ -87,10 +87,7 @@ FrmCityGuild::FrmCityGuild() : CityScreenBase("frmCityGuild") {
     qvaGuildBook.Handle(&forms::Visual::OnClick, [this](int book) { BookClick(book); });
     qvaGuildBook.Handle(&forms::Visual::OnKeyDown, [this](int, int& keyCode, int shift) { ScreenKeyDown(keyCode, shift); });
     OnKeyDown = [this](int& keyCode, int shift) {
-        try {
-            ScreenKeyDown(keyCode, shift);
-        } catch (const std::exception&) {
-        }
+        ScreenKeyDownIgnoringErrors(keyCode, shift);
     };
     OnLoad = [this] { FormLoad(); };
     OnActivate = [this] {

@@ -72,10 +72,7 @@ FrmCityMorgue::FrmCityMorgue() : CityScreenBase("frmCityMorgue") {
             Hide();
             return;
         }
-        try {
-            ScreenKeyDown(keyCode, shift);
-        } catch (const std::exception&) {
-        }
+        ScreenKeyDownIgnoringErrors(keyCode, shift);
     };
     OnLoad = [this] { FormLoad(); };
     OnActivate = [this] {

@@ -69,10 +69,7 @@ FrmCitySeer::FrmCitySeer() : CityScreenBase("frmCitySeer") {
                     [this](int index, int button, int, float, float) { SpellMouseDown(index, button); });
     RTVScrollbarSpells.OnChange = [this] { SetTopSpellIndex(RTVScrollbarSpells.Value() * 2); };
     OnKeyDown = [this](int& keyCode, int shift) {
-        try {
-            ScreenKeyDown(keyCode, shift);
-        } catch (const std::exception&) {
-        }
+        ScreenKeyDownIgnoringErrors(keyCode, shift);
     };
     RTVScrollbarSpells.OnKeyDown = OnKeyDown;
     OnLoad = [this] { FormLoad(); };
