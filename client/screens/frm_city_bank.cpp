@@ -121,16 +121,10 @@ FrmCityBank::FrmCityBank() : CityScreenBase("frmCityBank") {
                    [this](int index, forms::Control& source, float, float) { ItemDragDrop(index, source); });
     RTVScrollItems.OnChange = [this] { ScrollChange(); };
     RTVScrollItems.OnKeyDown = [this](int& keyCode, int shift) {
-        try {
-            ScreenKeyDown(keyCode, shift);
-        } catch (const std::exception&) {
-        }
+        ScreenKeyDownIgnoringErrors(keyCode, shift);
     };
     OnKeyDown = [this](int& keyCode, int shift) {
-        try {
-            ScreenKeyDown(keyCode, shift);
-        } catch (const std::exception&) {
-        }
+        ScreenKeyDownIgnoringErrors(keyCode, shift);
     };
     OnLoad = [this] { FormLoad(); };
     OnActivate = [this] {
@@ -307,49 +301,12 @@ int BankItemGrid::NumItemsVisible() {
     return form_.NumItemsVisible();
 }
 
-int BankItemGrid::ItemPics(int position) {
-    if (position < 0 || position >= static_cast<int>(itemPictureCache_.size())) vb::Raise(vb::ErrSubscript);
-    return itemPictureCache_[static_cast<std::size_t>(position)];
+forms::ControlArray<forms::Image>& BankItemGrid::GridPictures() {
+    return form_.imgItem;
 }
 
-void BankItemGrid::SetItemPics(int position, int value) {
-    if (position < 0 || position >= static_cast<int>(itemPictureCache_.size())) vb::Raise(vb::ErrSubscript);
-    itemPictureCache_[static_cast<std::size_t>(position)] = value;
-}
-
-bool BankItemGrid::HasPicture(int position) {
-    return form_.imgItem.Exists(position) && !form_.imgItem(position).GetPicture().IsNothing();
-}
-
-void BankItemGrid::ClearPicture(int position) {
-    form_.imgItem(position).SetPicture(forms::Picture());
-}
-
-bool BankItemGrid::LoadPicture(int position, const std::string& bitmapFile) {
-    forms::Picture picture = RendererBitmap(bitmapFile);
-    const bool loaded = !picture.IsNothing();
-    form_.imgItem(position).SetPicture(std::move(picture));
-    return loaded;
-}
-
-void BankItemGrid::SetTag(int position, const std::string& tag) {
-    form_.imgItem(position).SetTag(tag);
-}
-
-void BankItemGrid::SetBorderStyle(int position, int style) {
-    form_.imgItem(position).SetBorderStyle(style);
-}
-
-void BankItemGrid::SetVisible(int position, bool visible) {
-    form_.imgItem(position).SetVisible(visible);
-}
-
-void BankItemGrid::SetToolTip(int position, const std::string& text) {
-    form_.imgItem(position).SetToolTipText(text);
-}
-
-void BankItemGrid::SetSelectedItemLabel(const std::string& caption) {
-    form_.lblSelectedItem.SetCaption(caption);
+forms::Label& BankItemGrid::GridSelectionLabel() {
+    return form_.lblSelectedItem;
 }
 
 FrmCityBank* LoadedCityBank() {

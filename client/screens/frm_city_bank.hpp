@@ -3,7 +3,7 @@
 // character, an item's information, and item drags between the bank and the inventory.
 #pragma once
 
-#include "client/rules/item_identification.hpp"
+#include "client/screens/item_picture_grid.hpp"
 #include "client/screens/city_screen_base.hpp"
 
 #include <array>
@@ -17,27 +17,19 @@ inline constexpr int kCityBankPicture = 910;
 class FrmCityBank;
 
 // The bank's ten slot pictures as the item display draws them.
-class BankItemGrid : public ItemGridWindow {
+class BankItemGrid : public ItemPictureGrid {
   public:
-    explicit BankItemGrid(FrmCityBank& form) : form_(form) { itemPictureCache_.fill(-1); }
+    explicit BankItemGrid(FrmCityBank& form) : form_(form) {}
     bool IsBank() const override { return true; }
     int TopItemIndex() override;
     int NumItemsVisible() override;
-    // Indexes outside 0 to 39 are refused with a run-time error.
-    int ItemPics(int position) override;
-    void SetItemPics(int position, int value) override;
-    bool HasPicture(int position) override;
-    void ClearPicture(int position) override;
-    bool LoadPicture(int position, const std::string& bitmapFile) override;
-    void SetTag(int position, const std::string& tag) override;
-    void SetBorderStyle(int position, int style) override;
-    void SetVisible(int position, bool visible) override;
-    void SetToolTip(int position, const std::string& text) override;
-    void SetSelectedItemLabel(const std::string& caption) override;
+
+  protected:
+    forms::ControlArray<forms::Image>& GridPictures() override;
+    forms::Label& GridSelectionLabel() override;
 
   private:
     FrmCityBank& form_;
-    std::array<int, 40> itemPictureCache_;
 };
 
 class FrmCityBank : public CityScreenBase {

@@ -38,16 +38,11 @@ void PlaceSelectionLine(forms::Label& label, forms::PictureBox& pane) {
     label.SetWordWrap(true);
 }
 
-void CheckCacheIndex(int position) {
-    if (position < 0 || position >= kItemPictureCache) vb::Raise(vb::ErrSubscript);
-}
-
 } // namespace
 
 ItemsPane::ItemsPane(FrmMain& form)
     : imgItem(form, "imgItem"), imgItemScroll(form, "imgItemScroll"), lblSelectedItem(form, "lblSelectedItem"),
       imgBuffer(form, "imgBuffer"), lblSelectedBuffer(form, "lblSelectedBuffer"), form_(form) {
-    itemPictureCache_.fill(-1);
     Build();
 }
 
@@ -172,51 +167,6 @@ void ItemsPane::GrabItemFromBank(int bankSlot, int dest) {
     } catch (const std::exception& error) {
         ReportRuntimeError(AsRuntimeError(error), "frmMain", "GrabItemFromBank");
     }
-}
-
-int ItemsPane::ItemPics(int position) {
-    CheckCacheIndex(position);
-    return itemPictureCache_[static_cast<std::size_t>(position)];
-}
-
-void ItemsPane::SetItemPics(int position, int value) {
-    CheckCacheIndex(position);
-    itemPictureCache_[static_cast<std::size_t>(position)] = value;
-}
-
-bool ItemsPane::HasPicture(int position) {
-    return imgItem.Exists(position) && !imgItem[position].GetPicture().IsNothing();
-}
-
-void ItemsPane::ClearPicture(int position) {
-    imgItem[position].SetPicture(forms::Picture());
-}
-
-bool ItemsPane::LoadPicture(int position, const std::string& bitmapFile) {
-    forms::Picture picture = RendererBitmap(bitmapFile);
-    const bool loaded = !picture.IsNothing();
-    imgItem[position].SetPicture(std::move(picture));
-    return loaded;
-}
-
-void ItemsPane::SetTag(int position, const std::string& tag) {
-    imgItem[position].SetTag(tag);
-}
-
-void ItemsPane::SetBorderStyle(int position, int style) {
-    imgItem[position].SetBorderStyle(style);
-}
-
-void ItemsPane::SetVisible(int position, bool visible) {
-    imgItem[position].SetVisible(visible);
-}
-
-void ItemsPane::SetToolTip(int position, const std::string& text) {
-    imgItem[position].SetToolTipText(text);
-}
-
-void ItemsPane::SetSelectedItemLabel(const std::string& caption) {
-    lblSelectedItem.SetCaption(caption);
 }
 
 } // namespace vx::screens

@@ -5,7 +5,7 @@
 // on a picked item.
 #pragma once
 
-#include "client/rules/item_identification.hpp"
+#include "client/screens/item_picture_grid.hpp"
 #include "client/screens/quick_buffers.hpp"
 #include "platform/forms/control_array.hpp"
 #include "platform/forms/controls.hpp"
@@ -17,11 +17,10 @@ namespace vx::screens {
 class FrmMain;
 
 inline constexpr int kItemPictures = 10;
-inline constexpr int kItemPictureCache = 40;
 // The items button's tag while the items changed with the pane hidden.
 inline constexpr const char* kItemsChangedTag = "X";
 
-class ItemsPane : public ItemGridWindow {
+class ItemsPane : public ItemPictureGrid {
   public:
     explicit ItemsPane(FrmMain& form);
 
@@ -90,23 +89,16 @@ class ItemsPane : public ItemGridWindow {
     bool IsBank() const override { return false; }
     int TopItemIndex() override { return topItemIndex_; }
     int NumItemsVisible() override { return numItemsVisible_; }
-    // Indexes outside 0 to 39 are refused with a run-time error.
-    int ItemPics(int position) override;
-    void SetItemPics(int position, int value) override;
-    bool HasPicture(int position) override;
-    void ClearPicture(int position) override;
-    bool LoadPicture(int position, const std::string& bitmapFile) override;
-    void SetTag(int position, const std::string& tag) override;
-    void SetBorderStyle(int position, int style) override;
-    void SetVisible(int position, bool visible) override;
-    void SetToolTip(int position, const std::string& text) override;
-    void SetSelectedItemLabel(const std::string& caption) override;
 
     forms::ControlArray<forms::Image> imgItem;
     forms::ControlArray<forms::Image> imgItemScroll;
     forms::Label lblSelectedItem;
     forms::ControlArray<forms::Image> imgBuffer;
     forms::Label lblSelectedBuffer;
+
+  protected:
+    forms::ControlArray<forms::Image>& GridPictures() override { return imgItem; }
+    forms::Label& GridSelectionLabel() override { return lblSelectedItem; }
 
   private:
     void Build();
@@ -119,7 +111,6 @@ class ItemsPane : public ItemGridWindow {
     int topItemIndex_ = 0;
     int dragTopItemIndex_ = 0;
     int numItemsVisible_ = kItemPictures;
-    std::array<int, kItemPictureCache> itemPictureCache_;
     int selectedItem_ = -1;
     int selectedCompanion_ = 0;
     int selectionType_ = 0;
