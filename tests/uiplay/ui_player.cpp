@@ -238,6 +238,28 @@ void Player::DoubleClick(const std::string& window, Finder control, const std::s
     });
 }
 
+void Player::Drag(const std::string& window, Finder from, const std::string& to, Finder onto, const std::string& what) {
+    Queue("drag " + what + " from " + window + " to " + to, [this, window, from, to, onto, what] {
+        forms::Form* w = Window(window);
+        forms::Control* source = w ? from(*w) : nullptr;
+        forms::Form* t = Window(to);
+        forms::Control* target = t ? onto(*t) : nullptr;
+        if (source == nullptr || target == nullptr) return false;
+        float x = 0, y = 0;
+        Middle(*source, x, y);
+        forms::input::MouseDown(*source, forms::vbLeftButton, 0, x, y);
+        forms::input::MouseMove(*source, forms::vbLeftButton, 0, x + 1, y + 1);
+        if (!forms::input::Dragging()) {
+            forms::input::MouseUp(*source, forms::vbLeftButton, 0, x + 1, y + 1);
+            Fail("no drag begins at " + what);
+        }
+        Middle(*target, x, y);
+        forms::input::DragOver(*target, x, y);
+        forms::input::Drop(*target, x, y);
+        return true;
+    });
+}
+
 void Player::Key(const std::string& window, int keyCode, int shift) {
     Queue("key " + std::to_string(keyCode) + " on " + window, [window, keyCode, shift] {
         forms::Form* w = Window(window);

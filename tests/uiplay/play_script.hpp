@@ -1,0 +1,45 @@
+// The play of the default game system through the client's windows, stage by stage. Each stage
+// begins where the one before it ends, checks what the windows show and the files on disk, and
+// leaves a picture of the main window (uiplay_*.png).
+#pragma once
+
+#include "tests/uiplay/ui_player.hpp"
+
+#include <string>
+#include <vector>
+
+namespace vxui {
+
+// The windows, by the titles the player finds them by.
+inline const std::string kMenu = "Play Game";            // the main menu, by its first item
+inline const std::string kManager = "Select Characters"; // the menu in its characters mode
+inline const std::string kWizard = "Create New Character";
+inline const std::string kCity = "Exit to Main Menu"; // every view of the city offers it
+inline const std::string kChoice = "Ask to Join";
+inline const std::string kDungeon = "frmDungeonMain"; // untitled: found by its form's name
+
+// A character as the wizard is filled in: the captions clicked, the statistic raised.
+struct NewMember {
+    std::string name, race, sex, alignment, guild;
+    int raised; // the statistic's row: strength, intelligence, wisdom, constitution, charisma, dexterity
+};
+const std::vector<NewMember>& Party();
+
+// The names of the stored characters, in the order of the characters file.
+std::vector<std::string> StoredNames();
+// A line of the message log holds `text`.
+bool LogHas(const std::string& text);
+// No error report anywhere: none in the log file, none among the machine's boxes.
+void ExpectNoErrorReport(const Player& player, const std::string& stage);
+
+// ---- the stages, in the order of the play
+// 1. From the first start to the city: four characters made in the wizard and stored, a
+//    duplicate name refused, the first chosen in the character manager, play entered.
+void StageCharacters(Player& p);
+// 2. The city: its refusals, the others join with A, the dungeon entered. Ends on the
+//    dungeon's entry, level 1 at (2,2).
+void StageCity(Player& p);
+// 3. The arrows turn the party and step it where no wall stands. Ends at (2,1) facing 3.
+void StageWalk(Player& p);
+
+} // namespace vxui
