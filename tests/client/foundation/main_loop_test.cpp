@@ -100,10 +100,10 @@ class MainLoopTest : public vxtest::FoundationTest {
             if (winapi::PendingMessageCount() == 0) return;
         }
     }
-    std::vector<std::string> Without(const std::string& entry) const {
+    std::vector<std::string> Without(const std::string& left) const {
         std::vector<std::string> out;
         for (const auto& e : Journal())
-            if (e != entry) out.push_back(e);
+            if (e != left) out.push_back(e);
         return out;
     }
     HWND Main() const { return main.hWnd(); }

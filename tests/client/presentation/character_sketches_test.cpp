@@ -28,6 +28,11 @@ class FakeRenderer : public vx::RendererExports, public vx::MazeView {
     std::vector<std::int32_t> added, removed;
     bool canAdd = true;
 
+    // The maze view's calls below share their names with the renderer's exports.
+    using vx::RendererExports::VXVAddObject;
+    using vx::RendererExports::VXVGetCellMisc;
+    using vx::RendererExports::VXVRemoveObject;
+
     HBITMAP VXVLoadBitmap(const std::string& name) override {
         bitmapsLoaded.push_back(name);
         if (name == "missing.bmp") return 0;
