@@ -47,16 +47,22 @@ class MessageBoxForm : public Form {
         SetStartUpPosition(vbStartUpScreen);
         const auto specs = ButtonsOf(request.buttons);
         const TextSize text = MeasureText(GetFont(), request.prompt);
-        const int buttonW = 75, buttonH = 23, gap = 6, margin = 12;
+        const int buttonW = 75, buttonH = 23, gap = 6, margin = 12, mostW = 640;
+        // The painted text may run a few pixels wider than measured: a line that just fits
+        // would wrap and lose its last word below the label.
+        const int slack = 8;
         const int rowW =
             static_cast<int>(specs.size()) * buttonW + (static_cast<int>(specs.size()) - 1) * gap;
-        const int clientW = std::clamp(std::max(text.width, rowW) + 2 * margin, 120, 640);
-        const int labelH = std::max(text.height, 13);
-        const int clientH = margin + labelH + margin + buttonH + margin;
+        const int clientW = std::clamp(std::max(text.width + slack, rowW) + 2 * margin, 120, mostW);
+        // A prompt wider than the box wraps; the label grows to its lines.
         prompt_.SetCaption(request.prompt);
+        prompt_.SetWordWrap(true);
         prompt_.Move(static_cast<float>(margin * TwipsPerPixel), static_cast<float>(margin * TwipsPerPixel),
                      static_cast<float>((clientW - 2 * margin) * TwipsPerPixel),
-                     static_cast<float>(labelH * TwipsPerPixel));
+                     static_cast<float>(std::max(text.height, 13) * TwipsPerPixel));
+        prompt_.SetAutoSize(true);
+        const int labelH = std::max(static_cast<int>(prompt_.Height() / TwipsPerPixel), 13);
+        const int clientH = margin + labelH + margin + buttonH + margin;
         int x = (clientW - rowW) / 2;
         for (std::size_t i = 0; i < specs.size(); ++i) {
             auto& b = buttons_.emplace_back(

@@ -342,6 +342,44 @@ TEST_F(Windows, TheLayersOwnBoxAnswersTheButtonChosen) {
     EXPECT_TRUE(Forms().empty());
 }
 
+// The prompt is shown whole: a line that only just fits stays one line, a prompt wider than the
+// box wraps, and the buttons sit below the last line either way.
+TEST_F(Windows, TheLayersOwnBoxShowsItsWholePrompt) {
+    struct Case {
+        std::string prompt;
+        bool wraps;
+    };
+    const std::vector<Case> cases{
+        {"Saved.", false},
+        {"Sorry, only one instance of VEXMOR can be run at a time.", false},
+        {"There is an error accessing one or more of the game's files; the game cannot go on and "
+         "will end now. Check the folder, the rights on it and the free space, then start again.",
+         true},
+    };
+    for (const Case& c : cases) {
+        int lineHeight = 0, labelHeight = 0, labelBottom = 0, buttonTop = 1 << 30;
+        SetModalPump([&] {
+            Form* box = Screen().ActiveForm();
+            if (box == nullptr || box->Name() != "frmLayerMessageBox") return;
+            for (Control* control : box->Controls()) {
+                auto* label = dynamic_cast<Label*>(control);
+                if (label != nullptr) {
+                    lineHeight = MeasureText(label->GetFont(), "Ag").height * TwipsPerPixel;
+                    labelHeight = static_cast<int>(label->Height());
+                    labelBottom = static_cast<int>(label->Top() + label->Height());
+                } else {
+                    buttonTop = std::min(buttonTop, static_cast<int>(control->Top()));
+                }
+            }
+            input::PressKey(*box, VK_ESCAPE);
+        });
+        MsgBox(c.prompt);
+        ASSERT_GT(lineHeight, 0) << c.prompt;
+        EXPECT_EQ(labelHeight >= 2 * lineHeight, c.wraps) << c.prompt;
+        EXPECT_LE(labelBottom, buttonTop) << c.prompt;
+    }
+}
+
 TEST_F(Windows, BeepsAreCounted) {
     const int before = winapi::BeepCount();
     Beep(800, 100);
