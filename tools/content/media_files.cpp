@@ -803,8 +803,9 @@ std::vector<std::pair<std::string, BitmapKind>> BitmapsOf(const GameSystem& syst
         const std::string name = BareName(system.items.ItemTable[i].Name);
         if (!name.empty()) add(name + ".bmp", BitmapKind::Item);
     }
-    for (std::size_t i = 1; i < system.spells.SpellTable.size(); ++i) {
-        const std::string name = BareName(system.spells.SpellTable[i].Name);
+    // Item row 0 is the empty hand; the spell table's first row is a spell.
+    for (const auto& spell : system.spells.SpellTable) {
+        const std::string name = BareName(spell.Name);
         if (!name.empty()) add("Rune " + name + ".bmp", BitmapKind::Rune);
     }
     return list;

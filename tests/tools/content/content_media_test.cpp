@@ -278,13 +278,13 @@ TEST_F(ContentMediaTest, EverySketchItemAndSpellHasAPictureTheBitmapReaderLoads)
     std::vector<std::string> wanted;
     for (const auto& sketch : Shipped().sketches)
         wanted.push_back(sketch.BitmapName);
-    // Blank entries of the item and spell tables name nothing.
+    // Blank entries of the item and spell tables name nothing; item row 0 is the empty hand,
+    // spell row 0 the first spell.
     for (std::size_t i = 1; i < Shipped().items.ItemTable.size(); ++i)
         if (!Shipped().items.ItemTable[i].Name.empty())
             wanted.push_back(Shipped().items.ItemTable[i].Name + ".bmp");
-    for (std::size_t i = 1; i < Shipped().spells.SpellTable.size(); ++i)
-        if (!Shipped().spells.SpellTable[i].Name.empty())
-            wanted.push_back("Rune " + Shipped().spells.SpellTable[i].Name + ".bmp");
+    for (const auto& spell : Shipped().spells.SpellTable)
+        if (!spell.Name.empty()) wanted.push_back("Rune " + spell.Name + ".bmp");
     ASSERT_GT(wanted.size(), 100u);
     for (const std::string& name : wanted) {
         SCOPED_TRACE(name);
