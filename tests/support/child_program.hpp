@@ -16,11 +16,11 @@ namespace vxtest {
 class ChildProgram {
   public:
     struct Options {
-        std::vector<std::string> args;  // after the program's path
-        std::vector<std::string> unset; // names taken out of the test's environment
-        std::vector<std::string> set;   // "NAME=value", replacing the test's value of NAME
-        std::string logFile;            // both output streams; /dev/null when empty
-        std::string folder;             // the working folder; the test's when empty
+        std::vector<std::string> args{};  // after the program's path
+        std::vector<std::string> unset{}; // names taken out of the test's environment
+        std::vector<std::string> set{};   // "NAME=value", replacing the test's value of NAME
+        std::string logFile{};            // both output streams; /dev/null when empty
+        std::string folder{};             // the working folder; the test's when empty
     };
     // Starts `program`; Started() is false when it could not be started.
     ChildProgram(const std::string& program, const Options& options);

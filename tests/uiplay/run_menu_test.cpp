@@ -163,7 +163,7 @@ TEST(RunOpensTheMenu, TheFirstStartReachesTheMenuAndQuitEndsTheProgram) {
     Xdo("version", &status);
     ASSERT_EQ(status, 0) << "xdotool is missing (scripts/setup.sh installs it)";
     // The pointer moved first, as a user's hand does: a display blanked by its saver wakes.
-    Xdo("mousemove --sync 1 1");
+    Xdo("mousemove 1 1");
 
     // A new user's home: settings, data and the run-time folder of the one-instance lock.
     const vxtest::TempDir home;
@@ -206,7 +206,7 @@ TEST(RunOpensTheMenu, TheFirstStartReachesTheMenuAndQuitEndsTheProgram) {
     unsigned long setup = 0;
     ASSERT_TRUE(until("the renderer set-up", [&] { return (setup = VisibleWindow("^VEXMOR Renderer Setup$")) != 0; }))
         << failure;
-    Xdo("windowfocus --sync " + std::to_string(setup) + " key Return");
+    Xdo("windowfocus " + std::to_string(setup) + " key Return");
 
     // The main window, then the first start's boxes (the install notice, the welcome), each
     // answered by Return once it shows, up to the menu.
@@ -228,7 +228,7 @@ TEST(RunOpensTheMenu, TheFirstStartReachesTheMenuAndQuitEndsTheProgram) {
         if (answered > 0 && SamePixels(title, lastTitle)) return false;
         lastTitle = title;
         ++answered;
-        Xdo("windowfocus --sync " + std::to_string(mainWindow) + " key Return");
+        Xdo("windowfocus " + std::to_string(mainWindow) + " key Return");
         return false;
     })) << failure << "\nboxes answered: " << answered;
     EXPECT_EQ(answered, 2) << "the install notice and the welcome, and no other box";
@@ -242,7 +242,7 @@ TEST(RunOpensTheMenu, TheFirstStartReachesTheMenuAndQuitEndsTheProgram) {
     // Quit, clicked through the X server: the program ends by itself, successfully.
     const int x = frame.x + static_cast<int>(std::lround(kQuitX * frame.width / 800.0));
     const int y = frame.y + static_cast<int>(std::lround(kQuitY * frame.height / 600.0));
-    Xdo("mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+    Xdo("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
     client.WaitFor(kMostWait);
     EXPECT_TRUE(client.EndedWithCode(0)) << client.HowItEnded() << "\n" << client.LogTail();
     EXPECT_EQ(VisibleWindow("^VEXMOR \\("), 0u) << "the main window is gone";

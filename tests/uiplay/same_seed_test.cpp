@@ -1,9 +1,10 @@
 // The same seeds play the same opening through the windows: the first stages of the play run in
 // two processes of their own (the client is one per process), each in a fresh home with the
 // same seeds, and write after every stage where each member stands, which way the member faces,
-// the hits and the gold. The two traces are compared line by line; a run with other seeds shows
-// that the seeds reach the play at all.
+// the hits and the gold, and where the game's generator stands. The two traces are compared line
+// by line; a run with other seeds shows that the seeds reach the play at all.
 #include "client/rules/party_state.hpp"
+#include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/strings.hpp"
 #include "tests/support/child_program.hpp"
 #include "tests/support/temp_dir.hpp"
@@ -28,9 +29,11 @@ constexpr const char* kGameSeedVariable = "VEXMOR_UIPLAY_GAME_SEED";
 constexpr const char* kViewSeedVariable = "VEXMOR_UIPLAY_VIEW_SEED";
 constexpr auto kMostRunTime = std::chrono::minutes(5);
 
-// Every member of the party as the stage left it, one line each.
+// Every member of the party as the stage left it, one line each, after the game's generator (read
+// without drawing from it).
 void Trace(std::ofstream& out, const std::string& stage) {
     const auto& party = vx::Party();
+    out << stage << ": generator at " << vb::RandomState() << " after " << vb::RandomDraws() << " draws\n";
     out << stage << ": " << party.PartyCharacters.size() << " in the party\n";
     for (const auto& m : party.PartyCharacters)
         out << stage << ": " << vb::Trim(m.Name) << " level " << m.MazeLevel << " at (" << m.MazeX << ","
@@ -59,12 +62,12 @@ TEST(UiPlaySameSeed, OpeningTraced) {
     }
 }
 
-struct Run {
+struct TracedRun {
     std::string traceFile;
     vxtest::ChildProgram child;
 };
 
-Run StartRun(const vxtest::TempDir& dir, const std::string& name, vxtest::ClientSeeds seeds) {
+TracedRun StartRun(const vxtest::TempDir& dir, const std::string& name, vxtest::ClientSeeds seeds) {
     const std::string trace = (dir.path() / (name + ".trace")).string();
     std::filesystem::create_directories(dir.path() / (name + "-shots"));
     return {trace, vxtest::ChildProgram::ThisTestProgram(
@@ -98,7 +101,7 @@ std::string Parting(const std::vector<std::string>& a, const std::vector<std::st
 }
 
 // Waits for the run; its trace, which must hold every stage.
-std::vector<std::string> Finished(Run& run, const std::string& name) {
+std::vector<std::string> Finished(TracedRun& run, const std::string& name) {
     run.child.WaitFor(kMostRunTime);
     const auto trace = ReadTrace(run.traceFile);
     EXPECT_TRUE(run.child.EndedWithCode(0)) << name << ": " << run.child.HowItEnded() << "\n" << run.child.LogTail();
@@ -112,9 +115,9 @@ TEST(UiPlaySameSeed, TheSameSeedsPlayTheSameOpening) {
     const vxtest::TempDir dir;
     const vxtest::ClientSeeds seeds{977.25f, 55};
     // The three runs go at once, as other machines would run them.
-    Run first = StartRun(dir, "first", seeds);
-    Run second = StartRun(dir, "second", seeds);
-    Run other = StartRun(dir, "other", {31.5f, 9});
+    TracedRun first = StartRun(dir, "first", seeds);
+    TracedRun second = StartRun(dir, "second", seeds);
+    TracedRun other = StartRun(dir, "other", {31.5f, 9});
     ASSERT_TRUE(first.child.Started() && second.child.Started() && other.child.Started());
     const auto a = Finished(first, "the first run");
     const auto b = Finished(second, "the second run");
