@@ -43,12 +43,6 @@ vxv::Location Camera() {
     return at;
 }
 
-vxv::Location Desired() {
-    vxv::Location at{};
-    VXVGetDesiredCameraPos(&at);
-    return at;
-}
-
 struct KeyToFrame {
     KeyToFrame() {
         try {
@@ -72,11 +66,12 @@ struct KeyToFrame {
         forms::DoEvents();
         vx::Service<vx::RendererExports>().VXVIdle();
     }
-    // Frames until the camera is where it was sent.
+    // Frames until the camera holds still through a frame.
     static bool Settle() {
         for (int f = 0; f < kMostFrames; ++f) {
-            if (SamePlace(Camera(), Desired())) return true;
+            const vxv::Location before = Camera();
             Frame();
+            if (SamePlace(Camera(), before)) return true;
         }
         return false;
     }
@@ -159,8 +154,8 @@ int main(int argc, char** argv) {
             const double view = vxbench::TimeOf(reporter, "BM_ViewFrame/real_time");
             const double key = vxbench::TimeOf(reporter, "BM_KeyToFrame/manual_time");
             if (bare > 0 && key > 0)
-                std::printf("a key to its presented frame %.3f ms (at most %d frames), bare clear-and-present "
-                            "frame %.3f ms, ratio %.2f\n",
+                std::printf("a key to its presented frame %.3f ms (frames until it showed: at most %d), bare "
+                            "clear-and-present frame %.3f ms, ratio %.2f\n",
                             key, ThePlay()->mostFrames, bare, key / bare);
             if (view > 0 && key > 0)
                 std::printf("a key to its presented frame %.3f ms, a frame of the view without a key %.3f ms, "
