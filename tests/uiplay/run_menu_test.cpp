@@ -16,7 +16,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -47,6 +49,11 @@ std::string Xdo(const std::string& args, int* status = nullptr) {
         if (status != nullptr) *status = ended;
     }
     return out;
+}
+
+std::string FileText(const fs::path& file) {
+    std::ifstream in(file);
+    return {std::istreambuf_iterator<char>(in), {}};
 }
 
 // The first visible window whose name matches the pattern; 0 when none is shown.
@@ -246,6 +253,17 @@ TEST(RunOpensTheMenu, TheFirstStartReachesTheMenuAndQuitEndsTheProgram) {
     client.WaitFor(kMostWait);
     EXPECT_TRUE(client.EndedWithCode(0)) << client.HowItEnded() << "\n" << client.LogTail();
     EXPECT_EQ(VisibleWindow("^VEXMOR \\("), 0u) << "the main window is gone";
+
+    // What the first start left in the home: the driver chosen in the set-up utility, an exit
+    // the program counts as clean, and no error report.
+    std::string settings, errors;
+    for (const auto& entry : fs::recursive_directory_iterator(home.path())) {
+        if (entry.path().filename() == "Vexmor.ini") settings += FileText(entry.path());
+        if (entry.path().filename() == "RADOZE.TXT") errors += FileText(entry.path());
+    }
+    EXPECT_NE(settings.find("\"GraphicsMode\"=\"GraphOGL\""), std::string::npos) << settings;
+    EXPECT_NE(settings.find("\"SuccessfulExit\"=\"True\""), std::string::npos) << settings;
+    EXPECT_EQ(errors, "");
 }
 
 } // namespace
