@@ -46,8 +46,10 @@ void Trace(std::ofstream& out, const std::string& stage) {
 TEST(UiPlaySameSeed, OpeningTraced) {
     const char* file = std::getenv(kTraceFileVariable);
     if (file == nullptr || *file == 0) GTEST_SKIP() << "run in a process of its own by TheSameSeedsPlayTheSameOpening";
-    const vxtest::ClientSeeds seeds{std::stof(std::getenv(kGameSeedVariable)),
-                                    static_cast<std::uint32_t>(std::stoul(std::getenv(kViewSeedVariable)))};
+    const char* game = std::getenv(kGameSeedVariable);
+    const char* view = std::getenv(kViewSeedVariable);
+    ASSERT_TRUE(game != nullptr && view != nullptr) << "the seeds are not named";
+    const vxtest::ClientSeeds seeds{std::stof(game), static_cast<std::uint32_t>(std::stoul(view))};
     std::ofstream out(file, std::ios::trunc);
     Player p;
     const std::vector<std::pair<std::string, std::function<void()>>> stages{
