@@ -76,7 +76,7 @@ struct PanesPlay {
             if (vx::HasGameUser(key)) vx::GameUser(key).Special[0] = flip ? 1 : 0;
         }
     }
-    vxplay::PlayWorld world{vxplay::PlayOptions{1234.5f, kWidth, kHeight}};
+    vxplay::PlayWorld world{vxplay::PlayOptions{.seed = 1234.5f, .width = kWidth, .height = kHeight}};
     vx::screens::FrmMain* main = nullptr;
     bool ready = false;
     bool flip = false;

@@ -81,7 +81,7 @@ struct PlayStep {
             return walking = false;
         }
     }
-    vxplay::PlayWorld world{vxplay::PlayOptions{1234.5f, kWidth, kHeight}};
+    vxplay::PlayWorld world{vxplay::PlayOptions{.seed = 1234.5f, .width = kWidth, .height = kHeight}};
     bool walking = false;
     std::string failure;
 };

@@ -10,7 +10,7 @@ VEXMOR_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2
   nlohmann-json3-dev
-  xvfb xauth
+  xvfb xauth xdotool
 )
 
 vexmor_install_packages() {

@@ -8,6 +8,7 @@
 #include "platform/forms/detail/visual_impl.hpp"
 #include "platform/forms/form.hpp"
 #include "platform/winapi/qt_keys.hpp"
+#include "platform/winapi/qt_windows.hpp"
 #include "platform/winapi/windows.hpp"
 
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <QEnterEvent>
 #include <QGuiApplication>
 #include <QPixmap>
+#include <QScreen>
 
 #include <cctype>
 #include <cstdlib>
@@ -825,16 +827,40 @@ Picture Snapshot(Visual& target) {
     return detail::FromQImage(w->grab().toImage(), src);
 }
 
-std::string SaveScreenshot(Visual& target, const std::string& name) {
-    QWidget* w = target.Impl().outer;
-    if (!w) return "";
+namespace {
+
+std::filesystem::path ShotFile(const std::string& name) {
     const char* env = std::getenv("VEXMOR_TEST_SHOTS");
     const std::filesystem::path dir =
         env && *env ? std::filesystem::path(env) : std::filesystem::path("test-shots");
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    const std::filesystem::path file = dir / (name + ".png");
+    return dir / (name + ".png");
+}
+
+} // namespace
+
+std::string SaveScreenshot(Visual& target, const std::string& name) {
+    QWidget* w = target.Impl().outer;
+    if (!w) return "";
+    const std::filesystem::path file = ShotFile(name);
     if (!w->grab().save(QString::fromStdString(file.string()), "PNG")) return "";
+    return file.string();
+}
+
+Picture ScreenSnapshot() {
+    winapi::EnsureGuiApplication();
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return {};
+    PictureSource src;
+    src.kind = PictureSource::Kind::Pixels;
+    return detail::FromQImage(screen->grabWindow(0).toImage(), src);
+}
+
+std::string SavePicture(const Picture& picture, const std::string& name) {
+    if (picture.IsNothing()) return "";
+    const std::filesystem::path file = ShotFile(name);
+    if (!detail::ToQImage(picture).save(QString::fromStdString(file.string()), "PNG")) return "";
     return file.string();
 }
 

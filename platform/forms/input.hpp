@@ -64,6 +64,12 @@ bool TimersHeld();
 // the environment value VEXMOR_TEST_SHOTS (else "test-shots"); returns the file's path.
 Picture Snapshot(Visual& target);
 std::string SaveScreenshot(Visual& target, const std::string& name);
+// What the whole screen shows, read back from the display (on a real display the X server's
+// own pixels, whatever program drew them); Nothing when there is no screen.
+Picture ScreenSnapshot();
+// A picture saved as "<name>.png" in the same folder as SaveScreenshot; the file's path, or
+// "" when it could not be written.
+std::string SavePicture(const Picture& picture, const std::string& name);
 
 } // namespace input
 } // namespace forms

@@ -21,11 +21,13 @@
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/files.hpp"
 #include "platform/vbrt/folders.hpp"
+#include "tests/support/child_program.hpp"
 #include "tests/support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -34,14 +36,7 @@
 #include <set>
 #include <sstream>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 namespace {
-
-namespace fs = std::filesystem;
 
 enum Facing { North = 1, East = 2, South = 3, West = 4 };
 
@@ -136,32 +131,6 @@ std::vector<std::string> ReadCourse(const std::string& path) {
     for (std::string line; std::getline(in, line);)
         course.push_back(line);
     return course;
-}
-
-// This test program running the adventure alone in a process of its own, with its course
-// written to `courseFile` and its output to `logFile`; the child's process id, or -1.
-pid_t StartAdventureProcess(const std::string& courseFile, const std::string& logFile) {
-    const std::string self = fs::read_symlink("/proc/self/exe").string();
-    std::vector<std::string> args = {self, "--gtest_filter=PlayThrough.TheDefaultAdventure"};
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e)
-        if (std::string(*e).rfind(std::string(kCourseFileVariable) + "=", 0) != 0) env.emplace_back(*e);
-    env.push_back(std::string(kCourseFileVariable) + "=" + courseFile);
-    std::vector<char*> argv, envp;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (auto& e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = -1;
-    const int failed = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    return failed == 0 ? pid : -1;
 }
 
 // The whole adventure: every stage with what the rules promise there.
@@ -342,26 +311,25 @@ TEST(PlayThrough, TheSameSeedPlaysTheSameRun) {
 TEST(PlayThrough, TheSameSeedsPlayTheSameWholeCourseInAnotherProcess) {
     const vxtest::TempDir dir;
     const std::string courseFile = (dir.path() / "course.txt").string();
-    const std::string logFile = (dir.path() / "adventure.log").string();
-    const pid_t child = StartAdventureProcess(courseFile, logFile);
-    ASSERT_GT(child, 0) << "the adventure's process did not start";
+    // This test program running the adventure alone in a process of its own, its course
+    // written to the file.
+    vxtest::ChildProgram child = vxtest::ChildProgram::ThisTestProgram(
+        "PlayThrough.TheDefaultAdventure",
+        {.set = {std::string(kCourseFileVariable) + "=" + courseFile},
+         .logFile = (dir.path() / "adventure.log").string()});
+    ASSERT_TRUE(child.Started()) << "the adventure's process did not start";
     std::vector<std::string> here;
     {
         vxplay::PlayWorld world;
         PlayTheAdventure(world);
         here = world.Course();
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    child.WaitFor(std::chrono::minutes(10));
     const std::vector<std::string> there = ReadCourse(courseFile);
-    const auto log = [&] {
-        std::ifstream in(logFile);
-        const std::string text{std::istreambuf_iterator<char>(in), {}};
-        return text.size() > 4000 ? text.substr(text.size() - 4000) : text;
-    };
-    ASSERT_GT(there.size(), 100u) << "the other process left no course:\n" << log();
+    ASSERT_GT(there.size(), 100u) << "the other process left no course (" << child.HowItEnded() << "):\n"
+                                  << child.LogTail();
     EXPECT_TRUE(here == there) << Parting(here, there);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << log();
+    EXPECT_TRUE(child.EndedWithCode(0)) << child.HowItEnded() << "\n" << child.LogTail();
 }
 
 } // namespace

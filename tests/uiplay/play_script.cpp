@@ -77,11 +77,11 @@ void MakeCharacter(Player& p, const NewMember& m) {
 
 } // namespace
 
-void StageCharacters(Player& p) {
+void StageCharacters(Player& p, vxtest::ClientSeeds seeds) {
     // The first start installs the default system with a notice, then welcomes the new user.
     p.Answer("first time", "OK");
     p.Answer("Welcome to VEXMOR", "OK");
-    ASSERT_TRUE(p.Start());
+    ASSERT_TRUE(p.Start(seeds));
     p.Play("start");
     p.Shot("menu");
     ASSERT_NE(Player::Window(kMenu), nullptr) << "the main menu";

@@ -33,9 +33,10 @@ bool LogHas(const std::string& text);
 void ExpectNoErrorReport(const Player& player, const std::string& stage);
 
 // ---- the stages, in the order of the play
-// 1. From the first start to the city: four characters made in the wizard and stored, a
-//    duplicate name refused, the first chosen in the character manager, play entered.
-void StageCharacters(Player& p);
+// 1. From the first start (with the given seeds) to the city: four characters made in the
+//    wizard and stored, a duplicate name refused, the first chosen in the character manager,
+//    play entered.
+void StageCharacters(Player& p, vxtest::ClientSeeds seeds = {});
 // 2. The city: its refusals, the others join with A, the dungeon entered. Ends on the
 //    dungeon's entry, level 1 at (2,2).
 void StageCity(Player& p);

@@ -1,3 +1,4 @@
+#include "platform/forms/input.hpp"
 #include "platform/forms/picture.hpp"
 
 #include "platform/vbrt/vb_error.hpp"
@@ -6,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -101,6 +104,29 @@ INSTANTIATE_TEST_SUITE_P(Files, PictureRefusals, testing::ValuesIn(kRefusals),
 
 TEST_F(PictureFile, AMissingFileIsFileNotFound) {
     EXPECT_EQ(RaisedNumber((dir_ / "none.bmp").string()), 53);
+}
+
+// A picture saved into the screenshots' folder is a PNG file with the same pixels; Nothing saves
+// no file.
+TEST_F(PictureFile, ASavedPictureLoadsBackWithItsPixels) {
+    const char* before = std::getenv("VEXMOR_TEST_SHOTS");
+    const std::string kept = before != nullptr ? before : "";
+    ::setenv("VEXMOR_TEST_SHOTS", (dir_ / "shots").c_str(), 1);
+    const std::vector<std::uint32_t> pixels{0x112233, 0x445566, 0x778899, 0xAABBCC, 0xDDEEFF, 0x010203};
+    const std::string path = forms::input::SavePicture(forms::Picture::FromPixels(3, 2, pixels), "saved");
+    const std::string nothing = forms::input::SavePicture(forms::Picture{}, "nothing");
+    if (before != nullptr)
+        ::setenv("VEXMOR_TEST_SHOTS", kept.c_str(), 1);
+    else
+        ::unsetenv("VEXMOR_TEST_SHOTS");
+    ASSERT_EQ(path, (dir_ / "shots" / "saved.png").string());
+    const forms::Picture back = forms::Picture::Load(path);
+    ASSERT_EQ(back.Width(), 3);
+    ASSERT_EQ(back.Height(), 2);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(back.Pixel(i % 3, i / 3), pixels[static_cast<std::size_t>(i)]) << i;
+    EXPECT_EQ(nothing, "");
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "shots" / "nothing.png"));
 }
 
 } // namespace
