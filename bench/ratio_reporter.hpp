@@ -42,6 +42,13 @@ inline double TimeOf(const RatioReporter& reporter, const std::string& name) {
     return it == reporter.times.end() ? 0.0 : it->second;
 }
 
+// The processor time per iteration (of every thread of the program when the benchmark measures
+// the process's time); 0 when it did not run.
+inline double CpuTimeOf(const RatioReporter& reporter, const std::string& name) {
+    const auto it = reporter.cpuTimes.find(name);
+    return it == reporter.cpuTimes.end() ? 0.0 : it->second;
+}
+
 // Prints "<measured>: <time> against <baseline>: <time> = <ratio>x" (times in the unit of
 // the benchmarks); nothing when either is missing.
 // With `processorTime` the times are the benchmarks' processor times.
