@@ -4,6 +4,7 @@
 // the start-up benchmark can take the processor time of a whole first start from its end.
 #include "client/app/client_wiring.hpp"
 #include "client/startup/client_startup.hpp"
+#include "platform/forms/controls.hpp"
 #include "platform/forms/form.hpp"
 #include "platform/forms/input.hpp"
 
@@ -29,7 +30,15 @@ void Watch() {
         forms::input::AtNextTurn([] { std::_Exit(0); });
         return;
     }
-    if (forms::Form* box = ShownForm("frmMessageBox")) forms::input::PressKey(*box, kEnter);
+    if (forms::Form* box = ShownForm("frmMessageBox")) {
+        // Named on the error output, so a run by hand shows a box that should not have come.
+        std::string texts;
+        for (forms::Control* control : box->Controls())
+            if (auto* label = dynamic_cast<forms::Label*>(control); label && !label->Caption().empty())
+                texts += " [" + label->Caption() + "]";
+        std::fprintf(stderr, "answered a box:%s\n", texts.c_str());
+        forms::input::PressKey(*box, kEnter);
+    }
     forms::input::AtNextTurn(Watch);
 }
 
