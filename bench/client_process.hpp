@@ -15,6 +15,7 @@
 #include <spawn.h>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -89,9 +90,9 @@ inline std::size_t ThreadCount(pid_t pid) {
 
 class ChildProgram {
   public:
-    // `name`: a program in the benchmark's own folder. `tag` keeps the homes of programs run at
-    // once apart.
-    ChildProgram(const std::string& name, const std::string& tag)
+    // `name`: a program in the benchmark's own folder, given `argument` when it is not empty.
+    // `tag` keeps the homes of programs run at once apart.
+    ChildProgram(const std::string& name, const std::string& tag, const std::string& argument = {})
         : folder_(fs::temp_directory_path() /
                   ("vexmor-bench-" + tag + "-" + std::to_string(::getpid()) + "-" + std::to_string(++Count()))) {
         const fs::path program = fs::read_symlink("/proc/self/exe").parent_path() / name;
@@ -110,7 +111,8 @@ class ChildProgram {
         fs::permissions(folder_ / "runtime", fs::perms::owner_all);
         setenv("XDG_RUNTIME_DIR", (folder_ / "runtime").c_str(), 1);
         const std::string path = program.string();
-        char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
+        char* argv[] = {const_cast<char*>(path.c_str()),
+                        argument.empty() ? nullptr : const_cast<char*>(argument.c_str()), nullptr};
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
@@ -158,6 +160,34 @@ class ChildProgram {
             }
         }
         return -1;
+    }
+
+    // What a program that ends by itself used: its processor seconds (user and system, all
+    // threads, to the scheduler's precision) and the seconds from the spawn to its end.
+    struct Ended {
+        bool cleanly = false; // ended by itself with status 0 within the limit
+        double processorSeconds = 0;
+        double wallSeconds = 0;
+    };
+    Ended WaitForEnd(std::chrono::seconds limit = std::chrono::seconds(60)) {
+        using clock = std::chrono::steady_clock;
+        Ended ended;
+        if (pid_ <= 0) return ended;
+        int status = 0;
+        rusage usage{};
+        for (;;) {
+            const pid_t done = ::wait4(pid_, &status, WNOHANG, &usage);
+            if (done == pid_) break;
+            if (done < 0 && errno != EINTR) return ended;
+            if (clock::now() - started_ > limit) return ended; // the destructor ends it
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ended.wallSeconds = std::chrono::duration<double>(clock::now() - started_).count();
+        pid_ = 0;
+        auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec); };
+        ended.processorSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+        ended.cleanly = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        return ended;
     }
 
   private:

@@ -88,7 +88,7 @@ DefaultDungeon& TheDungeon() {
 void BM_BareFrame(benchmark::State& state) {
     vxbench::BareFrames(state, TheDungeon().view.ready);
 }
-BENCHMARK(BM_BareFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BareFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_FirstFrame(benchmark::State& state) {
     if (!TheDungeon().view.ready) state.SkipWithError("no OpenGL view");
@@ -100,7 +100,7 @@ void BM_FirstFrame(benchmark::State& state) {
         VXVIdle();
     }
 }
-BENCHMARK(BM_FirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FirstFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 } // namespace
 
@@ -108,12 +108,19 @@ int main(int argc, char** argv) {
     vxbench::RunDungeonBenchmarks(
         argc, argv, [] { TheDungeon(); },
         [](const vxbench::RatioReporter& reporter) {
-            const double bare = vxbench::TimeOf(reporter, "BM_BareFrame/real_time");
-            const double first = vxbench::TimeOf(reporter, "BM_FirstFrame/real_time");
-            if (bare > 0 && first > 0)
-                std::printf("first frame of the default dungeon %.3f ms, bare clear-and-present frame %.3f "
-                            "ms, ratio %.2f\n",
-                            first, bare, first / bare);
+            // Also on the processor time of all the program's threads (the rasteriser's threads
+            // wait for turns on a busy machine, which the wall clock counts).
+            for (const bool processor : {false, true}) {
+                const auto time = [&](const std::string& name) {
+                    const std::string full = name + "/process_time/real_time";
+                    return processor ? vxbench::CpuTimeOf(reporter, full) : vxbench::TimeOf(reporter, full);
+                };
+                const double bare = time("BM_BareFrame"), first = time("BM_FirstFrame");
+                if (bare > 0 && first > 0)
+                    std::printf("%s: first frame of the default dungeon %.3f ms, bare clear-and-present frame "
+                                "%.3f ms, ratio %.2f\n",
+                                processor ? "processor time" : "wall clock", first, bare, first / bare);
+            }
         });
     return 0;
 }

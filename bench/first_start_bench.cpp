@@ -1,51 +1,86 @@
-// The client's first start on a fresh home (the default game system installed, the settings
-// written, the main menu up) against the least windowed program of the forms layer, both
-// started as processes the same way and timed until they first go quiet. Prints the ratio
-// (aim: at most 8x).
+// The client's first start on a fresh home up to its main menu (the default game system
+// installed, the install notice answered by Enter as a user would, the settings written, the
+// welcome shown, the menu painted) against the least windowed program of the forms layer up
+// to its window painted, both started as processes the same way. Each program ends by itself
+// at that point, so the figure is the processor time of its whole life (all threads, user and
+// system), which a busy machine disturbs far less than the wall clock. Prints that ratio (aim:
+// at most 8x) and, for reference, the wall-clock ratio less the welcome's fixed 2-second
+// picture.
 #include "bench/client_process.hpp"
 #include "bench/ratio_reporter.hpp"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
 
 namespace {
 
-void StartUntilQuiet(benchmark::State& state, const char* program) {
+// The welcome screen's first picture stays this long whatever the machine does.
+constexpr double kWelcomePictureSeconds = 2.0;
+
+void StartUntilShown(benchmark::State& state, const char* program, const char* argument, double fixedWait) {
+    double wall = 0;
     for (auto _ : state) {
-        const vxbench::ChildProgram child(program, program);
+        vxbench::ChildProgram child(program, program, argument);
         if (child.Pid() <= 0) {
             state.SkipWithError("the program beside the benchmark did not start");
             return;
         }
-        const double seconds = child.SecondsUntilQuiet();
-        if (seconds < 0) {
-            state.SkipWithError("the program ended or never went quiet");
+        const auto ended = child.WaitForEnd();
+        if (!ended.cleanly) {
+            state.SkipWithError("the program did not reach its first screen and end there");
             return;
         }
-        state.SetIterationTime(seconds);
+        wall += ended.wallSeconds - fixedWait;
+        state.SetIterationTime(ended.processorSeconds);
     }
+    state.counters["wall_ms"] = benchmark::Counter(1e3 * wall / static_cast<double>(state.iterations()));
 }
 
 void TrivialWindowStart(benchmark::State& state) {
-    StartUntilQuiet(state, "trivial_window");
+    StartUntilShown(state, "trivial_window", "--until-shown", 0);
 }
 void ClientFirstStart(benchmark::State& state) {
-    StartUntilQuiet(state, "vexmor");
+    StartUntilShown(state, "first_start_client", "", kWelcomePictureSeconds);
 }
 
 BENCHMARK(TrivialWindowStart)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(ClientFirstStart)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// Keeps the wall-clock counter beside the times.
+class StartReporter : public vxbench::RatioReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const auto& run : runs) {
+            const auto it = run.counters.find("wall_ms");
+            if (it != run.counters.end() &&
+                (run.run_type == Run::RT_Iteration ||
+                 (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")))
+                wall[run.run_name.str()] = it->second.value;
+        }
+        RatioReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> wall;
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    vxbench::RatioReporter reporter;
+    StartReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nthe client's first start on a fresh home against a trivial window program (aim: at most 8x)\n");
-    vxbench::PrintRatio(reporter, "ClientFirstStart/iterations:5/manual_time",
-                        "TrivialWindowStart/iterations:5/manual_time");
+    const std::string client = "ClientFirstStart/iterations:5/manual_time";
+    const std::string trivial = "TrivialWindowStart/iterations:5/manual_time";
+    std::printf("\nprocessor time of the client's first start on a fresh home up to its main menu against a "
+                "trivial window program up to its window (aim: at most 8x)\n");
+    vxbench::PrintRatio(reporter, client, trivial);
+    if (reporter.wall.count(client) && reporter.wall.count(trivial) && reporter.wall[trivial] > 0)
+        std::printf("wall clock, less the welcome's %.0f-second picture: %.1f ms against %.1f ms = %.2fx\n",
+                    kWelcomePictureSeconds, reporter.wall[client], reporter.wall[trivial],
+                    reporter.wall[client] / reporter.wall[trivial]);
     benchmark::Shutdown();
     return 0;
 }

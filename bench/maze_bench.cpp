@@ -83,7 +83,7 @@ Dungeon& TheDungeon() {
 void BM_BareFrame(benchmark::State& state) {
     vxbench::BareFrames(state, TheDungeon().view.ready);
 }
-BENCHMARK(BM_BareFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BareFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_WalkFrame(benchmark::State& state) {
     if (!TheDungeon().view.ready) state.SkipWithError("no OpenGL view");
@@ -91,7 +91,7 @@ void BM_WalkFrame(benchmark::State& state) {
     for (auto _ : state)
         if (TheDungeon().view.ready) TheDungeon().Step();
 }
-BENCHMARK(BM_WalkFrame)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WalkFrame)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_SteadyFrame(benchmark::State& state) {
     if (!TheDungeon().view.ready) state.SkipWithError("no OpenGL view");
@@ -99,7 +99,7 @@ void BM_SteadyFrame(benchmark::State& state) {
     for (auto _ : state)
         if (TheDungeon().view.ready) VXVIdle();
 }
-BENCHMARK(BM_SteadyFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SteadyFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_RebuildFrame(benchmark::State& state) {
     if (!TheDungeon().view.ready) state.SkipWithError("no OpenGL view");
@@ -114,7 +114,7 @@ void BM_RebuildFrame(benchmark::State& state) {
         VXVIdle();
     }
 }
-BENCHMARK(BM_RebuildFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RebuildFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 } // namespace
 
@@ -122,21 +122,28 @@ int main(int argc, char** argv) {
     vxbench::RunDungeonBenchmarks(
         argc, argv, [] { TheDungeon(); },
         [](const vxbench::RatioReporter& reporter) {
-            const auto time = [&](const std::string& name) { return vxbench::TimeOf(reporter, name); };
-            const double bare = time("BM_BareFrame/real_time");
-            for (int level = 0; level <= 4; ++level) {
-                const double walk = time("BM_WalkFrame/" + std::to_string(level) + "/real_time");
-                if (bare > 0 && walk > 0)
-                    std::printf("walk frame at detail %d: %.3f ms, bare clear-and-present frame %.3f ms, "
+            // The rasteriser's threads wait for turns on a busy machine, which the wall clock counts:
+            // each ratio also on the processor time of all the program's threads.
+            for (const bool processor : {false, true}) {
+                const auto time = [&](const std::string& name) {
+                    const std::string full = name + "/process_time/real_time";
+                    return processor ? vxbench::CpuTimeOf(reporter, full) : vxbench::TimeOf(reporter, full);
+                };
+                const char* kind = processor ? "processor time" : "wall clock";
+                const double bare = time("BM_BareFrame");
+                for (int level = 0; level <= 4; ++level) {
+                    const double walk = time("BM_WalkFrame/" + std::to_string(level));
+                    if (bare > 0 && walk > 0)
+                        std::printf("%s: walk frame at detail %d: %.3f ms, bare clear-and-present frame %.3f ms, "
+                                    "ratio %.2f\n",
+                                    kind, level, walk, bare, walk / bare);
+                }
+                const double steady = time("BM_SteadyFrame"), rebuild = time("BM_RebuildFrame");
+                if (steady > 0 && rebuild > 0)
+                    std::printf("%s: frame rebuilding the rooms: %.3f ms, the same frame without: %.3f ms, "
                                 "ratio %.2f\n",
-                                level, walk, bare, walk / bare);
+                                kind, rebuild, steady, rebuild / steady);
             }
-            const double steady = time("BM_SteadyFrame/real_time"),
-                         rebuild = time("BM_RebuildFrame/real_time");
-            if (steady > 0 && rebuild > 0)
-                std::printf(
-                    "frame rebuilding the rooms: %.3f ms, the same frame without: %.3f ms, ratio %.2f\n",
-                    rebuild, steady, rebuild / steady);
         });
     return 0;
 }

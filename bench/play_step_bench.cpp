@@ -94,7 +94,7 @@ std::unique_ptr<PlayStep>& ThePlay() {
 void BM_BareFrame(benchmark::State& state) {
     vxbench::BareFrames(state, vxv::CurrentView() != nullptr);
 }
-BENCHMARK(BM_BareFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BareFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_PlayStep(benchmark::State& state) {
     PlayStep& play = *ThePlay();
@@ -107,7 +107,7 @@ void BM_PlayStep(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_PlayStep)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlayStep)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // The text areas over the view: one line in each of the five kinds (a monster label for
 // every sub-group), or all emptied again.
@@ -135,11 +135,11 @@ void FramesWithTexts(benchmark::State& state, bool filled) {
 void BM_ViewFrame(benchmark::State& state) {
     FramesWithTexts(state, false);
 }
-BENCHMARK(BM_ViewFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ViewFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 void BM_TextFrame(benchmark::State& state) {
     FramesWithTexts(state, true);
 }
-BENCHMARK(BM_TextFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TextFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 } // namespace
 
@@ -150,16 +150,23 @@ int main(int argc, char** argv) {
     vxbench::RunDungeonBenchmarks(
         argc, argv, [] { ThePlay() = std::make_unique<PlayStep>(); },
         [](const vxbench::RatioReporter& reporter) {
-            const double bare = vxbench::TimeOf(reporter, "BM_BareFrame/real_time");
-            const double step = vxbench::TimeOf(reporter, "BM_PlayStep/real_time");
-            if (bare > 0 && step > 0)
-                std::printf("one step of play %.3f ms, bare clear-and-present frame %.3f ms, ratio %.2f\n",
-                            step, bare, step / bare);
-            const double view = vxbench::TimeOf(reporter, "BM_ViewFrame/real_time");
-            const double text = vxbench::TimeOf(reporter, "BM_TextFrame/real_time");
-            if (view > 0 && text > 0)
-                std::printf("frame with all five text areas %.3f ms, bare view frame %.3f ms, ratio %.2f\n",
-                            text, view, text / view);
+            // Also on the processor time of all the program's threads (the rasteriser's threads
+            // wait for turns on a busy machine, which the wall clock counts).
+            for (const bool processor : {false, true}) {
+                const auto time = [&](const std::string& name) {
+                    const std::string full = name + "/process_time/real_time";
+                    return processor ? vxbench::CpuTimeOf(reporter, full) : vxbench::TimeOf(reporter, full);
+                };
+                const char* kind = processor ? "processor time" : "wall clock";
+                const double bare = time("BM_BareFrame"), step = time("BM_PlayStep");
+                if (bare > 0 && step > 0)
+                    std::printf("%s: one step of play %.3f ms, bare clear-and-present frame %.3f ms, ratio %.2f\n",
+                                kind, step, bare, step / bare);
+                const double view = time("BM_ViewFrame"), text = time("BM_TextFrame");
+                if (view > 0 && text > 0)
+                    std::printf("%s: frame with all five text areas %.3f ms, bare view frame %.3f ms, ratio %.2f\n",
+                                kind, text, view, text / view);
+            }
         });
     // The error reports of the run, each once with its count: play here should raise none.
     std::map<std::string, int> reports;

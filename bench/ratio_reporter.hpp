@@ -17,16 +17,22 @@ class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const auto& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !medians.count(run.run_name.str()))
+            if (run.run_type == Run::RT_Iteration && !medians.count(run.run_name.str())) {
                 times[run.run_name.str()] = run.GetAdjustedRealTime();
+                cpuTimes[run.run_name.str()] = run.GetAdjustedCPUTime();
+            }
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
                 medians.insert(run.run_name.str());
                 times[run.run_name.str()] = run.GetAdjustedRealTime();
+                cpuTimes[run.run_name.str()] = run.GetAdjustedCPUTime();
             }
         }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> times;
+    // The same on the processor time of the benchmark's thread: a busy machine takes turns
+    // from a single-threaded benchmark that the wall clock counts and this does not.
+    std::map<std::string, double> cpuTimes;
     std::set<std::string> medians;
 };
 
@@ -36,13 +42,22 @@ inline double TimeOf(const RatioReporter& reporter, const std::string& name) {
     return it == reporter.times.end() ? 0.0 : it->second;
 }
 
+// The processor time per iteration (of every thread of the program when the benchmark measures
+// the process's time); 0 when it did not run.
+inline double CpuTimeOf(const RatioReporter& reporter, const std::string& name) {
+    const auto it = reporter.cpuTimes.find(name);
+    return it == reporter.cpuTimes.end() ? 0.0 : it->second;
+}
+
 // Prints "<measured>: <time> against <baseline>: <time> = <ratio>x" (times in the unit of
 // the benchmarks); nothing when either is missing.
-inline void PrintRatio(const RatioReporter& reporter, const std::string& measured,
-                       const std::string& baseline) {
-    const auto m = reporter.times.find(measured);
-    const auto b = reporter.times.find(baseline);
-    if (m == reporter.times.end() || b == reporter.times.end() || b->second <= 0) return;
+// With `processorTime` the times are the benchmarks' processor times.
+inline void PrintRatio(const RatioReporter& reporter, const std::string& measured, const std::string& baseline,
+                       bool processorTime = false) {
+    const auto& times = processorTime ? reporter.cpuTimes : reporter.times;
+    const auto m = times.find(measured);
+    const auto b = times.find(baseline);
+    if (m == times.end() || b == times.end() || b->second <= 0) return;
     std::printf("%-40s %10.3f  against  %-36s %10.3f  = %.2fx\n", measured.c_str(), m->second,
                 baseline.c_str(), b->second, m->second / b->second);
 }

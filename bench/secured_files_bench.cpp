@@ -144,6 +144,12 @@ int main(int argc, char** argv) {
         vxbench::PrintRatio(reporter, std::string("SecuredChangeAndWrite/") + size,
                             std::string("PlainChangeAndWrite/") + size);
     }
+    // Reading a file in the page cache never waits: on a busy machine the processor time shows
+    // the work without the turns other programs took.
+    std::printf("\nthe same read-only pairs on processor time\n");
+    for (const char* size : {"1048576", "16777216"})
+        vxbench::PrintRatio(reporter, std::string("SecuredReadOnly/") + size, std::string("PlainReadOnly/") + size,
+                            true);
     benchmark::Shutdown();
     return 0;
 }

@@ -227,6 +227,21 @@ std::vector<std::uint8_t> GetBytes(int fn, std::int64_t pos, std::size_t count) 
     OpenFile& f = Opened(fn);
     std::vector<std::uint8_t> bytes;
     try {
+        if (f.image) {
+            // Copied straight out of the image, never zero-filled first; only bytes past its
+            // end read as zeros.
+            const std::int64_t start = StartOf(f, pos);
+            const auto offset = static_cast<std::size_t>(start - 1);
+            const std::size_t size = f.image->size();
+            const std::size_t got = offset < size ? std::min(count, size - offset) : 0;
+            bytes.reserve(count);
+            const auto from = f.image->begin() + static_cast<std::ptrdiff_t>(got > 0 ? offset : 0);
+            bytes.assign(from, from + static_cast<std::ptrdiff_t>(got));
+            bytes.resize(count);
+            f.eof = got < count;
+            f.position = start + static_cast<std::int64_t>(count);
+            return bytes;
+        }
         bytes.resize(count);
     } catch (const std::bad_alloc&) {
         Raise(ErrOutOfMemory);

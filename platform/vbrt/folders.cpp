@@ -172,6 +172,9 @@ Date LocalDate(std::time_t t) {
 std::string ResolvePath(const std::string& path) {
     const std::string normal = Normalize(path);
     if (normal.empty()) return normal;
+    // The common case, a path that exists as written: every component is then spelt as on
+    // disk, which one look-up shows without one per component.
+    if (Exists(normal)) return normal;
     const bool trailing = normal.size() > 1 && normal.back() == '/';
     std::string current = normal.front() == '/' ? "/" : "";
     bool searching = true;
