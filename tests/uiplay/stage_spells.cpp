@@ -1,0 +1,260 @@
+// Stages 5 and 6 of the play through the windows: a light cast from the spells pane and a spell
+// cast from a quick-use buffer in the dungeon; in the city a weapon given by dragging it onto a
+// portrait and equipped by a double click, the stat pane's attack following it.
+#include "client/foundation/program_flags.hpp"
+#include "client/rules/party_state.hpp"
+#include "client/screens/frm_dungeon_main.hpp"
+#include "client/screens/key_commands.hpp"
+#include "platform/forms/controls.hpp"
+#include "platform/forms/form.hpp"
+#include "platform/forms/input.hpp"
+#include "platform/vbrt/strings.hpp"
+#include "tests/uiplay/play_script.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <functional>
+#include <iostream>
+#include "platform/winapi/windows.hpp"
+
+namespace vxui {
+
+namespace keys = vx::screens::keys;
+
+namespace {
+
+// The main window: its panes and the portrait row.
+const std::string kMain = "frmMain";
+// The light the Arcanist learns first, and the class icon it is listed under.
+const std::string kLight = "Glowmote";
+const std::string kLightClass = "Visual Spell Class";
+const std::string kCaster = "Ysolde";
+constexpr int kShift = 1;
+// Frames the view draws while the user looks at it.
+constexpr int kLookTurns = 20;
+
+// The figure the main window shows after the label captioned `label` (its leading number).
+std::optional<int> FigureAfter(const std::string& label) {
+    forms::Form* main = Player::Window(kMain);
+    forms::Control* value = main ? Player::Beside(label, 1)(*main) : nullptr;
+    if (value == nullptr) return std::nullopt;
+    const std::string text = value->Property("Caption").ToText();
+    if (text.empty() || (text[0] < '0' || text[0] > '9')) return std::nullopt;
+    return std::atoi(text.c_str());
+}
+
+// The tool tip of a control of the main window found by `finder`, empty when none is shown.
+std::string TipOf(const Player::Finder& finder) {
+    forms::Form* main = Player::Window(kMain);
+    forms::Control* c = main ? finder(*main) : nullptr;
+    return c ? c->ToolTipText() : std::string{};
+}
+
+// The mean brightness (0-255) of the middle of the dungeon's view as it is drawn now.
+double ViewBrightness() {
+    auto* dungeon = dynamic_cast<vx::screens::FrmDungeonMain*>(Player::Window(kDungeon));
+    if (dungeon == nullptr) return -1;
+    const forms::Picture shot = forms::input::Snapshot(dungeon->picMazeWindow);
+    const int w = shot.Width(), h = shot.Height();
+    double sum = 0;
+    long count = 0;
+    for (int y = h / 4; y < 3 * h / 4; ++y)
+        for (int x = w / 4; x < 3 * w / 4; ++x) {
+            const std::uint32_t p = shot.Pixel(x, y);
+            sum += ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF);
+            ++count;
+        }
+    return count == 0 ? -1 : sum / (3.0 * count);
+}
+
+int MemberNamed(const std::string& name) {
+    for (int m = 0; m <= vx::Party().UpperBound(); ++m)
+        if (vb::Trim(vx::Party().Member(m).Name) == name) return m;
+    return -1;
+}
+
+// The city's views browsed by their arrows to the dungeon's door, and in.
+void EnterDungeonAgain(Player& p) {
+    auto dungeonDoor = [] {
+        forms::Form* city = Player::Window(kCity);
+        return city != nullptr && Player::ByToolTip(*city, "Enter the Dungeon") != nullptr;
+    };
+    for (int view = 0; view < 3 && !dungeonDoor(); ++view) {
+        p.Click(kCity, Player::Place(0.92, 0.05), "<< Back");
+        p.Play("city views");
+    }
+    p.Click(kCity, Player::Tip("Enter the Dungeon"), "Enter the Dungeon");
+    p.Play("dungeon entered again");
+}
+
+// One refusal of the buffers pane: a thing dragged onto a buffer a second time.
+struct BufferRefusal {
+    std::string what, pane; // the dragged thing and its pane's button
+    Player::Finder source;  // the thing, on that pane
+    bool alreadyIn;         // a buffer holds it already
+    std::string refusal;    // the log's line
+};
+
+std::size_t LogCount(const std::string& text) {
+    std::size_t n = 0;
+    for (const auto& line : Player::LogLines())
+        n += line.find(text) != std::string::npos ? 1 : 0;
+    return n;
+}
+
+// The cost the spells pane's selected line shows for `spell`: "<spell> (<guild>/<level>/<cost>)".
+int SelectedSpellCost(const std::string& spell) {
+    forms::Form* main = Player::Window(kMain);
+    if (main == nullptr) return -1;
+    for (const std::string& caption : Player::Captions(*main)) {
+        if (caption.rfind(spell + " (", 0) != 0) continue;
+        const std::size_t end = caption.find(')');
+        const std::size_t slash = caption.rfind('/', end);
+        if (end == std::string::npos || slash == std::string::npos) return -1;
+        return std::atoi(caption.substr(slash + 1, end - slash - 1).c_str());
+    }
+    return -1;
+}
+
+// TEMP: what the main window shows.
+void Dump(const std::string& title) {
+    forms::Form* w = Player::Window(title);
+    if (!w) { std::cerr << "DUMP no window " << title << "\n"; return; }
+    std::vector<forms::Control*> all;
+    std::function<void(const forms::Container&)> collect = [&](const forms::Container& c) {
+        for (forms::Control* k : c.Controls()) { all.push_back(k); if (auto* in = dynamic_cast<forms::Container*>(k)) collect(*in); }
+    };
+    collect(*w);
+    for (forms::Control* c : all) {
+        if (!c->Visible()) continue;
+        RECT r{}; GetWindowRect(c->hWnd(), &r);
+        std::string cap;
+        try { cap = c->Property("Caption").ToText(); } catch (...) {}
+        std::cerr << "DUMP " << c->Name() << "(" << c->Index() << ") [" << cap << "] tip[" << c->ToolTipText() << "] tag[" << c->Tag() << "] " << r.left << "," << r.top << "-" << r.right << "," << r.bottom << "\n";
+    }
+    for (const auto& l : Player::LogLines()) std::cerr << "DUMPLOG " << l << "\n";
+}
+
+} // namespace
+
+void LeaveDungeon(Player& p) {
+    // The stairs up to the city stand in the corner next to the entry, at (1,1), and face the
+    // south (facing 3): from the entry the party goes south, west, and up the stairs.
+    auto& leader = vx::Party().Member(0);
+    ASSERT_EQ(leader.MazeLevel, 1);
+    ASSERT_EQ(leader.MazeX, 2);
+    ASSERT_EQ(leader.MazeZ, 2);
+    for (int turns = 0; turns < 4 && leader.Facing != 3; ++turns) {
+        p.Key(kDungeon, keys::kLeft);
+        p.Play("turned to the south");
+    }
+    p.Key(kDungeon, keys::kUp);
+    p.Key(kDungeon, keys::kRight);
+    p.Key(kDungeon, keys::kUp);
+    p.Play("by the stairs");
+    EXPECT_EQ(leader.MazeX, 1);
+    EXPECT_EQ(leader.MazeZ, 1);
+    EXPECT_EQ(leader.Facing, 4);
+    p.Key(kDungeon, keys::kLeft);
+    p.Key(kDungeon, keys::kUp);
+    p.Play("up the stairs");
+    ASSERT_NE(Player::Window(kCity), nullptr) << "the city";
+    EXPECT_FALSE(vx::Flags().InDungeon);
+    EXPECT_EQ(leader.MazeLevel, 0);
+}
+
+void StageSpells(Player& p) {
+    // ---- 5. A light from the spells pane, a spell from a quick-use buffer, in the dungeon.
+    EnterDungeonAgain(p);
+    ASSERT_TRUE(vx::Flags().InDungeon);
+    Dump(kMain);
+    for (int m = 0; m < 4; ++m) { auto& c = vx::Party().Member(m); std::cerr << "MEMBER " << c.Name << " sp " << c.SpellPoints << " att " << c.Attack << " facing " << c.Facing << " at " << c.MazeX << "," << c.MazeZ << "\n";
+      for (int s = 0; s < 10; ++s) std::cerr << "  item " << c.Inventory[s].TableIndex << " eq " << int(c.Inventory[s].Equipped) << "\n"; }
+    const int caster = MemberNamed(kCaster);
+    ASSERT_GE(caster, 0);
+    // The caster chosen by her portrait; her character page, the spells pane, the light's class.
+    p.Click(kMain, Player::Tip(kCaster), kCaster);
+    p.Click(kMain, Player::Tip("Character Information"), "Character Information");
+    p.Click(kMain, Player::Tip("Spells"), "Spells");
+    p.Click(kMain, Player::Tip(kLightClass), kLightClass);
+    p.Click(kMain, Player::Caption(kLight), kLight);
+    p.Idle(kLookTurns);
+    p.Play("light chosen");
+    Dump(kMain);
+    ASSERT_EQ(vx::Party().ActiveCharacter, caster);
+    // The selected line names the spell, its guild, level and cost: "Glowmote (Arca/1/2)".
+    const int cost = SelectedSpellCost(kLight);
+    ASSERT_GT(cost, 0) << "the selected spell's line";
+    const std::optional<int> before = FigureAfter("Spell Pts");
+    ASSERT_TRUE(before.has_value()) << "the stat pane's spell points";
+    ASSERT_GE(*before, 2 * cost) << "the caster can pay for two lights";
+    const double dark = ViewBrightness();
+    const std::size_t thrown = LogCount(kLight);
+    p.Click(kMain, Player::Tip("Click to cast selected spell"), "Cast");
+    p.Idle(kLookTurns);
+    p.Play("light cast");
+    const double lit = ViewBrightness();
+    p.Shot("stage5_light");
+    EXPECT_GT(LogCount(kLight), thrown) << "the log tells the light was cast";
+    EXPECT_EQ(FigureAfter("Spell Pts"), *before - cost);
+    EXPECT_GT(lit, dark * 1.2 + 2) << "the view is lit: " << dark << " before, " << lit << " after";
+
+    // The light's rune dragged onto the first buffer, and cast from it with Shift and its digit.
+    p.Click(kMain, Player::Tip("Buffers"), "Buffers");
+    p.Drag(kMain, Player::Beside(kLight, -1), kMain, Player::NumberedTip("(Nothing) "), "the light's rune");
+    p.Play("rune in a buffer");
+    EXPECT_EQ(TipOf(Player::NumberedTip("\"" + kLight + "\" (" + std::to_string(cost) + " SP)")),
+              "1. \"" + kLight + "\" (" + std::to_string(cost) + " SP)");
+    const std::size_t thrownBefore = LogCount(kLight);
+    p.Key(kDungeon, '1', kShift);
+    p.Idle(kLookTurns);
+    p.Play("buffer cast");
+    EXPECT_GT(LogCount(kLight), thrownBefore) << "the log tells the buffer's light was cast";
+    EXPECT_EQ(FigureAfter("Spell Pts"), *before - 2 * cost);
+    p.Shot("stage5_buffer");
+
+    // A second drop of what a buffer already holds is refused, the buffer dropped on left empty.
+    const std::vector<BufferRefusal> refusals{
+        {"the light's rune again", "Spells", Player::Beside(kLight, -1), true, "Spell already in a buffer!"},
+        {"the staff", "Items", Player::NumberedTip("Oak Staff"), false, "Item already in a buffer!"},
+    };
+    for (const BufferRefusal& r : refusals) {
+        p.Click(kMain, Player::Tip(r.pane), r.pane);
+        if (!r.alreadyIn) {
+            p.Drag(kMain, r.source, kMain, Player::NumberedTip("(Nothing) "), r.what);
+            p.Play("into a buffer: " + r.what);
+        }
+        const std::size_t refused = LogCount(r.refusal);
+        const std::string freeTip = TipOf(Player::NumberedTip("(Nothing) "));
+        p.Drag(kMain, r.source, kMain, Player::NumberedTip("(Nothing) "), r.what + " again");
+        p.Play("again into a buffer: " + r.what);
+        EXPECT_EQ(LogCount(r.refusal), refused + 1) << r.what;
+        EXPECT_EQ(TipOf(Player::NumberedTip("(Nothing) ")), freeTip) << r.what << ": the free buffer stays free";
+    }
+    p.Shot("stage5_refusals");
+    ExpectNoErrorReport(p, "stage 5");
+
+    LeaveDungeon(p);
+    if (testing::Test::HasFatalFailure()) return;
+    p.Shot("stage5_city");
+    for (int m = 0; m <= vx::Party().UpperBound(); ++m)
+        EXPECT_EQ(vx::Party().Member(m).DeathState, 0) << vb::Trim(vx::Party().Member(m).Name);
+    ExpectNoErrorReport(p, "stage 5, back in the city");
+}
+
+void StageWeapon(Player& p) {
+    // ---- 6. A weapon given by a drag onto a portrait, equipped by a double click.
+    const std::string giver = "Pip", receiver = "Brannock", weapon = "Skinning Knife";
+    const int from = MemberNamed(giver), to = MemberNamed(receiver);
+    ASSERT_GE(from, 0);
+    ASSERT_GE(to, 0);
+    p.Click(kMain, Player::Tip(giver), giver);
+    p.Click(kMain, Player::Tip("Items"), "Items");
+    p.Play("the giver's items");
+    Dump(kMain);
+}
+
+} // namespace vxui
