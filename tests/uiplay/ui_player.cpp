@@ -281,10 +281,14 @@ void Player::Drag(const std::string& window, Finder from, const std::string& to,
         if (source == nullptr || target == nullptr) return false;
         float x = 0, y = 0;
         Middle(*source, x, y);
+        // The pointer comes onto the control before its button goes down.
+        forms::input::MouseMove(*source, 0, 0, x, y);
         forms::input::MouseDown(*source, forms::vbLeftButton, 0, x, y);
-        forms::input::MouseMove(*source, forms::vbLeftButton, 0, x + 1, y + 1);
+        // Held, the pointer moves on by a pixel (a smaller step reaches the control as no move).
+        const float pixel = source->EventUnitsPerPixel();
+        forms::input::MouseMove(*source, forms::vbLeftButton, 0, x + pixel, y + pixel);
         if (!forms::input::Dragging()) {
-            forms::input::MouseUp(*source, forms::vbLeftButton, 0, x + 1, y + 1);
+            forms::input::MouseUp(*source, forms::vbLeftButton, 0, x + pixel, y + pixel);
             Fail("no drag begins at " + what);
         }
         Middle(*target, x, y);

@@ -803,7 +803,8 @@ std::vector<std::pair<std::string, BitmapKind>> BitmapsOf(const GameSystem& syst
         const std::string name = BareName(system.items.ItemTable[i].Name);
         if (!name.empty()) add(name + ".bmp", BitmapKind::Item);
     }
-    for (std::size_t i = 1; i < system.spells.SpellTable.size(); ++i) {
+    // The items' row 0 is the bare hands and has no picture; the spells' row 0 is a spell.
+    for (std::size_t i = 0; i < system.spells.SpellTable.size(); ++i) {
         const std::string name = BareName(system.spells.SpellTable[i].Name);
         if (!name.empty()) add("Rune " + name + ".bmp", BitmapKind::Rune);
     }
