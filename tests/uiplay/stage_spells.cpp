@@ -3,6 +3,7 @@
 // portrait and equipped by a double click, the stat pane's attack following it.
 #include "client/foundation/program_flags.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/table_lookups.hpp"
 #include "client/screens/frm_dungeon_main.hpp"
 #include "client/screens/key_commands.hpp"
 #include "platform/forms/controls.hpp"
@@ -13,13 +14,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
-#include <functional>
-#include <iostream>
-#include "platform/winapi/windows.hpp"
 
 namespace vxui {
 
@@ -33,6 +31,8 @@ const std::string kMain = "frmMain";
 const std::string kLight = "Glowmote";
 const std::string kLightClass = "Visual Spell Class";
 const std::string kCaster = "Ysolde";
+// The weapon the first member's guild gives him, as his items show it.
+const std::string kBlade = "Militia Blade (g)";
 constexpr int kShift = 1;
 // Frames the view draws while the user looks at it.
 constexpr int kLookTurns = 20;
@@ -128,6 +128,11 @@ std::size_t LogCount(const std::string& text) {
     return n;
 }
 
+std::string LastLogLine() {
+    const auto lines = Player::LogLines();
+    return lines.empty() ? std::string{} : lines.back();
+}
+
 // The cost the spells pane's selected line shows for `spell`: "<spell> (<guild>/<level>/<cost>)".
 int SelectedSpellCost(const std::string& spell) {
     forms::Form* main = Player::Window(kMain);
@@ -140,25 +145,6 @@ int SelectedSpellCost(const std::string& spell) {
         return std::atoi(caption.substr(slash + 1, end - slash - 1).c_str());
     }
     return -1;
-}
-
-// TEMP: what the main window shows.
-void Dump(const std::string& title) {
-    forms::Form* w = Player::Window(title);
-    if (!w) { std::cerr << "DUMP no window " << title << "\n"; return; }
-    std::vector<forms::Control*> all;
-    std::function<void(const forms::Container&)> collect = [&](const forms::Container& c) {
-        for (forms::Control* k : c.Controls()) { all.push_back(k); if (auto* in = dynamic_cast<forms::Container*>(k)) collect(*in); }
-    };
-    collect(*w);
-    for (forms::Control* c : all) {
-        if (!c->Visible()) continue;
-        RECT r{}; GetWindowRect(c->hWnd(), &r);
-        std::string cap;
-        try { cap = c->Property("Caption").ToText(); } catch (...) {}
-        std::cerr << "DUMP " << c->Name() << "(" << c->Index() << ") [" << cap << "] tip[" << c->ToolTipText() << "] tag[" << c->Tag() << "] " << r.left << "," << r.top << "-" << r.right << "," << r.bottom << "\n";
-    }
-    for (const auto& l : Player::LogLines()) std::cerr << "DUMPLOG " << l << "\n";
 }
 
 } // namespace
@@ -209,9 +195,8 @@ void StageSpells(Player& p) {
     p.Click(kMain, Player::Caption(kLight), kLight);
     p.Idle(kLookTurns);
     p.Play("light chosen");
-    Dump(kMain);
     ASSERT_EQ(vx::Party().ActiveCharacter, caster);
-    // The selected line names the spell, its guild, level and cost: "Glowmote (Arca/1/2)".
+    // The selected line names the spell, its guild, level and cost: "Glowmote (Arca/1/3)".
     const int cost = SelectedSpellCost(kLight);
     ASSERT_GT(cost, 0) << "the selected spell's line";
     const std::optional<int> before = FigureAfter("Spell Pts");
@@ -252,8 +237,10 @@ void StageSpells(Player& p) {
         p.Click(kMain, Player::Tip(r.pane), r.pane);
         p.Play("pane " + r.pane);
         if (!r.alreadyIn) {
+            const std::string firstFree = TipOf(Player::NumberedTip("(Nothing) "));
             p.Drag(kMain, r.source, kMain, Player::NumberedTip("(Nothing) "), r.what);
             p.Play("into a buffer: " + r.what);
+            EXPECT_NE(TipOf(Player::NumberedTip("(Nothing) ")), firstFree) << r.what << " fills a buffer";
         }
         const std::size_t refused = LogCount(r.refusal);
         const std::string freeTip = TipOf(Player::NumberedTip("(Nothing) "));
@@ -274,15 +261,71 @@ void StageSpells(Player& p) {
 }
 
 void StageWeapon(Player& p) {
-    // ---- 6. A weapon given by a drag onto a portrait, equipped by a double click.
+    // ---- 6. A weapon given by a drag onto a portrait, equipped there by a double click.
+    ASSERT_NE(Player::Window(kCity), nullptr) << "the stage begins in the city";
     const std::string giver = "Pip", receiver = "Brannock", weapon = "Skinning Knife";
     const int from = MemberNamed(giver), to = MemberNamed(receiver);
     ASSERT_GE(from, 0);
     ASSERT_GE(to, 0);
+    const Player::Finder knife = Player::NumberedTip(weapon);
     p.Click(kMain, Player::Tip(giver), giver);
+    p.Click(kMain, Player::Tip("Character Information"), "Character Information");
     p.Click(kMain, Player::Tip("Items"), "Items");
     p.Play("the giver's items");
-    Dump(kMain);
+    ASSERT_EQ(vx::Party().ActiveCharacter, from);
+    ASSERT_NE(TipOf(knife), "") << giver << "'s items show the " << weapon;
+
+    // Worn, the weapon is not given; taken off by a double click, it is.
+    const std::size_t worn = LogCount("Cannot give equipped items!");
+    p.Drag(kMain, knife, kMain, Player::Tip(receiver), "the worn weapon onto " + receiver);
+    p.Play("the worn weapon given");
+    EXPECT_EQ(LogCount("Cannot give equipped items!"), worn + 1);
+    EXPECT_NE(TipOf(knife), "") << "the worn weapon stays";
+    const int attackWorn = FigureAfter("Attack").value_or(-1);
+    p.DoubleClick(kMain, knife, "the weapon taken off");
+    p.Play("the weapon taken off");
+    EXPECT_LT(FigureAfter("Attack").value_or(-1), attackWorn) << giver << "'s attack without the weapon";
+    p.Drag(kMain, knife, kMain, Player::Tip(receiver), "the weapon onto " + receiver);
+    p.Play("the weapon given");
+    EXPECT_TRUE(LogHas("Give to \"" + receiver + "\" completed!"));
+    EXPECT_EQ(TipOf(knife), "") << "the weapon left " << giver << "'s items";
+    p.Shot("stage6_given");
+
+    // The receiver's page and items: the weapon there, equipped by a double click.
+    p.Click(kMain, Player::Tip(receiver), receiver);
+    p.Play("the receiver's items");
+    ASSERT_EQ(vx::Party().ActiveCharacter, to);
+    ASSERT_NE(TipOf(knife), "") << receiver << "'s items show the " << weapon;
+    // One weapon is wielded at a time: the receiver's own blade is taken off first.
+    const std::optional<int> bladed = FigureAfter("Attack");
+    ASSERT_TRUE(bladed.has_value()) << "the stat pane's attack";
+    p.DoubleClick(kMain, Player::NumberedTip(kBlade), "the blade taken off");
+    p.Play("the blade taken off");
+    const std::optional<int> attack = FigureAfter("Attack");
+    ASSERT_TRUE(attack.has_value());
+    EXPECT_LT(*attack, *bladed) << receiver << "'s attack without the blade";
+    p.DoubleClick(kMain, knife, "the weapon equipped");
+    p.Play("the weapon equipped");
+    const std::optional<int> armed = FigureAfter("Attack");
+    ASSERT_TRUE(armed.has_value());
+    EXPECT_GT(*armed, *attack) << receiver << "'s attack follows the weapon; the log: " << LastLogLine();
+    // The pane's picture of the weapon is framed as worn, and so is the record's slot.
+    forms::Form* main = Player::Window(kMain);
+    forms::Control* picture = main ? knife(*main) : nullptr;
+    ASSERT_NE(picture, nullptr);
+    auto* framed = dynamic_cast<forms::Image*>(picture);
+    ASSERT_NE(framed, nullptr);
+    EXPECT_EQ(framed->BorderStyle(), 1) << "the worn weapon is framed";
+    const auto& inventory = vx::Party().Member(to).Inventory;
+    const auto held = std::find_if(inventory.begin(), inventory.end(), [&](const vx::InventoryEntry& e) {
+        return e.TableIndex > 0 && e.Equipped == 1 && vx::ItemKind(e.TableIndex).Name == weapon;
+    });
+    EXPECT_NE(held, inventory.end()) << receiver << " wears the " << weapon;
+    p.Shot("stage6_equipped");
+    for (int m = 0; m <= vx::Party().UpperBound(); ++m)
+        EXPECT_EQ(vx::Party().Member(m).DeathState, 0) << vb::Trim(vx::Party().Member(m).Name);
+    EXPECT_NE(Player::Window(kCity), nullptr) << "the stage ends in the city";
+    ExpectNoErrorReport(p, "stage 6");
 }
 
 } // namespace vxui
