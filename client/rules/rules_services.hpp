@@ -137,7 +137,8 @@ class RuleHooks {
     // Using an item (qvcharUseItem): true when it was used.
     virtual bool qvcharUseItem(int index, int slot);
     // Spells: whether the member may cast the spell row now (a refusal is written unless
-    // `quiet`); casting it; and its kind (0 combat, 1 other, 2 healing).
+    // `quiet`); casting it from an item at the item's level (no points, no check); and its
+    // kind (0 combat, 1 other, 2 healing).
     virtual bool qvcharCheckCast(int member, int spellRow, bool quiet);
     virtual bool qvcharCastSpell(int member, int spellRow, int spellLevel, int cellGroup);
     // A spell the caster knows (not an item's) at its own level: the member's ordered combat

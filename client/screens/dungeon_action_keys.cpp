@@ -260,7 +260,8 @@ void PlayKeys::QuickBuffer(int buffer) {
                          (hostile == 1 || (hostile == 0 && (rules.qvcharSpellKind(spell) == 0 ||
                                                             rules.qvcharSpellKind(spell) == 2)));
     if (!ordered) {
-        rules.qvcharCastSpell(ActiveIndex(), spell, 0, group);
+        // The character's own spell, paid and checked as from the spells pane (not an item's).
+        rules.qvcharCastKnownSpell(ActiveIndex(), spell, group, -1);
         return;
     }
     auto& order = ActiveOrder();

@@ -43,4 +43,14 @@ void StageCity(Player& p);
 // 3. The arrows turn the party and step it where no wall stands. Ends at (2,1) facing 3.
 void StageWalk(Player& p);
 
+// The party, on the dungeon's entry (level 1 at (2,2)), goes up its stairs to the city.
+void LeaveDungeon(Player& p);
+// 5. From the city into the dungeon: a light cast from the spells pane, a spell dragged into a
+//    quick-use buffer and cast with Shift and its digit, the refusals of a second drop on the
+//    buffers. Ends in the city.
+void StageSpells(Player& p);
+// 6. In the city: a weapon dragged from one member's items onto another's portrait and
+//    equipped there by a double click; the stat pane's attack follows. Ends in the city.
+void StageWeapon(Player& p);
+
 } // namespace vxui

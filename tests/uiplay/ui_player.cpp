@@ -185,6 +185,40 @@ Player::Finder Player::RowEnd(const std::string& caption) {
     };
 }
 
+Player::Finder Player::NumberedTip(const std::string& text) {
+    return [text](forms::Form& w) -> forms::Control* {
+        for (forms::Control* control : AllControls(w)) {
+            if (!Shown(*control) || !control->Enabled()) continue;
+            const std::string tip = control->ToolTipText();
+            const std::size_t digits = tip.find_first_not_of("0123456789");
+            if (digits != 0 && digits != std::string::npos && tip.compare(digits, std::string::npos, ". " + text) == 0)
+                return control;
+        }
+        return nullptr;
+    };
+}
+
+Player::Finder Player::Beside(const std::string& caption, int side) {
+    return [caption, side](forms::Form& w) -> forms::Control* {
+        forms::Control* anchor = ByCaption(w, caption);
+        if (anchor == nullptr) return nullptr;
+        const RECT a = ScreenRect(*anchor);
+        const long middle = (a.top + a.bottom) / 2;
+        forms::Control* best = nullptr;
+        long bestGap = 0;
+        for (forms::Control* control : AllControls(w)) {
+            if (control == anchor || !Shown(*control) || dynamic_cast<forms::Container*>(control) != nullptr) continue;
+            const RECT r = ScreenRect(*control);
+            if (r.top > middle || r.bottom <= middle) continue;
+            const long gap = side < 0 ? a.left - r.right : r.left - a.right;
+            if (gap < 0 || (best != nullptr && gap >= bestGap)) continue;
+            best = control;
+            bestGap = gap;
+        }
+        return best;
+    };
+}
+
 Player::Finder Player::Place(double x, double y) {
     return [x, y](forms::Form& w) { return AtPlace(w, x, y); };
 }
@@ -247,10 +281,14 @@ void Player::Drag(const std::string& window, Finder from, const std::string& to,
         if (source == nullptr || target == nullptr) return false;
         float x = 0, y = 0;
         Middle(*source, x, y);
+        // The pointer comes onto the control before its button goes down.
+        forms::input::MouseMove(*source, 0, 0, x, y);
         forms::input::MouseDown(*source, forms::vbLeftButton, 0, x, y);
-        forms::input::MouseMove(*source, forms::vbLeftButton, 0, x + 1, y + 1);
+        // Held, the pointer moves on by a pixel (a smaller step reaches the control as no move).
+        const float pixel = source->EventUnitsPerPixel();
+        forms::input::MouseMove(*source, forms::vbLeftButton, 0, x + pixel, y + pixel);
         if (!forms::input::Dragging()) {
-            forms::input::MouseUp(*source, forms::vbLeftButton, 0, x + 1, y + 1);
+            forms::input::MouseUp(*source, forms::vbLeftButton, 0, x + pixel, y + pixel);
             Fail("no drag begins at " + what);
         }
         Middle(*target, x, y);

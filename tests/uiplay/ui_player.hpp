@@ -59,6 +59,12 @@ class Player {
     static Finder Place(double x, double y);
     // The last control on the row of the control captioned `caption` (a row's button at its end).
     static Finder RowEnd(const std::string& caption);
+    // The first control whose tool tip is a numbered entry "<number>. <text>" (an item or a
+    // buffer by what it holds).
+    static Finder NumberedTip(const std::string& text);
+    // The nearest control on the row of the control captioned `caption`, on its left (`side`
+    // -1: a row's picture before its name) or on its right (+1: a figure after its label).
+    static Finder Beside(const std::string& caption, int side);
     // A left click on the control, in its middle.
     void Click(const std::string& window, Finder control, const std::string& what);
     void DoubleClick(const std::string& window, Finder control, const std::string& what);

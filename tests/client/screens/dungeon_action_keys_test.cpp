@@ -22,6 +22,11 @@ class BufferRules : public vxtest::CastingRules {
                            std::to_string(level) + " " + std::to_string(group));
         return true;
     }
+    bool qvcharCastKnownSpell(int member, int spell, int group, int caster) override {
+        journal_.push_back("qvcharCastKnownSpell " + std::to_string(member) + " " + std::to_string(spell) + " " +
+                           std::to_string(group) + " " + std::to_string(caster));
+        return true;
+    }
     int qvcharSpellKind(int) override { return kind; }
     bool qvcharCheckCast(int member, int spell, bool quiet) override {
         journal_.push_back("qvcharCheckCast " + std::to_string(member) + " " + std::to_string(spell) + " " +
@@ -240,11 +245,12 @@ const BufferCase kBuffers[] = {
     {"EmptyBuffer", '1', 0, -1, false, 0, 0, "", 0},
     {"ItemInBufferZeroOfKey1", '1', 0, 7, false, 0, 0, "qvcharUseItem 0 7", 0},
     {"Key0UsesBufferNine", keys::kDigit0, 9, 12, false, 0, 0, "qvcharUseItem 0 12", 0},
-    {"SpellWithNobodyNearIsCastAtOnce", '2', 1, 43, false, 0, 0, "qvcharCastSpell 0 3 0 1", 0},
+    // A buffer's spell is the character's own: cast as known (paid and checked), not as an item's.
+    {"SpellWithNobodyNearIsCastAtOnce", '2', 1, 43, false, 0, 0, "qvcharCastKnownSpell 0 3 1 -1", 0},
     {"CombatSpellBesideHostilesIsOrdered", '2', 1, 43, true, 1, 1, "qvcharCheckCast 0 3 0", 3},
     {"CombatSpellBesidePeacefulMonstersIsOrdered", '2', 1, 43, true, 0, 0, "qvcharCheckCast 0 3 0", 3},
     {"HealingBesidePeacefulMonstersIsOrdered", '2', 1, 43, true, 0, 2, "qvcharCheckCast 0 3 0", 3},
-    {"OtherSpellBesidePeacefulMonstersIsCast", '2', 1, 43, true, 0, 1, "qvcharCastSpell 0 3 0 1", 0},
+    {"OtherSpellBesidePeacefulMonstersIsCast", '2', 1, 43, true, 0, 1, "qvcharCastKnownSpell 0 3 1 -1", 0},
 };
 class Buffers : public ActionKeys, public testing::WithParamInterface<BufferCase> {};
 
