@@ -16,8 +16,6 @@ TEST(UiPlay, ADeathAndARestartFromTheCity) {
     StageWalk(p);
     if (testing::Test::HasFatalFailure()) return;
     // Back to the city the way the game offers: west onto the stairs up and out.
-    WalkAlong(p, {{1, 1}});
-    if (testing::Test::HasFatalFailure()) return;
     LeaveByTheStairs(p);
     if (testing::Test::HasFatalFailure()) return;
     StageDeath(p);

@@ -54,11 +54,11 @@ void Face(Player& p, int facing);
 // The party stepped by the arrows through each of `cells` in turn, each a neighbour of the one
 // before (the first a neighbour of the party's cell).
 void WalkAlong(Player& p, const std::vector<Cell>& cells);
-// From the first level's stairs at (1,1), up into the city.
+// From the first level's stairs at (1,1), or a cell beside them, up into the city.
 void LeaveByTheStairs(Player& p);
 
-// 7. Begins in the city with four alive: a member dies on the first level's draining square,
-//    is picked up with P, carried to the city, raised at the morgue for gold and rejoins with A.
+// 7. Begins in the city with four alive: a member dies in the first level's quicksand, is
+//    picked up with P, carried to the city, raised at the morgue for gold and rejoins with A.
 void StageDeath(Player& p);
 // 8. Begins in the city: play left from the dungeon (the party saved), Quit, the client started
 //    again in the same home, the leader chosen from the menu: the party, its place and the

@@ -1,4 +1,4 @@
-// The play's last stages: a member dies on a draining square of the first level, is carried back
+// The play's last stages: a member dies in the quicksand of the first level, is carried back
 // to the city and raised at the morgue, and rejoins; then the party is saved by leaving play, the
 // program quits and starts again in the same home, and the party comes back as it was left.
 #include "client/city/morgue.hpp"
@@ -38,13 +38,10 @@ namespace {
 constexpr int kNorth = 1, kEast = 2, kSouth = 3, kWest = 4;
 // The morgue's screen, by the tool tip of its leave button.
 const std::string kMorgue = "Leave the Morgue";
-// Beside the draining square of the first level (the last of the way there), the party waits
-// for the member whose hits the square took.
-constexpr Cell kBeside{3, 7};
-// From the dungeon's entry to the draining square, and from beside it back to the stairs up.
+// From the dungeon's entry to the quicksand of the first level, off the main corridor.
 const std::vector<Cell> kToDrain{{2, 1}, {1, 1}, {1, 2}, {1, 3}, {1, 4}, {2, 4}, {3, 4}, {3, 5},
                                  {4, 5}, {5, 5}, {6, 5}, {6, 6}, {5, 6}, {5, 7}, {4, 7}};
-// Ailment beats the party waits at most for the square to take a member.
+// Ailment beats the party waits at most for the quicksand to take a member.
 constexpr int kMostBeats = 40;
 // The ailment timer's beat, in seconds of game time.
 constexpr double kBeatSeconds = 4.0;
@@ -132,18 +129,29 @@ void WalkAlong(Player& p, const std::vector<Cell>& cells) {
 }
 
 void LeaveByTheStairs(Player& p) {
-    // The first level's stairs up stand at (1,1) and face south: the party steps onto them.
-    Face(p, kSouth);
-    if (testing::Test::HasFatalFailure()) return;
-    p.Key(kDungeon, keys::kUp);
-    p.Play("up the stairs");
+    // The first level's stairs up stand at (1,1) and face south: stepping onto them facing south
+    // takes them at once; from the side the party turns south on them and steps on.
+    const Cell stairs{1, 1};
+    const Cell here{Leader().MazeX, Leader().MazeZ};
+    if (here.column != stairs.column || here.row != stairs.row) {
+        Face(p, FacingTowards(here, stairs));
+        if (testing::Test::HasFatalFailure()) return;
+        p.Key(kDungeon, keys::kUp);
+        p.Play("onto the stairs");
+    }
+    if (vx::Flags().InDungeon) {
+        Face(p, kSouth);
+        if (testing::Test::HasFatalFailure()) return;
+        p.Key(kDungeon, keys::kUp);
+        p.Play("up the stairs");
+    }
     ASSERT_NE(Player::Window(kCity), nullptr) << "the city after the stairs up";
     EXPECT_FALSE(vx::Flags().InDungeon);
     EXPECT_EQ(Leader().MazeLevel, 0);
 }
 
 void StageDeath(Player& p) {
-    // ---- 7. A member dies on a draining square; carried to the city and raised at the morgue.
+    // ---- 7. A member dies in the quicksand; carried to the city and raised at the morgue.
     ASSERT_NE(Player::Window(kCity), nullptr) << "the stage begins in the city";
     ASSERT_EQ(Members(), 4);
     p.Key(kCity, 'D');
@@ -156,42 +164,35 @@ void StageDeath(Player& p) {
     if (testing::Test::HasFatalFailure()) return;
     EXPECT_EQ(Leader().CellGroup, 0) << "no monster area on the square";
 
-    // The square drains every member at the ailment timer's beat; the party waits on it until a
-    // member's hits run out, then steps aside, where that member dies at the next beat.
-    auto drained = [] {
-        for (const auto& m : vx::Party().PartyCharacters)
-            if (m.Hits < 1) return true;
-        return false;
-    };
-    std::vector<std::int16_t> hitsBefore;
+    // The quicksand takes a hit of every member at each beat of the ailment timer, the first
+    // member first; the one whose hits run out dies there, and the beat ends with it.
+    std::vector<std::string> before;
     for (const auto& m : vx::Party().PartyCharacters)
-        hitsBefore.push_back(m.Hits);
-    for (int beat = 0; beat < kMostBeats && !drained(); ++beat) {
+        before.push_back(vb::Trim(m.Name));
+    for (int beat = 0; beat < kMostBeats && Members() == 4; ++beat) {
         p.Wait(kDungeon, kBeatSeconds);
-        p.Play("drained");
+        p.Play("sinking");
     }
-    ASSERT_TRUE(drained()) << "the square took no member's hits";
-    for (std::size_t m = 0; m < hitsBefore.size(); ++m)
-        EXPECT_LT(vx::Party().PartyCharacters[m].Hits, hitsBefore[m]) << "every member is drained";
-    std::vector<std::string> dying;
-    for (const auto& m : vx::Party().PartyCharacters)
-        if (m.Hits < 1) dying.push_back(vb::Trim(m.Name));
-    ASSERT_EQ(dying.size(), 1u) << "one member at a time";
-    const std::string dead = dying.front();
-    ASSERT_NE(dead, vb::Trim(Leader().Name)) << "the leader carries the dead";
-    p.Shot("stage7_drained");
-    WalkAlong(p, {kBeside});
-    if (testing::Test::HasFatalFailure()) return;
-    p.Wait(kDungeon, kBeatSeconds);
-    p.Play("died");
-    ASSERT_EQ(Members(), 3) << "the dead leaves the party";
-    EXPECT_NE(Stored(dead).DeathState, 0) << "the death is stored";
-    EXPECT_EQ(Stored(dead).MazeX, kBeside.column);
-    EXPECT_EQ(Stored(dead).MazeZ, kBeside.row);
-    EXPECT_EQ(Stored(dead).MazeLevel, 1);
+    ASSERT_EQ(Members(), 3) << "the quicksand took one member";
+    std::string dead;
+    for (const auto& name : before)
+        if (std::none_of(vx::Party().PartyCharacters.begin(), vx::Party().PartyCharacters.end(),
+                         [&](const auto& m) { return vb::Trim(m.Name) == name; }))
+            dead = name;
+    ASSERT_FALSE(dead.empty());
+    for (const auto& m : vx::Party().PartyCharacters) {
+        EXPECT_EQ(m.DeathState, 0) << m.Name;
+        EXPECT_GE(m.Hits, 1) << m.Name << " lives on";
+    }
+    const vx::CharacterRecord body = Stored(dead);
+    EXPECT_NE(body.DeathState, 0) << "the death is stored";
+    EXPECT_EQ(body.Hits, 0);
+    EXPECT_EQ(body.MazeX, kToDrain.back().column);
+    EXPECT_EQ(body.MazeZ, kToDrain.back().row);
+    EXPECT_EQ(body.MazeLevel, 1);
     p.Shot("stage7_dead");
 
-    // P: the leader picks the body up.
+    // P: the new leader picks the body up where it lies, before the next beat.
     p.Key(kDungeon, 'P');
     p.Choose("Pickup Character", dead);
     p.Play("picked up");
@@ -199,23 +200,22 @@ void StageDeath(Player& p) {
     EXPECT_GE(Leader().CarriedCharacter, 4) << "the leader carries a character";
 
     // Back past the square to the stairs up and out.
-    const std::vector<Cell> back(kToDrain.rbegin(), kToDrain.rend() - 1);
+    const std::vector<Cell> back(kToDrain.rbegin() + 1, kToDrain.rend() - 2);
     WalkAlong(p, back);
     if (testing::Test::HasFatalFailure()) return;
     LeaveByTheStairs(p);
     if (testing::Test::HasFatalFailure()) return;
 
-    // In the city the body is put down again with P: it lies in the city now.
-    p.Key(kCity, 'P');
-    p.Play("put down");
+    // Coming into the city the carrier puts the body down: it lies in the city now.
     EXPECT_TRUE(LogHas(" is no longer carrying \"" + dead + "\"."));
     EXPECT_EQ(Leader().CarriedCharacter, -1);
     EXPECT_EQ(Stored(dead).MazeLevel, 0) << "the body lies in the city";
+    p.Shot("stage7_carried_home");
 
     // The morgue raises it for gold.
-    const vx::CharacterRecord body = Stored(dead);
+    const vx::CharacterRecord inTheCity = Stored(dead);
     const std::int64_t gold = Leader().Gold + Leader().BankGold;
-    const auto fee = static_cast<std::int64_t>(std::nearbyint(body.MaxHits / 1.5 * 3.32));
+    const auto fee = static_cast<std::int64_t>(std::nearbyint(inTheCity.MaxHits / 1.5 * 3.32));
     p.Key(kCity, 'M');
     p.Click(kMorgue, Player::Tip(vx::kMorgueRaiseTip), "Raise");
     p.Choose("Raise Dead Character", dead);
@@ -256,6 +256,7 @@ void StageRestart(Player& p) {
     WalkAlong(p, {{2, 1}, {1, 1}, {1, 2}});
     if (testing::Test::HasFatalFailure()) return;
     const std::vector<vx::CharacterRecord> members = vx::Party().PartyCharacters;
+    const std::string leader = vb::Trim(Leader().Name);
     const auto cells = CellWords();
     p.Shot("stage8_before_exit");
 
@@ -267,7 +268,7 @@ void StageRestart(Player& p) {
     std::vector<vx::CharacterRecord> stored;
     ASSERT_EQ(vx::QVCharGetList(stored, false), 4);
     for (const auto& m : members) {
-        const auto it = std::find_if(stored.begin(), stored.end(), [&](const auto& s) { return s.Name == m.Name; });
+        const auto it = std::find_if(stored.begin(), stored.end(), [&](const auto& s) { return vb::Trim(s.Name) == vb::Trim(m.Name); });
         ASSERT_NE(it, stored.end()) << m.Name;
         EXPECT_EQ(it->MazeX, m.MazeX) << m.Name << " saved where it stood";
         EXPECT_EQ(it->MazeZ, m.MazeZ) << m.Name;
@@ -295,7 +296,7 @@ void StageRestart(Player& p) {
 
     if (Player::Window(kManager) == nullptr) p.Click(kMenu, Player::Tip("Character Manager"), "Character Manager");
     p.Click(kManager, Player::Tip("Select Characters"), "Select Characters");
-    p.Pick("frmCharList", Party().front().name);
+    p.Pick("frmCharList", leader);
     p.Click("frmCharList", Player::Place(0.673, 0.917), "OK");
     p.Click(kMenu, Player::Tip("Play Game"), "Play Game");
     p.Play("loaded and played");
