@@ -258,6 +258,8 @@ void StageRestart(Player& p) {
     const std::vector<vx::CharacterRecord> members = vx::Party().PartyCharacters;
     const std::string leader = vb::Trim(Leader().Name);
     const auto cells = CellWords();
+    p.Idle(40);
+    p.Play("settled");
     p.Shot("stage8_before_exit");
 
     p.Key(kDungeon, keys::kEscape);
@@ -291,7 +293,8 @@ void StageRestart(Player& p) {
     std::vector<vx::CharacterRecord> again;
     vx::QVCharGetList(again, false);
     EXPECT_TRUE(again == atQuit) << "the stored characters as the quit left them";
-    EXPECT_TRUE(vx::Party().PartyCharacters.empty() || vb::Trim(Leader().Name).empty()) << "no party before the menu";
+    // The start-up loads the character played last: the menu's status names it.
+    EXPECT_FALSE(vx::Flags().InGame);
     p.Shot("stage8_restarted");
 
     if (Player::Window(kManager) == nullptr) p.Click(kMenu, Player::Tip("Character Manager"), "Character Manager");
@@ -310,6 +313,8 @@ void StageRestart(Player& p) {
     EXPECT_EQ(Leader().MazeLevel, members[0].MazeLevel);
     EXPECT_EQ(Leader().Facing, members[0].Facing);
     EXPECT_TRUE(CellWords() == cells) << "the walls found and the cells seen";
+    p.Idle(40);
+    p.Play("settled again");
     p.Shot("stage8_back");
     ExpectNoErrorReport(p, "stage 8");
 }
