@@ -39,7 +39,7 @@ constexpr int kNorth = 1, kEast = 2, kSouth = 3, kWest = 4;
 // The morgue's screen, by the tool tip of its leave button.
 const std::string kMorgue = "Leave the Morgue";
 // From the dungeon's entry to the quicksand of the first level, off the main corridor.
-const std::vector<Cell> kToDrain{{2, 1}, {1, 1}, {1, 2}, {1, 3}, {1, 4}, {2, 4}, {3, 4}, {3, 5},
+const std::vector<Cell> kToQuicksand{{2, 1}, {1, 1}, {1, 2}, {1, 3}, {1, 4}, {2, 4}, {3, 4}, {3, 5},
                                  {4, 5}, {5, 5}, {6, 5}, {6, 6}, {5, 6}, {5, 7}, {4, 7}};
 // Ailment beats the party waits at most for the quicksand to take a member.
 constexpr int kMostBeats = 40;
@@ -51,6 +51,11 @@ constexpr int kMostJoins = 8;
 
 vx::CharacterRecord& Leader() {
     return vx::Party().Member(0);
+}
+
+// The member the keys act for.
+vx::CharacterRecord& Active() {
+    return vx::Party().Member(vx::Party().ActiveCharacter);
 }
 
 int Members() {
@@ -160,7 +165,7 @@ void StageDeath(Player& p) {
     ASSERT_EQ(Leader().MazeLevel, 1);
     ASSERT_EQ(Leader().MazeX, 2);
     ASSERT_EQ(Leader().MazeZ, 2);
-    WalkAlong(p, kToDrain);
+    WalkAlong(p, kToQuicksand);
     if (testing::Test::HasFatalFailure()) return;
     EXPECT_EQ(Leader().CellGroup, 0) << "no monster area on the square";
 
@@ -187,20 +192,20 @@ void StageDeath(Player& p) {
     const vx::CharacterRecord body = Stored(dead);
     EXPECT_NE(body.DeathState, 0) << "the death is stored";
     EXPECT_EQ(body.Hits, 0);
-    EXPECT_EQ(body.MazeX, kToDrain.back().column);
-    EXPECT_EQ(body.MazeZ, kToDrain.back().row);
+    EXPECT_EQ(body.MazeX, kToQuicksand.back().column);
+    EXPECT_EQ(body.MazeZ, kToQuicksand.back().row);
     EXPECT_EQ(body.MazeLevel, 1);
     p.Shot("stage7_dead");
 
-    // P: the new leader picks the body up where it lies, before the next beat.
+    // P: the active member picks the body up where it lies, before the next beat.
     p.Key(kDungeon, 'P');
     p.Choose("Pickup Character", dead);
     p.Play("picked up");
     EXPECT_TRUE(LogHas(" is now carrying \"" + dead + "\"."));
-    EXPECT_GE(Leader().CarriedCharacter, 4) << "the leader carries a character";
+    EXPECT_GE(Active().CarriedCharacter, 4) << "the active member carries a character";
 
     // Back past the square to the stairs up and out.
-    const std::vector<Cell> back(kToDrain.rbegin() + 1, kToDrain.rend() - 2);
+    const std::vector<Cell> back(kToQuicksand.rbegin() + 1, kToQuicksand.rend() - 2);
     WalkAlong(p, back);
     if (testing::Test::HasFatalFailure()) return;
     LeaveByTheStairs(p);
@@ -208,13 +213,13 @@ void StageDeath(Player& p) {
 
     // Coming into the city the carrier puts the body down: it lies in the city now.
     EXPECT_TRUE(LogHas(" is no longer carrying \"" + dead + "\"."));
-    EXPECT_EQ(Leader().CarriedCharacter, -1);
+    EXPECT_EQ(Active().CarriedCharacter, -1);
     EXPECT_EQ(Stored(dead).MazeLevel, 0) << "the body lies in the city";
     p.Shot("stage7_carried_home");
 
     // The morgue raises it for gold.
     const vx::CharacterRecord inTheCity = Stored(dead);
-    const std::int64_t gold = Leader().Gold + Leader().BankGold;
+    const std::int64_t gold = Active().Gold + Active().BankGold;
     const auto fee = static_cast<std::int64_t>(std::nearbyint(inTheCity.MaxHits / 1.5 * 3.32));
     p.Key(kCity, 'M');
     p.Click(kMorgue, Player::Tip(vx::kMorgueRaiseTip), "Raise");
@@ -222,7 +227,7 @@ void StageDeath(Player& p) {
     p.Answer("Cost to raise " + dead + " is " + std::to_string(fee) + ".", "Yes");
     p.Answer("Character taken care of!", "OK");
     p.Play("raised at the morgue");
-    EXPECT_EQ(Leader().Gold + Leader().BankGold, gold - fee * vb::kCurrencyScale) << "the fee paid";
+    EXPECT_EQ(Active().Gold + Active().BankGold, gold - fee * vb::kCurrencyScale) << "the active member paid the fee";
     EXPECT_GT(Stored(dead).RaiseChance, 0) << "the raise waits for the rejoin";
     p.Shot("stage7_morgue");
     p.Click(kMorgue, Player::Tip(kMorgue), "Leave the Morgue");
@@ -270,7 +275,8 @@ void StageRestart(Player& p) {
     std::vector<vx::CharacterRecord> stored;
     ASSERT_EQ(vx::QVCharGetList(stored, false), 4);
     for (const auto& m : members) {
-        const auto it = std::find_if(stored.begin(), stored.end(), [&](const auto& s) { return vb::Trim(s.Name) == vb::Trim(m.Name); });
+        const auto it = std::find_if(stored.begin(), stored.end(),
+                                     [&](const auto& s) { return vb::Trim(s.Name) == vb::Trim(m.Name); });
         ASSERT_NE(it, stored.end()) << m.Name;
         EXPECT_EQ(it->MazeX, m.MazeX) << m.Name << " saved where it stood";
         EXPECT_EQ(it->MazeZ, m.MazeZ) << m.Name;
@@ -280,6 +286,7 @@ void StageRestart(Player& p) {
     p.Click(kMenu, Player::Tip("Quit"), "Quit");
     p.Play("quit");
     EXPECT_TRUE(vx::Flags().QuitRequested);
+    EXPECT_EQ(Player::Window(kMenu), nullptr) << "no window left after Quit";
     const auto automap = FileBytes(AutomapFile());
     EXPECT_FALSE(automap.empty()) << "the cells seen are written";
     std::vector<vx::CharacterRecord> atQuit;
@@ -306,7 +313,8 @@ void StageRestart(Player& p) {
     ASSERT_TRUE(vx::Flags().InGame);
     ASSERT_EQ(vx::Party().PartyCharacters.size(), members.size()) << "the whole party back";
     for (std::size_t i = 0; i < members.size(); ++i)
-        EXPECT_TRUE(vx::Party().PartyCharacters[i] == members[i]) << vb::Trim(members[i].Name) << " comes back equal";
+        EXPECT_TRUE(vx::Party().PartyCharacters[i] == members[i])
+            << vb::Trim(members[i].Name) << " comes back equal";
     EXPECT_TRUE(vx::Flags().InDungeon) << "play goes on in the dungeon";
     EXPECT_EQ(Leader().MazeX, members[0].MazeX);
     EXPECT_EQ(Leader().MazeZ, members[0].MazeZ);
