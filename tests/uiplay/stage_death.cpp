@@ -5,8 +5,8 @@
 #include "client/data/data_paths.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/maze/dungeon_file.hpp"
-#include "client/maze/maze_state.hpp"
 #include "client/maze/maze_object_records.hpp"
+#include "client/maze/maze_state.hpp"
 #include "client/maze/maze_view.hpp"
 #include "client/maze/movement_common.hpp"
 #include "client/maze/new_world_maze_files.hpp"
@@ -40,7 +40,7 @@ constexpr int kNorth = 1, kEast = 2, kSouth = 3, kWest = 4;
 const std::string kMorgue = "Leave the Morgue";
 // From the dungeon's entry to the quicksand of the first level, off the main corridor.
 const std::vector<Cell> kToQuicksand{{2, 1}, {1, 1}, {1, 2}, {1, 3}, {1, 4}, {2, 4}, {3, 4}, {3, 5},
-                                 {4, 5}, {5, 5}, {6, 5}, {6, 6}, {5, 6}, {5, 7}, {4, 7}};
+                                     {4, 5}, {5, 5}, {6, 5}, {6, 6}, {5, 6}, {5, 7}, {4, 7}};
 // Ailment beats the party waits at most for the quicksand to take a member.
 constexpr int kMostBeats = 40;
 // The ailment timer's beat, in seconds of game time.
@@ -227,7 +227,8 @@ void StageDeath(Player& p) {
     p.Answer("Cost to raise " + dead + " is " + std::to_string(fee) + ".", "Yes");
     p.Answer("Character taken care of!", "OK");
     p.Play("raised at the morgue");
-    EXPECT_EQ(Active().Gold + Active().BankGold, gold - fee * vb::kCurrencyScale) << "the active member paid the fee";
+    EXPECT_EQ(Active().Gold + Active().BankGold, gold - fee * vb::kCurrencyScale)
+        << "the active member paid the fee";
     EXPECT_GT(Stored(dead).RaiseChance, 0) << "the raise waits for the rejoin";
     p.Shot("stage7_morgue");
     p.Click(kMorgue, Player::Tip(kMorgue), "Leave the Morgue");
@@ -304,7 +305,8 @@ void StageRestart(Player& p) {
     EXPECT_FALSE(vx::Flags().InGame);
     p.Shot("stage8_restarted");
 
-    if (Player::Window(kManager) == nullptr) p.Click(kMenu, Player::Tip("Character Manager"), "Character Manager");
+    if (Player::Window(kManager) == nullptr)
+        p.Click(kMenu, Player::Tip("Character Manager"), "Character Manager");
     p.Click(kManager, Player::Tip("Select Characters"), "Select Characters");
     p.Pick("frmCharList", leader);
     p.Click("frmCharList", Player::Place(0.673, 0.917), "OK");
