@@ -191,7 +191,9 @@ void PlayKeys::StepForward() {
         if (prevStepX_ != leader.MazeX || prevStepY_ != leader.MazeZ) {
             AnnounceMove();
             MazeRules().QVmazCheckStep(leader.MazeLevel, 0);
-            MazeRules().mazRefreshView();
+            // The first level's stairs up take the party into the city as it steps onto them:
+            // no maze is left to look at.
+            if (leader.MazeLevel > 0) MazeRules().mazRefreshView();
         }
     }
     CopyFacing();

@@ -97,6 +97,17 @@ bool Player::Start(vxtest::ClientSeeds seeds) {
     return started;
 }
 
+bool Player::StartAgain(vxtest::ClientSeeds seeds) {
+    stage_ = "start again";
+    generation_++;
+    armed_ = false;
+    Arm();
+    vb::SetClockStep(kTurnSeconds);
+    const bool started = process_.StartAgain([] { vb::SetClockStep(kTurnSeconds); }, seeds);
+    generation_++;
+    return started;
+}
+
 forms::Form* Player::Window(const std::string& title) {
     const auto& all = forms::Forms();
     for (auto it = all.rbegin(); it != all.rend(); ++it) {
@@ -338,7 +349,14 @@ void Player::CloseBox(const std::string& window) {
 }
 
 void Player::Answer(const std::string& text, const std::string& button) {
-    Queue("answer " + button + " to \"" + text + "\"", [this, text, button] {
+    AnswerAny({text}, button);
+}
+
+void Player::AnswerAny(const std::vector<std::string>& texts, const std::string& button) {
+    std::string what;
+    for (const auto& text : texts)
+        what += (what.empty() ? "\"" : " or \"") + text + "\"";
+    Queue("answer " + button + " to " + what, [this, texts, button] {
         // The box's buttons sit in one row at its foot: OK and Yes at the left, Cancel and No
         // at the right.
         const auto& all = forms::Forms();
@@ -357,7 +375,9 @@ void Player::Answer(const std::string& text, const std::string& button) {
                 } catch (const vb::RuntimeError&) {
                 }
             }
-            if (shown.find(text) == std::string::npos) continue;
+            if (std::none_of(texts.begin(), texts.end(),
+                             [&](const std::string& text) { return shown.find(text) != std::string::npos; }))
+                continue;
             const bool left = button == "OK" || button == "Yes";
             forms::Control* c = AtPlace(box, left ? 0.2 : 0.8, 0.86);
             if (c == nullptr) return false;

@@ -35,6 +35,9 @@ class Player {
     // ---- the program
     // The client's first start on a new home, up to its main menu.
     bool Start(vxtest::ClientSeeds seeds = {});
+    // The client started again in the same home after the program ended (Quit), up to its main
+    // menu.
+    bool StartAgain(vxtest::ClientSeeds seeds = {});
     const std::string& Home() const { return process_.Home(); }
 
     // ---- what the user sees
@@ -80,6 +83,9 @@ class Player {
     // The box that shows `text` (in its title or message) answered by its button ("OK",
     // "Cancel", "Yes", "No").
     void Answer(const std::string& text, const std::string& button);
+    // The first box shown with any of `texts`, answered by its button (where the game's answer
+    // decides which box comes: a roll's success or failure).
+    void AnswerAny(const std::vector<std::string>& texts, const std::string& button);
     // The entry of the window's list that shows `entry`, reached by the arrow keys.
     void Pick(const std::string& window, const std::string& entry);
     // The choice dialog titled `title`: the entry chosen from its list by the arrow keys, OK.

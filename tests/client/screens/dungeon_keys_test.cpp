@@ -168,6 +168,19 @@ TEST_F(DungeonKeys, WalkingThroughASecretDoorShowsItOnBothCells) {
     EXPECT_TRUE(Lines("UpdateAutomapCell").empty());
 }
 
+TEST_F(DungeonKeys, AStepOntoTheStairsUpIntoTheCityRefreshesNoMaze) {
+    InDungeon(2, 2, 3);
+    // The cell's stairs take the party up into the city as it steps onto them.
+    mazeRules.onCheckStep = [this] {
+        for (int m = 0; m < 2; ++m)
+            Member(m).MazeLevel = 0;
+    };
+    EXPECT_TRUE(Press(keys::kUp));
+    EXPECT_EQ(Lines("QVmazCheckStep").size(), 1u);
+    EXPECT_TRUE(Lines("mazRefreshView").empty());
+    mazeRules.onCheckStep = nullptr;
+}
+
 TEST_F(DungeonKeys, ShiftTurnsThenSteps) {
     InDungeon(2, 2, 1);
     EXPECT_TRUE(Press(keys::kLeft, keys::kShift));

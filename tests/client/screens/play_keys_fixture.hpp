@@ -13,6 +13,7 @@
 #include "tests/support/recording_dungeon.hpp"
 #include "tests/support/recording_renderer_bridge.hpp"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -96,12 +97,15 @@ class RecordingMazeRules : public vx::MazeHooks {
     void mazRefreshView() override { journal_.push_back("mazRefreshView"); }
     void QVmazCheckStep(int level, int flag) override {
         journal_.push_back("QVmazCheckStep " + std::to_string(level) + " " + std::to_string(flag));
+        if (onCheckStep) onCheckStep();
     }
     void QVUpdateVXVPosition(int x, int level, int z, int facing) override {
         journal_.push_back("QVUpdateVXVPosition " + std::to_string(x) + " " + std::to_string(level) + " " +
                            std::to_string(z) + " " + std::to_string(facing));
     }
     int GetCellGroup(int, int, int) override { return 1; }
+    // What the cell the party stepped into does to it.
+    std::function<void()> onCheckStep;
 
   private:
     std::vector<std::string>& journal_;
