@@ -41,5 +41,11 @@ void StageCharacters(Player& p);
 void StageCity(Player& p);
 // 3. The arrows turn the party and step it where no wall stands. Ends at (2,1) facing 3.
 void StageWalk(Player& p);
+// 3, the rest. The arrows take the party through a door, down the stairwell to the second
+// level and up its stair again, and the view's mouse zones turn and step it.
+void StageDoorsAndStairs(Player& p);
+// 4. The group met fought with the fight key to its defeat, the gold shared, the chest
+//    opened; the exit refused while monsters are near; the party walked back to the city.
+void StageFight(Player& p);
 
 } // namespace vxui

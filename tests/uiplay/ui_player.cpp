@@ -225,6 +225,21 @@ void Player::Click(const std::string& window, Finder control, const std::string&
     });
 }
 
+void Player::ClickAt(const std::string& window, Finder control, double x, double y, const std::string& what) {
+    Queue("click " + what + " on " + window, [window, control, x, y] {
+        forms::Form* w = Window(window);
+        forms::Control* c = w ? control(*w) : nullptr;
+        if (c == nullptr) return false;
+        const RECT r = ScreenRect(*c);
+        const float perPixel = c->EventUnitsPerPixel();
+        const auto ux = static_cast<float>(x * (r.right - r.left)) * perPixel;
+        const auto uy = static_cast<float>(y * (r.bottom - r.top)) * perPixel;
+        forms::input::MouseMove(*c, 0, 0, ux, uy);
+        forms::input::Click(*c, forms::vbLeftButton, ux, uy);
+        return true;
+    });
+}
+
 void Player::DoubleClick(const std::string& window, Finder control, const std::string& what) {
     Queue("double click " + what + " on " + window, [window, control] {
         forms::Form* w = Window(window);
