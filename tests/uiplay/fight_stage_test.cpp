@@ -14,9 +14,11 @@ TEST(UiPlayFight, DoorsStairsAndAFightFromTheWalkOn) {
     if (testing::Test::HasFatalFailure()) return;
     StageWalk(p);
     if (testing::Test::HasFatalFailure()) return;
-    StageDoorsAndStairs(p);
+    StageDoorAndMouse(p);
     if (testing::Test::HasFatalFailure()) return;
     StageFight(p);
+    if (testing::Test::HasFatalFailure()) return;
+    StageStairsAndBack(p);
 }
 
 } // namespace

@@ -41,11 +41,15 @@ void StageCharacters(Player& p);
 void StageCity(Player& p);
 // 3. The arrows turn the party and step it where no wall stands. Ends at (2,1) facing 3.
 void StageWalk(Player& p);
-// 3, the rest. The arrows take the party through a door, down the stairwell to the second
-// level and up its stair again, and the view's mouse zones turn and step it.
-void StageDoorsAndStairs(Player& p);
-// 4. The group met fought with the fight key to its defeat, the gold shared, the chest
-//    opened; the exit refused while monsters are near; the party walked back to the city.
+// 3, on. The view's mouse zones turn the party and step it; the arrows take it into the
+//    dens, where their group is met, and through their door.
+void StageDoorAndMouse(Player& p);
+// 4. The group met: the exit refused while it is near; fought with the fight key to its
+//    defeat, a damage spell cast from the spell pane in a round; the gold shared; the chest
+//    opened.
 void StageFight(Player& p);
+// 3, its end. Down the stairwell beyond the dens to the second level and up its stair again,
+//    then back to the entry and up its stair to the city.
+void StageStairsAndBack(Player& p);
 
 } // namespace vxui

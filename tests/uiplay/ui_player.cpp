@@ -3,6 +3,7 @@
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/main_loop.hpp"
+#include "client/screens/dungeon_texts.hpp"
 #include "client/screens/message_log.hpp"
 #include "platform/forms/controls.hpp"
 #include "platform/forms/form.hpp"
@@ -158,6 +159,10 @@ std::vector<std::string> Player::LogLines() {
         for (const auto& [text, colour] : log->JoinedMessages())
             if (!text.empty()) out.push_back(text);
     return out;
+}
+
+std::vector<std::string> Player::CombatLines() {
+    return vx::screens::ShownDungeonText(vx::screens::kTextCombat);
 }
 
 Player::Finder Player::Caption(const std::string& text) {

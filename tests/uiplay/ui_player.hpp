@@ -51,6 +51,8 @@ class Player {
     static std::vector<std::string> Captions(forms::Form& window);
     // The message log's lines, oldest first.
     static std::vector<std::string> LogLines();
+    // The lines the dungeon view's combat text shows, oldest first.
+    static std::vector<std::string> CombatLines();
 
     // ---- acts, queued; Play runs them
     using Finder = std::function<forms::Control*(forms::Form&)>;
