@@ -134,6 +134,9 @@ std::int16_t QVmazPerceiveAhead() {
         if (perception.value > 95) perception.value = 95;
         const CharacterRecord& leader = Leader();
         const int level = leader.MazeLevel;
+        // A step that took the stair out of the dungeon leaves the party in the city: nothing
+        // lies ahead there.
+        if (level < 1 || level > Maze().dungeon.header.levelCount) return;
         int column = leader.MazeX, row = leader.MazeZ;
         std::int16_t wall = 0;
         if (const SideInfo* side = Side(leader.Facing)) {

@@ -803,7 +803,8 @@ std::vector<std::pair<std::string, BitmapKind>> BitmapsOf(const GameSystem& syst
         const std::string name = BareName(system.items.ItemTable[i].Name);
         if (!name.empty()) add(name + ".bmp", BitmapKind::Item);
     }
-    for (std::size_t i = 1; i < system.spells.SpellTable.size(); ++i) {
+    // Row 0 of the item table is a blank; the spell table's first row is a spell.
+    for (std::size_t i = 0; i < system.spells.SpellTable.size(); ++i) {
         const std::string name = BareName(system.spells.SpellTable[i].Name);
         if (!name.empty()) add("Rune " + name + ".bmp", BitmapKind::Rune);
     }

@@ -263,6 +263,20 @@ TEST_F(LevelsTest, PerceivingAheadFindsATeleporterAndADropoff) {
     EXPECT_EQ(vx::QVmazPerceiveAhead(), 0);
 }
 
+TEST_F(LevelsTest, PerceivingAheadOutsideTheDungeonPerceivesNothing) {
+    // The stair up from the first level leaves the party in the city (level 0) within a step;
+    // a level past the dungeon's last comes from a damaged record.
+    for (const int level : {0, vx::Maze().dungeon.header.levelCount + 1}) {
+        SCOPED_TRACE(level);
+        Place(1, 1, 1, 3);
+        Leader().MazeLevel = static_cast<std::int16_t>(level);
+        link_.log.clear();
+        EXPECT_EQ(vx::QVmazPerceiveAhead(), 0);
+        EXPECT_TRUE(link_.log.empty());
+        EXPECT_TRUE(reports_.empty()) << testing::PrintToString(reports_);
+    }
+}
+
 TEST_F(LevelsTest, ThePositionLine) {
     struct Line {
         std::array<std::int16_t, 3> lost;

@@ -278,11 +278,14 @@ TEST_F(ContentMediaTest, EverySketchItemAndSpellHasAPictureTheBitmapReaderLoads)
     std::vector<std::string> wanted;
     for (const auto& sketch : Shipped().sketches)
         wanted.push_back(sketch.BitmapName);
-    // Blank entries of the item and spell tables name nothing.
+    // Blank entries of the item and spell tables name nothing; the item table's row 0 is a
+    // blank, the spell table's first row a spell of its own.
     for (std::size_t i = 1; i < Shipped().items.ItemTable.size(); ++i)
         if (!Shipped().items.ItemTable[i].Name.empty())
             wanted.push_back(Shipped().items.ItemTable[i].Name + ".bmp");
-    for (std::size_t i = 1; i < Shipped().spells.SpellTable.size(); ++i)
+    ASSERT_FALSE(Shipped().spells.SpellTable.empty());
+    ASSERT_FALSE(Shipped().spells.SpellTable.front().Name.empty());
+    for (std::size_t i = 0; i < Shipped().spells.SpellTable.size(); ++i)
         if (!Shipped().spells.SpellTable[i].Name.empty())
             wanted.push_back("Rune " + Shipped().spells.SpellTable[i].Name + ".bmp");
     ASSERT_GT(wanted.size(), 100u);
