@@ -22,8 +22,8 @@
 #include <array>
 #include <cmath>
 #include <deque>
-#include <iostream>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -52,30 +52,23 @@ std::string Text(const Spot& s) {
            " facing " + std::to_string(s.facing);
 }
 
+// How a failed check shows a place.
+void PrintTo(const Spot& s, std::ostream* out) {
+    *out << Text(s);
+}
+
 // A line of the view's combat text holds `text`.
 bool ViewHas(const std::string& text) {
     const auto lines = Player::CombatLines();
     return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
 }
 
-void Dump(const std::string& what) {
-    const auto& leader = vx::Party().Member(0);
-    const int g = leader.CellGroup;
-    std::cerr << "FIGHT " << what << ": " << Text(Here()) << " group " << g << " monsters " << vx::monNumMonsters();
-    if (g > 0) std::cerr << " kind " << vx::GroupSlot(g, 0).KindIndex << " hostile " << vx::GroupSlot(g, 0).Hostile;
-    std::cerr << "\n";
-    for (int m = 0; m <= vx::Party().UpperBound(); ++m)
-        std::cerr << "   member " << m << " hits " << vx::Party().Member(m).Hits << " sp " << vx::Party().Member(m).SpellPoints
-                  << " gold " << vx::Party().Member(m).Gold << " order " << vx::Party().CombatActions[m].Action << "/"
-                  << vx::Party().CombatActions[m].Spell << "\n";
-    const auto lines = Player::LogLines();
-    for (std::size_t i = lines.size() > 4 ? lines.size() - 4 : 0; i < lines.size(); ++i)
-        std::cerr << "   log: " << lines[i] << "\n";
-    for (const auto& l : Player::CombatLines())
-        std::cerr << "   view: " << l << "\n";
-    if (auto* d = Player::Window(kDungeon))
-        for (const auto& c : Player::Captions(*d))
-            if (!c.empty()) std::cerr << "   dungeon: " << c << "\n";
+// A label of the main window begins with `text` (the automap pane's place and level lines).
+bool AutomapSays(const std::string& text) {
+    auto* main = Player::Window(kMain);
+    if (main == nullptr) return false;
+    const auto labels = Player::Captions(*main);
+    return std::any_of(labels.begin(), labels.end(), [&](const std::string& l) { return l.rfind(text, 0) == 0; });
 }
 
 // The first level as the player drew it, north at the top: '|' and '-' walls, 'D' a door, 'S'
@@ -179,18 +172,22 @@ void StageDoorAndMouse(Player& p) {
     p.Idle(2);
     p.Play("the view steps on");
     EXPECT_EQ(Here(), (Spot{1, 1, 1, West})) << "the stair to the city is taken facing south only";
+    p.See("the automap pane's place", [] { return AutomapSays("At 1,1,1 (West)"); });
+    p.Play("the place shown");
     p.Shot("stage3_mouse_step");
     facing = Here().facing;
-    Dump("mouse");
 
-    // North and east into the warren, north into the dens to their door.
+    // North and east into the warren, north into the dens to their door. The dens' group is
+    // met on the way in.
     Walk(p, facing, Way(1, 1, 7, 11));
     p.Play("to the door");
-    Dump("to the door");
+    EXPECT_EQ(Here(), (Spot{7, 11, 1, North}));
+    EXPECT_TRUE(ViewHas("An Encounter!")) << "the view tells of the group met";
     p.Shot("stage3_door_closed");
     Walk(p, facing, "E");
+    p.See("the automap pane's place", [] { return AutomapSays("At 8,11,1 (East)"); });
     p.Play("through the door");
-    Dump("through the door");
+    EXPECT_EQ(Here(), (Spot{8, 11, 1, East})) << "the door opened as the party walked into it";
     p.Shot("stage3_door_passed");
     ExpectNoErrorReport(p, "stage 3");
 }
@@ -241,14 +238,6 @@ void Approach(Player& p) {
     }
 }
 
-// A label of the main window begins with `text` (the automap pane's place and level lines).
-bool AutomapSays(const std::string& text) {
-    auto* main = Player::Window(kMain);
-    if (main == nullptr) return false;
-    const auto labels = Player::Captions(*main);
-    return std::any_of(labels.begin(), labels.end(), [&](const std::string& l) { return l.rfind(text, 0) == 0; });
-}
-
 bool LastLineSays(const std::string& text) {
     const auto lines = Player::CombatLines();
     return !lines.empty() && lines.back().find(text) != std::string::npos;
@@ -264,9 +253,12 @@ std::int64_t ShownShare() {
     for (const auto& line : Player::CombatLines())
         if (line.rfind(prefix, 0) == 0) {
             std::string digits;
-            for (char c : line.substr(prefix.size()))
-                if (c >= '0' && c <= '9') digits += c;
-                else if (c != ',') break;
+            for (char c : line.substr(prefix.size())) {
+                if (c >= '0' && c <= '9')
+                    digits += c;
+                else if (c != ',')
+                    break;
+            }
             return digits.empty() ? -1 : std::stoll(digits);
         }
     return -1;
@@ -334,7 +326,6 @@ void StageFight(Player& p) {
         p.Wait(kDungeon, 1.5);
         p.Idle(5);
         p.Play("round " + std::to_string(round));
-        Dump("round " + std::to_string(round));
         if (ordered && !cast && party.Member(kCaster).SpellPoints != pointsBefore) {
             cast = true;
             p.Shot("stage4_spell");
@@ -361,10 +352,13 @@ void StageFight(Player& p) {
         p.Idle(2);
         p.Play("the chest opened");
         EXPECT_EQ(vx::GroupTreasure(group).Opened, -1) << "the chest was opened";
-        if (chest.TrapKind > 0) EXPECT_TRUE(ViewHas("disarmed a '") || ViewHas("Opened Chest: "));
+        if (chest.TrapKind > 0) {
+            EXPECT_TRUE(ViewHas("disarmed a '") || ViewHas("Opened Chest: ")) << "the trap disarmed or set off";
+        } else {
+            EXPECT_TRUE(ViewHas("Opened Chest: Not Trapped!"));
+        }
         p.Shot("stage4_chest");
     }
-    Dump("treasure");
     const std::int64_t share = ShownShare();
     ASSERT_GE(share, 0) << "the share of the gold shown";
     // Whole shares to each member, the rest of the division to the first.

@@ -4,6 +4,7 @@
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/main_loop.hpp"
 #include "client/screens/dungeon_texts.hpp"
+#include "client/startup/renderer_library.hpp"
 #include "client/screens/message_log.hpp"
 #include "platform/forms/controls.hpp"
 #include "platform/forms/form.hpp"
@@ -36,6 +37,9 @@ constexpr int kMostPasses = 20000;
 constexpr int kKeyDown = 40;
 constexpr int kKeyUp = 38;
 constexpr double kMillisecondsPerSecond = 1000.0;
+// The dungeon view's frames run at this fixed rate of game time, one frame a turn, so the
+// monsters' walks do not follow the machine's speed.
+constexpr float kViewFramesPerSecond = 1.0f / static_cast<float>(kTurnSeconds);
 
 void Collect(const forms::Container& container, std::vector<forms::Control*>& out) {
     for (forms::Control* control : container.Controls()) {
@@ -427,6 +431,10 @@ void Player::Turn(int generation) {
     if (generation != generation_) return;
     armed_ = false;
     vb::AdvanceClock(kTurnSeconds);
+    // The view is made anew at each entry to the dungeon: its fixed frame rate is set again.
+    if (Window("frmDungeonMain") != nullptr)
+        if (auto fps = reinterpret_cast<int (*)(float)>(vx::RendererExport("VXVSetFpsOverride")))
+            fps(kViewFramesPerSecond);
     // Keep turning while the player is at the controls: the clock goes on in every wait.
     Arm();
     if (acts_.empty()) {
