@@ -127,26 +127,34 @@ std::string Way(int fromColumn, int fromRow, int toColumn, int toRow) {
     return sides;
 }
 
+int SideFacing(char side) {
+    return side == 'N' ? North : side == 'E' ? East : side == 'S' ? South : West;
+}
+
+// The arrow that turns the party from `facing` to `wanted` (none when it faces that way).
+void TurnTo(Player& p, int& facing, int wanted) {
+    switch ((wanted - facing + 4) % 4) {
+    case 1:
+        p.Key(kDungeon, keys::kRight);
+        break;
+    case 2:
+        p.Key(kDungeon, keys::kDown);
+        break;
+    case 3:
+        p.Key(kDungeon, keys::kLeft);
+        break;
+    default:
+        break;
+    }
+    facing = wanted;
+}
+
 // The arrows that take the party along a way read off the map: each letter a side to go
 // (N, E, S, W); the party turns to it by the left, right or back arrow and steps with the up
 // arrow. `facing` is where the party faces when the keys begin, and after them.
 void Walk(Player& p, int& facing, const std::string& sides) {
     for (const char side : sides) {
-        const int wanted = side == 'N' ? North : side == 'E' ? East : side == 'S' ? South : West;
-        switch ((wanted - facing + 4) % 4) {
-        case 1:
-            p.Key(kDungeon, keys::kRight);
-            break;
-        case 2:
-            p.Key(kDungeon, keys::kDown);
-            break;
-        case 3:
-            p.Key(kDungeon, keys::kLeft);
-            break;
-        default:
-            break;
-        }
-        facing = wanted;
+        TurnTo(p, facing, SideFacing(side));
         p.Key(kDungeon, keys::kUp);
     }
 }
@@ -220,32 +228,13 @@ void Approach(Player& p) {
     if (best.empty()) return;
     int facing = here.facing;
     Walk(p, facing, best.substr(0, best.size() - 1));
-    // Facing the figure: the arrows turn the party without a step.
-    const char last = best.back();
-    const int wanted = last == 'N' ? North : last == 'E' ? East : last == 'S' ? South : West;
-    switch ((wanted - facing + 4) % 4) {
-    case 1:
-        p.Key(kDungeon, keys::kRight);
-        break;
-    case 2:
-        p.Key(kDungeon, keys::kDown);
-        break;
-    case 3:
-        p.Key(kDungeon, keys::kLeft);
-        break;
-    default:
-        break;
-    }
+    TurnTo(p, facing, SideFacing(best.back()));
 }
 
 bool LastLineSays(const std::string& text) {
     const auto lines = Player::CombatLines();
     return !lines.empty() && lines.back().find(text) != std::string::npos;
 }
-
-} // namespace
-
-namespace {
 
 // The whole gold of a "Your share is N Gold!" line shown in the view; -1 when none is shown.
 std::int64_t ShownShare() {
