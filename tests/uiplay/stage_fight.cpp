@@ -322,7 +322,7 @@ void StageFight(Player& p) {
             // cast is paid in full.
             const int spent = pointsBefore - party.Member(kCaster).SpellPoints;
             EXPECT_TRUE(spent > 0 && spent % cost == 0) << spent << " points spent, the spell costs " << cost;
-            EXPECT_TRUE(ViewHas("Ember Dart")) << "the cast in the view's combat text";
+            EXPECT_TRUE(ViewHas("\"Ysolde\" cast \"Ember Dart\"")) << "the cast in the view's combat text";
         }
     }
     ASSERT_TRUE(ViewHas("Victory!")) << vx::monNumMonsters(group) << " monsters left";
@@ -378,8 +378,9 @@ void StageStairsAndBack(Player& p) {
     p.Play("level 2 seen");
     p.Shot("stage3_level2");
     Walk(p, facing, "N");
+    p.See("the automap pane's place", [] { return AutomapSays("At 16,9,1 (North)"); });
     p.Play("up the stair");
-    EXPECT_EQ(Here(), (Spot{16, 9, 1, North}));
+    EXPECT_EQ(Here(), (Spot{16, 9, 1, North})) << "the stair leads up to the cell beyond the stairwell";
     p.Shot("stage3_level1_again");
 
     // Back to the entry's stair: walked onto facing south, its way, it takes the party up to
