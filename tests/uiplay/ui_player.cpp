@@ -432,7 +432,11 @@ void Player::Turn(int generation) {
     armed_ = false;
     vb::AdvanceClock(kTurnSeconds);
     // The view is made anew at each entry to the dungeon: its fixed frame rate is set again.
-    if (Window("frmDungeonMain") != nullptr)
+    const auto& forms = forms::Forms();
+    const bool dungeonShown = std::any_of(forms.begin(), forms.end(), [](forms::Form* f) {
+        return f->Name() == "frmDungeonMain" && Loaded(*f) && Shown(*f);
+    });
+    if (dungeonShown)
         if (auto fps = reinterpret_cast<int (*)(float)>(vx::RendererExport("VXVSetFpsOverride")))
             fps(kViewFramesPerSecond);
     // Keep turning while the player is at the controls: the clock goes on in every wait.
