@@ -119,7 +119,11 @@ struct RendererMouseState {
 // area is released by whoever keeps it, never by this record.
 struct DungeonText {
     std::uint32_t Handle = 0;
+    // The lines printed since the area was last cleared, the last kShownTextLines of them: what
+    // the view shows there, for reading back (the renderer keeps only its pixels).
+    std::vector<std::string> Shown;
 };
+inline constexpr std::size_t kShownTextLines = 32;
 
 struct ViewBridgeState {
     bool DungeonInitialized = false;

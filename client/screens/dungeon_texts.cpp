@@ -99,9 +99,11 @@ bool AddDungeonText(int kind, const std::string& text, std::optional<DungeonText
             found = areas.emplace(key, made).first;
         }
         const std::uint32_t handle = found->second.Handle;
+        auto& shown = found->second.Shown;
         if (text.empty()) {
             view.VXVTextAreaSetColor(handle, 0, kNoBackdrop);
             view.VXVTextAreaClear(handle);
+            shown.clear();
             done = true;
             return;
         }
@@ -110,6 +112,8 @@ bool AddDungeonText(int kind, const std::string& text, std::optional<DungeonText
         else
             view.VXVTextAreaSetColor(handle, 0, kNoBackdrop);
         view.VXVTextAreaPrint(handle, ColourOf(colour.value_or(DungeonTextColour{0})), text + "\r");
+        shown.push_back(text);
+        if (shown.size() > kShownTextLines) shown.erase(shown.begin());
         done = true;
     });
     return done;
@@ -117,10 +121,18 @@ bool AddDungeonText(int kind, const std::string& text, std::optional<DungeonText
 
 bool ClearDungeonText(int kind, std::optional<int> subGroup) {
     return RunReported(kModule, "ClearDungeonText", [&] {
-        const auto& areas = ViewBridge().DungeonTextAreas;
+        auto& areas = ViewBridge().DungeonTextAreas;
         const auto found = areas.find(DungeonTextKey(kind, subGroup.value_or(-1)));
-        if (found != areas.end()) Service<RendererExports>().VXVTextAreaClear(found->second.Handle);
+        if (found == areas.end()) return;
+        Service<RendererExports>().VXVTextAreaClear(found->second.Handle);
+        found->second.Shown.clear();
     });
+}
+
+std::vector<std::string> ShownDungeonText(int kind, std::optional<int> subGroup) {
+    const auto& areas = ViewBridge().DungeonTextAreas;
+    const auto found = areas.find(DungeonTextKey(kind, subGroup.value_or(-1)));
+    return found == areas.end() ? std::vector<std::string>{} : found->second.Shown;
 }
 
 void AddCombatMessage(const std::string& message, int /*messageType*/, std::optional<int> colourId,

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace vx::screens {
 
@@ -47,6 +48,9 @@ bool AddDungeonText(int kind, const std::string& text, std::optional<DungeonText
                     std::optional<int> subGroup = {});
 // Empties the area when there is one (with or without a view); false after a reported error.
 bool ClearDungeonText(int kind, std::optional<int> subGroup = {});
+// The lines the area of the kind shows: those printed since it was last cleared, the last
+// kShownTextLines of them; none when no area was made.
+std::vector<std::string> ShownDungeonText(int kind, std::optional<int> subGroup = {});
 // A line of the combat text. `colourId` is a palette number, or with `rgbColour` a Windows
 // RGB value; an empty message prints nothing. The message type is not used.
 void AddCombatMessage(const std::string& message, int messageType = 0, std::optional<int> colourId = {},

@@ -42,6 +42,16 @@ void StageCharacters(Player& p, vxtest::ClientSeeds seeds = {});
 void StageCity(Player& p);
 // 3. The arrows turn the party and step it where no wall stands. Ends at (2,1) facing 3.
 void StageWalk(Player& p);
+// 3, on. The view's mouse zones turn the party and step it; the arrows take it into the
+//    dens, where their group is met, and through their door.
+void StageDoorAndMouse(Player& p);
+// 4. The group met: the exit refused while it is near; fought with the fight key to its
+//    defeat, a damage spell cast from the spell pane in a round; the gold shared; the chest
+//    opened.
+void StageFight(Player& p);
+// 3, its end. Down the stairwell beyond the dens to the second level and up its stair again,
+//    then back to the entry and up its stair to the city.
+void StageStairsAndBack(Player& p);
 
 // ---- walking with the arrows, for the stages that go into the dungeon
 // A cell of a level: its column and row (row 1 at the south).

@@ -3,6 +3,8 @@
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/main_loop.hpp"
+#include "client/screens/dungeon_texts.hpp"
+#include "client/startup/renderer_library.hpp"
 #include "client/screens/message_log.hpp"
 #include "platform/forms/controls.hpp"
 #include "platform/forms/form.hpp"
@@ -35,6 +37,9 @@ constexpr int kMostPasses = 20000;
 constexpr int kKeyDown = 40;
 constexpr int kKeyUp = 38;
 constexpr double kMillisecondsPerSecond = 1000.0;
+// The dungeon view's frames run at this fixed rate of game time, one frame a turn, so the
+// monsters' walks do not follow the machine's speed.
+constexpr float kViewFramesPerSecond = 1.0f / static_cast<float>(kTurnSeconds);
 
 void Collect(const forms::Container& container, std::vector<forms::Control*>& out) {
     for (forms::Control* control : container.Controls()) {
@@ -171,6 +176,10 @@ std::vector<std::string> Player::LogLines() {
     return out;
 }
 
+std::vector<std::string> Player::CombatLines() {
+    return vx::screens::ShownDungeonText(vx::screens::kTextCombat);
+}
+
 Player::Finder Player::Caption(const std::string& text) {
     return [text](forms::Form& w) { return ByCaption(w, text); };
 }
@@ -266,6 +275,21 @@ void Player::Click(const std::string& window, Finder control, const std::string&
         Middle(*c, x, y);
         forms::input::MouseMove(*c, 0, 0, x, y);
         forms::input::Click(*c, forms::vbLeftButton, x, y);
+        return true;
+    });
+}
+
+void Player::ClickAt(const std::string& window, Finder control, double x, double y, const std::string& what) {
+    Queue("click " + what + " on " + window, [window, control, x, y] {
+        forms::Form* w = Window(window);
+        forms::Control* c = w ? control(*w) : nullptr;
+        if (c == nullptr) return false;
+        const RECT r = ScreenRect(*c);
+        const float perPixel = c->EventUnitsPerPixel();
+        const auto ux = static_cast<float>(x * (r.right - r.left)) * perPixel;
+        const auto uy = static_cast<float>(y * (r.bottom - r.top)) * perPixel;
+        forms::input::MouseMove(*c, 0, 0, ux, uy);
+        forms::input::Click(*c, forms::vbLeftButton, ux, uy);
         return true;
     });
 }
@@ -465,6 +489,14 @@ void Player::Turn(int generation) {
     if (generation != generation_) return;
     armed_ = false;
     vb::AdvanceClock(kTurnSeconds);
+    // The view is made anew at each entry to the dungeon: its fixed frame rate is set again.
+    const auto& forms = forms::Forms();
+    const bool dungeonShown = std::any_of(forms.begin(), forms.end(), [](forms::Form* f) {
+        return f->Name() == "frmDungeonMain" && Loaded(*f) && Shown(*f);
+    });
+    if (dungeonShown)
+        if (auto fps = reinterpret_cast<int (*)(float)>(vx::RendererExport("VXVSetFpsOverride")))
+            fps(kViewFramesPerSecond);
     // Keep turning while the player is at the controls: the clock goes on in every wait.
     Arm();
     if (acts_.empty()) {

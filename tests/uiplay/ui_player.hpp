@@ -54,6 +54,8 @@ class Player {
     static std::vector<std::string> Captions(forms::Form& window);
     // The message log's lines, oldest first.
     static std::vector<std::string> LogLines();
+    // The lines the dungeon view's combat text shows, oldest first.
+    static std::vector<std::string> CombatLines();
 
     // ---- acts, queued; Play runs them
     using Finder = std::function<forms::Control*(forms::Form&)>;
@@ -71,6 +73,9 @@ class Player {
     // A left click on the control, in its middle.
     void Click(const std::string& window, Finder control, const std::string& what);
     void DoubleClick(const std::string& window, Finder control, const std::string& what);
+    // A left click at a point of the control, in fractions of its own width and height (the
+    // pointer moved there first, as a zone of a picture answers where it is clicked).
+    void ClickAt(const std::string& window, Finder control, double x, double y, const std::string& what);
     // The left button pressed on `from`, the pointer moved with it held (a drag begins where the
     // control allows it), over `onto` of window `to`, and let go there.
     void Drag(const std::string& window, Finder from, const std::string& to, Finder onto, const std::string& what);

@@ -14,6 +14,12 @@ TEST(UiPlay, TheDefaultGameFromTheMenuOn) {
     StageCity(p);
     if (testing::Test::HasFatalFailure()) return;
     StageWalk(p);
+    if (testing::Test::HasFatalFailure()) return;
+    StageDoorAndMouse(p);
+    if (testing::Test::HasFatalFailure()) return;
+    StageFight(p);
+    if (testing::Test::HasFatalFailure()) return;
+    StageStairsAndBack(p);
 }
 
 } // namespace

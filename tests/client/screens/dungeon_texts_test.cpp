@@ -130,6 +130,28 @@ TEST_F(DungeonTextsTest, WithoutAViewNothingIsPrintedButALeftAreaIsStillCleared)
     EXPECT_THAT(Calls(), ElementsAre("VXVTextAreaClear 100"));
 }
 
+TEST_F(DungeonTextsTest, AnAreaShowsItsLinesSinceItWasLastClearedAndOnlyTheLastOnes) {
+    using vx::screens::ShownDungeonText;
+    EXPECT_TRUE(ShownDungeonText(2).empty()) << "no area made";
+    AddCombatMessage("An Encounter!");
+    AddCombatMessage("Victory!", 0, 8);
+    AddDungeonText(4, "Rats", {}, 1);
+    EXPECT_THAT(ShownDungeonText(2), ElementsAre("An Encounter!", "Victory!"));
+    EXPECT_THAT(ShownDungeonText(4, 1), ElementsAre("Rats"));
+    EXPECT_TRUE(ShownDungeonText(4).empty()) << "the label of no sub-group is another area";
+    AddDungeonText(2, "");
+    EXPECT_TRUE(ShownDungeonText(2).empty()) << "an empty text clears the area";
+    for (std::size_t n = 0; n < vx::kShownTextLines + 3; ++n)
+        AddCombatMessage("line " + std::to_string(n));
+    const auto shown = ShownDungeonText(2);
+    ASSERT_EQ(shown.size(), vx::kShownTextLines);
+    EXPECT_EQ(shown.front(), "line 3");
+    EXPECT_EQ(shown.back(), "line " + std::to_string(vx::kShownTextLines + 2));
+    ClearDungeonText(2);
+    EXPECT_TRUE(ShownDungeonText(2).empty());
+    EXPECT_THAT(ShownDungeonText(4, 1), ElementsAre("Rats")) << "clearing one area leaves the others";
+}
+
 TEST_F(DungeonTextsTest, ClearingFindsTheMonsterLabelBySubGroup) {
     AddDungeonText(4, "Orcs", {}, 2);
     AddDungeonText(4, "Bats", {}, 3);

@@ -1,0 +1,401 @@
+// Stages 3 (its rest) and 4 of the play through the windows: the party walks by the arrows
+// through a door, down a stair and up again and once by the view's mouse zones; then it fights
+// the group met on its way with the fight key, shares the gold, opens the chest, and walks back
+// to the city.
+#include "client/foundation/client_hooks.hpp"
+#include "client/foundation/program_flags.hpp"
+#include "client/foundation/renderer_exports.hpp"
+#include "client/maze/maze_state.hpp"
+#include "client/monsters/group_state.hpp"
+#include "client/monsters/monster_lists.hpp"
+#include "client/rules/party_state.hpp"
+#include "client/screens/key_commands.hpp"
+#include "platform/forms/controls.hpp"
+#include "platform/forms/form.hpp"
+#include "platform/vbrt/conversions.hpp"
+#include "platform/vbrt/strings.hpp"
+#include "tests/uiplay/play_script.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <deque>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace vxui {
+
+namespace keys = vx::screens::keys;
+
+namespace {
+
+const std::string kMain = "frmMain"; // the main window, by its form's name
+
+enum Facing { North = 1, East = 2, South = 3, West = 4 };
+
+struct Spot {
+    int column, row, level, facing;
+    bool operator==(const Spot&) const = default;
+};
+
+Spot Here() {
+    const auto& leader = vx::Party().Member(0);
+    return {leader.MazeX, leader.MazeZ, leader.MazeLevel, leader.Facing};
+}
+
+std::string Text(const Spot& s) {
+    return "(" + std::to_string(s.column) + "," + std::to_string(s.row) + ") level " + std::to_string(s.level) +
+           " facing " + std::to_string(s.facing);
+}
+
+// How a failed check shows a place.
+void PrintTo(const Spot& s, std::ostream* out) {
+    *out << Text(s);
+}
+
+// A line of the view's combat text holds `text`.
+bool ViewHas(const std::string& text) {
+    const auto lines = Player::CombatLines();
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+}
+
+// A label of the main window begins with `text` (the automap pane's place and level lines).
+bool AutomapSays(const std::string& text) {
+    auto* main = Player::Window(kMain);
+    if (main == nullptr) return false;
+    const auto labels = Player::Captions(*main);
+    return std::any_of(labels.begin(), labels.end(), [&](const std::string& l) { return l.rfind(text, 0) == 0; });
+}
+
+// The first level as the player drew it, north at the top: '|' and '-' walls, 'D' a door, 'S'
+// a secret door (not taken), letters the special squares ('c' leads to the city).
+constexpr std::array<const char*, 33> kFirstLevel = {
+    "+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+", "|       |         |       |     |", "+ +D+-+-+ +-+-+-+ + +-+-+ + +-+ +",
+    "|         |       | |   |     | |", "+ +-+-+-+-+ + +-+-+ + + +-+-+-+ +", "|   |     | | |   | |     |     |",
+    "+-+ + + +-+ + + + + +-+ +-+ +-+ +", "| |   | |   | | | |  w|   | |   |", "+ +-+-+ + +-+ + + +-+ +-+ + +-+-+",
+    "| |   | | |   | |   |   | |     |", "+ + + + + +-+-+ + +-+-+ + + + + +", "| | |   |     D |       | |   | |",
+    "+ + +-+ +-+-+ + +-+ +-+-+ +-+-+ +", "| | |       | | |       |     | |", "+ + + +-+-+ + + +-+-+ + +-+ +-+ +",
+    "| |   |   |c| | |     |   | |   |", "+ + +-+ + +-+ + + +-+-+-+ + + + +", "| | |   |   |  h  |         | | |",
+    "+ + + +-+-+ + +-+S+ +-+-+-+-+ +-+", "| | |     |   |       |     |   |", "+ + +-+-+ +-+ + +-+-+-+ +-+ + + +",
+    "| |     |   | |   |     |   | | |", "+ + +-+-+-+ + + +-+ +-+-+ +-+-+ +", "|   |         | |   |     |     |",
+    "+-+-+ +-+-+-+ + + +-+ +-+-+ +-+ +", "|     |   S   | |   |     D   | |", "+ +-+-+ +-+-+-+-+-+ +-+-+ + + +-+",
+    "| |   | |        w| D | | | |   |", "+ +-+ + + + +-+-+ +-+ + + + +-+ +", "| | | | | |     | |   | | D   | |",
+    "+ + + + +-+ + + + + +-+ +-+-+ + +", "|   |       | |     |           |", "+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+"};
+constexpr int kSize = 16;
+
+char MapAt(int column, int row, int dx, int dy) {
+    // Cell (column, row) sits at line 2 * (16 - row) + 1, character 2 * column - 1.
+    return kFirstLevel[static_cast<std::size_t>(2 * (kSize - row) + 1 - dy)][static_cast<std::size_t>(2 * column - 1 + dx)];
+}
+
+// The sides (N, E, S, W) of the shortest way on the first level between two cells through open
+// sides and doors, never over the stairwell down nor onto the square that leads to the city.
+std::string Way(int fromColumn, int fromRow, int toColumn, int toRow) {
+    constexpr std::array<std::array<int, 2>, 4> step{{{0, 1}, {1, 0}, {0, -1}, {-1, 0}}};
+    const std::string names = "NESW";
+    std::map<std::pair<int, int>, std::pair<int, int>> from;
+    std::deque<std::pair<int, int>> queue{{fromColumn, fromRow}};
+    from[{fromColumn, fromRow}] = {0, 0};
+    while (!queue.empty()) {
+        const auto [c, r] = queue.front();
+        queue.pop_front();
+        if (c == toColumn && r == toRow) break;
+        for (std::size_t s = 0; s < 4; ++s) {
+            const int nc = c + step[s][0], nr = r + step[s][1];
+            const char wall = MapAt(c, r, step[s][0], step[s][1]);
+            if (wall != ' ' && wall != 'D') continue;
+            if (nc < 1 || nr < 1 || nc > kSize || nr > kSize || from.count({nc, nr})) continue;
+            const bool stairwell = nc == 16 && nr == 8;
+            if ((stairwell || MapAt(nc, nr, 0, 0) == 'c') && !(nc == toColumn && nr == toRow)) continue;
+            from[{nc, nr}] = {c, r};
+            queue.push_back({nc, nr});
+        }
+    }
+    std::string sides;
+    for (std::pair<int, int> at{toColumn, toRow}; at != std::pair<int, int>{fromColumn, fromRow};) {
+        const auto it = from.find(at);
+        if (it == from.end()) return {};
+        const auto [pc, pr] = it->second;
+        for (std::size_t s = 0; s < 4; ++s)
+            if (pc + step[s][0] == at.first && pr + step[s][1] == at.second) sides.insert(sides.begin(), names[s]);
+        at = it->second;
+    }
+    return sides;
+}
+
+int SideFacing(char side) {
+    return side == 'N' ? North : side == 'E' ? East : side == 'S' ? South : West;
+}
+
+// The arrow that turns the party from `facing` to `wanted` (none when it faces that way).
+void TurnTo(Player& p, int& facing, int wanted) {
+    switch ((wanted - facing + 4) % 4) {
+    case 1:
+        p.Key(kDungeon, keys::kRight);
+        break;
+    case 2:
+        p.Key(kDungeon, keys::kDown);
+        break;
+    case 3:
+        p.Key(kDungeon, keys::kLeft);
+        break;
+    default:
+        break;
+    }
+    facing = wanted;
+}
+
+// The arrows that take the party along a way read off the map: each letter a side to go
+// (N, E, S, W); the party turns to it by the left, right or back arrow and steps with the up
+// arrow. `facing` is where the party faces when the keys begin, and after them.
+void Walk(Player& p, int& facing, const std::string& sides) {
+    for (const char side : sides) {
+        TurnTo(p, facing, SideFacing(side));
+        p.Key(kDungeon, keys::kUp);
+    }
+}
+
+} // namespace
+
+void StageDoorAndMouse(Player& p) {
+    int facing = Here().facing;
+    ASSERT_EQ(Here(), (Spot{2, 1, 1, South})) << "where the walk left the party";
+    // The view's mouse zones: the left quarter turns left, the right quarter right, the middle
+    // steps on. Each click types the arrow, which the window takes at the loop's next turn.
+    const Player::Finder view = Player::Place(0.5, 0.5);
+    p.ClickAt(kDungeon, view, 0.125, 0.5, "the view's left quarter");
+    p.Idle(2);
+    p.Play("the view turns left");
+    EXPECT_EQ(Here(), (Spot{2, 1, 1, East}));
+    p.ClickAt(kDungeon, view, 0.875, 0.5, "the view's right quarter");
+    p.ClickAt(kDungeon, view, 0.875, 0.5, "the view's right quarter");
+    p.Idle(2);
+    p.Play("the view turns right twice");
+    EXPECT_EQ(Here(), (Spot{2, 1, 1, West}));
+    p.ClickAt(kDungeon, view, 0.5, 0.5, "the view's middle");
+    p.Idle(2);
+    p.Play("the view steps on");
+    EXPECT_EQ(Here(), (Spot{1, 1, 1, West})) << "the stair to the city is taken facing south only";
+    p.See("the automap pane's place", [] { return AutomapSays("At 1,1,1 (West)"); });
+    p.Play("the place shown");
+    p.Shot("stage3_mouse_step");
+    facing = Here().facing;
+
+    // North and east into the warren, north into the dens to their door. The dens' group is
+    // met on the way in.
+    Walk(p, facing, Way(1, 1, 7, 11));
+    p.Play("to the door");
+    EXPECT_EQ(Here(), (Spot{7, 11, 1, North}));
+    EXPECT_TRUE(ViewHas("An Encounter!")) << "the view tells of the group met";
+    p.Shot("stage3_door_closed");
+    Walk(p, facing, "E");
+    p.See("the automap pane's place", [] { return AutomapSays("At 8,11,1 (East)"); });
+    p.Play("through the door");
+    EXPECT_EQ(Here(), (Spot{8, 11, 1, East})) << "the door opened as the party walked into it";
+    p.Shot("stage3_door_passed");
+    ExpectNoErrorReport(p, "stage 3");
+}
+
+namespace {
+
+// The cells where the figures of the party's group stand, as the view shows them.
+std::vector<std::pair<int, int>> FigureCells() {
+    std::vector<std::pair<int, int>> cells;
+    const int group = vx::Party().Member(0).CellGroup;
+    for (const auto& entry : vx::Maze().monsterObjects) {
+        std::array<float, 6> at{};
+        if (entry.handle <= 0 || entry.group != group ||
+            vx::Service<vx::RendererExports>().VXVGetObjectLocation(entry.handle, at) == 0)
+            continue;
+        cells.emplace_back(static_cast<int>(std::floor(at[0] + 0.5f)) + 1, static_cast<int>(std::floor(at[2] + 0.5f)) + 1);
+    }
+    return cells;
+}
+
+// The party walks up to the nearest figure it sees and faces it: the way to the figure's cell
+// but its last step, then a turn toward it.
+void Approach(Player& p) {
+    const Spot here = Here();
+    std::string best;
+    for (const auto& [column, row] : FigureCells()) {
+        const std::string way = Way(here.column, here.row, column, row);
+        if (!way.empty() && (best.empty() || way.size() < best.size())) best = way;
+    }
+    if (best.empty()) return;
+    int facing = here.facing;
+    Walk(p, facing, best.substr(0, best.size() - 1));
+    TurnTo(p, facing, SideFacing(best.back()));
+}
+
+bool LastLineSays(const std::string& text) {
+    const auto lines = Player::CombatLines();
+    return !lines.empty() && lines.back().find(text) != std::string::npos;
+}
+
+// The whole gold of a "Your share is N Gold!" line shown in the view; -1 when none is shown.
+std::int64_t ShownShare() {
+    const std::string prefix = "Your share is ";
+    for (const auto& line : Player::CombatLines())
+        if (line.rfind(prefix, 0) == 0) {
+            std::string digits;
+            for (char c : line.substr(prefix.size())) {
+                if (c >= '0' && c <= '9')
+                    digits += c;
+                else if (c != ',')
+                    break;
+            }
+            return digits.empty() ? -1 : std::stoll(digits);
+        }
+    return -1;
+}
+
+} // namespace
+
+void StageFight(Player& p) {
+    auto& party = vx::Party();
+    const int group = party.Member(0).CellGroup;
+    ASSERT_GT(group, 0) << "the party stands in no group's area";
+    ASSERT_GT(vx::monNumMonsters(group), 0) << "the dens' group was met on the way in";
+    EXPECT_TRUE(ViewHas("An Encounter!"));
+    // Refused: leaving the game while the group is near; no question is asked.
+    p.Key(kDungeon, keys::kEscape);
+    p.See("the exit refused", [] { return LogHas("Cannot exit while monsters are in the area!"); });
+    p.Play("exit refused");
+    EXPECT_TRUE(vx::Flags().InDungeon);
+    std::vector<std::int64_t> goldBefore;
+    for (int m = 0; m <= party.UpperBound(); ++m)
+        goldBefore.push_back(party.Member(m).Gold);
+
+    // Round by round: every member is given the fight order with F (Alt and the member's digit
+    // make it the active one), the combat timer ticks the round, and the party walks up to the
+    // figures when the view says none is in reach. From the second round the arcanist's order
+    // is a damage spell chosen in the spell pane, and the others defend until it goes off (the
+    // front fighter would kill the one rat in its reach first).
+    Approach(p);
+    p.Play("up to the group");
+    p.Shot("stage4_met");
+    constexpr int kCaster = 1; // Ysolde
+    bool ordered = false, cast = false;
+    std::int16_t pointsBefore = 0;
+    int cost = 0;
+    for (int round = 0; round < 40 && !ViewHas("Victory!"); ++round) {
+        if (LastLineSays("within attack range")) {
+            Approach(p);
+            p.Play("up to the group");
+        }
+        const bool casting = ordered && !cast;
+        for (int m = 0; m <= party.UpperBound(); ++m) {
+            if (casting && m == kCaster) continue;
+            p.Key(kDungeon, keys::kDigit1 + m, keys::kAlt);
+            p.Key(kDungeon, casting || (round == 1 && !cast) ? 'D' : 'F');
+        }
+        if (!ordered && round == 1) {
+            p.Key(kDungeon, keys::kDigit1 + kCaster, keys::kAlt);
+            p.Key(kDungeon, keys::kF10);
+            p.Click(kMain, Player::Tip("Fire Spell Class"), "the fire class");
+            p.Click(kMain, Player::Caption("Ember Dart"), "Ember Dart");
+            p.Play("spell chosen");
+            // The selected spell's line: name (guild/level/points).
+            std::string line;
+            for (const auto& c : Player::Captions(*Player::Window(kMain)))
+                if (c.rfind("Ember Dart (", 0) == 0) line = c;
+            ASSERT_FALSE(line.empty()) << "the selected spell's line";
+            cost = std::stoi(line.substr(line.rfind('/') + 1));
+            EXPECT_GT(cost, 0) << line;
+            pointsBefore = party.Member(kCaster).SpellPoints;
+            p.Click(kMain, Player::Tip("Click to cast selected spell"), "cast");
+            p.Play("spell cast");
+            EXPECT_GE(party.CombatActions[kCaster].Spell, 0) << "the spell is the arcanist's order for the round";
+            ordered = true;
+        }
+        p.Wait(kDungeon, 1.5);
+        p.Idle(5);
+        p.Play("round " + std::to_string(round));
+        if (ordered && !cast && party.Member(kCaster).SpellPoints != pointsBefore) {
+            cast = true;
+            p.Shot("stage4_spell");
+            // The spell stays the order and may go off again in a round that follows; each
+            // cast is paid in full.
+            const int spent = pointsBefore - party.Member(kCaster).SpellPoints;
+            EXPECT_TRUE(spent > 0 && spent % cost == 0) << spent << " points spent, the spell costs " << cost;
+            EXPECT_TRUE(ViewHas("\"Ysolde\" cast \"Ember Dart\"")) << "the cast in the view's combat text";
+        }
+    }
+    ASSERT_TRUE(ViewHas("Victory!")) << vx::monNumMonsters(group) << " monsters left";
+    EXPECT_EQ(vx::monNumMonsters(group), 0);
+    EXPECT_TRUE(cast) << "a damage spell went off in the fight";
+    p.Shot("stage4_victory");
+
+    // The treasure: in a container it waits where the view shows it, and the thief opens it
+    // with O; else it was shared at the victory.
+    const vx::TreasureInfo chest = vx::GroupTreasure(group);
+    if (chest.ContainerKind > 0 && chest.Opened != -1) {
+        int facing = Here().facing;
+        Walk(p, facing, Way(Here().column, Here().row, chest.ContainerColumn, chest.ContainerRow));
+        p.Key(kDungeon, keys::kDigit4, keys::kAlt);
+        p.Key(kDungeon, 'O');
+        p.Idle(2);
+        p.Play("the chest opened");
+        EXPECT_EQ(vx::GroupTreasure(group).Opened, -1) << "the chest was opened";
+        if (chest.TrapKind > 0) {
+            EXPECT_TRUE(ViewHas("disarmed a '") || ViewHas("Opened Chest: ")) << "the trap disarmed or set off";
+        } else {
+            EXPECT_TRUE(ViewHas("Opened Chest: Not Trapped!"));
+        }
+        p.Shot("stage4_chest");
+    }
+    const std::int64_t share = ShownShare();
+    ASSERT_GE(share, 0) << "the share of the gold shown";
+    // Whole shares to each member, the rest of the division to the first.
+    for (int m = 0; m <= party.UpperBound(); ++m) {
+        const std::int64_t gained = (party.Member(m).Gold - goldBefore[static_cast<std::size_t>(m)]) / vb::kCurrencyScale;
+        if (m == 0)
+            EXPECT_TRUE(gained >= share && gained < share + party.UpperBound() + 1) << gained << " of " << share;
+        else
+            EXPECT_EQ(gained, share) << vb::Trim(party.Member(m).Name);
+    }
+    ExpectNoErrorReport(p, "stage 4");
+}
+
+void StageStairsAndBack(Player& p) {
+    // Beyond the dens the stairwell drops the party onto the second level's stair, which leads
+    // up north to the cell beyond the stairwell.
+    int facing = Here().facing;
+    // The pane selector brings the automap pane back, whose lines tell the place and level.
+    p.Click(kMain, Player::Tip("Automap"), "the automap pane");
+    Walk(p, facing, Way(Here().column, Here().row, 16, 9));
+    p.Play("to the stairwell");
+    EXPECT_EQ(Here(), (Spot{16, 9, 1, facing}));
+    Walk(p, facing, "S");
+    p.Play("down the stairwell");
+    EXPECT_EQ(Here(), (Spot{16, 8, 2, South}));
+    p.See("the automap pane's level", [] { return AutomapSays("Level 2"); });
+    p.See("the automap pane's place", [] { return AutomapSays("At 16,8,2"); });
+    p.Play("level 2 seen");
+    p.Shot("stage3_level2");
+    Walk(p, facing, "N");
+    p.See("the automap pane's place", [] { return AutomapSays("At 16,9,1 (North)"); });
+    p.Play("up the stair");
+    EXPECT_EQ(Here(), (Spot{16, 9, 1, North})) << "the stair leads up to the cell beyond the stairwell";
+    p.Shot("stage3_level1_again");
+
+    // Back to the entry's stair: walked onto facing south, its way, it takes the party up to
+    // the city.
+    const std::string home = Way(16, 9, 1, 1);
+    ASSERT_EQ(home.back(), 'S');
+    Walk(p, facing, home);
+    p.Play("to the city");
+    EXPECT_FALSE(vx::Flags().InDungeon);
+    EXPECT_EQ(vx::Party().Member(0).MazeLevel, 0);
+    ASSERT_NE(Player::Window(kCity), nullptr) << "the city";
+    for (int m = 0; m <= vx::Party().UpperBound(); ++m)
+        EXPECT_EQ(vx::Party().Member(m).DeathState, 0) << vb::Trim(vx::Party().Member(m).Name);
+    p.Shot("stage3_city");
+    ExpectNoErrorReport(p, "back in the city");
+}
+
+} // namespace vxui
