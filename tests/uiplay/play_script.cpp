@@ -77,6 +77,21 @@ void MakeCharacter(Player& p, const NewMember& m) {
 
 } // namespace
 
+void EnterByTheDungeonDoor(Player& p, const std::string& notice) {
+    // The first view shows the lord's place; "<< Back" at the upper right goes toward the gate.
+    auto dungeonDoor = [] {
+        forms::Form* city = Player::Window(kCity);
+        return city != nullptr && Player::ByToolTip(*city, "Enter the Dungeon") != nullptr;
+    };
+    for (int view = 0; view < 3 && !dungeonDoor(); ++view) {
+        p.Click(kCity, Player::Place(0.92, 0.05), "<< Back");
+        p.Play("city views");
+    }
+    p.Click(kCity, Player::Tip("Enter the Dungeon"), "Enter the Dungeon");
+    if (!notice.empty()) p.Answer(notice, "OK");
+    p.Play("dungeon entered");
+}
+
 void StageCharacters(Player& p, vxtest::ClientSeeds seeds) {
     // The first start installs the default system with a notice, then welcomes the new user.
     p.Answer("first time", "OK");
@@ -136,16 +151,7 @@ void StageCity(Player& p) {
     p.See("a full party takes no one", [] { return LogHas("Your party is too full!"); });
     p.Play("full party");
     p.Shot("stage2_party");
-    // The city's views are browsed by their arrows to the one with the dungeon's door.
-    // The first view shows the lord's place; "<< Back" at the upper right goes toward the gate.
-    auto dungeonDoor = [] { return Player::ByToolTip(*Player::Window(kCity), "Enter the Dungeon") != nullptr; };
-    for (int view = 0; view < 3 && !dungeonDoor(); ++view) {
-        p.Click(kCity, Player::Place(0.92, 0.05), "<< Back");
-        p.Play("city views");
-    }
-    p.Click(kCity, Player::Tip("Enter the Dungeon"), "Enter the Dungeon");
-    p.Answer("first time that VEXMOR will load and display the dungeon", "OK");
-    p.Play("dungeon entered");
+    EnterByTheDungeonDoor(p, "first time that VEXMOR will load and display the dungeon");
     EXPECT_TRUE(vx::Flags().InDungeon);
     EXPECT_EQ(vx::Party().Member(0).MazeLevel, 1);
     EXPECT_EQ(vx::Party().Member(0).MazeX, 2);

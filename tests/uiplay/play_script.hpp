@@ -32,6 +32,10 @@ bool LogHas(const std::string& text);
 // No error report anywhere: none in the log file, none among the machine's boxes.
 void ExpectNoErrorReport(const Player& player, const std::string& stage);
 
+// The city's views browsed by their arrows to the one with the dungeon's door, and in; the
+// box that shows `notice` on the way answered OK.
+void EnterByTheDungeonDoor(Player& p, const std::string& notice = {});
+
 // ---- the stages, in the order of the play
 // 1. From the first start (with the given seeds) to the city: four characters made in the
 //    wizard and stored, a duplicate name refused, the first chosen in the character manager,
@@ -76,8 +80,6 @@ void StageDeath(Player& p);
 //    cells seen come back. Ends the play.
 void StageRestart(Player& p);
 
-// The party, on the dungeon's entry (level 1 at (2,2)), goes up its stairs to the city.
-void LeaveDungeon(Player& p);
 // 5. From the city into the dungeon: a light cast from the spells pane, a spell dragged into a
 //    quick-use buffer and cast with Shift and its digit, the refusals of a second drop on the
 //    buffers. Ends in the city.

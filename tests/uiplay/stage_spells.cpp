@@ -99,20 +99,6 @@ int MemberNamed(const std::string& name) {
     return -1;
 }
 
-// The city's views browsed by their arrows to the dungeon's door, and in.
-void EnterDungeonAgain(Player& p) {
-    auto dungeonDoor = [] {
-        forms::Form* city = Player::Window(kCity);
-        return city != nullptr && Player::ByToolTip(*city, "Enter the Dungeon") != nullptr;
-    };
-    for (int view = 0; view < 3 && !dungeonDoor(); ++view) {
-        p.Click(kCity, Player::Place(0.92, 0.05), "<< Back");
-        p.Play("city views");
-    }
-    p.Click(kCity, Player::Tip("Enter the Dungeon"), "Enter the Dungeon");
-    p.Play("dungeon entered again");
-}
-
 // One refusal of the buffers pane: a thing dragged onto a buffer a second time.
 struct BufferRefusal {
     std::string what, pane; // the dragged thing and its pane's button
@@ -149,35 +135,9 @@ int SelectedSpellCost(const std::string& spell) {
 
 } // namespace
 
-void LeaveDungeon(Player& p) {
-    // The stairs up to the city stand in the corner next to the entry, at (1,1), and face the
-    // south (facing 3): from the entry the party goes south, west, and up the stairs.
-    auto& leader = vx::Party().Member(0);
-    ASSERT_EQ(leader.MazeLevel, 1);
-    ASSERT_EQ(leader.MazeX, 2);
-    ASSERT_EQ(leader.MazeZ, 2);
-    for (int turns = 0; turns < 4 && leader.Facing != 3; ++turns) {
-        p.Key(kDungeon, keys::kLeft);
-        p.Play("turned to the south");
-    }
-    p.Key(kDungeon, keys::kUp);
-    p.Key(kDungeon, keys::kRight);
-    p.Key(kDungeon, keys::kUp);
-    p.Play("by the stairs");
-    EXPECT_EQ(leader.MazeX, 1);
-    EXPECT_EQ(leader.MazeZ, 1);
-    EXPECT_EQ(leader.Facing, 4);
-    p.Key(kDungeon, keys::kLeft);
-    p.Key(kDungeon, keys::kUp);
-    p.Play("up the stairs");
-    ASSERT_NE(Player::Window(kCity), nullptr) << "the city";
-    EXPECT_FALSE(vx::Flags().InDungeon);
-    EXPECT_EQ(leader.MazeLevel, 0);
-}
-
 void StageSpells(Player& p) {
     // ---- 5. A light from the spells pane, a spell from a quick-use buffer, in the dungeon.
-    EnterDungeonAgain(p);
+    EnterByTheDungeonDoor(p);
     ASSERT_TRUE(vx::Flags().InDungeon);
     const int caster = MemberNamed(kCaster);
     ASSERT_GE(caster, 0);
@@ -252,7 +212,10 @@ void StageSpells(Player& p) {
     p.Shot("stage5_refusals");
     ExpectNoErrorReport(p, "stage 5");
 
-    LeaveDungeon(p);
+    // From the entry by the stairs in the corner next to it, up to the city.
+    WalkAlong(p, {{2, 1}});
+    if (testing::Test::HasFatalFailure()) return;
+    LeaveByTheStairs(p);
     if (testing::Test::HasFatalFailure()) return;
     p.Shot("stage5_city");
     for (int m = 0; m <= vx::Party().UpperBound(); ++m)

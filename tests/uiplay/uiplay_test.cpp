@@ -4,22 +4,31 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace vxui {
 namespace {
 
 TEST(UiPlay, TheDefaultGameFromTheMenuOn) {
+    using Stage = void (*)(Player&);
+    const std::pair<const char*, Stage> stages[] = {
+        {"characters", [](Player& p) { StageCharacters(p); }},
+        {"city", StageCity},
+        {"walk", StageWalk},
+        {"door and mouse", StageDoorAndMouse},
+        {"fight", StageFight},
+        {"stairs and back", StageStairsAndBack},
+        {"spells", StageSpells},
+        {"weapon", StageWeapon},
+        {"death", StageDeath},
+        {"restart", StageRestart},
+    };
     Player p;
-    StageCharacters(p);
-    if (testing::Test::HasFatalFailure()) return;
-    StageCity(p);
-    if (testing::Test::HasFatalFailure()) return;
-    StageWalk(p);
-    if (testing::Test::HasFatalFailure()) return;
-    StageDoorAndMouse(p);
-    if (testing::Test::HasFatalFailure()) return;
-    StageFight(p);
-    if (testing::Test::HasFatalFailure()) return;
-    StageStairsAndBack(p);
+    for (const auto& [name, stage] : stages) {
+        SCOPED_TRACE(name);
+        stage(p);
+        if (testing::Test::HasFatalFailure()) return;
+    }
 }
 
 } // namespace
