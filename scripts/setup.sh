@@ -11,6 +11,7 @@ VEXMOR_PACKAGES=(
   fonts-liberation2
   nlohmann-json3-dev
   xvfb xauth
+  xdotool libxcb1-dev
 )
 
 vexmor_install_packages() {

@@ -17,6 +17,7 @@
 #include <QEnterEvent>
 #include <QGuiApplication>
 #include <QPixmap>
+#include <QScreen>
 
 #include <cctype>
 #include <cstdlib>
@@ -825,17 +826,123 @@ Picture Snapshot(Visual& target) {
     return detail::FromQImage(w->grab().toImage(), src);
 }
 
-std::string SaveScreenshot(Visual& target, const std::string& name) {
-    QWidget* w = target.Impl().outer;
-    if (!w) return "";
+namespace {
+
+std::string ShotPath(const std::string& name) {
     const char* env = std::getenv("VEXMOR_TEST_SHOTS");
     const std::filesystem::path dir =
         env && *env ? std::filesystem::path(env) : std::filesystem::path("test-shots");
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    const std::filesystem::path file = dir / (name + ".png");
-    if (!w->grab().save(QString::fromStdString(file.string()), "PNG")) return "";
-    return file.string();
+    return (dir / (name + ".png")).string();
+}
+
+QPixmap GrabScreen(Visual& target) {
+    QWidget* w = target.Impl().outer;
+    if (!w) return {};
+    QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return {};
+    const QPoint at = w->mapToGlobal(QPoint(0, 0)) - screen->geometry().topLeft();
+    return screen->grabWindow(0, at.x(), at.y(), w->width(), w->height());
+}
+
+// The first widget an event of the window system reaches; a form or control found by walking
+// up from it (a control's inner widgets belong to it).
+SystemInput g_systemInput;
+
+class SystemInputWatch : public QObject {
+  public:
+    SystemInput& seen = g_systemInput;
+
+    bool eventFilter(QObject* watched, QEvent* ev) override {
+        if (!ev->spontaneous()) return false;
+        const QEvent::Type type = ev->type();
+        if (type == QEvent::Close && watched->isWidgetType()) {
+            seen.closeRequests++;
+            return false;
+        }
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::KeyPress &&
+            type != QEvent::KeyRelease)
+            return false;
+        // The toolkit's window gets it before the widget; an event travels on up the parents.
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget) return false;
+        const auto* input = static_cast<const QInputEvent*>(ev);
+        const int key = type == QEvent::KeyPress || type == QEvent::KeyRelease
+                            ? static_cast<const QKeyEvent*>(ev)->key()
+                            : 0;
+        if (ev == last_ && type == lastType_ && input->timestamp() == lastTime_ && key == lastKey_) return false;
+        last_ = ev;
+        lastType_ = type;
+        lastTime_ = input->timestamp();
+        lastKey_ = key;
+        const Visual* owner = nullptr;
+        for (QWidget* w = widget; w && !owner; w = w->parentWidget())
+            owner = detail::VisualOfWidget(w);
+        switch (type) {
+        case QEvent::MouseButtonPress:
+            seen.presses++;
+            seen.pressedOn = owner;
+            seen.pressedName = owner ? owner->Name() : "nothing";
+            break;
+        case QEvent::MouseButtonRelease:
+            seen.releases++;
+            break;
+        case QEvent::KeyPress:
+            seen.keyPresses++;
+            seen.keyedOn = owner;
+            seen.keyedName = owner ? owner->Name() : "nothing";
+            break;
+        default:
+            seen.keyReleases++;
+            break;
+        }
+        return false;
+    }
+
+  private:
+    const QEvent* last_ = nullptr;
+    QEvent::Type lastType_ = QEvent::None;
+    quint64 lastTime_ = 0;
+    int lastKey_ = 0;
+};
+
+} // namespace
+
+std::string SaveScreenshot(Visual& target, const std::string& name) {
+    QWidget* w = target.Impl().outer;
+    if (!w) return "";
+    const std::string file = ShotPath(name);
+    if (!w->grab().save(QString::fromStdString(file), "PNG")) return "";
+    return file;
+}
+
+Picture ScreenPicture(Visual& target) {
+    const QPixmap grabbed = GrabScreen(target);
+    if (grabbed.isNull()) return {};
+    PictureSource src;
+    src.kind = PictureSource::Kind::Drawn;
+    src.name = target.Name();
+    return detail::FromQImage(grabbed.toImage(), src);
+}
+
+std::string SaveScreenPicture(Visual& target, const std::string& name) {
+    const QPixmap grabbed = GrabScreen(target);
+    if (grabbed.isNull()) return "";
+    const std::string file = ShotPath(name);
+    if (!grabbed.save(QString::fromStdString(file), "PNG")) return "";
+    return file;
+}
+
+const SystemInput& WindowSystemInput() {
+    // Owned by the application: a new application gets a new watch.
+    static QPointer<SystemInputWatch> watch;
+    if (!watch && QCoreApplication::instance()) {
+        watch = new SystemInputWatch;
+        watch->setParent(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(watch);
+    }
+    return g_systemInput;
 }
 
 } // namespace input

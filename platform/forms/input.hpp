@@ -64,6 +64,26 @@ bool TimersHeld();
 // the environment value VEXMOR_TEST_SHOTS (else "test-shots"); returns the file's path.
 Picture Snapshot(Visual& target);
 std::string SaveScreenshot(Visual& target, const std::string& name);
+// What the display shows where the target lies, read back from the window system: on a real
+// display the screen's own pixels, with whatever covers the target. Saved as SaveScreenshot does.
+Picture ScreenPicture(Visual& target);
+std::string SaveScreenPicture(Visual& target, const std::string& name);
+
+// Input the window system delivered of its own (a display server's pointer and keys, never the
+// calls above), counted as the toolkit hands it to a widget. Watching begins on the first call.
+struct SystemInput {
+    long presses = 0;
+    long releases = 0;
+    long keyPresses = 0;
+    long keyReleases = 0;
+    long closeRequests = 0; // the window manager's close box
+    // The form or control that took the last press and the last key press (compare only: it
+    // may be gone), and their names.
+    const Visual* pressedOn = nullptr;
+    const Visual* keyedOn = nullptr;
+    std::string pressedName, keyedName;
+};
+const SystemInput& WindowSystemInput();
 
 } // namespace input
 } // namespace forms

@@ -1,0 +1,111 @@
+// Input the window system delivers of its own, told apart from the forms layer's own input
+// calls, with the control it reached; and the screen's picture of a form.
+#include "platform/forms/forms.hpp"
+#include "platform/winapi/qt_windows.hpp"
+#include "platform/winapi/windows.hpp"
+#include "tests/platform/forms/forms_fixture.hpp"
+
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+using namespace forms;
+
+class InputForm : public Form {
+  public:
+    InputForm() : Form("frmSystemInput") {
+        txt.Move(0, 0, 3000, 300);
+        pic.Move(0, 600, 1500, 1500);
+        cmdOk.Move(0, 2400, 1200, 400);
+    }
+    TextBox txt{*this, "txtInput"};
+    PictureBox pic{*this, "picView"};
+    CommandButton cmdOk{*this, "cmdOk"};
+};
+
+class SystemInputTest : public vxtest::FormsTest {
+  protected:
+    void SetUp() override {
+        FormsTest::SetUp();
+        f.Show();
+        before = input::WindowSystemInput();
+    }
+    void TearDown() override {
+        f.Unload();
+        FormsTest::TearDown();
+    }
+    static QWidget* WidgetOf(Visual& v) { return winapi::WidgetOf(v.hWnd()); }
+
+    InputForm f;
+    input::SystemInput before;
+};
+
+struct Case {
+    const char* name;
+    std::function<void(InputForm&)> act;
+    long presses, releases, keys;
+    const char* reached; // the control the press or key reached, "" for none
+};
+
+class SystemInputCases : public SystemInputTest, public testing::WithParamInterface<Case> {};
+
+TEST_P(SystemInputCases, CountsOnlyTheWindowSystemsInputWithTheControlItReached) {
+    const Case& c = GetParam();
+    c.act(f);
+    const input::SystemInput& now = input::WindowSystemInput();
+    EXPECT_EQ(now.presses - before.presses, c.presses);
+    EXPECT_EQ(now.releases - before.releases, c.releases);
+    EXPECT_EQ(now.keyPresses - before.keyPresses, c.keys);
+    EXPECT_EQ(now.keyReleases - before.keyReleases, c.keys);
+    if (c.presses > 0) EXPECT_EQ(now.pressedName, c.reached);
+    if (c.keys > 0) EXPECT_EQ(now.keyedName, c.reached);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Input, SystemInputCases,
+    testing::Values(
+        Case{"ToolkitClick", [](InputForm& f) { input::Click(f.cmdOk); }, 0, 0, 0, ""},
+        Case{"ToolkitKey", [](InputForm& f) { input::PressKey(f.txt, 'A'); }, 0, 0, 0, ""},
+        Case{"ToolkitTyping", [](InputForm& f) { input::TypeText(f.txt, "Pip"); }, 0, 0, 0, ""},
+        Case{"SystemClickOnAButton",
+             [](InputForm& f) { QTest::mouseClick(winapi::WidgetOf(f.cmdOk.hWnd()), Qt::LeftButton); }, 1, 1, 0,
+             "cmdOk"},
+        Case{"SystemClickOnAPicture",
+             [](InputForm& f) { QTest::mouseClick(winapi::WidgetOf(f.pic.hWnd()), Qt::LeftButton); }, 1, 1, 0,
+             "picView"},
+        Case{"SystemDoubleClick",
+             [](InputForm& f) {
+                 QWidget* w = winapi::WidgetOf(f.cmdOk.hWnd());
+                 QTest::mouseClick(w, Qt::LeftButton);
+                 QTest::mouseDClick(w, Qt::LeftButton);
+             },
+             2, 2, 0, "cmdOk"},
+        Case{"SystemKeyToTheFocus",
+             [](InputForm& f) {
+                 f.txt.SetFocus();
+                 QTest::keyClick(winapi::WidgetOf(f.txt.hWnd()), Qt::Key_A);
+             },
+             0, 0, 1, "txtInput"}),
+    [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+TEST_F(SystemInputTest, TheScreensPictureOfAFormHasItsSizeAndShowsItsControls) {
+    f.pic.SetBackColor(0x0000ff); // red, as the language writes colours
+    f.Refresh();
+    DoEvents();
+    const Picture screen = input::ScreenPicture(f);
+    RECT r{};
+    GetWindowRect(f.hWnd(), &r);
+    ASSERT_EQ(screen.Width(), r.right - r.left);
+    ASSERT_EQ(screen.Height(), r.bottom - r.top);
+    RECT p{};
+    GetWindowRect(f.pic.hWnd(), &p);
+    EXPECT_EQ(screen.Pixel((p.left + p.right) / 2 - r.left, (p.top + p.bottom) / 2 - r.top), 0xff0000u);
+}
+
+} // namespace
