@@ -18,8 +18,10 @@
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
+#include <QWindow>
 
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -932,6 +934,36 @@ std::string SaveScreenPicture(Visual& target, const std::string& name) {
     const std::string file = ShotPath(name);
     if (!grabbed.save(QString::fromStdString(file), "PNG")) return "";
     return file;
+}
+
+namespace {
+
+QWindow* WindowOf(Visual& target) {
+    QWidget* w = target.Impl().outer;
+    return w ? w->window()->windowHandle() : nullptr;
+}
+
+} // namespace
+
+bool OnScreen(Visual& target) {
+    QWindow* window = WindowOf(target);
+    return window != nullptr && window->isExposed();
+}
+
+void SystemScreenPoint(Visual& target, float x, float y, long& sx, long& sy) {
+    const QPoint global = detail::GlobalOfUnits(target, x, y);
+    QWidget* w = target.Impl().outer;
+    QScreen* screen = w && w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    QWindow* window = WindowOf(target);
+    const qreal ratio = window ? window->devicePixelRatio() : 1.0;
+    const QPoint origin = screen ? screen->geometry().topLeft() : QPoint();
+    sx = origin.x() + std::lround((global.x() - origin.x()) * ratio);
+    sy = origin.y() + std::lround((global.y() - origin.y()) * ratio);
+}
+
+bool HasKeyboard(Visual& target) {
+    QWindow* window = WindowOf(target);
+    return window != nullptr && QGuiApplication::focusWindow() == window;
 }
 
 const SystemInput& WindowSystemInput() {

@@ -84,6 +84,14 @@ struct SystemInput {
     std::string pressedName, keyedName;
 };
 const SystemInput& WindowSystemInput();
+// The window the target lies in is on the screen (the window system exposed it); it has the
+// keyboard (the window system's focus window).
+bool OnScreen(Visual& target);
+bool HasKeyboard(Visual& target);
+// A point of the target (in its event units) in the window system's own screen pixels, where
+// a pointer moved by the display server must go (the toolkit may scale windows by the screen's
+// pixel ratio).
+void SystemScreenPoint(Visual& target, float x, float y, long& sx, long& sy);
 
 } // namespace input
 } // namespace forms

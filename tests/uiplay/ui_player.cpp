@@ -219,6 +219,17 @@ forms::Visual& KeyTarget(forms::Form& window) {
 
 namespace {
 
+// An X motion whose window is not ready for it yet (not on the screen, or without the
+// keyboard): the act waits for a later turn, as a user waits for a window to show.
+struct NotYet {
+    std::string why;
+};
+
+void Settle(forms::Visual& target, bool keys) {
+    if (!forms::input::OnScreen(target)) throw NotYet{target.Name() + " is not on the screen"};
+    if (keys && !forms::input::HasKeyboard(target)) throw NotYet{"the window of " + target.Name() + " has not the keyboard"};
+}
+
 // How long the X server's input may take to reach the toolkit before the run fails: a bound,
 // not a wait (the loop turns meanwhile and stops turning as soon as it arrived).
 constexpr auto kInputBound = std::chrono::seconds(10);
@@ -270,11 +281,7 @@ std::string XKeyName(int keyCode, int shift) {
 }
 
 void Player::ScreenPoint(forms::Visual& target, float x, float y, long& sx, long& sy) const {
-    RECT r{};
-    GetWindowRect(target.hWnd(), &r);
-    const float perPixel = target.EventUnitsPerPixel();
-    sx = r.left + std::lround(x / perPixel);
-    sy = r.top + std::lround(y / perPixel);
+    forms::input::SystemScreenPoint(target, x, y, sx, sy);
 }
 
 void Player::X(const std::string& args, const std::string& what, std::function<bool()> arrived) {
@@ -302,6 +309,7 @@ void Player::PointerTo(forms::Visual& target, float x, float y, int buttons) {
         forms::input::MouseMove(target, buttons, 0, x, y);
         return;
     }
+    Settle(target, false);
     long sx = 0, sy = 0;
     ScreenPoint(target, x, y, sx, sy);
     // --sync: xdotool returns once the pointer is there.
@@ -317,6 +325,7 @@ void Player::Button(forms::Visual& target, float x, float y, bool down) {
             forms::input::MouseUp(target, forms::vbLeftButton, 0, x, y);
         return;
     }
+    Settle(target, false);
     const forms::input::SystemInput& seen = forms::input::WindowSystemInput();
     if (down) {
         const long presses = seen.presses + 1;
@@ -337,6 +346,7 @@ void Player::ClickOn(forms::Visual& target, float x, float y, int times) {
         if (times > 1) forms::input::DblClick(target, x, y);
         return;
     }
+    Settle(target, false);
     const forms::input::SystemInput& seen = forms::input::WindowSystemInput();
     const long presses = seen.presses + times, releases = seen.releases + times;
     // The clicks of a double click come closer together than the toolkit's double-click time.
@@ -365,6 +375,7 @@ void Player::PressKey(forms::Visual& target, int keyCode, int shift) {
     }
     const std::string key = XKeyName(keyCode, shift);
     if (key.empty()) Fail("no X key for the key code " + std::to_string(keyCode));
+    Settle(target, true);
     const forms::input::SystemInput& seen = forms::input::WindowSystemInput();
     // Each modifier is a key of its own.
     const long presses = seen.keyPresses + 1 + Modifiers(shift), releases = seen.keyReleases + 1 + Modifiers(shift);
@@ -384,12 +395,12 @@ void Player::CloseRequest(forms::Form& window) {
     }
     // There is no window manager to draw the close box: the player asks as one does when its
     // close box is clicked, with the window's delete message, to the window under the pointer.
+    Settle(window, false);
     long sx = 0, sy = 0;
     RECT r{};
-    GetWindowRect(window.hWnd(), &r);
-    ScreenPoint(window, 0, 0, sx, sy);
-    sx += (r.right - r.left) / 2;
-    sy += (r.bottom - r.top) / 2;
+    GetClientRect(window.hWnd(), &r);
+    const float perPixel = window.EventUnitsPerPixel();
+    ScreenPoint(window, static_cast<float>(r.right) / 2 * perPixel, static_cast<float>(r.bottom) / 2 * perPixel, sx, sy);
     const std::string command = "xdotool mousemove --sync " + std::to_string(sx) + " " + std::to_string(sy) +
                                 " getmouselocation --shell";
     std::string out;
@@ -414,6 +425,7 @@ void Player::TypeText(forms::Visual& box, const std::string& text) {
         forms::input::TypeText(box, text);
         return;
     }
+    Settle(box, true);
     std::string before;
     try {
         before = box.Property("Text").ToText();
@@ -667,11 +679,18 @@ void Player::Turn(int generation) {
     idle_ = 0;
     Act act = std::move(acts_.front());
     acts_.pop_front();
-    if (act.run()) {
+    std::string notYet;
+    bool done = false;
+    try {
+        done = act.run();
+    } catch (const NotYet& wait) {
+        notYet = " (" + wait.why + ")";
+    }
+    if (done) {
         waited_ = 0;
         return;
     }
-    if (++waited_ > kMostWaits) Fail("never there: " + act.what);
+    if (++waited_ > kMostWaits) Fail("never there: " + act.what + notYet);
     if (act.what.rfind("idle", 0) == 0) waited_ = 0;
     acts_.push_front(std::move(act));
 }
@@ -683,8 +702,9 @@ void Player::Play(const std::string& stage) {
     waited_ = 0;
     idle_ = 0;
     Arm();
-    for (int pass = 0; !acts_.empty(); ++pass) {
-        if (pass > kMostPasses) Fail("the stage takes too long: " + acts_.front().what);
+    // Passes spent while the X server's input travels are bounded by their own time.
+    for (int pass = 0; !acts_.empty() || awaited_; pass += awaited_ ? 0 : 1) {
+        if (pass > kMostPasses) Fail("the stage takes too long: " + (acts_.empty() ? std::string("?") : acts_.front().what));
         if (!vx::MainLoopPass()) break;
     }
     generation_++;
