@@ -844,8 +844,11 @@ QPixmap GrabScreen(Visual& target) {
     if (!w) return {};
     QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
     if (!screen) return {};
-    const QPoint at = w->mapToGlobal(QPoint(0, 0)) - screen->geometry().topLeft();
-    return screen->grabWindow(0, at.x(), at.y(), w->width(), w->height());
+    // The rectangle the window's place reports (a form's with its frame).
+    RECT r{};
+    if (!GetWindowRect(target.hWnd(), &r)) return {};
+    const QPoint at = QPoint(r.left, r.top) - screen->geometry().topLeft();
+    return screen->grabWindow(0, at.x(), at.y(), r.right - r.left, r.bottom - r.top);
 }
 
 // The first widget an event of the window system reaches; a form or control found by walking

@@ -64,8 +64,9 @@ bool TimersHeld();
 // the environment value VEXMOR_TEST_SHOTS (else "test-shots"); returns the file's path.
 Picture Snapshot(Visual& target);
 std::string SaveScreenshot(Visual& target, const std::string& name);
-// What the display shows where the target lies, read back from the window system: on a real
-// display the screen's own pixels, with whatever covers the target. Saved as SaveScreenshot does.
+// What the display shows where the target lies (its window rectangle), read back from the window
+// system: on a real display the screen's own pixels, with whatever covers the target. Saved as
+// SaveScreenshot does.
 Picture ScreenPicture(Visual& target);
 std::string SaveScreenPicture(Visual& target, const std::string& name);
 

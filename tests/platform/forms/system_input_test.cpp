@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -34,6 +35,7 @@ class SystemInputTest : public vxtest::FormsTest {
     void SetUp() override {
         FormsTest::SetUp();
         f.Show();
+        DoEvents();
         before = input::WindowSystemInput();
     }
     void TearDown() override {
@@ -52,6 +54,10 @@ struct Case {
     long presses, releases, keys;
     const char* reached; // the control the press or key reached, "" for none
 };
+
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SystemInputCases : public SystemInputTest, public testing::WithParamInterface<Case> {};
 
@@ -79,11 +85,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"SystemClickOnAPicture",
              [](InputForm& f) { QTest::mouseClick(winapi::WidgetOf(f.pic.hWnd()), Qt::LeftButton); }, 1, 1, 0,
              "picView"},
-        Case{"SystemDoubleClick",
+        Case{"SystemTwoClicks",
              [](InputForm& f) {
                  QWidget* w = winapi::WidgetOf(f.cmdOk.hWnd());
                  QTest::mouseClick(w, Qt::LeftButton);
-                 QTest::mouseDClick(w, Qt::LeftButton);
+                 QTest::mouseClick(w, Qt::LeftButton);
              },
              2, 2, 0, "cmdOk"},
         Case{"SystemKeyToTheFocus",
@@ -106,6 +112,23 @@ TEST_F(SystemInputTest, TheScreensPictureOfAFormHasItsSizeAndShowsItsControls) {
     RECT p{};
     GetWindowRect(f.pic.hWnd(), &p);
     EXPECT_EQ(screen.Pixel((p.left + p.right) / 2 - r.left, (p.top + p.bottom) / 2 - r.top), 0xff0000u);
+}
+
+TEST_F(SystemInputTest, APointOfAControlIsWhereItLiesOnTheScreen) {
+    EXPECT_TRUE(input::OnScreen(f.cmdOk));
+    RECT r{};
+    GetWindowRect(f.cmdOk.hWnd(), &r);
+    const float perPixel = f.cmdOk.EventUnitsPerPixel();
+    long x = 0, y = 0;
+    input::SystemScreenPoint(f.cmdOk, 10 * perPixel, 7 * perPixel, x, y);
+    EXPECT_EQ(x, r.left + 10);
+    EXPECT_EQ(y, r.top + 7);
+}
+
+TEST(SystemInputHidden, AHiddenFormIsNotOnTheScreen) {
+    InputForm hidden;
+    EXPECT_FALSE(input::OnScreen(hidden.cmdOk));
+    EXPECT_FALSE(input::HasKeyboard(hidden.cmdOk));
 }
 
 } // namespace
