@@ -167,6 +167,12 @@ void DragDropAt(Visual* target, QPoint global) {
     }
 }
 
+// The visual the last press reached, while it lives.
+std::pair<Visual*, std::weak_ptr<int>>& LastPress() {
+    static std::pair<Visual*, std::weak_ptr<int>> last;
+    return last;
+}
+
 bool HandleMouse(Visual& v, QWidget* widget, QMouseEvent* me) {
     VisualImpl& impl = v.Impl();
     const std::weak_ptr<int> alive = impl.alive;
@@ -184,9 +190,9 @@ bool HandleMouse(Visual& v, QWidget* widget, QMouseEvent* me) {
     const float x = static_cast<float>(p.x());
     const float y = static_cast<float>(p.y());
     const int button = winapi::ButtonMaskFromQt(me->button());
-    switch (me->type()) {
-    case QEvent::MouseButtonPress: {
+    auto press = [&] {
         NoteFocus(&v);
+        LastPress() = {&v, alive};
         if (auto* c = dynamic_cast<Control*>(&v);
             c && c->DragMode() == vbAutomatic && button == vbLeftButton) {
             BeginDrag(*c);
@@ -195,11 +201,22 @@ bool HandleMouse(Visual& v, QWidget* widget, QMouseEvent* me) {
         impl.pressedButton = button;
         Raise(v.OnMouseDown, button, shift, x, y);
         return false;
-    }
-    case QEvent::MouseButtonDblClick:
+    };
+    switch (me->type()) {
+    case QEvent::MouseButtonPress:
+        return press();
+    case QEvent::MouseButtonDblClick: {
+        // The toolkit makes a double click of two quick clicks on one spot. It is one only when
+        // the first click was on this same control and the control has double clicks (a command
+        // button has none); else it is a press of its own: a control shown under the pointer by
+        // the first click, or one that only knows clicks, takes the second click.
+        const auto& last = LastPress();
+        if (last.first != &v || last.second.expired() || !v.OnDblClick || dynamic_cast<CommandButton*>(&v) != nullptr)
+            return press();
         impl.pressedButton = 0; // the release after a double click raises no Click
         if (button == vbLeftButton) Raise(v.OnDblClick);
         return false;
+    }
     case QEvent::MouseButtonRelease: {
         const bool click = impl.clickFromMouse && impl.pressedButton == button && button == vbLeftButton &&
                            widget->rect().contains(me->position().toPoint());
@@ -270,7 +287,14 @@ bool AccessKey(Form& form, int vk) {
 
 bool HandleKey(Visual& v, QObject* watched, QKeyEvent* ke) {
     if (Propagated(ke, watched)) return false;
-    g_key = KeySeen{ke, ke->type(), ke->key(), ke->timestamp(), watched};
+    // A handler may wait (a modal box) while other keys arrive and are seen; the record is
+    // this key's again when it travels on to the parents.
+    const KeySeen seen{ke, ke->type(), ke->key(), ke->timestamp(), watched};
+    g_key = seen;
+    struct Restore {
+        const KeySeen& seen;
+        ~Restore() { g_key = seen; }
+    } restore{seen};
     const std::weak_ptr<int> alive = v.Impl().alive;
     Form& form = v.ParentForm();
     const std::weak_ptr<int> formAlive = form.Impl().alive;
@@ -860,14 +884,17 @@ class SystemInputWatch : public QObject {
     SystemInput& seen = g_systemInput;
 
     bool eventFilter(QObject* watched, QEvent* ev) override {
+        if (std::getenv("XDEBUG") && (ev->type() == QEvent::MouseButtonPress || ev->type() == QEvent::MouseButtonRelease || ev->type() == QEvent::MouseButtonDblClick || ev->type() == QEvent::KeyPress || ev->type() == QEvent::KeyRelease || ev->type() == QEvent::Close))
+            fprintf(stderr, "XDEBUG %d spont=%d %s %s ts=%llu\n", int(ev->type()), int(ev->spontaneous()), watched->metaObject()->className(), qPrintable(watched->objectName()), (unsigned long long)(ev->type()==QEvent::Close?0:static_cast<QInputEvent*>(ev)->timestamp()));
         if (!ev->spontaneous()) return false;
         const QEvent::Type type = ev->type();
         if (type == QEvent::Close && watched->isWidgetType()) {
             seen.closeRequests++;
             return false;
         }
-        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::KeyPress &&
-            type != QEvent::KeyRelease)
+        // A quick second click reaches the widget as a double click instead of its press.
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
+            type != QEvent::MouseButtonRelease && type != QEvent::KeyPress && type != QEvent::KeyRelease)
             return false;
         // The toolkit's window gets it before the widget; an event travels on up the parents.
         auto* widget = qobject_cast<QWidget*>(watched);
@@ -886,6 +913,7 @@ class SystemInputWatch : public QObject {
             owner = detail::VisualOfWidget(w);
         switch (type) {
         case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
             seen.presses++;
             seen.pressedOn = owner;
             seen.pressedName = owner ? owner->Name() : "nothing";

@@ -312,8 +312,10 @@ void Player::PointerTo(forms::Visual& target, float x, float y, int buttons) {
     Settle(target, false);
     long sx = 0, sy = 0;
     ScreenPoint(target, x, y, sx, sy);
-    // --sync: xdotool returns once the pointer is there.
-    const std::string command = "xdotool mousemove --sync " + std::to_string(sx) + " " + std::to_string(sy);
+    // The X server takes one client's requests in order, and xdotool's are all taken when it
+    // ends: what the next motion sends comes after the pointer is there. (Its --sync waits for
+    // a motion that never comes when the pointer is there already.)
+    const std::string command = "xdotool mousemove " + std::to_string(sx) + " " + std::to_string(sy);
     if (std::system(command.c_str()) != 0) Fail("the X server refused: " + command);
 }
 
@@ -401,8 +403,8 @@ void Player::CloseRequest(forms::Form& window) {
     GetClientRect(window.hWnd(), &r);
     const float perPixel = window.EventUnitsPerPixel();
     ScreenPoint(window, static_cast<float>(r.right) / 2 * perPixel, static_cast<float>(r.bottom) / 2 * perPixel, sx, sy);
-    const std::string command = "xdotool mousemove --sync " + std::to_string(sx) + " " + std::to_string(sy) +
-                                " getmouselocation --shell";
+    const std::string command =
+        "xdotool mousemove " + std::to_string(sx) + " " + std::to_string(sy) + " getmouselocation --shell";
     std::string out;
     if (FILE* pipe = popen(command.c_str(), "r")) {
         char buffer[256];
@@ -681,6 +683,10 @@ void Player::Turn(int generation) {
     acts_.pop_front();
     std::string notYet;
     bool done = false;
+    static const bool trace = std::getenv("VEXMOR_UIPLAY_TRACE") != nullptr;
+    if (trace)
+        std::cerr << "uiplay: " << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count() % 1000000
+                  << " " << act.what << "\n";
     try {
         done = act.run();
     } catch (const NotYet& wait) {
@@ -741,6 +747,11 @@ void Player::Fail(const std::string& why) {
         std::cerr << "uiplay: log: " << lines[i] << "\n";
     for (const auto& e : machineErrors_)
         std::cerr << "uiplay: machine: " << e << "\n";
+    if (mode_ == InputMode::XServer) {
+        const forms::input::SystemInput& seen = forms::input::WindowSystemInput();
+        std::cerr << "uiplay: X input: " << seen.presses << " presses, " << seen.releases << " releases, the last on "
+                  << seen.pressedName << "; " << seen.keyPresses << " keys, the last to " << seen.keyedName << "\n";
+    }
     ADD_FAILURE() << "stage " << stage_ << ": " << why;
     std::cerr.flush();
     std::fflush(nullptr);

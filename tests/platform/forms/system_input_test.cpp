@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <ostream>
 #include <string>
 
@@ -112,6 +113,61 @@ TEST_F(SystemInputTest, TheScreensPictureOfAFormHasItsSizeAndShowsItsControls) {
     RECT p{};
     GetWindowRect(f.pic.hWnd(), &p);
     EXPECT_EQ(screen.Pixel((p.left + p.right) / 2 - r.left, (p.top + p.bottom) / 2 - r.top), 0xff0000u);
+}
+
+// Two quick clicks on one spot come as a click and a double click. The double click is one only
+// when both clicks were on the same control and it has double clicks; else the second click is a
+// click of its own (a button shown under the pointer by the first click takes its click).
+struct SecondClick {
+    const char* name;
+    bool samePlace;    // the first click on the same control
+    bool onButton;     // the control is a command button (else a picture box)
+    bool hasDouble;    // the control handles double clicks
+    const char* heard; // what the second control heard
+};
+
+void PrintTo(const SecondClick& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SecondClicks : public SystemInputTest, public testing::WithParamInterface<SecondClick> {};
+
+TEST_P(SecondClicks, ADoubleClickIsOneOnlyOnTheControlOfTheFirstClick) {
+    const SecondClick& c = GetParam();
+    std::string heard;
+    for (Visual* v : std::initializer_list<Visual*>{&f.cmdOk, &f.pic}) {
+        const std::string name = v->Name();
+        v->OnMouseDown = [&heard, name](int, int, float, float) { heard += name + ":down "; };
+        v->OnClick = [&heard, name] { heard += name + ":click "; };
+        if (c.hasDouble) v->OnDblClick = [&heard, name] { heard += name + ":dbl "; };
+    }
+    Visual& second = c.onButton ? static_cast<Visual&>(f.cmdOk) : static_cast<Visual&>(f.pic);
+    Visual& first = c.samePlace ? second : (c.onButton ? static_cast<Visual&>(f.pic) : static_cast<Visual&>(f.cmdOk));
+    input::Click(first);
+    heard.clear();
+    input::DblClick(second);
+    EXPECT_EQ(heard, c.heard);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Input, SecondClicks,
+    testing::Values(SecondClick{"OnTheSamePicture", true, false, true, "picView:dbl "},
+                    SecondClick{"OnTheSamePictureWithoutDoubleClicks", true, false, false, "picView:down picView:click "},
+                    SecondClick{"OnAPictureAfterAButton", false, false, true, "picView:down picView:click "},
+                    SecondClick{"OnAButtonAfterAPicture", false, true, true, "cmdOk:down cmdOk:click "},
+                    SecondClick{"OnTheSameButton", true, true, true, "cmdOk:down cmdOk:click "}),
+    [](const testing::TestParamInfo<SecondClick>& info) { return std::string(info.param.name); });
+
+// A key the form does not take travels on to the form's outer window: seen once, even when its
+// handler waited while other keys arrived (a box asked and answered with the keyboard).
+TEST_F(SystemInputTest, AKeyIsHeardOnceWhenOtherKeysArriveWhileItsHandlerWaits) {
+    int downs = 0;
+    f.OnKeyDown = [&](int& keyCode, int) {
+        if (keyCode != 27) return;
+        if (++downs == 1) input::KeyUp(f.txt, 'B'); // another key meanwhile
+    };
+    input::PressKey(f, 27);
+    EXPECT_EQ(downs, 1);
 }
 
 TEST_F(SystemInputTest, APointOfAControlIsWhereItLiesOnTheScreen) {
