@@ -884,8 +884,6 @@ class SystemInputWatch : public QObject {
     SystemInput& seen = g_systemInput;
 
     bool eventFilter(QObject* watched, QEvent* ev) override {
-        if (std::getenv("XDEBUG") && (ev->type() == QEvent::MouseButtonPress || ev->type() == QEvent::MouseButtonRelease || ev->type() == QEvent::MouseButtonDblClick || ev->type() == QEvent::KeyPress || ev->type() == QEvent::KeyRelease || ev->type() == QEvent::Close))
-            fprintf(stderr, "XDEBUG %d spont=%d %s %s ts=%llu\n", int(ev->type()), int(ev->spontaneous()), watched->metaObject()->className(), qPrintable(watched->objectName()), (unsigned long long)(ev->type()==QEvent::Close?0:static_cast<QInputEvent*>(ev)->timestamp()));
         if (!ev->spontaneous()) return false;
         const QEvent::Type type = ev->type();
         if (type == QEvent::Close && watched->isWidgetType()) {

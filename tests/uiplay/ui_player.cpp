@@ -37,6 +37,8 @@ constexpr int kMostPasses = 20000;
 constexpr int kKeyDown = 40;
 constexpr int kKeyUp = 38;
 constexpr double kMillisecondsPerSecond = 1000.0;
+// Passes of the loop before the screen's picture is read back.
+constexpr int kShotPasses = 4;
 
 void Collect(const forms::Container& container, std::vector<forms::Control*>& out) {
     for (forms::Control* control : container.Controls()) {
@@ -726,7 +728,13 @@ std::string Player::Shot(const std::string& name) {
     forms::Form* main = forms::MainMdiForm();
     if (main == nullptr) return {};
     main->Refresh();
-    if (mode_ == InputMode::XServer) return forms::input::SaveScreenPicture(*main, ShotName(name));
+    if (mode_ == InputMode::XServer) {
+        // The screen shows what was painted once the loop has turned: the toolkit hands its
+        // drawing to the X server as it delivers events.
+        for (int pass = 0; pass < kShotPasses; ++pass)
+            vx::MainLoopPass();
+        return forms::input::SaveScreenPicture(*main, ShotName(name));
+    }
     return forms::input::SaveScreenshot(*main, ShotName(name));
 }
 
