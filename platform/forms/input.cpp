@@ -206,12 +206,13 @@ bool HandleMouse(Visual& v, QWidget* widget, QMouseEvent* me) {
     case QEvent::MouseButtonPress:
         return press();
     case QEvent::MouseButtonDblClick: {
-        // The toolkit makes a double click of two quick clicks on one spot. It is one only when
-        // the first click was on this same control and the control has double clicks (a command
-        // button has none); else it is a press of its own: a control shown under the pointer by
-        // the first click, or one that only knows clicks, takes the second click.
+        // The window system makes a double click of two quick clicks on one spot. It is one only
+        // when the first click was on this same control and the control has double clicks (a
+        // command button has none); else it is a press of its own: a control shown under the
+        // pointer by the first click, or one that only knows clicks, takes the second click.
         const auto& last = LastPress();
-        if (last.first != &v || last.second.expired() || !v.OnDblClick || dynamic_cast<CommandButton*>(&v) != nullptr)
+        if (me->spontaneous() && (last.first != &v || last.second.expired() || !v.OnDblClick ||
+                                  dynamic_cast<CommandButton*>(&v) != nullptr))
             return press();
         impl.pressedButton = 0; // the release after a double click raises no Click
         if (button == vbLeftButton) Raise(v.OnDblClick);

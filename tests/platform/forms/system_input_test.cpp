@@ -115,7 +115,7 @@ TEST_F(SystemInputTest, TheScreensPictureOfAFormHasItsSizeAndShowsItsControls) {
     EXPECT_EQ(screen.Pixel((p.left + p.right) / 2 - r.left, (p.top + p.bottom) / 2 - r.top), 0xff0000u);
 }
 
-// Two quick clicks on one spot come as a click and a double click. The double click is one only
+// Two quick clicks on one spot come from the window system as a click and a double click. The double click is one only
 // when both clicks were on the same control and it has double clicks; else the second click is a
 // click of its own (a button shown under the pointer by the first click takes its click).
 struct SecondClick {
@@ -143,9 +143,11 @@ TEST_P(SecondClicks, ADoubleClickIsOneOnlyOnTheControlOfTheFirstClick) {
     }
     Visual& second = c.onButton ? static_cast<Visual&>(f.cmdOk) : static_cast<Visual&>(f.pic);
     Visual& first = c.samePlace ? second : (c.onButton ? static_cast<Visual&>(f.pic) : static_cast<Visual&>(f.cmdOk));
-    input::Click(first);
+    // As the window system sends them: the second click's press comes as a double click.
+    QTest::mouseClick(WidgetOf(first), Qt::LeftButton);
     heard.clear();
-    input::DblClick(second);
+    QTest::mouseDClick(WidgetOf(second), Qt::LeftButton);
+    QTest::mouseRelease(WidgetOf(second), Qt::LeftButton);
     EXPECT_EQ(heard, c.heard);
 }
 
