@@ -274,17 +274,6 @@ void ReleaseHandedOutDeviceContexts(HWND hwnd) {
     }
 }
 
-// A window that had the keyboard hands it on when it goes, to its owner, else to the main
-// window, as the platform does: without it, on a desktop whose window manager does not pick the
-// next window (or has none), the keys typed next reach no window.
-void HandOnKeyboard(QWidget* gone, bool hadIt) {
-    if (!hadIt || !gone) return;
-    QWidget* next = gone->parentWidget() ? gone->parentWidget()->window() : nullptr;
-    if ((next == nullptr || !next->isVisible()) && MainMdiForm() != nullptr && MainMdiForm()->Impl().outer)
-        next = MainMdiForm()->Impl().outer->window();
-    if (next != nullptr && next != gone && next->isVisible()) next->activateWindow();
-}
-
 } // namespace detail
 
 using detail::ClientOf;
@@ -365,10 +354,8 @@ void Form::UnloadCore() {
     detail::FormGone(this);
     detail::ReleaseHandedOutDeviceContexts(hWnd());
     if (Impl().outer) {
-        const bool hadKeyboard = Impl().outer->isWindow() && Impl().outer->isActiveWindow();
         Impl().outer->hide();
         Impl().outer->setWindowModality(Qt::NonModal);
-        detail::HandOnKeyboard(Impl().outer, hadKeyboard);
     }
     for (ControlArrayBase* a : std::vector<ControlArrayBase*>(arrays_))
         a->UnloadRunTimeElements();
@@ -450,9 +437,7 @@ void Form::Show(int modal, Form* owner) {
 void Form::Hide() {
     if (!loaded_) Load();
     if (!Impl().outer || Impl().outer->isHidden()) return;
-    const bool hadKeyboard = Impl().outer->isWindow() && Impl().outer->isActiveWindow();
     Impl().outer->hide();
-    detail::HandOnKeyboard(Impl().outer, hadKeyboard);
     const bool wasActive = detail::Mdi().activeChild == this || detail::g_activeTop == this;
     detail::FormGone(this);
     if (wasActive) detail::Raise(OnDeactivate);

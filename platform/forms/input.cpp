@@ -991,6 +991,11 @@ void SystemScreenPoint(Visual& target, float x, float y, long& sx, long& sy) {
     sy = origin.y() + std::lround((global.y() - origin.y()) * ratio);
 }
 
+unsigned long SystemWindowId(Visual& target) {
+    QWindow* window = WindowOf(target);
+    return window != nullptr ? static_cast<unsigned long>(window->winId()) : 0;
+}
+
 bool HasKeyboard(Visual& target) {
     QWindow* window = WindowOf(target);
     return window != nullptr && QGuiApplication::focusWindow() == window;

@@ -89,6 +89,8 @@ const SystemInput& WindowSystemInput();
 // keyboard (the window system's focus window).
 bool OnScreen(Visual& target);
 bool HasKeyboard(Visual& target);
+// The window system's own id of the window the target lies in (0 when it has none).
+unsigned long SystemWindowId(Visual& target);
 // A point of the target (in its event units) in the window system's own screen pixels, where
 // a pointer moved by the display server must go (the toolkit may scale windows by the screen's
 // pixel ratio).

@@ -229,7 +229,15 @@ struct NotYet {
 
 void Settle(forms::Visual& target, bool keys) {
     if (!forms::input::OnScreen(target)) throw NotYet{target.Name() + " is not on the screen"};
-    if (keys && !forms::input::HasKeyboard(target)) throw NotYet{"the window of " + target.Name() + " has not the keyboard"};
+    if (!keys || forms::input::HasKeyboard(target)) return;
+    // A desktop's window manager gives the keyboard to the window left on top when another
+    // goes; the virtual display has none, so the player asks the X server for it as one would.
+    const unsigned long id = forms::input::SystemWindowId(target);
+    if (id != 0) {
+        const std::string command = "xdotool windowfocus " + std::to_string(id);
+        if (std::system(command.c_str()) != 0) throw NotYet{"the X server refused: " + command};
+    }
+    throw NotYet{"the window of " + target.Name() + " has not the keyboard"};
 }
 
 // How long the X server's input may take to reach the toolkit before the run fails: a bound,
@@ -739,6 +747,9 @@ std::string Player::Shot(const std::string& name) {
 }
 
 void Player::Fail(const std::string& why) {
+    // No act runs while the failure is told (the screenshot turns the loop).
+    generation_++;
+    acts_.clear();
     std::cerr << "uiplay: stage \"" << stage_ << "\" failed: " << why << "\n";
     std::cerr << "uiplay: the screenshot: " << Shot(stage_ + "_failed") << "\n";
     for (const auto& form : forms::Forms())

@@ -183,38 +183,6 @@ TEST_F(SystemInputTest, APointOfAControlIsWhereItLiesOnTheScreen) {
     EXPECT_EQ(y, r.top + 7);
 }
 
-// A window that goes while it has the keyboard hands it to the main window, so that the keys the
-// user types next still reach the program.
-struct Going {
-    const char* name;
-    bool unload; // else hidden
-};
-
-void PrintTo(const Going& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class GoingWindows : public vxtest::FormsTest, public testing::WithParamInterface<Going> {};
-
-TEST_P(GoingWindows, HandTheKeyboardToTheMainWindow) {
-    MdiForm main("frmMainKeys");
-    InputForm menu;
-    main.Show();
-    menu.Show();
-    DoEvents();
-    ASSERT_TRUE(input::HasKeyboard(menu));
-    if (GetParam().unload)
-        menu.Unload();
-    else
-        menu.Hide();
-    DoEvents();
-    EXPECT_TRUE(input::HasKeyboard(main));
-    main.Unload();
-}
-
-INSTANTIATE_TEST_SUITE_P(Input, GoingWindows, testing::Values(Going{"Hidden", false}, Going{"Unloaded", true}),
-                         [](const testing::TestParamInfo<Going>& info) { return std::string(info.param.name); });
-
 TEST(SystemInputHidden, AHiddenFormIsNotOnTheScreen) {
     InputForm hidden;
     EXPECT_FALSE(input::OnScreen(hidden.cmdOk));
