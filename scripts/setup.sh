@@ -10,7 +10,8 @@ VEXMOR_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2
   nlohmann-json3-dev
-  xvfb xauth xdotool
+  xvfb xauth
+  xdotool libxcb1-dev
 )
 
 vexmor_install_packages() {

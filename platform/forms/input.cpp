@@ -19,8 +19,10 @@
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
+#include <QWindow>
 
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -166,6 +168,12 @@ void DragDropAt(Visual* target, QPoint global) {
     }
 }
 
+// The visual the last press reached, while it lives.
+std::pair<Visual*, std::weak_ptr<int>>& LastPress() {
+    static std::pair<Visual*, std::weak_ptr<int>> last;
+    return last;
+}
+
 bool HandleMouse(Visual& v, QWidget* widget, QMouseEvent* me) {
     VisualImpl& impl = v.Impl();
     const std::weak_ptr<int> alive = impl.alive;
@@ -183,9 +191,9 @@ bool HandleMouse(Visual& v, QWidget* widget, QMouseEvent* me) {
     const float x = static_cast<float>(p.x());
     const float y = static_cast<float>(p.y());
     const int button = winapi::ButtonMaskFromQt(me->button());
-    switch (me->type()) {
-    case QEvent::MouseButtonPress: {
+    auto press = [&] {
         NoteFocus(&v);
+        LastPress() = {&v, alive};
         if (auto* c = dynamic_cast<Control*>(&v);
             c && c->DragMode() == vbAutomatic && button == vbLeftButton) {
             BeginDrag(*c);
@@ -194,11 +202,23 @@ bool HandleMouse(Visual& v, QWidget* widget, QMouseEvent* me) {
         impl.pressedButton = button;
         Raise(v.OnMouseDown, button, shift, x, y);
         return false;
-    }
-    case QEvent::MouseButtonDblClick:
+    };
+    switch (me->type()) {
+    case QEvent::MouseButtonPress:
+        return press();
+    case QEvent::MouseButtonDblClick: {
+        // The window system makes a double click of two quick clicks on one spot. It is one only
+        // when the first click was on this same control and the control has double clicks (a
+        // command button has none); else it is a press of its own: a control shown under the
+        // pointer by the first click, or one that only knows clicks, takes the second click.
+        const auto& last = LastPress();
+        if (me->spontaneous() && (last.first != &v || last.second.expired() || !v.OnDblClick ||
+                                  dynamic_cast<CommandButton*>(&v) != nullptr))
+            return press();
         impl.pressedButton = 0; // the release after a double click raises no Click
         if (button == vbLeftButton) Raise(v.OnDblClick);
         return false;
+    }
     case QEvent::MouseButtonRelease: {
         const bool click = impl.clickFromMouse && impl.pressedButton == button && button == vbLeftButton &&
                            widget->rect().contains(me->position().toPoint());
@@ -269,7 +289,14 @@ bool AccessKey(Form& form, int vk) {
 
 bool HandleKey(Visual& v, QObject* watched, QKeyEvent* ke) {
     if (Propagated(ke, watched)) return false;
-    g_key = KeySeen{ke, ke->type(), ke->key(), ke->timestamp(), watched};
+    // A handler may wait (a modal box) while other keys arrive and are seen; the record is
+    // this key's again when it travels on to the parents.
+    const KeySeen seen{ke, ke->type(), ke->key(), ke->timestamp(), watched};
+    g_key = seen;
+    struct Restore {
+        const KeySeen& seen;
+        ~Restore() { g_key = seen; }
+    } restore{seen};
     const std::weak_ptr<int> alive = v.Impl().alive;
     Form& form = v.ParentForm();
     const std::weak_ptr<int> formAlive = form.Impl().alive;
@@ -838,6 +865,81 @@ std::filesystem::path ShotFile(const std::string& name) {
     return dir / (name + ".png");
 }
 
+QPixmap GrabScreen(Visual& target) {
+    QWidget* w = target.Impl().outer;
+    if (!w) return {};
+    QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return {};
+    // The rectangle the window's place reports (a form's with its frame).
+    RECT r{};
+    if (!GetWindowRect(target.hWnd(), &r)) return {};
+    const QPoint at = QPoint(r.left, r.top) - screen->geometry().topLeft();
+    return screen->grabWindow(0, at.x(), at.y(), r.right - r.left, r.bottom - r.top);
+}
+
+// The first widget an event of the window system reaches; a form or control found by walking
+// up from it (a control's inner widgets belong to it).
+SystemInput g_systemInput;
+
+class SystemInputWatch : public QObject {
+  public:
+    SystemInput& seen = g_systemInput;
+
+    bool eventFilter(QObject* watched, QEvent* ev) override {
+        if (!ev->spontaneous()) return false;
+        const QEvent::Type type = ev->type();
+        if (type == QEvent::Close && watched->isWidgetType()) {
+            seen.closeRequests++;
+            return false;
+        }
+        // A quick second click reaches the widget as a double click instead of its press.
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
+            type != QEvent::MouseButtonRelease && type != QEvent::KeyPress && type != QEvent::KeyRelease)
+            return false;
+        // The toolkit's window gets it before the widget; an event travels on up the parents.
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget) return false;
+        const auto* input = static_cast<const QInputEvent*>(ev);
+        const int key = type == QEvent::KeyPress || type == QEvent::KeyRelease
+                            ? static_cast<const QKeyEvent*>(ev)->key()
+                            : 0;
+        if (ev == last_ && type == lastType_ && input->timestamp() == lastTime_ && key == lastKey_) return false;
+        last_ = ev;
+        lastType_ = type;
+        lastTime_ = input->timestamp();
+        lastKey_ = key;
+        const Visual* owner = nullptr;
+        for (QWidget* w = widget; w && !owner; w = w->parentWidget())
+            owner = detail::VisualOfWidget(w);
+        switch (type) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            seen.presses++;
+            seen.pressedOn = owner;
+            seen.pressedName = owner ? owner->Name() : "nothing";
+            break;
+        case QEvent::MouseButtonRelease:
+            seen.releases++;
+            break;
+        case QEvent::KeyPress:
+            seen.keyPresses++;
+            seen.keyedOn = owner;
+            seen.keyedName = owner ? owner->Name() : "nothing";
+            break;
+        default:
+            seen.keyReleases++;
+            break;
+        }
+        return false;
+    }
+
+  private:
+    const QEvent* last_ = nullptr;
+    QEvent::Type lastType_ = QEvent::None;
+    quint64 lastTime_ = 0;
+    int lastKey_ = 0;
+};
+
 } // namespace
 
 std::string SaveScreenshot(Visual& target, const std::string& name) {
@@ -846,6 +948,65 @@ std::string SaveScreenshot(Visual& target, const std::string& name) {
     const std::filesystem::path file = ShotFile(name);
     if (!w->grab().save(QString::fromStdString(file.string()), "PNG")) return "";
     return file.string();
+}
+
+Picture ScreenPicture(Visual& target) {
+    const QPixmap grabbed = GrabScreen(target);
+    if (grabbed.isNull()) return {};
+    PictureSource src;
+    src.kind = PictureSource::Kind::Drawn;
+    src.name = target.Name();
+    return detail::FromQImage(grabbed.toImage(), src);
+}
+
+std::string SaveScreenPicture(Visual& target, const std::string& name) {
+    return SavePicture(ScreenPicture(target), name);
+}
+
+namespace {
+
+QWindow* WindowOf(Visual& target) {
+    QWidget* w = target.Impl().outer;
+    return w ? w->window()->windowHandle() : nullptr;
+}
+
+} // namespace
+
+bool OnScreen(Visual& target) {
+    QWindow* window = WindowOf(target);
+    return window != nullptr && window->isExposed();
+}
+
+void SystemScreenPoint(Visual& target, float x, float y, long& sx, long& sy) {
+    const QPoint global = detail::GlobalOfUnits(target, x, y);
+    QWidget* w = target.Impl().outer;
+    QScreen* screen = w && w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    QWindow* window = WindowOf(target);
+    const qreal ratio = window ? window->devicePixelRatio() : 1.0;
+    const QPoint origin = screen ? screen->geometry().topLeft() : QPoint();
+    sx = origin.x() + std::lround((global.x() - origin.x()) * ratio);
+    sy = origin.y() + std::lround((global.y() - origin.y()) * ratio);
+}
+
+unsigned long SystemWindowId(Visual& target) {
+    QWindow* window = WindowOf(target);
+    return window != nullptr ? static_cast<unsigned long>(window->winId()) : 0;
+}
+
+bool HasKeyboard(Visual& target) {
+    QWindow* window = WindowOf(target);
+    return window != nullptr && QGuiApplication::focusWindow() == window;
+}
+
+const SystemInput& WindowSystemInput() {
+    // Owned by the application: a new application gets a new watch.
+    static QPointer<SystemInputWatch> watch;
+    if (!watch && QCoreApplication::instance()) {
+        watch = new SystemInputWatch;
+        watch->setParent(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(watch);
+    }
+    return g_systemInput;
 }
 
 Picture ScreenSnapshot() {

@@ -70,6 +70,37 @@ Picture ScreenSnapshot();
 // A picture saved as "<name>.png" in the same folder as SaveScreenshot; the file's path, or
 // "" when it could not be written.
 std::string SavePicture(const Picture& picture, const std::string& name);
+// What the display shows where the target lies (its window rectangle), read back from the window
+// system: on a real display the screen's own pixels, with whatever covers the target. Saved as
+// SaveScreenshot does.
+Picture ScreenPicture(Visual& target);
+std::string SaveScreenPicture(Visual& target, const std::string& name);
+
+// Input the window system delivered of its own (a display server's pointer and keys, never the
+// calls above), counted as the toolkit hands it to a widget. Watching begins on the first call.
+struct SystemInput {
+    long presses = 0;
+    long releases = 0;
+    long keyPresses = 0;
+    long keyReleases = 0;
+    long closeRequests = 0; // the window manager's close box
+    // The form or control that took the last press and the last key press (compare only: it
+    // may be gone), and their names.
+    const Visual* pressedOn = nullptr;
+    const Visual* keyedOn = nullptr;
+    std::string pressedName, keyedName;
+};
+const SystemInput& WindowSystemInput();
+// The window the target lies in is on the screen (the window system exposed it); it has the
+// keyboard (the window system's focus window).
+bool OnScreen(Visual& target);
+bool HasKeyboard(Visual& target);
+// The window system's own id of the window the target lies in (0 when it has none).
+unsigned long SystemWindowId(Visual& target);
+// A point of the target (in its event units) in the window system's own screen pixels, where
+// a pointer moved by the display server must go (the toolkit may scale windows by the screen's
+// pixel ratio).
+void SystemScreenPoint(Visual& target, float x, float y, long& sx, long& sy);
 
 } // namespace input
 } // namespace forms

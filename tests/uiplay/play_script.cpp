@@ -183,4 +183,20 @@ void StageWalk(Player& p) {
     ExpectNoErrorReport(p, "stage 3");
 }
 
+const std::vector<NamedStage>& Stages() {
+    static const std::vector<NamedStage> stages{
+        {"characters", [](Player& p) { StageCharacters(p); }},
+        {"city", StageCity},
+        {"walk", StageWalk},
+        {"door and mouse", StageDoorAndMouse},
+        {"fight", StageFight},
+        {"stairs and back", StageStairsAndBack},
+        {"spells", StageSpells},
+        {"weapon", StageWeapon},
+        {"death", StageDeath},
+        {"restart", StageRestart},
+    };
+    return stages;
+}
+
 } // namespace vxui

@@ -88,4 +88,11 @@ void StageSpells(Player& p);
 //    equipped there by a double click; the stat pane's attack follows. Ends in the city.
 void StageWeapon(Player& p);
 
+// Every stage in the order of the play, by name.
+struct NamedStage {
+    const char* name;
+    void (*run)(Player&);
+};
+const std::vector<NamedStage>& Stages();
+
 } // namespace vxui

@@ -1,5 +1,7 @@
 #include "tests/uiplay/ui_player.hpp"
 
+#include "tests/uiplay/x_close_request.hpp"
+
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/main_loop.hpp"
@@ -40,6 +42,8 @@ constexpr double kMillisecondsPerSecond = 1000.0;
 // The dungeon view's frames run at this fixed rate of game time, one frame a turn, so the
 // monsters' walks do not follow the machine's speed.
 constexpr float kViewFramesPerSecond = 1.0f / static_cast<float>(kTurnSeconds);
+// Passes of the loop before the screen's picture is read back.
+constexpr int kShotPasses = 4;
 
 void Collect(const forms::Container& container, std::vector<forms::Control*>& out) {
     for (forms::Control* control : container.Controls()) {
@@ -83,7 +87,8 @@ bool IsBox(forms::Form& form) {
 
 } // namespace
 
-Player::Player() : process_([this](const std::string& text) { machineErrors_.push_back(text); }) {}
+Player::Player(InputMode mode)
+    : mode_(mode), process_([this](const std::string& text) { machineErrors_.push_back(text); }) {}
 
 Player::~Player() {
     vb::SetClockStep(0);
@@ -266,21 +271,253 @@ forms::Visual& KeyTarget(forms::Form& window) {
 
 } // namespace
 
-void Player::Click(const std::string& window, Finder control, const std::string& what) {
-    Queue("click " + what + " on " + window, [window, control] {
-        forms::Form* w = Window(window);
-        forms::Control* c = w ? control(*w) : nullptr;
-        if (c == nullptr) return false;
-        float x = 0, y = 0;
-        Middle(*c, x, y);
-        forms::input::MouseMove(*c, 0, 0, x, y);
-        forms::input::Click(*c, forms::vbLeftButton, x, y);
+// ---- the user's hands
+
+namespace {
+
+// An X motion whose window is not ready for it yet (not on the screen, or without the
+// keyboard): the act waits for a later turn, as a user waits for a window to show.
+struct NotYet {
+    std::string why;
+};
+
+void Settle(forms::Visual& target, bool keys) {
+    if (!forms::input::OnScreen(target)) throw NotYet{target.Name() + " is not on the screen"};
+    if (!keys || forms::input::HasKeyboard(target)) return;
+    // A desktop's window manager gives the keyboard to the window left on top when another
+    // goes; the virtual display has none, so the player asks the X server for it as one would.
+    const unsigned long id = forms::input::SystemWindowId(target);
+    if (id != 0) {
+        const std::string command = "xdotool windowfocus " + std::to_string(id);
+        if (std::system(command.c_str()) != 0) throw NotYet{"the X server refused: " + command};
+    }
+    throw NotYet{"the window of " + target.Name() + " has not the keyboard"};
+}
+
+// How long the X server's input may take to reach the toolkit before the run fails: a bound,
+// not a wait (the loop turns meanwhile and stops turning as soon as it arrived).
+constexpr auto kInputBound = std::chrono::seconds(10);
+
+// The visual and every control inside it, by address only: what the input lands on is compared
+// with them after it was handled, when any of them may be gone.
+std::vector<const forms::Visual*> Inside(forms::Visual& v) {
+    std::vector<const forms::Visual*> out{&v};
+    std::vector<forms::Control*> controls;
+    if (auto* container = dynamic_cast<forms::Container*>(&v)) Collect(*container, controls);
+    out.insert(out.end(), controls.begin(), controls.end());
+    return out;
+}
+
+bool Among(const forms::Visual* v, const std::vector<const forms::Visual*>& set) {
+    return v != nullptr && std::find(set.begin(), set.end(), v) != set.end();
+}
+
+int Modifiers(int shift) {
+    return ((shift & 1) != 0 ? 1 : 0) + ((shift & 2) != 0 ? 1 : 0) + ((shift & 4) != 0 ? 1 : 0);
+}
+
+} // namespace
+
+std::string XKeyName(int keyCode, int shift) {
+    std::string name;
+    if (keyCode >= 'A' && keyCode <= 'Z') name = std::string(1, static_cast<char>(keyCode - 'A' + 'a'));
+    else if (keyCode >= '0' && keyCode <= '9') name = std::string(1, static_cast<char>(keyCode));
+    else if (keyCode >= 96 && keyCode <= 105) name = "KP_" + std::to_string(keyCode - 96);
+    else if (keyCode >= 112 && keyCode <= 123) name = "F" + std::to_string(keyCode - 111);
+    else {
+        static const std::vector<std::pair<int, const char*>> named{
+            {8, "BackSpace"},   {9, "Tab"},       {13, "Return"},     {27, "Escape"},     {32, "space"},
+            {33, "Prior"},      {34, "Next"},     {35, "End"},        {36, "Home"},       {37, "Left"},
+            {38, "Up"},         {39, "Right"},    {40, "Down"},       {45, "Insert"},     {46, "Delete"},
+            {106, "KP_Multiply"}, {107, "KP_Add"}, {109, "KP_Subtract"}, {110, "KP_Decimal"}, {111, "KP_Divide"},
+            {186, "semicolon"}, {187, "equal"},   {188, "comma"},     {189, "minus"},     {190, "period"},
+            {191, "slash"},     {192, "grave"},   {219, "bracketleft"}, {220, "backslash"}, {221, "bracketright"},
+            {222, "apostrophe"},
+        };
+        for (const auto& [code, keysym] : named)
+            if (code == keyCode) name = keysym;
+    }
+    if (name.empty()) return name;
+    if ((shift & 4) != 0) name = "alt+" + name;
+    if ((shift & 2) != 0) name = "ctrl+" + name;
+    if ((shift & 1) != 0) name = "shift+" + name;
+    return name;
+}
+
+void Player::ScreenPoint(forms::Visual& target, float x, float y, long& sx, long& sy) const {
+    forms::input::SystemScreenPoint(target, x, y, sx, sy);
+}
+
+void Player::X(const std::string& args, const std::string& what, std::function<bool()> arrived) {
+    const std::string command = "xdotool " + args;
+    if (std::system(command.c_str()) != 0) Fail("the X server refused: " + command);
+    awaited_ = Awaited{what, std::move(arrived), std::chrono::steady_clock::now()};
+}
+
+bool Player::InputArrived() {
+    if (!awaited_) return true;
+    if (awaited_->arrived()) {
+        awaited_.reset();
         return true;
+    }
+    if (std::chrono::steady_clock::now() - awaited_->since > kInputBound) {
+        const std::string what = awaited_->what;
+        awaited_.reset();
+        Fail("the X server's input never reached the program: " + what);
+    }
+    return false;
+}
+
+void Player::PointerTo(forms::Visual& target, float x, float y, int buttons) {
+    if (mode_ == InputMode::Toolkit) {
+        forms::input::MouseMove(target, buttons, 0, x, y);
+        return;
+    }
+    Settle(target, false);
+    long sx = 0, sy = 0;
+    ScreenPoint(target, x, y, sx, sy);
+    // The X server takes one client's requests in order, and xdotool's are all taken when it
+    // ends: what the next motion sends comes after the pointer is there. (Its --sync waits for
+    // a motion that never comes when the pointer is there already.)
+    const std::string command = "xdotool mousemove " + std::to_string(sx) + " " + std::to_string(sy);
+    if (std::system(command.c_str()) != 0) Fail("the X server refused: " + command);
+}
+
+void Player::Button(forms::Visual& target, float x, float y, bool down) {
+    if (mode_ == InputMode::Toolkit) {
+        if (down)
+            forms::input::MouseDown(target, forms::vbLeftButton, 0, x, y);
+        else
+            forms::input::MouseUp(target, forms::vbLeftButton, 0, x, y);
+        return;
+    }
+    Settle(target, false);
+    const forms::input::SystemInput& seen = forms::input::WindowSystemInput();
+    if (down) {
+        const long presses = seen.presses + 1;
+        X("mousedown 1", "a press on " + target.Name(), [this, &seen, presses, inside = Inside(target), name = target.Name()] {
+            if (seen.presses < presses) return false;
+            if (!Among(seen.pressedOn, inside)) Fail("the press meant for " + name + " landed on " + seen.pressedName);
+            return true;
+        });
+    } else {
+        const long releases = seen.releases + 1;
+        X("mouseup 1", "a release over " + target.Name(), [&seen, releases] { return seen.releases >= releases; });
+    }
+}
+
+void Player::ClickOn(forms::Visual& target, float x, float y, int times) {
+    if (mode_ == InputMode::Toolkit) {
+        forms::input::Click(target, forms::vbLeftButton, x, y);
+        if (times > 1) forms::input::DblClick(target, x, y);
+        return;
+    }
+    Settle(target, false);
+    const forms::input::SystemInput& seen = forms::input::WindowSystemInput();
+    const long presses = seen.presses + times, releases = seen.releases + times;
+    // The clicks of a double click come closer together than the toolkit's double-click time.
+    X("click --repeat " + std::to_string(times) + " --delay 40 1", "a click on " + target.Name(),
+      [this, &seen, presses, releases, inside = Inside(target), name = target.Name()] {
+          if (seen.presses < presses || seen.releases < releases) return false;
+          if (!Among(seen.pressedOn, inside)) Fail("the click meant for " + name + " landed on " + seen.pressedName);
+          return true;
+      });
+}
+
+void Player::DropOn(forms::Visual& target, float x, float y) {
+    if (mode_ == InputMode::Toolkit) {
+        forms::input::DragOver(target, x, y);
+        forms::input::Drop(target, x, y);
+        return;
+    }
+    PointerTo(target, x, y, forms::vbLeftButton);
+    Button(target, x, y, false);
+}
+
+void Player::PressKey(forms::Visual& target, int keyCode, int shift) {
+    if (mode_ == InputMode::Toolkit) {
+        forms::input::PressKey(target, keyCode, shift);
+        return;
+    }
+    const std::string key = XKeyName(keyCode, shift);
+    if (key.empty()) Fail("no X key for the key code " + std::to_string(keyCode));
+    Settle(target, true);
+    const forms::input::SystemInput& seen = forms::input::WindowSystemInput();
+    // Each modifier is a key of its own.
+    const long presses = seen.keyPresses + 1 + Modifiers(shift), releases = seen.keyReleases + 1 + Modifiers(shift);
+    forms::Form& window = target.ParentForm();
+    X("key " + key, "the key " + key + " on " + window.Name(),
+      [this, &seen, presses, releases, inside = Inside(window), name = window.Name(), key] {
+          if (seen.keyPresses < presses || seen.keyReleases < releases) return false;
+          if (!Among(seen.keyedOn, inside)) Fail("the key " + key + " meant for " + name + " went to " + seen.keyedName);
+          return true;
+      });
+}
+
+void Player::CloseRequest(forms::Form& window) {
+    if (mode_ == InputMode::Toolkit) {
+        PostMessageA(window.hWnd(), WM_SYSCOMMAND, SC_CLOSE, 0);
+        return;
+    }
+    // There is no window manager to draw the close box: the player asks as one does when its
+    // close box is clicked, with the window's delete message, to the window under the pointer.
+    Settle(window, false);
+    long sx = 0, sy = 0;
+    RECT r{};
+    GetClientRect(window.hWnd(), &r);
+    const float perPixel = window.EventUnitsPerPixel();
+    ScreenPoint(window, static_cast<float>(r.right) / 2 * perPixel, static_cast<float>(r.bottom) / 2 * perPixel, sx, sy);
+    const std::string command =
+        "xdotool mousemove " + std::to_string(sx) + " " + std::to_string(sy) + " getmouselocation --shell";
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
+            out += buffer;
+        if (pclose(pipe) != 0) out.clear();
+    }
+    const auto at = out.find("WINDOW=");
+    if (at == std::string::npos) Fail("no X window under the pointer: " + command);
+    const unsigned long id = std::strtoul(out.c_str() + at + 7, nullptr, 10);
+    if (!vxtest::SendDeleteWindow(id)) Fail("the X server took no close request for window " + std::to_string(id));
+    const forms::input::SystemInput& seen = forms::input::WindowSystemInput();
+    awaited_ = Awaited{"the close box of " + window.Name(),
+                       [&seen, closes = seen.closeRequests + 1] { return seen.closeRequests >= closes; },
+                       std::chrono::steady_clock::now()};
+}
+
+void Player::TypeText(forms::Visual& box, const std::string& text) {
+    if (mode_ == InputMode::Toolkit) {
+        forms::input::TypeText(box, text);
+        return;
+    }
+    Settle(box, true);
+    std::string before;
+    try {
+        before = box.Property("Text").ToText();
+    } catch (const vb::RuntimeError&) {
+        Fail("text typed into " + box.Name() + ", which takes none");
+    }
+    std::string quoted = "'";
+    for (char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    quoted += "'";
+    // The text is there when the box shows it, typed where it had the focus.
+    X("type --delay 1 " + quoted, "\"" + text + "\" typed into " + box.Name(), [&box, before, text] {
+        try {
+            return box.Property("Text").ToText() == before + text;
+        } catch (const vb::RuntimeError&) {
+            return false;
+        }
     });
 }
 
+void Player::Click(const std::string& window, Finder control, const std::string& what) {
+    ClickAt(window, std::move(control), 0.5, 0.5, what);
+}
+
 void Player::ClickAt(const std::string& window, Finder control, double x, double y, const std::string& what) {
-    Queue("click " + what + " on " + window, [window, control, x, y] {
+    Queue("click " + what + " on " + window, [this, window, control, x, y] {
         forms::Form* w = Window(window);
         forms::Control* c = w ? control(*w) : nullptr;
         if (c == nullptr) return false;
@@ -288,27 +525,30 @@ void Player::ClickAt(const std::string& window, Finder control, double x, double
         const float perPixel = c->EventUnitsPerPixel();
         const auto ux = static_cast<float>(x * (r.right - r.left)) * perPixel;
         const auto uy = static_cast<float>(y * (r.bottom - r.top)) * perPixel;
-        forms::input::MouseMove(*c, 0, 0, ux, uy);
-        forms::input::Click(*c, forms::vbLeftButton, ux, uy);
+        PointerTo(*c, ux, uy);
+        ClickOn(*c, ux, uy);
         return true;
     });
 }
 
 void Player::DoubleClick(const std::string& window, Finder control, const std::string& what) {
-    Queue("double click " + what + " on " + window, [window, control] {
+    Queue("double click " + what + " on " + window, [this, window, control] {
         forms::Form* w = Window(window);
         forms::Control* c = w ? control(*w) : nullptr;
         if (c == nullptr) return false;
         float x = 0, y = 0;
         Middle(*c, x, y);
-        forms::input::Click(*c, forms::vbLeftButton, x, y);
-        forms::input::DblClick(*c, x, y);
+        PointerTo(*c, x, y);
+        ClickOn(*c, x, y, 2);
         return true;
     });
 }
 
 void Player::Drag(const std::string& window, Finder from, const std::string& to, Finder onto, const std::string& what) {
-    Queue("drag " + what + " from " + window + " to " + to, [this, window, from, to, onto, what] {
+    // Two steps, each at its own turn: the button pressed on the source and the pointer moved
+    // with it held; then, once a drag has begun, over the target and let go.
+    auto step = std::make_shared<int>(0);
+    Queue("drag " + what + " from " + window + " to " + to, [this, window, from, to, onto, what, step] {
         forms::Form* w = Window(window);
         forms::Control* source = w ? from(*w) : nullptr;
         forms::Form* t = Window(to);
@@ -316,58 +556,64 @@ void Player::Drag(const std::string& window, Finder from, const std::string& to,
         if (source == nullptr || target == nullptr) return false;
         float x = 0, y = 0;
         Middle(*source, x, y);
-        // The pointer comes onto the control before its button goes down.
-        forms::input::MouseMove(*source, 0, 0, x, y);
-        forms::input::MouseDown(*source, forms::vbLeftButton, 0, x, y);
-        // Held, the pointer moves on by a pixel (a smaller step reaches the control as no move).
-        const float pixel = source->EventUnitsPerPixel();
-        forms::input::MouseMove(*source, forms::vbLeftButton, 0, x + pixel, y + pixel);
+        const float nudge = 4 * source->EventUnitsPerPixel();
+        if (*step == 0) {
+            PointerTo(*source, x, y);
+            Button(*source, x, y, true);
+            PointerTo(*source, x + nudge, y + nudge, forms::vbLeftButton);
+            *step = 1;
+            return false;
+        }
         if (!forms::input::Dragging()) {
-            forms::input::MouseUp(*source, forms::vbLeftButton, 0, x + pixel, y + pixel);
+            Button(*source, x + nudge, y + nudge, false);
             Fail("no drag begins at " + what);
         }
         Middle(*target, x, y);
-        forms::input::DragOver(*target, x, y);
-        forms::input::Drop(*target, x, y);
+        DropOn(*target, x, y);
         return true;
     });
 }
 
 void Player::Key(const std::string& window, int keyCode, int shift) {
-    Queue("key " + std::to_string(keyCode) + " on " + window, [window, keyCode, shift] {
+    Queue("key " + std::to_string(keyCode) + " on " + window, [this, window, keyCode, shift] {
         forms::Form* w = Window(window);
         if (w == nullptr) return false;
-        forms::input::PressKey(KeyTarget(*w), keyCode, shift);
+        PressKey(KeyTarget(*w), keyCode, shift);
         return true;
     });
 }
 
 void Player::Type(const std::string& window, const std::string& text) {
-    Queue("type \"" + text + "\" on " + window, [window, text] {
+    // Into the focused box, else into the window's first box, clicked into first (the text at
+    // the next turn).
+    auto clicked = std::make_shared<forms::Visual*>(nullptr);
+    Queue("type \"" + text + "\" on " + window, [this, window, text, clicked] {
         forms::Form* w = Window(window);
         if (w == nullptr) return false;
-        // Into the focused box, else into the window's first box, clicked into first.
-        forms::Visual* box = &KeyTarget(*w);
-        if (dynamic_cast<forms::TextBox*>(box) == nullptr) {
-            box = nullptr;
-            for (forms::Control* c : AllControls(*w))
-                if (dynamic_cast<forms::TextBox*>(c) != nullptr && Shown(*c) && c->Enabled()) {
-                    forms::input::Click(*c);
-                    box = c;
-                    break;
-                }
+        forms::Visual* box = *clicked;
+        if (box == nullptr && dynamic_cast<forms::TextBox*>(&KeyTarget(*w)) != nullptr) box = &KeyTarget(*w);
+        if (box != nullptr) {
+            TypeText(*box, text);
+            return true;
         }
-        if (box == nullptr) return false;
-        forms::input::TypeText(*box, text);
-        return true;
+        for (forms::Control* c : AllControls(*w))
+            if (dynamic_cast<forms::TextBox*>(c) != nullptr && Shown(*c) && c->Enabled()) {
+                float x = 0, y = 0;
+                Middle(*c, x, y);
+                PointerTo(*c, x, y);
+                ClickOn(*c, x, y);
+                *clicked = c;
+                break;
+            }
+        return false;
     });
 }
 
 void Player::CloseBox(const std::string& window) {
-    Queue("close box of " + window, [window] {
+    Queue("close box of " + window, [this, window] {
         forms::Form* w = Window(window);
         if (w == nullptr) return false;
-        PostMessageA(w->hWnd(), WM_SYSCOMMAND, SC_CLOSE, 0);
+        CloseRequest(*w);
         return true;
     });
 }
@@ -408,7 +654,8 @@ void Player::AnswerAny(const std::vector<std::string>& texts, const std::string&
             boxes_.push_back(shown);
             float x = 0, y = 0;
             Middle(*c, x, y);
-            forms::input::Click(*c, forms::vbLeftButton, x, y);
+            PointerTo(*c, x, y);
+            ClickOn(*c, x, y);
             return true;
         }
         return false;
@@ -416,7 +663,10 @@ void Player::AnswerAny(const std::vector<std::string>& texts, const std::string&
 }
 
 void Player::Pick(const std::string& window, const std::string& entry) {
-    Queue("pick \"" + entry + "\" on " + window, [this, window, entry] {
+    // One key a turn: the list clicked, then an arrow key toward the entry until it is chosen,
+    // as far as the list is long.
+    auto steps = std::make_shared<int>(-1);
+    Queue("pick \"" + entry + "\" on " + window, [this, window, entry, steps] {
         forms::Form* w = Window(window);
         if (w == nullptr) return false;
         forms::ListControl* list = nullptr;
@@ -427,13 +677,21 @@ void Player::Pick(const std::string& window, const std::string& entry) {
         for (int i = 0; i < list->ListCount() && wanted < 0; ++i)
             if (list->List(i).find(entry) != std::string::npos) wanted = i;
         if (wanted < 0) Fail("\"" + entry + "\" is not in the list on " + window);
-        // The arrow keys walk the list to the entry, as far as it is long.
-        forms::input::Click(*list);
-        for (int step = 0; step <= list->ListCount() && list->ListIndex() != wanted; ++step)
-            forms::input::PressKey(*list, list->ListIndex() < wanted ? kKeyDown : kKeyUp);
-        if (list->ListIndex() != wanted) Fail("the arrow keys do not reach \"" + entry + "\" on " + window);
-        boxes_.push_back(window + ": " + entry);
-        return true;
+        if (*steps < 0) {
+            // On its first entry.
+            const float x = 3 * list->EventUnitsPerPixel(), y = x;
+            PointerTo(*list, x, y);
+            ClickOn(*list, x, y);
+            *steps = 0;
+            return false;
+        }
+        if (list->ListIndex() == wanted) {
+            boxes_.push_back(window + ": " + entry);
+            return true;
+        }
+        if (++*steps > list->ListCount() + 1) Fail("the arrow keys do not reach \"" + entry + "\" on " + window);
+        PressKey(*list, list->ListIndex() < wanted ? kKeyDown : kKeyUp);
+        return false;
     });
 }
 
@@ -488,6 +746,11 @@ void Player::Arm() {
 void Player::Turn(int generation) {
     if (generation != generation_) return;
     armed_ = false;
+    // Keep turning while the player is at the controls: the clock goes on in every wait.
+    Arm();
+    // The X server's input travels to the toolkit meanwhile; no act and no game time until it
+    // has arrived.
+    if (!InputArrived()) return;
     vb::AdvanceClock(kTurnSeconds);
     // The view is made anew at each entry to the dungeon: its fixed frame rate is set again.
     const auto& forms = forms::Forms();
@@ -497,8 +760,6 @@ void Player::Turn(int generation) {
     if (dungeonShown)
         if (auto fps = reinterpret_cast<int (*)(float)>(vx::RendererExport("VXVSetFpsOverride")))
             fps(kViewFramesPerSecond);
-    // Keep turning while the player is at the controls: the clock goes on in every wait.
-    Arm();
     if (acts_.empty()) {
         // The program waits (a box, a window) and the script has nothing left for it.
         if (++idle_ > kMostWaits) Fail("the program waits for what the script does not do");
@@ -507,11 +768,22 @@ void Player::Turn(int generation) {
     idle_ = 0;
     Act act = std::move(acts_.front());
     acts_.pop_front();
-    if (act.run()) {
+    std::string notYet;
+    bool done = false;
+    static const bool trace = std::getenv("VEXMOR_UIPLAY_TRACE") != nullptr;
+    if (trace)
+        std::cerr << "uiplay: " << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count() % 1000000
+                  << " " << act.what << "\n";
+    try {
+        done = act.run();
+    } catch (const NotYet& wait) {
+        notYet = " (" + wait.why + ")";
+    }
+    if (done) {
         waited_ = 0;
         return;
     }
-    if (++waited_ > kMostWaits) Fail("never there: " + act.what);
+    if (++waited_ > kMostWaits) Fail("never there: " + act.what + notYet);
     if (act.what.rfind("idle", 0) == 0) waited_ = 0;
     acts_.push_front(std::move(act));
 }
@@ -523,8 +795,9 @@ void Player::Play(const std::string& stage) {
     waited_ = 0;
     idle_ = 0;
     Arm();
-    for (int pass = 0; !acts_.empty(); ++pass) {
-        if (pass > kMostPasses) Fail("the stage takes too long: " + acts_.front().what);
+    // Passes spent while the X server's input travels are bounded by their own time.
+    for (int pass = 0; !acts_.empty() || awaited_; pass += awaited_ ? 0 : 1) {
+        if (pass > kMostPasses) Fail("the stage takes too long: " + (acts_.empty() ? std::string("?") : acts_.front().what));
         if (!vx::MainLoopPass()) break;
     }
     generation_++;
@@ -532,14 +805,28 @@ void Player::Play(const std::string& stage) {
     if (!acts_.empty()) Fail("the program ended before: " + acts_.front().what);
 }
 
+std::string Player::ShotName(const std::string& name) const {
+    return (mode_ == InputMode::XServer ? "uiplay_x_" : "uiplay_") + name;
+}
+
 std::string Player::Shot(const std::string& name) {
     forms::Form* main = forms::MainMdiForm();
     if (main == nullptr) return {};
     main->Refresh();
-    return forms::input::SaveScreenshot(*main, "uiplay_" + name);
+    if (mode_ == InputMode::XServer) {
+        // The screen shows what was painted once the loop has turned: the toolkit hands its
+        // drawing to the X server as it delivers events.
+        for (int pass = 0; pass < kShotPasses; ++pass)
+            vx::MainLoopPass();
+        return forms::input::SaveScreenPicture(*main, ShotName(name));
+    }
+    return forms::input::SaveScreenshot(*main, ShotName(name));
 }
 
 void Player::Fail(const std::string& why) {
+    // No act runs while the failure is told (the screenshot turns the loop).
+    generation_++;
+    acts_.clear();
     std::cerr << "uiplay: stage \"" << stage_ << "\" failed: " << why << "\n";
     std::cerr << "uiplay: the screenshot: " << Shot(stage_ + "_failed") << "\n";
     for (const auto& form : forms::Forms())
@@ -549,13 +836,18 @@ void Player::Fail(const std::string& why) {
                 if (Shown(*c) && !CaptionOf(*c).empty()) std::cerr << " [" << CaptionOf(*c) << "]";
             std::cerr << "\n";
             if (form != forms::MainMdiForm())
-                std::cerr << "uiplay: its screenshot: " << forms::input::SaveScreenshot(*form, "uiplay_" + stage_ + "_failed_window") << "\n";
+                std::cerr << "uiplay: its screenshot: " << forms::input::SaveScreenshot(*form, ShotName(stage_ + "_failed_window")) << "\n";
         }
     const auto lines = LogLines();
     for (std::size_t i = lines.size() > 12 ? lines.size() - 12 : 0; i < lines.size(); ++i)
         std::cerr << "uiplay: log: " << lines[i] << "\n";
     for (const auto& e : machineErrors_)
         std::cerr << "uiplay: machine: " << e << "\n";
+    if (mode_ == InputMode::XServer) {
+        const forms::input::SystemInput& seen = forms::input::WindowSystemInput();
+        std::cerr << "uiplay: X input: " << seen.presses << " presses, " << seen.releases << " releases, the last on "
+                  << seen.pressedName << "; " << seen.keyPresses << " keys, the last to " << seen.keyedName << "\n";
+    }
     ADD_FAILURE() << "stage " << stage_ << ": " << why;
     std::cerr.flush();
     std::fflush(nullptr);

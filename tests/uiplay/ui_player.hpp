@@ -9,25 +9,45 @@
 // that answers it must run inside the box's wait. An act whose window or control is not there
 // yet waits for the next turn; one that waits too long fails the run with a screenshot and the
 // log's last lines.
+//
+// Its input goes one of two ways, chosen when it is made: the toolkit's events (headless), or
+// the X server's pointer and keyboard (XTest, through xdotool) on the xcb platform, so that
+// focus, key mapping, the place a click lands and painting are the desktop's. Every act is made
+// of the same few motions of the user's hands (the pointer to a point of a control, a button
+// down or up, a click, a key, typed text), and only those differ between the two. An X motion
+// is done when the toolkit has delivered it: the loop turns until it arrived, within a bound.
 #pragma once
 
 #include "tests/support/client_process.hpp"
 
+#include <chrono>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace forms {
 class Control;
 class Form;
+class Visual;
 } // namespace forms
 
 namespace vxui {
 
+// Where the user's input comes from.
+enum class InputMode {
+    Toolkit, // the forms layer's input calls, delivered at once
+    XServer, // the X server's pointer and keys, delivered by the event loop
+};
+
+// The X keysym of a key code and shift mask (1 Shift, 2 Ctrl, 4 Alt) as xdotool names it,
+// e.g. "shift+Left"; empty for a code with no key.
+std::string XKeyName(int keyCode, int shift = 0);
+
 class Player {
   public:
-    Player();
+    explicit Player(InputMode mode = InputMode::Toolkit);
     ~Player();
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
@@ -106,8 +126,10 @@ class Player {
     // Runs the main loop until every act has run. `stage` names the failure's screenshot.
     void Play(const std::string& stage);
     // A picture of the whole main window, saved as uiplay_<name>.png (a failure adds the shown
-    // windows outside it).
+    // windows outside it). With the X server's input it is the screen's picture of the window,
+    // saved as uiplay_x_<name>.png.
     std::string Shot(const std::string& name);
+    InputMode Mode() const { return mode_; }
     // Every box the player answered, as "title: text".
     const std::vector<std::string>& Boxes() const { return boxes_; }
     // What the machine and the renderer reported (platform boxes and renderer error boxes).
@@ -119,10 +141,37 @@ class Player {
         std::function<bool()> run; // false: not there yet
     };
     void Queue(std::string what, std::function<bool()> run);
+
+    // ---- the user's hands: every act is made of these. Points are in the target's event
+    // units, from its upper left corner.
+    void PointerTo(forms::Visual& target, float x, float y, int buttons = 0);
+    void Button(forms::Visual& target, float x, float y, bool down);
+    void ClickOn(forms::Visual& target, float x, float y, int times = 1);
+    // The dragged item let go over the target.
+    void DropOn(forms::Visual& target, float x, float y);
+    void PressKey(forms::Visual& target, int keyCode, int shift = 0);
+    void TypeText(forms::Visual& box, const std::string& text);
+    void CloseRequest(forms::Form& window);
+
+    // X: runs xdotool with these arguments; the input is then awaited until `arrived`.
+    void X(const std::string& args, const std::string& what, std::function<bool()> arrived);
+    // The X screen point of a point of the target.
+    void ScreenPoint(forms::Visual& target, float x, float y, long& sx, long& sy) const;
+    // The awaited X input has arrived (or there is none); fails the run past the bound.
+    bool InputArrived();
+    std::string ShotName(const std::string& name) const;
     void Arm();
     void Turn(int generation);
     [[noreturn]] void Fail(const std::string& why);
 
+    struct Awaited {
+        std::string what;
+        std::function<bool()> arrived;
+        std::chrono::steady_clock::time_point since;
+    };
+
+    InputMode mode_;
+    std::optional<Awaited> awaited_;
     vxtest::ClientProcess process_;
     std::deque<Act> acts_;
     std::vector<std::string> boxes_, machineErrors_;
