@@ -19,6 +19,10 @@ TEST(UiPlay, TheDefaultGameFromTheMenuOn) {
     if (testing::Test::HasFatalFailure()) return;
     StageFight(p);
     if (testing::Test::HasFatalFailure()) return;
+    StageStairsDown(p);
+    if (testing::Test::HasFatalFailure()) return;
+    StageLoot(p);
+    if (testing::Test::HasFatalFailure()) return;
     StageStairsAndBack(p);
 }
 
