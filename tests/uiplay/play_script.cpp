@@ -190,6 +190,8 @@ const std::vector<NamedStage>& Stages() {
         {"walk", StageWalk},
         {"door and mouse", StageDoorAndMouse},
         {"fight", StageFight},
+        {"stairs down", StageStairsDown},
+        {"loot", StageLoot},
         {"stairs and back", StageStairsAndBack},
         {"spells", StageSpells},
         {"weapon", StageWeapon},

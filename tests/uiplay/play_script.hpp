@@ -53,8 +53,14 @@ void StageDoorAndMouse(Player& p);
 //    defeat, a damage spell cast from the spell pane in a round; the gold shared; the chest
 //    opened.
 void StageFight(Player& p);
-// 3, its end. Down the stairwell beyond the dens to the second level and up its stair again,
-//    then back to the entry and up its stair to the city.
+// 3, on. Down the stairwell beyond the dens to the second level. Ends on its stair at (16,8).
+void StageStairsDown(Player& p);
+// 4, on. On the second level: the party waits until an item lies where it can walk, walks
+//    there and takes it with G; a group met there fought to its victory and its chest opened
+//    with O. Ends on the second level.
+void StageLoot(Player& p);
+// 3, its end. From the second level up its stair again, then back to the entry and up its
+//    stair to the city.
 void StageStairsAndBack(Player& p);
 
 // ---- walking with the arrows, for the stages that go into the dungeon

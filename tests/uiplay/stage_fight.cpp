@@ -14,6 +14,7 @@
 #include "platform/forms/form.hpp"
 #include "platform/vbrt/conversions.hpp"
 #include "platform/vbrt/strings.hpp"
+#include "tests/uiplay/dungeon_walk.hpp"
 #include "tests/uiplay/play_script.hpp"
 
 #include <gtest/gtest.h>
@@ -35,12 +36,7 @@ namespace {
 
 const std::string kMain = "frmMain"; // the main window, by its form's name
 
-enum Facing { North = 1, East = 2, South = 3, West = 4 };
-
-struct Spot {
-    int column, row, level, facing;
-    bool operator==(const Spot&) const = default;
-};
+} // namespace
 
 Spot Here() {
     const auto& leader = vx::Party().Member(0);
@@ -52,24 +48,23 @@ std::string Text(const Spot& s) {
            " facing " + std::to_string(s.facing);
 }
 
-// How a failed check shows a place.
 void PrintTo(const Spot& s, std::ostream* out) {
     *out << Text(s);
 }
 
-// A line of the view's combat text holds `text`.
 bool ViewHas(const std::string& text) {
     const auto lines = Player::CombatLines();
     return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
 }
 
-// A label of the main window begins with `text` (the automap pane's place and level lines).
 bool AutomapSays(const std::string& text) {
     auto* main = Player::Window(kMain);
     if (main == nullptr) return false;
     const auto labels = Player::Captions(*main);
     return std::any_of(labels.begin(), labels.end(), [&](const std::string& l) { return l.rfind(text, 0) == 0; });
 }
+
+namespace {
 
 // The first level as the player drew it, north at the top: '|' and '-' walls, 'D' a door, 'S'
 // a secret door (not taken), letters the special squares ('c' leads to the city).
@@ -85,16 +80,31 @@ constexpr std::array<const char*, 33> kFirstLevel = {
     "+-+-+ +-+-+-+ + + +-+ +-+-+ +-+ +", "|     |   S   | |   |     D   | |", "+ +-+-+ +-+-+-+-+-+ +-+-+ + + +-+",
     "| |   | |        w| D | | | |   |", "+ +-+ + + + +-+-+ +-+ + + + +-+ +", "| | | | | |     | |   | | D   | |",
     "+ + + + +-+ + + + + +-+ +-+-+ + +", "|   |       | |     |           |", "+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+"};
+// The second level as the player drew it, the same way ('u' water over the head, 'w' water,
+// 'f' fog, 'e' a square that puts the lights out).
+constexpr std::array<const char*, 33> kSecondLevel = {
+    "+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+", "|                 | D     |   |w|", "+-+-+ +-+-+-+-+-+ + +-+-+ + + + +",
+    "|     |             |       |   |", "+ +-+-+ +-+-+-+-+-+-+-+-+-+-+-+ +", "| |       |                 | | |",
+    "+ +-+-+-+ + +-+-+-+-+-+-+-+ + + +", "| |u    | |   |         |   |  f|", "+ + +-+ + +-+ +-+-+-+ +-+ +-+ +-+",
+    "| | | | |           | |   | |   |", "+ + + + +-+-+-+-+S+ + + +-+ +-+S+", "|   | |       |       | |     | |",
+    "+ +-+ +-+-+ +-+ +-+-+-+ + + +-+ +", "| |       |     |       |     | |", "+ + + +-+ +-+-+-+ +-+-+-+ +-+ + +",
+    "|   | | | |     | |     |   |   |", "+ +-+ + + + +-+ + + + +-+-+ +-+-+", "|u  | |   |       | |     | |   |",
+    "+-+ + + +-+ + +-+-+ +D+ +D+ +-+ +", "|   | |     | |       | | |     |", "+ +-+ +-+ +-+ + +-+ + + +-+-+-+ +",
+    "|   | |       | | | D   |   |   |", "+-+ + + +-+-+-+ + + +-+-+ + + +-+", "|     | |   |     |       |   | |",
+    "+-+-+-+ + + +-+-+ +-+-+-+-+-+-+ +", "|     |   |   | | |     | |     |", "+ +-+ + +-+-+ + + + +-+ + + +-+ +",
+    "|e  | | |       |       |   |   |", "+-+ + + + +-+-+ +-+-+ +-+-+-+ + +", "| | | | |   |       |  u|     | |",
+    "+ +-+ +-+-+D+ + +-+-+-+ + +-+-+ +", "|           | |           |     |", "+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+"};
 constexpr int kSize = 16;
 
-char MapAt(int column, int row, int dx, int dy) {
+char MapAt(int level, int column, int row, int dx, int dy) {
     // Cell (column, row) sits at line 2 * (16 - row) + 1, character 2 * column - 1.
-    return kFirstLevel[static_cast<std::size_t>(2 * (kSize - row) + 1 - dy)][static_cast<std::size_t>(2 * column - 1 + dx)];
+    const auto& map = level == 2 ? kSecondLevel : kFirstLevel;
+    return map[static_cast<std::size_t>(2 * (kSize - row) + 1 - dy)][static_cast<std::size_t>(2 * column - 1 + dx)];
 }
 
-// The sides (N, E, S, W) of the shortest way on the first level between two cells through open
-// sides and doors, never over the stairwell down nor onto the square that leads to the city.
-std::string Way(int fromColumn, int fromRow, int toColumn, int toRow) {
+} // namespace
+
+std::string Way(int fromColumn, int fromRow, int toColumn, int toRow, int level) {
     constexpr std::array<std::array<int, 2>, 4> step{{{0, 1}, {1, 0}, {0, -1}, {-1, 0}}};
     const std::string names = "NESW";
     std::map<std::pair<int, int>, std::pair<int, int>> from;
@@ -106,11 +116,16 @@ std::string Way(int fromColumn, int fromRow, int toColumn, int toRow) {
         if (c == toColumn && r == toRow) break;
         for (std::size_t s = 0; s < 4; ++s) {
             const int nc = c + step[s][0], nr = r + step[s][1];
-            const char wall = MapAt(c, r, step[s][0], step[s][1]);
+            const char wall = MapAt(level, c, r, step[s][0], step[s][1]);
             if (wall != ' ' && wall != 'D') continue;
             if (nc < 1 || nr < 1 || nc > kSize || nr > kSize || from.count({nc, nr})) continue;
+            // The first level's stairwell down and the second's stair up share the cell.
             const bool stairwell = nc == 16 && nr == 8;
-            if ((stairwell || MapAt(nc, nr, 0, 0) == 'c') && !(nc == toColumn && nr == toRow)) continue;
+            const char square = MapAt(level, nc, nr, 0, 0);
+            // The second level's water, fog and dark are passed through: a square of water over
+            // the head is crossed within a breath.
+            const bool shunned = level == 1 && square == 'c';
+            if ((stairwell || shunned) && !(nc == toColumn && nr == toRow)) continue;
             from[{nc, nr}] = {c, r};
             queue.push_back({nc, nr});
         }
@@ -131,7 +146,6 @@ int SideFacing(char side) {
     return side == 'N' ? North : side == 'E' ? East : side == 'S' ? South : West;
 }
 
-// The arrow that turns the party from `facing` to `wanted` (none when it faces that way).
 void TurnTo(Player& p, int& facing, int wanted) {
     switch ((wanted - facing + 4) % 4) {
     case 1:
@@ -149,17 +163,12 @@ void TurnTo(Player& p, int& facing, int wanted) {
     facing = wanted;
 }
 
-// The arrows that take the party along a way read off the map: each letter a side to go
-// (N, E, S, W); the party turns to it by the left, right or back arrow and steps with the up
-// arrow. `facing` is where the party faces when the keys begin, and after them.
 void Walk(Player& p, int& facing, const std::string& sides) {
     for (const char side : sides) {
         TurnTo(p, facing, SideFacing(side));
         p.Key(kDungeon, keys::kUp);
     }
 }
-
-} // namespace
 
 void StageDoorAndMouse(Player& p) {
     int facing = Here().facing;
@@ -216,13 +225,15 @@ std::vector<std::pair<int, int>> FigureCells() {
     return cells;
 }
 
+} // namespace
+
 // The party walks up to the nearest figure it sees and faces it: the way to the figure's cell
 // but its last step, then a turn toward it.
 void Approach(Player& p) {
     const Spot here = Here();
     std::string best;
     for (const auto& [column, row] : FigureCells()) {
-        const std::string way = Way(here.column, here.row, column, row);
+        const std::string way = Way(here.column, here.row, column, row, here.level);
         if (!way.empty() && (best.empty() || way.size() < best.size())) best = way;
     }
     if (best.empty()) return;
@@ -235,6 +246,36 @@ bool LastLineSays(const std::string& text) {
     const auto lines = Player::CombatLines();
     return !lines.empty() && lines.back().find(text) != std::string::npos;
 }
+
+void OrderRound(Player& p, int order, int skip) {
+    for (int m = 0; m <= vx::Party().UpperBound(); ++m) {
+        if (m == skip) continue;
+        p.Key(kDungeon, keys::kDigit1 + m, keys::kAlt);
+        p.Key(kDungeon, order);
+    }
+}
+
+void PlayRound(Player& p, const std::string& what) {
+    p.Wait(kDungeon, 1.5);
+    p.Idle(5);
+    p.Play(what);
+}
+
+vx::TreasureInfo OpenGroupChest(Player& p, int group) {
+    const vx::TreasureInfo chest = vx::GroupTreasure(group);
+    if (chest.ContainerKind <= 0 || chest.Opened == -1) return chest;
+    const Spot here = Here();
+    int facing = here.facing;
+    Walk(p, facing, Way(here.column, here.row, chest.ContainerColumn, chest.ContainerRow, here.level));
+    p.Key(kDungeon, keys::kDigit4, keys::kAlt);
+    p.Key(kDungeon, 'O');
+    p.Idle(2);
+    p.Play("the chest opened");
+    EXPECT_EQ(vx::GroupTreasure(group).Opened, -1) << "the chest was opened";
+    return chest;
+}
+
+namespace {
 
 // The whole gold of a "Your share is N Gold!" line shown in the view; -1 when none is shown.
 std::int64_t ShownShare() {
@@ -288,11 +329,7 @@ void StageFight(Player& p) {
             p.Play("up to the group");
         }
         const bool casting = ordered && !cast;
-        for (int m = 0; m <= party.UpperBound(); ++m) {
-            if (casting && m == kCaster) continue;
-            p.Key(kDungeon, keys::kDigit1 + m, keys::kAlt);
-            p.Key(kDungeon, casting || (round == 1 && !cast) ? 'D' : 'F');
-        }
+        OrderRound(p, casting || (round == 1 && !cast) ? 'D' : 'F', casting ? kCaster : -1);
         if (!ordered && round == 1) {
             p.Key(kDungeon, keys::kDigit1 + kCaster, keys::kAlt);
             p.Key(kDungeon, keys::kF10);
@@ -312,9 +349,7 @@ void StageFight(Player& p) {
             EXPECT_GE(party.CombatActions[kCaster].Spell, 0) << "the spell is the arcanist's order for the round";
             ordered = true;
         }
-        p.Wait(kDungeon, 1.5);
-        p.Idle(5);
-        p.Play("round " + std::to_string(round));
+        PlayRound(p, "round " + std::to_string(round));
         if (ordered && !cast && party.Member(kCaster).SpellPoints != pointsBefore) {
             cast = true;
             p.Shot("stage4_spell");
@@ -332,15 +367,8 @@ void StageFight(Player& p) {
 
     // The treasure: in a container it waits where the view shows it, and the thief opens it
     // with O; else it was shared at the victory.
-    const vx::TreasureInfo chest = vx::GroupTreasure(group);
+    const vx::TreasureInfo chest = OpenGroupChest(p, group);
     if (chest.ContainerKind > 0 && chest.Opened != -1) {
-        int facing = Here().facing;
-        Walk(p, facing, Way(Here().column, Here().row, chest.ContainerColumn, chest.ContainerRow));
-        p.Key(kDungeon, keys::kDigit4, keys::kAlt);
-        p.Key(kDungeon, 'O');
-        p.Idle(2);
-        p.Play("the chest opened");
-        EXPECT_EQ(vx::GroupTreasure(group).Opened, -1) << "the chest was opened";
         if (chest.TrapKind > 0) {
             EXPECT_TRUE(ViewHas("disarmed a '") || ViewHas("Opened Chest: ")) << "the trap disarmed or set off";
         } else {
@@ -361,7 +389,7 @@ void StageFight(Player& p) {
     ExpectNoErrorReport(p, "stage 4");
 }
 
-void StageStairsAndBack(Player& p) {
+void StageStairsDown(Player& p) {
     // Beyond the dens the stairwell drops the party onto the second level's stair, which leads
     // up north to the cell beyond the stairwell.
     int facing = Here().facing;
@@ -377,6 +405,22 @@ void StageStairsAndBack(Player& p) {
     p.See("the automap pane's place", [] { return AutomapSays("At 16,8,2"); });
     p.Play("level 2 seen");
     p.Shot("stage3_level2");
+    ExpectNoErrorReport(p, "down the stairwell");
+}
+
+void StageStairsAndBack(Player& p) {
+    // From wherever the party stands on the second level, back to its stair and up.
+    const Spot here = Here();
+    ASSERT_EQ(here.level, 2) << "the party is on the second level";
+    int facing = here.facing;
+    p.Click(kMain, Player::Tip("Automap"), "the automap pane");
+    if (here.column != 16 || here.row != 8) {
+        const std::string way = Way(here.column, here.row, 16, 8, 2);
+        ASSERT_FALSE(way.empty()) << "no way from " << Text(here) << " to the stair";
+        Walk(p, facing, way);
+        p.Play("to the stair");
+        ASSERT_EQ(Here(), (Spot{16, 8, 2, facing}));
+    }
     Walk(p, facing, "N");
     p.See("the automap pane's place", [] { return AutomapSays("At 16,9,1 (North)"); });
     p.Play("up the stair");

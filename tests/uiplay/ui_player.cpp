@@ -173,6 +173,13 @@ std::vector<std::string> Player::Captions(forms::Form& window) {
     return out;
 }
 
+std::vector<std::string> Player::ToolTips(forms::Form& window) {
+    std::vector<std::string> out;
+    for (forms::Control* control : AllControls(window))
+        if (Shown(*control) && !control->ToolTipText().empty()) out.push_back(control->ToolTipText());
+    return out;
+}
+
 std::vector<std::string> Player::LogLines() {
     std::vector<std::string> out;
     if (auto* log = dynamic_cast<vx::screens::GameMessageLog*>(&vx::MessageLog()))

@@ -72,6 +72,8 @@ class Player {
     static forms::Control* AtPlace(forms::Form& window, double x, double y);
     // The captions of the visible labels of a window, in order.
     static std::vector<std::string> Captions(forms::Form& window);
+    // The tool tips of the visible controls of a window, in order.
+    static std::vector<std::string> ToolTips(forms::Form& window);
     // The message log's lines, oldest first.
     static std::vector<std::string> LogLines();
     // The lines the dungeon view's combat text shows, oldest first.

@@ -1,0 +1,57 @@
+// The pieces the dungeon stages share: where the party stands, what the view and the automap
+// pane show, the ways read off the levels as the player drew them, and the keys of a fight's
+// round.
+#pragma once
+
+#include "client/monsters/group_state.hpp"
+#include "tests/uiplay/ui_player.hpp"
+
+#include <ostream>
+#include <string>
+
+namespace vxui {
+
+enum Facing { North = 1, East = 2, South = 3, West = 4 };
+
+struct Spot {
+    int column, row, level, facing;
+    bool operator==(const Spot&) const = default;
+};
+
+// Where the leader stands and faces.
+Spot Here();
+std::string Text(const Spot& s);
+// How a failed check shows a place.
+void PrintTo(const Spot& s, std::ostream* out);
+
+// A line of the view's combat text holds `text`.
+bool ViewHas(const std::string& text);
+// The last line of the view's combat text holds `text`.
+bool LastLineSays(const std::string& text);
+// A label of the main window begins with `text` (the automap pane's place and level lines).
+bool AutomapSays(const std::string& text);
+
+// The sides (N, E, S, W) of the shortest way on a level (1 or 2) between two cells through open
+// sides and doors, never over the stairwell's cell nor, on the first level, onto the square that
+// leads to the city; empty when there is none.
+std::string Way(int fromColumn, int fromRow, int toColumn, int toRow, int level = 1);
+int SideFacing(char side);
+// The arrow that turns the party from `facing` to `wanted` (none when it faces that way).
+void TurnTo(Player& p, int& facing, int wanted);
+// The arrows that take the party along a way read off the map: each letter a side to go
+// (N, E, S, W); the party turns to it by the left, right or back arrow and steps with the up
+// arrow. `facing` is where the party faces when the keys begin, and after them.
+void Walk(Player& p, int& facing, const std::string& sides);
+
+// The party walks up to the nearest figure of its group it sees and faces it.
+void Approach(Player& p);
+// Every member but `skip` given the order key `order` ('F' fight, 'D' defend), each made the
+// active one with Alt and its digit.
+void OrderRound(Player& p, int order, int skip = -1);
+// The combat timer ticks a round, and the user watches it.
+void PlayRound(Player& p, const std::string& what);
+// The group's container, when one waits unopened, walked to and opened with O by the thief
+// (the fourth member); the treasure as it was before.
+vx::TreasureInfo OpenGroupChest(Player& p, int group);
+
+} // namespace vxui
