@@ -62,6 +62,7 @@ FrmMain::FrmMain()
     BuildControls();
     panes_ = std::make_unique<MainWindowPanes>(*this);
     WireChatLine();
+    WirePaneKeys();
     WireTimers();
     OnLoad = [this] { OnFormLoad(); };
     OnResize = [this] { OnFormResize(); };

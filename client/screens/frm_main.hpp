@@ -152,6 +152,7 @@ class FrmMain : public forms::MdiForm, public MessagesPane {
   private:
     void BuildControls();
     void WireChatLine();
+    void WirePaneKeys();
     void WireTimers();
     void txtMessage_KeyDown(int keyCode);
     void RTVScrollbarMessages_Change();

@@ -48,6 +48,18 @@ void FrmMain::WireChatLine() {
     RTVListTextUserList.OnKeyDown = [this](int& keyCode, int shift) { ProcessKey(keyCode, shift); };
 }
 
+void FrmMain::WirePaneKeys() {
+    // A click or a drop leaves the keyboard on a pane: the game's keys go on working there, and
+    // a key taken goes no further.
+    auto forward = [this](int& keyCode, int shift) {
+        if (ProcessKey(keyCode, shift)) keyCode = 0;
+    };
+    for (int i = 0; i < picStatPane.Count(); ++i)
+        picStatPane[i].OnKeyDown = forward;
+    for (int i = 0; i < picItemPane.Count(); ++i)
+        picItemPane[i].OnKeyDown = forward;
+}
+
 bool FrmMain::ProcessKey(int keyCode, int shift) {
     if (Flags().InGame) WorldClock().LastActivitySeconds = WorldClock().WorldUpdateSeconds;
     return Seams().qvcharProcessKey(keyCode, shift);

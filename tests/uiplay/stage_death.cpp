@@ -159,8 +159,7 @@ void StageDeath(Player& p) {
     // ---- 7. A member dies in the quicksand; carried to the city and raised at the morgue.
     ASSERT_NE(Player::Window(kCity), nullptr) << "the stage begins in the city";
     ASSERT_EQ(Members(), 4);
-    p.Key(kCity, 'D');
-    p.Play("dungeon entered again");
+    EnterByTheDungeonDoor(p);
     ASSERT_TRUE(vx::Flags().InDungeon);
     ASSERT_EQ(Leader().MazeLevel, 1);
     ASSERT_EQ(Leader().MazeX, 2);

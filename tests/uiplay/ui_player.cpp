@@ -453,8 +453,15 @@ void Player::PressKey(forms::Visual& target, int keyCode, int shift) {
     // Each modifier is a key of its own.
     const long presses = seen.keyPresses + 1 + Modifiers(shift), releases = seen.keyReleases + 1 + Modifiers(shift);
     forms::Form& window = target.ParentForm();
+    // A child screen shares the keyboard with its parent window: a key may land on a control of
+    // the main window there (its panes hand the game's keys on).
+    std::vector<const forms::Visual*> inside = Inside(window);
+    if (forms::MdiForm* parent = window.MdiParent()) {
+        const auto more = Inside(*parent);
+        inside.insert(inside.end(), more.begin(), more.end());
+    }
     X("key " + key, "the key " + key + " on " + window.Name(),
-      [this, &seen, presses, releases, inside = Inside(window), name = window.Name(), key] {
+      [this, &seen, presses, releases, inside, name = window.Name(), key] {
           if (seen.keyPresses < presses || seen.keyReleases < releases) return false;
           if (!Among(seen.keyedOn, inside)) Fail("the key " + key + " meant for " + name + " went to " + seen.keyedName);
           return true;

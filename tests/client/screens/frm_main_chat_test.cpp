@@ -182,6 +182,14 @@ TEST_F(ChatLine, KeysOnTheScrollBarAndUserListGoToTheKeyHandlerAndCountAsPlay) {
     EXPECT_EQ(keys.keys, (std::vector<std::pair<int, int>>{{40, 0}, {38, 2}}));
 }
 
+TEST_F(ChatLine, KeysOnThePanesGoToTheKeyHandler) {
+    // A drop onto a buffer leaves the keyboard on the bottom pane; Shift+1 must still cast.
+    vx::Flags().InGame = true;
+    forms::input::KeyDown(main->picItemPane[4], 49, 1);
+    forms::input::KeyDown(main->picStatPane[0], 113, 0);
+    EXPECT_EQ(keys.keys, (std::vector<std::pair<int, int>>{{49, 1}, {113, 0}}));
+}
+
 TEST_F(ChatLine, TheScrollBarPagesTheLog) {
     vx::screens::GameMessageLog messageLog;
     messageLog.SetMainPane(main.get());
