@@ -319,6 +319,9 @@ void EnsureGuiApplication() {
     static int argc = 1;
     static char name[] = "vexmor";
     static char* argv[] = {name, nullptr};
+    // The game's pictures are drawn for whole pixels: a screen of 100 dots per inch must not
+    // resample every window by 1.04; a screen of twice the density still doubles them.
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
     auto* app = new QApplication(argc, argv); // lives for the whole run
     QApplication::setQuitOnLastWindowClosed(false);
     static ApplicationFilter filter;
