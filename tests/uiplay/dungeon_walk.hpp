@@ -8,6 +8,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace vxui {
 
@@ -42,6 +43,20 @@ void TurnTo(Player& p, int& facing, int wanted);
 // (N, E, S, W); the party turns to it by the left, right or back arrow and steps with the up
 // arrow. `facing` is where the party faces when the keys begin, and after them.
 void Walk(Player& p, int& facing, const std::string& sides);
+
+// A cell of a level: its column and row (row 1 at the south).
+struct Cell {
+    int column, row;
+};
+// The facing (1 north, 2 east, 3 south, 4 west) that steps from one cell to its neighbour.
+int FacingTowards(const Cell& from, const Cell& to);
+// The party turned by the arrows to `facing`.
+void Face(Player& p, int facing);
+// The party stepped by the arrows through each of `cells` in turn, each a neighbour of the one
+// before (the first a neighbour of the party's cell).
+void WalkAlong(Player& p, const std::vector<Cell>& cells);
+// From the first level's stairs at (1,1), or a cell beside them, up into the city.
+void LeaveByTheStairs(Player& p);
 
 // The party walks up to the nearest figure of its group it sees and faces it.
 void Approach(Player& p);

@@ -63,20 +63,6 @@ void StageLoot(Player& p);
 //    stair to the city.
 void StageStairsAndBack(Player& p);
 
-// ---- walking with the arrows, for the stages that go into the dungeon
-// A cell of a level: its column and row (row 1 at the south).
-struct Cell {
-    int column, row;
-};
-// The facing (1 north, 2 east, 3 south, 4 west) that steps from one cell to its neighbour.
-int FacingTowards(const Cell& from, const Cell& to);
-// The party turned by the arrows to `facing`.
-void Face(Player& p, int facing);
-// The party stepped by the arrows through each of `cells` in turn, each a neighbour of the one
-// before (the first a neighbour of the party's cell).
-void WalkAlong(Player& p, const std::vector<Cell>& cells);
-// From the first level's stairs at (1,1), or a cell beside them, up into the city.
-void LeaveByTheStairs(Player& p);
 
 // 7. Begins in the city with four alive: a member dies in the first level's quicksand, is
 //    picked up with P, carried to the city, raised at the morgue for gold and rejoins with A.

@@ -18,6 +18,7 @@
 #include "platform/vbrt/conversions.hpp"
 #include "platform/vbrt/folders.hpp"
 #include "platform/vbrt/strings.hpp"
+#include "tests/uiplay/dungeon_walk.hpp"
 #include "tests/uiplay/play_script.hpp"
 
 #include <gtest/gtest.h>
@@ -34,8 +35,6 @@ namespace keys = vx::screens::keys;
 
 namespace {
 
-// The facings as the game counts them, and the step each takes on the level's grid.
-constexpr int kNorth = 1, kEast = 2, kSouth = 3, kWest = 4;
 // The morgue's screen, by the tool tip of its leave button.
 const std::string kMorgue = "Leave the Morgue";
 // From the dungeon's entry to the quicksand of the first level, off the main corridor.
@@ -103,19 +102,14 @@ std::vector<std::array<std::int16_t, 8>> CellWords() {
 } // namespace
 
 int FacingTowards(const Cell& from, const Cell& to) {
-    if (to.row > from.row) return kNorth;
-    if (to.row < from.row) return kSouth;
-    return to.column > from.column ? kEast : kWest;
+    if (to.row > from.row) return North;
+    if (to.row < from.row) return South;
+    return to.column > from.column ? East : West;
 }
 
 void Face(Player& p, int facing) {
-    // The left arrow turns the party one facing down (north to west), the right one up.
-    const int turns = (facing - Leader().Facing + 4) % 4;
-    if (turns == 3)
-        p.Key(kDungeon, keys::kLeft);
-    else
-        for (int t = 0; t < turns; ++t)
-            p.Key(kDungeon, keys::kRight);
+    int now = Leader().Facing;
+    TurnTo(p, now, facing);
     p.Play("faced " + std::to_string(facing));
     ASSERT_EQ(Leader().Facing, facing);
 }
@@ -145,7 +139,7 @@ void LeaveByTheStairs(Player& p) {
         p.Play("onto the stairs");
     }
     if (vx::Flags().InDungeon) {
-        Face(p, kSouth);
+        Face(p, South);
         if (testing::Test::HasFatalFailure()) return;
         p.Key(kDungeon, keys::kUp);
         p.Play("up the stairs");

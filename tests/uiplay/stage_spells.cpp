@@ -10,6 +10,7 @@
 #include "platform/forms/form.hpp"
 #include "platform/forms/input.hpp"
 #include "platform/vbrt/strings.hpp"
+#include "tests/uiplay/dungeon_walk.hpp"
 #include "tests/uiplay/play_script.hpp"
 
 #include <gtest/gtest.h>
