@@ -190,6 +190,7 @@ const std::vector<NamedStage>& Stages() {
         {"walk", StageWalk},
         {"door and mouse", StageDoorAndMouse},
         {"fight", StageFight},
+        {"trapped chest", StageTrappedChest},
         {"stairs down", StageStairsDown},
         {"loot", StageLoot},
         {"stairs and back", StageStairsAndBack},

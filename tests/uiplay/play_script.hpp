@@ -53,6 +53,10 @@ void StageDoorAndMouse(Player& p);
 //    defeat, a damage spell cast from the spell pane in a round; the gold shared; the chest
 //    opened.
 void StageFight(Player& p);
+// 4, on. From the dens to a nook of the first level where scavengers always trap their chest:
+//    they are fought with the fight key to the victory and the thief opens the chest with O,
+//    the trap disarmed or gone off as the view tells. Ends in the nook, all four alive.
+void StageTrappedChest(Player& p);
 // 3, on. Down the stairwell beyond the dens to the second level. Ends on its stair at (16,8).
 void StageStairsDown(Player& p);
 // 4, on. On the second level: the party waits until an item lies where it can walk, walks
