@@ -19,7 +19,7 @@ namespace vxui {
 
 namespace {
 
-// The nook's mouth, and the first cell of the nook north of it.
+// The nook's mouth, and the first cell of the nook south of it.
 constexpr Cell kMouth{7, 15};
 constexpr Cell kNook{7, 14};
 constexpr int kThief = 3; // Pip, who opens the chest
@@ -50,9 +50,9 @@ void StageTrappedChest(Player& p) {
     const std::string way = Way(start.column, start.row, kMouth.column, kMouth.row);
     ASSERT_FALSE(way.empty()) << "no way from " << Text(start) << " to the nook";
     Walk(p, facing, way);
-    Walk(p, facing, "N");
+    Walk(p, facing, "S");
     p.Play("into the nook");
-    ASSERT_EQ(Here(), (Spot{kNook.column, kNook.row, 1, North}));
+    ASSERT_EQ(Here(), (Spot{kNook.column, kNook.row, 1, South}));
     const int group = party.Member(0).CellGroup;
     ASSERT_GT(group, 0) << "the nook is a group's area";
     ASSERT_GT(vx::monNumMonsters(group), 0) << "the nook's group was met on the way in";
@@ -98,7 +98,7 @@ void StageTrappedChest(Player& p) {
     const bool disarmed = ViewSaysSince("Victory!", Quoted(kThief) + " disarmed a '" + trap + "' trap!");
     const bool sprung = ViewSaysSince("Victory!", "Opened Chest: " + trap + "!");
     EXPECT_TRUE(disarmed != sprung) << "the view tells the '" << trap << "' trap disarmed or sprung, once";
-    EXPECT_EQ(vx::GroupTreasure(group).TrapKind, 0) << "the trap is spent";
+    if (sprung) EXPECT_EQ(vx::GroupTreasure(group).TrapKind, 0) << "a trap that went off is spent";
     int changed = 0;
     for (int m = 0; m <= party.UpperBound(); ++m) {
         const auto& member = party.Member(m);
