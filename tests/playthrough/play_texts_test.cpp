@@ -2,6 +2,7 @@
 // by the renderer where the window places them, and gone again when emptied.
 #include "client/foundation/client_hooks.hpp"
 #include "client/screens/dungeon_texts.hpp"
+#include "client/startup/renderer_library.hpp"
 #include "tests/playthrough/play_world.hpp"
 
 #include <gtest/gtest.h>
@@ -40,13 +41,20 @@ TEST(DungeonTexts, EachKindIsDrawnInItsPlaceOverTheViewAndEmptiedAgain) {
     vxplay::PlayWorld world({1234.5f, 4321, 581, 394});
     ASSERT_TRUE(world.Start() && world.CreateParty() && world.EnterDungeon())
         << testing::PrintToString(world.Errors());
+    // Each shot is drawn from the same state of the renderer's generator, so the torch flickers
+    // alike in all three and only the texts tell them apart.
+    const auto steadyLight = [] {
+        if (auto seed = reinterpret_cast<void (*)(std::uint32_t)>(vx::RendererExport("VXVSeedRandom"))) seed(4321);
+    };
     for (int kind = s::kTextInView; kind <= s::kTextPartyPlaces; ++kind)
         vx::DungeonScreen().AddDungeonText(kind, "", -1, -1);
+    steadyLight();
     world.Shot("texts_empty");
     const forms::Picture bare = world.LastShot();
 
     for (const AreaLine& line : kLines)
         vx::DungeonScreen().AddDungeonText(line.kind, line.text, line.colour, line.subGroup);
+    steadyLight();
     world.Shot("texts_filled");
     const forms::Picture filled = world.LastShot();
     for (const AreaLine& line : kLines)
@@ -54,6 +62,7 @@ TEST(DungeonTexts, EachKindIsDrawnInItsPlaceOverTheViewAndEmptiedAgain) {
 
     for (const AreaLine& line : kLines)
         vx::DungeonScreen().AddDungeonText(line.kind, "", -1, line.subGroup);
+    steadyLight();
     world.Shot("texts_emptied");
     for (const AreaLine& line : kLines)
         EXPECT_LT(ChangedInArea(bare, world.LastShot(), line.kind, line.subGroup), 0.01) << line.text;
