@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <unistd.h>
@@ -72,9 +73,12 @@ inline void SetDungeonCells(const vx::DungeonTables& d) {
 }
 
 // Runs the benchmarks asked for on the command line with the renderer's error boxes on stderr:
-// `setUp` first, outside every timing, then `report` with the times of the run.
+// `setUp` first, outside every timing, then `report` with the times of the run. Headless unless
+// the caller chose otherwise: Qt offscreen, the null sound device.
 inline void RunDungeonBenchmarks(int& argc, char** argv, const std::function<void()>& setUp,
                                  const std::function<void(const RatioReporter&)>& report) {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    ::setenv("ALSOFT_DRIVERS", "null", 0);
     benchmark::Initialize(&argc, argv);
     vxv::SetErrorBoxSink(
         [](const std::string& text, const std::string&) { std::fprintf(stderr, "%s\n", text.c_str()); });

@@ -144,9 +144,6 @@ BENCHMARK(BM_KeyToFrame)->Unit(benchmark::kMillisecond)->UseManualTime();
 } // namespace
 
 int main(int argc, char** argv) {
-    // Headless unless the caller chose otherwise: Qt offscreen, the null sound device.
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    ::setenv("ALSOFT_DRIVERS", "null", 0);
     vxbench::RunDungeonBenchmarks(
         argc, argv, [] { ThePlay() = std::make_unique<KeyToFrame>(); },
         [](const vxbench::RatioReporter& reporter) {

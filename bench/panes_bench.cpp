@@ -139,9 +139,6 @@ BENCHMARK(BM_RefreshAllChanged)->Unit(benchmark::kMicrosecond)->UseRealTime();
 } // namespace
 
 int main(int argc, char** argv) {
-    // Headless unless the caller chose otherwise: Qt offscreen, the null sound device.
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    ::setenv("ALSOFT_DRIVERS", "null", 0);
     vxbench::RunDungeonBenchmarks(
         argc, argv, [] { ThePlay() = std::make_unique<PanesPlay>(); },
         [](const vxbench::RatioReporter& reporter) {
