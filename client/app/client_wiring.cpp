@@ -26,6 +26,7 @@
 #include "client/records/bounty_files.hpp"
 #include "client/records/bounty_generator.hpp"
 #include "client/records/records_service.hpp"
+#include "client/records/records_file_checks.hpp"
 #include "client/records/story_news.hpp"
 #include "client/rules/combat_orders.hpp"
 #include "client/rules/game_rule_hooks.hpp"
@@ -122,6 +123,7 @@ class GameSystemLoadHooks : public SystemLoadHooks {
     int QVWriteMonGroupFile() override { return vx::QVWriteMonGroupFile(); }
     int qvReadBountyFile() override { return vx::qvReadBountyFile(); }
     int qvWriteStoryIndex(std::int16_t index, bool current) override { return vx::qvWriteStoryIndex(index, current); }
+    std::string RecordsFileProblem(const std::string& name) override { return vx::RecordsFileProblem(name); }
 };
 
 // The maze's services of the running game with the found-items index kept by the records.

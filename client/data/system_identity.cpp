@@ -160,6 +160,9 @@ int sysLoadSystemDataFile(bool anyOwner) {
             const auto path = sysGetFileName(name);
             if (MadeByTheClientLoad(name) && vb::FileExists(path) && MissingOrCutShort(path)) {
                 // Too short to be anyone's progress: the load's creator makes it anew.
+            } else if (MadeByTheClientLoad(name) && name != std::string_view("VEXMORCharacters.VXD") &&
+                       !vb::FileExists(path)) {
+                // Set aside as damaged: the load makes it anew; a missing roster stays refused.
             } else if (vb::FileExists(path)) {
                 if (const int result = RestampProgressFile(path, state.SystemOwnerValue); result != kDone)
                     return result;

@@ -119,9 +119,38 @@ int SketchCount(std::span<const std::uint8_t> file) {
     return static_cast<std::int16_t>(file[0] | file[1] << 8);
 }
 
+int CheckedSketchCount(std::span<const std::uint8_t> file, std::string& problem) {
+    const int count = SketchCount(file);
+    if (count < 0 || (count == 0 && file.size() < 2)) {
+        if (count < 0) problem = kSketchFile + std::string(": a count of ") + std::to_string(count);
+        return count < 0 ? -1 : 0;
+    }
+    // Each sketch takes a position and a whole record: a count beyond what the bytes can hold
+    // is refused before any position is read.
+    if (static_cast<std::uint64_t>(count) * (4 + kSketchRecordSize) + 2 > file.size()) {
+        problem = kSketchFile + std::string(": a count of ") + std::to_string(count) + " in " +
+                  std::to_string(file.size()) + " bytes";
+        return -1;
+    }
+    SketchRecord sketch;
+    for (int i = 1; i <= count; ++i)
+        if (ReadSketchRecord(file, i, sketch, problem) != SketchRead::Read) return -1;
+    return count;
+}
+
 int CustomSketchCount() {
     std::vector<std::uint8_t> bytes;
-    return ReadSketchBytes(bytes) ? SketchCount(bytes) : 0;
+    if (!ReadSketchBytes(bytes)) return 0;
+    std::string problem;
+    return std::max(CheckedSketchCount(bytes, problem), 0);
+}
+
+std::string CustomSketchFileProblem() {
+    std::vector<std::uint8_t> bytes;
+    if (!ReadSketchBytes(bytes)) return {};
+    std::string problem;
+    CheckedSketchCount(bytes, problem);
+    return problem;
 }
 
 SketchRead ReadSketchRecord(std::span<const std::uint8_t> file, int index, SketchRecord& sketch,

@@ -33,8 +33,17 @@ std::string SketchFilePath();
 std::vector<std::uint8_t> WriteSketchFile(const std::vector<SketchRecord>& sketches);
 // The count at byte 1 (0 when the file has fewer than two bytes).
 int SketchCount(std::span<const std::uint8_t> file);
-// The number of custom sketches; 0 without a sketch file.
+// The count checked against what the file holds (every sketch's position and record inside
+// it): the count, or -1 with `problem` naming the first thing that does not fit.
+int CheckedSketchCount(std::span<const std::uint8_t> file, std::string& problem);
+// The number of custom sketches the file really holds; 0 without a sketch file or when it is
+// damaged.
 int CustomSketchCount();
+// Why the custom sketch file cannot be read; empty when it can or when there is none.
+std::string CustomSketchFileProblem();
+// What a screen says of a damaged sketch file.
+inline constexpr const char* kSketchFileDamagedText =
+    "Your custom sketch file is damaged, so none of its sketches can be shown.";
 
 enum class SketchRead { Read, OutOfRange, Damaged };
 // Sketch `index` of the file's bytes, every position checked against the bytes there.

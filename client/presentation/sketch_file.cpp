@@ -26,7 +26,9 @@ std::string SketchFolder() {
 SketchList ReadSketchList(std::span<const std::uint8_t> file) {
     SketchList list;
     list.Found = true;
-    const int count = SketchCount(file);
+    // A count the file cannot hold (below 0, or past its records) is named, not shown as none.
+    const int checked = CheckedSketchCount(file, list.Problem);
+    const int count = checked < 0 ? SketchCount(file) : checked;
     for (int i = 1; i <= count; ++i) {
         SketchRecord record;
         if (ReadSketchRecord(file, i, record, list.Problem) != SketchRead::Read) break;

@@ -9,6 +9,7 @@
 #include "client/records/record_classes.hpp"
 #include "client/records/record_replies.hpp"
 #include "client/records/reply_wait.hpp"
+#include "client/records/records_file_checks.hpp"
 #include "client/records/story_news.hpp"
 #include "client/rules/game_time.hpp"
 #include "client/rules/monster_record.hpp"
@@ -431,7 +432,12 @@ void FrmBillboard::modLoadNews() {
             return;
         }
         numNews_ = qvGetNumNewsEntries();
-        if (numNews_ <= 0) {
+        if (const std::string problem = RecordsFileProblem(kNewsFile); !problem.empty()) {
+            // Said in the list itself: the message log alone would leave an empty board.
+            numNews_ = 0;
+            RTVListBounties.AddItem(kNewsDamagedText);
+            RTVListBounties.SetEnabled(false);
+        } else if (numNews_ <= 0) {
             RTVListBounties.AddItem("<ERROR! NO NEWS!>");
             RTVListBounties.SetEnabled(false);
         } else {

@@ -137,8 +137,8 @@ void FrmHall::modShowRecords() {
             Step([&] {
                 HallRecord record;
                 if (qvhalReadEntry(category, record) != 0) {
-                    // An unreadable row keeps its heading and shows no detail.
-                    column.details(i).SetCaption("");
+                    // An unreadable row keeps its heading and says why it shows no record.
+                    column.details(i).SetCaption(kHallUnreadableText);
                     return;
                 }
                 const std::string setter =

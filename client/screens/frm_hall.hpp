@@ -26,4 +26,8 @@ class FrmHall : public forms::Form {
 // Opens the page (placed as a game dialog) and waits until it is closed.
 void ShowHall();
 
+// What an unreadable record of the hall shows instead of its holder.
+inline constexpr const char* kHallUnreadableText =
+    "This record cannot be read: the hall of records file is damaged.";
+
 } // namespace vx::screens

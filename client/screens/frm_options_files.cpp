@@ -107,9 +107,10 @@ void FrmOptionsFiles::FormLoad() {
         const auto last = ReadSetting("LastBackup");
         lblInfo(1).SetCaption("Last Backup was on " + (last.empty() ? std::string("(none)") : last));
         const int sketches = CustomSketchCount();
-        lblInfo(2).SetCaption(sketches < 1 ? "You currently have no custom sketches available."
-                                           : "You currently have " + std::to_string(sketches) +
-                                                 " custom sketches available.");
+        lblInfo(2).SetCaption(!CustomSketchFileProblem().empty() ? std::string(kSketchFileDamagedText)
+                              : sketches < 1 ? "You currently have no custom sketches available."
+                                             : "You currently have " + std::to_string(sketches) +
+                                                   " custom sketches available.");
         chkBackup.SetPicture(GetGraphic("UI", 2010));
         chkBackup.SetValue(Settings().AutoBackup);
     });

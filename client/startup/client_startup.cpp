@@ -1,6 +1,8 @@
 #include "client/startup/client_startup.hpp"
 
 #include "client/data/data_paths.hpp"
+#include "client/data/record_codec.hpp"
+#include "client/data/secured_io.hpp"
 #include "client/data/save_group.hpp"
 #include "client/data/system_list.hpp"
 #include "client/data/system_state.hpp"
@@ -24,6 +26,7 @@
 #include "client/startup/boot_file.hpp"
 #include "client/startup/end_program.hpp"
 #include "client/startup/restore_offer.hpp"
+#include "client/systems/damaged_files.hpp"
 #include "client/systems/game_save.hpp"
 #include "client/systems/install_staging.hpp"
 #include "client/systems/lifecycle_state.hpp"
@@ -33,6 +36,7 @@
 #include "platform/registry/registry.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/conversions.hpp"
+#include "platform/vbrt/files.hpp"
 #include "platform/vbrt/folders.hpp"
 #include "platform/vbrt/strings.hpp"
 #include "platform/winapi/desktop_session.hpp"
@@ -124,7 +128,7 @@ class Startup {
                     "with Small Fonts, then ignore this error.\rDo you wish to exit and change your "
                     "font size?",
                 "Font Warning", MB_YESNO) == kYes)
-            return End();
+            return End(0);
         const std::string upper = vb::UCase(commandLine);
         if (Contains(upper, "/NOFULLSCREEN") || Contains(upper, "/NODIRECTX")) settings.NoFullScreen = true;
 
@@ -201,7 +205,7 @@ class Startup {
                 const std::string character = ReadSetting("Character");
                 if (character.empty()) return;
                 if (QVcharLoadCharacter(character, 0, true) == 0) {
-                    qvmulLoadParty();
+                    if (!TellLostParty(character)) qvmulLoadParty();
                 } else {
                     auto& leader = Party().Member(0);
                     leader.Name = std::string(30, ' ');
@@ -222,6 +226,35 @@ class Startup {
     }
 
   private:
+    // A party file left empty or damaged names no members: a character's own record does not
+    // say which party it travelled in, so the leader starts alone and is told why. The file
+    // is kept aside; the next save of the party writes it whole. True when it was lost.
+    static bool TellLostParty(const std::string& leader) {
+        const std::string path = vb::ResolvePath(sysGetFileName(kPartyFileName));
+        if (!vb::FileExists(path)) return false;
+        std::vector<std::uint8_t> bytes;
+        {
+            vb::FileNumber file(path);
+            bytes = vb::ReadAllBytes(file.get());
+        }
+        if (bytes.size() >= 2) {
+            try {
+                ReadPartyFile(bytes);
+                return false;
+            } catch (const DataError&) {
+                // told below
+            }
+        }
+        const std::string copy = DamagedCopyPath(path);
+        vb::Name(path, copy);
+        qvMessageBox("The party file " + FileNamePart(path) + " was empty or damaged, so the party of " +
+                         vb::Trim(leader) + " could not be formed again and " + vb::Trim(leader) +
+                         " sets out alone.  The other members are still in the roster and can join "
+                         "again.\r\n\r\nThe damaged file is kept as " + copy + ".",
+                     48, "Party Lost");
+        return true;
+    }
+
     // Why the renderer is not started on the dungeon screen.
     static std::string MissingViewText() {
         if (ServiceIsDefault<RendererBridge>())
@@ -246,8 +279,10 @@ class Startup {
         }
     }
 
-    bool End() {
-        EndProgramNow(0);
+    // A refused start ends with a non-zero code, so a launcher or a script can tell it from
+    // a run the player ended.
+    bool End(int exitCode = kRefusedStart) {
+        EndProgramNow(exitCode);
         return false;
     }
 
@@ -383,9 +418,12 @@ class Startup {
             0, "");
         if (RestoreGameFiles()) {
             StopRenderer();
-            return End();
+            return End(0);
         }
-        qvMessageBox("Unfortunately no backup files were found at all...  Aborting!", 64, "Data Errors");
+        std::string aborting = "Unfortunately no backup files were found at all...  Aborting!";
+        for (const auto& file : DamagedEssentialFiles())
+            aborting += "\r\n\r\n" + DamagedFileLine(file);
+        qvMessageBox(aborting, 64, "Data Errors");
         StopRenderer();
         return End();
     }
@@ -396,9 +434,13 @@ class Startup {
         Flags().RendererDataLoaded = false;
     }
 
-    // Step 24: the automatic backup, only after a clean exit or on the first run.
+    // Step 24: the automatic backup, only after a clean exit or on the first run. Backups stay
+    // off unless the player turns them on; the first start says so once.
     void AutomaticBackup() {
-        if (!Settings().AutoBackup) return;
+        if (!Settings().AutoBackup) {
+            if (firstRun_) qvMessageBox(kBackupsOffText, 64, "Auto-Backup");
+            return;
+        }
         std::string text = ReadSetting("SuccessfulExit");
         if (text.empty()) text = "False";
         const bool cleanExit = TruthOf(text);

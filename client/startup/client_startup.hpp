@@ -48,6 +48,13 @@ class DesktopStartupPlatform : public StartupPlatform {
 inline constexpr const char* kRendererSetupProgram = "vexmor-rc";
 inline constexpr const char* kDefaultSystemFile = "VEXMOR.VXI";
 
+// The exit code of a start that was refused (a damaged essential file, a failed install).
+inline constexpr int kRefusedStart = 1;
+// The first start's word on the automatic backup, which is off until the player turns it on.
+inline constexpr const char* kBackupsOffText =
+    "Automatic backups are off.  Without a backup, a damaged character or dungeon file cannot be "
+    "restored.  You can turn them on in the File Options window (Auto-Backup).";
+
 // Start-up up to the main menu's hand-over. True when the client is ready for the main
 // loop. A refused start calls EndProgramNow: the default raises ProgramEndRequest out of
 // here; a ProgramEnd that returns (tests) makes this return false.

@@ -7,6 +7,7 @@
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/foundation/utilities.hpp"
+#include "client/systems/damaged_files.hpp"
 #include "client/systems/game_save.hpp"
 #include "platform/vbrt/folders.hpp"
 
@@ -40,6 +41,9 @@ bool RestoreGameFiles() {
             for (const auto& name : shortFiles)
                 overview += " " + name;
         }
+        // So is a damaged file the world cannot do without; its copy stays whatever is chosen.
+        for (const auto& file : DamagedEssentialFiles())
+            overview += "\r\n" + DamagedFileLine(file);
         overview += "\r\n\r\nDo you wish to restore the Autobackup version? (no will prompt for Manual, if "
                     "available)";
         const int answer = qvMessageBox(overview, 4, "Restore?");

@@ -10,14 +10,23 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace vx {
+
+// A damaged file met by a start.
+struct DamagedFile {
+    std::string name; // as the world's file table names it
+    std::string copy; // the full path of the copy kept aside
+};
 
 struct LifecycleState {
     std::string LoadedSystemName;
     bool SoundDataLoaded = false;     // the sound definitions of the loaded system were read
     bool ResourcesRegistered = false; // the load gave the renderer and the sounds their folders
     bool RendererPrepared = false;    // VXVPreInit has run in this run
+    // The essential files the last load found damaged, for the restore offer to name.
+    std::vector<DamagedFile> DamagedEssential;
 };
 LifecycleState& Lifecycle();
 void ResetLifecycleState();
@@ -39,6 +48,9 @@ class SystemLoadHooks {
     // The story index: with `current` the current index, else one more finished index
     // (0 written). The records keep it; the default reports it not available and gives -1.
     virtual int qvWriteStoryIndex(std::int16_t index, bool current);
+    // Why the records file `name` cannot be read as it stands; empty when it can. The records
+    // judge their own files; without them nothing is judged here (a sealed file's seal still is).
+    virtual std::string RecordsFileProblem(const std::string& /*name*/) { return {}; }
     // QVmazGetChars: the local party registered as users of the game.
     virtual void QVmazGetChars();
 };

@@ -34,6 +34,7 @@
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_tables.hpp"
 #include "client/rules/worth.hpp"
+#include "client/systems/damaged_files.hpp"
 #include "client/systems/install_staging.hpp"
 #include "client/systems/lifecycle_state.hpp"
 #include "client/systems/system_install.hpp"
@@ -72,7 +73,67 @@ void SetUpMonsterKinds() {
 struct Step {
     std::function<int()> run;
     const char* message;
+    const char* file = nullptr; // what the step reads, when it is one file
 };
+
+// What a new world starts without, each made by its maker when missing (or cut short).
+struct NewWorldFile {
+    const char* name;
+    std::function<void()> make;
+    std::int64_t minimum = static_cast<std::int64_t>(kSecuredHeaderSize) + 1;
+};
+
+const std::vector<NewWorldFile>& NewWorldFiles() {
+    static const std::vector<NewWorldFile> files = {
+        {"VEXMORMultiConfig.VXD", [] { qvCreateMPWatcherFile(); }},
+        {"VEXMORGameNews.VXD", [] { qvCreateNewsFile(); }},
+        {"VEXMORAutomap.VXD", [] { CreateAutomapFile(); },
+         static_cast<std::int64_t>(NewAutomapFileBytes().size())},
+        {"VEXMORMazeMonsters.VXD", [] { qvCreateMonGroupFile(); }},
+        {"VEXMORMazeItemIndex.VXD", [] { qvCreateMazeItemIndexFile(); }},
+        {kHallOfRecordsFile, [] { qvCreateHallFile(); }},
+        {kGuildMastersFile, [] { qvCreateGMFile(0); }},
+        {"VEXMORStoryIndex.VXD",
+         [] {
+             LoadHooks().qvWriteStoryIndex(-1, true);
+             LoadHooks().qvWriteStoryIndex(-1, false);
+         }},
+        {kStoreFile,
+         [] {
+             FrontEnd().ShowLoadingLabel("Creating Store File...");
+             qvCreateStoreFile();
+         }},
+        {kCompanionStoreFile,
+         [] {
+             FrontEnd().ShowLoadingLabel("Creating Companion Store File...");
+             qvCreateCStoreFile();
+         }},
+        {kGuildSpellsFile, [] { CreateGuildSpellFile(); }},
+        {"VEXMORObjectsISP.VXD", [] { qvCreateGameObjectIndexFile(); }},
+        // Made by their own steps when missing, not by the new world's list.
+        {kLibraryFile, [] { qvCreateLibraryFile(); }, -1},
+        {"VEXMORGameBounties.VXD", [] { CreateBountyFile(); }, -1},
+    };
+    return files;
+}
+
+// Makes `name` anew; false when the new world has no maker for it (a missing plain record
+// file reads as empty, so setting it aside is making it anew).
+void MakeAnew(const std::string& name) {
+    for (const auto& file : NewWorldFiles())
+        if (name == file.name) {
+            file.make();
+            return;
+        }
+}
+
+// A step that failed over a file of the world: what the box adds to the step's message.
+std::string DamagedLines() {
+    std::string lines;
+    for (const auto& file : DamagedEssentialFiles())
+        lines += "\r\n\r\n" + DamagedFileLine(file);
+    return lines;
+}
 
 class Loader {
   public:
@@ -99,9 +160,10 @@ class Loader {
         // at the next start, so it goes to the restore offer, which names it.
         if (!Missing(kSystemDataFile)) {
             loading.SetInfo("Validating System Data...", 7);
-            const int r = sysLoadSystemDataFile(anyOwner_);
+            int r = sysLoadSystemDataFile(anyOwner_);
+            if (Failed(r) && !server && SetAsideDamagedProgressFiles()) r = sysLoadSystemDataFile(anyOwner_);
             if (Failed(r)) {
-                qvMessageBox(kValidationFailureText, 48, "Validation Failure!");
+                qvMessageBox(kValidationFailureText + DamagedLines(), 48, "Validation Failure!");
                 return r;
             }
         } else if (server) {
@@ -123,14 +185,17 @@ class Loader {
             return Fail(r, "Error Loading System File FILE_SOUNDINFO!");
         Lifecycle().SoundDataLoaded = true;
         std::vector<Step> tables = {
-            {[] { return qvReadDataFile(kDataFile); }, "Error Loading System File FILE_DATA!"},
-            {[] { return qvReadDataFile(kGuildTitlesFile); }, "Error Loading System File FILE_GUILDTITLES!"},
-            {[] { return qvReadDataFile(kSpellsFile); }, "Error Loading System File FILE_SPELLS!"},
-            {[] { return qvReadDataFile(kItemsFile); }, "Error Loading System File FILE_ITEMS!"},
-            {[] { return qvReadDataFile(kMonstersFile); }, "Error Loading System File FILE_MONSTERS!"},
-            {[] { return int{QVReadDungeonFile()}; }, "Error Loading System File QVReadDungeonFile!"},
+            {[] { return qvReadDataFile(kDataFile); }, "Error Loading System File FILE_DATA!", kDataFile},
+            {[] { return qvReadDataFile(kGuildTitlesFile); }, "Error Loading System File FILE_GUILDTITLES!",
+             kGuildTitlesFile},
+            {[] { return qvReadDataFile(kSpellsFile); }, "Error Loading System File FILE_SPELLS!", kSpellsFile},
+            {[] { return qvReadDataFile(kItemsFile); }, "Error Loading System File FILE_ITEMS!", kItemsFile},
+            {[] { return qvReadDataFile(kMonstersFile); }, "Error Loading System File FILE_MONSTERS!",
+             kMonstersFile},
+            {[] { return int{QVReadDungeonFile()}; }, "Error Loading System File QVReadDungeonFile!",
+             "VEXMORDungeon.VXD"},
             {[] { return int{LoadMazeObjectIndexData(false)}; },
-             "Error Loading System File LoadMazeObjectIndexData!"},
+             "Error Loading System File LoadMazeObjectIndexData!", "VEXMORObjectsI.VXD"},
             {[] { return sysLoadBountyInfo(); }, "Error Loading System File sysLoadBountyInfo!"},
             {[] { return sysLoadStorylineInfo(); }, "Error Loading System File sysLoadStorylineInfo!"},
             {[] { return sysLoadQuestInfo(); }, "Error Loading System File sysLoadQuestInfo!"},
@@ -141,7 +206,7 @@ class Loader {
         };
         for (const auto& step : tables) {
             LoadingWindow().AdvanceStep();
-            if (int r = step.run(); Failed(r)) return Fail(r, step.message);
+            if (int r = step.run(); Failed(r)) return FailOver(r, step);
         }
         if (!server)
             if (int r = LoadDefaultSketches(); Failed(r))
@@ -162,63 +227,56 @@ class Loader {
         WriteSetting("LastSystem", folder);
         if (!server) Service<SoundServices>().qvInitializeFX();
 
-        if (int r = qvReadDungeonGroupFile(); Failed(r)) return Fail(r, "Error reading dungeon group file!");
+        if (int r = qvReadDungeonGroupFile(); Failed(r))
+            return FailOver(r, {nullptr, "Error reading dungeon group file!", "VEXMORDungeonGroups.VXD"});
         if (server) return Loaded();
 
         qvCheckFileVersions();
         LoadHooks().monSetupItems();
 
-        // 27. The files a new world starts without.
+        // 27. The files a new world starts without. A damaged one the world can live without
+        // is set aside first and made anew with them.
+        SetAsideDamagedRecords();
         if (ToBeMade("VEXMORCharacters.VXD"))
             if (int r = sysCreateCharacterFile(); Failed(r))
                 return Fail(r, "Error decrypting character file!");
-        if (ToBeMade("VEXMORMultiConfig.VXD")) qvCreateMPWatcherFile();
-        if (ToBeMade("VEXMORGameNews.VXD")) qvCreateNewsFile();
-        if (ToBeMade("VEXMORAutomap.VXD", static_cast<std::int64_t>(NewAutomapFileBytes().size())))
-            CreateAutomapFile();
-        if (ToBeMade("VEXMORMazeMonsters.VXD")) qvCreateMonGroupFile();
-        if (ToBeMade("VEXMORMazeItemIndex.VXD")) qvCreateMazeItemIndexFile();
-        if (ToBeMade(kHallOfRecordsFile)) qvCreateHallFile();
-        if (ToBeMade(kGuildMastersFile)) qvCreateGMFile(0);
-        if (ToBeMade("VEXMORStoryIndex.VXD")) {
-            LoadHooks().qvWriteStoryIndex(-1, true);
-            LoadHooks().qvWriteStoryIndex(-1, false);
-        }
-        if (ToBeMade(kStoreFile)) {
-            FrontEnd().ShowLoadingLabel("Creating Store File...");
-            qvCreateStoreFile();
-        }
-        if (ToBeMade(kCompanionStoreFile)) {
-            FrontEnd().ShowLoadingLabel("Creating Companion Store File...");
-            qvCreateCStoreFile();
-        }
-        if (ToBeMade(kGuildSpellsFile)) CreateGuildSpellFile();
-        if (ToBeMade("VEXMORObjectsISP.VXD")) qvCreateGameObjectIndexFile();
+        for (const auto& file : NewWorldFiles())
+            if (file.minimum >= 0 && ToBeMade(file.name, file.minimum)) file.make();
 
-        // 28. to 36. The world's changing state.
-        if (int r = LoadMazeObjectIndexData(true); Failed(r))
-            return Fail(r, "Error Loading System File LoadMazeObjectIndexData!");
-        LoadingWindow().AdvanceStep();
+        // 28. to 36. The world's changing state. A file the world can live without that still
+        // cannot be read is set aside, made anew and read again.
         const std::vector<Step> world = {
-            {[] { return int{qvLoadMazeItemIndexFile()}; }, "Error decrypting MazeItemIndex!"},
-            {[] { return qvReadDataFile(kGuildSpellsFile); }, "Error decrypting GSpells!"},
-            {[] { return LoadHooks().QVReadMonGroupFile(); }, "Error decrypting MonGroupFile!"},
-            {[] { return qvReadDataFile(kStoreFile); }, "Error decrypting Store!"},
-            {[] { return qvReadDataFile(kCompanionStoreFile); }, "Error decrypting CStore!"},
-            {[] { return qvReadDataFile(kGuildMastersFile); }, "Error decrypting GuildMasters!"},
+            {[] { return int{LoadMazeObjectIndexData(true)}; },
+             "Error Loading System File LoadMazeObjectIndexData!", "VEXMORObjectsISP.VXD"},
+            {[] { return int{qvLoadMazeItemIndexFile()}; }, "Error decrypting MazeItemIndex!",
+             "VEXMORMazeItemIndex.VXD"},
+            {[] { return qvReadDataFile(kGuildSpellsFile); }, "Error decrypting GSpells!", kGuildSpellsFile},
+            {[] { return LoadHooks().QVReadMonGroupFile(); }, "Error decrypting MonGroupFile!",
+             "VEXMORMazeMonsters.VXD"},
+            {[] { return qvReadDataFile(kStoreFile); }, "Error decrypting Store!", kStoreFile},
+            {[] { return qvReadDataFile(kCompanionStoreFile); }, "Error decrypting CStore!", kCompanionStoreFile},
+            {[] { return qvReadDataFile(kGuildMastersFile); }, "Error decrypting GuildMasters!", kGuildMastersFile},
             {[] {
                  if (ToBeMade(kLibraryFile)) qvCreateLibraryFile();
                  return qvReadLibraryFile();
              },
-             "Error decrypting Library!"},
+             "Error decrypting Library!", kLibraryFile},
             {[] {
                  if (ToBeMade("VEXMORGameBounties.VXD")) CreateBountyFile();
                  return LoadHooks().qvReadBountyFile();
              },
-             "Error decrypting Bounty File!"},
+             "Error decrypting Bounty File!", "VEXMORGameBounties.VXD"},
         };
-        for (const auto& step : world)
-            if (int r = step.run(); Failed(r)) return Fail(r, step.message);
+        for (std::size_t i = 0; i < world.size(); ++i) {
+            if (i == 1) LoadingWindow().AdvanceStep();
+            const auto& step = world[i];
+            int r = step.run();
+            if (Failed(r) && SetAsideExpendable(step.file)) {
+                MakeAnew(step.file);
+                r = step.run();
+            }
+            if (Failed(r)) return FailOver(r, step);
+        }
 
         Party().PartyTimeMarks.assign(4, 0.0f);
         LoadHooks().QVmazGetChars();
@@ -229,6 +287,54 @@ class Loader {
     int Fail(int result, const char* message) {
         qvMessageBox(message, 0, "");
         return result;
+    }
+    // A step over a file failed: an essential file present is kept aside for the restore
+    // offer and named with the step's message.
+    int FailOver(int result, const Step& step) {
+        if (step.file != nullptr && !Missing(step.file)) {
+            const WorldFile* file = FindWorldFile(step.file);
+            if (file == nullptr || file->essential) KeepEssentialCopy(step.file);
+        }
+        qvMessageBox(step.message + DamagedLines(), 0, "");
+        return result;
+    }
+    // A damaged file the world can live without, set aside: true when the caller makes it anew.
+    static bool SetAsideExpendable(const char* name) {
+        if (name == nullptr || Missing(name)) return false;
+        const WorldFile* file = FindWorldFile(name);
+        if (file == nullptr || file->essential) return false;
+        return SetDamagedFileAside(name);
+    }
+    // The progress files the identity check refused for a broken seal: essential ones are
+    // kept for the restore offer, the others set aside for the new world's makers. True when
+    // only the latter were met, so the check can run again.
+    static bool SetAsideDamagedProgressFiles() {
+        if (SealBroken(kSystemDataFile)) {
+            KeepEssentialCopy(kSystemDataFile);
+            return false;
+        }
+        bool setAside = false;
+        bool essential = false;
+        for (const char* name : kProgressFiles) {
+            if (!SealBroken(name)) continue;
+            const WorldFile* file = FindWorldFile(name);
+            if (file == nullptr || file->essential) {
+                KeepEssentialCopy(name);
+                essential = true;
+            } else {
+                setAside = SetDamagedFileAside(name) || setAside;
+            }
+        }
+        return setAside && !essential;
+    }
+    // Every file the world can live without whose seal is broken or whose records do not fit
+    // it, set aside before the new world's makers run (the party's is the start's to judge).
+    static void SetAsideDamagedRecords() {
+        for (const auto& file : WorldFiles()) {
+            if (file.essential || std::string_view(file.name) == "VEXMORPartyData.VXD") continue;
+            if ((file.secured && SealBroken(file.name)) || !LoadHooks().RecordsFileProblem(file.name).empty())
+                SetDamagedFileAside(file.name);
+        }
     }
     int Loaded() {
         Flags().SaveNeeded = false;

@@ -82,12 +82,13 @@ void ReadAt(OpenFile& f, std::int64_t pos, std::uint8_t* out, std::size_t count)
         const auto size = static_cast<std::int64_t>(f.image->size());
         if (offset < size) {
             got = std::min(count, static_cast<std::size_t>(size - offset));
-            std::memcpy(out, f.image->data() + offset, got);
+            // A read of 0 bytes may come with no buffer at all (an empty vector's data).
+            if (got > 0) std::memcpy(out, f.image->data() + offset, got);
         }
-    } else if (f.fd >= 0) {
+    } else if (f.fd >= 0 && count > 0) {
         got = detail::ReadUpTo(f.fd, out, count, offset);
     }
-    std::memset(out + got, 0, count - got);
+    if (count > got) std::memset(out + got, 0, count - got);
     f.eof = got < count;
     f.position = start + static_cast<std::int64_t>(count);
 }

@@ -12,6 +12,7 @@
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/maze/maze_state.hpp"
+#include "client/records/records_file_checks.hpp"
 #include "client/records/story_news.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_tables.hpp"
@@ -62,6 +63,7 @@ inline std::vector<int>& EndRequests() {
 class RecordsStoryIndexHooks : public vx::SystemLoadHooks {
   public:
     int qvWriteStoryIndex(std::int16_t index, bool current) override { return vx::qvWriteStoryIndex(index, current); }
+    std::string RecordsFileProblem(const std::string& name) override { return vx::RecordsFileProblem(name); }
 };
 
 class LifecycleTest : public testing::Test {

@@ -27,6 +27,7 @@ const ReadCase kCases[] = {
     {"past the end", 0, 8, 2, {0, 0}, true},
     {"at the current position", 3, 0, 2, {3, 4}, false},
     {"nothing", 0, 1, 0, {}, false},
+    {"nothing past the end", 0, 9, 0, {}, false},
 };
 
 TEST(ImageBytes, ReadLikeTheSameBytesOnDisk) {
