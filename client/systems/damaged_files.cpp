@@ -43,7 +43,7 @@ constexpr std::array<WorldFile, 24> kWorldFiles = {{
     {"VEXMORMazeMonsters.VXD", "the monster groups roaming the dungeon", false, true},
     {"VEXMORMazeItemIndex.VXD", "which items lie where in the dungeon", false, true},
     {"VEXMORMultiConfig.VXD", "the internet play settings", false, true},
-    {"VEXMORAutomap.VXD", "the map of the dungeon drawn so far", false, true},
+    {"VEXMORAutomap.VXD", "the map of the dungeon drawn so far", false, false},
     {"VEXMORObjectsISP.VXD", "the dungeon's objects in single play", false, true},
 }};
 
@@ -77,12 +77,13 @@ std::string DamagedCopyPath(const std::string& path) {
     return candidate;
 }
 
-bool SealBroken(const std::string& name) {
+bool SealBroken(const std::string& name, bool shortCounts) {
     const std::string path = vb::ResolvePath(sysGetFileName(name));
     if (!vb::FileExists(path)) return false;
     const auto bytes = ReadWhole(path);
-    // Too short to be sealed at all: the load's own test for short files makes it anew.
-    if (bytes.size() <= kSecuredHeaderSize) return false;
+    // Too short to be sealed at all: where the load has a maker, its test for short files
+    // makes it anew.
+    if (bytes.size() <= kSecuredHeaderSize) return shortCounts;
     return !SecuredFileIntact(bytes, CurrentSecurityKeyTexts(), false);
 }
 

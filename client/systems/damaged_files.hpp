@@ -30,8 +30,9 @@ const WorldFile* FindWorldFile(std::string_view name);
 std::string DamagedCopyPath(const std::string& path);
 
 // True when the secured file `name` of the current system is there and its seal fails: cut,
-// overwritten or sealed with another key. A missing or plain file is not judged here.
-bool SealBroken(const std::string& name);
+// overwritten or sealed with another key. A missing or plain file is not judged here; one too
+// short for a header only with `shortCounts`.
+bool SealBroken(const std::string& name, bool shortCounts = false);
 
 // Renames a damaged file the world can live without aside and says in one box which file it
 // was and what it held; the caller makes it anew. False when it could not be moved.

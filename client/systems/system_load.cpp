@@ -309,16 +309,17 @@ class Loader {
     // kept for the restore offer, the others set aside for the new world's makers. True when
     // only the latter were met, so the check can run again.
     static bool SetAsideDamagedProgressFiles() {
-        if (SealBroken(kSystemDataFile)) {
+        if (SealBroken(kSystemDataFile, true)) {
             KeepEssentialCopy(kSystemDataFile);
             return false;
         }
         bool setAside = false;
         bool essential = false;
         for (const char* name : kProgressFiles) {
-            if (!SealBroken(name)) continue;
             const WorldFile* file = FindWorldFile(name);
-            if (file == nullptr || file->essential) {
+            const bool kept = file == nullptr || file->essential;
+            if (!SealBroken(name, kept)) continue;
+            if (kept) {
                 KeepEssentialCopy(name);
                 essential = true;
             } else {
