@@ -333,6 +333,10 @@ class Loader {
     static void SetAsideDamagedRecords() {
         for (const auto& file : WorldFiles()) {
             if (file.essential || std::string_view(file.name) == "VEXMORPartyData.VXD") continue;
+            // Cut inside its header: the new world's maker takes it as missing, as it always did.
+            if (file.secured && !Missing(file.name) &&
+                vb::FileLen(vb::ResolvePath(sysGetFileName(file.name))) <= static_cast<std::int64_t>(kSecuredHeaderSize))
+                continue;
             if ((file.secured && SealBroken(file.name)) || !LoadHooks().RecordsFileProblem(file.name).empty())
                 SetDamagedFileAside(file.name);
         }

@@ -164,7 +164,8 @@ TEST_P(DamagedFileTest, NeverEndsAWorldWithoutNamingItself) {
             EXPECT_TRUE(after.contains(bare) || bare == "VEXMORPartyData.VXD" || !file->secured)
                 << bare << " was not made anew";
             outcome = "starts; set aside and told";
-        } else if (damaged.size() <= vx::kSecuredHeaderSize + 1 || (bare == "VEXMORAutomap.VXD" && c.damage == Harm::CutInHalf)) {
+        } else if ((file->secured && damaged.size() <= vx::kSecuredHeaderSize) ||
+                   (bare == "VEXMORAutomap.VXD" && c.damage == Harm::CutInHalf)) {
             // Cut inside its header (or the automap's fixed size): no data of its own left,
             // so the load's maker makes it anew as it always did.
             EXPECT_TRUE(after.contains(bare)) << bare << " was not made anew";

@@ -56,6 +56,25 @@ TEST_P(ShortFileTest, TheNextStartMakesItAnewOrNamesIt) {
     fs::resize_file(path, c.length);
     const std::string bare = Upper(fs::path(path).filename().string());
 
+    if (c.file == "VEXMORPartyData.VXD") {
+        // The members' records do not name their party: the leader starts alone, told why,
+        // and the file is kept aside.
+        ASSERT_TRUE(Start()) << (BoxTexts().empty() ? "" : BoxTexts().back());
+        EXPECT_TRUE(EndRequests().empty());
+        const auto texts = BoxTexts();
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_TRUE(texts[0].starts_with("The party file VEXMORPartyData.VXD was empty or damaged")) << texts[0];
+        EXPECT_EQ(vx::Party().UpperBound(), 0) << "the leader alone";
+        EXPECT_FALSE(fs::exists(path));
+        bool kept = false;
+        for (const auto& entry : fs::directory_iterator(fs::path(path).parent_path()))
+            kept = kept || (entry.path().filename().string().starts_with("VEXMORPartyData.VXD.damaged-") &&
+                            fs::file_size(entry.path()) == c.length);
+        EXPECT_TRUE(kept);
+        ASSERT_TRUE(Start()) << "and again";
+        EXPECT_TRUE(BoxTexts().empty()) << "said once";
+        return;
+    }
     if (c.made) {
         ASSERT_TRUE(Start()) << (BoxTexts().empty() ? "" : BoxTexts().back());
         EXPECT_TRUE(EndRequests().empty());

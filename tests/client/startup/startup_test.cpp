@@ -57,8 +57,10 @@ TEST_F(StartupTest, AFirstStartShowsItsWindowsInOrderWithoutAnErrorBox) {
     const bool started = Start();
     const std::string console = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(started);
-    EXPECT_EQ(windows, (std::vector<std::string>{"run: vexmor-rc", "game box: " + kFirstRun}));
-    ASSERT_EQ(gameBoxes->boxes.size(), 1u);
+    // Backups are off on a new machine: the first start says so once, after the install.
+    EXPECT_EQ(windows, (std::vector<std::string>{"run: vexmor-rc", "game box: " + kFirstRun,
+                                                 std::string("game box: ") + vx::kBackupsOffText}));
+    ASSERT_EQ(gameBoxes->boxes.size(), 2u);
     EXPECT_EQ(gameBoxes->boxes[0].title, "Installing System");
     EXPECT_EQ(gameBoxes->boxes[0].flags, 64);
     EXPECT_TRUE(vx::Flags().SystemLoaded);
@@ -138,15 +140,20 @@ TEST_F(StartupTest, AFailedLoadOffersTheRestoreAndEnds) {
     ShipDefaultSystem();
     vx::WriteSetting("AutoBackup", "T");
     ASSERT_TRUE(Start());
-    Damage(Live("VEXMORGuildMasters.VXD"));
+    // A file the world cannot start without: the step's message and the offer name it.
+    Damage(vb::ResolvePath(Live("VEXMORDungeonGroups.VXD")));
     gameBoxes->answers = {1, 1, 6, 6}; // the load's message, the error, Restore? Yes, restore files Yes
     EXPECT_FALSE(Start());
-    EXPECT_EQ(EndRequests().size(), 1u);
+    ASSERT_EQ(EndRequests().size(), 1u);
+    EXPECT_EQ(EndRequests()[0], 0) << "a restore ends the program as it should";
     const auto texts = BoxTexts();
     ASSERT_GE(texts.size(), 4u);
-    EXPECT_EQ(texts[0], "Error decrypting GuildMasters!");
+    EXPECT_TRUE(texts[0].starts_with("Error reading dungeon group file!\r\n\r\nDamaged: VEXMORDungeonGroups.VXD (a copy is kept as "))
+        << texts[0];
     EXPECT_EQ(texts[1], "Decryption Error loading system Vexmor/!");
     EXPECT_EQ(texts[2].substr(0, 30), "Here are your restore choices:");
+    EXPECT_NE(texts[2].find("Auto-Backup: " + vx::ReadSetting("LastAutoBackup")), std::string::npos) << texts[2];
+    EXPECT_NE(texts[2].find("Damaged: VEXMORDungeonGroups.VXD"), std::string::npos) << texts[2];
     EXPECT_NE(std::find(texts.begin(), texts.end(), "Restoration Successful!  Shutting down..."),
               texts.end());
     ASSERT_TRUE(Start()) << "the restored files load";
@@ -268,7 +275,7 @@ TEST_F(StartupTest, AFirstStartThatNeverEndedIsMadeAnewAndAFinishedOneNever) {
     WriteDisk(SystemFolder() + "Vexmor.FirstStart", Bytes{'1'});
     fs::remove(Live("VEXMORCharacters.VXD"));
     ASSERT_TRUE(Start()) << (BoxTexts().empty() ? "" : BoxTexts().back());
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>{kFirstRun});
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{kFirstRun, vx::kBackupsOffText}));
     EXPECT_TRUE(fs::exists(Live("VEXMORCharacters.VXD")));
     EXPECT_FALSE(fs::exists(SystemFolder() + "Vexmor.FirstStart"));
     // Without the mark the same damage is the restore offer's, never a new install.
@@ -310,7 +317,9 @@ class KilledFirstStartTest : public StartupTest {
         ASSERT_TRUE(Start()) << (BoxTexts().empty() ? "" : BoxTexts().back());
         EXPECT_TRUE(platform.boxes.empty()) << platform.boxes.front();
         for (const auto& text : BoxTexts())
-            EXPECT_TRUE(text == kFirstRun || text.starts_with("Due to an unsuccessful exit")) << text;
+            EXPECT_TRUE(text == kFirstRun || text == vx::kBackupsOffText ||
+                        text.starts_with("Due to an unsuccessful exit"))
+                << text;
         EXPECT_TRUE(vx::Flags().SystemLoaded);
         EXPECT_EQ(vx::System().LoadedSystemHeader.SystemCode, "VEXMOR-STARTER");
         for (const auto& name : packaged)
