@@ -182,7 +182,7 @@ class Loader {
         // 3. to 18. The base tables.
         loading.SetInfo("Loading System Data...", 14);
         if (int r = qvReadDataFile(kSoundDataFile); Failed(r))
-            return Fail(r, "Error Loading System File FILE_SOUNDINFO!");
+            return FailOver(r, {nullptr, "Error Loading System File FILE_SOUNDINFO!", kSoundDataFile});
         Lifecycle().SoundDataLoaded = true;
         std::vector<Step> tables = {
             {[] { return qvReadDataFile(kDataFile); }, "Error Loading System File FILE_DATA!", kDataFile},

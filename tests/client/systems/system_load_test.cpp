@@ -108,7 +108,21 @@ TEST_P(SystemLoadDamageTest, ADamagedFileStopsTheLoadWithItsMessage) {
     gameBoxes->boxes.clear();
     EXPECT_EQ(LoadVexmor(), c.result);
     ASSERT_FALSE(gameBoxes->boxes.empty());
-    EXPECT_EQ(gameBoxes->boxes.back().text, c.message);
+    const std::string& text = gameBoxes->boxes.back().text;
+    if (c.result == 0) {
+        // A file the world can live without: set aside, made anew, and the load goes on.
+        EXPECT_TRUE(text.starts_with(c.message)) << text;
+        EXPECT_TRUE(vx::Flags().SystemLoaded);
+        EXPECT_TRUE(fs::exists(Live(c.file)));
+        bool kept = false;
+        for (const auto& entry : fs::directory_iterator(SystemFolder() + "Vexmor/"))
+            kept = kept || entry.path().filename().string().starts_with(c.file + ".damaged-");
+        EXPECT_TRUE(kept) << "the damaged file is kept aside";
+        return;
+    }
+    EXPECT_TRUE(text.starts_with(c.message)) << text;
+    if (c.file != "VexmorSystemHeader.MSF")
+        EXPECT_NE(text.find("Damaged: " + c.file + " (a copy is kept as "), std::string::npos) << text;
     EXPECT_FALSE(vx::Flags().SystemLoaded) << "a half-loaded system is never marked loaded";
     EXPECT_FALSE(vx::Flags().SaveNeeded) << "nor saved over the good files";
     if (!c.afterFirstLoad) {
@@ -124,9 +138,9 @@ INSTANTIATE_TEST_SUITE_P(
         {"Items", "VEXMORItems.VXD", false, -2, "Error Loading System File FILE_ITEMS!"},
         {"Monsters", "VEXMORMonsters.VXD", false, -2, "Error Loading System File FILE_MONSTERS!"},
         {"Dungeon", "VEXMORDungeon.VXD", false, -2, "Error Loading System File QVReadDungeonFile!"},
-        {"Store", "VEXMORStore.VXD", true, -2, "Error decrypting Store!"},
-        {"MonsterGroups", "VEXMORMazeMonsters.VXD", true, -2, vx::kValidationFailureText},
-        {"Library", "VEXMORLibrary.VXD", true, -2, "Error decrypting Library!"},
+        {"Store", "VEXMORStore.VXD", true, 0, "The file VEXMORStore.VXD was damaged.  It held the store's stock"},
+        {"MonsterGroups", "VEXMORMazeMonsters.VXD", true, 0, "The file VEXMORMazeMonsters.VXD was damaged."},
+        {"Library", "VEXMORLibrary.VXD", true, 0, "The file VEXMORLibrary.VXD was damaged."},
     }),
     ParamName{});
 
