@@ -9,6 +9,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -66,21 +67,11 @@ void SyncFile(const std::string& path) {
     if (!synced) detail::RaiseSystemError(err, ErrDeviceIo);
 }
 
-// The record's text is whole only with its first line and a last line counting the targets.
 std::optional<std::vector<std::string>> ReadRecord(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
-    std::string line;
-    if (!std::getline(in, line) || line != kRecordFirstLine) return std::nullopt;
-    std::vector<std::string> targets;
-    while (std::getline(in, line)) {
-        if (line.rfind("end ", 0) == 0) {
-            if (line.substr(4) != std::to_string(targets.size())) return std::nullopt;
-            return targets;
-        }
-        targets.push_back(line);
-    }
-    return std::nullopt;
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return detail::ParseCommitRecord(text);
 }
 
 void WriteRecord(const std::string& path, const std::vector<std::string>& targets) {
@@ -126,6 +117,50 @@ void DropStagedCopies(const std::vector<std::string>& targets) {
 }
 
 } // namespace
+
+namespace detail {
+
+bool SafeRecordTarget(std::string_view target) {
+    if (target.size() < 2 || target.front() != '/' || target.back() == '/') return false;
+    if (target.find('\0') != std::string_view::npos || target.find('\r') != std::string_view::npos) return false;
+    // Every component a plain name: no "." or "..", nothing empty.
+    std::size_t at = 1;
+    while (at <= target.size()) {
+        const std::size_t end = std::min(target.find('/', at), target.size());
+        const std::string_view part = target.substr(at, end - at);
+        if (part.empty() || part == "." || part == "..") return false;
+        at = end + 1;
+    }
+    return true;
+}
+
+std::optional<std::vector<std::string>> ParseCommitRecord(std::string_view text) {
+    // The record is whole only with its first line, its target lines and a last line that
+    // counts them, and nothing after it. A target that is not a plain absolute path (a
+    // damaged or forged record) refuses the whole record: renaming it could reach anywhere.
+    std::vector<std::string> targets;
+    std::size_t at = 0;
+    bool first = true;
+    while (at < text.size()) {
+        const std::size_t end = text.find('\n', at);
+        if (end == std::string_view::npos) return std::nullopt; // cut inside a line
+        const std::string_view line = text.substr(at, end - at);
+        at = end + 1;
+        if (first) {
+            if (line != kRecordFirstLine) return std::nullopt;
+            first = false;
+        } else if (line.starts_with("end ")) {
+            if (line.substr(4) != std::to_string(targets.size()) || at != text.size()) return std::nullopt;
+            return targets;
+        } else {
+            if (!SafeRecordTarget(line) || targets.size() >= kMaxRecordTargets) return std::nullopt;
+            targets.emplace_back(line);
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace detail
 
 bool IsStagedCopyName(const std::string& fileName) {
     const std::string suffix = kStagedSuffix;

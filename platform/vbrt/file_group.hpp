@@ -8,7 +8,10 @@
 // afterwards sees all of the old ones or all of the new ones.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vb {
@@ -44,6 +47,14 @@ int RecoverFileGroup(const std::string& recordPath, const std::vector<std::strin
 bool IsStagedCopyName(const std::string& fileName);
 
 namespace detail {
+
+// The most targets one commit record names; a group replaces a system's files, far fewer.
+inline constexpr std::size_t kMaxRecordTargets = 4096;
+// The targets of a whole commit record, or nothing for a record cut short, damaged or naming
+// a target that is not a plain absolute path.
+std::optional<std::vector<std::string>> ParseCommitRecord(std::string_view text);
+// True for a plain absolute path: no empty, "." or ".." component.
+bool SafeRecordTarget(std::string_view target);
 
 // The staged copy that opening `resolvedPath` should open instead, or "" when there is none.
 std::string StagedCopyToOpen(const std::string& resolvedPath);

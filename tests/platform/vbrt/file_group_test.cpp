@@ -134,4 +134,37 @@ TEST_F(FileGroupTest, AWriterKilledAtAnyMomentLeavesAllOldOrAllNewFiles) {
         });
 }
 
+struct RecordCase {
+    const char* name;
+    std::string text;
+    std::vector<std::string> targets; // empty with `whole` false: refused
+    bool whole;
+};
+
+// A commit record is read only when it is whole and every target is a plain absolute path:
+// a damaged or forged record is never followed outside where the group wrote.
+TEST(FileGroupRecord, OnlyAWholeRecordOfPlainAbsolutePathsIsRead) {
+    const std::string head = "VEXMOR file group 1\n";
+    const RecordCase cases[] = {
+        {"two targets", head + "/s/a.VXD\n/s/b.VXD\nend 2\n", {"/s/a.VXD", "/s/b.VXD"}, true},
+        {"none", head + "end 0\n", {}, true},
+        {"miscounted", head + "/s/a.VXD\nend 2\n", {}, false},
+        {"cut inside a line", head + "/s/a.V", {}, false},
+        {"without its end", head + "/s/a.VXD\n", {}, false},
+        {"other first line", "VEXMOR file group 2\n/s/a.VXD\nend 1\n", {}, false},
+        {"relative target", head + "s/a.VXD\nend 1\n", {}, false},
+        {"climbing target", head + "/s/../../etc/a\nend 1\n", {}, false},
+        {"empty component", head + "/s//a.VXD\nend 1\n", {}, false},
+        {"a folder", head + "/s/\nend 1\n", {}, false},
+        {"bytes after its end", head + "/s/a.VXD\nend 1\nmore\n", {}, false},
+        {"a zero byte", head + std::string("/s/a") + std::string(1, '\0') + "b\nend 1\n", {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto targets = vb::detail::ParseCommitRecord(c.text);
+        ASSERT_EQ(targets.has_value(), c.whole);
+        if (c.whole) EXPECT_EQ(*targets, c.targets);
+    }
+}
+
 } // namespace
