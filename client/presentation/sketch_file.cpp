@@ -29,11 +29,15 @@ SketchList ReadSketchList(std::span<const std::uint8_t> file) {
     // A count the file cannot hold (below 0, or past its records) is named, not shown as none.
     const int checked = CheckedSketchCount(file, list.Problem);
     const int count = checked < 0 ? SketchCount(file) : checked;
+    // The sketches before the first that does not read are shown; the count's own fault,
+    // when it has one, stays the reason given.
+    std::string problem;
     for (int i = 1; i <= count; ++i) {
         SketchRecord record;
-        if (ReadSketchRecord(file, i, record, list.Problem) != SketchRead::Read) break;
+        if (ReadSketchRecord(file, i, record, problem) != SketchRead::Read) break;
         list.Sketches.push_back(std::move(record));
     }
+    if (list.Problem.empty()) list.Problem = problem;
     return list;
 }
 

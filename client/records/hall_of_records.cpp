@@ -185,9 +185,13 @@ double FightingRatingOf(int fighting, int criticalHit, int backstabbing, int mul
     return t / 160 * 100;
 }
 
+bool HallReadFromServer() {
+    return Users().MultiplayerMode() && !IsServer();
+}
+
 int qvhalReadEntry(int category, HallRecord& record) {
     return RunReported(StandardErrorText("modVEXMORRecords", "qvhalReadEntry"), kInvalid, [&] {
-        return Users().MultiplayerMode() && !IsServer() ? ReadConnected(category, record) : ReadLocal(category, record);
+        return HallReadFromServer() ? ReadConnected(category, record) : ReadLocal(category, record);
     });
 }
 

@@ -24,6 +24,8 @@ extern const std::array<std::string_view, kHallRecordCategories> kHallCategoryTe
 // again; -1 a damaged file, a category outside 0-11, or (connected) no answer from the
 // server within 5 seconds, the record then left as it was.
 int qvhalReadEntry(int category, HallRecord& record);
+// True while the records come from the game server rather than the local hall file.
+bool HallReadFromServer();
 // Stores the record of a category in the hall file: 0, -2, -3, or -1 as above.
 int qvhalWriteEntry(int category, const HallRecord& record);
 // Checks a character's value against the category's record: a greater value is stored and,

@@ -8,9 +8,12 @@
 #include "client/records/plain_record_files.hpp"
 #include "client/records/story_news.hpp"
 #include "platform/vbrt/folders.hpp"
+#include "platform/vbrt/strings.hpp"
 #include "platform/vbrt/vb_error.hpp"
 
 #include <algorithm>
+#include <functional>
+#include <span>
 
 namespace vx {
 namespace {
@@ -19,14 +22,8 @@ constexpr std::size_t kHallFileRecords = 12;
 constexpr std::size_t kHallFileRecordSize = 42;
 constexpr const char* kBountyIndexName = "VEXMORBountyIndex.VXD";
 
-std::string Upper(std::string text) {
-    for (auto& ch : text)
-        ch = static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch);
-    return text;
-}
-
 bool Is(const std::string& name, const char* file) {
-    return Upper(name) == Upper(file);
+    return vb::UCase(name) == vb::UCase(file);
 }
 
 // Every position of the index begins an entry of the news file.

@@ -138,7 +138,7 @@ void FrmHall::modShowRecords() {
                 HallRecord record;
                 if (qvhalReadEntry(category, record) != 0) {
                     // An unreadable row keeps its heading and says why it shows no record.
-                    column.details(i).SetCaption(kHallUnreadableText);
+                    column.details(i).SetCaption(HallReadFromServer() ? kHallNotAnsweredText : kHallUnreadableText);
                     return;
                 }
                 const std::string setter =

@@ -26,8 +26,10 @@ class FrmHall : public forms::Form {
 // Opens the page (placed as a game dialog) and waits until it is closed.
 void ShowHall();
 
-// What an unreadable record of the hall shows instead of its holder.
+// What an unreadable record of the hall shows instead of its holder: from the local file,
+// and from the server while connected.
 inline constexpr const char* kHallUnreadableText =
     "This record cannot be read: the hall of records file is damaged.";
+inline constexpr const char* kHallNotAnsweredText = "This record could not be had from the server.";
 
 } // namespace vx::screens

@@ -484,10 +484,10 @@ bool PlayWorld::WalkTo(int column, int row, bool throughSecret) {
 }
 
 bool PlayWorld::Save() {
-    bool ok = vx::qvmulSaveParty(true) == -1;
-    for (int m = 0; m <= vx::Party().UpperBound(); ++m)
-        ok = vx::SaveCharacterRecord(m) == 0 && ok;
-    return vx::QVSaveGameData(false, true) == 0 && ok;
+    // The party and its members as one group, as leaving play saves them, so a kill between
+    // the files can never split the party; then the game data in its own group.
+    const bool party = vx::SavePartyAndMembers(true);
+    return vx::QVSaveGameData(false, true) == 0 && party;
 }
 
 bool PlayWorld::Restart() {

@@ -96,7 +96,8 @@ class PlayWorld {
     // open floors on the way. False when no way is known or a step did not move the party.
     bool WalkTo(int column, int row, bool throughSecret = false);
 
-    // Saves the party, its members and the game data as the game does; true when all succeeded.
+    // Saves as the game does: the party with its members as one group, then the game data;
+    // true when all succeeded.
     bool Save();
     // Ends the program as closing the main window during play does, then starts the client
     // again in the same home and loads the party; true when it is back in play.

@@ -315,6 +315,43 @@ const std::vector<RecordCase> kRecordCases{
 };
 INSTANTIATE_TEST_SUITE_P(Cases, SketchRecords, testing::ValuesIn(kRecordCases), vxtest::ParamName());
 
+struct CountCase {
+    std::string name;
+    std::function<void(Bytes&)> change;
+    int count; // -1: refused with a reason
+};
+
+class SketchCountCheck : public testing::TestWithParam<CountCase> {};
+
+// The count is believed only when every sketch it names is in the file.
+TEST_P(SketchCountCheck, IsTheCountOnlyWhenTheFileHoldsEverySketch) {
+    auto bytes = vx::WriteSketchFile({{"/a.bmp", "A", ""}, {"/b.bmp", "B", ""}});
+    GetParam().change(bytes);
+    std::string problem;
+    EXPECT_EQ(vx::CheckedSketchCount(bytes, problem), GetParam().count);
+    EXPECT_EQ(problem.empty(), GetParam().count >= 0) << problem;
+    if (!problem.empty()) EXPECT_NE(problem.find("SKETCHES.VXD"), std::string::npos) << problem;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SketchCountCheck,
+    testing::ValuesIn(std::vector<CountCase>{
+        {"Two", [](Bytes&) {}, 2},
+        {"NoneLeft", [](Bytes& b) { b = {0, 0, 0, 0}; }, 0},
+        {"EmptyFile", [](Bytes& b) { b.clear(); }, 0},
+        {"Negative", [](Bytes& b) { b[1] = 0xFF; }, -1},
+        {"AtItsLargest",
+         [](Bytes& b) {
+             b[0] = 0xFF;
+             b[1] = 0x7F;
+         },
+         -1},
+        {"OneMoreThanItHolds", [](Bytes& b) { b[0] = 3; }, -1},
+        {"CutInHalf", [](Bytes& b) { b.resize(b.size() / 2); }, -1},
+        {"ASecondRecordOutside", [](Bytes& b) { b[9] = 0x7F; }, -1},
+    }),
+    vxtest::ParamName());
+
 TEST(SketchFile, WritesTheCountTableAndPaddedRecords) {
     const auto bytes = vx::WriteSketchFile({{"/a.bmp", "A", ""}});
     ASSERT_EQ(bytes.size(), 6u + 765u);

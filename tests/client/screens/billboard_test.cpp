@@ -1,5 +1,7 @@
+#include "client/data/data_paths.hpp"
 #include "client/data/system_identity.hpp"
 #include "client/records/bounty_generator.hpp"
+#include "client/records/records_file_checks.hpp"
 #include "client/records/story_news.hpp"
 #include "client/screens/city_place_screens.hpp"
 #include "platform/forms/input.hpp"
@@ -7,6 +9,10 @@
 #include "tests/support/param_name.hpp"
 
 #include <gmock/gmock.h>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
 
 namespace {
 
@@ -167,6 +173,53 @@ TEST_F(LocalNews, NoneShowAnErrorLine) {
     EXPECT_THAT(Lines(b.RTVListBounties), ElementsAre("<ERROR! NO NEWS!>"));
     EXPECT_FALSE(b.RTVListBounties.Enabled());
 }
+
+// A news file or index that cannot be read is said in the list in words, not shown as no news.
+struct DamagedNewsCase {
+    std::string name;
+    const char* file;
+    std::function<void(std::vector<std::uint8_t>&)> damage;
+};
+
+class DamagedNews : public LocalNews, public testing::WithParamInterface<DamagedNewsCase> {};
+
+TEST_P(DamagedNews, IsSaidInTheListInWords) {
+    WriteNews(3);
+    const std::string path = vx::sysGetFileName(GetParam().file);
+    std::vector<std::uint8_t> bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    GetParam().damage(bytes);
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    auto& b = Open();
+    b.Command(BillboardCommand::SwitchToNews);
+    EXPECT_THAT(Lines(b.RTVListBounties), ElementsAre(vx::kNewsDamagedText));
+    EXPECT_FALSE(b.RTVListBounties.Enabled());
+    EXPECT_FALSE(b.timLoadNews.Enabled());
+    EXPECT_EQ(b.lblBounties.Caption(), "There are 0 news entries.");
+    reports.clear(); // the reads report the damaged file themselves
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Billboard, DamagedNews,
+    testing::ValuesIn(std::vector<DamagedNewsCase>{
+        {"NewsCountAtItsLargest", vx::kNewsFile,
+         [](std::vector<std::uint8_t>& bytes) {
+             bytes[0] = 0xFF;
+             bytes[1] = 0x7F;
+         }},
+        {"NewsCutInHalf", vx::kNewsFile, [](std::vector<std::uint8_t>& bytes) { bytes.resize(bytes.size() / 2); }},
+        {"IndexCountAtItsLargest", vx::kNewsIndexFile,
+         [](std::vector<std::uint8_t>& bytes) {
+             bytes[0] = 0xFF;
+             bytes[1] = 0x7F;
+         }},
+        {"IndexPointingInsideAnEntry", vx::kNewsIndexFile, [](std::vector<std::uint8_t>& bytes) { bytes[2] += 1; }},
+    }),
+    vxtest::ParamName{});
 
 struct CutCase {
     std::string name;

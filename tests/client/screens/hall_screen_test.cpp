@@ -6,6 +6,7 @@
 #include "client/foundation/graphic_helpers.hpp"
 #include "client/records/hall_of_records.hpp"
 #include "client/rules/monster_record.hpp"
+#include "client/rules/users_link.hpp"
 #include "client/screens/frm_hall.hpp"
 #include "client/screens/frm_menu.hpp"
 #include "client/foundation/settings.hpp"
@@ -18,6 +19,7 @@
 #include "platform/vbrt/format.hpp"
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 namespace vxtest {
@@ -149,14 +151,58 @@ TEST_F(HallScreen, ATooLargeRatingLeavesItsRowWithoutDetail) {
     EXPECT_TRUE(reports.empty()) << reports.front();
 }
 
-TEST_F(HallScreen, AnUnreadableHallKeepsEveryHeadingWithoutDetails) {
-    std::filesystem::resize_file(vx::sysGetFileName(vx::HallFileName()), 20);
+struct DamagedHallCase {
+    std::string name;
+    std::function<void(const std::string& path)> damage;
+};
+
+class DamagedHall : public HallScreen, public testing::WithParamInterface<DamagedHallCase> {};
+
+// A hall file that cannot be read keeps every heading and says in each row why it shows no
+// record, instead of an empty page.
+TEST_P(DamagedHall, KeepsEveryHeadingAndSaysTheFileIsDamaged) {
+    Set(0, 18 * kOne, "Ayla", 0);
+    GetParam().damage(vx::sysGetFileName(vx::HallFileName()));
     window.Load();
     for (int category = 0; category < 12; ++category) {
         EXPECT_FALSE(Heading(category).Caption().empty()) << category;
-        EXPECT_EQ(Detail(category).Caption(), "") << category;
+        EXPECT_EQ(Detail(category).Caption(), vx::screens::kHallUnreadableText) << category;
     }
     reports.clear(); // the reads report the damaged file themselves
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DamagedHall,
+    testing::ValuesIn(std::vector<DamagedHallCase>{
+        {"CutInsideItsHeader", [](const std::string& path) { std::filesystem::resize_file(path, 20); }},
+        {"CutInHalf",
+         [](const std::string& path) {
+             std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
+         }},
+        {"OverwrittenPastItsHeader",
+         [](const std::string& path) {
+             std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+             file.seekp(static_cast<std::streamoff>(std::filesystem::file_size(path) / 2));
+             const std::string noise(64, '\x5a');
+             file.write(noise.data(), static_cast<std::streamsize>(noise.size()));
+         }},
+    }),
+    ParamName());
+
+class ConnectedLink : public vx::UsersLink {
+  public:
+    bool MultiplayerMode() override { return true; }
+};
+
+// Connected, the records come from the server: a record it does not give is not blamed on a
+// local file.
+TEST_F(HallScreen, WhileConnectedARecordTheServerDoesNotGiveSaysSo) {
+    ConnectedLink link;
+    vx::ScopedService<vx::UsersLink> linkSlot{link};
+    window.Load();
+    for (int category = 0; category < 12; ++category)
+        EXPECT_EQ(Detail(category).Caption(), vx::screens::kHallNotAnsweredText) << category;
+    reports.clear();
 }
 
 TEST_F(HallScreen, OpeningAgainShowsTheCurrentRecords) {

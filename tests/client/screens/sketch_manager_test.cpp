@@ -347,6 +347,20 @@ TEST_F(SketchManager, ADamagedFileIsShownAsFarAsItReadsAndNeverWrittenOver) {
     EXPECT_EQ(boxes.asked.size(), 1u);
 }
 
+TEST_F(SketchManager, ACountBeyondWhatTheFileHoldsIsNamedAndTheFileKept) {
+    Bytes damaged = kTwo;
+    damaged[0] = 0xFF;
+    damaged[1] = 0x7F;
+    WriteAll(vx::SketchFilePath(), damaged);
+    Open();
+    EXPECT_TRUE(window.ReadOnly());
+    ASSERT_FALSE(boxes.asked.empty());
+    EXPECT_NE(boxes.asked[0].prompt.find("a count of 32767"), std::string::npos) << boxes.asked[0].prompt;
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"1: A", "2: B"})) << "the sketches it does hold are shown";
+    Click(FrmCustomize::kDone);
+    EXPECT_EQ(FileBytes(), damaged);
+}
+
 TEST_F(SketchManager, TheCommandPicturesFollowThePointerWithTheirSound) {
     Open();
     forms::input::MouseMove(window.imgCommand(1), 0, 0, 1, 1);

@@ -292,6 +292,19 @@ struct SketchCountCase {
     std::string caption;
 };
 
+// Two sketches under a count of 32,767, and two sketches cut in half.
+std::vector<std::uint8_t> CountAtItsLargest() {
+    auto bytes = vx::WriteSketchFile({{"/a.bmp", "", ""}, {"/b.bmp", "", ""}});
+    bytes[0] = 0xFF;
+    bytes[1] = 0x7F;
+    return bytes;
+}
+std::vector<std::uint8_t> CutInHalf() {
+    auto bytes = vx::WriteSketchFile({{"/a.bmp", "", ""}, {"/b.bmp", "", ""}});
+    bytes.resize(bytes.size() / 2);
+    return bytes;
+}
+
 class FileOptionsSketches : public SystemWindows, public testing::WithParamInterface<SketchCountCase> {};
 
 TEST_P(FileOptionsSketches, CountTheCustomSketches) {
@@ -309,9 +322,12 @@ TEST_P(FileOptionsSketches, CountTheCustomSketches) {
 INSTANTIATE_TEST_SUITE_P(Files, FileOptionsSketches,
                          testing::ValuesIn(std::vector<SketchCountCase>{
                              {"Zero", {0, 0, 0, 0}, "You currently have no custom sketches available."},
-                             {"Negative", {0xFF, 0xFF}, "You currently have no custom sketches available."},
                              {"Two", vx::WriteSketchFile({{"/a.bmp", "", ""}, {"/b.bmp", "", ""}}),
                               "You currently have 2 custom sketches available."},
+                             // A count the file cannot hold is said to be damaged, never shown.
+                             {"Negative", {0xFF, 0xFF}, vx::kSketchFileDamagedText},
+                             {"CountAtItsLargest", CountAtItsLargest(), vx::kSketchFileDamagedText},
+                             {"CutInHalf", CutInHalf(), vx::kSketchFileDamagedText},
                          }),
                          vxtest::ParamName());
 

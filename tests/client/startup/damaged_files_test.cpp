@@ -4,6 +4,8 @@
 // left as it was.
 #include "client/data/data_paths.hpp"
 #include "client/data/secured_io.hpp"
+#include "client/data/small_record_files.hpp"
+#include "client/records/bounty_files.hpp"
 #include "client/records/guild_log.hpp"
 #include "client/records/story_news.hpp"
 #include "client/startup/client_startup.hpp"
@@ -48,6 +50,11 @@ class DamagedFileTest : public StartupTest, public testing::WithParamInterface<D
                             "The gates opened.");
         WriteDisk(Live(vx::kGuildLogFile), vx::GuildLogFileBytes({{1, 2, "Founded."}}));
         WriteDisk(Live("VEXMORBountyIndex.VXD"), {3, 0, 4, 0});
+        vx::BountyRecord bounty;
+        bounty.Text = "Clear the cellar.";
+        vx::qvAddBountyEntry(bounty);
+        ASSERT_EQ(vx::qvWriteBountyFile(), 0);
+        ASSERT_EQ(vx::qvWriteItemIndex(7, 1), 0);
         owner_ = vx::System().SystemOwnerValue;
     }
     // Every file of the system's folder by name, with its bytes.
@@ -104,12 +111,6 @@ class DamagedFileTest : public StartupTest, public testing::WithParamInterface<D
 
     std::int32_t owner_ = 0;
 };
-
-// Outcomes by case, printed for the record of what each damage gives.
-std::map<std::string, std::string>& Outcomes() {
-    static std::map<std::string, std::string> outcomes;
-    return outcomes;
-}
 
 TEST_P(DamagedFileTest, NeverEndsAWorldWithoutNamingItself) {
     const auto& c = GetParam();
@@ -176,7 +177,7 @@ TEST_P(DamagedFileTest, NeverEndsAWorldWithoutNamingItself) {
             outcome = "starts; file kept as it is (the start reads nothing it refuses)";
         }
     }
-    Outcomes()[c.name] = outcome;
+    // Printed for the record of what each damage gives.
     std::cout << "OUTCOME " << bare << " x " << c.name.substr(c.name.rfind('_') + 1) << " -> " << outcome << "\n";
 }
 

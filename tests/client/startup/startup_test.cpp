@@ -142,6 +142,8 @@ TEST_F(StartupTest, AFailedLoadOffersTheRestoreAndEnds) {
     ASSERT_TRUE(Start());
     // A file the world cannot start without: the step's message and the offer name it.
     Damage(vb::ResolvePath(Live("VEXMORDungeonGroups.VXD")));
+    const std::string backupDate = vx::ReadSetting("LastAutoBackup");
+    ASSERT_FALSE(backupDate.empty());
     gameBoxes->answers = {1, 1, 6, 6}; // the load's message, the error, Restore? Yes, restore files Yes
     EXPECT_FALSE(Start());
     ASSERT_EQ(EndRequests().size(), 1u);
@@ -152,7 +154,7 @@ TEST_F(StartupTest, AFailedLoadOffersTheRestoreAndEnds) {
         << texts[0];
     EXPECT_EQ(texts[1], "Decryption Error loading system Vexmor/!");
     EXPECT_EQ(texts[2].substr(0, 30), "Here are your restore choices:");
-    EXPECT_NE(texts[2].find("Auto-Backup: " + vx::ReadSetting("LastAutoBackup")), std::string::npos) << texts[2];
+    EXPECT_NE(texts[2].find("Auto-Backup: " + backupDate), std::string::npos) << texts[2];
     EXPECT_NE(texts[2].find("Damaged: VEXMORDungeonGroups.VXD"), std::string::npos) << texts[2];
     EXPECT_NE(std::find(texts.begin(), texts.end(), "Restoration Successful!  Shutting down..."),
               texts.end());

@@ -12,6 +12,7 @@
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/maze/maze_state.hpp"
+#include "client/records/bounty_files.hpp"
 #include "client/records/records_file_checks.hpp"
 #include "client/records/story_news.hpp"
 #include "client/rules/party_state.hpp"
@@ -59,10 +60,16 @@ inline std::vector<int>& EndRequests() {
     return ProgramEnd().requests;
 }
 
-// A new world's story index written by the records, as the client's wiring has it.
-class RecordsStoryIndexHooks : public vx::SystemLoadHooks {
+// The records' part of a load as the client's wiring has it: a new world's story index, the
+// bounty board read whole when there is one (without the records' generator none is made),
+// and the records files judged.
+class RecordsLoadHooks : public vx::SystemLoadHooks {
   public:
     int qvWriteStoryIndex(std::int16_t index, bool current) override { return vx::qvWriteStoryIndex(index, current); }
+    int qvReadBountyFile() override {
+        if (!vb::FileExists(vx::sysGetFileName(vx::kGameBountiesFile))) return vx::SystemLoadHooks::qvReadBountyFile();
+        return vx::qvReadBountyFile();
+    }
     std::string RecordsFileProblem(const std::string& name) override { return vx::RecordsFileProblem(name); }
 };
 
@@ -161,7 +168,7 @@ class LifecycleTest : public testing::Test {
     RecordingSoundServices sound{calls};
     vx::ScopedService<vx::RendererExports> rendererSlot{renderer};
     vx::ScopedService<vx::SoundServices> soundSlot{sound};
-    RecordsStoryIndexHooks loadHooks;
+    RecordsLoadHooks loadHooks;
     vx::ScopedService<vx::SystemLoadHooks> loadSlot{loadHooks};
     std::vector<std::string> rendererBoxes;
     vx::ErrorReporter* previousReporter = nullptr;
