@@ -162,8 +162,12 @@ TEST_P(DamagedFileTest, NeverEndsAWorldWithoutNamingItself) {
         }
         if (setAside) {
             EXPECT_TRUE(ABoxNames(bare)) << "the box that tells of it does not name " << bare;
-            EXPECT_TRUE(after.contains(bare) || bare == "VEXMORPartyData.VXD" || !file->secured)
-                << bare << " was not made anew";
+            // Made anew, or left missing where a missing file reads as empty: the party's
+            // (the leader sets out alone), the item index (made by the first find) and the
+            // bounty board (made by the records' generator, which this start has not).
+            const bool readsEmptyWhenMissing = !file->secured || bare == "VEXMORPartyData.VXD" ||
+                                               bare == "VEXMORItemIndex.VXD" || bare == "VEXMORGameBounties.VXD";
+            EXPECT_TRUE(after.contains(bare) || readsEmptyWhenMissing) << bare << " was not made anew";
             outcome = "starts; set aside and told";
         } else if ((file->secured && damaged.size() <= vx::kSecuredHeaderSize) ||
                    (bare == "VEXMORAutomap.VXD" && c.damage == Harm::CutInHalf)) {
