@@ -18,6 +18,7 @@
 #include "client/maze/walls_and_doors.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/stored_characters.hpp"
+#include "client/startup/client_startup.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/files.hpp"
 #include "platform/vbrt/folders.hpp"
@@ -147,10 +148,12 @@ void PlayTheAdventure(vxplay::PlayWorld& world) {
     EXPECT_TRUE(vx::Flags().SystemLoaded);
     EXPECT_TRUE(vb::FileExists(world.SystemFolder() + "VEXMORDungeon.VXD"));
     // The shipped boot file waits while no default system is installed: the first run is
-    // announced, no error box comes before it, and the main menu greets a first player.
-    ASSERT_EQ(world.Boxes().size(), 2u) << testing::PrintToString(world.Boxes());
+    // announced, no error box comes before it, the automatic backup is said to be off, and
+    // the main menu greets a first player.
+    ASSERT_EQ(world.Boxes().size(), 3u) << testing::PrintToString(world.Boxes());
     EXPECT_NE(world.Boxes()[0].find("first time it has been run"), std::string::npos);
-    EXPECT_EQ(world.Boxes()[1].rfind("Welcome!: Welcome to VEXMOR", 0), 0u) << world.Boxes()[1];
+    EXPECT_EQ(world.Boxes()[1], std::string("Auto-Backup: ") + vx::kBackupsOffText);
+    EXPECT_EQ(world.Boxes()[2].rfind("Welcome!: Welcome to VEXMOR", 0), 0u) << world.Boxes()[2];
 
     // Four characters of four races and guilds, saved, formed into a party and in play.
     ASSERT_TRUE(world.CreateParty()) << faults();

@@ -93,8 +93,10 @@ void EnterByTheDungeonDoor(Player& p, const std::string& notice) {
 }
 
 void StageCharacters(Player& p, vxtest::ClientSeeds seeds) {
-    // The first start installs the default system with a notice, then welcomes the new user.
+    // The first start installs the default system with a notice, says that backups are off,
+    // then welcomes the new user.
     p.Answer("first time", "OK");
+    p.Answer("Automatic backups are off", "OK");
     p.Answer("Welcome to VEXMOR", "OK");
     ASSERT_TRUE(p.Start(seeds));
     p.Play("start");

@@ -57,13 +57,15 @@ TEST_F(ClientRunTest, AFreshStartReachesTheMainMenuHandOver) {
     FreshMachine machine(program);
     ASSERT_TRUE(vx::StartClient(machine));
     EXPECT_TRUE(vx::Flags().SystemLoaded);
-    // The install's first-run notice, then the main menu's welcome on its first showing.
-    ASSERT_EQ(gameBoxes->boxes.size(), 2u);
+    // The install's first-run notice, the word that backups are off, then the main menu's
+    // welcome on its first showing.
+    ASSERT_EQ(gameBoxes->boxes.size(), 3u);
     std::vector<std::string> texts;
     for (const auto& box : gameBoxes->boxes)
         texts.push_back(box.text);
     EXPECT_NE(texts[0].find("the first time it has been run"), std::string::npos);
-    EXPECT_EQ(texts[1].rfind("Welcome to VEXMOR", 0), 0u) << texts[1];
+    EXPECT_EQ(texts[1], vx::kBackupsOffText);
+    EXPECT_EQ(texts[2].rfind("Welcome to VEXMOR", 0), 0u) << texts[2];
     auto* main = vx::MainWindow().MainForm();
     ASSERT_NE(main, nullptr);
     EXPECT_TRUE(forms::IsFormLoaded(*main));
