@@ -1,5 +1,6 @@
 // A start refused after the dungeon view is up ends as a process should: the view, the
-// sound and the windows released before the exit handlers run, and the exit code kept.
+// sound and the windows released before the exit handlers run, and the refusal's exit code
+// kept.
 // The start runs in a child process with the real wiring and the real view library.
 #include "client/app/client_wiring.hpp"
 #include "client/data/system_list.hpp"
@@ -73,7 +74,7 @@ TEST_F(RefusedStartTest, AGarbledSystemListAfterTheViewStartsEndsCleanlyWithItsE
                     texts.end();
             std::exit(refusedAtTheList ? code : 90);
         },
-        testing::ExitedWithCode(0), "");
+        testing::ExitedWithCode(vx::kRefusedStart), "");
 }
 
 } // namespace
