@@ -24,14 +24,15 @@ namespace keys = vx::screens::keys;
 namespace {
 
 const std::string kMain = "frmMain"; // the main window, by its form's name (its timers keep the game's time)
-constexpr int kMostMinutes = 60;      // the longest the party waits for an item
-constexpr int kMostLegs = 4; // walks towards the item before the play gives up
+constexpr int kMostMinutes = 60;     // the longest the party waits for an item
+constexpr int kMostLegs = 4;         // walks towards the item before the play gives up
 constexpr int kStairColumn = 16, kStairRow = 8; // the second level's stair up, under the first's stairwell
 
 // An item the game left on the second level where the map shows a way to it from the stair.
 std::optional<vx::MazeItemPlace> ItemOnTheSecondLevel() {
     for (const auto& place : vx::Maze().mazeItems.entries)
-        if (place.level == 2 && !Way(kStairColumn, kStairRow, place.column, place.row, 2).empty()) return place;
+        if (place.level == 2 && !Way(kStairColumn, kStairRow, place.column, place.row, 2).empty())
+            return place;
     return std::nullopt;
 }
 
@@ -117,8 +118,9 @@ void StageLoot(Player& p) {
     ASSERT_NE(dot, std::string::npos) << added.front();
     EXPECT_EQ(added.front().substr(dot + 2), name) << added.front();
     const auto& cell = vx::Movement().PartyCellModifiers;
-    EXPECT_TRUE(std::none_of(cell.begin(), cell.end(), [](const vx::CellModifier& m) { return m.kind == vx::ModItem; }))
-        << "the item left the square";
+    EXPECT_TRUE(std::none_of(cell.begin(), cell.end(), [](const vx::CellModifier& m) {
+        return m.kind == vx::ModItem;
+    })) << "the item left the square";
     p.Shot("stage4_item_taken");
     ExpectNoErrorReport(p, "the item taken");
 }
