@@ -12,21 +12,7 @@ set(VEXMOR_TEST_OPTIMIZE "-O0" CACHE STRING "Optimisation flags for test sources
 function(vexmor_test_compile_options target)
   vexmor_warnings(${target})
   separate_arguments(test_opt UNIX_COMMAND "${VEXMOR_TEST_OPTIMIZE}")
-  # Position-independent like the shared precompiled headers' object library, so every
-  # test program can reuse them.
-  target_compile_options(${target} PRIVATE ${test_opt} -fPIC)
-endfunction()
-
-# The headers every test source includes (the test framework and the standard library's
-# heaviest), compiled once for all test programs.
-function(vexmor_test_pch)
-  add_library(vx_test_pch OBJECT ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
-  vexmor_test_compile_options(vx_test_pch)
-  target_link_libraries(vx_test_pch PRIVATE GTest::gtest GTest::gmock)
-  target_precompile_headers(vx_test_pch PRIVATE
-    <gtest/gtest.h> <gmock/gmock.h>
-    <string> <string_view> <vector> <map> <memory> <functional> <filesystem> <algorithm>
-    <optional> <cstdint> <array> <sstream> <fstream>)
+  target_compile_options(${target} PRIVATE ${test_opt})
 endfunction()
 
 # Programs whose tests carry the unit label; the unit_tests target builds just those.
@@ -50,7 +36,6 @@ function(vexmor_test name label)
   add_executable(${name} ${T_SOURCES})
   vexmor_test_compile_options(${name})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
-  target_precompile_headers(${name} REUSE_FROM vx_test_pch)
   if(label STREQUAL "unit")
     vexmor_unit_program(${name})
   endif()
