@@ -5,6 +5,21 @@ function(vexmor_warnings target)
     $<$<COMPILE_LANGUAGE:C>:-Wall -Wextra -Wshadow -pedantic>)
 endfunction()
 
+# Test sources build without optimisation by default: they are most of the build's
+# compile time and run in seconds either way. The code under test keeps the build type's.
+set(VEXMOR_TEST_OPTIMIZE "-O0" CACHE STRING "Optimisation flags for test sources")
+
+function(vexmor_test_compile_options target)
+  vexmor_warnings(${target})
+  separate_arguments(test_opt UNIX_COMMAND "${VEXMOR_TEST_OPTIMIZE}")
+  target_compile_options(${target} PRIVATE ${test_opt})
+endfunction()
+
+# Programs whose tests carry the unit label; the unit_tests target builds just those.
+function(vexmor_unit_program name)
+  set_property(GLOBAL APPEND PROPERTY VEXMOR_UNIT_PROGRAMS ${name})
+endfunction()
+
 # A test executable registered with CTest under a label (unit, ui, net, view, e2e).
 function(vexmor_test name label)
   # PLATFORM: the Qt platform the tests run on (offscreen unless a real display is asked
@@ -19,8 +34,11 @@ function(vexmor_test name label)
     set(serial TRUE)
   endif()
   add_executable(${name} ${T_SOURCES})
-  vexmor_warnings(${name})
+  vexmor_test_compile_options(${name})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  if(label STREQUAL "unit")
+    vexmor_unit_program(${name})
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     TEST_LIST ${name}_TESTS

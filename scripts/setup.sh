@@ -27,22 +27,53 @@ vexmor_install_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 }
 
+# Stage timing: ./test runs each stage through vexmor_stage and prints the list at its end.
+VEXMOR_STAGES=()
+vexmor_stage() {
+  local name="$1" start status=0
+  shift
+  start=$SECONDS
+  "$@" || status=$?
+  VEXMOR_STAGES+=("$(printf '%5ds  %s' $((SECONDS - start)) "$name")")
+  return $status
+}
+vexmor_print_stages() {
+  [ ${#VEXMOR_STAGES[@]} -eq 0 ] && return 0
+  echo "Stage times:"
+  printf '  %s\n' "${VEXMOR_STAGES[@]}"
+}
+
+# A compiler cache is used where a developer installed one; CI builds from nothing.
+vexmor_launcher_flags() {
+  if command -v ccache >/dev/null 2>&1; then
+    echo "-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache"
+  fi
+}
+
+# Release by default: CI and players need no debug information, which would double the
+# build's time and disk. VEXMOR_BUILD_TYPE=RelWithDebInfo (or Debug) for a debugger.
 vexmor_build() {
   local root build_type
   root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-  build_type="${VEXMOR_BUILD_TYPE:-RelWithDebInfo}"
-  cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" >/dev/null
+  build_type="${VEXMOR_BUILD_TYPE:-Release}"
+  # shellcheck disable=SC2046
+  cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" \
+    -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+    $(vexmor_launcher_flags) >/dev/null
   cmake --build "$root/build" -j "$(nproc)"
 }
 
 # The same tree built with clang into build-clang, so code that only one compiler takes is
-# caught where it is written. Built without debug information: it only has to compile and
-# pass the unit tests, and debug information would double the disk it takes.
+# caught where it is written. It only has to compile and pass the unit tests: it builds
+# just those, at the cheapest optimisation that still runs them at speed, without the
+# benchmarks.
 vexmor_build_clang() {
   local root
   root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+  # shellcheck disable=SC2046
   cmake -S "$root" -B "$root/build-clang" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-  cmake --build "$root/build-clang" -j "$(nproc)"
+    -DCMAKE_C_FLAGS_RELEASE="-O1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVEXMOR_BUILD_BENCH=OFF \
+    $(vexmor_launcher_flags) >/dev/null
+  cmake --build "$root/build-clang" -j "$(nproc)" --target unit_tests
 }

@@ -1,5 +1,5 @@
-// The game's readers of outside files on any bytes. One program per reader: the
-// target's name (set by the build in kFuzzReaderName) picks the entry of the table.
+// The game's readers of outside files on any bytes. One program serves every reader: the
+// name it is started by ("<reader>_fuzz", a link to it for each) picks the entry of the table.
 // Readers of secured data files get the input sealed as the file's data, exactly as
 // a game system's file would hold it, and run through the procedure the game calls;
 // readers of plain data get the bytes as they are. A reader may refuse its input
@@ -71,9 +71,13 @@
 #include <string_view>
 #include <unistd.h>
 
-extern const char* const kFuzzReaderName;
-
 namespace {
+
+// The reader's name, from the name the program was started by.
+std::string& ReaderName() {
+    static std::string name;
+    return name;
+}
 
 using Bytes = std::span<const std::uint8_t>;
 
@@ -501,8 +505,10 @@ constexpr Reader kReaders[] = {
 const Reader* Chosen() {
     static const Reader* chosen = [] {
         for (const auto& r : kReaders)
-            if (std::string_view(r.name) == kFuzzReaderName) return &r;
-        std::abort(); // a target without a reader
+            if (r.name == ReaderName()) return &r;
+        std::fprintf(stderr, "no reader is named \"%s\": start the program as <reader>_fuzz\n",
+                     ReaderName().c_str());
+        std::abort();
     }();
     return chosen;
 }
@@ -527,11 +533,15 @@ void PrepareState() {
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int*, char*** argv) {
     namespace fs = std::filesystem;
+    std::string program = fs::path((*argv)[0]).filename().string();
+    const std::string_view suffix = "_fuzz";
+    if (program.ends_with(suffix)) program.resize(program.size() - suffix.size());
+    ReaderName() = program;
     const fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
     const fs::path folder =
-        base / ("vexmor-fuzz-" + std::string(kFuzzReaderName) + "-" + std::to_string(::getpid()));
+        base / ("vexmor-fuzz-" + ReaderName() + "-" + std::to_string(::getpid()));
     fs::create_directories(folder / "Vexmor");
     SystemFolder() = folder.string() + "/";
     // Settings a reader writes stay in the target's folder, wherever it is run from.
@@ -547,7 +557,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
                                                          [](std::span<const std::uint8_t>) {}) != vx::kDone) {
         std::fprintf(stderr,
                      "fuzz target %s: secured files cannot be sealed here (is libVexmorSec.so beside it?)\n",
-                     kFuzzReaderName);
+                     ReaderName().c_str());
         std::abort();
     }
     std::atexit([] {

@@ -25,7 +25,7 @@ float Roll(int roll) {
 }
 
 // One monster beside the member strikes; no sound-set draws.
-class MeleeTest : public MonsterTurnTest {
+class MonsterMeleeTest : public MonsterTurnTest {
   protected:
     void SetUp() override {
         MonsterTurnTest::SetUp();
@@ -46,7 +46,7 @@ class MeleeTest : public MonsterTurnTest {
     }
 };
 
-TEST_F(MeleeTest, WithoutAFigureInReachNoMonsterStrikesAndTheTargetTestIsSkipped) {
+TEST_F(MonsterMeleeTest, WithoutAFigureInReachNoMonsterStrikesAndTheTargetTestIsSkipped) {
     Slot().Count = 3;
     vx::Party().CombatActions[0].TargetGroup = -1;
 
@@ -70,7 +70,7 @@ struct TargetCase {
     int target;
 };
 
-class MeleeTarget : public MeleeTest, public testing::WithParamInterface<TargetCase> {};
+class MeleeTarget : public MonsterMeleeTest, public testing::WithParamInterface<TargetCase> {};
 
 // The member keeps 100 / (companions in reach + 1) percent: 49, 33, 24 and 19 rolls of 100.
 TEST_P(MeleeTarget, TheMemberIsStruckBesideItsCompanionsInReachByChance) {
@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(Rolls, MeleeTarget,
                                          TargetCase{2, 34, 1}, TargetCase{3, 24, 0}, TargetCase{3, 25, 1},
                                          TargetCase{4, 19, 0}, TargetCase{4, 20, 1}));
 
-TEST_F(MeleeTest, ADeadCompanionIsNeverStruckButALivingOneOutOfReachCanBe) {
+TEST_F(MonsterMeleeTest, ADeadCompanionIsNeverStruckButALivingOneOutOfReachCanBe) {
     const int kind = CompanionKind();
     AddCompanion(0, kind, 30, {0, 0, 0.5f}, mv_).Hits = 0;
     AddCompanion(1, kind, 30, {0, 0, 0.5f}, mv_);
@@ -114,7 +114,7 @@ struct CapCase {
     bool special;
 };
 
-class SpecialHitCap : public MeleeTest, public testing::WithParamInterface<CapCase> {};
+class SpecialHitCap : public MonsterMeleeTest, public testing::WithParamInterface<CapCase> {};
 
 // However strong or weak the kind, the chance stays within its bounds: critical hits 2 to
 // 50, backstabs 4 to 75, beheadings 1 to 50.
@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, SpecialHitCap,
                                          CapCase{vx::kSpecialBehead, 0.0001f, 1, true},
                                          CapCase{vx::kSpecialBehead, 0.0001f, 2, false}));
 
-TEST_F(MeleeTest, TwoOrdinaryBlowsAndACriticalHitCountTheMonsterUnderTheCriticalHitOnly) {
+TEST_F(MonsterMeleeTest, TwoOrdinaryBlowsAndACriticalHitCountTheMonsterUnderTheCriticalHitOnly) {
     vx::MonsterRecord kind = Goblin();
     kind.Blows = 3;
     kind.SpecialAttack[vx::kSpecialCriticalHit] = 1000;
@@ -170,7 +170,7 @@ TEST_F(MeleeTest, TwoOrdinaryBlowsAndACriticalHitCountTheMonsterUnderTheCritical
     EXPECT_EQ(combat_.blows.size(), 3u);
 }
 
-TEST_F(MeleeTest, AMonsterMissingWithEveryBlowIsCountedAsMissedAndEachMissIsPassedOn) {
+TEST_F(MonsterMeleeTest, AMonsterMissingWithEveryBlowIsCountedAsMissedAndEachMissIsPassedOn) {
     vx::MonsterRecord kind = Goblin();
     kind.Blows = 2;
     SetKind(kind);
@@ -184,7 +184,7 @@ TEST_F(MeleeTest, AMonsterMissingWithEveryBlowIsCountedAsMissedAndEachMissIsPass
     EXPECT_EQ(Leader().Hits, 100);
 }
 
-TEST_F(MeleeTest, ATargetLeftWithoutHitsTakesNoFurtherBlow) {
+TEST_F(MonsterMeleeTest, ATargetLeftWithoutHitsTakesNoFurtherBlow) {
     vx::MonsterRecord kind = Goblin();
     kind.Blows = 3;
     SetKind(kind);
@@ -194,7 +194,7 @@ TEST_F(MeleeTest, ATargetLeftWithoutHitsTakesNoFurtherBlow) {
     EXPECT_EQ(combat_.blows.size(), 1u);
 }
 
-TEST_F(MeleeTest, ACompanionFelledByBlowsHasFallen) {
+TEST_F(MonsterMeleeTest, ACompanionFelledByBlowsHasFallen) {
     vx::Settings().NoFX = false;
     auto& companion = AddCompanion(0, CompanionKind(), 30, {0, 0, 0.5f}, mv_);
     combat_.onBlow = [&](int target, int) {
@@ -210,7 +210,7 @@ TEST_F(MeleeTest, ACompanionFelledByBlowsHasFallen) {
               sounds_.played.end());
 }
 
-TEST_F(MeleeTest, ABeheadingSoundsItsThreeSoundsBetweenTheAttackAndTheHitSounds) {
+TEST_F(MonsterMeleeTest, ABeheadingSoundsItsThreeSoundsBetweenTheAttackAndTheHitSounds) {
     vx::Settings().NoFX = false;
     vx::MonsterRecord kind = Goblin();
     kind.SpecialAttack[vx::kSpecialBehead] = 1000;
@@ -224,7 +224,7 @@ TEST_F(MeleeTest, ABeheadingSoundsItsThreeSoundsBetweenTheAttackAndTheHitSounds)
     EXPECT_EQ(Log().back(), "You were killed by a Goblin.");
 }
 
-TEST_F(MeleeTest, BloodFlowsOnTheStruckFigureByItsShareOfTheHits) {
+TEST_F(MonsterMeleeTest, BloodFlowsOnTheStruckFigureByItsShareOfTheHits) {
     vb::ScriptRandom(kHit);
     Turn();
     const int damage = 100 - Leader().Hits;

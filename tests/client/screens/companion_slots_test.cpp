@@ -194,8 +194,8 @@ struct DragStartCase {
     bool blank; // the picture cleared first
     bool drags;
 };
-class DragStarts : public CompanionPaneTest, public testing::WithParamInterface<DragStartCase> {};
-TEST_P(DragStarts, OnlyWithTheLeftButtonAlone) {
+class CompanionDragStarts : public CompanionPaneTest, public testing::WithParamInterface<DragStartCase> {};
+TEST_P(CompanionDragStarts, OnlyWithTheLeftButtonAlone) {
     Bind(0, 0, 0, 5, 5);
     Show();
     if (GetParam().blank) Slots().imgPartyComp[0].SetPicture(forms::Picture());
@@ -208,7 +208,7 @@ TEST_P(DragStarts, OnlyWithTheLeftButtonAlone) {
     }
 }
 INSTANTIATE_TEST_SUITE_P(
-    Moves, DragStarts,
+    Moves, CompanionDragStarts,
     testing::Values(DragStartCase{"Left", forms::vbLeftButton, false, true},
                     DragStartCase{"NoButton", 0, false, false},
                     DragStartCase{"Right", forms::vbRightButton, false, false},

@@ -31,7 +31,7 @@
 namespace vxtest {
 
 // The users link as the store uses it: internet play by a flag, companions added recorded.
-class StoreUsers : public vx::UsersLink {
+class CompanionStoreUsers : public vx::UsersLink {
   public:
     bool game = false;
     std::vector<std::string> added;
@@ -167,7 +167,7 @@ class CompanionStoreTest : public MainWindowTest {
 
     std::unique_ptr<vx::screens::FrmCityCompanion> store;
     RecordingMessageBoxes answers;
-    StoreUsers users;
+    CompanionStoreUsers users;
     vx::ScopedService<vx::UsersLink> usersSlot{users};
     MiscPaneRecorder miscPane;
     vx::ScopedService<vx::PartyScreens> screensSlot{miscPane};

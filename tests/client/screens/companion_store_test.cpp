@@ -105,9 +105,9 @@ struct StateCase {
     std::array<bool, 10> visible;
 };
 
-class ButtonsByState : public CompanionStoreTest, public testing::WithParamInterface<StateCase> {};
+class CompanionButtonsByState : public CompanionStoreTest, public testing::WithParamInterface<StateCase> {};
 
-TEST_P(ButtonsByState, ShowWhatTheChoiceAllows) {
+TEST_P(CompanionButtonsByState, ShowWhatTheChoiceAllows) {
     const auto& c = GetParam();
     Offer(kWarg, c.counts);
     Own(0, kWolf, c.idLevel);
@@ -124,7 +124,7 @@ TEST_P(ButtonsByState, ShowWhatTheChoiceAllows) {
 
 //                 Bind   Buy    Evil   Good   Ident  Info   Neutr  Search Sell   Leave
 INSTANTIATE_TEST_SUITE_P(
-    States, ButtonsByState,
+    States, CompanionButtonsByState,
     testing::Values(
         StateCase{"Nothing", -1, -1, 0, {0, 1, 0}, {false, false, false, false, false, false, false, true, false, true}},
         StateCase{"StoreNoAlignment", 0, -1, 0, {2, 0, 1}, {false, false, true, true, false, false, false, true, false, true}},

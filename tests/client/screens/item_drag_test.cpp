@@ -567,9 +567,9 @@ const std::vector<StartCase> kStarts = {
     {"right_button_on_a_buffer", true, 0, forms::vbRightButton, false, false},
 };
 
-class DragStarts : public ItemDragTest, public testing::WithParamInterface<StartCase> {};
+class ItemDragStarts : public ItemDragTest, public testing::WithParamInterface<StartCase> {};
 
-TEST_P(DragStarts, OnlyTheLeftButtonOverSomethingToCarry) {
+TEST_P(ItemDragStarts, OnlyTheLeftButtonOverSomethingToCarry) {
     const auto& c = GetParam();
     auto& picture = c.buffer ? Items().imgBuffer[c.picture] : Items().imgItem[c.picture];
     forms::input::MouseMove(picture, 0, 0, 40, 40);
@@ -595,7 +595,7 @@ TEST_P(DragStarts, OnlyTheLeftButtonOverSomethingToCarry) {
     EXPECT_TRUE(reports.empty()) << reports.front();
 }
 
-INSTANTIATE_TEST_SUITE_P(Moves, DragStarts, testing::ValuesIn(kStarts), vxtest::ParamName());
+INSTANTIATE_TEST_SUITE_P(Moves, ItemDragStarts, testing::ValuesIn(kStarts), vxtest::ParamName());
 
 // ---- the page arrows
 

@@ -50,7 +50,7 @@ class PanelSwitches : public vx::RulesEnvironment {
 };
 
 // Connected now (`connected`) and playing in internet play (`game`).
-class StoreUsers : public vx::UsersLink {
+class ItemStoreUsers : public vx::UsersLink {
   public:
     bool MultiplayerMode() override { return connected; }
     bool MultiplayerGame() override { return game; }
@@ -227,7 +227,7 @@ class ItemStoreTest : public MainWindowTest {
     std::unique_ptr<vx::screens::FrmCityStore> store;
     StoreWindows windows;
     PanelSwitches panels;
-    StoreUsers users;
+    ItemStoreUsers users;
     RecordingServerLink server;
     KeySeams keySeams;
 };

@@ -61,9 +61,9 @@ struct StateCase {
     std::set<int> shown;
 };
 
-class ButtonsByState : public ItemStore, public testing::WithParamInterface<StateCase> {};
+class StoreButtonsByState : public ItemStore, public testing::WithParamInterface<StateCase> {};
 
-TEST_P(ButtonsByState, ShowTheButtonsOfTheChosenItem) {
+TEST_P(StoreButtonsByState, ShowTheButtonsOfTheChosenItem) {
     const auto& c = GetParam();
     OpenStore();
     if (c.choice == Choice::StoreKind) {
@@ -84,7 +84,7 @@ TEST_P(ButtonsByState, ShowTheButtonsOfTheChosenItem) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    States, ButtonsByState,
+    States, StoreButtonsByState,
     testing::Values(StateCase{"NothingChosen", Choice::Nothing, 0, 0, 0, {kLeaveCommand, kSearchCommand}},
                     StateCase{"StoreItemOneAlignment",
                               Choice::StoreKind,

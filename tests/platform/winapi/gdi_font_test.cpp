@@ -13,7 +13,7 @@ class RealFontTest : public testing::Test {
     static void SetUpTestSuite() {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         static int argc = 1;
-        static char name[] = "gdi_font_tests";
+        static char name[] = "winapi_ui_tests";
         static char* argv[] = {name, nullptr};
         if (!QGuiApplication::instance()) app_ = new QGuiApplication(argc, argv);
     }

@@ -68,7 +68,7 @@ TEST(Modules, FileNamesOfTheProgramAndItsLibraries) {
     const DWORD n = GetModuleFileNameA(0, buffer, sizeof buffer);
     ASSERT_GT(n, 0u);
     const std::string program(buffer, n);
-    EXPECT_NE(program.find("modules_tests"), std::string::npos) << program;
+    EXPECT_NE(program.find("winapi_tests"), std::string::npos) << program;
     EXPECT_EQ(GetModuleFileNameA(GetModuleHandleA(nullptr), buffer, sizeof buffer), n);
 
     const HMODULE module = LoadLibraryA("VxModuleProbe.dll");
