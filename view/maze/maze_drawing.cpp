@@ -86,8 +86,8 @@ int RoomAcross(int x, int level, int z, int side) {
 // Whether the back of a face of `kind` on the cell's side lies hidden under a face the cell across
 // keeps in the same plane, so the face need only be seen from inside its own cell. Two faces in one
 // plane drawn from both sides would each show through the other wherever depth rounding favours
-// it. A solid face across covers any; a see-through face covers only a see-through one, so a grate
-// stored by both cells shows each cell its own. Outside the grid no one looks.
+// it. A solid face across covers any; a see-through face covers only a see-through one, so where
+// both cells keep a see-through kind each cell sees its own. Outside the grid no one looks.
 bool BackIsCovered(int x, int level, int z, int side, const WallKind& kind) {
     const Point3i& s = kSideSteps[side];
     const MazeCell* across = Maze().grid.At(x + s.x, level + s.level, z + s.z);

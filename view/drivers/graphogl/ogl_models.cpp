@@ -97,6 +97,14 @@ V3 ModelDirection(const Mat4& toWorld, const V3& d) {
     return r;
 }
 
+// The transform turns a model inside out: its fronts face the other way on the screen.
+bool Mirrored(const Mat4& m) {
+    const float det = m.at(0, 0) * (m.at(1, 1) * m.at(2, 2) - m.at(1, 2) * m.at(2, 1)) -
+                      m.at(0, 1) * (m.at(1, 0) * m.at(2, 2) - m.at(1, 2) * m.at(2, 0)) +
+                      m.at(0, 2) * (m.at(1, 0) * m.at(2, 1) - m.at(1, 1) * m.at(2, 0));
+    return det < 0;
+}
+
 } // namespace
 
 // ---- Animations ------------------------------------------------------------------------
@@ -526,7 +534,7 @@ bool OglInstance::DrawGroups(bool blended) {
     const std::size_t order = blended ? 0 : model_->OrderOffset(ModelDirection(w.model, d.frame.forward));
     // Fronts run clockwise on the screen (the view's y points down); a mirroring transform turns
     // them.
-    gl->FrontFace(Mirrored() ? GL_CCW : GL_CW);
+    gl->FrontFace(Mirrored(w.model) ? GL_CCW : GL_CW);
     gl->CullFace(GL_BACK);
     for (const MaterialGroup& g : groups) {
         if (g.indices.empty() || !g.material || g.material->Hidden()) continue;
@@ -549,14 +557,6 @@ bool OglInstance::DrawGroups(bool blended) {
     w.nodes = nullptr;
     w.nodeCount = 0;
     return true;
-}
-
-bool OglInstance::Mirrored() const {
-    const Mat4 m = ModelToWorld();
-    const float det = m.at(0, 0) * (m.at(1, 1) * m.at(2, 2) - m.at(1, 2) * m.at(2, 1)) -
-                      m.at(0, 1) * (m.at(1, 0) * m.at(2, 2) - m.at(1, 2) * m.at(2, 0)) +
-                      m.at(0, 2) * (m.at(1, 0) * m.at(2, 1) - m.at(1, 1) * m.at(2, 0));
-    return det < 0;
 }
 
 namespace {

@@ -173,8 +173,6 @@ class OglInstance final : public Counted<GraphObjectInstance> {
   private:
     Mat4 ModelToWorld() const;
     bool DrawGroups(bool blended);
-    // The transform turns the model inside out: its fronts face the other way on the screen.
-    bool Mirrored() const;
     // Every impassable triangle in world terms, posed.
     template <class F> void ForEachSolidTriangle(F&& f);
     Hold<OglModel> model_;
