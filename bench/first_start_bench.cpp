@@ -43,6 +43,7 @@ void StartUntilShown(benchmark::State& state, const char* program, const char* a
         }
         vxbench::ChildProgram child(program, program, argument, home);
         if (child.Pid() <= 0) {
+            if (!home.empty()) std::filesystem::remove_all(home);
             state.SkipWithError("the program beside the benchmark did not start");
             return;
         }
