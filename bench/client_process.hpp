@@ -91,17 +91,23 @@ inline std::size_t ThreadCount(pid_t pid) {
 class ChildProgram {
   public:
     // `name`: a program in the benchmark's own folder, given `argument` when it is not empty.
-    // `tag` keeps the homes of programs run at once apart.
-    ChildProgram(const std::string& name, const std::string& tag, const std::string& argument = {})
-        : folder_(fs::temp_directory_path() /
-                  ("vexmor-bench-" + tag + "-" + std::to_string(::getpid()) + "-" + std::to_string(++Count()))) {
+    // `tag` keeps the homes of programs run at once apart. A `home` given is the caller's: a
+    // program started there again finds what the last one left (a second start).
+    ChildProgram(const std::string& name, const std::string& tag, const std::string& argument = {},
+                 const fs::path& home = {})
+        : folder_(home.empty() ? fs::temp_directory_path() / ("vexmor-bench-" + tag + "-" +
+                                                               std::to_string(::getpid()) + "-" +
+                                                               std::to_string(++Count()))
+                               : home),
+          ownsFolder_(home.empty()) {
         const fs::path program = fs::read_symlink("/proc/self/exe").parent_path() / name;
         if (!fs::exists(program)) return;
         fs::create_directories(folder_ / "config" / "Zandrelle");
         fs::create_directories(folder_ / "data");
         // A graph driver already chosen: the set-up utility of a first start waits for a person.
-        std::ofstream(folder_ / "config" / "Zandrelle" / "Vexmor.ini")
-            << "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Zandrelle\\Vexmor]\n\"GraphicsMode\"=\"GraphOGL\"\n";
+        if (!fs::exists(folder_ / "config" / "Zandrelle" / "Vexmor.ini"))
+            std::ofstream(folder_ / "config" / "Zandrelle" / "Vexmor.ini")
+                << "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Zandrelle\\Vexmor]\n\"GraphicsMode\"=\"GraphOGL\"\n";
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         setenv("ALSOFT_DRIVERS", "null", 1);
         setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
@@ -127,7 +133,7 @@ class ChildProgram {
             waitpid(pid_, nullptr, 0);
         }
         std::error_code ec;
-        fs::remove_all(folder_, ec);
+        if (ownsFolder_) fs::remove_all(folder_, ec);
     }
     ChildProgram(const ChildProgram&) = delete;
     ChildProgram& operator=(const ChildProgram&) = delete;
@@ -196,6 +202,7 @@ class ChildProgram {
         return count;
     }
     fs::path folder_;
+    bool ownsFolder_ = true;
     pid_t pid_ = 0;
     std::chrono::steady_clock::time_point started_;
 };

@@ -135,14 +135,14 @@ int main(int argc, char** argv) {
                     const double walk = time("BM_WalkFrame/" + std::to_string(level));
                     if (bare > 0 && walk > 0)
                         std::printf("%s: walk frame at detail %d: %.3f ms, bare clear-and-present frame %.3f ms, "
-                                    "ratio %.2f\n",
-                                    kind, level, walk, bare, walk / bare);
+                                    "ratio %.2f  (%s)\n",
+                                    kind, level, walk, bare, walk / bare, vxbench::LoadNote().c_str());
                 }
                 const double steady = time("BM_SteadyFrame"), rebuild = time("BM_RebuildFrame");
                 if (steady > 0 && rebuild > 0)
                     std::printf("%s: frame rebuilding the rooms: %.3f ms, the same frame without: %.3f ms, "
-                                "ratio %.2f\n",
-                                kind, rebuild, steady, rebuild / steady);
+                                "ratio %.2f  (%s)\n",
+                                kind, rebuild, steady, rebuild / steady, vxbench::LoadNote().c_str());
             }
         });
     return 0;

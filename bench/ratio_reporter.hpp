@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
@@ -49,7 +50,16 @@ inline double CpuTimeOf(const RatioReporter& reporter, const std::string& name) 
     return it == reporter.cpuTimes.end() ? 0.0 : it->second;
 }
 
-// Prints "<measured>: <time> against <baseline>: <time> = <ratio>x" (times in the unit of
+// The machine's load as the figures are printed (the mean of runnable tasks over the last minute),
+// to be read beside them: a ratio taken on a busy machine says less.
+inline std::string LoadNote() {
+    double load[1] = {0};
+    char text[32];
+    std::snprintf(text, sizeof text, "load %.2f", getloadavg(load, 1) == 1 ? load[0] : -1.0);
+    return text;
+}
+
+// Prints "<measured>: <time> against <baseline>: <time> = <ratio>x (load)" (times in the unit of
 // the benchmarks); nothing when either is missing.
 // With `processorTime` the times are the benchmarks' processor times.
 inline void PrintRatio(const RatioReporter& reporter, const std::string& measured, const std::string& baseline,
@@ -58,8 +68,8 @@ inline void PrintRatio(const RatioReporter& reporter, const std::string& measure
     const auto m = times.find(measured);
     const auto b = times.find(baseline);
     if (m == times.end() || b == times.end() || b->second <= 0) return;
-    std::printf("%-40s %10.3f  against  %-36s %10.3f  = %.2fx\n", measured.c_str(), m->second,
-                baseline.c_str(), b->second, m->second / b->second);
+    std::printf("%-40s %10.3f  against  %-36s %10.3f  = %.2fx  (%s)\n", measured.c_str(), m->second,
+                baseline.c_str(), b->second, m->second / b->second, LoadNote().c_str());
 }
 
 } // namespace vxbench

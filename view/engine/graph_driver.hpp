@@ -249,6 +249,11 @@ class GraphTrack : public GraphObject {
     virtual void AddKey(float time, const float key[7]) = 0;
 };
 
+// A triangle whose three vertices carry this flag is seen only from its front: the side away from
+// which (b - a) x (c - a) points for its corners a, b, c. A driver may leave out its back, which the
+// builder knows to be hidden; other triangles are seen from both sides.
+inline constexpr int kVertexOneSided = 2;
+
 class GraphModel : public GraphObject {
   public:
     // Names the model; a named model that has no geometry is filled through the object
@@ -271,7 +276,8 @@ class GraphModel : public GraphObject {
     // The animation of that number with a reference for the caller, or null.
     virtual GraphAnimation* GetAnimation(int index) = 0;
     virtual GraphTrack* AddTrack(GraphModelNode* node, GraphAnimation* animation) = 0;
-    // xyz, normal, uv; returns the vertex number. A null node is the model's root.
+    // xyz, normal, uv; returns the vertex number. A null node is the model's root. `flags`: 1, with
+    // kVertexOneSided where the vertex belongs to faces seen from their front only.
     virtual std::int32_t AddVertex(GraphMaterial* material, GraphModelNode* node, const float vertex[8],
                                    int flags) = 0;
     virtual void AddTriangles(GraphMaterial* material, const std::uint16_t* triangles, int count) = 0;

@@ -49,6 +49,7 @@ struct Face {
     int vertices[4];
     bool ownNormals;
     bool worldMapped;
+    bool oneSided;
 };
 
 float Fraction(float v) {
@@ -80,6 +81,23 @@ Room* RoomAt(int index) {
 int RoomAcross(int x, int level, int z, int side) {
     const Point3i& s = kSideSteps[side];
     return RoomOfCell(x + s.x, level + s.level, z + s.z);
+}
+
+// Whether the back of a face of `kind` on the cell's side lies hidden under a face the cell across
+// keeps in the same plane, so the face need only be seen from inside its own cell. Two faces in one
+// plane drawn from both sides would each show through the other wherever depth rounding favours
+// it. A solid face across covers any; a see-through face covers only a see-through one, so where
+// both cells keep a see-through kind each cell sees its own. Outside the grid no one looks.
+bool BackIsCovered(int x, int level, int z, int side, const WallKind& kind) {
+    const Point3i& s = kSideSteps[side];
+    const MazeCell* across = Maze().grid.At(x + s.x, level + s.level, z + s.z);
+    if (!across) return true;
+    const int w = across->walls[OppositeSide(side)];
+    if (w == 0) return false;
+    const WallKind* other = KindOfWall(w);
+    // A door's model stands in place of its face and swings away.
+    if (!other || !other->texture || other->IsDoor()) return false;
+    return other->opacity == 2 || kind.opacity != 2;
 }
 
 void PlaceAtSide(GraphObjectInstance& instance, int side, float x, float level, float z) {
@@ -138,7 +156,7 @@ void EmitModel(GraphDriver& driver, Room& room, const std::vector<BuildVertex>& 
     if (!room.geometry) return;
     GraphModel& model = *room.geometry;
     // Each distinct corner once per texture.
-    using Key = std::tuple<GraphMaterial*, int, float, float, float, float, float>;
+    using Key = std::tuple<GraphMaterial*, int, bool, float, float, float, float, float>;
     std::map<Key, std::uint16_t> numbers;
     std::vector<GraphMaterial*> order;
     std::map<GraphMaterial*, std::vector<std::uint16_t>> triangles;
@@ -157,12 +175,13 @@ void EmitModel(GraphDriver& driver, Room& room, const std::vector<BuildVertex>& 
                                     normal.z + (c + b) * kWobbleNormal});
             }
             const float u = u0 + kFaceUv[k][0], v = v0 + kFaceUv[k][1];
-            const Key key{f.material, f.vertices[k], normal.x, normal.y, normal.z, u, v};
+            const Key key{f.material, f.vertices[k], f.oneSided, normal.x, normal.y, normal.z, u, v};
             auto it = numbers.find(key);
             if (it == numbers.end()) {
                 const float data[8] = {
                     bv.position.x, bv.position.y, bv.position.z, normal.x, normal.y, normal.z, u, v};
-                const auto number = static_cast<std::uint16_t>(model.AddVertex(f.material, nullptr, data, 1));
+                const auto number = static_cast<std::uint16_t>(
+                    model.AddVertex(f.material, nullptr, data, f.oneSided ? 1 | kVertexOneSided : 1));
                 it = numbers.emplace(key, number).first;
             }
             corner[k] = it->second;
@@ -336,7 +355,8 @@ void BuildRoomGeometry(DungeonView& view, int index) {
                       c.z,
                       {},
                       material.QueryLit() || effects,
-                      material.QueryWorldMapped()};
+                      material.QueryWorldMapped(),
+                      BackIsCovered(c.x, c.level, c.z, side, *kind)};
             for (int k = 0; k < 4; ++k) {
                 const int v = cellCorners[i][static_cast<std::size_t>(kFaceCorners[side][k])];
                 face.vertices[k] = v;

@@ -63,6 +63,9 @@ inline void BeginMazeScene(HWND window, std::uint32_t& now) {
     ObjectDefTable().clear();
     FrameLoop() = FrameLoopState{};
     Clock().SetMillisecondClock(MillisecondClock{[&now] { return now += 20; }, [](std::uint32_t) {}});
+    // Game time from 0 whichever scene ran before in the process: animations and the torch's
+    // flicker follow it.
+    Clock().Reset();
     UseFakeWindows(window);
     ASSERT_EQ(VXVPreInit(), 1);
 }

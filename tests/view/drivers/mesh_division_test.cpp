@@ -70,11 +70,11 @@ TEST_P(MeshDivision, CutsTheSquareIntoPiecesCoveringItExactly) {
     EXPECT_NEAR(area, s * s, 1e-4f);
 }
 
-// A unit face's diagonal of 1.41 is cut in three; a small face stays whole and is fine as it
+// A unit face's diagonal of 1.41 is cut in two; a small face stays whole and is fine as it
 // is; a posed model's vertices follow their nodes and stay whole, lit per pixel; a face too
 // large for the vertex budget stays whole and is lit per pixel.
 const DivisionCase kCases[] = {
-    {"unit_face", 1.0f, false, 18, true},
+    {"unit_face", 1.0f, false, 8, true},
     {"small_face", 0.3f, false, 2, true},
     {"posed", 1.0f, true, 2, false},
     {"too_large", 8.0f, false, 2, false},
@@ -99,7 +99,7 @@ TEST(MeshDivisionEdges, NeighboursShareThePointsOfTheirCommonEdge) {
             const ModelVertex& v = mesh.vertices[mesh.indices[i]];
             if (std::fabs(v.x - 1) < 1e-3f) onEdge[g].insert({v.x, v.y, v.z});
         }
-    EXPECT_EQ(onEdge[0].size(), 4u); // the corners and two points between
+    EXPECT_EQ(onEdge[0].size(), 3u); // the corners and the point between
     EXPECT_EQ(onEdge[0], onEdge[1]);
 }
 

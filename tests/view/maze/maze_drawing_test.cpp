@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <numeric>
+#include <set>
 #include <sstream>
 
 using namespace vxv;
@@ -32,6 +33,7 @@ class MazeDrawing : public MazeView {
     void Build(int room) {
         Log().calls.clear();
         Log().vertices.clear();
+        Log().vertexFlags.clear();
         BuildRoomGeometry(View(), room);
     }
 };
@@ -214,6 +216,60 @@ TEST_F(MazeDrawing, WallEffectsMoveCornersWithinTheirBoundsButNotThoseOfPlainFac
         }
     }
     EXPECT_TRUE(moved);
+}
+
+// Two faces in one plane, each seen from both sides, would show through each other wherever depth
+// rounding favours the one behind. A face is seen from inside its cell only where the cell across
+// covers its back: with a solid face, or a see-through face when both are see-through (each cell then
+// sees its own). Where nothing or only a see-through face or a door's model lies across, the face
+// stays two-sided; the grid's outer walls are seen from inside only.
+TEST_F(MazeDrawing, AFaceIsOneSidedWhereTheCellAcrossCoversItsBack) {
+    // How a face is seen: from its front only, from both sides, or there is no face.
+    enum Seen { kNoFace = -1, kBothSides = 0, kFrontOnly = 1 };
+    struct Case {
+        const char* what;
+        int nearKind, farKind; // +z of the first cell, -z of the second
+        Seen nearFace, farFace;
+    };
+    constexpr int kGrate = 6;
+    const Case cases[] = {
+        {"solid both", kStone, kStone, kFrontOnly, kFrontOnly},
+        {"solid one way", kStone, 0, kBothSides, kNoFace},
+        {"grate both", kGrate, kGrate, kFrontOnly, kFrontOnly},
+        {"grate before solid", kGrate, kStone, kFrontOnly, kBothSides},
+        {"solid before a door", kStone, kDoor, kBothSides, kNoFace},
+    };
+    StartMazeView();
+    ASSERT_EQ(VXVInstallWallKind(kGrate, 1, nullptr, 0, 1, 0, 0, 0, 64, 64, -2, -2, -2), 1);
+    Log().materialsLit = false; // plain normals tell the two faces apart
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Box(1, 1, 2);
+        SetSide(0, 0, 0, kSidePlusZ, k.nearKind);
+        SetSide(0, 0, 1, kSideMinusZ, k.farKind);
+        ClearRooms();
+        EnsureRooms();
+        int nearSeen = kNoFace, farSeen = kNoFace, outer = 0, outerOneSided = 0;
+        std::set<int> rooms{RoomAt(0, 0, 0), RoomAt(0, 0, 1)};
+        for (int r : rooms) {
+            Build(r);
+            for (std::size_t i = 0; i < Log().vertices.size(); ++i) {
+                const auto& v = Log().vertices[i];
+                const int oneSided = (Log().vertexFlags[i] & kVertexOneSided) ? 1 : 0;
+                EXPECT_EQ(Log().vertexFlags[i] & ~kVertexOneSided, 1);
+                if (v[2] == 0.5f && v[5] == 1.0f) nearSeen = oneSided;
+                if (v[2] == 0.5f && v[5] == -1.0f) farSeen = oneSided;
+                if (v[2] == -0.5f || v[2] == 1.5f) {
+                    ++outer;
+                    outerOneSided += oneSided;
+                }
+            }
+        }
+        EXPECT_EQ(nearSeen, k.nearFace);
+        EXPECT_EQ(farSeen, k.farFace);
+        EXPECT_GT(outer, 0);
+        EXPECT_EQ(outerOneSided, outer);
+    }
 }
 
 TEST_F(MazeDrawing, TheCacheKeepsTheLast192BuiltRooms) {

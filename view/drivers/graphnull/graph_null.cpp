@@ -345,11 +345,12 @@ class NullModel final : public Recorded<GraphModel> {
         Call("AddTrack");
         return new NullTrack;
     }
-    std::int32_t AddVertex(GraphMaterial*, GraphModelNode*, const float v[8], int) override {
+    std::int32_t AddVertex(GraphMaterial*, GraphModelNode*, const float v[8], int flags) override {
         Call("AddVertex " + Num(v[0]) + " " + Num(v[1]) + " " + Num(v[2]));
         std::array<float, 8> data;
         std::copy(v, v + 8, data.begin());
         Log().vertices.push_back(data);
+        Log().vertexFlags.push_back(flags);
         return vertices_++;
     }
     void AddTriangles(GraphMaterial*, const std::uint16_t* t, int count) override {

@@ -46,6 +46,7 @@ struct GraphNullLog {
 
     // The data of every model vertex added, in order (position, normal, u, v).
     std::vector<std::array<float, 8>> vertices;
+    std::vector<int> vertexFlags; // the flags of each
 
     int liveObjects = 0;              // objects made and not yet freed
     std::map<std::string, int> names; // objects made per kind, for their names

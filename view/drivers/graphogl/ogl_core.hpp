@@ -75,7 +75,14 @@ namespace vxv::ogl {
     X(PFNGLREADPIXELSPROC, ReadPixels)                                                                       \
     X(PFNGLPIXELSTOREIPROC, PixelStorei)                                                                     \
     X(PFNGLGETSTRINGPROC, GetString)                                                                         \
-    X(PFNGLFINISHPROC, Finish)
+    X(PFNGLFINISHPROC, Finish)                                                                               \
+    X(PFNGLFRONTFACEPROC, FrontFace)                                                                         \
+    X(PFNGLCULLFACEPROC, CullFace)                                                                           \
+    X(PFNGLGENQUERIESPROC, GenQueries)                                                                       \
+    X(PFNGLDELETEQUERIESPROC, DeleteQueries)                                                                 \
+    X(PFNGLBEGINQUERYPROC, BeginQuery)                                                                       \
+    X(PFNGLENDQUERYPROC, EndQuery)                                                                           \
+    X(PFNGLGETQUERYOBJECTUIVPROC, GetQueryObjectuiv)
 
 struct GlFunctions {
 #define VXV_GL_MEMBER(type, name) type name = nullptr;

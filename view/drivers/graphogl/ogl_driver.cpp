@@ -126,6 +126,26 @@ void DrawFlares() {
                indices.size());
 }
 
+void BeginFragmentCount() {
+    DriverState& d = Driver();
+    const GlFunctions* gl = Gl();
+    if (!d.countFragments || !gl) return;
+    if (!d.fragmentQuery) gl->GenQueries(1, &d.fragmentQuery);
+    gl->BeginQuery(GL_SAMPLES_PASSED, d.fragmentQuery);
+    d.fragmentQueryOpen = true;
+}
+
+void EndFragmentCount() {
+    DriverState& d = Driver();
+    const GlFunctions* gl = Gl();
+    if (!d.fragmentQueryOpen || !gl) return;
+    gl->EndQuery(GL_SAMPLES_PASSED);
+    d.fragmentQueryOpen = false;
+    GLuint samples = 0;
+    gl->GetQueryObjectuiv(d.fragmentQuery, GL_QUERY_RESULT, &samples);
+    d.countedFragments = samples;
+}
+
 class OglDriver final : public Counted<GraphDriver> {
   public:
     explicit OglDriver(HWND window) {
@@ -271,6 +291,7 @@ class OglDriver final : public Counted<GraphDriver> {
   private:
     void EndFrame() {
         DriverState& d = Driver();
+        EndFragmentCount();
         if (const GlFunctions* gl = Gl()) gl->BindFramebuffer(GL_FRAMEBUFFER, 0);
         stats_ = d.frame;
         d.frame.open = false;
@@ -310,6 +331,7 @@ bool OglDriver::BeginFrame() {
     gl->Enable(GL_DEPTH_TEST);
     gl->DepthFunc(GL_LEQUAL);
     gl->Disable(GL_CULL_FACE);
+    BeginFragmentCount();
     return true;
 }
 
@@ -318,6 +340,7 @@ void OglDriver::EndWorldPass() {
     if (!d.frame.open) return;
     OglInstance::DrawPendingBlended();
     DrawFlares();
+    EndFragmentCount();
     if (const GlFunctions* gl = Gl()) {
         gl->DepthMask(GL_TRUE);
         gl->Disable(GL_DEPTH_TEST);
@@ -421,6 +444,16 @@ extern "C" {
 
 [[gnu::visibility("default")]] const char* GraphGetGraphDriverName() {
     return "GraphOGL: OpenGL 3.3 through EGL";
+}
+
+// For tests: counting on or off, and the fragments the last counted world pass let through the
+// depth test (what was shaded and kept).
+[[gnu::visibility("default")]] void GraphOGLCountFragments(int on) {
+    ogl::Driver().countFragments = on != 0;
+}
+
+[[gnu::visibility("default")]] unsigned long long GraphOGLCountedFragments() {
+    return ogl::Driver().countedFragments;
 }
 
 [[gnu::visibility("default")]] int MakeGraphDriver(HWND viewWindow, GraphDriver** driver) {

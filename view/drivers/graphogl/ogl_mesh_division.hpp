@@ -9,8 +9,9 @@
 
 namespace vxv::ogl {
 
-// Longest edge, in model units, that is lit at its vertices.
-constexpr float kVertexLitEdge = 0.5f;
+// Longest edge, in model units, that is lit at its vertices: a unit face is cut 2 x 2, which lights
+// a room as a finer cut does at under half the vertices.
+constexpr float kVertexLitEdge = 0.75f;
 
 struct DividedMesh {
     std::vector<ModelVertex> vertices; // the model's own first, then the new ones

@@ -97,6 +97,14 @@ V3 ModelDirection(const Mat4& toWorld, const V3& d) {
     return r;
 }
 
+// The transform turns a model inside out: its fronts face the other way on the screen.
+bool Mirrored(const Mat4& m) {
+    const float det = m.at(0, 0) * (m.at(1, 1) * m.at(2, 2) - m.at(1, 2) * m.at(2, 1)) -
+                      m.at(0, 1) * (m.at(1, 0) * m.at(2, 2) - m.at(1, 2) * m.at(2, 0)) +
+                      m.at(0, 2) * (m.at(1, 0) * m.at(2, 1) - m.at(1, 1) * m.at(2, 0));
+    return det < 0;
+}
+
 } // namespace
 
 // ---- Animations ------------------------------------------------------------------------
@@ -142,6 +150,7 @@ void OglModel::Clear() {
     nodes_.clear();
     animations_.clear();
     vertices_.clear();
+    oneSided_.clear();
     groups_.clear();
     points_.clear();
     boundsKnown_ = boundsSet_;
@@ -204,19 +213,24 @@ GraphTrack* OglModel::AddTrack(GraphModelNode* node, GraphAnimation* animation) 
     return new OglTrack(static_cast<OglAnimation*>(animation), node ? static_cast<OglNode*>(node)->index : 0);
 }
 
-MaterialGroup& OglModel::GroupOf(GraphMaterial* material) {
+MaterialGroup& OglModel::GroupOf(GraphMaterial* material, bool oneSided) {
     auto* m = static_cast<OglMaterial*>(material);
     for (MaterialGroup& g : groups_)
-        if (g.material.get() == m) return g;
-    groups_.push_back(MaterialGroup{Hold<OglMaterial>(m), {}, 0});
+        if (g.material.get() == m && g.oneSided == oneSided) return g;
+    MaterialGroup g;
+    g.material = Hold<OglMaterial>(m);
+    g.oneSided = oneSided;
+    groups_.push_back(std::move(g));
     return groups_.back();
 }
 
-std::int32_t OglModel::AddVertex(GraphMaterial* material, GraphModelNode* node, const float v[8], int) {
+std::int32_t OglModel::AddVertex(GraphMaterial* material, GraphModelNode* node, const float v[8], int flags) {
     if (vertices_.size() >= 0xFFFF) return 0xFFFF; // beyond 16-bit triangle indexes
-    GroupOf(material);
+    const bool oneSided = (flags & kVertexOneSided) != 0;
+    GroupOf(material, oneSided);
     const float nodeIndex = node ? static_cast<float>(static_cast<OglNode*>(node)->index) : 0.0f;
     vertices_.push_back(ModelVertex{v[0], v[1], v[2], v[3], v[4], v[5], 0xFFFFFFFF, v[6], v[7], nodeIndex});
+    oneSided_.push_back(oneSided);
     dirty_ = true;
     if (!boundsSet_) boundsKnown_ = false;
     return static_cast<std::int32_t>(vertices_.size() - 1);
@@ -224,10 +238,11 @@ std::int32_t OglModel::AddVertex(GraphMaterial* material, GraphModelNode* node, 
 
 void OglModel::AddTriangles(GraphMaterial* material, const std::uint16_t* triangles, int count) {
     if (!triangles || count <= 0) return;
-    MaterialGroup& g = GroupOf(material);
     for (int i = 0; i < count; ++i) {
         const std::uint16_t* t = triangles + 3 * i;
         if (t[0] >= vertices_.size() || t[1] >= vertices_.size() || t[2] >= vertices_.size()) continue;
+        // A triangle with one corner seen from both sides is seen from both sides.
+        MaterialGroup& g = GroupOf(material, oneSided_[t[0]] && oneSided_[t[1]] && oneSided_[t[2]]);
         g.indices.insert(g.indices.end(), t, t + 3);
     }
     dirty_ = true;
@@ -517,17 +532,27 @@ bool OglInstance::DrawGroups(bool blended) {
     // Solid triangles near to far for the way the camera looks; see-through ones keep the
     // model's own order, which their blending was made for.
     const std::size_t order = blended ? 0 : model_->OrderOffset(ModelDirection(w.model, d.frame.forward));
+    // Fronts run clockwise on the screen (the view's y points down); a mirroring transform turns
+    // them.
+    gl->FrontFace(Mirrored(w.model) ? GL_CCW : GL_CW);
+    gl->CullFace(GL_BACK);
     for (const MaterialGroup& g : groups) {
         if (g.indices.empty() || !g.material || g.material->Hidden()) continue;
         OglMaterial* material = override_ ? override_.get() : g.material.get();
         if (material->Blended() != blended) continue;
         material->BindWorld();
         if (!ApplyWorldDraw()) continue;
+        // A picture with holes or blending lets the back of the face across show through it.
+        if (g.oneSided && !material->Blended() && w.alphaTest == 0)
+            gl->Enable(GL_CULL_FACE);
+        else
+            gl->Disable(GL_CULL_FACE);
         gl->DrawElements(GL_TRIANGLES, static_cast<GLsizei>(g.drawCount), GL_UNSIGNED_INT,
                          reinterpret_cast<void*>((order + g.drawOffset) * 4));
         d.frame.drawCalls += 1;
         d.frame.triangles += static_cast<int>(g.indices.size() / 3);
     }
+    gl->Disable(GL_CULL_FACE);
     gl->BindVertexArray(0);
     w.nodes = nullptr;
     w.nodeCount = 0;

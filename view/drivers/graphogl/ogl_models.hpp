@@ -60,6 +60,8 @@ static_assert(sizeof(ModelVertex) == 40);
 struct MaterialGroup {
     Hold<OglMaterial> material;
     std::vector<std::uint16_t> indices;
+    // Triangles seen from their front only: drawn with the backs culled.
+    bool oneSided = false;
     // The group's triangles as drawn: where they start in the model's index buffer and how many
     // indices, after the driver's division.
     std::size_t drawOffset = 0, drawCount = 0;
@@ -118,7 +120,7 @@ class OglModel final : public Counted<GraphModel> {
   private:
     void Clear();
     void FreeBuffers();
-    MaterialGroup& GroupOf(GraphMaterial* material);
+    MaterialGroup& GroupOf(GraphMaterial* material, bool oneSided);
     std::string name_;
     const void* definition_ = nullptr;
     V3 origin_;
@@ -131,6 +133,7 @@ class OglModel final : public Counted<GraphModel> {
     std::vector<Hold<OglNode>> nodes_;
     std::vector<Hold<OglAnimation>> animations_;
     std::vector<ModelVertex> vertices_;
+    std::vector<bool> oneSided_; // by vertex
     std::vector<MaterialGroup> groups_;
     struct Point {
         V3 position, vector;

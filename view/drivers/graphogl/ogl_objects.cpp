@@ -29,7 +29,9 @@ GLuint UploadRgba(const GlFunctions& gl, const std::uint8_t* pixels, int width, 
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, mipmaps ? GL_REPEAT : GL_CLAMP_TO_EDGE);
     if (mipmaps) {
         gl.GenerateMipmap(GL_TEXTURE_2D);
-        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        // Bilinear on the nearest mipmap: blending two mipmaps costs a software rasteriser
+        // much and shows little.
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         gl.TexParameterf(GL_TEXTURE_2D, GL_TEXTURE_LOD_BIAS, -Driver().detailBias);
     } else {

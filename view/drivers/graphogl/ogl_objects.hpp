@@ -15,7 +15,9 @@
 //   the surface up and down (a "flexible" surface; instances with the floor flag
 //   heave with it); each takes (amplitude, frequency in cycles per second).
 // - Impassable materials are the ones segment tests and push-outs meet; a material
-//   named "collision" is never drawn. Faces are drawn from both sides. Option A 0
+//   named "collision" is never drawn. Faces are drawn from both sides, but for triangles
+//   whose vertices all carry kVertexOneSided, whose backs are culled where their picture
+//   is solid (no cut-out pixels, no blending). Option A 0
 //   keeps the material out of the fog; option B 0 makes it write no depth.
 // - View angle: the full horizontal angle in turns. Light sensitivity scales all
 //   light (ambient and lamps); self-illumination is not scaled.
@@ -130,6 +132,12 @@ struct DriverState {
     FrameTarget target;
     std::vector<std::uint8_t> pixels;         // the last frame read for ReadFrame
     std::vector<std::uint32_t> presentPixels; // the last frame presented, as a bottom-up DIB
+    // Tests count the fragments the world pass lets through the depth test (an occlusion query
+    // from the frame's start to the end of the world pass).
+    bool countFragments = false;
+    GLuint fragmentQuery = 0;
+    bool fragmentQueryOpen = false;
+    std::uint64_t countedFragments = 0;
     double frameStart = 0;                    // steady seconds
     float lastWorkMs = 0;
     float fps = 0;
