@@ -215,7 +215,8 @@ TEST(RunOpensTheMenu, TheFirstStartReachesTheMenuAndQuitEndsTheProgram) {
         << failure;
     Xdo("windowfocus " + std::to_string(setup) + " key Return");
 
-    // The main window, then the first start's boxes (the install notice, the welcome), each
+    // The main window, then the first start's boxes (the install notice, the word that backups
+    // are off, the welcome), each
     // answered by Return once it shows, up to the menu.
     ASSERT_TRUE(until("the main window", [&] {
         mainWindow = VisibleWindow("^VEXMOR \\(");
@@ -238,7 +239,7 @@ TEST(RunOpensTheMenu, TheFirstStartReachesTheMenuAndQuitEndsTheProgram) {
         Xdo("windowfocus " + std::to_string(mainWindow) + " key Return");
         return false;
     })) << failure << "\nboxes answered: " << answered;
-    EXPECT_EQ(answered, 2) << "the install notice and the welcome, and no other box";
+    EXPECT_EQ(answered, 3) << "the install notice, the backups notice and the welcome, and no other box";
 
     const std::string shot = forms::input::SavePicture(shown, "uiplay_run_menu");
     EXPECT_FALSE(shot.empty());
