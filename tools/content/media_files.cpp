@@ -408,29 +408,111 @@ double FrameShade(std::uint32_t seed, int x, int y) {
     return bevel * (0.7 + 0.4 * Grain(seed, x, y));
 }
 
-// A creature seen from the front on a clear background: body, head, arms and eyes, its
-// proportions and colours taken from its name.
-std::uint32_t FigurePixel(std::uint32_t seed, int x, int y) {
+// Inside an ellipse centred at (cx, cy) with half-axes a, b.
+bool InEllipse(double x, double y, double cx, double cy, double a, double b) {
+    const double dx = (x - cx) / a, dy = (y - cy) / b;
+    return dx * dx + dy * dy <= 1;
+}
+
+// The body plans a figure's file name picks by a word in it; a name without one stands.
+enum class BodyPlan { Standing, Vermin, Beast, Crawler, Serpent, Wisp, Drake };
+
+BodyPlan PlanOf(const std::string& stem) {
+    static const std::pair<const char*, BodyPlan> kWords[] = {
+        {"vermin", BodyPlan::Vermin},   {"beast", BodyPlan::Beast}, {"crawler", BodyPlan::Crawler},
+        {"serpent", BodyPlan::Serpent}, {"wisp", BodyPlan::Wisp},   {"drake", BodyPlan::Drake}};
+    for (const auto& [word, plan] : kWords)
+        if (Has(stem, word)) return plan;
+    return BodyPlan::Standing;
+}
+
+// A creature seen from the side or the front on a clear background, its shape from its body
+// plan and its size and colours from its name. The picture's bottom row is the floor it
+// stands on, so low animals keep to the lower part of the picture.
+std::uint32_t FigurePixel(const std::string& stem, std::uint32_t seed, int x, int y) {
     const double cx = kTextureSize / 2.0;
-    const double bodyWidth = 10 + (seed % 8), bodyHeight = 18 + ((seed >> 3) % 6);
-    const double headRadius = 7 + ((seed >> 6) % 4);
-    const double bodyY = 40, headY = bodyY - bodyHeight - headRadius + 6;
-    const Colour skin{static_cast<double>(80 + (seed >> 9) % 150),
-                      static_cast<double>(60 + (seed >> 13) % 150),
+    const Colour skin{static_cast<double>(80 + (seed >> 9) % 150), static_cast<double>(60 + (seed >> 13) % 150),
                       static_cast<double>(50 + (seed >> 17) % 150)};
-    const double dx = x - cx;
-    const double body =
-        (dx * dx) / (bodyWidth * bodyWidth) + ((y - bodyY) * (y - bodyY)) / (bodyHeight * bodyHeight);
-    const double head = (dx * dx + (y - headY) * (y - headY)) / (headRadius * headRadius);
-    const bool arm =
-        std::abs(std::abs(dx) - bodyWidth - 2) < 2.5 && y > bodyY - bodyHeight + 4 && y < bodyY + 6;
-    const bool leg = std::abs(std::abs(dx) - bodyWidth / 2) < 3 && y >= bodyY && y < 62;
-    const bool eye = std::abs(std::abs(dx) - headRadius / 2.5) < 1.5 && std::abs(y - headY) < 1.5;
-    if (eye) return generator::Rgba(250, 230, 60);
-    if (head <= 1 || body <= 1 || arm || leg) {
-        const double shade = 0.7 + 0.5 * Grain(seed, x, y) - (body <= 1 ? 0.2 * body : 0.0);
-        return Pixel(skin, shade);
+    const double px = x + 0.5, py = y + 0.5, dx = px - cx;
+    const double vary = static_cast<double>(seed % 8) / 8.0; // 0 .. 0.875
+    bool inside = false, eye = false;
+    switch (PlanOf(stem)) {
+    case BodyPlan::Vermin: { // a small four-legged animal with a long tail, seen from its side
+        const double bodyY = 54, bodyA = 12 + 3 * vary, bodyB = 5 + vary;
+        const bool body = InEllipse(px, py, cx, bodyY, bodyA, bodyB);
+        const bool head = InEllipse(px, py, cx + bodyA + 3, bodyY - 2, 5, 3.5);
+        const bool ear = InEllipse(px, py, cx + bodyA + 1, bodyY - 6, 1.8, 2.5);
+        const bool legs = py > bodyY && py < 63 &&
+                          (std::abs(px - (cx - bodyA * 0.6)) < 1.5 || std::abs(px - (cx + bodyA * 0.6)) < 1.5);
+        const bool tail = px < cx - bodyA + 2 && px > cx - bodyA - 16 &&
+                          std::abs(py - (bodyY + 1 + (cx - bodyA - px) * 0.3)) < 1.0;
+        inside = body || head || ear || legs || tail;
+        eye = InEllipse(px, py, cx + bodyA + 5, bodyY - 3, 1.0, 1.0);
+        break;
     }
+    case BodyPlan::Beast: { // a large four-legged animal, seen from its side
+        const double bodyY = 40 - 4 * vary, bodyA = 18 + 4 * vary, bodyB = 9 + 2 * vary;
+        const bool body = InEllipse(px, py, cx - 2, bodyY, bodyA, bodyB);
+        const bool head = InEllipse(px, py, cx + bodyA, bodyY - bodyB, 7, 5.5);
+        const bool snout = InEllipse(px, py, cx + bodyA + 7, bodyY - bodyB + 2, 4, 2.5);
+        bool legs = false;
+        for (const double at : {-0.75, -0.45, 0.45, 0.75})
+            legs = legs || (std::abs(px - (cx - 2 + bodyA * at)) < 2.5 && py > bodyY && py < 64);
+        const bool tail = px < cx - bodyA && px > cx - bodyA - 8 && std::abs(py - (bodyY - 4 + (cx - bodyA - px) * 0.5)) < 1.5;
+        inside = body || head || snout || legs || tail;
+        eye = InEllipse(px, py, cx + bodyA + 2, bodyY - bodyB - 1.5, 1.2, 1.2);
+        break;
+    }
+    case BodyPlan::Crawler: { // a low, long body of segments on the floor
+        const double bodyY = 56;
+        for (int k = 0; k < 5; ++k)
+            inside = inside || InEllipse(px, py, cx - 16 + k * 8, bodyY - (k == 4 ? 3 : 0), 6, k == 4 ? 6 : 5);
+        inside = inside || (py > bodyY + 3 && py < 63 && std::fmod(px, 5.0) < 1.5 && std::abs(dx) < 20);
+        eye = InEllipse(px, py, cx + 18, bodyY - 5, 1.2, 1.2);
+        break;
+    }
+    case BodyPlan::Serpent: { // a long body in waves
+        const double wave = 36 + 10 * std::sin(px / 64 * 2 * std::numbers::pi * 1.5 + vary * 3);
+        inside = std::abs(py - wave) < 3.5 + 1.5 * std::sin(px / 64 * std::numbers::pi) && px > 4 && px < 58;
+        inside = inside || InEllipse(px, py, 58, 36 + 10 * std::sin(58.0 / 64 * 2 * std::numbers::pi * 1.5 + vary * 3), 5, 4);
+        eye = InEllipse(px, py, 60, 34 + 10 * std::sin(58.0 / 64 * 2 * std::numbers::pi * 1.5 + vary * 3), 1.2, 1.2);
+        break;
+    }
+    case BodyPlan::Wisp: { // a floating flame with a frayed rim; it stands on nothing
+        const double r = std::sqrt(1.6 * dx * dx + (py - 28) * (py - 28)) / (14 + 6 * ValueNoise(seed, x, y, 8));
+        if (r < 1) return Pixel(skin, 1.1 + 0.3 * (1 - r), Alpha(1.4 * (1 - r)));
+        return generator::Rgba(0, 0, 0, 0);
+    }
+    case BodyPlan::Drake: { // a winged, long-necked animal on four legs
+        const double bodyY = 44;
+        const bool body = InEllipse(px, py, cx - 4, bodyY, 18, 8);
+        const bool neck = std::abs(py - (bodyY - 8 - (px - cx - 8) * 0.9)) < 3 && px > cx + 6 && px < cx + 20;
+        const bool head = InEllipse(px, py, cx + 22, bodyY - 22, 6, 4);
+        const bool wing = py < bodyY - 4 && py > 22 && px > cx - 20 && px < cx + 6 &&
+                          py > bodyY - 4 - (px - (cx - 20)) * 1.4;
+        bool legs = false;
+        for (const double at : {-16.0, -8.0, 4.0, 10.0})
+            legs = legs || (std::abs(px - (cx + at)) < 2.5 && py > bodyY && py < 64);
+        const bool tail = px < cx - 20 && px > 2 && std::abs(py - (bodyY + (cx - 20 - px) * 0.3)) < 2;
+        inside = body || neck || head || wing || legs || tail;
+        eye = InEllipse(px, py, cx + 24, bodyY - 23, 1.2, 1.2);
+        break;
+    }
+    case BodyPlan::Standing: { // upright on two legs: body, head, arms
+        const double bodyWidth = 10 + (seed % 8), bodyHeight = 18 + ((seed >> 3) % 6);
+        const double headRadius = 7 + ((seed >> 6) % 4);
+        const double bodyY = 40, headY = bodyY - bodyHeight - headRadius + 6;
+        const bool body = InEllipse(px, py, cx, bodyY, bodyWidth, bodyHeight);
+        const bool head = InEllipse(px, py, cx, headY, headRadius, headRadius);
+        const bool arm = std::abs(std::abs(dx) - bodyWidth - 2) < 2.5 && py > bodyY - bodyHeight + 4 && py < bodyY + 6;
+        const bool leg = std::abs(std::abs(dx) - bodyWidth / 2) < 3 && py >= bodyY && py < 63;
+        inside = body || head || arm || leg;
+        eye = std::abs(std::abs(dx) - headRadius / 2.5) < 1.5 && std::abs(py - headY) < 1.5;
+        break;
+    }
+    }
+    if (eye) return generator::Rgba(250, 230, 60);
+    if (inside) return Pixel(skin, 0.7 + 0.5 * Grain(seed, x, y));
     return generator::Rgba(0, 0, 0, 0);
 }
 
@@ -445,7 +527,7 @@ MediaBytes DrawnTexture(const std::string& fileName) {
         for (int x = 0; x < kTextureSize; ++x) {
             std::uint32_t& p = pixels[static_cast<std::size_t>(y * kTextureSize + x)];
             if (Has(stem, "figure"))
-                p = FigurePixel(seed, x, y);
+                p = FigurePixel(stem, seed, x, y);
             else if (Has(stem, "blood"))
                 p = BloodPixel(stem, seed, x, y);
             else if (Has(stem, "particle_spark"))
@@ -541,7 +623,7 @@ void WriteModels(const GameSystem& system, const std::filesystem::path& folder) 
         using generator::ContainerShape;
         vxv::VxoModel model =
             Has(stem, "stair")    ? generator::StairsModel("stone_floor")
-            : Has(stem, "figure") ? generator::FigureModel("figure_mf01")
+            : Has(stem, "figure") ? generator::FigureModel("figure_vermin_mf01")
             : Has(stem, "secret") ? generator::DoorModel("stone_wall")
             : Has(stem, "door")   ? generator::DoorModel("wooden_door")
             : Has(stem, "chest")  ? generator::ContainerModel("wooden_door", ContainerShape::Chest)

@@ -18,7 +18,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdlib>
+#include <fstream>
 #include <set>
 
 namespace contenttest {
@@ -134,7 +136,11 @@ TEST_F(ContentMediaTest, EveryTextureAndModelTheMazeNamesLoadsThroughTheRenderer
         if (texture.figureObjectKind > 0) {
             // A figure stands on a clear background.
             EXPECT_EQ(surface.GetPixelRaw(0, 0) >> 24, 0u);
-            EXPECT_EQ(surface.GetPixelRaw(32, 36) >> 24, 255u);
+            bool ink = false;
+            for (std::uint32_t y = 0; y < 64 && !ink; ++y)
+                for (std::uint32_t x = 0; x < 64 && !ink; ++x)
+                    ink = surface.GetPixelRaw(x, y) >> 24 == 255u;
+            EXPECT_TRUE(ink) << "the figure is drawn";
         }
     }
     EXPECT_GT(textures, 0u);
@@ -217,6 +223,63 @@ TEST_F(ContentMediaTest, TheSameNamesGiveTheSameBytes) {
     // Different names are different pictures.
     EXPECT_NE(vx::content::DrawnTexture("figure_mf01.png"), vx::content::DrawnTexture("figure_mf02.png"));
 }
+
+// The box of a figure's opaque pixels: a kind looks like what its description says, a rat low and
+// long on the floor, a humanoid upright, a wisp floating clear of the floor.
+struct FigureLook {
+    const char* monster;    // the kind's name in the monster table
+    const char* texture;    // its figure's file as the maze tables name it
+    bool wide;              // wider than tall (a four-legged or crawling animal)
+    bool onFloor;           // reaches the picture's bottom rows
+};
+
+class FigureLooks : public ContentMediaTest, public ::testing::WithParamInterface<FigureLook> {};
+
+TEST_P(FigureLooks, AKindLooksLikeItsDescription) {
+    const FigureLook& look = GetParam();
+    const auto folder = dir_.path() / "figures";
+    std::filesystem::create_directories(folder);
+    const auto bytes = vx::content::DrawnTexture(look.texture);
+    {
+        std::ofstream out(folder / look.texture, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    auto where = vxv::MakeRef<vxv::DirectoryFolder>(folder.string());
+    vxv::ImageSurface surface;
+    ASSERT_TRUE(vxv::LoadPictureByName(look.texture, surface, where));
+    int left = 64, right = -1, top = 64, bottom = -1;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            if (surface.GetPixelRaw(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)) >> 24 > 128) {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+    ASSERT_GE(right, left) << "the figure is drawn";
+    const int width = right - left + 1, height = bottom - top + 1;
+    EXPECT_EQ(width > height, look.wide) << width << " x " << height;
+    EXPECT_EQ(bottom >= 60, look.onFloor) << "lowest row " << bottom;
+    // The shipped tables give the kind this figure.
+    bool found = false;
+    for (const auto& texture : Shipped().dungeon.textures.textures)
+        found = found || vx::content::TextureFileName(texture.firstFile) == look.texture;
+    EXPECT_TRUE(found) << "the maze tables name " << look.texture;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, FigureLooks,
+                         ::testing::Values(FigureLook{"Tunnel Rat", "figure_vermin_mf01.vxt", true, true},
+                                           FigureLook{"Acid Slug", "figure_crawler_mf03.vxt", true, true},
+                                           FigureLook{"Grubkin Scavenger", "figure_mf05.vxt", false, true},
+                                           FigureLook{"Marsh Hound", "figure_beast_mf12.vxt", true, true},
+                                           FigureLook{"Cave Bear", "figure_beast_mf13.vxt", true, true},
+                                           FigureLook{"Fire Wisp", "figure_wisp_mf15.vxt", false, false},
+                                           FigureLook{"Storm Eel", "figure_serpent_mf18.vxt", true, false},
+                                           FigureLook{"Outlaw Bandit", "figure_mf25.vxt", false, true},
+                                           FigureLook{"Fire Drake", "figure_drake_mf30.vxt", true, true}),
+                         [](const auto& info) {
+                             std::string name = info.param.monster;
+                             std::erase_if(name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); });
+                             return name;
+                         });
 
 TEST_F(ContentMediaTest, TheAutomapPicturesLoadThroughThePngReader) {
     const auto folder = dir_.path() / "automap";

@@ -1,6 +1,8 @@
-// A headless scene on the OpenGL driver: a red pillar, walking as a monster, comes from
-// the room beyond an open door through the door toward the camera. It must be drawn, grow as it comes near,
-// and end in the cell it was sent to; the frames are saved under the test-shots folder.
+// Headless scenes on the OpenGL driver: a red pillar, walking as a monster, comes from the room
+// beyond an open door through the door toward the camera. It must be drawn, grow as it comes
+// near, and end in the cell it was sent to. A flat monster figure keeps facing the camera
+// whichever way it turns and from whichever side it is seen. The frames are saved under the
+// test-shots folder.
 #include "tests/support/temp_dir.hpp"
 #include "tests/view/drivers/frame_pictures.hpp"
 #include "tests/view/drivers/gl_scene.hpp"
@@ -31,13 +33,27 @@ using vxvtest::kDoor;
 using vxvtest::kFloor;
 using vxvtest::kStone;
 
+bool IsRed(std::uint32_t p) {
+    const int r = static_cast<int>(p >> 16 & 255), g = static_cast<int>(p >> 8 & 255), b = static_cast<int>(p & 255);
+    return r > 60 && r > 2 * g && r > 2 * b;
+}
+
 int RedPixels(const std::vector<std::uint32_t>& pixels) {
     int n = 0;
-    for (std::uint32_t p : pixels) {
-        const int r = static_cast<int>(p >> 16 & 255), g = static_cast<int>(p >> 8 & 255),
-                  b = static_cast<int>(p & 255);
-        n += r > 60 && r > 2 * g && r > 2 * b;
-    }
+    for (std::uint32_t p : pixels)
+        n += IsRed(p);
+    return n;
+}
+
+// The number of picture columns that hold a red pixel.
+int RedColumns(const std::vector<std::uint32_t>& pixels) {
+    int n = 0;
+    for (int x = 0; x < kWidth; ++x)
+        for (int y = 0; y < kHeight; ++y)
+            if (IsRed(pixels[static_cast<std::size_t>(y * kWidth + x)])) {
+                ++n;
+                break;
+            }
     return n;
 }
 
@@ -69,6 +85,7 @@ class MonsterScene : public ::testing::Test {
                                         vxvtest::PlainPicture(16, Rgba(240, 20, 20)));
         ASSERT_TRUE(vx::generator::WriteObjectFile(d / "Door.VXO", vx::generator::DoorModel("Planks")));
         ASSERT_TRUE(vx::generator::WriteObjectFile(d / "Ogre.VXO", vx::generator::PillarModel("Ogre")));
+        ASSERT_TRUE(vx::generator::WriteObjectFile(d / "Imp.VXO", vx::generator::FigureModel("Ogre")));
         ASSERT_EQ(VXVSetTextureDir(d.string().c_str()), 1);
         ASSERT_EQ(VXVSetObjectDir(d.string().c_str()), 1);
         ASSERT_FALSE(DriverPath("GraphOGL").empty()) << "libGraphOGL.so beside the test";
@@ -130,6 +147,53 @@ TEST_F(MonsterScene, ARedMonsterWalksThroughTheDoorTowardTheCamera) {
     EXPECT_NEAR(at.z, 1, 0.05f);
     const int near = RedPixels(surface_->pixels);
     EXPECT_GT(near, 3 * far) << "the monster comes nearer";
+    EXPECT_TRUE(errors.texts.empty()) << errors.texts.front();
+}
+
+// A figure in the middle of the hall, seen from one cell away on each of its four sides while
+// it faces each of four ways: it is never seen narrower than a set share of its width seen from
+// the front, so a turned figure never shows its edge.
+TEST_F(MonsterScene, AFigureFacesTheCameraFromEverySideWhateverWayItTurns) {
+    surface_ = std::make_unique<vxvtest::WindowSurface>(kWindow, kWidth, kHeight);
+    ASSERT_EQ(VXVInitHWNDContainer(0x4000), 1);
+    ASSERT_TRUE(CurrentView()->driver->SetFullScreenMode(kWidth, kHeight, 32, 0));
+    BuildMaze();
+    const float ambient[3] = {1, 1, 1};
+    VXVSetAmbientLight(ambient);
+    VXVSetFpsOverride(50);
+    const std::uint32_t kind = VXVInstallObjectDefFile(0, 0, 0, 0, kRestsOnFloor, -1, "Imp");
+    ASSERT_NE(kind, 0u);
+    const Location middle{1, 0, 1, 0, 0, 0};
+    const std::uint32_t imp = VXVAddObject(&middle, kind, 0);
+    ASSERT_NE(imp, 0u);
+
+    struct Side {
+        const char* name;
+        Location camera;
+    };
+    const Side sides[] = {{"south", {1, 0, 0, 0, 0, 0}},
+                          {"north", {1, 0, 2, 0, 0.5f, 0}},
+                          {"west", {0, 0, 1, 0, 0.25f, 0}},
+                          {"east", {2, 0, 1, 0, -0.25f, 0}}};
+    const float turns[] = {0, 0.125f, 0.25f, 0.375f};
+    int front = 0;
+    for (const Side& side : sides)
+        for (const float turn : turns) {
+            SCOPED_TRACE(std::string(side.name) + ", the figure turned " + std::to_string(turn));
+            const Location placed{1, 0, 1, 0, turn, 0};
+            ASSERT_EQ(VXVSetObjectLocation(imp, &placed), 1);
+            ASSERT_EQ(VXVSetCameraPos(&side.camera), 1);
+            ASSERT_EQ(VXVInstantaneous(), 1);
+            Frames(3);
+            const int width = RedColumns(surface_->pixels);
+            if (front == 0) {
+                front = width;
+                Shot("figure_front");
+                ASSERT_GT(front, kWidth / 8) << "the figure is seen from the front";
+            }
+            if (turn == 0.25f && side.name == std::string("west")) Shot("figure_turned_west");
+            EXPECT_GE(width, front * 4 / 5) << "the figure shows its edge";
+        }
     EXPECT_TRUE(errors.texts.empty()) << errors.texts.front();
 }
 

@@ -292,7 +292,7 @@ float OglModel::Radius() {
     return radius_;
 }
 
-void OglModel::Pose(OglAnimation* animation, float phase, std::vector<Mat4>& nodes) const {
+void OglModel::Pose(OglAnimation* animation, float phase, std::vector<Mat4>& nodes, const Mat4& toWorld) const {
     nodes.assign(std::max<std::size_t>(nodes_.size(), 1), Mat4{});
     if (!animation && !animations_.empty()) animation = animations_.front().get();
     for (std::size_t i = 0; i < nodes_.size(); ++i) {
@@ -321,7 +321,14 @@ void OglModel::Pose(OglAnimation* animation, float phase, std::vector<Mat4>& nod
                 forward = length > 1e-6f ? Scale(forward, 1 / length) : V3{0, 0, 1};
                 right = Cross(down, forward);
             }
-            const V3 axes[3] = {right, down, forward};
+            V3 axes[3] = {right, down, forward};
+            // The camera's axes in the instance's own terms, so that the instance's turn does
+            // not show the node edge-on.
+            for (V3& axis : axes) {
+                axis = ModelDirection(toWorld, axis);
+                const float length = std::sqrt(Dot(axis, axis));
+                if (length > 1e-12f) axis = Scale(axis, 1 / length);
+            }
             for (int c = 0; c < 3; ++c) {
                 m.at(0, c) = axes[c].x;
                 m.at(1, c) = axes[c].y;
@@ -455,8 +462,8 @@ void OglInstance::SetPose(GraphAnimation* animation, float phase) {
 template <class F> void OglInstance::ForEachSolidTriangle(F&& f) {
     if (!collidable_ || !model_ || !model_->Ensure()) return;
     std::vector<Mat4> nodes;
-    model_->Pose(animation_.get(), phase_, nodes);
     const Mat4 toWorld = ModelToWorld();
+    model_->Pose(animation_.get(), phase_, nodes, toWorld);
     const auto& vertices = model_->Vertices();
     const auto world = [&](std::uint16_t i) {
         const ModelVertex& v = vertices[i];
@@ -521,7 +528,7 @@ bool OglInstance::DrawGroups(bool blended) {
     std::vector<float> flat;
     if (model_->Posed()) {
         std::vector<Mat4> nodes;
-        model_->Pose(animation_.get(), phase_, nodes);
+        model_->Pose(animation_.get(), phase_, nodes, w.model);
         nodes.resize(std::min<std::size_t>(nodes.size(), kMaxNodes));
         for (const Mat4& n : nodes)
             flat.insert(flat.end(), n.m.begin(), n.m.end());

@@ -97,8 +97,10 @@ class OglModel final : public Counted<GraphModel> {
 
     // Fills the model through the object loader when it has no geometry yet.
     bool Ensure();
-    // Node matrices of a pose (null animation: the first one).
-    void Pose(OglAnimation* animation, float phase, std::vector<Mat4>& nodes) const;
+    // Node matrices of a pose (null animation: the first one). `toWorld` is the placing of the
+    // instance posed: camera-facing nodes undo its turn so that they face the camera whatever
+    // way the instance itself faces.
+    void Pose(OglAnimation* animation, float phase, std::vector<Mat4>& nodes, const Mat4& toWorld) const;
     V3 Origin() const { return origin_; }
     V3 Centre();
     float Radius();
