@@ -250,7 +250,8 @@ void ObjectInstance::HeadStraight() {
 }
 
 void ObjectInstance::DeactivateWhenFar() {
-    if (mode == 4 || mode == 5) return;
+    // An escort closing on the party goes on walking however far it still is (see the modes).
+    if (mode == 2 || mode == 4 || mode == 5) return;
     if (Length2(Sub(ViewerPosition(), position)) >= 16) Deactivate();
 }
 

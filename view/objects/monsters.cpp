@@ -24,9 +24,11 @@ struct ModeRow {
     float speedFactor; // 0: speed unchanged
 };
 
+// Escort (2) is active from the start: a hostile group's monsters, set to escort the party, would
+// otherwise never think until something else made them walk, and so never come to the fight.
 constexpr ModeRow kModes[8] = {
     {FrameObject::kDormant, false, 1.0f},   {FrameObject::kEveryPass, false, 0.75f},
-    {FrameObject::kEveryPass, false, 1.5f}, {FrameObject::kEveryPass, true, 2.0f},
+    {FrameObject::kEveryPass, true, 1.5f},  {FrameObject::kEveryPass, true, 2.0f},
     {FrameObject::kEveryPass, true, 2.1f},  {FrameObject::kEveryPass, true, 2.25f},
     {FrameObject::kEveryPass, false, 1.0f}, {1.0f, true, 0.0f},
 };

@@ -21,9 +21,9 @@ TEST_F(Monsters, ClientModesMapOntoTheModeTableAndOthersAreRefused) {
         float factor;
         bool active;
     };
-    const Case cases[] = {{0, 1, 0, 1.0f, false}, {1, 1, 1, 0.75f, false}, {2, 1, 2, 1.5f, false},
+    const Case cases[] = {{0, 1, 0, 1.0f, false}, {1, 1, 1, 0.75f, false}, {2, 1, 2, 1.5f, true},
                           {3, 1, 3, 2.0f, true},  {4, 1, 4, 2.1f, true},   {5, 1, 5, 2.25f, true},
-                          {6, 1, 2, 1.5f, false}, {7, 1, 6, 1.0f, false},  {8, 0, 4, 2.1f, true},
+                          {6, 1, 2, 1.5f, true},  {7, 1, 6, 1.0f, false},  {8, 0, 4, 2.1f, true},
                           {-1, 0, 4, 2.1f, true}, {100, 0, 4, 2.1f, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.client);
