@@ -134,7 +134,18 @@ void TextArea::Append(const std::string& text, const float* colour) {
     lines_.back().push_back(std::move(run));
 }
 
-void TextArea::Print(const float* colour, const std::string& input) {
+void TextArea::Print(const float* colour, const std::string& text) {
+    // Only the prints that can still be on show are kept for a new layout.
+    constexpr std::size_t kKeptPrints = 256;
+    if (printed_.size() >= kKeptPrints) printed_.erase(printed_.begin());
+    TextRun run;
+    run.text = text;
+    if (colour) std::copy(colour, colour + 3, run.colour);
+    printed_.push_back(std::move(run));
+    Layout(colour, text);
+}
+
+void TextArea::Layout(const float* colour, const std::string& input) {
     std::string text = input;
     const int areaWidth = pixels_.right - pixels_.left + 1;
     const auto charWidth = [this](char c) {
@@ -198,7 +209,13 @@ void TextArea::DrawText() {
     if (viewport[0] != viewport_[0] || viewport[1] != viewport_[1]) {
         viewport_[0] = viewport[0];
         viewport_[1] = viewport[1];
+        const int width = pixels_.right - pixels_.left;
         ComputePixelRect();
+        if (pixels_.right - pixels_.left != width && font_) {
+            lines_.clear();
+            for (const TextRun& run : printed_)
+                Layout(run.colour, run.text);
+        }
     }
     if (!font_) return;
     lineHeight_ = font_->GetLineHeight();

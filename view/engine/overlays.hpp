@@ -72,7 +72,10 @@ class TextArea final : public DrawableObject {
 
     void SetBackground(float alpha, const float* colour);
     void SetFont(GraphRef<GraphFont> font) { font_ = std::move(font); }
-    void Clear() { lines_.clear(); }
+    void Clear() {
+        lines_.clear();
+        printed_.clear();
+    }
     void Print(const float* colour, const std::string& text);
     bool DrawBlended() override;
     // After the scene: the lines, oldest first.
@@ -88,10 +91,14 @@ class TextArea final : public DrawableObject {
     void NewLine();
     int LineWidth(const TextLine& line);
     void Append(const std::string& text, const float* colour);
+    void Layout(const float* colour, const std::string& text);
 
     PixelRect pixels_;
     ViewRect rect_;
     std::vector<TextLine> lines_;
+    // What was printed since the last clear, to lay the lines out again when the view's width
+    // changes (an area made before its window had its size would keep lines cut at the edge).
+    std::vector<TextRun> printed_;
     int visibleLines_ = 1;
     int lineHeight_ = 0;
     GraphRef<GraphFont> font_;

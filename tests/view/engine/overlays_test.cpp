@@ -103,6 +103,34 @@ TEST_F(TextAreas, ClearStartsAgainAtTheTop) {
     EXPECT_EQ(Texts(area), std::vector<std::string>{"new"});
 }
 
+// An area printed into before its view had its size (the window's default width) is laid out
+// again for the width it is drawn at: no line runs past its right edge, none is lost, and a
+// clear forgets what was printed.
+TEST_F(TextAreas, ANarrowerViewLaysTheLinesOutAgainInsideTheArea) {
+    TextArea& area = MakeArea(160, 100); // twenty characters on a 641-pixel view
+    Print("You have entered the dungeon...\n");
+    const float red[3] = {1, 0, 0};
+    VXVTextAreaPrint(handle, red, "No monsters in this group within attack range!\n");
+    ASSERT_EQ(Texts(area), (std::vector<std::string>{"You have entered the", "dungeon...", "No monsters in this",
+                                                     "group within attack", "range!", ""}));
+    Log().viewport[0] = 321; // half the width: ten characters
+    VXVIdle();
+    EXPECT_EQ(area.Pixels().right - area.Pixels().left + 1, 80);
+    EXPECT_EQ(Texts(area), (std::vector<std::string>{"in this", "group", "within", "attack", "range!", ""}))
+        << "the newest lines that fit";
+    for (const TextLine& line : area.Lines()) {
+        int width = 0;
+        for (const TextRun& run : line)
+            width += 8 * static_cast<int>(run.text.size());
+        EXPECT_LE(width, 80);
+    }
+    EXPECT_FLOAT_EQ(area.Lines()[0][0].colour[1], 0.0f) << "a run keeps its colour";
+    EXPECT_EQ(VXVTextAreaClear(handle), handle);
+    Log().viewport[0] = 641;
+    VXVIdle();
+    EXPECT_TRUE(area.Lines().empty());
+}
+
 TEST_F(TextAreas, TheTextPassDrawsEachRunAtItsLine) {
     MakeArea(400, 100);
     const float red[3] = {1, 0, 0};
