@@ -253,10 +253,13 @@ vxv::VxoModel StairsModel(const std::string& texture) {
     m.name = "Stairs";
     m.materials = {Material(texture)};
     constexpr int kSteps = 4;
+    // The flight fills the back of the cell only: the party stands in front of the first step,
+    // never inside one, and sees the steps rise from the cell before.
+    constexpr float kFirstStep = 0.15f, kDepth = (0.5f - kFirstStep) / kSteps;
     for (int i = 0; i < kSteps; ++i) {
         // Each step rises from the floor; the last reaches the floor of the level above.
         const float low[3] = {-0.5f, kFloor - static_cast<float>(i + 1) / kSteps,
-                              -0.5f + static_cast<float>(i) / kSteps};
+                              kFirstStep + kDepth * static_cast<float>(i)};
         const float high[3] = {0.5f, kFloor, 0.5f};
         AddBox(m, low, high, 0);
     }

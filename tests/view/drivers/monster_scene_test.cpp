@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 using namespace vxv;
 
 namespace {
@@ -36,6 +38,21 @@ using vxvtest::kStone;
 bool IsRed(std::uint32_t p) {
     const int r = static_cast<int>(p >> 16 & 255), g = static_cast<int>(p >> 8 & 255), b = static_cast<int>(p & 255);
     return r > 60 && r > 2 * g && r > 2 * b;
+}
+
+// The share of the picture taken by its most common colour, binned coarsely so that one
+// texture's grain counts as one colour: near 1 when a single face covers the whole view.
+double LargestColourShare(const std::vector<std::uint32_t>& pixels) {
+    std::map<std::uint32_t, int> bins;
+    int most = 0;
+    for (std::uint32_t p : pixels)
+        most = std::max(most, ++bins[(p >> 21 & 7) << 6 | (p >> 13 & 7) << 3 | (p >> 5 & 7)]);
+    return pixels.empty() ? 1.0 : static_cast<double>(most) / static_cast<double>(pixels.size());
+}
+
+bool IsPlank(std::uint32_t p) {
+    const int r = static_cast<int>(p >> 16 & 255), g = static_cast<int>(p >> 8 & 255), b = static_cast<int>(p & 255);
+    return r > 40 && r > g + g / 5 && g > b + b / 5;
 }
 
 int RedPixels(const std::vector<std::uint32_t>& pixels) {
@@ -86,6 +103,7 @@ class MonsterScene : public ::testing::Test {
         ASSERT_TRUE(vx::generator::WriteObjectFile(d / "Door.VXO", vx::generator::DoorModel("Planks")));
         ASSERT_TRUE(vx::generator::WriteObjectFile(d / "Ogre.VXO", vx::generator::PillarModel("Ogre")));
         ASSERT_TRUE(vx::generator::WriteObjectFile(d / "Imp.VXO", vx::generator::FigureModel("Ogre")));
+        ASSERT_TRUE(vx::generator::WriteObjectFile(d / "Stairs.VXO", vx::generator::StairsModel("Planks")));
         ASSERT_EQ(VXVSetTextureDir(d.string().c_str()), 1);
         ASSERT_EQ(VXVSetObjectDir(d.string().c_str()), 1);
         ASSERT_FALSE(DriverPath("GraphOGL").empty()) << "libGraphOGL.so beside the test";
@@ -194,6 +212,44 @@ TEST_F(MonsterScene, AFigureFacesTheCameraFromEverySideWhateverWayItTurns) {
             if (turn == 0.25f && side.name == std::string("west")) Shot("figure_turned_west");
             EXPECT_GE(width, front * 4 / 5) << "the figure shows its edge";
         }
+    EXPECT_TRUE(errors.texts.empty()) << errors.texts.front();
+}
+
+// Stairs in the middle of the hall, rising toward +z: from the stair cell itself the eye stands
+// in front of the steps, not inside them, and every way it looks shows more than one face; from
+// the cell before, the steps are seen ahead.
+TEST_F(MonsterScene, TheStairsAreSeenFromTheCellBeforeAndDoNotSwallowTheEye) {
+    surface_ = std::make_unique<vxvtest::WindowSurface>(kWindow, kWidth, kHeight);
+    ASSERT_EQ(VXVInitHWNDContainer(0x4000), 1);
+    ASSERT_TRUE(CurrentView()->driver->SetFullScreenMode(kWidth, kHeight, 32, 0));
+    BuildMaze();
+    const float ambient[3] = {1, 1, 1};
+    VXVSetAmbientLight(ambient);
+    VXVSetFpsOverride(50);
+    const std::uint32_t kind = VXVInstallObjectDefFile(0, 0, 0, 0, kRestsOnFloor, -1, "Stairs");
+    ASSERT_NE(kind, 0u);
+    const Location stairCell{1, 0, 1, 0, 0, 0};
+    ASSERT_NE(VXVAddObject(&stairCell, kind, 0), 0u);
+
+    const Location before{1, 0, 0, 0, 0, 0};
+    ASSERT_EQ(VXVSetCameraPos(&before), 1);
+    ASSERT_EQ(VXVInstantaneous(), 1);
+    Frames(3);
+    Shot("stairs_from_before");
+    int planks = 0;
+    for (std::uint32_t p : surface_->pixels)
+        planks += IsPlank(p);
+    EXPECT_GT(planks, kWidth * kHeight / 20) << "the steps are seen from the cell before";
+
+    for (const float yaw : {0.0f, 0.25f, 0.5f, -0.25f}) {
+        SCOPED_TRACE("looking " + std::to_string(yaw));
+        const Location on{1, 0, 1, 0, yaw, 0};
+        ASSERT_EQ(VXVSetCameraPos(&on), 1);
+        ASSERT_EQ(VXVInstantaneous(), 1);
+        Frames(3);
+        if (yaw == 0) Shot("stairs_on_the_stair_cell");
+        EXPECT_LT(LargestColourShare(surface_->pixels), 0.6) << "one face covers the view";
+    }
     EXPECT_TRUE(errors.texts.empty()) << errors.texts.front();
 }
 
