@@ -2,11 +2,9 @@
 // into each monster area it can reach and stands still there, attacking a peaceful group with F;
 // the group's figures come into the party's sight and within its reach within a bounded number
 // of combat rounds.
-#include "client/foundation/client_hooks.hpp"
 #include "client/maze/dungeon_records.hpp"
 #include "client/maze/maze_state.hpp"
 #include "client/maze/movement_common.hpp"
-#include "client/monsters/group_generation.hpp"
 #include "client/monsters/group_state.hpp"
 #include "client/monsters/monster_lists.hpp"
 #include "client/monsters/monster_queries.hpp"
@@ -78,8 +76,8 @@ bool Hostile(int group) {
     return vx::GroupSlot(group, 0).Hostile == 1;
 }
 
-int InSight(int group) {
-    (void)group;
+// The figures of the party's group that the party sees.
+int InSight() {
     int seen = 0;
     for (int sub = 0; sub < 4; ++sub)
         seen += vx::monGetNumMonstersInSight(sub);
@@ -114,7 +112,7 @@ TEST(EncounterTable, GroupsOfTheFirstLevelComeIntoSightAndReachWithinTheRounds) 
         ++met;
         int sightRound = -1, reachRound = -1;
         for (int round = 0; round <= kRounds && reachRound < 0; ++round) {
-            if (sightRound < 0 && InSight(group) > 0) sightRound = round;
+            if (sightRound < 0 && InSight() > 0) sightRound = round;
             if (vx::monGetNearestMonsterGroup(group) >= 0) reachRound = round;
             if (reachRound < 0) world.Tick(1.0);
         }

@@ -438,16 +438,18 @@ std::uint32_t FigurePixel(const std::string& stem, std::uint32_t seed, int x, in
     bool inside = false, eye = false;
     switch (PlanOf(stem)) {
     case BodyPlan::Vermin: { // a small four-legged animal with a long tail, seen from its side
-        const double bodyY = 54, bodyA = 12 + 3 * vary, bodyB = 5 + vary;
-        const bool body = InEllipse(px, py, cx, bodyY, bodyA, bodyB);
-        const bool head = InEllipse(px, py, cx + bodyA + 3, bodyY - 2, 5, 3.5);
-        const bool ear = InEllipse(px, py, cx + bodyA + 1, bodyY - 6, 1.8, 2.5);
+        // Drawn large on its picture: the figure's quad is a man's height, and a small animal
+        // drawn to that scale would hide under the view's lower edge when it is near.
+        const double bodyY = 48, bodyA = 16 + 3 * vary, bodyB = 9 + vary;
+        const bool body = InEllipse(px, py, cx - 4, bodyY, bodyA, bodyB);
+        const bool head = InEllipse(px, py, cx + bodyA, bodyY - 3, 8, 6);
+        const bool ear = InEllipse(px, py, cx + bodyA - 3, bodyY - 10, 2.5, 3.5);
         const bool legs = py > bodyY && py < 63 &&
-                          (std::abs(px - (cx - bodyA * 0.6)) < 1.5 || std::abs(px - (cx + bodyA * 0.6)) < 1.5);
-        const bool tail = px < cx - bodyA + 2 && px > cx - bodyA - 16 &&
-                          std::abs(py - (bodyY + 1 + (cx - bodyA - px) * 0.3)) < 1.0;
+                          (std::abs(px - (cx - 4 - bodyA * 0.6)) < 2.5 || std::abs(px - (cx - 4 + bodyA * 0.6)) < 2.5);
+        const bool tail = px < cx - 4 - bodyA + 2 && px > 1 &&
+                          std::abs(py - (bodyY + 2 + (cx - 4 - bodyA - px) * 0.5)) < 1.2;
         inside = body || head || ear || legs || tail;
-        eye = InEllipse(px, py, cx + bodyA + 5, bodyY - 3, 1.0, 1.0);
+        eye = InEllipse(px, py, cx + bodyA + 3, bodyY - 5, 1.3, 1.3);
         break;
     }
     case BodyPlan::Beast: { // a large four-legged animal, seen from its side
@@ -464,11 +466,11 @@ std::uint32_t FigurePixel(const std::string& stem, std::uint32_t seed, int x, in
         break;
     }
     case BodyPlan::Crawler: { // a low, long body of segments on the floor
-        const double bodyY = 56;
+        const double bodyY = 52;
         for (int k = 0; k < 5; ++k)
-            inside = inside || InEllipse(px, py, cx - 16 + k * 8, bodyY - (k == 4 ? 3 : 0), 6, k == 4 ? 6 : 5);
-        inside = inside || (py > bodyY + 3 && py < 63 && std::fmod(px, 5.0) < 1.5 && std::abs(dx) < 20);
-        eye = InEllipse(px, py, cx + 18, bodyY - 5, 1.2, 1.2);
+            inside = inside || InEllipse(px, py, cx - 22 + k * 11, bodyY - (k == 4 ? 4 : 0), 8, k == 4 ? 9 : 8);
+        inside = inside || (py > bodyY + 5 && py < 63 && std::fmod(px, 5.0) < 1.5 && std::abs(dx) < 26);
+        eye = InEllipse(px, py, cx + 24, bodyY - 7, 1.5, 1.5);
         break;
     }
     case BodyPlan::Serpent: { // a long body in waves

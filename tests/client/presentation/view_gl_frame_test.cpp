@@ -286,13 +286,14 @@ TEST_F(GlDungeonFrame, ADoorAMonsterAChestARunningEffectAndTheAutomap) {
     EXPECT_LT(woodShare(200, 40, 238, 120), 0.2);
     const Region box = Look(shot, 55, 110, 105, 160);
     EXPECT_GT(box.red - box.blue, 40.0);
-    // The monster's figure stands on the right: where it stood, the door shows once it is gone.
-    const Region monsterArea = Look(shot, 122, 75, 146, 110);
+    // The monster's figure (the first kind's, a rat, low on the floor) stands on the right: where
+    // it stood, the door and the floor show once it is gone.
+    const Region monsterArea = Look(shot, 118, 97, 146, 113);
     ASSERT_EQ(library.VXVRemoveObject(figureObject), 1);
     frames(1);
-    const Region monsterGone = Look(forms::input::Snapshot(box_), 122, 75, 146, 110);
+    const Region monsterGone = Look(forms::input::Snapshot(box_), 118, 97, 146, 113);
     EXPECT_GT(monsterArea.tones.size(), 100u) << "a drawn figure, not a flat colour";
-    EXPECT_GT(monsterArea.red - monsterGone.red, 40.0);
+    EXPECT_GT(monsterArea.red - monsterGone.red, 15.0);
     // The swirl's blue motes: there after a second, there a second later, and moved on.
     auto blueMotes = [](const forms::Picture& picture) {
         std::set<std::pair<int, int>> motes;

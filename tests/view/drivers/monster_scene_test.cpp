@@ -111,6 +111,23 @@ class MonsterScene : public ::testing::Test {
     void TearDown() override { vxvtest::EndScene(); }
 
     void BuildMaze() { vxvtest::BuildHallAndRoom("Stone", true); }
+    // The view opened on the hall in full light, and one object of the model named standing in
+    // the middle of the hall (1, 0, 1) facing +z; its handle.
+    std::uint32_t PlaceInLitHall(const char* model) {
+        surface_ = std::make_unique<vxvtest::WindowSurface>(kWindow, kWidth, kHeight);
+        EXPECT_EQ(VXVInitHWNDContainer(0x4000), 1);
+        EXPECT_TRUE(CurrentView()->driver->SetFullScreenMode(kWidth, kHeight, 32, 0));
+        BuildMaze();
+        const float ambient[3] = {1, 1, 1};
+        VXVSetAmbientLight(ambient);
+        VXVSetFpsOverride(50);
+        const std::uint32_t kind = VXVInstallObjectDefFile(0, 0, 0, 0, kRestsOnFloor, -1, model);
+        EXPECT_NE(kind, 0u);
+        const Location middle{1, 0, 1, 0, 0, 0};
+        const std::uint32_t object = VXVAddObject(&middle, kind, 0);
+        EXPECT_NE(object, 0u);
+        return object;
+    }
     void Frames(int n) { vxvtest::RunFrames(n); }
     void Shot(const std::string& name) {
         vxvtest::WritePpm(vxvtest::ShotsFolder() / ("monster_scene_" + name + ".ppm"), kWidth, kHeight,
@@ -172,17 +189,7 @@ TEST_F(MonsterScene, ARedMonsterWalksThroughTheDoorTowardTheCamera) {
 // it faces each of four ways: it is never seen narrower than a set share of its width seen from
 // the front, so a turned figure never shows its edge.
 TEST_F(MonsterScene, AFigureFacesTheCameraFromEverySideWhateverWayItTurns) {
-    surface_ = std::make_unique<vxvtest::WindowSurface>(kWindow, kWidth, kHeight);
-    ASSERT_EQ(VXVInitHWNDContainer(0x4000), 1);
-    ASSERT_TRUE(CurrentView()->driver->SetFullScreenMode(kWidth, kHeight, 32, 0));
-    BuildMaze();
-    const float ambient[3] = {1, 1, 1};
-    VXVSetAmbientLight(ambient);
-    VXVSetFpsOverride(50);
-    const std::uint32_t kind = VXVInstallObjectDefFile(0, 0, 0, 0, kRestsOnFloor, -1, "Imp");
-    ASSERT_NE(kind, 0u);
-    const Location middle{1, 0, 1, 0, 0, 0};
-    const std::uint32_t imp = VXVAddObject(&middle, kind, 0);
+    const std::uint32_t imp = PlaceInLitHall("Imp");
     ASSERT_NE(imp, 0u);
 
     struct Side {
@@ -219,17 +226,7 @@ TEST_F(MonsterScene, AFigureFacesTheCameraFromEverySideWhateverWayItTurns) {
 // in front of the steps, not inside them, and every way it looks shows more than one face; from
 // the cell before, the steps are seen ahead.
 TEST_F(MonsterScene, TheStairsAreSeenFromTheCellBeforeAndDoNotSwallowTheEye) {
-    surface_ = std::make_unique<vxvtest::WindowSurface>(kWindow, kWidth, kHeight);
-    ASSERT_EQ(VXVInitHWNDContainer(0x4000), 1);
-    ASSERT_TRUE(CurrentView()->driver->SetFullScreenMode(kWidth, kHeight, 32, 0));
-    BuildMaze();
-    const float ambient[3] = {1, 1, 1};
-    VXVSetAmbientLight(ambient);
-    VXVSetFpsOverride(50);
-    const std::uint32_t kind = VXVInstallObjectDefFile(0, 0, 0, 0, kRestsOnFloor, -1, "Stairs");
-    ASSERT_NE(kind, 0u);
-    const Location stairCell{1, 0, 1, 0, 0, 0};
-    ASSERT_NE(VXVAddObject(&stairCell, kind, 0), 0u);
+    ASSERT_NE(PlaceInLitHall("Stairs"), 0u);
 
     const Location before{1, 0, 0, 0, 0, 0};
     ASSERT_EQ(VXVSetCameraPos(&before), 1);
