@@ -12,6 +12,11 @@
 
 namespace {
 
+// A view made of two faces or more reads at most about 0.45 here (a wall half a cell ahead, its
+// mortar and the floor's strip); an eye inside a wall sees one texture, or nothing past its back,
+// over the whole view, which reads 0.88 and more.
+constexpr double kMostOneColour = 0.75;
+
 // The share of the view's pixels taken by its most common colour, the colours binned coarsely so
 // that one texture's grain counts as one colour.
 double LargestColourShare(const forms::Picture& shot) {
@@ -43,7 +48,7 @@ TEST(StairViews, EveryDirectionAtAndBesideTheStairsShowsTheMaze) {
             const std::string name =
                 "stair_" + std::to_string(place.column) + "_" + std::to_string(place.row) + "_" + std::to_string(facing);
             world.Shot(name);
-            EXPECT_LT(LargestColourShare(world.LastShot()), 0.6) << name << ": one face covers the view";
+            EXPECT_LT(LargestColourShare(world.LastShot()), kMostOneColour) << name << ": one face covers the view";
         }
     }
     EXPECT_TRUE(world.Errors().empty()) << testing::PrintToString(world.Errors());

@@ -259,6 +259,11 @@ void PlayWorld::SettleView() {
         fps(kFramesPerSecond);
 }
 
+void PlayWorld::ResizeView(int width, int height) {
+    parts_->Dungeon().Move(0, 0, static_cast<float>(width * kTwips), static_cast<float>(height * kTwips));
+    Frame();
+}
+
 bool PlayWorld::Start() {
     const bool started = parts_->process.Start([this] { InstallStandIns(); }, Seeds());
     Note("started");

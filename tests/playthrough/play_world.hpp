@@ -81,6 +81,8 @@ class PlayWorld {
     void PassTime(double seconds = 1.0);
     // A key pressed on the dungeon window (shift: 1 Shift, 2 Ctrl, 4 Alt).
     void Press(int keyCode, int shift = 0);
+    // The dungeon window given another size, as a window manager does to a window once shown.
+    void ResizeView(int width, int height);
     // Renders a settled view and saves it under the test-shots folder; the file's path.
     std::string Shot(const std::string& name);
     // The pixels of the last shot.

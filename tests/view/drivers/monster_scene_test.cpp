@@ -245,7 +245,9 @@ TEST_F(MonsterScene, TheStairsAreSeenFromTheCellBeforeAndDoNotSwallowTheEye) {
         ASSERT_EQ(VXVInstantaneous(), 1);
         Frames(3);
         if (yaw == 0) Shot("stairs_on_the_stair_cell");
-        EXPECT_LT(LargestColourShare(surface_->pixels), 0.6) << "one face covers the view";
+        // Two flat faces before the eye read up to about 0.68; the eye inside the steps sees one
+        // face over the whole view, 0.93 and more.
+        EXPECT_LT(LargestColourShare(surface_->pixels), 0.75) << "one face covers the view";
     }
     EXPECT_TRUE(errors.texts.empty()) << errors.texts.front();
 }
