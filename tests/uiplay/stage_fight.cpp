@@ -9,6 +9,7 @@
 #include "client/monsters/group_state.hpp"
 #include "client/monsters/monster_lists.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/screens/dungeon_texts.hpp"
 #include "client/screens/key_commands.hpp"
 #include "platform/forms/controls.hpp"
 #include "platform/forms/form.hpp"
@@ -23,6 +24,7 @@
 #include <array>
 #include <cmath>
 #include <deque>
+#include <iostream>
 #include <map>
 #include <ostream>
 #include <string>
@@ -227,6 +229,37 @@ std::vector<std::pair<int, int>> FigureCells() {
 
 } // namespace
 
+namespace {
+
+constexpr int kMostWatched = 30;   // seconds the user watches for the group to come into sight
+constexpr int kTurnsASecond = 20; // turns of the loop, each a frame of the view, in a second watched
+const std::string kNoneInSight = "<none in sight!>";
+
+// The list under the view: a line per sub-group of the party's group, "1. <none in sight!>" until
+// a figure of it is seen.
+std::vector<std::string> ListUnderTheView() {
+    std::vector<std::string> lines;
+    for (int sub = 0; sub < 4; ++sub)
+        for (const auto& line : vx::screens::ShownDungeonText(vx::screens::kTextMonsterLabel, sub))
+            lines.push_back(line);
+    return lines;
+}
+
+bool FiguresListed() {
+    const auto lines = ListUnderTheView();
+    return std::any_of(lines.begin(), lines.end(),
+                       [](const std::string& l) { return l.find(kNoneInSight) == std::string::npos; });
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string all;
+    for (const auto& line : lines)
+        all += (all.empty() ? "" : " | ") + line;
+    return all;
+}
+
+} // namespace
+
 // The party walks up to the nearest figure it sees and faces it: the way to the figure's cell
 // but its last step, then a turn toward it.
 void Approach(Player& p) {
@@ -316,6 +349,25 @@ void StageFight(Player& p) {
     // figures when the view says none is in reach. From the second round the arcanist's order
     // is a damage spell chosen in the spell pane, and the others defend until it goes off (the
     // front fighter would kill the one rat in its reach first).
+    // The party stands where it met the group and gives the fight order, which turns a peaceful
+    // group on it; the user watches the view a second at a time until the list under it names
+    // the group's figures: the group comes into sight.
+    ASSERT_FALSE(ListUnderTheView().empty()) << "the list under the view names the group's sub-groups";
+    const bool farAtFirst = !FiguresListed();
+    if (farAtFirst) p.Shot("stage4_coming");
+    OrderRound(p, 'F');
+    p.Play("the fight ordered");
+    int watched = 0;
+    for (; watched < kMostWatched && !FiguresListed(); ++watched) {
+        p.Wait(kDungeon, 1.0);
+        p.Idle(kTurnsASecond);
+        p.Play("watching for the group, second " + std::to_string(watched));
+    }
+    ASSERT_TRUE(FiguresListed()) << "after " << watched << " seconds the list under the view reads: "
+                                 << Joined(ListUnderTheView());
+    std::cout << "the dens' group " << (farAtFirst ? "came into sight after " : "was in sight at once, ")
+              << watched << " seconds: " << Joined(ListUnderTheView()) << "\n";
+    p.Shot("stage4_in_sight");
     Approach(p);
     p.Play("up to the group");
     p.Shot("stage4_met");
