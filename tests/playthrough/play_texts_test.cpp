@@ -1,5 +1,6 @@
 // The dungeon window's text areas over the real view: one line in each of the five kinds, drawn
 // by the renderer where the window places them, and gone again when emptied.
+#include "client/data/info_files.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/screens/dungeon_texts.hpp"
 #include "client/startup/renderer_library.hpp"
@@ -66,6 +67,57 @@ TEST(DungeonTexts, EachKindIsDrawnInItsPlaceOverTheViewAndEmptiedAgain) {
     world.Shot("texts_emptied");
     for (const AreaLine& line : kLines)
         EXPECT_LT(ChangedInArea(bare, world.LastShot(), line.kind, line.subGroup), 0.01) << line.text;
+    EXPECT_TRUE(world.Errors().empty()) << testing::PrintToString(world.Errors());
+}
+
+// The text under the view tells of the party's square and of the area it stands in: a square's
+// inscription goes with the next step, an area's text with the area, and none of the first
+// level's texts is carried down the stairwell to the second.
+TEST(DungeonTexts, SquareAndAreaTextsGoWithTheSquareAndTheArea) {
+    vxplay::PlayWorld world({1234.5f, 4321, 581, 394});
+    ASSERT_TRUE(world.Start() && world.CreateParty() && world.EnterDungeon())
+        << testing::PrintToString(world.Errors());
+    const auto text = [](int number) {
+        std::string t = vx::qvReadInfoFile("VEXMORInfoDungeon.VXD", number);
+        while (!t.empty() && t.back() == ' ')
+            t.pop_back();
+        return t;
+    };
+    const std::string inscription = text(0), dens = text(1), warren = text(6);
+    ASSERT_FALSE(inscription.empty() || dens.empty() || warren.empty());
+    const auto under = [] {
+        std::string all;
+        for (const auto& line : vx::screens::ShownDungeonText(s::kTextSurroundings))
+            all += line;
+        return all;
+    };
+    struct Stop {
+        int column, row;
+        std::vector<std::string> shown, gone;
+    };
+    // The warren, the inscribed square of the dens and the one beside it, the stairwell's brink.
+    const std::vector<Stop> stops = {{6, 2, {warren}, {inscription, dens}},
+                                     {6, 3, {warren}, {inscription, dens}},
+                                     {3, 10, {inscription, dens}, {warren}},
+                                     {4, 10, {dens}, {inscription, warren}},
+                                     {16, 9, {dens}, {inscription, warren}}};
+    for (const Stop& stop : stops) {
+        ASSERT_TRUE(world.WalkTo(stop.column, stop.row)) << stop.column << "," << stop.row;
+        world.Tick(2.0);
+        const std::string shown = under();
+        for (const auto& t : stop.shown)
+            EXPECT_NE(shown.find(t), std::string::npos) << stop.column << "," << stop.row << " shows: " << shown;
+        for (const auto& t : stop.gone)
+            EXPECT_EQ(shown.find(t), std::string::npos) << stop.column << "," << stop.row << " shows: " << shown;
+    }
+    world.Face(3);
+    world.Step();
+    ASSERT_EQ(world.Leader().MazeLevel, 2) << "down the stairwell";
+    world.Tick(2.0);
+    world.Shot("texts_second_level");
+    const std::string below = under();
+    for (const auto& t : {inscription, dens, warren})
+        EXPECT_EQ(below.find(t), std::string::npos) << "the second level shows: " << below;
     EXPECT_TRUE(world.Errors().empty()) << testing::PrintToString(world.Errors());
 }
 
