@@ -37,6 +37,7 @@ namespace keys = vx::screens::keys;
 namespace {
 
 const std::string kMain = "frmMain"; // the main window, by its form's name
+constexpr int kMostLegs = 4;         // walks towards a place before the play gives up
 
 } // namespace
 
@@ -466,13 +467,18 @@ void StageStairsAndBack(Player& p) {
     ASSERT_EQ(here.level, 2) << "the party is on the second level";
     int facing = here.facing;
     p.Click(kMain, Player::Tip("Automap"), "the automap pane");
-    if (here.column != 16 || here.row != 8) {
-        const std::string way = Way(here.column, here.row, 16, 8, 2);
-        ASSERT_FALSE(way.empty()) << "no way from " << Text(here) << " to the stair";
+    // A long way can be cut short (a group met on the way): the user walks on from where the
+    // party stands, as often as it takes.
+    for (int leg = 0; leg < kMostLegs; ++leg) {
+        const Spot at = Here();
+        if (at.column == 16 && at.row == 8) break;
+        const std::string way = Way(at.column, at.row, 16, 8, 2);
+        ASSERT_FALSE(way.empty()) << "no way from " << Text(at) << " to the stair";
+        facing = at.facing;
         Walk(p, facing, way);
         p.Play("to the stair");
-        ASSERT_EQ(Here(), (Spot{16, 8, 2, facing}));
     }
+    ASSERT_EQ(Here(), (Spot{16, 8, 2, facing}));
     Walk(p, facing, "N");
     p.See("the automap pane's place", [] { return AutomapSays("At 16,9,1 (North)"); });
     p.Play("up the stair");
