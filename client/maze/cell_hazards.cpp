@@ -1,4 +1,4 @@
-#include "client/screens/cell_hazards.hpp"
+#include "client/maze/cell_hazards.hpp"
 
 #include "client/foundation/sound_services.hpp"
 #include "client/rules/abilities.hpp"
@@ -7,11 +7,11 @@
 #include "client/rules/inventory.hpp"
 #include "client/rules/item_checks.hpp"
 #include "client/rules/rules_tables.hpp"
-#include "client/screens/heartbeat_common.hpp"
+#include "client/rules/heartbeat_common.hpp"
 
 #include <algorithm>
 
-namespace vx::screens {
+namespace vx::heartbeat {
 namespace {
 
 // Slots 1 to 39 can be lost; slot 0 is never picked.
@@ -126,4 +126,4 @@ void CellModifierEffects(int member) {
     }
 }
 
-} // namespace vx::screens
+} // namespace vx::heartbeat

@@ -3,7 +3,25 @@
 // points.
 #pragma once
 
-namespace vx::screens {
+#include "client/maze/maze_object_index.hpp"
+#include "client/maze/maze_object_records.hpp"
+#include "client/maze/movement_state.hpp"
+
+#include <cstdint>
+
+namespace vx::heartbeat {
+
+// Whether the party's cell has a modifier of `kind`.
+inline bool CellHas(int kind) {
+    return QVCheckForModifier(static_cast<std::int16_t>(kind), Movement().PartyCellModifiers) >= 0;
+}
+
+// The value of the cell's first modifier of `kind` (the caller checked there is one).
+inline int CellValue(int kind) {
+    const auto& modifiers = Movement().PartyCellModifiers;
+    return modifiers[static_cast<std::size_t>(QVCheckForModifier(static_cast<std::int16_t>(kind), modifiers))]
+        .value;
+}
 
 // Sounds of the hazards.
 inline constexpr int kItemLostSound = 49;
@@ -17,4 +35,4 @@ void LavaHazard(int member);
 // The healing and draining squares, for a member alive or dead (its companions still heal).
 void CellModifierEffects(int member);
 
-} // namespace vx::screens
+} // namespace vx::heartbeat

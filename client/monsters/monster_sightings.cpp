@@ -1,17 +1,18 @@
-#include "client/screens/monster_sightings.hpp"
+#include "client/monsters/monster_sightings.hpp"
 
+#include "client/maze/cell_hazards.hpp"
 #include "client/data/world_records_link.hpp"
 #include "client/monsters/group_state.hpp"
 #include "client/monsters/monster_kills.hpp"
 #include "client/rules/abilities.hpp"
 #include "client/rules/monster_record.hpp"
 #include "client/rules/rules_environment.hpp"
-#include "client/screens/heartbeat_common.hpp"
+#include "client/rules/heartbeat_common.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-namespace vx::screens {
+namespace vx::heartbeat {
 namespace {
 
 constexpr const char* kPlace = "The monsters' talk";
@@ -108,4 +109,4 @@ void IdentifyMonsters(int member, SightCount inSight) {
     }
 }
 
-} // namespace vx::screens
+} // namespace vx::heartbeat

@@ -5,7 +5,7 @@
 
 #include "client/monsters/monster_queries.hpp"
 
-namespace vx::screens {
+namespace vx::heartbeat {
 
 // How many monsters of a sub-group of the party's group the party sees.
 using SightCount = int (*)(int sub);
@@ -19,4 +19,4 @@ void IdentifyMonsters(int member, SightCount inSight = monGetNumMonstersInSight)
 int FirstIdentificationChance(float skill, bool fog);
 int CorrectionChance(float skill, bool fog);
 
-} // namespace vx::screens
+} // namespace vx::heartbeat

@@ -1,14 +1,14 @@
-#include "client/screens/ailments_and_death.hpp"
+#include "client/rules/ailments_and_death.hpp"
 
 #include "client/foundation/sound_services.hpp"
 #include "client/rules/death.hpp"
 #include "client/rules/rules_environment.hpp"
 #include "client/rules/rules_tables.hpp"
-#include "client/screens/heartbeat_common.hpp"
+#include "client/rules/heartbeat_common.hpp"
 
 #include <cmath>
 
-namespace vx::screens {
+namespace vx::heartbeat {
 namespace {
 
 constexpr std::size_t kConstitution = 3;
@@ -132,4 +132,4 @@ bool DeathCheck(int member) {
     return false;
 }
 
-} // namespace vx::screens
+} // namespace vx::heartbeat

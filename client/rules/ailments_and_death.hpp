@@ -2,7 +2,7 @@
 // disease, paralysis), death of old age, and the death of a member whose hits ran out.
 #pragma once
 
-namespace vx::screens {
+namespace vx::heartbeat {
 
 // The sound of an ailment ending.
 inline constexpr int kRecoveredSound = 40;
@@ -22,4 +22,4 @@ float ParalysisChance(float paralyzed, int guildLevel, int constitution, int res
 // The member's share of its race's life span, in percent; 0 when the race gives none.
 float LifeShare(int member);
 
-} // namespace vx::screens
+} // namespace vx::heartbeat

@@ -1,11 +1,8 @@
-// What the steps of the dungeon screen's slow heartbeat share: the party's cell modifiers,
-// the lines that name a member, the stat pane's refresh and the draws of the generator.
+// What the steps of the maze's slow heartbeat share: the lines that name a member, the stat
+// pane's refresh and the draws of the generator.
 #pragma once
 
 #include "client/foundation/client_hooks.hpp"
-#include "client/maze/maze_object_index.hpp"
-#include "client/maze/maze_object_records.hpp"
-#include "client/maze/movement_state.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_services.hpp"
 #include "platform/vbrt/clock_random.hpp"
@@ -16,7 +13,7 @@
 #include <cstdint>
 #include <string>
 
-namespace vx::screens {
+namespace vx::heartbeat {
 
 // Combat text colours the heartbeat uses.
 inline constexpr int kRedLine = 1;
@@ -33,17 +30,6 @@ inline constexpr std::size_t kDiseased = 1;
 inline constexpr std::size_t kParalyzed = 2;
 inline constexpr std::size_t kLevitating = 3;
 inline constexpr std::size_t kSeeInvisible = 5;
-
-inline bool CellHas(int kind) {
-    return QVCheckForModifier(static_cast<std::int16_t>(kind), Movement().PartyCellModifiers) >= 0;
-}
-
-// The value of the cell's first modifier of `kind` (the caller checked there is one).
-inline int CellValue(int kind) {
-    const auto& modifiers = Movement().PartyCellModifiers;
-    return modifiers[static_cast<std::size_t>(QVCheckForModifier(static_cast<std::int16_t>(kind), modifiers))]
-        .value;
-}
 
 inline std::string QuotedMemberName(int member) {
     return "\"" + vb::RTrim(Party().Member(member).Name) + "\"";
@@ -96,4 +82,4 @@ class BusyFlag {
     bool& flag_;
 };
 
-} // namespace vx::screens
+} // namespace vx::heartbeat

@@ -1,4 +1,4 @@
-#include "client/screens/ailment_tick.hpp"
+#include "client/spells/ailment_tick.hpp"
 
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/program_flags.hpp"
@@ -13,13 +13,13 @@
 #include "client/rules/game_users.hpp"
 #include "client/rules/rules_environment.hpp"
 #include "client/rules/users_link.hpp"
-#include "client/screens/ailments_and_death.hpp"
-#include "client/screens/cell_hazards.hpp"
-#include "client/screens/heartbeat_common.hpp"
-#include "client/screens/monster_sightings.hpp"
+#include "client/rules/ailments_and_death.hpp"
+#include "client/maze/cell_hazards.hpp"
+#include "client/rules/heartbeat_common.hpp"
+#include "client/monsters/monster_sightings.hpp"
 #include "client/spells/noncombat_effects.hpp"
 
-namespace vx::screens {
+namespace vx::heartbeat {
 namespace {
 
 constexpr int kCompanionSlotsHeard = 4;
@@ -123,4 +123,4 @@ void AilmentTick::AmbientSounds() {
     if (CellHas(ModWater) || CellHas(ModQuickSand)) sound.VXSPlayWave(splash);
 }
 
-} // namespace vx::screens
+} // namespace vx::heartbeat

@@ -3,7 +3,7 @@
 // identified, and each member meets the cell's hazards, its ailments, old age and death.
 #pragma once
 
-namespace vx::screens {
+namespace vx::heartbeat {
 
 inline constexpr int kFogSound = 65;
 inline constexpr int kWaterSound = 26;
@@ -24,4 +24,4 @@ class AilmentTick {
     bool running_ = false;
 };
 
-} // namespace vx::screens
+} // namespace vx::heartbeat

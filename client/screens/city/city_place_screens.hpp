@@ -2,7 +2,7 @@
 // defined beside its own screen.
 #pragma once
 
-#include "client/screens/city_places.hpp"
+#include "client/screens/city/city_places.hpp"
 
 namespace vx::screens {
 
@@ -18,6 +18,10 @@ class CityPlaceScreens : public CityPlaces {
     void OpenMorgue() override;
     // Every loaded place screen that leaves with the city unloaded.
     void UnloadWithCity() override;
+
+  private:
+    // The guild hall's part of UnloadWithCity, defined beside the hall.
+    void UnloadGuildHall();
 };
 
 } // namespace vx::screens

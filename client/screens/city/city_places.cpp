@@ -1,4 +1,4 @@
-#include "client/screens/city_places.hpp"
+#include "client/screens/city/city_places.hpp"
 
 #include "platform/vbrt/vb_error.hpp"
 

@@ -1,9 +1,9 @@
-#include "client/screens/city_screen_base.hpp"
+#include "client/screens/city/city_screen_base.hpp"
 
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/form_layout.hpp"
 #include "client/foundation/graphic_helpers.hpp"
-#include "client/screens/main_window_seams.hpp"
+#include "client/screens/main/main_window_seams.hpp"
 
 #include <charconv>
 #include <optional>

@@ -10,8 +10,8 @@
 #include "client/rules/rules_tables.hpp"
 #include "client/rules/table_lookups.hpp"
 #include "client/rules/users_link.hpp"
-#include "client/screens/frm_city_store.hpp"
-#include "client/screens/renderer_pictures.hpp"
+#include "client/screens/city/frm_city_store.hpp"
+#include "client/screens/main/renderer_pictures.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/conversions.hpp"
 

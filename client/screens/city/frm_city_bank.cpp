@@ -1,4 +1,4 @@
-#include "client/screens/frm_city_bank.hpp"
+#include "client/screens/city/frm_city_bank.hpp"
 
 #include "client/city/bank.hpp"
 #include "client/foundation/client_hooks.hpp"
@@ -8,11 +8,10 @@
 #include "client/foundation/screen_focus.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_services.hpp"
-#include "client/screens/choice_dialogs.hpp"
-#include "client/screens/city_place_screens.hpp"
-#include "client/screens/frm_main.hpp"
-#include "client/screens/main_window_panes.hpp"
-#include "client/screens/renderer_pictures.hpp"
+#include "client/screens/city/city_place_screens.hpp"
+#include "client/screens/main/frm_main.hpp"
+#include "client/screens/main/main_window_panes.hpp"
+#include "client/screens/main/renderer_pictures.hpp"
 #include "platform/vbrt/strings.hpp"
 #include "platform/vbrt/vb_error.hpp"
 
@@ -323,29 +322,6 @@ void ReleaseCityBank() {
 
 void CityPlaceScreens::OpenBank() {
     ShowCityBank();
-}
-
-// ---- the bank as the rules and the main window reach it
-
-void DialogPlayScreens::RefreshBankScreen() {
-    if (auto* bank = LoadedCityBank()) bank->UpdateCharData("UPDATE");
-}
-
-void DialogPlayScreens::RefreshBankGold() {
-    if (auto* bank = LoadedCityBank()) bank->UpdateCharData("GOLD");
-}
-
-void DialogPlayScreens::ShowBankItem(int bankSlot) {
-    if (auto* bank = LoadedCityBank()) bank->ShowBankItem(bankSlot);
-}
-
-void DialogPlayScreens::UpdateBankItems() {
-    if (auto* bank = LoadedCityBank()) bank->UpdateItems();
-}
-
-int DialogPlayScreens::BankTopItemIndex() {
-    if (auto* bank = LoadedCityBank()) return bank->TopItemIndex();
-    return PartyScreens::BankTopItemIndex();
 }
 
 } // namespace vx::screens

@@ -1,4 +1,4 @@
-#include "client/screens/frm_city_companion.hpp"
+#include "client/screens/city/frm_city_companion.hpp"
 
 #include "client/city/companion_prices.hpp"
 #include "client/city/companion_store_list.hpp"
@@ -22,8 +22,8 @@
 #include "client/rules/rules_services.hpp"
 #include "client/rules/stored_characters.hpp"
 #include "client/rules/users_link.hpp"
-#include "client/screens/city_place_screens.hpp"
-#include "client/screens/frm_main.hpp"
+#include "client/screens/city/city_place_screens.hpp"
+#include "client/screens/main/frm_main.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/conversions.hpp"
 #include "platform/vbrt/vb_error.hpp"

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "client/city/companion_deals.hpp"
-#include "client/screens/city_screen_base.hpp"
+#include "client/screens/city/city_screen_base.hpp"
 
 #include <cstdint>
 #include <vector>

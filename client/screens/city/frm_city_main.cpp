@@ -1,4 +1,4 @@
-#include "client/screens/frm_city_main.hpp"
+#include "client/screens/city/frm_city_main.hpp"
 
 #include "client/city/fountain.hpp"
 #include "client/data/game_tables.hpp"
@@ -28,8 +28,8 @@
 #include "client/rules/stored_characters.hpp"
 #include "client/rules/table_lookups.hpp"
 #include "client/rules/users_link.hpp"
-#include "client/screens/city_places.hpp"
-#include "client/screens/main_window_seams.hpp"
+#include "client/screens/city/city_places.hpp"
+#include "client/screens/main/main_window_seams.hpp"
 #include "client/startup/play_session.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/vb_error.hpp"

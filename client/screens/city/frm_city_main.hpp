@@ -4,7 +4,7 @@
 #pragma once
 
 #include "client/foundation/client_hooks.hpp"
-#include "client/screens/city_screen_base.hpp"
+#include "client/screens/city/city_screen_base.hpp"
 
 #include <array>
 #include <cstdint>

@@ -1,12 +1,11 @@
-#include "client/screens/frm_city_morgue.hpp"
+#include "client/screens/city/frm_city_morgue.hpp"
 
 #include "client/city/morgue.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/screen_focus.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/users_link.hpp"
-#include "client/screens/choice_dialogs.hpp"
-#include "client/screens/city_place_screens.hpp"
+#include "client/screens/city/city_place_screens.hpp"
 
 #include <array>
 
@@ -152,10 +151,6 @@ void ReleaseCityMorgue() {
 
 void CityPlaceScreens::OpenMorgue() {
     ShowCityMorgue();
-}
-
-void DialogPlayScreens::RefreshMorgue() {
-    if (auto* morgue = LoadedCityMorgue()) morgue->UpdateCharData();
 }
 
 } // namespace vx::screens

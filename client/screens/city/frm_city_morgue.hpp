@@ -2,7 +2,7 @@
 // raising the dead (companions, stored characters and other players' characters).
 #pragma once
 
-#include "client/screens/city_screen_base.hpp"
+#include "client/screens/city/city_screen_base.hpp"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "client/screens/frm_city_seer.hpp"
+#include "client/screens/city/frm_city_seer.hpp"
 
 #include "client/city/character_locating.hpp"
 #include "client/city/item_locating.hpp"
@@ -9,8 +9,8 @@
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_environment.hpp"
 #include "client/rules/rules_services.hpp"
-#include "client/screens/city_place_screens.hpp"
-#include "client/screens/renderer_pictures.hpp"
+#include "client/screens/city/city_place_screens.hpp"
+#include "client/screens/main/renderer_pictures.hpp"
 #include "client/spells/spell_dispatcher.hpp"
 
 #include <array>

@@ -3,7 +3,7 @@
 // (a monster kind, an item kind, a character).
 #pragma once
 
-#include "client/screens/city_screen_base.hpp"
+#include "client/screens/city/city_screen_base.hpp"
 
 #include <vector>
 

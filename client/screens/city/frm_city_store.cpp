@@ -1,4 +1,4 @@
-#include "client/screens/frm_city_store.hpp"
+#include "client/screens/city/frm_city_store.hpp"
 
 #include "client/city/item_store_state.hpp"
 #include "client/city/store_prices.hpp"
@@ -19,10 +19,10 @@
 #include "client/rules/stored_characters.hpp"
 #include "client/rules/table_lookups.hpp"
 #include "client/rules/users_link.hpp"
-#include "client/screens/city_place_screens.hpp"
-#include "client/screens/dialog_art.hpp"
-#include "client/screens/frm_main.hpp"
-#include "client/screens/renderer_pictures.hpp"
+#include "client/screens/city/city_place_screens.hpp"
+#include "client/screens/main/dialog_art.hpp"
+#include "client/screens/main/frm_main.hpp"
+#include "client/screens/main/renderer_pictures.hpp"
 #include "platform/vbrt/conversions.hpp"
 
 #include <array>

@@ -7,7 +7,7 @@
 
 #include "client/city/item_combining.hpp"
 #include "client/city/store_deals.hpp"
-#include "client/screens/city_screen_base.hpp"
+#include "client/screens/city/city_screen_base.hpp"
 
 #include <cstdint>
 #include <string>

@@ -1,10 +1,10 @@
-#include "client/screens/frm_lords_hall.hpp"
+#include "client/screens/city/frm_lords_hall.hpp"
 
 #include "client/city/story_missions.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/renderer_exports.hpp"
 #include "client/rules/rules_services.hpp"
-#include "client/screens/city_place_screens.hpp"
+#include "client/screens/city/city_place_screens.hpp"
 
 #include <array>
 #include <cmath>

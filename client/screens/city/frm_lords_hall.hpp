@@ -3,7 +3,7 @@
 // and takes the current one in, and the history of the missions given so far.
 #pragma once
 
-#include "client/screens/city_screen_base.hpp"
+#include "client/screens/city/city_screen_base.hpp"
 
 namespace vx::screens {
 

@@ -1,6 +1,6 @@
-#include "client/screens/character_roster_windows.hpp"
+#include "client/screens/creation/character_roster_windows.hpp"
 
-#include "client/screens/frm_create_char.hpp"
+#include "client/screens/creation/frm_create_char.hpp"
 #include "platform/vbrt/vb_error.hpp"
 
 namespace vx::screens {

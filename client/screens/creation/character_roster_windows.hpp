@@ -1,8 +1,8 @@
 // The character windows the main menu opens: the creation wizard and the character list.
 #pragma once
 
-#include "client/screens/frm_char_list.hpp"
-#include "client/screens/frm_menu.hpp"
+#include "client/screens/creation/frm_char_list.hpp"
+#include "client/screens/front/frm_menu.hpp"
 
 namespace vx::screens {
 

@@ -1,4 +1,4 @@
-#include "client/screens/frm_char_list.hpp"
+#include "client/screens/creation/frm_char_list.hpp"
 
 #include "client/data/system_state.hpp"
 #include "client/foundation/client_hooks.hpp"

@@ -1,4 +1,4 @@
-#include "client/screens/frm_create_char.hpp"
+#include "client/screens/creation/frm_create_char.hpp"
 
 #include "client/data/game_tables.hpp"
 #include "client/data/info_files.hpp"

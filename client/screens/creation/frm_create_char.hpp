@@ -4,7 +4,7 @@
 #pragma once
 
 #include "client/rules/character_creation.hpp"
-#include "client/screens/label_selection.hpp"
+#include "client/screens/main/label_selection.hpp"
 #include "platform/forms/forms.hpp"
 
 #include <map>

@@ -1,4 +1,4 @@
-#include "client/screens/character_windows.hpp"
+#include "client/screens/dialogs/character_windows.hpp"
 
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
@@ -6,10 +6,10 @@
 #include "client/foundation/screen_focus.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/powers_and_timers.hpp"
-#include "client/screens/dungeon_texts.hpp"
-#include "client/screens/frm_city_main.hpp"
-#include "client/screens/frm_dungeon_main.hpp"
-#include "client/screens/frm_main.hpp"
+#include "client/screens/dungeon/dungeon_texts.hpp"
+#include "client/screens/city/frm_city_main.hpp"
+#include "client/screens/dungeon/frm_dungeon_main.hpp"
+#include "client/screens/main/frm_main.hpp"
 #include "platform/forms/form.hpp"
 
 namespace vx::screens {

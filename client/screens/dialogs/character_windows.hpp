@@ -4,7 +4,7 @@
 // on the dungeon screen.
 #pragma once
 
-#include "client/screens/party_screens.hpp"
+#include "client/screens/main/party_screens.hpp"
 
 namespace vx::screens {
 

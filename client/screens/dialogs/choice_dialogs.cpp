@@ -1,15 +1,17 @@
-#include "client/screens/choice_dialogs.hpp"
+#include "client/screens/dialogs/choice_dialogs.hpp"
 
-#include "client/screens/frm_city_companion.hpp"
-#include "client/screens/frm_city_guild.hpp"
+#include "client/screens/city/frm_city_bank.hpp"
+#include "client/screens/city/frm_city_companion.hpp"
+#include "client/screens/city/frm_city_morgue.hpp"
+#include "client/screens/guild/frm_city_guild.hpp"
 #include "client/city/item_locating.hpp"
 #include "client/rules/active_character.hpp"
 #include "client/city/monster_locating.hpp"
-#include "client/screens/frm_city_store.hpp"
-#include "client/screens/frm_interact.hpp"
-#include "client/screens/frm_item_interact.hpp"
-#include "client/screens/frm_main.hpp"
-#include "client/screens/main_window_panes.hpp"
+#include "client/screens/city/frm_city_store.hpp"
+#include "client/screens/dialogs/frm_interact.hpp"
+#include "client/screens/dialogs/frm_item_interact.hpp"
+#include "client/screens/main/frm_main.hpp"
+#include "client/screens/main/main_window_panes.hpp"
 
 namespace vx::screens {
 
@@ -47,12 +49,45 @@ bool DialogPlayScreens::modLocateMonster(int character, int, int spellLevel) {
     return vx::modLocateMonster(LocatingCaster{character, spellLevel});
 }
 
+void DialogPlayScreens::RefreshBankScreen() {
+    if (auto* bank = LoadedCityBank()) bank->UpdateCharData("UPDATE");
+}
+
+void DialogPlayScreens::RefreshBankGold() {
+    if (auto* bank = LoadedCityBank()) bank->UpdateCharData("GOLD");
+}
+
+void DialogPlayScreens::ShowBankItem(int bankSlot) {
+    if (auto* bank = LoadedCityBank()) bank->ShowBankItem(bankSlot);
+}
+
+void DialogPlayScreens::UpdateBankItems() {
+    if (auto* bank = LoadedCityBank()) bank->UpdateItems();
+}
+
+int DialogPlayScreens::BankTopItemIndex() {
+    if (auto* bank = LoadedCityBank()) return bank->TopItemIndex();
+    return PartyScreens::BankTopItemIndex();
+}
+
+void DialogPlayScreens::RefreshMorgue() {
+    if (auto* morgue = LoadedCityMorgue()) morgue->UpdateCharData();
+}
+
 void DialogPlayScreens::RefreshItemStore() {
     if (auto* store = LoadedItemStore()) store->UpdateCharData();
 }
 
 void DialogPlayScreens::ClearItemStoreSelection() {
     if (auto* store = LoadedItemStore()) store->SetSelectedCharacterSlot(-1);
+}
+
+void DialogPlayScreens::SelectItemStoreSlot(int slot) {
+    if (auto* store = LoadedItemStore()) store->SetSelectedCharacterSlot(slot);
+}
+
+void DialogPlayScreens::SelectCompanionStoreSlot(int slot) {
+    if (FrmCityCompanion* store = LoadedCompanionStore()) store->SetSelectedCharacterSlot(slot);
 }
 
 void DialogPlayScreens::SwitchCharacter(int index) {

@@ -3,7 +3,7 @@
 // the item rules ask when a pack is full.
 #pragma once
 
-#include "client/screens/character_windows.hpp"
+#include "client/screens/dialogs/character_windows.hpp"
 
 namespace vx::screens {
 
@@ -40,6 +40,8 @@ class DialogPlayScreens : public PlayScreens {
     // only the choice dropped.
     void RefreshItemStore() override;
     void ClearItemStoreSelection() override;
+    void SelectItemStoreSlot(int slot) override;
+    void SelectCompanionStoreSlot(int slot) override;
     // qvmulSwitchChar: the member becomes the active and shown one and every pane is redrawn
     // for it (play's start fills the spell classes through it).
     void SwitchCharacter(int index) override;

@@ -1,4 +1,4 @@
-#include "client/screens/frm_interact.hpp"
+#include "client/screens/dialogs/frm_interact.hpp"
 
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
@@ -11,7 +11,7 @@
 #include "client/rules/party_state.hpp"
 #include "client/rules/stored_characters.hpp"
 #include "client/rules/users_link.hpp"
-#include "client/screens/dialog_art.hpp"
+#include "client/screens/main/dialog_art.hpp"
 #include "platform/vbrt/conversions.hpp"
 #include "platform/vbrt/strings.hpp"
 #include "platform/winapi/windows.hpp"

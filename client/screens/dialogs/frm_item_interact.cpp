@@ -1,4 +1,4 @@
-#include "client/screens/frm_item_interact.hpp"
+#include "client/screens/dialogs/frm_item_interact.hpp"
 
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"

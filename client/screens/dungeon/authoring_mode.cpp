@@ -1,11 +1,11 @@
-#include "client/screens/authoring_mode.hpp"
+#include "client/screens/dungeon/authoring_mode.hpp"
 
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/game_state.hpp"
 #include "client/foundation/settings.hpp"
-#include "client/screens/frm_edit_char.hpp"
+#include "client/screens/dungeon/frm_edit_char.hpp"
 #include "platform/sec/password_hash.hpp"
 
 namespace vx::screens {

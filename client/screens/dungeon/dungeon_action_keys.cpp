@@ -28,7 +28,7 @@
 #include "client/rules/rules_services.hpp"
 #include "client/rules/rules_tables.hpp"
 #include "client/rules/users_link.hpp"
-#include "client/screens/key_commands.hpp"
+#include "client/screens/dungeon/key_commands.hpp"
 #include "platform/vbrt/conversions.hpp"
 
 #include <cstdio>

@@ -21,7 +21,7 @@
 #include "client/rules/monster_attack.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/users_link.hpp"
-#include "client/screens/key_commands.hpp"
+#include "client/screens/dungeon/key_commands.hpp"
 #include "platform/vbrt/clock_random.hpp"
 
 #include <cmath>

@@ -1,13 +1,13 @@
-#include "client/screens/dungeon_mouse.hpp"
+#include "client/screens/dungeon/dungeon_mouse.hpp"
 
 #include "client/foundation/form_layout.hpp"
 #include "client/foundation/graphic_helpers.hpp"
 #include "client/rules/active_character.hpp"
 #include "client/rules/party_state.hpp"
-#include "client/screens/frm_dungeon_main.hpp"
-#include "client/screens/frm_main.hpp"
-#include "client/screens/frm_popup.hpp"
-#include "client/screens/main_window_panes.hpp"
+#include "client/screens/dungeon/frm_dungeon_main.hpp"
+#include "client/screens/main/frm_main.hpp"
+#include "client/screens/main/frm_popup.hpp"
+#include "client/screens/main/main_window_panes.hpp"
 #include "platform/forms/input.hpp"
 #include "platform/vbrt/vb_error.hpp"
 

@@ -1,4 +1,4 @@
-#include "client/screens/dungeon_texts.hpp"
+#include "client/screens/dungeon/dungeon_texts.hpp"
 
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/renderer_exports.hpp"

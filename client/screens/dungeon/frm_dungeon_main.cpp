@@ -1,4 +1,4 @@
-#include "client/screens/frm_dungeon_main.hpp"
+#include "client/screens/dungeon/frm_dungeon_main.hpp"
 
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/form_layout.hpp"
@@ -30,12 +30,12 @@
 #include "client/rules/rules_environment.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/users_link.hpp"
-#include "client/screens/frm_main.hpp"
-#include "client/screens/heartbeat_common.hpp"
-#include "client/screens/main_window_panes.hpp"
-#include "client/screens/main_window_seams.hpp"
-#include "client/screens/rescue_wait.hpp"
-#include "client/screens/spells_pane.hpp"
+#include "client/screens/main/frm_main.hpp"
+#include "client/rules/heartbeat_common.hpp"
+#include "client/screens/main/main_window_panes.hpp"
+#include "client/screens/main/main_window_seams.hpp"
+#include "client/screens/dungeon/rescue_wait.hpp"
+#include "client/screens/main/spells_pane.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/conversions.hpp"
 #include "platform/vbrt/strings.hpp"
@@ -595,7 +595,7 @@ void FrmDungeonMain::timCombat_Timer() {
         return;
     }
     // A round shows boxes that pump events: a tick arriving meanwhile finds the flag set.
-    const BusyFlag busy(combatTickBusy_);
+    const heartbeat::BusyFlag busy(combatTickBusy_);
     qvmulInitiateCombatRound(leader.CellGroup);
 }
 

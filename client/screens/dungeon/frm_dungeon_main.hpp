@@ -5,8 +5,8 @@
 #pragma once
 
 #include "client/foundation/client_hooks.hpp"
-#include "client/screens/ailment_tick.hpp"
-#include "client/screens/dungeon_texts.hpp"
+#include "client/spells/ailment_tick.hpp"
+#include "client/screens/dungeon/dungeon_texts.hpp"
 #include "platform/forms/control_array.hpp"
 #include "platform/forms/controls.hpp"
 #include "platform/forms/form.hpp"
@@ -122,7 +122,7 @@ class FrmDungeonMain : public forms::Form {
     bool entering_ = false;
     bool abilityTickBusy_ = false;
     bool combatTickBusy_ = false;
-    AilmentTick ailmentTick_;
+    heartbeat::AilmentTick ailmentTick_;
     bool waitButtonLit_ = false;
     std::array<float, 3> playerPosition_{};
     forms::Picture mainBackground_;

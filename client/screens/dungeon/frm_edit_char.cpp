@@ -1,4 +1,4 @@
-#include "client/screens/frm_edit_char.hpp"
+#include "client/screens/dungeon/frm_edit_char.hpp"
 
 #include "client/data/game_tables.hpp"
 #include "client/data/store_guild_files.hpp"
@@ -29,7 +29,7 @@
 #include "client/rules/rules_tables.hpp"
 #include "client/rules/table_lookups.hpp"
 #include "client/rules/users_link.hpp"
-#include "client/screens/frm_dungeon_main.hpp"
+#include "client/screens/dungeon/frm_dungeon_main.hpp"
 #include "client/spells/teleport_moves.hpp"
 #include "platform/vbrt/conversions.hpp"
 #include "platform/vbrt/files.hpp"

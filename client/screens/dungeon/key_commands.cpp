@@ -1,4 +1,4 @@
-#include "client/screens/key_commands.hpp"
+#include "client/screens/dungeon/key_commands.hpp"
 
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
@@ -10,9 +10,9 @@
 #include "client/rules/game_time.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/users_link.hpp"
-#include "client/screens/authoring_mode.hpp"
-#include "client/screens/frm_main.hpp"
-#include "client/screens/main_window_panes.hpp"
+#include "client/screens/dungeon/authoring_mode.hpp"
+#include "client/screens/main/frm_main.hpp"
+#include "client/screens/main/main_window_panes.hpp"
 #include "client/startup/play_session.hpp"
 #include "platform/forms/form.hpp"
 #include "platform/winapi/windows.hpp"

@@ -6,7 +6,7 @@
 // maze. True: the key was taken, and the screen clears it.
 #pragma once
 
-#include "client/screens/main_window_seams.hpp"
+#include "client/screens/main/main_window_seams.hpp"
 
 #include <cstdint>
 #include <optional>

@@ -19,9 +19,9 @@
 #include "client/rules/rules_services.hpp"
 #include "client/rules/stored_characters.hpp"
 #include "client/rules/users_link.hpp"
-#include "client/screens/frm_main.hpp"
-#include "client/screens/key_commands.hpp"
-#include "client/screens/main_window_panes.hpp"
+#include "client/screens/main/frm_main.hpp"
+#include "client/screens/dungeon/key_commands.hpp"
+#include "client/screens/main/main_window_panes.hpp"
 #include "platform/vbrt/conversions.hpp"
 #include "platform/vbrt/strings.hpp"
 

@@ -1,4 +1,4 @@
-#include "client/screens/rescue_wait.hpp"
+#include "client/screens/dungeon/rescue_wait.hpp"
 
 #include "client/foundation/error_report.hpp"
 #include "client/maze/dungeon_file.hpp"
@@ -8,7 +8,7 @@
 #include "client/rules/game_users.hpp"
 #include "client/rules/stored_characters.hpp"
 #include "client/rules/users_link.hpp"
-#include "client/screens/heartbeat_common.hpp"
+#include "client/rules/heartbeat_common.hpp"
 #include "platform/forms/controls.hpp"
 #include "platform/forms/form.hpp"
 #include "platform/winapi/windows.hpp"
@@ -109,7 +109,7 @@ void WaitForRescue(forms::Image& button) {
         c.CellGroup = -1;
         // Plain days: the resting form of the age rule would heal a dead character.
         qvcharAddAge(false, active, days, 0);
-        RedrawStat(kWholeStatPane);
+        heartbeat::RedrawStat(kWholeStatPane);
         Beep(800, 200);
         const std::string found = othersFound ? "You (and any other members of your party) have been found after "
                                               : "You have been found after ";

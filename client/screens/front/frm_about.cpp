@@ -1,4 +1,4 @@
-#include "client/screens/frm_about.hpp"
+#include "client/screens/front/frm_about.hpp"
 
 #include "client/data/game_tables.hpp"
 #include "client/foundation/error_report.hpp"
@@ -6,7 +6,7 @@
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/graphic_helpers.hpp"
 #include "client/foundation/sound_services.hpp"
-#include "client/screens/frm_welcome.hpp"
+#include "client/screens/front/frm_welcome.hpp"
 #include "platform/vbrt/clock_random.hpp"
 
 namespace vx::screens {

@@ -1,10 +1,10 @@
-#include "client/screens/frm_combat_paused.hpp"
+#include "client/screens/front/frm_combat_paused.hpp"
 
 #include "client/foundation/graphic_helpers.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/renderer_exports.hpp"
 #include "client/foundation/sound_services.hpp"
-#include "client/screens/main_window_seams.hpp"
+#include "client/screens/main/main_window_seams.hpp"
 #include "platform/winapi/windows.hpp"
 
 namespace vx::screens {

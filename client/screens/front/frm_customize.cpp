@@ -1,4 +1,4 @@
-#include "client/screens/frm_customize.hpp"
+#include "client/screens/front/frm_customize.hpp"
 
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
@@ -8,7 +8,7 @@
 #include "client/foundation/main_loop.hpp"
 #include "client/foundation/sound_services.hpp"
 #include "client/presentation/sketch_file.hpp"
-#include "client/screens/frm_find_file.hpp"
+#include "client/screens/front/frm_find_file.hpp"
 #include "platform/vbrt/strings.hpp"
 
 #include <filesystem>

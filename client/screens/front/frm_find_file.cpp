@@ -1,4 +1,4 @@
-#include "client/screens/frm_find_file.hpp"
+#include "client/screens/front/frm_find_file.hpp"
 
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"

@@ -7,7 +7,7 @@
 #include "client/rules/party_state.hpp"
 #include "client/rules/stored_characters.hpp"
 #include "client/rules/users_link.hpp"
-#include "client/screens/frm_menu.hpp"
+#include "client/screens/front/frm_menu.hpp"
 #include "platform/vbrt/conversions.hpp"
 #include "platform/vbrt/strings.hpp"
 

@@ -1,4 +1,4 @@
-#include "client/screens/frm_options_files.hpp"
+#include "client/screens/front/frm_options_files.hpp"
 
 #include "client/data/data_paths.hpp"
 #include "client/data/system_state.hpp"
@@ -11,8 +11,8 @@
 #include "client/foundation/sound_services.hpp"
 #include "client/foundation/utilities.hpp"
 #include "client/presentation/character_sketches.hpp"
-#include "client/screens/frm_system_manager.hpp"
-#include "client/screens/system_file_actions.hpp"
+#include "client/screens/front/frm_system_manager.hpp"
+#include "client/screens/front/system_file_actions.hpp"
 
 namespace vx::screens {
 namespace {

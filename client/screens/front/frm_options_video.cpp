@@ -1,4 +1,4 @@
-#include "client/screens/frm_options_video.hpp"
+#include "client/screens/front/frm_options_video.hpp"
 
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"

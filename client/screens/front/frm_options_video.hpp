@@ -5,7 +5,7 @@
 #pragma once
 
 #include "client/startup/renderer_driver_info.hpp"
-#include "client/screens/label_selection.hpp"
+#include "client/screens/main/label_selection.hpp"
 #include "platform/forms/forms.hpp"
 
 #include <cstdint>

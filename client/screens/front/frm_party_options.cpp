@@ -1,4 +1,4 @@
-#include "client/screens/frm_party_options.hpp"
+#include "client/screens/front/frm_party_options.hpp"
 
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/form_layout.hpp"

@@ -1,4 +1,4 @@
-#include "client/screens/frm_system_manager.hpp"
+#include "client/screens/front/frm_system_manager.hpp"
 
 #include "client/data/data_paths.hpp"
 #include "client/data/system_list.hpp"
@@ -7,7 +7,7 @@
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/rules/party_state.hpp"
-#include "client/screens/system_file_actions.hpp"
+#include "client/screens/front/system_file_actions.hpp"
 #include "platform/vbrt/folders.hpp"
 #include "platform/vbrt/format.hpp"
 #include "platform/winapi/path_lookup.hpp"

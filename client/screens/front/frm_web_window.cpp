@@ -1,4 +1,4 @@
-#include "client/screens/frm_web_window.hpp"
+#include "client/screens/front/frm_web_window.hpp"
 
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
@@ -10,7 +10,7 @@
 #include "client/foundation/settings.hpp"
 #include "client/foundation/sound_services.hpp"
 #include "client/foundation/utilities.hpp"
-#include "client/screens/close_panel.hpp"
+#include "client/screens/main/close_panel.hpp"
 #include "platform/registry/registry.hpp"
 #include "platform/winapi/path_lookup.hpp"
 #include "platform/winapi/windows.hpp"

@@ -1,4 +1,4 @@
-#include "client/screens/frm_welcome.hpp"
+#include "client/screens/front/frm_welcome.hpp"
 
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/graphic_helpers.hpp"

@@ -1,9 +1,9 @@
-#include "client/screens/front_end_screens.hpp"
+#include "client/screens/front/front_end_screens.hpp"
 
 #include "client/foundation/form_layout.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/main_loop.hpp"
-#include "client/screens/frm_web_window.hpp"
+#include "client/screens/front/frm_web_window.hpp"
 #include "platform/winapi/windows.hpp"
 
 namespace vx::screens {

@@ -5,10 +5,10 @@
 #pragma once
 
 #include "client/foundation/client_hooks.hpp"
-#include "client/screens/frm_combat_paused.hpp"
-#include "client/screens/frm_menu.hpp"
-#include "client/screens/frm_party_options.hpp"
-#include "client/screens/frm_welcome.hpp"
+#include "client/screens/front/frm_combat_paused.hpp"
+#include "client/screens/front/frm_menu.hpp"
+#include "client/screens/front/frm_party_options.hpp"
+#include "client/screens/front/frm_welcome.hpp"
 
 namespace vx::screens {
 

@@ -1,6 +1,6 @@
-#include "client/screens/lifecycle_file_actions.hpp"
+#include "client/screens/front/lifecycle_file_actions.hpp"
 
-#include "client/screens/frm_customize.hpp"
+#include "client/screens/front/frm_customize.hpp"
 
 #include "client/startup/end_program.hpp"
 #include "client/startup/restore_offer.hpp"

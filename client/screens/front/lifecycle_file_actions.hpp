@@ -2,7 +2,7 @@
 // system's life-cycle code: load, delete, back up, restore and end the program.
 #pragma once
 
-#include "client/screens/system_file_actions.hpp"
+#include "client/screens/front/system_file_actions.hpp"
 
 namespace vx::screens {
 

@@ -1,4 +1,4 @@
-#include "client/screens/system_file_actions.hpp"
+#include "client/screens/front/system_file_actions.hpp"
 
 #include "client/data/system_list.hpp"
 #include "client/data/system_state.hpp"

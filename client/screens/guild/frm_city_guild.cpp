@@ -1,4 +1,4 @@
-#include "client/screens/frm_city_guild.hpp"
+#include "client/screens/guild/frm_city_guild.hpp"
 
 
 #include "client/city/guild_joining.hpp"
@@ -10,8 +10,8 @@
 #include "client/foundation/screen_focus.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/table_lookups.hpp"
-#include "client/screens/city_place_screens.hpp"
-#include "client/screens/guild_rooms.hpp"
+#include "client/screens/city/city_place_screens.hpp"
+#include "client/screens/guild/guild_rooms.hpp"
 
 namespace vx::screens {
 namespace {
@@ -324,6 +324,10 @@ void CityPlaceScreens::OpenGuildHall() {
     if (!forms::IsFormLoaded(hall)) hall.Load();
     hall.Show();
     hall.UpdateCharData();
+}
+
+void CityPlaceScreens::UnloadGuildHall() {
+    if (GuildHallLoaded()) GuildHall().Unload();
 }
 
 } // namespace vx::screens

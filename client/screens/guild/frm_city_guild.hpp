@@ -4,7 +4,7 @@
 #pragma once
 
 #include "client/city/guild_common.hpp"
-#include "client/screens/city_screen_base.hpp"
+#include "client/screens/city/city_screen_base.hpp"
 #include "platform/forms/panel_controls.hpp"
 
 #include <string>

@@ -1,4 +1,4 @@
-#include "client/screens/frm_city_library.hpp"
+#include "client/screens/guild/frm_city_library.hpp"
 
 #include "client/data/game_tables.hpp"
 #include "client/foundation/error_report.hpp"
@@ -12,8 +12,8 @@
 #include "client/rules/rules_tables.hpp"
 #include "client/rules/table_lookups.hpp"
 #include "client/rules/users_link.hpp"
-#include "client/screens/guild_rooms.hpp"
-#include "client/screens/renderer_pictures.hpp"
+#include "client/screens/guild/guild_rooms.hpp"
+#include "client/screens/main/renderer_pictures.hpp"
 #include "platform/vbrt/strings.hpp"
 #include "platform/vbrt/vb_error.hpp"
 

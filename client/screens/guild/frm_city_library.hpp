@@ -4,7 +4,7 @@
 #pragma once
 
 #include "client/data/world_records.hpp"
-#include "client/screens/city_screen_base.hpp"
+#include "client/screens/city/city_screen_base.hpp"
 
 #include <cstdint>
 #include <string>

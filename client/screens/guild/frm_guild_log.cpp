@@ -1,4 +1,4 @@
-#include "client/screens/frm_guild_log.hpp"
+#include "client/screens/guild/frm_guild_log.hpp"
 
 #include "client/data/data_paths.hpp"
 #include "client/foundation/error_report.hpp"
@@ -13,7 +13,7 @@
 #include "client/rules/party_state.hpp"
 #include "client/rules/table_lookups.hpp"
 #include "client/rules/users_link.hpp"
-#include "client/screens/guild_rooms.hpp"
+#include "client/screens/guild/guild_rooms.hpp"
 #include "platform/vbrt/files.hpp"
 #include "platform/vbrt/format.hpp"
 #include "platform/vbrt/strings.hpp"

@@ -4,7 +4,7 @@
 // the game server for the guild's entries and lists them as they arrive.
 #pragma once
 
-#include "client/screens/city_screen_base.hpp"
+#include "client/screens/city/city_screen_base.hpp"
 
 #include <set>
 #include <string>

@@ -1,4 +1,4 @@
-#include "client/screens/annotation_files.hpp"
+#include "client/screens/main/annotation_files.hpp"
 
 #include "platform/vbrt/vb_error.hpp"
 

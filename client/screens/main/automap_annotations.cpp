@@ -1,4 +1,4 @@
-#include "client/screens/automap_annotations.hpp"
+#include "client/screens/main/automap_annotations.hpp"
 
 #include "client/data/data_paths.hpp"
 #include "client/foundation/error_report.hpp"
@@ -11,7 +11,7 @@
 #include "client/maze/movement_common.hpp"
 #include "client/presentation/view_bridge.hpp"
 #include "client/rules/party_state.hpp"
-#include "client/screens/message_log.hpp"
+#include "client/screens/main/message_log.hpp"
 #include "platform/vbrt/strings.hpp"
 #include "platform/vbrt/vb_error.hpp"
 

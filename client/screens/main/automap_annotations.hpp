@@ -6,7 +6,7 @@
 #pragma once
 
 #include "client/foundation/service_slot.hpp"
-#include "client/screens/annotation_files.hpp"
+#include "client/screens/main/annotation_files.hpp"
 
 #include <cstdint>
 #include <string>

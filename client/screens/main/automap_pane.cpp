@@ -1,4 +1,4 @@
-#include "client/screens/automap_pane.hpp"
+#include "client/screens/main/automap_pane.hpp"
 
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/renderer_exports.hpp"
@@ -9,11 +9,11 @@
 #include "client/rules/game_vocabulary.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_services.hpp"
-#include "client/screens/frm_main.hpp"
-#include "client/screens/frm_popup.hpp"
-#include "client/screens/main_window_panes.hpp"
-#include "client/screens/main_window_seams.hpp"
-#include "client/screens/pane_rows.hpp"
+#include "client/screens/main/frm_main.hpp"
+#include "client/screens/main/frm_popup.hpp"
+#include "client/screens/main/main_window_panes.hpp"
+#include "client/screens/main/main_window_seams.hpp"
+#include "client/screens/main/pane_rows.hpp"
 #include "platform/winapi/windows.hpp"
 
 #include <algorithm>

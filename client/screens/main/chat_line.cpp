@@ -1,4 +1,4 @@
-#include "client/screens/chat_line.hpp"
+#include "client/screens/main/chat_line.hpp"
 
 #include "platform/vbrt/strings.hpp"
 

@@ -1,4 +1,4 @@
-#include "client/screens/close_panel.hpp"
+#include "client/screens/main/close_panel.hpp"
 
 #include "client/foundation/graphic_helpers.hpp"
 #include "client/foundation/sound_services.hpp"

@@ -1,4 +1,4 @@
-#include "client/screens/companion_slots.hpp"
+#include "client/screens/main/companion_slots.hpp"
 
 #include "client/data/world_records_link.hpp"
 #include "client/foundation/client_hooks.hpp"
@@ -14,11 +14,11 @@
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/table_lookups.hpp"
-#include "client/screens/frm_main.hpp"
-#include "client/screens/frm_popup.hpp"
-#include "client/screens/main_window_panes.hpp"
-#include "client/screens/pane_rows.hpp"
-#include "client/screens/party_portraits.hpp"
+#include "client/screens/main/frm_main.hpp"
+#include "client/screens/main/frm_popup.hpp"
+#include "client/screens/main/main_window_panes.hpp"
+#include "client/screens/main/pane_rows.hpp"
+#include "client/screens/main/party_portraits.hpp"
 #include "platform/vbrt/conversions.hpp"
 
 #include <algorithm>

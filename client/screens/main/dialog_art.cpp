@@ -1,4 +1,4 @@
-#include "client/screens/dialog_art.hpp"
+#include "client/screens/main/dialog_art.hpp"
 
 #include "platform/winapi/gdi.hpp"
 

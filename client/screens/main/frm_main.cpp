@@ -1,6 +1,6 @@
-#include "client/screens/frm_main.hpp"
-#include "client/screens/main_window_panes.hpp"
-#include "client/screens/main_window_seams.hpp"
+#include "client/screens/main/frm_main.hpp"
+#include "client/screens/main/main_window_panes.hpp"
+#include "client/screens/main/main_window_seams.hpp"
 
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/form_layout.hpp"

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "client/foundation/client_hooks.hpp"
-#include "client/screens/message_log.hpp"
+#include "client/screens/main/message_log.hpp"
 #include "platform/forms/control_array.hpp"
 #include "platform/forms/controls.hpp"
 #include "platform/forms/form.hpp"

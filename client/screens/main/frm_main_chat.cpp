@@ -7,10 +7,10 @@
 #include "client/rules/game_time.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/users_link.hpp"
-#include "client/screens/chat_line.hpp"
-#include "client/screens/frm_main.hpp"
-#include "client/screens/game_info.hpp"
-#include "client/screens/main_window_seams.hpp"
+#include "client/screens/main/chat_line.hpp"
+#include "client/screens/main/frm_main.hpp"
+#include "client/screens/main/game_info.hpp"
+#include "client/screens/main/main_window_seams.hpp"
 
 namespace vx::screens {
 namespace {

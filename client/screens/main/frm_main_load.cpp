@@ -2,7 +2,7 @@
 // whether to go on or to end the program.
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
-#include "client/screens/frm_main.hpp"
+#include "client/screens/main/frm_main.hpp"
 #include "client/startup/end_program.hpp"
 
 namespace vx::screens {

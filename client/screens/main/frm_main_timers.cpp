@@ -17,7 +17,7 @@
 #include "client/rules/stored_characters.hpp"
 #include "client/rules/store_restocking.hpp"
 #include "client/rules/users_link.hpp"
-#include "client/screens/frm_main.hpp"
+#include "client/screens/main/frm_main.hpp"
 #include "client/startup/play_session.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/conversions.hpp"

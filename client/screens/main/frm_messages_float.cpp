@@ -1,9 +1,9 @@
-#include "client/screens/frm_messages_float.hpp"
+#include "client/screens/main/frm_messages_float.hpp"
 
 #include "client/foundation/error_report.hpp"
-#include "client/screens/dialog_art.hpp"
-#include "client/screens/frm_main.hpp"
-#include "client/screens/main_window_seams.hpp"
+#include "client/screens/main/dialog_art.hpp"
+#include "client/screens/main/frm_main.hpp"
+#include "client/screens/main/main_window_seams.hpp"
 #include "platform/winapi/windows.hpp"
 
 #include <cmath>

@@ -2,7 +2,7 @@
 // loaded it is the log's active pane; closing it hands the log back to the main window.
 #pragma once
 
-#include "client/screens/message_log.hpp"
+#include "client/screens/main/message_log.hpp"
 #include "platform/forms/forms.hpp"
 
 namespace vx::screens {

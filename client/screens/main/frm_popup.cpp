@@ -1,4 +1,4 @@
-#include "client/screens/frm_popup.hpp"
+#include "client/screens/main/frm_popup.hpp"
 
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
@@ -7,11 +7,11 @@
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/sound_services.hpp"
 #include "client/rules/party_state.hpp"
-#include "client/screens/companion_slots.hpp"
-#include "client/screens/frm_main.hpp"
-#include "client/screens/main_window_panes.hpp"
-#include "client/screens/message_log.hpp"
-#include "client/screens/popup_commands.hpp"
+#include "client/screens/main/companion_slots.hpp"
+#include "client/screens/main/frm_main.hpp"
+#include "client/screens/main/main_window_panes.hpp"
+#include "client/screens/main/message_log.hpp"
+#include "client/screens/main/popup_commands.hpp"
 #include "platform/winapi/windows.hpp"
 
 #include <algorithm>

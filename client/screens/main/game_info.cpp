@@ -1,4 +1,4 @@
-#include "client/screens/game_info.hpp"
+#include "client/screens/main/game_info.hpp"
 
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"

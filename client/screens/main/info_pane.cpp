@@ -1,12 +1,12 @@
-#include "client/screens/info_pane.hpp"
+#include "client/screens/main/info_pane.hpp"
 
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/graphic_helpers.hpp"
 #include "client/foundation/renderer_exports.hpp"
 #include "client/presentation/character_sketches.hpp"
-#include "client/screens/frm_main.hpp"
-#include "client/screens/main_window_panes.hpp"
-#include "client/screens/pane_rows.hpp"
+#include "client/screens/main/frm_main.hpp"
+#include "client/screens/main/main_window_panes.hpp"
+#include "client/screens/main/pane_rows.hpp"
 
 namespace vx::screens {
 namespace {

@@ -2,7 +2,7 @@
 // spell, an item or a companion, in its detail or its description view.
 #pragma once
 
-#include "client/screens/info_texts.hpp"
+#include "client/screens/main/info_texts.hpp"
 #include "platform/forms/controls.hpp"
 
 #include <array>

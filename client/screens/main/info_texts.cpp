@@ -1,4 +1,4 @@
-#include "client/screens/info_texts.hpp"
+#include "client/screens/main/info_texts.hpp"
 
 #include "client/data/game_tables.hpp"
 #include "client/data/info_files.hpp"

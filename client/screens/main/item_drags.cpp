@@ -8,8 +8,7 @@
 #include "client/rules/rules_services.hpp"
 #include "client/rules/spell_record.hpp"
 #include "client/rules/table_lookups.hpp"
-#include "client/screens/frm_city_store.hpp"
-#include "client/screens/items_pane.hpp"
+#include "client/screens/main/items_pane.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/vb_error.hpp"
 
@@ -70,7 +69,7 @@ void ItemsPane::imgItem_DragDrop(int index, forms::Control& source) {
             if (from != to) {
                 source.ZOrder(0);
                 qvcharSwapItems(Party().ActiveCharacter, from, to);
-                if (auto* store = LoadedItemStore()) store->UpdateCharData();
+                Service<PartyScreens>().RefreshItemStore();
             }
         }
         if (tag.find(kBankTag) != std::string::npos)

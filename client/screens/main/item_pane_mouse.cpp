@@ -6,10 +6,10 @@
 #include "client/rules/active_character.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_services.hpp"
-#include "client/screens/frm_main.hpp"
-#include "client/screens/frm_popup.hpp"
-#include "client/screens/items_pane.hpp"
-#include "client/screens/main_window_seams.hpp"
+#include "client/screens/main/frm_main.hpp"
+#include "client/screens/main/frm_popup.hpp"
+#include "client/screens/main/items_pane.hpp"
+#include "client/screens/main/main_window_seams.hpp"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "client/screens/item_picture_grid.hpp"
+#include "client/screens/main/item_picture_grid.hpp"
 
-#include "client/screens/renderer_pictures.hpp"
+#include "client/screens/main/renderer_pictures.hpp"
 #include "platform/vbrt/vb_error.hpp"
 
 namespace vx::screens {

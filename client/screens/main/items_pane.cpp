@@ -1,16 +1,14 @@
-#include "client/screens/items_pane.hpp"
+#include "client/screens/main/items_pane.hpp"
 
 #include "client/data/world_records_link.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/rules/inventory.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_services.hpp"
-#include "client/screens/dialog_art.hpp"
-#include "client/screens/frm_city_companion.hpp"
-#include "client/screens/frm_city_store.hpp"
-#include "client/screens/frm_main.hpp"
-#include "client/screens/pane_rows.hpp"
-#include "client/screens/renderer_pictures.hpp"
+#include "client/screens/main/dialog_art.hpp"
+#include "client/screens/main/frm_main.hpp"
+#include "client/screens/main/pane_rows.hpp"
+#include "client/screens/main/renderer_pictures.hpp"
 #include "platform/vbrt/vb_error.hpp"
 
 namespace vx::screens {
@@ -116,7 +114,7 @@ void ItemsPane::ApplySelection(int slot) {
     // An item spell that finds nothing to do stays pending for the next pick.
     if (selectionType_ != 0 && Hooks().qvcharSpellOnItem(selectionType_, selectedItem_, selectLevel_))
         modDisableSelection();
-    if (auto* store = LoadedItemStore()) store->SetSelectedCharacterSlot(selectedItem_);
+    Service<PartyScreens>().SelectItemStoreSlot(selectedItem_);
 }
 
 void ItemsPane::SetSelectedCompanion(int slot) {
@@ -129,7 +127,7 @@ void ItemsPane::SetSelectedCompanion(int slot) {
         },
         [&] {
             selectedCompanion_ = slot;
-            if (FrmCityCompanion* store = LoadedCompanionStore()) store->SetSelectedCharacterSlot(slot);
+            Service<PartyScreens>().SelectCompanionStoreSlot(slot);
         });
 }
 

@@ -5,8 +5,8 @@
 // on a picked item.
 #pragma once
 
-#include "client/screens/item_picture_grid.hpp"
-#include "client/screens/quick_buffers.hpp"
+#include "client/screens/main/item_picture_grid.hpp"
+#include "client/screens/main/quick_buffers.hpp"
 #include "platform/forms/control_array.hpp"
 #include "platform/forms/controls.hpp"
 

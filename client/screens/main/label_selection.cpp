@@ -1,4 +1,4 @@
-#include "client/screens/label_selection.hpp"
+#include "client/screens/main/label_selection.hpp"
 
 #include "client/foundation/settings.hpp"
 #include "client/foundation/sound_services.hpp"

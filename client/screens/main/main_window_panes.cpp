@@ -1,9 +1,9 @@
-#include "client/screens/main_window_panes.hpp"
+#include "client/screens/main/main_window_panes.hpp"
 
 #include "client/foundation/graphic_helpers.hpp"
 #include "client/foundation/sound_services.hpp"
-#include "client/screens/frm_main.hpp"
-#include "client/screens/main_window_seams.hpp"
+#include "client/screens/main/frm_main.hpp"
+#include "client/screens/main/main_window_seams.hpp"
 
 namespace vx::screens {
 namespace {

@@ -2,15 +2,15 @@
 // small handlers of the two panels: the misc pane's picture buttons and the panels' keys.
 #pragma once
 
-#include "client/screens/automap_pane.hpp"
-#include "client/screens/companion_slots.hpp"
-#include "client/screens/frm_popup.hpp"
-#include "client/screens/info_pane.hpp"
-#include "client/screens/items_pane.hpp"
-#include "client/screens/network_events.hpp"
-#include "client/screens/party_portraits.hpp"
-#include "client/screens/spells_pane.hpp"
-#include "client/screens/stat_pane.hpp"
+#include "client/screens/main/automap_pane.hpp"
+#include "client/screens/main/companion_slots.hpp"
+#include "client/screens/main/frm_popup.hpp"
+#include "client/screens/main/info_pane.hpp"
+#include "client/screens/main/items_pane.hpp"
+#include "client/screens/main/network_events.hpp"
+#include "client/screens/main/party_portraits.hpp"
+#include "client/screens/main/spells_pane.hpp"
+#include "client/screens/main/stat_pane.hpp"
 
 namespace vx::screens {
 

@@ -1,4 +1,4 @@
-#include "client/screens/main_window_seams.hpp"
+#include "client/screens/main/main_window_seams.hpp"
 
 namespace vx {
 VX_DEFINE_SERVICE(screens::MainWindowSeams, screens::MainWindowSeams)

@@ -1,4 +1,4 @@
-#include "client/screens/message_log.hpp"
+#include "client/screens/main/message_log.hpp"
 
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/message_list.hpp"

@@ -1,4 +1,4 @@
-#include "client/screens/network_events.hpp"
+#include "client/screens/main/network_events.hpp"
 
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"

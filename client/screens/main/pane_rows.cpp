@@ -1,4 +1,4 @@
-#include "client/screens/pane_rows.hpp"
+#include "client/screens/main/pane_rows.hpp"
 
 #include "platform/vbrt/conversions.hpp"
 #include "platform/vbrt/strings.hpp"

@@ -9,10 +9,10 @@
 #include "client/rules/gold_and_gifts.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_services.hpp"
-#include "client/screens/frm_main.hpp"
-#include "client/screens/frm_popup.hpp"
-#include "client/screens/main_window_panes.hpp"
-#include "client/screens/party_portraits.hpp"
+#include "client/screens/main/frm_main.hpp"
+#include "client/screens/main/frm_popup.hpp"
+#include "client/screens/main/main_window_panes.hpp"
+#include "client/screens/main/party_portraits.hpp"
 #include "platform/vbrt/strings.hpp"
 
 #include <utility>

@@ -1,4 +1,4 @@
-#include "client/screens/party_portraits.hpp"
+#include "client/screens/main/party_portraits.hpp"
 
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
@@ -13,9 +13,9 @@
 #include "client/rules/rules_services.hpp"
 #include "client/rules/stored_characters.hpp"
 #include "client/rules/users_link.hpp"
-#include "client/screens/frm_main.hpp"
-#include "client/screens/pane_rows.hpp"
-#include "client/screens/stat_pane.hpp"
+#include "client/screens/main/frm_main.hpp"
+#include "client/screens/main/pane_rows.hpp"
+#include "client/screens/main/stat_pane.hpp"
 #include "platform/forms/form.hpp"
 #include "platform/vbrt/conversions.hpp"
 #include "platform/vbrt/strings.hpp"

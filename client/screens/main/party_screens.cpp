@@ -1,12 +1,12 @@
-#include "client/screens/party_screens.hpp"
+#include "client/screens/main/party_screens.hpp"
 
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/screen_focus.hpp"
 #include "client/rules/item_identification.hpp"
-#include "client/screens/frm_main.hpp"
-#include "client/screens/main_window_panes.hpp"
-#include "client/screens/message_log.hpp"
-#include "client/screens/quick_buffers.hpp"
+#include "client/screens/main/frm_main.hpp"
+#include "client/screens/main/main_window_panes.hpp"
+#include "client/screens/main/message_log.hpp"
+#include "client/screens/main/quick_buffers.hpp"
 #include "platform/forms/form.hpp"
 
 namespace vx::screens {

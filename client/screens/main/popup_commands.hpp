@@ -4,7 +4,7 @@
 // over the whole party. Refusals and results go to the message log.
 #pragma once
 
-#include "client/screens/automap_annotations.hpp"
+#include "client/screens/main/automap_annotations.hpp"
 
 #include <string>
 

@@ -1,11 +1,11 @@
-#include "client/screens/quick_buffers.hpp"
+#include "client/screens/main/quick_buffers.hpp"
 
 #include "client/foundation/error_report.hpp"
 #include "client/rules/item_identification.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/spell_record.hpp"
 #include "client/rules/table_lookups.hpp"
-#include "client/screens/renderer_pictures.hpp"
+#include "client/screens/main/renderer_pictures.hpp"
 #include "client/spells/casting_checks.hpp"
 #include "platform/vbrt/vb_error.hpp"
 

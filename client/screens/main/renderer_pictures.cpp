@@ -1,4 +1,4 @@
-#include "client/screens/renderer_pictures.hpp"
+#include "client/screens/main/renderer_pictures.hpp"
 
 #include "client/foundation/graphic_helpers.hpp"
 #include "client/foundation/renderer_exports.hpp"

@@ -1,4 +1,4 @@
-#include "client/screens/billboard_panels.hpp"
+#include "client/screens/records/billboard_panels.hpp"
 
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/graphic_helpers.hpp"

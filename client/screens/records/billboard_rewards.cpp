@@ -1,4 +1,4 @@
-#include "client/screens/billboard_rewards.hpp"
+#include "client/screens/records/billboard_rewards.hpp"
 
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"

@@ -1,4 +1,4 @@
-#include "client/screens/frm_billboard.hpp"
+#include "client/screens/records/frm_billboard.hpp"
 
 #include "client/data/system_identity.hpp"
 #include "client/foundation/client_hooks.hpp"
@@ -16,8 +16,8 @@
 #include "client/rules/rules_tables.hpp"
 #include "client/rules/table_lookups.hpp"
 #include "client/rules/users_link.hpp"
-#include "client/screens/billboard_rewards.hpp"
-#include "client/screens/city_place_screens.hpp"
+#include "client/screens/records/billboard_rewards.hpp"
+#include "client/screens/city/city_place_screens.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/strings.hpp"
 #include "platform/vbrt/vb_error.hpp"

@@ -5,9 +5,9 @@
 // The connected lists never wait: one request, then timers add what the replies have brought.
 #pragma once
 
-#include "client/screens/city_screen_base.hpp"
-#include "client/screens/frm_billboard_message.hpp"
-#include "client/screens/frm_billboard_post.hpp"
+#include "client/screens/city/city_screen_base.hpp"
+#include "client/screens/records/frm_billboard_message.hpp"
+#include "client/screens/records/frm_billboard_post.hpp"
 
 #include <cstdint>
 #include <functional>

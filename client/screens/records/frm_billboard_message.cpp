@@ -1,10 +1,10 @@
-#include "client/screens/frm_billboard_message.hpp"
+#include "client/screens/records/frm_billboard_message.hpp"
 
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/records/record_replies.hpp"
 #include "client/records/reply_wait.hpp"
-#include "client/screens/billboard_panels.hpp"
+#include "client/screens/records/billboard_panels.hpp"
 
 namespace vx::screens {
 namespace {

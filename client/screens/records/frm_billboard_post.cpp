@@ -1,4 +1,4 @@
-#include "client/screens/frm_billboard_post.hpp"
+#include "client/screens/records/frm_billboard_post.hpp"
 
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/form_layout.hpp"
@@ -7,7 +7,7 @@
 #include "client/rules/item_record.hpp"
 #include "client/rules/rules_tables.hpp"
 #include "client/rules/table_lookups.hpp"
-#include "client/screens/billboard_panels.hpp"
+#include "client/screens/records/billboard_panels.hpp"
 #include "platform/vbrt/conversions.hpp"
 #include "platform/vbrt/strings.hpp"
 

@@ -1,4 +1,4 @@
-#include "client/screens/frm_hall.hpp"
+#include "client/screens/records/frm_hall.hpp"
 
 #include "client/data/game_tables.hpp"
 #include "client/foundation/game_boxes.hpp"
@@ -8,7 +8,7 @@
 #include "client/records/hall_of_records.hpp"
 #include "client/rules/game_vocabulary.hpp"
 #include "client/rules/monster_record.hpp"
-#include "client/screens/close_panel.hpp"
+#include "client/screens/main/close_panel.hpp"
 #include "platform/vbrt/conversions.hpp"
 #include "platform/vbrt/format.hpp"
 #include "platform/vbrt/strings.hpp"

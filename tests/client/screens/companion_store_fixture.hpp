@@ -11,7 +11,7 @@
 #include "client/presentation/character_sketches.hpp"
 #include "client/rules/rules_environment.hpp"
 #include "client/rules/users_link.hpp"
-#include "client/screens/frm_city_companion.hpp"
+#include "client/screens/city/frm_city_companion.hpp"
 #include "platform/forms/forms.hpp"
 #include "platform/graphics/graphic_server.hpp"
 #include "platform/graphics/picture_pack.hpp"

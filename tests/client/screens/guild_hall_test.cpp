@@ -6,8 +6,8 @@
 #include "client/data/store_guild_files.hpp"
 #include "client/data/system_state.hpp"
 #include "client/rules/experience.hpp"
-#include "client/screens/city_place_screens.hpp"
-#include "client/screens/frm_city_guild.hpp"
+#include "client/screens/city/city_place_screens.hpp"
+#include "client/screens/guild/frm_city_guild.hpp"
 #include "platform/forms/input.hpp"
 #include "tests/client/screens/city_fixture.hpp"
 

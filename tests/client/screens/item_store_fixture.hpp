@@ -9,7 +9,7 @@
 #include "client/foundation/utilities.hpp"
 #include "client/rules/rules_environment.hpp"
 #include "client/rules/users_link.hpp"
-#include "client/screens/frm_city_store.hpp"
+#include "client/screens/city/frm_city_store.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "tests/client/screens/city_fixture.hpp"
 #include "tests/support/service_fakes.hpp"
