@@ -187,7 +187,7 @@ void PlayKeys::StepForward() {
         Bump();
     } else if (QVmazLeaveCharsBehind() != 0) {
         Walk();
-        Rouse(group);
+        monRouseOnStep(group);
         if (prevStepX_ != leader.MazeX || prevStepY_ != leader.MazeZ) {
             AnnounceMove();
             MazeRules().QVmazCheckStep(leader.MazeLevel, 0);
@@ -218,21 +218,7 @@ void PlayKeys::Walk() {
     const auto& level = LevelAt(c.MazeLevel);
     const bool atEdge = (c.Facing == 1 && c.MazeZ >= level.rows) || (c.Facing == 2 && c.MazeX >= level.columns) ||
                         (c.Facing == 3 && c.MazeZ <= 1) || (c.Facing == 4 && c.MazeX <= 1);
-    if (!atEdge) {
-        // A secret door walked through is found: both sides of the wall turn visible.
-        auto& here = CellAt(c.MazeX, c.MazeZ, c.MazeLevel);
-        auto& word = here.words[static_cast<std::size_t>(side->wallWord)];
-        if (word < 0) {
-            word = static_cast<std::int16_t>(-word);
-            auto& bridge = Service<RendererBridge>();
-            bridge.UpdateAutomapCell(BridgeCell(CellPoint(c.MazeX, c.MazeZ, c.MazeLevel)), here.words);
-            auto& there = CellAt(c.MazeX + side->dColumn, c.MazeZ + side->dRow, c.MazeLevel);
-            auto& back = there.words[static_cast<std::size_t>(side->oppositeWord)];
-            back = static_cast<std::int16_t>(-back);
-            bridge.UpdateAutomapCell(BridgeCell(CellPoint(c.MazeX + side->dColumn, c.MazeZ + side->dRow, c.MazeLevel)),
-                                     there.words);
-        }
-    }
+    if (!atEdge) RevealSecretDoorWalkedThrough(c.MazeX, c.MazeZ, c.MazeLevel, c.Facing);
     const bool northSouth = side->dRow != 0;
     auto& coordinate = northSouth ? c.MazeZ : c.MazeX;
     (northSouth ? prevStepY_ : prevStepX_) = coordinate;
@@ -242,25 +228,6 @@ void PlayKeys::Walk() {
     }
     coordinate = Int16(coordinate + (northSouth ? side->dRow : side->dColumn));
     Service<RendererExports>().VXVMovePlayer(kForward);
-}
-
-// A peaceful group with an aggressive sub-group turns on the party that walks in its area.
-void PlayKeys::Rouse(int group) {
-    if (group < 0 || GroupSlot(group, 0).Hostile != 0) return;
-    const auto& c = Party().Member(0);
-    for (int sub = 0; sub < 4; ++sub) {
-        if (GroupSlot(group, sub).AttacksOnMove == 0) continue;
-        if (MazeRules().GetCellGroup(c.MazeX, c.MazeZ, c.MazeLevel) != group) return;
-        GroupSlot(group, 0).Hostile = 1;
-        monShowMood();
-        DungeonScreen().SetCombatTimer(false);
-        qvmulMonsterAttack(group, 0);
-        DungeonScreen().SetCombatTimer(true);
-        qvmulLoadFight(group, -1);
-        monShowMonsters(0);
-        monShowCursor();
-        return;
-    }
 }
 
 void PlayKeys::CopyFacing() {

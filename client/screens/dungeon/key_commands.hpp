@@ -75,7 +75,6 @@ class PlayKeys : public MainWindowSeams {
     // Sub-steps of the step: true when the key ends there (no facing copied).
     bool WaitingForServer();
     void Walk();
-    void Rouse(int group);
     void CopyFacing();
 
     // ---- dungeon keys: actions (dungeon_action_keys.cpp)

@@ -57,7 +57,7 @@ FrmMain::FrmMain()
       lblPaneResistanceLanguages(*this, "lblPaneResistanceLanguages"), lblPaneGuildInfo(*this, "lblPaneGuildInfo"),
       lblPaneGuildSkills(*this, "lblPaneGuildSkills"), imgPaneGuildSkillsTooltip(*this, "imgPaneGuildSkillsTooltip"),
       lblPaneGuildPenalty(*this, "lblPaneGuildPenalty"), lblPaneGuildAbilities(*this, "lblPaneGuildAbilities"),
-      imgPaneGuildAbilitiesTooltip(*this, "imgPaneGuildAbilitiesTooltip"), panMiscTalk(*this, "panMiscTalk"), timGameMusic(*this, "timGameMusic"), timGameUpdate(*this, "timGameUpdate"),
+      imgPaneGuildAbilitiesTooltip(*this, "imgPaneGuildAbilitiesTooltip"), panMiscTalk(*this, "panMiscTalk"), timGameMusic(*this, "timGameMusic"), timPartySave(*this, "timPartySave"), timGameUpdate(*this, "timGameUpdate"),
       timMultiplayer(*this, "timMultiplayer") {
     BuildControls();
     panes_ = std::make_unique<MainWindowPanes>(*this);
@@ -198,6 +198,7 @@ void FrmMain::BuildControls() {
 
     BuildStatPaneControls();
     timGameMusic.SetInterval(60000);
+    timPartySave.SetInterval(60000);
     timGameUpdate.SetInterval(60000);
     timMultiplayer.SetInterval(2000);
     timMultiplayer.SetEnabled(false);

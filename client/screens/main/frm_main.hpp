@@ -103,6 +103,7 @@ class FrmMain : public forms::MdiForm, public MessagesPane {
 
     // ---- the timers (frm_main_timers.cpp)
     void timGameMusic_Timer();
+    void timPartySave_Timer();
     void timGameUpdate_Timer();
     void timMultiplayer_Timer();
 
@@ -142,6 +143,7 @@ class FrmMain : public forms::MdiForm, public MessagesPane {
     forms::ControlArray<forms::Image> imgPaneGuildAbilitiesTooltip;
     forms::SSPanel panMiscTalk;
     forms::Timer timGameMusic;
+    forms::Timer timPartySave;
     forms::Timer timGameUpdate;
     forms::Timer timMultiplayer;
     // The connection to a game server or the master server, and the echo that times it; their

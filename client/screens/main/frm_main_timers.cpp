@@ -1,6 +1,6 @@
-// frmMain's three slow timers: the music and the saving of the party every minute, the play
-// time and the world's changes over time every minute, and the watch over a connection to
-// a game server every two seconds. None does anything while no game is in play, except the
+// frmMain's slow timers: the music every minute, the saving of the party every minute, the
+// play time and the world's changes over time every minute, and the watch over a connection
+// to a game server every two seconds. None does anything while no game is in play, except the
 // connection watch, which the multiplayer client switches on and off.
 #include "client/data/world_records_link.hpp"
 #include "client/foundation/client_hooks.hpp"
@@ -55,6 +55,7 @@ bool DungeonInBackground() {
 
 void FrmMain::WireTimers() {
     timGameMusic.OnTimer = [this] { timGameMusic_Timer(); };
+    timPartySave.OnTimer = [this] { timPartySave_Timer(); };
     timGameUpdate.OnTimer = [this] { timGameUpdate_Timer(); };
     timMultiplayer.OnTimer = [this] { timMultiplayer_Timer(); };
 }
@@ -63,10 +64,12 @@ void FrmMain::timGameMusic_Timer() {
     if (!Flags().InGame) return;
     RunReported("frmMain", "timGameMusic_Timer", [&] {
         if (!Flags().GameMinimized) Service<SoundServices>().modPlayPlaceTrack();
-        if (!Flags().InGame) return;
-        for (int i = 0; i <= Party().UpperBound(); ++i)
-            if (!vb::Trim(Party().Member(i).Name).empty()) SaveCharacterRecord(i);
     });
+}
+
+void FrmMain::timPartySave_Timer() {
+    if (!Flags().InGame) return;
+    RunReported("frmMain", "timPartySave_Timer", [&] { SavePartyCharacters(); });
 }
 
 void FrmMain::timGameUpdate_Timer() {
