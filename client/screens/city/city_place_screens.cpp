@@ -14,7 +14,7 @@ void CityPlaceScreens::UnloadWithCity() {
     UnloadGuildHall();
     if (FrmCityBank* bank = LoadedCityBank()) bank->Unload();
     if (FrmCityMorgue* morgue = LoadedCityMorgue()) morgue->Unload();
-    if (FrmCitySeer& seer = SeerScreen(); forms::IsFormLoaded(seer)) seer.Unload();
+    if (FrmCitySeer* seer = LoadedSeerScreen()) seer->Unload();
 }
 
 } // namespace vx::screens

@@ -536,11 +536,21 @@ void FrmCityCompanion::PollStock() {
     });
 }
 
+namespace {
+
+PlaceScreenSlot<FrmCityCompanion>& CompanionStoreInstance() {
+    static PlaceScreenSlot<FrmCityCompanion> store;
+    return store;
+}
+
+} // namespace
+
+void ReleaseCompanionStore() {
+    CompanionStoreInstance().Release();
+}
+
 void CityPlaceScreens::OpenCompanionStore() {
-    FrmCityCompanion* store = g_store;
-    if (store == nullptr) store = new FrmCityCompanion(); // lives for the run, as the city does
-    store->Show();
-    store->SetFocus();
+    CompanionStoreInstance().Show().SetFocus();
 }
 
 } // namespace vx::screens

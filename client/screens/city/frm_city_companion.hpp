@@ -98,5 +98,7 @@ class FrmCityCompanion : public CityScreenBase {
 
 // The store while it is loaded, else null: what the main window and the rules refresh.
 FrmCityCompanion* LoadedCompanionStore();
+// Unloads and destroys the store the city opened (tests, and before the main window goes).
+void ReleaseCompanionStore();
 
 } // namespace vx::screens

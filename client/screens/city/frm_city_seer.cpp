@@ -180,21 +180,25 @@ void FrmCitySeer::CommandClick(int index) {
     });
 }
 
-FrmCitySeer& SeerScreen() {
-    // An unloaded screen is released and the next opening makes it anew.
-    static FrmCitySeer* screen = nullptr;
-    if (screen == nullptr || !forms::IsFormLoaded(*screen)) {
-        delete screen;
-        screen = new FrmCitySeer();
-    }
-    return *screen;
+namespace {
+
+PlaceScreenSlot<FrmCitySeer>& SeerInstance() {
+    static PlaceScreenSlot<FrmCitySeer> seer;
+    return seer;
+}
+
+} // namespace
+
+FrmCitySeer* LoadedSeerScreen() {
+    return SeerInstance().Loaded();
+}
+
+void ReleaseSeerScreen() {
+    SeerInstance().Release();
 }
 
 void CityPlaceScreens::OpenSeer() {
-    FrmCitySeer& seer = SeerScreen();
-    if (!forms::IsFormLoaded(seer)) seer.Load();
-    seer.Show();
-    seer.ZOrder(0);
+    SeerInstance().Show();
 }
 
 } // namespace vx::screens

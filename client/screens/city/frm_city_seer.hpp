@@ -39,7 +39,9 @@ class FrmCitySeer : public CityScreenBase {
     int topSpellIndex_ = 0;
 };
 
-// The screen the city's seer place shows: the loaded one, else a new one.
-FrmCitySeer& SeerScreen();
+// The seer's screen the city opened while it is loaded, else nullptr.
+FrmCitySeer* LoadedSeerScreen();
+// Unloads and destroys it (tests, and before the main window goes).
+void ReleaseSeerScreen();
 
 } // namespace vx::screens

@@ -85,8 +85,8 @@ forms::Picture ItemPicture(int item) {
     return RendererBitmap(ItemKind(item).Name + ".bmp");
 }
 
-std::unique_ptr<FrmCityStore>& OpenedStore() {
-    static std::unique_ptr<FrmCityStore> store;
+PlaceScreenSlot<FrmCityStore>& StoreInstance() {
+    static PlaceScreenSlot<FrmCityStore> store;
     return store;
 }
 
@@ -514,17 +514,11 @@ FrmCityStore* LoadedItemStore() {
 }
 
 void UnloadItemStore() {
-    auto& store = OpenedStore();
-    if (store && forms::IsFormLoaded(*store)) store->Unload();
-    store.reset();
+    StoreInstance().Release();
 }
 
 void CityPlaceScreens::OpenItemStore() {
-    auto& store = OpenedStore();
-    if (!store) store = std::make_unique<FrmCityStore>();
-    if (!forms::IsFormLoaded(*store)) store->Load();
-    store->Show();
-    store->ZOrder(0);
+    StoreInstance().Show();
 }
 
 } // namespace vx::screens

@@ -166,21 +166,25 @@ void FrmLordsHall::CommandClick(int index) {
     });
 }
 
-FrmLordsHall& LordsHallScreen() {
-    // An unloaded screen is released and the next opening makes it anew.
-    static FrmLordsHall* screen = nullptr;
-    if (screen == nullptr || !forms::IsFormLoaded(*screen)) {
-        delete screen;
-        screen = new FrmLordsHall();
-    }
-    return *screen;
+namespace {
+
+PlaceScreenSlot<FrmLordsHall>& LordsHallInstance() {
+    static PlaceScreenSlot<FrmLordsHall> hall;
+    return hall;
+}
+
+} // namespace
+
+FrmLordsHall* LoadedLordsHall() {
+    return LordsHallInstance().Loaded();
+}
+
+void ReleaseLordsHall() {
+    LordsHallInstance().Release();
 }
 
 void CityPlaceScreens::OpenLordsHall() {
-    FrmLordsHall& hall = LordsHallScreen();
-    if (!forms::IsFormLoaded(hall)) hall.Load();
-    hall.Show();
-    hall.ZOrder(0);
+    LordsHallInstance().Show();
 }
 
 } // namespace vx::screens

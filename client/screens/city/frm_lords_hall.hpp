@@ -31,7 +31,9 @@ class FrmLordsHall : public CityScreenBase {
     void DarkenArea(const forms::Label& area);
 };
 
-// The screen the city's lord's hall place shows: the loaded one, else a new one.
-FrmLordsHall& LordsHallScreen();
+// The lord's hall the city opened while it is loaded, else nullptr.
+FrmLordsHall* LoadedLordsHall();
+// Unloads and destroys it (tests, and before the main window goes).
+void ReleaseLordsHall();
 
 } // namespace vx::screens

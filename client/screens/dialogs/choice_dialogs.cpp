@@ -38,7 +38,7 @@ void DialogPlayScreens::RefreshCompanionStore() {
 }
 
 void DialogPlayScreens::RefreshGuildHall() {
-    if (GuildHallLoaded()) GuildHall().UpdateCharData();
+    if (FrmCityGuild* hall = LoadedGuildHall()) hall->UpdateCharData();
 }
 
 bool DialogPlayScreens::modLocateItem(int character, int, int spellLevel) {

@@ -37,10 +37,8 @@ int Books() {
     return std::min(GuildCount(), kGuildBooks);
 }
 
-// Kept to the program's end like the other windows: nothing deletes a form after the
-// toolkit has gone.
-FrmCityGuild*& Instance() {
-    static FrmCityGuild* hall = nullptr;
+PlaceScreenSlot<FrmCityGuild>& Instance() {
+    static PlaceScreenSlot<FrmCityGuild> hall;
     return hall;
 }
 
@@ -302,32 +300,20 @@ void FrmCityGuild::BookClick(int g) {
     joinBusy_ = false;
 }
 
-FrmCityGuild& GuildHall() {
-    FrmCityGuild*& hall = Instance();
-    if (hall == nullptr) hall = new FrmCityGuild();
-    return *hall;
+FrmCityGuild* LoadedGuildHall() {
+    return Instance().Loaded();
 }
 
 void ReleaseGuildHall() {
-    FrmCityGuild*& hall = Instance();
-    if (hall != nullptr && forms::IsFormLoaded(*hall)) hall->Unload();
-    delete hall;
-    hall = nullptr;
-}
-
-bool GuildHallLoaded() {
-    return Instance() != nullptr && forms::IsFormLoaded(*Instance());
+    Instance().Release();
 }
 
 void CityPlaceScreens::OpenGuildHall() {
-    FrmCityGuild& hall = GuildHall();
-    if (!forms::IsFormLoaded(hall)) hall.Load();
-    hall.Show();
-    hall.UpdateCharData();
+    Instance().Show().UpdateCharData();
 }
 
 void CityPlaceScreens::UnloadGuildHall() {
-    if (GuildHallLoaded()) GuildHall().Unload();
+    if (FrmCityGuild* hall = LoadedGuildHall()) hall->Unload();
 }
 
 } // namespace vx::screens

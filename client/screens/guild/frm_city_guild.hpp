@@ -56,10 +56,9 @@ class FrmCityGuild : public CityScreenBase, public guild::HallView {
     bool joinBusy_ = false;
 };
 
-// The hall as the city opens it: loaded on first use, then shown.
-FrmCityGuild& GuildHall();
-bool GuildHallLoaded();
-// Unloads and forgets it (the program's end, and tests).
+// The hall the city opened while it is loaded, else nullptr.
+FrmCityGuild* LoadedGuildHall();
+// Unloads and destroys it (tests, and before the main window goes).
 void ReleaseGuildHall();
 
 } // namespace vx::screens

@@ -681,10 +681,21 @@ void FrmBillboard::ReplyCommand() {
     if (modTurnInBounty(line)) modLoadBounties();
 }
 
+namespace {
+
+PlaceScreenSlot<FrmBillboard>& BillboardInstance() {
+    static PlaceScreenSlot<FrmBillboard> billboard;
+    return billboard;
+}
+
+} // namespace
+
+void ReleaseBillboard() {
+    BillboardInstance().Release();
+}
+
 void CityPlaceScreens::OpenBillboard() {
-    static auto* billboard = new FrmBillboard();
-    billboard->Show();
-    billboard->ZOrder(0);
+    BillboardInstance().Show();
 }
 
 } // namespace vx::screens

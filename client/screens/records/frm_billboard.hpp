@@ -118,4 +118,7 @@ class FrmBillboard : public CityScreenBase {
     FrmBillboardMessage message_;
 };
 
+// Unloads and destroys the billboard the city opened (tests, and before the main window goes).
+void ReleaseBillboard();
+
 } // namespace vx::screens

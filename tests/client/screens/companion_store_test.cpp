@@ -593,6 +593,12 @@ TEST_F(CompanionStoreTest, TheCityOpensTheStoreAndAgainAfterEscape) {
     EXPECT_TRUE(store->Visible());
     places.UnloadWithCity();
     EXPECT_FALSE(forms::IsFormLoaded(*store)) << "the store leaves with the city";
+    places.OpenCompanionStore();
+    EXPECT_NE(vx::screens::LoadedCompanionStore(), nullptr) << "the next visit makes it anew";
+    // The city's slot owns its screen.
+    (void)store.release();
+    vx::screens::ReleaseCompanionStore();
+    EXPECT_EQ(vx::screens::LoadedCompanionStore(), nullptr);
 }
 
 } // namespace

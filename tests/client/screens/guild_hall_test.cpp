@@ -279,15 +279,15 @@ TEST_F(GuildHallTest, MasterOperationsOfTheServersAnswerActOnTheHall) {
 TEST_F(GuildHallTest, TheCityOpensTheHallOnce) {
     vx::screens::CityPlaceScreens places;
     places.OpenGuildHall();
-    auto& opened = vx::screens::GuildHall();
-    EXPECT_TRUE(vx::screens::GuildHallLoaded());
-    EXPECT_TRUE(opened.Visible());
-    opened.Hide();
+    vx::screens::FrmCityGuild* opened = vx::screens::LoadedGuildHall();
+    ASSERT_NE(opened, nullptr);
+    EXPECT_TRUE(opened->Visible());
+    opened->Hide();
     places.OpenGuildHall();
-    EXPECT_EQ(&vx::screens::GuildHall(), &opened);
-    EXPECT_TRUE(opened.Visible());
+    EXPECT_EQ(vx::screens::LoadedGuildHall(), opened);
+    EXPECT_TRUE(opened->Visible());
     vx::screens::ReleaseGuildHall();
-    EXPECT_FALSE(vx::screens::GuildHallLoaded());
+    EXPECT_EQ(vx::screens::LoadedGuildHall(), nullptr);
 }
 
 } // namespace

@@ -74,9 +74,8 @@ class CityServicePacks : public vxtest::MainWindowTest {
         vx::SetLoadedSystemHeader(vxtest::TestHeader());
     }
     void TearDown() override {
-        for (forms::Form* form : {static_cast<forms::Form*>(&vx::screens::SeerScreen()),
-                                  static_cast<forms::Form*>(&vx::screens::LordsHallScreen())})
-            if (forms::IsFormLoaded(*form)) form->Unload();
+        vx::screens::ReleaseSeerScreen();
+        vx::screens::ReleaseLordsHall();
         MainWindowTest::TearDown();
         vxg::SetPackFolder("");
         vxg::SetGraphicReport(nullptr);
@@ -105,7 +104,8 @@ class SeerScreenTest : public CityServicePacks {
             seer.push_back({static_cast<std::int16_t>(i), 50 + 10 * i, static_cast<std::int16_t>(2 + i),
                             "A cast of spell " + std::to_string(i)});
         places.OpenSeer();
-        seer_ = &vx::screens::SeerScreen();
+        seer_ = vx::screens::LoadedSeerScreen();
+        ASSERT_NE(seer_, nullptr);
     }
     FrmCitySeer& Seer() { return *seer_; }
     vx::screens::CityPlaceScreens places;
@@ -221,7 +221,7 @@ class LordsHallTest : public CityServicePacks {
     }
     FrmLordsHall& Open() {
         places.OpenLordsHall();
-        return vx::screens::LordsHallScreen();
+        return *vx::screens::LoadedLordsHall();
     }
     vx::screens::CityPlaceScreens places;
 };
