@@ -33,6 +33,10 @@ class StoreWindows : public vx::PartyScreens {
     }
     void UpdateBankItems() override { ++bankRedraws; }
     void qvcharSetInfo(const std::array<std::int16_t, 6>& numbers) override { info.push_back(numbers); }
+    // The main window's chosen slot reaches the loaded store, as the client's party screens pass it.
+    void SelectItemStoreSlot(int slot) override {
+        if (auto* store = vx::screens::LoadedItemStore()) store->SetSelectedCharacterSlot(slot);
+    }
     int destination = -1;
     int bankRedraws = 0;
     std::vector<std::string> dialogs;
