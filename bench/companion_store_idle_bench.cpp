@@ -9,8 +9,8 @@
 #include "client/foundation/program_flags.hpp"
 #include "client/rules/monster_record.hpp"
 #include "client/rules/party_state.hpp"
-#include "client/screens/frm_city_companion.hpp"
-#include "client/screens/frm_city_main.hpp"
+#include "client/screens/city/frm_city_companion.hpp"
+#include "client/screens/city/frm_city_main.hpp"
 #include "platform/forms/controls.hpp"
 #include "platform/forms/form.hpp"
 

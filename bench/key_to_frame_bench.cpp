@@ -10,7 +10,7 @@
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/renderer_exports.hpp"
 #include "client/foundation/service_slot.hpp"
-#include "client/screens/key_commands.hpp"
+#include "client/screens/dungeon/key_commands.hpp"
 #include "platform/forms/form.hpp"
 #include "platform/forms/input.hpp"
 #include "tests/playthrough/play_world.hpp"

@@ -3,7 +3,7 @@
 // prints the ratio. Runs on Qt's offscreen platform with the window's own font.
 #include "client/foundation/message_list.hpp"
 #include "client/foundation/program_flags.hpp"
-#include "client/screens/message_log.hpp"
+#include "client/screens/main/message_log.hpp"
 #include "platform/forms/control_array.hpp"
 #include "platform/forms/controls.hpp"
 #include "platform/forms/form.hpp"

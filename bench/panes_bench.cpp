@@ -11,7 +11,7 @@
 #include "client/rules/game_users.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_services.hpp"
-#include "client/screens/frm_main.hpp"
+#include "client/screens/main/frm_main.hpp"
 #include "tests/playthrough/play_world.hpp"
 
 #include <benchmark/benchmark.h>

@@ -12,7 +12,7 @@
 #include "client/maze/movement_common.hpp"
 #include "client/maze/party_in_view.hpp"
 #include "client/rules/character_record.hpp"
-#include "client/screens/dungeon_texts.hpp"
+#include "client/screens/dungeon/dungeon_texts.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "tests/playthrough/play_world.hpp"
 

@@ -221,4 +221,19 @@ std::int16_t ProcessPortalSeal() {
     return -1;
 }
 
+void RevealSecretDoorWalkedThrough(int column, int row, int level, int side) {
+    const SideInfo* wall = Side(side);
+    if (wall == nullptr) return;
+    auto& here = CellAt(column, row, level);
+    auto& word = here.words[static_cast<std::size_t>(wall->wallWord)];
+    if (word >= 0) return;
+    word = static_cast<std::int16_t>(-word);
+    auto& bridge = Service<RendererBridge>();
+    bridge.UpdateAutomapCell(BridgeCell(CellPoint(column, row, level)), here.words);
+    auto& there = CellAt(column + wall->dColumn, row + wall->dRow, level);
+    auto& back = there.words[static_cast<std::size_t>(wall->oppositeWord)];
+    back = static_cast<std::int16_t>(-back);
+    bridge.UpdateAutomapCell(BridgeCell(CellPoint(column + wall->dColumn, row + wall->dRow, level)), there.words);
+}
+
 } // namespace vx

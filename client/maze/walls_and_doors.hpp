@@ -33,5 +33,8 @@ void CloseDueDoors();
 // Message 36 sub-code 0 from the server: the 12 bytes of the cell (three Longs) and the
 // door direction as text. False (nothing done) for a malformed message.
 bool ProcessDoorMessage(std::span<const std::uint8_t> cellBytes, const std::string& directionText);
+// The party walks from the cell (column, row, level) through its wall on `side` (1 to 4): a
+// secret door there is found, and both sides of the wall turn visible, on the automap too.
+void RevealSecretDoorWalkedThrough(int column, int row, int level, int side);
 
 } // namespace vx

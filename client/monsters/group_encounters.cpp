@@ -25,6 +25,7 @@
 #include "client/monsters/monster_queries.hpp"
 #include "client/presentation/view_bridge.hpp"
 #include "client/rules/combat_orders.hpp"
+#include "client/rules/monster_attack.hpp"
 #include "client/rules/monster_record.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_environment.hpp"
@@ -277,6 +278,24 @@ bool monWaitingForGroup() {
 void monCancelGroupWait() {
     RemoveWaitOverlay();
     Groups().PendingGroupReady = true;
+}
+
+void monRouseOnStep(int group) {
+    if (group < 0 || GroupSlot(group, 0).Hostile != 0) return;
+    const auto& c = Party().Member(0);
+    for (int sub = 0; sub < 4; ++sub) {
+        if (GroupSlot(group, sub).AttacksOnMove == 0) continue;
+        if (GetCellGroup(c.MazeX, c.MazeZ, c.MazeLevel) != group) return;
+        GroupSlot(group, 0).Hostile = 1;
+        monShowMood();
+        DungeonScreen().SetCombatTimer(false);
+        qvmulMonsterAttack(group, 0);
+        DungeonScreen().SetCombatTimer(true);
+        qvmulLoadFight(group, -1);
+        monShowMonsters(0);
+        monShowCursor();
+        return;
+    }
 }
 
 } // namespace vx

@@ -29,4 +29,9 @@ bool monWaitingForGroup();
 // Gives up the wait: the overlay goes and the group counts as ready without its data.
 void monCancelGroupWait();
 
+// The party has stepped while `group` was the leader's group: a peaceful group with a
+// sub-group that attacks on moves turns hostile and attacks, when the party is still in its
+// area.
+void monRouseOnStep(int group);
+
 } // namespace vx

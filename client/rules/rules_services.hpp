@@ -67,6 +67,9 @@ class PartyScreens {
     virtual void RefreshMorgue() {}
     virtual void RefreshGuildHall() {}
     virtual void ClearItemStoreSelection() {} // frmCityStore.SelectedCharacterSlot = -1
+    // The main window's chosen inventory or companion slot, followed by a loaded store.
+    virtual void SelectItemStoreSlot(int /*slot*/) {}      // frmCityStore.SelectedCharacterSlot
+    virtual void SelectCompanionStoreSlot(int /*slot*/) {} // frmCityConfinement.SelectedCharacterSlot
     // Bank window: one slot, the visible slots, the gold display.
     virtual void ShowBankItem(int /*bankSlot*/) {}
     virtual void UpdateBankItems() {}

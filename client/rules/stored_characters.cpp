@@ -257,6 +257,11 @@ int SaveCharacterRecord(int index) {
     return -1;
 }
 
+void SavePartyCharacters() {
+    for (int i = 0; i <= Party().UpperBound(); ++i)
+        if (!vb::Trim(Party().Member(i).Name).empty()) SaveCharacterRecord(i);
+}
+
 int QVcharLoadCharacter(const std::string& name, int index, bool sameGroupOnly) {
     try {
         auto& party = Party();

@@ -58,6 +58,8 @@ int QVReadCharacter(int slot, CharacterRecord& record);
 int QVWriteCharacter(int slot, const CharacterRecord& record);
 // Stores PartyCharacters(index): in place, or a never-saved one into the first free slot.
 int SaveCharacterRecord(int index);
+// The periodic save: every party member with a name stored by SaveCharacterRecord.
+void SavePartyCharacters();
 // Finds the stored character `name` (trimmed, any case) and puts it into the party at `index`.
 int QVcharLoadCharacter(const std::string& name, int index, bool sameGroupOnly);
 // The live characters of one play mode, each with its Slot set; the count appended.

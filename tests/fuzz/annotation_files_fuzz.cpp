@@ -1,7 +1,7 @@
 // The automap annotation files' reader on any bytes. A refused pair of files is refused
 // with the runtime's error; a pair that reads must give every entry's text and write back
 // to an index that reads as the same entries.
-#include "client/screens/annotation_files.hpp"
+#include "client/screens/main/annotation_files.hpp"
 #include "platform/vbrt/vb_error.hpp"
 #include "tests/fuzz/annotation_files_fuzz.hpp"
 

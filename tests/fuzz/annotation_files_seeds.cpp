@@ -1,6 +1,6 @@
 // Writes the seed inputs of the automap annotation files' fuzz target into a folder, made
 // with the files' own writer: no notes, one note, notes on two squares, a square noted twice.
-#include "client/screens/annotation_files.hpp"
+#include "client/screens/main/annotation_files.hpp"
 #include "tests/fuzz/annotation_files_fuzz.hpp"
 
 #include <cstdio>

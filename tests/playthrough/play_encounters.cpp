@@ -36,7 +36,7 @@
 #include "client/rules/spell_record.hpp"
 #include "client/rules/stored_characters.hpp"
 #include "client/rules/table_lookups.hpp"
-#include "client/screens/frm_interact.hpp"
+#include "client/screens/dialogs/frm_interact.hpp"
 #include "client/spells/casting_checks.hpp"
 #include "client/spells/noncombat_effects.hpp"
 #include "client/spells/spell_dispatcher.hpp"

@@ -2,7 +2,7 @@
 // by the renderer where the window places them, and gone again when emptied.
 #include "client/data/info_files.hpp"
 #include "client/foundation/client_hooks.hpp"
-#include "client/screens/dungeon_texts.hpp"
+#include "client/screens/dungeon/dungeon_texts.hpp"
 #include "client/startup/renderer_library.hpp"
 #include "tests/playthrough/play_world.hpp"
 

@@ -8,7 +8,7 @@
 #include "client/monsters/group_state.hpp"
 #include "client/monsters/monster_lists.hpp"
 #include "client/rules/party_state.hpp"
-#include "client/screens/key_commands.hpp"
+#include "client/screens/dungeon/key_commands.hpp"
 #include "platform/forms/form.hpp"
 #include "tests/playthrough/play_encounters.hpp"
 #include "tests/playthrough/play_world.hpp"

@@ -3,7 +3,7 @@
 #include "client/foundation/program_flags.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/stored_characters.hpp"
-#include "client/screens/key_commands.hpp"
+#include "client/screens/dungeon/key_commands.hpp"
 #include "platform/forms/controls.hpp"
 #include "platform/forms/form.hpp"
 #include "platform/vbrt/strings.hpp"

@@ -13,7 +13,7 @@
 #include "client/maze/walls_and_doors.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/stored_characters.hpp"
-#include "client/screens/key_commands.hpp"
+#include "client/screens/dungeon/key_commands.hpp"
 #include "platform/forms/form.hpp"
 #include "platform/vbrt/conversions.hpp"
 #include "platform/vbrt/folders.hpp"

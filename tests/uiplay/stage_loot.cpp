@@ -5,8 +5,8 @@
 #include "client/maze/movement_state.hpp"
 #include "client/monsters/monster_lists.hpp"
 #include "client/rules/party_state.hpp"
-#include "client/screens/dungeon_texts.hpp"
-#include "client/screens/key_commands.hpp"
+#include "client/screens/dungeon/dungeon_texts.hpp"
+#include "client/screens/dungeon/key_commands.hpp"
 #include "tests/uiplay/dungeon_walk.hpp"
 #include "tests/uiplay/play_script.hpp"
 

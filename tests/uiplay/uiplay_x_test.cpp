@@ -4,8 +4,8 @@
 // screen's own, read back from the X server, and checked by region. Without a display on the
 // xcb platform the test is skipped.
 #include "client/foundation/client_hooks.hpp"
-#include "client/screens/frm_dungeon_main.hpp"
-#include "client/screens/frm_main.hpp"
+#include "client/screens/dungeon/frm_dungeon_main.hpp"
+#include "client/screens/main/frm_main.hpp"
 #include "platform/forms/input.hpp"
 #include "platform/winapi/windows.hpp"
 #include "tests/uiplay/play_script.hpp"

@@ -10,6 +10,7 @@
 #include "client/presentation/view_bridge.hpp"
 #include "client/records/records_service.hpp"
 #include "tests/client/monsters/encounter_fixture.hpp"
+#include "tests/support/param_name.hpp"
 
 namespace {
 
@@ -334,5 +335,43 @@ TEST_F(GroupEncountersTest, TheViewsGroupCallbackMakesTheFiguresOfTheGroupItReac
     EXPECT_EQ(Chain(2, 0).size(), 2u);
     vx::ResetViewBridge();
 }
+
+// ---- a step in a peaceful group's area
+
+struct RouseCase {
+    const char* name;
+    std::int16_t hostile;     // the group's mood before the step
+    int attackingSub;         // the sub-group that attacks on moves; -1 none
+    int partyCellGroup;       // the group of the cell the party stepped into
+    bool roused;
+};
+
+class RouseOnStep : public GroupEncountersTest, public testing::WithParamInterface<RouseCase> {};
+
+TEST_P(RouseOnStep, APeacefulGroupWithAnAttackerTurnsOnThePartyInItsArea) {
+    const RouseCase& k = GetParam();
+    Meet(2, 2, k.hostile);
+    if (k.attackingSub >= 0) vx::GroupSlot(1, k.attackingSub).AttacksOnMove = 1;
+    SetCellGroups(k.partyCellGroup);
+    vx::monRouseOnStep(1);
+    EXPECT_EQ(vx::GroupSlot(1, 0).Hostile, k.roused || k.hostile != 0 ? 1 : 0);
+    // The combat timer rests while the group strikes first; the fight's lists follow.
+    const std::vector<std::string> calls = WindowCalls();
+    if (k.roused) {
+        ASSERT_GE(calls.size(), 2u);
+        EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 2),
+                  (std::vector<std::string>{"SetCombatTimer 0", "SetCombatTimer 1"}));
+    } else {
+        EXPECT_TRUE(calls.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, RouseOnStep,
+                         testing::Values(RouseCase{"FirstSubAttacks", 0, 0, 1, true},
+                                         RouseCase{"LaterSubAttacks", 0, 2, 1, true},
+                                         RouseCase{"NoSubAttacksOnMoves", 0, -1, 1, false},
+                                         RouseCase{"AlreadyHostile", 1, 0, 1, false},
+                                         RouseCase{"PartyOutsideTheArea", 0, 0, 2, false}),
+                         vxtest::ParamName());
 
 } // namespace

@@ -48,6 +48,22 @@ TEST_F(StoredCharactersTest, ASavedCharacterIsWrittenBackInPlace) {
     EXPECT_EQ(image.ReadRecord(image.Entry(2), 2).Name, vx::PadText("Bela", 30));
 }
 
+TEST_F(StoredCharactersTest, ThePeriodicSaveWritesEveryNamedMemberAndSkipsABlankOne) {
+    WriteEmptyCharacterFile();
+    ASSERT_EQ(SaveNew(Character("Aric")), 0);
+    auto& party = vx::Party().PartyCharacters;
+    party.push_back(Character("   "));
+    party.push_back(Character("Bela"));
+    party[0].Gold = 70 * 10000LL;
+    vx::SavePartyCharacters();
+    auto image = ReadCharacterFile();
+    EXPECT_EQ(image.CharacterCount(), 2) << "the blank member takes no slot";
+    EXPECT_EQ(image.ReadRecord(image.Entry(1), 1).Gold, 70 * 10000LL);
+    EXPECT_EQ(image.ReadRecord(image.Entry(2), 2).Name, vx::PadText("Bela", 30));
+    EXPECT_EQ(party[2].Slot, 2);
+    EXPECT_EQ(party[1].Slot, 0);
+}
+
 TEST_F(StoredCharactersTest, ADeletedCharactersSlotIsReusedInPlace) {
     WriteEmptyCharacterFile();
     ASSERT_EQ(SaveNew(Character("Aric")), 0);

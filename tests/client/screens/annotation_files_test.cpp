@@ -1,7 +1,7 @@
 // The automap annotation files read from bytes: the writer's bytes read back as written,
 // an entry may end exactly at the texts' end, and every count, position and length that
 // points outside the bytes there is refused with the file named.
-#include "client/screens/annotation_files.hpp"
+#include "client/screens/main/annotation_files.hpp"
 #include "platform/vbrt/vb_error.hpp"
 #include "tests/support/param_name.hpp"
 

@@ -2,7 +2,7 @@
 // effect volume's round trip through the registry for every slider step.
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/settings.hpp"
-#include "client/screens/frm_options_audio.hpp"
+#include "client/screens/front/frm_options_audio.hpp"
 #include "client/foundation/graphic_helpers.hpp"
 #include "tests/client/foundation/foundation_fixture.hpp"
 #include "tests/support/param_name.hpp"

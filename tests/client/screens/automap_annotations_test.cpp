@@ -6,7 +6,7 @@
 #include "client/presentation/view_bridge.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/record_forms.hpp"
-#include "client/screens/automap_annotations.hpp"
+#include "client/screens/main/automap_annotations.hpp"
 #include "tests/client/maze/maze_fixture.hpp"
 #include "tests/support/param_name.hpp"
 

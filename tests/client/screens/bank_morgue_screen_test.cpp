@@ -1,14 +1,14 @@
 // The bank and the morgue through the forms layer over the main window: their pictures,
 // the bank's status line, slots, pages, gold buttons and drags both ways, the morgue's raise
 // offer and commands, and the keys that leave them.
-#include "client/screens/choice_dialogs.hpp"
-#include "client/screens/city_place_screens.hpp"
-#include "client/screens/frm_city_bank.hpp"
-#include "client/screens/frm_city_morgue.hpp"
-#include "client/screens/frm_dungeon_main.hpp"
-#include "client/screens/frm_interact.hpp"
-#include "client/screens/frm_item_interact.hpp"
-#include "client/screens/message_log.hpp"
+#include "client/screens/dialogs/choice_dialogs.hpp"
+#include "client/screens/city/city_place_screens.hpp"
+#include "client/screens/city/frm_city_bank.hpp"
+#include "client/screens/city/frm_city_morgue.hpp"
+#include "client/screens/dungeon/frm_dungeon_main.hpp"
+#include "client/screens/dialogs/frm_interact.hpp"
+#include "client/screens/dialogs/frm_item_interact.hpp"
+#include "client/screens/main/message_log.hpp"
 #include "client/city/morgue.hpp"
 #include "client/foundation/graphic_helpers.hpp"
 #include "platform/forms/input.hpp"

@@ -10,7 +10,7 @@
 #include "client/records/bounty_files.hpp"
 #include "client/records/record_replies.hpp"
 #include "client/rules/users_link.hpp"
-#include "client/screens/frm_billboard.hpp"
+#include "client/screens/records/frm_billboard.hpp"
 #include "platform/forms/forms.hpp"
 #include "platform/graphics/graphic_server.hpp"
 #include "platform/graphics/picture_pack.hpp"

@@ -1,5 +1,5 @@
 #include "client/rules/item_identification.hpp"
-#include "client/screens/billboard_rewards.hpp"
+#include "client/screens/records/billboard_rewards.hpp"
 #include "tests/client/screens/billboard_fixture.hpp"
 #include "tests/support/param_name.hpp"
 

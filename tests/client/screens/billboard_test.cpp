@@ -3,7 +3,7 @@
 #include "client/records/bounty_generator.hpp"
 #include "client/records/records_file_checks.hpp"
 #include "client/records/story_news.hpp"
-#include "client/screens/city_place_screens.hpp"
+#include "client/screens/city/city_place_screens.hpp"
 #include "platform/forms/input.hpp"
 #include "tests/client/screens/billboard_fixture.hpp"
 #include "tests/support/param_name.hpp"

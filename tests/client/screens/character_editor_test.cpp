@@ -10,7 +10,7 @@
 #include "client/rules/record_forms.hpp"
 #include "client/rules/rules_tables.hpp"
 #include "client/rules/users_link.hpp"
-#include "client/screens/frm_edit_char.hpp"
+#include "client/screens/dungeon/frm_edit_char.hpp"
 #include "platform/forms/input.hpp"
 #include "tests/client/foundation/foundation_fixture.hpp"
 #include "tests/client/rules/creation_tables.hpp"

@@ -15,7 +15,7 @@
 #include "client/rules/rules_tables.hpp"
 #include "client/rules/stored_characters.hpp"
 #include "client/rules/users_link.hpp"
-#include "client/screens/frm_char_list.hpp"
+#include "client/screens/creation/frm_char_list.hpp"
 #include "platform/forms/input.hpp"
 #include "platform/vbrt/files.hpp"
 #include "platform/vbrt/strings.hpp"

@@ -1,7 +1,7 @@
 // The character windows of play: which screen comes up for the active character's level and
 // dead state, what closing them does, and the dead screen on the dungeon window.
-#include "client/screens/character_windows.hpp"
-#include "client/screens/message_log.hpp"
+#include "client/screens/dialogs/character_windows.hpp"
+#include "client/screens/main/message_log.hpp"
 #include "platform/vbrt/vb_error.hpp"
 #include "tests/client/screens/dungeon_window_fixture.hpp"
 #include "tests/support/param_name.hpp"

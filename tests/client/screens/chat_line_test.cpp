@@ -1,6 +1,6 @@
 // The chat line's parser as a table: what each typed line becomes, the fields that would
 // be sent, and every refusal.
-#include "client/screens/chat_line.hpp"
+#include "client/screens/main/chat_line.hpp"
 #include "tests/support/param_name.hpp"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The city hub through the forms layer: its four views, the places behind each button and
 // key, the arrows, the bank deposit, leaving and the way into the dungeon.
 #include "client/foundation/main_loop.hpp"
-#include "client/screens/city_places.hpp"
-#include "client/screens/frm_city_main.hpp"
+#include "client/screens/city/city_places.hpp"
+#include "client/screens/city/frm_city_main.hpp"
 #include "platform/forms/input.hpp"
 #include "platform/winapi/message_queue.hpp"
 #include "tests/client/screens/city_fixture.hpp"

@@ -3,7 +3,7 @@
 // city.
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/graphic_helpers.hpp"
-#include "client/screens/city_screen_base.hpp"
+#include "client/screens/city/city_screen_base.hpp"
 #include "platform/forms/input.hpp"
 #include "platform/graphics/graphic_server.hpp"
 #include "platform/graphics/picture_pack.hpp"

@@ -1,7 +1,7 @@
 // The city's sounds: the ambience loop that follows the city window's activation, the random
 // city sounds of the five-second tick, and the fixed listener of the 100 ms tick.
 #include "client/foundation/settings.hpp"
-#include "client/screens/frm_city_main.hpp"
+#include "client/screens/city/frm_city_main.hpp"
 #include "platform/forms/input.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "tests/client/screens/city_fixture.hpp"

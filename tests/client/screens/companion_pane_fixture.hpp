@@ -7,9 +7,9 @@
 #include "client/foundation/graphic_helpers.hpp"
 #include "client/presentation/character_sketches.hpp"
 #include "client/rules/companions.hpp"
-#include "client/screens/companion_slots.hpp"
-#include "client/screens/frm_main.hpp"
-#include "client/screens/quick_buffers.hpp"
+#include "client/screens/main/companion_slots.hpp"
+#include "client/screens/main/frm_main.hpp"
+#include "client/screens/main/quick_buffers.hpp"
 #include "platform/winapi/gdi.hpp"
 #include "tests/client/screens/main_window_fixture.hpp"
 

@@ -3,7 +3,7 @@
 // the mouse, and a spell chosen by its class icon and row and cast with the cast button.
 // Without a display on the xcb platform the tests are skipped.
 #include "client/rules/carried_characters.hpp"
-#include "client/screens/frm_popup.hpp"
+#include "client/screens/main/frm_popup.hpp"
 #include "platform/forms/input.hpp"
 #include "tests/client/screens/companion_pane_fixture.hpp"
 

@@ -11,7 +11,7 @@
 #include "client/presentation/character_sketches.hpp"
 #include "client/rules/rules_environment.hpp"
 #include "client/rules/users_link.hpp"
-#include "client/screens/frm_city_companion.hpp"
+#include "client/screens/city/frm_city_companion.hpp"
 #include "platform/forms/forms.hpp"
 #include "platform/graphics/graphic_server.hpp"
 #include "platform/graphics/picture_pack.hpp"
@@ -51,6 +51,11 @@ class MiscPaneRecorder : public vx::PartyScreens, public vx::RulesEnvironment {
     int ActiveStatButton() override { return page; }
     void ActivateDataSection(int panel, int section) override { sections.emplace_back(panel, section); }
     void qvcharSetInfo(const std::array<std::int16_t, 6>& numbers) override { infos.push_back(numbers); }
+    // The main window's chosen companion reaches the loaded store, as the client's party
+    // screens pass it.
+    void SelectCompanionStoreSlot(int slot) override {
+        if (auto* store = vx::screens::LoadedCompanionStore()) store->SetSelectedCharacterSlot(slot);
+    }
 };
 
 class CompanionStoreTest : public MainWindowTest {

@@ -3,12 +3,12 @@
 // information command, the stock polling of internet play and the monsters' sounds.
 #include "client/foundation/form_layout.hpp"
 #include "client/rules/companions.hpp"
-#include "client/screens/choice_dialogs.hpp"
-#include "client/screens/city_place_screens.hpp"
-#include "client/screens/frm_dungeon_main.hpp"
-#include "client/screens/frm_interact.hpp"
-#include "client/screens/frm_item_interact.hpp"
-#include "client/screens/message_log.hpp"
+#include "client/screens/dialogs/choice_dialogs.hpp"
+#include "client/screens/city/city_place_screens.hpp"
+#include "client/screens/dungeon/frm_dungeon_main.hpp"
+#include "client/screens/dialogs/frm_interact.hpp"
+#include "client/screens/dialogs/frm_item_interact.hpp"
+#include "client/screens/main/message_log.hpp"
 #include "client/presentation/sound_effects.hpp"
 #include "client/systems/lifecycle_state.hpp"
 #include "client/foundation/program_flags.hpp"
@@ -593,6 +593,12 @@ TEST_F(CompanionStoreTest, TheCityOpensTheStoreAndAgainAfterEscape) {
     EXPECT_TRUE(store->Visible());
     places.UnloadWithCity();
     EXPECT_FALSE(forms::IsFormLoaded(*store)) << "the store leaves with the city";
+    places.OpenCompanionStore();
+    EXPECT_NE(vx::screens::LoadedCompanionStore(), nullptr) << "the next visit makes it anew";
+    // The city's slot owns its screen.
+    (void)store.release();
+    vx::screens::ReleaseCompanionStore();
+    EXPECT_EQ(vx::screens::LoadedCompanionStore(), nullptr);
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 #include "client/presentation/languages.hpp"
 #include "client/presentation/view_bridge.hpp"
 #include "client/rules/users_link.hpp"
-#include "client/screens/pane_rows.hpp"
+#include "client/screens/main/pane_rows.hpp"
 #include "platform/graphics/graphic_server.hpp"
 #include "platform/graphics/picture_pack.hpp"
 #include "tests/client/screens/main_window_fixture.hpp"

@@ -1,7 +1,7 @@
 // The text areas over the dungeon view, against a recording renderer: where each kind
 // stands, its backdrop, the colours, clearing, and the combat line's colour forms.
 #include "client/presentation/view_bridge.hpp"
-#include "client/screens/dungeon_texts.hpp"
+#include "client/screens/dungeon/dungeon_texts.hpp"
 #include "tests/client/foundation/foundation_fixture.hpp"
 #include "tests/support/param_name.hpp"
 #include "tests/support/recording_renderer_exports.hpp"

@@ -9,7 +9,7 @@
 #include "client/maze/maze_state.hpp"
 #include "client/maze/new_world_maze_files.hpp"
 #include "client/presentation/view_bridge.hpp"
-#include "client/screens/frm_dungeon_main.hpp"
+#include "client/screens/dungeon/frm_dungeon_main.hpp"
 #include "platform/vbrt/vb_error.hpp"
 #include "tests/client/rules/quiet_environment.hpp"
 #include "tests/client/screens/main_window_fixture.hpp"

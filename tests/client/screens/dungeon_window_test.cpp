@@ -4,7 +4,7 @@
 #include "client/foundation/form_layout.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/users_link.hpp"
-#include "client/screens/spells_pane.hpp"
+#include "client/screens/main/spells_pane.hpp"
 #include "platform/forms/input.hpp"
 #include "tests/client/screens/dungeon_window_fixture.hpp"
 #include "tests/support/param_name.hpp"

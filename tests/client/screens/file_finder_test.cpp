@@ -1,6 +1,6 @@
 // The game's file picker: Select and Exit with and without a file, the double click, the
 // root folder, and the folder remembered for the next question.
-#include "client/screens/frm_find_file.hpp"
+#include "client/screens/front/frm_find_file.hpp"
 #include "tests/client/foundation/foundation_fixture.hpp"
 
 #include "platform/forms/input.hpp"

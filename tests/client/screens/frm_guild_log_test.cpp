@@ -3,8 +3,8 @@
 // missing log, and the server's entries listed as the timer finds them.
 #include "client/records/guild_log.hpp"
 #include "client/records/plain_record_files.hpp"
-#include "client/screens/frm_guild_log.hpp"
-#include "client/screens/guild_rooms.hpp"
+#include "client/screens/guild/frm_guild_log.hpp"
+#include "client/screens/guild/guild_rooms.hpp"
 #include "platform/forms/input.hpp"
 #include "platform/vbrt/format.hpp"
 #include "tests/client/screens/guild_rooms_fixture.hpp"

@@ -5,7 +5,7 @@
 #include "client/foundation/program_flags.hpp"
 #include "client/rules/game_time.hpp"
 #include "client/rules/party_state.hpp"
-#include "client/screens/frm_main.hpp"
+#include "client/screens/main/frm_main.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "tests/client/screens/main_window_fixture.hpp"
 #include "tests/support/recording_sound_services.hpp"

@@ -8,7 +8,7 @@
 #include "client/presentation/view_bridge.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_services.hpp"
-#include "client/screens/frm_main.hpp"
+#include "client/screens/main/frm_main.hpp"
 #include "client/systems/lifecycle_state.hpp"
 #include "platform/forms/input.hpp"
 #include "platform/winapi/windows.hpp"

@@ -10,7 +10,7 @@
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_tables.hpp"
 #include "client/rules/table_lookups.hpp"
-#include "client/screens/game_info.hpp"
+#include "client/screens/main/game_info.hpp"
 #include "tests/client/foundation/foundation_fixture.hpp"
 #include "tests/support/param_name.hpp"
 

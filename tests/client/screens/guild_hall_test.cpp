@@ -6,8 +6,8 @@
 #include "client/data/store_guild_files.hpp"
 #include "client/data/system_state.hpp"
 #include "client/rules/experience.hpp"
-#include "client/screens/city_place_screens.hpp"
-#include "client/screens/frm_city_guild.hpp"
+#include "client/screens/city/city_place_screens.hpp"
+#include "client/screens/guild/frm_city_guild.hpp"
 #include "platform/forms/input.hpp"
 #include "tests/client/screens/city_fixture.hpp"
 
@@ -279,15 +279,15 @@ TEST_F(GuildHallTest, MasterOperationsOfTheServersAnswerActOnTheHall) {
 TEST_F(GuildHallTest, TheCityOpensTheHallOnce) {
     vx::screens::CityPlaceScreens places;
     places.OpenGuildHall();
-    auto& opened = vx::screens::GuildHall();
-    EXPECT_TRUE(vx::screens::GuildHallLoaded());
-    EXPECT_TRUE(opened.Visible());
-    opened.Hide();
+    vx::screens::FrmCityGuild* opened = vx::screens::LoadedGuildHall();
+    ASSERT_NE(opened, nullptr);
+    EXPECT_TRUE(opened->Visible());
+    opened->Hide();
     places.OpenGuildHall();
-    EXPECT_EQ(&vx::screens::GuildHall(), &opened);
-    EXPECT_TRUE(opened.Visible());
+    EXPECT_EQ(vx::screens::LoadedGuildHall(), opened);
+    EXPECT_TRUE(opened->Visible());
     vx::screens::ReleaseGuildHall();
-    EXPECT_FALSE(vx::screens::GuildHallLoaded());
+    EXPECT_EQ(vx::screens::LoadedGuildHall(), nullptr);
 }
 
 } // namespace

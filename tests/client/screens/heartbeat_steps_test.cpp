@@ -3,8 +3,8 @@
 // item losses, the healing and draining squares, poison, disease and paralysis, old age and
 // the death check.
 #include "client/rules/death.hpp"
-#include "client/screens/ailments_and_death.hpp"
-#include "client/screens/cell_hazards.hpp"
+#include "client/rules/ailments_and_death.hpp"
+#include "client/maze/cell_hazards.hpp"
 #include "tests/client/screens/heartbeat_fixture.hpp"
 #include "tests/support/param_name.hpp"
 
@@ -52,7 +52,7 @@ TEST_P(QuicksandTest, SinksTakesTheLevelInHitsAndMayDestroyAnItem) {
     if (k.slotOne != Holding::Nothing) Give(0, 1, Item("Rope", 0, 0, k.slotOne == Holding::GuildItem));
     Cell({{vx::ModQuickSand, 0}});
     vb::ScriptRandom(k.draws);
-    EXPECT_EQ(vx::screens::QuicksandHazard(0), k.died);
+    EXPECT_EQ(vx::heartbeat::QuicksandHazard(0), k.died);
     EXPECT_EQ(vb::RandomDraws(), k.draws.size());
     EXPECT_EQ(c.Hits, k.hitsAfter);
     EXPECT_EQ(c.DeathState != 0, k.died);
@@ -66,7 +66,7 @@ TEST_P(QuicksandTest, SinksTakesTheLevelInHitsAndMayDestroyAnItem) {
     if (k.lost) {
         ASSERT_FALSE(party_.log.empty());
         EXPECT_EQ(party_.log[0], "QUICKSAND: Rope Destroyed!");
-        EXPECT_EQ(sounds_.Sounds("VXSPlayWaveObject").front(), vx::screens::kItemLostSound);
+        EXPECT_EQ(sounds_.Sounds("VXSPlayWaveObject").front(), vx::heartbeat::kItemLostSound);
     }
 }
 INSTANTIATE_TEST_SUITE_P(Table, QuicksandTest, testing::ValuesIn(kQuicksandCases), ParamName());
@@ -109,18 +109,18 @@ TEST_P(LavaTest, BurnsByDepthLevitationAndResistance) {
     Give(0, 1, Item("Shield", k.itemBase, 1));
     Cell({{vx::ModLava, 0}});
     vb::ScriptRandom(k.draws);
-    vx::screens::LavaHazard(0);
+    vx::heartbeat::LavaHazard(0);
     EXPECT_EQ(vb::RandomDraws(), k.draws.size());
     EXPECT_EQ(c.Hits, k.hitsAfter);
     EXPECT_THAT(dungeon_.ColouredLines(), ElementsAre("1 You are getting Fried!"));
-    std::vector<std::pair<int, int>> expected{{vx::screens::kLavaSound, -1}, {vx::screens::kBurnCrySound, 1}};
-    if (k.lost) expected.emplace_back(vx::screens::kLavaSound, -1);
+    std::vector<std::pair<int, int>> expected{{vx::heartbeat::kLavaSound, -1}, {vx::heartbeat::kBurnCrySound, 1}};
+    if (k.lost) expected.emplace_back(vx::heartbeat::kLavaSound, -1);
     EXPECT_EQ(sounds_.ObjectSounds(), expected);
     EXPECT_EQ(c.Inventory[1].TableIndex <= 0, k.lost);
     EXPECT_EQ(party_.log.empty(), !k.lost);
     if (k.lost) {
         EXPECT_EQ(party_.log[0], "LAVA: Shield Destroyed!");
-        EXPECT_EQ(sounds_.Sounds("qvQueueWave"), std::vector<int>{vx::screens::kItemLostSound});
+        EXPECT_EQ(sounds_.Sounds("qvQueueWave"), std::vector<int>{vx::heartbeat::kItemLostSound});
     }
 }
 INSTANTIATE_TEST_SUITE_P(Table, LavaTest, testing::ValuesIn(kLavaCases), ParamName());
@@ -132,16 +132,16 @@ TEST_F(HeartbeatTest, HazardLinesNameTheMemberOnlyInALargerParty) {
     vx::Party().ActiveCharacter = 0;
     Cell({{vx::ModQuickSand, 0}, {vx::ModLava, 0}});
     vb::ScriptRandom({0.99f, 0.99f});
-    vx::screens::QuicksandHazard(0);
-    vx::screens::LavaHazard(0);
+    vx::heartbeat::QuicksandHazard(0);
+    vx::heartbeat::LavaHazard(0);
     MakeUsableParty(2);
     for (int i : {0, 1}) {
         Member(i).MazeLevel = 1;
         Member(i).Hits = 50;
     }
     vb::ScriptRandom({0.99f, 0.99f});
-    vx::screens::QuicksandHazard(0);
-    vx::screens::LavaHazard(0);
+    vx::heartbeat::QuicksandHazard(0);
+    vx::heartbeat::LavaHazard(0);
     EXPECT_THAT(dungeon_.lines, ElementsAre("You are Sinking!", "You are getting Fried!", "\"Arin\" is Sinking!",
                                             "\"Arin\" is getting Fried!"));
 }
@@ -154,7 +154,7 @@ TEST_F(HeartbeatTest, AnotherMembersItemLossCarriesItsName) {
     Give(1, 1, Item("Rope"));
     Cell({{vx::ModQuickSand, 0}});
     vb::ScriptRandom({0.5f, 0.0f});
-    vx::screens::QuicksandHazard(1);
+    vx::heartbeat::QuicksandHazard(1);
     ASSERT_FALSE(party_.log.empty());
     EXPECT_EQ(party_.log[0], "\"Bela\": QUICKSAND: Rope Destroyed!");
 }
@@ -195,7 +195,7 @@ TEST_P(SquareTest, HealsOrDrainsWithinBounds) {
     c.Companions[0].MaxHits = 10;
     c.Companions[0].Hits = static_cast<std::int16_t>(k.companionHits);
     Cell({{k.kind, k.value}, {k.kind, 99}});
-    vx::screens::CellModifierEffects(0);
+    vx::heartbeat::CellModifierEffects(0);
     EXPECT_EQ(c.Hits, k.hitsAfter);
     EXPECT_EQ(c.SpellPoints, k.spellPointsAfter);
     EXPECT_EQ(c.Companions[0].Hits, k.companionHitsAfter);
@@ -238,13 +238,13 @@ TEST_P(AilmentTest, RollsAgainstPoisonAndDisease) {
     c.Conditions[k.condition] = k.value;
     c.Resistances[k.condition == 0 ? 5 : 4] = static_cast<std::int16_t>(k.resistance);
     vb::ScriptRandom(k.draws);
-    vx::screens::Ailments(0);
+    vx::heartbeat::Ailments(0);
     EXPECT_EQ(vb::RandomDraws(), k.draws.size());
     EXPECT_EQ(c.Conditions[k.condition], k.valueAfter);
     EXPECT_EQ(c.Hits, k.hitsAfter);
     EXPECT_EQ(sounds_.ObjectSounds().size(), k.recoverySound ? 1u : 0u);
     if (k.recoverySound) {
-        EXPECT_EQ(sounds_.ObjectSounds()[0], std::make_pair(vx::screens::kRecoveredSound, 1));
+        EXPECT_EQ(sounds_.ObjectSounds()[0], std::make_pair(vx::heartbeat::kRecoveredSound, 1));
     }
     EXPECT_EQ(Redraws(12), k.valueAfter != k.value ? 1u : 0u);
 }
@@ -272,7 +272,7 @@ class ParalysisChanceTest : public testing::TestWithParam<ParalysisChanceCase> {
 
 TEST_P(ParalysisChanceTest, HoldAgainstResistanceClamped) {
     const auto& k = GetParam();
-    EXPECT_NEAR(vx::screens::ParalysisChance(k.paralyzed, k.guildLevel, k.constitution, k.resistance), k.chance,
+    EXPECT_NEAR(vx::heartbeat::ParalysisChance(k.paralyzed, k.guildLevel, k.constitution, k.resistance), k.chance,
                 0.001);
 }
 INSTANTIATE_TEST_SUITE_P(Table, ParalysisChanceTest, testing::ValuesIn(kParalysisChances),
@@ -303,7 +303,7 @@ TEST_P(ParalysisRollTest, AGoodRollOrAnEmptyGroupFrees) {
     c.Conditions[2] = k.paralyzed;
     heartbeat_.firstSubGroup = k.groupFirst;
     vb::ScriptRandom({k.draw});
-    vx::screens::Ailments(0);
+    vx::heartbeat::Ailments(0);
     EXPECT_EQ(vb::RandomDraws(), 1u);
     EXPECT_EQ(c.Conditions[2] == 0, k.freed);
     if (!k.freed) {
@@ -312,7 +312,7 @@ TEST_P(ParalysisRollTest, AGoodRollOrAnEmptyGroupFrees) {
     }
     EXPECT_THAT(heartbeat_.calls, ElementsAre("monParalyzeCharacter 0 1 0"));
     EXPECT_THAT(dungeon_.ColouredLines(), ElementsAre("3 \"Arin\" is no longer paralyzed!"));
-    EXPECT_EQ(sounds_.ObjectSounds(), (std::vector<std::pair<int, int>>{{vx::screens::kRecoveredSound, 0}}));
+    EXPECT_EQ(sounds_.ObjectSounds(), (std::vector<std::pair<int, int>>{{vx::heartbeat::kRecoveredSound, 0}}));
     EXPECT_EQ(Redraws(12), 1u);
 }
 INSTANTIATE_TEST_SUITE_P(Table, ParalysisRollTest, testing::ValuesIn(kParalysisRolls),
@@ -348,7 +348,7 @@ TEST_P(OldAgeTest, DiesOfAgePastNinetyEightPerCent) {
     vx::RulesData().RaceTable[1].Field60 = static_cast<std::int16_t>(k.lifeSpan);
     c.AgeDays = k.ageDays;
     vb::ScriptRandom(k.draws);
-    vx::screens::NaturalDeath(0);
+    vx::heartbeat::NaturalDeath(0);
     EXPECT_EQ(vb::RandomDraws(), k.draws.size());
     EXPECT_EQ(c.DeathState != 0, k.dies);
     EXPECT_EQ(party_.log.size(), k.dies ? 1u : 0u);
@@ -366,7 +366,7 @@ TEST_F(HeartbeatTest, AnotherMemberDiesOfAgeByName) {
     vx::RulesData().RaceTable[1].Field60 = 100;
     Member(1).AgeDays = 73000;
     vb::ScriptRandom({0.0f});
-    vx::screens::NaturalDeath(1);
+    vx::heartbeat::NaturalDeath(1);
     EXPECT_THAT(party_.log, ElementsAre("\"Bela\" has died of natural causes."));
 }
 
@@ -374,8 +374,8 @@ TEST_F(HeartbeatTest, DeathCheckTakesAMemberBelowOneHit) {
     MakeUsableParty(2);
     Member(0).Hits = 0;
     Member(1).Hits = 1;
-    EXPECT_TRUE(vx::screens::DeathCheck(0));
-    EXPECT_FALSE(vx::screens::DeathCheck(1));
+    EXPECT_TRUE(vx::heartbeat::DeathCheck(0));
+    EXPECT_FALSE(vx::heartbeat::DeathCheck(1));
     EXPECT_EQ(Member(0).DeathState, vx::kDeathDead);
     EXPECT_EQ(Member(1).DeathState, 0);
     EXPECT_EQ(Redraws(7), 2u);

@@ -4,7 +4,7 @@
 #include "client/data/data_paths.hpp"
 #include "client/data/info_files.hpp"
 #include "client/data/secured_files.hpp"
-#include "client/screens/info_texts.hpp"
+#include "client/screens/main/info_texts.hpp"
 #include "platform/forms/input.hpp"
 #include "platform/vbrt/files.hpp"
 #include "tests/client/screens/main_window_fixture.hpp"

@@ -9,7 +9,7 @@
 #include "client/foundation/utilities.hpp"
 #include "client/rules/rules_environment.hpp"
 #include "client/rules/users_link.hpp"
-#include "client/screens/frm_city_store.hpp"
+#include "client/screens/city/frm_city_store.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "tests/client/screens/city_fixture.hpp"
 #include "tests/support/service_fakes.hpp"
@@ -33,6 +33,10 @@ class StoreWindows : public vx::PartyScreens {
     }
     void UpdateBankItems() override { ++bankRedraws; }
     void qvcharSetInfo(const std::array<std::int16_t, 6>& numbers) override { info.push_back(numbers); }
+    // The main window's chosen slot reaches the loaded store, as the client's party screens pass it.
+    void SelectItemStoreSlot(int slot) override {
+        if (auto* store = vx::screens::LoadedItemStore()) store->SetSelectedCharacterSlot(slot);
+    }
     int destination = -1;
     int bankRedraws = 0;
     std::vector<std::string> dialogs;

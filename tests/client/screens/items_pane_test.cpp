@@ -1,9 +1,9 @@
 // The items and buffers panes: the hidden redraw and its mark, the picture cache, the
 // pending item spell, bank drops, the buffer texts and pictures, and the call tag.
-#include "client/screens/items_pane.hpp"
-#include "client/screens/party_screens.hpp"
-#include "client/screens/message_log.hpp"
-#include "client/screens/quick_buffers.hpp"
+#include "client/screens/main/items_pane.hpp"
+#include "client/screens/main/party_screens.hpp"
+#include "client/screens/main/message_log.hpp"
+#include "client/screens/main/quick_buffers.hpp"
 #include "tests/client/screens/main_window_fixture.hpp"
 #include "tests/support/param_name.hpp"
 

@@ -1,6 +1,6 @@
 // A column of labels as a menu: the bold selection, the highlight colours and their sounds.
 #include "client/foundation/settings.hpp"
-#include "client/screens/label_selection.hpp"
+#include "client/screens/main/label_selection.hpp"
 #include "tests/client/foundation/foundation_fixture.hpp"
 #include "tests/support/recording_sound_services.hpp"
 

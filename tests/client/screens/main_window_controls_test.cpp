@@ -3,7 +3,7 @@
 // main window hands both controls down to the layers below.
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/multiplayer_connection.hpp"
-#include "client/screens/network_events.hpp"
+#include "client/screens/main/network_events.hpp"
 #include "platform/tcp/tcp_server.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/vb_error.hpp"

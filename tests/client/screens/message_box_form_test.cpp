@@ -2,7 +2,7 @@
 // keys, clicks, hover, dragging, copying the message, the input field, and its look.
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/program_flags.hpp"
-#include "client/screens/dialog_art.hpp"
+#include "client/screens/main/dialog_art.hpp"
 #include "platform/winapi/windows.hpp"
 #include "tests/client/screens/screens_fixture.hpp"
 #include "tests/support/param_name.hpp"

@@ -3,7 +3,7 @@
 // close that hands the log back, the drag from any point, and the keys passed on.
 #include "client/foundation/message_list.hpp"
 #include "client/foundation/program_flags.hpp"
-#include "client/screens/frm_messages_float.hpp"
+#include "client/screens/main/frm_messages_float.hpp"
 #include "platform/forms/input.hpp"
 #include "platform/winapi/windows.hpp"
 #include "tests/client/screens/main_window_fixture.hpp"

@@ -2,7 +2,7 @@
 // bar, and a line width in pixels the test chooses.
 #pragma once
 
-#include "client/screens/message_log.hpp"
+#include "client/screens/main/message_log.hpp"
 #include "platform/forms/control_array.hpp"
 #include "platform/forms/controls.hpp"
 #include "platform/forms/form.hpp"

@@ -2,7 +2,7 @@
 // identification rolls, with the generator scripted and counted.
 #include "client/monsters/group_state.hpp"
 #include "client/rules/monster_record.hpp"
-#include "client/screens/monster_sightings.hpp"
+#include "client/monsters/monster_sightings.hpp"
 #include "tests/client/screens/heartbeat_fixture.hpp"
 #include "tests/support/param_name.hpp"
 
@@ -34,10 +34,10 @@ class IdentificationChanceTest : public testing::TestWithParam<ChanceCase> {};
 
 TEST_P(IdentificationChanceTest, SkillFogAndCaps) {
     const auto& k = GetParam();
-    EXPECT_EQ(vx::screens::FirstIdentificationChance(k.skill, false), k.first);
-    EXPECT_EQ(vx::screens::FirstIdentificationChance(k.skill, true), k.firstInFog);
-    EXPECT_EQ(vx::screens::CorrectionChance(k.skill, false), k.correction);
-    EXPECT_EQ(vx::screens::CorrectionChance(k.skill, true), k.correctionInFog);
+    EXPECT_EQ(vx::heartbeat::FirstIdentificationChance(k.skill, false), k.first);
+    EXPECT_EQ(vx::heartbeat::FirstIdentificationChance(k.skill, true), k.firstInFog);
+    EXPECT_EQ(vx::heartbeat::CorrectionChance(k.skill, false), k.correction);
+    EXPECT_EQ(vx::heartbeat::CorrectionChance(k.skill, true), k.correctionInFog);
 }
 INSTANTIATE_TEST_SUITE_P(Table, IdentificationChanceTest, testing::ValuesIn(kChances), ParamName());
 
@@ -87,7 +87,7 @@ TEST_F(SightingsTest, AHostileGroupTalksFromItsFirstSubGroupWithAListAtMostOnce)
     Fill(2, 1, 3, 0);  // hostile through sub-group 0's mood
     Fill(3, 2, 1, 0);
     vb::ScriptRandom({0.2f});
-    vx::screens::MonsterTalk();
+    vx::heartbeat::MonsterTalk();
     EXPECT_THAT(dungeon_.ColouredLines(), ElementsAre("8 A Bat@0 from Group 3: grr."));
     EXPECT_EQ(vb::RandomDraws(), 1u);
 }
@@ -96,7 +96,7 @@ TEST_F(SightingsTest, APeacefulGroupTalksPeacefullyAndAMissedDrawPassesOn) {
     Fill(0, 0, 2, 0);
     Fill(1, 1, 1, 1);
     vb::ScriptRandom({0.25f, 0.1f});
-    vx::screens::MonsterTalk();
+    vx::heartbeat::MonsterTalk();
     EXPECT_THAT(dungeon_.ColouredLines(), ElementsAre("8 The Orc@0 from Group 2: calm."));
     EXPECT_EQ(vb::RandomDraws(), 2u);
 }
@@ -104,7 +104,7 @@ TEST_F(SightingsTest, APeacefulGroupTalksPeacefullyAndAMissedDrawPassesOn) {
 TEST_F(SightingsTest, AnUnknownMoodSilencesTheGroup) {
     Fill(0, 1, 2, 2);
     Fill(1, 1, 1, 1);
-    vx::screens::MonsterTalk();
+    vx::heartbeat::MonsterTalk();
     EXPECT_TRUE(dungeon_.lines.empty());
     EXPECT_EQ(vb::RandomDraws(), 0u);
 }
@@ -114,7 +114,7 @@ TEST_F(SightingsTest, AGoodRollIdentifiesAndAnotherCorrectsWithLinesAndLibrary) 
     Sub(0).NameLevel = 2;
     Sub(0).ShownKindIndex = 2;
     vb::ScriptRandom({0.0f, 0.0f});
-    vx::screens::IdentifyMonsters(0, FirstTwoInSight);
+    vx::heartbeat::IdentifyMonsters(0, FirstTwoInSight);
     EXPECT_EQ(vb::RandomDraws(), 2u);
     EXPECT_EQ(Sub(0).NameLevel, 0);
     EXPECT_EQ(Sub(0).ShownKindIndex, 1);
@@ -130,8 +130,8 @@ TEST_F(SightingsTest, AnIdentifiedSubGroupIsNotRolledAgainButAWrongKindIsRolledB
     Sub(1).NameLevel = 1;
     Sub(1).ShownKindIndex = 0;
     vb::ScriptRandom({0.0f, 0.99f, 0.99f});
-    vx::screens::IdentifyMonsters(0, FirstTwoInSight);
-    vx::screens::IdentifyMonsters(1, FirstTwoInSight);
+    vx::heartbeat::IdentifyMonsters(0, FirstTwoInSight);
+    vx::heartbeat::IdentifyMonsters(1, FirstTwoInSight);
     EXPECT_EQ(vb::RandomDraws(), 3u);
     EXPECT_EQ(Sub(1).ShownKindIndex, 0);
     EXPECT_THAT(dungeon_.lines, ElementsAre("You properly identified the monster(s) in group 2 as Orc@0."));
@@ -141,7 +141,7 @@ TEST_F(SightingsTest, AnotherMembersLineCarriesItsName) {
     Fill(0, 1, 1);
     Sub(0).NameLevel = 1;
     vb::ScriptRandom({0.0f});
-    vx::screens::IdentifyMonsters(1, FirstTwoInSight);
+    vx::heartbeat::IdentifyMonsters(1, FirstTwoInSight);
     EXPECT_THAT(dungeon_.lines, ElementsAre("\"Bela\" properly identified the monster(s) in group 1 as Rat@1."));
 }
 
@@ -168,7 +168,7 @@ TEST_P(HiddenMonsterTest, InvisibleMonstersNeedSeeInvisible) {
     SetInvisible(1, k.invisible);
     Member(0).Conditions[5] = k.seeInvisible;
     vb::ScriptRandom({0.0f});
-    vx::screens::IdentifyMonsters(0, FirstTwoInSight);
+    vx::heartbeat::IdentifyMonsters(0, FirstTwoInSight);
     EXPECT_EQ(vb::RandomDraws(), k.rolled ? 1u : 0u);
     EXPECT_EQ(Sub(0).NameLevel == 0, k.rolled);
 }
@@ -178,7 +178,7 @@ TEST_F(SightingsTest, MonstersOutOfSightAreLeftAlone) {
     Fill(2, 1, 1);
     Sub(2).NameLevel = 1;
     Sub(2).ShownKindIndex = 0;
-    vx::screens::IdentifyMonsters(0, FirstTwoInSight);
+    vx::heartbeat::IdentifyMonsters(0, FirstTwoInSight);
     EXPECT_EQ(vb::RandomDraws(), 0u);
     EXPECT_EQ(Sub(2).NameLevel, 1);
 }

@@ -4,7 +4,7 @@
 // a client.
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/multiplayer_connection.hpp"
-#include "client/screens/network_events.hpp"
+#include "client/screens/main/network_events.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "tests/client/screens/main_window_fixture.hpp"
 #include "tests/support/param_name.hpp"

@@ -13,7 +13,7 @@
 #include "platform/graphics/picture_pack.hpp"
 #include "client/rules/stored_characters.hpp"
 #include "client/rules/users_link.hpp"
-#include "client/screens/party_portraits.hpp"
+#include "client/screens/main/party_portraits.hpp"
 #include "platform/vbrt/strings.hpp"
 #include "platform/forms/input.hpp"
 #include "platform/vbrt/files.hpp"

@@ -1,8 +1,8 @@
 // The dialogs of play behind the front end: the combat pause and the party options.
 #include "client/foundation/program_flags.hpp"
 #include "client/rules/party_state.hpp"
-#include "client/screens/front_end_screens.hpp"
-#include "client/screens/main_window_seams.hpp"
+#include "client/screens/front/front_end_screens.hpp"
+#include "client/screens/main/main_window_seams.hpp"
 #include "client/foundation/graphic_helpers.hpp"
 #include "tests/client/foundation/foundation_fixture.hpp"
 #include "tests/support/param_name.hpp"

@@ -8,7 +8,7 @@
 #include "client/foundation/program_flags.hpp"
 #include "client/maze/maze_state.hpp"
 #include "client/monsters/group_state.hpp"
-#include "client/screens/key_commands.hpp"
+#include "client/screens/dungeon/key_commands.hpp"
 #include "tests/client/screens/main_window_fixture.hpp"
 #include "tests/support/recording_dungeon.hpp"
 #include "tests/support/recording_renderer_bridge.hpp"

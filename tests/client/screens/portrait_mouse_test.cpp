@@ -4,7 +4,7 @@
 #include "client/monsters/group_state.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/record_forms.hpp"
-#include "client/screens/frm_popup.hpp"
+#include "client/screens/main/frm_popup.hpp"
 #include "platform/forms/input.hpp"
 #include "platform/vbrt/strings.hpp"
 #include "tests/client/screens/main_window_fixture.hpp"

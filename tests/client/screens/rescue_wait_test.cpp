@@ -1,7 +1,7 @@
 // Waiting for rescue: the days rolled by level and the marked square, halved without a
 // server, and the click that brings the dead character home without its gold.
 #include "client/rules/game_users.hpp"
-#include "client/screens/rescue_wait.hpp"
+#include "client/screens/dungeon/rescue_wait.hpp"
 #include "platform/forms/controls.hpp"
 #include "platform/forms/form.hpp"
 #include "tests/client/screens/heartbeat_fixture.hpp"

@@ -2,8 +2,8 @@
 // layer while the game waits for them; `onTurn` acts as the user on each turn of the pump.
 #pragma once
 
-#include "client/screens/frm_interact.hpp"
-#include "client/screens/frm_message_box.hpp"
+#include "client/screens/dialogs/frm_interact.hpp"
+#include "client/screens/dialogs/frm_message_box.hpp"
 #include "tests/client/foundation/foundation_fixture.hpp"
 #include "tests/support/recording_sound_services.hpp"
 

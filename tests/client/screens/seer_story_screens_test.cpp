@@ -10,9 +10,9 @@
 #include "client/foundation/graphic_helpers.hpp"
 #include "client/records/story_news.hpp"
 #include "client/rules/spell_record.hpp"
-#include "client/screens/city_place_screens.hpp"
-#include "client/screens/frm_city_seer.hpp"
-#include "client/screens/frm_lords_hall.hpp"
+#include "client/screens/city/city_place_screens.hpp"
+#include "client/screens/city/frm_city_seer.hpp"
+#include "client/screens/city/frm_lords_hall.hpp"
 #include "platform/forms/input.hpp"
 #include "platform/graphics/graphic_server.hpp"
 #include "platform/graphics/picture_pack.hpp"
@@ -74,9 +74,8 @@ class CityServicePacks : public vxtest::MainWindowTest {
         vx::SetLoadedSystemHeader(vxtest::TestHeader());
     }
     void TearDown() override {
-        for (forms::Form* form : {static_cast<forms::Form*>(&vx::screens::SeerScreen()),
-                                  static_cast<forms::Form*>(&vx::screens::LordsHallScreen())})
-            if (forms::IsFormLoaded(*form)) form->Unload();
+        vx::screens::ReleaseSeerScreen();
+        vx::screens::ReleaseLordsHall();
         MainWindowTest::TearDown();
         vxg::SetPackFolder("");
         vxg::SetGraphicReport(nullptr);
@@ -105,7 +104,8 @@ class SeerScreenTest : public CityServicePacks {
             seer.push_back({static_cast<std::int16_t>(i), 50 + 10 * i, static_cast<std::int16_t>(2 + i),
                             "A cast of spell " + std::to_string(i)});
         places.OpenSeer();
-        seer_ = &vx::screens::SeerScreen();
+        seer_ = vx::screens::LoadedSeerScreen();
+        ASSERT_NE(seer_, nullptr);
     }
     FrmCitySeer& Seer() { return *seer_; }
     vx::screens::CityPlaceScreens places;
@@ -221,7 +221,7 @@ class LordsHallTest : public CityServicePacks {
     }
     FrmLordsHall& Open() {
         places.OpenLordsHall();
-        return vx::screens::LordsHallScreen();
+        return *vx::screens::LoadedLordsHall();
     }
     vx::screens::CityPlaceScreens places;
 };

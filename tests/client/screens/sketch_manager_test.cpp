@@ -2,7 +2,7 @@
 // a missing or damaged file, the copy question, an empty description, the command pictures'
 // sounds; driven headless through the forms layer with scripted boxes and file choices.
 #include "client/presentation/sketch_file.hpp"
-#include "client/screens/frm_customize.hpp"
+#include "client/screens/front/frm_customize.hpp"
 #include "platform/forms/input.hpp"
 #include "platform/vbrt/strings.hpp"
 #include "tests/client/foundation/foundation_fixture.hpp"

@@ -3,7 +3,7 @@
 // monsters of the party's cell and their mood; the spell box's Enter key; UpdateCharData
 // "SPELL" bringing the spell box up.
 #include "client/rules/rules_environment.hpp"
-#include "client/screens/spells_pane.hpp"
+#include "client/screens/main/spells_pane.hpp"
 #include "platform/forms/input.hpp"
 #include "platform/winapi/windows.hpp"
 #include "tests/client/screens/main_window_fixture.hpp"

@@ -1,7 +1,7 @@
 // The spells pane's mouse: the class and spell arrows with their sounds, the class icon's
 // name on hover, and the spell rows' double click, right press and drag.
 #include "client/rules/companions.hpp"
-#include "client/screens/spells_pane.hpp"
+#include "client/screens/main/spells_pane.hpp"
 #include "platform/forms/input.hpp"
 #include "tests/client/screens/companion_pane_fixture.hpp"
 #include "tests/support/param_name.hpp"

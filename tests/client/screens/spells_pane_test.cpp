@@ -1,6 +1,6 @@
 // The spells pane: the classes the guilds teach (none too), the spell book of a class with
 // its guild choice, the runes and colours of the places, and the selected-spell line.
-#include "client/screens/spells_pane.hpp"
+#include "client/screens/main/spells_pane.hpp"
 #include "tests/client/screens/main_window_fixture.hpp"
 #include "tests/support/param_name.hpp"
 

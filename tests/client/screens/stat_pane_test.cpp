@@ -5,7 +5,7 @@
 #include "client/presentation/character_sketches.hpp"
 #include "client/rules/experience.hpp"
 #include "client/rules/users_link.hpp"
-#include "client/screens/stat_pane.hpp"
+#include "client/screens/main/stat_pane.hpp"
 #include "tests/client/screens/main_window_fixture.hpp"
 #include "tests/support/param_name.hpp"
 

@@ -2,9 +2,9 @@
 // game system's real life-cycle code: packed systems installed, loaded, deleted, and the
 // game files backed up and restored on disk.
 #include "client/data/system_list.hpp"
-#include "client/screens/frm_options_files.hpp"
-#include "client/screens/frm_system_manager.hpp"
-#include "client/screens/lifecycle_file_actions.hpp"
+#include "client/screens/front/frm_options_files.hpp"
+#include "client/screens/front/frm_system_manager.hpp"
+#include "client/screens/front/lifecycle_file_actions.hpp"
 #include "client/systems/system_install.hpp"
 #include "tests/client/systems/lifecycle_fixture.hpp"
 

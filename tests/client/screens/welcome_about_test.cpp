@@ -1,8 +1,8 @@
 // The welcome screen, the about box and the credits driven headless.
 #include "client/data/game_tables.hpp"
-#include "client/screens/front_end_screens.hpp"
-#include "client/screens/frm_about.hpp"
-#include "client/screens/frm_welcome.hpp"
+#include "client/screens/front/front_end_screens.hpp"
+#include "client/screens/front/frm_about.hpp"
+#include "client/screens/front/frm_welcome.hpp"
 #include "client/foundation/graphic_helpers.hpp"
 #include "tests/client/foundation/foundation_fixture.hpp"
 #include "tests/support/recording_sound_services.hpp"

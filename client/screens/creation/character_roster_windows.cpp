@@ -1,0 +1,17 @@
+#include "client/screens/creation/character_roster_windows.hpp"
+
+#include "client/screens/creation/frm_create_char.hpp"
+#include "platform/vbrt/vb_error.hpp"
+
+namespace vx::screens {
+
+void CharacterRosterWindows::ShowCharacterList(ListMode mode) {
+    screens::ShowCharacterList(static_cast<int>(mode), [this](int member, int charIndex) {
+        if (!load_) vb::Raise(vb::ErrInvalidCall, "Loading a character is not available");
+        return load_(member, charIndex);
+    });
+}
+
+void CharacterRosterWindows::ShowCharacterCreation() { screens::ShowCharacterCreation(); }
+
+} // namespace vx::screens

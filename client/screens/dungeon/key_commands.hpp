@@ -1,0 +1,112 @@
+// The player's keys during play. qvcharProcessKey is the one entry point: every play screen
+// hands it the key-down events it does not handle itself (key code, shift state 1 Shift +
+// 2 Ctrl + 4 Alt compared as a whole). It runs the commands that do not need the maze (chat
+// line, panes, help, exit, combat pause, the party and item keys) and offers a key it does not
+// end to the dungeon keys (qvcharProcessKeyD) while the active character stands alive in the
+// maze. True: the key was taken, and the screen clears it.
+#pragma once
+
+#include "client/screens/main/main_window_seams.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace vx::screens {
+
+class FrmMain;
+
+// Virtual-key codes the commands use.
+namespace keys {
+inline constexpr int kClear = 12, kEnter = 13, kEscape = 27, kSpace = 32;
+inline constexpr int kLeft = 37, kUp = 38, kRight = 39, kDown = 40;
+inline constexpr int kDigit0 = 48, kDigit1 = 49, kDigit4 = 52, kDigit5 = 53, kDigit9 = 57;
+inline constexpr int kNumpad2 = 98, kNumpad4 = 100, kNumpad5 = 101, kNumpad6 = 102, kNumpad8 = 104;
+inline constexpr int kNumpadPlus = 107, kNumpadMinus = 109;
+inline constexpr int kF1 = 112, kF2 = 113, kF3 = 114, kF4 = 115, kF5 = 116, kF6 = 117;
+inline constexpr int kF7 = 118, kF8 = 119, kF9 = 120, kF10 = 121, kF11 = 122;
+inline constexpr int kSlash = 191, kBackquote = 192;
+inline constexpr int kNone = 0, kShift = 1, kAlt = 4, kCtrlShiftAlt = 7;
+constexpr int Letter(char c) {
+    return c;
+}
+} // namespace keys
+
+class PlayKeys : public MainWindowSeams {
+  public:
+    explicit PlayKeys(FrmMain& main) : main_(main) {}
+
+    // qvcharProcessKey: true when the key was taken.
+    bool qvcharProcessKey(int keyCode, int shift) override;
+    // qvcharProcessKeyD: the dungeon's keys (movement, camera and actions); true when taken.
+    bool qvcharProcessKeyD(int keyCode, int shift);
+
+  protected:
+    // The renderer's pause (1 on, 0 off) and its frames per second (none: not available).
+    virtual void VXVPause(int /*on*/) {}
+    virtual std::optional<float> VXVGetFps() { return std::nullopt; }
+    // The way out of play to the main menu, and a help page.
+    virtual void LeavePlay();
+    virtual void OpenHelp(int topic);
+    // frmMain.QVActivateDataSection: a stat pane (`pane` 0) or a bottom pane (1) shown.
+    virtual void ShowPane(int pane, int section);
+    // Ctrl+Shift+Alt+/: the authoring character editor (authoring_mode.hpp).
+    virtual void OpenEditor();
+
+  private:
+    // The key table; true when the row ends the command. `taken` is the row's result.
+    bool ActOnKey(int keyCode, int shift, bool& taken);
+    void ShowChatHelp();
+    void OpenChatLine();
+    // The chat line opened with "/" already in it.
+    void OpenChatLineWithSlash();
+    // True when the spell entry was refused (the command ends).
+    bool OpenSpellEntry();
+    // True when play was left.
+    bool ExitToMenu(bool& ends);
+    void ToggleCombatPause();
+
+    // ---- dungeon keys: movement and camera (dungeon_keys.cpp)
+    void TiltCamera(float pitch);
+    void TurnCamera(float offset);
+    void ArrowKey(int keyCode, int shift);
+    void Turn(int keyCode, int shift);
+    void StepForward();
+    // Sub-steps of the step: true when the key ends there (no facing copied).
+    bool WaitingForServer();
+    void Walk();
+    void CopyFacing();
+
+    // ---- dungeon keys: actions (dungeon_action_keys.cpp)
+    void TakeItem();
+    void Suicide();
+    void Defend();
+    void Talk();
+    void ShowFrameRate();
+    void Fight();
+    void PartyOptions();
+    void OpenChest();
+    void JoinCharmed();
+    void Target(int sub);
+    void QuickBuffer(int buffer);
+    void GiveUpChestOpening();
+
+    // ---- party and item keys (party_keys.cpp); true when the row ends the command
+    bool SwapItems();
+    void ShowActiveCharacter();
+    bool EquipItem();
+    bool UseItem();
+    bool AskToJoin();
+    void LeaveParty();
+    void Give();
+    void NextMember();
+    bool ChooseMember(int keyCode, int shift);
+    void CarryOrDrop();
+    bool PoolGold();
+    void ExperienceReport();
+
+    FrmMain& main_;
+    std::int16_t prevStepX_ = 0, prevStepY_ = 0;
+};
+
+} // namespace vx::screens

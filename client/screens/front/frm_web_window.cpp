@@ -1,0 +1,127 @@
+#include "client/screens/front/frm_web_window.hpp"
+
+#include "client/foundation/client_hooks.hpp"
+#include "client/foundation/error_report.hpp"
+#include "client/foundation/form_layout.hpp"
+#include "client/foundation/game_boxes.hpp"
+#include "client/foundation/graphic_helpers.hpp"
+#include "client/foundation/main_loop.hpp"
+#include "client/foundation/program_flags.hpp"
+#include "client/foundation/settings.hpp"
+#include "client/foundation/sound_services.hpp"
+#include "client/foundation/utilities.hpp"
+#include "client/screens/main/close_panel.hpp"
+#include "platform/registry/registry.hpp"
+#include "platform/winapi/path_lookup.hpp"
+#include "platform/winapi/windows.hpp"
+
+namespace vx::screens {
+namespace {
+
+constexpr int kBackground = 1980;
+constexpr int kCheckPicture = 2010;
+
+struct Lesson {
+    std::int32_t topic;
+    const char* file;      // the local copy; empty: none
+    const char* setting;   // the setting holding the web address
+    const char* fallback;  // the address while the setting is missing
+};
+constexpr Lesson kLessons[] = {
+    {0, "", "HelpHomePage", "https://vexmor.example/"},
+    {1, "welcome.htm", "HelpWelcomePage", "https://vexmor.example/help/welcome.htm"},
+    {2, "bugreports.htm", "HelpBugReportsPage", "https://vexmor.example/help/bugreports.htm"},
+    {4, "tutor.htm", "HelpTutorialPage", "https://vexmor.example/help/tutor.htm"},
+};
+
+} // namespace
+
+std::string MakerSetting(const char* name, const char* fallback) {
+    HKEY key = 0;
+    if (RegOpenKeyExA(kSettingsRoot, kClientKeyPath, 0, KEY_READ, &key) != ERROR_SUCCESS) return fallback;
+    DWORD type = 0, size = 0;
+    const LSTATUS found = RegQueryValueExA(key, name, nullptr, &type, nullptr, &size);
+    RegCloseKey(key);
+    return found == ERROR_SUCCESS || found == ERROR_MORE_DATA ? ReadSetting(name) : std::string(fallback);
+}
+
+std::string GetHelpLessonPath(std::int32_t topic, std::int16_t web) {
+    for (const auto& lesson : kLessons) {
+        if (lesson.topic != topic) continue;
+        if (web != 0) return MakerSetting(lesson.setting, lesson.fallback);
+        if (*lesson.file == '\0') return {};
+        return AddBackslash(winapi::ProgramFolder()) + "Help/html/" + lesson.file;
+    }
+    return {};
+}
+
+FrmWebWindow::FrmWebWindow() : forms::Form("frmWebWindow") {
+    SetBorderStyle(forms::vbBSNone);
+    SetShowInTaskbar(false);
+    SetAutoRedraw(true);
+    Move(0, 0, 12000, 9000);
+    webVEXMOR.Move(270, 225, 11460, 7980);
+    MakeClosePanel(panCommand, *this, 5490, 8280, 1245, 405);
+    lblURL.Move(6735, 8355, 4995, 450);
+    lblURL.SetForeColor(forms::Rgb(255, 255, 0));
+    lblURL.SetAlignment(forms::vbCenter);
+    lblURL.SetWordWrap(true);
+    lblURL.SetBackStyle(0);
+    lblURL.SetToolTipText("Click to Change");
+    chkDisplayFromWeb.Move(315, 8310, 3615, 300);
+    chkDisplayFromWeb.SetCaption("Display from the web");
+    chkDisplayFromWeb.SetForeColor(forms::vbWhite);
+    OnLoad = [this] { chkDisplayFromWeb.SetPicture(GetGraphic("UI", kCheckPicture)); };
+    chkDisplayFromWeb.OnClick = [this] { modNavigate(""); };
+    lblURL.OnClick = [this] { AskForAddress(); };
+    drag_.Attach(*this);
+}
+
+bool FrmWebWindow::Initialize(std::int32_t topic) {
+    bool shown = false;
+    RunReported("frmWebWindow", "Initialize", [&] {
+        topic_ = topic;
+        Load();
+        SetPicture(GetGraphic("UI", kBackground));
+        ShowClosePanel(panCommand);
+        modNavigate("");
+        auto* main = MainWindow().MainForm();
+        if (Flags().FullScreenActive && main) {
+            SetParent(hWnd(), main->hWnd());
+            Move(0, 0);
+        } else {
+            PositionDialogForm(*this);
+        }
+        Show(forms::vbModeless, main);
+        while (forms::IsFormLoaded(*this) && Visible())
+            PumpWhileWaiting();
+        shown = true;
+    });
+    return shown;
+}
+
+void FrmWebWindow::modNavigate(const std::string& address) {
+    RunReported("frmWebWindow", "modNavigate", [&] {
+        const std::string target =
+            address.empty() ? GetHelpLessonPath(topic_, chkDisplayFromWeb.Value() ? -1 : 0) : address;
+        if (!target.empty()) {
+            webVEXMOR.Navigate(target);
+            webVEXMOR.SetVisible(true);
+        }
+        lblURL.SetCaption(target);
+    });
+}
+
+void FrmWebWindow::AskForAddress() {
+    // A failing question or page leaves the window as it was.
+    try {
+        const std::string answer =
+            InteractPrompt("WEB URL", "Enter the URL of the web site you wish to visit:", typedAddress_, "");
+        if (answer.empty() || answer == "-1") return;
+        typedAddress_ = answer;
+        modNavigate(answer);
+    } catch (const std::exception&) {
+    }
+}
+
+} // namespace vx::screens

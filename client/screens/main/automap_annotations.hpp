@@ -1,0 +1,68 @@
+// Notes on automap squares: two plain files of the game system, the texts and an index that
+// finds each text by square (level, x, z, all 0-based), and an "ANNO" object on the square so
+// the automap shows it. Reading takes the last note of a square; deleting removes all of them
+// from the index; each file is written beside its name and renamed over it, so a crash
+// never loses a note.
+#pragma once
+
+#include "client/foundation/service_slot.hpp"
+#include "client/screens/main/annotation_files.hpp"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vx::screens {
+
+inline constexpr const char* kAnnotationObjectId = "ANNO";
+
+struct AnnotationCell {
+    std::int32_t x = 0, level = 0, z = 0;
+};
+
+// ---- the files (paths from the game system's folder) -------------------------------------
+// The square's last note, "" when none or the index file is missing. A damaged file raises
+// an error naming it.
+std::string ReadAnnotation(const AnnotationCell& cell);
+// Appends the text and its index entry.
+void AppendAnnotation(const AnnotationCell& cell, const std::string& text);
+// Removes every note of the square from both files; with no note left both files go.
+void RemoveAnnotations(const AnnotationCell& cell);
+
+// ---- the commands of the automap's popup menu (on AutomapMenuCell) -------------------------
+// Asks for a text (with `edit`, offering and then replacing the old note) and stores it with
+// the first member's name. True when a note was stored.
+bool modWriteAnnotation(bool edit);
+// The square's note; with `show` also in a message box.
+std::string modGetAnnotation(bool show);
+// Removes the square's notes and its annotation object, asking first unless `skipQuestion`.
+bool modDeleteAnnotation(bool skipQuestion);
+
+inline constexpr const char* kAnnotationsNotAvailable = "Automap annotations are not available.";
+
+// The automap annotations of the cell the automap menu was opened on. By default each
+// answers in the log that annotations are not available; the wiring installs the files'.
+class AutomapAnnotations {
+  public:
+    virtual ~AutomapAnnotations() = default;
+    // A new annotation (`edit` false) or the present one rewritten; true when written.
+    virtual bool modWriteAnnotation(bool edit);
+    // The annotation shown when `show`; true when there is one.
+    virtual bool modGetAnnotation(bool show);
+    // The annotation deleted, after the player confirms unless `skipQuestion`; true when deleted.
+    virtual bool modDeleteAnnotation(bool skipQuestion);
+};
+
+// The commands above, on the game system's files.
+class FileAutomapAnnotations : public AutomapAnnotations {
+  public:
+    bool modWriteAnnotation(bool edit) override;
+    bool modGetAnnotation(bool show) override;
+    bool modDeleteAnnotation(bool skipQuestion) override;
+};
+
+} // namespace vx::screens
+
+namespace vx {
+VX_DECLARE_SERVICE(screens::AutomapAnnotations);
+}

@@ -1,0 +1,87 @@
+#include "client/screens/main/dialog_art.hpp"
+
+#include "platform/winapi/gdi.hpp"
+
+#include <algorithm>
+#include <vector>
+
+namespace vx::screens {
+namespace {
+
+std::uint32_t Rgb(int r, int g, int b) {
+    auto c = [](int v) { return static_cast<std::uint32_t>(std::clamp(v, 0, 255)); };
+    return (c(r) << 16) | (c(g) << 8) | c(b);
+}
+
+} // namespace
+
+forms::Picture DialogBackground(int width, int height) {
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const int edge = std::min({x, y, width - 1 - x, height - 1 - y});
+            std::uint32_t colour;
+            if (edge < 2)
+                colour = Rgb(60, 40, 16);
+            else if (edge < 6)
+                colour = Rgb(176, 132, 60 + 8 * (edge - 2));
+            else if (edge < kDialogFrameWidth)
+                colour = Rgb(60, 40, 16);
+            else {
+                // A faint diagonal grain keeps the stone from looking flat.
+                const int grain = ((x + 2 * y) % 17 == 0) ? 6 : 0;
+                const int shade = 40 - y * 16 / std::max(height, 1);
+                colour = Rgb(shade + 12 + grain, shade + 10 + grain, shade + 8 + grain);
+            }
+            pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                   static_cast<std::size_t>(x)] = colour;
+        }
+    }
+    return forms::Picture::FromPixels(width, height, std::move(pixels));
+}
+
+forms::Picture CommandButtonPicture(int width, int height, bool highlighted) {
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    const int lift = highlighted ? 50 : 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const int edge = std::min({x, y, width - 1 - x, height - 1 - y});
+            std::uint32_t colour;
+            if (edge < 1)
+                colour = Rgb(30, 20, 8);
+            else if (edge < 3)
+                colour = (x < width / 2 && y < height / 2) ? Rgb(210 + lift, 170 + lift, 90 + lift)
+                                                           : Rgb(110 + lift, 80 + lift, 36 + lift);
+            else
+                colour = Rgb(120 + lift - y * 30 / std::max(height, 1), 28 + lift / 2, 20 + lift / 3);
+            pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                   static_cast<std::size_t>(x)] = colour;
+        }
+    }
+    return forms::Picture::FromPixels(width, height, std::move(pixels));
+}
+
+forms::Picture CommandButtonPicture(int width, int height, bool highlighted, const std::string& caption) {
+    const forms::Picture plain = CommandButtonPicture(width, height, highlighted);
+    std::vector<std::uint32_t> pixels(plain.Argb().begin(), plain.Argb().end());
+    for (auto& p : pixels)
+        p &= 0x00FFFFFF;
+    const HBITMAP bitmap = CreateBitmap(width, height, 1, 32, pixels.data());
+    const HDC dc = CreateCompatibleDC(0);
+    const HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+    const HFONT font = CreateFontA(-12, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+    const HGDIOBJ oldFont = SelectObject(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, highlighted ? 0x00C0FFFF : 0x00C8F0FF); // 0x00BBGGRR: pale gold
+    SIZE size{};
+    GetTextExtentPoint32A(dc, caption.data(), static_cast<int>(caption.size()), &size);
+    TextOutA(dc, (width - size.cx) / 2, (height - size.cy) / 2, caption.data(),
+             static_cast<int>(caption.size()));
+    SelectObject(dc, oldFont);
+    DeleteObject(font);
+    SelectObject(dc, oldBitmap);
+    DeleteDC(dc);
+    return forms::Picture::FromBitmap(bitmap);
+}
+
+} // namespace vx::screens

@@ -1,0 +1,369 @@
+// frmMain's pane switching: the one switch through which every stat and bottom pane comes
+// up, the resistance and guild panes it fills, the automap pane's first start of the
+// renderer and the misc pane's refresh from the call tag.
+#include "client/city/companion_talk.hpp"
+#include "client/data/world_records_link.hpp"
+#include "client/foundation/error_report.hpp"
+#include "client/foundation/game_boxes.hpp"
+#include "client/foundation/graphic_helpers.hpp"
+#include "client/foundation/program_flags.hpp"
+#include "client/foundation/renderer_exports.hpp"
+#include "client/foundation/settings.hpp"
+#include "client/foundation/sound_services.hpp"
+#include "client/maze/dungeon_file.hpp"
+#include "client/maze/maze_view.hpp"
+#include "client/presentation/languages.hpp"
+#include "client/presentation/view_bridge.hpp"
+#include "client/rules/abilities.hpp"
+#include "client/rules/companions.hpp"
+#include "client/rules/experience.hpp"
+#include "client/rules/party_state.hpp"
+#include "client/rules/rules_services.hpp"
+#include "client/rules/rules_tables.hpp"
+#include "client/rules/table_lookups.hpp"
+#include "client/rules/users_link.hpp"
+#include "client/screens/main/frm_main.hpp"
+#include "client/screens/main/main_window_panes.hpp"
+#include "client/screens/main/main_window_seams.hpp"
+#include "client/screens/main/pane_rows.hpp"
+#include "platform/vbrt/conversions.hpp"
+#include "platform/vbrt/strings.hpp"
+
+#include <cmath>
+
+namespace vx::screens {
+namespace {
+
+constexpr int kHourglass = 11;
+// Button pictures of the "UI" server: stat buttons 119 to 122, bottom buttons 113 to 118.
+constexpr int kStatButtonPicture = 119;
+constexpr int kItemButtonPicture = 113;
+// Backgrounds of the "UI" server: the two panels, the stat panes, the bottom panes.
+constexpr int kStatPanelPicture = 100, kBottomPanelPicture = 105;
+constexpr int kStatPanePictures[4] = {101, 102, 103, 104};
+constexpr int kBottomPanePictures[6] = {107, 108, 106, 109, 110, 111};
+// Hall-of-records categories of the three skill totals.
+constexpr int kSpellTotal = 10, kFightingTotal = 9, kThievingTotal = 11;
+
+// Halves to the even neighbour, as the game's conversions round.
+long RoundEven(double value) {
+    return std::lrint(value);
+}
+
+void SetButtonPicture(forms::Image& image, int number) {
+    image.SetPicture(number < 0 ? forms::Picture() : GetGraphic("UI", number));
+}
+
+} // namespace
+
+void FrmMain::BuildStatPaneControls() {
+    auto& resistances = picStatPane[1];
+    for (int r = 0; r < 11; ++r)
+        PlaceIconRow(resistances, imgPaneResistanceResTooltip.Add(r), lblPaneResistanceRes.Add(r), 4 + (r % 2) * 108,
+                     4 + (r / 2) * 20, 80, 16, 20);
+    for (int a = 0; a < 3; ++a)
+        PlaceIconRow(resistances, imgPaneResistanceAbilityTooltip.Add(a), lblPaneResistanceAbility.Add(a), 4 + a * 72,
+                     130, 50);
+    PlacePaneLabel(resistances, lblPaneResistanceLanguages, 4, 156, 210, 150);
+    lblPaneResistanceLanguages.SetWordWrap(true);
+
+    auto& guilds = picStatPane[2];
+    PlacePaneLabel(guilds, lblPaneGuildInfo, 4, 4, 210, 80);
+    lblPaneGuildInfo.SetWordWrap(true);
+    for (int k = 0; k < 3; ++k)
+        PlaceIconRow(guilds, imgPaneGuildSkillsTooltip.Add(k), lblPaneGuildSkills.Add(k), 4 + k * 72, 90, 50);
+    PlacePaneLabel(guilds, lblPaneGuildPenalty, 4, 110, 210);
+    for (int j = 0; j < 7; ++j) {
+        PlaceIconRow(guilds, imgPaneGuildAbilitiesTooltip.Add(j), lblPaneGuildAbilities.Add(j), 4, 130 + j * 30, 190,
+                     28);
+        lblPaneGuildAbilities[j].SetWordWrap(true);
+    }
+    panMiscTalk.SetContainer(picStatPane[3]);
+    panMiscTalk.Move(PanePx(150), PanePx(4), PanePx(60), PanePx(20));
+    panMiscTalk.SetVisible(false);
+    // The companion the misc pane shows says one of its kind's talk texts.
+    panMiscTalk.OnClick = [] { TalkWithCompanion(CompanionDetail().entry.MonsterType); };
+
+    static const char* const kStatTips[] = {"Character Information", "Resistances, abilities, etc.",
+                                            "Guild Information", "Misc. Info"};
+    static const char* const kItemTips[] = {"Spells", "Automap", "Items",
+                                            "Left Click: Area List, Right Click: User List", "Buffers",
+                                            "Messages"};
+    for (int i = 0; i < 4; ++i) {
+        imgStatSelection[i].SetToolTipText(kStatTips[i]);
+        imgStatSelection[i].OnMouseDown = [this, i](int, int, float, float) { imgStatSelection_MouseDown(i); };
+    }
+    for (int i = 0; i < 6; ++i) {
+        imgItemSelection[i].SetToolTipText(kItemTips[i]);
+        imgItemSelection[i].OnMouseDown = [this, i](int button, int, float, float) {
+            imgItemSelection_MouseDown(i, button);
+        };
+    }
+}
+
+void FrmMain::imgStatSelection_MouseDown(int index) {
+    QVActivateDataSection(0, index);
+}
+
+void FrmMain::imgItemSelection_MouseDown(int index, int button) {
+    if (index == 3) {
+        if (button == forms::vbRightButton) {
+            if (!Users().MultiplayerMode()) {
+                MessageLog().qvcharMessage("User List only available in Multiplayer!", -1);
+                return;
+            }
+            showUserList_ = true;
+        } else {
+            showUserList_ = false;
+        }
+    }
+    QVActivateDataSection(1, index);
+}
+
+bool FrmMain::QVActivateDataSection(int pane, int section) {
+    auto* screens = Screens();
+    try {
+        if (pane == 0) {
+            panes_->stats.qvcharStats(true, kStatSketch);
+            if (Visible()) Service<SoundServices>().VXSPlayWave(musGetIndexFromPlayID("STAP"));
+            picStatPane[section].SetVisible(true);
+            picStatPane[section].ZOrder(0);
+            if (activeStatFrame_ != section && activeStatFrame_ >= 0) {
+                picStatPane[activeStatFrame_].SetVisible(false);
+                SetButtonPicture(imgStatSelection[activeStatFrame_], -1);
+                imgStatSelection[activeStatFrame_].Refresh();
+            }
+            SetButtonPicture(imgStatSelection[section], kStatButtonPicture + section);
+            activeStatFrame_ = section;
+            if (section == 1) FillResistancePane();
+            if (section == 2) FillGuildPane();
+            if (section == 3) FormCallback("UPDATE");
+        } else if (pane == 1) {
+            if (DungeonScreen().Activated())
+                if (forms::Form* dungeon = DungeonScreen().Form(); dungeon && dungeon->Visible()) dungeon->SetFocus();
+            if (Visible()) Service<SoundServices>().VXSPlayWave(musGetIndexFromPlayID("STAP"));
+            if (section == 1 && ViewBridge().DungeonRegistering) {
+                MessageLog().qvcharMessage("You must wait for the dungeon to finish loading first!", -1);
+                return false;
+            }
+            if (section == 0 || section == 2 || section == 3) picAutomap.SetVisible(false);
+            if (section == 1) {
+                picAutomap.SetVisible(true);
+                if (!StartAutomapPane()) return false;
+            } else if (forms::Form* dungeon = DungeonScreen().Form();
+                       dungeon && forms::IsFormLoaded(*dungeon) && !Flags().InDungeon && Flags().RendererStarted &&
+                       !picAutomap.Visible()) {
+                Service<RendererExports>().VXVRenderPriority(0);
+            }
+            if (section == 4 || section == 5) {
+                if (activeMessageFrame_ >= 0 && activeMessageFrame_ != section && activeMessageFrame_ >= 4) {
+                    picItemPane[activeMessageFrame_].SetVisible(false);
+                    SetButtonPicture(imgItemSelection[activeMessageFrame_], -1);
+                }
+                SetButtonPicture(imgItemSelection[section], kItemButtonPicture + section);
+                picItemPane[section].SetVisible(true);
+                activeMessageFrame_ = section;
+            } else if (section >= 0 && section <= 3) {
+                if (activeItemFrame_ >= 0 && activeItemFrame_ != section) {
+                    picItemPane[activeItemFrame_].SetVisible(false);
+                    SetButtonPicture(imgItemSelection[activeItemFrame_], -1);
+                }
+                SetButtonPicture(imgItemSelection[section], kItemButtonPicture + section);
+                picItemPane[section].SetVisible(true);
+                activeItemFrame_ = section;
+                if (section == 0) panes_->spells.ClickCurrentClass();
+            }
+            if (section == 2 && !imgItemSelection[2].Tag().empty()) {
+                panes_->items.ShowAllItems();
+                imgItemSelection[2].SetTag("");
+            }
+            if (section == 3) MazeRules().QVmazLookAround();
+        }
+        picPaneHide[0].ZOrder(0);
+        picPaneHide[1].ZOrder(0);
+        if (screens) screens->SetMousePointer(0);
+        return true;
+    } catch (const vb::RuntimeError& error) {
+        ReportRuntimeError(error, "frmMain", "QVActivateDataSection");
+        if (screens) screens->SetMousePointer(0);
+        return false;
+    }
+}
+
+bool FrmMain::StartAutomapPane() {
+    if (MazeRules().DeepestLevelReached() == 0) {
+        MessageLog().qvcharMessage("You haven't been into the dungeon yet!", -1);
+        return false;
+    }
+    if (auto* screens = Screens()) screens->SetMousePointer(kHourglass);
+    auto& renderer = Service<RendererExports>();
+    if (ViewBridge().DungeonInitialized) {
+        renderer.VXVRenderPriority(3);
+        return true;
+    }
+    if (QVInitializeDungeon()) {
+        const auto& first = Party().Member(0);
+        VXVTeleportPlayer(static_cast<float>(first.MazeX - 1), static_cast<float>(first.MazeLevel - 1),
+                          static_cast<float>(first.MazeZ - 1), QVGetVXVDirectionFromQV(first.Facing));
+        const auto speed = static_cast<float>(Settings().GraphicsMazeSpeed);
+        SetCameraMoveAndTurnSpeed(speed, speed);
+        renderer.VXVInstantaneous();
+    } else {
+        qvMessageBox("Error Initializing the Dungeon!");
+    }
+    const auto& tables = RulesData();
+    const vxv::Point3i entry{tables.DungeonEntryX - 1, 0, tables.DungeonEntryZ - 1};
+    renderer.VXVSetAutomapPos(&entry);
+    renderer.VXVRenderPriority(3);
+    return true;
+}
+
+void FrmMain::FillResistancePane() {
+    const auto& c = Party().Member(Party().ActiveCharacter);
+    for (int r = 0; r < 11; ++r) {
+        const std::string caption = std::to_string(c.Resistances[static_cast<std::size_t>(r)]) + "%";
+        lblPaneResistanceRes[r].SetCaption(caption);
+        const std::string tip = caption + " Resistance -- " + std::string(ResistanceNames[static_cast<std::size_t>(r)]);
+        lblPaneResistanceRes[r].SetToolTipText(tip);
+        imgPaneResistanceResTooltip[r].SetToolTipText(tip);
+    }
+    const std::string tips[3] = {std::string(AbilityNames[7]) + " Ability", std::string(AbilityNames[8]) + " Ability",
+                                 "Regeneration Ability"};
+    for (int a = 0; a < 3; ++a) {
+        lblPaneResistanceAbility[a].SetCaption(PlainNumber(c.Abilities[static_cast<std::size_t>(7 + a)]));
+        lblPaneResistanceAbility[a].SetToolTipText(tips[a]);
+        imgPaneResistanceAbilityTooltip[a].SetToolTipText(tips[a]);
+    }
+    std::string spoken;
+    const int skill = qvcharGetSkill(Party().ActiveCharacter, kLanguage);
+    auto& languages = Languages().LanguageTable;
+    for (std::size_t v = 0; v < languages.size(); ++v) {
+        std::string unused;
+        const float percent = Translate("", unused, languages[v], skill);
+        if (percent > 40)
+            spoken += vb::Trim(languages[v].Name) + " (" + std::to_string(RoundEven(percent)) + "%), ";
+        else if (v == 0)
+            spoken = "(only common)  ";
+    }
+    if (spoken.size() >= 2) spoken.resize(spoken.size() - 2);
+    lblPaneResistanceLanguages.SetCaption(spoken);
+    lblPaneResistanceLanguages.SetToolTipText("Spoken Languages");
+}
+
+void FrmMain::FillGuildPane() {
+    const int active = Party().ActiveCharacter;
+    const auto& c = Party().Member(active);
+    const auto& guilds = RulesData().GuildTable;
+    std::string memberships;
+    for (std::size_t g = 0; g < guilds.size() && g < c.Guilds.size(); ++g)
+        if (c.Guilds[g].Level > 0) memberships += guilds[g].Name + " (" + std::to_string(c.Guilds[g].Level) + "), ";
+    if (memberships.size() >= 2) memberships.resize(memberships.size() - 2);
+    lblPaneGuildInfo.SetCaption(memberships);
+    lblPaneGuildInfo.SetToolTipText("Guild Information");
+
+    auto& records = Service<WorldRecordsLink>();
+    const int categories[3] = {kSpellTotal, kFightingTotal, kThievingTotal};
+    const std::string skillTips[3] = {"Magic Ability", std::string(AbilityNames[4]) + " Ability",
+                                      std::string(AbilityNames[0]) + " Ability"};
+    for (int k = 0; k < 3; ++k) {
+        lblPaneGuildSkills[k].SetCaption(std::to_string(RoundEven(records.qvhalGetIndexValue(categories[k], active))));
+        imgPaneGuildSkillsTooltip[k].SetToolTipText(skillTips[k]);
+    }
+    const float penalty = qvcharGetPenalty(active, c.CurrentGuild);
+    lblPaneGuildPenalty.SetCaption(penalty > 0 ? "Penalty Value of " + PenaltyText(penalty) : "");
+    for (int j = 0; j < 7; ++j) {
+        imgPaneGuildAbilitiesTooltip[j].SetToolTipText(std::string(AbilityNames[static_cast<std::size_t>(j)]) +
+                                                      " Ability (Guild/%)");
+        const int value = qvcharGetSkill(active, j);
+        const int guild = AbilityState().BestAbilityGuild;
+        std::string caption = (guild >= 0 && static_cast<std::size_t>(guild) < guilds.size() ? guilds[guild].Name : "") +
+                              " (" + std::to_string(value) + ")";
+        if (j == kMultipleSwings) caption += "\n [" + std::to_string(c.ExtraSwings) + " extra]";
+        lblPaneGuildAbilities[j].SetCaption(caption);
+    }
+}
+
+void FrmMain::QVInitializeCharPane(int index) {
+    if (index == 0) {
+        if (!panePicturesLoaded_[0]) {
+            for (int i = 0; i < 4; ++i)
+                picStatPane[i].SetPicture(GetGraphic("UI", kStatPanePictures[i]));
+            panePicturesLoaded_[0] = true;
+        }
+        lblCall.SetTag("");
+        picStatPane[3].SetTag("6|0|0|0|0|0");
+        picCharData[0].SetVisible(true);
+        QVActivateDataSection(0, 0);
+        picCharData[0].SetPicture(GetGraphic("UI", kStatPanelPicture));
+    } else if (index == 1) {
+        panes_->spells.SetSpellClass(-1);
+        panes_->items.SetNumItemsVisible(kItemPictures);
+        if (!panePicturesLoaded_[1]) {
+            for (int i = 0; i < 6; ++i)
+                picItemPane[i].SetPicture(GetGraphic("UI", kBottomPanePictures[i]));
+            panePicturesLoaded_[1] = true;
+        }
+        panes_->automap.PrepareForPlay();
+        LoadMessageLabels();
+        picCharData[1].SetVisible(true);
+        QVActivateDataSection(1, 2);
+        QVActivateDataSection(1, 5);
+        if (auto* screens = Screens()) screens->SetMousePointer(0);
+        picCharData[1].SetPicture(GetGraphic("UI", kBottomPanelPicture));
+    }
+}
+
+bool FrmMain::QVDeInitializeCharPane(int index) {
+    if (index == 0 || index == 1) picCharData[index].SetVisible(false);
+    return true;
+}
+
+void FrmMain::UpdateCharData(const std::string& value) {
+    if (value == "SPELL") Panes().spells.FocusSpellEntry();
+}
+
+void FrmMain::FormCallback(const std::string& value) {
+    if (callbackBusy_) return;
+    callbackBusy_ = true;
+    try {
+        if (vb::UCase(value) == "UPDATE") {
+            panMiscTalk.SetVisible(false);
+            const std::string tag = lblCall.Tag();
+            if (activeStatFrame_ == 3 && tag.find('|') != std::string::npos) {
+                std::array<int, 6> numbers{};
+                std::size_t start = 0;
+                for (std::size_t n = 0; n < numbers.size(); ++n) {
+                    if (start > tag.size()) vb::Raise(vb::ErrSubscript);
+                    const std::size_t bar = tag.find('|', start);
+                    const std::string piece = tag.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
+                    numbers[n] = static_cast<int>(RoundEven(vb::Val(piece)));
+                    start = bar == std::string::npos ? tag.size() + 1 : bar + 1;
+                }
+                Panes().info.qvcharShowInfo(numbers);
+            }
+        }
+    } catch (const vb::RuntimeError& error) {
+        ReportRuntimeErrorAt(error, "frmMain:FormCallback");
+    }
+    // Released on every way out, so a failed refresh never blocks the next one.
+    lblCall.SetCaption("");
+    callbackBusy_ = false;
+}
+
+} // namespace vx::screens
+
+namespace vx::screens {
+
+void FrmMainHooks::UpdatePartyList() {
+    form_.Panes().portraits.modUpdatePartyList();
+}
+
+void FrmMainHooks::UpdatePartyInfo() {
+    form_.Panes().portraits.modUpdatePartyInfo();
+}
+
+void FrmMainHooks::UpdateInfo(bool centre) {
+    form_.Panes().automap.modUpdateInfo(centre);
+}
+
+} // namespace vx::screens

@@ -1,5 +1,0 @@
-#include "client/screens/main_window_seams.hpp"
-
-namespace vx {
-VX_DEFINE_SERVICE(screens::MainWindowSeams, screens::MainWindowSeams)
-} // namespace vx

@@ -1,0 +1,41 @@
+#include "client/screens/records/billboard_panels.hpp"
+
+#include "client/foundation/game_boxes.hpp"
+#include "client/foundation/graphic_helpers.hpp"
+
+namespace vx::screens {
+namespace {
+
+constexpr int kExclamation = 48;
+// The field separator and the frame end of the server's messages.
+constexpr const char* kFieldMark = "~!:";
+constexpr const char* kFrameMark = "|||";
+
+} // namespace
+
+void MakePicturePanel(forms::SSPanel& panel, float left, float top, float width, float height, int normal,
+                      int over) {
+    panel.Move(left, top, width, height);
+    panel.SetBevelOuter(0);
+    panel.SetPicture(GetGraphic("UI", normal));
+    panel.OnMouseEnter = [&panel, over] {
+        if (panel.Enabled()) panel.SetPicture(GetGraphic("UI", over));
+    };
+    panel.OnMouseExit = [&panel, normal] { panel.SetPicture(GetGraphic("UI", normal)); };
+}
+
+void ShowDialogBackground(forms::Form& form, int number) {
+    form.SetPicture(GetGraphic("UI", number));
+}
+
+bool TextsFitAMessage(std::initializer_list<const std::string*> texts, const std::string& title) {
+    for (const std::string* text : texts) {
+        if (text->find(kFieldMark) == std::string::npos && text->find(kFrameMark) == std::string::npos) continue;
+        qvMessageBox("Your text may not contain \"~!:\" or \"|||\".  Please change it and post again.", kExclamation,
+                     title);
+        return false;
+    }
+    return true;
+}
+
+} // namespace vx::screens
