@@ -1,15 +1,12 @@
 #include "client/screens/character_roster_windows.hpp"
 
 #include "client/screens/frm_create_char.hpp"
-#include "platform/vbrt/vb_error.hpp"
 
 namespace vx::screens {
 
 void CharacterRosterWindows::ShowCharacterList(ListMode mode) {
-    screens::ShowCharacterList(static_cast<int>(mode), [this](int member, int charIndex) {
-        if (!load_) vb::Raise(vb::ErrInvalidCall, "Loading a character is not available");
-        return load_(member, charIndex);
-    });
+    screens::ShowCharacterList(static_cast<int>(mode),
+                               [](int member, int charIndex) { return FrmMenu::modLoadCharacter(member, charIndex); });
 }
 
 void CharacterRosterWindows::ShowCharacterCreation() { screens::ShowCharacterCreation(); }
