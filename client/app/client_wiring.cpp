@@ -79,7 +79,17 @@ class DesktopClipboard : public ClipboardHooks {
 
 // The front end: the welcome screen and the main menu, the character windows of play and
 // the fight orders (a rule call).
-// The floating message window, made with the main window and its log.
+// The windows that live for the whole run, made once by WireClient (null before); the
+// wiring's own classes below reach them here. The floating message window is made with the
+// main window and its log.
+screens::FrmMain*& MainForm() {
+    static screens::FrmMain* window = nullptr;
+    return window;
+}
+screens::FrmDungeonMain*& DungeonForm() {
+    static screens::FrmDungeonMain* window = nullptr;
+    return window;
+}
 screens::FrmMessagesFloat*& FloatingWindow() {
     static screens::FrmMessagesFloat* window = nullptr;
     return window;
@@ -138,34 +148,28 @@ class RecordsMazeServices : public LoadingMazeServices {
 // store.
 class MainWindowRulesEnvironment : public MonsterRulesEnvironment {
   public:
-    void SetMainWindow(screens::FrmMain* main) { main_ = main; }
-    void SetDungeonWindow(screens::FrmDungeonMain* dungeon) { dungeon_ = dungeon; }
     void SetBreathingGaugeTag(const std::string& tag) override {
-        if (dungeon_ != nullptr && forms::IsFormLoaded(*dungeon_)) dungeon_->prgBreathing.SetTag(tag);
+        if (auto* dungeon = DungeonForm(); dungeon != nullptr && forms::IsFormLoaded(*dungeon))
+            dungeon->prgBreathing.SetTag(tag);
     }
-    int ActiveStatButton() override { return main_ != nullptr ? main_->ActiveStatFrame() : 0; }
-    int ActiveDataSection() override { return main_ != nullptr ? main_->ActiveStatFrame() : 0; }
+    int ActiveStatButton() override { return MainForm() != nullptr ? MainForm()->ActiveStatFrame() : 0; }
+    int ActiveDataSection() override { return MainForm() != nullptr ? MainForm()->ActiveStatFrame() : 0; }
     void ActivateDataSection(int panel, int section) override {
-        if (main_ != nullptr) main_->QVActivateDataSection(panel, section);
+        if (auto* main = MainForm()) main->QVActivateDataSection(panel, section);
     }
     // The item store's info pane, while the store is loaded.
     void RefreshItemStoreInfo() override {
         if (auto* store = screens::LoadedItemStore()) store->modUpdateItemInfo();
     }
-
-  private:
-    screens::FrmMain* main_ = nullptr;
-    screens::FrmDungeonMain* dungeon_ = nullptr;
 };
 
 // The rules' hooks: the main window's spell list redrawn when a spell item is used, and the
 // hall of records, the library and the story index answered by the records.
 class WiredRuleHooks : public SpellRuleHooks {
   public:
-    void SetMainWindow(screens::FrmMain* main) { main_ = main; }
     void ShowSpellsFromTop() override {
-        if (main_ == nullptr) return;
-        auto& spells = main_->Panes().spells;
+        if (MainForm() == nullptr) return;
+        auto& spells = MainForm()->Panes().spells;
         spells.modShowSpells(spells.TopSpellIndex());
     }
     void qvhalCheckRecord(int category, int index, std::int64_t currencyValue) override {
@@ -182,9 +186,6 @@ class WiredRuleHooks : public SpellRuleHooks {
         static RecordsService records;
         return records;
     }
-
-  private:
-    screens::FrmMain* main_ = nullptr;
 };
 // The main window's neighbours as its own panes reach them: the player's keys during play,
 // which every play screen hands on, with the renderer's pause and frame rate, and the cast
@@ -260,7 +261,6 @@ void WireClient() {
     InstallService<MessageBoxes>(&boxes);
     static auto* interact = new screens::FrmInteract();
     InstallService<InteractDialog>(interact);
-    screens::FrmInteract::SetItemSlotParser(&qvcharParseItemSlot);
     // The choice prompt reads the party's first member from the rules.
     static RulesPartyLeader leader;
     InstallService<PartyLeader>(&leader);
@@ -281,7 +281,7 @@ void WireClient() {
     // The sound library reads the listener's place from the renderer's camera; without
     // either library the listener simply stays where it is.
     try {
-        if (void* camera = RendererExport("VXVGetCameraPos")) {
+        if (void* camera = RendererCameraExport()) {
             RendererCamera() = reinterpret_cast<vxv::Location* (*)(vxv::Location*)>(camera);
             Sound().VXSSetCameraReader(&CameraForSound);
         }
@@ -301,10 +301,6 @@ void WireClient() {
     InstallService<GroupGenerationHooks>(&generation);
     static GameMonsterCombatServices monsterCombat;
     InstallService<MonsterCombatServices>(&monsterCombat);
-    // The bridge's automap mouse reaches the main window's automap pane (its coordinates
-    // label and cell menu were no-ops) once the main window is made below.
-    static screens::AutomapBridgeServices groupBridge;
-    InstallService<ViewBridgeServices>(&groupBridge);
     // The rules reach the monster groups, and through them the maze's light and camera
     // height, by one environment.
     static MainWindowRulesEnvironment environment;
@@ -317,38 +313,29 @@ void WireClient() {
     // defaults (a rule call); its windows live for the whole run.
     static auto* frontEnd = new ClientFrontEnd();
     InstallService<FrontEndHooks>(frontEnd);
-    // The character list loads through the main menu's character loading.
-    roster.SetCharacterLoader(
-        [](int member, int charIndex) { return frontEnd->Menu().modLoadCharacter(member, charIndex); });
     // The main window (frmMain, the one top-level window: it lives for the whole run) and
     // the message log shown in its messages pane.
-    static auto* main = new screens::FrmMain();
+    static screens::GameMessageLog messageLog;
+    static auto* main = new screens::FrmMain(&messageLog);
+    MainForm() = main;
     static screens::FrmMainHooks mainWindow(*main);
     InstallService<MainWindowHooks>(&mainWindow);
-    environment.SetMainWindow(main);
-    groupBridge.SetMainWindow(main);
+    // The bridge's automap mouse reaches the main window's automap pane.
+    static screens::AutomapBridgeServices groupBridge(main);
+    InstallService<ViewBridgeServices>(&groupBridge);
     static ClientMainWindowSeams mainSeams(*main);
     InstallService<screens::MainWindowSeams>(&mainSeams);
-    static screens::GameMessageLog messageLog;
-    messageLog.SetMainPane(main);
-    main->SetMessageLog(&messageLog);
     InstallService<MessageLogHooks>(&messageLog);
     static auto* floatingMessages = new screens::FrmMessagesFloat(messageLog, *main);
     FloatingWindow() = floatingMessages;
     // The dungeon screen (a child of the main window, also living for the whole run): the
     // view's window, its text areas, timers, breath gauge and chest panel.
-    static auto* dungeon = new screens::FrmDungeonMain();
-    dungeon->SetMainWindow(main);
+    static auto* dungeon = new screens::FrmDungeonMain(main);
+    DungeonForm() = dungeon;
     static screens::FrmDungeonMainHooks dungeonScreen(*dungeon);
     InstallService<DungeonHooks>(&dungeonScreen);
-    environment.SetDungeonWindow(dungeon);
     // The view's mouse zones and the dungeon window's portrait pictures (no handlers before).
     static screens::DungeonMouse dungeonMouse(*dungeon, *main);
-    // The windows that show the party: the main window's panes, the log and the dungeon
-    // screen's dead screen.
-    static auto* itemInteract = new screens::FrmItemInteract();
-    static screens::DialogPlayScreens partyScreens(*main, messageLog, *dungeon, *interact, *itemInteract);
-    InstallService<PartyScreens>(&partyScreens);
     // The city hub, a child of the main window loaded by each entry into the city, and the
     // place screens it opens.
     static auto* city = new screens::FrmCityMain();
@@ -356,8 +343,11 @@ void WireClient() {
     InstallService<CityHooks>(&cityScreen);
     static screens::CityPlaceScreens places;
     InstallService<screens::CityPlaces>(&places);
-    partyScreens.SetCityWindow(city);
-    ClientRuleHooks().SetMainWindow(main);
+    // The windows that show the party: the main window's panes, the log, the dungeon
+    // screen's dead screen and the city hub.
+    static auto* itemInteract = new screens::FrmItemInteract();
+    static screens::DialogPlayScreens partyScreens(*main, messageLog, *dungeon, *interact, *itemInteract, city);
+    InstallService<PartyScreens>(&partyScreens);
     // The world's records: the hall of records, the library, the text markup, the guild log,
     // the news and the bounty records.
     InstallService<WorldRecordsLink>(&WiredRuleHooks::Records());

@@ -130,11 +130,11 @@ bool ServerConnected() {
     return InMultiplayerMode();
 }
 
-void SendNumbers(const std::vector<std::int64_t>& fields) {
+void SendNumbers(int code, const std::vector<std::int64_t>& fields) {
     std::vector<MessageField> texts;
     for (const std::int64_t field : fields)
         texts.push_back(MessageField::Text(std::to_string(field)));
-    SendMessageToServer(texts);
+    LinkToServer().Send(code, texts);
 }
 
 std::int64_t WholeGold(std::int64_t whole) {

@@ -69,7 +69,7 @@ void RefreshSpellClasses();
 // Connected to a game server now.
 bool ServerConnected();
 // A message to the server: its code and fields as decimal texts.
-void SendNumbers(const std::vector<std::int64_t>& fields);
+void SendNumbers(int code, const std::vector<std::int64_t>& fields);
 
 // Currency helpers.
 std::int64_t WholeGold(std::int64_t whole);

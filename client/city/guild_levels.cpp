@@ -204,7 +204,7 @@ void IdentifyByPerception(CharacterRecord& c) {
 
 void ReportMasterLevel(HallView& hall, CharacterRecord& c, int g, int level) {
     if (ServerConnected()) {
-        SendNumbers({31, 43, g, level, c.Experience / vb::kCurrencyScale});
+        SendNumbers(31, {43, g, level, c.Experience / vb::kCurrencyScale});
         return;
     }
     const auto& masters = Tables().GuildMasterTable;

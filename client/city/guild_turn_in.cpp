@@ -86,7 +86,7 @@ void TurnInItems() {
                 const int cost = std::abs(spell.GuildValue(static_cast<std::size_t>(g)));
                 spell.SetGuildLevel(static_cast<std::size_t>(g), static_cast<std::int16_t>(level));
                 spell.SetGuildValue(static_cast<std::size_t>(g), static_cast<std::int16_t>(cost));
-                if (ServerConnected()) SendNumbers({41, 1, sp, g});
+                if (ServerConnected()) SendNumbers(41, {1, sp, g});
                 else modIpdateGSFile();
                 RefreshSpellClasses();
                 const SpellRecord taught = SpellRecordOf(spell);

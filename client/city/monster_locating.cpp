@@ -146,7 +146,7 @@ std::string Rarity(int frequency) {
 bool AskServer(const MonsterRecord& kind, bool& found, Place& place) {
     SeerReplyState& reply = RecordReplies().SeerReply;
     reply = SeerReplyState{};
-    SendMessageToServer({MessageField::Text(std::to_string(kSeerMessage)), MessageField::Text(std::to_string(kind.ID))});
+    LinkToServer().Send(kSeerMessage, {MessageField::Text(std::to_string(kind.ID))});
     if (!WaitForRecordReply(kSeerReplyTimeout, [&] { return reply.Arrived; })) return false;
     found = reply.Found;
     if (found) place = Place{reply.Column, reply.Row, reply.Third};

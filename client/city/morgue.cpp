@@ -96,7 +96,7 @@ void RaisePlayersCharacter(const std::string& key) {
     const std::string question = "Cost to raise " + user.CharName + " is " + Gold(cost) + ".\rDo you wish to pay?";
     if (qvMessageBox(question, kYesNoInformation, "Raise Character") != kYes) return;
     if (!Pay(cost, "SORRY!")) return;
-    SendMessageToServer({MessageField::Text("16"), MessageField::Text(key), MessageField::Text("-1")});
+    LinkToServer().Send(16, {MessageField::Text(key), MessageField::Text("-1")});
 }
 
 // The sought character as the rescuers look for it.
@@ -291,7 +291,7 @@ void HireRescuers() {
             // Another player's client carries out the rescue; without a connection there is
             // nobody to tell.
             if (Users().MultiplayerMode())
-                SendMessageToServer({MessageField::Text("24"), MessageField::Text(key),
+                LinkToServer().Send(24, {MessageField::Text(key),
                                      MessageField::Text(std::to_string(spell)), MessageField::Text("-1")});
             LogMessage("Rescuers have been dispatched!");
             return;

@@ -50,29 +50,9 @@ forms::MdiForm* MainWindowHooks::MainForm() {
     return forms::MainMdiForm();
 }
 
-std::u16string ServerMessageText(int code, const std::vector<MessageField>& fields) {
-    std::u16string text;
-    for (const char c : std::to_string(code))
-        text.push_back(static_cast<char16_t>(c));
-    for (const auto& field : fields) {
-        text += u"~!:";
-        if (!field.raw) {
-            text += vb::Cp1252ToUtf16(field.text);
-            continue;
-        }
-        // Little-endian pairs; an odd last byte fills the low half of a unit of its own.
-        for (std::size_t i = 0; i < field.bytes.size(); i += 2) {
-            const unsigned high = i + 1 < field.bytes.size() ? field.bytes[i + 1] : 0u;
-            text.push_back(static_cast<char16_t>(field.bytes[i] | (high << 8)));
-        }
-    }
-    return text;
-}
-
 VX_DEFINE_SERVICE(LoadingWindowHooks, LoadingWindowHooks)
 VX_DEFINE_SERVICE(MessageLogHooks, MessageLogHooks)
 VX_DEFINE_SERVICE(MultiplayerHooks, MultiplayerHooks)
-VX_DEFINE_SERVICE(ServerLink, ServerLink)
 VX_DEFINE_SERVICE(MainWindowHooks, MainWindowHooks)
 VX_DEFINE_SERVICE(DungeonHooks, DungeonHooks)
 VX_DEFINE_SERVICE(CityHooks, CityHooks)

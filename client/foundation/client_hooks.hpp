@@ -1,6 +1,6 @@
 // What the foundation calls of the subsystems built on top of it: the renderer and sound
-// bridge, the loading and welcome windows, the message log, the multiplayer client and its
-// link to the server, the main window, the dungeon and city screens, the maze rules and the
+// bridge, the loading and welcome windows, the message log, the multiplayer client, the
+// main window, the dungeon and city screens, the maze rules and the
 // picture helpers. Each interface holds only the operations the foundation uses, under the
 // names those subsystems give them, and has one slot (service_slot.hpp). The defaults
 // describe a client in which that subsystem has not started: no renderer, no sound, no
@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "client/foundation/server_link.hpp"
 #include "client/foundation/service_slot.hpp"
 #include "platform/winapi/win_types.hpp"
 #include "view/engine/view_types.hpp"
@@ -24,34 +25,6 @@ class Visual;
 } // namespace forms
 
 namespace vx {
-
-// One field of a message to the game server: a text (Windows-1252, converted by the
-// message layer) or raw bytes that travel two to a code unit, never transcoded.
-struct MessageField {
-    std::string text;
-    std::vector<std::uint8_t> bytes;
-    bool raw = false;
-
-    static MessageField Text(std::string value) { return MessageField{std::move(value), {}, false}; }
-    static MessageField Raw(std::vector<std::uint8_t> value) {
-        return MessageField{{}, std::move(value), true};
-    }
-    bool operator==(const MessageField&) const = default;
-};
-
-// The message text as it travels: the code in decimal, then each field, joined by "~!:".
-std::u16string ServerMessageText(int code, const std::vector<MessageField>& fields);
-
-// The multiplayer client's one link to the game server: everything sent to it goes here.
-class ServerLink {
-  public:
-    virtual ~ServerLink() = default;
-    // SendMessageToServer: 1 when the message was written to the connection, 0 otherwise
-    // (without a multiplayer client nothing is sent).
-    virtual int SendMessageToServer(int /*code*/, const std::vector<MessageField>& /*fields*/) { return 0; }
-    // Leaves a multiplayer party of more than one (message 47); nothing while not connected.
-    virtual void SendLeaveParty() {}
-};
 
 // frmLoading, the borderless "Loading..." progress window.
 class LoadingWindowHooks {
@@ -360,7 +333,6 @@ class ClipboardHooks {
 VX_DECLARE_SERVICE(LoadingWindowHooks);
 VX_DECLARE_SERVICE(MessageLogHooks);
 VX_DECLARE_SERVICE(MultiplayerHooks);
-VX_DECLARE_SERVICE(ServerLink);
 VX_DECLARE_SERVICE(MainWindowHooks);
 VX_DECLARE_SERVICE(DungeonHooks);
 VX_DECLARE_SERVICE(CityHooks);
@@ -377,9 +349,6 @@ inline MessageLogHooks& MessageLog() {
 }
 inline MultiplayerHooks& Multiplayer() {
     return Service<MultiplayerHooks>();
-}
-inline ServerLink& LinkToServer() {
-    return Service<ServerLink>();
 }
 inline MainWindowHooks& MainWindow() {
     return Service<MainWindowHooks>();

@@ -20,9 +20,6 @@ class MultiplayerConnection {
     virtual bool ConnectionOpen() { return false; }
     // ServerConnected set when a connection succeeds; false when there is no client to set.
     virtual bool SetServerConnected(bool /*on*/) { return false; }
-    // SendMessageToServer on the main connection, the message's fields apart; false when it
-    // could not be sent.
-    virtual bool SendMessageToServer(const std::vector<std::string>& /*fields*/) { return false; }
     // mpQueueMessage: received text for the receive queue, `partial` when the line goes on in
     // the next chunk; false when there is no queue to take it.
     virtual bool mpQueueMessage(const std::u16string& /*text*/, bool /*partial*/) { return false; }

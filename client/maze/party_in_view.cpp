@@ -220,7 +220,7 @@ std::int16_t qvmazCheckGroupChange() {
         if (leader.MazeLevel != 0) {
             leader.CellGroup = group;
             if (MultiplayerGame())
-                SendMessageToServer({MessageField::Text("37"), MessageField::Text(std::to_string(group))});
+                LinkToServer().Send(37, {MessageField::Text(std::to_string(group))});
             const GroupDefinition& definition = GroupDefinitionOf(group);
             const std::int16_t kind = definition.EventKind();
             if (kind <= 0)

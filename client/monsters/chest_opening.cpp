@@ -49,7 +49,7 @@ void CombatLine(const std::string& text) {
 }
 
 void SendChestMessage(int code, int group) {
-    SendMessageToServer({MessageField::Text("36"), MessageField::Text("1"),
+    LinkToServer().Send(36, {MessageField::Text("1"),
                          MessageField::Text(std::to_string(code)),
                          MessageField::Text(std::to_string(group))});
 }

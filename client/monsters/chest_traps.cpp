@@ -339,7 +339,7 @@ bool Activate(int opener, TreasureInfo& treasure, bool relayed) {
     CombatLine("Opened Chest: " + name + "!");
     treasure.TrapKind = 0;
     if (Flags().Connected && !relayed)
-        SendMessageToServer({MessageField::Text("36"), MessageField::Text("1"), MessageField::Text("6"),
+        LinkToServer().Send(36, {MessageField::Text("1"), MessageField::Text("6"),
                              MessageField::Text(std::to_string(P().Member(0).CellGroup)),
                              MessageField::Text(std::to_string(kind))});
     if (kind >= 1) StartParticle(name);

@@ -101,9 +101,9 @@ bool monGetMonsters(int group) {
             monClearGroup(group);
         } else if (Flags().Connected) {
             const std::string number = std::to_string(group);
-            SendMessageToServer({MessageField::Text("36"), MessageField::Text("1"), MessageField::Text("0"),
+            LinkToServer().Send(36, {MessageField::Text("1"), MessageField::Text("0"),
                                  MessageField::Text(number)}); // the group query
-            SendMessageToServer({MessageField::Text("36"), MessageField::Text("1"), MessageField::Text("2"),
+            LinkToServer().Send(36, {MessageField::Text("1"), MessageField::Text("2"),
                                  MessageField::Text(number)}); // the state request
         } else {
             state.PendingGroup = static_cast<std::int16_t>(group);

@@ -112,7 +112,7 @@ bool monKillMonster(int character, int sub, bool byCompanion, int group, bool ch
         if (slot.Count > 0) {
             --slot.Count;
             if (Flags().Connected && !remote) {
-                SendMessageToServer({MessageField::Text("36"), MessageField::Text("1"),
+                LinkToServer().Send(36, {MessageField::Text("1"),
                                      MessageField::Text("4"), MessageField::Text(std::to_string(group)),
                                      MessageField::Text(std::to_string(sub)), MessageField::Text("1"),
                                      MessageField::Text(Flag(charmed)),

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstring>
+#include "platform/vbrt/clock_random.hpp"
 
 namespace vx {
 namespace {
@@ -134,13 +135,12 @@ bool VXVActivateMasterParticle(const MasterParticleArgs& args) {
         // The index may come from a peer's message: one outside the table starts nothing.
         if (args.index < 0 || static_cast<std::size_t>(args.index) >= tables.MasterParticleTable.size())
             return;
-        ViewBridgeServices& services = BridgeServices();
         RendererExports& view = Service<RendererExports>();
         std::optional<float> size;
         if (args.size) {
             const float s = static_cast<float>(*args.size);
-            const float r1 = services.Rnd();
-            size = r1 < 0.5f ? s + services.Rnd() * s / 2.0f : s - services.Rnd() * s / 2.0f;
+            const float r1 = vb::Rnd();
+            size = r1 < 0.5f ? s + vb::Rnd() * s / 2.0f : s - vb::Rnd() * s / 2.0f;
         }
         std::optional<vxv::Vec3> current;
         if (args.position) current = *args.position;
@@ -214,8 +214,8 @@ bool VXVActivateMasterParticle(const MasterParticleArgs& args) {
                 if (link.TargetKind == 4) view.VXVSetParticleTargetObj(handle, args.targetObject);
             }
         }
-        if (services.Connected() && !args.noBroadcast) {
-            services.SendMessageToServer(
+        if (Flags().Connected && !args.noBroadcast) {
+            LinkToServer().Send(
                 36, {MessageField::Text("5"), MessageField::Text(std::to_string(args.index)),
                      MessageField::Raw(PositionBytes(current)), MessageField::Text(args.sourceKind),
                      MessageField::Text(args.sourceKey), MessageField::Text(args.sourceNumber),

@@ -1,11 +1,15 @@
 // Handing the dungeon to the renderer: every cell's walls and misc values and every object
 // placed in it; and keeping single cells in step later.
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/program_flags.hpp"
 #include "client/foundation/renderer_exports.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_object_index.hpp"
 #include "client/maze/maze_state.hpp"
 #include "client/presentation/view_bridge.hpp"
+#include "client/foundation/main_loop.hpp"
+#include "client/foundation/game_boxes.hpp"
+#include "client/foundation/client_hooks.hpp"
 
 namespace vx {
 namespace {
@@ -33,7 +37,6 @@ const char* const kFirstLoadNotice[] = {
 // Places the cell's objects; handles go back into the objects' home lists.
 void PlaceCellObjects(int column, int row, int level, const vxv::Point3i& at) {
     RendererExports& view = Service<RendererExports>();
-    ViewBridgeServices& services = BridgeServices();
     MazeState& maze = Maze();
     const auto lvl = static_cast<std::int16_t>(level);
     const std::int16_t cell =
@@ -58,16 +61,16 @@ void PlaceCellObjects(int column, int row, int level, const vxv::Point3i& at) {
                                : 0;
         const std::uint32_t handle = view.VXVAddObject(location, ObjectDefHandle(number), 0);
         o.handle = static_cast<std::int32_t>(handle);
-        if (handle == 0) services.ShowBox("Error adding object!", 0, "");
+        if (handle == 0) qvMessageBox("Error adding object!", 0, "");
         auto& home = static_cast<std::int32_t>(i) < fixed ? maze.baseSet.objects : maze.playSet.objects;
         if (i < ids.size() && ids[i] >= 0 && static_cast<std::size_t>(ids[i]) < home.size())
             home[static_cast<std::size_t>(ids[i])].handle = o.handle;
         if (o.animate != 0 && view.VXVAnimate(handle, 0.1f) == 0)
-            services.ShowBox("Error setting Animation!", 0, "");
+            qvMessageBox("Error setting Animation!", 0, "");
         if (o.textureOverride >= 0 && view.VXVSetObjectTextureOverride(o.handle, o.textureOverride) == 0)
-            services.ShowBox("Error executing TextureOverride!", 0, "");
+            qvMessageBox("Error executing TextureOverride!", 0, "");
         if (o.scale > 0 && view.VXVSetObjectScale(handle, o.scale) == 0)
-            services.ShowBox("Error executing TextureOverride!", 0, "");
+            qvMessageBox("Error executing TextureOverride!", 0, "");
     }
 }
 
@@ -80,7 +83,7 @@ bool RegisterVXVData() {
     if (state.DungeonRegistered) return false;
     try {
         RendererExports& view = Service<RendererExports>();
-        services.AddMessage("Please wait while the Dungeon is Initialized...");
+        MessageLog().qvcharMessage("Please wait while the Dungeon is Initialized...", -1);
         services.ResetMonsterGroups();
         LoadingWindow().SetInfo("Clearing previous Dungeon Data...", 1);
         view.VXVRemoveObject(0);
@@ -105,9 +108,9 @@ bool RegisterVXVData() {
                     }
                 }
             }
-            if (services.Connected()) {
-                services.SendMessageToServer(45, {});
-                services.PumpEvents();
+            if (Flags().Connected) {
+                LinkToServer().Send(45, {});
+                DoMPEvents();
             }
             LoadingWindow().AdvanceStep();
             if (services.ConnectionDropped()) return false;
@@ -119,7 +122,7 @@ bool RegisterVXVData() {
             std::string notice;
             for (const char* part : kFirstLoadNotice)
                 notice += part;
-            services.ShowBox(notice, 0, "");
+            qvMessageBox(notice, 0, "");
             services.SetFirstDungeonLoad("True");
         }
         LoadingWindow().Hide();

@@ -13,6 +13,8 @@
 #include "platform/vbrt/conversions.hpp"
 
 #include <cmath>
+#include "client/foundation/client_hooks.hpp"
+#include "platform/vbrt/clock_random.hpp"
 
 namespace vx {
 namespace {
@@ -60,7 +62,7 @@ void ToggleAutomapSize() {
     ViewBridgeServices& services = BridgeServices();
     ViewBridgeState& state = ViewBridge();
     if (services.CityLoaded()) {
-        services.AddMessage("You cannot maximize the Automap while you are in the city!");
+        MessageLog().qvcharMessage("You cannot maximize the Automap while you are in the city!", -1);
     } else if (state.Mouse.AutomapMaximized) {
         if (!services.MazeFullSize() && state.SavedAutomapParent != 0)
             services.RestoreAutomap(state.SavedAutomapParent);
@@ -169,12 +171,12 @@ int VXVSoundCallback(int value, const vxv::Vec3* position) {
         AmbientSoundEntry& entry = found->second;
         const AmbientSoundRecord& a = table[static_cast<std::size_t>(entry.SoundID)];
         ViewBridgeServices& services = BridgeServices();
-        const float now = services.Timer();
+        const float now = vb::Timer();
         const float waited = std::fabs(now - entry.LastTime);
         bool play = false, looping = false;
         if (a.Mode == 0) {
             if (waited > (a.Interval == 0 ? 1.0f : a.Interval)) {
-                if (services.Rnd() * 100.0f < 50.0f)
+                if (vb::Rnd() * 100.0f < 50.0f)
                     play = true;
                 else
                     entry.LastTime = now;
@@ -186,7 +188,7 @@ int VXVSoundCallback(int value, const vxv::Vec3* position) {
                 play = waited > a.Interval;
         }
         if (!play) return;
-        entry.LastTime = services.Timer();
+        entry.LastTime = vb::Timer();
         services.PlayWaveObject(a.Sound, *position, looping);
         entry.SoundNum = 0;
         result = -1;
@@ -198,7 +200,7 @@ int VXVGroupCallback(int group, const vxv::Vec3* /*position*/, int flag) {
     int result = 0;
     RunReported("modVXVModule", "VXVGroupCallback", [&] {
         ViewBridgeServices& services = BridgeServices();
-        if (services.Connected() || Settings().NoMultiRoomCallback) return;
+        if (Flags().Connected || Settings().NoMultiRoomCallback) return;
         RendererMouseState& m = ViewBridge().Mouse;
         result = -1;
         if (group == m.LastGroupID) return;
@@ -206,8 +208,8 @@ int VXVGroupCallback(int group, const vxv::Vec3* /*position*/, int flag) {
         if (!leader || group != leader->CellGroup) {
             if (services.monCheckGroupRegen(group) && !services.monGenerateMonsters(group) &&
                 services.DebugMode())
-                services.AddMessage("Error generating monsters:VXVGroupCallback (" + std::to_string(group) +
-                                    ")");
+                MessageLog().qvcharMessage("Error generating monsters:VXVGroupCallback (" + std::to_string(group) + ")",
+                                           -1);
             if (services.SubGroupFirstObject(group, 0) == 0 && flag != 0) {
                 for (int s = 0; s <= 3; ++s)
                     if (services.SubGroupFirstObject(group, s) == 0 && services.SubGroupCount(group, s) > 0)

@@ -9,6 +9,9 @@
 
 #include <cmath>
 #include <cstring>
+#include "client/foundation/main_loop.hpp"
+#include "client/foundation/game_boxes.hpp"
+#include "platform/vbrt/clock_random.hpp"
 
 namespace vx {
 namespace {
@@ -43,7 +46,7 @@ bool InitializeVXVEngine(HWND viewWindow, HWND automapWindow) {
         }
         view.VXVSetGraphicsDriver(settings.GraphicsMode);
         if (view.VXVInitHWNDContainerMap(viewWindow, automapWindow) == 0) {
-            services.ShowBox("Error Initializaing VXV with the driver " + settings.GraphicsMode + "!", 0, "");
+            qvMessageBox("Error Initializaing VXV with the driver " + settings.GraphicsMode + "!", 0, "");
             return false;
         }
         view.VXVSetAutomapEdges(settings.NoAutomapEdges ? 0 : -1);
@@ -66,7 +69,7 @@ bool QVInitializeDungeon() {
                 Flags().RendererStarted = true;
             }
             if (!InitializeVXVData()) {
-                services.ShowBox("Error initializing VXV!", 48, "");
+                qvMessageBox("Error initializing VXV!", 48, "");
                 return false;
             }
             if (QVInitializeVXVSound()) RegisterViewCallbacks();
@@ -79,7 +82,7 @@ bool QVInitializeDungeon() {
             state.DungeonInitialized = true;
             return true;
         }
-        services.ShowBox("Error Registering VXV data! (possible disconnect)", 48, "");
+        qvMessageBox("Error Registering VXV data! (possible disconnect)", 48, "");
         return false;
     });
 }
@@ -91,7 +94,7 @@ bool QVDeInitializeDungeon(bool skipSave) {
         services.SetMousePointer(11);
         if (flags.RendererDataLoaded || flags.RendererStarted) {
             if (!skipSave && services.SaveGameData() != 0) {
-                services.ShowBox(
+                qvMessageBox(
                     "An Error occurred saving the game data!  Restoration recommended before next "
                     "gameplay!",
                     0, "");
@@ -134,15 +137,14 @@ bool DeInitializeViewport() {
 bool VXVGetGraphicsDrivers() {
     return AnswerOrReport("modVXVShared", "VXVGetGraphicsDrivers", false, [] {
         ViewBridgeState& state = ViewBridge();
-        ViewBridgeServices& services = BridgeServices();
         state.GraphicsDriverList.assign(1, std::string());
         if (Service<RendererExports>().VXVEnumGraphicsDrivers(&DriverFound) == 0) {
-            services.ShowBox("VXVEnumGraphicsDrivers returned FALSE", 48, "ERROR");
+            qvMessageBox("VXVEnumGraphicsDrivers returned FALSE", 48, "ERROR");
             return false;
         }
-        const float start = services.Timer();
-        while (std::fabs(services.Timer() - start) < 2.0f)
-            services.PumpEvents();
+        const float start = vb::Timer();
+        while (std::fabs(vb::Timer() - start) < 2.0f)
+            DoMPEvents();
         return !state.GraphicsDriverList[0].empty();
     });
 }

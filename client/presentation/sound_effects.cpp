@@ -207,8 +207,9 @@ bool VXSPlayWaveObject(int index, const ObjectWaveOptions& options) {
             Sound().VXSPlay(wave.Handle, EffectVolume(), position, {0, 0, 0});
         }
         played = true;
+        // The other players' echo of a sound is not worth an error of its own.
         if (f.Connected && !options.noBroadcast)
-            LinkToServer().SendMessageToServer(kSoundMessageCode,
+            TrySendToServer(kSoundMessageCode,
                                                {MessageField::Text(std::to_string(index)),
                                                 MessageField::Text(std::to_string(options.variant)),
                                                 MessageField::Raw(PositionBytes(position))});

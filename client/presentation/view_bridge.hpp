@@ -34,17 +34,9 @@ class ViewBridgeServices {
     virtual HWND AutomapWindowHandle();
     // QVSaveGameData(True): 0 when every step succeeded.
     virtual int SaveGameData();
-    virtual int ShowBox(const std::string& text, int style, const std::string& title);
-    virtual void AddMessage(const std::string& text);
     virtual void SetMousePointer(int pointer);
-    virtual void PumpEvents();
-    virtual float Timer();
-    virtual float Rnd();
-    // The multiplayer client: connected, the connection dropped while still marked connected,
-    // and a message to the server.
-    virtual bool Connected();
+    // The connection dropped while still marked connected.
     virtual bool ConnectionDropped();
-    virtual void SendMessageToServer(int code, const std::vector<MessageField>& fields);
     // Every session user's figure and companion figures forgotten (created anew later).
     virtual void ForgetSessionFigures() {}
     // The monster group tables reset for the current dungeon before a hand-over; the

@@ -42,32 +42,11 @@ HWND ViewBridgeServices::AutomapWindowHandle() {
 int ViewBridgeServices::SaveGameData() {
     return QVSaveGameData(true);
 }
-int ViewBridgeServices::ShowBox(const std::string& text, int style, const std::string& title) {
-    return qvMessageBox(text, style, title);
-}
-void ViewBridgeServices::AddMessage(const std::string& text) {
-    MessageLog().qvcharMessage(text, -1);
-}
 void ViewBridgeServices::SetMousePointer(int pointer) {
     forms::Screen().SetMousePointer(pointer);
 }
-void ViewBridgeServices::PumpEvents() {
-    DoMPEvents();
-}
-float ViewBridgeServices::Timer() {
-    return vb::Timer();
-}
-float ViewBridgeServices::Rnd() {
-    return vb::Rnd();
-}
-bool ViewBridgeServices::Connected() {
-    return Flags().Connected;
-}
 bool ViewBridgeServices::ConnectionDropped() {
     return Flags().Connected && Flags().ConnectionLost;
-}
-void ViewBridgeServices::SendMessageToServer(int code, const std::vector<MessageField>& fields) {
-    LinkToServer().SendMessageToServer(code, fields);
 }
 bool ViewBridgeServices::StoryIndexReached(int entry) {
     // The story index belongs to the records subsystem; until it is there no story mark is

@@ -11,6 +11,8 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include "client/foundation/game_boxes.hpp"
+#include "platform/vbrt/clock_random.hpp"
 
 namespace vx {
 namespace {
@@ -71,7 +73,7 @@ void InstallWallKinds() {
                                              w.installArg8,  w.installArg9, w.installArg10, w.secretValue1,
                                              w.secretValue2, w.installArg13};
         if (view.VXVInstallWallKind(w.number, w.texture, hasSecond ? second.c_str() : nullptr, a) == 0)
-            services.ShowBox("Error Installing Wall Kind " + std::to_string(w.number) + "!", 0, "");
+            qvMessageBox("Error Installing Wall Kind " + std::to_string(w.number) + "!", 0, "");
         if (w.texture >= 0 && static_cast<std::size_t>(w.texture) < textures.size() &&
             textures[static_cast<std::size_t>(w.texture)].effects1 != 0)
             view.VXVSetWallEffects(w.number, textures[static_cast<std::size_t>(w.texture)].effects1);
@@ -101,13 +103,13 @@ void InstallObjectDefinitions() {
         const std::uint32_t handle = view.VXVInstallObjectDefFile(sound, k.blocking, k.blocking, k.defArg4,
                                                                   k.defArg5, k.defArg6, file);
         objects.defHandles[number] = static_cast<std::int32_t>(handle);
-        if (handle == 0) services.ShowBox("Error Installing Object " + k.definitionFile + "!", 0, "");
+        if (handle == 0) qvMessageBox("Error Installing Object " + k.definitionFile + "!", 0, "");
         if (k.scale != 1.0f && view.VXVSetObjectDefScale(handle, k.scale) == 0)
-            services.ShowBox("Error Setting object Default Scale " + k.definitionFile + "!", 0, "");
-        if (k.animation > 0 && view.VXVSetObjectDefAnimation(handle, k.animation, 2.0f * services.Rnd()) == 0)
-            services.ShowBox("Error Setting DefAnimation for Object " + k.definitionFile + "!", 0, "");
+            qvMessageBox("Error Setting object Default Scale " + k.definitionFile + "!", 0, "");
+        if (k.animation > 0 && view.VXVSetObjectDefAnimation(handle, k.animation, 2.0f * vb::Rnd()) == 0)
+            qvMessageBox("Error Setting DefAnimation for Object " + k.definitionFile + "!", 0, "");
         if (view.VXVSetObjectDefMonsterSpeed(handle, 1.0f) == 0)
-            services.ShowBox("Error Setting VXVSetObjectDefMonsterSpeed for Object " + k.definitionFile + "!",
+            qvMessageBox("Error Setting VXVSetObjectDefMonsterSpeed for Object " + k.definitionFile + "!",
                              0, "");
     }
 }
@@ -157,7 +159,7 @@ bool InstallTextures() {
         if (name.empty()) continue;
         if (view.VXVInstallTextureFile(Trimmed(t.firstFile), name, t.number, t.installArg4, t.installArg5,
                                        static_cast<float>(t.installArg6)) == 0)
-            services.ShowBox("Error Installing Texture " + name + "!", 0, "");
+            qvMessageBox("Error Installing Texture " + name + "!", 0, "");
         if (t.slide1 > 0 || t.slide2 > 0) view.VXVSetTextureSlide(t.number, t.slide1, t.slide2);
         if (t.effects4 != 0 || t.effects3 != 0 || t.effects2 != 0)
             view.VXVSetTextureEffects(t.number, t.effects1, t.effects2, t.effects3, t.effects4);

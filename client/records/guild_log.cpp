@@ -16,7 +16,7 @@
 namespace vx {
 namespace {
 
-constexpr const char* kGuildLogMessage = "30";
+constexpr int kGuildLogMessage = 30;
 constexpr const char* kRecordGuildLogEntry = "40";
 
 // SendGuildLogMessage: the writer's name without its padding, the guild and the text,
@@ -24,7 +24,7 @@ constexpr const char* kRecordGuildLogEntry = "40";
 void SendGuildLogMessage(int characterIndex, std::int16_t guild, const std::string& text) {
     RunAndReport(StandardErrorText("modClientMessages", "SendGuildLogMessage"), [&] {
         const std::string name = vb::RTrim(Party().Member(characterIndex).Name);
-        SendRecordRequest({kGuildLogMessage, kRecordGuildLogEntry, name, std::to_string(guild), text, ""});
+        LinkToServer().Send(kGuildLogMessage, TextFields({kRecordGuildLogEntry, name, std::to_string(guild), text, ""}));
     });
 }
 

@@ -62,8 +62,7 @@ std::string HallPath() {
 int ReadConnected(int category, HallRecord& record) {
     auto& replies = RecordReplies();
     replies.HallReplyCategory = kReplyWaiting;
-    if (LinkToServer().SendMessageToServer(
-            42, {MessageField::Text("0"), MessageField::Text(std::to_string(category))}) == 0)
+    if (!TrySendToServer(42, {MessageField::Text("0"), MessageField::Text(std::to_string(category))}))
         return kInvalid;
     const double start = vb::MonotonicSeconds();
     while (true) {
@@ -205,7 +204,7 @@ void qvhalCheckRecord(int category, int character, vb::Currency value) {
         if (category < 0 || category >= kHallRecordCategories) vb::Raise(vb::ErrSubscript);
         if (Users().MultiplayerMode()) {
             if (category == kExperienceCategory) value = ExperienceSum(character);
-            LinkToServer().SendMessageToServer(42, {MessageField::Text("1"), MessageField::Text(std::to_string(category)),
+            LinkToServer().Send(42, {MessageField::Text("1"), MessageField::Text(std::to_string(category)),
                                                     MessageField::Text(vb::CurrencyText(value))});
             return;
         }

@@ -1,12 +1,12 @@
-// A record question to the game server while connected: the request goes out as separate
-// text fields, and the asker pumps the game's events (whose server messages fill the
+// A record question to the game server while connected: the request goes out through the
+// server link (server_link.hpp), and the asker pumps the game's events (whose server messages fill the
 // reply state) until its answer is there or the time-out has passed on the monotonic
 // clock, so midnight or a change of the date ends no wait early or late.
 #pragma once
 
+#include "client/foundation/server_link.hpp"
+
 #include <functional>
-#include <string>
-#include <vector>
 
 namespace vx {
 
@@ -16,8 +16,6 @@ inline constexpr double kNewsCountTimeout = 3.0;
 // How long a cached answer answers a new question.
 inline constexpr double kRecordCacheAge = 5.0;
 
-// One message to the game server: the code, then each field, all as texts.
-void SendRecordRequest(const std::vector<std::string>& fields);
 // True once `answered` holds; false when `timeoutSeconds` passed first. `answered` is
 // tested before the first pump.
 bool WaitForRecordReply(double timeoutSeconds, const std::function<bool()>& answered);

@@ -20,7 +20,7 @@
 namespace vx {
 namespace {
 
-constexpr const char* kStoryNewsMessage = "38";
+constexpr int kStoryNewsMessage = 38;
 
 bool Connected() {
     return Users().MultiplayerMode();
@@ -58,7 +58,7 @@ int ReadStoryIndexFile(StoryIndexData& read) {
 bool CheckStoryIndexConnected(std::int16_t& index, bool current) {
     auto& replies = RecordReplies();
     if (current) replies.CurrentStoryReply = kStoryReplyOpen;
-    SendRecordRequest({kStoryNewsMessage, "0", std::to_string(index), current ? "True" : "False"});
+    LinkToServer().Send(kStoryNewsMessage, TextFields({"0", std::to_string(index), current ? "True" : "False"}));
     if (current) {
         if (!WaitForRecordReply(kRecordReplyTimeout, [&] { return replies.CurrentStoryReply >= -1; })) return false;
         index = replies.CurrentStoryReply;
@@ -146,7 +146,7 @@ bool qvCheckStoryIndex(std::int16_t& index, bool current) {
 int qvWriteStoryIndex(std::int16_t index, bool current) {
     return RunReported(StandardErrorText("modVEXMORRecords", "qvWriteStoryIndex"), kSealFailed, [&] {
         if (Connected()) {
-            SendRecordRequest({kStoryNewsMessage, "1", std::to_string(index), current ? "-1" : "0"});
+            LinkToServer().Send(kStoryNewsMessage, TextFields({"1", std::to_string(index), current ? "-1" : "0"}));
             return kDone;
         }
         const auto path = sysGetFileName(kStoryIndexFileName);
@@ -180,7 +180,7 @@ std::int16_t qvGetNumNewsEntries() {
         if (Connected()) {
             auto& replies = RecordReplies();
             replies.NewsCountReply = kNewsCountOpen;
-            SendRecordRequest({kStoryNewsMessage, "2"});
+            LinkToServer().Send(kStoryNewsMessage, TextFields({"2"}));
             if (!WaitForRecordReply(kNewsCountTimeout, [&] { return replies.NewsCountReply >= 0; }))
                 return std::int16_t{0};
             return replies.NewsCountReply;
@@ -193,7 +193,7 @@ std::int16_t qvGetNumNewsEntries() {
 std::string qvReadNewsEntry(std::int16_t number) {
     return RunReported(StandardErrorText("modVEXMORRecords", "qvReadNewsEntry"), std::string{}, [&] {
         if (Connected()) {
-            SendRecordRequest({kStoryNewsMessage, "3", std::to_string(number)});
+            LinkToServer().Send(kStoryNewsMessage, TextFields({"3", std::to_string(number)}));
             auto& cache = RecordReplies().NewsInfoCache;
             const std::string key = std::to_string(number);
             const auto answer = [&]() -> const clsNewsInfo* {
@@ -261,7 +261,7 @@ bool qvWriteNewsEntry(std::string& text) {
     return RunReported(StandardErrorText("modVEXMORRecords", "qvWriteNewsEntry"), false, [&] {
         text = ExpandPartyMarkers(text);
         if (Connected()) {
-            SendRecordRequest({kStoryNewsMessage, "4", text});
+            LinkToServer().Send(kStoryNewsMessage, TextFields({"4", text}));
             return true;
         }
         AppendNewsEntry(sysGetFileName(kNewsFile), sysGetFileName(kNewsIndexFile), text);

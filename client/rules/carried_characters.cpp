@@ -167,7 +167,7 @@ void UpdateCarriedCharacter(int key, int raiseChance, int raiseKind) {
         if (InMultiplayerMode()) {
             const std::string link = GameUsersData().CarryLinkKey;
             if (link.empty() || !HasGameUser(link) || leader.DeathState != 0) return;
-            SendMessageToServer({MessageField::Text("18"), MessageField::Text(link), MessageField::Text("17"),
+            LinkToServer().Send(18, {MessageField::Text(link), MessageField::Text("17"),
                                  LeaderPosition()});
             return;
         }
@@ -256,7 +256,7 @@ void QVcharQVUpdateCarryInfo() {
 }
 
 void SendDropChar() {
-    SendMessageToServer({MessageField::Text("18"), MessageField::Text(GameUsersData().CarryLinkKey),
+    LinkToServer().Send(18, {MessageField::Text(GameUsersData().CarryLinkKey),
                          MessageField::Text("16"), LeaderPosition()});
 }
 

@@ -82,7 +82,7 @@ class Round {
     bool Run() {
         if (InMultiplayerMode()) {
             if (!ordered_) {
-                SendMessageToServer({MessageField::Text("36"), MessageField::Text("2"),
+                LinkToServer().Send(36, {MessageField::Text("2"),
                                      MessageField::Text("0"),
                                      MessageField::Text(std::to_string(Leader().CellGroup))});
                 return false;

@@ -26,6 +26,7 @@
 #include "client/rules/rules_services.hpp"
 #include "client/rules/stored_characters.hpp"
 #include "client/rules/table_lookups.hpp"
+#include "client/rules/users_link.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/conversions.hpp"
 #include "platform/winapi/windows.hpp"
@@ -173,7 +174,7 @@ void qvcharIsDead(int index, bool noOffers) {
     RunReported(kModule, "qvcharIsDead", [&] {
         auto* screens = Screens();
         if (InMultiplayerMode()) {
-            LinkToServer().SendLeaveParty();
+            Users().LeaveParty();
             Users().SendPlayerMovement(0, 12);
             Users().SendPlayerMovement(0, 9);
         }

@@ -64,17 +64,6 @@ void UsersLink::SendUserInfo() {
     vb::Raise(vb::ErrObjectRequired, "The game server connection is not available");
 }
 
-void SendMessageToServer(const std::vector<MessageField>& fields) {
-    // The code leads as a decimal text; the connection writes the rest as it is.
-    if (!fields.empty() && !fields.front().raw && !fields.front().text.empty() &&
-        fields.front().text.size() <= 4 &&
-        fields.front().text.find_first_not_of("0123456789") == std::string::npos) {
-        const std::vector<MessageField> rest(fields.begin() + 1, fields.end());
-        if (LinkToServer().SendMessageToServer(std::stoi(fields.front().text), rest) != 0) return;
-    }
-    vb::Raise(vb::ErrObjectRequired, "The game server connection is not available");
-}
-
 bool UsersLink::SendCastSpell(int connectionId, int spell, int spellLevel, bool wholeParty) {
     const std::string key = std::to_string(connectionId);
     if (!HasUser(key)) return false;
@@ -84,8 +73,7 @@ bool UsersLink::SendCastSpell(int connectionId, int spell, int spellLevel, bool 
         vb::Raise(vb::ErrSubscript);
     const std::string name = TrimmedName(spells.SpellTable[static_cast<std::size_t>(spell)].Name);
     LogMessage("Casting '" + name + "' on \"" + UserCharName(key) + "\"...", 11);
-    SendMessageToServer(
-        {MessageField::Text("24"), MessageField::Text(key), MessageField::Text(std::to_string(spell)),
+    LinkToServer().Send(24, {MessageField::Text(key), MessageField::Text(std::to_string(spell)),
          MessageField::Text(std::to_string(spellLevel)), MessageField::Text(wholeParty ? "True" : "False")});
     return true;
 }

@@ -46,6 +46,8 @@ class UsersLink {
     // A companion object for the user's slot (AddCompanionObject without a redraw).
     virtual void AddCompanionObject(const std::string& key, const CompanionEntry& entry, int slot);
     virtual void CheckSingleParty() {}
+    // Leaves a multiplayer party of more than one (message 47); nothing while not connected.
+    virtual void LeaveParty() {}
     // SendUserInfo: only meaningful with a connection; not available without one.
     virtual void SendUserInfo();
 
@@ -102,10 +104,6 @@ inline UsersLink& Users() {
 
 // Whether the users link reports multiplayer mode (a connection is up).
 bool InMultiplayerMode();
-
-// One message to the game server, its code first (a decimal text), through the server
-// link. Not available without a connection.
-void SendMessageToServer(const std::vector<MessageField>& fields);
 
 // QVCheckForLocalCharacer: whether a choice dialog's answer names a companion (a value
 // below -1) or a user whose character is in the local party.

@@ -180,7 +180,7 @@ bool CastFetchCharacter(SpellCast& cast) {
         ShowDungeonMessage("Character doesn't exist anymore!");
     } else if (Users().MultiplayerGame()) {
         if (WithinReach(GameUser(answer).LocationY()))
-            SendMessageToServer({MessageField::Text("24"), MessageField::Text(answer),
+            LinkToServer().Send(24, {MessageField::Text(answer),
                                  MessageField::Text(std::to_string(cast.spell)), MessageField::Text("-1")});
         else
             ShowDungeonMessage("Character is out of reach!  You must either be on the same level as target "
@@ -357,7 +357,7 @@ bool CastChestSpell(SpellCast& cast) {
 
 void SendChestUnlock(int group) {
     if (!Users().MultiplayerGame()) return;
-    SendMessageToServer({MessageField::Text("36"), MessageField::Text("1"), MessageField::Text("9"),
+    LinkToServer().Send(36, {MessageField::Text("1"), MessageField::Text("9"),
                          MessageField::Text(std::to_string(group))});
 }
 

@@ -255,7 +255,7 @@ void Breathe(const SpellRecord& spell, const std::vector<int>& targets, int spel
 
 // The fetched player answers its caster (message 25); 1 when it moved.
 void AnswerFetch(int caster, int result) {
-    SendMessageToServer({MessageField::Text("25"), MessageField::Text(std::to_string(caster)),
+    LinkToServer().Send(25, {MessageField::Text(std::to_string(caster)),
                          MessageField::Text(std::to_string(result))});
 }
 

@@ -238,7 +238,7 @@ std::vector<std::uint8_t> PartyPlaceBytes(const PartyPlace& place) {
 
 void SendLeaderTeleport() {
     const auto& leader = Party().Member(0);
-    SendMessageToServer({MessageField::Text("47"), MessageField::Text("10"),
+    LinkToServer().Send(47, {MessageField::Text("10"),
                          MessageField::Raw(PartyPlaceBytes({leader.MazeX, leader.MazeZ, leader.MazeLevel}))});
 }
 

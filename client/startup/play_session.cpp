@@ -13,6 +13,7 @@
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/stored_characters.hpp"
+#include "client/rules/users_link.hpp"
 #include "client/startup/end_program.hpp"
 #include "client/systems/lifecycle_state.hpp"
 #include "platform/forms/form.hpp"
@@ -127,7 +128,7 @@ void qvOutOfGame() {
         FrontEnd().UnloadFloatingMessages();
         if (flags.Connected && !flags.ConnectionLost) {
             if (Party().Member(0).CarriedCharacter != 0) Hooks().DropCarried(0);
-            LinkToServer().SendLeaveParty();
+            Users().LeaveParty();
         }
         SavePartyAndMembers(true);
         for (int m = 0; m < MemberCount(); ++m)

@@ -8,19 +8,140 @@
 namespace vx {
 namespace {
 
+// Every export the client calls, bound once when the library loads.
+#define VX_RENDERER_EXPORTS(X) \
+    X(VXVPreInit) \
+    X(VXVSetBitmapDir) \
+    X(VXVSetTextureDir) \
+    X(VXVSetObjectDir) \
+    X(VXVUnpackVXI) \
+    X(VXVRenderPriority) \
+    X(VXVSetBorderTexture) \
+    X(VXVGetHWNDMap) \
+    X(VXVDone) \
+    X(VXVIdle) \
+    X(VXVSetFullScreen) \
+    X(VXVGetObjectLocation) \
+    X(VXVLoadBitmap) \
+    X(VXVSetObjectTextureOverride) \
+    X(VXVRenderObject) \
+    X(VXVSetGraphicsDriver) \
+    X(VXVInitHWNDContainerMap) \
+    X(VXVEnumGraphicsDrivers) \
+    X(VXVSetAutomapEdges) \
+    X(VXVSetDetailLevel) \
+    X(VXVSetLightFlares) \
+    X(VXVGetGraphicsDriverInfo) \
+    X(VXVGetVideoDriverInfo) \
+    X(VXVSetSoundObjectCallback) \
+    X(VXVSetGroupIDCallback) \
+    X(VXVSetAutomapMouseCallback) \
+    X(VXVSetDungeonMouseCallback) \
+    X(VXVRemoveTexture) \
+    X(VXVInstallTextureFile) \
+    X(VXVSetTextureSlide) \
+    X(VXVSetTextureEffects) \
+    X(VXVSetTextureSky) \
+    X(VXVSetTextureBlend) \
+    X(VXVRemoveWallKind) \
+    X(VXVInstallWallKind) \
+    X(VXVSetWallEffects) \
+    X(VXVInstallObjectDefFile) \
+    X(VXVSetObjectDefScale) \
+    X(VXVSetObjectDefAnimation) \
+    X(VXVSetObjectDefMonsterSpeed) \
+    X(VXVInstallRadialParticleDef) \
+    X(VXVInstallTargetParticleDef) \
+    X(VXVInstallBloodParticleDef) \
+    X(VXVSetMazeDimensions) \
+    X(VXVSetCellWalls) \
+    X(VXVSetCellWallsFast) \
+    X(VXVGetCellWalls) \
+    X(VXVSetCellMisc) \
+    X(VXVGetCellMisc) \
+    X(VXVAddObject) \
+    X(VXVRemoveObject) \
+    X(VXVGetObjectCenterLocation) \
+    X(VXVSetObjectScale) \
+    X(VXVSetMonsterGroup) \
+    X(VXVSetObjectDefRadius) \
+    X(VXVImageAreaInit) \
+    X(VXVImageAreaDone) \
+    X(VXVBlendArea) \
+    X(VXVTextAreaInit) \
+    X(VXVTextAreaSetColor) \
+    X(VXVTextAreaClear) \
+    X(VXVTextAreaPrint) \
+    X(VXVTextAreaDone) \
+    X(VXVGetHWND) \
+    X(VXVPause) \
+    X(VXVGetFps) \
+    X(VXVAnimate) \
+    X(VXVMonsterAction) \
+    X(VXVSetMonsterMode) \
+    X(VXVCheckLineOfSight) \
+    X(VXVSetCameraPos) \
+    X(VXVGetCameraPos) \
+    X(VXVMonsterSetMaster) \
+    X(VXVAddRadialParticles) \
+    X(VXVAddTargetParticles) \
+    X(VXVAddBloodParticles) \
+    X(VXVSetParticleSourceObj) \
+    X(VXVSetParticleTargetObj) \
+    X(VXVRemoveParticlesCell) \
+    X(VXVSetAutomapCursor) \
+    X(VXVSetAutomapPos) \
+    X(VXVAdjustAutomapPosPixels) \
+    X(VXVMovePlayer) \
+    X(VXVInstantaneous) \
+    X(VXVSetCameraSpeed) \
+    X(VXVSetCameraHeightOverride) \
+    X(VXVAction) \
+    X(VXVSetTorchRange) \
+    X(VXVSetTorchColor) \
+    X(VXVSetLightSensitivity) \
+    X(VXVAmbientLightEffect) \
+    X(VXVOpenDoor) \
+    X(VXVCloseDoor)
+
+enum class Export {
+#define VX_EXPORT_ID(name) name,
+    VX_RENDERER_EXPORTS(VX_EXPORT_ID)
+#undef VX_EXPORT_ID
+};
+
+const std::vector<std::string>& ExportNames() {
+#define VX_EXPORT_NAME(name) #name,
+    static const std::vector<std::string> names{VX_RENDERER_EXPORTS(VX_EXPORT_NAME)};
+#undef VX_EXPORT_NAME
+    return names;
+}
+
+// The client's one binding: the library loaded from the program folder and every export
+// looked up, once. What is missing is reported then; a call to a missing export answers as
+// the renderer does without a view (0, nothing done).
+const BoundLibrary& Bound() {
+    static const BoundLibrary& bound = [] () -> const BoundLibrary& {
+        static const BoundLibrary library(RendererLibraryPath(), ExportNames());
+        if (!library.Problem().empty()) ReportError(library.Problem());
+        return library;
+    }();
+    return bound;
+}
+
 using U32 = std::uint32_t;
 using vxv::Location;
 using vxv::Point3i;
 using vxv::Vec3;
 
-// Calls export `name` with the given C shape; `fallback` when the library or export is missing.
-template <class R, class... Params, class... Args> R Call(const char* name, R fallback, Args&&... args) {
-    const auto f = reinterpret_cast<R (*)(Params...)>(RendererExport(name));
+// Calls the bound export with the given C shape; `fallback` when the library or export is missing.
+template <class R, class... Params, class... Args> R Call(Export id, R fallback, Args&&... args) {
+    const auto f = reinterpret_cast<R (*)(Params...)>(Bound().At(static_cast<std::size_t>(id)));
     return f ? f(static_cast<Params>(args)...) : fallback;
 }
 
-int CallPath(const char* name, const std::string& path) {
-    return Call<int, const char*>(name, 0, path.c_str());
+int CallPath(Export id, const std::string& path) {
+    return Call<int, const char*>(id, 0, path.c_str());
 }
 
 U32 Bits(float value) {
@@ -37,153 +158,175 @@ std::string RendererLibraryPath() {
     return (slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1)) + "libVexmorView.so";
 }
 
+BoundLibrary::BoundLibrary(const std::string& path, const std::vector<std::string>& names) {
+    // Always the full path: the loader then never searches the system's library path.
+    module_ = LoadLibraryA(path.c_str());
+    if (!module_) {
+        problem_ = "The renderer library could not be loaded: " + winapi::LastModuleError();
+        exports_.assign(names.size(), nullptr);
+        return;
+    }
+    std::string missing;
+    for (const auto& name : names) {
+        exports_.push_back(GetProcAddress(module_, name.c_str()));
+        if (!exports_.back()) missing += (missing.empty() ? "" : ", ") + name;
+    }
+    if (!missing.empty()) problem_ = "The renderer library " + path + " lacks the exports " + missing;
+}
+
+void* BoundLibrary::At(std::size_t index) const {
+    return index < exports_.size() ? exports_[index] : nullptr;
+}
+
+void* BoundLibrary::Lookup(const char* name) const {
+    return module_ ? GetProcAddress(module_, name) : nullptr;
+}
+
+void* RendererCameraExport() {
+    return Bound().At(static_cast<std::size_t>(Export::VXVGetCameraPos));
+}
+
 void* RendererExport(const char* name) {
-    static HMODULE module = [] {
-        // Always the full path: the loader then never searches the system's library path.
-        const HMODULE m = LoadLibraryA(RendererLibraryPath().c_str());
-        if (!m) ReportError("The renderer library could not be loaded: " + winapi::LastModuleError());
-        return m;
-    }();
-    return module ? GetProcAddress(module, name) : nullptr;
+    return Bound().Lookup(name);
 }
 
 int RendererLibraryExports::VXVPreInit() {
-    return Call<int>("VXVPreInit", 0);
+    return Call<int>(Export::VXVPreInit, 0);
 }
 int RendererLibraryExports::VXVSetBitmapDir(const std::string& path) {
-    return CallPath("VXVSetBitmapDir", path);
+    return CallPath(Export::VXVSetBitmapDir, path);
 }
 int RendererLibraryExports::VXVSetTextureDir(const std::string& path) {
-    return CallPath("VXVSetTextureDir", path);
+    return CallPath(Export::VXVSetTextureDir, path);
 }
 int RendererLibraryExports::VXVSetObjectDir(const std::string& path) {
-    return CallPath("VXVSetObjectDir", path);
+    return CallPath(Export::VXVSetObjectDir, path);
 }
 int RendererLibraryExports::VXVUnpackVXI(const std::string& pathWithoutExtension) {
-    return CallPath("VXVUnpackVXI", pathWithoutExtension);
+    return CallPath(Export::VXVUnpackVXI, pathWithoutExtension);
 }
 void RendererLibraryExports::VXVRenderPriority(int on) {
-    Call<int, int>("VXVRenderPriority", 0, on);
+    Call<int, int>(Export::VXVRenderPriority, 0, on);
 }
 int RendererLibraryExports::VXVSetBorderTexture(int texture) {
-    return Call<int, int>("VXVSetBorderTexture", 0, texture);
+    return Call<int, int>(Export::VXVSetBorderTexture, 0, texture);
 }
 HWND RendererLibraryExports::VXVGetHWNDMap() {
-    return Call<HWND>("VXVGetHWNDMap", HWND{});
+    return Call<HWND>(Export::VXVGetHWNDMap, HWND{});
 }
 void RendererLibraryExports::VXVDone() {
-    Call<int>("VXVDone", 0);
+    Call<int>(Export::VXVDone, 0);
 }
 void RendererLibraryExports::VXVIdle() {
-    Call<int>("VXVIdle", 0);
+    Call<int>(Export::VXVIdle, 0);
 }
 void RendererLibraryExports::VXVSetFullScreen(int on) {
-    Call<int, int>("VXVSetFullScreen", 0, on);
+    Call<int, int>(Export::VXVSetFullScreen, 0, on);
 }
 int RendererLibraryExports::VXVGetObjectLocation(int object, std::array<float, 6>& location) {
     Location at;
-    const int result = Call<int, U32, Location*>("VXVGetObjectLocation", 0, static_cast<U32>(object), &at);
+    const int result = Call<int, U32, Location*>(Export::VXVGetObjectLocation, 0, static_cast<U32>(object), &at);
     location = {at.x, at.y, at.z, at.pitch, at.yaw, at.roll};
     return result;
 }
 HBITMAP RendererLibraryExports::VXVLoadBitmap(const std::string& name) {
-    return Call<HBITMAP, const char*>("VXVLoadBitmap", HBITMAP{}, name.c_str());
+    return Call<HBITMAP, const char*>(Export::VXVLoadBitmap, HBITMAP{}, name.c_str());
 }
 int RendererLibraryExports::VXVSetObjectTextureOverride(std::int32_t object, int textureIndex) {
-    return Call<int, U32, int>("VXVSetObjectTextureOverride", 0, static_cast<U32>(object), textureIndex);
+    return Call<int, U32, int>(Export::VXVSetObjectTextureOverride, 0, static_cast<U32>(object), textureIndex);
 }
 HBITMAP RendererLibraryExports::VXVRenderObject(std::int32_t object, float scale, float light) {
-    return Call<HBITMAP, U32, U32, float>("VXVRenderObject", HBITMAP{}, static_cast<U32>(object), Bits(scale),
+    return Call<HBITMAP, U32, U32, float>(Export::VXVRenderObject, HBITMAP{}, static_cast<U32>(object), Bits(scale),
                                           light);
 }
 
 int RendererLibraryExports::VXVSetGraphicsDriver(const std::string& name) {
-    return CallPath("VXVSetGraphicsDriver", name);
+    return CallPath(Export::VXVSetGraphicsDriver, name);
 }
 int RendererLibraryExports::VXVInitHWNDContainerMap(HWND view, HWND automap) {
-    return Call<int, HWND, HWND>("VXVInitHWNDContainerMap", 0, view, automap);
+    return Call<int, HWND, HWND>(Export::VXVInitHWNDContainerMap, 0, view, automap);
 }
 int RendererLibraryExports::VXVEnumGraphicsDrivers(ViewDriverEnumCallback callback) {
-    return Call<int, ViewDriverEnumCallback>("VXVEnumGraphicsDrivers", 0, callback);
+    return Call<int, ViewDriverEnumCallback>(Export::VXVEnumGraphicsDrivers, 0, callback);
 }
 void RendererLibraryExports::VXVSetAutomapEdges(int on) {
-    Call<int, int>("VXVSetAutomapEdges", 0, on);
+    Call<int, int>(Export::VXVSetAutomapEdges, 0, on);
 }
 void RendererLibraryExports::VXVSetDetailLevel(int level) {
-    Call<int, int>("VXVSetDetailLevel", 0, level);
+    Call<int, int>(Export::VXVSetDetailLevel, 0, level);
 }
 void RendererLibraryExports::VXVSetLightFlares(int on) {
-    Call<int, int>("VXVSetLightFlares", 0, on);
+    Call<int, int>(Export::VXVSetLightFlares, 0, on);
 }
 int RendererLibraryDriverInfo::VXVGetGraphicsDriverInfo(const std::string& driverFile, std::array<char, 128>& info) {
     info = {};
-    return Call<int, const char*, char*>("VXVGetGraphicsDriverInfo", 0, driverFile.c_str(), info.data());
+    return Call<int, const char*, char*>(Export::VXVGetGraphicsDriverInfo, 0, driverFile.c_str(), info.data());
 }
 int RendererLibraryDriverInfo::VXVGetVideoDriverInfo(VideoDriverInfo& info) {
-    return Call<int, void*>("VXVGetVideoDriverInfo", 0, static_cast<void*>(&info));
+    return Call<int, void*>(Export::VXVGetVideoDriverInfo, 0, static_cast<void*>(&info));
 }
 void RendererLibraryExports::VXVSetSoundObjectCallback(ViewSoundObjectCallback callback) {
-    Call<int, ViewSoundObjectCallback>("VXVSetSoundObjectCallback", 0, callback);
+    Call<int, ViewSoundObjectCallback>(Export::VXVSetSoundObjectCallback, 0, callback);
 }
 void RendererLibraryExports::VXVSetGroupIDCallback(ViewGroupIdCallback callback) {
-    Call<int, ViewGroupIdCallback>("VXVSetGroupIDCallback", 0, callback);
+    Call<int, ViewGroupIdCallback>(Export::VXVSetGroupIDCallback, 0, callback);
 }
 void RendererLibraryExports::VXVSetAutomapMouseCallback(ViewAutomapMouseCallback callback) {
-    Call<int, ViewAutomapMouseCallback>("VXVSetAutomapMouseCallback", 0, callback);
+    Call<int, ViewAutomapMouseCallback>(Export::VXVSetAutomapMouseCallback, 0, callback);
 }
 void RendererLibraryExports::VXVSetDungeonMouseCallback(ViewDungeonMouseCallback callback) {
-    Call<int, ViewDungeonMouseCallback>("VXVSetDungeonMouseCallback", 0, callback);
+    Call<int, ViewDungeonMouseCallback>(Export::VXVSetDungeonMouseCallback, 0, callback);
 }
 int RendererLibraryExports::VXVRemoveTexture(int index) {
-    return Call<int, int>("VXVRemoveTexture", 0, index);
+    return Call<int, int>(Export::VXVRemoveTexture, 0, index);
 }
 int RendererLibraryExports::VXVInstallTextureFile(const std::string& file, const std::string& name, int index,
                                                 std::int32_t value1, std::int32_t value2, float value3) {
     return Call<int, const char*, const char*, int, U32, U32, U32>(
-        "VXVInstallTextureFile", 0, file.c_str(), name.c_str(), index, static_cast<U32>(value1),
+        Export::VXVInstallTextureFile, 0, file.c_str(), name.c_str(), index, static_cast<U32>(value1),
         static_cast<U32>(value2), Bits(value3));
 }
 void RendererLibraryExports::VXVSetTextureSlide(int index, float x, float y) {
-    Call<int, int, float, float>("VXVSetTextureSlide", 0, index, x, y);
+    Call<int, int, float, float>(Export::VXVSetTextureSlide, 0, index, x, y);
 }
 void RendererLibraryExports::VXVSetTextureEffects(int index, int e1, int e2, int e3, int e4) {
-    Call<int, int, int, int, int, U32>("VXVSetTextureEffects", 0, index, e1, e2, e3, static_cast<U32>(e4));
+    Call<int, int, int, int, int, U32>(Export::VXVSetTextureEffects, 0, index, e1, e2, e3, static_cast<U32>(e4));
 }
 void RendererLibraryExports::VXVSetTextureSky(int index, float value1, float value2) {
-    Call<int, int, float, float>("VXVSetTextureSky", 0, index, value1, value2);
+    Call<int, int, float, float>(Export::VXVSetTextureSky, 0, index, value1, value2);
 }
 void RendererLibraryExports::VXVSetTextureBlend(int index, int mode) {
-    Call<int, int, int>("VXVSetTextureBlend", 0, index, mode);
+    Call<int, int, int>(Export::VXVSetTextureBlend, 0, index, mode);
 }
 int RendererLibraryExports::VXVRemoveWallKind(int index) {
-    return Call<int, int>("VXVRemoveWallKind", 0, index);
+    return Call<int, int>(Export::VXVRemoveWallKind, 0, index);
 }
 int RendererLibraryExports::VXVInstallWallKind(int kind, int texture, const char* second,
                                              const std::array<std::int32_t, 10>& a) {
     // The eighth value is the renderer's floor height, a Single.
     return Call<int, int, int, const char*, int, int, int, int, float, int, int, int, int, int>(
-        "VXVInstallWallKind", 0, kind, texture, second, a[0], a[1], a[2], a[3], static_cast<float>(a[4]),
+        Export::VXVInstallWallKind, 0, kind, texture, second, a[0], a[1], a[2], a[3], static_cast<float>(a[4]),
         a[5], a[6], a[7], a[8], a[9]);
 }
 int RendererLibraryExports::VXVSetWallEffects(int kind, int effects) {
-    return Call<int, int, int>("VXVSetWallEffects", 0, kind, effects);
+    return Call<int, int, int>(Export::VXVSetWallEffects, 0, kind, effects);
 }
 std::uint32_t RendererLibraryExports::VXVInstallObjectDefFile(int soundId, int flag1, int flag2,
                                                             std::int32_t value1, std::int32_t value2,
                                                             std::int32_t value3, const std::string& file) {
     // The first value is the renderer's stand height, a Single.
-    return Call<U32, int, int, int, float, int, int, const char*>("VXVInstallObjectDefFile", 0u, soundId,
+    return Call<U32, int, int, int, float, int, int, const char*>(Export::VXVInstallObjectDefFile, 0u, soundId,
                                                                   flag1, flag2, static_cast<float>(value1),
                                                                   value2, value3, file.c_str());
 }
 int RendererLibraryExports::VXVSetObjectDefScale(std::uint32_t def, float scale) {
-    return Call<int, U32, float>("VXVSetObjectDefScale", 0, def, scale);
+    return Call<int, U32, float>(Export::VXVSetObjectDefScale, 0, def, scale);
 }
 int RendererLibraryExports::VXVSetObjectDefAnimation(std::uint32_t def, float speed, float phase) {
-    return Call<int, U32, float, float>("VXVSetObjectDefAnimation", 0, def, speed, phase);
+    return Call<int, U32, float, float>(Export::VXVSetObjectDefAnimation, 0, def, speed, phase);
 }
 int RendererLibraryExports::VXVSetObjectDefMonsterSpeed(std::uint32_t def, float speed) {
-    return Call<int, U32, float>("VXVSetObjectDefMonsterSpeed", 0, def, speed);
+    return Call<int, U32, float>(Export::VXVSetObjectDefMonsterSpeed, 0, def, speed);
 }
 
 // The definitions' values arrive as the record's four-byte words; the exports take them as
@@ -204,7 +347,7 @@ std::uint32_t RendererLibraryExports::VXVInstallRadialParticleDef(const Particle
     using F = const float*;
     using S = float;
     return Call<U32, S, S, S, S, S, S, S, S, S, S, S, S, S, S, S, S, S, S, S, S, S, std::int32_t, F, F, F, F,
-                F, F>("VXVInstallRadialParticleDef", 0u, Single(v[0]), Single(v[1]), Single(v[2]),
+                F, F>(Export::VXVInstallRadialParticleDef, 0u, Single(v[0]), Single(v[1]), Single(v[2]),
                       Single(v[3]), Single(v[4]), Single(v[5]), Single(v[6]), Single(v[7]), Single(v[8]),
                       Single(v[9]), Single(v[10]), Single(v[11]), Single(v[12]), Single(v[13]), Single(v[14]),
                       Single(v[15]), Single(v[16]), Single(v[17]), Single(v[18]), Single(v[19]),
@@ -217,7 +360,7 @@ std::uint32_t RendererLibraryExports::VXVInstallTargetParticleDef(const Particle
     using F = const float*;
     using S = float;
     return Call<U32, S, S, S, S, S, S, S, S, S, S, S, S, S, S, S, std::int32_t, F, F, F, F, F, F>(
-        "VXVInstallTargetParticleDef", 0u, Single(v[0]), Single(v[1]), Single(v[2]), Single(v[3]),
+        Export::VXVInstallTargetParticleDef, 0u, Single(v[0]), Single(v[1]), Single(v[2]), Single(v[3]),
         Single(v[4]), Single(v[5]), Single(v[6]), Single(v[7]), Single(v[8]), Single(v[9]), Single(v[10]),
         Single(v[11]), Single(v[12]), Single(v[13]), Single(v[14]), Long(v[15]), b[0], b[1], b[2], b[3], b[4],
         b[5]);
@@ -228,149 +371,149 @@ std::uint32_t RendererLibraryExports::VXVInstallBloodParticleDef(const ParticleD
     using S = float;
     using L = std::int32_t;
     return Call<U32, S, S, S, S, S, S, L, L, L, L, L, const float*>(
-        "VXVInstallBloodParticleDef", 0u, Single(v[0]), Single(v[1]), Single(v[2]), Single(v[3]),
+        Export::VXVInstallBloodParticleDef, 0u, Single(v[0]), Single(v[1]), Single(v[2]), Single(v[3]),
         Single(v[4]), Single(v[5]), Long(v[6]), Long(v[7]), Long(v[8]), Long(v[9]), Long(v[10]), p.blocks[0]);
 }
 
 int RendererLibraryExports::VXVSetMazeDimensions(const Point3i& size) {
-    return Call<int, const Point3i*>("VXVSetMazeDimensions", 0, &size);
+    return Call<int, const Point3i*>(Export::VXVSetMazeDimensions, 0, &size);
 }
 int RendererLibraryExports::VXVSetCellWalls(const Point3i& cell, const std::array<int, 6>& w) {
-    return Call<int, const Point3i*, int, int, int, int, int, int>("VXVSetCellWalls", 0, &cell, w[0], w[1],
+    return Call<int, const Point3i*, int, int, int, int, int, int>(Export::VXVSetCellWalls, 0, &cell, w[0], w[1],
                                                                    w[2], w[3], w[4], w[5]);
 }
 int RendererLibraryExports::VXVSetCellWallsFast(const Point3i& cell, const std::array<int, 6>& w) {
-    return Call<int, const Point3i*, int, int, int, int, int, int>("VXVSetCellWallsFast", 0, &cell, w[0],
+    return Call<int, const Point3i*, int, int, int, int, int, int>(Export::VXVSetCellWallsFast, 0, &cell, w[0],
                                                                    w[1], w[2], w[3], w[4], w[5]);
 }
 int RendererLibraryExports::VXVGetCellWalls(const Point3i& cell, std::array<int, 6>& w) {
     w = {};
-    return Call<int, const Point3i*, int*, int*, int*, int*, int*, int*>("VXVGetCellWalls", 0, &cell, &w[0],
+    return Call<int, const Point3i*, int*, int*, int*, int*, int*, int*>(Export::VXVGetCellWalls, 0, &cell, &w[0],
                                                                          &w[1], &w[2], &w[3], &w[4], &w[5]);
 }
 int RendererLibraryExports::VXVSetCellMisc(const Point3i& cell, int value, int type) {
-    return Call<int, const Point3i*, int, int>("VXVSetCellMisc", 0, &cell, value, type);
+    return Call<int, const Point3i*, int, int>(Export::VXVSetCellMisc, 0, &cell, value, type);
 }
 int RendererLibraryExports::VXVGetCellMisc(const Point3i& cell, int& value, int& type) {
     value = 0;
     type = 0;
-    return Call<int, const Point3i*, int*, int*>("VXVGetCellMisc", 0, &cell, &value, &type);
+    return Call<int, const Point3i*, int*, int*>(Export::VXVGetCellMisc, 0, &cell, &value, &type);
 }
 std::uint32_t RendererLibraryExports::VXVAddObject(const Location& location, std::uint32_t def, float value) {
-    return Call<U32, const Location*, U32, float>("VXVAddObject", 0u, &location, def, value);
+    return Call<U32, const Location*, U32, float>(Export::VXVAddObject, 0u, &location, def, value);
 }
 int RendererLibraryExports::VXVRemoveObject(std::uint32_t object) {
-    return Call<int, U32>("VXVRemoveObject", 0, object);
+    return Call<int, U32>(Export::VXVRemoveObject, 0, object);
 }
 int RendererLibraryExports::VXVGetObjectCenterLocation(std::uint32_t object, Location& location) {
-    return Call<int, U32, Location*>("VXVGetObjectCenterLocation", 0, object, &location);
+    return Call<int, U32, Location*>(Export::VXVGetObjectCenterLocation, 0, object, &location);
 }
 int RendererLibraryExports::VXVSetObjectScale(std::uint32_t object, float scale) {
-    return Call<int, U32, float>("VXVSetObjectScale", 0, object, scale);
+    return Call<int, U32, float>(Export::VXVSetObjectScale, 0, object, scale);
 }
 int RendererLibraryExports::VXVSetMonsterGroup(std::uint32_t object, int group) {
-    return Call<int, U32, int>("VXVSetMonsterGroup", 0, object, group);
+    return Call<int, U32, int>(Export::VXVSetMonsterGroup, 0, object, group);
 }
 int RendererLibraryExports::VXVSetObjectDefRadius(std::uint32_t definition, float radius) {
-    return Call<int, U32, float>("VXVSetObjectDefRadius", 0, definition, radius);
+    return Call<int, U32, float>(Export::VXVSetObjectDefRadius, 0, definition, radius);
 }
 std::uint32_t RendererLibraryExports::VXVImageAreaInit(float left, float top, float right, float bottom,
                                                      int texture) {
-    return Call<U32, float, float, float, float, int>("VXVImageAreaInit", 0u, left, top, right, bottom,
+    return Call<U32, float, float, float, float, int>(Export::VXVImageAreaInit, 0u, left, top, right, bottom,
                                                       texture);
 }
 int RendererLibraryExports::VXVImageAreaDone(std::uint32_t area) {
-    return Call<int, U32>("VXVImageAreaDone", 0, area);
+    return Call<int, U32>(Export::VXVImageAreaDone, 0, area);
 }
 int RendererLibraryExports::VXVBlendArea(HDC hdc, int left, int top, int right, int bottom, int flag,
                                           float amount) {
-    return Call<int, HDC, int, int, int, int, int, float>("VXVBlendArea", 0, hdc, left, top, right, bottom, flag,
+    return Call<int, HDC, int, int, int, int, int, float>(Export::VXVBlendArea, 0, hdc, left, top, right, bottom, flag,
                                                           amount);
 }
 std::uint32_t RendererLibraryExports::VXVTextAreaInit(float left, float top, float right, float bottom,
                                                     float backdropOpacity, const std::array<float, 3>& backdrop,
                                                     const std::string& font) {
     return Call<U32, float, float, float, float, float, const float*, const char*>(
-        "VXVTextAreaInit", 0u, left, top, right, bottom, backdropOpacity, backdrop.data(), font.c_str());
+        Export::VXVTextAreaInit, 0u, left, top, right, bottom, backdropOpacity, backdrop.data(), font.c_str());
 }
 int RendererLibraryExports::VXVTextAreaSetColor(std::uint32_t area, float backdropOpacity,
                                                  const std::array<float, 3>& backdrop) {
-    return Call<int, U32, float, const float*>("VXVTextAreaSetColor", 0, area, backdropOpacity, backdrop.data());
+    return Call<int, U32, float, const float*>(Export::VXVTextAreaSetColor, 0, area, backdropOpacity, backdrop.data());
 }
 std::uint32_t RendererLibraryExports::VXVTextAreaClear(std::uint32_t area) {
-    return Call<U32, U32>("VXVTextAreaClear", 0u, area);
+    return Call<U32, U32>(Export::VXVTextAreaClear, 0u, area);
 }
 int RendererLibraryExports::VXVTextAreaPrint(std::uint32_t area, const std::array<float, 3>& colour,
                                               const std::string& text) {
-    return Call<int, U32, const float*, const char*>("VXVTextAreaPrint", 0, area, colour.data(), text.c_str());
+    return Call<int, U32, const float*, const char*>(Export::VXVTextAreaPrint, 0, area, colour.data(), text.c_str());
 }
 int RendererLibraryExports::VXVTextAreaDone(std::uint32_t area) {
-    return Call<int, U32>("VXVTextAreaDone", 0, area);
+    return Call<int, U32>(Export::VXVTextAreaDone, 0, area);
 }
 HWND RendererLibraryExports::VXVGetHWND() {
-    return Call<HWND>("VXVGetHWND", HWND{});
+    return Call<HWND>(Export::VXVGetHWND, HWND{});
 }
 int RendererLibraryExports::VXVPause(int on) {
-    return Call<int, int>("VXVPause", 0, on);
+    return Call<int, int>(Export::VXVPause, 0, on);
 }
 float RendererLibraryExports::VXVGetFps() {
-    return Call<float>("VXVGetFps", 0.0f);
+    return Call<float>(Export::VXVGetFps, 0.0f);
 }
 int RendererLibraryExports::VXVAnimate(std::uint32_t object, float value) {
-    return Call<int, U32, float>("VXVAnimate", 0, object, value);
+    return Call<int, U32, float>(Export::VXVAnimate, 0, object, value);
 }
 int RendererLibraryExports::VXVMonsterAction(std::uint32_t object, int action) {
-    return Call<int, U32, int>("VXVMonsterAction", 0, object, action);
+    return Call<int, U32, int>(Export::VXVMonsterAction, 0, object, action);
 }
 int RendererLibraryExports::VXVSetMonsterMode(std::uint32_t object, int mode) {
-    return Call<int, U32, int>("VXVSetMonsterMode", 0, object, mode);
+    return Call<int, U32, int>(Export::VXVSetMonsterMode, 0, object, mode);
 }
 int RendererLibraryExports::VXVCheckLineOfSight(const Vec3& from, const Vec3& to) {
-    return Call<int, const float*, const float*>("VXVCheckLineOfSight", 0, &from.x, &to.x);
+    return Call<int, const float*, const float*>(Export::VXVCheckLineOfSight, 0, &from.x, &to.x);
 }
 void RendererLibraryExports::VXVSetCameraPos(const Location& location) {
-    Call<int, const Location*>("VXVSetCameraPos", 0, &location);
+    Call<int, const Location*>(Export::VXVSetCameraPos, 0, &location);
 }
 Location RendererLibraryExports::VXVGetCameraPos() {
     Location out;
-    Call<Location*, Location*>("VXVGetCameraPos", static_cast<Location*>(nullptr), &out);
+    Call<Location*, Location*>(Export::VXVGetCameraPos, static_cast<Location*>(nullptr), &out);
     return out;
 }
 int RendererLibraryExports::VXVMonsterSetMaster(std::uint32_t object, std::uint32_t master) {
-    return Call<int, U32, U32>("VXVMonsterSetMaster", 0, object, master);
+    return Call<int, U32, U32>(Export::VXVMonsterSetMaster, 0, object, master);
 }
 std::uint32_t RendererLibraryExports::VXVAddRadialParticles(std::uint32_t def, float v1, float v2, float v3,
                                                           const Vec3* position, const Vec3* direction) {
-    return Call<U32, U32, float, float, float, const Vec3*, const Vec3*>("VXVAddRadialParticles", 0u, def, v1,
+    return Call<U32, U32, float, float, float, const Vec3*, const Vec3*>(Export::VXVAddRadialParticles, 0u, def, v1,
                                                                          v2, v3, position, direction);
 }
 std::uint32_t RendererLibraryExports::VXVAddTargetParticles(std::uint32_t def, float v1, float v2,
                                                           const Vec3* position, const Vec3* target) {
-    return Call<U32, U32, float, float, const Vec3*, const Vec3*>("VXVAddTargetParticles", 0u, def, v1, v2,
+    return Call<U32, U32, float, float, const Vec3*, const Vec3*>(Export::VXVAddTargetParticles, 0u, def, v1, v2,
                                                                   position, target);
 }
 std::uint32_t RendererLibraryExports::VXVAddBloodParticles(std::uint32_t def, float v1, float v2, float v3,
                                                          const Vec3* position) {
-    return Call<U32, U32, float, float, float, const Vec3*>("VXVAddBloodParticles", 0u, def, v1, v2, v3,
+    return Call<U32, U32, float, float, float, const Vec3*>(Export::VXVAddBloodParticles, 0u, def, v1, v2, v3,
                                                             position);
 }
 int RendererLibraryExports::VXVSetParticleSourceObj(std::uint32_t system, std::uint32_t object) {
-    return Call<int, U32, U32>("VXVSetParticleSourceObj", 0, system, object);
+    return Call<int, U32, U32>(Export::VXVSetParticleSourceObj, 0, system, object);
 }
 int RendererLibraryExports::VXVSetParticleTargetObj(std::uint32_t system, std::uint32_t object) {
-    return Call<int, U32, U32>("VXVSetParticleTargetObj", 0, system, object);
+    return Call<int, U32, U32>(Export::VXVSetParticleTargetObj, 0, system, object);
 }
 int RendererLibraryExports::VXVRemoveParticlesCell(const Point3i& cell) {
-    return Call<int, const Point3i*>("VXVRemoveParticlesCell", 0, &cell);
+    return Call<int, const Point3i*>(Export::VXVRemoveParticlesCell, 0, &cell);
 }
 void RendererLibraryExports::VXVSetAutomapCursor(int on) {
-    Call<int, int>("VXVSetAutomapCursor", 0, on);
+    Call<int, int>(Export::VXVSetAutomapCursor, 0, on);
 }
 void RendererLibraryExports::VXVSetAutomapPos(const Point3i* cell) {
-    Call<int, const Point3i*>("VXVSetAutomapPos", 0, cell);
+    Call<int, const Point3i*>(Export::VXVSetAutomapPos, 0, cell);
 }
 void RendererLibraryExports::VXVAdjustAutomapPosPixels(int dx, int dy) {
-    Call<int, int, int>("VXVAdjustAutomapPosPixels", 0, dx, dy);
+    Call<int, int, int>(Export::VXVAdjustAutomapPosPixels, 0, dx, dy);
 }
 
 RendererLibraryExports& RendererLibrary() {
@@ -379,38 +522,38 @@ RendererLibraryExports& RendererLibrary() {
 }
 
 int RendererLibraryExports::VXVMovePlayer(int code) {
-    return Call<int, int>("VXVMovePlayer", 0, code);
+    return Call<int, int>(Export::VXVMovePlayer, 0, code);
 }
 int RendererLibraryExports::VXVInstantaneous() {
-    return Call<int>("VXVInstantaneous", 0);
+    return Call<int>(Export::VXVInstantaneous, 0);
 }
 int RendererLibraryExports::VXVSetCameraSpeed(float turnRate, float moveRate) {
-    return Call<int, float, float>("VXVSetCameraSpeed", 0, turnRate, moveRate);
+    return Call<int, float, float>(Export::VXVSetCameraSpeed, 0, turnRate, moveRate);
 }
 int RendererLibraryExports::VXVSetCameraHeightOverride(float height, float sway) {
-    return Call<int, float, float>("VXVSetCameraHeightOverride", 0, height, sway);
+    return Call<int, float, float>(Export::VXVSetCameraHeightOverride, 0, height, sway);
 }
 int RendererLibraryExports::VXVAction(int type, int flag) {
-    return Call<int, int, int>("VXVAction", 0, type, flag);
+    return Call<int, int, int>(Export::VXVAction, 0, type, flag);
 }
 int RendererLibraryExports::VXVSetTorchRange(int cells) {
-    return Call<int, int>("VXVSetTorchRange", 0, cells);
+    return Call<int, int>(Export::VXVSetTorchRange, 0, cells);
 }
 int RendererLibraryExports::VXVSetTorchColor(const std::array<float, 3>& colour) {
-    return Call<int, const float*>("VXVSetTorchColor", 0, colour.data());
+    return Call<int, const float*>(Export::VXVSetTorchColor, 0, colour.data());
 }
 int RendererLibraryExports::VXVSetLightSensitivity(float value) {
-    return Call<int, float>("VXVSetLightSensitivity", 0, value);
+    return Call<int, float>(Export::VXVSetLightSensitivity, 0, value);
 }
 int RendererLibraryExports::VXVAmbientLightEffect(const std::array<float, 3>& colour, float fadeIn,
                                                 float fadeOut) {
-    return Call<int, const float*, float, float>("VXVAmbientLightEffect", 0, colour.data(), fadeIn, fadeOut);
+    return Call<int, const float*, float, float>(Export::VXVAmbientLightEffect, 0, colour.data(), fadeIn, fadeOut);
 }
 int RendererLibraryExports::VXVOpenDoor(const Point3i& cell, int side, float duration) {
-    return Call<int, const Point3i*, int, float>("VXVOpenDoor", 0, &cell, side, duration);
+    return Call<int, const Point3i*, int, float>(Export::VXVOpenDoor, 0, &cell, side, duration);
 }
 int RendererLibraryExports::VXVCloseDoor(const Point3i& cell, int side, float duration) {
-    return Call<int, const Point3i*, int, float>("VXVCloseDoor", 0, &cell, side, duration);
+    return Call<int, const Point3i*, int, float>(Export::VXVCloseDoor, 0, &cell, side, duration);
 }
 
 VX_DEFINE_SERVICE(RendererDriverInfo, RendererDriverInfo)

@@ -1,6 +1,7 @@
-// The renderer library's exports, bound by name from the program folder: the one binding of
-// libVexmorView in the client. Each call looks its export up on first use; a missing library
-// or export answers as the renderer does without a view (0, nothing done).
+// The renderer library's exports, bound from the program folder: the one binding of
+// libVexmorView in the client. The library is loaded and every export the client calls is
+// looked up once, on first use; a missing library or export is reported then, and a call to
+// it answers as the renderer does without a view (0, nothing done).
 //
 // The bridge calls these exports, which a renderer may lack, in these C shapes:
 //   VXVInstallRadialParticleDef(21 x float, int32, 6 x const float*) -> uint32
@@ -18,6 +19,9 @@
 
 #include "client/foundation/renderer_exports.hpp"
 #include "client/startup/renderer_driver_info.hpp"
+
+#include <string>
+#include <vector>
 
 namespace vx {
 
@@ -132,9 +136,31 @@ class RendererLibraryExports : public RendererExports {
     int VXVCloseDoor(const vxv::Point3i& cell, int side, float duration) override;
 };
 
+// A library loaded from a full path with the named exports looked up once, in order.
+class BoundLibrary {
+  public:
+    BoundLibrary(const std::string& path, const std::vector<std::string>& names);
+    BoundLibrary(const BoundLibrary&) = delete;
+    BoundLibrary& operator=(const BoundLibrary&) = delete;
+    // The export at `index` of the names; null when it (or the library) is missing.
+    void* At(std::size_t index) const;
+    // An export outside the bound names (the test hooks); null when missing.
+    void* Lookup(const char* name) const;
+    // Empty when the library and every named export are there; else what is missing.
+    const std::string& Problem() const { return problem_; }
+
+  private:
+    HMODULE module_ = 0;
+    std::vector<void*> exports_;
+    std::string problem_;
+};
+
 // The client's one binding (the library is loaded on first use).
 RendererLibraryExports& RendererLibrary();
-// The renderer library's export `name`, or null when the library or the export is missing.
+// VXVGetCameraPos of the bound library, for the sound library's listener; null when missing.
+void* RendererCameraExport();
+// An export the client does not bind (the renderer's test hooks), or null when the library or
+// the export is missing.
 void* RendererExport(const char* name);
 // The full path the library is loaded from: libVexmorView.so in the program's folder.
 std::string RendererLibraryPath();

@@ -26,16 +26,16 @@ inline std::vector<vx::MessageField> WithCode(int code, const std::vector<vx::Me
 }
 
 // The link to the server: every message kept as its fields (the code first), each one
-// written to the connection; the party left counted.
+// written to the connection; with `refuse` set nothing goes out and the send fails as the
+// link's default does.
 class RecordingServerLink : public vx::ServerLink {
   public:
     std::vector<std::vector<vx::MessageField>> sent;
-    int partiesLeft = 0;
-    int SendMessageToServer(int code, const std::vector<vx::MessageField>& fields) override {
+    bool refuse = false;
+    void Send(int code, const std::vector<vx::MessageField>& fields) override {
+        if (refuse) vx::ServerLink::Send(code, fields);
         sent.push_back(WithCode(code, fields));
-        return 1;
     }
-    void SendLeaveParty() override { ++partiesLeft; }
 };
 
 // The loading window: its steps counted and its unloads.

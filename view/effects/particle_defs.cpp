@@ -116,12 +116,6 @@ void InstallParticleDefScene() {
     Scene().releaseParticleDefs = &ReleaseParticleDefs;
 }
 
-namespace {
-[[gnu::constructor]] void InstallAtLoad() {
-    InstallParticleDefScene();
-}
-} // namespace
-
 } // namespace vxv
 
 using namespace vxv;

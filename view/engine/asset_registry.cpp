@@ -41,11 +41,11 @@ TexturePicture LookUpPicture(std::int32_t index, std::string& name) {
     return TexturePicture::Named;
 }
 
-[[gnu::constructor]] void InstallPictureLookup() {
+} // namespace
+
+void InstallPictureLookup() {
     SetTexturePictureLookup(&LookUpPicture);
 }
-
-} // namespace
 
 AssetRegistry& Assets() {
     static AssetRegistry& registry = *new AssetRegistry;

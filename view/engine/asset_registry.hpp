@@ -34,6 +34,8 @@ GraphRef<GraphFont> GetFont(GraphDriver& driver, const std::string& name);
 GraphRef<GraphModel> FindModel(const std::string& name);
 GraphRef<GraphModel> LoadModel(GraphDriver& driver, const std::string& name);
 void SetTableTexture(int index, GraphRef<GraphMaterial> material);
+// VXVRenderTexture's pictures come from the texture table.
+void InstallPictureLookup();
 GraphRef<GraphMaterial> GetTableTexture(int index);
 void AdvanceMaterials(float step);
 

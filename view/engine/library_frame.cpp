@@ -2,6 +2,7 @@
 
 #include "view/engine/frame_clock.hpp"
 #include "view/engine/frame_objects.hpp"
+#include "view/engine/scene_passes.hpp"
 #include "view/engine/vxv_exports.hpp"
 #include "view/imaging/picture_loading.hpp"
 #include "view/resources/resource_folder.hpp"
@@ -73,8 +74,10 @@ void ReleaseFolderChains() {
     r.bitmapFolders.reset();
 }
 
-// The library is loaded into the process: the start of its frame.
+// The library is loaded into the process: the scene's passes from their one list, then the
+// start of its frame.
 [[gnu::constructor]] void OnLibraryLoad() {
+    InstallScenePasses();
     LibraryInit();
 }
 

@@ -1,12 +1,14 @@
 // The steps of a frame and of the view's life that the maze, camera, object and
-// automap parts provide. Each part installs its functions when the library loads; a
-// step that nobody installed is skipped (or, where noted, done plainly here).
+// automap parts provide. InstallScenePasses fills every one from its one list when the
+// library loads, and a pass left empty stops the load with its name. Tests may replace or
+// empty passes; an empty one is then skipped (or, where noted, done plainly here).
 #pragma once
 
 #include "view/engine/graph_driver.hpp"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace vxv {
 
@@ -67,5 +69,11 @@ struct ScenePasses {
 };
 
 ScenePasses& Scene();
+
+// The one list: every part's passes and the texture table's picture lookup. Throws
+// std::logic_error naming the passes still empty afterwards.
+void InstallScenePasses();
+// The names of the passes of `passes` that are empty, in declaration order.
+std::vector<std::string> MissingScenePasses(const ScenePasses& passes);
 
 } // namespace vxv

@@ -29,10 +29,6 @@ void ClearSceneTables(DungeonView&) {
     PartyPosition() = party;
 }
 
-[[gnu::constructor]] void InstallAtLoad() {
-    InstallMazeScene();
-}
-
 } // namespace
 
 void InstallMazeScene() {

@@ -286,12 +286,6 @@ void InstallObjectScene() {
     };
 }
 
-namespace {
-[[gnu::constructor]] void InstallAtLoad() {
-    InstallObjectScene();
-}
-} // namespace
-
 } // namespace vxv
 
 using namespace vxv;

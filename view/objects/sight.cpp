@@ -278,12 +278,6 @@ void InstallSightScene() {
     };
 }
 
-namespace {
-[[gnu::constructor]] void InstallAtLoad() {
-    InstallSightScene();
-}
-} // namespace
-
 } // namespace vxv
 
 extern "C" int VXVCheckLineOfSight(const float* first, const float* second) {

@@ -499,10 +499,6 @@ void UpdateAutomap(DungeonView& view) {
     automap->Paint(view.automapHost->Window());
 }
 
-[[gnu::constructor]] void InstallAtLoad() {
-    InstallAutomapScene();
-}
-
 template <class F> int WithAutomapView(F&& body) {
     return GuardExport([&] {
         DungeonView* view = CurrentView();

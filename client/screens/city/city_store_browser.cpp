@@ -203,7 +203,7 @@ bool FrmCityStore::modRequestItemlist() {
     return RunReported(kModule, "modRequestItemList", [&] {
         for (auto& entry : Tables().StoreStock)
             entry = StoreStockEntry{};
-        SendMessageToServer({MessageField::Text("29"), MessageField::Text("30")});
+        LinkToServer().Send(29, {MessageField::Text("30")});
         ItemStoreStock().StoreStockTime = vb::Timer();
     });
 }

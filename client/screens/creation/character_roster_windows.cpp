@@ -6,10 +6,8 @@
 namespace vx::screens {
 
 void CharacterRosterWindows::ShowCharacterList(ListMode mode) {
-    screens::ShowCharacterList(static_cast<int>(mode), [this](int member, int charIndex) {
-        if (!load_) vb::Raise(vb::ErrInvalidCall, "Loading a character is not available");
-        return load_(member, charIndex);
-    });
+    screens::ShowCharacterList(static_cast<int>(mode),
+                               [](int member, int charIndex) { return FrmMenu::modLoadCharacter(member, charIndex); });
 }
 
 void CharacterRosterWindows::ShowCharacterCreation() { screens::ShowCharacterCreation(); }

@@ -22,8 +22,9 @@ void qvcharUnloadWindows();
 // the way back into the maze or the city.
 class PlayScreens : public MainWindowScreens {
   public:
-    PlayScreens(FrmMain& main, GameMessageLog& log, FrmDungeonMain& dungeon)
-        : MainWindowScreens(main, log), main_(main), dungeon_(dungeon) {}
+    // `city`: the city hub (null in tests without one).
+    PlayScreens(FrmMain& main, GameMessageLog& log, FrmDungeonMain& dungeon, FrmCityMain* city = nullptr)
+        : MainWindowScreens(main, log), main_(main), dungeon_(dungeon), city_(city) {}
 
     void ClearDungeonTexts() override;
     void ClearDungeonText(int area) override;
@@ -36,13 +37,12 @@ class PlayScreens : public MainWindowScreens {
     void ResumeDungeon() override;
     // The city window made the current screen while it is loaded.
     void MakeCityCurrent() override;
-    void SetCityWindow(FrmCityMain* city) { city_ = city; }
 
   private:
     bool DungeonLoaded() const;
     FrmMain& main_;
     FrmDungeonMain& dungeon_;
-    FrmCityMain* city_ = nullptr;
+    FrmCityMain* city_;
 };
 
 } // namespace vx::screens

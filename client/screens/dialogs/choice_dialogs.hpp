@@ -13,8 +13,8 @@ class FrmItemInteract;
 class DialogPlayScreens : public PlayScreens {
   public:
     DialogPlayScreens(FrmMain& main, GameMessageLog& log, FrmDungeonMain& dungeon, FrmInteract& interact,
-                      FrmItemInteract& itemInteract)
-        : PlayScreens(main, log, dungeon), interact_(interact), itemInteract_(itemInteract), main_(main) {}
+                      FrmItemInteract& itemInteract, FrmCityMain* city = nullptr)
+        : PlayScreens(main, log, dungeon, city), interact_(interact), itemInteract_(itemInteract), main_(main) {}
 
     int GetDestinationSlot(int index, const std::string& itemName) override;
     bool ChoiceDialogLoaded() override;

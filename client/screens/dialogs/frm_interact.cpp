@@ -8,6 +8,7 @@
 #include "client/foundation/sound_services.hpp"
 #include "client/data/system_state.hpp"
 #include "client/rules/game_users.hpp"
+#include "client/rules/inventory.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/stored_characters.hpp"
 #include "client/rules/users_link.hpp"
@@ -37,15 +38,6 @@ constexpr ButtonPlace kButtons[] = {
 
 int Pixels(float twips) {
     return static_cast<int>(twips / kTwips);
-}
-
-std::function<int(const std::string&)>& SlotParser() {
-    static std::function<int(const std::string&)> parser;
-    return parser;
-}
-
-int ParseItemSlot(const std::string& text) {
-    return SlotParser() ? SlotParser()(text) : vb::CInt(vb::Val(text));
 }
 
 // The keywords whose targets are the users of the game.
@@ -200,10 +192,6 @@ FrmInteract::FrmInteract() : forms::Form("frmInteract") {
     OnDeactivate = [this] {
         if (!guard_) CancelCommand();
     };
-}
-
-void FrmInteract::SetItemSlotParser(std::function<int(const std::string&)> parser) {
-    SlotParser() = std::move(parser);
 }
 
 // The state a freshly loaded dialog starts in (the form object and the remembered list index live on).
@@ -430,7 +418,7 @@ bool FrmInteract::TypedAnswer(const std::string& keyword, const std::string& tex
             Answer("0");
             return true;
         }
-        const int slot = ParseItemSlot(vb::CStr(static_cast<std::int32_t>(vb::Val(text)) - 1));
+        const int slot = qvcharParseItemSlot(vb::CStr(static_cast<std::int32_t>(vb::Val(text)) - 1));
         if (slot < 0 || slot >= kInventorySlots) {
             Refuse(keyword == "GIVEITEM" ? "No Item to give!" : "Not a valid item slot!", "SORRY!");
         } else if (keyword == "GIVEITEM") {

@@ -37,10 +37,6 @@ class FrmInteract : public forms::Form, public InteractDialog {
     void CancelCommand();
     void CompanionCommand(int slot);
 
-    // The 0-based inventory slot of a 0-based slot text (qvcharParseItemSlot of the items
-    // rules); without a parser set, the plain reading of the number.
-    static void SetItemSlotParser(std::function<int(const std::string&)> parser);
-
     forms::Label lblTitle{*this, "lblTitle"};
     forms::Label lblQuestion{*this, "lblQuestion"};
     forms::TextBox txtQuestion{*this, "txtQuestion"};

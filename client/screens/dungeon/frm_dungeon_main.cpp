@@ -70,8 +70,7 @@ std::array<float, 3> ViewPosition(const CharacterRecord& c) {
 }
 
 void SendActionStatus(int status) {
-    SendMessageToServer(
-        {MessageField::Text(std::to_string(kDungeonStatusCode)), MessageField::Text(std::to_string(status))});
+    LinkToServer().Send(kDungeonStatusCode, {MessageField::Text(std::to_string(status))});
 }
 
 // SendPlayerMovement tells the server when connected; either way the camera follows the party.
@@ -107,7 +106,7 @@ void UnloadFormsNamed(const std::string& name) {
         if (form->Name() == name) form->Unload();
 }
 
-FrmDungeonMain::FrmDungeonMain()
+FrmDungeonMain::FrmDungeonMain(FrmMain* main)
     : forms::Form("frmDungeonMain"), picMazeWindow(*this, "picMazeWindow"),
       prgBreathing(*this, "prgBreathing"), txtMessage(*this, "txtMessage"),
       picPartyChar(*this, "picPartyChar"), picPartyHits(*this, "picPartyHits"),
@@ -117,6 +116,7 @@ FrmDungeonMain::FrmDungeonMain()
       timAbilityTimer(*this, "timAbilityTimer"), timSounds(*this, "timSounds"), timCombat(*this, "timCombat"),
       timAilment(*this, "timAilment"), imgWait(*this, "imgWait"), lblCombat(*this, "lblCombat"),
       lblDead(*this, "lblDead") {
+    main_ = main;
     BuildControls();
     WireEvents();
 }
@@ -382,7 +382,7 @@ bool FrmDungeonMain::DeactivateDungeon() {
             Users().DeletePlayerObject(key);
         if (InMultiplayerMode()) {
             // SendPlayerRemove: the player's figure leaves the shared view.
-            SendMessageToServer({MessageField::Text("5"), MessageField::Text("8")});
+            LinkToServer().Send(5, {MessageField::Text("8")});
         }
         Flags().InDungeon = false;
         if (!MultiplayerWindowIsActive()) Hide();

@@ -33,11 +33,10 @@ inline constexpr int kDrowningSound = 67;
 
 class FrmDungeonMain : public forms::Form {
   public:
-    FrmDungeonMain();
+    // `main`: the main window whose chat parser, spell box and panes the screen uses (null
+    // in tests of the screen alone).
+    explicit FrmDungeonMain(FrmMain* main = nullptr);
     ~FrmDungeonMain() override;
-
-    // The main window whose chat parser, spell box and panes the screen uses (may stay null).
-    void SetMainWindow(FrmMain* main) { main_ = main; }
 
     // ---- life cycle
     // Enters the dungeon screen; true only when the whole entry ran.

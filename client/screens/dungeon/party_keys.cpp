@@ -124,7 +124,7 @@ bool PlayKeys::AskToJoin() {
         }
         Message("Attempting to join \"" + users.UserCharName(keyText) + "\"...");
         party.PartyInfo.Leader = keyText;
-        SendMessageToServer({MessageField::Text("47"), MessageField::Text("0"), MessageField::Text(keyText)});
+        LinkToServer().Send(47, {MessageField::Text("0"), MessageField::Text(keyText)});
         return false;
     }
     if (key == 0) return true;
@@ -192,7 +192,7 @@ void PlayKeys::LeaveParty() {
         return;
     }
     if (users.PartyMemberConnectionIds().size() > 1)
-        LinkToServer().SendLeaveParty();
+        Users().LeaveParty();
     else
         Message("You aren't in a party!");
 }

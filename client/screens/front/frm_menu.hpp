@@ -44,8 +44,9 @@ class FrmMenu : public forms::Form {
     // Writes the status line (who is loaded, single or multiplayer) and the system line.
     bool modUpdateGameStatus();
     // Loads stored character `charIndex` (asked for when missing) into party slot `slot` and
-    // remembers the party's first member for the next start.
-    bool modLoadCharacter(int slot, std::optional<int> charIndex = std::nullopt);
+    // remembers the party's first member for the next start. It keeps no state of the menu,
+    // so the character list loads through it directly.
+    static bool modLoadCharacter(int slot, std::optional<int> charIndex = std::nullopt);
 
     int MenuMode() const { return menuMode_; }
     int HighlightedItem() const { return highlighted_; }

@@ -145,7 +145,7 @@ void FrmCityGuild::UpdateTableInfo() {
     try {
         lblWelcome.SetCaption("You are currently a member of the " + GuildRow(selectedGuild_).Name + "'s guild!");
         if (guild::ServerConnected()) {
-            guild::SendNumbers({31, 42, selectedGuild_});
+            guild::SendNumbers(31, {42, selectedGuild_});
             return;
         }
         lblGuildMaster.SetCaption(guild::MasterLine(selectedGuild_));

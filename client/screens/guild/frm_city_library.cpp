@@ -25,7 +25,7 @@ namespace {
 
 constexpr const char* kModule = "frmCityLibrary";
 constexpr int kBackground = 911;
-constexpr const char* kLibraryMessage = "44";
+constexpr int kLibraryMessage = 44;
 constexpr const char* kLibraryQuery = "2";
 
 struct CommandButton {
@@ -190,7 +190,7 @@ bool FrmCityLibrary::ListFromServer(int kind) {
     auto& answer = AnswerOf(kind);
     // An empty answer list is the cleared flag: the server never answers with no entries.
     answer.clear();
-    SendRecordRequest({kLibraryMessage, kLibraryQuery, std::to_string(kind)});
+    LinkToServer().Send(kLibraryMessage, TextFields({kLibraryQuery, std::to_string(kind)}));
     const unsigned load = loads_;
     waiting_ = true;
     bool answered = false;

@@ -31,7 +31,7 @@ namespace {
 constexpr const char* kModule = "frmGuildLog";
 constexpr int kBackground = 911;
 constexpr int kFrame = 2030;
-constexpr const char* kGuildLogMessage = "30";
+constexpr int kGuildLogMessage = 30;
 constexpr const char* kGuildLogRequest = "38";
 constexpr int kYes = 6;
 constexpr int kQuestion = 36;
@@ -148,7 +148,7 @@ bool FrmGuildLog::modmpGetGuildLog() {
         listed_.clear();
         // Requests go out only while connected; with the connection down the list stays empty.
         if (Users().MultiplayerMode())
-            SendRecordRequest({kGuildLogMessage, kGuildLogRequest, std::to_string(guild_)});
+            LinkToServer().Send(kGuildLogMessage, TextFields({kGuildLogRequest, std::to_string(guild_)}));
         return true;
     } catch (const std::exception& error) {
         Report(error, "modmpGetGuildLog");

@@ -66,10 +66,10 @@ class AutomapPane {
 };
 
 // The renderer bridge's services with the automap mouse's calls reaching the main window's
-// automap pane; until the main window is set they do nothing, as the bridge's defaults do.
+// automap pane; without a main window they do nothing, as the bridge's defaults do.
 class AutomapBridgeServices : public GroupBridgeServices {
   public:
-    void SetMainWindow(FrmMain* main) { main_ = main; }
+    explicit AutomapBridgeServices(FrmMain* main = nullptr) : main_(main) {}
     void ShowAutomapCoords(const std::string& text) override;
     void HideAutomapCoords() override;
     void ActivateAutomapMenu(bool showWrite, bool showReadItems) override;

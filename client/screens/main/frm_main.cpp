@@ -1,6 +1,7 @@
 #include "client/screens/main/frm_main.hpp"
 #include "client/screens/main/main_window_panes.hpp"
 #include "client/screens/main/main_window_seams.hpp"
+#include "client/screens/main/message_log.hpp"
 
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/form_layout.hpp"
@@ -41,7 +42,7 @@ void Report(const vb::RuntimeError& error, const char* procedure) {
 
 } // namespace
 
-FrmMain::FrmMain()
+FrmMain::FrmMain(GameMessageLog* log)
     : forms::MdiForm("frmMain"), picTop(*this, "picTop"), picCharData(*this, "picCharData"),
       picPaneHide(*this, "picPaneHide"), picStatPane(*this, "picStatPane"),
       imgStatSelection(*this, "imgStatSelection"), picItemPane(*this, "picItemPane"),
@@ -59,6 +60,8 @@ FrmMain::FrmMain()
       lblPaneGuildPenalty(*this, "lblPaneGuildPenalty"), lblPaneGuildAbilities(*this, "lblPaneGuildAbilities"),
       imgPaneGuildAbilitiesTooltip(*this, "imgPaneGuildAbilitiesTooltip"), panMiscTalk(*this, "panMiscTalk"), timGameMusic(*this, "timGameMusic"), timPartySave(*this, "timPartySave"), timGameUpdate(*this, "timGameUpdate"),
       timMultiplayer(*this, "timMultiplayer") {
+    messageLog_ = log;
+    if (log != nullptr) log->SetMainPane(this);
     BuildControls();
     panes_ = std::make_unique<MainWindowPanes>(*this);
     WireChatLine();

@@ -34,7 +34,9 @@ inline constexpr int kFullSizeBorderTexture = 25001;
 
 class FrmMain : public forms::MdiForm, public MessagesPane {
   public:
-    FrmMain();
+    // `log`: the message log shown in the messages pane, which shows it here from now on
+    // (null in tests that set their own with SetMessageLog).
+    explicit FrmMain(GameMessageLog* log = nullptr);
     ~FrmMain() override;
 
     // ---- the frame

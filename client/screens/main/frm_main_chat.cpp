@@ -108,7 +108,7 @@ bool FrmMain::modParseMessage(const std::string& message) {
             MessageLog().qvcharMessage(line.text, -1);
             break;
         case ChatLine::Action::Send:
-            LinkToServer().SendMessageToServer(kChatMessageCode,
+            LinkToServer().Send(kChatMessageCode,
                                                {MessageField::Text(std::to_string(line.target)),
                                                 MessageField::Text(std::to_string(static_cast<int>(line.kind))),
                                                 MessageField::Text(line.text)});

@@ -82,9 +82,8 @@ void MainWindowNetwork::ipMain_Connected(int statusCode, const std::string& desc
             return;
         }
         if (!connection.SetServerConnected(true)) NotAvailable("The multiplayer client");
-        if (connection.ClientState() == kStateMasterQuery &&
-            !connection.SendMessageToServer({kServerListRequest, kServerListRequest}))
-            NotAvailable("Sending to the server");
+        if (connection.ClientState() == kStateMasterQuery)
+            LinkToServer().Send(kServerListRequest, {MessageField::Text(std::to_string(kServerListRequest))});
     });
 }
 

@@ -16,7 +16,7 @@
 namespace vx::screens {
 
 inline constexpr int kStateConnecting = 1, kStateLoggedIn = 5, kStateMasterQuery = 7;
-inline constexpr const char* kServerListRequest = "35";
+inline constexpr int kServerListRequest = 35;
 
 class MainWindowNetwork {
   public:

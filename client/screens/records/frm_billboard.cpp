@@ -337,7 +337,7 @@ bool FrmBillboard::modmpGetBounties() {
         numBounties_ = 0;
         bountyKeys_.clear();
         shownBounties_.clear();
-        SendRecordRequest({"27", "21"});
+        LinkToServer().Send(27, TextFields({"21"}));
         timLoadBounties.SetEnabled(true);
     } catch (const std::exception& error) {
         Report(error, "modmpGetBounties");
@@ -348,7 +348,7 @@ bool FrmBillboard::modmpGetBounties() {
 bool FrmBillboard::modmpGetMessages() {
     try {
         RecordReplies().BillboardMessages.clear();
-        SendRecordRequest({"27", "24"});
+        LinkToServer().Send(27, TextFields({"24"}));
     } catch (const std::exception& error) {
         Report(error, "modmpGetMessages");
     }
@@ -426,7 +426,7 @@ void FrmBillboard::modLoadNews() {
             numNews_ = 0;
             newsAsked_ = 0;
             newsTries_ = 0;
-            SendRecordRequest({"38", "2", ""});
+            LinkToServer().Send(38, TextFields({"2", ""}));
             timLoadNews.SetEnabled(true);
             timLoadBounties.SetEnabled(false);
             return;
@@ -464,7 +464,7 @@ void FrmBillboard::AskNewsEntry(int entry) {
     } else if (newsTries_ >= kNewsTries || now - newsAskedAt_ < kNewsRetrySeconds) {
         return;
     }
-    SendRecordRequest({"38", "3", std::to_string(entry)});
+    LinkToServer().Send(38, TextFields({"3", std::to_string(entry)}));
     newsAskedAt_ = now;
     ++newsTries_;
 }
@@ -604,7 +604,7 @@ void FrmBillboard::DeleteBountyCommand() {
         }
         if (qvMessageBox("Are you sure you want to delete this bounty?", kYesNoQuestion, "Delete Bounty") != kYes)
             return;
-        SendRecordRequest({"27", "28", std::to_string(id)});
+        LinkToServer().Send(27, TextFields({"28", std::to_string(id)}));
         RTVListBounties.RemoveItem(line);
         bountyKeys_.erase(bountyKeys_.begin() + line);
         RTVListTextInfo.SetText("");
@@ -632,7 +632,7 @@ void FrmBillboard::DeleteMessageCommand() {
         return;
     // Read the key again: the list may have grown while the question was open.
     const std::int32_t id = messageKeys_.at(static_cast<std::size_t>(line));
-    SendRecordRequest({"27", "29", std::to_string(id)});
+    LinkToServer().Send(27, TextFields({"29", std::to_string(id)}));
     RTVListMessages.RemoveItem(line);
     messageKeys_.erase(messageKeys_.begin() + line);
 }

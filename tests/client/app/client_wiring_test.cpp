@@ -512,8 +512,8 @@ testing::AssertionResult NotAvailable(const std::function<void()>& call) {
 const std::vector<std::pair<const char*, std::function<void()>>> kStandIns = {
     {"multiplayer sends nothing and has no user number",
      [] {
-         EXPECT_EQ(vx::LinkToServer().SendMessageToServer(50, {vx::MessageField::Text("x")}), 0);
-         EXPECT_TRUE(NotAvailable([] { vx::SendMessageToServer({vx::MessageField::Text("50")}); }));
+         EXPECT_TRUE(NotAvailable([] { vx::LinkToServer().Send(50, {vx::MessageField::Text("x")}); }));
+         EXPECT_FALSE(vx::TrySendToServer(50, {vx::MessageField::Text("x")}));
          EXPECT_EQ(vx::Multiplayer().OwnUserNumber(), -1);
          EXPECT_FALSE(vx::Multiplayer().ProcessClientQueue());
          EXPECT_EQ(vx::Multiplayer().MultiplayerWindow(), nullptr);

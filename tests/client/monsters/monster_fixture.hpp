@@ -39,12 +39,11 @@ class RecordingLink : public rulestest::FakeServices, public vx::ServerLink {
         storyWrites.push_back(entry);
         story.insert(entry);
     }
-    int SendMessageToServer(int code, const std::vector<vx::MessageField>& rest) override {
+    void Send(int code, const std::vector<vx::MessageField>& rest) override {
         std::vector<std::string> texts;
         for (const auto& field : vxtest::WithCode(code, rest))
             texts.push_back(field.text);
         sent.push_back(texts);
-        return 1;
     }
 };
 

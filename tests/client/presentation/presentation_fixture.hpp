@@ -124,9 +124,8 @@ class RecordingMultiplayer : public PumpDriver, public vx::ServerLink {
         std::vector<vx::MessageField> fields;
     };
     std::vector<Sent> sent;
-    int SendMessageToServer(int code, const std::vector<vx::MessageField>& fields) override {
+    void Send(int code, const std::vector<vx::MessageField>& fields) override {
         sent.push_back({code, fields});
-        return 1;
     }
 };
 

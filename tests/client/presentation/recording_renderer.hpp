@@ -2,6 +2,8 @@
 #pragma once
 
 #include "client/foundation/client_hooks.hpp"
+#include "client/foundation/game_boxes.hpp"
+#include "platform/vbrt/clock_random.hpp"
 #include "client/presentation/view_bridge.hpp"
 #include "tests/support/recording_renderer_exports.hpp"
 
@@ -24,19 +26,18 @@ class RecordingLoading : public vx::LoadingWindowHooks {
     void Hide() override { calls.push_back("hide"); }
 };
 
-// The bridge's other services, recorded and scripted.
+// The bridge's other services, recorded and scripted, with what the bridge reaches of their
+// owners: the game's boxes and the message log into the same journal, every message to the
+// server kept, the pumps counted (the connection drops at a chosen one), and the clock and
+// the random numbers scripted (Install puts them in place).
 class ScriptedServices : public vx::ViewBridgeServices {
   public:
     std::vector<std::string> calls;
     bool resources = true;
     int saveResult = 0;
-    bool connected = false;
     bool dropped = false;
     int dropAfterPumps = -1; // the connection drops at this pump
     int pumps = 0;
-    std::deque<float> rnd;
-    float now = 1000.0f;
-    float tick = 0.0f; // added to the clock at each reading
     std::string firstLoad;
     std::vector<std::pair<int, std::vector<vx::MessageField>>> sent;
     std::map<std::pair<int, int>, int> counts;
@@ -51,6 +52,67 @@ class ScriptedServices : public vx::ViewBridgeServices {
         return out;
     }
 
+    class Boxes : public vx::MessageBoxes {
+      public:
+        explicit Boxes(ScriptedServices& owner) : owner_(owner) {}
+        int qvMessageBox(const std::string& text, std::int32_t style, const std::string& title) override {
+            owner_.calls.push_back("box " + text + "|" + std::to_string(style) + "|" + title);
+            return 1;
+        }
+        std::string qvInputBox(const std::string&, const std::string&, const std::string&,
+                               const std::string&) override {
+            return {};
+        }
+
+      private:
+        ScriptedServices& owner_;
+    };
+    class Log : public vx::MessageLogHooks {
+      public:
+        explicit Log(ScriptedServices& owner) : owner_(owner) {}
+        void qvcharMessage(const std::string& text, int) override { owner_.calls.push_back("message " + text); }
+
+      private:
+        ScriptedServices& owner_;
+    };
+    class Link : public vx::ServerLink {
+      public:
+        explicit Link(ScriptedServices& owner) : owner_(owner) {}
+        void Send(int code, const std::vector<vx::MessageField>& fields) override {
+            owner_.sent.emplace_back(code, fields);
+        }
+
+      private:
+        ScriptedServices& owner_;
+    };
+    class Pump : public vx::MultiplayerHooks {
+      public:
+        explicit Pump(ScriptedServices& owner) : owner_(owner) {}
+        bool ProcessClientQueue() override {
+            if (++owner_.pumps == owner_.dropAfterPumps) owner_.dropped = true;
+            return true;
+        }
+
+      private:
+        ScriptedServices& owner_;
+    };
+    Boxes boxes{*this};
+    Log log{*this};
+    Link link{*this};
+    Pump pump{*this};
+
+    // The owners' fakes in their slots; the clock at 1000 s after midnight moving `tick` at
+    // each reading, and the next random numbers.
+    void Install(float tick = 0.0f) {
+        vx::InstallService<vx::MessageBoxes>(&boxes);
+        vx::InstallService<vx::MessageLogHooks>(&log);
+        vx::InstallService<vx::ServerLink>(&link);
+        vx::InstallService<vx::MultiplayerHooks>(&pump);
+        vb::SetClock(46000.0 + 1000.0 / 86400.0);
+        vb::SetClockStep(tick);
+    }
+    static void ScriptRnd(std::vector<float> values) { vb::ScriptRandom(std::move(values)); }
+
     bool RegisterResources() override {
         calls.push_back("RegisterResources");
         return resources;
@@ -62,32 +124,8 @@ class ScriptedServices : public vx::ViewBridgeServices {
         calls.push_back("SaveGameData");
         return saveResult;
     }
-    int ShowBox(const std::string& text, int style, const std::string& title) override {
-        calls.push_back("box " + text + "|" + std::to_string(style) + "|" + title);
-        return 1;
-    }
-    void AddMessage(const std::string& text) override { calls.push_back("message " + text); }
     void SetMousePointer(int pointer) override { calls.push_back("pointer " + std::to_string(pointer)); }
-    void PumpEvents() override {
-        ++pumps;
-        if (pumps == dropAfterPumps) dropped = true;
-    }
-    float Timer() override {
-        const float t = now;
-        now += tick;
-        return t;
-    }
-    float Rnd() override {
-        if (rnd.empty()) return 0.25f;
-        const float r = rnd.front();
-        rnd.pop_front();
-        return r;
-    }
-    bool Connected() override { return connected; }
     bool ConnectionDropped() override { return dropped; }
-    void SendMessageToServer(int code, const std::vector<vx::MessageField>& fields) override {
-        sent.emplace_back(code, fields);
-    }
     void ForgetSessionFigures() override { calls.push_back("ForgetSessionFigures"); }
     void ResetMonsterGroups() override { calls.push_back("ResetMonsterGroups"); }
     bool StoryIndexReached(int) override { return false; }

@@ -147,7 +147,7 @@ TEST_F(RendererStartup, AFailedSaveOnLeavingIsShownAndMarked) {
 
 TEST_F(RendererStartup, DriverListWaitsTwoSecondsOnTheSettableClock) {
     view.enumDrivers = {"GraphNull", "GraphOGL"};
-    services.tick = 0.5f;
+    vb::SetClockStep(0.5f);
     EXPECT_TRUE(vx::VXVGetGraphicsDrivers());
     EXPECT_EQ(vx::ViewBridge().GraphicsDriverList, (Strings{"GraphNull", "GraphOGL"}));
     EXPECT_EQ(services.pumps, 3);
@@ -238,7 +238,7 @@ class ViewDataInstall : public ViewBridgeTest {
 };
 
 TEST_F(ViewDataInstall, EachRecordFieldGoesToItsArgument) {
-    services.rnd = {0.25f};
+    services.ScriptRnd({0.25f});
     ASSERT_TRUE(vx::InitializeVXVData());
     const Strings expected = {
         "VXVRemoveTexture -1",
@@ -423,7 +423,7 @@ TEST_F(MazeHandOver, StandingParticleObjectsStartWithTheMaze) {
     standing.offsetX = 0.5f;   // the effect starts at the cell itself
     standing.location5 = 1.0f; // the direction it points
     PutObject(2, 1, 1, standing, true);
-    services.connected = true;
+    vx::Flags().Connected = true;
     ASSERT_TRUE(vx::RegisterVXVData());
     EXPECT_EQ(view.Calls("VXVAddRadialParticles"),
               Strings{"VXVAddRadialParticles 33 4 -1 0 (1,0,0) (1,0,0)"});
@@ -434,7 +434,7 @@ TEST_F(MazeHandOver, StandingParticleObjectsStartWithTheMaze) {
 }
 
 TEST_F(MazeHandOver, ConnectedClientEchoesEachLevelAndStopsOnALostLink) {
-    services.connected = true;
+    vx::Flags().Connected = true;
     ASSERT_TRUE(vx::RegisterVXVData());
     ASSERT_EQ(services.sent.size(), 2u); // the empty level too
     EXPECT_EQ(services.sent[0].first, 45);

@@ -21,6 +21,7 @@ class ViewBridgeTest : public FoundationTest {
         FoundationTest::SetUp();
         vx::InstallService<vx::LoadingWindowHooks>(&loading);
         vx::InstallService<vx::ViewBridgeServices>(&services);
+        services.Install();
     }
     void TearDown() override {
         vx::InstallService<vx::ViewBridgeServices>(nullptr);

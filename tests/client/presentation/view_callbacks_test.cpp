@@ -40,14 +40,14 @@ class SoundCallback : public ViewBridgeTest {
 };
 
 TEST_F(SoundCallback, RandomSoundsAreSpacedPerObject) {
-    services.rnd = {0.25f, 0.75f, 0.25f};
+    services.ScriptRnd({0.25f, 0.75f, 0.25f});
     EXPECT_EQ(Call(1, {0, 0, 0}), -1); // a new record waited since midnight
-    services.now += 0.25f;
+    vb::AdvanceClock(0.25f);
     EXPECT_EQ(Call(1, {0, 0, 0}), 0); // within the second
     EXPECT_EQ(Call(1, {1, 0, 0}), 0); // another object: its own record, but the roll says no
-    services.now += 0.5f;
+    vb::AdvanceClock(0.5f);
     EXPECT_EQ(Call(1, {1, 0, 0}), 0); // the refused roll restarted its wait
-    services.now += 1.5f;
+    vb::AdvanceClock(1.5f);
     EXPECT_EQ(Call(1, {1, 0, 0}), -1);
     EXPECT_EQ(services.Calls("play"), (Strings{"play 9 (0,0,0)", "play 9 (1,0,0)"}));
     EXPECT_EQ(vx::ViewBridge().AmbientSounds.size(), 2u);
@@ -93,9 +93,9 @@ TEST_F(GroupCallback, GeneratesAndShowsAnotherGroupOnce) {
 }
 
 TEST_F(GroupCallback, RefusedWhileConnectedOrSwitchedOff) {
-    services.connected = true;
+    vx::Flags().Connected = true;
     EXPECT_EQ(vx::VXVGroupCallback(5, nullptr, 1), 0);
-    services.connected = false;
+    vx::Flags().Connected = false;
     vx::Settings().NoMultiRoomCallback = true;
     EXPECT_EQ(vx::VXVGroupCallback(5, nullptr, 1), 0);
     EXPECT_TRUE(services.calls.empty());
@@ -334,7 +334,7 @@ TEST_F(Particles, RefusalsStartNothing) {
     vx::MasterParticleArgs bolt;
     bolt.index = 1;
     bolt.sourceObject = 7;
-    services.connected = true;
+    vx::Flags().Connected = true;
     EXPECT_FALSE(vx::VXVActivateMasterParticle(bolt)); // starts at a target it was not given
     vx::MasterParticleArgs outside;
     outside.index = 4;
@@ -362,11 +362,11 @@ TEST_F(Particles, SizeVariesAndBloodScales) {
     burst.index = 0;
     burst.position = &at;
     burst.size = 10;
-    services.rnd = {0.25f, 0.5f, 0.75f, 1.0f};
+    services.ScriptRnd({0.25f, 0.5f, 0.75f, 0.5f});
     vx::VXVActivateMasterParticle(burst);
     vx::VXVActivateMasterParticle(burst);
     EXPECT_EQ(view.calls, (Strings{"VXVAddRadialParticles 40 12.5 2 0.5 (0,0,0) null",
-                                   "VXVAddRadialParticles 40 5 2 0.5 (0,0,0) null"}));
+                                   "VXVAddRadialParticles 40 7.5 2 0.5 (0,0,0) null"}));
     for (const auto& [scale, factor] : std::vector<std::pair<float, float>>{
              {-1, 1}, {0.5f, 1}, {1.99f, 1}, {2, 4}, {3.9f, 4}, {4, 6}, {5.9f, 6}, {6, 10}, {50, 10}})
         EXPECT_EQ(vx::BloodScaleFactor(scale), factor) << scale;
@@ -381,7 +381,7 @@ TEST_F(Particles, SizeVariesAndBloodScales) {
 }
 
 TEST_F(Particles, ConnectedClientsBroadcastTheEffect) {
-    services.connected = true;
+    vx::Flags().Connected = true;
     const vxv::Vec3 at{1.5f, 0, 2};
     vx::MasterParticleArgs burst;
     burst.index = 0;

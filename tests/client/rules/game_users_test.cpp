@@ -55,7 +55,7 @@ TEST_F(GameUsersTest, TheDefaultLinkIsALocalGameWithoutAServer) {
     {
         vx::ServerLink noConnection;
         vx::ScopedService<vx::ServerLink> installed(noConnection);
-        EXPECT_THROW(vx::SendMessageToServer({vx::MessageField::Text("12")}), vb::RuntimeError);
+        EXPECT_THROW(vx::LinkToServer().Send(12, {}), vb::RuntimeError);
     }
     EXPECT_THROW(local.UserName("404"), vb::RuntimeError);
 

@@ -361,7 +361,8 @@ class AutomapMouseTest : public AutomapPaneTest {
     void SetUp() override {
         AutomapPaneTest::SetUp();
         forms::DoEvents(); // the main window's own activation, before any menu opens
-        bridge.SetMainWindow(main.get());
+        bridge = std::make_unique<vx::screens::AutomapBridgeServices>(main.get());
+        bridgeSlot = std::make_unique<vx::ScopedService<vx::ViewBridgeServices>>(*bridge);
         mainHooks = std::make_unique<vx::screens::FrmMainHooks>(*main);
         mainHooksSlot = std::make_unique<vx::ScopedService<vx::MainWindowHooks>>(*mainHooks);
         auto& maze = vx::Maze().dungeon;
@@ -392,8 +393,8 @@ class AutomapMouseTest : public AutomapPaneTest {
         return hidden;
     }
 
-    vx::screens::AutomapBridgeServices bridge;
-    vx::ScopedService<vx::ViewBridgeServices> bridgeSlot{bridge};
+    std::unique_ptr<vx::screens::AutomapBridgeServices> bridge;
+    std::unique_ptr<vx::ScopedService<vx::ViewBridgeServices>> bridgeSlot;
     std::unique_ptr<vx::screens::FrmMainHooks> mainHooks;
     std::unique_ptr<vx::ScopedService<vx::MainWindowHooks>> mainHooksSlot;
 };
@@ -409,14 +410,14 @@ TEST_F(AutomapMouseTest, HoveringACellShowsItsCoordinatesAndAHeldButtonHidesThem
 }
 
 TEST_F(AutomapMouseTest, TheCellMenuOpensWithTheItemsTheCallbackAsked) {
-    bridge.ActivateAutomapMenu(true, false);
+    bridge->ActivateAutomapMenu(true, false);
     EXPECT_TRUE(Panes().popup.Visible());
     EXPECT_EQ(Panes().popup.MenuType(), vx::screens::kPopupAutomapMenu);
     EXPECT_EQ(Hidden(), (std::vector<bool>{false, true, true, true}));
     EXPECT_TRUE(Panes().popup.panMenu[0].Visible());
     EXPECT_FALSE(Panes().popup.panMenu[1].Visible());
     Panes().popup.SetLostFocusX(true);
-    bridge.ActivateAutomapMenu(false, true);
+    bridge->ActivateAutomapMenu(false, true);
     EXPECT_EQ(Hidden(), (std::vector<bool>{true, false, false, false}));
     EXPECT_FALSE(Panes().popup.panMenu[0].Visible());
     EXPECT_TRUE(Panes().popup.panMenu[3].Visible());
@@ -441,7 +442,7 @@ TEST_F(AutomapMouseTest, Screenshot) {
     Mouse({6, 1, 2}, false, false);
     forms::DoEvents();
     forms::input::SaveScreenshot(*main, "main-window-automap");
-    bridge.ActivateAutomapMenu(false, true);
+    bridge->ActivateAutomapMenu(false, true);
     forms::DoEvents();
     forms::input::SaveScreenshot(*main, "main-window-automap-menu");
 }
@@ -454,8 +455,7 @@ class DungeonMouseTest : public MainWindowTest {
         MainWindowTest::SetUp();
         mainHooks = std::make_unique<vx::screens::FrmMainHooks>(*main);
         mainHooksSlot = std::make_unique<vx::ScopedService<vx::MainWindowHooks>>(*mainHooks);
-        dungeon = std::make_unique<vx::screens::FrmDungeonMain>();
-        dungeon->SetMainWindow(main.get());
+        dungeon = std::make_unique<vx::screens::FrmDungeonMain>(main.get());
         dungeonHooks = std::make_unique<vx::screens::FrmDungeonMainHooks>(*dungeon);
         vx::InstallService<vx::DungeonHooks>(dungeonHooks.get());
         mouse = std::make_unique<DungeonMouse>(*dungeon, *main);

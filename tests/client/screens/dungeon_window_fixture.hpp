@@ -134,8 +134,7 @@ class DungeonWindowTest : public MainWindowTest {
         vx::Party().PartyCharacters.resize(1);
         vx::Party().PartyTimeMarks.assign(5, 0);
         PlaceParty(2, 3, 1, 2);
-        dungeon = std::make_unique<vx::screens::FrmDungeonMain>();
-        dungeon->SetMainWindow(main.get());
+        dungeon = std::make_unique<vx::screens::FrmDungeonMain>(main.get());
         hooks = std::make_unique<vx::screens::FrmDungeonMainHooks>(*dungeon);
         vx::InstallService<vx::DungeonHooks>(hooks.get());
     }

@@ -234,12 +234,11 @@ INSTANTIATE_TEST_SUITE_P(Keys, DungeonKeys,
 
 class RecordingLink : public vx::ServerLink {
   public:
-    int SendMessageToServer(int code, const std::vector<vx::MessageField>& fields) override {
+    void Send(int code, const std::vector<vx::MessageField>& fields) override {
         std::string line = std::to_string(code);
         for (const auto& f : fields)
             line += "|" + f.text;
         sent.push_back(line);
-        return 1;
     }
     std::vector<std::string> sent;
 };

@@ -6,6 +6,7 @@
 #include "client/rules/game_users.hpp"
 #include "client/rules/party_leader.hpp"
 #include "client/rules/record_forms.hpp"
+#include "client/rules/rules_tables.hpp"
 #include "client/rules/users_link.hpp"
 #include "platform/vbrt/dates.hpp"
 #include "platform/winapi/windows.hpp"
@@ -171,6 +172,13 @@ class ItemSlots : public InteractForm, public testing::WithParamInterface<SlotCa
 
 TEST_P(ItemSlots, AreCheckedAndAnsweredByKeyword) {
     const auto& c = GetParam();
+    // The items rules read the slot: a dagger in every slot (the third equipped).
+    auto& rules = vx::RulesData();
+    rules.ItemTable.assign(2, vx::ItemRecord{});
+    rules.ItemTable[1].Name = "Dagger";
+    rules.ItemCount = 1;
+    for (auto& item : vx::Party().Member(0).Inventory)
+        item.TableIndex = 1;
     std::string refusal, title;
     const std::string answer = Ask(c.keyword, [&](FrmInteract& d) {
         onTurn = [&] {

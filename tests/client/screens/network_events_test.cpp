@@ -25,17 +25,24 @@ class RecordingClient : public vx::MultiplayerConnection {
       private:
         std::vector<std::string>& calls_;
     };
+    // Its link to the server, into the same journal.
+    class Link : public vx::ServerLink {
+      public:
+        explicit Link(std::vector<std::string>& calls) : calls_(calls) {}
+        void Send(int code, const std::vector<vx::MessageField>& fields) override {
+            std::string line = "Send " + std::to_string(code);
+            for (const auto& f : fields)
+                line += " " + f.text;
+            calls_.push_back(line);
+        }
+
+      private:
+        std::vector<std::string>& calls_;
+    };
     int ClientState() override { return state; }
     bool ConnectionOpen() override { return open; }
     bool SetServerConnected(bool on) override {
         calls.push_back(std::string("ServerConnected ") + (on ? "true" : "false"));
-        return true;
-    }
-    bool SendMessageToServer(const std::vector<std::string>& fields) override {
-        std::string line = "Send";
-        for (const auto& f : fields)
-            line += " " + f;
-        calls.push_back(line);
         return true;
     }
     bool mpQueueMessage(const std::u16string& text, bool partial) override {
@@ -62,6 +69,7 @@ class RecordingClient : public vx::MultiplayerConnection {
     std::vector<std::string> calls;
     std::vector<std::u16string> queued;
     Hooks hooks{calls};
+    Link link{calls};
 };
 
 class NetworkEvents : public vxtest::MainWindowTest {
@@ -82,6 +90,7 @@ class NetworkEvents : public vxtest::MainWindowTest {
     }
     RecordingClient client;
     vx::ScopedService<vx::MultiplayerConnection> connectionSlot{client};
+    vx::ScopedService<vx::ServerLink> linkSlot{client.link};
 };
 
 struct ConnectCase {

@@ -57,12 +57,11 @@ class EffectServices : public SpellServices, public vx::ServerLink {
     bool MultiplayerGame() override { return multiplayerGame; }
     std::vector<std::int32_t> PartyMemberConnectionIds() override { return partyIds; }
     std::int32_t UserConnectionID(const std::string& key) override { return 100 + std::stoi(key); }
-    int SendMessageToServer(int code, const std::vector<vx::MessageField>& rest) override {
+    void Send(int code, const std::vector<vx::MessageField>& rest) override {
         std::string text;
         for (const auto& field : vxtest::WithCode(code, rest))
             text += (text.empty() ? "" : "~!:") + field.text;
         sent.push_back(text);
-        return 1;
     }
     bool QVInterfaceRaise(int character, int spell) override {
         calls.push_back("QVInterfaceRaise " + std::to_string(character) + " " + std::to_string(spell));

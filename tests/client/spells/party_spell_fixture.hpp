@@ -36,7 +36,7 @@ class PartySpellServices : public SpellServices, public vx::ServerLink {
     std::string UserCharName(const std::string& key) override { return vx::UsersLink::UserCharName(key); }
     int UserCIIndex(const std::string& key) override { return vx::UsersLink::UserCIIndex(key); }
     bool MultiplayerGame() override { return multiplayerGame; }
-    int SendMessageToServer(int code, const std::vector<vx::MessageField>& rest) override {
+    void Send(int code, const std::vector<vx::MessageField>& rest) override {
         std::string line;
         for (const auto& field : vxtest::WithCode(code, rest)) {
             if (!line.empty()) line += "~!:";
@@ -48,7 +48,6 @@ class PartySpellServices : public SpellServices, public vx::ServerLink {
                 line += "<" + std::to_string(byte) + ">";
         }
         sent.push_back(line);
-        return 1;
     }
     void SendPlayerMovement(int index, int move) override {
         calls.push_back("SendPlayerMovement " + std::to_string(index) + " " + std::to_string(move));
