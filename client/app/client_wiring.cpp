@@ -158,34 +158,12 @@ class MainWindowRulesEnvironment : public MonsterRulesEnvironment {
     screens::FrmDungeonMain* dungeon_ = nullptr;
 };
 
-// The rules' hooks: the main window's spell list redrawn when a spell item is used, and the
-// hall of records, the library and the story index answered by the records.
-class WiredRuleHooks : public SpellRuleHooks {
-  public:
-    void SetMainWindow(screens::FrmMain* main) { main_ = main; }
-    void ShowSpellsFromTop() override {
-        if (main_ == nullptr) return;
-        auto& spells = main_->Panes().spells;
-        spells.modShowSpells(spells.TopSpellIndex());
-    }
-    void qvhalCheckRecord(int category, int index, std::int64_t currencyValue) override {
-        Records().CheckRecord(category, index, currencyValue);
-    }
-    void qvhalRecordMonsterInLibrary(int negatedRow) override { Records().RecordStockedMonsterRow(negatedRow); }
-    bool qvCheckStoryIndex(int entry) override {
-        auto index = static_cast<std::int16_t>(entry);
-        return vx::qvCheckStoryIndex(index);
-    }
-    void qvWriteStoryIndex(int entry) override { vx::qvWriteStoryIndex(static_cast<std::int16_t>(entry)); }
-
-    static RecordsService& Records() {
-        static RecordsService records;
-        return records;
-    }
-
-  private:
-    screens::FrmMain* main_ = nullptr;
-};
+// The world's records: the text markup, the guild log, the news and the bounty records; and
+// the hall of records, the library and the story index.
+RecordsService& WorldRecordsService() {
+    static RecordsService records;
+    return records;
+}
 // The main window's neighbours as its own panes reach them: the player's keys during play,
 // which every play screen hands on, with the renderer's pause and frame rate, and the cast
 // button.
@@ -222,11 +200,6 @@ class ClientMainWindowSeams : public screens::PlayKeys {
   private:
     screens::FrmMain& main_;
 };
-
-WiredRuleHooks& ClientRuleHooks() {
-    static WiredRuleHooks hooks;
-    return hooks;
-}
 
 } // namespace
 
@@ -357,10 +330,8 @@ void WireClient() {
     static screens::CityPlaceScreens places;
     InstallService<screens::CityPlaces>(&places);
     partyScreens.SetCityWindow(city);
-    ClientRuleHooks().SetMainWindow(main);
-    // The world's records: the hall of records, the library, the text markup, the guild log,
-    // the news and the bounty records.
-    InstallService<WorldRecordsLink>(&WiredRuleHooks::Records());
+    InstallService<WorldRecordsLink>(&WorldRecordsService());
+    InstallService<StoryRecordServices>(&WorldRecordsService());
     // The random bounties price monster kinds as the companion store does.
     struct CompanionPricing : BountyPricing {
         vb::Currency CompanionBaseCost(std::int16_t kindRow) override { return modBaseCompCost(kindRow); }
@@ -379,7 +350,10 @@ void WireClient() {
 
 // The game rules' hooks and the maze data they read.
 void InstallPartyRules() {
-    InstallService<RuleHooks>(&ClientRuleHooks());
+    static GameRuleHooks rules;
+    InstallService<RuleHooks>(&rules);
+    static SpellRuleHooks spells;
+    InstallService<SpellRuleServices>(&spells);
     static GameSpellRoutes routes;
     InstallService<SpellRoutes>(&routes);
     static MazeDataRules mazeRules;
