@@ -163,30 +163,12 @@ class MainWindowRulesEnvironment : public MonsterRulesEnvironment {
     }
 };
 
-// The rules' hooks: the main window's spell list redrawn when a spell item is used, and the
-// hall of records, the library and the story index answered by the records.
-class WiredRuleHooks : public SpellRuleHooks {
-  public:
-    void ShowSpellsFromTop() override {
-        if (MainForm() == nullptr) return;
-        auto& spells = MainForm()->Panes().spells;
-        spells.modShowSpells(spells.TopSpellIndex());
-    }
-    void qvhalCheckRecord(int category, int index, std::int64_t currencyValue) override {
-        Records().CheckRecord(category, index, currencyValue);
-    }
-    void qvhalRecordMonsterInLibrary(int negatedRow) override { Records().RecordStockedMonsterRow(negatedRow); }
-    bool qvCheckStoryIndex(int entry) override {
-        auto index = static_cast<std::int16_t>(entry);
-        return vx::qvCheckStoryIndex(index);
-    }
-    void qvWriteStoryIndex(int entry) override { vx::qvWriteStoryIndex(static_cast<std::int16_t>(entry)); }
-
-    static RecordsService& Records() {
-        static RecordsService records;
-        return records;
-    }
-};
+// The world's records: the text markup, the guild log, the news and the bounty records; and
+// the hall of records, the library and the story index.
+RecordsService& WorldRecordsService() {
+    static RecordsService records;
+    return records;
+}
 // The main window's neighbours as its own panes reach them: the player's keys during play,
 // which every play screen hands on, with the renderer's pause and frame rate, and the cast
 // button.
@@ -223,11 +205,6 @@ class ClientMainWindowSeams : public screens::PlayKeys {
   private:
     screens::FrmMain& main_;
 };
-
-WiredRuleHooks& ClientRuleHooks() {
-    static WiredRuleHooks hooks;
-    return hooks;
-}
 
 } // namespace
 
@@ -350,7 +327,8 @@ void WireClient() {
     InstallService<PartyScreens>(&partyScreens);
     // The world's records: the hall of records, the library, the text markup, the guild log,
     // the news and the bounty records.
-    InstallService<WorldRecordsLink>(&WiredRuleHooks::Records());
+    InstallService<WorldRecordsLink>(&WorldRecordsService());
+    InstallService<StoryRecordServices>(&WorldRecordsService());
     // The random bounties price monster kinds as the companion store does.
     struct CompanionPricing : BountyPricing {
         vb::Currency CompanionBaseCost(std::int16_t kindRow) override { return modBaseCompCost(kindRow); }
@@ -369,7 +347,10 @@ void WireClient() {
 
 // The game rules' hooks and the maze data they read.
 void InstallPartyRules() {
-    InstallService<RuleHooks>(&ClientRuleHooks());
+    static GameRuleHooks rules;
+    InstallService<RuleHooks>(&rules);
+    static SpellRuleHooks spells;
+    InstallService<SpellRuleServices>(&spells);
     static GameSpellRoutes routes;
     InstallService<SpellRoutes>(&routes);
     static MazeDataRules mazeRules;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "client/city/store_stock.hpp"
+#include "client/data/world_records_link.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/utilities.hpp"
@@ -32,12 +33,11 @@ std::int64_t AsCurrency(std::int32_t gold) {
 }
 
 void RefreshGoldLine() {
-    if (auto* screens = Screens()) screens->RefreshStats(false, kGoldLine);
+    Screens().RefreshStats(false, kGoldLine);
 }
 
 std::string AskPrompt(const std::string& title, const std::string& question, const std::string& keyword) {
-    if (auto* screens = Screens()) return screens->InteractPrompt(title, question, "", keyword);
-    return InteractPrompt(title, question, "", keyword);
+    return Screens().InteractPrompt(title, question, "", keyword);
 }
 
 InventoryEntry& BankEntry(CharacterRecord& c, int slot) {
@@ -68,7 +68,7 @@ std::string BankStatusLine() {
     const CharacterRecord& c = Party().Member(active);
     std::string text = "You have " + FormatNumberText(c.BankGold, false) + " gold and " +
                        std::to_string(BankFreeSlots(c)) + " free Bank slots available.";
-    Hooks().qvhalCheckRecord(kWealthiestRecord, active, c.BankGold);
+    StoryRecords().qvhalCheckRecord(kWealthiestRecord, active, c.BankGold);
     return text;
 }
 
@@ -132,9 +132,8 @@ bool MoveBankGold(BankGoldMove move, int shift) {
 bool ShowBankItemInfo(int slot) {
     const InventoryEntry& entry = BankEntry(ActiveCharacterRecord(), slot);
     if (BankSlotFree(entry)) return false;
-    if (auto* screens = Screens())
-        screens->qvcharSetInfo({kItemInfo, entry.TableIndex, entry.Alignment, entry.IDLevel, 0, 0});
-    if (auto* environment = Environment()) environment->ActivateDataSection(kStatPane, kMiscSection);
+    Screens().qvcharSetInfo({kItemInfo, entry.TableIndex, entry.Alignment, entry.IDLevel, 0, 0});
+    Environment().ActivateDataSection(kStatPane, kMiscSection);
     return true;
 }
 
@@ -217,7 +216,7 @@ bool TransferFunds() {
         CharacterRecord& active = ActiveCharacterRecord();
         active.BankGold = vb::CurAdd(active.BankGold, AsCurrency(amount));
         moved = true;
-        if (auto* screens = Screens()) screens->RefreshBankGold();
+        Screens().RefreshBankGold();
         qvMessageBox("Transfer Complete!", kInformation, "Transfer Funds");
     });
     return moved;

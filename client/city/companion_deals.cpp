@@ -37,7 +37,7 @@ std::uint8_t TierOf(const MonsterRecord& kind) {
 constexpr int kStockChange = 35; // a companion bought from the stock or sold to it
 
 void RefreshStatGold() {
-    if (PartyScreens* screens = Screens()) screens->RefreshStats(false, kStatGoldPart);
+    Screens().RefreshStats(false, kStatGoldPart);
 }
 
 int FirstFreeSlot(const CharacterRecord& c) {
@@ -51,11 +51,8 @@ constexpr std::array<std::int16_t, 6> kCompanionInfoTag{4, 0, 0, 0, 0, 0};
 
 // The misc pane is on top and its call tag names a companion.
 bool MiscPaneShowsCompanion() {
-    RulesEnvironment* environment = Environment();
-    PartyScreens* screens = Screens();
-    if (environment == nullptr || screens == nullptr || environment->ActiveStatButton() != kMiscSection)
-        return false;
-    const std::string tag = screens->StatPaneCallTag();
+    if (Environment().ActiveStatButton() != kMiscSection) return false;
+    const std::string tag = Screens().StatPaneCallTag();
     return !tag.empty() && tag.front() == '4';
 }
 
@@ -65,9 +62,8 @@ void ShowInMiscPane(const CompanionEntry& companion, int slot) {
     shown.entry.MonsterID = static_cast<std::int16_t>(slot); // the pane finds the slot there
     shown.slot = static_cast<std::int16_t>(slot);
     shown.character = Party().ActiveCharacter;
-    if (PartyScreens* screens = Screens()) screens->qvcharSetInfo(kCompanionInfoTag);
-    if (RulesEnvironment* environment = Environment())
-        environment->ActivateDataSection(kStatPane, kMiscSection);
+    Screens().qvcharSetInfo(kCompanionInfoTag);
+    Environment().ActivateDataSection(kStatPane, kMiscSection);
 }
 
 void Call(const std::function<void()>& step) {

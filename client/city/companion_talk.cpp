@@ -87,7 +87,7 @@ void TalkWithCompanion(int kind) {
                               "Talking with Companion...");
                 return;
             }
-            RuleHooks& story = Hooks();
+            StoryRecordServices& story = StoryRecords();
             const int heard = entry + kHeardOffset;
             if (Records().ExpandTextMarkup(kPostOnce, text) != 0 && !story.qvCheckStoryIndex(heard)) {
                 Records().WriteNewsEntry("\"" + vb::RTrim(Party().Member(Party().ActiveCharacter).Name) +

@@ -16,7 +16,7 @@ constexpr int kYesNoStyle = 4, kOkStyle = 0, kAnswerYes = 6;
 constexpr int kHitsLine = 7, kSpellPointsLine = 5;
 
 void RefreshLine(int part) {
-    if (PartyScreens* screens = Screens()) screens->RefreshStats(true, part);
+    Screens().RefreshStats(true, part);
 }
 
 } // namespace

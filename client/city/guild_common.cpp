@@ -119,11 +119,10 @@ void ResetGuildDataReports() {
 }
 
 void RefreshSpellClasses() {
-    PartyScreens* screens = Screens();
-    if (screens == nullptr) return;
-    screens->LoadSpellClasses(ActiveIndex());
-    screens->ShowSpellClasses(0);
-    screens->SelectSpellClass(0);
+    PartyScreens& screens = Screens();
+    screens.LoadSpellClasses(ActiveIndex());
+    screens.ShowSpellClasses(0);
+    screens.SelectSpellClass(0);
 }
 
 bool ServerConnected() {

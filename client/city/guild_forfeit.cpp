@@ -68,10 +68,8 @@ void ForfeitQuest(int g, int levels) {
             }
             if (rest == 0) SetNewAD(c.CurrentGuild, kLowerStep);
         }
-        if (PartyScreens* screens = Screens()) {
-            screens->UpdateBuffers();
-            screens->UpdatePartyInfo();
-        }
+        Screens().UpdateBuffers();
+        Screens().UpdatePartyInfo();
         Service<SoundServices>().VXSPlayWaveObject(kDemotionSound, c.Sex);
         const int to = from - levels;
         e.Level = static_cast<std::int16_t>(to);
@@ -99,11 +97,11 @@ void ForfeitQuest(int g, int levels) {
         e.Level = static_cast<std::int16_t>(to);
         c.Experience = WholeGold(experience);
         e.QuestKind = 0;
-        if (PartyScreens* screens = Screens()) screens->ShowSpellClasses(0);
+        Screens().ShowSpellClasses(0);
         e.QuestKind = 0;
         e.QuestTarget = 0;
         e.QuestDone = 0;
-        if (PartyScreens* screens = Screens()) screens->RefreshStats(false, 50);
+        Screens().RefreshStats(false, 50);
         Hooks().qvcharWriteGuildLogEntry(index, c.CurrentGuild,
                                          Quoted(ShortName(c)) + " was demoted by " + std::to_string(levels) +
                                              (c.Sex == 0 ? " levels for not completing his quest."

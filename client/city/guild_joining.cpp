@@ -143,10 +143,8 @@ bool JoinGuild(int g, HallView& hall) {
         c.PinnedExperience = qvcharExpToNext(index);
         if (e.Level >= FullGainLevel(GuildRow(g))) c.NextADLevel = qvcharGetNextADLevel(g, e.Level);
         if (qvcharCheckItems(index, false)) LogMessage("GUILD: One or more items were unequipped when you joined...");
-        if (PartyScreens* screens = Screens()) {
-            screens->RefreshStats(false, 50);
-            screens->RepaintStatPage(2);
-        }
+        Screens().RefreshStats(false, 50);
+        Screens().RepaintStatPage(2);
         RefreshSpellClasses();
         hall.UpdateTableInfo();
         hall.LoadTapestry();

@@ -34,11 +34,8 @@ namespace {
 // The character page is redrawn by the stat refresh; the other pages show what the level
 // changed only when repainted.
 void RepaintActiveStatPane() {
-    RulesEnvironment* environment = Environment();
-    PartyScreens* screens = Screens();
-    if (environment == nullptr || screens == nullptr) return;
-    const int pane = environment->ActiveStatButton();
-    if (pane >= 1 && pane <= 4) screens->RepaintStatPage(pane);
+    const int pane = Environment().ActiveStatButton();
+    if (pane >= 1 && pane <= 4) Screens().RepaintStatPage(pane);
 }
 
 constexpr const char* kMakeLevel = "Make Level";
@@ -197,7 +194,7 @@ void IdentifyByPerception(CharacterRecord& c) {
         slot.IDLevel = v;
         LogMessage("With your increased Perception, you have identified Item #" + std::to_string(s + 1) + " as: " +
                    qvcharGetItemName(slot.TableIndex, slot.IDLevel, slot.Alignment, slot.Charges));
-        if (PartyScreens* screens = Screens()) screens->ShowItem(index, s);
+        Screens().ShowItem(index, s);
         qvhalRecordItemInLibrary(index, slot.TableIndex, slot.IDLevel, -1, false);
     }
 }
@@ -280,11 +277,9 @@ bool MakeLevel(HallView& hall) {
             const int swings = SwingCount(r.AbilityFactor[kMultipleSwings], level);
             if (swings > c.ExtraSwings) c.ExtraSwings = static_cast<std::int16_t>(swings);
         }
-        if (PartyScreens* screens = Screens()) {
-            screens->RefreshStats(false, 50);
-            screens->UpdateBuffers();
-            screens->UpdatePartyInfo();
-        }
+        Screens().RefreshStats(false, 50);
+        Screens().UpdateBuffers();
+        Screens().UpdatePartyInfo();
         RefreshSpellClasses();
         Service<SoundServices>().VXSPlayWaveObject(kLevelSound);
         LogMessage("Congratulations! You are now Level " + std::to_string(level) + "!");

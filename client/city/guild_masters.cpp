@@ -155,7 +155,7 @@ void AwardCrest(int character, int guild) {
         AskMessageBox("Congratulations!  For achieving the title of Guildmaster, you have been awarded the '" + item.Name +
                           "'!" + kCR + kCR + "May the Crest help you with survival, exploration and bring you luck.",
                       kStyleExclamation, "Congratulations!");
-        if (PartyScreens* screens = Screens()) screens->ShowItem(character, free);
+        Screens().ShowItem(character, free);
     } catch (const std::exception& error) {
         ReportError("Error '" + AsRuntimeError(error).description() + "' occurred in FRMCTYG:modAwardCrest");
     }

@@ -36,7 +36,7 @@ MonsterRecord MonsterKind(int row) {
 }
 
 bool StoryDone(int entry) {
-    return Hooks().qvCheckStoryIndex(entry);
+    return StoryRecords().qvCheckStoryIndex(entry);
 }
 
 // Options 1 and 2 for one matching record; true when the search ends with `result`.
@@ -150,11 +150,11 @@ void GiveItem(const QuestRecord& q) {
     if (placed == -1) return;
     Service<SoundServices>().VXSPlayWaveObject(kRewardSound, c.Sex);
     if (placed < -1) {
-        if (PartyScreens* screens = Screens()) screens->UpdateBankItems();
+        Screens().UpdateBankItems();
         LogMessage("You have received one " + qvcharGetItemName(i, 0, entry.Alignment, entry.Charges) +
                    " as reward.  It has been placed in the bank.");
     } else {
-        if (PartyScreens* screens = Screens()) screens->ShowItem(ActiveIndex(), placed);
+        Screens().ShowItem(ActiveIndex(), placed);
         const InventoryEntry& now = c.Inventory[static_cast<std::size_t>(placed)];
         LogMessage("You have received one " + qvcharGetItemName(now.TableIndex, now.IDLevel, now.Alignment, now.Charges) +
                    " as reward.");
@@ -170,7 +170,7 @@ void PayRewards(const QuestRecord& q) {
         CharacterRecord& c = Active();
         c.Gold += WholeGold(q.Gold);
         LogMessage("You have received " + GoldText(WholeGold(q.Gold)) + " gold as reward.");
-        if (PartyScreens* screens = Screens()) screens->RefreshStats(true, 10);
+        Screens().RefreshStats(true, 10);
     }
     if (q.StoryIndex >= 0) {
         std::string news = "GUILD NEWS:  " + qvReadInfoFile(kQuestTexts, q.StoryIndex);

@@ -106,9 +106,9 @@ void TurnInItems() {
                 Hooks().qvcharWriteGuildLogEntry(index, g, thanks);
             }
             c.Gold += offer;
-            if (PartyScreens* screens = Screens()) screens->RefreshStats(true, 10);
+            Screens().RefreshStats(true, 10);
             qvcharRemoveItem(index, s);
-            if (PartyScreens* screens = Screens()) screens->ShowItem(index, s);
+            Screens().ShowItem(index, s);
         }
     } catch (const std::exception& error) {
         Report(error, "modTurnInItems");

@@ -21,7 +21,7 @@ std::string ItemNumber(int slot) {
 }
 
 void RedrawSlot(int slot) {
-    if (PartyScreens* screens = Screens()) screens->ShowItem(Party().ActiveCharacter, slot);
+    Screens().ShowItem(Party().ActiveCharacter, slot);
 }
 
 bool HoldsItem(int slot) {

@@ -32,7 +32,7 @@ struct Carrier {
 };
 
 void SetPointer(int pointer) {
-    if (PartyScreens* screens = Screens()) screens->SetMousePointer(pointer);
+    Screens().SetMousePointer(pointer);
 }
 
 const ItemRecord& ItemRow(int row) {

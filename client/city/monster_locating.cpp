@@ -43,7 +43,7 @@ struct Place {
 };
 
 void SetPointer(int pointer) {
-    if (PartyScreens* screens = Screens()) screens->SetMousePointer(pointer);
+    Screens().SetMousePointer(pointer);
 }
 
 // Tests one name: a prefix counts, the whole name ends the scan as the only match. False

@@ -41,8 +41,7 @@ constexpr int kSearchReach = 7;
 constexpr double kBadShape = 0.2;
 
 std::string AskPrompt(const std::string& title, const std::string& question, const std::string& keyword) {
-    if (auto* screens = Screens()) return screens->InteractPrompt(title, question, "", keyword);
-    return InteractPrompt(title, question, "", keyword);
+    return Screens().InteractPrompt(title, question, "", keyword);
 }
 
 std::string Gold(std::int32_t amount) {
@@ -187,7 +186,7 @@ RaiseOutcome RaiseCompanion(int slot) {
         // The raised companion is the active character's, so it joins that character's user.
         Users().AddCompanionObject(std::to_string(c.UserKey), companion, slot);
     }
-    if (auto* screens = Screens()) screens->RefreshStats(true, kGoldLine);
+    Screens().RefreshStats(true, kGoldLine);
     DropCarried(active);
     qvcharShowCompanions(active);
     qvcharShowCharry();

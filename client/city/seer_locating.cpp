@@ -97,7 +97,7 @@ void PaidFee::Refund() {
     c.Gold += fromGold_;
     c.BankGold += fromBank_;
     fromGold_ = fromBank_ = 0;
-    if (PartyScreens* screens = Screens()) screens->RefreshStats(true, 10);
+    Screens().RefreshStats(true, 10);
 }
 
 SearchFee TakeSearchFee(const LocatingCaster& caster, std::int32_t fee, const std::string& sensed,

@@ -34,11 +34,11 @@ void Run(const DealRefresh& refresh, bool store, bool info) {
 }
 
 void RedrawSlot(int slot) {
-    if (PartyScreens* screens = Screens()) screens->ShowItem(Party().ActiveCharacter, slot);
+    Screens().ShowItem(Party().ActiveCharacter, slot);
 }
 
 void RefreshStatPanel(int part) {
-    if (PartyScreens* screens = Screens()) screens->RefreshStats(false, part);
+    Screens().RefreshStats(false, part);
 }
 
 // The sub-code of an item bought from the stock or sold to it.
@@ -101,7 +101,7 @@ bool modBuyItem(StoreSelection& selection, const DealRefresh& refresh) {
             } else {
                 LogMessage("Bank Slot #" + std::to_string(-place - 1) + " now contains your " + kind.Name +
                            ".");
-                if (PartyScreens* screens = Screens()) screens->UpdateBankItems();
+                Screens().UpdateBankItems();
             }
             if (StockCount(stock, item, alignment) < 1) selection.SelectedStoreItem = -1;
         }

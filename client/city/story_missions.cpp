@@ -46,7 +46,7 @@ std::string StoryText(int number) {
 }
 
 void RefreshLine(int part) {
-    if (PartyScreens* screens = Screens()) screens->RefreshStats(true, part);
+    Screens().RefreshStats(true, part);
 }
 
 // The first inventory slot (0 to 39) of the member holding an item of that ID; -1 none.

@@ -33,7 +33,17 @@ int WorldRecordsLink::ExpandTextMarkup(int mode, std::string& text) {
 float WorldRecordsLink::qvhalGetIndexValue(int, int) {
     HallNotAvailable();
 }
+void StoryRecordServices::qvhalRecordMonsterInLibrary(int) {
+    vb::Raise(vb::ErrObjectRequired, "The library is not available");
+}
+bool StoryRecordServices::qvCheckStoryIndex(int) {
+    vb::Raise(vb::ErrObjectRequired, "The story index is not available");
+}
+void StoryRecordServices::qvWriteStoryIndex(int) {
+    vb::Raise(vb::ErrObjectRequired, "The story index is not available");
+}
 
 VX_DEFINE_SERVICE(WorldRecordsLink, WorldRecordsLink)
+VX_DEFINE_SERVICE(StoryRecordServices, StoryRecordServices)
 
 } // namespace vx

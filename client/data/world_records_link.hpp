@@ -62,4 +62,30 @@ class WorldRecordsLink {
 };
 VX_DECLARE_SERVICE(WorldRecordsLink);
 
+// What the rules ask of the hall of records, the library and the story index; the records
+// subsystem installs its implementation.
+class StoryRecordServices {
+  public:
+    virtual ~StoryRecordServices() = default;
+    // The library records a restocked monster type as an anonymous sighting (the row
+    // negated). Not available without the library.
+    virtual void qvhalRecordMonsterInLibrary(int negatedRow);
+    // The hall of records compares a new value of the category (qvhalCheckRecord); nothing
+    // the rules depend on, so it does nothing without the hall. A whole value (an attribute,
+    // a monster ID, gold) goes on as its Currency.
+    virtual void qvhalCheckRecord(int category, int index, int value) {
+        qvhalCheckRecord(category, index, static_cast<std::int64_t>(value) * 10000);
+    }
+    virtual void qvhalCheckRecord(int /*category*/, int /*index*/, std::int64_t /*currencyValue*/) {}
+    // The story index (qvCheckStoryIndex, qvWriteStoryIndex), locally or on the server.
+    // Not available without the records.
+    virtual bool qvCheckStoryIndex(int entry);
+    virtual void qvWriteStoryIndex(int entry);
+};
+VX_DECLARE_SERVICE(StoryRecordServices);
+
+inline StoryRecordServices& StoryRecords() {
+    return Service<StoryRecordServices>();
+}
+
 } // namespace vx

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 namespace vx {
@@ -23,6 +24,8 @@ struct ServiceSlotInfo {
     std::string_view name;
     std::function<bool()> isDefault;
     std::function<void()> reset;
+    // The class of the object that answers now (the default's while nothing is installed).
+    std::function<const std::type_info&()> implementation;
 };
 
 // Every slot defined in the program, in no particular order.
@@ -111,5 +114,6 @@ class ScopedService {
     namespace {                                                                                    \
     [[maybe_unused]] const bool VX_SERVICE_CONCAT(registeredSlot, __LINE__) = RegisterServiceSlot( \
         {#Interface, [] { return SlotOf<Interface>().IsDefault(); },                               \
-         [] { SlotOf<Interface>().Reset(); }});                                                    \
+         [] { SlotOf<Interface>().Reset(); },                                                      \
+         []() -> const std::type_info& { return typeid(SlotOf<Interface>().Get()); }});            \
     }

@@ -99,10 +99,8 @@ void RunCheck(int levelArgument, int inPlace, bool nested) {
     Service<RendererBridge>().VXVActivateParticlesInCell(column, row, level);
 
     if (HasModifier(ModEnterCity)) {
-        if (auto* screens = Screens()) {
-            screens->SetMousePointer(11);
-            screens->ReturnToCity();
-        }
+        Screens().SetMousePointer(11);
+        Screens().ReturnToCity();
         return;
     }
     if (GetCellGroup(Int16(column), Int16(row), Int16(level)) < 0) return;
@@ -142,10 +140,8 @@ void RunCheck(int levelArgument, int inPlace, bool nested) {
         qvcharIsDead(0);
     }
     if (pass.hurt) {
-        if (auto* screens = Screens()) {
-            screens->RefreshStats(true, 7);
-            screens->UpdatePartyList();
-        }
+        Screens().RefreshStats(true, 7);
+        Screens().UpdatePartyList();
         qvmulUpdatePosition(true);
         QVmazGetChars();
     }
@@ -192,10 +188,8 @@ void RunCheck(int levelArgument, int inPlace, bool nested) {
     } else {
         view.VXVSetAutomapCursor(0);
     }
-    if (auto* environment = Environment()) {
-        environment->monShowCursor();
-        environment->monShowChest();
-    }
+    Environment().monShowCursor();
+    Environment().monShowChest();
 }
 
 } // namespace

@@ -212,7 +212,7 @@ void ApplyMemberSquares(CellEntryPass& pass) {
             qvcharResetSpecial(i);
             QVSetCharSight(i);
             QVSetHeightOffset(i);
-            if (auto* screens = Screens()) screens->RefreshStats(false, 50);
+            Screens().RefreshStats(false, 50);
         }
         if (pass.inPlace == 0 && HasModifier(ModPit)) {
             // The floating roll is drawn for every member the pit reaches.

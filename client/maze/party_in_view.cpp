@@ -214,7 +214,7 @@ std::int16_t qvmazCheckGroupChange() {
             if (first.TypeIndex != -1 && first.Hostile == 1) {
                 DungeonScreen().SetCombatTimer(false);
                 environment.qvmulMonsterAttack(state.LastStepGroup, 2);
-                if (auto* screens = Screens()) screens->UpdatePartyList();
+                Screens().UpdatePartyList();
             }
         }
         if (leader.MazeLevel != 0) {

@@ -95,10 +95,8 @@ std::int16_t QVmazTakeStairs(int index) {
         if (stairs == objects.end()) return;
         if (c.MazeLevel == 1) {
             c.MazeLevel = 0;
-            if (auto* screens = Screens()) {
-                screens->SetMousePointer(11);
-                screens->ReturnToCity();
-            }
+            Screens().SetMousePointer(11);
+            Screens().ReturnToCity();
             result = -1;
             return;
         }
@@ -181,7 +179,7 @@ std::int16_t QVmazFallDown(int) {
                 if (i == party.ActiveCharacter) {
                     Service<SoundServices>().VXSPlayWaveObject(kHurtSound, m.Sex != 0 ? 1 : 0);
                     LogMessage("You have fallen from above for " + std::to_string(damage) + " hits.");
-                    if (auto* screens = Screens()) screens->RefreshStats(true, 7);
+                    Screens().RefreshStats(true, 7);
                 } else if (m.MazeLevel == party.Member(0).MazeLevel) {
                     LogMessage(QuotedName(m.Name) + " has fallen from above for " + std::to_string(damage) +
                                " hits.");

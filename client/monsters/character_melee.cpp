@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "client/data/world_records_link.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_state.hpp"
@@ -114,14 +115,14 @@ class Swinger {
 
     void CastOrderedSpell(const CombatAction& order) {
         if (order.Spell < kItemSpellOffset) {
-            Hooks().qvcharCastKnownSpell(member_, order.Spell, group_, -1);
+            SpellRules().qvcharCastKnownSpell(member_, order.Spell, group_, -1);
             return;
         }
         const CharacterRecord& c = Member();
         if (order.ItemSlot < 0 || order.ItemSlot >= static_cast<int>(c.Inventory.size()))
             vb::Raise(vb::ErrSubscript);
         const int item = c.Inventory[static_cast<std::size_t>(order.ItemSlot)].TableIndex;
-        Hooks().qvcharCastSpell(member_, order.Spell, ItemKind(item).SpellLevel, group_);
+        SpellRules().qvcharCastSpell(member_, order.Spell, ItemKind(item).SpellLevel, group_);
     }
 
     // The values every swing of this attack uses, read once.
@@ -258,7 +259,7 @@ class Swinger {
                 if (SoundGate()) musPlayMonsterHurtSound(kindIndex);
                 if (target.ShownKindIndex == target.KindIndex &&
                     (kind.Specials[kInvisible] <= 0 || Member().Conditions[kSeeInvisible] != 0))
-                    Hooks().qvhalCheckRecord(kDeadliestCreatureRecord, member_, kind.ID);
+                    StoryRecords().qvhalCheckRecord(kDeadliestCreatureRecord, member_, kind.ID);
                 text = MeleeLine(name_, flags, true, monster, damage);
                 RequiredEnvironment("Damage experience")
                     .monAwardDamageExperience(member_, oldHits, kindIndex, 1.0f);

@@ -123,7 +123,7 @@ Outcome Open(int character, int group, std::int16_t openedBefore) {
     qvHalt(kShowPause);
     DungeonScreen().SetChestControlVisible(DungeonHooks::kChestPanel, false);
     if (Party().UpperBound() > 0)
-        if (auto* screens = Screens()) screens->UpdatePartyList();
+        Screens().UpdatePartyList();
     CharacterRecord& opener = Party().Member(character);
     if (opener.Hits < 1) {
         // The opener fell to the trap: it is marked dead and the treasure waits.

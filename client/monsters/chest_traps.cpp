@@ -241,8 +241,7 @@ void Corrosion(int opener) {
 
 void AntiMagic(int opener) {
     qvcharResetSpecial(opener);
-    if (auto* environment = Environment(); environment && environment->ActiveStatButton() == 1)
-        environment->ActivateDataSection(0, 1);
+    if (Environment().ActiveStatButton() == 1) Environment().ActivateDataSection(0, 1);
     CombatLine(About(opener, " lost all of their temporary magical modifiers!",
                      "You lost all of your temporary magical modifiers!"));
 }
@@ -292,7 +291,7 @@ void LifeDrain(int opener, const ChestMonster& monster) {
             const int floor = qvcharGetMaxGuildLevel(opener);
             c.MaxHits = static_cast<std::int16_t>(std::max(c.MaxHits - 2, floor));
             if (c.Hits > c.MaxHits) c.Hits = c.MaxHits;
-            if (auto* screens = Screens()) screens->RefreshStats(false, 7);
+            Screens().RefreshStats(false, 7);
             LogMessage(About(opener, " has lost hits!", "You have lost hits!"));
         } else {
             qvcharSetAD(opener, 0);
@@ -301,7 +300,7 @@ void LifeDrain(int opener, const ChestMonster& monster) {
             attribute = static_cast<std::int16_t>(std::max(attribute - 1, static_cast<int>(base)));
             qvcharStatRaiseMessage(opener, what, -1);
             qvcharSetAD(opener, c.Conditions[kParalyzed] != 0 ? 1 : 2);
-            if (auto* screens = Screens()) screens->RefreshStats(false, 50);
+            Screens().RefreshStats(false, 50);
         }
     }
     if (drained) CombatLine(About(opener, " was Drained by the trap!", "You were Drained by the trap!"));
@@ -324,7 +323,7 @@ bool CommonEnding() {
         if (P().Member(m).Hits < 1) P().Member(m).Hits = 0;
     const int group = P().Member(0).CellGroup;
     if (group >= 0 && group < GroupCount()) GroupTreasure(group).TrapKind = 0;
-    if (auto* screens = Screens()) screens->RefreshStats(true, 50);
+    Screens().RefreshStats(true, 50);
     return true;
 }
 

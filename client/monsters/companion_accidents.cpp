@@ -126,7 +126,7 @@ bool BreathGoesAstray(const AstrayAttack& attack, int victim) {
             qvcharSetDead(victim, kDead);
             return true;
         }
-        if (auto* screens = Screens()) screens->RefreshStats(false, 7);
+        Screens().RefreshStats(false, 7);
     }
     for (int i = 0; i < 4; ++i) {
         CompanionEntry& struck = Party().Member(victim).Companions[static_cast<std::size_t>(i)];
@@ -168,7 +168,7 @@ bool SpellGoesAstray(const AstrayAttack& attack, int victim, int spell) {
             qvcharSetDead(victim, kDead);
             return true;
         }
-        if (auto* screens = Screens()) screens->RefreshStats(false, 7);
+        Screens().RefreshStats(false, 7);
     }
     std::string suffix;
     for (int i = 0; i <= std::min<int>(record.MaxPerGroup, 3); ++i) {

@@ -97,7 +97,7 @@ void StartFight(int group, int sub, bool monstersWerePresent) {
     std::vector<ViewLocation6> positions;
     monCreateMonsterObjects(shown, sub, positions, GroupSlot(group, sub));
     monShowMood();
-    if (auto* environment = Environment()) environment->monShowChest();
+    Environment().monShowChest();
     monShowMonsters(shown);
     monShowCursor();
     if (!monstersWerePresent) {
@@ -106,7 +106,7 @@ void StartFight(int group, int sub, bool monstersWerePresent) {
         DungeonScreen().SetCombatTimer(true);
     }
     qvmulLoadFight(group, -1);
-    if (auto* screens = Screens()) screens->UpdatePartyInfo();
+    Screens().UpdatePartyInfo();
 }
 
 bool CompanionTurns(int character, int slot, bool attacked) {

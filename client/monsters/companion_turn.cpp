@@ -195,7 +195,7 @@ void Spell(Turn& t) {
         if (SpellGoesAstray({t.owner, t.slot, t.group, &t.position}, victim - 1, t.spell)) throw TurnEnds{};
         return;
     }
-    if (!Hooks().qvcharCastKnownSpell(t.owner, t.spell, t.group, t.slot)) t.spell = -1;
+    if (!SpellRules().qvcharCastKnownSpell(t.owner, t.spell, t.group, t.slot)) t.spell = -1;
 }
 
 std::string SpecialBlowLine(const Turn& t, const std::string& what) {
@@ -326,7 +326,7 @@ bool RunTurn(Turn& t) {
     if (monNumMonsters(t.group) == 0) {
         if (owner.Conditions[kParalyzed] > 0) {
             Rules().monParalyzeCharacter(t.owner, 1, 0);
-            if (auto* screens = Screens()) screens->RefreshStats(false, 12);
+            Screens().RefreshStats(false, 12);
         }
         Rules().monCleanup(t.group);
     }

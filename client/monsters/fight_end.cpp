@@ -69,16 +69,15 @@ bool monCleanup(int group) {
         monShowMonsters(-1);
         monShowMood();
         monShowCursor();
-        RulesEnvironment* environment = Environment();
         if (ChestWaiting(GroupTreasure(group))) {
             ReturnStolenGold();
-            if (PartyScreens* screens = Screens()) screens->RefreshStats(false, kGoldSection);
-            if (environment != nullptr) environment->monShowChest();
+            Screens().RefreshStats(false, kGoldSection);
+            Environment().monShowChest();
         } else {
             RequiredEnvironment("The treasure").monGetGold(group);
         }
         monShowCursor();
-        if (PartyScreens* screens = Screens()) screens->UpdatePartyInfo();
+        Screens().UpdatePartyInfo();
         int fillList = 0;
         QVmazLookAround(fillList, 0);
         result = true;

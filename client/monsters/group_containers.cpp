@@ -157,7 +157,7 @@ bool QVAddChestToMaze(int /*level*/, int group, TreasureInfo& treasure, int useS
         const std::int32_t id = view.VXVAddObject(location, definition, 0);
         At(Groups().ChestObjects, group) = id;
         if (treasure.Opened != 0) {
-            if (RulesEnvironment* environment = Environment()) environment->QVOpenChest(group);
+            Environment().QVOpenChest(group);
         }
         result = true;
     });

@@ -217,7 +217,7 @@ bool monGetGroupMonsters(int group) {
 
         qvmulLoadFight(group, -1);
         monShowMood();
-        if (RulesEnvironment* environment = Environment()) environment->monShowChest();
+        Environment().monShowChest();
         monCheckBounty(0, group);
 
         none = -1;
@@ -239,7 +239,7 @@ bool monGetGroupMonsters(int group) {
                 static_cast<std::int16_t>(live);
             monShowMonsters(group);
             monShowCursor();
-            if (PartyScreens* screens = Screens()) screens->UpdatePartyInfo();
+            Screens().UpdatePartyInfo();
         } else {
             monShowMonsters(-1);
         }

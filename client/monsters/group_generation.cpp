@@ -452,7 +452,7 @@ Outcome Generation::BuildSubGroups() {
     lead.Count = 1;
     const CharacterRecord& leader = Party().Member(0);
     if (group == leader.CellGroup && leader.MazeLevel > 0)
-        if (RulesEnvironment* env = Environment()) env->monShowMood();
+        Environment().monShowMood();
 
     for (int s = 0; s < count; ++s) {
         int kindIndex = firstKind;

@@ -25,10 +25,10 @@ constexpr int kInformation = 64;
 // Whether a text guarded by [n] and <m> shows now; both marks are cut out of `text`.
 bool StoryAllows(std::string& text) {
     const int needs = Service<WorldRecordsLink>().ExpandTextMarkup(kNeedsStory, text);
-    bool show = needs < 0 || Hooks().qvCheckStoryIndex(needs);
+    bool show = needs < 0 || StoryRecords().qvCheckStoryIndex(needs);
     if (text.empty()) return show;
     const int until = Service<WorldRecordsLink>().ExpandTextMarkup(kUntilStory, text);
-    if (until >= 0) show = show && !Hooks().qvCheckStoryIndex(until);
+    if (until >= 0) show = show && !StoryRecords().qvCheckStoryIndex(until);
     return show;
 }
 
@@ -37,13 +37,13 @@ void VictoryText(const MonsterRecord& kind) {
     const bool show = StoryAllows(text);
     const int posted = kind.VictoryText + kPostedOffset;
     if (Service<WorldRecordsLink>().ExpandTextMarkup(kPostOnce, text) != 0 &&
-        !Hooks().qvCheckStoryIndex(posted)) {
+        !StoryRecords().qvCheckStoryIndex(posted)) {
         Service<WorldRecordsLink>().WriteNewsEntry("\"" + text + "\"");
-        Hooks().qvWriteStoryIndex(posted);
+        StoryRecords().qvWriteStoryIndex(posted);
     }
     if (Service<WorldRecordsLink>().ExpandTextMarkup(kRecordOnce, text) != 0 &&
-        !Hooks().qvCheckStoryIndex(posted))
-        Hooks().qvWriteStoryIndex(posted);
+        !StoryRecords().qvCheckStoryIndex(posted))
+        StoryRecords().qvWriteStoryIndex(posted);
     if (!show) return;
     if (kind.VictoryAsMessage != 0)
         LogMessage(text);
@@ -55,12 +55,12 @@ void VictoryText(const MonsterRecord& kind) {
 void StoryStep(const MonsterRecord& kind) {
     std::string text = qvReadInfoFile("VEXMORInfoStory.VXD", kind.VictoryStory);
     const int needs = Service<WorldRecordsLink>().ExpandTextMarkup(kNeedsStory, text);
-    bool show = needs < 0 || Hooks().qvCheckStoryIndex(needs);
+    bool show = needs < 0 || StoryRecords().qvCheckStoryIndex(needs);
     const int until = Service<WorldRecordsLink>().ExpandTextMarkup(kUntilStory, text);
-    if (until >= 0) show = show && !Hooks().qvCheckStoryIndex(until);
+    if (until >= 0) show = show && !StoryRecords().qvCheckStoryIndex(until);
     if (!show) return;
     Service<WorldRecordsLink>().WriteNewsEntry(text);
-    Hooks().qvWriteStoryIndex(kind.VictoryStory);
+    StoryRecords().qvWriteStoryIndex(kind.VictoryStory);
 }
 
 void PostBounty(const MonsterRecord& kind) {
@@ -82,7 +82,7 @@ bool monCheckGroupActivates(int group) {
         if (first.KindIndex < 0) return;
         const MonsterRecord kind = MonsterKind(first.KindIndex);
         if (kind.VictoryText >= 0 && first.Kills >= 1) VictoryText(kind);
-        if (kind.VictoryStory >= 0 && first.Kills > 0 && !Hooks().qvCheckStoryIndex(kind.VictoryStory))
+        if (kind.VictoryStory >= 0 && first.Kills > 0 && !StoryRecords().qvCheckStoryIndex(kind.VictoryStory))
             StoryStep(kind);
         if (kind.VictoryBounty >= 0 && first.Kills > 0 && BountyTemplateUsed(kind.VictoryBounty) == false)
             PostBounty(kind);

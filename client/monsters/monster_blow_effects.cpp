@@ -72,7 +72,7 @@ bool OnCharacter(const MonsterBlow& blow) {
 }
 
 void RefreshStats(bool force, int line) {
-    if (PartyScreens* screens = Screens()) screens->RefreshStats(force, line);
+    Screens().RefreshStats(force, line);
 }
 
 void PlaySound(int character, int sound, int variant = -1) {

@@ -67,7 +67,7 @@ void CountSpecial(AttackReport& report, int kind, int damage) {
 }
 
 void RefreshActiveHits() {
-    if (auto* screens = Screens()) screens->RefreshStats(false, 7);
+    Screens().RefreshStats(false, 7);
 }
 
 std::string QuotedName(int character) {

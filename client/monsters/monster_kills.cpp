@@ -77,8 +77,7 @@ bool monKillMonster(int character, int sub, bool byCompanion, int group, bool ch
         } else {
             if (!charmed && !leftAfterTalk) {
                 qvcharCheckQuest(slot.KindIndex);
-                if (RulesEnvironment* environment = Environment())
-                    environment->monCheckBountyKill(character, sub, byCompanion);
+                Environment().monCheckBountyKill(character, sub, byCompanion);
             }
             point = CharacterPoint(character);
         }

@@ -148,7 +148,7 @@ void monShowCursor() {
             }
         }
         screen.RefreshCombatLabel();
-        if (PartyScreens* screens = Screens()) screens->UpdatePartyInfo();
+        Screens().UpdatePartyInfo();
     });
 }
 

@@ -173,7 +173,7 @@ bool Blow(MonsterTurn& turn, const MonsterRecord& kind) {
             monShowBloodSplats(particle, CompanionFigureOf(turn.character, turn.target - 1), std::nullopt,
                                share);
         }
-        if (auto* screens = Screens()) screens->RefreshStats(false, 7);
+        Screens().RefreshStats(false, 7);
         if (PartySoundRule(turn) && turn.Report(0).MeleeDamage > 0) SpecialHitSound(turn, flags);
     }
     if (turn.Report(0).MeleeDamage > 0 && PartySoundRule(turn)) musPlayMonsterHitSound(front);

@@ -71,7 +71,7 @@ void GroupAttacks(int group) {
 } // namespace
 
 void ReadTalkStory(std::string& text) {
-    RuleHooks& story = Hooks();
+    StoryRecordServices& story = StoryRecords();
     const int needs = Service<WorldRecordsLink>().ExpandTextMarkup(kNeedsStory, text);
     if (needs >= 0 && !story.qvCheckStoryIndex(needs)) text.clear();
     const int until = Service<WorldRecordsLink>().ExpandTextMarkup(kUntilStory, text);
@@ -125,7 +125,7 @@ bool monTalkToMonster(int group, int sub) {
         PartyState& party = Party();
         std::string text = monGetTalkTalk(party.ActiveCharacter, entry);
 
-        RuleHooks& story = Hooks();
+        StoryRecordServices& story = StoryRecords();
         ReadTalkStory(text);
         const bool attack = Service<WorldRecordsLink>().ExpandTextMarkup(kAttack, text) != 0;
         const bool leave = Service<WorldRecordsLink>().ExpandTextMarkup(kLeave, text) != 0;

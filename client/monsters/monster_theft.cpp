@@ -85,7 +85,7 @@ std::int32_t TakeGold(const MonsterBlow& blow, int thiefPower) {
     tally.SpecialAmounts[kSpecialSteal] = vb::LngAdd(tally.SpecialAmounts[kSpecialSteal], amount);
     tally.SpecialBlows[kSpecialSteal] = vb::IntAdd(tally.SpecialBlows[kSpecialSteal], 1);
     robbed.Gold = std::max<std::int64_t>(0, robbed.Gold - std::int64_t{amount} * kCurrencyScale);
-    if (PartyScreens* screens = Screens()) screens->RefreshStats(false, kGoldLine);
+    Screens().RefreshStats(false, kGoldLine);
     return amount;
 }
 
@@ -137,7 +137,7 @@ bool Escape(const MonsterBlow& blow) {
     int first = -1;
     order.TargetGroup = static_cast<std::int16_t>(monGetGroup(first, blow.group));
     if (GroupTreasure(blow.group).Gold == 0) QVRemoveChestFromMaze(blow.group);
-    if (RulesEnvironment* environment = Environment()) environment->monShowChest();
+    Environment().monShowChest();
     monShowCursor();
     monShowMonsters(0);
     return true;

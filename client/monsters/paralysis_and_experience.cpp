@@ -30,7 +30,7 @@ std::optional<bool> monParalyzeCharacter(int member, std::int32_t mode, int stre
             Hooks().qvcharSetAD(member, 2);
             Party().Member(member).Conditions[kParalyzed] = 0;
         }
-        if (PartyScreens* screens = Screens()) screens->RefreshStats(false, kAttackDefenceLine);
+        Screens().RefreshStats(false, kAttackDefenceLine);
         result = true;
     });
     return result;

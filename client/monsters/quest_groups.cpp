@@ -33,7 +33,7 @@ struct Candidate {
 };
 
 void SetPointer(int pointer) {
-    if (PartyScreens* screens = Screens()) screens->SetMousePointer(pointer);
+    Screens().SetMousePointer(pointer);
 }
 
 // One of `count` chances, each as likely.

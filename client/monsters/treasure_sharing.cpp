@@ -138,7 +138,7 @@ void HandOutItem(int group, int row) {
     }
     CombatLine(line, kFoundColour);
     if (alone)
-        if (auto* screens = Screens()) screens->UpdateBuffers();
+        Screens().UpdateBuffers();
     Service<WorldRecordsLink>().RecordItemInLibrary(finder, row, entry.IDLevel,
                                                     LibraryMonster(group, treasure, who), false);
 }
@@ -159,7 +159,7 @@ std::int32_t ShareTreasure(int group) {
             ShareGold(gold);
         }
         GiveBackStolenGold();
-        if (auto* screens = Screens()) screens->RefreshStats(false, 10);
+        Screens().RefreshStats(false, 10);
         CombatLine(gold > 0 ? "Your share is " + Amount(FlooredShare(gold)) + " Gold!"
                             : "You didn't find any Gold!");
         qvWait(kSharePause);

@@ -1,4 +1,5 @@
 #include "client/foundation/error_report.hpp"
+#include "client/data/world_records_link.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/game_state.hpp"
 #include "client/foundation/main_loop.hpp"
@@ -52,7 +53,7 @@ bool ViewBridgeServices::StoryIndexReached(int entry) {
     // The story index belongs to the records subsystem; until it is there no story mark is
     // reached, so the hand-over goes on without the portal seal.
     try {
-        return Hooks().qvCheckStoryIndex(entry);
+        return StoryRecords().qvCheckStoryIndex(entry);
     } catch (const vb::RuntimeError&) {
         return false;
     }

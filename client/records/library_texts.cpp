@@ -67,9 +67,7 @@ std::string MonsterText(const LibraryRecord& entry) {
     const int row = monGetTypeIndex(entry.Id);
     if (row < 0) vb::Raise(vb::ErrSubscript, "No monster kind has the ID " + Num(entry.Id));
     const MonsterRecord m = MonsterKind(row);
-    RulesEnvironment* environment = Environment();
-    if (environment == nullptr) vb::Raise(vb::ErrObjectRequired, "The monster names are not available");
-    const std::string name = environment->MonsterKindName(Party().ActiveCharacter, 2, row);
+    const std::string name = Environment().MonsterKindName(Party().ActiveCharacter, 2, row);
     const std::string size(Row(SizeNames, m.Size));
     const int k = entry.Knowledge;
     std::string text;

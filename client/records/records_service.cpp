@@ -55,19 +55,28 @@ void RecordsService::RecordItemInLibrary(int characterIndex, int tableRow, int i
 
 void RecordsService::RecordMonsterInLibrary(std::vector<std::uint8_t>& subGroupImage, int killed, int flag,
                                             int third, int character) {
-    qvhalRecordMonsterInLibrary(subGroupImage, killed != 0, flag != 0, third != 0, character);
+    vx::qvhalRecordMonsterInLibrary(subGroupImage, killed != 0, flag != 0, third != 0, character);
 }
 
 float RecordsService::qvhalGetIndexValue(int category, int characterIndex) {
     return static_cast<float>(vx::qvhalGetIndexValue(category, characterIndex, 0).value_or(0));
 }
 
-void RecordsService::CheckRecord(int category, int character, vb::Currency value) {
-    qvhalCheckRecord(category, character, value);
+void RecordsService::qvhalCheckRecord(int category, int character, std::int64_t currencyValue) {
+    vx::qvhalCheckRecord(category, character, currencyValue);
 }
 
-void RecordsService::RecordStockedMonsterRow(int negatedRow) {
+void RecordsService::qvhalRecordMonsterInLibrary(int negatedRow) {
     RecordStockedMonster(-negatedRow);
+}
+
+bool RecordsService::qvCheckStoryIndex(int entry) {
+    auto index = static_cast<std::int16_t>(entry);
+    return vx::qvCheckStoryIndex(index);
+}
+
+void RecordsService::qvWriteStoryIndex(int entry) {
+    vx::qvWriteStoryIndex(static_cast<std::int16_t>(entry));
 }
 
 } // namespace vx

@@ -11,7 +11,7 @@
 
 namespace vx {
 
-class RecordsService : public WorldRecordsLink {
+class RecordsService : public WorldRecordsLink, public StoryRecordServices {
   public:
     void WriteGuildLogEntry(int characterIndex, int guild, const std::string& text) override;
     void WriteNewsEntry(const std::string& text) override;
@@ -33,8 +33,12 @@ class RecordsService : public WorldRecordsLink {
 
     // What the rules ask of the hall and the library besides: a value checked against the
     // hall, and a monster kind the companion store stocked (the row negated).
-    void CheckRecord(int category, int character, vb::Currency value);
-    void RecordStockedMonsterRow(int negatedRow);
+    using StoryRecordServices::qvhalCheckRecord;
+    void qvhalCheckRecord(int category, int character, std::int64_t currencyValue) override;
+    void qvhalRecordMonsterInLibrary(int negatedRow) override;
+    // The story index, kept by the records.
+    bool qvCheckStoryIndex(int entry) override;
+    void qvWriteStoryIndex(int entry) override;
 };
 
 } // namespace vx

@@ -21,62 +21,51 @@ void RecordShown(int entry, int index) {
     ScreenLayout().at(static_cast<std::size_t>(entry)).ShownCharacter = static_cast<std::int16_t>(index);
 }
 
-void RefreshCity(PartyScreens* screens) {
-    if (screens == nullptr) return;
-    screens->MakeCityCurrent();
-    screens->RefreshItemStore();
-    screens->RefreshCompanionStore();
-    screens->RefreshMorgue();
-    screens->RefreshGuildHall();
-    screens->RefreshBankScreen();
+void RefreshCity(PartyScreens& screens) {
+    screens.MakeCityCurrent();
+    screens.RefreshItemStore();
+    screens.RefreshCompanionStore();
+    screens.RefreshMorgue();
+    screens.RefreshGuildHall();
+    screens.RefreshBankScreen();
 }
 
 void FollowInDungeon(int index) {
     const auto& leader = Party().Member(0);
-    auto* environment = Environment();
-    if (environment != nullptr) environment->monShowCursor();
-    if (leader.CellGroup >= 0 && RequiredEnvironment("The chests").GroupHasChest(leader.CellGroup) &&
-        environment != nullptr)
-        environment->monShowChest();
-    if (RequiredEnvironment("The monster groups").monNumMonsters(leader.CellGroup) > 0 &&
-        environment != nullptr)
-        environment->monShowMonsters(leader.CellGroup);
+    RulesEnvironment& environment = Environment();
+    environment.monShowCursor();
+    if (leader.CellGroup >= 0 && RequiredEnvironment("The chests").GroupHasChest(leader.CellGroup))
+        environment.monShowChest();
+    if (RequiredEnvironment("The monster groups").monNumMonsters(leader.CellGroup) > 0)
+        environment.monShowMonsters(leader.CellGroup);
     const auto& c = Party().Member(index);
     MazeRules().QVUpdateVXVPosition(c.MazeX, c.MazeLevel, c.MazeZ, c.Facing);
 }
 
-void RefreshMainWindow(int index, PartyScreens* screens, RulesEnvironment* environment) {
-    const int page = environment != nullptr ? environment->ActiveStatButton() : 0;
-    if (page == 1 && environment != nullptr) environment->ActivateDataSection(0, 1);
-    if (screens != nullptr) {
-        screens->RefreshStats(true, 14);
-        screens->RefreshStats(true, 50);
-    }
+void RefreshMainWindow(int index, PartyScreens& screens, RulesEnvironment& environment) {
+    const int page = environment.ActiveStatButton();
+    if (page == 1) environment.ActivateDataSection(0, 1);
+    screens.RefreshStats(true, 14);
+    screens.RefreshStats(true, 50);
     RecordShown(0, index);
     qvcharShowCompanions(index);
-    if (screens != nullptr) {
-        screens->ShowAllItems();
-        screens->ClearSelectedItem();
-        screens->UpdateBuffers();
-    }
+    screens.ShowAllItems();
+    screens.ClearSelectedItem();
+    screens.UpdateBuffers();
     RecordShown(2, index);
-    if (screens != nullptr) {
-        screens->LoadSpellClasses(Party().ActiveCharacter);
-        screens->ShowSpellClasses(0);
-        screens->SelectSpellClass(0);
-    }
+    screens.LoadSpellClasses(Party().ActiveCharacter);
+    screens.ShowSpellClasses(0);
+    screens.SelectSpellClass(0);
     RecordShown(5, index);
-    if (screens != nullptr) screens->ClearSelectedSpell();
+    screens.ClearSelectedSpell();
     RecordShown(4, index);
-    if (screens != nullptr && page >= 1 && page <= 4) screens->RepaintStatPage(page);
+    if (page >= 1 && page <= 4) screens.RepaintStatPage(page);
 }
 
-void FollowInView(RulesEnvironment* environment) {
+void FollowInView(RulesEnvironment& environment) {
     const int active = Party().ActiveCharacter;
-    if (environment != nullptr) {
-        environment->QVSetCharSight(active);
-        environment->QVSetHeightOffset(active);
-    }
+    environment.QVSetCharSight(active);
+    environment.QVSetHeightOffset(active);
     const auto& c = Party().Member(active);
     if (MazeRules().CellModifierOfKind(kBreathGaugeModifier, c.MazeX, c.MazeZ, c.MazeLevel) < 0) return;
     const float full = QVGetBreathingTime(active);
@@ -88,10 +77,10 @@ void FollowInView(RulesEnvironment* environment) {
 } // namespace
 
 void qvmulSwitchChar(int newIndex) {
-    auto* screens = Screens();
+    PartyScreens& screens = Screens();
     try {
         if (InMultiplayerMode()) newIndex = 0;
-        if (screens != nullptr) screens->SetMousePointer(11);
+        screens.SetMousePointer(11);
         auto& party = Party();
         party.Member(newIndex);
         if (MainWindow().MazeFullSize()) {
@@ -105,25 +94,24 @@ void qvmulSwitchChar(int newIndex) {
             RefreshCity(screens);
         else
             FollowInDungeon(newIndex);
-        auto* environment = Environment();
+        RulesEnvironment& environment = Environment();
         RefreshMainWindow(newIndex, screens, environment);
         if (DungeonScreen().Activated()) FollowInView(environment);
-        if (environment != nullptr) environment->ActivateDataSection(0, environment->ActiveDataSection());
+        environment.ActivateDataSection(0, environment.ActiveDataSection());
     } catch (const std::exception& error) {
         ReportError("Error '" + AsRuntimeError(error).description() + "' occurred in qvmulSwitchChar.");
     }
-    if (screens != nullptr) screens->SetMousePointer(0);
+    screens.SetMousePointer(0);
 }
 
 void UpdatePartyInfo() {
-    if (auto* screens = Screens()) screens->UpdatePartyInfo();
+    Screens().UpdatePartyInfo();
 }
 
 void UpdatePartyList() {
-    if (auto* screens = Screens()) {
-        screens->UpdatePartyList();
-        screens->RefreshStats(false, 13);
-    }
+    PartyScreens& screens = Screens();
+    screens.UpdatePartyList();
+    screens.RefreshStats(false, 13);
 }
 
 void CopyPartyFields(bool lastOnly) {

@@ -130,7 +130,7 @@ void qvcharShowCharry() {
         auto& party = Party();
         const int a = party.ActiveCharacter;
         auto& c = party.Member(a);
-        auto* screens = Screens();
+        PartyScreens& screens = Screens();
         if (IsCarryLink(c.CarriedCharacter)) {
             QVcharQVUpdateCarryInfo();
         } else {
@@ -154,10 +154,10 @@ void qvcharShowCharry() {
                     line = name.empty() ? "Carrying " + qvcharGetCompName(a, c.CarriedCharacter) + "."
                                         : "Carrying \"" + name + "\".";
                 }
-                if (screens != nullptr) screens->SetCarryLine(line);
+                screens.SetCarryLine(line);
             }
         }
-        if (screens != nullptr) screens->RefreshCarryLine();
+        screens.RefreshCarryLine();
     });
 }
 
@@ -241,9 +241,9 @@ bool DropCarried(int index, bool quiet) {
 
 void QVcharQVUpdateCarryInfo() {
     auto& link = GameUsersData().CarryLinkKey;
-    auto* screens = Screens();
+    PartyScreens& screens = Screens();
     if (link.empty()) {
-        if (screens != nullptr) screens->SetCarryLine("");
+        screens.SetCarryLine("");
         return;
     }
     if (!HasGameUser(link)) {
@@ -252,7 +252,7 @@ void QVcharQVUpdateCarryInfo() {
     }
     const std::string name = GameUser(link).CharName;
     const bool carried = Party().Member(0).DeathState != 0;
-    if (screens != nullptr) screens->SetCarryLine((carried ? "Carried by " : "Carrying ") + name);
+    screens.SetCarryLine((carried ? "Carried by " : "Carrying ") + name);
 }
 
 void SendDropChar() {

@@ -6,6 +6,7 @@
 
 #include "client/data/data_paths.hpp"
 #include "client/data/game_tables.hpp"
+#include "client/data/world_records_link.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/foundation/utilities.hpp"
@@ -326,7 +327,7 @@ FinishResult FinishNewCharacter(const std::string& typedName) {
     WriteSetting(connected ? "MPCharacter" : "Character", stored);
     const auto& c = Party().Member(0);
     for (int k = 0; k < kCreationStats; ++k)
-        Hooks().qvhalCheckRecord(k, 0, static_cast<int>(c.Attributes[Index(k)]));
+        StoryRecords().qvhalCheckRecord(k, 0, static_cast<int>(c.Attributes[Index(k)]));
     return FinishResult::Stored;
 }
 

@@ -59,7 +59,7 @@ void PrepareMember(int cellGroup, int i) {
     const std::int16_t saved = party.CurrentCharacter;
     party.CurrentCharacter = static_cast<std::int16_t>(i);
     order.Spell = static_cast<std::int16_t>(v - 40);
-    const bool allowed = Hooks().qvcharCheckCast(i, order.Spell, false);
+    const bool allowed = SpellRules().qvcharCheckCast(i, order.Spell, false);
     if (!allowed) SetCombatState(i, 1);
     party.CurrentCharacter = saved;
 }
@@ -121,7 +121,7 @@ bool SpellBecomesCombatOrder(int cellGroup, int spellRow) {
     const auto lead = environment.MonsInfo(monGetSlotIndex(cellGroup, 0));
     if (lead.Hostile == 1) return true;
     if (lead.Hostile != 0) return false;
-    const int kind = Hooks().qvcharSpellKind(spellRow);
+    const int kind = SpellRules().qvcharSpellKind(spellRow);
     return kind == 0 || kind == 2;
 }
 

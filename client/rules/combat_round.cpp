@@ -100,7 +100,7 @@ class Round {
         } else if (!PeacefulGroup()) {
             return false;
         }
-        if (auto* screens = Screens()) screens->UpdatePartyInfo();
+        Screens().UpdatePartyInfo();
         return true;
     }
 
@@ -138,7 +138,7 @@ class Round {
             if (i == party.ShownCharacter) Env().monShowCursor();
         }
         if (anyDead) {
-            if (auto* screens = Screens()) screens->UpdatePartyList();
+            Screens().UpdatePartyList();
         }
     }
 

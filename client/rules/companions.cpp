@@ -102,19 +102,19 @@ void qvcharShowCompanions(int index) {
     RunReported(kModule, "qvcharShowCompanions", [&] {
         if (index != Party().ShownCharacter) return;
         auto& c = Party().Member(index);
-        auto* screens = Screens();
+        PartyScreens& screens = Screens();
         for (int slot = 0; slot < kUsedCompanionSlots; ++slot) {
             auto& e = Slot(c, slot);
             if (e.MonsterType < 0) {
                 e.Name = PadText(" ", 15);
-                if (screens != nullptr) screens->ShowCompanionPortrait(slot, CompanionPortrait{});
+                screens.ShowCompanionPortrait(slot, CompanionPortrait{});
                 continue;
             }
             const CompanionPortrait portrait = Portrait(slot, e);
             Users().CreatePlayerCompanions(MemberUser(index).Key, true, -1);
-            if (screens != nullptr) screens->ShowCompanionPortrait(slot, portrait);
+            screens.ShowCompanionPortrait(slot, portrait);
         }
-        if (screens != nullptr) screens->RefreshChoiceDialog();
+        screens.RefreshChoiceDialog();
         qvcharShowCharry();
     });
 }
@@ -133,12 +133,12 @@ bool qvcharRemoveComp(int index, int slot) {
         auto& detail = CompanionDetail();
         if (detail.slot == slot && detail.character == index) detail.entry.MonsterType = -1;
         qvcharGetCarry(index);
-        auto* screens = Screens();
-        if (auto* environment = Environment();
-            environment != nullptr && environment->ActiveStatButton() == 3 && screens != nullptr)
-            screens->RepaintStatPage(3);
+        PartyScreens& screens = Screens();
+        if (RulesEnvironment& environment = Environment();
+            environment.ActiveStatButton() == 3)
+            screens.RepaintStatPage(3);
         if (index == Party().ShownCharacter) qvcharShowCompanions(index);
-        if (screens != nullptr) screens->RefreshCompanionStore();
+        screens.RefreshCompanionStore();
     });
 }
 

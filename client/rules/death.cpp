@@ -38,7 +38,7 @@ constexpr const char* kModule = "QVMainModule2";
 constexpr int kConstitution = 3;
 
 void RefreshStatPanel() {
-    if (auto* screens = Screens()) screens->RefreshStats(false, 50);
+    Screens().RefreshStats(false, 50);
 }
 
 // Int(Rnd x 100): a whole number from 0 to 99.
@@ -94,7 +94,7 @@ void OfferMorgue(int index) {
     }
     Service<SoundServices>().VXSPlayWaveObject(11);
     AskMessageBox("Success!", 48, "Raise Info");
-    if (auto* screens = Screens()) screens->ShowWaitButton(false);
+    Screens().ShowWaitButton(false);
     auto& con = c.Attributes[kConstitution];
     if (c.DeathState == kDeathStoned) {
         --con;
@@ -172,13 +172,13 @@ void qvcharIsDead(int index, bool noOffers) {
     DeathBusy() = true;
     const DeathBusyGuard guard;
     RunReported(kModule, "qvcharIsDead", [&] {
-        auto* screens = Screens();
+        PartyScreens& screens = Screens();
         if (InMultiplayerMode()) {
             Users().LeaveParty();
             Users().SendPlayerMovement(0, 12);
             Users().SendPlayerMovement(0, 9);
         }
-        if (screens != nullptr) screens->ClearDungeonTexts();
+        screens.ClearDungeonTexts();
         for (int slot = 0; slot < 4; ++slot)
             qvcharRemoveComp(index, slot);
         {
@@ -194,11 +194,11 @@ void qvcharIsDead(int index, bool noOffers) {
         party.CombatActions[static_cast<std::size_t>(index)].StolenGold = 0;
         qvcharResetSpecial(index);
         SaveCharacterRecord(index);
-        if (screens != nullptr && screens->ChoiceDialogLoaded()) {
+        if (screens.ChoiceDialogLoaded()) {
             if (party.UpperBound() > 0 && index != party.ActiveCharacter) {
-                screens->RefreshChoiceDialog();
+                screens.RefreshChoiceDialog();
             } else {
-                screens->HideChoiceDialog();
+                screens.HideChoiceDialog();
                 DoMPEvents();
             }
         }
@@ -207,37 +207,32 @@ void qvcharIsDead(int index, bool noOffers) {
         auto& c = party.Member(index);
         if (party.UpperBound() > 0) {
             if (HasGameUser(std::to_string(c.UserKey))) GameUser(c.UserKey).Dead = c.DeathState;
-            if (screens != nullptr) screens->UpdatePartyList();
+            screens.UpdatePartyList();
             return;
         }
         // A party of one: the dead screen.
-        if (screens != nullptr) screens->ShowDeadScreen();
-        if (auto* environment = Environment()) {
-            environment->monShowMonsters(-1);
-            environment->monShowChest();
-            environment->monShowMood();
-            environment->monShowCursor();
-        }
+        screens.ShowDeadScreen();
+        RulesEnvironment& environment = Environment();
+        environment.monShowMonsters(-1);
+        environment.monShowChest();
+        environment.monShowMood();
+        environment.monShowCursor();
         RefreshStatPanel();
         if (c.DeathState == 0) qvcharSetDead(index, kDeathDead);
-        if (screens != nullptr) {
-            if (c.DeathState == kDeathRock) screens->ShowDeadLabel(std::string(DeathStateNames[7]));
-            screens->SetWaitButtonPicture(c.MazeLevel < 1 ? 1702 : 1700);
-        }
+        if (c.DeathState == kDeathRock) screens.ShowDeadLabel(std::string(DeathStateNames[7]));
+        screens.SetWaitButtonPicture(c.MazeLevel < 1 ? 1702 : 1700);
         if (c.DeathState == kDeathRock) {
             LogMessage("You are Dead.  You must be summoned out of the Rock before you can be resurrected.");
         } else {
-            if (screens != nullptr) {
-                screens->ClearDungeonText(1);
-                screens->ShowWaitButton(true);
-            }
+            screens.ClearDungeonText(1);
+            screens.ShowWaitButton(true);
             LogMessage(InMultiplayerMode()
                            ? "You are Dead.  You may be resurrected by the morgue or a character, "
                              "or wait for rescue, or run another character."
                            : "You are Dead.  You may be resurrected by the morgue or a character, wait for "
                              "rescue, or run another character.");
         }
-        if (screens != nullptr) screens->RefreshDungeon();
+        screens.RefreshDungeon();
         if (noOffers) return;
         if (c.DeathState > 0 && c.RaiseChance > 0) {
             if (qvcharAttemptRaise(index)) {
@@ -258,19 +253,19 @@ void qvcharIsDead(int index, bool noOffers) {
 
 void qvcahrIsNotDead(int index) {
     RunReported(kModule, "qvcahrIsNotDead", [&] {
-        auto* screens = Screens();
+        PartyScreens& screens = Screens();
         if (InMultiplayerMode()) Users().SendPlayerMovement(0, 10);
-        if (screens != nullptr && screens->ChoiceDialogLoaded()) screens->HideChoiceDialog();
+        if (screens.ChoiceDialogLoaded()) screens.HideChoiceDialog();
         DoMPEvents();
         SaveCharacterRecord(index);
         RefreshStatPanel();
         Users().RebuildGameUsers();
         const auto& c = Party().Member(index);
         if (c.MazeLevel < 1) {
-            if (screens != nullptr) screens->ReturnToCity();
+            screens.ReturnToCity();
             return;
         }
-        if (screens != nullptr) screens->ResumeDungeon();
+        screens.ResumeDungeon();
         const auto& leader = Party().Member(0);
         auto& maze = MazeRules();
         maze.QVmazLookAround();

@@ -54,7 +54,7 @@ void Reidentify() {
         e.IDLevel = level;
         LogMessage("With the equipped item modifiers, you have identified Item #" + std::to_string(s + 1) +
                    " as: " + qvcharGetItemName(e.TableIndex, e.IDLevel, e.Alignment, e.Charges));
-        if (auto* screens = Screens()) screens->ShowItem(active, s);
+        Screens().ShowItem(active, s);
         Service<WorldRecordsLink>().RecordItemInLibrary(active, e.TableIndex, level, -1, false);
     }
 }
@@ -147,15 +147,14 @@ void qvcharEquipItem(int index, int slot, bool force) {
                 "Equipping that item lowered one or more of your stats so that one or more items (possibly "
                 "the same one you were equipping) could not be used.  Higher stats are required for you to "
                 "keep the item(s) equipped...");
-        auto* screens = Screens();
-        if (screens != nullptr && screens->InPlay()) {
-            screens->ShowItem(index, slot);
-            screens->RefreshStats(false, 8);
-            screens->RefreshStats(false, 11);
-            screens->RefreshStats(false, 12);
+        PartyScreens& screens = Screens();
+        if (screens.InPlay()) {
+            screens.ShowItem(index, slot);
+            screens.RefreshStats(false, 8);
+            screens.RefreshStats(false, 11);
+            screens.RefreshStats(false, 12);
         }
-        if (auto* environment = Environment(); environment != nullptr && environment->ActiveStatButton() == 1)
-            environment->ActivateDataSection(0, 1);
+        if (Environment().ActiveStatButton() == 1) Environment().ActivateDataSection(0, 1);
     });
 }
 

@@ -71,7 +71,7 @@ void qvcharAddExperience(int index, std::int32_t& amount) {
     if (!pinned && !hadEnough && c.Experience >= FromLong(qvcharGetExp(index)))
         TellAbout(c, "You now have enough experience to make a level.",
                   " now has enough experience to make a level.");
-    if (auto* screens = Screens()) screens->RefreshStats(false, 9);
+    Screens().RefreshStats(false, 9);
 }
 
 std::int32_t qvcharGetExp(int index, std::optional<int> guild) {

@@ -103,7 +103,7 @@ void qvcharAddAge(bool show, int index, int days, int kind) {
                 LogMessage(alone ? "You are now " + period + " older."
                                  : QuotedName(vb::Trim(c.Name)) + " is now " + period + " older.");
         }
-        if (auto* screens = Screens()) screens->RefreshStats(false, 4);
+        Screens().RefreshStats(false, 4);
     } catch (const std::exception& error) {
         ReportError("Error '" + AsRuntimeError(error).description() + "' occurred in MAINMOD2:qvcharAddAge!");
     }

@@ -71,23 +71,23 @@ bool qvcharUseGlyph(int index, int slot) {
             PlayFailure();
             return;
         }
-        auto& hooks = Hooks();
-        if (hooks.qvCheckStoryIndex(kStoryGlyphUsed)) {
+        StoryRecordServices& records = StoryRecords();
+        if (records.qvCheckStoryIndex(kStoryGlyphUsed)) {
             LogMessage("The Glyph has already been used!");
             return;
         }
         PlaySuccess();
-        if (!hooks.qvCheckStoryIndex(kStoryGlyphNews)) {
+        if (!records.qvCheckStoryIndex(kStoryGlyphNews)) {
             Service<WorldRecordsLink>().WriteNewsEntry(qvReadInfoFile(kStoryFile, 87));
-            hooks.qvWriteStoryIndex(kStoryGlyphNews);
+            records.qvWriteStoryIndex(kStoryGlyphNews);
         }
         AskMessageBox(qvReadInfoFile(kStoryFile, 88), 0, "");
         MazeRules().ProcessPortalSeal();
-        hooks.qvWriteStoryIndex(kStoryGlyphUsed);
+        records.qvWriteStoryIndex(kStoryGlyphUsed);
         AskMessageBox(qvReadInfoFile(kStoryFile, 89), 0, "");
         c.Statistics[8] = vb::CurAdd(c.Statistics[8], vb::kCurrencyScale);
         c.Alignment = 2;
-        if (auto* screens = Screens()) screens->RefreshStats(true, 50);
+        Screens().RefreshStats(true, 50);
     });
     return handled;
 }

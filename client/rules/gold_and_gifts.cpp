@@ -40,7 +40,7 @@ int FirstFreeSlot(const CharacterRecord& c) {
 }
 
 void RefreshStats(bool force, int part) {
-    if (auto* screens = Screens()) screens->RefreshStats(force, part);
+    Screens().RefreshStats(force, part);
 }
 
 // Copies a given entry into the receiver's free slot and lets the receiver identify it
@@ -62,7 +62,7 @@ void Receive(int target, int freeSlot, InventoryEntry entry, const std::string& 
 
 void ShowIfShown(int target, int slot) {
     if (target != Party().ShownCharacter) return;
-    if (auto* screens = Screens()) screens->ShowItem(target, slot);
+    Screens().ShowItem(target, slot);
 }
 
 // The name a received message gives its sender.
@@ -208,7 +208,7 @@ void qvcharGiveItemGold(int giver, const GiveTarget& target, const std::string& 
                 }
                 Receive(local, free, banked, Quoted(targetName) + " identified the given item as: ");
                 banked.TableIndex = -1;
-                if (auto* screens = Screens()) screens->RefreshBankScreen();
+                Screens().RefreshBankScreen();
                 ShowIfShown(local, free);
                 itemHandled = true;
             }

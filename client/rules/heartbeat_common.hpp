@@ -50,7 +50,7 @@ inline void CombatLine(const std::string& text, int colour) {
 }
 
 inline void RedrawStat(int field) {
-    if (auto* screens = Screens()) screens->RefreshStats(true, field);
+    Screens().RefreshStats(true, field);
 }
 
 // A character's voice: 0 male, 1 female.

@@ -111,7 +111,7 @@ int qvcharAddItem(int index, int tableIndex, InventoryEntry entry) {
         if (chosen >= 0) {
             InventorySlot(c, chosen) = entry;
             slot = chosen;
-            if (auto* screens = Screens()) screens->ShowItem(index, chosen);
+            Screens().ShowItem(index, chosen);
             if (kind.Cursed == 2) {
                 qvcharEquipItem(index, chosen);
                 AnnounceAttached(index, c);
@@ -132,9 +132,7 @@ int qvcharGetFreeItemSlot(int index, const InventoryEntry& entry) {
         if (c.Inventory[static_cast<std::size_t>(s)].TableIndex == -1) return s;
     const std::string name =
         qvcharGetItemName(entry.TableIndex, entry.IDLevel, entry.Alignment, entry.Charges);
-    auto* screens = Screens();
-    if (screens == nullptr) vb::Raise(vb::ErrObjectRequired, "The item destination dialog is not available");
-    return screens->GetDestinationSlot(index, name);
+    return Screens().GetDestinationSlot(index, name);
 }
 
 void qvcharRemoveItem(int index, int slot, bool keep) {
@@ -156,18 +154,16 @@ void qvcharRemoveItem(int index, int slot, bool keep) {
         e.TableIndex = -1;
         e.ItemID = -1;
         e.Charges = 0;
-        auto* screens = Screens();
-        if (screens != nullptr) screens->ShowItem(index, slot);
+        PartyScreens& screens = Screens();
+        screens.ShowItem(index, slot);
         if (const int k = FirstBufferHolding(c, slot); k >= 0) {
             c.QuickBuffers[static_cast<std::size_t>(k)] = -1;
-            if (screens != nullptr) screens->ShowBuffer(k);
+            screens.ShowBuffer(k);
         }
-        if (screens != nullptr && index == Party().ShownCharacter) screens->UpdateBuffers();
+        if (index == Party().ShownCharacter) screens.UpdateBuffers();
         qvcharShowFreeSlots(index);
-        if (screens != nullptr) {
-            if (screens->SelectedItem() == slot) screens->ClearSelectedItem();
-            screens->RefreshItemStore();
-        }
+        if (screens.SelectedItem() == slot) screens.ClearSelectedItem();
+        screens.RefreshItemStore();
     });
 }
 
@@ -192,17 +188,16 @@ bool qvcharSwapItems(int index, int a, int b) {
                 c.QuickBuffers[static_cast<std::size_t>(k)] = -1;
         }
         std::swap(first, second);
-        if (auto* screens = Screens()) {
-            for (const int place : {a, b}) {
-                if (place >= 0)
-                    screens->ShowItem(index, place);
-                else
-                    screens->ShowBankItem(-place - 1);
-            }
-            screens->UpdateBuffers();
-            screens->ClearItemStoreSelection();
-            screens->RefreshItemStore();
+        PartyScreens& screens = Screens();
+        for (const int place : {a, b}) {
+            if (place >= 0)
+                screens.ShowItem(index, place);
+            else
+                screens.ShowBankItem(-place - 1);
         }
+        screens.UpdateBuffers();
+        screens.ClearItemStoreSelection();
+        screens.RefreshItemStore();
         done = true;
     });
     return done;
@@ -217,12 +212,10 @@ int qvcharCreateItem(int index, int itemId, int idLevel) {
         slot = qvcharAddItem(index, t, entry);
         if (slot == -1) return;
         Service<WorldRecordsLink>().RecordItemInLibrary(index, t, idLevel, -2, true);
-        if (auto* screens = Screens()) {
-            if (slot <= -2)
-                screens->UpdateBankItems();
-            else
-                screens->ShowItem(index, slot);
-        }
+        if (slot <= -2)
+            Screens().UpdateBankItems();
+        else
+            Screens().ShowItem(index, slot);
     });
     return slot;
 }

@@ -118,7 +118,7 @@ void qvcharShowItem(int index, ItemGridWindow& window, int slot) {
         window.SetVisible(p, true);
         window.SetTag(p, window.IsBank() ? "BANK" : "ITEM");
         window.SetToolTip(p, SlotNumber(slot) + NameOf(entry));
-        if (auto* environment = Environment()) environment->RefreshItemStoreInfo();
+        Environment().RefreshItemStoreInfo();
     } catch (const vb::RuntimeError& err) {
         ReportRuleError(err, kModule, "qvcharShowItem");
     }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "client/data/world_records_link.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/sound_services.hpp"
@@ -27,7 +28,7 @@ namespace {
 constexpr int kUseSound = 4;
 
 void RefreshStats(int part) {
-    if (auto* screens = Screens()) screens->RefreshStats(false, part);
+    Screens().RefreshStats(false, part);
 }
 
 // Classes that work only while equipped: weapons, armour and worn things.
@@ -65,14 +66,14 @@ void ChangeStats(int index, const ItemRecord& k, bool reversed) {
                 stat = static_cast<std::int16_t>(stat + m);
                 qvcharStatRaiseMessage(index, i, m);
             }
-            hooks.qvhalCheckRecord(i, index, stat);
+            StoryRecords().qvhalCheckRecord(i, index, stat);
         }
         if (stat < minimum) stat = static_cast<std::int16_t>(minimum);
     }
     hooks.qvcharSetAD(index, 2);
     qvcharCheckItems(index, true);
     if (k.Class == 25) qvcharAddAge(false, index, 28, 0);
-    hooks.ShowSpellsFromTop();
+    Screens().ShowSpellsFromTop();
 }
 
 // Step 5 of a use: the item's spell, as a combat order or cast now. True when the use
@@ -90,10 +91,10 @@ bool UseItemSpell(int& index, int slot, const ItemRecord& k, int align) {
     }
     const int row = qvcharGetSpellFromIndex(k.CastSpell);
     if (row == -1) return true;
-    auto& hooks = Hooks();
+    SpellRuleServices& spells = SpellRules();
     const int cellGroup = party.Member(0).CellGroup;
     if (SpellBecomesCombatOrder(cellGroup, row)) {
-        if (hooks.qvcharCheckCastItem(index, row, false)) {
+        if (SpellRules().qvcharCheckCastItem(index, row, false)) {
             auto& environment = RequiredEnvironment("The monster groups");
             environment.SetSubGroupHostile(monGetSlotIndex(cellGroup, 0), 1);
             qvmulLoadFight(cellGroup, -1);
@@ -107,8 +108,8 @@ bool UseItemSpell(int& index, int slot, const ItemRecord& k, int align) {
         }
         return false;
     }
-    if (!hooks.qvcharCheckCastItem(index, row, false)) return false;
-    if (!hooks.qvcharCastSpell(index, row, k.SpellLevel == 0 ? -1 : k.SpellLevel, cellGroup)) return false;
+    if (!SpellRules().qvcharCheckCastItem(index, row, false)) return false;
+    if (!spells.qvcharCastSpell(index, row, k.SpellLevel == 0 ? -1 : k.SpellLevel, cellGroup)) return false;
     if (index > party.UpperBound()) index = party.UpperBound();
     return true;
 }
@@ -189,11 +190,11 @@ void qvcharSubtractItemUse(int index, int slot) {
         --e.Charges;
         if (e.Charges == 0 && e.TableIndex >= 0 && UsedUpWithLastCharge(ItemKind(e.TableIndex).Class)) {
             qvcharRemoveItem(index, slot);
-        } else if (auto* screens = Screens()) {
-            screens->ShowItem(index, slot);
+        } else {
+            Screens().ShowItem(index, slot);
         }
         if (index == party.ShownCharacter)
-            if (auto* screens = Screens()) screens->UpdateBuffers();
+            Screens().UpdateBuffers();
     });
 }
 
@@ -209,7 +210,7 @@ void qvcharRechargeGuildItem(int index) {
             if (e.Charges < k.Charges) {
                 e.Charges = k.Charges;
                 recharged = true;
-                if (auto* screens = Screens()) screens->ShowItem(index, slot);
+                Screens().ShowItem(index, slot);
             }
         }
         if (!recharged) return;

@@ -90,7 +90,7 @@ void Attack(int cellGroup, int mode) {
             qvcharIsDead(t);
             if (party.UpperBound() == 0) return;
         } else if (party.UpperBound() > 0) {
-            if (auto* screens = Screens()) screens->UpdatePartyInfo();
+            Screens().UpdatePartyInfo();
         }
     }
 }

@@ -69,8 +69,8 @@ std::vector<std::uint8_t> WritePartyFile(const std::vector<PartyMemberRecord>& r
 void qvmulNewCharacter(int index) {
     try {
         auto& party = Party();
-        auto* screens = Screens();
-        if (screens != nullptr) screens->RefreshBankScreen();
+        PartyScreens& screens = Screens();
+        screens.RefreshBankScreen();
         const auto& member = party.Member(index);
         if (member.UserKey >= 0) {
             auto& users = Users();
@@ -81,11 +81,9 @@ void qvmulNewCharacter(int index) {
             }
         }
         Hooks().qvcharGetCarry(party.UpperBound());
-        if (screens != nullptr) {
-            screens->UpdatePartyList();
-            screens->RefreshStats(false, 13);
-            screens->FocusActiveScreen();
-        }
+        screens.UpdatePartyList();
+        screens.RefreshStats(false, 13);
+        screens.FocusActiveScreen();
     } catch (const vb::RuntimeError& err) {
         ReportFailure(err.description(), "qvmulNewCharacter");
     }
@@ -106,11 +104,10 @@ void qvmulCharLeave(int index) {
         }
         if (AskMessageBox("Ask " + Quoted(member.Name) + " to Leave?", 36, "Leave") != 6) return;
         qvcharUnload(index);
-        if (auto* screens = Screens()) {
-            screens->UpdatePartyList();
-            screens->SwitchCharacter(party.ActiveCharacter);
-            screens->RefreshBankScreen();
-        }
+        PartyScreens& screens = Screens();
+        screens.UpdatePartyList();
+        screens.SwitchCharacter(party.ActiveCharacter);
+        screens.RefreshBankScreen();
     } catch (const vb::RuntimeError& err) {
         ReportFailure(err.description(), "qvmulCharLeave");
     }

@@ -135,7 +135,7 @@ std::int16_t qvmulBreakUpParty() {
             MazeRules().mazValidateLevel(0);
             if (remembered > party.UpperBound()) remembered = 0;
             party.CurrentCharacter = party.ActiveCharacter = static_cast<std::int16_t>(remembered);
-            if (auto* screens = Screens()) screens->UpdatePartyList();
+            Screens().UpdatePartyList();
             Users().UpdatePlayerList();
             qvmulSwitchChar(party.CurrentCharacter);
         }
@@ -184,8 +184,7 @@ std::int16_t qvmulCheckIfLost() {
                 for (const Help& help : kHelp) {
                     const auto f = static_cast<std::size_t>(help.flag);
                     if (!Lost(lost[f]) || helper.Automap[f] != 0) continue;
-                    if (auto* screens = Screens())
-                        screens->ShowDungeonMessage(TrimmedName(helper.Name) + help.text);
+                    Screens().ShowDungeonMessage(TrimmedName(helper.Name) + help.text);
                     lost[f] = 0;
                     MemberUser(0).Automap[f] = 0;
                 }

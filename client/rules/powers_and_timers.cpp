@@ -49,12 +49,12 @@ void RebuildItemLayers(int index) {
             if (value > c.Resistances[i] && value > c.ItemResistances[i]) c.ItemResistances[i] = value;
         }
     }
-    auto* screens = Screens();
-    if (screens == nullptr || !screens->InPlay()) return;
-    if (auto* environment = Environment(); resistanceSeen && environment != nullptr) {
-        if (environment->ActiveStatButton() == 1) environment->ActivateDataSection(0, 1);
+    PartyScreens& screens = Screens();
+    if (!screens.InPlay()) return;
+    if (resistanceSeen) {
+        if (Environment().ActiveStatButton() == 1) Environment().ActivateDataSection(0, 1);
     }
-    screens->RefreshStats(true, 12);
+    screens.RefreshStats(true, 12);
 }
 
 } // namespace
@@ -90,14 +90,11 @@ void qvcharGetSpecial(int index) {
         }
         for (std::size_t i = 0; i < kAbilityCount; ++i)
             if (c.SpellAbilities[i] > c.Abilities[i]) c.Abilities[i] = c.SpellAbilities[i];
-        if (Hooks().monNumMonsters() > 0) {
-            if (auto* environment = Environment()) environment->monShowMonsters(Party().Member(0).CellGroup);
-        }
+        if (Hooks().monNumMonsters() > 0) Environment().monShowMonsters(Party().Member(0).CellGroup);
         if (index == Party().ActiveCharacter) {
-            if (auto* environment = Environment()) {
-                environment->QVSetCharSight(index);
-                environment->QVSetHeightOffset(index);
-            }
+            RulesEnvironment& environment = Environment();
+            environment.QVSetCharSight(index);
+            environment.QVSetHeightOffset(index);
         }
     } catch (const vb::RuntimeError& err) {
         ReportRuleError(err, kModule, "qvcharGetSpecial");
@@ -126,8 +123,7 @@ void qvcharResetSpecial(int index) {
             c.Reserved8700[i] = 0;
         }
         qvcharGetSpecial(index);
-        if (auto* environment = Environment())
-            environment->SetBreathingGaugeTag(vb::CStr(c.AbilityTimers[7]));
+        Environment().SetBreathingGaugeTag(vb::CStr(c.AbilityTimers[7]));
     } catch (const vb::RuntimeError& err) {
         ReportRuleError(err, kModule, "qvcharResetSpecial");
     }

@@ -157,7 +157,7 @@ bool qvcharAttemptRaise(int index) {
         c.RaiserName = PadText(" ", 30);
         c.RaiseChance = 0;
         qvcharResetSpecial(index);
-        if (auto* screens = Screens()) screens->RefreshStats(false, 50);
+        Screens().RefreshStats(false, 50);
         qvcharCheckItems(index, true);
         SaveCharacterRecord(index);
         Users().RebuildGameUsers();
@@ -177,10 +177,7 @@ bool RaiseLocalCharacter(int caster, int spell) {
         }
         const SpellRecord record = SpellAt(spell);
         const std::string title = "Cast \"" + vb::RTrim(record.Name) + "\"";
-        PartyScreens* screens = Screens();
-        const std::string answer = screens != nullptr
-                                       ? screens->InteractPrompt(title, "Cast on Who?", "", "SPELLRAISE")
-                                       : InteractPrompt(title, "Cast on Who?", "", "SPELLRAISE");
+        const std::string answer = Screens().InteractPrompt(title, "Cast on Who?", "", "SPELLRAISE");
         if (answer.empty() || answer == "-1") return;
         const double value = vb::Val(answer);
         if (value < -1)

@@ -132,12 +132,11 @@ std::int32_t monGetSlotIndex(int group, int subGroup) {
     return static_cast<std::int32_t>(slot);
 }
 
-// The default's answers raise "not available" and its displays do nothing; the rules never
-// reach it: Environment() and RequiredEnvironment() see that nothing is installed.
+// The default's answers raise "not available" and its displays do nothing.
 VX_DEFINE_SERVICE(RulesEnvironment, RulesEnvironment)
 
-RulesEnvironment* Environment() {
-    return ServiceIsDefault<RulesEnvironment>() ? nullptr : &Service<RulesEnvironment>();
+RulesEnvironment& Environment() {
+    return Service<RulesEnvironment>();
 }
 
 RulesEnvironment& RequiredEnvironment(const char* what) {

@@ -156,8 +156,8 @@ std::int32_t monGetSlotIndex(int group, int subGroup);
 // One slot: the wiring installs the monster groups' environment; tests install a recorder.
 VX_DECLARE_SERVICE(RulesEnvironment);
 
-// For the display calls: nullptr while nothing is installed.
-RulesEnvironment* Environment();
+// The installed environment, or the default whose displays do nothing.
+RulesEnvironment& Environment();
 // For the calls the rules depend on: raises "Object required" naming `what` when missing.
 RulesEnvironment& RequiredEnvironment(const char* what);
 

@@ -50,29 +50,20 @@ void RuleHooks::SetRegValue(const std::string&, const std::string&) {
 bool RuleHooks::qvcharUseItem(int, int) {
     NotAvailable("Using items");
 }
-bool RuleHooks::qvcharCheckCast(int, int, bool) {
+bool SpellRuleServices::qvcharCheckCast(int, int, bool) {
     NotAvailable("Casting spells");
 }
-bool RuleHooks::qvcharCastSpell(int, int, int, int) {
+bool SpellRuleServices::qvcharCastSpell(int, int, int, int) {
     NotAvailable("Casting spells");
 }
-bool RuleHooks::qvcharCastKnownSpell(int, int, int, int) {
+bool SpellRuleServices::qvcharCastKnownSpell(int, int, int, int) {
     NotAvailable("Casting spells");
 }
-int RuleHooks::qvcharSpellKind(int) {
+int SpellRuleServices::qvcharSpellKind(int) {
     NotAvailable("The spell rules");
 }
-bool RuleHooks::qvcharSpellOnItem(int, int, int) {
+bool SpellRuleServices::qvcharSpellOnItem(int, int, int) {
     NotAvailable("The spell rules");
-}
-void RuleHooks::qvhalRecordMonsterInLibrary(int) {
-    NotAvailable("The library");
-}
-bool RuleHooks::qvCheckStoryIndex(int) {
-    NotAvailable("The story index");
-}
-void RuleHooks::qvWriteStoryIndex(int) {
-    NotAvailable("The story index");
 }
 
 std::string PartyScreens::InteractPrompt(const std::string& title, const std::string& question,
@@ -102,6 +93,7 @@ int CompanionHitBarWidth(int fullWidth, int hits, int maxHits) {
 
 VX_DEFINE_SERVICE(PartyScreens, PartyScreens)
 VX_DEFINE_SERVICE(RuleHooks, RuleHooks)
+VX_DEFINE_SERVICE(SpellRuleServices, SpellRuleServices)
 
 void LogMessage(const std::string& text, int colour) {
     MessageLog().qvcharMessage(text, colour);
@@ -111,8 +103,8 @@ int AskMessageBox(const std::string& text, int style, const std::string& title) 
     return qvMessageBox(text, style, title);
 }
 
-PartyScreens* Screens() {
-    return ServiceIsDefault<PartyScreens>() ? nullptr : &Service<PartyScreens>();
+PartyScreens& Screens() {
+    return Service<PartyScreens>();
 }
 
 } // namespace vx

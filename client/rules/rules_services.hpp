@@ -117,11 +117,13 @@ class PartyScreens {
     // found; true when the search ran. Not available until the Seer's window installs them.
     virtual bool modLocateItem(int character, int spell, int spellLevel);
     virtual bool modLocateMonster(int character, int spell, int spellLevel);
+    // The main window's spell list redrawn from its current top entry (frmMain.modShowSpells).
+    virtual void ShowSpellsFromTop() {}
 };
 
-// Rules and records kept by other parts: attack and defence, experience, specials,
-// items, carrying, monsters in the area, guild log and settings. Each raises "not
-// available" until the wiring installs the game's rules.
+// The character rules as the folders above them reach them: attack and defence,
+// experience, specials, items, carrying, monsters in the area, guild log and settings.
+// Each raises "not available" until the wiring installs the game's rules.
 class RuleHooks {
   public:
     virtual ~RuleHooks() = default;
@@ -135,10 +137,15 @@ class RuleHooks {
     virtual int monNumMonsters(); // living monsters in the leader's group
     virtual void qvcharWriteGuildLogEntry(int index, int guild, const std::string& text);
     virtual void SetRegValue(const std::string& name, const std::string& value);
-
-    // Rules of later parts, not available until their owners fill them in.
     // Using an item (qvcharUseItem): true when it was used.
     virtual bool qvcharUseItem(int index, int slot);
+};
+
+// What the character rules ask of the spell rules. Each raises "not available" until the
+// wiring installs the spell rules.
+class SpellRuleServices {
+  public:
+    virtual ~SpellRuleServices() = default;
     // Spells: whether the member may cast the spell row now (a refusal is written unless
     // `quiet`); casting it from an item at the item's level (no points, no check); and its
     // kind (0 combat, 1 other, 2 healing).
@@ -156,35 +163,23 @@ class RuleHooks {
     virtual bool qvcharCheckCastItem(int member, int spellRow, bool quiet) {
         return qvcharCheckCast(member, spellRow, quiet);
     }
-    // The story index (qvCheckStoryIndex, qvWriteStoryIndex), locally or on the server.
-    // Not available until the records owner installs them.
-    virtual bool qvCheckStoryIndex(int entry);
-    virtual void qvWriteStoryIndex(int entry);
-    // The hall of records compares a new value of the category (qvhalCheckRecord); nothing
-    // the rules depend on, so it does nothing until the records owner installs it. A whole
-    // value (an attribute, a monster ID, gold) goes on as its Currency.
-    virtual void qvhalCheckRecord(int category, int index, int value) {
-        qvhalCheckRecord(category, index, static_cast<std::int64_t>(value) * 10000);
-    }
-    virtual void qvhalCheckRecord(int /*category*/, int /*index*/, std::int64_t /*currencyValue*/) {}
-    // The library records a restocked monster type as an anonymous sighting (the row
-    // negated). Not available until the records owner installs it.
-    virtual void qvhalRecordMonsterInLibrary(int negatedRow);
-    // The main window's spell list redrawn from its current top entry (frmMain.modShowSpells).
-    virtual void ShowSpellsFromTop() {}
 };
 
 VX_DECLARE_SERVICE(PartyScreens);
 VX_DECLARE_SERVICE(RuleHooks);
+VX_DECLARE_SERVICE(SpellRuleServices);
 
 // Access for the rules. The message log and the game's box are the foundation's
 // (MessageLog(), qvMessageBox); these name them as the rules call them.
 void LogMessage(const std::string& text, int colour = -1);
 int AskMessageBox(const std::string& text, int style, const std::string& title);
-// The windows that show the party; nullptr while none is installed (no window is open).
-PartyScreens* Screens();
+// The windows that show the party; the default shows nothing (no window is open).
+PartyScreens& Screens();
 inline RuleHooks& Hooks() {
     return Service<RuleHooks>();
+}
+inline SpellRuleServices& SpellRules() {
+    return Service<SpellRuleServices>();
 }
 
 } // namespace vx

@@ -232,7 +232,7 @@ void qvReplenishCStore() {
         store.number = [&monsters](int row) {
             return monsters.MonsterTable.at(static_cast<std::size_t>(row)).Id();
         };
-        store.record = [](int row) { Hooks().qvhalRecordMonsterInLibrary(-row); };
+        store.record = [](int row) { StoryRecords().qvhalRecordMonsterInLibrary(-row); };
         store.stock = &tables.CompanionStoreStock;
         Restock(store, Restocking().LastCompanionRestock);
     } catch (const std::exception& error) {

@@ -458,15 +458,15 @@ int qvcharUnload(int index) {
             for (const auto& userKey : users.UserKeys())
                 if (users.UserName(userKey) == trimmed) users.SetUserCIIndex(userKey, i);
         }
-        auto* screens = Screens();
-        const bool inPlay = screens != nullptr && screens->InPlay();
+        PartyScreens& screens = Screens();
+        const bool inPlay = screens.InPlay();
         if (inPlay && party.CurrentCharacter > newUpper)
-            screens->SwitchCharacter(std::min<int>(newUpper, party.ActiveCharacter));
+            screens.SwitchCharacter(std::min<int>(newUpper, party.ActiveCharacter));
         party.ActiveCharacter = static_cast<std::int16_t>(std::min<int>(party.ActiveCharacter, newUpper));
         party.CurrentCharacter = static_cast<std::int16_t>(std::min<int>(party.CurrentCharacter, newUpper));
         if (inPlay) {
-            screens->RefreshChoiceDialog();
-            screens->UpdatePartyInfo();
+            screens.RefreshChoiceDialog();
+            screens.UpdatePartyInfo();
         }
     } catch (const vb::RuntimeError& err) {
         ReportFailure(err.description(), "qvcharUnload");

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "client/data/world_records_link.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/settings.hpp"
@@ -39,7 +40,7 @@ void CombatLine(const std::string& text, int colour) {
 }
 
 void RefreshStats(int part) {
-    if (auto* screens = Screens()) screens->RefreshStats(false, part);
+    Screens().RefreshStats(false, part);
 }
 
 bool IsDrain(int spellClass) {
@@ -269,7 +270,7 @@ void CombatCast::CheckRecord(int sub, const MonsterRecord& kind) {
     const MonsInfo& info = GroupSlot(group_, sub);
     if (info.ShownKindIndex == info.KindIndex &&
         (kind.Specials[kInvisible] <= 0 || Caster().Conditions[kSeeInvisible] != 0))
-        Hooks().qvhalCheckRecord(kDeadliestCreature, character_, kind.ID);
+        StoryRecords().qvhalCheckRecord(kDeadliestCreature, character_, kind.ID);
 }
 
 // The sound rule's kill and wound sounds are the kind's hurt and death sounds, in that

@@ -32,7 +32,7 @@ bool Identify(int active, InventoryEntry& entry, int slot, int power) {
     Service<WorldRecordsLink>().RecordItemInLibrary(active, entry.TableIndex, d, -1, false);
     LogMessage("Slot #" + std::to_string(slot + 1) + " was identified as: " +
                qvcharGetItemName(entry.TableIndex, d, entry.Alignment, entry.Charges));
-    if (auto* screens = Screens()) screens->ShowItem(active, slot);
+    Screens().ShowItem(active, slot);
     return true;
 }
 
@@ -51,10 +51,9 @@ bool Uncurse(int active, InventoryEntry& entry, int slot, int power) {
     const std::int16_t cursed = entry.Cursed;
     if (entry.Equipped == 1) qvcharEquipItem(active, slot, true);
     entry.Cursed = kind.Cursed == 0 ? std::int16_t{0} : cursed;
-    if (auto* screens = Screens()) {
-        screens->ShowItem(active, slot);
-        screens->RefreshStats(false, 50);
-    }
+    PartyScreens& screens = Screens();
+    screens.ShowItem(active, slot);
+    screens.RefreshStats(false, 50);
     LogMessage("Item has been separated from you.");
     return true;
 }

@@ -49,12 +49,11 @@ std::string SpellName(const SpellCast& cast) {
 
 std::string Prompt(const SpellCast& cast, const std::string& question, const std::string& tag) {
     const std::string title = "Cast " + SpellName(cast);
-    if (auto* screens = Screens()) return screens->InteractPrompt(title, question, "", tag);
-    return InteractPrompt(title, question, "", tag);
+    return Screens().InteractPrompt(title, question, "", tag);
 }
 
 void ShowDungeonMessage(const std::string& text) {
-    if (auto* screens = Screens()) screens->ShowDungeonMessage(text);
+    Screens().ShowDungeonMessage(text);
 }
 
 CharacterRecord& Caster(const SpellCast& cast) {
@@ -336,7 +335,7 @@ bool CastChestSpell(SpellCast& cast) {
     case 30:
         chest.MagicLock = -1;
         SendChestUnlock(cast.group);
-        if (auto* environment = Environment()) environment->monShowChest();
+        Environment().monShowChest();
         ShowDungeonMessage(name + " was successful!");
         break;
     case 31:

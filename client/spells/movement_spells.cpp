@@ -77,7 +77,7 @@ bool DrawLifeForce(int character, int spell, const SpellRecord& record, int powe
     auto& member = party.Member(source);
     if (member.Hits - d.drain / 2.0 >= 0) {
         member.Hits = Drained(member.Hits, d.drain);
-        if (auto* screens = Screens()) screens->RefreshStats(false, 7);
+        Screens().RefreshStats(false, 7);
         return true;
     }
     if (source == character)

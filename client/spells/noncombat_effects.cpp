@@ -23,14 +23,8 @@ namespace {
 
 const std::string Q = "\"";
 
-PartyScreens& RequiredScreens(const char* what) {
-    PartyScreens* screens = Screens();
-    if (screens == nullptr) vb::Raise(vb::ErrObjectRequired, std::string(what) + " is not available");
-    return *screens;
-}
-
 void ShowDungeonMessage(const std::string& text) {
-    if (auto* screens = Screens()) screens->ShowDungeonMessage(text);
+    Screens().ShowDungeonMessage(text);
 }
 
 std::string Title(const SpellRecord& spell) {
@@ -71,7 +65,7 @@ bool TargetSpell(SpellCast& cast, const SpellRecord& spell) {
         cast.effect == 0 || cast.effect == 10 || cast.effect == 18 ? "SPELLHEAL" : "SPELL";
     std::string answer;
     if (!cast.wholeParty) {
-        answer = RequiredScreens("The choice dialog").InteractPrompt(Title(spell), "Cast on Who?", "", tag);
+        answer = Screens().InteractPrompt(Title(spell), "Cast on Who?", "", tag);
         if (Cancelled(answer)) return false;
     }
     const bool multiplayer = users.MultiplayerGame();
@@ -99,19 +93,19 @@ bool TargetSpell(SpellCast& cast, const SpellRecord& spell) {
 
 // The companion slot a "COMP" answer names (-(10 + k)); -1 when cancelled.
 int AskCompanion(const SpellRecord& spell) {
-    const std::string answer = RequiredScreens("The choice dialog")
+    const std::string answer = Screens()
                                    .InteractPrompt(Title(spell), "Cast on Which Companion?", "", "COMP");
     if (Cancelled(answer)) return -1;
     return std::abs(vb::CInt(vb::Val(answer))) - 10;
 }
 
 bool CompanionDetailsShown() {
-    auto* screens = Screens();
-    return screens != nullptr && screens->StatPaneCallTag().rfind('4', 0) == 0;
+    PartyScreens& screens = Screens();
+    return screens.StatPaneCallTag().rfind('4', 0) == 0;
 }
 
 void RepaintCompanionPane() {
-    if (auto* screens = Screens()) screens->RepaintStatPage(3);
+    Screens().RepaintStatPage(3);
 }
 
 bool BindForLife(SpellCast& cast, const SpellRecord& spell) {
@@ -137,8 +131,8 @@ bool RaiseBindLevel(SpellCast& cast, const SpellRecord& spell) {
         ShowDungeonMessage(Q + spell.Name + Q + " raised the Bind Level of companion #" +
                            std::to_string(k + 1) + " to " + std::to_string(b) + ".");
         const bool details = CompanionDetailsShown();
-        auto* environment = Environment();
-        if (details && environment != nullptr && environment->ActiveStatButton() == 3 &&
+        RulesEnvironment& environment = Environment();
+        if (details && environment.ActiveStatButton() == 3 &&
             CompanionDetail().slot == k)
             CompanionDetail().entry.BindLevel = static_cast<std::int16_t>(b);
         if (details) RepaintCompanionPane();
@@ -149,7 +143,7 @@ bool RaiseBindLevel(SpellCast& cast, const SpellRecord& spell) {
 }
 
 bool Locate(SpellCast& cast, bool items) {
-    PartyScreens& seer = RequiredScreens("The Seer's locating");
+    PartyScreens& seer = Screens();
     const bool ran = items ? seer.modLocateItem(cast.character, cast.spell, cast.level)
                            : seer.modLocateMonster(cast.character, cast.spell, cast.level);
     if (!ran) return false;
@@ -162,7 +156,7 @@ bool PickItem(SpellCast& cast, const SpellRecord& spell) {
     const bool identify = cast.effect == 35;
     ShowDungeonMessage("Cast " + Q + spell.Name + Q + " -- Select item to " +
                        (identify ? "Identify" : "Uncurse") + " from character inventory.");
-    RequiredScreens("Picking an item for a spell").modEnableSelection(identify ? 1 : 2, cast.level);
+    Screens().modEnableSelection(identify ? 1 : 2, cast.level);
     cast.announced = true;
     return true;
 }

@@ -55,12 +55,11 @@ std::string Trimmed(const std::string& text) {
 }
 
 std::string Prompt(const std::string& title, const std::string& question, const std::string& tag) {
-    if (auto* screens = Screens()) return screens->InteractPrompt(title, question, "", tag);
-    return InteractPrompt(title, question, "", tag);
+    return Screens().InteractPrompt(title, question, "", tag);
 }
 
 void RefreshStats(bool force, int part) {
-    if (auto* screens = Screens()) screens->RefreshStats(force, part);
+    Screens().RefreshStats(force, part);
 }
 
 CompanionEntry& CompanionOf(int character, int slot) {
@@ -74,8 +73,7 @@ int CompanionSlot(int value) {
 
 // The stat panel's page of resistances and abilities, when it is the one shown.
 void RefreshResistancePane() {
-    if (auto* environment = Environment(); environment != nullptr && environment->ActiveStatButton() == 1)
-        environment->ActivateDataSection(0, 1);
+    if (Environment().ActiveStatButton() == 1) Environment().ActivateDataSection(0, 1);
 }
 
 // Where the life force of a Zeriza heal comes from.
@@ -373,7 +371,7 @@ bool qvcharProcessSpell(std::int16_t& caster, int target, std::int16_t& spell, s
                 c.Conditions[kLevitating] = record.ExtraPower;
                 c.SpellSpecials[0] = record.ExtraPower;
             }
-            if (auto* environment = Environment()) environment->QVSetHeightOffset(party.ActiveCharacter);
+            Environment().QVSetHeightOffset(party.ActiveCharacter);
             break;
         case 4:
             for (const int t : targets) {
@@ -416,7 +414,7 @@ bool qvcharProcessSpell(std::int16_t& caster, int target, std::int16_t& spell, s
 
         if (fromServer) {
             RefreshStats(true, 50);
-            if (auto* screens = Screens()) screens->UpdatePartyInfo();
+            Screens().UpdatePartyInfo();
         }
         return true;
     } catch (const std::exception& error) {

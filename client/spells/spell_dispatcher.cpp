@@ -34,7 +34,7 @@ std::string Trimmed(const std::string& text) {
 }
 
 void ShowDungeonMessage(const std::string& text) {
-    if (auto* screens = Screens()) screens->ShowDungeonMessage(text);
+    Screens().ShowDungeonMessage(text);
 }
 
 // The one "thrown" line of a completed non-combat cast; may move the character index to 0.
@@ -91,10 +91,9 @@ bool CastNonCombat(SpellCast& cast, const SpellRecord& spell) {
         c.SpellPoints = vb::IntSub(
             c.SpellPoints, static_cast<std::int16_t>(qvcharGetSpellPoints(cast.character, cast.spell)));
     }
-    if (auto* screens = Screens()) {
-        screens->RefreshStats(true, 50);
-        screens->UpdatePartyInfo();
-    }
+    PartyScreens& screens = Screens();
+    screens.RefreshStats(true, 50);
+    screens.UpdatePartyInfo();
     if (cast.bySeer)
         LogMessage("The Seer cast " + Q + spell.Name + Q + " on you...");
     else if (!cast.announced)
@@ -193,10 +192,9 @@ bool qvcharCastSpell(int character, int spell, std::int16_t& spellLevel, std::in
             party.Member(cast.character).Inventory.at(static_cast<std::size_t>(itemSlot)).Charges > 0)
             qvcharSubtractItemUse(cast.character, itemSlot);
         if (caster == -1 && !bySeer) {
-            if (auto* environment = Environment()) {
-                environment->monShowMonsters(group);
-                environment->monShowCursor();
-            }
+            RulesEnvironment& environment = Environment();
+            environment.monShowMonsters(group);
+            environment.monShowCursor();
         }
         result = true;
     } catch (const std::exception& error) {

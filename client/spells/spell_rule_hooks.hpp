@@ -1,13 +1,13 @@
-// The character rules' hooks with the spell entries answered by the spell rules: the
-// rules library reaches spells only through these.
+// What the character rules ask of the spell rules, answered by them: the rules library
+// reaches spells only through these.
 #pragma once
 
-#include "client/rules/game_rule_hooks.hpp"
+#include "client/rules/rules_services.hpp"
 #include "client/spells/spell_dispatcher.hpp"
 
 namespace vx {
 
-class SpellRuleHooks : public GameRuleHooks {
+class SpellRuleHooks : public SpellRuleServices {
   public:
     bool qvcharCheckCast(int member, int spellRow, bool quiet) override;
     bool qvcharCheckCastItem(int member, int spellRow, bool quiet) override;

@@ -101,7 +101,7 @@ void EnterGame() {
     step(15, [] { Users().CheckSingleParty(); });
     step(16, [&] { main.UpdatePartyList(); });
     step(17, [] {
-        if (auto* screens = Screens()) screens->SwitchCharacter(0);
+        Screens().SwitchCharacter(0);
     });
     step(18, [&] { main.UpdatePartyInfo(); });
     step(19, [] { FrontEnd().LoadFight(Party().Member(0).CellGroup, -1); });

@@ -2,6 +2,7 @@
 // helpers that install a test's fakes in their slots.
 #pragma once
 
+#include "client/data/world_records_link.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
@@ -152,6 +153,8 @@ template <class Fake> void InstallRulesServices(Fake& fake) {
     install(static_cast<vx::PartyScreens*>(nullptr));
     install(static_cast<vx::UsersLink*>(nullptr));
     install(static_cast<vx::RuleHooks*>(nullptr));
+    install(static_cast<vx::SpellRuleServices*>(nullptr));
+    install(static_cast<vx::StoryRecordServices*>(nullptr));
 }
 
 // Those slots back to their defaults.
@@ -162,6 +165,8 @@ inline void ResetRulesServices() {
     vx::InstallService<vx::PartyScreens>(nullptr);
     vx::InstallService<vx::UsersLink>(nullptr);
     vx::InstallService<vx::RuleHooks>(nullptr);
+    vx::InstallService<vx::SpellRuleServices>(nullptr);
+    vx::InstallService<vx::StoryRecordServices>(nullptr);
 }
 
 } // namespace vxtest

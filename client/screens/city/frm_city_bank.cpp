@@ -43,7 +43,7 @@ void Report(const std::exception& error, const char* procedure) {
 }
 
 void RefreshGoldLine() {
-    if (auto* screens = Screens()) screens->RefreshStats(false, kGoldLine);
+    Screens().RefreshStats(false, kGoldLine);
 }
 
 // frmMain.TopItemIndex: the first inventory slot the main window's item pane shows.
@@ -133,9 +133,8 @@ FrmCityBank::FrmCityBank() : CityScreenBase("frmCityBank") {
 }
 
 void FrmCityBank::FormLoad() {
-    auto* screens = Screens();
     try {
-        if (screens) screens->SetMousePointer(forms::vbHourglass);
+        Screens().SetMousePointer(forms::vbHourglass);
         ComposeBackground(kCityBankPicture);
         for (int i = 0; i < static_cast<int>(kButtons.size()); ++i) {
             const auto& b = kButtons[static_cast<std::size_t>(i)];
@@ -151,7 +150,7 @@ void FrmCityBank::FormLoad() {
     } catch (const std::exception& error) {
         Report(error, "Form_Load");
     }
-    if (screens) screens->SetMousePointer(0);
+    Screens().SetMousePointer(0);
 }
 
 void FrmCityBank::UpdateCharData(const std::string& what) {

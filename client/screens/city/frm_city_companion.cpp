@@ -70,7 +70,7 @@ constexpr std::array<CommandButton, kCompanionStoreButtons> kButtons{{
 }};
 
 void SetPointer(int pointer) {
-    if (auto* screens = Screens()) screens->SetMousePointer(pointer);
+    Screens().SetMousePointer(pointer);
 }
 
 // The main window's chat box is open: the store takes no key.
@@ -466,8 +466,8 @@ void FrmCityCompanion::ShowInformation() {
         detail.slot = slot;
         detail.character = Party().ActiveCharacter;
     }
-    if (auto* screens = Screens()) screens->qvcharSetInfo({4, 0, 0, 0, 0, 0});
-    if (auto* environment = Environment()) environment->ActivateDataSection(kStatPane, kMiscSection);
+    Screens().qvcharSetInfo({4, 0, 0, 0, 0, 0});
+    Environment().ActivateDataSection(kStatPane, kMiscSection);
 }
 
 void FrmCityCompanion::RunCommand(int index) {

@@ -2,6 +2,7 @@
 
 #include "client/city/fountain.hpp"
 #include "client/data/game_tables.hpp"
+#include "client/data/world_records_link.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/form_layout.hpp"
 #include "client/foundation/game_boxes.hpp"
@@ -116,7 +117,7 @@ void Report(const std::exception& error, const char* procedure) {
 }
 
 void SetPointer(int pointer) {
-    if (auto* screens = Screens()) screens->SetMousePointer(pointer);
+    Screens().SetMousePointer(pointer);
 }
 
 bool ChatLineActive() {
@@ -274,7 +275,7 @@ bool FrmCityMain::ActivateCity(bool removeSpecial) {
         qvmulUpdatePosition();
         for (int m = 0; m < static_cast<int>(party.size()); ++m) {
             auto& c = Member(m);
-            Hooks().qvhalCheckRecord(7, m, 0);
+            StoryRecords().qvhalCheckRecord(7, m, 0);
             if (removeSpecial) qvcharResetSpecial(m);
             for (int slot = 0; slot < kCompanionsRestored && slot < static_cast<int>(c.Companions.size());
                  ++slot) {
@@ -311,7 +312,7 @@ bool FrmCityMain::ActivateCity(bool removeSpecial) {
         SwitchCityLocation(currentView_);
         Show();
         UpdatePartyList();
-        if (auto* screens = Screens()) screens->RefreshStats(true, kStatPanelWhole);
+        Screens().RefreshStats(true, kStatPanelWhole);
         SetFocus();
         return true;
     } catch (const std::exception& error) {
@@ -397,7 +398,7 @@ void FrmCityMain::DepositAllGold() {
         c.BankGold += c.Gold;
         c.Gold = 0;
         MessageLog().qvcharMessage("All gold deposited into bank!", -1);
-        if (auto* screens = Screens()) screens->RefreshStats(true, kStatPanelWhole);
+        Screens().RefreshStats(true, kStatPanelWhole);
     }
 }
 

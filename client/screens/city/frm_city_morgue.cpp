@@ -81,9 +81,8 @@ FrmCityMorgue::FrmCityMorgue() : CityScreenBase("frmCityMorgue") {
 }
 
 void FrmCityMorgue::FormLoad() {
-    auto* screens = Screens();
     try {
-        if (screens) screens->SetMousePointer(forms::vbHourglass);
+        Screens().SetMousePointer(forms::vbHourglass);
         ComposeBackground(kCityMorguePicture);
         for (int i = 0; i < static_cast<int>(kButtons.size()); ++i) {
             const auto& b = kButtons[static_cast<std::size_t>(i)];
@@ -94,7 +93,7 @@ void FrmCityMorgue::FormLoad() {
     } catch (const std::exception& error) {
         Report(error, "Form_Load");
     }
-    if (screens) screens->SetMousePointer(0);
+    Screens().SetMousePointer(0);
 }
 
 void FrmCityMorgue::UpdateCharData(const std::string&) {

@@ -35,7 +35,7 @@ forms::Picture RunePicture(const std::optional<std::string>& file) {
 }
 
 void SetPointer(int pointer) {
-    if (PartyScreens* screens = Screens()) screens->SetMousePointer(pointer);
+    Screens().SetMousePointer(pointer);
 }
 
 } // namespace
@@ -139,8 +139,8 @@ void FrmCitySeer::SpellMouseDown(int index, int button) {
         const SeerRune rune = SeerRuneAt(spellList_, topSpellIndex_ + index);
         if (rune.empty) return;
         const auto& entry = Tables().data.SeerSpellTable.at(static_cast<std::size_t>(rune.entry));
-        if (PartyScreens* screens = Screens()) screens->qvcharSetInfo({5, entry.Spell, 0, 0, 0, 0});
-        if (RulesEnvironment* environment = Environment()) environment->ActivateDataSection(0, 3);
+        Screens().qvcharSetInfo({5, entry.Spell, 0, 0, 0, 0});
+        Environment().ActivateDataSection(0, 3);
     });
 }
 

@@ -181,7 +181,7 @@ void FrmCityStore::LayOut() {
 
 void FrmCityStore::FormLoad() {
     g_loaded = this;
-    if (auto* screens = Screens()) screens->SetMousePointer(forms::vbHourglass);
+    Screens().SetMousePointer(forms::vbHourglass);
     RunReported(kModule, "Form_Load", [&] {
         itemList_.clear();
         storeLoading_ = true;
@@ -198,7 +198,7 @@ void FrmCityStore::FormLoad() {
         modSelectClass(0);
         storeLoading_ = Users().MultiplayerMode();
     });
-    if (auto* screens = Screens()) screens->SetMousePointer(0);
+    Screens().SetMousePointer(0);
 }
 
 // Errors here reach the caller, as the screen has no handler of its own for activation.
@@ -462,7 +462,7 @@ void FrmCityStore::Realign(int alignment) {
         return;
     }
     entry.Alignment = static_cast<std::int16_t>(alignment);
-    if (auto* screens = Screens()) screens->ShowItem(Party().ActiveCharacter, slot);
+    Screens().ShowItem(Party().ActiveCharacter, slot);
     modUpdateItemInfo();
 }
 
@@ -474,7 +474,7 @@ void FrmCityStore::ShowInfo() {
     } else {
         numbers = {1, selection_.SelectedStoreItem, selection_.SelectedAlignment, 0, 0, 0};
     }
-    if (auto* screens = Screens()) screens->qvcharSetInfo(numbers);
+    Screens().qvcharSetInfo(numbers);
     Service<RulesEnvironment>().ActivateDataSection(kInfoPanel, kInfoSection);
 }
 

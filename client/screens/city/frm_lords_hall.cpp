@@ -23,7 +23,7 @@ constexpr std::array<float, 5> kLeft = {585, 3675, 6720, 5190, 3675};
 constexpr int kHourglass = 11;
 
 void SetPointer(int pointer) {
-    if (PartyScreens* screens = Screens()) screens->SetMousePointer(pointer);
+    Screens().SetMousePointer(pointer);
 }
 
 } // namespace

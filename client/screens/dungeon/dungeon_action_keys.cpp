@@ -248,11 +248,11 @@ void PlayKeys::QuickBuffer(int buffer) {
     auto& value = ActiveMember().QuickBuffers.at(static_cast<std::size_t>(buffer));
     if (value < 0) return;
     GiveUpChestOpening();
-    auto& rules = Service<RuleHooks>();
     if (value < kSpellBuffer) {
-        rules.qvcharUseItem(ActiveIndex(), value);
+        Hooks().qvcharUseItem(ActiveIndex(), value);
         return;
     }
+    auto& rules = SpellRules();
     const int spell = value - kSpellBuffer;
     const int group = PartyGroup();
     const int hostile = GroupSlot(group, 0).Hostile;

@@ -489,10 +489,8 @@ bool FrmDungeonMain::Drown(int& i, float breath) {
     // Every second without breath hurts 5 more than the last.
     auto& c = party.Member(i);
     c.Hits = Int16(c.Hits - vb::CInt(std::fabs(breath) * 5.0));
-    if (auto* screens = Screens()) {
-        screens->RefreshStats(true, 7);
-        screens->UpdatePartyInfo();
-    }
+    Screens().RefreshStats(true, 7);
+    Screens().UpdatePartyInfo();
     if (c.Hits >= 1) return true;
     const int before = party.UpperBound();
     qvcharSetDead(i, 1);
@@ -588,7 +586,7 @@ void FrmDungeonMain::timCombat_Timer() {
     }
     const auto& leader = Party().Member(0);
     // The monster labels follow even while a round runs or the game is paused.
-    if (auto* environment = Environment()) environment->monShowMonsters(leader.CellGroup);
+    Environment().monShowMonsters(leader.CellGroup);
     if (combatTickBusy_ || flags.GameMinimized || flags.CombatPaused) return;
     if (leader.MazeLevel == 0) {
         timCombat.SetEnabled(false);

@@ -57,7 +57,7 @@ constexpr int kKnownCell = 3;
 CharacterRecord& Active() { return Party().Member(Party().ActiveCharacter); }
 
 void RefreshStats() {
-    if (auto* screens = Screens()) screens->RefreshStats(false, kStatField);
+    Screens().RefreshStats(false, kStatField);
 }
 
 // Item classes the outfit fills: 0 to 22, 29 and 32.
@@ -319,7 +319,7 @@ void FrmEditChar::AddItemToSlot(int kind, int slot, int idLevel) {
     e.Charges = static_cast<std::int16_t>(item.Charges >= 1 ? item.Charges : 0);
     e.IDLevel = idLevel >= 0 ? static_cast<std::int16_t>(idLevel) : qvcharItemIDLevel(Party().ActiveCharacter, kind);
     e.Cursed = item.Cursed;
-    if (auto* screens = Screens()) screens->ShowItem(Party().ActiveCharacter, slot);
+    Screens().ShowItem(Party().ActiveCharacter, slot);
 }
 
 void FrmEditChar::AddCompanion() {

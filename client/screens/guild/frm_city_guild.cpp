@@ -267,10 +267,8 @@ void FrmCityGuild::CommandClick(int button) {
     } catch (const std::exception& error) {
         Report(error, "imgCommand_Click");
     }
-    if (PartyScreens* screens = Screens()) {
-        screens->UpdatePartyList();
-        screens->RefreshStats(true, 50);
-    }
+    Screens().UpdatePartyList();
+    Screens().RefreshStats(true, 50);
     UpdateCharData();
 }
 

@@ -37,7 +37,7 @@ class HourglassPointer {
 
   private:
     static void Set(int pointer) {
-        if (auto* screens = Screens()) screens->SetMousePointer(pointer);
+        Screens().SetMousePointer(pointer);
     }
 };
 

@@ -121,7 +121,6 @@ void FrmMain::imgItemSelection_MouseDown(int index, int button) {
 }
 
 bool FrmMain::QVActivateDataSection(int pane, int section) {
-    auto* screens = Screens();
     try {
         if (pane == 0) {
             panes_->stats.qvcharStats(true, kStatSketch);
@@ -181,11 +180,11 @@ bool FrmMain::QVActivateDataSection(int pane, int section) {
         }
         picPaneHide[0].ZOrder(0);
         picPaneHide[1].ZOrder(0);
-        if (screens) screens->SetMousePointer(0);
+        Screens().SetMousePointer(0);
         return true;
     } catch (const vb::RuntimeError& error) {
         ReportRuntimeError(error, "frmMain", "QVActivateDataSection");
-        if (screens) screens->SetMousePointer(0);
+        Screens().SetMousePointer(0);
         return false;
     }
 }
@@ -195,7 +194,7 @@ bool FrmMain::StartAutomapPane() {
         MessageLog().qvcharMessage("You haven't been into the dungeon yet!", -1);
         return false;
     }
-    if (auto* screens = Screens()) screens->SetMousePointer(kHourglass);
+    Screens().SetMousePointer(kHourglass);
     auto& renderer = Service<RendererExports>();
     if (ViewBridge().DungeonInitialized) {
         renderer.VXVRenderPriority(3);
@@ -308,7 +307,7 @@ void FrmMain::QVInitializeCharPane(int index) {
         picCharData[1].SetVisible(true);
         QVActivateDataSection(1, 2);
         QVActivateDataSection(1, 5);
-        if (auto* screens = Screens()) screens->SetMousePointer(0);
+        Screens().SetMousePointer(0);
         picCharData[1].SetPicture(GetGraphic("UI", kBottomPanelPicture));
     }
 }

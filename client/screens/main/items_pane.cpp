@@ -112,7 +112,7 @@ void ItemsPane::ApplySelection(int slot) {
     qvcharSelectItem(Party().ActiveCharacter, *this, slot);
     if (slot == -1) return;
     // An item spell that finds nothing to do stays pending for the next pick.
-    if (selectionType_ != 0 && Hooks().qvcharSpellOnItem(selectionType_, selectedItem_, selectLevel_))
+    if (selectionType_ != 0 && SpellRules().qvcharSpellOnItem(selectionType_, selectedItem_, selectLevel_))
         modDisableSelection();
     Service<PartyScreens>().SelectItemStoreSlot(selectedItem_);
 }
@@ -158,10 +158,8 @@ void ItemsPane::GrabItemFromBank(int bankSlot, int dest) {
             }
         }
         qvcharShowItem(active, *this, slot);
-        if (auto* screens = Screens()) {
-            screens->ShowBankItem(bankSlot);
-            screens->RefreshBankScreen();
-        }
+        Screens().ShowBankItem(bankSlot);
+        Screens().RefreshBankScreen();
     } catch (const std::exception& error) {
         ReportRuntimeError(AsRuntimeError(error), "frmMain", "GrabItemFromBank");
     }

@@ -92,6 +92,11 @@ void MainWindowScreens::SelectSpellClass(int index) {
     form_.Panes().spells.imgSpellClass_Click(index);
 }
 
+void MainWindowScreens::ShowSpellsFromTop() {
+    auto& spells = form_.Panes().spells;
+    spells.modShowSpells(spells.TopSpellIndex());
+}
+
 void MainWindowScreens::ClearSelectedSpell() {
     form_.Panes().spells.lblSelectedSpell.SetCaption("");
 }

@@ -39,6 +39,7 @@ class MainWindowScreens : public PartyScreens {
     void LoadSpellClasses(int index) override;
     void ShowSpellClasses(int top) override;
     void SelectSpellClass(int index) override;
+    void ShowSpellsFromTop() override;
     void ClearSelectedSpell() override;
 
   private:

@@ -259,7 +259,7 @@ bool SpellsPane::modSelectSpell(int bookIndex) {
             entry.Guild >= 0 && static_cast<std::size_t>(entry.Guild) < guilds.size() ? guilds[entry.Guild].Name : "";
         std::string text = SpellAt(entry.Spell).Name + " (" + guild.substr(0, 4) + "/" + std::to_string(entry.Level);
         text += entry.Points < kUnknownSpellPoints ? "/" + std::to_string(entry.Points) : "/?";
-        text += Hooks().qvcharCheckCast(Party().ActiveCharacter, entry.Spell, true) ? ")" : "/N/A)";
+        text += SpellRules().qvcharCheckCast(Party().ActiveCharacter, entry.Spell, true) ? ")" : "/N/A)";
         selectedSpell_ = entry.Spell;
         lblSelectedSpell.SetCaption(text);
         return true;
@@ -294,17 +294,17 @@ void SpellsPane::imgCast_Click() {
             auto& rounds = party.ChestRounds;
             if (static_cast<std::size_t>(active) < rounds.size() && rounds[static_cast<std::size_t>(active)] > 0) {
                 rounds[static_cast<std::size_t>(active)] = -1;
-                if (auto* environment = Environment()) environment->monShowChestRounds();
+                Environment().monShowChestRounds();
             }
             party.CombatActions.at(static_cast<std::size_t>(active)).Spell = static_cast<std::int16_t>(selectedSpell_);
             // A refused spell stays the order: the refusal only tells the player.
-            Hooks().qvcharCheckCast(active, selectedSpell_, false);
-            if (auto* environment = Environment()) environment->monShowCursor();
+            SpellRules().qvcharCheckCast(active, selectedSpell_, false);
+            Environment().monShowCursor();
             FocusActiveScreen();
             if (InMultiplayerMode()) qvmulInitiateCombatRound(group);
             return;
         }
-        Hooks().qvcharCastKnownSpell(active, selectedSpell_, group, -1);
+        SpellRules().qvcharCastKnownSpell(active, selectedSpell_, group, -1);
         if (DungeonScreen().Activated())
             if (forms::Form* dungeon = DungeonScreen().Form()) dungeon->SetFocus();
     } catch (const std::exception& error) {
@@ -373,7 +373,7 @@ void SpellsPane::BuildSpellBook(int spellClass) {
                 entry.Guild = static_cast<std::int16_t>(spellGuild);
                 entry.Level = spell.GuildLevel[static_cast<std::size_t>(spellGuild)];
                 entry.Points = 0;
-                entry.Castable = Hooks().qvcharCheckCast(active, s, true);
+                entry.Castable = SpellRules().qvcharCheckCast(active, s, true);
                 const int points = qvcharGetSpellPoints(active, s);
                 if (points <= minPoints || minPoints == 0) {
                     minPoints = points;

@@ -239,7 +239,7 @@ void StatPane::Redraw(bool force, int field) {
     if (on(kStatGold)) {
         lblCharInfo[0].SetCaption(Figure(c.Gold));
         if (party.Member(0).MazeLevel == 0)
-            if (auto* screens = Screens()) screens->RefreshBankGold();
+            Screens().RefreshBankGold();
     }
     if (on(kStatAttributes)) {
         const auto& race = At(tables.RaceTable, c.Race);

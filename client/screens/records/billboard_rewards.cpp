@@ -177,7 +177,7 @@ bool modTurnInBounty(int index) {
             Log("Your " + qvcharGetItemName(entry.TableIndex, entry.IDLevel, entry.Alignment, entry.Charges) +
                 " has been turned in.");
             qvcharRemoveItem(character, itemSlot);
-            if (auto* screens = Screens()) screens->ShowItem(character, itemSlot);
+            Screens().ShowItem(character, itemSlot);
         } else {
             Log("You have turned in " + qvcharGetCompName(character, companionSlot) + ".");
             qvcharRemoveComp(character, companionSlot);
@@ -242,7 +242,7 @@ bool modRewardCharacter(int index, int character) {
         if (bounty.Gold > 0) {
             c.Gold = vb::CurAdd(c.Gold, bounty.Gold);
             Log(RewardWho(character) + " received " + FormatNumberText(bounty.Gold, false) + " gold as reward.");
-            if (auto* screens = Screens()) screens->RefreshStats(false, kStatGoldPart);
+            Screens().RefreshStats(false, kStatGoldPart);
         }
         qvRemoveBountyEntry(index);
         qvWriteBountyFile();

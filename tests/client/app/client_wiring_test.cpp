@@ -70,6 +70,9 @@
 #include "tests/support/service_fakes.hpp"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <memory>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -86,65 +89,101 @@ class ClientWiring : public FoundationTest {
     }
 };
 
-// The slots the wiring fills with the built subsystems' implementations.
-const std::set<std::string> kInstalledSlots = {
-    "LoadingWindowHooks", "MazeHooks",        "PictureHooks",    "FrontEndHooks",
-    "ClipboardHooks",     "ErrorReporter",    "MessageBoxes",    "InteractDialog",
-    "RuleHooks",          "GameUsersBuilder", "SystemLoadHooks", "screens::SystemFileActions",
-    "RendererExports",    "RendererBridge",   "SoundServices",   "DungeonEntry",
-    "PartyLeader",        "MazeView",         "MonsterView",     "MazeServices",
-    "SpeechLanguages",    "MonsterGroupServices", "GroupGenerationHooks", "MonsterCombatServices",
-    "ViewBridgeServices", "RulesEnvironment", "SpellRoutes",
-    "SystemInstaller",    "MessageLogHooks",  "MainWindowHooks", "PartyScreens",
-    "WorldRecordsLink", "screens::MainWindowSeams", "DungeonHooks", "screens::CharacterRoster",
-    "RendererDriverInfo", "screens::AutomapAnnotations", "CityHooks",
-    "BountyPricing",      "screens::CityPlaces",
-    // Only the main loop's refresh of the main window's TCP control; the rest of the
-    // multiplayer client's hooks keep their defaults (kStandIns).
-    "MultiplayerHooks",
+// Every slot of the client with the one class the wiring installs in it; an empty class
+// keeps the default on purpose: the multiplayer client is not built (its link to the
+// server, its connection and its users link answer "not available" or show nothing), and
+// the program's own behaviour is the default of text measured on the window's device
+// context, the end of the program, new identifiers, the sound library bound by name and the
+// spells' own effects.
+struct SlotImplementation {
+    const char* slot;
+    const char* implementation;
 };
-// The slots whose default stays: those of subsystems not built (the message log window, the
-// multiplayer client with its link to the server and its users link),
-// and those whose default is the program's own behaviour (text measured on the window's
-// device context; the end of the program exits the process; new identifiers are random; the
-// sound library bound by name; the spells' own effects).
-const std::set<std::string> kDefaultSlots = {
-    "MultiplayerConnection", "ServerLink",
-    "UsersLink",       "TextMeasurer",        "ProgramEnd",
-    "SoundLibrary",    "SpellEffectHandlers",
-    "IdentifierSource",
+const std::vector<SlotImplementation> kSlotImplementations = {
+    {"BountyPricing", "vx::WireClient()::CompanionPricing"},
+    {"CityHooks", "vx::screens::FrmCityMainHooks"},
+    {"ClipboardHooks", "vx::(anonymous namespace)::DesktopClipboard"},
+    {"DungeonEntry", "vx::MazeDungeonEntry"},
+    {"DungeonHooks", "vx::screens::FrmDungeonMainHooks"},
+    {"ErrorReporter", "vx::ClientErrorReporter"},
+    {"FrontEndHooks", "vx::(anonymous namespace)::ClientFrontEnd"},
+    {"GameUsersBuilder", "vx::(anonymous namespace)::MazeGameUsers"},
+    {"GroupGenerationHooks", "vx::GroupGenerationServices"},
+    {"IdentifierSource", ""},
+    {"InteractDialog", "vx::screens::FrmInteract"},
+    {"LoadingWindowHooks", "vx::LoadingWindowBridge"},
+    {"MainWindowHooks", "vx::screens::FrmMainHooks"},
+    {"MazeHooks", "vx::MazeDataRules"},
+    {"MazeServices", "vx::(anonymous namespace)::RecordsMazeServices"},
+    {"MazeView", "vx::BridgeMazeView"},
+    {"MessageBoxes", "vx::DialogMessageBoxes"},
+    {"MessageLogHooks", "vx::screens::GameMessageLog"},
+    {"MonsterCombatServices", "vx::GameMonsterCombatServices"},
+    {"MonsterGroupServices", "vx::GroupSoundServices"},
+    {"MonsterView", "vx::BridgeMonsterView"},
+    {"MultiplayerConnection", ""},
+    {"MultiplayerHooks", "vx::WireClient()::MainConnectionRefresh"},
+    {"PartyLeader", "vx::RulesPartyLeader"},
+    {"PartyScreens", "vx::screens::DialogPlayScreens"},
+    {"PictureHooks", "vx::GraphicPictureHooks"},
+    {"ProgramEnd", ""},
+    {"RendererBridge", "vx::ViewRendererBridge"},
+    {"RendererDriverInfo", "vx::RendererLibraryDriverInfo"},
+    {"RendererExports", "vx::RendererLibraryExports"},
+    {"RuleHooks", "vx::GameRuleHooks"},
+    {"RulesEnvironment", "vx::(anonymous namespace)::MainWindowRulesEnvironment"},
+    {"ServerLink", ""},
+    {"SoundLibrary", ""},
+    {"SoundServices", "vx::GameSoundServices"},
+    {"SpeechLanguages", "vx::GameSpeechLanguages"},
+    {"SpellEffectHandlers", ""},
+    {"SpellRoutes", "vx::GameSpellRoutes"},
+    {"SpellRuleServices", "vx::SpellRuleHooks"},
+    {"StoryRecordServices", "vx::RecordsService"},
+    {"SystemInstaller", "vx::PackedSystemInstaller"},
+    {"SystemLoadHooks", "vx::(anonymous namespace)::GameSystemLoadHooks"},
+    {"TextMeasurer", ""},
+    {"UsersLink", ""},
+    {"ViewBridgeServices", "vx::screens::AutomapBridgeServices"},
+    {"WorldRecordsLink", "vx::RecordsService"},
+    {"screens::AutomapAnnotations", "vx::screens::FileAutomapAnnotations"},
+    {"screens::CharacterRoster", "vx::screens::CharacterRosterWindows"},
+    {"screens::CityPlaces", "vx::screens::CityPlaceScreens"},
+    {"screens::MainWindowSeams", "vx::(anonymous namespace)::ClientMainWindowSeams"},
+    {"screens::SystemFileActions", "vx::screens::LifecycleFileActions"},
 };
 
-TEST_F(ClientWiring, EverySlotIsInstalledByTheWiringOrKeepsItsDefaultOnPurpose) {
+std::string ClassName(const std::type_info& type) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                std::free);
+    return status == 0 && name ? std::string(name.get()) : std::string(type.name());
+}
+
+TEST_F(ClientWiring, EverySlotHoldsItsOneImplementation) {
     vx::ResetServiceSlots(); // the fixture's own fakes out
     vx::WireClient();
-    // Each default by its interface too (a slot is listed once its owner is in the program).
-    EXPECT_FALSE(vx::ServiceIsDefault<vx::MultiplayerHooks>());
-    EXPECT_TRUE(vx::ServiceIsDefault<vx::ServerLink>());
-    EXPECT_FALSE(vx::ServiceIsDefault<vx::DungeonHooks>());
-    EXPECT_FALSE(vx::ServiceIsDefault<vx::CityHooks>());
-    EXPECT_FALSE(vx::ServiceIsDefault<vx::screens::CityPlaces>());
-    EXPECT_FALSE(vx::ServiceIsDefault<vx::PartyScreens>());
-    EXPECT_TRUE(vx::ServiceIsDefault<vx::UsersLink>());
-    EXPECT_TRUE(vx::ServiceIsDefault<vx::TextMeasurer>());
-    EXPECT_TRUE(vx::ServiceIsDefault<vx::ProgramEnd>());
-    EXPECT_FALSE(vx::ServiceIsDefault<vx::WorldRecordsLink>());
-    EXPECT_TRUE(vx::ServiceIsDefault<vx::IdentifierSource>());
-    std::set<std::string> seen;
-    for (const auto& slot : vx::ServiceSlots()) {
-        const std::string name(slot.name);
-        seen.insert(name);
-        if (kInstalledSlots.count(name) != 0)
+    std::map<std::string, const vx::ServiceSlotInfo*> slots;
+    for (const auto& slot : vx::ServiceSlots())
+        EXPECT_TRUE(slots.emplace(std::string(slot.name), &slot).second) << slot.name << " has two slots";
+    std::set<std::string> listed;
+    for (const auto& [name, implementation] : kSlotImplementations) {
+        listed.insert(name);
+        const auto found = slots.find(name);
+        if (found == slots.end()) {
+            ADD_FAILURE() << name << " has no slot";
+            continue;
+        }
+        const vx::ServiceSlotInfo& slot = *found->second;
+        if (*implementation == '\0') {
+            EXPECT_TRUE(slot.isDefault()) << name << " was installed: " << ClassName(slot.implementation());
+        } else {
             EXPECT_FALSE(slot.isDefault()) << name << " is still the default";
-        else if (kDefaultSlots.count(name) != 0)
-            EXPECT_TRUE(slot.isDefault()) << name << " was installed";
-        else
-            ADD_FAILURE() << name << " is neither installed by the wiring nor a known default";
+            EXPECT_EQ(ClassName(slot.implementation()), implementation) << name;
+        }
     }
-    for (const auto& name : kInstalledSlots)
-        EXPECT_EQ(seen.count(name), 1u) << name << " has no slot";
-    for (const auto& name : kDefaultSlots)
-        EXPECT_EQ(seen.count(name), 1u) << name << " has no slot";
+    for (const auto& [name, slot] : slots)
+        EXPECT_EQ(listed.count(name), 1u) << name << " is missing from the table: " << ClassName(slot->implementation());
 }
 
 // The installed object of each service the built subsystems own.
@@ -164,7 +203,7 @@ const std::vector<std::pair<const char*, std::function<const void*()>>> kOwnedSe
     {"group sounds", [] { return static_cast<const void*>(&vx::MonsterGroups()); }},
     {"view bridge services", [] { return static_cast<const void*>(&vx::BridgeServices()); }},
     {"spell routes", [] { return static_cast<const void*>(&vx::Routes()); }},
-    {"rules environment", [] { return static_cast<const void*>(vx::Environment()); }},
+    {"rules environment", [] { return static_cast<const void*>(&vx::Environment()); }},
     {"dungeon entry", [] { return static_cast<const void*>(&vx::Service<vx::DungeonEntry>()); }},
     {"party leader", [] { return static_cast<const void*>(&vx::Service<vx::PartyLeader>()); }},
 };
@@ -230,10 +269,10 @@ const std::vector<std::pair<const char*, std::function<void()>>> kRealServices =
      }},
     {"the choice dialogs: the target dialog and no more room",
      [] {
-         ASSERT_NE(dynamic_cast<vx::screens::DialogPlayScreens*>(vx::Screens()), nullptr);
-         EXPECT_FALSE(vx::Screens()->ChoiceDialogLoaded());
+         ASSERT_NE(dynamic_cast<vx::screens::DialogPlayScreens*>(&vx::Screens()), nullptr);
+         EXPECT_FALSE(vx::Screens().ChoiceDialogLoaded());
          vx::Party().Member(0).Inventory[3].TableIndex = -1;
-         EXPECT_EQ(vx::Screens()->GetDestinationSlot(0, "Sword"), 3) << "a free slot needs no dialog";
+         EXPECT_EQ(vx::Screens().GetDestinationSlot(0, "Sword"), 3) << "a free slot needs no dialog";
      }},
     {"maze rules and loading window",
      [] {
@@ -242,8 +281,8 @@ const std::vector<std::pair<const char*, std::function<void()>>> kRealServices =
      }},
     {"rules: the spell rules' hooks over the monster groups' environment",
      [] {
-         EXPECT_NE(dynamic_cast<vx::SpellRuleHooks*>(&vx::Hooks()), nullptr);
-         EXPECT_NE(dynamic_cast<vx::MonsterRulesEnvironment*>(vx::Environment()), nullptr);
+         EXPECT_NE(dynamic_cast<vx::SpellRuleHooks*>(&vx::SpellRules()), nullptr);
+         EXPECT_NE(dynamic_cast<vx::MonsterRulesEnvironment*>(&vx::Environment()), nullptr);
          EXPECT_NE(dynamic_cast<vx::GameSpellRoutes*>(&vx::Routes()), nullptr);
      }},
     {"party portraits: the rules' party refresh and the stat pane's hits bar reach the main window's row",
@@ -261,7 +300,7 @@ const std::vector<std::pair<const char*, std::function<void()>>> kRealServices =
          vx::GameUsersData().users["1"].Key = "1";
          vx::GameUsersData().users["1"].Special[1] = 1;
          auto& row = main->Panes().portraits;
-         vx::Screens()->UpdatePartyInfo();
+         vx::Screens().UpdatePartyInfo();
          EXPECT_EQ(row.imgPartyChar[0].Tag(), "2");
          EXPECT_EQ(row.imgPartyHits[0].ToolTipText(), "5/10 Hits");
          vx::Party().Member(0).Hits = 4;
@@ -289,8 +328,8 @@ const std::vector<std::pair<const char*, std::function<void()>>> kRealServices =
          EXPECT_EQ(log->ActivePane(), main) << "the log shows in the main window's messages pane";
          // The rules read the stat panel's page from it and switch its panes through it.
          main->SetActiveStatFrame(2);
-         EXPECT_EQ(vx::Environment()->ActiveStatButton(), 2);
-         EXPECT_EQ(vx::Environment()->ActiveDataSection(), 2);
+         EXPECT_EQ(vx::Environment().ActiveStatButton(), 2);
+         EXPECT_EQ(vx::Environment().ActiveDataSection(), 2);
          main->SetActiveStatFrame(0);
      }},
     {"the main window's popup menu: frmPopup, shown by menu type and closed through the main window",
@@ -332,7 +371,7 @@ const std::vector<std::pair<const char*, std::function<void()>>> kRealServices =
      }},
     {"the party screens: the main window's panes, the call tag, play and the spell list",
      [] {
-         auto* screens = dynamic_cast<vx::screens::MainWindowScreens*>(vx::Screens());
+         auto* screens = dynamic_cast<vx::screens::MainWindowScreens*>(&vx::Screens());
          ASSERT_NE(screens, nullptr);
          auto* main = dynamic_cast<vx::screens::FrmMain*>(vx::MainWindow().MainForm());
          ASSERT_NE(main, nullptr);
@@ -354,7 +393,7 @@ const std::vector<std::pair<const char*, std::function<void()>>> kRealServices =
          screens->RefreshStats(true, 1);
          EXPECT_EQ(main->Panes().stats.lblCharInfo[2].Caption(), "Tamsin");
          // Using a spell item redraws the spell list from its top (nothing before a class).
-         vx::Hooks().ShowSpellsFromTop();
+         vx::Screens().ShowSpellsFromTop();
          EXPECT_EQ(main->Panes().spells.lblSpellInfo[0].Caption(), "");
      }},
     {"the message log: the screens' own, which keeps what play writes",
@@ -407,7 +446,7 @@ const std::vector<std::pair<const char*, std::function<void()>>> kRealServices =
          vx::Tables().MonsterLibrary = {never, never};
          vx::Service<vx::WorldRecordsLink>().RecordItemInLibrary(0, 0, 0, -1, false);
          EXPECT_EQ(vx::Tables().ItemLibrary[0].Knowledge, 4);
-         vx::Hooks().qvhalRecordMonsterInLibrary(-1);
+         vx::StoryRecords().qvhalRecordMonsterInLibrary(-1);
          EXPECT_EQ(vx::Tables().MonsterLibrary[1].Knowledge, 1) << "the stocked kind, anonymous";
          EXPECT_EQ(vx::Tables().MonsterLibrary[1].Id, 101);
          std::string text = "Attack *a* *A*";
@@ -421,9 +460,9 @@ const std::vector<std::pair<const char*, std::function<void()>>> kRealServices =
          vx::Party().PartyCharacters.resize(1);
          vx::Party().Member(0).Name = "Ann";
          auto& records = vx::Service<vx::WorldRecordsLink>();
-         vx::Hooks().qvWriteStoryIndex(7);
-         EXPECT_TRUE(vx::Hooks().qvCheckStoryIndex(7));
-         EXPECT_FALSE(vx::Hooks().qvCheckStoryIndex(8));
+         vx::StoryRecords().qvWriteStoryIndex(7);
+         EXPECT_TRUE(vx::StoryRecords().qvCheckStoryIndex(7));
+         EXPECT_FALSE(vx::StoryRecords().qvCheckStoryIndex(8));
          EXPECT_EQ(vx::LoadHooks().qvWriteStoryIndex(9, true), 0);
          std::int16_t current = 0;
          EXPECT_TRUE(vx::qvCheckStoryIndex(current, true));
@@ -525,7 +564,7 @@ const std::vector<std::pair<const char*, std::function<void()>>> kStandIns = {
          EXPECT_TRUE(NotAvailable([] { vx::Users().SendUserInfo(); }));
      }},
     {"the party screens are there",
-     [] { ASSERT_NE(vx::Screens(), nullptr); }},
+     [] { EXPECT_FALSE(vx::ServiceIsDefault<vx::PartyScreens>()); }},
     {"the city hub is there, not loaded, and so are its place screens",
      [] {
          ASSERT_NE(vx::CityScreen().Form(), nullptr);

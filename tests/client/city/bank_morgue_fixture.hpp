@@ -21,7 +21,7 @@ namespace vxtest {
 
 class CityServicesFake : public rulestest::FakeServices {
   public:
-    using vx::RuleHooks::qvhalCheckRecord;
+    using vx::StoryRecordServices::qvhalCheckRecord;
 
     std::deque<std::string> inputs;
     std::deque<int> boxAnswers;

@@ -25,7 +25,7 @@ using vxtest::RecordingMessageBoxes;
 constexpr int kWarg = 1;
 
 // The story index kept in memory, every write listed.
-class StoryIndex : public vx::RuleHooks {
+class StoryIndex : public vx::StoryRecordServices {
   public:
     std::set<int> done;
     std::vector<int> writes;
@@ -72,7 +72,7 @@ class CompanionTalk : public vxtest::DataFixture {
     News news;
     vxtest::RecordingMessageBoxes boxes;
     vxtest::RecordingMessageLog log;
-    vx::ScopedService<vx::RuleHooks> storySlot{story};
+    vx::ScopedService<vx::StoryRecordServices> storySlot{story};
     vx::ScopedService<vx::WorldRecordsLink> newsSlot{news};
     vx::ScopedService<vx::MessageBoxes> boxesSlot{boxes};
     vx::ScopedService<vx::MessageLogHooks> logSlot{log};

@@ -11,6 +11,7 @@
 
 #include "client/city/guild_common.hpp"
 #include "client/data/data_paths.hpp"
+#include "client/data/world_records_link.hpp"
 #include "client/data/game_tables.hpp"
 #include "client/data/system_state.hpp"
 #include "client/foundation/program_role.hpp"
@@ -24,8 +25,8 @@
 
 namespace vxtest {
 
-// The rules the guild hall reaches through the hooks: the guild log and the story index.
-class GuildHooks : public vx::RuleHooks {
+// The rules and records the guild hall reaches: the guild log and the story index.
+class GuildHooks : public vx::RuleHooks, public vx::StoryRecordServices {
   public:
     struct LogLine {
         int character = 0;
@@ -156,6 +157,7 @@ class GuildFixture : public CityFixture {
     RecordingHall hall;
     RecordingSoundServices sounds;
     vx::ScopedService<vx::RuleHooks> hooksSlot{hooks};
+    vx::ScopedService<vx::StoryRecordServices> recordsSlot{hooks};
     vx::ScopedService<vx::SoundServices> soundsSlot{sounds};
 
   private:

@@ -68,8 +68,7 @@ class MeleeTest : public monstertest::MonsterViewTest {
         vx::InstallService<vx::DungeonHooks>(&lines_);
         vx::InstallService<vx::MultiplayerHooks>(&pump_);
         vb::SetClock(45000.25);
-        previous_ = vx::Environment();
-        vx::InstallService<vx::RulesEnvironment>(&env_);
+        previous_ = vx::InstallService<vx::RulesEnvironment>(&env_);
         auto& items = vx::RulesData().ItemTable;
         items.assign(4, vx::ItemRecord{});
         for (auto& item : items) {

@@ -48,8 +48,7 @@ class ChestTest : public monstertest::MonsterTest {
         vb::SetClock(vb::DateSerial(2024, 5, 6) + vb::TimeSerial(12, 0, 0));
         vx::InstallService<vx::DungeonHooks>(&screen_);
         vx::InstallService<vx::MultiplayerHooks>(&pause_);
-        previousEnvironment_ = vx::Environment();
-        vx::InstallService<vx::RulesEnvironment>(&environment_);
+        previousEnvironment_ = vx::InstallService<vx::RulesEnvironment>(&environment_);
         vx::GuildRecord thieves;
         thieves.AbilityFactor[0] = 5;
         vx::RulesData().GuildTable = {thieves};

@@ -140,8 +140,7 @@ class TurningTest : public CompanionBindingTest {
   protected:
     void SetUp() override {
         CompanionBindingTest::SetUp();
-        previous_ = vx::Environment();
-        vx::InstallService<vx::RulesEnvironment>(&environment_);
+        previous_ = vx::InstallService<vx::RulesEnvironment>(&environment_);
         vx::Maze().groupMonsterObjects.resize(3); // the figure lists of the dungeon's groups
         Leader().Alignment = 2;
     }

@@ -46,8 +46,7 @@ class CompanionTurnTest : public monstertest::MonsterSceneTest {
         vx::ResetGameUsers();
         screen_.timerOn = true;
         vx::InstallService<vx::DungeonHooks>(&screen_);
-        previous_ = vx::Environment();
-        vx::InstallService<vx::RulesEnvironment>(&fight_);
+        previous_ = vx::InstallService<vx::RulesEnvironment>(&fight_);
         Leader().Name = "Ann";
         Leader().UserKey = 10;
         Leader().Hits = 50;

@@ -11,28 +11,13 @@
 namespace vxtest {
 namespace {
 
-// The rules' hall check as the wiring answers it.
-class HallHooks : public vx::RuleHooks {
-  public:
-    explicit HallHooks(vx::RecordsService& records) : records_(records) {}
-    void qvhalCheckRecord(int category, int index, std::int64_t value) override {
-        records_.CheckRecord(category, index, value);
-    }
-    void qvhalRecordMonsterInLibrary(int negatedRow) override { records_.RecordStockedMonsterRow(negatedRow); }
-
-  private:
-    vx::RecordsService& records_;
-};
-
 class RecordsServiceTest : public RecordsFixture {
   protected:
     void SetUp() override {
         RecordsFixture::SetUp();
         PartyOfTwoWithTables();
-        vx::InstallService<vx::RuleHooks>(&hooks);
     }
     vx::RecordsService service;
-    HallHooks hooks{service};
 };
 
 TEST_F(RecordsServiceTest, RecordsASubGroupFromItsImage) {
@@ -55,12 +40,12 @@ TEST_F(RecordsServiceTest, TheRulesWholeValuesReachTheHallAsCurrency) {
     RecordingWorldRecords guildLog;
     vx::InstallService<vx::WorldRecordsLink>(&guildLog);
     ASSERT_EQ(vx::qvCreateHallFile(), 0);
-    vx::Hooks().qvhalCheckRecord(0, 0, 15); // the Strength record is 14
+    service.qvhalCheckRecord(0, 0, 15); // the Strength record is 14
     vx::HallRecord record;
     ASSERT_EQ(vx::qvhalReadEntry(0, record), 0);
     EXPECT_EQ(record.Value, 150000);
     EXPECT_EQ(record.Holder.substr(0, 4), "Ann ");
-    vx::Hooks().qvhalRecordMonsterInLibrary(-2);
+    service.qvhalRecordMonsterInLibrary(-2);
     EXPECT_EQ(vx::Tables().MonsterLibrary[2].Knowledge, 1);
     EXPECT_EQ(vx::Tables().MonsterLibrary[2].Recorder, std::string(30, ' '));
 }

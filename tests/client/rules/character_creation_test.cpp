@@ -334,6 +334,7 @@ class FinishTest : public CreationTest {
     void SetUp() override {
         CreationTest::SetUp();
         vx::InstallService<vx::RuleHooks>(&hall); // the fixture's reset puts the fakes back
+        vx::InstallService<vx::StoryRecordServices>(&hall);
         HKEY key = 0;
         ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, vx::kClientKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
                                   &key, nullptr),

@@ -43,7 +43,9 @@ class FakeServices : public vx::MessageLogHooks,
                      public vx::MessageBoxes,
                      public vx::PartyScreens,
                      public vx::UsersLink,
-                     public vx::RuleHooks {
+                     public vx::RuleHooks,
+                     public vx::SpellRuleServices,
+                     public vx::StoryRecordServices {
   public:
     std::vector<std::string> calls;
     std::vector<std::string> log; // message log lines

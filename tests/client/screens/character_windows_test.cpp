@@ -49,6 +49,7 @@ class LoadCharacterWindows : public MainWindowTest, public testing::WithParamInt
   protected:
     QuietRules quietRules;
     vx::ScopedService<vx::RuleHooks> quietSlot{quietRules};
+    vx::ScopedService<vx::SpellRuleServices> quietSlotSpells{quietRules};
     Journal journal;
     EnteringDungeon dungeon{journal};
     vx::ScopedService<vx::DungeonHooks> dungeonSlot{dungeon};

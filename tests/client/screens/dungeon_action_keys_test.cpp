@@ -49,6 +49,7 @@ class ActionKeys : public vxtest::PlayKeysTest {
     vx::CombatAction& Order() { return vx::Party().CombatActions[0]; }
     BufferRules bufferRules{journal};
     vx::ScopedService<vx::RuleHooks> bufferSlot{bufferRules};
+    vx::ScopedService<vx::SpellRuleServices> bufferSlotSpells{bufferRules};
 };
 
 // ---- refusals ------------------------------------------------------------------------------

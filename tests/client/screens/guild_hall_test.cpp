@@ -102,6 +102,7 @@ class GuildHallTest : public vxtest::MainWindowTest {
     std::unique_ptr<FrmCityGuild> hall;
     HallHooks hallHooks;
     vx::ScopedService<vx::RuleHooks> hallHooksSlot{hallHooks};
+    vx::ScopedService<vx::SpellRuleServices> hallHooksSlotSpells{hallHooks};
 
   private:
     const std::map<std::int32_t, vxg::PackPicture> none{};

@@ -105,6 +105,7 @@ class ItemDragTest : public vxtest::MainWindowTest {
         paneScreens = std::make_unique<PaneScreens>(*main, messages);
         previousScreens = vx::InstallService<vx::PartyScreens>(paneScreens.get());
         previousRules = vx::InstallService<vx::RuleHooks>(&rules);
+        previousSpellRules = vx::InstallService<vx::SpellRuleServices>(&rules);
         previousSeams = vx::InstallService<vx::screens::MainWindowSeams>(&keys);
         std::vector<vx::ItemRecord> items(4);
         items[0].Name = "Fist";
@@ -150,6 +151,7 @@ class ItemDragTest : public vxtest::MainWindowTest {
         vx::screens::ReleaseCityBank();
         vx::InstallService<vx::screens::MainWindowSeams>(previousSeams);
         vx::InstallService<vx::RuleHooks>(previousRules);
+        vx::InstallService<vx::SpellRuleServices>(previousSpellRules);
         vx::InstallService<vx::PartyScreens>(previousScreens);
         vx::InstallService<vx::MainWindowHooks>(previousMain);
         vb::UseSystemClock();
@@ -226,6 +228,7 @@ class ItemDragTest : public vxtest::MainWindowTest {
     vx::MainWindowHooks* previousMain = nullptr;
     ItemRules rules;
     vx::RuleHooks* previousRules = nullptr;
+    vx::SpellRuleServices* previousSpellRules = nullptr;
     KeySeams keys;
     vx::screens::MainWindowSeams* previousSeams = nullptr;
     OtherSources others;

@@ -66,7 +66,7 @@ class RecordingSeams : public vx::screens::MainWindowSeams {
 
 // The casting check answers from `castable`, a spell's kind from `kind`; the item spell
 // from `spellOnItem`. Casts are recorded as "member spell group caster".
-class CastingRules : public vx::RuleHooks {
+class CastingRules : public vx::RuleHooks, public vx::SpellRuleServices {
   public:
     bool qvcharCheckCast(int, int spellRow, bool quiet) override {
         checks.push_back(std::to_string(spellRow) + (quiet ? " quiet" : ""));
@@ -184,6 +184,7 @@ class MainWindowTest : public FoundationTest {
     vx::ScopedService<vx::screens::MainWindowSeams> seamsSlot{seams};
     CastingRules casting;
     vx::ScopedService<vx::RuleHooks> rulesSlot{casting};
+    vx::ScopedService<vx::SpellRuleServices> rulesSlotSpells{casting};
 };
 
 } // namespace vxtest

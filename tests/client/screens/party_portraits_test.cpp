@@ -104,6 +104,7 @@ class PartyPortraitsTest : public MainWindowTest {
 
     PortraitRules rules;
     vx::ScopedService<vx::RuleHooks> portraitRulesSlot{rules};
+    vx::ScopedService<vx::SpellRuleServices> portraitRulesSlotSpells{rules};
 };
 
 struct HitsBarCase {

@@ -167,6 +167,7 @@ class PopupMenuTest : public MainWindowTest {
     vx::ScopedService<vx::screens::MainWindowSeams> keySeamsSlot{keySeams};
     MenuRules rules;
     vx::ScopedService<vx::RuleHooks> menuRulesSlot{rules};
+    vx::ScopedService<vx::SpellRuleServices> menuRulesSlotSpells{rules};
     MenuScreens screens;
     vx::ScopedService<vx::PartyScreens> screensSlot{screens};
     RecordingAnnotations annotations;

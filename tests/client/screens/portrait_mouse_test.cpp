@@ -106,6 +106,7 @@ class PortraitMouseTest : public MainWindowTest {
     std::unique_ptr<vx::ScopedService<vx::MainWindowHooks>> mainHooksSlot;
     CombatRules rules;
     vx::ScopedService<vx::RuleHooks> combatRulesSlot{rules};
+    vx::ScopedService<vx::SpellRuleServices> combatRulesSlotSpells{rules};
     DragSources sources;
 };
 

@@ -12,7 +12,7 @@ class SpellRuleHooksTest : public SpellTest {
   protected:
     void SetUp() override {
         SpellTest::SetUp();
-        vx::InstallService<vx::RuleHooks>(&hooks_);
+        vx::InstallService<vx::SpellRuleServices>(&hooks_);
         vx::InstallService<vx::SpellRoutes>(&routes_); // the effects recorded below
     }
     vx::SpellRuleHooks hooks_;
@@ -23,7 +23,7 @@ class SpellRuleHooksTest : public SpellTest {
 TEST_F(SpellRuleHooksTest, TheRulesReachSpellsThroughTheirHooks) {
     MakeCasters(1, 0);
     const int cure = AddSpellRecord(Plain("Cure", 0));
-    auto& hooks = vx::Hooks();
+    auto& hooks = vx::SpellRules();
     EXPECT_EQ(hooks.qvcharSpellKind(cure), vx::kNonCombatSpell);
     EXPECT_FALSE(hooks.qvcharCheckCast(0, cure, true));
     EXPECT_TRUE(dungeon_.lines.empty()) << "quiet";
