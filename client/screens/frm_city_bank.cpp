@@ -39,10 +39,6 @@ constexpr std::array<ButtonPlace, 6> kButtons{{
     {405, 2325, 1335, 990, 1080, "Transfer funds from another character's account"},
 }};
 
-void Report(const std::exception& error, const char* procedure) {
-    ReportRuntimeError(AsRuntimeError(error), kModule, procedure);
-}
-
 void RefreshGoldLine() {
     if (auto* screens = Screens()) screens->RefreshStats(false, kGoldLine);
 }
@@ -55,6 +51,7 @@ int MainWindowTopItem() {
 }
 
 PlaceScreenSlot<FrmCityBank>& BankInstance() {
+    // not game state: the window; the forms load and unload it
     static PlaceScreenSlot<FrmCityBank> bank;
     return bank;
 }
@@ -109,7 +106,7 @@ FrmCityBank::FrmCityBank() : CityScreenBase("frmCityBank") {
         try {
             ReleasePictureButton(imgCommand(index));
         } catch (const std::exception& error) {
-            Report(error, "imgCommand_MouseUp");
+            ReportException(error, kModule, "imgCommand_MouseUp");
         }
     });
     imgItem.Handle(&forms::Visual::OnClick, [this](int index) { SetSelectedItem(topItemIndex_ + index); });
@@ -150,7 +147,7 @@ void FrmCityBank::FormLoad() {
         UpdateCharData("Gold");
         UpdateItems();
     } catch (const std::exception& error) {
-        Report(error, "Form_Load");
+        ReportException(error, kModule, "Form_Load");
     }
     if (screens) screens->SetMousePointer(0);
 }
@@ -171,7 +168,7 @@ bool FrmCityBank::UpdateItems() {
             qvcharShowItem(active, grid_, slot);
         return true;
     } catch (const std::exception& error) {
-        Report(error, "UpdateItems");
+        ReportException(error, kModule, "UpdateItems");
         return false;
     }
 }
@@ -219,7 +216,7 @@ void FrmCityBank::CommandClick(int index) {
             break;
         }
     } catch (const std::exception& error) {
-        Report(error, "imgCommand_Click");
+        ReportException(error, kModule, "imgCommand_Click");
     }
 }
 
@@ -236,7 +233,7 @@ void FrmCityBank::CommandMouseDown(int index, int shift) {
             ShowBankStatus();
         }
     } catch (const std::exception& error) {
-        Report(error, "imgCommand_MouseDown");
+        ReportException(error, kModule, "imgCommand_MouseDown");
     }
 }
 
@@ -246,7 +243,7 @@ void FrmCityBank::ItemMouseDown(int index, int button) {
     try {
         ShowBankItemInfo(selectedItem_);
     } catch (const std::exception& error) {
-        Report(error, "imgItem_MouseDown");
+        ReportException(error, kModule, "imgItem_MouseDown");
     }
 }
 
@@ -261,7 +258,7 @@ void FrmCityBank::ItemMouseMove(int index, int button) {
         graCreateDragBitmapIcon(imgItem(index), imgItem(index));
         imgItem(index).Drag(forms::vbBeginDrag);
     } catch (const std::exception& error) {
-        Report(error, "imgItem_MouseMove");
+        ReportException(error, kModule, "imgItem_MouseMove");
     }
 }
 
@@ -271,7 +268,7 @@ void FrmCityBank::ItemDragDrop(int index, forms::Control& source) {
         if (tag == "BANK") SwapBankSlots(topItemIndex_ + source.Index(), topItemIndex_ + index);
         if (tag.find("ITEM") != std::string::npos) GrabItemFromChar(source, topItemIndex_ + index);
     } catch (const std::exception& error) {
-        Report(error, "lblItem_DragDrop");
+        ReportException(error, kModule, "lblItem_DragDrop");
     }
 }
 
@@ -280,7 +277,7 @@ void FrmCityBank::GrabItemFromChar(const forms::Control& source, int slot) {
         PutItemInBank(source.Index() + MainWindowTopItem(), slot);
         ShowBankStatus();
     } catch (const std::exception& error) {
-        Report(error, "GrabItemFromChar");
+        ReportException(error, kModule, "GrabItemFromChar");
     }
 }
 
@@ -289,7 +286,7 @@ void FrmCityBank::ScrollChange() {
         topItemIndex_ = numItemsVisible_ * RTVScrollItems.Value();
         UpdateItems();
     } catch (const std::exception& error) {
-        Report(error, "RTVScrollItems_Scoll");
+        ReportException(error, kModule, "RTVScrollItems_Scoll");
     }
 }
 

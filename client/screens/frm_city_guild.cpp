@@ -29,10 +29,6 @@ constexpr Place kBookPlaces[kGuildBooks] = {
     {1770, 3585, 840, 930}, {1485, 2565, 735, 825}, {2370, 750, 915, 810},  {6225, 3720, 720, 825},
     {4605, 405, 795, 660},  {3375, 420, 900, 765},  {6135, 1665, 885, 840}, {6450, 2640, 720, 810}};
 
-void Report(const std::exception& error, const std::string& procedure) {
-    ReportRuntimeError(AsRuntimeError(error), "frmCityGuild", procedure);
-}
-
 int Books() {
     return std::min(GuildCount(), kGuildBooks);
 }
@@ -40,6 +36,7 @@ int Books() {
 // Kept to the program's end like the other windows: nothing deletes a form after the
 // toolkit has gone.
 FrmCityGuild*& Instance() {
+    // not game state: the window; the forms load and unload it
     static FrmCityGuild* hall = nullptr;
     return hall;
 }
@@ -112,7 +109,7 @@ void FrmCityGuild::FormLoad() {
         UpdateCharData();
         selectedGuild_ = guild::Active().CurrentGuild;
     } catch (const std::exception& error) {
-        Report(error, "Form_Load");
+        ReportException(error, "frmCityGuild", "Form_Load");
     }
     SetMousePointer(0);
 }
@@ -139,7 +136,7 @@ void FrmCityGuild::UpdateCharData(const std::string& /*what*/) {
             imgCommand(kMakeLevelButton).SetVisible(false);
         }
     } catch (const std::exception& error) {
-        Report(error, "UpdateCharData");
+        ReportException(error, "frmCityGuild", "UpdateCharData");
     }
 }
 
@@ -152,7 +149,7 @@ void FrmCityGuild::UpdateTableInfo() {
         }
         lblGuildMaster.SetCaption(guild::MasterLine(selectedGuild_));
     } catch (const std::exception& error) {
-        Report(error, "modUpdateTableInfo");
+        ReportException(error, "frmCityGuild", "modUpdateTableInfo");
     }
 }
 
@@ -173,7 +170,7 @@ void FrmCityGuild::LoadTapestry() {
         imgTapestry.SetPicture(GetGraphic("CITYGUILD", kGuildTapestry + guild::Active().CurrentGuild));
         imgTapestry.Refresh();
     } catch (const std::exception& error) {
-        Report(error, "modLoadTapestry");
+        ReportException(error, "frmCityGuild", "modLoadTapestry");
     }
 }
 
@@ -225,7 +222,7 @@ void FrmCityGuild::SwitchMode(int mode) {
         }
         screenMode_ = mode;
     } catch (const std::exception& error) {
-        Report(error, "modSwitchMode");
+        ReportException(error, "frmCityGuild", "modSwitchMode");
     }
 }
 
@@ -267,7 +264,7 @@ void FrmCityGuild::CommandClick(int button) {
             break;
         }
     } catch (const std::exception& error) {
-        Report(error, "imgCommand_Click");
+        ReportException(error, "frmCityGuild", "imgCommand_Click");
     }
     if (PartyScreens* screens = Screens()) {
         screens->UpdatePartyList();
@@ -287,7 +284,7 @@ void FrmCityGuild::BookMouseMove(int g) {
         }
         selectedGuild_ = g;
     } catch (const std::exception& error) {
-        Report(error, "qvaGuildBook_MouseMove");
+        ReportException(error, "frmCityGuild", "qvaGuildBook_MouseMove");
     }
 }
 
@@ -297,7 +294,7 @@ void FrmCityGuild::BookClick(int g) {
     try {
         if (qvaGuildBook(g).Tag().empty()) guild::JoinGuild(selectedGuild_, *this);
     } catch (const std::exception& error) {
-        Report(error, "qvaGuildBook_Click");
+        ReportException(error, "frmCityGuild", "qvaGuildBook_Click");
     }
     joinBusy_ = false;
 }

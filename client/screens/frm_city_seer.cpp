@@ -182,6 +182,7 @@ void FrmCitySeer::CommandClick(int index) {
 
 FrmCitySeer& SeerScreen() {
     // An unloaded screen is released and the next opening makes it anew.
+    // not game state: the window; the forms load and unload it
     static FrmCitySeer* screen = nullptr;
     if (screen == nullptr || !forms::IsFormLoaded(*screen)) {
         delete screen;

@@ -40,6 +40,7 @@ int Pixels(float twips) {
 }
 
 std::function<int(const std::string&)>& SlotParser() {
+    // not game state: the parser the wiring installs
     static std::function<int(const std::string&)> parser;
     return parser;
 }

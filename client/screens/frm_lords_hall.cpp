@@ -168,6 +168,7 @@ void FrmLordsHall::CommandClick(int index) {
 
 FrmLordsHall& LordsHallScreen() {
     // An unloaded screen is released and the next opening makes it anew.
+    // not game state: the window; the forms load and unload it
     static FrmLordsHall* screen = nullptr;
     if (screen == nullptr || !forms::IsFormLoaded(*screen)) {
         delete screen;

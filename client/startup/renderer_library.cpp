@@ -38,6 +38,7 @@ std::string RendererLibraryPath() {
 }
 
 void* RendererExport(const char* name) {
+    // not game state: the loaded library
     static HMODULE module = [] {
         // Always the full path: the loader then never searches the system's library path.
         const HMODULE m = LoadLibraryA(RendererLibraryPath().c_str());
@@ -374,6 +375,7 @@ void RendererLibraryExports::VXVAdjustAutomapPosPixels(int dx, int dy) {
 }
 
 RendererLibraryExports& RendererLibrary() {
+    // not game state: the library's exports
     static RendererLibraryExports hooks;
     return hooks;
 }
