@@ -1,5 +1,5 @@
 // vexmor-rc: the renderer set-up utility that the client runs while no graph driver is chosen.
-#include "rc/renderer_setup.hpp"
+#include "renderer_setup/renderer_setup.hpp"
 
 int main() {
     return vx::rc::Run();

@@ -1,4 +1,4 @@
-#include "rc/renderer_setup.hpp"
+#include "renderer_setup/renderer_setup.hpp"
 
 #include "client/foundation/settings.hpp"
 #include "platform/registry/registry.hpp"

@@ -2,7 +2,7 @@
 #include "platform/forms/form.hpp"
 #include "platform/forms/input.hpp"
 #include "platform/registry/registry.hpp"
-#include "rc/renderer_setup.hpp"
+#include "renderer_setup/renderer_setup.hpp"
 #include "tests/support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
