@@ -134,7 +134,7 @@ const DamagedMasters kDamaged[] = {
     {"CutInTheLastRecord", ByteBuilder{}.L(6).T("1.00v3").L(1).L(0).L(0).L(0).L(0).L(0).I(0).bytes},
 };
 INSTANTIATE_TEST_SUITE_P(Files, DamagedMastersFile, testing::ValuesIn(kDamaged),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& test) { return test.param.name; });
 
 TEST_F(WorldFiles, TheSavedMastersAreReadAtTheNextStart) {
     vx::Tables().data.GuildCount = 3;
