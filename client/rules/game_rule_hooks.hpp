@@ -1,5 +1,5 @@
-// The program's RuleHooks: each entry answered by the rule that owns it. Entries whose
-// rules are not built yet keep the base class's "not available".
+// The program's RuleHooks: each entry answered by the rule that owns it. Entries no rule
+// answers keep the base class's "not available".
 #pragma once
 
 #include "client/rules/rules_services.hpp"

@@ -133,7 +133,7 @@ class RuleHooks {
     virtual void qvcharWriteGuildLogEntry(int index, int guild, const std::string& text);
     virtual void SetRegValue(const std::string& name, const std::string& value);
 
-    // Rules of later parts, not available until their owners fill them in.
+    // Rules answered above this layer; "not available" while nothing answers them.
     // Using an item (qvcharUseItem): true when it was used.
     virtual bool qvcharUseItem(int index, int slot);
     // Spells: whether the member may cast the spell row now (a refusal is written unless
