@@ -156,6 +156,7 @@ struct LinkCase {
     std::string name;
     std::vector<std::pair<std::string, std::string>> files; // CMakeLists.txt files over the base ones
     std::vector<std::string> findings;
+    const char* table = kTable;
 };
 
 class PlantedLinks : public testing::TestWithParam<LinkCase> {};
@@ -171,7 +172,7 @@ TEST_P(PlantedLinks, AreCheckedAgainstTheTable) {
     for (const auto& [file, text] : c.files)
         WriteFile(tree / file, text);
     std::vector<Finding> problems;
-    const auto table = ReadTable(kTable, problems);
+    const auto table = ReadTable(c.table, problems);
     ASSERT_TRUE(problems.empty());
     EXPECT_EQ(Texts(vx::layers::CheckLinks(tree.path(), table)), c.findings);
 }
@@ -183,10 +184,15 @@ const LinkCase kLinkCases[] = {
        "add_library(vx_low OBJECT b.cpp)\ntarget_link_libraries(vx_low\n  PUBLIC vx_high vxplatform)\n"}},
      {"client/low/CMakeLists.txt:2: vx_low links vx_high (client/high), outside what client/low may include "
       "(layers.txt line 3)"}},
-    {"AMissingLinkToAFolderTheLineNamesFails",
+    {"AMissingLinkToASiblingTheLineNamesFails",
+     {{"client/mid/CMakeLists.txt", "add_library(vx_mid OBJECT m.cpp)\n"},
+      {"client/high/CMakeLists.txt", "add_library(vx_high OBJECT a.cpp)\ntarget_link_libraries(vx_high vx_low)\n"}},
+     {"client/high/CMakeLists.txt:2: vx_high does not link the library of client/mid, which its line in "
+      "layers.txt (line 5) names"},
+     "platform\nclient platform\nclient/low\nclient/mid\nclient/high client/low client/mid\n"},
+    {"ALibraryLinkingNoSiblingIsGatheredElsewhere",
      {{"client/high/CMakeLists.txt", "add_library(vx_high OBJECT a.cpp)\ntarget_link_libraries(vx_high vxplatform)\n"}},
-     {"client/high/CMakeLists.txt:2: vx_high does not link the library of client/low, which its line in "
-      "layers.txt (line 4) names"}},
+     {}},
     {"ATestsLibrariesAreChecked",
      {{"view/a/CMakeLists.txt", "add_library(vxv_a OBJECT a.cpp)\n"},
       {"tests/t/CMakeLists.txt", "vexmor_test(t_tests unit\n  SOURCES t.cpp\n  LIBS vx_low vxv_a)\n"}},
