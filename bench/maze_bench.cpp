@@ -56,7 +56,7 @@ struct Dungeon {
         VXVInstallWallKind(5, 1, "Door", 1, 0, 0, 0, 0, 64, 64, -2, -2, -2);
         VXVInstallWallKind(6, 0, nullptr, 0, 1, 1, 0, 0, 64, 64, -2, -2, -2);
         VXVInstallWallKind(7, 3, nullptr, 0, 0, 0, 0, 0.1f, 64, 64, -2, -2, -2);
-        vxbench::SetDungeonCells(vx::generator::BuildDefaultDungeon().dungeon);
+        vxbench::SetDungeonCells(vx::generator::BuildStarterDungeon().dungeon);
         const float ambient[3] = {0.5f, 0.5f, 0.5f};
         VXVSetAmbientLight(ambient);
         const vxv::Location start{1, 0, 1, 0, 0, 0};

@@ -1,8 +1,13 @@
-# One set of warnings for every target of the tree.
+# One set of warnings for every target of the tree; ./test makes them errors (VEXMOR_WERROR),
+# so a warning is mended where it is written. Outside code keeps its own flags.
+option(VEXMOR_WERROR "Warnings are errors in the tree's own targets" OFF)
 function(vexmor_warnings target)
   target_compile_options(${target} PRIVATE
     $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra -Wshadow -Wnon-virtual-dtor -pedantic>
     $<$<COMPILE_LANGUAGE:C>:-Wall -Wextra -Wshadow -pedantic>)
+  if(VEXMOR_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 # Test sources build without optimisation by default: they are most of the build's

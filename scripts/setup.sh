@@ -59,7 +59,7 @@ vexmor_build() {
   # shellcheck disable=SC2046
   cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" \
     -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
-    $(vexmor_launcher_flags) >/dev/null
+    ${VEXMOR_WERROR:+-DVEXMOR_WERROR="$VEXMOR_WERROR"} $(vexmor_launcher_flags) >/dev/null
   cmake --build "$root/build" -j "$(nproc)"
 }
 

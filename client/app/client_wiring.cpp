@@ -1,3 +1,4 @@
+// The services and windows made here live as long as the program: not game state.
 #include "client/app/client_wiring.hpp"
 
 #include "client/app/foundation_services.hpp"
@@ -232,7 +233,7 @@ void WireClient() {
     InstallService<SystemLoadHooks>(&load);
     static PackedSystemInstaller installer;
     InstallService<SystemInstaller>(&installer);
-    // The game's own boxes and the one choice dialog (the front end's, as far as built);
+    // The game's own boxes and the one choice dialog (the front end's);
     // the dialog lives for the whole run (never destroyed after the toolkit).
     static DialogMessageBoxes boxes([] { return std::make_unique<screens::FrmMessageBox>(); });
     InstallService<MessageBoxes>(&boxes);
@@ -263,6 +264,7 @@ void WireClient() {
             Sound().VXSSetCameraReader(&CameraForSound);
         }
     } catch (const vb::RuntimeError&) {
+        // No renderer library: the sounds are placed without the camera.
     }
     static LoadingWindowBridge loading;
     InstallService<LoadingWindowHooks>(&loading);

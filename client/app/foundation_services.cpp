@@ -9,6 +9,7 @@ namespace vx {
 
 void InstallClientFoundation() {
     SetProgramRole(ProgramRole::Client);
+    // not game state: the service the wiring installs
     static ClientErrorReporter reporter;
     InstallService<ErrorReporter>(&reporter);
     forms::SetModalPump(PumpWhileWaiting);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "client/city/store_stock.hpp"
+#include "client/foundation/ui_codes.hpp"
 #include "client/data/world_records_link.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
@@ -25,7 +26,6 @@ constexpr const char* kModule = "frmCityBank";
 constexpr int kShiftOnly = 1;
 constexpr int kMaxDigits = 10;
 constexpr int kGoldLine = 10;
-constexpr int kExclamation = 48, kInformation = 64;
 constexpr int kItemInfo = 1, kStatPane = 0, kMiscSection = 3;
 
 std::int64_t AsCurrency(std::int32_t gold) {

@@ -2,6 +2,7 @@
 
 #include "client/city/seer_locating.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/ui_codes.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/stored_characters.hpp"
@@ -44,17 +45,17 @@ bool Locate() {
     const Whereabouts w = Find(answer, vb::CInt(vb::Val(answer)));
     // A level of 0 or below is the city (the stored form of a character above ground).
     if (w.level <= 0) {
-        AskMessageBox("Do you mock my abilities?!" + CR + "They are here in the city!", kBoxWarning, "Seer");
+        AskMessageBox("Do you mock my abilities?!" + CR + "They are here in the city!", kExclamation, "Seer");
         return false;
     }
     const std::int32_t fee = BaseLocatingFee(w.level);
     if (AskMessageBox("I can feel their presence.  I will need " + FeeText(fee) + " to attempt to locate " +
                           vb::RTrim(w.name) + "." + CR + "Is this acceptable?",
-                      kBoxYesNo, "Try to Locate") != kAnswerYes)
+                      kYesNoQuestion, "Try to Locate") != kYes)
         return true;
     PaidFee paid;
     if (!paid.Pay(fee)) {
-        AskMessageBox("Not enough gold!", kBoxWarning, "Locate Character");
+        AskMessageBox("Not enough gold!", kExclamation, "Locate Character");
         return false;
     }
     const int r = D100();
@@ -69,7 +70,7 @@ bool Locate() {
                std::to_string(w.row) + "," + std::to_string(w.level) + ".";
         if (w.dead) text += CR + "I also feel that they are among the dead.";
     }
-    AskMessageBox(text, kBoxInformation, "Seer");
+    AskMessageBox(text, kInformation, "Seer");
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "client/city/store_stock.hpp"
 #include "client/data/game_tables.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/ui_codes.hpp"
 #include "client/foundation/utilities.hpp"
 #include "client/records/library_recording.hpp"
 #include "client/rules/companions.hpp"
@@ -23,7 +24,6 @@ namespace vx::companion_store {
 namespace {
 
 constexpr const char* kModule = "frmCityConfinement";
-constexpr int kWarningStyle = 48, kWarningYesNoStyle = 52, kAnswerYes = 6;
 constexpr int kStoreSlots = 4; // the store fills companion slots 0 to 3
 constexpr int kMostHeld = 9;
 constexpr int kStatGoldPart = 10;
@@ -78,7 +78,7 @@ bool modBuyComp(CompanionSelection& selection, const CompanionRefresh& refresh) 
         CharacterRecord& c = ActiveCharacterRecord();
         const int slot = FirstFreeSlot(c);
         if (slot < 0) {
-            AskMessageBox("No more room for companions!", kWarningStyle, "Buy Companion");
+            AskMessageBox("No more room for companions!", kExclamation, "Buy Companion");
             return;
         }
         const std::int16_t kindRow = selection.SelectedStoreComp;
@@ -87,26 +87,19 @@ bool modBuyComp(CompanionSelection& selection, const CompanionRefresh& refresh) 
         // A price that could not be worked out (reported, answer 0) is no price: no sale.
         if (price <= 0) return;
         if (vb::CurAdd(c.Gold, c.BankGold) < static_cast<vb::Currency>(price) * vb::kCurrencyScale) {
-            AskMessageBox("Not enough gold!", kWarningStyle, "Buy Companion");
+            AskMessageBox("Not enough gold!", kExclamation, "Buy Companion");
             return;
         }
         TellServerOfStockChange(kStockChange, kindRow, false, alignment);
         if (!qvcharBuy(price)) {
-            AskMessageBox("Not enough gold!", kWarningStyle, "Buy Companion");
+            AskMessageBox("Not enough gold!", kExclamation, "Buy Companion");
             return;
         }
         const MonsterRecord kind = MonsterKind(kindRow);
         CompanionEntry& companion = c.Companions[static_cast<std::size_t>(slot)];
         companion.Name = std::string(kNameWidth, ' ');
-        companion.MonsterType = kindRow;
-        companion.MonsterID = kind.ID;
-        companion.Attack = kind.AvgAttack;
-        companion.Defence = kind.AvgDefence;
-        companion.Hits = kind.BaseHits;
-        companion.MaxHits = kind.BaseHits;
-        companion.Alignment = alignment;
-        companion.IDLevel = 0;
-        companion.BindLevel = static_cast<std::int16_t>(std::min(TierOf(kind) + 5, 10));
+        FillCompanionFromKind(companion, kindRow, kind, static_cast<std::int16_t>(std::min(TierOf(kind) + 5, 10)));
+        companion.Alignment = alignment; // as bought, not the kind's
         Users().AddCompanionObject(std::to_string(c.UserKey), companion, slot);
         auto& stock = Tables().CompanionStoreStock;
         if (TierOf(kind) != 0) {
@@ -174,7 +167,7 @@ bool modIDComp(CompanionSelection& selection, const CompanionRefresh& refresh) {
         CompanionEntry& companion = ActiveCompanionSlot(slot);
         const std::int32_t price = modIDCompCost(static_cast<std::int16_t>(slot));
         if (!qvcharBuy(price)) {
-            AskMessageBox("Not enough gold!", kWarningStyle, "Identify Companion");
+            AskMessageBox("Not enough gold!", kExclamation, "Identify Companion");
             return;
         }
         companion.IDLevel = vb::IntSub(companion.IDLevel, 1);
@@ -199,7 +192,7 @@ bool modBindComp(CompanionSelection& selection) {
         if (companion.MonsterType == -1) return;
         const int level = NextBindLevel(companion.BindLevel);
         if (level < 0) {
-            AskMessageBox("Companion is already bound to or beyond our abilities!", kWarningStyle,
+            AskMessageBox("Companion is already bound to or beyond our abilities!", kExclamation,
                           "Bind Companion");
             return;
         }
@@ -211,12 +204,12 @@ bool modBindComp(CompanionSelection& selection) {
         const std::string question = opening + "Cost to bind companion to a binding level of " +
                                      std::to_string(level) + " is " + FormatNumberText(price, false) +
                                      ".  Do you wish to pay?";
-        if (AskMessageBox(question, kWarningYesNoStyle, "Bind Companion") != kAnswerYes) {
+        if (AskMessageBox(question, kYesNoExclamation, "Bind Companion") != kYes) {
             result = true;
             return;
         }
         if (!qvcharBuy(vb::CLng(vb::CurToDouble(price)))) {
-            AskMessageBox("Not enough gold!", kWarningStyle, "Bind Companion");
+            AskMessageBox("Not enough gold!", kExclamation, "Bind Companion");
             return;
         }
         companion.BindLevel = static_cast<std::int16_t>(level);

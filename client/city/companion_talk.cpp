@@ -3,6 +3,7 @@
 #include <string>
 
 #include "client/data/world_records_link.hpp"
+#include "client/foundation/ui_codes.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/monsters/group_state.hpp"
 #include "client/monsters/monster_lists.hpp"
@@ -20,7 +21,6 @@ namespace {
 
 using namespace talk_markup;
 
-constexpr int kInformation = 64;
 constexpr int kFighting = 1;
 
 WorldRecordsLink& Records() {

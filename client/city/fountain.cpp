@@ -4,6 +4,7 @@
 
 #include "client/city/store_stock.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/ui_codes.hpp"
 #include "client/rules/abilities.hpp"
 #include "client/rules/gold_and_gifts.hpp"
 #include "client/rules/rules_services.hpp"
@@ -12,7 +13,6 @@
 namespace vx {
 namespace {
 
-constexpr int kYesNoStyle = 4, kOkStyle = 0, kAnswerYes = 6;
 constexpr int kHitsLine = 7, kSpellPointsLine = 5;
 
 void RefreshLine(int part) {
@@ -41,9 +41,9 @@ bool modPayToHeal() {
         asked = true;
         const std::string question =
             "Cost to heal and replenish will be " + std::to_string(price) + ".  Do you wish to pay?";
-        if (AskMessageBox(question, kYesNoStyle, "Pay for Healing") != kAnswerYes) return;
+        if (AskMessageBox(question, kYesNo, "Pay for Healing") != kYes) return;
         if (!qvcharBuy(price)) {
-            AskMessageBox("Not enough gold!", kOkStyle, "Pay for Healing");
+            AskMessageBox("Not enough gold!", kOkOnly, "Pay for Healing");
             return;
         }
         c.Hits = c.MaxHits;

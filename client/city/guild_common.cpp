@@ -5,6 +5,7 @@
 
 #include "client/city/store_stock.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/game_state.hpp"
 #include "client/foundation/utilities.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_services.hpp"
@@ -117,6 +118,7 @@ void ResetGuildDataReports() {
     Reported(0).clear();
     Reported(1).clear();
 }
+VX_GAME_STATE_PART(Session, City, "guild data reports", ResetGuildDataReports)
 
 void RefreshSpellClasses() {
     PartyScreens& screens = Screens();

@@ -59,7 +59,7 @@ bool UsableSwingFactor(int guild);
 // The interval of regular attack/defence steps (Int of ADInterval); 0 when below 1, which is
 // reported once naming the guild, so no step is given from it.
 int RegularADInterval(int guild);
-// Forgets which guilds were reported (a new game system).
+// Forgets which guilds were reported (a new game system); part of the game state.
 void ResetGuildDataReports();
 
 // The main window's spell classes rebuilt for the active character and its first class

@@ -9,6 +9,7 @@
 #include "client/data/secured_io.hpp"
 #include "client/data/system_identity.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/utilities.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/rules_tables.hpp"
@@ -26,10 +27,7 @@ GuildMasterRecord& Master(int guild) {
 }
 
 std::string MasterName(const GuildMasterRecord& master) {
-    std::string name = master.Name;
-    const auto end = name.find('\0');
-    if (end != std::string::npos) name.resize(end);
-    return TrimmedName(name);
+    return TrimmedName(ExtractNullString(master.Name));
 }
 
 // Rewrites the record of `guild` in place: the version text's length at the data start

@@ -104,15 +104,7 @@ void GiveCompanion(const QuestRecord& q) {
     if (m < 0) return;
     const MonsterRecord kind = MonsterKind(m);
     CompanionEntry& companion = c.Companions[static_cast<std::size_t>(slot)];
-    companion.MonsterType = static_cast<std::int16_t>(m);
-    companion.MonsterID = kind.ID;
-    companion.Hits = kind.BaseHits;
-    companion.MaxHits = kind.BaseHits;
-    companion.Alignment = kind.Alignment;
-    companion.Attack = kind.AvgAttack;
-    companion.Defence = kind.AvgDefence;
-    companion.BindLevel = 5;
-    companion.IDLevel = 0;
+    FillCompanionFromKind(companion, static_cast<std::int16_t>(m), kind, 5);
     // An emptied slot may still hold an old name: the reward is a new companion.
     companion.Name = " ";
     std::vector<std::uint8_t> group(44, 0);

@@ -6,6 +6,7 @@
 #include "client/city/store_prices.hpp"
 #include "client/city/store_stock.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/ui_codes.hpp"
 #include "client/rules/item_identification.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_services.hpp"
@@ -14,7 +15,6 @@
 namespace vx::item_store {
 namespace {
 
-constexpr int kWarningStyle = 48, kInformationStyle = 64;
 
 std::string ItemNumber(int slot) {
     return "STORE: Item #" + std::to_string(slot + 1);
@@ -100,7 +100,7 @@ void modCombineItems(CombineList& list, const std::function<void()>& refreshInfo
         const int unknown = FirstNotIdentified(list);
         if (unknown >= 0) {
             AskMessageBox("Item #" + std::to_string(unknown + 1) + " Not Completely Identified!",
-                          kWarningStyle, "SORRY!");
+                          kExclamation, "SORRY!");
             ResetCombineList(list);
             return;
         }
@@ -112,7 +112,7 @@ void modCombineItems(CombineList& list, const std::function<void()>& refreshInfo
             return;
         }
         if (!IsChargedClass(ItemKind(ActiveInventorySlot(base).TableIndex).Class)) {
-            AskMessageBox("Item Class cannot be Combined!", kInformationStyle, "Sorry!");
+            AskMessageBox("Item Class cannot be Combined!", kInformation, "Sorry!");
             ResetCombineList(list);
             return;
         }

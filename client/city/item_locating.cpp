@@ -2,6 +2,7 @@
 
 #include "client/data/game_tables.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/ui_codes.hpp"
 #include "client/maze/maze_state.hpp"
 #include "client/monsters/quest_groups.hpp"
 #include "client/monsters/treasure_strings.hpp"
@@ -108,11 +109,11 @@ bool Locate(const LocatingCaster& caster, bool& result) {
     const std::string S = SpeakerPhrase(caster);
     const ItemMatch match = MatchItemKind(answer);
     if (match.count == 0) {
-        AskMessageBox(S + " unable to locate an item by the name of '" + answer + "'.", kBoxInformation, "Sorry!");
+        AskMessageBox(S + " unable to locate an item by the name of '" + answer + "'.", kInformation, "Sorry!");
         return false;
     }
     if (match.count > 1) {
-        AskMessageBox("The name provided is shared by more than one item.", kBoxInformation, "Sorry!");
+        AskMessageBox("The name provided is shared by more than one item.", kInformation, "Sorry!");
         return false;
     }
     const ItemRecord item = ItemRow(match.kind);
@@ -129,13 +130,13 @@ bool Locate(const LocatingCaster& caster, bool& result) {
                           : "Unfortunately, the item known as " + std::string(Q) + name + Q +
                                 " is found on a level beyond the reach of your powers.  " +
                                 "Maybe if you were closer to the starting level for finding this item...",
-                      kBoxInformation, "Sorry!");
+                      kInformation, "Sorry!");
         result = true;
         return true;
     }
     if (I == -1) {
         AskMessageBox(S + " sure that the item known as " + Q + name + Q + " does exist, but where it is found is a mystery...",
-                      kBoxInformation, "Sorry!");
+                      kInformation, "Sorry!");
         result = true;
         return true;
     }
@@ -154,14 +155,14 @@ bool Locate(const LocatingCaster& caster, bool& result) {
                                      : S + " able to detect the item known as " + Q + name + Q +
                                            " starting to be found somewhere on level " + std::to_string(I) +
                                            ", but that is all." + CR + "Another try may reveal more information.";
-        AskMessageBox(text, kBoxInformation, "Locate Item");
+        AskMessageBox(text, kInformation, "Locate Item");
         result = true;
         return true;
     }
     SetPointer(kHourglass);
     const std::string text = Search(caster, S, item);
     SetPointer(0);
-    AskMessageBox(text, kBoxInformation, "Locate Item");
+    AskMessageBox(text, kInformation, "Locate Item");
     result = true;
     return true;
 }

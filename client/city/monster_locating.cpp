@@ -3,6 +3,7 @@
 #include "client/city/store_stock.hpp"
 #include "client/data/record_codec.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/ui_codes.hpp"
 #include "client/foundation/utilities.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_state.hpp"
@@ -159,11 +160,11 @@ bool Locate(const LocatingCaster& caster, bool& result) {
     if (answer.empty()) return false;
     const KindMatch match = MatchMonsterKind(answer, Party().ActiveCharacter);
     if (match.count == 0) {
-        AskMessageBox(S + " unable to locate a creature called '" + answer + "'.", kBoxInformation, "Sorry!");
+        AskMessageBox(S + " unable to locate a creature called '" + answer + "'.", kInformation, "Sorry!");
         return false;
     }
     if (match.count > 1) {
-        AskMessageBox("The name provided is shared by more than one creature.", kBoxInformation, "Sorry!");
+        AskMessageBox("The name provided is shared by more than one creature.", kInformation, "Sorry!");
         return false;
     }
     const MonsterRecord kind = MonsterKind(match.kind);
@@ -177,7 +178,7 @@ bool Locate(const LocatingCaster& caster, bool& result) {
                           : "Unfortunately, the creature " + std::string(Q) + name + Q +
                                 " dwells beyond the reach of your powers.  " +
                                 "Maybe if you were closer to the creature's level?",
-                      kBoxInformation, "Sorry!");
+                      kInformation, "Sorry!");
         result = true;
         return true;
     }
@@ -195,7 +196,7 @@ bool Locate(const LocatingCaster& caster, bool& result) {
                 : S + " able to detect the presense of the creature " + Q + name + Q +
                       " starting somewhere on level " + std::to_string(L) + ", but that is all." + CR +
                       "Another try may reveal more information.";
-        AskMessageBox(text, kBoxInformation, "Locate Monster");
+        AskMessageBox(text, kInformation, "Locate Monster");
         result = true;
         return true;
     }
@@ -236,7 +237,7 @@ bool Locate(const LocatingCaster& caster, bool& result) {
             text += CR + S + " also detecting that this creature is " + Rarity(kind.Frequency) + " seen among its type.";
     }
     SetPointer(0);
-    AskMessageBox(text, kBoxInformation, "Locate Monster");
+    AskMessageBox(text, kInformation, "Locate Monster");
     if (!caster.SeerMode()) MazeRules().mazValidateLevel(*caster.character);
     result = true;
     return true;

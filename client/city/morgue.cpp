@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "client/city/store_stock.hpp"
+#include "client/foundation/ui_codes.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/sound_services.hpp"
@@ -32,8 +33,6 @@ namespace vx {
 namespace {
 
 constexpr const char* kModule = "frmCityMorgue";
-constexpr int kYes = 6;
-constexpr int kYesNo = 4, kYesNoInformation = 68, kYesNoQuestion = 36, kExclamation = 48;
 constexpr int kRaiseSound = 11, kFailSound = 38;
 constexpr int kGoldLine = 10;
 constexpr int kRaiseSpell = -1;

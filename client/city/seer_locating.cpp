@@ -1,6 +1,7 @@
 #include "client/city/seer_locating.hpp"
 
 #include "client/city/store_stock.hpp"
+#include "client/foundation/ui_codes.hpp"
 #include "client/foundation/utilities.hpp"
 #include "client/maze/maze_state.hpp"
 #include "client/rules/gold_and_gifts.hpp"
@@ -16,6 +17,7 @@
 namespace vx {
 namespace {
 
+// not game state: set and cleared by one search (SeerSearchGuard)
 bool searching = false;
 
 // One coordinate: grows or shrinks by Int(spread x Rnd), then kept within 1 and `count`.
@@ -106,12 +108,12 @@ SearchFee TakeSearchFee(const LocatingCaster& caster, std::int32_t fee, const st
         const std::string question = "I can sense the general presense of " + sensed +
                                      " somewhere in the depths below.  A small fee of " + FeeText(fee) +
                                      " will be required to do the search.\rDo you accept?";
-        if (AskMessageBox(question, kBoxYesNo, title) != kAnswerYes) return SearchFee::Declined;
+        if (AskMessageBox(question, kYesNoQuestion, title) != kYes) return SearchFee::Declined;
     } else {
         fee = 0;
     }
     if (!paid.Pay(fee)) {
-        AskMessageBox("Not enough gold!", kBoxWarning, title);
+        AskMessageBox("Not enough gold!", kExclamation, title);
         return SearchFee::ShortOfGold;
     }
     return SearchFee::Paid;

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "client/foundation/ui_codes.hpp"
+
 namespace vx {
 
 // A search for the seer's fee (no caster), or a locating spell's: its caster (a party
@@ -19,7 +21,6 @@ struct LocatingCaster {
 
 // The spread of every reported place: each coordinate moves by 0 to 4.
 inline constexpr int kLocateSpread = 5;
-inline constexpr int kBoxInformation = 64, kBoxWarning = 48, kBoxYesNo = 36, kAnswerYes = 6;
 
 // "I am" for the seer; "You are" for a party of one; else the caster's quoted name and " is".
 std::string SpeakerPhrase(const LocatingCaster& caster);

@@ -7,6 +7,7 @@
 #include "client/city/store_stock.hpp"
 #include "client/data/game_tables.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/ui_codes.hpp"
 #include "client/foundation/utilities.hpp"
 #include "client/records/library_recording.hpp"
 #include "client/rules/equipping.hpp"
@@ -23,7 +24,6 @@ namespace vx::item_store {
 namespace {
 
 constexpr const char* kModule = "frmCityStore";
-constexpr int kWarningStyle = 48, kYesNoQuestionStyle = 36, kAnswerNo = 7;
 constexpr int kStatGoldPart = 10, kWholeStatPanel = 50;
 constexpr int kMostHeld = 9;
 constexpr int kNoMonster = -1;
@@ -71,7 +71,7 @@ bool modBuyItem(StoreSelection& selection, const DealRefresh& refresh) {
         // A price that could not be worked out (reported, answer 0) is no price: no sale.
         if (price <= 0) return;
         if (!PurseHolds(price)) {
-            AskMessageBox("Not enough gold!", kWarningStyle, "Purchase " + kind.Name);
+            AskMessageBox("Not enough gold!", kExclamation, "Purchase " + kind.Name);
             return;
         }
         InventoryEntry entry;
@@ -131,7 +131,7 @@ bool modSellItem(StoreSelection& selection, const DealRefresh& refresh) {
             return;
         }
         if (entry.Equipped == 1 && entry.Cursed != 0) {
-            AskMessageBox("Item is Equipped and Cursed!", kWarningStyle, "Sell Item");
+            AskMessageBox("Item is Equipped and Cursed!", kExclamation, "Sell Item");
             return;
         }
         if (entry.Equipped == 1) qvcharEquipItem(Party().ActiveCharacter, slot);
@@ -184,7 +184,7 @@ bool modIDItem(StoreSelection& selection, const DealRefresh& refresh) {
         if (entry.IDLevel <= 0) return;
         const std::int32_t price = modIDItemCost(static_cast<std::int16_t>(slot));
         if (!qvcharBuy(price)) {
-            AskMessageBox("Not enough gold!", kWarningStyle, "Identify Item");
+            AskMessageBox("Not enough gold!", kExclamation, "Identify Item");
             return;
         }
         entry.IDLevel = vb::IntSub(entry.IDLevel, 1);
@@ -213,9 +213,9 @@ bool modUncurseItem(std::int16_t slot) {
             "Cost to uncurse item will be " +
             FormatNumberText(static_cast<vb::Currency>(price) * vb::kCurrencyScale, false) +
             ".  Do you wish to pay?";
-        if (AskMessageBox(question, kYesNoQuestionStyle, "Uncurse Item") == kAnswerNo) return;
+        if (AskMessageBox(question, kYesNoQuestion, "Uncurse Item") == kNo) return;
         if (!qvcharBuy(price)) {
-            AskMessageBox("Not Enough Gold!", kWarningStyle, "Uncurse Item");
+            AskMessageBox("Not Enough Gold!", kExclamation, "Uncurse Item");
             return;
         }
         const int item = entry.TableIndex;

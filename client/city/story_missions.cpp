@@ -5,6 +5,7 @@
 #include "client/data/info_files.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/sound_services.hpp"
+#include "client/foundation/ui_codes.hpp"
 #include "client/foundation/utilities.hpp"
 #include "client/records/story_news.hpp"
 #include "client/rules/companions.hpp"
@@ -33,7 +34,6 @@ constexpr int kInventoryUsed = 40;
 constexpr int kCompanionsUsed = 4;
 constexpr int kRewardSound = 41;
 constexpr int kGoldLine = 10, kExperienceLine = 9;
-constexpr int kBoxInformation = 64;
 
 const StoryRecord& Mission(int index) {
     const auto& table = Tables().StoryTable;
@@ -138,15 +138,8 @@ bool GiveCompanion(int member, int id) {
     const MonsterRecord kind = MonsterKind(row); // no such kind: Subscript out of range, reported
     CompanionEntry& companion = c.Companions[static_cast<std::size_t>(slot)];
     companion.Name = std::string(15, ' ');
-    companion.MonsterType = static_cast<std::int16_t>(row);
-    companion.MonsterID = kind.ID;
-    companion.Hits = kind.BaseHits;
-    companion.MaxHits = kind.BaseHits;
-    companion.Alignment = kind.Alignment;
-    companion.Attack = kind.AvgAttack;
-    companion.Defence = kind.AvgDefence;
-    companion.BindLevel = static_cast<std::int16_t>(std::min(kind.EncounterLevel + 5, 10));
-    companion.IDLevel = 0;
+    FillCompanionFromKind(companion, static_cast<std::int16_t>(row), kind,
+                          static_cast<std::int16_t>(std::min(kind.EncounterLevel + 5, 10)));
     Users().AddCompanionObject(std::to_string(c.UserKey), companion, slot);
     LogMessage("You received one " + kind.Name + " for companion as reward!");
     return true;
@@ -297,7 +290,7 @@ bool CompleteStory() {
         const auto index = CurrentStoryIndex();
         if (!index || *index < 0 || *index >= StoryMissionCount()) return;
         const StoryRecord& mission = Mission(*index);
-        AskMessageBox(StoryText(mission.CompleteText), kBoxInformation, "Mission Completed!");
+        AskMessageBox(StoryText(mission.CompleteText), kInformation, "Mission Completed!");
         if (!PayReward(ParseStoryReward(mission.Reward))) return;
         if (mission.NewsText > 0) {
             std::string news = StoryText(mission.NewsText);

@@ -23,6 +23,7 @@ struct SecLibrary {
 };
 
 SecLibrary& Library() {
+    // not game state: the loaded library
     static SecLibrary library;
     return library;
 }

@@ -4,6 +4,7 @@
 #include "client/data/system_state.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/fixed_seed.hpp"
+#include "client/foundation/game_state.hpp"
 #include "platform/vbrt/files.hpp"
 #include "platform/vbrt/vb_error.hpp"
 
@@ -27,7 +28,7 @@ void NoteShortFile(const std::string& path) {
 }
 
 SecurityKeyTexts& KeyTexts() {
-    static SecurityKeyTexts texts;
+    static SecurityKeyTexts texts; // reset by the state part "game system"
     return texts;
 }
 
@@ -126,6 +127,10 @@ SecuredFileCache& Cache() {
     return cache;
 }
 
+void ResetSecuredFileNotes() {
+    Cache() = SecuredFileCache{};
+}
+
 UnsealNote& NoteOf(int fileNumber) {
     if (fileNumber < 1 || fileNumber > vb::kMaxFileNumber) vb::Raise(vb::ErrBadFileNumber);
     return Cache().notes[static_cast<std::size_t>(fileNumber)];
@@ -209,6 +214,14 @@ std::optional<UnsealedHeader> UnsealInPlace(std::vector<std::uint8_t>& image, co
 }
 
 } // namespace
+
+VX_GAME_STATE_PART(Session, Data, "secured file notes", ResetSecuredFileNotes)
+
+bool SecuredFileNotesHeld() {
+    const auto& notes = Cache().notes;
+    return Cache().spare.capacity() != 0 ||
+           std::any_of(notes.begin(), notes.end(), [](const UnsealNote& note) { return note.imageVersion != 0; });
+}
 
 void SetSecurityKeyTexts(SecurityKeyTexts texts) {
     KeyTexts() = std::move(texts);

@@ -26,6 +26,9 @@ struct SecurityKeyTexts {
 void SetSecurityKeyTexts(SecurityKeyTexts texts);
 const SecurityKeyTexts& CurrentSecurityKeyTexts();
 
+// Whether unsealing keeps a note of a file or a spare buffer (game state: reset with the session).
+bool SecuredFileNotesHeld();
+
 // The key text: in system mode createdOn + systemCode + systemName; in fixed-key mode the
 // fixed seed in decimal.
 std::string SecurityKeyText(const SecurityKeyTexts& texts, bool fixedKey);

@@ -55,6 +55,10 @@ void ReportRuntimeErrorAt(const vb::RuntimeError& err, const std::string& place)
     ReportError(ErrorReportTextAt(err.description(), place));
 }
 
+void ReportException(const std::exception& error, const std::string& module, const std::string& procedure) {
+    ReportRuntimeError(AsRuntimeError(error), module, procedure);
+}
+
 vb::RuntimeError AsRuntimeError(const std::exception& error) {
     if (const auto* runtime = dynamic_cast<const vb::RuntimeError*>(&error)) return *runtime;
     return vb::RuntimeError(51, error.what());
@@ -92,6 +96,11 @@ void ReportClientError(const std::string& text) {
     }
     LogNotice(text);
 }
+
+void ResetProgramTitle() {
+    Title() = "VEXMOR";
+}
+VX_GAME_STATE_PART(Session, Foundation, "program title", ResetProgramTitle)
 
 ErrorFilterState& ErrorFilter() {
     static ErrorFilterState state;

@@ -45,6 +45,8 @@ inline void ReportError(const std::string& text) {
 void ReportRuntimeError(const vb::RuntimeError& err, const std::string& module, const std::string& procedure);
 // The same for a place written whole (ErrorReportTextAt).
 void ReportRuntimeErrorAt(const vb::RuntimeError& err, const std::string& place);
+// A caught error of any kind reported as the runtime's (AsRuntimeError) for module:procedure.
+void ReportException(const std::exception& error, const std::string& module, const std::string& procedure);
 
 // Any error as the runtime's error: a run-time error as it is, anything else as "Internal
 // error" (51) carrying its own message.

@@ -11,6 +11,7 @@ namespace vx {
 namespace {
 
 std::optional<std::int32_t>& ConfiguredSeed() {
+    // not game state: the seed fixed for the whole run
     static std::optional<std::int32_t> seed;
     return seed;
 }

@@ -19,6 +19,7 @@ template <class Step> void Skipping(Step&& step) {
     try {
         step();
     } catch (...) {
+        // A control that fails keeps its place; the layout goes on.
     }
 }
 

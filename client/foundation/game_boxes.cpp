@@ -3,6 +3,7 @@
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/form_layout.hpp"
+#include "client/foundation/game_state.hpp"
 #include "client/foundation/main_loop.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "platform/forms/form.hpp"
@@ -12,7 +13,17 @@
 #include "platform/winapi/windows.hpp"
 
 namespace vx {
+
+GameBoxState& GameBoxes() {
+    static GameBoxState state;
+    return state;
+}
+
 namespace {
+
+void ResetGameBoxes() {
+    GameBoxes() = GameBoxState{};
+}
 
 // The choice dialog of a program without a front end: it cannot be opened.
 class MissingInteractDialog : public InteractDialog {
@@ -25,14 +36,9 @@ class MissingInteractDialog : public InteractDialog {
     bool OnlyTarget() override { return false; }
 };
 
-int g_openBoxes = 0;
-bool g_reportingBoxFailure = false;
-// The loading window is off the screen because a box took it away (not because it hid itself).
-bool g_loadingTakenByBox = false;
-
 struct OpenBox {
-    OpenBox() { ++g_openBoxes; }
-    ~OpenBox() { --g_openBoxes; }
+    OpenBox() { ++GameBoxes().openBoxes; }
+    ~OpenBox() { --GameBoxes().openBoxes; }
     OpenBox(const OpenBox&) = delete;
     OpenBox& operator=(const OpenBox&) = delete;
 };
@@ -40,13 +46,14 @@ struct OpenBox {
 // A box that cannot be shown reports through the reporter, which may want a box itself: that
 // second failure is not reported again (the log line of the first still goes out).
 void ReportBoxFailure(const std::exception& error, const char* procedure) {
-    if (g_reportingBoxFailure) return;
-    g_reportingBoxFailure = true;
+    if (GameBoxes().reportingBoxFailure) return;
+    GameBoxes().reportingBoxFailure = true;
     try {
         ReportRuntimeError(AsRuntimeError(error), "modVEXMORGraphics", procedure);
     } catch (...) {
+        // The reporter failed as well; the first failure's log line has gone out.
     }
-    g_reportingBoxFailure = false;
+    GameBoxes().reportingBoxFailure = false;
 }
 
 // The loaded form with this window handle (forms may have gone while a box waited).
@@ -70,20 +77,22 @@ class LoadingWindowAside {
     LoadingWindowAside() {
         try {
             window_ = LoadingWindow().Form();
-            up_ = window_ && forms::IsFormLoaded(*window_) && (window_->Visible() || g_loadingTakenByBox);
-            if (up_ && g_openBoxes == 0) {
+            up_ = window_ && forms::IsFormLoaded(*window_) && (window_->Visible() || GameBoxes().loadingTakenByBox);
+            if (up_ && GameBoxes().openBoxes == 0) {
                 window_->Hide();
-                g_loadingTakenByBox = true;
+                GameBoxes().loadingTakenByBox = true;
                 outermost_ = true;
             }
         } catch (...) {
+            // The loading window stays as it is; the box shows all the same.
         }
     }
     ~LoadingWindowAside() {
         try {
-            if (outermost_) g_loadingTakenByBox = false;
+            if (outermost_) GameBoxes().loadingTakenByBox = false;
             if (up_ && forms::IsFormLoaded(*window_)) window_->Show();
         } catch (...) {
+            // Nothing leaves a destructor; the loading window stays as it is.
         }
     }
     LoadingWindowAside(const LoadingWindowAside&) = delete;
@@ -136,8 +145,10 @@ std::unique_ptr<MessageBoxDialog> DialogMessageBoxes::NewBox() {
     return box;
 }
 
+VX_GAME_STATE_PART(Screens, Foundation, "message boxes", ResetGameBoxes)
+
 int OpenMessageBoxCount() {
-    return g_openBoxes;
+    return GameBoxes().openBoxes;
 }
 
 void PlaceGameDialog(forms::Form& dialog) {

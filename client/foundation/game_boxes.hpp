@@ -123,4 +123,13 @@ void RunGameDialog(forms::Form& dialog);
 // How many message and input boxes are open now (nested calls count each).
 int OpenMessageBoxCount();
 
+// The boxes open now and what their showing took: part of the game state.
+struct GameBoxState {
+    int openBoxes = 0;
+    bool reportingBoxFailure = false; // a box that could not be shown is being reported
+    // The loading window is off the screen because a box took it away (not because it hid itself).
+    bool loadingTakenByBox = false;
+};
+GameBoxState& GameBoxes();
+
 } // namespace vx

@@ -5,7 +5,7 @@
 namespace vx {
 namespace {
 std::vector<GameStatePart>& Parts() {
-    static std::vector<GameStatePart> parts;
+    static std::vector<GameStatePart> parts; // not game state: the registry of its parts
     return parts;
 }
 } // namespace

@@ -45,6 +45,7 @@ template <class Step> void LoopStep(Step&& step) {
                     MessageLog().qvcharMessage(
                         ErrorReportText(err.description(), "modMainModule2", "MainWindowProc"), -1);
                 } catch (...) {
+                    // The message log cannot show it either; the loop ends this turn as it would.
                 }
             }
             return;
@@ -259,17 +260,20 @@ void qvWait(float seconds) {
     try {
         start = vb::Timer();
     } catch (...) {
+        // Without the clock there is nothing to wait by.
         return;
     }
     for (;;) {
         try {
             DoMPEvents(true, true);
         } catch (...) {
+            // An event's handler reports its own errors; the wait goes on to its end.
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         try {
             if (std::fabs(vb::Timer() - start) >= seconds) return;
         } catch (...) {
+            // Without the clock the wait cannot be timed: it ends.
             return;
         }
     }
@@ -279,6 +283,7 @@ void qvHalt(float seconds) {
     try {
         qvWait(seconds);
     } catch (...) {
+        // A pause that fails is a shorter pause; the caller goes on.
     }
 }
 

@@ -2,6 +2,7 @@
 
 namespace vx {
 namespace {
+// not game state: the program's role, chosen once at start
 ProgramRole g_role = ProgramRole::Client;
 }
 

@@ -3,7 +3,7 @@
 namespace vx {
 namespace {
 std::vector<ServiceSlotInfo>& Slots() {
-    static std::vector<ServiceSlotInfo> slots;
+    static std::vector<ServiceSlotInfo> slots; // not game state: the wiring's registry
     return slots;
 }
 } // namespace

@@ -107,7 +107,7 @@ class ScopedService {
 #define VX_DEFINE_SERVICE(Interface, DefaultType)                                                  \
     template <>                                                                                    \
     ServiceSlot<Interface>& SlotOf<Interface>() {                                                  \
-        static DefaultType fallback;                                                               \
+        static DefaultType fallback; /* not game state: the slot's default */                     \
         static ServiceSlot<Interface> slot(fallback);                                              \
         return slot;                                                                               \
     }                                                                                              \

@@ -261,6 +261,7 @@ void mazSetDungeonCombatInterval() {
         if (Party().Member(Party().ActiveCharacter).MazeLevel > 0)
             DungeonScreen().SetCombatTimerInterval(1000);
     } catch (const std::exception&) {
+        // Without a dungeon screen the combat timer keeps its interval.
     }
 }
 

@@ -29,7 +29,7 @@ namespace vx {
 namespace {
 
 bool& BusyFlag() {
-    static bool busy = false;
+    static bool busy = false; // not game state: set and cleared by one generation (BusyGuard)
     return busy;
 }
 

@@ -5,6 +5,7 @@
 #include "client/data/info_files.hpp"
 #include "client/data/world_records.hpp"
 #include "client/data/world_records_link.hpp"
+#include "client/foundation/ui_codes.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/monsters/bounty_records.hpp"
 #include "client/monsters/group_state.hpp"
@@ -20,7 +21,6 @@ constexpr int kUntilStory = 1;      // <n>: shown only until story index n is re
 constexpr int kPostOnce = 3;        // *W*: posted as news the first time only
 constexpr int kRecordOnce = 4;      // *X*: only records that the text was seen
 constexpr int kPostedOffset = 1000; // story index of "this victory text was posted"
-constexpr int kInformation = 64;
 
 // Whether a text guarded by [n] and <m> shows now; both marks are cut out of `text`.
 bool StoryAllows(std::string& text) {

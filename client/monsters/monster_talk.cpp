@@ -6,6 +6,7 @@
 
 #include "client/data/info_files.hpp"
 #include "client/data/world_records_link.hpp"
+#include "client/foundation/ui_codes.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/program_flags.hpp"
@@ -29,7 +30,6 @@ namespace {
 
 using namespace talk_markup;
 
-constexpr int kInformation = 64;
 
 // The list's pieces: its first character always opens the first piece; after it each comma
 // ends a piece, except a comma that is the text's last character.

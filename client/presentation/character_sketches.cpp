@@ -2,6 +2,7 @@
 
 #include "client/data/data_paths.hpp"
 #include "client/data/game_tables.hpp"
+#include "client/foundation/ui_codes.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
@@ -21,7 +22,6 @@
 namespace vx {
 namespace {
 
-constexpr int kExclamation = 48;
 
 std::int32_t LongAt(std::span<const std::uint8_t> bytes, std::size_t at) {
     return static_cast<std::int32_t>(
@@ -234,7 +234,7 @@ CompanionPictureCache& CompanionPictures() {
 void ResetCompanionPictures() {
     CompanionPictures() = {};
 }
-VX_GAME_STATE_PART(Screens, Foundation, "companion pictures", ResetCompanionPictures)
+VX_GAME_STATE_PART(Screens, Presentation, "companion pictures", ResetCompanionPictures)
 
 forms::Picture CreateCompanionPicture(std::int16_t& monster) {
     std::int32_t temporary = 0;

@@ -38,6 +38,7 @@ FrmLoading::FrmLoading() : forms::Form("frmLoading") {
             if (auto* main = MainWindow().MainForm(); main && forms::IsFormLoaded(*main) && main->Visible())
                 main->SetFocus();
         } catch (...) {
+            // The focus stays where it is; the window unloads all the same.
         }
     };
 }
@@ -107,6 +108,7 @@ void FrmLoading::ActivityTick() {
 }
 
 FrmLoading& LoadingForm() {
+    // not game state: the window; the forms load and unload it
     static FrmLoading* window = new FrmLoading();
     return *window;
 }

@@ -5,6 +5,7 @@
 #include "client/data/secured_io.hpp"
 #include "client/foundation/game_state.hpp"
 #include "platform/vbrt/folders.hpp"
+#include "platform/vbrt/strings.hpp"
 
 #include <cmath>
 #include <cstdio>
@@ -12,12 +13,6 @@
 
 namespace vx {
 namespace {
-
-std::string Trimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 
 // A Double kept as its decimal text of 15 significant digits, and read back.
 double AsDecimalText(double value) {
@@ -81,7 +76,7 @@ float Translate(const std::string& text, std::string& result, LanguageRecord& la
         const float weight =
             static_cast<float>(language.Weights[static_cast<std::size_t>(code - 'A')] / 25.0 * 100);
         if (weight > threshold) {
-            out += Trimmed(language.Substitutions[static_cast<std::size_t>(code - 'A')]);
+            out += vb::Trim(language.Substitutions[static_cast<std::size_t>(code - 'A')]);
         } else {
             ++understood;
             out.push_back(c);

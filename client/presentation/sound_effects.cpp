@@ -1,4 +1,5 @@
 #include "client/systems/lifecycle_state.hpp"
+#include "client/foundation/ui_codes.hpp"
 #include "client/foundation/game_state.hpp"
 #include "client/presentation/sound_effects.hpp"
 
@@ -19,8 +20,6 @@ namespace vx {
 namespace {
 
 constexpr const char* kModule = "modVXSModule";
-constexpr int kAnswerYes = 6;
-constexpr int kYesNo = 4;
 
 // Effects are held: minimised, switched off, no engine, or no sound data.
 bool Held() {
@@ -118,7 +117,7 @@ int VXSLoadWave(const std::string& fileName) {
             s.WaveLoadFailed = true;
             const int answer = qvMessageBox(
                 "An error occurred attempting to load a sound file.  Retry initialization?", kYesNo, "Error");
-            if (answer == kAnswerYes) {
+            if (answer == kYes) {
                 // A retry may load again; "No" keeps loading off for the rest of the run.
                 s.WaveLoadFailed = false;
                 Flags().SoundStarted = false;

@@ -15,6 +15,7 @@ struct Binding {
 };
 
 Binding& Bound() {
+    // not game state: the loaded library
     static Binding binding;
     return binding;
 }

@@ -1,4 +1,5 @@
 #include "client/systems/lifecycle_state.hpp"
+#include "client/foundation/ui_codes.hpp"
 #include "client/foundation/renderer_exports.hpp"
 #include "client/presentation/sound_setup.hpp"
 
@@ -25,8 +26,6 @@ namespace vx {
 namespace {
 
 constexpr const char* kModule = "modMusic";
-constexpr int kAnswerNo = 7;
-constexpr int kYesNo = 4;
 constexpr std::size_t kMonsterSoundsAt = 300; // five sets of three Integers
 constexpr std::size_t kSpellClassAt = 2, kSpellCastSoundAt = 40;
 
@@ -62,7 +61,7 @@ bool VXSInitializeSoundEngine(std::uint32_t window) {
                              "This could be due to another program locking the sound resources.  "
                              "Do you want to Retry initialization?",
                              kYesNo, "Sound Init Error");
-            if (answer == kAnswerNo) {
+            if (answer == kNo) {
                 Settings().NoFX = true;
                 f.SoundStarted = false;
                 started = false;

@@ -6,6 +6,7 @@
 #include "client/foundation/renderer_exports.hpp"
 #include "client/maze/maze_state.hpp"
 #include "client/presentation/view_bridge.hpp"
+#include "platform/vbrt/strings.hpp"
 
 #include <algorithm>
 #include <bit>
@@ -16,12 +17,6 @@
 
 namespace vx {
 namespace {
-
-std::string Trimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 
 void Advance() {
     LoadingWindow().AdvanceStep();
@@ -67,7 +62,7 @@ void InstallWallKinds() {
     for (std::size_t i = 1; i < kinds.size(); ++i) {
         const WallKind& w = kinds[i];
         Advance();
-        const std::string second = Trimmed(w.name);
+        const std::string second = vb::Trim(w.name);
         const bool hasSecond = !second.empty() && second[0] != '\0';
         const std::array<std::int32_t, 10> a{w.door,         w.installArg5, w.walkThrough,  w.installArg7,
                                              w.installArg8,  w.installArg9, w.installArg10, w.secretValue1,
@@ -98,7 +93,7 @@ void InstallObjectDefinitions() {
             continue;
         }
         const auto number = static_cast<std::size_t>(k.number);
-        const std::string file = Trimmed(k.definitionFile);
+        const std::string file = vb::Trim(k.definitionFile);
         const int sound = k.ambientSound > 0 ? k.number : 0;
         const std::uint32_t handle = view.VXVInstallObjectDefFile(sound, k.blocking, k.blocking, k.defArg4,
                                                                   k.defArg5, k.defArg6, file);
@@ -155,9 +150,9 @@ bool InstallTextures() {
     for (std::size_t i = 1; i < textures.size(); ++i) {
         const Texture& t = textures[i];
         Advance();
-        const std::string name = Trimmed(t.secondFile);
+        const std::string name = vb::Trim(t.secondFile);
         if (name.empty()) continue;
-        if (view.VXVInstallTextureFile(Trimmed(t.firstFile), name, t.number, t.installArg4, t.installArg5,
+        if (view.VXVInstallTextureFile(vb::Trim(t.firstFile), name, t.number, t.installArg4, t.installArg5,
                                        static_cast<float>(t.installArg6)) == 0)
             qvMessageBox("Error Installing Texture " + name + "!", 0, "");
         if (t.slide1 > 0 || t.slide2 > 0) view.VXVSetTextureSlide(t.number, t.slide1, t.slide2);

@@ -133,10 +133,6 @@ vb::Currency ExperienceSum(int character) {
     return sum;
 }
 
-std::string Trimmed(const std::string& text) {
-    return vb::RTrim(text.substr(0, text.find('\0')));
-}
-
 double RoundHalfEven(double x) {
     return std::nearbyint(x);
 }
@@ -220,8 +216,8 @@ void qvhalCheckRecord(int category, int character, vb::Currency value) {
             if (value <= record.Value) return;
         }
         if (value <= record.Value && !marked) return;
-        const std::string name = Trimmed(Party().Member(character).Name);
-        const bool sameHolder = Trimmed(record.Holder) == name;
+        const std::string name = vb::RTrim(ExtractNullString(Party().Member(character).Name));
+        const bool sameHolder = vb::RTrim(ExtractNullString(record.Holder)) == name;
         record.Value = value;
         record.Holder = name;
         record.Holder.resize(30, ' ');
@@ -260,7 +256,7 @@ std::optional<double> qvhalGetIndexValue(int category, int character, int value)
 bool qvhalSetRecordMessage(int character, int category, const HallRecord& record) {
     RunAndReport(StandardErrorText("modVEXMORRecords", "qvhalSetRecordMessage"), [&] {
         const auto& member = Party().Member(character);
-        const std::string name = "\"" + Trimmed(member.Name) + "\"";
+        const std::string name = "\"" + vb::RTrim(ExtractNullString(member.Name)) + "\"";
         const std::string text(kHallCategoryTexts.at(static_cast<std::size_t>(category)));
         if (Flags().InGame) {
             if (Party().UpperBound() > 0)

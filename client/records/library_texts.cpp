@@ -41,7 +41,7 @@ std::string Num(float v) {
 
 // A fixed text as set, without its padding; a text never set holds zero characters.
 std::string Stored(const std::string& text) {
-    return vb::RTrim(text.substr(0, text.find('\0')));
+    return vb::RTrim(ExtractNullString(text));
 }
 
 // A list without its closing ", ".

@@ -4,6 +4,7 @@
 #include "client/data/small_record_files.hpp"
 #include "client/data/store_guild_files.hpp"
 #include "client/foundation/settings.hpp"
+#include "client/foundation/utilities.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/stored_characters.hpp"
 #include "client/rules/rules_tables.hpp"
@@ -18,13 +19,6 @@ namespace {
 
 constexpr int kMaxGuilds = 16;
 constexpr int kUsedSlots = 40;
-
-std::string Trimmed(const std::string& text) {
-    std::string out = vb::Trim(text);
-    // Fixed texts of the file are NUL-filled until first set.
-    out.erase(std::find(out.begin(), out.end(), '\0'), out.end());
-    return vb::Trim(out);
-}
 
 } // namespace
 
@@ -42,13 +36,13 @@ void ReleaseDeletedUser(const CharacterRecord& character, bool connected) {
 bool ReleaseMastership(const CharacterRecord& character) {
     auto& masters = Tables().GuildMasterTable;
     const int guilds = std::min<int>({Tables().data.GuildCount, kMaxGuilds, static_cast<int>(character.Guilds.size())});
-    const std::string name = Trimmed(character.Name);
+    const std::string name = vb::Trim(ExtractNullString(character.Name));
     bool released = false;
     for (int g = 0; g < guilds && !released; ++g) {
         const auto level = character.Guilds[static_cast<std::size_t>(g)].Level;
         if (level < 1 || g >= static_cast<int>(masters.size())) continue;
         auto& master = masters[static_cast<std::size_t>(g)];
-        if (Trimmed(master.Name) == name && master.Level == level) {
+        if (vb::Trim(ExtractNullString(master.Name)) == name && master.Level == level) {
             master.Name = std::string(30, '\0');
             released = true;
         }
@@ -74,9 +68,9 @@ int ReleaseUniqueItems(const CharacterRecord& character) {
 }
 
 void ForgetLastCharacter(const CharacterRecord& character) {
-    const std::string name = Trimmed(character.Name);
+    const std::string name = vb::Trim(ExtractNullString(character.Name));
     for (const char* value : {"Character", "MPCharacter"})
-        if (!name.empty() && vb::UCase(Trimmed(ReadSetting(value))) == vb::UCase(name)) WriteSetting(value, "");
+        if (!name.empty() && vb::UCase(vb::Trim(ExtractNullString(ReadSetting(value)))) == vb::UCase(name)) WriteSetting(value, "");
 }
 
 int DeleteStoredCharacter(const CharacterRecord& character) {

@@ -55,6 +55,19 @@ void ResetCompanionDetail() {
 }
 VX_GAME_STATE_PART(Party, Rules, "companion detail", ResetCompanionDetail)
 
+void FillCompanionFromKind(CompanionEntry& companion, std::int16_t row, const MonsterRecord& kind,
+                           std::int16_t bindLevel) {
+    companion.MonsterType = row;
+    companion.MonsterID = kind.ID;
+    companion.Hits = kind.BaseHits;
+    companion.MaxHits = kind.BaseHits;
+    companion.Alignment = kind.Alignment;
+    companion.Attack = kind.AvgAttack;
+    companion.Defence = kind.AvgDefence;
+    companion.BindLevel = bindLevel;
+    companion.IDLevel = 0;
+}
+
 bool qvcharCharmMonster(int index, const MonsterSubGroup& subGroup, int hits, int spell) {
     return RetryOrReport(kModule, "qvcharCharmMonster", [&] {
         auto& c = Party().Member(index);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "client/rules/character_record.hpp"
+#include "client/rules/monster_record.hpp"
 #include "client/rules/rules_environment.hpp"
 
 namespace vx {
@@ -25,6 +26,10 @@ void ResetCompanionDetail();
 // Binds one creature of the sub-group into the character's first free slot: `hits` its
 // current hits, `spell` the charm spell's row (above 0) or the bind level itself. True.
 bool qvcharCharmMonster(int index, const MonsterSubGroup& subGroup, int hits, int spell);
+// A companion made from the monster kind at `row` of the table: the kind's hits, alignment,
+// attack and defence, bound at `bindLevel` and not identified. Its name is the caller's.
+void FillCompanionFromKind(CompanionEntry& companion, std::int16_t row, const MonsterRecord& kind,
+                           std::int16_t bindLevel);
 // Empty slots among 0 to 3.
 int qvcharFreeCompanionSlots(int index);
 // "Companion #n" for an unnamed companion, else its name in double quotes; empty for slot -1.

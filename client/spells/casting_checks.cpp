@@ -14,6 +14,7 @@
 #include "client/rules/table_lookups.hpp"
 #include "client/rules/spell_record.hpp"
 #include "platform/vbrt/conversions.hpp"
+#include "platform/vbrt/strings.hpp"
 #include "platform/vbrt/vb_error.hpp"
 
 namespace vx {
@@ -22,11 +23,6 @@ namespace {
 constexpr const char* kModule = "modMainModule2";
 constexpr int kAntiMagic = 5, kExtinguish = 1;
 const std::string Q = "\"";
-
-std::string Trimmed(const std::string& text) {
-    const auto end = text.find_last_not_of(' ');
-    return end == std::string::npos ? std::string() : text.substr(0, end + 1);
-}
 
 std::string Upper(std::string text) {
     for (auto& ch : text)
@@ -133,7 +129,7 @@ bool qvcharCheckCast(int character, int spell, int quiet, bool fromItem) {
             if (spell >= kItemSpellOffset) spell -= kItemSpellOffset;
             auto& c = Party().Member(character);
             const SpellRecord s = SpellAt(spell);
-            const std::string name = Trimmed(c.Name);
+            const std::string name = vb::RTrim(c.Name);
             const bool selected = character == Party().ShownCharacter;
             const std::string spellName = Q + s.Name + Q;
             // A refusal of the character's own ability: the ordered spell is dropped.

@@ -27,6 +27,7 @@
 #include "client/rules/stored_characters.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/conversions.hpp"
+#include "platform/vbrt/strings.hpp"
 #include "platform/vbrt/vb_error.hpp"
 
 namespace vx {
@@ -38,13 +39,8 @@ constexpr int kPortalSound = 52;
 constexpr int kOpenChestSound = 43;
 constexpr int kPortalAgeDays = 30;
 
-std::string Trimmed(const std::string& text) {
-    const auto end = text.find_last_not_of(' ');
-    return end == std::string::npos ? std::string() : text.substr(0, end + 1);
-}
-
 std::string SpellName(const SpellCast& cast) {
-    return Q + Trimmed(SpellAt(cast.spell).Name) + Q;
+    return Q + vb::RTrim(SpellAt(cast.spell).Name) + Q;
 }
 
 std::string Prompt(const SpellCast& cast, const std::string& question, const std::string& tag) {

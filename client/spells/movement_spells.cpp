@@ -27,6 +27,7 @@
 #include "client/spells/teleport_moves.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/conversions.hpp"
+#include "platform/vbrt/strings.hpp"
 #include "platform/vbrt/vb_error.hpp"
 
 namespace vx {
@@ -34,11 +35,6 @@ namespace {
 
 constexpr int kNoTeleport = 9; // the anti-teleport cell modifier kind
 const std::string Q = "\"";
-
-std::string Trimmed(const std::string& text) {
-    const auto end = text.find_last_not_of(' ');
-    return end == std::string::npos ? std::string() : text.substr(0, end + 1);
-}
 
 bool PartyCellHasNoTeleport() {
     return QVCheckForModifier(kNoTeleport, Movement().PartyCellModifiers) >= 0;
@@ -83,7 +79,7 @@ bool DrawLifeForce(int character, int spell, const SpellRecord& record, int powe
     if (source == character)
         LogMessage("You don't have the strength to cast the spell...");
     else
-        LogMessage(Q + Trimmed(member.Name) + Q + " doesn't have the strength to serve as a source...");
+        LogMessage(Q + vb::RTrim(member.Name) + Q + " doesn't have the strength to serve as a source...");
     return false;
 }
 

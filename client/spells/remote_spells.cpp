@@ -27,6 +27,7 @@
 #include "client/spells/movement_spells.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/conversions.hpp"
+#include "platform/vbrt/strings.hpp"
 #include "platform/vbrt/vb_error.hpp"
 
 namespace vx {
@@ -47,11 +48,6 @@ std::int16_t SaturatedAdd(int a, int b) {
     return static_cast<std::int16_t>(std::clamp(sum,
                                                 static_cast<int>(std::numeric_limits<std::int16_t>::min()),
                                                 static_cast<int>(std::numeric_limits<std::int16_t>::max())));
-}
-
-std::string Trimmed(const std::string& text) {
-    const auto end = text.find_last_not_of(' ');
-    return end == std::string::npos ? std::string() : text.substr(0, end + 1);
 }
 
 std::string Prompt(const std::string& title, const std::string& question, const std::string& tag) {
@@ -85,7 +81,7 @@ struct LifeForceSource {
 // Asks whose life force to use; false when the cast ends here.
 bool ChooseLifeForce(const SpellRecord& spell, LifeForceSource& out) {
     const std::string answer =
-        Prompt("Cast " + Q + Trimmed(spell.Name) + Q, "Use whose Life Force?", "SPELLHEAL");
+        Prompt("Cast " + Q + vb::RTrim(spell.Name) + Q, "Use whose Life Force?", "SPELLHEAL");
     // A cancelled prompt ends the cast without the refusal meant for another player's character.
     if (vb::Val(answer) == -1) return false;
     int source = -1;
@@ -347,7 +343,7 @@ bool qvcharProcessSpell(std::int16_t& caster, int target, std::int16_t& spell, s
         }
         if (Users().MultiplayerGame() && caster >= 0) {
             target = 0;
-            LogMessage(Q + GameUser(caster).CharName + Q + " cast '" + Trimmed(record.Name) + "' on you...");
+            LogMessage(Q + GameUser(caster).CharName + Q + " cast '" + vb::RTrim(record.Name) + "' on you...");
         }
         const int effect = record.EffectCode >= 200 ? record.EffectCode - 200 : record.EffectCode;
         const int s = spellLevel;

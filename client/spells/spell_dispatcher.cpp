@@ -17,17 +17,13 @@
 #include "client/rules/spell_record.hpp"
 #include "client/spells/casting_checks.hpp"
 #include "platform/vbrt/conversions.hpp"
+#include "platform/vbrt/strings.hpp"
 #include "platform/vbrt/vb_error.hpp"
 
 namespace vx {
 namespace {
 
 const std::string Q = "\"";
-
-std::string Trimmed(const std::string& text) {
-    const auto end = text.find_last_not_of(' ');
-    return end == std::string::npos ? std::string() : text.substr(0, end + 1);
-}
 
 [[noreturn]] void NotAvailable(const char* what) {
     vb::Raise(vb::ErrObjectRequired, std::string(what) + " is not available");
@@ -55,11 +51,11 @@ void ShowCastLine(SpellCast& cast, const std::string& spellName) {
         ShowDungeonMessage(spell + " thrown on yourself.");
     } else if (cast.target == party.ActiveCharacter) {
         const auto& target = party.Member(cast.target);
-        ShowDungeonMessage(Q + Trimmed(target.Name) + Q + " threw " + spell +
+        ShowDungeonMessage(Q + vb::RTrim(target.Name) + Q + " threw " + spell +
                            (target.Sex == 0 ? " on himself." : " on herself."));
     } else {
-        ShowDungeonMessage(Q + Trimmed(party.Member(party.ActiveCharacter).Name) + Q + " threw " + spell +
-                           " on " + Q + Trimmed(party.Member(cast.target).Name) + Q + ".");
+        ShowDungeonMessage(Q + vb::RTrim(party.Member(party.ActiveCharacter).Name) + Q + " threw " + spell +
+                           " on " + Q + vb::RTrim(party.Member(cast.target).Name) + Q + ".");
     }
 }
 
@@ -160,7 +156,7 @@ bool qvcharCastSpell(int character, int spell, std::int16_t& spellLevel, std::in
                 if (character == party.ActiveCharacter)
                     LogMessage("Your item has run out of charges!");
                 else
-                    LogMessage("The item " + Q + Trimmed(party.Member(character).Name) + Q +
+                    LogMessage("The item " + Q + vb::RTrim(party.Member(character).Name) + Q +
                                " was using is out of charges!");
                 SetCombatState(character, -1);
                 return false;

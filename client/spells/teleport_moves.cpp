@@ -27,11 +27,6 @@ constexpr int kNoTeleport = 9; // the anti-teleport cell modifier kind
 constexpr int kTeleportSound = 29;
 const std::string Q = "\"";
 
-std::string Trimmed(const std::string& text) {
-    const auto end = text.find_last_not_of(' ');
-    return end == std::string::npos ? std::string() : text.substr(0, end + 1);
-}
-
 bool InsideDungeon(int column, int row, int level) {
     const auto& dungeon = Maze().dungeon;
     if (level < 1 || level > dungeon.header.levelCount ||
@@ -51,7 +46,7 @@ int Wrap(int value, int count) {
 // The party's name in a death message: "You" for one, the leader's name for several.
 std::string Subject(const std::string& own, const std::string& quoted) {
     auto& party = Party();
-    if (party.UpperBound() > 0) return Q + Trimmed(party.Member(0).Name) + Q + quoted;
+    if (party.UpperBound() > 0) return Q + vb::RTrim(party.Member(0).Name) + Q + quoted;
     return own;
 }
 

@@ -6,6 +6,7 @@
 #include "client/data/save_group.hpp"
 #include "client/data/system_list.hpp"
 #include "client/data/system_state.hpp"
+#include "client/foundation/ui_codes.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/form_layout.hpp"
@@ -53,7 +54,6 @@ namespace vx {
 namespace {
 
 constexpr unsigned kWarning = MB_OK | 0x30; // OK with the warning icon
-constexpr int kYes = 6;
 
 bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
@@ -144,6 +144,7 @@ class Startup {
             return false;
         if (!Step([&] { ChooseRenderer(); })) return false;
         if (!Step([] {
+                // not game state: the start-up's hooks
                 static ClientStartupHooks hooks;
                 InitGameTables(&hooks);
             }))

@@ -21,6 +21,7 @@ template <class F> void PassedOver(F&& f) {
     try {
         f();
     } catch (const std::exception&) {
+        // Each step of the ending runs whatever the one before did.
     }
 }
 

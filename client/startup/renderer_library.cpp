@@ -517,6 +517,7 @@ void RendererLibraryExports::VXVAdjustAutomapPosPixels(int dx, int dy) {
 }
 
 RendererLibraryExports& RendererLibrary() {
+    // not game state: the library's exports
     static RendererLibraryExports hooks;
     return hooks;
 }

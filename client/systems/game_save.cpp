@@ -47,6 +47,7 @@ int Restamp(const std::string& name) {
     return kDone;
 }
 
+// not game state: set and cleared by one save
 bool saving = false;
 
 int SaveSteps(bool showProgress) {

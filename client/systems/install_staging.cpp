@@ -210,6 +210,7 @@ std::vector<StagedInstall> RecoverInterruptedInstalls() {
             try {
                 vb::Kill(path);
             } catch (const vb::RuntimeError&) {
+                // A leftover that cannot go now is tried again at a later start.
             }
         }
     }

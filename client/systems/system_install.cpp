@@ -29,6 +29,7 @@ template <class F> void Quietly(F&& f) {
     try {
         f();
     } catch (const std::exception&) {
+        // Every step of a clean-up goes on after a failed one.
     }
 }
 

@@ -6,6 +6,8 @@
 #include "server/shell/server_settings.hpp"
 
 #include "client/foundation/settings.hpp"
+#include "client/foundation/ui_codes.hpp"
+#include "client/foundation/utilities.hpp"
 #include "platform/vbrt/conversions.hpp"
 #include "platform/vbrt/strings.hpp"
 
@@ -36,7 +38,7 @@ constexpr float kLabelLeft = 120, kLabelWidth = 1695, kBoxLeft = 1920, kBoxWidth
 constexpr int kWelcomeLength = 5000;
 
 std::string Bare(const std::string& field) {
-    return vb::Trim(field.substr(0, field.find('\0')));
+    return vb::Trim(ExtractNullString(field));
 }
 
 // The Integer the players box holds: its leading number, halves to the even neighbour,
@@ -135,14 +137,14 @@ bool FrmConfigure::FillData() {
         txtData[kName].SetText(Bare(info.ServerName));
         txtData[kPort].SetText(Bare(info.Port));
         txtData[kPlayers].SetText(std::to_string(info.MaxPlayers));
-        txtData[kConnect].SetText(info.ConnectAddress.substr(0, info.ConnectAddress.find('\0')));
+        txtData[kConnect].SetText(ExtractNullString(info.ConnectAddress));
         txtData[kMaster].SetText(Bare(Settings().MasterServerInfo.Address));
         txtData[kPassword].SetText(HasServerPassword(info.ServerPassword) ? PasswordPlaceholder() : "");
         GetAddresses();
         cmbData.SetText(Bare(info.Address));
         // Stored at once through the box's change.
         if (vb::Trim(txtData[kConnect].Text()).empty())
-            txtData[kConnect].SetText(Bare(info.Address) + ":" + info.Port.substr(0, info.Port.find('\0')));
+            txtData[kConnect].SetText(Bare(info.Address) + ":" + ExtractNullString(info.Port));
         if (Options().AutoStart != 0) chkOption[kAutoStart].SetValue(forms::vbChecked);
         if (Options().Logging != 0) chkOption[kLogging].SetValue(forms::vbChecked);
         lblVersion.SetCaption(kServerVersion);
@@ -200,7 +202,7 @@ bool FrmConfigure::VerifyData() {
         }
         if (!txtData[kPassword].Text().empty())
             forms::MsgBox("Just a reminder that you have set a required password to log into your server!",
-                          kBoxInformation, "REMINDER!");
+                          kInformation, "REMINDER!");
         s.Info.ServerPassword = password;
         s.WelcomeText = txtWelcome.Text();
         return true;
@@ -214,7 +216,7 @@ void FrmConfigure::SaveCommand() {
         forms::MsgBox(
             "You will have to deactivate and re-activate the server for any changes in address to take "
             "affect.",
-            kBoxInformation, "Note");
+            kInformation, "Note");
     Unload();
     Service<ServerControl>().UpdateCaption();
 }

@@ -11,6 +11,7 @@
 #include "server/shell/server_startup.hpp"
 
 #include "client/foundation/game_state.hpp"
+#include "client/foundation/ui_codes.hpp"
 
 #include <memory>
 
@@ -147,7 +148,7 @@ void UnloadMainWindow() {
 }
 
 void CommandNotAvailable(const std::string& command) {
-    forms::MsgBox(command + " is not available in this server.", kBoxInformation, kServerTitle);
+    forms::MsgBox(command + " is not available in this server.", kInformation, kServerTitle);
 }
 
 } // namespace vx::server

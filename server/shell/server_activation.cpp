@@ -8,6 +8,8 @@
 #include "server/shell/server_settings.hpp"
 
 #include "client/foundation/game_state.hpp"
+#include "client/foundation/ui_codes.hpp"
+#include "client/foundation/utilities.hpp"
 #include "platform/forms/form.hpp"
 #include "platform/vbrt/conversions.hpp"
 #include "platform/vbrt/strings.hpp"
@@ -21,13 +23,8 @@ VX_GAME_STATE_PART(Session, App, "server status", server::ResetServerStatusState
 namespace vx::server {
 namespace {
 
-// A fixed text without its never-set NULs and surrounding blanks.
-std::string Trimmed(const std::string& field) {
-    return vb::Trim(field.substr(0, field.find('\0')));
-}
-
 bool MasterAddressSet() {
-    return !Trimmed(Settings().MasterServerInfo.Address).empty();
+    return !vb::Trim(ExtractNullString(Settings().MasterServerInfo.Address)).empty();
 }
 
 } // namespace
@@ -53,7 +50,7 @@ void ResetServerStatusState() {
 std::string ServerStatusText() {
     const bool active = Service<ServerControl>().Listening();
     return std::string(active ? "SERVER IS ACTIVE" : "SERVER IS NOT ACTIVE") + "\r\nBound port: " +
-           Trimmed(Info().Address) + ":" + Trimmed(Info().Port);
+           vb::Trim(ExtractNullString(Info().Address)) + ":" + vb::Trim(ExtractNullString(Info().Port));
 }
 
 bool UpdateServerStatus() {
@@ -70,8 +67,8 @@ bool ActivateServer() {
         ReportServerError("Error initializing Server Dungeon File!");
         return false;
     }
-    const std::string address = Trimmed(Info().Address);
-    const std::string port = Trimmed(Info().Port);
+    const std::string address = vb::Trim(ExtractNullString(Info().Address));
+    const std::string port = vb::Trim(ExtractNullString(Info().Port));
     try {
         if (Settings().MasterServerInfo.Address.front() == '\0')
             Service<MasterServerListing>().ConfigureMasterServer();
@@ -103,7 +100,7 @@ bool DeactivateServer() {
     return AnswerOrShowError("DeactivateServer", false, [] {
         Service<ServerRecords>().StopCombatTimer();
         if (!Service<ServerRecords>().DeinitializeServerDungeon())
-            forms::MsgBox("Error deinitializing the server dungeon!", kBoxInformation, "Error!");
+            forms::MsgBox("Error deinitializing the server dungeon!", kInformation, "Error!");
         auto& control = Service<ServerControl>();
         if (control.Listening()) {
             control.StopListening();

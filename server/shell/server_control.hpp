@@ -4,6 +4,7 @@
 #pragma once
 
 #include "client/foundation/service_slot.hpp"
+#include "client/foundation/ui_codes.hpp"
 
 #include <string>
 
@@ -33,7 +34,6 @@ class ServerControl {
 // The forms layer's message box flags for the icons the server's boxes carry.
 inline constexpr int kBoxQuestion = 32;
 inline constexpr int kBoxExclamation = 48;
-inline constexpr int kBoxInformation = 64;
 
 } // namespace vx::server
 

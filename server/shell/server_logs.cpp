@@ -27,7 +27,7 @@ std::string ReporterFailureText(const std::string& description, const std::strin
 } // namespace
 
 ServerFolders& Folders() {
-    static ServerFolders folders{"./", "./"};
+    static ServerFolders folders{"./", "./"}; // not game state: the program's folders, set at start
     return folders;
 }
 
@@ -158,6 +158,7 @@ void ShowError(const std::string& text) {
             forms::MsgBox("Fatal error '" + AsRuntimeError(error).description() + "' occurred in " +
                           kReporterPlace + "modError:ShowError!");
         } catch (...) {
+            // The box cannot show either; nothing is left to tell.
         }
     }
 }
@@ -175,6 +176,7 @@ bool LogError(const std::string& text, std::int32_t number) {
             forms::MsgBox(ReporterFailureText(AsRuntimeError(error).description(), "LogError") +
                           "  Error logging will be disabled...");
         } catch (...) {
+            // The box cannot show either; logging is disabled all the same.
         }
         return false;
     }

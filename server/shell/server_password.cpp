@@ -1,5 +1,6 @@
 #include "server/shell/server_password.hpp"
 
+#include "client/foundation/utilities.hpp"
 #include "server/shell/server_settings.hpp"
 
 #include "platform/vbrt/strings.hpp"
@@ -13,8 +14,7 @@ namespace {
 }
 
 std::string BarePassword(const std::string& field) {
-    std::string bare = field.substr(0, field.find('\0'));
-    return vb::Trim(bare);
+    return vb::Trim(ExtractNullString(field));
 }
 
 } // namespace

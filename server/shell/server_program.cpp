@@ -12,6 +12,7 @@
 
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/program_role.hpp"
+#include "client/foundation/utilities.hpp"
 #include "platform/forms/form.hpp"
 #include "platform/vbrt/folders.hpp"
 #include "platform/vbrt/strings.hpp"
@@ -46,7 +47,7 @@ bool AnnounceListening() {
         std::fprintf(stderr, "%s: not listening on %s:%s\n", kServerTitle, Info().Address.c_str(), Info().Port.c_str());
         return false;
     }
-    const std::string address = vb::Trim(Info().Address.substr(0, Info().Address.find('\0')));
+    const std::string address = vb::Trim(ExtractNullString(Info().Address));
     std::printf("Listening on %s port %d\n", address.empty() ? "every address" : address.c_str(),
                 control.BoundPort());
     std::fflush(stdout);

@@ -11,6 +11,7 @@
 #include "client/data/store_guild_files.hpp"
 #include "client/foundation/game_state.hpp"
 #include "client/foundation/settings.hpp"
+#include "client/foundation/ui_codes.hpp"
 #include "platform/forms/form.hpp"
 #include "platform/forms/types.hpp"
 #include "platform/vbrt/files.hpp"
@@ -208,7 +209,7 @@ bool BackupRestoreServerFiles(bool backup, const std::string& folder) {
             return false;
         }
         WriteSetting("LastServerBackup", LogDateTime());
-        forms::MsgBox(kind + " of Server Data files successful!", kBoxInformation, kind + " Game Files");
+        forms::MsgBox(kind + " of Server Data files successful!", kInformation, kind + " Game Files");
         return true;
     } catch (const std::exception& error) {
         forms::MsgBox("Error '" + AsRuntimeError(error).description() +

@@ -135,6 +135,7 @@ void InitializeData() {
 
 bool GameStartupCalls::AnotherInstanceRunning() {
     // Held for the life of the process; the system drops it however the process ends.
+    // not game state: the data folder's lock, held for the whole run
     static winapi::FolderLock lock;
     return !lock.Held() && !lock.Take(Folders().program);
 }

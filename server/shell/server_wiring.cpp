@@ -1,3 +1,4 @@
+// The services and windows made here live as long as the program: not game state.
 #include "server/shell/server_wiring.hpp"
 
 #include "server/shell/server_logs.hpp"

@@ -98,7 +98,9 @@ void StageTrappedChest(Player& p) {
     const bool disarmed = ViewSaysSince("Victory!", Quoted(kThief) + " disarmed a '" + trap + "' trap!");
     const bool sprung = ViewSaysSince("Victory!", "Opened Chest: " + trap + "!");
     EXPECT_TRUE(disarmed != sprung) << "the view tells the '" << trap << "' trap disarmed or sprung, once";
-    if (sprung) EXPECT_EQ(vx::GroupTreasure(group).TrapKind, 0) << "a trap that went off is spent";
+    if (sprung) {
+        EXPECT_EQ(vx::GroupTreasure(group).TrapKind, 0) << "a trap that went off is spent";
+    }
     int changed = 0;
     for (int m = 0; m <= party.UpperBound(); ++m) {
         const auto& member = party.Member(m);
@@ -122,9 +124,10 @@ void StageTrappedChest(Player& p) {
             EXPECT_TRUE(ViewSaysSince("Opened Chest: ", Quoted(m) + " was poisoned!")) << vb::Trim(member.Name);
         }
     }
-    if (sprung)
+    if (sprung) {
         EXPECT_TRUE(changed > 0 || ViewSaysSince("Opened Chest: ", "The trap caused no damage!"))
             << "the '" << trap << "' trap went off and did nothing the view tells";
+    }
     for (int m = 0; m <= party.UpperBound(); ++m)
         EXPECT_EQ(party.Member(m).DeathState, 0) << vb::Trim(party.Member(m).Name);
     ExpectNoErrorReport(p, "the trapped chest");

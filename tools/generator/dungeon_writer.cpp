@@ -60,7 +60,7 @@ ObjectKind MakeObjectKind(std::int16_t number, const std::string& name, const st
     return k;
 }
 
-TextureTables DefaultTextures() {
+TextureTables StarterTextures() {
     TextureTables t;
     t.textures = {Texture{},
                   MakeTexture(1, "STONE", "stone_wall.vxt"),
@@ -85,7 +85,7 @@ TextureTables DefaultTextures() {
     return t;
 }
 
-ObjectKindTables DefaultObjectKinds() {
+ObjectKindTables StarterObjectKinds() {
     ObjectKindTables k;
     k.kinds = {ObjectKind{}, MakeObjectKind(ObjectStairs, "Stairs", "STAIRS", "stairs.vxo"),
                MakeObjectKind(ObjectPillar, "Pillar", "PILLAR", "pillar.vxo")};
@@ -232,7 +232,7 @@ DungeonTables DungeonBuilder::Finish() const {
     return d;
 }
 
-DungeonContent BuildDefaultDungeon() {
+DungeonContent BuildStarterDungeon() {
     DungeonBuilder b(kLevels, kSize, kSize, 4);
     // Per level: the row of the door and of the secret door in the wall between columns 8 and 9.
     const int doorRow[] = {0, 4, 12, 8};
@@ -272,8 +272,8 @@ DungeonContent BuildDefaultDungeon() {
     DungeonContent content;
     content.dungeon = b.Finish();
     content.dungeon.groupValues = {0, 100, 150, 200};
-    content.textures = DefaultTextures();
-    content.objectKinds = DefaultObjectKinds();
+    content.textures = StarterTextures();
+    content.objectKinds = StarterObjectKinds();
 
     BaseSetBuilder s(content.dungeon);
     s.Object(1, 1, 1, ObjectStairs, kFaceSouth); // the way out to the city

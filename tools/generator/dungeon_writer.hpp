@@ -1,4 +1,4 @@
-// The dungeon of the default game system, built in memory and written with the
+// The dungeon of the tests' starter system, built in memory and written with the
 // game's own writers: three levels of 16 x 16 with doors, a secret door, stairs,
 // a pit, a teleporter, water, a description square, monster-group areas, and the
 // textures, wall kinds and object kinds they use.
@@ -37,8 +37,8 @@ class DungeonBuilder {
     DungeonTables tables_;
 };
 
-// Wall kinds of the default dungeon.
-enum DefaultWallKind : std::int16_t {
+// Wall kinds of the starter dungeon.
+enum StarterWallKind : std::int16_t {
     WallStone = 1,
     FloorStone = 2,
     CeilingStone = 3,
@@ -48,8 +48,8 @@ enum DefaultWallKind : std::int16_t {
     FloorWater = 7,
 };
 
-// Object kinds of the default dungeon.
-enum DefaultObjectKind : std::int16_t {
+// Object kinds of the starter dungeon.
+enum StarterObjectKind : std::int16_t {
     ObjectStairs = 1, // class value 1: stairs up
     ObjectPillar = 2, // blocks its cell
 };
@@ -61,7 +61,7 @@ struct DungeonContent {
     TextureTables textures;
 };
 
-DungeonContent BuildDefaultDungeon();
+DungeonContent BuildStarterDungeon();
 
 // Writes the dungeon file, its base object index, the group cell file, the object kinds
 // and the texture table into `folder` (a full path ending in '/'), sealed with the

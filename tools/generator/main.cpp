@@ -1,4 +1,4 @@
-// Writes the default game system's files into a folder.
+// Writes the starter system's dungeon, monsters and models into a folder.
 #include <cstdio>
 #include <string>
 
@@ -13,16 +13,16 @@ int main(int argc, char** argv) {
     }
     std::string folder = argv[1];
     if (folder.empty() || folder.back() != '/') folder += '/';
-    const int result = vx::generator::WriteDungeonFiles(vx::generator::BuildDefaultDungeon(), folder);
+    const int result = vx::generator::WriteDungeonFiles(vx::generator::BuildStarterDungeon(), folder);
     if (result != 0) {
         std::fprintf(stderr, "writing the dungeon files failed (%d)\n", result);
         return 1;
     }
-    if (vx::generator::WriteMonstersFile(vx::generator::BuildDefaultMonsters(), folder) != 0) {
+    if (vx::generator::WriteMonstersFile(vx::generator::BuildStarterMonsters(), folder) != 0) {
         std::fprintf(stderr, "writing the monster kinds file failed\n");
         return 1;
     }
-    if (!vx::generator::WriteDefaultModels(folder)) {
+    if (!vx::generator::WriteStarterModels(folder)) {
         std::fprintf(stderr, "writing the models failed\n");
         return 1;
     }

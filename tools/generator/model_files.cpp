@@ -356,7 +356,7 @@ vxv::VxoModel ItemModel(const std::string& texture) {
     return m;
 }
 
-bool WriteDefaultModels(const std::filesystem::path& folder) {
+bool WriteStarterModels(const std::filesystem::path& folder) {
     return WriteObjectFile(folder / "door.vxo", DoorModel("wooden_door")) &&
            WriteObjectFile(folder / "pillar.vxo", PillarModel("stone_wall"));
 }

@@ -1,5 +1,5 @@
 // Writers of the renderer's own files: texture files (".vxt") and object definition
-// files (".VXO"), and the models of the default game system. The object file's
+// files (".VXO"), and the models of the tests' starter system. The object file's
 // record layout is the reader's (view/assets/object_file.hpp).
 #pragma once
 
@@ -57,7 +57,7 @@ vxv::VxoModel MarkerModel(const std::string& texture);
 // A small bundle on the floor (an item lying in the maze).
 vxv::VxoModel ItemModel(const std::string& texture);
 
-// The default system's models and textures, by file name.
-bool WriteDefaultModels(const std::filesystem::path& folder);
+// The starter system's models and textures, by file name.
+bool WriteStarterModels(const std::filesystem::path& folder);
 
 } // namespace vx::generator

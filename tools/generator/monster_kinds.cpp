@@ -65,7 +65,7 @@ MonsterRecord BaseMonsterKind(const std::string& name, std::int16_t id, std::int
     return m;
 }
 
-MonsterTables BuildDefaultMonsters() {
+MonsterTables BuildStarterMonsters() {
     std::vector<MonsterRecord> kinds;
 
     MonsterRecord rat = BaseMonsterKind("Giant Rat", 1, LikeVermin, 1);

@@ -105,7 +105,7 @@ int WriteStarterSystem(const std::string& folder, const SystemHeader& header) {
     };
     for (const auto& [name, data] : files)
         if (int r = seal(name, data); r != 0) return r;
-    if (int r = WriteDungeonFiles(BuildDefaultDungeon(), folder); r != 0) return r;
+    if (int r = WriteDungeonFiles(BuildStarterDungeon(), folder); r != 0) return r;
     // The items that lie in the maze from the start (none in this system).
     return WriteMazeItemsFile({}, folder);
 }

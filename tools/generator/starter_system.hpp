@@ -1,6 +1,6 @@
 // A small but complete game system written with the game's own writers: its header, the
 // base tables (sounds, races and guilds, titles, items, spells, monsters), the story, quest
-// and bounty material and the default dungeon. Tests build their systems with it, being
+// and bounty material and the starter dungeon. Tests build their systems with it, being
 // small and quick to write; the shipped system comes from the content tool.
 #pragma once
 

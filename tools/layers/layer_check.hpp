@@ -1,5 +1,6 @@
-// The layer table (cmake/layers.txt) and the check that every #include "..." of the tree stays
-// inside it: each folder includes its own files and those of the folders its line names.
+// The layer table (cmake/layers.txt) and the checks against it: every #include "..." of the
+// tree stays inside it (each folder includes its own files and those of the folders its line
+// names), the CMake link lists say the same, and the game state is registered by its layer.
 #pragma once
 
 #include <filesystem>
@@ -49,5 +50,23 @@ std::vector<Finding> CheckIncludes(const std::filesystem::path& root, const Laye
 
 // The number of source files CheckIncludes looks at, for the summary line.
 int CountSourceFiles(const std::filesystem::path& root, const LayerTable& table);
+
+} // namespace vx::layers
+
+namespace vx::layers {
+
+// Every CMake link list of the tree against the table: target_link_libraries of a target and
+// the LIBS of vexmor_test. A target belongs to the folder of the CMakeLists.txt that makes it;
+// each library of the tree it links must lie in a folder its folder may include, and a
+// sub-folder's library links the library of every sibling folder its own line names, so the
+// link lists say what the includes say.
+std::vector<Finding> CheckLinks(const std::filesystem::path& root, const LayerTable& table);
+
+// The game state of the client and the server (the folders `client` and `server`):
+// every VX_GAME_STATE_PART names the layer of the folder it sits in (client/<folder>, the
+// server's folders as App), and every variable of static storage that is not constant lies in
+// a source that registers a part or is marked "not game state" (on its line, the line above,
+// or in the file's opening comment) with the reason.
+std::vector<Finding> CheckStateParts(const std::filesystem::path& root);
 
 } // namespace vx::layers

@@ -3,6 +3,7 @@
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/form_layout.hpp"
 #include "client/foundation/graphic_helpers.hpp"
+#include "client/foundation/ui_codes.hpp"
 #include "client/screens/main/main_window_seams.hpp"
 
 #include <charconv>
@@ -11,7 +12,6 @@
 namespace vx::screens {
 namespace {
 
-constexpr int kEscape = 27;
 
 std::optional<int> PictureNumber(const forms::Image& button) {
     const std::string& tag = button.Tag();
@@ -73,7 +73,7 @@ void CityScreenBase::ReturnToCity() {
 }
 
 void CityScreenBase::ScreenKeyDown(int& keyCode, int shift) {
-    if (keyCode == kEscape) {
+    if (keyCode == keys::kEscape) {
         keyCode = 0;
         ReturnToCity();
         return;
@@ -85,6 +85,7 @@ void CityScreenBase::ScreenKeyDownIgnoringErrors(int& keyCode, int shift) {
     try {
         ScreenKeyDown(keyCode, shift);
     } catch (const std::exception&) {
+        // A key that cannot be handled is simply not taken.
     }
 }
 

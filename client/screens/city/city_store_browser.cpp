@@ -6,6 +6,7 @@
 #include "client/data/game_tables.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
+#include "client/foundation/ui_codes.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/rules_tables.hpp"
 #include "client/rules/table_lookups.hpp"
@@ -25,7 +26,6 @@ using namespace item_store;
 
 constexpr const char* kModule = "frmCityStore";
 constexpr const char* kWaitForStock = "Wait until inventory is finished loading!";
-constexpr int kInformationStyle = 64;
 constexpr float kStaleSeconds = 5.0f, kSettledSeconds = 2.0f;
 
 forms::Picture KindPicture(int item) {
@@ -96,6 +96,7 @@ void FrmCityStore::ScrollChanged() {
         topItemIndex_ = vsbItems.Value() * kGridColumns;
         modShowItems(topItemIndex_);
     } catch (const std::exception&) {
+        // The scroll bar's events carry on past an error.
     }
 }
 
@@ -155,6 +156,7 @@ void FrmCityStore::ClassClick(int button) {
         }
         modSelectClass(topClassIndex_ + button);
     } catch (const std::exception&) {
+        // A class that cannot be shown leaves the list as it was.
     }
 }
 
@@ -164,6 +166,7 @@ void FrmCityStore::ClassArrowClick(int arrow, bool toTheEnd) {
         topClassIndex_ = StripTop(topClassIndex_, static_cast<int>(classList_.size()), arrow == 1, toTheEnd);
         modShowClasses(topClassIndex_);
     } catch (const std::exception&) {
+        // The class strip stays where it was.
     }
 }
 
@@ -175,11 +178,11 @@ bool FrmCityStore::modSearchForItem() {
         if (text.empty()) return;
         const SearchResult result = FindStockItem(text);
         if (result.outcome == SearchOutcome::NotFound) {
-            qvMessageBox("Item Not Found!", kInformationStyle, "Sorry!");
+            qvMessageBox("Item Not Found!", kInformation, "Sorry!");
             return;
         }
         if (result.outcome == SearchOutcome::Ambiguous) {
-            qvMessageBox("Item name is ambiguous!", kInformationStyle, "Sorry!");
+            qvMessageBox("Item name is ambiguous!", kInformation, "Sorry!");
             return;
         }
         const int item = StockEntry(Tables().StoreStock, result.stockPosition).Kind;

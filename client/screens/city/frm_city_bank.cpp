@@ -38,10 +38,6 @@ constexpr std::array<ButtonPlace, 6> kButtons{{
     {405, 2325, 1335, 990, 1080, "Transfer funds from another character's account"},
 }};
 
-void Report(const std::exception& error, const char* procedure) {
-    ReportRuntimeError(AsRuntimeError(error), kModule, procedure);
-}
-
 void RefreshGoldLine() {
     Screens().RefreshStats(false, kGoldLine);
 }
@@ -54,6 +50,7 @@ int MainWindowTopItem() {
 }
 
 PlaceScreenSlot<FrmCityBank>& BankInstance() {
+    // not game state: the window; the forms load and unload it
     static PlaceScreenSlot<FrmCityBank> bank;
     return bank;
 }
@@ -108,7 +105,7 @@ FrmCityBank::FrmCityBank() : CityScreenBase("frmCityBank") {
         try {
             ReleasePictureButton(imgCommand(index));
         } catch (const std::exception& error) {
-            Report(error, "imgCommand_MouseUp");
+            ReportException(error, kModule, "imgCommand_MouseUp");
         }
     });
     imgItem.Handle(&forms::Visual::OnClick, [this](int index) { SetSelectedItem(topItemIndex_ + index); });
@@ -148,7 +145,7 @@ void FrmCityBank::FormLoad() {
         UpdateCharData("Gold");
         UpdateItems();
     } catch (const std::exception& error) {
-        Report(error, "Form_Load");
+        ReportException(error, kModule, "Form_Load");
     }
     Screens().SetMousePointer(0);
 }
@@ -169,7 +166,7 @@ bool FrmCityBank::UpdateItems() {
             qvcharShowItem(active, grid_, slot);
         return true;
     } catch (const std::exception& error) {
-        Report(error, "UpdateItems");
+        ReportException(error, kModule, "UpdateItems");
         return false;
     }
 }
@@ -217,7 +214,7 @@ void FrmCityBank::CommandClick(int index) {
             break;
         }
     } catch (const std::exception& error) {
-        Report(error, "imgCommand_Click");
+        ReportException(error, kModule, "imgCommand_Click");
     }
 }
 
@@ -234,7 +231,7 @@ void FrmCityBank::CommandMouseDown(int index, int shift) {
             ShowBankStatus();
         }
     } catch (const std::exception& error) {
-        Report(error, "imgCommand_MouseDown");
+        ReportException(error, kModule, "imgCommand_MouseDown");
     }
 }
 
@@ -244,7 +241,7 @@ void FrmCityBank::ItemMouseDown(int index, int button) {
     try {
         ShowBankItemInfo(selectedItem_);
     } catch (const std::exception& error) {
-        Report(error, "imgItem_MouseDown");
+        ReportException(error, kModule, "imgItem_MouseDown");
     }
 }
 
@@ -259,7 +256,7 @@ void FrmCityBank::ItemMouseMove(int index, int button) {
         graCreateDragBitmapIcon(imgItem(index), imgItem(index));
         imgItem(index).Drag(forms::vbBeginDrag);
     } catch (const std::exception& error) {
-        Report(error, "imgItem_MouseMove");
+        ReportException(error, kModule, "imgItem_MouseMove");
     }
 }
 
@@ -269,7 +266,7 @@ void FrmCityBank::ItemDragDrop(int index, forms::Control& source) {
         if (tag == "BANK") SwapBankSlots(topItemIndex_ + source.Index(), topItemIndex_ + index);
         if (tag.find("ITEM") != std::string::npos) GrabItemFromChar(source, topItemIndex_ + index);
     } catch (const std::exception& error) {
-        Report(error, "lblItem_DragDrop");
+        ReportException(error, kModule, "lblItem_DragDrop");
     }
 }
 
@@ -278,7 +275,7 @@ void FrmCityBank::GrabItemFromChar(const forms::Control& source, int slot) {
         PutItemInBank(source.Index() + MainWindowTopItem(), slot);
         ShowBankStatus();
     } catch (const std::exception& error) {
-        Report(error, "GrabItemFromChar");
+        ReportException(error, kModule, "GrabItemFromChar");
     }
 }
 
@@ -287,7 +284,7 @@ void FrmCityBank::ScrollChange() {
         topItemIndex_ = numItemsVisible_ * RTVScrollItems.Value();
         UpdateItems();
     } catch (const std::exception& error) {
-        Report(error, "RTVScrollItems_Scoll");
+        ReportException(error, kModule, "RTVScrollItems_Scoll");
     }
 }
 

@@ -9,6 +9,7 @@
 #include "client/foundation/form_layout.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/screen_focus.hpp"
+#include "client/foundation/ui_codes.hpp"
 #include "client/foundation/utilities.hpp"
 #include "client/presentation/character_sketches.hpp"
 #include "client/presentation/sound_setup.hpp"
@@ -41,11 +42,11 @@ constexpr const char* kCrLf = "\r\n";
 constexpr int kStoreScreensEntry = 11; // the stores' entry of the screen layout table
 constexpr int kSearchNoticeStyle = 64;
 constexpr int kStatPane = 0, kMiscSection = 3;
-constexpr int kUpKey = 38, kDownKey = 40, kSpaceKey = 32;
 constexpr forms::Color kRowWhite = forms::Rgb(255, 255, 255);
 constexpr forms::Color kHighlight = forms::Rgb(0, 255, 0);
 constexpr float kLoadingQuietSeconds = 2.0f;
 
+// not game state: the window; the forms load and unload it
 FrmCityCompanion* g_store = nullptr;
 
 struct CommandButton {
@@ -492,13 +493,13 @@ void FrmCityCompanion::StoreKeyDown(int& keyCode, int shift) {
     try {
         if (ChatBoxOpen()) return;
         const int key = keyCode;
-        if (key == kSpaceKey) {
+        if (key == keys::kSpace) {
             keyCode = 0;
             return;
         }
-        if (key == kUpKey || key == kDownKey) {
+        if (key == keys::kUp || key == keys::kDown) {
             keyCode = 0;
-            vsbComps.SetValue(vsbComps.Value() + (key == kUpKey ? -1 : 1));
+            vsbComps.SetValue(vsbComps.Value() + (key == keys::kUp ? -1 : 1));
             return;
         }
         for (int i = 0; i < kCompanionStoreButtons; ++i) {
@@ -509,6 +510,7 @@ void FrmCityCompanion::StoreKeyDown(int& keyCode, int shift) {
         }
         ScreenKeyDown(keyCode, shift);
     } catch (const std::exception&) {
+        // A key that cannot be handled is simply not taken.
     }
 }
 

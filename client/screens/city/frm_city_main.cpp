@@ -2,6 +2,7 @@
 
 #include "client/city/fountain.hpp"
 #include "client/data/game_tables.hpp"
+#include "client/foundation/ui_codes.hpp"
 #include "client/data/world_records_link.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/form_layout.hpp"
@@ -44,13 +45,9 @@ namespace {
 
 constexpr int kLeave = -1;
 constexpr int kNoPlace = -2;
-constexpr int kYes = 6;
-constexpr int kYesNoQuestion = 36;
 constexpr int kStatPanelWhole = 50;
 constexpr int kMoveIntoCity = 12;
 constexpr int kCompanionsRestored = 4;
-constexpr int kLeftKey = 37;
-constexpr int kRightKey = 39;
 constexpr int kShiftOnly = 1;
 constexpr int kBankButton = 1;
 constexpr int kLeaveButton = 5;
@@ -112,10 +109,6 @@ const std::map<int, int>& PlaceKeys() {
     return keys;
 }
 
-void Report(const std::exception& error, const char* procedure) {
-    ReportRuntimeError(AsRuntimeError(error), "frmCityMain", procedure);
-}
-
 void SetPointer(int pointer) {
     Screens().SetMousePointer(pointer);
 }
@@ -166,7 +159,7 @@ FrmCityMain::FrmCityMain() : CityScreenBase("frmCityMain") {
         try {
             ReleasePictureButton(imgSelection(button));
         } catch (const std::exception& error) {
-            Report(error, "imgSelection_MouseDown");
+            ReportException(error, "frmCityMain", "imgSelection_MouseDown");
         }
     });
     qvaScroll.Handle(&forms::Visual::OnMouseDown,
@@ -199,7 +192,7 @@ void FrmCityMain::FormLoad() {
         SetTag("");
         FitIntoMainWindow(true);
     } catch (const std::exception& error) {
-        Report(error, "Form_Load");
+        ReportException(error, "frmCityMain", "Form_Load");
     }
     SetPointer(0);
 }
@@ -212,7 +205,7 @@ void FrmCityMain::FormUnload() {
         SetCurrentForm(nullptr);
         Service<CityPlaces>().UnloadWithCity();
     } catch (const std::exception& error) {
-        Report(error, "Form_Unload");
+        ReportException(error, "frmCityMain", "Form_Unload");
     }
 }
 
@@ -223,7 +216,7 @@ void FrmCityMain::FormActivate() {
         SwitchCityLocation(currentView_);
         SetCurrentForm(this);
     } catch (const std::exception& error) {
-        Report(error, "Form_Activate");
+        ReportException(error, "frmCityMain", "Form_Activate");
     }
 }
 
@@ -235,7 +228,7 @@ void FrmCityMain::FormDeactivate() {
         if (!Settings().NoFX && sound.VXSLoopRunning(musGetIndexFromPlayID(kAmbiencePlayId)))
             sound.VXSPlayWave(-1, true);
     } catch (const std::exception& error) {
-        Report(error, "Form_Deactivate");
+        ReportException(error, "frmCityMain", "Form_Deactivate");
     }
 }
 
@@ -316,7 +309,7 @@ bool FrmCityMain::ActivateCity(bool removeSpecial) {
         SetFocus();
         return true;
     } catch (const std::exception& error) {
-        Report(error, "ActivateCity");
+        ReportException(error, "frmCityMain", "ActivateCity");
         return false;
     }
 }
@@ -337,7 +330,7 @@ bool FrmCityMain::UpdatePlayers() {
             if (user.InGame && user.Group() == group) ++count;
         lblPlayers.SetCaption(std::to_string(count == 0 ? 1 : count) + " players in City");
     } catch (const std::exception& error) {
-        Report(error, "UpdatePlayers");
+        ReportException(error, "frmCityMain", "UpdatePlayers");
     }
     return true;
 }
@@ -370,7 +363,7 @@ void FrmCityMain::SwitchCityLocation(int view) {
         for (auto* arrow : qvaScroll.Elements())
             if (arrow->Visible()) arrow->Refresh();
     } catch (const std::exception& error) {
-        Report(error, "SwitchCityLocation");
+        ReportException(error, "frmCityMain", "SwitchCityLocation");
     }
 }
 
@@ -388,7 +381,7 @@ void FrmCityMain::SelectionMouseDown(int button, int shift) {
         PressPictureButton(imgSelection(button));
         if (button == kBankButton && currentView_ == 0 && shift == kShiftOnly) DepositAllGold();
     } catch (const std::exception& error) {
-        Report(error, "imgSelection_MouseDown");
+        ReportException(error, "frmCityMain", "imgSelection_MouseDown");
     }
 }
 
@@ -414,7 +407,7 @@ void FrmCityMain::SelectionClick(int button) {
         else if (place != kNoPlace)
             SelectPlace(place);
     } catch (const std::exception& error) {
-        Report(error, "imgSelection_Click");
+        ReportException(error, "frmCityMain", "imgSelection_Click");
     }
 }
 
@@ -465,7 +458,7 @@ void FrmCityMain::SelectPlace(int place) {
             break;
         }
     } catch (const std::exception& error) {
-        Report(error, "qvaSelection_Click");
+        ReportException(error, "frmCityMain", "qvaSelection_Click");
     }
     SetPointer(0);
 }
@@ -488,14 +481,15 @@ void FrmCityMain::CityKeyDown(int& keyCode, int shift) {
             SelectPlace(place->second);
         } else if (key == 'X' || key == 'Q') {
             SelectionClick(kLeaveButton);
-        } else if (key == kRightKey) {
+        } else if (key == keys::kRight) {
             ScrollArrowPress(1);
-        } else if (key == kLeftKey) {
+        } else if (key == keys::kLeft) {
             ScrollArrowPress(0);
         } else {
             Seams().qvcharProcessKey(keyCode, shift);
         }
     } catch (const std::exception&) {
+        // A key that cannot be handled is simply not taken.
     }
 }
 
@@ -513,7 +507,7 @@ void FrmCityMain::ListenerTick() {
         }
         Service<SoundServices>().VXSListener(1.0f, {0, 0, -1}, {0, 0, 0});
     } catch (const std::exception& error) {
-        Report(error, "timListner_Timer");
+        ReportException(error, "frmCityMain", "timListner_Timer");
     }
 }
 
@@ -534,7 +528,7 @@ void FrmCityMain::SoundTick() {
         PlayRandomCitySound();
         Seams().modUpdatePartyInfo();
     } catch (const std::exception& error) {
-        Report(error, "timCitySounds_Timer");
+        ReportException(error, "frmCityMain", "timCitySounds_Timer");
     }
 }
 

@@ -26,11 +26,8 @@ constexpr std::array<ButtonPlace, 4> kButtons{{
     {6825, 4785, 1290, 915, 1120, "Leave the Morgue"},
 }};
 
-void Report(const std::exception& error, const char* procedure) {
-    ReportRuntimeError(AsRuntimeError(error), kModule, procedure);
-}
-
 PlaceScreenSlot<FrmCityMorgue>& MorgueInstance() {
+    // not game state: the window; the forms load and unload it
     static PlaceScreenSlot<FrmCityMorgue> morgue;
     return morgue;
 }
@@ -54,14 +51,14 @@ FrmCityMorgue::FrmCityMorgue() : CityScreenBase("frmCityMorgue") {
         try {
             PressPictureButton(imgCommand(index));
         } catch (const std::exception& error) {
-            Report(error, "imgCommand_MouseDown");
+            ReportException(error, kModule, "imgCommand_MouseDown");
         }
     });
     imgCommand.Handle(&forms::Visual::OnMouseUp, [this](int index, int, int, float, float) {
         try {
             ReleasePictureButton(imgCommand(index));
         } catch (const std::exception& error) {
-            Report(error, "imgCommand_MouseUp");
+            ReportException(error, kModule, "imgCommand_MouseUp");
         }
     });
     OnKeyDown = [this](int& keyCode, int shift) {
@@ -91,7 +88,7 @@ void FrmCityMorgue::FormLoad() {
         UpdateRaiseInfo();
         FitIntoMainWindow(true);
     } catch (const std::exception& error) {
-        Report(error, "Form_Load");
+        ReportException(error, kModule, "Form_Load");
     }
     Screens().SetMousePointer(0);
 }
@@ -109,7 +106,7 @@ void FrmCityMorgue::UpdateRaiseInfo() {
             imgCommand(kRaise).SetToolTipText(offer->toolTip);
         }
     } catch (const std::exception& error) {
-        Report(error, "modUpdateRaiseInfo");
+        ReportException(error, kModule, "modUpdateRaiseInfo");
     }
 }
 
@@ -132,7 +129,7 @@ void FrmCityMorgue::CommandClick(int index) {
             break;
         }
     } catch (const std::exception& error) {
-        Report(error, "imgCommand_Click");
+        ReportException(error, kModule, "imgCommand_Click");
     }
 }
 

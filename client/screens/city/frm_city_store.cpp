@@ -7,6 +7,7 @@
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/screen_focus.hpp"
+#include "client/foundation/ui_codes.hpp"
 #include "client/foundation/utilities.hpp"
 #include "client/rules/game_time.hpp"
 #include "client/rules/game_vocabulary.hpp"
@@ -34,12 +35,11 @@ namespace {
 
 constexpr const char* kModule = "frmCityStore";
 constexpr const char* kLineEnd = "\r\n";
-constexpr int kEscape = 27, kSpace = 32, kUpKey = 38, kDownKey = 40;
-constexpr int kWarningStyle = 48, kYesNoQuestionStyle = 36, kAnswerYes = 6;
 constexpr int kLightGreen = 0x80FF80, kYellow = 0x00FFFF; // BGR
 constexpr double kRealignFactor = 0.72;
 constexpr int kInfoPanel = 0, kInfoSection = 3;
 
+// not game state: the window; the forms load and unload it
 FrmCityStore* g_loaded = nullptr;
 
 struct CommandButton {
@@ -103,6 +103,7 @@ FrmCityStore::FrmCityStore() : CityScreenBase("frmCityStore") {
             const std::string& tag = imgItem(cell).Tag();
             if (!tag.empty()) modShowSelectedItem(std::stoi(tag));
         } catch (const std::exception&) {
+            // A hover that fails shows nothing new.
         }
     });
     imgItemClass.Handle(&forms::Visual::OnClick, [this](int button) { ClassClick(button); });
@@ -448,17 +449,17 @@ void FrmCityStore::Realign(int alignment) {
     }
     InventoryEntry& entry = ActiveInventorySlot(slot);
     if (entry.Equipped == 1) {
-        qvMessageBox("Cannot realign Equipped item!", kWarningStyle, "SORRY!");
+        qvMessageBox("Cannot realign Equipped item!", kExclamation, "SORRY!");
         return;
     }
     const int factor = std::abs(entry.Alignment - alignment) <= 1 ? 1 : 2;
     const double price = static_cast<double>(ItemKind(entry.TableIndex).Price);
     const std::int32_t cost = vb::CLng(std::abs(price * kRealignFactor) * factor);
-    if (qvMessageBox("Cost to realign is " + Gold(cost) + ".\rDo you wish to pay?", kYesNoQuestionStyle,
-                     "Realign Item") != kAnswerYes)
+    if (qvMessageBox("Cost to realign is " + Gold(cost) + ".\rDo you wish to pay?", kYesNoQuestion,
+                     "Realign Item") != kYes)
         return;
     if (!qvcharBuy(cost)) {
-        qvMessageBox("Not enough gold!", kWarningStyle, "Sorry!");
+        qvMessageBox("Not enough gold!", kExclamation, "Sorry!");
         return;
     }
     entry.Alignment = static_cast<std::int16_t>(alignment);
@@ -482,16 +483,16 @@ void FrmCityStore::StoreKeyDown(int& keyCode, int shift) {
     // A key that fails here ends quietly: the store stays.
     try {
         if (ChatBoxVisible()) return;
-        if (keyCode == kEscape) {
+        if (keyCode == keys::kEscape) {
             ScreenKeyDown(keyCode, shift);
             return;
         }
-        if (keyCode == kSpace) {
+        if (keyCode == keys::kSpace) {
             keyCode = 0;
             return;
         }
-        if (keyCode == kUpKey || keyCode == kDownKey) {
-            vsbItems.SetValue(vsbItems.Value() + (keyCode == kUpKey ? -1 : 1));
+        if (keyCode == keys::kUp || keyCode == keys::kDown) {
+            vsbItems.SetValue(vsbItems.Value() + (keyCode == keys::kUp ? -1 : 1));
             keyCode = 0;
             return;
         }
@@ -504,6 +505,7 @@ void FrmCityStore::StoreKeyDown(int& keyCode, int shift) {
         }
         ScreenKeyDown(keyCode, shift);
     } catch (const std::exception&) {
+        // A key that cannot be handled is simply not taken.
     }
 }
 

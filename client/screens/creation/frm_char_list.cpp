@@ -1,6 +1,7 @@
 #include "client/screens/creation/frm_char_list.hpp"
 
 #include "client/data/system_state.hpp"
+#include "client/foundation/ui_codes.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/form_layout.hpp"
@@ -26,10 +27,6 @@ namespace {
 constexpr const char* kModule = "frmCharList";
 constexpr int kBackground = 500;
 constexpr int kHoverSound = 66;
-constexpr int kYes = 6;
-constexpr int kYesNo = 4;
-constexpr int kQuestion = 32;
-constexpr int kExclamation = 48;
 // Normal and mouse-over pictures of the action and cancel buttons.
 constexpr int kNormal[] = {502, 501};
 constexpr int kOver[] = {506, 505};

@@ -2,6 +2,7 @@
 
 #include "client/data/game_tables.hpp"
 #include "client/data/info_files.hpp"
+#include "client/foundation/ui_codes.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/form_layout.hpp"
@@ -28,10 +29,6 @@ constexpr const char* kUndefined = "<undefined>";
 constexpr const char* kInfoFile = "VEXMORInfoRaceGuild.VXD";
 constexpr int kStepSound = 66;
 constexpr int kExitHoverSound = 103;
-constexpr int kKeyEscape = 27;
-constexpr int kKeyReturn = 13;
-constexpr int kKeyF1 = 112;
-constexpr int kYes = 6;
 const forms::Color kHighlighted = forms::Rgb(255, 255, 0);
 const forms::Color kPlain = forms::Rgb(128, 128, 0);
 const forms::Color kSummary = forms::Rgb(255, 128, 0);
@@ -60,7 +57,7 @@ FrmCreateChar::FrmCreateChar() : forms::Form("frmCreateChar") {
     imgPanel.Handle(&forms::Visual::OnClick, [this](int i) { ShowPanel(i); });
     OnKeyDown = [this](int& keyCode, int) { FormKeyDown(keyCode); };
     txtName.OnKeyDown = [this](int& keyCode, int) {
-        if (keyCode == kKeyReturn) ShowPanel(kPanelRace);
+        if (keyCode == keys::kEnter) ShowPanel(kPanelRace);
     };
     txtName.OnKeyPress = [](int& keyAscii) {
         // A quote would end the name early in the messages and lists that carry it.
@@ -252,8 +249,8 @@ void FrmCreateChar::FormUnload() {
 }
 
 void FrmCreateChar::FormKeyDown(int& keyCode) {
-    if (keyCode == kKeyF1) OpenHelpFile(4);
-    else if (keyCode == kKeyEscape) AskExit();
+    if (keyCode == keys::kF1) OpenHelpFile(4);
+    else if (keyCode == keys::kEscape) AskExit();
 }
 
 void FrmCreateChar::AskExit() {

@@ -87,12 +87,14 @@ FrmMessageBox::FrmMessageBox() : forms::Form("frmMessageBox") {
             PlaySound(103);
             panCommand(index).SetPicture(imlMain.ListImage(2 * index + 2));
         } catch (...) {
+            // A button without its sound or picture still works.
         }
     });
     panCommand.Handle(&forms::Visual::OnMouseExit, [this](int index) {
         try {
             panCommand(index).SetPicture(imlMain.ListImage(2 * index + 1));
         } catch (...) {
+            // A button without its picture still works.
         }
     });
 
@@ -115,6 +117,7 @@ FrmMessageBox::FrmMessageBox() : forms::Form("frmMessageBox") {
         try {
             if (auto* main = MainWindow().MainForm(); main && forms::IsFormLoaded(*main)) main->SetFocus();
         } catch (...) {
+            // The focus stays where it is; the box unloads all the same.
         }
     };
 }
@@ -221,6 +224,7 @@ void FrmMessageBox::CopyPrompt() {
     try {
         Clipboard().SetText(prompt_);
     } catch (...) {
+        // Without a clipboard there is nothing to copy to.
     }
 }
 

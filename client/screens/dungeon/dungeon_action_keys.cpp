@@ -1,6 +1,7 @@
 // The dungeon's action keys: take an item, suicide, defend, talk, fight, the frame rate, the
 // chest, the party options, charmed monsters joining, the target and the quick-use buffers.
 // Each acts for the active character against the group of the party's cell.
+#include "client/foundation/ui_codes.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/program_flags.hpp"
@@ -42,7 +43,6 @@ constexpr int kUniqueItem = -1, kItemStaysInMaze = -2;
 constexpr int kParalysed = 2; // condition
 constexpr int kAttackedColour = 8;
 constexpr int kFight = 1, kDefend = 2;
-constexpr int kQuestionYesNo = 36, kAnswerYes = 6, kExclamation = 48;
 constexpr int kSpellBuffer = 40;
 
 int ActiveIndex() {
@@ -107,7 +107,7 @@ void PlayKeys::Suicide() {
                      kExclamation, "Commit Suicide");
         return;
     }
-    if (qvMessageBox("Are you sure you want to commit suicide?!", kQuestionYesNo, "Commit Suicide") != kAnswerYes)
+    if (qvMessageBox("Are you sure you want to commit suicide?!", kYesNoQuestion, "Commit Suicide") != kYes)
         return;
     qvcharSetDead(ActiveIndex(), 1);
     qvcharIsDead(ActiveIndex());

@@ -84,6 +84,7 @@ void DungeonMouse::picMazeWindow_MouseMove(float x, float y) {
             try {
                 view.SetMouseIcon(GetGraphic("GENERAL", mode));
             } catch (const std::exception&) {
+                // Without the picture the cursor keeps its last shape.
             }
             mazeCursorMode_ = mode;
         }
@@ -93,6 +94,7 @@ void DungeonMouse::picMazeWindow_MouseMove(float x, float y) {
         }
         view.SetMousePointer(forms::vbCustom);
     } catch (const std::exception&) {
+        // The cursor keeps its last shape.
     }
 }
 
@@ -103,6 +105,7 @@ void DungeonMouse::picMazeWindow_MouseDown() {
     try {
         dungeon_.picMazeWindow.SetFocus();
     } catch (const std::exception&) {
+        // The focus stays where it is; the click goes on.
     }
     // Typed as the player would, the key reaches the dungeon window's KeyDown when the loop
     // next turns and goes through the key commands there.

@@ -10,6 +10,7 @@
 #include "client/foundation/screen_focus.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/foundation/sound_services.hpp"
+#include "client/foundation/ui_codes.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_object_index.hpp"
 #include "client/maze/maze_object_records.hpp"
@@ -49,7 +50,6 @@ namespace {
 constexpr const char* kEntryLine = "You have entered the dungeon...";
 
 constexpr const char* kModule = "frmDungeonMain";
-constexpr int kEnterKey = 13, kEscapeKey = 27;
 constexpr int kBreathing = 7;
 constexpr int kCompanionSlots = 5;
 constexpr int kActionStatusEntering = 1, kActionStatusInDungeon = 2;
@@ -396,6 +396,7 @@ void FrmDungeonMain::OnFormKeyDown(int& keyCode, int shift) {
     try {
         if (Seams().qvcharProcessKey(keyCode, shift)) keyCode = 0;
     } catch (const std::exception&) {
+        // A key that cannot be handled is simply not taken.
     }
 }
 
@@ -405,6 +406,7 @@ void FrmDungeonMain::OnFormResize() {
         const float barHeight = prgBreathing.Height();
         prgBreathing.Move(Width() - prgBreathing.Width() - 2 * barHeight, Height() - 3 * barHeight);
     } catch (const std::exception&) {
+        // The view keeps its last size until the next resize.
     }
 }
 
@@ -448,10 +450,10 @@ void FrmDungeonMain::HideChatLine() {
 
 void FrmDungeonMain::txtMessage_KeyDown(int& keyCode) {
     RunReported(kModule, "txtMessage_KeyDown", [&] {
-        if (keyCode != kEnterKey && keyCode != kEscapeKey) return;
+        if (keyCode != keys::kEnter && keyCode != keys::kEscape) return;
         // Hiding the line takes its focus, which empties it: the text is taken first.
         const std::string line = txtMessage.Text();
-        if (keyCode == kEnterKey && main_ != nullptr) {
+        if (keyCode == keys::kEnter && main_ != nullptr) {
             if (txtMessage.Tag() != "SPELL") {
                 main_->modParseMessage(line);
             } else {

@@ -2,6 +2,7 @@
 
 #include "client/data/game_tables.hpp"
 #include "client/data/store_guild_files.hpp"
+#include "client/foundation/ui_codes.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/form_layout.hpp"
@@ -46,11 +47,6 @@ constexpr const char* kModule = "frmEditChar";
 constexpr int kSlots = 40;
 constexpr int kCompanionSlots = 4;
 constexpr int kMaxGuilds = 16;
-constexpr int kKeyReturn = 13;
-constexpr int kYes = 6;
-constexpr int kYesNo = 4;
-constexpr int kQuestion = 32;
-constexpr int kExclamation = 48;
 constexpr int kStatField = 50;
 constexpr int kKnownCell = 3;
 
@@ -128,15 +124,15 @@ FrmEditChar::FrmEditChar() : forms::Form("frmEditChar") {
     chkRegenerate.OnClick = [this] { CheckClick(0); };
     chkNoGeneration.OnClick = [this] { CheckClick(1); };
     cmbItem.OnKeyDown = [this](int& keyCode, int) {
-        if (keyCode != kKeyReturn) return;
+        if (keyCode != keys::kEnter) return;
         keyCode = 0;
         CommandClick(kAddItem);
     };
     cmbItem.OnKeyPress = [](int& keyAscii) {
-        if (keyAscii == kKeyReturn) keyAscii = 0;
+        if (keyAscii == keys::kEnter) keyAscii = 0;
     };
     cmbCompanion.OnKeyDown = [this](int& keyCode, int) {
-        if (keyCode != kKeyReturn) return;
+        if (keyCode != keys::kEnter) return;
         keyCode = 0;
         CommandClick(kAddCompanion);
     };
@@ -446,6 +442,7 @@ void FrmEditChar::AutoOutfit() {
 }
 
 FrmEditChar& CharacterEditor() {
+    // not game state: the window; the forms load and unload it
     static auto* editor = new FrmEditChar();
     return *editor;
 }

@@ -1,5 +1,6 @@
 #include "client/screens/dungeon/key_commands.hpp"
 
+#include "client/foundation/ui_codes.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
@@ -22,7 +23,6 @@
 namespace vx::screens {
 namespace {
 
-constexpr int kQuestionYesNo = 36, kAnswerYes = 6;
 constexpr int kStatPanel = 0, kBottomPanel = 1;
 constexpr int kSpellsSection = 0, kAutomapSection = 1, kItemsSection = 2, kAreaSection = 3, kBuffersSection = 4,
               kMessagesSection = 5;
@@ -231,7 +231,7 @@ bool PlayKeys::ExitToMenu(bool& ends) {
         ends = true;
         return false;
     }
-    if (qvMessageBox("Exit to Main Menu?", kQuestionYesNo, "Exit Game") != kAnswerYes) return false;
+    if (qvMessageBox("Exit to Main Menu?", kYesNoQuestion, "Exit Game") != kYes) return false;
     LeavePlay();
     ends = true;
     return true;

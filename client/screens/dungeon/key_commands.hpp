@@ -6,6 +6,7 @@
 // maze. True: the key was taken, and the screen clears it.
 #pragma once
 
+#include "client/foundation/ui_codes.hpp"
 #include "client/screens/main/main_window_seams.hpp"
 
 #include <cstdint>
@@ -16,21 +17,8 @@ namespace vx::screens {
 
 class FrmMain;
 
-// Virtual-key codes the commands use.
-namespace keys {
-inline constexpr int kClear = 12, kEnter = 13, kEscape = 27, kSpace = 32;
-inline constexpr int kLeft = 37, kUp = 38, kRight = 39, kDown = 40;
-inline constexpr int kDigit0 = 48, kDigit1 = 49, kDigit4 = 52, kDigit5 = 53, kDigit9 = 57;
-inline constexpr int kNumpad2 = 98, kNumpad4 = 100, kNumpad5 = 101, kNumpad6 = 102, kNumpad8 = 104;
-inline constexpr int kNumpadPlus = 107, kNumpadMinus = 109;
-inline constexpr int kF1 = 112, kF2 = 113, kF3 = 114, kF4 = 115, kF5 = 116, kF6 = 117;
-inline constexpr int kF7 = 118, kF8 = 119, kF9 = 120, kF10 = 121, kF11 = 122;
-inline constexpr int kSlash = 191, kBackquote = 192;
-inline constexpr int kNone = 0, kShift = 1, kAlt = 4, kCtrlShiftAlt = 7;
-constexpr int Letter(char c) {
-    return c;
-}
-} // namespace keys
+// The key codes the commands use (ui_codes.hpp).
+namespace keys = vx::keys;
 
 class PlayKeys : public MainWindowSeams {
   public:

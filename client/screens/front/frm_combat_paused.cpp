@@ -4,6 +4,7 @@
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/renderer_exports.hpp"
 #include "client/foundation/sound_services.hpp"
+#include "client/foundation/ui_codes.hpp"
 #include "client/screens/main/main_window_seams.hpp"
 #include "platform/winapi/windows.hpp"
 
@@ -13,7 +14,6 @@ namespace {
 constexpr int kHoverSound = 103;
 constexpr int kButton = 1935;
 constexpr int kButtonOver = 1936;
-constexpr int kSpace = 32;
 
 } // namespace
 
@@ -52,7 +52,7 @@ void FrmCombatPaused::Resume() {
 void FrmCombatPaused::FormKeyDown(int& keyCode, int shift) {
     // A key that fails here must not stop the pause dialog.
     try {
-        if (keyCode == kSpace) {
+        if (keyCode == keys::kSpace) {
             Resume();
             keyCode = 0;
             return;
@@ -60,6 +60,7 @@ void FrmCombatPaused::FormKeyDown(int& keyCode, int shift) {
         // A taken command key reaches no control of the dialog.
         if (Service<MainWindowSeams>().qvcharProcessKey(keyCode, shift)) keyCode = 0;
     } catch (const std::exception&) {
+        // A key that cannot be handled is simply not taken.
     }
 }
 

@@ -1,5 +1,6 @@
 #include "client/screens/front/frm_customize.hpp"
 
+#include "client/foundation/ui_codes.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/form_layout.hpp"
@@ -20,11 +21,6 @@ constexpr const char* kModule = "frmCustomize";
 constexpr int kBackground = 1920;
 constexpr int kClickSound = 132;
 constexpr int kHoverSound = 103;
-constexpr int kYes = 6;
-constexpr int kYesNo = 4;
-constexpr int kQuestion = 32;
-constexpr int kExclamation = 48;
-constexpr int kInformation = 64;
 // Normal and mouse-over pictures of Done, Add and Remove.
 constexpr int kNormal[] = {502, 1921, 1923};
 constexpr int kOver[] = {506, 1922, 1924};

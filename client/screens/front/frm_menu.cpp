@@ -1,5 +1,6 @@
 #include "client/screens/front/frm_menu.hpp"
 
+#include "client/foundation/ui_codes.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/form_layout.hpp"
@@ -35,10 +36,6 @@ namespace vx::screens {
 namespace {
 
 constexpr int kHighlightSound = 66;
-constexpr int kKeyX = 88;
-constexpr int kYesNo = 4;
-constexpr int kNo = 7;
-constexpr int kInformation = 64;
 
 struct ItemPlace {
     float left, top, width, height;
@@ -237,12 +234,13 @@ void FrmMenu::FormMouseMove() {
     try {
         if (highlighted_ >= 0) ShowNormalPicture(highlighted_);
     } catch (const std::exception&) {
+        // The button keeps its picture until the next move.
     }
     highlighted_ = -1;
 }
 
 void FrmMenu::FormKeyDown(int keyCode) {
-    if (keyCode != kKeyX) return;
+    if (keyCode != keys::Letter('X')) return;
     RunReported("frmMenu", "Form_Keydown", [&] {
         modSwitchToMenu(kMain);
         ItemClick(5);

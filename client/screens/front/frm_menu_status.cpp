@@ -1,5 +1,6 @@
 // The main menu's status and system lines, and loading a stored character into the party.
 #include "client/data/system_state.hpp"
+#include "client/foundation/ui_codes.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
@@ -15,7 +16,6 @@ namespace vx::screens {
 namespace {
 
 constexpr std::size_t kServerNameField = 64;
-constexpr int kExclamation = 48;
 
 std::string LoadedNames() {
     auto& party = Party();

@@ -2,6 +2,7 @@
 
 #include "client/data/data_paths.hpp"
 #include "client/data/system_state.hpp"
+#include "client/foundation/ui_codes.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
@@ -17,9 +18,6 @@
 namespace vx::screens {
 namespace {
 
-constexpr int kInformation = 64;
-constexpr int kYesNoQuestion = 36;
-constexpr int kYes = 6;
 constexpr int kHoverSound = 103;
 constexpr int kClickSound = 132;
 

@@ -5,6 +5,7 @@
 #include "client/foundation/graphic_helpers.hpp"
 #include "client/foundation/renderer_exports.hpp"
 #include "client/foundation/settings.hpp"
+#include "client/foundation/ui_codes.hpp"
 #include "client/foundation/utilities.hpp"
 #include "client/presentation/view_bridge.hpp"
 #include "client/systems/lifecycle_state.hpp"
@@ -18,7 +19,6 @@ namespace {
 constexpr int kCheckPicture = 2010;
 constexpr int kBackground = 3100;
 constexpr float kFontSize = 9.75f;
-constexpr int kInformationStyle = 64;
 constexpr int kExclamationStyle = 48;
 
 struct Place {
@@ -243,6 +243,7 @@ void FrmOptionsVideo::DisplayTypeMouseMove(int index) {
         Service<RendererDriverInfo>().VXVGetGraphicsDriverInfo(library, info);
         lblDriverInfo.SetCaption(FieldText(info, 64, 64) + ": " + FieldText(info, 0, 64));
     } catch (const std::exception&) {
+        // A driver that cannot tell about itself leaves the label as it was.
     }
 }
 
@@ -254,7 +255,7 @@ void FrmOptionsVideo::OptionClick(int index) {
 void FrmOptionsVideo::ViolenceClick(int index) {
     if (loading_ || index != kNoBlood) return;
     if (!chkViolence(kNoBlood).Value() && chkOption(kNoParticles).Value()) {
-        qvMessageBox("Blood cannot be turned on while particles are turned off...", kInformationStyle,
+        qvMessageBox("Blood cannot be turned on while particles are turned off...", kInformation,
                      "Disable Blood");
         chkViolence(kNoBlood).SetValue(true);
     }

@@ -2,6 +2,7 @@
 
 #include "client/data/data_paths.hpp"
 #include "client/data/system_list.hpp"
+#include "client/foundation/ui_codes.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/program_flags.hpp"
@@ -18,8 +19,6 @@ namespace vx::screens {
 namespace {
 
 constexpr int kTrue = -1;
-constexpr int kYesNoQuestion = 36;
-constexpr int kYes = 6;
 
 struct ButtonPlace {
     int index;

@@ -121,6 +121,7 @@ void FrmWebWindow::AskForAddress() {
         typedAddress_ = answer;
         modNavigate(answer);
     } catch (const std::exception&) {
+        // The page stays as it was.
     }
 }
 

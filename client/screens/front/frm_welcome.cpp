@@ -1,6 +1,7 @@
 #include "client/screens/front/frm_welcome.hpp"
 
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/game_state.hpp"
 #include "client/foundation/graphic_helpers.hpp"
 #include "client/foundation/main_loop.hpp"
 #include "client/startup/boot_file.hpp"
@@ -28,6 +29,11 @@ FrmWelcome::Pause& CurrentPause() {
     static FrmWelcome::Pause pause = WaitOnClock;
     return pause;
 }
+
+void ResetPause() {
+    CurrentPause() = WaitOnClock;
+}
+VX_GAME_STATE_PART(Session, Screens, "welcome pause", ResetPause)
 
 void StyleLabel(forms::Label& label, forms::Color colour, float size, bool bold) {
     label.SetForeColor(colour);

@@ -29,10 +29,6 @@ constexpr Place kBookPlaces[kGuildBooks] = {
     {1770, 3585, 840, 930}, {1485, 2565, 735, 825}, {2370, 750, 915, 810},  {6225, 3720, 720, 825},
     {4605, 405, 795, 660},  {3375, 420, 900, 765},  {6135, 1665, 885, 840}, {6450, 2640, 720, 810}};
 
-void Report(const std::exception& error, const std::string& procedure) {
-    ReportRuntimeError(AsRuntimeError(error), "frmCityGuild", procedure);
-}
-
 int Books() {
     return std::min(GuildCount(), kGuildBooks);
 }
@@ -110,7 +106,7 @@ void FrmCityGuild::FormLoad() {
         UpdateCharData();
         selectedGuild_ = guild::Active().CurrentGuild;
     } catch (const std::exception& error) {
-        Report(error, "Form_Load");
+        ReportException(error, "frmCityGuild", "Form_Load");
     }
     SetMousePointer(0);
 }
@@ -137,7 +133,7 @@ void FrmCityGuild::UpdateCharData(const std::string& /*what*/) {
             imgCommand(kMakeLevelButton).SetVisible(false);
         }
     } catch (const std::exception& error) {
-        Report(error, "UpdateCharData");
+        ReportException(error, "frmCityGuild", "UpdateCharData");
     }
 }
 
@@ -150,7 +146,7 @@ void FrmCityGuild::UpdateTableInfo() {
         }
         lblGuildMaster.SetCaption(guild::MasterLine(selectedGuild_));
     } catch (const std::exception& error) {
-        Report(error, "modUpdateTableInfo");
+        ReportException(error, "frmCityGuild", "modUpdateTableInfo");
     }
 }
 
@@ -171,7 +167,7 @@ void FrmCityGuild::LoadTapestry() {
         imgTapestry.SetPicture(GetGraphic("CITYGUILD", kGuildTapestry + guild::Active().CurrentGuild));
         imgTapestry.Refresh();
     } catch (const std::exception& error) {
-        Report(error, "modLoadTapestry");
+        ReportException(error, "frmCityGuild", "modLoadTapestry");
     }
 }
 
@@ -223,7 +219,7 @@ void FrmCityGuild::SwitchMode(int mode) {
         }
         screenMode_ = mode;
     } catch (const std::exception& error) {
-        Report(error, "modSwitchMode");
+        ReportException(error, "frmCityGuild", "modSwitchMode");
     }
 }
 
@@ -265,7 +261,7 @@ void FrmCityGuild::CommandClick(int button) {
             break;
         }
     } catch (const std::exception& error) {
-        Report(error, "imgCommand_Click");
+        ReportException(error, "frmCityGuild", "imgCommand_Click");
     }
     Screens().UpdatePartyList();
     Screens().RefreshStats(true, 50);
@@ -283,7 +279,7 @@ void FrmCityGuild::BookMouseMove(int g) {
         }
         selectedGuild_ = g;
     } catch (const std::exception& error) {
-        Report(error, "qvaGuildBook_MouseMove");
+        ReportException(error, "frmCityGuild", "qvaGuildBook_MouseMove");
     }
 }
 
@@ -293,7 +289,7 @@ void FrmCityGuild::BookClick(int g) {
     try {
         if (qvaGuildBook(g).Tag().empty()) guild::JoinGuild(selectedGuild_, *this);
     } catch (const std::exception& error) {
-        Report(error, "qvaGuildBook_Click");
+        ReportException(error, "frmCityGuild", "qvaGuildBook_Click");
     }
     joinBusy_ = false;
 }

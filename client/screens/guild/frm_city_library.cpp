@@ -52,12 +52,9 @@ std::string KindWord(int kind) {
     return kind == kMonsterLibrary ? "Monster" : "Item";
 }
 
-void Report(const std::exception& error, const std::string& procedure) {
-    ReportRuntimeError(AsRuntimeError(error), kModule, procedure);
-}
-
 // The screen the hall opens; kept between openings, made new by every load.
 std::unique_ptr<FrmCityLibrary>& LibraryInstance() {
+    // not game state: the window; the forms load and unload it
     static std::unique_ptr<FrmCityLibrary> instance;
     return instance;
 }
@@ -112,7 +109,7 @@ void FrmCityLibrary::FormLoad() {
         Refresh();
         CommandClick(kLibraryItemMode);
     } catch (const std::exception& error) {
-        Report(error, "Form_Load");
+        ReportException(error, kModule, "Form_Load");
     }
     forms::Screen().SetMousePointer(forms::vbDefault);
 }
@@ -127,7 +124,7 @@ void FrmCityLibrary::CommandClick(int index) {
             modLoadList();
         }
     } catch (const std::exception& error) {
-        Report(error, "imgCommand_Click");
+        ReportException(error, kModule, "imgCommand_Click");
     }
 }
 
@@ -160,7 +157,7 @@ bool FrmCityLibrary::modLoadList() {
         }
         done = true;
     } catch (const std::exception& error) {
-        Report(error, "modLoadList");
+        ReportException(error, kModule, "modLoadList");
     }
     forms::Screen().SetMousePointer(forms::vbDefault);
     return done;
@@ -254,7 +251,7 @@ void FrmCityLibrary::ListClick() {
             ShowItemPicture(id);
         }
     } catch (const std::exception& error) {
-        Report(error, "RTVListTextList_Click");
+        ReportException(error, kModule, "RTVListTextList_Click");
     }
 }
 
@@ -285,7 +282,7 @@ std::string FrmCityLibrary::modGetItemName(const LibraryRecord& record) {
             return "Unidentified Item";
         }
     } catch (const std::exception& error) {
-        Report(error, "modGetItemName");
+        ReportException(error, kModule, "modGetItemName");
     }
     return {};
 }

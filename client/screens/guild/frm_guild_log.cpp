@@ -1,6 +1,7 @@
 #include "client/screens/guild/frm_guild_log.hpp"
 
 #include "client/data/data_paths.hpp"
+#include "client/foundation/ui_codes.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/graphic_helpers.hpp"
@@ -33,9 +34,6 @@ constexpr int kBackground = 911;
 constexpr int kFrame = 2030;
 constexpr int kGuildLogMessage = 30;
 constexpr const char* kGuildLogRequest = "38";
-constexpr int kYes = 6;
-constexpr int kQuestion = 36;
-constexpr int kExclamation = 48;
 
 struct CommandButton {
     float left;
@@ -47,10 +45,6 @@ constexpr CommandButton kCommands[] = {
     {3690, 2033, "Clean the Log File"},
 };
 constexpr float kCommandTop = 4905;
-
-void Report(const std::exception& error, const std::string& procedure) {
-    ReportRuntimeError(AsRuntimeError(error), kModule, procedure);
-}
 
 std::string ShortDate(std::int32_t day) {
     return vb::FormatDate(static_cast<vb::Date>(day), "Short Date");
@@ -64,6 +58,7 @@ std::string GuildNameOf(int guild) {
 }
 
 std::unique_ptr<FrmGuildLog>& GuildLogInstance() {
+    // not game state: the window; the forms load and unload it
     static std::unique_ptr<FrmGuildLog> instance;
     return instance;
 }
@@ -138,7 +133,7 @@ void FrmGuildLog::FormLoad() {
         else
             ShowPictureButton(imgCommand(1), kCommands[1].picture, kCommands[1].toolTip);
     } catch (const std::exception& error) {
-        Report(error, "Form_Load");
+        ReportException(error, kModule, "Form_Load");
     }
 }
 
@@ -151,7 +146,7 @@ bool FrmGuildLog::modmpGetGuildLog() {
             LinkToServer().Send(kGuildLogMessage, TextFields({kGuildLogRequest, std::to_string(guild_)}));
         return true;
     } catch (const std::exception& error) {
-        Report(error, "modmpGetGuildLog");
+        ReportException(error, kModule, "modmpGetGuildLog");
         return false;
     }
 }
@@ -166,11 +161,11 @@ void FrmGuildLog::CommandClick(int index) {
                                                 " entries from the entire guild log with the option of "
                                                 "writing old entries to a text file.  "
                                                 "Do you wish to Proceed?",
-                                            kQuestion, "Clean Log File");
+                                            kYesNoQuestion, "Clean Log File");
             if (answer == kYes) modCleanLog();
         }
     } catch (const std::exception& error) {
-        Report(error, "imgCommand_Click");
+        ReportException(error, kModule, "imgCommand_Click");
     }
 }
 
@@ -206,7 +201,7 @@ void FrmGuildLog::modCleanLog() {
         const bool exportOn =
             qvMessageBox(std::string("Do you want the erased log entries to be written to ") +
                              kGuildLogTextFile + "?",
-                         kQuestion, "Clean Guild Log") == kYes;
+                         kYesNoQuestion, "Clean Guild Log") == kYes;
         const std::string logPath = sysGetFileName(kGuildLogFile);
         if (!std::filesystem::exists(logPath)) vb::Raise(vb::ErrFileNotFound);
         const auto bytes = ReadPlainRecordFile(logPath);
@@ -237,7 +232,7 @@ void FrmGuildLog::modCleanLog() {
         modLoadGuildLog();
     } catch (const std::exception& error) {
         forms::Screen().SetMousePointer(forms::vbDefault);
-        Report(error, "modCleanLog");
+        ReportException(error, kModule, "modCleanLog");
         return;
     }
     forms::Screen().SetMousePointer(forms::vbDefault);
@@ -265,7 +260,7 @@ void FrmGuildLog::LoadLogTick() {
         }
         lblEntries.SetCaption("There are " + std::to_string(n) + " guild log entries.");
     } catch (const std::exception& error) {
-        Report(error, "timLoadLog_Timer");
+        ReportException(error, kModule, "timLoadLog_Timer");
     }
 }
 

@@ -1,3 +1,4 @@
+#include "client/foundation/ui_codes.hpp"
 #include "client/screens/main/frm_main.hpp"
 #include "client/screens/main/main_window_panes.hpp"
 #include "client/screens/main/main_window_seams.hpp"
@@ -30,7 +31,6 @@ constexpr int kButtonRow = 24;
 constexpr int kSlotWidth = 400;
 constexpr int kLabelHeight = 16;
 constexpr std::int32_t kQuestionBox = 36, kInformationBox = 64;
-constexpr int kYes = 6;
 
 float Px(int pixels) {
     return static_cast<float>(pixels) * kTwips;
@@ -502,6 +502,7 @@ void FrmMain::PlaceChestPanel() {
         if (forms::Visual* view = DungeonScreen().MazeWindow(); view && dungeon && dungeon->Visible())
             view->SetFocus();
     } catch (const vb::RuntimeError&) {
+        // The focus stays where it is; the panes are placed all the same.
     }
 }
 

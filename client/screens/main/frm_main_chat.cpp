@@ -4,6 +4,7 @@
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/screen_focus.hpp"
+#include "client/foundation/ui_codes.hpp"
 #include "client/rules/game_time.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/users_link.hpp"
@@ -16,7 +17,6 @@ namespace vx::screens {
 namespace {
 
 constexpr int kChatMessageCode = 4;
-constexpr int kEnterKey = 13, kEscapeKey = 27;
 // The common key handler shows the chat help for "?" with shift.
 constexpr int kHelpKey = 191, kHelpShift = 1;
 
@@ -67,10 +67,10 @@ bool FrmMain::ProcessKey(int keyCode, int shift) {
 
 void FrmMain::txtMessage_KeyDown(int keyCode) {
     RunReported("frmMain", "txtMessage_KeyDown", [&] {
-        if (keyCode != kEnterKey && keyCode != kEscapeKey) return;
+        if (keyCode != keys::kEnter && keyCode != keys::kEscape) return;
         // Hiding the box takes its focus, which empties it: the line is taken first.
         const std::string line = txtMessage.Text();
-        if (keyCode == kEnterKey) modParseMessage(line);
+        if (keyCode == keys::kEnter) modParseMessage(line);
         txtMessage.SetVisible(false);
         txtMessage.SetText("");
         FocusCurrentScreen();

@@ -1,5 +1,6 @@
 // frmMain's load: an error there may leave the window unusable, so the player decides
 // whether to go on or to end the program.
+#include "client/foundation/ui_codes.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/screens/main/frm_main.hpp"
@@ -10,7 +11,6 @@ namespace {
 
 // Yes and No, with the exclamation mark.
 constexpr std::int32_t kYesNoWarning = 4 + 48;
-constexpr int kYes = 6;
 
 } // namespace
 

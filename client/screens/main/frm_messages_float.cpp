@@ -69,6 +69,7 @@ FrmMessagesFloat::FrmMessagesFloat(GameMessageLog& log, FrmMain& main)
         try {
             main_.SetFocus();
         } catch (const std::exception&) {
+            // The focus stays here; the keys are passed on all the same.
         }
     };
     OnMouseDown = [this](int, int, float x, float y) { Form_MouseDown(x, y); };
@@ -96,6 +97,7 @@ void FrmMessagesFloat::imgClose_Click() {
     try {
         main_.SetFocus();
     } catch (const std::exception&) {
+        // The focus stays here.
     }
     Unload();
     log_.qvcharRebuildMessages(main_);
@@ -167,6 +169,7 @@ void FrmMessagesFloat::Form_MouseMove(int button, float x, float y) {
         anchorLeft_ = left;
         anchorTop_ = top;
     } catch (const std::exception&) {
+        // The window stays where it was.
     }
 }
 

@@ -64,6 +64,7 @@ void ItemsPane::imgItem_Click(int index) {
     try {
         SetSelectedItem(topItemIndex_ + index);
     } catch (const std::exception&) {
+        // The selection stays as it was.
     }
 }
 

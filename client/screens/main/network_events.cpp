@@ -31,6 +31,7 @@ template <class Step> void Skipping(Step&& step) {
     try {
         step();
     } catch (const std::exception&) {
+        // A failing step of the echo reply is passed over.
     }
 }
 

@@ -1,6 +1,6 @@
 // The client's one PartyScreens: what the rules redraw and ask of the windows that show the
 // party, answered by the main window's panes and the message log. Members of windows that
-// other screens own keep the interface's defaults until those screens fill them in here.
+// other screens own keep the interface's defaults.
 #pragma once
 
 #include "client/rules/rules_services.hpp"

@@ -1,5 +1,6 @@
 #include "client/screens/main/popup_commands.hpp"
 
+#include "client/foundation/ui_codes.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/screen_focus.hpp"
@@ -28,7 +29,6 @@ namespace vx::screens {
 namespace {
 
 constexpr std::int32_t kQuestionBox = 36;
-constexpr int kYes = 6;
 constexpr int kLastInventorySlot = 39;
 constexpr int kStatPanel = 0, kResistancesPane = 1, kMiscPane = 3;
 constexpr std::int16_t kItemInfoKind = 1;

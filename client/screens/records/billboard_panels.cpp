@@ -1,12 +1,12 @@
 #include "client/screens/records/billboard_panels.hpp"
 
+#include "client/foundation/ui_codes.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/graphic_helpers.hpp"
 
 namespace vx::screens {
 namespace {
 
-constexpr int kExclamation = 48;
 // The field separator and the frame end of the server's messages.
 constexpr const char* kFieldMark = "~!:";
 constexpr const char* kFrameMark = "|||";

@@ -1,5 +1,6 @@
 #include "client/screens/records/billboard_rewards.hpp"
 
+#include "client/foundation/ui_codes.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
@@ -24,10 +25,6 @@ namespace vx::screens {
 namespace {
 
 constexpr const char* kModule = "frmBillboard";
-constexpr int kInformation = 64;
-constexpr int kYesNo = 4;
-constexpr int kYesNoQuestion = 36;
-constexpr int kYes = 6;
 constexpr int kRewardSound = 41;
 constexpr int kStatGoldPart = 10;
 constexpr int kPackSlots = 40;
@@ -35,10 +32,6 @@ constexpr int kRewardBindLevel = 5;
 
 void Log(const std::string& text) {
     MessageLog().qvcharMessage(text, -1);
-}
-
-void Report(const std::exception& error, const char* procedure) {
-    ReportRuntimeError(AsRuntimeError(error), kModule, procedure);
 }
 
 BountyRecord& Entry(int index) {
@@ -86,15 +79,7 @@ void GiveCompanionReward(const BountyRecord& bounty, int character, int slot) {
     const MonsterRecord kind = MonsterKind(row);
     auto& c = Party().Member(character);
     CompanionEntry& companion = c.Companions.at(static_cast<std::size_t>(slot));
-    companion.MonsterType = static_cast<std::int16_t>(row);
-    companion.MonsterID = kind.ID;
-    companion.Hits = kind.BaseHits;
-    companion.MaxHits = kind.BaseHits;
-    companion.Alignment = kind.Alignment;
-    companion.Attack = kind.AvgAttack;
-    companion.Defence = kind.AvgDefence;
-    companion.BindLevel = kRewardBindLevel;
-    companion.IDLevel = 0;
+    FillCompanionFromKind(companion, static_cast<std::int16_t>(row), kind, kRewardBindLevel);
     MonsInfo seen;
     seen.KindIndex = static_cast<std::int16_t>(row);
     seen.ShownKindIndex = static_cast<std::int16_t>(row);
@@ -184,7 +169,7 @@ bool modTurnInBounty(int index) {
         }
         return modRewardCharacter(index, character);
     } catch (const std::exception& error) {
-        Report(error, "modTurnInBounty");
+        ReportException(error, kModule, "modTurnInBounty");
         return false;
     }
 }
@@ -220,7 +205,7 @@ bool modCheckBounty() {
             }
         }
     } catch (const std::exception& error) {
-        Report(error, "modCheckBounty");
+        ReportException(error, kModule, "modCheckBounty");
     }
     return paid;
 }
@@ -248,7 +233,7 @@ bool modRewardCharacter(int index, int character) {
         qvWriteBountyFile();
         return true;
     } catch (const std::exception& error) {
-        Report(error, "modRewardCharacter");
+        ReportException(error, kModule, "modRewardCharacter");
         return false;
     }
 }
@@ -267,7 +252,7 @@ bool modDeleteBounty(int index) {
         qvWriteBountyFile();
         return true;
     } catch (const std::exception& error) {
-        Report(error, "modDeleteBounty");
+        ReportException(error, kModule, "modDeleteBounty");
         return false;
     }
 }

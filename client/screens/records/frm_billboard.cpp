@@ -1,6 +1,7 @@
 #include "client/screens/records/frm_billboard.hpp"
 
 #include "client/data/system_identity.hpp"
+#include "client/foundation/ui_codes.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
@@ -30,13 +31,7 @@ namespace vx::screens {
 namespace {
 
 constexpr const char* kModule = "frmBillboard";
-constexpr int kEscape = 27;
-constexpr int kInformation = 64;
-constexpr int kYesNoQuestion = 36;
-constexpr int kYes = 6;
-constexpr std::uint32_t kYellow = 0x00FFFF;
 constexpr std::uint32_t kPaleYellow = 0xC0FFFF; // RGB 255, 255, 192
-constexpr std::uint32_t kWhite = 0xFFFFFF;
 
 struct ButtonPlace {
     float left, top, width, height;
@@ -56,10 +51,6 @@ constexpr ButtonPlace kButtons[10] = {
     {150, 4005, 1275, 885, "Send Message", false},
     {585, 4935, 1245, 870, "Send Message to Server Admin", false},
 };
-
-void Report(const std::exception& error, const char* procedure) {
-    ReportRuntimeError(AsRuntimeError(error), kModule, procedure);
-}
 
 // The party plays in internet play: the bounties are the server's.
 bool InternetParty() {
@@ -182,7 +173,7 @@ FrmBillboard::FrmBillboard() : CityScreenBase("frmBillboard") {
     RTVListBounties.OnClick = [this] { BountyLineClick(); };
     RTVListMessages.OnClick = [this] { MessageLineClick(); };
     OnKeyDown = [this](int& keyCode, int shift) {
-        if (keyCode == kEscape) {
+        if (keyCode == keys::kEscape) {
             keyCode = 0;
             Close();
             return;
@@ -232,7 +223,7 @@ void FrmBillboard::FormLoad() {
         }
         FitIntoMainWindow(true);
     } catch (const std::exception& error) {
-        Report(error, "Form_Load");
+        ReportException(error, kModule, "Form_Load");
     }
     SetMousePointer(0);
 }
@@ -242,7 +233,7 @@ void FrmBillboard::FormUnload() {
         if (post_.Loaded()) post_.Unload();
         if (message_.Loaded()) message_.Unload();
     } catch (const std::exception& error) {
-        Report(error, "Form_Unload");
+        ReportException(error, kModule, "Form_Unload");
     }
 }
 
@@ -252,7 +243,7 @@ void FrmBillboard::FormActivate() {
         qvcharUpdateTime();
         modSwitchMode(billboardMode_);
     } catch (const std::exception& error) {
-        Report(error, "Form_Activate");
+        ReportException(error, kModule, "Form_Activate");
     }
 }
 
@@ -273,7 +264,7 @@ bool FrmBillboard::modInitializeControls() {
             RTVListMessages.SetVisible(false);
         }
     } catch (const std::exception& error) {
-        Report(error, "modInitializeControls");
+        ReportException(error, kModule, "modInitializeControls");
     }
     return true;
 }
@@ -304,7 +295,7 @@ void FrmBillboard::modSwitchMode(int mode) {
         }
         if ((mode == 0 || mode == 1) && RTVListBounties.ListCount() > 0) RTVListBounties.SetListIndex(0);
     } catch (const std::exception& error) {
-        Report(error, "modSwitchMode");
+        ReportException(error, kModule, "modSwitchMode");
     }
 }
 
@@ -324,7 +315,7 @@ void FrmBillboard::modLoadBounties() {
         const std::size_t count = state.Empty() ? 0 : state.BountyTable.size();
         lblBounties.SetCaption("There are " + std::to_string(count) + " bounties");
     } catch (const std::exception& error) {
-        Report(error, "modLoadBounties");
+        ReportException(error, kModule, "modLoadBounties");
     }
 }
 
@@ -340,7 +331,7 @@ bool FrmBillboard::modmpGetBounties() {
         LinkToServer().Send(27, TextFields({"21"}));
         timLoadBounties.SetEnabled(true);
     } catch (const std::exception& error) {
-        Report(error, "modmpGetBounties");
+        ReportException(error, kModule, "modmpGetBounties");
     }
     return true;
 }
@@ -350,7 +341,7 @@ bool FrmBillboard::modmpGetMessages() {
         RecordReplies().BillboardMessages.clear();
         LinkToServer().Send(27, TextFields({"24"}));
     } catch (const std::exception& error) {
-        Report(error, "modmpGetMessages");
+        ReportException(error, kModule, "modmpGetMessages");
     }
     return true;
 }
@@ -370,7 +361,7 @@ std::string FrmBillboard::modmpGetBountyString(const clsBounty& bounty) {
         return "Seeking " + part(bounty.Wanted, bounty.WantedValue) + ", Offering " +
                part(bounty.Offered, bounty.OfferedValue);
     } catch (const std::exception& error) {
-        Report(error, "modmpGetBountyString");
+        ReportException(error, kModule, "modmpGetBountyString");
         return {};
     }
 }
@@ -411,7 +402,7 @@ void FrmBillboard::BountiesTick() {
         numBounties_ = static_cast<int>(bountyKeys_.size());
         numMessages_ = static_cast<int>(replies.BillboardMessages.size());
     } catch (const std::exception& error) {
-        Report(error, "timLoadBounties_Timer");
+        ReportException(error, kModule, "timLoadBounties_Timer");
     }
 }
 
@@ -452,7 +443,7 @@ void FrmBillboard::modLoadNews() {
         }
         lblBounties.SetCaption("There are " + std::to_string(std::max(numNews_, 0)) + " news entries.");
     } catch (const std::exception& error) {
-        Report(error, "modLoadNews");
+        ReportException(error, kModule, "modLoadNews");
     }
 }
 
@@ -501,7 +492,7 @@ void FrmBillboard::NewsTick() {
         RTVListBounties.AddItem(NewsLine(qvReadNewsEntry(static_cast<std::int16_t>(newsLoadEntry_))));
         RTVListBounties.SetItemData(RTVListBounties.NewIndex(), newsLoadEntry_);
     } catch (const std::exception& error) {
-        Report(error, "timLoadNews_Timer");
+        ReportException(error, kModule, "timLoadNews_Timer");
     }
 }
 
@@ -535,7 +526,7 @@ void FrmBillboard::BountyLineClick() {
             RTVListTextInfo.SetText(qvReadNewsEntry(static_cast<std::int16_t>(RTVListBounties.ItemData(line))));
         }
     } catch (const std::exception& error) {
-        Report(error, "RTVListBounties_Click");
+        ReportException(error, kModule, "RTVListBounties_Click");
     }
 }
 
@@ -547,7 +538,7 @@ void FrmBillboard::MessageLineClick() {
         const auto it = messages.find(std::to_string(messageKeys_[static_cast<std::size_t>(line)]));
         RTVListTextInfo.SetText(it == messages.end() ? std::string() : modmpGetMessageString(it->second));
     } catch (const std::exception& error) {
-        Report(error, "RTVListMessages_Click");
+        ReportException(error, kModule, "RTVListMessages_Click");
     }
 }
 
@@ -584,7 +575,7 @@ void FrmBillboard::Command(BillboardCommand command) {
             break;
         }
     } catch (const std::exception& error) {
-        Report(error, "imgCommand_Click");
+        ReportException(error, kModule, "imgCommand_Click");
     }
 }
 

@@ -1,5 +1,6 @@
 #include "client/screens/records/frm_billboard_message.hpp"
 
+#include "client/foundation/ui_codes.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/records/record_replies.hpp"
@@ -10,14 +11,7 @@ namespace vx::screens {
 namespace {
 
 constexpr const char* kModule = "frmBillboardMessage";
-constexpr int kExclamation = 48;
-constexpr int kInformation = 64;
-constexpr std::uint32_t kYellow = 0x00FFFF;
 constexpr std::uint32_t kLightGrey = 0xE0E0E0;
-
-void Report(const std::exception& error, const char* procedure) {
-    ReportRuntimeError(AsRuntimeError(error), kModule, procedure);
-}
 
 void SetPointer(int pointer) {
     forms::Screen().SetMousePointer(pointer);
@@ -85,7 +79,7 @@ bool FrmBillboardMessage::modPostMessage(const std::string& characterName, const
         }
         sent = true;
     } catch (const std::exception& error) {
-        Report(error, "modPostMessage");
+        ReportException(error, kModule, "modPostMessage");
     }
     for (auto* panel : panCommand.Elements())
         panel->SetEnabled(true);
@@ -115,7 +109,7 @@ bool FrmBillboardMessage::PostResponse(const clsBounty& bounty) {
         txtMessage(1).SetText("RESPONSE TO YOUR BOUNTY!\r\n");
         RunDialog(*this);
     } catch (const std::exception& error) {
-        Report(error, "PostResponse");
+        ReportException(error, kModule, "PostResponse");
     }
     return true;
 }
@@ -131,7 +125,7 @@ bool FrmBillboardMessage::PostResponse(const clsBaseMessage& message) {
         txtMessage(1).SetText("RESPONSE TO YOUR MESSAGE!\r\n");
         RunDialog(*this);
     } catch (const std::exception& error) {
-        Report(error, "PostResponse");
+        ReportException(error, kModule, "PostResponse");
     }
     return true;
 }
@@ -141,7 +135,7 @@ bool FrmBillboardMessage::PostServerMessage() {
         Prepare(kServerMessageBackground, true);
         RunDialog(*this);
     } catch (const std::exception& error) {
-        Report(error, "PostServerMessage");
+        ReportException(error, kModule, "PostServerMessage");
     }
     return true;
 }
@@ -151,7 +145,7 @@ bool FrmBillboardMessage::PostNewMessage() {
         Prepare(kMessageBackground, false);
         RunDialog(*this);
     } catch (const std::exception& error) {
-        Report(error, "PostNewMessage");
+        ReportException(error, kModule, "PostNewMessage");
     }
     return true;
 }

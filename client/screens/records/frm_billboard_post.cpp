@@ -1,5 +1,6 @@
 #include "client/screens/records/frm_billboard_post.hpp"
 
+#include "client/foundation/ui_codes.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/form_layout.hpp"
 #include "client/foundation/game_boxes.hpp"
@@ -17,14 +18,7 @@ namespace vx::screens {
 namespace {
 
 constexpr const char* kModule = "frmBillboardPost";
-constexpr int kExclamation = 48;
-constexpr int kInformation = 64;
-constexpr std::uint32_t kYellow = 0x00FFFF;
 constexpr std::uint32_t kLightGrey = 0xE0E0E0;
-
-void Report(const std::exception& error, const char* procedure) {
-    ReportRuntimeError(AsRuntimeError(error), kModule, procedure);
-}
 
 void Refuse(const std::string& text) {
     qvMessageBox(text, kExclamation, "Error!");
@@ -72,7 +66,7 @@ void FrmBillboardPost::FormLoad() {
         PositionDialogForm(*this);
         ShowDialogBackground(*this, kPostBackground);
     } catch (const std::exception& error) {
-        Report(error, "Form_Load");
+        ReportException(error, kModule, "Form_Load");
     }
 }
 
@@ -88,7 +82,7 @@ bool FrmBillboardPost::InitializeData() {
         }
         return true;
     } catch (const std::exception& error) {
-        Report(error, "InitializeData");
+        ReportException(error, kModule, "InitializeData");
         return false;
     }
 }
@@ -119,7 +113,7 @@ std::int32_t FrmBillboardPost::VerifyValue(std::int32_t kind, std::string& text)
         if (kind == 1) return vb::CLng(std::nearbyint(vb::Val(text)));
         return 0;
     } catch (const std::exception& error) {
-        Report(error, "VerifyValue");
+        ReportException(error, kModule, "VerifyValue");
         return 0;
     }
 }
@@ -157,7 +151,7 @@ bool FrmBillboardPost::SendBountyPost() {
         if (OnBountySent) OnBountySent();
         return true;
     } catch (const std::exception& error) {
-        Report(error, "SendBountyPost");
+        ReportException(error, kModule, "SendBountyPost");
         return false;
     }
 }

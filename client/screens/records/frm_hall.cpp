@@ -66,6 +66,7 @@ void Step(const std::function<void()>& step) {
     try {
         step();
     } catch (const std::exception&) {
+        // A failing step leaves its labels as they are; the page goes on.
     }
 }
 

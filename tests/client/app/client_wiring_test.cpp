@@ -547,7 +547,7 @@ testing::AssertionResult NotAvailable(const std::function<void()>& call) {
     return testing::AssertionFailure() << "answered without an error";
 }
 
-// The screens, multiplayer and the records are not built yet.
+// What the wired program answers with no connection and no window loaded.
 const std::vector<std::pair<const char*, std::function<void()>>> kStandIns = {
     {"multiplayer sends nothing and has no user number",
      [] {

@@ -75,7 +75,6 @@ class GuildFixture : public CityFixture {
         CityFixture::SetUp();
         savedFolders_ = vx::Folders();
         vb::ResetRandom();
-        vx::guild::ResetGuildDataReports();
         vx::Folders().systemFolder = dir.folder() + "System/";
         vx::Folders().currentSystemFolder = "Vexmor/";
         std::filesystem::create_directories(dir.path() / "System" / "Vexmor");

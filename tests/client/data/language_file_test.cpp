@@ -63,6 +63,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, DamagedLanguageFile,
                                          DamagedCase{"CountPastTheEnd", {0x03, 0x00}, "language count"},
                                          DamagedCase{"NoCount", {0x01}, "VEXMORLanguages.VXD"},
                                          DamagedCase{"Truncated", Truncated(), "language count"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 } // namespace

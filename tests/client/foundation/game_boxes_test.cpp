@@ -342,7 +342,9 @@ class DeadLeader : public ChoicePrompt, public testing::WithParamInterface<DeadC
 TEST_P(DeadLeader, CannotActOnAChoiceExceptPasswordsAndLoadingACharacter) {
     vx::Party().Member(0).DeathState = 1;
     EXPECT_EQ(vx::InteractPrompt("t", "q", "", GetParam().keyword), GetParam().answer);
-    if (GetParam().answer.empty()) EXPECT_EQ(shownTurns, 0) << "a dead character is asked nothing";
+    if (GetParam().answer.empty()) {
+        EXPECT_EQ(shownTurns, 0) << "a dead character is asked nothing";
+    }
 }
 
 TEST_F(ChoicePrompt, OutsideInternetPlayTheActiveCharacterActs) {

@@ -9,6 +9,7 @@
 #include "client/data/system_state.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/form_layout.hpp"
+#include "client/foundation/game_boxes.hpp"
 #include "client/foundation/graphic_helpers.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/screen_focus.hpp"
@@ -44,7 +45,9 @@
 #include "client/spells/noncombat_effects.hpp"
 #include "client/spells/spell_dispatcher.hpp"
 #include "client/systems/lifecycle_state.hpp"
+#include "platform/vbrt/files.hpp"
 #include "tests/support/param_name.hpp"
+#include "tests/support/temp_dir.hpp"
 
 #include "tests/support/service_fakes.hpp"
 
@@ -71,6 +74,21 @@ void PrintTo(const PieceCase& c, std::ostream* os) {
     *os << c.name;
 }
 
+// Seals a small file and opens it again: unsealing keeps a note of it.
+void KeepASecuredFileNote() {
+    static const vxtest::TempDir dir;
+    const std::string path = (dir.path() / "NOTE.VXD").string();
+    int fn = vb::FreeFile();
+    vb::OpenBinary(fn, path);
+    vb::PutBytes(fn, vx::SecuredDataStart, std::vector<std::uint8_t>{1, 2, 3});
+    EXPECT_TRUE(vx::QVEncryptFile(fn, false, 0, true));
+    vb::CloseFile(fn);
+    fn = vb::FreeFile();
+    vb::OpenBinary(fn, path);
+    EXPECT_TRUE(vx::QVDecryptFile(fn, 0, true));
+    vb::CloseFile(fn);
+}
+
 const std::vector<PieceCase>& Pieces() {
     static const std::vector<PieceCase> pieces = {
         // foundation
@@ -88,6 +106,14 @@ const std::vector<PieceCase>& Pieces() {
         {"graphic servers", GameStateObject::Screens,
          [] { vx::GraphicServers().servers.emplace_back("UI", nullptr); },
          [] { return vx::GraphicServers().servers.empty(); }},
+        {"program title", GameStateObject::Session, [] { vx::SetProgramTitle("Another"); },
+         [] { return vx::ProgramTitle() == "VEXMOR"; }},
+        {"message boxes", GameStateObject::Screens,
+         [] {
+             vx::GameBoxes().openBoxes = 2;
+             vx::GameBoxes().loadingTakenByBox = true;
+         },
+         [] { return vx::OpenMessageBoxCount() == 0 && !vx::GameBoxes().loadingTakenByBox; }},
         {"companion pictures", GameStateObject::Screens,
          [] {
              vx::CompanionPictures().Count = 1;
@@ -95,6 +121,8 @@ const std::vector<PieceCase>& Pieces() {
          },
          [] { return vx::CompanionPictures().Count == 0 && vx::CompanionPictures().Keys[1] == 0; }},
         // data
+        {"secured file notes", GameStateObject::Session, KeepASecuredFileNote,
+         [] { return !vx::SecuredFileNotesHeld(); }},
         {"game tables", GameStateObject::Tables, [] { vx::Tables().GuildTitleTable.resize(4); },
          [] { return vx::Tables().GuildTitleTable.size() == vx::GameTables{}.GuildTitleTable.size(); }},
         {"game system", GameStateObject::Tables,

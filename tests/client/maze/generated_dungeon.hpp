@@ -14,7 +14,7 @@ namespace mazetest {
 
 // `folder` ends in a separator. The name of the first step that failed; "" when none did.
 inline std::string LoadGeneratedDungeon(const std::string& folder) {
-    if (vx::generator::WriteDungeonFiles(vx::generator::BuildDefaultDungeon(), folder) != 0)
+    if (vx::generator::WriteDungeonFiles(vx::generator::BuildStarterDungeon(), folder) != 0)
         return "WriteDungeonFiles";
     vx::ResetMazeState();
     if (vx::QVReadDungeonFile() != 0) return "QVReadDungeonFile";

@@ -13,7 +13,7 @@ class GeneratedMonstersTest : public monstertest::MonsterTest {
   protected:
     void SetUp() override {
         MonsterTest::SetUp();
-        built_ = vx::generator::BuildDefaultMonsters();
+        built_ = vx::generator::BuildStarterMonsters();
         ASSERT_EQ(vx::generator::WriteMonstersFile(built_, (dir_ / "Vexmor").string() + "/"), 0);
         vx::ResetGameTables();
         ASSERT_EQ(vx::qvReadDataFile(vx::kMonstersFile), 0);

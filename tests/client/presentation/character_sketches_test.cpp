@@ -330,7 +330,9 @@ TEST_P(SketchCountCheck, IsTheCountOnlyWhenTheFileHoldsEverySketch) {
     std::string problem;
     EXPECT_EQ(vx::CheckedSketchCount(bytes, problem), GetParam().count);
     EXPECT_EQ(problem.empty(), GetParam().count >= 0) << problem;
-    if (!problem.empty()) EXPECT_NE(problem.find("SKETCHES.VXD"), std::string::npos) << problem;
+    if (!problem.empty()) {
+        EXPECT_NE(problem.find("SKETCHES.VXD"), std::string::npos) << problem;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -157,9 +157,9 @@ TEST_F(LanguagesFileTest, AMissingFileOrNoRecordGivesOneBlankEntry) {
 }
 
 TEST_F(LanguagesFileTest, ACountBeyondTheFileIsRefusedWithABlankTable) {
-    auto data = vx::WriteLanguageData({TestLanguage(40), TestLanguage(41)});
-    data[0] = 3; // three languages claimed, two there
-    ASSERT_EQ(vx::WriteSecuredFile(FilePath(), data), vx::kDone);
+    auto bytes = vx::WriteLanguageData({TestLanguage(40), TestLanguage(41)});
+    bytes[0] = 3; // three languages claimed, two there
+    ASSERT_EQ(vx::WriteSecuredFile(FilePath(), bytes), vx::kDone);
     EXPECT_EQ(vx::LoadLanguages(), -2);
     EXPECT_EQ(vx::Languages().LanguageTable.size(), 1u);
     EXPECT_EQ(vx::Languages().LanguageTable[0].Difficulty, 0);

@@ -70,7 +70,7 @@ TEST_F(RealRenderer, StartsInstallsAndHandsTheMazeOverThenDrawsAFrame) {
     vx::Settings().NoFullScreen = true;
 
     // The generator's maze: the default game system's dungeon, kinds and textures.
-    vx::generator::DungeonContent content = vx::generator::BuildDefaultDungeon();
+    vx::generator::DungeonContent content = vx::generator::BuildStarterDungeon();
     vx::Maze().dungeon = content.dungeon;
     vx::Maze().baseSet = content.baseSet;
     vx::Maze().playSet = vx::EmptyObjectSet(content.dungeon.header);

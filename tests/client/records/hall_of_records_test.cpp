@@ -149,7 +149,9 @@ TEST_F(HallOfRecords, ARecordIsAnnouncedByPartySizeAndPlay) {
         Set(0, 14 * kOne, "Old Tamsin");
         vx::qvhalCheckRecord(0, 0, 1234 * kOne);
         ASSERT_EQ(log_.lines.size(), c.line.empty() ? 0u : 1u);
-        if (!c.line.empty()) EXPECT_EQ(log_.lines[0].text, c.line);
+        if (!c.line.empty()) {
+            EXPECT_EQ(log_.lines[0].text, c.line);
+        }
         ASSERT_EQ(records.guildLog.size(), 1u);
         EXPECT_EQ(records.guildLog[0].guild, 1);
         EXPECT_EQ(records.guildLog[0].text, "\"Ann\" set the record for Strongest Character with a value of 1,234.");
@@ -231,7 +233,9 @@ TEST_F(HallOfRecords, TheMeasuresOfTheRatings) {
     const double thieving = std::max(1, vx::qvcharGetSkill(0, 0) * 10) / 3500.0 * 100;
     EXPECT_DOUBLE_EQ(*vx::qvhalGetIndexValue(11, 0, 0), thieving);
     ann.Attributes[5] = 0;
-    if (vx::qvcharGetSkill(0, 0) == 0) EXPECT_DOUBLE_EQ(*vx::qvhalGetIndexValue(11, 0, 0), 1 / 3500.0 * 100);
+    if (vx::qvcharGetSkill(0, 0) == 0) {
+        EXPECT_DOUBLE_EQ(*vx::qvhalGetIndexValue(11, 0, 0), 1 / 3500.0 * 100);
+    }
     EXPECT_FALSE(vx::qvhalGetIndexValue(0, 0, 0).has_value());
     EXPECT_FALSE(vx::qvhalGetIndexValue(6, 0, 999).has_value());
     EXPECT_DOUBLE_EQ(*vx::qvhalGetIndexValue(6, 0, 101), vb::CurToDouble(vx::qvcharGetMonsterWorth(0)));

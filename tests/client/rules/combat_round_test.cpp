@@ -430,8 +430,12 @@ TEST_F(CombatRoundTest, FrightenedCreaturesRunAway) {
         EXPECT_EQ(Called("monKillMonster 0 3 1"), k.runs);
         EXPECT_EQ(dungeon_.lines == std::vector<std::string>{"One creature ran away!"}, k.runs);
         EXPECT_EQ(sounds_.ObjectSounds().size(), k.runs ? 1u : 0u);
-        if (k.runs) EXPECT_EQ(sounds_.ObjectSounds()[0].first, 34);
-        if (k.runs) EXPECT_TRUE(Called(k.finished ? "monShowMonsters 3" : "monShowMonsters 0"));
+        if (k.runs) {
+            EXPECT_EQ(sounds_.ObjectSounds()[0].first, 34);
+        }
+        if (k.runs) {
+            EXPECT_TRUE(Called(k.finished ? "monShowMonsters 3" : "monShowMonsters 0"));
+        }
         EXPECT_EQ(vb::RandomDraws(), k.runs ? 1u : 2u);
         EXPECT_FALSE(vx::CombatRound().RoundBusy);
         // Fear is asked of every member.

@@ -396,7 +396,9 @@ TEST_F(DeathTest, RaiseRestoresByKind) {
         EXPECT_TRUE(vx::qvcharAttemptRaise(0)) << k.kind;
         EXPECT_EQ(c.DeathState, 0);
         EXPECT_EQ(c.Hits, k.hits) << k.kind;
-        if (k.spellPoints >= 0) EXPECT_EQ(c.SpellPoints, k.spellPoints) << k.kind;
+        if (k.spellPoints >= 0) {
+            EXPECT_EQ(c.SpellPoints, k.spellPoints) << k.kind;
+        }
         EXPECT_EQ(c.Attributes[3], k.conAfter) << k.kind << " " << k.riskRoll;
         EXPECT_EQ(c.RaiseChance, 0);
     }

@@ -50,12 +50,14 @@ TEST_P(SpellFieldTest, FieldAtItsOffset) {
     EXPECT_EQ(entry.Name, "Spark");
     EXPECT_EQ(entry.IntegerAt(c.offset), c.value) << c.name;
     for (std::size_t at = 0; at < vx::kSpellFieldsSize; at += 2)
-        if (at != c.offset) EXPECT_EQ(entry.IntegerAt(at), 0) << c.name << " touches " << at;
+        if (at != c.offset) {
+            EXPECT_EQ(entry.IntegerAt(at), 0) << c.name << " touches " << at;
+        }
     EXPECT_EQ(vx::SpellRecordOf(entry), record);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fields, SpellFieldTest, testing::ValuesIn(kFields), [](const auto& info) {
-    std::string name = info.param.name;
+INSTANTIATE_TEST_SUITE_P(Fields, SpellFieldTest, testing::ValuesIn(kFields), [](const auto& test) {
+    std::string name = test.param.name;
     for (auto& ch : name)
         if (ch == '[' || ch == ']') ch = '_';
     return name;

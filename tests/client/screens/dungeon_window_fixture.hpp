@@ -123,9 +123,9 @@ class DungeonWindowTest : public MainWindowTest {
   protected:
     void SetUp() override {
         MainWindowTest::SetUp();
-        auto& maze = vx::Maze().dungeon;
-        maze.header.levelCount = 3;
-        maze.levels.assign(4, vx::DungeonLevel{});
+        auto& dungeonMaze = vx::Maze().dungeon;
+        dungeonMaze.header.levelCount = 3;
+        dungeonMaze.levels.assign(4, vx::DungeonLevel{});
         std::filesystem::create_directories(
             std::filesystem::path(vx::MazeFilePath(vx::kAutomapFileName)).parent_path());
         std::ofstream(vx::MazeFilePath(vx::kAutomapFileName), std::ios::binary).put('\0');

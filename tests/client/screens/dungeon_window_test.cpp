@@ -132,8 +132,9 @@ TEST_P(EntryStrike, AHostileGroupStrikesOnceBeforeAnyRound) {
     monsters.onAttack = [&] { timerDuringAttack = dungeon->timCombat.Enabled(); };
     dungeon->ActivateDungeon();
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "qvmulMonsterAttack 4 1"), GetParam().attacks);
-    if (GetParam().attacks > 0)
+    if (GetParam().attacks > 0) {
         EXPECT_FALSE(timerDuringAttack) << "the combat timer is held off during the strike";
+    }
     EXPECT_TRUE(dungeon->timCombat.Enabled());
 }
 INSTANTIATE_TEST_SUITE_P(Groups, EntryStrike,
@@ -209,14 +210,14 @@ struct KeyCase {
 class DungeonKeys : public DungeonWindowTest, public testing::WithParamInterface<KeyCase> {};
 
 TEST_P(DungeonKeys, KeyGoesToTheCommonHandlerAndATakenKeyReachesNoControl) {
-    KeySeams seams;
-    vx::ScopedService<vx::screens::MainWindowSeams> seamSlot{seams};
-    seams.taken = GetParam().taken ? GetParam().key : -1;
+    KeySeams keySeams;
+    vx::ScopedService<vx::screens::MainWindowSeams> seamSlot{keySeams};
+    keySeams.taken = GetParam().taken ? GetParam().key : -1;
     dungeon->Show();
     std::vector<int> seenByView;
     dungeon->picMazeWindow.OnKeyDown = [&](int& key, int) { seenByView.push_back(key); };
     forms::input::KeyDown(dungeon->picMazeWindow, GetParam().key, GetParam().shift);
-    EXPECT_THAT(seams.keys,
+    EXPECT_THAT(keySeams.keys,
                 ElementsAre(std::to_string(GetParam().key) + " " + std::to_string(GetParam().shift)));
     if (GetParam().taken)
         EXPECT_TRUE(seenByView.empty() || seenByView == std::vector<int>{0});
@@ -254,8 +255,8 @@ struct LineCase {
 class ChatAndSpellLine : public DungeonWindowTest, public testing::WithParamInterface<LineCase> {};
 
 TEST_P(ChatAndSpellLine, EnterSendsOrCastsAndEveryWayOutHidesTheLine) {
-    KeySeams seams;
-    vx::ScopedService<vx::screens::MainWindowSeams> seamSlot{seams};
+    KeySeams keySeams;
+    vx::ScopedService<vx::screens::MainWindowSeams> seamSlot{keySeams};
     RecordingLink link;
     vx::ScopedService<vx::ServerLink> linkSlot{link};
     dungeon->Show();
@@ -268,7 +269,7 @@ TEST_P(ChatAndSpellLine, EnterSendsOrCastsAndEveryWayOutHidesTheLine) {
     line.OnKeyDown(key, 0);
     EXPECT_FALSE(line.Visible());
     EXPECT_EQ(line.Text(), "");
-    EXPECT_EQ(seams.casts, GetParam().casts);
+    EXPECT_EQ(keySeams.casts, GetParam().casts);
     EXPECT_EQ(main->Panes().spells.txtSpell.Text(), GetParam().spellBox);
     EXPECT_EQ(!link.sent.empty(), GetParam().chatSent);
 }

@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, FinderAnswers,
                              {"ExitAfterAClick", true, FrmFindFile::kExit, false},
                              {"DoubleClick", true, -1, true},
                          }),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& test) { return test.param.name; });
 
 TEST_F(FileFinder, TheNextQuestionOpensInTheFolderOfTheLastFile) {
     Ask([&](FrmFindFile& f) {

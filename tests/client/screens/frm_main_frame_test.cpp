@@ -242,8 +242,9 @@ TEST_F(MainFrame, TheFullSizeLayoutStacksThePartyBelowTheAutomapOnce) {
         EXPECT_FLOAT_EQ(spells[i].Top(), hits[i].Top() + hits[i].Height() + 3 * px) << i;
         EXPECT_FLOAT_EQ(companions[i].Left(), portraits[i].Left() + portraits[i].Width() + 5 * px) << i;
         EXPECT_FLOAT_EQ(companions[i].Top(), portraits[i].Top()) << i;
-        if (i > 0)
+        if (i > 0) {
             EXPECT_FLOAT_EQ(portraits[i].Top(), spells[i - 1].Top() + spells[i - 1].Height() + 5 * px) << i;
+        }
     }
     EXPECT_EQ(dungeon.borders, (std::vector<std::string>{"0:0", "1:0", "2:0", "3:0", "0:1"}));
     dungeon.borders.clear();

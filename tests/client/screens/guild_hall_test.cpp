@@ -71,7 +71,6 @@ class GuildHallTest : public vxtest::MainWindowTest {
         vx::Tables().GuildMasterTable[0].Name = vx::PadText("Berit", 30);
         vx::Tables().GuildMasterTable[0].Level = 30;
         Member(0).Attributes = {14, 14, 14, 14, 14, 14};
-        vx::guild::ResetGuildDataReports();
         hall = std::make_unique<FrmCityGuild>();
     }
     void TearDown() override {

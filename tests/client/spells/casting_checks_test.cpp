@@ -164,8 +164,8 @@ TEST_P(CheckRefusalTest, RefusesWithTheFormOfTheShownMember) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Refusals, CheckRefusalTest, testing::ValuesIn(kRefusals), [](const auto& info) {
-    std::string name = info.param.what;
+INSTANTIATE_TEST_SUITE_P(Refusals, CheckRefusalTest, testing::ValuesIn(kRefusals), [](const auto& test) {
+    std::string name = test.param.what;
     for (auto& ch : name)
         if (ch == ' ') ch = '_';
     return name;

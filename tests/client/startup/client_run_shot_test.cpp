@@ -73,8 +73,9 @@ TEST_F(ClientRunTest, AFreshStartReachesTheMainMenuHandOver) {
     // The real main window: the version, the loaded system and the build in its caption
     // (none on a screen exactly the game's width).
     const auto& screen = forms::Screen();
-    if (std::lround(screen.Width() / screen.TwipsPerPixelX()) != 800)
+    if (std::lround(screen.Width() / screen.TwipsPerPixelX()) != 800) {
         EXPECT_EQ(main->Caption().rfind("VEXMOR (1.00v3) System '", 0), 0u) << main->Caption();
+    }
     EXPECT_EQ(main->Name(), "frmMain");
     forms::DoEvents();
     const std::string shot = forms::input::SaveScreenshot(*main, "client-start-main-window");

@@ -49,13 +49,13 @@ TEST_F(SystemLoadTest, TheLoadWiresTheRulesTables) {
 TEST_F(SystemLoadTest, TheStoryIndexStartsWithTheCurrentAndOneFinishedIndex) {
     WriteSystem();
     ASSERT_EQ(LoadVexmor(), 0);
-    Bytes data;
+    Bytes written;
     ASSERT_EQ(vx::ReadSecuredFile(
                   Live("VEXMORStoryIndex.VXD"),
-                  [&](std::span<const std::uint8_t> d) { data.assign(d.begin(), d.end()); },
+                  [&](std::span<const std::uint8_t> d) { written.assign(d.begin(), d.end()); },
                   vx::SealKey{vx::System().SystemOwnerValue, vx::System().SystemOwnerValue, false}),
               0);
-    EXPECT_EQ(data, (Bytes{0xFF, 0xFF, 0xFF, 0xFF}));
+    EXPECT_EQ(written, (Bytes{0xFF, 0xFF, 0xFF, 0xFF}));
 }
 
 TEST_F(SystemLoadTest, ResourceFoldersAreRemountedForEachLoad) {
@@ -121,8 +121,9 @@ TEST_P(SystemLoadDamageTest, ADamagedFileStopsTheLoadWithItsMessage) {
         return;
     }
     EXPECT_TRUE(text.starts_with(c.message)) << text;
-    if (c.file != "VexmorSystemHeader.MSF")
+    if (c.file != "VexmorSystemHeader.MSF") {
         EXPECT_NE(text.find("Damaged: " + c.file + " (a copy is kept as "), std::string::npos) << text;
+    }
     EXPECT_FALSE(vx::Flags().SystemLoaded) << "a half-loaded system is never marked loaded";
     EXPECT_FALSE(vx::Flags().SaveNeeded) << "nor saved over the good files";
     if (!c.afterFirstLoad) {

@@ -163,7 +163,9 @@ TEST(FileGroupRecord, OnlyAWholeRecordOfPlainAbsolutePathsIsRead) {
         SCOPED_TRACE(c.name);
         const auto targets = vb::detail::ParseCommitRecord(c.text);
         ASSERT_EQ(targets.has_value(), c.whole);
-        if (c.whole) EXPECT_EQ(*targets, c.targets);
+        if (c.whole) {
+            EXPECT_EQ(*targets, c.targets);
+        }
     }
 }
 

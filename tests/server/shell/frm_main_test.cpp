@@ -104,7 +104,7 @@ const MenuCase kMenuCases[] = {
     {"Parties", true, FrmMain::kParties, "&Parties", "The parties window is not available in this server."},
 };
 INSTANTIATE_TEST_SUITE_P(Items, MenuCommands, testing::ValuesIn(kMenuCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(ServerWindows, MainWindowShowsTheStatusWindowAgain) {
     OpenWindows();
@@ -163,7 +163,9 @@ TEST_P(Closing, TheQuestionDecides) {
     ASSERT_FALSE(boxes.asked.empty());
     EXPECT_EQ(boxes.asked[0].prompt, "Are you sure you want to close the server?");
     EXPECT_EQ(boxes.asked[0].title, "Close Server");
-    if (!c.closes) EXPECT_EQ(boxes.asked.size(), 1u);
+    if (!c.closes) {
+        EXPECT_EQ(boxes.asked.size(), 1u);
+    }
     EXPECT_EQ(MainWindowLoaded(), !c.closes);
     EXPECT_EQ(RunState().QuitRequested, c.closes);
     EXPECT_EQ(MainWindow().timMasterServer.Enabled(), !c.closes);
@@ -180,7 +182,7 @@ const CloseCase kCloseCases[] = {
     {"TaskManagerNo", UnloadMode::TaskManager, forms::vbNo, false},
 };
 INSTANTIATE_TEST_SUITE_P(Modes, Closing, testing::ValuesIn(kCloseCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(ServerWindows, ServerMessagesShowNewestFirstInTheMainWindowsList) {
     std::string early = "before the window";

@@ -9,9 +9,13 @@
 #include "client/records/story_news.hpp"
 #include "platform/vbrt/format.hpp"
 #include "platform/vbrt/dates.hpp"
+#include "server/shell/server_logs.hpp"
 #include "tests/client/data/data_fixture.hpp"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -26,13 +30,22 @@ class WorldFiles : public vxtest::DataFixture {
         vx::SetProgramRole(vx::ProgramRole::Server);
         vb::SetClock(vb::DateSerial(2026, 3, 14) + vb::TimeSerial(15, 9, 26));
         ResetServerWorldFiles();
+        // The server's error log goes to its current folder: the temporary one.
+        savedServerFolders_ = vx::server::Folders();
+        vx::server::SetServerFolders(SystemDir().string(), SystemDir().string());
     }
     void TearDown() override {
+        vx::server::Folders() = savedServerFolders_;
         ResetServerWorldFiles();
         vb::UseSystemClock();
         DataFixture::TearDown();
     }
     Bytes Read(const std::string& name) const { return ReadDisk(Path(name)); }
+    std::string ErrorLogText() const { return ReadText(Path(vx::server::kErrorLogName)); }
+    static std::string ReadText(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
     void Write(const std::string& name, const Bytes& bytes) const {
         std::filesystem::create_directories(SystemDir());
         WriteDisk(Path(name), bytes);
@@ -48,6 +61,9 @@ class WorldFiles : public vxtest::DataFixture {
         master.Level = static_cast<std::int16_t>(40 + guild);
         return master;
     }
+
+  private:
+    vx::server::ServerFolders savedServerFolders_;
 };
 
 TEST_F(WorldFiles, EveryGuildGetsItsDefaultMasterInMemory) {
@@ -134,7 +150,7 @@ const DamagedMasters kDamaged[] = {
     {"CutInTheLastRecord", ByteBuilder{}.L(6).T("1.00v3").L(1).L(0).L(0).L(0).L(0).L(0).I(0).bytes},
 };
 INSTANTIATE_TEST_SUITE_P(Files, DamagedMastersFile, testing::ValuesIn(kDamaged),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& test) { return test.param.name; });
 
 TEST_F(WorldFiles, TheSavedMastersAreReadAtTheNextStart) {
     vx::Tables().data.GuildCount = 3;
@@ -160,6 +176,8 @@ TEST_F(WorldFiles, ADamagedFileOnDiskIsReportedAndKeepsTheMastersInMemory) {
     Write(kGuildMastersServerFile, ByteBuilder{}.L(6).T("1.00v3").L(40).bytes);
     EXPECT_FALSE(monReadGuildMastersFile());
     EXPECT_EQ(ServerGuildMasters().Items().size(), 2u);
+    EXPECT_NE(ErrorLogText().find("guild master count 40 out of range"), std::string::npos)
+        << "the report is logged in the server's folder";
 }
 
 TEST_F(WorldFiles, TheStoryIndexBeginsWithNoStory) {

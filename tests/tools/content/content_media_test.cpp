@@ -203,7 +203,9 @@ TEST_F(ContentMediaTest, EveryTextureAndModelTheMazeNamesLoadsThroughTheRenderer
                     EXPECT_NEAR(r[1], p.y, 1e-4f);
                     EXPECT_NEAR(r[2], p.z, 1e-4f);
                 }
-                if (p.z == front) EXPECT_LT(r[1], p.y - 0.2f) << "the front rises";
+                if (p.z == front) {
+                    EXPECT_LT(r[1], p.y - 0.2f) << "the front rises";
+                }
             }
         }
     }

@@ -74,7 +74,9 @@ TEST_F(ContentSystemTest, EveryBaseFileLoadsThroughTheGameReaders) {
         EXPECT_EQ(vx::GetItemGuildLevel(row, start.Guild), 1) << item.Name;
         const int general = vx::GeneralClassOf(item.Class);
         const std::string category = vx::GeneralClassName(general);
-        if (category != "Consumable") EXPECT_NE(vx::GeneralClassMaxEquipped(general), 0) << item.Name;
+        if (category != "Consumable") {
+            EXPECT_NE(vx::GeneralClassMaxEquipped(general), 0) << item.Name;
+        }
         EXPECT_EQ(category == "Weapon", general == 0) << item.Name << " " << category;
     }
     // A kind without a bane weapon is hurt by every weapon (item 0 is the bare hands).
@@ -228,8 +230,9 @@ TEST_F(ContentSystemTest, TheWallKindsCarryTheirModelsAndAutomapIcons) {
         const vx::WallKind& w = kinds[i + 1];
         SCOPED_TRACE(e.kind);
         EXPECT_EQ(w.name, e.model);
-        if (!e.model.empty())
+        if (!e.model.empty()) {
             EXPECT_NE(std::find(models.begin(), models.end(), e.model + ".VXO"), models.end());
+        }
         EXPECT_EQ(w.installArg9, e.floor);
         EXPECT_EQ(w.installArg10, e.floor);
         EXPECT_EQ(w.secretValue1, e.band);

@@ -1,5 +1,5 @@
-// The layer check: includes planted in a temporary tree against a small table, the table's own
-// faults, and the program on a planted tree.
+// The layer checks: includes, link lists and game state planted in a temporary tree against a
+// small table, the table's own faults, and the program on a planted tree.
 #include "tests/support/param_name.hpp"
 #include "tests/support/temp_dir.hpp"
 #include "tools/layers/layer_check.hpp"
@@ -150,6 +150,146 @@ const IncludeCase kIncludeCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(LayerCheck, PlantedInclude, testing::ValuesIn(kIncludeCases), vxtest::ParamName());
 
+// ---- link lists in a planted tree -------------------------------------------------------------
+
+struct LinkCase {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> files; // CMakeLists.txt files over the base ones
+    std::vector<std::string> findings;
+    const char* table = kTable;
+};
+
+class PlantedLinks : public testing::TestWithParam<LinkCase> {};
+
+TEST_P(PlantedLinks, AreCheckedAgainstTheTable) {
+    const LinkCase& c = GetParam();
+    vxtest::TempDir tree;
+    PlantTree(tree, "platform/CMakeLists.txt", "add_library(vxplatform SHARED)\n");
+    WriteFile(tree / "client/low/CMakeLists.txt",
+              "add_library(vx_low OBJECT b.cpp)\ntarget_link_libraries(vx_low PUBLIC vxplatform)\n");
+    WriteFile(tree / "client/high/CMakeLists.txt",
+              "add_library(vx_high OBJECT a.cpp)\ntarget_link_libraries(vx_high PUBLIC vx_low vxplatform)\n");
+    for (const auto& [file, text] : c.files)
+        WriteFile(tree / file, text);
+    std::vector<Finding> problems;
+    const auto table = ReadTable(c.table, problems);
+    ASSERT_TRUE(problems.empty());
+    EXPECT_EQ(Texts(vx::layers::CheckLinks(tree.path(), table)), c.findings);
+}
+
+const LinkCase kLinkCases[] = {
+    {"LinksAsTheTableSaysPass", {}, {}},
+    {"AnUpwardLinkFails",
+     {{"client/low/CMakeLists.txt",
+       "add_library(vx_low OBJECT b.cpp)\ntarget_link_libraries(vx_low\n  PUBLIC vx_high vxplatform)\n"}},
+     {"client/low/CMakeLists.txt:2: vx_low links vx_high (client/high), outside what client/low may include "
+      "(layers.txt line 3)"}},
+    {"AMissingLinkToASiblingTheLineNamesFails",
+     {{"client/mid/CMakeLists.txt", "add_library(vx_mid OBJECT m.cpp)\n"},
+      {"client/high/CMakeLists.txt", "add_library(vx_high OBJECT a.cpp)\ntarget_link_libraries(vx_high vx_low)\n"}},
+     {"client/high/CMakeLists.txt:2: vx_high does not link the library of client/mid, which its line in "
+      "layers.txt (line 5) names"},
+     "platform\nclient platform\nclient/low\nclient/mid\nclient/high client/low client/mid\n"},
+    {"ALibraryLinkingNoSiblingIsGatheredElsewhere",
+     {{"client/high/CMakeLists.txt", "add_library(vx_high OBJECT a.cpp)\ntarget_link_libraries(vx_high vxplatform)\n"}},
+     {}},
+    {"ATestsLibrariesAreChecked",
+     {{"view/a/CMakeLists.txt", "add_library(vxv_a OBJECT a.cpp)\n"},
+      {"tests/t/CMakeLists.txt", "vexmor_test(t_tests unit\n  SOURCES t.cpp\n  LIBS vx_low vxv_a)\n"}},
+     {"tests/t/CMakeLists.txt:1: t_tests links vxv_a (view/a), outside what tests may include (layers.txt line 6)"}},
+    {"OutsideLibrariesVariablesAndCommentsAreLeftAside",
+     {{"client/low/CMakeLists.txt", "add_library(vx_low OBJECT b.cpp)\n# target_link_libraries(vx_low vx_high)\n"
+                                    "target_link_libraries(vx_low PRIVATE ${parts} Qt6::Widgets \"vxplatform\")\n"}},
+     {}},
+    {"FoldersOfOneLayerNeedNotLinkEachOther",
+     {{"view/a/CMakeLists.txt", "add_library(vxv_a OBJECT a.cpp)\ntarget_link_libraries(vxv_a vxplatform)\n"},
+      {"view/b/CMakeLists.txt", "add_library(vxv_b OBJECT b.cpp)\n"}},
+     {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(LayerCheck, PlantedLinks, testing::ValuesIn(kLinkCases), vxtest::ParamName());
+
+// ---- game state in a planted tree -------------------------------------------------------------
+
+struct StateCase {
+    std::string name;
+    std::string file;
+    std::string text;
+    std::vector<std::string> findings;
+};
+
+class PlantedState : public testing::TestWithParam<StateCase> {};
+
+TEST_P(PlantedState, IsRegisteredUnderItsLayer) {
+    const StateCase& c = GetParam();
+    vxtest::TempDir tree;
+    WriteFile(tree / c.file, c.text);
+    EXPECT_EQ(Texts(vx::layers::CheckStateParts(tree.path())), c.findings);
+}
+
+std::string Unregistered(const std::string& at, const std::string& code, int pieces, int parts) {
+    return at + ": holds state (" + code + "), one of " + std::to_string(pieces) + " pieces in a file that registers " +
+           std::to_string(parts) + " VX_GAME_STATE_PART(s); register its reset, or mark it \"not game state\" with "
+                                   "the reason";
+}
+
+const std::string kPiece = "State& S() {\n    static State state;\n    return state;\n}\n";
+
+const StateCase kStateCases[] = {
+    {"ARegisteredPiecePasses", "client/low/s.cpp", kPiece + "VX_GAME_STATE_PART(World, Low, \"s\", ResetS)\n", {}},
+    {"AnUnregisteredPieceFails",
+     "client/low/s.cpp",
+     kPiece,
+     {Unregistered("client/low/s.cpp:2", "static State state;", 1, 0)}},
+    {"AWrongLayerTagFails",
+     "client/low/s.cpp",
+     kPiece + "VX_GAME_STATE_PART(World, Foundation, \"s\", ResetS)\n",
+     {"client/low/s.cpp:5: registers the state part \"s\" under the layer Foundation; a part of this folder "
+      "registers under Low"}},
+    {"AWrongTagInASubFolderFails",
+     "client/low/part/s.cpp",
+     kPiece + "VX_GAME_STATE_PART(World, High, \"s\", ResetS)\n",
+     {"client/low/part/s.cpp:5: registers the state part \"s\" under the layer High; a part of this folder "
+      "registers under Low"}},
+    {"TheServerRegistersUnderTheTopLayer",
+     "server/shell/s.cpp",
+     kPiece + "VX_GAME_STATE_PART(Session, App, \"s\", ResetS)\n",
+     {}},
+    {"ASecondPieceBesideARegisteredOneFails",
+     "client/low/s.cpp",
+     kPiece + "int& Count() {\n    static int count = 0;\n    return count;\n}\n" +
+         "VX_GAME_STATE_PART(World, Low, \"s\", ResetS)\n",
+     {Unregistered("client/low/s.cpp:2", "static State state;", 2, 1),
+      Unregistered("client/low/s.cpp:6", "static int count = 0;", 2, 1)}},
+    {"NamespaceScopeStateFails",
+     "client/low/s.cpp",
+     "namespace {\nbool busy = false;\nFrm* g_window = nullptr;\n}\n",
+     {Unregistered("client/low/s.cpp:2", "bool busy = false;", 2, 0),
+      Unregistered("client/low/s.cpp:3", "Frm* g_window = nullptr;", 2, 0)}},
+    {"AMarkedPiecePasses",
+     "client/low/s.cpp",
+     "Lib& L() {\n    // not game state: the loaded library\n    static Lib lib;\n    return lib;\n}\n"
+     "static Hooks hooks; // not game state: the wiring's\n",
+     {}},
+    {"AMarkedFilePasses",
+     "client/low/s.cpp",
+     "// The wiring's objects: not game state.\n#include \"x.hpp\"\nstatic Hooks hooks;\n",
+     {}},
+    {"ConstantsFunctionsAndTypesAreNoState",
+     "client/low/s.cpp",
+     "static const int k = 1;\nstatic constexpr int j = 2;\nstatic int Twice(int x) { return 2 * x; }\n"
+     "const char* const kName = \"a\";\nstatic std::function<int(int)> Make();\nusing Id = int;\n"
+     "int Answer() {\n    return 42;\n}\n",
+     {}},
+    {"AFunctionPointerIsState",
+     "client/low/s.cpp",
+     "static void (*hook)(int) = nullptr;\n",
+     {Unregistered("client/low/s.cpp:1", "static void (*hook)(int) = nullptr;", 1, 0)}},
+    {"OtherFoldersAreNotLookedAt", "platform/p.cpp", "static State state;\n", {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(LayerCheck, PlantedState, testing::ValuesIn(kStateCases), vxtest::ParamName());
+
 // ---- the table's own faults -------------------------------------------------------------------
 
 struct TableCase {
@@ -214,9 +354,10 @@ struct RunResult {
     std::string output;
 };
 
-RunResult RunCheck(const std::filesystem::path& root, const std::filesystem::path& table) {
-    const std::string command =
-        std::string(VEXMOR_LAYERS_TOOL) + " '" + root.string() + "' '" + table.string() + "' 2>&1";
+RunResult RunCheck(const std::filesystem::path& root, const std::filesystem::path& table,
+                   const std::string& check = "") {
+    const std::string command = std::string(VEXMOR_LAYERS_TOOL) + " '" + root.string() + "' '" + table.string() +
+                                "'" + (check.empty() ? "" : " " + check) + " 2>&1";
     RunResult result;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return result;
@@ -243,6 +384,32 @@ TEST(LayerCheckProgram, PassesOnTheSameTreeWithoutTheUpwardInclude) {
     PlantTree(tree, "client/low/b.cpp", "#include \"client/low/b.hpp\"\n", kTable);
     const RunResult run = RunCheck(tree.path(), tree / "layers.txt");
     EXPECT_EQ(run.exitCode, 0) << run.output;
+}
+
+TEST(LayerCheckProgram, FailsOnAPlantedUpwardLink) {
+    vxtest::TempDir tree;
+    PlantTree(tree, "client/low/CMakeLists.txt", "add_library(vx_low OBJECT b.cpp)\ntarget_link_libraries(vx_low vx_high)\n",
+              kTable);
+    WriteFile(tree / "client/high/CMakeLists.txt", "add_library(vx_high OBJECT a.cpp)\ntarget_link_libraries(vx_high vx_low)\n");
+    const RunResult run = RunCheck(tree.path(), tree / "layers.txt", "links");
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("client/low/CMakeLists.txt:2: vx_low links vx_high"), std::string::npos) << run.output;
+    EXPECT_EQ(RunCheck(tree.path(), tree / "layers.txt").exitCode, 0) << "the includes hold";
+}
+
+TEST(LayerCheckProgram, FailsOnAPlantedUnregisteredStatePart) {
+    vxtest::TempDir tree;
+    PlantTree(tree, "client/low/s.cpp", "int& Count() {\n    static int count = 0;\n    return count;\n}\n", kTable);
+    const RunResult run = RunCheck(tree.path(), tree / "layers.txt", "state");
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("client/low/s.cpp:2: holds state (static int count = 0;)"), std::string::npos)
+        << run.output;
+}
+
+TEST(LayerCheckProgram, RefusesAnUnknownCheck) {
+    vxtest::TempDir tree;
+    PlantTree(tree, "client/low/b.cpp", "\n", kTable);
+    EXPECT_EQ(RunCheck(tree.path(), tree / "layers.txt", "spelling").exitCode, 2);
 }
 
 TEST(LayerCheckProgram, RefusesATableWithACycle) {

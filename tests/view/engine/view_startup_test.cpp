@@ -393,7 +393,9 @@ TEST_F(RecordedView, TheViewsMouseGoesOnToTheWindowItWasMadeIn) {
     wc.cbSize = 48;
     wc.lpfnWndProc = &ContainerProc;
     wc.lpszClassName = "Vexmor Test Mouse Container";
-    if (!GetClassInfoExA(0, wc.lpszClassName, nullptr)) ASSERT_NE(RegisterClassExA(&wc), 0);
+    if (!GetClassInfoExA(0, wc.lpszClassName, nullptr)) {
+        ASSERT_NE(RegisterClassExA(&wc), 0);
+    }
     const HWND container = CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 100, 100, 0, 0, 0, nullptr);
     ASSERT_NE(container, HWND{});
     const HWND own = CreateWindowExA(0, wc.lpszClassName, "", WS_CHILD, 0, 0, 100, 100, container, 0, 0, nullptr);

@@ -1,6 +1,0 @@
-// vexmor-rc: the renderer set-up utility that the client runs while no graph driver is chosen.
-#include "rc/renderer_setup.hpp"
-
-int main() {
-    return vx::rc::Run();
-}
