@@ -55,7 +55,6 @@ class ParticleValues {
 
 void InstallWallKinds() {
     RendererExports& view = Service<RendererExports>();
-    ViewBridgeServices& services = BridgeServices();
     const auto& textures = Maze().textures.textures;
     const auto& kinds = Maze().textures.wallKinds;
     view.VXVRemoveWallKind(0);
@@ -77,7 +76,6 @@ void InstallWallKinds() {
 
 void InstallObjectDefinitions() {
     RendererExports& view = Service<RendererExports>();
-    ViewBridgeServices& services = BridgeServices();
     ObjectKindTables& objects = Maze().objectKinds;
     std::size_t highest = objects.kinds.size();
     for (const ObjectKind& k : objects.kinds)
@@ -144,7 +142,6 @@ ParticleDefArgs ParticleInstallArgs(const ParticleDefRecord& record, std::array<
 
 bool InstallTextures() {
     RendererExports& view = Service<RendererExports>();
-    ViewBridgeServices& services = BridgeServices();
     const auto& textures = Maze().textures.textures;
     view.VXVRemoveTexture(-1);
     for (std::size_t i = 1; i < textures.size(); ++i) {

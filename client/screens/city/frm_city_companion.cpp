@@ -541,6 +541,7 @@ void FrmCityCompanion::PollStock() {
 namespace {
 
 PlaceScreenSlot<FrmCityCompanion>& CompanionStoreInstance() {
+    // not game state: the window; the forms load and unload it
     static PlaceScreenSlot<FrmCityCompanion> store;
     return store;
 }

@@ -183,6 +183,7 @@ void FrmCitySeer::CommandClick(int index) {
 namespace {
 
 PlaceScreenSlot<FrmCitySeer>& SeerInstance() {
+    // not game state: the window; the forms load and unload it
     static PlaceScreenSlot<FrmCitySeer> seer;
     return seer;
 }

@@ -86,6 +86,7 @@ forms::Picture ItemPicture(int item) {
 }
 
 PlaceScreenSlot<FrmCityStore>& StoreInstance() {
+    // not game state: the window; the forms load and unload it
     static PlaceScreenSlot<FrmCityStore> store;
     return store;
 }

@@ -169,6 +169,7 @@ void FrmLordsHall::CommandClick(int index) {
 namespace {
 
 PlaceScreenSlot<FrmLordsHall>& LordsHallInstance() {
+    // not game state: the window; the forms load and unload it
     static PlaceScreenSlot<FrmLordsHall> hall;
     return hall;
 }

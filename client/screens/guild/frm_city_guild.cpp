@@ -34,6 +34,7 @@ int Books() {
 }
 
 PlaceScreenSlot<FrmCityGuild>& Instance() {
+    // not game state: the window; the forms load and unload it
     static PlaceScreenSlot<FrmCityGuild> hall;
     return hall;
 }

@@ -675,6 +675,7 @@ void FrmBillboard::ReplyCommand() {
 namespace {
 
 PlaceScreenSlot<FrmBillboard>& BillboardInstance() {
+    // not game state: the window; the forms load and unload it
     static PlaceScreenSlot<FrmBillboard> billboard;
     return billboard;
 }

@@ -277,8 +277,8 @@ INSTANTIATE_TEST_SUITE_P(Shipped, FigureLooks,
                                            FigureLook{"Storm Eel", "figure_serpent_mf18.vxt", true, false},
                                            FigureLook{"Outlaw Bandit", "figure_mf25.vxt", false, true},
                                            FigureLook{"Fire Drake", "figure_drake_mf30.vxt", true, true}),
-                         [](const auto& info) {
-                             std::string name = info.param.monster;
+                         [](const auto& param) {
+                             std::string name = param.param.monster;
                              std::erase_if(name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); });
                              return name;
                          });
