@@ -74,6 +74,7 @@ vexmor_build_clang() {
   cmake -S "$root" -B "$root/build-clang" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_C_FLAGS_RELEASE="-O1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVEXMOR_BUILD_BENCH=OFF \
+    ${VEXMOR_WERROR:+-DVEXMOR_WERROR="$VEXMOR_WERROR"} \
     $(vexmor_launcher_flags) >/dev/null
   cmake --build "$root/build-clang" -j "$(nproc)" --target unit_tests
 }

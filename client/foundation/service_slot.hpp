@@ -115,5 +115,5 @@ class ScopedService {
     [[maybe_unused]] const bool VX_SERVICE_CONCAT(registeredSlot, __LINE__) = RegisterServiceSlot( \
         {#Interface, [] { return SlotOf<Interface>().IsDefault(); },                               \
          [] { SlotOf<Interface>().Reset(); },                                                      \
-         []() -> const std::type_info& { return typeid(SlotOf<Interface>().Get()); }});            \
+         []() -> const std::type_info& { auto& held = SlotOf<Interface>().Get(); return typeid(held); }}); \
     }

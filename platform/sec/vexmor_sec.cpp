@@ -31,24 +31,18 @@ constexpr std::int32_t Fold32(std::uint64_t h) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(h ^ (h >> 32)));
 }
 
-std::uint64_t Swap(std::uint64_t v) {
-    return __builtin_bswap64(v);
-}
-std::uint32_t Swap(std::uint32_t v) {
-    return __builtin_bswap32(v);
-}
 
 // Bytes are always taken little-endian, so every host gives the same values.
 std::uint64_t Load64(const unsigned char* p) {
     std::uint64_t v;
     std::memcpy(&v, p, 8);
-    if constexpr (std::endian::native == std::endian::big) v = Swap(v);
+    if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
     return v;
 }
 std::uint32_t Load32(const unsigned char* p) {
     std::uint32_t v;
     std::memcpy(&v, p, 4);
-    if constexpr (std::endian::native == std::endian::big) v = Swap(v);
+    if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap32(v);
     return v;
 }
 

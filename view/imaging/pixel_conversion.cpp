@@ -97,7 +97,7 @@ std::uint32_t FixedPairConverter::Convert(std::uint32_t value) const {
 
 PaletteQuantizer::PaletteQuantizer(std::uint32_t sourceCode, std::uint32_t destinationCode,
                                    const std::uint8_t* palette)
-    : destinationCode_(destinationCode), toBgra_(MakeConverter(sourceCode, kFormatBgra32, nullptr, nullptr)) {
+    : toBgra_(MakeConverter(sourceCode, kFormatBgra32, nullptr, nullptr)) {
     const std::uint32_t count = EntryCount(destinationCode);
     for (std::uint32_t i = 0; i < count; ++i)
         palette_[i] = LoadEntry(palette, i);

@@ -70,7 +70,6 @@ class PaletteQuantizer final : public PixelConverter {
 
     std::array<std::uint8_t, 4096> table_{};
     std::array<std::uint32_t, 256> palette_{}; // as 0x2220 values
-    std::uint32_t destinationCode_;
     RefHandle<PixelConverter> toBgra_;
 };
 
