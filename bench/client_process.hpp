@@ -95,9 +95,9 @@ class ChildProgram {
     // program started there again finds what the last one left (a second start).
     ChildProgram(const std::string& name, const std::string& tag, const std::string& argument = {},
                  const fs::path& home = {})
-        : folder_(home.empty() ? fs::temp_directory_path() / ("vexmor-bench-" + tag + "-" +
-                                                               std::to_string(::getpid()) + "-" +
-                                                               std::to_string(++Count()))
+        : folder_(home.empty() ? fs::temp_directory_path() /
+                                     ("vexmor-bench-" + tag + "-" + std::to_string(::getpid()) + "-" +
+                                      std::to_string(++Count()))
                                : home),
           ownsFolder_(home.empty()) {
         const fs::path program = fs::read_symlink("/proc/self/exe").parent_path() / name;
@@ -146,11 +146,13 @@ class ChildProgram {
     // waiting for the disk. -1 when it ended
     // or did not go quiet within `limit`.
     double SecondsUntilQuiet(std::chrono::milliseconds window = std::chrono::milliseconds(100),
-                             double slack = 0.01, std::chrono::seconds limit = std::chrono::seconds(60)) const {
+                             double slack = 0.01,
+                             std::chrono::seconds limit = std::chrono::seconds(60)) const {
         using clock = std::chrono::steady_clock;
         constexpr auto kPoll = std::chrono::milliseconds(2);
         const auto allowed = static_cast<std::uint64_t>(
-            slack * static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(window).count()));
+            slack *
+            static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(window).count()));
         auto quietSince = clock::now();
         std::uint64_t quietBase = LiveThreadNanoseconds(pid_);
         while (clock::now() - started_ < limit) {
@@ -190,7 +192,9 @@ class ChildProgram {
         }
         ended.wallSeconds = std::chrono::duration<double>(clock::now() - started_).count();
         pid_ = 0;
-        auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec); };
+        auto seconds = [](const timeval& t) {
+            return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec);
+        };
         ended.processorSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
         ended.cleanly = WIFEXITED(status) && WEXITSTATUS(status) == 0;
         return ended;

@@ -157,7 +157,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("\nshare of one core over %lld ms periods\n", static_cast<long long>(kWallPerIteration.count()));
+    std::printf("\nshare of one core over %lld ms periods\n",
+                static_cast<long long>(kWallPerIteration.count()));
     const auto& s = Shares();
     for (const auto& [name, share] : s)
         std::printf("  %-26s %.5f\n", name.c_str(), share);

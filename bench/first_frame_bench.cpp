@@ -117,10 +117,11 @@ int main(int argc, char** argv) {
                 };
                 const double bare = time("BM_BareFrame"), first = time("BM_FirstFrame");
                 if (bare > 0 && first > 0)
-                    std::printf("%s: first frame of the default dungeon %.3f ms, bare clear-and-present frame "
-                                "%.3f ms, ratio %.2f  (%s)\n",
-                                processor ? "processor time" : "wall clock", first, bare, first / bare,
-                                vxbench::LoadNote().c_str());
+                    std::printf(
+                        "%s: first frame of the default dungeon %.3f ms, bare clear-and-present frame "
+                        "%.3f ms, ratio %.2f  (%s)\n",
+                        processor ? "processor time" : "wall clock", first, bare, first / bare,
+                        vxbench::LoadNote().c_str());
             }
         });
     return 0;

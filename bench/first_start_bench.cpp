@@ -103,17 +103,19 @@ int main(int argc, char** argv) {
     const std::string second = "ClientSecondStart/iterations:5/manual_time";
     const std::string trivial = "TrivialWindowStart/iterations:5/manual_time";
     const std::string gl = "GlFrameWindowStart/iterations:5/manual_time";
-    std::printf("\nprocessor time of the client's first and second start up to its main menu against a trivial "
-                "window program up to its window (aim: at most 8x), and against the same window drawing one "
-                "textured OpenGL frame (aim: at most 3x and 2.5x)\n");
+    std::printf(
+        "\nprocessor time of the client's first and second start up to its main menu against a trivial "
+        "window program up to its window (aim: at most 8x), and against the same window drawing one "
+        "textured OpenGL frame (aim: at most 3x and 2.5x)\n");
     vxbench::PrintRatio(reporter, client, trivial);
     vxbench::PrintRatio(reporter, client, gl);
     vxbench::PrintRatio(reporter, second, gl);
     for (const std::string& start : {client, second})
         if (reporter.wall.count(start) && reporter.wall.count(gl) && reporter.wall[gl] > 0)
-            std::printf("wall clock, less the welcome's %.0f-second picture: %.1f ms against %.1f ms = %.2fx  (%s)\n",
-                        kWelcomePictureSeconds, reporter.wall[start], reporter.wall[gl],
-                        reporter.wall[start] / reporter.wall[gl], vxbench::LoadNote().c_str());
+            std::printf(
+                "wall clock, less the welcome's %.0f-second picture: %.1f ms against %.1f ms = %.2fx  (%s)\n",
+                kWelcomePictureSeconds, reporter.wall[start], reporter.wall[gl],
+                reporter.wall[start] / reporter.wall[gl], vxbench::LoadNote().c_str());
     benchmark::Shutdown();
     return 0;
 }

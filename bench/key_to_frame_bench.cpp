@@ -46,7 +46,8 @@ vxv::Location Camera() {
 struct KeyToFrame {
     KeyToFrame() {
         try {
-            if (!world.Start() || !world.CreateParty() || !world.EnterDungeon() || vxv::CurrentView() == nullptr) {
+            if (!world.Start() || !world.CreateParty() || !world.EnterDungeon() ||
+                vxv::CurrentView() == nullptr) {
                 failure = "the party did not enter the dungeon";
                 return;
             }
@@ -155,9 +156,10 @@ int main(int argc, char** argv) {
                             "clear-and-present frame %.3f ms, ratio %.2f\n",
                             key, ThePlay()->mostFrames, bare, key / bare);
             if (view > 0 && key > 0)
-                std::printf("a key to its presented frame %.3f ms, a frame of the view without a key %.3f ms, "
-                            "ratio %.2f\n",
-                            key, view, key / view);
+                std::printf(
+                    "a key to its presented frame %.3f ms, a frame of the view without a key %.3f ms, "
+                    "ratio %.2f\n",
+                    key, view, key / view);
         });
     // The error reports of the run, each once with its count: play here should raise none.
     std::map<std::string, int> reports;

@@ -91,7 +91,11 @@ void BM_WalkFrame(benchmark::State& state) {
     for (auto _ : state)
         if (TheDungeon().view.ready) TheDungeon().Step();
 }
-BENCHMARK(BM_WalkFrame)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_WalkFrame)
+    ->DenseRange(0, 4)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 void BM_SteadyFrame(benchmark::State& state) {
     if (!TheDungeon().view.ready) state.SkipWithError("no OpenGL view");
@@ -134,9 +138,10 @@ int main(int argc, char** argv) {
                 for (int level = 0; level <= 4; ++level) {
                     const double walk = time("BM_WalkFrame/" + std::to_string(level));
                     if (bare > 0 && walk > 0)
-                        std::printf("%s: walk frame at detail %d: %.3f ms, bare clear-and-present frame %.3f ms, "
-                                    "ratio %.2f  (%s)\n",
-                                    kind, level, walk, bare, walk / bare, vxbench::LoadNote().c_str());
+                        std::printf(
+                            "%s: walk frame at detail %d: %.3f ms, bare clear-and-present frame %.3f ms, "
+                            "ratio %.2f  (%s)\n",
+                            kind, level, walk, bare, walk / bare, vxbench::LoadNote().c_str());
                 }
                 const double steady = time("BM_SteadyFrame"), rebuild = time("BM_RebuildFrame");
                 if (steady > 0 && rebuild > 0)

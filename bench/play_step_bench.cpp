@@ -157,11 +157,13 @@ int main(int argc, char** argv) {
                 const char* kind = processor ? "processor time" : "wall clock";
                 const double bare = time("BM_BareFrame"), step = time("BM_PlayStep");
                 if (bare > 0 && step > 0)
-                    std::printf("%s: one step of play %.3f ms, bare clear-and-present frame %.3f ms, ratio %.2f  (%s)\n",
+                    std::printf("%s: one step of play %.3f ms, bare clear-and-present frame %.3f ms, ratio "
+                                "%.2f  (%s)\n",
                                 kind, step, bare, step / bare, vxbench::LoadNote().c_str());
                 const double view = time("BM_ViewFrame"), text = time("BM_TextFrame");
                 if (view > 0 && text > 0)
-                    std::printf("%s: frame with all five text areas %.3f ms, bare view frame %.3f ms, ratio %.2f  (%s)\n",
+                    std::printf("%s: frame with all five text areas %.3f ms, bare view frame %.3f ms, ratio "
+                                "%.2f  (%s)\n",
                                 kind, text, view, text / view, vxbench::LoadNote().c_str());
             }
         });

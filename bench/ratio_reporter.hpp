@@ -62,8 +62,8 @@ inline std::string LoadNote() {
 // Prints "<measured>: <time> against <baseline>: <time> = <ratio>x (load)" (times in the unit of
 // the benchmarks); nothing when either is missing.
 // With `processorTime` the times are the benchmarks' processor times.
-inline void PrintRatio(const RatioReporter& reporter, const std::string& measured, const std::string& baseline,
-                       bool processorTime = false) {
+inline void PrintRatio(const RatioReporter& reporter, const std::string& measured,
+                       const std::string& baseline, bool processorTime = false) {
     const auto& times = processorTime ? reporter.cpuTimes : reporter.times;
     const auto m = times.find(measured);
     const auto b = times.find(baseline);

@@ -148,8 +148,8 @@ int main(int argc, char** argv) {
     // the work without the turns other programs took.
     std::printf("\nthe same read-only pairs on processor time\n");
     for (const char* size : {"1048576", "16777216"})
-        vxbench::PrintRatio(reporter, std::string("SecuredReadOnly/") + size, std::string("PlainReadOnly/") + size,
-                            true);
+        vxbench::PrintRatio(reporter, std::string("SecuredReadOnly/") + size,
+                            std::string("PlainReadOnly/") + size, true);
     benchmark::Shutdown();
     return 0;
 }

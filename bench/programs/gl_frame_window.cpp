@@ -21,7 +21,8 @@ constexpr int kSide = 64;
 // One checkered picture over most of the window: a textured frame with nothing else.
 bool DrawOneFrame(HWND window) {
     const HMODULE module = LoadLibraryA("GraphOGL");
-    const auto make = module ? reinterpret_cast<MakeDriverFn>(GetProcAddress(module, "MakeGraphDriver")) : nullptr;
+    const auto make =
+        module ? reinterpret_cast<MakeDriverFn>(GetProcAddress(module, "MakeGraphDriver")) : nullptr;
     vxv::GraphDriver* driver = nullptr;
     if (!make || !make(window, &driver) || !driver) return false;
     vxv::GraphMaterial* material = driver->CreateMaterial();
@@ -46,7 +47,8 @@ bool DrawOneFrame(HWND window) {
     mesh->SetVertexCount(4);
     mesh->SetTriangleCount(2);
     auto* v = static_cast<vxv::ScreenVertex*>(mesh->GetVertices());
-    const float corners[4][4] = {{0.1f, 0.1f, 0, 0}, {0.1f, 0.9f, 0, 1}, {0.9f, 0.9f, 1, 1}, {0.9f, 0.1f, 1, 0}};
+    const float corners[4][4] = {
+        {0.1f, 0.1f, 0, 0}, {0.1f, 0.9f, 0, 1}, {0.9f, 0.9f, 1, 1}, {0.9f, 0.1f, 1, 0}};
     for (int i = 0; i < 4; ++i)
         v[i] = vxv::ScreenVertex{corners[i][0], corners[i][1], 0, 0xFFFFFFFF, corners[i][2], corners[i][3]};
     const std::uint16_t triangles[6] = {0, 1, 2, 0, 2, 3};

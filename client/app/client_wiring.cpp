@@ -12,8 +12,8 @@
 #include "client/maze/maze_rules.hpp"
 #include "client/maze/party_in_view.hpp"
 #include "client/monsters/companion_base_price.hpp"
-#include "client/monsters/group_state_file.hpp"
 #include "client/monsters/game_monster_combat_services.hpp"
+#include "client/monsters/group_state_file.hpp"
 #include "client/monsters/monster_services.hpp"
 #include "client/presentation/cd_music.hpp"
 #include "client/presentation/frm_loading.hpp"
@@ -26,8 +26,8 @@
 #include "client/presentation/view_bridge.hpp"
 #include "client/records/bounty_files.hpp"
 #include "client/records/bounty_generator.hpp"
-#include "client/records/records_service.hpp"
 #include "client/records/records_file_checks.hpp"
+#include "client/records/records_service.hpp"
 #include "client/records/story_news.hpp"
 #include "client/rules/combat_orders.hpp"
 #include "client/rules/game_rule_hooks.hpp"
@@ -36,24 +36,24 @@
 #include "client/rules/party_leader.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_services.hpp"
-#include "client/screens/main/automap_annotations.hpp"
-#include "client/screens/main/automap_pane.hpp"
+#include "client/screens/city/city_place_screens.hpp"
+#include "client/screens/city/frm_city_main.hpp"
+#include "client/screens/city/frm_city_store.hpp"
 #include "client/screens/creation/character_roster_windows.hpp"
 #include "client/screens/dialogs/character_windows.hpp"
 #include "client/screens/dialogs/choice_dialogs.hpp"
-#include "client/screens/city/city_place_screens.hpp"
-#include "client/screens/dungeon/dungeon_mouse.hpp"
-#include "client/screens/city/frm_city_main.hpp"
-#include "client/screens/city/frm_city_store.hpp"
-#include "client/screens/dungeon/frm_dungeon_main.hpp"
 #include "client/screens/dialogs/frm_interact.hpp"
 #include "client/screens/dialogs/frm_item_interact.hpp"
+#include "client/screens/dialogs/frm_message_box.hpp"
+#include "client/screens/dungeon/dungeon_mouse.hpp"
+#include "client/screens/dungeon/frm_dungeon_main.hpp"
+#include "client/screens/dungeon/key_commands.hpp"
+#include "client/screens/front/front_end_screens.hpp"
+#include "client/screens/front/lifecycle_file_actions.hpp"
+#include "client/screens/main/automap_annotations.hpp"
+#include "client/screens/main/automap_pane.hpp"
 #include "client/screens/main/frm_main.hpp"
 #include "client/screens/main/frm_messages_float.hpp"
-#include "client/screens/dialogs/frm_message_box.hpp"
-#include "client/screens/front/front_end_screens.hpp"
-#include "client/screens/dungeon/key_commands.hpp"
-#include "client/screens/front/lifecycle_file_actions.hpp"
 #include "client/screens/main/main_window_panes.hpp"
 #include "client/screens/main/main_window_seams.hpp"
 #include "client/screens/main/message_log.hpp"
@@ -133,7 +133,9 @@ class GameSystemLoadHooks : public SystemLoadHooks {
     int QVReadMonGroupFile() override { return vx::QVReadMonGroupFile(); }
     int QVWriteMonGroupFile() override { return vx::QVWriteMonGroupFile(); }
     int qvReadBountyFile() override { return vx::qvReadBountyFile(); }
-    int qvWriteStoryIndex(std::int16_t index, bool current) override { return vx::qvWriteStoryIndex(index, current); }
+    int qvWriteStoryIndex(std::int16_t index, bool current) override {
+        return vx::qvWriteStoryIndex(index, current);
+    }
     std::string RecordsFileProblem(const std::string& name) override { return vx::RecordsFileProblem(name); }
 };
 
@@ -325,7 +327,8 @@ void WireClient() {
     // The windows that show the party: the main window's panes, the log, the dungeon
     // screen's dead screen and the city hub.
     static auto* itemInteract = new screens::FrmItemInteract();
-    static screens::DialogPlayScreens partyScreens(*main, messageLog, *dungeon, *interact, *itemInteract, city);
+    static screens::DialogPlayScreens partyScreens(*main, messageLog, *dungeon, *interact, *itemInteract,
+                                                   city);
     InstallService<PartyScreens>(&partyScreens);
     // The world's records: the hall of records, the library, the text markup, the guild log,
     // the news and the bounty records.

@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "client/city/store_stock.hpp"
-#include "client/foundation/ui_codes.hpp"
 #include "client/data/world_records_link.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
+#include "client/foundation/ui_codes.hpp"
 #include "client/foundation/utilities.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/inventory.hpp"

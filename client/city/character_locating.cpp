@@ -62,9 +62,10 @@ bool Locate() {
     const int c = w.level * 3;
     std::string text;
     if (r < c) {
-        text = r + 10 < c ? "I cannot locate " + std::string(Q) + w.name + Q + ".  Another try may work, though."
-                          : "I can detect them somewhere on level " + std::to_string(w.level) +
-                                ", but I've lost connection.";
+        text = r + 10 < c
+                   ? "I cannot locate " + std::string(Q) + w.name + Q + ".  Another try may work, though."
+                   : "I can detect them somewhere on level " + std::to_string(w.level) +
+                         ", but I've lost connection.";
     } else {
         text = "I have detected " + std::string(Q) + w.name + Q + " at: " + std::to_string(w.column) + "," +
                std::to_string(w.row) + "," + std::to_string(w.level) + ".";

@@ -98,7 +98,8 @@ bool modBuyComp(CompanionSelection& selection, const CompanionRefresh& refresh) 
         const MonsterRecord kind = MonsterKind(kindRow);
         CompanionEntry& companion = c.Companions[static_cast<std::size_t>(slot)];
         companion.Name = std::string(kNameWidth, ' ');
-        FillCompanionFromKind(companion, kindRow, kind, static_cast<std::int16_t>(std::min(TierOf(kind) + 5, 10)));
+        FillCompanionFromKind(companion, kindRow, kind,
+                              static_cast<std::int16_t>(std::min(TierOf(kind) + 5, 10)));
         companion.Alignment = alignment; // as bought, not the kind's
         Users().AddCompanionObject(std::to_string(c.UserKey), companion, slot);
         auto& stock = Tables().CompanionStoreStock;

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "client/data/world_records_link.hpp"
-#include "client/foundation/ui_codes.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/ui_codes.hpp"
 #include "client/monsters/group_state.hpp"
 #include "client/monsters/monster_lists.hpp"
 #include "client/monsters/monster_names.hpp"

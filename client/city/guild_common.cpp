@@ -9,8 +9,8 @@
 #include "client/foundation/utilities.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_services.hpp"
-#include "client/rules/users_link.hpp"
 #include "client/rules/table_lookups.hpp"
+#include "client/rules/users_link.hpp"
 #include "platform/vbrt/conversions.hpp"
 #include "platform/vbrt/vb_error.hpp"
 
@@ -110,7 +110,8 @@ bool UsableSwingFactor(int guild) {
 int RegularADInterval(int guild) {
     const int interval = static_cast<int>(vb::Int(GuildRow(guild).ADInterval));
     if (interval >= 1) return interval;
-    ReportOnce(1, guild, "has an ADInterval below 1; it gives no attack and defence steps at its regular levels.");
+    ReportOnce(1, guild,
+               "has an ADInterval below 1; it gives no attack and defence steps at its regular levels.");
     return 0;
 }
 

@@ -42,7 +42,8 @@ void ForfeitQuest(int g, int levels) {
         CharacterRecord& c = Active();
         const int index = ActiveIndex();
         if (WearsCursedItem(c)) {
-            AskMessageBox(std::string("Your Aura is Tainted!") + kCR + "Cnanot forfeit quest until cursed items are removed.",
+            AskMessageBox(std::string("Your Aura is Tainted!") + kCR +
+                              "Cnanot forfeit quest until cursed items are removed.",
                           kStyleExclamation, "forfeit Quest");
             return;
         }
@@ -79,10 +80,12 @@ void ForfeitQuest(int g, int levels) {
         for (int j = 0; j < GuildCount(); ++j) {
             if (j == g || Entry(c, j).Level < 1 || GuildRow(j).AbilityFactor[kMultipleSwings] <= 0) continue;
             if (UsableSwingFactor(j))
-                swings = std::max(swings, SwingCount(GuildRow(j).AbilityFactor[kMultipleSwings], Entry(c, j).Level));
+                swings = std::max(swings,
+                                  SwingCount(GuildRow(j).AbilityFactor[kMultipleSwings], Entry(c, j).Level));
         }
         if (UsableSwingFactor(g))
-            c.ExtraSwings = static_cast<std::int16_t>(std::max(swings, SwingCount(r.AbilityFactor[kMultipleSwings], to)));
+            c.ExtraSwings =
+                static_cast<std::int16_t>(std::max(swings, SwingCount(r.AbilityFactor[kMultipleSwings], to)));
         bool unequipped = false;
         for (int s = 0; s < kCarriedSlots; ++s) {
             const InventoryEntry& slot = c.Inventory[static_cast<std::size_t>(s)];
@@ -107,7 +110,8 @@ void ForfeitQuest(int g, int levels) {
                                              (c.Sex == 0 ? " levels for not completing his quest."
                                                          : " levels for not completing her quest."));
         std::string message = "You have been demoted to level " + std::to_string(to) + ".";
-        if (unequipped) message += std::string(2, kCR) + "One or more items were unequipped when you were demoted...";
+        if (unequipped)
+            message += std::string(2, kCR) + "One or more items were unequipped when you were demoted...";
         AskMessageBox(message, kStyleInformation, "Demotion Complete");
     });
 }

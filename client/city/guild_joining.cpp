@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "client/city/guild_rewards.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/utilities.hpp"
 #include "client/rules/abilities.hpp"
@@ -15,7 +16,6 @@
 #include "client/rules/rules_services.hpp"
 #include "client/rules/table_lookups.hpp"
 #include "client/rules/users_link.hpp"
-#include "client/city/guild_rewards.hpp"
 #include "platform/vbrt/conversions.hpp"
 
 namespace vx::guild {
@@ -48,8 +48,10 @@ Requirements RequirementsText(int guild) {
         text += std::to_string(g.StatRequirement[i]) + " " + std::string(StatNames[i].substr(0, 3)) + ", ";
     }
     // Without a stat requirement there is no ", " to cut: the guild asks for nothing.
-    if (anyStat) text.resize(text.size() - 2);
-    else text += "nothing";
+    if (anyStat)
+        text.resize(text.size() - 2);
+    else
+        text += "nothing";
     text += ".  ";
     if (!IsMember(c, guild)) {
         if (!IsBitSet(c.Race, g.AllowedRaces)) {
@@ -101,15 +103,18 @@ bool JoinGuild(int g, HallView& hall) {
                 if (j != c.CurrentGuild && IsMember(c, j)) ++others;
             std::string message;
             if (qvcharGetMaxGuildLevel(index) < 10)
-                message = std::string("A WARNING!") + kCR + "Your combined experience is below that which is recommended." +
-                          kCR + "Our requirements for advancement may be too difficult for you at this point." + kCR +
-                          kCR;
+                message = std::string("A WARNING!") + kCR +
+                          "Your combined experience is below that which is recommended." + kCR +
+                          "Our requirements for advancement may be too difficult for you at this point." +
+                          kCR + kCR;
             if (qvcharGetPenalty(index, g) > 0)
-                message += std::string("Since you are experienced with the ways of one or more other guilds, it is our") +
-                           " policy that we inform you that " +
-                           "you may be penalized based on the combined abilities which you have obtained " +
-                           "from the other guild(s).  This may raise the experience and gold we require from " +
-                           "you in order to make levels." + kCR + kCR;
+                message +=
+                    std::string(
+                        "Since you are experienced with the ways of one or more other guilds, it is our") +
+                    " policy that we inform you that " +
+                    "you may be penalized based on the combined abilities which you have obtained " +
+                    "from the other guild(s).  This may raise the experience and gold we require from " +
+                    "you in order to make levels." + kCR + kCR;
             if (others == 0) {
                 message += "Join the " + name + "'s guild?";
             } else {
@@ -120,7 +125,8 @@ bool JoinGuild(int g, HallView& hall) {
             if (AskMessageBox(message, kStyleQuestion, kJoinTitle) != kMessageBoxYes) return;
         }
         if (WearsCursedItem(c)) {
-            AskMessageBox("Your Aura is Tainted with one or more cursed items!", kStyleExclamation, kJoinTitle);
+            AskMessageBox("Your Aura is Tainted with one or more cursed items!", kStyleExclamation,
+                          kJoinTitle);
             return;
         }
         if (others > 0 && !IsMember(c, g)) {
@@ -142,7 +148,8 @@ bool JoinGuild(int g, HallView& hall) {
         }
         c.PinnedExperience = qvcharExpToNext(index);
         if (e.Level >= FullGainLevel(GuildRow(g))) c.NextADLevel = qvcharGetNextADLevel(g, e.Level);
-        if (qvcharCheckItems(index, false)) LogMessage("GUILD: One or more items were unequipped when you joined...");
+        if (qvcharCheckItems(index, false))
+            LogMessage("GUILD: One or more items were unequipped when you joined...");
         Screens().RefreshStats(false, 50);
         Screens().RepaintStatPage(2);
         RefreshSpellClasses();
@@ -161,8 +168,10 @@ std::string PenaltyText(float penalty) {
     std::string text = buffer;
     while (!text.empty() && text.back() == '0')
         text.pop_back();
-    if (text.rfind("0.", 0) == 0) text.erase(0, 1);
-    else if (text.rfind("-0.", 0) == 0) text.erase(1, 1);
+    if (text.rfind("0.", 0) == 0)
+        text.erase(0, 1);
+    else if (text.rfind("-0.", 0) == 0)
+        text.erase(1, 1);
     return text;
 }
 
@@ -176,20 +185,22 @@ bool PenaltyInfo(int character, int guild) {
             if (IsMember(c, k)) ++members;
         if (members <= 1) return;
         const int active = ActiveIndex();
-        std::string text = "A reminder from the guild committe! You currently have a guild Penalty value of " +
-                           PenaltyText(qvcharGetPenalty(active, guild)) + " applied to your current guild" +
-                           " from your membership in other guilds." +
-                           " This affects the amount of experience needed for each guild." +
-                           " Below is an update of your current guild requirements:" + kCRLF + kCRLF;
+        std::string text =
+            "A reminder from the guild committe! You currently have a guild Penalty value of " +
+            PenaltyText(qvcharGetPenalty(active, guild)) + " applied to your current guild" +
+            " from your membership in other guilds." +
+            " This affects the amount of experience needed for each guild." +
+            " Below is an update of your current guild requirements:" + kCRLF + kCRLF;
         for (int k = 0; k < GuildCount(); ++k) {
             if (!IsMember(c, k)) continue;
             std::string name = TrimmedName(GuildRow(k).Name);
             text += "The " + name + "'s guild requires " + GoldText(WholeGold(qvcharGetExp(character, k))) +
                     " experience (you have " + GoldText(Entry(c, k).GuildExperience) + ") for level " +
-                    std::to_string(Entry(c, k).Level + 1) + " (Penalty of " + PenaltyText(qvcharGetPenalty(active, k)) +
-                    ")" + kCRLF;
+                    std::to_string(Entry(c, k).Level + 1) + " (Penalty of " +
+                    PenaltyText(qvcharGetPenalty(active, k)) + ")" + kCRLF;
         }
-        text += kCRLF + "Be sure not to let unattended guild experience requirements get out of hand due to increasing penalties.";
+        text += kCRLF + "Be sure not to let unattended guild experience requirements get out of hand due to "
+                        "increasing penalties.";
         AskMessageBox(text, kStyleInformation, "Guild Update");
     });
 }

@@ -67,7 +67,8 @@ QuestCheck CheckLevelQuest(CharacterRecord& c, GuildEntry& e, std::string& refus
     switch (e.QuestKind) {
     case 1: {
         const std::string name = MonsterNameOfId(e.QuestTarget);
-        if (monGetTypeIndex(e.QuestTarget) >= 0) refusal += std::string(1, kCR) + "You must have defeated one " + name + ".";
+        if (monGetTypeIndex(e.QuestTarget) >= 0)
+            refusal += std::string(1, kCR) + "You must have defeated one " + name + ".";
         return QuestCheck::kNotDone;
     }
     case 2: {
@@ -79,13 +80,15 @@ QuestCheck CheckLevelQuest(CharacterRecord& c, GuildEntry& e, std::string& refus
         }
         if (found < 0) {
             if (FindItemIndex(e.QuestTarget) >= 0)
-                refusal += std::string(1, kCR) + "You must return with one " + ItemNameOfNumber(e.QuestTarget) + ".";
+                refusal +=
+                    std::string(1, kCR) + "You must return with one " + ItemNameOfNumber(e.QuestTarget) + ".";
             return QuestCheck::kNotDone;
         }
         if (c.Inventory[static_cast<std::size_t>(found)].Equipped == 1 &&
-            AskMessageBox("We see that you are currently using the Item that we require from you to make a level.  "
-                          "Is this the item you wish to turn in?",
-                          kStyleQuestion, "") == 7)
+            AskMessageBox(
+                "We see that you are currently using the Item that we require from you to make a level.  "
+                "Is this the item you wish to turn in?",
+                kStyleQuestion, "") == 7)
             return QuestCheck::kStop;
         c.Statistics[4] += vb::kCurrencyScale;
         qvcharRemoveItem(index, found);
@@ -101,8 +104,10 @@ QuestCheck CheckLevelQuest(CharacterRecord& c, GuildEntry& e, std::string& refus
             const auto& table = Tables().monsters.MonsterTable;
             if (companion.MonsterType >= static_cast<int>(table.size())) vb::Raise(vb::ErrSubscript);
             if (table[static_cast<std::size_t>(companion.MonsterType)].Id() != e.QuestTarget) continue;
-            if (companion.Hits != 0) taken = s;
-            else dead = true;
+            if (companion.Hits != 0)
+                taken = s;
+            else
+                dead = true;
         }
         if (taken < 0 && dead) {
             LogMessage("GUILD: We don't take dead quests!");
@@ -110,8 +115,8 @@ QuestCheck CheckLevelQuest(CharacterRecord& c, GuildEntry& e, std::string& refus
         }
         if (taken < 0) {
             if (monGetTypeIndex(e.QuestTarget) >= 0)
-                refusal += std::string(1, kCR) + "You must have returned with one " + MonsterNameOfId(e.QuestTarget) +
-                           " as a companion.";
+                refusal += std::string(1, kCR) + "You must have returned with one " +
+                           MonsterNameOfId(e.QuestTarget) + " as a companion.";
             return QuestCheck::kNotDone;
         }
         c.Statistics[3] += vb::kCurrencyScale;
@@ -133,7 +138,8 @@ void OfferForfeit(CharacterRecord& c, GuildEntry& e, const std::string& refusal)
     const std::string twoCR(2, kCR);
     if (CheckQuest(kAskQuest) == -1) {
         AskMessageBox(refusal + twoCR +
-                          "Even though you are pinned, we cannot allow you to forfeit this quest since it is required by the "
+                          "Even though you are pinned, we cannot allow you to forfeit this quest since it is "
+                          "required by the "
                           "guild to prove your abilities." +
                           twoCR + "Return when your quest has been completed.",
                       kStyleInformation, kMakeLevel);
@@ -146,11 +152,12 @@ void OfferForfeit(CharacterRecord& c, GuildEntry& e, const std::string& refusal)
     const int level = e.Level;
     const int lost = ForfeitLevels(level);
     const std::string to = std::to_string(level - lost);
-    if (AskMessageBox("If you forfeit this quest, you will be reduced to level " + to + ".  This means that " +
-                          "you will lose any attack, defense, abilities and other guild bonuses given to you within " +
-                          "the levels you have made since you were level " + to + "." + twoCR +
-                          "Once you forfeit, it is done." + twoCR + "Do you wish to forfeit your quest?",
-                      kStyleQuestion, "forfeit Quest") == kMessageBoxYes)
+    if (AskMessageBox(
+            "If you forfeit this quest, you will be reduced to level " + to + ".  This means that " +
+                "you will lose any attack, defense, abilities and other guild bonuses given to you within " +
+                "the levels you have made since you were level " + to + "." + twoCR +
+                "Once you forfeit, it is done." + twoCR + "Do you wish to forfeit your quest?",
+            kStyleQuestion, "forfeit Quest") == kMessageBoxYes)
         ForfeitQuest(c.CurrentGuild, lost);
 }
 
@@ -192,8 +199,8 @@ void IdentifyByPerception(CharacterRecord& c) {
         const std::int16_t v = qvcharItemIDLevel(index, slot.TableIndex);
         if (v >= slot.IDLevel) continue;
         slot.IDLevel = v;
-        LogMessage("With your increased Perception, you have identified Item #" + std::to_string(s + 1) + " as: " +
-                   qvcharGetItemName(slot.TableIndex, slot.IDLevel, slot.Alignment, slot.Charges));
+        LogMessage("With your increased Perception, you have identified Item #" + std::to_string(s + 1) +
+                   " as: " + qvcharGetItemName(slot.TableIndex, slot.IDLevel, slot.Alignment, slot.Charges));
         Screens().ShowItem(index, s);
         qvhalRecordItemInLibrary(index, slot.TableIndex, slot.IDLevel, -1, false);
     }
@@ -223,7 +230,8 @@ bool CanMakeLevel() {
     RunReported("frmCityGuild", "modCanMakeLevel", [&] {
         CharacterRecord& c = Active();
         const GuildEntry& e = Entry(c, c.CurrentGuild);
-        can = e.Level < kMaxGuildLevel && vb::CurToDouble(c.Experience) >= static_cast<double>(qvcharGetExp(ActiveIndex()));
+        can = e.Level < kMaxGuildLevel &&
+              vb::CurToDouble(c.Experience) >= static_cast<double>(qvcharGetExp(ActiveIndex()));
     });
     return can;
 }
@@ -232,7 +240,8 @@ bool MakeLevel(HallView& hall) {
     bool made = false;
     RunReported("frmCityGuild", "modMakeLevel", [&] {
         if (!CanMakeLevel()) {
-            AskMessageBox("You do not currently have enough experience to make a level.", kStyleInformation, kMakeLevel);
+            AskMessageBox("You do not currently have enough experience to make a level.", kStyleInformation,
+                          kMakeLevel);
             return;
         }
         CharacterRecord& c = Active();
@@ -265,11 +274,12 @@ bool MakeLevel(HallView& hall) {
         const int level = e.Level;
         const std::string newTitle = qvCharGetGuildTitle(g, level);
         if (newTitle != oldTitle) {
-            LogMessage(Upper(r.Name) + "'S GUILD: " + qvcharWasText(index) + " appointed the title of " + Quoted(newTitle) +
-                       " for reaching Level " + std::to_string(level) + ".");
+            LogMessage(Upper(r.Name) + "'S GUILD: " + qvcharWasText(index) + " appointed the title of " +
+                       Quoted(newTitle) + " for reaching Level " + std::to_string(level) + ".");
             Hooks().qvcharWriteGuildLogEntry(index, g,
-                                             Quoted(ShortName(c)) + " was appointed the title of " + Quoted(newTitle) +
-                                                 " for reaching Level " + std::to_string(level) + ".");
+                                             Quoted(ShortName(c)) + " was appointed the title of " +
+                                                 Quoted(newTitle) + " for reaching Level " +
+                                                 std::to_string(level) + ".");
         }
         GainHits(c, r, level, IsHighestGuild(c, g, level));
         StepAD(c, g, r, level);
@@ -319,15 +329,17 @@ std::string ExperienceInfoText() {
         if (e.QuestKind == 1 && monGetTypeIndex(e.QuestTarget) >= 0)
             text += "You must kill one " + MonsterNameOfId(e.QuestTarget) + "." + kCR;
         if (e.QuestKind == 2 && FindItemIndex(e.QuestTarget) >= 0)
-            text += "You must return with one " + ItemNameOfNumber(e.QuestTarget) + " and present it when making level." + kCR;
+            text += "You must return with one " + ItemNameOfNumber(e.QuestTarget) +
+                    " and present it when making level." + kCR;
         if (e.QuestDone != 0) text += "Your quest has been completed.";
     }
     return text;
 }
 
 bool GetExperienceInfo() {
-    RunReported("frmCityGuild", "modGetExperienceInfo",
-                [] { AskMessageBox(ExperienceInfoText(), kStyleInformation, "Current Experience Information"); });
+    RunReported("frmCityGuild", "modGetExperienceInfo", [] {
+        AskMessageBox(ExperienceInfoText(), kStyleInformation, "Current Experience Information");
+    });
     return false;
 }
 

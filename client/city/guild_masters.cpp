@@ -66,7 +66,8 @@ std::string MasterLine(int guild) {
     const CharacterRecord& c = Active();
     const GuildMasterRecord& master = Master(guild);
     const std::string name = MasterName(master);
-    if (master.Level == Entry(Active(), guild).Level && name == ShortName(c)) return " You are the GuildMaster";
+    if (master.Level == Entry(Active(), guild).Level && name == ShortName(c))
+        return " You are the GuildMaster";
     if (!name.empty()) return "Guildmaster is " + name + " at Level " + std::to_string(master.Level);
     return " There is no GuildMaster";
 }
@@ -84,8 +85,8 @@ int SetGuildMaster(HallView& hall) {
         const std::string name = ShortName(c);
         if (MasterName(master) != name) {
             MessageBeep(0);
-            AskMessageBox(std::string("Congratulations!") + kCR + "You are now the new Guildmaster!", kStyleExclamation,
-                          "GuildMaster");
+            AskMessageBox(std::string("Congratulations!") + kCR + "You are now the new Guildmaster!",
+                          kStyleExclamation, "GuildMaster");
             Hooks().qvcharWriteGuildLogEntry(ActiveIndex(), g, Quoted(name) + " became the new GuildMaster.");
         }
         master.Name = name;
@@ -135,8 +136,10 @@ void AwardCrest(int character, int guild) {
         for (std::size_t s = 0; s < static_cast<std::size_t>(kCarriedSlots) && free < 0; ++s)
             if (c.Inventory[s].TableIndex == -1) free = static_cast<int>(s);
         if (free < 0) {
-            AskMessageBox("You were awarded the '" + item.Name + "', but you had no room on your character for it!" +
-                              kCR + "When you come back next to make another level, we will check to see if you have room again...",
+            AskMessageBox("You were awarded the '" + item.Name +
+                              "', but you had no room on your character for it!" + kCR +
+                              "When you come back next to make another level, we will check to see if you "
+                              "have room again...",
                           kStyleExclamation, "Sorry!");
             return;
         }
@@ -150,9 +153,11 @@ void AwardCrest(int character, int guild) {
         Hooks().qvcharWriteGuildLogEntry(character, c.CurrentGuild,
                                          Quoted(ShortName(c)) + " was awarded the '" + item.Name +
                                              "' for achieving the rank of new Guildmaster.");
-        AskMessageBox("Congratulations!  For achieving the title of Guildmaster, you have been awarded the '" + item.Name +
-                          "'!" + kCR + kCR + "May the Crest help you with survival, exploration and bring you luck.",
-                      kStyleExclamation, "Congratulations!");
+        AskMessageBox(
+            "Congratulations!  For achieving the title of Guildmaster, you have been awarded the '" +
+                item.Name + "'!" + kCR + kCR +
+                "May the Crest help you with survival, exploration and bring you luck.",
+            kStyleExclamation, "Congratulations!");
         Screens().ShowItem(character, free);
     } catch (const std::exception& error) {
         ReportError("Error '" + AsRuntimeError(error).description() + "' occurred in FRMCTYG:modAwardCrest");

@@ -131,10 +131,14 @@ void GiveItem(const QuestRecord& q) {
     entry.ItemID = kind.ItemID;
     entry.Alignment = static_cast<std::int16_t>(kind.AlignmentMask > 1 ? c.Alignment + 1 : 0);
     const int n = kind.Charges;
-    if (n <= 0) entry.Charges = 0;
-    else if (n == 1) entry.Charges = 1;
-    else if (vb::Int(2 * vb::Rnd()) == 0) entry.Charges = vb::CInt(n + vb::Int(n * vb::Rnd() / 2));
-    else entry.Charges = vb::CInt(n - vb::Int(n * vb::Rnd() / 2));
+    if (n <= 0)
+        entry.Charges = 0;
+    else if (n == 1)
+        entry.Charges = 1;
+    else if (vb::Int(2 * vb::Rnd()) == 0)
+        entry.Charges = vb::CInt(n + vb::Int(n * vb::Rnd() / 2));
+    else
+        entry.Charges = vb::CInt(n - vb::Int(n * vb::Rnd() / 2));
     entry.IDLevel = 0;
     entry.Cursed = kind.Cursed;
     entry.Reserved13 = c.Inventory[0].Reserved13;
@@ -148,14 +152,16 @@ void GiveItem(const QuestRecord& q) {
     } else {
         Screens().ShowItem(ActiveIndex(), placed);
         const InventoryEntry& now = c.Inventory[static_cast<std::size_t>(placed)];
-        LogMessage("You have received one " + qvcharGetItemName(now.TableIndex, now.IDLevel, now.Alignment, now.Charges) +
+        LogMessage("You have received one " +
+                   qvcharGetItemName(now.TableIndex, now.IDLevel, now.Alignment, now.Charges) +
                    " as reward.");
     }
     qvhalRecordItemInLibrary(ActiveIndex(), i, 0, -2, true);
 }
 
 void PayRewards(const QuestRecord& q) {
-    if (q.CompleteText >= 0) AskMessageBox(qvReadInfoFile(kQuestTexts, q.CompleteText), kStyleExclamation, "Quest Completed!");
+    if (q.CompleteText >= 0)
+        AskMessageBox(qvReadInfoFile(kQuestTexts, q.CompleteText), kStyleExclamation, "Quest Completed!");
     if (q.RewardKind == 1) GiveCompanion(q);
     if (q.RewardKind == 2) GiveItem(q);
     if (q.Gold >= 1) {
@@ -235,7 +241,8 @@ int GetQuestMonster(int /*kind*/, int maxLevel) {
         }
         return -1;
     } catch (const std::exception& error) {
-        ReportError("Error '" + AsRuntimeError(error).description() + "' occurred in FRMCITYGUILD:modGetQuestMonster!");
+        ReportError("Error '" + AsRuntimeError(error).description() +
+                    "' occurred in FRMCITYGUILD:modGetQuestMonster!");
         return -1;
     }
 }
@@ -297,7 +304,8 @@ DrawOutcome DrawNextQuest() {
         e.QuestTarget = kind.ID;
         LogMessage("You must defeat one " + kind.Name + ".");
         monGenerateQuestMonster(kind.ID, kind.EncounterLevel, place);
-        Hooks().qvcharWriteGuildLogEntry(ActiveIndex(), g, name + " was assigned a quest to kill one " + kind.Name + ".");
+        Hooks().qvcharWriteGuildLogEntry(ActiveIndex(), g,
+                                         name + " was assigned a quest to kill one " + kind.Name + ".");
         return DrawOutcome::kQuestGiven;
     }
     const int k = PickQuestItem(QuestItemTier(d));
@@ -311,7 +319,8 @@ DrawOutcome DrawNextQuest() {
     e.QuestTarget = item.ItemID;
     LogMessage("You must return one " + item.Name + ".");
     monGenerateQuestItem(item.ItemID, item.Level, place);
-    Hooks().qvcharWriteGuildLogEntry(ActiveIndex(), g, name + " was assigned a quest to return with " + item.Name + ".");
+    Hooks().qvcharWriteGuildLogEntry(ActiveIndex(), g,
+                                     name + " was assigned a quest to return with " + item.Name + ".");
     return DrawOutcome::kQuestGiven;
 }
 

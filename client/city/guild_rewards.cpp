@@ -77,13 +77,15 @@ void GetNewSpellsLearned(int guild, int level) {
             if (first) LogMessage("Your spell knowledge has increased!");
             first = false;
             const auto cls = static_cast<std::size_t>(spell.Class);
-            const std::string className = cls < SpellClassNames.size() ? std::string(SpellClassNames[cls]) : "";
+            const std::string className =
+                cls < SpellClassNames.size() ? std::string(SpellClassNames[cls]) : "";
             LogMessage("Of the " + className + " class, you learned " + Quoted(spell.Name));
             known[static_cast<std::size_t>(s)] = true;
         }
         RefreshSpellClasses();
     } catch (const std::exception& error) {
-        ReportError("Error '" + AsRuntimeError(error).description() + "' occurred in FRMCITYGUILD:modGetNewSpellsLearned!");
+        ReportError("Error '" + AsRuntimeError(error).description() +
+                    "' occurred in FRMCITYGUILD:modGetNewSpellsLearned!");
     }
 }
 

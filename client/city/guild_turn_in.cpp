@@ -35,9 +35,12 @@ SpellTableEntry& MutableSpell(int row) {
 
 std::int64_t TurnInOffer(std::int32_t price, int need) {
     double base = 0;
-    if (need < 0) base = price * 1.5;
-    else if (need == 0) base = price / 8.0;
-    else base = price / 4.0;
+    if (need < 0)
+        base = price * 1.5;
+    else if (need == 0)
+        base = price / 8.0;
+    else
+        base = price / 4.0;
     return vb::CCur(vb::CurToDouble(vb::CCur(base)) / 4);
 }
 
@@ -46,7 +49,8 @@ bool CheckInventory() {
     try {
         const CharacterRecord& c = Active();
         for (std::size_t s = 0; s < static_cast<std::size_t>(kCarriedSlots); ++s)
-            if (c.Inventory[s].TableIndex >= 0 && ItemKind(c.Inventory[s].TableIndex).GuildInterest != 0) found = true;
+            if (c.Inventory[s].TableIndex >= 0 && ItemKind(c.Inventory[s].TableIndex).GuildInterest != 0)
+                found = true;
     } catch (const std::exception& error) {
         Report(error, "modCheckInventory");
     }
@@ -62,13 +66,15 @@ void TurnInItems() {
             const InventoryEntry slot = c.Inventory[static_cast<std::size_t>(s)];
             if (slot.TableIndex < 0 || ItemKind(slot.TableIndex).GuildInterest == 0) continue;
             const ItemRecord& item = ItemKind(slot.TableIndex);
-            const std::string name = qvcharGetItemName(slot.TableIndex, slot.IDLevel, slot.Alignment, slot.Charges);
+            const std::string name =
+                qvcharGetItemName(slot.TableIndex, slot.IDLevel, slot.Alignment, slot.Charges);
             if (item.UseCode != kTeachesSpell) continue;
             const int sp = qvcharGetSpellFromIndex(item.CastSpell);
             if (sp < 0) continue;
             const int need = MutableSpell(sp).GuildLevel(static_cast<std::size_t>(g));
             std::string text;
-            if (need < 0) text = "The item " + name + " will offer a new spell to the Guild!  We are very interested!";
+            if (need < 0)
+                text = "The item " + name + " will offer a new spell to the Guild!  We are very interested!";
             else if (need == 0)
                 text = "The guild cannot do anything with the item " + name +
                        ", but they are still interested in it for library purposes.";
@@ -76,8 +82,8 @@ void TurnInItems() {
                 text = "The guild is already familiar with this spell taught by the item " + name +
                        ", but we are still interested in your item.";
             const std::int64_t offer = TurnInOffer(item.Price, need);
-            if (AskMessageBox(text + std::string(2, kCR) + "Do you wish to turn in the " + name + " for " + GoldText(offer) +
-                                  " gold?",
+            if (AskMessageBox(text + std::string(2, kCR) + "Do you wish to turn in the " + name + " for " +
+                                  GoldText(offer) + " gold?",
                               kStyleQuestion, "Turn in Item?") != kMessageBoxYes)
                 continue;
             SpellTableEntry& spell = MutableSpell(sp);
@@ -86,21 +92,25 @@ void TurnInItems() {
                 const int cost = std::abs(spell.GuildValue(static_cast<std::size_t>(g)));
                 spell.SetGuildLevel(static_cast<std::size_t>(g), static_cast<std::int16_t>(level));
                 spell.SetGuildValue(static_cast<std::size_t>(g), static_cast<std::int16_t>(cost));
-                if (ServerConnected()) SendNumbers(41, {1, sp, g});
-                else modIpdateGSFile();
+                if (ServerConnected())
+                    SendNumbers(41, {1, sp, g});
+                else
+                    modIpdateGSFile();
                 RefreshSpellClasses();
                 const SpellRecord taught = SpellRecordOf(spell);
                 const auto cls = static_cast<std::size_t>(taught.Class);
-                const std::string className = cls < SpellClassNames.size() ? std::string(SpellClassNames[cls]) : "";
-                std::string news = Quoted(ShortName(c)) + " turned in a " + name + " which taught " + Quoted(taught.Name) +
-                                   ", a new spell of the " + Quoted(className) + " class to the " + GuildRow(g).Name +
-                                   "'s guild!";
+                const std::string className =
+                    cls < SpellClassNames.size() ? std::string(SpellClassNames[cls]) : "";
+                std::string news = Quoted(ShortName(c)) + " turned in a " + name + " which taught " +
+                                   Quoted(taught.Name) + ", a new spell of the " + Quoted(className) +
+                                   " class to the " + GuildRow(g).Name + "'s guild!";
                 qvWriteNewsEntry(news);
-                const std::string thanks = "Thank you, " + Quoted(TrimmedName(c.Name)) + "!  Turning in the " + name +
-                                           " has taught us " + Quoted(taught.Name) + ", a new spell of the " +
-                                           Quoted(className) + " class!  " +
-                                           "All guild members will now have access to this " + "spell at a spell level of " +
-                                           std::to_string(level) + " and require a starting cost of " +
+                const std::string thanks = "Thank you, " + Quoted(TrimmedName(c.Name)) +
+                                           "!  Turning in the " + name + " has taught us " +
+                                           Quoted(taught.Name) + ", a new spell of the " + Quoted(className) +
+                                           " class!  " + "All guild members will now have access to this " +
+                                           "spell at a spell level of " + std::to_string(level) +
+                                           " and require a starting cost of " +
                                            std::to_string(vb::CInt(cost * 1.9)) + " spell points to cast it!";
                 AskMessageBox(thanks, kStyleExclamation, "Congratulations!");
                 Hooks().qvcharWriteGuildLogEntry(index, g, thanks);

@@ -15,7 +15,6 @@
 namespace vx::item_store {
 namespace {
 
-
 std::string ItemNumber(int slot) {
     return "STORE: Item #" + std::to_string(slot + 1);
 }

@@ -15,8 +15,8 @@
 #include "platform/vbrt/strings.hpp"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 namespace vx {
@@ -70,8 +70,8 @@ std::string Search(const LocatingCaster& caster, const std::string& S, const Ite
     const std::string name = item.Name;
     std::vector<Carrier> carriers = Carriers(TreasureNumbers(item));
     if (carriers.empty())
-        return S + " unable to sense the presense of a creature " + "who specifically carries the item known as " + Q +
-               name + Q + ".";
+        return S + " unable to sense the presense of a creature " +
+               "who specifically carries the item known as " + Q + name + Q + ".";
     const int n = static_cast<int>(carriers.size());
     const float draw = static_cast<float>(n) - static_cast<float>(n) * vb::Rnd();
     const int g = std::max(1, std::min({static_cast<int>(vb::CInt(draw)), 3, n}));
@@ -96,20 +96,22 @@ std::string Search(const LocatingCaster& caster, const std::string& S, const Ite
         if (monGenerateQuestItem(item.ItemID, home, place)) {
             std::int16_t column = place.column, row = place.row;
             ScatterLocation(column, row, home, kLocateSpread);
-            text += " " + S + " sure the item is currently in the vicinty of " + std::to_string(column) + "," +
-                    std::to_string(row) + "," + std::to_string(place.level) + ".";
+            text += " " + S + " sure the item is currently in the vicinty of " + std::to_string(column) +
+                    "," + std::to_string(row) + "," + std::to_string(place.level) + ".";
         }
     }
     return text;
 }
 
 bool Locate(const LocatingCaster& caster, bool& result) {
-    const std::string answer = Service<PartyScreens>().InteractPrompt("LOCATE ITEM", "Name of the Item?", "", "INQUERY");
+    const std::string answer =
+        Service<PartyScreens>().InteractPrompt("LOCATE ITEM", "Name of the Item?", "", "INQUERY");
     if (answer.empty()) return false;
     const std::string S = SpeakerPhrase(caster);
     const ItemMatch match = MatchItemKind(answer);
     if (match.count == 0) {
-        AskMessageBox(S + " unable to locate an item by the name of '" + answer + "'.", kInformation, "Sorry!");
+        AskMessageBox(S + " unable to locate an item by the name of '" + answer + "'.", kInformation,
+                      "Sorry!");
         return false;
     }
     if (match.count > 1) {
@@ -119,10 +121,10 @@ bool Locate(const LocatingCaster& caster, bool& result) {
     const ItemRecord item = ItemRow(match.kind);
     const int I = item.Level;
     const std::string name = item.Name;
-    const bool beyond = caster.SeerMode()
-                            ? I > kSeerReach
-                            : std::abs(I - Party().Member(*caster.character).MazeLevel) > SpellReach(caster.spellLevel) &&
-                                  I > 0;
+    const bool beyond = caster.SeerMode() ? I > kSeerReach
+                                          : std::abs(I - Party().Member(*caster.character).MazeLevel) >
+                                                    SpellReach(caster.spellLevel) &&
+                                                I > 0;
     if (beyond) {
         AskMessageBox(caster.SeerMode()
                           ? "Unfortunately, the item known as " + std::string(Q) + name + Q +
@@ -135,7 +137,8 @@ bool Locate(const LocatingCaster& caster, bool& result) {
         return true;
     }
     if (I == -1) {
-        AskMessageBox(S + " sure that the item known as " + Q + name + Q + " does exist, but where it is found is a mystery...",
+        AskMessageBox(S + " sure that the item known as " + Q + name + Q +
+                          " does exist, but where it is found is a mystery...",
                       kInformation, "Sorry!");
         result = true;
         return true;
@@ -144,17 +147,22 @@ bool Locate(const LocatingCaster& caster, bool& result) {
     PaidFee paid;
     const std::string sensed = "a creature who may carry the item known as '" + name + "'";
     switch (TakeSearchFee(caster, LocatingFee(depth), sensed, "Locate Item", paid)) {
-    case SearchFee::Declined: result = true; return true;
-    case SearchFee::ShortOfGold: return false;
-    case SearchFee::Paid: break;
+    case SearchFee::Declined:
+        result = true;
+        return true;
+    case SearchFee::ShortOfGold:
+        return false;
+    case SearchFee::Paid:
+        break;
     }
     if (D100() < I * 5) {
         const std::string text = vb::Rnd() * 100 < I * 5
-                                     ? S + " unable to locate a creature who may have the item known as " + Q + name + Q +
-                                           ".  Another try may work, though."
+                                     ? S + " unable to locate a creature who may have the item known as " +
+                                           Q + name + Q + ".  Another try may work, though."
                                      : S + " able to detect the item known as " + Q + name + Q +
                                            " starting to be found somewhere on level " + std::to_string(I) +
-                                           ", but that is all." + CR + "Another try may reveal more information.";
+                                           ", but that is all." + CR +
+                                           "Another try may reveal more information.";
         AskMessageBox(text, kInformation, "Locate Item");
         result = true;
         return true;
@@ -192,7 +200,8 @@ bool modLocateItem(const LocatingCaster& caster) {
     try {
         Locate(caster, result);
     } catch (const std::exception& error) {
-        ReportError("Error '" + AsRuntimeError(error).description() + "' occurred in FRMCITYSEER:modLocateItem!");
+        ReportError("Error '" + AsRuntimeError(error).description() +
+                    "' occurred in FRMCITYSEER:modLocateItem!");
     }
     SetPointer(0);
     return result;

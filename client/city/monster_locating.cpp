@@ -2,12 +2,12 @@
 
 #include "client/city/store_stock.hpp"
 #include "client/data/record_codec.hpp"
+#include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/ui_codes.hpp"
 #include "client/foundation/utilities.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_state.hpp"
-#include "client/foundation/client_hooks.hpp"
 #include "client/monsters/group_definition_fields.hpp"
 #include "client/monsters/group_generation.hpp"
 #include "client/monsters/group_regeneration.hpp"
@@ -156,7 +156,8 @@ bool AskServer(const MonsterRecord& kind, bool& found, Place& place) {
 
 bool Locate(const LocatingCaster& caster, bool& result) {
     const std::string S = SpeakerPhrase(caster);
-    const std::string answer = Service<PartyScreens>().InteractPrompt("LOCATE MONSTER", "Name of the Monster?", "", "INQUERY");
+    const std::string answer =
+        Service<PartyScreens>().InteractPrompt("LOCATE MONSTER", "Name of the Monster?", "", "INQUERY");
     if (answer.empty()) return false;
     const KindMatch match = MatchMonsterKind(answer, Party().ActiveCharacter);
     if (match.count == 0) {
@@ -170,32 +171,37 @@ bool Locate(const LocatingCaster& caster, bool& result) {
     const MonsterRecord kind = MonsterKind(match.kind);
     const int L = kind.EncounterLevel;
     const std::string name = kind.Name;
-    if (caster.SeerMode() ? L > kSeerReach
-                          : std::abs(L - Party().Member(*caster.character).MazeLevel) > SpellReach(caster.spellLevel)) {
-        AskMessageBox(caster.SeerMode()
-                          ? "Unfortunately, this creature " + std::string(Q) + name + Q +
-                                " dwells beyond the reach of my powers."
-                          : "Unfortunately, the creature " + std::string(Q) + name + Q +
-                                " dwells beyond the reach of your powers.  " +
-                                "Maybe if you were closer to the creature's level?",
+    if (caster.SeerMode()
+            ? L > kSeerReach
+            : std::abs(L - Party().Member(*caster.character).MazeLevel) > SpellReach(caster.spellLevel)) {
+        AskMessageBox(caster.SeerMode() ? "Unfortunately, this creature " + std::string(Q) + name + Q +
+                                              " dwells beyond the reach of my powers."
+                                        : "Unfortunately, the creature " + std::string(Q) + name + Q +
+                                              " dwells beyond the reach of your powers.  " +
+                                              "Maybe if you were closer to the creature's level?",
                       kInformation, "Sorry!");
         result = true;
         return true;
     }
     PaidFee paid;
-    switch (TakeSearchFee(caster, LocatingFee(L), "a creature known as '" + name + "'", "Locate Monster", paid)) {
-    case SearchFee::Declined: result = true; return true;
-    case SearchFee::ShortOfGold: return false;
-    case SearchFee::Paid: break;
+    switch (
+        TakeSearchFee(caster, LocatingFee(L), "a creature known as '" + name + "'", "Locate Monster", paid)) {
+    case SearchFee::Declined:
+        result = true;
+        return true;
+    case SearchFee::ShortOfGold:
+        return false;
+    case SearchFee::Paid:
+        break;
     }
     if (D100() < L * 3) {
-        const std::string text =
-            vb::Rnd() * 100 < L * 5
-                ? S + " unable to locate a general place for the creature " + Q + name + Q +
-                      ".  Another try may work, though."
-                : S + " able to detect the presense of the creature " + Q + name + Q +
-                      " starting somewhere on level " + std::to_string(L) + ", but that is all." + CR +
-                      "Another try may reveal more information.";
+        const std::string text = vb::Rnd() * 100 < L * 5
+                                     ? S + " unable to locate a general place for the creature " + Q + name +
+                                           Q + ".  Another try may work, though."
+                                     : S + " able to detect the presense of the creature " + Q + name + Q +
+                                           " starting somewhere on level " + std::to_string(L) +
+                                           ", but that is all." + CR +
+                                           "Another try may reveal more information.";
         AskMessageBox(text, kInformation, "Locate Monster");
         result = true;
         return true;
@@ -226,15 +232,18 @@ bool Locate(const LocatingCaster& caster, bool& result) {
                        vb::CInt(vb::Int(vb::Rnd() * static_cast<double>(candidates.size())) + 1) - 1));
         std::int16_t column = place.column, row = place.row;
         ScatterLocation(column, row, L, kLocateSpread);
-        text = S + " fairly sure you may be able to " + "find the creature known as '" + name + "' in the area of " +
-               std::to_string(column) + "," + std::to_string(row) + "," + std::to_string(L) + ".";
+        text = S + " fairly sure you may be able to " + "find the creature known as '" + name +
+               "' in the area of " + std::to_string(column) + "," + std::to_string(row) + "," +
+               std::to_string(L) + ".";
         const bool present = connected || Present(place, L, match.kind, kind);
         if (vb::Rnd() * 100 > L * 10)
-            text += present ? CR + S + " almost certain that this creature is currently at " + "the location specified."
+            text += present ? CR + S + " almost certain that this creature is currently at " +
+                                  "the location specified."
                             : CR + S + " almost certain that this creature is not currently " +
                                   "at the location specified.";
         if (vb::Rnd() * 100 < 75)
-            text += CR + S + " also detecting that this creature is " + Rarity(kind.Frequency) + " seen among its type.";
+            text += CR + S + " also detecting that this creature is " + Rarity(kind.Frequency) +
+                    " seen among its type.";
     }
     SetPointer(0);
     AskMessageBox(text, kInformation, "Locate Monster");
@@ -275,9 +284,11 @@ void ProcessSeerMessage(const std::string& foundText, std::span<const std::uint8
     SeerReplyState& reply = RecordReplies().SeerReply;
     const std::string flag = vb::UCase(vb::Trim(foundText));
     const bool found = flag == "TRUE" || flag == "-1";
-    if (!found && flag != "FALSE" && flag != "0") throw DataError("seer answer: found flag '" + foundText + "'");
+    if (!found && flag != "FALSE" && flag != "0")
+        throw DataError("seer answer: found flag '" + foundText + "'");
     if (found) {
-        if (place.size() < 6) throw DataError("seer answer: place of " + std::to_string(place.size()) + " bytes");
+        if (place.size() < 6)
+            throw DataError("seer answer: place of " + std::to_string(place.size()) + " bytes");
         const auto integer = [&](std::size_t at) {
             return static_cast<std::int16_t>(place[at] | (place[at + 1] << 8));
         };

@@ -5,13 +5,13 @@
 #include <cstdlib>
 
 #include "client/city/store_stock.hpp"
-#include "client/foundation/ui_codes.hpp"
+#include "client/data/game_tables.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/sound_services.hpp"
+#include "client/foundation/ui_codes.hpp"
 #include "client/foundation/utilities.hpp"
 #include "client/maze/maze_state.hpp"
-#include "client/data/game_tables.hpp"
 #include "client/rules/carried_characters.hpp"
 #include "client/rules/companions.hpp"
 #include "client/rules/game_users.hpp"
@@ -76,7 +76,8 @@ void RaiseStoredCharacter(const std::string& answer) {
     const std::int32_t cost = qvcharGetRaiseCost(index);
     const int chance = qvcharGetRaisePercent(index, kRaiseSpell);
     const std::string question = "Cost to raise " + user.Name + " is " + Gold(cost) +
-                                 ".  Chance of success is " + std::to_string(chance) + ".\rDo you wish to pay?";
+                                 ".  Chance of success is " + std::to_string(chance) +
+                                 ".\rDo you wish to pay?";
     if (qvMessageBox(question, kYesNoQuestion, "RAISE CHARACTER") != kYes) return;
     if (!Pay(qvcharGetRaiseCost(index), "SORRY!")) return;
     UpdateCarriedCharacter(index, qvcharGetRaisePercent(index, kRaiseSpell), kMorgueRaiseKind);
@@ -91,7 +92,8 @@ void RaisePlayersCharacter(const std::string& key) {
         return;
     }
     const std::int32_t cost = qvcharGetRaiseCost(key);
-    const std::string question = "Cost to raise " + user.CharName + " is " + Gold(cost) + ".\rDo you wish to pay?";
+    const std::string question =
+        "Cost to raise " + user.CharName + " is " + Gold(cost) + ".\rDo you wish to pay?";
     if (qvMessageBox(question, kYesNoInformation, "Raise Character") != kYes) return;
     if (!Pay(cost, "SORRY!")) return;
     LinkToServer().Send(16, {MessageField::Text(key), MessageField::Text("-1")});
@@ -164,8 +166,7 @@ RaiseOutcome RaiseCompanion(int slot) {
         LogMessage("There is no dead companion to raise in that slot!");
         return RaiseOutcome::Nothing;
     }
-    const std::string question =
-        "Raise Companion #" + std::to_string(slot + 1) + " for " + Gold(*cost) + "?";
+    const std::string question = "Raise Companion #" + std::to_string(slot + 1) + " for " + Gold(*cost) + "?";
     if (qvMessageBox(question, kYesNo, "Raise Companion") != kYes) return RaiseOutcome::Nothing;
     if (!Pay(*cost, "RAISE COMPANION")) return RaiseOutcome::Nothing;
     const int active = Party().ActiveCharacter;
@@ -214,20 +215,21 @@ std::int32_t RescueCost(int level) {
 }
 
 bool RescuersFind(int searchX, int searchZ, int searchLevel, int x, int z, int level) {
-    return std::abs(searchZ - z) <= kSearchReach && std::abs(searchX - x) <= kSearchReach && searchLevel == level;
+    return std::abs(searchZ - z) <= kSearchReach && std::abs(searchX - x) <= kSearchReach &&
+           searchLevel == level;
 }
 
 void HireRescuers() {
     RunReported(kModule, "imgCommand_Click", [&] {
         const std::string key = AskPrompt("Rescue Character", "Character's Name?", "RESCUE");
         if (key.empty() || key == "-1") return;
-        const std::string place = AskPrompt(
-            "Location?", "Last known coords?\r(I.E. \"15,5,3\" for 15,5 Level 3)", "TELEPORT");
+        const std::string place =
+            AskPrompt("Location?", "Last known coords?\r(I.E. \"15,5,3\" for 15,5 Level 3)", "TELEPORT");
         if (place.empty() || place == "0" || place == "-1") return;
         const MazeCoords at = QVGetCoords(place);
         if (at.X < 1 || at.Y < 1 || at.Z < 1) {
-            qvMessageBox("We require proper coordinates (X,Y,Level) before we can dispatch rescuers!", kExclamation,
-                         "Bad coordinates");
+            qvMessageBox("We require proper coordinates (X,Y,Level) before we can dispatch rescuers!",
+                         kExclamation, "Bad coordinates");
             return;
         }
         if (at.Z > Maze().dungeon.header.levelCount) {
@@ -279,8 +281,9 @@ void HireRescuers() {
         }
         if (sought.dead != 0) {
             if (sought.local) {
-                LogMessage(sought.name + " was found at" + std::to_string(sought.x) + "," + std::to_string(sought.z) +
-                           "," + std::to_string(sought.level) + " and brought to the morgue!");
+                LogMessage(sought.name + " was found at" + std::to_string(sought.x) + "," +
+                           std::to_string(sought.z) + "," + std::to_string(sought.level) +
+                           " and brought to the morgue!");
                 BringToCity(sought, key);
                 return;
             }
@@ -289,14 +292,15 @@ void HireRescuers() {
             // Another player's client carries out the rescue; without a connection there is
             // nobody to tell.
             if (Users().MultiplayerMode())
-                LinkToServer().Send(24, {MessageField::Text(key),
-                                     MessageField::Text(std::to_string(spell)), MessageField::Text("-1")});
+                LinkToServer().Send(24, {MessageField::Text(key), MessageField::Text(std::to_string(spell)),
+                                         MessageField::Text("-1")});
             LogMessage("Rescuers have been dispatched!");
             return;
         }
         if (sought.local && sought.hits <= kBadShape * sought.maxHits) {
-            LogMessage(sought.name + " was found alive, and in pretty bad shape, so we healed them and brought them "
-                                     "back!");
+            LogMessage(sought.name +
+                       " was found alive, and in pretty bad shape, so we healed them and brought them "
+                       "back!");
             // The rescuers' word holds: the character comes back with full hits.
             sought.record.Hits = sought.record.MaxHits;
             BringToCity(sought, key);

@@ -9,7 +9,8 @@
 
 namespace vx {
 
-inline constexpr const char* kMorgueRaiseTip = "Click here to raise a dead character currently in the Morgue.";
+inline constexpr const char* kMorgueRaiseTip =
+    "Click here to raise a dead character currently in the Morgue.";
 // The raise kind a morgue raise leaves on a stored character.
 inline constexpr int kMorgueRaiseKind = 23;
 // The spell effect of a rescue.

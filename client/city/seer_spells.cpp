@@ -52,8 +52,8 @@ SeerRune SeerRuneAt(const std::vector<int>& list, int position) {
 
 std::string SeerSelectionText(int entry) {
     const SeerSpellRecord& e = Entry(entry);
-    return SpellAt(e.Spell).Name + "\r\n" + "Cast at Level " + std::to_string(e.Level) + "\r\n" + "For a cost of " +
-           std::to_string(e.Cost);
+    return SpellAt(e.Spell).Name + "\r\n" + "Cast at Level " + std::to_string(e.Level) + "\r\n" +
+           "For a cost of " + std::to_string(e.Cost);
 }
 
 bool PaySeerCast(int entry) {

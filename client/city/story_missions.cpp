@@ -153,13 +153,16 @@ bool PayReward(const StoryReward& reward) {
     case 'G':
         c.Gold = vb::CurAdd(c.Gold, static_cast<std::int64_t>(reward.number) * vb::kCurrencyScale);
         RefreshLine(kGoldLine);
-        LogMessage("You received " + FormatNumberText(static_cast<std::int64_t>(reward.number) * vb::kCurrencyScale, false) +
+        LogMessage("You received " +
+                   FormatNumberText(static_cast<std::int64_t>(reward.number) * vb::kCurrencyScale, false) +
                    " gold as reward!");
         return true;
     case 'E':
-        c.Experience = vb::CurAdd(c.Experience, static_cast<std::int64_t>(reward.number) * vb::kCurrencyScale);
+        c.Experience =
+            vb::CurAdd(c.Experience, static_cast<std::int64_t>(reward.number) * vb::kCurrencyScale);
         RefreshLine(kExperienceLine);
-        LogMessage("You received " + FormatNumberText(static_cast<std::int64_t>(reward.number) * vb::kCurrencyScale, false) +
+        LogMessage("You received " +
+                   FormatNumberText(static_cast<std::int64_t>(reward.number) * vb::kCurrencyScale, false) +
                    " experience as reward!");
         return true;
     case 'I':
@@ -241,7 +244,8 @@ StoryStatus ReadStoryStatus() {
     RunReported(kModule, "UpdateStoryInfo", [&] {
         const auto index = CurrentStoryIndex();
         if (!index) {
-            status = {false, "The record of your missions cannot be read just now.  Try again later.", false, false};
+            status = {false, "The record of your missions cannot be read just now.  Try again later.", false,
+                      false};
             return;
         }
         status.known = true;
@@ -255,7 +259,8 @@ StoryStatus ReadStoryStatus() {
         status.text = named ? "Your current Mission is to " + Mission(*index).MissionText + CR
                             : std::string("Your missions with ") + kLord + " are complete..." + CR;
         if (CheckStoryAdvance(false)) {
-            status.text += std::string("You have completed the mission assigned by ") + kLord + ".  " + "See him immediately!";
+            status.text += std::string("You have completed the mission assigned by ") + kLord + ".  " +
+                           "See him immediately!";
             status.seeLord = true;
         } else if (named) {
             status.text += std::string("You have not completed the mission assigned by ") + kLord + ".  " +
@@ -320,7 +325,8 @@ std::string StoryHistoryText() {
             const std::string k = std::to_string(i + 1);
             text += "(START) STORY INDEX #" + k + ": " + StoryText(mission.AssignText) + CRLF + CRLF;
             text += "(MISSION) STORY INDEX #" + k + ": " + mission.MissionText;
-            if (i < c) text += CRLF + CRLF + "(FINISHED) STORY INDEX #" + k + ": " + StoryText(mission.CompleteText);
+            if (i < c)
+                text += CRLF + CRLF + "(FINISHED) STORY INDEX #" + k + ": " + StoryText(mission.CompleteText);
             text += CRLF + CRLF;
         }
     });

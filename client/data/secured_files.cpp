@@ -220,7 +220,8 @@ VX_GAME_STATE_PART(Session, Data, "secured file notes", ResetSecuredFileNotes)
 bool SecuredFileNotesHeld() {
     const auto& notes = Cache().notes;
     return Cache().spare.capacity() != 0 ||
-           std::any_of(notes.begin(), notes.end(), [](const UnsealNote& note) { return note.imageVersion != 0; });
+           std::any_of(notes.begin(), notes.end(),
+                       [](const UnsealNote& note) { return note.imageVersion != 0; });
 }
 
 void SetSecurityKeyTexts(SecurityKeyTexts texts) {

@@ -77,7 +77,8 @@ class LoadingWindowAside {
     LoadingWindowAside() {
         try {
             window_ = LoadingWindow().Form();
-            up_ = window_ && forms::IsFormLoaded(*window_) && (window_->Visible() || GameBoxes().loadingTakenByBox);
+            up_ = window_ && forms::IsFormLoaded(*window_) &&
+                  (window_->Visible() || GameBoxes().loadingTakenByBox);
             if (up_ && GameBoxes().openBoxes == 0) {
                 window_->Hide();
                 GameBoxes().loadingTakenByBox = true;

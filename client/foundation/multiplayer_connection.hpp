@@ -35,7 +35,9 @@ class MultiplayerConnection {
     // Null without a client.
     virtual PingState* Ping() { return nullptr; }
     // The address book entry's last ping (ms) and its date; false when there is no such entry.
-    virtual bool SetAddressPing(int /*index*/, std::int32_t /*milliseconds*/, double /*date*/) { return false; }
+    virtual bool SetAddressPing(int /*index*/, std::int32_t /*milliseconds*/, double /*date*/) {
+        return false;
+    }
     // The multiplayer window's ping label and address book line; false while it is not loaded.
     virtual bool ShowMultiplayerPing(std::int32_t /*milliseconds*/, int /*target*/) { return false; }
 };

@@ -4,7 +4,7 @@ namespace vx {
 namespace {
 // not game state: the program's role, chosen once at start
 ProgramRole g_role = ProgramRole::Client;
-}
+} // namespace
 
 ProgramRole CurrentProgramRole() {
     return g_role;

@@ -158,8 +158,8 @@ class RendererExports {
     virtual int VXVTextAreaDone(std::uint32_t /*area*/) { return 0; }
     // Darkens a rectangle (pixels) of a device context to `amount` of its brightness (flag 0);
     // a display call: nothing without the renderer library.
-    virtual int VXVBlendArea(HDC /*hdc*/, int /*left*/, int /*top*/, int /*right*/, int /*bottom*/, int /*flag*/,
-                             float /*amount*/) {
+    virtual int VXVBlendArea(HDC /*hdc*/, int /*left*/, int /*top*/, int /*right*/, int /*bottom*/,
+                             int /*flag*/, float /*amount*/) {
         return 0;
     }
     // The view's own window (0 without a view), the view's clock held (1) or running (0), and

@@ -8,7 +8,9 @@ std::vector<ServiceSlotInfo>& Slots() {
 }
 } // namespace
 
-const std::vector<ServiceSlotInfo>& ServiceSlots() { return Slots(); }
+const std::vector<ServiceSlotInfo>& ServiceSlots() {
+    return Slots();
+}
 
 bool RegisterServiceSlot(ServiceSlotInfo info) {
     Slots().push_back(std::move(info));
@@ -16,7 +18,8 @@ bool RegisterServiceSlot(ServiceSlotInfo info) {
 }
 
 void ResetServiceSlots() {
-    for (const auto& slot : Slots()) slot.reset();
+    for (const auto& slot : Slots())
+        slot.reset();
 }
 
 } // namespace vx

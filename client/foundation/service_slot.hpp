@@ -35,8 +35,7 @@ bool RegisterServiceSlot(ServiceSlotInfo info);
 // Puts every slot back to its default.
 void ResetServiceSlots();
 
-template <class Interface>
-class ServiceSlot {
+template <class Interface> class ServiceSlot {
   public:
     explicit ServiceSlot(Interface& fallback) : default_(fallback) {}
     ServiceSlot(const ServiceSlot&) = delete;
@@ -58,30 +57,25 @@ class ServiceSlot {
 };
 
 // The slot of `Interface`; each owner defines its specialisation with VX_DEFINE_SERVICE.
-template <class Interface>
-ServiceSlot<Interface>& SlotOf();
+template <class Interface> ServiceSlot<Interface>& SlotOf();
 
 // The installed implementation of `Interface`, or its default.
-template <class Interface>
-Interface& Service() {
+template <class Interface> Interface& Service() {
     return SlotOf<Interface>().Get();
 }
 
 // Installs `service` for `Interface` (null: the default again); returns the previous one.
 // The caller keeps ownership. Only the wiring and tests install.
-template <class Interface>
-Interface* InstallService(Interface* service) {
+template <class Interface> Interface* InstallService(Interface* service) {
     return SlotOf<Interface>().Install(service);
 }
 
-template <class Interface>
-bool ServiceIsDefault() {
+template <class Interface> bool ServiceIsDefault() {
     return SlotOf<Interface>().IsDefault();
 }
 
 // Installs a service for the life of a scope (a test's fixture), then puts the previous back.
-template <class Interface>
-class ScopedService {
+template <class Interface> class ScopedService {
   public:
     explicit ScopedService(Interface& service) : previous_(InstallService<Interface>(&service)) {}
     ~ScopedService() { InstallService<Interface>(previous_); }
@@ -98,22 +92,21 @@ class ScopedService {
 #define VX_SERVICE_CONCAT(a, b) VX_SERVICE_CONCAT_(a, b)
 
 // In the owner's header, at namespace scope inside namespace vx.
-#define VX_DECLARE_SERVICE(Interface)                                                              \
-    template <>                                                                                    \
-    ServiceSlot<Interface>& SlotOf<Interface>()
+#define VX_DECLARE_SERVICE(Interface) template <> ServiceSlot<Interface>& SlotOf<Interface>()
 
 // In the owner's source, at namespace scope inside namespace vx. `DefaultType` derives from
 // (or is) `Interface` and is default-constructible.
-#define VX_DEFINE_SERVICE(Interface, DefaultType)                                                  \
-    template <>                                                                                    \
-    ServiceSlot<Interface>& SlotOf<Interface>() {                                                  \
-        static DefaultType fallback; /* not game state: the slot's default */                     \
-        static ServiceSlot<Interface> slot(fallback);                                              \
-        return slot;                                                                               \
-    }                                                                                              \
-    namespace {                                                                                    \
-    [[maybe_unused]] const bool VX_SERVICE_CONCAT(registeredSlot, __LINE__) = RegisterServiceSlot( \
-        {#Interface, [] { return SlotOf<Interface>().IsDefault(); },                               \
-         [] { SlotOf<Interface>().Reset(); },                                                      \
-         []() -> const std::type_info& { auto& held = SlotOf<Interface>().Get(); return typeid(held); }}); \
+#define VX_DEFINE_SERVICE(Interface, DefaultType)                                                            \
+    template <> ServiceSlot<Interface>& SlotOf<Interface>() {                                                \
+        static DefaultType fallback; /* not game state: the slot's default */                                \
+        static ServiceSlot<Interface> slot(fallback);                                                        \
+        return slot;                                                                                         \
+    }                                                                                                        \
+    namespace {                                                                                              \
+    [[maybe_unused]] const bool VX_SERVICE_CONCAT(registeredSlot, __LINE__) = RegisterServiceSlot(           \
+        {#Interface, [] { return SlotOf<Interface>().IsDefault(); }, [] { SlotOf<Interface>().Reset(); },    \
+         []() -> const std::type_info& {                                                                     \
+             auto& held = SlotOf<Interface>().Get();                                                         \
+             return typeid(held);                                                                            \
+         }});                                                                                                \
     }

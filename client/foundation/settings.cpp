@@ -250,7 +250,8 @@ bool qvReadRegistry() {
 }
 
 bool WriteFXVolume(float volume) {
-    const bool stored = WriteSetting("FXVolume", vb::CStr(vb::CLng(static_cast<double>(volume) * kFXVolumeScale)), kRegDword);
+    const bool stored =
+        WriteSetting("FXVolume", vb::CStr(vb::CLng(static_cast<double>(volume) * kFXVolumeScale)), kRegDword);
     Settings().FXVolume = volume;
     return stored;
 }

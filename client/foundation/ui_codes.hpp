@@ -23,7 +23,6 @@ inline constexpr int kYesNoExclamation = kYesNo + kExclamation;
 inline constexpr int kYes = forms::vbYes;
 inline constexpr int kNo = forms::vbNo;
 
-
 // Colours.
 inline constexpr forms::Color kWhite = forms::vbWhite;
 inline constexpr forms::Color kYellow = forms::vbYellow;

@@ -149,7 +149,8 @@ void RunCheck(int levelArgument, int inPlace, bool nested) {
         mazRefreshView();
         RunCheck(party.Member(0).MazeLevel, 0, true);
     }
-    if (HasModifier(ModPlaySoundEnter)) Service<SoundServices>().VXSPlayWave(ModifierValue(ModPlaySoundEnter));
+    if (HasModifier(ModPlaySoundEnter))
+        Service<SoundServices>().VXSPlayWave(ModifierValue(ModPlaySoundEnter));
 
     CharacterRecord& now = party.Member(0);
     if (now.CellGroup != state.LastStepGroup ||

@@ -4,10 +4,10 @@
 #include "client/rules/abilities.hpp"
 #include "client/rules/companions.hpp"
 #include "client/rules/death.hpp"
+#include "client/rules/heartbeat_common.hpp"
 #include "client/rules/inventory.hpp"
 #include "client/rules/item_checks.hpp"
 #include "client/rules/rules_tables.hpp"
-#include "client/rules/heartbeat_common.hpp"
 
 #include <algorithm>
 
@@ -81,9 +81,9 @@ void LavaHazard(int member) {
         const Pick pick = PickItem(c);
         if (pick.row > 0) {
             const ItemRecord& item = ItemAt(pick.row);
-            const double survival = std::min(
-                std::nearbyint(static_cast<double>(item.GuildLevelBase) * item.DamageModifier),
-                static_cast<double>(kBestSurvival));
+            const double survival =
+                std::min(std::nearbyint(static_cast<double>(item.GuildLevelBase) * item.DamageModifier),
+                         static_cast<double>(kBestSurvival));
             if (vb::Rnd() * 100.0f > survival) {
                 LogLoss(member, "LAVA", item);
                 sound.VXSPlayWaveObject(kLavaSound);
@@ -106,7 +106,8 @@ void CellModifierEffects(int member) {
         if (c.Hits > 0) c.Hits = RoundedInteger(std::min(c.Hits + v, static_cast<int>(c.MaxHits)));
         for (CompanionEntry& companion : c.Companions)
             if (companion.Hits > 0)
-                companion.Hits = RoundedInteger(std::min(companion.Hits + v, static_cast<int>(companion.MaxHits)));
+                companion.Hits =
+                    RoundedInteger(std::min(companion.Hits + v, static_cast<int>(companion.MaxHits)));
         qvcharShowCompanions(member);
         RedrawStat(kHitsField);
     }

@@ -176,7 +176,7 @@ void SenseSecretDoors() {
         const SideInfo* side = Side(s);
         const int nColumn = column + side->dColumn, nRow = row + side->dRow;
         Service<RendererBridge>().UpdateAutomapCell(BridgeCell(CellPoint(nColumn, nRow, level)),
-                                     CellAt(nColumn, nRow, level).words);
+                                                    CellAt(nColumn, nRow, level).words);
     }
 }
 

@@ -50,8 +50,9 @@ const GroupDefinition& GroupDefinitionOf(int group) {
 std::int16_t QVUpdateVXVPosition(int column, int level, int row, int facing, bool moveFigures) {
     std::int16_t result = 0;
     RunReported("QVMazeModule", "QVUpdateVXVPosition", [&] {
-        Service<RendererBridge>().VXVTeleportPlayer(static_cast<float>(column - 1), static_cast<float>(level - 1),
-                                     static_cast<float>(row - 1), QVGetVXVDirectionFromQV(Int16(facing)));
+        Service<RendererBridge>().VXVTeleportPlayer(
+            static_cast<float>(column - 1), static_cast<float>(level - 1), static_cast<float>(row - 1),
+            QVGetVXVDirectionFromQV(Int16(facing)));
         const std::array<float, 3> point{static_cast<float>(column - 1), static_cast<float>(level - 1),
                                          static_cast<float>(row - 1)};
         if (MultiplayerGame())
@@ -219,8 +220,7 @@ std::int16_t qvmazCheckGroupChange() {
         }
         if (leader.MazeLevel != 0) {
             leader.CellGroup = group;
-            if (MultiplayerGame())
-                LinkToServer().Send(37, {MessageField::Text(std::to_string(group))});
+            if (MultiplayerGame()) LinkToServer().Send(37, {MessageField::Text(std::to_string(group))});
             const GroupDefinition& definition = GroupDefinitionOf(group);
             const std::int16_t kind = definition.EventKind();
             if (kind <= 0)

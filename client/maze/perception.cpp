@@ -99,7 +99,8 @@ std::string ModifierKindName(int kind) {
 }
 
 void ActiveVoice(int sound) {
-    Service<SoundServices>().VXSPlayWaveObject(sound, Party().Member(Party().ActiveCharacter).Sex != 0 ? 1 : 0);
+    Service<SoundServices>().VXSPlayWaveObject(sound,
+                                               Party().Member(Party().ActiveCharacter).Sex != 0 ? 1 : 0);
 }
 
 } // namespace

@@ -102,7 +102,8 @@ std::int16_t QVmazTakeStairs(int index) {
         }
         c.MazeLevel = Int16(c.MazeLevel - 1);
         if (Leader().Disoriented[1] != -1)
-            Service<RendererBridge>().UpdateCellGroup(BridgeCell(CellPoint(c.MazeX, c.MazeZ, c.MazeLevel)), 3);
+            Service<RendererBridge>().UpdateCellGroup(BridgeCell(CellPoint(c.MazeX, c.MazeZ, c.MazeLevel)),
+                                                      3);
         if (const SideInfo* side = Side(c.Facing)) {
             c.MazeX = Int16(c.MazeX + side->dColumn);
             c.MazeZ = Int16(c.MazeZ + side->dRow);
@@ -317,8 +318,8 @@ std::int16_t QVSetHeightOffset(int index) {
         const CharacterRecord& m = Party().Member(index);
         const float height = static_cast<float>(RaceOf(m).Field60) * 0.1f - 0.2f;
         if (index == Party().ActiveCharacter)
-            Service<RendererExports>().VXVSetCameraHeightOverride(height,
-                                                                  m.Conditions[kLevitation] == 0 ? 0.0f : 0.025f);
+            Service<RendererExports>().VXVSetCameraHeightOverride(
+                height, m.Conditions[kLevitation] == 0 ? 0.0f : 0.025f);
         result = -1;
     });
     return result;

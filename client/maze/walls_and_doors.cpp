@@ -148,9 +148,8 @@ std::int16_t qvmazOpenDoor(std::int32_t direction, Point3i cell, bool fromServer
             if (!fromServer) CurrentMazeServices().qvHalt(0.1f);
             OpenDoor door{Int16(cell.x), Int16(cell.y), Int16(cell.z), vb::Timer(), direction};
             if (ClientConnected() && !fromServer)
-                LinkToServer().Send(36, {MessageField::Text("0"),
-                                     MessageField::Raw(CellBytes(cell)),
-                                     MessageField::Text(std::to_string(direction))});
+                LinkToServer().Send(36, {MessageField::Text("0"), MessageField::Raw(CellBytes(cell)),
+                                         MessageField::Text(std::to_string(direction))});
             // Every opened door is recorded, sent or not, so that it closes again.
             doors.emplace_back(key, door);
         }
@@ -166,9 +165,9 @@ void CloseDueDoors() {
         for (auto it = doors.begin(); it != doors.end();) {
             const OpenDoor& d = it->second;
             if (std::fabs(now - d.OpenTime) > kDoorOpenSeconds) {
-                Service<SoundServices>().VXSPlayWaveAt(kDoorCloseSound,
-                                         {static_cast<float>(d.LocationX), static_cast<float>(d.LocationY),
-                                          static_cast<float>(d.LocationZ)});
+                Service<SoundServices>().VXSPlayWaveAt(kDoorCloseSound, {static_cast<float>(d.LocationX),
+                                                                         static_cast<float>(d.LocationY),
+                                                                         static_cast<float>(d.LocationZ)});
                 Service<RendererExports>().VXVCloseDoor(vxv::Point3i{d.LocationX, d.LocationY, d.LocationZ},
                                                         d.OpenDirection, 0.5f);
                 it = doors.erase(it);
@@ -216,7 +215,8 @@ std::int16_t ProcessPortalSeal() {
         for (const std::array<float, 3>& at :
              {std::array<float, 3>{20.0f, 29.0f, 4.0f}, std::array<float, 3>{23.0f, 29.0f, 4.0f}})
             for (const char* id : {"PORTAL", "SPORTAL"})
-                Service<RendererBridge>().VXVActivateDungeonParticle(at, Service<RendererBridge>().GetParticleDefIndex(id), -1.0f);
+                Service<RendererBridge>().VXVActivateDungeonParticle(
+                    at, Service<RendererBridge>().GetParticleDefIndex(id), -1.0f);
     });
     return -1;
 }
@@ -233,7 +233,8 @@ void RevealSecretDoorWalkedThrough(int column, int row, int level, int side) {
     auto& there = CellAt(column + wall->dColumn, row + wall->dRow, level);
     auto& back = there.words[static_cast<std::size_t>(wall->oppositeWord)];
     back = static_cast<std::int16_t>(-back);
-    bridge.UpdateAutomapCell(BridgeCell(CellPoint(column + wall->dColumn, row + wall->dRow, level)), there.words);
+    bridge.UpdateAutomapCell(BridgeCell(CellPoint(column + wall->dColumn, row + wall->dRow, level)),
+                             there.words);
 }
 
 } // namespace vx

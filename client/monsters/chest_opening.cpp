@@ -49,9 +49,8 @@ void CombatLine(const std::string& text) {
 }
 
 void SendChestMessage(int code, int group) {
-    LinkToServer().Send(36, {MessageField::Text("1"),
-                         MessageField::Text(std::to_string(code)),
-                         MessageField::Text(std::to_string(group))});
+    LinkToServer().Send(36, {MessageField::Text("1"), MessageField::Text(std::to_string(code)),
+                             MessageField::Text(std::to_string(group))});
 }
 
 // Clears the busy flag however the opening ends.
@@ -122,8 +121,7 @@ Outcome Open(int character, int group, std::int16_t openedBefore) {
     }
     qvHalt(kShowPause);
     DungeonScreen().SetChestControlVisible(DungeonHooks::kChestPanel, false);
-    if (Party().UpperBound() > 0)
-        Screens().UpdatePartyList();
+    if (Party().UpperBound() > 0) Screens().UpdatePartyList();
     CharacterRecord& opener = Party().Member(character);
     if (opener.Hits < 1) {
         // The opener fell to the trap: it is marked dead and the treasure waits.
@@ -176,8 +174,8 @@ bool QVOpenChest(int group) {
             const auto& chests = Groups().ChestObjects;
             if (static_cast<std::size_t>(group) < chests.size() &&
                 chests[static_cast<std::size_t>(group)] > 0)
-                Service<RendererExports>().VXVAnimate(static_cast<std::uint32_t>(chests[static_cast<std::size_t>(group)]),
-                                      1.0f);
+                Service<RendererExports>().VXVAnimate(
+                    static_cast<std::uint32_t>(chests[static_cast<std::size_t>(group)]), 1.0f);
         }
         GroupTreasure(group).Opened = -1;
     });

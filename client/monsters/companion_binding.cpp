@@ -86,7 +86,8 @@ void JoinGroup(int group, int sub, const CompanionEntry& entry) {
 }
 
 void SendTurnedCompanion(int group, int sub) {
-    LinkToServer().Send(36, {MessageField::Text("1"), MessageField::Text("1"),
+    LinkToServer().Send(36,
+                        {MessageField::Text("1"), MessageField::Text("1"),
                          MessageField::Text(std::to_string(group)), MessageField::Text(std::to_string(sub)),
                          MessageField::Raw(MonsInfoImage(GroupSlot(group, sub)))});
 }

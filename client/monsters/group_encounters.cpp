@@ -201,7 +201,8 @@ bool monGetGroupMonsters(int group) {
                     // The library marks a counted sighting in the sub-group's record, so the
                     // same monsters are not counted again at the next entry.
                     auto image = MonsInfoImage(info);
-                    Service<WorldRecordsLink>().RecordMonsterInLibrary(image, 0, 0, -1, party.ActiveCharacter);
+                    Service<WorldRecordsLink>().RecordMonsterInLibrary(image, 0, 0, -1,
+                                                                       party.ActiveCharacter);
                     info = MonsInfoFromImage(image);
                 }
             }

@@ -451,8 +451,7 @@ Outcome Generation::BuildSubGroups() {
     }
     lead.Count = 1;
     const CharacterRecord& leader = Party().Member(0);
-    if (group == leader.CellGroup && leader.MazeLevel > 0)
-        Environment().monShowMood();
+    if (group == leader.CellGroup && leader.MazeLevel > 0) Environment().monShowMood();
 
     for (int s = 0; s < count; ++s) {
         int kindIndex = firstKind;

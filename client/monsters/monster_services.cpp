@@ -282,7 +282,8 @@ void MonsterRulesEnvironment::monShowChestRounds() {
 }
 
 void MonsterRulesEnvironment::VXVMonsterSetMaster(std::int32_t object, std::int32_t master) {
-    Service<RendererExports>().VXVMonsterSetMaster(static_cast<std::uint32_t>(object), static_cast<std::uint32_t>(master));
+    Service<RendererExports>().VXVMonsterSetMaster(static_cast<std::uint32_t>(object),
+                                                   static_cast<std::uint32_t>(master));
 }
 
 } // namespace vx

@@ -1,13 +1,13 @@
 #include "client/monsters/monster_sightings.hpp"
 
-#include "client/maze/cell_hazards.hpp"
 #include "client/data/world_records_link.hpp"
+#include "client/maze/cell_hazards.hpp"
 #include "client/monsters/group_state.hpp"
 #include "client/monsters/monster_kills.hpp"
 #include "client/rules/abilities.hpp"
+#include "client/rules/heartbeat_common.hpp"
 #include "client/rules/monster_record.hpp"
 #include "client/rules/rules_environment.hpp"
-#include "client/rules/heartbeat_common.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -46,8 +46,8 @@ void IdentifiedLine(int member, int group, int s) {
     RulesEnvironment& environment = RequiredEnvironment(kPlace);
     const int count = GroupSlot(group, s).Count;
     const std::string name = environment.monGetMonsterName(member, count, monGetSlotIndex(group, s));
-    const std::string what = " properly identified the monster(s) in group " + std::to_string(s + 1) + " as " +
-                             name + ".";
+    const std::string what =
+        " properly identified the monster(s) in group " + std::to_string(s + 1) + " as " + name + ".";
     CombatLine(member == Party().ActiveCharacter ? "You" + what : QuotedMemberName(member) + what, 0);
 }
 
@@ -71,10 +71,11 @@ void MonsterTalk() {
         const int list = TalkList(MonsterKind(sub.KindIndex), GroupSlot(group, 0).Hostile);
         if (list <= -1) continue;
         if (!(vb::Rnd() * 100.0f < kTalkChance)) continue;
-        const std::string talk = environment.monGetTalkTalk(Party().ActiveCharacter, environment.monGetTalkIndex(list));
+        const std::string talk =
+            environment.monGetTalkTalk(Party().ActiveCharacter, environment.monGetTalkIndex(list));
         const std::string name = environment.monGetMonsterName(0, 1, monGetSlotIndex(group, s));
-        CombatLine(std::string(sub.Count > 1 ? "A " : "The ") + name + " from Group " + std::to_string(s + 1) +
-                       ": " + talk + ".",
+        CombatLine(std::string(sub.Count > 1 ? "A " : "The ") + name + " from Group " +
+                       std::to_string(s + 1) + ": " + talk + ".",
                    kPinkLine);
         return;
     }

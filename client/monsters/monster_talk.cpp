@@ -6,10 +6,10 @@
 
 #include "client/data/info_files.hpp"
 #include "client/data/world_records_link.hpp"
-#include "client/foundation/ui_codes.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/program_flags.hpp"
+#include "client/foundation/ui_codes.hpp"
 #include "client/monsters/group_state.hpp"
 #include "client/monsters/monster_kills.hpp"
 #include "client/monsters/monster_lists.hpp"
@@ -29,7 +29,6 @@ namespace vx {
 namespace {
 
 using namespace talk_markup;
-
 
 // The list's pieces: its first character always opens the first piece; after it each comma
 // ends a piece, except a comma that is the text's last character.

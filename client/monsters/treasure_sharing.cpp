@@ -137,8 +137,7 @@ void HandOutItem(int group, int row) {
                      : Quoted(who.Name) + " found a '" + item + "' in the Treasure!";
     }
     CombatLine(line, kFoundColour);
-    if (alone)
-        Screens().UpdateBuffers();
+    if (alone) Screens().UpdateBuffers();
     Service<WorldRecordsLink>().RecordItemInLibrary(finder, row, entry.IDLevel,
                                                     LibraryMonster(group, treasure, who), false);
 }

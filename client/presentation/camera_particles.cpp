@@ -9,9 +9,9 @@
 #include "client/rules/party_state.hpp"
 #include "platform/vbrt/conversions.hpp"
 
+#include "platform/vbrt/clock_random.hpp"
 #include <cmath>
 #include <cstring>
-#include "platform/vbrt/clock_random.hpp"
 
 namespace vx {
 namespace {

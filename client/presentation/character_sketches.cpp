@@ -2,7 +2,6 @@
 
 #include "client/data/data_paths.hpp"
 #include "client/data/game_tables.hpp"
-#include "client/foundation/ui_codes.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
@@ -10,6 +9,7 @@
 #include "client/foundation/graphic_helpers.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/renderer_exports.hpp"
+#include "client/foundation/ui_codes.hpp"
 #include "client/maze/maze_state.hpp"
 #include "client/maze/maze_view.hpp"
 #include "client/maze/texture_table.hpp"
@@ -21,7 +21,6 @@
 
 namespace vx {
 namespace {
-
 
 std::int32_t LongAt(std::span<const std::uint8_t> bytes, std::size_t at) {
     return static_cast<std::int32_t>(
@@ -56,7 +55,8 @@ forms::Picture DefaultSketchPicture(std::int16_t& sketch) {
     const auto& table = Tables().DefaultSketchTable;
     if (table.empty()) vb::Raise(vb::ErrSubscript);
     if (sketch > static_cast<int>(table.size()) - 1) sketch = 0;
-    const HBITMAP bitmap = Service<RendererExports>().VXVLoadBitmap(table[static_cast<std::size_t>(sketch)].BitmapName);
+    const HBITMAP bitmap =
+        Service<RendererExports>().VXVLoadBitmap(table[static_cast<std::size_t>(sketch)].BitmapName);
     if (!bitmap) return {};
     return PictureFromBitmap(bitmap, 0).WithSource(
         forms::PictureSource::Bitmap(table[static_cast<std::size_t>(sketch)].BitmapName));

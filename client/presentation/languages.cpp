@@ -41,15 +41,13 @@ int LoadLanguages() {
         const auto path = sysGetFileName(kLanguagesFile);
         if (!vb::FileExists(path)) return kDone;
         std::vector<LanguageRecord> read;
-        const int result = ReadSecuredFile(path, [&](std::span<const std::uint8_t> data) {
-            read = ParseLanguageData(data);
-        });
+        const int result = ReadSecuredFile(
+            path, [&](std::span<const std::uint8_t> data) { read = ParseLanguageData(data); });
         // An empty file still gives the one blank entry every lookup may fall back on.
         if (result == kDone && !read.empty()) table = std::move(read);
         return result;
     });
 }
-
 
 float Translate(const std::string& text, std::string& result, LanguageRecord& language, int skill) {
     if (skill <= -100) return 0; // the logarithm has no value there

@@ -1,15 +1,15 @@
 // Handing the dungeon to the renderer: every cell's walls and misc values and every object
 // placed in it; and keeping single cells in step later.
+#include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/game_boxes.hpp"
+#include "client/foundation/main_loop.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/renderer_exports.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_object_index.hpp"
 #include "client/maze/maze_state.hpp"
 #include "client/presentation/view_bridge.hpp"
-#include "client/foundation/main_loop.hpp"
-#include "client/foundation/game_boxes.hpp"
-#include "client/foundation/client_hooks.hpp"
 
 namespace vx {
 namespace {

@@ -12,9 +12,9 @@
 #include "client/rules/party_state.hpp"
 #include "platform/vbrt/conversions.hpp"
 
-#include <cmath>
 #include "client/foundation/client_hooks.hpp"
 #include "platform/vbrt/clock_random.hpp"
+#include <cmath>
 
 namespace vx {
 namespace {
@@ -208,8 +208,8 @@ int VXVGroupCallback(int group, const vxv::Vec3* /*position*/, int flag) {
         if (!leader || group != leader->CellGroup) {
             if (services.monCheckGroupRegen(group) && !services.monGenerateMonsters(group) &&
                 services.DebugMode())
-                MessageLog().qvcharMessage("Error generating monsters:VXVGroupCallback (" + std::to_string(group) + ")",
-                                           -1);
+                MessageLog().qvcharMessage(
+                    "Error generating monsters:VXVGroupCallback (" + std::to_string(group) + ")", -1);
             if (services.SubGroupFirstObject(group, 0) == 0 && flag != 0) {
                 for (int s = 0; s <= 3; ++s)
                     if (services.SubGroupFirstObject(group, s) == 0 && services.SubGroupCount(group, s) > 0)
@@ -238,7 +238,8 @@ int VXVAutomapMouseCallback(const vxv::Point3i* cell, int /*x*/, int /*y*/, int 
             ShowHoveredCell(*cell);
         } else {
             services.HideAutomapCoords();
-            if (left->held && (dx != 0 || dy != 0)) Service<RendererExports>().VXVAdjustAutomapPosPixels(-dx, dy);
+            if (left->held && (dx != 0 || dy != 0))
+                Service<RendererExports>().VXVAdjustAutomapPosPixels(-dx, dy);
             if (right->held) OpenAnnotationMenu(*cell);
         }
     });

@@ -7,11 +7,11 @@
 #include "client/maze/maze_state.hpp"
 #include "client/presentation/view_bridge.hpp"
 
+#include "client/foundation/game_boxes.hpp"
+#include "client/foundation/main_loop.hpp"
+#include "platform/vbrt/clock_random.hpp"
 #include <cmath>
 #include <cstring>
-#include "client/foundation/main_loop.hpp"
-#include "client/foundation/game_boxes.hpp"
-#include "platform/vbrt/clock_random.hpp"
 
 namespace vx {
 namespace {
@@ -94,10 +94,9 @@ bool QVDeInitializeDungeon(bool skipSave) {
         services.SetMousePointer(11);
         if (flags.RendererDataLoaded || flags.RendererStarted) {
             if (!skipSave && services.SaveGameData() != 0) {
-                qvMessageBox(
-                    "An Error occurred saving the game data!  Restoration recommended before next "
-                    "gameplay!",
-                    0, "");
+                qvMessageBox("An Error occurred saving the game data!  Restoration recommended before next "
+                             "gameplay!",
+                             0, "");
                 flags.SaveFailed = true;
             }
             flags.DungeonEntered = false;

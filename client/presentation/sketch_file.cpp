@@ -46,7 +46,8 @@ SketchList LoadSketchFile() {
     if (path.empty()) return {};
     std::ifstream in(path, std::ios::binary);
     if (!in) return {};
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                          std::istreambuf_iterator<char>()};
     return ReadSketchList(bytes);
 }
 
@@ -64,7 +65,8 @@ std::vector<std::uint8_t> SketchFileOver(std::span<const std::uint8_t> previous,
                                          const std::vector<SketchRecord>& sketches) {
     auto bytes = WriteSketchFile(sketches);
     // Written in place the file was never shortened: the former tail stays behind the records.
-    if (previous.size() > bytes.size()) bytes.insert(bytes.end(), previous.begin() + bytes.size(), previous.end());
+    if (previous.size() > bytes.size())
+        bytes.insert(bytes.end(), previous.begin() + bytes.size(), previous.end());
     return bytes;
 }
 

@@ -1,7 +1,7 @@
-#include "client/systems/lifecycle_state.hpp"
-#include "client/foundation/ui_codes.hpp"
-#include "client/foundation/game_state.hpp"
 #include "client/presentation/sound_effects.hpp"
+#include "client/foundation/game_state.hpp"
+#include "client/foundation/ui_codes.hpp"
+#include "client/systems/lifecycle_state.hpp"
 
 #include "client/data/game_tables.hpp"
 #include "client/foundation/client_hooks.hpp"
@@ -208,8 +208,7 @@ bool VXSPlayWaveObject(int index, const ObjectWaveOptions& options) {
         played = true;
         // The other players' echo of a sound is not worth an error of its own.
         if (f.Connected && !options.noBroadcast)
-            TrySendToServer(kSoundMessageCode,
-                                               {MessageField::Text(std::to_string(index)),
+            TrySendToServer(kSoundMessageCode, {MessageField::Text(std::to_string(index)),
                                                 MessageField::Text(std::to_string(options.variant)),
                                                 MessageField::Raw(PositionBytes(position))});
     });

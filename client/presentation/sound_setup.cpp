@@ -1,7 +1,7 @@
-#include "client/systems/lifecycle_state.hpp"
-#include "client/foundation/ui_codes.hpp"
-#include "client/foundation/renderer_exports.hpp"
 #include "client/presentation/sound_setup.hpp"
+#include "client/foundation/renderer_exports.hpp"
+#include "client/foundation/ui_codes.hpp"
+#include "client/systems/lifecycle_state.hpp"
 
 #include "client/data/data_paths.hpp"
 #include "client/data/game_tables.hpp"
@@ -81,7 +81,8 @@ bool qvInitializeFX(std::uint32_t window) {
     RetryOrReport(kModule, "qvInitializeFX", [&] {
         done = false;
         auto& s = SoundEffects();
-        if (!Lifecycle().ResourcesRegistered || vb::Trim(CurrentSystemFolder()).empty() || Settings().NoFX) return;
+        if (!Lifecycle().ResourcesRegistered || vb::Trim(CurrentSystemFolder()).empty() || Settings().NoFX)
+            return;
         if (VXSInitializeSoundEngine(window)) {
             auto& lib = Sound();
             lib.VXSSetSoundDir("");

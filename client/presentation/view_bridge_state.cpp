@@ -1,5 +1,5 @@
-#include "client/foundation/error_report.hpp"
 #include "client/data/world_records_link.hpp"
+#include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/game_state.hpp"
 #include "client/foundation/main_loop.hpp"

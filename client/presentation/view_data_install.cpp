@@ -8,12 +8,12 @@
 #include "client/presentation/view_bridge.hpp"
 #include "platform/vbrt/strings.hpp"
 
+#include "client/foundation/game_boxes.hpp"
+#include "platform/vbrt/clock_random.hpp"
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
-#include "client/foundation/game_boxes.hpp"
-#include "platform/vbrt/clock_random.hpp"
 
 namespace vx {
 namespace {
@@ -102,8 +102,8 @@ void InstallObjectDefinitions() {
         if (k.animation > 0 && view.VXVSetObjectDefAnimation(handle, k.animation, 2.0f * vb::Rnd()) == 0)
             qvMessageBox("Error Setting DefAnimation for Object " + k.definitionFile + "!", 0, "");
         if (view.VXVSetObjectDefMonsterSpeed(handle, 1.0f) == 0)
-            qvMessageBox("Error Setting VXVSetObjectDefMonsterSpeed for Object " + k.definitionFile + "!",
-                             0, "");
+            qvMessageBox("Error Setting VXVSetObjectDefMonsterSpeed for Object " + k.definitionFile + "!", 0,
+                         "");
     }
 }
 

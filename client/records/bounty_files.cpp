@@ -88,16 +88,18 @@ BountyState ReadBountyFileData(std::span<const std::uint8_t> data) {
 int qvReadBountyFile() {
     return RunReported(StandardErrorText("modVEXMORRecordsShared", "qvReadBountyFile"), kUnsealFailed, [] {
         BountyState read;
-        const int result = ReadSecuredFile(sysGetFileName(kGameBountiesFile),
-                                           [&](std::span<const std::uint8_t> data) { read = ReadBountyFileData(data); });
+        const int result =
+            ReadSecuredFile(sysGetFileName(kGameBountiesFile),
+                            [&](std::span<const std::uint8_t> data) { read = ReadBountyFileData(data); });
         if (result == kDone) Bounties() = std::move(read);
         return result;
     });
 }
 
 int qvWriteBountyFile() {
-    return RunReported(StandardErrorText("modVEXMORRecords", "qvWriteBountyFile"), kSealFailed,
-                       [] { return WriteSecuredFile(sysGetFileName(kGameBountiesFile), BountyFileData(Bounties())); });
+    return RunReported(StandardErrorText("modVEXMORRecords", "qvWriteBountyFile"), kSealFailed, [] {
+        return WriteSecuredFile(sysGetFileName(kGameBountiesFile), BountyFileData(Bounties()));
+    });
 }
 
 void qvAddBountyEntry(BountyRecord& entry) {
@@ -150,7 +152,8 @@ int qvReadBountyEntry(int index, BountyTemplate& templ) {
                 auto where = DataReaderAt(data, 19 + 4LL * index, kBountyDataFile, "template offset");
                 std::int16_t offset = 0;
                 where.Integer(offset);
-                auto reader = DataReaderAt(data, 12LL + offset, kBountyDataFile, "template " + std::to_string(index));
+                auto reader =
+                    DataReaderAt(data, 12LL + offset, kBountyDataFile, "template " + std::to_string(index));
                 Transfer(reader, read);
             });
         if (result == kDone) templ = read;

@@ -87,7 +87,8 @@ std::vector<ItemKindView> ItemKinds() {
     const int count = RulesData().ItemCount;
     for (int row = 0; row < count; ++row) {
         const auto& k = ItemKind(row);
-        kinds.push_back({k.ItemID, k.Level, k.Frequency, k.Cursed != 0, k.Uniqueness() == -1, k.Price, k.Name});
+        kinds.push_back(
+            {k.ItemID, k.Level, k.Frequency, k.Cursed != 0, k.Uniqueness() == -1, k.Price, k.Name});
     }
     return kinds;
 }
@@ -112,8 +113,7 @@ int WorthPercent(std::int64_t worth, std::int64_t highest) {
 }
 
 // The first row of `s`.. that `qualifies`; -1 when none.
-template <class Kind, class Pred>
-int Scan(const std::vector<Kind>& kinds, int s, Pred qualifies) {
+template <class Kind, class Pred> int Scan(const std::vector<Kind>& kinds, int s, Pred qualifies) {
     for (int row = s; row < static_cast<int>(kinds.size()); ++row)
         if (qualifies(row)) return row;
     return -1;
@@ -308,7 +308,8 @@ std::string BountyStoryText(const BountyRecord& bounty) {
 void TrimBountyTable() {
     auto& table = Bounties().BountyTable;
     const auto open = [&] {
-        return std::any_of(table.begin(), table.end(), [](const BountyRecord& b) { return b.ClaimedBy.empty(); });
+        return std::any_of(table.begin(), table.end(),
+                           [](const BountyRecord& b) { return b.ClaimedBy.empty(); });
     };
     while (static_cast<int>(table.size()) >= kBountyTableTrimSize && open())
         qvRemoveBountyEntry(static_cast<int>(table.size()) - 1);

@@ -24,7 +24,8 @@ constexpr const char* kRecordGuildLogEntry = "40";
 void SendGuildLogMessage(int characterIndex, std::int16_t guild, const std::string& text) {
     RunAndReport(StandardErrorText("modClientMessages", "SendGuildLogMessage"), [&] {
         const std::string name = vb::RTrim(Party().Member(characterIndex).Name);
-        LinkToServer().Send(kGuildLogMessage, TextFields({kRecordGuildLogEntry, name, std::to_string(guild), text, ""}));
+        LinkToServer().Send(kGuildLogMessage,
+                            TextFields({kRecordGuildLogEntry, name, std::to_string(guild), text, ""}));
     });
 }
 
@@ -82,7 +83,8 @@ void qvcharWriteGuildLogEntry(int characterIndex, std::int16_t guild, const std:
 
 namespace records {
 void WriteGuildLogEntry(int characterIndex, int guild, const std::string& text) {
-    if (guild < std::numeric_limits<std::int16_t>::min() || guild > std::numeric_limits<std::int16_t>::max()) {
+    if (guild < std::numeric_limits<std::int16_t>::min() ||
+        guild > std::numeric_limits<std::int16_t>::max()) {
         RunAndReport(GuildLogErrorText(), [] { vb::Raise(vb::ErrOverflow); });
         return;
     }

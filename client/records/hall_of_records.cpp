@@ -80,7 +80,8 @@ int ReadLocal(int category, HallRecord& record) {
     HallRecord read;
     const std::string path = HallPath();
     const int result = ReadSecuredFile(path, [&](std::span<const std::uint8_t> data) {
-        auto reader = DataReaderAt(data, position, FileNamePart(path), "category " + std::to_string(category));
+        auto reader =
+            DataReaderAt(data, position, FileNamePart(path), "category " + std::to_string(category));
         Transfer(reader, read);
     });
     if (result == kDone) record = read;
@@ -105,7 +106,8 @@ int WriteLocal(int category, const HallRecord& record) {
     HallRecord copy = record;
     RecordWriter writer;
     Transfer(writer, copy);
-    std::copy(writer.bytes().begin(), writer.bytes().end(), data.begin() + static_cast<std::ptrdiff_t>(offset));
+    std::copy(writer.bytes().begin(), writer.bytes().end(),
+              data.begin() + static_cast<std::ptrdiff_t>(offset));
     file.SetData(data);
     if (!file.Seal()) return kSealFailed;
     file.Close();
@@ -139,7 +141,8 @@ double RoundHalfEven(double x) {
 
 double FightingRating(int character) {
     return FightingRatingOf(qvcharGetSkill(character, kFighting), qvcharGetSkill(character, kCriticalHit),
-                            qvcharGetSkill(character, kBackstabbing), qvcharGetSkill(character, kMultipleSwings));
+                            qvcharGetSkill(character, kBackstabbing),
+                            qvcharGetSkill(character, kMultipleSwings));
 }
 
 double SpellRating(int character) {
@@ -152,7 +155,9 @@ double SpellRating(int character) {
         for (int g = 0; g < guilds; ++g) {
             const int level = spell.GuildLevel(static_cast<std::size_t>(g));
             top = std::max(top, level);
-            const int joined = g < static_cast<int>(member.Guilds.size()) ? member.Guilds[static_cast<std::size_t>(g)].Level : 0;
+            const int joined = g < static_cast<int>(member.Guilds.size())
+                                   ? member.Guilds[static_cast<std::size_t>(g)].Level
+                                   : 0;
             if (joined > 0 && joined / 2.0 + 0.5 >= level) known = std::max(known, level);
         }
         const int best = GetBestSpellGuildLevel(character, s);
@@ -201,7 +206,7 @@ void qvhalCheckRecord(int category, int character, vb::Currency value) {
         if (Users().MultiplayerMode()) {
             if (category == kExperienceCategory) value = ExperienceSum(character);
             LinkToServer().Send(42, {MessageField::Text("1"), MessageField::Text(std::to_string(category)),
-                                                    MessageField::Text(vb::CurrencyText(value))});
+                                     MessageField::Text(vb::CurrencyText(value))});
             return;
         }
         HallRecord record;
@@ -265,8 +270,9 @@ bool qvhalSetRecordMessage(int character, int category, const HallRecord& record
                 LogMessage("You have just set the record for " + text + "!");
         }
         Service<WorldRecordsLink>().WriteGuildLogEntry(character, member.CurrentGuild,
-                                         name + " set the record for " + text + " with a value of " +
-                                             FormatNumberText(record.Value, false) + ".");
+                                                       name + " set the record for " + text +
+                                                           " with a value of " +
+                                                           FormatNumberText(record.Value, false) + ".");
     });
     return true;
 }

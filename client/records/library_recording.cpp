@@ -152,9 +152,10 @@ bool qvhalRecordItemInLibrary(int character, int item, int idLevel, int sourceMo
         item = std::abs(item);
         if (user == nullptr && Users().MultiplayerMode()) {
             recorded = TrySendToServer(44, {MessageField::Text("0"), MessageField::Text(std::to_string(item)),
-                                MessageField::Text(std::to_string(idLevel)),
-                                MessageField::Text(std::to_string(sourceMonster)), MessageField::Text(FlagText(found)),
-                                MessageField::Text(PartyLost() ? "True" : "False")});
+                                            MessageField::Text(std::to_string(idLevel)),
+                                            MessageField::Text(std::to_string(sourceMonster)),
+                                            MessageField::Text(FlagText(found)),
+                                            MessageField::Text(PartyLost() ? "True" : "False")});
             return;
         }
         LibraryRecord entry = EntryAt(kItemLibrary, item);
@@ -182,7 +183,8 @@ bool qvhalRecordMonsterInLibrary(std::vector<std::uint8_t>& image, bool killed, 
                                  int character, const LibraryUser* user) {
     bool recorded = false;
     RunAndReport(StandardErrorText("modVEXMORRecords", "qvhalRecordMonsterInLibrary"), [&] {
-        if (image.size() <= kShownTypeAt + 1) vb::Raise(vb::ErrSubscript, "The sub-group record is cut short");
+        if (image.size() <= kShownTypeAt + 1)
+            vb::Raise(vb::ErrSubscript, "The sub-group record is cut short");
         std::int16_t type = ImageInteger(image, kTypeAt);
         const bool anonymous = type < 0;
         if (anonymous) {
@@ -196,22 +198,24 @@ bool qvhalRecordMonsterInLibrary(std::vector<std::uint8_t>& image, bool killed, 
         if (kind.Properties[kInvisibleProperty] > 0 && viewer.Conditions[kSeeInvisible] == 0 && !indirect &&
             viewer.MazeLevel > 0)
             return;
-        int idLevel = indirect ? image[kIdentifiedAt] : qvcharMonsterIDLevel(character, kind.Level, kind.IDDifficulty, true);
+        int idLevel = indirect ? image[kIdentifiedAt]
+                               : qvcharMonsterIDLevel(character, kind.Level, kind.IDDifficulty, true);
         if (user != nullptr) idLevel = user->idLevel;
 
         if (user == nullptr && Users().MultiplayerMode()) {
-            recorded = TrySendToServer(44, {MessageField::Text("1"), MessageField::Raw(image),
-                                MessageField::Text(FlagText(killed)), MessageField::Text(FlagText(indirect)),
-                                MessageField::Text(FlagText(counted)), MessageField::Text(PartyLost() ? "True" : "False"),
-                                MessageField::Text(std::to_string(idLevel))});
+            recorded = TrySendToServer(
+                44, {MessageField::Text("1"), MessageField::Raw(image), MessageField::Text(FlagText(killed)),
+                     MessageField::Text(FlagText(indirect)), MessageField::Text(FlagText(counted)),
+                     MessageField::Text(PartyLost() ? "True" : "False"),
+                     MessageField::Text(std::to_string(idLevel))});
             return;
         }
 
         LibraryRecord entry = EntryAt(kMonsterLibrary, type);
         FirstRecord(entry, kMonsterLibrary, anonymous, character, user);
         RaiseKnowledge(entry, MonsterKnowledgeTarget(idLevel));
-        if (type == ImageInteger(image, kShownTypeAt) && image[kIdentifiedAt] == 0 && image[kCountedAt] == 0 &&
-            counted) {
+        if (type == ImageInteger(image, kShownTypeAt) && image[kIdentifiedAt] == 0 &&
+            image[kCountedAt] == 0 && counted) {
             if (!indirect) entry.Date = TodayDayNumber();
             const bool lost = user != nullptr ? user->lost : PartyLost();
             if (!lost) entry.Place = Fixed(SightingPlace(user), kPlaceWidth);

@@ -43,8 +43,8 @@ bool qvhalRecordItemInLibrary(int character, int item, int idLevel, int sourceMo
 // anonymously (the image's type is made positive); a counted sighting sets the image's
 // counted marker so that it counts once. `indirect` takes the identification level from
 // the image instead of the character's view. True when recorded or sent.
-bool qvhalRecordMonsterInLibrary(std::vector<std::uint8_t>& subGroupImage, bool killed, bool indirect, bool counted,
-                                 int character, const LibraryUser* user = nullptr);
+bool qvhalRecordMonsterInLibrary(std::vector<std::uint8_t>& subGroupImage, bool killed, bool indirect,
+                                 bool counted, int character, const LibraryUser* user = nullptr);
 // A monster kind newly stocked by the companion store, recorded as an anonymous sighting.
 bool RecordStockedMonster(int monsterRow);
 // What the companion store told `character` of a monster kind: known at `idLevel`, no

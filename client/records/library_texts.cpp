@@ -76,11 +76,13 @@ std::string MonsterText(const LibraryRecord& entry) {
     } else if (k == 2 || k == 3 || k == 4) {
         const std::string monsterClass = Row(Tables().data.MonsterClassTable, m.LikeType).Name;
         if (k == 2) {
-            text = "All that is known about " + name + " is that they are " + size + " sized " + monsterClass + "s.";
+            text = "All that is known about " + name + " is that they are " + size + " sized " +
+                   monsterClass + "s.";
         } else {
             text = name + " are " + size + " sized " + monsterClass + "s who are generally " +
-                   std::string(Row(AlignmentNames, m.Alignment)) + " in nature.  " + "With an average A/D of " +
-                   Num(m.AvgAttack) + "/" + Num(m.AvgDefence) + ", and average hits of " + Num(m.BaseHits) + " and a ";
+                   std::string(Row(AlignmentNames, m.Alignment)) + " in nature.  " +
+                   "With an average A/D of " + Num(m.AvgAttack) + "/" + Num(m.AvgDefence) +
+                   ", and average hits of " + Num(m.BaseHits) + " and a ";
             for (std::size_t a = 0; a < StatNames.size(); ++a)
                 if (m.Stats[a] > 0) text += Num(m.Stats[a]) + " " + std::string(StatNames[a]) + ", ";
             if (k == 3) {
@@ -89,7 +91,8 @@ std::string MonsterText(const LibraryRecord& entry) {
                 std::string list;
                 int attacks = 0;
                 for (std::size_t s = 0; s < MonsterPropertyNames.size(); ++s)
-                    if (m.Specials[s] > 0) list += std::string(MonsterPropertyNames[s]) + "(" + Num(m.Specials[s]) + "), ";
+                    if (m.Specials[s] > 0)
+                        list += std::string(MonsterPropertyNames[s]) + "(" + Num(m.Specials[s]) + "), ";
                 for (std::size_t s = 0; s < SpecialAttackNames.size(); ++s)
                     if (m.SpecialAttack[s] > 0) {
                         list += std::string(SpecialAttackNames[s]) + "(" + Num(m.SpecialAttack[s]) + "), ";
@@ -97,8 +100,8 @@ std::string MonsterText(const LibraryRecord& entry) {
                     }
                 for (std::size_t c = 0; c < 23; ++c)
                     if (m.SpellClasses[c] > 0)
-                        list += kQuote + std::string(SpellClassNames[c]) + "(" + Num(m.SpellClasses[c]) + ")" + kQuote +
-                                " Spells, ";
+                        list += kQuote + std::string(SpellClassNames[c]) + "(" + Num(m.SpellClasses[c]) +
+                                ")" + kQuote + " Spells, ";
                 text += "it is also known that these creatures";
                 if (list.empty())
                     text += " have no special attacks or abilities.";
@@ -109,7 +112,8 @@ std::string MonsterText(const LibraryRecord& entry) {
                 text += "  " + name + " are ";
                 std::string resist;
                 for (std::size_t r = 0; r < ResistanceNames.size(); ++r)
-                    if (m.Resistances[r] >= 1) resist += Num(m.Resistances[r]) + "% " + std::string(ResistanceNames[r]) + ", ";
+                    if (m.Resistances[r] >= 1)
+                        resist += Num(m.Resistances[r]) + "% " + std::string(ResistanceNames[r]) + ", ";
                 text += resist.empty() ? "not resistant to anything." : Closed(resist) + " resistant.";
             }
         }
@@ -140,7 +144,8 @@ std::string MonsterText(const LibraryRecord& entry) {
                           : "This creature was last seen at " + place + ", ";
     text += DaysAgo(entry.Date, "it is not known how many days ago.", "just Today.", "just 1 day ago.", "");
     if (k == 4 && m.InfoText != -1)
-        text += kCrLf + kCrLf + "Additional Information:" + kCrLf + qvReadInfoFile("VEXMORInfoMonsters.VXD", m.InfoText);
+        text += kCrLf + kCrLf + "Additional Information:" + kCrLf +
+                qvReadInfoFile("VEXMORInfoMonsters.VXD", m.InfoText);
     return text;
 }
 
@@ -169,8 +174,10 @@ std::string ItemText(const LibraryRecord& entry) {
         if (item.Hands < 1) {
             text += "requires no hands";
         } else {
-            if (item.Swings == 1) text += "offers 1 swing and ";
-            else if (item.Swings > 1) text += "offers " + Num(item.Swings) + " swings and ";
+            if (item.Swings == 1)
+                text += "offers 1 swing and ";
+            else if (item.Swings > 1)
+                text += "offers " + Num(item.Swings) + " swings and ";
             text += "is a " + std::string(Row(CountWords, item.Hands)) + "-handed Item";
         }
     }
@@ -178,8 +185,8 @@ std::string ItemText(const LibraryRecord& entry) {
         if (item.CastSpell > 0) {
             const int spell = qvcharGetSpellFromIndex(item.CastSpell);
             if (spell < 0) vb::Raise(vb::ErrSubscript, "No spell has the number " + Num(item.CastSpell));
-            text += " and Casts " + kQuote + vb::RTrim(SpellRow(spell).Name) + kQuote + " up to " + Num(item.Charges) +
-                    " times.";
+            text += " and Casts " + kQuote + vb::RTrim(SpellRow(spell).Name) + kQuote + " up to " +
+                    Num(item.Charges) + " times.";
         } else {
             text += ".";
         }
@@ -188,7 +195,8 @@ std::string ItemText(const LibraryRecord& entry) {
     if (k == 4) {
         std::string list;
         for (std::size_t s = 0; s < 9; ++s)
-            if (item.Specials[s] > 0) list += std::string(SpecialAbilityNames[s]) + "(" + Num(item.Specials[s]) + ") Ability, ";
+            if (item.Specials[s] > 0)
+                list += std::string(SpecialAbilityNames[s]) + "(" + Num(item.Specials[s]) + ") Ability, ";
         for (std::size_t r = 0; r < ResistanceNames.size(); ++r)
             if (item.Resistances[r] > 0)
                 list += std::string(ResistanceNames[r]) + "(" + Num(item.Resistances[r]) + ") Resistance, ";
@@ -200,7 +208,8 @@ std::string ItemText(const LibraryRecord& entry) {
     if (known) {
         const std::string requirements = StatList(item.StatRequirements);
         text += "  Requiring ";
-        text += requirements.empty() ? "no stats to equip or use," : Closed(requirements) + " to equip or use,";
+        text +=
+            requirements.empty() ? "no stats to equip or use," : Closed(requirements) + " to equip or use,";
         modifiers = StatList(item.StatModifiers);
     }
     if (k == 4) {
@@ -225,7 +234,8 @@ std::string ItemText(const LibraryRecord& entry) {
     if (k == 3) {
         text += " this item is usable by the following Guilds: ";
     } else if (k == 4) {
-        text += item.ClassRestricted != 0 ? " this is a Class Restricted Item " : " this is a non-Class Restricted Item ";
+        text += item.ClassRestricted != 0 ? " this is a Class Restricted Item "
+                                          : " this is a non-Class Restricted Item ";
         if (item.GuildInterest != 0) text += "and a Guild Interest Item ";
         text += "that is usable by the following Guilds: ";
     } else {
@@ -270,14 +280,16 @@ std::string ItemText(const LibraryRecord& entry) {
         }
         text += "Reports have it that " + vb::CurrencyText(entry.Count) +
                 " of these items have been found, the last one from a " + source +
-                DaysAgo(entry.Date, ", it is not known how many days ago.", " just Today.", ", just 1 day ago.", ", ") +
+                DaysAgo(entry.Date, ", it is not known how many days ago.", " just Today.",
+                        ", just 1 day ago.", ", ") +
                 "  ";
     }
     const std::string recorder = Stored(entry.Recorder);
     text += recorder.empty() ? "It is not known who first recorded this Item."
                              : kQuote + recorder + kQuote + " was the first to record this Item.";
     if (k == 4 && item.InfoIndex != -1)
-        text += kCrLf + kCrLf + "Additional Information:" + kCrLf + qvReadInfoFile("VEXMORInfoItems.VXD", item.InfoIndex);
+        text += kCrLf + kCrLf + "Additional Information:" + kCrLf +
+                qvReadInfoFile("VEXMORInfoItems.VXD", item.InfoIndex);
     return text;
 }
 
@@ -285,20 +297,20 @@ std::string ItemText(const LibraryRecord& entry) {
 
 std::string qvGetLibraryString(int index, int kind, std::optional<int> listPosition) {
     if (kind != kMonsterLibrary && kind != kItemLibrary) return {};
-    return RunReported(ErrorTextEndingWith("' occurred in (" + ProgramTitle() + ")HALL:qvGetLibraryString!"),
-                       std::string(), [&] {
-                           LibraryRecord entry;
-                           if (listPosition) {
-                               const auto& reply = kind == kMonsterLibrary ? RecordReplies().MonsterLibraryReply
-                                                                           : RecordReplies().ItemLibraryReply;
-                               entry = Row(reply, *listPosition);
-                               entry.Id = Row(reply, index).Id;
-                           } else {
-                               entry = Row(kind == kMonsterLibrary ? Tables().MonsterLibrary : Tables().ItemLibrary,
-                                           index);
-                           }
-                           return kind == kMonsterLibrary ? MonsterText(entry) : ItemText(entry);
-                       });
+    return RunReported(
+        ErrorTextEndingWith("' occurred in (" + ProgramTitle() + ")HALL:qvGetLibraryString!"), std::string(),
+        [&] {
+            LibraryRecord entry;
+            if (listPosition) {
+                const auto& reply = kind == kMonsterLibrary ? RecordReplies().MonsterLibraryReply
+                                                            : RecordReplies().ItemLibraryReply;
+                entry = Row(reply, *listPosition);
+                entry.Id = Row(reply, index).Id;
+            } else {
+                entry = Row(kind == kMonsterLibrary ? Tables().MonsterLibrary : Tables().ItemLibrary, index);
+            }
+            return kind == kMonsterLibrary ? MonsterText(entry) : ItemText(entry);
+        });
 }
 
 } // namespace vx

@@ -33,7 +33,8 @@ std::string modmpGetBountyInfo(const clsBounty& bounty) {
     return RunReported(StandardErrorText("frmServerBillboard", "modmpGetBountyInfo"), std::string(), [&] {
         std::string text = bounty.Time + kCrLf + bounty.SourceCharName + " (" + bounty.SourceUserName + ")" +
                            " is seeking " + GoodsText(bounty.Wanted, bounty.WantedValue);
-        text += std::string(kCrLf) + "In return, they are offering " + GoodsText(bounty.Offered, bounty.OfferedValue);
+        text += std::string(kCrLf) + "In return, they are offering " +
+                GoodsText(bounty.Offered, bounty.OfferedValue);
         if (HoldsMoreThanBlanks(bounty.SourceMessage))
             text += std::string(kCrLf) + kCrLf + "Additional Comments: " + kCrLf + bounty.SourceMessage;
         if (HoldsMoreThanBlanks(bounty.EMailAddress))
@@ -43,8 +44,8 @@ std::string modmpGetBountyInfo(const clsBounty& bounty) {
 }
 
 std::string modmpGetMessageString(const clsBaseMessage& message) {
-    return "Sent on " + message.Time + kCrLf + "From " + message.CharacterName + " (" + message.UserName + ")" +
-           kCrLf + kCrLf + message.Message;
+    return "Sent on " + message.Time + kCrLf + "From " + message.CharacterName + " (" + message.UserName +
+           ")" + kCrLf + kCrLf + message.Message;
 }
 
 } // namespace vx

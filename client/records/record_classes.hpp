@@ -15,17 +15,17 @@ enum class BountyGoods : std::int32_t { Item = 0, Gold = 1 };
 
 class clsBounty {
   public:
-    std::string SourceMessage;             // the poster's comment
+    std::string SourceMessage; // the poster's comment
     BountyGoods Wanted = BountyGoods::Item;
-    std::int32_t WantedValue = 0;          // item number or amount of gold
+    std::int32_t WantedValue = 0; // item number or amount of gold
     BountyGoods Offered = BountyGoods::Item;
     std::int32_t OfferedValue = 0;
     std::string EMailAddress;
-    std::int32_t BountyID = 0;             // the server's number; the billboard's key
+    std::int32_t BountyID = 0; // the server's number; the billboard's key
     std::string SourceUserName;
     std::string SourceCharName;
-    std::string QVUID;                     // the poster's log-in identifier
-    std::string Time;                      // set by the server
+    std::string QVUID; // the poster's log-in identifier
+    std::string Time;  // set by the server
 };
 
 // A billboard or personal message as the server records it.

@@ -34,7 +34,8 @@ void CheckNews() {
         if (std::none_of(news.begin(), news.end(),
                          [&](const NewsFileEntry& e) { return e.Position == positions[i]; }))
             throw DataError(std::string(kNewsIndexFile) + ": news entry " + std::to_string(i + 1) +
-                            " at position " + std::to_string(positions[i]) + " begins no entry of " + kNewsFile);
+                            " at position " + std::to_string(positions[i]) + " begins no entry of " +
+                            kNewsFile);
 }
 
 void CheckSecured(const std::string& name, const std::function<void(std::span<const std::uint8_t>)>& parse) {
@@ -53,7 +54,8 @@ std::string RecordsFileProblem(const std::string& name) {
             ReadGuildLogFile(ReadPlainRecordFile(sysGetFileName(kGuildLogFile)));
         } else if (Is(name, kBountyIndexName)) {
             if (ReadPlainRecordFile(sysGetFileName(kBountyIndexName)).size() % 2 != 0)
-                throw DataError(std::string(kBountyIndexName) + ": an index of Integers holds an odd number of bytes");
+                throw DataError(std::string(kBountyIndexName) +
+                                ": an index of Integers holds an odd number of bytes");
         } else if (Is(name, kStoryIndexFileName)) {
             CheckSecured(name, [](std::span<const std::uint8_t> data) { ReadStoryIndexData(data); });
         } else if (Is(name, kHallOfRecordsFile)) {

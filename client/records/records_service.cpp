@@ -49,7 +49,8 @@ int RecordsService::ExpandTextMarkup(int mode, std::string& text) {
     return TakeTextMarkup(mode, text);
 }
 
-void RecordsService::RecordItemInLibrary(int characterIndex, int tableRow, int idLevel, int monster, bool countFind) {
+void RecordsService::RecordItemInLibrary(int characterIndex, int tableRow, int idLevel, int monster,
+                                         bool countFind) {
     qvhalRecordItemInLibrary(characterIndex, tableRow, idLevel, monster, countFind);
 }
 

@@ -25,7 +25,8 @@ class RecordsService : public WorldRecordsLink, public StoryRecordServices {
     void CompleteBounty(std::int32_t number, const std::string& claimedBy) override;
     void qvGenerateBounty() override;
     int ExpandTextMarkup(int mode, std::string& text) override;
-    void RecordItemInLibrary(int characterIndex, int tableRow, int idLevel, int monster, bool countFind) override;
+    void RecordItemInLibrary(int characterIndex, int tableRow, int idLevel, int monster,
+                             bool countFind) override;
     void RecordMonsterInLibrary(std::vector<std::uint8_t>& subGroupImage, int killed, int flag, int third,
                                 int character) override;
     // The rating in percent; 0 for a category without one.

@@ -7,8 +7,8 @@
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/records/plain_record_files.hpp"
-#include "client/records/reply_wait.hpp"
 #include "client/records/record_replies.hpp"
+#include "client/records/reply_wait.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/users_link.hpp"
 #include "platform/vbrt/folders.hpp"
@@ -52,22 +52,26 @@ int ReadStoryIndexFile(StoryIndexData& read) {
     const std::int32_t owner = System().SystemOwnerValue;
     return ReadSecuredFile(
         sysGetFileName(kStoryIndexFileName),
-        [&](std::span<const std::uint8_t> data) { read = ReadStoryIndexData(data); }, SealKey{0, owner, false});
+        [&](std::span<const std::uint8_t> data) { read = ReadStoryIndexData(data); },
+        SealKey{0, owner, false});
 }
 
 bool CheckStoryIndexConnected(std::int16_t& index, bool current) {
     auto& replies = RecordReplies();
     if (current) replies.CurrentStoryReply = kStoryReplyOpen;
-    LinkToServer().Send(kStoryNewsMessage, TextFields({"0", std::to_string(index), current ? "True" : "False"}));
+    LinkToServer().Send(kStoryNewsMessage,
+                        TextFields({"0", std::to_string(index), current ? "True" : "False"}));
     if (current) {
-        if (!WaitForRecordReply(kRecordReplyTimeout, [&] { return replies.CurrentStoryReply >= -1; })) return false;
+        if (!WaitForRecordReply(kRecordReplyTimeout, [&] { return replies.CurrentStoryReply >= -1; }))
+            return false;
         index = replies.CurrentStoryReply;
         return true;
     }
     const std::string key = std::to_string(index);
     const auto answer = [&]() -> const clsStoryInfo* {
         const auto at = replies.StoryInfoCache.find(key);
-        return at != replies.StoryInfoCache.end() && FreshRecordAnswer(at->second.Time) ? &at->second : nullptr;
+        return at != replies.StoryInfoCache.end() && FreshRecordAnswer(at->second.Time) ? &at->second
+                                                                                        : nullptr;
     };
     if (!WaitForRecordReply(kRecordReplyTimeout, [&] { return answer() != nullptr; })) return false;
     return answer()->Exists;
@@ -146,7 +150,8 @@ bool qvCheckStoryIndex(std::int16_t& index, bool current) {
 int qvWriteStoryIndex(std::int16_t index, bool current) {
     return RunReported(StandardErrorText("modVEXMORRecords", "qvWriteStoryIndex"), kSealFailed, [&] {
         if (Connected()) {
-            LinkToServer().Send(kStoryNewsMessage, TextFields({"1", std::to_string(index), current ? "-1" : "0"}));
+            LinkToServer().Send(kStoryNewsMessage,
+                                TextFields({"1", std::to_string(index), current ? "-1" : "0"}));
             return kDone;
         }
         const auto path = sysGetFileName(kStoryIndexFileName);
@@ -200,7 +205,8 @@ std::string qvReadNewsEntry(std::int16_t number) {
                 const auto at = cache.find(key);
                 return at != cache.end() && FreshRecordAnswer(at->second.Time) ? &at->second : nullptr;
             };
-            if (!WaitForRecordReply(kRecordReplyTimeout, [&] { return answer() != nullptr; })) return std::string{};
+            if (!WaitForRecordReply(kRecordReplyTimeout, [&] { return answer() != nullptr; }))
+                return std::string{};
             return answer()->NewsString;
         }
         const auto positions = ReadNewsIndex(ReadPlainRecordFile(sysGetFileName(kNewsIndexFile)));
@@ -211,8 +217,8 @@ std::string qvReadNewsEntry(std::int16_t number) {
         const auto news = ReadNewsFile(ReadPlainRecordFile(sysGetFileName(kNewsFile)));
         for (const auto& entry : news)
             if (entry.Position == position) return AgeText(entry.Day) + entry.Text;
-        throw DataError(std::string(kNewsIndexFile) + ": news entry " + std::to_string(number) + " at position " +
-                        std::to_string(position) + " begins no entry of " + kNewsFile);
+        throw DataError(std::string(kNewsIndexFile) + ": news entry " + std::to_string(number) +
+                        " at position " + std::to_string(position) + " begins no entry of " + kNewsFile);
     });
 }
 

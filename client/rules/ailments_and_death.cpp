@@ -2,9 +2,9 @@
 
 #include "client/foundation/sound_services.hpp"
 #include "client/rules/death.hpp"
+#include "client/rules/heartbeat_common.hpp"
 #include "client/rules/rules_environment.hpp"
 #include "client/rules/rules_tables.hpp"
-#include "client/rules/heartbeat_common.hpp"
 
 #include <cmath>
 
@@ -77,7 +77,8 @@ void Paralysis(int member) {
     if (!freed) return;
     Service<SoundServices>().VXSPlayWaveObject(kRecoveredSound, Voice(c));
     environment.monParalyzeCharacter(member, 1, 0);
-    CombatLine(ActiveOrNamed(member, "You are no longer paralyzed!", " is no longer paralyzed!"), kLightBlueLine);
+    CombatLine(ActiveOrNamed(member, "You are no longer paralyzed!", " is no longer paralyzed!"),
+               kLightBlueLine);
     RedrawStat(kStatusIconsField);
 }
 
@@ -91,8 +92,8 @@ int Constitution(int member) {
 float ParalysisChance(float paralyzed, int guildLevel, int constitution, int resistance) {
     const float hold = static_cast<float>(std::log(paralyzed / 2.0 + paralyzed / 10.0) / std::log(1.02));
     const double g = std::max(guildLevel, 1);
-    const float resist =
-        static_cast<float>((std::log(g) + g / 10.0) / std::log(1.05) / 10.0 + constitution * 1.5 + resistance);
+    const float resist = static_cast<float>((std::log(g) + g / 10.0) / std::log(1.05) / 10.0 +
+                                            constitution * 1.5 + resistance);
     return std::clamp(hold - resist, 5.0f, 90.0f);
 }
 

@@ -167,8 +167,7 @@ void UpdateCarriedCharacter(int key, int raiseChance, int raiseKind) {
         if (InMultiplayerMode()) {
             const std::string link = GameUsersData().CarryLinkKey;
             if (link.empty() || !HasGameUser(link) || leader.DeathState != 0) return;
-            LinkToServer().Send(18, {MessageField::Text(link), MessageField::Text("17"),
-                                 LeaderPosition()});
+            LinkToServer().Send(18, {MessageField::Text(link), MessageField::Text("17"), LeaderPosition()});
             return;
         }
         auto& user = GameUser(key);
@@ -256,8 +255,8 @@ void QVcharQVUpdateCarryInfo() {
 }
 
 void SendDropChar() {
-    LinkToServer().Send(18, {MessageField::Text(GameUsersData().CarryLinkKey),
-                         MessageField::Text("16"), LeaderPosition()});
+    LinkToServer().Send(
+        18, {MessageField::Text(GameUsersData().CarryLinkKey), MessageField::Text("16"), LeaderPosition()});
 }
 
 } // namespace vx

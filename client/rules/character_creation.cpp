@@ -24,7 +24,9 @@ namespace {
 
 constexpr const char* kLineBreak = "\r\n";
 
-std::size_t Index(int i) { return static_cast<std::size_t>(i); }
+std::size_t Index(int i) {
+    return static_cast<std::size_t>(i);
+}
 
 // "A", "A, or B", "A, B, or C": every name after a blank and before a comma, the conjunction
 // in front of the last when two or more are listed, the last comma dropped.
@@ -77,7 +79,8 @@ const GuildRecord* CreationGuild(int guild) {
 
 bool RaceAllowsAlignment(int race, int alignment) {
     const RaceRecord* r = CreationRace(race);
-    return r != nullptr && alignment >= 0 && IsBitSet(static_cast<std::int16_t>(alignment), r->AllowedAlignments);
+    return r != nullptr && alignment >= 0 &&
+           IsBitSet(static_cast<std::int16_t>(alignment), r->AllowedAlignments);
 }
 
 bool GuildOpenTo(int guild, int race, int alignment) {
@@ -152,8 +155,9 @@ std::string CreationExplanation(int panel, int describedRace, const CharacterRec
     case kPanelAlignment: {
         const RaceRecord* race = CreationRace(c.Race);
         if (race == nullptr) return {};
-        return "With the chosen race of " + vb::Trim(race->Name) + ", your character will be able to join the" +
-               JoinChoices(GuildNamesForRace(c.Race), "and") + " guilds.";
+        return "With the chosen race of " + vb::Trim(race->Name) +
+               ", your character will be able to join the" + JoinChoices(GuildNamesForRace(c.Race), "and") +
+               " guilds.";
     }
     case kPanelStats: {
         std::string text = "Use the right and left mouse buttons to add and ";

@@ -18,7 +18,15 @@ inline constexpr int kCreationStats = 6;
 using StatValues = std::array<std::int16_t, kCreationStats>;
 
 // The panels of the wizard whose choices the rules know.
-enum CreationPanel { kPanelName = 0, kPanelRace, kPanelSex, kPanelAlignment, kPanelGuild, kPanelStats, kPanelSketch };
+enum CreationPanel {
+    kPanelName = 0,
+    kPanelRace,
+    kPanelSex,
+    kPanelAlignment,
+    kPanelGuild,
+    kPanelStats,
+    kPanelSketch
+};
 
 // The statistic points of the character being made: the unspent pool (-1 = not dealt) and
 // the limits of each statistic.

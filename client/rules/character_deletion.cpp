@@ -6,8 +6,8 @@
 #include "client/foundation/settings.hpp"
 #include "client/foundation/utilities.hpp"
 #include "client/rules/game_users.hpp"
-#include "client/rules/stored_characters.hpp"
 #include "client/rules/rules_tables.hpp"
+#include "client/rules/stored_characters.hpp"
 #include "client/rules/table_lookups.hpp"
 #include "client/rules/users_link.hpp"
 #include "platform/vbrt/strings.hpp"
@@ -35,7 +35,8 @@ void ReleaseDeletedUser(const CharacterRecord& character, bool connected) {
 
 bool ReleaseMastership(const CharacterRecord& character) {
     auto& masters = Tables().GuildMasterTable;
-    const int guilds = std::min<int>({Tables().data.GuildCount, kMaxGuilds, static_cast<int>(character.Guilds.size())});
+    const int guilds =
+        std::min<int>({Tables().data.GuildCount, kMaxGuilds, static_cast<int>(character.Guilds.size())});
     const std::string name = vb::Trim(ExtractNullString(character.Name));
     bool released = false;
     for (int g = 0; g < guilds && !released; ++g) {
@@ -70,7 +71,8 @@ int ReleaseUniqueItems(const CharacterRecord& character) {
 void ForgetLastCharacter(const CharacterRecord& character) {
     const std::string name = vb::Trim(ExtractNullString(character.Name));
     for (const char* value : {"Character", "MPCharacter"})
-        if (!name.empty() && vb::UCase(vb::Trim(ExtractNullString(ReadSetting(value)))) == vb::UCase(name)) WriteSetting(value, "");
+        if (!name.empty() && vb::UCase(vb::Trim(ExtractNullString(ReadSetting(value)))) == vb::UCase(name))
+            WriteSetting(value, "");
 }
 
 int DeleteStoredCharacter(const CharacterRecord& character) {

@@ -82,9 +82,8 @@ class Round {
     bool Run() {
         if (InMultiplayerMode()) {
             if (!ordered_) {
-                LinkToServer().Send(36, {MessageField::Text("2"),
-                                     MessageField::Text("0"),
-                                     MessageField::Text(std::to_string(Leader().CellGroup))});
+                LinkToServer().Send(36, {MessageField::Text("2"), MessageField::Text("0"),
+                                         MessageField::Text(std::to_string(Leader().CellGroup))});
                 return false;
             }
             if (Lead().Hostile == 0) {

@@ -147,8 +147,7 @@ bool qvcharRemoveComp(int index, int slot) {
         if (detail.slot == slot && detail.character == index) detail.entry.MonsterType = -1;
         qvcharGetCarry(index);
         PartyScreens& screens = Screens();
-        if (RulesEnvironment& environment = Environment();
-            environment.ActiveStatButton() == 3)
+        if (RulesEnvironment& environment = Environment(); environment.ActiveStatButton() == 3)
             screens.RepaintStatPage(3);
         if (index == Party().ShownCharacter) qvcharShowCompanions(index);
         screens.RefreshCompanionStore();

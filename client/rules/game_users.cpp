@@ -92,8 +92,8 @@ bool AddCompanionObject(clsUserInfo& user, CompanionEntry& entry, int key, bool 
         PutInteger(bytes, entry.MonsterType);
         PutInteger(bytes, entry.MonsterID);
         PutInteger(bytes, entry.Hits);
-        LinkToServer().Send(43, {MessageField::Text("5"), MessageField::Text(slot),
-                             MessageField::Raw(std::move(bytes))});
+        LinkToServer().Send(
+            43, {MessageField::Text("5"), MessageField::Text(slot), MessageField::Raw(std::move(bytes))});
     }
     return true;
 }
@@ -104,8 +104,8 @@ bool DeleteCompanionObject(clsUserInfo& user, clsCompanion& companion, bool noSe
     companion.SetCompType(-1);
     companion.ObjectID = 0;
     if (!noSend && users.MultiplayerMode())
-        LinkToServer().Send(43, {MessageField::Text("6"),
-                             MessageField::Text(std::to_string(companion.Index))});
+        LinkToServer().Send(43,
+                            {MessageField::Text("6"), MessageField::Text(std::to_string(companion.Index))});
     return true;
 }
 

@@ -33,7 +33,8 @@ void PlayFailure() {
 void PlaySuccess() {
     const auto& table = Tables().sound.SoundDefTable;
     for (std::size_t i = 0; i < table.size(); ++i)
-        if (vb::UCase(vb::Trim(table[i].PlayId)) == "GSUC") Service<SoundServices>().VXSPlayWave(static_cast<int>(i));
+        if (vb::UCase(vb::Trim(table[i].PlayId)) == "GSUC")
+            Service<SoundServices>().VXSPlayWave(static_cast<int>(i));
 }
 
 int KindIDOf(const InventoryEntry& e) {

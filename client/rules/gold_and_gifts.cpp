@@ -139,8 +139,8 @@ void qvcharGiveItemGold(int giver, const GiveTarget& target, const std::string& 
                 return;
             }
             if (remoteKey != nullptr) {
-                LinkToServer().Send(12, {MessageField::Text(*remoteKey),
-                                     MessageField::Text(std::to_string(gold))});
+                LinkToServer().Send(
+                    12, {MessageField::Text(*remoteKey), MessageField::Text(std::to_string(gold))});
                 // Held back until the answer: a refused gift comes back, a lost one is not paid twice.
                 g.Gold = vb::CurSub(g.Gold, AsCurrency(gold));
                 party.PendingGoldGifts.push_back(gold);
@@ -175,7 +175,7 @@ void qvcharGiveItemGold(int giver, const GiveTarget& target, const std::string& 
                     party.TradeSlot = static_cast<std::int16_t>(slot);
                     party.TradeTarget = *remoteKey;
                     LinkToServer().Send(14, {MessageField::Text(*remoteKey),
-                                         MessageField::Raw(InventoryEntryToMemoryBytes(entry))});
+                                             MessageField::Raw(InventoryEntryToMemoryBytes(entry))});
                 } else {
                     const int free = FirstFreeSlot(party.Member(local));
                     if (free < 0) {

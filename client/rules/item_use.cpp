@@ -193,8 +193,7 @@ void qvcharSubtractItemUse(int index, int slot) {
         } else {
             Screens().ShowItem(index, slot);
         }
-        if (index == party.ShownCharacter)
-            Screens().UpdateBuffers();
+        if (index == party.ShownCharacter) Screens().UpdateBuffers();
     });
 }
 

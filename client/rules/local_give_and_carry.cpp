@@ -71,7 +71,8 @@ bool UsersLink::QVInterfacePickup() {
         LogMessage("You need to drop who/what you are currently carrying in order to pick up somebody else!");
         return false;
     }
-    if (MultiplayerMode()) vb::Raise(vb::ErrObjectRequired, "Picking up another player's character is not available");
+    if (MultiplayerMode())
+        vb::Raise(vb::ErrObjectRequired, "Picking up another player's character is not available");
     const int key = AnswerNumber(Ask("Pickup Character", "Character's Name?", "PICKUP"));
     if (key == -1) return false;
     const std::string keyText = std::to_string(key);
@@ -81,12 +82,14 @@ bool UsersLink::QVInterfacePickup() {
         return false;
     }
     CharacterRecord stored;
-    if (QVReadCharacter(target.SaveIndex, stored) != 0) vb::Raise(vb::ErrObjectRequired, "The character cannot be read");
+    if (QVReadCharacter(target.SaveIndex, stored) != 0)
+        vb::Raise(vb::ErrObjectRequired, "The character cannot be read");
     // The choice dialog pumps events: what the carrier holds may have changed meanwhile.
     const int held = active.CarriedCharacter;
     if (held != -1) {
         if (held < kCarriedCharacterBase) {
-            LogMessage(Quoted(active.Name) + " is no longer carrying " + qvcharGetCompName(carrier, held) + ".");
+            LogMessage(Quoted(active.Name) + " is no longer carrying " + qvcharGetCompName(carrier, held) +
+                       ".");
             qvcharRemoveComp(carrier, held);
         } else {
             LogMessage(Quoted(active.Name) + " is no longer carrying " +

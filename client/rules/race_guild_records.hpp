@@ -59,7 +59,7 @@ inline constexpr std::size_t kGuildDataBlockOffset = 74; // file offset of the b
 
 struct GuildRecord {
     std::string Name;
-    std::int16_t HitsPerLevel = 0;      // hit points a level gives up to ADGrowthLevel
+    std::int16_t HitsPerLevel = 0; // hit points a level gives up to ADGrowthLevel
     std::int16_t ADGrowthLevel = 0;
     std::int16_t HitsAboveFullGain = 0; // hit points a level gives above it
     float ExperienceFactor = 0;

@@ -140,7 +140,8 @@ RulesEnvironment& Environment() {
 }
 
 RulesEnvironment& RequiredEnvironment(const char* what) {
-    if (ServiceIsDefault<RulesEnvironment>()) vb::Raise(vb::ErrObjectRequired, std::string(what) + " is not available");
+    if (ServiceIsDefault<RulesEnvironment>())
+        vb::Raise(vb::ErrObjectRequired, std::string(what) + " is not available");
     return Service<RulesEnvironment>();
 }
 

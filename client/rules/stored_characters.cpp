@@ -99,14 +99,15 @@ CharacterFileImage::CharacterFileImage(std::vector<std::uint8_t> bytes) : bytes_
 void CharacterFileImage::CheckSlotTable() const {
     const int count = CharacterCount();
     if (count < 0 || count > kCharacterSlotCount)
-        Fail("character count", kCharacterCountPosition, "the count " + std::to_string(count) + " is not 0 to " +
-                                                            std::to_string(kCharacterSlotCount));
+        Fail("character count", kCharacterCountPosition,
+             "the count " + std::to_string(count) + " is not 0 to " + std::to_string(kCharacterSlotCount));
     for (int slot = 1; slot <= kCharacterSlotCount; ++slot) {
         const std::int64_t entry = Entry(slot);
         if (entry <= 0) continue;
         const std::int64_t offset = entry - kFirstRecordPosition;
         if (offset < 0 || offset % static_cast<std::int64_t>(kCharacterFileSize) != 0)
-            Fail("character of slot " + std::to_string(slot), entry, "the slot table points outside the records");
+            Fail("character of slot " + std::to_string(slot), entry,
+                 "the slot table points outside the records");
     }
 }
 

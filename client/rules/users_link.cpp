@@ -74,7 +74,8 @@ bool UsersLink::SendCastSpell(int connectionId, int spell, int spellLevel, bool 
     const std::string name = TrimmedName(spells.SpellTable[static_cast<std::size_t>(spell)].Name);
     LogMessage("Casting '" + name + "' on \"" + UserCharName(key) + "\"...", 11);
     LinkToServer().Send(24, {MessageField::Text(key), MessageField::Text(std::to_string(spell)),
-         MessageField::Text(std::to_string(spellLevel)), MessageField::Text(wholeParty ? "True" : "False")});
+                             MessageField::Text(std::to_string(spellLevel)),
+                             MessageField::Text(wholeParty ? "True" : "False")});
     return true;
 }
 

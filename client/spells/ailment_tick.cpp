@@ -4,19 +4,19 @@
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/renderer_exports.hpp"
 #include "client/foundation/sound_services.hpp"
+#include "client/maze/cell_hazards.hpp"
 #include "client/maze/maze_state.hpp"
 #include "client/maze/walls_and_doors.hpp"
 #include "client/monsters/companion_binding.hpp"
+#include "client/monsters/monster_sightings.hpp"
 #include "client/presentation/sound_setup.hpp"
 #include "client/presentation/view_bridge.hpp"
 #include "client/rules/active_character.hpp"
+#include "client/rules/ailments_and_death.hpp"
 #include "client/rules/game_users.hpp"
+#include "client/rules/heartbeat_common.hpp"
 #include "client/rules/rules_environment.hpp"
 #include "client/rules/users_link.hpp"
-#include "client/rules/ailments_and_death.hpp"
-#include "client/maze/cell_hazards.hpp"
-#include "client/rules/heartbeat_common.hpp"
-#include "client/monsters/monster_sightings.hpp"
 #include "client/spells/noncombat_effects.hpp"
 
 namespace vx::heartbeat {
@@ -70,7 +70,8 @@ void AilmentTick::Run() {
     const BusyFlag busy(running_);
     const int group = leader.CellGroup;
     // Other players change the monsters: their list follows.
-    if (InMultiplayerMode() && !RunStep([&] { RequiredEnvironment(kAilmentTickPlace).monShowMonsters(group); }))
+    if (InMultiplayerMode() &&
+        !RunStep([&] { RequiredEnvironment(kAilmentTickPlace).monShowMonsters(group); }))
         return;
     if (!RunStep([] { CloseDueDoors(); })) return;
     if (Alive(0)) {

@@ -175,8 +175,9 @@ bool CastFetchCharacter(SpellCast& cast) {
         ShowDungeonMessage("Character doesn't exist anymore!");
     } else if (Users().MultiplayerGame()) {
         if (WithinReach(GameUser(answer).LocationY()))
-            LinkToServer().Send(24, {MessageField::Text(answer),
-                                 MessageField::Text(std::to_string(cast.spell)), MessageField::Text("-1")});
+            LinkToServer().Send(24,
+                                {MessageField::Text(answer), MessageField::Text(std::to_string(cast.spell)),
+                                 MessageField::Text("-1")});
         else
             ShowDungeonMessage("Character is out of reach!  You must either be on the same level as target "
                                "character, or as close as possible!");
@@ -266,7 +267,8 @@ bool CastMapSurroundings(SpellCast& cast) {
                                                                            static_cast<std::int16_t>(level)));
             auto& cell = dungeon.cells.at(at);
             cell.words[6] = 1;
-            Service<RendererExports>().VXVSetCellMisc(vxv::Point3i{x - 1, level - 1, y - 1}, cell.words[7], 3);
+            Service<RendererExports>().VXVSetCellMisc(vxv::Point3i{x - 1, level - 1, y - 1}, cell.words[7],
+                                                      3);
         }
     }
     cast.target = -1;
@@ -352,8 +354,8 @@ bool CastChestSpell(SpellCast& cast) {
 
 void SendChestUnlock(int group) {
     if (!Users().MultiplayerGame()) return;
-    LinkToServer().Send(36, {MessageField::Text("1"), MessageField::Text("9"),
-                         MessageField::Text(std::to_string(group))});
+    LinkToServer().Send(
+        36, {MessageField::Text("1"), MessageField::Text("9"), MessageField::Text(std::to_string(group))});
 }
 
 } // namespace vx

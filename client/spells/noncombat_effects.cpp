@@ -12,8 +12,8 @@
 #include "client/rules/raising.hpp"
 #include "client/rules/rules_environment.hpp"
 #include "client/rules/rules_services.hpp"
-#include "client/spells/spell_effect_handlers.hpp"
 #include "client/rules/spell_record.hpp"
+#include "client/spells/spell_effect_handlers.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/conversions.hpp"
 #include "platform/vbrt/vb_error.hpp"
@@ -93,8 +93,7 @@ bool TargetSpell(SpellCast& cast, const SpellRecord& spell) {
 
 // The companion slot a "COMP" answer names (-(10 + k)); -1 when cancelled.
 int AskCompanion(const SpellRecord& spell) {
-    const std::string answer = Screens()
-                                   .InteractPrompt(Title(spell), "Cast on Which Companion?", "", "COMP");
+    const std::string answer = Screens().InteractPrompt(Title(spell), "Cast on Which Companion?", "", "COMP");
     if (Cancelled(answer)) return -1;
     return std::abs(vb::CInt(vb::Val(answer))) - 10;
 }
@@ -132,8 +131,7 @@ bool RaiseBindLevel(SpellCast& cast, const SpellRecord& spell) {
                            std::to_string(k + 1) + " to " + std::to_string(b) + ".");
         const bool details = CompanionDetailsShown();
         RulesEnvironment& environment = Environment();
-        if (details && environment.ActiveStatButton() == 3 &&
-            CompanionDetail().slot == k)
+        if (details && environment.ActiveStatButton() == 3 && CompanionDetail().slot == k)
             CompanionDetail().entry.BindLevel = static_cast<std::int16_t>(b);
         if (details) RepaintCompanionPane();
     }

@@ -249,8 +249,8 @@ void Breathe(const SpellRecord& spell, const std::vector<int>& targets, int spel
 
 // The fetched player answers its caster (message 25); 1 when it moved.
 void AnswerFetch(int caster, int result) {
-    LinkToServer().Send(25, {MessageField::Text(std::to_string(caster)),
-                         MessageField::Text(std::to_string(result))});
+    LinkToServer().Send(
+        25, {MessageField::Text(std::to_string(caster)), MessageField::Text(std::to_string(result))});
 }
 
 bool InsideDungeon(int column, int row, int level) {
@@ -343,7 +343,8 @@ bool qvcharProcessSpell(std::int16_t& caster, int target, std::int16_t& spell, s
         }
         if (Users().MultiplayerGame() && caster >= 0) {
             target = 0;
-            LogMessage(Q + GameUser(caster).CharName + Q + " cast '" + vb::RTrim(record.Name) + "' on you...");
+            LogMessage(Q + GameUser(caster).CharName + Q + " cast '" + vb::RTrim(record.Name) +
+                       "' on you...");
         }
         const int effect = record.EffectCode >= 200 ? record.EffectCode - 200 : record.EffectCode;
         const int s = spellLevel;

@@ -5,8 +5,8 @@
 #include "client/spells/remote_spells.hpp"
 
 namespace vx {
-bool SpellEffectHandlers::qvcharCastSpell2(int character, int spell, std::int16_t& spellLevel, std::int16_t& caster,
-                                           bool fromItem, bool& announced) {
+bool SpellEffectHandlers::qvcharCastSpell2(int character, int spell, std::int16_t& spellLevel,
+                                           std::int16_t& caster, bool fromItem, bool& announced) {
     return vx::qvcharCastSpell2(character, spell, spellLevel, caster, fromItem, announced);
 }
 

@@ -233,7 +233,8 @@ std::vector<std::uint8_t> PartyPlaceBytes(const PartyPlace& place) {
 
 void SendLeaderTeleport() {
     const auto& leader = Party().Member(0);
-    LinkToServer().Send(47, {MessageField::Text("10"),
+    LinkToServer().Send(47,
+                        {MessageField::Text("10"),
                          MessageField::Raw(PartyPlaceBytes({leader.MazeX, leader.MazeZ, leader.MazeLevel}))});
 }
 

@@ -2,11 +2,10 @@
 
 #include "client/data/data_paths.hpp"
 #include "client/data/record_codec.hpp"
-#include "client/data/secured_io.hpp"
 #include "client/data/save_group.hpp"
+#include "client/data/secured_io.hpp"
 #include "client/data/system_list.hpp"
 #include "client/data/system_state.hpp"
-#include "client/foundation/ui_codes.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/form_layout.hpp"
@@ -17,6 +16,7 @@
 #include "client/foundation/renderer_exports.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/foundation/sound_services.hpp"
+#include "client/foundation/ui_codes.hpp"
 #include "client/foundation/utilities.hpp"
 #include "client/maze/maze_object_index.hpp"
 #include "client/rules/party_file.hpp"
@@ -251,7 +251,8 @@ class Startup {
         qvMessageBox("The party file " + FileNamePart(path) + " was empty or damaged, so the party of " +
                          vb::Trim(leader) + " could not be formed again and " + vb::Trim(leader) +
                          " sets out alone.  The other members are still in the roster and can join "
-                         "again.\r\n\r\nThe damaged file is kept as " + copy + ".",
+                         "again.\r\n\r\nThe damaged file is kept as " +
+                         copy + ".",
                      48, "Party Lost");
         return true;
     }

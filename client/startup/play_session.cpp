@@ -100,14 +100,13 @@ void EnterGame() {
     step(14, [] { FrontEnd().LoadCharacterWindows(); });
     step(15, [] { Users().CheckSingleParty(); });
     step(16, [&] { main.UpdatePartyList(); });
-    step(17, [] {
-        Screens().SwitchCharacter(0);
-    });
+    step(17, [] { Screens().SwitchCharacter(0); });
     step(18, [&] { main.UpdatePartyInfo(); });
     step(19, [] { FrontEnd().LoadFight(Party().Member(0).CellGroup, -1); });
     step(21, [] { MessageLog().qvcharMessage("Welcome to VEXMOR!", -1); });
     step(22, [&] {
-        if (DungeonScreen().Activated() && flags.RendererStarted) Service<RendererExports>().VXVRenderPriority(3);
+        if (DungeonScreen().Activated() && flags.RendererStarted)
+            Service<RendererExports>().VXVRenderPriority(3);
     });
     for (int m = 0; m < MemberCount(); ++m)
         for (int slot = 0; slot < 4; ++slot)

@@ -9,99 +9,99 @@ namespace vx {
 namespace {
 
 // Every export the client calls, bound once when the library loads.
-#define VX_RENDERER_EXPORTS(X) \
-    X(VXVPreInit) \
-    X(VXVSetBitmapDir) \
-    X(VXVSetTextureDir) \
-    X(VXVSetObjectDir) \
-    X(VXVUnpackVXI) \
-    X(VXVRenderPriority) \
-    X(VXVSetBorderTexture) \
-    X(VXVGetHWNDMap) \
-    X(VXVDone) \
-    X(VXVIdle) \
-    X(VXVSetFullScreen) \
-    X(VXVGetObjectLocation) \
-    X(VXVLoadBitmap) \
-    X(VXVSetObjectTextureOverride) \
-    X(VXVRenderObject) \
-    X(VXVSetGraphicsDriver) \
-    X(VXVInitHWNDContainerMap) \
-    X(VXVEnumGraphicsDrivers) \
-    X(VXVSetAutomapEdges) \
-    X(VXVSetDetailLevel) \
-    X(VXVSetLightFlares) \
-    X(VXVGetGraphicsDriverInfo) \
-    X(VXVGetVideoDriverInfo) \
-    X(VXVSetSoundObjectCallback) \
-    X(VXVSetGroupIDCallback) \
-    X(VXVSetAutomapMouseCallback) \
-    X(VXVSetDungeonMouseCallback) \
-    X(VXVRemoveTexture) \
-    X(VXVInstallTextureFile) \
-    X(VXVSetTextureSlide) \
-    X(VXVSetTextureEffects) \
-    X(VXVSetTextureSky) \
-    X(VXVSetTextureBlend) \
-    X(VXVRemoveWallKind) \
-    X(VXVInstallWallKind) \
-    X(VXVSetWallEffects) \
-    X(VXVInstallObjectDefFile) \
-    X(VXVSetObjectDefScale) \
-    X(VXVSetObjectDefAnimation) \
-    X(VXVSetObjectDefMonsterSpeed) \
-    X(VXVInstallRadialParticleDef) \
-    X(VXVInstallTargetParticleDef) \
-    X(VXVInstallBloodParticleDef) \
-    X(VXVSetMazeDimensions) \
-    X(VXVSetCellWalls) \
-    X(VXVSetCellWallsFast) \
-    X(VXVGetCellWalls) \
-    X(VXVSetCellMisc) \
-    X(VXVGetCellMisc) \
-    X(VXVAddObject) \
-    X(VXVRemoveObject) \
-    X(VXVGetObjectCenterLocation) \
-    X(VXVSetObjectScale) \
-    X(VXVSetMonsterGroup) \
-    X(VXVSetObjectDefRadius) \
-    X(VXVImageAreaInit) \
-    X(VXVImageAreaDone) \
-    X(VXVBlendArea) \
-    X(VXVTextAreaInit) \
-    X(VXVTextAreaSetColor) \
-    X(VXVTextAreaClear) \
-    X(VXVTextAreaPrint) \
-    X(VXVTextAreaDone) \
-    X(VXVGetHWND) \
-    X(VXVPause) \
-    X(VXVGetFps) \
-    X(VXVAnimate) \
-    X(VXVMonsterAction) \
-    X(VXVSetMonsterMode) \
-    X(VXVCheckLineOfSight) \
-    X(VXVSetCameraPos) \
-    X(VXVGetCameraPos) \
-    X(VXVMonsterSetMaster) \
-    X(VXVAddRadialParticles) \
-    X(VXVAddTargetParticles) \
-    X(VXVAddBloodParticles) \
-    X(VXVSetParticleSourceObj) \
-    X(VXVSetParticleTargetObj) \
-    X(VXVRemoveParticlesCell) \
-    X(VXVSetAutomapCursor) \
-    X(VXVSetAutomapPos) \
-    X(VXVAdjustAutomapPosPixels) \
-    X(VXVMovePlayer) \
-    X(VXVInstantaneous) \
-    X(VXVSetCameraSpeed) \
-    X(VXVSetCameraHeightOverride) \
-    X(VXVAction) \
-    X(VXVSetTorchRange) \
-    X(VXVSetTorchColor) \
-    X(VXVSetLightSensitivity) \
-    X(VXVAmbientLightEffect) \
-    X(VXVOpenDoor) \
+#define VX_RENDERER_EXPORTS(X)                                                                               \
+    X(VXVPreInit)                                                                                            \
+    X(VXVSetBitmapDir)                                                                                       \
+    X(VXVSetTextureDir)                                                                                      \
+    X(VXVSetObjectDir)                                                                                       \
+    X(VXVUnpackVXI)                                                                                          \
+    X(VXVRenderPriority)                                                                                     \
+    X(VXVSetBorderTexture)                                                                                   \
+    X(VXVGetHWNDMap)                                                                                         \
+    X(VXVDone)                                                                                               \
+    X(VXVIdle)                                                                                               \
+    X(VXVSetFullScreen)                                                                                      \
+    X(VXVGetObjectLocation)                                                                                  \
+    X(VXVLoadBitmap)                                                                                         \
+    X(VXVSetObjectTextureOverride)                                                                           \
+    X(VXVRenderObject)                                                                                       \
+    X(VXVSetGraphicsDriver)                                                                                  \
+    X(VXVInitHWNDContainerMap)                                                                               \
+    X(VXVEnumGraphicsDrivers)                                                                                \
+    X(VXVSetAutomapEdges)                                                                                    \
+    X(VXVSetDetailLevel)                                                                                     \
+    X(VXVSetLightFlares)                                                                                     \
+    X(VXVGetGraphicsDriverInfo)                                                                              \
+    X(VXVGetVideoDriverInfo)                                                                                 \
+    X(VXVSetSoundObjectCallback)                                                                             \
+    X(VXVSetGroupIDCallback)                                                                                 \
+    X(VXVSetAutomapMouseCallback)                                                                            \
+    X(VXVSetDungeonMouseCallback)                                                                            \
+    X(VXVRemoveTexture)                                                                                      \
+    X(VXVInstallTextureFile)                                                                                 \
+    X(VXVSetTextureSlide)                                                                                    \
+    X(VXVSetTextureEffects)                                                                                  \
+    X(VXVSetTextureSky)                                                                                      \
+    X(VXVSetTextureBlend)                                                                                    \
+    X(VXVRemoveWallKind)                                                                                     \
+    X(VXVInstallWallKind)                                                                                    \
+    X(VXVSetWallEffects)                                                                                     \
+    X(VXVInstallObjectDefFile)                                                                               \
+    X(VXVSetObjectDefScale)                                                                                  \
+    X(VXVSetObjectDefAnimation)                                                                              \
+    X(VXVSetObjectDefMonsterSpeed)                                                                           \
+    X(VXVInstallRadialParticleDef)                                                                           \
+    X(VXVInstallTargetParticleDef)                                                                           \
+    X(VXVInstallBloodParticleDef)                                                                            \
+    X(VXVSetMazeDimensions)                                                                                  \
+    X(VXVSetCellWalls)                                                                                       \
+    X(VXVSetCellWallsFast)                                                                                   \
+    X(VXVGetCellWalls)                                                                                       \
+    X(VXVSetCellMisc)                                                                                        \
+    X(VXVGetCellMisc)                                                                                        \
+    X(VXVAddObject)                                                                                          \
+    X(VXVRemoveObject)                                                                                       \
+    X(VXVGetObjectCenterLocation)                                                                            \
+    X(VXVSetObjectScale)                                                                                     \
+    X(VXVSetMonsterGroup)                                                                                    \
+    X(VXVSetObjectDefRadius)                                                                                 \
+    X(VXVImageAreaInit)                                                                                      \
+    X(VXVImageAreaDone)                                                                                      \
+    X(VXVBlendArea)                                                                                          \
+    X(VXVTextAreaInit)                                                                                       \
+    X(VXVTextAreaSetColor)                                                                                   \
+    X(VXVTextAreaClear)                                                                                      \
+    X(VXVTextAreaPrint)                                                                                      \
+    X(VXVTextAreaDone)                                                                                       \
+    X(VXVGetHWND)                                                                                            \
+    X(VXVPause)                                                                                              \
+    X(VXVGetFps)                                                                                             \
+    X(VXVAnimate)                                                                                            \
+    X(VXVMonsterAction)                                                                                      \
+    X(VXVSetMonsterMode)                                                                                     \
+    X(VXVCheckLineOfSight)                                                                                   \
+    X(VXVSetCameraPos)                                                                                       \
+    X(VXVGetCameraPos)                                                                                       \
+    X(VXVMonsterSetMaster)                                                                                   \
+    X(VXVAddRadialParticles)                                                                                 \
+    X(VXVAddTargetParticles)                                                                                 \
+    X(VXVAddBloodParticles)                                                                                  \
+    X(VXVSetParticleSourceObj)                                                                               \
+    X(VXVSetParticleTargetObj)                                                                               \
+    X(VXVRemoveParticlesCell)                                                                                \
+    X(VXVSetAutomapCursor)                                                                                   \
+    X(VXVSetAutomapPos)                                                                                      \
+    X(VXVAdjustAutomapPosPixels)                                                                             \
+    X(VXVMovePlayer)                                                                                         \
+    X(VXVInstantaneous)                                                                                      \
+    X(VXVSetCameraSpeed)                                                                                     \
+    X(VXVSetCameraHeightOverride)                                                                            \
+    X(VXVAction)                                                                                             \
+    X(VXVSetTorchRange)                                                                                      \
+    X(VXVSetTorchColor)                                                                                      \
+    X(VXVSetLightSensitivity)                                                                                \
+    X(VXVAmbientLightEffect)                                                                                 \
+    X(VXVOpenDoor)                                                                                           \
     X(VXVCloseDoor)
 
 enum class Export {
@@ -121,7 +121,7 @@ const std::vector<std::string>& ExportNames() {
 // looked up, once. What is missing is reported then; a call to a missing export answers as
 // the renderer does without a view (0, nothing done).
 const BoundLibrary& Bound() {
-    static const BoundLibrary& bound = [] () -> const BoundLibrary& {
+    static const BoundLibrary& bound = []() -> const BoundLibrary& {
         static const BoundLibrary library(RendererLibraryPath(), ExportNames());
         if (!library.Problem().empty()) ReportError(library.Problem());
         return library;
@@ -225,7 +225,8 @@ void RendererLibraryExports::VXVSetFullScreen(int on) {
 }
 int RendererLibraryExports::VXVGetObjectLocation(int object, std::array<float, 6>& location) {
     Location at;
-    const int result = Call<int, U32, Location*>(Export::VXVGetObjectLocation, 0, static_cast<U32>(object), &at);
+    const int result =
+        Call<int, U32, Location*>(Export::VXVGetObjectLocation, 0, static_cast<U32>(object), &at);
     location = {at.x, at.y, at.z, at.pitch, at.yaw, at.roll};
     return result;
 }
@@ -233,11 +234,12 @@ HBITMAP RendererLibraryExports::VXVLoadBitmap(const std::string& name) {
     return Call<HBITMAP, const char*>(Export::VXVLoadBitmap, HBITMAP{}, name.c_str());
 }
 int RendererLibraryExports::VXVSetObjectTextureOverride(std::int32_t object, int textureIndex) {
-    return Call<int, U32, int>(Export::VXVSetObjectTextureOverride, 0, static_cast<U32>(object), textureIndex);
+    return Call<int, U32, int>(Export::VXVSetObjectTextureOverride, 0, static_cast<U32>(object),
+                               textureIndex);
 }
 HBITMAP RendererLibraryExports::VXVRenderObject(std::int32_t object, float scale, float light) {
-    return Call<HBITMAP, U32, U32, float>(Export::VXVRenderObject, HBITMAP{}, static_cast<U32>(object), Bits(scale),
-                                          light);
+    return Call<HBITMAP, U32, U32, float>(Export::VXVRenderObject, HBITMAP{}, static_cast<U32>(object),
+                                          Bits(scale), light);
 }
 
 int RendererLibraryExports::VXVSetGraphicsDriver(const std::string& name) {
@@ -258,9 +260,11 @@ void RendererLibraryExports::VXVSetDetailLevel(int level) {
 void RendererLibraryExports::VXVSetLightFlares(int on) {
     Call<int, int>(Export::VXVSetLightFlares, 0, on);
 }
-int RendererLibraryDriverInfo::VXVGetGraphicsDriverInfo(const std::string& driverFile, std::array<char, 128>& info) {
+int RendererLibraryDriverInfo::VXVGetGraphicsDriverInfo(const std::string& driverFile,
+                                                        std::array<char, 128>& info) {
     info = {};
-    return Call<int, const char*, char*>(Export::VXVGetGraphicsDriverInfo, 0, driverFile.c_str(), info.data());
+    return Call<int, const char*, char*>(Export::VXVGetGraphicsDriverInfo, 0, driverFile.c_str(),
+                                         info.data());
 }
 int RendererLibraryDriverInfo::VXVGetVideoDriverInfo(VideoDriverInfo& info) {
     return Call<int, void*>(Export::VXVGetVideoDriverInfo, 0, static_cast<void*>(&info));
@@ -281,7 +285,7 @@ int RendererLibraryExports::VXVRemoveTexture(int index) {
     return Call<int, int>(Export::VXVRemoveTexture, 0, index);
 }
 int RendererLibraryExports::VXVInstallTextureFile(const std::string& file, const std::string& name, int index,
-                                                std::int32_t value1, std::int32_t value2, float value3) {
+                                                  std::int32_t value1, std::int32_t value2, float value3) {
     return Call<int, const char*, const char*, int, U32, U32, U32>(
         Export::VXVInstallTextureFile, 0, file.c_str(), name.c_str(), index, static_cast<U32>(value1),
         static_cast<U32>(value2), Bits(value3));
@@ -290,7 +294,8 @@ void RendererLibraryExports::VXVSetTextureSlide(int index, float x, float y) {
     Call<int, int, float, float>(Export::VXVSetTextureSlide, 0, index, x, y);
 }
 void RendererLibraryExports::VXVSetTextureEffects(int index, int e1, int e2, int e3, int e4) {
-    Call<int, int, int, int, int, U32>(Export::VXVSetTextureEffects, 0, index, e1, e2, e3, static_cast<U32>(e4));
+    Call<int, int, int, int, int, U32>(Export::VXVSetTextureEffects, 0, index, e1, e2, e3,
+                                       static_cast<U32>(e4));
 }
 void RendererLibraryExports::VXVSetTextureSky(int index, float value1, float value2) {
     Call<int, int, float, float>(Export::VXVSetTextureSky, 0, index, value1, value2);
@@ -302,22 +307,22 @@ int RendererLibraryExports::VXVRemoveWallKind(int index) {
     return Call<int, int>(Export::VXVRemoveWallKind, 0, index);
 }
 int RendererLibraryExports::VXVInstallWallKind(int kind, int texture, const char* second,
-                                             const std::array<std::int32_t, 10>& a) {
+                                               const std::array<std::int32_t, 10>& a) {
     // The eighth value is the renderer's floor height, a Single.
     return Call<int, int, int, const char*, int, int, int, int, float, int, int, int, int, int>(
-        Export::VXVInstallWallKind, 0, kind, texture, second, a[0], a[1], a[2], a[3], static_cast<float>(a[4]),
-        a[5], a[6], a[7], a[8], a[9]);
+        Export::VXVInstallWallKind, 0, kind, texture, second, a[0], a[1], a[2], a[3],
+        static_cast<float>(a[4]), a[5], a[6], a[7], a[8], a[9]);
 }
 int RendererLibraryExports::VXVSetWallEffects(int kind, int effects) {
     return Call<int, int, int>(Export::VXVSetWallEffects, 0, kind, effects);
 }
 std::uint32_t RendererLibraryExports::VXVInstallObjectDefFile(int soundId, int flag1, int flag2,
-                                                            std::int32_t value1, std::int32_t value2,
-                                                            std::int32_t value3, const std::string& file) {
+                                                              std::int32_t value1, std::int32_t value2,
+                                                              std::int32_t value3, const std::string& file) {
     // The first value is the renderer's stand height, a Single.
-    return Call<U32, int, int, int, float, int, int, const char*>(Export::VXVInstallObjectDefFile, 0u, soundId,
-                                                                  flag1, flag2, static_cast<float>(value1),
-                                                                  value2, value3, file.c_str());
+    return Call<U32, int, int, int, float, int, int, const char*>(
+        Export::VXVInstallObjectDefFile, 0u, soundId, flag1, flag2, static_cast<float>(value1), value2,
+        value3, file.c_str());
 }
 int RendererLibraryExports::VXVSetObjectDefScale(std::uint32_t def, float scale) {
     return Call<int, U32, float>(Export::VXVSetObjectDefScale, 0, def, scale);
@@ -379,17 +384,17 @@ int RendererLibraryExports::VXVSetMazeDimensions(const Point3i& size) {
     return Call<int, const Point3i*>(Export::VXVSetMazeDimensions, 0, &size);
 }
 int RendererLibraryExports::VXVSetCellWalls(const Point3i& cell, const std::array<int, 6>& w) {
-    return Call<int, const Point3i*, int, int, int, int, int, int>(Export::VXVSetCellWalls, 0, &cell, w[0], w[1],
-                                                                   w[2], w[3], w[4], w[5]);
+    return Call<int, const Point3i*, int, int, int, int, int, int>(Export::VXVSetCellWalls, 0, &cell, w[0],
+                                                                   w[1], w[2], w[3], w[4], w[5]);
 }
 int RendererLibraryExports::VXVSetCellWallsFast(const Point3i& cell, const std::array<int, 6>& w) {
-    return Call<int, const Point3i*, int, int, int, int, int, int>(Export::VXVSetCellWallsFast, 0, &cell, w[0],
-                                                                   w[1], w[2], w[3], w[4], w[5]);
+    return Call<int, const Point3i*, int, int, int, int, int, int>(Export::VXVSetCellWallsFast, 0, &cell,
+                                                                   w[0], w[1], w[2], w[3], w[4], w[5]);
 }
 int RendererLibraryExports::VXVGetCellWalls(const Point3i& cell, std::array<int, 6>& w) {
     w = {};
-    return Call<int, const Point3i*, int*, int*, int*, int*, int*, int*>(Export::VXVGetCellWalls, 0, &cell, &w[0],
-                                                                         &w[1], &w[2], &w[3], &w[4], &w[5]);
+    return Call<int, const Point3i*, int*, int*, int*, int*, int*, int*>(
+        Export::VXVGetCellWalls, 0, &cell, &w[0], &w[1], &w[2], &w[3], &w[4], &w[5]);
 }
 int RendererLibraryExports::VXVSetCellMisc(const Point3i& cell, int value, int type) {
     return Call<int, const Point3i*, int, int>(Export::VXVSetCellMisc, 0, &cell, value, type);
@@ -418,7 +423,7 @@ int RendererLibraryExports::VXVSetObjectDefRadius(std::uint32_t definition, floa
     return Call<int, U32, float>(Export::VXVSetObjectDefRadius, 0, definition, radius);
 }
 std::uint32_t RendererLibraryExports::VXVImageAreaInit(float left, float top, float right, float bottom,
-                                                     int texture) {
+                                                       int texture) {
     return Call<U32, float, float, float, float, int>(Export::VXVImageAreaInit, 0u, left, top, right, bottom,
                                                       texture);
 }
@@ -426,26 +431,30 @@ int RendererLibraryExports::VXVImageAreaDone(std::uint32_t area) {
     return Call<int, U32>(Export::VXVImageAreaDone, 0, area);
 }
 int RendererLibraryExports::VXVBlendArea(HDC hdc, int left, int top, int right, int bottom, int flag,
-                                          float amount) {
-    return Call<int, HDC, int, int, int, int, int, float>(Export::VXVBlendArea, 0, hdc, left, top, right, bottom, flag,
-                                                          amount);
+                                         float amount) {
+    return Call<int, HDC, int, int, int, int, int, float>(Export::VXVBlendArea, 0, hdc, left, top, right,
+                                                          bottom, flag, amount);
 }
 std::uint32_t RendererLibraryExports::VXVTextAreaInit(float left, float top, float right, float bottom,
-                                                    float backdropOpacity, const std::array<float, 3>& backdrop,
-                                                    const std::string& font) {
+                                                      float backdropOpacity,
+                                                      const std::array<float, 3>& backdrop,
+                                                      const std::string& font) {
     return Call<U32, float, float, float, float, float, const float*, const char*>(
-        Export::VXVTextAreaInit, 0u, left, top, right, bottom, backdropOpacity, backdrop.data(), font.c_str());
+        Export::VXVTextAreaInit, 0u, left, top, right, bottom, backdropOpacity, backdrop.data(),
+        font.c_str());
 }
 int RendererLibraryExports::VXVTextAreaSetColor(std::uint32_t area, float backdropOpacity,
-                                                 const std::array<float, 3>& backdrop) {
-    return Call<int, U32, float, const float*>(Export::VXVTextAreaSetColor, 0, area, backdropOpacity, backdrop.data());
+                                                const std::array<float, 3>& backdrop) {
+    return Call<int, U32, float, const float*>(Export::VXVTextAreaSetColor, 0, area, backdropOpacity,
+                                               backdrop.data());
 }
 std::uint32_t RendererLibraryExports::VXVTextAreaClear(std::uint32_t area) {
     return Call<U32, U32>(Export::VXVTextAreaClear, 0u, area);
 }
 int RendererLibraryExports::VXVTextAreaPrint(std::uint32_t area, const std::array<float, 3>& colour,
-                                              const std::string& text) {
-    return Call<int, U32, const float*, const char*>(Export::VXVTextAreaPrint, 0, area, colour.data(), text.c_str());
+                                             const std::string& text) {
+    return Call<int, U32, const float*, const char*>(Export::VXVTextAreaPrint, 0, area, colour.data(),
+                                                     text.c_str());
 }
 int RendererLibraryExports::VXVTextAreaDone(std::uint32_t area) {
     return Call<int, U32>(Export::VXVTextAreaDone, 0, area);
@@ -483,17 +492,17 @@ int RendererLibraryExports::VXVMonsterSetMaster(std::uint32_t object, std::uint3
     return Call<int, U32, U32>(Export::VXVMonsterSetMaster, 0, object, master);
 }
 std::uint32_t RendererLibraryExports::VXVAddRadialParticles(std::uint32_t def, float v1, float v2, float v3,
-                                                          const Vec3* position, const Vec3* direction) {
-    return Call<U32, U32, float, float, float, const Vec3*, const Vec3*>(Export::VXVAddRadialParticles, 0u, def, v1,
-                                                                         v2, v3, position, direction);
+                                                            const Vec3* position, const Vec3* direction) {
+    return Call<U32, U32, float, float, float, const Vec3*, const Vec3*>(
+        Export::VXVAddRadialParticles, 0u, def, v1, v2, v3, position, direction);
 }
 std::uint32_t RendererLibraryExports::VXVAddTargetParticles(std::uint32_t def, float v1, float v2,
-                                                          const Vec3* position, const Vec3* target) {
-    return Call<U32, U32, float, float, const Vec3*, const Vec3*>(Export::VXVAddTargetParticles, 0u, def, v1, v2,
-                                                                  position, target);
+                                                            const Vec3* position, const Vec3* target) {
+    return Call<U32, U32, float, float, const Vec3*, const Vec3*>(Export::VXVAddTargetParticles, 0u, def, v1,
+                                                                  v2, position, target);
 }
 std::uint32_t RendererLibraryExports::VXVAddBloodParticles(std::uint32_t def, float v1, float v2, float v3,
-                                                         const Vec3* position) {
+                                                           const Vec3* position) {
     return Call<U32, U32, float, float, float, const Vec3*>(Export::VXVAddBloodParticles, 0u, def, v1, v2, v3,
                                                             position);
 }
@@ -547,8 +556,9 @@ int RendererLibraryExports::VXVSetLightSensitivity(float value) {
     return Call<int, float>(Export::VXVSetLightSensitivity, 0, value);
 }
 int RendererLibraryExports::VXVAmbientLightEffect(const std::array<float, 3>& colour, float fadeIn,
-                                                float fadeOut) {
-    return Call<int, const float*, float, float>(Export::VXVAmbientLightEffect, 0, colour.data(), fadeIn, fadeOut);
+                                                  float fadeOut) {
+    return Call<int, const float*, float, float>(Export::VXVAmbientLightEffect, 0, colour.data(), fadeIn,
+                                                 fadeOut);
 }
 int RendererLibraryExports::VXVOpenDoor(const Point3i& cell, int side, float duration) {
     return Call<int, const Point3i*, int, float>(Export::VXVOpenDoor, 0, &cell, side, duration);

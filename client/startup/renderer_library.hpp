@@ -97,9 +97,11 @@ class RendererLibraryExports : public RendererExports {
     int VXVBlendArea(HDC hdc, int left, int top, int right, int bottom, int flag, float amount) override;
     std::uint32_t VXVTextAreaInit(float left, float top, float right, float bottom, float backdropOpacity,
                                   const std::array<float, 3>& backdrop, const std::string& font) override;
-    int VXVTextAreaSetColor(std::uint32_t area, float backdropOpacity, const std::array<float, 3>& backdrop) override;
+    int VXVTextAreaSetColor(std::uint32_t area, float backdropOpacity,
+                            const std::array<float, 3>& backdrop) override;
     std::uint32_t VXVTextAreaClear(std::uint32_t area) override;
-    int VXVTextAreaPrint(std::uint32_t area, const std::array<float, 3>& colour, const std::string& text) override;
+    int VXVTextAreaPrint(std::uint32_t area, const std::array<float, 3>& colour,
+                         const std::string& text) override;
     int VXVTextAreaDone(std::uint32_t area) override;
     HWND VXVGetHWND() override;
     int VXVPause(int on) override;

@@ -21,7 +21,8 @@ namespace vx {
 namespace {
 
 constexpr std::array<WorldFile, 24> kWorldFiles = {{
-    {"VEXMORSystemData.VXD", "this installation's identity, which every saved file is stamped with", true, true},
+    {"VEXMORSystemData.VXD", "this installation's identity, which every saved file is stamped with", true,
+     true},
     {"VEXMORCharacters.VXD", "every stored character", true, true},
     {"VEXMORDungeon.VXD", "the dungeon's maze", true, true},
     {"VEXMORMazeItems.VXD", "the items lying in the dungeon", true, true},
@@ -102,15 +103,17 @@ bool SetDamagedFileAside(const std::string& name) {
     qvMessageBox("The file " + bare + " was damaged.  It held " +
                      (file != nullptr ? std::string(file->held) : std::string("part of the world")) +
                      ", which is lost; it has been made anew as in a new world.\r\n\r\nThe damaged file is "
-                     "kept as " + copy + ".",
+                     "kept as " +
+                     copy + ".",
                  48, "Damaged File");
     return true;
 }
 
 void KeepEssentialCopy(const std::string& name) {
     auto& damaged = Lifecycle().DamagedEssential;
-    const auto noted = std::find_if(damaged.begin(), damaged.end(),
-                                    [&](const DamagedFile& f) { return vb::UCase(f.name) == vb::UCase(name); });
+    const auto noted = std::find_if(damaged.begin(), damaged.end(), [&](const DamagedFile& f) {
+        return vb::UCase(f.name) == vb::UCase(name);
+    });
     if (noted != damaged.end()) return;
     const std::string path = vb::ResolvePath(sysGetFileName(name));
     std::string copy;

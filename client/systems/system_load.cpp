@@ -188,7 +188,8 @@ class Loader {
             {[] { return qvReadDataFile(kDataFile); }, "Error Loading System File FILE_DATA!", kDataFile},
             {[] { return qvReadDataFile(kGuildTitlesFile); }, "Error Loading System File FILE_GUILDTITLES!",
              kGuildTitlesFile},
-            {[] { return qvReadDataFile(kSpellsFile); }, "Error Loading System File FILE_SPELLS!", kSpellsFile},
+            {[] { return qvReadDataFile(kSpellsFile); }, "Error Loading System File FILE_SPELLS!",
+             kSpellsFile},
             {[] { return qvReadDataFile(kItemsFile); }, "Error Loading System File FILE_ITEMS!", kItemsFile},
             {[] { return qvReadDataFile(kMonstersFile); }, "Error Loading System File FILE_MONSTERS!",
              kMonstersFile},
@@ -254,8 +255,10 @@ class Loader {
             {[] { return LoadHooks().QVReadMonGroupFile(); }, "Error decrypting MonGroupFile!",
              "VEXMORMazeMonsters.VXD"},
             {[] { return qvReadDataFile(kStoreFile); }, "Error decrypting Store!", kStoreFile},
-            {[] { return qvReadDataFile(kCompanionStoreFile); }, "Error decrypting CStore!", kCompanionStoreFile},
-            {[] { return qvReadDataFile(kGuildMastersFile); }, "Error decrypting GuildMasters!", kGuildMastersFile},
+            {[] { return qvReadDataFile(kCompanionStoreFile); }, "Error decrypting CStore!",
+             kCompanionStoreFile},
+            {[] { return qvReadDataFile(kGuildMastersFile); }, "Error decrypting GuildMasters!",
+             kGuildMastersFile},
             {[] {
                  if (ToBeMade(kLibraryFile)) qvCreateLibraryFile();
                  return qvReadLibraryFile();
@@ -335,7 +338,8 @@ class Loader {
             if (file.essential || std::string_view(file.name) == "VEXMORPartyData.VXD") continue;
             // Cut inside its header: the new world's maker takes it as missing, as it always did.
             if (file.secured && !Missing(file.name) &&
-                vb::FileLen(vb::ResolvePath(sysGetFileName(file.name))) <= static_cast<std::int64_t>(kSecuredHeaderSize))
+                vb::FileLen(vb::ResolvePath(sysGetFileName(file.name))) <=
+                    static_cast<std::int64_t>(kSecuredHeaderSize))
                 continue;
             if ((file.secured && SealBroken(file.name)) || !LoadHooks().RecordsFileProblem(file.name).empty())
                 SetDamagedFileAside(file.name);

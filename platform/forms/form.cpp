@@ -120,7 +120,8 @@ class FormWindow : public QWidget {
         p.drawLine(0, height() - 1, width() - 1, height() - 1);
         p.drawLine(width() - 1, 0, width() - 1, height() - 1);
         const int caption = GetSystemMetrics(SM_CYCAPTION);
-        const QRect bar(insets_.left, insets_.top - caption, width() - insets_.left - insets_.right, caption - 1);
+        const QRect bar(insets_.left, insets_.top - caption, width() - insets_.left - insets_.right,
+                        caption - 1);
         QLinearGradient shade(bar.topLeft(), bar.topRight());
         shade.setColorAt(0, QColor(0, 0, 128));
         shade.setColorAt(1, QColor(16, 132, 208));

@@ -903,7 +903,8 @@ class SystemInputWatch : public QObject {
         const int key = type == QEvent::KeyPress || type == QEvent::KeyRelease
                             ? static_cast<const QKeyEvent*>(ev)->key()
                             : 0;
-        if (ev == last_ && type == lastType_ && input->timestamp() == lastTime_ && key == lastKey_) return false;
+        if (ev == last_ && type == lastType_ && input->timestamp() == lastTime_ && key == lastKey_)
+            return false;
         last_ = ev;
         lastType_ = type;
         lastTime_ = input->timestamp();

@@ -113,8 +113,9 @@ Picture Picture::Load(const std::string& path) {
     // ask for hundreds of megabytes.
     QImageReader reader(QString::fromStdString(path));
     const QSize size = reader.size();
-    if (!size.isValid() || static_cast<std::uint64_t>(size.width()) * static_cast<std::uint64_t>(size.height()) * 4u >
-                               kMaxLoadedPictureBytes)
+    if (!size.isValid() ||
+        static_cast<std::uint64_t>(size.width()) * static_cast<std::uint64_t>(size.height()) * 4u >
+            kMaxLoadedPictureBytes)
         vb::Raise(kInvalidPicture, "Invalid picture");
     QImage img = reader.read();
     if (img.isNull()) vb::Raise(kInvalidPicture, "Invalid picture");

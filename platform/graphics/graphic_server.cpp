@@ -75,7 +75,8 @@ std::unique_ptr<GraphicServer> GraphicServer::Create(const std::string& classNam
     const std::streamoff size = in.tellg();
     in.seekg(0, std::ios::beg);
     std::vector<std::uint8_t> bytes(size > 0 ? static_cast<std::size_t>(size) : 0);
-    if (size < 0 || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
+    if (size < 0 ||
+        !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
         problem = "The picture pack " + PackFolder() + file + " of " + className + " cannot be read";
         return nullptr;
     }

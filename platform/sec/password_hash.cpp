@@ -48,8 +48,8 @@ std::string Base64(const QByteArray& bytes) {
 // Decodes unpadded base64 of `least` to `most` bytes; anything else (other characters,
 // padding, another length, bits left over) is refused.
 std::optional<QByteArray> FromBase64(std::string_view text, int least, int most) {
-    auto decoded = QByteArray::fromBase64Encoding(
-        Bytes(text), QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+    auto decoded = QByteArray::fromBase64Encoding(Bytes(text), QByteArray::Base64Encoding |
+                                                                   QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || decoded.decoded.size() < least || decoded.decoded.size() > most) return std::nullopt;
     if (Base64(decoded.decoded) != text) return std::nullopt;
     return decoded.decoded;
@@ -122,8 +122,8 @@ bool VerifyPassword(std::string_view password, std::string_view stored) {
     auto parsed = ParseCompact(stored);
     if (!parsed) parsed = ParseMarked(stored);
     if (!parsed) return false;
-    const QByteArray hash = Derive(password, parsed->salt, parsed->iterations,
-                                   static_cast<int>(parsed->hash.size()));
+    const QByteArray hash =
+        Derive(password, parsed->salt, parsed->iterations, static_cast<int>(parsed->hash.size()));
     return SameBytes(hash, parsed->hash);
 }
 

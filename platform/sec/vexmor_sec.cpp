@@ -31,7 +31,6 @@ constexpr std::int32_t Fold32(std::uint64_t h) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(h ^ (h >> 32)));
 }
 
-
 // Bytes are always taken little-endian, so every host gives the same values.
 std::uint64_t Load64(const unsigned char* p) {
     std::uint64_t v;

@@ -50,4 +50,3 @@ using VexmorSecMangleFn = std::int32_t (*)(void*, std::int32_t, std::int32_t, st
 using VexmorSecMangleStringFn = std::int32_t (*)(std::uint16_t*, std::int32_t, std::int32_t);
 using VexmorSecFreeKeyFn = std::int32_t (*)(std::int32_t);
 }
-

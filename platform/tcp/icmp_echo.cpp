@@ -50,8 +50,8 @@ int SendTo(int fd, std::uint32_t ipv4, std::span<const std::uint8_t> message) {
     sockaddr_in to{};
     to.sin_family = AF_INET;
     to.sin_addr.s_addr = htonl(ipv4);
-    const ssize_t sent = ::sendto(fd, message.data(), message.size(), 0, reinterpret_cast<const sockaddr*>(&to),
-                                  sizeof to);
+    const ssize_t sent =
+        ::sendto(fd, message.data(), message.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
     return sent < 0 ? errno : 0;
 }
 
@@ -75,7 +75,8 @@ std::uint16_t InternetChecksum(std::span<const std::uint8_t> bytes) {
     return static_cast<std::uint16_t>(~sum & 0xFFFF);
 }
 
-Bytes BuildEchoRequest(std::uint16_t identifier, std::uint16_t sequence, std::span<const std::uint8_t> payload) {
+Bytes BuildEchoRequest(std::uint16_t identifier, std::uint16_t sequence,
+                       std::span<const std::uint8_t> payload) {
     Bytes message(IcmpHeaderSize + payload.size(), 0);
     message[0] = IcmpEchoRequest;
     PutWord(message, 4, identifier);
@@ -86,7 +87,8 @@ Bytes BuildEchoRequest(std::uint16_t identifier, std::uint16_t sequence, std::sp
 }
 
 std::optional<EchoReply> ParseEchoReply(std::span<const std::uint8_t> message) {
-    if (message.size() < IcmpHeaderSize || message[0] != IcmpEchoReply || message[1] != 0) return std::nullopt;
+    if (message.size() < IcmpHeaderSize || message[0] != IcmpEchoReply || message[1] != 0)
+        return std::nullopt;
     if (InternetChecksum(message) != 0) return std::nullopt;
     EchoReply reply;
     reply.identifier = Word(message, 4);
@@ -187,7 +189,8 @@ struct IcmpEcho::Impl {
                     owner.onError(errno, "Receiving echo replies failed: " + SystemError(errno));
                 return;
             }
-            const auto reply = ParseEchoReply(std::span<const std::uint8_t>(buffer, static_cast<std::size_t>(got)));
+            const auto reply =
+                ParseEchoReply(std::span<const std::uint8_t>(buffer, static_cast<std::size_t>(got)));
             if (!reply) continue;
             auto found = pending.find(reply->sequence);
             if (found == pending.end()) continue; // late, repeated or not ours
@@ -243,7 +246,8 @@ int IcmpEcho::SetDataToSend(const Bytes& data) {
     if (m.fd < 0) vb::Raise(ErrEchoNotActive, "The echo control is not active");
     if (m.type != IcmpEchoRequest || m.code != 0)
         vb::Raise(ErrEchoUnsupportedMessage, "Only echo requests (type 8, code 0) can be sent");
-    if (data.size() > MaxMessage - IcmpHeaderSize - 60) vb::Raise(vb::ErrInvalidCall, "The echo data is too long");
+    if (data.size() > MaxMessage - IcmpHeaderSize - 60)
+        vb::Raise(vb::ErrInvalidCall, "The echo data is too long");
     const std::uint16_t sequence = m.nextSequence++;
     if (m.nextSequence == 0) m.nextSequence = 1;
     const QHostAddress literal(QString::fromStdString(m.host));
@@ -260,15 +264,17 @@ int IcmpEcho::SetDataToSend(const Bytes& data) {
     }
     const unsigned generation = m.generation;
     const std::string host = m.host;
-    QHostInfo::lookupHost(QString::fromStdString(host), &m.context, [&m, generation, host, sequence, data](const QHostInfo& info) {
-        if (generation != m.generation) return;
-        for (const QHostAddress& address : info.addresses())
-            if (address.protocol() == QAbstractSocket::IPv4Protocol) {
-                m.Send(address.toIPv4Address(), sequence, data);
-                return;
-            }
-        if (m.owner.onError) m.owner.onError(StatusHostNotFound, "No IPv4 address found for " + host);
-    });
+    QHostInfo::lookupHost(QString::fromStdString(host), &m.context,
+                          [&m, generation, host, sequence, data](const QHostInfo& info) {
+                              if (generation != m.generation) return;
+                              for (const QHostAddress& address : info.addresses())
+                                  if (address.protocol() == QAbstractSocket::IPv4Protocol) {
+                                      m.Send(address.toIPv4Address(), sequence, data);
+                                      return;
+                                  }
+                              if (m.owner.onError)
+                                  m.owner.onError(StatusHostNotFound, "No IPv4 address found for " + host);
+                          });
     return sequence;
 }
 

@@ -39,7 +39,8 @@ constexpr std::size_t IcmpHeaderSize = 8;
 // The ones' complement sum of RFC 1071 over the bytes (an odd last byte padded with zero).
 std::uint16_t InternetChecksum(std::span<const std::uint8_t> bytes);
 // An echo request as it goes on the wire after the IP header, check sum filled in.
-Bytes BuildEchoRequest(std::uint16_t identifier, std::uint16_t sequence, std::span<const std::uint8_t> payload);
+Bytes BuildEchoRequest(std::uint16_t identifier, std::uint16_t sequence,
+                       std::span<const std::uint8_t> payload);
 
 struct EchoReply {
     std::uint16_t identifier = 0;

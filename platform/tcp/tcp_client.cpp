@@ -73,7 +73,9 @@ struct TcpClient::Impl {
     void Start() {
         Drop(false);
         if (!network || host.empty() || port <= 0 || port > 65535) {
-            const std::string why = !network ? "the network is off" : host.empty() ? "no remote host" : "no such port";
+            const std::string why = !network       ? "the network is off"
+                                    : host.empty() ? "no remote host"
+                                                   : "no such port";
             Later([this, why] { Tell(StatusTimedOut, "Cannot connect: " + why); });
             return;
         }
@@ -85,28 +87,28 @@ struct TcpClient::Impl {
             wasConnected = true;
             Tell(StatusOk, "Connected");
         });
-        QObject::connect(s, &QTcpSocket::errorOccurred, &context, [this, s](QAbstractSocket::SocketError error) {
-            if (s != socket) return;
-            // After a connection an error ends it: the disconnected signal tells of it. Before,
-            // every error is the outcome of the attempt.
-            if (wasConnected) {
-                if (error == QAbstractSocket::RemoteHostClosedError) return;
-                lastError = SocketErrorCode(error);
-                lastErrorText = s->errorString().toStdString();
-                // An error that leaves the connection up is the control's error event.
-                Later([this, s, code = lastError, text = lastErrorText] {
-                    if (s == socket && s->state() == QAbstractSocket::ConnectedState && owner.onError)
-                        owner.onError(code, text);
-                });
-                return;
-            }
-            Failed(s, SocketErrorCode(error), s->errorString().toStdString());
-        });
+        QObject::connect(
+            s, &QTcpSocket::errorOccurred, &context, [this, s](QAbstractSocket::SocketError error) {
+                if (s != socket) return;
+                // After a connection an error ends it: the disconnected signal tells of it. Before,
+                // every error is the outcome of the attempt.
+                if (wasConnected) {
+                    if (error == QAbstractSocket::RemoteHostClosedError) return;
+                    lastError = SocketErrorCode(error);
+                    lastErrorText = s->errorString().toStdString();
+                    // An error that leaves the connection up is the control's error event.
+                    Later([this, s, code = lastError, text = lastErrorText] {
+                        if (s == socket && s->state() == QAbstractSocket::ConnectedState && owner.onError)
+                            owner.onError(code, text);
+                    });
+                    return;
+                }
+                Failed(s, SocketErrorCode(error), s->errorString().toStdString());
+            });
         QObject::connect(s, &QTcpSocket::readyRead, &context, [this, s] { Read(s); });
         QObject::connect(s, &QTcpSocket::disconnected, &context, [this, s] { Ended(s); });
-        QObject::connect(&timeout, &QTimer::timeout, s, [this, s] {
-            Failed(s, StatusTimedOut, "Connection attempt timed out");
-        });
+        QObject::connect(&timeout, &QTimer::timeout, s,
+                         [this, s] { Failed(s, StatusTimedOut, "Connection attempt timed out"); });
         if (localPort > 0) s->bind(QHostAddress::Any, static_cast<quint16>(localPort));
         timeout.setSingleShot(true);
         timeout.start(timeoutMs);
@@ -150,7 +152,8 @@ void TcpClient::Impl::Ended(QTcpSocket* from) {
     Read(from);
     if (from != socket) return;
     const int status = lastError;
-    const std::string text = status == StatusOk ? std::string("Connection closed by the remote host") : lastErrorText;
+    const std::string text =
+        status == StatusOk ? std::string("Connection closed by the remote host") : lastErrorText;
     Drop(false);
     if (owner.onDisconnected) owner.onDisconnected(status, text);
 }

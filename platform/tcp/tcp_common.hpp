@@ -31,5 +31,4 @@ template <class F> void PostToLoop(QObject& context, F&& call) {
 // deleted from the event loop.
 void CloseAndRelease(QTcpSocket* socket, bool handOverUnsent);
 
-
 } // namespace tcp

@@ -24,8 +24,8 @@ struct Connection {
     int id = 0;
     QTcpSocket* socket = nullptr; // a child of the listening server
     QByteArray mark;
-    QByteArray pending;           // read, not yet cut into lines
-    bool skipping = false;        // inside a line over the limit, until its mark
+    QByteArray pending;    // read, not yet cut into lines
+    bool skipping = false; // inside a line over the limit, until its mark
     bool paused = false;
     bool draining = false;
     bool open = true;
@@ -129,13 +129,14 @@ struct TcpServer::Impl {
         }
         if (owner.onDataInError)
             owner.onDataInError(conn.id, StatusNoBufferSpace,
-                                "A line longer than " + std::to_string(limits.maxLineBytes) + " bytes was skipped");
+                                "A line longer than " + std::to_string(limits.maxLineBytes) +
+                                    " bytes was skipped");
         return Cut::Progress;
     }
 
     bool ReadMore(Connection& conn) {
-        const qsizetype cap = static_cast<qsizetype>(limits.maxLineBytes) + std::max<qsizetype>(conn.mark.size(), 1) -
-                              (conn.mark.isEmpty() ? 1 : 0);
+        const qsizetype cap = static_cast<qsizetype>(limits.maxLineBytes) +
+                              std::max<qsizetype>(conn.mark.size(), 1) - (conn.mark.isEmpty() ? 1 : 0);
         const qsizetype room = cap - conn.pending.size();
         if (room <= 0) return false;
         const QByteArray chunk = conn.socket->read(room);
@@ -169,7 +170,8 @@ struct TcpServer::Impl {
         if (it->second->socket->bytesToWrite() == 0 && owner.onReadyToSend) owner.onReadyToSend(id);
     }
 
-    void PeerClosed(int id, int status = StatusOk, const std::string& description = "Remote host closed the connection") {
+    void PeerClosed(int id, int status = StatusOk,
+                    const std::string& description = "Remote host closed the connection") {
         const auto it = connections.find(id);
         if (it == connections.end()) return;
         const std::shared_ptr<Connection> conn = it->second;
@@ -199,7 +201,8 @@ struct TcpServer::Impl {
         QObject::disconnect(conn.socket, nullptr, &context, nullptr);
     }
 
-    void Close(const std::shared_ptr<Connection>& conn, bool handOverUnsent, int status, const std::string& description) {
+    void Close(const std::shared_ptr<Connection>& conn, bool handOverUnsent, int status,
+               const std::string& description) {
         const int id = conn->id;
         Forget(*conn);
         unreported.insert(id);
@@ -234,7 +237,8 @@ TcpServer::TcpServer() : impl_(std::make_unique<Impl>(*this)) {
     });
     QObject::connect(&impl_->server, &QTcpServer::acceptError, &impl_->context,
                      [this](QAbstractSocket::SocketError error) {
-                         if (onError) onError(SocketErrorCode(error), impl_->server.errorString().toStdString());
+                         if (onError)
+                             onError(SocketErrorCode(error), impl_->server.errorString().toStdString());
                      });
 }
 
@@ -280,10 +284,11 @@ void TcpServer::SetListening(bool on) {
         return;
     }
     if (server.isListening()) return;
-    const std::string where = (impl_->address.empty() ? "every address" : impl_->address) + " port " +
-                              std::to_string(impl_->port);
+    const std::string where =
+        (impl_->address.empty() ? "every address" : impl_->address) + " port " + std::to_string(impl_->port);
     if (!impl_->network) vb::Raise(ErrBindFailed, "Cannot listen on " + where + ": the network is off");
-    if (impl_->port < 0 || impl_->port > 65535) vb::Raise(ErrBindFailed, "Cannot listen on " + where + ": no such port");
+    if (impl_->port < 0 || impl_->port > 65535)
+        vb::Raise(ErrBindFailed, "Cannot listen on " + where + ": no such port");
     QHostAddress host(QHostAddress::Any);
     if (!impl_->address.empty() && !host.setAddress(QString::fromStdString(impl_->address)))
         vb::Raise(ErrBindFailed, "Cannot listen on " + where + ": not an address");
@@ -316,7 +321,8 @@ void TcpServer::SetDataToSend(int id, const Bytes& bytes) {
 }
 
 void TcpServer::SetEndMark(int id, const Bytes& mark) {
-    impl_->Find(id)->mark = QByteArray(reinterpret_cast<const char*>(mark.data()), static_cast<qsizetype>(mark.size()));
+    impl_->Find(id)->mark =
+        QByteArray(reinterpret_cast<const char*>(mark.data()), static_cast<qsizetype>(mark.size()));
 }
 
 void TcpServer::SetPaused(int id, bool paused) {

@@ -34,7 +34,7 @@ constexpr int StatusNoBufferSpace = 10055;     // a line over the limit
 constexpr int StatusTimedOut = 10060;
 
 struct ServerLimits {
-    std::size_t maxLineBytes = 32768;            // the longest line, end mark not counted
+    std::size_t maxLineBytes = 32768;              // the longest line, end mark not counted
     std::size_t maxUnsentBytes = 4u * 1024 * 1024; // per connection
 };
 

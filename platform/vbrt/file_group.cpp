@@ -122,7 +122,8 @@ namespace detail {
 
 bool SafeRecordTarget(std::string_view target) {
     if (target.size() < 2 || target.front() != '/' || target.back() == '/') return false;
-    if (target.find('\0') != std::string_view::npos || target.find('\r') != std::string_view::npos) return false;
+    if (target.find('\0') != std::string_view::npos || target.find('\r') != std::string_view::npos)
+        return false;
     // Every component a plain name: no "." or "..", nothing empty.
     std::size_t at = 1;
     while (at <= target.size()) {

@@ -106,7 +106,8 @@ std::string ResolveProgram(const std::string& word, bool& searchPath) {
 }
 
 // The system's starts: posix_spawn (no shell), the child kept in the table to be reaped.
-pid_t SpawnNow(const std::string& program, const std::vector<std::string>& args, const std::string& directory) {
+pid_t SpawnNow(const std::string& program, const std::vector<std::string>& args,
+               const std::string& directory) {
     std::vector<char*> argv;
     argv.reserve(args.size() + 1);
     for (const std::string& a : args)

@@ -35,7 +35,8 @@ Watch& TheWatch() {
 
 void MakePipe() {
     if (wakePipe[0] >= 0) return;
-    if (::pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) vb::Raise(vb::ErrDeviceIo, "No pipe for the termination signal");
+    if (::pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        vb::Raise(vb::ErrDeviceIo, "No pipe for the termination signal");
 }
 
 } // namespace
@@ -65,7 +66,8 @@ void OnTerminationRequest(std::function<void()> handler) {
     action.sa_handler = NoteTermination;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    if (::sigaction(SIGTERM, &action, nullptr) != 0) vb::Raise(vb::ErrDeviceIo, "The termination signal cannot be followed");
+    if (::sigaction(SIGTERM, &action, nullptr) != 0)
+        vb::Raise(vb::ErrDeviceIo, "The termination signal cannot be followed");
 }
 
 } // namespace winapi

@@ -52,7 +52,9 @@ FrmMain::FrmMain() : forms::MdiForm("frmMain") {
     lstMessages.SetBackColor(forms::vbBlack);
     lstMessages.SetForeColor(forms::vbWhite);
     lstMessages.Move(0, 0, picMessages.ScaleWidth(), picMessages.ScaleHeight());
-    picMessages.OnResize = [this] { lstMessages.Move(0, 0, picMessages.ScaleWidth(), picMessages.ScaleHeight()); };
+    picMessages.OnResize = [this] {
+        lstMessages.Move(0, 0, picMessages.ScaleWidth(), picMessages.ScaleHeight());
+    };
 
     timMonitor.SetInterval(kSaveIntervalMs);
     timMonitor.SetEnabled(true);

@@ -91,7 +91,8 @@ void FrmServer::LogView::ShowChange(const ProcessLog& log, int removedFirst, int
     const auto& lines = log.Lines();
     for (int i = static_cast<int>(lines.size()) - addedLast; i < static_cast<int>(lines.size()); ++i)
         list_.AddItem(lines[static_cast<std::size_t>(i)]);
-    if (log.SelectedIndex() >= 0 && log.SelectedIndex() < list_.ListCount()) list_.SetListIndex(log.SelectedIndex());
+    if (log.SelectedIndex() >= 0 && log.SelectedIndex() < list_.ListCount())
+        list_.SetListIndex(log.SelectedIndex());
     if (log.TopIndex() >= 0 && log.TopIndex() < list_.ListCount()) list_.SetTopIndex(log.TopIndex());
 }
 

@@ -38,8 +38,8 @@ void Fill(forms::PictureBox& box, vxg::GraphicServer& pack, int number) {
 } // namespace
 
 std::string SplashVersionText() {
-    return std::string("Version ") + kReleaseText + " (" + std::to_string(kProgramRevision) + ") (" + kVersionDate +
-           ")";
+    return std::string("Version ") + kReleaseText + " (" + std::to_string(kProgramRevision) + ") (" +
+           kVersionDate + ")";
 }
 
 FrmSplash::FrmSplash() : forms::Form("frmWelcome") {
@@ -68,11 +68,15 @@ FrmSplash::FrmSplash() : forms::Form("frmWelcome") {
 
     OnLoad = [this] {
         AnswerOrReportWith(
-            false, [](const vb::RuntimeError& err) { ReportServerError(ServerErrorText(err, "frmWelcome:Form_Load")); },
+            false,
+            [](const vb::RuntimeError& err) {
+                ReportServerError(ServerErrorText(err, "frmWelcome:Form_Load"));
+            },
             [&] {
                 lblVersion.SetCaption(SplashVersionText());
-                lblInfo.SetCaption("This server keeps the shared world of its players. Keep it running while they "
-                                   "play.");
+                lblInfo.SetCaption(
+                    "This server keeps the shared world of its players. Keep it running while they "
+                    "play.");
                 lblLabel.SetCaption("VEXMOR Internet Server");
                 DrawPictures();
                 Refresh();

@@ -49,8 +49,9 @@ void ResetServerStatusState() {
 
 std::string ServerStatusText() {
     const bool active = Service<ServerControl>().Listening();
-    return std::string(active ? "SERVER IS ACTIVE" : "SERVER IS NOT ACTIVE") + "\r\nBound port: " +
-           vb::Trim(ExtractNullString(Info().Address)) + ":" + vb::Trim(ExtractNullString(Info().Port));
+    return std::string(active ? "SERVER IS ACTIVE" : "SERVER IS NOT ACTIVE") +
+           "\r\nBound port: " + vb::Trim(ExtractNullString(Info().Address)) + ":" +
+           vb::Trim(ExtractNullString(Info().Port));
 }
 
 bool UpdateServerStatus() {
@@ -81,7 +82,8 @@ bool ActivateServer() {
             return false;
         }
         // The dungeon started above keeps running: only the address is wrong.
-        forms::MsgBox("The address of " + address + ":" + port + " is not available.  Activating configuration.",
+        forms::MsgBox("The address of " + address + ":" + port +
+                          " is not available.  Activating configuration.",
                       kBoxExclamation, "Warning!");
         if (StatusState().configureOnBindFailure) {
             FrmConfigure dialog;

@@ -44,7 +44,8 @@ void MakeFolders(const std::string& folder) {
 bool AnnounceListening() {
     auto& control = Service<ServerControl>();
     if (!control.Listening()) {
-        std::fprintf(stderr, "%s: not listening on %s:%s\n", kServerTitle, Info().Address.c_str(), Info().Port.c_str());
+        std::fprintf(stderr, "%s: not listening on %s:%s\n", kServerTitle, Info().Address.c_str(),
+                     Info().Port.c_str());
         return false;
     }
     const std::string address = vb::Trim(ExtractNullString(Info().Address));

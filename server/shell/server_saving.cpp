@@ -2,9 +2,9 @@
 
 #include "server/shell/server_control.hpp"
 #include "server/shell/server_logs.hpp"
-#include "server/shell/server_world_files.hpp"
 #include "server/shell/server_loop.hpp"
 #include "server/shell/server_settings.hpp"
+#include "server/shell/server_world_files.hpp"
 
 #include "client/data/base_data_files.hpp"
 #include "client/data/record_files.hpp"
@@ -136,17 +136,19 @@ bool SaveServerData() {
 
 const std::vector<std::string>& BackupFileNames() {
     static const std::vector<std::string> names = {
-        "VEXMORStore.QRN",      "VEXMORCStore.QRN",         "VEXMORGuildLog.QRN",     "VEXMORGuildMasters.QRN",
-        "VEXMORStoryline.QRN",  "VEXMORNews.QRN",           "VEXMORNewsIndex.QRN",    "VEXMORGuildSpells.QRN",
-        "VEXMORHallInfo.QRN",   "VEXMORLibrary.QRN",        "VEXMORServerMonsters.QRN", "VEXMORServerMaze.QRN",
-        "VEXMORMessages.QRN",   "VEXMORTransactions.QRN",   "VEXMORUsers.QRN",        "VEXMORBounties.QRN",
-        "VEXMORBannedUsers.QRN", "VEXMORGuildLogs.QRN",
+        "VEXMORStore.QRN",        "VEXMORCStore.QRN",         "VEXMORGuildLog.QRN",
+        "VEXMORGuildMasters.QRN", "VEXMORStoryline.QRN",      "VEXMORNews.QRN",
+        "VEXMORNewsIndex.QRN",    "VEXMORGuildSpells.QRN",    "VEXMORHallInfo.QRN",
+        "VEXMORLibrary.QRN",      "VEXMORServerMonsters.QRN", "VEXMORServerMaze.QRN",
+        "VEXMORMessages.QRN",     "VEXMORTransactions.QRN",   "VEXMORUsers.QRN",
+        "VEXMORBounties.QRN",     "VEXMORBannedUsers.QRN",    "VEXMORGuildLogs.QRN",
     };
     return names;
 }
 
 const std::vector<std::string>& ServerFolderBackupNames() {
-    static const std::vector<std::string> names = {kServerDataFileName, "VEXMORBounties.QRN", "VEXMORMessages.QRN"};
+    static const std::vector<std::string> names = {kServerDataFileName, "VEXMORBounties.QRN",
+                                                   "VEXMORMessages.QRN"};
     return names;
 }
 
@@ -173,7 +175,8 @@ bool BackupRestoreServerFiles(bool backup, const std::string& folder) {
             const auto free = Service<BackupSpace>().FreeBytes(saved);
             if (!free) vb::Raise(vb::ErrDeviceIo, "The free space of " + saved + " is not available");
             if (*free < need) {
-                forms::MsgBox("There is not enough free space on " + saved + " to backup the current data files.\r" +
+                forms::MsgBox("There is not enough free space on " + saved +
+                                  " to backup the current data files.\r" +
                                   "Free up some disk space!.\rNeed: " + std::to_string(need) +
                                   "\rAvailable: " + std::to_string(*free),
                               kBoxExclamation, "Not enough Free Space!");
@@ -181,14 +184,14 @@ bool BackupRestoreServerFiles(bool backup, const std::string& folder) {
             }
         } else {
             if (!vb::FileExists(saved + BackupFileNames().front())) {
-                forms::MsgBox("Backup files not found in " + saved.substr(0, saved.size() - 1) + "!", kBoxExclamation,
-                              "Restore Files");
+                forms::MsgBox("Backup files not found in " + saved.substr(0, saved.size() - 1) + "!",
+                              kBoxExclamation, "Restore Files");
                 return false;
             }
-            const int answer = forms::MsgBox(
-                "WARNING!\r\rRestoring these backup files will overwrite your current server files. Are you sure "
-                "you wish to proceed?",
-                forms::vbYesNo + kBoxQuestion, "Overwrite Files?");
+            const int answer = forms::MsgBox("WARNING!\r\rRestoring these backup files will overwrite your "
+                                             "current server files. Are you sure "
+                                             "you wish to proceed?",
+                                             forms::vbYesNo + kBoxQuestion, "Overwrite Files?");
             if (answer != forms::vbYes) return false;
         }
         if (Service<ServerControl>().Listening()) DeactivateServer();
@@ -197,14 +200,15 @@ bool BackupRestoreServerFiles(bool backup, const std::string& folder) {
         const std::string& from = backup ? live : saved;
         const std::string& to = backup ? saved : live;
         failed = CopyFiles(BackupFileNames(), from, to, false);
-        const auto programFailed =
-            CopyFiles(ServerFolderBackupNames(), backup ? program : savedProgram, backup ? savedProgram : program, true);
+        const auto programFailed = CopyFiles(ServerFolderBackupNames(), backup ? program : savedProgram,
+                                             backup ? savedProgram : program, true);
         failed.insert(failed.end(), programFailed.begin(), programFailed.end());
         if (!failed.empty()) {
             std::string names;
             for (const std::string& name : failed)
                 names += (names.empty() ? "" : ", ") + name;
-            forms::MsgBox(kind + " of Server Data files failed!  These files could not be copied: " + names + ".",
+            forms::MsgBox(kind + " of Server Data files failed!  These files could not be copied: " + names +
+                              ".",
                           kBoxExclamation, kind + " Game Files");
             return false;
         }

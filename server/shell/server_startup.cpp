@@ -2,8 +2,8 @@
 
 #include "server/shell/frm_configure.hpp"
 #include "server/shell/frm_main.hpp"
-#include "server/shell/frm_splash.hpp"
 #include "server/shell/frm_server.hpp"
+#include "server/shell/frm_splash.hpp"
 #include "server/shell/server_activation.hpp"
 #include "server/shell/server_control.hpp"
 #include "server/shell/server_logs.hpp"

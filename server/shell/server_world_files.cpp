@@ -136,7 +136,8 @@ bool monReadGuildMastersFile() {
 
 WriteResult monWriteGuildMastersFile() {
     try {
-        ReplacePlainRecordFile(sysGetFileName(kGuildMastersServerFile), WriteGuildMastersData(ServerGuildMasters()));
+        ReplacePlainRecordFile(sysGetFileName(kGuildMastersServerFile),
+                               WriteGuildMastersData(ServerGuildMasters()));
         return WriteResult::Written;
     } catch (const std::exception& error) {
         ShowError(ServerErrorText(AsRuntimeError(error), "modGuildMasters:monWriteGuildMastersFile"));

@@ -1,9 +1,9 @@
 // The automap annotation files' reader on any bytes. A refused pair of files is refused
 // with the runtime's error; a pair that reads must give every entry's text and write back
 // to an index that reads as the same entries.
+#include "tests/fuzz/annotation_files_fuzz.hpp"
 #include "client/screens/main/annotation_files.hpp"
 #include "platform/vbrt/vb_error.hpp"
-#include "tests/fuzz/annotation_files_fuzz.hpp"
 
 #include <algorithm>
 #include <cstdint>
@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         textBytes += vx::screens::AnnotationText(files, e).size();
     (void)textBytes;
     const std::vector<std::uint8_t> index = vx::screens::BuildAnnotationIndex(files);
-    const std::size_t used = vx::screens::kAnnotationCountSize + files.entries.size() * vx::screens::kAnnotationEntrySize;
+    const std::size_t used =
+        vx::screens::kAnnotationCountSize + files.entries.size() * vx::screens::kAnnotationEntrySize;
     if (index.size() != used || !std::equal(index.begin(), index.end(), input.index.begin())) std::abort();
     const auto again = vx::screens::ParseAnnotationFiles(index, files.texts);
     if (again.entries != files.entries || again.texts != files.texts) std::abort();

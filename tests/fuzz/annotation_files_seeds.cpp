@@ -18,7 +18,8 @@ void WriteSeed(const std::string& folder, const std::string& name, AnnotationFil
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-void Add(AnnotationFiles& files, std::int16_t level, std::int16_t x, std::int16_t z, const std::string& text) {
+void Add(AnnotationFiles& files, std::int16_t level, std::int16_t x, std::int16_t z,
+         const std::string& text) {
     if (files.texts.size() < 2) files.texts.assign(2, 0);
     files.entries.push_back({level, x, z, static_cast<std::int32_t>(files.texts.size() + 1),
                              static_cast<std::int16_t>(text.size())});

@@ -32,27 +32,27 @@
 #include "client/maze/new_world_maze_files.hpp"
 #include "client/maze/texture_table.hpp"
 #include "client/presentation/cd_music.hpp"
+#include "client/presentation/character_sketches.hpp"
+#include "client/presentation/sketch_file.hpp"
+#include "client/presentation/sound_library.hpp"
 #include "client/records/bounty_files.hpp"
 #include "client/records/guild_log.hpp"
 #include "client/records/hall_of_records.hpp"
 #include "client/records/library_recording.hpp"
 #include "client/records/library_texts.hpp"
 #include "client/records/story_news.hpp"
-#include "client/presentation/character_sketches.hpp"
-#include "client/presentation/sketch_file.hpp"
-#include "client/presentation/sound_library.hpp"
 #include "client/rules/party_file.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/stored_characters.hpp"
 #include "client/startup/boot_file.hpp"
 #include "client/systems/lifecycle_state.hpp"
 #include "platform/registry/settings_file.hpp"
-#include "server/shell/server_logs.hpp"
-#include "server/shell/server_settings.hpp"
-#include "server/shell/server_world_files.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/files.hpp"
 #include "platform/vbrt/vb_error.hpp"
+#include "server/shell/server_logs.hpp"
+#include "server/shell/server_settings.hpp"
+#include "server/shell/server_world_files.hpp"
 #include "tests/support/data_fakes.hpp"
 #include "tests/support/silent_sound_library.hpp"
 
@@ -404,7 +404,8 @@ void ReadSketchManagerList(Bytes input) {
     namespace fs = std::filesystem;
     const auto list = vx::ReadSketchList(input);
     for (const auto& sketch : list.Sketches)
-        if (sketch.PicturePath.size() != vx::kSketchTextLength || sketch.Description.size() != vx::kSketchTextLength ||
+        if (sketch.PicturePath.size() != vx::kSketchTextLength ||
+            sketch.Description.size() != vx::kSketchTextLength ||
             sketch.Spare.size() != vx::kSketchTextLength)
             std::abort();
     fs::create_directories(vx::SketchFolder());
@@ -443,7 +444,8 @@ void ReadServerSettings(Bytes input) {
 void ReadGuildMasters(Bytes input) {
     try {
         const auto written = vx::server::WriteGuildMastersData(vx::server::ReadGuildMastersData(input));
-        if (vx::server::WriteGuildMastersData(vx::server::ReadGuildMastersData(written)) != written) std::abort();
+        if (vx::server::WriteGuildMastersData(vx::server::ReadGuildMastersData(written)) != written)
+            std::abort();
     } catch (const vx::DataError&) {
     }
 }
@@ -540,8 +542,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char*** argv) {
     if (program.ends_with(suffix)) program.resize(program.size() - suffix.size());
     ReaderName() = program;
     const fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-    const fs::path folder =
-        base / ("vexmor-fuzz-" + ReaderName() + "-" + std::to_string(::getpid()));
+    const fs::path folder = base / ("vexmor-fuzz-" + ReaderName() + "-" + std::to_string(::getpid()));
     fs::create_directories(folder / "Vexmor");
     SystemFolder() = folder.string() + "/";
     // Settings a reader writes stay in the target's folder, wherever it is run from.

@@ -25,17 +25,17 @@
 #include "client/maze/texture_table.hpp"
 #include "client/presentation/character_sketches.hpp"
 #include "client/presentation/sketch_file.hpp"
-#include "client/rules/party_file.hpp"
-#include "client/rules/stored_characters.hpp"
 #include "client/records/bounty_files.hpp"
 #include "client/records/guild_log.hpp"
 #include "client/records/story_news.hpp"
+#include "client/rules/party_file.hpp"
+#include "client/rules/stored_characters.hpp"
 #include "client/systems/lifecycle_state.hpp"
 #include "platform/registry/settings_file.hpp"
-#include "server/shell/server_settings.hpp"
-#include "server/shell/server_world_files.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/files.hpp"
+#include "server/shell/server_settings.hpp"
+#include "server/shell/server_world_files.hpp"
 #include "view/engine/error_box.hpp"
 #include "view/imaging/compression.hpp"
 #include "view/resources/byte_streams.hpp"
@@ -299,7 +299,8 @@ void StartAndPlaySeeds(const fs::path& content) {
         Put("custom_sketches", "png-picture", With(1, Png(2)));
     });
     Seed("sketch_manager", [] {
-        const auto two = vx::WriteSketchFile({{"Sketches/Hero.bmp", "A hero", ""}, {"Sketches/Mage.bmp", "A mage", ""}});
+        const auto two =
+            vx::WriteSketchFile({{"Sketches/Hero.bmp", "A hero", ""}, {"Sketches/Mage.bmp", "A mage", ""}});
         Put("sketch_manager", "two", two);
         Put("sketch_manager", "none", vx::WriteSketchFile({}));
         // One sketch written over two: the former tail stays behind the record.

@@ -63,7 +63,8 @@ TEST(LauncherPictures, ACommandsPictureIsTheBackdropWhereItLies) {
     vx::content::WriteLauncherPictures(dir.path());
     const forms::Picture backdrop = forms::Picture::Load((dir.path() / kBackgroundPicture).string());
     const CommandLayout& exit = kCommands[kExit];
-    const forms::Picture normal = forms::Picture::Load((dir.path() / (std::string(exit.picture) + ".png")).string());
+    const forms::Picture normal =
+        forms::Picture::Load((dir.path() / (std::string(exit.picture) + ".png")).string());
     const forms::Picture lit =
         forms::Picture::Load((dir.path() / (std::string(exit.picture) + kLitSuffix + ".png")).string());
     // The corner holds no letter: the same stone as the backdrop there, and lit it is framed.
@@ -74,20 +75,13 @@ TEST(LauncherPictures, ACommandsPictureIsTheBackdropWhereItLies) {
 TEST(LauncherPictures, TheSameSourcesGiveTheSameBytes) {
     // Pinned: a change to the drawing, the layout or the lettering shows here.
     const std::map<std::string, std::uint64_t> golden = {
-        {"Background.png", 0x201cd3fa6aae9a09ull},
-        {"DirectX.png", 0x9d1d45e74b80999full},
-        {"DirectXLit.png", 0x53740e0efd0d11ffull},
-        {"Exit.png", 0xc896a719777d697cull},
-        {"ExitLit.png", 0x37c842176e07e3d7ull},
-        {"Help.png", 0x1bc6dcb266227d94ull},
-        {"HelpLit.png", 0x7444d9826fc5d3b8ull},
-        {"Icon.png", 0xcfa6296d08e44166ull},
-        {"Install.png", 0x5cb4c166c7d23dcbull},
-        {"InstallLit.png", 0xa6f22f41ae5f05e3ull},
-        {"OpenGL.png", 0x2b483cf2527de3feull},
-        {"OpenGLLit.png", 0x4505e5709c447891ull},
-        {"Play.png", 0x2465faf43312aa79ull},
-        {"PlayLit.png", 0xaee0c9f3e139d04eull},
+        {"Background.png", 0x201cd3fa6aae9a09ull}, {"DirectX.png", 0x9d1d45e74b80999full},
+        {"DirectXLit.png", 0x53740e0efd0d11ffull}, {"Exit.png", 0xc896a719777d697cull},
+        {"ExitLit.png", 0x37c842176e07e3d7ull},    {"Help.png", 0x1bc6dcb266227d94ull},
+        {"HelpLit.png", 0x7444d9826fc5d3b8ull},    {"Icon.png", 0xcfa6296d08e44166ull},
+        {"Install.png", 0x5cb4c166c7d23dcbull},    {"InstallLit.png", 0xa6f22f41ae5f05e3ull},
+        {"OpenGL.png", 0x2b483cf2527de3feull},     {"OpenGLLit.png", 0x4505e5709c447891ull},
+        {"Play.png", 0x2465faf43312aa79ull},       {"PlayLit.png", 0xaee0c9f3e139d04eull},
         {"WebPointer.png", 0x85139c2e85b665e1ull},
     };
     const auto first = Drawn();

@@ -1,10 +1,10 @@
 // The CD start window driven through the forms layer: the commands light up under the mouse
 // and describe themselves, Play is offered only for an installed game, and each click starts
 // what it names (recorded here) and closes the window or leaves it open.
+#include "client/foundation/settings.hpp"
 #include "launcher/cd_launcher.hpp"
 #include "platform/forms/forms.hpp"
 #include "platform/registry/registry.hpp"
-#include "client/foundation/settings.hpp"
 #include "tests/support/param_name.hpp"
 #include "tests/support/recording_process_starter.hpp"
 #include "tests/support/temp_dir.hpp"
@@ -39,8 +39,8 @@ void WriteProgram(const fs::path& path) {
 // INSTDIR with its type and bytes as an installer would store them.
 void StoreInstallFolder(DWORD type, const std::string& bytes) {
     HKEY key = 0;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, vx::kClientKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                              nullptr),
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, vx::kClientKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                              &key, nullptr),
               ERROR_SUCCESS);
     ASSERT_EQ(RegSetValueExA(key, "INSTDIR", 0, type, reinterpret_cast<const BYTE*>(bytes.data()),
                              static_cast<DWORD>(bytes.size())),
@@ -189,8 +189,8 @@ INSTANTIATE_TEST_SUITE_P(
          [](const fs::path& game) {
              WriteProgram(game / "vexmor");
              HKEY key = 0;
-             RegCreateKeyExA(HKEY_LOCAL_MACHINE, vx::kClientKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                             nullptr);
+             RegCreateKeyExA(HKEY_LOCAL_MACHINE, vx::kClientKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                             &key, nullptr);
              RegCloseKey(key);
              vx::WriteSetting("WorkingDirectory", game.string());
          },
@@ -240,8 +240,8 @@ INSTANTIATE_TEST_SUITE_P(
              StoreInstallFolder(REG_DWORD, std::string("\x2F\x00\x00\x00", 4));
          },
          false},
-        {"TheExistenceTestFails",
-         [](const fs::path& game) { StoreInstallFolder(REG_SZ, game.string()); }, true, true},
+        {"TheExistenceTestFails", [](const fs::path& game) { StoreInstallFolder(REG_SZ, game.string()); },
+         true, true},
     }),
     vxtest::ParamName());
 
@@ -287,10 +287,7 @@ INSTANTIATE_TEST_SUITE_P(
         {"OntoTheBackground", {2, kBackground}, {{2, true}, {2, false}}, -1},
         {"TheBackgroundAlone", {kBackground, kBackground}, {}, -1},
         {"BackAgainAfterTheBackground", {2, kBackground, 2}, {{2, true}, {2, false}, {2, true}}, 2},
-        {"DownTheColumn",
-         {0, 1, 2},
-         {{0, true}, {0, false}, {1, true}, {1, false}, {2, true}},
-         2},
+        {"DownTheColumn", {0, 1, 2}, {{0, true}, {0, false}, {1, true}, {1, false}, {2, true}}, 2},
     }),
     vxtest::ParamName());
 
@@ -314,14 +311,15 @@ TEST_P(DescriptionTest, EachDescriptionSitsJustUnderItsCommand) {
     EXPECT_EQ(window.lblInfo.Left(), 120);
 }
 
-INSTANTIATE_TEST_SUITE_P(Commands, DescriptionTest, testing::Range(0, static_cast<int>(vx::launcher::kCommandCount)));
+INSTANTIATE_TEST_SUITE_P(Commands, DescriptionTest,
+                         testing::Range(0, static_cast<int>(vx::launcher::kCommandCount)));
 
 // ---- clicks ----
 
 struct ClickCase {
     std::string name;
     int command;
-    bool mediaComplete; // the CD holds the installer, both set-ups and the help pages; the game is installed
+    bool mediaComplete;  // the CD holds the installer, both set-ups and the help pages; the game is installed
     std::string program; // "cd/..." or "game/..." under the test's folder; empty: nothing starts
     std::string page;    // the opened page under the test's folder; empty: none
     bool closes;
@@ -357,27 +355,27 @@ TEST_P(ClickTest, ACommandStartsWhatItNamesAndClosesOrStays) {
     if (c.page.empty()) {
         EXPECT_TRUE(recorder_.opened.empty());
     } else {
-        EXPECT_EQ(recorder_.opened, std::vector<std::string>{vx::launcher::FileAddress((dir_ / c.page).string())});
+        EXPECT_EQ(recorder_.opened,
+                  std::vector<std::string>{vx::launcher::FileAddress((dir_ / c.page).string())});
     }
     EXPECT_EQ(forms::IsFormLoaded(window), !c.closes);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Commands, ClickTest,
-    testing::ValuesIn(std::vector<ClickCase>{
-        {"Play", 0, true, "game/vexmor", "", true},
-        {"PlayWithoutTheGame", 0, false, "", "", true},
-        {"Install", 1, true, "cd/setup", "", true},
-        {"InstallWithoutTheInstaller", 1, false, "", "", true},
-        {"DirectX", 2, true, "cd/DirectX/Setup", "", false},
-        {"DirectXNotOnTheMedia", 2, false, "", "", false},
-        {"OpenGL", 3, true, "cd/GLSetup", "", false},
-        {"OpenGLNotOnTheMedia", 3, false, "", "", false},
-        {"HelpLesson", 4, true, "", "cd/Help/html/tutor.htm", false},
-        {"HelpLessonWithoutThePages", 4, false, "", "", false},
-        {"Exit", 5, true, "", "", true},
-    }),
-    vxtest::ParamName());
+INSTANTIATE_TEST_SUITE_P(Commands, ClickTest,
+                         testing::ValuesIn(std::vector<ClickCase>{
+                             {"Play", 0, true, "game/vexmor", "", true},
+                             {"PlayWithoutTheGame", 0, false, "", "", true},
+                             {"Install", 1, true, "cd/setup", "", true},
+                             {"InstallWithoutTheInstaller", 1, false, "", "", true},
+                             {"DirectX", 2, true, "cd/DirectX/Setup", "", false},
+                             {"DirectXNotOnTheMedia", 2, false, "", "", false},
+                             {"OpenGL", 3, true, "cd/GLSetup", "", false},
+                             {"OpenGLNotOnTheMedia", 3, false, "", "", false},
+                             {"HelpLesson", 4, true, "", "cd/Help/html/tutor.htm", false},
+                             {"HelpLessonWithoutThePages", 4, false, "", "", false},
+                             {"Exit", 5, true, "", "", true},
+                         }),
+                         vxtest::ParamName());
 
 TEST_F(LauncherTest, TheSetUpsAndTheHelpLessonCanBeClickedAgainAndAgain) {
     WriteProgram(cd_ / "DirectX" / "Setup");
@@ -427,20 +425,20 @@ TEST_P(WebAreaTest, TheWebAreaOpensTheMakersPageWhenThereIsOne) {
     window.Show();
     forms::input::Click(window.imgWeb);
     forms::input::Click(window.imgWeb);
-    const std::vector<std::string> expected = c.opened ? std::vector<std::string>{c.page, c.page} : std::vector<std::string>{};
+    const std::vector<std::string> expected =
+        c.opened ? std::vector<std::string>{c.page, c.page} : std::vector<std::string>{};
     EXPECT_EQ(recorder_.opened, expected);
     EXPECT_TRUE(recorder_.started.empty());
     EXPECT_TRUE(forms::IsFormLoaded(window));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pages, WebAreaTest,
-    testing::ValuesIn(std::vector<WebCase>{
-        {"None", "", false},
-        {"AWebPage", "https://example.invalid/vexmor", true},
-        {"AnotherScheme", "javascript:alert(1)", false},
-        {"ACommand", "xterm -e sh", false},
-    }),
-    vxtest::ParamName());
+INSTANTIATE_TEST_SUITE_P(Pages, WebAreaTest,
+                         testing::ValuesIn(std::vector<WebCase>{
+                             {"None", "", false},
+                             {"AWebPage", "https://example.invalid/vexmor", true},
+                             {"AnotherScheme", "javascript:alert(1)", false},
+                             {"ACommand", "xterm -e sh", false},
+                         }),
+                         vxtest::ParamName());
 
 } // namespace

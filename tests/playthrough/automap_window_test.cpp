@@ -7,8 +7,8 @@
 #include "client/foundation/client_hooks.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/screens/dungeon/frm_dungeon_main.hpp"
-#include "client/screens/main/frm_main.hpp"
 #include "client/screens/dungeon/key_commands.hpp"
+#include "client/screens/main/frm_main.hpp"
 #include "client/screens/main/main_window_panes.hpp"
 #include "platform/forms/input.hpp"
 #include "platform/winapi/windows.hpp"
@@ -64,11 +64,13 @@ void PointAt(vxplay::PlayWorld& world, forms::Control& control, int x, int y, bo
             }
         }
     }
-    for (int f = 0; f < 4; ++f) world.Frame();
+    for (int f = 0; f < 4; ++f)
+        world.Frame();
 }
 
 std::string Shot(vx::screens::FrmMain& main, vxplay::PlayWorld& world, const std::string& name) {
-    for (int f = 0; f < 4; ++f) world.Frame();
+    for (int f = 0; f < 4; ++f)
+        world.Frame();
     return forms::input::SaveScreenshot(main, name);
 }
 
@@ -97,12 +99,14 @@ TEST(AutomapOnX, HoverTheMapThenTurnAndStepByTheViewsMouse) {
     Shot(*main, world, "xvfb-automap-pane");
 
     // The pointer over the map's middle: the hovered square's coordinates.
-    const int mapWidth = static_cast<int>(main->picAutomap.Width() / main->picAutomap.GetContainer().UnitsPerPixel());
+    const int mapWidth =
+        static_cast<int>(main->picAutomap.Width() / main->picAutomap.GetContainer().UnitsPerPixel());
     const int mapHeight =
         static_cast<int>(main->picAutomap.Height() / main->picAutomap.GetContainer().UnitsPerPixel());
     PointAt(world, main->picAutomap, mapWidth / 2, mapHeight / 2, false);
     EXPECT_TRUE(pane.lblAutomapCoords.Visible());
-    EXPECT_NE(pane.lblAutomapCoords.Caption().find(','), std::string::npos) << pane.lblAutomapCoords.Caption();
+    EXPECT_NE(pane.lblAutomapCoords.Caption().find(','), std::string::npos)
+        << pane.lblAutomapCoords.Caption();
     Shot(*main, world, "xvfb-automap-hover");
 
     // The view's zones: the left quarter turns left, the right quarter turns back.
@@ -129,9 +133,8 @@ TEST(AutomapOnX, HoverTheMapThenTurnAndStepByTheViewsMouse) {
     }
     EXPECT_TRUE(stepped) << "a click in the middle stepped the party forward";
     Shot(*main, world, "xvfb-automap-stepped");
-    EXPECT_EQ(pane.lblAutomapInfo.Caption().rfind("At " + std::to_string(leader.MazeX) + "," +
-                                                      std::to_string(leader.MazeZ),
-                                                  0),
+    EXPECT_EQ(pane.lblAutomapInfo.Caption().rfind(
+                  "At " + std::to_string(leader.MazeX) + "," + std::to_string(leader.MazeZ), 0),
               0u)
         << "the pane followed the step: " << pane.lblAutomapInfo.Caption();
     EXPECT_TRUE(world.Errors().empty()) << testing::PrintToString(world.Errors());

@@ -117,8 +117,7 @@ TEST(EncounterTable, GroupsOfTheFirstLevelComeIntoSightAndReachWithinTheRounds) 
             if (reachRound < 0) world.Tick(1.0);
         }
         table << group << ": " << vx::monNumMonsters(group) << " monsters" << (peaceful ? " (attacked)" : "")
-              << ", seen in round " << sightRound
-              << ", in reach in round " << reachRound << "\n";
+              << ", seen in round " << sightRound << ", in reach in round " << reachRound << "\n";
         EXPECT_GE(sightRound, 0) << "no figure of the group came into sight";
         EXPECT_GE(reachRound, 0) << "no figure of the group came within reach";
         world.Shot("encounter_group_" + std::to_string(group));

@@ -15,7 +15,8 @@ namespace {
 
 // The renderer's generator put back to one state, so the torch flickers alike in every shot.
 void SteadyLight() {
-    if (auto seed = reinterpret_cast<void (*)(std::uint32_t)>(vx::RendererExport("VXVSeedRandom"))) seed(4321);
+    if (auto seed = reinterpret_cast<void (*)(std::uint32_t)>(vx::RendererExport("VXVSeedRandom")))
+        seed(4321);
 }
 
 // The share of the blocks of the maze's part of the view (left 0.6, from 0.2 to 0.8 of the
@@ -24,7 +25,8 @@ void SteadyLight() {
 double SameBlocks(const forms::Picture& a, const forms::Picture& b) {
     constexpr int kColumns = 12, kRows = 12;
     const auto mean = [](const forms::Picture& p, int column, int row, int shift) {
-        const int x0 = p.Width() * 6 * column / (10 * kColumns), x1 = p.Width() * 6 * (column + 1) / (10 * kColumns);
+        const int x0 = p.Width() * 6 * column / (10 * kColumns),
+                  x1 = p.Width() * 6 * (column + 1) / (10 * kColumns);
         const int y0 = p.Height() * (2 * kRows + 6 * row) / (10 * kRows);
         const int y1 = p.Height() * (2 * kRows + 6 * (row + 1)) / (10 * kRows);
         long sum = 0, n = 0;

@@ -317,9 +317,8 @@ TEST(PlayThrough, TheSameSeedsPlayTheSameWholeCourseInAnotherProcess) {
     // This test program running the adventure alone in a process of its own, its course
     // written to the file.
     vxtest::ChildProgram child = vxtest::ChildProgram::ThisTestProgram(
-        "PlayThrough.TheDefaultAdventure",
-        {.set = {std::string(kCourseFileVariable) + "=" + courseFile},
-         .logFile = (dir.path() / "adventure.log").string()});
+        "PlayThrough.TheDefaultAdventure", {.set = {std::string(kCourseFileVariable) + "=" + courseFile},
+                                            .logFile = (dir.path() / "adventure.log").string()});
     ASSERT_TRUE(child.Started()) << "the adventure's process did not start";
     std::vector<std::string> here;
     {

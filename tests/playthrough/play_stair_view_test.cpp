@@ -45,10 +45,11 @@ TEST(StairViews, EveryDirectionAtAndBesideTheStairsShowsTheMaze) {
         ASSERT_TRUE(world.WalkTo(place.column, place.row));
         for (int facing = 1; facing <= 4; ++facing) {
             world.Face(facing);
-            const std::string name =
-                "stair_" + std::to_string(place.column) + "_" + std::to_string(place.row) + "_" + std::to_string(facing);
+            const std::string name = "stair_" + std::to_string(place.column) + "_" +
+                                     std::to_string(place.row) + "_" + std::to_string(facing);
             world.Shot(name);
-            EXPECT_LT(LargestColourShare(world.LastShot()), kMostOneColour) << name << ": one face covers the view";
+            EXPECT_LT(LargestColourShare(world.LastShot()), kMostOneColour)
+                << name << ": one face covers the view";
         }
     }
     EXPECT_TRUE(world.Errors().empty()) << testing::PrintToString(world.Errors());

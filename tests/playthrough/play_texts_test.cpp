@@ -45,7 +45,8 @@ TEST(DungeonTexts, EachKindIsDrawnInItsPlaceOverTheViewAndEmptiedAgain) {
     // Each shot is drawn from the same state of the renderer's generator, so the torch flickers
     // alike in all three and only the texts tell them apart.
     const auto steadyLight = [] {
-        if (auto seed = reinterpret_cast<void (*)(std::uint32_t)>(vx::RendererExport("VXVSeedRandom"))) seed(4321);
+        if (auto seed = reinterpret_cast<void (*)(std::uint32_t)>(vx::RendererExport("VXVSeedRandom")))
+            seed(4321);
     };
     for (int kind = s::kTextInView; kind <= s::kTextPartyPlaces; ++kind)
         vx::DungeonScreen().AddDungeonText(kind, "", -1, -1);
@@ -106,9 +107,11 @@ TEST(DungeonTexts, SquareAndAreaTextsGoWithTheSquareAndTheArea) {
         world.Tick(2.0);
         const std::string shown = under();
         for (const auto& t : stop.shown)
-            EXPECT_NE(shown.find(t), std::string::npos) << stop.column << "," << stop.row << " shows: " << shown;
+            EXPECT_NE(shown.find(t), std::string::npos)
+                << stop.column << "," << stop.row << " shows: " << shown;
         for (const auto& t : stop.gone)
-            EXPECT_EQ(shown.find(t), std::string::npos) << stop.column << "," << stop.row << " shows: " << shown;
+            EXPECT_EQ(shown.find(t), std::string::npos)
+                << stop.column << "," << stop.row << " shows: " << shown;
     }
     world.Face(3);
     world.Step();

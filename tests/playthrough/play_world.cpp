@@ -36,9 +36,6 @@
 #include "client/presentation/sound_effects.hpp"
 #include "client/presentation/view_bridge.hpp"
 #include "client/rules/abilities.hpp"
-#include "client/screens/dungeon/frm_dungeon_main.hpp"
-#include "client/screens/dungeon/key_commands.hpp"
-#include "client/screens/main/message_log.hpp"
 #include "client/rules/combat_orders.hpp"
 #include "client/rules/combat_round.hpp"
 #include "client/rules/companions.hpp"
@@ -54,6 +51,9 @@
 #include "client/rules/store_restocking.hpp"
 #include "client/rules/stored_characters.hpp"
 #include "client/rules/worth.hpp"
+#include "client/screens/dungeon/frm_dungeon_main.hpp"
+#include "client/screens/dungeon/key_commands.hpp"
+#include "client/screens/main/message_log.hpp"
 #include "client/spells/noncombat_effects.hpp"
 #include "client/spells/spell_dispatcher.hpp"
 #include "client/startup/client_startup.hpp"
@@ -93,7 +93,6 @@ constexpr double kMillisecondsPerSecond = 1000.0;
 constexpr float kFramesPerSecond = 4.0f; // frames of the view in one second of game time
 
 PlayWorld::Parts* g_parts = nullptr;
-
 
 // The game's message box, answered from the world's script on the next turn of the pump.
 class PlayBox : public forms::Form, public vx::MessageBoxDialog {
@@ -254,7 +253,8 @@ void PlayWorld::InstallStandIns() {
 // (the camera, the monsters walking up) does not depend on how fast the machine draws.
 void PlayWorld::SettleView() {
     auto& dungeon = parts_->Dungeon();
-    dungeon.Move(0, 0, static_cast<float>(options_.width * kTwips), static_cast<float>(options_.height * kTwips));
+    dungeon.Move(0, 0, static_cast<float>(options_.width * kTwips),
+                 static_cast<float>(options_.height * kTwips));
     if (auto fps = reinterpret_cast<int (*)(float)>(vx::RendererExport("VXVSetFpsOverride")))
         fps(kFramesPerSecond);
 }
@@ -357,7 +357,8 @@ void PlayWorld::PassSecond() {
 // has waited, in the order the window declares them.
 void PlayWorld::TickTimers(double seconds) {
     auto& dungeon = parts_->Dungeon();
-    forms::Timer* timers[] = {&dungeon.timAbilityTimer, &dungeon.timSounds, &dungeon.timCombat, &dungeon.timAilment};
+    forms::Timer* timers[] = {&dungeon.timAbilityTimer, &dungeon.timSounds, &dungeon.timCombat,
+                              &dungeon.timAilment};
     timerWaits_.resize(std::size(timers), 0.0);
     for (std::size_t t = 0; t < std::size(timers); ++t) {
         forms::Timer& timer = *timers[t];
@@ -409,7 +410,9 @@ std::string PlayWorld::Shot(const std::string& name) {
 
 void PlayWorld::Turn(vxplay::Turn turn) {
     namespace keys = vx::screens::keys;
-    Press(turn == vxplay::Turn::Left ? keys::kLeft : turn == vxplay::Turn::Right ? keys::kRight : keys::kDown);
+    Press(turn == vxplay::Turn::Left    ? keys::kLeft
+          : turn == vxplay::Turn::Right ? keys::kRight
+                                        : keys::kDown);
     Note("turn");
 }
 

@@ -16,8 +16,8 @@
 namespace vxtest {
 
 struct ClientSeeds {
-    float game = 1234.5f;          // the game's generator
-    std::uint32_t view = 4321;     // the renderer's own generator (the monsters' idling)
+    float game = 1234.5f;      // the game's generator
+    std::uint32_t view = 4321; // the renderer's own generator (the monsters' idling)
 };
 
 class ClientProcess {

@@ -67,8 +67,8 @@ class RecordingWorldRecords : public vx::WorldRecordsLink {
                              bool countFind) override {
         libraryRecords.push_back({characterIndex, tableRow, idLevel, monster, countFind});
     }
-    void RecordMonsterInLibrary(std::vector<std::uint8_t>& subGroupImage, int killed, int flag,
-                                int third, int character) override {
+    void RecordMonsterInLibrary(std::vector<std::uint8_t>& subGroupImage, int killed, int flag, int third,
+                                int character) override {
         monsterLibraryRecords.push_back({subGroupImage, killed, flag, third, character});
     }
 };

@@ -278,7 +278,8 @@ class RecordingRendererExports : public vx::RendererExports, public CallJournal 
                         N(right) + " " + N(bottom) + " " + N(opacity) + " " + C(backdrop) + " " + font);
         return area;
     }
-    int VXVTextAreaSetColor(std::uint32_t area, float opacity, const std::array<float, 3>& backdrop) override {
+    int VXVTextAreaSetColor(std::uint32_t area, float opacity,
+                            const std::array<float, 3>& backdrop) override {
         calls.push_back("VXVTextAreaSetColor " + std::to_string(area) + " " + N(opacity) + " " + C(backdrop));
         return 1;
     }
@@ -287,7 +288,8 @@ class RecordingRendererExports : public vx::RendererExports, public CallJournal 
         printed.erase(area);
         return area;
     }
-    int VXVTextAreaPrint(std::uint32_t area, const std::array<float, 3>& colour, const std::string& text) override {
+    int VXVTextAreaPrint(std::uint32_t area, const std::array<float, 3>& colour,
+                         const std::string& text) override {
         calls.push_back("VXVTextAreaPrint " + std::to_string(area) + " " + C(colour) + " " + text);
         printed[area].push_back(text);
         return 1;
@@ -298,7 +300,9 @@ class RecordingRendererExports : public vx::RendererExports, public CallJournal 
         return 1;
     }
     std::map<std::uint32_t, std::vector<std::string>> printed;
-    static std::string C(const std::array<float, 3>& c) { return "(" + N(c[0]) + "," + N(c[1]) + "," + N(c[2]) + ")"; }
+    static std::string C(const std::array<float, 3>& c) {
+        return "(" + N(c[0]) + "," + N(c[1]) + "," + N(c[2]) + ")";
+    }
 
     int VXVAnimate(std::uint32_t object, float value) override {
         calls.push_back("VXVAnimate " + std::to_string(object) + " " + N(value));

@@ -34,10 +34,14 @@ ScopedXdgHome::ScopedXdgHome(const TempDir& dir) {
 }
 
 ScopedXdgHome::~ScopedXdgHome() {
-    if (hadConfig_) setenv("XDG_CONFIG_HOME", oldConfig_.c_str(), 1);
-    else unsetenv("XDG_CONFIG_HOME");
-    if (hadData_) setenv("XDG_DATA_HOME", oldData_.c_str(), 1);
-    else unsetenv("XDG_DATA_HOME");
+    if (hadConfig_)
+        setenv("XDG_CONFIG_HOME", oldConfig_.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
+    if (hadData_)
+        setenv("XDG_DATA_HOME", oldData_.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
 }
 
 } // namespace vxtest

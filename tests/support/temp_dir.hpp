@@ -7,7 +7,7 @@
 namespace vxtest {
 
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -18,17 +18,17 @@ public:
     std::string folder() const { return path_.string() + "/"; }
     std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
 // Points XDG_CONFIG_HOME and XDG_DATA_HOME at sub-folders of `dir` for the test's duration.
 class ScopedXdgHome {
-public:
+  public:
     explicit ScopedXdgHome(const TempDir& dir);
     ~ScopedXdgHome();
 
-private:
+  private:
     std::string oldConfig_, oldData_;
     bool hadConfig_ = false, hadData_ = false;
 };

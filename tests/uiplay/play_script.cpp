@@ -1,3 +1,4 @@
+#include "tests/uiplay/play_script.hpp"
 #include "client/data/data_paths.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/program_flags.hpp"
@@ -7,7 +8,6 @@
 #include "platform/forms/controls.hpp"
 #include "platform/forms/form.hpp"
 #include "platform/vbrt/strings.hpp"
-#include "tests/uiplay/play_script.hpp"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,8 @@ std::vector<std::string> StoredNames() {
 
 bool LogHas(const std::string& text) {
     const auto lines = Player::LogLines();
-    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& l) { return l.find(text) != std::string::npos; });
 }
 
 void ExpectNoErrorReport(const Player& player, const std::string& stage) {
@@ -131,7 +132,6 @@ void StageCharacters(Player& p, vxtest::ClientSeeds seeds) {
     EXPECT_TRUE(vx::Flags().InGame);
     p.Shot("stage1_city");
     ExpectNoErrorReport(p, "stage 1");
-
 }
 
 void StageCity(Player& p) {
@@ -160,7 +160,6 @@ void StageCity(Player& p) {
     EXPECT_EQ(vx::Party().Member(0).MazeZ, 2);
     p.Shot("stage2_dungeon");
     ExpectNoErrorReport(p, "stage 2");
-
 }
 
 void StageWalk(Player& p) {

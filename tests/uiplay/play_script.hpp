@@ -67,7 +67,6 @@ void StageLoot(Player& p);
 //    stair to the city.
 void StageStairsAndBack(Player& p);
 
-
 // 7. Begins in the city with four alive: a member dies in the first level's quicksand, is
 //    picked up with P, carried to the city, raised at the morgue for gold and rejoins with A.
 void StageDeath(Player& p);

@@ -119,7 +119,9 @@ double Share(const forms::Picture& window, const Area& a, const Colour& colour) 
 }
 
 const Colour kBrass = [](int r, int g, int b) { return r > g && g > b && r - b >= 30; };
-const Colour kNight = [](int r, int g, int b) { return b > r && std::max({r, g, b}) < 140 && std::max({r, g, b}) > 15; };
+const Colour kNight = [](int r, int g, int b) {
+    return b > r && std::max({r, g, b}) < 140 && std::max({r, g, b}) > 15;
+};
 const Colour kGold = [](int r, int g, int b) { return r > 150 && g > 110 && r > b + 50; };
 const Colour kYellow = [](int r, int g, int b) { return r > 180 && g > 180 && b < 100; };
 const Colour kBlack = [](int r, int g, int b) { return std::max({r, g, b}) < 12; };
@@ -200,8 +202,8 @@ TEST(RunOpensTheMenu, TheFirstStartReachesTheMenuAndQuitEndsTheProgram) {
             if (client.Ended() || std::chrono::steady_clock::now() > deadline) {
                 const std::string shot =
                     forms::input::SavePicture(forms::input::ScreenSnapshot(), "uiplay_run_menu_failed");
-                failure = "never seen: " + what + " (the program: " + client.HowItEnded() + "; the screen: " + shot +
-                          ")\n" + client.LogTail();
+                failure = "never seen: " + what + " (the program: " + client.HowItEnded() +
+                          "; the screen: " + shot + ")\n" + client.LogTail();
                 return false;
             }
             std::this_thread::sleep_for(kLook);
@@ -211,8 +213,9 @@ TEST(RunOpensTheMenu, TheFirstStartReachesTheMenuAndQuitEndsTheProgram) {
 
     // The renderer set-up utility of a first start, its driver chosen: Return takes OK.
     unsigned long setup = 0;
-    ASSERT_TRUE(until("the renderer set-up", [&] { return (setup = VisibleWindow("^VEXMOR Renderer Setup$")) != 0; }))
-        << failure;
+    ASSERT_TRUE(until("the renderer set-up", [&] {
+        return (setup = VisibleWindow("^VEXMOR Renderer Setup$")) != 0;
+    })) << failure;
     Xdo("windowfocus " + std::to_string(setup) + " key Return");
 
     // The main window, then the first start's boxes (the install notice, the word that backups
@@ -227,18 +230,20 @@ TEST(RunOpensTheMenu, TheFirstStartReachesTheMenuAndQuitEndsTheProgram) {
     int answered = 0;
     forms::Picture lastTitle;
     forms::Picture shown;
-    ASSERT_TRUE(until("the main menu", [&] {
-        shown = window();
-        if (MenuShown(shown)) return true;
-        if (Share(shown, kBoxText, kParchment) < 0.5) return false;
-        // A box: answered unless it is still the one just answered.
-        const forms::Picture title = Part(shown, kBoxTitle);
-        if (answered > 0 && SamePixels(title, lastTitle)) return false;
-        lastTitle = title;
-        ++answered;
-        Xdo("windowfocus " + std::to_string(mainWindow) + " key Return");
-        return false;
-    })) << failure << "\nboxes answered: " << answered;
+    ASSERT_TRUE(until("the main menu",
+                      [&] {
+                          shown = window();
+                          if (MenuShown(shown)) return true;
+                          if (Share(shown, kBoxText, kParchment) < 0.5) return false;
+                          // A box: answered unless it is still the one just answered.
+                          const forms::Picture title = Part(shown, kBoxTitle);
+                          if (answered > 0 && SamePixels(title, lastTitle)) return false;
+                          lastTitle = title;
+                          ++answered;
+                          Xdo("windowfocus " + std::to_string(mainWindow) + " key Return");
+                          return false;
+                      }))
+        << failure << "\nboxes answered: " << answered;
     EXPECT_EQ(answered, 3) << "the install notice, the backups notice and the welcome, and no other box";
 
     const std::string shot = forms::input::SavePicture(shown, "uiplay_run_menu");

@@ -37,15 +37,16 @@ void Trace(std::ofstream& out, const std::string& stage) {
     out << stage << ": " << party.PartyCharacters.size() << " in the party\n";
     for (const auto& m : party.PartyCharacters)
         out << stage << ": " << vb::Trim(m.Name) << " level " << m.MazeLevel << " at (" << m.MazeX << ","
-            << m.MazeZ << ") facing " << m.Facing << " hits " << m.Hits << "/" << m.MaxHits << " gold " << m.Gold
-            << "\n";
+            << m.MazeZ << ") facing " << m.Facing << " hits " << m.Hits << "/" << m.MaxHits << " gold "
+            << m.Gold << "\n";
     out.flush();
 }
 
 // Run by the test below in a process of its own, which names the trace file and the seeds.
 TEST(UiPlaySameSeed, OpeningTraced) {
     const char* file = std::getenv(kTraceFileVariable);
-    if (file == nullptr || *file == 0) GTEST_SKIP() << "run in a process of its own by TheSameSeedsPlayTheSameOpening";
+    if (file == nullptr || *file == 0)
+        GTEST_SKIP() << "run in a process of its own by TheSameSeedsPlayTheSameOpening";
     const char* game = std::getenv(kGameSeedVariable);
     const char* view = std::getenv(kViewSeedVariable);
     ASSERT_TRUE(game != nullptr && view != nullptr) << "the seeds are not named";
@@ -97,16 +98,17 @@ std::string Parting(const std::vector<std::string>& a, const std::vector<std::st
         ++i;
     if (i == a.size() && i == b.size()) return {};
     const std::string& line = i < a.size() ? a[i] : b[i];
-    return "the traces part at line " + std::to_string(i + 1) + ", stage \"" + line.substr(0, line.find(':')) +
-           "\":\n  - " + (i < a.size() ? a[i] : std::string("(end)")) + "\n  + " +
-           (i < b.size() ? b[i] : std::string("(end)"));
+    return "the traces part at line " + std::to_string(i + 1) + ", stage \"" +
+           line.substr(0, line.find(':')) + "\":\n  - " + (i < a.size() ? a[i] : std::string("(end)")) +
+           "\n  + " + (i < b.size() ? b[i] : std::string("(end)"));
 }
 
 // Waits for the run; its trace, which must hold every stage.
 std::vector<std::string> Finished(TracedRun& run, const std::string& name) {
     run.child.WaitFor(kMostRunTime);
     const auto trace = ReadTrace(run.traceFile);
-    EXPECT_TRUE(run.child.EndedWithCode(0)) << name << ": " << run.child.HowItEnded() << "\n" << run.child.LogTail();
+    EXPECT_TRUE(run.child.EndedWithCode(0)) << name << ": " << run.child.HowItEnded() << "\n"
+                                            << run.child.LogTail();
     EXPECT_TRUE(!trace.empty() && trace.back().rfind("walk:", 0) == 0)
         << name << " did not trace every stage (" << run.child.HowItEnded() << "):\n"
         << run.child.LogTail();

@@ -73,10 +73,12 @@ void StageTrappedChest(Player& p) {
         OrderRound(p, 'F');
         PlayRound(p, "scavenger round " + std::to_string(round));
     }
-    ASSERT_TRUE(ViewSaysSince("An Encounter!", "Victory!")) << vx::monNumMonsters(group) << " scavengers left";
+    ASSERT_TRUE(ViewSaysSince("An Encounter!", "Victory!"))
+        << vx::monNumMonsters(group) << " scavengers left";
     EXPECT_EQ(vx::monNumMonsters(group), 0);
     for (int m = 0; m <= party.UpperBound(); ++m)
-        ASSERT_EQ(party.Member(m).DeathState, 0) << vb::Trim(party.Member(m).Name) << " fell to the scavengers";
+        ASSERT_EQ(party.Member(m).DeathState, 0)
+            << vb::Trim(party.Member(m).Name) << " fell to the scavengers";
     p.Shot("stage4_nook_victory");
 
     // The chest: the scavengers always trap it. Opened by the thief, the trap is either
@@ -116,12 +118,14 @@ void StageTrappedChest(Player& p) {
         EXPECT_GE(lost, 0) << vb::Trim(member.Name);
         if (lost > 0) {
             ++changed;
-            EXPECT_TRUE(ViewSaysSince("Opened Chest: ", Quoted(m)) && ViewSaysSince("Opened Chest: ", std::to_string(lost) + "!"))
+            EXPECT_TRUE(ViewSaysSince("Opened Chest: ", Quoted(m)) &&
+                        ViewSaysSince("Opened Chest: ", std::to_string(lost) + "!"))
                 << vb::Trim(member.Name) << " lost " << lost << " hits unseen";
         }
         if (poisoned) {
             ++changed;
-            EXPECT_TRUE(ViewSaysSince("Opened Chest: ", Quoted(m) + " was poisoned!")) << vb::Trim(member.Name);
+            EXPECT_TRUE(ViewSaysSince("Opened Chest: ", Quoted(m) + " was poisoned!"))
+                << vb::Trim(member.Name);
         }
     }
     if (sprung) {

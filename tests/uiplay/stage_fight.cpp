@@ -47,8 +47,8 @@ Spot Here() {
 }
 
 std::string Text(const Spot& s) {
-    return "(" + std::to_string(s.column) + "," + std::to_string(s.row) + ") level " + std::to_string(s.level) +
-           " facing " + std::to_string(s.facing);
+    return "(" + std::to_string(s.column) + "," + std::to_string(s.row) + ") level " +
+           std::to_string(s.level) + " facing " + std::to_string(s.facing);
 }
 
 void PrintTo(const Spot& s, std::ostream* out) {
@@ -57,14 +57,16 @@ void PrintTo(const Spot& s, std::ostream* out) {
 
 bool ViewHas(const std::string& text) {
     const auto lines = Player::CombatLines();
-    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& l) { return l.find(text) != std::string::npos; });
 }
 
 bool AutomapSays(const std::string& text) {
     auto* main = Player::Window(kMain);
     if (main == nullptr) return false;
     const auto labels = Player::Captions(*main);
-    return std::any_of(labels.begin(), labels.end(), [&](const std::string& l) { return l.rfind(text, 0) == 0; });
+    return std::any_of(labels.begin(), labels.end(),
+                       [&](const std::string& l) { return l.rfind(text, 0) == 0; });
 }
 
 namespace {
@@ -72,37 +74,50 @@ namespace {
 // The first level as the player drew it, north at the top: '|' and '-' walls, 'D' a door, 'S'
 // a secret door (not taken), letters the special squares ('c' leads to the city).
 constexpr std::array<const char*, 33> kFirstLevel = {
-    "+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+", "|       |         |       |     |", "+ +D+-+-+ +-+-+-+ + +-+-+ + +-+ +",
-    "|         |       | |   |     | |", "+ +-+-+-+-+ + +-+-+ + + +-+-+-+ +", "|   |     | | |   | |     |     |",
-    "+-+ + + +-+ + + + + +-+ +-+ +-+ +", "| |   | |   | | | |  w|   | |   |", "+ +-+-+ + +-+ + + +-+ +-+ + +-+-+",
-    "| |   | | |   | |   |   | |     |", "+ + + + + +-+-+ + +-+-+ + + + + +", "| | |   |     D |       | |   | |",
-    "+ + +-+ +-+-+ + +-+ +-+-+ +-+-+ +", "| | |       | | |       |     | |", "+ + + +-+-+ + + +-+-+ + +-+ +-+ +",
-    "| |   |   |c| | |     |   | |   |", "+ + +-+ + +-+ + + +-+-+-+ + + + +", "| | |   |   |  h  |         | | |",
-    "+ + + +-+-+ + +-+S+ +-+-+-+-+ +-+", "| | |     |   |       |     |   |", "+ + +-+-+ +-+ + +-+-+-+ +-+ + + +",
-    "| |     |   | |   |     |   | | |", "+ + +-+-+-+ + + +-+ +-+-+ +-+-+ +", "|   |         | |   |     |     |",
-    "+-+-+ +-+-+-+ + + +-+ +-+-+ +-+ +", "|     |   S   | |   |     D   | |", "+ +-+-+ +-+-+-+-+-+ +-+-+ + + +-+",
-    "| |   | |        w| D | | | |   |", "+ +-+ + + + +-+-+ +-+ + + + +-+ +", "| | | | | |     | |   | | D   | |",
-    "+ + + + +-+ + + + + +-+ +-+-+ + +", "|   |       | |     |           |", "+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+"};
+    "+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+", "|       |         |       |     |",
+    "+ +D+-+-+ +-+-+-+ + +-+-+ + +-+ +", "|         |       | |   |     | |",
+    "+ +-+-+-+-+ + +-+-+ + + +-+-+-+ +", "|   |     | | |   | |     |     |",
+    "+-+ + + +-+ + + + + +-+ +-+ +-+ +", "| |   | |   | | | |  w|   | |   |",
+    "+ +-+-+ + +-+ + + +-+ +-+ + +-+-+", "| |   | | |   | |   |   | |     |",
+    "+ + + + + +-+-+ + +-+-+ + + + + +", "| | |   |     D |       | |   | |",
+    "+ + +-+ +-+-+ + +-+ +-+-+ +-+-+ +", "| | |       | | |       |     | |",
+    "+ + + +-+-+ + + +-+-+ + +-+ +-+ +", "| |   |   |c| | |     |   | |   |",
+    "+ + +-+ + +-+ + + +-+-+-+ + + + +", "| | |   |   |  h  |         | | |",
+    "+ + + +-+-+ + +-+S+ +-+-+-+-+ +-+", "| | |     |   |       |     |   |",
+    "+ + +-+-+ +-+ + +-+-+-+ +-+ + + +", "| |     |   | |   |     |   | | |",
+    "+ + +-+-+-+ + + +-+ +-+-+ +-+-+ +", "|   |         | |   |     |     |",
+    "+-+-+ +-+-+-+ + + +-+ +-+-+ +-+ +", "|     |   S   | |   |     D   | |",
+    "+ +-+-+ +-+-+-+-+-+ +-+-+ + + +-+", "| |   | |        w| D | | | |   |",
+    "+ +-+ + + + +-+-+ +-+ + + + +-+ +", "| | | | | |     | |   | | D   | |",
+    "+ + + + +-+ + + + + +-+ +-+-+ + +", "|   |       | |     |           |",
+    "+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+"};
 // The second level as the player drew it, the same way ('u' water over the head, 'w' water,
 // 'f' fog, 'e' a square that puts the lights out).
 constexpr std::array<const char*, 33> kSecondLevel = {
-    "+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+", "|                 | D     |   |w|", "+-+-+ +-+-+-+-+-+ + +-+-+ + + + +",
-    "|     |             |       |   |", "+ +-+-+ +-+-+-+-+-+-+-+-+-+-+-+ +", "| |       |                 | | |",
-    "+ +-+-+-+ + +-+-+-+-+-+-+-+ + + +", "| |u    | |   |         |   |  f|", "+ + +-+ + +-+ +-+-+-+ +-+ +-+ +-+",
-    "| | | | |           | |   | |   |", "+ + + + +-+-+-+-+S+ + + +-+ +-+S+", "|   | |       |       | |     | |",
-    "+ +-+ +-+-+ +-+ +-+-+-+ + + +-+ +", "| |       |     |       |     | |", "+ + + +-+ +-+-+-+ +-+-+-+ +-+ + +",
-    "|   | | | |     | |     |   |   |", "+ +-+ + + + +-+ + + + +-+-+ +-+-+", "|u  | |   |       | |     | |   |",
-    "+-+ + + +-+ + +-+-+ +D+ +D+ +-+ +", "|   | |     | |       | | |     |", "+ +-+ +-+ +-+ + +-+ + + +-+-+-+ +",
-    "|   | |       | | | D   |   |   |", "+-+ + + +-+-+-+ + + +-+-+ + + +-+", "|     | |   |     |       |   | |",
-    "+-+-+-+ + + +-+-+ +-+-+-+-+-+-+ +", "|     |   |   | | |     | |     |", "+ +-+ + +-+-+ + + + +-+ + + +-+ +",
-    "|e  | | |       |       |   |   |", "+-+ + + + +-+-+ +-+-+ +-+-+-+ + +", "| | | | |   |       |  u|     | |",
-    "+ +-+ +-+-+D+ + +-+-+-+ + +-+-+ +", "|           | |           |     |", "+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+"};
+    "+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+", "|                 | D     |   |w|",
+    "+-+-+ +-+-+-+-+-+ + +-+-+ + + + +", "|     |             |       |   |",
+    "+ +-+-+ +-+-+-+-+-+-+-+-+-+-+-+ +", "| |       |                 | | |",
+    "+ +-+-+-+ + +-+-+-+-+-+-+-+ + + +", "| |u    | |   |         |   |  f|",
+    "+ + +-+ + +-+ +-+-+-+ +-+ +-+ +-+", "| | | | |           | |   | |   |",
+    "+ + + + +-+-+-+-+S+ + + +-+ +-+S+", "|   | |       |       | |     | |",
+    "+ +-+ +-+-+ +-+ +-+-+-+ + + +-+ +", "| |       |     |       |     | |",
+    "+ + + +-+ +-+-+-+ +-+-+-+ +-+ + +", "|   | | | |     | |     |   |   |",
+    "+ +-+ + + + +-+ + + + +-+-+ +-+-+", "|u  | |   |       | |     | |   |",
+    "+-+ + + +-+ + +-+-+ +D+ +D+ +-+ +", "|   | |     | |       | | |     |",
+    "+ +-+ +-+ +-+ + +-+ + + +-+-+-+ +", "|   | |       | | | D   |   |   |",
+    "+-+ + + +-+-+-+ + + +-+-+ + + +-+", "|     | |   |     |       |   | |",
+    "+-+-+-+ + + +-+-+ +-+-+-+-+-+-+ +", "|     |   |   | | |     | |     |",
+    "+ +-+ + +-+-+ + + + +-+ + + +-+ +", "|e  | | |       |       |   |   |",
+    "+-+ + + + +-+-+ +-+-+ +-+-+-+ + +", "| | | | |   |       |  u|     | |",
+    "+ +-+ +-+-+D+ + +-+-+-+ + +-+-+ +", "|           | |           |     |",
+    "+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+"};
 constexpr int kSize = 16;
 
 char MapAt(int level, int column, int row, int dx, int dy) {
     // Cell (column, row) sits at line 2 * (16 - row) + 1, character 2 * column - 1.
     const auto& map = level == 2 ? kSecondLevel : kFirstLevel;
-    return map[static_cast<std::size_t>(2 * (kSize - row) + 1 - dy)][static_cast<std::size_t>(2 * column - 1 + dx)];
+    return map[static_cast<std::size_t>(2 * (kSize - row) + 1 - dy)]
+              [static_cast<std::size_t>(2 * column - 1 + dx)];
 }
 
 } // namespace
@@ -139,7 +154,8 @@ std::string Way(int fromColumn, int fromRow, int toColumn, int toRow, int level)
         if (it == from.end()) return {};
         const auto [pc, pr] = it->second;
         for (std::size_t s = 0; s < 4; ++s)
-            if (pc + step[s][0] == at.first && pr + step[s][1] == at.second) sides.insert(sides.begin(), names[s]);
+            if (pc + step[s][0] == at.first && pr + step[s][1] == at.second)
+                sides.insert(sides.begin(), names[s]);
         at = it->second;
     }
     return sides;
@@ -223,7 +239,8 @@ std::vector<std::pair<int, int>> FigureCells() {
         if (entry.handle <= 0 || entry.group != group ||
             vx::Service<vx::RendererExports>().VXVGetObjectLocation(entry.handle, at) == 0)
             continue;
-        cells.emplace_back(static_cast<int>(std::floor(at[0] + 0.5f)) + 1, static_cast<int>(std::floor(at[2] + 0.5f)) + 1);
+        cells.emplace_back(static_cast<int>(std::floor(at[0] + 0.5f)) + 1,
+                           static_cast<int>(std::floor(at[2] + 0.5f)) + 1);
     }
     return cells;
 }
@@ -232,7 +249,7 @@ std::vector<std::pair<int, int>> FigureCells() {
 
 namespace {
 
-constexpr int kMostWatched = 30;   // seconds the user watches for the group to come into sight
+constexpr int kMostWatched = 30;  // seconds the user watches for the group to come into sight
 constexpr int kTurnsASecond = 20; // turns of the loop, each a frame of the view, in a second watched
 const std::string kNoneInSight = "<none in sight!>";
 
@@ -364,8 +381,8 @@ void StageFight(Player& p) {
         p.Idle(kTurnsASecond);
         p.Play("watching for the group, second " + std::to_string(watched));
     }
-    ASSERT_TRUE(FiguresListed()) << "after " << watched << " seconds the list under the view reads: "
-                                 << Joined(ListUnderTheView());
+    ASSERT_TRUE(FiguresListed()) << "after " << watched
+                                 << " seconds the list under the view reads: " << Joined(ListUnderTheView());
     std::cout << "the dens' group " << (farAtFirst ? "came into sight after " : "was in sight at once, ")
               << watched << " seconds: " << Joined(ListUnderTheView()) << "\n";
     p.Shot("stage4_in_sight");
@@ -399,7 +416,8 @@ void StageFight(Player& p) {
             pointsBefore = party.Member(kCaster).SpellPoints;
             p.Click(kMain, Player::Tip("Click to cast selected spell"), "cast");
             p.Play("spell cast");
-            EXPECT_GE(party.CombatActions[kCaster].Spell, 0) << "the spell is the arcanist's order for the round";
+            EXPECT_GE(party.CombatActions[kCaster].Spell, 0)
+                << "the spell is the arcanist's order for the round";
             ordered = true;
         }
         PlayRound(p, "round " + std::to_string(round));
@@ -423,7 +441,8 @@ void StageFight(Player& p) {
     const vx::TreasureInfo chest = OpenGroupChest(p, group);
     if (chest.ContainerKind > 0 && chest.Opened != -1) {
         if (chest.TrapKind > 0) {
-            EXPECT_TRUE(ViewHas("disarmed a '") || ViewHas("Opened Chest: ")) << "the trap disarmed or set off";
+            EXPECT_TRUE(ViewHas("disarmed a '") || ViewHas("Opened Chest: "))
+                << "the trap disarmed or set off";
         } else {
             EXPECT_TRUE(ViewHas("Opened Chest: Not Trapped!"));
         }
@@ -433,9 +452,11 @@ void StageFight(Player& p) {
     ASSERT_GE(share, 0) << "the share of the gold shown";
     // Whole shares to each member, the rest of the division to the first.
     for (int m = 0; m <= party.UpperBound(); ++m) {
-        const std::int64_t gained = (party.Member(m).Gold - goldBefore[static_cast<std::size_t>(m)]) / vb::kCurrencyScale;
+        const std::int64_t gained =
+            (party.Member(m).Gold - goldBefore[static_cast<std::size_t>(m)]) / vb::kCurrencyScale;
         if (m == 0)
-            EXPECT_TRUE(gained >= share && gained < share + party.UpperBound() + 1) << gained << " of " << share;
+            EXPECT_TRUE(gained >= share && gained < share + party.UpperBound() + 1)
+                << gained << " of " << share;
         else
             EXPECT_EQ(gained, share) << vb::Trim(party.Member(m).Name);
     }

@@ -148,7 +148,8 @@ void StageSpells(Player& p) {
     p.Click(kMain, Player::Tip("Spells"), "Spells");
     p.Play("the caster's spells");
     // The class row shows six icons: its right arrow brings the light's class into view.
-    for (int step = 0; step < kSpellClassRow && !Player::ByToolTip(*Player::Window(kMain), kLightClass); ++step) {
+    for (int step = 0; step < kSpellClassRow && !Player::ByToolTip(*Player::Window(kMain), kLightClass);
+         ++step) {
         p.Click(kMain, Player::Place(0.3625, 0.735), "the class row's right arrow");
         p.Play("the class row moved on");
     }
@@ -208,7 +209,8 @@ void StageSpells(Player& p) {
         p.Drag(kMain, r.source, kMain, Player::NumberedTip("(Nothing) "), r.what + " again");
         p.Play("again into a buffer: " + r.what);
         EXPECT_EQ(LogCount(r.refusal), refused + 1) << r.what;
-        EXPECT_EQ(TipOf(Player::NumberedTip("(Nothing) ")), freeTip) << r.what << ": the free buffer stays free";
+        EXPECT_EQ(TipOf(Player::NumberedTip("(Nothing) ")), freeTip)
+            << r.what << ": the free buffer stays free";
     }
     p.Shot("stage5_refusals");
     ExpectNoErrorReport(p, "stage 5");

@@ -6,8 +6,8 @@
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/main_loop.hpp"
 #include "client/screens/dungeon/dungeon_texts.hpp"
-#include "client/startup/renderer_library.hpp"
 #include "client/screens/main/message_log.hpp"
+#include "client/startup/renderer_library.hpp"
 #include "platform/forms/controls.hpp"
 #include "platform/forms/form.hpp"
 #include "platform/forms/input.hpp"
@@ -125,7 +125,8 @@ forms::Form* Player::Window(const std::string& title) {
         if (!Loaded(form) || !Shown(form)) continue;
         if (form.Caption() == title) return &form;
         for (forms::Control* control : AllControls(form))
-            if (Shown(*control) && (CaptionOf(*control) == title || control->ToolTipText() == title)) return &form;
+            if (Shown(*control) && (CaptionOf(*control) == title || control->ToolTipText() == title))
+                return &form;
     }
     // A screen that shows no title of its own (the dungeon window) by its name.
     for (auto it = all.rbegin(); it != all.rend(); ++it)
@@ -169,7 +170,8 @@ forms::Control* Player::AtPlace(forms::Form& window, double x, double y) {
 std::vector<std::string> Player::Captions(forms::Form& window) {
     std::vector<std::string> out;
     for (forms::Control* control : AllControls(window))
-        if (dynamic_cast<forms::Label*>(control) != nullptr && Shown(*control)) out.push_back(CaptionOf(*control));
+        if (dynamic_cast<forms::Label*>(control) != nullptr && Shown(*control))
+            out.push_back(CaptionOf(*control));
     return out;
 }
 
@@ -223,7 +225,8 @@ Player::Finder Player::NumberedTip(const std::string& text) {
             if (!Shown(*control) || !control->Enabled()) continue;
             const std::string tip = control->ToolTipText();
             const std::size_t digits = tip.find_first_not_of("0123456789");
-            if (digits != 0 && digits != std::string::npos && tip.compare(digits, std::string::npos, ". " + text) == 0)
+            if (digits != 0 && digits != std::string::npos &&
+                tip.compare(digits, std::string::npos, ". " + text) == 0)
                 return control;
         }
         return nullptr;
@@ -239,7 +242,8 @@ Player::Finder Player::Beside(const std::string& caption, int side) {
         forms::Control* best = nullptr;
         long bestGap = 0;
         for (forms::Control* control : AllControls(w)) {
-            if (control == anchor || !Shown(*control) || dynamic_cast<forms::Container*>(control) != nullptr) continue;
+            if (control == anchor || !Shown(*control) || dynamic_cast<forms::Container*>(control) != nullptr)
+                continue;
             const RECT r = ScreenRect(*control);
             if (r.top > middle || r.bottom <= middle) continue;
             const long gap = side < 0 ? a.left - r.right : r.left - a.right;
@@ -327,18 +331,26 @@ int Modifiers(int shift) {
 
 std::string XKeyName(int keyCode, int shift) {
     std::string name;
-    if (keyCode >= 'A' && keyCode <= 'Z') name = std::string(1, static_cast<char>(keyCode - 'A' + 'a'));
-    else if (keyCode >= '0' && keyCode <= '9') name = std::string(1, static_cast<char>(keyCode));
-    else if (keyCode >= 96 && keyCode <= 105) name = "KP_" + std::to_string(keyCode - 96);
-    else if (keyCode >= 112 && keyCode <= 123) name = "F" + std::to_string(keyCode - 111);
+    if (keyCode >= 'A' && keyCode <= 'Z')
+        name = std::string(1, static_cast<char>(keyCode - 'A' + 'a'));
+    else if (keyCode >= '0' && keyCode <= '9')
+        name = std::string(1, static_cast<char>(keyCode));
+    else if (keyCode >= 96 && keyCode <= 105)
+        name = "KP_" + std::to_string(keyCode - 96);
+    else if (keyCode >= 112 && keyCode <= 123)
+        name = "F" + std::to_string(keyCode - 111);
     else {
         static const std::vector<std::pair<int, const char*>> named{
-            {8, "BackSpace"},   {9, "Tab"},       {13, "Return"},     {27, "Escape"},     {32, "space"},
-            {33, "Prior"},      {34, "Next"},     {35, "End"},        {36, "Home"},       {37, "Left"},
-            {38, "Up"},         {39, "Right"},    {40, "Down"},       {45, "Insert"},     {46, "Delete"},
-            {106, "KP_Multiply"}, {107, "KP_Add"}, {109, "KP_Subtract"}, {110, "KP_Decimal"}, {111, "KP_Divide"},
-            {186, "semicolon"}, {187, "equal"},   {188, "comma"},     {189, "minus"},     {190, "period"},
-            {191, "slash"},     {192, "grave"},   {219, "bracketleft"}, {220, "backslash"}, {221, "bracketright"},
+            {8, "BackSpace"},     {9, "Tab"},         {13, "Return"},
+            {27, "Escape"},       {32, "space"},      {33, "Prior"},
+            {34, "Next"},         {35, "End"},        {36, "Home"},
+            {37, "Left"},         {38, "Up"},         {39, "Right"},
+            {40, "Down"},         {45, "Insert"},     {46, "Delete"},
+            {106, "KP_Multiply"}, {107, "KP_Add"},    {109, "KP_Subtract"},
+            {110, "KP_Decimal"},  {111, "KP_Divide"}, {186, "semicolon"},
+            {187, "equal"},       {188, "comma"},     {189, "minus"},
+            {190, "period"},      {191, "slash"},     {192, "grave"},
+            {219, "bracketleft"}, {220, "backslash"}, {221, "bracketright"},
             {222, "apostrophe"},
         };
         for (const auto& [code, keysym] : named)
@@ -402,14 +414,17 @@ void Player::Button(forms::Visual& target, float x, float y, bool down) {
     const forms::input::SystemInput& seen = forms::input::WindowSystemInput();
     if (down) {
         const long presses = seen.presses + 1;
-        X("mousedown 1", "a press on " + target.Name(), [this, &seen, presses, inside = Inside(target), name = target.Name()] {
-            if (seen.presses < presses) return false;
-            if (!Among(seen.pressedOn, inside)) Fail("the press meant for " + name + " landed on " + seen.pressedName);
-            return true;
-        });
+        X("mousedown 1", "a press on " + target.Name(),
+          [this, &seen, presses, inside = Inside(target), name = target.Name()] {
+              if (seen.presses < presses) return false;
+              if (!Among(seen.pressedOn, inside))
+                  Fail("the press meant for " + name + " landed on " + seen.pressedName);
+              return true;
+          });
     } else {
         const long releases = seen.releases + 1;
-        X("mouseup 1", "a release over " + target.Name(), [&seen, releases] { return seen.releases >= releases; });
+        X("mouseup 1", "a release over " + target.Name(),
+          [&seen, releases] { return seen.releases >= releases; });
     }
 }
 
@@ -426,7 +441,8 @@ void Player::ClickOn(forms::Visual& target, float x, float y, int times) {
     X("click --repeat " + std::to_string(times) + " --delay 40 1", "a click on " + target.Name(),
       [this, &seen, presses, releases, inside = Inside(target), name = target.Name()] {
           if (seen.presses < presses || seen.releases < releases) return false;
-          if (!Among(seen.pressedOn, inside)) Fail("the click meant for " + name + " landed on " + seen.pressedName);
+          if (!Among(seen.pressedOn, inside))
+              Fail("the click meant for " + name + " landed on " + seen.pressedName);
           return true;
       });
 }
@@ -451,7 +467,8 @@ void Player::PressKey(forms::Visual& target, int keyCode, int shift) {
     Settle(target, true);
     const forms::input::SystemInput& seen = forms::input::WindowSystemInput();
     // Each modifier is a key of its own.
-    const long presses = seen.keyPresses + 1 + Modifiers(shift), releases = seen.keyReleases + 1 + Modifiers(shift);
+    const long presses = seen.keyPresses + 1 + Modifiers(shift),
+               releases = seen.keyReleases + 1 + Modifiers(shift);
     forms::Form& window = target.ParentForm();
     // A child screen shares the keyboard with its parent window: a key may land on a control of
     // the main window there (its panes hand the game's keys on).
@@ -463,7 +480,8 @@ void Player::PressKey(forms::Visual& target, int keyCode, int shift) {
     X("key " + key, "the key " + key + " on " + window.Name(),
       [this, &seen, presses, releases, inside, name = window.Name(), key] {
           if (seen.keyPresses < presses || seen.keyReleases < releases) return false;
-          if (!Among(seen.keyedOn, inside)) Fail("the key " + key + " meant for " + name + " went to " + seen.keyedName);
+          if (!Among(seen.keyedOn, inside))
+              Fail("the key " + key + " meant for " + name + " went to " + seen.keyedName);
           return true;
       });
 }
@@ -480,7 +498,8 @@ void Player::CloseRequest(forms::Form& window) {
     RECT r{};
     GetClientRect(window.hWnd(), &r);
     const float perPixel = window.EventUnitsPerPixel();
-    ScreenPoint(window, static_cast<float>(r.right) / 2 * perPixel, static_cast<float>(r.bottom) / 2 * perPixel, sx, sy);
+    ScreenPoint(window, static_cast<float>(r.right) / 2 * perPixel,
+                static_cast<float>(r.bottom) / 2 * perPixel, sx, sy);
     const std::string command =
         "xdotool mousemove " + std::to_string(sx) + " " + std::to_string(sy) + " getmouselocation --shell";
     std::string out;
@@ -493,7 +512,8 @@ void Player::CloseRequest(forms::Form& window) {
     const auto at = out.find("WINDOW=");
     if (at == std::string::npos) Fail("no X window under the pointer: " + command);
     const unsigned long id = std::strtoul(out.c_str() + at + 7, nullptr, 10);
-    if (!vxtest::SendDeleteWindow(id)) Fail("the X server took no close request for window " + std::to_string(id));
+    if (!vxtest::SendDeleteWindow(id))
+        Fail("the X server took no close request for window " + std::to_string(id));
     const forms::input::SystemInput& seen = forms::input::WindowSystemInput();
     awaited_ = Awaited{"the close box of " + window.Name(),
                        [&seen, closes = seen.closeRequests + 1] { return seen.closeRequests >= closes; },
@@ -558,7 +578,8 @@ void Player::DoubleClick(const std::string& window, Finder control, const std::s
     });
 }
 
-void Player::Drag(const std::string& window, Finder from, const std::string& to, Finder onto, const std::string& what) {
+void Player::Drag(const std::string& window, Finder from, const std::string& to, Finder onto,
+                  const std::string& what) {
     // Two steps, each at its own turn: the button pressed on the source and the pointer moved
     // with it held; then, once a drag has begun, over the target and let go.
     auto step = std::make_shared<int>(0);
@@ -703,7 +724,8 @@ void Player::Pick(const std::string& window, const std::string& entry) {
             boxes_.push_back(window + ": " + entry);
             return true;
         }
-        if (++*steps > list->ListCount() + 1) Fail("the arrow keys do not reach \"" + entry + "\" on " + window);
+        if (++*steps > list->ListCount() + 1)
+            Fail("the arrow keys do not reach \"" + entry + "\" on " + window);
         PressKey(*list, list->ListIndex() < wanted ? kKeyDown : kKeyUp);
         return false;
     });
@@ -786,7 +808,11 @@ void Player::Turn(int generation) {
     bool done = false;
     static const bool trace = std::getenv("VEXMOR_UIPLAY_TRACE") != nullptr;
     if (trace)
-        std::cerr << "uiplay: " << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count() % 1000000
+        std::cerr << "uiplay: "
+                  << std::chrono::duration_cast<std::chrono::milliseconds>(
+                         std::chrono::steady_clock::now().time_since_epoch())
+                             .count() %
+                         1000000
                   << " " << act.what << "\n";
     try {
         done = act.run();
@@ -811,7 +837,8 @@ void Player::Play(const std::string& stage) {
     Arm();
     // Passes spent while the X server's input travels are bounded by their own time.
     for (int pass = 0; !acts_.empty() || awaited_; pass += awaited_ ? 0 : 1) {
-        if (pass > kMostPasses) Fail("the stage takes too long: " + (acts_.empty() ? std::string("?") : acts_.front().what));
+        if (pass > kMostPasses)
+            Fail("the stage takes too long: " + (acts_.empty() ? std::string("?") : acts_.front().what));
         if (!vx::MainLoopPass()) break;
     }
     generation_++;
@@ -850,7 +877,8 @@ void Player::Fail(const std::string& why) {
                 if (Shown(*c) && !CaptionOf(*c).empty()) std::cerr << " [" << CaptionOf(*c) << "]";
             std::cerr << "\n";
             if (form != forms::MainMdiForm())
-                std::cerr << "uiplay: its screenshot: " << forms::input::SaveScreenshot(*form, ShotName(stage_ + "_failed_window")) << "\n";
+                std::cerr << "uiplay: its screenshot: "
+                          << forms::input::SaveScreenshot(*form, ShotName(stage_ + "_failed_window")) << "\n";
         }
     const auto lines = LogLines();
     for (std::size_t i = lines.size() > 12 ? lines.size() - 12 : 0; i < lines.size(); ++i)
@@ -859,8 +887,9 @@ void Player::Fail(const std::string& why) {
         std::cerr << "uiplay: machine: " << e << "\n";
     if (mode_ == InputMode::XServer) {
         const forms::input::SystemInput& seen = forms::input::WindowSystemInput();
-        std::cerr << "uiplay: X input: " << seen.presses << " presses, " << seen.releases << " releases, the last on "
-                  << seen.pressedName << "; " << seen.keyPresses << " keys, the last to " << seen.keyedName << "\n";
+        std::cerr << "uiplay: X input: " << seen.presses << " presses, " << seen.releases
+                  << " releases, the last on " << seen.pressedName << "; " << seen.keyPresses
+                  << " keys, the last to " << seen.keyedName << "\n";
     }
     ADD_FAILURE() << "stage " << stage_ << ": " << why;
     std::cerr.flush();

@@ -100,7 +100,8 @@ class Player {
     void ClickAt(const std::string& window, Finder control, double x, double y, const std::string& what);
     // The left button pressed on `from`, the pointer moved with it held (a drag begins where the
     // control allows it), over `onto` of window `to`, and let go there.
-    void Drag(const std::string& window, Finder from, const std::string& to, Finder onto, const std::string& what);
+    void Drag(const std::string& window, Finder from, const std::string& to, Finder onto,
+              const std::string& what);
     // A key pressed where the window's focus is (the window itself without a focused control).
     void Key(const std::string& window, int keyCode, int shift = 0);
     // Text typed into the focused box of the window.

@@ -68,7 +68,8 @@ RECT RectOf(const forms::Visual& v) {
 
 // The screen's picture of the main window, with the regions named and checked: each shows a
 // drawing (many colours, not black).
-void ExpectDrawn(const std::string& when, const std::vector<std::pair<std::string, const forms::Visual*>>& regions) {
+void ExpectDrawn(const std::string& when,
+                 const std::vector<std::pair<std::string, const forms::Visual*>>& regions) {
     forms::Form* main = vx::MainWindow().MainForm();
     ASSERT_NE(main, nullptr) << when;
     const forms::Picture screen = forms::input::ScreenPicture(*main);

@@ -11,7 +11,8 @@ namespace {
 
 xcb_atom_t Atom(xcb_connection_t* connection, const std::string& name) {
     xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(name.size()), name.c_str()), nullptr);
+        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(name.size()), name.c_str()),
+        nullptr);
     if (reply == nullptr) return XCB_ATOM_NONE;
     const xcb_atom_t atom = reply->atom;
     std::free(reply);
@@ -38,9 +39,9 @@ bool SendDeleteWindow(unsigned long window) {
         event.type = protocols;
         event.data.data32[0] = deleteWindow;
         event.data.data32[1] = XCB_CURRENT_TIME;
-        const xcb_void_cookie_t cookie = xcb_send_event_checked(connection, 0, static_cast<xcb_window_t>(window),
-                                                                XCB_EVENT_MASK_NO_EVENT,
-                                                                reinterpret_cast<const char*>(&event));
+        const xcb_void_cookie_t cookie =
+            xcb_send_event_checked(connection, 0, static_cast<xcb_window_t>(window), XCB_EVENT_MASK_NO_EVENT,
+                                   reinterpret_cast<const char*>(&event));
         xcb_generic_error_t* error = xcb_request_check(connection, cookie);
         sent = error == nullptr;
         std::free(error);

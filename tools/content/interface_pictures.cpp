@@ -355,7 +355,8 @@ void WizardBackdrop(Canvas& c, const InterfacePicture& e, std::uint32_t seed) {
     InterfacePicture frame = e;
     frame.caption.clear();
     Backdrop(c, frame, seed);
-    static const char* const kPanels[] = {"Name", "Race", "Sex", "Alignment", "Guild", "Statistics", "Sketch"};
+    static const char* const kPanels[] = {"Name",  "Race",       "Sex",   "Alignment",
+                                          "Guild", "Statistics", "Sketch"};
     for (int i = 0; i < 7; ++i) {
         Canvas button(110, 64);
         Button(button, kPanels[i], State::Up, NameHash(kPanels[i]));
@@ -502,7 +503,6 @@ void Icon(Canvas& c, const InterfacePicture& e, std::uint32_t seed) {
          {255, 250, 235});
 }
 
-
 // ---- the CD start window ----
 
 // The start window's backdrop: dark stone in a bronze frame, the game's name at the top, a
@@ -518,7 +518,8 @@ Canvas LauncherBackdrop() {
             c.Set(x, y, Scaled(base, 0.8 + 0.35 * Grain(seed, x, y)));
         }
     // The doorway: a round-topped arch of lit stone around a dark opening with steps going down.
-    const int left = 380, right = 600, top = 110, bottom = 430, mid = (left + right) / 2, radius = (right - left) / 2;
+    const int left = 380, right = 600, top = 110, bottom = 430, mid = (left + right) / 2,
+              radius = (right - left) / 2;
     constexpr int kRing = 16;
     for (int y = top - kRing; y < bottom + 8; ++y)
         for (int x = left - kRing; x < right + kRing; ++x) {
@@ -530,7 +531,8 @@ Canvas LauncherBackdrop() {
                 // Lit from the upper left, shaded toward both edges of the ring.
                 const double edge = 1.0 - std::abs(d - radius - kRing / 2.0) / (kRing / 2.0);
                 const double light = x < mid ? 1.05 : 0.8;
-                c.Set(x, y, Scaled(Rgb{120, 100, 80}, light * (0.5 + 0.3 * edge + 0.3 * Grain(seed + 5, x, y))));
+                c.Set(x, y,
+                      Scaled(Rgb{120, 100, 80}, light * (0.5 + 0.3 * edge + 0.3 * Grain(seed + 5, x, y))));
             }
         }
     for (int step = 0; step < 7; ++step) {
@@ -606,8 +608,8 @@ std::vector<std::uint32_t> LauncherPointer(int side) {
     const int length = side * 3 / 4;
     auto inside = [&](int x, int y, int grow) {
         // The head: between the left edge and the diagonal; the tail: a bar along the diagonal.
-        const bool head = y <= length - x / 2 + grow && x <= y + grow && x >= -grow && y >= -grow &&
-                          x + y <= length + grow;
+        const bool head =
+            y <= length - x / 2 + grow && x <= y + grow && x >= -grow && y >= -grow && x + y <= length + grow;
         const int along = x + y, across = y - x;
         const bool tail = along >= length * 2 / 3 - grow && along <= length * 3 / 2 + grow &&
                           across >= -2 - grow && across <= 3 + grow;
@@ -872,12 +874,14 @@ std::vector<LauncherPictureFile> LauncherPictures() {
     const Canvas backdrop = LauncherBackdrop();
     files.push_back({kBackgroundPicture, PngOfCanvas(backdrop)});
     for (const CommandLayout& command : kCommands) {
-        files.push_back({std::string(command.picture) + ".png", PngOfCanvas(LauncherCommand(backdrop, command, false))});
+        files.push_back(
+            {std::string(command.picture) + ".png", PngOfCanvas(LauncherCommand(backdrop, command, false))});
         files.push_back({std::string(command.picture) + kLitSuffix + ".png",
                          PngOfCanvas(LauncherCommand(backdrop, command, true))});
     }
     files.push_back({kIconPicture, PngOfArgb(kIconSide, kIconSide, LauncherIcon(kIconSide))});
-    files.push_back({kWebPointerPicture, PngOfArgb(kPointerSide, kPointerSide, LauncherPointer(kPointerSide))});
+    files.push_back(
+        {kWebPointerPicture, PngOfArgb(kPointerSide, kPointerSide, LauncherPointer(kPointerSide))});
     return files;
 }
 
@@ -886,7 +890,8 @@ void WriteLauncherPictures(const std::filesystem::path& folder) {
     for (const auto& file : LauncherPictures()) {
         const auto path = folder / file.name;
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(file.bytes.data()), static_cast<std::streamsize>(file.bytes.size()));
+        out.write(reinterpret_cast<const char*>(file.bytes.data()),
+                  static_cast<std::streamsize>(file.bytes.size()));
         if (!out) throw ContentError("writing " + path.string() + " failed");
     }
 }

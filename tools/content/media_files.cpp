@@ -431,7 +431,8 @@ BodyPlan PlanOf(const std::string& stem) {
 // stands on, so low animals keep to the lower part of the picture.
 std::uint32_t FigurePixel(const std::string& stem, std::uint32_t seed, int x, int y) {
     const double cx = kTextureSize / 2.0;
-    const Colour skin{static_cast<double>(80 + (seed >> 9) % 150), static_cast<double>(60 + (seed >> 13) % 150),
+    const Colour skin{static_cast<double>(80 + (seed >> 9) % 150),
+                      static_cast<double>(60 + (seed >> 13) % 150),
                       static_cast<double>(50 + (seed >> 17) % 150)};
     const double px = x + 0.5, py = y + 0.5, dx = px - cx;
     const double vary = static_cast<double>(seed % 8) / 8.0; // 0 .. 0.875
@@ -444,8 +445,9 @@ std::uint32_t FigurePixel(const std::string& stem, std::uint32_t seed, int x, in
         const bool body = InEllipse(px, py, cx - 4, bodyY, bodyA, bodyB);
         const bool head = InEllipse(px, py, cx + bodyA, bodyY - 3, 8, 6);
         const bool ear = InEllipse(px, py, cx + bodyA - 3, bodyY - 10, 2.5, 3.5);
-        const bool legs = py > bodyY && py < 63 &&
-                          (std::abs(px - (cx - 4 - bodyA * 0.6)) < 2.5 || std::abs(px - (cx - 4 + bodyA * 0.6)) < 2.5);
+        const bool legs =
+            py > bodyY && py < 63 &&
+            (std::abs(px - (cx - 4 - bodyA * 0.6)) < 2.5 || std::abs(px - (cx - 4 + bodyA * 0.6)) < 2.5);
         const bool tail = px < cx - 4 - bodyA + 2 && px > 1 &&
                           std::abs(py - (bodyY + 2 + (cx - 4 - bodyA - px) * 0.5)) < 1.2;
         inside = body || head || ear || legs || tail;
@@ -460,7 +462,8 @@ std::uint32_t FigurePixel(const std::string& stem, std::uint32_t seed, int x, in
         bool legs = false;
         for (const double at : {-0.75, -0.45, 0.45, 0.75})
             legs = legs || (std::abs(px - (cx - 2 + bodyA * at)) < 2.5 && py > bodyY && py < 64);
-        const bool tail = px < cx - bodyA && px > cx - bodyA - 8 && std::abs(py - (bodyY - 4 + (cx - bodyA - px) * 0.5)) < 1.5;
+        const bool tail = px < cx - bodyA && px > cx - bodyA - 8 &&
+                          std::abs(py - (bodyY - 4 + (cx - bodyA - px) * 0.5)) < 1.5;
         inside = body || head || snout || legs || tail;
         eye = InEllipse(px, py, cx + bodyA + 2, bodyY - bodyB - 1.5, 1.2, 1.2);
         break;
@@ -468,7 +471,8 @@ std::uint32_t FigurePixel(const std::string& stem, std::uint32_t seed, int x, in
     case BodyPlan::Crawler: { // a low, long body of segments on the floor
         const double bodyY = 52;
         for (int k = 0; k < 5; ++k)
-            inside = inside || InEllipse(px, py, cx - 22 + k * 11, bodyY - (k == 4 ? 4 : 0), 8, k == 4 ? 9 : 8);
+            inside =
+                inside || InEllipse(px, py, cx - 22 + k * 11, bodyY - (k == 4 ? 4 : 0), 8, k == 4 ? 9 : 8);
         inside = inside || (py > bodyY + 5 && py < 63 && std::fmod(px, 5.0) < 1.5 && std::abs(dx) < 26);
         eye = InEllipse(px, py, cx + 24, bodyY - 7, 1.5, 1.5);
         break;
@@ -476,12 +480,16 @@ std::uint32_t FigurePixel(const std::string& stem, std::uint32_t seed, int x, in
     case BodyPlan::Serpent: { // a long body in waves
         const double wave = 36 + 10 * std::sin(px / 64 * 2 * std::numbers::pi * 1.5 + vary * 3);
         inside = std::abs(py - wave) < 3.5 + 1.5 * std::sin(px / 64 * std::numbers::pi) && px > 4 && px < 58;
-        inside = inside || InEllipse(px, py, 58, 36 + 10 * std::sin(58.0 / 64 * 2 * std::numbers::pi * 1.5 + vary * 3), 5, 4);
-        eye = InEllipse(px, py, 60, 34 + 10 * std::sin(58.0 / 64 * 2 * std::numbers::pi * 1.5 + vary * 3), 1.2, 1.2);
+        inside =
+            inside || InEllipse(px, py, 58,
+                                36 + 10 * std::sin(58.0 / 64 * 2 * std::numbers::pi * 1.5 + vary * 3), 5, 4);
+        eye = InEllipse(px, py, 60, 34 + 10 * std::sin(58.0 / 64 * 2 * std::numbers::pi * 1.5 + vary * 3),
+                        1.2, 1.2);
         break;
     }
     case BodyPlan::Wisp: { // a floating flame with a frayed rim; it stands on nothing
-        const double r = std::sqrt(1.6 * dx * dx + (py - 28) * (py - 28)) / (14 + 6 * ValueNoise(seed, x, y, 8));
+        const double r =
+            std::sqrt(1.6 * dx * dx + (py - 28) * (py - 28)) / (14 + 6 * ValueNoise(seed, x, y, 8));
         if (r < 1) return Pixel(skin, 1.1 + 0.3 * (1 - r), Alpha(1.4 * (1 - r)));
         return generator::Rgba(0, 0, 0, 0);
     }
@@ -506,7 +514,8 @@ std::uint32_t FigurePixel(const std::string& stem, std::uint32_t seed, int x, in
         const double bodyY = 40, headY = bodyY - bodyHeight - headRadius + 6;
         const bool body = InEllipse(px, py, cx, bodyY, bodyWidth, bodyHeight);
         const bool head = InEllipse(px, py, cx, headY, headRadius, headRadius);
-        const bool arm = std::abs(std::abs(dx) - bodyWidth - 2) < 2.5 && py > bodyY - bodyHeight + 4 && py < bodyY + 6;
+        const bool arm =
+            std::abs(std::abs(dx) - bodyWidth - 2) < 2.5 && py > bodyY - bodyHeight + 4 && py < bodyY + 6;
         const bool leg = std::abs(std::abs(dx) - bodyWidth / 2) < 3 && py >= bodyY && py < 63;
         inside = body || head || arm || leg;
         eye = std::abs(std::abs(dx) - headRadius / 2.5) < 1.5 && std::abs(py - headY) < 1.5;

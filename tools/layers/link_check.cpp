@@ -133,7 +133,7 @@ std::vector<Finding> CheckLinks(const fs::path& root, const LayerTable& table) {
     }
     std::sort(files.begin(), files.end());
 
-    std::map<std::string, std::string> folderOf;                  // target -> folder
+    std::map<std::string, std::string> folderOf;                 // target -> folder
     std::map<std::string, std::vector<std::string>> librariesIn; // folder -> its add_library targets
     std::vector<LinkList> lists;
     for (const std::string& file : files) {
@@ -141,15 +141,17 @@ std::vector<Finding> CheckLinks(const fs::path& root, const LayerTable& table) {
         for (const CMakeCommand& command : ReadCMakeCommands(root / file)) {
             const std::vector<std::string>& words = command.arguments;
             if (words.empty() || words[0].find('$') != std::string::npos) continue;
-            if (command.name == "add_library" || command.name == "add_executable" || command.name == "vexmor_test") {
+            if (command.name == "add_library" || command.name == "add_executable" ||
+                command.name == "vexmor_test") {
                 folderOf[words[0]] = folder;
                 if (command.name == "add_library") librariesIn[folder].push_back(words[0]);
             }
-            LinkList list{file, folder, command.line, words[0], {},
-                          command.note.find(kOutsideMarker) != std::string::npos};
+            LinkList list{file,     folder, command.line,
+                          words[0], {},     command.note.find(kOutsideMarker) != std::string::npos};
             if (command.name == "target_link_libraries") {
                 for (auto word = words.begin() + 1; word != words.end(); ++word)
-                    if (*word != "PUBLIC" && *word != "PRIVATE" && *word != "INTERFACE") list.libraries.push_back(*word);
+                    if (*word != "PUBLIC" && *word != "PRIVATE" && *word != "INTERFACE")
+                        list.libraries.push_back(*word);
             } else if (command.name == "vexmor_test") {
                 const auto libs = std::find(words.begin(), words.end(), "LIBS");
                 for (auto word = libs == words.end() ? libs : libs + 1; word != words.end(); ++word) {
@@ -172,7 +174,8 @@ std::vector<Finding> CheckLinks(const fs::path& root, const LayerTable& table) {
         if (!line) continue;
         std::vector<std::string> allowed = {line->path};
         for (const LayerLine& other : table.lines)
-            if (Within(line->path, other.path) || (list.folder == line->path && Within(other.path, line->path)))
+            if (Within(line->path, other.path) ||
+                (list.folder == line->path && Within(other.path, line->path)))
                 allowed.insert(allowed.end(), other.mayInclude.begin(), other.mayInclude.end());
         std::set<std::string> linkedFolders;
         for (const std::string& library : list.libraries) {
@@ -181,39 +184,44 @@ std::vector<Finding> CheckLinks(const fs::path& root, const LayerTable& table) {
             linkedFolders.insert(found->second);
             // A library made in a folder divided into sub-folder lines gathers their objects: it may
             // be linked where one of them may be included (the includes are checked one by one).
-            const bool gathers = std::any_of(table.lines.begin(), table.lines.end(), [&](const LayerLine& other) {
-                return other.path != found->second && Within(other.path, found->second);
-            });
+            const bool gathers =
+                std::any_of(table.lines.begin(), table.lines.end(), [&](const LayerLine& other) {
+                    return other.path != found->second && Within(other.path, found->second);
+                });
             const bool inside = std::any_of(allowed.begin(), allowed.end(), [&](const std::string& folder) {
                 return Within(found->second, folder) || (gathers && Within(folder, found->second));
             });
             if (!inside && !list.outside)
                 findings.push_back({list.file, list.line,
-                                    list.target + " links " + library + " (" + found->second + "), outside what " +
-                                        line->path + " may include (" + table.source + " line " +
-                                        std::to_string(line->lineNumber) + ")"});
+                                    list.target + " links " + library + " (" + found->second +
+                                        "), outside what " + line->path + " may include (" + table.source +
+                                        " line " + std::to_string(line->lineNumber) + ")"});
         }
         // A sub-folder's own library that links its siblings' libraries links every one its line
         // names (the folders of one layer line include each other without linking; the platform's
         // folders are gathered into one library and link none).
         const auto own = librariesIn.find(list.folder);
-        if (list.folder != line->path || line->path.find('/') == std::string::npos || own == librariesIn.end() ||
+        if (list.folder != line->path || line->path.find('/') == std::string::npos ||
+            own == librariesIn.end() ||
             std::find(own->second.begin(), own->second.end(), list.target) == own->second.end())
             continue;
         const std::string parent = fs::path(line->path).parent_path().generic_string();
-        const bool linksSiblings = std::any_of(linkedFolders.begin(), linkedFolders.end(), [&](const std::string& folder) {
-            return folder != line->path && fs::path(folder).parent_path().generic_string() == parent;
-        });
+        const bool linksSiblings =
+            std::any_of(linkedFolders.begin(), linkedFolders.end(), [&](const std::string& folder) {
+                return folder != line->path && fs::path(folder).parent_path().generic_string() == parent;
+            });
         if (!linksSiblings) continue;
         for (const std::string& name : line->mayInclude) {
             if (fs::path(name).parent_path().generic_string() != parent || !librariesIn.count(name)) continue;
-            const bool sameLayer = std::any_of(table.lines.begin(), table.lines.end(), [&](const LayerLine& other) {
-                return other.path == name && other.lineNumber == line->lineNumber;
-            });
+            const bool sameLayer =
+                std::any_of(table.lines.begin(), table.lines.end(), [&](const LayerLine& other) {
+                    return other.path == name && other.lineNumber == line->lineNumber;
+                });
             if (sameLayer || linkedFolders.count(name)) continue;
             findings.push_back({list.file, list.line,
-                                list.target + " does not link the library of " + name + ", which its line in " +
-                                    table.source + " (line " + std::to_string(line->lineNumber) + ") names"});
+                                list.target + " does not link the library of " + name +
+                                    ", which its line in " + table.source + " (line " +
+                                    std::to_string(line->lineNumber) + ") names"});
         }
     }
     return findings;

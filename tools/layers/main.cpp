@@ -10,8 +10,8 @@
 
 int main(int argc, char** argv) {
     const char* check = argc == 4 ? argv[3] : "includes";
-    if ((argc != 3 && argc != 4) ||
-        (std::strcmp(check, "includes") != 0 && std::strcmp(check, "links") != 0 && std::strcmp(check, "state") != 0)) {
+    if ((argc != 3 && argc != 4) || (std::strcmp(check, "includes") != 0 &&
+                                     std::strcmp(check, "links") != 0 && std::strcmp(check, "state") != 0)) {
         std::fprintf(stderr, "usage: vexmor-layers <repository root> <layer table> [includes|links|state]\n");
         return 2;
     }

@@ -92,11 +92,38 @@ bool IsStaticVariable(const std::string& code) {
 // A variable defined at the left margin: namespace scope.
 bool IsNamespaceVariable(const std::string& code) {
     if (code.empty() || !(std::isalpha(static_cast<unsigned char>(code[0])) || code[0] == '_')) return false;
-    static const std::set<std::string> kNotVariables = {
-        "return", "using",    "typedef", "namespace", "extern", "template", "friend", "struct",
-        "class",  "enum",     "union",   "static_assert", "case", "default", "public", "private",
-        "protected", "if",    "else",    "for",     "while",  "do",       "switch", "goto",
-        "break",  "continue", "throw",   "delete",  "new",    "co_return", "VX_GAME_STATE_PART", "__extension__"};
+    static const std::set<std::string> kNotVariables = {"return",
+                                                        "using",
+                                                        "typedef",
+                                                        "namespace",
+                                                        "extern",
+                                                        "template",
+                                                        "friend",
+                                                        "struct",
+                                                        "class",
+                                                        "enum",
+                                                        "union",
+                                                        "static_assert",
+                                                        "case",
+                                                        "default",
+                                                        "public",
+                                                        "private",
+                                                        "protected",
+                                                        "if",
+                                                        "else",
+                                                        "for",
+                                                        "while",
+                                                        "do",
+                                                        "switch",
+                                                        "goto",
+                                                        "break",
+                                                        "continue",
+                                                        "throw",
+                                                        "delete",
+                                                        "new",
+                                                        "co_return",
+                                                        "VX_GAME_STATE_PART",
+                                                        "__extension__"};
     const std::vector<std::string> words = Words(code);
     if (words.empty() || kNotVariables.count(words[0]) != 0) return false;
     if (Strip(code).back() != ';') return false;
@@ -164,8 +191,9 @@ std::vector<Finding> CheckStateParts(const fs::path& root) {
             ++parts;
             if (arguments[1] != expected)
                 findings.push_back({file, static_cast<int>(i + 1),
-                                    "registers the state part " + arguments[2] + " under the layer " + arguments[1] +
-                                        "; a part of this folder registers under " + expected});
+                                    "registers the state part " + arguments[2] + " under the layer " +
+                                        arguments[1] + "; a part of this folder registers under " +
+                                        expected});
         }
         if (markedFile) continue;
         // Each piece of state has its part: a file holds no more unmarked pieces than it
@@ -180,8 +208,9 @@ std::vector<Finding> CheckStateParts(const fs::path& root) {
         if (static_cast<int>(pieces.size()) <= parts) continue;
         for (std::size_t i : pieces)
             findings.push_back({file, static_cast<int>(i + 1),
-                                "holds state (" + Strip(CodeOf(lines[i])) + "), one of " + std::to_string(pieces.size()) +
-                                    " pieces in a file that registers " + std::to_string(parts) +
+                                "holds state (" + Strip(CodeOf(lines[i])) + "), one of " +
+                                    std::to_string(pieces.size()) + " pieces in a file that registers " +
+                                    std::to_string(parts) +
                                     " VX_GAME_STATE_PART(s); register its reset, or mark it \"" + kMarker +
                                     "\" with the reason"});
     }

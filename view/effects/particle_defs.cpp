@@ -127,8 +127,8 @@ std::uint32_t VXVInstallRadialParticleDef(float spawnRadius, float fall, float a
                                           float spinMin, float spinMax, float bounce, float s0, float s1,
                                           float s2, float sizeJitter, float j0, float j1, float j2, float t0,
                                           float t1, float t2, int textureIndex, const float* c0,
-                                          const float* c1, const float* c2, const float* d0,
-                                          const float* d1, const float* d2) {
+                                          const float* c1, const float* c2, const float* d0, const float* d1,
+                                          const float* d2) {
     return static_cast<std::uint32_t>(GuardExport([&]() -> int {
         if (!CurrentView() || !SizesUsable(s0, s1, s2)) return 0;
         GraphRef<GraphMaterial> texture = GetTableTexture(textureIndex);

@@ -87,8 +87,8 @@ std::uint32_t VXVInstallRadialParticleDef(
     float lifeMin, float lifeMax, float spinMin, float spinMax, float bounce, float sizeBirth,
     float sizeMiddle, float sizeDeath, float sizeJitter, float jitterBirth, float jitterMiddle,
     float jitterDeath, float turbulenceBirth, float turbulenceMiddle, float turbulenceDeath, int textureIndex,
-    const float* colourBirth, const float* colourMiddle, const float* colourDeath,
-    const float* spreadBirth, const float* spreadMiddle, const float* spreadDeath);
+    const float* colourBirth, const float* colourMiddle, const float* colourDeath, const float* spreadBirth,
+    const float* spreadMiddle, const float* spreadDeath);
 std::uint32_t VXVInstallTargetParticleDef(float startSpread, float middleSpread, float endSpread, float swirl,
                                           float lifeMin, float lifeMax, float spinMin, float spinMax,
                                           float sizeBirth, float sizeMiddle, float sizeDeath,

@@ -12,7 +12,6 @@
 namespace vx::screens {
 namespace {
 
-
 std::optional<int> PictureNumber(const forms::Image& button) {
     const std::string& tag = button.Tag();
     int number = 0;

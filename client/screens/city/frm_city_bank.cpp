@@ -15,7 +15,6 @@
 #include "platform/vbrt/strings.hpp"
 #include "platform/vbrt/vb_error.hpp"
 
-
 namespace vx::screens {
 namespace {
 
@@ -119,9 +118,7 @@ FrmCityBank::FrmCityBank() : CityScreenBase("frmCityBank") {
     RTVScrollItems.OnKeyDown = [this](int& keyCode, int shift) {
         ScreenKeyDownIgnoringErrors(keyCode, shift);
     };
-    OnKeyDown = [this](int& keyCode, int shift) {
-        ScreenKeyDownIgnoringErrors(keyCode, shift);
-    };
+    OnKeyDown = [this](int& keyCode, int shift) { ScreenKeyDownIgnoringErrors(keyCode, shift); };
     OnLoad = [this] { FormLoad(); };
     OnActivate = [this] {
         SetCurrentForm(this);
@@ -250,7 +247,8 @@ void FrmCityBank::ItemMouseMove(int index, int button) {
     try {
         const auto& bank = Party().Member(Party().ActiveCharacter).BankItems;
         const int slot = topItemIndex_ + index;
-        if (slot < 0 || slot >= static_cast<int>(bank.size()) || BankSlotFree(bank[static_cast<std::size_t>(slot)]))
+        if (slot < 0 || slot >= static_cast<int>(bank.size()) ||
+            BankSlotFree(bank[static_cast<std::size_t>(slot)]))
             return;
         if (!grid_.HasPicture(index)) return;
         graCreateDragBitmapIcon(imgItem(index), imgItem(index));

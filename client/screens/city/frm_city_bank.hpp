@@ -3,8 +3,8 @@
 // character, an item's information, and item drags between the bank and the inventory.
 #pragma once
 
-#include "client/screens/main/item_picture_grid.hpp"
 #include "client/screens/city/city_screen_base.hpp"
+#include "client/screens/main/item_picture_grid.hpp"
 
 #include <array>
 #include <string>

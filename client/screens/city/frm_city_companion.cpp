@@ -99,8 +99,8 @@ FrmCityCompanion::FrmCityCompanion() : CityScreenBase(kModule) {
     Move(0, 0, 8715, 5910);
     for (int i = 0; i < kCompanionStoreButtons; ++i) {
         const auto& b = kButtons[static_cast<std::size_t>(i)];
-        imgCommand.Add(i).Move(static_cast<float>(180 + b.column * 1260), static_cast<float>(3270 + b.row * 870),
-                               1260, 870);
+        imgCommand.Add(i).Move(static_cast<float>(180 + b.column * 1260),
+                               static_cast<float>(3270 + b.row * 870), 1260, 870);
     }
     imgCompanion.SetStretch(true);
     imgCompanion.Move(600, 600, 1815, 1815);
@@ -337,8 +337,9 @@ bool FrmCityCompanion::modUpdateCompInfo() {
                 for (std::size_t a = 0; a < buttons.size(); ++a)
                     if (entry.Amount[a] > 0) ShowButton(buttons[a], true);
             } else {
-                text += record.Name + " (" + std::string(AlignmentNames.at(static_cast<std::size_t>(alignment))) +
-                        ")" + kCrLf + "Cost: " +
+                text += record.Name + " (" +
+                        std::string(AlignmentNames.at(static_cast<std::size_t>(alignment))) + ")" + kCrLf +
+                        "Cost: " +
                         Money(companion_store::modItemCost(static_cast<std::int16_t>(alignment),
                                                            static_cast<std::int16_t>(kind))) +
                         kCrLf;
@@ -352,7 +353,8 @@ bool FrmCityCompanion::modUpdateCompInfo() {
             const MonsterRecord record = MonsterKind(shown.MonsterType);
             const auto alignment = static_cast<std::size_t>(shown.Alignment);
             text = "CHAR Comp #" + std::to_string(s + 1) + kCrLf + record.Name + " (" +
-                   std::string(AlignmentNames.at(alignment)) + ")" + kCrLf + std::string(AlignmentMarks.at(alignment + 1)) +
+                   std::string(AlignmentNames.at(alignment)) + ")" + kCrLf +
+                   std::string(AlignmentMarks.at(alignment + 1)) +
                    " Value: " + Money(companion_store::modSellCompValue(s)) + kCrLf;
             if (shown.IDLevel != 0)
                 text += "ID Cost: (?) " + Money(companion_store::modIDCompCost(s)) + kCrLf;
@@ -374,8 +376,8 @@ bool FrmCityCompanion::modSelectComp(int row) {
         selection_.SelectedCharacterSlot = -1;
         HighlightCompRow(row);
         selection_.SelectedStoreComp = vb::CInt(lblComp(row).Tag());
-        selection_.SelectedAlignment =
-            static_cast<std::int16_t>(companion_store::SingleStockedCompanionAlignment(selection_.SelectedStoreComp));
+        selection_.SelectedAlignment = static_cast<std::int16_t>(
+            companion_store::SingleStockedCompanionAlignment(selection_.SelectedStoreComp));
         modUpdateCompInfo();
     });
     SetPointer(forms::vbDefault);
@@ -411,7 +413,8 @@ bool FrmCityCompanion::modSearchForComp() {
 }
 
 void FrmCityCompanion::ChooseAlignment(int alignment) {
-    if (selection_.SelectedCharacterSlot == -1) selection_.SelectedAlignment = static_cast<std::int16_t>(alignment);
+    if (selection_.SelectedCharacterSlot == -1)
+        selection_.SelectedAlignment = static_cast<std::int16_t>(alignment);
     modUpdateCompInfo();
 }
 
@@ -474,16 +477,36 @@ void FrmCityCompanion::ShowInformation() {
 void FrmCityCompanion::RunCommand(int index) {
     Reported("imgCommand_Click", [&] {
         switch (static_cast<CompanionCommand>(index)) {
-        case CompanionCommand::Bind: companion_store::modBindComp(selection_); break;
-        case CompanionCommand::Buy: Buy(); break;
-        case CompanionCommand::Evil: ChooseAlignment(2); break;
-        case CompanionCommand::Good: ChooseAlignment(0); break;
-        case CompanionCommand::Identify: companion_store::modIDComp(selection_, DealRefresh()); break;
-        case CompanionCommand::Info: ShowInformation(); break;
-        case CompanionCommand::Neutral: ChooseAlignment(1); break;
-        case CompanionCommand::Search: modSearchForComp(); break;
-        case CompanionCommand::Sell: Sell(); break;
-        case CompanionCommand::Leave: Unload(); break;
+        case CompanionCommand::Bind:
+            companion_store::modBindComp(selection_);
+            break;
+        case CompanionCommand::Buy:
+            Buy();
+            break;
+        case CompanionCommand::Evil:
+            ChooseAlignment(2);
+            break;
+        case CompanionCommand::Good:
+            ChooseAlignment(0);
+            break;
+        case CompanionCommand::Identify:
+            companion_store::modIDComp(selection_, DealRefresh());
+            break;
+        case CompanionCommand::Info:
+            ShowInformation();
+            break;
+        case CompanionCommand::Neutral:
+            ChooseAlignment(1);
+            break;
+        case CompanionCommand::Search:
+            modSearchForComp();
+            break;
+        case CompanionCommand::Sell:
+            Sell();
+            break;
+        case CompanionCommand::Leave:
+            Unload();
+            break;
         }
     });
 }

@@ -2,7 +2,6 @@
 
 #include "client/city/fountain.hpp"
 #include "client/data/game_tables.hpp"
-#include "client/foundation/ui_codes.hpp"
 #include "client/data/world_records_link.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/form_layout.hpp"
@@ -12,6 +11,7 @@
 #include "client/foundation/screen_focus.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/foundation/sound_services.hpp"
+#include "client/foundation/ui_codes.hpp"
 #include "client/maze/party_in_view.hpp"
 #include "client/records/story_news.hpp"
 #include "client/rules/active_character.hpp"

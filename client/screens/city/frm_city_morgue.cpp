@@ -120,7 +120,8 @@ void FrmCityMorgue::CommandClick(int index) {
             Users().QVInterfacePickup();
             break;
         case kRaise:
-            if (MorgueRaise() == RaiseOutcome::CompanionHandled) imgCommand(kRaise).SetToolTipText(kMorgueRaiseTip);
+            if (MorgueRaise() == RaiseOutcome::CompanionHandled)
+                imgCommand(kRaise).SetToolTipText(kMorgueRaiseTip);
             break;
         case kLeave:
             ReturnToCity();

@@ -23,8 +23,8 @@ constexpr const char* kModule = "frmCitySeer";
 constexpr int kBackground = 905;
 constexpr int kBuy = 3;
 constexpr std::array<int, 5> kButtonPictures = {1116, 1114, 1118, 1112, 1110};
-constexpr std::array<const char*, 5> kButtonTips = {"Locate a Monster", "Locate an Item", "Locate a Character",
-                                                    "Buy the Selected Spell", "Leave the Seer"};
+constexpr std::array<const char*, 5> kButtonTips = {
+    "Locate a Monster", "Locate an Item", "Locate a Character", "Buy the Selected Spell", "Leave the Seer"};
 constexpr std::array<float, 5> kButtonLeft = {585, 2175, 3675, 5190, 6720};
 constexpr std::array<float, 5> kRuneTop = {885, 1575, 2235, 2910, 3585};
 constexpr int kRightButton = 2;
@@ -68,9 +68,7 @@ FrmCitySeer::FrmCitySeer() : CityScreenBase("frmCitySeer") {
     imgSpell.Handle(&forms::Visual::OnMouseDown,
                     [this](int index, int button, int, float, float) { SpellMouseDown(index, button); });
     RTVScrollbarSpells.OnChange = [this] { SetTopSpellIndex(RTVScrollbarSpells.Value() * 2); };
-    OnKeyDown = [this](int& keyCode, int shift) {
-        ScreenKeyDownIgnoringErrors(keyCode, shift);
-    };
+    OnKeyDown = [this](int& keyCode, int shift) { ScreenKeyDownIgnoringErrors(keyCode, shift); };
     RTVScrollbarSpells.OnKeyDown = OnKeyDown;
     OnLoad = [this] { FormLoad(); };
 }

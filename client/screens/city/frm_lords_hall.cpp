@@ -66,7 +66,8 @@ void FrmLordsHall::FormLoad() {
         ComposeBackground(kHall);
         Refresh();
         for (int i : {kHistory, kSeeLord, kLeave, kContinue})
-            ShowPictureButton(imgCommand(i), kPictures[static_cast<std::size_t>(i)], kTips[static_cast<std::size_t>(i)]);
+            ShowPictureButton(imgCommand(i), kPictures[static_cast<std::size_t>(i)],
+                              kTips[static_cast<std::size_t>(i)]);
         ClearPictureButton(imgCommand(kUnused));
         imgCommand(kContinue).SetVisible(false);
         FitIntoMainWindow(true);

@@ -6,10 +6,13 @@
 namespace vx::screens {
 
 void CharacterRosterWindows::ShowCharacterList(ListMode mode) {
-    screens::ShowCharacterList(static_cast<int>(mode),
-                               [](int member, int charIndex) { return FrmMenu::modLoadCharacter(member, charIndex); });
+    screens::ShowCharacterList(static_cast<int>(mode), [](int member, int charIndex) {
+        return FrmMenu::modLoadCharacter(member, charIndex);
+    });
 }
 
-void CharacterRosterWindows::ShowCharacterCreation() { screens::ShowCharacterCreation(); }
+void CharacterRosterWindows::ShowCharacterCreation() {
+    screens::ShowCharacterCreation();
+}
 
 } // namespace vx::screens

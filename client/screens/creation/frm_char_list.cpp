@@ -1,7 +1,6 @@
 #include "client/screens/creation/frm_char_list.hpp"
 
 #include "client/data/system_state.hpp"
-#include "client/foundation/ui_codes.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/form_layout.hpp"
@@ -10,6 +9,7 @@
 #include "client/foundation/main_loop.hpp"
 #include "client/foundation/message_list.hpp"
 #include "client/foundation/sound_services.hpp"
+#include "client/foundation/ui_codes.hpp"
 #include "client/foundation/utilities.hpp"
 #include "client/rules/character_deletion.hpp"
 #include "client/rules/game_vocabulary.hpp"
@@ -90,7 +90,8 @@ FrmCharList::FrmCharList(CharacterLoader load) : forms::Form("frmCharList"), loa
         button.SetStretch(true);
     }
     imgCommand.Handle(&forms::Visual::OnClick, [this](int index) { CommandClick(index); });
-    imgCommand.Handle(&forms::Visual::OnMouseMove, [this](int index, int, int, float, float) { Hover(index); });
+    imgCommand.Handle(&forms::Visual::OnMouseMove,
+                      [this](int index, int, int, float, float) { Hover(index); });
     OnMouseMove = [this](int, int, float, float) { Hover(-1); };
     RTVListTextChars.OnMouseMove = [this](int, int, float, float) { Hover(-1); };
     OnLoad = [this] {
@@ -146,10 +147,12 @@ int FrmCharList::Initialize() {
         imgCommand(kAction).SetVisible(!empty);
         imgCommand(kCancel).SetVisible(true);
         if (empty) RTVListTextChars.AddItem("<NONE>");
-        lblNumber.SetCaption("Total of " + std::to_string(total) + " characters, " + std::to_string(forSystem) +
-                             " for this system, " + std::to_string(multiplayer) + " are Multiplayer.");
-        lblInformation.SetCaption(std::string(connected ? "List of Multiplayer Characters" : "List of Characters") +
-                                  " for the " + vb::Trim(System().LoadedSystemHeader.SystemName) + " system.");
+        lblNumber.SetCaption("Total of " + std::to_string(total) + " characters, " +
+                             std::to_string(forSystem) + " for this system, " + std::to_string(multiplayer) +
+                             " are Multiplayer.");
+        lblInformation.SetCaption(
+            std::string(connected ? "List of Multiplayer Characters" : "List of Characters") + " for the " +
+            vb::Trim(System().LoadedSystemHeader.SystemName) + " system.");
         if (listMode_ == kView) {
             imgCommand(kCancel).SetVisible(false);
             imgCommand(kAction).SetVisible(true);
@@ -195,8 +198,8 @@ int FrmCharList::modDeleteChar() {
             return;
         }
         const CharacterRecord character = Party().Member(0);
-        if (qvMessageBox("Delete " + vb::RTrim(character.Name) + "?", kYesNo + kQuestion, "DELETE CHARACTER") !=
-            kYes)
+        if (qvMessageBox("Delete " + vb::RTrim(character.Name) + "?", kYesNo + kQuestion,
+                         "DELETE CHARACTER") != kYes)
             return;
         result = DeleteStoredCharacter(character);
         if (result != kDeleted) return;

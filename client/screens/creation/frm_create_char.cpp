@@ -2,7 +2,6 @@
 
 #include "client/data/game_tables.hpp"
 #include "client/data/info_files.hpp"
-#include "client/foundation/ui_codes.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/form_layout.hpp"
@@ -10,6 +9,7 @@
 #include "client/foundation/graphic_helpers.hpp"
 #include "client/foundation/main_loop.hpp"
 #include "client/foundation/sound_services.hpp"
+#include "client/foundation/ui_codes.hpp"
 #include "client/foundation/utilities.hpp"
 #include "client/presentation/character_sketches.hpp"
 #include "client/rules/game_vocabulary.hpp"
@@ -33,9 +33,13 @@ const forms::Color kHighlighted = forms::Rgb(255, 255, 0);
 const forms::Color kPlain = forms::Rgb(128, 128, 0);
 const forms::Color kSummary = forms::Rgb(255, 128, 0);
 
-CharacterRecord& Made() { return Party().Member(0); }
+CharacterRecord& Made() {
+    return Party().Member(0);
+}
 
-std::size_t At(int i) { return static_cast<std::size_t>(i); }
+std::size_t At(int i) {
+    return static_cast<std::size_t>(i);
+}
 
 void StyleLabel(forms::Label& label, float size, bool bold, forms::Color colour) {
     label.SetBackStyle(0);
@@ -79,16 +83,21 @@ FrmCreateChar::FrmCreateChar() : forms::Form("frmCreateChar") {
     lblSex.Handle(&forms::Visual::OnMouseMove,
                   [this](int i, int, int, float, float) { Selection("lblSex").SetCurrentHighlight(i); });
     lblAlignment.Handle(&forms::Visual::OnClick, [this](int i) { AlignmentClick(i); });
-    lblAlignment.Handle(&forms::Visual::OnMouseMove,
-                        [this](int i, int, int, float, float) { Selection("lblAlignment").SetCurrentHighlight(i); });
+    lblAlignment.Handle(&forms::Visual::OnMouseMove, [this](int i, int, int, float, float) {
+        Selection("lblAlignment").SetCurrentHighlight(i);
+    });
     lblGuild.Handle(&forms::Visual::OnClick, [this](int i) { GuildClick(i); });
-    lblGuild.Handle(&forms::Visual::OnMouseMove, [this](int i, int, int, float, float) { GuildMouseMove(i); });
-    imgStatAdd.Handle(&forms::Visual::OnMouseDown, [this](int i, int, int, float, float) { StatMouseDown(i, true); });
-    imgStatSub.Handle(&forms::Visual::OnMouseDown, [this](int i, int, int, float, float) { StatMouseDown(i, false); });
+    lblGuild.Handle(&forms::Visual::OnMouseMove,
+                    [this](int i, int, int, float, float) { GuildMouseMove(i); });
+    imgStatAdd.Handle(&forms::Visual::OnMouseDown,
+                      [this](int i, int, int, float, float) { StatMouseDown(i, true); });
+    imgStatSub.Handle(&forms::Visual::OnMouseDown,
+                      [this](int i, int, int, float, float) { StatMouseDown(i, false); });
     const auto stop = [this](int, int, int, float, float) { timCounter.SetEnabled(false); };
     imgStatAdd.Handle(&forms::Visual::OnMouseUp, stop);
     imgStatSub.Handle(&forms::Visual::OnMouseUp, stop);
-    imgSketchSel.Handle(&forms::Visual::OnMouseDown, [this](int i, int, int, float, float) { SketchMouseDown(i); });
+    imgSketchSel.Handle(&forms::Visual::OnMouseDown,
+                        [this](int i, int, int, float, float) { SketchMouseDown(i); });
     imgSketchSel.Handle(&forms::Visual::OnMouseUp, stop);
     chkSketches.OnClickValue = [this](int) { SketchCheckClick(); };
     imgFinished.OnClick = [this] { FinishedClick(); };
@@ -118,7 +127,8 @@ void FrmCreateChar::LayOut() {
     txtName.SetFontName("Arial");
     txtName.SetFontSize(12);
     txtName.SetMaxLength(30);
-    const auto column = [](forms::ControlArray<forms::Label>& labels, int count, float left, float top, float step) {
+    const auto column = [](forms::ControlArray<forms::Label>& labels, int count, float left, float top,
+                           float step) {
         for (int i = 0; i < count; ++i) {
             auto& label = labels.Add(i);
             label.Move(left, top + step * static_cast<float>(i), 3000, 390);
@@ -167,8 +177,10 @@ void FrmCreateChar::LayOut() {
     chkSketches.Move(3750, 4950, 3000, 330);
     chkSketches.SetCaption("Use custom sketches");
     chkSketches.SetVisible(false);
-    const std::pair<forms::Label*, float> summary[] = {{&lblFinalName, 450},   {&lblFinalRace, 900},
-                                                       {&lblFinalSex, 1350},   {&lblFinalAlignment, 1800},
+    const std::pair<forms::Label*, float> summary[] = {{&lblFinalName, 450},
+                                                       {&lblFinalRace, 900},
+                                                       {&lblFinalSex, 1350},
+                                                       {&lblFinalAlignment, 1800},
                                                        {&lblFinalGuild, 2250}};
     for (const auto& [label, top] : summary) {
         label->Move(8700, top, 3150, 390);
@@ -216,8 +228,11 @@ void FrmCreateChar::FormLoad() {
         points_ = StatPoints{};
         customSketchCount_ = vx::CustomSketchCount();
         const std::pair<const char*, forms::ControlArray<forms::Label>*> groups[] = {
-            {"lblRace", &lblRace}, {"lblSex", &lblSex}, {"lblAlignment", &lblAlignment},
-            {"lblStat", &lblStat}, {"lblGuild", &lblGuild}};
+            {"lblRace", &lblRace},
+            {"lblSex", &lblSex},
+            {"lblAlignment", &lblAlignment},
+            {"lblStat", &lblStat},
+            {"lblGuild", &lblGuild}};
         for (const auto& [key, labels] : groups) {
             auto group = std::make_unique<clsSelection>();
             group->SetControls(labels);
@@ -249,8 +264,10 @@ void FrmCreateChar::FormUnload() {
 }
 
 void FrmCreateChar::FormKeyDown(int& keyCode) {
-    if (keyCode == keys::kF1) OpenHelpFile(4);
-    else if (keyCode == keys::kEscape) AskExit();
+    if (keyCode == keys::kF1)
+        OpenHelpFile(4);
+    else if (keyCode == keys::kEscape)
+        AskExit();
 }
 
 void FrmCreateChar::AskExit() {
@@ -270,7 +287,8 @@ void FrmCreateChar::ShowPanel(int index) {
             return;
         }
         if (index == kPanelStats && Made().CurrentGuild < 0) {
-            qvMessageBox("You must first select a starting class before you can change stats!", 1, "Select Stats");
+            qvMessageBox("You must first select a starting class before you can change stats!", 1,
+                         "Select Stats");
             return;
         }
         Service<SoundServices>().VXSPlayWave(musGetIndexFromPlayID("STAP"));
@@ -288,13 +306,19 @@ void FrmCreateChar::ShowPanel(int index) {
 
 void FrmCreateChar::HidePanel(int panel) {
     switch (panel) {
-    case kPanelName: txtName.SetVisible(false); break;
+    case kPanelName:
+        txtName.SetVisible(false);
+        break;
     case kPanelRace:
         Selection("lblRace").SetVisible(false);
         lblRaceInfo.SetVisible(false);
         break;
-    case kPanelSex: Selection("lblSex").SetVisible(false); break;
-    case kPanelAlignment: Selection("lblAlignment").SetVisible(false); break;
+    case kPanelSex:
+        Selection("lblSex").SetVisible(false);
+        break;
+    case kPanelAlignment:
+        Selection("lblAlignment").SetVisible(false);
+        break;
     case kPanelGuild:
         Selection("lblGuild").SetVisible(false);
         lblGuildInfo.SetVisible(false);
@@ -307,7 +331,8 @@ void FrmCreateChar::HidePanel(int panel) {
         imgSketch.SetVisible(false);
         if (customSketchCount_ > 0) chkSketches.SetVisible(false);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -355,7 +380,8 @@ void FrmCreateChar::ShowPanelControls(int panel) {
             chkSketches.SetVisible(true);
         }
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -394,7 +420,8 @@ int FrmCreateChar::PrepareControls(int panel) {
             for (int i = 0; i < 2; ++i)
                 imgSketchSel(i).SetVisible(true);
             break;
-        default: break;
+        default:
+            break;
         }
     });
     return -1;
@@ -404,7 +431,8 @@ int FrmCreateChar::UpdateSelection(int index) {
     RunReported(kModule, "UpdateSelection", [&] {
         if (index < 0) return;
         if (currentPanel_ == kPanelRace) {
-            if (const RaceRecord* race = CreationRace(index)) lblRaceInfo.SetCaption(qvReadInfoFile(kInfoFile, race->InfoIndex));
+            if (const RaceRecord* race = CreationRace(index))
+                lblRaceInfo.SetCaption(qvReadInfoFile(kInfoFile, race->InfoIndex));
         } else if (currentPanel_ == kPanelGuild) {
             if (const GuildRecord* guild = CreationGuild(index))
                 lblGuildInfo.SetCaption(qvReadInfoFile(kInfoFile, guild->InfoIndex) + "\r\n\r\n" +
@@ -429,7 +457,9 @@ int FrmCreateChar::UpdateStatData() {
     return 0;
 }
 
-std::string FrmCreateChar::GetDataString(int panel) const { return CreationExplanation(panel, 0, Party().PartyCharacters.at(0)); }
+std::string FrmCreateChar::GetDataString(int panel) const {
+    return CreationExplanation(panel, 0, Party().PartyCharacters.at(0));
+}
 
 int FrmCreateChar::UpdateCharacterInfo(bool pickSketch) {
     RunReported(kModule, "UpdateCharacterInfo", [&] {
@@ -443,7 +473,8 @@ int FrmCreateChar::UpdateCharacterInfo(bool pickSketch) {
         const RaceRecord* race = CreationRace(c.Race);
         show(lblFinalRace, race != nullptr ? vb::Trim(race->Name) : "");
         show(lblFinalSex, c.Sex >= 0 && c.Sex < 2 ? std::string(SexNames[At(c.Sex)]) : "");
-        show(lblFinalAlignment, c.Alignment >= 0 && c.Alignment < 3 ? std::string(AlignmentNames[At(c.Alignment)]) : "");
+        show(lblFinalAlignment,
+             c.Alignment >= 0 && c.Alignment < 3 ? std::string(AlignmentNames[At(c.Alignment)]) : "");
         const bool dealt = c.Attributes[0] >= 1;
         complete = complete && dealt;
         for (int s = 0; s < kCreationStats; ++s)
@@ -460,7 +491,8 @@ void FrmCreateChar::UpdateSketch(bool pickSketch) {
     auto& c = Made();
     if (c.Sketch < 0) {
         SketchRecord sketch;
-        if (AddInLoadSketch(-c.Sketch, sketch)) imgFinalSketch.SetPicture(AddInLoadSketchPicture(sketch.PicturePath));
+        if (AddInLoadSketch(-c.Sketch, sketch))
+            imgFinalSketch.SetPicture(AddInLoadSketchPicture(sketch.PicturePath));
     } else {
         if (pickSketch) c.Sketch = PickDefaultSketch(c.Race, c.Sex, c.Sketch);
         graGetCharacterSketch(c.Sketch, imgFinalSketch);
@@ -534,8 +566,10 @@ void FrmCreateChar::SketchMouseDown(int direction) {
 }
 
 void FrmCreateChar::CounterTick() {
-    if (currentPanel_ == kPanelStats) StatStepOnce();
-    else if (currentPanel_ == kPanelSketch) SketchStepOnce();
+    if (currentPanel_ == kPanelStats)
+        StatStepOnce();
+    else if (currentPanel_ == kPanelSketch)
+        SketchStepOnce();
 }
 
 void FrmCreateChar::StatStepOnce() {

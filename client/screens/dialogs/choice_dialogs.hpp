@@ -14,7 +14,8 @@ class DialogPlayScreens : public PlayScreens {
   public:
     DialogPlayScreens(FrmMain& main, GameMessageLog& log, FrmDungeonMain& dungeon, FrmInteract& interact,
                       FrmItemInteract& itemInteract, FrmCityMain* city = nullptr)
-        : PlayScreens(main, log, dungeon, city), interact_(interact), itemInteract_(itemInteract), main_(main) {}
+        : PlayScreens(main, log, dungeon, city), interact_(interact), itemInteract_(itemInteract),
+          main_(main) {}
 
     int GetDestinationSlot(int index, const std::string& itemName) override;
     bool ChoiceDialogLoaded() override;

@@ -1,12 +1,12 @@
 #include "client/screens/dialogs/frm_interact.hpp"
 
+#include "client/data/system_state.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/main_loop.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/sound_services.hpp"
-#include "client/data/system_state.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/inventory.hpp"
 #include "client/rules/party_state.hpp"
@@ -70,15 +70,17 @@ bool UserListed(const std::string& keyword, const clsUserInfo& user, bool connec
                             user.LocationZ() == first.MazeZ && user.InGame);
     if (keyword == "SPELL" || keyword == "SPELLHEAL") return otherName;
     if (keyword == "GIVE")
-        return connected ? samePlace && otherName : user.CIIndex >= 0 && user.CIIndex != party.ActiveCharacter;
+        return connected ? samePlace && otherName
+                         : user.CIIndex >= 0 && user.CIIndex != party.ActiveCharacter;
     if (keyword == "SPELLRAISE" || keyword == "PICKUP")
         return user.Hits == 0 && samePlace && (!connected || user.Carried == -1);
     if (keyword == "RESCUE" || keyword == "FETCH") return user.Dead > 0 && otherName;
-    if (keyword == "LOCATE") return connected ? user.Group() == first.CellGroup && user.InGame : user.CIIndex >= 0;
+    if (keyword == "LOCATE")
+        return connected ? user.Group() == first.CellGroup && user.InGame : user.CIIndex >= 0;
     if (keyword == "JOIN") {
         if (user.Group() != first.CellGroup) return false;
-        if (std::abs(user.LocationY() - first.MazeLevel) > 1 || std::abs(user.LocationX() - first.MazeX) > 1 ||
-            std::abs(user.LocationZ() - first.MazeZ) > 1)
+        if (std::abs(user.LocationY() - first.MazeLevel) > 1 ||
+            std::abs(user.LocationX() - first.MazeX) > 1 || std::abs(user.LocationZ() - first.MazeZ) > 1)
             return false;
         for (int i = 0; i <= party.UpperBound(); ++i)
             if (user.CharName == vb::Trim(party.Member(i).Name)) return false;

@@ -1,10 +1,11 @@
 // The dungeon's action keys: take an item, suicide, defend, talk, fight, the frame rate, the
 // chest, the party options, charmed monsters joining, the target and the quick-use buffers.
 // Each acts for the active character against the group of the party's cell.
-#include "client/foundation/ui_codes.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/program_flags.hpp"
+#include "client/foundation/sound_services.hpp"
+#include "client/foundation/ui_codes.hpp"
 #include "client/maze/maze_items.hpp"
 #include "client/maze/maze_object_index.hpp"
 #include "client/maze/movement_state.hpp"
@@ -16,7 +17,6 @@
 #include "client/monsters/monster_lists.hpp"
 #include "client/monsters/monster_names.hpp"
 #include "client/monsters/monster_talk.hpp"
-#include "client/foundation/sound_services.hpp"
 #include "client/presentation/view_bridge.hpp"
 #include "client/records/bounty_files.hpp"
 #include "client/rules/combat_orders.hpp"
@@ -95,7 +95,8 @@ void PlayKeys::TakeItem() {
     fresh.TableIndex = -1;
     if (qvcharAddItem(ActiveIndex(), row, fresh) != -1) {
         Service<SoundServices>().VXSPlayWaveObject(kTakeSound, ActiveMember().Sex);
-        if (uniqueness != kItemStaysInMaze) QVRemoveItemFromMaze(itemId, leader.MazeX, leader.MazeZ, leader.MazeLevel);
+        if (uniqueness != kItemStaysInMaze)
+            QVRemoveItemFromMaze(itemId, leader.MazeX, leader.MazeZ, leader.MazeLevel);
     }
     MazeRules().QVmazCheckStep(leader.MazeLevel, -1);
 }
@@ -103,8 +104,9 @@ void PlayKeys::TakeItem() {
 void PlayKeys::Suicide() {
     int sub = -1;
     if (monGetGroup(sub) >= 0) {
-        qvMessageBox("You cannot commit suicide with monsters in the area!  What would they think of you then?!",
-                     kExclamation, "Commit Suicide");
+        qvMessageBox(
+            "You cannot commit suicide with monsters in the area!  What would they think of you then?!",
+            kExclamation, "Commit Suicide");
         return;
     }
     if (qvMessageBox("Are you sure you want to commit suicide?!", kYesNoQuestion, "Commit Suicide") != kYes)
@@ -216,10 +218,10 @@ void PlayKeys::JoinCharmed() {
             monKillMonster(ActiveIndex(), 0, false, group, true);
         }
         if (joined > 0) {
-            DungeonScreen().AddCombatMessage(std::to_string(joined) + " " +
-                                                 monGetMonsterName(ActiveIndex(), joined, front) +
-                                                 (joined == 1 ? " has joined your company." : " have joined your company."),
-                                             kAttackedColour);
+            DungeonScreen().AddCombatMessage(
+                std::to_string(joined) + " " + monGetMonsterName(ActiveIndex(), joined, front) +
+                    (joined == 1 ? " has joined your company." : " have joined your company."),
+                kAttackedColour);
             Service<SoundServices>().VXSPlayWaveObject(kJoinSound, 0);
         }
         int sub = -1;
@@ -256,9 +258,9 @@ void PlayKeys::QuickBuffer(int buffer) {
     const int spell = value - kSpellBuffer;
     const int group = PartyGroup();
     const int hostile = GroupSlot(group, 0).Hostile;
-    const bool ordered = monNumMonsters() > 0 &&
-                         (hostile == 1 || (hostile == 0 && (rules.qvcharSpellKind(spell) == 0 ||
-                                                            rules.qvcharSpellKind(spell) == 2)));
+    const bool ordered =
+        monNumMonsters() > 0 && (hostile == 1 || (hostile == 0 && (rules.qvcharSpellKind(spell) == 0 ||
+                                                                   rules.qvcharSpellKind(spell) == 2)));
     if (!ordered) {
         // The character's own spell, paid and checked as from the spells pane (not an item's).
         rules.qvcharCastKnownSpell(ActiveIndex(), spell, group, -1);

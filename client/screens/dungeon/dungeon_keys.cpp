@@ -5,6 +5,7 @@
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/renderer_bridge.hpp"
 #include "client/foundation/renderer_exports.hpp"
+#include "client/foundation/sound_services.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/movement_common.hpp"
 #include "client/maze/vertical_moves.hpp"
@@ -15,7 +16,6 @@
 #include "client/monsters/group_state.hpp"
 #include "client/monsters/monster_flight.hpp"
 #include "client/monsters/monster_lists.hpp"
-#include "client/foundation/sound_services.hpp"
 #include "client/presentation/view_bridge.hpp"
 #include "client/rules/combat_orders.hpp"
 #include "client/rules/monster_attack.hpp"
@@ -203,7 +203,8 @@ bool PlayKeys::WaitingForServer() {
     if (!monWaitingForGroup()) return false;
     const float elapsed = std::fabs(vb::Timer() - Groups().PendingGroupTime);
     if (elapsed < kGroupWaitSeconds) {
-        MessageLog().qvcharMessage("Waiting for server data..." + std::to_string(vb::CInt(elapsed)) + " of 5", -1);
+        MessageLog().qvcharMessage("Waiting for server data..." + std::to_string(vb::CInt(elapsed)) + " of 5",
+                                   -1);
         return true;
     }
     MessageLog().qvcharMessage("Server data wait cancelled...", -1);
@@ -216,8 +217,9 @@ void PlayKeys::Walk() {
     const SideInfo* side = Side(c.Facing);
     if (side == nullptr) return;
     const auto& level = LevelAt(c.MazeLevel);
-    const bool atEdge = (c.Facing == 1 && c.MazeZ >= level.rows) || (c.Facing == 2 && c.MazeX >= level.columns) ||
-                        (c.Facing == 3 && c.MazeZ <= 1) || (c.Facing == 4 && c.MazeX <= 1);
+    const bool atEdge = (c.Facing == 1 && c.MazeZ >= level.rows) ||
+                        (c.Facing == 2 && c.MazeX >= level.columns) || (c.Facing == 3 && c.MazeZ <= 1) ||
+                        (c.Facing == 4 && c.MazeX <= 1);
     if (!atEdge) RevealSecretDoorWalkedThrough(c.MazeX, c.MazeZ, c.MazeLevel, c.Facing);
     const bool northSouth = side->dRow != 0;
     auto& coordinate = northSouth ? c.MazeZ : c.MazeX;

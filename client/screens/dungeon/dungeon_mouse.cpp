@@ -21,8 +21,8 @@ namespace {
 // hidden slot keeps "ABC" or "-1" there.
 bool HoldsSketch(const forms::Control& portrait) {
     const std::string tag = portrait.Tag();
-    return !tag.empty() &&
-           std::all_of(tag.begin(), tag.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+    return !tag.empty() && std::all_of(tag.begin(), tag.end(),
+                                       [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
 }
 
 } // namespace
@@ -57,16 +57,26 @@ DungeonMouse::DungeonMouse(FrmDungeonMain& dungeon, FrmMain& main) : dungeon_(du
 }
 
 void DungeonMouse::Wire() {
-    dungeon_.picMazeWindow.OnMouseMove = [this](int, int, float x, float y) { picMazeWindow_MouseMove(x, y); };
+    dungeon_.picMazeWindow.OnMouseMove = [this](int, int, float x, float y) {
+        picMazeWindow_MouseMove(x, y);
+    };
     dungeon_.picMazeWindow.OnMouseDown = [this](int, int, float, float) { picMazeWindow_MouseDown(); };
     for (int i = 0; i < 4; ++i) {
         auto& portrait = dungeon_.picPartyChar[i];
         portrait.OnClick = [this, i] { picPartyChar_Click(i); };
-        portrait.OnMouseDown = [this, i](int button, int, float, float) { picPartyChar_MouseDown(i, button); };
-        portrait.OnMouseMove = [this, i](int button, int, float, float) { picPartyChar_MouseMove(i, button); };
-        portrait.OnDragDrop = [this, i](forms::Control& source, float, float) { picPartyChar_DragDrop(i, source); };
+        portrait.OnMouseDown = [this, i](int button, int, float, float) {
+            picPartyChar_MouseDown(i, button);
+        };
+        portrait.OnMouseMove = [this, i](int button, int, float, float) {
+            picPartyChar_MouseMove(i, button);
+        };
+        portrait.OnDragDrop = [this, i](forms::Control& source, float, float) {
+            picPartyChar_DragDrop(i, source);
+        };
         auto& companion = dungeon_.picPartyComp[i];
-        companion.OnMouseMove = [this, i](int button, int, float, float) { picPartyComp_MouseMove(i, button); };
+        companion.OnMouseMove = [this, i](int button, int, float, float) {
+            picPartyComp_MouseMove(i, button);
+        };
         companion.OnDragDrop = [this, i](forms::Control& source, float, float) {
             picPartyComp_DragDrop(i, source);
         };
@@ -109,7 +119,8 @@ void DungeonMouse::picMazeWindow_MouseDown() {
     }
     // Typed as the player would, the key reaches the dungeon window's KeyDown when the loop
     // next turns and goes through the key commands there.
-    if (const std::string keys = MazeCursorKeys(mazeCursorMode_); !keys.empty()) forms::input::SendKeys(keys, false);
+    if (const std::string keys = MazeCursorKeys(mazeCursorMode_); !keys.empty())
+        forms::input::SendKeys(keys, false);
 }
 
 void DungeonMouse::picPartyChar_Click(int index) {

@@ -6,7 +6,6 @@
 
 #include "platform/forms/controls.hpp"
 
-
 namespace vx::screens {
 
 class FrmDungeonMain;

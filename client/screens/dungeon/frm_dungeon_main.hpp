@@ -5,8 +5,8 @@
 #pragma once
 
 #include "client/foundation/client_hooks.hpp"
-#include "client/spells/ailment_tick.hpp"
 #include "client/screens/dungeon/dungeon_texts.hpp"
+#include "client/spells/ailment_tick.hpp"
 #include "platform/forms/control_array.hpp"
 #include "platform/forms/controls.hpp"
 #include "platform/forms/form.hpp"

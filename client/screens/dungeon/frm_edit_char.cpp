@@ -2,12 +2,12 @@
 
 #include "client/data/game_tables.hpp"
 #include "client/data/store_guild_files.hpp"
-#include "client/foundation/ui_codes.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/form_layout.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/renderer_bridge.hpp"
+#include "client/foundation/ui_codes.hpp"
 #include "client/maze/cell_entry.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_state.hpp"
@@ -50,14 +50,18 @@ constexpr int kMaxGuilds = 16;
 constexpr int kStatField = 50;
 constexpr int kKnownCell = 3;
 
-CharacterRecord& Active() { return Party().Member(Party().ActiveCharacter); }
+CharacterRecord& Active() {
+    return Party().Member(Party().ActiveCharacter);
+}
 
 void RefreshStats() {
     Screens().RefreshStats(false, kStatField);
 }
 
 // Item classes the outfit fills: 0 to 22, 29 and 32.
-bool OutfitClass(int itemClass) { return (itemClass >= 0 && itemClass <= 22) || itemClass == 29 || itemClass == 32; }
+bool OutfitClass(int itemClass) {
+    return (itemClass >= 0 && itemClass <= 22) || itemClass == 29 || itemClass == 32;
+}
 
 // The command's own early stop: no stat refresh afterwards.
 struct EarlyStop {};
@@ -74,9 +78,9 @@ FrmEditChar::FrmEditChar() : forms::Form("frmEditChar") {
     SetControlBox(false);
     SetShowInTaskbar(false);
     Move(0, 0, 8175, 5160);
-    commands_ = {&cmdExit,        &cmdResetQuest,    &cmdMaxStats,  &cmdAddExperience, &cmdAddGold,
-                 &cmdAddItem,     &cmdAddCompanion,  &cmdRaise,     &cmdTeleport,      &cmdAutoOutfit,
-                 &cmdMapAll,      &cmdClearInventory, &cmdGiveSpells};
+    commands_ = {&cmdExit,    &cmdResetQuest,     &cmdMaxStats,  &cmdAddExperience, &cmdAddGold,
+                 &cmdAddItem, &cmdAddCompanion,   &cmdRaise,     &cmdTeleport,      &cmdAutoOutfit,
+                 &cmdMapAll,  &cmdClearInventory, &cmdGiveSpells};
     struct Box {
         forms::Frame* frame;
         const char* caption;
@@ -101,8 +105,9 @@ FrmEditChar::FrmEditChar() : forms::Form("frmEditChar") {
         add->Move(2880, 240, 960, 315);
         add->SetCaption("Add");
     }
-    const char* captions[] = {"E&xit", "Reset Quest", "Max Stats", nullptr, nullptr, nullptr, nullptr,
-                              "&Raise Char", "&Teleport", "AutoOutfit", "Map &All", "Clear Inven.", "&Give Spells"};
+    const char* captions[] = {"E&xit",    "Reset Quest",  "Max Stats",   nullptr,     nullptr,
+                              nullptr,    nullptr,        "&Raise Char", "&Teleport", "AutoOutfit",
+                              "Map &All", "Clear Inven.", "&Give Spells"};
     int row = 0;
     for (int i = 0; i < kCommands; ++i) {
         if (captions[i] == nullptr) continue;
@@ -156,7 +161,8 @@ void FrmEditChar::FormLoad() {
         if (cmbItem.ListCount() > 0) cmbItem.SetListIndex(0);
         cmbCompanion.Clear();
         const auto& monsters = Tables().monsters;
-        for (int k = 0; k < monsters.MonsterCount && k < static_cast<int>(monsters.MonsterTable.size()); ++k) {
+        for (int k = 0; k < monsters.MonsterCount && k < static_cast<int>(monsters.MonsterTable.size());
+             ++k) {
             cmbCompanion.AddItem(vb::RTrim(monsters.MonsterTable[static_cast<std::size_t>(k)].Name));
             cmbCompanion.SetItemData(cmbCompanion.NewIndex(), k);
         }
@@ -174,9 +180,10 @@ int FrmEditChar::modFillInCharInfo() {
     RunReported(kModule, "modFillInCharInfo", [&] {
         lstCharInfo.Clear();
         for (const auto& [key, user] : GameUsersData().users)
-            lstCharInfo.AddItem(user.CharName + " (" + user.Name + ") " + std::to_string(user.LocationX()) + "," +
-                                std::to_string(user.LocationZ()) + "," + std::to_string(user.LocationY()) +
-                                " -- " + std::to_string(user.Group()) + " (" + user.Key + ")");
+            lstCharInfo.AddItem(user.CharName + " (" + user.Name + ") " + std::to_string(user.LocationX()) +
+                                "," + std::to_string(user.LocationZ()) + "," +
+                                std::to_string(user.LocationY()) + " -- " + std::to_string(user.Group()) +
+                                " (" + user.Key + ")");
         result = -1;
     });
     return result;
@@ -212,8 +219,8 @@ void FrmEditChar::CommandClick(int index) {
         if (index != kExit && index != kTeleport) RefreshStats();
     } catch (const EarlyStop&) {
     } catch (const std::exception& error) {
-        qvMessageBox("Error '" + AsRuntimeError(error).description() + "' carrying out selection!", kExclamation,
-                     "Error!");
+        qvMessageBox("Error '" + AsRuntimeError(error).description() + "' carrying out selection!",
+                     kExclamation, "Error!");
     }
 }
 
@@ -225,7 +232,8 @@ void FrmEditChar::RunCommand(int index) {
         if (auto* main = MainWindow().MainForm()) main->SetFocus();
         break;
     case kResetQuest:
-        if (c.CurrentGuild < 0 || c.CurrentGuild >= static_cast<int>(c.Guilds.size())) vb::Raise(vb::ErrSubscript);
+        if (c.CurrentGuild < 0 || c.CurrentGuild >= static_cast<int>(c.Guilds.size()))
+            vb::Raise(vb::ErrSubscript);
         c.Guilds[static_cast<std::size_t>(c.CurrentGuild)].QuestKind = 0;
         break;
     case kMaxStats: {
@@ -233,7 +241,8 @@ void FrmEditChar::RunCommand(int index) {
         if (c.Race < 0 || c.Race >= static_cast<int>(races.size())) vb::Raise(vb::ErrSubscript);
         qvcharSetAD(Party().ActiveCharacter, 0);
         for (std::size_t a = 0; a < c.Attributes.size(); ++a)
-            c.Attributes[a] = static_cast<std::int16_t>(races[static_cast<std::size_t>(c.Race)].StatMaximum[a] + 5);
+            c.Attributes[a] =
+                static_cast<std::int16_t>(races[static_cast<std::size_t>(c.Race)].StatMaximum[a] + 5);
         qvcharSetAD(Party().ActiveCharacter, 2);
         break;
     }
@@ -301,8 +310,8 @@ void FrmEditChar::AddItem() {
     if (cmbItem.ListIndex() < 0) vb::Raise(vb::ErrInvalidCall, "No item kind chosen");
     const int kind = cmbItem.ItemData(cmbItem.ListIndex());
     AddItemToSlot(kind, slot, 2);
-    qvhalRecordItemInLibrary(Party().ActiveCharacter, kind, c.Inventory[static_cast<std::size_t>(slot)].IDLevel, -2,
-                             true);
+    qvhalRecordItemInLibrary(Party().ActiveCharacter, kind,
+                             c.Inventory[static_cast<std::size_t>(slot)].IDLevel, -2, true);
 }
 
 void FrmEditChar::AddItemToSlot(int kind, int slot, int idLevel) {
@@ -313,7 +322,8 @@ void FrmEditChar::AddItemToSlot(int kind, int slot, int idLevel) {
     e.ItemID = item.ItemID;
     e.Alignment = static_cast<std::int16_t>(item.AlignmentMask >= 2 ? c.Alignment + 1 : 0);
     e.Charges = static_cast<std::int16_t>(item.Charges >= 1 ? item.Charges : 0);
-    e.IDLevel = idLevel >= 0 ? static_cast<std::int16_t>(idLevel) : qvcharItemIDLevel(Party().ActiveCharacter, kind);
+    e.IDLevel =
+        idLevel >= 0 ? static_cast<std::int16_t>(idLevel) : qvcharItemIDLevel(Party().ActiveCharacter, kind);
     e.Cursed = item.Cursed;
     Screens().ShowItem(Party().ActiveCharacter, slot);
 }
@@ -385,13 +395,14 @@ void FrmEditChar::MapAll() {
     const auto& extent = dungeon.levels[static_cast<std::size_t>(level)];
     for (int row = 1; row <= extent.rows; ++row)
         for (int column = 1; column <= extent.columns; ++column) {
-            const std::int32_t index = QVCurrentDataPosition(static_cast<std::int16_t>(column),
-                                                             static_cast<std::int16_t>(row),
-                                                             static_cast<std::int16_t>(level));
+            const std::int32_t index =
+                QVCurrentDataPosition(static_cast<std::int16_t>(column), static_cast<std::int16_t>(row),
+                                      static_cast<std::int16_t>(level));
             if (index <= 0) continue;
             auto& cell = dungeon.cells[static_cast<std::size_t>(index)];
             cell.words[WordState] = kKnownCell;
-            Service<RendererBridge>().UpdateAutomapCell(BridgeCell(CellPoint(column, row, level)), cell.words);
+            Service<RendererBridge>().UpdateAutomapCell(BridgeCell(CellPoint(column, row, level)),
+                                                        cell.words);
         }
 }
 
@@ -449,7 +460,8 @@ FrmEditChar& CharacterEditor() {
 
 void ShowCharacterEditor() {
     if (CharacterEditorRefused()) {
-        qvMessageBox("The character editor is not available while connected to a server.", kExclamation, "Sorry!");
+        qvMessageBox("The character editor is not available while connected to a server.", kExclamation,
+                     "Sorry!");
         return;
     }
     auto& editor = CharacterEditor();

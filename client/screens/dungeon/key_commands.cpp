@@ -1,11 +1,11 @@
 #include "client/screens/dungeon/key_commands.hpp"
 
-#include "client/foundation/ui_codes.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/screen_focus.hpp"
+#include "client/foundation/ui_codes.hpp"
 #include "client/foundation/utilities.hpp"
 #include "client/monsters/monster_lists.hpp"
 #include "client/rules/game_time.hpp"
@@ -24,8 +24,8 @@ namespace vx::screens {
 namespace {
 
 constexpr int kStatPanel = 0, kBottomPanel = 1;
-constexpr int kSpellsSection = 0, kAutomapSection = 1, kItemsSection = 2, kAreaSection = 3, kBuffersSection = 4,
-              kMessagesSection = 5;
+constexpr int kSpellsSection = 0, kAutomapSection = 1, kItemsSection = 2, kAreaSection = 3,
+              kBuffersSection = 4, kMessagesSection = 5;
 
 constexpr std::array<const char*, 8> kChatHelp = {
     "Commands are as follows:",
@@ -174,7 +174,8 @@ bool PlayKeys::ActOnKey(int keyCode, int shift, bool& taken) {
         taken = true;
         return false;
     default:
-        if (keyCode >= kDigit1 && keyCode <= kDigit4 && !Users().MultiplayerMode()) return ChooseMember(keyCode, shift);
+        if (keyCode >= kDigit1 && keyCode <= kDigit4 && !Users().MultiplayerMode())
+            return ChooseMember(keyCode, shift);
         return false;
     }
 }

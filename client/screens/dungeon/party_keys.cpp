@@ -19,8 +19,8 @@
 #include "client/rules/rules_services.hpp"
 #include "client/rules/stored_characters.hpp"
 #include "client/rules/users_link.hpp"
-#include "client/screens/main/frm_main.hpp"
 #include "client/screens/dungeon/key_commands.hpp"
+#include "client/screens/main/frm_main.hpp"
 #include "client/screens/main/main_window_panes.hpp"
 #include "platform/vbrt/conversions.hpp"
 #include "platform/vbrt/strings.hpp"
@@ -158,7 +158,8 @@ bool PlayKeys::AskToJoin() {
         }
         if (carried >= kCarriedCharacterBase &&
             HasGameUser(std::to_string(carried - kCarriedCharacterBase)) &&
-            vb::RTrim(GameUser(std::to_string(carried - kCarriedCharacterBase)).Name) == vb::RTrim(joiner.Name)) {
+            vb::RTrim(GameUser(std::to_string(carried - kCarriedCharacterBase)).Name) ==
+                vb::RTrim(joiner.Name)) {
             Message("Drop the character before you raise them!");
             qvcharUnload(index);
             return true;
@@ -224,7 +225,8 @@ void PlayKeys::CarryOrDrop() {
         return;
     }
     if (carried < kCarriedCharacterBase) {
-        Message(Quoted(active.Name) + " is no longer carrying " + qvcharGetCompName(ActiveIndex(), carried) + ".");
+        Message(Quoted(active.Name) + " is no longer carrying " + qvcharGetCompName(ActiveIndex(), carried) +
+                ".");
         qvcharRemoveComp(ActiveIndex(), carried);
         DropCarried(ActiveIndex(), true);
         return;
@@ -235,7 +237,8 @@ void PlayKeys::CarryOrDrop() {
         return;
     }
     const int key = carried - kCarriedCharacterBase;
-    Message(Quoted(active.Name) + " is no longer carrying " + Quoted(GameUser(std::to_string(key)).Name) + ".");
+    Message(Quoted(active.Name) + " is no longer carrying " + Quoted(GameUser(std::to_string(key)).Name) +
+            ".");
     UpdateCarriedCharacter(key, 0, 0);
     DropCarried(ActiveIndex());
     DropCarried(ActiveIndex(), true);

@@ -6,9 +6,9 @@
 #include "client/rules/death.hpp"
 #include "client/rules/game_time.hpp"
 #include "client/rules/game_users.hpp"
+#include "client/rules/heartbeat_common.hpp"
 #include "client/rules/stored_characters.hpp"
 #include "client/rules/users_link.hpp"
-#include "client/rules/heartbeat_common.hpp"
 #include "platform/forms/controls.hpp"
 #include "platform/forms/form.hpp"
 #include "platform/winapi/windows.hpp"
@@ -89,31 +89,32 @@ void WaitForRescue(forms::Image& button) {
     RunReported("frmDungeonMain", "imgWait_Click", [&] {
         const bool bonus = OnMarkedSquare();
         {
-        button.SetEnabled(false);
-        forms::Screen().SetMousePointer(forms::vbHourglass);
-        Restore restore{button};
-        const int days = RescueDays(RollRescueDays(level, bonus), InMultiplayerMode());
-        bool othersFound = false;
-        const std::string leaderName = TrimmedName(party.Member(0).Name);
-        const int group = party.Member(active).CellGroup;
-        for (const auto& [key, user] : GameUsersData().users) {
-            if (user.Group() != group) continue;
-            if (TrimmedName(user.Name) != leaderName && BringHome(user, days)) othersFound = true;
-            Users().DeletePlayerObject(key);
-        }
-        AskMessageBox("In waiting for rescuers, you have lost all of the gold on your character...", kWarningBox,
-                      kRescueTitle);
-        CharacterRecord& c = party.Member(active);
-        c.MazeLevel = 0;
-        c.Gold = 0;
-        c.CellGroup = -1;
-        // Plain days: the resting form of the age rule would heal a dead character.
-        qvcharAddAge(false, active, days, 0);
-        heartbeat::RedrawStat(kWholeStatPane);
-        Beep(800, 200);
-        const std::string found = othersFound ? "You (and any other members of your party) have been found after "
-                                              : "You have been found after ";
-        AskMessageBox(found + std::to_string(days) + " day(s)!", kWarningBox, kRescueTitle);
+            button.SetEnabled(false);
+            forms::Screen().SetMousePointer(forms::vbHourglass);
+            Restore restore{button};
+            const int days = RescueDays(RollRescueDays(level, bonus), InMultiplayerMode());
+            bool othersFound = false;
+            const std::string leaderName = TrimmedName(party.Member(0).Name);
+            const int group = party.Member(active).CellGroup;
+            for (const auto& [key, user] : GameUsersData().users) {
+                if (user.Group() != group) continue;
+                if (TrimmedName(user.Name) != leaderName && BringHome(user, days)) othersFound = true;
+                Users().DeletePlayerObject(key);
+            }
+            AskMessageBox("In waiting for rescuers, you have lost all of the gold on your character...",
+                          kWarningBox, kRescueTitle);
+            CharacterRecord& c = party.Member(active);
+            c.MazeLevel = 0;
+            c.Gold = 0;
+            c.CellGroup = -1;
+            // Plain days: the resting form of the age rule would heal a dead character.
+            qvcharAddAge(false, active, days, 0);
+            heartbeat::RedrawStat(kWholeStatPane);
+            Beep(800, 200);
+            const std::string found = othersFound
+                                          ? "You (and any other members of your party) have been found after "
+                                          : "You have been found after ";
+            AskMessageBox(found + std::to_string(days) + " day(s)!", kWarningBox, kRescueTitle);
         }
         // The dead screen again, now in the city.
         qvcharIsDead(active);

@@ -5,8 +5,8 @@
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/graphic_helpers.hpp"
 #include "client/foundation/sound_services.hpp"
-#include "client/screens/main/close_panel.hpp"
 #include "client/screens/front/frm_web_window.hpp"
+#include "client/screens/main/close_panel.hpp"
 #include "platform/vbrt/strings.hpp"
 #include "platform/winapi/processes.hpp"
 #include "platform/winapi/windows.hpp"
@@ -50,7 +50,8 @@ bool IsWebPage(const std::string& text) {
 
 // A plain address: one "@", no blanks and nothing that would add mail headers.
 bool IsMailAddress(const std::string& text) {
-    if (std::count(text.begin(), text.end(), '@') != 1 || text.front() == '@' || text.back() == '@') return false;
+    if (std::count(text.begin(), text.end(), '@') != 1 || text.front() == '@' || text.back() == '@')
+        return false;
     return std::none_of(text.begin(), text.end(), [](unsigned char c) {
         return std::isspace(c) || c == '?' || c == '&' || c == '<' || c == '>' || c == '"' || c < 32;
     });
@@ -108,7 +109,8 @@ std::string FrmBeta::LinkTarget(int index) const {
     if (index < 0 || index > 3) return {};
     const std::string address = vb::Trim(MakerSetting(kLinks[index].setting, kLinks[index].fallback));
     if (address.empty()) return {};
-    if (index == kReportMail || index == kFeedbackMail) return IsMailAddress(address) ? "mailto:" + address : "";
+    if (index == kReportMail || index == kFeedbackMail)
+        return IsMailAddress(address) ? "mailto:" + address : "";
     return IsWebPage(address) ? address : "";
 }
 

@@ -1,6 +1,5 @@
 #include "client/screens/front/frm_customize.hpp"
 
-#include "client/foundation/ui_codes.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/form_layout.hpp"
@@ -8,6 +7,7 @@
 #include "client/foundation/graphic_helpers.hpp"
 #include "client/foundation/main_loop.hpp"
 #include "client/foundation/sound_services.hpp"
+#include "client/foundation/ui_codes.hpp"
 #include "client/presentation/sketch_file.hpp"
 #include "client/screens/front/frm_find_file.hpp"
 #include "platform/vbrt/strings.hpp"
@@ -67,7 +67,8 @@ FrmCustomize::FrmCustomize(FileAsker askFile)
     lstSketch.OnClick = [this] { ShowSelected(); };
     lstSketch.OnMouseMove = [this](int, int, float, float) { Hover(-1); };
     OnMouseMove = [this](int, int, float, float) { Hover(-1); };
-    imgCommand.Handle(&forms::Visual::OnMouseMove, [this](int index, int, int, float, float) { Hover(index); });
+    imgCommand.Handle(&forms::Visual::OnMouseMove,
+                      [this](int index, int, int, float, float) { Hover(index); });
     imgCommand.Handle(&forms::Visual::OnClick, [this](int index) { CommandClick(index); });
     OnLoad = [this] {
         RunReported(kModule, "Form_Load", [&] {
@@ -145,7 +146,8 @@ bool FrmCustomize::AddSketch(std::string& description) {
         }
         const std::string typed = qvInputBox("Enter a brief Description of the Graphic", "Description");
         if (typed.empty()) {
-            qvMessageBox("You must enter a description in order for the sketch to be loaded properly!", 0, "");
+            qvMessageBox("You must enter a description in order for the sketch to be loaded properly!", 0,
+                         "");
             return;
         }
         sketches_.push_back(MakeSketchRecord(path, typed));

@@ -70,7 +70,8 @@ std::string FrmFindFile::modInitiateFileFind(const std::string& psCaption, const
         if (!result.empty()) {
             // The separator before the name goes, but the root keeps its own.
             const std::size_t slash = result.find_last_of('/');
-            if (slash != std::string::npos) lastFolder_ = slash == 0 ? std::string("/") : result.substr(0, slash);
+            if (slash != std::string::npos)
+                lastFolder_ = slash == 0 ? std::string("/") : result.substr(0, slash);
         }
         if (forms::IsFormLoaded(*this)) Unload();
     } catch (const std::exception& error) {

@@ -1,6 +1,5 @@
 #include "client/screens/front/frm_menu.hpp"
 
-#include "client/foundation/ui_codes.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/form_layout.hpp"
@@ -11,6 +10,7 @@
 #include "client/foundation/renderer_exports.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/foundation/sound_services.hpp"
+#include "client/foundation/ui_codes.hpp"
 #include "client/foundation/utilities.hpp"
 #include "client/rules/party_file.hpp"
 #include "client/rules/party_state.hpp"
@@ -19,10 +19,10 @@
 #include "client/rules/users_link.hpp"
 #include "client/screens/front/frm_about.hpp"
 #include "client/screens/front/frm_beta.hpp"
-#include "client/screens/records/frm_hall.hpp"
 #include "client/screens/front/frm_options_audio.hpp"
 #include "client/screens/front/frm_options_files.hpp"
 #include "client/screens/front/frm_options_video.hpp"
+#include "client/screens/records/frm_hall.hpp"
 #include "client/startup/end_program.hpp"
 #include "client/startup/play_session.hpp"
 #include "platform/vbrt/conversions.hpp"
@@ -112,14 +112,16 @@ void CharacterRoster::ShowCharacterCreation() {
 std::string FirstRunWelcomeText() {
     const std::string title = ProgramTitle();
     const std::string paragraph = "\r\r";
-    return "Welcome to " + title + " " + "1.00v3" + "!" + paragraph + "We just wanted to remind you that " + title +
-           " is a very large game, and can sometimes be complex to the beginner.  " +
+    return "Welcome to " + title + " " + "1.00v3" + "!" + paragraph + "We just wanted to remind you that " +
+           title + " is a very large game, and can sometimes be complex to the beginner.  " +
            "It is for this reason that we have put a great deal of effort into the on-line " + title +
            " help information system." + paragraph +
-           "Even if you've read the manual, it's recommended that a player becomes familiar with the HelpLesson, "
+           "Even if you've read the manual, it's recommended that a player becomes familiar with the "
+           "HelpLesson, "
            "which contains " +
            "valuable game information, game statistics, hints & tips on playing, and more!" + paragraph +
-           "If you ever have a question about game play, troubleshooting or even an individual spell, simply press " +
+           "If you ever have a question about game play, troubleshooting or even an individual spell, simply "
+           "press " +
            "F1 anytime in the game and select the topic which contains the information you're looking for!" +
            paragraph + "Enjoy the Game & Happy Adventuring!";
 }
@@ -338,8 +340,9 @@ void FrmMenu::OptionsAction(int index, bool& stopEarly) {
         break;
     case 3:
         if (Connected()) {
-            if (qvMessageBox("You must disconnect from the server before you can enter this section.  Disconnect?",
-                             kYesNo, "Disconnect?") == kNo) {
+            if (qvMessageBox(
+                    "You must disconnect from the server before you can enter this section.  Disconnect?",
+                    kYesNo, "Disconnect?") == kNo) {
                 stopEarly = true;
                 return;
             }
@@ -371,7 +374,8 @@ void FrmMenu::CharactersAction(int index) {
         }
         break;
     case 1:
-        if (!vb::Trim(Party().Member(Party().ActiveCharacter).Name).empty()) qvcharUnload(Party().ActiveCharacter);
+        if (!vb::Trim(Party().Member(Party().ActiveCharacter).Name).empty())
+            qvcharUnload(Party().ActiveCharacter);
         roster.ShowCharacterCreation();
         if (LeaderLoaded()) ReturnToMainMenu();
         break;

@@ -1,10 +1,10 @@
 // The main menu's status and system lines, and loading a stored character into the party.
 #include "client/data/system_state.hpp"
-#include "client/foundation/ui_codes.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/settings.hpp"
+#include "client/foundation/ui_codes.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/stored_characters.hpp"
 #include "client/rules/users_link.hpp"
@@ -42,7 +42,8 @@ bool FrmMenu::modUpdateGameStatus() {
     return RunReported("frmMenu", "modUpdateGameStatus", [&] {
         const bool connected = Users().MultiplayerMode();
         auto& leader = Party().Member(0);
-        if (connected && !leader.Name.empty() && leader.Name[0] == '\0') leader.Name.assign(leader.Name.size(), ' ');
+        if (connected && !leader.Name.empty() && leader.Name[0] == '\0')
+            leader.Name.assign(leader.Name.size(), ' ');
         std::string line = LoadedNames();
         line += connected ? "You are in Multiplayer Mode, connected to " + ServerNameField()
                           : std::string("You are in Single-player Mode");
@@ -60,7 +61,8 @@ bool FrmMenu::modLoadCharacter(int slot, std::optional<int> charIndex) {
         if (charIndex) {
             number = *charIndex;
         } else {
-            number = vb::CInt(vb::Val(InteractPrompt("Load Character", "Load which character?", "", "LOADCHAR")));
+            number =
+                vb::CInt(vb::Val(InteractPrompt("Load Character", "Load which character?", "", "LOADCHAR")));
             if (number == -1) return;
         }
         if (number <= 0) return;
@@ -69,12 +71,14 @@ bool FrmMenu::modLoadCharacter(int slot, std::optional<int> charIndex) {
         const std::string name = vb::RTrim(record.Name);
         const int result = QVcharLoadCharacter(name, slot, false);
         if (result == 0) {
-            WriteSetting(Users().MultiplayerMode() ? "MPCharacter" : "Character", vb::RTrim(Party().Member(0).Name));
+            WriteSetting(Users().MultiplayerMode() ? "MPCharacter" : "Character",
+                         vb::RTrim(Party().Member(0).Name));
             loaded = true;
         } else if (result >= -3 && result <= -1) {
             qvMessageBox("Error Attempting to load character!", kExclamation, "Load Character");
         } else {
-            qvMessageBox("Unknown error" + std::to_string(result) + " reading character!", kExclamation, "SORRY!");
+            qvMessageBox("Unknown error" + std::to_string(result) + " reading character!", kExclamation,
+                         "SORRY!");
         }
     });
     return loaded;

@@ -138,7 +138,8 @@ void FrmOptionsAudio::CheckClick(int index) {
             break;
         case kNoAmbient:
             if (Flags().RendererStarted)
-                qvMessageBox("This option will not take effect until " + ProgramTitle() + " is restarted.", 64, "");
+                qvMessageBox("This option will not take effect until " + ProgramTitle() + " is restarted.",
+                             64, "");
             break;
         default:
             break;

@@ -28,8 +28,8 @@ constexpr Place kDetailLabels[] = {
     {1260, 1560, 3150, 255}, {1260, 1830, 3150, 255}, {1255, 2095, 3150, 255},
     {1250, 2360, 3150, 255}, {1245, 2625, 3150, 255},
 };
-constexpr const char* kDetailCaptions[] = {"Lowest Detail (fastest)", "Low Detail", "Normal Detail", "High Detail",
-                                           "Highest Detail (slowest)"};
+constexpr const char* kDetailCaptions[] = {"Lowest Detail (fastest)", "Low Detail", "Normal Detail",
+                                           "High Detail", "Highest Detail (slowest)"};
 constexpr float kSpeedLeft = 5610;
 constexpr float kSpeedTops[] = {1560, 1815, 2070, 2325};
 constexpr const char* kSpeedCaptions[] = {"Fastest", "Normal (default)", "Slow", "Very Slow"};
@@ -69,8 +69,8 @@ std::string TrueFalse(bool on) {
 }
 
 // The text of a fixed field up to its first zero character.
-template <std::size_t N> std::string FieldText(const std::array<char, N>& field, std::size_t from = 0,
-                                               std::size_t length = N) {
+template <std::size_t N>
+std::string FieldText(const std::array<char, N>& field, std::size_t from = 0, std::size_t length = N) {
     return ExtractNullString(std::string(field.data() + from, length));
 }
 
@@ -87,7 +87,8 @@ FrmOptionsVideo::FrmOptionsVideo() : forms::Form("frmOptionsVideo") {
     };
     for (int i = 0; i < 5; ++i) {
         auto& label = lblDetailLevel.Add(i);
-        label.Move(kDetailLabels[i].left, kDetailLabels[i].top, kDetailLabels[i].width, kDetailLabels[i].height);
+        label.Move(kDetailLabels[i].left, kDetailLabels[i].top, kDetailLabels[i].width,
+                   kDetailLabels[i].height);
         plainLabel(label, kDetailCaptions[i]);
     }
     for (int i = 0; i < 4; ++i) {
@@ -188,8 +189,8 @@ void FrmOptionsVideo::FormLoad() {
 
 void FrmOptionsVideo::ListDrivers() {
     if (!VXVGetGraphicsDrivers()) {
-        qvMessageBox("An error occurred attempting to retrieve the list of graphic drivers!", kExclamationStyle,
-                     "ERROR!");
+        qvMessageBox("An error occurred attempting to retrieve the list of graphic drivers!",
+                     kExclamationStyle, "ERROR!");
         lblDisplayType(0).SetCaption("DEFAULT");
         lblDisplayType(0).SetTag("GRAPHD3D");
         return;
@@ -283,7 +284,8 @@ void FrmOptionsVideo::Save() {
     const int driver = Selection("lblDisplayType").CurrentSelection();
     if (driver >= 0 && lblDisplayType.Exists(driver)) s.GraphicsMode = lblDisplayType(driver).Tag();
     const int speed = Selection("lblMazeSpeed").CurrentSelection();
-    if (speed >= 0 && lblMazeSpeed.Exists(speed)) s.GraphicsMazeSpeed = vb::CInt(vb::Val(lblMazeSpeed(speed).Tag()));
+    if (speed >= 0 && lblMazeSpeed.Exists(speed))
+        s.GraphicsMazeSpeed = vb::CInt(vb::Val(lblMazeSpeed(speed).Tag()));
     s.NoUnderwater = chkOption(kNoUnderwater).Value();
     s.NoAutomapEdges = chkOption(kNoAutomapEdges).Value();
     s.NoAutolook = chkOption(kNoAutolook).Value();
@@ -307,8 +309,9 @@ void FrmOptionsVideo::Save() {
     if (s.GraphicsMode != atLoading_.GraphicsMode || s.NoAutomapEdges != atLoading_.NoAutomapEdges ||
         s.GraphicsDetailLevel != atLoading_.GraphicsDetailLevel ||
         s.GraphicsMazeSpeed != atLoading_.GraphicsMazeSpeed)
-        qvMessageBox("You have made changes that will not come into affect until you exit and restart the game...",
-                     0, "");
+        qvMessageBox(
+            "You have made changes that will not come into affect until you exit and restart the game...", 0,
+            "");
     Unload();
 }
 
@@ -317,13 +320,13 @@ std::int16_t FrmOptionsVideo::DisplayDriverInfo() {
     const bool shown = RunReported("frmOptionsVideo", "DisplayDriverInfo", [&] {
         forms::Screen().SetMousePointer(forms::vbHourglass);
         Service<RendererDriverInfo>().VXVGetVideoDriverInfo(videoInfo_);
-        const std::string text = "Device Details: " + FieldText(videoInfo_.DeviceDetails) + "\r\n" +
-                                 "Device Name: " + FieldText(videoInfo_.DeviceName) + "\r\n" +
-                                 "Device Version: " + FieldText(videoInfo_.DeviceVersion) + "\r\n" +
-                                 "Graphics Driver: " + FieldText(videoInfo_.GraphicsDriver) + "\r\n" +
-                                 "Hardware Acceleration: " +
-                                 (videoInfo_.HardwareAcceleration != 0 ? "Yes" : "No") + "\r\n" +
-                                 "Rendering API: " + FieldText(videoInfo_.RenderingAPI);
+        const std::string text =
+            "Device Details: " + FieldText(videoInfo_.DeviceDetails) + "\r\n" +
+            "Device Name: " + FieldText(videoInfo_.DeviceName) + "\r\n" +
+            "Device Version: " + FieldText(videoInfo_.DeviceVersion) + "\r\n" +
+            "Graphics Driver: " + FieldText(videoInfo_.GraphicsDriver) + "\r\n" +
+            "Hardware Acceleration: " + (videoInfo_.HardwareAcceleration != 0 ? "Yes" : "No") + "\r\n" +
+            "Rendering API: " + FieldText(videoInfo_.RenderingAPI);
         forms::Screen().SetMousePointer(forms::vbDefault);
         qvMessageBox(text, 0, "Video Information");
         done = -1;

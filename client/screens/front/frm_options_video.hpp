@@ -4,8 +4,8 @@
 // light flares at once, and asks for a restart when a setting needs one.
 #pragma once
 
-#include "client/startup/renderer_driver_info.hpp"
 #include "client/screens/main/label_selection.hpp"
+#include "client/startup/renderer_driver_info.hpp"
 #include "platform/forms/forms.hpp"
 
 #include <cstdint>
@@ -21,8 +21,14 @@ class FrmOptionsVideo : public forms::Form {
     static constexpr int kSave = 0;
     static constexpr int kClose = 1;
     static constexpr int kDriverInfo = 2;
-    enum Option { kNoUnderwater = 0, kNoLightFlares = 1, kNoAutomapEdges = 2, kNoAutolook = 4, kNoParticles = 5,
-                  kNoMultiRoom = 6 };
+    enum Option {
+        kNoUnderwater = 0,
+        kNoLightFlares = 1,
+        kNoAutomapEdges = 2,
+        kNoAutolook = 4,
+        kNoParticles = 5,
+        kNoMultiRoom = 6
+    };
     enum Violence { kNoBlood = 0, kNoLanguage = 1 };
 
     forms::ControlArray<forms::Label> lblDetailLevel{*this, "lblDetailLevel"};

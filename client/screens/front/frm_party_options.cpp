@@ -41,7 +41,8 @@ FrmPartyOptions::FrmPartyOptions() : forms::Form("frmPartyOptions") {
     }
     for (int i = 0; i < kActions; ++i) {
         auto& image = imgCharCommand.Add(i);
-        image.Move(kActionPlaces[i].left, kActionPlaces[i].top, kActionPlaces[i].width, kActionPlaces[i].height);
+        image.Move(kActionPlaces[i].left, kActionPlaces[i].top, kActionPlaces[i].width,
+                   kActionPlaces[i].height);
         image.SetStretch(true);
         image.SetToolTipText(kActionTips[i]);
     }

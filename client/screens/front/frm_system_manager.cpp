@@ -2,11 +2,11 @@
 
 #include "client/data/data_paths.hpp"
 #include "client/data/system_list.hpp"
-#include "client/foundation/ui_codes.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/settings.hpp"
+#include "client/foundation/ui_codes.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/screens/front/system_file_actions.hpp"
 #include "platform/vbrt/folders.hpp"

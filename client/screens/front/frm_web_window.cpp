@@ -23,9 +23,9 @@ constexpr int kCheckPicture = 2010;
 
 struct Lesson {
     std::int32_t topic;
-    const char* file;      // the local copy; empty: none
-    const char* setting;   // the setting holding the web address
-    const char* fallback;  // the address while the setting is missing
+    const char* file;     // the local copy; empty: none
+    const char* setting;  // the setting holding the web address
+    const char* fallback; // the address while the setting is missing
 };
 constexpr Lesson kLessons[] = {
     {0, "", "HelpHomePage", "https://vexmor.example/"},

@@ -85,8 +85,8 @@ int FrmWelcome::Initialize() {
         CurrentPause()(kFirstPictureSeconds);
         SetPicture(GetGraphic("UI", 2021));
         Refresh();
-        lblVersion.SetCaption("Version " + GetVersionText() + " (" + std::to_string(kFileRevision) + ")" + " (" +
-                              kVersionDate + ")");
+        lblVersion.SetCaption("Version " + GetVersionText() + " (" + std::to_string(kFileRevision) + ")" +
+                              " (" + kVersionDate + ")");
         lblInfo.SetCaption(LegalNotice() + "\r\n" + Trademarks());
     });
     return 0;

@@ -1,6 +1,5 @@
 #include "client/screens/guild/frm_city_guild.hpp"
 
-
 #include "client/city/guild_joining.hpp"
 #include "client/city/guild_levels.hpp"
 #include "client/city/guild_masters.hpp"
@@ -78,12 +77,12 @@ FrmCityGuild::FrmCityGuild() : CityScreenBase("frmCityGuild") {
         imgCommand.Add(i).Move(static_cast<float>(120 + (i % 5) * 1425), 4995, 1410, 900);
     BindPictureButtons(imgCommand);
     imgCommand.Handle(&forms::Visual::OnClick, [this](int button) { CommandClick(button); });
-    qvaGuildBook.Handle(&forms::Visual::OnMouseMove, [this](int book, int, int, float, float) { BookMouseMove(book); });
+    qvaGuildBook.Handle(&forms::Visual::OnMouseMove,
+                        [this](int book, int, int, float, float) { BookMouseMove(book); });
     qvaGuildBook.Handle(&forms::Visual::OnClick, [this](int book) { BookClick(book); });
-    qvaGuildBook.Handle(&forms::Visual::OnKeyDown, [this](int, int& keyCode, int shift) { ScreenKeyDown(keyCode, shift); });
-    OnKeyDown = [this](int& keyCode, int shift) {
-        ScreenKeyDownIgnoringErrors(keyCode, shift);
-    };
+    qvaGuildBook.Handle(&forms::Visual::OnKeyDown,
+                        [this](int, int& keyCode, int shift) { ScreenKeyDown(keyCode, shift); });
+    OnKeyDown = [this](int& keyCode, int shift) { ScreenKeyDownIgnoringErrors(keyCode, shift); };
     OnLoad = [this] { FormLoad(); };
     OnActivate = [this] {
         SetCurrentForm(this);
@@ -140,7 +139,8 @@ void FrmCityGuild::UpdateCharData(const std::string& /*what*/) {
 
 void FrmCityGuild::UpdateTableInfo() {
     try {
-        lblWelcome.SetCaption("You are currently a member of the " + GuildRow(selectedGuild_).Name + "'s guild!");
+        lblWelcome.SetCaption("You are currently a member of the " + GuildRow(selectedGuild_).Name +
+                              "'s guild!");
         if (guild::ServerConnected()) {
             guild::SendNumbers(31, {42, selectedGuild_});
             return;
@@ -255,8 +255,10 @@ void FrmCityGuild::CommandClick(int button) {
             break;
         case 2:
         case 6:
-            if (screenMode_ == 0) ReturnToCity();
-            else SwitchMode(0);
+            if (screenMode_ == 0)
+                ReturnToCity();
+            else
+                SwitchMode(0);
             break;
         default:
             break;

@@ -1,12 +1,12 @@
 #include "client/screens/guild/frm_guild_log.hpp"
 
 #include "client/data/data_paths.hpp"
-#include "client/foundation/ui_codes.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/graphic_helpers.hpp"
 #include "client/foundation/message_list.hpp"
 #include "client/foundation/screen_focus.hpp"
+#include "client/foundation/ui_codes.hpp"
 #include "client/records/guild_log.hpp"
 #include "client/records/plain_record_files.hpp"
 #include "client/records/record_replies.hpp"

@@ -31,7 +31,8 @@ AnnotationFiles ParseAnnotationFiles(std::span<const std::uint8_t> index, std::v
     AnnotationFiles files;
     if (index.size() < kAnnotationCountSize) Damaged(kAnnotationIndexFile, "no count");
     const std::int32_t count = LittleEndian(index, 0, 2);
-    if (count < 0 || index.size() < kAnnotationCountSize + static_cast<std::size_t>(count) * kAnnotationEntrySize)
+    if (count < 0 ||
+        index.size() < kAnnotationCountSize + static_cast<std::size_t>(count) * kAnnotationEntrySize)
         Damaged(kAnnotationIndexFile, "the count " + std::to_string(count) + " is more than the file holds");
     files.texts = std::move(texts);
     files.entries.reserve(static_cast<std::size_t>(count));
@@ -45,7 +46,8 @@ AnnotationFiles ParseAnnotationFiles(std::span<const std::uint8_t> index, std::v
         e.length = static_cast<std::int16_t>(LittleEndian(index, at + 10, 2));
         // Texts start after the count; each must lie wholly in the text file.
         if (e.position < 3 || e.length < 0 ||
-            static_cast<std::size_t>(e.position) - 1 + static_cast<std::size_t>(e.length) > files.texts.size())
+            static_cast<std::size_t>(e.position) - 1 + static_cast<std::size_t>(e.length) >
+                files.texts.size())
             Damaged(kAnnotationTextFile, "entry " + std::to_string(n + 1) + " points past its end");
         files.entries.push_back(e);
     }

@@ -82,7 +82,8 @@ AnnotationCell MenuCell() {
 
 void AddAnnotationObject(const AnnotationCell& cell) {
     const std::int16_t kind = GetObjectKindFromStringID(kAnnotationObjectId);
-    const std::int16_t position = QVCurrentPosition(Int16(cell.x + 1), Int16(cell.z + 1), Int16(cell.level + 1));
+    const std::int16_t position =
+        QVCurrentPosition(Int16(cell.x + 1), Int16(cell.z + 1), Int16(cell.level + 1));
     MazeObject object;
     object.kind = kind;
     const std::int32_t pool = AddObject(Int16(cell.level + 1), object, position);
@@ -90,10 +91,12 @@ void AddAnnotationObject(const AnnotationCell& cell) {
     const std::int32_t definition =
         static_cast<std::size_t>(kind) < handles.size() ? handles[static_cast<std::size_t>(kind)] : 0;
     const std::int32_t handle = CurrentMazeView().VXVAddObject(
-        ViewLocation{static_cast<float>(cell.x), static_cast<float>(cell.level), static_cast<float>(cell.z), 0, 0, 0},
+        ViewLocation{static_cast<float>(cell.x), static_cast<float>(cell.level), static_cast<float>(cell.z),
+                     0, 0, 0},
         definition, 0);
     auto& objects = Maze().playSet.objects;
-    if (pool > 0 && static_cast<std::size_t>(pool) < objects.size()) objects[static_cast<std::size_t>(pool)].handle = handle;
+    if (pool > 0 && static_cast<std::size_t>(pool) < objects.size())
+        objects[static_cast<std::size_t>(pool)].handle = handle;
 }
 
 void RemoveAnnotationObject(const AnnotationCell& cell) {
@@ -174,8 +177,8 @@ std::string modGetAnnotation(bool show) {
         const std::string note = ReadAnnotation(cell);
         if (show)
             qvMessageBox(note, 64,
-                         "Annotation at " + std::to_string(cell.x + 1) + "," + std::to_string(cell.z + 1) + "," +
-                             std::to_string(cell.level + 1));
+                         "Annotation at " + std::to_string(cell.x + 1) + "," + std::to_string(cell.z + 1) +
+                             "," + std::to_string(cell.level + 1));
         return note;
     } catch (const std::exception& error) {
         ReportAt(error, "modShowAnnotations");

@@ -36,9 +36,7 @@ class HourglassPointer {
     HourglassPointer& operator=(const HourglassPointer&) = delete;
 
   private:
-    static void Set(int pointer) {
-        Screens().SetMousePointer(pointer);
-    }
+    static void Set(int pointer) { Screens().SetMousePointer(pointer); }
 };
 
 } // namespace
@@ -46,7 +44,8 @@ class HourglassPointer {
 std::string AutomapLocationText(const CharacterRecord& first) {
     if (first.MazeLevel == 0) return "You are in the city.";
     if (first.Disoriented[kLevelLost] != 0) return "You are completely lost.";
-    if (first.Disoriented[kPositionLost] != 0) return "Lost on Level " + std::to_string(first.MazeLevel) + ".";
+    if (first.Disoriented[kPositionLost] != 0)
+        return "Lost on Level " + std::to_string(first.MazeLevel) + ".";
     return "At " + std::to_string(first.MazeX) + "," + std::to_string(first.MazeZ) + "," +
            std::to_string(first.MazeLevel) + " (" +
            std::string(DirectionNames.at(static_cast<std::size_t>(first.Facing - 1))) + ")";

@@ -19,16 +19,16 @@ struct ChatUser {
 };
 
 struct ChatContext {
-    std::string ownName;           // the party's first character
-    int partyMembers = 1;          // members of the multiplayer party
-    std::vector<ChatUser> users;   // in the collection's order
+    std::string ownName;         // the party's first character
+    int partyMembers = 1;        // members of the multiplayer party
+    std::vector<ChatUser> users; // in the collection's order
 };
 
 struct ChatLine {
     enum class Action { Nothing, Help, GameInfo, Send, Refuse } action = Action::Nothing;
     ChatKind kind = ChatKind::Say;
     std::int32_t target = -1;
-    std::string text;    // the message, or the refusal, or the game-info command in upper case
+    std::string text; // the message, or the refusal, or the game-info command in upper case
 };
 
 ChatLine ParseChatLine(const std::string& line, const ChatContext& context);

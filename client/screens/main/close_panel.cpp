@@ -12,7 +12,8 @@ constexpr int kHoverSound = 103;
 
 } // namespace
 
-void MakeClosePanel(forms::SSPanel& panel, forms::Form& form, float left, float top, float width, float height) {
+void MakeClosePanel(forms::SSPanel& panel, forms::Form& form, float left, float top, float width,
+                    float height) {
     panel.Move(left, top, width, height);
     panel.SetBevelOuter(0);
     panel.OnMouseEnter = [&panel] {

@@ -7,7 +7,8 @@
 namespace vx::screens {
 
 // Places `panel` and gives it the close panel's behaviour; ShowClosePanel sets its picture.
-void MakeClosePanel(forms::SSPanel& panel, forms::Form& form, float left, float top, float width, float height);
+void MakeClosePanel(forms::SSPanel& panel, forms::Form& form, float left, float top, float width,
+                    float height);
 // The panel's picture with the mouse away.
 void ShowClosePanel(forms::SSPanel& panel);
 

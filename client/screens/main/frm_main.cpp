@@ -1,5 +1,5 @@
-#include "client/foundation/ui_codes.hpp"
 #include "client/screens/main/frm_main.hpp"
+#include "client/foundation/ui_codes.hpp"
 #include "client/screens/main/main_window_panes.hpp"
 #include "client/screens/main/main_window_seams.hpp"
 #include "client/screens/main/message_log.hpp"
@@ -55,11 +55,14 @@ FrmMain::FrmMain(GameMessageLog* log)
       imgPaneResistanceResTooltip(*this, "imgPaneResistanceResTooltip"),
       lblPaneResistanceAbility(*this, "lblPaneResistanceAbility"),
       imgPaneResistanceAbilityTooltip(*this, "imgPaneResistanceAbilityTooltip"),
-      lblPaneResistanceLanguages(*this, "lblPaneResistanceLanguages"), lblPaneGuildInfo(*this, "lblPaneGuildInfo"),
-      lblPaneGuildSkills(*this, "lblPaneGuildSkills"), imgPaneGuildSkillsTooltip(*this, "imgPaneGuildSkillsTooltip"),
-      lblPaneGuildPenalty(*this, "lblPaneGuildPenalty"), lblPaneGuildAbilities(*this, "lblPaneGuildAbilities"),
-      imgPaneGuildAbilitiesTooltip(*this, "imgPaneGuildAbilitiesTooltip"), panMiscTalk(*this, "panMiscTalk"), timGameMusic(*this, "timGameMusic"), timPartySave(*this, "timPartySave"), timGameUpdate(*this, "timGameUpdate"),
-      timMultiplayer(*this, "timMultiplayer") {
+      lblPaneResistanceLanguages(*this, "lblPaneResistanceLanguages"),
+      lblPaneGuildInfo(*this, "lblPaneGuildInfo"), lblPaneGuildSkills(*this, "lblPaneGuildSkills"),
+      imgPaneGuildSkillsTooltip(*this, "imgPaneGuildSkillsTooltip"),
+      lblPaneGuildPenalty(*this, "lblPaneGuildPenalty"),
+      lblPaneGuildAbilities(*this, "lblPaneGuildAbilities"),
+      imgPaneGuildAbilitiesTooltip(*this, "imgPaneGuildAbilitiesTooltip"), panMiscTalk(*this, "panMiscTalk"),
+      timGameMusic(*this, "timGameMusic"), timPartySave(*this, "timPartySave"),
+      timGameUpdate(*this, "timGameUpdate"), timMultiplayer(*this, "timMultiplayer") {
     messageLog_ = log;
     if (log != nullptr) log->SetMainPane(this);
     BuildControls();
@@ -256,7 +259,8 @@ void FrmMain::SizeMainForm() {
         SetHeight(static_cast<float>(kClientHeight + GetSystemMetrics(SM_CYCAPTION) +
                                      2 * GetSystemMetrics(SM_CYDLGFRAME)) *
                   screen.TwipsPerPixelY());
-        SetWidth(static_cast<float>(kClientWidth + 2 * GetSystemMetrics(SM_CXDLGFRAME)) * screen.TwipsPerPixelX());
+        SetWidth(static_cast<float>(kClientWidth + 2 * GetSystemMetrics(SM_CXDLGFRAME)) *
+                 screen.TwipsPerPixelX());
         SetFormCaption();
         // A fixed frame: the player cannot resize the window.
         const LONG style = GetWindowLongA(hWnd(), GWL_STYLE);
@@ -446,8 +450,8 @@ void FrmMain::HideDungeonPartyPictures() {
             portrait->SetTag("-1");
             portrait->SetVisible(false);
         }
-        for (int part : {DungeonHooks::kHitsBar, DungeonHooks::kSpellPointsBar, DungeonHooks::kCompanionPortrait,
-                         DungeonHooks::kCompanionHitsBar})
+        for (int part : {DungeonHooks::kHitsBar, DungeonHooks::kSpellPointsBar,
+                         DungeonHooks::kCompanionPortrait, DungeonHooks::kCompanionHitsBar})
             if (forms::Visual* picture = dungeon.LayoutPicture(part, i)) picture->SetVisible(false);
     }
 }

@@ -109,9 +109,9 @@ bool FrmMain::modParseMessage(const std::string& message) {
             break;
         case ChatLine::Action::Send:
             LinkToServer().Send(kChatMessageCode,
-                                               {MessageField::Text(std::to_string(line.target)),
-                                                MessageField::Text(std::to_string(static_cast<int>(line.kind))),
-                                                MessageField::Text(line.text)});
+                                {MessageField::Text(std::to_string(line.target)),
+                                 MessageField::Text(std::to_string(static_cast<int>(line.kind))),
+                                 MessageField::Text(line.text)});
             txtMessage.SetText("");
             sent = true;
             break;

@@ -1,8 +1,8 @@
 // frmMain's load: an error there may leave the window unusable, so the player decides
 // whether to go on or to end the program.
-#include "client/foundation/ui_codes.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
+#include "client/foundation/ui_codes.hpp"
 #include "client/screens/main/frm_main.hpp"
 #include "client/startup/end_program.hpp"
 

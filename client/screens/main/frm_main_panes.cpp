@@ -59,11 +59,11 @@ void SetButtonPicture(forms::Image& image, int number) {
 void FrmMain::BuildStatPaneControls() {
     auto& resistances = picStatPane[1];
     for (int r = 0; r < 11; ++r)
-        PlaceIconRow(resistances, imgPaneResistanceResTooltip.Add(r), lblPaneResistanceRes.Add(r), 4 + (r % 2) * 108,
-                     4 + (r / 2) * 20, 80, 16, 20);
+        PlaceIconRow(resistances, imgPaneResistanceResTooltip.Add(r), lblPaneResistanceRes.Add(r),
+                     4 + (r % 2) * 108, 4 + (r / 2) * 20, 80, 16, 20);
     for (int a = 0; a < 3; ++a)
-        PlaceIconRow(resistances, imgPaneResistanceAbilityTooltip.Add(a), lblPaneResistanceAbility.Add(a), 4 + a * 72,
-                     130, 50);
+        PlaceIconRow(resistances, imgPaneResistanceAbilityTooltip.Add(a), lblPaneResistanceAbility.Add(a),
+                     4 + a * 72, 130, 50);
     PlacePaneLabel(resistances, lblPaneResistanceLanguages, 4, 156, 210, 150);
     lblPaneResistanceLanguages.SetWordWrap(true);
 
@@ -74,8 +74,8 @@ void FrmMain::BuildStatPaneControls() {
         PlaceIconRow(guilds, imgPaneGuildSkillsTooltip.Add(k), lblPaneGuildSkills.Add(k), 4 + k * 72, 90, 50);
     PlacePaneLabel(guilds, lblPaneGuildPenalty, 4, 110, 210);
     for (int j = 0; j < 7; ++j) {
-        PlaceIconRow(guilds, imgPaneGuildAbilitiesTooltip.Add(j), lblPaneGuildAbilities.Add(j), 4, 130 + j * 30, 190,
-                     28);
+        PlaceIconRow(guilds, imgPaneGuildAbilitiesTooltip.Add(j), lblPaneGuildAbilities.Add(j), 4,
+                     130 + j * 30, 190, 28);
         lblPaneGuildAbilities[j].SetWordWrap(true);
     }
     panMiscTalk.SetContainer(picStatPane[3]);
@@ -86,12 +86,13 @@ void FrmMain::BuildStatPaneControls() {
 
     static const char* const kStatTips[] = {"Character Information", "Resistances, abilities, etc.",
                                             "Guild Information", "Misc. Info"};
-    static const char* const kItemTips[] = {"Spells", "Automap", "Items",
-                                            "Left Click: Area List, Right Click: User List", "Buffers",
-                                            "Messages"};
+    static const char* const kItemTips[] = {
+        "Spells", "Automap", "Items", "Left Click: Area List, Right Click: User List", "Buffers", "Messages"};
     for (int i = 0; i < 4; ++i) {
         imgStatSelection[i].SetToolTipText(kStatTips[i]);
-        imgStatSelection[i].OnMouseDown = [this, i](int, int, float, float) { imgStatSelection_MouseDown(i); };
+        imgStatSelection[i].OnMouseDown = [this, i](int, int, float, float) {
+            imgStatSelection_MouseDown(i);
+        };
     }
     for (int i = 0; i < 6; ++i) {
         imgItemSelection[i].SetToolTipText(kItemTips[i]);
@@ -139,7 +140,8 @@ bool FrmMain::QVActivateDataSection(int pane, int section) {
             if (section == 3) FormCallback("UPDATE");
         } else if (pane == 1) {
             if (DungeonScreen().Activated())
-                if (forms::Form* dungeon = DungeonScreen().Form(); dungeon && dungeon->Visible()) dungeon->SetFocus();
+                if (forms::Form* dungeon = DungeonScreen().Form(); dungeon && dungeon->Visible())
+                    dungeon->SetFocus();
             if (Visible()) Service<SoundServices>().VXSPlayWave(musGetIndexFromPlayID("STAP"));
             if (section == 1 && ViewBridge().DungeonRegistering) {
                 MessageLog().qvcharMessage("You must wait for the dungeon to finish loading first!", -1);
@@ -150,8 +152,8 @@ bool FrmMain::QVActivateDataSection(int pane, int section) {
                 picAutomap.SetVisible(true);
                 if (!StartAutomapPane()) return false;
             } else if (forms::Form* dungeon = DungeonScreen().Form();
-                       dungeon && forms::IsFormLoaded(*dungeon) && !Flags().InDungeon && Flags().RendererStarted &&
-                       !picAutomap.Visible()) {
+                       dungeon && forms::IsFormLoaded(*dungeon) && !Flags().InDungeon &&
+                       Flags().RendererStarted && !picAutomap.Visible()) {
                 Service<RendererExports>().VXVRenderPriority(0);
             }
             if (section == 4 || section == 5) {
@@ -222,12 +224,13 @@ void FrmMain::FillResistancePane() {
     for (int r = 0; r < 11; ++r) {
         const std::string caption = std::to_string(c.Resistances[static_cast<std::size_t>(r)]) + "%";
         lblPaneResistanceRes[r].SetCaption(caption);
-        const std::string tip = caption + " Resistance -- " + std::string(ResistanceNames[static_cast<std::size_t>(r)]);
+        const std::string tip =
+            caption + " Resistance -- " + std::string(ResistanceNames[static_cast<std::size_t>(r)]);
         lblPaneResistanceRes[r].SetToolTipText(tip);
         imgPaneResistanceResTooltip[r].SetToolTipText(tip);
     }
-    const std::string tips[3] = {std::string(AbilityNames[7]) + " Ability", std::string(AbilityNames[8]) + " Ability",
-                                 "Regeneration Ability"};
+    const std::string tips[3] = {std::string(AbilityNames[7]) + " Ability",
+                                 std::string(AbilityNames[8]) + " Ability", "Regeneration Ability"};
     for (int a = 0; a < 3; ++a) {
         lblPaneResistanceAbility[a].SetCaption(PlainNumber(c.Abilities[static_cast<std::size_t>(7 + a)]));
         lblPaneResistanceAbility[a].SetToolTipText(tips[a]);
@@ -255,7 +258,8 @@ void FrmMain::FillGuildPane() {
     const auto& guilds = RulesData().GuildTable;
     std::string memberships;
     for (std::size_t g = 0; g < guilds.size() && g < c.Guilds.size(); ++g)
-        if (c.Guilds[g].Level > 0) memberships += guilds[g].Name + " (" + std::to_string(c.Guilds[g].Level) + "), ";
+        if (c.Guilds[g].Level > 0)
+            memberships += guilds[g].Name + " (" + std::to_string(c.Guilds[g].Level) + "), ";
     if (memberships.size() >= 2) memberships.resize(memberships.size() - 2);
     lblPaneGuildInfo.SetCaption(memberships);
     lblPaneGuildInfo.SetToolTipText("Guild Information");
@@ -265,18 +269,20 @@ void FrmMain::FillGuildPane() {
     const std::string skillTips[3] = {"Magic Ability", std::string(AbilityNames[4]) + " Ability",
                                       std::string(AbilityNames[0]) + " Ability"};
     for (int k = 0; k < 3; ++k) {
-        lblPaneGuildSkills[k].SetCaption(std::to_string(RoundEven(records.qvhalGetIndexValue(categories[k], active))));
+        lblPaneGuildSkills[k].SetCaption(
+            std::to_string(RoundEven(records.qvhalGetIndexValue(categories[k], active))));
         imgPaneGuildSkillsTooltip[k].SetToolTipText(skillTips[k]);
     }
     const float penalty = qvcharGetPenalty(active, c.CurrentGuild);
     lblPaneGuildPenalty.SetCaption(penalty > 0 ? "Penalty Value of " + PenaltyText(penalty) : "");
     for (int j = 0; j < 7; ++j) {
-        imgPaneGuildAbilitiesTooltip[j].SetToolTipText(std::string(AbilityNames[static_cast<std::size_t>(j)]) +
-                                                      " Ability (Guild/%)");
+        imgPaneGuildAbilitiesTooltip[j].SetToolTipText(
+            std::string(AbilityNames[static_cast<std::size_t>(j)]) + " Ability (Guild/%)");
         const int value = qvcharGetSkill(active, j);
         const int guild = AbilityState().BestAbilityGuild;
-        std::string caption = (guild >= 0 && static_cast<std::size_t>(guild) < guilds.size() ? guilds[guild].Name : "") +
-                              " (" + std::to_string(value) + ")";
+        std::string caption =
+            (guild >= 0 && static_cast<std::size_t>(guild) < guilds.size() ? guilds[guild].Name : "") + " (" +
+            std::to_string(value) + ")";
         if (j == kMultipleSwings) caption += "\n [" + std::to_string(c.ExtraSwings) + " extra]";
         lblPaneGuildAbilities[j].SetCaption(caption);
     }
@@ -334,7 +340,8 @@ void FrmMain::FormCallback(const std::string& value) {
                 for (std::size_t n = 0; n < numbers.size(); ++n) {
                     if (start > tag.size()) vb::Raise(vb::ErrSubscript);
                     const std::size_t bar = tag.find('|', start);
-                    const std::string piece = tag.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
+                    const std::string piece =
+                        tag.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
                     numbers[n] = static_cast<int>(RoundEven(vb::Val(piece)));
                     start = bar == std::string::npos ? tag.size() + 1 : bar + 1;
                 }

@@ -141,7 +141,8 @@ void FrmMessagesFloat::LayOut() {
     const float frame = DialogFrameX();
     imgClose.SetLeft(Width() - imgClose.Width() - frame);
     rtvScrollbarMessages.SetLeft(Width() - rtvScrollbarMessages.Width() - frame);
-    if (const float h = Height() - imgClose.Height() - DialogFrameY(); h > 0) rtvScrollbarMessages.SetHeight(h);
+    if (const float h = Height() - imgClose.Height() - DialogFrameY(); h > 0)
+        rtvScrollbarMessages.SetHeight(h);
     const float labelWidth = Width() - imgClose.Width() - frame;
     for (auto* label : lblMessage_.Elements())
         label->SetWidth(labelWidth);

@@ -45,7 +45,9 @@ void Report(const vb::RuntimeError& error, const char* procedure) {
 } // namespace
 
 int PopupItemCount(int type) {
-    return type >= 0 && type < static_cast<int>(kItemCounts.size()) ? kItemCounts[static_cast<std::size_t>(type)] : 0;
+    return type >= 0 && type < static_cast<int>(kItemCounts.size())
+               ? kItemCounts[static_cast<std::size_t>(type)]
+               : 0;
 }
 
 int PopupItemKey(int type, int item) {
@@ -89,7 +91,8 @@ bool FrmPopup::MenuItemInvisible(int item) const {
 }
 
 void FrmPopup::SetMenuItemInvisible(int item, bool hidden) {
-    if (item >= 0 && item < static_cast<int>(hidden_.size())) hidden_[static_cast<std::size_t>(item)] = hidden;
+    if (item >= 0 && item < static_cast<int>(hidden_.size()))
+        hidden_[static_cast<std::size_t>(item)] = hidden;
 }
 
 void FrmPopup::SetLostFocusX(bool lost) {
@@ -138,7 +141,8 @@ int FrmPopup::ActivateMenu(int type) {
         InitializeMenu(type);
         // A type without items has no menu; one whose items are all hidden shows nothing.
         const int count = PopupItemCount(type);
-        if (count == 0 || std::all_of(hidden_.begin(), hidden_.end(), [](bool hidden) { return hidden; })) return 0;
+        if (count == 0 || std::all_of(hidden_.begin(), hidden_.end(), [](bool hidden) { return hidden; }))
+            return 0;
         for (int i = 0; i < kPopupPanels; ++i) {
             ShowPanelPicture(i, false);
             if (i < count) panMenu[i].SetVisible(!MenuItemInvisible(i));

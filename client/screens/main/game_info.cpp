@@ -106,7 +106,8 @@ std::string CharacterDataLine() {
     for (std::size_t i = 0; i < StatNames.size(); ++i) {
         const int natural = c.Attributes[i];
         const int modified = vb::IntAdd(c.Attributes[i], c.AttributeModifiers[i]);
-        line += vb::Left(StatNames[i], 3) + " " + std::to_string(natural) + " (" + std::to_string(modified) + ") ";
+        line += vb::Left(StatNames[i], 3) + " " + std::to_string(natural) + " (" + std::to_string(modified) +
+                ") ";
     }
     line += "  ** GUILD INFO **  ";
     for (int g = 0; g < GuildCount(); ++g) {
@@ -123,7 +124,8 @@ std::string CharacterDataLine() {
     }
     std::int64_t experience = c.Experience;
     for (int g = 0; g < kGuildSlots; ++g)
-        if (g != c.CurrentGuild) experience = vb::CurAdd(experience, c.Guilds[static_cast<std::size_t>(g)].GuildExperience);
+        if (g != c.CurrentGuild)
+            experience = vb::CurAdd(experience, c.Guilds[static_cast<std::size_t>(g)].GuildExperience);
     line += " Total Exp. " + Fmt(experience);
     line += ", Total Gold " + Fmt(vb::CurAdd(c.Gold, c.BankGold));
     return line;
@@ -138,10 +140,11 @@ std::string NextLevelLine() {
     const std::string gold = Fmt(static_cast<std::int64_t>(qvcharGetGold(a)) * vb::kCurrencyScale);
     const std::string next = NextLevelNumber(guild.Level);
     if (c.Experience < need)
-        return "You need " + Fmt(need - c.Experience) + " more experience and " + gold + " gold for level " + next + ".";
-    if (pin != c.Experience)
-        return "You need " + Fmt(pin - c.Experience) + " more experience to pin and " + gold + " gold for level " +
+        return "You need " + Fmt(need - c.Experience) + " more experience and " + gold + " gold for level " +
                next + ".";
+    if (pin != c.Experience)
+        return "You need " + Fmt(pin - c.Experience) + " more experience to pin and " + gold +
+               " gold for level " + next + ".";
     return "You are Pinned and need " + gold + " gold for level " + next + ".";
 }
 

@@ -68,9 +68,14 @@ void InfoPane::Apply(const InfoView& view) {
     }
     // The picture last: one the renderer cannot give is reported without hiding the texts.
     switch (view.picture) {
-    case InfoView::Picture::Keep: break;
-    case InfoView::Picture::Hide: imgGraphic.SetVisible(false); break;
-    case InfoView::Picture::Show: imgGraphic.SetVisible(true); break;
+    case InfoView::Picture::Keep:
+        break;
+    case InfoView::Picture::Hide:
+        imgGraphic.SetVisible(false);
+        break;
+    case InfoView::Picture::Show:
+        imgGraphic.SetVisible(true);
+        break;
     case InfoView::Picture::Bitmap:
         imgGraphic.SetVisible(true);
         imgGraphic.SetPicture(PictureFromBitmap(Service<RendererExports>().VXVLoadBitmap(view.bitmap)));

@@ -53,7 +53,8 @@ std::string MonsterClassName(int monsterClass) {
 
 std::string CompanionTitle(int slot, const std::string& name, const std::string& monsterName) {
     std::string title = "Comp. #" + Num(slot + 1) + " ";
-    if (const std::string trimmed = vb::RTrim(name); !trimmed.empty()) title += kQuote + trimmed + kQuote + " ";
+    if (const std::string trimmed = vb::RTrim(name); !trimmed.empty())
+        title += kQuote + trimmed + kQuote + " ";
     return title + "(" + monsterName + ")";
 }
 
@@ -114,23 +115,30 @@ std::string ItemSpecials(const ItemRecord& item) {
 std::string ItemUseText(int useCode) {
     if (useCode >= 1 && useCode <= 10) return "Modifies Stat(s)";
     switch (useCode) {
-    case 11: return "Adds 50 Spell Points";
-    case 12: return "Adds 200 Spell Points";
+    case 11:
+        return "Adds 50 Spell Points";
+    case 12:
+        return "Adds 200 Spell Points";
     case 13:
-    case 14: return "Subtracts Age";
-    case 15: return "Holds Spell Knowledge";
-    default: return "";
+    case 14:
+        return "Subtracts Age";
+    case 15:
+        return "Holds Spell Knowledge";
+    default:
+        return "";
     }
 }
 
 std::string ItemDescription(const ItemRecord& item, int c) {
     std::string text = "ID Lev:" + qvcharIDLevelName(c) + kCrLf;
     const int guilds = GuildCount();
-    if (item.UseCode >= 500 && item.UseCode <= 499 + guilds) text += "This is a Guild-Issued Item" + std::string(kCrLf);
+    if (item.UseCode >= 500 && item.UseCode <= 499 + guilds)
+        text += "This is a Guild-Issued Item" + std::string(kCrLf);
     if (c == 0 && item.UseCode == 15) text += "This is a Guild Interest Item" + std::string(kCrLf);
     if (c < 2) {
         text += "A" + Num(item.AttackBonus) + "/D" + Num(item.DefenceBonus);
-        if (c == 0 && item.Charges != 0 && GeneralClassOf(item.Class) == 0) text += " [" + Num(item.Charges) + "]";
+        if (c == 0 && item.Charges != 0 && GeneralClassOf(item.Class) == 0)
+            text += " [" + Num(item.Charges) + "]";
         text += ", ";
     }
     if (c <= 2)
@@ -175,7 +183,8 @@ std::string ItemDescription(const ItemRecord& item, int c) {
         const int spellRow = qvcharGetSpellFromIndex(item.CastSpell);
         text += "Casts " + std::string(1, kQuote) + SpellAt(spellRow).Name + kQuote;
         if (c == 0)
-            text += item.SpellLevel < 1 ? "at the casters Spell Level" : "at a Spell Level of " + Num(item.SpellLevel);
+            text += item.SpellLevel < 1 ? "at the casters Spell Level"
+                                        : "at a Spell Level of " + Num(item.SpellLevel);
         text += kCrLf;
     }
     if (c < 1) text += ItemSpecials(item);
@@ -211,7 +220,8 @@ std::string MonsterDescription(const MonsterRecord& m, const CompanionDetailStat
         text += kCrLf;
         std::string stats;
         for (std::size_t s = 0; s < StatNames.size(); ++s)
-            if (m.Stats[s] > 0) stats += (stats.empty() ? "" : ", ") + Left(StatNames[s], 3) + " " + Num(m.Stats[s]);
+            if (m.Stats[s] > 0)
+                stats += (stats.empty() ? "" : ", ") + Left(StatNames[s], 3) + " " + Num(m.Stats[s]);
         if (!stats.empty()) text += stats + kCrLf;
     }
     if (detail.slot >= 0) {
@@ -225,7 +235,9 @@ std::string MonsterDescription(const MonsterRecord& m, const CompanionDetailStat
         for (std::size_t j = 0; j < SpecialAttackNames.size(); ++j)
             if (m.SpecialAttack[j] > 0) text += "Can " + Name(SpecialAttackNames[j]) + ", ";
         for (std::size_t j = 0; j < 23; ++j)
-            if (m.SpellClasses[j] > 0) text += "Can Cast " + std::string(1, kQuote) + Name(SpellClassNames[j]) + kQuote + " Spells, ";
+            if (m.SpellClasses[j] > 0)
+                text +=
+                    "Can Cast " + std::string(1, kQuote) + Name(SpellClassNames[j]) + kQuote + " Spells, ";
     }
     if (k <= 1) {
         bool allHigh = true;
@@ -238,24 +250,39 @@ std::string MonsterDescription(const MonsterRecord& m, const CompanionDetailStat
             for (std::size_t j = 0; j < ResistanceNames.size(); ++j) {
                 if (m.Resistances[j] < 1) continue;
                 any = true;
-                text += "Is " + (k == 0 ? Num(m.Resistances[j]) + "% " : std::string()) + Name(ResistanceNames[j]) +
-                        " Resistant, ";
+                text += "Is " + (k == 0 ? Num(m.Resistances[j]) + "% " : std::string()) +
+                        Name(ResistanceNames[j]) + " Resistant, ";
             }
             if (!any) text += "(No resistances), ";
         }
     }
     if (text.size() < 2 || text.compare(text.size() - 2, 2, ", ") != 0) text += ", ";
     switch (m.Breathing) {
-    case 0: text += "only breathes Air"; break;
-    case 1: text += "only breathes Water"; break;
-    case 2: text += "breathes both Air and Water"; break;
-    default: break;
+    case 0:
+        text += "only breathes Air";
+        break;
+    case 1:
+        text += "only breathes Water";
+        break;
+    case 2:
+        text += "breathes both Air and Water";
+        break;
+    default:
+        break;
     }
     switch (k) {
-    case 0: text += ", You know All"; break;
-    case 1: text += ", More to learn"; break;
-    case 2: text += ", Lots more to learn"; break;
-    default: text += ", You know Nothing"; break;
+    case 0:
+        text += ", You know All";
+        break;
+    case 1:
+        text += ", More to learn";
+        break;
+    case 2:
+        text += ", Lots more to learn";
+        break;
+    default:
+        text += ", You know Nothing";
+        break;
     }
     return text;
 }
@@ -270,38 +297,68 @@ std::string SpellEffectText(int effectCode, int spellClass) {
     }
     if (effectCode >= 20 && effectCode <= 25) return "Raises the Dead";
     if (effectCode >= 40 && effectCode <= 42) return "Increases the Bind Level of a Companion";
-    if (effectCode >= 50 && effectCode <= 60) return "Resists " + Name(Checked(ResistanceNames, effectCode - 50));
+    if (effectCode >= 50 && effectCode <= 60)
+        return "Resists " + Name(Checked(ResistanceNames, effectCode - 50));
     switch (effectCode) {
-    case 1: return "Removes Poison";
-    case 2: return "Removes Disease";
-    case 3: return "Levitates a Character";
-    case 4: return "Turns character Invisible";
-    case 5: return "Allows character to see Invisible";
-    case 6: return "Protects a Character";
-    case 7: return "Teleports a Character";
-    case 8: return "Displaces a Character";
-    case 9: return "Opens a door in Wall";
-    case 10: return "Removes Paralysis";
+    case 1:
+        return "Removes Poison";
+    case 2:
+        return "Removes Disease";
+    case 3:
+        return "Levitates a Character";
+    case 4:
+        return "Turns character Invisible";
+    case 5:
+        return "Allows character to see Invisible";
+    case 6:
+        return "Protects a Character";
+    case 7:
+        return "Teleports a Character";
+    case 8:
+        return "Displaces a Character";
+    case 9:
+        return "Opens a door in Wall";
+    case 10:
+        return "Removes Paralysis";
     case 11:
-    case 38: return "Detects Rock";
-    case 12: return "Detects Depth";
-    case 13: return "Determines Location";
-    case 14: return "Locates a Character";
-    case 15: return "Pulls Character from Rock";
-    case 16: return "Sets Mystic Portal Coords";
-    case 17: return "Teleports to Mystic Portal Coords";
-    case 18: return "Removes Poison and Disease";
-    case 30: return "Unlocks Chest";
-    case 31: return "Unlocks any locked object";
-    case 35: return "Identifies Items";
-    case 36: return "Uncurses Items";
-    case 37: return "Idenfities Chest Traps";
-    case 39: return "Maps surrounding squares";
-    case 100: return "Kills target(s) or has no effect";
-    case 101: return "Locates Items";
-    case 102: return "Locates Monsters";
-    case 150: return "Binds a companion to the caster for life";
-    default: return "Unknown!";
+    case 38:
+        return "Detects Rock";
+    case 12:
+        return "Detects Depth";
+    case 13:
+        return "Determines Location";
+    case 14:
+        return "Locates a Character";
+    case 15:
+        return "Pulls Character from Rock";
+    case 16:
+        return "Sets Mystic Portal Coords";
+    case 17:
+        return "Teleports to Mystic Portal Coords";
+    case 18:
+        return "Removes Poison and Disease";
+    case 30:
+        return "Unlocks Chest";
+    case 31:
+        return "Unlocks any locked object";
+    case 35:
+        return "Identifies Items";
+    case 36:
+        return "Uncurses Items";
+    case 37:
+        return "Idenfities Chest Traps";
+    case 39:
+        return "Maps surrounding squares";
+    case 100:
+        return "Kills target(s) or has no effect";
+    case 101:
+        return "Locates Items";
+    case 102:
+        return "Locates Monsters";
+    case 150:
+        return "Binds a companion to the caster for life";
+    default:
+        return "Unknown!";
     }
 }
 
@@ -322,16 +379,19 @@ void SpellDetailView(int spellRow, InfoView& view) {
     view.picture = InfoView::Picture::Bitmap;
     view.bitmap = "Rune " + s.Name + ".bmp";
     std::string data = "Class:" + Name(Checked(SpellClassNames, s.Class)) + kCrLf;
-    if (s.ResistanceKind >= 0) data += " (Res: " + Left(Checked(ResistanceNames, s.ResistanceKind), 3) + ")" + kCrLf;
+    if (s.ResistanceKind >= 0)
+        data += " (Res: " + Left(Checked(ResistanceNames, s.ResistanceKind), 3) + ")" + kCrLf;
     if (s.Power > 0)
-        data += (s.Class == kClassHeal ? "Heal:" : "Damage:") + Num(s.Power) + "/" + Num(s.ExtraPower + 1) + kCrLf;
+        data += (s.Class == kClassHeal ? "Heal:" : "Damage:") + Num(s.Power) + "/" + Num(s.ExtraPower + 1) +
+                kCrLf;
     data += "Guild:" + GuildRow(qvcharSpellLevelFor(active, spellRow)).Name + " (" +
             Num(qvcharGetSpellPoints(active, spellRow)) + " points)" + kCrLf;
     view.data = data;
 
     std::string required;
     for (std::size_t i = 0; i < StatNames.size(); ++i)
-        if (s.StatRequirement[i] > 0) required += Left(StatNames[i], 3) + " (" + Num(s.StatRequirement[i]) + "), ";
+        if (s.StatRequirement[i] > 0)
+            required += Left(StatNames[i], 3) + " (" + Num(s.StatRequirement[i]) + "), ";
     std::string text = "Stats Req:" + (required.empty() ? std::string(" <none>") : required);
     DropSeparator(text);
     text += kCrLf;
@@ -343,10 +403,11 @@ void SpellDetailView(int spellRow, InfoView& view) {
     text += "Special:" + SpellEffectText(effect, s.Class) + kCrLf;
     if (effect >= 75 && effect <= 99) text += "Only Affects " + MonsterClassName(effect - 75) + "s" + kCrLf;
     if (s.Power > 0 && s.Class != kClassHeal)
-        text += "Spell affects " + Num(s.Groups) + " groups," + Num(s.MaxPerGroup) + " mons max per group (range of " +
-                Num(s.Range) + ")." + kCrLf;
+        text += "Spell affects " + Num(s.Groups) + " groups," + Num(s.MaxPerGroup) +
+                " mons max per group (range of " + Num(s.Range) + ")." + kCrLf;
     const int level = GetBestSpellGuildLevel(active, spellRow);
-    text += "Cast at SL " + Num(level) + " by your " + GuildRow(AbilityState().BestSpellGuild).Name + " training.";
+    text += "Cast at SL " + Num(level) + " by your " + GuildRow(AbilityState().BestSpellGuild).Name +
+            " training.";
     view.infoButton = s.InfoText >= 0;
     view.description = text;
 }
@@ -415,13 +476,26 @@ void MonsterDescriptionView(InfoView& view) {
 
 void BuildInfoView(const std::array<int, 6>& n, InfoView& view) {
     switch (n[0]) {
-    case kInfoItem: ItemDetailView(n[1], n[2], n[3], view); break;
-    case kInfoMonster: MonsterDetailView(view); break;
-    case kInfoSpell: SpellDetailView(n[1], view); break;
-    case kInfoItemText: ItemDescriptionView(n[1], n[2], n[3], view); break;
-    case kInfoMonsterText: MonsterDescriptionView(view); break;
-    case kInfoSpellText: SpellDescriptionView(n[1], view); break;
-    default: break;
+    case kInfoItem:
+        ItemDetailView(n[1], n[2], n[3], view);
+        break;
+    case kInfoMonster:
+        MonsterDetailView(view);
+        break;
+    case kInfoSpell:
+        SpellDetailView(n[1], view);
+        break;
+    case kInfoItemText:
+        ItemDescriptionView(n[1], n[2], n[3], view);
+        break;
+    case kInfoMonsterText:
+        MonsterDescriptionView(view);
+        break;
+    case kInfoSpellText:
+        SpellDescriptionView(n[1], view);
+        break;
+    default:
+        break;
     }
 }
 

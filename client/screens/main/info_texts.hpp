@@ -16,8 +16,8 @@ struct InfoView {
     std::optional<std::string> data;        // lblPaneMiscData
     std::optional<std::string> description; // lblPaneMiscDescription
     Picture picture = Picture::Keep;
-    std::string bitmap;          // Bitmap: the renderer's bitmap name
-    std::int16_t monster = -1;   // Companion: the monster kind drawn
+    std::string bitmap;        // Bitmap: the renderer's bitmap name
+    std::int16_t monster = -1; // Companion: the monster kind drawn
     std::optional<bool> infoButton;
     std::optional<bool> talkButton;
     bool clearTags = false; // the description's and the Info button's tags

@@ -39,8 +39,9 @@ void PlaceSelectionLine(forms::Label& label, forms::PictureBox& pane) {
 } // namespace
 
 ItemsPane::ItemsPane(FrmMain& form)
-    : imgItem(form, "imgItem"), imgItemScroll(form, "imgItemScroll"), lblSelectedItem(form, "lblSelectedItem"),
-      imgBuffer(form, "imgBuffer"), lblSelectedBuffer(form, "lblSelectedBuffer"), form_(form) {
+    : imgItem(form, "imgItem"), imgItemScroll(form, "imgItemScroll"),
+      lblSelectedItem(form, "lblSelectedItem"), imgBuffer(form, "imgBuffer"),
+      lblSelectedBuffer(form, "lblSelectedBuffer"), form_(form) {
     Build();
 }
 

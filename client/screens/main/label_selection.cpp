@@ -43,7 +43,8 @@ void clsSelection::SetCurrentHighlight(std::int16_t v) {
                                                          : static_cast<forms::Color>(unHighlightedColor_));
     lastHighlight_ = v;
     if (auto* label = Member(v))
-        label->SetForeColor(highlightedColor_ == 0 ? kPaletteDarkBlue : static_cast<forms::Color>(highlightedColor_));
+        label->SetForeColor(highlightedColor_ == 0 ? kPaletteDarkBlue
+                                                   : static_cast<forms::Color>(highlightedColor_));
     Ding(kHighlightSound);
 }
 

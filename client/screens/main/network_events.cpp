@@ -58,7 +58,9 @@ MainWindowNetwork::MainWindowNetwork(forms::Label& pingLabel, tcp::TcpClient& ip
     : lblPing_(pingLabel), ipMain_(ipMain), icmpPing_(icmpPing) {
     ipMain_.onConnected = [this](int status, const std::string& text) { ipMain_Connected(status, text); };
     ipMain_.onDataIn = [this](const tcp::Bytes& chunk, bool endOfLine) { ipMain_DataIn(chunk, endOfLine); };
-    ipMain_.onDisconnected = [this](int status, const std::string& text) { ipMain_Disconnected(status, text); };
+    ipMain_.onDisconnected = [this](int status, const std::string& text) {
+        ipMain_Disconnected(status, text);
+    };
     ipMain_.onError = [this](int code, const std::string& text) { ipMain_Error(code, text); };
     // The reply's own values are not used: the ping is timed from the moment the multiplayer
     // client recorded when it sent the echo.
@@ -132,8 +134,8 @@ void MainWindowNetwork::ICMPPing_Reply() {
             ping->high = ping->time;
         } else if (ping->time > ping->high) {
             if (ping->time - ping->high > ping->warnThreshold)
-                MessageLog().qvcharMessage("*** WARNING -- YOUR PING HAS DEGRADED TO " + vb::CStr(ping->time) + ") ! ***",
-                                           -1);
+                MessageLog().qvcharMessage(
+                    "*** WARNING -- YOUR PING HAS DEGRADED TO " + vb::CStr(ping->time) + ") ! ***", -1);
             ping->high = ping->time;
         }
     });

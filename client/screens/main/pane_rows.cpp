@@ -14,8 +14,8 @@ void PlacePaneLabel(forms::PictureBox& pane, forms::Label& label, int x, int y, 
     label.SetBackStyle(0);
 }
 
-void PlaceIconRow(forms::PictureBox& pane, forms::Image& icon, forms::Label& label, int x, int y, int labelWidth,
-                  int labelHeight, int gap) {
+void PlaceIconRow(forms::PictureBox& pane, forms::Image& icon, forms::Label& label, int x, int y,
+                  int labelWidth, int labelHeight, int gap) {
     icon.SetContainer(pane);
     icon.SetStretch(true);
     icon.Move(PanePx(x), PanePx(y), PanePx(16), PanePx(16));

@@ -18,8 +18,8 @@ inline float PanePx(int pixels) {
 // A label on the pane at (x, y), `width` x `height` pixels, white on the pane's background.
 void PlacePaneLabel(forms::PictureBox& pane, forms::Label& label, int x, int y, int width, int height = 16);
 // A 16-pixel icon at (x, y) and its label `gap` pixels to its right.
-void PlaceIconRow(forms::PictureBox& pane, forms::Image& icon, forms::Label& label, int x, int y, int labelWidth,
-                  int labelHeight = 16, int gap = 18);
+void PlaceIconRow(forms::PictureBox& pane, forms::Image& icon, forms::Label& label, int x, int y,
+                  int labelWidth, int labelHeight = 16, int gap = 18);
 
 // Numbers as the rows write them: the shortest text of at most seven significant digits,
 // and the penalty's "##.###" (no leading zero, at most three decimals, the point always:

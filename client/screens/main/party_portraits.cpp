@@ -66,8 +66,8 @@ int HitsBarPictureFor(const clsUserInfo& member, bool portraitBar) {
 }
 
 PartyPortraits::PartyPortraits(FrmMain& form)
-    : imgPartyChar(form, "imgPartyChar"), imgPartyHits(form, "imgPartyHits"), imgPartySpells(form, "imgPartySpells"),
-      form_(form) {
+    : imgPartyChar(form, "imgPartyChar"), imgPartyHits(form, "imgPartyHits"),
+      imgPartySpells(form, "imgPartySpells"), form_(form) {
     Build();
 }
 
@@ -84,8 +84,12 @@ void PartyPortraits::Build() {
         sketch.SetVisible(true);
         sketch.OnClick = [this, i] { imgPartyChar_Click(i); };
         sketch.OnMouseDown = [this, i](int button, int, float, float) { imgPartyChar_MouseDown(i, button); };
-        sketch.OnMouseMove = [this, i](int button, int, float x, float y) { imgPartyChar_MouseMove(i, button, x, y); };
-        sketch.OnDragDrop = [this, i](forms::Control& source, float, float) { imgPartyChar_DragDrop(i, source); };
+        sketch.OnMouseMove = [this, i](int button, int, float x, float y) {
+            imgPartyChar_MouseMove(i, button, x, y);
+        };
+        sketch.OnDragDrop = [this, i](forms::Control& source, float, float) {
+            imgPartyChar_DragDrop(i, source);
+        };
         // Bars show their picture at natural size, cut off at the bar's width.
         auto& hits = imgPartyHits.Add(i);
         auto& spells = imgPartySpells.Add(i);
@@ -101,7 +105,8 @@ void PartyPortraits::Build() {
     }
 }
 
-void PartyPortraits::vxsSetCharacterHitsGraphic(const clsUserInfo* member, forms::Image& target, bool portraitBar) {
+void PartyPortraits::vxsSetCharacterHitsGraphic(const clsUserInfo* member, forms::Image& target,
+                                                bool portraitBar) {
     if (member == nullptr) return;
     const int picture = HitsBarPictureFor(*member, portraitBar);
     const int slot = target.Index();
@@ -139,7 +144,8 @@ bool PartyPortraits::RemoveDeadMembers(bool& displayedRemoved) {
             continue;
         }
         removed = true;
-        if (party.ActiveCharacter > party.UpperBound()) party.ActiveCharacter = static_cast<std::int16_t>(party.UpperBound());
+        if (party.ActiveCharacter > party.UpperBound())
+            party.ActiveCharacter = static_cast<std::int16_t>(party.UpperBound());
         // The next member moved into this index: it is examined in the same pass.
         MazeRules().QVmazLookAround();
     }
@@ -151,12 +157,14 @@ bool PartyPortraits::modUpdatePartyList() {
         auto& party = Party();
         const int members = static_cast<int>(party.PartyInfo.Members().size());
         const bool dungeonLoaded = DungeonLoaded();
-        for (int i = members; i < kPortraitSlots; ++i) EmptySlot(i, dungeonLoaded);
+        for (int i = members; i < kPortraitSlots; ++i)
+            EmptySlot(i, dungeonLoaded);
         const int active = party.ActiveCharacter;
         bool displayedRemoved = false;
         bool removed = false;
         if (!Connected()) removed = RemoveDeadMembers(displayedRemoved);
-        if (party.ActiveCharacter > party.UpperBound()) party.ActiveCharacter = static_cast<std::int16_t>(party.UpperBound());
+        if (party.ActiveCharacter > party.UpperBound())
+            party.ActiveCharacter = static_cast<std::int16_t>(party.UpperBound());
         if (removed) MazeRules().mazRefreshView();
         MazeRules().QVmazLookAround();
         if (displayedRemoved) qvmulSwitchChar(party.ActiveCharacter);

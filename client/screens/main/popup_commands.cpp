@@ -1,9 +1,9 @@
 #include "client/screens/main/popup_commands.hpp"
 
-#include "client/foundation/ui_codes.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/screen_focus.hpp"
+#include "client/foundation/ui_codes.hpp"
 #include "client/monsters/companion_binding.hpp"
 #include "client/rules/active_character.hpp"
 #include "client/rules/companions.hpp"
@@ -22,8 +22,7 @@
 #include "platform/vbrt/strings.hpp"
 #include "platform/winapi/windows.hpp"
 
-namespace vx {
-}
+namespace vx {}
 
 namespace vx::screens {
 namespace {
@@ -68,7 +67,8 @@ bool DropItem(int slot) {
         Message(kTradedItemKept);
         return false;
     }
-    const std::string name = qvcharGetItemName(entry.TableIndex, entry.IDLevel, entry.Alignment, entry.Charges);
+    const std::string name =
+        qvcharGetItemName(entry.TableIndex, entry.IDLevel, entry.Alignment, entry.Charges);
     if (!Ask("Drop the " + name + "?", "Drop Item")) return true;
     if (entry.Equipped == 1 && entry.Cursed != 0) {
         MessageBeep(0);
@@ -86,7 +86,8 @@ bool ItemCommand(FrmMain& main, int item) {
     switch (item) {
     case 0:
         Hooks().qvcharEquipItem(Active(), slot);
-        if (main.ActiveStatFrame() == kResistancesPane) main.QVActivateDataSection(kStatPanel, kResistancesPane);
+        if (main.ActiveStatFrame() == kResistancesPane)
+            main.QVActivateDataSection(kStatPanel, kResistancesPane);
         return true;
     case 1:
         if (ActiveMember().MazeLevel < 1)
@@ -99,7 +100,8 @@ bool ItemCommand(FrmMain& main, int item) {
     case 3: {
         const auto& entry = ActiveMember().Inventory.at(static_cast<std::size_t>(slot));
         if (entry.TableIndex < 0) return true;
-        Service<PartyScreens>().qvcharSetInfo({kItemInfoKind, entry.TableIndex, entry.Alignment, entry.IDLevel, 0, 0});
+        Service<PartyScreens>().qvcharSetInfo(
+            {kItemInfoKind, entry.TableIndex, entry.Alignment, entry.IDLevel, 0, 0});
         main.QVActivateDataSection(kStatPanel, kMiscPane);
         return true;
     }
@@ -161,9 +163,11 @@ constexpr std::size_t kCompanionNameLength = 15;
 void RenameCompanion(int slot) {
     auto& entry = ActiveMember().Companions.at(static_cast<std::size_t>(slot));
     if (Hooks().monNumMonsters() > 0 || entry.MonsterType < 0) return;
-    const std::string answer = Service<PartyScreens>().InteractPrompt("Name " + qvcharGetCompName(Active(), slot), "New Name?", "", "COMPNAME");
+    const std::string answer = Service<PartyScreens>().InteractPrompt(
+        "Name " + qvcharGetCompName(Active(), slot), "New Name?", "", "COMPNAME");
     if (answer == "-1") return;
-    entry.Name = PadText(answer.substr(0, std::min(answer.size(), kCompanionNameLength)), kCompanionNameLength);
+    entry.Name =
+        PadText(answer.substr(0, std::min(answer.size(), kCompanionNameLength)), kCompanionNameLength);
     qvcharShowCompanions(Active());
 }
 
@@ -171,7 +175,8 @@ void DropDeadCompanion(int slot) {
     auto& member = ActiveMember();
     const auto& entry = member.Companions.at(static_cast<std::size_t>(slot));
     if (member.Conditions[kParalysisCondition] != 0 || entry.MonsterType < 0 || entry.Hits != 0) return;
-    Message("\"" + vb::RTrim(member.Name) + "\" is no longer carrying " + qvcharGetCompName(Active(), slot) + ".");
+    Message("\"" + vb::RTrim(member.Name) + "\" is no longer carrying " + qvcharGetCompName(Active(), slot) +
+            ".");
     qvcharRemoveComp(Active(), slot);
     qvcharShowCompanions(Active());
 }
@@ -187,7 +192,8 @@ bool KickOutCompanion(int slot) {
     if (entry.BindLevel > 0)
         question += "\r\rWARNING: Since the companion is bound, you will risk them turning on you!";
     if (Ask(question, "Kick Out Companion") && entry.MonsterType > 0) {
-        if (!monCheckCompAttack(Active(), slot, false) && entry.MonsterType > 0) qvcharRemoveComp(Active(), slot);
+        if (!monCheckCompAttack(Active(), slot, false) && entry.MonsterType > 0)
+            qvcharRemoveComp(Active(), slot);
     }
     FocusActiveScreen();
     return true;

@@ -13,7 +13,8 @@ namespace vx::screens {
 namespace {
 
 void Report(const std::exception& error, const char* procedure) {
-    ReportError(ErrorReportTextAt(AsRuntimeError(error).description(), std::string("modMainModule2:") + procedure));
+    ReportError(
+        ErrorReportTextAt(AsRuntimeError(error).description(), std::string("modMainModule2:") + procedure));
 }
 
 std::int16_t& BufferOf(int index) {

@@ -15,8 +15,8 @@
 #include "client/rules/spell_record.hpp"
 #include "client/rules/table_lookups.hpp"
 #include "client/rules/users_link.hpp"
-#include "client/screens/main/frm_main.hpp"
 #include "client/screens/main/dialog_art.hpp"
+#include "client/screens/main/frm_main.hpp"
 #include "client/screens/main/main_window_seams.hpp"
 #include "client/screens/main/pane_rows.hpp"
 #include "client/screens/main/renderer_pictures.hpp"
@@ -64,7 +64,8 @@ void ReportPane(const std::exception& error, const char* procedure) {
 SpellsPane::SpellsPane(FrmMain& form)
     : imgSpellClass(form, "imgSpellClass"), imgSpellClassScroll(form, "imgSpellClassScroll"),
       imgSpell(form, "imgSpell"), lblSpellInfo(form, "lblSpellInfo"), imgSpellScroll(form, "imgSpellScroll"),
-      lblSelectedSpell(form, "lblSelectedSpell"), imgCast(form, "imgCast"), txtSpell(form, "txtSpell"), form_(form) {
+      lblSelectedSpell(form, "lblSelectedSpell"), imgCast(form, "imgCast"), txtSpell(form, "txtSpell"),
+      form_(form) {
     Build();
 }
 
@@ -78,7 +79,8 @@ void SpellsPane::Build() {
         auto& arrow = imgSpellClassScroll.Add(i);
         arrow.SetContainer(pane);
         arrow.SetStretch(true);
-        arrow.Move(PanePx(i == 0 ? 8 : 36 + kSpellClassIcons * kIconSize + 4), PanePx(12), PanePx(20), PanePx(24));
+        arrow.Move(PanePx(i == 0 ? 8 : 36 + kSpellClassIcons * kIconSize + 4), PanePx(12), PanePx(20),
+                   PanePx(24));
         arrow.SetPicture(CommandButtonPicture(20, 24, false, i == 0 ? "<" : ">"));
     }
     for (int i = 0; i < kSpellPlaces; ++i) {
@@ -150,7 +152,9 @@ void SpellsPane::Build() {
 }
 
 void SpellsPane::WireClassIcon(int index) {
-    imgSpellClass[index].OnMouseMove = [this, index](int, int, float, float) { imgSpellClass_MouseMove(index); };
+    imgSpellClass[index].OnMouseMove = [this, index](int, int, float, float) {
+        imgSpellClass_MouseMove(index);
+    };
 }
 
 bool SpellsPane::modLoadSpellClasses(int member) {
@@ -172,8 +176,10 @@ bool SpellsPane::modLoadSpellClasses(int member) {
                     }
             }
             if (!taught) continue;
-            if (count > 0) spellClassList_.push_back(cls);
-            else spellClassList_[0] = cls;
+            if (count > 0)
+                spellClassList_.push_back(cls);
+            else
+                spellClassList_[0] = cls;
             ++count;
         }
         numSpellClasses_ = count;
@@ -203,7 +209,8 @@ bool SpellsPane::modShowSpellClasses(int& start) {
             auto& icon = imgSpellClass[i];
             const int cls = spellClassList_[static_cast<std::size_t>(p)];
             icon.SetTag(std::to_string(cls));
-            icon.SetToolTipText(std::string(SpellClassNames.at(static_cast<std::size_t>(cls))) + " Spell Class");
+            icon.SetToolTipText(std::string(SpellClassNames.at(static_cast<std::size_t>(cls))) +
+                                " Spell Class");
             icon.SetPicture(GetGraphic("UI", kClassIconPicture + cls));
             if (i > 0) icon.SetLeft(imgSpellClass[i - 1].Left() + imgSpellClass[i - 1].Width());
             icon.SetVisible(true);
@@ -255,9 +262,11 @@ bool SpellsPane::modSelectSpell(int bookIndex) {
         const auto& entry = spellBook_[static_cast<std::size_t>(bookIndex)];
         if (entry.Spell == -1) return false;
         const auto& guilds = RulesData().GuildTable;
-        const std::string guild =
-            entry.Guild >= 0 && static_cast<std::size_t>(entry.Guild) < guilds.size() ? guilds[entry.Guild].Name : "";
-        std::string text = SpellAt(entry.Spell).Name + " (" + guild.substr(0, 4) + "/" + std::to_string(entry.Level);
+        const std::string guild = entry.Guild >= 0 && static_cast<std::size_t>(entry.Guild) < guilds.size()
+                                      ? guilds[entry.Guild].Name
+                                      : "";
+        std::string text =
+            SpellAt(entry.Spell).Name + " (" + guild.substr(0, 4) + "/" + std::to_string(entry.Level);
         text += entry.Points < kUnknownSpellPoints ? "/" + std::to_string(entry.Points) : "/?";
         text += SpellRules().qvcharCheckCast(Party().ActiveCharacter, entry.Spell, true) ? ")" : "/N/A)";
         selectedSpell_ = entry.Spell;
@@ -292,11 +301,13 @@ void SpellsPane::imgCast_Click() {
         if (SpellBecomesCombatOrder(group, selectedSpell_)) {
             // Casting gives up a chest opening in progress.
             auto& rounds = party.ChestRounds;
-            if (static_cast<std::size_t>(active) < rounds.size() && rounds[static_cast<std::size_t>(active)] > 0) {
+            if (static_cast<std::size_t>(active) < rounds.size() &&
+                rounds[static_cast<std::size_t>(active)] > 0) {
                 rounds[static_cast<std::size_t>(active)] = -1;
                 Environment().monShowChestRounds();
             }
-            party.CombatActions.at(static_cast<std::size_t>(active)).Spell = static_cast<std::int16_t>(selectedSpell_);
+            party.CombatActions.at(static_cast<std::size_t>(active)).Spell =
+                static_cast<std::int16_t>(selectedSpell_);
             // A refused spell stays the order: the refusal only tells the player.
             SpellRules().qvcharCheckCast(active, selectedSpell_, false);
             Environment().monShowCursor();

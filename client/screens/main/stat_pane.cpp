@@ -32,8 +32,9 @@ constexpr int kLevitating = 3;
 constexpr const char* kBarWidth = "1215";
 constexpr int kHitsBarPicture = 132;
 
-const char* const kStatusTips[kStatusCount] = {"Poisoned",  "Diseased",      "Paralyzed", "Levitating", "Invisible",
-                                               "See Invisible", "Protected", "Regen Hits", "Regen Spells"};
+const char* const kStatusTips[kStatusCount] = {"Poisoned",   "Diseased",   "Paralyzed",
+                                               "Levitating", "Invisible",  "See Invisible",
+                                               "Protected",  "Regen Hits", "Regen Spells"};
 const char* const kStatusLetters[kStatusCount] = {"P", "D", "Z", "L", "I", "S", "+", "H", "M"};
 
 template <class Table> const auto& At(const Table& table, int index) {
@@ -50,7 +51,6 @@ std::string Figure(std::int64_t currency) {
     return FormatNumberText(currency, false);
 }
 
-
 // Sets the bar's width to `value` / `maximum` of its full width; a maximum of 0 keeps it.
 void SetBar(forms::Image& bar, double value, double maximum) {
     if (maximum > 0) bar.SetWidth(static_cast<float>(value / maximum * vb::Val(bar.Tag())));
@@ -63,7 +63,8 @@ forms::Picture SpellBarPicture() {
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w * h));
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            pixels[static_cast<std::size_t>(y * w + x)] = y == 0 || y == h - 1 ? 0x102060u : 0x3050D0u + 0x000004u * static_cast<std::uint32_t>(y);
+            pixels[static_cast<std::size_t>(y * w + x)] =
+                y == 0 || y == h - 1 ? 0x102060u : 0x3050D0u + 0x000004u * static_cast<std::uint32_t>(y);
     return forms::Picture::FromPixels(w, h, std::move(pixels));
 }
 
@@ -183,8 +184,8 @@ void StatPane::Redraw(bool force, int field) {
     const auto guildLevel = [&c] { return At(c.Guilds, c.CurrentGuild).Level; };
     if (on(kStatName)) lblCharInfo[2].SetCaption(vb::RTrim(c.Name));
     if (on(kStatDescription))
-        lblCharInfo[3].SetCaption(std::string(At(SexNames, c.Sex)) + " " + At(tables.RaceTable, c.Race).Name + " " +
-                                  std::string(At(AlignmentNames, c.Alignment)) + " " +
+        lblCharInfo[3].SetCaption(std::string(At(SexNames, c.Sex)) + " " + At(tables.RaceTable, c.Race).Name +
+                                  " " + std::string(At(AlignmentNames, c.Alignment)) + " " +
                                   At(tables.GuildTable, c.CurrentGuild).Name);
     if (on(kStatTitle))
         lblCharInfo[4].SetCaption(qvCharGetGuildTitle(c.CurrentGuild, guildLevel()) + ", Level " +
@@ -201,7 +202,8 @@ void StatPane::Redraw(bool force, int field) {
         SetBar(form_.imgStatsGraph[1], c.SpellPoints, maximum);
     }
     if (on(kStatSpellLevel))
-        lblStatInfo[3].SetCaption(std::to_string(std::max(1, static_cast<int>(std::floor(guildLevel() / 2.0 + 0.5)))));
+        lblStatInfo[3].SetCaption(
+            std::to_string(std::max(1, static_cast<int>(std::floor(guildLevel() / 2.0 + 0.5)))));
     if (on(kStatHits)) {
         if (c.Hits < 0) c.Hits = 0;
         lblStatInfo[4].SetCaption(std::to_string(c.Hits) + "/" + std::to_string(c.MaxHits));
@@ -238,14 +240,14 @@ void StatPane::Redraw(bool force, int field) {
     }
     if (on(kStatGold)) {
         lblCharInfo[0].SetCaption(Figure(c.Gold));
-        if (party.Member(0).MazeLevel == 0)
-            Screens().RefreshBankGold();
+        if (party.Member(0).MazeLevel == 0) Screens().RefreshBankGold();
     }
     if (on(kStatAttributes)) {
         const auto& race = At(tables.RaceTable, c.Race);
         for (int d = 0; d < 6; ++d) {
             const auto i = static_cast<std::size_t>(d);
-            lblStat[d].SetCaption(std::to_string(vb::CInt(static_cast<double>(c.Attributes[i]) + c.AttributeModifiers[i])));
+            lblStat[d].SetCaption(
+                std::to_string(vb::CInt(static_cast<double>(c.Attributes[i]) + c.AttributeModifiers[i])));
             lblStat[d].SetFontBold(c.Attributes[i] >= race.StatMaximum[i] + 5);
         }
     }
@@ -256,7 +258,8 @@ void StatPane::Redraw(bool force, int field) {
             auto& icon = imgSpecial[d];
             if (s > 0) {
                 icon.SetVisible(true);
-                if (d == kLevitating) icon.SetToolTipText(s == 1 ? "Levitating" : "Flying (" + vb::CStr(s) + ")");
+                if (d == kLevitating)
+                    icon.SetToolTipText(s == 1 ? "Levitating" : "Flying (" + vb::CStr(s) + ")");
             } else {
                 icon.SetVisible(false);
             }
@@ -270,7 +273,8 @@ void StatPane::imgCharInfoTooltip_Click(int index) {
     if (index != 1) return;
     try {
         showTotalExperience_ = !showTotalExperience_;
-        imgCharInfoTooltip[1].SetToolTipText(showTotalExperience_ ? kTotalExperienceTip : kExperienceNeededTip);
+        imgCharInfoTooltip[1].SetToolTipText(showTotalExperience_ ? kTotalExperienceTip
+                                                                  : kExperienceNeededTip);
         qvcharStats(true, kStatExperience);
     } catch (const std::exception&) {
         // A failing step of this click is passed over.

@@ -33,7 +33,8 @@ enum StatField : int {
     kStatAll = 50,
 };
 
-inline constexpr const char* kExperienceNeededTip = "Exp. required for next Level (click for total experience)";
+inline constexpr const char* kExperienceNeededTip =
+    "Exp. required for next Level (click for total experience)";
 inline constexpr const char* kTotalExperienceTip = "Total Experience (click for req. experience)";
 
 // The spell point bars' picture: a plain blue strip.
@@ -57,9 +58,10 @@ class StatPane {
     void panMiscInfo_Click();
 
     forms::ControlArray<forms::Label> lblCharInfo; // 0 gold, 1 experience, 2 name, 3 description, 4 title
-    forms::ControlArray<forms::Label> lblStatInfo; // 0 attack, 1 defence, 2 age, 3 spell level, 4 hits, 5 spell points
-    forms::ControlArray<forms::Label> lblStat;     // the six attributes
-    forms::ControlArray<forms::Image> imgSpecial;  // the nine status icons
+    forms::ControlArray<forms::Label>
+        lblStatInfo; // 0 attack, 1 defence, 2 age, 3 spell level, 4 hits, 5 spell points
+    forms::ControlArray<forms::Label> lblStat;            // the six attributes
+    forms::ControlArray<forms::Image> imgSpecial;         // the nine status icons
     forms::ControlArray<forms::Image> imgCharInfoTooltip; // 0 gold, 1 experience
     forms::ControlArray<forms::Label> lblStatCaption;     // the fixed captions of the page
     forms::Image imgSketch;

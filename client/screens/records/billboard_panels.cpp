@@ -1,8 +1,8 @@
 #include "client/screens/records/billboard_panels.hpp"
 
-#include "client/foundation/ui_codes.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/graphic_helpers.hpp"
+#include "client/foundation/ui_codes.hpp"
 
 namespace vx::screens {
 namespace {
@@ -30,9 +30,10 @@ void ShowDialogBackground(forms::Form& form, int number) {
 
 bool TextsFitAMessage(std::initializer_list<const std::string*> texts, const std::string& title) {
     for (const std::string* text : texts) {
-        if (text->find(kFieldMark) == std::string::npos && text->find(kFrameMark) == std::string::npos) continue;
-        qvMessageBox("Your text may not contain \"~!:\" or \"|||\".  Please change it and post again.", kExclamation,
-                     title);
+        if (text->find(kFieldMark) == std::string::npos && text->find(kFrameMark) == std::string::npos)
+            continue;
+        qvMessageBox("Your text may not contain \"~!:\" or \"|||\".  Please change it and post again.",
+                     kExclamation, title);
         return false;
     }
     return true;

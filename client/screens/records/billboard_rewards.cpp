@@ -1,10 +1,10 @@
 #include "client/screens/records/billboard_rewards.hpp"
 
-#include "client/foundation/ui_codes.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/sound_services.hpp"
+#include "client/foundation/ui_codes.hpp"
 #include "client/foundation/utilities.hpp"
 #include "client/monsters/group_records.hpp"
 #include "client/records/bounty_files.hpp"
@@ -138,16 +138,19 @@ int TurnInCompanionSlot(int character, std::int16_t monsterId) {
 
 bool modTurnInBounty(int index) {
     try {
-        if (index < 0 || Bounties().Empty() || index >= static_cast<int>(Bounties().BountyTable.size())) return false;
+        if (index < 0 || Bounties().Empty() || index >= static_cast<int>(Bounties().BountyTable.size()))
+            return false;
         const int character = Party().ActiveCharacter;
         const BountyRecord bounty = Entry(index);
         int itemSlot = -1;
         int companionSlot = -1;
         if (bounty.WantedKind == kWantedItem) itemSlot = TurnInItemSlot(character, bounty.WantedId);
-        if (bounty.WantedKind == kWantedCompanion) companionSlot = TurnInCompanionSlot(character, bounty.WantedId);
+        if (bounty.WantedKind == kWantedCompanion)
+            companionSlot = TurnInCompanionSlot(character, bounty.WantedId);
         if (itemSlot < 0 && companionSlot < 0) {
             BountyTableHold hold;
-            qvMessageBox("You do not have the requirement for this bounty with you.", kInformation, "Turn in Bounty");
+            qvMessageBox("You do not have the requirement for this bounty with you.", kInformation,
+                         "Turn in Bounty");
             return false;
         }
         // A companion reward must have a slot to go to (the one given up counts) before
@@ -226,7 +229,8 @@ bool modRewardCharacter(int index, int character) {
         if (bounty.OfferedKind == kOfferedCompanion) GiveCompanionReward(bounty, character, slot);
         if (bounty.Gold > 0) {
             c.Gold = vb::CurAdd(c.Gold, bounty.Gold);
-            Log(RewardWho(character) + " received " + FormatNumberText(bounty.Gold, false) + " gold as reward.");
+            Log(RewardWho(character) + " received " + FormatNumberText(bounty.Gold, false) +
+                " gold as reward.");
             Screens().RefreshStats(false, kStatGoldPart);
         }
         qvRemoveBountyEntry(index);
@@ -240,11 +244,12 @@ bool modRewardCharacter(int index, int character) {
 
 bool modDeleteBounty(int index) {
     try {
-        if (index < 0 || Bounties().Empty() || index >= static_cast<int>(Bounties().BountyTable.size())) return false;
+        if (index < 0 || Bounties().Empty() || index >= static_cast<int>(Bounties().BountyTable.size()))
+            return false;
         const BountyRecord bounty = Entry(index);
         BountyTableHold hold;
-        const int answer = qvMessageBox("Are you sure you want to delete the following bounty?\r\r" + bounty.Text +
-                                            "\r\rOnce deleted, it's gone for good!",
+        const int answer = qvMessageBox("Are you sure you want to delete the following bounty?\r\r" +
+                                            bounty.Text + "\r\rOnce deleted, it's gone for good!",
                                         kYesNoQuestion, "Delete Bounty");
         if (answer != kYes) return false;
         const int at = BountyIndexOfNumber(bounty.Number);

@@ -1,24 +1,24 @@
 #include "client/screens/records/frm_billboard.hpp"
 
 #include "client/data/system_identity.hpp"
-#include "client/foundation/ui_codes.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
+#include "client/foundation/ui_codes.hpp"
 #include "client/records/bounty_files.hpp"
 #include "client/records/bounty_generator.hpp"
 #include "client/records/record_classes.hpp"
 #include "client/records/record_replies.hpp"
-#include "client/records/reply_wait.hpp"
 #include "client/records/records_file_checks.hpp"
+#include "client/records/reply_wait.hpp"
 #include "client/records/story_news.hpp"
 #include "client/rules/game_time.hpp"
 #include "client/rules/monster_record.hpp"
 #include "client/rules/rules_tables.hpp"
 #include "client/rules/table_lookups.hpp"
 #include "client/rules/users_link.hpp"
-#include "client/screens/records/billboard_rewards.hpp"
 #include "client/screens/city/city_place_screens.hpp"
+#include "client/screens/records/billboard_rewards.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/strings.hpp"
 #include "platform/vbrt/vb_error.hpp"
@@ -163,7 +163,8 @@ FrmBillboard::FrmBillboard() : CityScreenBase("frmBillboard") {
         button.SetVisible(p.shownAtStart);
     }
     BindPictureButtons(imgCommand);
-    imgCommand.Handle(&forms::Visual::OnClick, [this](int index) { Command(static_cast<BillboardCommand>(index)); });
+    imgCommand.Handle(&forms::Visual::OnClick,
+                      [this](int index) { Command(static_cast<BillboardCommand>(index)); });
     timLoadNews.SetInterval(250);
     timLoadNews.SetEnabled(false);
     timLoadBounties.SetInterval(2000);
@@ -505,7 +506,8 @@ void FrmBillboard::BountyLineClick() {
                 if (line >= static_cast<int>(bountyKeys_.size())) return;
                 const auto& bounties = RecordReplies().BillboardBounties;
                 const auto it = bounties.find(std::to_string(bountyKeys_[static_cast<std::size_t>(line)]));
-                RTVListTextInfo.SetText(it == bounties.end() ? std::string() : modmpGetBountyInfo(it->second));
+                RTVListTextInfo.SetText(it == bounties.end() ? std::string()
+                                                             : modmpGetBountyInfo(it->second));
                 return;
             }
             const auto& state = Bounties();
@@ -523,7 +525,8 @@ void FrmBillboard::BountyLineClick() {
                 return;
             }
             if (numNews_ <= 0) return;
-            RTVListTextInfo.SetText(qvReadNewsEntry(static_cast<std::int16_t>(RTVListBounties.ItemData(line))));
+            RTVListTextInfo.SetText(
+                qvReadNewsEntry(static_cast<std::int16_t>(RTVListBounties.ItemData(line))));
         }
     } catch (const std::exception& error) {
         ReportException(error, kModule, "RTVListBounties_Click");
@@ -593,7 +596,8 @@ void FrmBillboard::DeleteBountyCommand() {
             qvMessageBox("You cannot delete bounties that you did not post!", kInformation, "Delete Post");
             return;
         }
-        if (qvMessageBox("Are you sure you want to delete this bounty?", kYesNoQuestion, "Delete Bounty") != kYes)
+        if (qvMessageBox("Are you sure you want to delete this bounty?", kYesNoQuestion, "Delete Bounty") !=
+            kYes)
             return;
         LinkToServer().Send(27, TextFields({"28", std::to_string(id)}));
         RTVListBounties.RemoveItem(line);
@@ -606,7 +610,8 @@ void FrmBillboard::DeleteBountyCommand() {
     if (state.Empty() || line >= static_cast<int>(state.BountyTable.size())) return;
     const std::int32_t number = state.BountyTable[static_cast<std::size_t>(line)].Number;
     BountyTableHold hold;
-    if (qvMessageBox("Are you sure you want to delete this bounty?", kYesNoQuestion, "Delete Bounty") != kYes) return;
+    if (qvMessageBox("Are you sure you want to delete this bounty?", kYesNoQuestion, "Delete Bounty") != kYes)
+        return;
     // The answer deletes the bounty asked about, wherever it stands now.
     const int at = BountyIndexOfNumber(number);
     if (at < 0 || !qvRemoveBountyEntry(at)) return;
@@ -618,8 +623,8 @@ void FrmBillboard::DeleteBountyCommand() {
 void FrmBillboard::DeleteMessageCommand() {
     const int line = RTVListMessages.ListIndex();
     if (line < 0 || line >= static_cast<int>(messageKeys_.size())) return;
-    if (qvMessageBox("Are you sure you want to delete this personal message?", kYesNoQuestion, "Delete Message") !=
-        kYes)
+    if (qvMessageBox("Are you sure you want to delete this personal message?", kYesNoQuestion,
+                     "Delete Message") != kYes)
         return;
     // Read the key again: the list may have grown while the question was open.
     const std::int32_t id = messageKeys_.at(static_cast<std::size_t>(line));

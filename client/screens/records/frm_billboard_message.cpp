@@ -1,8 +1,8 @@
 #include "client/screens/records/frm_billboard_message.hpp"
 
-#include "client/foundation/ui_codes.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
+#include "client/foundation/ui_codes.hpp"
 #include "client/records/record_replies.hpp"
 #include "client/records/reply_wait.hpp"
 #include "client/screens/records/billboard_panels.hpp"
@@ -32,8 +32,8 @@ FrmBillboardMessage::FrmBillboardMessage() : forms::Form("frmBillboardMessage") 
         float left, top, width, height;
         int maxLength;
     };
-    for (const Place& p :
-         {Place{0, 810, 840, 2640, 225, 64}, Place{1, 540, 1710, 5610, 975, 1024}, Place{2, 4290, 840, 1680, 225, 64}}) {
+    for (const Place& p : {Place{0, 810, 840, 2640, 225, 64}, Place{1, 540, 1710, 5610, 975, 1024},
+                           Place{2, 4290, 840, 1680, 225, 64}}) {
         auto& box = txtMessage.Add(p.index);
         box.Move(p.left, p.top, p.width, p.height);
         box.SetMaxLength(p.maxLength);
@@ -151,7 +151,8 @@ bool FrmBillboardMessage::PostNewMessage() {
 }
 
 void FrmBillboardMessage::PanelClick(int panel) {
-    if (panel == 0 && !modPostMessage(txtMessage(0).Text(), txtMessage(1).Text(), txtMessage(2).Text(), ServerMode()))
+    if (panel == 0 &&
+        !modPostMessage(txtMessage(0).Text(), txtMessage(1).Text(), txtMessage(2).Text(), ServerMode()))
         return;
     Unload();
 }

@@ -23,8 +23,8 @@ class FrmBillboardMessage : public forms::Form {
     forms::ControlArray<forms::SSPanel> panCommand{*this, "panCommand"};
 
     // Checks and sends one post; true when it was sent.
-    bool modPostMessage(const std::string& characterName, const std::string& message, const std::string& userName,
-                        bool serverPost = false);
+    bool modPostMessage(const std::string& characterName, const std::string& message,
+                        const std::string& userName, bool serverPost = false);
     // Opens the window as an answer to the bounty or the message and returns when it closes.
     bool PostResponse(const clsBounty& bounty);
     bool PostResponse(const clsBaseMessage& message);

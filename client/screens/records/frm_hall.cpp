@@ -21,9 +21,18 @@ namespace {
 constexpr int kBackground = 136;
 
 constexpr const char* kHeadings[kHallRecordCategories] = {
-    "Strongest", "Smartest", "Wisest", "Healthiest", "Most Attractive", "Quickest",
-    "Deadliest Creature Defeated", "Most Experienced Explorer", "Wealthiest Explorer",
-    "Master of Fighting", "Master of Magic", "Master of Thieving",
+    "Strongest",
+    "Smartest",
+    "Wisest",
+    "Healthiest",
+    "Most Attractive",
+    "Quickest",
+    "Deadliest Creature Defeated",
+    "Most Experienced Explorer",
+    "Wealthiest Explorer",
+    "Master of Fighting",
+    "Master of Magic",
+    "Master of Thieving",
 };
 
 double Amount(std::int64_t currency) {
@@ -139,7 +148,8 @@ void FrmHall::modShowRecords() {
                 HallRecord record;
                 if (qvhalReadEntry(category, record) != 0) {
                     // An unreadable row keeps its heading and says why it shows no record.
-                    column.details(i).SetCaption(HallReadFromServer() ? kHallNotAnsweredText : kHallUnreadableText);
+                    column.details(i).SetCaption(HallReadFromServer() ? kHallNotAnsweredText
+                                                                      : kHallUnreadableText);
                     return;
                 }
                 const std::string setter =

@@ -1,22 +1,23 @@
 // The client's wiring: after WireClient every service a built subsystem owns is that
-// subsystem's own, and what belongs to the screens and multiplayer keeps its slot's default, which answers "not available" or shows nothing instead of a success.
+// subsystem's own, and what belongs to the screens and multiplayer keeps its slot's default, which answers
+// "not available" or shows nothing instead of a success.
 #include "client/app/client_wiring.hpp"
+#include "client/data/data_paths.hpp"
+#include "client/data/game_tables.hpp"
+#include "client/data/small_record_files.hpp"
 #include "client/data/system_identity.hpp"
 #include "client/data/system_list.hpp"
 #include "client/data/world_records_link.hpp"
 #include "client/foundation/client_hooks.hpp"
-#include "client/screens/dialogs/choice_dialogs.hpp"
-#include "client/screens/city/city_place_screens.hpp"
-#include "client/screens/front/front_end_screens.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/form_layout.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/graphic_helpers.hpp"
-#include "client/foundation/message_list.hpp"
-#include "client/foundation/form_layout.hpp"
-#include "client/foundation/program_flags.hpp"
-#include "client/foundation/service_slot.hpp"
-#include "client/foundation/renderer_bridge.hpp"
 #include "client/foundation/main_loop.hpp"
+#include "client/foundation/message_list.hpp"
+#include "client/foundation/program_flags.hpp"
+#include "client/foundation/renderer_bridge.hpp"
+#include "client/foundation/service_slot.hpp"
 #include "client/maze/dungeon_entry.hpp"
 #include "client/maze/maze_rules.hpp"
 #include "client/maze/maze_services.hpp"
@@ -26,39 +27,37 @@
 #include "client/monsters/monster_services.hpp"
 #include "client/monsters/talk_texts.hpp"
 #include "client/presentation/frm_loading.hpp"
-#include "client/presentation/monster_view.hpp"
 #include "client/presentation/monster_group_services.hpp"
+#include "client/presentation/monster_view.hpp"
 #include "client/presentation/sound_bridge.hpp"
 #include "client/presentation/view_adapters.hpp"
 #include "client/presentation/view_bridge.hpp"
-#include "client/data/data_paths.hpp"
-#include "client/data/small_record_files.hpp"
 #include "client/records/guild_log.hpp"
 #include "client/records/records_service.hpp"
 #include "client/records/story_news.hpp"
-#include "client/data/game_tables.hpp"
-#include "client/rules/monster_record.hpp"
-#include "client/rules/rules_tables.hpp"
 #include "client/rules/game_time.hpp"
 #include "client/rules/game_users.hpp"
+#include "client/rules/monster_record.hpp"
 #include "client/rules/party_leader.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_environment.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/rules_tables.hpp"
 #include "client/rules/users_link.hpp"
+#include "client/screens/city/city_place_screens.hpp"
 #include "client/screens/city/frm_city_bank.hpp"
 #include "client/screens/city/frm_city_companion.hpp"
 #include "client/screens/city/frm_city_store.hpp"
+#include "client/screens/dialogs/choice_dialogs.hpp"
 #include "client/screens/dialogs/frm_interact.hpp"
-#include "client/screens/main/frm_main.hpp"
+#include "client/screens/front/front_end_screens.hpp"
 #include "client/screens/front/lifecycle_file_actions.hpp"
+#include "client/screens/main/frm_main.hpp"
 #include "client/screens/main/main_window_panes.hpp"
 #include "client/screens/main/main_window_seams.hpp"
 #include "client/screens/main/message_log.hpp"
-#include "client/screens/main/popup_commands.hpp"
 #include "client/screens/main/party_screens.hpp"
-#include "platform/winapi/path_lookup.hpp"
+#include "client/screens/main/popup_commands.hpp"
 #include "client/spells/spell_dispatcher.hpp"
 #include "client/spells/spell_rule_hooks.hpp"
 #include "client/startup/renderer_library.hpp"
@@ -66,16 +65,17 @@
 #include "client/systems/system_install.hpp"
 #include "platform/vbrt/folders.hpp"
 #include "platform/vbrt/vb_error.hpp"
+#include "platform/winapi/path_lookup.hpp"
 #include "tests/client/foundation/foundation_fixture.hpp"
 #include "tests/support/service_fakes.hpp"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cxxabi.h>
-#include <memory>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 
 namespace vxtest {
@@ -183,7 +183,8 @@ TEST_F(ClientWiring, EverySlotHoldsItsOneImplementation) {
         }
     }
     for (const auto& [name, slot] : slots)
-        EXPECT_EQ(listed.count(name), 1u) << name << " is missing from the table: " << ClassName(slot->implementation());
+        EXPECT_EQ(listed.count(name), 1u)
+            << name << " is missing from the table: " << ClassName(slot->implementation());
 }
 
 // The installed object of each service the built subsystems own.
@@ -263,7 +264,8 @@ const std::vector<std::pair<const char*, std::function<void()>>> kRealServices =
      }},
     {"the front end: the help lessons' pages",
      [] {
-         EXPECT_EQ(vx::FrontEnd().GetHelpLessonPath(1, false), winapi::ProgramFolder() + "Help/html/welcome.htm");
+         EXPECT_EQ(vx::FrontEnd().GetHelpLessonPath(1, false),
+                   winapi::ProgramFolder() + "Help/html/welcome.htm");
          EXPECT_FALSE(vx::FrontEnd().GetHelpLessonPath(4, true).empty());
          EXPECT_TRUE(vx::FrontEnd().GetHelpLessonPath(3, false).empty());
      }},
@@ -563,8 +565,7 @@ const std::vector<std::pair<const char*, std::function<void()>>> kStandIns = {
          EXPECT_FALSE(vx::Users().ClientConnected());
          EXPECT_TRUE(NotAvailable([] { vx::Users().SendUserInfo(); }));
      }},
-    {"the party screens are there",
-     [] { EXPECT_FALSE(vx::ServiceIsDefault<vx::PartyScreens>()); }},
+    {"the party screens are there", [] { EXPECT_FALSE(vx::ServiceIsDefault<vx::PartyScreens>()); }},
     {"the city hub is there, not loaded, and so are its place screens",
      [] {
          ASSERT_NE(vx::CityScreen().Form(), nullptr);

@@ -34,8 +34,8 @@ class CityServicesFake : public rulestest::FakeServices {
         boxAnswers.pop_front();
         return answer;
     }
-    std::string qvInputBox(const std::string& title, const std::string& prompt, const std::string& defaultText,
-                           const std::string&) override {
+    std::string qvInputBox(const std::string& title, const std::string& prompt,
+                           const std::string& defaultText, const std::string&) override {
         calls.push_back("InputBox " + title + ": " + prompt + " [" + defaultText + "]");
         if (inputs.empty()) return {};
         std::string next = inputs.front();

@@ -12,8 +12,12 @@ using vxtest::BankMorgueFixture;
 
 class BankTest : public BankMorgueFixture {
   protected:
-    static vx::InventoryEntry& Bank(int slot) { return Leader().BankItems.at(static_cast<std::size_t>(slot)); }
-    static vx::InventoryEntry& Pack(int slot) { return Leader().Inventory.at(static_cast<std::size_t>(slot)); }
+    static vx::InventoryEntry& Bank(int slot) {
+        return Leader().BankItems.at(static_cast<std::size_t>(slot));
+    }
+    static vx::InventoryEntry& Pack(int slot) {
+        return Leader().Inventory.at(static_cast<std::size_t>(slot));
+    }
     static void FillBank(int kind) {
         for (int slot = 0; slot < vx::kBankSlotsUsed; ++slot)
             Bank(slot).TableIndex = static_cast<std::int16_t>(kind + slot);
@@ -46,17 +50,18 @@ TEST_F(BankTest, GoldMovesByShiftOrByATypedAmountWithinWhatIsThere) {
     };
     const auto D = BankGoldMove::Deposit, W = BankGoldMove::Withdraw;
     const Case cases[] = {
-        {D, 1, nullptr, 100, 5, 0, 105, ""},   // Shift alone: all gold on hand
-        {D, 1, nullptr, 0, 5, 0, 5, ""},       // also none
-        {D, 3, "40", 100, 5, 60, 45, ""},      // Shift and Ctrl: the box asks
-        {D, 0, "", 100, 5, 100, 5, ""},        // cancelled
-        {D, 0, "100", 100, 5, 0, 105, ""},     // all of it
+        {D, 1, nullptr, 100, 5, 0, 105, ""}, // Shift alone: all gold on hand
+        {D, 1, nullptr, 0, 5, 0, 5, ""},     // also none
+        {D, 3, "40", 100, 5, 60, 45, ""},    // Shift and Ctrl: the box asks
+        {D, 0, "", 100, 5, 100, 5, ""},      // cancelled
+        {D, 0, "100", 100, 5, 0, 105, ""},   // all of it
         {D, 0, "101", 100, 5, 100, 5, "Not enough gold!"},
         {D, 0, "0", 100, 5, 100, 5, ""},
         {D, 0, "-5", 100, 5, 100, 5, ""},
         {D, 0, "2.5", 100, 5, 98, 7, ""}, // halves to even
         {D, 0, "12345678901", 100, 5, 100, 5, "Too many digits!  Maximum is 10!"},
-        {D, 0, "9999999999", 100, 5, 100, 5, "That is more gold than anyone can count!  Maximum is 2,147,483,647!"},
+        {D, 0, "9999999999", 100, 5, 100, 5,
+         "That is more gold than anyone can count!  Maximum is 2,147,483,647!"},
         {D, 0, "lots", 100, 5, 100, 5, "\"lots\" is not an amount of gold!"},
         {W, 1, nullptr, 100, 50, 150, 0, ""},
         {W, 0, "50", 100, 50, 150, 0, ""},
@@ -64,7 +69,8 @@ TEST_F(BankTest, GoldMovesByShiftOrByATypedAmountWithinWhatIsThere) {
         {W, 0, "x1", 100, 50, 100, 50, "\"x1\" is not an amount of gold!"},
     };
     for (const auto& k : cases) {
-        const std::string label = std::string(k.move == D ? "deposit " : "withdraw ") + (k.typed ? k.typed : "shift");
+        const std::string label =
+            std::string(k.move == D ? "deposit " : "withdraw ") + (k.typed ? k.typed : "shift");
         SetGold(k.gold, k.bank);
         services.calls.clear();
         services.log.clear();
@@ -75,15 +81,16 @@ TEST_F(BankTest, GoldMovesByShiftOrByATypedAmountWithinWhatIsThere) {
         const auto boxes = services.Calls("InputBox");
         if (k.typed) {
             ASSERT_EQ(boxes.size(), 1u) << label;
-            EXPECT_EQ(boxes[0], k.move == D ? "InputBox Deposit gold: Deposit how much? [" + std::to_string(k.gold) + "]"
-                                             : "InputBox Withdraw gold: Withdraw how much? [" +
-                                                   std::to_string(k.bank) + "]")
+            EXPECT_EQ(boxes[0],
+                      k.move == D
+                          ? "InputBox Deposit gold: Deposit how much? [" + std::to_string(k.gold) + "]"
+                          : "InputBox Withdraw gold: Withdraw how much? [" + std::to_string(k.bank) + "]")
                 << label;
         } else {
             EXPECT_TRUE(boxes.empty()) << label;
         }
         EXPECT_EQ(services.log, std::string(k.message).empty() ? std::vector<std::string>{}
-                                                                : std::vector<std::string>{k.message})
+                                                               : std::vector<std::string>{k.message})
             << label;
         // The gold line is redrawn whatever happened.
         EXPECT_EQ(services.Calls("RefreshStats"), std::vector<std::string>{"RefreshStats 0 10"}) << label;
@@ -100,7 +107,8 @@ TEST_F(BankTest, InformationDescribesAFilledSlotOnly) {
     EXPECT_TRUE(vx::ShowBankItemInfo(4));
     EXPECT_EQ(services.Calls("SetInfo"), std::vector<std::string>{"SetInfo 1 6 2 1 0 0"});
     EXPECT_EQ(environment.sections, std::vector<std::string>{"0 3"});
-    for (const int slot : {5, 6}) EXPECT_FALSE(vx::ShowBankItemInfo(slot)) << slot;
+    for (const int slot : {5, 6})
+        EXPECT_FALSE(vx::ShowBankItemInfo(slot)) << slot;
     EXPECT_EQ(services.Calls("SetInfo").size(), 1u);
 }
 
@@ -140,7 +148,7 @@ TEST_F(BankTest, InventoryItemsGoIntoTheBankUnlessEquippedOrThereIsNoRoom) {
             EXPECT_EQ(Pack(2).TableIndex, 5) << k.label;
         }
         EXPECT_EQ(services.log, std::string(k.message).empty() ? std::vector<std::string>{}
-                                                                : std::vector<std::string>{k.message})
+                                                               : std::vector<std::string>{k.message})
             << k.label;
     }
     EXPECT_TRUE(reports_.empty()) << testing::PrintToString(reports_);
@@ -180,8 +188,9 @@ TEST_F(TransferTest, GoldComesFromAMemberInMemoryOrFromAStoredCharacterWrittenBa
     EXPECT_EQ(BankGold(), 110);
     EXPECT_EQ(vx::Party().Member(1).BankGold, 200 * 10000);
     EXPECT_EQ(Stored(2).BankGold, 300 * 10000); // the member's stored record waits for its save
-    EXPECT_EQ(services.prompts, (std::vector<std::string>{"LOADCHAR Transfer Funds: Transfer from whose Account?",
-                                                          "INQUERY Transfer Funds: Transfer how much Gold?"}));
+    EXPECT_EQ(services.prompts,
+              (std::vector<std::string>{"LOADCHAR Transfer Funds: Transfer from whose Account?",
+                                        "INQUERY Transfer Funds: Transfer how much Gold?"}));
     EXPECT_EQ(services.calls.back(), "Box 64 Transfer Funds: Transfer Complete!");
 
     services.promptAnswers = {std::to_string(outsiderSlot), "500"};
@@ -205,11 +214,18 @@ TEST_F(TransferTest, RefusalsMoveNoGold) {
         {"nobody chosen", false, {"-1"}, "", false},
         {"the dialog closed", false, {""}, "", false},
         {"from oneself", false, {"1"}, "Box 48 Transfer Funds: You cannot transfer to yourself!", false},
-        {"more than the account", false, {"OUT", "501"}, "Box 48 Transfer Funds: Not enough gold in account!", false},
+        {"more than the account",
+         false,
+         {"OUT", "501"},
+         "Box 48 Transfer Funds: Not enough gold in account!",
+         false},
         {"nothing typed", false, {"OUT", "abc"}, "", false},
         {"zero", false, {"OUT", "0"}, "", false},
-        {"beyond 32 bits", false, {"OUT", "99999999999"},
-         "That is more gold than anyone can count!  Maximum is 2,147,483,647!", false},
+        {"beyond 32 bits",
+         false,
+         {"OUT", "99999999999"},
+         "That is more gold than anyone can count!  Maximum is 2,147,483,647!",
+         false},
         {"no such entry", false, {"77"}, "", true},
     };
     for (const auto& k : cases) {

@@ -11,9 +11,9 @@
 
 #include "client/city/guild_common.hpp"
 #include "client/data/data_paths.hpp"
-#include "client/data/world_records_link.hpp"
 #include "client/data/game_tables.hpp"
 #include "client/data/system_state.hpp"
+#include "client/data/world_records_link.hpp"
 #include "client/foundation/program_role.hpp"
 #include "client/rules/experience.hpp"
 #include "client/rules/spell_record.hpp"
@@ -93,9 +93,9 @@ class GuildFixture : public CityFixture {
             guild.Name = names[g];
             guild.AllowedAlignments = 7;
             guild.AllowedRaces = 7;
-            guild.HitsPerLevel = 6;        // hits per level
-            guild.ADGrowthLevel = 20; // full gains up to level 20
-            guild.HitsAboveFullGain = 2;        // hits above it
+            guild.HitsPerLevel = 6;      // hits per level
+            guild.ADGrowthLevel = 20;    // full gains up to level 20
+            guild.HitsAboveFullGain = 2; // hits above it
             guild.ADLastLevel = 80;
             guild.ADInterval = 3;
             guild.AttackStep = 1;
@@ -103,7 +103,8 @@ class GuildFixture : public CityFixture {
         }
         vx::Tables().data.GuildCount = 3;
         vx::Tables().GuildMasterTable.assign(3, vx::GuildMasterRecord{});
-        vx::Tables().GuildTitleTable = {{0, 1, "Novice"}, {0, 5, "Adept"}, {1, 1, "Recruit"}, {2, 1, "Cutpurse"}};
+        vx::Tables().GuildTitleTable = {
+            {0, 1, "Novice"}, {0, 5, "Adept"}, {1, 1, "Recruit"}, {2, 1, "Cutpurse"}};
         vx::Tables().spells.SpellTable.assign(1, vx::SpellTableEntry{});
         vx::Tables().spells.SpellCount = 0;
         vx::CharacterRecord& c = Character();
@@ -125,7 +126,9 @@ class GuildFixture : public CityFixture {
     }
 
   public:
-    static vx::GuildRecord& Guild(int g) { return vx::RulesData().GuildTable.at(static_cast<std::size_t>(g)); }
+    static vx::GuildRecord& Guild(int g) {
+        return vx::RulesData().GuildTable.at(static_cast<std::size_t>(g));
+    }
     static vx::GuildEntry& Entry(int g) { return Character().Guilds.at(static_cast<std::size_t>(g)); }
     // A spell of number `number` that guild g teaches at level `need` (cost `cost`).
     static int AddSpell(const std::string& name, int number, int cls, std::vector<std::pair<int, int>> needs,
@@ -136,7 +139,8 @@ class GuildFixture : public CityFixture {
         spell.Class = static_cast<std::int16_t>(cls);
         for (const auto& [guild, need] : needs) {
             spell.GuildLevel[static_cast<std::size_t>(guild)] = static_cast<std::int16_t>(need);
-            spell.GuildFactor[static_cast<std::size_t>(guild)] = static_cast<std::int16_t>(need < 0 ? -cost : cost);
+            spell.GuildFactor[static_cast<std::size_t>(guild)] =
+                static_cast<std::int16_t>(need < 0 ? -cost : cost);
         }
         auto& spells = vx::Tables().spells;
         const int row = spells.SpellCount;

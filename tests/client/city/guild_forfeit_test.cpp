@@ -83,8 +83,8 @@ TEST_F(GuildForfeit, CursedItemInUseBlocksEverything) {
     EXPECT_EQ(Entry(kMage).Level, 10);
     EXPECT_EQ(Entry(kMage).QuestKind, 1);
     EXPECT_EQ(boxes.boxes, (std::vector<vxtest::RecordingMessageBoxes::Box>{
-                               {"Your Aura is Tainted!\rCnanot forfeit quest until cursed items are removed.", 48,
-                                "forfeit Quest"}}));
+                               {"Your Aura is Tainted!\rCnanot forfeit quest until cursed items are removed.",
+                                48, "forfeit Quest"}}));
 }
 
 TEST_F(GuildForfeit, HerQuestForAFemaleCharacter) {

@@ -44,15 +44,17 @@ const std::string kFighterStats = "The Fighter's guild requires 12 Str, 13 Int, 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Requirements,
     testing::ValuesIn(std::vector<RequirementsCase>{
-        {"VisitorWelcome", [] { GuildFixture::Character().Attributes[5] = 25; }, 1, kFighterStats + "Welcome, Visitor.",
-         false},
+        {"VisitorWelcome", [] { GuildFixture::Character().Attributes[5] = 25; }, 1,
+         kFighterStats + "Welcome, Visitor.", false},
         {"StatsTooLow", [] {}, 1, kFighterStats + "Your natural stats are too low to join!", true},
         {"RaceAndAlignmentRefusedThenStats",
          [] {
              GuildFixture::Guild(1).AllowedRaces = 2;
              GuildFixture::Guild(1).AllowedAlignments = 2;
          },
-         1, kFighterStats + "We don't accept your race!\rYou're Good!  Go away!\rYour natural stats are too low to join!",
+         1,
+         kFighterStats +
+             "We don't accept your race!\rYou're Good!  Go away!\rYour natural stats are too low to join!",
          true},
         {"AlignmentRefusedOnly",
          [] {
@@ -93,14 +95,15 @@ TEST_P(JoinCosts, CostAndPaymentHalvesToEven) {
     EXPECT_EQ(Character().Gold, (1000 - c.paid) * 10000);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, JoinCosts,
-                         testing::ValuesIn(std::vector<CostCase>{
-                             {"OneFactorOfOne", {0, 0, 0, 1, 0, 0, 0, 0, 0}, 0, 1325000, 132},
-                             {"OneSpell", {}, 1, 795000, 80},
-                             {"FactorsAndSpells", {1, 0, 0.2f, 0, 0, 0, 0, 0, 0}, 2, (25000 + 15000 + 30000) * 53, 371},
-                             {"Nothing", {}, 0, 0, 0},
-                         }),
-                         vxtest::ParamName());
+INSTANTIATE_TEST_SUITE_P(
+    Cases, JoinCosts,
+    testing::ValuesIn(std::vector<CostCase>{
+        {"OneFactorOfOne", {0, 0, 0, 1, 0, 0, 0, 0, 0}, 0, 1325000, 132},
+        {"OneSpell", {}, 1, 795000, 80},
+        {"FactorsAndSpells", {1, 0, 0.2f, 0, 0, 0, 0, 0, 0}, 2, (25000 + 15000 + 30000) * 53, 371},
+        {"Nothing", {}, 0, 0, 0},
+    }),
+    vxtest::ParamName());
 
 TEST_F(GuildJoining, SecondGuildIsFreeWithTheQuestionAlone) {
     Guild(kThief).AbilityFactor[3] = 1;
@@ -111,7 +114,8 @@ TEST_F(GuildJoining, SecondGuildIsFreeWithTheQuestionAlone) {
     ASSERT_TRUE(JoinGuild(kThief, hall));
     ASSERT_EQ(boxes.boxes.size(), 1u);
     const std::string& text = boxes.boxes[0].text;
-    EXPECT_EQ(text.rfind("Since you are experienced with the ways of one or more other guilds", 0), 0u) << text;
+    EXPECT_EQ(text.rfind("Since you are experienced with the ways of one or more other guilds", 0), 0u)
+        << text;
     EXPECT_EQ(text.substr(text.size() - 23), "Join the Thief's guild?");
     EXPECT_EQ(text.find("Cost"), std::string::npos);
     EXPECT_EQ(text.find("WARNING"), std::string::npos);
@@ -134,8 +138,10 @@ TEST_F(GuildJoining, ThirdGuildAsksWithTheCostAndTheWarning) {
     EXPECT_FALSE(JoinGuild(kThief, hall));
     ASSERT_EQ(boxes.boxes.size(), 1u);
     const std::string& text = boxes.boxes[0].text;
-    EXPECT_EQ(text.rfind("A WARNING!\rYour combined experience is below that which is recommended.\r", 0), 0u);
-    EXPECT_NE(text.find("Cost to join the Thief's guild is 133.\r\rDo you wish to join?"), std::string::npos) << text;
+    EXPECT_EQ(text.rfind("A WARNING!\rYour combined experience is below that which is recommended.\r", 0),
+              0u);
+    EXPECT_NE(text.find("Cost to join the Thief's guild is 133.\r\rDo you wish to join?"), std::string::npos)
+        << text;
     EXPECT_EQ(Character().CurrentGuild, kMage);
     EXPECT_EQ(Entry(kThief).Level, 0);
     EXPECT_TRUE(hall.calls.empty());
@@ -173,8 +179,8 @@ TEST_F(GuildJoining, CursedItemInUseRefusesEvenASwitch) {
     Slot(0).Cursed = 1;
     EXPECT_FALSE(JoinGuild(kThief, hall));
     ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(boxes.boxes[0], (vxtest::RecordingMessageBoxes::Box{"Your Aura is Tainted with one or more cursed items!", 48,
-                                                                 "Join Guild"}));
+    EXPECT_EQ(boxes.boxes[0], (vxtest::RecordingMessageBoxes::Box{
+                                  "Your Aura is Tainted with one or more cursed items!", 48, "Join Guild"}));
     EXPECT_EQ(Character().CurrentGuild, kMage);
 }
 
@@ -230,7 +236,8 @@ TEST_F(GuildJoining, PenaltyReminderOnlyAtTensForMembersOfTwoGuilds) {
         bool second;
         bool shown;
     };
-    for (const Case c : {Case{10, true, true}, Case{9, true, false}, Case{20, false, false}, Case{20, true, true}}) {
+    for (const Case c :
+         {Case{10, true, true}, Case{9, true, false}, Case{20, false, false}, Case{20, true, true}}) {
         boxes.boxes.clear();
         Entry(kMage).Level = static_cast<std::int16_t>(c.level);
         Entry(kThief).Level = c.second ? 2 : 0;
@@ -241,9 +248,11 @@ TEST_F(GuildJoining, PenaltyReminderOnlyAtTensForMembersOfTwoGuilds) {
         EXPECT_EQ(box.title, "Guild Update");
         EXPECT_EQ(box.flags, 64);
         EXPECT_NE(box.text.find("The Mage's guild requires "), std::string::npos);
-        EXPECT_NE(box.text.find(") for level " + std::to_string(c.level + 1) + " (Penalty of "), std::string::npos);
+        EXPECT_NE(box.text.find(") for level " + std::to_string(c.level + 1) + " (Penalty of "),
+                  std::string::npos);
         EXPECT_NE(box.text.find("The Thief's guild requires "), std::string::npos);
-        EXPECT_NE(box.text.find("\r\nBe sure not to let unattended guild experience requirements"), std::string::npos);
+        EXPECT_NE(box.text.find("\r\nBe sure not to let unattended guild experience requirements"),
+                  std::string::npos);
     }
 }
 

@@ -57,7 +57,9 @@ class GuildLevels : public vxtest::GuildFixture {
                 }
         return own;
     }
-    static void Pin() { Character().PinnedExperience = static_cast<std::int32_t>(Character().Experience / 10000); }
+    static void Pin() {
+        Character().PinnedExperience = static_cast<std::int32_t>(Character().Experience / 10000);
+    }
 };
 
 struct CanCase {
@@ -86,8 +88,8 @@ TEST_F(GuildLevels, WithoutExperienceTheBoxSaysSo) {
     AtLevel(3);
     Character().Experience = 0;
     EXPECT_FALSE(MakeLevel(hall));
-    EXPECT_EQ(boxes.boxes, (std::vector<Box>{{"You do not currently have enough experience to make a level.", 64,
-                                              "Make Level"}}));
+    EXPECT_EQ(boxes.boxes, (std::vector<Box>{{"You do not currently have enough experience to make a level.",
+                                              64, "Make Level"}}));
 }
 
 TEST_F(GuildLevels, MakesALevelWithItsGains) {
@@ -161,18 +163,17 @@ TEST_P(HitPoints, ByDrawGuildAndConstitution) {
     EXPECT_EQ(Character().MaxHits, c.expected);
     EXPECT_EQ(Character().Hits, c.expected);
 }
-INSTANTIATE_TEST_SUITE_P(
-    Cases, HitPoints,
-    testing::ValuesIn(std::vector<HitsCase>{
-        {"TwoDrawsInThree", 20, 14, 0, 20, {0.1f, 0.9f}, 20 + 1 + 1 + 6},
-        {"ThirdDrawGetsTheGuildsShareOnly", 20, 14, 0, 20, {0.7f}, 26},
-        {"ConstitutionAbove16", 20, 18, 0, 20, {0.7f, 0.6f}, 20 + 6 + 1 + 1},
-        {"NoConstitutionBonusAtTheFullGainLevel", 2, 18, 0, 20, {0.7f}, 26},
-        {"AboveTheFullGainLevel", 1, 18, 0, 20, {}, 22},
-        {"AnotherGuildAsHighGivesNothing", 20, 18, 2, 20, {}, 20},
-        {"CappedAt999", 20, 14, 0, 995, {0.7f}, 999},
-    }),
-    vxtest::ParamName());
+INSTANTIATE_TEST_SUITE_P(Cases, HitPoints,
+                         testing::ValuesIn(std::vector<HitsCase>{
+                             {"TwoDrawsInThree", 20, 14, 0, 20, {0.1f, 0.9f}, 20 + 1 + 1 + 6},
+                             {"ThirdDrawGetsTheGuildsShareOnly", 20, 14, 0, 20, {0.7f}, 26},
+                             {"ConstitutionAbove16", 20, 18, 0, 20, {0.7f, 0.6f}, 20 + 6 + 1 + 1},
+                             {"NoConstitutionBonusAtTheFullGainLevel", 2, 18, 0, 20, {0.7f}, 26},
+                             {"AboveTheFullGainLevel", 1, 18, 0, 20, {}, 22},
+                             {"AnotherGuildAsHighGivesNothing", 20, 18, 2, 20, {}, 20},
+                             {"CappedAt999", 20, 14, 0, 995, {0.7f}, 999},
+                         }),
+                         vxtest::ParamName());
 
 TEST_F(GuildLevels, AttackAndDefenceStepAtTheInterval) {
     AtLevel(2);
@@ -235,8 +236,8 @@ TEST_F(GuildLevels, NewTitleIsAnnouncedAndLogged) {
     EXPECT_NE(std::find(texts.begin(), texts.end(),
                         "MAGE'S GUILD: You were appointed the title of \"Adept\" for reaching Level 5."),
               texts.end());
-    EXPECT_EQ(hooks.LogTexts(),
-              std::vector<std::string>{"\"Aldo\" was appointed the title of \"Adept\" for reaching Level 5."});
+    EXPECT_EQ(hooks.LogTexts(), std::vector<std::string>{
+                                    "\"Aldo\" was appointed the title of \"Adept\" for reaching Level 5."});
 }
 
 TEST_F(GuildLevels, KillQuestNotDoneIsRefusedAndNothingChanges) {
@@ -245,8 +246,9 @@ TEST_F(GuildLevels, KillQuestNotDoneIsRefusedAndNothingChanges) {
     Entry(kMage).QuestTarget = 77;
     const auto gold = Character().Gold;
     EXPECT_FALSE(MakeLevel(hall));
-    EXPECT_EQ(boxes.boxes, (std::vector<Box>{{"Quest has not been completed!\rYou must have defeated one Warg.", 48,
-                                              "MAKE LEVEL"}}));
+    EXPECT_EQ(boxes.boxes,
+              (std::vector<Box>{
+                  {"Quest has not been completed!\rYou must have defeated one Warg.", 48, "MAKE LEVEL"}}));
     EXPECT_EQ(Entry(kMage).QuestDone, 0);
     EXPECT_EQ(Entry(kMage).Level, 3);
     EXPECT_EQ(Character().Gold, gold);
@@ -327,7 +329,9 @@ TEST_F(GuildLevels, AfterAGoldRefusalTheTakenItemIsNotAskedForAgain) {
     EXPECT_FALSE(MakeLevel(hall));
     EXPECT_EQ(Slot(5).TableIndex, -1);
     EXPECT_EQ(Entry(kMage).QuestDone, -1);
-    EXPECT_EQ(boxes.boxes.back().text.rfind("You currently do not have enough gold to make a level.  You need ", 0), 0u);
+    EXPECT_EQ(
+        boxes.boxes.back().text.rfind("You currently do not have enough gold to make a level.  You need ", 0),
+        0u);
     SetGold(100000, 0);
     vb::ScriptRandom({0.7f, 0.9f});
     EXPECT_TRUE(MakeLevel(hall));
@@ -342,8 +346,8 @@ TEST_P(ForfeitCost, NaturalLogarithmDown) {
     EXPECT_EQ(ForfeitLevels(GetParam().level), GetParam().lost);
 }
 INSTANTIATE_TEST_SUITE_P(Cases, ForfeitCost,
-                         testing::Values(ForfeitLevelCase{1, 0}, ForfeitLevelCase{2, 1}, ForfeitLevelCase{10, 2},
-                                         ForfeitLevelCase{100, 4}));
+                         testing::Values(ForfeitLevelCase{1, 0}, ForfeitLevelCase{2, 1},
+                                         ForfeitLevelCase{10, 2}, ForfeitLevelCase{100, 4}));
 
 TEST_F(GuildLevels, PinnedCharacterMayFileForForfeit) {
     AtLevel(10);
@@ -353,10 +357,13 @@ TEST_F(GuildLevels, PinnedCharacterMayFileForForfeit) {
     boxes.answers = {kMessageBoxYes, 7};
     EXPECT_FALSE(MakeLevel(hall));
     ASSERT_EQ(boxes.boxes.size(), 2u);
-    EXPECT_NE(boxes.boxes[0].text.find("Since you are pinned and have not yet completed your quest, you are given"),
-              std::string::npos);
+    EXPECT_NE(
+        boxes.boxes[0].text.find("Since you are pinned and have not yet completed your quest, you are given"),
+        std::string::npos);
     EXPECT_EQ(boxes.boxes[1].title, "forfeit Quest");
-    EXPECT_EQ(boxes.boxes[1].text.rfind("If you forfeit this quest, you will be reduced to level 8.  This means", 0), 0u);
+    EXPECT_EQ(boxes.boxes[1].text.rfind(
+                  "If you forfeit this quest, you will be reduced to level 8.  This means", 0),
+              0u);
     EXPECT_EQ(Entry(kMage).Level, 10) << "No keeps the level";
 }
 
@@ -371,7 +378,8 @@ TEST_F(GuildLevels, RequiredQuestCannotBeForfeited) {
     vx::Tables().QuestTable = {q};
     EXPECT_FALSE(MakeLevel(hall));
     ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_NE(boxes.boxes[0].text.find("we cannot allow you to forfeit this quest since it is required by the guild"),
+    EXPECT_NE(boxes.boxes[0].text.find(
+                  "we cannot allow you to forfeit this quest since it is required by the guild"),
               std::string::npos);
 }
 
@@ -405,8 +413,8 @@ TEST_F(GuildLevels, InternetPlayReportsTheLevelToTheServer) {
             fields.push_back(f.text);
         if (!fields.empty() && fields[0] == "31") masterMessages.push_back(fields);
     }
-    EXPECT_EQ(masterMessages, (std::vector<std::vector<std::string>>{
-                                  {"31", "43", "0", "2", std::to_string(experience)}}));
+    EXPECT_EQ(masterMessages,
+              (std::vector<std::vector<std::string>>{{"31", "43", "0", "2", std::to_string(experience)}}));
     EXPECT_TRUE(vx::TrimmedName(master.Name).empty()) << "the server decides the master";
 }
 
@@ -417,9 +425,11 @@ TEST_F(GuildLevels, ExperienceInfoListsTheQuest) {
     Entry(kMage).QuestDone = -1;
     const std::string text = ExperienceInfoText();
     EXPECT_EQ(text.rfind("We require you to have ", 0), 0u);
-    EXPECT_NE(text.find("\r\rYou have also been assigned a Quest to complete.\rYou must kill one Warg.\rYour quest has "
-                        "been completed."),
-              std::string::npos)
+    EXPECT_NE(
+        text.find(
+            "\r\rYou have also been assigned a Quest to complete.\rYou must kill one Warg.\rYour quest has "
+            "been completed."),
+        std::string::npos)
         << text;
     Entry(kMage).QuestKind = 0;
     EXPECT_EQ(ExperienceInfoText().find("quest"), std::string::npos);

@@ -90,8 +90,8 @@ TEST_F(GuildMasters, OneLevelMoreMakesANewMasterWithItsCrest) {
     EXPECT_EQ(master.Level, 13);
     ASSERT_EQ(boxes.boxes.size(), 2u);
     EXPECT_EQ(boxes.boxes[0].title, "Congratulations!") << "the crest comes first";
-    EXPECT_EQ(boxes.boxes[1], (vxtest::RecordingMessageBoxes::Box{"Congratulations!\rYou are now the new Guildmaster!", 48,
-                                                                 "GuildMaster"}));
+    EXPECT_EQ(boxes.boxes[1], (vxtest::RecordingMessageBoxes::Box{
+                                  "Congratulations!\rYou are now the new Guildmaster!", 48, "GuildMaster"}));
     EXPECT_EQ(hooks.LogTexts(),
               (std::vector<std::string>{
                   "\"Aldo\" was awarded the 'Mage Crest' for achieving the rank of new Guildmaster.",
@@ -151,7 +151,7 @@ TEST_F(GuildMasters, CrestInTheBankIsHeldAndOldBankEntriesAreRepaired) {
     EXPECT_EQ(Character().BankItems[1].TableIndex, 2);
     EXPECT_EQ(Character().BankItems[2].ItemID, 55) << "row 0 is not looked at";
     EXPECT_EQ(log.Texts(), (std::vector<std::string>{"BANK ITEM SORTER: Remapping Item #1",
-                                                      "BANK ITEM SORTER: Remapping Item #2"}));
+                                                     "BANK ITEM SORTER: Remapping Item #2"}));
     EXPECT_EQ(Slot(0).TableIndex, -1) << "no second crest";
     EXPECT_TRUE(boxes.boxes.empty());
 }
@@ -173,7 +173,8 @@ TEST_F(GuildMasters, InternetCharacterChangesTheTableButNotTheFile) {
 }
 
 TEST_F(GuildMasters, DamagedFileIsReportedAndTheTableKeepsTheMaster) {
-    std::ofstream(vx::sysGetFileName(vx::kGuildMastersFile), std::ios::binary | std::ios::trunc) << "garbage here";
+    std::ofstream(vx::sysGetFileName(vx::kGuildMastersFile), std::ios::binary | std::ios::trunc)
+        << "garbage here";
     SetMaster(kMage, "Berit", 2);
     Entry(kMage).Level = 3;
     EXPECT_EQ(SetGuildMaster(hall), -2);

@@ -36,7 +36,8 @@ class GuildQuests : public vxtest::GuildFixture {
         Item(kRewardBlade).ItemID = 555;
         const std::vector<std::string> texts = {"Go forth [5] now.", "Well done.", "The Mage guild rejoices.",
                                                 "Plain text <6>."};
-        ASSERT_EQ(vx::WriteSecuredFile(vx::sysGetFileName("VEXMORInfoQuest.VXD"), vx::WriteInfoFileData(texts)), 0);
+        ASSERT_EQ(
+            vx::WriteSecuredFile(vx::sysGetFileName("VEXMORInfoQuest.VXD"), vx::WriteInfoFileData(texts)), 0);
         Entry(kMage).Level = 3;
         Entry(kMage).HighestLevel = 3;
     }
@@ -98,12 +99,13 @@ TEST_F(GuildQuests, StoryMarkerPassesARecordOverAndTheNextIsAssigned) {
     EXPECT_EQ(Entry(kMage).QuestKind, 2);
     EXPECT_EQ(Entry(kMage).QuestTarget, 444);
     ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(boxes.boxes[0].text,
-              "You have been assigned the required level 3 quest for this guild.\r\rPlain text .\r\r  You must return "
-              "with one Idol.");
+    EXPECT_EQ(boxes.boxes[0].text, "You have been assigned the required level 3 quest for this "
+                                   "guild.\r\rPlain text .\r\r  You must return "
+                                   "with one Idol.");
     EXPECT_EQ(boxes.boxes[0].title, "Required Quest Information");
-    EXPECT_EQ(hooks.LogTexts(), std::vector<std::string>{
-                                    "\"Aldo\" was assigned the required level 3 quest to return with one Idol."});
+    EXPECT_EQ(hooks.LogTexts(),
+              std::vector<std::string>{
+                  "\"Aldo\" was assigned the required level 3 quest to return with one Idol."});
 }
 
 TEST_F(GuildQuests, MarkerOfADoneStoryLetsTheRecordThrough) {
@@ -111,8 +113,9 @@ TEST_F(GuildQuests, MarkerOfADoneStoryLetsTheRecordThrough) {
     vx::Tables().QuestTable = {Quest(2, 77, 0)};
     EXPECT_EQ(CheckQuest(kAssignQuest), -1);
     EXPECT_EQ(Entry(kMage).QuestKind, 3);
-    EXPECT_NE(boxes.boxes.at(0).text.find("Go forth  now.\r\r  You must return with one Warg as a companion."),
-              std::string::npos)
+    EXPECT_NE(
+        boxes.boxes.at(0).text.find("Go forth  now.\r\r  You must return with one Warg as a companion."),
+        std::string::npos)
         << boxes.boxes.at(0).text;
 }
 
@@ -134,7 +137,7 @@ TEST_F(GuildQuests, GoldRewardWithAnUnknownKindGivesGoldAndNews) {
     ASSERT_EQ(boxes.boxes.size(), 2u);
     EXPECT_EQ(boxes.boxes[0], (vxtest::RecordingMessageBoxes::Box{"Well done.", 48, "Quest Completed!"}));
     EXPECT_EQ(log.Texts(), (std::vector<std::string>{"You have received 100 gold as reward.",
-                                                      "You have received 100 gold as reward."}));
+                                                     "You have received 100 gold as reward."}));
 }
 
 TEST_F(GuildQuests, ItemRewardLandsInTheInventory) {
@@ -174,7 +177,7 @@ TEST_F(GuildQuests, CompanionRewardFillsAFreeSlotOrSaysThereIsNoRoom) {
     vx::Tables().QuestTable = {q};
     CheckQuest(kRewardQuest);
     EXPECT_EQ(log.Texts(), (std::vector<std::string>{"You do not have room to receive the reward!",
-                                                      "You have received 5 gold as reward."}));
+                                                     "You have received 5 gold as reward."}));
 }
 
 TEST_F(GuildQuests, DemotedCharacterGetsNoRewards) {
@@ -305,7 +308,7 @@ TEST_F(GuildQuests, LetOffEndsWithoutAQuest) {
     vb::ScriptRandom({0.5f, 0.05f});
     EXPECT_EQ(DrawNextQuest(), DrawOutcome::kLetOff);
     EXPECT_EQ(log.Texts(), (std::vector<std::string>{"Questmaster is going through his books...",
-                                                      "Questmaster lets you off the hook."}));
+                                                     "Questmaster lets you off the hook."}));
     EXPECT_EQ(Entry(kMage).QuestKind, 0);
 }
 
@@ -354,7 +357,8 @@ TEST_F(GuildQuests, ItemQuestsComeFromLevelSixteen) {
     EXPECT_EQ(Entry(kMage).QuestKind, 2);
     EXPECT_EQ(Entry(kMage).QuestTarget, 444);
     EXPECT_EQ(log.Texts().back(), "You must return one Idol.");
-    EXPECT_EQ(hooks.LogTexts(), std::vector<std::string>{"\"Aldo\" was assigned a quest to return with Idol."});
+    EXPECT_EQ(hooks.LogTexts(),
+              std::vector<std::string>{"\"Aldo\" was assigned a quest to return with Idol."});
 }
 
 TEST_F(GuildQuests, ItemQuestWithoutAPassableItemIsNoQuest) {

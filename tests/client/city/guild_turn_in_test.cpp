@@ -28,7 +28,9 @@ class GuildTurnIn : public vxtest::GuildFixture {
         Item(kPlainRelic).GuildInterest = 1;
         Item(kPlainRelic).Price = 800;
     }
-    int Need() const { return vx::Tables().spells.SpellTable.at(static_cast<std::size_t>(spark)).GuildLevel(kMage); }
+    int Need() const {
+        return vx::Tables().spells.SpellTable.at(static_cast<std::size_t>(spark)).GuildLevel(kMage);
+    }
     int spark = 0;
     const std::string closing =
         "We have finished going through your inventory and have found nothing of further interest.";
@@ -64,19 +66,21 @@ TEST_F(GuildTurnIn, NewSpellIsLearnedOnceThenOfferedAsKnown) {
     EXPECT_EQ(Need(), 3);
     EXPECT_EQ(vx::Tables().spells.SpellTable.at(static_cast<std::size_t>(spark)).GuildValue(kMage), 4);
     ASSERT_EQ(boxes.boxes.size(), 4u);
-    EXPECT_EQ(boxes.boxes[0],
-              (Box{"The item Scroll will offer a new spell to the Guild!  We are very interested!\r\rDo you wish to turn "
-                   "in the Scroll for 300 gold?",
-                   36, "Turn in Item?"}));
+    EXPECT_EQ(boxes.boxes[0], (Box{"The item Scroll will offer a new spell to the Guild!  We are very "
+                                   "interested!\r\rDo you wish to turn "
+                                   "in the Scroll for 300 gold?",
+                                   36, "Turn in Item?"}));
     const std::string thanks =
         "Thank you, \"Aldo\"!  Turning in the Scroll has taught us \"Spark\", a new spell of the \"" +
         std::string(vx::SpellClassNames[0]) +
         "\" class!  All guild members will now have access to this spell at a spell level of 3 and require a "
         "starting cost of 8 spell points to cast it!";
     EXPECT_EQ(boxes.boxes[1], (Box{thanks, 48, "Congratulations!"}));
-    EXPECT_NE(boxes.boxes[2].text.find("already familiar with this spell taught by the item Scroll"), std::string::npos);
+    EXPECT_NE(boxes.boxes[2].text.find("already familiar with this spell taught by the item Scroll"),
+              std::string::npos);
     EXPECT_NE(boxes.boxes[2].text.find(" for 50 gold?"), std::string::npos);
-    EXPECT_EQ(boxes.boxes[3], (Box{closing, 64, "Mage's Guild"})) << "the relic teaches nothing and is passed over";
+    EXPECT_EQ(boxes.boxes[3], (Box{closing, 64, "Mage's Guild"}))
+        << "the relic teaches nothing and is passed over";
     EXPECT_EQ(hooks.LogTexts(), std::vector<std::string>{thanks});
     EXPECT_EQ(Character().Gold, 350 * 10000);
     EXPECT_EQ(Slot(0).TableIndex, -1);
@@ -103,9 +107,10 @@ TEST_F(GuildTurnIn, GuildThatCannotUseTheSpellStillBuys) {
     TurnInItems();
     EXPECT_EQ(Need(), 0);
     EXPECT_EQ(Character().Gold, 25 * 10000);
-    EXPECT_NE(boxes.boxes[0].text.find("The guild cannot do anything with the item Scroll, but they are still "
-                                       "interested in it for library purposes."),
-              std::string::npos);
+    EXPECT_NE(
+        boxes.boxes[0].text.find("The guild cannot do anything with the item Scroll, but they are still "
+                                 "interested in it for library purposes."),
+        std::string::npos);
     EXPECT_TRUE(hooks.guildLog.empty());
 }
 

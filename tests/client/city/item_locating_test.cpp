@@ -117,17 +117,22 @@ INSTANTIATE_TEST_SUITE_P(Seer, ItemReach,
 TEST_F(ItemSearch, OutOfReachTextsByMode) {
     Item(1).Level = 13;
     EXPECT_TRUE(Seer("Sword"));
-    EXPECT_EQ(LastBox(), "Unfortunately, the item known as \"Sword\" is found on a level beyond the reach of my powers.");
+    EXPECT_EQ(
+        LastBox(),
+        "Unfortunately, the item known as \"Sword\" is found on a level beyond the reach of my powers.");
     EXPECT_TRUE(Spell("Sword", 0));
-    EXPECT_EQ(LastBox(), "Unfortunately, the item known as \"Sword\" is found on a level beyond the reach of your powers.  "
-                         "Maybe if you were closer to the starting level for finding this item...");
+    EXPECT_EQ(
+        LastBox(),
+        "Unfortunately, the item known as \"Sword\" is found on a level beyond the reach of your powers.  "
+        "Maybe if you were closer to the starting level for finding this item...");
 }
 
 TEST_F(ItemSearch, AnItemFoundNowhereIsAMysteryWithoutAFee) {
     Item(1).Level = -1;
     EXPECT_TRUE(Seer("Sword"));
     ASSERT_EQ(Boxes().size(), 1u);
-    EXPECT_EQ(LastBox(), "I am sure that the item known as \"Sword\" does exist, but where it is found is a mystery...");
+    EXPECT_EQ(LastBox(),
+              "I am sure that the item known as \"Sword\" does exist, but where it is found is a mystery...");
     EXPECT_EQ(Character().Gold, 5000 * 10000);
 }
 
@@ -138,9 +143,10 @@ TEST_F(ItemSearch, AnItemOfLevelZeroCostsTheFeeOfLevelTen) {
     EXPECT_TRUE(Seer("Sword"));
     // CLng(Log(11) x 132.52 x 10) = 3178, halved: 1589.
     EXPECT_EQ(vx::BaseLocatingFee(10), 3178);
-    EXPECT_EQ(LastBox(), "I can sense the general presense of a creature who may carry the item known as 'Sword' "
-                         "somewhere in the depths below.  A small fee of 1,589 will be required to do the search." +
-                             CR + "Do you accept?");
+    EXPECT_EQ(LastBox(),
+              "I can sense the general presense of a creature who may carry the item known as 'Sword' "
+              "somewhere in the depths below.  A small fee of 1,589 will be required to do the search." +
+                  CR + "Do you accept?");
     EXPECT_EQ(Boxes().back().title, "Locate Item");
     EXPECT_EQ(Character().Gold, 5000 * 10000);
 }
@@ -157,18 +163,23 @@ TEST_F(ItemSearch, TheFirstRollCanLeaveTheAnswerVague) {
     Item(1).Level = 3;
     vb::ScriptRandom({0.0f, 0.0f, 0.0f});
     EXPECT_TRUE(Seer("Sword"));
-    EXPECT_EQ(LastBox(), "I am unable to locate a creature who may have the item known as \"Sword\".  Another try may work, though.");
+    EXPECT_EQ(LastBox(), "I am unable to locate a creature who may have the item known as \"Sword\".  "
+                         "Another try may work, though.");
     vb::ScriptRandom({0.0f, 0.0f, 0.5f});
     EXPECT_TRUE(Seer("Sword"));
-    EXPECT_EQ(LastBox(), "I am able to detect the item known as \"Sword\" starting to be found somewhere on level 3, but "
-                         "that is all." + CR + "Another try may reveal more information.");
+    EXPECT_EQ(
+        LastBox(),
+        "I am able to detect the item known as \"Sword\" starting to be found somewhere on level 3, but "
+        "that is all." +
+            CR + "Another try may reveal more information.");
 }
 
 TEST_F(ItemSearch, NoCarrierOfTheItem) {
     Item(1).Level = 0;
     Draws(60, 0.0f);
     EXPECT_TRUE(Seer("Sword"));
-    EXPECT_EQ(LastBox(), "I am unable to sense the presense of a creature who specifically carries the item known as \"Sword\".");
+    EXPECT_EQ(LastBox(), "I am unable to sense the presense of a creature who specifically carries the item "
+                         "known as \"Sword\".");
 }
 
 TEST_F(ItemSearch, ACarrierOfOneEntryIsNamedOnce) {
@@ -180,7 +191,9 @@ TEST_F(ItemSearch, ACarrierOfOneEntryIsNamedOnce) {
     SetMonster(3, troll);
     Draws(60, 0.0f);
     EXPECT_TRUE(Seer("Sword"));
-    EXPECT_EQ(LastBox(), "The creature(s) known as Troll come to me as possible carriers for the item known as \"Sword\".");
+    EXPECT_EQ(
+        LastBox(),
+        "The creature(s) known as Troll come to me as possible carriers for the item known as \"Sword\".");
 }
 
 TEST_F(ItemSearch, SeveralCarriersInSpellMode) {
@@ -195,7 +208,9 @@ TEST_F(ItemSearch, SeveralCarriersInSpellMode) {
     // g = CInt(2 - 2 x 0) = 2 draws, both of carrier 1: the troll is named once.
     Draws(60, 0.0f);
     EXPECT_TRUE(Spell("Sword", 0));
-    EXPECT_EQ(LastBox(), "The creature(s) known as Troll come to you as possible carriers for the item known as \"Sword\".");
+    EXPECT_EQ(
+        LastBox(),
+        "The creature(s) known as Troll come to you as possible carriers for the item known as \"Sword\".");
 }
 
 class CharacterSearch : public vxtest::SeerFixture {
@@ -241,7 +256,8 @@ TEST_F(CharacterSearch, TheFeeIsAskedAndADeclineCostsNothing) {
     At(4, 2, 9);
     boxes.answer = 7;
     EXPECT_TRUE(Locate("7"));
-    EXPECT_EQ(LastBox(), "I can feel their presence.  I will need 853 to attempt to locate Borin." + CR + "Is this acceptable?");
+    EXPECT_EQ(LastBox(), "I can feel their presence.  I will need 853 to attempt to locate Borin." + CR +
+                             "Is this acceptable?");
     EXPECT_EQ(Boxes().back().title, "Try to Locate");
     EXPECT_EQ(Character().Gold, 1000 * 10000);
 }
@@ -279,7 +295,8 @@ INSTANTIATE_TEST_SUITE_P(
         {"RollTwo", 0.015f, 0, "I can detect them somewhere on level 4, but I've lost connection."},
         {"RollEleven", 0.105f, 0, "I can detect them somewhere on level 4, but I've lost connection."},
         {"RollTwelve", 0.115f, 0, "I have detected \"Borin\" at: 2,9,4."},
-        {"Dead", 0.5f, 1, "I have detected \"Borin\" at: 2,9,4." + CR + "I also feel that they are among the dead."},
+        {"Dead", 0.5f, 1,
+         "I have detected \"Borin\" at: 2,9,4." + CR + "I also feel that they are among the dead."},
     }),
     vxtest::ParamName{});
 

@@ -141,9 +141,10 @@ TEST_F(MonsterSearch, ADeclinedFeeTakesNoGold) {
     boxes.answer = 7;
     EXPECT_TRUE(Seer("Goblin"));
     ASSERT_EQ(Boxes().size(), 1u);
-    EXPECT_EQ(Boxes()[0].text, "I can sense the general presense of a creature known as 'Goblin' somewhere in the "
-                               "depths below.  A small fee of 146 will be required to do the search." +
-                                   CR + "Do you accept?");
+    EXPECT_EQ(Boxes()[0].text,
+              "I can sense the general presense of a creature known as 'Goblin' somewhere in the "
+              "depths below.  A small fee of 146 will be required to do the search." +
+                  CR + "Do you accept?");
     EXPECT_EQ(Boxes()[0].flags, 36);
     EXPECT_EQ(Boxes()[0].title, "Locate Monster");
     EXPECT_EQ(Character().Gold, 100 * 10000);
@@ -164,12 +165,17 @@ TEST_F(MonsterSearch, TheFirstRollCanLeaveTheAnswerVague) {
     // Fee, d100 = 1 (below 6), then below 10: no place at all.
     vb::ScriptRandom({0.0f, 0.0f, 0.05f});
     EXPECT_TRUE(Seer("Goblin"));
-    EXPECT_EQ(LastBox(), "I am unable to locate a general place for the creature \"Goblin\".  Another try may work, though.");
+    EXPECT_EQ(
+        LastBox(),
+        "I am unable to locate a general place for the creature \"Goblin\".  Another try may work, though.");
     SetGold(100, 100);
     vb::ScriptRandom({0.0f, 0.0f, 0.5f});
     EXPECT_TRUE(Seer("Goblin"));
-    EXPECT_EQ(LastBox(), "I am able to detect the presense of the creature \"Goblin\" starting somewhere on level 2, but "
-                         "that is all." + CR + "Another try may reveal more information.");
+    EXPECT_EQ(
+        LastBox(),
+        "I am able to detect the presense of the creature \"Goblin\" starting somewhere on level 2, but "
+        "that is all." +
+            CR + "Another try may reveal more information.");
 }
 
 TEST_F(MonsterSearch, AKindOfTheCityLevelIsFreeAndNeverVague) {
@@ -187,9 +193,11 @@ TEST_F(MonsterSearch, AnAreaThatSuitsTheKindIsReportedScatteredWithPresenceAndRa
     // Fee, d100 51, candidate 1, column +4 (kept at 6), row -2, presence line, rarity line.
     vb::ScriptRandom({0.0f, 0.5f, 0.0f, 0.0f, 0.9f, 0.7f, 0.5f, 0.5f, 0.1f});
     EXPECT_TRUE(Seer("Goblin"));
-    EXPECT_EQ(LastBox(), "I am fairly sure you may be able to find the creature known as 'Goblin' in the area of 6,1,2." +
-                             CR + "I am almost certain that this creature is currently at the location specified." + CR +
-                             "I am also detecting that this creature is rarely seen among its type.");
+    EXPECT_EQ(
+        LastBox(),
+        "I am fairly sure you may be able to find the creature known as 'Goblin' in the area of 6,1,2." + CR +
+            "I am almost certain that this creature is currently at the location specified." + CR +
+            "I am also detecting that this creature is rarely seen among its type.");
     EXPECT_EQ(Boxes().back().title, "Locate Monster");
     // 146 paid: all 100 on hand, 46 from the bank.
     EXPECT_EQ(Character().Gold, 0);
@@ -206,8 +214,10 @@ TEST_F(MonsterSearch, AnAbsentKindIsSaidToBeAwayWhenNotGenerated) {
     // ..., no forced generation (90 >= 50), the presence line, no rarity line.
     vb::ScriptRandom({0.0f, 0.5f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.9f, 0.5f, 0.9f});
     EXPECT_TRUE(Seer("Goblin"));
-    EXPECT_EQ(LastBox(), "I am fairly sure you may be able to find the creature known as 'Goblin' in the area of 3,3,2." +
-                             CR + "I am almost certain that this creature is not currently at the location specified.");
+    EXPECT_EQ(
+        LastBox(),
+        "I am fairly sure you may be able to find the creature known as 'Goblin' in the area of 3,3,2." + CR +
+            "I am almost certain that this creature is not currently at the location specified.");
 }
 
 TEST_F(MonsterSearch, AFixedMonsterAreaIsASureHit) {
@@ -220,7 +230,9 @@ TEST_F(MonsterSearch, AFixedMonsterAreaIsASureHit) {
     // Fee, d100, the sure hit (below 75), scatter unchanged, no presence line, no rarity.
     vb::ScriptRandom({0.0f, 0.5f, 0.1f, 0.0f, 0.0f, 0.0f, 0.0f, 0.1f, 0.9f});
     EXPECT_TRUE(Seer("Goblin"));
-    EXPECT_EQ(LastBox(), "I am fairly sure you may be able to find the creature known as 'Goblin' in the area of 1,5,2.");
+    EXPECT_EQ(
+        LastBox(),
+        "I am fairly sure you may be able to find the creature known as 'Goblin' in the area of 1,5,2.");
 }
 
 TEST_F(MonsterSearch, NoSuitingAreaOnTheLevel) {
@@ -262,7 +274,8 @@ TEST_F(MonsterSearch, ASpellSearchIsFreeAndNamesTheCaster) {
     vb::ScriptRandom({0.0f, 0.5f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.1f, 0.9f});
     EXPECT_TRUE(Spell("Goblin", 255));
     ASSERT_EQ(Boxes().size(), 1u);
-    EXPECT_EQ(LastBox(), "\"Ayla\" is fairly sure you may be able to find the creature known as 'Goblin' in the area of 3,3,2.");
+    EXPECT_EQ(LastBox(), "\"Ayla\" is fairly sure you may be able to find the creature known as 'Goblin' in "
+                         "the area of 3,3,2.");
     EXPECT_EQ(Character().Gold, 100 * 10000);
 }
 
@@ -275,7 +288,7 @@ class ConnectedMonsterSearch : public MonsterSearch {
     }
     static std::vector<std::uint8_t> Place(int column, int row, int third) {
         return {static_cast<std::uint8_t>(column), 0, static_cast<std::uint8_t>(row), 0,
-                static_cast<std::uint8_t>(third), 0};
+                static_cast<std::uint8_t>(third),  0};
     }
 };
 
@@ -286,7 +299,9 @@ TEST_F(ConnectedMonsterSearch, TheServersPlaceIsReportedOnTheKindsLevel) {
     EXPECT_TRUE(Seer("Goblin"));
     ASSERT_EQ(server.sent.size(), 1u);
     EXPECT_EQ(server.sent[0], vxtest::WithCode(39, {vx::MessageField::Text("202")}));
-    EXPECT_EQ(LastBox(), "I am fairly sure you may be able to find the creature known as 'Goblin' in the area of 4,5,2.");
+    EXPECT_EQ(
+        LastBox(),
+        "I am fairly sure you may be able to find the creature known as 'Goblin' in the area of 4,5,2.");
 }
 
 TEST_F(ConnectedMonsterSearch, NotFoundByTheServer) {
@@ -300,7 +315,8 @@ TEST_F(ConnectedMonsterSearch, NoAnswerReturnsTheFeeWhereItWasTaken) {
     pump.onPump = [] { vb::AdvanceClock(1.0); };
     Draws(2, 0.5f);
     EXPECT_FALSE(Seer("Goblin"));
-    EXPECT_EQ(log.Texts(), (std::vector<std::string>{"A timeout occurred attempting to query the Server!  Try again!"}));
+    EXPECT_EQ(log.Texts(),
+              (std::vector<std::string>{"A timeout occurred attempting to query the Server!  Try again!"}));
     EXPECT_EQ(Character().Gold, 100 * 10000);
     EXPECT_EQ(Character().BankGold, 100 * 10000);
     EXPECT_GE(pump.pumps, 10);

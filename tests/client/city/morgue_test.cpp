@@ -66,11 +66,12 @@ TEST(MorgueReach, RescuersFindWithinSevenCellsOnTheNamedLevel) {
         bool found;
     };
     const Case cases[] = {
-        {15, 5, 3, true},  {22, 5, 3, true},  {8, 12, 3, true},  {23, 5, 3, false},
+        {15, 5, 3, true},   {22, 5, 3, true},   {8, 12, 3, true},  {23, 5, 3, false},
         {15, 13, 3, false}, {15, -3, 3, false}, {15, 5, 2, false},
     };
     for (const auto& k : cases)
-        EXPECT_EQ(vx::RescuersFind(15, 5, 3, k.x, k.z, k.level), k.found) << k.x << "," << k.z << "," << k.level;
+        EXPECT_EQ(vx::RescuersFind(15, 5, 3, k.x, k.z, k.level), k.found)
+            << k.x << "," << k.z << "," << k.level;
 }
 
 TEST_F(MorgueTest, TheOfferNamesTheFirstDeadCompanion) {
@@ -82,7 +83,8 @@ TEST_F(MorgueTest, TheOfferNamesTheFirstDeadCompanion) {
     ASSERT_TRUE(offer);
     EXPECT_EQ(offer->slot, 1);
     EXPECT_EQ(offer->cost, 117);
-    EXPECT_EQ(offer->toolTip, std::string(vx::kMorgueRaiseTip) + "    right-click to raise Companion #2 for 117");
+    EXPECT_EQ(offer->toolTip,
+              std::string(vx::kMorgueRaiseTip) + "    right-click to raise Companion #2 for 117");
 }
 
 TEST_F(MorgueTest, ACompanionIsPricedForItsOwnSlotAndRaisedByTheRoll) {
@@ -101,10 +103,12 @@ TEST_F(MorgueTest, ACompanionIsPricedForItsOwnSlotAndRaisedByTheRoll) {
     const Case cases[] = {
         {"slot 2 raised", "-12", 1, 0.85F, 6, 10000, true, "Raise Was Successful!", true, false},
         {"slot 2 fails above the chance", "-12", 1, 0.86F, 6, 10000, true, "Raise Failed!", false, true},
-        {"chance capped at 98: 98 passes", "-12", 2, 0.98F, 6, 10000, true, "Raise Was Successful!", true, false},
+        {"chance capped at 98: 98 passes", "-12", 2, 0.98F, 6, 10000, true, "Raise Was Successful!", true,
+         false},
         {"chance capped at 98: 99 fails", "-12", 2, 0.99F, 6, 10000, true, "Raise Failed!", false, true},
         {"declined", "-12", 1, 0.5F, 7, 10000, false, "", false, false},
-        {"not enough gold", "-12", 2, 0.5F, 6, 100, false, "Box 48 RAISE COMPANION: Not enough gold!", false, false},
+        {"not enough gold", "-12", 2, 0.5F, 6, 100, false, "Box 48 RAISE COMPANION: Not enough gold!", false,
+         false},
         {"no dead companion there", "-11", 1, 0.5F, 6, 10000, false,
          "There is no dead companion to raise in that slot!", false, false},
     };
@@ -142,7 +146,8 @@ TEST_F(MorgueTest, ACompanionIsPricedForItsOwnSlotAndRaisedByTheRoll) {
         if (k.raised) {
             EXPECT_EQ(sounds.ObjectSounds(), (std::vector<std::pair<int, int>>{{11, -1}})) << k.label;
             // Registered with the active character's own user entry.
-            EXPECT_EQ(services.Calls("AddCompanionObject"), std::vector<std::string>{"AddCompanionObject 1 2"})
+            EXPECT_EQ(services.Calls("AddCompanionObject"),
+                      std::vector<std::string>{"AddCompanionObject 1 2"})
                 << k.label;
         }
         if (k.removed) {
@@ -151,7 +156,8 @@ TEST_F(MorgueTest, ACompanionIsPricedForItsOwnSlotAndRaisedByTheRoll) {
         EXPECT_EQ(outcome == vx::RaiseOutcome::CompanionHandled, k.raised || k.removed) << k.label;
         if (k.raised || k.removed) {
             // The payment redraws the gold line for the active character, the raise for everyone.
-            EXPECT_EQ(services.Calls("RefreshStats"), (std::vector<std::string>{"RefreshStats 0 10", "RefreshStats 1 10"}))
+            EXPECT_EQ(services.Calls("RefreshStats"),
+                      (std::vector<std::string>{"RefreshStats 0 10", "RefreshStats 1 10"}))
                 << k.label;
         }
     }
@@ -179,9 +185,9 @@ TEST_F(StoredRaiseTest, ThePaidRaiseOfferIsWrittenOnTheStoredCharacter) {
     services.promptAnswers = {std::to_string(slot)};
     vx::MorgueRaise();
     EXPECT_EQ(services.Calls("Box"),
-              (std::vector<std::string>{
-                  "Box 36 RAISE CHARACTER: Cost to raise Bela is 66.  Chance of success is 60.\rDo you wish to pay?",
-                  "Box 48 DONE!: Character taken care of!"}));
+              (std::vector<std::string>{"Box 36 RAISE CHARACTER: Cost to raise Bela is 66.  Chance of "
+                                        "success is 60.\rDo you wish to pay?",
+                                        "Box 48 DONE!: Character taken care of!"}));
     EXPECT_EQ(Gold(), 10000 - 66);
     const vx::CharacterRecord stored = Stored(slot);
     EXPECT_EQ(stored.RaiseChance, 60);
@@ -202,10 +208,13 @@ TEST_F(StoredRaiseTest, RefusalsByDeadStateTakeNoGold) {
     };
     const Case cases[] = {
         {"rocked entry", 8, 0, 1, 6, 10000,
-         "Box 48 Sorry!: We are unable to help a rocked character.  You'll need to find somebody who can cast "
+         "Box 48 Sorry!: We are unable to help a rocked character.  You'll need to find somebody who can "
+         "cast "
          "'resurrect'.  Sorry!"},
-        {"already arranged", 1, 40, 1, 6, 10000, "Box 48 Sorry!: This character has already been taken care of!"},
-        {"rocked record", 1, 0, 8, 6, 10000, "Box 64 Raise Character: The morgue cannot help characters pulled from Rock."},
+        {"already arranged", 1, 40, 1, 6, 10000,
+         "Box 48 Sorry!: This character has already been taken care of!"},
+        {"rocked record", 1, 0, 8, 6, 10000,
+         "Box 64 Raise Character: The morgue cannot help characters pulled from Rock."},
         {"declined", 1, 0, 1, 7, 10000,
          "Box 36 RAISE CHARACTER: Cost to raise Bela is 66.  Chance of success is 60.\rDo you wish to pay?"},
         {"not enough gold", 1, 0, 1, 6, 65, "Box 48 SORRY!: Not enough gold!"},
@@ -237,19 +246,22 @@ TEST_F(MorgueTest, AnotherPlayersRaiseIsPaidAndSentToTheServer) {
     user.Dead = 1;
     services.promptAnswers = {"7"};
     vx::MorgueRaise();
-    EXPECT_EQ(services.Calls("Box"),
-              std::vector<std::string>{"Box 68 Raise Character: Cost to raise Zed is 66.\rDo you wish to pay?"});
+    EXPECT_EQ(
+        services.Calls("Box"),
+        std::vector<std::string>{"Box 68 Raise Character: Cost to raise Zed is 66.\rDo you wish to pay?"});
     EXPECT_EQ(Gold(), 10000 - 66);
     using vx::MessageField;
-    EXPECT_EQ(server.sent, (std::vector<std::vector<MessageField>>{
-                               {MessageField::Text("16"), MessageField::Text("7"), MessageField::Text("-1")}}));
+    EXPECT_EQ(server.sent,
+              (std::vector<std::vector<MessageField>>{
+                  {MessageField::Text("16"), MessageField::Text("7"), MessageField::Text("-1")}}));
 
     user.Dead = 8;
     services.calls.clear();
     services.promptAnswers = {"7"};
     vx::MorgueRaise();
-    EXPECT_EQ(services.log.back(), "We regret to inform you that the character was pulled from rock and cannot be "
-                                   "raised by our services.");
+    EXPECT_EQ(services.log.back(),
+              "We regret to inform you that the character was pulled from rock and cannot be "
+              "raised by our services.");
     EXPECT_TRUE(services.Calls("Box").empty());
     EXPECT_EQ(server.sent.size(), 1u);
 }
@@ -288,8 +300,10 @@ TEST_F(RescueTest, BadCoordinatesAreRefusedBeforeAnyFee) {
         const char* box; // "" nothing shown
     };
     const Case cases[] = {
-        {"15,5,0", "Box 48 Bad coordinates: We require proper coordinates (X,Y,Level) before we can dispatch rescuers!"},
-        {"0,5,3", "Box 48 Bad coordinates: We require proper coordinates (X,Y,Level) before we can dispatch rescuers!"},
+        {"15,5,0", "Box 48 Bad coordinates: We require proper coordinates (X,Y,Level) before we can dispatch "
+                   "rescuers!"},
+        {"0,5,3", "Box 48 Bad coordinates: We require proper coordinates (X,Y,Level) before we can dispatch "
+                  "rescuers!"},
         {"15,5,31", "Box 48 Sorry!: Invalid Coordinates!"},
         {"0", ""},
         {"-1", ""},
@@ -307,7 +321,8 @@ TEST_F(RescueTest, BadCoordinatesAreRefusedBeforeAnyFee) {
         }
         EXPECT_EQ(Gold(), 10000) << k.coords;
     }
-    EXPECT_EQ(services.prompts.at(1), "TELEPORT Location?: Last known coords?\r(I.E. \"15,5,3\" for 15,5 Level 3)");
+    EXPECT_EQ(services.prompts.at(1),
+              "TELEPORT Location?: Last known coords?\r(I.E. \"15,5,3\" for 15,5 Level 3)");
     EXPECT_TRUE(reports_.empty()) << testing::PrintToString(reports_);
 }
 
@@ -322,11 +337,16 @@ TEST_F(RescueTest, EachOutcomeOfASearch) {
         std::int16_t hitsAfter;
     };
     const Case cases[] = {
-        {"dead and found", "15,5,3", 1, 0, 0.5F, "Bela was found at10,12,3 and brought to the morgue!", true, 0},
-        {"7 cells off is found", "17,19,3", 1, 0, 0.5F, "Bela was found at10,12,3 and brought to the morgue!", true, 0},
-        {"8 cells off is not", "18,5,3", 1, 0, 0.5F, "Bela was not found at or around the specified location.", false, 0},
-        {"another level", "10,12,4", 1, 0, 0.5F, "Bela was not found at or around the specified location.", false, 0},
-        {"rocked", "10,12,3", 8, 0, 0.5F, "The only thing they saw were feet sticking out of rock.", false, 0},
+        {"dead and found", "15,5,3", 1, 0, 0.5F, "Bela was found at10,12,3 and brought to the morgue!", true,
+         0},
+        {"7 cells off is found", "17,19,3", 1, 0, 0.5F, "Bela was found at10,12,3 and brought to the morgue!",
+         true, 0},
+        {"8 cells off is not", "18,5,3", 1, 0, 0.5F,
+         "Bela was not found at or around the specified location.", false, 0},
+        {"another level", "10,12,4", 1, 0, 0.5F, "Bela was not found at or around the specified location.",
+         false, 0},
+        {"rocked", "10,12,3", 8, 0, 0.5F, "The only thing they saw were feet sticking out of rock.", false,
+         0},
         {"never returned: roll at 4 x level", "10,12,3", 1, 0, 0.12F,
          "Rescuers never returned...  Don't you feel guilty now?", false, 0},
         {"badly hurt: healed and brought", "10,12,3", 0, 4, 0.5F,
@@ -345,9 +365,10 @@ TEST_F(RescueTest, EachOutcomeOfASearch) {
         vb::ScriptRandom({k.roll});
         vx::HireRescuers();
         const int level = k.coords[std::string(k.coords).size() - 1] - '0';
-        EXPECT_EQ(services.Calls("Box").at(0), "Box 36 Start Search?: Cost will be " +
-                                                   vx::FormatNumberText(vx::RescueCost(level) * 10000LL, false) +
-                                                   " to search for \"Bela\".\rDo you accept?")
+        EXPECT_EQ(services.Calls("Box").at(0),
+                  "Box 36 Start Search?: Cost will be " +
+                      vx::FormatNumberText(vx::RescueCost(level) * 10000LL, false) +
+                      " to search for \"Bela\".\rDo you accept?")
             << k.label;
         EXPECT_EQ(Gold(), 10000 - vx::RescueCost(level)) << k.label; // the fee is spent whatever is found
         EXPECT_EQ(services.log, std::vector<std::string>{k.message}) << k.label;
@@ -356,8 +377,9 @@ TEST_F(RescueTest, EachOutcomeOfASearch) {
         EXPECT_EQ(stored.Hits, k.hitsAfter) << k.label;
         EXPECT_EQ(vx::GameUser(2).LocationY(), k.broughtBack ? 0 : 3) << k.label;
         EXPECT_EQ(vx::GameUser(2).Group(), k.broughtBack ? -1 : 4) << k.label;
-        EXPECT_EQ(services.Calls("DeletePlayerObject"),
-                  k.broughtBack ? std::vector<std::string>{"DeletePlayerObject 2"} : std::vector<std::string>{})
+        EXPECT_EQ(services.Calls("DeletePlayerObject"), k.broughtBack
+                                                            ? std::vector<std::string>{"DeletePlayerObject 2"}
+                                                            : std::vector<std::string>{})
             << k.label;
     }
     EXPECT_TRUE(server.sent.empty());
@@ -396,8 +418,9 @@ TEST_F(RescueTest, AnotherPlayersDeadCharacterGetsTheRescueSpellThroughTheServer
     vb::ScriptRandom({0.5F});
     vx::HireRescuers();
     using vx::MessageField;
-    EXPECT_EQ(server.sent, (std::vector<std::vector<MessageField>>{{MessageField::Text("24"), MessageField::Text("7"),
-                                                                    MessageField::Text("1"), MessageField::Text("-1")}}));
+    EXPECT_EQ(server.sent,
+              (std::vector<std::vector<MessageField>>{{MessageField::Text("24"), MessageField::Text("7"),
+                                                       MessageField::Text("1"), MessageField::Text("-1")}}));
     EXPECT_EQ(services.log, std::vector<std::string>{"Rescuers have been dispatched!"});
     EXPECT_TRUE(reports_.empty()) << testing::PrintToString(reports_);
 }

@@ -110,10 +110,12 @@ class SeerFixture : public CityFixture {
             slot.KindIndex = -1;
     }
     static void Area(int level, int column, int row, int group) {
-        const std::int32_t at = vx::QVCurrentDataPosition(static_cast<std::int16_t>(column),
-                                                          static_cast<std::int16_t>(row), static_cast<std::int16_t>(level));
+        const std::int32_t at =
+            vx::QVCurrentDataPosition(static_cast<std::int16_t>(column), static_cast<std::int16_t>(row),
+                                      static_cast<std::int16_t>(level));
         ASSERT_GT(at, 0);
-        vx::Maze().dungeon.cells.at(static_cast<std::size_t>(at)).words[vx::WordGroup] = static_cast<std::int16_t>(group);
+        vx::Maze().dungeon.cells.at(static_cast<std::size_t>(at)).words[vx::WordGroup] =
+            static_cast<std::int16_t>(group);
     }
     static vx::GroupDefinition& Definition(int group) {
         return vx::Maze().dungeon.groupDefinitions.at(static_cast<std::size_t>(group));

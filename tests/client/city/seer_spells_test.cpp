@@ -28,7 +28,8 @@ class SeerSpells : public vxtest::CityFixture {
         auto& seer = vx::Tables().data.SeerSpellTable;
         seer.clear();
         for (int i = 0; i < count; ++i)
-            seer.push_back({static_cast<std::int16_t>(i), 100 + i, static_cast<std::int16_t>(3 + i), "Tip" + std::to_string(i)});
+            seer.push_back({static_cast<std::int16_t>(i), 100 + i, static_cast<std::int16_t>(3 + i),
+                            "Tip" + std::to_string(i)});
     }
 };
 

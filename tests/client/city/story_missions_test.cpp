@@ -33,22 +33,23 @@ TEST_P(StoryTokens, KindByTheFirstKeywordThatApplies) {
     EXPECT_EQ(vx::ParseStoryToken(GetParam().token), GetParam().parsed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Story, StoryTokens,
-                         testing::ValuesIn(std::vector<TokenCase>{
-                             {"Item", "ITEM12", {StoryTokenKind::Item, 12}},
-                             {"ItemLowerWithBlank", "item 12", {StoryTokenKind::Item, 12}},
-                             {"RItem", "RITEM12", {StoryTokenKind::RItem, 12}},
-                             {"RItemLower", "ritem12", {StoryTokenKind::RItem, 12}},
-                             {"RItemInsideReadsAfterTheKeywordsLength", "xRITEM12", {StoryTokenKind::RItem, 0}},
-                             {"Index", "INDEX7", {StoryTokenKind::Index, 7}},
-                             {"IndexBeforeItem", "ITEMINDEX3", {StoryTokenKind::Index, 0}},
-                             {"Companion", "rwmon101", {StoryTokenKind::RwMon, 101}},
-                             {"ItemNotAtTheStart", "XITEM3", {StoryTokenKind::None, 0}},
-                             {"Unknown", "GOLD5", {StoryTokenKind::None, 0}},
-                             {"Empty", "", {StoryTokenKind::None, 0}},
-                             {"NoNumber", "ITEM", {StoryTokenKind::Item, 0}},
-                         }),
-                         vxtest::ParamName{});
+INSTANTIATE_TEST_SUITE_P(
+    Story, StoryTokens,
+    testing::ValuesIn(std::vector<TokenCase>{
+        {"Item", "ITEM12", {StoryTokenKind::Item, 12}},
+        {"ItemLowerWithBlank", "item 12", {StoryTokenKind::Item, 12}},
+        {"RItem", "RITEM12", {StoryTokenKind::RItem, 12}},
+        {"RItemLower", "ritem12", {StoryTokenKind::RItem, 12}},
+        {"RItemInsideReadsAfterTheKeywordsLength", "xRITEM12", {StoryTokenKind::RItem, 0}},
+        {"Index", "INDEX7", {StoryTokenKind::Index, 7}},
+        {"IndexBeforeItem", "ITEMINDEX3", {StoryTokenKind::Index, 0}},
+        {"Companion", "rwmon101", {StoryTokenKind::RwMon, 101}},
+        {"ItemNotAtTheStart", "XITEM3", {StoryTokenKind::None, 0}},
+        {"Unknown", "GOLD5", {StoryTokenKind::None, 0}},
+        {"Empty", "", {StoryTokenKind::None, 0}},
+        {"NoNumber", "ITEM", {StoryTokenKind::Item, 0}},
+    }),
+    vxtest::ParamName{});
 
 struct SplitCase {
     std::string name;
@@ -134,7 +135,7 @@ class StoryMissions : public vxtest::RecordsFixture {
         kind.Alignment = 2;
         vx::SetMonsterKind(0, kind);
         Seal(vx::kInfoStoryFile, vx::WriteInfoFileData({"", "Brief one", "Done one", "News one", "Brief two",
-                                                         "Done two", "News two"}));
+                                                        "Done two", "News two"}));
         vx::Tables().StoryTable.clear();
         Mission(0, "find the orb", "RITEM13", "g250");
         Mission(1, "bring the fang", "ITEM12,INDEX5", "E1000", 4, 5, 6);
@@ -154,7 +155,9 @@ class StoryMissions : public vxtest::RecordsFixture {
         r.NewsText = static_cast<std::int16_t>(news);
         r.StoryIndex = -1;
     }
-    static vx::StoryRecord& MissionAt(int index) { return vx::Tables().StoryTable.at(static_cast<std::size_t>(index)); }
+    static vx::StoryRecord& MissionAt(int index) {
+        return vx::Tables().StoryTable.at(static_cast<std::size_t>(index));
+    }
     void StoryIndex(std::int16_t current, const std::vector<std::int16_t>& done) {
         ByteBuilder bytes;
         bytes.I(current);
@@ -233,8 +236,9 @@ TEST_F(StoryMissions, TheFirstVisitGivesMissionOneWithItsFlagAndStartingItem) {
     EXPECT_NE(Logged().back().find(" as reward."), std::string::npos);
     EXPECT_EQ(sound_.ObjectSounds(), (std::vector<std::pair<int, int>>{{41, 0}}));
     const vx::StoryStatus status = vx::ReadStoryStatus();
-    EXPECT_EQ(status.text, "Your current Mission is to find the orb\rYou have not completed the mission assigned by "
-                           "Ridu Vuzadavo.  Return when you have.");
+    EXPECT_EQ(status.text,
+              "Your current Mission is to find the orb\rYou have not completed the mission assigned by "
+              "Ridu Vuzadavo.  Return when you have.");
     EXPECT_FALSE(status.seeLord);
     EXPECT_TRUE(status.history);
 }
@@ -246,7 +250,8 @@ TEST_F(StoryMissions, AStartingItemWithoutRoomIsToldAndTheMissionStillGiven) {
     const int beeps = winapi::BeepCount();
     EXPECT_TRUE(vx::SeeTheLord().given);
     EXPECT_EQ(Current(), 0);
-    EXPECT_EQ(Logged(), (std::vector<std::string>{"Rederuro was going to give you an item, but you had no room!"}));
+    EXPECT_EQ(Logged(),
+              (std::vector<std::string>{"Rederuro was going to give you an item, but you had no room!"}));
     EXPECT_EQ(winapi::BeepCount(), beeps + 1);
 }
 
@@ -371,16 +376,20 @@ TEST_P(RewardsPaid, ToTheActiveCharacter) {
     EXPECT_EQ(vx::qvGetNumNewsEntries(), c.news ? 1 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Story, RewardsPaid,
-    testing::ValuesIn(std::vector<RewardPayCase>{
-        {"Gold", "G1500", {"You received 1,500 gold as reward!"}, 1500, 5, true},
-        {"ExperienceUncapped", "E2000000", {"You received 2,000,000 experience as reward!"}, 0, 2000005, true},
-        {"NothingForAnotherLetter", "Q5", {}, 0, 5, true},
-        {"ItemOfNoKind", "I999", {}, 0, 5, true},
-        {"ItemOfTheTablesFirstRow", "I11", {}, 0, 5, true},
-    }),
-    vxtest::ParamName{});
+INSTANTIATE_TEST_SUITE_P(Story, RewardsPaid,
+                         testing::ValuesIn(std::vector<RewardPayCase>{
+                             {"Gold", "G1500", {"You received 1,500 gold as reward!"}, 1500, 5, true},
+                             {"ExperienceUncapped",
+                              "E2000000",
+                              {"You received 2,000,000 experience as reward!"},
+                              0,
+                              2000005,
+                              true},
+                             {"NothingForAnotherLetter", "Q5", {}, 0, 5, true},
+                             {"ItemOfNoKind", "I999", {}, 0, 5, true},
+                             {"ItemOfTheTablesFirstRow", "I11", {}, 0, 5, true},
+                         }),
+                         vxtest::ParamName{});
 
 TEST_F(StoryMissions, AnItemRewardIsPlacedAndAnnounced) {
     MissionAt(0).Reward = "I12";
@@ -400,7 +409,8 @@ TEST_F(StoryMissions, AnItemRewardWithoutRoomIsToldAsTheStartingItemIs) {
         Carry(0, s, 2);
     const int beeps = winapi::BeepCount();
     EXPECT_TRUE(vx::CompleteStory());
-    EXPECT_EQ(Logged(), (std::vector<std::string>{"Rederuro was going to give you an item, but you had no room!"}));
+    EXPECT_EQ(Logged(),
+              (std::vector<std::string>{"Rederuro was going to give you an item, but you had no room!"}));
     EXPECT_EQ(winapi::BeepCount(), beeps + 1);
     EXPECT_EQ(vx::qvGetNumNewsEntries(), 1);
 }
@@ -464,14 +474,17 @@ TEST_F(StoryMissions, HandingInTheLastMissionEndsTheStory) {
 
 TEST_F(StoryMissions, TheHistoryListsEveryMissionGivenAndFinished) {
     StoryIndex(1, {-1});
-    const std::string one = "(START) STORY INDEX #1: Brief one\r\n\r\n(MISSION) STORY INDEX #1: find the orb\r\n\r\n"
-                            "(FINISHED) STORY INDEX #1: Done one\r\n\r\n";
-    EXPECT_EQ(vx::StoryHistoryText(),
-              one + "(START) STORY INDEX #2: Brief two\r\n\r\n(MISSION) STORY INDEX #2: bring the fang\r\n\r\n");
+    const std::string one =
+        "(START) STORY INDEX #1: Brief one\r\n\r\n(MISSION) STORY INDEX #1: find the orb\r\n\r\n"
+        "(FINISHED) STORY INDEX #1: Done one\r\n\r\n";
+    EXPECT_EQ(
+        vx::StoryHistoryText(),
+        one + "(START) STORY INDEX #2: Brief two\r\n\r\n(MISSION) STORY INDEX #2: bring the fang\r\n\r\n");
     StoryIndex(2, {-1});
     EXPECT_EQ(vx::StoryHistoryText(),
-              one + "(START) STORY INDEX #2: Brief two\r\n\r\n(MISSION) STORY INDEX #2: bring the fang\r\n\r\n"
-                    "(FINISHED) STORY INDEX #2: Done two\r\n\r\n");
+              one +
+                  "(START) STORY INDEX #2: Brief two\r\n\r\n(MISSION) STORY INDEX #2: bring the fang\r\n\r\n"
+                  "(FINISHED) STORY INDEX #2: Done two\r\n\r\n");
 }
 
 } // namespace

@@ -107,7 +107,8 @@ TEST_P(CreatorKillTest, EveryStartAfterAKillOpensTheFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Creators, CreatorKillTest,
-    testing::Values(Creator{"CharacterFile", [](DurabilityTest& fixture) { return fixture.Path(vx::kCharactersFile); },
+    testing::Values(Creator{"CharacterFile",
+                            [](DurabilityTest& fixture) { return fixture.Path(vx::kCharactersFile); },
                             [] { return vx::sysCreateCharacterFile(); },
                             [] { return vx::sysFixCharacterFile() == vx::kInvalid; }},
                     Creator{"SystemList", [](DurabilityTest&) { return vx::SystemListPath(); },

@@ -276,7 +276,9 @@ const AnswerCase kAnswerCases[] = {
      0,
      {"Error 'Division by zero' occurred in (VEXMOR)modX:Proc!'"}},
     {"AnyOtherExceptionWithItsMessage",
-     [] { return vx::AnswerOrReportAt("modX:Proc!", 3, []() -> int { throw std::runtime_error("no room"); }); },
+     [] {
+         return vx::AnswerOrReportAt("modX:Proc!", 3, []() -> int { throw std::runtime_error("no room"); });
+     },
      3,
      {"Error 'no room' occurred in (VEXMOR)modX:Proc!"}},
     {"TheReportLeftToTheCaller",

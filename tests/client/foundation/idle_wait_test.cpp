@@ -118,14 +118,14 @@ TEST_F(IdleWaitTest, AGameDialogSleepsUntilItIsAnswered) {
     EXPECT_LE(connection.turns, 10) << "the dialog's wait polled instead of sleeping";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Views, IdleWaitTest,
-    testing::Values(WaitCase{"NoRenderer", false, false, false, 0, true},
-                    WaitCase{"RendererWithTheViewHidden", true, false, false, 0, true},
-                    WaitCase{"RendererAndSoundWithTheViewHidden", true, true, false, 0, true},
-                    WaitCase{"RendererWithAnotherItemFrame", true, true, false, 2, true},
-                    WaitCase{"DungeonShown", true, true, true, 0, false},
-                    WaitCase{"AutomapShown", true, false, false, 1, false}),
-    vxtest::ParamName{});
+INSTANTIATE_TEST_SUITE_P(Views, IdleWaitTest,
+                         testing::Values(WaitCase{"NoRenderer", false, false, false, 0, true},
+                                         WaitCase{"RendererWithTheViewHidden", true, false, false, 0, true},
+                                         WaitCase{"RendererAndSoundWithTheViewHidden", true, true, false, 0,
+                                                  true},
+                                         WaitCase{"RendererWithAnotherItemFrame", true, true, false, 2, true},
+                                         WaitCase{"DungeonShown", true, true, true, 0, false},
+                                         WaitCase{"AutomapShown", true, false, false, 1, false}),
+                         vxtest::ParamName{});
 
 } // namespace

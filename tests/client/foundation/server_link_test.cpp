@@ -49,7 +49,8 @@ TEST_P(Sends, KeepTheCodeAndTheFieldsApartOrReportTheFailure) {
 INSTANTIATE_TEST_SUITE_P(Link, Sends, testing::ValuesIn(kSends), vxtest::ParamName());
 
 TEST(ServerLink, TextFieldsAndTheTravellingText) {
-    EXPECT_EQ(vx::TextFields({"23", ""}), (std::vector<MessageField>{MessageField::Text("23"), MessageField::Text("")}));
+    EXPECT_EQ(vx::TextFields({"23", ""}),
+              (std::vector<MessageField>{MessageField::Text("23"), MessageField::Text("")}));
     // Texts convert; raw bytes go two to a code unit, an odd last byte alone.
     EXPECT_EQ(vx::ServerMessageText(40, {MessageField::Text("\xe9"), MessageField::Raw({0x41, 0x42, 0x43})}),
               std::u16string(u"40~!:\u00e9~!:") + char16_t(0x4241) + char16_t(0x43));

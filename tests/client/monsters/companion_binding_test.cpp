@@ -14,8 +14,8 @@
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_tables.hpp"
 #include "platform/vbrt/clock_random.hpp"
-#include "tests/support/recording_dungeon.hpp"
 #include "tests/client/monsters/monster_fixture.hpp"
+#include "tests/support/recording_dungeon.hpp"
 
 namespace {
 

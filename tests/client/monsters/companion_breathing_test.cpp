@@ -9,8 +9,8 @@
 #include "client/monsters/companion_breathing.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/party_state.hpp"
-#include "tests/support/recording_dungeon.hpp"
 #include "tests/client/monsters/monster_fixture.hpp"
+#include "tests/support/recording_dungeon.hpp"
 #include "tests/support/recording_sound_services.hpp"
 
 namespace {
@@ -32,7 +32,8 @@ class CompanionBreathingTest : public monstertest::MonsterTest {
         }
     }
     void TearDown() override {
-        for (int colour : text_.colours) EXPECT_EQ(colour, 1) << "every breathing line";
+        for (int colour : text_.colours)
+            EXPECT_EQ(colour, 1) << "every breathing line";
         vx::InstallService<vx::DungeonHooks>(nullptr);
         MonsterTest::TearDown();
     }

@@ -15,8 +15,8 @@
 #include "client/rules/party_state.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/dates.hpp"
-#include "tests/support/recording_dungeon.hpp"
 #include "tests/client/monsters/monster_scene_fixture.hpp"
+#include "tests/support/recording_dungeon.hpp"
 
 namespace {
 
@@ -26,9 +26,7 @@ using monstertest::PlaceMonster;
 class FightRecorder : public vx::MonsterRulesEnvironment {
   public:
     std::vector<std::string> calls;
-    void monCleanup(int group) override {
-        calls.push_back("cleanup " + std::to_string(group));
-    }
+    void monCleanup(int group) override { calls.push_back("cleanup " + std::to_string(group)); }
     void monAwardDamageExperience(int member, int damage, int kind, float factor) override {
         calls.push_back("experience " + std::to_string(member) + " " + std::to_string(damage) + " " +
                         std::to_string(kind) + " " + std::to_string(factor).substr(0, 4));

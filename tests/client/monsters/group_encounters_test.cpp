@@ -340,9 +340,9 @@ TEST_F(GroupEncountersTest, TheViewsGroupCallbackMakesTheFiguresOfTheGroupItReac
 
 struct RouseCase {
     const char* name;
-    std::int16_t hostile;     // the group's mood before the step
-    int attackingSub;         // the sub-group that attacks on moves; -1 none
-    int partyCellGroup;       // the group of the cell the party stepped into
+    std::int16_t hostile; // the group's mood before the step
+    int attackingSub;     // the sub-group that attacks on moves; -1 none
+    int partyCellGroup;   // the group of the cell the party stepped into
     bool roused;
 };
 

@@ -13,9 +13,9 @@
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/conversions.hpp"
 #include "platform/vbrt/dates.hpp"
-#include "tests/support/recording_dungeon.hpp"
 #include "tests/client/monsters/monster_fixture.hpp"
 #include "tests/support/param_name.hpp"
+#include "tests/support/recording_dungeon.hpp"
 #include "tests/support/recording_sound_services.hpp"
 
 namespace {

@@ -335,24 +335,27 @@ TEST_P(SketchCountCheck, IsTheCountOnlyWhenTheFileHoldsEverySketch) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SketchCountCheck,
-    testing::ValuesIn(std::vector<CountCase>{
-        {"Two", [](Bytes&) {}, 2},
-        {"NoneLeft", [](Bytes& b) { b = {0, 0, 0, 0}; }, 0},
-        {"EmptyFile", [](Bytes& b) { b.clear(); }, 0},
-        {"Negative", [](Bytes& b) { b[1] = 0xFF; }, -1},
-        {"AtItsLargest",
-         [](Bytes& b) {
-             b[0] = 0xFF;
-             b[1] = 0x7F;
-         },
-         -1},
-        {"OneMoreThanItHolds", [](Bytes& b) { b[0] = 3; }, -1},
-        {"CutInHalf", [](Bytes& b) { b.resize(b.size() / 2); }, -1},
-        {"ASecondRecordOutside", [](Bytes& b) { b[9] = 0x7F; }, -1},
-    }),
-    vxtest::ParamName());
+INSTANTIATE_TEST_SUITE_P(Cases, SketchCountCheck,
+                         testing::ValuesIn(std::vector<CountCase>{
+                             {"Two", [](Bytes&) {}, 2},
+                             {"NoneLeft",
+                              [](Bytes& b) {
+                                  b = {0, 0, 0, 0};
+                              },
+                              0},
+                             {"EmptyFile", [](Bytes& b) { b.clear(); }, 0},
+                             {"Negative", [](Bytes& b) { b[1] = 0xFF; }, -1},
+                             {"AtItsLargest",
+                              [](Bytes& b) {
+                                  b[0] = 0xFF;
+                                  b[1] = 0x7F;
+                              },
+                              -1},
+                             {"OneMoreThanItHolds", [](Bytes& b) { b[0] = 3; }, -1},
+                             {"CutInHalf", [](Bytes& b) { b.resize(b.size() / 2); }, -1},
+                             {"ASecondRecordOutside", [](Bytes& b) { b[9] = 0x7F; }, -1},
+                         }),
+                         vxtest::ParamName());
 
 TEST(SketchFile, WritesTheCountTableAndPaddedRecords) {
     const auto bytes = vx::WriteSketchFile({{"/a.bmp", "A", ""}});

@@ -3,8 +3,8 @@
 
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/game_boxes.hpp"
-#include "platform/vbrt/clock_random.hpp"
 #include "client/presentation/view_bridge.hpp"
+#include "platform/vbrt/clock_random.hpp"
 #include "tests/support/recording_renderer_exports.hpp"
 
 #include <cstdio>
@@ -70,7 +70,9 @@ class ScriptedServices : public vx::ViewBridgeServices {
     class Log : public vx::MessageLogHooks {
       public:
         explicit Log(ScriptedServices& owner) : owner_(owner) {}
-        void qvcharMessage(const std::string& text, int) override { owner_.calls.push_back("message " + text); }
+        void qvcharMessage(const std::string& text, int) override {
+            owner_.calls.push_back("message " + text);
+        }
 
       private:
         ScriptedServices& owner_;

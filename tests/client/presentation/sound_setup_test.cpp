@@ -1,5 +1,5 @@
-#include "client/systems/lifecycle_state.hpp"
 #include "client/rules/rules_tables.hpp"
+#include "client/systems/lifecycle_state.hpp"
 #include "tests/client/presentation/presentation_fixture.hpp"
 #include "tests/support/recording_renderer_exports.hpp"
 
@@ -64,8 +64,7 @@ TEST_P(InitializeRefusals, DoNothing) {
 INSTANTIATE_TEST_SUITE_P(Cases, InitializeRefusals,
                          testing::ValuesIn(std::vector<NotYetCase>{
                              {"EffectsOff", [] { vx::Settings().NoFX = true; }},
-                             {"ResourcesNotRegistered",
-                              [] { vx::Lifecycle().ResourcesRegistered = false; }},
+                             {"ResourcesNotRegistered", [] { vx::Lifecycle().ResourcesRegistered = false; }},
                              {"NoCurrentSystem", [] { vx::Folders().currentSystemFolder = "  "; }},
                          }),
                          [](const auto& p) { return std::string(p.param.name); });

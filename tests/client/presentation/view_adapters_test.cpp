@@ -54,8 +54,7 @@ const MazeViewCase kMazeViewCases[] = {
          return Exports().VXVCloseDoor(vx::RendererCell(vx::Point3i{2, 1, 3}), 5, 0.5f);
      },
      1, "VXVCloseDoor (2,1,3) 5 0.5"},
-    {"AutomapCursor", [] { return Exports().VXVSetAutomapCursor(-1), 0; }, 0,
-     "VXVSetAutomapCursor -1"},
+    {"AutomapCursor", [] { return Exports().VXVSetAutomapCursor(-1), 0; }, 0, "VXVSetAutomapCursor -1"},
     {"AutomapPos",
      [] {
          const vxv::Point3i at = vx::RendererCell(vx::Point3i{1, 2, 3});
@@ -91,10 +90,9 @@ TEST_F(BridgedHooks, CellsAndCameraGoThroughTheBridge) {
     view.cellMisc["(1,0,2)"] = {5, 1};
     hooks.UpdateCellGroup({1, 0, 2}, 3); // the group kept, the state replaced
     hooks.UpdateAutomapCell({1, 0, 2}, {1, 2, 3, 4, 5, 6, 1, 5});
-    EXPECT_EQ(view.calls,
-              (Strings{"VXVGetCellMisc (1,0,2)", "VXVSetCellMisc (1,0,2) 5 3", "VXVGetCellWalls (1,0,2)",
-                       "VXVGetCellMisc (1,0,2)", "VXVSetCellWallsFast (1,0,2) 3 4 1 2 5 6",
-                       "VXVSetCellMisc (1,0,2) 5 1"}));
+    EXPECT_EQ(view.calls, (Strings{"VXVGetCellMisc (1,0,2)", "VXVSetCellMisc (1,0,2) 5 3",
+                                   "VXVGetCellWalls (1,0,2)", "VXVGetCellMisc (1,0,2)",
+                                   "VXVSetCellWallsFast (1,0,2) 3 4 1 2 5 6", "VXVSetCellMisc (1,0,2) 5 1"}));
 
     view.calls.clear();
     hooks.VXVTeleportPlayer(1, 2, 3, 0.5f); // nothing without a view

@@ -111,7 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(DamagedBountyFile{"CountBeyondTheFile", ByteBuilder{}.L(1).I(400).I(52).Zeros(48).bytes,
                                       "bounty count 400 out of range"},
                     DamagedBountyFile{"TextBeyondTheFile",
-                                      ByteBuilder{}.L(1).I(1).I(52).Zeros(18).I(900).Zeros(34).bytes, "bounty 0"},
+                                      ByteBuilder{}.L(1).I(1).I(52).Zeros(18).I(900).Zeros(34).bytes,
+                                      "bounty 0"},
                     DamagedBountyFile{"NoCounter", ByteBuilder{}.I(0).bytes, "header"}),
     vxtest::ParamName{});
 
@@ -193,9 +194,11 @@ class BountyTemplateTest : public BountyFilesTest {
         BountyFilesTest::SetUp();
         for (std::int16_t i = 0; i < 3; ++i)
             templates_.push_back({static_cast<std::int16_t>(i + 1), 0, i, vx::kWantedItem,
-                                  static_cast<std::int16_t>(40 + i), vx::kOfferedGold, 0, (i + 1) * 1000 * 10000LL});
+                                  static_cast<std::int16_t>(40 + i), vx::kOfferedGold, 0,
+                                  (i + 1) * 1000 * 10000LL});
         Seal(vx::kBountyDataFile, vx::WriteBountyData(templates_));
-        Seal("VEXMORInfoQuest.VXD", vx::WriteInfoFileData({"Bring the lamp", "Bring the key", "Bring the ring"}));
+        Seal("VEXMORInfoQuest.VXD",
+             vx::WriteInfoFileData({"Bring the lamp", "Bring the key", "Bring the ring"}));
     }
     std::vector<vx::BountyTemplate> templates_;
 };
@@ -309,14 +312,13 @@ TEST_P(ItemIndex, CountsWhatTheIndexOrTheFirstMemberHolds) {
     users_.connected = c.connected;
     EXPECT_EQ(vx::qvCheckItemIndex(c.asked), c.found);
 }
-INSTANTIATE_TEST_SUITE_P(
-    BountyFiles, ItemIndex,
-    testing::Values(ItemIndexCase{"LocalListed", false, 0, 30, true},
-                    ItemIndexCase{"LocalNotListed", false, 77, 77, false},
-                    ItemIndexCase{"ConnectedCarried", true, 77, 77, true},
-                    ItemIndexCase{"ConnectedListedButNotCarried", true, 0, 30, false},
-                    ItemIndexCase{"ConnectedCarriedBySomeoneElse", true, 31, 77, false}),
-    vxtest::ParamName{});
+INSTANTIATE_TEST_SUITE_P(BountyFiles, ItemIndex,
+                         testing::Values(ItemIndexCase{"LocalListed", false, 0, 30, true},
+                                         ItemIndexCase{"LocalNotListed", false, 77, 77, false},
+                                         ItemIndexCase{"ConnectedCarried", true, 77, 77, true},
+                                         ItemIndexCase{"ConnectedListedButNotCarried", true, 0, 30, false},
+                                         ItemIndexCase{"ConnectedCarriedBySomeoneElse", true, 31, 77, false}),
+                         vxtest::ParamName{});
 
 TEST_F(BountyFilesTest, AnEmptyOrMissingItemIndexListsNothing) {
     EXPECT_FALSE(vx::qvCheckItemIndex(5));

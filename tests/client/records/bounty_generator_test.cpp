@@ -61,9 +61,9 @@ std::map<std::int32_t, std::string> Phrases() {
     std::map<std::int32_t, std::string> texts;
     for (int c = 4; c <= 15; ++c)
         texts[c] = "1";
-    const std::map<int, std::string> bases{{200, "OpenItem"},    {400, "OpenKill"},     {300, "OpenBring"},
-                                           {500, "MidItem"},     {700, "MidKill"},      {600, "MidBring"},
-                                           {800, "CloseItem"},   {1000, "CloseKill"},   {900, "CloseBring"},
+    const std::map<int, std::string> bases{{200, "OpenItem"},    {400, "OpenKill"},    {300, "OpenBring"},
+                                           {500, "MidItem"},     {700, "MidKill"},     {600, "MidBring"},
+                                           {800, "CloseItem"},   {1000, "CloseKill"},  {900, "CloseBring"},
                                            {1100, "RewardItem"}, {1200, "RewardComp"}, {1300, "RewardGold"}};
     for (const auto& [n, text] : bases)
         texts[n] = text;
@@ -150,15 +150,15 @@ class BountyGeneratorTest : public vxtest::RecordsFixture {
 };
 
 // Rnd values that pick: level draw, wanted kind, frequency limit.
-constexpr float kLevelLow = 0.99F;   // R = 100: level 0, raised to 2
-constexpr float kItem = 0.1F;        // wanted kind 0
-constexpr float kKill = 0.5F;        // wanted kind 1
-constexpr float kBring = 0.9F;       // wanted kind 2
-constexpr float kAnyFreq = 0.5F;     // X = 50
-constexpr float kOfferItem = 0.1F;   // offered kind 0
-constexpr float kOfferComp = 0.5F;   // offered kind 1
-constexpr float kOfferGold = 0.9F;   // offered kind 2
-constexpr float kNoExtra = 0.5F;     // Rnd x 100 = 50: no gold on top
+constexpr float kLevelLow = 0.99F; // R = 100: level 0, raised to 2
+constexpr float kItem = 0.1F;      // wanted kind 0
+constexpr float kKill = 0.5F;      // wanted kind 1
+constexpr float kBring = 0.9F;     // wanted kind 2
+constexpr float kAnyFreq = 0.5F;   // X = 50
+constexpr float kOfferItem = 0.1F; // offered kind 0
+constexpr float kOfferComp = 0.5F; // offered kind 1
+constexpr float kOfferGold = 0.9F; // offered kind 2
+constexpr float kNoExtra = 0.5F;   // Rnd x 100 = 50: no gold on top
 
 TEST_F(BountyGeneratorTest, AnInternetPartyGetsNothingAndNoFileIsWritten) {
     users_.internetParty = true;
@@ -207,15 +207,14 @@ TEST_P(DrawChances, FollowThePlayTimeSinceTheMark) {
     // The file is written whether or not a bounty came.
     EXPECT_TRUE(Unseal(vx::kGameBountiesFile).has_value());
 }
-INSTANTIATE_TEST_SUITE_P(
-    BountyGenerator, DrawChances,
-    testing::Values(ChanceCase{"TenMinutesGiveTwelveAndAHalf", 600, 0, 0.12F, true},
-                    ChanceCase{"TenMinutesRefuseThirteen", 600, 0, 0.13F, false},
-                    ChanceCase{"AnHourIsCappedAtFifty", 3600, 0, 0.495F, true},
-                    ChanceCase{"AnHourRefusesFiftyOne", 3600, 0, 0.51F, false},
-                    ChanceCase{"JustDrawnStillHasOne", 601, 600, 0.009F, true},
-                    ChanceCase{"JustDrawnRefusesTwo", 601, 600, 0.02F, false}),
-    vxtest::ParamName{});
+INSTANTIATE_TEST_SUITE_P(BountyGenerator, DrawChances,
+                         testing::Values(ChanceCase{"TenMinutesGiveTwelveAndAHalf", 600, 0, 0.12F, true},
+                                         ChanceCase{"TenMinutesRefuseThirteen", 600, 0, 0.13F, false},
+                                         ChanceCase{"AnHourIsCappedAtFifty", 3600, 0, 0.495F, true},
+                                         ChanceCase{"AnHourRefusesFiftyOne", 3600, 0, 0.51F, false},
+                                         ChanceCase{"JustDrawnStillHasOne", 601, 600, 0.009F, true},
+                                         ChanceCase{"JustDrawnRefusesTwo", 601, 600, 0.02F, false}),
+                         vxtest::ParamName{});
 
 TEST_F(BountyGeneratorTest, TheMarkIsAtLeastOneSecond) {
     PlainTables();
@@ -256,15 +255,14 @@ TEST_P(BountyLevels, StayBetweenTwoAndTheDeepestInReach) {
     EXPECT_EQ(Table()[0].Level, c.level);
     EXPECT_EQ(Table()[0].WantedId, 100 + c.level);
 }
-INSTANTIATE_TEST_SUITE_P(
-    BountyGenerator, BountyLevels,
-    testing::Values(LevelCase{"OneLevelDungeonGivesTwo", 5, 1, 0.0F, 2},
-                    LevelCase{"NotBelowTheFirstGivesTwo", 1, 10, 0.0F, 2},
-                    // D = 5: 100 - 100 o / 6 > R holds for o = 1..4 when R = 21.
-                    LevelCase{"LowDrawGoesDeep", 5, 10, 0.2F, 4},
-                    LevelCase{"DeepestDrawIsCutToTheDeepest", 6, 6, 0.0F, 6},
-                    LevelCase{"HighDrawStaysAtTwo", 5, 10, 0.99F, 2}),
-    vxtest::ParamName{});
+INSTANTIATE_TEST_SUITE_P(BountyGenerator, BountyLevels,
+                         testing::Values(LevelCase{"OneLevelDungeonGivesTwo", 5, 1, 0.0F, 2},
+                                         LevelCase{"NotBelowTheFirstGivesTwo", 1, 10, 0.0F, 2},
+                                         // D = 5: 100 - 100 o / 6 > R holds for o = 1..4 when R = 21.
+                                         LevelCase{"LowDrawGoesDeep", 5, 10, 0.2F, 4},
+                                         LevelCase{"DeepestDrawIsCutToTheDeepest", 6, 6, 0.0F, 6},
+                                         LevelCase{"HighDrawStaysAtTwo", 5, 10, 0.99F, 2}),
+                         vxtest::ParamName{});
 
 struct SearchCase {
     std::string name;
@@ -305,14 +303,24 @@ TEST_P(WantedItemSearch, TakesTheFirstFittingKindOfAPass) {
 INSTANTIATE_TEST_SUITE_P(
     BountyGenerator, WantedItemSearch,
     testing::Values(
-        SearchCase{"FirstFitFromTheStart", {{"Zero", 10, 1, 1}, {"A", 11, 1, 10}, {"B", 12, 2, 10}}, {}, {}, {0.3F}, 11},
+        SearchCase{"FirstFitFromTheStart",
+                   {{"Zero", 10, 1, 1}, {"A", 11, 1, 10}, {"B", 12, 2, 10}},
+                   {},
+                   {},
+                   {0.3F},
+                   11},
         SearchCase{"TooDeepAndLevelZeroArePassedOver",
                    {{"Zero", 10, 1, 1}, {"Deep", 11, 5, 10}, {"None", 12, 0, 10}, {"Ok", 13, 2, 10}},
                    {},
                    {},
                    {0.2F},
                    13},
-        SearchCase{"TooCommonIsPassedOver", {{"Zero", 10, 1, 1}, {"Common", 11, 1, 90}, {"Rare", 12, 1, 10}}, {}, {}, {0.3F}, 12},
+        SearchCase{"TooCommonIsPassedOver",
+                   {{"Zero", 10, 1, 1}, {"Common", 11, 1, 90}, {"Rare", 12, 1, 10}},
+                   {},
+                   {},
+                   {0.3F},
+                   12},
         SearchCase{"AStockedKindFailsThePass",
                    {{"Zero", 10, 1, 1}, {"Sold", 11, 1, 10}, {"Kept", 12, 1, 10}},
                    {1},
@@ -320,7 +328,9 @@ INSTANTIATE_TEST_SUITE_P(
                    {0.3F, 0.6F},
                    12},
         SearchCase{"AFoundUniqueFailsThePass",
-                   {{"Zero", 10, 1, 1}, {"Crown", 11, 1, 10, 100, false, true}, {"Ring", 12, 1, 10, 100, false, true}},
+                   {{"Zero", 10, 1, 1},
+                    {"Crown", 11, 1, 10, 100, false, true},
+                    {"Ring", 12, 1, 10, 100, false, true}},
                    {},
                    {11},
                    {0.3F, 0.6F},
@@ -331,7 +341,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {99},
                    {0.4F},
                    11},
-        SearchCase{"TableIndexZeroFailsThePass", {{"Zero", 10, 1, 1}, {"A", 11, 1, 10}}, {}, {}, {0.0F, 0.4F}, 11},
+        SearchCase{
+            "TableIndexZeroFailsThePass", {{"Zero", 10, 1, 1}, {"A", 11, 1, 10}}, {}, {}, {0.0F, 0.4F}, 11},
         SearchCase{"GivesUpAfterFiveSeconds", {{"Zero", 10, 1, 1}, {"A", 11, 1, 10}}, {}, {}, {}, 0}),
     vxtest::ParamName{});
 
@@ -384,7 +395,11 @@ TEST_P(RewardSearch, TakesTheFirstAcceptableKindWithinTheLimits) {
            {"Sold", 12, 2, 10},
            {"Far", 13, 5, 10},
            {"Dagger", 14, 1, 10}});
-    Monsters({{"Nobody", 100, 2, 1}, {"Rat", 101, 2, 10}, {"Pup", 102, 2, 0}, {"Titan", 103, 5, 10}, {"Wolf", 104, 3, 10}});
+    Monsters({{"Nobody", 100, 2, 1},
+              {"Rat", 101, 2, 10},
+              {"Pup", 102, 2, 0},
+              {"Titan", 103, 5, 10},
+              {"Wolf", 104, 3, 10}});
     vx::Tables().StoreStock.push_back(vx::StoreStockEntry{2, 12, {}});
     // The wanted thing: s = 0.2 lands on Sword (row 1) or Rat (row 1).
     std::vector<float> script{kLevelLow, c.wantedKind, kAnyFreq, 0.2F, c.offeredKind};
@@ -407,14 +422,18 @@ INSTANTIATE_TEST_SUITE_P(
     BountyGenerator, RewardSearch,
     testing::Values(RewardCase{"ItemForItemSkipsTheWantedStockedAndFar", kItem, kOfferItem, {0.2F}, 14},
                     RewardCase{"ItemForMonster", kBring, kOfferItem, {0.2F}, 11},
-                    RewardCase{"CompanionForMonsterSkipsTheWantedAndThoseWithout", kKill, kOfferComp, {0.2F}, 104},
+                    RewardCase{
+                        "CompanionForMonsterSkipsTheWantedAndThoseWithout", kKill, kOfferComp, {0.2F}, 104},
                     RewardCase{"CompanionForItem", kItem, kOfferComp, {0.2F}, 101},
                     RewardCase{"APassThatTakesNothingIsTriedAgain", kItem, kOfferItem, {0.99F, 0.0F}, 14},
                     RewardCase{"ThousandFailedPassesGiveUp", kItem, kOfferItem, Passes(1000, 0.99F), 0}),
     vxtest::ParamName{});
 
 TEST_F(BountyGeneratorTest, ARewardOutsideTheWorthWindowIsPassedOver) {
-    Items({{"Zero", 10, 1, 1}, {"Wanted", 11, 1, 10, 100}, {"Costly", 12, 1, 10, 1000000}, {"Fair", 13, 1, 10, 100}});
+    Items({{"Zero", 10, 1, 1},
+           {"Wanted", 11, 1, 10, 100},
+           {"Costly", 12, 1, 10, 1000000},
+           {"Fair", 13, 1, 10, 100}});
     Monsters({{"Nobody", 100, 2, 1}});
     vx::ComputeMaxWorths();
     ASSERT_GT(vx::qvcharGetItemWorth(2), vx::qvcharGetItemWorth(1) * 11 / 10);
@@ -449,21 +468,20 @@ TEST_P(GoldAmounts, AreRoundedToWholeGoldWithHalvesToEven) {
     ASSERT_TRUE(vx::MakeBounty(3, b));
     EXPECT_EQ(b.Gold, c.gold * kGold);
 }
-INSTANTIATE_TEST_SUITE_P(
-    BountyGenerator, GoldAmounts,
-    testing::Values(
-        // 0.5 x 250 / 10 + 125 = 137.5: to 138.
-        GoldCase{"ItemForGoldHalfUpToEven", kItem, kOfferGold, {0.5F}, 138},
-        // 0 + 125 = 125.
-        GoldCase{"ItemForGoldAtLeastHalfThePrice", kItem, kOfferGold, {0.0F}, 125},
-        // 62.5 + 250 x 0 / 20 = 62.5: to 62.
-        GoldCase{"MonsterForGoldHalfDownToEven", kBring, kOfferGold, {0.0F}, 62},
-        // One in four: 0.5 x (250 - 50) = 100.
-        GoldCase{"GoldOnTopOfAnItem", kItem, kOfferItem, {0.8F, 0.5F}, 100},
-        GoldCase{"NoGoldThreeTimesInFour", kItem, kOfferItem, {0.75F}, 0},
-        // Rat 250 against Wolf 90: 0.25 x 160 = 40.
-        GoldCase{"GoldOnTopOfACompanion", kBring, kOfferComp, {0.8F, 0.25F}, 40}),
-    vxtest::ParamName{});
+INSTANTIATE_TEST_SUITE_P(BountyGenerator, GoldAmounts,
+                         testing::Values(
+                             // 0.5 x 250 / 10 + 125 = 137.5: to 138.
+                             GoldCase{"ItemForGoldHalfUpToEven", kItem, kOfferGold, {0.5F}, 138},
+                             // 0 + 125 = 125.
+                             GoldCase{"ItemForGoldAtLeastHalfThePrice", kItem, kOfferGold, {0.0F}, 125},
+                             // 62.5 + 250 x 0 / 20 = 62.5: to 62.
+                             GoldCase{"MonsterForGoldHalfDownToEven", kBring, kOfferGold, {0.0F}, 62},
+                             // One in four: 0.5 x (250 - 50) = 100.
+                             GoldCase{"GoldOnTopOfAnItem", kItem, kOfferItem, {0.8F, 0.5F}, 100},
+                             GoldCase{"NoGoldThreeTimesInFour", kItem, kOfferItem, {0.75F}, 0},
+                             // Rat 250 against Wolf 90: 0.25 x 160 = 40.
+                             GoldCase{"GoldOnTopOfACompanion", kBring, kOfferComp, {0.8F, 0.25F}, 40}),
+                         vxtest::ParamName{});
 
 struct TextCase {
     std::string name;
@@ -492,14 +510,16 @@ TEST_P(StoryTexts, AreMadeOfThePhrasesInOrder) {
 }
 INSTANTIATE_TEST_SUITE_P(
     BountyGenerator, StoryTexts,
-    testing::Values(
-        TextCase{"KillForCompanionAndGold", Made(1, 102, 7, 1, 103, 1250),
-                 "OpenKill MidKill Wolf on level 7 CloseKill.  RewardComp Ogre and 1,250 gold."},
-        TextCase{"KillForCompanion", Made(1, 102, 7, 1, 103, 0), "OpenKill MidKill Wolf on level 7 CloseKill.  RewardComp Ogre."},
-        TextCase{"ItemForItem", Made(0, 12, 0, 0, 11, 0), "OpenItem MidItem Sword CloseItem.  RewardItem Dagger."},
-        TextCase{"BringForGold", Made(2, 101, 0, 2, 0, 1234567),
-                 "OpenBring MidBring Rat CloseBring.  RewardGold 1,234,567 gold."},
-        TextCase{"GoldThatCameToNothing", Made(2, 101, 0, 2, 0, 0), "OpenBring MidBring Rat CloseBring.  RewardGold."}),
+    testing::Values(TextCase{"KillForCompanionAndGold", Made(1, 102, 7, 1, 103, 1250),
+                             "OpenKill MidKill Wolf on level 7 CloseKill.  RewardComp Ogre and 1,250 gold."},
+                    TextCase{"KillForCompanion", Made(1, 102, 7, 1, 103, 0),
+                             "OpenKill MidKill Wolf on level 7 CloseKill.  RewardComp Ogre."},
+                    TextCase{"ItemForItem", Made(0, 12, 0, 0, 11, 0),
+                             "OpenItem MidItem Sword CloseItem.  RewardItem Dagger."},
+                    TextCase{"BringForGold", Made(2, 101, 0, 2, 0, 1234567),
+                             "OpenBring MidBring Rat CloseBring.  RewardGold 1,234,567 gold."},
+                    TextCase{"GoldThatCameToNothing", Made(2, 101, 0, 2, 0, 0),
+                             "OpenBring MidBring Rat CloseBring.  RewardGold."}),
     vxtest::ParamName{});
 
 TEST_F(BountyGeneratorTest, APhraseIsDrawnFromItsBlockByTheCountText) {

@@ -47,7 +47,8 @@ TEST_F(GuildLogTest, AFullCountIsReportedAndTheFileKept) {
     vx::qvcharWriteGuildLogEntry(0, 1, "one more");
     EXPECT_EQ(ReadPlain(vx::kGuildLogFile), bytes);
     ASSERT_EQ(reports_.size(), 1u);
-    EXPECT_EQ(reports_[0], "Error 'Overflow' in (" + vx::ProgramTitle() + ")modVEXMORRecords:qvcharWriteGuildLogEntry");
+    EXPECT_EQ(reports_[0],
+              "Error 'Overflow' in (" + vx::ProgramTitle() + ")modVEXMORRecords:qvcharWriteGuildLogEntry");
 }
 
 struct DamagedLog {
@@ -69,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
     GuildLog, DamagedLogs,
     testing::Values(DamagedLog{"CountBeyondTheEntries", ByteBuilder{}.I(3).I(1).L(1).I(0).bytes,
                                "guild log entry count 3 out of range"},
-                    DamagedLog{"TextBeyondTheFile", ByteBuilder{}.I(1).I(1).L(1).I(50).T("ab").bytes, "entry 0"},
+                    DamagedLog{"TextBeyondTheFile", ByteBuilder{}.I(1).I(1).L(1).I(50).T("ab").bytes,
+                               "entry 0"},
                     DamagedLog{"BytesAfterTheEntries", ByteBuilder{}.I(1).I(1).L(1).I(0).Zeros(3).bytes,
                                "3 bytes follow"},
                     DamagedLog{"OneByte", Bytes{1}, "count"}),
@@ -81,7 +83,8 @@ TEST_F(GuildLogTest, AnInternetPartySendsTheEntryAndTouchesNoFile) {
     users_.internetParty = true;
     vx::Party().PartyCharacters[0].Name = "Ayla" + std::string(26, ' ');
     vx::records::WriteGuildLogEntry(0, 4, "Ayla became master");
-    EXPECT_EQ(Sent(), (std::vector<std::vector<std::string>>{{"30", "40", "Ayla", "4", "Ayla became master", ""}}));
+    EXPECT_EQ(Sent(),
+              (std::vector<std::vector<std::string>>{{"30", "40", "Ayla", "4", "Ayla became master", ""}}));
     EXPECT_EQ(ReadPlain(vx::kGuildLogFile), before);
 }
 

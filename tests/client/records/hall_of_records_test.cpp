@@ -154,7 +154,8 @@ TEST_F(HallOfRecords, ARecordIsAnnouncedByPartySizeAndPlay) {
         }
         ASSERT_EQ(records.guildLog.size(), 1u);
         EXPECT_EQ(records.guildLog[0].guild, 1);
-        EXPECT_EQ(records.guildLog[0].text, "\"Ann\" set the record for Strongest Character with a value of 1,234.");
+        EXPECT_EQ(records.guildLog[0].text,
+                  "\"Ann\" set the record for Strongest Character with a value of 1,234.");
     }
 }
 
@@ -251,13 +252,13 @@ struct FightingCase {
 
 TEST(HallRatings, TheFightingRatingRoundsEachFifthInTurn) {
     const FightingCase cases[] = {
-        {0, 0, 0, 0, 0},      {100, 0, 0, 0, 100},  {160, 0, 0, 0, 160},
-        {10, 3, 0, 0, 11},    // 10.6 up
-        {10, 2, 2, 2, 10},    // 10.4 down, three times
-        {10, 3, 3, 3, 13},    // 10.6, 11.6, 12.6: each fifth rounded in turn, not 11.8 at once
+        {0, 0, 0, 0, 0},      {100, 0, 0, 0, 100}, {160, 0, 0, 0, 160}, {10, 3, 0, 0, 11}, // 10.6 up
+        {10, 2, 2, 2, 10}, // 10.4 down, three times
+        {10, 3, 3, 3, 13}, // 10.6, 11.6, 12.6: each fifth rounded in turn, not 11.8 at once
         {50, 12, 12, 12, 56}, {1, 1, 1, 1, 1}};
     for (const auto& c : cases)
-        EXPECT_DOUBLE_EQ(vx::FightingRatingOf(c.fighting, c.critical, c.backstab, c.swings), c.rounded / 160 * 100)
+        EXPECT_DOUBLE_EQ(vx::FightingRatingOf(c.fighting, c.critical, c.backstab, c.swings),
+                         c.rounded / 160 * 100)
             << c.fighting << " " << c.critical << " " << c.backstab << " " << c.swings;
 }
 

@@ -39,7 +39,9 @@ class LibraryRecording : public RecordsFixture {
         PartyOfTwoWithTables();
     }
     vx::LibraryRecord Item(int row) { return vx::Tables().ItemLibrary.at(static_cast<std::size_t>(row)); }
-    vx::LibraryRecord Monster(int row) { return vx::Tables().MonsterLibrary.at(static_cast<std::size_t>(row)); }
+    vx::LibraryRecord Monster(int row) {
+        return vx::Tables().MonsterLibrary.at(static_cast<std::size_t>(row));
+    }
 };
 
 struct LadderCase {
@@ -48,8 +50,8 @@ struct LadderCase {
 };
 
 TEST_F(LibraryRecording, AnItemsKnowledgeOnlyRises) {
-    const std::vector<LadderCase> cases = {
-        {{2}, 1}, {{2, 0}, 4}, {{2, 0, 1}, 4}, {{1}, 3}, {{1, 2}, 3}, {{5, 1, 0}, 4}};
+    const std::vector<LadderCase> cases = {{{2}, 1}, {{2, 0}, 4}, {{2, 0, 1}, 4},
+                                           {{1}, 3}, {{1, 2}, 3}, {{5, 1, 0}, 4}};
     for (const auto& c : cases) {
         FillRecordTables();
         for (int level : c.levels)
@@ -214,10 +216,11 @@ TEST_F(LibraryRecording, ConnectedARecordGoesToTheServerAndNoTableChanges) {
     EXPECT_TRUE(vx::qvhalRecordMonsterInLibrary(image, true, true, true, 0));
     ASSERT_EQ(server_.sent.size(), 2u);
     using F = vx::MessageField;
-    EXPECT_EQ(server_.sent[0], (std::vector<F>{F::Text("44"), F::Text("0"), F::Text("2"), F::Text("0"), F::Text("-2"),
-                                              F::Text("-1"), F::Text("True")}));
-    EXPECT_EQ(server_.sent[1], (std::vector<F>{F::Text("44"), F::Text("1"), F::Raw(SubGroup(0, 2, 1)), F::Text("-1"),
-                                              F::Text("-1"), F::Text("-1"), F::Text("True"), F::Text("1")}));
+    EXPECT_EQ(server_.sent[0], (std::vector<F>{F::Text("44"), F::Text("0"), F::Text("2"), F::Text("0"),
+                                               F::Text("-2"), F::Text("-1"), F::Text("True")}));
+    EXPECT_EQ(server_.sent[1],
+              (std::vector<F>{F::Text("44"), F::Text("1"), F::Raw(SubGroup(0, 2, 1)), F::Text("-1"),
+                              F::Text("-1"), F::Text("-1"), F::Text("True"), F::Text("1")}));
     EXPECT_EQ(Item(2).Knowledge, -1);
     EXPECT_EQ(Monster(0).Knowledge, -1);
     EXPECT_EQ(vx::qvGetNumLibraryEntries(vx::kItemLibrary), 0);

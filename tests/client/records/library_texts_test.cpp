@@ -1,7 +1,7 @@
 // The library's texts about a monster or item kind, knowledge 0 to 4, as golden texts on
 // small tables.
-#include "client/records/library_texts.hpp"
 #include "client/records/library_recording.hpp"
+#include "client/records/library_texts.hpp"
 #include "client/rules/rules_environment.hpp"
 #include "tests/client/records/records_fixture.hpp"
 
@@ -68,16 +68,23 @@ struct MonsterCase {
 TEST_F(LibraryTexts, AMonsterIsDescribedAsFarAsItIsKnown) {
     const std::vector<MonsterCase> cases = {
         {0, "\r\n  "},
-        {1, "All that is known about Beast0s is that they are Normal in Size.\r\nIt is estimated that very little is "
+        {1, "All that is known about Beast0s is that they are Normal in Size.\r\nIt is estimated that very "
+            "little is "
             "known about this creature.  "},
-        {2, "All that is known about Beast0s is that they are Normal sized Wolfs.\r\nIt is estimated that there is a "
+        {2, "All that is known about Beast0s is that they are Normal sized Wolfs.\r\nIt is estimated that "
+            "there is a "
             "good amount more to learn about this creature.  "},
-        {3, "Beast0s are Normal sized Wolfs who are generally Neutral in nature.  With an average A/D of 5/6, and "
-            "average hits of 20 and a 12 Strength, it is not yet known if or what special abilities this creature "
+        {3, "Beast0s are Normal sized Wolfs who are generally Neutral in nature.  With an average A/D of "
+            "5/6, and "
+            "average hits of 20 and a 12 Strength, it is not yet known if or what special abilities this "
+            "creature "
             "has.\r\nIt is estimated that almost everything is known about this creature.  "},
-        {4, "Beast0s are Normal sized Wolfs who are generally Neutral in nature.  With an average A/D of 5/6, and "
-            "average hits of 20 and a 12 Strength, it is also known that these creatures have no special attacks or "
-            "abilities.  Beast0s are 10% Fire resistant.\r\nIt is estimated that all is known about this creature.  "},
+        {4, "Beast0s are Normal sized Wolfs who are generally Neutral in nature.  With an average A/D of "
+            "5/6, and "
+            "average hits of 20 and a 12 Strength, it is also known that these creatures have no special "
+            "attacks or "
+            "abilities.  Beast0s are 10% Fire resistant.\r\nIt is estimated that all is known about this "
+            "creature.  "},
     };
     for (const auto& c : cases) {
         Monster() = vx::LibraryRecord{};
@@ -100,32 +107,41 @@ TEST_F(LibraryTexts, AMonstersAbilitiesAndTheEntrysFacts) {
     Monster().Recorder = Fixed("Ann", 30);
     Monster().Place = Fixed("12,7,3", 8);
     Monster().Date = Today() - 1;
-    EXPECT_EQ(vx::qvGetLibraryString(0, vx::kMonsterLibrary),
-              "Beast0s are Normal sized Wolfs who are generally Neutral in nature.  With an average A/D of 5/6, and "
-              "average hits of 20 and a 12 Strength, it is also known that these creatures abilities include: "
-              "Invisible(50).  Beast0s are not resistant to anything.\r\nIt is estimated that all is known about this "
-              "creature.  Records have it that Explorers have been killed by this creature 1 time.\r\nA total of 3 of "
-              "these creatures have been seen.\r\n\"Ann\" was the first to record this Creature.\r\nThis creature was "
-              "last seen at 12,7,3, just 1 day ago.");
+    EXPECT_EQ(
+        vx::qvGetLibraryString(0, vx::kMonsterLibrary),
+        "Beast0s are Normal sized Wolfs who are generally Neutral in nature.  With an average A/D of 5/6, "
+        "and "
+        "average hits of 20 and a 12 Strength, it is also known that these creatures abilities include: "
+        "Invisible(50).  Beast0s are not resistant to anything.\r\nIt is estimated that all is known about "
+        "this "
+        "creature.  Records have it that Explorers have been killed by this creature 1 time.\r\nA total of 3 "
+        "of "
+        "these creatures have been seen.\r\n\"Ann\" was the first to record this Creature.\r\nThis creature "
+        "was "
+        "last seen at 12,7,3, just 1 day ago.");
     kind.SpecialAttack[0] = 2;
     kind.AttacksWhenTalkedTo = -1;
     vx::Tables().monsters.MonsterTable[0] = vx::ToMonsterTableEntry(kind);
     Monster().Final = 2;
     Monster().Date = Today();
     const std::string text = vx::qvGetLibraryString(0, vx::kMonsterLibrary);
-    EXPECT_NE(text.find(" abilities and attacks include: Invisible(50), Poison(2)."), std::string::npos) << text;
+    EXPECT_NE(text.find(" abilities and attacks include: Invisible(50), Poison(2)."), std::string::npos)
+        << text;
     EXPECT_NE(text.find("by this creature 2 times."), std::string::npos);
     EXPECT_NE(text.find(", just Today."), std::string::npos);
     Monster().Knowledge = 0;
-    EXPECT_EQ(vx::qvGetLibraryString(0, vx::kMonsterLibrary).substr(0, 41), "\r\nThis creature will attack if talked to.");
+    EXPECT_EQ(vx::qvGetLibraryString(0, vx::kMonsterLibrary).substr(0, 41),
+              "\r\nThis creature will attack if talked to.");
 }
 
 TEST_F(LibraryTexts, AnItemIsDescribedAsFarAsItIsKnown) {
-    const std::string unknown = "This item is a member of the Weapon class.    No guild information is available.  ";
-    const std::string known3 =
-        "This item is a member of the Weapon class.  Offering an A/D of 4/2 to a properly aligned character, this "
-        "item offers 3 swings and is a Two-handed Item    Requiring no stats to equip or use, this item is usable "
-        "by the following Guilds: <NONE>.  ";
+    const std::string unknown =
+        "This item is a member of the Weapon class.    No guild information is available.  ";
+    const std::string known3 = "This item is a member of the Weapon class.  Offering an A/D of 4/2 to a "
+                               "properly aligned character, this "
+                               "item offers 3 swings and is a Two-handed Item    Requiring no stats to equip "
+                               "or use, this item is usable "
+                               "by the following Guilds: <NONE>.  ";
     const std::vector<std::pair<int, std::string>> cases = {
         {0, unknown + "It is estimated that almost nothing is known about this Item.  "},
         {1, unknown + "It is estimated that almost nothing is known about this Item.  "},
@@ -136,16 +152,20 @@ TEST_F(LibraryTexts, AnItemIsDescribedAsFarAsItIsKnown) {
         Item() = vx::LibraryRecord{};
         Item().Id = 11;
         Item().Knowledge = static_cast<std::int16_t>(knowledge);
-        EXPECT_EQ(vx::qvGetLibraryString(0, vx::kItemLibrary), head + "It is not known who first recorded this Item.")
+        EXPECT_EQ(vx::qvGetLibraryString(0, vx::kItemLibrary),
+                  head + "It is not known who first recorded this Item.")
             << knowledge;
     }
     Item().Knowledge = 4;
-    EXPECT_EQ(vx::qvGetLibraryString(0, vx::kItemLibrary),
-              "This item is a member of the Weapon class.  Offering an A/D of 4/2 to a properly aligned character, "
-              "this item offers 3 swings and is a Two-handed Item.  This item offers no special abilities or "
-              "resistances.  Requiring no stats to equip or use, this is a non-Class Restricted Item that is usable "
-              "by the following Guilds: <NONE>.  It is estimated that all is known about this Item.  It is not known "
-              "who first recorded this Item.");
+    EXPECT_EQ(
+        vx::qvGetLibraryString(0, vx::kItemLibrary),
+        "This item is a member of the Weapon class.  Offering an A/D of 4/2 to a properly aligned character, "
+        "this item offers 3 swings and is a Two-handed Item.  This item offers no special abilities or "
+        "resistances.  Requiring no stats to equip or use, this is a non-Class Restricted Item that is "
+        "usable "
+        "by the following Guilds: <NONE>.  It is estimated that all is known about this Item.  It is not "
+        "known "
+        "who first recorded this Item.");
     EXPECT_TRUE(reports_.empty()) << reports_.front();
 }
 
@@ -162,7 +182,8 @@ TEST_F(LibraryTexts, AFullyKnownItemNamesTheGuildLevelOfEveryGuildThatUsesIt) {
     Item().Id = 11;
     Item().Knowledge = 4;
     const std::string text = vx::qvGetLibraryString(0, vx::kItemLibrary);
-    EXPECT_NE(text.find("usable by the following Guilds: Wardens (20), Sages (1).  "), std::string::npos) << text;
+    EXPECT_NE(text.find("usable by the following Guilds: Wardens (20), Sages (1).  "), std::string::npos)
+        << text;
     EXPECT_TRUE(reports_.empty()) << reports_.front();
 }
 
@@ -174,9 +195,11 @@ TEST_F(LibraryTexts, AnItemsFindsTellWhereFrom) {
     Item().Place = Fixed("the city", 8);
     Item().Recorder = Fixed("Bob", 30);
     const std::string text = vx::qvGetLibraryString(0, vx::kItemLibrary);
-    EXPECT_NE(text.find("Reports have it that 2 of these items have been found, the last one from a unknown source "
-                        "in the city, it is not known how many days ago.  \"Bob\" was the first to record this Item."),
-              std::string::npos)
+    EXPECT_NE(
+        text.find(
+            "Reports have it that 2 of these items have been found, the last one from a unknown source "
+            "in the city, it is not known how many days ago.  \"Bob\" was the first to record this Item."),
+        std::string::npos)
         << text;
     Item().Source = 102;
     Item().Place = Fixed("3", 8);
@@ -185,8 +208,9 @@ TEST_F(LibraryTexts, AnItemsFindsTellWhereFrom) {
               std::string::npos);
     Item().Source = -2;
     Item().Date = Today();
-    EXPECT_NE(vx::qvGetLibraryString(0, vx::kItemLibrary).find("from a unknown monster on level 3 just Today.  "),
-              std::string::npos);
+    EXPECT_NE(
+        vx::qvGetLibraryString(0, vx::kItemLibrary).find("from a unknown monster on level 3 just Today.  "),
+        std::string::npos);
 }
 
 TEST_F(LibraryTexts, TheServersAnswerIsReadByListPosition) {
@@ -195,7 +219,8 @@ TEST_F(LibraryTexts, TheServersAnswerIsReadByListPosition) {
     replies.ItemLibraryReply[0].Id = 11;
     replies.ItemLibraryReply[1].Id = 99;
     replies.ItemLibraryReply[1].Recorder = Fixed("Cid", 30);
-    EXPECT_NE(vx::qvGetLibraryString(0, vx::kItemLibrary, 1).find("\"Cid\" was the first"), std::string::npos);
+    EXPECT_NE(vx::qvGetLibraryString(0, vx::kItemLibrary, 1).find("\"Cid\" was the first"),
+              std::string::npos);
 }
 
 TEST_F(LibraryTexts, AnUnknownKindOrAKindNoTableHoldsGivesNoText) {

@@ -1,6 +1,6 @@
+#include "client/records/record_replies.hpp"
 #include "client/records/reply_wait.hpp"
 #include "client/records/story_news.hpp"
-#include "client/records/record_replies.hpp"
 #include "tests/client/records/records_fixture.hpp"
 #include "tests/support/param_name.hpp"
 
@@ -130,7 +130,8 @@ TEST_P(NewsAges, PrefixTheEntry) {
     EXPECT_EQ(vx::qvReadNewsEntry(1), GetParam().prefix + "old news");
 }
 INSTANTIATE_TEST_SUITE_P(News, NewsAges,
-                         testing::Values(AgeCase{"Today", 0.4, "(Today) "}, AgeCase{"Yesterday", 1, "(1 day ago) "},
+                         testing::Values(AgeCase{"Today", 0.4, "(Today) "},
+                                         AgeCase{"Yesterday", 1, "(1 day ago) "},
                                          AgeCase{"ThreeDays", 3, "(3 days ago) "},
                                          AgeCase{"ClockBehind", -2, "(-2 days ago) "}),
                          vxtest::ParamName{});
@@ -161,7 +162,8 @@ INSTANTIATE_TEST_SUITE_P(
                     PhraseCase{"Three", {"A", "B", "C"}, 0, "++!", "the party of \"A\", \"B\", and \"C\"!"},
                     PhraseCase{"Active", {"Ann", "Bo"}, 1, "** fled", "\"Bo\" fled"},
                     PhraseCase{"Both", {"Ann"}, 0, "++ and ** and ++", "\"Ann\" and \"Ann\" and \"Ann\""},
-                    PhraseCase{"NameHoldingMarkers", {"Ze++**"}, 0, "++ met **", "\"Ze++**\" met \"Ze++**\""}),
+                    PhraseCase{
+                        "NameHoldingMarkers", {"Ze++**"}, 0, "++ met **", "\"Ze++**\" met \"Ze++**\""}),
     vxtest::ParamName{});
 
 TEST_F(NewsTest, AnEntryBeyondTheIndexIsReported) {
@@ -260,7 +262,9 @@ TEST_F(ConnectedRecordsTest, TheNewsCountWaitsThreeSeconds) {
 }
 
 TEST_F(ConnectedRecordsTest, ANewsEntryComesFromTheCacheUnchanged) {
-    AnswerOnPump(2, [] { vx::RecordReplies().NewsInfoCache["3"] = {3, "(2 days ago) Fire!", vb::MonotonicSeconds()}; });
+    AnswerOnPump(2, [] {
+        vx::RecordReplies().NewsInfoCache["3"] = {3, "(2 days ago) Fire!", vb::MonotonicSeconds()};
+    });
     EXPECT_EQ(vx::qvReadNewsEntry(3), "(2 days ago) Fire!");
     EXPECT_EQ(Sent(), (Messages{{"38", "3", "3"}}));
     NeverAnswer();

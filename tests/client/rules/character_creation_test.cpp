@@ -67,10 +67,12 @@ TEST_P(GuildOpen, FollowsTheRaceAndAlignmentMasks) {
 INSTANTIATE_TEST_SUITE_P(Masks, GuildOpen, testing::ValuesIn(kOpenCases), vxtest::ParamName());
 
 TEST_F(CreationTest, RacesAllowOnlyTheAlignmentsOfTheirMask) {
-    const std::vector<std::array<bool, 3>> expected = {{true, true, true}, {true, true, false}, {false, false, true}};
+    const std::vector<std::array<bool, 3>> expected = {
+        {true, true, true}, {true, true, false}, {false, false, true}};
     for (int r = 0; r < 3; ++r)
         for (int a = 0; a < 3; ++a)
-            EXPECT_EQ(vx::RaceAllowsAlignment(r, a), expected[static_cast<std::size_t>(r)][static_cast<std::size_t>(a)])
+            EXPECT_EQ(vx::RaceAllowsAlignment(r, a),
+                      expected[static_cast<std::size_t>(r)][static_cast<std::size_t>(a)])
                 << r << " " << a;
     EXPECT_FALSE(vx::RaceAllowsAlignment(0, -1));
     EXPECT_FALSE(vx::RaceAllowsAlignment(-1, 0));
@@ -139,7 +141,8 @@ struct ExplanationCase {
 };
 const std::vector<ExplanationCase> kExplanations = {
     {"RaceWithEveryAlignment", 1, 0, -1, -1,
-     "This race can be of Good, Neutral, or Evil alignment, and a member of the Fighter, Mage, Thief, or Paladin "
+     "This race can be of Good, Neutral, or Evil alignment, and a member of the Fighter, Mage, Thief, or "
+     "Paladin "
      "guilds."},
     {"RaceWithOneAlignment", 1, 2, -1, -1,
      "This race can be of Evil alignment, and a member of the Fighter, or Thief guilds."},
@@ -147,7 +150,8 @@ const std::vector<ExplanationCase> kExplanations = {
      "With the chosen race of Elf, your character will be able to join the Fighter, Mage, and Thief guilds."},
     {"StatisticsListTheOpenGuilds", 5, 0, 0, 1,
      "Use the right and left mouse buttons to add and subtract stat points.  Guild requirements are as "
-     "follows:\r\n\r\nFighter -- 12 Str, 0 Int, 0 Wis, 10 Con, 0 Cha, 0 Dex\r\nMage -- 0 Str, 14 Int, 0 Wis, 0 "
+     "follows:\r\n\r\nFighter -- 12 Str, 0 Int, 0 Wis, 10 Con, 0 Cha, 0 Dex\r\nMage -- 0 Str, 14 Int, 0 Wis, "
+     "0 "
      "Con, 0 Cha, 10 Dex\r\nThief -- 0 Str, 0 Int, 0 Wis, 0 Con, 0 Cha, 14 Dex\r\n"},
     {"OtherPanelsAreEmpty", 2, 0, 0, 0, ""},
     {"NoDescribedRaceIsEmpty", 1, -1, 0, 0, ""},
@@ -189,7 +193,7 @@ struct StepCase {
     std::string name;
     int race, guild, stat;
     bool up;
-    int steps;          // held: the first step and then the ticks
+    int steps;           // held: the first step and then the ticks
     int movedBeforeStop; // points moved before the step that stopped
     vx::StatStep stop;
 };
@@ -275,8 +279,8 @@ struct PickCase {
     int race, sex, current, picked;
 };
 const std::vector<PickCase> kPicks = {
-    {"LastOfRaceAndSex", 0, 0, 5, 3},  {"OnlyOneOfRaceAndSex", 1, 1, 0, 4},
-    {"FirstOfTheRaceAlone", 2, 0, 1, 5}, {"NoneOfTheRaceKeepsTheSketch", 3, 0, 2, 2},
+    {"LastOfRaceAndSex", 0, 0, 5, 3},      {"OnlyOneOfRaceAndSex", 1, 1, 0, 4},
+    {"FirstOfTheRaceAlone", 2, 0, 1, 5},   {"NoneOfTheRaceKeepsTheSketch", 3, 0, 2, 2},
     {"NoRaceKeepsTheSketch", -1, 0, 4, 4},
 };
 class SketchPick : public SketchTest, public testing::WithParamInterface<PickCase> {};
@@ -336,8 +340,8 @@ class FinishTest : public CreationTest {
         vx::InstallService<vx::RuleHooks>(&hall); // the fixture's reset puts the fakes back
         vx::InstallService<vx::StoryRecordServices>(&hall);
         HKEY key = 0;
-        ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, vx::kClientKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                                  &key, nullptr),
+        ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, vx::kClientKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS,
+                                  nullptr, &key, nullptr),
                   ERROR_SUCCESS);
         RegCloseKey(key);
         vx::WriteSetting("Character", "");
@@ -391,10 +395,14 @@ struct RefusedName {
     std::string typed;
 };
 const std::vector<RefusedName> kRefusedNames = {
-    {"Reserved", "FROM SERVER"},       {"ReservedLowerCase", "from server"},
-    {"ReservedPadded", "  FromServer  "}, {"ReservedJoined", "fromserver"},
-    {"Empty", "   "},                  {"Bar", "Mir|ela"},
-    {"FieldSeparator", "Mi~!:rela"},    {"ControlCharacter", "Mi\trela"},
+    {"Reserved", "FROM SERVER"},
+    {"ReservedLowerCase", "from server"},
+    {"ReservedPadded", "  FromServer  "},
+    {"ReservedJoined", "fromserver"},
+    {"Empty", "   "},
+    {"Bar", "Mir|ela"},
+    {"FieldSeparator", "Mi~!:rela"},
+    {"ControlCharacter", "Mi\trela"},
 };
 class RefusedNames : public FinishTest, public testing::WithParamInterface<RefusedName> {};
 TEST_P(RefusedNames, AreRefusedBeforeAnythingIsWritten) {
@@ -433,7 +441,8 @@ TEST_F(FinishTest, AFailedSaveKeepsTheChoicesAndWritesNoValueAndNoRecord) {
     EXPECT_EQ(vx::TrimmedName(Member().Name), "Mirela");
     EXPECT_TRUE(HallCalls().empty());
     EXPECT_EQ(vx::ReadSetting("MPCharacter"), "");
-    EXPECT_EQ(fake_.calls.back().rfind("Box 48 ERROR!: Error saving character to ", 0), 0u) << fake_.calls.back();
+    EXPECT_EQ(fake_.calls.back().rfind("Box 48 ERROR!: Error saving character to ", 0), 0u)
+        << fake_.calls.back();
     EXPECT_EQ(std::count(fake_.calls.begin(), fake_.calls.end(), "MultiplayerGame 0"), 1);
 }
 

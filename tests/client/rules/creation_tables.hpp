@@ -9,7 +9,8 @@
 
 namespace vxtest {
 
-inline vx::RaceRecord RaceRow(const std::string& name, vx::StatValues base, vx::StatValues maximum, int points, int alignments) {
+inline vx::RaceRecord RaceRow(const std::string& name, vx::StatValues base, vx::StatValues maximum,
+                              int points, int alignments) {
     vx::RaceRecord r;
     r.Name = name;
     r.StatMinimum = base;
@@ -35,7 +36,8 @@ inline void LoadCreationTables() {
     auto& t = vx::RulesData();
     t.RaceTable = {RaceRow("Human", {8, 8, 8, 8, 8, 8}, {18, 18, 18, 18, 18, 18}, 10, 0b111),
                    RaceRow("Elf", {6, 10, 9, 7, 8, 9}, {16, 19, 18, 16, 18, 19}, 8, 0b011),
-                   RaceRow("Orc", {12, 4, 4, 11, 4, 6}, {19, 12, 12, 19, 10, 14}, 2, 0b100), vx::RaceRecord{}};
+                   RaceRow("Orc", {12, 4, 4, 11, 4, 6}, {19, 12, 12, 19, 10, 14}, 2, 0b100),
+                   vx::RaceRecord{}};
     t.GuildTable = {GuildRow("Fighter", {12, 0, 0, 10, 0, 0}, 0b111, 0b111),
                     GuildRow("Mage", {0, 14, 0, 0, 0, 10}, 0b011, 0b111),
                     GuildRow("Thief", {0, 0, 0, 0, 0, 14}, 0b111, 0b110),

@@ -1,5 +1,5 @@
-#include "client/rules/game_time.hpp"
 #include "client/foundation/program_flags.hpp"
+#include "client/rules/game_time.hpp"
 
 #include "tests/client/rules/party_fixture.hpp"
 #include "tests/support/param_name.hpp"

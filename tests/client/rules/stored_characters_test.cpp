@@ -321,7 +321,9 @@ const TableDamage kTableDamages[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Tables, DamagedSlotTables, testing::ValuesIn(kTableDamages),
-                         [](const testing::TestParamInfo<TableDamage>& p) { return std::string(p.param.name); });
+                         [](const testing::TestParamInfo<TableDamage>& p) {
+                             return std::string(p.param.name);
+                         });
 
 // Every way into the character file, for the tests that run them all.
 struct CharacterFileCall {

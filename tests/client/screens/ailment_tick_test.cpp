@@ -1,10 +1,10 @@
 // The dungeon window's ailment timer ticked through the forms layer: its guards in order, the
 // spell effect that ends even while paused, doors across midnight, a death that steps the
 // member index back, a quicksand death that ends the tick, and a tick inside a tick.
+#include "client/foundation/program_flags.hpp"
 #include "client/maze/maze_object_records.hpp"
 #include "client/maze/movement_state.hpp"
 #include "client/monsters/group_state.hpp"
-#include "client/foundation/program_flags.hpp"
 #include "client/spells/noncombat_effects.hpp"
 #include "platform/forms/input.hpp"
 #include "platform/vbrt/clock_random.hpp"
@@ -69,8 +69,8 @@ class AilmentTickTest : public DungeonWindowTest {
         return keys;
     }
     static void Cell(int kind, int value = 0) {
-        vx::Movement().PartyCellModifiers = {vx::CellModifier{0, static_cast<std::int16_t>(kind),
-                                                              static_cast<std::int16_t>(value)}};
+        vx::Movement().PartyCellModifiers = {
+            vx::CellModifier{0, static_cast<std::int16_t>(kind), static_cast<std::int16_t>(value)}};
     }
     static vx::CharacterRecord& AddMember(const std::string& name, int hits) {
         auto& party = vx::Party().PartyCharacters;
@@ -132,7 +132,8 @@ TEST_F(AilmentTickTest, OnlyDoorsOlderThanTwoSecondsCloseAndTheOthersKeepTheirKe
     EXPECT_THAT(OpenDoorKeys(), ElementsAre("door2", "door3"));
     EXPECT_EQ(view.Calls("VXVCloseDoor (1,0,2) 4 0.5").size(), 1u);
     EXPECT_EQ(view.Calls("VXVCloseDoor (4,0,2) 4 0.5").size(), 1u);
-    EXPECT_THAT(sounds.Calls("VXSPlayWaveAt"), ElementsAre("VXSPlayWaveAt 320 (1,0,2)", "VXSPlayWaveAt 320 (4,0,2)"));
+    EXPECT_THAT(sounds.Calls("VXSPlayWaveAt"),
+                ElementsAre("VXSPlayWaveAt 320 (1,0,2)", "VXSPlayWaveAt 320 (4,0,2)"));
 }
 
 TEST_F(AilmentTickTest, ADoorOpenedBeforeMidnightClosesOnTheFirstTickAfter) {

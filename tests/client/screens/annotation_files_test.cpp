@@ -70,14 +70,18 @@ TEST_P(DamagedAnnotationBytes, AreRefusedNamingTheFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, DamagedAnnotationBytes,
-    testing::Values(DamageCase{"NoCount", {7}, kTexts, vx::screens::kAnnotationIndexFile},
-                    DamageCase{"CountPastTheEntries", Index(2, {{0, 0, 0, 3, 1}}), kTexts, vx::screens::kAnnotationIndexFile},
-                    DamageCase{"NegativeCount", Index(-1, {}), kTexts, vx::screens::kAnnotationIndexFile},
-                    DamageCase{"TextPastTheEnd", Index(1, {{0, 0, 0, 6, 3}}), kTexts, vx::screens::kAnnotationTextFile},
-                    DamageCase{"PositionInTheCount", Index(1, {{0, 0, 0, 2, 1}}), kTexts, vx::screens::kAnnotationTextFile},
-                    DamageCase{"NegativeLength", Index(1, {{0, 0, 0, 3, -1}}), kTexts, vx::screens::kAnnotationTextFile},
-                    DamageCase{"HugePosition", Index(1, {{0, 0, 0, 0x7FFFFFFF, 1}}), kTexts, vx::screens::kAnnotationTextFile},
-                    DamageCase{"NoTextFile", Index(1, {{0, 0, 0, 3, 1}}), {}, vx::screens::kAnnotationTextFile}),
+    testing::Values(
+        DamageCase{"NoCount", {7}, kTexts, vx::screens::kAnnotationIndexFile},
+        DamageCase{"CountPastTheEntries", Index(2, {{0, 0, 0, 3, 1}}), kTexts,
+                   vx::screens::kAnnotationIndexFile},
+        DamageCase{"NegativeCount", Index(-1, {}), kTexts, vx::screens::kAnnotationIndexFile},
+        DamageCase{"TextPastTheEnd", Index(1, {{0, 0, 0, 6, 3}}), kTexts, vx::screens::kAnnotationTextFile},
+        DamageCase{"PositionInTheCount", Index(1, {{0, 0, 0, 2, 1}}), kTexts,
+                   vx::screens::kAnnotationTextFile},
+        DamageCase{"NegativeLength", Index(1, {{0, 0, 0, 3, -1}}), kTexts, vx::screens::kAnnotationTextFile},
+        DamageCase{"HugePosition", Index(1, {{0, 0, 0, 0x7FFFFFFF, 1}}), kTexts,
+                   vx::screens::kAnnotationTextFile},
+        DamageCase{"NoTextFile", Index(1, {{0, 0, 0, 3, 1}}), {}, vx::screens::kAnnotationTextFile}),
     vxtest::ParamName());
 
 } // namespace

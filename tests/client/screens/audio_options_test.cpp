@@ -1,9 +1,9 @@
 // The audio options: what switches at once and what waits for OK, the volumes, and the
 // effect volume's round trip through the registry for every slider step.
+#include "client/foundation/graphic_helpers.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/screens/front/frm_options_audio.hpp"
-#include "client/foundation/graphic_helpers.hpp"
 #include "tests/client/foundation/foundation_fixture.hpp"
 #include "tests/support/param_name.hpp"
 #include "tests/support/recording_sound_services.hpp"
@@ -169,7 +169,8 @@ TEST_P(StoredEffectVolumes, ReadAsTheyWereMeant) {
     EXPECT_FLOAT_EQ(vx::Settings().FXVolume, GetParam().volume);
 }
 INSTANTIATE_TEST_SUITE_P(Values, StoredEffectVolumes,
-                         testing::Values(StoredVolume{"OldFull", "100", 1.0f}, StoredVolume{"OldHalf", "50", 0.5f},
+                         testing::Values(StoredVolume{"OldFull", "100", 1.0f},
+                                         StoredVolume{"OldHalf", "50", 0.5f},
                                          StoredVolume{"SliderOne", "1000", 1.0f / 256},
                                          StoredVolume{"SliderTop", "256000", 1.0f}),
                          ParamName());

@@ -27,8 +27,8 @@ class ScriptBoxes : public vx::MessageBoxes {
         if (!replies.empty()) replies.pop_front();
         return answer;
     }
-    std::string qvInputBox(const std::string& title, const std::string& prompt, const std::string& defaultText,
-                           const std::string&) override {
+    std::string qvInputBox(const std::string& title, const std::string& prompt,
+                           const std::string& defaultText, const std::string&) override {
         asked.push_back(title + "|" + prompt + "|" + defaultText);
         const std::string answer = texts.empty() ? std::string() : texts.front();
         if (!texts.empty()) texts.pop_front();
@@ -196,7 +196,8 @@ TEST_F(Annotations, TheObjectIsPlacedAndTakenAway) {
 
     boxes.replies = {7};
     EXPECT_FALSE(vx::screens::modDeleteAnnotation(false));
-    EXPECT_EQ(boxes.asked.back(), "Delete Annotation|Do you wish to delete this annotation?:\r\r\"Pit -- Ysolde\"|36");
+    EXPECT_EQ(boxes.asked.back(),
+              "Delete Annotation|Do you wish to delete this annotation?:\r\r\"Pit -- Ysolde\"|36");
     EXPECT_EQ(mazetest::ObjectsAt(2, 3, 1).size(), 1u) << "No keeps the note";
     boxes.replies = {6};
     EXPECT_TRUE(vx::screens::modDeleteAnnotation(false));

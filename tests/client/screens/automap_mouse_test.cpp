@@ -9,9 +9,9 @@
 #include "client/maze/movement_state.hpp"
 #include "client/maze/new_world_maze_files.hpp"
 #include "client/presentation/view_bridge.hpp"
-#include "client/screens/main/automap_pane.hpp"
 #include "client/screens/dungeon/dungeon_mouse.hpp"
 #include "client/screens/dungeon/frm_dungeon_main.hpp"
+#include "client/screens/main/automap_pane.hpp"
 #include "platform/forms/input.hpp"
 #include "platform/graphics/graphic_server.hpp"
 #include "platform/graphics/picture_pack.hpp"
@@ -38,8 +38,8 @@ using vx::screens::DungeonMouse;
 class AutomapExports : public BitmapRenderer {
   public:
     void VXVSetAutomapPos(const vxv::Point3i* cell) override {
-        calls.push_back("VXVSetAutomapPos " + std::to_string(cell->x) + "," + std::to_string(cell->level) + "," +
-                        std::to_string(cell->z));
+        calls.push_back("VXVSetAutomapPos " + std::to_string(cell->x) + "," + std::to_string(cell->level) +
+                        "," + std::to_string(cell->z));
         if (onSetPos) onSetPos();
     }
     HWND VXVGetHWNDMap() override { return mapWindow; }
@@ -71,7 +71,8 @@ void WriteAutomapFile(std::int16_t levels) {
     std::string bytes(3 * vx::kAutomapRecordLength, '\0');
     bytes[vx::kAutomapRecordLength] = static_cast<char>(levels & 0xFF);
     bytes[vx::kAutomapRecordLength + 1] = static_cast<char>((levels >> 8) & 0xFF);
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 class AutomapPaneTest : public MainWindowTest {
@@ -389,7 +390,8 @@ class AutomapMouseTest : public AutomapPaneTest {
     }
     std::vector<bool> Hidden() {
         std::vector<bool> hidden;
-        for (int i = 0; i < 4; ++i) hidden.push_back(Panes().popup.MenuItemInvisible(i));
+        for (int i = 0; i < 4; ++i)
+            hidden.push_back(Panes().popup.MenuItemInvisible(i));
         return hidden;
     }
 
@@ -460,7 +462,8 @@ class DungeonMouseTest : public MainWindowTest {
         vx::InstallService<vx::DungeonHooks>(dungeonHooks.get());
         mouse = std::make_unique<DungeonMouse>(*dungeon, *main);
         // Out of any monster group's area: rearranging is never refused as a fight.
-        for (int i = 0; i < 2; ++i) Member(i).CellGroup = -1;
+        for (int i = 0; i < 2; ++i)
+            Member(i).CellGroup = -1;
         dungeon->Show();
         // 400 x 300 pixels of view.
         dungeon->picMazeWindow.Move(0, 0, 400 * 15, 300 * 15);
@@ -491,7 +494,8 @@ class DungeonMouseTest : public MainWindowTest {
         vxg::SetPackFolder(folder);
         std::map<std::int32_t, vxg::PackPicture> general;
         for (int n = 10001; n <= 10004; ++n)
-            general[n] = vxg::PackPicture{4, 4, std::vector<std::uint32_t>(16, static_cast<std::uint32_t>(n))};
+            general[n] =
+                vxg::PackPicture{4, 4, std::vector<std::uint32_t>(16, static_cast<std::uint32_t>(n))};
         const std::map<std::int32_t, vxg::PackPicture> none;
         const std::map<std::string, const std::map<std::int32_t, vxg::PackPicture>*> packs{
             {"GeneralGraphics.VXG", &general},
@@ -501,7 +505,8 @@ class DungeonMouseTest : public MainWindowTest {
         for (const auto& [name, pictures] : packs) {
             const auto bytes = vxg::WritePicturePack(*pictures, {});
             std::ofstream(folder + name, std::ios::binary)
-                .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+                .write(reinterpret_cast<const char*>(bytes.data()),
+                       static_cast<std::streamsize>(bytes.size()));
         }
         ASSERT_TRUE(vx::graCreateServers());
     }
@@ -730,7 +735,8 @@ TEST_F(DungeonMouseTest, ThePortraitBorderMarksTheMemberAndIgnoresOtherSlots) {
     EXPECT_EQ(dungeon->picPartyChar[1].BorderStyle(), 0);
     dungeonHooks->SetPortraitBorder(4, 1);
     dungeonHooks->SetPortraitBorder(-1, 1);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(dungeon->picPartyChar[i].BorderStyle(), 0) << i;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(dungeon->picPartyChar[i].BorderStyle(), 0) << i;
 }
 
 } // namespace

@@ -1,16 +1,16 @@
 // The bank and the morgue through the forms layer over the main window: their pictures,
 // the bank's status line, slots, pages, gold buttons and drags both ways, the morgue's raise
 // offer and commands, and the keys that leave them.
-#include "client/screens/dialogs/choice_dialogs.hpp"
+#include "client/city/morgue.hpp"
+#include "client/foundation/graphic_helpers.hpp"
 #include "client/screens/city/city_place_screens.hpp"
 #include "client/screens/city/frm_city_bank.hpp"
 #include "client/screens/city/frm_city_morgue.hpp"
-#include "client/screens/dungeon/frm_dungeon_main.hpp"
+#include "client/screens/dialogs/choice_dialogs.hpp"
 #include "client/screens/dialogs/frm_interact.hpp"
 #include "client/screens/dialogs/frm_item_interact.hpp"
+#include "client/screens/dungeon/frm_dungeon_main.hpp"
 #include "client/screens/main/message_log.hpp"
-#include "client/city/morgue.hpp"
-#include "client/foundation/graphic_helpers.hpp"
 #include "platform/forms/input.hpp"
 #include "platform/graphics/graphic_server.hpp"
 #include "platform/graphics/picture_pack.hpp"
@@ -70,7 +70,8 @@ class BankMorgueScreenTest : public vxtest::MainWindowTest {
         vxg::SetPackFolder(folder);
         std::map<std::int32_t, vxg::PackPicture> ui, city, none;
         auto solid = [](int w, int h, std::uint32_t colour) {
-            return vxg::PackPicture{w, h, std::vector<std::uint32_t>(static_cast<std::size_t>(w * h), colour)};
+            return vxg::PackPicture{w, h,
+                                    std::vector<std::uint32_t>(static_cast<std::size_t>(w * h), colour)};
         };
         ui[112] = solid(8, 8, 0); // the frame: all see-through
         for (int n = 1070; n <= 1081; ++n)
@@ -87,7 +88,8 @@ class BankMorgueScreenTest : public vxtest::MainWindowTest {
         for (const auto& [name, pictures] : packs) {
             const auto bytes = vxg::WritePicturePack(*pictures, {});
             std::ofstream(folder + name, std::ios::binary)
-                .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+                .write(reinterpret_cast<const char*>(bytes.data()),
+                       static_cast<std::streamsize>(bytes.size()));
         }
         MainWindowTest::SetUp();
         ASSERT_TRUE(vx::graCreateServers()) << (reports.empty() ? "" : reports.front());
@@ -118,8 +120,12 @@ class BankMorgueScreenTest : public vxtest::MainWindowTest {
     static std::uint32_t Shown(const forms::Image& picture) {
         return picture.GetPicture().IsNothing() ? 0 : picture.GetPicture().Pixel(0, 0) & 0xFFFFFF;
     }
-    static vx::InventoryEntry& Bank(int slot) { return Member(0).BankItems.at(static_cast<std::size_t>(slot)); }
-    static vx::InventoryEntry& Pack(int slot) { return Member(0).Inventory.at(static_cast<std::size_t>(slot)); }
+    static vx::InventoryEntry& Bank(int slot) {
+        return Member(0).BankItems.at(static_cast<std::size_t>(slot));
+    }
+    static vx::InventoryEntry& Pack(int slot) {
+        return Member(0).Inventory.at(static_cast<std::size_t>(slot));
+    }
     static void Put(vx::InventoryEntry& entry, int kind) {
         entry = vx::InventoryEntry{};
         entry.TableIndex = static_cast<std::int16_t>(kind);
@@ -147,7 +153,8 @@ TEST_F(BankMorgueScreenTest, TheBankShowsItsButtonsStatusAndSlots) {
     Put(Bank(12), 3);
     FrmCityBank& bank = OpenBank();
     const int pictures[] = {1070, 1072, 1074, 1076, 1078, 1080};
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(Shown(bank.imgCommand(i)), static_cast<std::uint32_t>(pictures[i])) << i;
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(Shown(bank.imgCommand(i)), static_cast<std::uint32_t>(pictures[i])) << i;
     EXPECT_FALSE(bank.imgCommand(FrmCityBank::kInformation).Visible());
     EXPECT_EQ(bank.lblStatus.Caption(), "You have 2,500 gold and 37 free Bank slots available.");
     EXPECT_EQ(bank.RTVScrollItems.MaxValue(), 3);
@@ -170,7 +177,8 @@ TEST_F(BankMorgueScreenTest, TheBankShowsItsButtonsStatusAndSlots) {
     forms::input::Click(bank.imgItem(3));
     EXPECT_EQ(bank.SelectedItem(), 3);
     EXPECT_TRUE(bank.imgCommand(FrmCityBank::kInformation).Visible());
-    EXPECT_NE(bank.lblSelectedItem.Caption().find("Shield"), std::string::npos) << bank.lblSelectedItem.Caption();
+    EXPECT_NE(bank.lblSelectedItem.Caption().find("Shield"), std::string::npos)
+        << bank.lblSelectedItem.Caption();
     forms::input::Click(bank.imgItem(1));
     EXPECT_FALSE(bank.imgCommand(FrmCityBank::kInformation).Visible());
     EXPECT_TRUE(reports.empty()) << reports.front();
@@ -272,7 +280,8 @@ TEST_F(BankMorgueScreenTest, TheMorgueOffersTheFirstDeadCompanionAndRunsItsComma
     companion.Hits = 0;
     FrmCityMorgue& morgue = OpenMorgue();
     const int pictures[] = {1126, 1122, 1124, 1120};
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(Shown(morgue.imgCommand(i)), static_cast<std::uint32_t>(pictures[i])) << i;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(Shown(morgue.imgCommand(i)), static_cast<std::uint32_t>(pictures[i])) << i;
     EXPECT_EQ(morgue.RaiseCompanionSlot(), 1);
     EXPECT_EQ(morgue.CompanionRaiseCostShown(), 94);
     EXPECT_EQ(morgue.imgCommand(FrmCityMorgue::kRaise).ToolTipText(),

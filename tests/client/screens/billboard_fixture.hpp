@@ -100,7 +100,8 @@ class BillboardTest : public MainWindowTest {
         for (const auto& [name, pictures] : packs) {
             const auto bytes = vxg::WritePicturePack(*pictures, {});
             std::ofstream(folder + name, std::ios::binary)
-                .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+                .write(reinterpret_cast<const char*>(bytes.data()),
+                       static_cast<std::streamsize>(bytes.size()));
         }
         MainWindowTest::SetUp();
         ASSERT_TRUE(vx::graCreateServers()) << (reports.empty() ? "" : reports.front());
@@ -118,7 +119,8 @@ class BillboardTest : public MainWindowTest {
         vx::InstallService<vx::screens::MainWindowSeams>(&keySeams);
         vb::SetClock(46000.5);
         SetItems({Item("Zero", 10), Item("Long Sword", 11), Item("Long Bow", 12), Item("Shield", 13)});
-        SetMonsters({Monster("Nobody", 100), Monster("Rat", 101), Monster("Wolf", 102), Monster("Ogre", 103)});
+        SetMonsters(
+            {Monster("Nobody", 100), Monster("Rat", 101), Monster("Wolf", 102), Monster("Ogre", 103)});
     }
     void TearDown() override {
         if (board) {
@@ -159,8 +161,9 @@ class BillboardTest : public MainWindowTest {
         board->RunDialog = [this](forms::Form& form) { dialogs.push_back(form.Name()); };
         board->MessageWindow().RunDialog = [this](forms::Form& form) {
             auto& m = static_cast<vx::screens::FrmBillboardMessage&>(form);
-            dialogs.push_back(form.Name() + (m.ServerMode() ? " server" : "") + " to " + m.txtMessage(0).Text() +
-                              " (" + m.txtMessage(2).Text() + "): " + m.txtMessage(1).Text());
+            dialogs.push_back(form.Name() + (m.ServerMode() ? " server" : "") + " to " +
+                              m.txtMessage(0).Text() + " (" + m.txtMessage(2).Text() +
+                              "): " + m.txtMessage(1).Text());
         };
         board->Show();
         return *board;

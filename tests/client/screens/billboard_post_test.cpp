@@ -58,8 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
                     VerifyCase{"ExactNameAnyCase", 0, "shield", 13, "Shield"},
                     VerifyCase{"UniquePrefixIsCompleted", 0, "long s", 11, "Long Sword"},
                     VerifyCase{"SharedPrefixIsAmbiguous", 0, "Long", -1, "Long"},
-                    VerifyCase{"NoMatch", 0, "Axe", 0, "Axe"},
-                    VerifyCase{"GoldWhole", 1, "250", 250, "250"},
+                    VerifyCase{"NoMatch", 0, "Axe", 0, "Axe"}, VerifyCase{"GoldWhole", 1, "250", 250, "250"},
                     VerifyCase{"GoldLeadingBlanksAndTail", 1, "  75 coins", 75, "  75 coins"},
                     VerifyCase{"GoldHalfDownToEven", 1, "2.5", 2, "2.5"},
                     VerifyCase{"GoldHalfUpToEven", 1, "3.5", 4, "3.5"},
@@ -105,8 +104,10 @@ TEST_P(PostRefusals, KeepTheWindowOpenAndSendNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Billboard, PostRefusals,
     testing::Values(
-        RefusalCase{"WantedAmbiguous", 0, "Long", 1, "5", "c", "Wanted value ambiguous!  Did you spell the item correctly?"},
-        RefusalCase{"WantedNotFound", 0, "Axe", 1, "5", "c", "Wanted value not found!  Did you spell the item correctly?"},
+        RefusalCase{"WantedAmbiguous", 0, "Long", 1, "5", "c",
+                    "Wanted value ambiguous!  Did you spell the item correctly?"},
+        RefusalCase{"WantedNotFound", 0, "Axe", 1, "5", "c",
+                    "Wanted value not found!  Did you spell the item correctly?"},
         RefusalCase{"OfferedZeroGold", 0, "Shield", 1, "0", "c",
                     "Offered value not found!  Did you spell the item correctly?"},
         RefusalCase{"OfferedMinusOneGold", 0, "Shield", 1, "-1", "c",
@@ -124,9 +125,11 @@ TEST_F(PostingTest, ABountyIsSentAsItsFieldsAndTheListAskedAgain) {
     ASSERT_TRUE(post.SendBountyPost());
     // The completed name is not written back into the box.
     EXPECT_EQ(post.txtPost(1).Text(), "long s");
-    EXPECT_THAT(Sent(), ElementsAre(ElementsAre("27", "23", "0", "11", "1", "-20", "Wanted <b>badly</b>", "Kay")));
+    EXPECT_THAT(Sent(),
+                ElementsAre(ElementsAre("27", "23", "0", "11", "1", "-20", "Wanted <b>badly</b>", "Kay")));
     ASSERT_EQ(gameBoxes.boxes.size(), 1u);
-    EXPECT_EQ(gameBoxes.boxes[0], (vxtest::RecordingMessageBoxes::Box{"Bounty sent to server!", 64, "Post Bounty"}));
+    EXPECT_EQ(gameBoxes.boxes[0],
+              (vxtest::RecordingMessageBoxes::Box{"Bounty sent to server!", 64, "Post Bounty"}));
     EXPECT_EQ(asked, 1);
     forms::input::Click(post.panCommand(1));
     EXPECT_FALSE(post.Loaded());
@@ -171,13 +174,14 @@ TEST_P(PostingMessages, CheckAndSend) {
 INSTANTIATE_TEST_SUITE_P(
     Billboard, PostingMessages,
     testing::Values(
-        MessageCase{"Personal",
-                    "Kay",
-                    "kay1",
-                    "Hello",
-                    false,
-                    {"27", "26", "Kay", "kay1", "", "Hello"},
-                    {"Message posted.  If there is a problem, the server will inform you!", 64, "Post Message"}},
+        MessageCase{
+            "Personal",
+            "Kay",
+            "kay1",
+            "Hello",
+            false,
+            {"27", "26", "Kay", "kay1", "", "Hello"},
+            {"Message posted.  If there is a problem, the server will inform you!", 64, "Post Message"}},
         MessageCase{"NoCharacterName",
                     "",
                     "kay1",
@@ -185,8 +189,15 @@ INSTANTIATE_TEST_SUITE_P(
                     false,
                     {},
                     {"You must enter all, or part of a Character Name!", 48, "Post Message"}},
-        MessageCase{"NoUserName", "Kay", "", "Hello", false, {}, {"You must enter all, or part of a User Name!", 48, "Post Message"}},
-        MessageCase{"NoMessage", "Kay", "kay1", "", false, {}, {"You must enter a Message!", 48, "Post Message"}},
+        MessageCase{"NoUserName",
+                    "Kay",
+                    "",
+                    "Hello",
+                    false,
+                    {},
+                    {"You must enter all, or part of a User Name!", 48, "Post Message"}},
+        MessageCase{
+            "NoMessage", "Kay", "kay1", "", false, {}, {"You must enter a Message!", 48, "Post Message"}},
         MessageCase{"ServerPostEvenEmpty", "", "", "", true, {"27", "27", ""}, {"Message Posted!", 0, ""}},
         MessageCase{"MarksRefused",
                     "Kay",
@@ -227,7 +238,8 @@ TEST_F(PostingTest, AResponseToABountyAddressesItsPoster) {
         forms::input::Click(message.panCommand(0));
     };
     message.PostResponse(asked);
-    EXPECT_THAT(Sent(), ElementsAre(ElementsAre("27", "26", "Poster", "puser", "", "RESPONSE TO YOUR BOUNTY!\r\n")));
+    EXPECT_THAT(Sent(),
+                ElementsAre(ElementsAre("27", "26", "Poster", "puser", "", "RESPONSE TO YOUR BOUNTY!\r\n")));
 }
 
 } // namespace

@@ -104,8 +104,8 @@ TEST_F(BountyRewards, AKillCannotBeTurnedIn) {
     EXPECT_FALSE(vx::screens::modTurnInBounty(0));
     ASSERT_EQ(gameBoxes.boxes.size(), 1u);
     EXPECT_EQ(gameBoxes.boxes[0],
-              (vxtest::RecordingMessageBoxes::Box{"You do not have the requirement for this bounty with you.", 64,
-                                                   "Turn in Bounty"}));
+              (vxtest::RecordingMessageBoxes::Box{"You do not have the requirement for this bounty with you.",
+                                                  64, "Turn in Bounty"}));
     EXPECT_FALSE(vx::Bounties().Empty());
 }
 
@@ -117,8 +117,9 @@ TEST_F(BountyRewards, NothingIsGivenUpForACompanionThatHasNoRoom) {
     EXPECT_FALSE(vx::screens::modTurnInBounty(0));
     EXPECT_EQ(Member(0).Inventory[5].TableIndex, 1);
     EXPECT_EQ(Member(0).Gold, 0);
-    EXPECT_THAT(log.Texts(),
-                ElementsAre("You do not have room to receive the reward!  Come back later when you have room!"));
+    EXPECT_THAT(
+        log.Texts(),
+        ElementsAre("You do not have room to receive the reward!  Come back later when you have room!"));
     EXPECT_FALSE(vx::Bounties().Empty());
 }
 
@@ -150,7 +151,8 @@ TEST_F(BountyRewards, TheTurnedInItemsSlotTakesTheRewardItem) {
     ASSERT_TRUE(vx::screens::modTurnInBounty(0));
     // The sword's slot is free again, so the shield goes there.
     EXPECT_EQ(Member(1).Inventory[7].TableIndex, 3);
-    EXPECT_THAT(log.Texts(), Contains("\"Bela\" has received one " + vx::qvcharGetItemName(3, 0, 0, 0) + " as reward."));
+    EXPECT_THAT(log.Texts(),
+                Contains("\"Bela\" has received one " + vx::qvcharGetItemName(3, 0, 0, 0) + " as reward."));
     EXPECT_THAT(sounds.ObjectSounds(), Contains(std::pair<int, int>{41, 1}));
 }
 
@@ -191,7 +193,8 @@ TEST_P(FullPack, SendsTheItemToTheBankOrGivesOnlyTheGold) {
     EXPECT_TRUE(vx::Bounties().Empty());
 }
 INSTANTIATE_TEST_SUITE_P(Billboard, FullPack,
-                         testing::Values(FullPackCase{"ToTheBank", -2, true}, FullPackCase{"NoPlace", -1, false}),
+                         testing::Values(FullPackCase{"ToTheBank", -2, true},
+                                         FullPackCase{"NoPlace", -1, false}),
                          vxtest::ParamName{});
 
 struct ClaimCase {
@@ -215,9 +218,10 @@ TEST_P(Collection, AsksTheClaimerAndPays) {
         return;
     }
     ASSERT_EQ(gameBoxes.boxes.size(), 1u);
-    EXPECT_EQ(gameBoxes.boxes[0], (vxtest::RecordingMessageBoxes::Box{
-                                      c.question + " completed the following Bounty:\r\rSlay the rat.\r\rDo you wish to collect?",
-                                      4, "Collect Bounty"}));
+    EXPECT_EQ(gameBoxes.boxes[0],
+              (vxtest::RecordingMessageBoxes::Box{
+                  c.question + " completed the following Bounty:\r\rSlay the rat.\r\rDo you wish to collect?",
+                  4, "Collect Bounty"}));
     EXPECT_TRUE(paid);
     EXPECT_TRUE(vx::Bounties().Empty());
 }
@@ -243,7 +247,8 @@ TEST_F(BountyRewards, NoRoomKeepsTheBountyAndTheCheckGoesOn) {
 }
 
 TEST_F(BountyRewards, DecliningRemovesWithoutRewardOrWriting) {
-    Post({Claimed(Bounty(1, 101, 2, 0, 30, "b", 2), "Bela"), Claimed(Bounty(1, 101, 2, 0, 30, "a", 2), "Arin")});
+    Post({Claimed(Bounty(1, 101, 2, 0, 30, "b", 2), "Bela"),
+          Claimed(Bounty(1, 101, 2, 0, 30, "a", 2), "Arin")});
     gameBoxes.answers = {kNo, kNo};
     EXPECT_FALSE(vx::screens::modCheckBounty());
     EXPECT_EQ(gameBoxes.boxes.size(), 2u);
@@ -287,8 +292,8 @@ TEST_F(BountyRewards, TheLongDeletionQuestionNamesTheBounty) {
     Post({Bounty(0, 11, 2, 0, 5, "Gone soon")});
     gameBoxes.answers = {kYes};
     EXPECT_TRUE(vx::screens::modDeleteBounty(0));
-    EXPECT_EQ(gameBoxes.boxes[0].text,
-              "Are you sure you want to delete the following bounty?\r\rGone soon\r\rOnce deleted, it's gone for good!");
+    EXPECT_EQ(gameBoxes.boxes[0].text, "Are you sure you want to delete the following bounty?\r\rGone "
+                                       "soon\r\rOnce deleted, it's gone for good!");
     EXPECT_TRUE(vx::Bounties().Empty());
     EXPECT_TRUE(FileWritten());
 }

@@ -41,17 +41,18 @@ TEST_P(LocalBountyLines, NameWhatIsWantedAndOffered) {
 }
 INSTANTIATE_TEST_SUITE_P(
     Billboard, LocalBountyLines,
-    testing::Values(
-        LineCase{"KillOnALevelForAnItemAndGold", vxtest::Bounty(1, 102, 0, 13, 50, "t", 3),
-                 "Kill Wolf on lev 3, offering a Shield and gold."},
-        LineCase{"ItemForACompanion", vxtest::Bounty(0, 11, 1, 103, 0), "Seeking Long Sword, offering one Ogre"},
-        LineCase{"BringForGoldNeverAddsAndGold", vxtest::Bounty(2, 101, 2, 0, 75),
-                 "Return with Rat, offering Gold."},
-        LineCase{"UnavailableKinds", vxtest::Bounty(0, 99, 1, 999, 0),
-                 "Seeking <!unavailable!>, offering one <!unavailable!>"},
-        LineCase{"UnavailableMonsterAndItem", vxtest::Bounty(1, 999, 0, 99, 0, "t", 2),
-                 "Kill <!unavailable!> on lev 2, offering a <!unavailable!>"},
-        LineCase{"ReturnUnavailable", vxtest::Bounty(2, 999, 2, 0, 0), "Return with <!unavailable!>, offering Gold."}),
+    testing::Values(LineCase{"KillOnALevelForAnItemAndGold", vxtest::Bounty(1, 102, 0, 13, 50, "t", 3),
+                             "Kill Wolf on lev 3, offering a Shield and gold."},
+                    LineCase{"ItemForACompanion", vxtest::Bounty(0, 11, 1, 103, 0),
+                             "Seeking Long Sword, offering one Ogre"},
+                    LineCase{"BringForGoldNeverAddsAndGold", vxtest::Bounty(2, 101, 2, 0, 75),
+                             "Return with Rat, offering Gold."},
+                    LineCase{"UnavailableKinds", vxtest::Bounty(0, 99, 1, 999, 0),
+                             "Seeking <!unavailable!>, offering one <!unavailable!>"},
+                    LineCase{"UnavailableMonsterAndItem", vxtest::Bounty(1, 999, 0, 99, 0, "t", 2),
+                             "Kill <!unavailable!> on lev 2, offering a <!unavailable!>"},
+                    LineCase{"ReturnUnavailable", vxtest::Bounty(2, 999, 2, 0, 0),
+                             "Return with <!unavailable!>, offering Gold."}),
     vxtest::ParamName{});
 
 TEST_F(BillboardTest, AnEmptyTableShowsNoneInADisabledList) {
@@ -203,23 +204,24 @@ TEST_P(DamagedNews, IsSaidInTheListInWords) {
     reports.clear(); // the reads report the damaged file themselves
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Billboard, DamagedNews,
-    testing::ValuesIn(std::vector<DamagedNewsCase>{
-        {"NewsCountAtItsLargest", vx::kNewsFile,
-         [](std::vector<std::uint8_t>& bytes) {
-             bytes[0] = 0xFF;
-             bytes[1] = 0x7F;
-         }},
-        {"NewsCutInHalf", vx::kNewsFile, [](std::vector<std::uint8_t>& bytes) { bytes.resize(bytes.size() / 2); }},
-        {"IndexCountAtItsLargest", vx::kNewsIndexFile,
-         [](std::vector<std::uint8_t>& bytes) {
-             bytes[0] = 0xFF;
-             bytes[1] = 0x7F;
-         }},
-        {"IndexPointingInsideAnEntry", vx::kNewsIndexFile, [](std::vector<std::uint8_t>& bytes) { bytes[2] += 1; }},
-    }),
-    vxtest::ParamName{});
+INSTANTIATE_TEST_SUITE_P(Billboard, DamagedNews,
+                         testing::ValuesIn(std::vector<DamagedNewsCase>{
+                             {"NewsCountAtItsLargest", vx::kNewsFile,
+                              [](std::vector<std::uint8_t>& bytes) {
+                                  bytes[0] = 0xFF;
+                                  bytes[1] = 0x7F;
+                              }},
+                             {"NewsCutInHalf", vx::kNewsFile,
+                              [](std::vector<std::uint8_t>& bytes) { bytes.resize(bytes.size() / 2); }},
+                             {"IndexCountAtItsLargest", vx::kNewsIndexFile,
+                              [](std::vector<std::uint8_t>& bytes) {
+                                  bytes[0] = 0xFF;
+                                  bytes[1] = 0x7F;
+                              }},
+                             {"IndexPointingInsideAnEntry", vx::kNewsIndexFile,
+                              [](std::vector<std::uint8_t>& bytes) { bytes[2] += 1; }},
+                         }),
+                         vxtest::ParamName{});
 
 struct CutCase {
     std::string name;
@@ -260,7 +262,8 @@ class ConnectedBillboard : public BillboardTest {
         ASSERT_EQ(vx::sysCreateSystemDataFile(), 0);
         ASSERT_FALSE(vx::GetQVGUID().empty());
     }
-    static void Arrive(std::int32_t id, std::int32_t wanted, std::int32_t offered, std::string qvuid = "other") {
+    static void Arrive(std::int32_t id, std::int32_t wanted, std::int32_t offered,
+                       std::string qvuid = "other") {
         vx::clsBounty b;
         b.BountyID = id;
         b.Wanted = vx::BountyGoods::Item;
@@ -295,8 +298,7 @@ TEST_F(ConnectedBillboard, AsksForBountiesAndMessagesAndAddsThemByTimer) {
     Arrive(7, 11, 300);
     Arrive(9, 99, 5);
     ASSERT_TRUE(forms::input::Tick(b.timLoadBounties));
-    EXPECT_THAT(Lines(b.RTVListBounties),
-                ElementsAre("Seeking Long Sword, Offering 300 Gold", "!ERROR!"));
+    EXPECT_THAT(Lines(b.RTVListBounties), ElementsAre("Seeking Long Sword, Offering 300 Gold", "!ERROR!"));
     EXPECT_THAT(b.BountyKeys(), ElementsAre(7, 9));
     EXPECT_EQ(b.lblBounties.Caption(), "There are 2 bounties");
     EXPECT_EQ(b.lblNumMessages.Caption(), "You have no messages waiting for you.");
@@ -312,7 +314,8 @@ TEST_F(ConnectedBillboard, AsksForBountiesAndMessagesAndAddsThemByTimer) {
     EXPECT_FALSE(b.lblLoading.Visible());
     EXPECT_EQ(b.NumBounties(), 3);
     b.RTVListBounties.SetListIndex(0);
-    EXPECT_EQ(b.RTVListTextInfo.Text(), vx::modmpGetBountyInfo(vx::RecordReplies().BillboardBounties.at("7")));
+    EXPECT_EQ(b.RTVListTextInfo.Text(),
+              vx::modmpGetBountyInfo(vx::RecordReplies().BillboardBounties.at("7")));
     forms::input::SaveScreenshot(b, "billboard_connected");
 }
 
@@ -366,7 +369,8 @@ TEST_F(ConnectedBillboard, DeletingAMessageKeepsEveryLineWithItsOwnMessage) {
     EXPECT_THAT(b.MessageKeys(), ElementsAre(31, 33));
     b.RTVListMessages.SetListIndex(-1);
     b.RTVListMessages.SetListIndex(1);
-    EXPECT_EQ(b.RTVListTextInfo.Text(), vx::modmpGetMessageString(vx::RecordReplies().BillboardMessages.at("33")));
+    EXPECT_EQ(b.RTVListTextInfo.Text(),
+              vx::modmpGetMessageString(vx::RecordReplies().BillboardMessages.at("33")));
     b.Command(BillboardCommand::DeleteMessage);
     EXPECT_THAT(Sent(), ElementsAre(ElementsAre("27", "29", "32"), ElementsAre("27", "29", "33")));
     EXPECT_THAT(Lines(b.RTVListMessages), ElementsAre("2/2/2026 From Char31 (User31)"));
@@ -395,12 +399,13 @@ TEST_P(SendingMessages, OpenTheWindowInTheRightState) {
 }
 INSTANTIATE_TEST_SUITE_P(
     Billboard, SendingMessages,
-    testing::Values(SendCase{"NothingSelectedWritesANewMessage", -1, "x", kYes, "frmBillboardMessage to  (): "},
-                    SendCase{"APlayersMessageIsAnsweredAtOnce", 0, "x", kYes,
-                             "frmBillboardMessage to Char8 (User8): RESPONSE TO YOUR MESSAGE!\r\n"},
-                    SendCase{"TheAdministratorsAnsweredByYes", 0, "", kYes, "frmBillboardMessage server to  (): "},
-                    SendCase{"TheAdministratorsNoWritesToItsSender", 0, "", kNo,
-                             "frmBillboardMessage to Char8 (User8): RESPONSE TO YOUR MESSAGE!\r\n"}),
+    testing::Values(
+        SendCase{"NothingSelectedWritesANewMessage", -1, "x", kYes, "frmBillboardMessage to  (): "},
+        SendCase{"APlayersMessageIsAnsweredAtOnce", 0, "x", kYes,
+                 "frmBillboardMessage to Char8 (User8): RESPONSE TO YOUR MESSAGE!\r\n"},
+        SendCase{"TheAdministratorsAnsweredByYes", 0, "", kYes, "frmBillboardMessage server to  (): "},
+        SendCase{"TheAdministratorsNoWritesToItsSender", 0, "", kNo,
+                 "frmBillboardMessage to Char8 (User8): RESPONSE TO YOUR MESSAGE!\r\n"}),
     vxtest::ParamName{});
 
 TEST_F(ConnectedBillboard, ReplyingToABountyAddressesItsPoster) {

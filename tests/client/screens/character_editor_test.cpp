@@ -34,13 +34,14 @@ class ConnectedLink : public vx::UsersLink {
 class CellBridge : public vx::RendererBridge {
   public:
     std::vector<std::array<std::int32_t, 3>> cells;
-    void UpdateAutomapCell(const std::array<std::int32_t, 3>& cell, const std::array<std::int16_t, 8>&) override {
+    void UpdateAutomapCell(const std::array<std::int32_t, 3>& cell,
+                           const std::array<std::int16_t, 8>&) override {
         cells.push_back(cell);
     }
 };
 
-vx::ItemRecord Kind(const std::string& name, int itemClass, int cursed = 0, int alignmentMask = 0, int charges = 0,
-                    int useCode = 0) {
+vx::ItemRecord Kind(const std::string& name, int itemClass, int cursed = 0, int alignmentMask = 0,
+                    int charges = 0, int useCode = 0) {
     vx::ItemRecord r;
     r.Name = name;
     r.ItemID = static_cast<std::int16_t>(100 + itemClass);
@@ -61,8 +62,13 @@ class CharacterEditor : public FoundationTest {
         auto& items = vx::RulesData().ItemTable;
         // 0 is never outfitted; 1 and 2 weapons (class 0), 3 cursed weapon, 4 aligned armour
         // (class 1) with charges, 5 a guild-issued item, 6 a class the outfit skips (23).
-        items = {Kind("Stick", 0),           Kind("Dagger", 0),        Kind("Sword", 0), Kind("Cursed Axe", 0, 1),
-                 Kind("Holy Mail", 1, 0, 2, 4), Kind("Guild Ring", 2, 0, 0, 0, 500), Kind("Odd Thing", 23),
+        items = {Kind("Stick", 0),
+                 Kind("Dagger", 0),
+                 Kind("Sword", 0),
+                 Kind("Cursed Axe", 0, 1),
+                 Kind("Holy Mail", 1, 0, 2, 4),
+                 Kind("Guild Ring", 2, 0, 0, 0, 500),
+                 Kind("Odd Thing", 23),
                  vx::ItemRecord{}};
         vx::RulesData().ItemCount = 7;
         vx::Tables().data.ItemClassCount = 33;
@@ -283,9 +289,10 @@ TEST_F(CharacterEditor, AutoOutfitTakesTheLastUsableUncursedKindOfEachClass) {
         if (e.TableIndex >= 0) kinds.push_back(e.TableIndex);
     // Class 0: Sword (not Stick, never the Cursed Axe); class 1: Holy Mail; class 2: Guild Ring.
     EXPECT_EQ(kinds, (std::vector<int>{2, 4, 5}));
-    EXPECT_EQ(Prompts(), std::vector<std::string>{
-                             "Outfit Character: This option will automatically select and add the best items for "
-                             "your character.\rProceed?"});
+    EXPECT_EQ(Prompts(),
+              std::vector<std::string>{
+                  "Outfit Character: This option will automatically select and add the best items for "
+                  "your character.\rProceed?"});
 }
 
 TEST_F(CharacterEditor, AutoOutfitStopsFillingWhenThePackIsFull) {

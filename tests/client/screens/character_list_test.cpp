@@ -188,10 +188,15 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CharacterLine,
     testing::ValuesIn(std::vector<LineCase>{
         {"InTheCity", {"Mirela"}, "2) Mirela (Level 3 Fighter), in the City, 10/12 Hits, owns 1,234 gold."},
-        {"InTheDungeon", {.name = "Bran", .guild = 1, .level = 7, .mazeLevel = 2, .gold = 5, .bank = 0},
+        {"InTheDungeon",
+         {.name = "Bran", .guild = 1, .level = 7, .mazeLevel = 2, .gold = 5, .bank = 0},
          "2) Bran (Level 7 Mage), in Dungeon, 10/12 Hits, owns 5 gold."},
-        {"Dead", {.name = "Osk", .death = 1}, "2) Osk (Level 3 Fighter), in the City, 10/12 Hits, owns 1,234 gold. [DEAD]"},
-        {"Rock", {.name = "Osk", .death = 8}, "2) Osk (Level 3 Fighter), in the City, 10/12 Hits, owns 1,234 gold. [ROCK]"},
+        {"Dead",
+         {.name = "Osk", .death = 1},
+         "2) Osk (Level 3 Fighter), in the City, 10/12 Hits, owns 1,234 gold. [DEAD]"},
+        {"Rock",
+         {.name = "Osk", .death = 8},
+         "2) Osk (Level 3 Fighter), in the City, 10/12 Hits, owns 1,234 gold. [ROCK]"},
     }),
     ParamName{});
 
@@ -217,7 +222,8 @@ TEST_F(CharacterListTest, WhileConnectedTheMultiplayerCharactersAreListedAndCoun
     ConnectedLink connected;
     vx::ScopedService<vx::UsersLink> link{connected};
     Open(FrmCharList::kSelect);
-    EXPECT_EQ(Lines(), std::vector<std::string>{"1) Netta (Level 3 Fighter), in the City, 10/12 Hits, owns 1,234 gold."});
+    EXPECT_EQ(Lines(), std::vector<std::string>{
+                           "1) Netta (Level 3 Fighter), in the City, 10/12 Hits, owns 1,234 gold."});
     EXPECT_EQ(window.lblNumber.Caption(), "Total of 1 characters, 1 for this system, 1 are Multiplayer.");
     EXPECT_EQ(window.lblInformation.Caption(), "List of Multiplayer Characters for the Testland system.");
 }
@@ -321,7 +327,8 @@ TEST_F(CharacterListTest, DeletingFreesTheSlotAndCountsOneLess) {
     EXPECT_EQ(after.CharacterCount(), before.CharacterCount() - 1);
     EXPECT_EQ(after.Length(), before.Length());
     EXPECT_EQ(vx::ReadSetting("Character"), "");
-    EXPECT_EQ(Lines(), std::vector<std::string>{"1) Keep (Level 3 Fighter), in the City, 10/12 Hits, owns 1,234 gold."});
+    EXPECT_EQ(Lines(), std::vector<std::string>{
+                           "1) Keep (Level 3 Fighter), in the City, 10/12 Hits, owns 1,234 gold."});
     EXPECT_TRUE(forms::IsFormLoaded(window));
     EXPECT_EQ(vx::Party().Member(0).Name, std::string(30, ' '));
     EXPECT_TRUE(reports.empty()) << reports.front();

@@ -100,14 +100,14 @@ TEST_P(CitySoundTick, PicksAKindTenSoundEveryOtherTickOrSoAndRefreshesTheParty) 
     EXPECT_TRUE(reports.empty()) << reports.front();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ticks, CitySoundTick,
-    testing::Values(TickCase{"SecondOfTwo", false, {2, 5}, {0.3f, 0.6f}, {5}, true},
-                    TickCase{"FirstOfTwo", false, {2, 5}, {0.49f, 0.4f}, {2}, true},
-                    TickCase{"FiftyIsNotBelowFifty", false, {2, 5}, {0.5f, 0.0f}, {}, true},
-                    TickCase{"NoCitySoundNoPick", false, {}, {0.1f, 0.9f}, {}, true},
-                    TickCase{"NoAmbient", true, {2, 5}, {0.1f, 0.1f}, {}, false}),
-    vxtest::ParamName());
+INSTANTIATE_TEST_SUITE_P(Ticks, CitySoundTick,
+                         testing::Values(TickCase{"SecondOfTwo", false, {2, 5}, {0.3f, 0.6f}, {5}, true},
+                                         TickCase{"FirstOfTwo", false, {2, 5}, {0.49f, 0.4f}, {2}, true},
+                                         TickCase{
+                                             "FiftyIsNotBelowFifty", false, {2, 5}, {0.5f, 0.0f}, {}, true},
+                                         TickCase{"NoCitySoundNoPick", false, {}, {0.1f, 0.9f}, {}, true},
+                                         TickCase{"NoAmbient", true, {2, 5}, {0.1f, 0.1f}, {}, false}),
+                         vxtest::ParamName());
 
 TEST_F(CitySounds, TheSoundTickStopsForGoodInTheMaze) {
     Open();

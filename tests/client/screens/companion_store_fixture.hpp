@@ -188,7 +188,8 @@ class CompanionStoreTest : public MainWindowTest {
         std::filesystem::create_directories(folder);
         vxg::SetPackFolder(folder);
         auto square = [](int w, int h, std::uint32_t colour) {
-            return vxg::PackPicture{w, h, std::vector<std::uint32_t>(static_cast<std::size_t>(w * h), colour)};
+            return vxg::PackPicture{w, h,
+                                    std::vector<std::uint32_t>(static_cast<std::size_t>(w * h), colour)};
         };
         std::map<std::int32_t, vxg::PackPicture> ui;
         for (int n = 100; n <= 199; ++n)
@@ -207,7 +208,8 @@ class CompanionStoreTest : public MainWindowTest {
         for (const auto& [name, pictures] : packs) {
             const auto bytes = vxg::WritePicturePack(*pictures, {});
             std::ofstream(folder + name, std::ios::binary)
-                .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+                .write(reinterpret_cast<const char*>(bytes.data()),
+                       static_cast<std::streamsize>(bytes.size()));
         }
     }
 };

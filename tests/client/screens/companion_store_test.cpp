@@ -2,16 +2,16 @@
 // or a character companion, the buttons by state, the keys, each deal, the search, the
 // information command, the stock polling of internet play and the monsters' sounds.
 #include "client/foundation/form_layout.hpp"
+#include "client/foundation/program_flags.hpp"
+#include "client/presentation/sound_effects.hpp"
 #include "client/rules/companions.hpp"
-#include "client/screens/dialogs/choice_dialogs.hpp"
 #include "client/screens/city/city_place_screens.hpp"
-#include "client/screens/dungeon/frm_dungeon_main.hpp"
+#include "client/screens/dialogs/choice_dialogs.hpp"
 #include "client/screens/dialogs/frm_interact.hpp"
 #include "client/screens/dialogs/frm_item_interact.hpp"
+#include "client/screens/dungeon/frm_dungeon_main.hpp"
 #include "client/screens/main/message_log.hpp"
-#include "client/presentation/sound_effects.hpp"
 #include "client/systems/lifecycle_state.hpp"
-#include "client/foundation/program_flags.hpp"
 #include "platform/forms/input.hpp"
 #include "tests/client/screens/companion_store_fixture.hpp"
 #include "tests/support/param_name.hpp"
@@ -125,12 +125,36 @@ TEST_P(CompanionButtonsByState, ShowWhatTheChoiceAllows) {
 //                 Bind   Buy    Evil   Good   Ident  Info   Neutr  Search Sell   Leave
 INSTANTIATE_TEST_SUITE_P(
     States, CompanionButtonsByState,
-    testing::Values(
-        StateCase{"Nothing", -1, -1, 0, {0, 1, 0}, {false, false, false, false, false, false, false, true, false, true}},
-        StateCase{"StoreNoAlignment", 0, -1, 0, {2, 0, 1}, {false, false, true, true, false, false, false, true, false, true}},
-        StateCase{"StoreAlignment", 0, -1, 0, {0, 1, 0}, {false, true, false, false, false, true, false, true, false, true}},
-        StateCase{"CharacterUnidentified", -1, 0, 2, {0, 1, 0}, {true, false, false, false, true, true, false, true, true, true}},
-        StateCase{"CharacterIdentified", -1, 0, 0, {0, 1, 0}, {true, false, false, false, false, true, false, true, true, true}}),
+    testing::Values(StateCase{"Nothing",
+                              -1,
+                              -1,
+                              0,
+                              {0, 1, 0},
+                              {false, false, false, false, false, false, false, true, false, true}},
+                    StateCase{"StoreNoAlignment",
+                              0,
+                              -1,
+                              0,
+                              {2, 0, 1},
+                              {false, false, true, true, false, false, false, true, false, true}},
+                    StateCase{"StoreAlignment",
+                              0,
+                              -1,
+                              0,
+                              {0, 1, 0},
+                              {false, true, false, false, false, true, false, true, false, true}},
+                    StateCase{"CharacterUnidentified",
+                              -1,
+                              0,
+                              2,
+                              {0, 1, 0},
+                              {true, false, false, false, true, true, false, true, true, true}},
+                    StateCase{"CharacterIdentified",
+                              -1,
+                              0,
+                              0,
+                              {0, 1, 0},
+                              {true, false, false, false, false, true, false, true, true, true}}),
     vxtest::ParamName());
 
 TEST_F(CompanionStoreTest, AKindHeldInOneAlignmentIsPreselectedWithItsCost) {
@@ -177,7 +201,8 @@ TEST_F(CompanionStoreTest, TheMainWindowsCompanionChoiceDescribesTheCharactersCo
     EXPECT_EQ(store->SelectedCharacterSlot(), 1);
     EXPECT_EQ(store->SelectedStoreComp(), -1) << "the store's choice is dropped";
     const std::string text = store->lblSelectedComp.Caption();
-    EXPECT_EQ(text.rfind("CHAR Comp #2\r\nWolf (Neutral)\r\n(n) Value: 26\r\nID Cost: (?) 167\r\n", 0), 0u) << text;
+    EXPECT_EQ(text.rfind("CHAR Comp #2\r\nWolf (Neutral)\r\n(n) Value: 26\r\nID Cost: (?) 167\r\n", 0), 0u)
+        << text;
     EXPECT_EQ(text, "CHAR Comp #2\r\nWolf (Neutral)\r\n(n) Value: 26\r\nID Cost: (?) 167\r\n" +
                         vx::qvcharIDLevelName(1) + "\r\n");
 }
@@ -275,7 +300,8 @@ TEST_F(CompanionStoreTest, BuyingWithAShortPurseChangesNothing) {
     Open();
     forms::input::Click(store->lblComp(0));
     Press(C::Buy);
-    EXPECT_EQ(answers.boxes, (std::vector<vxtest::RecordingMessageBoxes::Box>{{"Not enough gold!", 48, "Buy Companion"}}));
+    EXPECT_EQ(answers.boxes,
+              (std::vector<vxtest::RecordingMessageBoxes::Box>{{"Not enough gold!", 48, "Buy Companion"}}));
     EXPECT_EQ(Member(0).Companions[0].MonsterType, -1);
     EXPECT_EQ(Held(kWarg, 1), 1);
 }
@@ -329,7 +355,8 @@ TEST_P(RefusedSales, ChangeNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sales, RefusedSales,
-                         testing::Values(RefusedSale{"Dead", 0, "Nice try!  That companion is dead as a doornail!"}),
+                         testing::Values(RefusedSale{"Dead", 0,
+                                                     "Nice try!  That companion is dead as a doornail!"}),
                          vxtest::ParamName());
 
 TEST_F(CompanionStoreTest, InInternetPlaySellingWaitsForTheStockAndTheSameKindForTheNextStock) {
@@ -342,7 +369,8 @@ TEST_F(CompanionStoreTest, InInternetPlaySellingWaitsForTheStockAndTheSameKindFo
     EXPECT_TRUE(store->lblLoading.Visible());
     Panes().items.SetSelectedCompanion(0);
     Press(C::Sell);
-    EXPECT_EQ(log.Texts(), std::vector<std::string>{"Wait until the confinement inventory is finishing loading!"});
+    EXPECT_EQ(log.Texts(),
+              std::vector<std::string>{"Wait until the confinement inventory is finishing loading!"});
     log.lines.clear();
     vb::AdvanceClock(3);
     forms::input::Tick(store->timUpdateCompInfo);
@@ -351,17 +379,22 @@ TEST_F(CompanionStoreTest, InInternetPlaySellingWaitsForTheStockAndTheSameKindFo
     server.sent.clear();
     Press(C::Sell);
     ASSERT_GE(server.sent.size(), 2u);
-    EXPECT_EQ(server.sent.front(), vxtest::WithCode(29, {vx::MessageField::Text("35"), vx::MessageField::Text(std::to_string(kWarg)),
-                                               vx::MessageField::Text("1"), vx::MessageField::Text("1"),
-                                               vx::MessageField::Text("1")})) << "the sale first";
-    EXPECT_EQ(server.sent.back(), vxtest::WithCode(29, {vx::MessageField::Text("33")})) << "the stock asked last";
+    EXPECT_EQ(
+        server.sent.front(),
+        vxtest::WithCode(29, {vx::MessageField::Text("35"), vx::MessageField::Text(std::to_string(kWarg)),
+                              vx::MessageField::Text("1"), vx::MessageField::Text("1"),
+                              vx::MessageField::Text("1")}))
+        << "the sale first";
+    EXPECT_EQ(server.sent.back(), vxtest::WithCode(29, {vx::MessageField::Text("33")}))
+        << "the stock asked last";
     forms::input::Tick(store->timUpdateCompInfo);
     EXPECT_TRUE(store->lblLoading.Visible()) << "the new stock is under way";
     Panes().items.SetSelectedCompanion(1);
     log.lines.clear();
     Press(C::Sell);
-    EXPECT_EQ(log.Texts(), std::vector<std::string>{"Wait until the store is finished loading before trying to "
-                                                    "sell more of the same Companion!"});
+    EXPECT_EQ(log.Texts(),
+              std::vector<std::string>{"Wait until the store is finished loading before trying to "
+                                       "sell more of the same Companion!"});
     EXPECT_EQ(Member(0).Companions[1].MonsterType, kWarg);
 }
 
@@ -384,7 +417,8 @@ TEST_F(CompanionStoreTest, BindingAsksThePriceAndBindsOnYes) {
     answers.answers = {6};
     Press(C::Bind);
     ASSERT_EQ(answers.boxes.size(), 1u);
-    EXPECT_EQ(answers.boxes[0].text, "Cost to bind companion to a binding level of 5 is 77.  Do you wish to pay?");
+    EXPECT_EQ(answers.boxes[0].text,
+              "Cost to bind companion to a binding level of 5 is 77.  Do you wish to pay?");
     EXPECT_EQ(Member(0).Companions[0].BindLevel, 5);
     EXPECT_EQ(Member(0).Gold, (1000 - 77) * vb::kCurrencyScale);
 }
@@ -439,20 +473,21 @@ TEST_P(Searches, ScrollTheMatchIntoTheSecondRow) {
     if (*c.box == 0)
         EXPECT_TRUE(answers.boxes.empty());
     else
-        EXPECT_EQ(answers.boxes, (std::vector<vxtest::RecordingMessageBoxes::Box>{{c.box, 64, "Search for Comp"}}));
+        EXPECT_EQ(answers.boxes,
+                  (std::vector<vxtest::RecordingMessageBoxes::Box>{{c.box, 64, "Search for Comp"}}));
     EXPECT_EQ(store->vsbComps.Value(), c.scroll);
     EXPECT_EQ(store->SelectedStoreComp(), -1) << "the match is not chosen";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, Searches,
-    testing::Values(SearchCase{"Prefix", "warg", "", 0, true}, SearchCase{"SecondRow", "beast04", "", 3, true},
-                    SearchCase{"PastTheEnd", "BEAST17", "", 5, true},
-                    SearchCase{"WholeNameWins", "Wolf", "", 1, true},
-                    SearchCase{"Ambiguous", "wol", "Name is ambiguous!", 0, false},
-                    SearchCase{"NotFound", "Dragon", "Companion Not Found!", 0, false},
-                    SearchCase{"Empty", "", "", 0, false}),
-    vxtest::ParamName());
+INSTANTIATE_TEST_SUITE_P(Names, Searches,
+                         testing::Values(SearchCase{"Prefix", "warg", "", 0, true},
+                                         SearchCase{"SecondRow", "beast04", "", 3, true},
+                                         SearchCase{"PastTheEnd", "BEAST17", "", 5, true},
+                                         SearchCase{"WholeNameWins", "Wolf", "", 1, true},
+                                         SearchCase{"Ambiguous", "wol", "Name is ambiguous!", 0, false},
+                                         SearchCase{"NotFound", "Dragon", "Companion Not Found!", 0, false},
+                                         SearchCase{"Empty", "", "", 0, false}),
+                         vxtest::ParamName());
 
 TEST_F(CompanionStoreTest, InInternetPlayTheStoreAsksForTheStockAndShowsLoadingTillItIsQuiet) {
     users.game = true;

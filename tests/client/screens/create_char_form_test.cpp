@@ -57,9 +57,7 @@ class CreateCharForm : public FoundationTest {
         vb::CloseFile(fn);
     }
     static vx::CharacterRecord& Made() { return vx::Party().Member(0); }
-    void Type(const std::string& text) {
-        forms::input::TypeText(wizard.txtName, text);
-    }
+    void Type(const std::string& text) { forms::input::TypeText(wizard.txtName, text); }
     // Name, race, sex, alignment and guild chosen as a player would.
     void ChooseUpToTheGuild(const std::string& name, int race, int sex, int alignment, int guild) {
         Type(name);
@@ -122,9 +120,10 @@ TEST_F(CreateCharForm, ATakenNameKeepsTheNamePanelAndTheGuildCheckComesAfterIt) 
     forms::input::Click(wizard.imgPanel(2));
     EXPECT_EQ(wizard.CurrentPanel(), 2);
     const std::string taken = ": Another character with that name already exists!  Choose another name!";
-    EXPECT_EQ(Prompts(), (std::vector<std::string>{
-                             taken, taken,
-                             "Select Stats: You must first select a starting class before you can change stats!"}));
+    EXPECT_EQ(Prompts(),
+              (std::vector<std::string>{
+                  taken, taken,
+                  "Select Stats: You must first select a starting class before you can change stats!"}));
 }
 
 TEST_F(CreateCharForm, AQuoteTypedIntoTheNameNeverReachesIt) {
@@ -245,7 +244,8 @@ TEST_F(CreateCharForm, AnExitAnsweredNoKeepsTheWizard) {
 
 TEST_F(CreateCharForm, EachPanelHasItsScreenshot) {
     wizard.Show();
-    const std::vector<std::string> names = {"name", "race", "sex", "alignment", "guild", "statistics", "sketch"};
+    const std::vector<std::string> names = {"name",  "race",       "sex",   "alignment",
+                                            "guild", "statistics", "sketch"};
     Type("Mirela");
     forms::input::SaveScreenshot(wizard, "create-char-" + names[0]);
     forms::input::KeyDown(wizard.txtName, kKeyReturn);

@@ -52,7 +52,8 @@ TEST_F(DataPanes, TheAutomapWhileTheDungeonLoadsIsRefusedAndTheSlotKeepsItsPane)
     vx::ViewBridge().DungeonRegistering = true;
     maze.deepest = 1;
     EXPECT_FALSE(main->QVActivateDataSection(1, 1));
-    EXPECT_EQ(log.Texts(), std::vector<std::string>{"You must wait for the dungeon to finish loading first!"});
+    EXPECT_EQ(log.Texts(),
+              std::vector<std::string>{"You must wait for the dungeon to finish loading first!"});
     EXPECT_EQ(main->ActiveItemFrame(), 2);
     EXPECT_TRUE(main->picItemPane[2].Visible());
     EXPECT_FALSE(main->picItemPane[1].Visible());
@@ -208,11 +209,12 @@ TEST_P(SpokenLanguages, ListThoseUnderstoodAboveFortyPercent) {
     EXPECT_EQ(main->lblPaneResistanceLanguages.ToolTipText(), "Spoken Languages");
 }
 // A listener without skill understands (100 - d / 2) / d percent of a language of difficulty d.
-INSTANTIATE_TEST_SUITE_P(Tables, SpokenLanguages,
-                         testing::Values(LanguageCase{"NoneOnlyCommon", {200, 200}, "(only common)"},
-                                         LanguageCase{"CommonAndAnother", {1, 2}, "Common (100%), Elvish (50%)"},
-                                         LanguageCase{"OnlyALaterOne", {3, 1}, "(only common)  Elvish (100%)"}),
-                         vxtest::ParamName());
+INSTANTIATE_TEST_SUITE_P(
+    Tables, SpokenLanguages,
+    testing::Values(LanguageCase{"NoneOnlyCommon", {200, 200}, "(only common)"},
+                    LanguageCase{"CommonAndAnother", {1, 2}, "Common (100%), Elvish (50%)"},
+                    LanguageCase{"OnlyALaterOne", {3, 1}, "(only common)  Elvish (100%)"}),
+    vxtest::ParamName());
 
 TEST_F(DataPanes, ResistancesReadAsPercentWithTheirNames) {
     Member(0).Resistances[0] = 15;
@@ -232,8 +234,9 @@ TEST_P(PenaltyFormat, HasNoLeadingZeroAndAlwaysThePoint) {
     EXPECT_EQ(vx::screens::PenaltyText(GetParam().value), GetParam().text);
 }
 INSTANTIATE_TEST_SUITE_P(Values, PenaltyFormat,
-                         testing::Values(PenaltyCase{"Quarter", 0.25f, ".25"}, PenaltyCase{"Eighth", 0.125f, ".125"},
-                                         PenaltyCase{"Whole", 2, "2."}, PenaltyCase{"ThreeDecimals", 12.3456f, "12.346"}),
+                         testing::Values(PenaltyCase{"Quarter", 0.25f, ".25"},
+                                         PenaltyCase{"Eighth", 0.125f, ".125"}, PenaltyCase{"Whole", 2, "2."},
+                                         PenaltyCase{"ThreeDecimals", 12.3456f, "12.346"}),
                          vxtest::ParamName());
 
 // The buttons' pictures come from the interface pack: released none, shown its own number.
@@ -246,13 +249,13 @@ class ButtonPictures : public DataPanes {
         std::map<std::int32_t, vxg::PackPicture> ui;
         for (int n = 113; n <= 122; ++n)
             ui[n] = vxg::PackPicture{2, 2, std::vector<std::uint32_t>(4, static_cast<std::uint32_t>(n))};
-        for (const auto* pack : {"GeneralGraphics.VXG", "CityGraphics.VXG", "GuildGraphics.VXG", "UIGraphics.VXG"}) {
-            const auto bytes = vxg::WritePicturePack(std::string(pack) == "UIGraphics.VXG"
-                                                         ? ui
-                                                         : std::map<std::int32_t, vxg::PackPicture>{},
-                                                     {});
+        for (const auto* pack :
+             {"GeneralGraphics.VXG", "CityGraphics.VXG", "GuildGraphics.VXG", "UIGraphics.VXG"}) {
+            const auto bytes = vxg::WritePicturePack(
+                std::string(pack) == "UIGraphics.VXG" ? ui : std::map<std::int32_t, vxg::PackPicture>{}, {});
             std::ofstream(folder + pack, std::ios::binary)
-                .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+                .write(reinterpret_cast<const char*>(bytes.data()),
+                       static_cast<std::streamsize>(bytes.size()));
         }
         DataPanes::SetUp();
         ASSERT_TRUE(vx::graCreateServers()) << (reports.empty() ? "" : reports.front());

@@ -23,8 +23,8 @@ class BufferRules : public vxtest::CastingRules {
         return true;
     }
     bool qvcharCastKnownSpell(int member, int spell, int group, int caster) override {
-        journal_.push_back("qvcharCastKnownSpell " + std::to_string(member) + " " + std::to_string(spell) + " " +
-                           std::to_string(group) + " " + std::to_string(caster));
+        journal_.push_back("qvcharCastKnownSpell " + std::to_string(member) + " " + std::to_string(spell) +
+                           " " + std::to_string(group) + " " + std::to_string(caster));
         return true;
     }
     int qvcharSpellKind(int) override { return kind; }
@@ -58,8 +58,8 @@ struct Refusal {
     const char* name;
     int key;
     int shift;
-    bool monsters;  // a hostile sub-group 0 in the party's group
-    int target;     // the active character's target
+    bool monsters;      // a hostile sub-group 0 in the party's group
+    int target;         // the active character's target
     const char* log;    // the log's line, "" none
     const char* combat; // the combat text's line, "" none
 };
@@ -67,7 +67,8 @@ const Refusal kRefusals[] = {
     {"TalkWithNobodyNear", 'T', keys::kShift, false, 0, "Nothing here to talk with!", ""},
     {"TalkWithoutATarget", 'T', keys::kShift, true, -1, "Nothing here to talk with!", ""},
     {"TalkWhileAttacked", 'T', keys::kShift, true, 0, "", "Talk? You are being attacked!"},
-    {"PartyOptionsBesideMonsters", 'O', keys::kAlt, true, 0, "Cannot set default options while monsters are in the area!", ""},
+    {"PartyOptionsBesideMonsters", 'O', keys::kAlt, true, 0,
+     "Cannot set default options while monsters are in the area!", ""},
     {"NoChestHere", 'O', keys::kNone, true, 0, "There is no chest here!", ""},
 };
 class Refusals : public ActionKeys, public testing::WithParamInterface<Refusal> {};

@@ -46,10 +46,14 @@ struct TurnRow {
     const char* move;
 };
 const TurnRow kTurns[] = {
-    {"RightFromNorth", keys::kRight, 1, 2, "VXVMovePlayer 7"}, {"RightFromWestWraps", keys::kRight, 4, 1, "VXVMovePlayer 7"},
-    {"LeftFromNorthWraps", keys::kLeft, 1, 4, "VXVMovePlayer 6"}, {"LeftFromSouth", keys::kLeft, 3, 2, "VXVMovePlayer 6"},
-    {"AboutFromNorth", keys::kDown, 1, 3, "VXVMovePlayer 5"},   {"AboutFromEast", keys::kDown, 2, 4, "VXVMovePlayer 5"},
-    {"AboutFromSouth", keys::kDown, 3, 1, "VXVMovePlayer 5"},   {"AboutFromWest", keys::kDown, 4, 2, "VXVMovePlayer 5"},
+    {"RightFromNorth", keys::kRight, 1, 2, "VXVMovePlayer 7"},
+    {"RightFromWestWraps", keys::kRight, 4, 1, "VXVMovePlayer 7"},
+    {"LeftFromNorthWraps", keys::kLeft, 1, 4, "VXVMovePlayer 6"},
+    {"LeftFromSouth", keys::kLeft, 3, 2, "VXVMovePlayer 6"},
+    {"AboutFromNorth", keys::kDown, 1, 3, "VXVMovePlayer 5"},
+    {"AboutFromEast", keys::kDown, 2, 4, "VXVMovePlayer 5"},
+    {"AboutFromSouth", keys::kDown, 3, 1, "VXVMovePlayer 5"},
+    {"AboutFromWest", keys::kDown, 4, 2, "VXVMovePlayer 5"},
 };
 class Turns : public DungeonKeys, public testing::WithParamInterface<TurnRow> {};
 
@@ -100,7 +104,8 @@ TEST_F(DungeonKeys, LookOffsetsDoNotAddUp) {
     Press(keys::kUp, keys::kAlt);
     Press(keys::kUp, keys::kAlt);
     Press(keys::kLeft, keys::kAlt);
-    const std::vector<std::string> expected = {"VXVSetCameraPos pitch 0.1 yaw 0", "VXVSetCameraPos pitch 0.1 yaw 0",
+    const std::vector<std::string> expected = {"VXVSetCameraPos pitch 0.1 yaw 0",
+                                               "VXVSetCameraPos pitch 0.1 yaw 0",
                                                "VXVSetCameraPos pitch 0 yaw -0.125"};
     EXPECT_EQ(Lines("VXVSetCameraPos"), expected);
 }
@@ -120,7 +125,10 @@ struct StepRow {
     int toColumn, toRow;
 };
 const StepRow kSteps[] = {
-    {"North", 1, 2, 2, 2, 3}, {"East", 2, 2, 2, 3, 2}, {"South", 3, 2, 2, 2, 1}, {"West", 4, 2, 2, 1, 2},
+    {"North", 1, 2, 2, 2, 3},
+    {"East", 2, 2, 2, 3, 2},
+    {"South", 3, 2, 2, 2, 1},
+    {"West", 4, 2, 2, 1, 2},
 };
 class Steps : public DungeonKeys, public testing::WithParamInterface<StepRow> {};
 
@@ -136,7 +144,10 @@ TEST_P(Steps, MoveOneCellTheWayThePartyFaces) {
 INSTANTIATE_TEST_SUITE_P(Keys, Steps, testing::ValuesIn(kSteps), vxtest::ParamName());
 
 const StepRow kEdges[] = {
-    {"NorthEdge", 1, 2, 3, 2, 3}, {"EastEdge", 2, 3, 2, 3, 2}, {"SouthEdge", 3, 2, 1, 2, 1}, {"WestEdge", 4, 1, 2, 1, 2},
+    {"NorthEdge", 1, 2, 3, 2, 3},
+    {"EastEdge", 2, 3, 2, 3, 2},
+    {"SouthEdge", 3, 2, 1, 2, 1},
+    {"WestEdge", 4, 1, 2, 1, 2},
 };
 class Edges : public DungeonKeys, public testing::WithParamInterface<StepRow> {};
 

@@ -74,7 +74,7 @@ TEST_F(FileFinder, OpensInTheProgramFolderWithTheCallersTextAndPattern) {
 struct AnswerCase {
     std::string name;
     bool pick;
-    int button;      // -1: double click on the file
+    int button; // -1: double click on the file
     bool answered;
 };
 
@@ -90,7 +90,8 @@ TEST_P(FinderAnswers, GiveThePathOnlyForAFileChosen) {
             Press(f, c.button);
     });
     EXPECT_EQ(answer, c.answered ? (sketches / "bob.bmp").string() : "");
-    EXPECT_EQ(finder.LastFolder(), c.answered ? sketches.string() : "") << "only a chosen file moves the folder";
+    EXPECT_EQ(finder.LastFolder(), c.answered ? sketches.string() : "")
+        << "only a chosen file moves the folder";
     EXPECT_FALSE(forms::IsFormLoaded(finder));
 }
 

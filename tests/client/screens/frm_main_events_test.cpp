@@ -60,8 +60,8 @@ TEST_F(MainEvents, ALoadErrorAsksAndYesGoesOn) {
     EXPECT_TRUE(main->RunLoadStep([&] { next = true; }));
     EXPECT_TRUE(next);
     ASSERT_EQ(boxes.asked.size(), 1u);
-    EXPECT_EQ(boxes.asked[0].prompt,
-              "Error 'Overflow' occurred in (VEXMOR)frmMain:MDIForm_Load.  This could be a fatal error.  Continue?");
+    EXPECT_EQ(boxes.asked[0].prompt, "Error 'Overflow' occurred in (VEXMOR)frmMain:MDIForm_Load.  This could "
+                                     "be a fatal error.  Continue?");
     EXPECT_EQ(boxes.asked[0].title, "Error!");
     EXPECT_EQ(boxes.asked[0].flags, 52);
     EXPECT_TRUE(vxtest::EndProgramRequests().empty());

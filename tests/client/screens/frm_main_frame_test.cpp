@@ -57,7 +57,8 @@ class LayoutDungeon : public vx::DungeonHooks {
     std::vector<std::unique_ptr<forms::ControlArray<forms::Image>>> arrays = [this] {
         std::vector<std::unique_ptr<forms::ControlArray<forms::Image>>> made;
         for (int part = 0; part < 5; ++part)
-            made.push_back(std::make_unique<forms::ControlArray<forms::Image>>(*form, "imgParty" + std::to_string(part)));
+            made.push_back(std::make_unique<forms::ControlArray<forms::Image>>(
+                *form, "imgParty" + std::to_string(part)));
         return made;
     }();
     // pictures[part][index]
@@ -158,8 +159,15 @@ class Layouts : public MainFrame, public testing::WithParamInterface<LayoutCase>
 };
 
 const std::vector<LayoutCase> kLayouts = {
-    {"in_the_city_both_panels_are_forced", [](MainFrame&, FrmMain& m) { m.picCharData[0].SetVisible(false); },
-     false, true, true, false, false, false, {}},
+    {"in_the_city_both_panels_are_forced",
+     [](MainFrame&, FrmMain& m) { m.picCharData[0].SetVisible(false); },
+     false,
+     true,
+     true,
+     false,
+     false,
+     false,
+     {}},
     {"the_software_driver_forces_them_in_any_case",
      [](MainFrame&, FrmMain& m) {
          vx::Party().Member(0).MazeLevel = 2;
@@ -167,28 +175,52 @@ const std::vector<LayoutCase> kLayouts = {
          m.picCharData[0].SetVisible(false);
          m.picCharData[1].SetVisible(false);
      },
-     false, true, true, false, false, false, {}},
+     false,
+     true,
+     true,
+     false,
+     false,
+     false,
+     {}},
     {"both_panels_in_the_dungeon",
      [](MainFrame& t, FrmMain& m) {
          static_cast<Layouts&>(t).Enter();
          m.picCharData[0].SetVisible(true);
          m.picCharData[1].SetVisible(true);
      },
-     true, true, true, true, false, false, {25000}},
+     true,
+     true,
+     true,
+     true,
+     false,
+     false,
+     {25000}},
     {"left_hidden_shows_the_bottom_hide_button",
      [](MainFrame& t, FrmMain& m) {
          static_cast<Layouts&>(t).Enter();
          m.picCharData[0].SetVisible(false);
          m.picCharData[1].SetVisible(true);
      },
-     true, false, true, true, true, false, {25000}},
+     true,
+     false,
+     true,
+     true,
+     true,
+     false,
+     {25000}},
     {"both_hidden_is_the_full_size_layout",
      [](MainFrame& t, FrmMain& m) {
          static_cast<Layouts&>(t).Enter();
          m.picCharData[0].SetVisible(false);
          m.picCharData[1].SetVisible(false);
      },
-     true, false, false, true, true, true, {25001}},
+     true,
+     false,
+     false,
+     true,
+     true,
+     true,
+     {25001}},
     {"a_second_full_size_layout_sets_no_border",
      [](MainFrame& t, FrmMain& m) {
          static_cast<Layouts&>(t).Enter();
@@ -196,7 +228,13 @@ const std::vector<LayoutCase> kLayouts = {
          m.picCharData[1].SetVisible(false);
          m.modConfigureUI();
      },
-     true, false, false, true, true, true, {25001}},
+     true,
+     false,
+     false,
+     true,
+     true,
+     true,
+     {25001}},
     {"a_panel_shown_again_ends_the_full_size",
      [](MainFrame& t, FrmMain& m) {
          static_cast<Layouts&>(t).Enter();
@@ -205,7 +243,13 @@ const std::vector<LayoutCase> kLayouts = {
          m.modConfigureUI();
          m.picCharData[1].SetVisible(true);
      },
-     true, false, true, true, true, false, {25001, 25000}},
+     true,
+     false,
+     true,
+     true,
+     true,
+     false,
+     {25001, 25000}},
 };
 
 TEST_P(Layouts, ConfigureUIArrangesTheFrame) {
@@ -321,7 +365,8 @@ TEST_P(CloseQuestion, YesClosesAndNoCancels) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, CloseQuestion,
-                         testing::Values(std::pair<const char*, int>{"yes", 6}, std::pair<const char*, int>{"no", 7}),
+                         testing::Values(std::pair<const char*, int>{"yes", 6},
+                                         std::pair<const char*, int>{"no", 7}),
                          [](const auto& p) { return std::string(p.param.first); });
 
 TEST_F(MainFrame, AnEndingProgramClosesWithoutAQuestion) {

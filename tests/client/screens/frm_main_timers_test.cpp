@@ -127,8 +127,8 @@ class MainTimers : public vxtest::FoundationTest {
 
 struct UpdateCase {
     const char* name;
-    double mark, now;           // times of day in seconds
-    double playTime, activity;  // seconds of play: now and at the last key press
+    double mark, now;          // times of day in seconds
+    double playTime, activity; // seconds of play: now and at the last key press
     bool minimised;
     bool inGame;
     double expectedPlayTime;
@@ -230,14 +230,24 @@ const std::string kTimeout = "You have timed out from the server! | Timeout";
 
 const std::vector<WatchCase> kWatchCases = {
     {"thirty_seconds_of_silence_are_fine", 5000, 4970, true, false, {}, false},
-    {"a_longer_silence_warns", 5000, 4955, true, false,
-     {"Server hasn't responded in 45 seconds...  Disconnection is likely... | Timeout"}, false},
+    {"a_longer_silence_warns",
+     5000,
+     4955,
+     true,
+     false,
+     {"Server hasn't responded in 45 seconds...  Disconnection is likely... | Timeout"},
+     false},
     {"two_minutes_of_silence_time_out", 5000, 4870, true, false, {kTimeout}, true},
     {"a_closed_connection_times_out_at_once", 5000, 4999, false, false, {kTimeout}, true},
     {"a_background_dungeon_waits_four_times_as_long_without_warning", 5000, 4600, true, true, {}, false},
     {"a_background_dungeon_times_out_after_480_seconds", 5000, 4510, true, true, {kTimeout}, true},
-    {"no_silence_time_out_in_the_first_100_seconds", 90, 86000, true, false,
-     {"Server hasn't responded in 85910 seconds...  Disconnection is likely... | Timeout"}, false},
+    {"no_silence_time_out_in_the_first_100_seconds",
+     90,
+     86000,
+     true,
+     false,
+     {"Server hasn't responded in 85910 seconds...  Disconnection is likely... | Timeout"},
+     false},
     {"a_closed_connection_times_out_even_then", 90, 80, false, false, {kTimeout}, true},
 };
 
@@ -261,7 +271,8 @@ TEST_P(ConnectionWatch, WarnsOrTimesOutBySilence) {
     EXPECT_EQ(disconnected, c.timedOut);
     EXPECT_EQ(main->timMultiplayer.Enabled(), !c.timedOut);
     if (c.timedOut) {
-        EXPECT_EQ(link.calls, (std::vector<std::string>{"PingServer", "ProcessDisconnection", "UpdateServerInfo"}));
+        EXPECT_EQ(link.calls,
+                  (std::vector<std::string>{"PingServer", "ProcessDisconnection", "UpdateServerInfo"}));
     }
 }
 

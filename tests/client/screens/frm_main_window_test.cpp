@@ -2,10 +2,10 @@
 // xcb platform): the window opens at its 800 x 600 client size with the messages pane
 // showing the log and the open chat line, and its pictures are saved as screenshots.
 // Without a display on the xcb platform the tests are skipped.
-#include "client/foundation/program_flags.hpp"
 #include "client/data/game_tables.hpp"
-#include "client/rules/party_state.hpp"
 #include "client/foundation/graphic_helpers.hpp"
+#include "client/foundation/program_flags.hpp"
+#include "client/rules/party_state.hpp"
 #include "client/rules/rules_tables.hpp"
 #include "client/rules/spell_record.hpp"
 #include "client/screens/main/frm_main.hpp"
@@ -59,7 +59,8 @@ TEST_F(MainWindowOnX, OpensAt800By600WithTheMessagesAndTheChatLine) {
     main->picItemPane[5].SetVisible(true);
     main->LoadMessageLabels();
     for (int i = 1; i <= 8; ++i)
-        vx::MessageLog().qvcharMessage("Message " + std::to_string(i) + " of the log, drawn in a real window.", -1);
+        vx::MessageLog().qvcharMessage(
+            "Message " + std::to_string(i) + " of the log, drawn in a real window.", -1);
     main->txtMessage.SetVisible(true);
     main->txtMessage.SetText("/w Ysolde meet me at the fountain");
     forms::DoEvents();

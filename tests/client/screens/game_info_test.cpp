@@ -81,16 +81,21 @@ TEST_F(GameInfo, TheCharacterDataLineNamesEveryFigure) {
     c.Gold = Cur(1000);
     c.BankGold = Cur(500);
     const std::string line = CharacterDataLine();
-    EXPECT_EQ(line.rfind("CHARACTER DATA -- Kills:0, Charmed:2, Died:1, Comp:0, Mon Quests:0, Item Quests:0, Item A/D:", 0),
-              0u)
+    EXPECT_EQ(
+        line.rfind(
+            "CHARACTER DATA -- Kills:0, Charmed:2, Died:1, Comp:0, Mon Quests:0, Item Quests:0, Item A/D:",
+            0),
+        0u)
         << line;
     EXPECT_NE(line.find(", Guild A/D:4/2, Stats A/D:"), std::string::npos) << line;
     EXPECT_NE(line.find(", Play Time:.50 Hrs, Created on:"), std::string::npos) << line;
-    EXPECT_NE(line.find(", Stats Nat(Mod)Str 18 (19) Int 12 (12) Wis 11 (11) Con 15 (13) Cha 9 (9) Dex 14 (14) "
-                        "  ** GUILD INFO **  Warriors (3) 4.75/2.5   **Abilities (Lead Guild)**  Thieving (Warriors) "
-                        "Fighting (Warriors) Perception (Warriors) Language (Warriors)  Total Exp. 1,234"
-                        ", Total Gold 1,500"),
-              std::string::npos)
+    EXPECT_NE(
+        line.find(
+            ", Stats Nat(Mod)Str 18 (19) Int 12 (12) Wis 11 (11) Con 15 (13) Cha 9 (9) Dex 14 (14) "
+            "  ** GUILD INFO **  Warriors (3) 4.75/2.5   **Abilities (Lead Guild)**  Thieving (Warriors) "
+            "Fighting (Warriors) Perception (Warriors) Language (Warriors)  Total Exp. 1,234"
+            ", Total Gold 1,500"),
+        std::string::npos)
         << line;
     EXPECT_TRUE(reports.empty()) << reports.front();
 }

@@ -33,8 +33,8 @@ class GuildHallTest : public vxtest::MainWindowTest {
         std::filesystem::create_directories(folder);
         vxg::SetPackFolder(folder);
         auto square = [](std::uint32_t colour, int size) {
-            return vxg::PackPicture{size, size,
-                                    std::vector<std::uint32_t>(static_cast<std::size_t>(size * size), colour)};
+            return vxg::PackPicture{
+                size, size, std::vector<std::uint32_t>(static_cast<std::size_t>(size * size), colour)};
         };
         std::map<std::int32_t, vxg::PackPicture> ui;
         ui[112] = square(0, 8);
@@ -53,7 +53,8 @@ class GuildHallTest : public vxtest::MainWindowTest {
         for (const auto& [name, pictures] : packs) {
             const auto bytes = vxg::WritePicturePack(*pictures, {});
             std::ofstream(folder + name, std::ios::binary)
-                .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+                .write(reinterpret_cast<const char*>(bytes.data()),
+                       static_cast<std::streamsize>(bytes.size()));
         }
         MainWindowTest::SetUp();
         ASSERT_TRUE(vx::graCreateServers()) << (reports.empty() ? "" : reports.front());
@@ -151,10 +152,12 @@ TEST_F(GuildHallTest, JoinViewShowsOneBookPerGuildAndGuildZerosRequirements) {
     EXPECT_FALSE(hall->imgTapestry.Visible());
     EXPECT_TRUE(hall->lblRequirements.Visible());
     EXPECT_EQ(hall->qvaGuildBook(3).ToolTipText(), "Cleric's Guild");
-    EXPECT_EQ(hall->lblRequirements.Caption(), "The Thief's guild requires nothing.  You are already a member.");
+    EXPECT_EQ(hall->lblRequirements.Caption(),
+              "The Thief's guild requires nothing.  You are already a member.");
     // The selected guild is still the current one: a move over its book changes nothing.
     forms::input::MouseMove(hall->qvaGuildBook(2), 0, 0, 10, 10);
-    EXPECT_EQ(hall->lblRequirements.Caption(), "The Thief's guild requires nothing.  You are already a member.");
+    EXPECT_EQ(hall->lblRequirements.Caption(),
+              "The Thief's guild requires nothing.  You are already a member.");
     forms::input::MouseMove(hall->qvaGuildBook(1), 0, 0, 10, 10);
     EXPECT_EQ(hall->lblRequirements.Caption(), "The Sorcerer's guild requires 12 Int.  Welcome, Visitor.");
     EXPECT_EQ(hall->qvaGuildBook(1).Animating(), 2);

@@ -1,16 +1,16 @@
 // The hall of records page over a real hall file: the two columns and their rows, each
 // category's line, records that came with the world, an unreadable hall, and the menu
 // opening it.
+#include "client/data/data_paths.hpp"
 #include "client/data/game_tables.hpp"
 #include "client/data/record_files.hpp"
 #include "client/foundation/graphic_helpers.hpp"
+#include "client/foundation/settings.hpp"
 #include "client/records/hall_of_records.hpp"
 #include "client/rules/monster_record.hpp"
 #include "client/rules/users_link.hpp"
-#include "client/screens/records/frm_hall.hpp"
 #include "client/screens/front/frm_menu.hpp"
-#include "client/foundation/settings.hpp"
-#include "client/data/data_paths.hpp"
+#include "client/screens/records/frm_hall.hpp"
 #include "tests/client/foundation/foundation_fixture.hpp"
 #include "tests/support/param_name.hpp"
 #include "tests/support/recording_sound_services.hpp"
@@ -19,8 +19,8 @@
 #include "platform/vbrt/format.hpp"
 
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 
 namespace vxtest {
 namespace {
@@ -65,7 +65,9 @@ class HallScreen : public FoundationTest {
     forms::Label& Heading(int category) {
         return category < 6 ? window.lblRecordStat(category) : window.lblHistoryStat(category - 6);
     }
-    static std::string ValueLine(const std::string& caption) { return caption.substr(caption.find('\r') + 1); }
+    static std::string ValueLine(const std::string& caption) {
+        return caption.substr(caption.find('\r') + 1);
+    }
 
     RecordingSoundServices sounds;
     vx::ScopedService<vx::SoundServices> soundSlot{sounds};
@@ -75,9 +77,18 @@ class HallScreen : public FoundationTest {
 TEST_F(HallScreen, ShowsTwelveHeadingsInTwoColumnsOfSixRows) {
     window.Load();
     const std::vector<std::string> headings = {
-        "Strongest", "Smartest", "Wisest", "Healthiest", "Most Attractive", "Quickest",
-        "Deadliest Creature Defeated", "Most Experienced Explorer", "Wealthiest Explorer",
-        "Master of Fighting", "Master of Magic", "Master of Thieving",
+        "Strongest",
+        "Smartest",
+        "Wisest",
+        "Healthiest",
+        "Most Attractive",
+        "Quickest",
+        "Deadliest Creature Defeated",
+        "Most Experienced Explorer",
+        "Wealthiest Explorer",
+        "Master of Fighting",
+        "Master of Magic",
+        "Master of Thieving",
     };
     for (int category = 0; category < 12; ++category) {
         EXPECT_EQ(Heading(category).Caption(), headings[static_cast<std::size_t>(category)]);
@@ -89,8 +100,8 @@ TEST_F(HallScreen, ShowsTwelveHeadingsInTwoColumnsOfSixRows) {
             EXPECT_FLOAT_EQ(Heading(category).Top(), 930.0f);
         } else {
             const auto& above = Detail(category - 1);
-            EXPECT_NEAR(Heading(category).Top(), above.Top() + 0.7f * above.Height() + Heading(category).Height(),
-                        15.0f)
+            EXPECT_NEAR(Heading(category).Top(),
+                        above.Top() + 0.7f * above.Height() + Heading(category).Height(), 15.0f)
                 << category;
             EXPECT_NEAR(Heading(category).Top() - Heading(category - 1).Top(), 935.0f, 15.0f) << category;
         }
@@ -116,23 +127,22 @@ TEST_P(HallLines, DescribeTheValueOfTheirCategory) {
     EXPECT_EQ(Detail(c.category).Caption(), "Set by Original RecordHolder \"Ayla\"\r" + c.line);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Categories, HallLines,
-    testing::ValuesIn(std::vector<LineCase>{
-        {"Strength", 0, 18 * kOne, "With a 18 Strength"},
-        {"Intelligence", 1, 17 * kOne, "With a 17 Intelligence"},
-        {"Charisma", 4, 21 * kOne, "With a 21 Charisma"},
-        {"Dexterity", 5, 9 * kOne, "With a 9 Dexterity"},
-        {"DeadliestCreature", 6, 102 * kOne, "Defeated a \"Beast1\""},
-        {"AnUnknownCreatureHasNoName", 6, 999 * kOne, "Defeated a \"\""},
-        {"Experience", 7, 1234567 * kOne, "Having 1,234,567 total experience"},
-        {"SmallWealth", 8, 999 * kOne, "Having a total of 999 gold in the Bank"},
-        {"Wealth", 8, 54321 * kOne, "Having a total of 54,321 gold in the Bank"},
-        {"Fighting", 9, 454000, "Having a combined fighting skill of 45"},
-        {"MagicRoundsToEven", 10, 465000, "Having a spell knowledge && power of 46"},
-        {"Thieving", 11, 12 * kOne, "Having a total thieving skill of 12"},
-    }),
-    ParamName());
+INSTANTIATE_TEST_SUITE_P(Categories, HallLines,
+                         testing::ValuesIn(std::vector<LineCase>{
+                             {"Strength", 0, 18 * kOne, "With a 18 Strength"},
+                             {"Intelligence", 1, 17 * kOne, "With a 17 Intelligence"},
+                             {"Charisma", 4, 21 * kOne, "With a 21 Charisma"},
+                             {"Dexterity", 5, 9 * kOne, "With a 9 Dexterity"},
+                             {"DeadliestCreature", 6, 102 * kOne, "Defeated a \"Beast1\""},
+                             {"AnUnknownCreatureHasNoName", 6, 999 * kOne, "Defeated a \"\""},
+                             {"Experience", 7, 1234567 * kOne, "Having 1,234,567 total experience"},
+                             {"SmallWealth", 8, 999 * kOne, "Having a total of 999 gold in the Bank"},
+                             {"Wealth", 8, 54321 * kOne, "Having a total of 54,321 gold in the Bank"},
+                             {"Fighting", 9, 454000, "Having a combined fighting skill of 45"},
+                             {"MagicRoundsToEven", 10, 465000, "Having a spell knowledge && power of 46"},
+                             {"Thieving", 11, 12 * kOne, "Having a total thieving skill of 12"},
+                         }),
+                         ParamName());
 
 TEST_F(HallScreen, ARecordSetInPlayNamesItsDay) {
     const std::int32_t day = 45000;
@@ -147,7 +157,8 @@ TEST_F(HallScreen, ATooLargeRatingLeavesItsRowWithoutDetail) {
     Set(10, 12 * kOne, "Dee", 0);
     window.Load();
     EXPECT_EQ(Heading(9).Caption(), "Master of Fighting");
-    EXPECT_EQ(ValueLine(Detail(10).Caption()), "Having a spell knowledge && power of 12") << "the page goes on";
+    EXPECT_EQ(ValueLine(Detail(10).Caption()), "Having a spell knowledge && power of 12")
+        << "the page goes on";
     EXPECT_TRUE(reports.empty()) << reports.front();
 }
 

@@ -19,9 +19,9 @@ namespace vxtest {
 class HeartbeatEnvironment : public rulestest::PartyEnvironment {
   public:
     using PartyEnvironment::PartyEnvironment;
-    int firstSubGroup = 0; // what monGetGroup answers: -1 when the group is empty
-    std::map<int, std::string> names;  // by MonsInfo slot
-    std::map<int, std::string> talks;  // by talk entry
+    int firstSubGroup = 0;            // what monGetGroup answers: -1 when the group is empty
+    std::map<int, std::string> names; // by MonsInfo slot
+    std::map<int, std::string> talks; // by talk entry
     int monGetGroup(int) override { return firstSubGroup; }
     std::string monGetMonsterName(int member, int count, int slot) override {
         return names[slot] + (count > 1 ? "s" : "") + "@" + std::to_string(member);
@@ -41,7 +41,8 @@ class HeartbeatTest : public rulestest::PartyRulesTest {
         auto& modifiers = vx::Movement().PartyCellModifiers;
         modifiers.clear();
         for (const auto& [kind, value] : kinds)
-            modifiers.push_back(vx::CellModifier{0, static_cast<std::int16_t>(kind), static_cast<std::int16_t>(value)});
+            modifiers.push_back(
+                vx::CellModifier{0, static_cast<std::int16_t>(kind), static_cast<std::int16_t>(value)});
     }
     // The calls of the shared list that begin with `prefix`.
     std::vector<std::string> CallsOf(const std::string& prefix) const {
@@ -50,11 +51,10 @@ class HeartbeatTest : public rulestest::PartyRulesTest {
             if (c.rfind(prefix, 0) == 0) out.push_back(c);
         return out;
     }
-    std::size_t Redraws(int field) const {
-        return CallsOf("RefreshStats 1 " + std::to_string(field)).size();
-    }
+    std::size_t Redraws(int field) const { return CallsOf("RefreshStats 1 " + std::to_string(field)).size(); }
     // An item kind at a new row; `guildIssued` gives it guild 0's use code.
-    static int Item(const std::string& name, int guildLevelBase = 0, float damage = 0, bool guildIssued = false) {
+    static int Item(const std::string& name, int guildLevelBase = 0, float damage = 0,
+                    bool guildIssued = false) {
         vx::ItemRecord item = Kind(name);
         item.GuildLevelBase = static_cast<std::int16_t>(guildLevelBase);
         item.DamageModifier = damage;

@@ -2,9 +2,9 @@
 // tables with the generator scripted and its draws counted: quicksand and lava with their
 // item losses, the healing and draining squares, poison, disease and paralysis, old age and
 // the death check.
-#include "client/rules/death.hpp"
-#include "client/rules/ailments_and_death.hpp"
 #include "client/maze/cell_hazards.hpp"
+#include "client/rules/ailments_and_death.hpp"
+#include "client/rules/death.hpp"
 #include "tests/client/screens/heartbeat_fixture.hpp"
 #include "tests/support/param_name.hpp"
 
@@ -113,7 +113,8 @@ TEST_P(LavaTest, BurnsByDepthLevitationAndResistance) {
     EXPECT_EQ(vb::RandomDraws(), k.draws.size());
     EXPECT_EQ(c.Hits, k.hitsAfter);
     EXPECT_THAT(dungeon_.ColouredLines(), ElementsAre("1 You are getting Fried!"));
-    std::vector<std::pair<int, int>> expected{{vx::heartbeat::kLavaSound, -1}, {vx::heartbeat::kBurnCrySound, 1}};
+    std::vector<std::pair<int, int>> expected{{vx::heartbeat::kLavaSound, -1},
+                                              {vx::heartbeat::kBurnCrySound, 1}};
     if (k.lost) expected.emplace_back(vx::heartbeat::kLavaSound, -1);
     EXPECT_EQ(sounds_.ObjectSounds(), expected);
     EXPECT_EQ(c.Inventory[1].TableIndex <= 0, k.lost);
@@ -142,8 +143,8 @@ TEST_F(HeartbeatTest, HazardLinesNameTheMemberOnlyInALargerParty) {
     vb::ScriptRandom({0.99f, 0.99f});
     vx::heartbeat::QuicksandHazard(0);
     vx::heartbeat::LavaHazard(0);
-    EXPECT_THAT(dungeon_.lines, ElementsAre("You are Sinking!", "You are getting Fried!", "\"Arin\" is Sinking!",
-                                            "\"Arin\" is getting Fried!"));
+    EXPECT_THAT(dungeon_.lines, ElementsAre("You are Sinking!", "You are getting Fried!",
+                                            "\"Arin\" is Sinking!", "\"Arin\" is getting Fried!"));
 }
 
 TEST_F(HeartbeatTest, AnotherMembersItemLossCarriesItsName) {
@@ -272,11 +273,10 @@ class ParalysisChanceTest : public testing::TestWithParam<ParalysisChanceCase> {
 
 TEST_P(ParalysisChanceTest, HoldAgainstResistanceClamped) {
     const auto& k = GetParam();
-    EXPECT_NEAR(vx::heartbeat::ParalysisChance(k.paralyzed, k.guildLevel, k.constitution, k.resistance), k.chance,
-                0.001);
+    EXPECT_NEAR(vx::heartbeat::ParalysisChance(k.paralyzed, k.guildLevel, k.constitution, k.resistance),
+                k.chance, 0.001);
 }
-INSTANTIATE_TEST_SUITE_P(Table, ParalysisChanceTest, testing::ValuesIn(kParalysisChances),
-                         ParamName());
+INSTANTIATE_TEST_SUITE_P(Table, ParalysisChanceTest, testing::ValuesIn(kParalysisChances), ParamName());
 
 struct ParalysisRollCase {
     const char* name;
@@ -312,11 +312,11 @@ TEST_P(ParalysisRollTest, AGoodRollOrAnEmptyGroupFrees) {
     }
     EXPECT_THAT(heartbeat_.calls, ElementsAre("monParalyzeCharacter 0 1 0"));
     EXPECT_THAT(dungeon_.ColouredLines(), ElementsAre("3 \"Arin\" is no longer paralyzed!"));
-    EXPECT_EQ(sounds_.ObjectSounds(), (std::vector<std::pair<int, int>>{{vx::heartbeat::kRecoveredSound, 0}}));
+    EXPECT_EQ(sounds_.ObjectSounds(),
+              (std::vector<std::pair<int, int>>{{vx::heartbeat::kRecoveredSound, 0}}));
     EXPECT_EQ(Redraws(12), 1u);
 }
-INSTANTIATE_TEST_SUITE_P(Table, ParalysisRollTest, testing::ValuesIn(kParalysisRolls),
-                         ParamName());
+INSTANTIATE_TEST_SUITE_P(Table, ParalysisRollTest, testing::ValuesIn(kParalysisRolls), ParamName());
 
 struct OldAgeCase {
     const char* name;

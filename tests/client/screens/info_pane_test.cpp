@@ -25,7 +25,7 @@ class InfoPaneTest : public vxtest::MainWindowTest {
     void SetUp() override {
         MainWindowTest::SetUp();
         vx::Tables().data.MonsterClassCount = 6;
-        vx::Tables().data.MonsterClassTable = {{"Humanoid", 0}, {"Beast", 1}, {"Undead", 2},
+        vx::Tables().data.MonsterClassTable = {{"Humanoid", 0}, {"Beast", 1},  {"Undead", 2},
                                                {"Giant", 0},    {"Dragon", 1}, {"Demon", 2}};
         vx::Tables().data.MonsterCategoryTable = {{"Folk", 0}, {"Creature", 0}, {"Spirit", 0}};
         vx::Tables().data.ItemClassTable = {{"Blade", 0}, {"Helm", 1}};
@@ -68,7 +68,8 @@ struct SpellCase {
     std::string description;
 };
 
-vx::SpellRecord Spell(std::int16_t spellClass, std::int16_t effect, std::int16_t power = 0, std::int16_t resistance = -1) {
+vx::SpellRecord Spell(std::int16_t spellClass, std::int16_t effect, std::int16_t power = 0,
+                      std::int16_t resistance = -1) {
     vx::SpellRecord s;
     s.Name = "Spark";
     s.Class = spellClass;
@@ -96,11 +97,13 @@ const SpellCase kSpellCases[] = {
      "Stats Req: <none>\r\nThis spell affects the entire party\r\nSpecial:Resists Mind\r\n" + kCastLine},
     {"PartyDamageOfAClass", Spell(4, 280), "Class:Damage\r\n" + kGuildLine,
      "Stats Req: <none>\r\nThis spell affects the entire party\r\nSpecial:Damages or Kills Target(s)\r\n"
-     "Only Affects Demons\r\n" + kCastLine},
+     "Only Affects Demons\r\n" +
+         kCastLine},
     {"StatRequirements", WithStats(Spell(0, 0, 8, 0)),
      "Class:Fire\r\n (Res: Fir)\r\nDamage:8/6\r\n" + kGuildLine,
      "Stats Req:Str (12), Dex (10)\r\nSpecial:Damages or Kills Target(s)\r\n"
-     "Spell affects 2 groups,4 mons max per group (range of 3).\r\n" + kCastLine},
+     "Spell affects 2 groups,4 mons max per group (range of 3).\r\n" +
+         kCastLine},
     {"HealingNeverAffectsGroups", Spell(9, 0, 10), "Class:Heal\r\nHeal:10/6\r\n" + kGuildLine,
      "Stats Req: <none>\r\nSpecial:Heals wounds\r\n" + kCastLine},
     {"Charm", Spell(7, 0), "Class:Charm\r\n" + kGuildLine,
@@ -213,11 +216,12 @@ const ItemCase kItemCases[] = {
      " +50% on Humanoids, NA on Beasts,  -25% on Undeads\r\nResistances: 20% Fir, 5% Aci\r\n",
      "Thie(4), Sorc(4)", true},
     {"Mostly", "1|0|2|1|0|0", "Rune Blade",
-     "ID Lev:Mostly identified\r\nA3/D1, Blade\r\nStats:12 Str \r\nTwo-handed Item, 3 swings\r\n", "Thie(?), Sorc(?)",
-     false},
+     "ID Lev:Mostly identified\r\nA3/D1, Blade\r\nStats:12 Str \r\nTwo-handed Item, 3 swings\r\n",
+     "Thie(?), Sorc(?)", false},
     {"Partially", "1|0|2|2|0|0", "<Unknown>", "ID Lev:Partially identified\r\nBlade\r\n", "<unknown>", false},
     {"Barely", "1|0|0|3|0|0", "<Unknown>", "ID Lev:Barely identified\r\nWeapon\r\n", "<unknown>", false},
-    {"BeyondBarely", "1|0|0|4|0|0", "<Unknown>", "ID Lev:Barely identified\r\nUnknown\r\n", "<unknown>", false},
+    {"BeyondBarely", "1|0|0|4|0|0", "<Unknown>", "ID Lev:Barely identified\r\nUnknown\r\n", "<unknown>",
+     false},
 };
 class ItemDetail : public InfoPaneTest, public testing::WithParamInterface<ItemCase> {};
 TEST_P(ItemDetail, ShowsWhatTheIdentificationLevelAllows) {
@@ -323,8 +327,10 @@ struct MonsterCase {
     std::string description;
 };
 const MonsterCase kMonsterCases[] = {
-    {"StoreKnowingNothing", -1, "", 3, "STORE: Troll", "Info: Very Big\r\n, only breathes Air, You know Nothing"},
-    {"StoreLotsToLearn", -1, "", 2, "STORE: Troll", "Info: Very Big Folk\r\n, only breathes Air, Lots more to learn"},
+    {"StoreKnowingNothing", -1, "", 3, "STORE: Troll",
+     "Info: Very Big\r\n, only breathes Air, You know Nothing"},
+    {"StoreLotsToLearn", -1, "", 2, "STORE: Troll",
+     "Info: Very Big Folk\r\n, only breathes Air, Lots more to learn"},
     {"StoreMoreToLearn", -1, "", 1, "STORE: Troll",
      "Info: Very Big Folk (Neutral)\r\nA5/D6, Avg. Hits 40 (Attacks when talked to)\r\nStr 17, Con 15\r\n"
      "Is Fire Resistant, only breathes Air, More to learn"},
@@ -376,8 +382,12 @@ struct ResistCase {
     std::string ending;
 };
 const ResistCase kResistCases[] = {
-    {"AllAbove90", 95, 0, "Invisible, Can Disease, Can Cast \"Fire\" Spells, 90%+ resistant to all magic, only breathes Air, You know All"},
-    {"NoneAndBoth", 0, 2, "Invisible, Can Disease, Can Cast \"Fire\" Spells, (No resistances), breathes both Air and Water, You know All"},
+    {"AllAbove90", 95, 0,
+     "Invisible, Can Disease, Can Cast \"Fire\" Spells, 90%+ resistant to all magic, only breathes Air, You "
+     "know All"},
+    {"NoneAndBoth", 0, 2,
+     "Invisible, Can Disease, Can Cast \"Fire\" Spells, (No resistances), breathes both Air and Water, You "
+     "know All"},
     {"UnknownBreathingDoublesTheSeparator", 95, 3, "90%+ resistant to all magic, , You know All"},
     {"Water", 0, 1, "(No resistances), only breathes Water, You know All"},
 };
@@ -396,7 +406,8 @@ TEST_P(MonsterResistances, EndTheDescription) {
     ASSERT_GE(text.size(), ending.size()) << text;
     EXPECT_EQ(text.substr(text.size() - ending.size()), ending);
 }
-INSTANTIATE_TEST_SUITE_P(Resistances, MonsterResistances, testing::ValuesIn(kResistCases), vxtest::ParamName());
+INSTANTIATE_TEST_SUITE_P(Resistances, MonsterResistances, testing::ValuesIn(kResistCases),
+                         vxtest::ParamName());
 
 TEST_F(InfoPaneTest, ATalkingCompanionOfAGroupShowsTheTalkButton) {
     vx::MonsterRecord m = Troll();
@@ -494,11 +505,13 @@ TEST_F(InfoPaneTest, ScreenshotsOfTheViews) {
     SetItems({Blade()});
     vx::CompanionDetail().slot = -1;
     vx::CompanionDetail().entry.MonsterType = 0;
-    const std::pair<const char*, const char*> views[] = {
-        {"5|0|0|0|0|0", "info_pane_spell"}, {"1|0|2|0|0|0", "info_pane_item"}, {"4|0|0|0|0|0", "info_pane_monster"}};
+    const std::pair<const char*, const char*> views[] = {{"5|0|0|0|0|0", "info_pane_spell"},
+                                                         {"1|0|2|0|0|0", "info_pane_item"},
+                                                         {"4|0|0|0|0|0", "info_pane_monster"}};
     for (const auto& [tag, file] : views) {
         Show(tag);
-        EXPECT_TRUE(std::filesystem::exists(forms::input::SaveScreenshot(main->picStatPane[3], file))) << file;
+        EXPECT_TRUE(std::filesystem::exists(forms::input::SaveScreenshot(main->picStatPane[3], file)))
+            << file;
     }
 }
 

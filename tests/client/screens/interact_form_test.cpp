@@ -293,20 +293,12 @@ class TargetList : public InteractForm {
 
 TEST_F(TargetList, OneEntryBeginningWithTheTextAnswersItsItemData) {
     Targets({{"Bob", 11}, {"Tara", 12}});
-    EXPECT_EQ(Ask("GIVE",
-                  [](FrmInteract& d) {
-                      Choose(d, "ta");
-                  }),
-              "12");
+    EXPECT_EQ(Ask("GIVE", [](FrmInteract& d) { Choose(d, "ta"); }), "12");
 }
 
 TEST_F(TargetList, AnExactMatchWinsOverEntriesThatOnlyBeginWithTheText) {
     Targets({{"Bobby", 10}, {"Bob", 11}, {"Boris", 12}});
-    EXPECT_EQ(Ask("GIVE",
-                  [](FrmInteract& d) {
-                      Choose(d, "bob");
-                  }),
-              "11");
+    EXPECT_EQ(Ask("GIVE", [](FrmInteract& d) { Choose(d, "bob"); }), "11");
 }
 
 struct NoteCase {
@@ -368,9 +360,7 @@ TEST_F(TargetList, AnEmptyListTextDoesNothing) {
 
 TEST_F(TargetList, TheListIndexChosenIsRememberedForTheNextList) {
     Targets({{"Bob", 11}, {"Boris", 12}, {"Tara", 13}});
-    Ask("GIVE", [](FrmInteract& d) {
-        Choose(d, "tara");
-    });
+    Ask("GIVE", [](FrmInteract& d) { Choose(d, "tara"); });
     EXPECT_EQ(dialog.RememberedListIndex(), 2);
 }
 
@@ -429,7 +419,8 @@ class KeywordTargets : public InteractForm {
         Offer offer;
         Ask(keyword, [&](FrmInteract& d) {
             for (int i = 0; i < d.cmbCharacter.ListCount(); ++i)
-                offer.entries.push_back(d.cmbCharacter.List(i) + "=" + std::to_string(d.cmbCharacter.ItemData(i)));
+                offer.entries.push_back(d.cmbCharacter.List(i) + "=" +
+                                        std::to_string(d.cmbCharacter.ItemData(i)));
             offer.text = d.cmbCharacter.Text();
             offer.listEnabled = d.cmbCharacter.Enabled();
             offer.okEnabled = d.imgCommand(FrmInteract::kOK).Enabled();
@@ -463,7 +454,8 @@ TEST_P(TargetsByKeyword, FollowTheKeywordsRule) {
         EXPECT_FALSE(offer.listEnabled);
         EXPECT_FALSE(offer.okEnabled);
     } else {
-        EXPECT_EQ(offer.text + "=" + offer.entries[0].substr(offer.entries[0].find('=') + 1), offer.entries[0])
+        EXPECT_EQ(offer.text + "=" + offer.entries[0].substr(offer.entries[0].find('=') + 1),
+                  offer.entries[0])
             << "the first entry is selected";
         EXPECT_TRUE(offer.okEnabled);
     }
@@ -562,7 +554,8 @@ TEST_P(CompanionOffers, ShowTheButtonsOfTheKeywordsCompanions) {
     });
     EXPECT_EQ(shown, GetParam().shown);
     for (int i = 0; i < FrmInteract::kCompanionButtons; ++i)
-        EXPECT_EQ(tags[static_cast<std::size_t>(i)], GetParam().shown[static_cast<std::size_t>(i)] ? std::to_string(i) : "");
+        EXPECT_EQ(tags[static_cast<std::size_t>(i)],
+                  GetParam().shown[static_cast<std::size_t>(i)] ? std::to_string(i) : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Keywords, CompanionOffers,

@@ -1,11 +1,11 @@
 // The item store through the forms layer: buttons by state, the info pane, keys, realigning,
 // the stock browser, the search, the polling in internet play and each deal.
 #include "client/rules/item_identification.hpp"
-#include "client/screens/dialogs/choice_dialogs.hpp"
 #include "client/screens/city/city_place_screens.hpp"
-#include "client/screens/dungeon/frm_dungeon_main.hpp"
+#include "client/screens/dialogs/choice_dialogs.hpp"
 #include "client/screens/dialogs/frm_interact.hpp"
 #include "client/screens/dialogs/frm_item_interact.hpp"
+#include "client/screens/dungeon/frm_dungeon_main.hpp"
 #include "client/screens/main/message_log.hpp"
 #include "platform/forms/input.hpp"
 #include "tests/client/screens/item_store_fixture.hpp"

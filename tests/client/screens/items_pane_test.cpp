@@ -1,8 +1,8 @@
 // The items and buffers panes: the hidden redraw and its mark, the picture cache, the
 // pending item spell, bank drops, the buffer texts and pictures, and the call tag.
 #include "client/screens/main/items_pane.hpp"
-#include "client/screens/main/party_screens.hpp"
 #include "client/screens/main/message_log.hpp"
+#include "client/screens/main/party_screens.hpp"
 #include "client/screens/main/quick_buffers.hpp"
 #include "tests/client/screens/main_window_fixture.hpp"
 #include "tests/support/param_name.hpp"
@@ -130,15 +130,14 @@ TEST_P(BufferStrings, ReadAsTheBuffersPaneShowsThem) {
     EXPECT_EQ(vx::screens::mdcharGetBufferString(0, GetParam().value), GetParam().text);
     EXPECT_EQ(Member(0).QuickBuffers[0], GetParam().storedAfter);
 }
-INSTANTIATE_TEST_SUITE_P(
-    Values, BufferStrings,
-    testing::Values(BufferText{"Empty", -1, "(Nothing) ", -1},
-                    BufferText{"KnownSword", 2, "Item #3. Long Sword ", 2},
-                    BufferText{"FirstItemKindReadsAsNothing", 5, "(Nothing) ", -1},
-                    BufferText{"EmptySlotIsCleared", 7, "(Nothing) ", -1},
-                    BufferText{"SpellWithoutCost", 41, "\"Mend\" (? SP)", 41},
-                    BufferText{"OtherNegativeIsAnError", -3, "", -3}),
-    vxtest::ParamName());
+INSTANTIATE_TEST_SUITE_P(Values, BufferStrings,
+                         testing::Values(BufferText{"Empty", -1, "(Nothing) ", -1},
+                                         BufferText{"KnownSword", 2, "Item #3. Long Sword ", 2},
+                                         BufferText{"FirstItemKindReadsAsNothing", 5, "(Nothing) ", -1},
+                                         BufferText{"EmptySlotIsCleared", 7, "(Nothing) ", -1},
+                                         BufferText{"SpellWithoutCost", 41, "\"Mend\" (? SP)", 41},
+                                         BufferText{"OtherNegativeIsAnError", -3, "", -3}),
+                         vxtest::ParamName());
 
 TEST_F(ItemsPaneTest, ABufferPastTheSpellTableShowsNothingAndKeepsItsValue) {
     Member(0).QuickBuffers[4] = 45;

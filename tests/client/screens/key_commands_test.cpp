@@ -184,10 +184,10 @@ struct PaneRow {
     const char* pane;
 };
 const PaneRow kPaneRows[] = {
-    {"F2Character", keys::kF2, "ShowPane 0 0"},      {"F3Resistances", keys::kF3, "ShowPane 0 1"},
-    {"F5Guilds", keys::kF5, "ShowPane 0 2"},         {"F8Miscellaneous", keys::kF8, "ShowPane 0 3"},
-    {"TabAutomap", '\t', "ShowPane 1 1"},           {"F6AreaList", keys::kF6, "ShowPane 1 3"},
-    {"F7QuickBuffers", keys::kF7, "ShowPane 1 4"},   {"F9Items", keys::kF9, "ShowPane 1 2"},
+    {"F2Character", keys::kF2, "ShowPane 0 0"},    {"F3Resistances", keys::kF3, "ShowPane 0 1"},
+    {"F5Guilds", keys::kF5, "ShowPane 0 2"},       {"F8Miscellaneous", keys::kF8, "ShowPane 0 3"},
+    {"TabAutomap", '\t', "ShowPane 1 1"},          {"F6AreaList", keys::kF6, "ShowPane 1 3"},
+    {"F7QuickBuffers", keys::kF7, "ShowPane 1 4"}, {"F9Items", keys::kF9, "ShowPane 1 2"},
     {"F10Spells", keys::kF10, "ShowPane 1 0"},
 };
 class PaneKeys : public PlayKeysTest, public testing::WithParamInterface<PaneRow> {};
@@ -256,7 +256,8 @@ TEST_F(PlayKeysTest, ShiftPPausesAndResumesCombat) {
     EXPECT_TRUE(vx::Flags().CombatPaused);
     Press('P', keys::kShift);
     EXPECT_FALSE(vx::Flags().CombatPaused);
-    const std::vector<std::string> expected = {"VXVPause 1", "ShowCombatPaused", "VXVPause 0", "UnloadCombatPaused"};
+    const std::vector<std::string> expected = {"VXVPause 1", "ShowCombatPaused", "VXVPause 0",
+                                               "UnloadCombatPaused"};
     EXPECT_EQ(journal, expected);
 }
 

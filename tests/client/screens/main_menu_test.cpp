@@ -1,23 +1,23 @@
 // The main menu driven headless: its modes, the highlight and its sound, the busy guard
 // while an opened window waits, the X key, the first-run text and the status lines.
+#include "client/data/data_paths.hpp"
+#include "client/data/secured_files.hpp"
 #include "client/data/system_state.hpp"
+#include "client/foundation/graphic_helpers.hpp"
 #include "client/foundation/renderer_exports.hpp"
+#include "client/rules/game_rule_hooks.hpp"
+#include "client/rules/party_leader.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/record_forms.hpp"
+#include "client/rules/rules_tables.hpp"
 #include "client/rules/stored_characters.hpp"
 #include "client/rules/table_lookups.hpp"
 #include "client/rules/users_link.hpp"
-#include "client/screens/front/frm_menu.hpp"
 #include "client/screens/dialogs/frm_interact.hpp"
+#include "client/screens/front/frm_menu.hpp"
 #include "client/screens/front/frm_options_audio.hpp"
-#include "client/data/data_paths.hpp"
-#include "client/data/secured_files.hpp"
-#include "client/rules/game_rule_hooks.hpp"
-#include "client/rules/party_leader.hpp"
-#include "client/rules/rules_tables.hpp"
-#include "client/rules/record_forms.hpp"
 #include "platform/vbrt/files.hpp"
 #include "platform/winapi/windows.hpp"
-#include "client/foundation/graphic_helpers.hpp"
 #include "tests/client/foundation/foundation_fixture.hpp"
 #include "tests/support/param_name.hpp"
 #include "tests/support/recording_sound_services.hpp"
@@ -73,7 +73,8 @@ class MainMenu : public FoundationTest {
     }
     static void Name(int member, const std::string& name) {
         auto& party = vx::Party().PartyCharacters;
-        if (party.size() <= static_cast<std::size_t>(member)) party.resize(static_cast<std::size_t>(member) + 1);
+        if (party.size() <= static_cast<std::size_t>(member))
+            party.resize(static_cast<std::size_t>(member) + 1);
         party[static_cast<std::size_t>(member)].Name = name + std::string(30 - name.size(), ' ');
     }
     // The window the menu opened and waits for.
@@ -99,20 +100,25 @@ struct ModeCase {
     std::vector<std::string> tags;
 };
 const std::vector<ModeCase> kModes = {
-    {"Main", 0,
+    {"Main",
+     0,
      {"Play Game", "Character Manager", "Multiplayer", "Game Options", "Help and Other", "Quit"},
      {"1836", "1839", "1842", "1845", "1848", "1851"}},
-    {"MainConnected", 1,
+    {"MainConnected",
+     1,
      {"Play Game", "Character Manager", "Multiplayer", "Game Options", "Help and Other", "Quit"},
      {"1836", "1839", "1842", "1845", "1848", "1851"}},
-    {"Options", 2,
+    {"Options",
+     2,
      {"Audio Options", "Video Options", "", "Files Configuration", "", "Main Menu"},
      {"1854", "1857", "", "1863", "", "1866"}},
-    {"Characters", 3,
+    {"Characters",
+     3,
      {"Select Characters", "Create a Character", "Delete a Character", "Character List", "Hall of Records",
       "Main Menu"},
      {"1800", "1803", "1806", "1809", "1812", "1815"}},
-    {"Help", 4,
+    {"Help",
+     4,
      {"On-line Help", "Tutorial", "Submit Bugs", "Message Board", "About", "Main Menu"},
      {"1818", "1821", "1824", "1827", "1830", "1833"}},
 };
@@ -294,7 +300,10 @@ const std::string kServerField = "Northgate" + std::string(64 - 9, ' ');
 const std::vector<StatusCase> kStatusLines = {
     {"NoneSingle", {}, false, "No character is currently loaded.  You are in Single-player Mode"},
     {"OneSingle", {"Aric"}, false, "\"Aric\" is currently loaded.  You are in Single-player Mode"},
-    {"TwoSingle", {"Aric", "Bela"}, false, "\"Aric\", and \"Bela\" are currently loaded.  You are in Single-player Mode"},
+    {"TwoSingle",
+     {"Aric", "Bela"},
+     false,
+     "\"Aric\", and \"Bela\" are currently loaded.  You are in Single-player Mode"},
     {"ThreeSingle",
      {"Aric", "Bela", "Cade"},
      false,
@@ -438,7 +447,8 @@ TEST_F(MainMenu, AStoredCharacterChosenInTheListIsLoadedNamedAndRemembered) {
         boxes.AnswerNewest();
         if (!dialog.Visible()) return;
         for (int i = 0; i < dialog.cmbCharacter.ListCount(); ++i)
-            listed.push_back(dialog.cmbCharacter.List(i) + "=" + std::to_string(dialog.cmbCharacter.ItemData(i)));
+            listed.push_back(dialog.cmbCharacter.List(i) + "=" +
+                             std::to_string(dialog.cmbCharacter.ItemData(i)));
         dialog.cmbCharacter.SetText("cora");
         forms::input::PressKey(dialog, VK_RETURN);
     };

@@ -102,7 +102,8 @@ class MainWindowControls : public vxtest::MainWindowTest {
 TEST_F(MainWindowControls, AConnectionIsAnnouncedAndItsLinesQueued) {
     Connect(server.LocalPort());
     ASSERT_TRUE(PumpUntil([&] { return client->calls.size() >= 2 && peer > 0; }));
-    EXPECT_EQ(client->calls, (std::vector<std::string>{"Show Connection Status: Connected(0)", "ServerConnected true"}));
+    EXPECT_EQ(client->calls,
+              (std::vector<std::string>{"Show Connection Status: Connected(0)", "ServerConnected true"}));
     client->calls.clear();
     server.SetDataToSend(peer, Utf16(u"4~!:hello\r\n5~!:"));
     ASSERT_TRUE(PumpUntil([&] { return !client->queued.empty(); }));

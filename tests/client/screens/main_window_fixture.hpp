@@ -73,13 +73,14 @@ class CastingRules : public vx::RuleHooks, public vx::SpellRuleServices {
         return castable;
     }
     bool qvcharCastKnownSpell(int member, int spellRow, int cellGroup, int caster) override {
-        casts.push_back(std::to_string(member) + " " + std::to_string(spellRow) + " " + std::to_string(cellGroup) +
-                        " " + std::to_string(caster));
+        casts.push_back(std::to_string(member) + " " + std::to_string(spellRow) + " " +
+                        std::to_string(cellGroup) + " " + std::to_string(caster));
         return true;
     }
     int qvcharSpellKind(int) override { return kind; }
     bool qvcharSpellOnItem(int type, int slot, int power) override {
-        spellsOnItems.push_back(std::to_string(type) + " " + std::to_string(slot) + " " + std::to_string(power));
+        spellsOnItems.push_back(std::to_string(type) + " " + std::to_string(slot) + " " +
+                                std::to_string(power));
         return spellOnItem;
     }
     bool castable = true;

@@ -68,9 +68,10 @@ TEST_P(PaneShots, AreSaved) {
     EXPECT_TRUE(std::filesystem::exists(shot)) << shot;
 }
 INSTANTIATE_TEST_SUITE_P(Panes, PaneShots,
-                         testing::Values(Shot{"character", 0, 0}, Shot{"resistances", 0, 1}, Shot{"guilds", 0, 2},
-                                         Shot{"misc", 0, 3}, Shot{"spells", 1, 0}, Shot{"items", 1, 2},
-                                         Shot{"area", 1, 3}, Shot{"buffers", 1, 4}, Shot{"messages", 1, 5}),
+                         testing::Values(Shot{"character", 0, 0}, Shot{"resistances", 0, 1},
+                                         Shot{"guilds", 0, 2}, Shot{"misc", 0, 3}, Shot{"spells", 1, 0},
+                                         Shot{"items", 1, 2}, Shot{"area", 1, 3}, Shot{"buffers", 1, 4},
+                                         Shot{"messages", 1, 5}),
                          vxtest::ParamName());
 
 } // namespace

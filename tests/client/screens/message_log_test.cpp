@@ -151,10 +151,12 @@ TEST_P(NarrowPane, WrappingAlwaysEnds) {
     EXPECT_EQ(log.JoinedMessages()[0].first, text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Widths, NarrowPane, testing::Values(0, WidthFor(1), WidthFor(2), WidthFor(3), WidthFor(4)));
+INSTANTIATE_TEST_SUITE_P(Widths, NarrowPane,
+                         testing::Values(0, WidthFor(1), WidthFor(2), WidthFor(3), WidthFor(4)));
 
 TEST_F(MessageLog, ARebuildForAnotherWidthGivesTheSameMessagesBack) {
-    const std::vector<std::string> messages = {"the quick brown fox jumps", "over", "abcdefghijklmnopqrstuvwxyz",
+    const std::vector<std::string> messages = {"the quick brown fox jumps", "over",
+                                               "abcdefghijklmnopqrstuvwxyz",
                                                "  two leading blanks stay put here"};
     for (const auto& m : messages)
         log.qvcharMessage(m, 0x123456);

@@ -101,8 +101,9 @@ TEST_F(MessagesFloat, AResizeRedrawsAtOnceAndWrapsAgainOneTickLater) {
     EXPECT_TRUE(window->timResize.Enabled());
     EXPECT_EQ(log.Entries().size(), narrowLines) << "the old line breaks until the timer";
     const float labelWidth = window->lblMessage(0).Width();
-    EXPECT_FLOAT_EQ(labelWidth, window->Width() - window->imgClose.Width() -
-                                    2.0f * GetSystemMetrics(SM_CXDLGFRAME) * forms::Screen().TwipsPerPixelX());
+    EXPECT_FLOAT_EQ(labelWidth,
+                    window->Width() - window->imgClose.Width() -
+                        2.0f * GetSystemMetrics(SM_CXDLGFRAME) * forms::Screen().TwipsPerPixelX());
     ASSERT_TRUE(forms::input::Tick(window->timResize));
     EXPECT_LT(log.Entries().size(), narrowLines);
     EXPECT_FALSE(window->timResize.Enabled());

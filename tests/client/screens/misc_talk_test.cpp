@@ -36,8 +36,8 @@ TEST_F(MiscTalk, WithNoCompanionShownTheLogSaysSo) {
 TEST_F(MiscTalk, AKindWithoutTalkGivesNoResponseUnderItsOwnName) {
     vx::CompanionDetail().entry.MonsterType = 1;
     forms::input::Click(main->panMiscTalk);
-    EXPECT_EQ(answers.boxes,
-              (std::vector<vxtest::RecordingMessageBoxes::Box>{{"You get no response...", 64, "Talking with Rat"}}));
+    EXPECT_EQ(answers.boxes, (std::vector<vxtest::RecordingMessageBoxes::Box>{
+                                 {"You get no response...", 64, "Talking with Rat"}}));
     EXPECT_TRUE(reports.empty()) << reports.front();
 }
 

@@ -1,8 +1,8 @@
 // The monsters of the party's group on the heartbeat: the idle talk line and the
 // identification rolls, with the generator scripted and counted.
 #include "client/monsters/group_state.hpp"
-#include "client/rules/monster_record.hpp"
 #include "client/monsters/monster_sightings.hpp"
+#include "client/rules/monster_record.hpp"
 #include "tests/client/screens/heartbeat_fixture.hpp"
 #include "tests/support/param_name.hpp"
 
@@ -84,7 +84,7 @@ class SightingsTest : public HeartbeatTest {
 
 TEST_F(SightingsTest, AHostileGroupTalksFromItsFirstSubGroupWithAListAtMostOnce) {
     Fill(0, 0, 1, 1); // no hostile talk
-    Fill(2, 1, 3, 0);  // hostile through sub-group 0's mood
+    Fill(2, 1, 3, 0); // hostile through sub-group 0's mood
     Fill(3, 2, 1, 0);
     vb::ScriptRandom({0.2f});
     vx::heartbeat::MonsterTalk();
@@ -142,7 +142,8 @@ TEST_F(SightingsTest, AnotherMembersLineCarriesItsName) {
     Sub(0).NameLevel = 1;
     vb::ScriptRandom({0.0f});
     vx::heartbeat::IdentifyMonsters(1, FirstTwoInSight);
-    EXPECT_THAT(dungeon_.lines, ElementsAre("\"Bela\" properly identified the monster(s) in group 1 as Rat@1."));
+    EXPECT_THAT(dungeon_.lines,
+                ElementsAre("\"Bela\" properly identified the monster(s) in group 1 as Rat@1."));
 }
 
 struct HiddenCase {

@@ -119,9 +119,10 @@ TEST_F(NetworkEvents, DisconnectsAndErrorsEndTheConnectionExceptWhileConnecting)
     client.state = vx::screens::kStateLoggedIn;
     Network().ipMain_Disconnected(3, "Closed");
     Network().ipMain_Error(5, "Reset");
-    EXPECT_EQ(client.calls, (std::vector<std::string>{"Show Disconnection Status: Closed(3)", "ProcessDisconnection",
-                                                      "Show IPPort Error 'Reset' -- processing disconnection",
-                                                      "ProcessDisconnection"}));
+    EXPECT_EQ(client.calls,
+              (std::vector<std::string>{"Show Disconnection Status: Closed(3)", "ProcessDisconnection",
+                                        "Show IPPort Error 'Reset' -- processing disconnection",
+                                        "ProcessDisconnection"}));
 }
 
 struct ChunkCase {

@@ -51,9 +51,14 @@ struct SwapCase {
     bool swapped;
 };
 const SwapCase kSwaps[] = {
-    {"TwelveAndSeventeen", "12,17", true}, {"SecondBeyondForty", "12,41", false}, {"FirstZero", "0,5", false},
-    {"LeadingComma", ",5", false},         {"NoComma", "12", false},             {"TooLong", "123,45", false},
-    {"TrailingBlankMakesSix", "12,17 ", false}, {"Empty", "", false},
+    {"TwelveAndSeventeen", "12,17", true},
+    {"SecondBeyondForty", "12,41", false},
+    {"FirstZero", "0,5", false},
+    {"LeadingComma", ",5", false},
+    {"NoComma", "12", false},
+    {"TooLong", "123,45", false},
+    {"TrailingBlankMakesSix", "12,17 ", false},
+    {"Empty", "", false},
 };
 class Swaps : public PartyKeys, public testing::WithParamInterface<SwapCase> {};
 
@@ -68,7 +73,8 @@ TEST_P(Swaps, ParseTheTwoSlots) {
     EXPECT_EQ(prompts.asked[0], "Swap Items|Enter the Item Slots to Swap\r(i.e '12,17')|TELEPORT");
     EXPECT_EQ(inventory[11].TableIndex, c.swapped ? 7 : 5);
     EXPECT_EQ(inventory[16].TableIndex, c.swapped ? 5 : 7);
-    EXPECT_EQ(log.Texts(), c.swapped ? std::vector<std::string>{"Item swap completed!"} : std::vector<std::string>{});
+    EXPECT_EQ(log.Texts(),
+              c.swapped ? std::vector<std::string>{"Item swap completed!"} : std::vector<std::string>{});
     EXPECT_EQ(Lines("ShowPane"), std::vector<std::string>{"ShowPane 1 2"});
 }
 INSTANTIATE_TEST_SUITE_P(Keys, Swaps, testing::ValuesIn(kSwaps), vxtest::ParamName());
@@ -183,14 +189,16 @@ TEST_P(GiveRefusals, GiveNothing) {
     Press('I');
     EXPECT_EQ(Member(0).Gold, 40 * kCurrency);
     EXPECT_EQ(Member(1).Gold, 0);
-    EXPECT_EQ(log.Texts(), GetParam().line[0] ? std::vector<std::string>{GetParam().line} : std::vector<std::string>{});
+    EXPECT_EQ(log.Texts(),
+              GetParam().line[0] ? std::vector<std::string>{GetParam().line} : std::vector<std::string>{});
 }
 INSTANTIATE_TEST_SUITE_P(Keys, GiveRefusals, testing::ValuesIn(kGiveRefusals), vxtest::ParamName());
 
 TEST_F(PartyKeys, GiveWhileAnItemGiveWaitsIsRefused) {
     vx::Party().TradeSlot = 3;
     Press('I');
-    EXPECT_EQ(log.Texts(), std::vector<std::string>{"Give of an item already initiated.  Wait for completion..."});
+    EXPECT_EQ(log.Texts(),
+              std::vector<std::string>{"Give of an item already initiated.  Wait for completion..."});
     EXPECT_TRUE(prompts.asked.empty());
 }
 
@@ -212,8 +220,9 @@ TEST_F(PartyKeys, AParalysedGiverDoesNothing) {
 TEST_F(PartyKeys, PickingUpWhileCarryingIsRefused) {
     Member(0).CarriedCharacter = 6;
     vx::Users().QVInterfacePickup();
-    EXPECT_EQ(log.Texts(), std::vector<std::string>{
-                               "You need to drop who/what you are currently carrying in order to pick up somebody else!"});
+    EXPECT_EQ(log.Texts(),
+              std::vector<std::string>{
+                  "You need to drop who/what you are currently carrying in order to pick up somebody else!"});
 }
 
 TEST_F(PartyKeys, ADeadOrParalysedCarrierPicksUpNobody) {

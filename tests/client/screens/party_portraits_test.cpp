@@ -9,14 +9,14 @@
 #include "client/maze/automap_file.hpp"
 #include "client/maze/maze_files.hpp"
 #include "client/maze/new_world_maze_files.hpp"
-#include "platform/graphics/graphic_server.hpp"
-#include "platform/graphics/picture_pack.hpp"
 #include "client/rules/stored_characters.hpp"
 #include "client/rules/users_link.hpp"
 #include "client/screens/main/party_portraits.hpp"
-#include "platform/vbrt/strings.hpp"
 #include "platform/forms/input.hpp"
+#include "platform/graphics/graphic_server.hpp"
+#include "platform/graphics/picture_pack.hpp"
 #include "platform/vbrt/files.hpp"
+#include "platform/vbrt/strings.hpp"
 #include "tests/client/screens/main_window_fixture.hpp"
 #include "tests/support/param_name.hpp"
 
@@ -245,16 +245,17 @@ TEST_P(PortraitBars, TakeTheMembersFractions) {
 }
 
 // The fixture's characters have no spell points of their own (maximum 0).
-INSTANTIATE_TEST_SUITE_P(Members, PortraitBars,
-                         testing::ValuesIn(std::vector<BarCase>{
-                             {"Full", 20, 20, 0, 0, true, 705, 0, "20/20 Hits", "0/0 Spell Points"},
-                             // A width is kept in whole pixels: a quarter of 705 twips is 12 pixels.
-                             {"Quarter", 12, 48, 0, 0, true, 180, 0, "12/48 Hits", "0/0 Spell Points"},
-                             {"NegativeHitsEmptyBar", -4, 20, 0, 0, true, 0, 0, "-4/20 Hits", "0/0 Spell Points"},
-                             {"NoMaximumKeepsTheBar", 5, 0, 0, 0, false, 0, 0, "", "0/0 Spell Points"},
-                             {"DrainedSpellPoints", 20, 20, -3, 0, true, 705, 0, "20/20 Hits", "-3/0 Spell Points"},
-                         }),
-                         ParamName());
+INSTANTIATE_TEST_SUITE_P(
+    Members, PortraitBars,
+    testing::ValuesIn(std::vector<BarCase>{
+        {"Full", 20, 20, 0, 0, true, 705, 0, "20/20 Hits", "0/0 Spell Points"},
+        // A width is kept in whole pixels: a quarter of 705 twips is 12 pixels.
+        {"Quarter", 12, 48, 0, 0, true, 180, 0, "12/48 Hits", "0/0 Spell Points"},
+        {"NegativeHitsEmptyBar", -4, 20, 0, 0, true, 0, 0, "-4/20 Hits", "0/0 Spell Points"},
+        {"NoMaximumKeepsTheBar", 5, 0, 0, 0, false, 0, 0, "", "0/0 Spell Points"},
+        {"DrainedSpellPoints", 20, 20, -3, 0, true, 705, 0, "20/20 Hits", "-3/0 Spell Points"},
+    }),
+    ParamName());
 
 TEST_F(PartyPortraitsTest, TheHitsBarPictureIsFetchedOnlyWhenTheStateChanges) {
     Row().modUpdatePartyInfo();

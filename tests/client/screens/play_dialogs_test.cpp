@@ -1,9 +1,9 @@
 // The dialogs of play behind the front end: the combat pause and the party options.
+#include "client/foundation/graphic_helpers.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/screens/front/front_end_screens.hpp"
 #include "client/screens/main/main_window_seams.hpp"
-#include "client/foundation/graphic_helpers.hpp"
 #include "tests/client/foundation/foundation_fixture.hpp"
 #include "tests/support/param_name.hpp"
 #include "tests/support/recording_renderer_exports.hpp"
@@ -97,7 +97,8 @@ TEST_F(PlayDialogs, TheResumeButtonHighlightsWithSound) {
     vx::graCreateServers();
     reports.clear();
     frontEnd.CombatPaused().Refresh();
-    EXPECT_TRUE(std::filesystem::exists(forms::input::SaveScreenshot(frontEnd.CombatPaused(), "combat_paused")));
+    EXPECT_TRUE(
+        std::filesystem::exists(forms::input::SaveScreenshot(frontEnd.CombatPaused(), "combat_paused")));
 }
 
 TEST_F(PlayDialogs, PartyOptionsMarkTheChoiceAndStoreIt) {

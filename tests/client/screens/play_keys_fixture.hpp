@@ -3,8 +3,8 @@
 // end and the renderer's pause and frame rate.
 #pragma once
 
-#include "client/foundation/client_hooks.hpp"
 #include "client/data/world_records_link.hpp"
+#include "client/foundation/client_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/maze/maze_state.hpp"
 #include "client/monsters/group_state.hpp"

@@ -55,7 +55,9 @@ class MenuRules : public CastingRules {
 // What the commands redraw and ask of the party's windows.
 class MenuScreens : public vx::PartyScreens {
   public:
-    void ShowItem(int index, int slot) override { calls.push_back("ShowItem " + MenuRules::Pair(index, slot)); }
+    void ShowItem(int index, int slot) override {
+        calls.push_back("ShowItem " + MenuRules::Pair(index, slot));
+    }
     void qvcharSetInfo(const std::array<std::int16_t, 6>& n) override {
         std::string line = "SetInfo";
         for (int v : n)
@@ -138,7 +140,9 @@ class PopupMenuTest : public MainWindowTest {
         entry.Cursed = cursed ? 1 : 0;
         entry.IDLevel = 0;
     }
-    static vx::CompanionEntry& Companion(int slot) { return Member(0).Companions[static_cast<std::size_t>(slot)]; }
+    static vx::CompanionEntry& Companion(int slot) {
+        return Member(0).Companions[static_cast<std::size_t>(slot)];
+    }
     static void Bind(int slot, const std::string& name, int hits, int bindLevel = 0, int alignment = 1) {
         auto& c = Companion(slot);
         c.Name = vx::PadText(name, 15);
@@ -239,11 +243,13 @@ TEST_F(PopupMenuTest, AMenuOfTheSameTypeClosedWithoutAChoiceKeepsItsFlagsUntilTh
     Popup().SetLostFocusX(true);
     SelectCompanion(1);
     OpenMenu(vx::screens::kPopupCompanionMenu);
-    EXPECT_EQ(ShownPanels(), (std::vector<bool>{true, true, true, false, false})) << "the first companion's flags";
+    EXPECT_EQ(ShownPanels(), (std::vector<bool>{true, true, true, false, false}))
+        << "the first companion's flags";
     Popup().SetLostFocusX(true);
     Popup().Unload();
     OpenMenu(vx::screens::kPopupCompanionMenu);
-    EXPECT_EQ(ShownPanels(), (std::vector<bool>{true, true, false, true, true})) << "built afresh after loading";
+    EXPECT_EQ(ShownPanels(), (std::vector<bool>{true, true, false, true, true}))
+        << "built afresh after loading";
 }
 
 TEST_F(PopupMenuTest, FlagsACallerSetsForATypeStayWhenThatMenuOpensAndAMenuWithEveryItemHiddenIsNotShown) {
@@ -415,24 +421,51 @@ std::vector<std::string> Strings(std::initializer_list<const char*> items) {
 }
 
 const std::vector<CommandCase> kCommands = {
-    {"equip_the_selected_slot", [](PopupMenuTest& t) { Self(t).SelectItem(5); }, 0, 0, {}, {}, false,
+    {"equip_the_selected_slot",
+     [](PopupMenuTest& t) { Self(t).SelectItem(5); },
+     0,
+     0,
+     {},
+     {},
+     false,
      [](PopupMenuTest& t) { EXPECT_EQ(Self(t).Rules().calls, Strings({"equip 0 5"})); }},
-    {"nothing_without_a_selected_slot", [](PopupMenuTest&) {}, 0, 0, {}, {}, false,
+    {"nothing_without_a_selected_slot",
+     [](PopupMenuTest&) {},
+     0,
+     0,
+     {},
+     {},
+     false,
      [](PopupMenuTest& t) { EXPECT_TRUE(Self(t).Rules().calls.empty()); }},
-    {"use_in_the_city_is_refused", [](PopupMenuTest& t) { Self(t).SelectItem(3); }, 0, 1, {},
-     {vx::screens::kUseOutsideDungeon}, false, [](PopupMenuTest& t) { EXPECT_TRUE(Self(t).Rules().calls.empty()); }},
+    {"use_in_the_city_is_refused",
+     [](PopupMenuTest& t) { Self(t).SelectItem(3); },
+     0,
+     1,
+     {},
+     {vx::screens::kUseOutsideDungeon},
+     false,
+     [](PopupMenuTest& t) { EXPECT_TRUE(Self(t).Rules().calls.empty()); }},
     {"use_in_the_dungeon",
      [](PopupMenuTest& t) {
          Self(t).SelectItem(3);
          vx::Party().Member(0).MazeLevel = 2;
      },
-     0, 1, {}, {}, false, [](PopupMenuTest& t) { EXPECT_EQ(Self(t).Rules().calls, Strings({"use 0 3"})); }},
+     0,
+     1,
+     {},
+     {},
+     false,
+     [](PopupMenuTest& t) { EXPECT_EQ(Self(t).Rules().calls, Strings({"use 0 3"})); }},
     {"drop_asks_and_removes",
      [](PopupMenuTest& t) {
          PopupCommands::Carry(4, 1);
          Self(t).SelectItem(4);
      },
-     0, 2, {"6"}, {"Arin has 40 free slots left."}, false,
+     0,
+     2,
+     {"6"},
+     {"Arin has 40 free slots left."},
+     false,
      [](PopupMenuTest& t) {
          EXPECT_EQ(Self(t).Questions(), Strings({"Drop Item: Drop the Long Sword?"}));
          EXPECT_LT(vx::Party().Member(0).Inventory[4].TableIndex, 0);
@@ -444,7 +477,11 @@ const std::vector<CommandCase> kCommands = {
          PopupCommands::Carry(4, 1);
          Self(t).SelectItem(4);
      },
-     0, 2, {"7"}, {}, false,
+     0,
+     2,
+     {"7"},
+     {},
+     false,
      [](PopupMenuTest& t) {
          EXPECT_EQ(vx::Party().Member(0).Inventory[4].TableIndex, 1);
          EXPECT_TRUE(Self(t).Screens().calls.empty());
@@ -454,7 +491,11 @@ const std::vector<CommandCase> kCommands = {
          PopupCommands::Carry(4, 2);
          Self(t).SelectItem(4);
      },
-     0, 2, {}, {vx::screens::kGuildItemKept}, true,
+     0,
+     2,
+     {},
+     {vx::screens::kGuildItemKept},
+     true,
      [](PopupMenuTest& t) {
          EXPECT_TRUE(Self(t).Questions().empty());
          EXPECT_EQ(vx::Party().Member(0).Inventory[4].TableIndex, 2);
@@ -465,14 +506,22 @@ const std::vector<CommandCase> kCommands = {
          vx::Party().TradeSlot = 4;
          Self(t).SelectItem(4);
      },
-     0, 2, {}, {vx::screens::kTradedItemKept}, true,
+     0,
+     2,
+     {},
+     {vx::screens::kTradedItemKept},
+     true,
      [](PopupMenuTest& t) { EXPECT_TRUE(Self(t).Questions().empty()); }},
     {"drop_of_an_equipped_cursed_item_refused_after_the_question",
      [](PopupMenuTest& t) {
          PopupCommands::Carry(4, 1, true, true);
          Self(t).SelectItem(4);
      },
-     0, 2, {"6"}, {vx::screens::kCursedItemKept}, true,
+     0,
+     2,
+     {"6"},
+     {vx::screens::kCursedItemKept},
+     true,
      [](PopupMenuTest& t) {
          EXPECT_EQ(Self(t).Questions().size(), 1u);
          EXPECT_EQ(vx::Party().Member(0).Inventory[4].TableIndex, 1);
@@ -482,7 +531,11 @@ const std::vector<CommandCase> kCommands = {
          PopupCommands::Carry(4, 1, false, true);
          Self(t).SelectItem(4);
      },
-     0, 2, {"6"}, {"Arin has 40 free slots left."}, false,
+     0,
+     2,
+     {"6"},
+     {"Arin has 40 free slots left."},
+     false,
      [](PopupMenuTest&) { EXPECT_LT(vx::Party().Member(0).Inventory[4].TableIndex, 0); }},
     {"item_information_sets_the_call_tag",
      [](PopupMenuTest& t) {
@@ -491,25 +544,57 @@ const std::vector<CommandCase> kCommands = {
          vx::Party().Member(0).Inventory[6].IDLevel = 1;
          Self(t).SelectItem(6);
      },
-     0, 3, {}, {}, false,
+     0,
+     3,
+     {},
+     {},
+     false,
      [](PopupMenuTest& t) {
          EXPECT_EQ(Self(t).Screens().calls, Strings({"SetInfo 1 1 2 1 0 0"}));
          EXPECT_EQ(Self(t).Main().ActiveStatFrame(), 3);
      }},
-    {"join_is_the_key_A", [](PopupMenuTest&) {}, 1, 0, {}, {}, false,
+    {"join_is_the_key_A",
+     [](PopupMenuTest&) {},
+     1,
+     0,
+     {},
+     {},
+     false,
      [](PopupMenuTest& t) { EXPECT_EQ(Self(t).Keys().calls, Strings({"ProcessKey 65 0"})); }},
-    {"select_shows_the_active_member", [](PopupMenuTest&) { vx::Party().ActiveCharacter = 1; }, 1, 1, {}, {}, false,
+    {"select_shows_the_active_member",
+     [](PopupMenuTest&) { vx::Party().ActiveCharacter = 1; },
+     1,
+     1,
+     {},
+     {},
+     false,
      [](PopupMenuTest&) { EXPECT_EQ(vx::Party().ShownCharacter, 1); }},
-    {"party_options_refused_in_combat", [](PopupMenuTest& t) { Self(t).Rules().monsters = 2; }, 1, 2, {},
-     {vx::screens::kOptionsInCombat}, false, [](PopupMenuTest&) {}},
-    {"party_options_without_the_window_say_so", [](PopupMenuTest&) {}, 1, 2, {},
-     {"The party options are not available."}, false, [](PopupMenuTest&) {}},
+    {"party_options_refused_in_combat",
+     [](PopupMenuTest& t) { Self(t).Rules().monsters = 2; },
+     1,
+     2,
+     {},
+     {vx::screens::kOptionsInCombat},
+     false,
+     [](PopupMenuTest&) {}},
+    {"party_options_without_the_window_say_so",
+     [](PopupMenuTest&) {},
+     1,
+     2,
+     {},
+     {"The party options are not available."},
+     false,
+     [](PopupMenuTest&) {}},
     {"rename_cancelled_keeps_the_name",
      [](PopupMenuTest& t) {
          PopupCommands::Bind(1, "Wolf", 5);
          Self(t).SelectCompanion(1);
      },
-     3, 0, {}, {}, false,
+     3,
+     0,
+     {},
+     {},
+     false,
      [](PopupMenuTest& t) {
          EXPECT_EQ(Self(t).Screens().calls, Strings({"Prompt Name \"Wolf\"|New Name?|COMPNAME"}));
          EXPECT_EQ(PopupCommands::Companion(1).Name, vx::PadText("Wolf", 15));
@@ -520,20 +605,34 @@ const std::vector<CommandCase> kCommands = {
          Self(t).SelectCompanion(1);
          Self(t).Screens().promptAnswer = "Fangmaster of the North";
      },
-     3, 0, {}, {}, false, [](PopupMenuTest&) { EXPECT_EQ(PopupCommands::Companion(1).Name, "Fangmaster of t"); }},
+     3,
+     0,
+     {},
+     {},
+     false,
+     [](PopupMenuTest&) { EXPECT_EQ(PopupCommands::Companion(1).Name, "Fangmaster of t"); }},
     {"rename_not_in_combat",
      [](PopupMenuTest& t) {
          PopupCommands::Bind(1, "Wolf", 5);
          Self(t).SelectCompanion(1);
          Self(t).Rules().monsters = 1;
      },
-     3, 0, {}, {}, false, [](PopupMenuTest& t) { EXPECT_TRUE(Self(t).Screens().calls.empty()); }},
+     3,
+     0,
+     {},
+     {},
+     false,
+     [](PopupMenuTest& t) { EXPECT_TRUE(Self(t).Screens().calls.empty()); }},
     {"drop_a_dead_companion",
      [](PopupMenuTest& t) {
          PopupCommands::Bind(0, "Ghost", 0);
          Self(t).SelectCompanion(0);
      },
-     3, 2, {}, {"\"Arin\" is no longer carrying \"Ghost\"."}, false,
+     3,
+     2,
+     {},
+     {"\"Arin\" is no longer carrying \"Ghost\"."},
+     false,
      [](PopupMenuTest&) { EXPECT_EQ(PopupCommands::Companion(0).MonsterType, -1); }},
     {"a_paralysed_character_drops_no_companion",
      [](PopupMenuTest& t) {
@@ -541,13 +640,22 @@ const std::vector<CommandCase> kCommands = {
          vx::Party().Member(0).Conditions[2] = 3;
          Self(t).SelectCompanion(0);
      },
-     3, 2, {}, {}, false, [](PopupMenuTest&) { EXPECT_EQ(PopupCommands::Companion(0).MonsterType, 1); }},
+     3,
+     2,
+     {},
+     {},
+     false,
+     [](PopupMenuTest&) { EXPECT_EQ(PopupCommands::Companion(0).MonsterType, 1); }},
     {"kick_out_refused_in_the_city_before_any_question",
      [](PopupMenuTest& t) {
          PopupCommands::Bind(0, "Wolf", 5);
          Self(t).SelectCompanion(0);
      },
-     3, 3, {}, {vx::screens::kKickOutInCity}, true,
+     3,
+     3,
+     {},
+     {vx::screens::kKickOutInCity},
+     true,
      [](PopupMenuTest& t) { EXPECT_TRUE(Self(t).Questions().empty()); }},
     {"kick_out_of_a_bound_companion_warns",
      [](PopupMenuTest& t) {
@@ -555,11 +663,16 @@ const std::vector<CommandCase> kCommands = {
          vx::Party().Member(0).MazeLevel = 1;
          Self(t).SelectCompanion(0);
      },
-     3, 3, {"7"}, {}, false,
+     3,
+     3,
+     {"7"},
+     {},
+     false,
      [](PopupMenuTest& t) {
-         EXPECT_EQ(Self(t).Questions(),
-                   Strings({"Kick Out Companion: Kick out \"Wolf\"?\r\rWARNING: Since the companion is bound, you "
-                            "will risk them turning on you!"}));
+         EXPECT_EQ(
+             Self(t).Questions(),
+             Strings({"Kick Out Companion: Kick out \"Wolf\"?\r\rWARNING: Since the companion is bound, you "
+                      "will risk them turning on you!"}));
          EXPECT_EQ(PopupCommands::Companion(0).MonsterType, 1) << "answered No";
      }},
     {"attack_needs_the_maze",
@@ -567,7 +680,12 @@ const std::vector<CommandCase> kCommands = {
          PopupCommands::Bind(0, "Wolf", 5);
          Self(t).SelectCompanion(0);
      },
-     3, 4, {}, {}, false, [](PopupMenuTest& t) { EXPECT_TRUE(Self(t).Questions().empty()); }},
+     3,
+     4,
+     {},
+     {},
+     false,
+     [](PopupMenuTest& t) { EXPECT_TRUE(Self(t).Questions().empty()); }},
     {"a_good_character_spares_a_good_companion_after_saying_yes",
      [](PopupMenuTest& t) {
          PopupCommands::Bind(0, "Wolf", 5, 0, 0);
@@ -575,15 +693,25 @@ const std::vector<CommandCase> kCommands = {
          vx::Party().Member(0).MazeLevel = 1;
          Self(t).SelectCompanion(0);
      },
-     3, 4, {"6"}, {vx::screens::kGoodCompanionSpared}, false,
-     [](PopupMenuTest& t) { EXPECT_EQ(Self(t).Questions(), Strings({"Attack Companion: Attack your companion?"})); }},
+     3,
+     4,
+     {"6"},
+     {vx::screens::kGoodCompanionSpared},
+     false,
+     [](PopupMenuTest& t) {
+         EXPECT_EQ(Self(t).Questions(), Strings({"Attack Companion: Attack your companion?"}));
+     }},
     {"bank_each_into_its_own_account",
      [](PopupMenuTest&) {
          vx::Party().Member(0).Gold = 30 * 10000;
          vx::Party().Member(1).Gold = 20 * 10000;
          vx::Party().Member(1).BankGold = 5 * 10000;
      },
-     4, 0, {}, {"All party members have deposited their gold into their accounts!"}, false,
+     4,
+     0,
+     {},
+     {"All party members have deposited their gold into their accounts!"},
+     false,
      [](PopupMenuTest& t) {
          EXPECT_EQ(vx::Party().Member(0).BankGold, 30 * 10000);
          EXPECT_EQ(vx::Party().Member(1).BankGold, 25 * 10000);
@@ -597,7 +725,11 @@ const std::vector<CommandCase> kCommands = {
          vx::Party().Member(1).Gold = 20 * 10000;
          vx::Party().Member(0).BankGold = 7 * 10000;
      },
-     4, 1, {}, {"All party members have deposited their gold into active character's account!"}, false,
+     4,
+     1,
+     {},
+     {"All party members have deposited their gold into active character's account!"},
+     false,
      [](PopupMenuTest&) {
          EXPECT_EQ(vx::Party().Member(1).BankGold, 50 * 10000);
          EXPECT_EQ(vx::Party().Member(0).BankGold, 7 * 10000) << "bank balances stay";
@@ -610,7 +742,11 @@ const std::vector<CommandCase> kCommands = {
          vx::Party().Member(1).Gold = 20 * 10000;
          vx::Party().Member(1).BankGold = 7 * 10000;
      },
-     4, 2, {}, {"All party members gold has been transfered to active character's account!"}, false,
+     4,
+     2,
+     {},
+     {"All party members gold has been transfered to active character's account!"},
+     false,
      [](PopupMenuTest&) {
          EXPECT_EQ(vx::Party().Member(0).BankGold, 58 * 10000);
          EXPECT_EQ(vx::Party().Member(1).BankGold, 0);
@@ -621,7 +757,11 @@ const std::vector<CommandCase> kCommands = {
          vx::Party().PartyCharacters.resize(1);
          vx::Party().Member(0).Gold = 12 * 10000;
      },
-     4, 1, {}, {"All party members have deposited their gold into active character's account!"}, false,
+     4,
+     1,
+     {},
+     {"All party members have deposited their gold into active character's account!"},
+     false,
      [](PopupMenuTest&) {
          EXPECT_EQ(vx::Party().Member(0).BankGold, 12 * 10000);
          EXPECT_EQ(vx::Party().Member(0).Gold, 0);

@@ -92,9 +92,10 @@ TEST_F(RescueClickTest, FoundOnTheFirstDayInSinglePlayerAfterNoDaysAndPoor) {
     EXPECT_EQ(c.AgeDays, 7000);
     // Still dead, and not healed by the age rule.
     EXPECT_EQ(c.Hits, 0);
-    EXPECT_THAT(Boxes(), ElementsAre("Box 48 Wait for Rescue: In waiting for rescuers, you have lost all of the "
-                                     "gold on your character...",
-                                     "Box 48 Wait for Rescue: You have been found after 0 day(s)!"));
+    EXPECT_THAT(Boxes(),
+                ElementsAre("Box 48 Wait for Rescue: In waiting for rescuers, you have lost all of the "
+                            "gold on your character...",
+                            "Box 48 Wait for Rescue: You have been found after 0 day(s)!"));
     EXPECT_TRUE(button.Enabled());
 }
 

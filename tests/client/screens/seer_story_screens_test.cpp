@@ -45,8 +45,9 @@ class CityServicePacks : public vxtest::MainWindowTest {
         vxg::SetPackFolder(folder);
         std::map<std::int32_t, vxg::PackPicture> ui;
         const auto square = [](int n, int side) {
-            return vxg::PackPicture{side, side, std::vector<std::uint32_t>(static_cast<std::size_t>(side * side),
-                                                                           0x404040u + static_cast<std::uint32_t>(n))};
+            return vxg::PackPicture{side, side,
+                                    std::vector<std::uint32_t>(static_cast<std::size_t>(side * side),
+                                                               0x404040u + static_cast<std::uint32_t>(n))};
         };
         ui[112] = square(112, 8);
         ui[112].pixels.assign(64, 0);
@@ -58,15 +59,19 @@ class CityServicePacks : public vxtest::MainWindowTest {
             ui[n] = square(n, 16);
         std::map<std::int32_t, vxg::PackPicture> city;
         for (int n : {905, 908, 950})
-            city[n] = vxg::PackPicture{4, 4, std::vector<std::uint32_t>(16, kCityBase + static_cast<std::uint32_t>(n) * 16)};
+            city[n] = vxg::PackPicture{
+                4, 4, std::vector<std::uint32_t>(16, kCityBase + static_cast<std::uint32_t>(n) * 16)};
         const std::map<std::int32_t, vxg::PackPicture> none{};
         const std::map<std::string, const std::map<std::int32_t, vxg::PackPicture>*> packs{
-            {"GeneralGraphics.VXG", &none}, {"CityGraphics.VXG", &city}, {"GuildGraphics.VXG", &none},
+            {"GeneralGraphics.VXG", &none},
+            {"CityGraphics.VXG", &city},
+            {"GuildGraphics.VXG", &none},
             {"UIGraphics.VXG", &ui}};
         for (const auto& [name, pictures] : packs) {
             const auto bytes = vxg::WritePicturePack(*pictures, {});
             std::ofstream(folder + name, std::ios::binary)
-                .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+                .write(reinterpret_cast<const char*>(bytes.data()),
+                       static_cast<std::streamsize>(bytes.size()));
         }
         MainWindowTest::SetUp();
         ASSERT_TRUE(vx::graCreateServers()) << (reports.empty() ? "" : reports.front());
@@ -199,7 +204,8 @@ class LordsHallTest : public CityServicePacks {
     void SetUp() override {
         CityServicePacks::SetUp();
         vx::System().SystemOwnerValue = kOwner;
-        SealInfo({"", "Go north and find the shining orb that the old king lost.", "You found it!", "The orb is back."});
+        SealInfo({"", "Go north and find the shining orb that the old king lost.", "You found it!",
+                  "The orb is back."});
         auto& table = vx::Tables().StoryTable;
         table.assign(1, vx::StoryRecord{});
         table[0].MissionText = "find the orb";
@@ -255,8 +261,9 @@ TEST_F(LordsHallTest, TheLordGivesTheFirstMissionWithItsBriefing) {
     EXPECT_TRUE(hall.imgCommand(0).Visible());
     EXPECT_TRUE(hall.imgCommand(2).Visible());
     EXPECT_FALSE(hall.imgCommand(1).Visible());
-    EXPECT_EQ(hall.lblInfo.Caption(), "Your current Mission is to find the orb\rYou have not completed the mission "
-                                      "assigned by Ridu Vuzadavo.  Return when you have.");
+    EXPECT_EQ(hall.lblInfo.Caption(),
+              "Your current Mission is to find the orb\rYou have not completed the mission "
+              "assigned by Ridu Vuzadavo.  Return when you have.");
     forms::input::SaveScreenshot(hall, "lords_hall_mission");
 }
 
@@ -265,8 +272,9 @@ TEST_F(LordsHallTest, TheHistoryTogglesOverTheStatus) {
     FrmLordsHall& hall = Open();
     forms::input::Click(hall.imgCommand(0));
     EXPECT_TRUE(hall.RTVListTextHistory.Visible());
-    EXPECT_EQ(hall.RTVListTextHistory.Text(), "(START) STORY INDEX #1: Go north and find the shining orb that the old "
-                                              "king lost.\r\n\r\n(MISSION) STORY INDEX #1: find the orb\r\n\r\n");
+    EXPECT_EQ(hall.RTVListTextHistory.Text(),
+              "(START) STORY INDEX #1: Go north and find the shining orb that the old "
+              "king lost.\r\n\r\n(MISSION) STORY INDEX #1: find the orb\r\n\r\n");
     forms::input::SaveScreenshot(hall, "lords_hall_history");
     forms::input::Click(hall.imgCommand(0));
     EXPECT_FALSE(hall.RTVListTextHistory.Visible());

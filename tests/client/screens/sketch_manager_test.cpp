@@ -29,7 +29,8 @@ void WriteAll(const std::string& path, const Bytes& bytes) {
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 std::int32_t LongAt(const Bytes& b, std::size_t at) {
-    return static_cast<std::int32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24);
+    return static_cast<std::int32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 |
+                                     static_cast<std::uint32_t>(b[at + 3]) << 24);
 }
 vx::SketchRecord Sketch(const std::string& path, const std::string& description) {
     return vx::MakeSketchRecord(path, description);
@@ -57,16 +58,15 @@ TEST_P(SketchFileOver, IsTheWrittenFileFollowedByTheFormerTail) {
 
 const Bytes kTwo = vx::WriteSketchFile({Sketch("/a.bmp", "A"), Sketch("/b.bmp", "B")});
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SketchFileOver,
-    testing::ValuesIn(std::vector<OverCase>{
-        {"NoFormerFile", {}, {Sketch("/a.bmp", "A")}},
-        {"ShorterFormerFile", Bytes(3, 9), {Sketch("/a.bmp", "A")}},
-        {"LongerFormerFileKeepsItsTail", kTwo, {Sketch("/c.bmp", "C")}},
-        {"NoSketchesOverTwo", kTwo, {}},
-        {"SameLength", kTwo, {Sketch("/x.bmp", "X"), Sketch("/y.bmp", "Y")}},
-    }),
-    ParamName{});
+INSTANTIATE_TEST_SUITE_P(Cases, SketchFileOver,
+                         testing::ValuesIn(std::vector<OverCase>{
+                             {"NoFormerFile", {}, {Sketch("/a.bmp", "A")}},
+                             {"ShorterFormerFile", Bytes(3, 9), {Sketch("/a.bmp", "A")}},
+                             {"LongerFormerFileKeepsItsTail", kTwo, {Sketch("/c.bmp", "C")}},
+                             {"NoSketchesOverTwo", kTwo, {}},
+                             {"SameLength", kTwo, {Sketch("/x.bmp", "X"), Sketch("/y.bmp", "Y")}},
+                         }),
+                         ParamName{});
 
 TEST(SketchRecords, AreCutTo255CharactersAndPadded) {
     const auto record = Sketch(std::string(300, 'p'), "Desc");
@@ -203,7 +203,7 @@ TEST_F(SketchManager, TwoAddsToAnEmptyFileAreWrittenByDoneWithTheirOffsets) {
     EXPECT_EQ(LongAt(bytes, 2), 11);
     EXPECT_EQ(LongAt(bytes, 6), 776);
     EXPECT_EQ(bytes, vx::WriteSketchFile({Sketch(vx::SketchFolder() + "Inside.bmp", "First knight"),
-                                         Sketch(vx::SketchFolder() + "Inside.bmp", "Second knight")}));
+                                          Sketch(vx::SketchFolder() + "Inside.bmp", "Second knight")}));
     // No copy question for a bitmap already in the Sketches folder.
     EXPECT_EQ(Prompts(), (std::vector<std::string>{"Enter a brief Description of the Graphic: Description",
                                                    "Enter a brief Description of the Graphic: Description"}));
@@ -217,7 +217,8 @@ TEST_F(SketchManager, RemovingTheOnlySketchWritesFourZeroBytesAndKeepsTheRest) {
     EXPECT_EQ(Lines(), std::vector<std::string>{"1: Only"});
     boxes.answers = {"6"};
     Click(FrmCustomize::kRemove);
-    EXPECT_EQ(Prompts(), std::vector<std::string>{"Remove Sketch: Are you sure you want to remove graphic #1?"});
+    EXPECT_EQ(Prompts(),
+              std::vector<std::string>{"Remove Sketch: Are you sure you want to remove graphic #1?"});
     const Bytes after = FileBytes();
     ASSERT_EQ(after.size(), before.size());
     EXPECT_EQ(Bytes(after.begin(), after.begin() + 4), Bytes(4, 0));
@@ -228,7 +229,8 @@ TEST_F(SketchManager, RemovingTheOnlySketchWritesFourZeroBytesAndKeepsTheRest) {
 }
 
 TEST_F(SketchManager, RemovingAMiddleSketchRenumbersTheLaterOnes) {
-    const Bytes before = vx::WriteSketchFile({Sketch("/a.bmp", "A"), Sketch("/b.bmp", "B"), Sketch("/c.bmp", "C")});
+    const Bytes before =
+        vx::WriteSketchFile({Sketch("/a.bmp", "A"), Sketch("/b.bmp", "B"), Sketch("/c.bmp", "C")});
     WriteAll(vx::SketchFilePath(), before);
     Open();
     window.lstSketch.SetListIndex(1);
@@ -259,11 +261,10 @@ struct CopyCase {
 
 class SketchCopy : public SketchManager, public testing::WithParamInterface<CopyCase> {};
 
-const std::string kCopyQuestion =
-    "Copy Graphic: Do you wish the source graphic to be copied to the " + vx::ProgramTitle() +
-    " Sketches directory for use?";
-const std::string kReplaceQuestion =
-    "Copy Graphic: A graphic named Knight.bmp is already in the Sketches directory.  Do you wish to replace it?";
+const std::string kCopyQuestion = "Copy Graphic: Do you wish the source graphic to be copied to the " +
+                                  vx::ProgramTitle() + " Sketches directory for use?";
+const std::string kReplaceQuestion = "Copy Graphic: A graphic named Knight.bmp is already in the Sketches "
+                                     "directory.  Do you wish to replace it?";
 const std::string kDescription = "Enter a brief Description of the Graphic: Description";
 
 TEST_P(SketchCopy, AsksBeforeCopyingAndBeforeReplacing) {
@@ -277,7 +278,8 @@ TEST_P(SketchCopy, AsksBeforeCopyingAndBeforeReplacing) {
     EXPECT_EQ(Prompts(), c.prompts);
     ASSERT_EQ(window.Sketches().size(), c.added ? 1u : 0u);
     if (c.added) {
-        EXPECT_EQ(vb::RTrim(window.Sketches()[0].PicturePath), c.pathIsTheCopy ? copy : outside + "Knight.bmp");
+        EXPECT_EQ(vb::RTrim(window.Sketches()[0].PicturePath),
+                  c.pathIsTheCopy ? copy : outside + "Knight.bmp");
     }
     // A replaced bitmap is the chosen one; one kept keeps its bytes.
     if (c.targetExists && !c.pathIsTheCopy) {
@@ -294,7 +296,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::ValuesIn(std::vector<CopyCase>{
         {"YesCopies", false, {"6", "Knight"}, true, true, {kCopyQuestion, kDescription}},
         {"NoKeepsTheChosenPath", false, {"7", "Knight"}, true, false, {kCopyQuestion, kDescription}},
-        {"ReplacingAnExistingBitmapAsksFirst", true, {"6", "6", "Knight"}, true, true,
+        {"ReplacingAnExistingBitmapAsksFirst",
+         true,
+         {"6", "6", "Knight"},
+         true,
+         true,
          {kCopyQuestion, kReplaceQuestion, kDescription}},
         {"NoToTheReplacementAddsNothing", true, {"6", "7"}, false, false, {kCopyQuestion, kReplaceQuestion}},
     }),
@@ -305,7 +311,8 @@ TEST_F(SketchManager, AnEmptyDescriptionAddsNothingButKeepsTheCopy) {
     chosen = {outside + "Knight.bmp"};
     boxes.answers = {"6", ""};
     Click(FrmCustomize::kAdd);
-    EXPECT_EQ(Prompts().back(), ": You must enter a description in order for the sketch to be loaded properly!");
+    EXPECT_EQ(Prompts().back(),
+              ": You must enter a description in order for the sketch to be loaded properly!");
     EXPECT_TRUE(window.Sketches().empty());
     EXPECT_FALSE(window.SketchesChanged());
     EXPECT_TRUE(fs::exists(vx::SketchFolder() + "Knight.bmp"));
@@ -336,7 +343,8 @@ TEST_F(SketchManager, ADamagedFileIsShownAsFarAsItReadsAndNeverWrittenOver) {
     EXPECT_TRUE(window.ReadOnly());
     ASSERT_FALSE(boxes.asked.empty());
     EXPECT_EQ(boxes.asked[0].title, "Error!");
-    EXPECT_NE(boxes.asked[0].prompt.find("the record of sketch 2"), std::string::npos) << boxes.asked[0].prompt;
+    EXPECT_NE(boxes.asked[0].prompt.find("the record of sketch 2"), std::string::npos)
+        << boxes.asked[0].prompt;
     EXPECT_EQ(Lines(), std::vector<std::string>{"1: A"});
     EXPECT_FALSE(window.imgCommand(FrmCustomize::kAdd).Visible());
     EXPECT_FALSE(window.imgCommand(FrmCustomize::kRemove).Visible());
@@ -377,8 +385,8 @@ TEST_F(SketchManager, TheCommandPicturesFollowThePointerWithTheirSound) {
 }
 
 TEST_F(SketchManager, ASelectedSketchShowsItsPicture) {
-    WriteAll(vx::SketchFilePath(),
-             vx::WriteSketchFile({Sketch(vx::SketchFolder() + "Inside.bmp", "Shown"), Sketch("/none.bmp", "X")}));
+    WriteAll(vx::SketchFilePath(), vx::WriteSketchFile({Sketch(vx::SketchFolder() + "Inside.bmp", "Shown"),
+                                                        Sketch("/none.bmp", "X")}));
     Open();
     EXPECT_EQ(window.lstSketch.ListIndex(), 0);
     EXPECT_TRUE(static_cast<bool>(window.imgSketch.GetPicture()));

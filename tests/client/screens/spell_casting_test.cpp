@@ -93,17 +93,16 @@ TEST_P(CastOrOrder, DependsOnTheMonstersOfTheCellAndTheSpellsKind) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CastOrOrder,
-    testing::ValuesIn(std::vector<CastCase>{
-        {"NoMonstersCastsAtOnce", 0, 1, 0, true, false},
-        {"APeacefulGroupTakesACombatSpellAsTheOrder", 2, 0, 0, true, true},
-        {"APeacefulGroupTakesAHealingSpellAsTheOrder", 2, 0, 2, true, true},
-        {"APeacefulGroupLetsAnOtherSpellGoOffAtOnce", 2, 0, 1, true, false},
-        {"AHostileGroupTakesEverySpellAsTheOrder", 2, 1, 1, true, true},
-        {"ARefusedSpellStillBecomesTheOrder", 2, 1, 0, false, true},
-    }),
-    vxtest::ParamName());
+INSTANTIATE_TEST_SUITE_P(Cases, CastOrOrder,
+                         testing::ValuesIn(std::vector<CastCase>{
+                             {"NoMonstersCastsAtOnce", 0, 1, 0, true, false},
+                             {"APeacefulGroupTakesACombatSpellAsTheOrder", 2, 0, 0, true, true},
+                             {"APeacefulGroupTakesAHealingSpellAsTheOrder", 2, 0, 2, true, true},
+                             {"APeacefulGroupLetsAnOtherSpellGoOffAtOnce", 2, 0, 1, true, false},
+                             {"AHostileGroupTakesEverySpellAsTheOrder", 2, 1, 1, true, true},
+                             {"ARefusedSpellStillBecomesTheOrder", 2, 1, 0, false, true},
+                         }),
+                         vxtest::ParamName());
 
 TEST_F(SpellCasting, InTheCityNothingIsCastWhateverIsSelected) {
     Member(0).MazeLevel = 0;
@@ -143,7 +142,8 @@ TEST_P(TypedSpell, IsLookedUpAndTheBoxEmptied) {
     EXPECT_EQ(Spells().txtSpell.Text(), "");
     EXPECT_FALSE(Spells().txtSpell.Visible());
     const std::vector<std::string> cast =
-        c.spell == -1 ? std::vector<std::string>{} : std::vector<std::string>{"0 " + std::to_string(c.spell) + " 3 -1"};
+        c.spell == -1 ? std::vector<std::string>{}
+                      : std::vector<std::string>{"0 " + std::to_string(c.spell) + " 3 -1"};
     EXPECT_EQ(casting.casts, cast);
 }
 

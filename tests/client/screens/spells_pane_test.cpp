@@ -104,7 +104,8 @@ TEST_P(GuildLevels, DecideWhetherALevelTwoSpellIsListed) {
     EXPECT_EQ(Spells().SpellBook()[0].Spell == 0, GetParam().listed);
 }
 INSTANTIATE_TEST_SUITE_P(Levels, GuildLevels,
-                         testing::Values(LevelCase{"ThreeReaches", 3, true}, LevelCase{"TwoDoesNot", 2, false}),
+                         testing::Values(LevelCase{"ThreeReaches", 3, true},
+                                         LevelCase{"TwoDoesNot", 2, false}),
                          vxtest::ParamName());
 
 TEST_F(SpellsPaneTest, AClassWithoutSpellsSaysSoAndSelectsNothing) {

@@ -81,7 +81,9 @@ const std::vector<FieldCase> kFields = {
     {"SpellLevelAtLeastOne", 6, [](auto& c) { c.Guilds[0].Level = 0; },
      [](StatPane& p, auto&) { return Caption(p.lblStatInfo[3]); }, "1"},
     {"NegativeHitsAreStoredAsZero", 7, [](auto& c) { c.Hits = -5; },
-     [](StatPane& p, auto&) { return Caption(p.lblStatInfo[4]) + " " + std::to_string(vx::Party().Member(0).Hits); },
+     [](StatPane& p, auto&) {
+         return Caption(p.lblStatInfo[4]) + " " + std::to_string(vx::Party().Member(0).Hits);
+     },
      "0/20 0"},
     {"HitBarIsAShare", 7, [](auto& c) { c.Hits = 5; },
      [](StatPane&, auto& f) { return BarShare(f.imgStatsGraph[0]); }, "a quarter"},
@@ -105,7 +107,8 @@ const std::vector<FieldCase> kFields = {
      [](StatPane& p, auto&) { return Caption(p.lblCharInfo[1]); }, "1 TP"},
     {"Gold", 10, [](auto& c) { c.Gold = std::int64_t{1234567} * 10000; },
      [](StatPane& p, auto&) { return Caption(p.lblCharInfo[0]); }, "1,234,567"},
-    {"NoGold", 10, [](auto& c) { c.Gold = 0; }, [](StatPane& p, auto&) { return Caption(p.lblCharInfo[0]); }, "0"},
+    {"NoGold", 10, [](auto& c) { c.Gold = 0; }, [](StatPane& p, auto&) { return Caption(p.lblCharInfo[0]); },
+     "0"},
     {"AttributeWellAboveTheRaceIsBold", 11,
      [](auto& c) {
          c.Attributes[0] = 23;
@@ -114,16 +117,21 @@ const std::vector<FieldCase> kFields = {
      [](StatPane& p, auto&) { return Caption(p.lblStat[0]) + (p.lblStat[0].FontBold() ? " bold" : ""); },
      "25 bold"},
     {"AttributeJustBelowIsPlain", 11, [](auto& c) { c.Attributes[0] = 22; },
-     [](StatPane& p, auto&) { return Caption(p.lblStat[0]) + (p.lblStat[0].FontBold() ? " bold" : ""); }, "22"},
+     [](StatPane& p, auto&) { return Caption(p.lblStat[0]) + (p.lblStat[0].FontBold() ? " bold" : ""); },
+     "22"},
     {"LevitatingIcon", 12, [](auto& c) { c.Conditions[3] = 1; },
-     [](StatPane& p, auto&) { return p.imgSpecial[3].ToolTipText() + (p.imgSpecial[3].Visible() ? " shown" : ""); },
+     [](StatPane& p, auto&) {
+         return p.imgSpecial[3].ToolTipText() + (p.imgSpecial[3].Visible() ? " shown" : "");
+     },
      "Levitating shown"},
     {"FlyingIcon", 12, [](auto& c) { c.Conditions[3] = 0.5f; },
      [](StatPane& p, auto&) { return p.imgSpecial[3].ToolTipText(); }, "Flying (0.5)"},
     {"NoStatusHidesTheIcon", 12, [](auto& c) { c.Conditions[0] = 0; },
-     [](StatPane& p, auto&) { return std::string(p.imgSpecial[0].Visible() ? "shown" : "hidden"); }, "hidden"},
+     [](StatPane& p, auto&) { return std::string(p.imgSpecial[0].Visible() ? "shown" : "hidden"); },
+     "hidden"},
     {"AllRedrawsEveryField", 50, [](auto& c) { c.Gold = std::int64_t{7} * 10000; },
-     [](StatPane& p, auto&) { return Caption(p.lblCharInfo[2]) + " " + Caption(p.lblCharInfo[0]); }, "Arin 7"},
+     [](StatPane& p, auto&) { return Caption(p.lblCharInfo[2]) + " " + Caption(p.lblCharInfo[0]); },
+     "Arin 7"},
 };
 
 class StatFields : public MainWindowTest, public testing::WithParamInterface<FieldCase> {};
@@ -210,9 +218,9 @@ TEST_P(PortraitRedraw, FollowsHitsSpellPointsStatusAndAll) {
     EXPECT_EQ(count, GetParam().portraits ? 1 : 0);
 }
 INSTANTIATE_TEST_SUITE_P(Fields, PortraitRedraw,
-                         testing::Values(PortraitCase{1, false}, PortraitCase{4, false}, PortraitCase{5, true},
-                                         PortraitCase{7, true}, PortraitCase{9, false}, PortraitCase{12, true},
-                                         PortraitCase{50, true}));
+                         testing::Values(PortraitCase{1, false}, PortraitCase{4, false},
+                                         PortraitCase{5, true}, PortraitCase{7, true}, PortraitCase{9, false},
+                                         PortraitCase{12, true}, PortraitCase{50, true}));
 
 TEST_F(MainWindowTest, AnAttributeSumOutsideTheIntegerRangeIsReportedAndEarlierFieldsStay) {
     Member(0).Attributes[0] = 32767;
@@ -249,9 +257,12 @@ struct SketchStep {
     int to;
 };
 const std::vector<SketchStep> kSketchSteps = {
-    {"LeftFromZeroToTheLastCustom", 0, 1, 2, -1},  {"LeftFromTheFirstCustomToTheLastDefault", -2, 1, 2, 9},
-    {"RightFromTheLastDefaultToTheFirstCustom", 9, 2, 2, -2}, {"RightFromMinusOneToZero", -1, 2, 2, 0},
-    {"LeftFromZeroWithoutCustomStays", 0, 1, 0, 0}, {"RightFromTheLastWithoutCustomToZero", 9, 2, 0, 0},
+    {"LeftFromZeroToTheLastCustom", 0, 1, 2, -1},
+    {"LeftFromTheFirstCustomToTheLastDefault", -2, 1, 2, 9},
+    {"RightFromTheLastDefaultToTheFirstCustom", 9, 2, 2, -2},
+    {"RightFromMinusOneToZero", -1, 2, 2, 0},
+    {"LeftFromZeroWithoutCustomStays", 0, 1, 0, 0},
+    {"RightFromTheLastWithoutCustomToZero", 9, 2, 0, 0},
     {"MiddleButtonKeeps", 4, 4, 2, 4},
 };
 class SketchCycle : public testing::TestWithParam<SketchStep> {};
@@ -270,11 +281,12 @@ class SketchButton : public MainWindowTest {
             vx::Tables().DefaultSketchTable.push_back({"Sketch" + std::to_string(i) + ".bmp", "", 1, 1, 0});
     }
     void WriteCustomSketches(int count) {
-        const auto bytes = vx::WriteSketchFile(std::vector<vx::SketchRecord>(static_cast<std::size_t>(count)));
+        const auto bytes =
+            vx::WriteSketchFile(std::vector<vx::SketchRecord>(static_cast<std::size_t>(count)));
         const std::filesystem::path path = vx::SketchFilePath();
         std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                    static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
 };
 
@@ -317,11 +329,12 @@ TEST_P(MiscInfoButton, SwapsDetailAndDescriptionAndRedraws) {
     EXPECT_EQ(main->lblCall.Tag(), GetParam().after);
     EXPECT_EQ(MiscTitle(), GetParam().title);
 }
-INSTANTIATE_TEST_SUITE_P(Kinds, MiscInfoButton,
-                         testing::Values(InfoSwap{"SpellDetail", "5|12|0|0|0|0", "8|12|0|0|0|0", "Fireball"},
-                                         InfoSwap{"ItemDescription", "6|3|1|0|0|0", "1|3|1|0|0|0", "Sword (g)"},
-                                         InfoSwap{"MonsterDetail", "4|7|0|0|0|0", "7|7|0|0|0|0", "STORE: Ogre"},
-                                         InfoSwap{"OtherKindsStay", "2|1|0|0|0|0", "2|1|0|0|0|0", ""}),
-                         vxtest::ParamName());
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, MiscInfoButton,
+    testing::Values(InfoSwap{"SpellDetail", "5|12|0|0|0|0", "8|12|0|0|0|0", "Fireball"},
+                    InfoSwap{"ItemDescription", "6|3|1|0|0|0", "1|3|1|0|0|0", "Sword (g)"},
+                    InfoSwap{"MonsterDetail", "4|7|0|0|0|0", "7|7|0|0|0|0", "STORE: Ogre"},
+                    InfoSwap{"OtherKindsStay", "2|1|0|0|0|0", "2|1|0|0|0|0", ""}),
+    vxtest::ParamName());
 
 } // namespace

@@ -2,10 +2,10 @@
 // particles, what saving writes (and in which order), and when a restart is asked for.
 #include "client/foundation/graphic_helpers.hpp"
 #include "client/foundation/renderer_exports.hpp"
-#include "client/startup/renderer_driver_info.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/screens/front/frm_menu.hpp"
 #include "client/screens/front/frm_options_video.hpp"
+#include "client/startup/renderer_driver_info.hpp"
 #include "tests/client/foundation/foundation_fixture.hpp"
 #include "tests/support/param_name.hpp"
 #include "tests/support/recording_sound_services.hpp"
@@ -128,16 +128,15 @@ TEST_P(StoredSelections, AreSelectedAndSavedBack) {
     EXPECT_FALSE(forms::IsFormLoaded(window));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, StoredSelections,
-    testing::ValuesIn(std::vector<StoredCase>{
-        {"NoneStoredSelectsNormalAndAsksForARestart", -1, 4, 2, 1, 4},
-        {"LowestAndFastest", 0, 10, 0, 0, 10},
-        {"HighestAndVerySlow", 4, 2, 4, 3, 2},
-        {"Slow", 3, 3, 3, 2, 3},
-        {"AnUnknownSpeedSelectsNormal", 1, 7, 1, 1, 4},
-    }),
-    ParamName());
+INSTANTIATE_TEST_SUITE_P(Cases, StoredSelections,
+                         testing::ValuesIn(std::vector<StoredCase>{
+                             {"NoneStoredSelectsNormalAndAsksForARestart", -1, 4, 2, 1, 4},
+                             {"LowestAndFastest", 0, 10, 0, 0, 10},
+                             {"HighestAndVerySlow", 4, 2, 4, 3, 2},
+                             {"Slow", 3, 3, 3, 2, 3},
+                             {"AnUnknownSpeedSelectsNormal", 1, 7, 1, 1, 4},
+                         }),
+                         ParamName());
 
 TEST_F(VideoOptions, LoadingListsTheDriversAndSelectsTheStoredOne) {
     renderer.drivers = {"GraphNull", "GraphOGL", "GraphSoft"};
@@ -149,7 +148,8 @@ TEST_F(VideoOptions, LoadingListsTheDriversAndSelectsTheStoredOne) {
         EXPECT_EQ(window.lblDisplayType(i).Caption(), renderer.drivers[static_cast<std::size_t>(i)]);
         EXPECT_EQ(window.lblDisplayType(i).Tag(), renderer.drivers[static_cast<std::size_t>(i)]);
     }
-    EXPECT_FLOAT_EQ(window.lblDisplayType(2).Top(), window.lblDisplayType(1).Top() + window.lblDisplayType(1).Height());
+    EXPECT_FLOAT_EQ(window.lblDisplayType(2).Top(),
+                    window.lblDisplayType(1).Top() + window.lblDisplayType(1).Height());
     EXPECT_EQ(window.Selection("lblDisplayType").CurrentSelection(), 1);
     EXPECT_TRUE(boxes.asked.empty());
 }
@@ -198,8 +198,8 @@ TEST_F(VideoOptions, TheSwitchesAreShownAndSavedInOrder) {
     Save();
     EXPECT_EQ(renderer.flares, std::vector<int>{0}) << "the flares go off at once";
     const std::vector<std::pair<const char*, const char*>> written = {
-        {"NoUnderwater", "False"}, {"NoAutomapEdges", "False"},    {"NoAutolook", "True"},
-        {"NoParticles", "False"},  {"NoLightFlares", "True"},      {"NoMultiRoomCallback", "True"},
+        {"NoUnderwater", "False"}, {"NoAutomapEdges", "False"}, {"NoAutolook", "True"},
+        {"NoParticles", "False"},  {"NoLightFlares", "True"},   {"NoMultiRoomCallback", "True"},
         {"NoBlood", "False"},      {"NoLanguage", "True"},
     };
     for (const auto& [name, value] : written)
@@ -287,7 +287,8 @@ TEST_F(VideoOptions, ClickingADriverOnlyExplainsHowToChangeIt) {
     forms::input::Click(window.lblDisplayType(1));
     EXPECT_EQ(window.Selection("lblDisplayType").CurrentSelection(), 0);
     ASSERT_EQ(boxes.asked.size(), 1u);
-    EXPECT_EQ(boxes.asked[0].prompt, "You must exit, and run the VEXMORrc Utility to change your rendering DLL...");
+    EXPECT_EQ(boxes.asked[0].prompt,
+              "You must exit, and run the VEXMORrc Utility to change your rendering DLL...");
     EXPECT_EQ(boxes.asked[0].title, "Change DLL");
 }
 
@@ -309,17 +310,17 @@ TEST_P(DriverInformation, ListsTheRecordsTexts) {
     EXPECT_EQ(window.DisplayDriverInfo(), -1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DriverInformation,
-    testing::ValuesIn(std::vector<InfoCase>{
-        {"WithoutAView", false,
-         "Device Details: \r\nDevice Name: \r\nDevice Version: \r\nGraphics Driver: \r\n"
-         "Hardware Acceleration: No\r\nRendering API: "},
-        {"WithARunningView", true,
-         "Device Details: Mesa\r\nDevice Name: llvmpipe\r\nDevice Version: 3.3\r\nGraphics Driver: GraphOGL\r\n"
-         "Hardware Acceleration: Yes\r\nRendering API: OpenGL"},
-    }),
-    ParamName());
+INSTANTIATE_TEST_SUITE_P(Cases, DriverInformation,
+                         testing::ValuesIn(std::vector<InfoCase>{
+                             {"WithoutAView", false,
+                              "Device Details: \r\nDevice Name: \r\nDevice Version: \r\nGraphics Driver: \r\n"
+                              "Hardware Acceleration: No\r\nRendering API: "},
+                             {"WithARunningView", true,
+                              "Device Details: Mesa\r\nDevice Name: llvmpipe\r\nDevice Version: "
+                              "3.3\r\nGraphics Driver: GraphOGL\r\n"
+                              "Hardware Acceleration: Yes\r\nRendering API: OpenGL"},
+                         }),
+                         ParamName());
 
 TEST_F(VideoOptions, TheMenuOpensItAndWaitsForIt) {
     vx::WriteSetting("NotFirstTime", "True");

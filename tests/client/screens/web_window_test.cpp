@@ -64,7 +64,8 @@ TEST_F(FoundationTest, TheMakersAddressesAreSettingsAndAnEmptyOneOffersNoPage) {
     vx::WriteSetting("HelpTutorialPage", "");
     EXPECT_EQ(GetHelpLessonPath(1, -1), "https://help.example/first.htm");
     EXPECT_EQ(GetHelpLessonPath(4, -1), "");
-    EXPECT_EQ(GetHelpLessonPath(4, 0), winapi::ProgramFolder() + "Help/html/tutor.htm") << "the local copy stays";
+    EXPECT_EQ(GetHelpLessonPath(4, 0), winapi::ProgramFolder() + "Help/html/tutor.htm")
+        << "the local copy stays";
 }
 
 // The address question: answers `answer` and remembers the default it was offered.
@@ -180,7 +181,8 @@ TEST_F(WebWindow, AnAddressTypedIsShownAndOfferedNextTime) {
     EXPECT_EQ(question.asked, 2);
     EXPECT_EQ(question.keyword, "");
     EXPECT_EQ(offeredSecond, "https://elsewhere.example/");
-    EXPECT_EQ(window.lblURL.Caption(), "https://elsewhere.example/") << "a cancelled question changes nothing";
+    EXPECT_EQ(window.lblURL.Caption(), "https://elsewhere.example/")
+        << "a cancelled question changes nothing";
 }
 
 TEST_F(WebWindow, TheCloseButtonSoundsAndLightsUp) {

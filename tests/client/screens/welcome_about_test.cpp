@@ -1,9 +1,9 @@
 // The welcome screen, the about box and the credits driven headless.
 #include "client/data/game_tables.hpp"
-#include "client/screens/front/front_end_screens.hpp"
+#include "client/foundation/graphic_helpers.hpp"
 #include "client/screens/front/frm_about.hpp"
 #include "client/screens/front/frm_welcome.hpp"
-#include "client/foundation/graphic_helpers.hpp"
+#include "client/screens/front/front_end_screens.hpp"
 #include "tests/client/foundation/foundation_fixture.hpp"
 #include "tests/support/recording_sound_services.hpp"
 

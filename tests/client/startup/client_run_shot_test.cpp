@@ -1,11 +1,11 @@
 // The client as a new user starts it: the real wiring and main window, a fresh machine with
 // the default packed system beside the programs; the shot shows what the main menu takes over.
+#include "client/app/client_wiring.hpp"
 #include "client/data/game_tables.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/renderer_bridge.hpp"
 #include "client/presentation/view_bridge.hpp"
-#include "client/app/client_wiring.hpp"
 #include "client/startup/client_startup.hpp"
 #include "platform/forms/form.hpp"
 #include "platform/forms/input.hpp"

@@ -61,7 +61,8 @@ class DamagedFileTest : public StartupTest, public testing::WithParamInterface<D
     std::map<std::string, Bytes> Files() const {
         std::map<std::string, Bytes> files;
         for (const auto& entry : fs::directory_iterator(SystemFolder() + "Vexmor/"))
-            if (entry.is_regular_file()) files[entry.path().filename().string()] = ReadDisk(entry.path().string());
+            if (entry.is_regular_file())
+                files[entry.path().filename().string()] = ReadDisk(entry.path().string());
         return files;
     }
     void Apply(const std::string& path, Harm damage) {
@@ -166,7 +167,8 @@ TEST_P(DamagedFileTest, NeverEndsAWorldWithoutNamingItself) {
             // (the leader sets out alone), the item index (made by the first find) and the
             // bounty board (made by the records' generator, which this start has not).
             const bool readsEmptyWhenMissing = !file->secured || bare == "VEXMORPartyData.VXD" ||
-                                               bare == "VEXMORItemIndex.VXD" || bare == "VEXMORGameBounties.VXD";
+                                               bare == "VEXMORItemIndex.VXD" ||
+                                               bare == "VEXMORGameBounties.VXD";
             EXPECT_TRUE(after.contains(bare) || readsEmptyWhenMissing) << bare << " was not made anew";
             outcome = "starts; set aside and told";
         } else if ((file->secured && damaged.size() <= vx::kSecuredHeaderSize) ||
@@ -182,12 +184,14 @@ TEST_P(DamagedFileTest, NeverEndsAWorldWithoutNamingItself) {
         }
     }
     // Printed for the record of what each damage gives.
-    std::cout << "OUTCOME " << bare << " x " << c.name.substr(c.name.rfind('_') + 1) << " -> " << outcome << "\n";
+    std::cout << "OUTCOME " << bare << " x " << c.name.substr(c.name.rfind('_') + 1) << " -> " << outcome
+              << "\n";
 }
 
 std::vector<DamageCase> Cases() {
-    const std::pair<Harm, const char*> damages[] = {
-        {Harm::CutInHalf, "CutInHalf"}, {Harm::RandomBytes, "RandomBytes"}, {Harm::CountAtLargest, "CountAtLargest"}};
+    const std::pair<Harm, const char*> damages[] = {{Harm::CutInHalf, "CutInHalf"},
+                                                    {Harm::RandomBytes, "RandomBytes"},
+                                                    {Harm::CountAtLargest, "CountAtLargest"}};
     std::vector<DamageCase> cases;
     for (const auto& file : vx::WorldFiles())
         for (const auto& [damage, name] : damages)

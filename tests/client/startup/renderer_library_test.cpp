@@ -30,7 +30,8 @@ class BindRenderer : public testing::TestWithParam<BindCase> {};
 
 TEST_P(BindRenderer, LooksEveryExportUpOnceAndNamesWhatIsMissing) {
     const BindCase& c = GetParam();
-    const std::string path = c.realLibrary ? vx::RendererLibraryPath() : vx::RendererLibraryPath() + ".missing";
+    const std::string path =
+        c.realLibrary ? vx::RendererLibraryPath() : vx::RendererLibraryPath() + ".missing";
     const vx::BoundLibrary library(path, c.exports);
     for (std::size_t i = 0; i < c.exports.size(); ++i)
         EXPECT_EQ(library.At(i) != nullptr, c.bound[i]) << c.exports[i];

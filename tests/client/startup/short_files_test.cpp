@@ -63,7 +63,8 @@ TEST_P(ShortFileTest, TheNextStartMakesItAnewOrNamesIt) {
         EXPECT_TRUE(EndRequests().empty());
         const auto texts = BoxTexts();
         ASSERT_EQ(texts.size(), 1u);
-        EXPECT_TRUE(texts[0].starts_with("The party file VEXMORPartyData.VXD was empty or damaged")) << texts[0];
+        EXPECT_TRUE(texts[0].starts_with("The party file VEXMORPartyData.VXD was empty or damaged"))
+            << texts[0];
         EXPECT_EQ(vx::Party().UpperBound(), 0) << "the leader alone";
         EXPECT_FALSE(fs::exists(path));
         bool kept = false;

@@ -150,7 +150,8 @@ TEST_F(StartupTest, AFailedLoadOffersTheRestoreAndEnds) {
     EXPECT_EQ(EndRequests()[0], 0) << "a restore ends the program as it should";
     const auto texts = BoxTexts();
     ASSERT_GE(texts.size(), 4u);
-    EXPECT_TRUE(texts[0].starts_with("Error reading dungeon group file!\r\n\r\nDamaged: VEXMORDungeonGroups.VXD (a copy is kept as "))
+    EXPECT_TRUE(texts[0].starts_with(
+        "Error reading dungeon group file!\r\n\r\nDamaged: VEXMORDungeonGroups.VXD (a copy is kept as "))
         << texts[0];
     EXPECT_EQ(texts[1], "Decryption Error loading system Vexmor/!");
     EXPECT_EQ(texts[2].substr(0, 30), "Here are your restore choices:");

@@ -65,9 +65,12 @@ inline std::vector<int>& EndRequests() {
 // and the records files judged.
 class RecordsLoadHooks : public vx::SystemLoadHooks {
   public:
-    int qvWriteStoryIndex(std::int16_t index, bool current) override { return vx::qvWriteStoryIndex(index, current); }
+    int qvWriteStoryIndex(std::int16_t index, bool current) override {
+        return vx::qvWriteStoryIndex(index, current);
+    }
     int qvReadBountyFile() override {
-        if (!vb::FileExists(vx::sysGetFileName(vx::kGameBountiesFile))) return vx::SystemLoadHooks::qvReadBountyFile();
+        if (!vb::FileExists(vx::sysGetFileName(vx::kGameBountiesFile)))
+            return vx::SystemLoadHooks::qvReadBountyFile();
         return vx::qvReadBountyFile();
     }
     std::string RecordsFileProblem(const std::string& name) override { return vx::RecordsFileProblem(name); }

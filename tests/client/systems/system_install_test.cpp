@@ -233,7 +233,8 @@ int StoreWornRobe(std::int16_t equipped = 1) {
     c.Name = "Arden" + std::string(25, ' ');
     c.Hits = c.MaxHits = 12;
     for (int i = 0; i < vx::kInventorySlots; ++i)
-        c.Inventory[static_cast<std::size_t>(i)].TableIndex = c.Inventory[static_cast<std::size_t>(i)].ItemID = -1;
+        c.Inventory[static_cast<std::size_t>(i)].TableIndex =
+            c.Inventory[static_cast<std::size_t>(i)].ItemID = -1;
     c.Inventory[0].ItemID = 2;
     c.Inventory[0].TableIndex = 2;
     c.Inventory[0].Equipped = equipped;

@@ -78,8 +78,7 @@ TEST_F(SystemLoadTest, ResourceFoldersAreRemountedForEachLoad) {
     EXPECT_EQ(mounts, expected) << "no sound folders before the main window exists";
     calls.clear();
     ASSERT_EQ(LoadVexmor(), 0);
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), "VXVPreInit"), 0)
-        << "prepared once a run";
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "VXVPreInit"), 0) << "prepared once a run";
     EXPECT_EQ(calls.front(), "qvDeInitializeFX") << "the sound stops before the folders change";
 }
 
@@ -139,7 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
         {"Items", "VEXMORItems.VXD", false, -2, "Error Loading System File FILE_ITEMS!"},
         {"Monsters", "VEXMORMonsters.VXD", false, -2, "Error Loading System File FILE_MONSTERS!"},
         {"Dungeon", "VEXMORDungeon.VXD", false, -2, "Error Loading System File QVReadDungeonFile!"},
-        {"Store", "VEXMORStore.VXD", true, 0, "The file VEXMORStore.VXD was damaged.  It held the store's stock"},
+        {"Store", "VEXMORStore.VXD", true, 0,
+         "The file VEXMORStore.VXD was damaged.  It held the store's stock"},
         {"MonsterGroups", "VEXMORMazeMonsters.VXD", true, 0, "The file VEXMORMazeMonsters.VXD was damaged."},
         {"Library", "VEXMORLibrary.VXD", true, 0, "The file VEXMORLibrary.VXD was damaged."},
     }),

@@ -16,8 +16,9 @@
 namespace {
 
 // A bottom-up BMP header with the given size and compression, followed by `data`.
-std::vector<std::uint8_t> Bmp(std::int32_t width, std::int32_t height, std::uint16_t bits, std::uint32_t compression,
-                              const std::vector<std::uint8_t>& data, std::uint32_t colours = 0) {
+std::vector<std::uint8_t> Bmp(std::int32_t width, std::int32_t height, std::uint16_t bits,
+                              std::uint32_t compression, const std::vector<std::uint8_t>& data,
+                              std::uint32_t colours = 0) {
     std::vector<std::uint8_t> b;
     auto u16 = [&](std::uint32_t v) {
         b.push_back(static_cast<std::uint8_t>(v));
@@ -54,8 +55,8 @@ class PictureFile : public testing::Test {
   protected:
     std::string Write(const std::vector<std::uint8_t>& bytes) {
         const auto path = (dir_ / "picture.bmp").string();
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                    static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         return path;
     }
     static int RaisedNumber(const std::string& path) {

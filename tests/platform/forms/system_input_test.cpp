@@ -85,8 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"ToolkitKey", [](InputForm& f) { input::PressKey(f.txt, 'A'); }, 0, 0, 0, ""},
         Case{"ToolkitTyping", [](InputForm& f) { input::TypeText(f.txt, "Pip"); }, 0, 0, 0, ""},
         Case{"SystemClickOnAButton",
-             [](InputForm& f) { QTest::mouseClick(winapi::WidgetOf(f.cmdOk.hWnd()), Qt::LeftButton); }, 1, 1, 0,
-             "cmdOk"},
+             [](InputForm& f) { QTest::mouseClick(winapi::WidgetOf(f.cmdOk.hWnd()), Qt::LeftButton); }, 1, 1,
+             0, "cmdOk"},
         Case{"SystemClickOnAPicture",
              [](InputForm& f) { QTest::mouseClick(winapi::WidgetOf(f.pic.hWnd()), Qt::LeftButton); }, 1, 1, 0,
              "picView"},
@@ -119,8 +119,8 @@ TEST_F(SystemInputTest, TheScreensPictureOfAFormHasItsSizeAndShowsItsControls) {
     EXPECT_EQ(screen.Pixel((p.left + p.right) / 2 - r.left, (p.top + p.bottom) / 2 - r.top), 0xff0000u);
 }
 
-// Two quick clicks on one spot come from the window system as a click and a double click. The double click is one only
-// when both clicks were on the same control and it has double clicks; else the second click is a
+// Two quick clicks on one spot come from the window system as a click and a double click. The double click is
+// one only when both clicks were on the same control and it has double clicks; else the second click is a
 // click of its own (a button shown under the pointer by the first click takes its click).
 struct SecondClick {
     const char* name;
@@ -146,7 +146,8 @@ TEST_P(SecondClicks, ADoubleClickIsOneOnlyOnTheControlOfTheFirstClick) {
         if (c.hasDouble) v->OnDblClick = [&heard, name] { heard += name + ":dbl "; };
     }
     Visual& second = c.onButton ? static_cast<Visual&>(f.cmdOk) : static_cast<Visual&>(f.pic);
-    Visual& first = c.samePlace ? second : (c.onButton ? static_cast<Visual&>(f.pic) : static_cast<Visual&>(f.cmdOk));
+    Visual& first =
+        c.samePlace ? second : (c.onButton ? static_cast<Visual&>(f.pic) : static_cast<Visual&>(f.cmdOk));
     // As the window system sends them: the second click's press comes as a double click.
     QTest::mouseClick(WidgetOf(first), Qt::LeftButton);
     heard.clear();
@@ -158,7 +159,8 @@ TEST_P(SecondClicks, ADoubleClickIsOneOnlyOnTheControlOfTheFirstClick) {
 INSTANTIATE_TEST_SUITE_P(
     Input, SecondClicks,
     testing::Values(SecondClick{"OnTheSamePicture", true, false, true, "picView:dbl "},
-                    SecondClick{"OnTheSamePictureWithoutDoubleClicks", true, false, false, "picView:down picView:click "},
+                    SecondClick{"OnTheSamePictureWithoutDoubleClicks", true, false, false,
+                                "picView:down picView:click "},
                     SecondClick{"OnAPictureAfterAButton", false, false, true, "picView:down picView:click "},
                     SecondClick{"OnAButtonAfterAPicture", false, true, true, "cmdOk:down cmdOk:click "},
                     SecondClick{"OnTheSameButton", true, true, true, "cmdOk:down cmdOk:click "}),

@@ -10,7 +10,8 @@ TEST(SettingsFile, EveryByteOfATextAndOtherTypesSurviveFormatAndParse) {
     registry::KeyContents key;
     key.keyName = "HKEY_LOCAL_MACHINE\\SOFTWARE\\A\\B";
     std::string all;
-    for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
+    for (int b = 0; b < 256; ++b)
+        all.push_back(static_cast<char>(b));
     key.values.push_back({"All bytes", 1, std::vector<std::uint8_t>(all.begin(), all.end())});
     key.values.push_back({"=\"odd\" name\\", 4, {0xFF, 0xFF, 0xFF, 0xFF}});
     key.values.push_back({"Short dword", 4, {1, 2}});
@@ -28,13 +29,15 @@ TEST(SettingsFile, EveryByteOfATextAndOtherTypesSurviveFormatAndParse) {
         EXPECT_EQ(back.values[i].type, key.values[i].type);
         EXPECT_EQ(back.values[i].data, key.values[i].data);
     }
-    for (const char c : text) EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7F)) << "plain ASCII";
+    for (const char c : text)
+        EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7F)) << "plain ASCII";
 }
 
 TEST(SettingsFile, CommentsBlankLinesAndWindowsLineEndsAreAccepted) {
     registry::KeyContents key;
     std::string error;
-    ASSERT_TRUE(registry::ParseSettings("; note\r\n\r\n[K]\r\n# other note\r\n\"A\"=dword:1f  \r\n", key, error))
+    ASSERT_TRUE(
+        registry::ParseSettings("; note\r\n\r\n[K]\r\n# other note\r\n\"A\"=dword:1f  \r\n", key, error))
         << error;
     ASSERT_EQ(key.values.size(), 1u);
     EXPECT_EQ(key.values[0].data, (std::vector<std::uint8_t>{0x1F, 0, 0, 0}));

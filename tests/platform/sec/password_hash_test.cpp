@@ -19,8 +19,8 @@ struct KnownHash {
 const std::vector<KnownHash> kKnown = {
     {"marked_standard_vector", "$pbkdf2-sha256$4096$c2FsdA$xeR41ZKIyEGqUw22hFxMjZYok6ABzk4RpJY4c6qYE0o",
      "password"},
-    {"marked_eight_bit_text", "$pbkdf2-sha256$1000$AAECAwQFBgcICQoLDA0ODw$gIysF2h3saOAlZQubR+Ei48BJV1rvmB0E6Zw1vGf1us",
-     "caf\xe9"},
+    {"marked_eight_bit_text",
+     "$pbkdf2-sha256$1000$AAECAwQFBgcICQoLDA0ODw$gIysF2h3saOAlZQubR+Ei48BJV1rvmB0E6Zw1vGf1us", "caf\xe9"},
     {"compact", "$p2AQIDBAUGGRH7ZsbK7zQTuTjOB6kW", "sesame"},
 };
 
@@ -47,15 +47,16 @@ const std::vector<Form> kForms = {{"marked", sec::HashPassword}, {"compact", sec
 class NewHashTest : public testing::TestWithParam<Form> {};
 
 TEST_P(NewHashTest, VerifiesRightAndRefusesWrong) {
-    const std::vector<std::string> passwords = {"", "a", "secret", std::string(200, 'z'), "blank inside",
-                                                std::string("nul\0inside", 10), "\xff\x80"};
+    const std::vector<std::string> passwords = {
+        "", "a", "secret", std::string(200, 'z'), "blank inside", std::string("nul\0inside", 10), "\xff\x80"};
     for (const auto& password : passwords) {
         const std::string stored = GetParam().hash(password, 1000);
         EXPECT_TRUE(sec::VerifyPassword(password, stored)) << stored;
         EXPECT_FALSE(sec::VerifyPassword(password + "!", stored)) << stored;
     }
     // A password that differs only after a NUL is another password.
-    EXPECT_FALSE(sec::VerifyPassword(std::string("nul\0other", 9), GetParam().hash(std::string("nul\0inside", 10), 1000)));
+    EXPECT_FALSE(sec::VerifyPassword(std::string("nul\0other", 9),
+                                     GetParam().hash(std::string("nul\0inside", 10), 1000)));
 }
 
 TEST_P(NewHashTest, EachHashHasItsOwnSalt) {
@@ -120,8 +121,10 @@ const std::vector<Damaged> kDamaged = {
     {"zero iterations", "$pbkdf2-sha256$0$c2FsdA$xeR41ZKIyEGqUw22hFxMjZYok6ABzk4RpJY4c6qYE0o"},
     {"leading zero", "$pbkdf2-sha256$04096$c2FsdA$xeR41ZKIyEGqUw22hFxMjZYok6ABzk4RpJY4c6qYE0o"},
     {"negative iterations", "$pbkdf2-sha256$-1$c2FsdA$xeR41ZKIyEGqUw22hFxMjZYok6ABzk4RpJY4c6qYE0o"},
-    {"iterations beyond any sane cost", "$pbkdf2-sha256$99999999$c2FsdA$xeR41ZKIyEGqUw22hFxMjZYok6ABzk4RpJY4c6qYE0o"},
-    {"iterations overflow", "$pbkdf2-sha256$99999999999999999999$c2FsdA$xeR41ZKIyEGqUw22hFxMjZYok6ABzk4RpJY4c6qYE0o"},
+    {"iterations beyond any sane cost",
+     "$pbkdf2-sha256$99999999$c2FsdA$xeR41ZKIyEGqUw22hFxMjZYok6ABzk4RpJY4c6qYE0o"},
+    {"iterations overflow",
+     "$pbkdf2-sha256$99999999999999999999$c2FsdA$xeR41ZKIyEGqUw22hFxMjZYok6ABzk4RpJY4c6qYE0o"},
     {"iterations not a number", "$pbkdf2-sha256$4k$c2FsdA$xeR41ZKIyEGqUw22hFxMjZYok6ABzk4RpJY4c6qYE0o"},
     {"empty salt", "$pbkdf2-sha256$4096$$xeR41ZKIyEGqUw22hFxMjZYok6ABzk4RpJY4c6qYE0o"},
     {"padded salt", "$pbkdf2-sha256$4096$c2FsdA==$xeR41ZKIyEGqUw22hFxMjZYok6ABzk4RpJY4c6qYE0o"},

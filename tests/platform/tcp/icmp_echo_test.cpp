@@ -38,7 +38,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ChecksumCase{"empty", {}, 0xFFFF},
                     // The worked example of RFC 1071: the sum ddf2, complemented.
                     ChecksumCase{"rfc_example", {0x00, 0x01, 0xF2, 0x03, 0xF4, 0xF5, 0xF6, 0xF7}, 0x220D},
-                    ChecksumCase{"odd_length_pads_with_zero", {0x12, 0x34, 0x56}, static_cast<std::uint16_t>(~(0x1234 + 0x5600))},
+                    ChecksumCase{"odd_length_pads_with_zero",
+                                 {0x12, 0x34, 0x56},
+                                 static_cast<std::uint16_t>(~(0x1234 + 0x5600))},
                     ChecksumCase{"carry_folds_back", {0xFF, 0xFF, 0x00, 0x01}, 0xFFFE}),
     [](const testing::TestParamInfo<ChecksumCase>& p) { return p.param.name; });
 
@@ -93,26 +95,28 @@ tcp::Bytes Changed(tcp::Bytes bytes, std::size_t at, std::uint8_t value) {
 
 const tcp::Bytes kGoodReply = ReplyTo(tcp::BuildEchoRequest(1, 2, Of("ping")));
 
-INSTANTIATE_TEST_SUITE_P(
-    Messages, EchoReplyRefusalTest,
-    testing::Values(NotAReply{"empty", {}}, NotAReply{"header_cut_short", tcp::Bytes(kGoodReply.begin(), kGoodReply.begin() + 7)},
-                    NotAReply{"a_request", tcp::BuildEchoRequest(1, 2, Of("ping"))},
-                    NotAReply{"unreachable", Changed(kGoodReply, 0, 3)},
-                    NotAReply{"other_code", Changed(kGoodReply, 1, 1)},
-                    NotAReply{"damaged_payload", Changed(kGoodReply, 9, 'x')}),
-    [](const testing::TestParamInfo<NotAReply>& p) { return p.param.name; });
+INSTANTIATE_TEST_SUITE_P(Messages, EchoReplyRefusalTest,
+                         testing::Values(NotAReply{"empty", {}},
+                                         NotAReply{"header_cut_short",
+                                                   tcp::Bytes(kGoodReply.begin(), kGoodReply.begin() + 7)},
+                                         NotAReply{"a_request", tcp::BuildEchoRequest(1, 2, Of("ping"))},
+                                         NotAReply{"unreachable", Changed(kGoodReply, 0, 3)},
+                                         NotAReply{"other_code", Changed(kGoodReply, 1, 1)},
+                                         NotAReply{"damaged_payload", Changed(kGoodReply, 9, 'x')}),
+                         [](const testing::TestParamInfo<NotAReply>& p) { return p.param.name; });
 
 // ---- the control over a socket pair that plays the far end ---------------------------------
 
 class IcmpEchoTest : public testing::Test {
   protected:
     IcmpEchoTest()
-        : echo(tcp::EchoSocketCalls{[this] { return Open(); },
-                                    [this](int fd, std::uint32_t ipv4, std::span<const std::uint8_t> message) {
-                                        sentTo.push_back(ipv4);
-                                        if (sendFails != 0) return sendFails;
-                                        return ::send(fd, message.data(), message.size(), 0) < 0 ? errno : 0;
-                                    }}) {
+        : echo(
+              tcp::EchoSocketCalls{[this] { return Open(); },
+                                   [this](int fd, std::uint32_t ipv4, std::span<const std::uint8_t> message) {
+                                       sentTo.push_back(ipv4);
+                                       if (sendFails != 0) return sendFails;
+                                       return ::send(fd, message.data(), message.size(), 0) < 0 ? errno : 0;
+                                   }}) {
         echo.onReply = [this](const std::string& host, int sequence, double ms, const tcp::Bytes& data) {
             replies.push_back({host, sequence, ms, data});
         };
@@ -292,7 +296,8 @@ TEST_P(IcmpEchoUnsendableTest, FailsThroughTheErrorEventNotInsideTheCall) {
 INSTANTIATE_TEST_SUITE_P(Hosts, IcmpEchoUnsendableTest,
                          testing::Values(UnsendableCase{"no_host", "", 0, tcp::StatusHostNotFound},
                                          UnsendableCase{"ipv6_host", "::1", 0, tcp::StatusNotIpv4},
-                                         UnsendableCase{"network_unreachable", "127.0.0.1", ENETUNREACH, ENETUNREACH}),
+                                         UnsendableCase{"network_unreachable", "127.0.0.1", ENETUNREACH,
+                                                        ENETUNREACH}),
                          [](const testing::TestParamInfo<UnsendableCase>& p) { return p.param.name; });
 
 TEST_F(IcmpEchoTest, AHostNameIsLookedUpBeforeSending) {

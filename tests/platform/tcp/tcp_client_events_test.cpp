@@ -40,7 +40,9 @@ class TcpClientEventsTest : public testing::Test {
         client.onDataIn = [this](const tcp::Bytes& chunk, bool eol) {
             chunks.push_back({std::string(chunk.begin(), chunk.end()), eol});
         };
-        client.onDisconnected = [this](int status, const std::string& text) { endings.push_back({status, text}); };
+        client.onDisconnected = [this](int status, const std::string& text) {
+            endings.push_back({status, text});
+        };
         client.onError = [this](int code, const std::string&) { errors.push_back(code); };
     }
 
@@ -51,7 +53,9 @@ class TcpClientEventsTest : public testing::Test {
         client.SetConnected(true);
         ASSERT_TRUE(PumpUntil([&] { return connectStatus == tcp::StatusOk && peer > 0; }));
     }
-    void PeerSends(const std::string& text) { listener.SetDataToSend(peer, tcp::Bytes(text.begin(), text.end())); }
+    void PeerSends(const std::string& text) {
+        listener.SetDataToSend(peer, tcp::Bytes(text.begin(), text.end()));
+    }
 
     tcp::TcpServer listener;
     tcp::TcpClient client;
@@ -157,7 +161,9 @@ class RawListener {
     }
     int Port() const { return port_; }
     bool Accept() { return (peer_ = ::accept(fd_, nullptr, nullptr)) >= 0; }
-    bool Send(const std::string& text) { return ::send(peer_, text.data(), text.size(), 0) == static_cast<ssize_t>(text.size()); }
+    bool Send(const std::string& text) {
+        return ::send(peer_, text.data(), text.size(), 0) == static_cast<ssize_t>(text.size());
+    }
 
   private:
     int fd_ = -1, peer_ = -1, port_ = 0;
@@ -169,7 +175,9 @@ TEST(TcpClientRefresh, TakesWhatArrivedWithoutTheEventLoop) {
     int status = -1;
     std::vector<Chunk> chunks;
     client.onConnected = [&](int s, const std::string&) { status = s; };
-    client.onDataIn = [&](const tcp::Bytes& chunk, bool eol) { chunks.push_back({std::string(chunk.begin(), chunk.end()), eol}); };
+    client.onDataIn = [&](const tcp::Bytes& chunk, bool eol) {
+        chunks.push_back({std::string(chunk.begin(), chunk.end()), eol});
+    };
     client.SetEndOfLine({'\n'});
     client.SetNetworkEnabled(true);
     client.SetRemoteHost("127.0.0.1");

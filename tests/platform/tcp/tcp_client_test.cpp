@@ -26,7 +26,9 @@ class TcpClientTest : public testing::TestWithParam<std::string> {
             accepted.push_back(id);
             listener.SetEndMark(id, {'|'});
         };
-        listener.onDataIn = [this](int, const tcp::Bytes& line) { lines.emplace_back(line.begin(), line.end()); };
+        listener.onDataIn = [this](int, const tcp::Bytes& line) {
+            lines.emplace_back(line.begin(), line.end());
+        };
         listener.onDisconnected = [this](int id, int, const std::string&) { ended.push_back(id); };
         listener.SetNetworkEnabled(true);
         listener.SetLocalAddress(GetParam());

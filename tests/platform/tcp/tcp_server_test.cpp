@@ -135,7 +135,8 @@ const std::vector<CutCase> kCuts = {
     {"line_across_reads",
      {{U16("a|||be"), {U16("a")}}, {U16("gin"), {U16("a")}}, {U16("s|||"), {U16("a"), U16("begins")}}}},
     {"mark_split_between_reads",
-     {{U16("a|||tw") + kMark.substr(0, 3), {U16("a")}}, {kMark.substr(3) + U16("three|||"), {U16("a"), U16("tw"), U16("three")}}}},
+     {{U16("a|||tw") + kMark.substr(0, 3), {U16("a")}},
+      {kMark.substr(3) + U16("three|||"), {U16("a"), U16("tw"), U16("three")}}}},
     {"mark_split_byte_by_byte",
      {{U16("a|||x"), {U16("a")}},
       {kMark.substr(0, 1), {U16("a")}},
@@ -145,7 +146,8 @@ const std::vector<CutCase> kCuts = {
     {"empty_lines", {{kMark + kMark, {"", ""}}}},
     {"broken_mark_is_data", {{U16("x||y|||"), {U16("x||y")}}}},
     {"mark_at_odd_offset", {{std::string("\x01", 1) + kMark, {std::string("\x01", 1)}}}},
-    {"bytes_kept_unchanged", {{std::string("\0\xff\x80\r\n", 5) + kMark, {std::string("\0\xff\x80\r\n", 5)}}}},
+    {"bytes_kept_unchanged",
+     {{std::string("\0\xff\x80\r\n", 5) + kMark, {std::string("\0\xff\x80\r\n", 5)}}}},
 };
 
 TEST_P(TcpServerTest, LinesAreCutAtTheMarkAcrossReads) {
@@ -173,10 +175,8 @@ struct LongLineCase {
 };
 
 const std::vector<LongLineCase> kLongLines = {
-    {"default_longest_fits", 0, 32768, false},
-    {"default_one_over", 0, 32769, true},
-    {"small_limit_fits", 40, 40, false},
-    {"small_limit_one_over", 40, 41, true},
+    {"default_longest_fits", 0, 32768, false}, {"default_one_over", 0, 32769, true},
+    {"small_limit_fits", 40, 40, false},       {"small_limit_one_over", 40, 41, true},
     {"far_over_the_limit", 40, 300000, true},
 };
 

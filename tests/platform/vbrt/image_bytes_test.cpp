@@ -21,12 +21,9 @@ struct ReadCase {
 };
 
 const ReadCase kCases[] = {
-    {"whole", 0, 1, 6, {1, 2, 3, 4, 5, 6}, false},
-    {"middle", 0, 2, 3, {2, 3, 4}, false},
-    {"over the end", 0, 5, 4, {5, 6, 0, 0}, true},
-    {"past the end", 0, 8, 2, {0, 0}, true},
-    {"at the current position", 3, 0, 2, {3, 4}, false},
-    {"nothing", 0, 1, 0, {}, false},
+    {"whole", 0, 1, 6, {1, 2, 3, 4, 5, 6}, false},       {"middle", 0, 2, 3, {2, 3, 4}, false},
+    {"over the end", 0, 5, 4, {5, 6, 0, 0}, true},       {"past the end", 0, 8, 2, {0, 0}, true},
+    {"at the current position", 3, 0, 2, {3, 4}, false}, {"nothing", 0, 1, 0, {}, false},
     {"nothing past the end", 0, 9, 0, {}, false},
 };
 

@@ -112,7 +112,11 @@ TEST(FolderLock, DestroyingTheHolderReleases) {
 TEST(FolderLock, UnusableFolderIsReported) {
     vxtest::TempDir dir;
     const auto file = dir / "plain-file";
-    { std::FILE* f = std::fopen(file.c_str(), "w"); ASSERT_NE(f, nullptr); std::fclose(f); }
+    {
+        std::FILE* f = std::fopen(file.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fclose(f);
+    }
     winapi::FolderLock lock;
     EXPECT_FALSE(lock.Take(file.string()));
     EXPECT_FALSE(lock.Error().empty());

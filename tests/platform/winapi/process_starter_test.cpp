@@ -40,7 +40,8 @@ struct StartCase {
     std::string started; // inside the temporary folder; empty: nothing starts
 };
 
-class StartProgramInItsFolderTest : public StartInFolderTest, public testing::WithParamInterface<StartCase> {};
+class StartProgramInItsFolderTest : public StartInFolderTest,
+                                    public testing::WithParamInterface<StartCase> {};
 
 TEST_P(StartProgramInItsFolderTest, StartsOnlyAnExistingProgramByItsAbsolutePath) {
     const StartCase& c = GetParam();
@@ -53,26 +54,25 @@ TEST_P(StartProgramInItsFolderTest, StartsOnlyAnExistingProgramByItsAbsolutePath
     }
     const std::string program = (dir / c.started).string();
     ASSERT_EQ(recorder.started.size(), 1u);
-    EXPECT_EQ(recorder.started[0],
-              (vxtest::RecordingProcessStarter::Started{program, {program}, fs::path(program).parent_path().string()}));
+    EXPECT_EQ(recorder.started[0], (vxtest::RecordingProcessStarter::Started{
+                                       program, {program}, fs::path(program).parent_path().string()}));
     EXPECT_TRUE(recorder.opened.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Paths, StartProgramInItsFolderTest,
-    testing::ValuesIn(std::vector<StartCase>{
-        {"AProgramBesideUs", "setup", "setup"},
-        {"AProgramInASubFolder", "DirectX/Setup", "DirectX/Setup"},
-        {"ANameInAnotherCase", "SETUP", "setup"},
-        {"AMissingProgram", "GLSetup", ""},
-        {"ATextWithTheExecuteBit", "notes", ""},
-        {"AProgramWithoutTheExecuteBit", "plain", ""},
-        {"AFolder", "DirectX", ""},
-        {"ARelativePath", "relative/setup", ""},
-        {"AnEmptyPath", "", ""},
-        {"AWindowsPath", "/c:\\setup.exe", ""},
-    }),
-    vxtest::ParamName());
+INSTANTIATE_TEST_SUITE_P(Paths, StartProgramInItsFolderTest,
+                         testing::ValuesIn(std::vector<StartCase>{
+                             {"AProgramBesideUs", "setup", "setup"},
+                             {"AProgramInASubFolder", "DirectX/Setup", "DirectX/Setup"},
+                             {"ANameInAnotherCase", "SETUP", "setup"},
+                             {"AMissingProgram", "GLSetup", ""},
+                             {"ATextWithTheExecuteBit", "notes", ""},
+                             {"AProgramWithoutTheExecuteBit", "plain", ""},
+                             {"AFolder", "DirectX", ""},
+                             {"ARelativePath", "relative/setup", ""},
+                             {"AnEmptyPath", "", ""},
+                             {"AWindowsPath", "/c:\\setup.exe", ""},
+                         }),
+                         vxtest::ParamName());
 
 TEST_F(StartInFolderTest, TheSystemsStarterRunsTheProgramInItsOwnFolder) {
     const DWORD pid = winapi::StartProgramInItsFolder((dir / "setup").string());
@@ -97,35 +97,36 @@ class OpenAddressTest : public StartInFolderTest, public testing::WithParamInter
 TEST_P(OpenAddressTest, OpensOnlyFileAndWebAddresses) {
     const AddressCase& c = GetParam();
     std::string address = c.address;
-    if (const auto at = address.find("{dir}"); at != std::string::npos) address.replace(at, 5, dir.path().string());
+    if (const auto at = address.find("{dir}"); at != std::string::npos)
+        address.replace(at, 5, dir.path().string());
     vxtest::RecordingProcessStarter recorder;
     EXPECT_EQ(winapi::OpenAddress(address), c.opened);
     EXPECT_EQ(recorder.opened, c.opened ? std::vector<std::string>{address} : std::vector<std::string>{});
     EXPECT_TRUE(recorder.started.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Addresses, OpenAddressTest,
-    testing::ValuesIn(std::vector<AddressCase>{
-        {"AnExistingPage", "file://{dir}/Help/html/a%20page.htm", true},
-        {"AnExistingPageOnLocalhost", "file://localhost{dir}/Help/html/a%20page.htm", true},
-        {"AMissingPage", "file://{dir}/Help/html/missing.htm", false},
-        {"AFolderAsPage", "file://{dir}/Help", false},
-        {"AFileOfAnotherHost", "file://elsewhere{dir}/Help/html/a%20page.htm", false},
-        {"ABrokenEscape", "file://{dir}/Help/html/a%2", false},
-        {"AnEscapedNul", "file://{dir}/Help/html/a%00page.htm", false},
-        {"AWebPage", "http://example.invalid/vexmor?a=1&b=2", true},
-        {"ASecureWebPage", "HTTPS://example.invalid/", true},
-        {"AWebAddressWithoutHost", "http:///path", false},
-        {"AWebAddressWithoutSlashes", "http:example.invalid", false},
-        {"ABlankInside", "http://example.invalid/a b", false},
-        {"AControlCharacter", "http://example.invalid/\n-x", false},
-        {"AnotherScheme", "javascript:alert(1)", false},
-        {"AMailAddress", "mailto:someone@example.invalid", false},
-        {"AnOption", "--help", false},
-        {"APlainPath", "{dir}/Help/html/a page.htm", false},
-        {"Empty", "", false},
-    }),
-    vxtest::ParamName());
+INSTANTIATE_TEST_SUITE_P(Addresses, OpenAddressTest,
+                         testing::ValuesIn(std::vector<AddressCase>{
+                             {"AnExistingPage", "file://{dir}/Help/html/a%20page.htm", true},
+                             {"AnExistingPageOnLocalhost", "file://localhost{dir}/Help/html/a%20page.htm",
+                              true},
+                             {"AMissingPage", "file://{dir}/Help/html/missing.htm", false},
+                             {"AFolderAsPage", "file://{dir}/Help", false},
+                             {"AFileOfAnotherHost", "file://elsewhere{dir}/Help/html/a%20page.htm", false},
+                             {"ABrokenEscape", "file://{dir}/Help/html/a%2", false},
+                             {"AnEscapedNul", "file://{dir}/Help/html/a%00page.htm", false},
+                             {"AWebPage", "http://example.invalid/vexmor?a=1&b=2", true},
+                             {"ASecureWebPage", "HTTPS://example.invalid/", true},
+                             {"AWebAddressWithoutHost", "http:///path", false},
+                             {"AWebAddressWithoutSlashes", "http:example.invalid", false},
+                             {"ABlankInside", "http://example.invalid/a b", false},
+                             {"AControlCharacter", "http://example.invalid/\n-x", false},
+                             {"AnotherScheme", "javascript:alert(1)", false},
+                             {"AMailAddress", "mailto:someone@example.invalid", false},
+                             {"AnOption", "--help", false},
+                             {"APlainPath", "{dir}/Help/html/a page.htm", false},
+                             {"Empty", "", false},
+                         }),
+                         vxtest::ParamName());
 
 } // namespace

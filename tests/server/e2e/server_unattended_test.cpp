@@ -61,7 +61,8 @@ class Child {
                 buffer_.erase(0, end + 1);
                 return line;
             }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                until - std::chrono::steady_clock::now());
             if (left.count() <= 0) return std::nullopt;
             pollfd wait{output_, POLLIN, 0};
             if (::poll(&wait, 1, static_cast<int>(left.count())) <= 0) return std::nullopt;
@@ -132,7 +133,8 @@ class UnattendedServer : public vxtest::LifecycleTest {
         if (HasFailure())
             for (const auto& entry : fs::directory_iterator(winapi::ServerDataFolder()))
                 if (entry.path().extension() == ".txt")
-                    std::cerr << entry.path().filename() << ":\n" << std::ifstream(entry.path()).rdbuf() << "\n";
+                    std::cerr << entry.path().filename() << ":\n"
+                              << std::ifstream(entry.path()).rdbuf() << "\n";
         LifecycleTest::TearDown();
     }
 };

@@ -171,7 +171,8 @@ TEST_P(Closing, TheQuestionDecides) {
     EXPECT_EQ(MainWindow().timMasterServer.Enabled(), !c.closes);
     EXPECT_EQ(control.listening, !c.closes);
     EXPECT_EQ(RunState().ServerShuttingDown, c.closes);
-    EXPECT_EQ(std::find(log.calls.begin(), log.calls.end(), "write server dungeon") != log.calls.end(), c.closes)
+    EXPECT_EQ(std::find(log.calls.begin(), log.calls.end(), "write server dungeon") != log.calls.end(),
+              c.closes)
         << "closing saves";
 }
 
@@ -286,7 +287,8 @@ TEST_F(UserCommands, SendMessageAsksAndSendsNothing) {
 
     asked.inputs = {"hello all"};
     StatusWindow().ServerButtonClick(FrmServer::kSendMessage);
-    EXPECT_EQ(boxes.Prompts(), (Strings{"Sending a message to the players is not available in this server."}));
+    EXPECT_EQ(boxes.Prompts(),
+              (Strings{"Sending a message to the players is not available in this server."}));
     EXPECT_TRUE(Logs().messages.empty()) << "nothing is logged as sent";
 }
 

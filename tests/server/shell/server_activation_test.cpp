@@ -42,7 +42,8 @@ TEST_F(Activation, AFailedDungeonStartLeavesTheServerInactive) {
     EXPECT_FALSE(ActivateServer());
     EXPECT_EQ(log.calls, (Strings{"start dungeon"}));
     ASSERT_FALSE(ProcessLines().empty());
-    EXPECT_NE(ProcessLines().back().find("ERROR: Error initializing Server Dungeon File!"), std::string::npos);
+    EXPECT_NE(ProcessLines().back().find("ERROR: Error initializing Server Dungeon File!"),
+              std::string::npos);
 }
 
 TEST_F(Activation, ADungeonThatIsNotAvailableStillListens) {
@@ -55,9 +56,11 @@ TEST_F(Activation, AnAddressThatCannotBeBoundWarnsAndKeepsTheDungeon) {
     control.bindFails = true;
     EXPECT_FALSE(ActivateServer());
     ASSERT_EQ(boxes.asked.size(), 1u);
-    EXPECT_EQ(boxes.asked[0].prompt, "The address of 127.0.0.1:26000 is not available.  Activating configuration.");
+    EXPECT_EQ(boxes.asked[0].prompt,
+              "The address of 127.0.0.1:26000 is not available.  Activating configuration.");
     EXPECT_EQ(boxes.asked[0].title, "Warning!");
-    EXPECT_EQ(log.calls, (Strings{"start dungeon", "listen 127.0.0.1 26000"})) << "the dungeon is not stopped";
+    EXPECT_EQ(log.calls, (Strings{"start dungeon", "listen 127.0.0.1 26000"}))
+        << "the dungeon is not stopped";
     EXPECT_EQ(StatusState().statusBox, "SERVER IS NOT ACTIVE\r\nBound port: 127.0.0.1:26000");
 }
 
@@ -72,7 +75,8 @@ TEST_F(Activation, APortThatIsNoNumberIsAnErrorReport) {
 TEST_F(Activation, AMasterAddressNeverSetIsAskedFor) {
     Settings().MasterServerInfo.Address = NeverSetText(128);
     EXPECT_TRUE(ActivateServer());
-    EXPECT_EQ(log.calls, (Strings{"start dungeon", "configure master", "listen 127.0.0.1 26000", "master 0"}));
+    EXPECT_EQ(log.calls,
+              (Strings{"start dungeon", "configure master", "listen 127.0.0.1 26000", "master 0"}));
 }
 
 TEST_F(Activation, DeactivationUndoesEveryStepAndNoOneIsConnected) {

@@ -40,9 +40,9 @@ class Saving : public vxtest::ServerShellTest {
         std::ofstream(path, std::ios::binary) << text;
     }
     int NotAvailableLines() const {
-        return static_cast<int>(std::count_if(ProcessLines().begin(), ProcessLines().end(), [](const std::string& l) {
-            return l.find("not available") != std::string::npos;
-        }));
+        return static_cast<int>(
+            std::count_if(ProcessLines().begin(), ProcessLines().end(),
+                          [](const std::string& l) { return l.find("not available") != std::string::npos; }));
     }
     vxtest::ServerCalls log;
     vxtest::RecordingControl control{log};
@@ -58,9 +58,9 @@ TEST_F(Saving, TheWritersRunInTheirOrder) {
     Strings names;
     for (const SaveRow& row : SaveRows())
         names.push_back(row.name);
-    EXPECT_EQ(names, (Strings{"server dungeon", "Users", "banned Users", "Bounties", "Server Messages", "Guild Log",
-                              "Guild Masters", "Store", "CStore", "Guild Spell", "library", "Messages",
-                              "Transactions"}));
+    EXPECT_EQ(names, (Strings{"server dungeon", "Users", "banned Users", "Bounties", "Server Messages",
+                              "Guild Log", "Guild Masters", "Store", "CStore", "Guild Spell", "library",
+                              "Messages", "Transactions"}));
 }
 
 TEST_F(Saving, EveryFailureGoesIntoOneBoxInTableOrder) {
@@ -73,8 +73,9 @@ TEST_F(Saving, EveryFailureGoesIntoOneBoxInTableOrder) {
     ASSERT_EQ(boxes.asked.size(), 1u);
     const std::string& text = boxes.asked[0].prompt;
     EXPECT_EQ(boxes.asked[0].title, "ERROR!");
-    const Strings expected = {"server dungeon", "Users", "banned Users", "Bounties", "Server Messages", "Guild Log",
-                              "Guild Masters", "Messages", "Transactions"};
+    const Strings expected = {"server dungeon", "Users",           "banned Users",
+                              "Bounties",       "Server Messages", "Guild Log",
+                              "Guild Masters",  "Messages",        "Transactions"};
     std::size_t at = 0;
     for (const std::string& word : expected) {
         const std::size_t found = text.find("write the " + word + " file!  ", at);
@@ -130,9 +131,10 @@ TEST_P(BackupSpaceCheck, EqualIsEnough) {
             EXPECT_TRUE(fs::exists(Saved() / name)) << name << ": missing ones are made empty and copied";
         EXPECT_FALSE(vx::ReadSetting("LastServerBackup").empty());
     } else {
-        EXPECT_EQ(boxes.asked[0].prompt, "There is not enough free space on " + LiveFolder() +
-                                             "Backup/ to backup the current data files.\rFree up some disk space!."
-                                             "\rNeed: 180\rAvailable: 179");
+        EXPECT_EQ(boxes.asked[0].prompt,
+                  "There is not enough free space on " + LiveFolder() +
+                      "Backup/ to backup the current data files.\rFree up some disk space!."
+                      "\rNeed: 180\rAvailable: 179");
         EXPECT_FALSE(fs::exists(Saved() / "VEXMORStore.QRN"));
     }
 }

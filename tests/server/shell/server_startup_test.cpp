@@ -4,7 +4,6 @@
 #include "server/shell/server_wiring.hpp"
 
 #include "client/data/record_files.hpp"
-#include "client/data/record_files.hpp"
 #include "client/foundation/program_role.hpp"
 #include "tests/server/shell/shell_fixture.hpp"
 #include "tests/support/param_name.hpp"

@@ -7,8 +7,8 @@
 #include "client/data/store_guild_files.hpp"
 #include "client/records/plain_record_files.hpp"
 #include "client/records/story_news.hpp"
-#include "platform/vbrt/format.hpp"
 #include "platform/vbrt/dates.hpp"
+#include "platform/vbrt/format.hpp"
 #include "server/shell/server_logs.hpp"
 #include "tests/client/data/data_fixture.hpp"
 
@@ -20,8 +20,8 @@
 namespace {
 
 using namespace vx::server;
-using vxtest::Bytes;
 using vxtest::ByteBuilder;
+using vxtest::Bytes;
 
 class WorldFiles : public vxtest::DataFixture {
   protected:
@@ -93,12 +93,17 @@ TEST_F(WorldFiles, TheGuildMastersFileHasItsLayout) {
     GuildMasterList masters;
     masters.Put(Master(2, "Ann"));
     const Bytes expected = ByteBuilder{}
-                               .L(6).T("1.00v3")
+                               .L(6)
+                               .T("1.00v3")
                                .L(1)
-                               .L(3).T("Ann")
-                               .L(5).T("owner")
-                               .L(9).T("3/14/2026")
-                               .L(5).T("uid-2")
+                               .L(3)
+                               .T("Ann")
+                               .L(5)
+                               .T("owner")
+                               .L(9)
+                               .T("3/14/2026")
+                               .L(5)
+                               .T("uid-2")
                                .L(123458)
                                .I(2)
                                .I(42)

@@ -229,10 +229,10 @@ TEST_F(ContentMediaTest, TheSameNamesGiveTheSameBytes) {
 // The box of a figure's opaque pixels: a kind looks like what its description says, a rat low and
 // long on the floor, a humanoid upright, a wisp floating clear of the floor.
 struct FigureLook {
-    const char* monster;    // the kind's name in the monster table
-    const char* texture;    // its figure's file as the maze tables name it
-    bool wide;              // wider than tall (a four-legged or crawling animal)
-    bool onFloor;           // reaches the picture's bottom rows
+    const char* monster; // the kind's name in the monster table
+    const char* texture; // its figure's file as the maze tables name it
+    bool wide;           // wider than tall (a four-legged or crawling animal)
+    bool onFloor;        // reaches the picture's bottom rows
 };
 
 class FigureLooks : public ContentMediaTest, public ::testing::WithParamInterface<FigureLook> {};
@@ -252,7 +252,8 @@ TEST_P(FigureLooks, AKindLooksLikeItsDescription) {
     int left = 64, right = -1, top = 64, bottom = -1;
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x)
-            if (surface.GetPixelRaw(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)) >> 24 > 128) {
+            if (surface.GetPixelRaw(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)) >> 24 >
+                128) {
                 left = std::min(left, x), right = std::max(right, x);
                 top = std::min(top, y), bottom = std::max(bottom, y);
             }
@@ -279,7 +280,8 @@ INSTANTIATE_TEST_SUITE_P(Shipped, FigureLooks,
                                            FigureLook{"Fire Drake", "figure_drake_mf30.vxt", true, true}),
                          [](const auto& param) {
                              std::string name = param.param.monster;
-                             std::erase_if(name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); });
+                             std::erase_if(
+                                 name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); });
                              return name;
                          });
 

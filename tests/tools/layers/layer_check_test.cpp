@@ -186,20 +186,24 @@ const LinkCase kLinkCases[] = {
       "(layers.txt line 3)"}},
     {"AMissingLinkToASiblingTheLineNamesFails",
      {{"client/mid/CMakeLists.txt", "add_library(vx_mid OBJECT m.cpp)\n"},
-      {"client/high/CMakeLists.txt", "add_library(vx_high OBJECT a.cpp)\ntarget_link_libraries(vx_high vx_low)\n"}},
+      {"client/high/CMakeLists.txt",
+       "add_library(vx_high OBJECT a.cpp)\ntarget_link_libraries(vx_high vx_low)\n"}},
      {"client/high/CMakeLists.txt:2: vx_high does not link the library of client/mid, which its line in "
       "layers.txt (line 5) names"},
      "platform\nclient platform\nclient/low\nclient/mid\nclient/high client/low client/mid\n"},
     {"ALibraryLinkingNoSiblingIsGatheredElsewhere",
-     {{"client/high/CMakeLists.txt", "add_library(vx_high OBJECT a.cpp)\ntarget_link_libraries(vx_high vxplatform)\n"}},
+     {{"client/high/CMakeLists.txt",
+       "add_library(vx_high OBJECT a.cpp)\ntarget_link_libraries(vx_high vxplatform)\n"}},
      {}},
     {"ATestsLibrariesAreChecked",
      {{"view/a/CMakeLists.txt", "add_library(vxv_a OBJECT a.cpp)\n"},
       {"tests/t/CMakeLists.txt", "vexmor_test(t_tests unit\n  SOURCES t.cpp\n  LIBS vx_low vxv_a)\n"}},
-     {"tests/t/CMakeLists.txt:1: t_tests links vxv_a (view/a), outside what tests may include (layers.txt line 6)"}},
+     {"tests/t/CMakeLists.txt:1: t_tests links vxv_a (view/a), outside what tests may include (layers.txt "
+      "line 6)"}},
     {"OutsideLibrariesVariablesAndCommentsAreLeftAside",
-     {{"client/low/CMakeLists.txt", "add_library(vx_low OBJECT b.cpp)\n# target_link_libraries(vx_low vx_high)\n"
-                                    "target_link_libraries(vx_low PRIVATE ${parts} Qt6::Widgets \"vxplatform\")\n"}},
+     {{"client/low/CMakeLists.txt",
+       "add_library(vx_low OBJECT b.cpp)\n# target_link_libraries(vx_low vx_high)\n"
+       "target_link_libraries(vx_low PRIVATE ${parts} Qt6::Widgets \"vxplatform\")\n"}},
      {}},
     {"FoldersOfOneLayerNeedNotLinkEachOther",
      {{"view/a/CMakeLists.txt", "add_library(vxv_a OBJECT a.cpp)\ntarget_link_libraries(vxv_a vxplatform)\n"},
@@ -228,15 +232,19 @@ TEST_P(PlantedState, IsRegisteredUnderItsLayer) {
 }
 
 std::string Unregistered(const std::string& at, const std::string& code, int pieces, int parts) {
-    return at + ": holds state (" + code + "), one of " + std::to_string(pieces) + " pieces in a file that registers " +
-           std::to_string(parts) + " VX_GAME_STATE_PART(s); register its reset, or mark it \"not game state\" with "
-                                   "the reason";
+    return at + ": holds state (" + code + "), one of " + std::to_string(pieces) +
+           " pieces in a file that registers " + std::to_string(parts) +
+           " VX_GAME_STATE_PART(s); register its reset, or mark it \"not game state\" with "
+           "the reason";
 }
 
 const std::string kPiece = "State& S() {\n    static State state;\n    return state;\n}\n";
 
 const StateCase kStateCases[] = {
-    {"ARegisteredPiecePasses", "client/low/s.cpp", kPiece + "VX_GAME_STATE_PART(World, Low, \"s\", ResetS)\n", {}},
+    {"ARegisteredPiecePasses",
+     "client/low/s.cpp",
+     kPiece + "VX_GAME_STATE_PART(World, Low, \"s\", ResetS)\n",
+     {}},
     {"AnUnregisteredPieceFails",
      "client/low/s.cpp",
      kPiece,
@@ -356,8 +364,8 @@ struct RunResult {
 
 RunResult RunCheck(const std::filesystem::path& root, const std::filesystem::path& table,
                    const std::string& check = "") {
-    const std::string command = std::string(VEXMOR_LAYERS_TOOL) + " '" + root.string() + "' '" + table.string() +
-                                "'" + (check.empty() ? "" : " " + check) + " 2>&1";
+    const std::string command = std::string(VEXMOR_LAYERS_TOOL) + " '" + root.string() + "' '" +
+                                table.string() + "'" + (check.empty() ? "" : " " + check) + " 2>&1";
     RunResult result;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return result;
@@ -388,18 +396,21 @@ TEST(LayerCheckProgram, PassesOnTheSameTreeWithoutTheUpwardInclude) {
 
 TEST(LayerCheckProgram, FailsOnAPlantedUpwardLink) {
     vxtest::TempDir tree;
-    PlantTree(tree, "client/low/CMakeLists.txt", "add_library(vx_low OBJECT b.cpp)\ntarget_link_libraries(vx_low vx_high)\n",
-              kTable);
-    WriteFile(tree / "client/high/CMakeLists.txt", "add_library(vx_high OBJECT a.cpp)\ntarget_link_libraries(vx_high vx_low)\n");
+    PlantTree(tree, "client/low/CMakeLists.txt",
+              "add_library(vx_low OBJECT b.cpp)\ntarget_link_libraries(vx_low vx_high)\n", kTable);
+    WriteFile(tree / "client/high/CMakeLists.txt",
+              "add_library(vx_high OBJECT a.cpp)\ntarget_link_libraries(vx_high vx_low)\n");
     const RunResult run = RunCheck(tree.path(), tree / "layers.txt", "links");
     EXPECT_EQ(run.exitCode, 1) << run.output;
-    EXPECT_NE(run.output.find("client/low/CMakeLists.txt:2: vx_low links vx_high"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("client/low/CMakeLists.txt:2: vx_low links vx_high"), std::string::npos)
+        << run.output;
     EXPECT_EQ(RunCheck(tree.path(), tree / "layers.txt").exitCode, 0) << "the includes hold";
 }
 
 TEST(LayerCheckProgram, FailsOnAPlantedUnregisteredStatePart) {
     vxtest::TempDir tree;
-    PlantTree(tree, "client/low/s.cpp", "int& Count() {\n    static int count = 0;\n    return count;\n}\n", kTable);
+    PlantTree(tree, "client/low/s.cpp", "int& Count() {\n    static int count = 0;\n    return count;\n}\n",
+              kTable);
     const RunResult run = RunCheck(tree.path(), tree / "layers.txt", "state");
     EXPECT_EQ(run.exitCode, 1) << run.output;
     EXPECT_NE(run.output.find("client/low/s.cpp:2: holds state (static int count = 0;)"), std::string::npos)

@@ -2,12 +2,12 @@
 // (the fragments the world pass keeps, counted by the driver's occlusion query, per pixel of a
 // walk), no streaks of the face across a wall or floor (faces in one plane told apart by colour),
 // and a see-through kind still seen from both of its sides.
+#include "platform/winapi/modules.hpp"
 #include "tests/support/temp_dir.hpp"
 #include "tests/view/drivers/frame_pictures.hpp"
 #include "tests/view/drivers/gl_scene.hpp"
 #include "tests/view/headless_view.hpp"
 #include "tests/view/view_test_support.hpp"
-#include "platform/winapi/modules.hpp"
 #include "view/engine/driver_selection.hpp"
 #include "view/maze/rooms.hpp"
 
@@ -29,7 +29,8 @@ class FragmentCounter {
     FragmentCounter() : module_(LoadLibraryA(DriverPath("GraphOGL").c_str())) {
         if (!module_) return;
         count_ = reinterpret_cast<void (*)(int)>(GetProcAddress(module_, "GraphOGLCountFragments"));
-        counted_ = reinterpret_cast<unsigned long long (*)()>(GetProcAddress(module_, "GraphOGLCountedFragments"));
+        counted_ =
+            reinterpret_cast<unsigned long long (*)()>(GetProcAddress(module_, "GraphOGLCountedFragments"));
         if (count_) count_(1);
     }
     ~FragmentCounter() {
@@ -57,7 +58,8 @@ Hue HueOf(std::uint32_t p) {
 }
 
 int CountHue(const std::vector<std::uint32_t>& pixels, Hue hue) {
-    return static_cast<int>(std::count_if(pixels.begin(), pixels.end(), [&](std::uint32_t p) { return HueOf(p) == hue; }));
+    return static_cast<int>(
+        std::count_if(pixels.begin(), pixels.end(), [&](std::uint32_t p) { return HueOf(p) == hue; }));
 }
 
 class DungeonFrames : public ::testing::Test {
@@ -68,9 +70,11 @@ class DungeonFrames : public ::testing::Test {
         using vxvtest::PlainPicture;
         const auto& d = dir_.path();
         vx::generator::WriteTextureFile(d / "Bricks.vxt", 32, 32, 0x1220, Bricks());
-        vx::generator::WriteTextureFile(d / "Flags.vxt", 16, 16, 0x1220, PlainPicture(16, Rgba(120, 120, 110)));
+        vx::generator::WriteTextureFile(d / "Flags.vxt", 16, 16, 0x1220,
+                                        PlainPicture(16, Rgba(120, 120, 110)));
         vx::generator::WriteTextureFile(d / "Vault.vxt", 16, 16, 0x1220, PlainPicture(16, Rgba(40, 40, 70)));
-        vx::generator::WriteTextureFile(d / "Planks.vxt", 16, 16, 0x1220, PlainPicture(16, Rgba(170, 110, 50)));
+        vx::generator::WriteTextureFile(d / "Planks.vxt", 16, 16, 0x1220,
+                                        PlainPicture(16, Rgba(170, 110, 50)));
         vx::generator::WriteTextureFile(d / "Red.vxt", 16, 16, 0x1220, PlainPicture(16, Rgba(220, 40, 40)));
         vx::generator::WriteTextureFile(d / "Green.vxt", 16, 16, 0x1220, PlainPicture(16, Rgba(40, 220, 40)));
         vx::generator::WriteTextureFile(d / "Blue.vxt", 16, 16, 0x1220, PlainPicture(16, Rgba(40, 40, 220)));
@@ -101,9 +105,10 @@ class DungeonFrames : public ::testing::Test {
         std::vector<std::uint32_t> p(32 * 32);
         for (int y = 0; y < 32; ++y)
             for (int x = 0; x < 32; ++x)
-                p[static_cast<std::size_t>(y * 32 + x)] = y % 8 == 0 || (x + (y / 8 % 2) * 8) % 16 == 0
-                                                              ? Rgba(70, 70, 70)
-                                                              : Rgba(150, static_cast<std::uint8_t>(90 + y), 60);
+                p[static_cast<std::size_t>(y * 32 + x)] =
+                    y % 8 == 0 || (x + (y / 8 % 2) * 8) % 16 == 0
+                        ? Rgba(70, 70, 70)
+                        : Rgba(150, static_cast<std::uint8_t>(90 + y), 60);
         return p;
     }
     // The camera at a cell facing a way (turns), after two frames.
@@ -114,7 +119,8 @@ class DungeonFrames : public ::testing::Test {
         vxvtest::RunFrames(2);
     }
     void Shot(const std::string& name) {
-        vxvtest::WritePpm(vxvtest::ShotsFolder() / ("dungeon_" + name + ".ppm"), kWidth, kHeight, surface_->pixels);
+        vxvtest::WritePpm(vxvtest::ShotsFolder() / ("dungeon_" + name + ".ppm"), kWidth, kHeight,
+                          surface_->pixels);
     }
 
     vxvtest::ErrorBoxCollector errors;
@@ -135,8 +141,8 @@ TEST_F(DungeonFrames, TheWalkShadesEachPixelAboutOnce) {
         const char* name;
         float x, z, yaw;
     };
-    const Place walk[] = {{"hall_start", 1, 0, 0},  {"hall_near_door", 1, 1, 0}, {"hall_aside", 1, 1, 0.25f},
-                          {"hall_back", 1, 2, 0.5f}, {"corner", 0, 0, 0.125f},   {"room", 1, 3, 0},
+    const Place walk[] = {{"hall_start", 1, 0, 0},   {"hall_near_door", 1, 1, 0}, {"hall_aside", 1, 1, 0.25f},
+                          {"hall_back", 1, 2, 0.5f}, {"corner", 0, 0, 0.125f},    {"room", 1, 3, 0},
                           {"room_back", 1, 4, 0.5f}, {"room_aside", 0, 4, -0.25f}};
     for (const Place& p : walk) {
         SCOPED_TRACE(p.name);
@@ -194,8 +200,9 @@ TEST_F(DungeonFrames, NoFaceAcrossShowsThroughAWallOrFloor) {
         const char* name;
         float x, z, yaw;
     };
-    const Place places[] = {{"toward_wall", 0, 0, 0}, {"close_to_wall", 0, 2, 0.0625f}, {"along", 0, 1, 0.25f},
-                            {"back", 2, 2, 0.5f},     {"corner", 2, 0, -0.125f},      {"along_back", 2, 1, -0.25f}};
+    const Place places[] = {{"toward_wall", 0, 0, 0},  {"close_to_wall", 0, 2, 0.0625f},
+                            {"along", 0, 1, 0.25f},    {"back", 2, 2, 0.5f},
+                            {"corner", 2, 0, -0.125f}, {"along_back", 2, 1, -0.25f}};
     for (const Place& p : places) {
         SCOPED_TRACE(p.name);
         LookFrom(p.x, 0, p.z, p.yaw);

@@ -36,7 +36,8 @@ using vxvtest::kFloor;
 using vxvtest::kStone;
 
 bool IsRed(std::uint32_t p) {
-    const int r = static_cast<int>(p >> 16 & 255), g = static_cast<int>(p >> 8 & 255), b = static_cast<int>(p & 255);
+    const int r = static_cast<int>(p >> 16 & 255), g = static_cast<int>(p >> 8 & 255),
+              b = static_cast<int>(p & 255);
     return r > 60 && r > 2 * g && r > 2 * b;
 }
 
@@ -51,7 +52,8 @@ double LargestColourShare(const std::vector<std::uint32_t>& pixels) {
 }
 
 bool IsPlank(std::uint32_t p) {
-    const int r = static_cast<int>(p >> 16 & 255), g = static_cast<int>(p >> 8 & 255), b = static_cast<int>(p & 255);
+    const int r = static_cast<int>(p >> 16 & 255), g = static_cast<int>(p >> 8 & 255),
+              b = static_cast<int>(p & 255);
     return r > 40 && r > g + g / 5 && g > b + b / 5;
 }
 

@@ -92,8 +92,7 @@ TEST_F(ParticleView, TargetAndBloodDefinitionsKeepTheirOwnFields) {
     EXPECT_FLOAT_EQ(t.fall, 1.0f); // defaults it does not use
     EXPECT_FLOAT_EQ(t.bounce, 0.5f);
 
-    const std::uint32_t blood =
-        VXVInstallBloodParticleDef(0.1f, 0.2f, 0.3f, 0.02f, 4, 5, 1, 2, 3, 3, 2, red);
+    const std::uint32_t blood = VXVInstallBloodParticleDef(0.1f, 0.2f, 0.3f, 0.02f, 4, 5, 1, 2, 3, 3, 2, red);
     ASSERT_NE(blood, 0u);
     const ParticleDef& b = *ResolveParticleDef(blood);
     EXPECT_EQ(b.Kind(), ParticleKind::Blood);
@@ -129,8 +128,7 @@ TEST_F(ParticleView, InstallsAreRefusedWithTheirMessages) {
         const float* p = k.colours ? c : nullptr;
         errors.texts.clear();
         EXPECT_EQ(VXVInstallRadialParticleDef(0, 0, 0, 0, 0, 0, 1, 1, 0, 0, 0, k.sizes[0], k.sizes[1],
-                                              k.sizes[2], 0, 0, 0, 0, 0, 0, 0, k.texture, c, c, p, c, c,
-                                              c),
+                                              k.sizes[2], 0, 0, 0, 0, 0, 0, 0, k.texture, c, c, p, c, c, c),
                   0u);
         EXPECT_EQ(errors.texts, std::vector<std::string>{k.message});
         errors.texts.clear();

@@ -111,8 +111,9 @@ TEST_F(TextAreas, ANarrowerViewLaysTheLinesOutAgainInsideTheArea) {
     Print("You have entered the dungeon...\n");
     const float red[3] = {1, 0, 0};
     VXVTextAreaPrint(handle, red, "No monsters in this group within attack range!\n");
-    ASSERT_EQ(Texts(area), (std::vector<std::string>{"You have entered the", "dungeon...", "No monsters in this",
-                                                     "group within attack", "range!", ""}));
+    ASSERT_EQ(Texts(area),
+              (std::vector<std::string>{"You have entered the", "dungeon...", "No monsters in this",
+                                        "group within attack", "range!", ""}));
     Log().viewport[0] = 321; // half the width: ten characters
     VXVIdle();
     EXPECT_EQ(area.Pixels().right - area.Pixels().left + 1, 80);

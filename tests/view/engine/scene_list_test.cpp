@@ -32,7 +32,8 @@ TEST_F(SceneList, EmptyPassesAreNamedInOrder) {
     ScenePasses partial = vxv::Scene();
     partial.drawRooms = nullptr;
     partial.invalidateAutomapAll = nullptr;
-    EXPECT_EQ(vxv::MissingScenePasses(partial), (std::vector<std::string>{"drawRooms", "invalidateAutomapAll"}));
+    EXPECT_EQ(vxv::MissingScenePasses(partial),
+              (std::vector<std::string>{"drawRooms", "invalidateAutomapAll"}));
 }
 
 } // namespace

@@ -398,7 +398,8 @@ TEST_F(RecordedView, TheViewsMouseGoesOnToTheWindowItWasMadeIn) {
     }
     const HWND container = CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 100, 100, 0, 0, 0, nullptr);
     ASSERT_NE(container, HWND{});
-    const HWND own = CreateWindowExA(0, wc.lpszClassName, "", WS_CHILD, 0, 0, 100, 100, container, 0, 0, nullptr);
+    const HWND own =
+        CreateWindowExA(0, wc.lpszClassName, "", WS_CHILD, 0, 0, 100, 100, container, 0, 0, nullptr);
     ASSERT_NE(own, HWND{});
     vxvtest::UseFakeWindows(own);
     StartView();

@@ -292,7 +292,8 @@ float OglModel::Radius() {
     return radius_;
 }
 
-void OglModel::Pose(OglAnimation* animation, float phase, std::vector<Mat4>& nodes, const Mat4& toWorld) const {
+void OglModel::Pose(OglAnimation* animation, float phase, std::vector<Mat4>& nodes,
+                    const Mat4& toWorld) const {
     nodes.assign(std::max<std::size_t>(nodes_.size(), 1), Mat4{});
     if (!animation && !animations_.empty()) animation = animations_.front().get();
     for (std::size_t i = 0; i < nodes_.size(); ++i) {

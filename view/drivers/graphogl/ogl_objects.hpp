@@ -138,7 +138,7 @@ struct DriverState {
     GLuint fragmentQuery = 0;
     bool fragmentQueryOpen = false;
     std::uint64_t countedFragments = 0;
-    double frameStart = 0;                    // steady seconds
+    double frameStart = 0; // steady seconds
     float lastWorkMs = 0;
     float fps = 0;
     double fpsWindowStart = 0;
