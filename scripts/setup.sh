@@ -4,7 +4,7 @@
 set -euo pipefail
 
 VEXMOR_PACKAGES=(
-  cmake ninja-build g++ clang pkg-config
+  cmake ninja-build g++ clang clang-format pkg-config
   qt6-base-dev zlib1g-dev libopenal-dev libvorbis-dev
   libegl-dev libgl-dev libgl1-mesa-dri libegl-mesa0
   libgtest-dev libgmock-dev libbenchmark-dev
@@ -41,6 +41,14 @@ vexmor_print_stages() {
   [ ${#VEXMOR_STAGES[@]} -eq 0 ] && return 0
   echo "Stage times:"
   printf '  %s\n' "${VEXMOR_STAGES[@]}"
+}
+
+# Every C and C++ source of the tree is formatted as .clang-format says.
+vexmor_check_format() {
+  local root
+  root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+  (cd "$root" && git ls-files -z '*.cpp' '*.hpp' '*.h' '*.c' |
+    xargs -0 -n 50 -P "$(nproc)" clang-format --dry-run -Werror)
 }
 
 # A compiler cache is used where a developer installed one; CI builds from nothing.
