@@ -456,10 +456,16 @@ void Form::SetVisible(bool visible) {
 }
 
 void Form::SetCaption(std::string caption) {
+    const bool titleBarBefore = !caption_.empty() || controlBox_;
     caption_ = std::move(caption);
     winapi::SetRecordedText(hWnd(), caption_);
     Impl().outer->setWindowTitle(detail::ToQ(caption_));
-    ApplyStyle();
+    // A new text keeps the window's frame: a frame the program set (a fixed one on a sizable
+    // form) stays. Only a title bar that comes or goes, or a frame drawn in the main window,
+    // takes the style again.
+    const bool titleBarAfter = !caption_.empty() || controlBox_;
+    const bool child = detail::InMdiArea(*this) || (winapi::StyleOf(hWnd()) & WS_CHILD);
+    if (child || titleBarBefore != titleBarAfter) ApplyStyle();
 }
 
 void Form::SetBorderStyle(int style) {

@@ -506,6 +506,7 @@ void FrmCityCompanion::RunCommand(int index) {
             break;
         case CompanionCommand::Leave:
             Unload();
+            FocusCityView(this);
             break;
         }
     });

@@ -1,4 +1,5 @@
 #include "client/screens/records/frm_billboard.hpp"
+#include "client/foundation/text_rules.hpp"
 
 #include "client/data/system_identity.hpp"
 #include "client/foundation/client_hooks.hpp"
@@ -83,7 +84,7 @@ std::string LocalBountyLine(const BountyRecord& b) {
     if (b.Level > 0) line += " on lev " + std::to_string(b.Level);
     line += ", ";
     if (b.OfferedKind == kOfferedItem)
-        line += "offering a " + ItemKindName(b.OfferedId);
+        line += "offering " + WithArticle(ItemKindName(b.OfferedId));
     else if (b.OfferedKind == kOfferedCompanion)
         line += "offering one " + MonsterKindName(b.OfferedId);
     else if (b.OfferedKind == kOfferedGold)
@@ -194,8 +195,7 @@ FrmBillboard::FrmBillboard() : CityScreenBase("frmBillboard") {
 void FrmBillboard::Close() {
     Unload();
     // Hiding would load the form again; the city only takes the focus back.
-    forms::Form* city = CityScreen().Form();
-    if (city != nullptr && city != this && forms::IsFormLoaded(*city) && city->Visible()) city->SetFocus();
+    FocusCityView(this);
 }
 
 void FrmBillboard::FormLoad() {
@@ -442,7 +442,7 @@ void FrmBillboard::modLoadNews() {
                 lblLoading.SetVisible(true);
             }
         }
-        lblBounties.SetCaption("There are " + std::to_string(std::max(numNews_, 0)) + " news entries.");
+        lblBounties.SetCaption(ThereAre(std::max(numNews_, 0), "news entry", "news entries"));
     } catch (const std::exception& error) {
         ReportException(error, kModule, "modLoadNews");
     }
@@ -481,7 +481,8 @@ void FrmBillboard::NewsTick() {
                 shownNews_.insert(index);
                 ++numNews_;
             }
-            lblBounties.SetCaption("There are " + std::to_string(cache.size()) + " news entries.");
+            lblBounties.SetCaption(
+                ThereAre(static_cast<long long>(cache.size()), "news entry", "news entries"));
             return;
         }
         --newsLoadEntry_;
