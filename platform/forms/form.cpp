@@ -401,6 +401,9 @@ void Form::Show(int modal, Form* owner) {
     if (modal == vbModal && window->isWindow()) window->setWindowModality(Qt::ApplicationModal);
     {
         winapi::SynthesisScope synth;
+        if (window->isWindow() && pendingState_ != vbNormal)
+            winapi::NoteProgramWindowState(window, pendingState_ == vbMinimized ? Qt::WindowMinimized
+                                                                                : Qt::WindowMaximized);
         if (window->isWindow() && pendingState_ == vbMinimized)
             window->showMinimized();
         else if (window->isWindow() && pendingState_ == vbMaximized)
@@ -549,6 +552,9 @@ void Form::SetWindowState(int state) {
     if (!Visible()) return;
     winapi::SynthesisScope synth;
     if (w->isWindow()) {
+        winapi::NoteProgramWindowState(w, state == vbMinimized   ? Qt::WindowMinimized
+                                          : state == vbMaximized ? Qt::WindowMaximized
+                                                                 : Qt::WindowNoState);
         if (state == vbMinimized)
             w->showMinimized();
         else if (state == vbMaximized)

@@ -4,6 +4,7 @@
 #include "platform/forms/panel_controls.hpp"
 #include "platform/winapi/windows.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -91,6 +92,8 @@ class Checker {
         const PixelRect client{0, 0, Pixels(container.ScaleWidth(), upp),
                                Pixels(container.ScaleHeight(), upp)};
         std::vector<std::pair<forms::Control*, PixelRect>> shown;
+        // A control outside its container is its own fault, not one of each control it crosses.
+        std::vector<const forms::Control*> outside;
         for (forms::Control* control : container.Controls()) {
             if (!control->Visible()) continue;
             const PixelRect r = RectOf(*control);
@@ -102,9 +105,11 @@ class Checker {
             room.right += kSlack;
             room.bottom += kSlack;
             // Docked boxes follow their form's edges.
-            if (control->Align() == forms::vbAlignNone && !room.Contains(r))
+            if (control->Align() == forms::vbAlignNone && !room.Contains(r)) {
+                outside.push_back(control);
                 Fault(ControlName(*control) + " " + Describe(r) + " runs outside " + where + " " +
                       Describe(client));
+            }
             Text(*control, r);
         }
         for (std::size_t i = 0; i < shown.size(); ++i)
@@ -117,6 +122,9 @@ class Checker {
                 inner.right -= kSlack;
                 inner.bottom -= kSlack;
                 if (!inner.Overlaps(rb) || ra.Contains(rb) || rb.Contains(ra)) continue;
+                if (std::find(outside.begin(), outside.end(), a) != outside.end() ||
+                    std::find(outside.begin(), outside.end(), b) != outside.end())
+                    continue;
                 Fault(ControlName(*a) + " " + Describe(ra) + " and " + ControlName(*b) + " " + Describe(rb) +
                       " overlap in " + where);
             }
@@ -135,17 +143,22 @@ class Checker {
             bound = {0, 0, client.right - client.left, client.bottom - client.top};
             where = "its main window's free area";
         }
-        constexpr float kTwips = 15;
-        const PixelRect r{Pixels(form_.Left(), kTwips), Pixels(form_.Top(), kTwips),
-                          Pixels(form_.Left() + form_.Width(), kTwips),
-                          Pixels(form_.Top() + form_.Height(), kTwips)};
+        // What the player must see is the client area; a frame may hang over the screen's edge
+        // (the main window on a screen of the game's own size is laid out so).
+        RECT client{};
+        GetClientRect(form_.hWnd(), &client);
+        POINT origin{0, 0};
+        ClientToScreen(form_.hWnd(), &origin);
+        if (form_.MdiParent()) ScreenToClient(form_.MdiParent()->ClientArea(), &origin);
+        const PixelRect r{origin.x, origin.y, origin.x + client.right - client.left,
+                          origin.y + client.bottom - client.top};
         PixelRect room = bound;
         room.left -= kSlack;
         room.top -= kSlack;
         room.right += kSlack;
         room.bottom += kSlack;
         if (!room.Contains(r))
-            Fault("the window " + Describe(r) + " runs outside " + where + " " + Describe(bound));
+            Fault("the client area " + Describe(r) + " runs outside " + where + " " + Describe(bound));
     }
 
     std::vector<std::string> faults;

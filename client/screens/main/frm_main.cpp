@@ -291,7 +291,20 @@ void FrmMain::SetFormCaption() {
 
 void FrmMain::OnFormLoad() {
     if (!RunLoadStep([this] { SizeMainForm(); })) return;
-    RunLoadStep([this] { PositionDialogForm(*this); });
+    RunLoadStep([this] {
+        PositionDialogForm(*this);
+        // On a screen of the game's own size the whole client area is on it: the frame and the
+        // title bar lie beyond the screen's top and left edges, however thick this desktop's are.
+        const auto& screen = forms::Screen();
+        if (std::lround(screen.Width() / screen.TwipsPerPixelX()) == kClientWidth &&
+            std::lround(screen.Height() / screen.TwipsPerPixelY()) == kClientHeight &&
+            !Flags().FullScreenActive) {
+            POINT origin{0, 0};
+            ClientToScreen(hWnd(), &origin);
+            Move(Left() - static_cast<float>(origin.x) * screen.TwipsPerPixelX(),
+                 Top() - static_cast<float>(origin.y) * screen.TwipsPerPixelY());
+        }
+    });
 }
 
 void FrmMain::OnFormActivate() {

@@ -74,8 +74,9 @@ void FrmMain::BuildStatPaneControls() {
         PlaceIconRow(guilds, imgPaneGuildSkillsTooltip.Add(k), lblPaneGuildSkills.Add(k), 4 + k * 72, 90, 50);
     PlacePaneLabel(guilds, lblPaneGuildPenalty, 4, 110, 210);
     for (int j = 0; j < 7; ++j) {
+        // Seven rows of two lines each inside the pane's 320 pixels.
         PlaceIconRow(guilds, imgPaneGuildAbilitiesTooltip.Add(j), lblPaneGuildAbilities.Add(j), 4,
-                     130 + j * 30, 190, 28);
+                     130 + j * 26, 190, 26);
         lblPaneGuildAbilities[j].SetWordWrap(true);
     }
     panMiscTalk.SetContainer(picStatPane[3]);
@@ -280,7 +281,9 @@ void FrmMain::FillGuildPane() {
             std::string(AbilityNames[static_cast<std::size_t>(j)]) + " Ability (Guild/%)");
         const int value = qvcharGetSkill(active, j);
         const int guild = AbilityState().BestAbilityGuild;
+        // The ability's name leads: the guild and the value alone say nothing to a new player.
         std::string caption =
+            std::string(AbilityNames[static_cast<std::size_t>(j)]) + ": " +
             (guild >= 0 && static_cast<std::size_t>(guild) < guilds.size() ? guilds[guild].Name : "") + " (" +
             std::to_string(value) + ")";
         if (j == kMultipleSwings) caption += "\n [" + std::to_string(c.ExtraSwings) + " extra]";

@@ -42,7 +42,7 @@ struct ButtonPlace {
 
 constexpr ButtonPlace kButtons[10] = {
     {7005, 4935, 1245, 870, "Exit Billboard", true},
-    {1410, 1635, 1245, 870, "Delete Bounty", true},
+    {1455, 1635, 1245, 870, "Delete Bounty", true},
     {2565, 4005, 1245, 885, "Delete Message", false},
     {2160, 4935, 1245, 855, "Switch to News", true},
     {3750, 4935, 1245, 885, "Show Player Bounties", false},
@@ -130,7 +130,8 @@ FrmBillboard::FrmBillboard() : CityScreenBase("frmBillboard") {
         list.SetFontName("MS Sans Serif");
         list.SetFontSize(8.25F);
     };
-    RTVListBounties.Move(285, 285, 3615, 1245);
+    // The count sits below the list, not on its lines.
+    RTVListBounties.Move(285, 285, 3615, 1020);
     listStyle(RTVListBounties);
     RTVListMessages.Move(285, 2595, 3615, 1260);
     listStyle(RTVListMessages);
@@ -139,7 +140,7 @@ FrmBillboard::FrmBillboard() : CityScreenBase("frmBillboard") {
     RTVListTextInfo.SetMultiLine(true);
     RTVListTextInfo.SetLocked(true);
     RTVListTextInfo.SetBorderStyle(0);
-    lblBounties.Move(270, 840, 3450, 195);
+    lblBounties.Move(285, 1320, 3450, 195);
     lblBounties.SetForeColor(kPaleYellow);
     lblBounties.SetBackStyle(0);
     lblLoading.Move(315, 30, 3000, 270);
@@ -314,7 +315,8 @@ void FrmBillboard::modLoadBounties() {
                 RTVListBounties.AddItem(LocalBountyLine(bounty));
         }
         const std::size_t count = state.Empty() ? 0 : state.BountyTable.size();
-        lblBounties.SetCaption("There are " + std::to_string(count) + " bounties");
+        lblBounties.SetCaption(std::string(count == 1 ? "There is " : "There are ") +
+                               CountOf(count, "bounty", "bounties"));
     } catch (const std::exception& error) {
         ReportException(error, kModule, "modLoadBounties");
     }
@@ -383,7 +385,9 @@ void FrmBillboard::BountiesTick() {
                 shownBounties_.insert(key);
             }
         }
-        lblBounties.SetCaption("There are " + std::to_string(replies.BillboardBounties.size()) + " bounties");
+        lblBounties.SetCaption(
+            std::string(replies.BillboardBounties.size() == 1 ? "There is " : "There are ") +
+            CountOf(static_cast<long long>(replies.BillboardBounties.size()), "bounty", "bounties"));
         if (replies.BillboardMessages.empty()) {
             lblNumMessages.SetCaption("You have no messages waiting for you.");
         } else {

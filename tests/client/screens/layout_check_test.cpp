@@ -92,7 +92,7 @@ const std::vector<LayoutCase> kCases = {
      },
      "lblInside (50,90 40x20) runs outside picPane"},
     {"a_window_larger_than_the_screen", [](forms::Form& f) { f.Move(0, 0, 900 * 15, 200 * 15); },
-     "the window (0,0 900x200) runs outside the screen"},
+     "the client area (0,0 900x200) runs outside the screen"},
 };
 INSTANTIATE_TEST_SUITE_P(Layouts, LayoutCheck, testing::ValuesIn(kCases), vxtest::ParamName());
 
