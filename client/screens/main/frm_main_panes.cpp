@@ -30,6 +30,7 @@
 #include "platform/vbrt/strings.hpp"
 
 #include <cmath>
+#include <vector>
 
 namespace vx::screens {
 namespace {
@@ -52,6 +53,29 @@ long RoundEven(double value) {
 
 void SetButtonPicture(forms::Image& image, int number) {
     image.SetPicture(number < 0 ? forms::Picture() : GetGraphic("UI", number));
+}
+
+// A pane button not chosen shows no picture of its own: the panel under it carries each tab,
+// darker, so every pane can be seen and chosen, and the chosen one stands out bright.
+void PaintIdleTabs(forms::PictureBox& panel, forms::ControlArray<forms::Image>& buttons, int firstPicture) {
+    for (int i = buttons.LBound(); i <= buttons.UBound(); ++i) {
+        if (!buttons.Exists(i)) continue;
+        const forms::Picture tab = GetGraphic("UI", firstPicture + i);
+        if (tab.IsNothing()) continue;
+        std::vector<std::uint32_t> dim(static_cast<std::size_t>(tab.Width()) *
+                                       static_cast<std::size_t>(tab.Height()));
+        for (int y = 0; y < tab.Height(); ++y)
+            for (int x = 0; x < tab.Width(); ++x) {
+                const std::uint32_t c = tab.Pixel(x, y);
+                const auto half = [](std::uint32_t v) { return v * 11 / 20; };
+                dim[static_cast<std::size_t>(y) * static_cast<std::size_t>(tab.Width()) +
+                    static_cast<std::size_t>(x)] =
+                    (half((c >> 16) & 255) << 16) | (half((c >> 8) & 255) << 8) | half(c & 255);
+            }
+        const auto& button = buttons[i];
+        panel.PaintPicture(forms::Picture::FromPixels(tab.Width(), tab.Height(), std::move(dim)),
+                           button.Left(), button.Top(), button.Width(), button.Height());
+    }
 }
 
 } // namespace
@@ -303,6 +327,7 @@ void FrmMain::QVInitializeCharPane(int index) {
         picCharData[0].SetVisible(true);
         QVActivateDataSection(0, 0);
         picCharData[0].SetPicture(GetGraphic("UI", kStatPanelPicture));
+        PaintIdleTabs(picCharData[0], imgStatSelection, kStatButtonPicture);
     } else if (index == 1) {
         panes_->spells.SetSpellClass(-1);
         panes_->items.SetNumItemsVisible(kItemPictures);
@@ -318,6 +343,7 @@ void FrmMain::QVInitializeCharPane(int index) {
         QVActivateDataSection(1, 5);
         Screens().SetMousePointer(0);
         picCharData[1].SetPicture(GetGraphic("UI", kBottomPanelPicture));
+        PaintIdleTabs(picCharData[1], imgItemSelection, kItemButtonPicture);
     }
 }
 

@@ -221,8 +221,9 @@ const std::vector<ScreenCase> kScreens = {
     {"hall_of_records", [](ScreenLayout& t) { t.Shown<vx::screens::FrmHall>(); }, true},
     {"help",
      [](ScreenLayout& t) {
+         // The keys page, as F1 in play opens it.
          auto& web = t.Shown<vx::screens::FrmWebWindow>();
-         web.modNavigate("");
+         web.modNavigate(vx::screens::GetHelpLessonPath(vx::screens::kKeysHelpTopic, 0));
      }},
     {"city", [](ScreenLayout& t) { t.InCity(); }},
     Place("bank", &Places::OpenBank),
