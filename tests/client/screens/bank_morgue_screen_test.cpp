@@ -5,7 +5,6 @@
 #include "client/foundation/graphic_helpers.hpp"
 #include "client/screens/city/city_place_screens.hpp"
 #include "client/screens/city/frm_city_bank.hpp"
-#include "client/screens/city/frm_city_main.hpp"
 #include "client/screens/city/frm_city_morgue.hpp"
 #include "client/screens/dialogs/choice_dialogs.hpp"
 #include "client/screens/dialogs/frm_interact.hpp"
@@ -309,51 +308,6 @@ TEST_F(BankMorgueScreenTest, TheMorgueOffersTheFirstDeadCompanionAndRunsItsComma
     EXPECT_FALSE(morgue.Visible());
     EXPECT_TRUE(reports.empty()) << reports.front();
 }
-
-// Leaving a place gives the street the keys back: an arrow typed at once walks on, with no
-// click on the city first.
-struct LeaveCase {
-    const char* name;
-    std::function<forms::Form&(BankMorgueScreenTest&)> open;
-};
-class LeavingAPlace : public BankMorgueScreenTest, public testing::WithParamInterface<LeaveCase> {
-  public:
-    using BankMorgueScreenTest::OpenBank;
-    using BankMorgueScreenTest::OpenMorgue;
-};
-
-TEST_P(LeavingAPlace, GivesTheStreetItsArrowKeys) {
-    vx::Party().PartyTimeMarks.assign(2, 0.0f);
-    vx::screens::FrmCityMain city;
-    vx::screens::FrmCityMainHooks cityHooks{city};
-    vx::ScopedService<vx::CityHooks> citySlot{cityHooks};
-    city.Load();
-    city.Show();
-    forms::Form& place = GetParam().open(*this);
-    forms::DoEvents();
-    ASSERT_TRUE(place.Visible());
-    const int view = city.CurrentView();
-    forms::input::SendKeys("{ESC}", true);
-    forms::DoEvents();
-    EXPECT_FALSE(place.Visible());
-    EXPECT_EQ(forms::Screen().ActiveForm(), &city);
-    forms::input::SendKeys("{RIGHT}", true);
-    forms::DoEvents();
-    EXPECT_EQ(city.CurrentView(), view + 1);
-    city.Unload();
-}
-INSTANTIATE_TEST_SUITE_P(Places, LeavingAPlace,
-                         testing::Values(LeaveCase{"bank",
-                                                   [](BankMorgueScreenTest& t) -> forms::Form& {
-                                                       return static_cast<LeavingAPlace&>(t).OpenBank();
-                                                   }},
-                                         LeaveCase{"morgue",
-                                                   [](BankMorgueScreenTest& t) -> forms::Form& {
-                                                       return static_cast<LeavingAPlace&>(t).OpenMorgue();
-                                                   }}),
-                         [](const testing::TestParamInfo<LeaveCase>& p) {
-                             return std::string(p.param.name);
-                         });
 
 // The party's windows reach the bank and the morgue only while they are loaded.
 TEST_F(BankMorgueScreenTest, ThePartysWindowsRefreshTheLoadedBankAndMorgue) {

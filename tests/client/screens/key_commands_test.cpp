@@ -2,6 +2,7 @@
 #include "client/rules/users_link.hpp"
 #include "client/screens/front/frm_web_window.hpp"
 #include "platform/forms/input.hpp"
+#include "platform/winapi/path_lookup.hpp"
 #include "platform/winapi/windows.hpp"
 #include "tests/client/screens/play_keys_fixture.hpp"
 #include "tests/support/param_name.hpp"
