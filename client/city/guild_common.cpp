@@ -1,4 +1,5 @@
 #include "client/city/guild_common.hpp"
+#include "client/foundation/text_rules.hpp"
 
 #include <cmath>
 #include <set>
@@ -24,7 +25,7 @@ std::set<int>& Reported(int which) {
 
 void ReportOnce(int which, int guild, const std::string& text) {
     if (!Reported(which).insert(guild).second) return;
-    ReportError("Guild data: the " + GuildRow(guild).Name + "'s guild " + text);
+    ReportError("Guild data: the " + Possessive(GuildRow(guild).Name) + " guild " + text);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "client/city/guild_joining.hpp"
+#include "client/foundation/text_rules.hpp"
 
 #include <cmath>
 #include <cstdio>
@@ -40,7 +41,7 @@ Requirements RequirementsText(int guild) {
     Requirements r;
     const GuildRecord& g = GuildRow(guild);
     const CharacterRecord& c = Active();
-    std::string text = "The " + g.Name + "'s guild requires ";
+    std::string text = "The " + Possessive(g.Name) + " guild requires ";
     bool anyStat = false;
     for (std::size_t i = 0; i < 6; ++i) {
         if (g.StatRequirement[i] <= 0) continue;
@@ -116,11 +117,12 @@ bool JoinGuild(int g, HallView& hall) {
                     "from the other guild(s).  This may raise the experience and gold we require from " +
                     "you in order to make levels." + kCR + kCR;
             if (others == 0) {
-                message += "Join the " + name + "'s guild?";
+                message += "Join the " + Possessive(name) + " guild?";
             } else {
-                cost = JoinCost(g);
-                message += "Cost to join the " + name + "'s guild is " + GoldText(cost) + "." + kCR + kCR +
-                           "Do you wish to join?";
+                // The whole gold charged below is the price the question names.
+                cost = WholeGold(vb::CLng(vb::CurToDouble(JoinCost(g))));
+                message += "Cost to join the " + Possessive(name) + " guild is " + GoldText(cost) + "." +
+                           kCR + kCR + "Do you wish to join?";
             }
             if (AskMessageBox(message, kStyleQuestion, kJoinTitle) != kMessageBoxYes) return;
         }
@@ -194,8 +196,9 @@ bool PenaltyInfo(int character, int guild) {
         for (int k = 0; k < GuildCount(); ++k) {
             if (!IsMember(c, k)) continue;
             std::string name = TrimmedName(GuildRow(k).Name);
-            text += "The " + name + "'s guild requires " + GoldText(WholeGold(qvcharGetExp(character, k))) +
-                    " experience (you have " + GoldText(Entry(c, k).GuildExperience) + ") for level " +
+            text += "The " + Possessive(name) + " guild requires " +
+                    GoldText(WholeGold(qvcharGetExp(character, k))) + " experience (you have " +
+                    GoldText(Entry(c, k).GuildExperience) + ") for level " +
                     std::to_string(Entry(c, k).Level + 1) + " (Penalty of " +
                     PenaltyText(qvcharGetPenalty(active, k)) + ")" + kCRLF;
         }

@@ -1,4 +1,5 @@
 #include "client/city/guild_turn_in.hpp"
+#include "client/foundation/text_rules.hpp"
 
 #include <cstdlib>
 
@@ -103,7 +104,7 @@ void TurnInItems() {
                     cls < SpellClassNames.size() ? std::string(SpellClassNames[cls]) : "";
                 std::string news = Quoted(ShortName(c)) + " turned in a " + name + " which taught " +
                                    Quoted(taught.Name) + ", a new spell of the " + Quoted(className) +
-                                   " class to the " + GuildRow(g).Name + "'s guild!";
+                                   " class to the " + Possessive(GuildRow(g).Name) + " guild!";
                 qvWriteNewsEntry(news);
                 const std::string thanks = "Thank you, " + Quoted(TrimmedName(c.Name)) +
                                            "!  Turning in the " + name + " has taught us " +

@@ -70,7 +70,7 @@ std::string Search(const LocatingCaster& caster, const std::string& S, const Ite
     const std::string name = item.Name;
     std::vector<Carrier> carriers = Carriers(TreasureNumbers(item));
     if (carriers.empty())
-        return S + " unable to sense the presense of a creature " +
+        return S + " unable to sense the presence of a creature " +
                "who specifically carries the item known as " + Q + name + Q + ".";
     const int n = static_cast<int>(carriers.size());
     const float draw = static_cast<float>(n) - static_cast<float>(n) * vb::Rnd();

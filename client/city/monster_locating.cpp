@@ -198,7 +198,7 @@ bool Locate(const LocatingCaster& caster, bool& result) {
         const std::string text = vb::Rnd() * 100 < L * 5
                                      ? S + " unable to locate a general place for the creature " + Q + name +
                                            Q + ".  Another try may work, though."
-                                     : S + " able to detect the presense of the creature " + Q + name + Q +
+                                     : S + " able to detect the presence of the creature " + Q + name + Q +
                                            " starting somewhere on level " + std::to_string(L) +
                                            ", but that is all." + CR +
                                            "Another try may reveal more information.";

@@ -281,7 +281,7 @@ void HireRescuers() {
         }
         if (sought.dead != 0) {
             if (sought.local) {
-                LogMessage(sought.name + " was found at" + std::to_string(sought.x) + "," +
+                LogMessage(sought.name + " was found at " + std::to_string(sought.x) + "," +
                            std::to_string(sought.z) + "," + std::to_string(sought.level) +
                            " and brought to the morgue!");
                 BringToCity(sought, key);

@@ -105,7 +105,7 @@ void PaidFee::Refund() {
 SearchFee TakeSearchFee(const LocatingCaster& caster, std::int32_t fee, const std::string& sensed,
                         const std::string& title, PaidFee& paid) {
     if (caster.SeerMode()) {
-        const std::string question = "I can sense the general presense of " + sensed +
+        const std::string question = "I can sense the general presence of " + sensed +
                                      " somewhere in the depths below.  A small fee of " + FeeText(fee) +
                                      " will be required to do the search.\rDo you accept?";
         if (AskMessageBox(question, kYesNoQuestion, title) != kYes) return SearchFee::Declined;

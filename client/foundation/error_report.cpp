@@ -5,6 +5,7 @@
 #include "client/foundation/game_state.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/settings.hpp"
+#include "client/foundation/text_rules.hpp"
 #include "platform/forms/form.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/files.hpp"
@@ -89,7 +90,8 @@ void ReportClientError(const std::string& text) {
         } else if (auto* window = Multiplayer().MultiplayerWindow(); window && forms::IsFormLoaded(*window)) {
             Multiplayer().ShowGameMessage("ERROR! " + text);
         } else {
-            qvMessageBox(text, 48, "Error!");
+            // The box reads as a sentence; the routine names go to the log below.
+            qvMessageBox(PlayerErrorText(text, ProgramTitle()), 48, "Error!");
         }
     } catch (...) {
         // The report still goes to the log below.

@@ -238,6 +238,7 @@ std::string InteractPrompt(const std::string& title, const std::string& question
             answer = std::to_string(Flags().Connected ? Multiplayer().OwnUserNumber()
                                                       : Service<PartyLeader>().UserKey());
         } else {
+            OpenBox open;
             PlaceAndShow(form);
             WaitUntilHidden(form);
             answer = form.Tag();

@@ -1,4 +1,5 @@
 #include "client/records/library_texts.hpp"
+#include "client/foundation/text_rules.hpp"
 
 #include <cmath>
 #include <cstdlib>
@@ -279,7 +280,7 @@ std::string ItemText(const LibraryRecord& entry) {
             source = "unknown source in " + place;
         }
         text += "Reports have it that " + vb::CurrencyText(entry.Count) +
-                " of these items have been found, the last one from a " + source +
+                " of these items have been found, the last one from " + WithArticle(source) +
                 DaysAgo(entry.Date, ", it is not known how many days ago.", " just Today.",
                         ", just 1 day ago.", ", ") +
                 "  ";

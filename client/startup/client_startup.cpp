@@ -51,6 +51,15 @@
 #include <optional>
 
 namespace vx {
+
+void RecordInstallFolder(const std::string& programFolder) {
+    if (programFolder.empty()) return;
+    std::string folder = std::filesystem::absolute(programFolder).lexically_normal().string();
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    if (ReadSetting("INSTDIR") != folder) WriteSetting("INSTDIR", folder);
+}
+
 namespace {
 
 constexpr unsigned kWarning = MB_OK | 0x30; // OK with the warning icon
@@ -187,6 +196,7 @@ class Startup {
         if (!Step([&] {
                 pending_ = ReadSetting("InstallSystem");
                 WriteSetting("InstallSystem", "");
+                RecordInstallFolder(platform_.ProgramFolder());
             }))
             return false;
         settingsBatch_.reset();

@@ -55,6 +55,10 @@ inline constexpr const char* kBackupsOffText =
     "Automatic backups are off.  Without a backup, a damaged character or dungeon file cannot be "
     "restored.  You can turn them on in the File Options window (Auto-Backup).";
 
+// Notes the running program's absolute folder as the installation folder (the setting
+// INSTDIR) when it names another or none: the launcher offers Play for that folder only.
+void RecordInstallFolder(const std::string& programFolder);
+
 // Start-up up to the main menu's hand-over. True when the client is ready for the main
 // loop. A refused start calls EndProgramNow: the default raises ProgramEndRequest out of
 // here; a ProgramEnd that returns (tests) makes this return false.

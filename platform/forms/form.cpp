@@ -401,6 +401,9 @@ void Form::Show(int modal, Form* owner) {
     if (modal == vbModal && window->isWindow()) window->setWindowModality(Qt::ApplicationModal);
     {
         winapi::SynthesisScope synth;
+        if (window->isWindow() && pendingState_ != vbNormal)
+            winapi::NoteProgramWindowState(window, pendingState_ == vbMinimized ? Qt::WindowMinimized
+                                                                                : Qt::WindowMaximized);
         if (window->isWindow() && pendingState_ == vbMinimized)
             window->showMinimized();
         else if (window->isWindow() && pendingState_ == vbMaximized)
@@ -456,10 +459,16 @@ void Form::SetVisible(bool visible) {
 }
 
 void Form::SetCaption(std::string caption) {
+    const bool titleBarBefore = !caption_.empty() || controlBox_;
     caption_ = std::move(caption);
     winapi::SetRecordedText(hWnd(), caption_);
     Impl().outer->setWindowTitle(detail::ToQ(caption_));
-    ApplyStyle();
+    // A new text keeps the window's frame: a frame the program set (a fixed one on a sizable
+    // form) stays. Only a title bar that comes or goes, or a frame drawn in the main window,
+    // takes the style again.
+    const bool titleBarAfter = !caption_.empty() || controlBox_;
+    const bool child = detail::InMdiArea(*this) || (winapi::StyleOf(hWnd()) & WS_CHILD);
+    if (child || titleBarBefore != titleBarAfter) ApplyStyle();
 }
 
 void Form::SetBorderStyle(int style) {
@@ -543,6 +552,9 @@ void Form::SetWindowState(int state) {
     if (!Visible()) return;
     winapi::SynthesisScope synth;
     if (w->isWindow()) {
+        winapi::NoteProgramWindowState(w, state == vbMinimized   ? Qt::WindowMinimized
+                                          : state == vbMaximized ? Qt::WindowMaximized
+                                                                 : Qt::WindowNoState);
         if (state == vbMinimized)
             w->showMinimized();
         else if (state == vbMaximized)

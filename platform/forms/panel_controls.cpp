@@ -44,7 +44,8 @@ class PanelWidget : public QWidget {
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.fillRect(rect(), palette().color(QPalette::Window));
-        if (!picture.isNull()) p.drawImage(0, 0, picture);
+        // A check box's picture is its mark, drawn in the box when checked; a panel's is its face.
+        if (!picture.isNull() && check < 0) p.drawImage(0, 0, picture);
         QRect inner = rect();
         if (floodType > 0 && floodPercent > 0) {
             QRect fill = inner;
@@ -85,7 +86,9 @@ class PanelWidget : public QWidget {
             p.fillRect(b, Qt::white);
             p.setPen(Qt::black);
             p.drawRect(b.adjusted(0, 0, -1, -1));
-            if (check == 1) {
+            if (check == 1 && !picture.isNull()) {
+                p.drawImage(b.adjusted(1, 1, -1, -1), picture);
+            } else if (check == 1) {
                 p.drawLine(b.left() + 3, b.center().y(), b.center().x(), b.bottom() - 3);
                 p.drawLine(b.center().x(), b.bottom() - 3, b.right() - 3, b.top() + 3);
             }

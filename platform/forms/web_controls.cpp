@@ -22,6 +22,9 @@ QTextBrowser* BrowserOf(const WebBrowser& w) {
     return static_cast<QTextBrowser*>(w.Impl().outer.data());
 }
 
+// Set while Navigate shows a page itself: the browser's own source change is not a link.
+bool g_navigating = false;
+
 bool IsWebAddress(const std::string& a) {
     const auto colon = a.find("://");
     return colon != std::string::npos && a.compare(0, 7, "file://") != 0;
@@ -39,6 +42,13 @@ WebBrowser::WebBrowser(Container& container, std::string name, int index)
                          container.AsVisual().hWnd());
     detail::InstallInput(*this, w->viewport());
     Impl().input = w->viewport();
+    // A followed link of a local page shows another page: the location and the event follow it.
+    std::weak_ptr<int> alive = Impl().alive;
+    QObject::connect(w, &QTextBrowser::sourceChanged, w, [this, alive](const QUrl& url) {
+        if (alive.expired() || g_navigating || url.isEmpty()) return;
+        location_ = detail::FromQ(url.isLocalFile() ? url.toLocalFile() : url.toString());
+        detail::Raise(OnNavigateComplete, location_);
+    });
     w->show();
 }
 
@@ -52,9 +62,11 @@ void WebBrowser::Navigate(const std::string& address) {
         std::string path = address.compare(0, 7, "file://") == 0 ? address.substr(7) : address;
         std::replace(path.begin(), path.end(), '\\', '/');
         std::error_code ec;
-        if (std::filesystem::is_regular_file(path, ec))
+        if (std::filesystem::is_regular_file(path, ec)) {
+            g_navigating = true;
             w->setSource(QUrl::fromLocalFile(QString::fromStdString(path)));
-        else
+            g_navigating = false;
+        } else
             w->setHtml(QStringLiteral("<p>The page cannot be found.</p><p>%1</p>")
                            .arg(ToQ(address).toHtmlEscaped()));
     }

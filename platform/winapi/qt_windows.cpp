@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
+#include <QVariant>
 #include <QWindowStateChangeEvent>
 
 #include <algorithm>
@@ -49,6 +50,13 @@ void PostToTopLevels(UINT msg, WPARAM w) {
         QtWindowBackend* b = QtBackendOf(h);
         if (b && b->Outer() && b->Outer()->isWindow() && b->Outer()->isVisible()) PostMessageA(h, msg, w, 0);
     }
+}
+
+constexpr const char* kProgramStateProperty = "vxProgramWindowState";
+
+// The part of a window state a state command sets.
+Qt::WindowStates Comparable(Qt::WindowStates s) {
+    return s & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen);
 }
 
 // Takes from the toolkit what the main loop treats itself and posts it to the queue.
@@ -94,6 +102,17 @@ class ApplicationFilter : public QObject {
         const HWND h = HandleOfWidget(w);
         if (!h || IsOwnClassWindow(h)) return;
         const Qt::WindowStates now = w->windowState();
+        // The program's own request arriving late: answering it as a click would ask again and
+        // again, a wait then never idles.
+        // Each request is reported once, in the order asked: a report of an outstanding one is its
+        // own answer (the ones before it were not reported and are dropped).
+        QVariantList asked = w->property(kProgramStateProperty).toList();
+        for (qsizetype i = 0; i < asked.size(); ++i) {
+            if (Comparable(Qt::WindowStates::fromInt(asked[i].toInt())) != Comparable(now)) continue;
+            asked.erase(asked.begin(), asked.begin() + i + 1);
+            w->setProperty(kProgramStateProperty, asked);
+            return;
+        }
         QPointer<QWidget> guard(w);
         if (now.testFlag(Qt::WindowMinimized) && !old.testFlag(Qt::WindowMinimized)) {
             PostMessageA(h, WM_SYSCOMMAND, SC_MINIMIZE, 0);
@@ -101,14 +120,18 @@ class ApplicationFilter : public QObject {
             // The desktop restored the window: the command decides, as the platform's would.
             QTimer::singleShot(0, w, [guard] {
                 SynthesisScope s;
-                if (guard) guard->showMinimized();
+                if (!guard) return;
+                NoteProgramWindowState(guard, Qt::WindowMinimized);
+                guard->showMinimized();
             });
             PostMessageA(h, WM_SYSCOMMAND, SC_RESTORE, 0);
         } else if (now.testFlag(Qt::WindowMaximized) && !old.testFlag(Qt::WindowMaximized)) {
             // A click on the maximise button: the main loop decides what it means.
             QTimer::singleShot(0, w, [guard] {
                 SynthesisScope s;
-                if (guard) guard->showNormal();
+                if (!guard) return;
+                NoteProgramWindowState(guard, Qt::WindowNoState);
+                guard->showNormal();
             });
             PostMessageA(h, WM_NCLBUTTONDOWN, HTMAXBUTTON, 0);
         }
@@ -376,6 +399,16 @@ SynthesisScope::~SynthesisScope() {
 }
 bool Synthesizing() {
     return g_synthesis > 0;
+}
+
+void NoteProgramWindowState(QWidget* window, Qt::WindowStates state) {
+    if (!window) return;
+    // A platform that reports nothing for a request leaves it here: only the newest few count.
+    constexpr qsizetype kKept = 4;
+    QVariantList asked = window->property(kProgramStateProperty).toList();
+    asked.push_back(static_cast<int>(Comparable(state).toInt()));
+    if (asked.size() > kKept) asked.erase(asked.begin(), asked.end() - kKept);
+    window->setProperty(kProgramStateProperty, asked);
 }
 
 void SetUnhandledErrorHandler(UnhandledErrorHandler handler) {

@@ -45,6 +45,11 @@ class SynthesisScope {
 };
 bool Synthesizing();
 
+// A state the program asked of a window (maximised, minimised, normal). Some platforms report
+// the change later, outside the asking scope: noted here, that report is the program's own and
+// not a click of the user to be turned into a window message.
+void NoteProgramWindowState(QWidget* window, Qt::WindowStates state);
+
 // Where an exception that escapes a handler ends (it must not cross the toolkit's loop).
 using UnhandledErrorHandler = std::function<void(const std::string& what)>;
 void SetUnhandledErrorHandler(UnhandledErrorHandler handler);

@@ -67,8 +67,12 @@ void CityScreenBase::FitIntoMainWindow(bool centre) {
 
 void CityScreenBase::ReturnToCity() {
     Hide();
+    FocusCityView(this);
+}
+
+void CityScreenBase::FocusCityView(const forms::Form* leaving) {
     forms::Form* city = vx::CityScreen().Form();
-    if (city != nullptr && city != this && forms::IsFormLoaded(*city) && city->Visible()) city->SetFocus();
+    if (city != nullptr && city != leaving && forms::IsFormLoaded(*city) && city->Visible()) city->SetFocus();
 }
 
 void CityScreenBase::ScreenKeyDown(int& keyCode, int shift) {

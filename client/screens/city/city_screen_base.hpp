@@ -38,6 +38,8 @@ class CityScreenBase : public forms::Form {
     virtual void UpdateCharData(const std::string& /*what*/ = "") {}
     // Hides the screen and gives the city window the focus.
     void ReturnToCity();
+    // Gives the city window the focus (after a place closed), so its keys work at once.
+    static void FocusCityView(const forms::Form* leaving);
 
   protected:
     // The key handler of a place screen: Escape returns to the city; another key goes to the

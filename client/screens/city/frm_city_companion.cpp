@@ -109,7 +109,7 @@ FrmCityCompanion::FrmCityCompanion() : CityScreenBase(kModule) {
     lblSelectedComp.SetBackStyle(0);
     lblSelectedComp.SetWordWrap(true);
     auto& name = lblComp.Add(0);
-    name.Move(5130, 765, 1980, 225);
+    name.Move(5130, 765, 1935, 225);
     name.SetForeColor(kRowWhite);
     name.SetFontName("MS Sans Serif");
     name.SetFontSize(8.25f);
@@ -124,7 +124,7 @@ FrmCityCompanion::FrmCityCompanion() : CityScreenBase(kModule) {
     const char* headers[] = {"Monster", "Cost"};
     for (int i = 0; i < 2; ++i) {
         auto& header = lblBuy.Add(i);
-        header.Move(i == 0 ? 5130.0f : 7080.0f, 480, i == 0 ? 1980.0f : 795.0f, 255);
+        header.Move(i == 0 ? 5130.0f : 7080.0f, 480, i == 0 ? 1935.0f : 795.0f, 255);
         header.SetCaption(headers[i]);
         header.SetForeColor(forms::Rgb(255, 255, 0));
         header.SetFontName("Courier New");
@@ -506,6 +506,7 @@ void FrmCityCompanion::RunCommand(int index) {
             break;
         case CompanionCommand::Leave:
             Unload();
+            FocusCityView(this);
             break;
         }
     });

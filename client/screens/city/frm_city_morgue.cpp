@@ -62,10 +62,10 @@ FrmCityMorgue::FrmCityMorgue() : CityScreenBase("frmCityMorgue") {
         }
     });
     OnKeyDown = [this](int& keyCode, int shift) {
-        // Escape only hides the morgue; the city window does not take the focus.
+        // Escape leaves the morgue for the street, whose keys work at once.
         if (keyCode == 27) {
             keyCode = 0;
-            Hide();
+            ReturnToCity();
             return;
         }
         ScreenKeyDownIgnoringErrors(keyCode, shift);

@@ -12,6 +12,7 @@
 #include "client/rules/party_state.hpp"
 #include "client/rules/users_link.hpp"
 #include "client/screens/dungeon/authoring_mode.hpp"
+#include "client/screens/front/frm_web_window.hpp"
 #include "client/screens/main/frm_main.hpp"
 #include "client/screens/main/main_window_panes.hpp"
 #include "client/startup/play_session.hpp"
@@ -55,6 +56,8 @@ bool HasFocus(const forms::Visual& control) {
 bool PlayKeys::qvcharProcessKey(int keyCode, int shift) {
     bool taken = false;
     RunReported("modMainModule", "qvcharProcessKey", [&] {
+        // An open box takes every key; what was typed there is no play command.
+        if (OpenMessageBoxCount() > 0) return;
         if (HasFocus(main_.txtMessage)) return;
         if (main_.MazeFullSize() && DungeonScreen().ChatBoxHasFocus()) return;
         if (!Flags().InGame) return;
@@ -92,7 +95,7 @@ bool PlayKeys::ActOnKey(int keyCode, int shift, bool& taken) {
         ShowPane(kBottomPanel, kAutomapSection);
         return false;
     case kF1:
-        OpenHelp(1);
+        OpenHelp(kKeysHelpTopic);
         taken = true;
         return false;
     case 'W':

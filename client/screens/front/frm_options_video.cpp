@@ -99,7 +99,8 @@ FrmOptionsVideo::FrmOptionsVideo() : forms::Form("frmOptionsVideo") {
     }
     plainLabel(lblDisplayType.Add(0), "");
     lblDisplayType(0).Move(1245, 4500, 2610, 285);
-    lblDriverInfo.Move(2640, 4560, 2235, 900);
+    // Right of the driver names and left of the switches: it sits beside the name pointed at.
+    lblDriverInfo.Move(3915, 4560, 1620, 900);
     lblDriverInfo.SetBackStyle(0);
     lblDriverInfo.SetForeColor(forms::vbYellow);
     lblDriverInfo.SetWordWrap(true);

@@ -32,7 +32,19 @@ constexpr Lesson kLessons[] = {
     {1, "welcome.htm", "HelpWelcomePage", "https://vexmor.example/help/welcome.htm"},
     {2, "bugreports.htm", "HelpBugReportsPage", "https://vexmor.example/help/bugreports.htm"},
     {4, "tutor.htm", "HelpTutorialPage", "https://vexmor.example/help/tutor.htm"},
+    {kKeysHelpTopic, "keys.htm", "HelpKeysPage", "https://vexmor.example/help/keys.htm"},
+    {kPlayingHelpTopic, "playing.htm", "HelpPlayingPage", "https://vexmor.example/help/playing.htm"},
 };
+
+// What the address line shows of the page: a web page's address, a local page's title. A
+// path on the player's disk says nothing to the player.
+std::string PagePlace(const forms::WebBrowser& browser) {
+    const std::string& at = browser.LocationURL();
+    const auto scheme = at.find("://");
+    if (scheme != std::string::npos && at.compare(0, 7, "file://") != 0) return at;
+    const std::string title = browser.LocationName();
+    return title.empty() ? std::string("Help") : "Help: " + title;
+}
 
 } // namespace
 
@@ -74,6 +86,7 @@ FrmWebWindow::FrmWebWindow() : forms::Form("frmWebWindow") {
     OnLoad = [this] { chkDisplayFromWeb.SetPicture(GetGraphic("UI", kCheckPicture)); };
     chkDisplayFromWeb.OnClick = [this] { modNavigate(""); };
     lblURL.OnClick = [this] { AskForAddress(); };
+    webVEXMOR.OnNavigateComplete = [this](const std::string&) { lblURL.SetCaption(PagePlace(webVEXMOR)); };
     drag_.Attach(*this);
 }
 
@@ -107,8 +120,9 @@ void FrmWebWindow::modNavigate(const std::string& address) {
         if (!target.empty()) {
             webVEXMOR.Navigate(target);
             webVEXMOR.SetVisible(true);
+        } else {
+            lblURL.SetCaption("");
         }
-        lblURL.SetCaption(target);
     });
 }
 

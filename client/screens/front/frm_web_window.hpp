@@ -15,6 +15,11 @@ namespace vx::screens {
 // missing altogether (a value stored empty stays empty).
 std::string MakerSetting(const char* name, const char* fallback);
 
+// The help pages beyond the lessons: every key and mouse action (F1 in play), and how to form
+// a party and read the main window.
+inline constexpr std::int32_t kKeysHelpTopic = 6;
+inline constexpr std::int32_t kPlayingHelpTopic = 7;
+
 // The page of a help topic: its web address with `web`, else its local copy under the
 // program folder; empty when the topic has no page of that kind.
 std::string GetHelpLessonPath(std::int32_t topic, std::int16_t web);

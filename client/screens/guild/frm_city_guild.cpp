@@ -7,6 +7,7 @@
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/graphic_helpers.hpp"
 #include "client/foundation/screen_focus.hpp"
+#include "client/foundation/text_rules.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/table_lookups.hpp"
 #include "client/screens/city/city_place_screens.hpp"
@@ -139,8 +140,8 @@ void FrmCityGuild::UpdateCharData(const std::string& /*what*/) {
 
 void FrmCityGuild::UpdateTableInfo() {
     try {
-        lblWelcome.SetCaption("You are currently a member of the " + GuildRow(selectedGuild_).Name +
-                              "'s guild!");
+        lblWelcome.SetCaption("You are currently a member of the " +
+                              Possessive(GuildRow(selectedGuild_).Name) + " guild!");
         if (guild::ServerConnected()) {
             guild::SendNumbers(31, {42, selectedGuild_});
             return;

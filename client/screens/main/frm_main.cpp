@@ -256,15 +256,16 @@ void FrmMain::SizeMainForm() {
         if (WindowState() == forms::vbMinimized || Flags().FullScreenActive) return;
         if (WindowState() == forms::vbMaximized) SetWindowState(forms::vbNormal);
         const auto& screen = forms::Screen();
+        // The caption first, then the fixed frame (the player cannot resize the window), and the
+        // size last: the outer size counts that frame's insets, so the client area is the game's.
+        SetFormCaption();
+        const LONG style = GetWindowLongA(hWnd(), GWL_STYLE);
+        SetWindowLongA(hWnd(), GWL_STYLE, static_cast<LONG>((style & ~WS_THICKFRAME) | WS_DLGFRAME));
         SetHeight(static_cast<float>(kClientHeight + GetSystemMetrics(SM_CYCAPTION) +
                                      2 * GetSystemMetrics(SM_CYDLGFRAME)) *
                   screen.TwipsPerPixelY());
         SetWidth(static_cast<float>(kClientWidth + 2 * GetSystemMetrics(SM_CXDLGFRAME)) *
                  screen.TwipsPerPixelX());
-        SetFormCaption();
-        // A fixed frame: the player cannot resize the window.
-        const LONG style = GetWindowLongA(hWnd(), GWL_STYLE);
-        SetWindowLongA(hWnd(), GWL_STYLE, static_cast<LONG>((style & ~WS_THICKFRAME) | WS_DLGFRAME));
     } catch (const vb::RuntimeError& error) {
         Report(error, "SizeMainForm");
     }
@@ -290,7 +291,20 @@ void FrmMain::SetFormCaption() {
 
 void FrmMain::OnFormLoad() {
     if (!RunLoadStep([this] { SizeMainForm(); })) return;
-    RunLoadStep([this] { PositionDialogForm(*this); });
+    RunLoadStep([this] {
+        PositionDialogForm(*this);
+        // On a screen of the game's own size the whole client area is on it: the frame and the
+        // title bar lie beyond the screen's top and left edges, however thick this desktop's are.
+        const auto& screen = forms::Screen();
+        if (std::lround(screen.Width() / screen.TwipsPerPixelX()) == kClientWidth &&
+            std::lround(screen.Height() / screen.TwipsPerPixelY()) == kClientHeight &&
+            !Flags().FullScreenActive) {
+            POINT origin{0, 0};
+            ClientToScreen(hWnd(), &origin);
+            Move(Left() - static_cast<float>(origin.x) * screen.TwipsPerPixelX(),
+                 Top() - static_cast<float>(origin.y) * screen.TwipsPerPixelY());
+        }
+    });
 }
 
 void FrmMain::OnFormActivate() {

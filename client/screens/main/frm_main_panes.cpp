@@ -30,6 +30,7 @@
 #include "platform/vbrt/strings.hpp"
 
 #include <cmath>
+#include <vector>
 
 namespace vx::screens {
 namespace {
@@ -54,6 +55,29 @@ void SetButtonPicture(forms::Image& image, int number) {
     image.SetPicture(number < 0 ? forms::Picture() : GetGraphic("UI", number));
 }
 
+// A pane button not chosen shows no picture of its own: the panel under it carries each tab,
+// darker, so every pane can be seen and chosen, and the chosen one stands out bright.
+void PaintIdleTabs(forms::PictureBox& panel, forms::ControlArray<forms::Image>& buttons, int firstPicture) {
+    for (int i = buttons.LBound(); i <= buttons.UBound(); ++i) {
+        if (!buttons.Exists(i)) continue;
+        const forms::Picture tab = GetGraphic("UI", firstPicture + i);
+        if (tab.IsNothing()) continue;
+        std::vector<std::uint32_t> dim(static_cast<std::size_t>(tab.Width()) *
+                                       static_cast<std::size_t>(tab.Height()));
+        for (int y = 0; y < tab.Height(); ++y)
+            for (int x = 0; x < tab.Width(); ++x) {
+                const std::uint32_t c = tab.Pixel(x, y);
+                const auto half = [](std::uint32_t v) { return v * 11 / 20; };
+                dim[static_cast<std::size_t>(y) * static_cast<std::size_t>(tab.Width()) +
+                    static_cast<std::size_t>(x)] =
+                    (half((c >> 16) & 255) << 16) | (half((c >> 8) & 255) << 8) | half(c & 255);
+            }
+        const auto& button = buttons[i];
+        panel.PaintPicture(forms::Picture::FromPixels(tab.Width(), tab.Height(), std::move(dim)),
+                           button.Left(), button.Top(), button.Width(), button.Height());
+    }
+}
+
 } // namespace
 
 void FrmMain::BuildStatPaneControls() {
@@ -74,8 +98,9 @@ void FrmMain::BuildStatPaneControls() {
         PlaceIconRow(guilds, imgPaneGuildSkillsTooltip.Add(k), lblPaneGuildSkills.Add(k), 4 + k * 72, 90, 50);
     PlacePaneLabel(guilds, lblPaneGuildPenalty, 4, 110, 210);
     for (int j = 0; j < 7; ++j) {
+        // Seven rows of two lines each inside the pane's 320 pixels.
         PlaceIconRow(guilds, imgPaneGuildAbilitiesTooltip.Add(j), lblPaneGuildAbilities.Add(j), 4,
-                     130 + j * 30, 190, 28);
+                     130 + j * 26, 190, 26);
         lblPaneGuildAbilities[j].SetWordWrap(true);
     }
     panMiscTalk.SetContainer(picStatPane[3]);
@@ -280,7 +305,9 @@ void FrmMain::FillGuildPane() {
             std::string(AbilityNames[static_cast<std::size_t>(j)]) + " Ability (Guild/%)");
         const int value = qvcharGetSkill(active, j);
         const int guild = AbilityState().BestAbilityGuild;
+        // The ability's name leads: the guild and the value alone say nothing to a new player.
         std::string caption =
+            std::string(AbilityNames[static_cast<std::size_t>(j)]) + ": " +
             (guild >= 0 && static_cast<std::size_t>(guild) < guilds.size() ? guilds[guild].Name : "") + " (" +
             std::to_string(value) + ")";
         if (j == kMultipleSwings) caption += "\n [" + std::to_string(c.ExtraSwings) + " extra]";
@@ -300,6 +327,7 @@ void FrmMain::QVInitializeCharPane(int index) {
         picCharData[0].SetVisible(true);
         QVActivateDataSection(0, 0);
         picCharData[0].SetPicture(GetGraphic("UI", kStatPanelPicture));
+        PaintIdleTabs(picCharData[0], imgStatSelection, kStatButtonPicture);
     } else if (index == 1) {
         panes_->spells.SetSpellClass(-1);
         panes_->items.SetNumItemsVisible(kItemPictures);
@@ -315,6 +343,7 @@ void FrmMain::QVInitializeCharPane(int index) {
         QVActivateDataSection(1, 5);
         Screens().SetMousePointer(0);
         picCharData[1].SetPicture(GetGraphic("UI", kBottomPanelPicture));
+        PaintIdleTabs(picCharData[1], imgItemSelection, kItemButtonPicture);
     }
 }
 

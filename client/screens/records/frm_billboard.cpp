@@ -1,4 +1,5 @@
 #include "client/screens/records/frm_billboard.hpp"
+#include "client/foundation/text_rules.hpp"
 
 #include "client/data/system_identity.hpp"
 #include "client/foundation/client_hooks.hpp"
@@ -41,7 +42,7 @@ struct ButtonPlace {
 
 constexpr ButtonPlace kButtons[10] = {
     {7005, 4935, 1245, 870, "Exit Billboard", true},
-    {1410, 1635, 1245, 870, "Delete Bounty", true},
+    {1455, 1635, 1245, 870, "Delete Bounty", true},
     {2565, 4005, 1245, 885, "Delete Message", false},
     {2160, 4935, 1245, 855, "Switch to News", true},
     {3750, 4935, 1245, 885, "Show Player Bounties", false},
@@ -83,7 +84,7 @@ std::string LocalBountyLine(const BountyRecord& b) {
     if (b.Level > 0) line += " on lev " + std::to_string(b.Level);
     line += ", ";
     if (b.OfferedKind == kOfferedItem)
-        line += "offering a " + ItemKindName(b.OfferedId);
+        line += "offering " + WithArticle(ItemKindName(b.OfferedId));
     else if (b.OfferedKind == kOfferedCompanion)
         line += "offering one " + MonsterKindName(b.OfferedId);
     else if (b.OfferedKind == kOfferedGold)
@@ -129,7 +130,8 @@ FrmBillboard::FrmBillboard() : CityScreenBase("frmBillboard") {
         list.SetFontName("MS Sans Serif");
         list.SetFontSize(8.25F);
     };
-    RTVListBounties.Move(285, 285, 3615, 1245);
+    // The count sits below the list, not on its lines.
+    RTVListBounties.Move(285, 285, 3615, 1020);
     listStyle(RTVListBounties);
     RTVListMessages.Move(285, 2595, 3615, 1260);
     listStyle(RTVListMessages);
@@ -138,7 +140,7 @@ FrmBillboard::FrmBillboard() : CityScreenBase("frmBillboard") {
     RTVListTextInfo.SetMultiLine(true);
     RTVListTextInfo.SetLocked(true);
     RTVListTextInfo.SetBorderStyle(0);
-    lblBounties.Move(270, 840, 3450, 195);
+    lblBounties.Move(285, 1320, 3450, 195);
     lblBounties.SetForeColor(kPaleYellow);
     lblBounties.SetBackStyle(0);
     lblLoading.Move(315, 30, 3000, 270);
@@ -194,8 +196,7 @@ FrmBillboard::FrmBillboard() : CityScreenBase("frmBillboard") {
 void FrmBillboard::Close() {
     Unload();
     // Hiding would load the form again; the city only takes the focus back.
-    forms::Form* city = CityScreen().Form();
-    if (city != nullptr && city != this && forms::IsFormLoaded(*city) && city->Visible()) city->SetFocus();
+    FocusCityView(this);
 }
 
 void FrmBillboard::FormLoad() {
@@ -314,7 +315,8 @@ void FrmBillboard::modLoadBounties() {
                 RTVListBounties.AddItem(LocalBountyLine(bounty));
         }
         const std::size_t count = state.Empty() ? 0 : state.BountyTable.size();
-        lblBounties.SetCaption("There are " + std::to_string(count) + " bounties");
+        lblBounties.SetCaption(std::string(count == 1 ? "There is " : "There are ") +
+                               CountOf(count, "bounty", "bounties"));
     } catch (const std::exception& error) {
         ReportException(error, kModule, "modLoadBounties");
     }
@@ -383,7 +385,9 @@ void FrmBillboard::BountiesTick() {
                 shownBounties_.insert(key);
             }
         }
-        lblBounties.SetCaption("There are " + std::to_string(replies.BillboardBounties.size()) + " bounties");
+        lblBounties.SetCaption(
+            std::string(replies.BillboardBounties.size() == 1 ? "There is " : "There are ") +
+            CountOf(static_cast<long long>(replies.BillboardBounties.size()), "bounty", "bounties"));
         if (replies.BillboardMessages.empty()) {
             lblNumMessages.SetCaption("You have no messages waiting for you.");
         } else {
@@ -442,7 +446,7 @@ void FrmBillboard::modLoadNews() {
                 lblLoading.SetVisible(true);
             }
         }
-        lblBounties.SetCaption("There are " + std::to_string(std::max(numNews_, 0)) + " news entries.");
+        lblBounties.SetCaption(ThereAre(std::max(numNews_, 0), "news entry", "news entries"));
     } catch (const std::exception& error) {
         ReportException(error, kModule, "modLoadNews");
     }
@@ -481,7 +485,8 @@ void FrmBillboard::NewsTick() {
                 shownNews_.insert(index);
                 ++numNews_;
             }
-            lblBounties.SetCaption("There are " + std::to_string(cache.size()) + " news entries.");
+            lblBounties.SetCaption(
+                ThereAre(static_cast<long long>(cache.size()), "news entry", "news entries"));
             return;
         }
         --newsLoadEntry_;

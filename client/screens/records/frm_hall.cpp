@@ -107,7 +107,8 @@ FrmHall::FrmHall() : forms::Form("frmHall") {
     Style(lblHistoryChar(0), forms::Rgb(255, 255, 192), false, forms::vbRightJustify);
     for (auto* label : {&lblRecordChar(0), &lblHistoryChar(0)})
         label->SetWordWrap(true);
-    MakeClosePanel(panCommand, *this, 7980, 6390, 1485, 675);
+    // Below the last record of the right column.
+    MakeClosePanel(panCommand, *this, 7980, 6480, 1485, 675);
     OnLoad = [this] {
         SetPicture(GetGraphic("UI", kBackground));
         ShowClosePanel(panCommand);

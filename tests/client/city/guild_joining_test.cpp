@@ -93,6 +93,10 @@ TEST_P(JoinCosts, CostAndPaymentHalvesToEven) {
     boxes.answer = kMessageBoxYes;
     ASSERT_TRUE(JoinGuild(kThief, hall));
     EXPECT_EQ(Character().Gold, (1000 - c.paid) * 10000);
+    // The question names the gold that is taken, not a price rounded another way.
+    ASSERT_FALSE(boxes.boxes.empty());
+    EXPECT_NE(boxes.boxes.back().text.find("guild is " + std::to_string(c.paid) + "."), std::string::npos)
+        << boxes.boxes.back().text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -140,7 +144,7 @@ TEST_F(GuildJoining, ThirdGuildAsksWithTheCostAndTheWarning) {
     const std::string& text = boxes.boxes[0].text;
     EXPECT_EQ(text.rfind("A WARNING!\rYour combined experience is below that which is recommended.\r", 0),
               0u);
-    EXPECT_NE(text.find("Cost to join the Thief's guild is 133.\r\rDo you wish to join?"), std::string::npos)
+    EXPECT_NE(text.find("Cost to join the Thief's guild is 132.\r\rDo you wish to join?"), std::string::npos)
         << text;
     EXPECT_EQ(Character().CurrentGuild, kMage);
     EXPECT_EQ(Entry(kThief).Level, 0);

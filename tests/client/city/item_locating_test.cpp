@@ -144,7 +144,7 @@ TEST_F(ItemSearch, AnItemOfLevelZeroCostsTheFeeOfLevelTen) {
     // CLng(Log(11) x 132.52 x 10) = 3178, halved: 1589.
     EXPECT_EQ(vx::BaseLocatingFee(10), 3178);
     EXPECT_EQ(LastBox(),
-              "I can sense the general presense of a creature who may carry the item known as 'Sword' "
+              "I can sense the general presence of a creature who may carry the item known as 'Sword' "
               "somewhere in the depths below.  A small fee of 1,589 will be required to do the search." +
                   CR + "Do you accept?");
     EXPECT_EQ(Boxes().back().title, "Locate Item");
@@ -178,7 +178,7 @@ TEST_F(ItemSearch, NoCarrierOfTheItem) {
     Item(1).Level = 0;
     Draws(60, 0.0f);
     EXPECT_TRUE(Seer("Sword"));
-    EXPECT_EQ(LastBox(), "I am unable to sense the presense of a creature who specifically carries the item "
+    EXPECT_EQ(LastBox(), "I am unable to sense the presence of a creature who specifically carries the item "
                          "known as \"Sword\".");
 }
 

@@ -142,7 +142,7 @@ TEST_F(MonsterSearch, ADeclinedFeeTakesNoGold) {
     EXPECT_TRUE(Seer("Goblin"));
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0].text,
-              "I can sense the general presense of a creature known as 'Goblin' somewhere in the "
+              "I can sense the general presence of a creature known as 'Goblin' somewhere in the "
               "depths below.  A small fee of 146 will be required to do the search." +
                   CR + "Do you accept?");
     EXPECT_EQ(Boxes()[0].flags, 36);
@@ -173,7 +173,7 @@ TEST_F(MonsterSearch, TheFirstRollCanLeaveTheAnswerVague) {
     EXPECT_TRUE(Seer("Goblin"));
     EXPECT_EQ(
         LastBox(),
-        "I am able to detect the presense of the creature \"Goblin\" starting somewhere on level 2, but "
+        "I am able to detect the presence of the creature \"Goblin\" starting somewhere on level 2, but "
         "that is all." +
             CR + "Another try may reveal more information.");
 }

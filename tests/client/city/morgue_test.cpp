@@ -337,10 +337,10 @@ TEST_F(RescueTest, EachOutcomeOfASearch) {
         std::int16_t hitsAfter;
     };
     const Case cases[] = {
-        {"dead and found", "15,5,3", 1, 0, 0.5F, "Bela was found at10,12,3 and brought to the morgue!", true,
+        {"dead and found", "15,5,3", 1, 0, 0.5F, "Bela was found at 10,12,3 and brought to the morgue!", true,
          0},
-        {"7 cells off is found", "17,19,3", 1, 0, 0.5F, "Bela was found at10,12,3 and brought to the morgue!",
-         true, 0},
+        {"7 cells off is found", "17,19,3", 1, 0, 0.5F,
+         "Bela was found at 10,12,3 and brought to the morgue!", true, 0},
         {"8 cells off is not", "18,5,3", 1, 0, 0.5F,
          "Bela was not found at or around the specified location.", false, 0},
         {"another level", "10,12,4", 1, 0, 0.5F, "Bela was not found at or around the specified location.",

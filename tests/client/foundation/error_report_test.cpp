@@ -1,6 +1,7 @@
 // The client's reporter (where a report is shown, the RADOZE.TXT line) and the error filter
 // (what may be retried, the 2-second window, the 100-error overflow, the cap per caller).
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/text_rules.hpp"
 #include "platform/vbrt/dates.hpp"
 #include "platform/winapi/windows.hpp"
 #include "tests/client/foundation/foundation_fixture.hpp"
@@ -83,6 +84,37 @@ TEST_F(ReporterTest, OtherwiseItComesAsABoxTitledError) {
     EXPECT_EQ(boxes.asked[0].flags, 48);
     EXPECT_EQ(boxes.asked[0].title, "Error!");
 }
+
+TEST_F(ReporterTest, TheBoxShowsTheDescriptionAndTheLogTheRoutine) {
+    vx::Flags().ErrorLogEnabled = true;
+    boxes.answers = {"1"};
+    vx::ReportClientError(
+        "Error 'Multiplayer is not available' occurred in (VEXMOR)frmMenu:imgMenuItem_Click!");
+    ASSERT_EQ(boxes.asked.size(), 1u);
+    EXPECT_EQ(boxes.asked[0].prompt, "Multiplayer is not available.");
+    EXPECT_NE(LogFile().find("frmMenu:imgMenuItem_Click"), std::string::npos) << LogFile();
+}
+
+struct PlayerTextCase {
+    const char* name;
+    const char* report;
+    const char* shown;
+};
+class PlayerTexts : public testing::TestWithParam<PlayerTextCase> {};
+TEST_P(PlayerTexts, LeaveOutTheRoutine) {
+    EXPECT_EQ(vx::PlayerErrorText(GetParam().report, "VEXMOR"), GetParam().shown);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Reports, PlayerTexts,
+    testing::Values(PlayerTextCase{"standard", "Error 'Overflow' occurred in (VEXMOR)a:b!", "Overflow."},
+                    PlayerTextCase{"ends_a_sentence", "Error 'No room!' occurred in (VEXMOR)a:b!",
+                                   "No room!"},
+                    PlayerTextCase{"quote_inside", "Error 'file 'X' is bad' occurred in (VEXMOR)a:b!'",
+                                   "file 'X' is bad."},
+                    PlayerTextCase{"empty_description", "Error '' occurred in (VEXMOR)a:b!",
+                                   "Something went wrong. The details are in the error log."},
+                    PlayerTextCase{"plain_text", "Not enough gold!", "Not enough gold!"}),
+    [](const testing::TestParamInfo<PlayerTextCase>& p) { return std::string(p.param.name); });
 
 TEST_F(ReporterTest, EachReportAppendsExactlyOneLineToTheErrorLog) {
     vx::Flags().ErrorLogEnabled = true;

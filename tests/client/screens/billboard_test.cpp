@@ -36,7 +36,7 @@ TEST_P(LocalBountyLines, NameWhatIsWantedAndOffered) {
     Post({GetParam().bounty});
     auto& b = Open();
     EXPECT_THAT(Lines(b.RTVListBounties), ElementsAre(GetParam().line));
-    EXPECT_EQ(b.lblBounties.Caption(), "There are 1 bounties");
+    EXPECT_EQ(b.lblBounties.Caption(), "There is 1 bounty");
     EXPECT_TRUE(b.RTVListBounties.Enabled());
 }
 INSTANTIATE_TEST_SUITE_P(

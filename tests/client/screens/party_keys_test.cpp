@@ -1,3 +1,4 @@
+#include "client/foundation/game_boxes.hpp"
 #include "client/rules/experience.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/rules_services.hpp"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 
 namespace {
 
@@ -102,6 +104,47 @@ TEST_F(PartyKeys, APartyOfThreeIsAskedWhoShouldJoin) {
     EXPECT_TRUE(Press('A'));
     EXPECT_EQ(prompts.asked, std::vector<std::string>{"Ask to Join|Character's Name?|JOIN"});
 }
+
+// A play key typed while a box waits for its answer belongs to the box: Ctrl+A behind the
+// bank's "Deposit gold" question must not ask who joins.
+struct OpenBoxCase {
+    const char* name;
+    std::function<void()> open;
+};
+class KeysUnderABox : public PartyKeys, public testing::WithParamInterface<OpenBoxCase> {};
+
+TEST_P(KeysUnderABox, GoToTheBoxNotToPlay) {
+    auto& party = vx::Party().PartyCharacters;
+    party.resize(3, party[1]);
+    constexpr int kCtrl = 2;
+    boxes.autoAnswer = false;
+    bool tried = false, taken = true;
+    pump.onPump = [&] {
+        if (tried) return;
+        tried = true;
+        taken = Press('A', kCtrl);
+        boxes.answers = {"5"};
+        boxes.AnswerNewest();
+    };
+    GetParam().open();
+    EXPECT_TRUE(tried);
+    EXPECT_FALSE(taken);
+    EXPECT_TRUE(prompts.asked.empty()) << prompts.asked.front();
+    // With the box answered the key is a play command again.
+    prompts.answers = {"-1"};
+    EXPECT_TRUE(Press('A', kCtrl));
+    EXPECT_EQ(prompts.asked, std::vector<std::string>{"Ask to Join|Character's Name?|JOIN"});
+}
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, KeysUnderABox,
+    testing::Values(OpenBoxCase{"input_box",
+                                [] {
+                                    vx::Service<vx::MessageBoxes>().qvInputBox("Deposit gold",
+                                                                               "Deposit how much?", "0", "");
+                                }},
+                    OpenBoxCase{"message_box",
+                                [] { vx::Service<vx::MessageBoxes>().qvMessageBox("Sure?", 4, "VEXMOR"); }}),
+    [](const testing::TestParamInfo<OpenBoxCase>& p) { return std::string(p.param.name); });
 
 TEST_F(PartyKeys, ADeadLeaderAsksNobody) {
     Member(0).DeathState = 1;

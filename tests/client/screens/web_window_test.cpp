@@ -55,6 +55,9 @@ INSTANTIATE_TEST_SUITE_P(Topics, HelpLessonPaths,
                              {"Tutorial", 4, false, "tutor.htm"},
                              {"TutorialOnTheWeb", 4, true, "https://vexmor.example/help/tutor.htm"},
                              {"FiveHasNone", 5, true, ""},
+                             {"Keys", 6, false, "keys.htm"},
+                             {"KeysOnTheWeb", 6, true, "https://vexmor.example/help/keys.htm"},
+                             {"Playing", 7, false, "playing.htm"},
                          }),
                          ParamName());
 
@@ -135,7 +138,8 @@ TEST_F(WebWindow, ShowsTheLocalLessonUntilClosed) {
     }));
     const std::string local = winapi::ProgramFolder() + "Help/html/welcome.htm";
     EXPECT_EQ(shown, local);
-    EXPECT_EQ(line, local);
+    // The address line names the page by its title, never by its place on the disk.
+    EXPECT_EQ(line, "Help: Welcome to Vexmor");
     EXPECT_TRUE(visible);
     EXPECT_FALSE(forms::IsFormLoaded(window));
 }

@@ -117,6 +117,25 @@ TEST_F(StartupTest, AFirstStartWritesTheSettingsFileOncePerPart) {
     EXPECT_FALSE(vx::ReadSetting("LastAutoBackup").empty());
 }
 
+// The launcher offers Play for the folder INSTDIR names: the started client puts its own there,
+// in place of a missing or stale one.
+TEST_F(StartupTest, AStartNotesItsProgramFolderForTheLauncher) {
+    for (const char* before : {"", "/somewhere/else"}) {
+        vx::WriteSetting("INSTDIR", before);
+        vx::RecordInstallFolder(platform.programFolder);
+        std::string expected = platform.programFolder;
+        while (expected.size() > 1 && expected.back() == '/')
+            expected.pop_back();
+        EXPECT_EQ(vx::ReadSetting("INSTDIR"), expected) << before;
+        EXPECT_EQ(vx::ReadSetting("INSTDIR").front(), '/');
+    }
+    ShipDefaultSystem();
+    vx::WriteSetting("INSTDIR", "/stale");
+    ASSERT_TRUE(Start());
+    EXPECT_NE(vx::ReadSetting("INSTDIR"), "/stale");
+    EXPECT_EQ(vx::ReadSetting("INSTDIR") + "/", platform.programFolder);
+}
+
 TEST_F(StartupTest, AStartAfterAnUncleanExitMakesNoBackup) {
     ShipDefaultSystem();
     vx::WriteSetting("AutoBackup", "T");

@@ -270,10 +270,13 @@ TEST_F(RecordedView, DriverInfoTextsAreAlwaysTerminated) {
     char info[324];
     std::memset(info, 'x', sizeof info);
     ASSERT_EQ(VXVGetVideoDriverInfo(info), 1);
+    // The record's fields in order: API, driver, device name, details, version.
     EXPECT_STREQ(info, "Recording");
-    EXPECT_EQ(info[64 + 63], '\0'); // the renderer name is longer than 63 characters
-    EXPECT_EQ(std::strlen(info + 64), 63u);
-    EXPECT_STREQ(info + 256, "GraphNull");
+    EXPECT_STREQ(info + 64, "GraphNull");
+    EXPECT_EQ(info[128 + 63], '\0'); // the device name is longer than 63 characters
+    EXPECT_EQ(std::strlen(info + 128), 63u);
+    EXPECT_STREQ(info + 192, "none");
+    EXPECT_STREQ(info + 256, "1.0");
     std::int32_t accelerated = 0;
     std::memcpy(&accelerated, info + 320, 4);
     EXPECT_EQ(accelerated, 1);

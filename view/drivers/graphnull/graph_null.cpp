@@ -655,14 +655,15 @@ class NullDriver final : public Recorded<GraphDriver> {
     int GetStatInt3() override { return 13; }
     int GetStatInt4() override { return 14; }
     int GetStatInt5() override { return 15; }
-    // The second text is longer than the 63 characters a caller's record keeps.
+    // API, driver, device name, details, version. The device name is longer than the 63
+    // characters a caller's record keeps.
     const char* GetInfoText1() override { return "Recording"; }
-    const char* GetInfoText2() override {
+    const char* GetInfoText2() override { return "GraphNull"; }
+    const char* GetInfoText3() override {
         return "A renderer name far longer than sixty-three characters, to test the cut";
     }
-    const char* GetInfoText3() override { return "1.0"; }
     const char* GetInfoText4() override { return "none"; }
-    const char* GetInfoText5() override { return "GraphNull"; }
+    const char* GetInfoText5() override { return "1.0"; }
     bool IsAccelerated() override { return Log().accelerated; }
     void GetViewportSize(std::int32_t size[2]) override {
         size[0] = Log().viewport[0];

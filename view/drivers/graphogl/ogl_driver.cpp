@@ -269,11 +269,16 @@ class OglDriver final : public Counted<GraphDriver> {
             bytes += t->Bytes();
         return static_cast<int>(bytes / 1024);
     }
-    const char* GetInfoText1() override { return Context().vendor.c_str(); }
-    const char* GetInfoText2() override { return Context().renderer.c_str(); }
-    const char* GetInfoText3() override { return Context().version.c_str(); }
-    const char* GetInfoText4() override { return Context().platform.c_str(); }
-    const char* GetInfoText5() override { return "GraphOGL"; }
+    // In the order of the caller's record: rendering API, graphics driver, device name, device
+    // details, device version.
+    const char* GetInfoText1() override { return "OpenGL"; }
+    const char* GetInfoText2() override { return "GraphOGL"; }
+    const char* GetInfoText3() override { return Context().renderer.c_str(); }
+    const char* GetInfoText4() override {
+        details_ = Context().vendor + ", " + Context().platform;
+        return details_.c_str();
+    }
+    const char* GetInfoText5() override { return Context().version.c_str(); }
     bool IsAccelerated() override { return Context().accelerated; }
     void GetViewportSize(std::int32_t size[2]) override {
         int w = 0, h = 0;
@@ -305,6 +310,7 @@ class OglDriver final : public Counted<GraphDriver> {
         }
     }
     FrameState stats_;
+    std::string details_; // the device details text handed out last
 };
 
 bool OglDriver::BeginFrame() {

@@ -1,0 +1,99 @@
+// The layout check itself, on a small form of its own: each kind of fault found and named,
+// and the layouts the screens mean (a label on its backdrop, buttons edge to edge) let be.
+#include "platform/forms/forms.hpp"
+#include "tests/support/layout_check.hpp"
+#include "tests/support/param_name.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+struct LayoutCase {
+    std::string name;
+    std::function<void(forms::Form&)> build;
+    // A part of the one fault expected; empty for a sound layout.
+    std::string fault;
+};
+
+class LayoutCheck : public testing::TestWithParam<LayoutCase> {};
+
+// Controls made in a case live as long as its form and go before it.
+std::vector<std::unique_ptr<forms::Control>> kept;
+struct ClearKept {
+    ~ClearKept() { kept.clear(); }
+};
+
+TEST_P(LayoutCheck, FindsTheFault) {
+    forms::Form form{"frmSample"};
+    form.SetBorderStyle(forms::vbBSNone);
+    form.Move(0, 0, 300 * 15, 200 * 15);
+    ClearKept clear;
+    forms::Image backdrop{form, "imgBackdrop"};
+    backdrop.SetStretch(true);
+    backdrop.Move(0, 0, 300 * 15, 200 * 15);
+    GetParam().build(form);
+    form.Load();
+    form.Show();
+    forms::DoEvents();
+    const auto faults = vxtest::LayoutFaults(form, 800, 600);
+    if (GetParam().fault.empty()) {
+        EXPECT_TRUE(faults.empty()) << faults.front();
+        form.Unload();
+        return;
+    }
+    ASSERT_EQ(faults.size(), 1u) << (faults.empty() ? "none" : faults.front());
+    EXPECT_NE(faults.front().find("frmSample: " + GetParam().fault), std::string::npos) << faults.front();
+    form.Unload();
+}
+
+template <typename C>
+C& Make(forms::Container& container, const std::string& name, int left, int top, int width, int height) {
+    auto control = std::make_unique<C>(container, name);
+    control->Move(static_cast<float>(left * 15), static_cast<float>(top * 15), static_cast<float>(width * 15),
+                  static_cast<float>(height * 15));
+    C& made = *control;
+    kept.push_back(std::move(control));
+    return made;
+}
+
+const std::vector<LayoutCase> kCases = {
+    {"labels_on_the_backdrop_and_buttons_edge_to_edge",
+     [](forms::Form& f) {
+         Make<forms::Label>(f, "lblTitle", 10, 10, 200, 20).SetCaption("Hall of Records");
+         Make<forms::CommandButton>(f, "cmdOk", 10, 100, 80, 24).SetCaption("&OK");
+         Make<forms::CommandButton>(f, "cmdCancel", 90, 100, 80, 24).SetCaption("Cancel");
+     },
+     ""},
+    {"a_label_partly_over_another",
+     [](forms::Form& f) {
+         Make<forms::Label>(f, "lblTitle", 10, 10, 120, 20).SetCaption("Hall");
+         Make<forms::Label>(f, "lblHeading", 60, 15, 120, 20).SetCaption("Records");
+     },
+     "lblTitle (10,10 120x20) and lblHeading (60,15 120x20) overlap"},
+    {"a_button_past_the_window_edge",
+     [](forms::Form& f) { Make<forms::CommandButton>(f, "cmdCast", 250, 190, 80, 24).SetCaption("Cast"); },
+     "cmdCast (250,190 80x24) runs outside the window"},
+    {"a_caption_wider_than_its_label",
+     [](forms::Form& f) { Make<forms::Label>(f, "lblSign", 10, 10, 30, 20).SetCaption("The Long Street"); },
+     "lblSign \"The Long Street\""},
+    {"a_word_wider_than_a_wrapping_label",
+     [](forms::Form& f) {
+         auto& label = Make<forms::Label>(f, "lblNote", 10, 10, 20, 60);
+         label.SetWordWrap(true);
+         label.SetCaption("Shieldwardens");
+     },
+     "lblNote \"Shieldwardens\" does not fit"},
+    {"a_control_outside_its_picture_box",
+     [](forms::Form& f) {
+         auto& box = Make<forms::PictureBox>(f, "picPane", 10, 10, 100, 100);
+         Make<forms::Label>(box, "lblInside", 50, 90, 40, 20).SetCaption("");
+     },
+     "lblInside (50,90 40x20) runs outside picPane"},
+    {"a_window_larger_than_the_screen", [](forms::Form& f) { f.Move(0, 0, 900 * 15, 200 * 15); },
+     "the client area (0,0 900x200) runs outside the screen"},
+};
+INSTANTIATE_TEST_SUITE_P(Layouts, LayoutCheck, testing::ValuesIn(kCases), vxtest::ParamName());
+
+} // namespace

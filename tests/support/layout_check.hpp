@@ -1,0 +1,35 @@
+// A check of what a form shows as a player sees it: every visible control inside its
+// container, no two visible controls of one container lying partly over each other (a control
+// wholly inside another, a label on its backdrop, is meant), and no caption wider than the
+// control that shows it. Each fault is a line naming the form and the controls.
+#pragma once
+
+#include "platform/forms/form.hpp"
+
+#include <string>
+#include <vector>
+
+namespace vxtest {
+
+// A control's rectangle in its container's client pixels.
+struct PixelRect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    int Width() const { return right - left; }
+    int Height() const { return bottom - top; }
+    bool Empty() const { return right <= left || bottom <= top; }
+    bool Contains(const PixelRect& o) const {
+        return o.left >= left && o.top >= top && o.right <= right && o.bottom <= bottom;
+    }
+    bool Overlaps(const PixelRect& o) const {
+        return o.left < right && left < o.right && o.top < bottom && top < o.bottom;
+    }
+};
+
+// The control's name as a fault names it: "lblName(3)" for an array element.
+std::string ControlName(const forms::Control& control);
+
+// Faults of the form's visible controls; empty when its layout is sound. `screenWidth` and
+// `screenHeight` (pixels) bound a top-level form; a child form is bounded by its main window.
+std::vector<std::string> LayoutFaults(forms::Form& form, int screenWidth, int screenHeight);
+
+} // namespace vxtest
