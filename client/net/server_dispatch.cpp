@@ -5,6 +5,7 @@
 
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_state.hpp"
+#include "client/net/message_framing.hpp"
 #include "client/net/server_handlers.hpp"
 #include "platform/vbrt/clock_random.hpp"
 
@@ -137,10 +138,14 @@ void ResetServerDispatch() {
 
 VX_GAME_STATE_PART(Session, Net, "server dispatch", ResetServerDispatch)
 
-int ProcessServerPayload(std::u16string_view payload, const DispatchTable& table) {
-    if (payload.empty()) return 0;
+int ProcessMessageFromServer(std::u16string message, const DispatchTable& table) {
+    if (message.empty()) return 0;
     Storage().lastReceived = vb::MonotonicSeconds();
-    DispatchServerMessage(payload, table);
+    if (!UnMangleMessage(message)) {
+        ReportError("Error!  Invalid Message received!");
+        return 0;
+    }
+    DispatchServerMessage(message, table);
     return -1;
 }
 

@@ -57,8 +57,9 @@ struct DispatchState {
 DispatchState& ServerDispatch();
 void ResetServerDispatch();
 
-// ProcessMessageFromServer for a payload already checked and unscrambled: notes the time,
-// splits and dispatches it; -1 when dispatched, 0 when empty.
-int ProcessServerPayload(std::u16string_view payload, const DispatchTable& table = ServerDispatchTable());
+// ProcessMessageFromServer: a unit taken from the receive ring (without its end mark) notes
+// the time, is checked and unscrambled, and goes to its entry: -1 when dispatched, 0 when
+// empty or when it failed its check ("Error!  Invalid Message received!", dropped).
+int ProcessMessageFromServer(std::u16string message, const DispatchTable& table = ServerDispatchTable());
 
 } // namespace vx

@@ -20,6 +20,7 @@
 #include "client/foundation/multiplayer_connection.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/server_link.hpp"
+#include "client/net/message_framing.hpp"
 #include "client/records/record_replies.hpp"
 #include "client/rules/character_record.hpp"
 #include "client/rules/game_users.hpp"
@@ -126,17 +127,36 @@ TEST_F(DispatchTest, TableHasOneEntryPerCodeAndLeavesTheNextStepsCodesUnbuilt) {
     EXPECT_EQ(vx::DispatchEntryFor(table, 52).kind, vx::DispatchKind::Ignored);
 }
 
+// A payload as the ring hands it on: checked and scrambled, without its end mark.
+std::u16string Wire(std::u16string payload) {
+    EXPECT_TRUE(vx::MangleMessage(payload));
+    return payload;
+}
+
 TEST_F(DispatchTest, IgnoredCodesChangeNothingButTheTimeOfTheLastData) {
     vb::SetClock(kNoon);
     for (const char16_t* text : {u"37", u"50", u"45", u"6~!:1", u"-1", u"x~!:y", u"99999999999"}) {
-        EXPECT_EQ(vx::ProcessServerPayload(text), -1);
+        EXPECT_EQ(vx::ProcessMessageFromServer(Wire(text)), -1);
     }
     EXPECT_TRUE(link_.sent.empty());
     EXPECT_TRUE(errors_.reports.empty());
     EXPECT_TRUE(log_.lines.empty());
     EXPECT_GT(vx::ServerDispatch().lastReceived, 0);
-    EXPECT_EQ(vx::ProcessServerPayload(u""), 0);
     vb::UseSystemClock();
+}
+
+TEST_F(DispatchTest, MessageFailingItsCheckIsDroppedAfterNotingTheTime) {
+    EXPECT_EQ(vx::ProcessMessageFromServer(u""), 0);
+    EXPECT_EQ(vx::ServerDispatch().lastReceived, 0);
+    std::u16string damaged = Wire(u"8");
+    damaged.back() = static_cast<char16_t>(damaged.back() ^ 0x55);
+    EXPECT_EQ(vx::ProcessMessageFromServer(damaged), 0);
+    EXPECT_GT(vx::ServerDispatch().lastReceived, 0);
+    EXPECT_TRUE(link_.sent.empty());
+    ASSERT_FALSE(errors_.reports.empty());
+    EXPECT_EQ(errors_.reports.back(), "Error!  Invalid Message received!");
+    EXPECT_EQ(vx::ProcessMessageFromServer(Wire(u"8")), -1);
+    EXPECT_EQ(link_.sent.size(), 1u);
 }
 
 TEST_F(DispatchTest, UnbuiltCodesAreReportedOnceASessionAndNeverHandled) {
