@@ -1,6 +1,7 @@
 // The messages the client answers or shows itself: the server's ping, the questions for the
 // installation's identifier and the character record, the notices and boxes of the
 // connection, chat lines, and the relays of gifts and spells between players.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,9 @@
 #include "client/foundation/language_filter.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/server_link.hpp"
+#include "client/net/connection_state.hpp"
 #include "client/net/server_handlers.hpp"
+#include "client/net/server_info.hpp"
 #include "client/rules/character_record.hpp"
 #include "client/rules/gold_and_gifts.hpp"
 #include "client/rules/party_state.hpp"
@@ -70,6 +73,34 @@ void ShowBannedBox(MessageReader& message) {
 void ShowWelcomeBox(MessageReader& message) {
     const std::string text = Filtered(message.Text(1));
     qvMessageBox(text, kOkOnly, "WELCOME!");
+}
+
+void ProcessServerInfo(MessageReader& message) {
+    // Only an answer with its record counts; a short record is copied as far as it arrived.
+    if (!message.Has(1)) return;
+    std::vector<std::uint8_t> arrived;
+    try {
+        // Its texts may hold the separator: the record is taken by its length.
+        arrived = message.Block(1, kServerInfoWireSize);
+    } catch (const MessageError&) {
+        arrived = message.Bytes(1);
+    }
+    ServerInfo& current = NetState().CurrentServerInfo;
+    std::vector<std::uint8_t> image = ServerInfoWireImage(current);
+    arrived.resize(std::min(arrived.size(), image.size()));
+    std::copy(arrived.begin(), arrived.end(), image.begin());
+    // The address is the one this client dialled, whatever the server reports.
+    const std::string dialled = current.Address;
+    current = ServerInfoFromWire(image);
+    current.Address = dialled;
+    Multiplayer().UpdateServerInfo();
+}
+
+void UpdateUserCount(MessageReader& message) {
+    const std::int16_t users = IntegerField(message, 1);
+    NetState().CurrentServerInfo.NumUsers = users;
+    NetState().mpUserCount = users;
+    Multiplayer().UpdateServerInfo();
 }
 
 void ProcessGameMessage(MessageReader& message) {

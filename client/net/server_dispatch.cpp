@@ -5,9 +5,9 @@
 
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_state.hpp"
-#include "client/net/message_framing.hpp"
+#include "client/net/client_link.hpp"
+#include "client/net/login_sequence.hpp"
 #include "client/net/server_handlers.hpp"
-#include "platform/vbrt/clock_random.hpp"
 
 namespace vx {
 namespace {
@@ -25,9 +25,29 @@ constexpr DispatchEntry NotBuilt(const char* procedure) {
     return {DispatchKind::NotBuilt, procedure, nullptr};
 }
 
+// The log-in's answers, whose results the dispatcher does not use.
+void CheckBanned(MessageReader& message) {
+    ProcessCheckBanned(message);
+}
+void Version(MessageReader& message) {
+    ProcessVersion(message);
+}
+void Login(MessageReader& message) {
+    ProcessLogin(message);
+}
+void MasterList(MessageReader& message) {
+    ProcessMasterList(message);
+}
+
 DispatchTable BuildTable() {
     DispatchTable table{}; // every entry ignored until named below
     auto set = [&](int code, DispatchEntry entry) { table[Slot(code)] = entry; };
+    set(0, Handle("ProcessServerInfo", &ProcessServerInfo));
+    set(1, Handle("ProcessLogin", &Login));
+    set(2, Handle("ProcessVersion", &Version));
+    set(3, Handle("ProcessMessageFromServer", &UpdateUserCount));
+    set(21, Handle("ProcessCheckBanned", &CheckBanned));
+    set(35, Handle("ProcessMasterList", &MasterList));
     set(4, Handle("ProcessGameMessage", &ProcessGameMessage));
     set(8, Handle("ProcessMessageFromServer", &AnswerPing));
     set(10, Handle("ProcessMessageFromServer", &ShowServerDisconnection));
@@ -140,8 +160,7 @@ VX_GAME_STATE_PART(Session, Net, "server dispatch", ResetServerDispatch)
 
 int ProcessMessageFromServer(std::u16string message, const DispatchTable& table) {
     if (message.empty()) return 0;
-    Storage().lastReceived = vb::MonotonicSeconds();
-    if (!UnMangleMessage(message)) {
+    if (!ReceivedPayload(message)) {
         ReportError("Error!  Invalid Message received!");
         return 0;
     }

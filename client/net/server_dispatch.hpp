@@ -48,11 +48,9 @@ enum class DispatchResult {
 DispatchResult DispatchServerMessage(std::u16string_view payload,
                                      const DispatchTable& table = ServerDispatchTable());
 
-// The dispatcher's own state for the session: the codes reported as not built, and the
-// time (vb::MonotonicSeconds) data last came from the server; 0 until then.
+// The dispatcher's own state for the session: the codes reported as not built.
 struct DispatchState {
     std::array<bool, kLastDispatchCode - kFirstDispatchCode + 1> notBuiltReported{};
-    double lastReceived = 0;
 };
 DispatchState& ServerDispatch();
 void ResetServerDispatch();

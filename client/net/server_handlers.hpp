@@ -25,6 +25,10 @@ void ShowServerDisconnection(MessageReader& message); // 10
 void ShowBannedBox(MessageReader& message);           // 22
 void ShowWelcomeBox(MessageReader& message);          // 23
 
+// The server's description and user count.
+void ProcessServerInfo(MessageReader& message); // 0
+void UpdateUserCount(MessageReader& message);   // 3
+
 // Chat and notices.
 void ProcessGameMessage(MessageReader& message); // 4
 // Puts one line of internet play in front of the player after the language filter: in the

@@ -20,6 +20,7 @@
 #include "client/foundation/multiplayer_connection.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/server_link.hpp"
+#include "client/net/connection_state.hpp"
 #include "client/net/message_framing.hpp"
 #include "client/records/record_replies.hpp"
 #include "client/rules/character_record.hpp"
@@ -141,22 +142,24 @@ TEST_F(DispatchTest, IgnoredCodesChangeNothingButTheTimeOfTheLastData) {
     EXPECT_TRUE(link_.sent.empty());
     EXPECT_TRUE(errors_.reports.empty());
     EXPECT_TRUE(log_.lines.empty());
-    EXPECT_GT(vx::ServerDispatch().lastReceived, 0);
+    EXPECT_GT(vx::NetState().mpLastReceived, 0);
     vb::UseSystemClock();
 }
 
 TEST_F(DispatchTest, MessageFailingItsCheckIsDroppedAfterNotingTheTime) {
+    vb::SetClock(kNoon);
     EXPECT_EQ(vx::ProcessMessageFromServer(u""), 0);
-    EXPECT_EQ(vx::ServerDispatch().lastReceived, 0);
+    EXPECT_EQ(vx::NetState().mpLastReceived, 0);
     std::u16string damaged = Wire(u"8");
     damaged.back() = static_cast<char16_t>(damaged.back() ^ 0x55);
     EXPECT_EQ(vx::ProcessMessageFromServer(damaged), 0);
-    EXPECT_GT(vx::ServerDispatch().lastReceived, 0);
+    EXPECT_GT(vx::NetState().mpLastReceived, 0);
     EXPECT_TRUE(link_.sent.empty());
     ASSERT_FALSE(errors_.reports.empty());
     EXPECT_EQ(errors_.reports.back(), "Error!  Invalid Message received!");
     EXPECT_EQ(vx::ProcessMessageFromServer(Wire(u"8")), -1);
     EXPECT_EQ(link_.sent.size(), 1u);
+    vb::UseSystemClock();
 }
 
 TEST_F(DispatchTest, UnbuiltCodesAreReportedOnceASessionAndNeverHandled) {
