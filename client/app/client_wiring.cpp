@@ -15,6 +15,7 @@
 #include "client/monsters/game_monster_combat_services.hpp"
 #include "client/monsters/group_state_file.hpp"
 #include "client/monsters/monster_services.hpp"
+#include "client/net/client_link.hpp"
 #include "client/presentation/cd_music.hpp"
 #include "client/presentation/frm_loading.hpp"
 #include "client/presentation/languages.hpp"
@@ -301,6 +302,17 @@ void WireClient() {
     MainForm() = main;
     static screens::FrmMainHooks mainWindow(*main);
     InstallService<MainWindowHooks>(&mainWindow);
+    // The multiplayer client's transport over the main window's TCP control: the one sender
+    // (replaces ServerLink's "not available"), the connection the window's events feed
+    // (replaces MultiplayerConnection's "no client") and the users link's connection answers
+    // (replace UsersLink's "never connected").
+    SetClientControl(&main->ipMain);
+    static NetServerLink serverLink;
+    InstallService<ServerLink>(&serverLink);
+    static NetConnection connection;
+    InstallService<MultiplayerConnection>(&connection);
+    static NetUsersLink usersLink;
+    InstallService<UsersLink>(&usersLink);
     // The bridge's automap mouse reaches the main window's automap pane.
     static screens::AutomapBridgeServices groupBridge(main);
     InstallService<ViewBridgeServices>(&groupBridge);
@@ -340,9 +352,8 @@ void WireClient() {
     };
     static CompanionPricing bountyPricing;
     InstallService<BountyPricing>(&bountyPricing);
-    // The multiplayer client (its link to the server and the users link) keeps its slots'
-    // defaults, each answering "not available" or showing nothing; only the main loop's
-    // refresh of the connection is already the main window's TCP control's own.
+    // The multiplayer client's hooks keep their default but for the main loop's refresh of
+    // the connection, the main window's TCP control's own.
     struct MainConnectionRefresh : MultiplayerHooks {
         void RefreshConnection() override { main->ipMain.Refresh(); }
     };
