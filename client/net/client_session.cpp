@@ -166,7 +166,8 @@ int ProcessDisconnection(const ClientWindows& windows) {
 
 void UpdateServerInfo(const ClientWindows& windows) {
     RunReported("modClient", "UpdateServerInfo", [&] {
-        if (windows.showConnection) windows.showConnection(Flags().Connected, NetState().CurrentServerInfo.NumUsers);
+        if (windows.showConnection)
+            windows.showConnection(Flags().Connected, NetState().CurrentServerInfo.NumUsers);
     });
 }
 

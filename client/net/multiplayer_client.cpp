@@ -1,6 +1,5 @@
 #include "client/net/multiplayer_client.hpp"
 
-
 #include "client/net/client_link.hpp"
 #include "client/net/connection_state.hpp"
 #include "client/net/server_handlers.hpp"
