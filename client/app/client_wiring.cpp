@@ -16,6 +16,7 @@
 #include "client/monsters/group_state_file.hpp"
 #include "client/monsters/monster_services.hpp"
 #include "client/net/client_link.hpp"
+#include "client/net/multiplayer_client.hpp"
 #include "client/presentation/cd_music.hpp"
 #include "client/presentation/frm_loading.hpp"
 #include "client/presentation/languages.hpp"
@@ -60,6 +61,7 @@
 #include "client/screens/main/message_log.hpp"
 #include "client/screens/main/party_screens.hpp"
 #include "client/spells/spell_rule_hooks.hpp"
+#include "client/startup/play_session.hpp"
 #include "client/startup/renderer_library.hpp"
 #include "client/systems/lifecycle_state.hpp"
 #include "client/systems/system_install.hpp"
@@ -352,13 +354,19 @@ void WireClient() {
     };
     static CompanionPricing bountyPricing;
     InstallService<BountyPricing>(&bountyPricing);
-    // The multiplayer client's hooks keep their default but for the main loop's refresh of
-    // the connection, the main window's TCP control's own.
-    struct MainConnectionRefresh : MultiplayerHooks {
-        void RefreshConnection() override { main->ipMain.Refresh(); }
-    };
-    static MainConnectionRefresh connectionRefresh;
-    InstallService<MultiplayerHooks>(&connectionRefresh);
+    // The multiplayer client (replaces MultiplayerHooks' client that never connected): the
+    // queue pass, the dispatch of the server's messages, the connection's refresh and end,
+    // with the main window's connection labels and the end of play it reaches from here.
+    static MultiplayerClient multiplayer(ClientWindows{[](bool connected, int users) {
+                                                           main->lblConnection.SetVisible(connected);
+                                                           main->lblPing.SetVisible(connected);
+                                                           if (!connected) return;
+                                                           main->timMultiplayer.SetEnabled(true);
+                                                           main->lblConnection.SetCaption(
+                                                               std::to_string(users) + " Users");
+                                                       },
+                                                       [] { qvOutOfGame(); }});
+    InstallService<MultiplayerHooks>(&multiplayer);
 }
 
 // The game rules' hooks and the maze data they read.

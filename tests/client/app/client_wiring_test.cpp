@@ -120,7 +120,7 @@ const std::vector<SlotImplementation> kSlotImplementations = {
     {"MonsterGroupServices", "vx::GroupSoundServices"},
     {"MonsterView", "vx::BridgeMonsterView"},
     {"MultiplayerConnection", "vx::NetConnection"},
-    {"MultiplayerHooks", "vx::WireClient()::MainConnectionRefresh"},
+    {"MultiplayerHooks", "vx::MultiplayerClient"},
     {"PartyLeader", "vx::RulesPartyLeader"},
     {"PartyScreens", "vx::screens::DialogPlayScreens"},
     {"PictureHooks", "vx::GraphicPictureHooks"},
