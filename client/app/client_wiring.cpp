@@ -357,15 +357,16 @@ void WireClient() {
     // The multiplayer client (replaces MultiplayerHooks' client that never connected): the
     // queue pass, the dispatch of the server's messages, the connection's refresh and end,
     // with the main window's connection labels and the end of play it reaches from here.
-    static MultiplayerClient multiplayer(ClientWindows{[](bool connected, int users) {
-                                                           main->lblConnection.SetVisible(connected);
-                                                           main->lblPing.SetVisible(connected);
-                                                           if (!connected) return;
-                                                           main->timMultiplayer.SetEnabled(true);
-                                                           main->lblConnection.SetCaption(
-                                                               std::to_string(users) + " Users");
-                                                       },
-                                                       [] { qvOutOfGame(); }});
+    ClientWindows windows;
+    windows.showConnection = [](bool connected, int users) {
+        main->lblConnection.SetVisible(connected);
+        main->lblPing.SetVisible(connected);
+        if (!connected) return;
+        main->timMultiplayer.SetEnabled(true);
+        main->lblConnection.SetCaption(std::to_string(users) + " Users");
+    };
+    windows.outOfGame = [] { qvOutOfGame(); };
+    static MultiplayerClient multiplayer(std::move(windows));
     InstallService<MultiplayerHooks>(&multiplayer);
 }
 

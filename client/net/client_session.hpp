@@ -9,13 +9,10 @@
 namespace vx {
 
 // What the client drives outside its own layer, handed in by the wiring: the main window's
-// TCP control and its connection labels, and taking the player out of play. A step left
-// empty does nothing.
+// connection labels and watch, and taking the player out of play. A step left empty does
+// nothing.
 struct ClientWindows {
-    std::function<void()> refreshConnection; // the control's Refresh
-    std::function<void()> closeConnection;   // its switches off: the connection closes
-    std::function<void(bool connected, int users)>
-        showConnection;              // the main window's connection labels and watch
+    std::function<void(bool connected, int users)> showConnection;
     std::function<void()> outOfGame; // qvOutOfGame
 };
 
