@@ -22,6 +22,7 @@
 #include "client/foundation/server_link.hpp"
 #include "client/net/connection_state.hpp"
 #include "client/net/message_framing.hpp"
+#include "client/net/server_info.hpp"
 #include "client/records/record_replies.hpp"
 #include "client/rules/character_record.hpp"
 #include "client/rules/game_users.hpp"
@@ -267,6 +268,40 @@ TEST_F(DispatchTest, AnswerThatCannotGoOutIsReported) {
     link_.refuse = true;
     EXPECT_EQ(Dispatch(u"8"), vx::DispatchResult::Failed);
     EXPECT_EQ(errors_.reports.size(), 1u);
+}
+
+// ---- the server's description -------------------------------------------------------------
+
+TEST_F(DispatchTest, ServerInfoIsTheServersButTheDialledAddressStays) {
+    vx::ServerInfo& current = vx::NetState().CurrentServerInfo;
+    vx::AssignFixed(current.Address, "dialled.example:26000", 128);
+    vx::ServerInfo sent;
+    sent.NumUsers = 4;
+    sent.MaxPlayers = 32;
+    vx::AssignFixed(sent.ServerName, "Deep~!:Halls", 64);
+    vx::AssignFixed(sent.Address, "10.0.0.9", 128);
+    vx::AssignFixed(sent.SystemName, "Vexmor", 64);
+    Dispatch(Payload(0));
+    EXPECT_EQ(current.NumUsers, 0);
+    Dispatch(Payload(0, {MessageField::Raw(vx::ServerInfoWireImage(sent))}));
+    EXPECT_EQ(current.ServerName, sent.ServerName);
+    EXPECT_EQ(current.NumUsers, 4);
+    EXPECT_EQ(current.SystemName, sent.SystemName);
+    EXPECT_EQ(current.Address.substr(0, 21), "dialled.example:26000");
+    EXPECT_TRUE(errors_.reports.empty());
+}
+
+TEST_F(DispatchTest, ShortServerInfoCopiesOnlyWhatArrived) {
+    vx::ServerInfo& current = vx::NetState().CurrentServerInfo;
+    vx::AssignFixed(current.ServerName, "Old Name", 64);
+    Dispatch(Payload(0, {MessageField::Raw(Integers({9, 20}))}));
+    EXPECT_EQ(current.NumUsers, 9);
+    EXPECT_EQ(current.MaxPlayers, 20);
+    EXPECT_EQ(current.ServerName.substr(0, 8), "Old Name");
+    Dispatch(Payload(3, {"12"}));
+    EXPECT_EQ(current.NumUsers, 12);
+    EXPECT_EQ(Dispatch(Payload(3, {"lots"})), vx::DispatchResult::Refused);
+    EXPECT_EQ(current.NumUsers, 12);
 }
 
 // ---- boxes and chat lines ------------------------------------------------------------------
