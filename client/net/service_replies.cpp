@@ -94,43 +94,31 @@ void ProcessStoreMessage(MessageReader& message) {
     MessageReader& fields = message;
     const std::int32_t sub = fields.LenientNumber(1);
     GameTables& tables = Tables();
-    ItemStoreStockState& items = ItemStoreStock();
-    auto& companions = companion_store::CompanionStock();
-    switch (sub) {
-    case 30:
-    case 33: {
-        auto& table = sub == 30 ? tables.StoreStock : tables.CompanionStoreStock;
+    const bool itemStore = sub == 30 || sub == 31;
+    auto& table = itemStore ? tables.StoreStock : tables.CompanionStoreStock;
+    bool complete = false;
+    if (sub == 30 || sub == 33) {
         const std::vector<StoreStockEntry> entries = StockList(fields, table.size());
-        items.StoreStockComplete = false;
+        ItemStoreStock().StoreStockComplete = false;
         std::copy(entries.begin(), entries.end(), table.begin());
-        if (sub == 30) {
-            items.StoreStockTime = vb::Timer();
-            items.StoreStockComplete = true;
-        } else {
-            companions.CompanionStockTime = vb::Timer();
-        }
-        return;
-    }
-    case 31:
-    case 34: {
-        auto& table = sub == 31 ? tables.StoreStock : tables.CompanionStoreStock;
+        complete = true;
+    } else if (sub == 31 || sub == 34) {
         const std::size_t index = fields.Index(2, table.size());
         const StoreStockEntry entry = StockEntryFrom(fields.Block(3, kStockEntryBytes));
-        const bool complete = sub == 31 && TruthField(fields, 4);
-        items.StoreStockComplete = false;
+        complete = sub == 31 && TruthField(fields, 4);
+        ItemStoreStock().StoreStockComplete = false;
         table[index] = entry;
-        if (sub == 31) {
-            items.StoreStockTime = vb::Timer();
-            items.StoreStockComplete = complete;
-        } else {
-            companions.CompanionStockTime = vb::Timer();
-        }
+    } else {
+        // A refusal of a purchase or sale, or an answer this client does not use.
+        ItemStoreStock().StoreStockComplete = false;
         return;
     }
-    default:
-        // A refusal of a purchase or sale, or an answer this client does not use.
-        items.StoreStockComplete = false;
-        return;
+    // After the entries: the windows poll the time stamp and the flag.
+    if (itemStore) {
+        ItemStoreStock().StoreStockTime = vb::Timer();
+        ItemStoreStock().StoreStockComplete = complete;
+    } else {
+        companion_store::CompanionStock().CompanionStockTime = vb::Timer();
     }
 }
 
