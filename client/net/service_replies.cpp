@@ -147,16 +147,18 @@ void ProcessGuildMasterMessage(MessageReader& message) {
         master.Time = fields.Text(7);
         master.UserName = fields.Text(8);
         Master() = master;
+        guild::HallView* hall = guild::LoadedHall();
+        if (hall == nullptr) return;
         // The line goes straight to the hall: refreshing the hall would ask the server again.
-        Screens().ShowGuildMasterLine(guild::ServerMasterLine(master));
+        hall->ShowMasterLine(guild::ServerMasterLine(master));
         // Only the character of this installation is awarded: the same name elsewhere is
         // another player's.
         if (guild::IsOwnMaster(master)) guild::AwardCrest(0, Party().Member(0).CurrentGuild);
     } else if (sub == 1) {
         if (!Master()) fields.Fail(1, "a new guild master before any guild master answer");
-        if (Master()->QVUID == GetQVGUID()) return;
-        guild::HallView hall;
-        guild::SetGuildMaster(hall);
+        guild::HallView* hall = guild::LoadedHall();
+        if (Master()->QVUID == GetQVGUID() || hall == nullptr) return;
+        guild::SetGuildMaster(*hall);
         Screens().RefreshGuildHall();
     }
 }

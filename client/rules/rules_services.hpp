@@ -66,8 +66,6 @@ class PartyScreens {
     virtual void RefreshCompanionStore() {}
     virtual void RefreshMorgue() {}
     virtual void RefreshGuildHall() {}
-    virtual void ShowGuildMasterLine(const std::string& /*line*/) {
-    }                                         // frmCityGuild.lblGuildMaster when loaded
     virtual void ClearItemStoreSelection() {} // frmCityStore.SelectedCharacterSlot = -1
     // The main window's chosen inventory or companion slot, followed by a loaded store.
     virtual void SelectItemStoreSlot(int /*slot*/) {}      // frmCityStore.SelectedCharacterSlot

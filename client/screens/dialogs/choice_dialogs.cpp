@@ -41,10 +41,6 @@ void DialogPlayScreens::RefreshGuildHall() {
     if (FrmCityGuild* hall = LoadedGuildHall()) hall->UpdateCharData();
 }
 
-void DialogPlayScreens::ShowGuildMasterLine(const std::string& line) {
-    if (FrmCityGuild* hall = LoadedGuildHall()) hall->ShowMasterLine(line);
-}
-
 bool DialogPlayScreens::modLocateItem(int character, int, int spellLevel) {
     return vx::modLocateItem(LocatingCaster{character, spellLevel});
 }

@@ -27,7 +27,6 @@ class DialogPlayScreens : public PlayScreens {
     void RefreshCompanionStore() override;
     // The guild hall refreshed for the active character when it is loaded.
     void RefreshGuildHall() override;
-    void ShowGuildMasterLine(const std::string& line) override;
     // The locating spells: the seer's searches with the caster and the spell's level.
     bool modLocateItem(int character, int spell, int spellLevel) override;
     bool modLocateMonster(int character, int spell, int spellLevel) override;

@@ -60,7 +60,6 @@ std::vector<std::uint8_t> Integers(std::initializer_list<std::int16_t> values) {
 class ScreensFake : public vx::PartyScreens {
   public:
     std::vector<std::string> calls;
-    void ShowGuildMasterLine(const std::string& line) override { calls.push_back("master line: " + line); }
     void RefreshGuildHall() override { calls.push_back("refresh guild hall"); }
     void LoadSpellClasses(int index) override {
         calls.push_back("load spell classes " + std::to_string(index));
