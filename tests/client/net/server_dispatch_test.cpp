@@ -613,13 +613,21 @@ TEST_F(DispatchTest, GuildLogEntriesAreKeptOnce) {
     EXPECT_EQ(log.at("5").LogEntry, "Entry");
 }
 
+class HallFake : public vx::guild::HallView {
+  public:
+    std::vector<std::string> lines;
+    void ShowMasterLine(const std::string& line) override { lines.push_back(line); }
+};
+
 TEST_F(DispatchTest, GuildMasterAnswerShowsItsLineAndANewMasterNeedsAnAnswerFirst) {
+    HallFake hall;
+    vx::guild::LoadedHall() = &hall;
     EXPECT_EQ(Dispatch(Payload(31, {"1"})), vx::DispatchResult::Refused);
     Dispatch(Payload(31, {"42", "  Bjorn  ", "1000", "2", "17", "OTHER", "noon", "bj"}));
+    vx::guild::LoadedHall() = nullptr;
     ASSERT_TRUE(vx::guild::ServerGuildMaster().has_value());
     EXPECT_EQ(vx::guild::ServerGuildMaster()->Level, 17);
-    EXPECT_EQ(screens_.calls,
-              (std::vector<std::string>{"master line: Guildmaster is Bjorn (bj) at level 17"}));
+    EXPECT_EQ(hall.lines, (std::vector<std::string>{"Guildmaster is Bjorn (bj) at level 17"}));
     EXPECT_EQ(Dispatch(Payload(31, {"42", "Bjorn", "1000", "70000", "17", "OTHER", "noon", "bj"})),
               vx::DispatchResult::Refused);
     EXPECT_EQ(vx::guild::ServerGuildMaster()->Guild, 2);
