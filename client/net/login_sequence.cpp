@@ -12,6 +12,7 @@
 #include "client/net/message_framing.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/users_link.hpp"
+#include "client/systems/game_save.hpp"
 #include "platform/tcp/tcp_client.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/conversions.hpp"
@@ -60,7 +61,13 @@ bool ConnectToServer(const std::string& address) {
         state.mpDisconnected = false;
         state.ping.time = -1;
         state.ping.high = -1;
-        Flags().MultiplayerActive = true;
+        if (!Flags().MultiplayerActive) {
+            // Internet play saves nothing to the local files: what is unsaved goes there first,
+            // and an internet game does not start over a save that failed.
+            if (QVSaveGameData(true) != 0)
+                vb::Raise(vb::ErrDeviceIo, "The game data could not be saved before the internet game");
+            Flags().MultiplayerActive = true;
+        }
         if (Flags().Connected) return true;
         GameUsersData().users.clear();
         const std::string& text = state.mpServerAddress;

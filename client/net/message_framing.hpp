@@ -5,6 +5,7 @@
 #pragma once
 
 #include "client/foundation/server_link.hpp"
+#include "client/net/message_reader.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -42,8 +43,5 @@ bool UnMangleMessage(std::u16string& text, const FramingDebugLog& debugLog = {})
 std::vector<std::uint8_t> WireBytes(std::u16string_view payload);
 std::vector<std::uint8_t> WireBytes(int code, const std::vector<MessageField>& fields);
 
-// 16-bit units as little-endian bytes, and back (an odd last byte is dropped).
-std::vector<std::uint8_t> UnitsToBytes(std::u16string_view units);
-std::u16string BytesToUnits(const std::vector<std::uint8_t>& bytes);
 
 } // namespace vx

@@ -53,6 +53,10 @@ std::vector<std::u16string_view> SplitMessage(std::u16string_view text);
 std::optional<std::int32_t> StrictNumber(std::u16string_view text);
 std::optional<std::int32_t> LenientNumber(std::u16string_view text);
 
+// 16-bit units as little-endian bytes, and back (an odd last byte is dropped).
+std::vector<std::uint8_t> UnitsToBytes(std::u16string_view units);
+std::u16string BytesToUnits(const std::vector<std::uint8_t>& bytes);
+
 class MessageReader {
   public:
     // Reads `payload` (kept by the caller for the reader's life). The code and sub-code that

@@ -77,14 +77,11 @@ Change ChangeOf(MessageReader& fields, const ChangeItem& item) {
     case 1:
         return [v = Truth(fields, item)](clsUserInfo& u) { u.InGame = v; };
     case 2:
-        return [v = item.value](clsUserInfo& u) { u.Name = v; };
+        return [v = item.value](clsUserInfo& u) { u.SetName(v); };
     case 3:
         return [v = item.value](clsUserInfo& u) { u.CharName = v; };
     case 4:
-        return [v = item.value](clsUserInfo& u) {
-            (void)u;
-            (void)v;
-        }; // ADDRESS-PENDING
+        return [v = item.value](clsUserInfo& u) { u.Address = v; };
     case 5:
         return [v = integer()](clsUserInfo& u) { u.ConnectionID = v; };
     case 6:
@@ -122,8 +119,7 @@ Change ChangeOf(MessageReader& fields, const ChangeItem& item) {
     default:
         break;
     }
-    if (n >= 21 && n <= 29)
-        return [v = integer(), i = static_cast<std::size_t>(n - 21)](clsUserInfo& u) { u.Special[i] = v; };
+    if (n >= 21 && n <= 29) return [v = integer(), i = n - 21](clsUserInfo& u) { u.SetSpecial(i, v); };
     if (n >= 31 && n <= 33)
         return [v = Truth(fields, item), i = static_cast<std::size_t>(n - 31)](clsUserInfo& u) {
             u.Automap[i] = v ? -1 : 0;

@@ -44,6 +44,8 @@
 #include "view/resources/packed_image_file.hpp"
 #include "view/resources/resource_archive.hpp"
 
+#include "client/net/message_framing.hpp"
+#include "client/net/server_info.hpp"
 #include "tests/view/resources/resource_module_sample.hpp"
 #include "tools/content/system_builder.hpp"
 
@@ -540,6 +542,44 @@ void GameSeeds(const fs::path& work) {
     });
 }
 
+// Wire units as a game server and the master server send them; the first byte is the size of
+// the control's reads.
+void NetSeeds() {
+    Seed("net_receive", [] {
+        const auto unit = [](const std::string& payload) {
+            return vx::WireBytes(std::u16string(payload.begin(), payload.end()));
+        };
+        Bytes logIn;
+        for (const char* answer : {"21~!:1", "2~!:1~!:1", "1~!:1~!:7", "23~!:Welcome!"}) {
+            const Bytes bytes = unit(answer);
+            logIn.insert(logIn.end(), bytes.begin(), bytes.end());
+        }
+        Put("net_receive", "log_in_answers", With(6, logIn));
+        std::vector<vx::ServerInfo> servers(2);
+        vx::AssignFixed(servers[0].ServerName, "First", 64);
+        vx::AssignFixed(servers[1].ServerName, "Second", 64);
+        servers[1].NumUsers = 0x3A7E; // "~:" inside the record's bytes
+        Bytes records;
+        for (const auto& info : servers) {
+            const Bytes image = vx::ServerInfoWireImage(info);
+            records.insert(records.end(), image.begin(), image.end());
+        }
+        Put("net_receive", "master_list",
+            With(0, vx::WireBytes(35, {vx::MessageField::Text("2"), vx::MessageField::Raw(records)})));
+        Bytes damaged = unit("8");
+        damaged[damaged.size() - 7] ^= 1;
+        Put("net_receive", "damaged_check", With(3, damaged));
+        Bytes open = unit("48~!:3~!:1~!:5");
+        open.resize(open.size() - 6);
+        Put("net_receive", "open_tail", With(63, open));
+        // A mark's bytes across two units, then the real mark.
+        Put("net_receive", "odd_mark",
+            With(1, Bytes{'A', '|', 0, '|', 0, '|', 0, 0, '|', 0, '|', 0, '|', 0}));
+        Put("net_receive", "plain_payload",
+            With(9, Bytes{'3', 0, '5', 0, '~', 0, '!', 0, ':', 0, '2', 0, '|', 0, '|', 0, '|', 0}));
+    });
+}
+
 void RendererSeeds(const fs::path& work) {
     vxv::SetErrorBoxSink([](const std::string& title, const std::string& text) {
         std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
@@ -573,6 +613,7 @@ int main(int argc, char** argv) {
     fs::remove_all(work);
     fs::create_directories(work);
     GameSeeds(work);
+    NetSeeds();
     StartAndPlaySeeds(VEXMOR_CONTENT_DIR);
     RendererSeeds(work);
     vb::CloseAllFiles();

@@ -870,7 +870,7 @@ INSTANTIATE_TEST_SUITE_P(Lists, RemoteChanges,
                               [](const vx::clsUserInfo& u) {
                                   EXPECT_EQ(u.Name, "bj");
                                   EXPECT_EQ(u.CharName, "Bjorn the Bold");
-                                  // ADDRESS-PENDING EXPECT_EQ(u.Address, "10.0.0.1:5");
+                                  EXPECT_EQ(u.Address, "10.0.0.1:5");
                               }},
                              {"LoneBar", "|", false, [](const vx::clsUserInfo& u) { EXPECT_EQ(u.Hits, 1); }},
                              {"Empty", "", false, [](const vx::clsUserInfo& u) { EXPECT_EQ(u.Hits, 1); }},
