@@ -15,6 +15,8 @@
 #include "client/monsters/game_monster_combat_services.hpp"
 #include "client/monsters/group_state_file.hpp"
 #include "client/monsters/monster_services.hpp"
+#include "client/net/client_link.hpp"
+#include "client/net/multiplayer_client.hpp"
 #include "client/presentation/cd_music.hpp"
 #include "client/presentation/frm_loading.hpp"
 #include "client/presentation/languages.hpp"
@@ -59,6 +61,7 @@
 #include "client/screens/main/message_log.hpp"
 #include "client/screens/main/party_screens.hpp"
 #include "client/spells/spell_rule_hooks.hpp"
+#include "client/startup/play_session.hpp"
 #include "client/startup/renderer_library.hpp"
 #include "client/systems/lifecycle_state.hpp"
 #include "client/systems/system_install.hpp"
@@ -301,6 +304,17 @@ void WireClient() {
     MainForm() = main;
     static screens::FrmMainHooks mainWindow(*main);
     InstallService<MainWindowHooks>(&mainWindow);
+    // The multiplayer client's transport over the main window's TCP control: the one sender
+    // (replaces ServerLink's "not available"), the connection the window's events feed
+    // (replaces MultiplayerConnection's "no client") and the users link's connection answers
+    // (replace UsersLink's "never connected").
+    SetClientControl(&main->ipMain);
+    static NetServerLink serverLink;
+    InstallService<ServerLink>(&serverLink);
+    static NetConnection connection;
+    InstallService<MultiplayerConnection>(&connection);
+    static NetUsersLink usersLink;
+    InstallService<UsersLink>(&usersLink);
     // The bridge's automap mouse reaches the main window's automap pane.
     static screens::AutomapBridgeServices groupBridge(main);
     InstallService<ViewBridgeServices>(&groupBridge);
@@ -340,14 +354,20 @@ void WireClient() {
     };
     static CompanionPricing bountyPricing;
     InstallService<BountyPricing>(&bountyPricing);
-    // The multiplayer client (its link to the server and the users link) keeps its slots'
-    // defaults, each answering "not available" or showing nothing; only the main loop's
-    // refresh of the connection is already the main window's TCP control's own.
-    struct MainConnectionRefresh : MultiplayerHooks {
-        void RefreshConnection() override { main->ipMain.Refresh(); }
+    // The multiplayer client (replaces MultiplayerHooks' client that never connected): the
+    // queue pass, the dispatch of the server's messages, the connection's refresh and end,
+    // with the main window's connection labels and the end of play it reaches from here.
+    ClientWindows windows;
+    windows.showConnection = [](bool connected, int users) {
+        main->lblConnection.SetVisible(connected);
+        main->lblPing.SetVisible(connected);
+        if (!connected) return;
+        main->timMultiplayer.SetEnabled(true);
+        main->lblConnection.SetCaption(std::to_string(users) + " Users");
     };
-    static MainConnectionRefresh connectionRefresh;
-    InstallService<MultiplayerHooks>(&connectionRefresh);
+    windows.outOfGame = [] { qvOutOfGame(); };
+    static MultiplayerClient multiplayer(std::move(windows));
+    InstallService<MultiplayerHooks>(&multiplayer);
 }
 
 // The game rules' hooks and the maze data they read.

@@ -129,6 +129,12 @@ void RefreshSpellClasses() {
     screens.SelectSpellClass(0);
 }
 
+HallView*& LoadedHall() {
+    // not game state: the window that is open
+    static HallView* hall = nullptr;
+    return hall;
+}
+
 bool ServerConnected() {
     return InMultiplayerMode();
 }

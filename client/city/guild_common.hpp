@@ -20,8 +20,13 @@ class HallView {
     virtual void UpdateTableInfo() {} // modUpdateTableInfo
     virtual void LoadTapestry() {}    // modLoadTapestry
     virtual void SwitchMode(int /*mode*/) {}
-    virtual void RefreshCharData() {} // UpdateCharData
+    virtual void RefreshCharData() {}                           // UpdateCharData
+    virtual void ShowMasterLine(const std::string& /*line*/) {} // lblGuildMaster
 };
+
+// The guild hall's window while it is loaded, null otherwise: the window names itself when it
+// loads and unloads. The server's answers about guild masters reach it here.
+HallView*& LoadedHall();
 
 inline constexpr int kMessageBoxYes = 6;
 inline constexpr int kStyleInformation = 64, kStyleExclamation = 48, kStyleQuestion = 36;

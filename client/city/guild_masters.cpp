@@ -9,6 +9,7 @@
 #include "client/data/secured_io.hpp"
 #include "client/data/system_identity.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/game_state.hpp"
 #include "client/foundation/utilities.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_services.hpp"
@@ -60,7 +61,35 @@ int ItemNumberOf(int row) {
     return ItemKind(row).ItemID;
 }
 
+std::optional<clsGuildMaster>& ServerMasterStorage() {
+    static std::optional<clsGuildMaster> master;
+    return master;
+}
+
+void ResetServerGuildMaster() {
+    ServerMasterStorage().reset();
+}
+
 } // namespace
+
+VX_GAME_STATE_PART(Session, City, "guild master answer", ResetServerGuildMaster)
+
+std::optional<clsGuildMaster>& ServerGuildMaster() {
+    return ServerMasterStorage();
+}
+
+bool IsOwnMaster(const clsGuildMaster& master) {
+    // A blank identifier is no installation's: it matches nobody.
+    const std::string own = GetQVGUID();
+    if (own.find_first_not_of(' ') == std::string::npos) return false;
+    return TrimmedName(Party().Member(0).Name) == TrimmedName(master.CharName) && master.QVUID == own;
+}
+
+std::string ServerMasterLine(const clsGuildMaster& master) {
+    if (IsOwnMaster(master)) return "You are the GuildMaster!";
+    return "Guildmaster is " + TrimmedName(master.CharName) + " (" + master.UserName + ") at level " +
+           std::to_string(master.Level);
+}
 
 std::string MasterLine(int guild) {
     const CharacterRecord& c = Active();

@@ -2,9 +2,11 @@
 // table and its file, and the crest of the guild given to its master.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "client/city/guild_common.hpp"
+#include "client/records/record_classes.hpp"
 
 namespace vx::guild {
 
@@ -12,6 +14,13 @@ inline constexpr int kFirstCrestNumber = 299;
 
 // The hall's line about the master of `guild` in single play, for the active character.
 std::string MasterLine(int guild);
+
+// The server's last answer about a guild's master (internet play); none before the first.
+std::optional<clsGuildMaster>& ServerGuildMaster();
+// Whether the answer names character 0 of this installation (name and identifier).
+bool IsOwnMaster(const clsGuildMaster& master);
+// The hall's line about the master the server named.
+std::string ServerMasterLine(const clsGuildMaster& master);
 
 // modSetGuildMaster: records the active character as master of its current guild when its
 // level there beats the stored master's; 0 done (also when nothing changed), -2 the masters

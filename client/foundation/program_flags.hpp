@@ -20,6 +20,9 @@ struct ProgramFlags {
     bool DungeonEntered = false;     // the party has entered the dungeon since its last shut-down
     bool InGame = false;             // play has been entered
     bool CombatPaused = false;       // combat paused by the player (key commands, combat-paused window)
+    // The connection's names cross between the client's pieces: Connected is the one side's
+    // MultiplayerMode (UsersLink::MultiplayerMode()); MultiplayerActive is its MultiplayerGame;
+    // the other side's MPCharacterMode is UsersLink::MultiplayerGame().
     bool Connected = false;          // the TCP connection to a game server is open
     bool MultiplayerActive = false;  // play on a game server runs
     bool ConnectionLost = false;     // the connection to the server was lost (multiplayer client)

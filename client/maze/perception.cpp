@@ -287,7 +287,7 @@ std::int16_t QVmazLookAround(int& fillList, int bodiesOnly) {
                     user.SetLocationY(m.MazeLevel);
                     user.SetGroup(m.CellGroup);
                     user.Alignment = m.Alignment;
-                    for (std::size_t j = 0; j < user.Special.size(); ++j)
+                    for (std::size_t j = 0; j < m.Conditions.size() && j < user.Special.size(); ++j)
                         user.Special[j] = vb::CInt(m.Conditions[j]);
                 }
                 counts = user.LocationY() == leader.MazeLevel &&

@@ -3,6 +3,7 @@
 #include "client/foundation/game_state.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/users_link.hpp"
+#include "platform/vbrt/strings.hpp"
 #include "platform/vbrt/vb_error.hpp"
 
 namespace vx {
@@ -31,6 +32,31 @@ void clsUserInfo::SetLocationY(std::int16_t v) {
 void clsUserInfo::SetLocationZ(std::int16_t v) {
     location_[2] = v;
     ApplyFigure();
+}
+
+std::int16_t clsUserInfo::SpecialValue(int i) const {
+    if (i < 0 || static_cast<std::size_t>(i) >= Special.size()) return 0;
+    return Special[static_cast<std::size_t>(i)];
+}
+
+void clsUserInfo::SetSpecial(int i, std::int16_t value) {
+    if (i < 0) vb::Raise(vb::ErrSubscript);
+    if (static_cast<std::size_t>(i) >= Special.size()) Special.resize(static_cast<std::size_t>(i) + 1, 0);
+    Special[static_cast<std::size_t>(i)] = value;
+}
+
+std::int16_t& clsUserInfo::AutomapFlag(int i) {
+    if (i < 0 || static_cast<std::size_t>(i) >= Automap.size()) vb::Raise(vb::ErrSubscript);
+    return Automap[static_cast<std::size_t>(i)];
+}
+
+void clsUserInfo::SetActionStatus(std::int32_t status) {
+    actionStatus_ = status;
+    if (status == 2) ApplyFigure();
+}
+
+void clsUserInfo::SetName(const std::string& name) {
+    Name = vb::Trim(name.substr(0, 30));
 }
 
 GameUsersState& GameUsersData() {

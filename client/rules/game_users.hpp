@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "client/foundation/service_slot.hpp"
 #include "client/rules/character_record.hpp"
@@ -63,7 +64,31 @@ class clsUserInfo {
     std::int16_t Index = 0; // the character file slot in single-player play
     bool SinglePlayer = false;
     std::int32_t ConnectionID = 0;
-    std::array<std::int16_t, 10> Special{};
+    // Character states by the states' numbers (0 Poisoned .. 6 Protected); grows when a
+    // higher state is set (SetSpecial).
+    std::vector<std::int16_t> Special = std::vector<std::int16_t>(10);
+    // The user's connection as the server reports it ("host:port"), the last log-in's time
+    // as text and the registration password (kept by the server only).
+    std::string Address;
+    std::string Time;
+    std::string Password;
+    bool Hiding = false;
+    // Monotonic seconds of the party location check's last look at this user.
+    double PartyTime = 0;
+    // The users this user ignores in chat, by key.
+    std::map<std::string, std::string> IgnoreList;
+
+    // Special(i): 0 for a state outside the array. SetSpecial grows the array to take `i`
+    // (keeping what it holds); a negative index raises the subscript error and stores nothing.
+    std::int16_t SpecialValue(int i) const;
+    void SetSpecial(int i, std::int16_t value);
+    // Automap(i) for i 0 to 2; another index raises the subscript error.
+    std::int16_t& AutomapFlag(int i);
+    // 1 while the user enters the dungeon, 2 once it is ready: then the figure is applied.
+    std::int32_t ActionStatus() const { return actionStatus_; }
+    void SetActionStatus(std::int32_t status);
+    // The user name as its 30-character field keeps it: cut at 30, blanks at both ends gone.
+    void SetName(const std::string& name);
 
     // Each setter stores the value and re-applies the figure (created, moved or removed).
     std::int16_t Group() const { return group_; }
@@ -78,6 +103,7 @@ class clsUserInfo {
   private:
     void ApplyFigure();
     std::int16_t group_ = -1;
+    std::int32_t actionStatus_ = 0;
     std::array<std::int16_t, 3> location_{};
 };
 

@@ -33,6 +33,7 @@ struct TcpClient::Impl {
     int localPort = 0;
     int timeoutMs = 30000;
     Bytes endOfLine;
+    std::size_t markStep = 1; // 2: the mark counts only at even offsets
     std::size_t maxLine = 1u << 20;
     Bytes received; // the start of a line whose mark has not come yet
     bool wasConnected = false;
@@ -131,16 +132,21 @@ void TcpClient::Impl::Read(QTcpSocket* from) {
     received.insert(received.end(), got.begin(), got.end());
     // A handler may close or replace the connection; then the rest is not delivered.
     while (from == socket) {
-        const auto mark = std::search(received.begin(), received.end(), endOfLine.begin(), endOfLine.end());
-        if (mark != received.end()) {
+        const std::size_t at =
+            FindMark(received.data(), received.size(), endOfLine.data(), endOfLine.size(), markStep);
+        if (at != std::string::npos) {
+            const auto mark = received.begin() + static_cast<std::ptrdiff_t>(at);
             Bytes line(received.begin(), mark);
             received.erase(received.begin(), mark + static_cast<std::ptrdiff_t>(endOfLine.size()));
             Deliver(line, true);
             continue;
         }
         if (received.size() <= maxLine) return;
-        // A line too long to keep goes out in pieces; the bytes that may begin the mark stay.
-        const auto keep = static_cast<std::ptrdiff_t>(received.size() - (endOfLine.size() - 1));
+        // A line too long to keep goes out in pieces; the bytes that may begin the mark stay,
+        // and a piece keeps the step so later offsets stay on it.
+        const auto keep =
+            static_cast<std::ptrdiff_t>(RoundDown(received.size() - (endOfLine.size() - 1), markStep));
+        if (keep == 0) return;
         Bytes part(received.begin(), received.begin() + keep);
         received.erase(received.begin(), received.begin() + keep);
         Deliver(part, false);
@@ -214,6 +220,14 @@ void TcpClient::SetEndOfLine(const Bytes& mark) {
 
 const Bytes& TcpClient::EndOfLine() const {
     return impl_->endOfLine;
+}
+
+void TcpClient::SetMarkOnEvenOffsets(bool on) {
+    impl_->markStep = on ? 2 : 1;
+}
+
+bool TcpClient::MarkOnEvenOffsets() const {
+    return impl_->markStep == 2;
 }
 
 void TcpClient::SetMaxLineBytes(std::size_t bytes) {

@@ -52,6 +52,10 @@ class TcpClient {
     // The end-of-line mark received data is cut at; empty: none.
     void SetEndOfLine(const Bytes& mark);
     const Bytes& EndOfLine() const;
+    // On: the mark counts only at an even offset from the line's start, as in a stream of
+    // 16-bit units (a mark across two units is data); a line's pieces keep even lengths.
+    void SetMarkOnEvenOffsets(bool on);
+    bool MarkOnEvenOffsets() const;
     void SetMaxLineBytes(std::size_t bytes);
     std::size_t MaxLineBytes() const;
     // Hands the unsent bytes to the system now and delivers what has arrived.

@@ -7,12 +7,22 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace tcp {
 namespace {
 
 constexpr int CloseGraceMs = 10000;
 
 } // namespace
+
+std::size_t FindMark(const std::uint8_t* data, std::size_t size, const std::uint8_t* mark,
+                     std::size_t markSize, std::size_t step) {
+    if (markSize == 0 || markSize > size) return std::string::npos;
+    for (std::size_t at = 0; at + markSize <= size; at += step)
+        if (std::equal(mark, mark + markSize, data + at)) return at;
+    return std::string::npos;
+}
 
 ApplicationGuard::ApplicationGuard() {
     winapi::EnsureGuiApplication();

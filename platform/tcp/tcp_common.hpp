@@ -5,6 +5,8 @@
 #include <QHostAddress>
 #include <QObject>
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -24,6 +26,17 @@ int SocketErrorCode(QAbstractSocket::SocketError error);
 // Runs `call` from the event loop, unless `context` is gone by then.
 template <class F> void PostToLoop(QObject& context, F&& call) {
     QMetaObject::invokeMethod(&context, std::forward<F>(call), Qt::QueuedConnection);
+}
+
+// Where `mark` first occurs in `data` at an offset that is a multiple of `step` (1: any offset),
+// offsets counted from `data`; npos when it does not. A 16-bit text's mark found at an odd
+// offset straddles two of its units and is no mark.
+std::size_t FindMark(const std::uint8_t* data, std::size_t size, const std::uint8_t* mark,
+                     std::size_t markSize, std::size_t step);
+// The largest multiple of `step` not above `n`: bytes that can be handed on or dropped without
+// moving later offsets off their step.
+inline std::size_t RoundDown(std::size_t n, std::size_t step) {
+    return n - n % step;
 }
 
 // Lets go of a socket whose signals the caller no longer follows: it is closed after its

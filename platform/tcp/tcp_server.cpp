@@ -24,8 +24,9 @@ struct Connection {
     int id = 0;
     QTcpSocket* socket = nullptr; // a child of the listening server
     QByteArray mark;
-    QByteArray pending;    // read, not yet cut into lines
-    bool skipping = false; // inside a line over the limit, until its mark
+    qsizetype markStep = 1; // 2: the mark counts only at even offsets from the line's start
+    QByteArray pending;     // read, not yet cut into lines
+    bool skipping = false;  // inside a line over the limit, until its mark
     bool paused = false;
     bool draining = false;
     bool open = true;
@@ -104,10 +105,21 @@ struct TcpServer::Impl {
             return Cut::Line;
         }
         const qsizetype markSize = conn.mark.size();
-        const qsizetype at = conn.pending.indexOf(conn.mark);
+        const std::size_t found =
+            FindMark(reinterpret_cast<const std::uint8_t*>(conn.pending.constData()),
+                     static_cast<std::size_t>(conn.pending.size()),
+                     reinterpret_cast<const std::uint8_t*>(conn.mark.constData()),
+                     static_cast<std::size_t>(markSize), static_cast<std::size_t>(conn.markStep));
+        const qsizetype at = found == std::string::npos ? -1 : static_cast<qsizetype>(found);
+        // Bytes of a skipped line dropped in whole steps, so later offsets stay on the step.
+        const auto droppable = [&] {
+            return static_cast<qsizetype>(RoundDown(
+                static_cast<std::size_t>(std::max<qsizetype>(0, conn.pending.size() - (markSize - 1))),
+                static_cast<std::size_t>(conn.markStep)));
+        };
         if (conn.skipping) {
             if (at < 0) {
-                conn.pending.remove(0, std::max<qsizetype>(0, conn.pending.size() - (markSize - 1)));
+                conn.pending.remove(0, droppable());
                 return Cut::NeedMore;
             }
             conn.pending.remove(0, at + markSize);
@@ -125,7 +137,7 @@ struct TcpServer::Impl {
             conn.pending.remove(0, at + markSize);
         } else {
             conn.skipping = true;
-            conn.pending.remove(0, conn.pending.size() - (markSize - 1));
+            conn.pending.remove(0, droppable());
         }
         if (owner.onDataInError)
             owner.onDataInError(conn.id, StatusNoBufferSpace,
@@ -323,6 +335,10 @@ void TcpServer::SetDataToSend(int id, const Bytes& bytes) {
 void TcpServer::SetEndMark(int id, const Bytes& mark) {
     impl_->Find(id)->mark =
         QByteArray(reinterpret_cast<const char*>(mark.data()), static_cast<qsizetype>(mark.size()));
+}
+
+void TcpServer::SetMarkOnEvenOffsets(int id, bool on) {
+    impl_->Find(id)->markStep = on ? 2 : 1;
 }
 
 void TcpServer::SetPaused(int id, bool paused) {

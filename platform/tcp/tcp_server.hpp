@@ -96,6 +96,9 @@ class TcpServer {
     void SetConnected(int id, bool on);
     void SetDataToSend(int id, const Bytes& bytes);
     void SetEndMark(int id, const Bytes& mark);
+    // On: the connection's mark counts only at an even offset from its line's start, as in a
+    // stream of 16-bit units (a mark across two units is data).
+    void SetMarkOnEvenOffsets(int id, bool on);
     // Paused: nothing more is read or handed to onDataIn until it is resumed.
     void SetPaused(int id, bool paused);
     std::string RemoteHost(int id) const;

@@ -9,7 +9,6 @@
 #include "platform/vbrt/files.hpp"
 #include "platform/vbrt/folders.hpp"
 #include "platform/vbrt/owner_only_file.hpp"
-#include "platform/vbrt/text_codec.hpp"
 
 namespace vx::server {
 namespace {
@@ -40,30 +39,6 @@ void FinishRead(ServerSettings& s) {
 }
 
 } // namespace
-
-std::string NeverSetText(std::size_t width) {
-    return std::string(width, '\0');
-}
-
-void AssignFixed(std::string& field, const std::string& text, std::size_t width) {
-    field = text.substr(0, width);
-    field.resize(width, ' ');
-}
-
-std::vector<std::uint8_t> ServerInfoWireImage(const ServerInfo& info) {
-    std::vector<std::uint8_t> file;
-    RecordWriter writer(file);
-    ServerInfo copy = info;
-    Transfer(writer, copy);
-    // Widen every text byte to its UTF-16 code unit; the two Integers stay as they are.
-    std::vector<std::uint8_t> wire(file.begin(), file.begin() + 4);
-    const std::u16string texts = vb::Cp1252ToUtf16(std::string(file.begin() + 4, file.end()));
-    for (char16_t unit : texts) {
-        wire.push_back(static_cast<std::uint8_t>(unit & 0xFF));
-        wire.push_back(static_cast<std::uint8_t>(unit >> 8));
-    }
-    return wire;
-}
 
 ServerSettings& Settings() {
     static ServerSettings settings;

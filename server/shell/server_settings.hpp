@@ -5,6 +5,7 @@
 #pragma once
 
 #include "client/foundation/service_slot.hpp"
+#include "client/net/server_info.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -23,45 +24,15 @@ inline constexpr const char* kDefaultMasterPort = "25537";
 inline constexpr const char* kDefaultMasterHost = "";
 inline constexpr const char* kDefaultWelcome = "Welcome to the VEXMOR Server!";
 inline constexpr std::int16_t kDefaultMaxPlayers = 16;
-inline constexpr std::size_t kServerInfoFileSize = 439;
-inline constexpr std::size_t kServerInfoWireSize = 874;
 inline constexpr std::size_t kServerOptionsSize = 18;
 
-// A fixed-length text as the records keep it: exactly its width; never assigned it is NUL
-// characters, assigned it is cut or padded with blanks.
-std::string NeverSetText(std::size_t width);
-void AssignFixed(std::string& field, const std::string& text, std::size_t width);
-
-struct ServerInfo {
-    std::int16_t NumUsers = 0;
-    std::int16_t MaxPlayers = 0;
-    std::string ServerName = NeverSetText(64);
-    std::string Version = NeverSetText(7);
-    std::string Port = NeverSetText(5);
-    std::string Address = NeverSetText(128);
-    std::string ConnectAddress = NeverSetText(128);
-    std::string SystemVersion = NeverSetText(7);
-    std::string SystemName = NeverSetText(64);
-    std::string ServerPassword = NeverSetText(32);
-    bool operator==(const ServerInfo&) const = default;
-};
-
-// The field list of ServerInfo: widths in characters, in order.
-template <class Io> void Transfer(Io& io, ServerInfo& s) {
-    io.Integer(s.NumUsers);
-    io.Integer(s.MaxPlayers);
-    io.FixedText(s.ServerName, 64);
-    io.FixedText(s.Version, 7);
-    io.FixedText(s.Port, 5);
-    io.FixedText(s.Address, 128);
-    io.FixedText(s.ConnectAddress, 128);
-    io.FixedText(s.SystemVersion, 7);
-    io.FixedText(s.SystemName, 64);
-    io.FixedText(s.ServerPassword, 32);
-}
-
-// The 874-byte image that travels in messages: texts as UTF-16LE code units.
-std::vector<std::uint8_t> ServerInfoWireImage(const ServerInfo& info);
+// ServerInfo and its fixed texts are the multiplayer client's: the server sends the same record.
+using vx::AssignFixed;
+using vx::kServerInfoFileSize;
+using vx::kServerInfoWireSize;
+using vx::NeverSetText;
+using vx::ServerInfo;
+using vx::ServerInfoWireImage;
 
 struct ServerOptions {
     std::int16_t Logging = 0;

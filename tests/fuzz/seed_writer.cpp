@@ -18,11 +18,13 @@
 #include "client/data/system_list.hpp"
 #include "client/data/system_state.hpp"
 #include "client/data/world_records.hpp"
+#include "client/foundation/server_link.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_items.hpp"
 #include "client/maze/maze_object_index.hpp"
 #include "client/maze/new_world_maze_files.hpp"
 #include "client/maze/texture_table.hpp"
+#include "client/net/message_framing.hpp"
 #include "client/presentation/character_sketches.hpp"
 #include "client/presentation/sketch_file.hpp"
 #include "client/records/bounty_files.hpp"
@@ -42,6 +44,8 @@
 #include "view/resources/packed_image_file.hpp"
 #include "view/resources/resource_archive.hpp"
 
+#include "client/net/message_framing.hpp"
+#include "client/net/server_info.hpp"
 #include "tests/view/resources/resource_module_sample.hpp"
 #include "tools/content/system_builder.hpp"
 
@@ -504,6 +508,76 @@ void GameSeeds(const fs::path& work) {
         Put("automap_file", "levels", records);
         Put("automap_file", "short", Bytes{7});
     });
+    Seed("server_dispatch", [] {
+        // Messages of the game server as payload units, little-endian: a chat line, a stock
+        // list, a guild spell table, a change list, a library answer, a hall entry, the seer's
+        // place and a bounty.
+        auto put = [](const std::string& name, int code, const std::vector<vx::MessageField>& fields) {
+            Put("server_dispatch", name, vx::UnitsToBytes(vx::ServerMessageText(code, fields)));
+        };
+        using vx::MessageField;
+        put("chat", 4, vx::TextFields({"0", "Hello there"}));
+        put("stock", 29,
+            {MessageField::Text("30"), MessageField::Text("2"), MessageField::Raw(Bytes(28, 1))});
+        put("stock_entry", 29,
+            {MessageField::Text("31"), MessageField::Text("3"), MessageField::Raw(Bytes(14, 2)),
+             MessageField::Text("True")});
+        put("guild_spells", 41,
+            {MessageField::Text("0"), MessageField::Raw(Bytes{1, 0, 3, 0, 5, 0, 2, 0, 15, 0, 0xFA, 0xFF})});
+        put("changes", 48, vx::TextFields({"7", "|7|55|13|120|31|True|21|4"}));
+        put("library", 44,
+            {MessageField::Text("2"), MessageField::Text("0"), MessageField::Text("1"),
+             MessageField::Raw(Bytes(100, 0))});
+        put("hall", 42,
+            {MessageField::Text("0"), MessageField::Text("3"), MessageField::Raw(Bytes(72, 0x41))});
+        put("seer", 39, {MessageField::Text("-1"), MessageField::Raw(Bytes{3, 0, 4, 0, 5, 0})});
+        put("bounty", 27,
+            vx::TextFields({"22", "12", "a@b", "QV", "1", "500", "Char", "Note", "User", "noon", "0", "77"}));
+        put("companion", 43,
+            {MessageField::Text("5"), MessageField::Text("7"), MessageField::Text("2"),
+             MessageField::Raw(Bytes{14, 0, 5, 0, 9, 0})});
+        put("story", 38, vx::TextFields({"0", "12", "1"}));
+        put("banned", 22, vx::TextFields({"Reason"}));
+        put("ping", 8, {});
+    });
+}
+
+// Wire units as a game server and the master server send them; the first byte is the size of
+// the control's reads.
+void NetSeeds() {
+    Seed("net_receive", [] {
+        const auto unit = [](const std::string& payload) {
+            return vx::WireBytes(std::u16string(payload.begin(), payload.end()));
+        };
+        Bytes logIn;
+        for (const char* answer : {"21~!:1", "2~!:1~!:1", "1~!:1~!:7", "23~!:Welcome!"}) {
+            const Bytes bytes = unit(answer);
+            logIn.insert(logIn.end(), bytes.begin(), bytes.end());
+        }
+        Put("net_receive", "log_in_answers", With(6, logIn));
+        std::vector<vx::ServerInfo> servers(2);
+        vx::AssignFixed(servers[0].ServerName, "First", 64);
+        vx::AssignFixed(servers[1].ServerName, "Second", 64);
+        servers[1].NumUsers = 0x3A7E; // "~:" inside the record's bytes
+        Bytes records;
+        for (const auto& info : servers) {
+            const Bytes image = vx::ServerInfoWireImage(info);
+            records.insert(records.end(), image.begin(), image.end());
+        }
+        Put("net_receive", "master_list",
+            With(0, vx::WireBytes(35, {vx::MessageField::Text("2"), vx::MessageField::Raw(records)})));
+        Bytes damaged = unit("8");
+        damaged[damaged.size() - 7] ^= 1;
+        Put("net_receive", "damaged_check", With(3, damaged));
+        Bytes open = unit("48~!:3~!:1~!:5");
+        open.resize(open.size() - 6);
+        Put("net_receive", "open_tail", With(63, open));
+        // A mark's bytes across two units, then the real mark.
+        Put("net_receive", "odd_mark",
+            With(1, Bytes{'A', '|', 0, '|', 0, '|', 0, 0, '|', 0, '|', 0, '|', 0}));
+        Put("net_receive", "plain_payload",
+            With(9, Bytes{'3', 0, '5', 0, '~', 0, '!', 0, ':', 0, '2', 0, '|', 0, '|', 0, '|', 0}));
+    });
 }
 
 void RendererSeeds(const fs::path& work) {
@@ -539,6 +613,7 @@ int main(int argc, char** argv) {
     fs::remove_all(work);
     fs::create_directories(work);
     GameSeeds(work);
+    NetSeeds();
     StartAndPlaySeeds(VEXMOR_CONTENT_DIR);
     RendererSeeds(work);
     vb::CloseAllFiles();

@@ -84,7 +84,13 @@ FrmCityGuild::FrmCityGuild() : CityScreenBase("frmCityGuild") {
     qvaGuildBook.Handle(&forms::Visual::OnKeyDown,
                         [this](int, int& keyCode, int shift) { ScreenKeyDown(keyCode, shift); });
     OnKeyDown = [this](int& keyCode, int shift) { ScreenKeyDownIgnoringErrors(keyCode, shift); };
-    OnLoad = [this] { FormLoad(); };
+    OnLoad = [this] {
+        guild::LoadedHall() = this;
+        FormLoad();
+    };
+    OnUnload = [this](int&) {
+        if (guild::LoadedHall() == this) guild::LoadedHall() = nullptr;
+    };
     OnActivate = [this] {
         SetCurrentForm(this);
         UpdateCharData();

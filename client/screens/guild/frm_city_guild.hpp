@@ -42,7 +42,7 @@ class FrmCityGuild : public CityScreenBase, public guild::HallView {
     void BookClick(int book);
     // The code-31 answers while the hall is loaded: the master line, and the crest of the
     // player named master.
-    void ShowMasterLine(const std::string& line);
+    void ShowMasterLine(const std::string& line) override;
     int modSetGuildMaster();
     void modAwardCrest(int character, int guild);
 

@@ -1,6 +1,6 @@
 // The client's wiring: after WireClient every service a built subsystem owns is that
-// subsystem's own, and what belongs to the screens and multiplayer keeps its slot's default, which answers
-// "not available" or shows nothing instead of a success.
+// subsystem's own, and what belongs to a part not built yet keeps its slot's default, which
+// answers "not available" or shows nothing instead of a success.
 #include "client/app/client_wiring.hpp"
 #include "client/data/data_paths.hpp"
 #include "client/data/game_tables.hpp"
@@ -90,11 +90,9 @@ class ClientWiring : public FoundationTest {
 };
 
 // Every slot of the client with the one class the wiring installs in it; an empty class
-// keeps the default on purpose: the multiplayer client is not built (its link to the
-// server, its connection and its users link answer "not available" or show nothing), and
-// the program's own behaviour is the default of text measured on the window's device
-// context, the end of the program, new identifiers, the sound library bound by name and the
-// spells' own effects.
+// keeps the default on purpose: the program's own behaviour is the default of text measured on the window's
+// device context, the end of the program, new identifiers, the sound library bound by name and the spells'
+// own effects.
 struct SlotImplementation {
     const char* slot;
     const char* implementation;
@@ -121,8 +119,8 @@ const std::vector<SlotImplementation> kSlotImplementations = {
     {"MonsterCombatServices", "vx::GameMonsterCombatServices"},
     {"MonsterGroupServices", "vx::GroupSoundServices"},
     {"MonsterView", "vx::BridgeMonsterView"},
-    {"MultiplayerConnection", ""},
-    {"MultiplayerHooks", "vx::WireClient()::MainConnectionRefresh"},
+    {"MultiplayerConnection", "vx::NetConnection"},
+    {"MultiplayerHooks", "vx::MultiplayerClient"},
     {"PartyLeader", "vx::RulesPartyLeader"},
     {"PartyScreens", "vx::screens::DialogPlayScreens"},
     {"PictureHooks", "vx::GraphicPictureHooks"},
@@ -132,7 +130,7 @@ const std::vector<SlotImplementation> kSlotImplementations = {
     {"RendererExports", "vx::RendererLibraryExports"},
     {"RuleHooks", "vx::GameRuleHooks"},
     {"RulesEnvironment", "vx::(anonymous namespace)::MainWindowRulesEnvironment"},
-    {"ServerLink", ""},
+    {"ServerLink", "vx::NetServerLink"},
     {"SoundLibrary", ""},
     {"SoundServices", "vx::GameSoundServices"},
     {"SpeechLanguages", "vx::GameSpeechLanguages"},
@@ -143,7 +141,7 @@ const std::vector<SlotImplementation> kSlotImplementations = {
     {"SystemInstaller", "vx::PackedSystemInstaller"},
     {"SystemLoadHooks", "vx::(anonymous namespace)::GameSystemLoadHooks"},
     {"TextMeasurer", ""},
-    {"UsersLink", ""},
+    {"UsersLink", "vx::NetUsersLink"},
     {"ViewBridgeServices", "vx::screens::AutomapBridgeServices"},
     {"WorldRecordsLink", "vx::RecordsService"},
     {"screens::AutomapAnnotations", "vx::screens::FileAutomapAnnotations"},

@@ -2,6 +2,7 @@
 
 #include "client/rules/game_rule_hooks.hpp"
 #include "client/rules/users_link.hpp"
+#include "platform/vbrt/vb_error.hpp"
 #include "tests/client/rules/party_fixture.hpp"
 
 namespace rulestest {
@@ -19,6 +20,60 @@ TEST_F(GameUsersTest, MovingAUserReappliesItsFigure) {
     EXPECT_EQ(std::count(party_.calls.begin(), party_.calls.end(), "CreatePlayerObject 9"), 4);
     EXPECT_EQ(user.Group(), 3);
     EXPECT_EQ(user.LocationZ(), 6);
+}
+
+TEST_F(GameUsersTest, ARecordStartsAsTheServerAndClientExpect) {
+    const vx::clsUserInfo user;
+    EXPECT_EQ(user.CIIndex, -1);
+    EXPECT_EQ(user.Carried, -1);
+    EXPECT_EQ(user.Special.size(), 10u);
+    EXPECT_TRUE(user.Companions.empty());
+    EXPECT_TRUE(user.IgnoreList.empty());
+    EXPECT_EQ(user.ActionStatus(), 0);
+}
+
+TEST_F(GameUsersTest, SpecialReadsZeroOutsideAndGrowsWhenSet) {
+    vx::clsUserInfo user;
+    EXPECT_EQ(user.SpecialValue(-1), 0);
+    EXPECT_EQ(user.SpecialValue(12), 0);
+    user.SetSpecial(3, 5);
+    user.SetSpecial(12, 7);
+    EXPECT_EQ(user.Special.size(), 13u);
+    EXPECT_EQ(user.SpecialValue(3), 5);
+    EXPECT_EQ(user.SpecialValue(12), 7);
+    EXPECT_EQ(user.SpecialValue(11), 0);
+    EXPECT_THROW(user.SetSpecial(-1, 1), vb::RuntimeError);
+}
+
+TEST_F(GameUsersTest, AutomapTakesOnlyItsThreeFlags) {
+    vx::clsUserInfo user;
+    user.AutomapFlag(2) = -1;
+    EXPECT_EQ(user.Automap[2], -1);
+    for (const int outside : {-1, 3})
+        EXPECT_THROW(user.AutomapFlag(outside), vb::RuntimeError) << outside;
+}
+
+TEST_F(GameUsersTest, ADungeonThatIsReadyAppliesTheFigure) {
+    auto& user = vx::GameUsersData().users["4"];
+    user.Key = "4";
+    user.SetActionStatus(1);
+    EXPECT_EQ(std::count(party_.calls.begin(), party_.calls.end(), "CreatePlayerObject 4"), 0);
+    user.SetActionStatus(2);
+    EXPECT_EQ(std::count(party_.calls.begin(), party_.calls.end(), "CreatePlayerObject 4"), 1);
+    EXPECT_EQ(user.ActionStatus(), 2);
+}
+
+TEST_F(GameUsersTest, ANameIsKeptAsItsFieldReadsIt) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {std::string(40, 'n'), std::string(30, 'n')},
+        {"  Ayla  ", "Ayla"},
+        {"", ""},
+    };
+    vx::clsUserInfo user;
+    for (const auto& [set, read] : cases) {
+        user.SetName(set);
+        EXPECT_EQ(user.Name, read) << set;
+    }
 }
 
 TEST_F(GameUsersTest, ACompanionObjectNeedsMaximumHitsAndRefillsItsBreath) {

@@ -141,6 +141,75 @@ TEST_F(TcpClientEventsTest, RefreshWithNothingArrivedRaisesNoEvent) {
     EXPECT_EQ(chunks[0], (Chunk{"now", true}));
 }
 
+// 16-bit text streams cut at the three-unit mark: with the even-offset rule a mark that
+// straddles two units is data. Each stream is sent split at every byte.
+struct EvenMarkCase {
+    std::string name;
+    std::string stream;
+    bool even;
+    std::vector<std::string> lines;
+};
+
+const std::string kUnitMark("|\0|\0|\0", 6);
+
+const std::vector<EvenMarkCase> kEvenMarkCases = {
+    // 41 7C | 00 7C 00 7C 00 00: the mark's bytes at offset 1 sit across units.
+    {"odd_offset_is_data_when_even",
+     std::string("A|\0|\0|\0\0", 8) + kUnitMark,
+     true,
+     {std::string("A|\0|\0|\0\0", 8)}},
+    {"odd_offset_cuts_without_the_rule",
+     std::string("A|\0|\0|\0\0", 8) + kUnitMark,
+     false,
+     {"A", std::string("\0", 1)}},
+    {"even_offset_cuts",
+     std::string("a\0", 2) + kUnitMark + std::string("b\0", 2) + kUnitMark,
+     true,
+     {std::string("a\0", 2), std::string("b\0", 2)}},
+    {"empty_units", kUnitMark + kUnitMark, true, {"", ""}},
+    // After an odd-offset look-alike the real mark still comes at an even offset.
+    {"look_alike_then_mark",
+     std::string("\0|\0|\0|\0x", 8) + kUnitMark,
+     true,
+     {std::string("\0|\0|\0|\0x", 8)}},
+};
+
+TEST_F(TcpClientEventsTest, MarksCountOnlyAtEvenOffsetsWhereAsked) {
+    Connect();
+    client.SetEndOfLine(tcp::Bytes(kUnitMark.begin(), kUnitMark.end()));
+    for (const EvenMarkCase& c : kEvenMarkCases) {
+        client.SetMarkOnEvenOffsets(c.even);
+        EXPECT_EQ(client.MarkOnEvenOffsets(), c.even);
+        for (std::size_t split = 0; split <= c.stream.size(); ++split) {
+            SCOPED_TRACE(c.name + " split at " + std::to_string(split));
+            chunks.clear();
+            PeerSends(c.stream.substr(0, split));
+            PeerSends(c.stream.substr(split));
+            ASSERT_TRUE(PumpUntil([&] { return chunks.size() >= c.lines.size(); }));
+            std::vector<Chunk> expected;
+            for (const auto& line : c.lines)
+                expected.push_back({line, true});
+            EXPECT_EQ(chunks, expected);
+        }
+    }
+}
+
+TEST_F(TcpClientEventsTest, AnOverLongLineGoesOnInEvenPieces) {
+    client.SetEndOfLine(tcp::Bytes(kUnitMark.begin(), kUnitMark.end()));
+    client.SetMarkOnEvenOffsets(true);
+    client.SetMaxLineBytes(7);
+    Connect();
+    const std::string line("abcdefghijkl", 12);
+    PeerSends(line + kUnitMark);
+    ASSERT_TRUE(PumpUntil([&] { return !chunks.empty() && chunks.back().endOfLine; }));
+    std::string joined;
+    for (const Chunk& c : chunks) {
+        EXPECT_EQ(c.bytes.size() % 2, 0u) << c;
+        joined += c.bytes;
+    }
+    EXPECT_EQ(joined, line);
+}
+
 // A far end on plain sockets, so bytes can reach the client while no event is processed.
 class RawListener {
   public:

@@ -167,6 +167,48 @@ TEST_P(TcpServerTest, LinesAreCutAtTheMarkAcrossReads) {
     }
 }
 
+// With the even-offset rule, the mark's bytes across two units are data; the stream is sent
+// split at every byte.
+TEST_P(TcpServerTest, MarksAtOddOffsetsAreDataWhenAsked) {
+    // 41 7C | 00 7C 00 7C 00 00: the mark's bytes at offset 1 sit across units.
+    const std::string straddling("A|\0|\0|\0\0", 8);
+    const std::string stream = straddling + kMark + U16("b") + kMark;
+    std::unique_ptr<LoopbackPeer> peer;
+    const int id = Connect(peer);
+    server.SetMarkOnEvenOffsets(id, true);
+    for (std::size_t split = 0; split <= stream.size(); ++split) {
+        SCOPED_TRACE("split at " + std::to_string(split));
+        lines.clear();
+        SendAll(*peer, stream.substr(0, split));
+        SendAll(*peer, stream.substr(split));
+        EXPECT_TRUE(PumpUntil([&] { return lines.size() >= 2; }));
+        EXPECT_EQ(lines, (std::vector<std::string>{straddling, U16("b")}));
+    }
+    server.SetMarkOnEvenOffsets(id, false);
+    lines.clear();
+    SendAll(*peer, stream);
+    EXPECT_TRUE(PumpUntil([&] { return lines.size() >= 3; }));
+    EXPECT_EQ(lines, (std::vector<std::string>{"A", std::string("\0", 1), U16("b")}));
+}
+
+TEST_P(TcpServerTest, ASkippedLineKeepsTheEvenOffsetsOfTheNext) {
+    tcp::ServerLimits limits;
+    limits.maxLineBytes = 40;
+    server.SetLimits(limits);
+    std::unique_ptr<LoopbackPeer> peer;
+    const int id = Connect(peer);
+    server.SetMarkOnEvenOffsets(id, true);
+    // An odd-length run of look-alike bytes inside the skipped line must not shift the cut.
+    std::string longLine = "x";
+    for (int i = 0; i < 30; ++i)
+        longLine += std::string("|\0", 2);
+    longLine += std::string(1, '\0');
+    SendAll(*peer, longLine + kMark + U16("next") + kMark);
+    EXPECT_TRUE(PumpUntil([&] { return !lines.empty(); }));
+    EXPECT_EQ(lines, std::vector<std::string>{U16("next")});
+    EXPECT_EQ(lineErrors.size(), 1u);
+}
+
 struct LongLineCase {
     std::string name;
     std::size_t limit; // 0: the default

@@ -1,0 +1,181 @@
+// The messages the client answers or shows itself: the server's ping, the questions for the
+// installation's identifier and the character record, the notices and boxes of the
+// connection, chat lines, and the relays of gifts and spells between players.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "client/data/system_identity.hpp"
+#include "client/foundation/client_hooks.hpp"
+#include "client/foundation/game_boxes.hpp"
+#include "client/foundation/language_filter.hpp"
+#include "client/foundation/program_flags.hpp"
+#include "client/foundation/server_link.hpp"
+#include "client/net/connection_state.hpp"
+#include "client/net/server_handlers.hpp"
+#include "client/net/server_info.hpp"
+#include "client/rules/character_record.hpp"
+#include "client/rules/gold_and_gifts.hpp"
+#include "client/rules/party_state.hpp"
+#include "client/spells/remote_spells.hpp"
+
+namespace vx {
+namespace {
+
+constexpr std::int32_t Rgb(int r, int g, int b) {
+    return r | (g << 8) | (b << 16);
+}
+
+constexpr char kCR = '\r';
+constexpr int kOkOnly = 0;
+
+// The fields as texts, field 1 first.
+std::vector<std::string> Texts(MessageReader& message) {
+    MessageReader& fields = message;
+    std::vector<std::string> texts;
+    for (std::size_t i = 1; i < fields.FieldCount(); ++i)
+        texts.push_back(fields.Text(i));
+    return texts;
+}
+
+// A text another player or the server wrote, as the player asked to see such texts.
+std::string Filtered(const std::string& text) {
+    return modCheckLanguage(text);
+}
+
+} // namespace
+
+void AnswerPing(MessageReader&) {
+    LinkToServer().Send(8, {});
+}
+
+void AnswerSystemIdentifier(MessageReader&) {
+    LinkToServer().Send(20, {MessageField::Text(GetQVGUID())});
+}
+
+void AnswerCharacterRecord(MessageReader&) {
+    LinkToServer().Send(49, {MessageField::Raw(CharacterToMemoryBytes(Party().Member(0)))});
+}
+
+void ShowServerDisconnection(MessageReader&) {
+    ShowGameMessage("Disconnection received from Server!");
+}
+
+void ShowBannedBox(MessageReader& message) {
+    std::string text = "You have been BANNED from the server!";
+    if (message.FieldCount() > 1) {
+        MessageReader& fields = message;
+        text += std::string(1, kCR) + "The following reason was given: " + kCR + Filtered(fields.Text(1));
+    }
+    qvMessageBox(text, kOkOnly, "BANNED!");
+}
+
+void ShowWelcomeBox(MessageReader& message) {
+    const std::string text = Filtered(message.Text(1));
+    qvMessageBox(text, kOkOnly, "WELCOME!");
+}
+
+void ProcessServerInfo(MessageReader& message) {
+    // Only an answer with its record counts; a short record is copied as far as it arrived.
+    if (!message.Has(1)) return;
+    std::vector<std::uint8_t> arrived;
+    try {
+        // Its texts may hold the separator: the record is taken by its length.
+        arrived = message.Block(1, kServerInfoWireSize);
+    } catch (const MessageError&) {
+        arrived = message.Bytes(1);
+    }
+    ServerInfo& current = NetState().CurrentServerInfo;
+    std::vector<std::uint8_t> image = ServerInfoWireImage(current);
+    arrived.resize(std::min(arrived.size(), image.size()));
+    std::copy(arrived.begin(), arrived.end(), image.begin());
+    // The address is the one this client dialled, whatever the server reports.
+    const std::string dialled = current.Address;
+    current = ServerInfoFromWire(image);
+    current.Address = dialled;
+    Multiplayer().UpdateServerInfo();
+}
+
+void UpdateUserCount(MessageReader& message) {
+    const std::int16_t users = IntegerField(message, 1);
+    NetState().CurrentServerInfo.NumUsers = users;
+    NetState().mpUserCount = users;
+    Multiplayer().UpdateServerInfo();
+}
+
+void ProcessGameMessage(MessageReader& message) {
+    MessageReader& fields = message;
+    const std::int16_t kind = IntegerField(fields, 1);
+    std::string text = fields.Text(2);
+    std::int32_t colour = Rgb(255, 0, 0);
+    switch (kind) {
+    case 0:
+        colour = Rgb(0, 255, 0);
+        break;
+    case 1:
+        colour = Rgb(255, 255, 0);
+        break;
+    case 2:
+        colour = Rgb(0, 255, 255);
+        break;
+    case 3:
+        colour = Rgb(255, 0, 255);
+        break;
+    case 4:
+        colour = Rgb(255, 255, 255);
+        break;
+    case 5:
+        colour = Rgb(0, 0, 255);
+        text = "You've been placed on Ignore!: " + text;
+        break;
+    default:
+        break;
+    }
+    // A line to the players of a monster group is not shown while the character stands in
+    // none.
+    if (kind == 2 && Party().Member(0).CellGroup < -1) return;
+    ShowGameMessage(text, colour);
+}
+
+void ShowGameMessage(const std::string& text, std::int32_t rgb) {
+    const std::string shown = Filtered(text);
+    if (Flags().InGame) {
+        MessageLog().qvcharMessage(shown, rgb);
+        return;
+    }
+    // Before play the lines belong in the multiplayer window's list, which comes with that
+    // window; until then they are lost, as they are while it is not loaded.
+}
+
+void RelayGiveGold(MessageReader& message) {
+    MessageReader& fields = message;
+    const std::string sender = fields.Text(1);
+    const std::string amount = fields.Text(2);
+    ProcessGiveGold(sender, amount);
+}
+
+void RelayGiveGoldSub(MessageReader& message) {
+    ProcessGiveGoldSub(message.Text(1));
+}
+
+void RelayGiveItem(MessageReader& message) {
+    MessageReader& fields = message;
+    const std::string sender = fields.Text(1);
+    // The gift's handler answers a short entry with a refusal, so the giver keeps the item.
+    const std::vector<std::uint8_t> entry = fields.Bytes(2);
+    ProcessGiveItem(sender, entry);
+}
+
+void RelayGiveItemSub(MessageReader& message) {
+    ProcessGiveItemSub(message.Text(1));
+}
+
+void RelayCastSpell(MessageReader& message) {
+    ProcessCastSpellMessage(Texts(message));
+}
+
+void RelayCastSpellSub(MessageReader& message) {
+    ProcessCastSpellSub(Texts(message));
+}
+
+} // namespace vx

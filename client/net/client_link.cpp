@@ -1,0 +1,111 @@
+#include "client/net/client_link.hpp"
+
+#include "client/foundation/program_flags.hpp"
+#include "client/net/connection_state.hpp"
+#include "client/net/message_framing.hpp"
+#include "platform/tcp/tcp_client.hpp"
+#include "platform/vbrt/clock_random.hpp"
+#include "platform/vbrt/vb_error.hpp"
+
+namespace vx {
+namespace {
+
+tcp::TcpClient*& Control() {
+    static tcp::TcpClient* control = nullptr; // not game state: the main window's control
+    return control;
+}
+
+[[noreturn]] void NotAvailable() {
+    vb::Raise(vb::ErrObjectRequired, "The game server connection is not available");
+}
+
+} // namespace
+
+void SetClientControl(tcp::TcpClient* control) {
+    Control() = control;
+    if (!control) return;
+    control->SetEndOfLine(EndMarkBytes());
+    control->SetMarkOnEvenOffsets(true);
+    control->SetMaxLineBytes(ReceiveRing::kMostUnitBytes);
+}
+
+tcp::TcpClient* ClientControl() {
+    return Control();
+}
+
+void NetServerLink::Send(int code, const std::vector<MessageField>& fields) {
+    if (!Flags().Connected && NetState().mpClientState != kMasterQuery) NotAvailable();
+    tcp::TcpClient* control = Control();
+    if (!control || !control->Connected()) NotAvailable();
+    control->SetDataToSend(WireBytes(code, fields));
+}
+
+int NetConnection::ClientState() {
+    return NetState().mpClientState;
+}
+
+bool NetConnection::ConnectionOpen() {
+    return Control() && Control()->Connected();
+}
+
+bool NetConnection::SetServerConnected(bool on) {
+    Flags().Connected = on;
+    return true;
+}
+
+bool NetConnection::mpQueueMessage(const std::u16string& text, bool partial) {
+    switch (NetState().ring.Queue(text, partial)) {
+    case ReceiveRing::Queued::Stored:
+        return true;
+    case ReceiveRing::Queued::TooLong:
+        vb::Raise(vb::ErrOutOfMemory, "A message from the server is longer than 1 MiB; the connection ends");
+    case ReceiveRing::Queued::Full:
+        vb::Raise(vb::ErrOutOfMemory, std::to_string(ReceiveRing::kSlots) +
+                                          " messages from the server wait unread; the connection ends");
+    }
+    return false;
+}
+
+MultiplayerConnection::PingState* NetConnection::Ping() {
+    return &NetState().ping;
+}
+
+bool NetUsersLink::MultiplayerMode() {
+    return Flags().Connected;
+}
+
+std::int16_t NetUsersLink::OwnConnectionId() {
+    return NetState().mpOwnConnectionID;
+}
+
+std::string NetUsersLink::PlayerUserName() {
+    return NetState().mpPlayerName;
+}
+
+bool NetUsersLink::MultiplayerGame() {
+    return NetState().characterMode;
+}
+
+void NetUsersLink::SetMultiplayerGame(bool on) {
+    NetState().characterMode = on;
+}
+
+bool TakeQueuedMessage(std::u16string& unit) {
+    return NetState().ring.Take(unit);
+}
+
+bool ReceivedPayload(std::u16string& unit) {
+    NetState().mpLastReceived = vb::MonotonicSeconds();
+    return UnMangleMessage(unit);
+}
+
+void CloseServerConnection() {
+    if (tcp::TcpClient* control = Control()) control->SetConnected(false);
+    ConnectionState& state = NetState();
+    state.ring.Reset();
+    state.mpClientState = kNotConnected;
+    state.mpDisconnected = true;
+    Flags().Connected = false;
+}
+
+} // namespace vx

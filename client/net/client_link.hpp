@@ -1,0 +1,67 @@
+// The multiplayer client's transport as the rest of the client reaches it: the one sender to
+// the server (ServerLink), what the main window's connection events need (MultiplayerConnection)
+// and the connection answers of the users link. All go through the main window's TCP control,
+// which the wiring names with SetClientControl.
+#pragma once
+
+#include "client/foundation/multiplayer_connection.hpp"
+#include "client/foundation/server_link.hpp"
+#include "client/rules/users_link.hpp"
+
+#include <string>
+
+namespace tcp {
+class TcpClient;
+}
+
+namespace vx {
+
+// The main window's TCP control (ipMain); null before the wiring names it. Naming it sets its
+// end mark and the even-offset rule every message of the wire needs.
+void SetClientControl(tcp::TcpClient* control);
+tcp::TcpClient* ClientControl();
+
+// SendMessageToServer: while connected (or during the master-server query) the message is
+// framed and handed to the control; otherwise "The game server connection is not available"
+// is raised and nothing goes out.
+class NetServerLink : public ServerLink {
+  public:
+    void Send(int code, const std::vector<MessageField>& fields) override;
+};
+
+class NetConnection : public MultiplayerConnection {
+  public:
+    int ClientState() override;
+    bool ConnectionOpen() override;
+    bool SetServerConnected(bool on) override;
+    // Raises a runtime error that names why when the ring refuses the chunk (a message past
+    // 1 MiB, or every slot unread); the caller ends the connection on it.
+    bool mpQueueMessage(const std::u16string& text, bool partial) override;
+    PingState* Ping() override;
+};
+
+// The connection answers of the users link; everything else stays the default's.
+class NetUsersLink : public UsersLink {
+  public:
+    // Flags().Connected.
+    bool MultiplayerMode() override;
+    std::int16_t OwnConnectionId() override;
+    std::string PlayerUserName() override;
+    // MPCharacterMode: the party plays an internet character.
+    bool MultiplayerGame() override;
+    void SetMultiplayerGame(bool on) override;
+};
+
+// ProcessClientQueue's one take: the oldest complete unit from the receive ring (still
+// scrambled, without its end mark); false when none waits. Called once per idle pass.
+bool TakeQueuedMessage(std::u16string& unit);
+
+// What ProcessMessageFromServer does first with a unit: notes the time of the last data and
+// unscrambles it; the payload, or false after the framing reported why.
+bool ReceivedPayload(std::u16string& unit);
+
+// The transport's part of ProcessDisconnection: the control closed, the ring emptied,
+// Flags().Connected cleared, the state 0 and mpDisconnected set.
+void CloseServerConnection();
+
+} // namespace vx

@@ -1,0 +1,174 @@
+#include "client/net/client_session.hpp"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "client/data/base_data_files.hpp"
+#include "client/foundation/client_hooks.hpp"
+#include "client/foundation/error_report.hpp"
+#include "client/foundation/game_boxes.hpp"
+#include "client/foundation/game_state.hpp"
+#include "client/foundation/main_loop.hpp"
+#include "client/foundation/program_flags.hpp"
+#include "client/net/client_link.hpp"
+#include "client/net/connection_state.hpp"
+#include "client/net/server_dispatch.hpp"
+#include "client/net/server_handlers.hpp"
+#include "client/presentation/view_bridge.hpp"
+#include "client/rules/game_users.hpp"
+#include "client/rules/party_file.hpp"
+#include "client/rules/party_state.hpp"
+#include "client/rules/users_link.hpp"
+#include "client/systems/lifecycle_state.hpp"
+#include "platform/forms/form.hpp"
+#include "platform/forms/types.hpp"
+
+namespace vx {
+namespace {
+
+ClientSessionState& Storage() {
+    static ClientSessionState state;
+    return state;
+}
+
+void Run(const std::function<void()>& step) {
+    if (step) step();
+}
+
+bool Loaded(forms::Form* form) {
+    return form != nullptr && forms::IsFormLoaded(*form);
+}
+
+forms::Form* MainMenu() {
+    for (forms::Form* form : forms::Forms())
+        if (form->Name() == "frmMenu") return form;
+    return nullptr;
+}
+
+// Every loaded window but the main window, the multiplayer window, the main menu and the
+// dungeon window; one that refuses to go is left.
+void UnloadOtherWindows() {
+    const std::vector<forms::Form*> loaded = forms::Forms();
+    const forms::Form* kept[] = {forms::MainMdiForm(), Multiplayer().MultiplayerWindow(), MainMenu(),
+                                 DungeonScreen().Form()};
+    for (forms::Form* form : loaded) {
+        if (std::find(std::begin(kept), std::end(kept), form) != std::end(kept) ||
+            !forms::IsFormLoaded(*form))
+            continue;
+        try {
+            form->Unload();
+        } catch (const std::exception&) {
+            // A window that fails to unload stays; the others still go.
+        }
+    }
+}
+
+// One of the base tables read again from the game system's file; a failure is reported and
+// the others are still read.
+void ReadAgain(const std::string& file, const std::string& failure) {
+    try {
+        if (qvReadDataFile(file) == 0) return;
+    } catch (const std::exception&) {
+        // Reported below like a refused file.
+    }
+    ReportError(failure);
+}
+
+int EndConnection(const ClientWindows& windows) {
+    auto& flags = Flags();
+    MainWindow().StopMultiplayerTimer();
+    Party().PartyInfo.SetMembers({});
+    ConnectionState& net = NetState();
+    flags.ConnectionLost = true;
+    net.mpDisconnected = true;
+    flags.Connected = false;
+    net.ring.Reset();
+    if (net.mpClientState == kMasterQuery) {
+        net.mpClientState = kNotConnected;
+        return 0;
+    }
+    net.mpClientState = kNotConnected;
+    ShowGameMessage("You have been disconnected from the Server!");
+    auto& users = GameUsersData().users;
+    if (flags.RendererDataLoaded)
+        for (const auto& [key, user] : users)
+            if (user.PlayerObjectID > 0) Users().DeletePlayerObject(key);
+    users.clear();
+    CloseServerConnection();
+    DoMPEvents();
+    if (forms::MdiForm* main = forms::MainMdiForm(); main && main->WindowState() == forms::vbMinimized)
+        main->SetWindowState(forms::vbNormal);
+    UpdateServerInfo(windows);
+    if (DungeonScreen().Activated() && Loaded(DungeonScreen().Form()) && DungeonScreen().Form()->Visible())
+        DungeonScreen().DeactivateDungeon();
+    Run(windows.outOfGame);
+    if (!flags.ShuttingDown && !Loaded(Multiplayer().MultiplayerWindow()))
+        qvMessageBox("You have been disconnected from the server!", 0, "Disconnected!");
+    flags.MultiplayerActive = false;
+    LoadHooks().QVReadMonGroupFile();
+    UnloadOtherWindows();
+    if (Loaded(MainMenu())) QVcharUnloadCharacter(0);
+    // A new connection made during the waits above keeps its own state.
+    if (!flags.Connected) {
+        net.mpClientState = kNotConnected;
+        MainWindow().StopMultiplayerTimer();
+        LoadHooks().QVmazGetChars();
+        ReadAgain(StoreFileName(), "Error reading store file from Disconnection!");
+        ReadAgain(CompanionStoreFileName(), "Error reading confinement store file from Disconnection!");
+        ReadAgain(GuildSpellsFileName(), "Error reading guild spells file from Disconnection!");
+        ReadAgain(kGuildMastersFile, "Error reading guildmaster file from Disconnection!");
+        // The single-player maze goes to the renderer again on the next dungeon entry.
+        ViewBridge().DungeonRegistered = false;
+    }
+    return -1;
+}
+
+} // namespace
+
+ClientSessionState& ClientSession() {
+    return Storage();
+}
+
+void ResetClientSession() {
+    Storage() = ClientSessionState{};
+}
+
+VX_GAME_STATE_PART(Session, Net, "client session", ResetClientSession)
+
+bool ProcessClientQueue() {
+    auto& session = Storage();
+    if (session.queueBusy) return false;
+    session.queueBusy = true;
+    bool took = false;
+    RunReported("modAutomap", "ProcessClientQueue", [&] {
+        std::u16string message;
+        took = TakeQueuedMessage(message);
+        if (took) ProcessMessageFromServer(std::move(message));
+    });
+    session.queueBusy = false;
+    return took;
+}
+
+int ProcessDisconnection(const ClientWindows& windows) {
+    auto& session = Storage();
+    if (session.disconnecting) return -1;
+    session.disconnecting = true;
+    int result = 0;
+    try {
+        result = EndConnection(windows);
+    } catch (const std::exception& error) {
+        ReportRuntimeError(AsRuntimeError(error), "modClient", "ProcessDisconnection");
+    }
+    session.disconnecting = false;
+    return result;
+}
+
+void UpdateServerInfo(const ClientWindows& windows) {
+    RunReported("modClient", "UpdateServerInfo", [&] {
+        if (windows.showConnection)
+            windows.showConnection(Flags().Connected, NetState().CurrentServerInfo.NumUsers);
+    });
+}
+
+} // namespace vx

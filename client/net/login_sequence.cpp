@@ -1,0 +1,248 @@
+#include "client/net/login_sequence.hpp"
+
+#include "client/data/system_identity.hpp"
+#include "client/data/system_state.hpp"
+#include "client/foundation/client_hooks.hpp"
+#include "client/foundation/error_report.hpp"
+#include "client/foundation/game_boxes.hpp"
+#include "client/foundation/program_flags.hpp"
+#include "client/foundation/utilities.hpp"
+#include "client/net/client_link.hpp"
+#include "client/net/connection_state.hpp"
+#include "client/net/message_framing.hpp"
+#include "client/rules/game_users.hpp"
+#include "client/rules/users_link.hpp"
+#include "client/systems/game_save.hpp"
+#include "platform/tcp/tcp_client.hpp"
+#include "platform/vbrt/clock_random.hpp"
+#include "platform/vbrt/conversions.hpp"
+#include "platform/vbrt/strings.hpp"
+
+namespace vx {
+namespace {
+
+constexpr const char* kMessages = "modClientMessages";
+
+MultiplayerHooks& Hooks() {
+    return Service<MultiplayerHooks>();
+}
+
+tcp::TcpClient& Control() {
+    tcp::TcpClient* control = ClientControl();
+    if (!control) vb::Raise(vb::ErrObjectRequired, "The connection control is not available");
+    return *control;
+}
+
+// Runs a handler, reporting its error with the handler's own place; false after one.
+template <class F> bool Handled(const char* module, const char* procedure, F&& body) {
+    try {
+        return body();
+    } catch (const std::exception& error) {
+        ReportError(ErrorReportText(AsRuntimeError(error).description(), module, procedure));
+        return false;
+    }
+}
+
+void Send(int code, const std::vector<std::string>& fields) {
+    LinkToServer().Send(code, TextFields(fields));
+}
+
+} // namespace
+
+bool SameInstallation(const std::string& a, const std::string& b) {
+    const std::string bare = vb::Trim(a);
+    return !bare.empty() && bare == vb::Trim(b);
+}
+
+bool ConnectToServer(const std::string& address) {
+    return Handled("frmMultiPlayer", "ConnectToServer", [&] {
+        ConnectionState& state = NetState();
+        if (!address.empty()) state.mpServerAddress = address;
+        state.mpDisconnected = false;
+        state.ping.time = -1;
+        state.ping.high = -1;
+        if (!Flags().MultiplayerActive) {
+            // Internet play saves nothing to the local files: what is unsaved goes there first,
+            // and an internet game does not start over a save that failed.
+            if (QVSaveGameData(true) != 0)
+                vb::Raise(vb::ErrDeviceIo, "The game data could not be saved before the internet game");
+            Flags().MultiplayerActive = true;
+        }
+        if (Flags().Connected) return true;
+        GameUsersData().users.clear();
+        const std::string& text = state.mpServerAddress;
+        const std::size_t colon = text.find(':');
+        const std::string host = colon == std::string::npos ? text : text.substr(0, colon);
+        const std::string port = colon == std::string::npos ? std::to_string(kDefaultServerPort)
+                                                            : vb::Trim(text.substr(colon + 1));
+        AssignFixed(state.CurrentServerInfo.Address, host, 128);
+        state.mpClientState = kConnecting;
+        tcp::TcpClient& control = Control();
+        control.SetConnected(false);
+        control.SetEndOfLine(EndMarkBytes());
+        control.SetMarkOnEvenOffsets(true);
+        control.SetRemoteHost(vb::Trim(host));
+        control.SetRemotePort(static_cast<int>(vb::Val(port)));
+        // The system chooses the local port: a fixed or guessed one gains nothing.
+        control.SetLocalPort(0);
+        control.SetNetworkEnabled(true);
+        control.SetConnected(true);
+        state.mpLastReceived = vb::MonotonicSeconds();
+        return true;
+    });
+}
+
+void StartConnectWatch(int row) {
+    ConnectionState& state = NetState();
+    state.Connecting = true;
+    state.ConnectStartTime = vb::MonotonicSeconds();
+    state.ConnectRowIndex = row;
+}
+
+bool ConnectWatchTick() {
+    bool running = true;
+    Handled("frmMultiPlayer", "timConnect_Timer", [&] {
+        ConnectionState& state = NetState();
+        if (state.mpDisconnected) {
+            running = false;
+            return true;
+        }
+        if (state.mpClientState == kLoggedIn) {
+            running = false;
+            return true;
+        }
+        if (vb::MonotonicSeconds() - state.ConnectStartTime > kConnectTimeoutSeconds) {
+            // A log-in that stalls ends like a connection that never came: nothing else would
+            // end it, and the player would wait without end.
+            running = false;
+            state.Connecting = false;
+            if (NetConnection().ConnectionOpen()) Hooks().ProcessDisconnection();
+            CloseServerConnection();
+            Hooks().ShowGameMessage("Error Connecting to Server -- timeout!");
+            return true;
+        }
+        if (state.mpClientState == kConnecting && NetConnection().ConnectionOpen()) {
+            state.Connecting = false;
+            state.mpClientState = kBanCheckSent;
+            Send(21, {GetQVGUID()});
+        }
+        return true;
+    });
+    return running;
+}
+
+bool ProcessCheckBanned(const MessageReader& message) {
+    return Handled(kMessages, "ProcessCheckBanned", [&] {
+        ConnectionState& state = NetState();
+        if (state.mpClientState == kNotConnected) return false;
+        if (message.LenientNumber(1) != 1) {
+            // The server keeps a banned client's connection open; it ends here.
+            Hooks().ShowGameMessage("You have been banned from this server!");
+            Hooks().DisconnectFromServer();
+            return true;
+        }
+        if (state.mpClientState != kBanCheckSent) return true;
+        state.mpClientState = kVersionSent;
+        const SystemHeader& header = System().LoadedSystemHeader;
+        Send(2, {header.SystemCode, header.SystemVersion, header.SystemName});
+        return true;
+    });
+}
+
+bool ProcessVersion(const MessageReader& message) {
+    return Handled(kMessages, "ProcessVersion", [&] {
+        ConnectionState& state = NetState();
+        if (state.mpClientState == kNotConnected) return false;
+        if (message.LenientNumber(1) != 1) {
+            Hooks().ShowGameMessage("You are not running the right version for this server!");
+            if (message.Has(2)) {
+                message.RequireFields(5);
+                if (message.Text(2) != System().LoadedSystemHeader.SystemCode)
+                    Hooks().ShowGameMessage("This server requires the " + message.Text(4) + " System!");
+                else
+                    Hooks().ShowGameMessage("Server requires at least version " + message.Text(3) +
+                                            " of the " + message.Text(4) + " system!");
+            }
+            Hooks().DisconnectFromServer();
+            return true;
+        }
+        if (state.mpClientState != kVersionSent) return true;
+        state.mpClientState = kLogInSent;
+        std::string serverPassword;
+        if (message.FieldCount() == 3)
+            serverPassword = qvInputBox("Server Password",
+                                        "This server requires a password.  Please enter it:", "", "True");
+        Send(1, {state.mpPlayerName, GetQVGUID(), state.mpPlayerPassword, serverPassword});
+        return true;
+    });
+}
+
+bool ProcessLogin(const MessageReader& message) {
+    return Handled(kMessages, "ProcessLogin", [&] {
+        ConnectionState& state = NetState();
+        if (state.mpClientState == kNotConnected) return false;
+        state.mpOwnConnectionID = -1;
+        const std::int32_t result = message.LenientNumber(1);
+        if (result != 1) {
+            Hooks().ShowGameMessage(
+                result == 3   ? "Name already used by another User/SystemID!  Try another name!"
+                : result == 4 ? "This server requires a password, and it was not provided!"
+                              : "Error processing login!");
+            state.mpClientState = kLogInRefused;
+            return true;
+        }
+        if (state.mpClientState != kLogInSent) return true;
+        const auto id = static_cast<std::int16_t>(message.Number(2, -32768, 32767));
+        Hooks().ShowGameMessage("You have successfully logged in...");
+        state.mpClientState = kLoggedIn;
+        state.mpOwnConnectionID = id;
+        if (!Flags().Connected) {
+            Hooks().ShowGameMessage("False Connection Detected!");
+            Hooks().ProcessDisconnection();
+            return true;
+        }
+        Send(0, {});
+        Send(6, {});
+        Send(41, {"0"});
+        Hooks().UpdateServerInfo();
+        Users().RebuildGameUsers();
+        return true;
+    });
+}
+
+bool QueryMasterServer() {
+    return Handled(kMessages, "QueryMasterServer", [&] {
+        ConnectionState& state = NetState();
+        tcp::TcpClient& control = Control();
+        control.SetConnected(false);
+        state.mpDisconnected = false;
+        state.MasterServerList.assign(1, ServerInfo{});
+        control.SetRemoteHost(vb::Trim(ExtractNullString(state.MasterServerInfo.Address)));
+        control.SetRemotePort(
+            static_cast<int>(vb::Val(vb::Trim(ExtractNullString(state.MasterServerInfo.Port)))));
+        control.SetLocalPort(0);
+        control.SetEndOfLine(EndMarkBytes());
+        control.SetMarkOnEvenOffsets(true);
+        control.SetNetworkEnabled(true);
+        state.mpClientState = kMasterQuery;
+        control.SetConnected(true);
+        return true;
+    });
+}
+
+bool ProcessMasterList(MessageReader& message) {
+    return Handled(kMessages, "ProcessMasterList", [&] {
+        ConnectionState& state = NetState();
+        if (state.mpClientState == kNotConnected) return false;
+        const std::size_t count = message.Count(1, 32767);
+        const std::vector<std::uint8_t> records = message.Records(2, count, kServerInfoWireSize);
+        std::vector<ServerInfo> list(1);
+        for (std::size_t i = 0; i < count; ++i)
+            list.push_back(ServerInfoFromWire(std::span<const std::uint8_t>(records).subspan(
+                i * kServerInfoWireSize, kServerInfoWireSize)));
+        state.MasterServerList = std::move(list);
+        return true;
+    });
+}
+
+} // namespace vx

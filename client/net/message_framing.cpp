@@ -1,0 +1,104 @@
+#include "client/net/message_framing.hpp"
+
+#include "client/data/sec_library.hpp"
+#include "client/foundation/error_report.hpp"
+#include "client/foundation/fixed_seed.hpp"
+#include "client/net/message_reader.hpp"
+#include "platform/vbrt/vb_error.hpp"
+
+namespace vx {
+namespace {
+
+constexpr const char* kModule = "modClientServer";
+
+std::u16string Decimal(std::int64_t value) {
+    std::u16string text;
+    for (const char c : std::to_string(value))
+        text.push_back(static_cast<char16_t>(c));
+    return text;
+}
+
+// The framed text mangled in place, or the library's error raised.
+void Scramble(std::u16string& text) {
+    SecMangleString(std::span<char16_t>(text.data(), text.size()), FixedSeed());
+}
+
+std::u16string Mangled(std::u16string_view payload) {
+    std::u16string framed = Decimal(MessageCheckValue(payload));
+    framed += kFieldSeparator;
+    framed += payload;
+    Scramble(framed);
+    return framed;
+}
+
+} // namespace
+
+std::vector<std::uint8_t> EndMarkBytes() {
+    return UnitsToBytes(kEndMark);
+}
+
+std::int32_t MessageCheckValue(std::u16string_view payload) {
+    const std::vector<std::uint8_t> bytes = UnitsToBytes(payload);
+    return SecVerify(bytes, FixedSeed());
+}
+
+bool MangleMessage(std::u16string& text) {
+    try {
+        text = Mangled(text);
+        return true;
+    } catch (const std::exception& error) {
+        ReportError(ErrorReportText(AsRuntimeError(error).description(), kModule, "MangleMessage"));
+        return false;
+    }
+}
+
+bool UnMangleMessage(std::u16string& text, const FramingDebugLog& debugLog) {
+    try {
+        std::u16string framed = text;
+        Scramble(framed);
+        const std::size_t separator = framed.find(kFieldSeparator);
+        const auto report = [&](const std::string& on, const std::string& off) {
+            if (debugLog)
+                debugLog(on);
+            else
+                ReportError(off);
+        };
+        if (separator == std::u16string::npos) {
+            // The length stands in for the text: what arrived may hold anything.
+            const std::string line = "R ERROR NO DELIM: (" + std::to_string(framed.size()) + " units)";
+            report(line, line);
+            return false;
+        }
+        const std::u16string_view checkText = std::u16string_view(framed).substr(0, separator);
+        const auto received = StrictNumber(checkText);
+        // Digits that do not fit 32 bits overflow; anything else (none at all too) is no number.
+        if (!received) vb::Raise(LenientNumber(checkText) ? vb::ErrTypeMismatch : vb::ErrOverflow);
+        const std::u16string_view payload =
+            std::u16string_view(framed).substr(separator + kFieldSeparator.size());
+        const std::int32_t computed = MessageCheckValue(payload);
+        if (computed != *received) {
+            // The tail names the payload's length, never its text.
+            const std::string values = "  (" + std::to_string(computed) + "," + std::to_string(*received) +
+                                       ") --|payload(" + std::to_string(payload.size()) + ")";
+            report("R ERROR:" + values, "R Message ERROR:" + values);
+            return false;
+        }
+        text = std::u16string(payload);
+        return true;
+    } catch (const std::exception& error) {
+        ReportError(ErrorReportText(AsRuntimeError(error).description(), kModule, "UnMangleMessage"));
+        return false;
+    }
+}
+
+std::vector<std::uint8_t> WireBytes(std::u16string_view payload) {
+    std::u16string unit = Mangled(payload);
+    unit += kEndMark;
+    return UnitsToBytes(unit);
+}
+
+std::vector<std::uint8_t> WireBytes(int code, const std::vector<MessageField>& fields) {
+    return WireBytes(ServerMessageText(code, fields));
+}
+
+} // namespace vx

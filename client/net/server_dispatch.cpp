@@ -1,0 +1,193 @@
+#include "client/net/server_dispatch.hpp"
+
+#include <cctype>
+#include <optional>
+
+#include "client/foundation/error_report.hpp"
+#include "client/foundation/game_state.hpp"
+#include "client/net/client_link.hpp"
+#include "client/net/login_sequence.hpp"
+#include "client/net/server_handlers.hpp"
+
+namespace vx {
+namespace {
+
+constexpr const char* kModule = "modClientMessages";
+
+constexpr std::size_t Slot(int code) {
+    return static_cast<std::size_t>(code - kFirstDispatchCode);
+}
+
+constexpr DispatchEntry Handle(const char* procedure, ServerHandler handler) {
+    return {DispatchKind::Handled, procedure, handler};
+}
+constexpr DispatchEntry NotBuilt(const char* procedure) {
+    return {DispatchKind::NotBuilt, procedure, nullptr};
+}
+
+// The log-in's answers, whose results the dispatcher does not use.
+void CheckBanned(MessageReader& message) {
+    ProcessCheckBanned(message);
+}
+void Version(MessageReader& message) {
+    ProcessVersion(message);
+}
+void Login(MessageReader& message) {
+    ProcessLogin(message);
+}
+void MasterList(MessageReader& message) {
+    ProcessMasterList(message);
+}
+
+DispatchTable BuildTable() {
+    DispatchTable table{}; // every entry ignored until named below
+    auto set = [&](int code, DispatchEntry entry) { table[Slot(code)] = entry; };
+    set(0, Handle("ProcessServerInfo", &ProcessServerInfo));
+    set(1, Handle("ProcessLogin", &Login));
+    set(2, Handle("ProcessVersion", &Version));
+    set(3, Handle("ProcessMessageFromServer", &UpdateUserCount));
+    set(21, Handle("ProcessCheckBanned", &CheckBanned));
+    set(35, Handle("ProcessMasterList", &MasterList));
+    set(4, Handle("ProcessGameMessage", &ProcessGameMessage));
+    set(8, Handle("ProcessMessageFromServer", &AnswerPing));
+    set(10, Handle("ProcessMessageFromServer", &ShowServerDisconnection));
+    set(12, Handle("ProcessGiveGold", &RelayGiveGold));
+    set(13, Handle("ProcessGiveGoldSub", &RelayGiveGoldSub));
+    set(14, Handle("ProcessGiveItem", &RelayGiveItem));
+    set(15, Handle("ProcessGiveItemSub", &RelayGiveItemSub));
+    set(20, Handle("ProcessMessageFromServer", &AnswerSystemIdentifier));
+    set(22, Handle("ProcessMessageFromServer", &ShowBannedBox));
+    set(23, Handle("ProcessMessageFromServer", &ShowWelcomeBox));
+    set(24, Handle("ProcessCastSpell", &RelayCastSpell));
+    set(25, Handle("ProcessCastSpellSub", &RelayCastSpellSub));
+    set(27, Handle("ProcessBillboardMessage", &ProcessBillboardMessage));
+    set(29, Handle("ProcessStoreMessage", &ProcessStoreMessage));
+    set(30, Handle("ProcessGuildLogMessage", &ProcessGuildLogMessage));
+    set(31, Handle("ProcessGuildMasterMessage", &ProcessGuildMasterMessage));
+    set(32, Handle("ProcessTavernChatMessage", &ProcessTavernChatMessage));
+    set(38, Handle("ProcessStoryChatMessage", &ProcessStoryChatMessage));
+    set(39, Handle("ProcessSeerMessage", &ProcessSeerMessage));
+    set(40, Handle("ProcessSoundMessage", &ProcessSoundMessage));
+    set(41, Handle("ProcessGuildSPellMessage", &ProcessGuildSpellMessage));
+    set(42, Handle("ProcessHallMessage", &ProcessHallMessage));
+    set(43, Handle("ProcessCompInfoMessage", &ProcessCompInfoMessage));
+    set(44, Handle("ProcessLibraryMessage", &ProcessLibraryMessage));
+    set(46, Handle("ProcessGameCharMessage", &ProcessGameCharMessage));
+    set(48, Handle("ProcessRemoteUserInfo", &ProcessRemoteUserInfo));
+    set(49, Handle("ProcessMessageFromServer", &AnswerCharacterRecord));
+    // The users' states, the shared dungeon, raising, carrying and the party are the next
+    // step of the multiplayer client.
+    set(5, NotBuilt("ProcessUserInfo"));
+    set(16, NotBuilt("ProcessRaiseChar"));
+    set(17, NotBuilt("ProcessRaiseCharSub"));
+    set(18, NotBuilt("ProcessPickupChar"));
+    set(19, NotBuilt("ProcessPickupCharSub"));
+    set(36, NotBuilt("ProcessDungeonMessage"));
+    set(47, NotBuilt("ProcessPartyMessage"));
+    // 45 is the server's echo of the client's own 45; 6, 7, 9, 11, 26, 28, 33, 34, 37, -1,
+    // 50 and 51 are codes the server never sends to a client: all ignored.
+    return table;
+}
+
+DispatchState& Storage() {
+    static DispatchState state;
+    return state;
+}
+
+void ReportRefused(std::size_t length, const MessageError& refused) {
+    ReportError(std::string(refused.what()) + " (" + std::to_string(length) +
+                " characters): the message from the server was refused.");
+}
+
+} // namespace
+
+const DispatchTable& ServerDispatchTable() {
+    static const DispatchTable table = BuildTable();
+    return table;
+}
+
+const DispatchEntry& DispatchEntryFor(const DispatchTable& table, int code) {
+    static const DispatchEntry ignored{};
+    if (code < kFirstDispatchCode || code > kLastDispatchCode) return ignored;
+    return table[Slot(code)];
+}
+
+DispatchResult DispatchServerMessage(std::u16string_view payload, const DispatchTable& table) {
+    MessageReader message(payload);
+    // The code is the leading number of field 0; what is no code falls among the ignored ones.
+    const std::int32_t code = LenientNumber(message.Units(0)).value_or(kFirstDispatchCode - 1);
+    const DispatchEntry& entry = DispatchEntryFor(table, code);
+    switch (entry.kind) {
+    case DispatchKind::Ignored:
+        return DispatchResult::Ignored;
+    case DispatchKind::NotBuilt: {
+        bool& reported = Storage().notBuiltReported[Slot(code)];
+        if (!reported) {
+            reported = true;
+            ReportError("Message " + std::to_string(code) + " (" + entry.procedure +
+                        ") from the server is not handled by this client; it is dropped.");
+        }
+        return DispatchResult::NotBuilt;
+    }
+    case DispatchKind::Handled:
+        break;
+    }
+    std::optional<MessageError> refused;
+    const bool ran = RetryOrReport(kModule, entry.procedure, [&] {
+        try {
+            entry.handler(message);
+        } catch (const MessageError& error) {
+            // A malformed message is refused once, never tried again.
+            refused = error;
+        }
+    });
+    if (refused) {
+        ReportRefused(payload.size(), *refused);
+        return DispatchResult::Refused;
+    }
+    return ran ? DispatchResult::Handled : DispatchResult::Failed;
+}
+
+DispatchState& ServerDispatch() {
+    return Storage();
+}
+
+void ResetServerDispatch() {
+    Storage() = DispatchState{};
+}
+
+VX_GAME_STATE_PART(Session, Net, "server dispatch", ResetServerDispatch)
+
+int ProcessMessageFromServer(std::u16string message, const DispatchTable& table) {
+    if (message.empty()) return 0;
+    if (!ReceivedPayload(message)) {
+        ReportError("Error!  Invalid Message received!");
+        return 0;
+    }
+    DispatchServerMessage(message, table);
+    return -1;
+}
+
+std::int16_t IntegerField(const MessageReader& message, std::size_t field) {
+    return static_cast<std::int16_t>(message.Number(field, -32768, 32767));
+}
+
+std::int16_t LenientIntegerField(const MessageReader& message, std::size_t field) {
+    const std::int32_t value = message.LenientNumber(field);
+    if (value < -32768 || value > 32767)
+        message.Fail(field, "value " + std::to_string(value) + " beyond 16 bits");
+    return static_cast<std::int16_t>(value);
+}
+
+bool TruthField(const MessageReader& message, std::size_t field) {
+    std::string text;
+    for (const char16_t unit : message.Units(field))
+        if (unit != u' ') text.push_back(unit < 0x80 ? static_cast<char>(std::tolower(unit)) : '?');
+    if (text == "true") return true;
+    if (text == "false") return false;
+    const auto number = StrictNumber(message.Units(field));
+    if (!number) message.Fail(field, "no truth value");
+    return *number != 0;
+}
+
+} // namespace vx

@@ -1,0 +1,237 @@
+// The server's answers that requests of the records, the seer and the library wait for, and
+// the world events it passes on: a player joining or leaving a monster group, a sound made
+// nearby, a spell taught to a guild, a companion coming or going, a text for the player.
+// Every field is read before anything changes; the data are stored before the flag.
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "client/data/game_tables.hpp"
+#include "client/foundation/game_boxes.hpp"
+#include "client/foundation/language_filter.hpp"
+#include "client/net/server_handlers.hpp"
+#include "client/presentation/sound_effects.hpp"
+#include "client/records/hall_of_records.hpp"
+#include "client/records/record_replies.hpp"
+#include "client/rules/game_users.hpp"
+#include "client/rules/party_state.hpp"
+#include "client/rules/record_forms.hpp"
+#include "client/rules/rules_services.hpp"
+#include "client/rules/table_lookups.hpp"
+#include "platform/vbrt/clock_random.hpp"
+
+namespace vx {
+namespace {
+
+constexpr std::size_t kPlaceBytes = 6;       // three Integers
+constexpr std::size_t kSoundPlaceBytes = 12; // three Singles
+constexpr std::size_t kHallRecordBytes = 72;
+constexpr std::size_t kLibrarySlotBytes = 100;
+constexpr std::size_t kGuildSpellEntryBytes = 6;
+constexpr int kGuilds = 16;
+constexpr int kStyleInformation = 64;
+
+std::int16_t IntegerAt(const std::vector<std::uint8_t>& bytes, std::size_t at) {
+    return static_cast<std::int16_t>(bytes[at] | (bytes[at + 1] << 8));
+}
+
+float SingleAt(const std::vector<std::uint8_t>& bytes, std::size_t at) {
+    float value = 0;
+    std::memcpy(&value, bytes.data() + at, sizeof value);
+    return value;
+}
+
+// A spell row and a guild of the tables, read from two fields.
+void CheckSpellAndGuild(const MessageReader& fields, std::size_t spellField, std::int16_t spell,
+                        std::size_t guildField, std::int16_t guild) {
+    if (spell < 0 || spell >= Tables().spells.SpellCount)
+        fields.Fail(spellField, "spell " + std::to_string(spell) + " outside the spell table");
+    if (guild < 0 || guild >= kGuilds || guild >= GuildCount())
+        fields.Fail(guildField, "guild " + std::to_string(guild) + " outside the guild table");
+}
+
+SpellTableEntry& SpellOf(std::int16_t row) {
+    return Tables().spells.SpellTable[static_cast<std::size_t>(row)];
+}
+
+} // namespace
+
+void ProcessTavernChatMessage(MessageReader& message) {
+    MessageReader& fields = message;
+    const std::string kind = fields.Text(1);
+    if (kind != "45" && kind != "46") return;
+    const std::string key = fields.Text(3);
+    const std::int16_t group = LenientIntegerField(fields, kind == "45" ? 2 : 4);
+    if (HasGameUser(key)) GameUser(key).SetGroup(group);
+}
+
+void ProcessStoryChatMessage(MessageReader& message) {
+    MessageReader& fields = message;
+    const std::string sub = fields.Text(1);
+    RecordRepliesState& replies = RecordReplies();
+    if (sub == "0") {
+        const std::int16_t index = IntegerField(fields, 2);
+        const std::int16_t answer = IntegerField(fields, 3);
+        if (answer == -1) {
+            replies.CurrentStoryReply = index;
+            return;
+        }
+        clsStoryInfo& info = replies.StoryInfoCache[std::to_string(index)];
+        info.StoryIndex = index;
+        info.Exists = answer != 0;
+        info.Time = vb::MonotonicSeconds();
+    } else if (sub == "2") {
+        replies.NewsCountReply = IntegerField(fields, 2);
+    } else if (sub == "3") {
+        const std::int16_t index = IntegerField(fields, 2);
+        const std::string text = fields.Text(3);
+        const auto [entry, added] = replies.NewsInfoCache.try_emplace(std::to_string(index));
+        // A cached news text is never replaced: the answer only renews its age.
+        if (added) {
+            entry->second.NewsIndex = index;
+            entry->second.NewsString = text;
+        }
+        entry->second.Time = vb::MonotonicSeconds();
+    }
+}
+
+void ProcessSeerMessage(MessageReader& message) {
+    MessageReader& fields = message;
+    const bool found = TruthField(fields, 1);
+    SeerReplyState& seer = RecordReplies().SeerReply;
+    if (found) {
+        const std::vector<std::uint8_t> place = fields.Block(2, kPlaceBytes);
+        seer.Column = IntegerAt(place, 0);
+        seer.Row = IntegerAt(place, 2);
+        seer.Third = IntegerAt(place, 4);
+    }
+    seer.Found = found;
+    seer.Arrived = true;
+}
+
+void ProcessSoundMessage(MessageReader& message) {
+    MessageReader& fields = message;
+    const std::int16_t sound = IntegerField(fields, 1);
+    const std::int16_t variant = IntegerField(fields, 2);
+    const std::vector<std::uint8_t> place = fields.Block(3, kSoundPlaceBytes);
+    ObjectWaveOptions options;
+    options.location = SoundVector{SingleAt(place, 0), SingleAt(place, 4), SingleAt(place, 8)};
+    options.variant = variant;
+    // From the server: played here, never sent back.
+    options.noBroadcast = true;
+    VXSPlayWaveObject(sound, options);
+}
+
+void ProcessGuildSpellMessage(MessageReader& message) {
+    MessageReader& fields = message;
+    const std::int16_t sub = IntegerField(fields, 1);
+    if (sub == 1) {
+        const std::int16_t spell = IntegerField(fields, 2);
+        const std::int16_t guild = IntegerField(fields, 3);
+        CheckSpellAndGuild(fields, 2, spell, 3, guild);
+        SpellTableEntry& entry = SpellOf(spell);
+        const auto g = static_cast<std::size_t>(guild);
+        entry.SetGuildLevel(g, static_cast<std::int16_t>(std::abs(entry.GuildLevel(g))));
+        entry.SetGuildValue(g, static_cast<std::int16_t>(std::abs(entry.GuildValue(g))));
+        LogMessage("*** Somebody just taught the " + GuildRow(guild).Name + "'s guild a new spell! ***");
+        Screens().LoadSpellClasses(Party().ActiveCharacter);
+        Screens().ShowSpellClasses(0);
+    } else if (sub == 0) {
+        // A table sent empty ends the message at the sub-code.
+        const std::vector<std::uint8_t> table = fields.Has(2) ? fields.Bytes(2) : std::vector<std::uint8_t>{};
+        if (table.size() % kGuildSpellEntryBytes != 0)
+            fields.Fail(2, "guild spell table cut inside an entry");
+        struct Taught {
+            std::int16_t spell, guild, level;
+        };
+        std::vector<Taught> entries;
+        for (std::size_t at = 0; at < table.size(); at += kGuildSpellEntryBytes) {
+            const Taught taught{IntegerAt(table, at), IntegerAt(table, at + 2), IntegerAt(table, at + 4)};
+            CheckSpellAndGuild(fields, 2, taught.spell, 2, taught.guild);
+            entries.push_back(taught);
+        }
+        for (const Taught& taught : entries) {
+            SpellTableEntry& entry = SpellOf(taught.spell);
+            const auto g = static_cast<std::size_t>(taught.guild);
+            // The level as sent: a negative one is a spell the guild does not teach yet.
+            entry.SetGuildLevel(g, taught.level);
+            entry.SetGuildValue(g, static_cast<std::int16_t>(std::abs(entry.GuildValue(g))));
+        }
+    }
+}
+
+void ProcessHallMessage(MessageReader& message) {
+    MessageReader& fields = message;
+    const std::int16_t sub = IntegerField(fields, 1);
+    if (sub != 0 && sub != 1) return;
+    const std::int16_t category = IntegerField(fields, 2);
+    if (category < 0 || category >= kHallRecordCategories)
+        fields.Fail(2, "hall category " + std::to_string(category) + " outside the table");
+    const HallRecord record =
+        FromMemoryBytes<HallRecord>(fields.Block(3, kHallRecordBytes), {"hall message", "record", 0});
+    RecordRepliesState& replies = RecordReplies();
+    replies.HallReplyRecord = record;
+    // After the record: a waiting read takes the category as the sign of a complete answer.
+    replies.HallReplyCategory = category;
+    if (sub == 1) qvhalSetRecordMessage(0, category, record);
+}
+
+void ProcessCompInfoMessage(MessageReader& message) {
+    MessageReader& fields = message;
+    const std::int16_t sub = IntegerField(fields, 1);
+    if (sub != 5 && sub != 6) return;
+    const std::string owner = fields.Text(2);
+    const std::int16_t key = IntegerField(fields, 3);
+    if (sub == 5) {
+        const std::vector<std::uint8_t> image = fields.Block(4, kPlaceBytes);
+        if (!HasGameUser(owner)) return;
+        CompanionEntry entry;
+        entry.Name = " ";
+        entry.MonsterType = IntegerAt(image, 0);
+        entry.Hits = IntegerAt(image, 2);
+        entry.MaxHits = IntegerAt(image, 4);
+        if (entry.MaxHits == 0) return;
+        AddCompanionObject(GameUser(owner), entry, key, true, true);
+        return;
+    }
+    if (!HasGameUser(owner)) return;
+    clsUserInfo& user = GameUser(owner);
+    const auto found = user.Companions.find(std::to_string(key));
+    if (found == user.Companions.end()) return;
+    DeleteCompanionObject(user, found->second, true);
+    user.Companions.erase(std::to_string(key));
+}
+
+void ProcessLibraryMessage(MessageReader& message) {
+    MessageReader& fields = message;
+    if (IntegerField(fields, 1) != 2) return;
+    const std::int16_t kind = IntegerField(fields, 2);
+    const std::int16_t count = IntegerField(fields, 3);
+    if (count <= 0) return;
+    const std::vector<std::uint8_t> slots =
+        fields.Records(4, static_cast<std::size_t>(count), kLibrarySlotBytes);
+    if (kind != 0 && kind != 1) return;
+    std::vector<LibraryRecord> entries;
+    entries.reserve(static_cast<std::size_t>(count));
+    for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) {
+        const std::span<const std::uint8_t> slot(slots.data() + i * kLibrarySlotBytes, kLibrarySlotBytes);
+        entries.push_back(
+            FromMemoryBytes<LibraryRecord>(slot, {"library message", "entry " + std::to_string(i), 0}));
+    }
+    // The list is the waiting window's sign of an answer: it is put in place whole.
+    (kind == 0 ? RecordReplies().MonsterLibraryReply : RecordReplies().ItemLibraryReply) = std::move(entries);
+}
+
+void ProcessGameCharMessage(MessageReader& message) {
+    MessageReader& fields = message;
+    const std::int16_t sub = IntegerField(fields, 1);
+    if (sub != 0 && sub != 1) return;
+    const std::string text = modCheckLanguage(fields.Text(2));
+    if (sub == 0)
+        qvMessageBox(text, kStyleInformation, "Game Message");
+    else
+        LogMessage(text);
+}
+
+} // namespace vx

@@ -1,0 +1,166 @@
+// The server's answers about the billboard, the shared stores, the guild logs and the guild
+// masters. The windows that asked poll what these leave; each handler reads the whole
+// message first, so a malformed answer changes nothing, and it stores the data before the
+// flag or time stamp the window waits for.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "client/city/companion_store_list.hpp"
+#include "client/city/guild_common.hpp"
+#include "client/city/guild_masters.hpp"
+#include "client/city/item_store_state.hpp"
+#include "client/data/base_records.hpp"
+#include "client/data/game_tables.hpp"
+#include "client/data/system_identity.hpp"
+#include "client/net/server_handlers.hpp"
+#include "client/records/record_replies.hpp"
+#include "client/rules/character_record.hpp"
+#include "client/rules/party_state.hpp"
+#include "client/rules/record_forms.hpp"
+#include "client/rules/rules_services.hpp"
+#include "platform/vbrt/clock_random.hpp"
+
+namespace vx {
+namespace {
+
+constexpr std::size_t kStockEntryBytes = 14;
+
+StoreStockEntry StockEntryFrom(const std::vector<std::uint8_t>& bytes) {
+    return FromMemoryBytes<StoreStockEntry>(bytes, {"store message", "stock entry", 0});
+}
+
+// Entries 0 to n - 1 of a stock table from fields 2 (the count) and 3 (the entries).
+std::vector<StoreStockEntry> StockList(MessageReader& fields, std::size_t tableSize) {
+    const std::int32_t count = fields.LenientNumber(2);
+    if (count > static_cast<std::int32_t>(tableSize))
+        fields.Fail(2, "stock count " + std::to_string(count) + " above the table of " +
+                           std::to_string(tableSize));
+    std::vector<StoreStockEntry> entries;
+    if (count <= 0) return entries;
+    const std::vector<std::uint8_t> raw =
+        fields.Records(3, static_cast<std::size_t>(count), kStockEntryBytes);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i)
+        entries.push_back(
+            StockEntryFrom({raw.begin() + static_cast<std::ptrdiff_t>(i * kStockEntryBytes),
+                            raw.begin() + static_cast<std::ptrdiff_t>((i + 1) * kStockEntryBytes)}));
+    return entries;
+}
+
+std::optional<clsGuildMaster>& Master() {
+    return guild::ServerGuildMaster();
+}
+
+} // namespace
+
+void ProcessBillboardMessage(MessageReader& message) {
+    MessageReader& fields = message;
+    const std::string sub = fields.Text(1);
+    RecordRepliesState& replies = RecordReplies();
+    if (sub == "1") {
+        LogMessage("Server has accepted your last command!");
+    } else if (sub == "2") {
+        LogMessage("Server has REJECTED your last command!");
+    } else if (sub == "26") {
+        LogMessage(fields.LenientNumber(2) == 1 ? "Billboard message successfully posted!"
+                                                : "Billboard message post FAILED!  Proper Names used?");
+    } else if (sub == "22") {
+        clsBounty bounty;
+        bounty.BountyID = fields.LenientNumber(2);
+        bounty.EMailAddress = fields.Text(3);
+        bounty.QVUID = fields.Text(4);
+        bounty.Offered = static_cast<BountyGoods>(fields.Number(5));
+        bounty.OfferedValue = fields.Number(6);
+        bounty.SourceCharName = fields.Text(7);
+        bounty.SourceMessage = fields.Text(8);
+        bounty.SourceUserName = fields.Text(9);
+        bounty.Time = fields.Text(10);
+        bounty.Wanted = static_cast<BountyGoods>(fields.Number(11));
+        bounty.WantedValue = fields.Number(12);
+        replies.BillboardBounties.try_emplace(std::to_string(bounty.BountyID), bounty);
+    } else if (sub == "25") {
+        clsBaseMessage posted;
+        posted.CharacterName = fields.Text(2);
+        posted.QVUID = fields.Text(3);
+        posted.Message = fields.Text(4);
+        posted.Time = fields.Text(5);
+        posted.UserName = fields.Text(6);
+        posted.MessageID = fields.Number(7);
+        replies.BillboardMessages.try_emplace(std::to_string(posted.MessageID), posted);
+    }
+}
+
+void ProcessStoreMessage(MessageReader& message) {
+    MessageReader& fields = message;
+    const std::int32_t sub = fields.LenientNumber(1);
+    GameTables& tables = Tables();
+    const bool itemStore = sub == 30 || sub == 31;
+    auto& table = itemStore ? tables.StoreStock : tables.CompanionStoreStock;
+    bool complete = false;
+    if (sub == 30 || sub == 33) {
+        const std::vector<StoreStockEntry> entries = StockList(fields, table.size());
+        ItemStoreStock().StoreStockComplete = false;
+        std::copy(entries.begin(), entries.end(), table.begin());
+        complete = true;
+    } else if (sub == 31 || sub == 34) {
+        const std::size_t index = fields.Index(2, table.size());
+        const StoreStockEntry entry = StockEntryFrom(fields.Block(3, kStockEntryBytes));
+        complete = sub == 31 && TruthField(fields, 4);
+        ItemStoreStock().StoreStockComplete = false;
+        table[index] = entry;
+    } else {
+        // A refusal of a purchase or sale, or an answer this client does not use.
+        ItemStoreStock().StoreStockComplete = false;
+        return;
+    }
+    // After the entries: the windows poll the time stamp and the flag.
+    if (itemStore) {
+        ItemStoreStock().StoreStockTime = vb::Timer();
+        ItemStoreStock().StoreStockComplete = complete;
+    } else {
+        companion_store::CompanionStock().CompanionStockTime = vb::Timer();
+    }
+}
+
+void ProcessGuildLogMessage(MessageReader& message) {
+    MessageReader& fields = message;
+    if (fields.Text(1) != "39") return;
+    clsGuildLogEntry entry;
+    entry.EntryID = fields.Number(2);
+    entry.CharName = fields.Text(3);
+    entry.LogEntry = fields.Text(4);
+    entry.Time = fields.Text(5);
+    entry.UserName = fields.Text(6);
+    RecordReplies().GuildLogEntries.try_emplace(std::to_string(entry.EntryID), entry);
+}
+
+void ProcessGuildMasterMessage(MessageReader& message) {
+    MessageReader& fields = message;
+    const std::int32_t sub = fields.LenientNumber(1);
+    if (sub == 42) {
+        clsGuildMaster master;
+        master.CharName = fields.Text(2);
+        master.Experience = fields.LenientNumber(3);
+        master.Guild = LenientIntegerField(fields, 4);
+        master.Level = LenientIntegerField(fields, 5);
+        master.QVUID = fields.Text(6);
+        master.Time = fields.Text(7);
+        master.UserName = fields.Text(8);
+        Master() = master;
+        guild::HallView* hall = guild::LoadedHall();
+        if (hall == nullptr) return;
+        // The line goes straight to the hall: refreshing the hall would ask the server again.
+        hall->ShowMasterLine(guild::ServerMasterLine(master));
+        // Only the character of this installation is awarded: the same name elsewhere is
+        // another player's.
+        if (guild::IsOwnMaster(master)) guild::AwardCrest(0, Party().Member(0).CurrentGuild);
+    } else if (sub == 1) {
+        if (!Master()) fields.Fail(1, "a new guild master before any guild master answer");
+        guild::HallView* hall = guild::LoadedHall();
+        if (Master()->QVUID == GetQVGUID() || hall == nullptr) return;
+        guild::SetGuildMaster(*hall);
+        Screens().RefreshGuildHall();
+    }
+}
+
+} // namespace vx
