@@ -75,7 +75,8 @@ bool NetUsersLink::MultiplayerMode() {
 }
 
 std::int16_t NetUsersLink::OwnConnectionId() {
-    return NetState().mpOwnConnectionID;
+    // Without a connection the answer stays the single-player one the rules expect.
+    return Flags().Connected ? NetState().mpOwnConnectionID : std::int16_t{0};
 }
 
 std::string NetUsersLink::PlayerUserName() {

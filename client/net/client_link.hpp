@@ -45,6 +45,7 @@ class NetUsersLink : public UsersLink {
   public:
     // Flags().Connected.
     bool MultiplayerMode() override;
+    // mpOwnConnectionID while connected (-1 until the log-in's answer); 0 without a connection.
     std::int16_t OwnConnectionId() override;
     std::string PlayerUserName() override;
     // MPCharacterMode: the party plays an internet character.

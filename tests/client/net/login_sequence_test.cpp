@@ -44,7 +44,6 @@ class ScriptedServer {
 
     ScriptedServer() {
         server_.onConnected = [this](int id, int, const std::string&) {
-            peer_ = id;
             server_.SetEndMark(id, vx::EndMarkBytes());
             server_.SetMarkOnEvenOffsets(id, true);
         };
@@ -70,7 +69,6 @@ class ScriptedServer {
 
   private:
     tcp::TcpServer server_;
-    int peer_ = 0;
 };
 
 // The multiplayer client's hooks as the log-in uses them; a disconnection closes the link.

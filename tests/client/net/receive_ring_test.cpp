@@ -162,6 +162,22 @@ TEST_F(NetConnectionTest, TheLinkRefusesWithoutAConnection) {
     }
 }
 
+// The users link's connection answers: the flags by meaning, the own id only while connected.
+TEST_F(NetConnectionTest, TheUsersLinkAnswersFromTheConnection) {
+    vx::NetUsersLink users;
+    vx::NetState().mpOwnConnectionID = 12;
+    EXPECT_FALSE(users.MultiplayerMode());
+    EXPECT_EQ(users.OwnConnectionId(), 0);
+    EXPECT_TRUE(connection.SetServerConnected(true));
+    EXPECT_TRUE(vx::Flags().Connected);
+    EXPECT_TRUE(users.MultiplayerMode());
+    EXPECT_EQ(users.OwnConnectionId(), 12);
+    EXPECT_FALSE(users.MultiplayerGame());
+    users.SetMultiplayerGame(true);
+    EXPECT_TRUE(users.MultiplayerGame());
+    EXPECT_FALSE(vx::Flags().MultiplayerActive); // a flag of its own
+}
+
 TEST_F(NetConnectionTest, TheReceivedPayloadNotesTheTime) {
     std::u16string unit = u"8";
     ASSERT_TRUE(vx::MangleMessage(unit));
