@@ -1,6 +1,7 @@
 #include "client/screens/records/frm_billboard.hpp"
 
 #include "client/data/system_identity.hpp"
+#include "client/foundation/city_hooks.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
