@@ -6,6 +6,7 @@
 // device. Prints each share of a core and each one's excess over the bare loop.
 #include "client/data/game_tables.hpp"
 #include "client/foundation/main_loop.hpp"
+#include "client/foundation/main_window_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/rules/monster_record.hpp"
 #include "client/rules/party_state.hpp"

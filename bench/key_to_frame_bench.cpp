@@ -8,6 +8,7 @@
 // and ratios, then the run's error reports.
 #include "bench/bench_dungeon.hpp"
 #include "client/foundation/client_hooks.hpp"
+#include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/renderer_exports.hpp"
 #include "client/foundation/service_slot.hpp"
 #include "client/screens/dungeon/key_commands.hpp"

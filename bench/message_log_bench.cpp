@@ -91,6 +91,9 @@ BENCHMARK(MeasureOnce)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // Texts measured on the window's device context, as the client's wiring has it.
+    static vx::DeviceTextMeasurer measurer;
+    vx::InstallService<vx::TextMeasurer>(&measurer);
     benchmark::Initialize(&argc, argv);
     vxbench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

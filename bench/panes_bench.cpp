@@ -7,6 +7,7 @@
 // change. Prints the times and ratios, then the run's error reports.
 #include "bench/bench_dungeon.hpp"
 #include "client/foundation/client_hooks.hpp"
+#include "client/foundation/main_window_hooks.hpp"
 #include "client/rules/companions.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/party_state.hpp"

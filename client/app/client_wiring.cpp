@@ -3,9 +3,19 @@
 
 #include "client/app/foundation_services.hpp"
 #include "client/data/small_record_files.hpp"
+#include "client/data/system_identity.hpp"
+#include "client/foundation/city_hooks.hpp"
 #include "client/foundation/client_hooks.hpp"
+#include "client/foundation/clipboard_hooks.hpp"
+#include "client/foundation/dungeon_hooks.hpp"
+#include "client/foundation/front_end_hooks.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/graphic_helpers.hpp"
+#include "client/foundation/loading_window_hooks.hpp"
+#include "client/foundation/main_window_hooks.hpp"
+#include "client/foundation/maze_hooks.hpp"
+#include "client/foundation/message_log_hooks.hpp"
+#include "client/foundation/picture_hooks.hpp"
 #include "client/maze/dungeon_entry.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_object_index.hpp"
@@ -60,6 +70,7 @@
 #include "client/screens/main/main_window_seams.hpp"
 #include "client/screens/main/message_log.hpp"
 #include "client/screens/main/party_screens.hpp"
+#include "client/spells/spell_effect_handlers.hpp"
 #include "client/spells/spell_rule_hooks.hpp"
 #include "client/startup/play_session.hpp"
 #include "client/startup/renderer_library.hpp"
@@ -149,26 +160,6 @@ class RecordsMazeServices : public LoadingMazeServices {
     void MarkItemNotFound(std::int16_t number) override { qvWriteItemIndex(number, 0); }
 };
 
-// The rules' environment over the monster groups, with the stat panel's page and the
-// switch of its panes answered by the main window, and the item store's info pane by the
-// store.
-class MainWindowRulesEnvironment : public MonsterRulesEnvironment {
-  public:
-    void SetBreathingGaugeTag(const std::string& tag) override {
-        if (auto* dungeon = DungeonForm(); dungeon != nullptr && forms::IsFormLoaded(*dungeon))
-            dungeon->prgBreathing.SetTag(tag);
-    }
-    int ActiveStatButton() override { return MainForm() != nullptr ? MainForm()->ActiveStatFrame() : 0; }
-    int ActiveDataSection() override { return MainForm() != nullptr ? MainForm()->ActiveStatFrame() : 0; }
-    void ActivateDataSection(int panel, int section) override {
-        if (auto* main = MainForm()) main->QVActivateDataSection(panel, section);
-    }
-    // The item store's info pane, while the store is loaded.
-    void RefreshItemStoreInfo() override {
-        if (auto* store = screens::LoadedItemStore()) store->modUpdateItemInfo();
-    }
-};
-
 // The world's records: the text markup, the guild log, the news and the bounty records; and
 // the hall of records, the library and the story index.
 RecordsService& WorldRecordsService() {
@@ -238,6 +229,9 @@ void WireClient() {
     InstallService<SystemLoadHooks>(&load);
     static PackedSystemInstaller installer;
     InstallService<SystemInstaller>(&installer);
+    // New installation identifiers are random.
+    static RandomIdentifiers identifiers;
+    InstallService<IdentifierSource>(&identifiers);
     // The game's own boxes and the one choice dialog (the front end's);
     // the dialog lives for the whole run (never destroyed after the toolkit).
     static DialogMessageBoxes boxes([] { return std::make_unique<screens::FrmMessageBox>(); });
@@ -261,6 +255,9 @@ void WireClient() {
     InstallService<MazeView>(&mazeView);
     static BridgeMonsterView monsterView;
     InstallService<MonsterView>(&monsterView);
+    // libVexmorSound, bound by name at its first call.
+    static BoundSoundLibrary soundLibrary;
+    InstallService<SoundLibrary>(&soundLibrary);
     // The sound library reads the listener's place from the renderer's camera; without
     // either library the listener simply stays where it is.
     try {
@@ -285,9 +282,9 @@ void WireClient() {
     InstallService<GroupGenerationHooks>(&generation);
     static GameMonsterCombatServices monsterCombat;
     InstallService<MonsterCombatServices>(&monsterCombat);
-    // The rules reach the monster groups, and through them the maze's light and camera
-    // height, by one environment.
-    static MainWindowRulesEnvironment environment;
+    // The rules reach the monster groups, monster combat, chests and companions by one
+    // environment.
+    static MonsterRulesEnvironment environment;
     InstallService<RulesEnvironment>(&environment);
     // Characters, items, spells and the maze rules, and the way from the city into the maze.
     InstallPartyRules();
@@ -378,6 +375,8 @@ void InstallPartyRules() {
     InstallService<SpellRuleServices>(&spells);
     static GameSpellRoutes routes;
     InstallService<SpellRoutes>(&routes);
+    static GameSpellEffects spellEffects;
+    InstallService<SpellEffectHandlers>(&spellEffects);
     static MazeDataRules mazeRules;
     InstallService<MazeHooks>(&mazeRules);
     static MazeGameUsers gameUsers;

@@ -1,4 +1,5 @@
-// The foundation's part of the program's wiring: the client's error reporter, the event pump
+// The foundation's part of the program's wiring: the client's error reporter, the program's
+// end, the text measurer, the event pump
 // of the forms layer's modal waits and the report of errors that escape an event handler.
 #pragma once
 

@@ -6,12 +6,12 @@
 #include "client/data/world_records_link.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
+#include "client/foundation/main_window_hooks.hpp"
 #include "client/foundation/ui_codes.hpp"
 #include "client/foundation/utilities.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/inventory.hpp"
 #include "client/rules/party_state.hpp"
-#include "client/rules/rules_environment.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/stored_characters.hpp"
 #include "client/rules/users_link.hpp"
@@ -133,7 +133,7 @@ bool ShowBankItemInfo(int slot) {
     const InventoryEntry& entry = BankEntry(ActiveCharacterRecord(), slot);
     if (BankSlotFree(entry)) return false;
     Screens().qvcharSetInfo({kItemInfo, entry.TableIndex, entry.Alignment, entry.IDLevel, 0, 0});
-    Environment().ActivateDataSection(kStatPane, kMiscSection);
+    MainWindow().ActivateDataSection(kStatPane, kMiscSection);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "client/city/store_stock.hpp"
 #include "client/data/game_tables.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/main_window_hooks.hpp"
 #include "client/foundation/ui_codes.hpp"
 #include "client/foundation/utilities.hpp"
 #include "client/records/library_recording.hpp"
@@ -15,7 +16,6 @@
 #include "client/rules/gold_and_gifts.hpp"
 #include "client/rules/monster_record.hpp"
 #include "client/rules/party_state.hpp"
-#include "client/rules/rules_environment.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/users_link.hpp"
 #include "platform/vbrt/conversions.hpp"
@@ -51,7 +51,7 @@ constexpr std::array<std::int16_t, 6> kCompanionInfoTag{4, 0, 0, 0, 0, 0};
 
 // The misc pane is on top and its call tag names a companion.
 bool MiscPaneShowsCompanion() {
-    if (Environment().ActiveStatButton() != kMiscSection) return false;
+    if (MainWindow().ActiveStatButton() != kMiscSection) return false;
     const std::string tag = Screens().StatPaneCallTag();
     return !tag.empty() && tag.front() == '4';
 }
@@ -63,7 +63,7 @@ void ShowInMiscPane(const CompanionEntry& companion, int slot) {
     shown.slot = static_cast<std::int16_t>(slot);
     shown.character = Party().ActiveCharacter;
     Screens().qvcharSetInfo(kCompanionInfoTag);
-    Environment().ActivateDataSection(kStatPane, kMiscSection);
+    MainWindow().ActivateDataSection(kStatPane, kMiscSection);
 }
 
 void Call(const std::function<void()>& step) {

@@ -7,6 +7,7 @@
 #include "client/city/store_stock.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_state.hpp"
+#include "client/foundation/server_link.hpp"
 #include "client/foundation/utilities.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_services.hpp"

@@ -9,6 +9,7 @@
 #include "client/city/guild_rewards.hpp"
 #include "client/data/game_tables.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/main_window_hooks.hpp"
 #include "client/foundation/sound_services.hpp"
 #include "client/records/hall_of_records.hpp"
 #include "client/records/library_recording.hpp"
@@ -21,7 +22,6 @@
 #include "client/rules/inventory.hpp"
 #include "client/rules/item_identification.hpp"
 #include "client/rules/monster_record.hpp"
-#include "client/rules/rules_environment.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/rules_tables.hpp"
 #include "client/rules/table_lookups.hpp"
@@ -34,7 +34,7 @@ namespace {
 // The character page is redrawn by the stat refresh; the other pages show what the level
 // changed only when repainted.
 void RepaintActiveStatPane() {
-    const int pane = Environment().ActiveStatButton();
+    const int pane = MainWindow().ActiveStatButton();
     if (pane >= 1 && pane <= 4) Screens().RepaintStatPage(pane);
 }
 

@@ -6,7 +6,7 @@
 #include "client/data/game_tables.hpp"
 #include "client/data/secured_files.hpp"
 #include "client/data/secured_io.hpp"
-#include "client/foundation/client_hooks.hpp"
+#include "client/foundation/front_end_hooks.hpp"
 #include "client/foundation/program_role.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/folders.hpp"

@@ -7,9 +7,11 @@
 #include "client/data/secured_io.hpp"
 #include "client/data/system_state.hpp"
 #include "client/data/world_records_link.hpp"
-#include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/front_end_hooks.hpp"
+#include "client/foundation/message_log_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
+#include "client/foundation/service_slot.hpp"
 #include "platform/vbrt/clock_random.hpp"
 
 namespace vx {

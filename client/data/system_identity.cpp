@@ -9,13 +9,15 @@
 #include "client/data/secured_files.hpp"
 #include "client/data/secured_io.hpp"
 #include "client/data/system_state.hpp"
-#include "client/foundation/client_hooks.hpp"
 #include "client/foundation/fixed_seed.hpp"
+#include "client/foundation/loading_window_hooks.hpp"
 #include "client/foundation/program_role.hpp"
+#include "client/foundation/service_slot.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/files.hpp"
 #include "platform/vbrt/folders.hpp"
 #include "platform/vbrt/format.hpp"
+#include "platform/vbrt/vb_error.hpp"
 
 namespace vx {
 namespace {
@@ -86,6 +88,10 @@ GuidParts RandomGuid() {
             g.data4[i + k] = static_cast<std::uint8_t>(w >> (8 * k));
     }
     return g;
+}
+
+GuidParts IdentifierSource::NewGuid() {
+    vb::Raise(vb::ErrObjectRequired, "New identifiers are not available");
 }
 
 VX_DEFINE_SERVICE(IdentifierSource, IdentifierSource)

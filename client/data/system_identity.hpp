@@ -22,15 +22,22 @@ struct GuidParts {
 // A new random identifier, as CoCreateGuid makes one.
 GuidParts RandomGuid();
 
-// Where new identifiers come from. The slot's default is the program's own (RandomGuid);
-// tests install fixed ones to pin the identifier's text and the files that hold it.
+// Where new identifiers come from. The slot's default raises "not available"; the wirings
+// install RandomIdentifiers, tests fixed ones to pin the identifier's text and the files that
+// hold it.
 class IdentifierSource {
   public:
     virtual ~IdentifierSource() = default;
     // CoCreateGuid.
-    virtual GuidParts NewGuid() { return RandomGuid(); }
+    virtual GuidParts NewGuid();
 };
 VX_DECLARE_SERVICE(IdentifierSource);
+
+// The program's own: RandomGuid.
+class RandomIdentifiers : public IdentifierSource {
+  public:
+    GuidParts NewGuid() override { return RandomGuid(); }
+};
 
 inline constexpr const char* kSystemDataFile = "VEXMORSystemData.VXD";
 

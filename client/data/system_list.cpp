@@ -3,8 +3,9 @@
 #include "client/data/data_paths.hpp"
 #include "client/data/secured_io.hpp"
 #include "client/data/system_identity.hpp"
-#include "client/foundation/client_hooks.hpp"
 #include "client/foundation/game_boxes.hpp"
+#include "client/foundation/loading_window_hooks.hpp"
+#include "client/foundation/service_slot.hpp"
 #include "platform/vbrt/files.hpp"
 #include "platform/vbrt/folders.hpp"
 

@@ -3,6 +3,7 @@
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_state.hpp"
+#include "client/foundation/main_window_hooks.hpp"
 #include "platform/winapi/gdi.hpp"
 #include "platform/winapi/windows.hpp"
 

@@ -3,7 +3,7 @@
 // scene-and-frame composite and the interface background behind the child windows.
 #pragma once
 
-#include "client/foundation/client_hooks.hpp"
+#include "client/foundation/picture_hooks.hpp"
 #include "platform/forms/forms.hpp"
 #include "platform/graphics/graphic_server.hpp"
 

@@ -1,7 +1,10 @@
 #include "client/foundation/main_loop.hpp"
 
 #include "client/foundation/client_hooks.hpp"
+#include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/main_window_hooks.hpp"
+#include "client/foundation/message_log_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/program_role.hpp"
 #include "client/foundation/renderer_exports.hpp"

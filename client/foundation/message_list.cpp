@@ -2,6 +2,7 @@
 
 #include "client/foundation/error_report.hpp"
 #include "platform/forms/panel_controls.hpp"
+#include "platform/vbrt/vb_error.hpp"
 #include "platform/winapi/gdi.hpp"
 #include "platform/winapi/windows.hpp"
 
@@ -40,7 +41,11 @@ bool IsContinuation(const std::string& text) {
 
 } // namespace
 
-int TextMeasurer::MeasureTextWidth(HWND window, const std::string& text) {
+int TextMeasurer::MeasureTextWidth(HWND, const std::string&) {
+    vb::Raise(vb::ErrObjectRequired, "Measuring text is not available");
+}
+
+int DeviceTextMeasurer::MeasureTextWidth(HWND window, const std::string& text) {
     const HDC dc = GetDC(window);
     SIZE size{};
     GetTextExtentPoint32A(dc, text.data(), static_cast<int>(text.size()), &size);

@@ -21,14 +21,20 @@ namespace vx {
 // Continuation mark of a wrapped text's later lines.
 inline constexpr const char* kContinuationMark = " --";
 
-// The pixel width of a text (Windows-1252) shown in `window`. The slot's default measures
-// on the window's device context, which is what the game itself does; tests measure their own.
+// The pixel width of a text (Windows-1252) shown in `window`. The slot's default raises
+// "not available"; the wirings install DeviceTextMeasurer, tests measure their own.
 class TextMeasurer {
   public:
     virtual ~TextMeasurer() = default;
     virtual int MeasureTextWidth(HWND window, const std::string& text);
 };
 VX_DECLARE_SERVICE(TextMeasurer);
+
+// The game's own: measured on the window's device context.
+class DeviceTextMeasurer : public TextMeasurer {
+  public:
+    int MeasureTextWidth(HWND window, const std::string& text) override;
+};
 inline int MeasureTextWidth(HWND window, const std::string& text) {
     return Service<TextMeasurer>().MeasureTextWidth(window, text);
 }

@@ -1,6 +1,7 @@
 #include "client/foundation/program_flags.hpp"
 
 #include "client/foundation/game_state.hpp"
+#include "platform/vbrt/vb_error.hpp"
 
 namespace vx {
 
@@ -14,7 +15,11 @@ void ResetProgramFlags() {
 }
 VX_GAME_STATE_PART(Session, Foundation, "program flags", ResetProgramFlags)
 
-void ProgramEnd::EndProgramNow(int exitCode) {
+void ProgramEnd::EndProgramNow(int) {
+    vb::Raise(vb::ErrObjectRequired, "Ending the program is not available");
+}
+
+void UnwindingProgramEnd::EndProgramNow(int exitCode) {
     throw ProgramEndRequest{exitCode};
 }
 

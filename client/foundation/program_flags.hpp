@@ -37,7 +37,7 @@ struct ProgramFlags {
 ProgramFlags& Flags();
 void ResetProgramFlags();
 
-// What the default EndProgramNow raises: it unwinds to the program's entry, which releases
+// What UnwindingProgramEnd raises: it unwinds to the program's entry, which releases
 // what the start holds (the view, the sound, the windows) in order and returns the exit
 // code. Not a std::exception, so no step's error handler takes it for an error.
 struct ProgramEndRequest {
@@ -45,15 +45,21 @@ struct ProgramEndRequest {
 };
 
 // Ends the program at once: no window is closed through its own handling and nothing is
-// saved (a refused start-up, a declined wipe). The slot's default raises ProgramEndRequest;
-// tests install one that records the request and returns; callers then stop what they were
-// doing.
+// saved (a refused start-up, a declined wipe). The slot's default raises "not available";
+// the wirings install UnwindingProgramEnd; tests install one that records the request and
+// returns; callers then stop what they were doing.
 class ProgramEnd {
   public:
     virtual ~ProgramEnd() = default;
     virtual void EndProgramNow(int exitCode);
 };
 VX_DECLARE_SERVICE(ProgramEnd);
+
+// The program's own: raises ProgramEndRequest to the program's entry.
+class UnwindingProgramEnd : public ProgramEnd {
+  public:
+    void EndProgramNow(int exitCode) override;
+};
 inline void EndProgramNow(int exitCode = 0) {
     Service<ProgramEnd>().EndProgramNow(exitCode);
 }

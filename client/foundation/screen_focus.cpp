@@ -1,6 +1,7 @@
 #include "client/foundation/screen_focus.hpp"
 
-#include "client/foundation/client_hooks.hpp"
+#include "client/foundation/city_hooks.hpp"
+#include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/game_state.hpp"
 #include "platform/forms/form.hpp"
 

@@ -1,7 +1,8 @@
 #include "client/foundation/utilities.hpp"
 
-#include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/front_end_hooks.hpp"
+#include "client/foundation/main_window_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/settings.hpp"
 #include "platform/forms/form.hpp"

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "client/foundation/client_hooks.hpp"
+#include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/renderer_bridge.hpp"
 #include "client/foundation/settings.hpp"

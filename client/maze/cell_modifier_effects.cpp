@@ -4,8 +4,9 @@
 #include <vector>
 
 #include "client/data/info_files.hpp"
-#include "client/foundation/client_hooks.hpp"
+#include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/renderer_bridge.hpp"
+#include "client/foundation/service_slot.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/foundation/sound_services.hpp"
 #include "client/foundation/utilities.hpp"

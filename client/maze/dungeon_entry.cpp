@@ -1,7 +1,10 @@
 #include "client/maze/dungeon_entry.hpp"
 
 #include "client/data/system_state.hpp"
-#include "client/foundation/client_hooks.hpp"
+#include "client/foundation/city_hooks.hpp"
+#include "client/foundation/dungeon_hooks.hpp"
+#include "client/foundation/maze_hooks.hpp"
+#include "client/foundation/picture_hooks.hpp"
 #include "client/rules/party_state.hpp"
 #include "platform/forms/form.hpp"
 

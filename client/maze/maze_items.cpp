@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "client/data/secured_io.hpp"
-#include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/front_end_hooks.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/maze/dungeon_file.hpp"

@@ -1,6 +1,6 @@
 // The object kinds file and the two files of the maze object index.
 #include "client/data/secured_io.hpp"
-#include "client/foundation/client_hooks.hpp"
+#include "client/foundation/loading_window_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/maze/maze_files.hpp"
 #include "client/maze/maze_object_index.hpp"

@@ -54,6 +54,12 @@ void MazeDataRules::QVmazLookAround() {
 void MazeDataRules::QVmazPerceiveSquare(int kind, int sure) {
     vx::QVmazPerceiveSquare(kind, sure);
 }
+void MazeDataRules::QVSetCharSight(int index) {
+    vx::QVSetCharSight(index);
+}
+void MazeDataRules::QVSetHeightOffset(int index) {
+    vx::QVSetHeightOffset(index);
+}
 void MazeDataRules::mazValidateLevel(int index) {
     vx::mazValidateLevel(index);
 }

@@ -3,7 +3,7 @@
 // tables, and the movement rules.
 #pragma once
 
-#include "client/foundation/client_hooks.hpp"
+#include "client/foundation/maze_hooks.hpp"
 
 namespace vx {
 
@@ -27,6 +27,9 @@ class MazeDataRules : public MazeHooks {
     void QVmazLookAround() override;
     void mazValidateLevel(int index) override;
     void QVmazPerceiveSquare(int kind, int sure) override;
+    // The view's light and camera height.
+    void QVSetCharSight(int index) override;
+    void QVSetHeightOffset(int index) override;
 };
 
 } // namespace vx

@@ -1,7 +1,7 @@
 #include "client/maze/new_world_maze_files.hpp"
 
 #include "client/data/secured_io.hpp"
-#include "client/foundation/client_hooks.hpp"
+#include "client/foundation/front_end_hooks.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_files.hpp"
 #include "client/maze/maze_object_index.hpp"

@@ -6,6 +6,7 @@
 
 #include "client/data/info_files.hpp"
 #include "client/foundation/client_hooks.hpp"
+#include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/renderer_bridge.hpp"
 #include "client/foundation/sound_services.hpp"

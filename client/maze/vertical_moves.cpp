@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/renderer_bridge.hpp"
+#include "client/foundation/service_slot.hpp"
 #include "client/foundation/sound_services.hpp"
 #include "client/maze/cell_entry.hpp"
 #include "client/maze/dungeon_file.hpp"

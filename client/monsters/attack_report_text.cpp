@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "client/foundation/client_hooks.hpp"
+#include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/utilities.hpp"
 #include "client/monsters/monster_names.hpp"

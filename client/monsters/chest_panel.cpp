@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "client/foundation/client_hooks.hpp"
+#include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_state.hpp"
 #include "client/maze/dungeon_file.hpp"

@@ -6,9 +6,11 @@
 #include <utility>
 #include <vector>
 
-#include "client/foundation/client_hooks.hpp"
+#include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/main_loop.hpp"
+#include "client/foundation/maze_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
+#include "client/foundation/service_slot.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_object_index.hpp"
 #include "client/maze/maze_state.hpp"

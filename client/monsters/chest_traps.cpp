@@ -6,7 +6,9 @@
 #include <string>
 
 #include "client/foundation/client_hooks.hpp"
+#include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/main_window_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/renderer_bridge.hpp"
 #include "client/foundation/sound_services.hpp"
@@ -29,7 +31,6 @@
 #include "client/rules/party_state.hpp"
 #include "client/rules/powers_and_timers.hpp"
 #include "client/rules/raising.hpp"
-#include "client/rules/rules_environment.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/rules_tables.hpp"
 #include "client/rules/table_lookups.hpp"
@@ -241,7 +242,7 @@ void Corrosion(int opener) {
 
 void AntiMagic(int opener) {
     qvcharResetSpecial(opener);
-    if (Environment().ActiveStatButton() == 1) Environment().ActivateDataSection(0, 1);
+    if (MainWindow().ActiveStatButton() == 1) MainWindow().ActivateDataSection(0, 1);
     CombatLine(About(opener, " lost all of their temporary magical modifiers!",
                      "You lost all of your temporary magical modifiers!"));
 }

@@ -5,9 +5,10 @@
 #include <cstdint>
 #include <string>
 
-#include "client/foundation/client_hooks.hpp"
+#include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/main_loop.hpp"
 #include "client/foundation/renderer_exports.hpp"
+#include "client/foundation/service_slot.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/foundation/sound_services.hpp"
 #include "client/monsters/combat_rolls.hpp"

@@ -3,8 +3,9 @@
 #include <cmath>
 #include <string>
 
-#include "client/foundation/client_hooks.hpp"
+#include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/service_slot.hpp"
 #include "client/foundation/sound_services.hpp"
 #include "client/presentation/sound_setup.hpp"
 #include "client/rules/abilities.hpp"

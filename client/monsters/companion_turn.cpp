@@ -6,10 +6,11 @@
 #include <exception>
 #include <string>
 
-#include "client/foundation/client_hooks.hpp"
+#include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/main_loop.hpp"
 #include "client/foundation/renderer_exports.hpp"
+#include "client/foundation/service_slot.hpp"
 #include "client/foundation/sound_services.hpp"
 #include "client/maze/maze_object_index.hpp"
 #include "client/maze/movement_state.hpp"

@@ -6,10 +6,11 @@
 #include <string>
 
 #include "client/data/world_records_link.hpp"
-#include "client/foundation/client_hooks.hpp"
+#include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_state.hpp"
 #include "client/foundation/main_loop.hpp"
+#include "client/foundation/service_slot.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/monsters/combat_rolls.hpp"
 #include "client/monsters/group_state.hpp"

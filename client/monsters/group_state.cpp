@@ -4,6 +4,7 @@
 #include "client/foundation/game_state.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/program_role.hpp"
+#include "client/foundation/server_link.hpp"
 #include "client/maze/maze_state.hpp"
 #include "client/rules/monster_record.hpp"
 #include "client/rules/party_state.hpp"

@@ -1,11 +1,12 @@
 #include "client/monsters/monster_blow_effects.hpp"
 
 #include "client/data/world_records_link.hpp"
+#include "client/foundation/dungeon_hooks.hpp"
+#include "client/foundation/service_slot.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/foundation/sound_services.hpp"

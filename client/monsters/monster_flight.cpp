@@ -4,9 +4,10 @@
 #include <cmath>
 #include <string>
 
-#include "client/foundation/client_hooks.hpp"
+#include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/renderer_exports.hpp"
+#include "client/foundation/service_slot.hpp"
 #include "client/maze/maze_state.hpp"
 #include "client/monsters/group_definition_fields.hpp"
 #include "client/monsters/group_state.hpp"

@@ -8,6 +8,7 @@
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/renderer_exports.hpp"
+#include "client/foundation/server_link.hpp"
 #include "client/maze/maze_state.hpp"
 #include "client/monsters/bounty_records.hpp"
 #include "client/monsters/combat_rolls.hpp"

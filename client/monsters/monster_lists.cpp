@@ -2,9 +2,10 @@
 
 #include <string>
 
-#include "client/foundation/client_hooks.hpp"
+#include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/renderer_exports.hpp"
+#include "client/foundation/service_slot.hpp"
 #include "client/maze/texture_table.hpp"
 #include "client/monsters/group_state.hpp"
 #include "client/monsters/monster_names.hpp"

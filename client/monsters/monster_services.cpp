@@ -204,12 +204,6 @@ std::string MonsterRulesEnvironment::MonsterKindName(int member, int count, int 
     return vx::monGetMonsterName(member, count, kind);
 }
 
-void MonsterRulesEnvironment::QVSetCharSight(int index) {
-    vx::QVSetCharSight(index);
-}
-void MonsterRulesEnvironment::QVSetHeightOffset(int index) {
-    vx::QVSetHeightOffset(index);
-}
 int MonsterRulesEnvironment::monCheckGroupRegen(int group) {
     return vx::monCheckGroupRegen(group) ? -1 : 0;
 }
@@ -279,11 +273,6 @@ bool MonsterRulesEnvironment::QVOpenChest(int group) {
 
 void MonsterRulesEnvironment::monShowChestRounds() {
     vx::monShowChestRounds();
-}
-
-void MonsterRulesEnvironment::VXVMonsterSetMaster(std::int32_t object, std::int32_t master) {
-    Service<RendererExports>().VXVMonsterSetMaster(static_cast<std::uint32_t>(object),
-                                                   static_cast<std::uint32_t>(master));
 }
 
 } // namespace vx

@@ -12,9 +12,8 @@
 
 namespace vx {
 
-// What the rules ask of the monster groups, answered from the group tables. The calls of
-// other owners (the view's sight, the main window's panel, the dungeon window's gauge, the
-// item store) show nothing.
+// What the rules ask of the monster groups, monster combat, chests and companions, answered
+// from the group tables.
 class MonsterRulesEnvironment : public RulesEnvironment {
   public:
     std::int16_t GroupMonsterID(int cellGroup) override;
@@ -22,13 +21,6 @@ class MonsterRulesEnvironment : public RulesEnvironment {
     void monParalyzeCharacter(int index, int action, int duration) override;
     void monAwardDamageExperience(int member, int damage, int kind, float factor) override;
     void monCheckBountyKill(int character, int sub, bool byCompanion) override;
-    // The light and camera height are the maze's.
-    void QVSetCharSight(int index) override;
-    void QVSetHeightOffset(int index) override;
-    int ActiveStatButton() override { return 0; }
-    void ActivateDataSection(int /*panel*/, int /*section*/) override {}
-    void SetBreathingGaugeTag(const std::string& /*tag*/) override {}
-    void RefreshItemStoreInfo() override {}
     int monNumMonsters(int group) override;
     MonsterSubGroup MonsInfo(int slot) override;
     bool GroupHasChest(int group) override;
@@ -66,8 +58,6 @@ class MonsterRulesEnvironment : public RulesEnvironment {
     void monOpenChest(int member, int group) override;
     bool QVOpenChest(int group) override;
     void monShowChestRounds() override;
-    // The companion figure follows its master in the view.
-    void VXVMonsterSetMaster(std::int32_t object, std::int32_t master) override;
 };
 
 // Speech garbled with the game system's language table.

@@ -6,9 +6,10 @@
 
 #include "client/data/info_files.hpp"
 #include "client/data/world_records_link.hpp"
-#include "client/foundation/client_hooks.hpp"
+#include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/program_flags.hpp"
+#include "client/foundation/service_slot.hpp"
 #include "client/foundation/ui_codes.hpp"
 #include "client/monsters/group_state.hpp"
 #include "client/monsters/monster_kills.hpp"

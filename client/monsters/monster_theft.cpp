@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "client/foundation/client_hooks.hpp"
+#include "client/foundation/dungeon_hooks.hpp"
+#include "client/foundation/service_slot.hpp"
 #include "client/foundation/sound_services.hpp"
 #include "client/monsters/combat_rolls.hpp"
 #include "client/monsters/group_containers.hpp"

@@ -1,7 +1,9 @@
 #include "client/presentation/frm_loading.hpp"
 
+#include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/main_loop.hpp"
+#include "client/foundation/main_window_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/winapi/windows.hpp"

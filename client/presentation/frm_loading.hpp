@@ -3,7 +3,7 @@
 // events flowing while it counts and hides itself after five seconds without progress.
 #pragma once
 
-#include "client/foundation/client_hooks.hpp"
+#include "client/foundation/loading_window_hooks.hpp"
 #include "client/maze/maze_services.hpp"
 #include "platform/forms/forms.hpp"
 

@@ -1,6 +1,5 @@
 #include "client/presentation/monster_view.hpp"
 
-#include "client/foundation/client_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/maze/maze_view.hpp"
 

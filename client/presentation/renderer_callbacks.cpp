@@ -2,6 +2,7 @@
 // reaching another monster group, and the mouse on the automap and in the 3D view.
 #include "client/data/game_tables.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/message_log_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/renderer_exports.hpp"
 #include "client/foundation/settings.hpp"
@@ -14,6 +15,7 @@
 
 #include "client/foundation/client_hooks.hpp"
 #include "platform/vbrt/clock_random.hpp"
+
 #include <cmath>
 
 namespace vx {

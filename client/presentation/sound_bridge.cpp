@@ -1,6 +1,6 @@
 #include "client/presentation/sound_bridge.hpp"
 
-#include "client/foundation/client_hooks.hpp"
+#include "client/foundation/main_window_hooks.hpp"
 #include "client/presentation/cd_music.hpp"
 #include "client/presentation/sound_effects.hpp"
 #include "client/presentation/sound_library.hpp"

@@ -1,5 +1,6 @@
 #include "client/presentation/sound_effects.hpp"
 #include "client/foundation/game_state.hpp"
+#include "client/foundation/main_window_hooks.hpp"
 #include "client/foundation/ui_codes.hpp"
 #include "client/systems/lifecycle_state.hpp"
 

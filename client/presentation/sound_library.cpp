@@ -20,69 +20,108 @@ Binding& Bound() {
     return binding;
 }
 
-// The library's functions, looked up by name at the first call of each.
-class BoundSoundLibrary : public SoundLibrary {
+// The library's function `name`, looked up at each call's first need.
+template <class F> F Fn(const char* name) {
+    Binding& binding = Bound();
+    if (binding.module == 0) {
+        binding.module = LoadLibraryA(binding.file.empty() ? "VEXMORSOUND" : binding.file.c_str());
+        if (binding.module == 0) vb::Raise(vb::ErrDllNotFound);
+    }
+    auto fn = reinterpret_cast<F>(GetProcAddress(binding.module, name));
+    if (!fn) vb::Raise(vb::ErrEntryNotFound);
+    return fn;
+}
+
+[[noreturn]] void Unavailable() {
+    vb::Raise(vb::ErrObjectRequired, "The sound library is not available");
+}
+
+// The slot's default before the wiring: no library is bound, so every call fails in its caller.
+class UnavailableSoundLibrary : public SoundLibrary {
   public:
-    std::int32_t VXSSetSoundDir(const std::string& path) override {
-        return Fn<VXSSetSoundDirFn>("VXSSetSoundDir")(path.c_str());
+    std::int32_t VXSSetSoundDir(const std::string&) override { Unavailable(); }
+    std::int32_t VXSSetWorldScale(float) override { Unavailable(); }
+    std::int32_t VXSInit(std::uint32_t) override { Unavailable(); }
+    void VXSDone() override { Unavailable(); }
+    std::int32_t VXSLoadWAVFile(const std::string&) override { Unavailable(); }
+    std::int32_t VXSPlay(std::int32_t, float, const SoundVector&, const SoundVector&) override {
+        Unavailable();
     }
-    std::int32_t VXSSetWorldScale(float scale) override {
-        return Fn<VXSSetWorldScaleFn>("VXSSetWorldScale")(scale);
-    }
-    std::int32_t VXSInit(std::uint32_t window) override { return Fn<VXSInitFn>("VXSInit")(window); }
-    void VXSDone() override { Fn<VXSDoneFn>("VXSDone")(); }
-    std::int32_t VXSLoadWAVFile(const std::string& name) override {
-        return Fn<VXSLoadWAVFileFn>("VXSLoadWAVFile")(name.c_str());
-    }
-    std::int32_t VXSPlay(std::int32_t handle, float volume, const SoundVector& position,
-                         const SoundVector& velocity) override {
-        return Fn<VXSPlayFn>("VXSPlay")(handle, volume, position.data(), velocity.data());
-    }
-    std::int32_t VXSLoop(std::int32_t handle, float volume, const SoundVector& position) override {
-        return Fn<VXSLoopFn>("VXSLoop")(handle, volume, position.data());
-    }
-    std::int32_t VXSLoopFade(std::int32_t handle, float volume, float startVolume, float fadeIn,
-                             float fadeOut) override {
-        return Fn<VXSLoopFadeFn>("VXSLoopFade")(handle, volume, startVolume, fadeIn, fadeOut);
-    }
-    std::int32_t VXSStop(std::int32_t handle) override { return Fn<VXSStopFn>("VXSStop")(handle); }
-    std::int32_t VXSUnload(std::int32_t handle) override { return Fn<VXSUnloadFn>("VXSUnload")(handle); }
-    std::int32_t VXSListener(float scale, const SoundVector& ahead, const SoundVector& position) override {
-        return Fn<VXSListenerFn>("VXSListener")(scale, ahead.data(), position.data());
-    }
-    std::int32_t VXSListenerFromVXV(float scale) override {
-        return Fn<VXSListenerFromVXVFn>("VXSListenerFromVXV")(scale);
-    }
-    std::int32_t VXSCdSetFolder(const std::string& path) override {
-        return Fn<VXSCdSetFolderFn>("VXSCdSetFolder")(path.c_str());
-    }
-    std::int32_t VXSCdPlayTrack(std::int32_t track) override {
-        return Fn<VXSCdPlayTrackFn>("VXSCdPlayTrack")(track);
-    }
-    void VXSCdStop() override { Fn<VXSCdStopFn>("VXSCdStop")(); }
-    std::int32_t VXSCdIsPlaying() override { return Fn<VXSCdIsPlayingFn>("VXSCdIsPlaying")(); }
-    void VXSCdSetVolume(std::int32_t volume) override { Fn<VXSCdSetVolumeFn>("VXSCdSetVolume")(volume); }
-
-    void VXSSetCameraReader(VxsCameraReader reader) override {
-        Fn<VXSSetCameraReaderFn>("VXSSetCameraReader")(reader);
-    }
-
-  private:
-    template <class F> F Fn(const char* name) {
-        Binding& binding = Bound();
-        if (binding.module == 0) {
-            binding.module = LoadLibraryA(binding.file.empty() ? "VEXMORSOUND" : binding.file.c_str());
-            if (binding.module == 0) vb::Raise(vb::ErrDllNotFound);
-        }
-        auto fn = reinterpret_cast<F>(GetProcAddress(binding.module, name));
-        if (!fn) vb::Raise(vb::ErrEntryNotFound);
-        return fn;
-    }
+    std::int32_t VXSLoop(std::int32_t, float, const SoundVector&) override { Unavailable(); }
+    std::int32_t VXSLoopFade(std::int32_t, float, float, float, float) override { Unavailable(); }
+    std::int32_t VXSStop(std::int32_t) override { Unavailable(); }
+    std::int32_t VXSUnload(std::int32_t) override { Unavailable(); }
+    std::int32_t VXSListener(float, const SoundVector&, const SoundVector&) override { Unavailable(); }
+    std::int32_t VXSListenerFromVXV(float) override { Unavailable(); }
+    std::int32_t VXSCdSetFolder(const std::string&) override { Unavailable(); }
+    std::int32_t VXSCdPlayTrack(std::int32_t) override { Unavailable(); }
+    void VXSCdStop() override { Unavailable(); }
+    std::int32_t VXSCdIsPlaying() override { Unavailable(); }
+    void VXSCdSetVolume(std::int32_t) override { Unavailable(); }
+    void VXSSetCameraReader(VxsCameraReader) override { Unavailable(); }
 };
 
 } // namespace
 
-VX_DEFINE_SERVICE(SoundLibrary, BoundSoundLibrary)
+std::int32_t BoundSoundLibrary::VXSSetSoundDir(const std::string& path) {
+    return Fn<VXSSetSoundDirFn>("VXSSetSoundDir")(path.c_str());
+}
+std::int32_t BoundSoundLibrary::VXSSetWorldScale(float scale) {
+    return Fn<VXSSetWorldScaleFn>("VXSSetWorldScale")(scale);
+}
+std::int32_t BoundSoundLibrary::VXSInit(std::uint32_t window) {
+    return Fn<VXSInitFn>("VXSInit")(window);
+}
+void BoundSoundLibrary::VXSDone() {
+    Fn<VXSDoneFn>("VXSDone")();
+}
+std::int32_t BoundSoundLibrary::VXSLoadWAVFile(const std::string& name) {
+    return Fn<VXSLoadWAVFileFn>("VXSLoadWAVFile")(name.c_str());
+}
+std::int32_t BoundSoundLibrary::VXSPlay(std::int32_t handle, float volume, const SoundVector& position,
+                                        const SoundVector& velocity) {
+    return Fn<VXSPlayFn>("VXSPlay")(handle, volume, position.data(), velocity.data());
+}
+std::int32_t BoundSoundLibrary::VXSLoop(std::int32_t handle, float volume, const SoundVector& position) {
+    return Fn<VXSLoopFn>("VXSLoop")(handle, volume, position.data());
+}
+std::int32_t BoundSoundLibrary::VXSLoopFade(std::int32_t handle, float volume, float startVolume,
+                                            float fadeIn, float fadeOut) {
+    return Fn<VXSLoopFadeFn>("VXSLoopFade")(handle, volume, startVolume, fadeIn, fadeOut);
+}
+std::int32_t BoundSoundLibrary::VXSStop(std::int32_t handle) {
+    return Fn<VXSStopFn>("VXSStop")(handle);
+}
+std::int32_t BoundSoundLibrary::VXSUnload(std::int32_t handle) {
+    return Fn<VXSUnloadFn>("VXSUnload")(handle);
+}
+std::int32_t BoundSoundLibrary::VXSListener(float scale, const SoundVector& ahead,
+                                            const SoundVector& position) {
+    return Fn<VXSListenerFn>("VXSListener")(scale, ahead.data(), position.data());
+}
+std::int32_t BoundSoundLibrary::VXSListenerFromVXV(float scale) {
+    return Fn<VXSListenerFromVXVFn>("VXSListenerFromVXV")(scale);
+}
+std::int32_t BoundSoundLibrary::VXSCdSetFolder(const std::string& path) {
+    return Fn<VXSCdSetFolderFn>("VXSCdSetFolder")(path.c_str());
+}
+std::int32_t BoundSoundLibrary::VXSCdPlayTrack(std::int32_t track) {
+    return Fn<VXSCdPlayTrackFn>("VXSCdPlayTrack")(track);
+}
+void BoundSoundLibrary::VXSCdStop() {
+    Fn<VXSCdStopFn>("VXSCdStop")();
+}
+std::int32_t BoundSoundLibrary::VXSCdIsPlaying() {
+    return Fn<VXSCdIsPlayingFn>("VXSCdIsPlaying")();
+}
+void BoundSoundLibrary::VXSCdSetVolume(std::int32_t volume) {
+    Fn<VXSCdSetVolumeFn>("VXSCdSetVolume")(volume);
+}
+void BoundSoundLibrary::VXSSetCameraReader(VxsCameraReader reader) {
+    Fn<VXSSetCameraReaderFn>("VXSSetCameraReader")(reader);
+}
+
+VX_DEFINE_SERVICE(SoundLibrary, UnavailableSoundLibrary)
 
 void SetSoundLibraryFile(std::string path) {
     Binding& binding = Bound();

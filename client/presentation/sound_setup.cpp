@@ -1,11 +1,12 @@
 #include "client/presentation/sound_setup.hpp"
+#include "client/foundation/main_window_hooks.hpp"
 #include "client/foundation/renderer_exports.hpp"
+#include "client/foundation/service_slot.hpp"
 #include "client/foundation/ui_codes.hpp"
 #include "client/systems/lifecycle_state.hpp"
 
 #include "client/data/data_paths.hpp"
 #include "client/data/game_tables.hpp"
-#include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/program_flags.hpp"

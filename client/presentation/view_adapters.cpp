@@ -1,6 +1,7 @@
 #include "client/presentation/view_adapters.hpp"
 
 #include "client/foundation/client_hooks.hpp"
+#include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/renderer_exports.hpp"
 #include "client/maze/movement_state.hpp"

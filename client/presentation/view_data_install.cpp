@@ -2,6 +2,7 @@
 // maze size in the renderer, keeping the handles it returns.
 #include "client/data/game_tables.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/loading_window_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/renderer_exports.hpp"
 #include "client/maze/maze_state.hpp"
@@ -10,6 +11,7 @@
 
 #include "client/foundation/game_boxes.hpp"
 #include "platform/vbrt/clock_random.hpp"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>

@@ -6,10 +6,11 @@
 #include <vector>
 
 #include "client/data/game_tables.hpp"
-#include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_state.hpp"
 #include "client/foundation/graphic_helpers.hpp"
+#include "client/foundation/maze_hooks.hpp"
+#include "client/foundation/service_slot.hpp"
 #include "client/foundation/utilities.hpp"
 #include "client/records/bounty_files.hpp"
 #include "client/rules/game_time.hpp"

@@ -6,6 +6,7 @@
 #include "client/data/system_state.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
+#include "client/foundation/server_link.hpp"
 #include "client/records/plain_record_files.hpp"
 #include "client/records/record_replies.hpp"
 #include "client/records/reply_wait.hpp"

@@ -2,9 +2,11 @@
 
 #include <string>
 
-#include "client/foundation/client_hooks.hpp"
+#include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/form_layout.hpp"
+#include "client/foundation/main_window_hooks.hpp"
+#include "client/foundation/maze_hooks.hpp"
 #include "client/rules/companions.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/powers_and_timers.hpp"
@@ -42,9 +44,9 @@ void FollowInDungeon(int index) {
     MazeRules().QVUpdateVXVPosition(c.MazeX, c.MazeLevel, c.MazeZ, c.Facing);
 }
 
-void RefreshMainWindow(int index, PartyScreens& screens, RulesEnvironment& environment) {
-    const int page = environment.ActiveStatButton();
-    if (page == 1) environment.ActivateDataSection(0, 1);
+void RefreshMainWindow(int index, PartyScreens& screens, MainWindowHooks& main) {
+    const int page = main.ActiveStatButton();
+    if (page == 1) main.ActivateDataSection(0, 1);
     screens.RefreshStats(true, 14);
     screens.RefreshStats(true, 50);
     RecordShown(0, index);
@@ -62,10 +64,10 @@ void RefreshMainWindow(int index, PartyScreens& screens, RulesEnvironment& envir
     if (page >= 1 && page <= 4) screens.RepaintStatPage(page);
 }
 
-void FollowInView(RulesEnvironment& environment) {
+void FollowInView() {
     const int active = Party().ActiveCharacter;
-    environment.QVSetCharSight(active);
-    environment.QVSetHeightOffset(active);
+    MazeRules().QVSetCharSight(active);
+    MazeRules().QVSetHeightOffset(active);
     const auto& c = Party().Member(active);
     if (MazeRules().CellModifierOfKind(kBreathGaugeModifier, c.MazeX, c.MazeZ, c.MazeLevel) < 0) return;
     const float full = QVGetBreathingTime(active);
@@ -94,10 +96,10 @@ void qvmulSwitchChar(int newIndex) {
             RefreshCity(screens);
         else
             FollowInDungeon(newIndex);
-        RulesEnvironment& environment = Environment();
-        RefreshMainWindow(newIndex, screens, environment);
-        if (DungeonScreen().Activated()) FollowInView(environment);
-        environment.ActivateDataSection(0, environment.ActiveDataSection());
+        MainWindowHooks& main = MainWindow();
+        RefreshMainWindow(newIndex, screens, main);
+        if (DungeonScreen().Activated()) FollowInView();
+        main.ActivateDataSection(0, main.ActiveStatButton());
     } catch (const std::exception& error) {
         ReportError("Error '" + AsRuntimeError(error).description() + "' occurred in qvmulSwitchChar.");
     }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "client/foundation/client_hooks.hpp"
+#include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_state.hpp"
 #include "client/rules/character_texts.hpp"

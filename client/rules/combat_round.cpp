@@ -6,8 +6,10 @@
 #include <string>
 
 #include "client/foundation/client_hooks.hpp"
+#include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_state.hpp"
+#include "client/foundation/renderer_exports.hpp"
 #include "client/foundation/sound_services.hpp"
 #include "client/rules/combat_orders.hpp"
 #include "client/rules/game_users.hpp"
@@ -152,8 +154,11 @@ class Round {
             c.CellGroup, OrderOf(i).TargetGroup, static_cast<float>(c.MazeX - 1),
             static_cast<float>(c.MazeLevel - 1), static_cast<float>(c.MazeZ - 1));
         if (figure < 0) return;
+        // Each companion figure follows the monster figure in the view.
         for (const auto& [slot, companion] : companions)
-            if (companion.ObjectID != 0) Env().VXVMonsterSetMaster(companion.ObjectID, figure);
+            if (companion.ObjectID != 0)
+                Service<RendererExports>().VXVMonsterSetMaster(static_cast<std::uint32_t>(companion.ObjectID),
+                                                               static_cast<std::uint32_t>(figure));
     }
 
     void OpenChest(int i) {

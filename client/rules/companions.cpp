@@ -3,6 +3,7 @@
 #include "client/data/game_tables.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_state.hpp"
+#include "client/foundation/main_window_hooks.hpp"
 #include "client/rules/carried_characters.hpp"
 #include "client/rules/character_texts.hpp"
 #include "client/rules/game_users.hpp"
@@ -147,8 +148,7 @@ bool qvcharRemoveComp(int index, int slot) {
         if (detail.slot == slot && detail.character == index) detail.entry.MonsterType = -1;
         qvcharGetCarry(index);
         PartyScreens& screens = Screens();
-        if (RulesEnvironment& environment = Environment(); environment.ActiveStatButton() == 3)
-            screens.RepaintStatPage(3);
+        if (MainWindow().ActiveStatButton() == 3) screens.RepaintStatPage(3);
         if (index == Party().ShownCharacter) qvcharShowCompanions(index);
         screens.RefreshCompanionStore();
     });

@@ -5,11 +5,11 @@
 
 #include "client/data/world_records_link.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/main_window_hooks.hpp"
 #include "client/rules/character_texts.hpp"
 #include "client/rules/item_checks.hpp"
 #include "client/rules/item_identification.hpp"
 #include "client/rules/party_state.hpp"
-#include "client/rules/rules_environment.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/table_lookups.hpp"
 #include "platform/vbrt/conversions.hpp"
@@ -154,7 +154,7 @@ void qvcharEquipItem(int index, int slot, bool force) {
             screens.RefreshStats(false, 11);
             screens.RefreshStats(false, 12);
         }
-        if (Environment().ActiveStatButton() == 1) Environment().ActivateDataSection(0, 1);
+        if (MainWindow().ActiveStatButton() == 1) MainWindow().ActivateDataSection(0, 1);
     });
 }
 

@@ -1,6 +1,7 @@
 #include "client/rules/game_users.hpp"
 
 #include "client/foundation/game_state.hpp"
+#include "client/foundation/server_link.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/users_link.hpp"
 #include "platform/vbrt/strings.hpp"

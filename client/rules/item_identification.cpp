@@ -1,10 +1,10 @@
 #include "client/rules/item_identification.hpp"
 
+#include "client/foundation/city_hooks.hpp"
 #include "client/rules/abilities.hpp"
 #include "client/rules/game_vocabulary.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/rule_reports.hpp"
-#include "client/rules/rules_environment.hpp"
 #include "client/rules/table_lookups.hpp"
 #include "platform/vbrt/conversions.hpp"
 #include "platform/vbrt/strings.hpp"
@@ -118,7 +118,7 @@ void qvcharShowItem(int index, ItemGridWindow& window, int slot) {
         window.SetVisible(p, true);
         window.SetTag(p, window.IsBank() ? "BANK" : "ITEM");
         window.SetToolTip(p, SlotNumber(slot) + NameOf(entry));
-        Environment().RefreshItemStoreInfo();
+        CityScreen().RefreshItemStoreInfo();
     } catch (const vb::RuntimeError& err) {
         ReportRuleError(err, kModule, "qvcharShowItem");
     }

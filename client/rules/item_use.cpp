@@ -4,8 +4,8 @@
 #include <string>
 
 #include "client/data/world_records_link.hpp"
-#include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/service_slot.hpp"
 #include "client/foundation/sound_services.hpp"
 #include "client/rules/abilities.hpp"
 #include "client/rules/character_texts.hpp"

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string>
 
-#include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/maze_hooks.hpp"
 #include "client/rules/abilities.hpp"
 #include "client/rules/active_character.hpp"
 #include "client/rules/death.hpp"

@@ -3,6 +3,9 @@
 #include <array>
 #include <cstddef>
 
+#include "client/foundation/dungeon_hooks.hpp"
+#include "client/foundation/main_window_hooks.hpp"
+#include "client/foundation/maze_hooks.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/rule_reports.hpp"
 #include "client/rules/rules_environment.hpp"
@@ -52,7 +55,7 @@ void RebuildItemLayers(int index) {
     PartyScreens& screens = Screens();
     if (!screens.InPlay()) return;
     if (resistanceSeen) {
-        if (Environment().ActiveStatButton() == 1) Environment().ActivateDataSection(0, 1);
+        if (MainWindow().ActiveStatButton() == 1) MainWindow().ActivateDataSection(0, 1);
     }
     screens.RefreshStats(true, 12);
 }
@@ -92,9 +95,8 @@ void qvcharGetSpecial(int index) {
             if (c.SpellAbilities[i] > c.Abilities[i]) c.Abilities[i] = c.SpellAbilities[i];
         if (Hooks().monNumMonsters() > 0) Environment().monShowMonsters(Party().Member(0).CellGroup);
         if (index == Party().ActiveCharacter) {
-            RulesEnvironment& environment = Environment();
-            environment.QVSetCharSight(index);
-            environment.QVSetHeightOffset(index);
+            MazeRules().QVSetCharSight(index);
+            MazeRules().QVSetHeightOffset(index);
         }
     } catch (const vb::RuntimeError& err) {
         ReportRuleError(err, kModule, "qvcharGetSpecial");
@@ -123,7 +125,7 @@ void qvcharResetSpecial(int index) {
             c.Reserved8700[i] = 0;
         }
         qvcharGetSpecial(index);
-        Environment().SetBreathingGaugeTag(vb::CStr(c.AbilityTimers[7]));
+        if (DungeonScreen().Loaded()) DungeonScreen().SetBreathGaugeTag(c.AbilityTimers[7]);
     } catch (const vb::RuntimeError& err) {
         ReportRuleError(err, kModule, "qvcharResetSpecial");
     }

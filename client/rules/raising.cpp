@@ -3,9 +3,9 @@
 #include <cfenv>
 #include <cmath>
 
-#include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
+#include "client/foundation/service_slot.hpp"
 #include "client/foundation/sound_services.hpp"
 #include "client/rules/abilities.hpp"
 #include "client/rules/carried_characters.hpp"

@@ -1,8 +1,9 @@
-// What the game rules (abilities, specials, item display) ask of the monster groups,
-// the dungeon view and the windows, beside the services every character rule uses
-// (rules_services.hpp). The owners install an implementation at start-up. Until then
-// a call that only shows something does nothing, and one whose answer or effect the
-// rules depend on raises a run-time error, so it fails visibly.
+// What the game rules (abilities, specials, combat, movement) ask of the monster groups,
+// monster combat, chests and companions, beside the services every character rule uses
+// (rules_services.hpp); the monsters install their one implementation. Until then a call
+// that only shows something does nothing, and one whose answer or effect the rules depend
+// on raises a run-time error, so it fails visibly. The windows and the maze answer their
+// own calls through their own slots (client_hooks.hpp).
 #pragma once
 
 #include <array>
@@ -37,20 +38,6 @@ class RulesEnvironment {
     // Starts (action 0) or ends (action 1) a paralysis; ending also rebuilds attack and defence.
     virtual void monParalyzeCharacter(int index, int action, int duration);
 
-    // The dungeon view: light range and eye height of the active character.
-    virtual void QVSetCharSight(int /*index*/) {}
-    virtual void QVSetHeightOffset(int /*index*/) {}
-
-    // Main window: the page the stat panel shows (1 = resistances and abilities), and the
-    // refill of one of its sections.
-    virtual int ActiveStatButton() { return 0; }
-    virtual void ActivateDataSection(int /*panel*/, int /*section*/) {}
-
-    // Dungeon window, when loaded: the breath-left text of its breathing gauge.
-    virtual void SetBreathingGaugeTag(const std::string& /*tag*/) {}
-    // Item store, when loaded: refills its info pane.
-    virtual void RefreshItemStoreInfo() {}
-
     // Monster groups and chests, until their owner installs them: the answers raise
     // "not available", the redraws do nothing.
     // Living monsters in the four sub-groups of a cell group (0 outside the dungeon).
@@ -64,8 +51,6 @@ class RulesEnvironment {
     virtual void monShowMood() {}
     // Sets the Hostile flag of MonsInfo slot `slot` (1 starts the fight).
     virtual void SetSubGroupHostile(int slot, int hostile);
-    // Main window: the section the stat panel shows.
-    virtual int ActiveDataSection() { return 0; }
 
     // What the combat round and the monsters' turn ask of the monster groups, monster
     // combat, chests and companions. Answers and effects raise "not available" until
@@ -100,8 +85,6 @@ class RulesEnvironment {
     virtual void monOpenChest(int member, int group);
     virtual void monCompanionsAttack(int member, int group);
     virtual void monShowChestRounds() {}
-    // The view: a companion figure follows the monster figure `master`.
-    virtual void VXVMonsterSetMaster(std::int32_t /*object*/, std::int32_t /*master*/) {}
     // Chests and the bounty claim of a kill, until their owners install them: they do nothing.
     // QVOpenChest: the group's container shown opened and marked so; true when done.
     virtual bool QVOpenChest(int /*group*/) { return false; }

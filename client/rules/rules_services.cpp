@@ -1,7 +1,8 @@
 #include "client/rules/rules_services.hpp"
 
-#include "client/foundation/client_hooks.hpp"
 #include "client/foundation/game_boxes.hpp"
+#include "client/foundation/message_log_hooks.hpp"
+#include "client/foundation/service_slot.hpp"
 
 #include "platform/vbrt/conversions.hpp"
 #include "platform/vbrt/vb_error.hpp"

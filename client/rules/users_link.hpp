@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "client/foundation/client_hooks.hpp"
+#include "client/foundation/service_slot.hpp"
 #include "client/rules/character_record.hpp"
 
 namespace vx {

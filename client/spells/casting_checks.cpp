@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
-#include "client/foundation/client_hooks.hpp"
+#include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/maze_hooks.hpp"
 #include "client/maze/maze_state.hpp"
 #include "client/rules/combat_orders.hpp"
 #include "client/rules/game_vocabulary.hpp"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "client/data/world_records_link.hpp"
-#include "client/foundation/client_hooks.hpp"
+#include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/maze/maze_services.hpp"

@@ -1,5 +1,7 @@
 #include "client/spells/location_spells.hpp"
 
+#include "client/foundation/dungeon_hooks.hpp"
+#include "client/foundation/maze_hooks.hpp"
 #include "client/foundation/renderer_exports.hpp"
 #include "client/foundation/sound_services.hpp"
 #include "client/spells/teleport_moves.hpp"

@@ -4,10 +4,11 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
+#include "client/foundation/maze_hooks.hpp"
 #include "client/foundation/renderer_bridge.hpp"
+#include "client/foundation/service_slot.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_object_index.hpp"
 #include "client/maze/maze_state.hpp"

@@ -5,12 +5,13 @@
 #include <string>
 
 #include "client/foundation/game_state.hpp"
+#include "client/foundation/main_window_hooks.hpp"
+#include "client/foundation/maze_hooks.hpp"
 #include "client/maze/maze_view.hpp"
 #include "client/rules/abilities.hpp"
 #include "client/rules/companions.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/raising.hpp"
-#include "client/rules/rules_environment.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/spell_record.hpp"
 #include "client/spells/spell_effect_handlers.hpp"
@@ -49,7 +50,7 @@ bool Sight(SpellCast& cast, const SpellRecord& spell) {
     const int x = spell.ExtraPower;
     if (x * 1.5 > c.SpellLight) c.SpellLight = static_cast<std::int16_t>(x);
     if (c.SpellLight > c.LightLevel) c.LightLevel = c.SpellLight;
-    RequiredEnvironment("The dungeon view").QVSetCharSight(cast.character);
+    MazeRules().QVSetCharSight(cast.character);
     cast.target = -1;
     return true;
 }
@@ -130,8 +131,7 @@ bool RaiseBindLevel(SpellCast& cast, const SpellRecord& spell) {
         ShowDungeonMessage(Q + spell.Name + Q + " raised the Bind Level of companion #" +
                            std::to_string(k + 1) + " to " + std::to_string(b) + ".");
         const bool details = CompanionDetailsShown();
-        RulesEnvironment& environment = Environment();
-        if (details && environment.ActiveStatButton() == 3 && CompanionDetail().slot == k)
+        if (details && MainWindow().ActiveStatButton() == 3 && CompanionDetail().slot == k)
             CompanionDetail().entry.BindLevel = static_cast<std::int16_t>(b);
         if (details) RepaintCompanionPane();
     }

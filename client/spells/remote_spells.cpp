@@ -7,8 +7,11 @@
 
 #include "client/data/game_tables.hpp"
 #include "client/foundation/client_hooks.hpp"
+#include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
+#include "client/foundation/main_window_hooks.hpp"
+#include "client/foundation/maze_hooks.hpp"
 #include "client/foundation/sound_services.hpp"
 #include "client/maze/maze_state.hpp"
 #include "client/maze/maze_view.hpp"
@@ -69,7 +72,7 @@ int CompanionSlot(int value) {
 
 // The stat panel's page of resistances and abilities, when it is the one shown.
 void RefreshResistancePane() {
-    if (Environment().ActiveStatButton() == 1) Environment().ActivateDataSection(0, 1);
+    if (MainWindow().ActiveStatButton() == 1) MainWindow().ActivateDataSection(0, 1);
 }
 
 // Where the life force of a Zeriza heal comes from.
@@ -368,7 +371,7 @@ bool qvcharProcessSpell(std::int16_t& caster, int target, std::int16_t& spell, s
                 c.Conditions[kLevitating] = record.ExtraPower;
                 c.SpellSpecials[0] = record.ExtraPower;
             }
-            Environment().QVSetHeightOffset(party.ActiveCharacter);
+            MazeRules().QVSetHeightOffset(party.ActiveCharacter);
             break;
         case 4:
             for (const int t : targets) {

@@ -1,7 +1,8 @@
 // The non-combat effects that other parts of the spell rules carry out for the
 // dispatcher: the movement family (teleport, displacement, portal, rock detection), the
 // effect on a chosen party member or companion, and the location, portal, map and chest
-// spells. The default runs the game's own; tests install a recording stand-in.
+// spells. The slot's default raises "not available"; the wiring installs the game's own
+// (GameSpellEffects), tests a recording stand-in.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +28,16 @@ class SpellEffectHandlers {
 };
 
 VX_DECLARE_SERVICE(SpellEffectHandlers);
+
+// The game's own effects: the movement, remote and location spells.
+class GameSpellEffects : public SpellEffectHandlers {
+  public:
+    bool qvcharCastSpell2(int character, int spell, std::int16_t& spellLevel, std::int16_t& caster,
+                          bool fromItem, bool& announced) override;
+    bool qvcharProcessSpell(int caster, int target, int spell, std::int16_t& spellLevel,
+                            bool wholeParty) override;
+    bool qvcharCastLocationSpell(SpellCast& cast) override;
+};
 
 inline SpellEffectHandlers& EffectHandlers() {
     return Service<SpellEffectHandlers>();

@@ -60,7 +60,7 @@ inline constexpr const char* kBackupsOffText =
 void RecordInstallFolder(const std::string& programFolder);
 
 // Start-up up to the main menu's hand-over. True when the client is ready for the main
-// loop. A refused start calls EndProgramNow: the default raises ProgramEndRequest out of
+// loop. A refused start calls EndProgramNow: the wired one raises ProgramEndRequest out of
 // here; a ProgramEnd that returns (tests) makes this return false.
 bool StartClient(StartupPlatform& platform);
 // StartClient, then the main loop. A refused start releases what it holds (the view, the

@@ -2,9 +2,9 @@
 
 #include "client/data/data_paths.hpp"
 #include "client/data/system_state.hpp"
-#include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
+#include "client/foundation/loading_window_hooks.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/foundation/utilities.hpp"
 #include "client/systems/damaged_files.hpp"

@@ -11,6 +11,7 @@
 #include "server/shell/server_startup.hpp"
 
 #include "client/foundation/game_state.hpp"
+#include "client/foundation/main_window_hooks.hpp"
 #include "client/foundation/ui_codes.hpp"
 
 #include <memory>

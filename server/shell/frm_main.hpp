@@ -4,6 +4,7 @@
 // Closing it asks first and shuts the server down; unloading it ends the message loop.
 #pragma once
 
+#include "client/foundation/main_window_hooks.hpp"
 #include "platform/forms/forms.hpp"
 
 namespace vx::server {

@@ -8,6 +8,7 @@
 
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/game_state.hpp"
+#include "client/foundation/main_window_hooks.hpp"
 
 #include <memory>
 

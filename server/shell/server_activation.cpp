@@ -8,6 +8,7 @@
 #include "server/shell/server_settings.hpp"
 
 #include "client/foundation/game_state.hpp"
+#include "client/foundation/main_window_hooks.hpp"
 #include "client/foundation/ui_codes.hpp"
 #include "client/foundation/utilities.hpp"
 #include "platform/forms/form.hpp"

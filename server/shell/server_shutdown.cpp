@@ -1,5 +1,6 @@
 #include "server/shell/server_shutdown.hpp"
 
+#include "client/foundation/main_window_hooks.hpp"
 #include "server/shell/frm_main.hpp"
 #include "server/shell/server_activation.hpp"
 #include "server/shell/server_control.hpp"

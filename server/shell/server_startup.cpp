@@ -14,7 +14,6 @@
 #include "client/data/data_paths.hpp"
 #include "client/data/record_files.hpp"
 #include "client/data/store_guild_files.hpp"
-#include "client/foundation/client_hooks.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/rules/rules_tables.hpp"
 #include "client/systems/system_load.hpp"

@@ -1,6 +1,9 @@
 // The services and windows made here live as long as the program: not game state.
 #include "server/shell/server_wiring.hpp"
 
+#include "client/data/system_identity.hpp"
+#include "client/foundation/message_list.hpp"
+#include "client/foundation/program_flags.hpp"
 #include "server/shell/server_logs.hpp"
 #include "server/shell/server_password.hpp"
 #include "server/shell/server_saving.hpp"
@@ -54,6 +57,14 @@ void WireServer() {
     InstallService<ErrorReporter>(&reporter);
     static ServerMessageBoxes boxes;
     InstallService<MessageBoxes>(&boxes);
+    // The shared game code's own: the end of the program unwinds to its entry, text is
+    // measured on the window's device context, identifiers are random.
+    static UnwindingProgramEnd end;
+    InstallService<ProgramEnd>(&end);
+    static DeviceTextMeasurer measurer;
+    InstallService<TextMeasurer>(&measurer);
+    static RandomIdentifiers identifiers;
+    InstallService<IdentifierSource>(&identifiers);
     static PlatformPasswordHasher hasher;
     InstallService<PasswordHasher>(&hasher);
     static PlatformServerAddresses addresses;

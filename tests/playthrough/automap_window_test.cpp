@@ -5,6 +5,8 @@
 // pointer is the X server's own (moved and clicked by xdotool), else the toolkit's events.
 // Screenshots at each stage. Without a display on the xcb platform the test is skipped.
 #include "client/foundation/client_hooks.hpp"
+#include "client/foundation/dungeon_hooks.hpp"
+#include "client/foundation/main_window_hooks.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/screens/dungeon/frm_dungeon_main.hpp"
 #include "client/screens/dungeon/key_commands.hpp"

@@ -1,6 +1,5 @@
 // A party that leaves the program in the dungeon and is loaded again sees the view it saw when
 // it entered: the first frames after the load are those of a fresh entry at the same place.
-#include "client/foundation/client_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/startup/renderer_library.hpp"
 #include "tests/playthrough/play_world.hpp"

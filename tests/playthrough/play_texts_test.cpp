@@ -1,7 +1,7 @@
 // The dungeon window's text areas over the real view: one line in each of the five kinds, drawn
 // by the renderer where the window places them, and gone again when emptied.
 #include "client/data/info_files.hpp"
-#include "client/foundation/client_hooks.hpp"
+#include "client/foundation/dungeon_hooks.hpp"
 #include "client/screens/dungeon/dungeon_texts.hpp"
 #include "client/startup/renderer_library.hpp"
 #include "tests/playthrough/play_world.hpp"

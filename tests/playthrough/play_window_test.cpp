@@ -3,7 +3,7 @@
 // the city, walks a few steps by the arrow keys, turns into a monster area and starts a fight
 // with F, and the combat rounds run on the window's own timers. Screenshots at each stage.
 // Without a display on the xcb platform the test is skipped.
-#include "client/foundation/client_hooks.hpp"
+#include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/monsters/group_state.hpp"
 #include "client/monsters/monster_lists.hpp"

@@ -6,6 +6,9 @@
 #include "client/data/system_identity.hpp"
 #include "client/data/system_list.hpp"
 #include "client/data/world_records_link.hpp"
+#include "client/foundation/front_end_hooks.hpp"
+#include "client/foundation/loading_window_hooks.hpp"
+#include "client/foundation/message_log_hooks.hpp"
 #include "client/foundation/service_slot.hpp"
 #include "tests/support/service_fakes.hpp"
 

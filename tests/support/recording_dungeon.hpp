@@ -6,7 +6,7 @@
 // change as the window would.
 #pragma once
 
-#include "client/foundation/client_hooks.hpp"
+#include "client/foundation/dungeon_hooks.hpp"
 #include "tests/support/call_journal.hpp"
 
 #include <map>

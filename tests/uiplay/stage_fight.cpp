@@ -2,9 +2,9 @@
 // through a door, down a stair and up again and once by the view's mouse zones; then it fights
 // the group met on its way with the fight key, shares the gold, opens the chest, and walks back
 // to the city.
-#include "client/foundation/client_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/renderer_exports.hpp"
+#include "client/foundation/service_slot.hpp"
 #include "client/maze/maze_state.hpp"
 #include "client/monsters/group_state.hpp"
 #include "client/monsters/monster_lists.hpp"

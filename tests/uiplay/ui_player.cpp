@@ -2,9 +2,9 @@
 
 #include "tests/uiplay/x_close_request.hpp"
 
-#include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/main_loop.hpp"
+#include "client/foundation/message_log_hooks.hpp"
 #include "client/screens/dungeon/dungeon_texts.hpp"
 #include "client/screens/main/message_log.hpp"
 #include "client/startup/renderer_library.hpp"

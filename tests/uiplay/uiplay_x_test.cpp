@@ -3,7 +3,8 @@
 // focus, key mapping, where a click lands and painting are the desktop's. The pictures are the
 // screen's own, read back from the X server, and checked by region. Without a display on the
 // xcb platform the test is skipped.
-#include "client/foundation/client_hooks.hpp"
+#include "client/foundation/dungeon_hooks.hpp"
+#include "client/foundation/main_window_hooks.hpp"
 #include "client/screens/dungeon/frm_dungeon_main.hpp"
 #include "client/screens/main/frm_main.hpp"
 #include "platform/forms/input.hpp"

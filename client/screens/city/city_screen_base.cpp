@@ -1,8 +1,9 @@
 #include "client/screens/city/city_screen_base.hpp"
 
-#include "client/foundation/client_hooks.hpp"
+#include "client/foundation/city_hooks.hpp"
 #include "client/foundation/form_layout.hpp"
 #include "client/foundation/graphic_helpers.hpp"
+#include "client/foundation/service_slot.hpp"
 #include "client/foundation/ui_codes.hpp"
 #include "client/screens/main/main_window_seams.hpp"
 

@@ -1,10 +1,10 @@
 #include "client/screens/city/frm_city_bank.hpp"
 
 #include "client/city/bank.hpp"
-#include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/form_layout.hpp"
 #include "client/foundation/graphic_helpers.hpp"
+#include "client/foundation/main_window_hooks.hpp"
 #include "client/foundation/screen_focus.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_services.hpp"

@@ -4,10 +4,10 @@
 #include "client/city/companion_store_list.hpp"
 #include "client/city/store_stock.hpp"
 #include "client/data/game_tables.hpp"
-#include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/form_layout.hpp"
 #include "client/foundation/game_boxes.hpp"
+#include "client/foundation/main_window_hooks.hpp"
 #include "client/foundation/screen_focus.hpp"
 #include "client/foundation/ui_codes.hpp"
 #include "client/foundation/utilities.hpp"
@@ -19,7 +19,6 @@
 #include "client/rules/item_identification.hpp"
 #include "client/rules/monster_record.hpp"
 #include "client/rules/party_state.hpp"
-#include "client/rules/rules_environment.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/stored_characters.hpp"
 #include "client/rules/users_link.hpp"
@@ -471,7 +470,7 @@ void FrmCityCompanion::ShowInformation() {
         detail.character = Party().ActiveCharacter;
     }
     Screens().qvcharSetInfo({4, 0, 0, 0, 0, 0});
-    Environment().ActivateDataSection(kStatPane, kMiscSection);
+    MainWindow().ActivateDataSection(kStatPane, kMiscSection);
 }
 
 void FrmCityCompanion::RunCommand(int index) {

@@ -3,11 +3,14 @@
 #include "client/city/fountain.hpp"
 #include "client/data/game_tables.hpp"
 #include "client/data/world_records_link.hpp"
+#include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/form_layout.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/graphic_helpers.hpp"
 #include "client/foundation/main_loop.hpp"
+#include "client/foundation/main_window_hooks.hpp"
+#include "client/foundation/message_log_hooks.hpp"
 #include "client/foundation/screen_focus.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/foundation/sound_services.hpp"
@@ -24,13 +27,13 @@
 #include "client/rules/party_movement.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/powers_and_timers.hpp"
-#include "client/rules/rules_environment.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/rules_tables.hpp"
 #include "client/rules/stored_characters.hpp"
 #include "client/rules/table_lookups.hpp"
 #include "client/rules/users_link.hpp"
 #include "client/screens/city/city_places.hpp"
+#include "client/screens/city/frm_city_store.hpp"
 #include "client/screens/main/main_window_seams.hpp"
 #include "client/startup/play_session.hpp"
 #include "platform/vbrt/clock_random.hpp"
@@ -292,7 +295,7 @@ bool FrmCityMain::ActivateCity(bool removeSpecial) {
         QVmazGetChars();
         Seams().modUpdatePartyInfo();
         MainWindow().UpdateInfo(false);
-        Service<RulesEnvironment>().ActivateDataSection(1, 2);
+        MainWindow().ActivateDataSection(1, 2);
         if (Users().MultiplayerGame() && HasGameUser(UserKey(party[0])))
             GameUser(UserKey(party[0])).SetGroup(party[0].CellGroup);
         if (Users().MultiplayerMode()) {
@@ -530,6 +533,10 @@ void FrmCityMain::SoundTick() {
     } catch (const std::exception& error) {
         ReportException(error, "frmCityMain", "timCitySounds_Timer");
     }
+}
+
+void FrmCityMainHooks::RefreshItemStoreInfo() {
+    if (auto* store = LoadedItemStore()) store->modUpdateItemInfo();
 }
 
 } // namespace vx::screens

@@ -3,7 +3,7 @@
 // into the dungeon.
 #pragma once
 
-#include "client/foundation/client_hooks.hpp"
+#include "client/foundation/city_hooks.hpp"
 #include "client/screens/city/city_screen_base.hpp"
 
 #include <array>
@@ -92,6 +92,7 @@ class FrmCityMainHooks : public CityHooks {
     forms::Form* Form() override { return &form_; }
     void DeactivateCity() override { form_.DeactivateCity(); }
     void ActivateCity(bool returning) override { form_.ActivateCity(returning); }
+    void RefreshItemStoreInfo() override;
 
   private:
     FrmCityMain& form_;

@@ -6,8 +6,8 @@
 #include "client/city/seer_spells.hpp"
 #include "client/data/game_tables.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/main_window_hooks.hpp"
 #include "client/rules/party_state.hpp"
-#include "client/rules/rules_environment.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/screens/city/city_place_screens.hpp"
 #include "client/screens/main/renderer_pictures.hpp"
@@ -138,7 +138,7 @@ void FrmCitySeer::SpellMouseDown(int index, int button) {
         if (rune.empty) return;
         const auto& entry = Tables().data.SeerSpellTable.at(static_cast<std::size_t>(rune.entry));
         Screens().qvcharSetInfo({5, entry.Spell, 0, 0, 0, 0});
-        Environment().ActivateDataSection(0, 3);
+        MainWindow().ActivateDataSection(0, 3);
     });
 }
 

@@ -6,6 +6,7 @@
 #include "client/data/game_tables.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
+#include "client/foundation/main_window_hooks.hpp"
 #include "client/foundation/screen_focus.hpp"
 #include "client/foundation/ui_codes.hpp"
 #include "client/foundation/utilities.hpp"
@@ -15,7 +16,6 @@
 #include "client/rules/item_checks.hpp"
 #include "client/rules/item_identification.hpp"
 #include "client/rules/party_state.hpp"
-#include "client/rules/rules_environment.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/stored_characters.hpp"
 #include "client/rules/table_lookups.hpp"
@@ -477,7 +477,7 @@ void FrmCityStore::ShowInfo() {
         numbers = {1, selection_.SelectedStoreItem, selection_.SelectedAlignment, 0, 0, 0};
     }
     Screens().qvcharSetInfo(numbers);
-    Service<RulesEnvironment>().ActivateDataSection(kInfoPanel, kInfoSection);
+    MainWindow().ActivateDataSection(kInfoPanel, kInfoSection);
 }
 
 void FrmCityStore::StoreKeyDown(int& keyCode, int shift) {

@@ -1,8 +1,12 @@
 #include "client/screens/dialogs/character_windows.hpp"
 
-#include "client/foundation/client_hooks.hpp"
+#include "client/foundation/city_hooks.hpp"
+#include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/graphic_helpers.hpp"
+#include "client/foundation/loading_window_hooks.hpp"
+#include "client/foundation/main_window_hooks.hpp"
+#include "client/foundation/maze_hooks.hpp"
 #include "client/foundation/screen_focus.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/powers_and_timers.hpp"

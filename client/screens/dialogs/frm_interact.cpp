@@ -1,11 +1,11 @@
 #include "client/screens/dialogs/frm_interact.hpp"
 
 #include "client/data/system_state.hpp"
-#include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/main_loop.hpp"
 #include "client/foundation/program_flags.hpp"
+#include "client/foundation/service_slot.hpp"
 #include "client/foundation/sound_services.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/inventory.hpp"

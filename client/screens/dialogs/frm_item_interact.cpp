@@ -1,10 +1,12 @@
 #include "client/screens/dialogs/frm_item_interact.hpp"
 
-#include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/graphic_helpers.hpp"
 #include "client/foundation/main_loop.hpp"
+#include "client/foundation/main_window_hooks.hpp"
+#include "client/foundation/message_log_hooks.hpp"
+#include "client/foundation/service_slot.hpp"
 #include "client/foundation/sound_services.hpp"
 #include "client/rules/inventory.hpp"
 #include "client/rules/item_checks.hpp"

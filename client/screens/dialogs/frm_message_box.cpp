@@ -1,8 +1,10 @@
 #include "client/screens/dialogs/frm_message_box.hpp"
 
-#include "client/foundation/client_hooks.hpp"
+#include "client/foundation/clipboard_hooks.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/main_window_hooks.hpp"
 #include "client/foundation/program_role.hpp"
+#include "client/foundation/service_slot.hpp"
 #include "client/foundation/sound_services.hpp"
 #include "client/screens/main/dialog_art.hpp"
 #include "platform/winapi/windows.hpp"

@@ -1,9 +1,9 @@
 #include "client/screens/dungeon/authoring_mode.hpp"
 
-#include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/game_state.hpp"
+#include "client/foundation/message_log_hooks.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/screens/dungeon/frm_edit_char.hpp"
 #include "platform/sec/password_hash.hpp"

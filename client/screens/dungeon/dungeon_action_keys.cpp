@@ -1,9 +1,13 @@
 // The dungeon's action keys: take an item, suicide, defend, talk, fight, the frame rate, the
 // chest, the party options, charmed monsters joining, the target and the quick-use buffers.
 // Each acts for the active character against the group of the party's cell.
-#include "client/foundation/client_hooks.hpp"
+#include "client/foundation/dungeon_hooks.hpp"
+#include "client/foundation/front_end_hooks.hpp"
 #include "client/foundation/game_boxes.hpp"
+#include "client/foundation/maze_hooks.hpp"
+#include "client/foundation/message_log_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
+#include "client/foundation/service_slot.hpp"
 #include "client/foundation/sound_services.hpp"
 #include "client/foundation/ui_codes.hpp"
 #include "client/maze/maze_items.hpp"

@@ -1,10 +1,12 @@
 // The dungeon's key table (qvcharProcessKeyD) with its movement and camera keys: the camera
 // tilted or turned for a look, the party turned, stepped and taken up or down a level.
-#include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/maze_hooks.hpp"
+#include "client/foundation/message_log_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/renderer_bridge.hpp"
 #include "client/foundation/renderer_exports.hpp"
+#include "client/foundation/service_slot.hpp"
 #include "client/foundation/sound_services.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/movement_common.hpp"

@@ -1,9 +1,13 @@
 #include "client/screens/dungeon/frm_dungeon_main.hpp"
 
+#include "client/foundation/city_hooks.hpp"
+#include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/form_layout.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/graphic_helpers.hpp"
+#include "client/foundation/main_window_hooks.hpp"
+#include "client/foundation/maze_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/renderer_bridge.hpp"
 #include "client/foundation/renderer_exports.hpp"
@@ -322,8 +326,8 @@ bool FrmDungeonMain::EnterSteps() {
         qvcahrIsNotDead(0);
     if (party.Member(0).MazeLevel == 0) return false;
     RulesEnvironment& environment = RequiredEnvironment("frmDungeonMain");
-    environment.QVSetCharSight(party.ActiveCharacter);
-    environment.QVSetHeightOffset(party.ActiveCharacter);
+    MazeRules().QVSetCharSight(party.ActiveCharacter);
+    MazeRules().QVSetHeightOffset(party.ActiveCharacter);
     playerPosition_ = ViewPosition(party.Member(0));
     environment.monCheckGroupInfo(party.Member(0).CellGroup, playerPosition_);
     if (main_ != nullptr) main_->QVActivateDataSection(1, 1);

@@ -4,7 +4,7 @@
 // breath, sound, combat-round and ailment timers while the party is in the maze.
 #pragma once
 
-#include "client/foundation/client_hooks.hpp"
+#include "client/foundation/dungeon_hooks.hpp"
 #include "client/screens/dungeon/dungeon_texts.hpp"
 #include "client/spells/ailment_tick.hpp"
 #include "platform/forms/control_array.hpp"
@@ -137,6 +137,7 @@ class FrmDungeonMainHooks : public DungeonHooks {
   public:
     explicit FrmDungeonMainHooks(FrmDungeonMain& form) : form_(form) {}
     forms::Form* Form() override { return &form_; }
+    bool Loaded() override { return forms::IsFormLoaded(form_); }
     bool Activated() override { return form_.Activated(); }
     void ActivateDungeon() override { form_.ActivateDungeon(); }
     void DeactivateDungeon() override { form_.DeactivateDungeon(); }

@@ -1,8 +1,10 @@
 #include "client/screens/dungeon/key_commands.hpp"
 
-#include "client/foundation/client_hooks.hpp"
+#include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/front_end_hooks.hpp"
 #include "client/foundation/game_boxes.hpp"
+#include "client/foundation/message_log_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/screen_focus.hpp"
 #include "client/foundation/ui_codes.hpp"

@@ -3,6 +3,7 @@
 // and the experience report. Each answers whether the command ends here.
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/game_boxes.hpp"
+#include "client/foundation/message_log_hooks.hpp"
 #include "client/foundation/utilities.hpp"
 #include "client/monsters/group_state.hpp"
 #include "client/monsters/monster_lists.hpp"

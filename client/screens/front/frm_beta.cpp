@@ -1,9 +1,9 @@
 #include "client/screens/front/frm_beta.hpp"
 
-#include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/graphic_helpers.hpp"
+#include "client/foundation/main_window_hooks.hpp"
 #include "client/foundation/sound_services.hpp"
 #include "client/screens/front/frm_web_window.hpp"
 #include "client/screens/main/close_panel.hpp"

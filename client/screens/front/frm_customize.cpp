@@ -1,11 +1,12 @@
 #include "client/screens/front/frm_customize.hpp"
 
-#include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/form_layout.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/graphic_helpers.hpp"
 #include "client/foundation/main_loop.hpp"
+#include "client/foundation/main_window_hooks.hpp"
+#include "client/foundation/service_slot.hpp"
 #include "client/foundation/sound_services.hpp"
 #include "client/foundation/ui_codes.hpp"
 #include "client/presentation/sketch_file.hpp"

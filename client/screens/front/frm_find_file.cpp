@@ -1,9 +1,9 @@
 #include "client/screens/front/frm_find_file.hpp"
 
-#include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/main_loop.hpp"
+#include "client/foundation/main_window_hooks.hpp"
 #include "client/foundation/utilities.hpp"
 #include "platform/winapi/path_lookup.hpp"
 

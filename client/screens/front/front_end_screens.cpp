@@ -3,6 +3,7 @@
 #include "client/foundation/form_layout.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/main_loop.hpp"
+#include "client/foundation/main_window_hooks.hpp"
 #include "client/screens/front/frm_web_window.hpp"
 #include "platform/winapi/windows.hpp"
 

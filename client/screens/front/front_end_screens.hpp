@@ -4,7 +4,7 @@
 // menu item may take the menu away (starting play) from inside its own click.
 #pragma once
 
-#include "client/foundation/client_hooks.hpp"
+#include "client/foundation/front_end_hooks.hpp"
 #include "client/screens/front/frm_combat_paused.hpp"
 #include "client/screens/front/frm_menu.hpp"
 #include "client/screens/front/frm_party_options.hpp"

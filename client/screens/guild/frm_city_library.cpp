@@ -3,6 +3,7 @@
 #include "client/data/game_tables.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/screen_focus.hpp"
+#include "client/foundation/server_link.hpp"
 #include "client/presentation/character_sketches.hpp"
 #include "client/records/library_recording.hpp"
 #include "client/records/library_texts.hpp"

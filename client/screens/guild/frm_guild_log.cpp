@@ -6,6 +6,7 @@
 #include "client/foundation/graphic_helpers.hpp"
 #include "client/foundation/message_list.hpp"
 #include "client/foundation/screen_focus.hpp"
+#include "client/foundation/server_link.hpp"
 #include "client/foundation/ui_codes.hpp"
 #include "client/records/guild_log.hpp"
 #include "client/records/plain_record_files.hpp"

@@ -3,6 +3,7 @@
 #include "client/data/data_paths.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
+#include "client/foundation/message_log_hooks.hpp"
 #include "client/foundation/renderer_bridge.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_object_index.hpp"

@@ -1,10 +1,12 @@
 #include "client/screens/main/companion_slots.hpp"
 
 #include "client/data/world_records_link.hpp"
-#include "client/foundation/client_hooks.hpp"
+#include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/form_layout.hpp"
 #include "client/foundation/graphic_helpers.hpp"
+#include "client/foundation/message_log_hooks.hpp"
+#include "client/foundation/service_slot.hpp"
 #include "client/monsters/group_records.hpp"
 #include "client/presentation/character_sketches.hpp"
 #include "client/rules/active_character.hpp"

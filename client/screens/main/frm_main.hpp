@@ -6,6 +6,7 @@
 #pragma once
 
 #include "client/foundation/client_hooks.hpp"
+#include "client/foundation/main_window_hooks.hpp"
 #include "client/screens/main/message_log.hpp"
 #include "platform/forms/control_array.hpp"
 #include "platform/forms/controls.hpp"
@@ -230,6 +231,8 @@ class FrmMainHooks : public MainWindowHooks {
     void ClearUserList() override { form_.RTVListTextUserList.Clear(); }
     void AddUserListLine(const std::string& text, int itemData) override;
     void SetUserListInfo(const std::string& text) override { form_.lblUserListInfo.SetCaption(text); }
+    int ActiveStatButton() override { return form_.ActiveStatFrame(); }
+    void ActivateDataSection(int panel, int section) override { form_.QVActivateDataSection(panel, section); }
 
   private:
     FrmMain& form_;

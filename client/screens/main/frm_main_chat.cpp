@@ -1,7 +1,9 @@
 // frmMain's chat line and messages pane: the chat box opened by the chat key and sent with
 // Enter, the parsing and sending of a line (code 4), and the messages scroll bar.
 #include "client/foundation/client_hooks.hpp"
+#include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/message_log_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/screen_focus.hpp"
 #include "client/foundation/ui_codes.hpp"

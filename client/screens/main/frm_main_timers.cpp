@@ -4,8 +4,11 @@
 // connection watch, which the multiplayer client switches on and off.
 #include "client/data/world_records_link.hpp"
 #include "client/foundation/client_hooks.hpp"
+#include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
+#include "client/foundation/maze_hooks.hpp"
+#include "client/foundation/message_log_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/sound_services.hpp"
 #include "client/maze/maze_items.hpp"

@@ -1,10 +1,11 @@
 #include "client/screens/main/frm_popup.hpp"
 
-#include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/graphic_helpers.hpp"
 #include "client/foundation/main_loop.hpp"
+#include "client/foundation/main_window_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
+#include "client/foundation/service_slot.hpp"
 #include "client/foundation/sound_services.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/screens/main/companion_slots.hpp"

@@ -1,7 +1,7 @@
 #include "client/screens/main/game_info.hpp"
 
-#include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/message_log_hooks.hpp"
 #include "client/foundation/utilities.hpp"
 #include "client/rules/abilities.hpp"
 #include "client/rules/attack_defence.hpp"

@@ -1,6 +1,8 @@
 #include "client/screens/main/message_log.hpp"
 
+#include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/main_window_hooks.hpp"
 #include "client/foundation/message_list.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/settings.hpp"

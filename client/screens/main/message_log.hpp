@@ -5,6 +5,7 @@
 #pragma once
 
 #include "client/foundation/client_hooks.hpp"
+#include "client/foundation/message_log_hooks.hpp"
 
 #include <cstdint>
 #include <functional>

@@ -3,6 +3,7 @@
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/form_layout.hpp"
 #include "client/foundation/graphic_helpers.hpp"
+#include "client/foundation/message_log_hooks.hpp"
 #include "client/monsters/group_state.hpp"
 #include "client/rules/active_character.hpp"
 #include "client/rules/game_users.hpp"

@@ -1,8 +1,9 @@
 #include "client/screens/main/party_portraits.hpp"
 
-#include "client/foundation/client_hooks.hpp"
+#include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/graphic_helpers.hpp"
+#include "client/foundation/maze_hooks.hpp"
 #include "client/presentation/character_sketches.hpp"
 #include "client/rules/abilities.hpp"
 #include "client/rules/active_character.hpp"

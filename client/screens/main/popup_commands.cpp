@@ -1,8 +1,10 @@
 #include "client/screens/main/popup_commands.hpp"
 
-#include "client/foundation/client_hooks.hpp"
+#include "client/foundation/front_end_hooks.hpp"
 #include "client/foundation/game_boxes.hpp"
+#include "client/foundation/message_log_hooks.hpp"
 #include "client/foundation/screen_focus.hpp"
+#include "client/foundation/service_slot.hpp"
 #include "client/foundation/ui_codes.hpp"
 #include "client/monsters/companion_binding.hpp"
 #include "client/rules/active_character.hpp"

@@ -1,9 +1,11 @@
 #include "client/screens/main/spells_pane.hpp"
 
-#include "client/foundation/client_hooks.hpp"
+#include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/graphic_helpers.hpp"
+#include "client/foundation/message_log_hooks.hpp"
 #include "client/foundation/screen_focus.hpp"
+#include "client/foundation/service_slot.hpp"
 #include "client/foundation/sound_services.hpp"
 #include "client/rules/combat_orders.hpp"
 #include "client/rules/combat_round.hpp"

@@ -2,6 +2,7 @@
 #include "client/foundation/text_rules.hpp"
 
 #include "client/data/system_identity.hpp"
+#include "client/foundation/city_hooks.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"

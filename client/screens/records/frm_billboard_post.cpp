@@ -3,6 +3,7 @@
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/form_layout.hpp"
 #include "client/foundation/game_boxes.hpp"
+#include "client/foundation/server_link.hpp"
 #include "client/foundation/ui_codes.hpp"
 #include "client/records/reply_wait.hpp"
 #include "client/rules/item_record.hpp"

@@ -8,13 +8,22 @@
 #include "client/data/system_identity.hpp"
 #include "client/data/system_list.hpp"
 #include "client/data/world_records_link.hpp"
+#include "client/foundation/city_hooks.hpp"
 #include "client/foundation/client_hooks.hpp"
+#include "client/foundation/clipboard_hooks.hpp"
+#include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/form_layout.hpp"
+#include "client/foundation/front_end_hooks.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/graphic_helpers.hpp"
+#include "client/foundation/loading_window_hooks.hpp"
 #include "client/foundation/main_loop.hpp"
+#include "client/foundation/main_window_hooks.hpp"
+#include "client/foundation/maze_hooks.hpp"
 #include "client/foundation/message_list.hpp"
+#include "client/foundation/message_log_hooks.hpp"
+#include "client/foundation/picture_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/renderer_bridge.hpp"
 #include "client/foundation/service_slot.hpp"
@@ -30,6 +39,7 @@
 #include "client/presentation/monster_group_services.hpp"
 #include "client/presentation/monster_view.hpp"
 #include "client/presentation/sound_bridge.hpp"
+#include "client/presentation/sound_library.hpp"
 #include "client/presentation/view_adapters.hpp"
 #include "client/presentation/view_bridge.hpp"
 #include "client/records/guild_log.hpp"
@@ -59,6 +69,7 @@
 #include "client/screens/main/party_screens.hpp"
 #include "client/screens/main/popup_commands.hpp"
 #include "client/spells/spell_dispatcher.hpp"
+#include "client/spells/spell_effect_handlers.hpp"
 #include "client/spells/spell_rule_hooks.hpp"
 #include "client/startup/renderer_library.hpp"
 #include "client/systems/lifecycle_state.hpp"
@@ -89,10 +100,7 @@ class ClientWiring : public FoundationTest {
     }
 };
 
-// Every slot of the client with the one class the wiring installs in it; an empty class
-// keeps the default on purpose: the program's own behaviour is the default of text measured on the window's
-// device context, the end of the program, new identifiers, the sound library bound by name and the spells'
-// own effects.
+// Every slot of the client with the one class the wiring installs in it.
 struct SlotImplementation {
     const char* slot;
     const char* implementation;
@@ -107,7 +115,7 @@ const std::vector<SlotImplementation> kSlotImplementations = {
     {"FrontEndHooks", "vx::(anonymous namespace)::ClientFrontEnd"},
     {"GameUsersBuilder", "vx::(anonymous namespace)::MazeGameUsers"},
     {"GroupGenerationHooks", "vx::GroupGenerationServices"},
-    {"IdentifierSource", ""},
+    {"IdentifierSource", "vx::RandomIdentifiers"},
     {"InteractDialog", "vx::screens::FrmInteract"},
     {"LoadingWindowHooks", "vx::LoadingWindowBridge"},
     {"MainWindowHooks", "vx::screens::FrmMainHooks"},
@@ -124,23 +132,23 @@ const std::vector<SlotImplementation> kSlotImplementations = {
     {"PartyLeader", "vx::RulesPartyLeader"},
     {"PartyScreens", "vx::screens::DialogPlayScreens"},
     {"PictureHooks", "vx::GraphicPictureHooks"},
-    {"ProgramEnd", ""},
+    {"ProgramEnd", "vx::UnwindingProgramEnd"},
     {"RendererBridge", "vx::ViewRendererBridge"},
     {"RendererDriverInfo", "vx::RendererLibraryDriverInfo"},
     {"RendererExports", "vx::RendererLibraryExports"},
     {"RuleHooks", "vx::GameRuleHooks"},
-    {"RulesEnvironment", "vx::(anonymous namespace)::MainWindowRulesEnvironment"},
+    {"RulesEnvironment", "vx::MonsterRulesEnvironment"},
     {"ServerLink", "vx::NetServerLink"},
-    {"SoundLibrary", ""},
+    {"SoundLibrary", "vx::BoundSoundLibrary"},
     {"SoundServices", "vx::GameSoundServices"},
     {"SpeechLanguages", "vx::GameSpeechLanguages"},
-    {"SpellEffectHandlers", ""},
+    {"SpellEffectHandlers", "vx::GameSpellEffects"},
     {"SpellRoutes", "vx::GameSpellRoutes"},
     {"SpellRuleServices", "vx::SpellRuleHooks"},
     {"StoryRecordServices", "vx::RecordsService"},
     {"SystemInstaller", "vx::PackedSystemInstaller"},
     {"SystemLoadHooks", "vx::(anonymous namespace)::GameSystemLoadHooks"},
-    {"TextMeasurer", ""},
+    {"TextMeasurer", "vx::DeviceTextMeasurer"},
     {"UsersLink", "vx::NetUsersLink"},
     {"ViewBridgeServices", "vx::screens::AutomapBridgeServices"},
     {"WorldRecordsLink", "vx::RecordsService"},
@@ -328,9 +336,9 @@ const std::vector<std::pair<const char*, std::function<void()>>> kRealServices =
          EXPECT_EQ(log->ActivePane(), main) << "the log shows in the main window's messages pane";
          // The rules read the stat panel's page from it and switch its panes through it.
          main->SetActiveStatFrame(2);
-         EXPECT_EQ(vx::Environment().ActiveStatButton(), 2);
-         EXPECT_EQ(vx::Environment().ActiveDataSection(), 2);
-         main->SetActiveStatFrame(0);
+         EXPECT_EQ(vx::MainWindow().ActiveStatButton(), 2);
+         vx::MainWindow().ActivateDataSection(0, 0);
+         EXPECT_EQ(main->ActiveStatFrame(), 0);
      }},
     {"the main window's popup menu: frmPopup, shown by menu type and closed through the main window",
      [] {
@@ -596,6 +604,28 @@ TEST_F(ClientWiring, WhatIsNotBuiltAnswersNotAvailable) {
         SCOPED_TRACE(name);
         check();
     }
+}
+
+// Before the wiring, the slots whose real implementation only the wiring installs refuse
+// every call: nothing runs the program's own behaviour by accident.
+const std::vector<std::pair<const char*, std::function<void()>>> kUnwiredCalls = {
+    {"sound library", [] { vx::Sound().VXSLoadWAVFile("door.wav"); }},
+    {"sound library, a call without a result", [] { vx::Sound().VXSCdStop(); }},
+    {"new identifiers", [] { vx::GetQVGUID(true); }},
+    {"text measurer", [] { vx::MeasureTextWidth(HWND{}, "text"); }},
+    {"the end of the program", [] { vx::Service<vx::ProgramEnd>().EndProgramNow(3); }},
+    {"spell effects",
+     [] {
+         std::int16_t level = 1, caster = 0;
+         vx::SpellCast cast{.spellLevel = level, .caster = caster};
+         vx::EffectHandlers().qvcharCastLocationSpell(cast);
+     }},
+};
+
+TEST_F(ClientWiring, TheProgramsOwnServicesAreNotAvailableBeforeTheWiring) {
+    vx::ResetServiceSlots(); // the fixture's recording end out
+    for (const auto& [name, call] : kUnwiredCalls)
+        EXPECT_TRUE(NotAvailable(call)) << name;
 }
 
 // The exports the maze view, the spells and the chests reach through the renderer hooks are

@@ -4,10 +4,11 @@
 #pragma once
 
 #include "client/data/game_tables.hpp"
+#include "client/foundation/client_hooks.hpp"
+#include "client/foundation/main_window_hooks.hpp"
 #include "client/maze/maze_state.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/monster_record.hpp"
-#include "client/rules/rules_environment.hpp"
 #include "client/rules/spell_record.hpp"
 #include "tests/client/rules/rules_fakes.hpp"
 #include "tests/support/recording_sound_services.hpp"
@@ -68,7 +69,7 @@ class CityServicesFake : public rulestest::FakeServices {
     }
 };
 
-class SectionRecorder : public vx::RulesEnvironment {
+class SectionRecorder : public vx::MainWindowHooks {
   public:
     std::vector<std::string> sections;
     void ActivateDataSection(int panel, int section) override {
@@ -134,7 +135,7 @@ class BankMorgueFixture : public rulestest::RulesFixture {
 
     CityServicesFake services;
     SectionRecorder environment;
-    vx::ScopedService<vx::RulesEnvironment> environmentSlot{environment};
+    vx::ScopedService<vx::MainWindowHooks> mainWindowSlot{environment};
     RecordingSoundServices sounds;
     vx::ScopedService<vx::SoundServices> soundsSlot{sounds};
     RecordingServerLink server;

@@ -11,10 +11,13 @@
 
 #include "client/data/game_tables.hpp"
 #include "client/foundation/game_state.hpp"
+#include "client/foundation/message_log_hooks.hpp"
+#include "client/foundation/server_link.hpp"
 #include "client/foundation/service_slot.hpp"
 #include "client/rules/monster_record.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_tables.hpp"
+#include "tests/support/own_services.hpp"
 #include "tests/support/service_fakes.hpp"
 
 namespace vxtest {
@@ -25,6 +28,7 @@ class CityFixture : public testing::Test {
 
     void SetUp() override {
         vx::ResetGameState();
+        vxtest::InstallOwnServices();
         auto& items = vx::RulesData();
         items.ItemTable.assign(kKinds + 1, vx::ItemRecord{});
         items.ItemCount = kKinds;

@@ -7,6 +7,7 @@
 #include "client/city/companion_talk.hpp"
 #include "client/data/info_files.hpp"
 #include "client/data/world_records_link.hpp"
+#include "client/foundation/message_log_hooks.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/monsters/group_state.hpp"
 #include "client/monsters/monster_talk.hpp"

@@ -9,11 +9,12 @@
 
 #include "client/city/guild_levels.hpp"
 #include "client/data/store_guild_files.hpp"
+#include "client/foundation/client_hooks.hpp"
+#include "client/foundation/main_window_hooks.hpp"
 #include "client/rules/attack_defence.hpp"
 #include "client/rules/experience.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/gold_and_gifts.hpp"
-#include "client/rules/rules_environment.hpp"
 #include "client/rules/rules_services.hpp"
 #include "tests/client/city/guild_fixture.hpp"
 #include "tests/support/param_name.hpp"
@@ -112,7 +113,7 @@ TEST_F(GuildLevels, MakesALevelWithItsGains) {
 }
 
 // The main window's stat panel as the level maker sees it: the page shown and the repaints.
-class StatPanel : public vx::PartyScreens, public vx::RulesEnvironment {
+class StatPanel : public vx::PartyScreens, public vx::MainWindowHooks {
   public:
     int page = 0;
     std::vector<int> repainted;
@@ -128,7 +129,7 @@ TEST_F(GuildLevels, TheStatPageShownIsRepaintedAfterTheLevel) {
         StatPanel panel;
         panel.page = page;
         vx::ScopedService<vx::PartyScreens> screensSlot{panel};
-        vx::ScopedService<vx::RulesEnvironment> environmentSlot{panel};
+        vx::ScopedService<vx::MainWindowHooks> mainWindowSlot{panel};
         AtLevel(1);
         vb::ScriptRandom({0.1f, 0.5f, 0.9f});
         ASSERT_TRUE(MakeLevel(hall)) << page;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "client/city/monster_locating.hpp"
+#include "client/foundation/server_link.hpp"
 #include "client/records/record_replies.hpp"
 #include "tests/client/city/seer_fixture.hpp"
 #include "tests/support/param_name.hpp"

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "client/city/store_deals.hpp"
+#include "client/foundation/server_link.hpp"
 #include "client/rules/users_link.hpp"
 #include "tests/client/city/city_fixture.hpp"
 #include "tests/support/param_name.hpp"

@@ -13,6 +13,7 @@
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/files.hpp"
 #include "tests/support/data_fakes.hpp"
+#include "tests/support/own_services.hpp"
 #include "tests/support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -42,6 +43,7 @@ class DataFixture : public testing::Test {
     void SetUp() override {
         vx::ResetGameState();
         vx::SetProgramRole(vx::ProgramRole::Client);
+        vxtest::InstallOwnServices();
         vx::SetFixedSeed(std::nullopt);
         vx::Folders().systemFolder = dir_.folder() + "System/";
         vx::Folders().currentSystemFolder = "Vexmor/";

@@ -1,6 +1,8 @@
 // The client's reporter (where a report is shown, the RADOZE.TXT line) and the error filter
 // (what may be retried, the 2-second window, the 100-error overflow, the cap per caller).
+#include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/message_log_hooks.hpp"
 #include "client/foundation/text_rules.hpp"
 #include "platform/vbrt/dates.hpp"
 #include "platform/winapi/windows.hpp"

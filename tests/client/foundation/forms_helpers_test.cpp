@@ -1,9 +1,13 @@
 // The foundation's helpers on real forms: list wrapping into a list box and the list-text
 // control, placing dialogs and screens in the main window, the focus helpers, the wiring of
 // the foundation's services and the help opener.
+#include "client/foundation/city_hooks.hpp"
+#include "client/foundation/dungeon_hooks.hpp"
+#include "client/foundation/front_end_hooks.hpp"
 #include "client/foundation/language_filter.hpp"
 #include "client/foundation/main_loop.hpp"
 #include "client/foundation/message_list.hpp"
+#include "client/foundation/message_log_hooks.hpp"
 #include "client/foundation/utilities.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/systems/system_install.hpp"
@@ -74,8 +78,9 @@ TEST_F(FormsHelpers, TheListTextControlTakesLinesAtTheTopInReadingOrder) {
     form.Unload();
 }
 
-TEST_F(FormsHelpers, TheDefaultMeasurerUsesTheWindowsDeviceContext) {
-    vx::InstallService<vx::TextMeasurer>(nullptr);
+TEST_F(FormsHelpers, TheDeviceMeasurerUsesTheWindowsDeviceContext) {
+    vx::DeviceTextMeasurer device;
+    vx::InstallService<vx::TextMeasurer>(&device);
     ListForm form;
     form.Load();
     EXPECT_GT(vx::MeasureTextWidth(form.hWnd(), "WWWW"), vx::MeasureTextWidth(form.hWnd(), "iiii"));

@@ -17,6 +17,7 @@
 #include "platform/forms/form.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/winapi/message_queue.hpp"
+#include "tests/support/own_services.hpp"
 #include "tests/support/service_fakes.hpp"
 #include "tests/support/temp_dir.hpp"
 
@@ -131,6 +132,7 @@ class FoundationTest : public testing::Test {
     void SetUp() override {
         winapi::ResetMessageQueue();
         vx::ResetGameState();
+        vxtest::InstallOwnServices();
         vx::Folders() = vx::DataFolders{dir.folder() + "System/", "Vexmor/"};
         vb::UseSystemClock();
         vx::InstallService<vx::MultiplayerHooks>(&pump);

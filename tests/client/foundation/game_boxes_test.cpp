@@ -1,7 +1,9 @@
 // The game's boxes as the rest of the client calls them: flags to buttons and answer codes,
 // nested boxes, the loading window taken away and brought back, the focus given back,
 // failures, the input box's password switch and the choice prompt's answers.
+#include "client/foundation/client_hooks.hpp"
 #include "client/foundation/game_boxes.hpp"
+#include "client/foundation/loading_window_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/rules/party_leader.hpp"
 #include "platform/winapi/windows.hpp"

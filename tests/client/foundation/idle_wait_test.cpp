@@ -2,7 +2,10 @@
 // no processor time while nothing happens, whether the renderer runs or not: the frames of a
 // hidden view are drawn on each turn but do not keep the pump awake. While the dungeon or the
 // automap is shown, the wait keeps drawing frames and never sleeps.
+#include "client/foundation/client_hooks.hpp"
+#include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/main_loop.hpp"
+#include "client/foundation/main_window_hooks.hpp"
 #include "platform/forms/controls.hpp"
 #include "tests/client/foundation/foundation_fixture.hpp"
 #include "tests/support/param_name.hpp"

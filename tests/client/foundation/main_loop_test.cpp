@@ -2,7 +2,14 @@
 // order to enter the dungeon (dispatched first, acted on by the loop only), the pump's
 // options, pauses and running another program.
 #include "client/data/system_state.hpp"
+#include "client/foundation/city_hooks.hpp"
+#include "client/foundation/client_hooks.hpp"
+#include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/main_loop.hpp"
+#include "client/foundation/main_window_hooks.hpp"
+#include "client/foundation/maze_hooks.hpp"
+#include "client/foundation/message_log_hooks.hpp"
+#include "client/foundation/picture_hooks.hpp"
 #include "client/foundation/program_role.hpp"
 #include "client/maze/dungeon_entry.hpp"
 #include "platform/forms/controls.hpp"

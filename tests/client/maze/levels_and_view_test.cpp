@@ -5,6 +5,8 @@
 
 #include <filesystem>
 
+#include "client/foundation/maze_hooks.hpp"
+#include "client/foundation/server_link.hpp"
 #include "client/maze/automap_file.hpp"
 #include "client/maze/cell_entry.hpp"
 #include "client/maze/maze_object_index.hpp"

@@ -15,6 +15,7 @@
 #include "client/maze/new_world_maze_files.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/files.hpp"
+#include "tests/support/own_services.hpp"
 
 namespace mazetest {
 
@@ -24,6 +25,7 @@ bool FakeServices::ItemFoundBefore(std::int16_t number) {
 
 void MazeTest::SetUp() {
     vx::ResetGameState();
+    vxtest::InstallOwnServices();
     vx::SetSecurityKeyTexts(vx::SecurityKeyTexts{"01/02/2003", "VXSYS-0001", "Vexmor"});
     vx::SetFixedSeed(std::nullopt);
     vx::Folders().systemFolder = dir_.folder();

@@ -1,3 +1,4 @@
+#include "client/foundation/maze_hooks.hpp"
 #include "client/maze/maze_rules.hpp"
 
 #include "client/maze/dungeon_file.hpp"

@@ -1,5 +1,7 @@
 #include "tests/client/maze/movement_fixture.hpp"
 
+#include "client/foundation/dungeon_hooks.hpp"
+#include "client/foundation/maze_hooks.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_object_index.hpp"
 #include "client/maze/maze_rules.hpp"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "client/foundation/client_hooks.hpp"
 #include "client/foundation/renderer_bridge.hpp"
+#include "client/foundation/service_slot.hpp"
 #include "client/foundation/sound_services.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_rules.hpp"

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "client/foundation/client_hooks.hpp"
+#include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/maze/maze_object_index.hpp"
 #include "client/monsters/blow_multiplier.hpp"

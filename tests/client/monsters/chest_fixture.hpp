@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "client/foundation/client_hooks.hpp"
+#include "client/foundation/dungeon_hooks.hpp"
 #include "client/monsters/chest_panel.hpp"
 #include "client/monsters/group_state.hpp"
 #include "client/monsters/monster_services.hpp"

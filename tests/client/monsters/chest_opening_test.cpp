@@ -2,6 +2,7 @@
 // way out, the opener falling, what goes to the server and the countdown under fire.
 #include <gtest/gtest.h>
 
+#include "client/foundation/dungeon_hooks.hpp"
 #include "client/monsters/chest_opening.hpp"
 #include "client/rules/abilities.hpp"
 #include "tests/client/monsters/chest_fixture.hpp"

@@ -3,7 +3,8 @@
 
 #include <map>
 
-#include "client/foundation/client_hooks.hpp"
+#include "client/foundation/dungeon_hooks.hpp"
+#include "client/foundation/service_slot.hpp"
 #include "client/monsters/chest_panel.hpp"
 #include "tests/client/monsters/monster_fixture.hpp"
 #include "tests/support/recording_dungeon.hpp"

@@ -2,6 +2,7 @@
 // ailments, personal traps relayed, the traps that end an opening, and the teleporter's cell.
 #include <gtest/gtest.h>
 
+#include "client/foundation/dungeon_hooks.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/dungeon_records.hpp"
 #include "client/maze/maze_state.hpp"

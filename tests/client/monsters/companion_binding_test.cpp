@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "client/foundation/client_hooks.hpp"
+#include "client/foundation/dungeon_hooks.hpp"
+#include "client/foundation/service_slot.hpp"
 #include "client/maze/maze_state.hpp"
 #include "client/monsters/companion_binding.hpp"
 #include "client/monsters/group_state.hpp"

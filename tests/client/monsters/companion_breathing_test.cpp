@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "client/foundation/client_hooks.hpp"
+#include "client/foundation/dungeon_hooks.hpp"
+#include "client/foundation/service_slot.hpp"
 #include "client/monsters/companion_breathing.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/party_state.hpp"

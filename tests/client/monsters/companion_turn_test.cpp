@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "client/foundation/client_hooks.hpp"
+#include "client/foundation/dungeon_hooks.hpp"
 #include "client/monsters/companion_accidents.hpp"
 #include "client/monsters/companion_turn.hpp"
 #include "client/monsters/group_state.hpp"

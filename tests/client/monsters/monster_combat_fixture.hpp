@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "client/foundation/client_hooks.hpp"
+#include "client/foundation/dungeon_hooks.hpp"
+#include "client/foundation/service_slot.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/monsters/monster_combat_services.hpp"
 #include "client/rules/game_users.hpp"

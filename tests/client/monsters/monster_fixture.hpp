@@ -13,6 +13,7 @@
 #include "client/data/game_tables.hpp"
 #include "client/data/system_state.hpp"
 #include "client/foundation/program_role.hpp"
+#include "client/foundation/server_link.hpp"
 #include "client/monsters/group_state.hpp"
 #include "client/rules/monster_record.hpp"
 #include "client/rules/party_state.hpp"

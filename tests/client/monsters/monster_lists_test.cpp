@@ -2,7 +2,8 @@
 // selection mark and the mood overlay.
 #include <gtest/gtest.h>
 
-#include "client/foundation/client_hooks.hpp"
+#include "client/foundation/dungeon_hooks.hpp"
+#include "client/foundation/service_slot.hpp"
 #include "client/monsters/monster_lists.hpp"
 #include "client/rules/party_state.hpp"
 #include "tests/client/monsters/monster_scene_fixture.hpp"

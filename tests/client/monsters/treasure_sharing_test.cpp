@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "client/foundation/client_hooks.hpp"
+#include "client/foundation/dungeon_hooks.hpp"
 #include "client/monsters/treasure_sharing.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_tables.hpp"

@@ -1,6 +1,7 @@
 // Character sketches (default and custom) and the companion pictures with their ten-slot
 // cache, against a recording renderer.
 #include "client/data/game_tables.hpp"
+#include "client/foundation/client_hooks.hpp"
 #include "client/foundation/renderer_exports.hpp"
 #include "client/maze/maze_state.hpp"
 #include "client/maze/maze_view.hpp"

@@ -1,7 +1,8 @@
 #include "client/foundation/game_state.hpp"
+#include "client/foundation/loading_window_hooks.hpp"
+#include "client/foundation/service_slot.hpp"
 #include "client/presentation/frm_loading.hpp"
 
-#include "client/foundation/client_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/maze/maze_services.hpp"
 

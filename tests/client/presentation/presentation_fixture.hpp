@@ -4,6 +4,8 @@
 
 #include "client/data/game_tables.hpp"
 #include "client/data/system_state.hpp"
+#include "client/foundation/client_hooks.hpp"
+#include "client/foundation/server_link.hpp"
 #include "client/presentation/cd_music.hpp"
 #include "client/presentation/languages.hpp"
 #include "client/presentation/monster_group_services.hpp"

@@ -3,6 +3,8 @@
 
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/game_boxes.hpp"
+#include "client/foundation/loading_window_hooks.hpp"
+#include "client/foundation/message_log_hooks.hpp"
 #include "client/presentation/view_bridge.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "tests/support/recording_renderer_exports.hpp"

@@ -1,3 +1,4 @@
+#include "client/foundation/server_link.hpp"
 #include "client/foundation/sound_services.hpp"
 #include "client/presentation/sound_bridge.hpp"
 #include "client/presentation/view_adapters.hpp"
@@ -259,7 +260,8 @@ TEST_F(SoundEffectsTest, QueueWaveAlwaysAnswersFalse) {
 }
 
 TEST_F(SoundEffectsTest, AMissingLibraryIsReportedAndRefused) {
-    vx::InstallService<vx::SoundLibrary>(nullptr);
+    vx::BoundSoundLibrary bound;
+    vx::ScopedService<vx::SoundLibrary> boundSlot{bound};
     vx::SetSoundLibraryFile((dir.path() / "libNoSuchSound.so").string());
     EXPECT_FALSE(vx::VXSPlayWave(3));
     EXPECT_FALSE(reports.empty());

@@ -101,12 +101,6 @@ TEST_F(BridgedHooks, CellsAndCameraGoThroughTheBridge) {
     EXPECT_EQ(view.calls, Strings{"VXVSetCameraPos (1,2,3,0,0.5,0)"});
 }
 
-TEST_F(BridgedHooks, CompanionFiguresFollowTheirMaster) {
-    vx::MonsterRulesEnvironment environment;
-    environment.VXVMonsterSetMaster(7, 9);
-    EXPECT_EQ(view.calls, Strings{"VXVMonsterSetMaster 7 9"});
-}
-
 class BridgedParticles : public BridgedHooks {
   protected:
     void SetUp() override {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "client/data/game_tables.hpp"
+#include "client/foundation/loading_window_hooks.hpp"
 #include "client/maze/maze_object_index.hpp"
 #include "client/maze/maze_state.hpp"
 #include "client/presentation/view_bridge.hpp"

@@ -1,5 +1,6 @@
 // The renderer's callbacks, camera placement and particle effects, on the recording renderer.
 #include "client/foundation/program_flags.hpp"
+#include "client/foundation/server_link.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/presentation/view_adapters.hpp"

@@ -1,5 +1,6 @@
 #include "client/data/small_record_files.hpp"
 #include "client/foundation/graphic_helpers.hpp"
+#include "client/foundation/maze_hooks.hpp"
 #include "client/records/bounty_files.hpp"
 #include "client/records/bounty_generator.hpp"
 #include "client/rules/game_time.hpp"

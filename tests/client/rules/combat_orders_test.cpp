@@ -210,8 +210,9 @@ TEST_F(SwitchCharTest, TheActiveDungeonWindowFollowsTheView) {
     Member(1).AbilityTimers[7] = 5; // a quarter left
     environment_.statButton = 1;
     vx::qvmulSwitchChar(1);
+    // The stat panel's page shown again: the resistances page.
     const std::vector<std::string> tail{"QVSetCharSight 1", "QVSetHeightOffset 1", "SetBreathGauge 20 25",
-                                        "ActivateDataSection 0 0", "SetMousePointer 0"};
+                                        "ActivateDataSection 0 1", "SetMousePointer 0"};
     ASSERT_GE(party_.calls.size(), tail.size());
     EXPECT_EQ(
         std::vector<std::string>(party_.calls.end() - static_cast<long>(tail.size()), party_.calls.end()),

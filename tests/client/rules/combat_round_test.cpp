@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <functional>
 
+#include "client/foundation/renderer_exports.hpp"
+#include "client/foundation/server_link.hpp"
 #include "client/rules/combat_round.hpp"
 #include "client/rules/death.hpp"
 #include "client/rules/monster_attack.hpp"
@@ -57,9 +59,6 @@ class CombatEnvironment : public PartyEnvironment {
                              std::to_string(static_cast<int>(z))}));
         return nearest;
     }
-    void VXVMonsterSetMaster(std::int32_t object, std::int32_t master) override {
-        log_.push_back(Join({"VXVMonsterSetMaster", std::to_string(object), std::to_string(master)}));
-    }
     void monKillMonster(int sub, int group, bool ranAway) override {
         log_.push_back(
             Join({"monKillMonster", std::to_string(sub), std::to_string(group), std::to_string(ranAway)}));
@@ -97,6 +96,19 @@ class CombatEnvironment : public PartyEnvironment {
         log_.push_back(Join({"monCompanionsAttack", std::to_string(member), std::to_string(group)}));
     }
     void monShowChestRounds() override { log_.push_back("monShowChestRounds"); }
+
+  private:
+    std::vector<std::string>& log_;
+};
+
+// The view: a companion figure set to follow a monster figure.
+class FollowingView : public vx::RendererExports {
+  public:
+    explicit FollowingView(std::vector<std::string>& log) : log_(log) {}
+    int VXVMonsterSetMaster(std::uint32_t object, std::uint32_t master) override {
+        log_.push_back(Join({"VXVMonsterSetMaster", std::to_string(object), std::to_string(master)}));
+        return 1;
+    }
 
   private:
     std::vector<std::string>& log_;
@@ -170,6 +182,8 @@ class CombatRoundTest : public PartyRulesTest {
     }
 
     CombatEnvironment env_{party_.calls};
+    FollowingView view_{party_.calls};
+    vx::ScopedService<vx::RendererExports> viewSlot_{view_};
     int orc_ = 0;
 };
 

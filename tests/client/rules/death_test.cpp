@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "client/foundation/maze_hooks.hpp"
 #include "client/rules/death.hpp"
 #include "client/rules/game_vocabulary.hpp"
 #include "client/rules/raising.hpp"

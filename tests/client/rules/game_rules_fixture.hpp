@@ -9,8 +9,12 @@
 #include <vector>
 
 #include "client/data/game_tables.hpp"
+#include "client/foundation/city_hooks.hpp"
+#include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_state.hpp"
+#include "client/foundation/main_window_hooks.hpp"
+#include "client/foundation/maze_hooks.hpp"
 #include "client/rules/abilities.hpp"
 #include "client/rules/attack_defence.hpp"
 #include "client/rules/party_state.hpp"
@@ -20,14 +24,22 @@
 #include "client/rules/rules_tables.hpp"
 #include "client/rules/table_lookups.hpp"
 #include "client/rules/worth.hpp"
+#include "platform/vbrt/conversions.hpp"
 #include "tests/client/rules/rules_fakes.hpp"
+#include "tests/support/own_services.hpp"
 #include "tests/support/service_fakes.hpp"
 
 #include <gtest/gtest.h>
 
 namespace rulestest {
 
-class FakeEnvironment : public vx::RulesEnvironment {
+// The monster groups, and what the rules ask of the main window's stat panel, the view's
+// sight, the dungeon window's breath gauge and the item store, in one journal.
+class FakeEnvironment : public vx::RulesEnvironment,
+                        public vx::MainWindowHooks,
+                        public vx::MazeHooks,
+                        public vx::DungeonHooks,
+                        public vx::CityHooks {
   public:
     std::vector<std::string> calls;
     std::map<int, std::int16_t> groupMonsters; // cell group -> monster ID
@@ -53,10 +65,18 @@ class FakeEnvironment : public vx::RulesEnvironment {
     void ActivateDataSection(int panel, int section) override {
         calls.push_back("ActivateDataSection " + std::to_string(panel) + " " + std::to_string(section));
     }
-    void SetBreathingGaugeTag(const std::string& tag) override {
-        calls.push_back("BreathingGaugeTag " + tag);
-    }
+    bool Loaded() override { return true; }
+    void SetBreathGaugeTag(float tag) override { calls.push_back("BreathingGaugeTag " + vb::CStr(tag)); }
     void RefreshItemStoreInfo() override { calls.push_back("RefreshItemStoreInfo"); }
+
+    // Puts this fake in each slot it answers (null: the defaults again).
+    static void Install(FakeEnvironment* fake) {
+        vx::InstallService<vx::RulesEnvironment>(fake);
+        vx::InstallService<vx::MainWindowHooks>(fake);
+        vx::InstallService<vx::MazeHooks>(fake);
+        vx::InstallService<vx::DungeonHooks>(fake);
+        vx::InstallService<vx::CityHooks>(fake);
+    }
 };
 
 class GameRulesTest : public testing::Test {
@@ -64,14 +84,15 @@ class GameRulesTest : public testing::Test {
     void SetUp() override {
         ResetAll();
         vxtest::InstallRulesServices(fake_);
-        vx::InstallService<vx::RulesEnvironment>(&env_);
+        vxtest::InstallOwnServices();
+        FakeEnvironment::Install(&env_);
         previous_ = vx::InstallService<vx::ErrorReporter>(&errorReporter_);
         vx::RulesData().RaceTable.assign(2, vx::RaceRecord{});
     }
     void TearDown() override {
         vx::InstallService<vx::ErrorReporter>(previous_);
         vxtest::ResetRulesServices();
-        vx::InstallService<vx::RulesEnvironment>(nullptr);
+        FakeEnvironment::Install(nullptr);
         ResetAll();
     }
     static void ResetAll() { vx::ResetGameState(); }

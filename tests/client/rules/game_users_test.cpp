@@ -1,3 +1,4 @@
+#include "client/foundation/server_link.hpp"
 #include "client/rules/game_users.hpp"
 
 #include "client/rules/game_rule_hooks.hpp"

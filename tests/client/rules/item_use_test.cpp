@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <set>
 
+#include "client/foundation/maze_hooks.hpp"
+#include "client/foundation/server_link.hpp"
 #include "client/rules/item_use.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "tests/client/rules/party_fixture.hpp"

@@ -12,8 +12,11 @@
 #include "client/data/data_paths.hpp"
 #include "client/data/secured_files.hpp"
 #include "client/data/system_state.hpp"
-#include "client/foundation/client_hooks.hpp"
+#include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/form_layout.hpp"
+#include "client/foundation/main_window_hooks.hpp"
+#include "client/foundation/maze_hooks.hpp"
+#include "client/foundation/service_slot.hpp"
 #include "client/rules/carried_characters.hpp"
 #include "client/rules/combat_orders.hpp"
 #include "client/rules/combat_round.hpp"
@@ -112,7 +115,6 @@ class PartyEnvironment : public FakeEnvironment {
     explicit PartyEnvironment(std::vector<std::string>& log) : log_(log) {}
     std::map<int, vx::MonsterSubGroup> subGroups;
     std::map<int, bool> chests;
-    int dataSection = 0;
 
     int monNumMonsters(int group) override {
         int n = 0;
@@ -132,15 +134,6 @@ class PartyEnvironment : public FakeEnvironment {
     void monShowCursor() override { log_.push_back("monShowCursor"); }
     void monShowChest() override { log_.push_back("monShowChest"); }
     void monShowMonsters(int group) override { log_.push_back("monShowMonsters " + std::to_string(group)); }
-    void QVSetCharSight(int index) override { log_.push_back("QVSetCharSight " + std::to_string(index)); }
-    void QVSetHeightOffset(int index) override {
-        log_.push_back("QVSetHeightOffset " + std::to_string(index));
-    }
-    int ActiveStatButton() override { return statButton; }
-    void ActivateDataSection(int panel, int section) override {
-        log_.push_back(Join({"ActivateDataSection", std::to_string(panel), std::to_string(section)}));
-    }
-    int ActiveDataSection() override { return dataSection; }
 
   private:
     std::vector<std::string>& log_;
@@ -170,9 +163,29 @@ class FakeMaze : public vx::MazeHooks {
         return addSucceeds;
     }
     int CellModifierOfKind(int kind, int, int, int) override { return kind == 27 ? breathModifier : -1; }
+    void QVSetCharSight(int index) override { log_.push_back("QVSetCharSight " + std::to_string(index)); }
+    void QVSetHeightOffset(int index) override {
+        log_.push_back("QVSetHeightOffset " + std::to_string(index));
+    }
 
   private:
     std::vector<std::string>& log_;
+};
+
+// The main window's stat panel: its page from the environment's `statButton`, its sections
+// shown into the shared journal.
+class PartyMainWindow : public vxtest::RecordingMainWindow {
+  public:
+    PartyMainWindow(std::vector<std::string>& log, const int& statButton)
+        : log_(log), statButton_(statButton) {}
+    int ActiveStatButton() override { return statButton_; }
+    void ActivateDataSection(int panel, int section) override {
+        log_.push_back(Join({"ActivateDataSection", std::to_string(panel), std::to_string(section)}));
+    }
+
+  private:
+    std::vector<std::string>& log_;
+    const int& statButton_;
 };
 
 class PartyRulesTest : public GameRulesTest {
@@ -244,7 +257,7 @@ class PartyRulesTest : public GameRulesTest {
     vxtest::RecordingDungeon dungeon_{party_.calls};
     vxtest::RecordingSoundServices sounds_;
     vx::ScopedService<vx::SoundServices> soundSlot_{sounds_};
-    vxtest::RecordingMainWindow mainWindow_;
+    PartyMainWindow mainWindow_{party_.calls, environment_.statButton};
     vxtest::DataLinkFakes data_;
     vxtest::TempDir dir_;
 };

@@ -15,12 +15,6 @@ class QuietEnvironment : public vx::RulesEnvironment {
     std::int16_t GroupMonsterID(int) override { return 0; }
     void monShowMonsters(int) override {}
     void monParalyzeCharacter(int, int, int) override {}
-    void QVSetCharSight(int) override {}
-    void QVSetHeightOffset(int) override {}
-    int ActiveStatButton() override { return 0; }
-    void ActivateDataSection(int, int) override {}
-    void SetBreathingGaugeTag(const std::string&) override {}
-    void RefreshItemStoreInfo() override {}
 };
 
 } // namespace rulestest

@@ -7,16 +7,18 @@
 #include "client/data/secured_files.hpp"
 #include "client/data/system_identity.hpp"
 #include "client/data/system_state.hpp"
-#include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/game_state.hpp"
+#include "client/foundation/message_log_hooks.hpp"
+#include "client/foundation/service_slot.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/rules_tables.hpp"
 #include "client/rules/stored_characters.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/files.hpp"
+#include "tests/support/own_services.hpp"
 #include "tests/support/service_fakes.hpp"
 #include "tests/support/temp_dir.hpp"
 
@@ -181,6 +183,7 @@ class RulesFixture : public testing::Test {
     void SetUp() override {
         vx::ResetGameState();
         vx::Folders().systemFolder = dir_.folder();
+        vxtest::InstallOwnServices();
         vx::Folders().currentSystemFolder = "Test/";
         std::filesystem::create_directories(dir_.path() / "Test");
         vx::System().SystemOwnerValue = 77;

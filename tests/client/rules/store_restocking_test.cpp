@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "client/data/game_tables.hpp"
+#include "client/foundation/maze_hooks.hpp"
 #include "client/rules/game_time.hpp"
 #include "client/rules/store_restocking.hpp"
 #include "platform/vbrt/clock_random.hpp"

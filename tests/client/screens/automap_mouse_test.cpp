@@ -2,7 +2,9 @@
 // box's size, the hovered cell and the cell menu from the renderer's automap mouse) and the
 // dungeon window's mouse (the view's cursor zones and the keys they type, the portraits'
 // clicks and drags).
+#include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/graphic_helpers.hpp"
+#include "client/foundation/main_window_hooks.hpp"
 #include "client/maze/automap_file.hpp"
 #include "client/maze/maze_files.hpp"
 #include "client/maze/maze_state.hpp"

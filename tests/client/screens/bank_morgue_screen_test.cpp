@@ -3,6 +3,7 @@
 // offer and commands, and the keys that leave them.
 #include "client/city/morgue.hpp"
 #include "client/foundation/graphic_helpers.hpp"
+#include "client/foundation/main_window_hooks.hpp"
 #include "client/screens/city/city_place_screens.hpp"
 #include "client/screens/city/frm_city_bank.hpp"
 #include "client/screens/city/frm_city_morgue.hpp"

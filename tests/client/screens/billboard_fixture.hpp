@@ -6,6 +6,8 @@
 
 #include "client/data/system_state.hpp"
 #include "client/foundation/graphic_helpers.hpp"
+#include "client/foundation/message_log_hooks.hpp"
+#include "client/foundation/server_link.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/records/bounty_files.hpp"
 #include "client/records/record_replies.hpp"

@@ -1,5 +1,10 @@
 // The character windows of play: which screen comes up for the active character's level and
 // dead state, what closing them does, and the dead screen on the dungeon window.
+#include "client/foundation/city_hooks.hpp"
+#include "client/foundation/dungeon_hooks.hpp"
+#include "client/foundation/loading_window_hooks.hpp"
+#include "client/foundation/main_window_hooks.hpp"
+#include "client/foundation/maze_hooks.hpp"
 #include "client/screens/dialogs/character_windows.hpp"
 #include "client/screens/main/message_log.hpp"
 #include "platform/vbrt/vb_error.hpp"

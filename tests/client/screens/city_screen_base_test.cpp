@@ -1,8 +1,9 @@
 // The city screens' common base through the forms layer: picture buttons, the composed
 // background, Escape, keys passed on, fitting into the main window and the focus back to the
 // city.
-#include "client/foundation/client_hooks.hpp"
+#include "client/foundation/city_hooks.hpp"
 #include "client/foundation/graphic_helpers.hpp"
+#include "client/foundation/service_slot.hpp"
 #include "client/screens/city/city_screen_base.hpp"
 #include "platform/forms/input.hpp"
 #include "platform/graphics/graphic_server.hpp"

@@ -3,8 +3,9 @@
 // menus the main window opens recorded.
 #pragma once
 
-#include "client/foundation/client_hooks.hpp"
 #include "client/foundation/graphic_helpers.hpp"
+#include "client/foundation/main_window_hooks.hpp"
+#include "client/foundation/service_slot.hpp"
 #include "client/presentation/character_sketches.hpp"
 #include "client/rules/companions.hpp"
 #include "client/screens/main/companion_slots.hpp"

@@ -1,6 +1,7 @@
 // The companion pictures of the main window: what the companion display draws, the double
 // click that describes a companion, the press that selects one or opens its menu, the drag
 // that swaps two, and the carry line beside them.
+#include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/form_layout.hpp"
 #include "client/rules/carried_characters.hpp"
 #include "client/rules/character_texts.hpp"

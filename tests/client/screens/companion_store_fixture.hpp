@@ -8,8 +8,8 @@
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/graphic_helpers.hpp"
+#include "client/foundation/main_window_hooks.hpp"
 #include "client/presentation/character_sketches.hpp"
-#include "client/rules/rules_environment.hpp"
 #include "client/rules/users_link.hpp"
 #include "client/screens/city/frm_city_companion.hpp"
 #include "platform/forms/forms.hpp"
@@ -43,7 +43,7 @@ class CompanionStoreUsers : public vx::UsersLink {
 };
 
 // The main window's misc pane as the store's information command reaches it.
-class MiscPaneRecorder : public vx::PartyScreens, public vx::RulesEnvironment {
+class MiscPaneRecorder : public vx::PartyScreens, public vx::MainWindowHooks {
   public:
     int page = 0;
     std::vector<std::array<std::int16_t, 6>> infos;
@@ -176,7 +176,7 @@ class CompanionStoreTest : public MainWindowTest {
     vx::ScopedService<vx::UsersLink> usersSlot{users};
     MiscPaneRecorder miscPane;
     vx::ScopedService<vx::PartyScreens> screensSlot{miscPane};
-    vx::ScopedService<vx::RulesEnvironment> environmentSlot{miscPane};
+    vx::ScopedService<vx::MainWindowHooks> mainWindowSlot{miscPane};
     RecordingServerLink server;
     vx::ScopedService<vx::ServerLink> serverSlot{server};
     KeySeams keySeams;

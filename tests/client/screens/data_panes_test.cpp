@@ -3,6 +3,7 @@
 // format, the automap pane once the dungeon is prepared, the misc pane's refresh from the
 // call tag (nesting, case, short tags) and the user list's refusal offline.
 #include "client/foundation/graphic_helpers.hpp"
+#include "client/foundation/maze_hooks.hpp"
 #include "client/maze/maze_rules.hpp"
 #include "client/presentation/languages.hpp"
 #include "client/presentation/view_bridge.hpp"

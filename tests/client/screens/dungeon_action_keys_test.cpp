@@ -1,3 +1,4 @@
+#include "client/foundation/dungeon_hooks.hpp"
 #include "client/monsters/group_records.hpp"
 #include "tests/client/screens/play_keys_fixture.hpp"
 #include "tests/support/param_name.hpp"

@@ -4,6 +4,9 @@
 // apart. The view counts as prepared, so entering needs no renderer library.
 #pragma once
 
+#include "client/foundation/city_hooks.hpp"
+#include "client/foundation/dungeon_hooks.hpp"
+#include "client/foundation/maze_hooks.hpp"
 #include "client/foundation/renderer_bridge.hpp"
 #include "client/maze/maze_files.hpp"
 #include "client/maze/maze_state.hpp"
@@ -36,8 +39,6 @@ class JournalMonsters : public rulestest::QuietEnvironment {
         const auto found = firstSubGroups.find(slot / 4);
         return slot % 4 == 0 && found != firstSubGroups.end() ? found->second : vx::MonsterSubGroup{};
     }
-    void QVSetCharSight(int i) override { j_.push_back("QVSetCharSight " + std::to_string(i)); }
-    void QVSetHeightOffset(int i) override { j_.push_back("QVSetHeightOffset " + std::to_string(i)); }
     void monCheckGroupInfo(int group, const std::array<float, 3>& p) override {
         j_.push_back("monCheckGroupInfo " + std::to_string(group) + " " + Place(p));
     }
@@ -78,6 +79,8 @@ class JournalMaze : public vx::MazeHooks {
     void QVmazLookAround() override { j_.push_back("QVmazLookAround"); }
     void mazRefreshView() override { j_.push_back("mazRefreshView"); }
     int DeepestLevelReached() override { return 1; }
+    void QVSetCharSight(int i) override { j_.push_back("QVSetCharSight " + std::to_string(i)); }
+    void QVSetHeightOffset(int i) override { j_.push_back("QVSetHeightOffset " + std::to_string(i)); }
 
   private:
     Journal& j_;

@@ -2,6 +2,8 @@
 // entering in the city, the entry line, a hostile group's strike, the failure paths),
 // leaving, the keys and the chat and spell line.
 #include "client/foundation/form_layout.hpp"
+#include "client/foundation/main_window_hooks.hpp"
+#include "client/foundation/server_link.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/users_link.hpp"
 #include "client/screens/main/spells_pane.hpp"

@@ -1,8 +1,11 @@
 // frmMain's chat line: what a typed line sends (code 4 with target, kind and text), what it
 // refuses into the log, the help key, the box's Enter and Escape, the dungeon's chat box in
 // the full-size layout, and the messages scroll bar with its keys.
+#include "client/foundation/dungeon_hooks.hpp"
+#include "client/foundation/message_log_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/screen_focus.hpp"
+#include "client/foundation/server_link.hpp"
 #include "client/rules/game_time.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/users_link.hpp"

@@ -1,7 +1,9 @@
 // frmMain's window events: the load's "could be a fatal error" question (Yes goes on, No
 // ends the program), the Resize event minimised and restored, the Activate event's focus
 // with its errors passed over, and UpdateLoadedForms fitting the child screens.
+#include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/form_layout.hpp"
+#include "client/foundation/main_window_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/rules/game_time.hpp"
 #include "client/rules/party_state.hpp"

@@ -1,7 +1,9 @@
 // frmMain's frame: the 800 x 600 client area with a fixed frame, the caption, the layouts
 // that modConfigureUI chooses (forced, normal, full size) with the border textures and the
 // automap and party pictures it moves, and the close request by unload mode.
+#include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/game_boxes.hpp"
+#include "client/foundation/maze_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/renderer_exports.hpp"
 #include "client/foundation/settings.hpp"

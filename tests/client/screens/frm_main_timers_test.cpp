@@ -3,7 +3,11 @@
 // and saving; the connection watch's patience, warning, single time-out and its first
 // 100 seconds after midnight, with its box holding off further ticks.
 #include "client/data/world_records_link.hpp"
+#include "client/foundation/client_hooks.hpp"
+#include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/game_boxes.hpp"
+#include "client/foundation/maze_hooks.hpp"
+#include "client/foundation/message_log_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/rules/game_time.hpp"
 #include "client/rules/game_users.hpp"

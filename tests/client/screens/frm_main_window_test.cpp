@@ -4,6 +4,8 @@
 // Without a display on the xcb platform the tests are skipped.
 #include "client/data/game_tables.hpp"
 #include "client/foundation/graphic_helpers.hpp"
+#include "client/foundation/main_window_hooks.hpp"
+#include "client/foundation/message_log_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_tables.hpp"

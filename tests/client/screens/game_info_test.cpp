@@ -2,6 +2,7 @@
 // figures and formats, the level line's three forms, the quest line by kind (an unknown
 // kind named as such), and what the chat line writes to the log.
 #include "client/data/game_tables.hpp"
+#include "client/foundation/message_log_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/utilities.hpp"
 #include "client/rules/experience.hpp"

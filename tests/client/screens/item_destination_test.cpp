@@ -1,7 +1,8 @@
 // "No more room!": the free slot found at once, the listed items, discarding, the bank only
 // in the city, the answer codes and the hover of the buttons.
-#include "client/foundation/client_hooks.hpp"
 #include "client/foundation/graphic_helpers.hpp"
+#include "client/foundation/message_log_hooks.hpp"
+#include "client/foundation/service_slot.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_tables.hpp"
 #include "client/rules/table_lookups.hpp"

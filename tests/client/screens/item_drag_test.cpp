@@ -4,6 +4,7 @@
 // pane's clicks, and the pointer left as it was on every way out.
 #include "client/foundation/form_layout.hpp"
 #include "client/foundation/graphic_helpers.hpp"
+#include "client/foundation/main_window_hooks.hpp"
 #include "client/screens/city/city_place_screens.hpp"
 #include "client/screens/city/frm_city_bank.hpp"
 #include "client/screens/main/frm_popup.hpp"

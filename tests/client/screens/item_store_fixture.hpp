@@ -6,8 +6,9 @@
 
 #include "client/city/item_store_state.hpp"
 #include "client/city/store_prices.hpp"
+#include "client/foundation/client_hooks.hpp"
+#include "client/foundation/main_window_hooks.hpp"
 #include "client/foundation/utilities.hpp"
-#include "client/rules/rules_environment.hpp"
 #include "client/rules/users_link.hpp"
 #include "client/screens/city/frm_city_store.hpp"
 #include "platform/vbrt/clock_random.hpp"
@@ -45,7 +46,7 @@ class StoreWindows : public vx::PartyScreens {
 };
 
 // The main window's panel switch, recorded as "panel section".
-class PanelSwitches : public vx::RulesEnvironment {
+class PanelSwitches : public vx::MainWindowHooks {
   public:
     void ActivateDataSection(int panel, int section) override {
         switches.push_back(std::to_string(panel) + " " + std::to_string(section));
@@ -106,7 +107,7 @@ class ItemStoreTest : public MainWindowTest {
         MainWindowTest::SetUp();
         ASSERT_TRUE(vx::graCreateServers()) << (reports.empty() ? "" : reports.front());
         vx::InstallService<vx::PartyScreens>(&windows);
-        vx::InstallService<vx::RulesEnvironment>(&panels);
+        vx::InstallService<vx::MainWindowHooks>(&panels);
         vx::InstallService<vx::UsersLink>(&users);
         vx::InstallService<vx::ServerLink>(&server);
         vx::InstallService<vx::screens::MainWindowSeams>(&keySeams);

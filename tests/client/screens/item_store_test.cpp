@@ -1,5 +1,6 @@
 // The item store through the forms layer: buttons by state, the info pane, keys, realigning,
 // the stock browser, the search, the polling in internet play and each deal.
+#include "client/foundation/server_link.hpp"
 #include "client/rules/item_identification.hpp"
 #include "client/screens/city/city_place_screens.hpp"
 #include "client/screens/dialogs/choice_dialogs.hpp"

@@ -3,6 +3,7 @@
 #include "client/data/data_paths.hpp"
 #include "client/data/secured_files.hpp"
 #include "client/data/system_state.hpp"
+#include "client/foundation/client_hooks.hpp"
 #include "client/foundation/graphic_helpers.hpp"
 #include "client/foundation/renderer_exports.hpp"
 #include "client/rules/game_rule_hooks.hpp"

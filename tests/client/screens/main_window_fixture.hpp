@@ -4,6 +4,7 @@
 #pragma once
 
 #include "client/data/game_tables.hpp"
+#include "client/foundation/message_log_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/renderer_exports.hpp"
 #include "client/rules/companions.hpp"

@@ -1,6 +1,8 @@
 // The message log: lines wrapped to the pane with a measurer the test controls, the cut to
 // the newest 500 entries, the page drawn into the pane's labels, the sounds, the mirror into
 // the dungeon view while the maze fills the window, and nothing before play.
+#include "client/foundation/dungeon_hooks.hpp"
+#include "client/foundation/main_window_hooks.hpp"
 #include "client/foundation/message_list.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/settings.hpp"

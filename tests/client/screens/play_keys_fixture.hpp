@@ -5,6 +5,9 @@
 
 #include "client/data/world_records_link.hpp"
 #include "client/foundation/client_hooks.hpp"
+#include "client/foundation/dungeon_hooks.hpp"
+#include "client/foundation/front_end_hooks.hpp"
+#include "client/foundation/maze_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/maze/maze_state.hpp"
 #include "client/monsters/group_state.hpp"

@@ -4,6 +4,7 @@
 // (which keep the menu form loaded).
 #include "client/foundation/form_layout.hpp"
 #include "client/foundation/graphic_helpers.hpp"
+#include "client/foundation/main_window_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/rules/companions.hpp"
 #include "client/rules/record_forms.hpp"

@@ -1,6 +1,7 @@
 // The portrait row's mouse: a press selects the member (the right button opens the member
 // menu), a move with a button held drags the portrait, and drops on a portrait give items or
 // rearrange the party with everything kept by index following the members.
+#include "client/foundation/main_window_hooks.hpp"
 #include "client/monsters/group_state.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/record_forms.hpp"

@@ -4,6 +4,7 @@
 #include "client/data/game_tables.hpp"
 #include "client/data/secured_files.hpp"
 #include "client/data/system_state.hpp"
+#include "client/foundation/message_log_hooks.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/stored_characters.hpp"

@@ -2,6 +2,7 @@
 // layer while the game waits for them; `onTurn` acts as the user on each turn of the pump.
 #pragma once
 
+#include "client/foundation/clipboard_hooks.hpp"
 #include "client/screens/dialogs/frm_interact.hpp"
 #include "client/screens/dialogs/frm_message_box.hpp"
 #include "tests/client/foundation/foundation_fixture.hpp"

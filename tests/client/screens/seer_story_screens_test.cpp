@@ -8,6 +8,7 @@
 #include "client/data/small_record_files.hpp"
 #include "client/data/system_state.hpp"
 #include "client/foundation/graphic_helpers.hpp"
+#include "client/foundation/message_log_hooks.hpp"
 #include "client/records/story_news.hpp"
 #include "client/rules/spell_record.hpp"
 #include "client/screens/city/city_place_screens.hpp"

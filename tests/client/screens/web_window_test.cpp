@@ -1,8 +1,8 @@
 // The help lessons: their pages by topic, locally and on the web, the maker's addresses as
 // settings, and the web window showing them, switching, asking for an address and closing.
-#include "client/foundation/client_hooks.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/graphic_helpers.hpp"
+#include "client/foundation/service_slot.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/rules/party_leader.hpp"
 #include "client/screens/front/frm_beta.hpp"

@@ -1,3 +1,4 @@
+#include "client/foundation/dungeon_hooks.hpp"
 #include "client/spells/combat_spells.hpp"
 
 #include <gtest/gtest.h>

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "client/foundation/server_link.hpp"
 #include "client/maze/maze_services.hpp"
 #include "client/maze/maze_view.hpp"
 #include "client/rules/companions.hpp"

@@ -9,6 +9,7 @@
 
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/game_boxes.hpp"
+#include "client/foundation/maze_hooks.hpp"
 #include "client/foundation/renderer_bridge.hpp"
 #include "client/foundation/sound_services.hpp"
 #include "client/maze/dungeon_file.hpp"
@@ -86,6 +87,9 @@ class MovesMaze : public vx::MazeDataRules {
     }
     void mazRefreshView() override { calls.push_back("RefreshView"); }
     void mazValidateLevel(int index) override { calls.push_back("ValidateLevel " + std::to_string(index)); }
+    // The light and eye height of the view are left to the view's own tests.
+    void QVSetCharSight(int) override {}
+    void QVSetHeightOffset(int) override {}
 };
 
 // The services with the connection and the messages to the server recorded.

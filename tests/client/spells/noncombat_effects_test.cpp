@@ -178,7 +178,7 @@ TEST_F(EffectTest, SightTakesExtraPowerWhenHalfAsMuchAgainBeatsThePresentSight) 
         EXPECT_TRUE(Cast(0, 0));
         EXPECT_EQ(Member(0).SpellLight, c.newSpellSight) << c.extraPower << " on " << c.spellSight;
         EXPECT_EQ(Member(0).LightLevel, c.newSightRange) << c.extraPower << " on " << c.spellSight;
-        EXPECT_TRUE(Has(spellEnv_.calls, "QVSetCharSight 0"));
+        EXPECT_TRUE(Has(maze_.calls, "QVSetCharSight 0"));
     }
 }
 
@@ -325,8 +325,9 @@ TEST_F(EffectTest, CodesOfOtherHandlersGoThroughTheirSeam) {
     }
 }
 
-TEST_F(EffectTest, WithoutAStandInTheGamesOwnHandlersCarryTheCast) {
-    vx::InstallService<vx::SpellEffectHandlers>(nullptr);
+TEST_F(EffectTest, TheGamesOwnHandlersCarryTheCast) {
+    vx::GameSpellEffects own;
+    vx::ScopedService<vx::SpellEffectHandlers> ownSlot{own};
     MakeUsers(1);
     AddSpellRecord(Plain("Depth", 12));
     reports_.clear();

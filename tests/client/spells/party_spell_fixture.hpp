@@ -8,7 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "client/foundation/client_hooks.hpp"
+#include "client/foundation/dungeon_hooks.hpp"
+#include "client/foundation/maze_hooks.hpp"
 #include "client/foundation/renderer_exports.hpp"
+#include "client/foundation/server_link.hpp"
 #include "client/foundation/sound_services.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_view.hpp"
@@ -119,7 +123,7 @@ class PartySpellTest : public SpellTest {
     void SetUp() override {
         SpellTest::SetUp();
         vxtest::InstallRulesServices(party_);
-        vx::InstallService<vx::RulesEnvironment>(&chestEnv_);
+        rulestest::FakeEnvironment::Install(&chestEnv_);
         vx::InstallService<vx::MazeHooks>(&mazeRules_);
         vx::InstallService<vx::MultiplayerHooks>(&multiplayer_);
         vx::InstallService<vx::DungeonHooks>(&breathDungeon_);

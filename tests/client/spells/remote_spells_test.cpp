@@ -311,7 +311,7 @@ TEST_F(RemoteSpellTest, StatusSpellsActOnTheTargetListOrTheTargetAlone) {
     ASSERT_TRUE(Local(levitate, 2, 5));
     EXPECT_EQ(Member(2).Conditions[3], 7.0f);
     EXPECT_EQ(Member(2).SpellSpecials[0], 7.0f);
-    EXPECT_EQ(chestEnv_.calls.back(), "QVSetHeightOffset 0");
+    EXPECT_EQ(mazeRules_.calls.back(), "QVSetHeightOffset 0");
 
     const int protect = AddEffect(6);
     ASSERT_TRUE(Local(protect, -1, 5)); // any other negative target: the active character

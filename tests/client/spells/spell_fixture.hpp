@@ -9,12 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "client/foundation/client_hooks.hpp"
+#include "client/foundation/dungeon_hooks.hpp"
+#include "client/foundation/maze_hooks.hpp"
+#include "client/foundation/service_slot.hpp"
 #include "client/maze/maze_state.hpp"
 #include "client/rules/spell_record.hpp"
 #include "client/spells/casting_checks.hpp"
 #include "client/spells/spell_dispatcher.hpp"
 #include "tests/client/rules/game_rules_fixture.hpp"
+#include "tests/support/own_services.hpp"
 #include "tests/support/recording_dungeon.hpp"
 #include "tests/support/service_fakes.hpp"
 
@@ -49,6 +52,10 @@ class RecordingMaze : public vx::MazeHooks {
     int CellModifierOfKind(int kind, int, int, int) override { return kinds.count(kind) ? 0 : -1; }
     void QVmazPerceiveSquare(int kind, int sure) override {
         calls.push_back("Perceive " + std::to_string(kind) + " " + std::to_string(sure));
+    }
+    void QVSetCharSight(int index) override { calls.push_back("QVSetCharSight " + std::to_string(index)); }
+    void QVSetHeightOffset(int index) override {
+        calls.push_back("QVSetHeightOffset " + std::to_string(index));
     }
 };
 
@@ -93,10 +100,11 @@ class SpellTest : public rulestest::GameRulesTest {
     void SetUp() override {
         GameRulesTest::SetUp();
         vxtest::InstallRulesServices(svc_);
-        vx::InstallService<vx::RulesEnvironment>(&spellEnv_);
+        rulestest::FakeEnvironment::Install(&spellEnv_);
         vx::InstallService<vx::DungeonHooks>(&dungeon_);
         vx::InstallService<vx::MazeHooks>(&maze_);
         vx::InstallService<vx::SpellRoutes>(&routes_);
+        vxtest::InstallOwnSpellEffects();
         auto& dungeon = vx::Maze().dungeon;
         dungeon.header.levelCount = 3;
         dungeon.levels.assign(4, vx::DungeonLevel{});

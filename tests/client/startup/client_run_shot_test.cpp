@@ -2,9 +2,10 @@
 // the default packed system beside the programs; the shot shows what the main menu takes over.
 #include "client/app/client_wiring.hpp"
 #include "client/data/game_tables.hpp"
-#include "client/foundation/client_hooks.hpp"
+#include "client/foundation/main_window_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/renderer_bridge.hpp"
+#include "client/foundation/service_slot.hpp"
 #include "client/presentation/view_bridge.hpp"
 #include "client/startup/client_startup.hpp"
 #include "platform/forms/form.hpp"

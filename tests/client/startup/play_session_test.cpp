@@ -1,3 +1,6 @@
+#include "client/foundation/front_end_hooks.hpp"
+#include "client/foundation/main_window_hooks.hpp"
+#include "client/foundation/message_log_hooks.hpp"
 #include "client/startup/play_session.hpp"
 #include "client/systems/game_save.hpp"
 #include "tests/client/rules/rules_fakes.hpp"

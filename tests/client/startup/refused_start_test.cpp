@@ -4,8 +4,10 @@
 // The start runs in a child process with the real wiring and the real view library.
 #include "client/app/client_wiring.hpp"
 #include "client/data/system_list.hpp"
-#include "client/foundation/client_hooks.hpp"
+#include "client/foundation/dungeon_hooks.hpp"
+#include "client/foundation/front_end_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
+#include "client/foundation/service_slot.hpp"
 #include "client/startup/client_startup.hpp"
 #include "platform/forms/controls.hpp"
 #include "platform/forms/form.hpp"
@@ -58,7 +60,6 @@ TEST_F(RefusedStartTest, AGarbledSystemListAfterTheViewStartsEndsCleanlyWithItsE
         {
             ::setenv("VEXMOR_GRAPH_NULL", "1", 1);
             vx::WireClient();
-            vx::InstallService<vx::ProgramEnd>(nullptr); // the program's own end
             vx::InstallService<vx::MessageBoxes>(gameBoxes);
             auto* view = new ViewHost; // lives until the process ends, as the real screen does
             vx::InstallService<vx::DungeonHooks>(view);

@@ -2,8 +2,9 @@
 // boxes and program folder), the main menu's hand-over counted, and each start begun afresh.
 #pragma once
 
-#include "client/foundation/client_hooks.hpp"
+#include "client/foundation/front_end_hooks.hpp"
 #include "client/foundation/game_state.hpp"
+#include "client/foundation/service_slot.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/record_forms.hpp"
 #include "client/rules/rules_services.hpp"

@@ -23,6 +23,7 @@
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/files.hpp"
 #include "tests/support/data_fakes.hpp"
+#include "tests/support/own_services.hpp"
 #include "tests/support/recording_renderer_exports.hpp"
 #include "tests/support/recording_sound_services.hpp"
 #include "tests/support/service_fakes.hpp"
@@ -84,6 +85,7 @@ class LifecycleTest : public testing::Test {
         vb::UseSystemClock();
         vx::Folders() = vx::DataFolders{dir.folder() + "System/", "Vexmor/"};
         fs::create_directories(SystemFolder());
+        vxtest::InstallOwnServices();
         HKEY key = 0;
         ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, vx::kClientKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS,
                                   nullptr, &key, nullptr),

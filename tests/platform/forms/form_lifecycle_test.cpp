@@ -1,5 +1,6 @@
 // Forms: loading, showing, unloading and their events in the language's order, the Forms
 // collection, twips and pixels, the main window's free area, modal waits.
+#include "client/foundation/main_window_hooks.hpp"
 #include "platform/forms/forms.hpp"
 #include "platform/vbrt/vb_error.hpp"
 #include "platform/winapi/message_queue.hpp"

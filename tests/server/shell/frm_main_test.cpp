@@ -12,6 +12,7 @@
 #include "tests/server/shell/shell_fixture.hpp"
 
 #include "client/foundation/game_boxes.hpp"
+#include "client/foundation/main_window_hooks.hpp"
 #include "platform/forms/input.hpp"
 
 #include <algorithm>

@@ -1,6 +1,7 @@
 // Activation and the status window on recorded calls: the steps of activating and
 // deactivating in order, the bind failure's box, the status texts and buttons, the user count
 // back to 0, and the master server contacted only when it has an address.
+#include "client/foundation/main_window_hooks.hpp"
 #include "server/shell/frm_main.hpp"
 #include "server/shell/frm_server.hpp"
 #include "server/shell/server_activation.hpp"

@@ -2,6 +2,7 @@
 // platform): the configuration dialog, and the main window with the status window inside it,
 // its process log filled. Screenshots of each. Without a display on the xcb platform the tests
 // are skipped.
+#include "client/foundation/main_window_hooks.hpp"
 #include "server/shell/frm_configure.hpp"
 #include "server/shell/frm_main.hpp"
 #include "server/shell/frm_server.hpp"

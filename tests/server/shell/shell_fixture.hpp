@@ -14,6 +14,7 @@
 #include "platform/registry/registry.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/dates.hpp"
+#include "tests/support/own_services.hpp"
 #include "tests/support/service_fakes.hpp"
 #include "tests/support/temp_dir.hpp"
 
@@ -74,6 +75,7 @@ class ServerShellTest : public testing::Test {
     void SetUp() override {
         vx::ResetGameState();
         vx::SetProgramTitle(vx::server::kServerTitle);
+        vxtest::InstallOwnServices();
         std::filesystem::create_directories(dir / "program");
         std::filesystem::create_directories(dir / "current");
         vx::server::SetServerFolders((dir / "program").string(), (dir / "current").string());

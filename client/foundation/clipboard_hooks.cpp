@@ -1,0 +1,7 @@
+#include "client/foundation/clipboard_hooks.hpp"
+
+namespace vx {
+
+VX_DEFINE_SERVICE(ClipboardHooks, ClipboardHooks)
+
+} // namespace vx
