@@ -43,5 +43,4 @@ bool UnMangleMessage(std::u16string& text, const FramingDebugLog& debugLog = {})
 std::vector<std::uint8_t> WireBytes(std::u16string_view payload);
 std::vector<std::uint8_t> WireBytes(int code, const std::vector<MessageField>& fields);
 
-
 } // namespace vx
