@@ -9,6 +9,7 @@
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/language_filter.hpp"
+#include "client/foundation/message_log_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/server_link.hpp"
 #include "client/net/connection_state.hpp"

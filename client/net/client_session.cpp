@@ -6,10 +6,12 @@
 
 #include "client/data/base_data_files.hpp"
 #include "client/foundation/client_hooks.hpp"
+#include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/game_state.hpp"
 #include "client/foundation/main_loop.hpp"
+#include "client/foundation/main_window_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/net/client_link.hpp"
 #include "client/net/connection_state.hpp"

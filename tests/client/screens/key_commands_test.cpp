@@ -417,12 +417,12 @@ TEST_F(KeysPage, NamesEveryKeyThatActs) {
     const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const auto named = keys_page::NamedKeys(page);
     std::vector<std::string> missing;
-    for (const bool dungeon : {false, true}) {
+    for (const bool inDungeon : {false, true}) {
         for (int key = 8; key <= 0xDF; ++key) {
             if (key == keys::kEscape || key == 'Q') continue; // checked below: they ask to leave play
             bool plain = false;
             for (const int shift : {0, keys::kShift, 2, keys::kAlt}) {
-                if (dungeon)
+                if (inDungeon)
                     InDungeon();
                 else
                     InCity();
@@ -431,7 +431,7 @@ TEST_F(KeysPage, NamesEveryKeyThatActs) {
                 // A key that acts plain is named plain; one that acts only with a modifier is
                 // named with it.
                 const std::string name = keys_page::KeyName(key, plain ? 0 : shift);
-                if (!named.count(name)) missing.push_back(name + (dungeon ? " (dungeon)" : " (city)"));
+                if (!named.count(name)) missing.push_back(name + (inDungeon ? " (dungeon)" : " (city)"));
             }
         }
     }

@@ -5,6 +5,7 @@
 #include "client/data/world_records_link.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/graphic_helpers.hpp"
+#include "client/foundation/maze_hooks.hpp"
 #include "client/screens/city/city_place_screens.hpp"
 #include "client/screens/city/frm_city_bank.hpp"
 #include "client/screens/city/frm_city_companion.hpp"
@@ -161,13 +162,16 @@ TEST_P(ScreenLayout, FitsItsFrame) {
     const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
     std::ostringstream faults;
     for (forms::Form* form : opened) {
-        for (const auto& fault : vxtest::LayoutFaults(*form, w, h))
+        for (const auto& fault : vxtest::LayoutFaults(*form, w, h)) {
             faults << "\n  " << fault;
+        }
         forms::input::SaveScreenshot(*form,
                                      "layout-" + ScreenSize() + "-" + GetParam().name + "-" + form->Name());
     }
     EXPECT_EQ(faults.str(), "") << GetParam().name;
-    if (!GetParam().filesMissing) EXPECT_TRUE(reports.empty()) << reports.front();
+    if (!GetParam().filesMissing) {
+        EXPECT_TRUE(reports.empty()) << reports.front();
+    }
 }
 
 // The main window's panes: the four of the character and the six of the lower left.
