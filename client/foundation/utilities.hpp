@@ -63,4 +63,9 @@ MazeCoords QVGetCoords(const std::string& text);
 // with the desktop's handler (the main window minimised first in full-screen layout).
 void OpenHelpFile(std::int32_t topic);
 
+// The help pages beyond the lessons: every key and mouse action (F1 in play), and how to form
+// a party and read the main window.
+inline constexpr std::int32_t kKeysHelpTopic = 6;
+inline constexpr std::int32_t kPlayingHelpTopic = 7;
+
 } // namespace vx

@@ -14,7 +14,6 @@
 #include "client/rules/party_state.hpp"
 #include "client/rules/users_link.hpp"
 #include "client/screens/dungeon/authoring_mode.hpp"
-#include "client/screens/front/frm_web_window.hpp"
 #include "client/screens/main/frm_main.hpp"
 #include "client/screens/main/main_window_panes.hpp"
 #include "client/startup/play_session.hpp"

@@ -4,6 +4,7 @@
 // project's defaults; a setting left empty offers no page.
 #pragma once
 
+#include "client/foundation/utilities.hpp"
 #include "platform/forms/forms.hpp"
 
 #include <cstdint>
@@ -14,11 +15,6 @@ namespace vx::screens {
 // One of the maker's addresses: the setting `name`, or `fallback` while the setting is
 // missing altogether (a value stored empty stays empty).
 std::string MakerSetting(const char* name, const char* fallback);
-
-// The help pages beyond the lessons: every key and mouse action (F1 in play), and how to form
-// a party and read the main window.
-inline constexpr std::int32_t kKeysHelpTopic = 6;
-inline constexpr std::int32_t kPlayingHelpTopic = 7;
 
 // The page of a help topic: its web address with `web`, else its local copy under the
 // program folder; empty when the topic has no page of that kind.

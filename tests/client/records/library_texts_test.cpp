@@ -197,7 +197,7 @@ TEST_F(LibraryTexts, AnItemsFindsTellWhereFrom) {
     const std::string text = vx::qvGetLibraryString(0, vx::kItemLibrary);
     EXPECT_NE(
         text.find(
-            "Reports have it that 2 of these items have been found, the last one from a unknown source "
+            "Reports have it that 2 of these items have been found, the last one from an unknown source "
             "in the city, it is not known how many days ago.  \"Bob\" was the first to record this Item."),
         std::string::npos)
         << text;
@@ -209,7 +209,7 @@ TEST_F(LibraryTexts, AnItemsFindsTellWhereFrom) {
     Item().Source = -2;
     Item().Date = Today();
     EXPECT_NE(
-        vx::qvGetLibraryString(0, vx::kItemLibrary).find("from a unknown monster on level 3 just Today.  "),
+        vx::qvGetLibraryString(0, vx::kItemLibrary).find("from an unknown monster on level 3 just Today.  "),
         std::string::npos);
 }
 

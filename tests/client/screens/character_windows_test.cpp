@@ -78,7 +78,10 @@ TEST_P(LoadCharacterWindows, ScreenByLevelAndDeadState) {
     party.Member(1).DeathState = static_cast<std::int16_t>(c.activeDead);
     dungeon.activated = c.dungeonActive;
     vx::screens::charLoadCharacterWindows();
-    EXPECT_EQ(journal, c.calls);
+    // The active character's sight and height reach the maze first, then the screen follows.
+    std::vector<std::string> expected{"QVSetCharSight 1", "QVSetHeightOffset 1"};
+    expected.insert(expected.end(), c.calls.begin(), c.calls.end());
+    EXPECT_EQ(journal, expected);
     EXPECT_TRUE(reports.empty()) << reports.front();
 }
 

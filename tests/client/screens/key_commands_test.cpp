@@ -208,8 +208,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, PaneKeys, testing::ValuesIn(kPaneRows), vxtest::P
 
 TEST_F(PlayKeysTest, F1OpensTheKeysPage) {
     Press(keys::kF1);
-    EXPECT_EQ(Lines("OpenHelp"),
-              std::vector<std::string>{"OpenHelp " + std::to_string(vx::screens::kKeysHelpTopic)});
+    EXPECT_EQ(Lines("OpenHelp"), std::vector<std::string>{"OpenHelp " + std::to_string(vx::kKeysHelpTopic)});
 }
 
 // ---- exit ----------------------------------------------------------------------------------

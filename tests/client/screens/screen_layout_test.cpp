@@ -227,7 +227,7 @@ const std::vector<ScreenCase> kScreens = {
      [](ScreenLayout& t) {
          // The keys page, as F1 in play opens it.
          auto& web = t.Shown<vx::screens::FrmWebWindow>();
-         web.modNavigate(vx::screens::GetHelpLessonPath(vx::screens::kKeysHelpTopic, 0));
+         web.modNavigate(vx::screens::GetHelpLessonPath(vx::kKeysHelpTopic, 0));
      }},
     {"city", [](ScreenLayout& t) { t.InCity(); }},
     Place("bank", &Places::OpenBank),
