@@ -10,15 +10,17 @@
 #include "client/rules/game_vocabulary.hpp"
 #include "launcher/launcher_layout.hpp"
 #include "platform/forms/picture.hpp"
-#include "platform/winapi/desktop_session.hpp"
-#include "platform/winapi/gdi_text.hpp"
 #include "tools/content/automap_pictures.hpp"
+#include "tools/content/picture_canvas.hpp"
+#include "tools/content/place_scenes.hpp"
 #include "tools/content/seeded_hash.hpp"
 #include "tools/content/source_tables.hpp"
 #include "tools/generator/model_files.hpp"
 
 namespace vx::content {
 namespace {
+
+using namespace paint;
 
 // ---- the table ----
 
@@ -44,164 +46,6 @@ bool TwoStates(const std::string& kind) {
     return kind == "pair" || kind == "litpair" || kind == "menu";
 }
 
-// ---- drawing ----
-
-struct Rgb {
-    double r, g, b;
-};
-
-Rgb Mixed(Rgb a, Rgb b, double t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
-}
-
-Rgb Scaled(Rgb c, double k) {
-    return {c.r * k, c.g * k, c.b * k};
-}
-
-// Smooth value noise, 0 .. 1, over a lattice of `cell` pixels.
-double Noise(std::uint32_t seed, int x, int y, int cell) {
-    const int cx = x / cell, cy = y / cell;
-    const double fx = static_cast<double>(x % cell) / cell, fy = static_cast<double>(y % cell) / cell;
-    auto at = [&](int i, int j) {
-        // Unsigned so the lattice hash wraps instead of overflowing.
-        const auto u = static_cast<std::uint32_t>(i) * 73856093u ^ static_cast<std::uint32_t>(j) * 19349663u;
-        return static_cast<double>(Mix(seed ^ u) & 0xFFFF) / 65535.0;
-    };
-    auto ease = [](double t) { return t * t * (3 - 2 * t); };
-    const double sx = ease(fx), sy = ease(fy);
-    const double top = at(cx, cy) + (at(cx + 1, cy) - at(cx, cy)) * sx;
-    const double bottom = at(cx, cy + 1) + (at(cx + 1, cy + 1) - at(cx, cy + 1)) * sx;
-    return top + (bottom - top) * sy;
-}
-
-double Grain(std::uint32_t seed, int x, int y) {
-    return 0.6 * Noise(seed, x, y, 32) + 0.4 * Noise(seed + 7, x, y, 8);
-}
-
-class Canvas {
-  public:
-    Canvas(int width, int height) : width_(width), height_(height) {
-        pixels_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
-    }
-    int Width() const { return width_; }
-    int Height() const { return height_; }
-
-    void Set(int x, int y, Rgb c) {
-        if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-        auto channel = [](double v) { return static_cast<std::uint32_t>(std::clamp(v, 0.0, 255.0) + 0.5); };
-        pixels_[Index(x, y)] = channel(c.r) << 16 | channel(c.g) << 8 | channel(c.b);
-    }
-    Rgb Get(int x, int y) const {
-        const std::uint32_t v = pixels_[Index(x, y)];
-        return {static_cast<double>(v >> 16 & 255), static_cast<double>(v >> 8 & 255),
-                static_cast<double>(v & 255)};
-    }
-    void Blend(int x, int y, Rgb c, double alpha) {
-        if (x < 0 || y < 0 || x >= width_ || y >= height_ || alpha <= 0) return;
-        Set(x, y, Mixed(Get(x, y), c, std::min(alpha, 1.0)));
-    }
-    void Fill(int left, int top, int right, int bottom, Rgb c) {
-        for (int y = std::max(top, 0); y < std::min(bottom, height_); ++y)
-            for (int x = std::max(left, 0); x < std::min(right, width_); ++x)
-                Set(x, y, c);
-    }
-    // A stone-like face: the colour shaded by grain, darker toward the bottom.
-    void Stone(int left, int top, int right, int bottom, Rgb c, std::uint32_t seed, double depth = 0.25) {
-        for (int y = std::max(top, 0); y < std::min(bottom, height_); ++y)
-            for (int x = std::max(left, 0); x < std::min(right, width_); ++x) {
-                const double fall = 1.0 - depth * (y - top) / std::max(1, bottom - top);
-                Set(x, y, Scaled(c, fall * (0.8 + 0.35 * Grain(seed, x, y))));
-            }
-    }
-    // Raised (or sunken) edges `size` pixels wide: light on the top and left.
-    void Bevel(int left, int top, int right, int bottom, int size, bool raised, double strength = 0.45) {
-        for (int k = 0; k < size; ++k) {
-            const double amount = strength * (1.0 - static_cast<double>(k) / size);
-            const Rgb light{255, 240, 200}, dark{0, 0, 0};
-            const Rgb first = raised ? light : dark, second = raised ? dark : light;
-            for (int x = left + k; x < right - k; ++x) {
-                Blend(x, top + k, first, amount);
-                Blend(x, bottom - 1 - k, second, amount);
-            }
-            for (int y = top + k + 1; y < bottom - k - 1; ++y) {
-                Blend(left + k, y, first, amount);
-                Blend(right - 1 - k, y, second, amount);
-            }
-        }
-    }
-    void Frame(int left, int top, int right, int bottom, int size, Rgb c) {
-        Fill(left, top, right, top + size, c);
-        Fill(left, bottom - size, right, bottom, c);
-        Fill(left, top, left + size, bottom, c);
-        Fill(right - size, top, right, bottom, c);
-    }
-    const std::vector<std::uint32_t>& Pixels() const { return pixels_; }
-
-  private:
-    std::size_t Index(int x, int y) const {
-        return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x);
-    }
-    int width_, height_;
-    std::vector<std::uint32_t> pixels_;
-};
-
-// The text engine needs the toolkit's application; the content build runs it offscreen.
-gdi::TextRenderer& Fonts() {
-    static const bool ready = (winapi::PrimaryScreenFacts(), true);
-    (void)ready;
-    return gdi::DefaultTextRenderer();
-}
-
-gdi::FontRequest Font(int pixels, bool bold, const char* face = "Liberation Sans") {
-    gdi::FontRequest font;
-    font.height = -pixels;
-    font.weight = bold ? 700 : 400;
-    font.face = face;
-    return font;
-}
-
-// The largest font from `largest` pixels down that fits `width`.
-gdi::FontRequest Fitted(const std::string& text, int largest, int width, bool bold,
-                        const char* face = "Liberation Sans") {
-    for (int size = largest; size > 7; --size) {
-        SIZE extent{};
-        if (Fonts().Extent(Font(size, bold, face), text, extent) && extent.cx <= width)
-            return Font(size, bold, face);
-    }
-    return Font(7, bold, face);
-}
-
-// Draws `text` centred on (cx, cy), with a one-pixel shadow when `shadow`.
-void Text(Canvas& canvas, const std::string& text, const gdi::FontRequest& font, int cx, int cy, Rgb colour,
-          bool shadow = true) {
-    if (text.empty()) return;
-    gdi::GlyphMask mask;
-    SIZE extent{};
-    if (!Fonts().Extent(font, text, extent) || !Fonts().Render(font, text, mask)) return;
-    const int x0 = cx - extent.cx / 2 + mask.left, y0 = cy - extent.cy / 2 + mask.top;
-    auto paint = [&](int dx, int dy, Rgb c) {
-        for (int y = 0; y < mask.height; ++y)
-            for (int x = 0; x < mask.width; ++x) {
-                const std::uint8_t a = mask.coverage[static_cast<std::size_t>(y * mask.width + x)];
-                canvas.Blend(x0 + x + dx, y0 + y + dy, c, a / 255.0);
-            }
-    };
-    if (shadow) paint(1, 1, {10, 8, 6});
-    paint(0, 0, colour);
-}
-
-constexpr Rgb kGold{222, 182, 92};
-constexpr Rgb kBronze{150, 104, 54};
-constexpr Rgb kSlate{58, 62, 78};
-constexpr Rgb kInk{32, 22, 12};
-
-Rgb HashColour(std::uint32_t seed, double low, double high) {
-    auto c = [&](int shift) {
-        return low + (high - low) * static_cast<double>((seed >> shift) & 255) / 255.0;
-    };
-    return {c(0), c(8), c(16)};
-}
-
 void Backdrop(Canvas& c, const InterfacePicture& e, std::uint32_t seed) {
     const int w = c.Width(), h = c.Height();
     for (int y = 0; y < h; ++y)
@@ -216,61 +60,6 @@ void Backdrop(Canvas& c, const InterfacePicture& e, std::uint32_t seed) {
     const int size = std::clamp(h / 14, 12, 34);
     Text(c, e.caption, Fitted(e.caption, size, w - 4 * border, true, "Liberation Serif"), w / 2,
          border + 6 + size / 2 + 2, kGold);
-}
-
-// A place seen from outside or a hall seen from within: sky or vault, ground, and buildings
-// or pillars whose shapes and lit windows come from the caption.
-void Scene(Canvas& c, const InterfacePicture& e, std::uint32_t seed) {
-    const int w = c.Width(), h = c.Height();
-    const bool inside = e.server == "CITYGUILD" || e.caption.find("Hall") != std::string::npos ||
-                        e.caption.find("Library") != std::string::npos ||
-                        e.caption.find("Briefing") != std::string::npos;
-    const Rgb skyTop =
-        inside ? Rgb{40, 30, 26} : Mixed(Rgb{30, 50, 110}, Rgb{90, 60, 110}, (seed & 255) / 255.0);
-    const Rgb skyLow = inside ? Rgb{90, 70, 50} : Rgb{220, 150, 90};
-    const int horizon = h * 2 / 3;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            if (y < horizon)
-                c.Set(x, y, Mixed(skyTop, skyLow, static_cast<double>(y) / horizon));
-            else
-                c.Set(x, y,
-                      Scaled(inside ? Rgb{96, 80, 64} : Rgb{70, 84, 52}, 0.7 + 0.4 * Grain(seed + 3, x, y)));
-        }
-    // Buildings (outside) or pillars (inside), back to front.
-    std::uint32_t r = seed;
-    for (int x = 0; x < w;) {
-        r = Mix(r + 1);
-        const int width = inside ? 28 + static_cast<int>(r % 20) : 40 + static_cast<int>(r % 70);
-        const int height = inside ? horizon : horizon / 3 + static_cast<int>((r >> 8) % (horizon / 2));
-        const int top = horizon - height;
-        const Rgb wall = inside ? Rgb{120, 104, 86} : HashColour(r, 70, 150);
-        if (inside && (x / 60) % 2 == 1) {
-            x += width;
-            continue;
-        }
-        c.Stone(x, top, x + width - 2, horizon, wall, r, 0.3);
-        c.Bevel(x, top, x + width - 2, horizon, 2, true, 0.3);
-        if (!inside) {
-            // A pitched roof and lit windows.
-            for (int k = 0; k < width / 2; ++k)
-                c.Fill(x + k, top - k / 2 - 1, x + width - 2 - k, top - k / 2, Rgb{90, 40, 30});
-            for (int wy = top + 10; wy + 10 < horizon - 8; wy += 22)
-                for (int wx = x + 8; wx + 8 < x + width - 8; wx += 18)
-                    if (Mix(r + static_cast<std::uint32_t>(wx * 31 + wy)) % 3 != 0)
-                        c.Fill(wx, wy, wx + 7, wy + 10, Rgb{250, 210, 110});
-        }
-        x += width;
-    }
-    const int size = std::clamp(h / 20, 11, 22);
-    const auto font = Fitted(e.caption, size, w - 40, true, "Liberation Serif");
-    SIZE extent{};
-    Fonts().Extent(font, e.caption, extent);
-    const int plateW = extent.cx + 24, plateH = extent.cy + 10;
-    const int px = w - plateW - 14, py = h - plateH - 14;
-    c.Stone(px, py, px + plateW, py + plateH, kBronze, seed + 9, 0.1);
-    c.Bevel(px, py, px + plateW, py + plateH, 2, true);
-    Text(c, e.caption, font, px + plateW / 2, py + plateH / 2, kGold);
 }
 
 // The interface frame: black (see-through where it is laid over a scene) inside a carved
@@ -316,6 +105,10 @@ void StatisticsPane(Canvas& c, const InterfacePicture& e, std::uint32_t seed) {
         Text(c, name, Fitted(name, 16, static_cast<int>(140 * scale), true), static_cast<int>(95 * scale), cy,
              Scaled(kGold, 0.9));
     }
+    // Left of the points the wizard shows below the rows (170 to 270 across, 300 to 326 down).
+    const std::string pointsLeft = "Points left";
+    Text(c, pointsLeft, Fitted(pointsLeft, 16, static_cast<int>(140 * scale), true),
+         static_cast<int>(95 * scale), static_cast<int>(std::lround(313 * scale)), Scaled(kGold, 0.9));
 }
 
 // A button face: raised and bronze when released, sunken and darker while pressed, bright with a
@@ -366,6 +159,35 @@ void WizardBackdrop(Canvas& c, const InterfacePicture& e, std::uint32_t seed) {
                 c.Set(left + x, top + y, button.Get(x, y));
     }
     Text(c, e.caption, Fitted(e.caption, 34, 420, true, "Liberation Serif"), 350, 470, kGold);
+}
+
+// The credits: the backdrop under its heading (the caption up to the first ';'), then each
+// "role=names" entry as the role in gold over the names in light letters, centred down the
+// picture above the close button.
+void Credits(Canvas& c, const InterfacePicture& e, std::uint32_t seed) {
+    std::vector<std::string> parts;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = e.caption.find(';', start);
+        parts.push_back(e.caption.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    InterfacePicture heading = e;
+    heading.caption = parts.front();
+    Backdrop(c, heading, seed);
+    const int w = c.Width(), entries = static_cast<int>(parts.size()) - 1;
+    if (entries < 1) return;
+    const int top = c.Height() / 6, bottom = c.Height() - 70;
+    const int step = std::min(70, (bottom - top) / entries);
+    for (int k = 0; k < entries; ++k) {
+        const std::string& entry = parts[static_cast<std::size_t>(k) + 1];
+        const std::size_t equals = entry.find('=');
+        const std::string role = entry.substr(0, equals);
+        const std::string names = equals == std::string::npos ? "" : entry.substr(equals + 1);
+        const int y = top + k * step + step / 2;
+        Text(c, role, Fitted(role, 18, w - 80, true, "Liberation Serif"), w / 2, y - 11, kGold);
+        Text(c, names, Fitted(names, 16, w - 80, false), w / 2, y + 11, Rgb{236, 230, 214});
+    }
 }
 
 void Title(Canvas& c, const InterfacePicture& e, std::uint32_t seed) {
@@ -725,10 +547,12 @@ vxg::PackPicture DrawInterfacePicture(const InterfacePicture& e) {
     const std::uint32_t face = NameHash(e.caption);
     if (e.kind == "backdrop")
         Backdrop(c, e, seed);
+    else if (e.kind == "credits")
+        Credits(c, e, seed);
     else if (e.kind == "wizard")
         WizardBackdrop(c, e, seed);
     else if (e.kind == "scene")
-        Scene(c, e, seed);
+        PlaceScene(c, e.server, e.caption, seed);
     else if (e.kind == "overlay")
         Overlay(c, seed);
     else if (e.kind == "pane")

@@ -6,11 +6,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <numbers>
 #include <set>
 #include <string_view>
 
 #include "tools/content/seeded_hash.hpp"
+#include "tools/content/sketch_portraits.hpp"
 #include "tools/content/source_tables.hpp"
 #include "tools/generator/model_files.hpp"
 #include "view/engine/error_box.hpp"
@@ -818,6 +820,10 @@ std::uint32_t Rgb(double r, double g, double b) {
 
 } // namespace
 
+MediaBytes SketchBitmap(const PortraitLook& look) {
+    return BmpFile(SketchPortrait(look, kBitmapSize));
+}
+
 MediaBytes DrawnBitmap(BitmapKind kind, const std::string& name) {
     const std::uint32_t seed = NameHash(name);
     const double hue[3] = {80.0 + seed % 160, 80.0 + (seed >> 8) % 160, 80.0 + (seed >> 16) % 160};
@@ -834,21 +840,11 @@ MediaBytes DrawnBitmap(BitmapKind kind, const std::string& name) {
                 continue;
             }
             switch (kind) {
-            case BitmapKind::Sketch: {
-                // Head and shoulders against a plain wall.
-                const double head = (dx * dx) / 100.0 + ((dy + 6) * (dy + 6)) / 144.0;
-                const double shoulders = (dx * dx) / 324.0 + ((dy - 22) * (dy - 22)) / 144.0;
-                const bool eye = std::abs(std::abs(dx) - 4) < 1.2 && std::abs(dy + 8) < 1.2;
-                if (eye)
-                    p = Rgb(30, 30, 40);
-                else if (head <= 1)
-                    p = Rgb(hue[0] * grain + 60, hue[1] * grain + 30, hue[2] * grain * 0.6);
-                else if (shoulders <= 1)
-                    p = Rgb(hue[2] * grain * 0.7, hue[0] * grain * 0.5, hue[1] * grain);
-                else
-                    p = Rgb(60 * grain, 55 * grain, 70 * grain);
+            case BitmapKind::Sketch:
+                // A face only for a sketch of no race the tables know; the others are drawn by
+                // SketchBitmap.
+                p = Rgb(60 * grain + hue[0] * 0.2, 55 * grain, 70 * grain);
                 break;
-            }
             case BitmapKind::Item: {
                 // A gem-cut shape whose facets and colours come from the name.
                 const int sides = 3 + static_cast<int>(seed % 5);
@@ -884,14 +880,27 @@ MediaBytes DrawnBitmap(BitmapKind kind, const std::string& name) {
 
 namespace {
 
-std::vector<std::pair<std::string, BitmapKind>> BitmapsOf(const GameSystem& system) {
-    std::vector<std::pair<std::string, BitmapKind>> list;
+struct BitmapEntry {
+    std::string file;
+    BitmapKind kind;
+    PortraitLook look; // a sketch's
+};
+
+std::vector<BitmapEntry> BitmapsOf(const GameSystem& system) {
+    std::vector<BitmapEntry> list;
     std::set<std::string> seen;
-    auto add = [&](const std::string& file, BitmapKind kind) {
-        if (!file.empty() && seen.insert(file).second) list.emplace_back(file, kind);
+    auto add = [&](const std::string& file, BitmapKind kind, PortraitLook look = {}) {
+        if (!file.empty() && seen.insert(file).second) list.push_back({file, kind, std::move(look)});
     };
-    for (const auto& sketch : system.sketches)
-        add(BareName(sketch.BitmapName), BitmapKind::Sketch);
+    // The looks of one race and sex follow each other in table order.
+    std::map<std::pair<int, int>, int> looks;
+    for (const auto& sketch : system.sketches) {
+        std::string race;
+        if (sketch.Race >= 0 && sketch.Race < static_cast<int>(system.core.RaceTable.size()))
+            race = BareName(system.core.RaceTable[static_cast<std::size_t>(sketch.Race)].Name);
+        add(BareName(sketch.BitmapName), BitmapKind::Sketch,
+            {race, sketch.Sex, looks[{sketch.Race, sketch.Sex}]++});
+    }
     for (std::size_t i = 1; i < system.items.ItemTable.size(); ++i) {
         const std::string name = BareName(system.items.ItemTable[i].Name);
         if (!name.empty()) add(name + ".bmp", BitmapKind::Item);
@@ -908,18 +917,20 @@ std::vector<std::pair<std::string, BitmapKind>> BitmapsOf(const GameSystem& syst
 
 std::vector<std::string> BitmapFileNames(const GameSystem& system) {
     std::vector<std::string> names;
-    for (const auto& [file, kind] : BitmapsOf(system))
-        names.push_back(file);
+    for (const auto& entry : BitmapsOf(system))
+        names.push_back(entry.file);
     return names;
 }
 
 void WriteBitmaps(const GameSystem& system, const std::filesystem::path& folder) {
     std::filesystem::create_directories(folder);
-    for (const auto& [file, kind] : BitmapsOf(system)) {
+    for (const auto& [file, kind, look] : BitmapsOf(system)) {
         // A name from the tables becomes a file name: it must stay inside the folder.
         if (file.find_first_of("/\\:*?\"<>|") != std::string::npos || file.starts_with("."))
             throw ContentError("picture name \"" + file + "\" is no plain file name");
-        Save(folder / file, DrawnBitmap(kind, file.substr(0, file.size() - 4)));
+        Save(folder / file, kind == BitmapKind::Sketch && !look.race.empty()
+                                ? SketchBitmap(look)
+                                : DrawnBitmap(kind, file.substr(0, file.size() - 4)));
     }
 }
 

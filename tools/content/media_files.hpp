@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tools/content/game_system.hpp"
+#include "tools/content/sketch_portraits.hpp"
 
 namespace vx::content {
 
@@ -62,6 +63,8 @@ std::filesystem::path WriteSoundArchive(const GameSystem& system, const std::fil
 // shapes and colours.
 enum class BitmapKind { Sketch, Item, Rune };
 MediaBytes DrawnBitmap(BitmapKind kind, const std::string& name);
+// A default sketch's portrait in the same file form.
+MediaBytes SketchBitmap(const PortraitLook& look);
 // Every picture file the sketch, item and spell tables name, once each.
 std::vector<std::string> BitmapFileNames(const GameSystem& system);
 // Writes them into the system folder; ContentError on a name that is no bare file name.

@@ -38,6 +38,9 @@ struct PanelPlace {
 };
 constexpr PanelPlace kPanels[] = {{{2010, 5580, 1485, 1335}, 502, 506}, {{5355, 5535, 2040, 1515}, 501, 505}};
 constexpr const char* kSwitchNames[] = {"NoMusic", "NoFX", "NoPartyFX", "NoAmbient", "NoHelpSound"};
+// A ticked box turns its sound off, so each caption names what the tick stops.
+constexpr const char* kBoxCaptions[] = {"No music", "No sound effects", "No party sounds",
+                                        "No ambient sounds", "No help sounds"};
 
 // The five switches of the boxes, in box order.
 std::array<bool*, 5> Switches() {
@@ -63,8 +66,11 @@ FrmOptionsAudio::FrmOptionsAudio() : forms::Form("frmOptionsAudio") {
         slider.SetMinValue(1);
         slider.SetMaxValue(i == kMusicSlider ? 126 : 256);
     }
-    for (int i = 0; i < 5; ++i)
-        chkCheck.Add(i).Move(kBoxes[i].left, kBoxes[i].top, kBoxes[i].width, kBoxes[i].height);
+    for (int i = 0; i < 5; ++i) {
+        auto& box = chkCheck.Add(i);
+        box.Move(kBoxes[i].left, kBoxes[i].top, kBoxes[i].width, kBoxes[i].height);
+        box.SetCaption(kBoxCaptions[i]);
+    }
     for (int i = 0; i < 2; ++i) {
         auto& panel = panCommand.Add(i);
         const auto& p = kPanels[i].place;

@@ -21,6 +21,8 @@
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <set>
 
 namespace contenttest {
@@ -363,6 +365,51 @@ TEST_F(ContentMediaTest, EverySketchItemAndSpellHasAPictureTheBitmapReaderLoads)
         EXPECT_EQ(surface.height, 48u);
     }
     EXPECT_EQ(vx::content::BitmapFileNames(Shipped()).size(), FolderFiles(folder).size());
+}
+
+// The wizard's arrows step through the sketches of the chosen race and sex: every race and
+// sex has several, every sketch is its own picture, and the faces (the middle of the picture,
+// without the wall behind) of different races or sexes differ.
+TEST_F(ContentMediaTest, EveryRaceAndSexHasSeveralSketchesWithFacesOfTheirOwn) {
+    const auto& system = Shipped();
+    const auto folder = dir_.path() / "sketches";
+    vx::content::WriteBitmaps(system, folder);
+    auto bytesOf = [&](const std::string& name) {
+        std::ifstream in(folder / name, std::ios::binary);
+        return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+    };
+    // Blue, green and red of a pixel of the 48 x 48 bottom-up file.
+    auto face = [](const std::vector<std::uint8_t>& bmp) {
+        std::vector<int> channels;
+        for (int y = 10; y < 34; ++y)
+            for (int x = 16; x < 32; ++x)
+                for (int k = 0; k < 3; ++k)
+                    channels.push_back(bmp.at(static_cast<std::size_t>(54 + (47 - y) * 144 + x * 3 + k)));
+        return channels;
+    };
+    std::map<std::pair<int, int>, std::vector<std::vector<std::uint8_t>>> byRaceAndSex;
+    std::set<std::vector<std::uint8_t>> distinct;
+    for (const auto& sketch : system.sketches) {
+        auto bytes = bytesOf(sketch.BitmapName);
+        ASSERT_EQ(bytes.size(), 54u + 48u * 48u * 3u) << sketch.BitmapName;
+        EXPECT_TRUE(distinct.insert(bytes).second) << sketch.BitmapName << " is the same picture as another";
+        byRaceAndSex[{sketch.Race, sketch.Sex}].push_back(std::move(bytes));
+    }
+    EXPECT_EQ(byRaceAndSex.size(), static_cast<std::size_t>(system.core.RaceCount) * 2);
+    std::vector<std::pair<std::pair<int, int>, std::vector<int>>> faces;
+    for (const auto& [who, pictures] : byRaceAndSex) {
+        EXPECT_GE(pictures.size(), 3u) << "race " << who.first << " sex " << who.second;
+        faces.emplace_back(who, face(pictures.front()));
+    }
+    for (std::size_t a = 0; a < faces.size(); ++a)
+        for (std::size_t b = a + 1; b < faces.size(); ++b) {
+            long difference = 0;
+            for (std::size_t k = 0; k < faces[a].second.size(); ++k)
+                difference += std::abs(faces[a].second[k] - faces[b].second[k]);
+            EXPECT_GT(static_cast<double>(difference) / static_cast<double>(faces[a].second.size()), 6.0)
+                << "race " << faces[a].first.first << " sex " << faces[a].first.second << " and race "
+                << faces[b].first.first << " sex " << faces[b].first.second << " have the same face";
+        }
 }
 
 TEST_F(ContentMediaTest, EveryMusicTrackTheMusicFileNamesIsWrittenAndPlays) {

@@ -7,6 +7,7 @@
 #include "platform/graphics/graphic_server.hpp"
 #include "tools/content/interface_pictures.hpp"
 
+#include <cstdlib>
 #include <set>
 
 namespace contenttest {
@@ -181,6 +182,34 @@ TEST_F(ContentPicturesTest, PicturesShowTheirRoles) {
     // Different guilds have different tapestries.
     auto& guild = *servers_.at("CITYGUILD");
     EXPECT_NE(guild.GetGraphic(922).Argb(), guild.GetGraphic(923).Argb());
+}
+
+// Each place the player enters is a drawing of its own, not the same street under another
+// name: their upper parts (the plate with the name sits at the lower right) are far apart.
+TEST(ContentPictureTable, EveryCityPlaceHasASceneOfItsOwn) {
+    std::vector<std::pair<std::string, vxg::PackPicture>> scenes;
+    for (const auto& entry : vx::content::InterfacePictures(Shipped()))
+        if (entry.kind == "scene")
+            scenes.emplace_back(entry.caption, vx::content::DrawInterfacePicture(entry));
+    ASSERT_GE(scenes.size(), 15u);
+    for (std::size_t a = 0; a < scenes.size(); ++a)
+        for (std::size_t b = a + 1; b < scenes.size(); ++b) {
+            const auto& pa = scenes[a].second;
+            const auto& pb = scenes[b].second;
+            ASSERT_EQ(pa.width, pb.width);
+            double difference = 0;
+            int count = 0;
+            for (int y = 0; y < pa.height / 2; y += 2)
+                for (int x = 0; x < pa.width; x += 2) {
+                    const auto at = static_cast<std::size_t>(y * pa.width + x);
+                    for (const int shift : {0, 8, 16})
+                        difference += std::abs(static_cast<int>(pa.pixels[at] >> shift & 255) -
+                                               static_cast<int>(pb.pixels[at] >> shift & 255));
+                    count += 3;
+                }
+            EXPECT_GT(difference / count, 12.0)
+                << scenes[a].first << " and " << scenes[b].first << " look alike";
+        }
 }
 
 TEST(ContentPictureTable, TheSameEntryGivesTheSamePicture) {
