@@ -120,6 +120,7 @@ FrmCityCompanion::FrmCityCompanion() : CityScreenBase(kModule) {
     counts.SetFontName("Courier New");
     counts.SetFontSize(8.25f);
     counts.SetBackStyle(0);
+    counts.SetToolTipText(kStockCountsTip);
     const char* headers[] = {"Monster", "Cost"};
     for (int i = 0; i < 2; ++i) {
         auto& header = lblBuy.Add(i);
@@ -131,6 +132,7 @@ FrmCityCompanion::FrmCityCompanion() : CityScreenBase(kModule) {
         header.SetFontBold(true);
         header.SetBackStyle(0);
     }
+    lblBuy(1).SetToolTipText(kStockCountsTip);
     vsbComps.Move(7950, 800, 300, 3700);
     vsbComps.SetOrientation(1);
     vsbComps.SetMinValue(0);
@@ -228,6 +230,7 @@ void FrmCityCompanion::LoadCompList(bool later) {
             name.Move(above.Left(), above.Top() + above.Height() + 30);
             auto& counts = lblCompInfo.Load(row);
             counts.Move(lblCompInfo(0).Left(), name.Top());
+            counts.SetToolTipText(kStockCountsTip);
             for (forms::Label* label : {&name, &counts}) {
                 label->ZOrder(0);
                 label->SetVisible(true);

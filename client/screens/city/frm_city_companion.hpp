@@ -29,6 +29,8 @@ enum class CompanionCommand : int {
 
 inline constexpr int kCompanionStorePicture = 901; // the store's city picture
 inline constexpr int kCompanionStoreButtons = 10;
+// The counts column (under "Cost") shows the stock, not prices: its tool tip says so.
+inline constexpr const char* kStockCountsTip = "How many the store holds: Good, Neutral, Evil";
 
 class FrmCityCompanion : public CityScreenBase {
   public:

@@ -169,6 +169,7 @@ void FrmCityStore::LayOut() {
     lblSelectedItem.SetForeColor(kYellow);
     lblSelectedItem.SetBackStyle(0);
     lblSelectedItem.SetAlignment(forms::vbCenter);
+    lblSelectedItem.SetToolTipText(kStockLineTip);
     lblLoading.Move(4650, 2850, 3060, 255);
     lblLoading.SetCaption("Loading Inventory...");
     lblLoading.SetForeColor(kYellow);

@@ -17,6 +17,9 @@ namespace vx::screens {
 
 // The store's background in the city pack, under the interface frame.
 inline constexpr int kStoreBackgroundPicture = 900;
+// The line under the grid ends in stock counts by alignment tag ("1(g)2(e)"): its tool tip reads them.
+inline constexpr const char* kStockLineTip =
+    "How many the store holds: (u) unaligned, (g) Good, (n) Neutral, (e) Evil";
 // Command button i shows interface picture kStoreCommandPicture + 2i (pressed: the next).
 inline constexpr int kStoreCommandPicture = 1000;
 inline constexpr int kStoreCommands = 11;

@@ -68,6 +68,10 @@ TEST_F(CompanionStoreTest, ARowShowsTheNameAndTheCountsOfGoodNeutralAndEvilAtMos
     EXPECT_EQ(store->lblComp(0).Caption(), "Warg ");
     EXPECT_EQ(store->lblComp(0).Tag(), "1");
     EXPECT_EQ(store->lblCompInfo(0).Caption(), "9 0 3");
+    // The column under "Cost" holds stock counts: the header and every row's counts say so.
+    EXPECT_EQ(store->lblBuy(1).ToolTipText(), vx::screens::kStockCountsTip);
+    for (int row = 0; row < 15; ++row)
+        EXPECT_EQ(store->lblCompInfo(row).ToolTipText(), vx::screens::kStockCountsTip) << "row " << row;
 }
 
 TEST_F(CompanionStoreTest, KindsNotOfferedAreLeftOutInTableOrder) {

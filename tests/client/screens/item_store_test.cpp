@@ -503,6 +503,7 @@ TEST_F(ItemStore, TheLineUnderTheGridNamesTheKindAndItsCounts) {
         if (store->imgItem(cell).Tag() == std::to_string(kSword))
             forms::input::MouseMove(store->imgItem(cell), 0, 0, 1, 1);
     EXPECT_EQ(store->lblSelectedItem.Caption(), "Sword 1(g)2(e)");
+    EXPECT_EQ(store->lblSelectedItem.ToolTipText(), vx::screens::kStockLineTip) << "the tags read";
 }
 
 // ---- search
