@@ -2,6 +2,7 @@
 // whether to go on or to end the program.
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
+#include "client/foundation/text_rules.hpp"
 #include "client/foundation/ui_codes.hpp"
 #include "client/screens/main/frm_main.hpp"
 #include "client/startup/end_program.hpp"
@@ -20,8 +21,11 @@ bool FrmMain::RunLoadStep(const std::function<void()>& step) {
         return true;
     } catch (const std::exception& error) {
         const vb::RuntimeError err = AsRuntimeError(error);
-        const std::string question = "Error '" + err.description() + "' occurred in (" + ProgramTitle() +
-                                     ")frmMain:MDIForm_Load.  This could be a fatal error.  Continue?";
+        // The routine's name goes to the error log; the player reads the error as a sentence.
+        const std::string report = ErrorReportText(err.description(), "frmMain", "MDIForm_Load");
+        LogNotice(report);
+        const std::string question =
+            PlayerErrorText(report, ProgramTitle()) + "  This could be a fatal error.  Continue?";
         if (qvMessageBox(question, kYesNoWarning, "Error!") == kYes) return true;
         qvEndProgram();
         Unload();

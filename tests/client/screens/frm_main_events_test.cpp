@@ -2,6 +2,7 @@
 // ends the program), the Resize event minimised and restored, the Activate event's focus
 // with its errors passed over, and UpdateLoadedForms fitting the child screens.
 #include "client/foundation/dungeon_hooks.hpp"
+#include "client/foundation/error_report.hpp"
 #include "client/foundation/form_layout.hpp"
 #include "client/foundation/main_window_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
@@ -12,6 +13,9 @@
 #include "tests/client/screens/main_window_fixture.hpp"
 #include "tests/support/recording_sound_services.hpp"
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -57,13 +61,19 @@ class MainEvents : public vxtest::FoundationTest {
 
 TEST_F(MainEvents, ALoadErrorAsksAndYesGoesOn) {
     boxes.answers = {"6"};
+    vx::Flags().ErrorLogEnabled = true;
+    std::filesystem::create_directories(std::filesystem::path(vx::ErrorLogPath()).parent_path());
     bool next = false;
     EXPECT_TRUE(main->RunLoadStep([] { vb::Raise(vb::ErrOverflow); }));
     EXPECT_TRUE(main->RunLoadStep([&] { next = true; }));
     EXPECT_TRUE(next);
     ASSERT_EQ(boxes.asked.size(), 1u);
-    EXPECT_EQ(boxes.asked[0].prompt, "Error 'Overflow' occurred in (VEXMOR)frmMain:MDIForm_Load.  This could "
-                                     "be a fatal error.  Continue?");
+    // The box carries no routine name; the error log does.
+    EXPECT_EQ(boxes.asked[0].prompt, "Overflow.  This could be a fatal error.  Continue?");
+    std::ifstream log(vx::ErrorLogPath(), std::ios::binary);
+    const std::string logged((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_NE(logged.find("Error 'Overflow' occurred in (VEXMOR)frmMain:MDIForm_Load"), std::string::npos)
+        << logged;
     EXPECT_EQ(boxes.asked[0].title, "Error!");
     EXPECT_EQ(boxes.asked[0].flags, 52);
     EXPECT_TRUE(vxtest::EndProgramRequests().empty());
