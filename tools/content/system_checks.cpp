@@ -30,6 +30,7 @@ constexpr int kFixedRuleClasses = 35; // item classes 0 to 34 carry rules of the
 constexpr std::int16_t kGlyph = 378;
 constexpr std::int16_t kStoryItems[] = {379, 380, 381};
 constexpr std::int16_t kFirstCrest = 299;
+constexpr std::int16_t kSpellPointsUse = 11, kMoreSpellPointsUse = 12; // item use codes that add spell points
 constexpr int kGlyphTexts[] = {87, 88, 89};
 const char* const kPlayIds[] = {"INTR", "CA1", "GFAI", "STAP", "GSUC"};
 const char* const kParticleIds[] = {"BLOOD1", "PORTAL", "SPORTAL"};
@@ -153,6 +154,7 @@ class Checker {
             Require(ItemById(static_cast<std::int16_t>(kFirstCrest + g)) != nullptr,
                     name + " has no crest (item " + std::to_string(kFirstCrest + g) + ")");
         }
+        GuildsWithoutSpells();
         for (const auto& start : core.StartingItemTable)
             Require(ItemById(start.ItemNumber) != nullptr,
                     "starting item " + std::to_string(start.ItemNumber) + " is no item");
@@ -195,6 +197,53 @@ class Checker {
                     !core.ParticleLinkTable.empty(),
                 "no particle effects");
         Particles();
+    }
+
+    // A guild that teaches no spell is a fighting guild: its description does not promise
+    // spells, it starts its members with nothing that casts or gives spell points, and it gains
+    // at least as many hits a level as any guild that casts.
+    void GuildsWithoutSpells() {
+        const auto& core = s_.core;
+        const auto& texts = s_.info.find("VEXMORInfoRaceGuild.VXD");
+        int castersMostHits = 0;
+        std::vector<int> fighters;
+        for (int g = 0; g < core.GuildCount; ++g) {
+            bool teaches = false;
+            for (int i = 0; i < s_.spells.SpellCount; ++i)
+                teaches = teaches || s_.spells.SpellTable[static_cast<std::size_t>(i)].GuildLevel(
+                                         static_cast<std::size_t>(g)) != 0;
+            const GuildRecord guild = GuildFromRaw(core.GuildTable[static_cast<std::size_t>(g)]);
+            if (teaches) {
+                castersMostHits = std::max<int>(castersMostHits, guild.HitsPerLevel);
+                continue;
+            }
+            fighters.push_back(g);
+            const std::string name = "guild " + guild.Name;
+            if (texts != s_.info.end() && guild.InfoIndex >= 0 &&
+                guild.InfoIndex < static_cast<int>(texts->second.size())) {
+                std::string text = texts->second[static_cast<std::size_t>(guild.InfoIndex)];
+                std::transform(text.begin(), text.end(), text.begin(),
+                               [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+                Require(text.find("spell") == std::string::npos || text.find("no spell") != std::string::npos,
+                        name + " teaches no spell but its description speaks of spells");
+            }
+            for (const auto& start : core.StartingItemTable) {
+                if (start.Guild != g) continue;
+                const ItemRecord* item = ItemById(start.ItemNumber);
+                if (item == nullptr) continue;
+                Require(item->CastSpell < 0 && item->UseCode != kSpellPointsUse &&
+                            item->UseCode != kMoreSpellPointsUse,
+                        name + " teaches no spell but starts its members with " + item->Name +
+                            ", which casts or gives spell points");
+            }
+        }
+        for (const int g : fighters) {
+            const GuildRecord guild = GuildFromRaw(core.GuildTable[static_cast<std::size_t>(g)]);
+            Require(guild.HitsPerLevel >= castersMostHits,
+                    "guild " + guild.Name +
+                        " teaches no spell but gains fewer hits a level than "
+                        "a guild that casts");
+        }
     }
 
     // Every definition's textures are in the texture table, and every effect the rules look

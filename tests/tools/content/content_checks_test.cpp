@@ -9,6 +9,7 @@
 #include "client/maze/maze_object_index.hpp"
 #include "client/maze/maze_object_records.hpp"
 #include "client/monsters/group_containers.hpp"
+#include "client/rules/race_guild_records.hpp"
 #include "tests/support/param_name.hpp"
 
 namespace contenttest {
@@ -199,6 +200,21 @@ const std::vector<BrokenCase> kCases = {
              if (m.Id.starts_with("ACID")) m.Id = "XACID";
      },
      "no particle effect for the trap Acid Spray"},
+    // Guild 0 (the Shieldwardens) teaches no spell.
+    {"FighterGuildStartsWithSpellPoints",
+     [](GameSystem& s) {
+         s.core.StartingItemTable.push_back({0, 37});
+     }, // a Mana Draught
+     "teaches no spell but starts its members with Mana Draught"},
+    {"FighterGuildPromisesSpells",
+     [](GameSystem& s) {
+         const auto guild = vx::GuildFromRaw(s.core.GuildTable[0]);
+         s.info["VEXMORInfoRaceGuild.VXD"][static_cast<std::size_t>(guild.InfoIndex)] =
+             "They cast every spell.";
+     },
+     "teaches no spell but its description speaks of spells"},
+    {"FighterGuildFrail", [](GameSystem& s) { s.core.GuildTable[0].SetIntegerAt(0, 2); },
+     "gains fewer hits a level than a guild that casts"},
     {"NoPartyBlood",
      [](GameSystem& s) {
          for (auto& m : s.core.MasterParticleTable)
