@@ -101,14 +101,22 @@ TEST_F(CityScreenBaseTest, EscapeHidesTheScreenAndTheCityTakesTheFocus) {
     forms::Form city("frmCityMain");
     city.Load();
     city.Show();
+    // A window made active after the city: left to the window system, the focus would go back
+    // there, so only the screen's own hand-over brings it to the city.
+    forms::Form other("frmOther");
+    other.Load();
+    other.Show();
+    other.SetFocus();
     CityWindow window(city);
     vx::ScopedService<vx::CityHooks> citySlot{window};
     screen->Show();
     screen->SetFocus();
+    ASSERT_EQ(forms::Screen().ActiveForm(), screen.get());
     forms::input::KeyDown(*screen, 27);
     EXPECT_FALSE(screen->Visible());
     EXPECT_EQ(forms::Screen().ActiveForm(), &city);
     EXPECT_TRUE(keySeams.keys.empty());
+    other.Unload();
     city.Unload();
 }
 
