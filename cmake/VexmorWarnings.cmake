@@ -14,6 +14,11 @@ endfunction()
 # compile time and run in seconds either way. The code under test keeps the build type's.
 set(VEXMOR_TEST_OPTIMIZE "-O0" CACHE STRING "Optimisation flags for test sources")
 
+# Test sources compile in batches of several files: each test file pulls in the same fakes
+# and fixtures, whose inline code would otherwise be compiled once per file. 0 compiles
+# every file on its own (quicker to rebuild after editing one test).
+set(VEXMOR_TEST_BATCH 8 CACHE STRING "Test sources compiled together in one unit (0: none)")
+
 function(vexmor_test_compile_options target)
   vexmor_warnings(${target})
   separate_arguments(test_opt UNIX_COMMAND "${VEXMOR_TEST_OPTIMIZE}")
@@ -29,34 +34,71 @@ endfunction()
 function(vexmor_test name label)
   # PLATFORM: the Qt platform the tests run on (offscreen unless a real display is asked
   # for: "xcb" runs them in windows of the display ./test starts under xvfb-run).
-  cmake_parse_arguments(T "" "PLATFORM" "SOURCES;LIBS" ${ARGN})
+  # CASES_APART: each case runs in a process of its own (for cases that set up what a
+  # process can set up only once); otherwise the program runs all its cases in one.
+  # ALONE: sources kept out of the batches (their file-local names clash with another's).
+  cmake_parse_arguments(T "CASES_APART" "PLATFORM" "SOURCES;LIBS;ALONE" ${ARGN})
   if(NOT T_PLATFORM)
     set(T_PLATFORM offscreen)
   endif()
-  # Tests on a real display share its one pointer and keyboard: never two at once.
-  set(serial FALSE)
-  if(T_PLATFORM STREQUAL "xcb")
-    set(serial TRUE)
-  endif()
-  add_executable(${name} ${T_SOURCES})
+  add_executable(${name} ${T_SOURCES} ${T_ALONE})
   vexmor_test_compile_options(${name})
+  if(VEXMOR_TEST_BATCH GREATER 0)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
+      UNITY_BUILD_BATCH_SIZE ${VEXMOR_TEST_BATCH})
+    if(T_ALONE)
+      set_source_files_properties(${T_ALONE} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   if(label STREQUAL "unit")
     vexmor_unit_program(${name})
   endif()
-  gtest_discover_tests(${name}
+  set(apart "")
+  if(T_CASES_APART)
+    set(apart CASES_APART)
+  endif()
+  vexmor_test_run(${name} ${name} ${label} PLATFORM "${T_PLATFORM}" ${apart})
+endfunction()
+
+# One run of a test program under ctest: RUN is the test's name (or, for cases apart, the
+# prefix of each case's name). ENV: more variables for the run.
+function(vexmor_test_run program run label)
+  cmake_parse_arguments(R "CASES_APART" "PLATFORM" "ENV" ${ARGN})
+  # Tests on a real display share its one pointer and keyboard: never two at once.
+  set(serial FALSE)
+  if(R_PLATFORM STREQUAL "xcb")
+    set(serial TRUE)
+  endif()
+  # Headless whatever runs ctest: no display, no sound card, a throw-away home.
+  set(home ${CMAKE_BINARY_DIR}/test-home)
+  set(env "QT_QPA_PLATFORM=${R_PLATFORM};ALSOFT_DRIVERS=null;XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;VEXMOR_TEST_SHOTS=${CMAKE_BINARY_DIR}/test-shots")
+  foreach(variable ${R_ENV})
+    set(env "${env};${variable}")
+  endforeach()
+  if(NOT R_CASES_APART)
+    # Starting a program costs more than most of its cases: one process runs them all,
+    # and a failure prints only the failing cases.
+    add_test(NAME ${run} COMMAND ${program} --gtest_brief=1 WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+    set_tests_properties(${run} PROPERTIES LABELS ${label} ENVIRONMENT "${env}" RUN_SERIAL ${serial})
+    return()
+  endif()
+  set(prefix "")
+  if(NOT run STREQUAL program)
+    set(prefix "${run}.")
+  endif()
+  gtest_discover_tests(${program}
     DISCOVERY_TIMEOUT 60
-    TEST_LIST ${name}_TESTS
+    TEST_PREFIX "${prefix}"
+    TEST_LIST ${run}_TESTS
     PROPERTIES LABELS ${label}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
-  # Headless whatever runs ctest: no display, no sound card, a throw-away home. Set from
-  # an include file read after discovery, since a list value cannot pass through PROPERTIES.
-  set(home ${CMAKE_BINARY_DIR}/test-home)
-  set(env_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_env.cmake)
-  file(WRITE ${env_file} "if(DEFINED ${name}_TESTS)
-  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT
-    \"QT_QPA_PLATFORM=${T_PLATFORM};ALSOFT_DRIVERS=null;XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;VEXMOR_TEST_SHOTS=${CMAKE_BINARY_DIR}/test-shots\"
-    RUN_SERIAL ${serial})
+  # Set from an include file read after discovery, since a list value cannot pass through
+  # PROPERTIES.
+  set(env_file ${CMAKE_CURRENT_BINARY_DIR}/${run}_env.cmake)
+  string(REPLACE ";" "\\;" escaped "${env}")
+  file(WRITE ${env_file} "if(DEFINED ${run}_TESTS)
+  set_tests_properties(\${${run}_TESTS} PROPERTIES ENVIRONMENT \"${escaped}\" RUN_SERIAL ${serial})
 endif()
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_file})
