@@ -1,6 +1,9 @@
 // The services and windows made here live as long as the program: not game state.
 #include "server/app/server_wiring.hpp"
 
+#include "server/net/client_dispatch.hpp"
+#include "server/net/server_connections.hpp"
+
 #include "client/data/system_identity.hpp"
 #include "client/foundation/message_list.hpp"
 #include "client/foundation/program_flags.hpp"
@@ -74,6 +77,12 @@ void WireServer() {
     // Made on first wiring, when the toolkit exists; it lives as long as the program.
     static TcpServerControl& control = *new TcpServerControl;
     InstallService<ServerControl>(&control);
+    // The transport: the socket's events, the dispatcher and its table's own entries.
+    static ConnectionTransport transport;
+    InstallService<ServerTransport>(&transport);
+    static ClientMessageDispatcher dispatcher;
+    InstallService<MessageDispatcher>(&dispatcher);
+    InstallTransportHandlers();
 }
 
 } // namespace vx::server

@@ -9,6 +9,7 @@
 namespace vx::server {
 
 const std::vector<TransportLimitSetting>& TransportLimitSettings() {
+    // not game state: the fixed list of names
     static const std::vector<TransportLimitSetting> settings = {
         {"ServerQueueShare", &TransportLimits::queueShare},
         {"ServerFloodMessages", &TransportLimits::floodMessages},

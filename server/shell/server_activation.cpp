@@ -75,6 +75,7 @@ bool ActivateServer() {
         if (Settings().MasterServerInfo.Address.front() == '\0')
             Service<MasterServerListing>().ConfigureMasterServer();
         const vb::Long portNumber = vb::CLng(std::string_view(port));
+        Service<ServerTransport>().Activating();
         control.Listen(address, portNumber);
     } catch (const std::exception& error) {
         const vb::RuntimeError err = AsRuntimeError(error);

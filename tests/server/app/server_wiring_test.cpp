@@ -1,6 +1,8 @@
 // The server's wiring installs each real service the shell declares once, and leaves the slots
 // of what this program does not keep at their defaults, which say so.
 #include "server/app/server_wiring.hpp"
+#include "server/net/client_dispatch.hpp"
+#include "server/net/server_connections.hpp"
 #include "server/shell/server_activation.hpp"
 #include "server/shell/server_control.hpp"
 #include "server/shell/server_loop.hpp"
@@ -25,7 +27,14 @@ TEST_F(ServerWiring, InstallsTheRealServicesAndLeavesTheRestAtTheirDefaults) {
     EXPECT_FALSE(vx::ServiceIsDefault<BackupSpace>());
     EXPECT_TRUE(vx::ServiceIsDefault<ServerRecords>());
     EXPECT_TRUE(vx::ServiceIsDefault<MasterServerListing>());
-    EXPECT_TRUE(vx::ServiceIsDefault<MessageDispatcher>());
+    EXPECT_FALSE(vx::ServiceIsDefault<MessageDispatcher>());
+    EXPECT_FALSE(vx::ServiceIsDefault<ServerTransport>());
+    EXPECT_TRUE(vx::ServiceIsDefault<TransportRecords>());
+    for (const int code : {0, 2, 3, 8, 12, 13, 14, 15, 16, 17, 18, 19, 24, 25, 37, 45})
+        EXPECT_TRUE(HasMessageHandler(code)) << code;
+    for (const int code : {1, 4, 5, 6, 21, 27, 29, 36, 41})
+        EXPECT_FALSE(HasMessageHandler(code)) << code << " belongs to a handler not in this server yet";
+    ResetMessageHandlers();
 }
 
 TEST_F(ServerWiring, TheInstalledControlListensOnAFreeLoopbackPort) {
