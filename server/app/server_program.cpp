@@ -1,5 +1,6 @@
-#include "server/shell/server_program.hpp"
+#include "server/app/server_program.hpp"
 
+#include "server/app/server_wiring.hpp"
 #include "server/shell/frm_main.hpp"
 #include "server/shell/server_activation.hpp"
 #include "server/shell/server_control.hpp"
@@ -8,7 +9,6 @@
 #include "server/shell/server_settings.hpp"
 #include "server/shell/server_shutdown.hpp"
 #include "server/shell/server_startup.hpp"
-#include "server/shell/server_wiring.hpp"
 
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/program_role.hpp"

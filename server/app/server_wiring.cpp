@@ -1,5 +1,5 @@
 // The services and windows made here live as long as the program: not game state.
-#include "server/shell/server_wiring.hpp"
+#include "server/app/server_wiring.hpp"
 
 #include "client/data/system_identity.hpp"
 #include "client/foundation/message_list.hpp"

@@ -1,11 +1,11 @@
 // The server's wiring installs each real service the shell declares once, and leaves the slots
 // of what this program does not keep at their defaults, which say so.
+#include "server/app/server_wiring.hpp"
 #include "server/shell/server_activation.hpp"
 #include "server/shell/server_control.hpp"
 #include "server/shell/server_loop.hpp"
 #include "server/shell/server_saving.hpp"
 #include "server/shell/server_settings.hpp"
-#include "server/shell/server_wiring.hpp"
 #include "tests/server/shell/shell_fixture.hpp"
 
 namespace {
