@@ -140,8 +140,8 @@ TEST_P(Loopback, MessagesCrossInOrderAndTheCloseIsSeen) {
     auto peer = listener.Accept(vxproto::Millis(5000));
     ASSERT_TRUE(peer);
 
-    ASSERT_TRUE(client.Send({u"45"}));
-    ASSERT_TRUE(client.Send({u"4", u"0", u"2", u"hello"}));
+    ASSERT_TRUE(client.SendFields({u"45"}));
+    ASSERT_TRUE(client.SendFields({u"4", u"0", u"2", u"hello"}));
     const auto first = peer->Read();
     const auto second = peer->Read();
     ASSERT_TRUE(first && second);
@@ -153,7 +153,7 @@ TEST_P(Loopback, MessagesCrossInOrderAndTheCloseIsSeen) {
     std::vector<std::uint8_t> damaged = vxproto::Frame(u"3");
     damaged[0] ^= 0x55;
     ASSERT_TRUE(peer->SendBytes(damaged));
-    ASSERT_TRUE(peer->Send({u"3", u"1"}));
+    ASSERT_TRUE(peer->SendFields({u"3", u"1"}));
     const auto count = client.Read();
     ASSERT_TRUE(count);
     EXPECT_EQ(count->Text(1), "1");

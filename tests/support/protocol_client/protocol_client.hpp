@@ -90,7 +90,7 @@ class ProtocolClient {
 
     // Sends a framed payload, or the fields joined; false when the bytes did not all go out.
     bool Send(std::u16string_view payload);
-    bool Send(const std::vector<std::u16string>& fields) { return Send(Join(fields)); }
+    bool SendFields(const std::vector<std::u16string>& fields) { return Send(Join(fields)); }
     bool SendBytes(std::span<const std::uint8_t> bytes);
 
     // The next message within the deadline; none when nothing whole came, the peer closed, or
