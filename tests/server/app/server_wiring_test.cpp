@@ -24,7 +24,7 @@ TEST_F(ServerWiring, InstallsTheRealServicesAndLeavesTheRestAtTheirDefaults) {
     EXPECT_FALSE(vx::ServiceIsDefault<ServerControl>());
     EXPECT_FALSE(vx::ServiceIsDefault<BackupSpace>());
     EXPECT_TRUE(vx::ServiceIsDefault<ServerRecords>());
-    EXPECT_TRUE(vx::ServiceIsDefault<MasterServerListing>());
+    EXPECT_FALSE(vx::ServiceIsDefault<MasterServerListing>());
     EXPECT_TRUE(vx::ServiceIsDefault<MessageDispatcher>());
 }
 
