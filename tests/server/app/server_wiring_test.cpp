@@ -23,8 +23,11 @@ TEST_F(ServerWiring, InstallsTheRealServicesAndLeavesTheRestAtTheirDefaults) {
     EXPECT_FALSE(vx::ServiceIsDefault<ServerAddresses>());
     EXPECT_FALSE(vx::ServiceIsDefault<ServerControl>());
     EXPECT_FALSE(vx::ServiceIsDefault<BackupSpace>());
-    EXPECT_TRUE(vx::ServiceIsDefault<ServerRecords>());
     EXPECT_FALSE(vx::ServiceIsDefault<MasterServerListing>());
+    // The records' owners are not built yet: each slot keeps its default.
+    EXPECT_TRUE(vx::ServiceIsDefault<ServerDungeon>());
+    EXPECT_TRUE(vx::ServiceIsDefault<ServerUserRecords>());
+    EXPECT_TRUE(vx::ServiceIsDefault<ServerBoardRecords>());
     EXPECT_TRUE(vx::ServiceIsDefault<MessageDispatcher>());
 }
 
