@@ -7,6 +7,7 @@
 #include "client/data/system_identity.hpp"
 #include "client/foundation/message_list.hpp"
 #include "client/foundation/program_flags.hpp"
+#include "server/shell/master_listing.hpp"
 #include "server/shell/server_logs.hpp"
 #include "server/shell/server_password.hpp"
 #include "server/shell/server_saving.hpp"
@@ -77,6 +78,8 @@ void WireServer() {
     // Made on first wiring, when the toolkit exists; it lives as long as the program.
     static TcpServerControl& control = *new TcpServerControl;
     InstallService<ServerControl>(&control);
+    static TcpMasterServerListing& listing = *new TcpMasterServerListing;
+    InstallService<MasterServerListing>(&listing);
     // The transport: the socket's events, the dispatcher and its table's own entries.
     static ConnectionTransport transport;
     InstallService<ServerTransport>(&transport);

@@ -25,11 +25,14 @@ TEST_F(ServerWiring, InstallsTheRealServicesAndLeavesTheRestAtTheirDefaults) {
     EXPECT_FALSE(vx::ServiceIsDefault<ServerAddresses>());
     EXPECT_FALSE(vx::ServiceIsDefault<ServerControl>());
     EXPECT_FALSE(vx::ServiceIsDefault<BackupSpace>());
-    EXPECT_TRUE(vx::ServiceIsDefault<ServerRecords>());
-    EXPECT_TRUE(vx::ServiceIsDefault<MasterServerListing>());
+    EXPECT_FALSE(vx::ServiceIsDefault<MasterServerListing>());
+    // The records' owners are not built yet: each slot keeps its default.
+    EXPECT_TRUE(vx::ServiceIsDefault<ServerDungeon>());
+    EXPECT_TRUE(vx::ServiceIsDefault<ServerUserRecords>());
+    EXPECT_TRUE(vx::ServiceIsDefault<ServerBoardRecords>());
+    EXPECT_TRUE(vx::ServiceIsDefault<TransportRecords>());
     EXPECT_FALSE(vx::ServiceIsDefault<MessageDispatcher>());
     EXPECT_FALSE(vx::ServiceIsDefault<ServerTransport>());
-    EXPECT_TRUE(vx::ServiceIsDefault<TransportRecords>());
     for (const int code : {0, 2, 3, 8, 12, 13, 14, 15, 16, 17, 18, 19, 24, 25, 37, 45})
         EXPECT_TRUE(HasMessageHandler(code)) << code;
     for (const int code : {1, 4, 5, 6, 21, 27, 29, 36, 41})
