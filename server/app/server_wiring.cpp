@@ -7,6 +7,7 @@
 #include "client/data/system_identity.hpp"
 #include "client/foundation/message_list.hpp"
 #include "client/foundation/program_flags.hpp"
+#include "server/shell/frm_input_box.hpp"
 #include "server/shell/master_listing.hpp"
 #include "server/shell/server_logs.hpp"
 #include "server/shell/server_password.hpp"
@@ -39,6 +40,11 @@ bool PlatformPasswordHasher::IsPasswordHash(const std::string& stored) {
 int ServerMessageBoxes::qvMessageBox(const std::string& prompt, std::int32_t buttons,
                                      const std::string& title) {
     return forms::MsgBox(prompt, buttons, title.empty() ? kServerTitle : title);
+}
+
+std::string ServerMessageBoxes::qvInputBox(const std::string& title, const std::string& prompt,
+                                           const std::string& defaultText, const std::string& password) {
+    return ServerInputBox(title, prompt, defaultText, TruthOf(password));
 }
 
 int UnattendedBoxAnswer(const std::string& prompt, int buttons, const std::string& title) {

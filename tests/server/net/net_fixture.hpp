@@ -43,7 +43,10 @@ class SocketStandIn : public vx::server::ServerControl {
     std::map<int, bool> paused;
     tcp::ServerLimits limits;
 
-    bool Listening() override { return true; }
+    bool listening = false;
+    bool Listening() override { return listening; }
+    void Listen(const std::string&, int) override { listening = true; }
+    void StopListening() override { listening = false; }
     void SetLimits(const tcp::ServerLimits& given) override { limits = given; }
     bool Connected(int id) override { return connected.count(id) != 0; }
     bool Send(int id, const std::vector<std::uint8_t>& bytes) override {
