@@ -15,8 +15,8 @@
 #include "client/data/record_files.hpp"
 #include "client/data/store_guild_files.hpp"
 #include "client/foundation/settings.hpp"
-#include "client/rules/rules_tables.hpp"
 #include "client/foundation/utilities.hpp"
+#include "client/rules/rules_tables.hpp"
 #include "client/systems/game_save.hpp"
 #include "client/systems/install_staging.hpp"
 #include "client/systems/system_install.hpp"
@@ -163,7 +163,7 @@ void GameStartupCalls::InitGameTables() {
 int GameStartupCalls::LoadSystem(std::string& folder) {
     // A machine where the client never ran: the default system that ships beside the program
     // is installed as the client's first start installs it, then loaded and saved once.
-    const std::string systemFolder = Folders().systemFolder;
+    const std::string systemFolder = vx::Folders().systemFolder;
     const std::string current = AddBackslash(systemFolder + folder);
     const std::string shipped = winapi::ProgramFolder() + kDefaultSystemFile;
     const bool firstStart = !HoldsInstalledSystem(current) || FirstStartUnfinished(current);
@@ -171,7 +171,8 @@ int GameStartupCalls::LoadSystem(std::string& folder) {
     server::SetSplashText("Installing the default system...");
     AddProcess("Installing the default system from " + shipped);
     std::filesystem::create_directories(systemFolder);
-    if (!vb::FileExists(systemFolder + kDefaultSystemFile)) vb::FileCopy(shipped, systemFolder + kDefaultSystemFile);
+    if (!vb::FileExists(systemFolder + kDefaultSystemFile))
+        vb::FileCopy(shipped, systemFolder + kDefaultSystemFile);
     BeginFirstStart(current);
     if (const int installed = sysInstallSystem(systemFolder + kDefaultSystemFile, true); installed != 0)
         return installed;

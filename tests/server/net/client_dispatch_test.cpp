@@ -21,7 +21,7 @@ using Strings = std::vector<std::string>;
 // A payload's text that must never reach a log.
 constexpr const char* kSecret = "SECRET";
 
-class Dispatch : public vxtest::NetTest {
+class Dispatcher : public vxtest::NetTest {
   protected:
     void SetUp() override {
         NetTest::SetUp();
@@ -104,7 +104,7 @@ const StageCase kStageCases[] = {
      MessageOutcome::Refused},
 };
 
-class Stages : public Dispatch, public testing::WithParamInterface<StageCase> {};
+class Stages : public Dispatcher, public testing::WithParamInterface<StageCase> {};
 
 TEST_P(Stages, ABadMessageIsDroppedOrRefusedAndChangesNothing) {
     const StageCase& c = GetParam();
@@ -129,21 +129,21 @@ TEST_P(Stages, ABadMessageIsDroppedOrRefusedAndChangesNothing) {
     EXPECT_TRUE(NothingLoggedOf(kSecret));
     EXPECT_TRUE(NothingLoggedOf("SSSS"));
 }
-INSTANTIATE_TEST_SUITE_P(Dispatch, Stages, testing::ValuesIn(kStageCases), vxtest::ParamName());
+INSTANTIATE_TEST_SUITE_P(Dispatcher, Stages, testing::ValuesIn(kStageCases), vxtest::ParamName());
 
-TEST_F(Dispatch, ARefusalNamesCodeAndLengthOnly) {
+TEST_F(Dispatcher, ARefusalNamesCodeAndLengthOnly) {
     EXPECT_EQ(Dispatch(2, std::string("37~!:") + kSecret), MessageOutcome::Refused);
     EXPECT_EQ(Lines().back(), "Message 37 of 11 units from connection 2 refused: field 1 cannot be read");
 }
 
-TEST_F(Dispatch, ACodeWithoutAnEntryIsReportedOnce) {
+TEST_F(Dispatcher, ACodeWithoutAnEntryIsReportedOnce) {
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(Dispatch(2, "27~!:1"), MessageOutcome::Refused);
     EXPECT_EQ(Lines(), Strings({"Socket Connection Request! 1", "Socket Connection Request! 2",
                                 "Message 27 has no handling in this server"}));
 }
 
-TEST_F(Dispatch, InstalledEntriesReplaceAndAreReplaced) {
+TEST_F(Dispatcher, InstalledEntriesReplaceAndAreReplaced) {
     std::vector<std::string> seen;
     const MessageHandler previous = InstallMessageHandler(4, [&](ClientMessage& message) {
         seen.push_back(std::to_string(message.sender) + ":" + message.fields.Text(2));
@@ -156,7 +156,7 @@ TEST_F(Dispatch, InstalledEntriesReplaceAndAreReplaced) {
     EXPECT_THROW(InstallMessageHandler(51, {}), std::out_of_range);
 }
 
-TEST_F(Dispatch, AnEntrysErrorIsShownWithTheCode) {
+TEST_F(Dispatcher, AnEntrysErrorIsShownWithTheCode) {
     InstallMessageHandler(4, [](ClientMessage&) { throw vb::RuntimeError(6, "Overflow"); });
     EXPECT_EQ(Dispatch(2, "4~!:0~!:x"), MessageOutcome::Refused);
     EXPECT_EQ(Lines().back(),
@@ -164,7 +164,7 @@ TEST_F(Dispatch, AnEntrysErrorIsShownWithTheCode) {
 }
 
 // Every code before and after log-in: before it only the log-in codes reach their entry.
-class Gate : public Dispatch, public testing::WithParamInterface<int> {};
+class Gate : public Dispatcher, public testing::WithParamInterface<int> {};
 
 TEST_P(Gate, BeforeLogInOnlyTheLogInCodesAreServed) {
     const int code = GetParam();
@@ -175,21 +175,21 @@ TEST_P(Gate, BeforeLogInOnlyTheLogInCodesAreServed) {
     const bool before = ServedBeforeLogin(code);
     EXPECT_EQ(Dispatch(1, payload), before ? MessageOutcome::Served : MessageOutcome::Refused);
     EXPECT_EQ(Dispatch(2, payload), MessageOutcome::Served);
-    EXPECT_EQ(reached, before ? std::vector<int>{code, code} : std::vector<int>{code});
+    EXPECT_EQ(reached, (before ? std::vector<int>{code, code} : std::vector<int>{code}));
     if (!before)
         EXPECT_TRUE(Logged("Message " + std::to_string(code) + " of " + std::to_string(payload.size()) +
                            " units from connection 1 refused: not logged in"));
 }
-INSTANTIATE_TEST_SUITE_P(Dispatch, Gate, testing::Range(0, kLastMessageCode + 1));
+INSTANTIATE_TEST_SUITE_P(Dispatcher, Gate, testing::Range(0, kLastMessageCode + 1));
 
-TEST_F(Dispatch, TheLogInCodesAreExactlyThese) {
+TEST_F(Dispatcher, TheLogInCodesAreExactlyThese) {
     std::vector<int> codes;
     for (int c = -1; c <= kLastMessageCode + 1; ++c)
         if (ServedBeforeLogin(c)) codes.push_back(c);
     EXPECT_EQ(codes, (std::vector<int>{0, 1, 2, 3, 8, 21, 45}));
 }
 
-TEST_F(Dispatch, PingRenewsTheTimeAndSendsNothing) {
+TEST_F(Dispatcher, PingRenewsTheTimeAndSendsNothing) {
     const double before = ServerConnection(1)->LastPing;
     vb::AdvanceClock(30);
     EXPECT_EQ(Dispatch(1, "8"), MessageOutcome::Served);
@@ -197,7 +197,7 @@ TEST_F(Dispatch, PingRenewsTheTimeAndSendsNothing) {
     EXPECT_TRUE(socket.sent.empty());
 }
 
-TEST_F(Dispatch, UserCountAndEchoAnswerBeforeLogIn) {
+TEST_F(Dispatcher, UserCountAndEchoAnswerBeforeLogIn) {
     EXPECT_EQ(Dispatch(1, "3"), MessageOutcome::Served);
     EXPECT_EQ(Dispatch(1, "45"), MessageOutcome::Served);
     EXPECT_EQ(Sent(1), (Strings{"3~!:2", "45"}));
@@ -220,7 +220,7 @@ const VersionCase kVersionCases[] = {
     {"OtherSystemWithoutVersion", "2~!:OTHER", false, {"2~!:2~!:VXQ7~!:1.20~!:The Test Lands", "10"}, false},
 };
 
-class Version : public Dispatch, public testing::WithParamInterface<VersionCase> {};
+class Version : public Dispatcher, public testing::WithParamInterface<VersionCase> {};
 
 TEST_P(Version, TheSystemCodeMustMatchAndTheVersionNotBeOlder) {
     const VersionCase& c = GetParam();
@@ -229,15 +229,15 @@ TEST_P(Version, TheSystemCodeMustMatchAndTheVersionNotBeOlder) {
     EXPECT_EQ(Sent(1), c.answer);
     EXPECT_EQ(ServerConnection(1) != nullptr, c.stays);
 }
-INSTANTIATE_TEST_SUITE_P(Dispatch, Version, testing::ValuesIn(kVersionCases), vxtest::ParamName());
+INSTANTIATE_TEST_SUITE_P(Dispatcher, Version, testing::ValuesIn(kVersionCases), vxtest::ParamName());
 
-TEST_F(Dispatch, AVersionMessageWithoutItsCodeIsRefused) {
+TEST_F(Dispatcher, AVersionMessageWithoutItsCodeIsRefused) {
     EXPECT_EQ(Dispatch(1, "2"), MessageOutcome::Refused);
     EXPECT_NE(ServerConnection(1), nullptr);
     EXPECT_TRUE(socket.sent.empty());
 }
 
-TEST_F(Dispatch, TheDescriptionCarriesAMarkForAPasswordAndNeverThePassword) {
+TEST_F(Dispatcher, TheDescriptionCarriesAMarkForAPasswordAndNeverThePassword) {
     AssignFixed(Info().ServerName, "Test Server", 64);
     for (const bool password : {false, true}) {
         ClearSent();
@@ -255,7 +255,7 @@ TEST_F(Dispatch, TheDescriptionCarriesAMarkForAPasswordAndNeverThePassword) {
     EXPECT_EQ(Info().ServerPassword.substr(0, 14), "#h:secret-hash") << "the server's own record keeps it";
 }
 
-TEST_F(Dispatch, AGroupChangeStaysWithinTheLoadedDungeon) {
+TEST_F(Dispatcher, AGroupChangeStaysWithinTheLoadedDungeon) {
     vx::Maze().dungeon.header.groupCount = 5;
     ASSERT_EQ(vx::GroupCount(), 5);
     struct Case {
@@ -274,7 +274,7 @@ TEST_F(Dispatch, AGroupChangeStaysWithinTheLoadedDungeon) {
     EXPECT_EQ(Dispatch(1, "37~!:1"), MessageOutcome::Refused) << "not before log-in";
 }
 
-TEST_F(Dispatch, AMessageOfAnEndedConnectionIsGone) {
+TEST_F(Dispatcher, AMessageOfAnEndedConnectionIsGone) {
     EXPECT_EQ(Dispatch(9, "3"), MessageOutcome::Gone);
     EXPECT_TRUE(socket.sent.empty());
 }

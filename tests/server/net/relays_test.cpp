@@ -126,6 +126,7 @@ TEST_P(Refusal, NothingIsRelayedRecordedOrUsedUp) {
     if (!c.request.empty()) ASSERT_EQ(Relay(3, c.request), MessageOutcome::Served);
     const auto requests = NetState().requests.size();
     ClearSent();
+    transfers.records.clear();
     EXPECT_EQ(Relay(2, c.received), MessageOutcome::Refused);
     EXPECT_TRUE(socket.sent.empty());
     EXPECT_TRUE(transfers.records.empty());
