@@ -1,5 +1,5 @@
 // The game server.
-#include "server/shell/server_program.hpp"
+#include "server/app/server_program.hpp"
 
 int main(int argc, char** argv) {
     return vx::server::RunServerProgram(std::vector<std::string>(argv + 1, argv + argc));

@@ -118,15 +118,14 @@ void WaitUntilHidden(forms::Form& dialog) {
         PumpWhileWaiting();
 }
 
-// "True", "False" in any case, or a number (non-zero is true); an empty text is false.
+} // namespace
+
 bool TruthOf(const std::string& text) {
     const std::string t = vb::Trim(text);
     if (t.empty() || vb::SameText(t, "False")) return false;
     if (vb::SameText(t, "True")) return true;
     return vb::CDbl(t) != 0;
 }
-
-} // namespace
 
 VX_DEFINE_SERVICE(MessageBoxes, DialogMessageBoxes)
 VX_DEFINE_SERVICE(InteractDialog, MissingInteractDialog)

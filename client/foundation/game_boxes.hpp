@@ -101,6 +101,9 @@ VX_DECLARE_SERVICE(PartyLeader);
 inline int qvMessageBox(const std::string& prompt, std::int32_t buttons = 0, const std::string& title = "") {
     return Service<MessageBoxes>().qvMessageBox(prompt, buttons, title);
 }
+// An input box's password argument as a truth value: "True", "False" in any case, or a number
+// (non-zero is true); an empty text is false.
+bool TruthOf(const std::string& text);
 // The installed boxes' qvInputBox. `password` is read as a truth value ("True", "-1", any
 // non-zero number); when true each typed character shows as "X".
 inline std::string qvInputBox(const std::string& title, const std::string& prompt,

@@ -2,6 +2,7 @@
 
 #include "server/shell/frm_configure.hpp"
 #include "server/shell/frm_server.hpp"
+#include "server/shell/master_listing.hpp"
 #include "server/shell/server_activation.hpp"
 #include "server/shell/server_control.hpp"
 #include "server/shell/server_logs.hpp"
@@ -64,6 +65,7 @@ FrmMain::FrmMain() : forms::MdiForm("frmMain") {
     // window's, since closing the window stops it whatever the answer.
     timMasterServer.SetInterval(kFirstListingMs);
     timMasterServer.SetEnabled(true);
+    timMasterServer.OnTimer = [] { MasterServerTimerTick(); };
 
     MENU_SERVER.SetCaption("&Server");
     MENU_PLAYERS.SetCaption("&Players");

@@ -10,6 +10,7 @@
 #include "client/foundation/game_state.hpp"
 #include "client/foundation/main_window_hooks.hpp"
 
+#include <charconv>
 #include <memory>
 
 namespace vx::server {
@@ -105,6 +106,15 @@ bool FrmServer::UserSelected() const {
     return lsvConnected.SelectedItem() != nullptr;
 }
 
+int FrmServer::SelectedConnection() const {
+    const forms::ListItem* row = lsvConnected.SelectedItem();
+    if (!row || row->Key().size() < 2 || row->Key()[0] != '*') return 0;
+    const std::string& key = row->Key();
+    int id = 0;
+    const auto [end, error] = std::from_chars(key.data() + 1, key.data() + key.size(), id);
+    return error == std::errc{} && end == key.data() + key.size() && id > 0 ? id : 0;
+}
+
 void FrmServer::UpdateStatus() {
     const bool listening = Service<ServerControl>().Listening();
     cmdServer[kDisconnect].SetEnabled(listening);
@@ -121,13 +131,21 @@ void FrmServer::ServerButtonClick(int index) {
             ActivateServer();
         break;
     case kDisconnect:
-        if (UserSelected()) CommandNotAvailable("Disconnecting a user");
+        if (const int id = SelectedConnection(); id > 0) {
+            Service<ServerTransport>().DisconnectUser(id);
+            UpdateStatus();
+        }
         break;
-    case kSendMessage:
-        // Nothing is sent, and nothing logged as sent, without the connection list.
-        if (!qvInputBox("Send Message to Player", "Message to send?").empty())
-            CommandNotAvailable("Sending a message to the players");
+    case kSendMessage: {
+        const std::string answer = qvInputBox("Send Message to Player", "Message to send?");
+        if (answer.empty()) break;
+        std::string text = "FROM SERVER -- " + answer;
+        // Logged as sent only when it was.
+        if (!Service<ServerTransport>().BroadcastMessage("4~!:0~!:" + text)) break;
+        std::string line = " (SERVER) " + text;
+        AddServerMessage(line);
         break;
+    }
     case kViewCharacter:
         if (UserSelected()) CommandNotAvailable("The character view");
         break;

@@ -16,7 +16,9 @@
 #include "platform/vbrt/strings.hpp"
 
 namespace vx {
-VX_DEFINE_SERVICE(server::ServerRecords, server::ServerRecords)
+VX_DEFINE_SERVICE(server::ServerDungeon, server::ServerDungeon)
+VX_DEFINE_SERVICE(server::ServerUserRecords, server::ServerUserRecords)
+VX_DEFINE_SERVICE(server::ServerBoardRecords, server::ServerBoardRecords)
 VX_DEFINE_SERVICE(server::MasterServerListing, server::MasterServerListing)
 VX_GAME_STATE_PART(Session, App, "server status", server::ResetServerStatusState)
 } // namespace vx
@@ -30,7 +32,7 @@ bool MasterAddressSet() {
 
 } // namespace
 
-DungeonStart ServerRecords::InitializeServerDungeon() {
+DungeonStart ServerDungeon::InitializeServerDungeon() {
     AddProcess("The server dungeon is not available: no monsters are generated");
     return DungeonStart::NotAvailable;
 }
@@ -65,7 +67,7 @@ bool UpdateServerStatus() {
 bool ActivateServer() {
     auto& control = Service<ServerControl>();
     if (control.Listening()) return true;
-    if (Service<ServerRecords>().InitializeServerDungeon() == DungeonStart::Failed) {
+    if (Service<ServerDungeon>().InitializeServerDungeon() == DungeonStart::Failed) {
         ReportServerError("Error initializing Server Dungeon File!");
         return false;
     }
@@ -75,6 +77,7 @@ bool ActivateServer() {
         if (Settings().MasterServerInfo.Address.front() == '\0')
             Service<MasterServerListing>().ConfigureMasterServer();
         const vb::Long portNumber = vb::CLng(std::string_view(port));
+        Service<ServerTransport>().Activating();
         control.Listen(address, portNumber);
     } catch (const std::exception& error) {
         const vb::RuntimeError err = AsRuntimeError(error);
@@ -101,8 +104,8 @@ bool ActivateServer() {
 
 bool DeactivateServer() {
     return AnswerOrShowError("DeactivateServer", false, [] {
-        Service<ServerRecords>().StopCombatTimer();
-        if (!Service<ServerRecords>().DeinitializeServerDungeon())
+        Service<ServerDungeon>().StopCombatTimer();
+        if (!Service<ServerDungeon>().DeinitializeServerDungeon())
             forms::MsgBox("Error deinitializing the server dungeon!", kInformation, "Error!");
         auto& control = Service<ServerControl>();
         if (control.Listening()) {

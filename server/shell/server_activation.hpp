@@ -14,21 +14,33 @@ namespace vx::server {
 enum class DungeonStart { Started, Failed, NotAvailable };
 enum class WriteResult { Written, Failed, NotAvailable };
 
-// The server's records and dungeon: registered and banned users, billboard, guild log,
-// monitored messages and transfers, and the monster groups and combat shared
-// by the connected players. The default has none of them: each answers NotAvailable.
-class ServerRecords {
+// The server's records, one slot per owner. The defaults have none of them: each answers
+// NotAvailable.
+
+// The monster groups and combat shared by the connected players, and their file.
+class ServerDungeon {
   public:
-    virtual ~ServerRecords() = default;
+    virtual ~ServerDungeon() = default;
     // Reads or creates the dungeon state and starts the dungeon and combat timers.
     virtual DungeonStart InitializeServerDungeon();
     // Stops the dungeon timer; false after a failure.
     virtual bool DeinitializeServerDungeon() { return true; }
     virtual void StopCombatTimer() {}
-
     virtual WriteResult WriteServerDungeon() { return WriteResult::NotAvailable; }
+};
+
+// The registered and the banned users.
+class ServerUserRecords {
+  public:
+    virtual ~ServerUserRecords() = default;
     virtual WriteResult monWriteUserFile() { return WriteResult::NotAvailable; }
     virtual WriteResult monWriteBannedUserFile() { return WriteResult::NotAvailable; }
+};
+
+// The billboard, the guild log and the recorders of chat messages and transfers.
+class ServerBoardRecords {
+  public:
+    virtual ~ServerBoardRecords() = default;
     // In the program folder.
     virtual WriteResult WriteBountiesFile() { return WriteResult::NotAvailable; }
     virtual WriteResult WriteMessagesFile() { return WriteResult::NotAvailable; }
@@ -74,6 +86,8 @@ bool UpdateServerStatus();
 } // namespace vx::server
 
 namespace vx {
-VX_DECLARE_SERVICE(server::ServerRecords);
+VX_DECLARE_SERVICE(server::ServerDungeon);
+VX_DECLARE_SERVICE(server::ServerUserRecords);
+VX_DECLARE_SERVICE(server::ServerBoardRecords);
 VX_DECLARE_SERVICE(server::MasterServerListing);
 } // namespace vx

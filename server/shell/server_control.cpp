@@ -1,15 +1,34 @@
 #include "server/shell/server_control.hpp"
 
+#include "server/shell/frm_main.hpp"
+#include "server/shell/server_logs.hpp"
+
 #include "platform/vbrt/vb_error.hpp"
 
 namespace vx {
 VX_DEFINE_SERVICE(server::ServerControl, server::ServerControl)
+VX_DEFINE_SERVICE(server::ServerTransport, server::ServerTransport)
 } // namespace vx
 
 namespace vx::server {
 
 void ServerControl::Listen(const std::string&, int) {
     vb::Raise(vb::ErrObjectRequired, "The TCP server control is not available");
+}
+
+void ServerTransport::Accepted(int id) {
+    AddProcess("Connection " + std::to_string(id) + " closed: the server's connections are not available");
+    Service<ServerControl>().Close(id);
+}
+
+bool ServerTransport::DisconnectUser(int) {
+    CommandNotAvailable("Disconnecting a user");
+    return false;
+}
+
+bool ServerTransport::BroadcastMessage(const std::string&) {
+    CommandNotAvailable("Sending a message to the players");
+    return false;
 }
 
 } // namespace vx::server

@@ -13,11 +13,6 @@ namespace {
 // nothing is still seen soon.
 constexpr std::uint32_t kIdleWaitMs = 50;
 
-// The message's code: its text up to the first field mark.
-std::string MessageCode(const std::string& text) {
-    return text.substr(0, text.find("~!:"));
-}
-
 } // namespace
 
 ServerRunState& RunState() {
@@ -40,15 +35,14 @@ VX_DEFINE_SERVICE(server::MessageDispatcher, server::MessageDispatcher)
 namespace vx::server {
 
 void MessageDispatcher::ProcessMessageFromClient(std::int32_t connectionId, const std::string& text) {
-    AddProcess("Message " + MessageCode(text) + " from connection " + std::to_string(connectionId) +
-               " dropped: its handling is not available");
+    // Still scrambled: its length is all that can be told.
+    AddProcess("A message of " + std::to_string(text.size()) + " bytes from connection " +
+               std::to_string(connectionId) + " dropped: its handling is not available");
 }
 
 bool ProcessServerQueue() {
-    auto& queue = RunState().queue;
-    if (queue.empty()) return false;
-    QueuedMessage message = std::move(queue.front());
-    queue.pop_front();
+    QueuedMessage message;
+    if (!RunState().queue.Take(message)) return false;
     try {
         Service<MessageDispatcher>().ProcessMessageFromClient(message.connectionId, message.text);
     } catch (const std::exception& error) {

@@ -6,21 +6,15 @@
 #pragma once
 
 #include "client/foundation/service_slot.hpp"
+#include "server/shell/server_ring.hpp"
 
 #include <cstdint>
-#include <deque>
 #include <string>
 
 namespace vx::server {
 
-// One received message as the connection's data-in event queued it.
-struct QueuedMessage {
-    std::int32_t connectionId = 0;
-    std::string text;
-};
-
 struct ServerRunState {
-    std::deque<QueuedMessage> queue;
+    ServerMessageRing queue;
     // Set when the main window unloads; the loop ends at the end of that pass.
     bool QuitRequested = false;
     bool ServerShuttingDown = false;
@@ -30,7 +24,7 @@ struct ServerRunState {
 ServerRunState& RunState();
 void ResetServerRunState();
 
-// Where a queued message goes: ProcessMessageFromClient. The default logs the message's code
+// Where a queued message goes: ProcessMessageFromClient. The default logs the message's length
 // and drops it.
 class MessageDispatcher {
   public:

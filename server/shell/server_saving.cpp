@@ -36,8 +36,14 @@ void ResetSavingState() {
     Saving() = SavingState{};
 }
 
-ServerRecords& Records() {
-    return Service<ServerRecords>();
+ServerDungeon& Dungeon() {
+    return Service<ServerDungeon>();
+}
+ServerUserRecords& Users() {
+    return Service<ServerUserRecords>();
+}
+ServerBoardRecords& Board() {
+    return Service<ServerBoardRecords>();
 }
 
 WriteResult ByCode(int result) {
@@ -80,17 +86,17 @@ std::int64_t SizeOf(const std::string& path, bool createMissing) {
 const std::vector<SaveRow>& SaveRows() {
     static const std::vector<SaveRow> rows = {
         {"server dungeon", "An error occurred attempting to write the server dungeon file!  ", nullptr,
-         [] { return Records().WriteServerDungeon(); }},
+         [] { return Dungeon().WriteServerDungeon(); }},
         {"Users", "An error occurred attempting to write the Users file!  ", nullptr,
-         [] { return Records().monWriteUserFile(); }},
+         [] { return Users().monWriteUserFile(); }},
         {"banned Users", "An error occurred attempting to write the banned Users file!  ", nullptr,
-         [] { return Records().monWriteBannedUserFile(); }},
+         [] { return Users().monWriteBannedUserFile(); }},
         {"Bounties", "An error occurred attempting to write the Bounties file!  ", nullptr,
-         [] { return Records().WriteBountiesFile(); }},
+         [] { return Board().WriteBountiesFile(); }},
         {"Server Messages", "An error occurred attempting to write the Server Messages file!  ", nullptr,
-         [] { return Records().WriteMessagesFile(); }},
+         [] { return Board().WriteMessagesFile(); }},
         {"Guild Log", "An error occurred attempting to write the Guild Log file!  ", nullptr,
-         [] { return Records().monWriteGuildLogFile(); }},
+         [] { return Board().monWriteGuildLogFile(); }},
         {"Guild Masters", "An error occurred attempting to write the Guild Masters file!  ", nullptr,
          [] { return monWriteGuildMastersFile(); }},
         {"Store", "An error occurred attempting to write the Store file!  ", nullptr,
@@ -102,15 +108,15 @@ const std::vector<SaveRow>& SaveRows() {
         {"library", "An error occurred attempting to close the library file!  ", nullptr,
          [] { return ByCode(qvWriteLibraryFile()); }},
         {"Messages", "An error occurred attempting to write the Messages file!  ",
-         [] { return Records().MessagesPending(); },
+         [] { return Board().MessagesPending(); },
          [] {
-             const WriteResult result = Records().monWriteMessageFile();
+             const WriteResult result = Board().monWriteMessageFile();
              // Pending messages go whatever the write did: they are never appended twice.
-             Records().ClearPendingMessages();
+             Board().ClearPendingMessages();
              return result;
          }},
         {"Transactions", "An error occurred attempting to write the Transactions file!  ",
-         [] { return Records().TransfersPending(); }, [] { return Records().monWriteTransactionsFile(); }},
+         [] { return Board().TransfersPending(); }, [] { return Board().monWriteTransactionsFile(); }},
     };
     return rows;
 }

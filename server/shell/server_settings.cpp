@@ -49,6 +49,13 @@ void ResetServerSettings() {
     Settings() = ServerSettings{};
 }
 
+ServerInfo PublicServerInfo() {
+    ServerInfo info = Info();
+    AssignFixed(info.ServerPassword, HasServerPassword(info.ServerPassword) ? kServerPasswordMark : "",
+                kPasswordFieldWidth);
+    return info;
+}
+
 } // namespace vx::server
 
 namespace vx {

@@ -84,6 +84,12 @@ inline ServerOptions& Options() {
 }
 void ResetServerSettings();
 
+// The description as it leaves the server (code 0 and the master listing): the password field
+// holds kServerPasswordMark when a password is set and blanks when not, never the password or
+// its hash, so a client learns only that it will be asked.
+inline constexpr const char* kServerPasswordMark = "********";
+ServerInfo PublicServerInfo();
+
 // The settings file's bytes for `settings` (as they are: nothing trimmed or checked), and the
 // settings those bytes hold; a file that is short or holds a negative or oversized length is
 // refused with a DataError naming the value and offset.

@@ -9,6 +9,9 @@
 
 namespace vx::server {
 
+// The default packed system that ships beside the programs; a first start installs it.
+inline constexpr const char* kDefaultSystemFile = "VEXMOR.VXI";
+
 // The world files start-up makes when they are missing.
 enum class WorldFile { News, Storyline, GuildSpells, HallInfo, Library, Store, CompanionStore, GuildMasters };
 const char* WorldFileName(WorldFile file);

@@ -1,6 +1,7 @@
 // The server's listening socket: the platform's TCP server control behind the shell's
-// ServerControl, and the machine's addresses behind ServerAddresses. Every line a connection
-// sends is queued for the message loop; accepted and ended connections show in the process log.
+// ServerControl, and the machine's addresses behind ServerAddresses. Each accepted connection
+// gets the end mark "|||" as 16-bit units, found only at even offsets, and the limits; its
+// events go to the installed ServerTransport.
 #pragma once
 
 #include "server/shell/server_control.hpp"
@@ -18,6 +19,12 @@ class TcpServerControl : public ServerControl {
     void StopListening() override;
     void CloseConnections() override;
     int BoundPort() override;
+    void SetLimits(const tcp::ServerLimits& limits) override;
+    bool Connected(int id) override;
+    bool Send(int id, const std::vector<std::uint8_t>& bytes) override;
+    void Close(int id) override;
+    std::string RemoteAddress(int id) override;
+    void PauseReading(int id, bool paused) override;
 
     tcp::TcpServer& Socket() { return server_; }
 

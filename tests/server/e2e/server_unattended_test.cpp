@@ -2,9 +2,11 @@
 // a throw-away working folder, and `vexmor-server --unattended` started there tells its port
 // (a free one), accepts a connection on the loopback, saves its files and ends with exit code 0
 // when asked to terminate. Every wait on the child is bounded by its output or its end.
+#include "server/shell/server_logs.hpp"
 #include "server/shell/server_settings.hpp"
 #include "tests/client/systems/lifecycle_fixture.hpp"
 
+#include "client/systems/install_staging.hpp"
 #include "client/systems/system_install.hpp"
 #include "platform/winapi/data_folder.hpp"
 
@@ -29,12 +31,14 @@ namespace fs = std::filesystem;
 // A child program with its standard output in a pipe.
 class Child {
   public:
-    explicit Child(const std::vector<std::string>& arguments) {
+    // `withErrors`: standard error goes into the same pipe.
+    explicit Child(const std::vector<std::string>& arguments, bool withErrors = false) {
         int out[2];
         if (::pipe2(out, O_CLOEXEC) != 0) return;
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        if (withErrors) posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
         std::vector<char*> argv;
         for (const auto& argument : arguments)
             argv.push_back(const_cast<char*>(argument.c_str()));
@@ -80,8 +84,15 @@ class Child {
         char byte;
         return ::poll(&wait, 1, 0) == 1 && ::read(output_, &byte, 1) == 0;
     }
+    // Every line until the output ends or `limit` passes.
+    std::vector<std::string> Lines(std::chrono::milliseconds limit) {
+        std::vector<std::string> lines;
+        while (auto line = ReadLine(limit))
+            lines.push_back(*line);
+        return lines;
+    }
     void Signal(int number) { ::kill(pid_, number); }
-    // The exit code once the child ended; -1 when it ended otherwise.
+    // The exit code once the child ended; -1 when it ended otherwise (a signal).
     int Wait() {
         int status = 0;
         ::waitpid(pid_, &status, 0);
@@ -157,6 +168,69 @@ TEST_F(UnattendedServer, ListensAcceptsSavesAndEndsOnTermination) {
     EXPECT_EQ(server.Wait(), 0);
     EXPECT_TRUE(fs::exists(store)) << "the shut-down saved the store";
     EXPECT_FALSE(ConnectsTo(port));
+}
+
+// A host's first start: a home where neither program ever ran, only the server's own settings
+// (the loopback, a free port). The server installs the default system that lies beside it, as
+// the client's first start does, and comes up.
+class FreshHome : public testing::Test {
+  protected:
+    void SetUp() override {
+        auto& settings = vx::server::Settings();
+        vx::server::ApplyServerDefaults(settings);
+        vx::server::AssignFixed(settings.Info.Address, "127.0.0.1", 128);
+        vx::server::AssignFixed(settings.Info.Port, "0", 5);
+        const std::string folder = winapi::ServerDataFolder();
+        fs::create_directories(folder);
+        const auto bytes = vx::server::EncodeServerSettings(settings);
+        std::ofstream(folder + vx::server::kServerDataFileName, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        ASSERT_TRUE(fs::exists(fs::path(VEXMOR_SERVER_PROGRAM).parent_path() / "VEXMOR.VXI"))
+            << "the default system ships beside the server";
+    }
+    void TearDown() override { vx::server::ResetServerSettings(); }
+    fs::path SystemFolder() const { return dir.path() / "data" / "vexmor" / "System"; }
+
+    vxtest::TempDir dir;
+    vxtest::ScopedXdgHome home{dir};
+};
+
+TEST_F(FreshHome, InstallsTheDefaultSystemListensAndEndsCleanly) {
+    ASSERT_FALSE(fs::exists(SystemFolder()));
+    Child server({VEXMOR_SERVER_PROGRAM, "--unattended"});
+    ASSERT_TRUE(server.Started());
+    const auto line = server.ReadLine(180s);
+    ASSERT_TRUE(line) << "no port told";
+    ASSERT_EQ(line->rfind("Listening on 127.0.0.1 port ", 0), 0u) << *line;
+    EXPECT_TRUE(fs::exists(SystemFolder() / "Vexmor")) << "the default system is installed";
+    EXPECT_TRUE(vx::HoldsInstalledSystem((SystemFolder() / "Vexmor").string() + "/"));
+    EXPECT_FALSE(vx::FirstStartUnfinished((SystemFolder() / "Vexmor").string() + "/"));
+    server.Signal(SIGTERM);
+    EXPECT_TRUE(server.OutputEnds(60s));
+    EXPECT_EQ(server.Wait(), 0);
+}
+
+// A start that is refused after its splash showed tells why on standard error and ends with
+// code 1, with no crash on the way out.
+TEST_F(FreshHome, ARefusedStartSaysWhyAndEndsWithCode1) {
+    // The working folder is a file: no System folder can be made there.
+    const fs::path blocker = dir.path() / "not-a-folder";
+    std::ofstream(blocker) << "x";
+    HKEY key = 0;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, vx::kClientKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                              &key, nullptr),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    ASSERT_TRUE(vx::WriteSetting("WorkingDirectory", blocker.string()));
+    Child server({VEXMOR_SERVER_PROGRAM, "--unattended"}, true);
+    ASSERT_TRUE(server.Started());
+    const std::vector<std::string> lines = server.Lines(120s);
+    EXPECT_EQ(server.Wait(), 1) << "ended by a signal?";
+    ASSERT_FALSE(lines.empty()) << "nothing said";
+    std::string all;
+    for (const auto& text : lines)
+        all += text + "\n";
+    EXPECT_NE(all.find(vx::server::kServerTitle), std::string::npos) << all;
 }
 
 } // namespace

@@ -41,7 +41,10 @@ class RecordingControl : public vx::server::ServerControl {
     ServerCalls& log_;
 };
 
-class RecordingRecords : public vx::server::ServerRecords {
+// Records all three of the server's record slots in one log.
+class RecordingRecords : public vx::server::ServerDungeon,
+                         public vx::server::ServerUserRecords,
+                         public vx::server::ServerBoardRecords {
   public:
     using WriteResult = vx::server::WriteResult;
     explicit RecordingRecords(ServerCalls& log) : log_(log) {}
@@ -76,6 +79,15 @@ class RecordingRecords : public vx::server::ServerRecords {
     ServerCalls& log_;
 };
 
+// The recorder installed in the three record slots for a scope.
+struct ScopedRecords {
+    explicit ScopedRecords(RecordingRecords& records)
+        : dungeon(records), users(records), board(records) {}
+    vx::ScopedService<vx::server::ServerDungeon> dungeon;
+    vx::ScopedService<vx::server::ServerUserRecords> users;
+    vx::ScopedService<vx::server::ServerBoardRecords> board;
+};
+
 class RecordingMaster : public vx::server::MasterServerListing {
   public:
     explicit RecordingMaster(ServerCalls& log) : log_(log) {}
@@ -95,7 +107,7 @@ class RecordedServerServices {
     RecordingRecords records{log};
     RecordingMaster master{log};
     vx::ScopedService<vx::server::ServerControl> controlSlot{control};
-    vx::ScopedService<vx::server::ServerRecords> recordsSlot{records};
+    ScopedRecords recordsSlot{records};
     vx::ScopedService<vx::server::MasterServerListing> masterSlot{master};
 };
 

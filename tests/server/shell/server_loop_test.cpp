@@ -33,7 +33,7 @@ class MainLoop : public vxtest::ServerShellTest {
     }
     static void Queue(int count) {
         for (int i = 0; i < count; ++i)
-            RunState().queue.push_back({i + 1, "4~!:x" + std::to_string(i)});
+            RunState().queue.Queue(i + 1, "4~!:x" + std::to_string(i));
     }
     static void Post(int count) {
         for (int i = 0; i < count; ++i)
@@ -62,7 +62,7 @@ TEST_F(MainLoop, AModalWaitRunsEventsButNeverTheQueue) {
         ModalPump();
     EXPECT_EQ(winapi::PendingMessageCount(), 0);
     EXPECT_TRUE(dispatcher.texts.empty());
-    EXPECT_EQ(RunState().queue.size(), 2u);
+    EXPECT_EQ(RunState().queue.Count(), 2u);
     RunLoopPass(0);
     EXPECT_EQ(dispatcher.texts.size(), 1u) << "the loop takes them once the modal window is gone";
 }
@@ -86,19 +86,19 @@ TEST_F(MainLoop, TheLoopEndsOnceAHandlerAsksForIt) {
     Queue(5);
     RunMainLoop();
     EXPECT_EQ(quitting.seen, 2);
-    EXPECT_EQ(RunState().queue.size(), 3u);
+    EXPECT_EQ(RunState().queue.Count(), 3u);
 }
 
 TEST_F(MainLoop, TheDefaultDispatcherLogsTheCodeAndDrops) {
     MessageDispatcher plain; // the slot's default
     vx::ScopedService<MessageDispatcher> slot{plain};
     OpenStatusWindow();
-    RunState().queue.push_back({7, "27~!:1~!:2"});
+    RunState().queue.Queue(7, "27~!:1~!:2");
     EXPECT_TRUE(ProcessServerQueue());
-    EXPECT_TRUE(RunState().queue.empty());
-    EXPECT_EQ(ProcessLines(), std::vector<std::string>{
-                                  "3:09:26 PM -- Message 27 from connection 7 dropped: its handling is not "
-                                  "available"});
+    EXPECT_TRUE(RunState().queue.Empty());
+    EXPECT_EQ(ProcessLines(),
+              std::vector<std::string>{"3:09:26 PM -- A message of 10 bytes from connection 7 dropped: its "
+                                       "handling is not available"});
     EXPECT_FALSE(ProcessServerQueue()) << "an empty queue has nothing to hand on";
 }
 

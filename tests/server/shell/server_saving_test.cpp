@@ -64,7 +64,7 @@ TEST_F(Saving, TheWritersRunInTheirOrder) {
 }
 
 TEST_F(Saving, EveryFailureGoesIntoOneBoxInTableOrder) {
-    vx::ScopedService<ServerRecords> recordsSlot{records};
+    vxtest::ScopedRecords recordsSlot{records};
     records.result = WriteResult::Failed;
     records.messagesPending = records.transfersPending = true;
     // A folder where the guild masters file belongs: nothing can replace it.
@@ -88,7 +88,7 @@ TEST_F(Saving, EveryFailureGoesIntoOneBoxInTableOrder) {
 }
 
 TEST_F(Saving, NothingPendingSkipsTheAppends) {
-    vx::ScopedService<ServerRecords> recordsSlot{records};
+    vxtest::ScopedRecords recordsSlot{records};
     SaveServerData();
     EXPECT_EQ(std::count(log.calls.begin(), log.calls.end(), "write Messages"), 0);
     EXPECT_EQ(std::count(log.calls.begin(), log.calls.end(), "write Transactions"), 0);
@@ -193,7 +193,7 @@ TEST_F(Saving, AfterARestoreTheServerEndsWithoutSavingOverTheRestoredFiles) {
         Write(Saved() / name, "saved " + name);
     boxes.answer = forms::vbYes;
     CreateClientKey();
-    vx::ScopedService<ServerRecords> recordsSlot{records};
+    vxtest::ScopedRecords recordsSlot{records};
     ASSERT_TRUE(BackupRestoreServerFiles(false, LiveFolder()));
     EXPECT_EQ(boxes.asked.back().prompt, "Restore of Server Data files successful!");
     log.calls.clear();
@@ -205,7 +205,7 @@ TEST_F(Saving, AfterARestoreTheServerEndsWithoutSavingOverTheRestoredFiles) {
 }
 
 TEST_F(Saving, ClosingTheMainWindowAsksThenShutsDownAndEndsTheLoop) {
-    vx::ScopedService<ServerRecords> recordsSlot{records};
+    vxtest::ScopedRecords recordsSlot{records};
     control.listening = true;
     boxes.answers = {forms::vbNo, forms::vbYes};
     EXPECT_FALSE(CloseMainWindow(UnloadMode::SystemShutdown));

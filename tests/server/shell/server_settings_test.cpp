@@ -3,7 +3,7 @@
 // password kept as its hash.
 #include "client/data/system_state.hpp"
 #include "platform/vbrt/strings.hpp"
-#include "server/shell/server_wiring.hpp"
+#include "server/app/server_wiring.hpp"
 #include "tests/server/shell/shell_fixture.hpp"
 #include "tests/support/param_name.hpp"
 

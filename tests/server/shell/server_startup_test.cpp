@@ -1,7 +1,7 @@
 // The server's start-up on recorded calls: the order of its steps, the world files made once
 // when missing and then read, each refusal's box and end, and the registry's server switches.
+#include "server/app/server_wiring.hpp"
 #include "server/shell/server_startup.hpp"
-#include "server/shell/server_wiring.hpp"
 
 #include "client/data/record_files.hpp"
 #include "client/foundation/program_role.hpp"

@@ -1,11 +1,13 @@
 // The server's wiring installs each real service the shell declares once, and leaves the slots
 // of what this program does not keep at their defaults, which say so.
+#include "server/app/server_wiring.hpp"
+#include "server/net/client_dispatch.hpp"
+#include "server/net/server_connections.hpp"
 #include "server/shell/server_activation.hpp"
 #include "server/shell/server_control.hpp"
 #include "server/shell/server_loop.hpp"
 #include "server/shell/server_saving.hpp"
 #include "server/shell/server_settings.hpp"
-#include "server/shell/server_wiring.hpp"
 #include "tests/server/shell/shell_fixture.hpp"
 
 namespace {
@@ -23,9 +25,19 @@ TEST_F(ServerWiring, InstallsTheRealServicesAndLeavesTheRestAtTheirDefaults) {
     EXPECT_FALSE(vx::ServiceIsDefault<ServerAddresses>());
     EXPECT_FALSE(vx::ServiceIsDefault<ServerControl>());
     EXPECT_FALSE(vx::ServiceIsDefault<BackupSpace>());
-    EXPECT_TRUE(vx::ServiceIsDefault<ServerRecords>());
-    EXPECT_TRUE(vx::ServiceIsDefault<MasterServerListing>());
-    EXPECT_TRUE(vx::ServiceIsDefault<MessageDispatcher>());
+    EXPECT_FALSE(vx::ServiceIsDefault<MasterServerListing>());
+    // The records' owners are not built yet: each slot keeps its default.
+    EXPECT_TRUE(vx::ServiceIsDefault<ServerDungeon>());
+    EXPECT_TRUE(vx::ServiceIsDefault<ServerUserRecords>());
+    EXPECT_TRUE(vx::ServiceIsDefault<ServerBoardRecords>());
+    EXPECT_TRUE(vx::ServiceIsDefault<TransportRecords>());
+    EXPECT_FALSE(vx::ServiceIsDefault<MessageDispatcher>());
+    EXPECT_FALSE(vx::ServiceIsDefault<ServerTransport>());
+    for (const int code : {0, 2, 3, 8, 12, 13, 14, 15, 16, 17, 18, 19, 24, 25, 37, 45})
+        EXPECT_TRUE(HasMessageHandler(code)) << code;
+    for (const int code : {1, 4, 5, 6, 21, 27, 29, 36, 41})
+        EXPECT_FALSE(HasMessageHandler(code)) << code << " belongs to a handler not in this server yet";
+    ResetMessageHandlers();
 }
 
 TEST_F(ServerWiring, TheInstalledControlListensOnAFreeLoopbackPort) {

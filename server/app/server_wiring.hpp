@@ -11,11 +11,8 @@ namespace vx::server {
 class ServerMessageBoxes : public MessageBoxes {
   public:
     int qvMessageBox(const std::string& prompt, std::int32_t buttons, const std::string& title) override;
-    // The server asks nothing in an input box.
-    std::string qvInputBox(const std::string&, const std::string&, const std::string&,
-                           const std::string&) override {
-        return {};
-    }
+    std::string qvInputBox(const std::string& title, const std::string& prompt,
+                           const std::string& defaultText, const std::string& password) override;
 };
 
 // The platform's salted hash in its compact form, which fits the settings' password field.

@@ -1,6 +1,8 @@
-#include "server/shell/server_program.hpp"
+#include "server/app/server_program.hpp"
 
+#include "server/app/server_wiring.hpp"
 #include "server/shell/frm_main.hpp"
+#include "server/shell/frm_splash.hpp"
 #include "server/shell/server_activation.hpp"
 #include "server/shell/server_control.hpp"
 #include "server/shell/server_logs.hpp"
@@ -8,7 +10,6 @@
 #include "server/shell/server_settings.hpp"
 #include "server/shell/server_shutdown.hpp"
 #include "server/shell/server_startup.hpp"
-#include "server/shell/server_wiring.hpp"
 
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/program_role.hpp"
@@ -55,6 +56,27 @@ bool AnnounceListening() {
     return true;
 }
 
+// An unattended start that is refused has no window to show its errors in: whoever started
+// it reads them on standard error.
+void TellRefusal() {
+    const ProcessLog& log = Logs().processLog;
+    const auto tell = [](const std::string& line) {
+        if (line.find("ERROR: ") != std::string::npos) std::fprintf(stderr, "%s: %s\n", kServerTitle, line.c_str());
+    };
+    std::for_each(log.Lines().begin(), log.Lines().end(), tell);
+    std::for_each(log.Waiting().begin(), log.Waiting().end(), tell);
+}
+
+// The windows go before the program returns, on every way out: the toolkit they live in is
+// gone by the time static objects are destroyed.
+struct WindowsReleased {
+    ~WindowsReleased() {
+        winapi::OnTerminationRequest(nullptr);
+        UnloadSplash();
+        UnloadMainWindow();
+    }
+};
+
 } // namespace
 
 int RunServerProgram(const std::vector<std::string>& arguments) {
@@ -63,6 +85,7 @@ int RunServerProgram(const std::vector<std::string>& arguments) {
     StartupOptions options;
     options.unattended = std::find(arguments.begin(), arguments.end(), "--unattended") != arguments.end();
     try {
+        const WindowsReleased release;
         const std::string folder = DefaultServerDataFolder();
         MakeFolders(folder);
         SetServerFolders(folder, folder);
@@ -72,15 +95,18 @@ int RunServerProgram(const std::vector<std::string>& arguments) {
         StatusState().configureOnBindFailure = !options.unattended;
         if (options.unattended)
             forms::SetMessageBoxResponder([](const forms::MessageBoxRequest& box) {
+                // Whoever started it reads why it stops or what it went past.
+                std::fprintf(stderr, "%s: %s\n", kServerTitle, box.prompt.c_str());
                 return UnattendedBoxAnswer(box.prompt, box.buttons, box.title);
             });
         forms::SetModalPump(ModalPump);
         GameStartupCalls calls;
-        if (const auto exitCode = RunServerStartup(calls, options)) return *exitCode;
+        if (const auto exitCode = RunServerStartup(calls, options)) {
+            if (options.unattended) TellRefusal();
+            return *exitCode;
+        }
         if (options.unattended && !AnnounceListening()) return 1;
         RunMainLoop();
-        winapi::OnTerminationRequest(nullptr);
-        UnloadMainWindow();
         return 0;
     } catch (const ProgramEndRequest& end) {
         return end.exitCode;

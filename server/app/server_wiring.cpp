@@ -1,9 +1,14 @@
 // The services and windows made here live as long as the program: not game state.
-#include "server/shell/server_wiring.hpp"
+#include "server/app/server_wiring.hpp"
+
+#include "server/net/client_dispatch.hpp"
+#include "server/net/server_connections.hpp"
 
 #include "client/data/system_identity.hpp"
 #include "client/foundation/message_list.hpp"
 #include "client/foundation/program_flags.hpp"
+#include "server/shell/frm_input_box.hpp"
+#include "server/shell/master_listing.hpp"
 #include "server/shell/server_logs.hpp"
 #include "server/shell/server_password.hpp"
 #include "server/shell/server_saving.hpp"
@@ -35,6 +40,11 @@ bool PlatformPasswordHasher::IsPasswordHash(const std::string& stored) {
 int ServerMessageBoxes::qvMessageBox(const std::string& prompt, std::int32_t buttons,
                                      const std::string& title) {
     return forms::MsgBox(prompt, buttons, title.empty() ? kServerTitle : title);
+}
+
+std::string ServerMessageBoxes::qvInputBox(const std::string& title, const std::string& prompt,
+                                           const std::string& defaultText, const std::string& password) {
+    return ServerInputBox(title, prompt, defaultText, TruthOf(password));
 }
 
 int UnattendedBoxAnswer(const std::string& prompt, int buttons, const std::string& title) {
@@ -74,6 +84,14 @@ void WireServer() {
     // Made on first wiring, when the toolkit exists; it lives as long as the program.
     static TcpServerControl& control = *new TcpServerControl;
     InstallService<ServerControl>(&control);
+    static TcpMasterServerListing& listing = *new TcpMasterServerListing;
+    InstallService<MasterServerListing>(&listing);
+    // The transport: the socket's events, the dispatcher and its table's own entries.
+    static ConnectionTransport transport;
+    InstallService<ServerTransport>(&transport);
+    static ClientMessageDispatcher dispatcher;
+    InstallService<MessageDispatcher>(&dispatcher);
+    InstallTransportHandlers();
 }
 
 } // namespace vx::server

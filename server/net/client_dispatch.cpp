@@ -1,0 +1,155 @@
+#include "server/net/client_dispatch.hpp"
+
+#include "server/net/relays.hpp"
+#include "server/net/server_connections.hpp"
+#include "server/shell/server_logs.hpp"
+#include "server/shell/server_password.hpp"
+#include "server/shell/server_settings.hpp"
+
+#include "client/data/system_state.hpp"
+#include "client/monsters/group_state.hpp"
+#include "client/net/message_framing.hpp"
+#include "platform/vbrt/clock_random.hpp"
+#include "platform/vbrt/conversions.hpp"
+
+#include <array>
+
+namespace vx::server {
+namespace {
+
+using HandlerTable = std::array<MessageHandler, kLastMessageCode + 1>;
+
+HandlerTable& Handlers() {
+    // not game state: the wiring's entries, installed once for the program's life
+    static HandlerTable handlers;
+    return handlers;
+}
+
+void Refuse(const ClientMessage& message, const std::string& reason) {
+    AddProcess("Message " + std::to_string(message.code) + " of " + std::to_string(message.units) +
+               " units from connection " + std::to_string(message.sender) + " refused: " + reason);
+}
+
+// (0, the server's description): the password field only tells whether one is set.
+void SendServerInfo(ClientMessage& message) {
+    std::u16string payload = u"0~!:";
+    payload += BytesToUnits(ServerInfoWireImage(PublicServerInfo()));
+    SendToConnection(message.sender, std::u16string_view(payload));
+}
+
+// Accepted when the system code is the loaded one and its version is not older.
+void VersionCheck(ClientMessage& message) {
+    MessageReader& fields = message.fields;
+    const SystemHeader& header = System().LoadedSystemHeader;
+    bool accepted = fields.Text(1) == header.SystemCode;
+    if (accepted) accepted = !(vb::Val(header.SystemVersion) > vb::Val(fields.Text(2)));
+    if (accepted) {
+        SendToConnection(message.sender,
+                         std::string_view(HasServerPassword(Info().ServerPassword) ? "2~!:1~!:1" : "2~!:1"));
+        return;
+    }
+    SendToConnection(message.sender, std::string_view("2~!:2~!:" + header.SystemCode + "~!:" +
+                                                      header.SystemVersion + "~!:" + header.SystemName));
+    DisconnectUser(message.sender);
+}
+
+// Group -1 is the city; the others are the loaded dungeon's.
+void GroupChange(ClientMessage& message) {
+    const std::int32_t group = message.fields.Number(1, -1, GroupCount() - 1);
+    if (clsUserInfo* user = ServerUser(message.sender)) user->SetGroup(static_cast<std::int16_t>(group));
+}
+
+} // namespace
+
+bool ServedBeforeLogin(std::int32_t code) {
+    switch (code) {
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 8:
+    case 21:
+    case 45:
+        return true;
+    default:
+        return false;
+    }
+}
+
+MessageHandler InstallMessageHandler(std::int32_t code, MessageHandler handler) {
+    if (code < 0 || code > kLastMessageCode) throw std::out_of_range("message code " + std::to_string(code));
+    MessageHandler previous = std::move(Handlers()[static_cast<std::size_t>(code)]);
+    Handlers()[static_cast<std::size_t>(code)] = std::move(handler);
+    return previous;
+}
+
+bool HasMessageHandler(std::int32_t code) {
+    return code >= 0 && code <= kLastMessageCode && Handlers()[static_cast<std::size_t>(code)];
+}
+
+void ResetMessageHandlers() {
+    Handlers() = HandlerTable{};
+}
+
+void InstallTransportHandlers() {
+    InstallMessageHandler(0, SendServerInfo);
+    InstallMessageHandler(2, VersionCheck);
+    InstallMessageHandler(3, [](ClientMessage& message) {
+        SendToConnection(message.sender, std::string_view("3~!:" + std::to_string(Info().NumUsers)));
+    });
+    // The answer to the keep-alive ping: being served renews the connection's time.
+    InstallMessageHandler(8, [](ClientMessage&) {});
+    InstallMessageHandler(37, GroupChange);
+    InstallMessageHandler(45, [](ClientMessage& message) { SendToConnection(message.sender, u"45"); });
+    InstallRelayHandlers();
+}
+
+MessageOutcome ReadClientMessage(std::int32_t sender, const std::string& bytes) {
+    if (!ServerConnection(sender)) return MessageOutcome::Gone;
+    ResumeWithinShare(sender);
+
+    std::u16string payload = BytesToUnits(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    const std::string length = std::to_string(payload.size()) + " units";
+    // The framing's own lines name values and lengths only; the line below says it all.
+    if (!UnMangleMessage(payload, [](const std::string&) {})) {
+        DropConnection(sender, "a message of " + length + " failed its check value");
+        return MessageOutcome::Dropped;
+    }
+    MessageReader fields(payload);
+    const auto code = StrictNumber(payload.substr(0, payload.find(kFieldSeparator)));
+    if (!code) {
+        DropConnection(sender, "a message of " + length + " has no code");
+        return MessageOutcome::Dropped;
+    }
+    ClientMessage message{sender, *code, payload.size(), fields};
+    if (!ServedBeforeLogin(message.code) && !IsLoggedIn(sender)) {
+        Refuse(message, "not logged in");
+        return MessageOutcome::Refused;
+    }
+    if (!HasMessageHandler(message.code)) {
+        if (NetState().reportedCodes.insert(message.code).second)
+            AddProcess("Message " + std::to_string(message.code) + " has no handling in this server");
+        return MessageOutcome::Refused;
+    }
+    try {
+        Handlers()[static_cast<std::size_t>(message.code)](message);
+    } catch (const MessageError& error) {
+        Refuse(message, "field " + std::to_string(error.field()) + " cannot be read");
+        return MessageOutcome::Refused;
+    } catch (const MessageRefused& error) {
+        Refuse(message, error.what());
+        return MessageOutcome::Refused;
+    } catch (const std::exception& error) {
+        ShowError("Error '" + AsRuntimeError(error).description() + "' (" + std::to_string(message.code) +
+                  ") occurred in (" + kServerTitle + ")modServer:ProcessMessageFromClient!");
+        return MessageOutcome::Refused;
+    }
+    if (clsConnect* connection = ServerConnection(sender)) connection->LastPing = vb::MonotonicSeconds();
+    return MessageOutcome::Served;
+}
+
+void ClientMessageDispatcher::ProcessMessageFromClient(std::int32_t connectionId, const std::string& text) {
+    ReadClientMessage(connectionId, text);
+}
+
+} // namespace vx::server

@@ -1,0 +1,285 @@
+#include "server/net/server_connections.hpp"
+
+#include "server/net/relays.hpp"
+#include "server/net/transport_limits.hpp"
+#include "server/shell/frm_server.hpp"
+#include "server/shell/server_logs.hpp"
+#include "server/shell/server_loop.hpp"
+#include "server/shell/server_settings.hpp"
+
+#include "client/foundation/game_state.hpp"
+#include "client/net/message_framing.hpp"
+#include "platform/vbrt/clock_random.hpp"
+#include "platform/vbrt/strings.hpp"
+#include "platform/vbrt/text_codec.hpp"
+
+#include <algorithm>
+
+namespace vx {
+VX_DEFINE_SERVICE(server::TransportRecords, server::TransportRecords)
+} // namespace vx
+
+namespace vx::server {
+namespace {
+
+std::string Id(std::int32_t id) {
+    return std::to_string(id);
+}
+
+// The host of "host:port" (an IPv6 host keeps its own colons).
+std::string HostOf(const std::string& address) {
+    const std::size_t colon = address.rfind(':');
+    return colon == std::string::npos ? address : address.substr(0, colon);
+}
+
+// Every step of the end of a connection runs, whatever an earlier one raised.
+template <class Body> void RunStep(const char* place, Body&& step) {
+    try {
+        step();
+    } catch (const std::exception& error) {
+        ReportServerError(ServerErrorText(AsRuntimeError(error), place));
+    }
+}
+
+// Takes one message and `bytes` from the connection's budget, refilled at the budget's rate
+// since the last look; false when either is spent.
+bool WithinFloodBudget(std::int32_t id, std::size_t bytes) {
+    const TransportLimits& limits = Limits();
+    FloodBudget& budget = NetState().budgets[id];
+    const double now = vb::MonotonicSeconds();
+    const auto messageRate = static_cast<double>(limits.floodMessages);
+    const auto byteRate = static_cast<double>(limits.floodBytes);
+    if (budget.stamp < 0) {
+        budget.messages = messageRate;
+        budget.bytes = byteRate;
+    } else {
+        const double elapsed = std::max(0.0, now - budget.stamp);
+        budget.messages = std::min(messageRate, budget.messages + elapsed * messageRate);
+        budget.bytes = std::min(byteRate, budget.bytes + elapsed * byteRate);
+    }
+    budget.stamp = now;
+    budget.messages -= 1;
+    budget.bytes -= static_cast<double>(bytes);
+    return budget.messages >= 0 && budget.bytes >= 0;
+}
+
+// Connections not logged in, in all and from `host`.
+std::pair<std::size_t, std::size_t> PendingConnections(const std::string& host) {
+    std::size_t total = 0, fromHost = 0;
+    for (const auto& [id, connection] : NetState().ServerConnections) {
+        if (connection.LoggedIn) continue;
+        ++total;
+        if (HostOf(connection.Address) == host) ++fromHost;
+    }
+    return {total, fromHost};
+}
+
+} // namespace
+
+ServerNetState& NetState() {
+    static ServerNetState state;
+    return state;
+}
+
+void ResetServerNetState() {
+    NetState() = ServerNetState{};
+}
+
+void TransportRecords::RecordTransaction(std::int32_t, std::int32_t, const std::string&) {
+    ReportServerError("Recording transfers is not available in this server.");
+}
+
+bool IsLoggedIn(std::int32_t id) {
+    const clsConnect* connection = ServerConnection(id);
+    return connection && connection->LoggedIn;
+}
+
+clsUserInfo* ServerUser(std::int32_t id) {
+    auto& users = NetState().ServerUsers;
+    const auto it = users.find(id);
+    return it == users.end() ? nullptr : &it->second;
+}
+
+clsConnect* ServerConnection(std::int32_t id) {
+    auto& connections = NetState().ServerConnections;
+    const auto it = connections.find(id);
+    return it == connections.end() ? nullptr : &it->second;
+}
+
+bool RequestConnection(std::int32_t id) {
+    auto& state = NetState();
+    if (state.ServerConnections.count(id)) return true;
+    clsConnect connection;
+    connection.Address = Service<ServerControl>().RemoteAddress(id);
+    connection.ConnectedTime = vb::MonotonicSeconds();
+    connection.LastPing = connection.ConnectedTime;
+    connection.ConnectionID = static_cast<std::int16_t>(id);
+    clsUserInfo user;
+    user.ConnectionID = id;
+    user.Address = connection.Address;
+    user.Key = Id(id);
+    state.ServerConnections.emplace(id, std::move(connection));
+    state.ServerUsers.emplace(id, std::move(user));
+    ++Info().NumUsers;
+    return true;
+}
+
+bool IsValidConnection(std::int32_t id) {
+    return Service<ServerControl>().Connected(id);
+}
+
+bool SendToConnection(std::int32_t id, std::u16string_view payload) {
+    try {
+        if (!IsValidConnection(id)) return false;
+        const std::vector<std::uint8_t> bytes = WireBytes(payload);
+        if (!Service<ServerControl>().Send(id, bytes)) return false;
+        if (clsConnect* connection = ServerConnection(id))
+            connection->SetDataOut(static_cast<std::int32_t>(bytes.size()));
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool SendToConnection(std::int32_t id, std::string_view payload) {
+    return SendToConnection(id, std::u16string_view(vb::Cp1252ToUtf16(payload)));
+}
+
+void BroadcastMessage(std::u16string_view payload, std::int32_t except) {
+    // Collected first: a failed send must not change the set walked.
+    std::vector<std::int32_t> targets;
+    for (const auto& [id, connection] : NetState().ServerConnections)
+        if (id != except && id != 0 && connection.LoggedIn) targets.push_back(id);
+    for (const std::int32_t id : targets)
+        SendToConnection(id, payload);
+}
+
+void BroadcastMessage(std::string_view payload, std::int32_t except) {
+    BroadcastMessage(std::u16string_view(vb::Cp1252ToUtf16(payload)), except);
+}
+
+bool SendMessageToGroupClients(std::int32_t group, std::u16string_view payload) {
+    std::vector<std::int32_t> targets;
+    for (const auto& [id, user] : NetState().ServerUsers)
+        if (user.Group() == group && IsLoggedIn(id)) targets.push_back(id);
+    for (const std::int32_t id : targets)
+        SendToConnection(id, payload);
+    return true;
+}
+
+bool DisconnectUser(std::int32_t id) {
+    RunStep("modServer:DisconnectUser", [&] { Service<TransportRecords>().RemovePlayerFromParty(id); });
+    BroadcastMessage("5~!:6~!:" + Id(id), id);
+    SendToConnection(id, std::string_view("10"));
+    return TerminateConnection(id);
+}
+
+bool TerminateConnection(std::int32_t id) {
+    auto& state = NetState();
+    std::string notice = "*** (unknown) disconnected ***";
+    if (clsUserInfo* user = ServerUser(id); user && IsLoggedIn(id)) {
+        RunStep("modServer:TerminateConnection", [&] {
+            std::string line = user->Name + " (" + user->CharName + ") disconnected!";
+            AddServerMessage(line);
+        });
+        const std::string name = vb::Trim(user->Name);
+        if (!name.empty()) notice = "*** " + name + " disconnected ***";
+    }
+    BroadcastMessage("4~!:0~!:" + notice, id);
+    state.ServerConnections.erase(id);
+    if (state.ServerUsers.erase(id)) --Info().NumUsers;
+    state.budgets.erase(id);
+    state.paused.erase(id);
+    RunState().queue.Forget(id);
+    ForgetRequests(id);
+    AddProcess("Connection " + Id(id) + " was TERMINATED!");
+    BroadcastMessage("5~!:6~!:" + Id(id));
+    BroadcastMessage("3~!:" + std::to_string(Info().NumUsers));
+    if (IsValidConnection(id)) Service<ServerControl>().Close(id);
+    RunStep("modServer:TerminateConnection", [] {
+        if (StatusWindowLoaded()) StatusWindow().UpdateStatus();
+    });
+    return true;
+}
+
+void DropConnection(std::int32_t id, const std::string& reason) {
+    AddProcess("Connection " + Id(id) + " dropped: " + reason);
+    TerminateConnection(id);
+}
+
+void ResumeWithinShare(std::int32_t id) {
+    auto& paused = NetState().paused;
+    if (!paused.count(id)) return;
+    if (RunState().queue.Waiting(id) > Limits().queueShare / 2) return;
+    paused.erase(id);
+    Service<ServerControl>().PauseReading(id, false);
+}
+
+void ConnectionTransport::Activating() {
+    ReadTransportLimits();
+    tcp::ServerLimits socket;
+    socket.maxLineBytes = Limits().maxMessageBytes;
+    socket.maxUnsentBytes = Limits().maxUnsentBytes;
+    Service<ServerControl>().SetLimits(socket);
+}
+
+void ConnectionTransport::Accepted(int id) {
+    AddProcess("Socket Connection Request! " + Id(id));
+    const std::string address = Service<ServerControl>().RemoteAddress(id);
+    const auto [total, fromHost] = PendingConnections(HostOf(address));
+    if (total >= Limits().pendingConnections || fromHost >= Limits().pendingPerAddress) {
+        AddProcess("Connection " + Id(id) + " closed: too many connections waiting to log in" +
+                   (total >= Limits().pendingConnections ? "" : " from its address"));
+        Service<ServerControl>().Close(id);
+        return;
+    }
+    RequestConnection(id);
+}
+
+void ConnectionTransport::Received(int id, const std::vector<std::uint8_t>& line) {
+    clsConnect* connection = ServerConnection(id);
+    if (!connection) return;
+    // The frame: whole 16-bit units, something in them, not over the longest message.
+    if (line.empty()) return DropConnection(id, "an empty message");
+    if (line.size() % 2 != 0) return DropConnection(id, "a message of an odd length");
+    if (line.size() > Limits().maxMessageBytes) return DropConnection(id, "a message over the longest");
+    connection->SetDataIn(static_cast<std::int32_t>(line.size()));
+    if (!WithinFloodBudget(id, line.size())) return DropConnection(id, "over its flood budget");
+    auto& queue = RunState().queue;
+    if (queue.Queue(id, std::string(line.begin(), line.end())) == ServerMessageRing::Queued::Full) {
+        AddProcess("A message of connection " + Id(id) + " refused: the receive ring is full");
+        return;
+    }
+    if (queue.Waiting(id) >= Limits().queueShare && NetState().paused.insert(id).second)
+        Service<ServerControl>().PauseReading(id, true);
+}
+
+void ConnectionTransport::ReceiveFailed(int id, int, const std::string&) {
+    if (ServerConnection(id)) DropConnection(id, "a message over the longest");
+}
+
+void ConnectionTransport::Ended(int id, int status, const std::string& description) {
+    AddProcess("Socket Disconnection " + Id(id) + " -- " + description + " (" + std::to_string(status) + ")");
+    if (ServerConnection(id)) TerminateConnection(id);
+}
+
+void ConnectionTransport::ControlError(int code, const std::string& description) {
+    // A reset by the peer is told by the connection's end.
+    if (code == tcp::StatusConnectionReset) return;
+    AddProcess("ERROR " + std::to_string(code) + "(" + description + ") Occurred with the Daemon!");
+}
+
+bool ConnectionTransport::DisconnectUser(int id) {
+    return server::DisconnectUser(id);
+}
+
+bool ConnectionTransport::BroadcastMessage(const std::string& payload) {
+    server::BroadcastMessage(std::string_view(payload));
+    return true;
+}
+
+} // namespace vx::server
+
+namespace vx {
+VX_GAME_STATE_PART(Session, App, "server connections", server::ResetServerNetState)
+} // namespace vx

@@ -1,0 +1,114 @@
+// The server's connections: one clsConnect and one clsUserInfo per accepted connection, keyed
+// by its id; sending a framed copy of a payload to one connection, to every logged-in
+// connection, or to the logged-in users of one monster group; and the end of a connection,
+// which always completes and tells the others in a fixed order.
+//
+// ConnectionTransport answers the socket's events: it refuses a connection over the caps on
+// connections not logged in, checks each line's frame, holds each connection to its flood
+// budget and its share of the receive ring, and queues what passes.
+#pragma once
+
+#include "server/shell/server_control.hpp"
+
+#include "client/foundation/service_slot.hpp"
+#include "client/net/connection_records.hpp"
+#include "client/rules/game_users.hpp"
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vx::server {
+
+// What a connection spent of its flood budget: what is left of this second's messages and
+// bytes, refilled at the budget's rate.
+struct FloodBudget {
+    double stamp = -1;
+    double messages = 0;
+    double bytes = 0;
+};
+
+// A relayed request waiting for its answer from its target: the kind is the request's code;
+// a gold request keeps the amount asked.
+struct OpenRequest {
+    std::int32_t requester = 0;
+    std::int32_t target = 0;
+    std::int32_t kind = 0;
+    double opened = 0;
+    std::int32_t amount = 0;
+};
+
+struct ServerNetState {
+    std::map<std::int32_t, clsConnect> ServerConnections;
+    std::map<std::int32_t, clsUserInfo> ServerUsers;
+    std::map<std::int32_t, FloodBudget> budgets;
+    // Connections whose reading is paused over their ring share.
+    std::set<std::int32_t> paused;
+    std::vector<OpenRequest> requests;
+    // Codes without an entry that were reported once already.
+    std::set<std::int32_t> reportedCodes;
+};
+ServerNetState& NetState();
+void ResetServerNetState();
+
+// What the transport asks of the server's records, which lie above it: a party to leave, and a
+// transfer between two users to record.
+class TransportRecords {
+  public:
+    virtual ~TransportRecords() = default;
+    // RemovePlayerFromParty. No parties are kept without the records: nothing to leave.
+    virtual void RemovePlayerFromParty(std::int32_t) {}
+    // monRecordTransaction. The default records nothing and says so.
+    virtual void RecordTransaction(std::int32_t sender, std::int32_t target, const std::string& text);
+};
+
+// Logged in: the log-in set the connection's flag.
+bool IsLoggedIn(std::int32_t id);
+// The connection's user; null when it has none.
+clsUserInfo* ServerUser(std::int32_t id);
+clsConnect* ServerConnection(std::int32_t id);
+
+// RequestConnection: the pair of records for a new connection, the user count one up. True.
+bool RequestConnection(std::int32_t id);
+// True while the control holds the id and it is connected.
+bool IsValidConnection(std::int32_t id);
+// Frames a copy of the payload and hands it to the connection: true when it was.
+bool SendToConnection(std::int32_t id, std::u16string_view payload);
+bool SendToConnection(std::int32_t id, std::string_view payload);
+// Every logged-in connection but `except` (0: none).
+void BroadcastMessage(std::u16string_view payload, std::int32_t except = 0);
+void BroadcastMessage(std::string_view payload, std::int32_t except = 0);
+// The logged-in users standing in `group`.
+bool SendMessageToGroupClients(std::int32_t group, std::u16string_view payload);
+// Out of its party, the others told, code 10 to it, then ended.
+bool DisconnectUser(std::int32_t id);
+// Ends the connection; completes whatever records it still has.
+bool TerminateConnection(std::int32_t id);
+
+class ConnectionTransport : public ServerTransport {
+  public:
+    void Activating() override;
+    void Accepted(int id) override;
+    void Received(int id, const std::vector<std::uint8_t>& line) override;
+    void ReceiveFailed(int id, int status, const std::string& description) override;
+    void Ended(int id, int status, const std::string& description) override;
+    void ControlError(int code, const std::string& description) override;
+    bool DisconnectUser(int id) override;
+    bool BroadcastMessage(const std::string& payload) override;
+};
+
+// Ends a connection whose messages cannot be read: the process log names the reason, never
+// what arrived.
+void DropConnection(std::int32_t id, const std::string& reason);
+// After a message of the connection was taken: its reading resumes once its waiting messages
+// fell to half its share.
+void ResumeWithinShare(std::int32_t id);
+
+} // namespace vx::server
+
+namespace vx {
+VX_DECLARE_SERVICE(server::TransportRecords);
+} // namespace vx

@@ -1,0 +1,89 @@
+#include "server/shell/master_listing.hpp"
+
+#include "server/shell/frm_main.hpp"
+#include "server/shell/server_logs.hpp"
+#include "server/shell/server_settings.hpp"
+
+#include "client/foundation/utilities.hpp"
+#include "client/net/message_framing.hpp"
+#include "platform/vbrt/clock_random.hpp"
+#include "platform/vbrt/strings.hpp"
+
+#include <charconv>
+#include <optional>
+
+namespace vx::server {
+namespace {
+
+std::string MasterAddress() {
+    return vb::Trim(ExtractNullString(Settings().MasterServerInfo.Address));
+}
+
+// The port text as a number from 1 to 65535; none for anything else.
+std::optional<int> MasterPort() {
+    const std::string text = vb::Trim(ExtractNullString(Settings().MasterServerInfo.Port));
+    int port = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), port);
+    if (text.empty() || ec != std::errc{} || end != text.data() + text.size() || port < 1 || port > 65535)
+        return std::nullopt;
+    return port;
+}
+
+} // namespace
+
+TcpMasterServerListing::TcpMasterServerListing() {
+    client_.onConnected = [this](int status, const std::string& description) { Connected(status, description); };
+}
+
+void TcpMasterServerListing::ConnectMasterServer(int mode) {
+    if (Settings().MasterServerInfo.Address.front() == '\0' || MasterAddress().empty()) return;
+    mode_ = mode;
+    const std::optional<int> port = MasterPort();
+    if (!port) {
+        ShowStatus(kMasterNotAvailableText);
+        return;
+    }
+    try {
+        client_.SetConnected(false);
+        client_.SetNetworkEnabled(true);
+        client_.SetRemoteHost(MasterAddress());
+        client_.SetRemotePort(*port);
+        client_.SetLocalPort(0);
+        client_.SetConnected(true);
+    } catch (const std::exception&) {
+        ShowStatus(kMasterNotAvailableText);
+    }
+}
+
+void TcpMasterServerListing::Connected(int status, const std::string& description) {
+    lastContact_ = vb::Timer();
+    try {
+        std::string text;
+        if (status == 0 && client_.Connected()) {
+            const int code = mode_ == 0 ? kMasterListCode : kMasterRemoveCode;
+            client_.SetDataToSend(WireBytes(code, {MessageField::Raw(ServerInfoWireImage(PublicServerInfo()))}));
+            text = kMasterActiveText;
+        } else {
+            text = "Master Server NOT FOUND (" + description + ")";
+        }
+        // Closes once the bytes went out; the master server answers nothing.
+        client_.SetConnected(false);
+        ShowStatus(text + "\r\n" + MasterAddress());
+    } catch (const std::exception& error) {
+        client_.SetConnected(false);
+        ShowError(ServerErrorText(AsRuntimeError(error), "frmMain:ipMasterServer_Connect"));
+    }
+}
+
+void TcpMasterServerListing::ShowStatus(const std::string& text) {
+    status_ = text;
+    if (MainWindowLoaded()) MainWindow().txtMasterServer.SetText(text);
+}
+
+void MasterServerTimerTick() {
+    if (MainWindowLoaded() && MainWindow().timMasterServer.Interval() != kMasterListingIntervalMs)
+        MainWindow().timMasterServer.SetInterval(kMasterListingIntervalMs);
+    Service<MasterServerListing>().ConnectMasterServer(0);
+}
+
+} // namespace vx::server
