@@ -116,16 +116,18 @@ TEST_F(ProtocolClientFraming, ServerInfoDecodesTheProgramsImage) {
 
 // The support library stays a peer built from the document: no include of the programs.
 TEST(ProtocolClientSources, IncludeNothingOfTheClientOrServer) {
-    const std::filesystem::path folder = std::filesystem::path(VEXMOR_SOURCE_DIR) / "tests/support/protocol_client";
+    const std::filesystem::path folder =
+        std::filesystem::path(VEXMOR_SOURCE_DIR) / "tests/support/protocol_client";
     std::size_t files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         std::ifstream in(entry.path());
         ++files;
         for (std::string line; std::getline(in, line);)
-            if (line.rfind("#include", 0) == 0)
+            if (line.rfind("#include", 0) == 0) {
                 EXPECT_TRUE(line.find("\"client/") == std::string::npos &&
                             line.find("\"server/") == std::string::npos)
                     << entry.path().filename() << ": " << line;
+            }
     }
     EXPECT_GE(files, 4u);
 }
@@ -167,6 +169,6 @@ TEST_P(Loopback, MessagesCrossInOrderAndTheCloseIsSeen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Addresses, Loopback, testing::Values("127.0.0.1", "::1"),
-                         [](const auto& info) { return info.param == "::1" ? "Ipv6" : "Ipv4"; });
+                         [](const auto& value) { return value.param == "::1" ? "Ipv6" : "Ipv4"; });
 
 } // namespace

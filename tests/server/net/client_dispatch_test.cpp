@@ -176,9 +176,10 @@ TEST_P(Gate, BeforeLogInOnlyTheLogInCodesAreServed) {
     EXPECT_EQ(Dispatch(1, payload), before ? MessageOutcome::Served : MessageOutcome::Refused);
     EXPECT_EQ(Dispatch(2, payload), MessageOutcome::Served);
     EXPECT_EQ(reached, (before ? std::vector<int>{code, code} : std::vector<int>{code}));
-    if (!before)
+    if (!before) {
         EXPECT_TRUE(Logged("Message " + std::to_string(code) + " of " + std::to_string(payload.size()) +
                            " units from connection 1 refused: not logged in"));
+    }
 }
 INSTANTIATE_TEST_SUITE_P(Dispatcher, Gate, testing::Range(0, kLastMessageCode + 1));
 

@@ -81,7 +81,9 @@ class Rewrite : public Relays, public testing::WithParamInterface<RewriteCase> {
 
 TEST_P(Rewrite, TheTargetReceivesTheSendersIdInItsPlace) {
     const RewriteCase& c = GetParam();
-    if (!c.request.empty()) ASSERT_EQ(Relay(3, c.request), MessageOutcome::Served);
+    if (!c.request.empty()) {
+        ASSERT_EQ(Relay(3, c.request), MessageOutcome::Served);
+    }
     EXPECT_EQ(Relay(2, c.received), MessageOutcome::Served);
     ASSERT_FALSE(Sent(3).empty());
     EXPECT_EQ(Sent(3).back(), Narrow(c.sent));
@@ -123,7 +125,9 @@ class Refusal : public Relays, public testing::WithParamInterface<RefusalCase> {
 TEST_P(Refusal, NothingIsRelayedRecordedOrUsedUp) {
     const RefusalCase& c = GetParam();
     Options().RecordTransactions = -1;
-    if (!c.request.empty()) ASSERT_EQ(Relay(3, c.request), MessageOutcome::Served);
+    if (!c.request.empty()) {
+        ASSERT_EQ(Relay(3, c.request), MessageOutcome::Served);
+    }
     const auto requests = NetState().requests.size();
     ClearSent();
     transfers.records.clear();

@@ -87,19 +87,19 @@ TEST_P(PasswordMark, TheFieldCarriesTheMarkOrBlanksNeverThePassword) {
     EXPECT_EQ(Info().ServerPassword, GetParam().field);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fields, PasswordMark,
-    testing::ValuesIn(std::vector<PasswordCase>{
-        {"Hash", [] {
-             std::string field = vxtest::MarkingPasswordHasher::Hash("secret");
-             field.resize(32, ' ');
-             return field;
-         }(),
-         kServerPasswordMark},
-        {"Blank", std::string(32, ' '), ""},
-        {"NeverSet", NeverSetText(32), ""},
-    }),
-    vxtest::ParamName());
+INSTANTIATE_TEST_SUITE_P(Fields, PasswordMark,
+                         testing::ValuesIn(std::vector<PasswordCase>{
+                             {"Hash",
+                              [] {
+                                  std::string field = vxtest::MarkingPasswordHasher::Hash("secret");
+                                  field.resize(32, ' ');
+                                  return field;
+                              }(),
+                              kServerPasswordMark},
+                             {"Blank", std::string(32, ' '), ""},
+                             {"NeverSet", NeverSetText(32), ""},
+                         }),
+                         vxtest::ParamName());
 
 TEST_F(MasterListing, AMasterThatDoesNotAnswerIsNotFound) {
     int closedPort = 0;
@@ -126,9 +126,9 @@ TEST_P(BadPort, IsNotAvailableAtOnceAndContactsNoOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ports, BadPort, testing::Values("26a0x", "", "0", "99999", "-1"),
-                         [](const auto& info) {
-                             return info.param.empty() ? std::string("Empty")
-                                                       : "P" + std::to_string(info.index);
+                         [](const auto& port) {
+                             return port.param.empty() ? std::string("Empty")
+                                                       : "P" + std::to_string(port.index);
                          });
 
 class NoAddress : public MasterListing, public testing::WithParamInterface<std::string> {};
@@ -146,7 +146,7 @@ TEST_P(NoAddress, ContactsNoOneAndLeavesTheStatus) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Addresses, NoAddress, testing::Values(NeverSetText(128), std::string(128, ' ')),
-                         [](const auto& info) { return info.param[0] == '\0' ? "NeverSet" : "Blanks"; });
+                         [](const auto& value) { return value.param[0] == '\0' ? "NeverSet" : "Blanks"; });
 
 TEST_F(MasterListing, TheStatusShowsInTheMainWindowAndTheTimerListsEvery50Seconds) {
     vxtest::ServerCalls calls;
