@@ -4,6 +4,7 @@
 #include "server/shell/server_logs.hpp"
 #include "server/shell/server_settings.hpp"
 
+#include "client/foundation/error_report.hpp"
 #include "client/foundation/utilities.hpp"
 #include "client/net/message_framing.hpp"
 #include "platform/vbrt/clock_random.hpp"
