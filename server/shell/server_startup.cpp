@@ -163,7 +163,7 @@ void GameStartupCalls::InitGameTables() {
 int GameStartupCalls::LoadSystem(std::string& folder) {
     // A machine where the client never ran: the default system that ships beside the program
     // is installed as the client's first start installs it, then loaded and saved once.
-    const std::string systemFolder = Folders().systemFolder;
+    const std::string systemFolder = vx::Folders().systemFolder;
     const std::string current = AddBackslash(systemFolder + folder);
     const std::string shipped = winapi::ProgramFolder() + kDefaultSystemFile;
     const bool firstStart = !HoldsInstalledSystem(current) || FirstStartUnfinished(current);
