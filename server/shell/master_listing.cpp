@@ -33,7 +33,9 @@ std::optional<int> MasterPort() {
 } // namespace
 
 TcpMasterServerListing::TcpMasterServerListing() {
-    client_.onConnected = [this](int status, const std::string& description) { Connected(status, description); };
+    client_.onConnected = [this](int status, const std::string& description) {
+        Connected(status, description);
+    };
 }
 
 void TcpMasterServerListing::ConnectMasterServer(int mode) {
@@ -62,7 +64,8 @@ void TcpMasterServerListing::Connected(int status, const std::string& descriptio
         std::string text;
         if (status == 0 && client_.Connected()) {
             const int code = mode_ == 0 ? kMasterListCode : kMasterRemoveCode;
-            client_.SetDataToSend(WireBytes(code, {MessageField::Raw(ServerInfoWireImage(PublicServerInfo()))}));
+            client_.SetDataToSend(
+                WireBytes(code, {MessageField::Raw(ServerInfoWireImage(PublicServerInfo()))}));
             text = kMasterActiveText;
         } else {
             text = "Master Server NOT FOUND (" + description + ")";

@@ -116,7 +116,8 @@ TEST_F(ProtocolClientFraming, ServerInfoDecodesTheProgramsImage) {
 
 // The support library stays a peer built from the document: no include of the programs.
 TEST(ProtocolClientSources, IncludeNothingOfTheClientOrServer) {
-    const std::filesystem::path folder = std::filesystem::path(VEXMOR_SOURCE_DIR) / "tests/support/protocol_client";
+    const std::filesystem::path folder =
+        std::filesystem::path(VEXMOR_SOURCE_DIR) / "tests/support/protocol_client";
     std::size_t files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         std::ifstream in(entry.path());

@@ -87,19 +87,19 @@ TEST_P(PasswordMark, TheFieldCarriesTheMarkOrBlanksNeverThePassword) {
     EXPECT_EQ(Info().ServerPassword, GetParam().field);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fields, PasswordMark,
-    testing::ValuesIn(std::vector<PasswordCase>{
-        {"Hash", [] {
-             std::string field = vxtest::MarkingPasswordHasher::Hash("secret");
-             field.resize(32, ' ');
-             return field;
-         }(),
-         kServerPasswordMark},
-        {"Blank", std::string(32, ' '), ""},
-        {"NeverSet", NeverSetText(32), ""},
-    }),
-    vxtest::ParamName());
+INSTANTIATE_TEST_SUITE_P(Fields, PasswordMark,
+                         testing::ValuesIn(std::vector<PasswordCase>{
+                             {"Hash",
+                              [] {
+                                  std::string field = vxtest::MarkingPasswordHasher::Hash("secret");
+                                  field.resize(32, ' ');
+                                  return field;
+                              }(),
+                              kServerPasswordMark},
+                             {"Blank", std::string(32, ' '), ""},
+                             {"NeverSet", NeverSetText(32), ""},
+                         }),
+                         vxtest::ParamName());
 
 TEST_F(MasterListing, AMasterThatDoesNotAnswerIsNotFound) {
     int closedPort = 0;
