@@ -61,7 +61,8 @@ bool AnnounceListening() {
 void TellRefusal() {
     const ProcessLog& log = Logs().processLog;
     const auto tell = [](const std::string& line) {
-        if (line.find("ERROR: ") != std::string::npos) std::fprintf(stderr, "%s: %s\n", kServerTitle, line.c_str());
+        if (line.find("ERROR: ") != std::string::npos)
+            std::fprintf(stderr, "%s: %s\n", kServerTitle, line.c_str());
     };
     std::for_each(log.Lines().begin(), log.Lines().end(), tell);
     std::for_each(log.Waiting().begin(), log.Waiting().end(), tell);

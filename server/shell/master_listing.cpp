@@ -4,6 +4,7 @@
 #include "server/shell/server_logs.hpp"
 #include "server/shell/server_settings.hpp"
 
+#include "client/foundation/error_report.hpp"
 #include "client/foundation/utilities.hpp"
 #include "client/net/message_framing.hpp"
 #include "platform/vbrt/clock_random.hpp"
@@ -32,7 +33,9 @@ std::optional<int> MasterPort() {
 } // namespace
 
 TcpMasterServerListing::TcpMasterServerListing() {
-    client_.onConnected = [this](int status, const std::string& description) { Connected(status, description); };
+    client_.onConnected = [this](int status, const std::string& description) {
+        Connected(status, description);
+    };
 }
 
 void TcpMasterServerListing::ConnectMasterServer(int mode) {
@@ -61,7 +64,8 @@ void TcpMasterServerListing::Connected(int status, const std::string& descriptio
         std::string text;
         if (status == 0 && client_.Connected()) {
             const int code = mode_ == 0 ? kMasterListCode : kMasterRemoveCode;
-            client_.SetDataToSend(WireBytes(code, {MessageField::Raw(ServerInfoWireImage(PublicServerInfo()))}));
+            client_.SetDataToSend(
+                WireBytes(code, {MessageField::Raw(ServerInfoWireImage(PublicServerInfo()))}));
             text = kMasterActiveText;
         } else {
             text = "Master Server NOT FOUND (" + description + ")";

@@ -17,17 +17,12 @@
 #include "client/foundation/settings.hpp"
 #include "client/foundation/utilities.hpp"
 #include "client/rules/rules_tables.hpp"
-#include "client/systems/game_save.hpp"
 #include "client/systems/install_staging.hpp"
-#include "client/systems/system_install.hpp"
 #include "client/systems/system_load.hpp"
 #include "platform/forms/form.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/folders.hpp"
 #include "platform/winapi/data_folder.hpp"
-#include "platform/winapi/path_lookup.hpp"
-
-#include <filesystem>
 
 namespace vx::server {
 namespace {
@@ -161,25 +156,17 @@ void GameStartupCalls::InitGameTables() {
     vx::InitGameTables(nullptr);
 }
 int GameStartupCalls::LoadSystem(std::string& folder) {
-    // A machine where the client never ran: the default system that ships beside the program
-    // is installed as the client's first start installs it, then loaded and saved once.
-    const std::string systemFolder = vx::Folders().systemFolder;
-    const std::string current = AddBackslash(systemFolder + folder);
-    const std::string shipped = winapi::ProgramFolder() + kDefaultSystemFile;
-    const bool firstStart = !HoldsInstalledSystem(current) || FirstStartUnfinished(current);
-    if (!firstStart || !vb::FileExists(shipped)) return sysLoadSystem(folder);
-    server::SetSplashText("Installing the default system...");
-    AddProcess("Installing the default system from " + shipped);
-    std::filesystem::create_directories(systemFolder);
-    if (!vb::FileExists(systemFolder + kDefaultSystemFile))
-        vb::FileCopy(shipped, systemFolder + kDefaultSystemFile);
-    BeginFirstStart(current);
-    if (const int installed = sysInstallSystem(systemFolder + kDefaultSystemFile, true); installed != 0)
-        return installed;
-    const int loaded = sysLoadSystem(folder);
-    if (loaded == 0 && QVSaveGameData(false, true) == 0) EndFirstStart(current);
-    return loaded;
+    // The default system is installed by the client's first start, which has the unpacker
+    // (the renderer library) that the server does not load: a machine where it never ran is
+    // told what is missing and how to prepare it.
+    const std::string current = AddBackslash(vx::Folders().systemFolder + folder);
+    if (!HoldsInstalledSystem(current) || FirstStartUnfinished(current)) {
+        ReportServerError(std::string(kNoSystemText) + current);
+        return kNoSystem;
+    }
+    return sysLoadSystem(folder);
 }
+
 bool GameStartupCalls::WorldFileExists(WorldFile file) {
     return vb::FileExists(sysGetFileName(WorldFileName(file)));
 }

@@ -9,8 +9,12 @@
 
 namespace vx::server {
 
-// The default packed system that ships beside the programs; a first start installs it.
-inline constexpr const char* kDefaultSystemFile = "VEXMOR.VXI";
+// A machine where no game system was installed (the client's first start installs the
+// default one): the line that says so, followed by the system's folder, and LoadSystem's code.
+inline constexpr const char* kNoSystemText =
+    "No game system is installed yet.  Start vexmor once (its first start installs the default "
+    "system), then start the server again.  System folder: ";
+inline constexpr int kNoSystem = -1;
 
 // The world files start-up makes when they are missing.
 enum class WorldFile { News, Storyline, GuildSpells, HallInfo, Library, Store, CompanionStore, GuildMasters };

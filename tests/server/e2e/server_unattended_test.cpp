@@ -4,9 +4,9 @@
 // when asked to terminate. Every wait on the child is bounded by its output or its end.
 #include "server/shell/server_logs.hpp"
 #include "server/shell/server_settings.hpp"
+#include "server/shell/server_startup.hpp"
 #include "tests/client/systems/lifecycle_fixture.hpp"
 
-#include "client/systems/install_staging.hpp"
 #include "client/systems/system_install.hpp"
 #include "platform/winapi/data_folder.hpp"
 
@@ -171,8 +171,10 @@ TEST_F(UnattendedServer, ListensAcceptsSavesAndEndsOnTermination) {
 }
 
 // A host's first start: a home where neither program ever ran, only the server's own settings
-// (the loopback, a free port). The server installs the default system that lies beside it, as
-// the client's first start does, and comes up.
+// (the loopback, a free port). The default system is installed by the client's first start,
+// which has the unpacker the server does not load: the server says in one line what is missing
+// and how to prepare it, ends with code 1, and does not crash on its way out (its splash was
+// up when start-up stopped).
 class FreshHome : public testing::Test {
   protected:
     void SetUp() override {
@@ -185,52 +187,25 @@ class FreshHome : public testing::Test {
         const auto bytes = vx::server::EncodeServerSettings(settings);
         std::ofstream(folder + vx::server::kServerDataFileName, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        ASSERT_TRUE(fs::exists(fs::path(VEXMOR_SERVER_PROGRAM).parent_path() / "VEXMOR.VXI"))
-            << "the default system ships beside the server";
     }
     void TearDown() override { vx::server::ResetServerSettings(); }
-    fs::path SystemFolder() const { return dir.path() / "data" / "vexmor" / "System"; }
 
     vxtest::TempDir dir;
     vxtest::ScopedXdgHome home{dir};
 };
 
-TEST_F(FreshHome, InstallsTheDefaultSystemListensAndEndsCleanly) {
-    ASSERT_FALSE(fs::exists(SystemFolder()));
-    Child server({VEXMOR_SERVER_PROGRAM, "--unattended"});
-    ASSERT_TRUE(server.Started());
-    const auto line = server.ReadLine(180s);
-    ASSERT_TRUE(line) << "no port told";
-    ASSERT_EQ(line->rfind("Listening on 127.0.0.1 port ", 0), 0u) << *line;
-    EXPECT_TRUE(fs::exists(SystemFolder() / "Vexmor")) << "the default system is installed";
-    EXPECT_TRUE(vx::HoldsInstalledSystem((SystemFolder() / "Vexmor").string() + "/"));
-    EXPECT_FALSE(vx::FirstStartUnfinished((SystemFolder() / "Vexmor").string() + "/"));
-    server.Signal(SIGTERM);
-    EXPECT_TRUE(server.OutputEnds(60s));
-    EXPECT_EQ(server.Wait(), 0);
-}
-
-// A start that is refused after its splash showed tells why on standard error and ends with
-// code 1, with no crash on the way out.
-TEST_F(FreshHome, ARefusedStartSaysWhyAndEndsWithCode1) {
-    // The working folder is a file: no System folder can be made there.
-    const fs::path blocker = dir.path() / "not-a-folder";
-    std::ofstream(blocker) << "x";
-    HKEY key = 0;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, vx::kClientKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                              &key, nullptr),
-              ERROR_SUCCESS);
-    RegCloseKey(key);
-    ASSERT_TRUE(vx::WriteSetting("WorkingDirectory", blocker.string()));
+TEST_F(FreshHome, SaysWhatIsMissingAndHowToPrepareItThenEndsWithCode1) {
     Child server({VEXMOR_SERVER_PROGRAM, "--unattended"}, true);
     ASSERT_TRUE(server.Started());
     const std::vector<std::string> lines = server.Lines(120s);
-    EXPECT_EQ(server.Wait(), 1) << "ended by a signal?";
-    ASSERT_FALSE(lines.empty()) << "nothing said";
-    std::string all;
-    for (const auto& text : lines)
-        all += text + "\n";
-    EXPECT_NE(all.find(vx::server::kServerTitle), std::string::npos) << all;
+    EXPECT_EQ(server.Wait(), 1) << "a crash on the way out ends with a signal";
+    const std::string folder = (dir.path() / "data" / "vexmor" / "System" / "Vexmor").string() + "/";
+    const auto told = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find(vx::server::kNoSystemText) != std::string::npos;
+    });
+    ASSERT_NE(told, lines.end()) << "said: " << ::testing::PrintToString(lines);
+    EXPECT_NE(told->find(folder), std::string::npos) << *told;
+    EXPECT_FALSE(fs::exists(folder)) << "nothing is made in the system's place";
 }
 
 } // namespace

@@ -152,13 +152,14 @@ TEST_F(MasterListing, TheStatusShowsInTheMainWindowAndTheTimerListsEvery50Second
     vxtest::ServerCalls calls;
     vxtest::RecordingMaster recorder{calls};
     vx::ScopedService<MasterServerListing> slot{recorder};
-    MainWindow();
+    ShowMainWindow();
     ASSERT_TRUE(MainWindowLoaded());
     EXPECT_EQ(MainWindow().timMasterServer.Interval(), 1000);
     MasterServerTimerTick();
     EXPECT_EQ(MainWindow().timMasterServer.Interval(), kMasterListingIntervalMs);
     EXPECT_EQ(calls.calls, std::vector<std::string>{"master 0"});
 
+    // Loading the window read the settings file: the address is set again.
     PointAtMaster("127.0.0.1", "x");
     listing.ConnectMasterServer(0);
     EXPECT_EQ(MainWindow().txtMasterServer.Text(), kMasterNotAvailableText);

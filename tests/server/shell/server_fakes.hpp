@@ -81,8 +81,7 @@ class RecordingRecords : public vx::server::ServerDungeon,
 
 // The recorder installed in the three record slots for a scope.
 struct ScopedRecords {
-    explicit ScopedRecords(RecordingRecords& records)
-        : dungeon(records), users(records), board(records) {}
+    explicit ScopedRecords(RecordingRecords& records) : dungeon(records), users(records), board(records) {}
     vx::ScopedService<vx::server::ServerDungeon> dungeon;
     vx::ScopedService<vx::server::ServerUserRecords> users;
     vx::ScopedService<vx::server::ServerBoardRecords> board;

@@ -315,30 +315,25 @@ void ProtocolClient::Close() {
 }
 
 Listener::Listener(const std::string& host) {
-    sockaddr_storage address{};
-    socklen_t size = 0;
-    int family = AF_INET;
-    if (host.find(':') != std::string::npos) {
-        family = AF_INET6;
-        auto& v6 = reinterpret_cast<sockaddr_in6&>(address);
+    sockaddr_in v4{};
+    sockaddr_in6 v6{};
+    const bool ipv6 = host.find(':') != std::string::npos;
+    if (ipv6) {
         v6.sin6_family = AF_INET6;
         if (::inet_pton(AF_INET6, host.c_str(), &v6.sin6_addr) != 1) return;
-        size = sizeof v6;
     } else {
-        auto& v4 = reinterpret_cast<sockaddr_in&>(address);
         v4.sin_family = AF_INET;
         if (::inet_pton(AF_INET, host.c_str(), &v4.sin_addr) != 1) return;
-        size = sizeof v4;
     }
-    const int fd = ::socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr* address = ipv6 ? reinterpret_cast<sockaddr*>(&v6) : reinterpret_cast<sockaddr*>(&v4);
+    socklen_t size = ipv6 ? sizeof v6 : sizeof v4;
+    const int fd = ::socket(ipv6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), size) != 0 || ::listen(fd, 16) != 0) {
+    if (::bind(fd, address, size) != 0 || ::listen(fd, 16) != 0 || ::getsockname(fd, address, &size) != 0) {
         ::close(fd);
         return;
     }
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-    port_ = ntohs(family == AF_INET6 ? reinterpret_cast<sockaddr_in6&>(address).sin6_port
-                                     : reinterpret_cast<sockaddr_in&>(address).sin_port);
+    port_ = ntohs(ipv6 ? v6.sin6_port : v4.sin_port);
     SetNonBlocking(fd);
     fd_ = fd;
 }

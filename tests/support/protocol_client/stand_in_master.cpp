@@ -60,7 +60,8 @@ void StandInMaster::Run() {
         if (::poll(fds.data(), fds.size(), -1) < 0) continue;
         if (fds[0].revents) break;
         if (fds[1].revents)
-            if (auto accepted = listener_.Accept(Millis(0), seed_)) open.emplace(next++, Open{std::move(*accepted), {}});
+            if (auto accepted = listener_.Accept(Millis(0), seed_))
+                open.emplace(next++, Open{std::move(*accepted), {}});
         for (int key : keys) {
             Open& entry = open.at(key);
             while (auto message = entry.connection.Read(Millis(0)))

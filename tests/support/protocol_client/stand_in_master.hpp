@@ -13,9 +13,9 @@
 namespace vxproto {
 
 struct MasterVisit {
-    std::vector<Message> messages;  // every unit that passed its checks
-    std::size_t refused = 0;        // units that failed them
-    bool closedByServer = false;    // the server ended the connection
+    std::vector<Message> messages;                // every unit that passed its checks
+    std::size_t refused = 0;                      // units that failed them
+    bool closedByServer = false;                  // the server ended the connection
     std::optional<ServerInfoRecord> Info() const; // the description of the first message
     int Code() const { return messages.empty() ? -1 : messages.front().Code(); }
 };
