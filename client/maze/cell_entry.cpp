@@ -163,7 +163,7 @@ void RunCheck(int levelArgument, int inPlace, bool nested) {
         const MonsterSubGroup first = environment.MonsInfo(monGetSlotIndex(now.CellGroup, 0));
         if (first.TypeIndex != -1 && first.Hostile != 0) {
             DungeonScreen().SetCombatTimer(false);
-            environment.qvmulMonsterAttack(now.CellGroup, 1);
+            Hooks().qvmulMonsterAttack(now.CellGroup, 1);
             DungeonScreen().SetCombatTimer(true);
         }
     }

@@ -215,7 +215,7 @@ std::int16_t qvmazCheckGroupChange() {
             const MonsterSubGroup first = environment.MonsInfo(monGetSlotIndex(state.LastStepGroup, 0));
             if (first.TypeIndex != -1 && first.Hostile == 1) {
                 DungeonScreen().SetCombatTimer(false);
-                environment.qvmulMonsterAttack(state.LastStepGroup, 2);
+                Hooks().qvmulMonsterAttack(state.LastStepGroup, 2);
                 Screens().UpdatePartyList();
             }
         }

@@ -104,7 +104,7 @@ void StartFight(int group, int sub, bool monstersWerePresent) {
     monShowCursor();
     if (!monstersWerePresent) {
         DungeonScreen().SetCombatTimer(false);
-        RequiredEnvironment("The combat rounds").qvmulMonsterAttack(group, kEnteringAttack);
+        Hooks().qvmulMonsterAttack(group, kEnteringAttack);
         DungeonScreen().SetCombatTimer(true);
     }
     qvmulLoadFight(group, -1);

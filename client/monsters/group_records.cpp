@@ -1,5 +1,6 @@
 #include "client/monsters/group_records.hpp"
 
+#include "client/foundation/message_units.hpp"
 #include "platform/vbrt/vb_error.hpp"
 
 namespace vx {
@@ -24,23 +25,6 @@ Record FromImage(std::span<const std::uint8_t> image, std::size_t size, const ch
         throw DataError(std::string("message 36: ") + what + " image of " + std::to_string(image.size()) +
                         " bytes, " + std::to_string(size) + " expected");
     return FromMemoryBytes<Record>(image, RecordContext{"message 36", what, 0});
-}
-
-std::u16string ToUnits(const std::vector<std::uint8_t>& bytes) {
-    std::u16string units(bytes.size() / 2, u'\0');
-    for (std::size_t i = 0; i < units.size(); ++i)
-        units[i] = static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
-    return units;
-}
-
-std::vector<std::uint8_t> FromUnits(std::u16string_view units) {
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(units.size() * 2);
-    for (const char16_t unit : units) {
-        bytes.push_back(static_cast<std::uint8_t>(unit & 0xFF));
-        bytes.push_back(static_cast<std::uint8_t>(unit >> 8));
-    }
-    return bytes;
 }
 
 } // namespace
@@ -69,19 +53,19 @@ TreasureInfo TreasureInfoFromImage(std::span<const std::uint8_t> image) {
 }
 
 std::u16string MonsInfoUnits(const MonsInfo& record) {
-    return ToUnits(MonsInfoImage(record));
+    return BytesToUnits(MonsInfoImage(record));
 }
 
 MonsInfo MonsInfoFromUnits(std::u16string_view units) {
-    return MonsInfoFromImage(FromUnits(units));
+    return MonsInfoFromImage(UnitsToBytes(units));
 }
 
 std::u16string TreasureInfoUnits(const TreasureInfo& record) {
-    return ToUnits(TreasureInfoImage(record));
+    return BytesToUnits(TreasureInfoImage(record));
 }
 
 TreasureInfo TreasureInfoFromUnits(std::u16string_view units) {
-    return TreasureInfoFromImage(FromUnits(units));
+    return TreasureInfoFromImage(UnitsToBytes(units));
 }
 
 void SizeGroupTables(MonsterGroupState& state, std::int32_t groupCount) {

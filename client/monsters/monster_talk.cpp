@@ -59,7 +59,7 @@ void GroupAttacks(int group) {
     monShowMood();
     DungeonHooks& screen = DungeonScreen();
     screen.SetCombatTimer(false);
-    RequiredEnvironment("The monsters' attack").qvmulMonsterAttack(group, 0);
+    Hooks().qvmulMonsterAttack(group, 0);
     // Connected, this only tells the server that a round begins.
     if (Flags().Connected) qvmulInitiateCombatRound(Party().Member(0).CellGroup);
     screen.SetCombatTimer(true);

@@ -6,17 +6,25 @@
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/program_flags.hpp"
+#include "client/foundation/settings.hpp"
 #include "client/foundation/utilities.hpp"
 #include "client/net/client_link.hpp"
 #include "client/net/connection_state.hpp"
 #include "client/net/message_framing.hpp"
+#include "client/presentation/view_bridge.hpp"
+#include "client/records/record_replies.hpp"
 #include "client/rules/game_users.hpp"
+#include "client/rules/party_file.hpp"
+#include "client/rules/party_state.hpp"
+#include "client/rules/stored_characters.hpp"
 #include "client/rules/users_link.hpp"
 #include "client/systems/game_save.hpp"
 #include "platform/tcp/tcp_client.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/conversions.hpp"
 #include "platform/vbrt/strings.hpp"
+
+#include <algorithm>
 
 namespace vx {
 namespace {
@@ -47,6 +55,58 @@ void Send(int code, const std::vector<std::string>& fields) {
     LinkToServer().Send(code, TextFields(fields));
 }
 
+// On a server the party plays one character, loaded after the log-in. The members leave
+// memory only once their records (and a local party's membership, with its leader as the
+// character to load again) are stored: internet play writes nothing of the local game, so
+// what was unsaved would otherwise be gone. A store that fails leaves the party as it was.
+void StorePartyAndCut() {
+    const auto& members = Party().PartyCharacters;
+    const bool named = std::any_of(members.begin(), members.end(),
+                                   [](const CharacterRecord& c) { return !TrimmedName(c.Name).empty(); });
+    if (named && !SavePartyAndMembers(true))
+        vb::Raise(vb::ErrDeviceIo, "The party could not be saved before the internet game");
+    ResetPartyState();
+}
+
+// What an internet game collects from its server starts empty, and the maze goes to the
+// renderer anew.
+void RenewInternetGame() {
+    RecordRepliesState& replies = RecordReplies();
+    replies.BillboardBounties.clear();
+    replies.GuildLogEntries.clear();
+    replies.BillboardMessages.clear();
+    replies.StoryInfoCache.clear();
+    replies.NewsInfoCache.clear();
+    replies.NewsCountReply = kNewsCountOpen;
+    ViewBridge().DungeonRegistered = false;
+}
+
+// The local player is one of the server's users from its log-in on, under its connection id.
+void RegisterOwnUser(std::int16_t id) {
+    const std::string key = std::to_string(id);
+    clsUserInfo& own = GameUsersData().users[key];
+    own.Key = key;
+    own.Name = NetState().mpPlayerName;
+    own.ConnectionID = id;
+    own.QVUID = GetQVGUID();
+}
+
+// The character last played on a server comes into party entry 0, unless that entry holds a
+// character made in this internet game. One that cannot be loaded leaves the entry empty and
+// its stored record untouched.
+void LoadInternetCharacter(const std::string& ownKey) {
+    PartyState& party = Party();
+    if (party.Member(0).MultiplayerCharacter != 0) return;
+    const std::string name = vb::Trim(ReadSetting("MPCharacter"));
+    if (name.empty()) return;
+    if (QVcharLoadCharacter(name, 0, false) == 0) return;
+    ResetPartyState();
+    party.Member(0).Slot = -1;
+    if (HasGameUser(ownKey)) GameUser(ownKey).CharName.clear();
+    Hooks().ShowGameMessage("Your internet character \"" + name +
+                            "\" could not be loaded: choose or create one to play.");
+}
+
 } // namespace
 
 bool SameInstallation(const std::string& a, const std::string& b) {
@@ -58,16 +118,18 @@ bool ConnectToServer(const std::string& address) {
     return Handled("frmMultiPlayer", "ConnectToServer", [&] {
         ConnectionState& state = NetState();
         if (!address.empty()) state.mpServerAddress = address;
-        state.mpDisconnected = false;
-        state.ping.time = -1;
-        state.ping.high = -1;
         if (!Flags().MultiplayerActive) {
             // Internet play saves nothing to the local files: what is unsaved goes there first,
             // and an internet game does not start over a save that failed.
             if (QVSaveGameData(true) != 0)
                 vb::Raise(vb::ErrDeviceIo, "The game data could not be saved before the internet game");
-            Flags().MultiplayerActive = true;
         }
+        StorePartyAndCut();
+        Flags().MultiplayerActive = true;
+        RenewInternetGame();
+        state.mpDisconnected = false;
+        state.ping.time = -1;
+        state.ping.high = -1;
         if (Flags().Connected) return true;
         GameUsersData().users.clear();
         const std::string& text = state.mpServerAddress;
@@ -204,6 +266,8 @@ bool ProcessLogin(const MessageReader& message) {
         Send(0, {});
         Send(6, {});
         Send(41, {"0"});
+        RegisterOwnUser(id);
+        LoadInternetCharacter(std::to_string(id));
         Hooks().UpdateServerInfo();
         Users().RebuildGameUsers();
         return true;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "client/data/record_codec.hpp"
+#include "client/foundation/message_units.hpp"
 #include "platform/vbrt/vb_error.hpp"
 
 #include <cstddef>
@@ -52,10 +53,6 @@ std::vector<std::u16string_view> SplitMessage(std::u16string_view text);
 // first other character (none: 0); a value beyond 32 bits still fails.
 std::optional<std::int32_t> StrictNumber(std::u16string_view text);
 std::optional<std::int32_t> LenientNumber(std::u16string_view text);
-
-// 16-bit units as little-endian bytes, and back (an odd last byte is dropped).
-std::vector<std::uint8_t> UnitsToBytes(std::u16string_view units);
-std::u16string BytesToUnits(const std::vector<std::uint8_t>& bytes);
 
 class MessageReader {
   public:

@@ -8,6 +8,7 @@
 #include "client/rules/experience.hpp"
 #include "client/rules/inventory.hpp"
 #include "client/rules/item_use.hpp"
+#include "client/rules/monster_attack.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/powers_and_timers.hpp"
 #include "client/rules/rules_environment.hpp"
@@ -45,6 +46,10 @@ void GameRuleHooks::qvcharWriteGuildLogEntry(int index, int guild, const std::st
 }
 void GameRuleHooks::SetRegValue(const std::string& name, const std::string& value) {
     WriteSetting(name, value);
+}
+
+void GameRuleHooks::qvmulMonsterAttack(int group, int mode) {
+    vx::qvmulMonsterAttack(group, mode);
 }
 
 bool GameRuleHooks::qvcharUseItem(int index, int slot) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "client/data/data_paths.hpp"
+#include "client/data/save_group.hpp"
 #include "client/data/secured_io.hpp"
 #include "client/data/system_identity.hpp"
 #include "client/foundation/error_report.hpp"
@@ -188,6 +189,18 @@ int qvmulSaveParty(bool keepParty) {
         ReportFailure(err.what(), "qvmulSaveParty");
     }
     return 0;
+}
+
+bool SavePartyAndMembers(bool keepParty) {
+    // The party file and the members' records name each other's places and groups: one
+    // without the other would split the party at the next start.
+    SaveGroup group;
+    auto& party = Party();
+    bool saved = party.PartyCharacters[0].MultiplayerCharacter != 0 || qvmulSaveParty(keepParty) == -1;
+    for (int m = 0; m <= party.UpperBound(); ++m)
+        saved = SaveCharacterRecord(m) == 0 && saved;
+    if (saved) group.Commit();
+    return saved;
 }
 
 int QVcharUnloadCharacter(int index) {

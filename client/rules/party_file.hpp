@@ -40,6 +40,10 @@ void qvmulCharLeave(int index);
 int qvmulLoadParty();
 // Saves the party's membership: -1 saved, 0 nothing done.
 int qvmulSaveParty(bool keepParty);
+// The party file and every member's character record, replaced as one: a crash at any
+// moment leaves the last whole save. An internet character's party is not kept in the party
+// file, so its record alone is written. True when every part was written (and committed).
+bool SavePartyAndMembers(bool keepParty);
 // Detaches a member from the users of the game without saving it. Returns -1.
 int QVcharUnloadCharacter(int index);
 

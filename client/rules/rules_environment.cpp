@@ -1,7 +1,5 @@
 #include "client/rules/rules_environment.hpp"
 
-#include "client/rules/monster_attack.hpp"
-
 #include "platform/vbrt/conversions.hpp"
 #include "platform/vbrt/vb_error.hpp"
 
@@ -116,10 +114,6 @@ bool RulesEnvironment::monGetMonsters(int) {
 }
 int RulesEnvironment::LastFetchedGroup() {
     NotAvailable("The monster groups");
-}
-// The party's own attack rule, unless a fuller environment answers for it.
-void RulesEnvironment::qvmulMonsterAttack(int group, int mode) {
-    vx::qvmulMonsterAttack(group, mode);
 }
 void RulesEnvironment::monCheckCompanionBreathing(int, int, int) {
     NotAvailable("The companions");

@@ -108,8 +108,6 @@ class RulesEnvironment {
     virtual bool monGetMonsters(int group);
     // LastFetchedGroup: the group last made current for the party's cell.
     virtual int LastFetchedGroup();
-    // qvmulMonsterAttack: mode 1 attack on entering the area, mode 2 the parting attack.
-    virtual void qvmulMonsterAttack(int group, int mode);
     // monCheckCompanionBreathing(member, companion slot 0 to 4, mode).
     virtual void monCheckCompanionBreathing(int member, int slot, int mode);
 

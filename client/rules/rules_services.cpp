@@ -51,6 +51,9 @@ void RuleHooks::SetRegValue(const std::string&, const std::string&) {
 bool RuleHooks::qvcharUseItem(int, int) {
     NotAvailable("Using items");
 }
+void RuleHooks::qvmulMonsterAttack(int, int) {
+    NotAvailable("The monsters' attack");
+}
 bool SpellRuleServices::qvcharCheckCast(int, int, bool) {
     NotAvailable("Casting spells");
 }

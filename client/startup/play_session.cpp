@@ -1,6 +1,5 @@
 #include "client/startup/play_session.hpp"
 
-#include "client/data/save_group.hpp"
 #include "client/foundation/city_hooks.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/dungeon_hooks.hpp"
@@ -38,17 +37,6 @@ int MemberCount() {
 }
 
 } // namespace
-
-bool SavePartyAndMembers(bool keepParty) {
-    // The party file and the members' records name each other's places and groups: one
-    // without the other would split the party at the next start.
-    SaveGroup group;
-    bool saved = qvmulSaveParty(keepParty) == -1;
-    for (int m = 0; m < MemberCount(); ++m)
-        saved = SaveCharacterRecord(m) == 0 && saved;
-    if (saved) group.Commit();
-    return saved;
-}
 
 void EnterGame() {
     auto& flags = Flags();

@@ -10,9 +10,6 @@ void EnterGame();
 // Back out of play: the party and its characters saved, the play windows closed, the menu
 // shown (unless the multiplayer window is in front). An error stops it where it happened.
 void qvOutOfGame();
-// The party file and every member's character record, replaced as one: a crash at any
-// moment leaves the last whole save. True when every part was written (and committed).
-bool SavePartyAndMembers(bool keepParty);
 // Saves the party and every member and leaves only the first member in the party.
 void DisbandParty();
 

@@ -163,12 +163,25 @@ DWORD LiveStyle(const WindowRecord& r) {
     return style;
 }
 
+// The windows that `owner` owns outlive it as windows of their own: each belongs to an object
+// that is still alive, and the toolkit would otherwise take an owned window down with its owner.
+void ReleaseOwnedWindows(HWND owner) {
+    const std::vector<HWND> windows = S().order; // reparenting may show a window
+    for (HWND h : windows) {
+        WindowRecord* r = Find(h);
+        if (!r || r->owner != owner) continue;
+        r->owner = 0;
+        if (r->backend && !(r->style & WS_CHILD)) r->backend->SetOwnerBackend(nullptr);
+    }
+}
+
 void DestroyTree(HWND h) {
     WindowRecord* r = Find(h);
     if (!r || r->destroying) return;
     r->destroying = true;
     if (r->backend) r->backend->SetVisible(false);
     Deliver(h, WM_DESTROY, 0, 0);
+    ReleaseOwnedWindows(h);
     for (HWND child : ChildrenOf(h)) {
         WindowRecord* c = Find(child);
         if (!c) continue;
@@ -209,6 +222,7 @@ void UnregisterWindow(HWND hwnd) {
     r->destroying = true;
     // A subclass (the renderer) sees its window go away as it would on the platform.
     if (r->proc != r->builtin) Deliver(hwnd, WM_DESTROY, 0, 0);
+    ReleaseOwnedWindows(hwnd);
     for (HWND child : ChildrenOf(hwnd)) {
         WindowRecord* c = Find(child);
         if (c && c->ownedBackend)

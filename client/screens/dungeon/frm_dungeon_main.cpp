@@ -345,7 +345,7 @@ bool FrmDungeonMain::EnterSteps() {
             if (first.TypeIndex != -1 && first.Hostile != 0) {
                 // The monsters strike once, before any combat round.
                 timCombat.SetEnabled(false);
-                environment.qvmulMonsterAttack(group, 1);
+                vx::Hooks().qvmulMonsterAttack(group, 1);
                 timCombat.SetEnabled(true);
             }
         }

@@ -74,9 +74,6 @@ bool JournalEnvironment::monGetMonsters(int group) {
     j_.push_back("GetMonsters " + std::to_string(group));
     return true;
 }
-void JournalEnvironment::qvmulMonsterAttack(int group, int mode) {
-    j_.push_back("MonsterAttack " + std::to_string(group) + " " + std::to_string(mode));
-}
 
 void JournalServices::qvHalt(float seconds) {
     j_.push_back("Halt " + F(seconds));

@@ -65,7 +65,6 @@ class JournalEnvironment : public rulestest::QuietEnvironment {
     void monGenerateMonsters(int group, int column, int row) override;
     bool monGetMonsters(int group) override;
     int LastFetchedGroup() override { return lastFetched; }
-    void qvmulMonsterAttack(int group, int mode) override;
     void monCheckCompanionBreathing(int, int, int) override {}
 
   private:
@@ -83,9 +82,14 @@ class JournalServices : public vx::MazeServices {
     Journal& j_;
 };
 
-// The party's services with a server link that records its messages.
+// The party's services with a server link that records its messages; the monsters' attack
+// goes to the journal.
 class LinkFakes : public rulestest::ServerLinkFake<rulestest::FakeServices> {
   public:
+    explicit LinkFakes(Journal& j) : j_(j) {}
+    void qvmulMonsterAttack(int group, int mode) override {
+        j_.push_back("MonsterAttack " + std::to_string(group) + " " + std::to_string(mode));
+    }
     void SendPlayerMovement(int index, int move) override {
         calls.push_back("SendPlayerMovement " + std::to_string(index) + " " + std::to_string(move));
     }
@@ -94,6 +98,9 @@ class LinkFakes : public rulestest::ServerLinkFake<rulestest::FakeServices> {
     void ReturnToCity() override { calls.push_back("ReturnToCity"); }
     void ShowDungeonMessage(const std::string& text) override { log.push_back(text); }
     void RebuildGameUsers() override { calls.push_back("RebuildGameUsers"); }
+
+  private:
+    Journal& j_;
 };
 
 class MovementTest : public rulestest::RulesFixture {
@@ -124,7 +131,7 @@ class MovementTest : public rulestest::RulesFixture {
     JournalEnvironment environment_{journal_};
     vx::MazeDataRules mazeRules_;
     JournalServices services_{journal_};
-    LinkFakes link_;
+    LinkFakes link_{journal_};
 };
 
 } // namespace movetest

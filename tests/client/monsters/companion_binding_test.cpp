@@ -128,15 +128,6 @@ TEST_F(CompanionBindingTest, BindingsOfAHundredAndDeadCompanionsAreLeftAlone) {
     }
 }
 
-// Records the monsters' immediate attack.
-class AttackRecorder : public vx::MonsterRulesEnvironment {
-  public:
-    std::vector<std::string> calls;
-    void qvmulMonsterAttack(int group, int mode) override {
-        calls.push_back("attack " + std::to_string(group) + " " + std::to_string(mode));
-    }
-};
-
 class TurningTest : public CompanionBindingTest {
   protected:
     void SetUp() override {
@@ -149,7 +140,7 @@ class TurningTest : public CompanionBindingTest {
         vx::InstallService<vx::RulesEnvironment>(previous_);
         CompanionBindingTest::TearDown();
     }
-    AttackRecorder environment_;
+    vx::MonsterRulesEnvironment environment_;
     vx::RulesEnvironment* previous_ = nullptr;
 };
 
@@ -168,7 +159,7 @@ TEST_F(TurningTest, AnOpposedCompanionTurnsAndAloneTheMonsterStrikesAtOnce) {
     EXPECT_EQ(joined.ShownKindIndex, joined.KindIndex);
     EXPECT_EQ(Leader().Companions[0].MonsterType, -1);
     EXPECT_EQ(link_.log.back(), "\"Fang\" has turned on you!");
-    EXPECT_EQ(environment_.calls, std::vector<std::string>{"attack 2 1"});
+    EXPECT_EQ(link_.attacks, std::vector<std::string>{"attack 2 1"});
     EXPECT_EQ(timer_.timerSwitches, (std::vector<bool>{false, true}));
     EXPECT_TRUE(link_.sent.empty());
     EXPECT_TRUE(reports_.empty()) << reports_.front();
@@ -183,7 +174,7 @@ TEST_F(TurningTest, AnAttackedCompanionJoinsHostileMonstersWithoutAnImmediateAtt
     EXPECT_TRUE(vx::monCheckCompAttack(1, 0, true));
     EXPECT_EQ(vx::GroupSlot(2, 1).Count, 1);
     EXPECT_EQ(link_.log.back(), "\"Bob\": \"Fang\" has turned on the party!");
-    EXPECT_TRUE(environment_.calls.empty());
+    EXPECT_TRUE(link_.attacks.empty());
     EXPECT_TRUE(timer_.timerSwitches.empty());
 }
 
@@ -194,7 +185,7 @@ TEST_F(TurningTest, ConnectedTheTurnOnlySendsTheGroupUpdate) {
     ASSERT_EQ(link_.sent.size(), 1u);
     const std::vector<std::string> head(link_.sent[0].begin(), link_.sent[0].begin() + 5);
     EXPECT_EQ(head, (std::vector<std::string>{"36", "1", "1", "2", "0"}));
-    EXPECT_TRUE(environment_.calls.empty());
+    EXPECT_TRUE(link_.attacks.empty());
 }
 
 TEST_F(TurningTest, RefusalsAndAFullGroupLeaveTheCompanionInItsSlot) {

@@ -36,9 +36,6 @@ class EncounterEnvironment : public vx::MonsterRulesEnvironment {
         fear.pop_front();
         return value;
     }
-    void qvmulMonsterAttack(int group, int mode) override {
-        calls.push_back("attack " + std::to_string(group) + " " + std::to_string(mode));
-    }
     void monShowChest() override { calls.push_back("chest panel"); }
     std::int64_t monGetGold(int group) override {
         calls.push_back("gold " + std::to_string(group));

@@ -156,7 +156,7 @@ TEST_F(MonsterTalkTest, AKindThatAttacksWhenTalkedTo) {
     EXPECT_FALSE(vx::monTalkToMonster(1, 0));
     EXPECT_EQ(vx::GroupSlot(1, 0).Hostile, 1);
     EXPECT_TRUE(Boxes().empty());
-    EXPECT_EQ(env_.calls, std::vector<std::string>{"attack 1 0"});
+    EXPECT_EQ(link_.attacks, std::vector<std::string>{"attack 1 0"});
     // The timer is stopped for the group's first strike and started again.
     const std::vector<std::string> calls = WindowCalls();
     const auto off = std::find(calls.begin(), calls.end(), "SetCombatTimer 0");
@@ -169,11 +169,11 @@ TEST_F(MonsterTalkTest, AnAttackCodeAttacksAfterTheAnswerAndNobodyLeaves) {
     const std::pair<std::string, std::string> answers[] = {{"*a*Die!", "*a*Die!"}, {"*A**L*Die!", "Die!"}};
     for (const auto& [answer, shown] : answers) {
         Talker(answer);
-        env_.calls.clear();
+        link_.attacks.clear();
         link_.calls.clear();
         EXPECT_FALSE(vx::monTalkToMonster(1, 0)) << answer;
         EXPECT_EQ(Boxes(), std::vector<std::string>{"Box 64 Talking with Orcs: " + shown}) << answer;
-        EXPECT_EQ(env_.calls, std::vector<std::string>{"attack 1 0"}) << answer;
+        EXPECT_EQ(link_.attacks, std::vector<std::string>{"attack 1 0"}) << answer;
         EXPECT_EQ(vx::GroupSlot(1, 0).Count, 2) << answer;
     }
 }

@@ -4,21 +4,34 @@
 #include "client/net/login_sequence.hpp"
 
 #include "client/data/data_paths.hpp"
+#include "client/data/secured_files.hpp"
 #include "client/data/system_identity.hpp"
 #include "client/data/system_state.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/game_state.hpp"
 #include "client/foundation/program_flags.hpp"
+#include "client/foundation/settings.hpp"
 #include "client/foundation/utilities.hpp"
+#include "client/maze/party_in_view.hpp"
 #include "client/net/client_link.hpp"
 #include "client/net/connection_state.hpp"
 #include "client/net/message_framing.hpp"
+#include "client/presentation/view_bridge.hpp"
+#include "client/records/record_replies.hpp"
+#include "client/rules/game_users.hpp"
+#include "client/rules/party_file.hpp"
+#include "client/rules/party_state.hpp"
+#include "client/rules/rules_services.hpp"
+#include "client/rules/stored_characters.hpp"
+#include "platform/registry/registry.hpp"
 #include "platform/tcp/tcp_client.hpp"
 #include "platform/tcp/tcp_server.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/dates.hpp"
+#include "platform/vbrt/files.hpp"
 #include "tests/platform/tcp/loopback_peer.hpp"
+#include "tests/support/own_services.hpp"
 #include "tests/support/param_name.hpp"
 #include "tests/support/service_fakes.hpp"
 #include "tests/support/temp_dir.hpp"
@@ -26,7 +39,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -88,6 +104,28 @@ class RecordingHooks : public vx::MultiplayerHooks {
     void UpdateServerInfo() override { calls.push_back("UpdateServerInfo"); }
 };
 
+// The users link of the wiring; the player's state it sends after a load is recorded.
+class RecordingUsers : public vx::NetUsersLink {
+  public:
+    int userInfoSent = 0;
+    void SendUserInfo() override { ++userInfoSent; }
+};
+
+// The users of the game rebuilt by the maze, as the wiring has it.
+class MazeUsers : public vx::GameUsersBuilder {
+  public:
+    void BuildGameUsers() override { vx::QVmazGetChars(); }
+};
+
+// The character rules' settings go to the registry; experience needs no guild tables.
+class CharacterRules : public vx::RuleHooks {
+  public:
+    std::int32_t ExperienceForNextLevel(int) override { return 1000; }
+    void SetRegValue(const std::string& name, const std::string& value) override {
+        vx::WriteSetting(name, value);
+    }
+};
+
 class PasswordBox : public vx::MessageBoxes {
   public:
     std::vector<std::string> asked; // title | prompt | password flag
@@ -113,6 +151,7 @@ class LogInTest : public testing::Test {
         std::filesystem::create_directories(home / "System" / "Home");
         vx::Folders().systemFolder = (home / "System").string() + "/";
         vx::Folders().currentSystemFolder = "Home/";
+        vx::System().SystemOwnerValue = 77;
         vx::System().CachedIdentifier = "0123456789ABCDEF012345";
         vx::System().CachedIdentifierFolder = vx::sysGetFileName(vx::kSystemDataFile);
         vx::NetState().mpPlayerName = "Ayla";
@@ -125,8 +164,15 @@ class LogInTest : public testing::Test {
             connection.mpQueueMessage(vx::BytesToUnits(chunk), !endOfLine);
         };
         control.onDisconnected = [this](int, const std::string&) { hooks.ProcessDisconnection(); };
+        vxtest::InstallOwnServices();
+        HKEY key = 0;
+        ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, vx::kClientKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS,
+                                  nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        RegCloseKey(key);
     }
     void TearDown() override {
+        vb::CloseAllFiles();
         vx::SetClientControl(nullptr);
         vb::UseSystemClock();
         vx::ResetGameState();
@@ -164,7 +210,46 @@ class LogInTest : public testing::Test {
         });
     }
 
+    // The character file with these characters stored, each in its own slot.
+    void StoreCharacters(const std::vector<vx::CharacterRecord>& records) {
+        const int fn = vb::FreeFile();
+        vb::OpenBinary(fn, CharacterPath());
+        vb::UseMemoryImage(fn, vx::CharacterFileImage::Empty().bytes());
+        ASSERT_TRUE(vx::QVEncryptFile(fn, false, 77));
+        vb::CloseFile(fn);
+        for (const auto& record : records) {
+            vx::ResetPartyState();
+            vx::Party().PartyCharacters[0] = record;
+            ASSERT_EQ(vx::SaveCharacterRecord(0), 0);
+        }
+        vx::ResetPartyState();
+    }
+    std::string CharacterPath() const { return vx::sysGetFileName(vx::kCharacterFileName); }
+    // The stored record of that name; a blank record when none.
+    vx::CharacterRecord Stored(const std::string& name, bool multiplayer) {
+        std::vector<vx::CharacterRecord> list;
+        vx::QVCharGetList(list, multiplayer);
+        for (const auto& record : list)
+            if (vx::TrimmedName(record.Name) == name) return record;
+        return {};
+    }
+    static vx::CharacterRecord Character(const std::string& name, int multiplayer = 0) {
+        vx::CharacterRecord record;
+        record.Name = vx::PadText(name, 30);
+        record.MultiplayerCharacter = multiplayer;
+        record.CellGroup = -1;
+        for (auto& companion : record.Companions)
+            companion.MonsterType = -1;
+        return record;
+    }
+    static std::vector<std::uint8_t> Bytes(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    static std::string Name(int index) { return vx::TrimmedName(vx::Party().Member(index).Name); }
+
     vxtest::TempDir home;
+    vxtest::ScopedXdgHome registry{home};
     ScriptedServer server;
     tcp::TcpClient control;
     vx::NetServerLink link;
@@ -177,6 +262,12 @@ class LogInTest : public testing::Test {
     vx::ScopedService<vx::MultiplayerHooks> hooksSlot{hooks};
     vx::ScopedService<vx::MessageBoxes> boxesSlot{boxes};
     vx::ScopedService<vx::ErrorReporter> reporterSlot{reporter};
+    RecordingUsers users;
+    MazeUsers mazeUsers;
+    CharacterRules rules;
+    vx::ScopedService<vx::UsersLink> usersSlot{users};
+    vx::ScopedService<vx::GameUsersBuilder> mazeUsersSlot{mazeUsers};
+    vx::ScopedService<vx::RuleHooks> rulesSlot{rules};
 };
 
 struct LogInCase {
@@ -376,6 +467,156 @@ TEST_F(LogInTest, TheMasterListTakesItsRecordsByLength) {
     ASSERT_EQ(reporter.reports.size(), 1u);
     EXPECT_NE(reporter.reports[0].find(")modClientMessages:ProcessMasterList!"), std::string::npos);
 }
+
+// The internet game's collections, filled as a finished game leaves them.
+void FillInternetCollections() {
+    auto& replies = vx::RecordReplies();
+    replies.BillboardBounties["1"] = {};
+    replies.GuildLogEntries["1"] = {};
+    replies.BillboardMessages["1"] = {};
+    replies.StoryInfoCache["1"] = {};
+    replies.NewsInfoCache["1"] = {};
+    replies.NewsCountReply = 3;
+    vx::ViewBridge().DungeonRegistered = true;
+}
+
+bool InternetCollectionsRenewed() {
+    const auto& replies = vx::RecordReplies();
+    return replies.BillboardBounties.empty() && replies.GuildLogEntries.empty() &&
+           replies.BillboardMessages.empty() && replies.StoryInfoCache.empty() &&
+           replies.NewsInfoCache.empty() && replies.NewsCountReply == vx::kNewsCountOpen &&
+           !vx::ViewBridge().DungeonRegistered;
+}
+
+TEST_F(LogInTest, ConnectingStoresTheLocalPartyAndCutsItToOneEmptyEntry) {
+    StoreCharacters({Character("Aric"), Character("Bera"), Character("Cole")});
+    auto& party = vx::Party().PartyCharacters;
+    party = {Stored("Aric", false), Stored("Bera", false), Stored("Cole", false)};
+    party[0].Gold = 4321; // not yet stored
+    FillInternetCollections();
+
+    Connect();
+    EXPECT_TRUE(vx::Flags().MultiplayerActive);
+    ASSERT_EQ(vx::Party().PartyCharacters.size(), 1u);
+    EXPECT_EQ(Name(0), "");
+    EXPECT_TRUE(InternetCollectionsRenewed());
+    // Nothing of the local party is lost: the records, its membership and its leader to load.
+    EXPECT_EQ(Stored("Aric", false).Gold, 4321);
+    std::vector<std::string> members;
+    std::set<std::string> keys;
+    for (const auto& record : vx::ReadPartyFile(Bytes(vx::sysGetFileName(vx::kPartyFileName)))) {
+        members.push_back(vx::TrimmedName(record.Name));
+        keys.insert(record.PartyKey);
+    }
+    EXPECT_EQ(members, (std::vector<std::string>{"Aric", "Bera", "Cole"}));
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_NE(vx::TrimmedName(*keys.begin()), "");
+    EXPECT_EQ(vx::ReadSetting("Character"), "Aric");
+    EXPECT_TRUE(reporter.reports.empty()) << reporter.reports.front();
+}
+
+TEST_F(LogInTest, APartyThatCannotBeStoredIsNotCutAndNoGameStarts) {
+    StoreCharacters({Character("Aric"), Character("Bera")});
+    auto& party = vx::Party().PartyCharacters;
+    party = {Stored("Aric", false), Stored("Bera", false)};
+    party[1].Slot = 999; // a slot without a record: its write fails
+    FillInternetCollections();
+    const auto characters = Bytes(CharacterPath());
+
+    EXPECT_FALSE(vx::ConnectToServer("127.0.0.1:" + std::to_string(server.Port())));
+    EXPECT_EQ(vx::Party().PartyCharacters.size(), 2u);
+    EXPECT_EQ(Name(1), "Bera");
+    EXPECT_FALSE(vx::Flags().MultiplayerActive);
+    EXPECT_EQ(vx::NetState().mpClientState, vx::kNotConnected);
+    EXPECT_FALSE(control.Connected());
+    EXPECT_EQ(vx::RecordReplies().NewsCountReply, 3);
+    EXPECT_EQ(Bytes(CharacterPath()), characters);
+    ASSERT_FALSE(reporter.reports.empty());
+    EXPECT_NE(reporter.reports.back().find(")frmMultiPlayer:ConnectToServer!"), std::string::npos);
+}
+
+TEST_F(LogInTest, AReconnectionStoresTheInternetCharacterAndRenewsTheCollections) {
+    StoreCharacters({Character("Zed", 1)});
+    server.answers = kWelcome;
+    Connect();
+    ASSERT_TRUE(RunUntil([&] { return vx::NetState().mpClientState == vx::kLoggedIn; }));
+    vx::Party().PartyCharacters[0] = Stored("Zed", true);
+    vx::Party().PartyCharacters[0].Gold = 99;
+    FillInternetCollections();
+
+    ASSERT_TRUE(vx::ConnectToServer()); // connected: the connection stays as it is
+    EXPECT_EQ(vx::NetState().mpClientState, vx::kLoggedIn);
+    EXPECT_TRUE(control.Connected());
+    EXPECT_EQ(Name(0), "");
+    EXPECT_TRUE(InternetCollectionsRenewed());
+    EXPECT_EQ(Stored("Zed", true).Gold, 99);
+}
+
+// What the log-in puts into the party's one entry.
+struct InternetCharacterCase {
+    std::string name;
+    std::string setting;      // MPCharacter
+    bool damagedFile = false; // the character file cut short
+    bool madeHere = false;    // entry 0 holds a character made in this internet game
+    std::string loaded;       // entry 0's name after the log-in
+    std::int16_t slot;        // its slot
+    bool characterMode;       // the party plays an internet character
+    std::vector<std::string> shown;
+};
+
+class InternetCharacterTable : public LogInTest, public testing::WithParamInterface<InternetCharacterCase> {};
+
+const std::string kLoggedIn = "You have successfully logged in...";
+
+std::string NotLoaded(const std::string& name) {
+    return "Your internet character \"" + name + "\" could not be loaded: choose or create one to play.";
+}
+
+TEST_P(InternetCharacterTable, TheLogInLoadsItOrLeavesTheEntryEmpty) {
+    const InternetCharacterCase& c = GetParam();
+    StoreCharacters({Character("Aric"), Character("Zed", 1)});
+    if (c.damagedFile) std::filesystem::resize_file(CharacterPath(), 3000);
+    const auto characters = Bytes(CharacterPath());
+    ASSERT_TRUE(vx::WriteSetting("MPCharacter", c.setting));
+    server.answers = kWelcome;
+    Connect();
+    if (c.madeHere) {
+        vx::Party().PartyCharacters[0] = Character("Newt", 1);
+        vx::NetState().characterMode = true;
+    }
+    ASSERT_TRUE(RunUntil([&] { return vx::NetState().mpClientState == vx::kLoggedIn; }));
+
+    ASSERT_EQ(vx::Party().PartyCharacters.size(), 1u);
+    EXPECT_EQ(Name(0), c.loaded);
+    EXPECT_EQ(vx::Party().Member(0).Slot, c.slot);
+    EXPECT_EQ(vx::NetState().characterMode, c.characterMode);
+    std::vector<std::string> shown{kLoggedIn};
+    shown.insert(shown.end(), c.shown.begin(), c.shown.end());
+    EXPECT_EQ(hooks.shown, shown);
+    // The local player is a user of the game under its connection id, playing entry 0 once
+    // the party plays an internet character.
+    ASSERT_TRUE(vx::HasGameUser("7"));
+    const vx::clsUserInfo& own = vx::GameUser("7");
+    EXPECT_EQ(own.Name, "Ayla");
+    EXPECT_EQ(own.CharName, c.madeHere ? "" : c.loaded);
+    EXPECT_EQ(own.CIIndex, c.characterMode ? 0 : -1);
+    EXPECT_EQ(users.userInfoSent, c.loaded.empty() || c.madeHere ? 0 : 1);
+    if (c.loaded == "Zed") EXPECT_EQ(vx::Party().Member(0).UserKey, 7);
+    // A character that was not loaded is left as it was stored.
+    EXPECT_EQ(Bytes(CharacterPath()), characters);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LogIn, InternetCharacterTable,
+    testing::ValuesIn(std::vector<InternetCharacterCase>{
+        {"TheLastInternetCharacter", "Zed", false, false, "Zed", 2, true, {}},
+        {"NoneYet", "", false, false, "", 0, false, {}},
+        {"MadeInThisGame", "Zed", false, true, "Newt", 0, true, {}},
+        {"ASinglePlayerCharacterIsNotTaken", "Aric", false, false, "", -1, true, {NotLoaded("Aric")}},
+        {"NoLongerStored", "Nobody", false, false, "", -1, true, {NotLoaded("Nobody")}},
+        {"DamagedCharacterFile", "Zed", true, false, "", -1, true, {NotLoaded("Zed")}},
+    }),
+    vxtest::ParamName());
 
 TEST(SameInstallation, ABlankIdMatchesNobody) {
     EXPECT_TRUE(vx::SameInstallation("ABC", "ABC"));

@@ -30,6 +30,20 @@ inline std::string Place(const std::array<float, 3>& p) {
     return "(" + N(p[0]) + "," + N(p[1]) + "," + N(p[2]) + ")";
 }
 
+// The monsters' attack outside a combat round.
+class JournalAttacks : public vx::RuleHooks {
+  public:
+    explicit JournalAttacks(Journal& j) : j_(j) {}
+    void qvmulMonsterAttack(int group, int mode) override {
+        j_.push_back("qvmulMonsterAttack " + std::to_string(group) + " " + std::to_string(mode));
+        if (onAttack) onAttack();
+    }
+    std::function<void()> onAttack;
+
+  private:
+    Journal& j_;
+};
+
 // The monster groups: sub-group 0 of each group as the test sets it.
 class JournalMonsters : public rulestest::QuietEnvironment {
   public:
@@ -42,10 +56,6 @@ class JournalMonsters : public rulestest::QuietEnvironment {
     void monCheckGroupInfo(int group, const std::array<float, 3>& p) override {
         j_.push_back("monCheckGroupInfo " + std::to_string(group) + " " + Place(p));
     }
-    void qvmulMonsterAttack(int group, int mode) override {
-        j_.push_back("qvmulMonsterAttack " + std::to_string(group) + " " + std::to_string(mode));
-        if (onAttack) onAttack();
-    }
     void monShowMonsters(int group) override { j_.push_back("monShowMonsters " + std::to_string(group)); }
     void monCheckCompanionBreathing(int member, int slot, int mode) override {
         j_.push_back("breathing " + std::to_string(member) + " " + std::to_string(slot) + " " +
@@ -56,7 +66,6 @@ class JournalMonsters : public rulestest::QuietEnvironment {
         if (onCount) onCount();
         return 0;
     }
-    std::function<void()> onAttack;
     std::function<void()> onCount;
 
   private:
@@ -172,6 +181,8 @@ class DungeonWindowTest : public MainWindowTest {
     Journal journal;
     JournalMonsters monsters{journal};
     vx::ScopedService<vx::RulesEnvironment> monstersSlot{monsters};
+    JournalAttacks attacks{journal};
+    vx::ScopedService<vx::RuleHooks> attacksSlot{attacks};
     JournalMaze maze{journal};
     vx::ScopedService<vx::MazeHooks> mazeSlot{maze};
     JournalBridge bridge{journal};

@@ -131,7 +131,7 @@ TEST_P(EntryStrike, AHostileGroupStrikesOnceBeforeAnyRound) {
     monsters.firstSubGroups[4] = GetParam().first;
     vx::Party().Member(0).DeathState = static_cast<std::int16_t>(GetParam().deathState);
     bool timerDuringAttack = true;
-    monsters.onAttack = [&] { timerDuringAttack = dungeon->timCombat.Enabled(); };
+    attacks.onAttack = [&] { timerDuringAttack = dungeon->timCombat.Enabled(); };
     dungeon->ActivateDungeon();
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "qvmulMonsterAttack 4 1"), GetParam().attacks);
     if (GetParam().attacks > 0) {

@@ -5,6 +5,7 @@
 #include "client/foundation/front_end_hooks.hpp"
 #include "client/foundation/game_state.hpp"
 #include "client/foundation/service_slot.hpp"
+#include "client/rules/party_file.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/record_forms.hpp"
 #include "client/rules/rules_services.hpp"

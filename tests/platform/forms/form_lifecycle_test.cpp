@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -287,6 +288,30 @@ const ChildFrameCase kChildFrames[] = {
     {vbFixedDialog, static_cast<LONG>(WS_CAPTION), 3, 22, 394, 275},
 };
 INSTANTIATE_TEST_SUITE_P(BorderStyles, ChildFrame, testing::ValuesIn(kChildFrames));
+
+// A window kept for the program's life, shown over a window that goes before it: it stays whole
+// and can be loaded and shown again.
+TEST_F(FormLifecycle, AnOwnedFormOutlivesItsOwner) {
+    Dialog owned(log, "frmOwned");
+    {
+        auto owner = std::make_unique<Dialog>(log, "frmOwner");
+        owner->Show();
+        owned.Show(vbModeless, owner.get());
+        owned.Unload();
+        owner.reset();
+        forms::DoEvents(); // the owner's window is deleted here
+    }
+    log.clear();
+    owned.OnLoad = [&] {
+        owned.lblInfo.SetCaption("loaded again");
+        log.push_back("Load");
+    };
+    owned.Show();
+    EXPECT_EQ(owned.lblInfo.Caption(), "loaded again");
+    EXPECT_TRUE(owned.Visible());
+    EXPECT_TRUE(owned.Unload());
+    EXPECT_EQ(log.front(), "Load");
+}
 
 TEST_F(FormLifecycle, UnloadingTheMainWindowUnloadsItsChildScreensAfterAskingThem) {
     MainWindow main;
