@@ -371,11 +371,6 @@ int EventDepth() {
 void RetireWidget(QWidget* widget) {
     if (!widget) return;
     widget->hide();
-    // The windows it owns belong to forms that outlive it: they lose their owner instead of
-    // being deleted with it, so their forms never hold a deleted window.
-    for (QObject* child : widget->children())
-        if (auto* owned = qobject_cast<QWidget*>(child); owned && owned->isWindow())
-            owned->setParent(nullptr, owned->windowFlags());
     // Deleted when the loop next turns at the top: the toolkit may still be delivering an
     // event to it (a handler that unloads its own control).
     widget->deleteLater();

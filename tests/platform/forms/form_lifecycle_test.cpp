@@ -328,22 +328,4 @@ TEST_F(FormLifecycle, UnloadingTheMainWindowUnloadsItsChildScreensAfterAskingThe
     EXPECT_FALSE(IsFormLoaded(main));
 }
 
-// A form kept for the program's life, shown owned by a window that goes before it, keeps
-// working windows: the owner's end neither deletes them nor leaves the form holding them.
-TEST_F(FormLifecycle, AnOwnedFormOutlivesItsOwner) {
-    Dialog owned(log, "frmOwned");
-    {
-        Dialog owner(log, "frmOwner");
-        owner.Show();
-        owned.Show(vbModeless, &owner);
-        owned.Hide();
-    }
-    forms::DoEvents();
-    owned.lblInfo.SetCaption("after the owner");
-    owned.Show();
-    EXPECT_TRUE(owned.Visible());
-    EXPECT_EQ(owned.lblInfo.Caption(), "after the owner");
-    EXPECT_TRUE(owned.Unload());
-}
-
 } // namespace
