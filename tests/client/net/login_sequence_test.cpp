@@ -601,7 +601,9 @@ TEST_P(InternetCharacterTable, TheLogInLoadsItOrLeavesTheEntryEmpty) {
     EXPECT_EQ(own.CharName, c.madeHere ? "" : c.loaded);
     EXPECT_EQ(own.CIIndex, c.characterMode ? 0 : -1);
     EXPECT_EQ(users.userInfoSent, c.loaded.empty() || c.madeHere ? 0 : 1);
-    if (c.loaded == "Zed") EXPECT_EQ(vx::Party().Member(0).UserKey, 7);
+    if (c.loaded == "Zed") {
+        EXPECT_EQ(vx::Party().Member(0).UserKey, 7);
+    }
     // A character that was not loaded is left as it was stored.
     EXPECT_EQ(Bytes(CharacterPath()), characters);
 }
