@@ -5,6 +5,7 @@
 #include "server/shell/server_settings.hpp"
 
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/game_boxes.hpp"
 #include "client/foundation/utilities.hpp"
 #include "client/net/message_framing.hpp"
 #include "platform/vbrt/clock_random.hpp"
@@ -36,6 +37,29 @@ TcpMasterServerListing::TcpMasterServerListing() {
     client_.onConnected = [this](int status, const std::string& description) {
         Connected(status, description);
     };
+}
+
+bool TcpMasterServerListing::AskForMasterAddress() {
+    auto& master = Settings().MasterServerInfo;
+    if (master.NumUsers == -1) return false;
+    return AnswerOrShowError("modServer:ConfigureMasterServer", false, [&] {
+        const std::string answer = qvInputBox("Master Server Address",
+                                              "If you wish to set up a master server connection please "
+                                              "enter the address (format x.x.x.x:port) below:",
+                                              kDefaultMasterHost);
+        if (answer.empty()) {
+            master.NumUsers = -1;
+            return false;
+        }
+        if (const auto colon = answer.find(':'); colon != std::string::npos) {
+            AssignFixed(master.Address, answer.substr(0, colon), 128);
+            AssignFixed(master.Port, answer.substr(colon + 1), 5);
+        } else {
+            AssignFixed(master.Address, vb::Trim(answer), 128);
+            AssignFixed(master.Port, kDefaultMasterPort, 5);
+        }
+        return WriteServerDataFile();
+    });
 }
 
 void TcpMasterServerListing::ConnectMasterServer(int mode) {

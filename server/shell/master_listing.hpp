@@ -21,6 +21,10 @@ inline constexpr int kMasterListingIntervalMs = 50000;
 class TcpMasterServerListing : public MasterServerListing {
   public:
     TcpMasterServerListing();
+    // Asks once for the address (x.x.x.x:port); an empty answer marks it declined, never asked
+    // again. True when an address was entered and saved.
+    bool AskForMasterAddress();
+    void ConfigureMasterServer() override { AskForMasterAddress(); }
     void ConnectMasterServer(int mode) override;
 
     // The master-server box's text after the latest attempt (also shown in the main window).

@@ -4,11 +4,15 @@
 #include "server/shell/frm_main.hpp"
 #include "server/shell/master_listing.hpp"
 #include "server/shell/server_settings.hpp"
+
+#include "client/foundation/utilities.hpp"
+#include "platform/vbrt/strings.hpp"
 #include "tests/platform/tcp/loopback_peer.hpp"
 #include "tests/server/shell/server_fakes.hpp"
 #include "tests/server/shell/shell_fixture.hpp"
 #include "tests/support/param_name.hpp"
 #include "tests/support/protocol_client/stand_in_master.hpp"
+#include "tests/support/service_fakes.hpp"
 
 namespace {
 
@@ -165,5 +169,56 @@ TEST_F(MasterListing, TheStatusShowsInTheMainWindowAndTheTimerListsEvery50Second
     EXPECT_EQ(MainWindow().txtMasterServer.Text(), kMasterNotAvailableText);
     UnloadMainWindow();
 }
+
+// The question for an address never set: what the answer makes of the address and port, and
+// whether the settings file keeps it.
+struct AddressAnswerCase {
+    std::string name;
+    std::string answer;
+    std::string address; // trimmed; "" when nothing was set
+    std::string port;
+    bool saved;
+};
+
+class AddressQuestion : public MasterListing, public testing::WithParamInterface<AddressAnswerCase> {
+  protected:
+    void SetUp() override {
+        MasterListing::SetUp();
+        Settings().MasterServerInfo = {};
+        Settings().MasterServerInfo.NumUsers = 0;
+    }
+    vxtest::RecordingMessageBoxes boxes;
+    vx::ScopedService<vx::MessageBoxes> boxesSlot{boxes};
+};
+
+TEST_P(AddressQuestion, TheAnswerSetsAddressAndPortAndAnEmptyOneIsNeverAskedAgain) {
+    const AddressAnswerCase& c = GetParam();
+    boxes.inputs.push_back(c.answer);
+    EXPECT_EQ(listing.AskForMasterAddress(), c.saved);
+    ASSERT_EQ(boxes.inputBoxes.size(), 1u);
+    EXPECT_EQ(boxes.inputBoxes[0].title, "Master Server Address");
+    const auto& entered = Settings().MasterServerInfo;
+    EXPECT_EQ(std::filesystem::exists(dir / "program" / kServerDataFileName), c.saved);
+    if (c.saved) {
+        EXPECT_EQ(entered.Port, c.port) << "cut or filled with blanks to five";
+        Settings() = {};
+        ASSERT_TRUE(ReadServerDataFile());
+        EXPECT_EQ(vb::Trim(vx::ExtractNullString(Settings().MasterServerInfo.Address)), c.address);
+        EXPECT_EQ(Settings().MasterServerInfo.Port, c.port);
+        return;
+    }
+    EXPECT_EQ(entered.NumUsers, -1);
+    EXPECT_FALSE(listing.AskForMasterAddress());
+    EXPECT_EQ(boxes.inputBoxes.size(), 1u) << "declined once, never asked again";
+}
+
+const AddressAnswerCase kAddressAnswers[] = {
+    {"AddressAndPort", "10.0.0.5:26001", "10.0.0.5", "26001", true},
+    {"NoPortTakesTheStandardOne", "  master.example  ", "master.example", "25537", true},
+    {"LongPortCutAtFive", "10.0.0.5:260015", "10.0.0.5", "26001", true},
+    {"ShortPortFilledWithBlanks", "10.0.0.5:80", "10.0.0.5", "80   ", true},
+    {"EmptyOrCancelled", "", "", "", false},
+};
+INSTANTIATE_TEST_SUITE_P(Answers, AddressQuestion, testing::ValuesIn(kAddressAnswers), vxtest::ParamName());
 
 } // namespace
