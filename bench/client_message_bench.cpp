@@ -13,6 +13,8 @@
 #include "client/net/message_framing.hpp"
 #include "client/net/message_reader.hpp"
 
+#include "bench/bench_records.hpp"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -23,12 +25,7 @@ namespace {
 
 using vx::MessageField;
 
-std::vector<std::uint8_t> Record(std::size_t bytes, int seed) {
-    std::vector<std::uint8_t> record(bytes);
-    for (std::size_t i = 0; i < bytes; ++i)
-        record[i] = static_cast<std::uint8_t>((i * 7 + static_cast<std::size_t>(seed) * 13) & 0xFF);
-    return record;
-}
+using vxbench::Record;
 
 // The lines as the ring holds them: the framed units' bytes without the end mark.
 struct Mix {

@@ -9,6 +9,8 @@
 
 #include "bench/ratio_reporter.hpp"
 
+#include "bench/bench_records.hpp"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -19,12 +21,7 @@ namespace {
 
 using vx::MessageField;
 
-std::vector<std::uint8_t> Record(std::size_t bytes, int seed) {
-    std::vector<std::uint8_t> record(bytes);
-    for (std::size_t i = 0; i < bytes; ++i)
-        record[i] = static_cast<std::uint8_t>((i * 7 + static_cast<std::size_t>(seed) * 13) & 0xFF);
-    return record;
-}
+using vxbench::Record;
 
 struct Mix {
     std::vector<std::u16string> payloads;
