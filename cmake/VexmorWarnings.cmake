@@ -25,6 +25,13 @@ function(vexmor_test_compile_options target)
   target_compile_options(${target} PRIVATE ${test_opt})
 endfunction()
 
+function(vexmor_test_batches target)
+  if(VEXMOR_TEST_BATCH GREATER 0)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
+      UNITY_BUILD_BATCH_SIZE ${VEXMOR_TEST_BATCH})
+  endif()
+endfunction()
+
 # Programs whose tests carry the unit label; the unit_tests target builds just those.
 function(vexmor_unit_program name)
   set_property(GLOBAL APPEND PROPERTY VEXMOR_UNIT_PROGRAMS ${name})
@@ -36,21 +43,30 @@ function(vexmor_test name label)
   # for: "xcb" runs them in windows of the display ./test starts under xvfb-run).
   # CASES_APART: each case runs in a process of its own (for cases that set up what a
   # process can set up only once); otherwise the program runs all its cases in one.
-  # ALONE: sources kept out of the batches (their file-local names clash with another's).
+  # ALONE: sources kept out of the batches of SOURCES (their file-local names clash with
+  # another's); they are batched among themselves.
   cmake_parse_arguments(T "CASES_APART" "PLATFORM" "SOURCES;LIBS;ALONE" ${ARGN})
   if(NOT T_PLATFORM)
     set(T_PLATFORM offscreen)
   endif()
-  add_executable(${name} ${T_SOURCES} ${T_ALONE})
+  add_executable(${name} ${T_SOURCES})
   vexmor_test_compile_options(${name})
-  if(VEXMOR_TEST_BATCH GREATER 0)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
-      UNITY_BUILD_BATCH_SIZE ${VEXMOR_TEST_BATCH})
-    if(T_ALONE)
-      set_source_files_properties(${T_ALONE} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-    endif()
-  endif()
+  vexmor_test_batches(${name})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  if(T_ALONE)
+    # Kept out of the others' batches, but batched among themselves: a file compiled on
+    # its own costs several times its share of a batch.
+    add_library(${name}_apart OBJECT ${T_ALONE})
+    vexmor_test_compile_options(${name}_apart)
+    vexmor_test_batches(${name}_apart)
+    target_link_libraries(${name}_apart PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
+    # What a CMakeLists adds to the program later (fixture folders) reaches these too.
+    target_compile_definitions(${name}_apart PRIVATE
+      $<TARGET_PROPERTY:${name},COMPILE_DEFINITIONS>)
+    target_include_directories(${name}_apart PRIVATE
+      $<TARGET_PROPERTY:${name},INCLUDE_DIRECTORIES>)
+    target_link_libraries(${name} PRIVATE ${name}_apart)
+  endif()
   if(label STREQUAL "unit")
     vexmor_unit_program(${name})
   endif()

@@ -132,6 +132,12 @@ class RecordingProgramEnd : public vx::ProgramEnd {
     void EndProgramNow(int exitCode) override { requests.push_back(exitCode); }
 };
 
+// The one program end the fixtures install, shared by every test of a program.
+inline RecordingProgramEnd& ProgramEnd() {
+    static RecordingProgramEnd end;
+    return end;
+}
+
 // Text widths of `pixelsPerCharacter` for every character, whatever the window's font.
 class FixedTextMeasurer : public vx::TextMeasurer {
   public:

@@ -10,7 +10,7 @@
 #include "tests/client/city/city_fixture.hpp"
 #include "tests/support/param_name.hpp"
 
-namespace {
+namespace companion_prices_test {
 
 using namespace vx::companion_store;
 
@@ -233,4 +233,4 @@ INSTANTIATE_TEST_SUITE_P(CompanionPrices, BindingPrice,
                          }),
                          vxtest::ParamName{});
 
-} // namespace
+} // namespace companion_prices_test

@@ -19,7 +19,7 @@
 #include "tests/support/param_name.hpp"
 #include "tests/support/service_fakes.hpp"
 
-namespace {
+namespace companion_talk_test {
 
 using vxtest::RecordingMessageBoxes;
 
@@ -150,9 +150,9 @@ TEST_F(CompanionTalk, SecondTalkPublishesNothing) {
     EXPECT_EQ(boxes.boxes[1].text, "A secret!");
 }
 
-} // namespace
+} // namespace companion_talk_test
 
-namespace {
+namespace companion_talk_test {
 
 struct CombatCase {
     std::string name;
@@ -192,4 +192,4 @@ INSTANTIATE_TEST_SUITE_P(CompanionTalk, TalkInCombat,
                          }),
                          vxtest::ParamName{});
 
-} // namespace
+} // namespace companion_talk_test

@@ -14,7 +14,7 @@
 #include "tests/client/city/guild_fixture.hpp"
 #include "tests/support/param_name.hpp"
 
-namespace {
+namespace guild_quests_test {
 
 using namespace vx::guild;
 
@@ -386,4 +386,4 @@ TEST_F(GuildQuests, LetOffEndsTheMakeLevelEarly) {
     EXPECT_TRUE(hall.calls.empty()) << "no refresh by the level maker";
 }
 
-} // namespace
+} // namespace guild_quests_test

@@ -9,7 +9,7 @@
 #include "tests/client/city/city_fixture.hpp"
 #include "tests/support/param_name.hpp"
 
-namespace {
+namespace store_deals_test {
 
 using namespace vx::item_store;
 using vxtest::RecordingMessageBoxes;
@@ -395,4 +395,4 @@ INSTANTIATE_TEST_SUITE_P(
     }),
     vxtest::ParamName{});
 
-} // namespace
+} // namespace store_deals_test

@@ -8,7 +8,7 @@
 #include "tests/client/city/city_fixture.hpp"
 #include "tests/support/param_name.hpp"
 
-namespace {
+namespace store_prices_test {
 
 using namespace vx::item_store;
 
@@ -194,4 +194,4 @@ TEST(ChargedClasses, AreTwentyThreeToThirtyOneWithoutTwentyNine) {
     EXPECT_EQ(charged, (std::vector<int>{23, 24, 25, 26, 27, 28, 30, 31}));
 }
 
-} // namespace
+} // namespace store_prices_test

@@ -119,10 +119,6 @@ inline ScriptedBox::~ScriptedBox() {
     owner_.open.erase(std::remove(owner_.open.begin(), owner_.open.end(), this), owner_.open.end());
 }
 
-inline RecordingProgramEnd& ProgramEnd() {
-    static RecordingProgramEnd end;
-    return end;
-}
 inline std::vector<int>& EndProgramRequests() {
     return ProgramEnd().requests;
 }

@@ -24,7 +24,7 @@
 #include <map>
 
 namespace vxtest {
-namespace {
+namespace popup_menu_test {
 
 using vx::screens::FrmPopup;
 using vx::screens::PopupPicture;
@@ -801,11 +801,11 @@ TEST_F(PopupMenuTest, WithoutTheAnnotationPaneTheAutomapCommandsSaySo) {
     EXPECT_EQ(log.Texts(), Strings({vx::screens::kAnnotationsNotAvailable}));
 }
 
-} // namespace
+} // namespace popup_menu_test
 } // namespace vxtest
 
 namespace vxtest {
-namespace {
+namespace popup_menu_test {
 
 // ---- pictures of the menu open over the main window
 
@@ -846,5 +846,5 @@ INSTANTIATE_TEST_SUITE_P(Layouts, PopupShots,
                                          MenuShot{"member-full-size", false, vx::screens::kPopupMemberMenu}),
                          SafeParamName());
 
-} // namespace
+} // namespace popup_menu_test
 } // namespace vxtest

@@ -24,7 +24,7 @@
 #include <filesystem>
 
 namespace vxtest {
-namespace {
+namespace roster_rest_test {
 
 namespace keys = vx::screens::keys;
 using vx::screens::kAuthoringPasswordSetting;
@@ -265,5 +265,5 @@ TEST_F(WizardSketches, ThePositionStaysInsideTheListRebuiltForAnotherSex) {
     EXPECT_TRUE(reports.empty()) << reports.front();
 }
 
-} // namespace
+} // namespace roster_rest_test
 } // namespace vxtest

@@ -53,10 +53,6 @@ class PackingRenderer : public RecordingRendererExports {
     int VXVUnpackVXI(const std::string& p) override { return ::VXVUnpackVXI(p.c_str()); }
 };
 
-inline vxtest::RecordingProgramEnd& ProgramEnd() {
-    static vxtest::RecordingProgramEnd end;
-    return end;
-}
 inline std::vector<int>& EndRequests() {
     return ProgramEnd().requests;
 }

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace texture_file_test {
 
 using vxvtest::ByteBuilder;
 using vxvtest::Bytes;
@@ -136,4 +136,4 @@ TEST_P(TextureDamage, IsRefused) {
 
 INSTANTIATE_TEST_SUITE_P(Files, TextureDamage, testing::ValuesIn(Damages()), vxtest::ParamName());
 
-} // namespace
+} // namespace texture_file_test
