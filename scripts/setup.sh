@@ -4,7 +4,7 @@
 set -euo pipefail
 
 VEXMOR_PACKAGES=(
-  cmake ninja-build g++ clang clang-format pkg-config
+  cmake ninja-build g++ clang clang-format lld pkg-config
   qt6-base-dev zlib1g-dev libopenal-dev libvorbis-dev
   libegl-dev libgl-dev libgl1-mesa-dri libegl-mesa0
   libgtest-dev libgmock-dev libbenchmark-dev
