@@ -65,12 +65,29 @@ template <class Screen> class PlaceScreenSlot {
         screen_->ZOrder(0);
         return *screen_;
     }
-    // Unloads and destroys it (tests, and before its main window goes).
-    void Release() {
+    // A room that starts over on every visit: unloaded if it is open, `prepare` run on it,
+    // then loaded and shown again.
+    template <class Prepare> Screen& ShowAfresh(Prepare&& prepare) {
+        if (screen_ == nullptr) screen_ = new Screen();
+        if (screen_->Loaded()) screen_->Unload();
+        prepare(*screen_);
+        screen_->Load();
+        screen_->Show();
+        screen_->ZOrder(0);
+        return *screen_;
+    }
+    Screen& ShowAfresh() {
+        return ShowAfresh([](Screen&) {});
+    }
+    // Unloads and destroys it (tests, and before its main window goes). A screen that is
+    // `stillInUse` (a wait running on it) is only unloaded, and its next visit loads it again.
+    void Release(bool stillInUse = false) {
         if (Loaded() != nullptr) screen_->Unload();
+        if (stillInUse) return;
         delete screen_;
         screen_ = nullptr;
     }
+    Screen* Existing() const { return screen_; }
 
   private:
     Screen* screen_ = nullptr;

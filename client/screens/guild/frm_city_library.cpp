@@ -18,7 +18,6 @@
 #include "platform/vbrt/strings.hpp"
 #include "platform/vbrt/vb_error.hpp"
 
-#include <memory>
 #include <optional>
 
 namespace vx::screens {
@@ -53,11 +52,11 @@ std::string KindWord(int kind) {
     return kind == kMonsterLibrary ? "Monster" : "Item";
 }
 
-// The screen the hall opens; kept between openings, made new by every load.
-std::unique_ptr<FrmCityLibrary>& LibraryInstance() {
+// The screen the hall opens; kept between openings, loaded afresh by every one.
+PlaceScreenSlot<FrmCityLibrary>& LibraryScreen() {
     // not game state: the window; the forms load and unload it
-    static std::unique_ptr<FrmCityLibrary> instance;
-    return instance;
+    static PlaceScreenSlot<FrmCityLibrary> screen;
+    return screen;
 }
 
 } // namespace
@@ -289,20 +288,15 @@ std::string FrmCityLibrary::modGetItemName(const LibraryRecord& record) {
 }
 
 void ShowGuildLibrary() {
-    auto& instance = LibraryInstance();
-    if (!instance) instance = std::make_unique<FrmCityLibrary>();
     // Every opening starts afresh with the item entries.
-    if (instance->Loaded()) instance->Unload();
-    instance->Load();
-    instance->Show();
+    LibraryScreen().ShowAfresh();
 }
 
 void ReleaseGuildLibrary() {
-    auto& instance = LibraryInstance();
-    if (!instance) return;
-    if (instance->Loaded()) instance->Unload();
+    auto& screen = LibraryScreen();
     // A wait still running on the form keeps it; the next opening loads it afresh.
-    if (!instance->Waiting()) instance.reset();
+    const FrmCityLibrary* existing = screen.Existing();
+    screen.Release(existing != nullptr && existing->Waiting());
 }
 
 } // namespace vx::screens

@@ -24,7 +24,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <vector>
 
 namespace vx::screens {
@@ -58,10 +57,10 @@ std::string GuildNameOf(int guild) {
     return vb::RTrim(GuildRow(guild).Name);
 }
 
-std::unique_ptr<FrmGuildLog>& GuildLogInstance() {
+PlaceScreenSlot<FrmGuildLog>& GuildLogScreen() {
     // not game state: the window; the forms load and unload it
-    static std::unique_ptr<FrmGuildLog> instance;
-    return instance;
+    static PlaceScreenSlot<FrmGuildLog> screen;
+    return screen;
 }
 
 // The order the server numbered its entries in: keys are decimal entry numbers.
@@ -266,19 +265,11 @@ void FrmGuildLog::LoadLogTick() {
 }
 
 void ShowGuildLog(int guild) {
-    auto& instance = GuildLogInstance();
-    if (!instance) instance = std::make_unique<FrmGuildLog>();
-    if (instance->Loaded()) instance->Unload();
-    instance->SetGuild(guild);
-    instance->Load();
-    instance->Show();
+    GuildLogScreen().ShowAfresh([guild](FrmGuildLog& log) { log.SetGuild(guild); });
 }
 
 void ReleaseGuildLog() {
-    auto& instance = GuildLogInstance();
-    if (!instance) return;
-    if (instance->Loaded()) instance->Unload();
-    instance.reset();
+    GuildLogScreen().Release();
 }
 
 } // namespace vx::screens
