@@ -166,43 +166,6 @@ RecordsService& WorldRecordsService() {
     static RecordsService records;
     return records;
 }
-// The main window's neighbours as its own panes reach them: the player's keys during play,
-// which every play screen hands on, with the renderer's pause and frame rate, and the cast
-// button.
-class ClientMainWindowSeams : public screens::PlayKeys {
-  public:
-    explicit ClientMainWindowSeams(screens::FrmMain& main) : PlayKeys(main), main_(main) {}
-    void imgCast_Click() override { main_.Panes().spells.imgCast_Click(); }
-    void modUpdatePartyInfo() override { main_.Panes().portraits.modUpdatePartyInfo(); }
-    screens::MessagesPane* FloatingMessages() override {
-        auto* floating = FloatingWindow();
-        return floating != nullptr && floating->Loaded() ? floating : nullptr;
-    }
-    void ShowFloatingMessages() override {
-        if (auto* floating = FloatingWindow(); floating != nullptr) floating->Open();
-    }
-    // The stat pane's hits bar (or a portrait's) by the shown member's ailments.
-    void vxsSetCharacterHitsGraphic(int member, bool portrait) override {
-        const std::string key = std::to_string(Party().Member(member).UserKey);
-        if (!HasGameUser(key)) return;
-        auto& portraits = main_.Panes().portraits;
-        forms::Image& target = portrait ? portraits.imgPartyHits[member] : main_.imgStatsGraph[0];
-        portraits.vxsSetCharacterHitsGraphic(&GameUser(key), target, portrait);
-    }
-
-  protected:
-    void VXVPause(int on) override { Service<RendererExports>().VXVPause(on); }
-    // Without a view no frames are drawn, so there is no rate to report.
-    std::optional<float> VXVGetFps() override {
-        auto& renderer = Service<RendererExports>();
-        if (renderer.VXVGetHWND() == HWND{}) return std::nullopt;
-        return renderer.VXVGetFps();
-    }
-
-  private:
-    screens::FrmMain& main_;
-};
-
 } // namespace
 
 void WireClient() {
@@ -315,11 +278,11 @@ void WireClient() {
     // The bridge's automap mouse reaches the main window's automap pane.
     static screens::AutomapBridgeServices groupBridge(main);
     InstallService<ViewBridgeServices>(&groupBridge);
-    static ClientMainWindowSeams mainSeams(*main);
-    InstallService<screens::MainWindowSeams>(&mainSeams);
     InstallService<MessageLogHooks>(&messageLog);
     static auto* floatingMessages = new screens::FrmMessagesFloat(messageLog, *main);
     FloatingWindow() = floatingMessages;
+    static screens::PlayKeys mainSeams(*main, floatingMessages);
+    InstallService<screens::MainWindowSeams>(&mainSeams);
     // The dungeon screen (a child of the main window, also living for the whole run): the
     // view's window, its text areas, timers, breath gauge and chest panel.
     static auto* dungeon = new screens::FrmDungeonMain(main);

@@ -6,15 +6,18 @@
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/message_log_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
+#include "client/foundation/renderer_exports.hpp"
 #include "client/foundation/screen_focus.hpp"
 #include "client/foundation/ui_codes.hpp"
 #include "client/foundation/utilities.hpp"
 #include "client/monsters/monster_lists.hpp"
 #include "client/rules/game_time.hpp"
+#include "client/rules/game_users.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/users_link.hpp"
 #include "client/screens/dungeon/authoring_mode.hpp"
 #include "client/screens/main/frm_main.hpp"
+#include "client/screens/main/frm_messages_float.hpp"
 #include "client/screens/main/main_window_panes.hpp"
 #include "client/startup/play_session.hpp"
 #include "platform/forms/form.hpp"
@@ -255,6 +258,40 @@ void PlayKeys::ToggleCombatPause() {
     flags.CombatPaused = true;
     VXVPause(1);
     FrontEnd().ShowCombatPaused();
+}
+
+void PlayKeys::imgCast_Click() {
+    main_.Panes().spells.imgCast_Click();
+}
+
+void PlayKeys::modUpdatePartyInfo() {
+    main_.Panes().portraits.modUpdatePartyInfo();
+}
+
+void PlayKeys::vxsSetCharacterHitsGraphic(int member, bool portrait) {
+    const std::string key = std::to_string(Party().Member(member).UserKey);
+    if (!HasGameUser(key)) return;
+    auto& portraits = main_.Panes().portraits;
+    forms::Image& target = portrait ? portraits.imgPartyHits[member] : main_.imgStatsGraph[0];
+    portraits.vxsSetCharacterHitsGraphic(&GameUser(key), target, portrait);
+}
+
+MessagesPane* PlayKeys::FloatingMessages() {
+    return floating_ != nullptr && floating_->Loaded() ? floating_ : nullptr;
+}
+
+void PlayKeys::ShowFloatingMessages() {
+    if (floating_ != nullptr) floating_->Open();
+}
+
+void PlayKeys::VXVPause(int on) {
+    Service<RendererExports>().VXVPause(on);
+}
+
+std::optional<float> PlayKeys::VXVGetFps() {
+    auto& renderer = Service<RendererExports>();
+    if (renderer.VXVGetHWND() == HWND{}) return std::nullopt;
+    return renderer.VXVGetFps();
 }
 
 void PlayKeys::LeavePlay() {

@@ -16,23 +16,35 @@
 namespace vx::screens {
 
 class FrmMain;
+class FrmMessagesFloat;
 
 // The key codes the commands use (ui_codes.hpp).
 namespace keys = vx::keys;
 
+// The main window's seams as play answers them: the keys, and the main window's own panes
+// and floating message window for the windows that cannot reach the main window.
 class PlayKeys : public MainWindowSeams {
   public:
-    explicit PlayKeys(FrmMain& main) : main_(main) {}
+    // `floating`: the floating message window (none in tests that do not open it).
+    explicit PlayKeys(FrmMain& main, FrmMessagesFloat* floating = nullptr)
+        : main_(main), floating_(floating) {}
 
     // qvcharProcessKey: true when the key was taken.
     bool qvcharProcessKey(int keyCode, int shift) override;
     // qvcharProcessKeyD: the dungeon's keys (movement, camera and actions); true when taken.
     bool qvcharProcessKeyD(int keyCode, int shift);
 
+    void imgCast_Click() override;
+    void modUpdatePartyInfo() override;
+    // The stat pane's hits bar (or a portrait's) by the shown member's ailments.
+    void vxsSetCharacterHitsGraphic(int member, bool portrait) override;
+    MessagesPane* FloatingMessages() override;
+    void ShowFloatingMessages() override;
+
   protected:
-    // The renderer's pause (1 on, 0 off) and its frames per second (none: not available).
-    virtual void VXVPause(int /*on*/) {}
-    virtual std::optional<float> VXVGetFps() { return std::nullopt; }
+    // The renderer's pause (1 on, 0 off) and its frames per second (none: no view draws).
+    virtual void VXVPause(int on);
+    virtual std::optional<float> VXVGetFps();
     // The way out of play to the main menu, and a help page.
     virtual void LeavePlay();
     virtual void OpenHelp(int topic);
@@ -94,6 +106,7 @@ class PlayKeys : public MainWindowSeams {
     void ExperienceReport();
 
     FrmMain& main_;
+    FrmMessagesFloat* floating_;
     std::int16_t prevStepX_ = 0, prevStepY_ = 0;
 };
 

@@ -155,7 +155,7 @@ const std::vector<SlotImplementation> kSlotImplementations = {
     {"screens::AutomapAnnotations", "vx::screens::FileAutomapAnnotations"},
     {"screens::CharacterRoster", "vx::screens::CharacterRosterWindows"},
     {"screens::CityPlaces", "vx::screens::CityPlaceScreens"},
-    {"screens::MainWindowSeams", "vx::(anonymous namespace)::ClientMainWindowSeams"},
+    {"screens::MainWindowSeams", "vx::screens::PlayKeys"},
     {"screens::SystemFileActions", "vx::screens::LifecycleFileActions"},
 };
 
