@@ -274,6 +274,16 @@ TEST_F(FollowerTest, RefusesAnyoneButTheLeaderAndPositionsOutsideTheDungeon) {
     EXPECT_TRUE(movesMaze_.calls.empty());
 }
 
+TEST_F(FollowerTest, ALeaderWhoTeleportsThePartyIntoRockIsBlamed) {
+    Cell(2, 5, 2).rock = 1;
+    EXPECT_TRUE(Follow("5", {2, 5, 2}));
+    EXPECT_EQ(moves_.log,
+              (std::vector<std::string>{
+                  "Party Leader has teleported the party!", "You teleported into solid rock!",
+                  "The idiot party leader just teleported the party into an object, or solid rock!!!"}));
+    EXPECT_EQ(DeadStates(), std::vector<int>{8});
+}
+
 TEST_F(FollowerTest, AnAntiTeleportDestinationPutsTheFollowersOwnPlaceBack) {
     AddModifierAt(9, 2, 5, 2);
     EXPECT_TRUE(Follow("5", {2, 5, 2}));
