@@ -46,6 +46,15 @@ int GroupField(const MessageReader& message, std::size_t field) {
     return static_cast<int>(message.Index(field, Groups().TreasureInfoTable.size()));
 }
 
+// The group of a notice the server sends to more clients than the group's: a number, and
+// nothing when it names no group of the dungeon loaded here (the city, another dungeon).
+std::optional<int> KnownGroup(const MessageReader& message, std::size_t field) {
+    const std::int32_t group = message.Number(field);
+    if (group < 0 || static_cast<std::size_t>(group) >= Groups().TreasureInfoTable.size())
+        return std::nullopt;
+    return static_cast<int>(group);
+}
+
 int SubGroupField(const MessageReader& message, std::size_t field) {
     return static_cast<int>(message.Index(field, 4));
 }
@@ -157,22 +166,23 @@ void TreasureState(MessageReader& message) {
 
 // 1, 4: another player's kill in the player's group.
 void RemoteKill(MessageReader& message) {
-    const int group = GroupField(message, 3);
+    const std::optional<int> group = KnownGroup(message, 3);
     const int sub = SubGroupField(message, 4);
     // Only a connection id names a killer: the kill is then not sent on again.
     const int killer = message.Number(6, 0, 0x7FFFFFFF);
     const bool atOnce = TruthField(message, 7);
     const bool ranAway = TruthField(message, 8);
-    if (group != PlayerGroup() || !SharedGroups().count(SharedGroupKey(group))) return;
-    monKillMonster(0, sub, false, group, atOnce, ranAway, killer);
-    monShowMonsters(group);
+    if (!group || *group != PlayerGroup() || !SharedGroups().count(SharedGroupKey(*group))) return;
+    monKillMonster(0, sub, false, *group, atOnce, ranAway, killer);
+    monShowMonsters(*group);
 }
 
 // 1, 6: another player set off the chest's trap.
 void RemoteTrap(MessageReader& message) {
-    const int group = GroupField(message, 3);
+    const std::optional<int> group = KnownGroup(message, 3);
     const auto& groups = SharedGroups();
-    if (const auto found = groups.find(SharedGroupKey(group)); found != groups.end()) {
+    if (const auto found = group ? groups.find(SharedGroupKey(*group)) : groups.end();
+        found != groups.end()) {
         TreasureInfo treasure = found->second.TreasureInfo();
         monActivateTrap(0, treasure, true);
     }
@@ -181,24 +191,25 @@ void RemoteTrap(MessageReader& message) {
 
 // 1, 7: the player's share of a chest another player opened.
 void ChestShare(MessageReader& message) {
-    const int group = GroupField(message, 3);
+    const std::optional<int> group = KnownGroup(message, 3);
     const std::string opener = message.Text(4);
     TreasureInfo share = TreasureField(message, 5);
     const std::int32_t receiver = message.Number(6);
-    if (!SharedGroups().count(SharedGroupKey(group))) return;
+    if (!group || !SharedGroups().count(SharedGroupKey(*group))) return;
     if (share.ContainerKind > 0)
         DungeonScreen().AddCombatMessage("\"" + opener + "\" opened the container!", kOpenerColour);
     if (receiver != NetState().mpOwnConnectionID) share.ItemID = -1;
-    if (!monStoreServerTreasure(group, TreasureInfoUnits(share))) return;
-    monGetGold(group, true);
+    if (!monStoreServerTreasure(*group, TreasureInfoUnits(share))) return;
+    monGetGold(*group, true);
     Environment().monShowChest();
 }
 
 // 1, 9: another player unlocked the chest.
 void RemoteUnlock(MessageReader& message) {
-    const int group = GroupField(message, 3);
-    GroupTreasure(group).MagicLock = -1;
-    if (group == PlayerGroup()) Environment().monShowChest();
+    const std::optional<int> group = KnownGroup(message, 3);
+    if (!group) return;
+    GroupTreasure(*group).MagicLock = -1;
+    if (*group == PlayerGroup()) Environment().monShowChest();
 }
 
 void GroupNotice(MessageReader& message) {
@@ -324,18 +335,18 @@ void ProcessDungeonMessage(MessageReader& message) {
     case 2:
         if (IntegerField(message, 2) == 0) CombatRoundOrder(message);
         break;
-    case 3: {
-        const int group = GroupField(message, 2);
-        QVOpenChest(group);
-        Environment().monShowChest();
+    case 3:
+        if (const std::optional<int> group = KnownGroup(message, 2)) {
+            QVOpenChest(*group);
+            Environment().monShowChest();
+        }
         break;
-    }
-    case 4: {
-        const int group = GroupField(message, 2);
-        QVRemoveChestFromMaze(group);
-        Environment().monShowChest();
+    case 4:
+        if (const std::optional<int> group = KnownGroup(message, 2)) {
+            QVRemoveChestFromMaze(*group);
+            Environment().monShowChest();
+        }
         break;
-    }
     case 5:
         RemoteParticle(message);
         break;

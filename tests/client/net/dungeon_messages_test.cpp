@@ -24,6 +24,8 @@
 #include "client/presentation/view_bridge.hpp"
 #include "client/rules/game_users.hpp"
 #include "platform/vbrt/clock_random.hpp"
+#include "platform/vbrt/conversions.hpp"
+#include "platform/vbrt/dates.hpp"
 #include "tests/client/monsters/encounter_fixture.hpp"
 
 namespace {
@@ -130,9 +132,9 @@ TEST_F(DungeonMessagesTest, AMalformedMessageIsRefusedAndChangesNothing) {
         {"kill without a killer", {T("1"), T("4"), T("1"), T("0"), T("1"), T("-1"), T("False"), T("False")}},
         {"kill with no flag", {T("1"), T("4"), T("1"), T("0"), T("1"), T("5"), T("maybe"), T("False")}},
         {"share without receiver", {T("1"), T("7"), T("1"), T("Bela"), Chest(chest)}},
-        {"unlock of no group", {T("1"), T("9"), T("9")}},
-        {"chest opened in no group", {T("3"), T("40000")}},
-        {"regenerated no group", {T("4"), T("")}},
+        {"unlock of no group", {T("1"), T("9"), T("x")}},
+        {"chest opened in no group", {T("3"), T("")}},
+        {"regenerated no group", {T("4"), T("-")}},
         {"door cell short", {T("0"), MessageField::Raw({1, 0, 0, 0}), T("1")}},
         {"door direction 2", {T("0"), MessageField::Raw(std::vector<std::uint8_t>(12, 1)), T("2")}},
         {"particle kind no number",
@@ -152,14 +154,29 @@ TEST_F(DungeonMessagesTest, AMalformedMessageIsRefusedAndChangesNothing) {
     }
 }
 
-TEST_F(DungeonMessagesTest, SubCodesOfOthersAreIgnored) {
+// Sub-codes for the server or for nobody, and notices about groups of another dungeon than the
+// one loaded here (the server sends some to every client), are dropped without a word.
+TEST_F(DungeonMessagesTest, SubCodesOfOthersAndGroupsOfOtherDungeonsAreIgnored) {
+    vx::SharedGroups()["1"] = vx::clsGroupData{};
+    vx::SharedGroups()["9"] = vx::clsGroupData{};
     const std::vector<MessageField> cases[] = {
-        {T("1"), T("3"), T("1")}, {T("1"), T("5"), T("1")}, {T("1"), T("8"), T("1")},
-        {T("2"), T("1"), T("1")}, {T("6"), T("1")},         {T("-1")},
+        {T("1"), T("3"), T("1")},
+        {T("1"), T("5"), T("1")},
+        {T("1"), T("8"), T("1")},
+        {T("2"), T("1"), T("1")},
+        {T("6"), T("1")},
+        {T("-1")},
+        {T("1"), T("9"), T("9")},
+        {T("3"), T("40000")},
+        {T("4"), T("3")},
+        {T("1"), T("4"), T("9"), T("0"), T("1"), T("5"), T("False"), T("False")},
+        {T("1"), T("7"), T("9"), T("Bela"), Chest(vx::TreasureInfo{}), T("3")},
     };
     for (const auto& fields : cases) {
         EXPECT_EQ(Dispatch(fields), vx::DispatchResult::Handled);
-        EXPECT_TRUE(vx::SharedGroups().empty());
+        EXPECT_EQ(vx::SharedGroups().size(), 2u);
+        EXPECT_TRUE(dungeon_.lines.empty());
+        EXPECT_TRUE(env_.calls.empty());
         EXPECT_TRUE(link_.sent.empty());
         EXPECT_TRUE(reports_.empty()) << reports_.front();
     }

@@ -23,6 +23,7 @@
 #include "client/rules/party_state.hpp"
 #include "client/rules/users_link.hpp"
 #include "platform/vbrt/clock_random.hpp"
+#include "platform/vbrt/dates.hpp"
 #include "tests/support/recording_dungeon.hpp"
 #include "tests/support/service_fakes.hpp"
 
