@@ -434,7 +434,9 @@ TEST_F(DungeonMessagesTest, EveryRoundOrderIsAnswered) {
 struct ParticleCase {
     const char* name;
     std::array<std::string, 3> source, target;
-    std::vector<std::string> objects; // source and target set on the effect; none when not played
+    // The source and target set on the effect; none when not played. A monster end not found stays
+    // -1: the effect is handed on, and only its parts that need no target are set up.
+    std::vector<std::string> objects;
 };
 
 class DungeonParticlesTest : public DungeonMessagesTest {
@@ -482,10 +484,10 @@ TEST_F(DungeonParticlesTest, EachEndIsFoundByItsKindOrTheEffectIsNotPlayed) {
         {"user missing", {"0", "8", ""}, {"0", "7", ""}, {}},
         {"companion missing", {"1", "7", "3"}, {"0", "7", ""}, {}},
         {"a kind without ends", {"3", "7", ""}, {"0", "7", ""}, {}},
-        {"more monsters than the sub-group has", {"0", "7", ""}, {"2", "0", "3"}, {}},
-        {"the 0th monster", {"0", "7", ""}, {"2", "0", "0"}, {}},
-        {"sub-group 4", {"0", "7", ""}, {"2", "4", "1"}, {}},
-        {"an empty sub-group", {"0", "7", ""}, {"2", "1", "1"}, {}},
+        {"more monsters than the sub-group has", {"0", "7", ""}, {"2", "0", "3"}, {"900"}},
+        {"the 0th monster", {"0", "7", ""}, {"2", "0", "0"}, {"900"}},
+        {"sub-group 4", {"0", "7", ""}, {"2", "4", "1"}, {"900"}},
+        {"an empty sub-group", {"0", "7", ""}, {"2", "1", "1"}, {"900"}},
     };
     for (const ParticleCase& c : cases)
         EXPECT_EQ(Play(c), c.objects) << c.name;
