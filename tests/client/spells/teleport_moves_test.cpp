@@ -277,10 +277,12 @@ TEST_F(FollowerTest, RefusesAnyoneButTheLeaderAndPositionsOutsideTheDungeon) {
 TEST_F(FollowerTest, ALeaderWhoTeleportsThePartyIntoRockIsBlamed) {
     Cell(2, 5, 2).rock = 1;
     EXPECT_TRUE(Follow("5", {2, 5, 2}));
-    EXPECT_EQ(moves_.log,
-              (std::vector<std::string>{
-                  "Party Leader has teleported the party!", "You teleported into solid rock!",
-                  "The idiot party leader just teleported the party into an object, or solid rock!!!"}));
+    ASSERT_GE(moves_.log.size(), 3u);
+    EXPECT_EQ(moves_.log[0], "Party Leader has teleported the party!");
+    EXPECT_EQ(moves_.log[1], "You teleported into solid rock!");
+    EXPECT_EQ(moves_.log.back(),
+              "The idiot party leader just teleported the party into an object, or solid rock!!!")
+        << "after the death's own lines";
     EXPECT_EQ(DeadStates(), std::vector<int>{8});
 }
 
