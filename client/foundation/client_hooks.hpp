@@ -54,6 +54,9 @@ class MultiplayerHooks {
     // The companions of every user of SessionUsers (the party's own members among them), user
     // by user in order.
     virtual std::vector<std::vector<CompanionFigure>> SessionCompanions() { return {}; }
+    // The renderer dropped every object: the users' and companions' figures are forgotten (made
+    // anew when the users are shown again).
+    virtual void ForgetSessionFigures() {}
     // The connection watch of the main window. PingServer: an echo to the server's host for
     // the ping label. The time of day (seconds) the server last sent data; 0 until then.
     virtual void PingServer() {}

@@ -136,6 +136,7 @@ void monCheckGroupInfo(int group, const std::array<float, 3>& position) {
         MonsterGroupState& state = Groups();
         state.PendingGroup = static_cast<std::int16_t>(group);
         state.PendingGroupReady = false;
+        state.PendingTreasureReady = false;
         state.PendingGroupTime = vb::Timer();
         if (connected) {
             RemoveWaitOverlay();

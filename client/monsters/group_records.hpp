@@ -128,6 +128,7 @@ struct MonsterGroupState {
     bool SharedDungeonState = false;             // the server owns the group states
     std::int16_t PendingGroup = 0;               // the group being entered
     bool PendingGroupReady = false;              // its state is in the tables
+    bool PendingTreasureReady = false;           // the server's answer on its chest came
     float PendingGroupTime = 0;
     std::int32_t WaitOverlay = 0; // the "SWAIT" image area while the server is asked; 0 none
     std::int16_t LastRequestedGroup = 0;

@@ -17,6 +17,7 @@
 #include "client/net/connection_state.hpp"
 #include "client/net/server_dispatch.hpp"
 #include "client/net/server_handlers.hpp"
+#include "client/net/shared_groups.hpp"
 #include "client/presentation/view_bridge.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/party_file.hpp"
@@ -97,6 +98,7 @@ int EndConnection(const ClientWindows& windows) {
         for (const auto& [key, user] : users)
             if (user.PlayerObjectID > 0) Users().DeletePlayerObject(key);
     users.clear();
+    ResetSharedGroups();
     CloseServerConnection();
     DoMPEvents();
     if (forms::MdiForm* main = forms::MainMdiForm(); main && main->WindowState() == forms::vbMinimized)

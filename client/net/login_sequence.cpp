@@ -11,6 +11,7 @@
 #include "client/net/client_link.hpp"
 #include "client/net/connection_state.hpp"
 #include "client/net/message_framing.hpp"
+#include "client/net/shared_groups.hpp"
 #include "client/presentation/view_bridge.hpp"
 #include "client/records/record_replies.hpp"
 #include "client/rules/game_users.hpp"
@@ -78,6 +79,7 @@ void RenewInternetGame() {
     replies.StoryInfoCache.clear();
     replies.NewsInfoCache.clear();
     replies.NewsCountReply = kNewsCountOpen;
+    ResetSharedGroups();
     ViewBridge().DungeonRegistered = false;
 }
 

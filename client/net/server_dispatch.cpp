@@ -6,7 +6,9 @@
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_state.hpp"
 #include "client/net/client_link.hpp"
+#include "client/net/dungeon_messages.hpp"
 #include "client/net/login_sequence.hpp"
+#include "client/net/party_leader_watch.hpp"
 #include "client/net/server_handlers.hpp"
 
 namespace vx {
@@ -75,15 +77,15 @@ DispatchTable BuildTable() {
     set(46, Handle("ProcessGameCharMessage", &ProcessGameCharMessage));
     set(48, Handle("ProcessRemoteUserInfo", &ProcessRemoteUserInfo));
     set(49, Handle("ProcessMessageFromServer", &AnswerCharacterRecord));
-    // The users' states, the shared dungeon, raising, carrying and the party are the next
+    // The users' states, raising, carrying and the party's other messages are the next
     // step of the multiplayer client.
     set(5, NotBuilt("ProcessUserInfo"));
     set(16, NotBuilt("ProcessRaiseChar"));
     set(17, NotBuilt("ProcessRaiseCharSub"));
     set(18, NotBuilt("ProcessPickupChar"));
     set(19, NotBuilt("ProcessPickupCharSub"));
-    set(36, NotBuilt("ProcessDungeonMessage"));
-    set(47, NotBuilt("ProcessPartyMessage"));
+    set(36, Handle("ProcessDungeonMessage", &ProcessDungeonMessage));
+    set(47, Handle("ProcessPartyMessage", &ProcessPartyTeleport));
     // 45 is the server's echo of the client's own 45; 6, 7, 9, 11, 26, 28, 33, 34, 37, -1,
     // 50 and 51 are codes the server never sends to a client: all ignored.
     return table;

@@ -182,7 +182,8 @@ void ProcessCompInfoMessage(MessageReader& message) {
     const std::int16_t sub = IntegerField(fields, 1);
     if (sub != 5 && sub != 6) return;
     const std::string owner = fields.Text(2);
-    const std::int16_t key = IntegerField(fields, 3);
+    // The key names a slot of the owner's character record: nothing else may enter its companions.
+    const int key = static_cast<int>(fields.Index(3, kCompanionSlots));
     if (sub == 5) {
         const std::vector<std::uint8_t> image = fields.Block(4, kPlaceBytes);
         if (!HasGameUser(owner)) return;

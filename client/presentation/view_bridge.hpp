@@ -37,8 +37,9 @@ class ViewBridgeServices {
     virtual void SetMousePointer(int pointer);
     // The connection dropped while still marked connected.
     virtual bool ConnectionDropped();
-    // Every session user's figure and companion figures forgotten (created anew later).
-    virtual void ForgetSessionFigures() {}
+    // Every session user's figure and companion figures forgotten (created anew later): the
+    // multiplayer client's.
+    virtual void ForgetSessionFigures() { Multiplayer().ForgetSessionFigures(); }
     // The monster group tables reset for the current dungeon before a hand-over; the
     // monster subsystem's, nothing without it.
     virtual void ResetMonsterGroups() {}

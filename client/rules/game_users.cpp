@@ -1,6 +1,7 @@
 #include "client/rules/game_users.hpp"
 
 #include "client/foundation/game_state.hpp"
+#include "client/foundation/program_role.hpp"
 #include "client/foundation/server_link.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/users_link.hpp"
@@ -8,11 +9,24 @@
 #include "platform/vbrt/vb_error.hpp"
 
 namespace vx {
+namespace {
+constexpr int kBreathingAbility = 7;
+} // namespace
+
+void clsCompanion::ResetBreathing() {
+    QVSetAbilitiesTime(0, kBreathingAbility, QVGetBreathingTime(0, this), this);
+}
 
 void clsCompanion::SetCompType(std::int16_t type) {
     if (type == compType_) return;
     compType_ = type;
-    QVSetAbilitiesTime(0, 7, QVGetBreathingTime(0, this), this);
+    if (!IsServer()) ResetBreathing();
+}
+
+void clsCompanion::SetHits(std::int16_t hits) {
+    // Back to life: a full breath, as a new companion has.
+    if (!IsServer() && hits > 0 && hits_ <= 0) ResetBreathing();
+    hits_ = hits;
 }
 
 void clsUserInfo::ApplyFigure() {
@@ -108,7 +122,7 @@ bool AddCompanionObject(clsUserInfo& user, CompanionEntry& entry, int key, bool 
         DeleteCompanionObject(user, found->second, true);
     clsCompanion companion;
     companion.SetCompType(entry.MonsterType);
-    companion.Hits = entry.Hits;
+    companion.SetHits(entry.Hits);
     companion.MaxHits = entry.MaxHits;
     companion.Index = static_cast<std::int16_t>(key);
     user.Companions[slot] = companion;

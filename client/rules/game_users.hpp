@@ -16,22 +16,26 @@
 
 namespace vx {
 
-// A player's companion: its monster type, hits, slot and breath, and its 3D figure.
+// A player's companion: its monster type, hits, slot and breath, and its 3D figure. On the
+// client a new type, and hits that bring it back to life, fill its breath from its type's
+// breathing time; on the server both only store.
 class clsCompanion : public CompanionBreath {
   public:
     std::int16_t CompType() const override { return compType_; }
-    // A new type refills the breath from the type's breathing time.
     void SetCompType(std::int16_t type);
+    std::int16_t Hits() const { return hits_; }
+    void SetHits(std::int16_t hits);
     void SetBreathing(float ticks) override { Breathing = ticks; }
 
-    std::int16_t Hits = 0;
     std::int16_t MaxHits = 0;
     std::int16_t Index = 0; // the slot, 0 to 3
     float Breathing = 0;
     std::int32_t ObjectID = 0; // 0 = no figure
 
   private:
+    void ResetBreathing();
     std::int16_t compType_ = -1;
+    std::int16_t hits_ = 0;
 };
 
 class clsUserInfo {

@@ -256,7 +256,8 @@ bool ProcessLeaderTeleport(const std::string& senderKey, const std::vector<std::
     auto& leader = party.Member(0);
     const PartyPlace origin{leader.MazeX, leader.MazeZ, leader.MazeLevel};
     PutBack(leader, target);
-    qvcharTeleport("REMOTETP", " ", SpellReach{}, &origin);
+    if (qvcharTeleport("REMOTETP", " ", SpellReach{}, &origin) == kTeleportPartyDied)
+        LogMessage("The idiot party leader just teleported the party into an object, or solid rock!!!");
     return true;
 }
 

@@ -47,7 +47,8 @@ std::vector<std::uint8_t> PartyPlaceBytes(const PartyPlace& place);
 // player is in a party of more than one, is not its leader, the sender is the leader and the
 // position (six bytes) lies inside the dungeon; then it prints "Party Leader has teleported
 // the party!", stores the position in party entry 0 and teleports with "REMOTETP", its own
-// place kept for an anti-teleport put-back. True when the move ran (whatever its outcome),
+// place kept for an anti-teleport put-back; a party that dies on arrival hears whom to blame.
+// True when the move ran (whatever its outcome),
 // false when refused (nothing changed).
 bool ProcessLeaderTeleport(const std::string& senderKey, const std::vector<std::uint8_t>& position);
 

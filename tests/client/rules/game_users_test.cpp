@@ -1,6 +1,7 @@
 #include "client/foundation/server_link.hpp"
 #include "client/rules/game_users.hpp"
 
+#include "client/foundation/program_role.hpp"
 #include "client/rules/game_rule_hooks.hpp"
 #include "client/rules/users_link.hpp"
 #include "platform/vbrt/vb_error.hpp"
@@ -103,6 +104,58 @@ TEST_F(GameUsersTest, ACompanionObjectNeedsMaximumHitsAndRefillsItsBreath) {
     EXPECT_NE(std::find(party_.calls.begin(), party_.calls.end(), "DeleteCompanionFigure 1 2"),
               party_.calls.end());
     EXPECT_TRUE(party_.sent.empty()); // no server while not connected
+}
+
+struct BreathCase {
+    const char* name;
+    bool server;
+    bool changeType; // else hits
+    std::int16_t before, after;
+    float breathing; // after the change, from 1.5
+};
+
+// The breath refills (level 12 / 4 = 3) for a new kind and a companion back to life, on the
+// client only; anything else leaves it as it was.
+TEST_F(GameUsersTest, ACompanionsBreathRefillsForANewKindAndARevivalOnTheClientOnly) {
+    const auto eel = static_cast<std::int16_t>(AddMonster(60, 12));
+    const auto rat = static_cast<std::int16_t>(AddMonster(61, 40));
+    const BreathCase cases[] = {
+        {"same kind", false, true, eel, eel, 1.5f},  {"new kind", false, true, rat, eel, 3.0f},
+        {"no kind", false, true, eel, -1, 0.0f},     {"server kind", true, true, rat, eel, 1.5f},
+        {"revived", false, false, 0, 5, 3.0f},       {"revived from below", false, false, -2, 1, 3.0f},
+        {"healed", false, false, 3, 5, 1.5f},        {"still dead", false, false, 0, 0, 1.5f},
+        {"server revived", true, false, 0, 5, 1.5f},
+    };
+    for (const BreathCase& c : cases) {
+        vx::clsCompanion companion;
+        if (c.changeType) {
+            companion.SetCompType(c.before);
+        } else {
+            companion.SetCompType(eel);
+            companion.SetHits(c.before);
+        }
+        companion.Breathing = 1.5f;
+        vx::SetProgramRole(c.server ? vx::ProgramRole::Server : vx::ProgramRole::Client);
+        if (c.changeType) {
+            companion.SetCompType(c.after);
+            EXPECT_EQ(companion.CompType(), c.after) << c.name;
+        } else {
+            companion.SetHits(c.after);
+            EXPECT_EQ(companion.Hits(), c.after) << c.name;
+        }
+        vx::SetProgramRole(vx::ProgramRole::Client);
+        EXPECT_EQ(companion.Breathing, c.breathing) << c.name;
+    }
+}
+
+TEST_F(GameUsersTest, ANewCompanionHasNoKindAndNothingElse) {
+    const vx::clsCompanion companion;
+    EXPECT_EQ(companion.CompType(), -1);
+    EXPECT_EQ(companion.Hits(), 0);
+    EXPECT_EQ(companion.MaxHits, 0);
+    EXPECT_EQ(companion.Index, 0);
+    EXPECT_EQ(companion.Breathing, 0.0f);
+    EXPECT_EQ(companion.ObjectID, 0);
 }
 
 TEST_F(GameUsersTest, TheDefaultLinkIsALocalGameWithoutAServer) {

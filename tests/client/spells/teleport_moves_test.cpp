@@ -274,6 +274,18 @@ TEST_F(FollowerTest, RefusesAnyoneButTheLeaderAndPositionsOutsideTheDungeon) {
     EXPECT_TRUE(movesMaze_.calls.empty());
 }
 
+TEST_F(FollowerTest, ALeaderWhoTeleportsThePartyIntoRockIsBlamed) {
+    Cell(2, 5, 2).rock = 1;
+    EXPECT_TRUE(Follow("5", {2, 5, 2}));
+    ASSERT_GE(moves_.log.size(), 3u);
+    EXPECT_EQ(moves_.log[0], "Party Leader has teleported the party!");
+    EXPECT_EQ(moves_.log[1], "You teleported into solid rock!");
+    EXPECT_EQ(moves_.log.back(),
+              "The idiot party leader just teleported the party into an object, or solid rock!!!")
+        << "after the death's own lines";
+    EXPECT_EQ(DeadStates(), std::vector<int>{8});
+}
+
 TEST_F(FollowerTest, AnAntiTeleportDestinationPutsTheFollowersOwnPlaceBack) {
     AddModifierAt(9, 2, 5, 2);
     EXPECT_TRUE(Follow("5", {2, 5, 2}));

@@ -1,0 +1,358 @@
+#include "client/net/dungeon_messages.hpp"
+
+#include <array>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "client/foundation/dungeon_hooks.hpp"
+#include "client/foundation/error_report.hpp"
+#include "client/foundation/server_link.hpp"
+#include "client/maze/maze_state.hpp"
+#include "client/maze/walls_and_doors.hpp"
+#include "client/monsters/chest_opening.hpp"
+#include "client/monsters/chest_traps.hpp"
+#include "client/monsters/group_containers.hpp"
+#include "client/monsters/group_encounters.hpp"
+#include "client/monsters/group_state.hpp"
+#include "client/monsters/monster_figures.hpp"
+#include "client/monsters/monster_kills.hpp"
+#include "client/monsters/monster_lists.hpp"
+#include "client/monsters/monster_queries.hpp"
+#include "client/monsters/treasure_sharing.hpp"
+#include "client/net/connection_state.hpp"
+#include "client/net/server_handlers.hpp"
+#include "client/net/shared_groups.hpp"
+#include "client/presentation/view_bridge.hpp"
+#include "client/rules/combat_round.hpp"
+#include "client/rules/game_users.hpp"
+#include "client/rules/party_state.hpp"
+#include "client/rules/rules_environment.hpp"
+#include "platform/vbrt/clock_random.hpp"
+#include "platform/vbrt/conversions.hpp"
+#include "platform/vbrt/strings.hpp"
+
+namespace vx {
+namespace {
+
+constexpr std::size_t kDoorCellBytes = 12;      // three Longs
+constexpr std::size_t kParticlePlaceBytes = 12; // three Singles, not used here
+constexpr float kParticleSearchRange = 10.0f;
+constexpr int kOpenerColour = 0;
+
+// The group of a field: a number naming a group of the loaded dungeon.
+int GroupField(const MessageReader& message, std::size_t field) {
+    return static_cast<int>(message.Index(field, Groups().TreasureInfoTable.size()));
+}
+
+// The group of a notice the server sends to more clients than the group's: a number, and
+// nothing when it names no group of the dungeon loaded here (the city, another dungeon).
+std::optional<int> KnownGroup(const MessageReader& message, std::size_t field) {
+    const std::int32_t group = message.Number(field);
+    if (group < 0 || static_cast<std::size_t>(group) >= Groups().TreasureInfoTable.size())
+        return std::nullopt;
+    return static_cast<int>(group);
+}
+
+int SubGroupField(const MessageReader& message, std::size_t field) {
+    return static_cast<int>(message.Index(field, 4));
+}
+
+bool Refused(const MessageReader& message, std::size_t field) {
+    return message.Units(field) == u"2";
+}
+
+const CharacterRecord& Player() {
+    return Party().Member(0);
+}
+
+int PlayerGroup() {
+    return Player().CellGroup;
+}
+
+ViewPoint PlayerPosition() {
+    const CharacterRecord& c = Player();
+    return {static_cast<float>(c.MazeX - 1), static_cast<float>(c.MazeLevel - 1),
+            static_cast<float>(c.MazeZ - 1)};
+}
+
+TreasureInfo TreasureField(MessageReader& message, std::size_t field) {
+    const std::vector<std::uint8_t> bytes = message.Block(field, kTreasureInfoImageSize);
+    try {
+        return TreasureInfoFromImage(bytes);
+    } catch (const DataError& error) {
+        message.Fail(field, error.what());
+    }
+}
+
+std::int32_t FiguresOf(int group, int sub) {
+    const auto& lists = Maze().groupMonsterObjects;
+    if (group < 0 || static_cast<std::size_t>(group) >= lists.size()) return 0;
+    return lists[static_cast<std::size_t>(group)].count[sub];
+}
+
+// 1, 0: the four sub-groups of a group, its placement seed and its generation.
+void GroupState(MessageReader& message) {
+    const int group = GroupField(message, 3);
+    if (Refused(message, 4)) {
+        ReportError("monGroupInfo Reject received!  Group " + std::to_string(group));
+        return;
+    }
+    const std::vector<std::uint8_t> block = message.Block(4, 4 * kMonsInfoImageSize);
+    const float seed = vb::CSng(vb::Val(message.Text(5)));
+    const std::string created = message.Text(6);
+    std::array<MonsInfo, 4> records;
+    for (std::size_t s = 0; s < records.size(); ++s) {
+        try {
+            records[s] = MonsInfoFromImage(
+                std::span<const std::uint8_t>(block.data() + s * kMonsInfoImageSize, kMonsInfoImageSize));
+        } catch (const DataError& error) {
+            message.Fail(4, error.what());
+        }
+    }
+
+    const std::string key = SharedGroupKey(group);
+    auto& groups = SharedGroups();
+    const auto found = groups.find(key);
+    clsGroupData data = found != groups.end() ? found->second : clsGroupData{};
+    for (int s = 0; s < 4; ++s)
+        data.SetMonsInfo(s, records[static_cast<std::size_t>(s)]);
+    data.MonsterTime = vb::Timer();
+    // Another generation than the one seen: the old figures go before the new records count.
+    const std::string seen = vb::Trim(data.CreatedGUID);
+    if (!seen.empty() && seen != created)
+        for (int s = 0; s < 4; ++s)
+            if (const std::int32_t figures = FiguresOf(group, s); figures > 0)
+                monRemoveMonsterObjects(group, s, figures, true);
+    data.CreatedGUID = created;
+
+    std::array<std::u16string, 4> images;
+    for (int s = 0; s < 4; ++s) {
+        MonsInfo record = data.MonsInfo(s);
+        if (record.Count > 0 && record.KindIndex == -1) {
+            ReportError("Correcting bad monster data:ProcessDungeonMessage!");
+            record.Count = 0;
+            data.SetMonsInfo(s, record);
+        }
+        images[static_cast<std::size_t>(s)] = MonsInfoUnits(record);
+    }
+    groups[key] = data;
+    monReceiveGroupState(group, images, seed);
+}
+
+// 1, 2: a group's chest.
+void TreasureState(MessageReader& message) {
+    const int group = GroupField(message, 3);
+    if (Refused(message, 4)) {
+        ReportError("msgMonTreasureInfo Reject received!  Group " + std::to_string(group));
+        return;
+    }
+    const TreasureInfo record = TreasureField(message, 4);
+    clsGroupData& data = SharedGroups()[SharedGroupKey(group)];
+    data.SetTreasureInfo(record);
+    data.TreasureTime = vb::Timer();
+    if (!monStoreServerTreasure(group, TreasureInfoUnits(record))) return;
+    TreasureInfo& stored = GroupTreasure(group);
+    if (stored.ContainerKind > 0 && stored.ContainerColumn > 0)
+        QVAddChestToMaze(Player().MazeLevel, group, stored, 1);
+    MonsterGroupState& state = Groups();
+    if (state.PendingGroup == group && !state.PendingTreasureReady) {
+        state.PendingTreasureReady = true;
+        monShowMood();
+        Environment().monShowChest();
+    }
+}
+
+// 1, 4: another player's kill in the player's group.
+void RemoteKill(MessageReader& message) {
+    const std::optional<int> group = KnownGroup(message, 3);
+    const int sub = SubGroupField(message, 4);
+    // Only a connection id names a killer: the kill is then not sent on again.
+    const int killer = message.Number(6, 0, 0x7FFFFFFF);
+    const bool atOnce = TruthField(message, 7);
+    const bool ranAway = TruthField(message, 8);
+    if (!group || *group != PlayerGroup() || !SharedGroups().count(SharedGroupKey(*group))) return;
+    monKillMonster(0, sub, false, *group, atOnce, ranAway, killer);
+    monShowMonsters(*group);
+}
+
+// 1, 6: another player set off the chest's trap.
+void RemoteTrap(MessageReader& message) {
+    const std::optional<int> group = KnownGroup(message, 3);
+    const auto& groups = SharedGroups();
+    if (const auto found = group ? groups.find(SharedGroupKey(*group)) : groups.end();
+        found != groups.end()) {
+        TreasureInfo treasure = found->second.TreasureInfo();
+        monActivateTrap(0, treasure, true);
+    }
+    Environment().monShowChest();
+}
+
+// 1, 7: the player's share of a chest another player opened.
+void ChestShare(MessageReader& message) {
+    const std::optional<int> group = KnownGroup(message, 3);
+    const std::string opener = message.Text(4);
+    TreasureInfo share = TreasureField(message, 5);
+    const std::int32_t receiver = message.Number(6);
+    if (!group || !SharedGroups().count(SharedGroupKey(*group))) return;
+    if (share.ContainerKind > 0)
+        DungeonScreen().AddCombatMessage("\"" + opener + "\" opened the container!", kOpenerColour);
+    if (receiver != NetState().mpOwnConnectionID) share.ItemID = -1;
+    if (!monStoreServerTreasure(*group, TreasureInfoUnits(share))) return;
+    monGetGold(*group, true);
+    Environment().monShowChest();
+}
+
+// 1, 9: another player unlocked the chest.
+void RemoteUnlock(MessageReader& message) {
+    const std::optional<int> group = KnownGroup(message, 3);
+    if (!group) return;
+    GroupTreasure(*group).MagicLock = -1;
+    if (*group == PlayerGroup()) Environment().monShowChest();
+}
+
+void GroupNotice(MessageReader& message) {
+    switch (IntegerField(message, 2)) {
+    case 0:
+        GroupState(message);
+        break;
+    case 1:
+        monCheckGroupInfo(PlayerGroup(), PlayerPosition());
+        break;
+    case 2:
+        TreasureState(message);
+        break;
+    case 4:
+        RemoteKill(message);
+        break;
+    case 6:
+        RemoteTrap(message);
+        break;
+    case 7:
+        ChestShare(message);
+        break;
+    case 9:
+        RemoteUnlock(message);
+        break;
+    default: // 3; 5 and 8 are the server's own
+        break;
+    }
+}
+
+// 2, 0: the server's order to run the group's round; always answered, since the server holds
+// the group's turn for this client until the answer comes.
+void AnswerRoundOrder(int group) {
+    LinkToServer().Send(
+        36, {MessageField::Text("2"), MessageField::Text("1"), MessageField::Text(std::to_string(group))});
+}
+
+void CombatRoundOrder(const MessageReader& message) {
+    const int group = PlayerGroup();
+    const std::optional<std::int32_t> ordered =
+        message.Has(3) ? StrictNumber(message.Units(3)) : std::optional<std::int32_t>{};
+    if (ordered && *ordered == group) {
+        try {
+            ProcessServerCombatRound(0, group);
+        } catch (...) {
+            AnswerRoundOrder(group);
+            throw;
+        }
+    }
+    AnswerRoundOrder(group);
+}
+
+// One end of another player's particle effect: a player's figure, a companion's, or the
+// n-th monster of a sub-group of the player's group nearest the player.
+std::int32_t ParticleEnd(const MessageReader& message, std::size_t field) {
+    const std::int32_t kind = message.Number(field);
+    switch (kind) {
+    case 0:
+    case 1: {
+        const std::optional<std::int32_t> id = StrictNumber(message.Units(field + 1));
+        if (!id) return 0;
+        const std::string key = std::to_string(*id);
+        if (!HasGameUser(key)) return 0;
+        const clsUserInfo& user = GameUser(key);
+        if (kind == 0) return user.PlayerObjectID;
+        const std::optional<std::int32_t> slot = StrictNumber(message.Units(field + 2));
+        if (!slot) return 0;
+        const auto found = user.Companions.find(std::to_string(*slot));
+        return found == user.Companions.end() ? 0 : found->second.ObjectID;
+    }
+    case 2: {
+        const int group = PlayerGroup();
+        const std::optional<std::int32_t> sub = StrictNumber(message.Units(field + 1));
+        const std::optional<std::int32_t> nth = StrictNumber(message.Units(field + 2));
+        std::int32_t figure = -1;
+        if (!sub || *sub < 0 || *sub > 3 || !nth || group < 0 ||
+            static_cast<std::size_t>(group) >= Groups().TreasureInfoTable.size())
+            return figure;
+        // Never more searches than the sub-group has figures: the n-th nearest of fewer is none.
+        const std::int32_t figures = FiguresOf(group, *sub);
+        if (*nth > figures) return figure;
+        const ViewPoint from = PlayerPosition();
+        for (std::int32_t i = 0; i < *nth; ++i) {
+            figure = monGetNearestMonsterID(group, *sub, figure, kParticleSearchRange, from, figure >= 0);
+            if (figure < 0) break;
+        }
+        return figure;
+    }
+    default:
+        return 0;
+    }
+}
+
+// 5: another player's particle effect, played here without being sent back.
+void RemoteParticle(MessageReader& message) {
+    const std::int16_t particle = IntegerField(message, 2);
+    message.Block(3, kParticlePlaceBytes);
+    const bool skipSelfAimed = TruthField(message, 10);
+    const std::int32_t source = ParticleEnd(message, 4);
+    const std::int32_t target = ParticleEnd(message, 7);
+    if (source == 0 || target == 0) return;
+    MasterParticleArgs args;
+    args.index = particle;
+    args.sourceObject = source;
+    args.targetObject = target;
+    args.skipSelfAimed = skipSelfAimed;
+    args.noBroadcast = true;
+    VXVActivateMasterParticle(args);
+}
+
+} // namespace
+
+void ProcessDungeonMessage(MessageReader& message) {
+    switch (IntegerField(message, 1)) {
+    case 0: {
+        const std::vector<std::uint8_t> cell = message.Block(2, kDoorCellBytes);
+        if (!ProcessDoorMessage(cell, message.Text(3))) message.Fail(3, "no door direction");
+        break;
+    }
+    case 1:
+        GroupNotice(message);
+        break;
+    case 2:
+        if (IntegerField(message, 2) == 0) CombatRoundOrder(message);
+        break;
+    case 3:
+        if (const std::optional<int> group = KnownGroup(message, 2)) {
+            QVOpenChest(*group);
+            Environment().monShowChest();
+        }
+        break;
+    case 4:
+        if (const std::optional<int> group = KnownGroup(message, 2)) {
+            QVRemoveChestFromMaze(*group);
+            Environment().monShowChest();
+        }
+        break;
+    case 5:
+        RemoteParticle(message);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace vx

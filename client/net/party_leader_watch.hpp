@@ -1,0 +1,35 @@
+// Keeping a multiplayer party together: the watch that tells the leader who is missing (and
+// drops who stays away) and tells a member where its leader is, the kick it uses, and the
+// members' side of the leader's teleport (message 47/10).
+#pragma once
+
+#include <string>
+
+#include "client/net/message_reader.hpp"
+
+namespace vx {
+
+// Seconds a member may stay out of the leader's area before it is dropped, and the step at
+// which the leader hurries it.
+inline constexpr int kPartyWaitLimit = 15;
+inline constexpr int kPartyHurryStep = 3;
+// The dungeon window's text area of the party line.
+inline constexpr int kPartyTextArea = 3;
+
+// CheckPartyLocation: -1 when the party has more than one member and a leader (a report was
+// made), else 0. Waiting times run on the monotonic clock, so midnight drops no one.
+int CheckPartyLocation();
+// KickPlayerFromParty: tells the server, takes the member out of the party and makes this
+// client a party of its own when it is left alone; -1, 0 while not connected.
+int KickPlayerFromParty(const std::string& memberKey);
+// The direction word of the leader from this character's offset to it (dx, dz = own place
+// minus the leader's), in the step rules' senses: a higher column lies East, a higher row
+// North. Empty on the same cell.
+std::string LeaderDirectionWord(int dx, int dz);
+
+// Message 47 as far as this client follows its leader: 10, the leader's teleport; then the
+// client's party is made whole again. The server relays a teleport only from the leader, so
+// the message names no sender.
+void ProcessPartyTeleport(MessageReader& message);
+
+} // namespace vx
