@@ -2,6 +2,7 @@
 
 #include "client/net/client_link.hpp"
 #include "client/net/connection_state.hpp"
+#include "client/net/player_requests.hpp"
 #include "client/net/server_handlers.hpp"
 #include "platform/tcp/tcp_client.hpp"
 #include "platform/vbrt/clock_random.hpp"
@@ -60,6 +61,11 @@ void MultiplayerClient::ProcessDisconnection() {
 
 void MultiplayerClient::UpdateServerInfo() {
     vx::UpdateServerInfo(windows_);
+}
+
+void MultiplayerClient::CheckPartyLocation() {
+    vx::CheckPartyLocation();
+    ExpireOpenRequests();
 }
 
 } // namespace vx

@@ -23,6 +23,8 @@ class MultiplayerClient : public MultiplayerHooks {
     void SetLastServerDataTime(float seconds) override;
     void ProcessDisconnection() override;
     void UpdateServerInfo() override;
+    // The party's places, and the requests left unanswered too long.
+    void CheckPartyLocation() override;
 
   private:
     ClientWindows windows_;
