@@ -178,8 +178,8 @@ constexpr int kCompanionRaiseMost = 98;
 constexpr std::size_t kRaiseModifierStat = 3;
 
 // The caster's dead companion in `slot` comes back or is lost.
-void RaiseCompanion(int caster, int slot, const SpellRecord& record) {
-    if (slot < 0 || slot >= kCompanionSlots) vb::Raise(vb::ErrSubscript);
+void RaiseOwnCompanion(int caster, int slot, const SpellRecord& record) {
+    if (slot < 0 || slot >= kUsedCompanionSlots) vb::Raise(vb::ErrSubscript);
     auto& c = Party().Member(caster);
     CompanionEntry& entry = c.Companions[static_cast<std::size_t>(slot)];
     const int modifier = MonsterKind(entry.MonsterType).Stats[kRaiseModifierStat];
@@ -215,7 +215,7 @@ bool RaiseByChoice(int caster, int spell, const RemoteRaise& remote) {
         if (answer.empty() || answer == "-1") return;
         const double value = vb::Val(answer);
         if (value < -1) {
-            RaiseCompanion(caster, static_cast<int>(std::abs(RoundHalfEven(value) - kCompanionAnswerBase)), record);
+            RaiseOwnCompanion(caster, static_cast<int>(std::abs(RoundHalfEven(value) - kCompanionAnswerBase)), record);
             raised = true;
             return;
         }
