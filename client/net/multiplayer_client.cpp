@@ -15,6 +15,7 @@ constexpr float kSecondsADay = 86400.0f;
 } // namespace
 
 bool MultiplayerClient::ProcessClientQueue() {
+    ExpireOpenRequests();
     return vx::ProcessClientQueue();
 }
 
@@ -61,11 +62,6 @@ void MultiplayerClient::ProcessDisconnection() {
 
 void MultiplayerClient::UpdateServerInfo() {
     vx::UpdateServerInfo(windows_);
-}
-
-void MultiplayerClient::CheckPartyLocation() {
-    vx::CheckPartyLocation();
-    ExpireOpenRequests();
 }
 
 } // namespace vx

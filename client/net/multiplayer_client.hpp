@@ -13,6 +13,7 @@ class MultiplayerClient : public MultiplayerHooks {
   public:
     explicit MultiplayerClient(ClientWindows windows) : windows_(std::move(windows)) {}
 
+    // One message from the server, after the requests left unanswered too long have ended.
     bool ProcessClientQueue() override;
     void RefreshConnection() override;
     int OwnUserNumber() override;
@@ -23,8 +24,6 @@ class MultiplayerClient : public MultiplayerHooks {
     void SetLastServerDataTime(float seconds) override;
     void ProcessDisconnection() override;
     void UpdateServerInfo() override;
-    // The party's places, and the requests left unanswered too long.
-    void CheckPartyLocation() override;
 
   private:
     ClientWindows windows_;

@@ -1,11 +1,9 @@
 // The party of players on the client: the server's party messages (code 47), the party of one
-// that every change ends with, leaving and dropping members, the leader's steps and the
-// watch that hurries missing members and tells a member where its leader is.
-#include <cmath>
+// that every change ends with, leaving the party, the leader's steps and the members' marks on
+// the automap.
 #include <string>
 #include <vector>
 
-#include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/renderer_exports.hpp"
@@ -18,19 +16,14 @@
 #include "client/rules/game_users.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_services.hpp"
-#include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/vb_error.hpp"
 
 namespace vx {
 namespace {
 
 constexpr const char* kMessages = "modClientMessages";
-constexpr const char* kClient = "modVEXMORClient";
 constexpr std::int32_t kLightYellow = 0x00FFFF; // colour 14: red 255, green 255
 constexpr std::int32_t kMagenta = 0x800080;     // colour 5: red 128, blue 128
-constexpr int kPartyPlacesText = 3;             // the dungeon window's text of the party's places
-constexpr double kHurryEvery = 3;
-constexpr double kMostWait = 15;
 constexpr int kFirstIcon = 128;
 
 std::string OwnKey() {
@@ -52,18 +45,6 @@ std::string Quoted(const std::string& text) {
 
 void RequireUser(const std::string& key) {
     if (!HasGameUser(key)) vb::Raise(vb::ErrInvalidCall, "No user " + key + " in the game");
-}
-
-void PartyPlacesLine(const std::string& text) {
-    DungeonScreen().AddDungeonText(kPartyPlacesText, text, -1, -1);
-}
-
-// The leader's direction seen from this character, in the step rules' senses: facing East
-// (2) a step raises X, facing North (1) it raises Z.
-std::string DirectionWord(int towardsX, int towardsZ) {
-    const std::string northSouth = towardsZ > 0 ? "North" : towardsZ < 0 ? "South" : "";
-    const std::string eastWest = towardsX > 0 ? "East" : towardsX < 0 ? "West" : "";
-    return northSouth + eastWest;
 }
 
 void Joined(const MessageReader& message) {
@@ -128,47 +109,6 @@ void Removed(const MessageReader& message, bool kicked) {
 void Ended(const std::string& line) {
     LogMessage(line);
     Info().SetMembers({});
-}
-
-// The leader's hurry of its missing members; the report line.
-std::string HurryMembers(double now) {
-    const auto& me = Party().Member(0);
-    const std::string own = OwnKey();
-    int missing = 0;
-    // A drop changes the members: the pass goes over the party as it stood.
-    const std::vector<std::string> members = Info().Members();
-    for (const std::string& key : members) {
-        if (!HasGameUser(key)) continue;
-        clsUserInfo& member = GameUser(key);
-        if (member.Group() == me.CellGroup) {
-            member.PartyTime = now;
-            continue;
-        }
-        if (key == own) continue;
-        if (member.PartyTime == 0) member.PartyTime = now;
-        const double waited = std::nearbyint(std::abs(member.PartyTime - now));
-        if (waited > kMostWait) {
-            KickPlayerFromParty(key);
-            break;
-        }
-        ++missing;
-        if (std::fmod(waited, kHurryEvery) == 0) {
-            LogMessage("The party is waiting for " + Quoted(member.CharName) + "!", kLightYellow);
-            LinkToServer().Send(4, TextFields({key, "1", "The party is waiting for you!  Hurry up!"}));
-        }
-    }
-    return missing > 0 ? "Missing " + std::to_string(missing) + " party members!" : "All party members are here";
-}
-
-// Where the leader is, as a member reads it.
-std::string LeaderPlace() {
-    const auto& me = Party().Member(0);
-    const clsUserInfo& leader = GameUser(Info().Leader);
-    if (leader.Group() == me.CellGroup) return std::string("Party Leader is ") + " in area";
-    if (leader.Group() >= 0)
-        return "Party Leader is " + DirectionWord(leader.LocationX() - me.MazeX, leader.LocationZ() - me.MazeZ) +
-               " of you.";
-    return "in the city";
 }
 
 } // namespace
@@ -241,20 +181,8 @@ bool SendLeaveParty() {
     });
 }
 
-int KickPlayerFromParty(const std::string& key) {
-    int result = 0;
-    RunReported(kClient, "KickPlayerFromParty", [&] {
-        if (!Flags().Connected) return;
-        LinkToServer().Send(47, TextFields({"6", key}));
-        Info().RemoveMember(key);
-        CheckSingleParty();
-        result = -1;
-    });
-    return result;
-}
-
 int ProcessPartyMove() {
-    RunReported(kClient, "ProcessPartyMove", [] {
+    RunReported("modVEXMORClient", "ProcessPartyMove", [] {
         if (!Flags().Connected) return;
         auto& info = Info();
         if (info.Members().size() <= 1 || info.Leader != OwnKey()) return;
@@ -275,29 +203,6 @@ int ProcessPartyMove() {
                                      MessageField::Text(std::to_string(me.Facing))});
     });
     return -1;
-}
-
-int CheckPartyLocation() {
-    int result = 0;
-    RunReported(kClient, "CheckPartyLocation", [&] {
-        auto& info = Info();
-        if (info.Members().size() <= 1) {
-            PartyPlacesLine("");
-            return;
-        }
-        if (info.Leader.empty()) return;
-        result = -1;
-        const bool inDungeon = Party().Member(0).MazeLevel > 0;
-        std::string report;
-        if (info.Leader == OwnKey()) {
-            report = HurryMembers(vb::MonotonicSeconds());
-        } else {
-            if (!Flags().RendererDataLoaded) return;
-            report = LeaderPlace();
-        }
-        if (inDungeon) PartyPlacesLine(report);
-    });
-    return result;
 }
 
 std::vector<std::int32_t> PartyMemberConnectionIds() {

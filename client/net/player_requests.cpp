@@ -309,6 +309,7 @@ void ForgetAllRequests() {
 }
 
 void ExpireOpenRequests() {
+    if (Party().PendingRaises.empty()) return;
     ExpireRaiseRequests(vb::MonotonicSeconds());
 }
 

@@ -16,13 +16,8 @@ namespace vx {
 bool CheckSingleParty();
 // SendLeaveParty: a party of more than one is left (47/1) and a party of one remains.
 bool SendLeaveParty();
-// KickPlayerFromParty: the member goes (47/6); -1, 0 when not connected.
-int KickPlayerFromParty(const std::string& key);
 // ProcessPartyMove: the members that were with the leader follow its step (47/9); -1.
 int ProcessPartyMove();
-// CheckPartyLocation: the leader hurries missing members and drops those gone more than 15 s;
-// a member is told where its leader is. -1 when a report was made.
-int CheckPartyLocation();
 // The connection ids of the party's members; none without a connection.
 std::vector<std::int32_t> PartyMemberConnectionIds();
 // mulConfigurePartyIcons: the other members' figures marked on the automap by their places.
@@ -40,7 +35,8 @@ bool RaisePlayer(int caster, int spell);
 void ForgetUserRequests(const std::string& key);
 // The same for everybody: the connection ended.
 void ForgetAllRequests();
-// The multiplayer watch's look at requests left unanswered (a raise's fee comes back).
+// A look at the requests left unanswered too long (a raise's fee comes back); reads the clock
+// only while a raise waits. Run with every queue pass.
 void ExpireOpenRequests();
 
 } // namespace vx
