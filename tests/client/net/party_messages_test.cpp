@@ -2,6 +2,7 @@
 // one it ends with, leaving, the leader's steps and the members' marks on the automap.
 #include "client/net/player_requests.hpp"
 
+#include "client/maze/movement_state.hpp"
 #include "tests/client/net/player_fixture.hpp"
 #include "tests/support/param_name.hpp"
 

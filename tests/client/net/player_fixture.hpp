@@ -89,6 +89,7 @@ class PlayerFixture : public testing::Test {
         me.MazeLevel = 1;
         me.CellGroup = 4;
         me.Facing = 1;
+        me.CarriedCharacter = -1;
         me.Gold = 100 * kGold;
         me.Attributes[3] = 10; // Constitution: a raise chance of 60
         User("1", "ann", "Ann", 4, {2, 1, 1});

@@ -10,7 +10,9 @@
 #include "client/rules/carried_characters.hpp"
 #include "client/rules/death.hpp"
 #include "client/rules/inventory.hpp"
+#include "client/rules/item_record.hpp"
 #include "client/rules/open_requests.hpp"
+#include "client/rules/rules_tables.hpp"
 #include "tests/client/net/player_fixture.hpp"
 #include "tests/support/param_name.hpp"
 
@@ -128,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, GiveCommand,
                              {"NoGold", {"3", "-1"}, false, {}},
                              {"ItemDeclined", {"3", "0", "-1"}, false, {}},
                              {"SlotTooHigh", {"3", "0", "41"}, false, {"Invalid Item Slot!"}},
-                             {"NothingAtAll", {"3", "0", "0"}, true, {"Give to \"Cid\" completed!"}},
+                             {"NothingAtAll", {"3", "0", "0"}, true, {}},
                          }),
                          vxtest::ParamName());
 
@@ -145,13 +147,13 @@ class ItemGifts : public Requests {
   protected:
     void SetUp() override {
         Requests::SetUp();
-        vx::ItemTableEntry lamp;
-        lamp.Name = vx::PadText("Lamp", 30);
-        lamp.Number = 77;
-        vx::Tables().items.ItemTable = {lamp};
-        vx::Tables().items.ItemCount = 1;
+        auto& rules = vx::RulesData();
+        rules.ItemTable.assign(3, vx::ItemRecord{});
+        rules.ItemTable[1].Name = "Lamp";
+        rules.ItemTable[1].ItemID = 77;
+        rules.ItemCount = 2;
         auto& slot = Me().Inventory[4];
-        slot.TableIndex = 0;
+        slot.TableIndex = 1;
         slot.ItemID = 77;
     }
 };
@@ -168,7 +170,7 @@ TEST_F(ItemGifts, AnItemLeavesOnlyWithItsPlayersAnswer) {
     EXPECT_EQ(Lines(), std::vector<std::string>{"Give of an item already initiated.  Wait for completion..."});
 
     Receive(15, {"11", "2"}); // another player
-    EXPECT_EQ(Me().Inventory[4].TableIndex, 0);
+    EXPECT_EQ(Me().Inventory[4].TableIndex, 1);
     EXPECT_EQ(vx::Party().TradeSlot, 4);
 
     Receive(15, {"11", "3"});
@@ -185,7 +187,7 @@ TEST_F(ItemGifts, ARefusedItemStaysAndCanBeGivenAgain) {
     windows_.answers = {"3", "0", "5"};
     vx::Users().QVInterfaceGive();
     Receive(15, {"12", "3"});
-    EXPECT_EQ(Me().Inventory[4].TableIndex, 0);
+    EXPECT_EQ(Me().Inventory[4].TableIndex, 1);
     EXPECT_EQ(vx::Party().TradeSlot, -1);
     EXPECT_EQ(Lines().back(), "An invalid response was received giving an item!");
     windows_.answers = {"2", "0", "5"};
@@ -200,7 +202,7 @@ TEST_F(ItemGifts, AnItemGivenToAPlayerWhoLeavesStays) {
     EXPECT_EQ(vx::Party().TradeSlot, 4) << "another player's departure";
     vx::ForgetUserRequests("3");
     EXPECT_EQ(vx::Party().TradeSlot, -1);
-    EXPECT_EQ(Me().Inventory[4].TableIndex, 0);
+    EXPECT_EQ(Me().Inventory[4].TableIndex, 1);
 }
 
 // ---- raising another player's character ---------------------------------------------------------
