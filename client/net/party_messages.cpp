@@ -96,12 +96,14 @@ void Removed(const MessageReader& message, bool kicked) {
     if (!HasGameUser(member)) return;
     auto& info = Info();
     if (member == OwnKey()) {
-        LogMessage(kicked ? "You have been kicked out of the party!" : "You have been left behind by the party!");
+        LogMessage(kicked ? "You have been kicked out of the party!"
+                          : "You have been left behind by the party!");
         info.SetMembers({});
         return;
     }
     if (!info.HasMember(member)) vb::Raise(vb::ErrInvalidCall, "No member " + member + " in the party");
-    LogMessage(Quoted(GameUser(member).CharName) + (kicked ? " was kicked out of the party!" : " was left behind!"),
+    LogMessage(Quoted(GameUser(member).CharName) +
+                   (kicked ? " was kicked out of the party!" : " was left behind!"),
                kMagenta);
     info.RemoveMember(member);
 }

@@ -96,7 +96,8 @@ bool PickUpPlayer() {
             return;
         }
         if (active.CarriedCharacter != -1) {
-            LogMessage("You need to drop who/what you are currently carrying in order to pick up somebody else!");
+            LogMessage(
+                "You need to drop who/what you are currently carrying in order to pick up somebody else!");
             return;
         }
         const std::string key = Ask("Pick up Dead Character", "Pickup Who?", "PICKUP");

@@ -70,9 +70,7 @@ std::optional<Position> PositionField(MessageReader& message, std::size_t field)
     } catch (const MessageError&) {
         return std::nullopt;
     }
-    auto word = [&](std::size_t i) {
-        return static_cast<std::int16_t>(bytes[i] | (bytes[i + 1] << 8));
-    };
+    auto word = [&](std::size_t i) { return static_cast<std::int16_t>(bytes[i] | (bytes[i + 1] << 8)); };
     const Position at{word(0), word(2), word(4)};
     if (at.level < 0) return std::nullopt;
     if (at.level > 0 && QVCurrentDataPosition(at.x, at.z, at.level) == 0) return std::nullopt;

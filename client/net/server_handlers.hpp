@@ -43,6 +43,8 @@ void RelayGiveItem(MessageReader& message);     // 14
 void RelayGiveItemSub(MessageReader& message);  // 15
 void RelayCastSpell(MessageReader& message);    // 24
 void RelayCastSpellSub(MessageReader& message); // 25
+
+// Raises and carries between players.
 void ProcessRaiseChar(MessageReader& message);     // 16
 void ProcessRaiseCharSub(MessageReader& message);  // 17
 void ProcessPickupChar(MessageReader& message);    // 18

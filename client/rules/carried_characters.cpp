@@ -156,7 +156,8 @@ void UpdateCarriedCharacter(int key, int raiseChance, int raiseKind) {
         if (InMultiplayerMode()) {
             const std::string link = GameUsersData().CarryLinkKey;
             if (link.empty() || !HasGameUser(link) || leader.DeathState != 0) return;
-            LinkToServer().Send(18, {MessageField::Text(link), MessageField::Text("17"), LeaderPositionField()});
+            LinkToServer().Send(18,
+                                {MessageField::Text(link), MessageField::Text("17"), LeaderPositionField()});
             return;
         }
         auto& user = GameUser(key);
@@ -257,8 +258,8 @@ MessageField LeaderPositionField() {
 }
 
 void SendDropChar() {
-    LinkToServer().Send(
-        18, {MessageField::Text(GameUsersData().CarryLinkKey), MessageField::Text("16"), LeaderPositionField()});
+    LinkToServer().Send(18, {MessageField::Text(GameUsersData().CarryLinkKey), MessageField::Text("16"),
+                             LeaderPositionField()});
 }
 
 } // namespace vx

@@ -72,8 +72,8 @@ void ReturnRaiseFee(const PartyState::RaiseRequest& raise) {
     auto& payer = party.Member(raise.payer >= 0 && raise.payer <= party.UpperBound() ? raise.payer : 0);
     payer.Gold = vb::CurAdd(payer.Gold, raise.gold);
     payer.BankGold = vb::CurAdd(payer.BankGold, raise.bank);
-    LogMessage("The morgue returned your fee of " + FormatNumberText(vb::CurAdd(raise.gold, raise.bank), false) +
-               " gold.");
+    LogMessage("The morgue returned your fee of " +
+               FormatNumberText(vb::CurAdd(raise.gold, raise.bank), false) + " gold.");
 }
 
 void ExpireRaiseRequests(double now) {

@@ -215,7 +215,8 @@ bool RaiseByChoice(int caster, int spell, const RemoteRaise& remote) {
         if (answer.empty() || answer == "-1") return;
         const double value = vb::Val(answer);
         if (value < -1) {
-            RaiseOwnCompanion(caster, static_cast<int>(std::abs(RoundHalfEven(value) - kCompanionAnswerBase)), record);
+            RaiseOwnCompanion(caster, static_cast<int>(std::abs(RoundHalfEven(value) - kCompanionAnswerBase)),
+                              record);
             raised = true;
             return;
         }

@@ -46,9 +46,17 @@ INSTANTIATE_TEST_SUITE_P(
     SubCodes, PartyMessages,
     testing::ValuesIn(std::vector<PartyCase>{
         {"OwnJoin", {"1"}, {"0", "1", "2", "3"}, {"1", "3"}, "3", {{"You have joined Cid", kYellow}}},
-        {"AnotherJoinsOwnParty", {"1"}, {"0", "2", "1", "1"}, {"1", "2"}, "1",
+        {"AnotherJoinsOwnParty",
+         {"1"},
+         {"0", "2", "1", "1"},
+         {"1", "2"},
+         "1",
          {{"Bob has joined your party!", kYellow}}},
-        {"AnotherJoinsAnotherLeader", {"3", "1"}, {"0", "2", "2", "3"}, {"3", "1", "2"}, "3",
+        {"AnotherJoinsAnotherLeader",
+         {"3", "1"},
+         {"0", "2", "2", "3"},
+         {"3", "1", "2"},
+         "3",
          {{"Bob has joined the party!", kYellow}}},
         {"JoinOfAStrangerDoesNothing", {"3", "1"}, {"0", "7", "2", "3"}, {"3", "1"}, "3", {}},
         {"MemberLeft", {"3", "1", "2"}, {"1", "2"}, {"3", "1"}, "3", {{"\"Bob\" left the party!", -1}}},
@@ -63,11 +71,30 @@ INSTANTIATE_TEST_SUITE_P(
          {{"One or more members of the party you attempted to join is of opposite alignment!", -1}}},
         {"Closed", {"3", "1"}, {"5"}, {"1"}, "1", {{"The party you tried to join is closed!", -1}}},
         {"Disbanded", {"3", "1"}, {"7"}, {"1"}, "1", {{"The party has been disbanded!", -1}}},
-        {"AnotherKicked", {"1", "2", "3"}, {"6", "2"}, {"1", "3"}, "1",
+        {"AnotherKicked",
+         {"1", "2", "3"},
+         {"6", "2"},
+         {"1", "3"},
+         "1",
          {{"\"Bob\" was kicked out of the party!", kMagenta}}},
-        {"OwnKick", {"3", "1", "2"}, {"6", "1"}, {"1"}, "1", {{"You have been kicked out of the party!", -1}}},
-        {"AnotherLeftBehind", {"1", "2", "3"}, {"8", "3"}, {"1", "2"}, "1", {{"\"Cid\" was left behind!", kMagenta}}},
-        {"OwnLeftBehind", {"3", "1"}, {"8", "1"}, {"1"}, "1", {{"You have been left behind by the party!", -1}}},
+        {"OwnKick",
+         {"3", "1", "2"},
+         {"6", "1"},
+         {"1"},
+         "1",
+         {{"You have been kicked out of the party!", -1}}},
+        {"AnotherLeftBehind",
+         {"1", "2", "3"},
+         {"8", "3"},
+         {"1", "2"},
+         "1",
+         {{"\"Cid\" was left behind!", kMagenta}}},
+        {"OwnLeftBehind",
+         {"3", "1"},
+         {"8", "1"},
+         {"1"},
+         "1",
+         {{"You have been left behind by the party!", -1}}},
         {"LeaderMovedChangesNothing", {"3", "1"}, {"9", "abc", "1"}, {"3", "1"}, "3", {}},
         {"UnlistedSubCode", {"3", "1"}, {"11"}, {"3", "1"}, "3", {}},
         {"NoPartyBecomesAPartyOfOne", {}, {"9"}, {"1"}, "1", {}},
@@ -80,11 +107,13 @@ TEST_F(PartyTest, TheJoinersPlaceIsKept) {
     EXPECT_EQ(User("1").PartyPosition, 2);
     Receive(47, {"2", "4", "3"});
     EXPECT_EQ(User("4").PartyPosition, 3);
-    EXPECT_NE(std::find(windows_.calls.begin(), windows_.calls.end(), "UpdatePartyInfo"), windows_.calls.end());
+    EXPECT_NE(std::find(windows_.calls.begin(), windows_.calls.end(), "UpdatePartyInfo"),
+              windows_.calls.end());
 }
 
 TEST_F(PartyTest, AMalformedPartyMessageIsRefusedAndChangesNothing) {
-    for (const auto& fields : std::vector<std::vector<std::string>>{{"2"}, {"2", "x", "1"}, {"0", "2", "1"}}) {
+    for (const auto& fields :
+         std::vector<std::vector<std::string>>{{"2"}, {"2", "x", "1"}, {"0", "2", "1"}}) {
         Party({"3", "1"}, "3");
         errors_.reports.clear();
         EXPECT_EQ(Receive(47, vx::TextFields(fields)), vx::DispatchResult::Refused) << fields.size();
@@ -192,9 +221,10 @@ TEST_F(PartyTest, TheOtherMembersFiguresShowTheirPlaces) {
     User("2").PartyPosition = 2;
     Party({"1", "2"}, "1");
     EXPECT_TRUE(vx::mulConfigurePartyIcons());
-    EXPECT_EQ(view_.Calls("VXVSetObjectIconOverride"),
-              (std::vector<std::string>{"VXVSetObjectIconOverride 11 -1", "VXVSetObjectIconOverride 12 -1",
-                                        "VXVSetObjectIconOverride 13 -1", "VXVSetObjectIconOverride 12 130"}));
+    EXPECT_EQ(
+        view_.Calls("VXVSetObjectIconOverride"),
+        (std::vector<std::string>{"VXVSetObjectIconOverride 11 -1", "VXVSetObjectIconOverride 12 -1",
+                                  "VXVSetObjectIconOverride 13 -1", "VXVSetObjectIconOverride 12 130"}));
 }
 
 TEST_F(PartyTest, ALocalCharacterMarksNoIcons) {

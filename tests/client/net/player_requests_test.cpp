@@ -41,10 +41,9 @@ class Requests : public PlayerFixture {
 TEST_F(Requests, AGoldGiftIsHeldUntilItsPlayerAnswers) {
     windows_.answers = {"3", "25", "0"};
     EXPECT_TRUE(vx::Users().QVInterfaceGive());
-    EXPECT_EQ(windows_.prompts,
-              (std::vector<std::string>{"GIVE Give to Character: Character's Name?",
-                                        "GIVEGOLD Give to \"Cid\": How much Gold?",
-                                        "GIVEITEM Give to \"Cid\": Which Item #?"}));
+    EXPECT_EQ(windows_.prompts, (std::vector<std::string>{"GIVE Give to Character: Character's Name?",
+                                                          "GIVEGOLD Give to \"Cid\": How much Gold?",
+                                                          "GIVEITEM Give to \"Cid\": Which Item #?"}));
     EXPECT_EQ(Sent(), std::vector<std::string>{"12/3/25"});
     EXPECT_EQ(Gold(), 75 * kGold);
     Forget();
@@ -167,7 +166,8 @@ TEST_F(ItemGifts, AnItemLeavesOnlyWithItsPlayersAnswer) {
     // While it waits, no other give starts.
     Forget();
     EXPECT_FALSE(vx::Users().QVInterfaceGive());
-    EXPECT_EQ(Lines(), std::vector<std::string>{"Give of an item already initiated.  Wait for completion..."});
+    EXPECT_EQ(Lines(),
+              std::vector<std::string>{"Give of an item already initiated.  Wait for completion..."});
 
     Receive(15, {"11", "2"}); // another player
     EXPECT_EQ(Me().Inventory[4].TableIndex, 1);
@@ -228,7 +228,8 @@ class Raises : public Requests {
 
 TEST_F(Raises, ASpellRaiseGoesToThePlayerAndItsAnswerIsShown) {
     EXPECT_TRUE(CastRaise("3"));
-    EXPECT_EQ(windows_.prompts, std::vector<std::string>{"SPELLRAISE Cast \"Stir the Fallen\": Cast on Who?"});
+    EXPECT_EQ(windows_.prompts,
+              std::vector<std::string>{"SPELLRAISE Cast \"Stir the Fallen\": Cast on Who?"});
     EXPECT_EQ(Sent(), std::vector<std::string>{"16/3/31"});
     EXPECT_TRUE(log_.lines.empty());
     Receive(17, {"13", "2"}); // not asked
@@ -285,29 +286,30 @@ TEST_P(MorgueFee, IsHeldWithTheRequest) {
     EXPECT_EQ(Lines().back(), c.line);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Answers, MorgueFee,
-    testing::ValuesIn(std::vector<FeeCase>{
-        {"Offered",
-         [](Requests& t) { static_cast<MorgueFee&>(t).Answer({"13", "3"}); },
-         34,
-         "The spell was successfully cast!"},
-        {"Impossible",
-         [](Requests& t) { static_cast<MorgueFee&>(t).Answer({"14", "3"}); },
-         100,
-         "The morgue returned your fee of 66 gold."},
-        {"NoAnswer",
-         [](Requests&) {
-             vb::AdvanceClock(vx::kRaiseAnswerSeconds);
-             vx::ExpireOpenRequests();
-         },
-         100,
-         "The morgue returned your fee of 66 gold."},
-        {"Disconnection", [](Requests&) { vx::ForgetAllRequests(); }, 100, "The morgue returned your fee of 66 gold."},
-        {"TheTargetLeft", [](Requests&) { vx::ForgetUserRequests("3"); }, 100,
-         "The morgue returned your fee of 66 gold."},
-    }),
-    vxtest::ParamName());
+INSTANTIATE_TEST_SUITE_P(Answers, MorgueFee,
+                         testing::ValuesIn(std::vector<FeeCase>{
+                             {"Offered",
+                              [](Requests& t) {
+                                  static_cast<MorgueFee&>(t).Answer({"13", "3"});
+                              },
+                              34, "The spell was successfully cast!"},
+                             {"Impossible",
+                              [](Requests& t) {
+                                  static_cast<MorgueFee&>(t).Answer({"14", "3"});
+                              },
+                              100, "The morgue returned your fee of 66 gold."},
+                             {"NoAnswer",
+                              [](Requests&) {
+                                  vb::AdvanceClock(vx::kRaiseAnswerSeconds);
+                                  vx::ExpireOpenRequests();
+                              },
+                              100, "The morgue returned your fee of 66 gold."},
+                             {"Disconnection", [](Requests&) { vx::ForgetAllRequests(); }, 100,
+                              "The morgue returned your fee of 66 gold."},
+                             {"TheTargetLeft", [](Requests&) { vx::ForgetUserRequests("3"); }, 100,
+                              "The morgue returned your fee of 66 gold."},
+                         }),
+                         vxtest::ParamName());
 
 TEST_F(Raises, TheFeeWaitsUntilTheAnswersTime) {
     PayTheMorgue("3");
@@ -407,21 +409,23 @@ TEST_P(ReceivedRaise, IsOfferedOrRefused) {
         EXPECT_EQ(Me().RaiseKind, c.kind);
         EXPECT_EQ(vx::TrimmedName(Me().RaiserName), "Cid");
         // The dead state shown anew offers the raise (declined here).
-        EXPECT_TRUE(boxes_.Asked("\"Cid\" has initiated a raise on your character.\rChance of success is 60%.\rDo "
-                                 "you accept?"));
+        EXPECT_TRUE(
+            boxes_.Asked("\"Cid\" has initiated a raise on your character.\rChance of success is 60%.\rDo "
+                         "you accept?"));
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Raises, ReceivedRaise,
-    testing::ValuesIn(std::vector<RaiseCase>{
-        {"BySpell", 1, "31", "13", "\"Cid\" has cast Stir the Fallen on you...", 60, 21},
-        {"ByTheMorgue", 1, "-1", "13", "\"Cid\" has paid the morgue to raise you...", 60, vx::kMorgueRaiseKind},
-        {"FromRockByTheMorgue", vx::kDeathRock, "-1", "14", "\"Cid\" has paid the morgue to raise you...", 0},
-        {"SpellOffTheTable", 1, "32", "14", "", 0},
-        {"OfTheLiving", 0, "31", "14", "", 0},
-    }),
-    vxtest::ParamName());
+INSTANTIATE_TEST_SUITE_P(Raises, ReceivedRaise,
+                         testing::ValuesIn(std::vector<RaiseCase>{
+                             {"BySpell", 1, "31", "13", "\"Cid\" has cast Stir the Fallen on you...", 60, 21},
+                             {"ByTheMorgue", 1, "-1", "13", "\"Cid\" has paid the morgue to raise you...", 60,
+                              vx::kMorgueRaiseKind},
+                             {"FromRockByTheMorgue", vx::kDeathRock, "-1", "14",
+                              "\"Cid\" has paid the morgue to raise you...", 0},
+                             {"SpellOffTheTable", 1, "32", "14", "", 0},
+                             {"OfTheLiving", 0, "31", "14", "", 0},
+                         }),
+                         vxtest::ParamName());
 
 TEST_F(Raises, ARaiseFromAPlayerWhoLeftIsStillOffered) {
     Me().DeathState = 1;
@@ -482,15 +486,15 @@ TEST_P(PickUpRefusals, ClearTheLink) {
     EXPECT_EQ(Me().CarriedCharacter, -1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Statuses, PickUpRefusals,
-    testing::ValuesIn(std::vector<RefusalCase>{
-        {"NotDead", "18", "You attempted to pick up a character that was not dead!"},
-        {"Carried", "19", "You attempted to pick up a character that is already being carried!"},
-        {"Hidden", "20", "You attempted to pick up a character that is Hidden!"},
-        {"Other", "3", "An error occurred attempting to pick up a character!"},
-    }),
-    vxtest::ParamName());
+INSTANTIATE_TEST_SUITE_P(Statuses, PickUpRefusals,
+                         testing::ValuesIn(std::vector<RefusalCase>{
+                             {"NotDead", "18", "You attempted to pick up a character that was not dead!"},
+                             {"Carried", "19",
+                              "You attempted to pick up a character that is already being carried!"},
+                             {"Hidden", "20", "You attempted to pick up a character that is Hidden!"},
+                             {"Other", "3", "An error occurred attempting to pick up a character!"},
+                         }),
+                         vxtest::ParamName());
 
 TEST_F(Carries, AWaitingPickUpOfAPlayerWhoLeavesEnds) {
     windows_.answers = {"3"};
@@ -519,7 +523,8 @@ class Carried : public Carries {
         Me().DeathState = 1;
     }
     void Carrier(const std::string& sender, const std::string& sub, std::vector<std::uint8_t> place) {
-        Receive(18, {vx::MessageField::Text(sender), vx::MessageField::Text(sub), vx::MessageField::Raw(place)});
+        Receive(18,
+                {vx::MessageField::Text(sender), vx::MessageField::Text(sub), vx::MessageField::Raw(place)});
     }
 };
 
@@ -574,19 +579,18 @@ TEST_P(CarrierMessages, MoveOrDropTheBodyOnlyToAPlaceInTheMaze) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Places, CarrierMessages,
-    testing::ValuesIn(std::vector<MoveCase>{
-        {"CarriedAlong", "17", Place(3, 2, 1), 3, 2, 1, 9, false},
-        {"CarriedOffTheMaze", "17", Place(4, 2, 1), 2, 1, 1, 4, false},
-        {"CarriedToNoLevel", "17", Place(1, 1, 5), 2, 1, 1, 4, false},
-        {"CarriedWithFourBytes", "17", {3, 0, 2, 0}, 2, 1, 1, 4, false},
-        {"DroppedThere", "16", Place(1, 3, 1), 1, 3, 1, 4, true},
-        {"DroppedWithoutAPlace", "16", {}, 2, 1, 1, 4, true},
-        {"DroppedInTheCity", "16", Place(7, 7, 0), 7, 7, 0, -1, true},
-        {"DroppedOffTheMaze", "16", Place(0, 1, 1), 2, 1, 1, 4, true},
-    }),
-    vxtest::ParamName());
+INSTANTIATE_TEST_SUITE_P(Places, CarrierMessages,
+                         testing::ValuesIn(std::vector<MoveCase>{
+                             {"CarriedAlong", "17", Place(3, 2, 1), 3, 2, 1, 9, false},
+                             {"CarriedOffTheMaze", "17", Place(4, 2, 1), 2, 1, 1, 4, false},
+                             {"CarriedToNoLevel", "17", Place(1, 1, 5), 2, 1, 1, 4, false},
+                             {"CarriedWithFourBytes", "17", {3, 0, 2, 0}, 2, 1, 1, 4, false},
+                             {"DroppedThere", "16", Place(1, 3, 1), 1, 3, 1, 4, true},
+                             {"DroppedWithoutAPlace", "16", {}, 2, 1, 1, 4, true},
+                             {"DroppedInTheCity", "16", Place(7, 7, 0), 7, 7, 0, -1, true},
+                             {"DroppedOffTheMaze", "16", Place(0, 1, 1), 2, 1, 1, 4, true},
+                         }),
+                         vxtest::ParamName());
 
 TEST_F(Carried, OnlyTheCarrierMovesOrDropsTheBody) {
     Link() = "2";

@@ -107,8 +107,8 @@ class DispatchTest : public testing::Test {
 // ---- the table --------------------------------------------------------------------------
 
 TEST_F(DispatchTest, TableHasOneEntryPerCodeAndLeavesTheNextStepsCodesUnbuilt) {
-    const std::set<int> handled{0,  1,  2,  3,  4,  8,  10, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22,
-                                23, 24, 25, 27, 29, 30, 31, 32, 35, 38, 39, 40, 41, 42, 43, 44, 46, 47, 48, 49};
+    const std::set<int> handled{0,  1,  2,  3,  4,  8,  10, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23,
+                                24, 25, 27, 29, 30, 31, 32, 35, 38, 39, 40, 41, 42, 43, 44, 46, 47, 48, 49};
     const std::set<int> notBuilt{5, 36};
     const auto& table = vx::ServerDispatchTable();
     for (int code = vx::kFirstDispatchCode; code <= vx::kLastDispatchCode; ++code) {
