@@ -63,9 +63,10 @@ struct Position {
 // The position of a carry message: exactly six bytes naming a cell of the loaded maze, or the
 // city (level 0); anything else is no position and the last one stays.
 std::optional<Position> PositionField(MessageReader& message, std::size_t field) {
-    if (!message.Has(field) || message.Units(field).empty()) return std::nullopt;
+    if (!message.Has(field)) return std::nullopt;
     std::vector<std::uint8_t> bytes;
     try {
+        // Taken by its length: the bytes may hold the separator.
         bytes = message.Block(field, kPositionBytes);
     } catch (const MessageError&) {
         return std::nullopt;

@@ -11,6 +11,7 @@
 #include "client/rules/death.hpp"
 #include "client/rules/inventory.hpp"
 #include "client/rules/item_record.hpp"
+#include "client/rules/monster_record.hpp"
 #include "client/rules/open_requests.hpp"
 #include "client/rules/rules_tables.hpp"
 #include "tests/client/net/player_fixture.hpp"
@@ -173,14 +174,15 @@ TEST_F(ItemGifts, AnItemLeavesOnlyWithItsPlayersAnswer) {
     EXPECT_EQ(Me().Inventory[4].TableIndex, 1);
     EXPECT_EQ(vx::Party().TradeSlot, 4);
 
+    Forget();
     Receive(15, {"11", "3"});
     EXPECT_EQ(Me().Inventory[4].TableIndex, -1);
     EXPECT_EQ(vx::Party().TradeSlot, -1);
-    EXPECT_EQ(Lines().back(), "Give of Item complete!");
+    EXPECT_EQ(Lines().at(0), "Give of Item complete!");
 
+    Forget();
     Receive(15, {"11", "3"}); // late
-    EXPECT_EQ(Lines().back(), "Give of Item complete!");
-    EXPECT_EQ(log_.lines.size(), 2u);
+    EXPECT_TRUE(log_.lines.empty());
 }
 
 TEST_F(ItemGifts, ARefusedItemStaysAndCanBeGivenAgain) {
@@ -289,13 +291,13 @@ TEST_P(MorgueFee, IsHeldWithTheRequest) {
 INSTANTIATE_TEST_SUITE_P(Answers, MorgueFee,
                          testing::ValuesIn(std::vector<FeeCase>{
                              {"Offered",
-                              [](Requests& t) {
-                                  static_cast<MorgueFee&>(t).Answer({"13", "3"});
+                              [](Requests& fixture) {
+                                  static_cast<MorgueFee&>(fixture).Answer({"13", "3"});
                               },
                               34, "The spell was successfully cast!"},
                              {"Impossible",
-                              [](Requests& t) {
-                                  static_cast<MorgueFee&>(t).Answer({"14", "3"});
+                              [](Requests& fixture) {
+                                  static_cast<MorgueFee&>(fixture).Answer({"14", "3"});
                               },
                               100, "The morgue returned your fee of 66 gold."},
                              {"NoAnswer",
@@ -404,15 +406,16 @@ TEST_P(ReceivedRaise, IsOfferedOrRefused) {
         ASSERT_FALSE(log_.lines.empty());
         EXPECT_EQ(log_.lines.front().text, c.line);
     }
-    EXPECT_EQ(Me().RaiseChance, c.chance);
+    // The dead state shown anew offers the stored raise, with its raiser and chance; the offer is
+    // declined here.
+    const bool offered =
+        boxes_.Asked("\"Cid\" has initiated a raise on your character.\rChance of success is " +
+                     std::to_string(c.chance) + "%.\rDo you accept?");
+    EXPECT_EQ(offered, c.chance > 0);
     if (c.chance > 0) {
         EXPECT_EQ(Me().RaiseKind, c.kind);
-        EXPECT_EQ(vx::TrimmedName(Me().RaiserName), "Cid");
-        // The dead state shown anew offers the raise (declined here).
-        EXPECT_TRUE(
-            boxes_.Asked("\"Cid\" has initiated a raise on your character.\rChance of success is 60%.\rDo "
-                         "you accept?"));
     }
+    EXPECT_EQ(Me().RaiseChance, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Raises, ReceivedRaise,
