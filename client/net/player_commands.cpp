@@ -34,7 +34,7 @@ bool Declined(const std::string& answer) {
 
 // Set while a give is handed over (the choice dialog pumps events meanwhile).
 bool& GiveInProgress() {
-    static bool busy = false;
+    static bool busy = false; // not game state: set only while one give is handed over
     return busy;
 }
 
