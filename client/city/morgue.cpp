@@ -18,6 +18,7 @@
 #include "client/rules/game_users.hpp"
 #include "client/rules/gold_and_gifts.hpp"
 #include "client/rules/monster_record.hpp"
+#include "client/rules/open_requests.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/raising.hpp"
 #include "client/rules/rules_services.hpp"
@@ -96,8 +97,22 @@ void RaisePlayersCharacter(const std::string& key) {
     const std::string question =
         "Cost to raise " + user.CharName + " is " + Gold(cost) + ".\rDo you wish to pay?";
     if (qvMessageBox(question, kYesNoInformation, "Raise Character") != kYes) return;
+    auto& party = Party();
+    const int payer = party.ActiveCharacter;
+    const CharacterRecord before = party.Member(payer);
     if (!Pay(cost, "SORRY!")) return;
-    LinkToServer().Send(16, {MessageField::Text(key), MessageField::Text("-1")});
+    const CharacterRecord& after = party.Member(payer);
+    // The fee is held with the request: a refusal, no answer or the end of the connection
+    // gives it back.
+    const std::int64_t gold = vb::CurSub(before.Gold, after.Gold);
+    const std::int64_t bank = vb::CurSub(before.BankGold, after.BankGold);
+    try {
+        LinkToServer().Send(16, {MessageField::Text(key), MessageField::Text("-1")});
+    } catch (const std::exception&) {
+        ReturnRaiseFee({key, payer, gold, bank, 0});
+        throw;
+    }
+    RecordRaiseRequest(key, payer, gold, bank);
 }
 
 // The sought character as the rescuers look for it.

@@ -221,6 +221,8 @@ class RendererExports {
     virtual HBITMAP VXVLoadBitmap(const std::string& /*name*/) { return 0; }
     // Draws a placed object with the texture at `textureIndex` of the texture table.
     virtual int VXVSetObjectTextureOverride(std::int32_t /*object*/, int /*textureIndex*/) { return 0; }
+    // The automap icon of a placed object (-1: its definition's own).
+    virtual int VXVSetObjectIconOverride(std::int32_t /*object*/, int /*icon*/) { return 0; }
     // The object's figure alone in a new bitmap the caller owns; 0 without a view.
     virtual HBITMAP VXVRenderObject(std::int32_t /*object*/, float /*scale*/, float /*light*/) { return 0; }
 };

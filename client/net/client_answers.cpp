@@ -155,20 +155,12 @@ void RelayGiveGold(MessageReader& message) {
     ProcessGiveGold(sender, amount);
 }
 
-void RelayGiveGoldSub(MessageReader& message) {
-    ProcessGiveGoldSub(message.Text(1));
-}
-
 void RelayGiveItem(MessageReader& message) {
     MessageReader& fields = message;
     const std::string sender = fields.Text(1);
     // The gift's handler answers a short entry with a refusal, so the giver keeps the item.
     const std::vector<std::uint8_t> entry = fields.Bytes(2);
     ProcessGiveItem(sender, entry);
-}
-
-void RelayGiveItemSub(MessageReader& message) {
-    ProcessGiveItemSub(message.Text(1));
 }
 
 void RelayCastSpell(MessageReader& message) {

@@ -51,6 +51,16 @@ class NetUsersLink : public UsersLink {
     // MPCharacterMode: the party plays an internet character.
     bool MultiplayerGame() override;
     void SetMultiplayerGame(bool on) override;
+
+    // The party and the requests between players (player_commands.cpp); without a connection
+    // each is the default's.
+    void CheckSingleParty() override;
+    void LeaveParty() override;
+    void ProcessPartyMove() override;
+    std::vector<std::int32_t> PartyMemberConnectionIds() override;
+    bool QVInterfaceGive() override;
+    bool QVInterfacePickup() override;
+    bool QVInterfaceRaise(int character, int spell) override;
 };
 
 // ProcessClientQueue's one take: the oldest complete unit from the receive ring (still

@@ -15,6 +15,7 @@
 #include "client/foundation/program_flags.hpp"
 #include "client/net/client_link.hpp"
 #include "client/net/connection_state.hpp"
+#include "client/net/player_requests.hpp"
 #include "client/net/server_dispatch.hpp"
 #include "client/net/server_handlers.hpp"
 #include "client/net/shared_groups.hpp"
@@ -93,6 +94,8 @@ int EndConnection(const ClientWindows& windows) {
     }
     net.mpClientState = kNotConnected;
     ShowGameMessage("You have been disconnected from the Server!");
+    // What waited for other players' answers comes back before the players go.
+    ForgetAllRequests();
     auto& users = GameUsersData().users;
     if (flags.RendererDataLoaded)
         for (const auto& [key, user] : users)

@@ -2,6 +2,7 @@
 
 #include "client/net/client_link.hpp"
 #include "client/net/connection_state.hpp"
+#include "client/net/player_requests.hpp"
 #include "client/net/server_handlers.hpp"
 #include "platform/tcp/tcp_client.hpp"
 #include "platform/vbrt/clock_random.hpp"
@@ -14,6 +15,7 @@ constexpr float kSecondsADay = 86400.0f;
 } // namespace
 
 bool MultiplayerClient::ProcessClientQueue() {
+    ExpireOpenRequests();
     return vx::ProcessClientQueue();
 }
 

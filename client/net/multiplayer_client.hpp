@@ -13,6 +13,7 @@ class MultiplayerClient : public MultiplayerHooks {
   public:
     explicit MultiplayerClient(ClientWindows windows) : windows_(std::move(windows)) {}
 
+    // One message from the server, after the requests left unanswered too long have ended.
     bool ProcessClientQueue() override;
     void RefreshConnection() override;
     int OwnUserNumber() override;

@@ -13,7 +13,6 @@
 #include "client/rules/game_users.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/users_link.hpp"
-#include "client/spells/teleport_moves.hpp"
 #include "platform/vbrt/clock_random.hpp"
 
 namespace vx {
@@ -21,7 +20,6 @@ namespace {
 
 constexpr const char* kModule = "modVEXMORClient";
 constexpr std::int32_t kYellowRgb = 0x00FFFF; // red 255, green 255, blue 0
-constexpr std::size_t kPlaceBytes = 6;        // three Integers
 
 void ShowPartyLine(const std::string& text) {
     DungeonScreen().AddDungeonText(kPartyTextArea, text, -1, -1);
@@ -111,14 +109,6 @@ int KickPlayerFromParty(const std::string& memberKey) {
         result = -1;
     });
     return result;
-}
-
-void ProcessPartyTeleport(MessageReader& message) {
-    if (IntegerField(message, 1) == 10) {
-        const std::vector<std::uint8_t> place = message.Block(2, kPlaceBytes);
-        ProcessLeaderTeleport(Party().PartyInfo.Leader, place);
-    }
-    Users().CheckSingleParty();
 }
 
 } // namespace vx

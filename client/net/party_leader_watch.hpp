@@ -5,8 +5,6 @@
 
 #include <string>
 
-#include "client/net/message_reader.hpp"
-
 namespace vx {
 
 // Seconds a member may stay out of the leader's area before it is dropped, and the step at
@@ -26,10 +24,5 @@ int KickPlayerFromParty(const std::string& memberKey);
 // minus the leader's), in the step rules' senses: a higher column lies East, a higher row
 // North. Empty on the same cell.
 std::string LeaderDirectionWord(int dx, int dz);
-
-// Message 47 as far as this client follows its leader: 10, the leader's teleport; then the
-// client's party is made whole again. The server relays a teleport only from the leader, so
-// the message names no sender.
-void ProcessPartyTeleport(MessageReader& message);
 
 } // namespace vx

@@ -77,15 +77,14 @@ DispatchTable BuildTable() {
     set(46, Handle("ProcessGameCharMessage", &ProcessGameCharMessage));
     set(48, Handle("ProcessRemoteUserInfo", &ProcessRemoteUserInfo));
     set(49, Handle("ProcessMessageFromServer", &AnswerCharacterRecord));
-    // The users' states, raising, carrying and the party's other messages are the next
-    // step of the multiplayer client.
+    // The users' states are the next step of the multiplayer client.
     set(5, NotBuilt("ProcessUserInfo"));
-    set(16, NotBuilt("ProcessRaiseChar"));
-    set(17, NotBuilt("ProcessRaiseCharSub"));
-    set(18, NotBuilt("ProcessPickupChar"));
-    set(19, NotBuilt("ProcessPickupCharSub"));
+    set(16, Handle("ProcessRaiseChar", &ProcessRaiseChar));
+    set(17, Handle("ProcessRaiseCharSub", &ProcessRaiseCharSub));
+    set(18, Handle("ProcessPickupChar", &ProcessPickupChar));
+    set(19, Handle("ProcessPickupCharSub", &ProcessPickupCharSub));
     set(36, Handle("ProcessDungeonMessage", &ProcessDungeonMessage));
-    set(47, Handle("ProcessPartyMessage", &ProcessPartyTeleport));
+    set(47, Handle("ProcessPartyMessage", &ProcessPartyMessage));
     // 45 is the server's echo of the client's own 45; 6, 7, 9, 11, 26, 28, 33, 34, 37, -1,
     // 50 and 51 are codes the server never sends to a client: all ignored.
     return table;

@@ -44,6 +44,15 @@ void RelayGiveItemSub(MessageReader& message);  // 15
 void RelayCastSpell(MessageReader& message);    // 24
 void RelayCastSpellSub(MessageReader& message); // 25
 
+// Raises and carries between players.
+void ProcessRaiseChar(MessageReader& message);     // 16
+void ProcessRaiseCharSub(MessageReader& message);  // 17
+void ProcessPickupChar(MessageReader& message);    // 18
+void ProcessPickupCharSub(MessageReader& message); // 19
+
+// The party.
+void ProcessPartyMessage(MessageReader& message); // 47
+
 // The services' replies.
 void ProcessBillboardMessage(MessageReader& message);   // 27
 void ProcessStoreMessage(MessageReader& message);       // 29

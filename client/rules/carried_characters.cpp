@@ -36,18 +36,6 @@ CompanionEntry& Slot(CharacterRecord& c, int slot) {
     return c.Companions[static_cast<std::size_t>(slot)];
 }
 
-// The leader's position as six bytes: MazeX, MazeZ, MazeLevel, low byte first.
-MessageField LeaderPosition() {
-    const auto& l = Party().Member(0);
-    std::vector<std::uint8_t> bytes;
-    for (const std::int16_t v : {l.MazeX, l.MazeZ, l.MazeLevel}) {
-        const auto u = static_cast<std::uint16_t>(v);
-        bytes.push_back(static_cast<std::uint8_t>(u & 0xFF));
-        bytes.push_back(static_cast<std::uint8_t>(u >> 8));
-    }
-    return MessageField::Raw(std::move(bytes));
-}
-
 // Clears CarryBusy however qvcharShowCharry ends.
 struct CarryBusyGuard {
     ~CarryBusyGuard() { CarryBusy() = false; }
@@ -168,7 +156,8 @@ void UpdateCarriedCharacter(int key, int raiseChance, int raiseKind) {
         if (InMultiplayerMode()) {
             const std::string link = GameUsersData().CarryLinkKey;
             if (link.empty() || !HasGameUser(link) || leader.DeathState != 0) return;
-            LinkToServer().Send(18, {MessageField::Text(link), MessageField::Text("17"), LeaderPosition()});
+            LinkToServer().Send(18,
+                                {MessageField::Text(link), MessageField::Text("17"), LeaderPositionField()});
             return;
         }
         auto& user = GameUser(key);
@@ -246,6 +235,8 @@ void QVcharQVUpdateCarryInfo() {
         screens.SetCarryLine("");
         return;
     }
+    // A pick-up waiting for its answer names no user yet; its answer completes it.
+    if (link.front() == '*') return;
     if (!HasGameUser(link)) {
         link.clear();
         return;
@@ -255,9 +246,20 @@ void QVcharQVUpdateCarryInfo() {
     screens.SetCarryLine((carried ? "Carried by " : "Carrying ") + name);
 }
 
+MessageField LeaderPositionField() {
+    const auto& l = Party().Member(0);
+    std::vector<std::uint8_t> bytes;
+    for (const std::int16_t v : {l.MazeX, l.MazeZ, l.MazeLevel}) {
+        const auto u = static_cast<std::uint16_t>(v);
+        bytes.push_back(static_cast<std::uint8_t>(u & 0xFF));
+        bytes.push_back(static_cast<std::uint8_t>(u >> 8));
+    }
+    return MessageField::Raw(std::move(bytes));
+}
+
 void SendDropChar() {
-    LinkToServer().Send(
-        18, {MessageField::Text(GameUsersData().CarryLinkKey), MessageField::Text("16"), LeaderPosition()});
+    LinkToServer().Send(18, {MessageField::Text(GameUsersData().CarryLinkKey), MessageField::Text("16"),
+                             LeaderPositionField()});
 }
 
 } // namespace vx

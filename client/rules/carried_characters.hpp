@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "client/foundation/server_link.hpp"
+
 namespace vx {
 
 inline constexpr std::int16_t kCarryLink = 999;
@@ -24,6 +26,9 @@ bool DropCarried(int index, bool quiet = false);
 
 // The carry line of a multiplayer carry (QVcharQVUpdateCarryInfo).
 void QVcharQVUpdateCarryInfo();
+// The first member's position as six bytes (X, Z, level, low byte first), as carries and the
+// party's moves send it.
+MessageField LeaderPositionField();
 // Tells the carried player that it was dropped where the party stands (SendDropChar).
 void SendDropChar();
 

@@ -144,7 +144,7 @@ void qvcharGiveItemGold(int giver, const GiveTarget& target, const std::string& 
                     12, {MessageField::Text(*remoteKey), MessageField::Text(std::to_string(gold))});
                 // Held back until the answer: a refused gift comes back, a lost one is not paid twice.
                 g.Gold = vb::CurSub(g.Gold, AsCurrency(gold));
-                party.PendingGoldGifts.push_back(gold);
+                party.PendingGoldGifts.push_back({*remoteKey, gold});
                 LogMessage("Give of " + FormatNumberText(AsCurrency(gold), false) + " gold to " +
                            Quoted(targetName) + " Initiated.  Waiting for Respone!");
             } else {
@@ -243,15 +243,20 @@ void ProcessGiveGold(const std::string& senderKey, const std::string& amountText
     });
 }
 
-void ProcessGiveGoldSub(const std::string& status) {
+void ProcessGiveGoldSub(const std::string& status, const std::string& responder) {
     RunReported(kModule, "ProcessGiveGoldSub", [&] {
         auto& pending = Party().PendingGoldGifts;
-        if (pending.empty()) {
-            LogMessage("An invalid response was received giving gold!");
+        // Only the player a gift went to can close it; the amount is the one held back here,
+        // never the one the answer echoes.
+        const auto gift = std::find_if(pending.begin(), pending.end(),
+                                       [&](const PartyState::GoldGift& g) { return g.target == responder; });
+        if (gift == pending.end()) {
+            LogNotice("A gold answer (" + status + ") from player " + responder +
+                      " matches no gift sent to it; ignored.");
             return;
         }
-        const std::int32_t amount = pending.front();
-        pending.pop_front();
+        const std::int32_t amount = gift->amount;
+        pending.erase(gift);
         if (status == kStatusDone) {
             LogMessage("Give of " + FormatNumberText(AsCurrency(amount), false) + " gold complete!");
         } else {
@@ -294,12 +299,17 @@ void ProcessGiveItem(const std::string& senderKey, std::span<const std::uint8_t>
     });
 }
 
-void ProcessGiveItemSub(const std::string& status) {
+void ProcessGiveItemSub(const std::string& status, const std::string& responder) {
     auto& party = Party();
+    if (party.TradeSlot < 0 || party.TradeTarget != responder) {
+        LogNotice("An item answer (" + status + ") from player " + responder +
+                  " matches no item given to it; ignored.");
+        return;
+    }
     RunReported(kModule, "ProcessGiveItemSub", [&] {
         if (status == kStatusDone) {
             LogMessage("Give of Item complete!");
-            if (party.TradeSlot >= 0) qvcharRemoveItem(0, party.TradeSlot, true);
+            qvcharRemoveItem(0, party.TradeSlot, true);
             RefreshStats(true, 10);
         } else {
             LogMessage("An invalid response was received giving an item!");

@@ -27,11 +27,15 @@ void qvcharGiveItemGold(int giver, const GiveTarget& target, const std::string& 
 
 // The receiving side of a gold gift (message 12): the sender's key and the amount text.
 void ProcessGiveGold(const std::string& senderKey, const std::string& amountText);
-// The giver's side of the answer (message 13): its status; the echoed amount is not used.
-void ProcessGiveGoldSub(const std::string& status);
+// The giver's side of the answer (message 13): its status and the answering player's key.
+// It closes the oldest gift held for that player (a refused one comes back); an answer from
+// a player with no gift pending is ignored and noted in the error log. The echoed amount is
+// never used.
+void ProcessGiveGoldSub(const std::string& status, const std::string& responder);
 // The receiving side of an item gift (message 14): the sender's key and the entry's bytes.
 void ProcessGiveItem(const std::string& senderKey, std::span<const std::uint8_t> entryBytes);
-// The giver's side of the answer (message 15).
-void ProcessGiveItemSub(const std::string& status);
+// The giver's side of the answer (message 15): acts only when the item give pending went to
+// the answering player; anything else is ignored and noted in the error log.
+void ProcessGiveItemSub(const std::string& status, const std::string& responder);
 
 } // namespace vx

@@ -56,8 +56,24 @@ struct PartyState {
     std::int16_t TradeSlot = -1;
     std::string TradeTarget;
     // Gold sent to other players and held back from party member 0 until each answer
-    // arrives, oldest first (whole gold).
-    std::deque<std::int32_t> PendingGoldGifts;
+    // arrives, oldest first (whole gold), each with the key of the player it went to.
+    struct GoldGift {
+        std::string target;
+        std::int32_t amount = 0;
+        bool operator==(const GoldGift&) const = default;
+    };
+    std::deque<GoldGift> PendingGoldGifts;
+    // Raises asked of other players' clients and not yet answered, with the morgue's fee (as
+    // it came off the payer's gold and bank, Currency) held until the answer; 0 for a spell.
+    struct RaiseRequest {
+        std::string target;
+        int payer = 0;
+        std::int64_t gold = 0;
+        std::int64_t bank = 0;
+        double sentAt = 0; // monotonic seconds
+        bool operator==(const RaiseRequest&) const = default;
+    };
+    std::vector<RaiseRequest> PendingRaises;
 
     int UpperBound() const { return static_cast<int>(PartyCharacters.size()) - 1; }
     // A member by index; an index outside the party is a subscript error.

@@ -1,5 +1,6 @@
 #include "client/rules/raising.hpp"
 
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 
@@ -10,11 +11,13 @@
 #include "client/rules/abilities.hpp"
 #include "client/rules/carried_characters.hpp"
 #include "client/rules/character_texts.hpp"
+#include "client/rules/companions.hpp"
 #include "client/rules/damage_messages.hpp"
 #include "client/rules/death.hpp"
 #include "client/rules/equipping.hpp"
 #include "client/rules/game_time.hpp"
 #include "client/rules/game_users.hpp"
+#include "client/rules/monster_record.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/powers_and_timers.hpp"
 #include "client/rules/record_forms.hpp"
@@ -166,7 +169,38 @@ bool qvcharAttemptRaise(int index) {
     return raised;
 }
 
-bool RaiseLocalCharacter(int caster, int spell) {
+namespace {
+
+constexpr int kCompanionAnswerBase = -10;
+constexpr int kFullRaiseEffect = 22;
+constexpr int kCompanionRaiseBase = 85;
+constexpr int kCompanionRaiseMost = 98;
+constexpr std::size_t kRaiseModifierStat = 3;
+
+// The caster's dead companion in `slot` comes back or is lost.
+void RaiseOwnCompanion(int caster, int slot, const SpellRecord& record) {
+    if (slot < 0 || slot >= kUsedCompanionSlots) vb::Raise(vb::ErrSubscript);
+    auto& c = Party().Member(caster);
+    CompanionEntry& entry = c.Companions[static_cast<std::size_t>(slot)];
+    const int modifier = MonsterKind(entry.MonsterType).Stats[kRaiseModifierStat];
+    const int chance = std::min(kCompanionRaiseBase + modifier, kCompanionRaiseMost);
+    const int roll = static_cast<int>(std::floor(vb::Rnd() * 100));
+    if (roll > chance) {
+        LogMessage("Raise Failed!");
+        qvcharRemoveComp(caster, slot);
+    } else {
+        LogMessage("Raise Was Successful!");
+        entry.Hits = record.EffectCode == kFullRaiseEffect ? entry.MaxHits : std::int16_t{1};
+        AddCompanionObject(MemberUser(caster), entry, slot, true);
+    }
+    DropCarried(caster);
+    qvcharShowCompanions(caster);
+    qvcharShowCharry();
+}
+
+} // namespace
+
+bool RaiseByChoice(int caster, int spell, const RemoteRaise& remote) {
     bool raised = false;
     RetryOrReport("QVMultiPlayer", "QVInterfaceRaise", [&] {
         raised = false;
@@ -180,9 +214,16 @@ bool RaiseLocalCharacter(int caster, int spell) {
         const std::string answer = Screens().InteractPrompt(title, "Cast on Who?", "", "SPELLRAISE");
         if (answer.empty() || answer == "-1") return;
         const double value = vb::Val(answer);
-        if (value < -1)
-            vb::Raise(vb::ErrObjectRequired,
-                      "Raising a companion is not available (caster " + std::to_string(caster) + ")");
+        if (value < -1) {
+            RaiseOwnCompanion(caster, static_cast<int>(std::abs(RoundHalfEven(value) - kCompanionAnswerBase)),
+                              record);
+            raised = true;
+            return;
+        }
+        if (remote) {
+            raised = remote(answer, record);
+            return;
+        }
         const int target = static_cast<int>(RoundHalfEven(value));
         // The raise kind stored is the spell's effect code: the raise reads its strength from it.
         const int kind = record.EffectCode;

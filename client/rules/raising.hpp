@@ -3,9 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace vx {
+
+struct SpellRecord;
 
 // Gold to raise the character of the user `key` (0 after an error, e.g. an unknown key).
 std::int32_t qvcharGetRaiseCost(const std::string& key);
@@ -15,11 +18,15 @@ std::int32_t qvcharGetRaiseCost(int key);
 int qvcharGetRaisePercent(int target, int kind);
 // Asks the player to accept the member's pending raise and carries it out; true when raised.
 bool qvcharAttemptRaise(int index);
-// The raise spell's body without a server connection: the caster picks a dead character of
-// this client (tag "SPELLRAISE"); its chance is stored as a pending raise on its stored
-// record, resolved when the character is next played. True when the raise was arranged.
-// A dead companion's raise belongs to the companions' owner and is not available here.
-bool RaiseLocalCharacter(int caster, int spell);
+// What a connected client does with a raise of another player's character: given the
+// choice dialog's answer (the user's key) and the spell; true when the request went out.
+using RemoteRaise = std::function<bool(const std::string& key, const SpellRecord& spell)>;
+// The raise spell's body (QVInterfaceRaise): the caster picks a dead character or one of its
+// own dead companions (tag "SPELLRAISE"). A companion is raised at once, by chance. A
+// character of this client gets its chance stored as a pending raise on its stored record,
+// resolved when it is next played; another player's goes to `remote`. True when the raise
+// was carried out or arranged.
+bool RaiseByChoice(int caster, int spell, const RemoteRaise& remote = {});
 // New random Hits (1 to MaxHits) and SpellPoints (1 to the maximum spell points).
 void qvcharRollHits(int index);
 

@@ -88,7 +88,7 @@ std::int32_t UsersLink::UserConnectionID(const std::string& key) {
 bool UsersLink::QVInterfaceRaise(int caster, int spell) {
     if (MultiplayerMode())
         vb::Raise(vb::ErrObjectRequired, "Raising another player's character is not available");
-    return RaiseLocalCharacter(caster, spell);
+    return RaiseByChoice(caster, spell);
 }
 
 bool QVCheckForLocalCharacer(const std::string& answer) {

@@ -24,6 +24,7 @@ namespace {
     X(VXVGetObjectLocation)                                                                                  \
     X(VXVLoadBitmap)                                                                                         \
     X(VXVSetObjectTextureOverride)                                                                           \
+    X(VXVSetObjectIconOverride)                                                                              \
     X(VXVRenderObject)                                                                                       \
     X(VXVSetGraphicsDriver)                                                                                  \
     X(VXVInitHWNDContainerMap)                                                                               \
@@ -236,6 +237,9 @@ HBITMAP RendererLibraryExports::VXVLoadBitmap(const std::string& name) {
 int RendererLibraryExports::VXVSetObjectTextureOverride(std::int32_t object, int textureIndex) {
     return Call<int, U32, int>(Export::VXVSetObjectTextureOverride, 0, static_cast<U32>(object),
                                textureIndex);
+}
+int RendererLibraryExports::VXVSetObjectIconOverride(std::int32_t object, int icon) {
+    return Call<int, U32, int>(Export::VXVSetObjectIconOverride, 0, static_cast<U32>(object), icon);
 }
 HBITMAP RendererLibraryExports::VXVRenderObject(std::int32_t object, float scale, float light) {
     return Call<HBITMAP, U32, U32, float>(Export::VXVRenderObject, HBITMAP{}, static_cast<U32>(object),

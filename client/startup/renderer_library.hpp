@@ -48,6 +48,7 @@ class RendererLibraryExports : public RendererExports {
     int VXVGetObjectLocation(int object, std::array<float, 6>& location) override;
     HBITMAP VXVLoadBitmap(const std::string& name) override;
     int VXVSetObjectTextureOverride(std::int32_t object, int textureIndex) override;
+    int VXVSetObjectIconOverride(std::int32_t object, int icon) override;
     HBITMAP VXVRenderObject(std::int32_t object, float scale, float light) override;
 
     int VXVSetGraphicsDriver(const std::string& name) override;

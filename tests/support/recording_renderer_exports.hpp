@@ -308,6 +308,10 @@ class RecordingRendererExports : public vx::RendererExports, public CallJournal 
         calls.push_back("VXVAnimate " + std::to_string(object) + " " + N(value));
         return 1;
     }
+    int VXVSetObjectIconOverride(std::int32_t object, int icon) override {
+        calls.push_back("VXVSetObjectIconOverride " + std::to_string(object) + " " + std::to_string(icon));
+        return 1;
+    }
     int VXVSetObjectTextureOverride(std::int32_t object, int texture) override {
         calls.push_back("VXVSetObjectTextureOverride " + std::to_string(object) + " " +
                         std::to_string(texture));

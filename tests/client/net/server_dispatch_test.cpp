@@ -107,9 +107,10 @@ class DispatchTest : public testing::Test {
 // ---- the table --------------------------------------------------------------------------
 
 TEST_F(DispatchTest, TableHasOneEntryPerCodeAndLeavesTheNextStepsCodesUnbuilt) {
-    const std::set<int> handled{0,  1,  2,  3,  4,  8,  10, 12, 13, 14, 15, 20, 21, 22, 23, 24, 25, 27,
-                                29, 30, 31, 32, 35, 36, 38, 39, 40, 41, 42, 43, 44, 46, 47, 48, 49};
-    const std::set<int> notBuilt{5, 16, 17, 18, 19};
+    const std::set<int> handled{0,  1,  2,  3,  4,  8,  10, 12, 13, 14, 15, 16, 17,
+                                18, 19, 20, 21, 22, 23, 24, 25, 27, 29, 30, 31, 32,
+                                35, 36, 38, 39, 40, 41, 42, 43, 44, 46, 47, 48, 49};
+    const std::set<int> notBuilt{5};
     const auto& table = vx::ServerDispatchTable();
     for (int code = vx::kFirstDispatchCode; code <= vx::kLastDispatchCode; ++code) {
         const vx::DispatchEntry& entry = vx::DispatchEntryFor(table, code);
@@ -165,14 +166,12 @@ TEST_F(DispatchTest, MessageFailingItsCheckIsDroppedAfterNotingTheTime) {
 TEST_F(DispatchTest, UnbuiltCodesAreReportedOnceASessionAndNeverHandled) {
     EXPECT_EQ(Dispatch(u"5~!:7~!:|7|55"), vx::DispatchResult::NotBuilt);
     EXPECT_EQ(Dispatch(u"5~!:7~!:|7|56"), vx::DispatchResult::NotBuilt);
-    EXPECT_EQ(Dispatch(u"16~!:1"), vx::DispatchResult::NotBuilt);
-    ASSERT_EQ(errors_.reports.size(), 2u);
+    ASSERT_EQ(errors_.reports.size(), 1u);
     EXPECT_NE(errors_.reports[0].find("Message 5 "), std::string::npos);
     EXPECT_NE(errors_.reports[0].find("not handled"), std::string::npos);
-    EXPECT_NE(errors_.reports[1].find("Message 16 "), std::string::npos);
     vx::ResetServerDispatch();
     Dispatch(u"5~!:7");
-    EXPECT_EQ(errors_.reports.size(), 3u);
+    EXPECT_EQ(errors_.reports.size(), 2u);
 }
 
 // A table whose one handler fails as `failure` says, counting its runs.

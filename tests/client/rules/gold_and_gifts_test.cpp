@@ -180,16 +180,16 @@ TEST_F(GoldTest, AGoldGiftToAnotherPlayerIsHeldBackUntilItsAnswer) {
     EXPECT_EQ(Member(0).Gold, 75 * kGold);
     EXPECT_EQ(party_.log.back(), "Give of 25 gold to \"Zed\" Initiated.  Waiting for Respone!");
 
-    vx::ProcessGiveGoldSub("11");
+    vx::ProcessGiveGoldSub("11", "42");
     EXPECT_EQ(Member(0).Gold, 75 * kGold);
     EXPECT_EQ(party_.log.back(), "Give of 25 gold complete!");
 
     vx::qvcharGiveItemGold(0, std::string("42"), "Zed", -1, 5);
-    vx::ProcessGiveGoldSub("12");
+    vx::ProcessGiveGoldSub("12", "42");
     EXPECT_EQ(Member(0).Gold, 75 * kGold);
     EXPECT_EQ(party_.log.back(), "An invalid response was received giving gold!");
 
-    vx::ProcessGiveGoldSub("11"); // nothing pending: nothing moves
+    vx::ProcessGiveGoldSub("11", "42"); // nothing pending: nothing moves
     EXPECT_EQ(Member(0).Gold, 75 * kGold);
 }
 
@@ -210,7 +210,7 @@ TEST_F(GoldTest, AnItemGiftToAnotherPlayerWaitsInTrade) {
     vx::qvcharGiveItemGold(0, std::string("42"), "Zed", 6, 0);
     EXPECT_EQ(party_.log.back(), "Cannot give items in trade mode!");
 
-    vx::ProcessGiveItemSub("11");
+    vx::ProcessGiveItemSub("11", "42");
     EXPECT_EQ(Member(0).Inventory[6].TableIndex, -1);
     EXPECT_EQ(vx::Party().TradeSlot, -1);
     EXPECT_EQ(vx::Party().TradeTarget, "");
