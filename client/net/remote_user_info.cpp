@@ -7,6 +7,7 @@
 
 #include "client/foundation/multiplayer_connection.hpp"
 #include "client/foundation/program_flags.hpp"
+#include "client/net/player_figures.hpp"
 #include "client/net/server_handlers.hpp"
 #include "client/net/user_record.hpp"
 #include "client/rules/game_users.hpp"
@@ -16,6 +17,7 @@ namespace vx {
 namespace {
 
 constexpr int kLoggedIn = 5;
+constexpr int kInvisibleState = 4;
 
 } // namespace
 
@@ -33,8 +35,10 @@ void ProcessRemoteUserInfo(MessageReader& message) {
         fields.Fail(2, error.what());
     }
     clsUserInfo& user = GameUser(key);
+    const std::int16_t wasInvisible = user.SpecialValue(kInvisibleState);
     for (const UserChange& change : changes)
         ApplyUserChange(user, change);
+    if (user.SpecialValue(kInvisibleState) != wasInvisible) ShowFigureVisibility(user);
     if (Flags().InGame) Users().UpdatePlayerList();
     // The multiplayer window's player list comes with that window.
 }

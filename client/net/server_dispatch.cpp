@@ -8,6 +8,7 @@
 #include "client/net/client_link.hpp"
 #include "client/net/login_sequence.hpp"
 #include "client/net/server_handlers.hpp"
+#include "client/net/user_info.hpp"
 
 namespace vx {
 namespace {
@@ -75,9 +76,9 @@ DispatchTable BuildTable() {
     set(46, Handle("ProcessGameCharMessage", &ProcessGameCharMessage));
     set(48, Handle("ProcessRemoteUserInfo", &ProcessRemoteUserInfo));
     set(49, Handle("ProcessMessageFromServer", &AnswerCharacterRecord));
-    // The users' states, the shared dungeon, raising, carrying and the party are the next
-    // step of the multiplayer client.
-    set(5, NotBuilt("ProcessUserInfo"));
+    set(5, Handle("ProcessUserInfo", &ProcessUserInfo));
+    // The shared dungeon, raising, carrying and the party are the next step of the
+    // multiplayer client.
     set(16, NotBuilt("ProcessRaiseChar"));
     set(17, NotBuilt("ProcessRaiseCharSub"));
     set(18, NotBuilt("ProcessPickupChar"));

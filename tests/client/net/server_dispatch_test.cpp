@@ -107,9 +107,9 @@ class DispatchTest : public testing::Test {
 // ---- the table --------------------------------------------------------------------------
 
 TEST_F(DispatchTest, TableHasOneEntryPerCodeAndLeavesTheNextStepsCodesUnbuilt) {
-    const std::set<int> handled{0,  1,  2,  3,  4,  8,  10, 12, 13, 14, 15, 20, 21, 22, 23, 24, 25,
-                                27, 29, 30, 31, 32, 35, 38, 39, 40, 41, 42, 43, 44, 46, 48, 49};
-    const std::set<int> notBuilt{5, 16, 17, 18, 19, 36, 47};
+    const std::set<int> handled{0,  1,  2,  3,  4,  5,  8,  10, 12, 13, 14, 15, 20, 21, 22, 23, 24,
+                                25, 27, 29, 30, 31, 32, 35, 38, 39, 40, 41, 42, 43, 44, 46, 48, 49};
+    const std::set<int> notBuilt{16, 17, 18, 19, 36, 47};
     const auto& table = vx::ServerDispatchTable();
     for (int code = vx::kFirstDispatchCode; code <= vx::kLastDispatchCode; ++code) {
         const vx::DispatchEntry& entry = vx::DispatchEntryFor(table, code);
@@ -163,15 +163,15 @@ TEST_F(DispatchTest, MessageFailingItsCheckIsDroppedAfterNotingTheTime) {
 }
 
 TEST_F(DispatchTest, UnbuiltCodesAreReportedOnceASessionAndNeverHandled) {
-    EXPECT_EQ(Dispatch(u"5~!:7~!:|7|55"), vx::DispatchResult::NotBuilt);
-    EXPECT_EQ(Dispatch(u"5~!:7~!:|7|56"), vx::DispatchResult::NotBuilt);
+    EXPECT_EQ(Dispatch(u"36~!:7~!:|7|55"), vx::DispatchResult::NotBuilt);
+    EXPECT_EQ(Dispatch(u"36~!:7~!:|7|56"), vx::DispatchResult::NotBuilt);
     EXPECT_EQ(Dispatch(u"47~!:1"), vx::DispatchResult::NotBuilt);
     ASSERT_EQ(errors_.reports.size(), 2u);
-    EXPECT_NE(errors_.reports[0].find("Message 5 "), std::string::npos);
+    EXPECT_NE(errors_.reports[0].find("Message 36 "), std::string::npos);
     EXPECT_NE(errors_.reports[0].find("not handled"), std::string::npos);
     EXPECT_NE(errors_.reports[1].find("Message 47 "), std::string::npos);
     vx::ResetServerDispatch();
-    Dispatch(u"5~!:7");
+    Dispatch(u"36~!:7");
     EXPECT_EQ(errors_.reports.size(), 3u);
 }
 
