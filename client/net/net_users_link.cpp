@@ -12,12 +12,13 @@
 
 namespace vx {
 
-// Connected, the users are the server's: only the player's own user is marked as this
-// client's character. Without a connection the maze's builder lists the local characters.
+// Connected, the users are the server's: once the player plays its internet character, its
+// own user is marked as this client's character, and no local character joins them. Without a
+// connection the maze's builder lists the local characters.
 void NetUsersLink::RebuildGameUsers() {
     if (!MultiplayerMode()) return UsersLink::RebuildGameUsers();
     const std::string own = std::to_string(OwnConnectionId());
-    if (HasGameUser(own)) GameUser(own).CIIndex = 0;
+    if (MultiplayerGame() && HasGameUser(own)) GameUser(own).CIIndex = 0;
 }
 
 void NetUsersLink::SendUserInfo() {
@@ -40,8 +41,9 @@ std::int32_t NetUsersLink::UserConnectionID(const std::string& key) {
     return StrictNumber(vb::Cp1252ToUtf16(key)).value_or(user.ConnectionID);
 }
 
+// Figures are the internet game's: single-player play keeps its view without party figures.
 void NetUsersLink::CreatePlayerObject(const std::string& key) {
-    if (HasGameUser(key)) vx::CreatePlayerObject(GameUser(key));
+    if (MultiplayerMode() && HasGameUser(key)) vx::CreatePlayerObject(GameUser(key));
 }
 
 void NetUsersLink::DeletePlayerObject(const std::string& key) {
@@ -49,7 +51,7 @@ void NetUsersLink::DeletePlayerObject(const std::string& key) {
 }
 
 void NetUsersLink::CreatePlayerCompanions(const std::string& key, bool keep, int onlyIndex) {
-    if (HasGameUser(key)) vx::CreatePlayerCompanions(GameUser(key), keep, onlyIndex);
+    if (MultiplayerMode() && HasGameUser(key)) vx::CreatePlayerCompanions(GameUser(key), keep, onlyIndex);
 }
 
 void NetUsersLink::DeleteCompanionFigure(const std::string& key, int slot) {

@@ -285,6 +285,7 @@ TEST_F(UsersTest, DeletingTakesCompanionsFirstAndTellsTheServerOnlyWhenAsked) {
 }
 
 TEST_F(UsersTest, AUserLeavingTheDungeonLosesItsFigureThroughItsGroup) {
+    vx::Flags().Connected = true;
     vx::NetUsersLink users;
     vx::ScopedService<vx::UsersLink> usersSlot(users);
     vx::clsUserInfo& user = Remote("7");
@@ -742,6 +743,7 @@ TEST_F(PlayerState, ConnectedTheUsersConnectionIdIsItsKey) {
 
 TEST_F(PlayerState, ConnectedTheRebuildOnlyMarksThePlayersOwnUser) {
     vx::NetState().mpOwnConnectionID = 4;
+    vx::NetState().characterMode = true;
     vx::GameUsersData().users["4"].CIIndex = -1;
     vx::GameUsersData().users["5"].CIIndex = -1;
     users_.RebuildGameUsers();
