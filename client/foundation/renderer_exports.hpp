@@ -132,6 +132,13 @@ class RendererExports {
     virtual int VXVSetMonsterMode(std::uint32_t /*object*/, int /*mode*/) { return 0; }
     virtual int VXVSetMonsterGroup(std::uint32_t /*object*/, int /*group*/) { return 0; }
     virtual int VXVSetObjectDefRadius(std::uint32_t /*definition*/, float /*radius*/) { return 0; }
+    // Places an object at once; a monster figure walks there; a companion figure keeps
+    // following `master` whatever happens to its other master.
+    virtual int VXVSetObjectLocation(std::uint32_t /*object*/, const vxv::Location& /*location*/) {
+        return 0;
+    }
+    virtual int VXVMonsterWalk(std::uint32_t /*object*/, const vxv::Location& /*location*/) { return 0; }
+    virtual int VXVMonsterSetPermanentMaster(std::uint32_t /*object*/, std::uint32_t /*master*/) { return 0; }
     // An overlay of a texture over a rectangle of the view (fractions of its size); 0 without a view.
     virtual std::uint32_t VXVImageAreaInit(float /*left*/, float /*top*/, float /*right*/, float /*bottom*/,
                                            int /*texture*/) {

@@ -61,6 +61,17 @@ class NetUsersLink : public UsersLink {
     bool QVInterfaceGive() override;
     bool QVInterfacePickup() override;
     bool QVInterfaceRaise(int character, int spell) override;
+    // The users of an internet game and their figures (net_users_link.cpp).
+    void RebuildGameUsers() override;
+    void SendUserInfo() override;
+    void SendUserRecord() override;
+    void SendPlayerMovement(int index, int move) override;
+    std::int32_t UserConnectionID(const std::string& key) override;
+    void CreatePlayerObject(const std::string& key) override;
+    void DeletePlayerObject(const std::string& key) override;
+    void CreatePlayerCompanions(const std::string& key, bool keep, int onlyIndex) override;
+    void DeleteCompanionFigure(const std::string& key, int slot) override;
+    void MoveUserFigure(const std::string& key, const std::array<float, 3>& point, bool walk) override;
 };
 
 // ProcessClientQueue's one take: the oldest complete unit from the receive ring (still

@@ -12,6 +12,7 @@
 #include "client/foundation/multiplayer_connection.hpp"
 #include "client/net/receive_ring.hpp"
 #include "client/net/server_info.hpp"
+#include "client/net/user_record.hpp"
 
 #include <cstdint>
 #include <string>
@@ -58,6 +59,8 @@ struct ConnectionState {
     // The player's name and password the log-in sends.
     std::string mpPlayerName;
     std::string mpPlayerPassword;
+    // The player's record as the last change list compared it (all zero before the first).
+    UserRecord LastSentUserRecord;
 };
 
 ConnectionState& NetState();

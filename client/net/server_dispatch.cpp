@@ -10,6 +10,7 @@
 #include "client/net/login_sequence.hpp"
 #include "client/net/party_leader_watch.hpp"
 #include "client/net/server_handlers.hpp"
+#include "client/net/user_info.hpp"
 
 namespace vx {
 namespace {
@@ -22,9 +23,6 @@ constexpr std::size_t Slot(int code) {
 
 constexpr DispatchEntry Handle(const char* procedure, ServerHandler handler) {
     return {DispatchKind::Handled, procedure, handler};
-}
-constexpr DispatchEntry NotBuilt(const char* procedure) {
-    return {DispatchKind::NotBuilt, procedure, nullptr};
 }
 
 // The log-in's answers, whose results the dispatcher does not use.
@@ -77,8 +75,7 @@ DispatchTable BuildTable() {
     set(46, Handle("ProcessGameCharMessage", &ProcessGameCharMessage));
     set(48, Handle("ProcessRemoteUserInfo", &ProcessRemoteUserInfo));
     set(49, Handle("ProcessMessageFromServer", &AnswerCharacterRecord));
-    // The users' states are the next step of the multiplayer client.
-    set(5, NotBuilt("ProcessUserInfo"));
+    set(5, Handle("ProcessUserInfo", &ProcessUserInfo));
     set(16, Handle("ProcessRaiseChar", &ProcessRaiseChar));
     set(17, Handle("ProcessRaiseCharSub", &ProcessRaiseCharSub));
     set(18, Handle("ProcessPickupChar", &ProcessPickupChar));
@@ -88,11 +85,6 @@ DispatchTable BuildTable() {
     // 45 is the server's echo of the client's own 45; 6, 7, 9, 11, 26, 28, 33, 34, 37, -1,
     // 50 and 51 are codes the server never sends to a client: all ignored.
     return table;
-}
-
-DispatchState& Storage() {
-    static DispatchState state;
-    return state;
 }
 
 void ReportRefused(std::size_t length, const MessageError& refused) {
@@ -121,15 +113,6 @@ DispatchResult DispatchServerMessage(std::u16string_view payload, const Dispatch
     switch (entry.kind) {
     case DispatchKind::Ignored:
         return DispatchResult::Ignored;
-    case DispatchKind::NotBuilt: {
-        bool& reported = Storage().notBuiltReported[Slot(code)];
-        if (!reported) {
-            reported = true;
-            ReportError("Message " + std::to_string(code) + " (" + entry.procedure +
-                        ") from the server is not handled by this client; it is dropped.");
-        }
-        return DispatchResult::NotBuilt;
-    }
     case DispatchKind::Handled:
         break;
     }
@@ -148,16 +131,6 @@ DispatchResult DispatchServerMessage(std::u16string_view payload, const Dispatch
     }
     return ran ? DispatchResult::Handled : DispatchResult::Failed;
 }
-
-DispatchState& ServerDispatch() {
-    return Storage();
-}
-
-void ResetServerDispatch() {
-    Storage() = DispatchState{};
-}
-
-VX_GAME_STATE_PART(Session, Net, "server dispatch", ResetServerDispatch)
 
 int ProcessMessageFromServer(std::u16string message, const DispatchTable& table) {
     if (message.empty()) return 0;

@@ -15,7 +15,7 @@
 
 namespace vx {
 
-enum class DispatchKind : std::uint8_t { Ignored, Handled, NotBuilt };
+enum class DispatchKind : std::uint8_t { Ignored, Handled };
 
 using ServerHandler = void (*)(MessageReader&);
 
@@ -35,11 +35,10 @@ const DispatchTable& ServerDispatchTable();
 const DispatchEntry& DispatchEntryFor(const DispatchTable& table, int code);
 
 enum class DispatchResult {
-    Handled,  // the handler ran to its end
-    Ignored,  // nothing to do for the code
-    NotBuilt, // the code is not handled by this client
-    Refused,  // a field could not be read: nothing changed
-    Failed,   // the handler raised an error, reported
+    Handled, // the handler ran to its end
+    Ignored, // nothing to do for the code
+    Refused, // a field could not be read: nothing changed
+    Failed,  // the handler raised an error, reported
 };
 
 // Hands an unscrambled payload to the entry of its code (the leading number of field 0). A
@@ -47,13 +46,6 @@ enum class DispatchResult {
 // text; an error the filter calls ignorable runs the handler again.
 DispatchResult DispatchServerMessage(std::u16string_view payload,
                                      const DispatchTable& table = ServerDispatchTable());
-
-// The dispatcher's own state for the session: the codes reported as not built.
-struct DispatchState {
-    std::array<bool, kLastDispatchCode - kFirstDispatchCode + 1> notBuiltReported{};
-};
-DispatchState& ServerDispatch();
-void ResetServerDispatch();
 
 // ProcessMessageFromServer: a unit taken from the receive ring (without its end mark) notes
 // the time, is checked and unscrambled, and goes to its entry: -1 when dispatched, 0 when

@@ -343,7 +343,7 @@ int QVcharLoadCharacter(const std::string& name, int index, bool sameGroupOnly) 
         }
         if (member.UserKey == 0) ReportError("Error! Character " + trimmed + " collectionindex 0!");
         users.RebuildGameUsers();
-        if (multiplayer) users.SendUserInfo();
+        if (multiplayer) users.SendUserRecord();
         return 0;
     } catch (const vb::RuntimeError& err) {
         ReportFailure(err.description(), "QVcharLoadCharacter");

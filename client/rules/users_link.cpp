@@ -65,6 +65,10 @@ void UsersLink::SendUserInfo() {
     vb::Raise(vb::ErrObjectRequired, "The game server connection is not available");
 }
 
+void UsersLink::SendUserRecord() {
+    vb::Raise(vb::ErrObjectRequired, "The game server connection is not available");
+}
+
 bool UsersLink::SendCastSpell(int connectionId, int spell, int spellLevel, bool wholeParty) {
     const std::string key = std::to_string(connectionId);
     if (!HasUser(key)) return false;

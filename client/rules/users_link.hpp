@@ -50,6 +50,9 @@ class UsersLink {
     virtual void LeaveParty() {}
     // SendUserInfo: only meaningful with a connection; not available without one.
     virtual void SendUserInfo();
+    // The player's whole record to the server (a character was loaded); not available without
+    // a connection.
+    virtual void SendUserRecord();
 
     // 3D figures: nothing to do while there is no view.
     virtual void DeletePlayerObject(const std::string& /*key*/) {}

@@ -66,6 +66,9 @@ namespace {
     X(VXVSetObjectScale)                                                                                     \
     X(VXVSetMonsterGroup)                                                                                    \
     X(VXVSetObjectDefRadius)                                                                                 \
+    X(VXVSetObjectLocation)                                                                                  \
+    X(VXVMonsterWalk)                                                                                        \
+    X(VXVMonsterSetPermanentMaster)                                                                          \
     X(VXVImageAreaInit)                                                                                      \
     X(VXVImageAreaDone)                                                                                      \
     X(VXVBlendArea)                                                                                          \
@@ -425,6 +428,15 @@ int RendererLibraryExports::VXVSetMonsterGroup(std::uint32_t object, int group) 
 }
 int RendererLibraryExports::VXVSetObjectDefRadius(std::uint32_t definition, float radius) {
     return Call<int, U32, float>(Export::VXVSetObjectDefRadius, 0, definition, radius);
+}
+int RendererLibraryExports::VXVSetObjectLocation(std::uint32_t object, const Location& location) {
+    return Call<int, U32, const Location*>(Export::VXVSetObjectLocation, 0, object, &location);
+}
+int RendererLibraryExports::VXVMonsterWalk(std::uint32_t object, const Location& location) {
+    return Call<int, U32, const Location*>(Export::VXVMonsterWalk, 0, object, &location);
+}
+int RendererLibraryExports::VXVMonsterSetPermanentMaster(std::uint32_t object, std::uint32_t master) {
+    return Call<int, U32, U32>(Export::VXVMonsterSetPermanentMaster, 0, object, master);
 }
 std::uint32_t RendererLibraryExports::VXVImageAreaInit(float left, float top, float right, float bottom,
                                                        int texture) {

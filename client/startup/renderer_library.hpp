@@ -13,6 +13,8 @@
 //   VXVSetParticleSourceObj / VXVSetParticleTargetObj(uint32, uint32) -> int
 //   VXVRemoveParticlesCell(const Point3i*) -> int
 //   VXVMonsterAction / VXVSetMonsterMode(uint32, int) -> int
+//   VXVSetObjectLocation / VXVMonsterWalk(uint32, const Location*) -> int
+//   VXVMonsterSetPermanentMaster(uint32, uint32) -> int
 //   VXVSetAutomapCursor(int), VXVSetAutomapEdges(int) -> int
 //   VXVSetAutomapPos(const Point3i*), VXVAdjustAutomapPosPixels(int, int) -> int
 #pragma once
@@ -93,6 +95,9 @@ class RendererLibraryExports : public RendererExports {
     int VXVSetObjectScale(std::uint32_t object, float scale) override;
     int VXVSetMonsterGroup(std::uint32_t object, int group) override;
     int VXVSetObjectDefRadius(std::uint32_t definition, float radius) override;
+    int VXVSetObjectLocation(std::uint32_t object, const vxv::Location& location) override;
+    int VXVMonsterWalk(std::uint32_t object, const vxv::Location& location) override;
+    int VXVMonsterSetPermanentMaster(std::uint32_t object, std::uint32_t master) override;
     std::uint32_t VXVImageAreaInit(float left, float top, float right, float bottom, int texture) override;
     int VXVImageAreaDone(std::uint32_t area) override;
     int VXVBlendArea(HDC hdc, int left, int top, int right, int bottom, int flag, float amount) override;

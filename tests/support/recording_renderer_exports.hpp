@@ -377,6 +377,20 @@ class RecordingRendererExports : public vx::RendererExports, public CallJournal 
         calls.push_back("VXVMonsterSetMaster " + std::to_string(object) + " " + std::to_string(master));
         return 1;
     }
+    int permanentMasterResult = 1;
+    int VXVMonsterSetPermanentMaster(std::uint32_t object, std::uint32_t master) override {
+        calls.push_back("VXVMonsterSetPermanentMaster " + std::to_string(object) + " " +
+                        std::to_string(master));
+        return permanentMasterResult;
+    }
+    int VXVSetObjectLocation(std::uint32_t object, const vxv::Location& l) override {
+        calls.push_back("VXVSetObjectLocation " + std::to_string(object) + " " + L(l));
+        return 1;
+    }
+    int VXVMonsterWalk(std::uint32_t object, const vxv::Location& l) override {
+        calls.push_back("VXVMonsterWalk " + std::to_string(object) + " " + L(l));
+        return 1;
+    }
     std::uint32_t VXVAddRadialParticles(std::uint32_t def, float a, float b, float c, const vxv::Vec3* at,
                                         const vxv::Vec3* dir) override {
         calls.push_back("VXVAddRadialParticles " + std::to_string(def) + " " + N(a) + " " + N(b) + " " +

@@ -569,7 +569,8 @@ const std::vector<std::pair<const char*, std::function<void()>>> kStandIns = {
      [] {
          EXPECT_FALSE(vx::Users().MultiplayerMode());
          EXPECT_FALSE(vx::Users().ClientConnected());
-         EXPECT_TRUE(NotAvailable([] { vx::Users().SendUserInfo(); }));
+         // Without a connection the player's state has nowhere to go and goes nowhere.
+         EXPECT_NO_THROW(vx::Users().SendUserInfo());
      }},
     {"the party screens are there", [] { EXPECT_FALSE(vx::ServiceIsDefault<vx::PartyScreens>()); }},
     {"the city hub is there, not loaded, and so are its place screens",

@@ -109,6 +109,7 @@ class RecordingUsers : public vx::NetUsersLink {
   public:
     int userInfoSent = 0;
     void SendUserInfo() override { ++userInfoSent; }
+    void SendUserRecord() override { ++userInfoSent; }
 };
 
 // The users of the game rebuilt by the maze, as the wiring has it.

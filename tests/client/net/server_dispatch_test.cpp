@@ -106,20 +106,16 @@ class DispatchTest : public testing::Test {
 
 // ---- the table --------------------------------------------------------------------------
 
-TEST_F(DispatchTest, TableHasOneEntryPerCodeAndLeavesTheNextStepsCodesUnbuilt) {
-    const std::set<int> handled{0,  1,  2,  3,  4,  8,  10, 12, 13, 14, 15, 16, 17,
-                                18, 19, 20, 21, 22, 23, 24, 25, 27, 29, 30, 31, 32,
-                                35, 36, 38, 39, 40, 41, 42, 43, 44, 46, 47, 48, 49};
-    const std::set<int> notBuilt{5};
+TEST_F(DispatchTest, TableHasOneEntryPerCodeAndIgnoresTheCodesNoServerSends) {
+    const std::set<int> handled{0,  1,  2,  3,  4,  5,  8,  10, 12, 13, 14, 15, 16, 17,
+                                18, 19, 20, 21, 22, 23, 24, 25, 27, 29, 30, 31, 32, 35,
+                                36, 38, 39, 40, 41, 42, 43, 44, 46, 47, 48, 49};
     const auto& table = vx::ServerDispatchTable();
     for (int code = vx::kFirstDispatchCode; code <= vx::kLastDispatchCode; ++code) {
         const vx::DispatchEntry& entry = vx::DispatchEntryFor(table, code);
         if (handled.count(code)) {
             EXPECT_EQ(entry.kind, vx::DispatchKind::Handled) << code;
             EXPECT_NE(entry.handler, nullptr) << code;
-        } else if (notBuilt.count(code)) {
-            EXPECT_EQ(entry.kind, vx::DispatchKind::NotBuilt) << code;
-            EXPECT_EQ(entry.handler, nullptr) << code;
         } else {
             EXPECT_EQ(entry.kind, vx::DispatchKind::Ignored) << code;
         }
@@ -161,17 +157,6 @@ TEST_F(DispatchTest, MessageFailingItsCheckIsDroppedAfterNotingTheTime) {
     EXPECT_EQ(vx::ProcessMessageFromServer(Wire(u"8")), -1);
     EXPECT_EQ(link_.sent.size(), 1u);
     vb::UseSystemClock();
-}
-
-TEST_F(DispatchTest, UnbuiltCodesAreReportedOnceASessionAndNeverHandled) {
-    EXPECT_EQ(Dispatch(u"5~!:7~!:|7|55"), vx::DispatchResult::NotBuilt);
-    EXPECT_EQ(Dispatch(u"5~!:7~!:|7|56"), vx::DispatchResult::NotBuilt);
-    ASSERT_EQ(errors_.reports.size(), 1u);
-    EXPECT_NE(errors_.reports[0].find("Message 5 "), std::string::npos);
-    EXPECT_NE(errors_.reports[0].find("not handled"), std::string::npos);
-    vx::ResetServerDispatch();
-    Dispatch(u"5~!:7");
-    EXPECT_EQ(errors_.reports.size(), 2u);
 }
 
 // A table whose one handler fails as `failure` says, counting its runs.

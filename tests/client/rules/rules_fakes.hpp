@@ -148,6 +148,7 @@ class FakeServices : public vx::MessageLogHooks,
     }
     void CheckSingleParty() override { calls.push_back("CheckSingleParty"); }
     void SendUserInfo() override { calls.push_back("SendUserInfo"); }
+    void SendUserRecord() override { calls.push_back("SendUserRecord"); }
 
     void qvcharSetAD(int index, int mode) override {
         calls.push_back("qvcharSetAD " + std::to_string(index) + " " + std::to_string(mode));

@@ -249,7 +249,7 @@ TEST_F(StoredCharactersTest, ACharacterOfTheOtherModeIsNotLoaded) {
     EXPECT_EQ(vx::QVcharLoadCharacter("Aric", 0, false), 0);
     EXPECT_EQ(vx::Party().PartyCharacters[0].UserKey, 12);
     EXPECT_EQ(fake_.users.at("12").charName, "Aric");
-    EXPECT_NE(std::find(fake_.calls.begin(), fake_.calls.end(), "SendUserInfo"), fake_.calls.end());
+    EXPECT_NE(std::find(fake_.calls.begin(), fake_.calls.end(), "SendUserRecord"), fake_.calls.end());
     EXPECT_NE(std::find(fake_.calls.begin(), fake_.calls.end(), "MultiplayerGame 1"), fake_.calls.end());
 }
 
