@@ -8,12 +8,15 @@
 #include "server/shell/server_logs.hpp"
 #include "server/shell/server_loop.hpp"
 #include "server/shell/server_saving.hpp"
+#include "server/shell/server_settings.hpp"
 #include "server/shell/server_shutdown.hpp"
 #include "server/shell/server_startup.hpp"
 
 #include "client/foundation/game_state.hpp"
 #include "client/foundation/main_window_hooks.hpp"
 #include "client/foundation/ui_codes.hpp"
+#include "client/foundation/utilities.hpp"
+#include "platform/vbrt/strings.hpp"
 
 #include <memory>
 
@@ -21,6 +24,7 @@ namespace vx::server {
 namespace {
 
 constexpr int kSaveIntervalMs = 60000;
+constexpr int kPingIntervalMs = 2000;
 constexpr int kFirstListingMs = 1000;
 
 std::unique_ptr<FrmMain>& Window() {
@@ -61,6 +65,9 @@ FrmMain::FrmMain() : forms::MdiForm("frmMain") {
     timMonitor.SetInterval(kSaveIntervalMs);
     timMonitor.SetEnabled(true);
     timMonitor.OnTimer = [] { SaveServerData(); };
+    tmrPing.SetInterval(kPingIntervalMs);
+    tmrPing.SetEnabled(true);
+    tmrPing.OnTimer = [this] { PingTick(); };
     // The listing itself comes with the master server's connection; the timer is the main
     // window's, since closing the window stops it whatever the answer.
     timMasterServer.SetInterval(kFirstListingMs);
@@ -104,6 +111,12 @@ FrmMain::~FrmMain() {
 
 void FrmMain::ShowMessage(const std::string& line) {
     lstMessages.AddItem(line, 0);
+}
+
+void FrmMain::PingTick() {
+    if (vb::Trim(ExtractNullString(Settings().MasterServerInfo.Address)).empty())
+        txtMasterServer.SetText("*** NOT LISTED WITH MASTER ***");
+    Service<ServerTransport>().KeepAliveTick();
 }
 
 void FrmMain::ServerMenuClick(int index) {

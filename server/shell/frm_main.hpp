@@ -28,6 +28,8 @@ class FrmMain : public forms::MdiForm {
     forms::ListBox lstMessages{picMessages, "lstMessages"};
     // Saves the server files every minute.
     forms::Timer timMonitor{*this, "timMonitor"};
+    // The keep-alive: pings, user lists and silent connections, every 2 s.
+    forms::Timer tmrPing{*this, "tmrPing"};
     // Lists the server at the master server: a second after start, then every 50 s.
     forms::Timer timMasterServer{*this, "timMasterServer"};
 
@@ -38,6 +40,9 @@ class FrmMain : public forms::MdiForm {
     forms::Menu mnuManage{MENU_SERVER, "MENU_SERVER_SUB", kManage};
     forms::Menu mnuExit{MENU_SERVER, "MENU_SERVER_SUB", kExit};
     forms::Menu mnuParties{MENU_PLAYERS, "MENU_PLAYERS_SUB", kParties};
+
+    // tmrPing's tick: the master-server box when no master is set, then the keep-alive.
+    void PingTick();
 
   private:
     void ShowMessage(const std::string& line);
