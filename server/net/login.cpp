@@ -170,8 +170,10 @@ BanResult BanUser(const BannedUser& ban) {
     std::vector<std::int32_t> banned;
     for (const auto& [id, user] : NetState().ServerUsers)
         if (IsLoggedIn(id) && vb::UCase(user.QVUID) == vb::UCase(ban.QVUID)) banned.push_back(id);
-    for (const std::int32_t id : banned) {
+    // Every one told before any ends: an end's notices reach the others.
+    for (const std::int32_t id : banned)
         SendToConnection(id, std::string_view("22~!:" + vb::Trim(ban.Reason)));
+    for (const std::int32_t id : banned) {
         AddProcess("Connection " + Id(id) + " ended: its installation was banned");
         TerminateConnection(id);
     }
