@@ -12,6 +12,8 @@
 #include "server/shell/server_shutdown.hpp"
 #include "server/shell/server_startup.hpp"
 
+#include "client/data/system_state.hpp"
+#include "client/foundation/error_report.hpp"
 #include "client/foundation/game_state.hpp"
 #include "client/foundation/main_window_hooks.hpp"
 #include "client/foundation/ui_codes.hpp"
@@ -90,6 +92,7 @@ FrmMain::FrmMain() : forms::MdiForm("frmMain") {
     Logs().showMessage = [this](const std::string& line) { ShowMessage(line); };
 
     OnLoad = [this] {
+        modUpdateCaption();
         InitializeData();
         txtLocalIP.SetText(StatusState().statusBox);
         // The monster manager comes with the server's dungeon.
@@ -111,6 +114,17 @@ FrmMain::~FrmMain() {
 
 void FrmMain::ShowMessage(const std::string& line) {
     lstMessages.AddItem(line, 0);
+}
+
+std::string ServerCaption() {
+    const SystemHeader& header = System().LoadedSystemHeader;
+    return std::string(kServerTitle) + " (" + kReleaseText + ") Build " + std::to_string(kServerMajorVersion) +
+           "." + std::to_string(kServerMinorVersion) + "." + std::to_string(kProgramRevision) +
+           " -- Running system " + header.SystemName + ", Version " + header.SystemVersion + ".";
+}
+
+void FrmMain::modUpdateCaption() {
+    SetCaption(ServerCaption());
 }
 
 void FrmMain::PingTick() {
