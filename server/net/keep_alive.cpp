@@ -38,8 +38,10 @@ void KeepAliveTick() {
         ~Clear() { Busy() = false; }
     } clear;
     auto& state = NetState();
-    for (const auto& [id, user] : state.ServerUsers)
-        if (IsLoggedIn(id)) Step([&] { monAddCharacter(user.QVUID, user.CharName); });
+    for (const auto& entry : state.ServerUsers) {
+        const clsUserInfo& user = entry.second;
+        if (IsLoggedIn(entry.first)) Step([&] { monAddCharacter(user.QVUID, user.CharName); });
+    }
 
     const double now = vb::MonotonicSeconds();
     std::vector<std::int32_t> ids;
@@ -68,7 +70,9 @@ void KeepAliveTick() {
         });
     }
     Step([] { KeepLastSentUsers(); });
-    for (const auto& [id, reason] : drops) {
+    for (const auto& drop : drops) {
+        const std::int32_t id = drop.first;
+        const char* reason = drop.second;
         Step([&] {
             if (!ServerConnection(id)) return;
             AddProcess("Connection " + std::to_string(id) + " dropped: " + reason);

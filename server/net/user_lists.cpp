@@ -9,9 +9,11 @@
 #include "client/foundation/message_units.hpp"
 #include "client/monsters/group_state.hpp"
 #include "platform/vbrt/clock_random.hpp"
+#include "platform/vbrt/strings.hpp"
 #include "platform/vbrt/text_codec.hpp"
 
 #include <cmath>
+#include <optional>
 
 namespace vx::server {
 namespace {

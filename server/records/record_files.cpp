@@ -8,6 +8,8 @@
 #include "platform/vbrt/owner_only_file.hpp"
 #include "platform/vbrt/vb_error.hpp"
 
+#include <algorithm>
+
 namespace vx::server {
 
 std::string ReadRecordVersion(RecordReader& reader) {

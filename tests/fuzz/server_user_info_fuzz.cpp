@@ -5,6 +5,7 @@
 #include "server/net/client_dispatch.hpp"
 #include "server/net/server_connections.hpp"
 #include "server/shell/server_control.hpp"
+#include "server/shell/server_logs.hpp"
 
 #include "client/foundation/game_state.hpp"
 #include "client/foundation/message_units.hpp"
@@ -13,6 +14,8 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
 #include <set>
 #include <string>
 
@@ -28,8 +31,19 @@ class QuietSockets : public vx::server::ServerControl {
     std::set<int> live;
 };
 
+// The error log of a refused message goes to a private folder, never the working one.
+const std::string& LogFolder() {
+    static const std::string folder = [] {
+        const auto path = std::filesystem::temp_directory_path() / ("vexmor-fuzz-server-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(path);
+        return path.string() + "/";
+    }();
+    return folder;
+}
+
 void Prepare(QuietSockets& sockets) {
     vx::ResetGameState();
+    vx::server::SetServerFolders(LogFolder(), LogFolder());
     sockets.live = {1, 2};
     for (const int id : {1, 2}) {
         vx::server::RequestConnection(id);
