@@ -2,8 +2,8 @@
 
 #include "server/net/login.hpp"
 #include "server/net/relays.hpp"
-#include "server/net/user_lists.hpp"
 #include "server/net/server_connections.hpp"
+#include "server/net/user_lists.hpp"
 #include "server/shell/server_logs.hpp"
 #include "server/shell/server_password.hpp"
 #include "server/shell/server_settings.hpp"

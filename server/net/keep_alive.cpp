@@ -56,7 +56,8 @@ void KeepAliveTick() {
             if (connection->LastPing == 0) connection->LastPing = now;
             const double silence = now - connection->LastPing;
             if (!connection->LoggedIn) {
-                if (now - connection->ConnectedTime > kLoginLimit) drops.emplace_back(id, "not logged in in time");
+                if (now - connection->ConnectedTime > kLoginLimit)
+                    drops.emplace_back(id, "not logged in in time");
                 return;
             }
             if (silence > kSilenceLimit) {

@@ -167,13 +167,12 @@ bool SendUserList(std::int32_t target, bool complete) {
     for (const auto& [id, user] : users) {
         if (id == target) continue;
         for (const auto& [key, companion] : user.Companions) {
-            const std::uint8_t bytes[6] = {
-                static_cast<std::uint8_t>(companion.CompType() & 0xFF),
-                static_cast<std::uint8_t>((companion.CompType() >> 8) & 0xFF),
-                static_cast<std::uint8_t>(companion.Hits & 0xFF),
-                static_cast<std::uint8_t>((companion.Hits >> 8) & 0xFF),
-                static_cast<std::uint8_t>(companion.MaxHits & 0xFF),
-                static_cast<std::uint8_t>((companion.MaxHits >> 8) & 0xFF)};
+            const std::uint8_t bytes[6] = {static_cast<std::uint8_t>(companion.CompType() & 0xFF),
+                                           static_cast<std::uint8_t>((companion.CompType() >> 8) & 0xFF),
+                                           static_cast<std::uint8_t>(companion.Hits & 0xFF),
+                                           static_cast<std::uint8_t>((companion.Hits >> 8) & 0xFF),
+                                           static_cast<std::uint8_t>(companion.MaxHits & 0xFF),
+                                           static_cast<std::uint8_t>((companion.MaxHits >> 8) & 0xFF)};
             const std::u16string line = u"43~!:5~!:" + Units(std::to_string(user.ConnectionID)) + u"~!:" +
                                         Units(std::to_string(companion.Index)) + u"~!:" + BytesToUnits(bytes);
             SendToConnection(target, std::u16string_view(line));

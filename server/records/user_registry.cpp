@@ -150,8 +150,9 @@ bool modReadBannedUserFile() {
     auto& bans = UserRecords().BannedUsers;
     bans = {};
     BansFile file;
-    const RecordFileRead read = ReadServerRecordFile(kBannedUsersFileName, "modMonitoring:modReadBannedUserFile",
-                                                     [&](RecordReader& reader) { DecodeBansFile(reader, file); });
+    const RecordFileRead read =
+        ReadServerRecordFile(kBannedUsersFileName, "modMonitoring:modReadBannedUserFile",
+                             [&](RecordReader& reader) { DecodeBansFile(reader, file); });
     for (BannedUser& ban : file.bans) {
         const std::string key = ban.QVUID;
         bans.Add(std::move(ban), key);
@@ -164,8 +165,9 @@ bool modReadUserFile() {
     records.RegisteredUsers = {};
     records.RegisteredCharacters = {};
     UsersFile file;
-    const RecordFileRead read = ReadServerRecordFile(kUsersFileName, "modMonitoring:modReadUserFile",
-                                                     [&](RecordReader& reader) { DecodeUsersFile(reader, file); });
+    const RecordFileRead read =
+        ReadServerRecordFile(kUsersFileName, "modMonitoring:modReadUserFile",
+                             [&](RecordReader& reader) { DecodeUsersFile(reader, file); });
     return AnswerOrShowError("modMonitoring:modReadUserFile", false, [&] {
         for (RegisteredUser& user : file.users) {
             // An older file keeps the password as typed: from here on only its hash is kept.
@@ -194,7 +196,8 @@ bool monWriteBannedUserFile() {
     BansFile file;
     for (const BannedUser& ban : UserRecords().BannedUsers)
         file.bans.push_back(ban);
-    return WriteServerRecordFile(kBannedUsersFileName, "modMonitoring:monWriteBannedUserFile", EncodeBansFile(file));
+    return WriteServerRecordFile(kBannedUsersFileName, "modMonitoring:monWriteBannedUserFile",
+                                 EncodeBansFile(file));
 }
 
 bool monAddUser(const LoginUser& user, const std::string& password) {
@@ -220,7 +223,10 @@ bool monAddUser(const LoginUser& user, const std::string& password) {
 
 bool monAddCharacter(const std::string& qvuid, const std::string& charName) {
     return AnswerOrReportWith(
-        false, [](const vb::RuntimeError& err) { ReportServerError(ServerErrorText(err, "modMonitoring:monAddCharacter")); },
+        false,
+        [](const vb::RuntimeError& err) {
+            ReportServerError(ServerErrorText(err, "modMonitoring:monAddCharacter"));
+        },
         [&] {
             if (vb::Trim(charName).empty()) return true;
             auto& characters = UserRecords().RegisteredCharacters;

@@ -47,9 +47,9 @@ struct BannedUser {
 };
 
 struct UserRecordsState {
-    vb::Collection<RegisteredUser> RegisteredUsers;         // key: QVUID
+    vb::Collection<RegisteredUser> RegisteredUsers;           // key: QVUID
     vb::Collection<RegisteredCharacter> RegisteredCharacters; // key: QVUID + character name
-    vb::Collection<BannedUser> BannedUsers;                 // key: QVUID
+    vb::Collection<BannedUser> BannedUsers;                   // key: QVUID
 };
 UserRecordsState& UserRecords();
 void ResetUserRecords();

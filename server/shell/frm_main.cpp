@@ -118,9 +118,10 @@ void FrmMain::ShowMessage(const std::string& line) {
 
 std::string ServerCaption() {
     const SystemHeader& header = System().LoadedSystemHeader;
-    return std::string(kServerTitle) + " (" + kReleaseText + ") Build " + std::to_string(kServerMajorVersion) +
-           "." + std::to_string(kServerMinorVersion) + "." + std::to_string(kProgramRevision) +
-           " -- Running system " + header.SystemName + ", Version " + header.SystemVersion + ".";
+    return std::string(kServerTitle) + " (" + kReleaseText + ") Build " +
+           std::to_string(kServerMajorVersion) + "." + std::to_string(kServerMinorVersion) + "." +
+           std::to_string(kProgramRevision) + " -- Running system " + header.SystemName + ", Version " +
+           header.SystemVersion + ".";
 }
 
 void FrmMain::modUpdateCaption() {

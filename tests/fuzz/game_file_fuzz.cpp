@@ -50,8 +50,8 @@
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/files.hpp"
 #include "platform/vbrt/vb_error.hpp"
-#include "server/shell/server_logs.hpp"
 #include "server/records/user_registry.hpp"
+#include "server/shell/server_logs.hpp"
 #include "server/shell/server_settings.hpp"
 #include "server/shell/server_world_files.hpp"
 #include "tests/support/data_fakes.hpp"
@@ -453,7 +453,8 @@ void ReadGuildMasters(Bytes input) {
 
 // The server's users and banned-users files: refused with a data error naming where, or what
 // was read writes back to bytes that read and write again unchanged.
-template <class File, class Decode, class Encode> void ReadUserRecordFile(Bytes input, Decode decode, Encode encode) {
+template <class File, class Decode, class Encode>
+void ReadUserRecordFile(Bytes input, Decode decode, Encode encode) {
     const std::vector<std::uint8_t> bytes(input.begin(), input.end());
     try {
         File file;
@@ -470,7 +471,8 @@ template <class File, class Decode, class Encode> void ReadUserRecordFile(Bytes 
 }
 
 void ReadServerUsers(Bytes input) {
-    ReadUserRecordFile<vx::server::UsersFile>(input, vx::server::DecodeUsersFile, vx::server::EncodeUsersFile);
+    ReadUserRecordFile<vx::server::UsersFile>(input, vx::server::DecodeUsersFile,
+                                              vx::server::EncodeUsersFile);
 }
 
 void ReadServerBans(Bytes input) {

@@ -18,6 +18,7 @@
 #include "client/data/system_list.hpp"
 #include "client/data/system_state.hpp"
 #include "client/data/world_records.hpp"
+#include "client/foundation/message_units.hpp"
 #include "client/foundation/server_link.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_items.hpp"
@@ -25,11 +26,13 @@
 #include "client/maze/new_world_maze_files.hpp"
 #include "client/maze/texture_table.hpp"
 #include "client/net/message_framing.hpp"
+#include "client/net/user_record.hpp"
 #include "client/presentation/character_sketches.hpp"
 #include "client/presentation/sketch_file.hpp"
 #include "client/records/bounty_files.hpp"
 #include "client/records/guild_log.hpp"
 #include "client/records/story_news.hpp"
+#include "client/rules/game_users.hpp"
 #include "client/rules/party_file.hpp"
 #include "client/rules/stored_characters.hpp"
 #include "client/systems/lifecycle_state.hpp"
@@ -38,9 +41,6 @@
 #include "platform/vbrt/files.hpp"
 #include "server/records/user_registry.hpp"
 #include "server/shell/server_settings.hpp"
-#include "client/net/user_record.hpp"
-#include "client/foundation/message_units.hpp"
-#include "client/rules/game_users.hpp"
 #include "server/shell/server_world_files.hpp"
 #include "view/engine/error_box.hpp"
 #include "view/imaging/compression.hpp"
@@ -486,7 +486,8 @@ void GameSeeds(const fs::path& work) {
     Seed("server_users", [] {
         vx::server::UsersFile file;
         Put("server_users", "empty", vx::server::EncodeUsersFile(file));
-        file.users.push_back({"10.0.0.1:4000", "Hero", "plain", "0123456789ABCDEF012345", "Ann", "3/14/2026"});
+        file.users.push_back(
+            {"10.0.0.1:4000", "Hero", "plain", "0123456789ABCDEF012345", "Ann", "3/14/2026"});
         file.users.push_back({"10.0.0.2:4001", "", "$p3AbCdEfGh0123456789abcdefghij", "FEDC", "Bea", ""});
         file.characters.push_back({"0123456789ABCDEF012345", "Hero"});
         Put("server_users", "two", vx::server::EncodeUsersFile(file));

@@ -15,9 +15,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <unistd.h>
 #include <set>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -34,7 +34,8 @@ class QuietSockets : public vx::server::ServerControl {
 // The error log of a refused message goes to a private folder, never the working one.
 const std::string& LogFolder() {
     static const std::string folder = [] {
-        const auto path = std::filesystem::temp_directory_path() / ("vexmor-fuzz-server-" + std::to_string(::getpid()));
+        const auto path =
+            std::filesystem::temp_directory_path() / ("vexmor-fuzz-server-" + std::to_string(::getpid()));
         std::filesystem::create_directories(path);
         return path.string() + "/";
     }();

@@ -49,7 +49,8 @@ class Login : public vxtest::NetTest {
                   bool banCheck = true, bool version = true, const std::string& loginId = "") {
         if (banCheck) Dispatch(id, "21~!:" + qvuid);
         if (version && ServerConnection(id)) Dispatch(id, "2~!:VXQ7~!:1.20");
-        if (ServerConnection(id)) Dispatch(id, "1~!:" + name + "~!:" + (loginId.empty() ? qvuid : loginId) + "~!:" + password);
+        if (ServerConnection(id))
+            Dispatch(id, "1~!:" + name + "~!:" + (loginId.empty() ? qvuid : loginId) + "~!:" + password);
     }
     bool Ended(int id) const { return ServerConnection(id) == nullptr; }
 };
@@ -61,7 +62,7 @@ struct LoginCase {
     std::string banned;
     bool banCheck = true;
     bool versionCheck = true;
-    std::string loginId; // empty: the id of the ban check
+    std::string loginId;        // empty: the id of the ban check
     std::string serverPassword; // as the settings hold it (hash or plain)
     std::string login;          // code 1's fields after the code
     Strings replies;            // in order, first three fields of each
@@ -69,35 +70,149 @@ struct LoginCase {
 };
 
 const Strings kWelcomed = {"21~!:1", "2~!:1", "1~!:1~!:1", "23~!:Hi there", "3~!:1", "5~!:5~!:1"};
-const Strings kWelcomedWithPassword = {"21~!:1", "2~!:1~!:1", "1~!:1~!:1", "23~!:Hi there", "3~!:1", "5~!:5~!:1"};
+const Strings kWelcomedWithPassword = {"21~!:1",        "2~!:1~!:1", "1~!:1~!:1",
+                                       "23~!:Hi there", "3~!:1",     "5~!:5~!:1"};
 
 std::vector<LoginCase> LoginCases() {
     return {
         {"NewInstallation", {}, "", true, true, "", "", "Ann~!:ID1~!:pw", kWelcomed},
         {"WithoutTheBanCheck", {}, "", false, true, "", "", "Ann~!:ID1~!:pw", {"2~!:1", "1~!:2"}, true},
         {"WithoutTheVersionCheck", {}, "", true, false, "", "", "Ann~!:ID1~!:pw", {"21~!:1", "1~!:2"}, true},
-        {"AnotherIdThanTheBanChecks", {}, "", true, true, "ID2", "", "Ann~!:ID2~!:pw", {"21~!:1", "2~!:1", "1~!:2"}, true},
+        {"AnotherIdThanTheBanChecks",
+         {},
+         "",
+         true,
+         true,
+         "ID2",
+         "",
+         "Ann~!:ID2~!:pw",
+         {"21~!:1", "2~!:1", "1~!:2"},
+         true},
         {"BannedAtTheBanCheck", {}, "ID1", true, true, "", "", "Ann~!:ID1~!:pw", {"21~!:2"}, true},
         {"BannedInOtherLetters", {}, "id1", true, true, "", "", "Ann~!:ID1~!:pw", {"21~!:2"}, true},
-        {"AdministratorsName", {}, "", true, true, "", "", "#Admin~!:ID1~!:pw", {"21~!:1", "2~!:1", "1~!:3"}, true},
-        {"KnownInstallationAnyNameAnyPassword", {{"ID1", "Old", "pw"}}, "", true, true, "", "", "Ann~!:ID1~!:zz", kWelcomed},
-        {"KnownInstallationInOtherLetters", {{"id1", "Ann", "pw"}}, "", true, true, "", "", "Ann~!:ID1~!:zz", kWelcomed},
-        {"OthersNameWithItsPassword", {{"ID9", "ANN", "pw"}}, "", true, true, "", "", "ann~!:ID1~!:pw", kWelcomed},
-        {"OthersNameWithAnotherPassword", {{"ID9", "Ann", "pw"}}, "", true, true, "", "", "Ann~!:ID1~!:PW",
-         {"21~!:1", "2~!:1", "1~!:3"}, true},
-        {"OthersNameFromARegisteredInstallation", {{"ID1", "Me", "mine"}, {"ID9", "Ann", "pw"}}, "", true, true, "",
-         "", "Ann~!:ID1~!:mine", {"21~!:1", "2~!:1", "1~!:3"}, true},
-        {"OthersNameWithoutAPasswordEitherSide", {{"ID9", "Ann", ""}}, "", true, true, "", "", "Ann~!:ID1~!:", kWelcomed},
-        {"ServerPasswordRight", {}, "", true, true, "", "#h:tfswfs", "Ann~!:ID1~!:pw~!:server", kWelcomedWithPassword},
-        {"ServerPasswordWrong", {}, "", true, true, "", "#h:tfswfs", "Ann~!:ID1~!:pw~!:Server",
-         {"21~!:1", "2~!:1~!:1", "1~!:4"}, true},
-        {"ServerPasswordMissing", {}, "", true, true, "", "#h:tfswfs", "Ann~!:ID1~!:pw",
-         {"21~!:1", "2~!:1~!:1", "1~!:4"}, true},
-        {"PlainServerPasswordWithBlanksAround", {}, "", true, true, "", "  server  ", "Ann~!:ID1~!:pw~!:server",
+        {"AdministratorsName",
+         {},
+         "",
+         true,
+         true,
+         "",
+         "",
+         "#Admin~!:ID1~!:pw",
+         {"21~!:1", "2~!:1", "1~!:3"},
+         true},
+        {"KnownInstallationAnyNameAnyPassword",
+         {{"ID1", "Old", "pw"}},
+         "",
+         true,
+         true,
+         "",
+         "",
+         "Ann~!:ID1~!:zz",
+         kWelcomed},
+        {"KnownInstallationInOtherLetters",
+         {{"id1", "Ann", "pw"}},
+         "",
+         true,
+         true,
+         "",
+         "",
+         "Ann~!:ID1~!:zz",
+         kWelcomed},
+        {"OthersNameWithItsPassword",
+         {{"ID9", "ANN", "pw"}},
+         "",
+         true,
+         true,
+         "",
+         "",
+         "ann~!:ID1~!:pw",
+         kWelcomed},
+        {"OthersNameWithAnotherPassword",
+         {{"ID9", "Ann", "pw"}},
+         "",
+         true,
+         true,
+         "",
+         "",
+         "Ann~!:ID1~!:PW",
+         {"21~!:1", "2~!:1", "1~!:3"},
+         true},
+        {"OthersNameFromARegisteredInstallation",
+         {{"ID1", "Me", "mine"}, {"ID9", "Ann", "pw"}},
+         "",
+         true,
+         true,
+         "",
+         "",
+         "Ann~!:ID1~!:mine",
+         {"21~!:1", "2~!:1", "1~!:3"},
+         true},
+        {"OthersNameWithoutAPasswordEitherSide",
+         {{"ID9", "Ann", ""}},
+         "",
+         true,
+         true,
+         "",
+         "",
+         "Ann~!:ID1~!:",
+         kWelcomed},
+        {"ServerPasswordRight",
+         {},
+         "",
+         true,
+         true,
+         "",
+         "#h:tfswfs",
+         "Ann~!:ID1~!:pw~!:server",
          kWelcomedWithPassword},
-        {"PlainServerPasswordGivenWithABlank", {}, "", true, true, "", "  server  ", "Ann~!:ID1~!:pw~!: server",
-         {"21~!:1", "2~!:1~!:1", "1~!:4"}, true},
-        {"NoServerPasswordFieldFourIgnored", {}, "", true, true, "", "", "Ann~!:ID1~!:pw~!:anything", kWelcomed},
+        {"ServerPasswordWrong",
+         {},
+         "",
+         true,
+         true,
+         "",
+         "#h:tfswfs",
+         "Ann~!:ID1~!:pw~!:Server",
+         {"21~!:1", "2~!:1~!:1", "1~!:4"},
+         true},
+        {"ServerPasswordMissing",
+         {},
+         "",
+         true,
+         true,
+         "",
+         "#h:tfswfs",
+         "Ann~!:ID1~!:pw",
+         {"21~!:1", "2~!:1~!:1", "1~!:4"},
+         true},
+        {"PlainServerPasswordWithBlanksAround",
+         {},
+         "",
+         true,
+         true,
+         "",
+         "  server  ",
+         "Ann~!:ID1~!:pw~!:server",
+         kWelcomedWithPassword},
+        {"PlainServerPasswordGivenWithABlank",
+         {},
+         "",
+         true,
+         true,
+         "",
+         "  server  ",
+         "Ann~!:ID1~!:pw~!: server",
+         {"21~!:1", "2~!:1~!:1", "1~!:4"},
+         true},
+        {"NoServerPasswordFieldFourIgnored",
+         {},
+         "",
+         true,
+         true,
+         "",
+         "",
+         "Ann~!:ID1~!:pw~!:anything",
+         kWelcomed},
         {"WithoutItsPasswordField", {}, "", true, true, "", "", "Ann~!:ID1", {"21~!:1", "2~!:1"}, true},
     };
 }
@@ -134,7 +249,8 @@ TEST_F(Login, TheNewcomerAndTheOthersHearOfItInOrder) {
     Sequence(2, "ID2", "Bea", "b");
     ClearSent();
     Sequence(1, "ID1", "  Ann  ", "a");
-    EXPECT_EQ(Heads(Sent(1)), (Strings{"21~!:1", "2~!:1", "1~!:1~!:1", "23~!:Hi there", "3~!:3", "5~!:5~!:3"}));
+    EXPECT_EQ(Heads(Sent(1)),
+              (Strings{"21~!:1", "2~!:1", "1~!:1~!:1", "23~!:Hi there", "3~!:3", "5~!:5~!:3"}));
     EXPECT_EQ(Heads(Sent(2)), (Strings{"5~!:5~!:1", "3~!:3", "4~!:0~!:*** Ann connected ***"}));
     EXPECT_TRUE(Sent(3).empty());
     EXPECT_EQ(ServerConnection(1)->Name, "  Ann  ");

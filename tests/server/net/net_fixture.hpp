@@ -38,7 +38,7 @@ class SocketStandIn : public vx::server::ServerControl {
   public:
     std::set<int> connected;
     std::map<int, std::string> addresses;
-    std::map<int, std::vector<std::string>> sent; // payloads, unscrambled
+    std::map<int, std::vector<std::string>> sent;     // payloads, unscrambled
     std::map<int, std::vector<std::u16string>> units; // the same as units, for raw records
     std::vector<int> closed;
     std::map<int, bool> paused;

@@ -1,10 +1,10 @@
 // The status window's commands on the real transport: "&Disconnect User" ends the selected
 // row's connection with its notices; "&Send Message" broadcasts the administrator's text to
 // the logged-in players and lists it as sent.
+#include "server/net/user_lists.hpp"
 #include "server/shell/frm_main.hpp"
 #include "server/shell/frm_server.hpp"
 #include "server/shell/server_activation.hpp"
-#include "server/net/user_lists.hpp"
 #include "tests/server/net/net_fixture.hpp"
 
 #include "client/data/system_state.hpp"
@@ -91,7 +91,8 @@ TEST_F(StatusCommands, TheConnectedUsersRowsFollowTheConnectionsAndKeepTheSelect
     };
     for (int i = 0; i < 3; ++i) {
         const forms::ListItem& row = rows.Item(i + 1);
-        const std::vector<std::string> got = {row.Key(), row.Text(), row.SubItem(1), row.SubItem(2), row.SubItem(3)};
+        const std::vector<std::string> got = {row.Key(), row.Text(), row.SubItem(1), row.SubItem(2),
+                                              row.SubItem(3)};
         EXPECT_EQ(got, expected[static_cast<std::size_t>(i)]);
         EXPECT_EQ(row.SubItem(4).find('/') != std::string::npos, true);
     }
@@ -116,7 +117,8 @@ TEST_F(StatusCommands, TheMainWindowsCaptionNamesTheRunningSystem) {
     vx::System().LoadedSystemHeader.SystemName = "Lands";
     vx::System().LoadedSystemHeader.SystemVersion = "1.20";
     MainWindow().modUpdateCaption();
-    EXPECT_EQ(MainWindow().Caption(), "VEXMOR Server (1.00v3) Build 1.0.0 -- Running system Lands, Version 1.20.");
+    EXPECT_EQ(MainWindow().Caption(),
+              "VEXMOR Server (1.00v3) Build 1.0.0 -- Running system Lands, Version 1.20.");
 }
 
 } // namespace

@@ -30,12 +30,13 @@ TEST_F(UserFiles, TheUsersFileIsLaidOutAsItsFieldsInOrder) {
     UsersFile file;
     file.users = {User("AB12", "Ann", "#h:qbtt")};
     file.characters = {RegisteredCharacter{"AB12", "Hero"}};
-    const Bytes expected = FileBytesBuilder()
-                               .Text("1.00v3")
-                               .Long(1)
-                               .Long(1)
-                               .Texts({"10.0.0.1:4000", "Ann's hero", "#h:qbtt", "AB12", "Ann", "3/14/2026 3:09:26 PM"})
-                               .Texts({"AB12", "Hero"});
+    const Bytes expected =
+        FileBytesBuilder()
+            .Text("1.00v3")
+            .Long(1)
+            .Long(1)
+            .Texts({"10.0.0.1:4000", "Ann's hero", "#h:qbtt", "AB12", "Ann", "3/14/2026 3:09:26 PM"})
+            .Texts({"AB12", "Hero"});
     EXPECT_EQ(EncodeUsersFile(file), expected);
     BansFile bans;
     bans.bans = {Ban("CD34", "Bea")};
@@ -88,7 +89,9 @@ INSTANTIATE_TEST_SUITE_P(Files, UserFileRoundTrips,
                                          RoundTrip{"many", "1.00v3", 40, 25},
                                          RoundTrip{"another_version", "0.99 beta", 3, 2},
                                          RoundTrip{"no_version", "", 2, 1}),
-                         [](const testing::TestParamInfo<RoundTrip>& p) { return std::string(p.param.name); });
+                         [](const testing::TestParamInfo<RoundTrip>& p) {
+                             return std::string(p.param.name);
+                         });
 
 TEST_F(UserFiles, TheFilesAreWrittenOwnerOnlyAndReadBackIntoTheRegistries) {
     UserRecords().RegisteredUsers.Add(User("AB12", "Ann"), "AB12");
@@ -145,8 +148,8 @@ struct Damage {
     const char* name;
     bool users; // the users file, else the bans file
     Bytes bytes;
-    std::string named;  // what the report names
-    std::int64_t kept;  // records read before the damage
+    std::string named; // what the report names
+    std::int64_t kept; // records read before the damage
 };
 
 Bytes UsersBytes(std::int32_t userCount, std::int32_t characterCount, std::vector<Bytes> records) {
@@ -175,23 +178,28 @@ std::vector<Damage> Damages() {
         {"cut_in_half", true, Cut(two, two.size() / 2), "counts", 0},
         {"cut_short", true, Cut(two, two.size() - 5), "user 2", 1},
         {"text_length_beyond_the_bytes_left", true, lengthBeyond, "user 1", 0},
-        {"negative_text_length", true, UsersBytes(1, 0, {FileBytesBuilder().Long(-4).Text(filler)}), "user 1", 0},
+        {"negative_text_length", true, UsersBytes(1, 0, {FileBytesBuilder().Long(-4).Text(filler)}), "user 1",
+         0},
         {"negative_count", true, UsersBytes(-1, 0, {}), "counts", 0},
         {"count_beyond_the_bytes", true, UsersBytes(0x7FFFFFFF, 0, {UserBytes("A1")}), "counts", 0},
-        {"two_users_of_one_id_in_other_case", true, UsersBytes(2, 0, {UserBytes("ab"), UserBytes("AB")}), "user 2", 1},
+        {"two_users_of_one_id_in_other_case", true, UsersBytes(2, 0, {UserBytes("ab"), UserBytes("AB")}),
+         "user 2", 1},
         {"two_characters_alike", true,
          UsersBytes(0, 2, {FileBytesBuilder().Texts({"A", "Hero"}), FileBytesBuilder().Texts({"a", "HERO"})}),
          "character 2", 1},
-        {"bytes_after_the_last_record", true, [] {
+        {"bytes_after_the_last_record", true,
+         [] {
              Bytes bytes = UsersBytes(1, 0, {UserBytes("A1")});
              bytes.push_back(7);
              return bytes;
-         }(), "user 1", 1},
+         }(),
+         "user 1", 1},
         {"version_length_beyond", false, FileBytesBuilder().Long(99).Long(0), "version", 0},
-        {"ban_cut", false, Cut(FileBytesBuilder().Text("1.00v3").Long(1).Texts({"a", "ID", "why", "who"}), 30),
-         "ban 1", 0},
+        {"ban_cut", false,
+         Cut(FileBytesBuilder().Text("1.00v3").Long(1).Texts({"a", "ID", "why", "who"}), 30), "ban 1", 0},
         {"two_bans_of_one_id", false,
-         FileBytesBuilder().Text("1.00v3").Long(2).Texts({"a", "ID", "", ""}).Texts({"b", "id", "", ""}), "ban 2", 1},
+         FileBytesBuilder().Text("1.00v3").Long(2).Texts({"a", "ID", "", ""}).Texts({"b", "id", "", ""}),
+         "ban 2", 1},
     };
 }
 
@@ -237,7 +245,8 @@ TEST_F(UserFiles, AWriterKilledAtRandomLeavesTheOldFileOrTheNew) {
         12, 77, [] { monWriteUserFile(); },
         [&](int kill) {
             const Bytes now = FileBytes(kUsersFileName);
-            EXPECT_TRUE(now == oldBytes || now == newBytes) << "kill " << kill << ": " << now.size() << " bytes";
+            EXPECT_TRUE(now == oldBytes || now == newBytes)
+                << "kill " << kill << ": " << now.size() << " bytes";
         });
 }
 
@@ -272,7 +281,8 @@ TEST_F(Registry, PlainStoredPasswordsStillMatchUntilTheyAreHashed) {
 }
 
 TEST_F(Registry, CharactersAreRegisteredOncePerInstallationAndFoundByName) {
-    for (const auto& [id, name] : std::vector<std::pair<std::string, std::string>>{{"A", "Ann"}, {"B", "Bea"}, {"C", "Cid"}})
+    for (const auto& [id, name] :
+         std::vector<std::pair<std::string, std::string>>{{"A", "Ann"}, {"B", "Bea"}, {"C", "Cid"}})
         monAddUser(LoginUser{name, id, "", ""}, "");
     EXPECT_TRUE(monAddCharacter("A", "Hero"));
     EXPECT_TRUE(monAddCharacter("A", "HERO"));
@@ -286,11 +296,8 @@ TEST_F(Registry, CharactersAreRegisteredOncePerInstallationAndFoundByName) {
         std::string character, user;
         int expected;
     };
-    for (const Case& c : std::vector<Case>{{"hero", "", 3},
-                                           {"hero", "bea", 1},
-                                           {"hero", "Cid", 2},
-                                           {"Mage", "", 1},
-                                           {"Nobody", "", 2}})
+    for (const Case& c : std::vector<Case>{
+             {"hero", "", 3}, {"hero", "bea", 1}, {"hero", "Cid", 2}, {"Mage", "", 1}, {"Nobody", "", 2}})
         EXPECT_EQ(CheckCharUserName(c.character, c.user), c.expected) << c.character << "/" << c.user;
 }
 
