@@ -4,6 +4,8 @@
 // dies, and the registries' rules (registration, characters, bans).
 #include "tests/server/records/records_fixture.hpp"
 
+#include "server/app/server_wiring.hpp"
+
 #include "platform/vbrt/dates.hpp"
 #include "platform/vbrt/format.hpp"
 #include "tests/support/kill_at_random.hpp"
@@ -315,6 +317,28 @@ TEST_F(Registry, BansAreAddedOnceLiftedOnceAndNeverForAnEmptyId) {
     EXPECT_TRUE(monRemoveUserBan("aB12"));
     EXPECT_FALSE(monRemoveUserBan("AB12"));
     EXPECT_FALSE(IsBanned("AB12"));
+}
+
+TEST_F(Registry, ThePlatformsHashesAreSaltedAndKeepLetterCase) {
+    PlatformPasswordHasher platform;
+    vx::ScopedService<PasswordHasher> platformSlot{platform};
+    const std::string first = StoredRegistrationPassword("sesame");
+    const std::string second = StoredRegistrationPassword("sesame");
+    EXPECT_NE(first, second) << "each hash has its own salt";
+    for (const std::string& stored : {first, second}) {
+        EXPECT_TRUE(platform.IsPasswordHash(stored));
+        EXPECT_EQ(stored.find("sesame"), std::string::npos);
+        EXPECT_TRUE(RegistrationPasswordMatches("sesame", stored));
+        EXPECT_FALSE(RegistrationPasswordMatches("Sesame", stored));
+        EXPECT_FALSE(RegistrationPasswordMatches("", stored));
+    }
+    UsersFile old;
+    old.users = {User("AB12", "Ann", "sesame")};
+    WriteBytes(kUsersFileName, EncodeUsersFile(old));
+    ASSERT_TRUE(modReadUserFile());
+    const std::string converted = UserRecords().RegisteredUsers.Item("AB12").Password;
+    EXPECT_TRUE(platform.IsPasswordHash(converted));
+    EXPECT_TRUE(RegistrationPasswordMatches("sesame", converted));
 }
 
 } // namespace
