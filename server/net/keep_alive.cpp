@@ -71,13 +71,17 @@ void KeepAliveTick() {
         });
     }
     Step([] { KeepLastSentUsers(); });
+    // Every one told before any ends: an end's notices reach the others.
+    for (const auto& drop : drops) {
+        const std::int32_t id = drop.first;
+        Step([&] { SendToConnection(id, std::string_view("10")); });
+    }
     for (const auto& drop : drops) {
         const std::int32_t id = drop.first;
         const char* reason = drop.second;
         Step([&] {
             if (!ServerConnection(id)) return;
             AddProcess("Connection " + std::to_string(id) + " dropped: " + reason);
-            SendToConnection(id, std::string_view("10"));
             DisconnectUser(id);
         });
     }

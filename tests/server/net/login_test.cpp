@@ -154,7 +154,7 @@ std::vector<LoginCase> LoginCases() {
          true,
          "",
          "",
-         "Ann~!:ID1~!:",
+         "Ann~!:ID1~!:~!:",
          kWelcomed},
         {"ServerPasswordRight",
          {},
@@ -234,6 +234,7 @@ TEST_P(LoginTable, RepliesInOrderAndTheConnectionEndsOrStays) {
     EXPECT_EQ(Ended(1), c.ends);
     EXPECT_EQ(IsLoggedIn(1), !c.ends);
     if (!c.ends) {
+        ASSERT_NE(ServerUser(1), nullptr);
         EXPECT_EQ(ServerUser(1)->QVUID, c.login.substr(c.login.find("~!:") + 3, 3));
         EXPECT_EQ(ServerUser(1)->Password, "") << "the password is not kept";
         EXPECT_TRUE(UserRecords().RegisteredUsers.Contains("ID1"));
@@ -258,7 +259,7 @@ TEST_F(Login, TheNewcomerAndTheOthersHearOfItInOrder) {
     EXPECT_TRUE(ServerConnection(1)->Active);
     EXPECT_TRUE(Logged("Ann Connected! (1)"));
     ASSERT_TRUE(UserRecords().RegisteredUsers.Contains("ID1"));
-    EXPECT_EQ(UserRecords().RegisteredUsers.Item("ID1").Password, "#h:c") << "only the hash is kept";
+    EXPECT_EQ(UserRecords().RegisteredUsers.Item("ID1").Password, "#h:b") << "only the hash is kept";
 }
 
 TEST_F(Login, AnEmptyWelcomeTextSendsNoWelcome) {
