@@ -37,6 +37,11 @@ const std::string& LogFolder() {
         const auto path =
             std::filesystem::temp_directory_path() / ("vexmor-fuzz-server-" + std::to_string(::getpid()));
         std::filesystem::create_directories(path);
+        // Gone with the run.
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(LogFolder(), ignored);
+        });
         return path.string() + "/";
     }();
     return folder;
