@@ -31,19 +31,20 @@ class QuietSockets : public vx::server::ServerControl {
     std::set<int> live;
 };
 
-// The error log of a refused message goes to a private folder, never the working one.
+// The error log of a refused message goes to a private folder, never the working one; the
+// folder goes with the run (registered once the name exists, so it is removed before the name).
 const std::string& LogFolder() {
     static const std::string folder = [] {
         const auto path =
             std::filesystem::temp_directory_path() / ("vexmor-fuzz-server-" + std::to_string(::getpid()));
         std::filesystem::create_directories(path);
-        // Gone with the run.
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(LogFolder(), ignored);
-        });
         return path.string() + "/";
     }();
+    static const bool removedAtExit = std::atexit([] {
+                                          std::error_code ignored;
+                                          std::filesystem::remove_all(LogFolder(), ignored);
+                                      }) == 0;
+    (void)removedAtExit;
     return folder;
 }
 
