@@ -27,10 +27,7 @@ class LoginOverTheWire : public vxtest::ServerShellTest {
   protected:
     void SetUp() override {
         ServerShellTest::SetUp();
-        auto& header = vx::System().LoadedSystemHeader;
-        header.SystemCode = "VXQ7";
-        header.SystemVersion = "1.20";
-        header.SystemName = "The Test Lands";
+        vxtest::LoadTestSystemHeader();
         Settings().WelcomeText = "Welcome!";
         Info().MaxPlayers = 16;
         InstallTransportHandlers();

@@ -34,10 +34,7 @@ class Login : public vxtest::NetTest {
   protected:
     void SetUp() override {
         NetTest::SetUp();
-        auto& header = vx::System().LoadedSystemHeader;
-        header.SystemCode = "VXQ7";
-        header.SystemVersion = "1.20";
-        header.SystemName = "The Test Lands";
+        vxtest::LoadTestSystemHeader();
         Settings().WelcomeText = "Hi there";
         Info().MaxPlayers = 16;
     }
