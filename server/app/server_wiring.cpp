@@ -3,6 +3,7 @@
 
 #include "server/net/client_dispatch.hpp"
 #include "server/net/server_connections.hpp"
+#include "server/records/user_registry.hpp"
 
 #include "client/data/system_identity.hpp"
 #include "client/foundation/message_list.hpp"
@@ -79,6 +80,8 @@ void WireServer() {
     InstallService<PasswordHasher>(&hasher);
     static PlatformServerAddresses addresses;
     InstallService<ServerAddresses>(&addresses);
+    static FileUserRecords userRecords;
+    InstallService<ServerUserRecords>(&userRecords);
     static DiskBackupSpace backupSpace;
     InstallService<BackupSpace>(&backupSpace);
     // Made on first wiring, when the toolkit exists; it lives as long as the program.

@@ -1,7 +1,9 @@
 #include "server/net/client_dispatch.hpp"
 
+#include "server/net/login.hpp"
 #include "server/net/relays.hpp"
 #include "server/net/server_connections.hpp"
+#include "server/net/user_lists.hpp"
 #include "server/shell/server_logs.hpp"
 #include "server/shell/server_password.hpp"
 #include "server/shell/server_settings.hpp"
@@ -44,6 +46,7 @@ void VersionCheck(ClientMessage& message) {
     bool accepted = fields.Text(1) == header.SystemCode;
     if (accepted) accepted = !(vb::Val(header.SystemVersion) > vb::Val(fields.Text(2)));
     if (accepted) {
+        NetState().checks[message.sender].versionPassed = true;
         SendToConnection(message.sender,
                          std::string_view(HasServerPassword(Info().ServerPassword) ? "2~!:1~!:1" : "2~!:1"));
         return;
@@ -102,6 +105,8 @@ void InstallTransportHandlers() {
     InstallMessageHandler(37, GroupChange);
     InstallMessageHandler(45, [](ClientMessage& message) { SendToConnection(message.sender, u"45"); });
     InstallRelayHandlers();
+    InstallLoginHandlers();
+    InstallUserListHandlers();
 }
 
 MessageOutcome ReadClientMessage(std::int32_t sender, const std::string& bytes) {

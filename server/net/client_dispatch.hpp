@@ -49,8 +49,9 @@ MessageHandler InstallMessageHandler(std::int32_t code, MessageHandler handler);
 bool HasMessageHandler(std::int32_t code);
 // Every entry removed: between tests.
 void ResetMessageHandlers();
-// The transport's own entries: description (0), version check (2), user count (3), ping answer
-// (8), group change (37), echo (45) and the relays.
+// The transport's own entries: description (0), log-in (1), version check (2), user count (3),
+// user info (5), user list (6), ping answer (8), ban check (21), group change (37), echo (45)
+// and the relays.
 void InstallTransportHandlers();
 
 enum class MessageOutcome { Served, Refused, Dropped, Gone };

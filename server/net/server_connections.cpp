@@ -1,5 +1,6 @@
 #include "server/net/server_connections.hpp"
 
+#include "server/net/keep_alive.hpp"
 #include "server/net/relays.hpp"
 #include "server/net/transport_limits.hpp"
 #include "server/shell/frm_server.hpp"
@@ -24,12 +25,6 @@ namespace {
 
 std::string Id(std::int32_t id) {
     return std::to_string(id);
-}
-
-// The host of "host:port" (an IPv6 host keeps its own colons).
-std::string HostOf(const std::string& address) {
-    const std::size_t colon = address.rfind(':');
-    return colon == std::string::npos ? address : address.substr(0, colon);
 }
 
 // Every step of the end of a connection runs, whatever an earlier one raised.
@@ -87,6 +82,11 @@ void ResetServerNetState() {
 
 void TransportRecords::RecordTransaction(std::int32_t, std::int32_t, const std::string&) {
     ReportServerError("Recording transfers is not available in this server.");
+}
+
+std::string HostOf(const std::string& address) {
+    const std::size_t colon = address.rfind(':');
+    return colon == std::string::npos ? address : address.substr(0, colon);
 }
 
 bool IsLoggedIn(std::int32_t id) {
@@ -186,10 +186,12 @@ bool TerminateConnection(std::int32_t id) {
         if (!name.empty()) notice = "*** " + name + " disconnected ***";
     }
     BroadcastMessage("4~!:0~!:" + notice, id);
-    state.ServerConnections.erase(id);
-    if (state.ServerUsers.erase(id)) --Info().NumUsers;
+    // The count follows the connection: its user may be gone already (its own 5/6).
+    if (state.ServerConnections.erase(id)) --Info().NumUsers;
+    state.ServerUsers.erase(id);
     state.budgets.erase(id);
     state.paused.erase(id);
+    state.checks.erase(id);
     RunState().queue.Forget(id);
     ForgetRequests(id);
     AddProcess("Connection " + Id(id) + " was TERMINATED!");
@@ -267,6 +269,10 @@ void ConnectionTransport::ControlError(int code, const std::string& description)
     // A reset by the peer is told by the connection's end.
     if (code == tcp::StatusConnectionReset) return;
     AddProcess("ERROR " + std::to_string(code) + "(" + description + ") Occurred with the Daemon!");
+}
+
+void ConnectionTransport::KeepAliveTick() {
+    server::KeepAliveTick();
 }
 
 bool ConnectionTransport::DisconnectUser(int id) {

@@ -41,6 +41,14 @@ struct OpenRequest {
     std::int32_t amount = 0;
 };
 
+// What a connection proved before its log-in: the ban check passed for an installation id,
+// and the version check.
+struct LoginChecks {
+    bool banChecked = false;
+    std::string qvuid;
+    bool versionPassed = false;
+};
+
 struct ServerNetState {
     std::map<std::int32_t, clsConnect> ServerConnections;
     std::map<std::int32_t, clsUserInfo> ServerUsers;
@@ -48,6 +56,9 @@ struct ServerNetState {
     // Connections whose reading is paused over their ring share.
     std::set<std::int32_t> paused;
     std::vector<OpenRequest> requests;
+    std::map<std::int32_t, LoginChecks> checks;
+    // Monotonic seconds of the recent log-in attempts, by remote host.
+    std::map<std::string, std::vector<double>> loginAttempts;
     // Codes without an entry that were reported once already.
     std::set<std::int32_t> reportedCodes;
 };
@@ -65,6 +76,8 @@ class TransportRecords {
     virtual void RecordTransaction(std::int32_t sender, std::int32_t target, const std::string& text);
 };
 
+// The host of "host:port" (an IPv6 host keeps its own colons).
+std::string HostOf(const std::string& address);
 // Logged in: the log-in set the connection's flag.
 bool IsLoggedIn(std::int32_t id);
 // The connection's user; null when it has none.
@@ -96,6 +109,7 @@ class ConnectionTransport : public ServerTransport {
     void ReceiveFailed(int id, int status, const std::string& description) override;
     void Ended(int id, int status, const std::string& description) override;
     void ControlError(int code, const std::string& description) override;
+    void KeepAliveTick() override;
     bool DisconnectUser(int id) override;
     bool BroadcastMessage(const std::string& payload) override;
 };

@@ -20,6 +20,7 @@ const std::vector<TransportLimitSetting>& TransportLimitSettings() {
         {"ServerMaxUnsentBytes", &TransportLimits::maxUnsentBytes},
         {"ServerRequestSeconds", &TransportLimits::requestSeconds},
         {"ServerOpenRequests", &TransportLimits::openRequests},
+        {"ServerLoginAttempts", &TransportLimits::loginAttempts},
     };
     return settings;
 }

@@ -29,6 +29,8 @@ struct TransportLimits {
     // requester may hold.
     std::size_t requestSeconds = 120;
     std::size_t openRequests = 16;
+    // Log-in attempts one remote host may make in a minute; one more is refused unread.
+    std::size_t loginAttempts = 10;
 
     bool operator==(const TransportLimits&) const = default;
 };

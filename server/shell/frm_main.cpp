@@ -8,12 +8,17 @@
 #include "server/shell/server_logs.hpp"
 #include "server/shell/server_loop.hpp"
 #include "server/shell/server_saving.hpp"
+#include "server/shell/server_settings.hpp"
 #include "server/shell/server_shutdown.hpp"
 #include "server/shell/server_startup.hpp"
 
+#include "client/data/system_state.hpp"
+#include "client/foundation/error_report.hpp"
 #include "client/foundation/game_state.hpp"
 #include "client/foundation/main_window_hooks.hpp"
 #include "client/foundation/ui_codes.hpp"
+#include "client/foundation/utilities.hpp"
+#include "platform/vbrt/strings.hpp"
 
 #include <memory>
 
@@ -21,6 +26,7 @@ namespace vx::server {
 namespace {
 
 constexpr int kSaveIntervalMs = 60000;
+constexpr int kPingIntervalMs = 2000;
 constexpr int kFirstListingMs = 1000;
 
 std::unique_ptr<FrmMain>& Window() {
@@ -61,6 +67,9 @@ FrmMain::FrmMain() : forms::MdiForm("frmMain") {
     timMonitor.SetInterval(kSaveIntervalMs);
     timMonitor.SetEnabled(true);
     timMonitor.OnTimer = [] { SaveServerData(); };
+    tmrPing.SetInterval(kPingIntervalMs);
+    tmrPing.SetEnabled(true);
+    tmrPing.OnTimer = [this] { PingTick(); };
     // The listing itself comes with the master server's connection; the timer is the main
     // window's, since closing the window stops it whatever the answer.
     timMasterServer.SetInterval(kFirstListingMs);
@@ -83,6 +92,7 @@ FrmMain::FrmMain() : forms::MdiForm("frmMain") {
     Logs().showMessage = [this](const std::string& line) { ShowMessage(line); };
 
     OnLoad = [this] {
+        modUpdateCaption();
         InitializeData();
         txtLocalIP.SetText(StatusState().statusBox);
         // The monster manager comes with the server's dungeon.
@@ -104,6 +114,24 @@ FrmMain::~FrmMain() {
 
 void FrmMain::ShowMessage(const std::string& line) {
     lstMessages.AddItem(line, 0);
+}
+
+std::string ServerCaption() {
+    const SystemHeader& header = System().LoadedSystemHeader;
+    return std::string(kServerTitle) + " (" + kReleaseText + ") Build " +
+           std::to_string(kServerMajorVersion) + "." + std::to_string(kServerMinorVersion) + "." +
+           std::to_string(kProgramRevision) + " -- Running system " + header.SystemName + ", Version " +
+           header.SystemVersion + ".";
+}
+
+void FrmMain::modUpdateCaption() {
+    SetCaption(ServerCaption());
+}
+
+void FrmMain::PingTick() {
+    if (vb::Trim(ExtractNullString(Settings().MasterServerInfo.Address)).empty())
+        txtMasterServer.SetText("*** NOT LISTED WITH MASTER ***");
+    Service<ServerTransport>().KeepAliveTick();
 }
 
 void FrmMain::ServerMenuClick(int index) {

@@ -28,6 +28,8 @@ class FrmMain : public forms::MdiForm {
     forms::ListBox lstMessages{picMessages, "lstMessages"};
     // Saves the server files every minute.
     forms::Timer timMonitor{*this, "timMonitor"};
+    // The keep-alive: pings, user lists and silent connections, every 2 s.
+    forms::Timer tmrPing{*this, "tmrPing"};
     // Lists the server at the master server: a second after start, then every 50 s.
     forms::Timer timMasterServer{*this, "timMasterServer"};
 
@@ -39,9 +41,19 @@ class FrmMain : public forms::MdiForm {
     forms::Menu mnuExit{MENU_SERVER, "MENU_SERVER_SUB", kExit};
     forms::Menu mnuParties{MENU_PLAYERS, "MENU_PLAYERS_SUB", kParties};
 
+    // The title, the release and build, and the loaded system's name and version.
+    void modUpdateCaption();
+    // tmrPing's tick: the master-server box when no master is set, then the keep-alive.
+    void PingTick();
+
   private:
     void ShowMessage(const std::string& line);
 };
+
+// The program version whose revision is the build number.
+inline constexpr int kServerMajorVersion = 1;
+inline constexpr int kServerMinorVersion = 0;
+std::string ServerCaption();
 
 // The one main window, made on first use.
 FrmMain& MainWindow();

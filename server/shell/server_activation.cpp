@@ -37,6 +37,10 @@ DungeonStart ServerDungeon::InitializeServerDungeon() {
     return DungeonStart::NotAvailable;
 }
 
+void ServerUserRecords::ReadUserFiles() {
+    AddProcess("Reading the users and banned users is not available");
+}
+
 void MasterServerListing::ConnectMasterServer(int) {
     if (MasterAddressSet()) AddProcess("Listing at the master server is not available");
 }

@@ -35,6 +35,8 @@ class ServerUserRecords {
     virtual ~ServerUserRecords() = default;
     virtual WriteResult monWriteUserFile() { return WriteResult::NotAvailable; }
     virtual WriteResult monWriteBannedUserFile() { return WriteResult::NotAvailable; }
+    // Start-up's reading of the banned users, then the users.
+    virtual void ReadUserFiles();
 };
 
 // The billboard, the guild log and the recorders of chat messages and transfers.

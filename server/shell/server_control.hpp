@@ -69,6 +69,8 @@ class ServerTransport {
     virtual void Ended(int, int, const std::string&) {}
     // An error of the control itself.
     virtual void ControlError(int, const std::string&) {}
+    // The main window's keep-alive timer (every 2 s): pings, user lists and silent connections.
+    virtual void KeepAliveTick() {}
     // The status window's commands: true when done; the default says "not available".
     virtual bool DisconnectUser(int id);
     virtual bool BroadcastMessage(const std::string& payload);

@@ -202,7 +202,8 @@ int GameStartupCalls::ReadWorldFile(WorldFile file) {
     return qvReadDataFile(WorldFileName(file));
 }
 void GameStartupCalls::ReadServerRecords() {
-    AddProcess("Reading the users, bounties, billboard and guild log is not available");
+    Service<ServerUserRecords>().ReadUserFiles();
+    AddProcess("Reading the bounties, billboard and guild log is not available");
     monReadGuildMastersFile();
 }
 void GameStartupCalls::ShowMainWindow() {

@@ -1,5 +1,6 @@
 #include "server/shell/server_tcp.hpp"
 
+#include "server/shell/frm_main.hpp"
 #include "server/shell/server_logs.hpp"
 
 #include "client/net/message_framing.hpp"
@@ -120,6 +121,10 @@ std::optional<std::vector<std::string>> PlatformServerAddresses::LocalAddresses(
     std::vector<std::string> addresses = tcp::LocalAddresses();
     if (addresses.empty()) return std::nullopt;
     return addresses;
+}
+
+void TcpServerControl::UpdateCaption() {
+    if (MainWindowLoaded()) MainWindow().modUpdateCaption();
 }
 
 } // namespace vx::server

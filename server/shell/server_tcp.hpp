@@ -25,6 +25,7 @@ class TcpServerControl : public ServerControl {
     void Close(int id) override;
     std::string RemoteAddress(int id) override;
     void PauseReading(int id, bool paused) override;
+    void UpdateCaption() override;
 
     tcp::TcpServer& Socket() { return server_; }
 

@@ -50,6 +50,7 @@
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/files.hpp"
 #include "platform/vbrt/vb_error.hpp"
+#include "server/records/user_registry.hpp"
 #include "server/shell/server_logs.hpp"
 #include "server/shell/server_settings.hpp"
 #include "server/shell/server_world_files.hpp"
@@ -450,6 +451,34 @@ void ReadGuildMasters(Bytes input) {
     }
 }
 
+// The server's users and banned-users files: refused with a data error naming where, or what
+// was read writes back to bytes that read and write again unchanged.
+template <class File, class Decode, class Encode>
+void ReadUserRecordFile(Bytes input, Decode decode, Encode encode) {
+    const std::vector<std::uint8_t> bytes(input.begin(), input.end());
+    try {
+        File file;
+        vx::RecordReader reader(bytes, {"users", "", 0});
+        decode(reader, file);
+        const std::vector<std::uint8_t> written = encode(file);
+        File again;
+        vx::RecordReader second(written, {"again", "", 0});
+        decode(second, again);
+        if (!second.AtEnd() || encode(again) != written) std::abort();
+    } catch (const vx::DataError& error) {
+        if (std::string_view(error.what()).find("offset") == std::string_view::npos) std::abort();
+    }
+}
+
+void ReadServerUsers(Bytes input) {
+    ReadUserRecordFile<vx::server::UsersFile>(input, vx::server::DecodeUsersFile,
+                                              vx::server::EncodeUsersFile);
+}
+
+void ReadServerBans(Bytes input) {
+    ReadUserRecordFile<vx::server::BansFile>(input, vx::server::DecodeBansFile, vx::server::EncodeBansFile);
+}
+
 void ReadSettings(Bytes input) {
     const std::string_view text(reinterpret_cast<const char*>(input.data()), input.size());
     registry::KeyContents key;
@@ -489,6 +518,8 @@ constexpr Reader kReaders[] = {
     {"settings_file", ReadSettings},
     {"server_settings", ReadServerSettings},
     {"guild_masters", ReadGuildMasters},
+    {"server_users", ReadServerUsers},
+    {"server_bans", ReadServerBans},
     {"languages", ReadLanguages},
     {"automap_file", ReadAutomap},
     {"system_identity", ReadSystemIdentity},

@@ -18,6 +18,7 @@
 #include "client/data/system_list.hpp"
 #include "client/data/system_state.hpp"
 #include "client/data/world_records.hpp"
+#include "client/foundation/message_units.hpp"
 #include "client/foundation/server_link.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_items.hpp"
@@ -25,17 +26,20 @@
 #include "client/maze/new_world_maze_files.hpp"
 #include "client/maze/texture_table.hpp"
 #include "client/net/message_framing.hpp"
+#include "client/net/user_record.hpp"
 #include "client/presentation/character_sketches.hpp"
 #include "client/presentation/sketch_file.hpp"
 #include "client/records/bounty_files.hpp"
 #include "client/records/guild_log.hpp"
 #include "client/records/story_news.hpp"
+#include "client/rules/game_users.hpp"
 #include "client/rules/party_file.hpp"
 #include "client/rules/stored_characters.hpp"
 #include "client/systems/lifecycle_state.hpp"
 #include "platform/registry/settings_file.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/files.hpp"
+#include "server/records/user_registry.hpp"
 #include "server/shell/server_settings.hpp"
 #include "server/shell/server_world_files.hpp"
 #include "view/engine/error_box.hpp"
@@ -478,6 +482,41 @@ void GameSeeds(const fs::path& work) {
             masters.Put(std::move(master));
         }
         Put("guild_masters", "three", vx::server::WriteGuildMastersData(masters));
+    });
+    Seed("server_users", [] {
+        vx::server::UsersFile file;
+        Put("server_users", "empty", vx::server::EncodeUsersFile(file));
+        file.users.push_back(
+            {"10.0.0.1:4000", "Hero", "plain", "0123456789ABCDEF012345", "Ann", "3/14/2026"});
+        file.users.push_back({"10.0.0.2:4001", "", "$p3AbCdEfGh0123456789abcdefghij", "FEDC", "Bea", ""});
+        file.characters.push_back({"0123456789ABCDEF012345", "Hero"});
+        Put("server_users", "two", vx::server::EncodeUsersFile(file));
+        file.version = "0.9";
+        Put("server_users", "other_version", vx::server::EncodeUsersFile(file));
+    });
+    Seed("server_bans", [] {
+        vx::server::BansFile file;
+        Put("server_bans", "empty", vx::server::EncodeBansFile(file));
+        file.bans.push_back({"Ann", "flooding", "0123456789ABCDEF012345", "10.0.0.1:4000"});
+        file.bans.push_back({"", "", "FEDC", ""});
+        Put("server_bans", "two", vx::server::EncodeBansFile(file));
+    });
+    Seed("server_user_info", [] {
+        // Payload units of code 5 as a client sends them about its own player.
+        const auto put = [](const std::string& name, const std::u16string& payload) {
+            Put("server_user_info", name, vx::UnitsToBytes(payload));
+        };
+        vx::clsUserInfo user;
+        user.Name = "Ann";
+        user.CharName = "Hero";
+        user.Hits = 12;
+        put("whole_record", u"5~!:5~!:" + vx::BytesToUnits(vx::UserRecordBytes(vx::UserRecordOf(user))));
+        put("movement", u"5~!:7~!:2~!:" + vx::BytesToUnits(Bytes{10, 0, 2, 0, 5, 0}) + u"~!:3");
+        put("changes", u"5~!:48~!:|7|12|13|-1|32|True|2|Eve|21|2.5");
+        put("leaving", u"5~!:6");
+        put("figure_gone", u"5~!:8");
+        put("log_in", u"1~!:Ann~!:ID1~!:pw~!:pw");
+        put("ban_check", u"21~!:ID1");
     });
     Seed("settings_file", [] {
         registry::KeyContents key;

@@ -25,10 +25,7 @@ class Dispatcher : public vxtest::NetTest {
   protected:
     void SetUp() override {
         NetTest::SetUp();
-        auto& header = vx::System().LoadedSystemHeader;
-        header.SystemCode = "VXQ7";
-        header.SystemVersion = "1.20";
-        header.SystemName = "The Test Lands";
+        vxtest::LoadTestSystemHeader();
         Connect(1);
         Connect(2);
         LogIn(2, "Bea");

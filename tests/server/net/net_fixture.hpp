@@ -38,7 +38,8 @@ class SocketStandIn : public vx::server::ServerControl {
   public:
     std::set<int> connected;
     std::map<int, std::string> addresses;
-    std::map<int, std::vector<std::string>> sent; // payloads, unscrambled
+    std::map<int, std::vector<std::string>> sent;     // payloads, unscrambled
+    std::map<int, std::vector<std::u16string>> units; // the same as units, for raw records
     std::vector<int> closed;
     std::map<int, bool> paused;
     tcp::ServerLimits limits;
@@ -58,6 +59,7 @@ class SocketStandIn : public vx::server::ServerControl {
         std::u16string text = vx::BytesToUnits(unit);
         EXPECT_TRUE(vx::UnMangleMessage(text));
         sent[id].push_back(Narrow(text));
+        units[id].push_back(text);
         return true;
     }
     void Close(int id) override {
@@ -107,7 +109,14 @@ class NetTest : public ServerShellTest {
         auto it = socket.sent.find(id);
         return it == socket.sent.end() ? std::vector<std::string>{} : it->second;
     }
-    void ClearSent() { socket.sent.clear(); }
+    std::vector<std::u16string> SentUnits(int id) {
+        auto it = socket.units.find(id);
+        return it == socket.units.end() ? std::vector<std::u16string>{} : it->second;
+    }
+    void ClearSent() {
+        socket.sent.clear();
+        socket.units.clear();
+    }
     // The process log without its times.
     std::vector<std::string> Lines() const {
         std::vector<std::string> lines;

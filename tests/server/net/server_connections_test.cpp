@@ -90,8 +90,8 @@ TEST_F(Connections, TheEndCompletesWithoutTheUserObject) {
     NetState().ServerUsers.erase(1);
     EXPECT_TRUE(TerminateConnection(1));
     EXPECT_EQ(ServerConnection(1), nullptr);
-    EXPECT_EQ(Info().NumUsers, 3) << "no user was removed";
-    EXPECT_EQ(Sent(2), (Strings{"4~!:0~!:*** (unknown) disconnected ***", "5~!:6~!:1", "3~!:3"}));
+    EXPECT_EQ(Info().NumUsers, 2) << "the count follows the connection, whose user may be gone already";
+    EXPECT_EQ(Sent(2), (Strings{"4~!:0~!:*** (unknown) disconnected ***", "5~!:6~!:1", "3~!:2"}));
     EXPECT_EQ(socket.closed, std::vector<int>{1});
 }
 

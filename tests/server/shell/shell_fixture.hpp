@@ -7,6 +7,7 @@
 #include "server/shell/server_password.hpp"
 #include "server/shell/server_settings.hpp"
 
+#include "client/data/system_state.hpp"
 #include "client/foundation/game_state.hpp"
 #include "client/foundation/service_slot.hpp"
 #include "client/foundation/settings.hpp"
@@ -68,6 +69,14 @@ inline std::string ReadFile(const std::filesystem::path& path) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// The loaded system a version check compares with: code VXQ7, version 1.20.
+inline void LoadTestSystemHeader() {
+    auto& header = vx::System().LoadedSystemHeader;
+    header.SystemCode = "VXQ7";
+    header.SystemVersion = "1.20";
+    header.SystemName = "The Test Lands";
 }
 
 class ServerShellTest : public testing::Test {

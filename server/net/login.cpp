@@ -1,0 +1,188 @@
+#include "server/net/login.hpp"
+
+#include "server/net/server_connections.hpp"
+#include "server/net/transport_limits.hpp"
+#include "server/net/user_lists.hpp"
+#include "server/shell/server_logs.hpp"
+#include "server/shell/server_password.hpp"
+#include "server/shell/server_settings.hpp"
+
+#include "client/foundation/utilities.hpp"
+#include "platform/vbrt/clock_random.hpp"
+#include "platform/vbrt/strings.hpp"
+
+#include <algorithm>
+
+namespace vx::server {
+namespace {
+
+std::string Id(std::int32_t id) {
+    return std::to_string(id);
+}
+
+void Refuse(std::int32_t id, std::string_view reply, const std::string& reason) {
+    AddProcess("Log-in of connection " + Id(id) + " refused: " + reason);
+    if (!reply.empty()) SendToConnection(id, reply);
+    TerminateConnection(id);
+}
+
+// One more attempt from the connection's host; false when the host used up its minute.
+bool WithinLoginAttempts(std::int32_t id) {
+    const clsConnect* connection = ServerConnection(id);
+    if (!connection) return false;
+    std::vector<double>& attempts = NetState().loginAttempts[HostOf(connection->Address)];
+    const double now = vb::MonotonicSeconds();
+    std::erase_if(attempts, [&](double at) { return now - at >= kLoginAttemptWindow; });
+    if (attempts.size() >= Limits().loginAttempts) return false;
+    attempts.push_back(now);
+    return true;
+}
+
+std::size_t LoggedInConnections() {
+    return static_cast<std::size_t>(std::count_if(NetState().ServerConnections.begin(),
+                                                  NetState().ServerConnections.end(),
+                                                  [](const auto& entry) { return entry.second.LoggedIn; }));
+}
+
+std::size_t PlayerLimit() {
+    return static_cast<std::size_t>(std::clamp<int>(Info().MaxPlayers, 0, kMostPlayers));
+}
+
+// The name as the user's 30-character field keeps it.
+std::string StoredName(const std::string& name) {
+    clsUserInfo probe;
+    probe.SetName(name);
+    return probe.Name;
+}
+
+bool ServerPasswordMatches(const MessageReader& fields) {
+    const std::string stored = vb::Trim(ExtractNullString(Info().ServerPassword));
+    if (stored.empty()) return true;
+    if (!fields.Has(4)) return false;
+    const std::string given = fields.Text(4);
+    if (Service<PasswordHasher>().IsPasswordHash(stored)) return CheckServerPassword(given, stored);
+    return given == stored;
+}
+
+void SendLoginNotices(std::int32_t id, clsUserInfo& user, const std::string& password) {
+    // Collected first: a send that fails ends its connection.
+    std::vector<std::int32_t> ids;
+    for (const auto& [other, connection] : NetState().ServerConnections)
+        ids.push_back(other);
+    for (const std::int32_t other : ids) {
+        if (other != id) {
+            if (IsLoggedIn(other)) SendUserInfo(id, other, true);
+            continue;
+        }
+        SendWelcomeMessage(id);
+        SendUserList(id, true);
+        monAddUser(LoginUser{user.Name, user.QVUID, user.Address, user.CharName}, password);
+    }
+    BroadcastMessage("3~!:" + std::to_string(Info().NumUsers), id);
+    BroadcastMessage("4~!:0~!:*** " + vb::Trim(user.Name) + " connected ***", id);
+}
+
+} // namespace
+
+void ProcessCheckForBan(ClientMessage& message) {
+    const std::int32_t id = message.sender;
+    const std::string qvuid = message.fields.Text(1);
+    if (IsBanned(qvuid)) {
+        Refuse(id, "21~!:2", "its installation is banned");
+        return;
+    }
+    LoginChecks& checks = NetState().checks[id];
+    checks.banChecked = true;
+    checks.qvuid = qvuid;
+    SendToConnection(id, std::string_view("21~!:1"));
+}
+
+bool ProcessUserRegistration(std::int32_t id, const std::string& name, const std::string& qvuid,
+                             const std::string& password) {
+    // "#" names are the administrator's own.
+    if (!name.empty() && name.front() == '#') {
+        SendToConnection(id, std::string_view("1~!:3"));
+        AddProcess("Name reserved for the administrator: '" + name + "'");
+        return false;
+    }
+    const std::string wanted = vb::UCase(StoredName(name));
+    const std::string installation = vb::UCase(qvuid);
+    // Every other installation that registered the name must be answered with its password,
+    // also for an installation that is registered itself.
+    for (const RegisteredUser& registered : UserRecords().RegisteredUsers) {
+        if (vb::UCase(registered.Name) != wanted || vb::UCase(registered.QVUID) == installation) continue;
+        if (RegistrationPasswordMatches(password, registered.Password)) continue;
+        SendToConnection(id, std::string_view("1~!:3"));
+        AddProcess("Name already registered for User '" + name + "'");
+        return false;
+    }
+    return true;
+}
+
+bool SendWelcomeMessage(std::int32_t id) {
+    const std::string& text = Settings().WelcomeText;
+    if (!text.empty()) SendToConnection(id, std::string_view("23~!:" + text));
+    return true;
+}
+
+void ProcessLogin(ClientMessage& message) {
+    const std::int32_t id = message.sender;
+    if (IsLoggedIn(id)) throw MessageRefused("a second log-in of a logged-in connection");
+    clsConnect* connection = ServerConnection(id);
+    clsUserInfo* user = ServerUser(id);
+    if (!connection || !user) return;
+    MessageReader& fields = message.fields;
+    if (!WithinLoginAttempts(id)) return Refuse(id, "1~!:2", "too many log-in attempts from its address");
+    if (!fields.Has(3)) return Refuse(id, "", "its log-in lacks fields");
+    const std::string name = fields.Text(1);
+    const std::string qvuid = fields.Text(2);
+    std::string password = fields.Text(3);
+    const auto checks = NetState().checks.find(id);
+    if (checks == NetState().checks.end() || !checks->second.banChecked || !checks->second.versionPassed ||
+        checks->second.qvuid != qvuid)
+        return Refuse(id, "1~!:2", "without the ban and version checks of its installation");
+    if (IsBanned(qvuid)) return Refuse(id, "21~!:2", "its installation is banned");
+    if (LoggedInConnections() + 1 > PlayerLimit()) return Refuse(id, "1~!:2", "the server is full");
+    if (!ProcessUserRegistration(id, name, qvuid, password)) {
+        TerminateConnection(id);
+        return;
+    }
+    if (!ServerPasswordMatches(fields)) return Refuse(id, "1~!:4", "a wrong server password");
+
+    connection->Name = name;
+    connection->LoggedIn = true;
+    user->SetName(name);
+    user->QVUID = qvuid;
+    // Checked: the password is kept only as the registration's hash.
+    user->Password.clear();
+    connection->Active = true;
+    std::string line = user->Name + " Connected!";
+    AddServerMessage(line);
+    AddProcess(user->Name + " Connected! (" + Id(id) + ")");
+    SendToConnection(id, std::string_view("1~!:1~!:" + Id(id)));
+    SendLoginNotices(id, *user, password);
+    password.assign(password.size(), '\0');
+}
+
+BanResult BanUser(const BannedUser& ban) {
+    const BanResult result = AddBan(ban);
+    if (result != BanResult::Added) return result;
+    std::vector<std::int32_t> banned;
+    for (const auto& [id, user] : NetState().ServerUsers)
+        if (IsLoggedIn(id) && vb::UCase(user.QVUID) == vb::UCase(ban.QVUID)) banned.push_back(id);
+    // Every one told before any ends: an end's notices reach the others.
+    for (const std::int32_t id : banned)
+        SendToConnection(id, std::string_view("22~!:" + vb::Trim(ban.Reason)));
+    for (const std::int32_t id : banned) {
+        AddProcess("Connection " + Id(id) + " ended: its installation was banned");
+        TerminateConnection(id);
+    }
+    return result;
+}
+
+void InstallLoginHandlers() {
+    InstallMessageHandler(1, ProcessLogin);
+    InstallMessageHandler(21, ProcessCheckForBan);
+}
+
+} // namespace vx::server
