@@ -231,6 +231,8 @@ const std::vector<ScreenCase> kScreens = {
      [](ScreenLayout& t) {
          // The keys page, as F1 in play opens it.
          auto& web = t.Shown<vx::screens::FrmWebWindow>();
+         // Its backdrop, as Initialize gives it before it waits for the window to close.
+         web.SetPicture(vx::GetGraphic("UI", 1980));
          web.modNavigate(vx::screens::GetHelpLessonPath(vx::kKeysHelpTopic, 0));
      }},
     {"city", [](ScreenLayout& t) { t.InCity(); }},
