@@ -218,16 +218,20 @@ double Contrast(double a, double b) {
     return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
 }
 
-// The contrast of a label's letters: its container drawn with and without it; the pixels that
-// differ are the letters, the same pixels without the label what lies under them. The letter
-// pixel farthest from that ground stands for the letters (their edges blend into the ground).
-// 0 when the label draws nothing.
+// The contrast of a label's letters: its container as the screen shows it with and without the
+// label (a grab of a window inside the main window would leave out what its form drew); the
+// pixels that differ are the letters, the same pixels without the label what lies under them.
+// The letter pixel farthest from that ground stands for the letters (their edges blend into the
+// ground). 0 when the label draws nothing.
 double LabelContrast(forms::Label& label) {
     forms::Visual& container = label.GetContainer().AsVisual();
-    const forms::Picture shown = forms::input::Snapshot(container);
+    forms::DoEvents();
+    const forms::Picture shown = forms::input::ScreenPicture(container);
     label.SetVisible(false);
-    const forms::Picture hidden = forms::input::Snapshot(container);
+    forms::DoEvents();
+    const forms::Picture hidden = forms::input::ScreenPicture(container);
     label.SetVisible(true);
+    forms::DoEvents();
     if (!shown || !hidden || shown.Width() != hidden.Width() || shown.Height() != hidden.Height()) return 0;
     double ground = 0;
     std::vector<double> letters;

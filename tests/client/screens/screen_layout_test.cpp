@@ -169,8 +169,10 @@ TEST_P(ScreenLayout, FitsItsFrame) {
         }
         for (const auto& fault : vxtest::ReadabilityFaults(*form))
             faults << "\n  " << fault;
-        forms::input::SaveScreenshot(*form,
-                                     "layout-" + ScreenSize() + "-" + GetParam().name + "-" + form->Name());
+        // What the screen shows: a grab of a window inside the main window leaves out what its
+        // form drew (a city place's scene), so its picture would show no backdrop.
+        forms::input::SaveScreenPicture(*form, "layout-" + ScreenSize() + "-" + GetParam().name + "-" +
+                                                   form->Name());
     }
     EXPECT_EQ(faults.str(), "") << GetParam().name;
     if (!GetParam().filesMissing) {
