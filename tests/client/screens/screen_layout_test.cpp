@@ -169,10 +169,13 @@ TEST_P(ScreenLayout, FitsItsFrame) {
         }
         for (const auto& fault : vxtest::ReadabilityFaults(*form))
             faults << "\n  " << fault;
-        // What the screen shows: a grab of a window inside the main window leaves out what its
-        // form drew (a city place's scene), so its picture would show no backdrop.
-        forms::input::SaveScreenPicture(*form, "layout-" + ScreenSize() + "-" + GetParam().name + "-" +
-                                                   form->Name());
+        // A window inside the main window as the screen shows it: a grab of it leaves out what
+        // its form drew (a city place's scene), so its picture would show no backdrop.
+        const std::string shot = "layout-" + ScreenSize() + "-" + GetParam().name + "-" + form->Name();
+        if (form->MdiParent() != nullptr)
+            forms::input::SaveScreenPicture(*form, shot);
+        else
+            forms::input::SaveScreenshot(*form, shot);
     }
     EXPECT_EQ(faults.str(), "") << GetParam().name;
     if (!GetParam().filesMissing) {
