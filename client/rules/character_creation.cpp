@@ -139,6 +139,10 @@ std::string GuildRequirementText(const GuildRecord& guild) {
     return "Requires: " + StatList(GuildMinimums(guild), 2);
 }
 
+std::string RaceMaximumText(const RaceRecord& race) {
+    return "Highest: " + StatList(race.StatMaximum, 2);
+}
+
 std::string CreationExplanation(int panel, int describedRace, const CharacterRecord& c) {
     if (describedRace < 0) return {};
     switch (panel) {

@@ -55,6 +55,8 @@ void UndoConflictingChoices(int panel, int value, CharacterRecord& c, StatPoints
 
 // "Requires: 12 St, 10 In, ..." for a guild's info box.
 std::string GuildRequirementText(const GuildRecord& guild);
+// "Highest: 18 St, 17 In, ..." for a race's info box: how far the statistics panel lets each go.
+std::string RaceMaximumText(const RaceRecord& race);
 // The explanation text of a panel (race, alignment or statistics; empty for the others).
 std::string CreationExplanation(int panel, int describedRace, const CharacterRecord& c);
 

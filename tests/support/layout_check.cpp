@@ -1,6 +1,7 @@
 #include "tests/support/layout_check.hpp"
 
 #include "platform/forms/controls.hpp"
+#include "platform/forms/input.hpp"
 #include "platform/forms/panel_controls.hpp"
 #include "platform/winapi/windows.hpp"
 
@@ -205,6 +206,78 @@ class Checker {
     forms::Form& form_;
 };
 
+double Luminance(std::uint32_t rgb) {
+    const auto channel = [rgb](int shift) {
+        const double v = static_cast<double>((rgb >> shift) & 0xFF) / 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(16) + 0.7152 * channel(8) + 0.0722 * channel(0);
+}
+
+double Contrast(double a, double b) {
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+// The contrast of a label's letters: its container as the screen shows it with and without the
+// label (a grab of a window inside the main window would leave out what its form drew); the
+// pixels that differ are the letters, the same pixels without the label what lies under them.
+// The letter pixel farthest from that ground stands for the letters (their edges blend into the
+// ground). 0 when the label draws nothing.
+double LabelContrast(forms::Label& label) {
+    forms::Visual& container = label.GetContainer().AsVisual();
+    forms::DoEvents();
+    const forms::Picture shown = forms::input::ScreenPicture(container);
+    label.SetVisible(false);
+    forms::DoEvents();
+    const forms::Picture hidden = forms::input::ScreenPicture(container);
+    label.SetVisible(true);
+    forms::DoEvents();
+    if (!shown || !hidden || shown.Width() != hidden.Width() || shown.Height() != hidden.Height()) return 0;
+    double ground = 0;
+    std::vector<double> letters;
+    for (int y = 0; y < shown.Height(); ++y)
+        for (int x = 0; x < shown.Width(); ++x) {
+            const std::uint32_t a = shown.Pixel(x, y), b = hidden.Pixel(x, y);
+            if (a == b) continue;
+            ground += Luminance(b);
+            letters.push_back(Luminance(a));
+        }
+    if (letters.empty()) return 0;
+    ground /= static_cast<double>(letters.size());
+    double best = 1;
+    for (const double l : letters)
+        best = std::max(best, Contrast(l, ground));
+    return best;
+}
+
+bool Blank(const std::string& text) {
+    return text.find_first_not_of(" \r\n") == std::string::npos;
+}
+
+void ReadableIn(forms::Container& container, forms::Form& form, std::vector<std::string>& faults) {
+    for (forms::Control* control : container.Controls()) {
+        if (!control->Visible()) continue;
+        const std::string where = form.Name() + ": " + ControlName(*control);
+        if (auto* label = dynamic_cast<forms::Label*>(control)) {
+            // An opaque label's letters lie on its own back colour, which this does not measure.
+            if (!label->Enabled() || label->BackStyle() != 0 || Blank(label->Caption())) continue;
+            const double contrast = LabelContrast(*label);
+            if (contrast > 0 && contrast < kLeastContrast) {
+                std::ostringstream s;
+                s.precision(2);
+                s << std::fixed << where << " \"" << label->Caption() << "\" keeps a contrast of only "
+                  << contrast << " against what lies under it";
+                faults.push_back(s.str());
+            }
+        } else if (auto* check = dynamic_cast<const forms::CheckBox*>(control)) {
+            if (Blank(check->Caption())) faults.push_back(where + " is a check box without a caption");
+        } else if (auto* sscheck = dynamic_cast<const forms::SSCheck*>(control)) {
+            if (Blank(sscheck->Caption())) faults.push_back(where + " is a check box without a caption");
+        }
+        if (auto* inner = dynamic_cast<forms::Container*>(control)) ReadableIn(*inner, form, faults);
+    }
+}
+
 } // namespace
 
 std::string ControlName(const forms::Control& control) {
@@ -217,6 +290,12 @@ std::vector<std::string> LayoutFaults(forms::Form& form, int screenWidth, int sc
     checker.Frame(screenWidth, screenHeight);
     checker.Container(form, "the window");
     return checker.faults;
+}
+
+std::vector<std::string> ReadabilityFaults(forms::Form& form) {
+    std::vector<std::string> faults;
+    ReadableIn(form, form, faults);
+    return faults;
 }
 
 } // namespace vxtest

@@ -32,4 +32,14 @@ std::string ControlName(const forms::Control& control);
 // `screenHeight` (pixels) bound a top-level form; a child form is bounded by its main window.
 std::vector<std::string> LayoutFaults(forms::Form& form, int screenWidth, int screenHeight);
 
+// The least contrast (the ratio of the lighter to the darker relative luminance, from 1 to 21)
+// a caption's letters keep against what lies under them.
+constexpr double kLeastContrast = 3.0;
+
+// Captions a player cannot read on the form as it is drawn: a visible see-through label whose
+// letters keep less than kLeastContrast against what lies under them, a check box without a
+// caption. Each
+// fault is a line naming the form and the control.
+std::vector<std::string> ReadabilityFaults(forms::Form& form);
+
 } // namespace vxtest

@@ -84,9 +84,10 @@ void Overlay(Canvas& c, std::uint32_t seed) {
         }
 }
 
+// Dark enough that the wizard's plain olive choices and the panes' dim labels stay readable.
 void Pane(Canvas& c, const InterfacePicture& e, std::uint32_t seed) {
     const int w = c.Width(), h = c.Height();
-    c.Stone(0, 0, w, h, Rgb{64, 60, 58}, seed, 0.3);
+    c.Stone(0, 0, w, h, Rgb{44, 41, 40}, seed, 0.3);
     c.Bevel(0, 0, w, h, 3, false);
     c.Frame(3, 3, w - 3, h - 3, 1, Scaled(kGold, 0.5));
     Text(c, e.caption, Fitted(e.caption, 12, w - 16, true), w / 2, 12, Scaled(kGold, 0.8));

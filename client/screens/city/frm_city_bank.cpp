@@ -89,7 +89,9 @@ FrmCityBank::FrmCityBank() : CityScreenBase("frmCityBank") {
     lblSelectedItem.SetForeColor(0x00FFFF); // yellow
     lblSelectedItem.SetWordWrap(true);
     lblStatus.Move(120, 615, 2295, 885);
-    lblStatus.SetBackStyle(0);
+    // White letters on a dark plate: the bank's scene is light stone behind them.
+    lblStatus.SetBackStyle(1);
+    lblStatus.SetBackColor(forms::Rgb(32, 28, 24));
     lblStatus.SetForeColor(0xFFFFFF);
     lblStatus.SetFontName("Arial");
     lblStatus.SetFontSize(8.25F);

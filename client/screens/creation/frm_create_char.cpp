@@ -162,6 +162,10 @@ void FrmCreateChar::LayOut() {
         imgStatAdd.Add(s).Move(5850, top, 450, 390);
         imgStatSub(s).SetVisible(false);
         imgStatAdd(s).SetVisible(false);
+        auto& most = lblStatMax.Add(s);
+        most.Move(6450, top, 1800, 390);
+        StyleLabel(most, 12, true, kSummary);
+        most.SetVisible(false);
     }
     lblStatPoints.Move(4500, 4950, 1500, 390);
     StyleLabel(lblStatPoints, 12, true, kHighlighted);
@@ -327,6 +331,8 @@ void FrmCreateChar::HidePanel(int panel) {
     case kPanelStats:
         Selection("lblStat").SetVisible(false);
         lblStatPoints.SetVisible(false);
+        for (auto* most : lblStatMax.Elements())
+            most->SetVisible(false);
         break;
     case kPanelSketch:
         imgSketch.SetVisible(false);
@@ -372,6 +378,8 @@ void FrmCreateChar::ShowPanelControls(int panel) {
         Selection("lblStat").SetVisible(true);
         UpdateStatData();
         lblStatPoints.SetVisible(true);
+        for (auto* most : lblStatMax.Elements())
+            most->SetVisible(true);
         break;
     case kPanelSketch:
         // A custom sketch stays what the ticked box shows.
@@ -433,7 +441,8 @@ int FrmCreateChar::UpdateSelection(int index) {
         if (index < 0) return;
         if (currentPanel_ == kPanelRace) {
             if (const RaceRecord* race = CreationRace(index))
-                lblRaceInfo.SetCaption(qvReadInfoFile(kInfoFile, race->InfoIndex));
+                lblRaceInfo.SetCaption(qvReadInfoFile(kInfoFile, race->InfoIndex) + "\r\n\r\n" +
+                                       RaceMaximumText(*race));
         } else if (currentPanel_ == kPanelGuild) {
             if (const GuildRecord* guild = CreationGuild(index))
                 lblGuildInfo.SetCaption(qvReadInfoFile(kInfoFile, guild->InfoIndex) + "\r\n\r\n" +
@@ -452,8 +461,10 @@ int FrmCreateChar::CheckDefaultData(int value) {
 }
 
 int FrmCreateChar::UpdateStatData() {
-    for (int s = 0; s < kCreationStats; ++s)
+    for (int s = 0; s < kCreationStats; ++s) {
         lblStat(s).SetCaption(std::to_string(Made().Attributes[At(s)]));
+        lblStatMax(s).SetCaption("up to " + std::to_string(points_.Maximum[At(s)]));
+    }
     lblStatPoints.SetCaption(std::to_string(points_.Pool));
     return 0;
 }

@@ -42,6 +42,8 @@ class FrmCreateChar : public forms::Form {
     forms::ControlArray<forms::Image> imgStatSub{*this, "imgStatSub"};
     forms::ControlArray<forms::Image> imgStatAdd{*this, "imgStatAdd"};
     forms::Label lblStatPoints{*this, "lblStatPoints"};
+    // Right of each statistic's add arrow: the race's maximum, where adding stops.
+    forms::ControlArray<forms::Label> lblStatMax{*this, "lblStatMax"};
     forms::Image imgSketch{*this, "imgSketch"};
     forms::ControlArray<forms::Image> imgSketchSel{*this, "imgSketchSel"};
     forms::SSCheck chkSketches{*this, "chkSketches"};

@@ -41,9 +41,16 @@ constexpr int kHighlightSound = 66;
 struct ItemPlace {
     float left, top, width, height;
 };
+// One even column from the first item's top to the last one's, each item the size of its
+// picture (208 x 42 pixels): items of differing widths and gaps looked like a broken column.
+constexpr float kItemStep = 705;
 constexpr ItemPlace kItemPlaces[FrmMenu::kItems] = {
-    {6075, 1995, 3090, 630}, {6000, 2685, 3135, 600}, {5970, 3405, 3120, 600},
-    {5955, 4110, 3210, 645}, {5925, 4875, 3240, 585}, {5910, 5520, 3390, 660},
+    {6030, 1995, 3120, 630},
+    {6030, 1995 + kItemStep, 3120, 630},
+    {6030, 1995 + 2 * kItemStep, 3120, 630},
+    {6030, 1995 + 3 * kItemStep, 3120, 630},
+    {6030, 1995 + 4 * kItemStep, 3120, 630},
+    {6030, 1995 + 5 * kItemStep, 3120, 630},
 };
 
 struct MenuItem {

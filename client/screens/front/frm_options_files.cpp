@@ -35,10 +35,11 @@ struct LabelPlace {
     float left, top, width, height;
     forms::Color colour;
 };
+// All three light: the shared backdrop is dark, and black letters vanish on it.
 constexpr LabelPlace kLabels[] = {
     {1905, 1350, 5910, 435, forms::Rgb(255, 255, 255)},
-    {2445, 2250, 4680, 210, forms::Rgb(0, 0, 0)},
-    {2535, 4995, 4575, 270, forms::Rgb(0, 0, 0)},
+    {2445, 2250, 4680, 210, forms::Rgb(255, 255, 255)},
+    {2535, 4995, 4575, 270, forms::Rgb(255, 255, 255)},
 };
 
 } // namespace
@@ -57,6 +58,9 @@ FrmOptionsFiles::FrmOptionsFiles() : forms::Form("frmOptionsFiles") {
         panel.SetBevelOuter(0);
     }
     chkBackup.Move(3765, 2925, 2160, 270);
+    // The backdrop is shared with other windows, so the switch names itself.
+    chkBackup.SetCaption("Automatic backup");
+    chkBackup.SetToolTipText("Back up the game files automatically when the game starts");
     imgFiles.Move(3285, 465, 2970, 720);
     imgFiles.SetStretch(true);
     for (int i = 0; i < 3; ++i) {

@@ -20,6 +20,10 @@ constexpr int kCheckPicture = 2010;
 constexpr int kBackground = 3100;
 constexpr float kFontSize = 9.75f;
 constexpr int kExclamationStyle = 48;
+// The choices' letters: light, and yellow under the mouse. The selections' own defaults (black,
+// dark blue) vanish on the window's dark backdrop.
+constexpr forms::Color kPlainChoice = forms::Rgb(236, 230, 214);
+constexpr forms::Color kLitChoice = forms::Rgb(255, 255, 0);
 
 struct Place {
     float left, top, width, height;
@@ -83,6 +87,7 @@ FrmOptionsVideo::FrmOptionsVideo() : forms::Form("frmOptionsVideo") {
     auto plainLabel = [](forms::Label& label, const std::string& caption) {
         label.SetBackStyle(0);
         label.SetFontSize(kFontSize);
+        label.SetForeColor(kPlainChoice);
         label.SetCaption(caption);
     };
     for (int i = 0; i < 5; ++i) {
@@ -115,8 +120,11 @@ FrmOptionsVideo::FrmOptionsVideo() : forms::Form("frmOptionsVideo") {
         panel.Move(p.left, p.top, p.width, p.height);
         panel.SetBevelOuter(0);
     }
-    for (const char* group : {"lblDetailLevel", "lblMazeSpeed", "lblDisplayType"})
+    for (const char* group : {"lblDetailLevel", "lblMazeSpeed", "lblDisplayType"}) {
         selections_[group] = clsSelection{};
+        selections_[group].SetHighlightedColor(static_cast<std::int32_t>(kLitChoice));
+        selections_[group].SetUnHighlightedColor(static_cast<std::int32_t>(kPlainChoice));
+    }
     selections_["lblDetailLevel"].SetControls(&lblDetailLevel);
     selections_["lblMazeSpeed"].SetControls(&lblMazeSpeed);
     selections_["lblDisplayType"].SetControls(&lblDisplayType);

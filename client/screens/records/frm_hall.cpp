@@ -94,7 +94,8 @@ FrmHall::FrmHall() : forms::Form("frmHall") {
     Move(0, 0, 9585, 7170);
     auto& title = lblLabel.Add(1);
     title.Move(1260, 195, 7305, 330);
-    Style(title, forms::vbRed, true, forms::vbCenter);
+    // A lighter red than the pure one, which is too dark to read on the backdrop.
+    Style(title, forms::Rgb(255, 96, 96), true, forms::vbCenter);
     title.SetFontSize(13.5f);
     title.SetCaption("Records && Masters of Abilities");
     lblRecordStat.Add(0).Move(420, 930, 3450, 240);

@@ -134,6 +134,11 @@ TEST_F(CreationTest, TheGuildInfoListsTheMinimumsWithTwoLetters) {
               "Requires: 12 St, 0 In, 0 Wi, 10 Co, 0 Ch, 0 De");
 }
 
+TEST_F(CreationTest, TheRaceInfoListsTheMaximumsWithTwoLetters) {
+    EXPECT_EQ(vx::RaceMaximumText(vx::RulesData().RaceTable[2]),
+              "Highest: 19 St, 12 In, 12 Wi, 19 Co, 10 Ch, 14 De");
+}
+
 struct ExplanationCase {
     std::string name;
     int panel, described, race, alignment;

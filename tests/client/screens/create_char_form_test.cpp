@@ -177,6 +177,33 @@ TEST_F(CreateCharForm, GuildsAreClosedWithoutAnAlignmentAndItalicUntilTheirMinim
     EXPECT_TRUE(wizard.imgFinished.Visible());
 }
 
+// The race maximum, where adding stops: in the race's info box and beside each statistic.
+TEST_F(CreateCharForm, TheRaceMaximumIsShownWithTheRaceAndBesideEachStatistic) {
+    wizard.Show();
+    Type("Mirela");
+    forms::input::KeyDown(wizard.txtName, kKeyReturn);
+    forms::input::MouseMove(wizard.lblRace(1), 0, 0, 10, 10);
+    const std::string info = wizard.lblRaceInfo.Caption();
+    EXPECT_NE(info.find("\r\n\r\nHighest: 16 St, 19 In, 18 Wi, 16 Co, 18 Ch, 19 De"), std::string::npos)
+        << info;
+    forms::input::Click(wizard.lblRace(1));
+    forms::input::Click(wizard.lblSex(1));
+    forms::input::Click(wizard.lblAlignment(0));
+    for (int s = 0; s < 6; ++s)
+        EXPECT_FALSE(wizard.lblStatMax(s).Visible()) << s;
+    forms::input::Click(wizard.lblGuild(1)); // Mage
+    ASSERT_EQ(wizard.CurrentPanel(), 5);
+    const std::vector<std::string> shown = {"up to 16", "up to 19", "up to 18",
+                                            "up to 16", "up to 18", "up to 19"};
+    for (int s = 0; s < 6; ++s) {
+        EXPECT_TRUE(wizard.lblStatMax(s).Visible()) << s;
+        EXPECT_EQ(wizard.lblStatMax(s).Caption(), shown[static_cast<std::size_t>(s)]) << s;
+    }
+    forms::input::Click(wizard.imgPanel(6));
+    for (int s = 0; s < 6; ++s)
+        EXPECT_FALSE(wizard.lblStatMax(s).Visible()) << s;
+}
+
 TEST_F(CreateCharForm, TooFewPointsForAGuildLeavesItUnchosen) {
     wizard.Show();
     ChooseUpToTheGuild("Mirela", 0, 0, 0, 3); // a good Human cannot pay for the Paladin

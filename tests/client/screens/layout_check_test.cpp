@@ -96,4 +96,64 @@ const std::vector<LayoutCase> kCases = {
 };
 INSTANTIATE_TEST_SUITE_P(Layouts, LayoutCheck, testing::ValuesIn(kCases), vxtest::ParamName());
 
+// Readability on a dark window, as the option windows' shared backdrop is.
+class ReadabilityCheck : public testing::TestWithParam<LayoutCase> {};
+
+TEST_P(ReadabilityCheck, FindsTheFault) {
+    forms::Form form{"frmSample"};
+    form.SetBorderStyle(forms::vbBSNone);
+    form.Move(0, 0, 300 * 15, 200 * 15);
+    form.SetBackColor(forms::Rgb(34, 38, 60));
+    ClearKept clear;
+    GetParam().build(form);
+    form.Load();
+    form.Show();
+    forms::DoEvents();
+    const auto faults = vxtest::ReadabilityFaults(form);
+    if (GetParam().fault.empty()) {
+        EXPECT_TRUE(faults.empty()) << faults.front();
+    } else {
+        ASSERT_EQ(faults.size(), 1u) << (faults.empty() ? "none" : faults.front());
+        EXPECT_NE(faults.front().find("frmSample: " + GetParam().fault), std::string::npos) << faults.front();
+    }
+    form.Unload();
+}
+
+forms::Label& Lettered(forms::Form& f, const std::string& name, forms::Color colour) {
+    auto& label = Make<forms::Label>(f, name, 10, 10, 200, 20);
+    label.SetBackStyle(0);
+    label.SetFontBold(true);
+    label.SetForeColor(colour);
+    label.SetCaption("Last Backup was on (none)");
+    return label;
+}
+
+const std::vector<LayoutCase> kReadabilityCases = {
+    {"light_letters", [](forms::Form& f) { Lettered(f, "lblInfo", forms::Rgb(255, 255, 255)); }, ""},
+    {"black_letters", [](forms::Form& f) { Lettered(f, "lblInfo", forms::Rgb(0, 0, 0)); },
+     "lblInfo \"Last Backup was on (none)\" keeps a contrast of only"},
+    {"navy_letters", [](forms::Form& f) { Lettered(f, "lblSpell", forms::Rgb(0, 0, 128)); },
+     "lblSpell \"Last Backup was on (none)\" keeps a contrast of only"},
+    // A hidden or disabled label is not read; an empty one draws nothing.
+    {"hidden_and_empty_labels",
+     [](forms::Form& f) {
+         Lettered(f, "lblHidden", forms::Rgb(0, 0, 0)).SetVisible(false);
+         Lettered(f, "lblEmpty", forms::Rgb(0, 0, 0)).SetCaption("");
+     },
+     ""},
+    {"captioned_check_box",
+     [](forms::Form& f) {
+         Make<forms::SSCheck>(f, "chkBackup", 10, 60, 150, 18).SetCaption("Automatic backup");
+     },
+     ""},
+    {"check_box_without_caption",
+     [](forms::Form& f) { Make<forms::SSCheck>(f, "chkBackup", 10, 60, 150, 18); },
+     "chkBackup is a check box without a caption"},
+    {"plain_check_box_without_caption",
+     [](forms::Form& f) { Make<forms::CheckBox>(f, "chkOption", 10, 60, 150, 18); },
+     "chkOption is a check box without a caption"},
+};
+INSTANTIATE_TEST_SUITE_P(Captions, ReadabilityCheck, testing::ValuesIn(kReadabilityCases),
+                         vxtest::ParamName());
+
 } // namespace

@@ -140,6 +140,21 @@ TEST_P(MenuModes, GiveEachItemItsCaptionPictureAndToolTip) {
 }
 INSTANTIATE_TEST_SUITE_P(Modes, MenuModes, testing::ValuesIn(kModes), ParamName());
 
+TEST_F(MainMenu, TheItemsStandInOneEvenColumn) {
+    menu.Load();
+    const auto& first = menu.imgMenuItem(0);
+    const float step = menu.imgMenuItem(1).Top() - first.Top();
+    EXPECT_GT(step, first.Height());
+    for (int i = 1; i < vx::screens::FrmMenu::kItems; ++i) {
+        SCOPED_TRACE(i);
+        const auto& item = menu.imgMenuItem(i);
+        EXPECT_EQ(item.Left(), first.Left());
+        EXPECT_EQ(item.Width(), first.Width());
+        EXPECT_EQ(item.Height(), first.Height());
+        EXPECT_EQ(item.Top() - menu.imgMenuItem(i - 1).Top(), step);
+    }
+}
+
 TEST_F(MainMenu, AModeAboveTheTableChangesNoItem) {
     menu.Load();
     ASSERT_TRUE(menu.modSwitchToMenu(3));

@@ -123,8 +123,11 @@ class MainWindowTest : public FoundationTest {
             vx::Party().PartyInfo.AddMember(key);
             vx::GameUsersData().users[key].Key = key;
         }
+        BeforeMainWindow();
         main = OpenMainWindow();
     }
+    // What a test needs in place before the main window loads (its pictures, say).
+    virtual void BeforeMainWindow() {}
     void TearDown() override {
         CloseMainWindow(main);
         FoundationTest::TearDown();

@@ -1,7 +1,7 @@
 // Every window of the client as a player first sees it, with the shipped interface pictures,
-// checked for controls outside their frame, controls lying partly over each other and captions
-// wider than their controls; a picture of each under the test-shots folder. The same program
-// runs once on a screen of the game's own 800 x 600 and once on a wider one.
+// checked for controls outside their frame, controls lying partly over each other, captions
+// wider than their controls and captions a player cannot read; a picture of each under the test-shots folder.
+// The same program runs once on a screen of the game's own 800 x 600 and once on a wider one.
 #include "client/data/world_records_link.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/graphic_helpers.hpp"
@@ -68,11 +68,13 @@ struct ScreenCase {
 
 class ScreenLayout : public vxtest::MainWindowTest, public testing::WithParamInterface<ScreenCase> {
   protected:
-    void SetUp() override {
-        MainWindowTest::SetUp();
-        // The shipped pictures, as a player sees them.
+    // The shipped pictures, as a player sees them, from the main window's own loading on.
+    void BeforeMainWindow() override {
         ASSERT_TRUE(vx::graCreateServers()) << (reports.empty() ? "" : reports.front());
         reports.clear();
+    }
+    void SetUp() override {
+        MainWindowTest::SetUp();
         mainHooks = std::make_unique<vx::screens::FrmMainHooks>(*main);
         previousMain = vx::InstallService<vx::MainWindowHooks>(mainHooks.get());
         auto& rules = vx::RulesData();
@@ -165,8 +167,15 @@ TEST_P(ScreenLayout, FitsItsFrame) {
         for (const auto& fault : vxtest::LayoutFaults(*form, w, h)) {
             faults << "\n  " << fault;
         }
-        forms::input::SaveScreenshot(*form,
-                                     "layout-" + ScreenSize() + "-" + GetParam().name + "-" + form->Name());
+        for (const auto& fault : vxtest::ReadabilityFaults(*form))
+            faults << "\n  " << fault;
+        // A window inside the main window as the screen shows it: a grab of it leaves out what
+        // its form drew (a city place's scene), so its picture would show no backdrop.
+        const std::string shot = "layout-" + ScreenSize() + "-" + GetParam().name + "-" + form->Name();
+        if (form->MdiParent() != nullptr)
+            forms::input::SaveScreenPicture(*form, shot);
+        else
+            forms::input::SaveScreenshot(*form, shot);
     }
     EXPECT_EQ(faults.str(), "") << GetParam().name;
     if (!GetParam().filesMissing) {
@@ -227,6 +236,8 @@ const std::vector<ScreenCase> kScreens = {
      [](ScreenLayout& t) {
          // The keys page, as F1 in play opens it.
          auto& web = t.Shown<vx::screens::FrmWebWindow>();
+         // Its backdrop, as Initialize gives it before it waits for the window to close.
+         web.SetPicture(vx::GetGraphic("UI", 1980));
          web.modNavigate(vx::screens::GetHelpLessonPath(vx::kKeysHelpTopic, 0));
      }},
     {"city", [](ScreenLayout& t) { t.InCity(); }},
@@ -278,6 +289,8 @@ TEST_F(WizardLayout, EveryPanelFitsItsFrame) {
         forms::DoEvents();
         std::ostringstream faults;
         for (const auto& fault : vxtest::LayoutFaults(wizard, w, h))
+            faults << "\n  " << fault;
+        for (const auto& fault : vxtest::ReadabilityFaults(wizard))
             faults << "\n  " << fault;
         EXPECT_EQ(faults.str(), "") << "panel " << panel;
         forms::input::SaveScreenshot(wizard, "layout-" + ScreenSize() + "-wizard-" + std::to_string(panel));
