@@ -72,4 +72,14 @@ inline void PrintRatio(const RatioReporter& reporter, const std::string& measure
                 baseline.c_str(), b->second, m->second / b->second, LoadNote().c_str());
 }
 
+// The main of a benchmark program that compares one benchmark with one baseline.
+inline int RunAndPrintRatio(int argc, char** argv, const std::string& measured, const std::string& baseline) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    PrintRatio(reporter, measured, baseline);
+    benchmark::Shutdown();
+    return 0;
+}
+
 } // namespace vxbench

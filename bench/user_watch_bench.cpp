@@ -168,10 +168,5 @@ BENCHMARK(PlainSplit)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    vxbench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    vxbench::PrintRatio(reporter, "WatchTick", "PlainSplit");
-    benchmark::Shutdown();
-    return 0;
+    return vxbench::RunAndPrintRatio(argc, argv, "WatchTick", "PlainSplit");
 }
