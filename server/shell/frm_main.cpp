@@ -131,6 +131,8 @@ void FrmMain::modUpdateCaption() {
 void FrmMain::PingTick() {
     if (vb::Trim(ExtractNullString(Settings().MasterServerInfo.Address)).empty())
         txtMasterServer.SetText("*** NOT LISTED WITH MASTER ***");
+    else if (!Service<MasterServerListing>().MasterResponding())
+        txtMasterServer.SetText(kMasterNotRespondingText);
     Service<ServerTransport>().KeepAliveTick();
 }
 

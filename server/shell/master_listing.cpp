@@ -33,7 +33,7 @@ std::optional<int> MasterPort() {
 
 } // namespace
 
-TcpMasterServerListing::TcpMasterServerListing() {
+TcpMasterServerListing::TcpMasterServerListing() : lastContactMonotonic_(vb::MonotonicSeconds()) {
     client_.onConnected = [this](int status, const std::string& description) {
         Connected(status, description);
     };
@@ -82,8 +82,13 @@ void TcpMasterServerListing::ConnectMasterServer(int mode) {
     }
 }
 
+bool TcpMasterServerListing::MasterResponding() {
+    return vb::MonotonicSeconds() - lastContactMonotonic_ <= kMasterSilenceSeconds;
+}
+
 void TcpMasterServerListing::Connected(int status, const std::string& description) {
     lastContact_ = vb::Timer();
+    lastContactMonotonic_ = vb::MonotonicSeconds();
     try {
         std::string text;
         if (status == 0 && client_.Connected()) {

@@ -17,6 +17,9 @@ inline constexpr int kMasterListCode = 33;
 inline constexpr int kMasterRemoveCode = 34;
 // The listing timer's interval after its first tick.
 inline constexpr int kMasterListingIntervalMs = 50000;
+// Silence from the master server beyond 1.1 listing intervals shows as not responding.
+inline constexpr double kMasterSilenceSeconds = 55;
+inline constexpr const char* kMasterNotRespondingText = "MASTER SERVER NOT RESPONDING!";
 
 class TcpMasterServerListing : public MasterServerListing {
   public:
@@ -31,6 +34,9 @@ class TcpMasterServerListing : public MasterServerListing {
     const std::string& StatusText() const { return status_; }
     // Seconds since midnight of the latest connected event, successful or not; -1 before any.
     float LastMasterContact() const { return lastContact_; }
+    // Measured on the monotonic clock from the latest connected event (from the listing's
+    // start before any), so midnight makes no master server silent.
+    bool MasterResponding() override;
     tcp::TcpClient& Socket() { return client_; }
 
   private:
@@ -40,6 +46,7 @@ class TcpMasterServerListing : public MasterServerListing {
     tcp::TcpClient client_;
     int mode_ = 0;
     float lastContact_ = -1;
+    double lastContactMonotonic_;
     std::string status_;
 };
 

@@ -65,6 +65,9 @@ class MasterServerListing {
     // Mode 0 lists the server, -1 removes the listing. With no master address nothing is
     // contacted.
     virtual void ConnectMasterServer(int mode);
+    // False once the master server has not been reached for longer than a listing's interval
+    // allows; nothing to report without a listing.
+    virtual bool MasterResponding() { return true; }
 };
 
 // The status box's two lines: the state, then "Bound port: address:port".

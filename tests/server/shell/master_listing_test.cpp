@@ -62,6 +62,22 @@ TEST_F(MasterListing, ListsWithTheDescriptionOnAConnectionItClosesAtOnce) {
     EXPECT_GE(listing.LastMasterContact(), 0.0f);
 }
 
+TEST_F(MasterListing, SilenceBeyondOneListingAndATenthShowsAsNotResponding) {
+    Visit(0);
+    vx::ScopedService<MasterServerListing> slot{listing};
+    vb::AdvanceClock(kMasterSilenceSeconds);
+    EXPECT_TRUE(listing.MasterResponding());
+    MainWindow().txtMasterServer.SetText("Master Server ACTIVE");
+    MainWindow().PingTick();
+    EXPECT_EQ(MainWindow().txtMasterServer.Text(), "Master Server ACTIVE") << "the listing's text stays";
+    vb::AdvanceClock(1);
+    EXPECT_FALSE(listing.MasterResponding());
+    MainWindow().PingTick();
+    EXPECT_EQ(MainWindow().txtMasterServer.Text(), kMasterNotRespondingText);
+    Visit(0);
+    EXPECT_TRUE(listing.MasterResponding()) << "every connected event counts as a contact";
+}
+
 TEST_F(MasterListing, RemovalSendsCode34AndTheNextListing33Again) {
     EXPECT_EQ(Visit(-1).Code(), kMasterRemoveCode);
     EXPECT_EQ(Visit(0).Code(), kMasterListCode);
