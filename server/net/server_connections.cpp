@@ -3,6 +3,7 @@
 #include "server/net/keep_alive.hpp"
 #include "server/net/relays.hpp"
 #include "server/net/transport_limits.hpp"
+#include "server/net/user_lists.hpp"
 #include "server/shell/frm_server.hpp"
 #include "server/shell/server_logs.hpp"
 #include "server/shell/server_loop.hpp"
@@ -223,6 +224,10 @@ void ConnectionTransport::Activating() {
     socket.maxLineBytes = Limits().maxMessageBytes;
     socket.maxUnsentBytes = Limits().maxUnsentBytes;
     Service<ServerControl>().SetLimits(socket);
+}
+
+void ConnectionTransport::Deactivated() {
+    UserLists().LastSentUsers.clear();
 }
 
 void ConnectionTransport::Accepted(int id) {

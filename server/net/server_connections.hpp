@@ -104,6 +104,7 @@ bool TerminateConnection(std::int32_t id);
 class ConnectionTransport : public ServerTransport {
   public:
     void Activating() override;
+    void Deactivated() override;
     void Accepted(int id) override;
     void Received(int id, const std::vector<std::uint8_t>& line) override;
     void ReceiveFailed(int id, int status, const std::string& description) override;

@@ -114,6 +114,7 @@ bool DeactivateServer() {
         auto& control = Service<ServerControl>();
         if (control.Listening()) {
             control.StopListening();
+            Service<ServerTransport>().Deactivated();
             UpdateServerStatus();
         }
         // No one is connected to a server that does not listen.

@@ -59,6 +59,8 @@ class ServerTransport {
     virtual ~ServerTransport() = default;
     // Before listening starts: the limits are read and handed to the control.
     virtual void Activating() {}
+    // After listening stopped: what was last sent of the users starts afresh.
+    virtual void Deactivated() {}
     // A connection was accepted (its end mark is set). The default closes it at once.
     virtual void Accepted(int id);
     // One line up to the end mark, the mark left out.

@@ -106,6 +106,13 @@ TEST_F(UserLists, WholeRecordsGoOutWhenTheMinuteChanged) {
     EXPECT_EQ(Sent(2), (Strings{"8", "3~!:2"}));
 }
 
+TEST_F(UserLists, ADeactivationStartsTheLastSentStatesAfresh) {
+    SettleTicks();
+    ASSERT_FALSE(vx::server::UserLists().LastSentUsers.empty());
+    transport.Deactivated();
+    EXPECT_TRUE(vx::server::UserLists().LastSentUsers.empty());
+}
+
 TEST_F(UserLists, AMovementIsStoredAndRelayedToEveryOtherConnection) {
     Connect(3);
     ClearSent();
