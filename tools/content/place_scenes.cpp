@@ -111,15 +111,16 @@ void Banner(Canvas& c, int x, int top, int width, int height, Rgb cloth) {
     Disc(c, x + width / 2.0, top + height * 0.38, width * 0.17, width * 0.17, cloth);
 }
 
-// The place's name on a bronze plate at the lower right.
-void NamePlate(Canvas& c, const std::string& caption, std::uint32_t seed) {
+// The place's name on a bronze plate at the lower right, or at the upper right where the
+// place's screen lines its lower edge with buttons.
+void NamePlate(Canvas& c, const std::string& caption, std::uint32_t seed, bool top) {
     const int w = c.Width(), h = c.Height();
     const int size = std::clamp(h / 20, 11, 22);
     const auto font = Fitted(caption, size, w - 40, true, "Liberation Serif");
     SIZE extent{};
     Fonts().Extent(font, caption, extent);
     const int plateW = extent.cx + 24, plateH = extent.cy + 10;
-    const int px = w - plateW - 14, py = h - plateH - 14;
+    const int px = w - plateW - 14, py = top ? 14 : h - plateH - 14;
     c.Stone(px, py, px + plateW, py + plateH, kBronze, seed + 9, 0.1);
     c.Bevel(px, py, px + plateW, py + plateH, 2, true);
     Text(c, caption, font, px + plateW / 2, py + plateH / 2, kGold);
@@ -548,7 +549,7 @@ void PlaceScene(Canvas& c, const std::string& server, const std::string& caption
         place->second(c, seed);
     else
         Fallback(c, server, caption, seed);
-    NamePlate(c, caption, seed);
+    NamePlate(c, caption, seed, caption == "Morgue");
 }
 
 } // namespace vx::content
