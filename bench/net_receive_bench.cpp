@@ -6,6 +6,7 @@
 #include "client/net/message_framing.hpp"
 #include "client/net/message_reader.hpp"
 
+#include "bench/bench_messages.hpp"
 #include "bench/ratio_reporter.hpp"
 
 #include <benchmark/benchmark.h>
@@ -95,13 +96,8 @@ BENCHMARK(UnscrambleCheckSplitRead)->Unit(benchmark::kMicrosecond);
 
 void PlainSplit(benchmark::State& state) {
     const Mix& mix = TheMix();
-    for (auto _ : state) {
-        std::size_t total = 0;
-        for (const auto& payload : mix.payloads)
-            for (const auto field : vx::SplitMessage(payload))
-                total += field.size();
-        benchmark::DoNotOptimize(total);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(vxbench::SplitFieldUnits(mix.payloads));
 }
 BENCHMARK(PlainSplit)->Unit(benchmark::kMicrosecond);
 

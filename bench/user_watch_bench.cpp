@@ -17,6 +17,7 @@
 #include "client/presentation/view_bridge.hpp"
 #include "client/rules/party_state.hpp"
 
+#include "bench/bench_messages.hpp"
 #include "bench/ratio_reporter.hpp"
 
 #include <benchmark/benchmark.h>
@@ -155,13 +156,8 @@ BENCHMARK(WatchTick)->Unit(benchmark::kMicrosecond);
 void PlainSplit(benchmark::State& state) {
     Watch& watch = TheWatch();
     int tick = 0;
-    for (auto _ : state) {
-        std::size_t total = 0;
-        for (const auto& payload : watch.ticks[tick++ & 1])
-            for (const auto field : vx::SplitMessage(payload))
-                total += field.size();
-        benchmark::DoNotOptimize(total);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(vxbench::SplitFieldUnits(watch.ticks[tick++ & 1]));
 }
 BENCHMARK(PlainSplit)->Unit(benchmark::kMicrosecond);
 
