@@ -550,7 +550,7 @@ void GameSeeds(const fs::path& work) {
     Seed("server_dispatch", [] {
         // Messages of the game server as payload units, little-endian: a chat line, a stock
         // list, a guild spell table, a change list, a library answer, a hall entry, the seer's
-        // place and a bounty.
+        // place, a bounty, and the players' messages.
         auto put = [](const std::string& name, int code, const std::vector<vx::MessageField>& fields) {
             Put("server_dispatch", name, vx::UnitsToBytes(vx::ServerMessageText(code, fields)));
         };
@@ -578,6 +578,22 @@ void GameSeeds(const fs::path& work) {
         put("story", 38, vx::TextFields({"0", "12", "1"}));
         put("banned", 22, vx::TextFields({"Reason"}));
         put("ping", 8, {});
+        // The other players: their records and departures, the dungeon's doors, the party, a
+        // gift's answer and a carry's place.
+        vx::clsUserInfo other;
+        other.ConnectionID = 7;
+        other.Name = "Ann";
+        other.CharName = "Hero";
+        put("users", 5,
+            {MessageField::Text("5"), MessageField::Text("1"),
+             MessageField::Raw(vx::UserRecordBytes(vx::UserRecordOf(other)))});
+        put("user_gone", 5, vx::TextFields({"6", "7"}));
+        put("door", 36, {MessageField::Text("0"), MessageField::Raw(Bytes(12, 1)), MessageField::Text("1")});
+        put("party_join", 47, vx::TextFields({"0", "2", "1", "1"}));
+        put("party_teleport", 47, {MessageField::Text("10"), MessageField::Raw(Bytes{2, 0, 5, 0, 1, 0})});
+        put("gift_answer", 13, vx::TextFields({"7", "25", "3"}));
+        put("carry_place", 18,
+            {MessageField::Text("7"), MessageField::Text("16"), MessageField::Raw(Bytes{2, 0, 1, 0, 1, 0})});
     });
 }
 
