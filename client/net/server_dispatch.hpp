@@ -1,8 +1,7 @@
 // What the client does with each message the game server sends: one table over the codes -1
-// to 51, one entry a code. An entry names its handler, says the code is ignored (codes the
-// server sends for others, echoes, codes out of the protocol), or says the code is not built
-// in this client yet: such a message is reported once a session, never passed off as handled.
-// Codes outside the table are ignored.
+// to 51, one entry a code. An entry names its handler or says the code is ignored (codes the
+// server sends for others, echoes, codes out of the protocol). Codes outside the table are
+// ignored.
 #pragma once
 
 #include <array>

@@ -14,7 +14,6 @@
 #include "client/net/server_handlers.hpp"
 #include "client/net/user_info.hpp"
 #include "client/presentation/view_bridge.hpp"
-#include "client/rules/carried_characters.hpp"
 #include "client/rules/character_record.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/party_state.hpp"
