@@ -31,6 +31,7 @@
 #include "client/rules/rules_services.hpp"
 #include "client/rules/rules_tables.hpp"
 #include "platform/vbrt/clock_random.hpp"
+#include "tests/client/net/connection_fake.hpp"
 #include "tests/support/param_name.hpp"
 #include "tests/support/service_fakes.hpp"
 
@@ -67,11 +68,7 @@ class ScreensFake : public vx::PartyScreens {
     void ShowSpellClasses(int top) override { calls.push_back("show spell classes " + std::to_string(top)); }
 };
 
-class ConnectionFake : public vx::MultiplayerConnection {
-  public:
-    int state = 5;
-    int ClientState() override { return state; }
-};
+using vxtest::ConnectionFake;
 
 class DispatchTest : public testing::Test {
   protected:

@@ -31,6 +31,7 @@
 #include "client/rules/rules_services.hpp"
 #include "client/rules/rules_tables.hpp"
 #include "tests/client/maze/maze_fixture.hpp"
+#include "tests/client/net/connection_fake.hpp"
 #include "tests/support/param_name.hpp"
 #include "tests/support/recording_renderer_bridge.hpp"
 #include "tests/support/recording_renderer_exports.hpp"
@@ -56,11 +57,7 @@ class PartyScreensFake : public vx::PartyScreens {
     void UpdatePartyList() override { ++partyLists; }
 };
 
-class ConnectionFake : public vx::MultiplayerConnection {
-  public:
-    int state = 5;
-    int ClientState() override { return state; }
-};
+using vxtest::ConnectionFake;
 
 class UsersTest : public testing::Test {
   protected:
