@@ -894,7 +894,10 @@ class SystemInputWatch : public QObject {
         }
         // A quick second click reaches the widget as a double click instead of its press.
         if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
-            type != QEvent::MouseButtonRelease && type != QEvent::KeyPress && type != QEvent::KeyRelease)
+            type != QEvent::MouseButtonRelease && type != QEvent::MouseMove && type != QEvent::KeyPress &&
+            type != QEvent::KeyRelease)
+            return false;
+        if (type == QEvent::MouseMove && static_cast<const QMouseEvent*>(ev)->buttons() == Qt::NoButton)
             return false;
         // The toolkit's window gets it before the widget; an event travels on up the parents.
         auto* widget = qobject_cast<QWidget*>(watched);
@@ -921,6 +924,9 @@ class SystemInputWatch : public QObject {
             break;
         case QEvent::MouseButtonRelease:
             seen.releases++;
+            break;
+        case QEvent::MouseMove:
+            seen.heldMoves++;
             break;
         case QEvent::KeyPress:
             seen.keyPresses++;

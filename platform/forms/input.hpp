@@ -83,6 +83,7 @@ struct SystemInput {
     long releases = 0;
     long keyPresses = 0;
     long keyReleases = 0;
+    long heldMoves = 0;     // pointer motions with a button held (a drag's)
     long closeRequests = 0; // the window manager's close box
     // The form or control that took the last press and the last key press (compare only: it
     // may be gone), and their names.

@@ -398,8 +398,17 @@ void Player::PointerTo(forms::Visual& target, float x, float y, int buttons) {
     // The X server takes one client's requests in order, and xdotool's are all taken when it
     // ends: what the next motion sends comes after the pointer is there. (Its --sync waits for
     // a motion that never comes when the pointer is there already.)
-    const std::string command = "xdotool mousemove " + std::to_string(sx) + " " + std::to_string(sy);
-    if (std::system(command.c_str()) != 0) Fail("the X server refused: " + command);
+    const std::string args = "mousemove " + std::to_string(sx) + " " + std::to_string(sy);
+    if (buttons == 0) {
+        const std::string command = "xdotool " + args;
+        if (std::system(command.c_str()) != 0) Fail("the X server refused: " + command);
+        return;
+    }
+    // A motion with a button held is what begins a drag: the next act waits until it arrived.
+    const forms::input::SystemInput& seen = forms::input::WindowSystemInput();
+    const long moves = seen.heldMoves + 1;
+    X(args, "a motion with the button held over " + target.Name(),
+      [&seen, moves] { return seen.heldMoves >= moves; });
 }
 
 void Player::Button(forms::Visual& target, float x, float y, bool down) {
@@ -580,7 +589,7 @@ void Player::DoubleClick(const std::string& window, Finder control, const std::s
 
 void Player::Drag(const std::string& window, Finder from, const std::string& to, Finder onto,
                   const std::string& what) {
-    // Two steps, each at its own turn: the button pressed on the source and the pointer moved
+    // Three steps, each at its own turn: the button pressed on the source; the pointer moved
     // with it held; then, once a drag has begun, over the target and let go.
     auto step = std::make_shared<int>(0);
     Queue("drag " + what + " from " + window + " to " + to, [this, window, from, to, onto, what, step] {
@@ -595,8 +604,12 @@ void Player::Drag(const std::string& window, Finder from, const std::string& to,
         if (*step == 0) {
             PointerTo(*source, x, y);
             Button(*source, x, y, true);
-            PointerTo(*source, x + nudge, y + nudge, forms::vbLeftButton);
             *step = 1;
+            return false;
+        }
+        if (*step == 1) {
+            PointerTo(*source, x + nudge, y + nudge, forms::vbLeftButton);
+            *step = 2;
             return false;
         }
         if (!forms::input::Dragging()) {
