@@ -48,6 +48,11 @@ void Walk(Player& p, int& facing, const std::string& sides);
 struct Cell {
     int column, row;
 };
+// The party walked along the way to a cell of its level, leg after leg: a long way can be cut
+// short (a group met on the way, a square that turns or moves the party), and the user walks on
+// from where the party stands; a hostile group that holds the party is fought off first.
+// `facing` is where the party faces after it.
+void WalkTo(Player& p, int& facing, const Cell& to, const std::string& what);
 // The facing (1 north, 2 east, 3 south, 4 west) that steps from one cell to its neighbour.
 int FacingTowards(const Cell& from, const Cell& to);
 // The party turned by the arrows to `facing`.

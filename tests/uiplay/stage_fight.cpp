@@ -347,6 +347,52 @@ std::int64_t ShownShare() {
 
 } // namespace
 
+namespace {
+
+constexpr int kMostRoundsOnTheWay = 30; // rounds fought against a group that holds the party
+
+bool HeldByAGroup() {
+    const int group = vx::Party().Member(0).CellGroup;
+    return group > 0 && vx::monNumMonsters(group) > 0 && vx::GroupSlot(group, 0).Hostile == 1;
+}
+
+void FightOffTheGroupOnTheWay(Player& p) {
+    const int group = vx::Party().Member(0).CellGroup;
+    std::cout << "the party is held at " << Text(Here()) << " by group " << group << ": "
+              << Joined(ListUnderTheView()) << "\n";
+    for (int round = 0; round < kMostRoundsOnTheWay && vx::monNumMonsters(group) > 0; ++round) {
+        if (LastLineSays("within attack range")) {
+            Approach(p);
+            p.Play("up to the group on the way");
+        }
+        OrderRound(p, 'F');
+        PlayRound(p, "the group on the way, round " + std::to_string(round));
+    }
+    ASSERT_EQ(vx::monNumMonsters(group), 0) << "the group on the way at " << Text(Here());
+}
+
+} // namespace
+
+void WalkTo(Player& p, int& facing, const Cell& to, const std::string& what) {
+    for (int leg = 0; leg < kMostLegs; ++leg) {
+        const Spot at = Here();
+        if (at.column == to.column && at.row == to.row) return;
+        if (leg > 0 && HeldByAGroup()) {
+            FightOffTheGroupOnTheWay(p);
+            if (testing::Test::HasFatalFailure()) return;
+        }
+        const std::string way = Way(at.column, at.row, to.column, to.row, at.level);
+        ASSERT_FALSE(way.empty()) << "no way from " << Text(at) << " to " << what;
+        facing = Here().facing;
+        Walk(p, facing, way);
+        p.Play("to " + what);
+    }
+    const Spot at = Here();
+    ASSERT_TRUE(at.column == to.column && at.row == to.row)
+        << "after " << kMostLegs << " legs the party stands at " << Text(at) << ", not at " << what
+        << "; the view's last lines: " << Joined(Player::CombatLines());
+}
+
 void StageFight(Player& p) {
     auto& party = vx::Party();
     const int group = party.Member(0).CellGroup;
@@ -484,21 +530,11 @@ void StageStairsDown(Player& p) {
 
 void StageStairsAndBack(Player& p) {
     // From wherever the party stands on the second level, back to its stair and up.
-    const Spot here = Here();
-    ASSERT_EQ(here.level, 2) << "the party is on the second level";
-    int facing = here.facing;
+    ASSERT_EQ(Here().level, 2) << "the party is on the second level";
+    int facing = Here().facing;
     p.Click(kMain, Player::Tip("Automap"), "the automap pane");
-    // A long way can be cut short (a group met on the way): the user walks on from where the
-    // party stands, as often as it takes.
-    for (int leg = 0; leg < kMostLegs; ++leg) {
-        const Spot at = Here();
-        if (at.column == 16 && at.row == 8) break;
-        const std::string way = Way(at.column, at.row, 16, 8, 2);
-        ASSERT_FALSE(way.empty()) << "no way from " << Text(at) << " to the stair";
-        facing = at.facing;
-        Walk(p, facing, way);
-        p.Play("to the stair");
-    }
+    WalkTo(p, facing, {16, 8}, "the stair");
+    if (testing::Test::HasFatalFailure()) return;
     ASSERT_EQ(Here(), (Spot{16, 8, 2, facing}));
     Walk(p, facing, "N");
     p.See("the automap pane's place", [] { return AutomapSays("At 16,9,1 (North)"); });

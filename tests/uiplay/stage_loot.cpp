@@ -25,7 +25,6 @@ namespace {
 
 const std::string kMain = "frmMain"; // the main window, by its form's name (its timers keep the game's time)
 constexpr int kMostMinutes = 60;     // the longest the party waits for an item
-constexpr int kMostLegs = 4;         // walks towards the item before the play gives up
 constexpr int kStairColumn = 16, kStairRow = 8; // the second level's stair up, under the first's stairwell
 
 // An item the game left on the second level where the map shows a way to it from the stair.
@@ -85,14 +84,8 @@ void StageLoot(Player& p) {
     Walk(p, facing, "S");
     p.Play("down the stairwell");
     ASSERT_EQ(Here(), (Spot{kStairColumn, kStairRow, 2, South}));
-    // A long way can be cut short on the way (a group met, a square that turns or moves the
-    // party): the user walks on from where the party stands, as often as it takes.
-    for (int leg = 0; leg < kMostLegs; ++leg) {
-        const Spot at = Here();
-        if (at.column == item->column && at.row == item->row) break;
-        Walk(p, facing, Way(at.column, at.row, item->column, item->row, 2));
-        p.Play("to the item");
-    }
+    WalkTo(p, facing, {item->column, item->row}, "the item");
+    if (testing::Test::HasFatalFailure()) return;
     ASSERT_EQ(Here(), (Spot{item->column, item->row, 2, facing})) << "the party stands on the item";
     std::string name;
     p.See("the item named in the view", [&] { return !(name = ItemTheViewNames()).empty(); });
