@@ -151,6 +151,7 @@ const std::vector<Region>& MenuRegions() {
 constexpr Area kWhole{0, 0, 800, 600};
 constexpr Area kBoxText{290, 260, 480, 340};  // the text of a box over the middle
 constexpr Area kBoxTitle{300, 212, 500, 242}; // its title
+constexpr Area kBoxWhole{290, 212, 500, 340}; // its title and text
 constexpr int kQuitX = 507, kQuitY = 390;
 
 bool MenuShown(const forms::Picture& window) {
@@ -228,23 +229,33 @@ TEST(RunOpensTheMenu, TheFirstStartReachesTheMenuAndQuitEndsTheProgram) {
     frame = Geometry(mainWindow);
     ASSERT_GT(frame.width, 0);
     int answered = 0;
-    forms::Picture lastTitle;
+    forms::Picture lastTitle, lastLook;
     forms::Picture shown;
+    std::string boxes;
     ASSERT_TRUE(until("the main menu",
                       [&] {
                           shown = window();
                           if (MenuShown(shown)) return true;
                           if (Share(shown, kBoxText, kParchment) < 0.5) return false;
-                          // A box: answered unless it is still the one just answered.
+                          // A box is read once it is drawn whole: the same at two looks (on a
+                          // busy machine its title may come a look after its parchment).
+                          const forms::Picture look = Part(shown, kBoxWhole);
+                          const bool settled = SamePixels(look, lastLook);
+                          lastLook = look;
+                          if (!settled) return false;
+                          // Answered unless it is still the one just answered.
                           const forms::Picture title = Part(shown, kBoxTitle);
                           if (answered > 0 && SamePixels(title, lastTitle)) return false;
                           lastTitle = title;
                           ++answered;
+                          boxes += "\n  " + forms::input::SavePicture(shown, "uiplay_run_box_" +
+                                                                                 std::to_string(answered));
                           Xdo("windowfocus " + std::to_string(mainWindow) + " key Return");
                           return false;
                       }))
-        << failure << "\nboxes answered: " << answered;
-    EXPECT_EQ(answered, 3) << "the install notice, the backups notice and the welcome, and no other box";
+        << failure << "\nboxes answered: " << answered << boxes;
+    EXPECT_EQ(answered, 3) << "the install notice, the backups notice and the welcome, and no other box:"
+                           << boxes;
 
     const std::string shot = forms::input::SavePicture(shown, "uiplay_run_menu");
     EXPECT_FALSE(shot.empty());
