@@ -44,9 +44,17 @@ const std::vector<Cell> kToQuicksand{{2, 1}, {1, 1}, {1, 2}, {1, 3}, {1, 4}, {2,
 constexpr int kMostBeats = 40;
 // The ailment timer's beat, in seconds of game time.
 constexpr double kBeatSeconds = 4.0;
-// Times the party asks the raised one to join before the stage fails: a raise can fail its roll,
-// and the pending raise stays for the next try.
-constexpr int kMostJoins = 8;
+// A raise can fail its roll, and the pending raise stays for the next ask: the party asks until
+// the chance of failing every ask falls below this (a play that fails by luck is no finding).
+constexpr double kMostFailedLuck = 1e-6;
+
+// Asks enough for a raise of `chance` percent to succeed at least once, but for bad luck below
+// kMostFailedLuck.
+int MostJoins(int chance) {
+    if (chance <= 0) return 1;
+    if (chance >= 100) return 1;
+    return static_cast<int>(std::ceil(std::log(kMostFailedLuck) / std::log(1.0 - chance / 100.0)));
+}
 
 vx::CharacterRecord& Leader() {
     return vx::Party().Member(0);
@@ -228,14 +236,16 @@ void StageDeath(Player& p) {
     p.Play("left the morgue");
 
     // A: asked to join, the dead takes the raise; a failed roll leaves it pending for the next ask.
-    for (int ask = 0; ask < kMostJoins && Members() < 4; ++ask) {
+    const int mostJoins = MostJoins(Stored(dead).RaiseChance);
+    for (int ask = 0; ask < mostJoins && Members() < 4; ++ask) {
         p.Key(kCity, 'A');
         p.Choose(kChoice, dead);
         p.Answer("has initiated a raise on \"" + dead + "\"", "Yes");
         p.AnswerAny({"Success!", "Raise Failed!"}, "OK");
         p.Play("asked to join");
     }
-    ASSERT_EQ(Members(), 4) << "the raised member rejoined";
+    ASSERT_EQ(Members(), 4) << "the raised member rejoined after " << mostJoins << " asks at "
+                            << Stored(dead).RaiseChance << "%";
     const vx::CharacterRecord& raised = vx::Party().Member(3);
     EXPECT_EQ(vb::Trim(raised.Name), dead);
     EXPECT_EQ(raised.DeathState, 0);
