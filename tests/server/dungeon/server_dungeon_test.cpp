@@ -3,6 +3,7 @@
 #include "tests/server/dungeon/dungeon_fixture.hpp"
 
 #include "server/shell/frm_main.hpp"
+#include "server/shell/frm_server.hpp"
 
 #include "client/rules/monster_record.hpp"
 
@@ -145,6 +146,21 @@ TEST_F(ServerDungeonTest, AGroupWithAUserInItIsSkippedButNotByTheForcedPass) {
     EXPECT_NE(CreatedId(2), ids[2]);
     EXPECT_NE(CreatedId(3), ids[3]);
     EXPECT_EQ(DungeonState().checkPosition, 0);
+}
+
+TEST_F(ServerDungeonTest, TheHiddenDisableBoxStopsTheCheck) {
+    Populated();
+    vx::server::ShowStatusWindow();
+    vx::server::StatusWindow().chkDisable.SetValue(forms::vbChecked);
+    DungeonState().checkPosition = 1;
+    const auto ids = Ids();
+    EXPECT_FALSE(vx::server::CheckMonsterGen(false));
+    EXPECT_FALSE(vx::server::CheckMonsterGen(true));
+    EXPECT_EQ(Ids(), ids);
+    EXPECT_EQ(DungeonState().checkPosition, 1);
+    vx::server::StatusWindow().chkDisable.SetValue(forms::vbUnchecked);
+    EXPECT_TRUE(vx::server::CheckMonsterGen(false));
+    EXPECT_NE(CreatedId(1), ids[1]);
 }
 
 TEST_F(ServerDungeonTest, ARunningCheckRefusesASecond) {

@@ -4,6 +4,7 @@
 
 #include "client/monsters/group_generation.hpp"
 #include "client/monsters/group_regeneration.hpp"
+#include "client/monsters/treasure_strings.hpp"
 #include "server/shell/server_loop.hpp"
 
 namespace server_generation_test {
@@ -167,6 +168,45 @@ INSTANTIATE_TEST_SUITE_P(Moods, ServerMoodTest,
                                          MoodCase{"neutral, 10: peaceful", 0, 0, Draws({0.10f}, {0.5f}), 0},
                                          MoodCase{"always peaceful draws no mood", 1, 2, Draws({}, {0.5f}),
                                                   0}));
+
+// A chest with a sword and a trap of kind 15 or 3 for the rat.
+TEST_F(ServerGenerationTest, TheSummoningTrapIsRefusedLikeTheAlarm) {
+    vx::ItemRecord sword;
+    sword.Name = "Sword";
+    sword.ItemID = 50;
+    sword.Level = 1;
+    sword.Frequency = 5;
+    sword.Price = 10;
+    vx::RulesData().ItemTable = {sword, {}};
+    vx::RulesData().ItemCount = 1;
+    auto& m = vx::Tables().monsters;
+    m.TreasureLinkTable.assign(1, {});
+    m.TreasureLinkTable.push_back({0, 0, 0, 0});
+    m.TreasureClauseTable = {{0, "CHEST ITEM 'Sword'"}};
+    m.TreasureStringTable = {{1, "list", 1, 1}};
+    vx::MonsterRecord rat = vx::MonsterKind(1);
+    rat.Treasure = 1;
+    rat.GoldPerMonster = 100;
+    rat.TrapChance = 1;
+    rat.TrapKinds = (1 << 15) | (1 << 3);
+    rat.AlwaysPeaceful = 1;
+    vx::SetMonsterKind(1, rat);
+    std::vector<vx::TreasureClause> clauses;
+    ASSERT_TRUE(vx::monParseTreasureString(1, clauses));
+    vb::ScriptRandom(std::vector<float>(50, 0.0f));
+    vx::monSelectTreasureFromParseString(clauses);
+    const std::size_t selection = vb::RandomDraws();
+    vb::ResetRandom();
+    // The kind, the cut, count, hits and identification, the join roll; the treasure's
+    // selection; the trap roll, then draws of 15 and 3.
+    std::vector<float> script = {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.1f, 0.5f};
+    script.insert(script.end(), selection, 0.0f);
+    script.insert(script.end(), {0.24f, 0.83f, 0.12f});
+    vb::ScriptRandom(script);
+    ASSERT_TRUE(vx::monGenerateMonsters(kGroup));
+    EXPECT_EQ(vx::GroupTreasure(kGroup).ContainerKind, 2);
+    EXPECT_EQ(vx::GroupTreasure(kGroup).TrapKind, 3);
+}
 
 TEST_F(ServerGenerationTest, TheManagerShowsTheGroupAndItsBaseMonster) {
     vx::server::ShowMonsterManager();
