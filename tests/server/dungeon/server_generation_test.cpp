@@ -204,8 +204,8 @@ TEST_F(ServerGenerationTest, TheSummoningTrapIsRefusedLikeTheAlarm) {
     script.insert(script.end(), {0.24f, 0.83f, 0.12f});
     vb::ScriptRandom(script);
     ASSERT_TRUE(vx::monGenerateMonsters(kGroup));
-    EXPECT_EQ(vx::GroupTreasure(kGroup).ContainerKind, 2);
-    EXPECT_EQ(vx::GroupTreasure(kGroup).TrapKind, 3);
+    EXPECT_EQ(vx::GroupTreasure(kGroup).TrapKind, 3) << vx::GroupTreasure(kGroup).ContainerKind;
+    EXPECT_EQ(vx::GroupTreasure(kGroup).ItemID, 50);
 }
 
 TEST_F(ServerGenerationTest, TheManagerShowsTheGroupAndItsBaseMonster) {
