@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/program_role.hpp"
 #include "client/foundation/utilities.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_object_index.hpp"
 #include "client/maze/maze_state.hpp"
 #include "client/monsters/combat_rolls.hpp"
+#include "client/monsters/group_containers.hpp"
 #include "client/monsters/group_definition_fields.hpp"
 #include "client/monsters/group_state.hpp"
 #include "client/monsters/treasure_strings.hpp"
@@ -45,8 +47,17 @@ class BusyGuard {
 enum class Outcome { Next, Restart, Fail, Done };
 
 constexpr int kTrapLikeType = 12;
+constexpr int kSummoningTrap = 15;
 constexpr int kAlarmTrap = 16;
+// The server has no party whose identification skill sets the like-type chance: it takes the
+// chance of a party whose skill matches the monster's figure.
+constexpr int kServerLikeTypeChance = 50;
 constexpr int kTrapDraws = 501;
+
+// The message log's lines; the server keeps none.
+void GenerationLog(const std::string& text) {
+    if (!IsServer()) LogMessage(text);
+}
 
 int Int(double v) {
     return static_cast<int>(std::floor(v));
@@ -66,6 +77,17 @@ MonsterKindSpan LikeTypeRange(int likeType) {
 
 int LikeTypeCount() {
     return static_cast<int>(RulesData().MonsterKindRange.size());
+}
+
+// Whether the cell's modifiers keep a chest unlocked.
+bool CellBlocksLock(int column, int row, int level) {
+    const auto c = static_cast<std::int16_t>(column), r = static_cast<std::int16_t>(row),
+               l = static_cast<std::int16_t>(level);
+    std::vector<CellModifier> modifiers;
+    std::vector<std::int32_t> ids;
+    GetModifiers(l, modifiers, ids, QVCurrentPosition(c, r, l));
+    return QVCheckForModifier(static_cast<std::int16_t>(ModAntiMagic), modifiers) > -1 ||
+           QVCheckForModifier(static_cast<std::int16_t>(ModExtinguish), modifiers) > -1;
 }
 
 // The working values of one call, kept between the stages and across restarts.
@@ -146,7 +168,8 @@ Outcome Generation::ChooseFirstKind() {
     const int spread = roll < 10 ? 3 : roll < 30 ? 2 : roll < 50 ? 1 : 0;
     levelSpread = vb::CInt(spread + baseLevel / 10.0);
     if (stud && vb::Rnd() * 75 < 50) levelSpread = 1;
-    const int activeLevel = Party().Member(Party().ActiveCharacter).MazeLevel;
+    // The server limits the spread by the generation cell's level.
+    const int activeLevel = IsServer() ? level : Party().Member(Party().ActiveCharacter).MazeLevel;
     if (levelSpread > activeLevel) levelSpread = activeLevel;
     if (baseLevel - levelSpread < 1) levelSpread = baseLevel - 1;
 
@@ -279,7 +302,7 @@ Outcome Generation::CompanionKind(int& kind, int& previous, int& compLikeType, i
         if (kind >= 0) return Outcome::Next;
         // No kind carries the companion ID: counted as a failed walk, and retried.
         for (;;) {
-            LogMessage("Error finding like-types for '" + Kind(firstKind).Name + "'.");
+            GenerationLog("Error finding like-types for '" + Kind(firstKind).Name + "'.");
             if (++likeTypeMisses > 100) return Outcome::Restart;
         }
     }
@@ -336,7 +359,7 @@ Outcome Generation::CompanionKind(int& kind, int& previous, int& compLikeType, i
                 ++misses;
                 if (misses > 150) compFamily = 0;
                 if (misses > 300) {
-                    LogMessage("TryNumber > 300!");
+                    GenerationLog("TryNumber > 300!");
                     return Outcome::Fail;
                 }
                 continue;
@@ -344,7 +367,7 @@ Outcome Generation::CompanionKind(int& kind, int& previous, int& compLikeType, i
             kind = i;
             return Outcome::Next;
         }
-        LogMessage("Error finding like-types for '" + Kind(firstKind).Name + "'.");
+        GenerationLog("Error finding like-types for '" + Kind(firstKind).Name + "'.");
         ++likeTypeMisses;
         // Without a family rule the walk cannot find more on a retry.
         if (compFamily == 0) vb::Raise(vb::ErrSubscript);
@@ -353,8 +376,10 @@ Outcome Generation::CompanionKind(int& kind, int& previous, int& compLikeType, i
 }
 
 void Generation::Identify(MonsInfo& sub, const MonsterRecord& kind, int kindIndex) {
-    const double skill = qvcharGetIDSkill(0);
-    const int chance = std::clamp<int>(vb::CInt((skill - monGetLevelFactor(sub)) * 10 + 50), 5, 95);
+    const int chance =
+        IsServer()
+            ? kServerLikeTypeChance
+            : std::clamp<int>(vb::CInt((qvcharGetIDSkill(0) - monGetLevelFactor(sub)) * 10 + 50), 5, 95);
     const int r = Int(vb::Rnd() * 100) + 1;
     std::vector<int> similar;
     int pos = 0;
@@ -405,6 +430,9 @@ void Generation::SubGroupTreasure(int s, const MonsInfo& sub) {
                 if (IsBitSet(static_cast<std::int16_t>(r), first.TrapKinds))
                     treasure.TrapKind = static_cast<std::int16_t>(r);
                 if (treasure.TrapKind == kAlarmTrap && draw < kTrapDraws) treasure.TrapKind = 0;
+                // A summoning trap on the server would call monsters into a group players stand in.
+                if (IsServer() && treasure.TrapKind == kSummoningTrap && draw < kTrapDraws)
+                    treasure.TrapKind = 0;
             }
         }
     }
@@ -421,6 +449,8 @@ void Generation::SubGroupTreasure(int s, const MonsInfo& sub) {
 
 Outcome Generation::BuildSubGroups() {
     const MonsterRecord& first = Kind(firstKind);
+    const bool server = IsServer();
+    if (server) GenerationHooks().ShowBaseMonster("Base Monster " + first.Name);
     int previous = firstKind;
     int compLikeType = first.CompanionLikeType, compMode = first.CompanionMode,
         compFamily = first.CompanionFamily;
@@ -430,7 +460,8 @@ Outcome Generation::BuildSubGroups() {
     treasure.OwnerID = first.ID;
 
     int count = first.SubGroups;
-    if (first.ScalesWithParty > 0) {
+    // The server's groups do not grow with a party.
+    if (first.ScalesWithParty > 0 && !server) {
         const float r1 = vb::Rnd();
         const int beings = qvcharCountBeings();
         const float r2 = vb::Rnd();
@@ -443,6 +474,8 @@ Outcome Generation::BuildSubGroups() {
     MonsInfo& lead = work[0];
     if (first.AlwaysPeaceful != 0) {
         lead.Hostile = 0;
+    } else if (server) {
+        lead.Hostile = Int(vb::Rnd() * 100) < 40 ? 0 : 1;
     } else {
         lead.Hostile = 1;
         const int activeAlignment = Party().Member(Party().ActiveCharacter).Alignment;
@@ -450,8 +483,10 @@ Outcome Generation::BuildSubGroups() {
         if (first.Alignment == 1) lead.Hostile = Int(vb::Rnd() * 100) < 40 ? 0 : 1;
     }
     lead.Count = 1;
-    const CharacterRecord& leader = Party().Member(0);
-    if (group == leader.CellGroup && leader.MazeLevel > 0) Environment().monShowMood();
+    if (!server) {
+        const CharacterRecord& leader = Party().Member(0);
+        if (group == leader.CellGroup && leader.MazeLevel > 0) Environment().monShowMood();
+    }
 
     for (int s = 0; s < count; ++s) {
         int kindIndex = firstKind;
@@ -459,7 +494,7 @@ Outcome Generation::BuildSubGroups() {
             baseLevel = first.EncounterLevel;
         } else {
             if (likeTypeMisses > 10000) {
-                LogMessage("MONGEN:iTry>10000");
+                GenerationLog("MONGEN:iTry>10000");
                 return Outcome::Fail;
             }
             const int mode = std::min(compMode, 4);
@@ -478,7 +513,7 @@ Outcome Generation::BuildSubGroups() {
         const MonsterRecord kind = Kind(kindIndex);
         MonsInfo& sub = work[static_cast<std::size_t>(s)];
         int c = kind.GroupSize;
-        if (kind.ScalesWithParty > 0) c = vb::CInt((qvcharCountBeings() / 10.0 + 1) * c);
+        if (kind.ScalesWithParty > 0 && !server) c = vb::CInt((qvcharCountBeings() / 10.0 + 1) * c);
         sub.Count = static_cast<std::int16_t>(std::max(c - vb::CInt(vb::Rnd() * (c / 2.0)), 1));
         sub.Attack = kind.AvgAttack;
         sub.Defence = kind.AvgDefence;
@@ -492,7 +527,7 @@ Outcome Generation::BuildSubGroups() {
         sub.ShownKindIndex = static_cast<std::int16_t>(kindIndex);
         sub.LastTime = vb::Timer();
         sub.AttacksOnMove = kind.AttacksOnMove;
-        sub.NameLevel = fog ? 1 : 0;
+        sub.NameLevel = fog && !server ? 1 : 0;
         Identify(sub, kind, kindIndex);
         if (s == 0) {
             sub.JoinCount = 0;
@@ -516,7 +551,10 @@ Outcome Generation::StoreGroup() {
     TreasureInfo& treasure = GroupTreasure(group);
     if (!request.keepChest && treasure.ContainerKind > 0) {
         treasure.ContainerColumn = treasure.ContainerRow = treasure.ContainerLevel = 0;
-        GenerationHooks().QVAddChestToMaze(level, group, treasure);
+        GenerationHooks().QVAddChestToMaze(IsServer() ? -1 : level, group, treasure);
+        // The server has no party's cell: the lock follows the modifiers of the chest's own.
+        if (IsServer() && treasure.ContainerKind > 0)
+            noLock = CellBlocksLock(treasure.ContainerColumn, treasure.ContainerRow, level);
         bool locked = false;
         if (noLock) {
             treasure.MagicLock = -1;
@@ -530,7 +568,7 @@ Outcome Generation::StoreGroup() {
     }
     for (int s = 0; s < 4; ++s)
         GroupSlot(group, s) = work[static_cast<std::size_t>(s)];
-    GenerationHooks().monCheckBounty(group);
+    if (!IsServer()) GenerationHooks().monCheckBounty(group);
     return Outcome::Done;
 }
 
@@ -539,20 +577,37 @@ bool Generate(int group, const GenerationRequest& request) {
     g.group = group;
     g.request = request;
     g.startTime = vb::Timer();
-    const CharacterRecord& leader = Party().Member(0);
-    g.column = request.column.value_or(leader.MazeX);
-    g.row = request.row.value_or(leader.MazeZ);
-    g.level = request.level.value_or(leader.MazeLevel);
+    const bool server = IsServer();
+    if (!server) {
+        const CharacterRecord& leader = Party().Member(0);
+        g.column = request.column.value_or(leader.MazeX);
+        g.row = request.row.value_or(leader.MazeZ);
+        g.level = request.level.value_or(leader.MazeLevel);
+    }
     g.trapSummoned = request.trapSummoned;
     if (group == 0) return false;
+    if (server) {
+        // The server generates at the first cell of the group's area, wherever players are.
+        std::vector<GroupCellEntry> cells;
+        if (!mazGetGroupCoords(group, cells, 0, true)) return false;
+        g.column = cells.front().column;
+        g.row = cells.front().row;
+        g.level = cells.front().level;
+    }
     monGetMonsters(group);
 
-    auto& lists = Maze().groupMonsterObjects;
-    if (static_cast<std::size_t>(group) < lists.size())
-        for (int s = 0; s < 4; ++s) {
-            const int count = lists[static_cast<std::size_t>(group)].count[s];
-            if (count > 0) GenerationHooks().monRemoveMonsterObjects(group, s, count);
-        }
+    if (server) {
+        const TreasureInfo& chest = GroupTreasure(group);
+        if (chest.ContainerKind > 0 || chest.Opened > 0) GenerationHooks().ChestNotice(group);
+        GenerationHooks().GroupRenewed(group);
+    } else {
+        auto& lists = Maze().groupMonsterObjects;
+        if (static_cast<std::size_t>(group) < lists.size())
+            for (int s = 0; s < 4; ++s) {
+                const int count = lists[static_cast<std::size_t>(group)].count[s];
+                if (count > 0) GenerationHooks().monRemoveMonsterObjects(group, s, count);
+            }
+    }
 
     const auto column = static_cast<std::int16_t>(g.column), row = static_cast<std::int16_t>(g.row),
                level = static_cast<std::int16_t>(g.level);
@@ -570,7 +625,9 @@ bool Generate(int group, const GenerationRequest& request) {
     const std::int32_t cell = QVCurrentDataPosition(column, row, level);
     if (cell < 0 || static_cast<std::size_t>(cell) >= cells.size()) vb::Raise(vb::ErrSubscript);
     if (cells[static_cast<std::size_t>(cell)].rock > 0) return true;
-    if (!request.keepChest) GenerationHooks().QVRemoveChestFromMaze(group);
+    // The server's chest record stays: the clients were told to take the chest away.
+    if (!request.keepChest && !server) GenerationHooks().QVRemoveChestFromMaze(group);
+    if (server && request.forcedKind < 0) GenerationHooks().ShowGenerating(group);
 
     const auto& dungeon = Maze().dungeon;
     if (static_cast<std::size_t>(group) >= dungeon.groupDefinitions.size() ||
@@ -631,9 +688,11 @@ int ChanceClassPercent(int chanceClass) {
 }
 
 bool monGenerateMonsters(int group, const GenerationRequest& request) {
-    if (Groups().NoMonsterGeneration) return true;
+    // The server has no character editor's switch.
+    if (Groups().NoMonsterGeneration && !IsServer()) return true;
     // A nested call leaves the running generation alone.
     if (BusyFlag()) return false;
+    if (IsServer() && GenerationHooks().ShuttingDown()) return false;
     BusyGuard busy;
     bool result = false;
     RunReported("modVEXMORMonstersShared", "monGenerateMonsters", [&] { result = Generate(group, request); });

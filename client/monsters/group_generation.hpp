@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "client/foundation/service_slot.hpp"
 #include "client/monsters/group_records.hpp"
@@ -25,6 +26,20 @@ class GroupGenerationHooks {
     virtual void QVAddChestToMaze(int /*level*/, int /*group*/, TreasureInfo& /*treasure*/) {}
     // monCheckBounty(True, group): links posted bounties to the new sub-groups.
     virtual void monCheckBounty(int /*group*/) {}
+
+    // The server's own steps; the client never calls them.
+    // Once the server shuts down nothing more is generated.
+    virtual bool ShuttingDown() { return false; }
+    // Every client takes the group's chest away (it is about to be replaced).
+    virtual void ChestNotice(int /*group*/) {}
+    // The group's monsters are new: they get a new creation id.
+    virtual void GroupRenewed(int /*group*/) {}
+    // Progress shown to the administrator: the group being generated, then its base monster.
+    virtual void ShowGenerating(int /*group*/) {}
+    virtual void ShowBaseMonster(const std::string& /*text*/) {}
+    // The connected users and the player limit that the regeneration wait scales with.
+    virtual int ConnectedUserCount() { return 0; }
+    virtual int PlayerLimit() { return 16; }
 };
 
 VX_DECLARE_SERVICE(GroupGenerationHooks);

@@ -1,6 +1,7 @@
 // The services and windows made here live as long as the program: not game state.
 #include "server/app/server_wiring.hpp"
 
+#include "server/dungeon/server_dungeon.hpp"
 #include "server/net/client_dispatch.hpp"
 #include "server/net/server_connections.hpp"
 #include "server/records/user_registry.hpp"
@@ -82,6 +83,11 @@ void WireServer() {
     InstallService<ServerAddresses>(&addresses);
     static FileUserRecords userRecords;
     InstallService<ServerUserRecords>(&userRecords);
+    // The shared dungeon and the server's steps of monster generation.
+    static ServerDungeonService dungeon;
+    InstallService<ServerDungeon>(&dungeon);
+    static ServerGenerationHooks generation;
+    InstallService<GroupGenerationHooks>(&generation);
     static DiskBackupSpace backupSpace;
     InstallService<BackupSpace>(&backupSpace);
     // Made on first wiring, when the toolkit exists; it lives as long as the program.

@@ -27,6 +27,7 @@ namespace {
 
 constexpr int kSaveIntervalMs = 60000;
 constexpr int kPingIntervalMs = 2000;
+constexpr int kDungeonIntervalMs = 1000;
 constexpr int kFirstListingMs = 1000;
 
 std::unique_ptr<FrmMain>& Window() {
@@ -75,6 +76,9 @@ FrmMain::FrmMain() : forms::MdiForm("frmMain") {
     timMasterServer.SetInterval(kFirstListingMs);
     timMasterServer.SetEnabled(true);
     timMasterServer.OnTimer = [] { MasterServerTimerTick(); };
+    timDungeon.SetInterval(kDungeonIntervalMs);
+    timDungeon.SetEnabled(false);
+    timDungeon.OnTimer = [] { Service<ServerDungeon>().DungeonTick(); };
 
     MENU_SERVER.SetCaption("&Server");
     MENU_PLAYERS.SetCaption("&Players");
@@ -95,8 +99,8 @@ FrmMain::FrmMain() : forms::MdiForm("frmMain") {
         modUpdateCaption();
         InitializeData();
         txtLocalIP.SetText(StatusState().statusBox);
-        // The monster manager comes with the server's dungeon.
         if (WindowState() != forms::vbMaximized) SetTop(forms::Screen().Height() - Height());
+        Service<ServerDungeon>().ShowMonsterManager();
     };
     OnQueryUnload = [this](int& cancel, int unloadMode) {
         if (!QueryCloseServer(static_cast<UnloadMode>(unloadMode))) {
@@ -179,6 +183,7 @@ void ShowMainWindow() {
 void UnloadMainWindow() {
     // The children first: their windows live inside the main window's.
     UnloadStatusWindow();
+    if (Window()) Service<ServerDungeon>().UnloadMonsterManager();
     Window().reset();
 }
 

@@ -32,6 +32,8 @@ class FrmMain : public forms::MdiForm {
     forms::Timer tmrPing{*this, "tmrPing"};
     // Lists the server at the master server: a second after start, then every 50 s.
     forms::Timer timMasterServer{*this, "timMasterServer"};
+    // Checks one monster group a second while the dungeon runs.
+    forms::Timer timDungeon{*this, "timDungeon"};
 
     forms::Menu MENU_SERVER{*this, "MENU_SERVER"};
     forms::Menu MENU_PLAYERS{*this, "MENU_PLAYERS"};

@@ -27,6 +27,11 @@ class ServerDungeon {
     virtual bool DeinitializeServerDungeon() { return true; }
     virtual void StopCombatTimer() {}
     virtual WriteResult WriteServerDungeon() { return WriteResult::NotAvailable; }
+    // timDungeon's tick: one group checked for regeneration.
+    virtual void DungeonTick() {}
+    // The Monster Manager: shown when the main window loads, unloaded before it.
+    virtual void ShowMonsterManager() {}
+    virtual void UnloadMonsterManager() {}
 };
 
 // The registered and the banned users.

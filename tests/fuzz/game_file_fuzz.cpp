@@ -31,6 +31,7 @@
 #include "client/maze/maze_state.hpp"
 #include "client/maze/new_world_maze_files.hpp"
 #include "client/maze/texture_table.hpp"
+#include "client/monsters/group_state.hpp"
 #include "client/presentation/cd_music.hpp"
 #include "client/presentation/character_sketches.hpp"
 #include "client/presentation/sketch_file.hpp"
@@ -50,6 +51,7 @@
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/files.hpp"
 #include "platform/vbrt/vb_error.hpp"
+#include "server/dungeon/server_dungeon.hpp"
 #include "server/records/user_registry.hpp"
 #include "server/shell/server_logs.hpp"
 #include "server/shell/server_settings.hpp"
@@ -479,6 +481,31 @@ void ReadServerBans(Bytes input) {
     ReadUserRecordFile<vx::server::BansFile>(input, vx::server::DecodeBansFile, vx::server::EncodeBansFile);
 }
 
+// The server's dungeon file for a dungeon of the group count in the first byte (at most 64):
+// refused with a data error naming where and the tables unchanged, or read whole and written
+// back to bytes that read and write again unchanged.
+void ReadServerDungeon(Bytes input) {
+    if (input.empty()) return;
+    vx::Maze().dungeon.header.groupCount = input[0] % 65;
+    vx::server::SizeServerDungeon();
+    const std::vector<std::uint8_t> bytes(input.begin() + 1, input.end());
+    try {
+        vx::RecordReader reader(bytes, {vx::server::kServerDungeonFileName, "", 0});
+        vx::server::ParseServerDungeonFile(reader);
+    } catch (const vx::DataError& error) {
+        if (std::string_view(error.what()).find("offset") == std::string_view::npos) std::abort();
+        if (vx::Groups().MonsInfoTable.size() != static_cast<std::size_t>(input[0] % 65) * 4 + 1)
+            std::abort();
+        return;
+    }
+    if (bytes.size() != 16 + 208 * static_cast<std::size_t>(input[0] % 65)) std::abort();
+    // Compared after a second pass: a Single read from the file may be a NaN.
+    const std::vector<std::uint8_t> written = vx::server::BuildServerDungeonFile();
+    vx::RecordReader second(written, {"again", "", 0});
+    vx::server::ParseServerDungeonFile(second);
+    if (vx::server::BuildServerDungeonFile() != written) std::abort();
+}
+
 void ReadSettings(Bytes input) {
     const std::string_view text(reinterpret_cast<const char*>(input.data()), input.size());
     registry::KeyContents key;
@@ -520,6 +547,7 @@ constexpr Reader kReaders[] = {
     {"guild_masters", ReadGuildMasters},
     {"server_users", ReadServerUsers},
     {"server_bans", ReadServerBans},
+    {"server_dungeon", ReadServerDungeon},
     {"languages", ReadLanguages},
     {"automap_file", ReadAutomap},
     {"system_identity", ReadSystemIdentity},

@@ -23,8 +23,10 @@
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_items.hpp"
 #include "client/maze/maze_object_index.hpp"
+#include "client/maze/maze_state.hpp"
 #include "client/maze/new_world_maze_files.hpp"
 #include "client/maze/texture_table.hpp"
+#include "client/monsters/group_state.hpp"
 #include "client/net/message_framing.hpp"
 #include "client/net/user_record.hpp"
 #include "client/presentation/character_sketches.hpp"
@@ -39,6 +41,7 @@
 #include "platform/registry/settings_file.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/files.hpp"
+#include "server/dungeon/server_dungeon.hpp"
 #include "server/records/user_registry.hpp"
 #include "server/shell/server_settings.hpp"
 #include "server/shell/server_world_files.hpp"
@@ -500,6 +503,34 @@ void GameSeeds(const fs::path& work) {
         file.bans.push_back({"Ann", "flooding", "0123456789ABCDEF012345", "10.0.0.1:4000"});
         file.bans.push_back({"", "", "FEDC", ""});
         Put("server_bans", "two", vx::server::EncodeBansFile(file));
+    });
+    Seed("server_dungeon", [] {
+        // The first byte is the loaded dungeon's group count.
+        const auto put = [](const std::string& name, std::int32_t groups, const std::function<void()>& fill) {
+            vx::Maze().dungeon.header = vx::DungeonHeader{1, 4, 4, groups};
+            vx::server::SizeServerDungeon();
+            fill();
+            Bytes bytes = {static_cast<std::uint8_t>(groups)};
+            const auto file = vx::server::BuildServerDungeonFile();
+            bytes.insert(bytes.end(), file.begin(), file.end());
+            Put("server_dungeon", name, bytes);
+        };
+        put("empty", 0, [] {});
+        put("marked", 3, [] { vx::GroupSlot(0, 0).KindIndex = vx::server::kPopulateMarker; });
+        put("populated", 3, [] {
+            for (int g = 1; g < 3; ++g) {
+                vx::MonsInfo& lead = vx::GroupSlot(g, 0);
+                lead = vx::BlankMonsInfo();
+                lead.KindIndex = static_cast<std::int16_t>(g);
+                lead.Count = 2;
+                lead.Hostile = 1;
+                lead.LastTime = 40000.5f;
+                vx::server::DungeonState().GroupCreatedIDs.at(static_cast<std::size_t>(g)) =
+                    "0123456789ABCDEF01234" + std::to_string(g);
+                vx::GroupTreasure(g).ContainerKind = 2;
+                vx::GroupTreasure(g).Gold = 1500000;
+            }
+        });
     });
     Seed("server_user_info", [] {
         // Payload units of code 5 as a client sends them about its own player.

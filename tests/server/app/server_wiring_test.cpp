@@ -1,5 +1,6 @@
 // The server's wiring installs each real service the shell declares once, and leaves the slots
 // of what this program does not keep at their defaults, which say so.
+#include "client/monsters/group_generation.hpp"
 #include "server/app/server_wiring.hpp"
 #include "server/net/client_dispatch.hpp"
 #include "server/net/server_connections.hpp"
@@ -27,8 +28,9 @@ TEST_F(ServerWiring, InstallsTheRealServicesAndLeavesTheRestAtTheirDefaults) {
     EXPECT_FALSE(vx::ServiceIsDefault<BackupSpace>());
     EXPECT_FALSE(vx::ServiceIsDefault<MasterServerListing>());
     EXPECT_FALSE(vx::ServiceIsDefault<ServerUserRecords>());
+    EXPECT_FALSE(vx::ServiceIsDefault<ServerDungeon>());
+    EXPECT_FALSE(vx::ServiceIsDefault<vx::GroupGenerationHooks>());
     // The other records' owners are not built yet: each slot keeps its default.
-    EXPECT_TRUE(vx::ServiceIsDefault<ServerDungeon>());
     EXPECT_TRUE(vx::ServiceIsDefault<ServerBoardRecords>());
     EXPECT_TRUE(vx::ServiceIsDefault<TransportRecords>());
     EXPECT_FALSE(vx::ServiceIsDefault<MessageDispatcher>());
