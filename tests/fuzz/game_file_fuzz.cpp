@@ -50,6 +50,7 @@
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/files.hpp"
 #include "platform/vbrt/vb_error.hpp"
+#include "server/records/billboard_records.hpp"
 #include "server/records/user_registry.hpp"
 #include "server/shell/server_logs.hpp"
 #include "server/shell/server_settings.hpp"
@@ -479,6 +480,17 @@ void ReadServerBans(Bytes input) {
     ReadUserRecordFile<vx::server::BansFile>(input, vx::server::DecodeBansFile, vx::server::EncodeBansFile);
 }
 
+// The billboard's files read the same way.
+void ReadServerBounties(Bytes input) {
+    ReadUserRecordFile<vx::server::BountiesFile>(input, vx::server::DecodeBountiesFile,
+                                                 vx::server::EncodeBountiesFile);
+}
+
+void ReadBillboardMessages(Bytes input) {
+    ReadUserRecordFile<vx::server::BillboardMessagesFile>(input, vx::server::DecodeBillboardMessagesFile,
+                                                          vx::server::EncodeBillboardMessagesFile);
+}
+
 void ReadSettings(Bytes input) {
     const std::string_view text(reinterpret_cast<const char*>(input.data()), input.size());
     registry::KeyContents key;
@@ -520,6 +532,8 @@ constexpr Reader kReaders[] = {
     {"guild_masters", ReadGuildMasters},
     {"server_users", ReadServerUsers},
     {"server_bans", ReadServerBans},
+    {"server_bounties", ReadServerBounties},
+    {"billboard_messages", ReadBillboardMessages},
     {"languages", ReadLanguages},
     {"automap_file", ReadAutomap},
     {"system_identity", ReadSystemIdentity},
