@@ -11,6 +11,7 @@
 #include "client/rules/rules_tables.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/dates.hpp"
+#include "tests/support/kill_at_random.hpp"
 
 namespace billboard_records_test {
 
@@ -510,6 +511,26 @@ TEST_F(Billboard, TheAdministratorsMessageHasNoSenderId) {
     EXPECT_EQ(sent.Message.UserName, "#SERVER ADMINISTRATOR#");
     EXPECT_EQ(sent.Message.QVUID, "");
     EXPECT_EQ(sent.Message.Time, "3/14/2026");
+}
+
+TEST_F(Billboard, AWriterKilledAtAnyMomentLeavesTheOldFileOrTheNew) {
+    auto& bounties = BillboardRecords().Bounties;
+    bounties.Add(Bounty(1, "Ann"), "1");
+    ASSERT_EQ(WriteBountiesFile(), WriteResult::Written);
+    const Bytes oldBytes = ProgramBytes(kBountiesFileName);
+    for (int i = 2; i < 400; ++i)
+        bounties.Add(Bounty(i, "User" + std::to_string(i)), std::to_string(i));
+    BountiesFile newFile;
+    for (const clsBounty& bounty : bounties)
+        newFile.bounties.push_back(bounty);
+    const Bytes newBytes = EncodeBountiesFile(newFile);
+    vxtest::KillWhileWriting(
+        12, 79, [] { WriteBountiesFile(); },
+        [&](int kill) {
+            const Bytes now = ProgramBytes(kBountiesFileName);
+            EXPECT_TRUE(now == oldBytes || now == newBytes)
+                << "kill " << kill << ": " << now.size() << " bytes";
+        });
 }
 
 TEST_F(Billboard, AFailedWriteIsReportedAndKeepsTheEntries) {
