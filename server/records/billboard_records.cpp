@@ -87,35 +87,44 @@ template <class T, class TimeOf> void RemoveAged(vb::Collection<T>& items, std::
         if (PastAge(timeOf(items.Item(position)), days)) items.Remove(position);
 }
 
-void ReadBounty(RecordReader& reader, clsBounty& bounty) {
-    reader.LongCountedText(bounty.EMailAddress);
-    reader.LongCountedText(bounty.SourceCharName);
-    reader.LongCountedText(bounty.SourceMessage);
-    reader.LongCountedText(bounty.SourceUserName);
-    reader.LongCountedText(bounty.Time);
-    reader.LongCountedText(bounty.QVUID);
-    reader.Long(bounty.BountyID);
-    std::int32_t offered = 0, wanted = 0;
-    reader.Long(offered);
-    reader.Long(bounty.OfferedValue);
-    reader.Long(wanted);
-    reader.Long(bounty.WantedValue);
+// Each record's field list, read and written alike.
+template <class Io> void TransferBounty(Io& io, clsBounty& bounty) {
+    io.LongCountedText(bounty.EMailAddress);
+    io.LongCountedText(bounty.SourceCharName);
+    io.LongCountedText(bounty.SourceMessage);
+    io.LongCountedText(bounty.SourceUserName);
+    io.LongCountedText(bounty.Time);
+    io.LongCountedText(bounty.QVUID);
+    io.Long(bounty.BountyID);
+    auto offered = static_cast<std::int32_t>(bounty.Offered);
+    auto wanted = static_cast<std::int32_t>(bounty.Wanted);
+    io.Long(offered);
+    io.Long(bounty.OfferedValue);
+    io.Long(wanted);
+    io.Long(bounty.WantedValue);
     bounty.Offered = static_cast<BountyGoods>(offered);
     bounty.Wanted = static_cast<BountyGoods>(wanted);
 }
 
-void WriteBounty(RecordWriter& writer, const clsBounty& bounty) {
-    writer.LongCountedText(bounty.EMailAddress);
-    writer.LongCountedText(bounty.SourceCharName);
-    writer.LongCountedText(bounty.SourceMessage);
-    writer.LongCountedText(bounty.SourceUserName);
-    writer.LongCountedText(bounty.Time);
-    writer.LongCountedText(bounty.QVUID);
-    writer.Long(bounty.BountyID);
-    writer.Long(static_cast<std::int32_t>(bounty.Offered));
-    writer.Long(bounty.OfferedValue);
-    writer.Long(static_cast<std::int32_t>(bounty.Wanted));
-    writer.Long(bounty.WantedValue);
+template <class Io> void TransferServerMessage(Io& io, clsBaseMessage& message) {
+    io.LongCountedText(message.QVUID);
+    io.LongCountedText(message.CharacterName);
+    io.LongCountedText(message.UserName);
+    io.LongCountedText(message.Message);
+    io.LongCountedText(message.Time);
+    io.Long(message.MessageID);
+}
+
+template <class Io> void TransferPersonalMessage(Io& io, clsPrivateMessage& personal) {
+    io.LongCountedText(personal.DestCharQVUID);
+    io.LongCountedText(personal.DestCharName);
+    io.LongCountedText(personal.DestUsername);
+    io.LongCountedText(personal.Message.CharacterName);
+    io.LongCountedText(personal.Message.QVUID);
+    io.LongCountedText(personal.Message.Message);
+    io.LongCountedText(personal.Message.Time);
+    io.LongCountedText(personal.Message.UserName);
+    io.Long(personal.Message.MessageID);
 }
 
 // Ids already read in one collection: a second record under one is damage.
@@ -147,7 +156,7 @@ void DecodeBountiesFile(RecordReader& reader, BountiesFile& into) {
     for (std::int32_t i = 0; i < count; ++i) {
         reader.SetRecord("bounty " + std::to_string(i + 1));
         clsBounty bounty;
-        ReadBounty(reader, bounty);
+        TransferBounty(reader, bounty);
         ids.Insert(reader, bounty.BountyID);
         into.bounties.push_back(std::move(bounty));
     }
@@ -157,8 +166,8 @@ std::vector<std::uint8_t> EncodeBountiesFile(const BountiesFile& file) {
     RecordWriter writer;
     WriteRecordVersion(writer, file.version);
     writer.Long(static_cast<std::int32_t>(file.bounties.size()));
-    for (const clsBounty& bounty : file.bounties)
-        WriteBounty(writer, bounty);
+    for (clsBounty bounty : file.bounties)
+        TransferBounty(writer, bounty);
     return writer.bytes();
 }
 
@@ -178,12 +187,7 @@ void DecodeBillboardMessagesFile(RecordReader& reader, BillboardMessagesFile& in
     for (std::int32_t i = 0; i < servers; ++i) {
         reader.SetRecord("server message " + std::to_string(i + 1));
         clsBaseMessage message;
-        reader.LongCountedText(message.QVUID);
-        reader.LongCountedText(message.CharacterName);
-        reader.LongCountedText(message.UserName);
-        reader.LongCountedText(message.Message);
-        reader.LongCountedText(message.Time);
-        reader.Long(message.MessageID);
+        TransferServerMessage(reader, message);
         serverIds.Insert(reader, message.MessageID);
         into.serverMessages.push_back(std::move(message));
     }
@@ -191,15 +195,7 @@ void DecodeBillboardMessagesFile(RecordReader& reader, BillboardMessagesFile& in
     for (std::int32_t i = 0; i < personals; ++i) {
         reader.SetRecord("personal message " + std::to_string(i + 1));
         clsPrivateMessage personal;
-        reader.LongCountedText(personal.DestCharQVUID);
-        reader.LongCountedText(personal.DestCharName);
-        reader.LongCountedText(personal.DestUsername);
-        reader.LongCountedText(personal.Message.CharacterName);
-        reader.LongCountedText(personal.Message.QVUID);
-        reader.LongCountedText(personal.Message.Message);
-        reader.LongCountedText(personal.Message.Time);
-        reader.LongCountedText(personal.Message.UserName);
-        reader.Long(personal.Message.MessageID);
+        TransferPersonalMessage(reader, personal);
         personalIds.Insert(reader, personal.Message.MessageID);
         into.personalMessages.push_back(std::move(personal));
     }
@@ -210,25 +206,10 @@ std::vector<std::uint8_t> EncodeBillboardMessagesFile(const BillboardMessagesFil
     WriteRecordVersion(writer, file.version);
     writer.Long(static_cast<std::int32_t>(file.serverMessages.size()));
     writer.Long(static_cast<std::int32_t>(file.personalMessages.size()));
-    for (const clsBaseMessage& message : file.serverMessages) {
-        writer.LongCountedText(message.QVUID);
-        writer.LongCountedText(message.CharacterName);
-        writer.LongCountedText(message.UserName);
-        writer.LongCountedText(message.Message);
-        writer.LongCountedText(message.Time);
-        writer.Long(message.MessageID);
-    }
-    for (const clsPrivateMessage& personal : file.personalMessages) {
-        writer.LongCountedText(personal.DestCharQVUID);
-        writer.LongCountedText(personal.DestCharName);
-        writer.LongCountedText(personal.DestUsername);
-        writer.LongCountedText(personal.Message.CharacterName);
-        writer.LongCountedText(personal.Message.QVUID);
-        writer.LongCountedText(personal.Message.Message);
-        writer.LongCountedText(personal.Message.Time);
-        writer.LongCountedText(personal.Message.UserName);
-        writer.Long(personal.Message.MessageID);
-    }
+    for (clsBaseMessage message : file.serverMessages)
+        TransferServerMessage(writer, message);
+    for (clsPrivateMessage personal : file.personalMessages)
+        TransferPersonalMessage(writer, personal);
     return writer.bytes();
 }
 

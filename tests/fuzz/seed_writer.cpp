@@ -561,6 +561,13 @@ void GameSeeds(const fs::path& work) {
         put("figure_gone", u"5~!:8");
         put("log_in", u"1~!:Ann~!:ID1~!:pw~!:pw");
         put("ban_check", u"21~!:ID1");
+        put("bounty_post", u"27~!:23~!:1~!:100~!:1~!:50~!:Gold for gold~!:ann@example.org");
+        put("bounty_list", u"27~!:21");
+        put("bounty_withdrawal", u"27~!:28~!:391613358");
+        put("personal_message", u"27~!:26~!:Bea~!:~!:ID2~!:Hello");
+        put("message_deletion", u"27~!:29~!:5");
+        put("guild_master_query", u"31~!:42~!:0");
+        put("guild_level", u"31~!:43~!:0~!:5~!:100");
     });
     Seed("settings_file", [] {
         registry::KeyContents key;
