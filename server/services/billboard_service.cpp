@@ -6,6 +6,7 @@
 
 #include "platform/vbrt/conversions.hpp"
 
+#include <optional>
 #include <string>
 
 namespace vx::server {

@@ -7,7 +7,6 @@
 #include "server/shell/server_world_files.hpp"
 
 #include "client/data/game_tables.hpp"
-#include "client/data/system_state.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/conversions.hpp"
 #include "platform/vbrt/format.hpp"
