@@ -378,4 +378,54 @@ std::string DateText(Date value) {
     return FormatDateTokens(value, std::string(kShortDate) + " " + kLongTime);
 }
 
+namespace {
+
+// Reads 1 to `most` digits at `at`; nothing when there are none.
+std::optional<int> DigitsAt(std::string_view text, std::size_t& at, std::size_t most) {
+    int value = 0;
+    std::size_t read = 0;
+    while (at < text.size() && read < most && text[at] >= '0' && text[at] <= '9') {
+        value = value * 10 + (text[at] - '0');
+        ++at;
+        ++read;
+    }
+    if (read == 0) return std::nullopt;
+    return value;
+}
+
+bool TakeChar(std::string_view text, std::size_t& at, char c) {
+    if (at >= text.size() || text[at] != c) return false;
+    ++at;
+    return true;
+}
+
+} // namespace
+
+std::optional<Date> DateFromText(std::string_view text) {
+    std::size_t at = 0;
+    const auto month = DigitsAt(text, at, 2);
+    if (!month || !TakeChar(text, at, '/')) return std::nullopt;
+    const auto day = DigitsAt(text, at, 2);
+    if (!day || !TakeChar(text, at, '/')) return std::nullopt;
+    const std::size_t yearStart = at;
+    const auto year = DigitsAt(text, at, 4);
+    if (!year || at - yearStart != 4) return std::nullopt;
+    const Date date = DateSerial(*year, *month, *day);
+    const DateParts parts = SplitDate(date);
+    if (parts.month != *month || parts.day != *day) return std::nullopt;
+    if (at == text.size()) return date;
+    if (!TakeChar(text, at, ' ')) return std::nullopt;
+    const auto hour = DigitsAt(text, at, 2);
+    if (!hour || !TakeChar(text, at, ':')) return std::nullopt;
+    const auto minute = DigitsAt(text, at, 2);
+    if (!minute || !TakeChar(text, at, ':')) return std::nullopt;
+    const auto second = DigitsAt(text, at, 2);
+    if (!second || !TakeChar(text, at, ' ')) return std::nullopt;
+    const std::string_view mark = text.substr(at);
+    if (*hour < 1 || *hour > 12 || *minute > 59 || *second > 59 || (mark != "AM" && mark != "PM"))
+        return std::nullopt;
+    const int hour24 = (*hour % 12) + (mark == "PM" ? 12 : 0);
+    return date + TimeSerial(hour24, *minute, *second);
+}
+
 } // namespace vb

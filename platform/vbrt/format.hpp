@@ -16,6 +16,7 @@
 
 #include "platform/vbrt/conversions.hpp"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,5 +31,8 @@ std::string FormatDate(Date value, std::string_view pattern);
 // A date as the language writes it as text: the general date form, the date alone
 // when there is no time, the time alone on day 0.
 std::string DateText(Date value);
+// The date DateText wrote, read back: "m/d/yyyy", optionally followed by " h:nn:ss AM/PM";
+// nothing for any other text or a date that does not exist.
+std::optional<Date> DateFromText(std::string_view text);
 
 } // namespace vb

@@ -5,6 +5,8 @@
 #include "server/net/client_dispatch.hpp"
 #include "server/net/server_connections.hpp"
 #include "server/records/user_registry.hpp"
+#include "server/services/billboard_service.hpp"
+#include "server/services/guild_master_service.hpp"
 
 #include "client/data/system_identity.hpp"
 #include "client/foundation/message_list.hpp"
@@ -101,6 +103,8 @@ void WireServer() {
     static ClientMessageDispatcher dispatcher;
     InstallService<MessageDispatcher>(&dispatcher);
     InstallTransportHandlers();
+    InstallBillboardHandler();
+    InstallGuildMasterHandler();
 }
 
 } // namespace vx::server

@@ -31,13 +31,15 @@ std::int32_t ReadRecordCount(RecordReader& reader, std::size_t recordBytes, cons
     return count;
 }
 
-std::string ServerRecordPath(const std::string& fileName) {
-    return sysGetFileName(fileName);
+std::string ServerRecordPath(const std::string& fileName, RecordFolder folder) {
+    if (folder == RecordFolder::System) return sysGetFileName(fileName);
+    const std::string& program = Folders().program;
+    return program.empty() ? std::string() : program + fileName;
 }
 
 RecordFileRead ReadServerRecordFile(const std::string& fileName, const std::string& place,
-                                    const std::function<void(RecordReader&)>& decode) {
-    const std::string path = ServerRecordPath(fileName);
+                                    const std::function<void(RecordReader&)>& decode, RecordFolder folder) {
+    const std::string path = ServerRecordPath(fileName, folder);
     if (path.empty() || !vb::FileExists(path)) return RecordFileRead::Missing;
     std::vector<std::uint8_t> bytes;
     try {
@@ -66,10 +68,10 @@ RecordFileRead ReadServerRecordFile(const std::string& fileName, const std::stri
 }
 
 bool WriteServerRecordFile(const std::string& fileName, const std::string& place,
-                           const std::vector<std::uint8_t>& bytes) {
+                           const std::vector<std::uint8_t>& bytes, RecordFolder folder) {
     return AnswerOrShowError(place, false, [&] {
-        const std::string path = ServerRecordPath(fileName);
-        if (path.empty()) vb::Raise(vb::ErrPathNotFound, "No game system folder for " + fileName);
+        const std::string path = ServerRecordPath(fileName, folder);
+        if (path.empty()) vb::Raise(vb::ErrPathNotFound, "No folder for " + fileName);
         // It holds password hashes and addresses: no one but the server's own user reads it.
         vb::WriteOwnerOnlyFile(path, bytes);
         return true;

@@ -188,7 +188,7 @@ int GameStartupCalls::CreateWorldFile(WorldFile file) {
     case WorldFile::Storyline:
         return CreateServerStoryIndex();
     case WorldFile::GuildMasters:
-        return qvCreateGMFile(-1);
+        return CreateDefaultGuildMasters();
     }
     return -1;
 }

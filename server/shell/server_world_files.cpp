@@ -45,8 +45,19 @@ void GuildMasterList::Put(clsGuildMaster master) {
     items_.push_back(std::move(master));
 }
 
+void GuildMasterList::Reappoint(clsGuildMaster master) {
+    std::erase_if(items_, [&](const clsGuildMaster& item) { return item.Guild == master.Guild; });
+    items_.push_back(std::move(master));
+}
+
 const clsGuildMaster* GuildMasterList::Find(const std::string& key) const {
     for (const auto& item : items_)
+        if (GuildKey(item.Guild) == key) return &item;
+    return nullptr;
+}
+
+clsGuildMaster* GuildMasterList::Find(const std::string& key) {
+    for (auto& item : items_)
         if (GuildKey(item.Guild) == key) return &item;
     return nullptr;
 }
@@ -95,12 +106,13 @@ GuildMasterList ReadGuildMastersData(std::span<const std::uint8_t> bytes) {
         reader.Long(master.Experience);
         reader.Integer(master.Guild);
         reader.Integer(master.Level);
+        if (masters.Find(GuildKey(master.Guild))) reader.Fail("guild " + GuildKey(master.Guild) + " twice");
         masters.Put(std::move(master));
     }
     return masters;
 }
 
-int qvCreateGMFile(int) {
+int CreateDefaultGuildMasters() {
     const std::int16_t guilds = std::max<std::int16_t>(Tables().data.GuildCount, 0);
     const std::string today = vb::FormatDate(vb::Now(), "Short Date");
     for (std::int16_t guild = 0; guild < guilds; ++guild) {

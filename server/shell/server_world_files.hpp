@@ -27,9 +27,12 @@ using vx::clsGuildMaster;
 class GuildMasterList {
   public:
     const std::vector<clsGuildMaster>& Items() const { return items_; }
-    // Adds or, under a key already there, replaces.
+    // Adds or, under a key already there, replaces in place.
     void Put(clsGuildMaster master);
+    // A new master for a guild that has one: the old entry goes and the new one comes last.
+    void Reappoint(clsGuildMaster master);
     const clsGuildMaster* Find(const std::string& key) const;
+    clsGuildMaster* Find(const std::string& key);
     void Clear() { items_.clear(); }
 
   private:
@@ -38,14 +41,14 @@ class GuildMasterList {
 GuildMasterList& ServerGuildMasters();
 void ResetServerWorldFiles();
 
-// The file's bytes and back; reading refuses a damaged file (DataError) before anything is
-// kept.
+// The file's bytes and back; reading refuses a damaged file (DataError: a guild named twice
+// among others) before anything is kept.
 std::vector<std::uint8_t> WriteGuildMastersData(const GuildMasterList& masters);
 GuildMasterList ReadGuildMastersData(std::span<const std::uint8_t> bytes);
 
-// The server form: the default masters of every guild of the loaded system, in memory; the
-// next save writes them. Returns 0.
-int qvCreateGMFile(int keepExisting);
+// The default masters of every guild of the loaded system, in memory; the next save writes
+// them. Returns 0.
+int CreateDefaultGuildMasters();
 // Adds the file's masters; false without a file or after a reported error.
 bool monReadGuildMastersFile();
 WriteResult monWriteGuildMastersFile();

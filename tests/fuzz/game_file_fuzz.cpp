@@ -52,6 +52,7 @@
 #include "platform/vbrt/files.hpp"
 #include "platform/vbrt/vb_error.hpp"
 #include "server/dungeon/server_dungeon.hpp"
+#include "server/records/billboard_records.hpp"
 #include "server/records/user_registry.hpp"
 #include "server/shell/server_logs.hpp"
 #include "server/shell/server_settings.hpp"
@@ -506,6 +507,17 @@ void ReadServerDungeon(Bytes input) {
     if (vx::server::BuildServerDungeonFile() != written) std::abort();
 }
 
+// The billboard's files read the same way.
+void ReadServerBounties(Bytes input) {
+    ReadUserRecordFile<vx::server::BountiesFile>(input, vx::server::DecodeBountiesFile,
+                                                 vx::server::EncodeBountiesFile);
+}
+
+void ReadBillboardMessages(Bytes input) {
+    ReadUserRecordFile<vx::server::BillboardMessagesFile>(input, vx::server::DecodeBillboardMessagesFile,
+                                                          vx::server::EncodeBillboardMessagesFile);
+}
+
 void ReadSettings(Bytes input) {
     const std::string_view text(reinterpret_cast<const char*>(input.data()), input.size());
     registry::KeyContents key;
@@ -548,6 +560,8 @@ constexpr Reader kReaders[] = {
     {"server_users", ReadServerUsers},
     {"server_bans", ReadServerBans},
     {"server_dungeon", ReadServerDungeon},
+    {"server_bounties", ReadServerBounties},
+    {"billboard_messages", ReadBillboardMessages},
     {"languages", ReadLanguages},
     {"automap_file", ReadAutomap},
     {"system_identity", ReadSystemIdentity},

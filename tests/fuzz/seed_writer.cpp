@@ -42,6 +42,7 @@
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/files.hpp"
 #include "server/dungeon/server_dungeon.hpp"
+#include "server/records/billboard_records.hpp"
 #include "server/records/user_registry.hpp"
 #include "server/shell/server_settings.hpp"
 #include "server/shell/server_world_files.hpp"
@@ -532,6 +533,49 @@ void GameSeeds(const fs::path& work) {
             }
         });
     });
+    Seed("server_bounties", [] {
+        vx::server::BountiesFile file;
+        Put("server_bounties", "empty", vx::server::EncodeBountiesFile(file));
+        vx::clsBounty bounty;
+        bounty.SourceMessage = "Need a sword";
+        bounty.WantedValue = 7;
+        bounty.Offered = vx::BountyGoods::Gold;
+        bounty.OfferedValue = 500;
+        bounty.BountyID = 391613358;
+        bounty.SourceUserName = "Ann";
+        bounty.SourceCharName = "Hero";
+        bounty.QVUID = "0123456789ABCDEF012345";
+        bounty.Time = "3/14/2026 3:09:26 PM";
+        file.bounties.push_back(bounty);
+        bounty.BountyID = 12;
+        bounty.EMailAddress = "ann@example.org";
+        file.bounties.push_back(bounty);
+        Put("server_bounties", "two", vx::server::EncodeBountiesFile(file));
+        file.version = "0.9";
+        Put("server_bounties", "other_version", vx::server::EncodeBountiesFile(file));
+    });
+    Seed("billboard_messages", [] {
+        vx::server::BillboardMessagesFile file;
+        Put("billboard_messages", "empty", vx::server::EncodeBillboardMessagesFile(file));
+        vx::clsBaseMessage message;
+        message.MessageID = 5;
+        message.Message = "Hello";
+        message.UserName = "Ann";
+        message.CharacterName = "Hero";
+        message.QVUID = "0123456789ABCDEF012345";
+        message.Time = "3/14/2026 3:09:26 PM";
+        file.serverMessages.push_back(message);
+        vx::clsPrivateMessage personal;
+        personal.DestCharName = "Bea's hero";
+        personal.DestUsername = "Bea";
+        personal.DestCharQVUID = "FEDC";
+        personal.Message = message;
+        file.personalMessages.push_back(personal);
+        personal.Message.MessageID = 6;
+        personal.Message.QVUID = "";
+        file.personalMessages.push_back(personal);
+        Put("billboard_messages", "three", vx::server::EncodeBillboardMessagesFile(file));
+    });
     Seed("server_user_info", [] {
         // Payload units of code 5 as a client sends them about its own player.
         const auto put = [](const std::string& name, const std::u16string& payload) {
@@ -548,6 +592,13 @@ void GameSeeds(const fs::path& work) {
         put("figure_gone", u"5~!:8");
         put("log_in", u"1~!:Ann~!:ID1~!:pw~!:pw");
         put("ban_check", u"21~!:ID1");
+        put("bounty_post", u"27~!:23~!:1~!:100~!:1~!:50~!:Gold for gold~!:ann@example.org");
+        put("bounty_list", u"27~!:21");
+        put("bounty_withdrawal", u"27~!:28~!:391613358");
+        put("personal_message", u"27~!:26~!:Bea~!:~!:ID2~!:Hello");
+        put("message_deletion", u"27~!:29~!:5");
+        put("guild_master_query", u"31~!:42~!:0");
+        put("guild_level", u"31~!:43~!:0~!:5~!:100");
     });
     Seed("settings_file", [] {
         registry::KeyContents key;

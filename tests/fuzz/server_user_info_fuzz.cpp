@@ -1,9 +1,12 @@
-// The server's dispatcher over any payload from a logged-in connection, code 5 above all: the
-// input's bytes are the payload's 16-bit units, framed as the socket hands them in. Whatever
-// it says, a client never changes another's user, nor its own name, address or id, and every
-// user keeps a group within the city and the dungeon.
+// The server's dispatcher over any payload from a logged-in connection, code 5 above all, the
+// billboard's and the guild masters' codes too: the input's bytes are the payload's 16-bit
+// units, framed as the socket hands them in. Whatever it says, a client never changes another's
+// user, nor its own name, address or id, and every user keeps a group within the city and the
+// dungeon.
 #include "server/net/client_dispatch.hpp"
 #include "server/net/server_connections.hpp"
+#include "server/services/billboard_service.hpp"
+#include "server/services/guild_master_service.hpp"
 #include "server/shell/server_control.hpp"
 #include "server/shell/server_logs.hpp"
 
@@ -57,6 +60,7 @@ void Prepare(QuietSockets& sockets) {
         vx::server::ServerConnection(id)->LoggedIn = true;
         vx::server::ServerConnection(id)->Name = id == 1 ? "Ann" : "Bea";
         vx::server::ServerUser(id)->Name = vx::server::ServerConnection(id)->Name;
+        vx::server::ServerUser(id)->QVUID = "ID" + std::to_string(id);
     }
 }
 
@@ -76,6 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static vx::ScopedService<vx::server::ServerControl> slot(sockets);
     static const bool installed = [] {
         vx::server::InstallTransportHandlers();
+        vx::server::InstallBillboardHandler();
+        vx::server::InstallGuildMasterHandler();
         return true;
     }();
     (void)installed;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 using vbtest::TextCase;
@@ -100,5 +102,38 @@ INSTANTIATE_TEST_SUITE_P(
         {"QuotedText", [] { return vb::FormatDate(kMoment, "\"day\" d"); }, "day 5"},
     }),
     vxtest::ParamName());
+
+struct DateReading {
+    const char* text;
+    std::optional<vb::Date> expected;
+};
+
+TEST(DateFromText, ReadsBackWhatDateTextWrites) {
+    const vb::Date day = vb::DateSerial(2024, 3, 5);
+    const DateReading cases[] = {
+        {"3/5/2024", day},
+        {"3/5/2024 2:07:09 PM", day + vb::TimeSerial(14, 7, 9)},
+        {"12/31/2026 12:00:00 AM", vb::DateSerial(2026, 12, 31)},
+        {"12/31/2026 12:59:59 PM", vb::DateSerial(2026, 12, 31) + vb::TimeSerial(12, 59, 59)},
+        {"2/29/2024", vb::DateSerial(2024, 2, 29)},
+        {"2/29/2026", std::nullopt}, // no such day
+        {"13/1/2026", std::nullopt},
+        {"3/5/24", std::nullopt},
+        {"3/5/2024 14:07:09", std::nullopt},
+        {"3/5/2024 2:07:09 XM", std::nullopt},
+        {"3/5/2024 ", std::nullopt},
+        {"", std::nullopt},
+        {"not a date", std::nullopt},
+    };
+    for (const DateReading& c : cases) {
+        const auto read = vb::DateFromText(c.text);
+        ASSERT_EQ(read.has_value(), c.expected.has_value()) << c.text;
+        if (read) {
+            EXPECT_NEAR(*read, *c.expected, 1e-9) << c.text;
+        }
+    }
+    for (const vb::Date moment : {day, day + vb::TimeSerial(23, 59, 58), vb::DateSerial(1999, 1, 1) + 0.5})
+        EXPECT_EQ(vb::DateText(*vb::DateFromText(vb::DateText(moment))), vb::DateText(moment));
+}
 
 } // namespace

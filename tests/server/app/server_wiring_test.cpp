@@ -35,9 +35,9 @@ TEST_F(ServerWiring, InstallsTheRealServicesAndLeavesTheRestAtTheirDefaults) {
     EXPECT_TRUE(vx::ServiceIsDefault<TransportRecords>());
     EXPECT_FALSE(vx::ServiceIsDefault<MessageDispatcher>());
     EXPECT_FALSE(vx::ServiceIsDefault<ServerTransport>());
-    for (const int code : {0, 1, 2, 3, 5, 6, 8, 12, 13, 14, 15, 16, 17, 18, 19, 21, 24, 25, 37, 45})
+    for (const int code : {0, 1, 2, 3, 5, 6, 8, 12, 13, 14, 15, 16, 17, 18, 19, 21, 24, 25, 27, 31, 37, 45})
         EXPECT_TRUE(HasMessageHandler(code)) << code;
-    for (const int code : {4, 27, 29, 36, 41})
+    for (const int code : {4, 29, 36, 41})
         EXPECT_FALSE(HasMessageHandler(code)) << code << " belongs to a handler not in this server yet";
     ResetMessageHandlers();
 }

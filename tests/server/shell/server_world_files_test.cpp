@@ -68,7 +68,7 @@ class WorldFiles : public vxtest::DataFixture {
 
 TEST_F(WorldFiles, EveryGuildGetsItsDefaultMasterInMemory) {
     vx::Tables().data.GuildCount = 14;
-    EXPECT_EQ(qvCreateGMFile(-1), 0);
+    EXPECT_EQ(CreateDefaultGuildMasters(), 0);
     const auto& masters = ServerGuildMasters().Items();
     ASSERT_EQ(masters.size(), 14u);
     for (std::size_t g = 0; g < masters.size(); ++g) {
@@ -153,13 +153,32 @@ const DamagedMasters kDamaged[] = {
     {"NameLongerThanTheFile",
      ByteBuilder{}.L(6).T("1.00v3").L(1).L(500).T("Ann").L(0).L(0).L(0).L(0).I(0).I(0).bytes},
     {"CutInTheLastRecord", ByteBuilder{}.L(6).T("1.00v3").L(1).L(0).L(0).L(0).L(0).L(0).I(0).bytes},
+    {"AGuildTwice", ByteBuilder{}
+                        .L(6)
+                        .T("1.00v3")
+                        .L(2)
+                        .L(0)
+                        .L(0)
+                        .L(0)
+                        .L(0)
+                        .L(0)
+                        .I(3)
+                        .I(1)
+                        .L(0)
+                        .L(0)
+                        .L(0)
+                        .L(0)
+                        .L(0)
+                        .I(3)
+                        .I(2)
+                        .bytes},
 };
 INSTANTIATE_TEST_SUITE_P(Files, DamagedMastersFile, testing::ValuesIn(kDamaged),
                          [](const auto& test) { return test.param.name; });
 
 TEST_F(WorldFiles, TheSavedMastersAreReadAtTheNextStart) {
     vx::Tables().data.GuildCount = 3;
-    qvCreateGMFile(-1);
+    CreateDefaultGuildMasters();
     EXPECT_EQ(monWriteGuildMastersFile(), WriteResult::Written);
     const Bytes saved = WriteGuildMastersData(ServerGuildMasters());
     ResetServerWorldFiles();
@@ -170,14 +189,14 @@ TEST_F(WorldFiles, TheSavedMastersAreReadAtTheNextStart) {
 
 TEST_F(WorldFiles, NoFileReadsNothingAndKeepsTheDefaults) {
     vx::Tables().data.GuildCount = 2;
-    qvCreateGMFile(-1);
+    CreateDefaultGuildMasters();
     EXPECT_FALSE(monReadGuildMastersFile());
     EXPECT_EQ(ServerGuildMasters().Items().size(), 2u);
 }
 
 TEST_F(WorldFiles, ADamagedFileOnDiskIsReportedAndKeepsTheMastersInMemory) {
     vx::Tables().data.GuildCount = 2;
-    qvCreateGMFile(-1);
+    CreateDefaultGuildMasters();
     Write(kGuildMastersServerFile, ByteBuilder{}.L(6).T("1.00v3").L(40).bytes);
     EXPECT_FALSE(monReadGuildMastersFile());
     EXPECT_EQ(ServerGuildMasters().Items().size(), 2u);

@@ -1,0 +1,177 @@
+#include "server/services/billboard_service.hpp"
+
+#include "server/net/server_connections.hpp"
+#include "server/records/billboard_records.hpp"
+#include "server/shell/server_logs.hpp"
+
+#include "platform/vbrt/conversions.hpp"
+
+#include <optional>
+#include <string>
+
+namespace vx::server {
+namespace {
+
+constexpr const char* kSeparator = "~!:";
+
+// The fields after the sub-code, as the client laid them out.
+constexpr std::size_t kFirstField = 2;
+
+std::optional<Poster> PosterOf(std::int32_t connectionId) {
+    const clsUserInfo* user = ServerUser(connectionId);
+    if (!user) return std::nullopt;
+    return Poster{user->Name, user->CharName, user->QVUID};
+}
+
+std::string IdOf(std::int32_t connectionId) {
+    const clsUserInfo* user = ServerUser(connectionId);
+    return user ? user->QVUID : std::string();
+}
+
+const char* RefusalText(PostResult result) {
+    switch (result) {
+    case PostResult::Recorded:
+        return "recorded";
+    case PostResult::NoPoster:
+        return "no installation id";
+    case PostResult::TooLong:
+        return "a text over its length";
+    case PostResult::DailyLimit:
+        return "the day's posts used up";
+    case PostResult::BadGoods:
+        return "goods that do not exist";
+    case PostResult::NoAddressee:
+        return "no such addressee";
+    }
+    return "refused";
+}
+
+bool Recorded(std::int32_t connectionId, const char* what, PostResult result) {
+    if (result == PostResult::Recorded) return true;
+    AddProcess(std::string(what) + " from connection " + std::to_string(connectionId) +
+               " not recorded: " + RefusalText(result));
+    return false;
+}
+
+// A number as the language's Val reads it, rounded half to even; Overflow beyond a Long.
+std::int32_t LongField(const MessageReader& fields, std::size_t field) {
+    return vb::CLng(vb::Val(fields.Text(field)));
+}
+
+// The recorders' handler: a damaged post is reported and not recorded.
+template <class Step> bool RecordReported(const char* procedure, Step&& step) {
+    return AnswerOrReportWith(
+        false,
+        [&](const vb::RuntimeError& err) {
+            ReportServerError(ServerErrorText(err, std::string("modServerBillboard:") + procedure));
+        },
+        std::forward<Step>(step));
+}
+
+void Answer(std::int32_t connectionId, const std::string& payload) {
+    SendToConnection(connectionId, std::string_view(payload));
+}
+
+} // namespace
+
+bool RecordBounty(std::int32_t connectionId, const MessageReader& fields) {
+    return RecordReported("RecordBounty", [&] {
+        const auto poster = PosterOf(connectionId);
+        if (!poster || fields.FieldCount() < kFirstField + 5) return false;
+        clsBounty bounty;
+        bounty.Wanted = static_cast<BountyGoods>(LongField(fields, kFirstField));
+        bounty.WantedValue = LongField(fields, kFirstField + 1);
+        bounty.Offered = static_cast<BountyGoods>(LongField(fields, kFirstField + 2));
+        bounty.OfferedValue = LongField(fields, kFirstField + 3);
+        bounty.SourceMessage = fields.Text(kFirstField + 4);
+        if (fields.Has(kFirstField + 5)) bounty.EMailAddress = fields.Text(kFirstField + 5);
+        return Recorded(connectionId, "A bounty", PostBounty(*poster, std::move(bounty)));
+    });
+}
+
+bool RecordServerMessage(std::int32_t connectionId, const MessageReader& fields) {
+    return RecordReported("RecordServerMessage", [&] {
+        const auto poster = PosterOf(connectionId);
+        if (!poster || !fields.Has(kFirstField)) return false;
+        return Recorded(connectionId, "A message to the administrator",
+                        PostServerMessage(*poster, fields.Text(kFirstField)));
+    });
+}
+
+bool RecordPersonalMessage(std::int32_t connectionId, const MessageReader& fields) {
+    return RecordReported("RecordPersonalMessage", [&] {
+        const auto poster = PosterOf(connectionId);
+        if (!poster || fields.FieldCount() < kFirstField + 4) return false;
+        return Recorded(connectionId, "A personal message",
+                        PostPersonalMessage(*poster, fields.Text(kFirstField), fields.Text(kFirstField + 1),
+                                            fields.Text(kFirstField + 2), fields.Text(kFirstField + 3)));
+    });
+}
+
+bool SendBounty(std::int32_t connectionId, const clsBounty& bounty) {
+    const bool own = SameInstallation(IdOf(connectionId), bounty.QVUID);
+    std::string payload = "27~!:22~!:";
+    for (const std::string& field :
+         {std::to_string(bounty.BountyID), bounty.EMailAddress, own ? bounty.QVUID : std::string(),
+          std::to_string(static_cast<std::int32_t>(bounty.Offered)), std::to_string(bounty.OfferedValue),
+          bounty.SourceCharName, bounty.SourceMessage, bounty.SourceUserName, bounty.Time,
+          std::to_string(static_cast<std::int32_t>(bounty.Wanted)), std::to_string(bounty.WantedValue)})
+        payload += field + kSeparator;
+    Answer(connectionId, payload);
+    return true;
+}
+
+bool SendPersonalMessage(std::int32_t connectionId, const clsPrivateMessage& personal) {
+    const clsBaseMessage& message = personal.Message;
+    const bool own = SameInstallation(IdOf(connectionId), message.QVUID);
+    std::string payload = "27~!:25~!:";
+    for (const std::string& field :
+         {message.CharacterName, own ? message.QVUID : std::string(), message.Message, message.Time,
+          message.UserName, std::to_string(message.MessageID)})
+        payload += field + kSeparator;
+    Answer(connectionId, payload);
+    return true;
+}
+
+void ProcessBillboardMessage(ClientMessage& message) {
+    const std::int32_t sender = message.sender;
+    MessageReader& fields = message.fields;
+    switch (fields.Number(1)) {
+    case 21:
+        for (const clsBounty& bounty : BillboardRecords().Bounties)
+            SendBounty(sender, bounty);
+        return;
+    case 23:
+        if (RecordBounty(sender, fields)) Answer(sender, "27~!:1");
+        return;
+    case 24: {
+        const std::string id = IdOf(sender);
+        for (const clsPrivateMessage& personal : BillboardRecords().PersonalMessages)
+            if (SameInstallation(id, personal.DestCharQVUID)) SendPersonalMessage(sender, personal);
+        return;
+    }
+    case 26:
+        Answer(sender, RecordPersonalMessage(sender, fields) ? "27~!:26~!:1" : "27~!:26~!:2");
+        return;
+    case 27:
+        if (RecordServerMessage(sender, fields)) Answer(sender, "27~!:1");
+        return;
+    case 28:
+        Answer(sender,
+               WithdrawBounty(IdOf(sender), fields.Text(2)) == Withdrawal::Removed ? "27~!:1" : "27~!:2");
+        return;
+    case 29:
+        Answer(sender, WithdrawPersonalMessage(IdOf(sender), fields.Text(2)) == Withdrawal::Removed
+                           ? "27~!:1"
+                           : "27~!:2");
+        return;
+    default:
+        return;
+    }
+}
+
+void InstallBillboardHandler() {
+    InstallMessageHandler(27, ProcessBillboardMessage);
+}
+
+} // namespace vx::server
