@@ -3,7 +3,9 @@
 
 #include "server/net/client_dispatch.hpp"
 #include "server/net/server_connections.hpp"
+#include "server/records/board_records.hpp"
 #include "server/records/user_registry.hpp"
+#include "server/services/guild_log_service.hpp"
 
 #include "client/data/system_identity.hpp"
 #include "client/foundation/message_list.hpp"
@@ -82,6 +84,8 @@ void WireServer() {
     InstallService<ServerAddresses>(&addresses);
     static FileUserRecords userRecords;
     InstallService<ServerUserRecords>(&userRecords);
+    static FileBoardRecords boardRecords;
+    InstallService<ServerBoardRecords>(&boardRecords);
     static DiskBackupSpace backupSpace;
     InstallService<BackupSpace>(&backupSpace);
     // Made on first wiring, when the toolkit exists; it lives as long as the program.
@@ -95,6 +99,7 @@ void WireServer() {
     static ClientMessageDispatcher dispatcher;
     InstallService<MessageDispatcher>(&dispatcher);
     InstallTransportHandlers();
+    InstallGuildLogHandlers();
 }
 
 } // namespace vx::server
