@@ -3,6 +3,7 @@
 #include "server/records/record_files.hpp"
 #include "server/shell/server_logs.hpp"
 
+#include "client/foundation/game_state.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/files.hpp"
 #include "platform/vbrt/folders.hpp"
@@ -359,3 +360,7 @@ void FileBoardRecords::ReadBoardFiles() {
 }
 
 } // namespace vx::server
+
+namespace vx {
+VX_GAME_STATE_PART(Session, App, "server board records", server::ResetBoardRecords)
+} // namespace vx
