@@ -4,6 +4,9 @@
 #include "server/records/board_records.hpp"
 #include "server/shell/server_logs.hpp"
 
+#include "client/rules/game_vocabulary.hpp"
+#include "platform/vbrt/vb_error.hpp"
+
 namespace vx::server {
 namespace {
 
@@ -20,6 +23,15 @@ void ReportUnknown(const std::string& what, std::int32_t id, const std::string& 
 }
 
 } // namespace
+
+std::string StoreTradeText(StoreGoods goods, bool sold, const std::string& name, int column) {
+    if (column < 0 || column >= static_cast<int>(AlignmentMarks.size())) vb::Raise(vb::ErrInvalidCall);
+    const std::string mark(AlignmentMarks[static_cast<std::size_t>(column)]);
+    if (goods == StoreGoods::Item)
+        return sold ? "Sold the item " + name + "(" + mark + ")"
+                    : "Purchased the item " + name + " (" + mark + ")";
+    return (sold ? "Sold the monster " : "Purchased the monster ") + name + " (" + mark + ")";
+}
 
 bool monRecordTransaction(std::int32_t source, std::int32_t dest, const std::string& description) {
     bool sourceKnown = true, destKnown = true;

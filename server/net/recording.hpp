@@ -12,6 +12,13 @@ namespace vx::server {
 // The store's side of a trade.
 inline constexpr std::int32_t kStoreConnection = -1;
 
+enum class StoreGoods { Item, Monster };
+// A store trade's description: "Purchased the item <name> (<mark>)", "Sold the item <name>(<mark>)"
+// (no blank there), "Purchased the monster ..." or "Sold the monster ...", the mark the stock
+// column's alignment mark with its own parentheses. A column outside 0..3 is refused (Invalid
+// procedure call).
+std::string StoreTradeText(StoreGoods goods, bool sold, const std::string& name, int column);
+
 // monRecordTransaction: true when both sides were known.
 bool monRecordTransaction(std::int32_t source, std::int32_t dest, const std::string& description);
 // RecordMessage: true when the speaker was known.

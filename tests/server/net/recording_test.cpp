@@ -101,4 +101,32 @@ TEST_F(Recording, AfterAnUnknownSideTheNextGiftIsRecordedAsUsual) {
     EXPECT_EQ(BoardRecords().RecordedTransfers.Item(2).DestName, "Cal");
 }
 
+struct StoreTextCase {
+    std::string name;
+    StoreGoods goods;
+    bool sold;
+    int column;
+    std::string text;
+};
+
+const StoreTextCase kStoreTextCases[] = {
+    {"ItemBought", StoreGoods::Item, false, 0, "Purchased the item Sword ((u))"},
+    {"ItemSoldHasNoBlank", StoreGoods::Item, true, 1, "Sold the item Sword((g))"},
+    {"MonsterBought", StoreGoods::Monster, false, 2, "Purchased the monster Sword ((n))"},
+    {"MonsterSold", StoreGoods::Monster, true, 3, "Sold the monster Sword ((e))"},
+};
+
+class StoreTexts : public testing::TestWithParam<StoreTextCase> {};
+
+TEST_P(StoreTexts, NameTheTradeAndTheColumnsMark) {
+    const StoreTextCase& c = GetParam();
+    EXPECT_EQ(StoreTradeText(c.goods, c.sold, "Sword", c.column), c.text);
+}
+INSTANTIATE_TEST_SUITE_P(Recording, StoreTexts, testing::ValuesIn(kStoreTextCases), vxtest::ParamName());
+
+TEST(StoreTextColumns, OutsideTheFourAreRefused) {
+    EXPECT_THROW(StoreTradeText(StoreGoods::Item, false, "Sword", 4), vb::RuntimeError);
+    EXPECT_THROW(StoreTradeText(StoreGoods::Monster, true, "Sword", -1), vb::RuntimeError);
+}
+
 } // namespace recording_test
