@@ -104,6 +104,29 @@ void BoardSave(benchmark::State& state) {
     }
 }
 
+// The same onto append files that already hold ten saves' records: an append does not read them.
+void BoardSaveOntoLongFiles(benchmark::State& state) {
+    Folder();
+    FillGuildLog();
+    FileBoardRecords records;
+    fs::remove(Folder().File(kTransactionsFileName));
+    fs::remove(Folder().File(kMonitoredMessagesFileName));
+    for (int i = 0; i < 10; ++i) {
+        FillWaiting();
+        records.monWriteMessageFile();
+        records.monWriteTransactionsFile();
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        FillWaiting();
+        state.ResumeTiming();
+        if (records.monWriteGuildLogFile() != WriteResult::Written ||
+            records.monWriteMessageFile() != WriteResult::Written ||
+            records.monWriteTransactionsFile() != WriteResult::Written)
+            state.SkipWithError("a write failed");
+    }
+}
+
 // The same bytes, each file through a temporary file, synced and renamed.
 void PlainSave(benchmark::State& state) {
     Folder();
@@ -127,6 +150,7 @@ void PlainSave(benchmark::State& state) {
 
 BENCHMARK(PlainSave)->Unit(benchmark::kMillisecond);
 BENCHMARK(BoardSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(BoardSaveOntoLongFiles)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -138,6 +162,7 @@ int main(int argc, char** argv) {
         "\none save of 10,000 records in each board collection against the same bytes written plainly "
         "(aim: at most 1.5x)\n");
     vxbench::PrintRatio(reporter, "BoardSave", "PlainSave");
+    vxbench::PrintRatio(reporter, "BoardSaveOntoLongFiles", "PlainSave");
     benchmark::Shutdown();
     return 0;
 }

@@ -54,11 +54,11 @@ template <class Io, class Entry> void TransferGuildLogEntry(Io& io, Entry& e) {
 }
 
 // An append file's content: the count, then the records.
-template <class Record, class Transfer>
-std::vector<std::uint8_t> EncodeAppended(std::span<const Record> records, Transfer transfer) {
+template <class Range, class Transfer>
+std::vector<std::uint8_t> EncodeAppended(Range&& records, std::size_t count, Transfer transfer) {
     RecordWriter writer;
-    writer.Long(static_cast<std::int32_t>(records.size()));
-    for (const Record& record : records)
+    writer.Long(static_cast<std::int32_t>(count));
+    for (const auto& record : records)
         transfer(writer, record);
     return writer.Take();
 }
@@ -90,14 +90,6 @@ std::vector<Record> DecodeAppended(std::span<const std::uint8_t> bytes, const ch
     return records;
 }
 
-template <class Record> std::vector<Record> Items(vb::Collection<Record>& collection) {
-    std::vector<Record> items;
-    items.reserve(static_cast<std::size_t>(collection.Count()));
-    for (Record& record : collection)
-        items.push_back(record);
-    return items;
-}
-
 // Appends the waiting records to the file of the game system's folder, and they stop waiting.
 // A file whose head cannot be read is set aside and a new one begun.
 template <class Record, class Encode, class Decode>
@@ -109,27 +101,32 @@ bool AppendWaiting(const char* fileName, const std::string& place, vb::Collectio
             vb::Raise(vb::ErrPathNotFound, std::string("No game system folder for ") + fileName);
         std::size_t end = 0;
         std::int64_t count = 0;
+        auto& ends = BoardRecords().appendEnds;
         if (vb::FileExists(path)) {
-            std::vector<std::uint8_t> bytes;
-            {
-                vb::FileNumber file(path);
-                bytes = vb::ReadAllBytes(file.get());
-            }
-            try {
-                count = static_cast<std::int64_t>(decode(bytes, end).size());
-            } catch (const DataError& error) {
-                ShowError(ServerErrorText(vb::RuntimeError(5, error.what()), place));
-                vb::NameReplacing(path, path + ".corrupt");
-                AddProcess(std::string(fileName) + " is damaged: it was set aside as " + fileName +
-                           ".corrupt");
-                end = 0;
-                count = 0;
+            vb::FileNumber file(path);
+            const auto last = ends.find(path);
+            if (last != ends.end() && vb::Lof(file.get()) == last->second.size &&
+                vb::GetLong(file.get(), 1) == last->second.count) {
+                end = static_cast<std::size_t>(last->second.size);
+                count = last->second.count;
+            } else {
+                const std::vector<std::uint8_t> bytes = vb::ReadAllBytes(file.get());
+                file.Close();
+                try {
+                    count = static_cast<std::int64_t>(decode(bytes, end).size());
+                } catch (const DataError& error) {
+                    ShowError(ServerErrorText(vb::RuntimeError(5, error.what()), place));
+                    vb::NameReplacing(path, path + ".corrupt");
+                    AddProcess(std::string(fileName) + " is damaged: it was set aside as " + fileName +
+                               ".corrupt");
+                    end = 0;
+                    count = 0;
+                }
             }
         }
-        const std::vector<Record> records = Items(waiting);
-        const std::int64_t total = count + static_cast<std::int64_t>(records.size());
+        const std::int64_t total = count + waiting.Count();
         if (total > std::numeric_limits<std::int32_t>::max()) vb::Raise(vb::ErrOverflow);
-        std::vector<std::uint8_t> tail = encode(std::span<const Record>(records));
+        std::vector<std::uint8_t> tail = encode(waiting);
         // Behind the old records the new ones go without a count of their own; a new file's
         // count says 0 until its records are down.
         if (end > 0)
@@ -138,7 +135,10 @@ bool AppendWaiting(const char* fileName, const std::string& place, vb::Collectio
             std::fill(tail.begin(), tail.begin() + static_cast<std::ptrdiff_t>(kLongSize), std::uint8_t{0});
         RecordWriter head;
         head.Long(static_cast<std::int32_t>(total));
+        ends.erase(path);
         vb::AppendAndSync(path, static_cast<std::int64_t>(end), tail, head.Take());
+        ends[path] =
+            AppendEnd{static_cast<std::int64_t>(end + tail.size()), static_cast<std::int32_t>(total)};
         waiting = {};
         return true;
     });
@@ -222,12 +222,13 @@ void RecordChatLine(const RecordParty& speaker, const std::string& line) {
 }
 
 std::vector<std::uint8_t> EncodeTransactions(std::span<const clsTransaction> transfers) {
-    return EncodeAppended(transfers,
+    return EncodeAppended(transfers, transfers.size(),
                           [](RecordWriter& w, const clsTransaction& t) { TransferTransaction(w, t); });
 }
 
 std::vector<std::uint8_t> EncodeMonitoredMessages(std::span<const clsBaseMessage> messages) {
-    return EncodeAppended(messages, [](RecordWriter& w, const clsBaseMessage& m) { TransferMessage(w, m); });
+    return EncodeAppended(messages, messages.size(),
+                          [](RecordWriter& w, const clsBaseMessage& m) { TransferMessage(w, m); });
 }
 
 TransactionsFile DecodeTransactionsFile(std::span<const std::uint8_t> bytes) {
@@ -247,23 +248,32 @@ MonitoredMessagesFile DecodeMonitoredMessagesFile(std::span<const std::uint8_t> 
 }
 
 bool monWriteTransactionsFile() {
-    return AppendWaiting(kTransactionsFileName, "modMonitoring:monWriteTransactionsFile",
-                         BoardRecords().RecordedTransfers, EncodeTransactions,
-                         [](std::span<const std::uint8_t> bytes, std::size_t& end) {
-                             TransactionsFile file = DecodeTransactionsFile(bytes);
-                             end = file.end;
-                             return file.records;
-                         });
+    return AppendWaiting(
+        kTransactionsFileName, "modMonitoring:monWriteTransactionsFile", BoardRecords().RecordedTransfers,
+        [](vb::Collection<clsTransaction>& waiting) {
+            return EncodeAppended(
+                waiting, static_cast<std::size_t>(waiting.Count()),
+                [](RecordWriter& w, const clsTransaction& t) { TransferTransaction(w, t); });
+        },
+        [](std::span<const std::uint8_t> bytes, std::size_t& end) {
+            TransactionsFile file = DecodeTransactionsFile(bytes);
+            end = file.end;
+            return file.records;
+        });
 }
 
 bool monWriteMessageFile() {
-    return AppendWaiting(kMonitoredMessagesFileName, "modMonitoring:monWriteMessageFile",
-                         BoardRecords().MonitoredMessages, EncodeMonitoredMessages,
-                         [](std::span<const std::uint8_t> bytes, std::size_t& end) {
-                             MonitoredMessagesFile file = DecodeMonitoredMessagesFile(bytes);
-                             end = file.end;
-                             return file.records;
-                         });
+    return AppendWaiting(
+        kMonitoredMessagesFileName, "modMonitoring:monWriteMessageFile", BoardRecords().MonitoredMessages,
+        [](vb::Collection<clsBaseMessage>& waiting) {
+            return EncodeAppended(waiting, static_cast<std::size_t>(waiting.Count()),
+                                  [](RecordWriter& w, const clsBaseMessage& m) { TransferMessage(w, m); });
+        },
+        [](std::span<const std::uint8_t> bytes, std::size_t& end) {
+            MonitoredMessagesFile file = DecodeMonitoredMessagesFile(bytes);
+            end = file.end;
+            return file.records;
+        });
 }
 
 bool monReadTransactionsFile(vb::Collection<clsTransaction>& into) {
@@ -296,13 +306,22 @@ void DecodeGuildLogFile(RecordReader& reader, GuildLogFile& into) {
     }
 }
 
-std::vector<std::uint8_t> EncodeGuildLogFile(const GuildLogFile& file) {
+namespace {
+
+template <class Range>
+std::vector<std::uint8_t> EncodeGuildLog(const std::string& version, Range&& entries, std::size_t count) {
     RecordWriter writer;
-    WriteRecordVersion(writer, file.version);
-    writer.Long(static_cast<std::int32_t>(file.entries.size()));
-    for (const clsGuildLogEntry& entry : file.entries)
+    WriteRecordVersion(writer, version);
+    writer.Long(static_cast<std::int32_t>(count));
+    for (const clsGuildLogEntry& entry : entries)
         TransferGuildLogEntry(writer, entry);
     return writer.Take();
+}
+
+} // namespace
+
+std::vector<std::uint8_t> EncodeGuildLogFile(const GuildLogFile& file) {
+    return EncodeGuildLog(file.version, file.entries, file.entries.size());
 }
 
 bool monReadGuildLogFile() {
@@ -320,10 +339,10 @@ bool monReadGuildLogFile() {
 }
 
 bool monWriteGuildLogFile() {
-    GuildLogFile file;
-    file.entries = Items(BoardRecords().GuildLogEntries);
-    return WriteServerRecordFile(kGuildLogFileName, "modMonitoring:monWriteGuildLogFile",
-                                 EncodeGuildLogFile(file));
+    auto& entries = BoardRecords().GuildLogEntries;
+    return WriteServerRecordFile(
+        kGuildLogFileName, "modMonitoring:monWriteGuildLogFile",
+        EncodeGuildLog(kDataVersion, entries, static_cast<std::size_t>(entries.Count())));
 }
 
 std::int32_t AddGuildLogEntry(clsGuildLogEntry entry) {

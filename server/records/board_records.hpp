@@ -17,6 +17,7 @@
 #include "platform/vbrt/collection.hpp"
 
 #include <cstdint>
+#include <map>
 #include <span>
 #include <string>
 #include <vector>
@@ -45,12 +46,21 @@ class clsTransaction {
     bool operator==(const clsTransaction&) const = default;
 };
 
+// Where an append file's records ended after this program's last append to it, and their count:
+// while the file keeps that size and count, the next append goes there without reading it.
+struct AppendEnd {
+    std::int64_t size = 0;
+    std::int32_t count = 0;
+};
+
 struct BoardRecordsState {
     // Waiting for the next append, in the order recorded.
     vb::Collection<clsTransaction> RecordedTransfers;
     vb::Collection<clsBaseMessage> MonitoredMessages;
     // Keyed by the decimal text of EntryID.
     vb::Collection<clsGuildLogEntry> GuildLogEntries;
+    // By path.
+    std::map<std::string, AppendEnd> appendEnds;
 };
 BoardRecordsState& BoardRecords();
 void ResetBoardRecords();

@@ -238,6 +238,26 @@ TEST_P(TornAppends, ReadToTheLastWholeRecordAndAppendedRightAfterIt) {
 INSTANTIATE_TEST_SUITE_P(Files, TornAppends, testing::ValuesIn(TornCases()),
                          [](const testing::TestParamInfo<TornCase>& p) { return std::string(p.param.name); });
 
+TEST_F(BoardFiles, AFileChangedSinceTheLastAppendIsReadAgainBeforeTheNext) {
+    BoardRecords().RecordedTransfers.Add(Transfer("one"));
+    BoardRecords().RecordedTransfers.Add(Transfer("two"));
+    ASSERT_TRUE(monWriteTransactionsFile());
+    // Cut inside the second record, its count left: only the first is whole now.
+    Bytes cut = FileBytes(kTransactionsFileName);
+    cut.resize(cut.size() - 3);
+    WriteBytes(kTransactionsFileName, cut);
+    BoardRecords().RecordedTransfers.Add(Transfer("three"));
+    ASSERT_TRUE(monWriteTransactionsFile());
+    EXPECT_EQ(FileBytes(kTransactionsFileName),
+              EncodeTransactions(std::vector{Transfer("one"), Transfer("three")}));
+    // Replaced by a file of another count: its own records are kept.
+    WriteBytes(kTransactionsFileName, EncodeTransactions(std::vector{Transfer("other")}));
+    BoardRecords().RecordedTransfers.Add(Transfer("four"));
+    ASSERT_TRUE(monWriteTransactionsFile());
+    EXPECT_EQ(FileBytes(kTransactionsFileName),
+              EncodeTransactions(std::vector{Transfer("other"), Transfer("four")}));
+}
+
 TEST_F(BoardFiles, AnAppendFileWithANegativeCountIsRefusedThenSetAsideByTheNextWrite) {
     const Bytes damaged = FileBytesBuilder().Long(-3).Text("x");
     WriteBytes(kMonitoredMessagesFileName, damaged);
