@@ -86,15 +86,21 @@ void FillGuildLog() {
         entries.Add(LogEntry(i), std::to_string(i));
 }
 
-// The slot's three writes, as the periodic save makes them, onto files that do not exist yet.
-void BoardSave(benchmark::State& state) {
+void RemoveAppendFiles() {
+    fs::remove(Folder().File(kTransactionsFileName));
+    fs::remove(Folder().File(kMonitoredMessagesFileName));
+}
+
+// The slot's three writes, as the periodic save makes them; `fresh`: onto append files that do
+// not exist yet, else onto files that grow by every save (an append does not read them).
+void Saves(benchmark::State& state, bool fresh) {
     Folder();
     FillGuildLog();
     FileBoardRecords records;
+    RemoveAppendFiles();
     for (auto _ : state) {
         state.PauseTiming();
-        fs::remove(Folder().File(kTransactionsFileName));
-        fs::remove(Folder().File(kMonitoredMessagesFileName));
+        if (fresh) RemoveAppendFiles();
         FillWaiting();
         state.ResumeTiming();
         if (records.monWriteGuildLogFile() != WriteResult::Written ||
@@ -104,27 +110,12 @@ void BoardSave(benchmark::State& state) {
     }
 }
 
-// The same onto append files that already hold ten saves' records: an append does not read them.
+void BoardSave(benchmark::State& state) {
+    Saves(state, true);
+}
+
 void BoardSaveOntoLongFiles(benchmark::State& state) {
-    Folder();
-    FillGuildLog();
-    FileBoardRecords records;
-    fs::remove(Folder().File(kTransactionsFileName));
-    fs::remove(Folder().File(kMonitoredMessagesFileName));
-    for (int i = 0; i < 10; ++i) {
-        FillWaiting();
-        records.monWriteMessageFile();
-        records.monWriteTransactionsFile();
-    }
-    for (auto _ : state) {
-        state.PauseTiming();
-        FillWaiting();
-        state.ResumeTiming();
-        if (records.monWriteGuildLogFile() != WriteResult::Written ||
-            records.monWriteMessageFile() != WriteResult::Written ||
-            records.monWriteTransactionsFile() != WriteResult::Written)
-            state.SkipWithError("a write failed");
-    }
+    Saves(state, false);
 }
 
 // The same bytes, each file through a temporary file, synced and renamed.
