@@ -422,6 +422,38 @@ void WriteOwnerOnlyFile(const std::string& path, std::span<const std::uint8_t> b
     ::close(fd);
 }
 
+void AppendAndSync(const std::string& path, std::int64_t end, std::span<const std::uint8_t> tail,
+                   std::span<const std::uint8_t> head) {
+    if (end < 0) Raise(ErrBadRecordNumber);
+    const bool existed = ::access(path.c_str(), F_OK) == 0;
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0) detail::RaiseSystemError(errno, ErrPathNotFound);
+    try {
+        struct stat st {};
+        if (::fstat(fd, &st) != 0) detail::RaiseSystemError(errno, ErrDeviceIo);
+        if (end > st.st_size) Raise(ErrBadRecordNumber);
+        if (end < st.st_size && ::ftruncate(fd, static_cast<off_t>(end)) != 0)
+            detail::RaiseSystemError(errno, ErrDeviceIo);
+        detail::WriteAll(fd, tail.data(), tail.size(), end);
+        if (::fsync(fd) != 0) detail::RaiseSystemError(errno, ErrDeviceIo);
+        if (!head.empty()) {
+            detail::WriteAll(fd, head.data(), head.size(), 0);
+            if (::fsync(fd) != 0) detail::RaiseSystemError(errno, ErrDeviceIo);
+        }
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+    ::close(fd);
+    if (existed) return;
+    // A new file's name reaches the disk with its folder.
+    if (const int dir = ::open(detail::FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
 std::string FilePath(int fn) {
     return Opened(fn).path;
 }

@@ -4,8 +4,10 @@
 #include "server/dungeon/server_dungeon.hpp"
 #include "server/net/client_dispatch.hpp"
 #include "server/net/server_connections.hpp"
+#include "server/records/board_records.hpp"
 #include "server/records/user_registry.hpp"
 #include "server/services/billboard_service.hpp"
+#include "server/services/guild_log_service.hpp"
 #include "server/services/guild_master_service.hpp"
 
 #include "client/data/system_identity.hpp"
@@ -90,6 +92,8 @@ void WireServer() {
     InstallService<ServerDungeon>(&dungeon);
     static ServerGenerationHooks generation;
     InstallService<GroupGenerationHooks>(&generation);
+    static FileBoardRecords boardRecords;
+    InstallService<ServerBoardRecords>(&boardRecords);
     static DiskBackupSpace backupSpace;
     InstallService<BackupSpace>(&backupSpace);
     // Made on first wiring, when the toolkit exists; it lives as long as the program.
@@ -105,6 +109,7 @@ void WireServer() {
     InstallTransportHandlers();
     InstallBillboardHandler();
     InstallGuildMasterHandler();
+    InstallGuildLogHandlers();
 }
 
 } // namespace vx::server

@@ -1,6 +1,7 @@
 #include "server/net/relays.hpp"
 
 #include "server/net/client_dispatch.hpp"
+#include "server/net/recording.hpp"
 #include "server/net/server_connections.hpp"
 #include "server/net/transport_limits.hpp"
 #include "server/shell/server_settings.hpp"
@@ -71,8 +72,7 @@ std::vector<OpenRequest>::iterator OpenRequestOf(std::int32_t requester, std::in
 }
 
 void RecordTransfer(std::int32_t sender, std::int32_t target, const std::string& text) {
-    if (Options().RecordTransactions != 0)
-        Service<TransportRecords>().RecordTransaction(sender, target, text);
+    if (Options().RecordTransactions != 0) monRecordTransaction(sender, target, text);
 }
 
 void RelayRequest(ClientMessage& message) {

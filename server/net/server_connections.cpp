@@ -81,10 +81,6 @@ void ResetServerNetState() {
     NetState() = ServerNetState{};
 }
 
-void TransportRecords::RecordTransaction(std::int32_t, std::int32_t, const std::string&) {
-    ReportServerError("Recording transfers is not available in this server.");
-}
-
 std::string HostOf(const std::string& address) {
     const std::size_t colon = address.rfind(':');
     return colon == std::string::npos ? address : address.substr(0, colon);

@@ -65,15 +65,12 @@ struct ServerNetState {
 ServerNetState& NetState();
 void ResetServerNetState();
 
-// What the transport asks of the server's records, which lie above it: a party to leave, and a
-// transfer between two users to record.
+// What the transport asks of the server's records, which lie above it: a party to leave.
 class TransportRecords {
   public:
     virtual ~TransportRecords() = default;
     // RemovePlayerFromParty. No parties are kept without the records: nothing to leave.
     virtual void RemovePlayerFromParty(std::int32_t) {}
-    // monRecordTransaction. The default records nothing and says so.
-    virtual void RecordTransaction(std::int32_t sender, std::int32_t target, const std::string& text);
 };
 
 // The host of "host:port" (an IPv6 host keeps its own colons).

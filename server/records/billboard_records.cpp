@@ -37,11 +37,7 @@ std::int32_t Today() {
 }
 
 template <class T> std::int32_t DrawId(const vb::Collection<T>& taken, double range) {
-    for (;;) {
-        const double drawn = std::nearbyint(static_cast<double>(vb::Rnd()) * range);
-        const auto id = static_cast<std::int32_t>(drawn);
-        if (!taken.Contains(Key(id))) return id;
-    }
+    return DrawRecordId(range, [&](const std::string& key) { return taken.Contains(key); });
 }
 
 bool Fits(const std::string& text, std::size_t cap) {

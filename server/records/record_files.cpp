@@ -3,6 +3,8 @@
 #include "server/shell/server_logs.hpp"
 
 #include "client/data/data_paths.hpp"
+#include "platform/vbrt/clock_random.hpp"
+#include "platform/vbrt/conversions.hpp"
 #include "platform/vbrt/files.hpp"
 #include "platform/vbrt/folders.hpp"
 #include "platform/vbrt/owner_only_file.hpp"
@@ -29,6 +31,13 @@ std::int32_t ReadRecordCount(RecordReader& reader, std::size_t recordBytes, cons
     const auto fits = static_cast<std::int64_t>(reader.remaining() / std::max<std::size_t>(recordBytes, 1));
     reader.CheckCount(count, fits, what);
     return count;
+}
+
+std::int32_t DrawRecordId(double range, const std::function<bool(const std::string&)>& taken) {
+    for (;;) {
+        const std::int32_t id = vb::CLng(static_cast<double>(vb::Rnd()) * range);
+        if (!taken(std::to_string(id))) return id;
+    }
 }
 
 std::string ServerRecordPath(const std::string& fileName, RecordFolder folder) {

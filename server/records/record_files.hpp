@@ -42,4 +42,8 @@ bool WriteServerRecordFile(const std::string& fileName, const std::string& place
 // Where the file lies; empty when that folder is not known.
 std::string ServerRecordPath(const std::string& fileName, RecordFolder folder = RecordFolder::System);
 
+// A new record's id: a random fraction of `range`, rounded half to even, drawn again while
+// `taken` holds its decimal text.
+std::int32_t DrawRecordId(double range, const std::function<bool(const std::string&)>& taken);
+
 } // namespace vx::server

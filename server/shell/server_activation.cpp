@@ -41,6 +41,10 @@ void ServerUserRecords::ReadUserFiles() {
     AddProcess("Reading the users and banned users is not available");
 }
 
+void ServerBoardRecords::ReadBoardFiles() {
+    AddProcess("Reading the bounties, billboard and guild log is not available");
+}
+
 void MasterServerListing::ConnectMasterServer(int) {
     if (MasterAddressSet()) AddProcess("Listing at the master server is not available");
 }

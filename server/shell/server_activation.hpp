@@ -53,12 +53,13 @@ class ServerBoardRecords {
     virtual WriteResult WriteMessagesFile() { return WriteResult::NotAvailable; }
     virtual WriteResult monWriteGuildLogFile() { return WriteResult::NotAvailable; }
     // The monitored chat messages and the transfers recorded since the last save, appended to
-    // their files. The transfers writer empties its list when it wrote them.
+    // their files. Each writer empties its list when it wrote them; what failed waits.
     virtual bool MessagesPending() { return false; }
     virtual WriteResult monWriteMessageFile() { return WriteResult::NotAvailable; }
-    virtual void ClearPendingMessages() {}
     virtual bool TransfersPending() { return false; }
     virtual WriteResult monWriteTransactionsFile() { return WriteResult::NotAvailable; }
+    // Start-up's reading of the files that are read back.
+    virtual void ReadBoardFiles();
 };
 
 // The listing of this server at the master server.

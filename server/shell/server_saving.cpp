@@ -108,13 +108,7 @@ const std::vector<SaveRow>& SaveRows() {
         {"library", "An error occurred attempting to close the library file!  ", nullptr,
          [] { return ByCode(qvWriteLibraryFile()); }},
         {"Messages", "An error occurred attempting to write the Messages file!  ",
-         [] { return Board().MessagesPending(); },
-         [] {
-             const WriteResult result = Board().monWriteMessageFile();
-             // Pending messages go whatever the write did: they are never appended twice.
-             Board().ClearPendingMessages();
-             return result;
-         }},
+         [] { return Board().MessagesPending(); }, [] { return Board().monWriteMessageFile(); }},
         {"Transactions", "An error occurred attempting to write the Transactions file!  ",
          [] { return Board().TransfersPending(); }, [] { return Board().monWriteTransactionsFile(); }},
     };

@@ -203,7 +203,7 @@ int GameStartupCalls::ReadWorldFile(WorldFile file) {
 }
 void GameStartupCalls::ReadServerRecords() {
     Service<ServerUserRecords>().ReadUserFiles();
-    AddProcess("Reading the bounties, billboard and guild log is not available");
+    Service<ServerBoardRecords>().ReadBoardFiles();
     monReadGuildMastersFile();
 }
 void GameStartupCalls::ShowMainWindow() {

@@ -53,6 +53,7 @@
 #include "platform/vbrt/vb_error.hpp"
 #include "server/dungeon/server_dungeon.hpp"
 #include "server/records/billboard_records.hpp"
+#include "server/records/board_records.hpp"
 #include "server/records/user_registry.hpp"
 #include "server/shell/server_logs.hpp"
 #include "server/shell/server_settings.hpp"
@@ -518,6 +519,41 @@ void ReadBillboardMessages(Bytes input) {
                                                           vx::server::EncodeBillboardMessagesFile);
 }
 
+void ReadServerGuildLog(Bytes input) {
+    ReadUserRecordFile<vx::server::GuildLogFile>(input, vx::server::DecodeGuildLogFile,
+                                                 vx::server::EncodeGuildLogFile);
+}
+
+// An append file: the whole counted records, which written again read back the same and end
+// where the writing does; only a negative count is refused.
+template <class Decode, class Encode> void ReadAppendFile(Bytes input, Decode decode, Encode encode) {
+    const std::vector<std::uint8_t> bytes(input.begin(), input.end());
+    try {
+        const auto file = decode(bytes);
+        if (file.end > bytes.size()) std::abort();
+        const std::vector<std::uint8_t> written = encode(file.records);
+        const auto again = decode(written);
+        if (again.end != written.size() || encode(again.records) != written) std::abort();
+    } catch (const vx::DataError& error) {
+        if (std::string_view(error.what()).find("negative record count") == std::string_view::npos)
+            std::abort();
+    }
+}
+
+void ReadServerTransactions(Bytes input) {
+    ReadAppendFile(input, vx::server::DecodeTransactionsFile,
+                   [](const std::vector<vx::server::clsTransaction>& records) {
+                       return vx::server::EncodeTransactions(records);
+                   });
+}
+
+void ReadServerMonitoredChat(Bytes input) {
+    ReadAppendFile(input, vx::server::DecodeMonitoredMessagesFile,
+                   [](const std::vector<vx::clsBaseMessage>& records) {
+                       return vx::server::EncodeMonitoredMessages(records);
+                   });
+}
+
 void ReadSettings(Bytes input) {
     const std::string_view text(reinterpret_cast<const char*>(input.data()), input.size());
     registry::KeyContents key;
@@ -562,6 +598,9 @@ constexpr Reader kReaders[] = {
     {"server_dungeon", ReadServerDungeon},
     {"server_bounties", ReadServerBounties},
     {"billboard_messages", ReadBillboardMessages},
+    {"server_guild_log", ReadServerGuildLog},
+    {"server_transactions", ReadServerTransactions},
+    {"server_monitored_chat", ReadServerMonitoredChat},
     {"languages", ReadLanguages},
     {"automap_file", ReadAutomap},
     {"system_identity", ReadSystemIdentity},

@@ -43,6 +43,7 @@
 #include "platform/vbrt/files.hpp"
 #include "server/dungeon/server_dungeon.hpp"
 #include "server/records/billboard_records.hpp"
+#include "server/records/board_records.hpp"
 #include "server/records/user_registry.hpp"
 #include "server/shell/server_settings.hpp"
 #include "server/shell/server_world_files.hpp"
@@ -575,6 +576,39 @@ void GameSeeds(const fs::path& work) {
         personal.Message.QVUID = "";
         file.personalMessages.push_back(personal);
         Put("billboard_messages", "three", vx::server::EncodeBillboardMessagesFile(file));
+    });
+    Seed("server_guild_log", [] {
+        vx::server::GuildLogFile file;
+        Put("server_guild_log", "empty", vx::server::EncodeGuildLogFile(file));
+        file.entries.push_back(
+            {"3/14/2026 3:09:26 PM", "0123456789ABCDEF012345", "Aric died", "Aric", "Ann", 4711, 3});
+        file.entries.push_back({"", "", "", "", "", 1566453432, 0});
+        Put("server_guild_log", "two", vx::server::EncodeGuildLogFile(file));
+        file.version = "0.9";
+        Put("server_guild_log", "other_version", vx::server::EncodeGuildLogFile(file));
+    });
+    Seed("server_transactions", [] {
+        std::vector<vx::server::clsTransaction> records;
+        Put("server_transactions", "empty", vx::server::EncodeTransactions(records));
+        records.push_back({"Ann", "QV-A", "Bea", "QV-B", "Gave 50 Gold", "3/14/2026", "Aric", "Bela"});
+        records.push_back(
+            {"Ann", "QV-A", "STORE", "", "Sold the item Sword((u))", "3/14/2026", "Aric", "STORE"});
+        std::vector<std::uint8_t> bytes = vx::server::EncodeTransactions(records);
+        Put("server_transactions", "two", bytes);
+        bytes.resize(bytes.size() - 7);
+        Put("server_transactions", "torn", bytes);
+    });
+    Seed("server_monitored_chat", [] {
+        std::vector<vx::clsBaseMessage> records;
+        Put("server_monitored_chat", "empty", vx::server::EncodeMonitoredMessages(records));
+        vx::clsBaseMessage line;
+        line.CharacterName = "Aric";
+        line.QVUID = "QV-A";
+        line.Message = "Aric -- \"hello\"";
+        line.Time = "3/14/2026";
+        line.UserName = "Ann";
+        records = {line, vx::clsBaseMessage{}};
+        Put("server_monitored_chat", "two", vx::server::EncodeMonitoredMessages(records));
     });
     Seed("server_user_info", [] {
         // Payload units of code 5 as a client sends them about its own player.

@@ -1,9 +1,12 @@
 #include "platform/vbrt/files.hpp"
+#include "platform/vbrt/owner_only_file.hpp"
 #include "tests/platform/vbrt/vb_test_support.hpp"
 #include "tests/support/param_name.hpp"
 #include "tests/support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -245,6 +248,59 @@ TEST_F(FilesTest, AFailedReplaceLeavesTheOldFile) {
     EXPECT_EQ(vbtest::ReadFile(dir_ / "b" / "f.vxd"), "keep");
     EXPECT_EQ(vb::GetText(1, 1, 4), "keep");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_ / "b"), {}), 1);
+}
+
+// Appends: the tail at `end` (a torn rest beyond it cut off), then the head at offset 0.
+struct AppendCase {
+    std::string name;
+    std::optional<std::string> before; // none: no file yet
+    std::int64_t end;
+    std::string tail;
+    std::string head;
+    std::string after;
+};
+
+class AppendTest : public FilesTest, public testing::WithParamInterface<AppendCase> {};
+
+TEST_P(AppendTest, WritesTheTailThenTheHead) {
+    const AppendCase& c = GetParam();
+    if (c.before) vbtest::WriteFile(dir_ / "log.qrn", *c.before);
+    const auto bytes = [](const std::string& text) {
+        return std::vector<std::uint8_t>(text.begin(), text.end());
+    };
+    vb::AppendAndSync(Path("log.qrn"), c.end, bytes(c.tail), bytes(c.head));
+    EXPECT_EQ(vbtest::ReadFile(dir_ / "log.qrn"), c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, AppendTest,
+    testing::Values(AppendCase{"NewFile", std::nullopt, 0, "0abc", "3", "3abc"},
+                    AppendCase{"AtTheEnd", std::string("2ab"), 3, "cd", "4", "4abcd"},
+                    AppendCase{"TornRestCutOff", std::string("2abXYZ"), 3, "cd", "4", "4abcd"},
+                    AppendCase{"NoHead", std::string("2ab"), 3, "c", "", "2abc"},
+                    AppendCase{"NothingAppended", std::string("2ab"), 3, "", "2", "2ab"}),
+    vxtest::ParamName());
+
+TEST_F(FilesTest, AnAppendMakesItsFileOwnerOnlyAndKeepsAnOlderFilesMode) {
+    const auto one = Bytes({1});
+    vb::AppendAndSync(Path("new.qrn"), 0, one);
+    vbtest::WriteFile(dir_ / "old.qrn", "x");
+    ::chmod((dir_ / "old.qrn").c_str(), 0640);
+    vb::AppendAndSync(Path("old.qrn"), 1, one);
+    struct stat st {};
+    ::stat((dir_ / "new.qrn").c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ::stat((dir_ / "old.qrn").c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST_F(FilesTest, AnAppendPastTheEndOrIntoAMissingFolderIsRefused) {
+    vbtest::WriteFile(dir_ / "log.qrn", "ab");
+    const auto one = Bytes({1});
+    EXPECT_EQ(ErrorOf([&] { vb::AppendAndSync(Path("log.qrn"), 3, one); }), vb::ErrBadRecordNumber);
+    EXPECT_EQ(ErrorOf([&] { vb::AppendAndSync(Path("log.qrn"), -1, one); }), vb::ErrBadRecordNumber);
+    EXPECT_EQ(vbtest::ReadFile(dir_ / "log.qrn"), "ab");
+    EXPECT_EQ(ErrorOf([&] { vb::AppendAndSync(Path("none/log.qrn"), 0, one); }), vb::ErrPathNotFound);
 }
 
 TEST_F(FilesTest, AnErrorCarriesTheRuntimeDescription) {

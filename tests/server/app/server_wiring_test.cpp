@@ -30,12 +30,13 @@ TEST_F(ServerWiring, InstallsTheRealServicesAndLeavesTheRestAtTheirDefaults) {
     EXPECT_FALSE(vx::ServiceIsDefault<ServerUserRecords>());
     EXPECT_FALSE(vx::ServiceIsDefault<ServerDungeon>());
     EXPECT_FALSE(vx::ServiceIsDefault<vx::GroupGenerationHooks>());
+    EXPECT_FALSE(vx::ServiceIsDefault<ServerBoardRecords>());
     // The other records' owners are not built yet: each slot keeps its default.
-    EXPECT_TRUE(vx::ServiceIsDefault<ServerBoardRecords>());
     EXPECT_TRUE(vx::ServiceIsDefault<TransportRecords>());
     EXPECT_FALSE(vx::ServiceIsDefault<MessageDispatcher>());
     EXPECT_FALSE(vx::ServiceIsDefault<ServerTransport>());
-    for (const int code : {0, 1, 2, 3, 5, 6, 8, 12, 13, 14, 15, 16, 17, 18, 19, 21, 24, 25, 27, 31, 37, 45})
+    for (const int code :
+         {0, 1, 2, 3, 5, 6, 8, 12, 13, 14, 15, 16, 17, 18, 19, 21, 24, 25, 27, 30, 31, 37, 45})
         EXPECT_TRUE(HasMessageHandler(code)) << code;
     for (const int code : {4, 29, 36, 41})
         EXPECT_FALSE(HasMessageHandler(code)) << code << " belongs to a handler not in this server yet";

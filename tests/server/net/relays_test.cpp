@@ -2,6 +2,7 @@
 // one, the pairing of answers with open requests, their expiry and their bound, and the record
 // of a gift.
 #include "server/net/relays.hpp"
+#include "server/records/board_records.hpp"
 
 #include "client/rules/item_record.hpp"
 #include "client/rules/rules_tables.hpp"
@@ -26,13 +27,13 @@ std::u16string Entry(std::int16_t itemId) {
     return vx::BytesToUnits(bytes);
 }
 
-class RecordingTransfers : public TransportRecords {
-  public:
+// The recorded transfers as "giver>receiver: description".
+Strings Recorded() {
     Strings records;
-    void RecordTransaction(std::int32_t sender, std::int32_t target, const std::string& text) override {
-        records.push_back(std::to_string(sender) + ">" + std::to_string(target) + ": " + text);
-    }
-};
+    for (const clsTransaction& t : BoardRecords().RecordedTransfers)
+        records.push_back(t.SourceName + ">" + t.DestName + ": " + t.Description);
+    return records;
+}
 
 class Relays : public vxtest::NetTest {
   protected:
@@ -49,10 +50,13 @@ class Relays : public vxtest::NetTest {
         LogIn(2, "Bea");
         LogIn(3, "Cal");
         ClearSent();
+        ResetBoardRecords();
+    }
+    void TearDown() override {
+        ResetBoardRecords();
+        NetTest::TearDown();
     }
     MessageOutcome Relay(int sender, std::u16string_view payload) { return DispatchUnits(sender, payload); }
-    RecordingTransfers transfers;
-    vx::ScopedService<TransportRecords> transfersSlot{transfers};
 };
 
 struct RewriteCase {
@@ -130,10 +134,10 @@ TEST_P(Refusal, NothingIsRelayedRecordedOrUsedUp) {
     }
     const auto requests = NetState().requests.size();
     ClearSent();
-    transfers.records.clear();
+    ResetBoardRecords();
     EXPECT_EQ(Relay(2, c.received), MessageOutcome::Refused);
     EXPECT_TRUE(socket.sent.empty());
-    EXPECT_TRUE(transfers.records.empty());
+    EXPECT_TRUE(Recorded().empty());
     EXPECT_EQ(NetState().requests.size(), requests);
     const std::string line = Lines().back();
     EXPECT_NE(line.find(std::string("refused: ") + c.reason), std::string::npos) << line;
@@ -186,12 +190,12 @@ TEST_F(Relays, AnEndedConnectionTakesItsRequestsAlong) {
 
 TEST_F(Relays, GiftsAreRecordedWhileRecordingIsOn) {
     EXPECT_EQ(Relay(2, u"12~!:3~!:50"), MessageOutcome::Served);
-    EXPECT_TRUE(transfers.records.empty());
+    EXPECT_TRUE(Recorded().empty());
     Options().RecordTransactions = -1;
     EXPECT_EQ(Relay(2, u"12~!:3~!:50"), MessageOutcome::Served);
     EXPECT_EQ(Relay(2, u"14~!:3~!:" + Entry(kSword)), MessageOutcome::Served);
     EXPECT_EQ(Relay(2, u"16~!:3~!:1"), MessageOutcome::Served);
-    EXPECT_EQ(transfers.records, (Strings{"2>3: Gave 50 Gold", "2>3: Gave Item Short Sword"}));
+    EXPECT_EQ(Recorded(), (Strings{"Bea>Cal: Gave 50 Gold", "Bea>Cal: Gave Item Short Sword"}));
 }
 
 TEST_F(Relays, AnItemEntryHoldingTheSeparatorPassesWhole) {

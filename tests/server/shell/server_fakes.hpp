@@ -63,8 +63,10 @@ class RecordingRecords : public vx::server::ServerDungeon,
     WriteResult WriteMessagesFile() override { return Note("write Server Messages", result); }
     WriteResult monWriteGuildLogFile() override { return Note("write Guild Log", result); }
     bool MessagesPending() override { return messagesPending; }
-    WriteResult monWriteMessageFile() override { return Note("write Messages", result); }
-    void ClearPendingMessages() override { messagesPending = false; }
+    WriteResult monWriteMessageFile() override {
+        if (result == WriteResult::Written) messagesPending = false;
+        return Note("write Messages", result);
+    }
     bool TransfersPending() override { return transfersPending; }
     WriteResult monWriteTransactionsFile() override {
         if (result == WriteResult::Written) transfersPending = false;

@@ -83,7 +83,7 @@ TEST_F(Saving, EveryFailureGoesIntoOneBoxInTableOrder) {
         at = found;
     }
     EXPECT_TRUE(text.rfind("An error occurred attempting to write the server dungeon file!  ", 0) == 0);
-    EXPECT_FALSE(records.messagesPending) << "a failed append still empties the pending messages";
+    EXPECT_TRUE(records.messagesPending) << "failed lines wait for the next save";
     EXPECT_TRUE(records.transfersPending) << "failed transfers wait for the next save";
 }
 
