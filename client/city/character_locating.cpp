@@ -33,7 +33,7 @@ Whereabouts Find(const std::string& answer, int key) {
             vb::Raise(vb::ErrDeviceIo, "The character file could not be read");
         w = {vb::Trim(record.Name), record.MazeLevel, record.MazeX, record.MazeZ, record.DeathState != 0};
     } else {
-        w = {user.CharName, user.LocationY(), user.LocationX(), user.LocationZ(), user.Dead > 0};
+        w = {user.CharName, user.LocationY(), user.LocationX(), user.LocationZ(), user.Dead() > 0};
     }
     return w;
 }

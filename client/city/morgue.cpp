@@ -64,7 +64,7 @@ void RaiseStoredCharacter(const std::string& answer) {
     const std::int16_t index = vb::CInt(vb::Val(answer));
     if (index == -1) return;
     clsUserInfo& user = GameUser(index);
-    if (user.Dead == 8) {
+    if (user.Dead() == 8) {
         qvMessageBox("We are unable to help a rocked character.  You'll need to find somebody who can cast "
                      "'resurrect'.  Sorry!",
                      kExclamation, "Sorry!");
@@ -88,7 +88,7 @@ void RaiseStoredCharacter(const std::string& answer) {
 
 void RaisePlayersCharacter(const std::string& key) {
     const clsUserInfo& user = GameUser(key);
-    if (user.Dead == 8) {
+    if (user.Dead() == 8) {
         LogMessage("We regret to inform you that the character was pulled from rock and cannot be raised by "
                    "our services.");
         return;
@@ -275,7 +275,7 @@ void HireRescuers() {
             sought.level = user.LocationY();
             sought.hits = user.Hits;
             sought.maxHits = user.MaxHits;
-            sought.dead = user.Dead;
+            sought.dead = user.Dead();
         }
         const std::int32_t cost = RescueCost(at.Z);
         const std::string question =

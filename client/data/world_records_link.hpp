@@ -23,6 +23,11 @@ class WorldRecordsLink {
     virtual void WriteGuildLogEntry(int /*characterIndex*/, int /*guild*/, const std::string& /*text*/) {}
     // qvWriteNewsEntry(text).
     virtual void WriteNewsEntry(const std::string& /*text*/) {}
+    // qvWriteNewsEntry(text, connection id) on the server: the entry tells the deed of that
+    // connection's user. Without that form the entry is written as it stands.
+    virtual void WriteReportedNewsEntry(const std::string& text, std::int32_t /*reporter*/) {
+        WriteNewsEntry(text);
+    }
     // The bounty records: the table made the empty marker; qvReadBountyEntry (0, -2, -3);
     // BountyFromTemplate then qvAddBountyEntry; qvWriteBountyFile (0, -3).
     virtual void ResetBountyTable() {}

@@ -133,7 +133,7 @@ std::int16_t QVmazGetChars() {
             user.SinglePlayer = true;
             user.ConnectionID = c.Slot;
             user.InGame = true;
-            user.Dead = c.Hits > 0 ? std::int16_t{0} : c.DeathState;
+            user.SetDead(c.Hits > 0 ? std::int16_t{0} : c.DeathState);
             // The location before the group: the figure follows each setter.
             user.SetLocationX(c.MazeX);
             user.SetLocationY(c.MazeLevel);

@@ -294,7 +294,7 @@ std::int16_t QVmazLookAround(int& fillList, int bodiesOnly) {
                 }
                 counts = user.LocationY() == leader.MazeLevel &&
                          (user.Group() == leader.CellGroup || user.Index == leader.Slot);
-                isDead = !(user.Index == leader.Slot || user.Dead < 1);
+                isDead = !(user.Index == leader.Slot || user.Dead() < 1);
             }
             if (!counts) continue;
             (isDead ? dead : players) += 1;

@@ -6,11 +6,13 @@
 #include "client/data/world_records.hpp"
 #include "client/data/world_records_link.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/program_role.hpp"
 #include "client/foundation/ui_codes.hpp"
 #include "client/monsters/bounty_records.hpp"
 #include "client/monsters/group_state.hpp"
 #include "client/rules/monster_record.hpp"
 #include "client/rules/rules_services.hpp"
+#include "platform/vbrt/vb_error.hpp"
 
 namespace vx {
 namespace {
@@ -22,6 +24,29 @@ constexpr int kPostOnce = 3;        // *W*: posted as news the first time only
 constexpr int kRecordOnce = 4;      // *X*: only records that the text was seen
 constexpr int kPostedOffset = 1000; // story index of "this victory text was posted"
 
+// The news writer; on the server an entry that tells a deed goes with its reporter.
+void WriteNews(const std::string& text, std::optional<std::int32_t> reporter) {
+    if (reporter)
+        Service<WorldRecordsLink>().WriteReportedNewsEntry(text, *reporter);
+    else
+        Service<WorldRecordsLink>().WriteNewsEntry(text);
+}
+
+// The client shows the text; the server sends it to the group's players as a game message:
+// a line of their message log, or a box under "As the battle ends...".
+void Announce(int group, const std::string& text, bool asMessage) {
+    if (!IsServer()) {
+        if (asMessage)
+            LogMessage(text);
+        else
+            AskMessageBox("\"" + text + "\"", kInformation, "As the battle ends...");
+        return;
+    }
+    std::string payload = std::string("46~!:") + (asMessage ? "1" : "0") + "~!:\"" + text + "\"";
+    if (!asMessage) payload += "~!:As the battle ends...";
+    Service<GroupVictoryHooks>().SendToGroupClients(group, payload);
+}
+
 // Whether a text guarded by [n] and <m> shows now; both marks are cut out of `text`.
 bool StoryAllows(std::string& text) {
     const int needs = Service<WorldRecordsLink>().ExpandTextMarkup(kNeedsStory, text);
@@ -32,34 +57,31 @@ bool StoryAllows(std::string& text) {
     return show;
 }
 
-void VictoryText(const MonsterRecord& kind) {
+void VictoryText(int group, const MonsterRecord& kind, std::optional<std::int32_t> reporter) {
     std::string text = qvReadInfoFile("VEXMORInfoGeneral.VXD", kind.VictoryText);
     const bool show = StoryAllows(text);
     const int posted = kind.VictoryText + kPostedOffset;
     if (Service<WorldRecordsLink>().ExpandTextMarkup(kPostOnce, text) != 0 &&
         !StoryRecords().qvCheckStoryIndex(posted)) {
-        Service<WorldRecordsLink>().WriteNewsEntry("\"" + text + "\"");
+        WriteNews("\"" + text + "\"", reporter);
         StoryRecords().qvWriteStoryIndex(posted);
     }
     if (Service<WorldRecordsLink>().ExpandTextMarkup(kRecordOnce, text) != 0 &&
         !StoryRecords().qvCheckStoryIndex(posted))
         StoryRecords().qvWriteStoryIndex(posted);
     if (!show) return;
-    if (kind.VictoryAsMessage != 0)
-        LogMessage(text);
-    else
-        AskMessageBox("\"" + text + "\"", kInformation, "As the battle ends...");
+    Announce(group, text, kind.VictoryAsMessage != 0);
     if (kind.VictoryNews != 0) Service<WorldRecordsLink>().WriteNewsEntry("COMBAT NEWS:  " + text);
 }
 
-void StoryStep(const MonsterRecord& kind) {
+void StoryStep(const MonsterRecord& kind, std::optional<std::int32_t> reporter) {
     std::string text = qvReadInfoFile("VEXMORInfoStory.VXD", kind.VictoryStory);
     const int needs = Service<WorldRecordsLink>().ExpandTextMarkup(kNeedsStory, text);
     bool show = needs < 0 || StoryRecords().qvCheckStoryIndex(needs);
     const int until = Service<WorldRecordsLink>().ExpandTextMarkup(kUntilStory, text);
     if (until >= 0) show = show && !StoryRecords().qvCheckStoryIndex(until);
     if (!show) return;
-    Service<WorldRecordsLink>().WriteNewsEntry(text);
+    WriteNews(text, reporter);
     StoryRecords().qvWriteStoryIndex(kind.VictoryStory);
 }
 
@@ -73,18 +95,25 @@ void PostBounty(const MonsterRecord& kind) {
 
 } // namespace
 
-bool monCheckGroupActivates(int group) {
+VX_DEFINE_SERVICE(GroupVictoryHooks, GroupVictoryHooks)
+
+bool monCheckGroupActivates(int group, std::optional<std::int32_t> reporter) {
     bool result = false;
     RunReported("modVEXMORMonstersShared", "monCheckGroupActivates", [&] {
         result = false;
+        // A connection id is an Integer.
+        if (reporter && (*reporter < INT16_MIN || *reporter > INT16_MAX)) vb::Raise(vb::ErrOverflow);
+        const bool server = IsServer();
         const MonsInfo& first = GroupSlot(group, 0);
-        // Kind row 0 is a kind like any other: only an empty first sub-group activates nothing.
-        if (first.KindIndex < 0) return;
+        // On the client kind row 0 is a kind like any other: only an empty first sub-group
+        // activates nothing. The server's form takes kinds from row 1.
+        if (first.KindIndex < (server ? 1 : 0)) return;
         const MonsterRecord kind = MonsterKind(first.KindIndex);
-        if (kind.VictoryText >= 0 && first.Kills >= 1) VictoryText(kind);
+        if (kind.VictoryText >= 0 && first.Kills >= 1) VictoryText(group, kind, reporter);
         if (kind.VictoryStory >= 0 && first.Kills > 0 && !StoryRecords().qvCheckStoryIndex(kind.VictoryStory))
-            StoryStep(kind);
-        if (kind.VictoryBounty >= 0 && first.Kills > 0 && BountyTemplateUsed(kind.VictoryBounty) == false)
+            StoryStep(kind, reporter);
+        if (!server && kind.VictoryBounty >= 0 && first.Kills > 0 &&
+            BountyTemplateUsed(kind.VictoryBounty) == false)
             PostBounty(kind);
         result = true;
     });

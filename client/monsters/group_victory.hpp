@@ -1,12 +1,31 @@
-// What a beaten group leaves behind in single play: its leading kind's victory text, the
-// story step it completes and the bounty it posts.
+// What a beaten group leaves behind: its leading kind's victory text, the story step it
+// completes and, in single play, the bounty it posts. On the server the text goes to the
+// players standing in the group instead of the screen, and no bounty is posted.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "client/foundation/service_slot.hpp"
+
 namespace vx {
+
+// What the server's form asks of the server: the players of the group told. The default
+// tells no one.
+class GroupVictoryHooks {
+  public:
+    virtual ~GroupVictoryHooks() = default;
+    // SendMessageToGroupClients: the payload to every user standing in the group.
+    virtual void SendToGroupClients(int /*group*/, const std::string& /*payload*/) {}
+};
+VX_DECLARE_SERVICE(GroupVictoryHooks);
 
 // Shows, records and posts the victory text, story step and bounty of the kind of the
 // group's first sub-group, when the party killed at least one of it. True when the kind
 // was looked at; false for a first sub-group without a kind or after a reported error.
-bool monCheckGroupActivates(int group);
+// On the server `reporter` is the connection that reported the last kill: the news entries
+// that tell its deed name it. A first sub-group of kind row 0 activates nothing there.
+bool monCheckGroupActivates(int group, std::optional<std::int32_t> reporter = std::nullopt);
 
 } // namespace vx

@@ -119,7 +119,7 @@ bool CreatePlayerObject(clsUserInfo& user) {
             view.VXVSetMonsterMode(figure, kPlayerMode);
             user.PlayerObjectID = static_cast<std::int32_t>(figure);
             view.VXVSetObjectLocation(figure, location);
-            if (user.Dead > 0) {
+            if (user.Dead() > 0) {
                 view.VXVMonsterAction(figure, kDeathAction);
                 view.VXVSetMonsterMode(figure, 0);
             }

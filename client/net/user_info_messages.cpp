@@ -67,7 +67,7 @@ void ApplyRecord(clsUserInfo& user, const ListedUser& listed) {
     user.SetLocationZ(r.LocationZ);
     user.MaxHits = r.MaxHits;
     user.InGame = r.InGame != 0;
-    user.Dead = r.Dead;
+    user.SetDead(r.Dead);
     user.Sex = r.Sex;
     user.Key = std::to_string(r.ConnectionID);
     user.SetGroup(r.Group);

@@ -343,7 +343,7 @@ void ApplyUserChange(clsUserInfo& user, const UserChange& change) {
         user.Alignment = v;
         break;
     case 15:
-        user.Dead = v;
+        user.SetDead(v);
         break;
     case 16:
         user.Sex = v;
@@ -395,7 +395,7 @@ UserRecord UserRecordOf(const clsUserInfo& user) {
     r.LocationZ = user.LocationZ();
     r.Group = user.Group();
     r.Alignment = user.Alignment;
-    r.Dead = user.Dead;
+    r.Dead = user.Dead();
     r.Sex = user.Sex;
     r.Race = user.Race;
     r.Sketch = user.Sketch;

@@ -33,6 +33,8 @@ std::string QuotedName(const CharacterRecord& member) {
 
 std::string PartyPhrase() {
     const auto& members = Party().PartyCharacters;
+    // The server has no party of its own.
+    if (members.empty()) return {};
     if (members.size() == 1) return QuotedName(members.front());
     std::string phrase = "the party of ";
     for (std::size_t i = 0; i + 1 < members.size(); ++i)

@@ -134,7 +134,7 @@ void qvcharShowCharry() {
                 std::string line;
                 if (c.CarriedCharacter > 3) {
                     auto& user = GameUser(c.CarriedCharacter - 4);
-                    if (user.Dead > 0)
+                    if (user.Dead() > 0)
                         line = "Carrying \"" + user.Name + "\"";
                     else
                         DropCarried(a);

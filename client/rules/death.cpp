@@ -207,7 +207,7 @@ void qvcharIsDead(int index, bool noOffers) {
         if (index > party.UpperBound()) return;
         auto& c = party.Member(index);
         if (party.UpperBound() > 0) {
-            if (HasGameUser(std::to_string(c.UserKey))) GameUser(c.UserKey).Dead = c.DeathState;
+            if (HasGameUser(std::to_string(c.UserKey))) GameUser(c.UserKey).SetDead(c.DeathState);
             screens.UpdatePartyList();
             return;
         }

@@ -33,8 +33,31 @@ void clsUserInfo::ApplyFigure() {
     Users().CreatePlayerObject(Key);
 }
 void clsUserInfo::SetGroup(std::int16_t group) {
+    if (!IsServer()) {
+        group_ = group;
+        ApplyFigure();
+        return;
+    }
+    if (group == group_) return;
+    Service<CombatMembership>().Leave(*this, group_);
     group_ = group;
-    ApplyFigure();
+    if (group >= 0) Service<CombatMembership>().Enter(*this, group);
+}
+
+void clsUserInfo::SetDead(std::int16_t dead) {
+    if (IsServer()) {
+        if (dead > 0 && dead_ == 0)
+            Service<CombatMembership>().Leave(*this, group_);
+        else if (dead == 0 && dead_ > 0 && group_ >= 0)
+            Service<CombatMembership>().Enter(*this, group_);
+    }
+    dead_ = dead;
+}
+
+void clsUserInfo::Release() {
+    if (IsServer()) Service<CombatMembership>().Leave(*this, group_);
+    Companions.clear();
+    IgnoreList.clear();
 }
 void clsUserInfo::SetLocationX(std::int16_t v) {
     location_[0] = v;
@@ -169,5 +192,6 @@ void RebuildLocalGameUsers() {
 }
 
 VX_DEFINE_SERVICE(GameUsersBuilder, GameUsersBuilder)
+VX_DEFINE_SERVICE(CombatMembership, CombatMembership)
 
 } // namespace vx

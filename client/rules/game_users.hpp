@@ -48,7 +48,6 @@ class clsUserInfo {
     bool InGame = false;
     std::int16_t SaveIndex = 0; // slot in the character file
     std::int16_t PartyPosition = 0;
-    std::int16_t Dead = 0; // above 0 while dead
     std::int16_t Carried = -1;
     std::int16_t Raise = 0;
     std::int16_t Hits = 0;
@@ -94,9 +93,19 @@ class clsUserInfo {
     // The user name as its 30-character field keeps it: cut at 30, blanks at both ends gone.
     void SetName(const std::string& name);
 
-    // Each setter stores the value and re-applies the figure (created, moved or removed).
+    // Above 0 while dead. On the server a death leaves the group's combat queue and a
+    // revival in a group enters it again; the client only stores.
+    std::int16_t Dead() const { return dead_; }
+    void SetDead(std::int16_t dead);
+    // On the client the setter stores the group and re-applies the figure. On the server a
+    // new group (only a change counts) leaves the old group's combat queue and enters the new
+    // one's.
     std::int16_t Group() const { return group_; }
     void SetGroup(std::int16_t group);
+    // The record's end, when the server lets its user go: on the server its group's combat
+    // queue hears of it by connection id; then its companions and ignore list are emptied.
+    void Release();
+    // Each setter stores the value and re-applies the figure (created, moved or removed).
     std::int16_t LocationX() const { return location_[0]; }
     std::int16_t LocationY() const { return location_[1]; }
     std::int16_t LocationZ() const { return location_[2]; }
@@ -107,8 +116,21 @@ class clsUserInfo {
   private:
     void ApplyFigure();
     std::int16_t group_ = -1;
+    std::int16_t dead_ = 0;
     std::int32_t actionStatus_ = 0;
     std::array<std::int16_t, 3> location_{};
+};
+
+// The server's combat queues as the user records reach them: the default, the client's,
+// keeps no queues. Only a user's live record takes part; a copy of it never does.
+class CombatMembership {
+  public:
+    virtual ~CombatMembership() = default;
+    // The user enters the group's queue when it is ready in the dungeon.
+    virtual void Enter(clsUserInfo& /*user*/, int /*group*/) {}
+    // The user leaves the group's queue at the queues' next tick; the removal keeps the
+    // connection id and the group, never the record.
+    virtual void Leave(const clsUserInfo& /*user*/, int /*group*/) {}
 };
 
 struct GameUsersState {
@@ -151,5 +173,6 @@ class GameUsersBuilder {
     virtual void BuildGameUsers() { RebuildLocalGameUsers(); }
 };
 VX_DECLARE_SERVICE(GameUsersBuilder);
+VX_DECLARE_SERVICE(CombatMembership);
 
 } // namespace vx

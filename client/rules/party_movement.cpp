@@ -66,7 +66,7 @@ void qvmulUpdatePosition(bool keepGroup) {
             user.CharName = TrimmedName(m.Name);
             user.Hits = m.Hits;
             user.MaxHits = m.MaxHits;
-            user.Dead = m.DeathState;
+            user.SetDead(m.DeathState);
             user.SetGroup(leader.CellGroup);
             user.SetLocationX(leader.MazeX);
             user.SetLocationY(leader.MazeLevel);

@@ -50,7 +50,7 @@ std::int32_t qvcharGetRaiseCost(const std::string& key) {
         const auto& leader = Party().Member(0);
         if (u.MaxHits == 0 && key == std::to_string(leader.UserKey)) u.MaxHits = leader.MaxHits;
         double value = RoundHalfEven(u.MaxHits / 1.5 * 3.32);
-        if (u.Dead == kDeathRock) value *= 25;
+        if (u.Dead() == kDeathRock) value *= 25;
         cost = static_cast<std::int32_t>(value);
     });
     return cost;

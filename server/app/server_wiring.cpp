@@ -1,6 +1,8 @@
 // The services and windows made here live as long as the program: not game state.
 #include "server/app/server_wiring.hpp"
 
+#include "server/dungeon/battle_end.hpp"
+#include "server/dungeon/combat_queues.hpp"
 #include "server/dungeon/server_dungeon.hpp"
 #include "server/net/client_dispatch.hpp"
 #include "server/net/server_connections.hpp"
@@ -13,6 +15,7 @@
 #include "client/data/system_identity.hpp"
 #include "client/foundation/message_list.hpp"
 #include "client/foundation/program_flags.hpp"
+#include "client/records/records_service.hpp"
 #include "server/shell/frm_input_box.hpp"
 #include "server/shell/master_listing.hpp"
 #include "server/shell/server_logs.hpp"
@@ -110,6 +113,15 @@ void WireServer() {
     InstallBillboardHandler();
     InstallGuildMasterHandler();
     InstallGuildLogHandlers();
+    // The shared dungeon: the user records' place in the combat queues, the battle end's
+    // messages, and the story index and news on the server's own files.
+    static ServerCombatMembership membership;
+    InstallService<CombatMembership>(&membership);
+    static ServerVictoryHooks victory;
+    InstallService<GroupVictoryHooks>(&victory);
+    static RecordsService records;
+    InstallService<WorldRecordsLink>(&records);
+    InstallService<StoryRecordServices>(&records);
 }
 
 } // namespace vx::server

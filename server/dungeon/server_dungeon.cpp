@@ -1,5 +1,6 @@
 #include "server/dungeon/server_dungeon.hpp"
 
+#include "server/dungeon/combat_queues.hpp"
 #include "server/dungeon/frm_monster_manager.hpp"
 #include "server/net/server_connections.hpp"
 #include "server/records/record_files.hpp"
@@ -270,7 +271,14 @@ std::string GetGroupDescription(int group) {
 }
 
 DungeonStart ServerDungeonService::InitializeServerDungeon() {
-    return server::InitializeServerDungeon();
+    const DungeonStart started = server::InitializeServerDungeon();
+    // The groups' players take turns only in a dungeon that is there.
+    if (started == DungeonStart::Started && MainWindowLoaded()) StartCombatTimer();
+    return started;
+}
+
+void ServerDungeonService::StopCombatTimer() {
+    server::StopCombatTimer();
 }
 
 bool ServerDungeonService::DeinitializeServerDungeon() {

@@ -67,6 +67,7 @@ class ServerDungeonService : public ServerDungeon {
   public:
     DungeonStart InitializeServerDungeon() override;
     bool DeinitializeServerDungeon() override;
+    void StopCombatTimer() override;
     WriteResult WriteServerDungeon() override;
     void DungeonTick() override;
     void ShowMonsterManager() override;

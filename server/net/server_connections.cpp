@@ -103,6 +103,14 @@ clsConnect* ServerConnection(std::int32_t id) {
     return it == connections.end() ? nullptr : &it->second;
 }
 
+void ReleaseServerUser(std::int32_t id) {
+    auto& users = NetState().ServerUsers;
+    const auto it = users.find(id);
+    if (it == users.end()) return;
+    it->second.Release();
+    users.erase(it);
+}
+
 bool RequestConnection(std::int32_t id) {
     auto& state = NetState();
     if (state.ServerConnections.count(id)) return true;
@@ -185,7 +193,7 @@ bool TerminateConnection(std::int32_t id) {
     BroadcastMessage("4~!:0~!:" + notice, id);
     // The count follows the connection: its user may be gone already (its own 5/6).
     if (state.ServerConnections.erase(id)) --Info().NumUsers;
-    state.ServerUsers.erase(id);
+    ReleaseServerUser(id);
     state.budgets.erase(id);
     state.paused.erase(id);
     state.checks.erase(id);

@@ -80,6 +80,8 @@ bool IsLoggedIn(std::int32_t id);
 // The connection's user; null when it has none.
 clsUserInfo* ServerUser(std::int32_t id);
 clsConnect* ServerConnection(std::int32_t id);
+// The connection's user leaves ServerUsers, its record's end run first.
+void ReleaseServerUser(std::int32_t id);
 
 // RequestConnection: the pair of records for a new connection, the user count one up. True.
 bool RequestConnection(std::int32_t id);

@@ -68,7 +68,7 @@ void StoreWholeRecord(ClientMessage& message) {
     user->InGame = record.InGame != 0;
     user->SetGroup(record.Group);
     user->Alignment = record.Alignment;
-    user->Dead = record.Dead;
+    user->SetDead(record.Dead);
     user->Sex = record.Sex;
     user->Race = record.Race;
     user->SpellPoints = record.SpellPoints;
@@ -121,7 +121,7 @@ void ChangeList(ClientMessage& message) {
 // 5/6: the figure gone; the connection stays.
 void LeftTheWorld(ClientMessage& message) {
     const std::int32_t id = message.sender;
-    NetState().ServerUsers.erase(id);
+    ReleaseServerUser(id);
     BroadcastMessage("5~!:6~!:" + std::to_string(id), id);
     BroadcastMessage("3~!:" + std::to_string(Info().NumUsers), id);
 }

@@ -28,6 +28,7 @@ namespace {
 constexpr int kSaveIntervalMs = 60000;
 constexpr int kPingIntervalMs = 2000;
 constexpr int kDungeonIntervalMs = 1000;
+constexpr int kCombatIntervalMs = 1500;
 constexpr int kFirstListingMs = 1000;
 
 std::unique_ptr<FrmMain>& Window() {
@@ -71,6 +72,8 @@ FrmMain::FrmMain() : forms::MdiForm("frmMain") {
     tmrPing.SetInterval(kPingIntervalMs);
     tmrPing.SetEnabled(true);
     tmrPing.OnTimer = [this] { PingTick(); };
+    timCombat.SetInterval(kCombatIntervalMs);
+    timCombat.SetEnabled(false);
     // The listing itself comes with the master server's connection; the timer is the main
     // window's, since closing the window stops it whatever the answer.
     timMasterServer.SetInterval(kFirstListingMs);

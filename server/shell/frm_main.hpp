@@ -30,6 +30,8 @@ class FrmMain : public forms::MdiForm {
     forms::Timer timMonitor{*this, "timMonitor"};
     // The keep-alive: pings, user lists and silent connections, every 2 s.
     forms::Timer tmrPing{*this, "tmrPing"};
+    // The combat queues' tick, every 1.5 s while the dungeon runs: its owner starts it.
+    forms::Timer timCombat{*this, "timCombat"};
     // Lists the server at the master server: a second after start, then every 50 s.
     forms::Timer timMasterServer{*this, "timMasterServer"};
     // Checks one monster group a second while the dungeon runs.

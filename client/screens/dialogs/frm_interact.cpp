@@ -74,7 +74,7 @@ bool UserListed(const std::string& keyword, const clsUserInfo& user, bool connec
                          : user.CIIndex >= 0 && user.CIIndex != party.ActiveCharacter;
     if (keyword == "SPELLRAISE" || keyword == "PICKUP")
         return user.Hits == 0 && samePlace && (!connected || user.Carried == -1);
-    if (keyword == "RESCUE" || keyword == "FETCH") return user.Dead > 0 && otherName;
+    if (keyword == "RESCUE" || keyword == "FETCH") return user.Dead() > 0 && otherName;
     if (keyword == "LOCATE")
         return connected ? user.Group() == first.CellGroup && user.InGame : user.CIIndex >= 0;
     if (keyword == "JOIN") {

@@ -229,7 +229,7 @@ class CharacterSearch : public vxtest::SeerFixture {
         Other().SetLocationY(static_cast<std::int16_t>(level));
         Other().SetLocationX(static_cast<std::int16_t>(column));
         Other().SetLocationZ(static_cast<std::int16_t>(row));
-        Other().Dead = static_cast<std::int16_t>(dead);
+        Other().SetDead(static_cast<std::int16_t>(dead));
     }
     bool Locate(const std::string& answer) {
         screens.answers.push_back(answer);

@@ -176,7 +176,7 @@ class StoredRaiseTest : public MorgueTest {
         auto& user = vx::GameUser(slot);
         user.Name = "Bela";
         user.MaxHits = 30; // 30 / 1.5 x 3.32 = 66.4
-        user.Dead = 1;
+        user.SetDead(1);
         Leader().MazeLevel = 0;
     }
     int slot = 0;
@@ -225,7 +225,7 @@ TEST_F(StoredRaiseTest, RefusalsByDeadStateTakeNoGold) {
         r.DeathState = static_cast<std::int16_t>(k.recordDeath);
         ASSERT_EQ(vx::QVWriteCharacter(slot, r), 0);
         auto& user = vx::GameUser(slot);
-        user.Dead = static_cast<std::int16_t>(k.userDead);
+        user.SetDead(static_cast<std::int16_t>(k.userDead));
         user.Raise = static_cast<std::int16_t>(k.userRaise);
         SetGold(k.gold, 0);
         services.calls.clear();
@@ -244,7 +244,7 @@ TEST_F(MorgueTest, AnotherPlayersRaiseIsPaidAndSentToTheServer) {
     auto& user = AddUser("7", 0, -1);
     user.CharName = "Zed";
     user.MaxHits = 30;
-    user.Dead = 1;
+    user.SetDead(1);
     services.promptAnswers = {"7"};
     vx::MorgueRaise();
     EXPECT_EQ(
@@ -256,7 +256,7 @@ TEST_F(MorgueTest, AnotherPlayersRaiseIsPaidAndSentToTheServer) {
               (std::vector<std::vector<MessageField>>{
                   {MessageField::Text("16"), MessageField::Text("7"), MessageField::Text("-1")}}));
 
-    user.Dead = 8;
+    user.SetDead(8);
     services.calls.clear();
     services.promptAnswers = {"7"};
     vx::MorgueRaise();
@@ -391,7 +391,7 @@ TEST_F(RescueTest, AnotherPlayersDeadCharacterGetsTheRescueSpellThroughTheServer
     services.multiplayer = true;
     auto& zed = AddUser("7", 0, -1);
     zed.CharName = "Zed";
-    zed.Dead = 1;
+    zed.SetDead(1);
     zed.SetLocationX(10);
     zed.SetLocationY(3);
     zed.SetLocationZ(12);

@@ -288,7 +288,7 @@ TEST_F(LevelsTest, ThePositionLine) {
             auto& body = vx::GameUsersData().users["9"];
             body.Index = 9;
             body.CIIndex = -1;
-            body.Dead = 1;
+            body.SetDead(1);
             body.SetLocationY(2);
             body.SetGroup(Leader().CellGroup);
         }
@@ -311,7 +311,7 @@ TEST_F(LevelsTest, NewcomersAndBodiesAreAnnouncedOnce) {
     EXPECT_TRUE(Has("Sound 62 voice 0"));
     vx::QVmazLookRoom();
     EXPECT_EQ(link_.log.size(), 1u);
-    other.Dead = 1;
+    other.SetDead(1);
     vx::QVmazLookRoom();
     EXPECT_EQ(link_.log.back(), "You can smell a dead body in the area!");
     vx::QVmazLookRoom();

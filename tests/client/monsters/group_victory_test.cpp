@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "client/data/info_files.hpp"
+#include "client/foundation/program_role.hpp"
 #include "client/monsters/group_victory.hpp"
 #include "tests/client/monsters/monster_fixture.hpp"
 #include "tests/client/monsters/records_fake.hpp"
@@ -188,6 +189,145 @@ TEST_F(GroupVictoryTest, WithoutTheRecordsTheFailureIsReported) {
     k.VictoryBounty = 0;
     Leading(k, 1);
     EXPECT_FALSE(vx::monCheckGroupActivates(1));
+    ASSERT_EQ(reports_.size(), 1u);
+    EXPECT_NE(reports_[0].find("monCheckGroupActivates"), std::string::npos);
+}
+
+// The server's form: the text goes to the group's players as a game message, news telling
+// the deed names the reporting connection, kinds start at row 1 and no bounty is posted.
+class ServerVictoryTest : public GroupVictoryTest {
+  protected:
+    struct SentToGroup : vx::GroupVictoryHooks {
+        std::vector<std::pair<int, std::string>> sent;
+        void SendToGroupClients(int group, const std::string& payload) override {
+            sent.emplace_back(group, payload);
+        }
+    };
+    void SetUp() override {
+        GroupVictoryTest::SetUp();
+        vx::SetProgramRole(vx::ProgramRole::Server);
+    }
+    std::vector<std::pair<int, std::string>> Sent() const { return hooks_.sent; }
+
+    SentToGroup hooks_;
+    vx::ScopedService<vx::GroupVictoryHooks> hooksSlot_{hooks_};
+};
+
+struct ServerTextCase {
+    const char* name;
+    std::string text;
+    std::set<int> storyBefore;
+    bool asMessage, asNews;
+    std::vector<std::string> sent, news;
+    std::vector<std::int32_t> reporters;
+    std::vector<int> storyWrites;
+};
+
+const ServerTextCase kServerTexts[] = {
+    {"a message line", "The troll falls.", {}, true, false, {"46~!:1~!:\"The troll falls.\""}, {}, {}, {}},
+    {"a message box with combat news",
+     "The troll falls.",
+     {},
+     false,
+     true,
+     {"46~!:0~!:\"The troll falls.\"~!:As the battle ends..."},
+     {"COMBAT NEWS:  The troll falls."},
+     {},
+     {}},
+    {"a story index not reached", "[12]Hidden.", {}, true, false, {}, {}, {}, {}},
+    {"a story index reached", "[12]Shown.", {12}, true, false, {"46~!:1~!:\"Shown.\""}, {}, {}, {}},
+    {"*W* names the reporter",
+     "*W*Victory!",
+     {},
+     true,
+     false,
+     {"46~!:1~!:\"Victory!\""},
+     {"\"Victory!\""},
+     {5},
+     {1002}},
+    {"*W* posted before", "*W*Victory!", {1002}, true, false, {"46~!:1~!:\"Victory!\""}, {}, {}, {}},
+    {"*X* only records", "*X*Seen.", {}, true, false, {"46~!:1~!:\"Seen.\""}, {}, {}, {1002}},
+};
+
+class ServerTextTest : public ServerVictoryTest, public testing::WithParamInterface<ServerTextCase> {};
+
+TEST_P(ServerTextTest, MarkupDecidesWhatIsSentAndWritten) {
+    const ServerTextCase& c = GetParam();
+    InfoTexts("VEXMORInfoGeneral.VXD", {"zero", "one", c.text});
+    link_.story = c.storyBefore;
+    vx::MonsterRecord k = Quiet();
+    k.VictoryText = 2;
+    k.VictoryAsMessage = c.asMessage ? 1 : 0;
+    k.VictoryNews = c.asNews ? 1 : 0;
+    Leading(k, 1);
+    AddKind(k); // row 1: the server's kinds start there
+    vx::GroupSlot(1, 0).KindIndex = 1;
+    EXPECT_TRUE(vx::monCheckGroupActivates(1, 5));
+    std::vector<std::string> sent;
+    for (const auto& [group, payload] : Sent()) {
+        EXPECT_EQ(group, 1);
+        sent.push_back(payload);
+    }
+    EXPECT_EQ(sent, c.sent);
+    EXPECT_EQ(records_->news, c.news);
+    EXPECT_EQ(records_->newsReporters, c.reporters);
+    EXPECT_EQ(link_.storyWrites, c.storyWrites);
+    EXPECT_TRUE(link_.log.empty());
+    EXPECT_TRUE(reports_.empty()) << testing::PrintToString(reports_);
+}
+
+INSTANTIATE_TEST_SUITE_P(ServerTexts, ServerTextTest, testing::ValuesIn(kServerTexts),
+                         vxtest::SafeParamName());
+
+TEST_F(ServerVictoryTest, NewsIsWrittenOnceAndTheStoryStepOnceOverTwoClearings) {
+    InfoTexts("VEXMORInfoGeneral.VXD", {"*W*The gate is ours."});
+    InfoTexts("VEXMORInfoStory.VXD", {"zero", "The siege is broken."});
+    vx::MonsterRecord k = Quiet();
+    k.VictoryText = 0;
+    k.VictoryAsMessage = 1;
+    k.VictoryStory = 1;
+    k.VictoryBounty = 0;
+    Leading(k, 1);
+    const int row = AddKind(k);
+    for (int clearing = 0; clearing < 2; ++clearing) {
+        vx::GroupSlot(1, 0).KindIndex = static_cast<std::int16_t>(row);
+        vx::GroupSlot(1, 0).Kills = 2;
+        EXPECT_TRUE(vx::monCheckGroupActivates(1, 9));
+    }
+    EXPECT_EQ(records_->news, (std::vector<std::string>{"\"The gate is ours.\"", "The siege is broken."}));
+    EXPECT_EQ(records_->newsReporters, (std::vector<std::int32_t>{9, 9}));
+    EXPECT_EQ(link_.storyWrites, (std::vector<int>{1000, 1}));
+    EXPECT_EQ(Sent().size(), 2u);
+    EXPECT_TRUE(records_->steps.empty()); // no bounty on the server
+}
+
+TEST_F(ServerVictoryTest, WithoutKillsNothingIsSentButTheKindCounts) {
+    InfoTexts("VEXMORInfoGeneral.VXD", {"Won."});
+    vx::MonsterRecord k = Quiet();
+    k.VictoryText = 0;
+    k.VictoryAsMessage = 1;
+    Leading(k, 0);
+    vx::GroupSlot(1, 0).KindIndex = static_cast<std::int16_t>(AddKind(k));
+    EXPECT_TRUE(vx::monCheckGroupActivates(1, 2));
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_TRUE(records_->news.empty());
+}
+
+TEST_F(ServerVictoryTest, KindRowZeroActivatesNothing) {
+    InfoTexts("VEXMORInfoGeneral.VXD", {"Won."});
+    vx::MonsterRecord k = Quiet();
+    k.VictoryText = 0;
+    k.VictoryAsMessage = 1;
+    ASSERT_EQ(Leading(k, 1), 0);
+    EXPECT_FALSE(vx::monCheckGroupActivates(1, 2));
+    EXPECT_TRUE(Sent().empty());
+}
+
+TEST_F(ServerVictoryTest, AReporterOutsideTheIntegerRangeIsReported) {
+    vx::MonsterRecord k = Quiet();
+    Leading(k, 1);
+    vx::GroupSlot(1, 0).KindIndex = static_cast<std::int16_t>(AddKind(k));
+    EXPECT_FALSE(vx::monCheckGroupActivates(1, 40000));
     ASSERT_EQ(reports_.size(), 1u);
     EXPECT_NE(reports_[0].find("monCheckGroupActivates"), std::string::npos);
 }

@@ -57,6 +57,12 @@ class RecordsFake : public vxtest::RecordingWorldRecords {
                 break;
             }
     }
+    // News that tells a connection's deed: the text as other news, the connection apart.
+    std::vector<std::int32_t> newsReporters;
+    void WriteReportedNewsEntry(const std::string& text, std::int32_t reporter) override {
+        newsReporters.push_back(reporter);
+        WriteNewsEntry(text);
+    }
     int WriteBountyFile() override {
         steps.push_back("write");
         return RecordingWorldRecords::WriteBountyFile();

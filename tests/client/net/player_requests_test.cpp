@@ -215,7 +215,7 @@ class Raises : public Requests {
         Requests::SetUp();
         RaiseSpell(31, 21);
         User("3").MaxHits = 30; // the morgue's fee: 30 / 1.5 x 3.32, 66 gold
-        User("3").Dead = 1;
+        User("3").SetDead(1);
     }
     bool CastRaise(const std::string& answer) {
         windows_.answers = {answer};

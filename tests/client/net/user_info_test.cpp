@@ -172,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
          {"VXVAddObject " + kPlace + " 503 0", "VXVSetObjectTextureOverride 100 3", "VXVSetMonsterMode 100 4",
           "VXVSetObjectLocation 100 " + kPlace}},
         {"DeadLiesDown",
-         [](vx::clsUserInfo& u) { u.Dead = 1; },
+         [](vx::clsUserInfo& u) { u.SetDead(1); },
          true,
          {"VXVAddObject " + kPlace + " 501 0", "VXVSetObjectTextureOverride 100 1", "VXVSetMonsterMode 100 4",
           "VXVSetObjectLocation 100 " + kPlace, "VXVMonsterAction 100 9", "VXVSetMonsterMode 100 0"}},

@@ -188,7 +188,7 @@ TEST_F(CompanionsTest, TheCarryLine) {
 
     auto& body = vx::GameUsersData().users["7"];
     body.Name = "Dorn";
-    body.Dead = 1;
+    body.SetDead(1);
     Member(0).CarriedCharacter = 7 + 4;
     vx::qvcharShowCharry();
     EXPECT_EQ(party_.carryLine, "Carrying \"Dorn\"");
@@ -227,7 +227,7 @@ TEST_F(CompanionsTest, DroppingACompanionCarryOnlyRefreshes) {
 
 TEST_F(CompanionsTest, NineNineNineIsTheCarryLinkOnlyInAMultiplayerGame) {
     vx::GameUsersData().users["995"].Name = "Slot995";
-    vx::GameUsersData().users["995"].Dead = 1;
+    vx::GameUsersData().users["995"].SetDead(1);
     Member(0).CarriedCharacter = vx::kCarryLink;
     vx::qvcharShowCharry();
     EXPECT_EQ(party_.carryLine, "Carrying \"Slot995\"");

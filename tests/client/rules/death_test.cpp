@@ -110,7 +110,7 @@ TEST_F(DeathTest, MemberOfALargerPartyGetsNoDeadScreen) {
     vx::qvcharSetDead(1, vx::kDeathDead);
     party_.calls.clear();
     vx::qvcharIsDead(1);
-    EXPECT_EQ(vx::GameUser(2).Dead, vx::kDeathDead);
+    EXPECT_EQ(vx::GameUser(2).Dead(), vx::kDeathDead);
     EXPECT_TRUE(Called("UpdatePartyList"));
     EXPECT_FALSE(Called("Box"));
     EXPECT_TRUE(party_.log.empty());
@@ -298,7 +298,7 @@ TEST_F(DeathTest, RaiseCostAndRockFactor) {
     for (const auto& k : cases) {
         auto& u = vx::GameUser(1);
         u.MaxHits = k.maxHits;
-        u.Dead = k.dead;
+        u.SetDead(k.dead);
         Member(0).MaxHits = 0;
         EXPECT_EQ(vx::qvcharGetRaiseCost(1), k.cost) << k.maxHits;
     }

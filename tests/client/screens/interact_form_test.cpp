@@ -404,7 +404,7 @@ class KeywordTargets : public InteractForm {
         user.SetLocationZ(static_cast<std::int16_t>(place[2]));
         user.InGame = inGame;
         user.Hits = static_cast<std::int16_t>(hits);
-        user.Dead = static_cast<std::int16_t>(dead);
+        user.SetDead(static_cast<std::int16_t>(dead));
         user.Carried = static_cast<std::int16_t>(carried);
     }
     // What the dialog offers for `keyword`: the entries as "name=data", or the empty list's text.
@@ -629,7 +629,7 @@ TEST_F(KeywordTargets, ADeathWhileTheDialogIsOpenRefillsIt) {
     Ask("RESCUE", [&](FrmInteract& d) {
         for (int i = 0; i < d.cmbCharacter.ListCount(); ++i)
             before.push_back(d.cmbCharacter.List(i));
-        vx::GameUsersData().users["5"].Dead = 1;
+        vx::GameUsersData().users["5"].SetDead(1);
         d.Initialize();
         d.UpdateCharData("UPDATE");
         for (int i = 0; i < d.cmbCharacter.ListCount(); ++i)

@@ -11,6 +11,10 @@
 #include "server/shell/server_settings.hpp"
 #include "tests/server/shell/shell_fixture.hpp"
 
+#include "client/data/world_records_link.hpp"
+#include "client/monsters/group_victory.hpp"
+#include "client/rules/game_users.hpp"
+
 namespace {
 
 using namespace vx::server;
@@ -31,6 +35,11 @@ TEST_F(ServerWiring, InstallsTheRealServicesAndLeavesTheRestAtTheirDefaults) {
     EXPECT_FALSE(vx::ServiceIsDefault<ServerDungeon>());
     EXPECT_FALSE(vx::ServiceIsDefault<vx::GroupGenerationHooks>());
     EXPECT_FALSE(vx::ServiceIsDefault<ServerBoardRecords>());
+    // The shared dungeon's: the users' combat queues, the battle end's messages, the records.
+    EXPECT_FALSE(vx::ServiceIsDefault<vx::CombatMembership>());
+    EXPECT_FALSE(vx::ServiceIsDefault<vx::GroupVictoryHooks>());
+    EXPECT_FALSE(vx::ServiceIsDefault<vx::WorldRecordsLink>());
+    EXPECT_FALSE(vx::ServiceIsDefault<vx::StoryRecordServices>());
     // The other records' owners are not built yet: each slot keeps its default.
     EXPECT_TRUE(vx::ServiceIsDefault<TransportRecords>());
     EXPECT_FALSE(vx::ServiceIsDefault<MessageDispatcher>());
