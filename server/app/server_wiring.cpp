@@ -1,6 +1,8 @@
 // The services and windows made here live as long as the program: not game state.
 #include "server/app/server_wiring.hpp"
 
+#include "server/dungeon/player_state_service.hpp"
+#include "server/dungeon/server_parties.hpp"
 #include "server/net/client_dispatch.hpp"
 #include "server/net/server_connections.hpp"
 #include "server/records/user_registry.hpp"
@@ -95,6 +97,12 @@ void WireServer() {
     static ClientMessageDispatcher dispatcher;
     InstallService<MessageDispatcher>(&dispatcher);
     InstallTransportHandlers();
+    // The dungeon's: parties (and a disconnection's leaving them), companions, the viewed
+    // character and the action status.
+    static DungeonConnectionParties connectionParties;
+    InstallService<ConnectionParties>(&connectionParties);
+    InstallPartyHandlers();
+    InstallPlayerStateHandlers();
 }
 
 } // namespace vx::server
