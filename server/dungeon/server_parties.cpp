@@ -189,8 +189,10 @@ bool RemovePlayerFromParty(std::int32_t id, bool kicked, bool leftBehind) {
                                              : leftBehind ? "8"
                                                           : "1") +
                                             "~!:" + key;
+    // A member put out by the leader hears it too; one who left or disconnected knows.
+    const bool putOut = !leader && (kicked || leftBehind);
     for (const std::int32_t member : MemberIds(*party))
-        if (member != id) Send(member, notice);
+        if (member != id || putOut) Send(member, notice);
     const std::int16_t place = PositionOf(id);
     party->RemoveMember(key);
     if (party->Members().size() < 2 || leader) {

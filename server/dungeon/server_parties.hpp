@@ -36,8 +36,9 @@ clsPartyInfo* PartyLedBy(std::int32_t id);
 // one step from the joiner's; (47, 3) when the party has four members. True when admitted.
 bool AddPlayerToParty(std::int32_t joiner, std::int32_t target);
 // The connection leaves its party, the others told (47/7 when it led it, else 47/6 kicked,
-// 47/8 left behind or 47/1 left, with its id); the rest close up their places and hear them
-// all, or the party ends. False, and nothing sent, when it is in no party.
+// 47/8 left behind or 47/1 left, with its id; a member kicked or left behind is told too);
+// the rest close up their places and hear them all, or the party ends. False, and nothing
+// sent, when it is in no party.
 bool RemovePlayerFromParty(std::int32_t id, bool kicked = false, bool leftBehind = false);
 
 // The admin console's list of the parties; nothing shows it until the console installs it.
