@@ -75,9 +75,9 @@ void PassToMembers(ClientMessage& message, std::int32_t subCode) {
     std::u16string out = u"47~!:" + std::u16string(subCode == 9 ? u"9" : u"10") +
                          std::u16string(kFieldSeparator) + BytesToUnits(place);
     if (subCode == 9) {
-        const std::string facing = std::to_string(fields.Number(3));
+        static_cast<void>(fields.Number(3)); // the facing: a number, passed on as it came
         out += kFieldSeparator;
-        out += std::u16string(facing.begin(), facing.end());
+        out += fields.Units(3);
     }
     const clsPartyInfo* party = PartyLedBy(message.sender);
     if (!party || party->Members().size() < 2) return;
