@@ -3,7 +3,9 @@
 
 #include "server/dungeon/battle_end.hpp"
 #include "server/dungeon/combat_queues.hpp"
+#include "server/dungeon/player_state_service.hpp"
 #include "server/dungeon/server_dungeon.hpp"
+#include "server/dungeon/server_parties.hpp"
 #include "server/net/client_dispatch.hpp"
 #include "server/net/server_connections.hpp"
 #include "server/records/board_records.hpp"
@@ -122,6 +124,12 @@ void WireServer() {
     static RecordsService records;
     InstallService<WorldRecordsLink>(&records);
     InstallService<StoryRecordServices>(&records);
+    // The dungeon's: parties (and a disconnection's leaving them), companions, the viewed
+    // character and the action status.
+    static DungeonConnectionParties connectionParties;
+    InstallService<ConnectionParties>(&connectionParties);
+    InstallPartyHandlers();
+    InstallPlayerStateHandlers();
 }
 
 } // namespace vx::server

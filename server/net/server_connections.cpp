@@ -18,7 +18,7 @@
 #include <algorithm>
 
 namespace vx {
-VX_DEFINE_SERVICE(server::TransportRecords, server::TransportRecords)
+VX_DEFINE_SERVICE(server::ConnectionParties, server::ConnectionParties)
 } // namespace vx
 
 namespace vx::server {
@@ -121,6 +121,7 @@ bool RequestConnection(std::int32_t id) {
     connection.ConnectionID = static_cast<std::int16_t>(id);
     clsUserInfo user;
     user.ConnectionID = id;
+    user.PartyPosition = -1; // in no party
     user.Address = connection.Address;
     user.Key = Id(id);
     state.ServerConnections.emplace(id, std::move(connection));
@@ -173,7 +174,7 @@ bool SendMessageToGroupClients(std::int32_t group, std::u16string_view payload) 
 }
 
 bool DisconnectUser(std::int32_t id) {
-    RunStep("modServer:DisconnectUser", [&] { Service<TransportRecords>().RemovePlayerFromParty(id); });
+    RunStep("modServer:DisconnectUser", [&] { Service<ConnectionParties>().LeaveParties(id); });
     BroadcastMessage("5~!:6~!:" + Id(id), id);
     SendToConnection(id, std::string_view("10"));
     return TerminateConnection(id);
@@ -181,6 +182,9 @@ bool DisconnectUser(std::int32_t id) {
 
 bool TerminateConnection(std::int32_t id) {
     auto& state = NetState();
+    // A connection that ends without the disconnection's steps (the socket closed, a drop)
+    // leaves its parties here; after DisconnectUser there is nothing left to leave.
+    RunStep("modServer:TerminateConnection", [&] { Service<ConnectionParties>().LeaveParties(id); });
     std::string notice = "*** (unknown) disconnected ***";
     if (clsUserInfo* user = ServerUser(id); user && IsLoggedIn(id)) {
         RunStep("modServer:TerminateConnection", [&] {

@@ -65,12 +65,13 @@ struct ServerNetState {
 ServerNetState& NetState();
 void ResetServerNetState();
 
-// What the transport asks of the server's records, which lie above it: a party to leave.
-class TransportRecords {
+// What the end of a connection asks of the parties, which lie above the transport.
+class ConnectionParties {
   public:
-    virtual ~TransportRecords() = default;
-    // RemovePlayerFromParty. No parties are kept without the records: nothing to leave.
-    virtual void RemovePlayerFromParty(std::int32_t) {}
+    virtual ~ConnectionParties() = default;
+    // The user leaves every party it is in, the others told. No parties are kept without
+    // their owner: nothing to leave.
+    virtual void LeaveParties(std::int32_t) {}
 };
 
 // The host of "host:port" (an IPv6 host keeps its own colons).
@@ -97,7 +98,8 @@ void BroadcastMessage(std::string_view payload, std::int32_t except = 0);
 bool SendMessageToGroupClients(std::int32_t group, std::u16string_view payload);
 // Out of its party, the others told, code 10 to it, then ended.
 bool DisconnectUser(std::int32_t id);
-// Ends the connection; completes whatever records it still has.
+// Ends the connection, its user out of every party first; completes whatever records it
+// still has.
 bool TerminateConnection(std::int32_t id);
 
 class ConnectionTransport : public ServerTransport {
@@ -124,5 +126,5 @@ void ResumeWithinShare(std::int32_t id);
 } // namespace vx::server
 
 namespace vx {
-VX_DECLARE_SERVICE(server::TransportRecords);
+VX_DECLARE_SERVICE(server::ConnectionParties);
 } // namespace vx

@@ -34,6 +34,7 @@
 #include "client/records/bounty_files.hpp"
 #include "client/records/guild_log.hpp"
 #include "client/records/story_news.hpp"
+#include "client/rules/character_record.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/party_file.hpp"
 #include "client/rules/stored_characters.hpp"
@@ -633,6 +634,26 @@ void GameSeeds(const fs::path& work) {
         put("message_deletion", u"27~!:29~!:5");
         put("guild_master_query", u"31~!:42~!:0");
         put("guild_level", u"31~!:43~!:0~!:5~!:100");
+    });
+    Seed("server_party", [] {
+        // Payload units from connection 1, which leads a party with 2 and was asked for its
+        // character: party requests, companions, the character record and the action status.
+        const auto put = [](const std::string& name, const std::u16string& payload) {
+            Put("server_party", name, vx::UnitsToBytes(payload));
+        };
+        const std::u16string place = vx::BytesToUnits(Bytes{10, 0, 2, 0, 5, 0});
+        put("join", u"47~!:0~!:3");
+        put("leave", u"47~!:1");
+        put("kick", u"47~!:6~!:2");
+        put("left_behind", u"47~!:8~!:2");
+        put("move", u"47~!:9~!:" + place + u"~!:3");
+        put("teleport", u"47~!:10~!:" + place);
+        put("companion_add", u"43~!:5~!:1~!:" + vx::BytesToUnits(Bytes{2, 0, 7, 0, 9, 0}));
+        put("companion_delete", u"43~!:6~!:1");
+        vx::CharacterRecord record;
+        record.Name = "Hero";
+        put("character", u"49~!:" + vx::CharacterToMessageUnits(record));
+        put("entering", u"50~!:1");
     });
     Seed("settings_file", [] {
         registry::KeyContents key;

@@ -2,6 +2,8 @@
 // of what this program does not keep at their defaults, which say so.
 #include "client/monsters/group_generation.hpp"
 #include "server/app/server_wiring.hpp"
+#include "server/dungeon/player_state_service.hpp"
+#include "server/dungeon/server_parties.hpp"
 #include "server/net/client_dispatch.hpp"
 #include "server/net/server_connections.hpp"
 #include "server/shell/server_activation.hpp"
@@ -40,12 +42,14 @@ TEST_F(ServerWiring, InstallsTheRealServicesAndLeavesTheRestAtTheirDefaults) {
     EXPECT_FALSE(vx::ServiceIsDefault<vx::GroupVictoryHooks>());
     EXPECT_FALSE(vx::ServiceIsDefault<vx::WorldRecordsLink>());
     EXPECT_FALSE(vx::ServiceIsDefault<vx::StoryRecordServices>());
-    // The other records' owners are not built yet: each slot keeps its default.
-    EXPECT_TRUE(vx::ServiceIsDefault<TransportRecords>());
+    EXPECT_FALSE(vx::ServiceIsDefault<ConnectionParties>());
+    // The console's windows are not built yet.
+    EXPECT_TRUE(vx::ServiceIsDefault<PartiesWindow>());
+    EXPECT_TRUE(vx::ServiceIsDefault<CharacterViewWindow>());
     EXPECT_FALSE(vx::ServiceIsDefault<MessageDispatcher>());
     EXPECT_FALSE(vx::ServiceIsDefault<ServerTransport>());
-    for (const int code :
-         {0, 1, 2, 3, 5, 6, 8, 12, 13, 14, 15, 16, 17, 18, 19, 21, 24, 25, 27, 30, 31, 37, 45})
+    for (const int code : {0,  1,  2,  3,  5,  6,  8,  12, 13, 14, 15, 16, 17, 18,
+                           19, 21, 24, 25, 27, 30, 31, 37, 43, 45, 47, 49, 50})
         EXPECT_TRUE(HasMessageHandler(code)) << code;
     for (const int code : {4, 29, 36, 41})
         EXPECT_FALSE(HasMessageHandler(code)) << code << " belongs to a handler not in this server yet";

@@ -10,14 +10,9 @@ namespace {
 using namespace vx::server;
 using vxproto::Message;
 using vxproto::ProtocolClient;
+using vxproto::Wide;
 
-class LoginOverTheWire : public vxtest::ServerOverTheWire {
-  protected:
-    void SetUp() override {
-        ServerOverTheWire::SetUp();
-        Settings().WelcomeText = "Welcome!";
-    }
-};
+class LoginOverTheWire : public vxtest::ServerOverTheWire {};
 
 TEST_F(LoginOverTheWire, TwoClientsLogInSeeEachOtherAndPlayTheListExchange) {
     ProtocolClient ann = Client();

@@ -1,0 +1,120 @@
+#include "server/dungeon/player_state_service.hpp"
+
+#include "server/net/client_dispatch.hpp"
+#include "server/net/server_connections.hpp"
+
+#include "client/foundation/game_state.hpp"
+#include "client/foundation/message_units.hpp"
+#include "client/net/message_reader.hpp"
+#include "client/rules/game_users.hpp"
+#include "client/rules/monster_record.hpp"
+
+#include <string>
+
+namespace vx {
+VX_DEFINE_SERVICE(server::CharacterViewWindow, server::CharacterViewWindow)
+} // namespace vx
+
+namespace vx::server {
+namespace {
+
+constexpr std::size_t kCompanionImageBytes = 6;
+
+std::int16_t IntegerAt(const std::vector<std::uint8_t>& bytes, std::size_t at) {
+    return static_cast<std::int16_t>(bytes[at] | (bytes[at + 1] << 8));
+}
+
+std::u16string Units(const std::string& text) {
+    return std::u16string(text.begin(), text.end());
+}
+
+clsUserInfo& Requester(const ClientMessage& message) {
+    clsUserInfo* user = ServerUser(message.sender);
+    if (!user) throw MessageRefused("a sender without a user");
+    return *user;
+}
+
+// 43/5 adds a companion under a slot (its image: kind, hits, maximum hits), 43/6 removes
+// one; either is told to every other client. The slot is one of the character record's.
+void ProcessCompanionMessage(ClientMessage& message) {
+    MessageReader& fields = message.fields;
+    const std::int32_t subCode = fields.Number(1);
+    if (subCode != 5 && subCode != 6) return;
+    const auto slot = static_cast<std::int16_t>(fields.Index(2, static_cast<std::size_t>(kCompanionSlots)));
+    const std::string key = std::to_string(slot);
+    clsUserInfo& user = Requester(message);
+    std::u16string out =
+        Units("43~!:" + std::to_string(subCode) + "~!:" + std::to_string(message.sender) + "~!:" + key);
+    if (subCode == 5) {
+        const std::vector<std::uint8_t> image = fields.Block(3, kCompanionImageBytes);
+        const std::int16_t kind = IntegerAt(image, 0);
+        if (kind < 0 || kind >= MonsterCount())
+            throw MessageRefused("a companion of a kind not in the monster table");
+        clsCompanion companion;
+        companion.SetCompType(kind);
+        companion.SetHits(IntegerAt(image, 2));
+        companion.MaxHits = IntegerAt(image, 4);
+        companion.Index = slot;
+        user.Companions[key] = companion;
+        out += kFieldSeparator;
+        out += BytesToUnits(image);
+    } else {
+        user.Companions.erase(key);
+    }
+    BroadcastMessage(std::u16string_view(out), message.sender);
+}
+
+// The record the viewer asked for, from the connection it asked.
+void ProcessCharacterData(ClientMessage& message) {
+    auto& viewed = ViewedCharacter();
+    if (viewed.asked == 0 || viewed.asked != message.sender)
+        throw MessageRefused("a character record nobody asked this connection for");
+    MessageReader& fields = message.fields;
+    const std::vector<std::uint8_t> bytes = fields.Block(1, kCharacterMemorySize);
+    if (fields.FieldCount() != 2) fields.Fail(2, "fields after the record");
+    CharacterRecord record;
+    try {
+        record = CharacterFromMemoryBytes(bytes, RecordContext{"message", "character record", 0});
+    } catch (const DataError& error) {
+        fields.Fail(1, error.what());
+    }
+    viewed.record = std::move(record);
+    viewed.connection = message.sender;
+    viewed.asked = 0;
+    Service<CharacterViewWindow>().UpdateCharacterData();
+}
+
+// 1 while the user enters the dungeon, 2 once it is ready.
+void ProcessActionStatus(ClientMessage& message) {
+    const std::int32_t status = message.fields.Number(1, 1, 2);
+    if (clsUserInfo* user = ServerUser(message.sender)) user->SetActionStatus(status);
+}
+
+} // namespace
+
+ViewedCharacterState& ViewedCharacter() {
+    static ViewedCharacterState state;
+    return state;
+}
+
+void ResetViewedCharacter() {
+    ViewedCharacter() = ViewedCharacterState{};
+}
+
+bool RequestCharacterData(std::int32_t id) {
+    if (!SendToConnection(id, std::string_view("49"))) return false;
+    ViewedCharacter().asked = id;
+    return true;
+}
+
+void InstallPlayerStateHandlers() {
+    InstallMessageHandler(43, ProcessCompanionMessage);
+    InstallMessageHandler(49, ProcessCharacterData);
+    InstallMessageHandler(50, ProcessActionStatus);
+}
+
+} // namespace vx::server
+
+namespace vx {
+VX_GAME_STATE_PART(Session, App, "server viewed character", server::ResetViewedCharacter)
+} // namespace vx
