@@ -4,6 +4,8 @@
 #include "server/net/client_dispatch.hpp"
 #include "server/net/server_connections.hpp"
 #include "server/records/user_registry.hpp"
+#include "server/services/connected_users.hpp"
+#include "server/services/record_services.hpp"
 
 #include "client/data/system_identity.hpp"
 #include "client/foundation/message_list.hpp"
@@ -95,6 +97,10 @@ void WireServer() {
     static ClientMessageDispatcher dispatcher;
     InstallService<MessageDispatcher>(&dispatcher);
     InstallTransportHandlers();
+    // The shared records' server build reads the transport's users; the record services answer.
+    static TransportConnectedUsers connectedUsers;
+    InstallService<ConnectedUsersView>(&connectedUsers);
+    InstallRecordServiceHandlers();
 }
 
 } // namespace vx::server

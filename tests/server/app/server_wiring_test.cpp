@@ -10,6 +10,8 @@
 #include "server/shell/server_settings.hpp"
 #include "tests/server/shell/shell_fixture.hpp"
 
+#include "client/records/connected_users_view.hpp"
+
 namespace {
 
 using namespace vx::server;
@@ -27,15 +29,17 @@ TEST_F(ServerWiring, InstallsTheRealServicesAndLeavesTheRestAtTheirDefaults) {
     EXPECT_FALSE(vx::ServiceIsDefault<BackupSpace>());
     EXPECT_FALSE(vx::ServiceIsDefault<MasterServerListing>());
     EXPECT_FALSE(vx::ServiceIsDefault<ServerUserRecords>());
+    EXPECT_FALSE(vx::ServiceIsDefault<vx::ConnectedUsersView>());
     // The other records' owners are not built yet: each slot keeps its default.
     EXPECT_TRUE(vx::ServiceIsDefault<ServerDungeon>());
     EXPECT_TRUE(vx::ServiceIsDefault<ServerBoardRecords>());
     EXPECT_TRUE(vx::ServiceIsDefault<TransportRecords>());
     EXPECT_FALSE(vx::ServiceIsDefault<MessageDispatcher>());
     EXPECT_FALSE(vx::ServiceIsDefault<ServerTransport>());
-    for (const int code : {0, 1, 2, 3, 5, 6, 8, 12, 13, 14, 15, 16, 17, 18, 19, 21, 24, 25, 37, 45})
+    for (const int code :
+         {0, 1, 2, 3, 5, 6, 8, 12, 13, 14, 15, 16, 17, 18, 19, 21, 24, 25, 37, 38, 41, 42, 44, 45})
         EXPECT_TRUE(HasMessageHandler(code)) << code;
-    for (const int code : {4, 27, 29, 36, 41})
+    for (const int code : {4, 27, 29, 36})
         EXPECT_FALSE(HasMessageHandler(code)) << code << " belongs to a handler not in this server yet";
     ResetMessageHandlers();
 }
