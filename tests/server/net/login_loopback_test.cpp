@@ -2,19 +2,7 @@
 // peers that speak only what docs/protocol.md says. Both log in and see each other; the list
 // exchange and a change list go round; a silent one is dropped at the keep-alive; a name
 // registered by another installation needs its password. Every wait is bounded.
-#include "server/net/client_dispatch.hpp"
-#include "server/net/keep_alive.hpp"
-#include "server/net/server_connections.hpp"
-#include "server/shell/server_loop.hpp"
-#include "server/shell/server_settings.hpp"
-#include "server/shell/server_tcp.hpp"
-
-#include "client/data/system_state.hpp"
-#include "tests/platform/tcp/loopback_peer.hpp"
-#include "tests/server/shell/shell_fixture.hpp"
-#include "tests/support/protocol_client/protocol_client.hpp"
-
-#include <memory>
+#include "tests/server/net/login_loopback_fixture.hpp"
 
 namespace {
 
@@ -22,77 +10,7 @@ using namespace vx::server;
 using vxproto::Message;
 using vxproto::ProtocolClient;
 using vxproto::Wide;
-
-class LoginOverTheWire : public vxtest::ServerShellTest {
-  protected:
-    void SetUp() override {
-        ServerShellTest::SetUp();
-        vxtest::LoadTestSystemHeader();
-        Settings().WelcomeText = "Welcome!";
-        Info().MaxPlayers = 16;
-        InstallTransportHandlers();
-        control = std::make_unique<TcpServerControl>();
-        controlSlot = std::make_unique<vx::ScopedService<ServerControl>>(*control);
-        transport.Activating();
-        control->Listen("127.0.0.1", 0);
-        ASSERT_GT(control->BoundPort(), 0);
-    }
-    void TearDown() override {
-        ResetMessageHandlers();
-        controlSlot.reset();
-        control.reset();
-        ServerShellTest::TearDown();
-    }
-    ProtocolClient Client() {
-        ProtocolClient client;
-        EXPECT_TRUE(client.Connect("127.0.0.1", control->BoundPort()));
-        return client;
-    }
-    // The next message of `client` with `code`, the server served meanwhile; earlier ones
-    // are kept in `skipped`.
-    std::optional<Message> Await(ProtocolClient& client, int code, std::vector<Message>* skipped = nullptr) {
-        std::optional<Message> found;
-        vxtest::PumpUntil([&] {
-            RunLoopPass(0);
-            while (auto message = client.Read(vxproto::Millis(0))) {
-                if (message->Code() == code) {
-                    found = std::move(message);
-                    return true;
-                }
-                if (skipped) skipped->push_back(*message);
-            }
-            return client.PeerClosed();
-        });
-        return found;
-    }
-    bool AwaitClosed(ProtocolClient& client) {
-        return vxtest::PumpUntil([&] {
-            RunLoopPass(0);
-            while (client.Read(vxproto::Millis(0))) {
-            }
-            return client.PeerClosed();
-        });
-    }
-    // The three requests; the log-in's answer.
-    std::optional<Message> LogIn(ProtocolClient& client, const std::string& id, const std::string& name,
-                                 const std::string& password) {
-        client.SendFields({u"21", Wide(id)});
-        const auto ban = Await(client, 21);
-        EXPECT_TRUE(ban && ban->Text(1) == "1");
-        client.SendFields({u"2", u"VXQ7", u"1.20", u"The Test Lands"});
-        const auto version = Await(client, 2);
-        EXPECT_TRUE(version && version->Text(1) == "1");
-        client.SendFields({u"1", Wide(name), Wide(id), Wide(password), Wide(password)});
-        return Await(client, 1);
-    }
-
-    std::unique_ptr<TcpServerControl> control;
-    std::unique_ptr<vx::ScopedService<ServerControl>> controlSlot;
-    ConnectionTransport transport;
-    vx::ScopedService<ServerTransport> transportSlot{transport};
-    ClientMessageDispatcher dispatcher;
-    vx::ScopedService<MessageDispatcher> dispatcherSlot{dispatcher};
-};
+using vxtest::LoginOverTheWire;
 
 TEST_F(LoginOverTheWire, TwoClientsLogInSeeEachOtherAndPlayTheListExchange) {
     ProtocolClient ann = Client();
