@@ -169,10 +169,13 @@ bool qvhalRecordItemInLibrary(int character, int item, int idLevel, int sourceMo
             return;
         }
         LibraryRecord entry = EntryAt(kItemLibrary, item);
+        // Every look-up that can fail comes before the recorded count grows.
+        const std::int16_t id = ItemKind(item).ItemID;
+        const std::int16_t source = sourceMonster >= 0 ? MonsterFields(sourceMonster).ID : std::int16_t{0};
         FirstRecord(entry, kItemLibrary, anonymous, character, user);
         RaiseKnowledge(entry, ItemKnowledgeTarget(idLevel));
         if (sourceMonster >= 0) {
-            entry.Source = MonsterFields(sourceMonster).ID;
+            entry.Source = source;
             entry.Date = TodayDayNumber();
         } else if (sourceMonster == -2) {
             entry.Source = -2;
@@ -182,7 +185,7 @@ bool qvhalRecordItemInLibrary(int character, int item, int idLevel, int sourceMo
             entry.Place = Fixed(ItemPlace(anonymous, user), kPlaceWidth);
             entry.Count = vb::CurAdd(entry.Count, kOne);
         }
-        entry.Id = ItemKind(item).ItemID;
+        entry.Id = id;
         EntryAt(kItemLibrary, item) = entry;
         recorded = true;
     });

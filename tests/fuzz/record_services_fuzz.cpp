@@ -9,6 +9,7 @@
 #include "server/services/record_services.hpp"
 #include "server/shell/server_control.hpp"
 #include "server/shell/server_logs.hpp"
+#include "tests/fuzz/server_fuzz_support.hpp"
 
 #include "client/data/data_paths.hpp"
 #include "client/data/game_tables.hpp"
@@ -26,28 +27,14 @@
 
 namespace {
 
-class QuietSockets : public vx::server::ServerControl {
-  public:
-    bool Connected(int id) override { return live.count(id) != 0; }
-    bool Send(int, const std::vector<std::uint8_t>&) override { return true; }
-    void Close(int id) override { live.erase(id); }
-    std::string RemoteAddress(int id) override { return "127.0.0.1:" + std::to_string(40000 + id); }
-    std::set<int> live;
-};
+using vxfuzz::QuietSockets;
 
-// The run's own folder for the world files and the logs, removed at exit.
 const std::filesystem::path& RunFolder() {
     static const std::filesystem::path folder = [] {
-        const auto path =
-            std::filesystem::temp_directory_path() / ("vexmor-fuzz-records-" + std::to_string(::getpid()));
+        const auto path = vxfuzz::RunFolder("records");
         std::filesystem::create_directories(path / "System" / "World");
         return path;
     }();
-    static const bool removedAtExit = std::atexit([] {
-                                          std::error_code ignored;
-                                          std::filesystem::remove_all(RunFolder(), ignored);
-                                      }) == 0;
-    (void)removedAtExit;
     return folder;
 }
 
@@ -100,13 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return true;
     }();
     (void)installed;
-    std::u16string payload;
-    for (std::size_t i = 0; i + 1 < size; i += 2)
-        payload.push_back(static_cast<char16_t>(data[i] | (data[i + 1] << 8)));
     Prepare(sockets);
-    std::vector<std::uint8_t> line = vx::WireBytes(payload);
-    line.resize(line.size() - vx::EndMarkBytes().size());
-    vx::server::ReadClientMessage(1, std::string(line.begin(), line.end()));
+    vxfuzz::DispatchFromFirstConnection(data, size);
     Check();
     return 0;
 }

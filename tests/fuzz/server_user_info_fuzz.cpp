@@ -6,6 +6,7 @@
 #include "server/net/server_connections.hpp"
 #include "server/shell/server_control.hpp"
 #include "server/shell/server_logs.hpp"
+#include "tests/fuzz/server_fuzz_support.hpp"
 
 #include "client/foundation/game_state.hpp"
 #include "client/foundation/message_units.hpp"
@@ -21,30 +22,10 @@
 
 namespace {
 
-// Two connections that take everything sent.
-class QuietSockets : public vx::server::ServerControl {
-  public:
-    bool Connected(int id) override { return live.count(id) != 0; }
-    bool Send(int, const std::vector<std::uint8_t>&) override { return true; }
-    void Close(int id) override { live.erase(id); }
-    std::string RemoteAddress(int id) override { return "127.0.0.1:" + std::to_string(40000 + id); }
-    std::set<int> live;
-};
+using vxfuzz::QuietSockets;
 
-// The error log of a refused message goes to a private folder, never the working one; the
-// folder goes with the run (registered once the name exists, so it is removed before the name).
 const std::string& LogFolder() {
-    static const std::string folder = [] {
-        const auto path =
-            std::filesystem::temp_directory_path() / ("vexmor-fuzz-server-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(path);
-        return path.string() + "/";
-    }();
-    static const bool removedAtExit = std::atexit([] {
-                                          std::error_code ignored;
-                                          std::filesystem::remove_all(LogFolder(), ignored);
-                                      }) == 0;
-    (void)removedAtExit;
+    static const std::string folder = vxfuzz::RunFolder("server").string() + "/";
     return folder;
 }
 
@@ -79,13 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return true;
     }();
     (void)installed;
-    std::u16string payload;
-    for (std::size_t i = 0; i + 1 < size; i += 2)
-        payload.push_back(static_cast<char16_t>(data[i] | (data[i + 1] << 8)));
     Prepare(sockets);
-    std::vector<std::uint8_t> line = vx::WireBytes(payload);
-    line.resize(line.size() - vx::EndMarkBytes().size());
-    vx::server::ReadClientMessage(1, std::string(line.begin(), line.end()));
+    vxfuzz::DispatchFromFirstConnection(data, size);
     Check();
     return 0;
 }

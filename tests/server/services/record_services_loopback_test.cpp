@@ -4,6 +4,7 @@
 #include "server/services/connected_users.hpp"
 #include "server/services/record_services.hpp"
 #include "tests/server/net/login_loopback_fixture.hpp"
+#include "tests/server/services/services_fixture.hpp"
 
 #include "client/data/data_paths.hpp"
 #include "client/data/game_tables.hpp"
@@ -19,24 +20,17 @@ class RecordsOverTheWire : public vxtest::LoginOverTheWire {
   protected:
     void SetUp() override {
         LoginOverTheWire::SetUp();
-        vx::SetProgramRole(vx::ProgramRole::Server);
-        savedFolders_ = vx::Folders();
-        vx::Folders().systemFolder = (dir.path() / "System").string() + "/";
-        vx::Folders().currentSystemFolder = "World/";
-        std::filesystem::create_directories(dir.path() / "System" / "World");
+        world = std::make_unique<vxtest::ServerWorldFolder>(dir.path());
         vx::server::InstallRecordServiceHandlers();
     }
     void TearDown() override {
-        vx::Folders() = savedFolders_;
-        vx::SetProgramRole(vx::ProgramRole::Client);
+        world.reset();
         LoginOverTheWire::TearDown();
     }
 
+    std::unique_ptr<vxtest::ServerWorldFolder> world;
     vx::server::TransportConnectedUsers users;
     vx::ScopedService<vx::ConnectedUsersView> usersSlot{users};
-
-  private:
-    vx::DataFolders savedFolders_;
 };
 
 TEST_F(RecordsOverTheWire, OnePlayersNewsIsReadByAnother) {

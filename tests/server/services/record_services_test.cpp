@@ -7,9 +7,11 @@
 #include "client/data/record_files.hpp"
 #include "client/foundation/message_units.hpp"
 #include "client/records/hall_of_records.hpp"
+#include "client/records/library_recording.hpp"
 #include "client/records/plain_record_files.hpp"
 #include "client/records/story_news.hpp"
 #include "client/rules/record_forms.hpp"
+#include "tests/client/records/records_fixture.hpp"
 #include "tests/support/param_name.hpp"
 
 #include <gtest/gtest.h>
@@ -23,6 +25,17 @@ using vx::server::MessageOutcome;
 // The bytes of a sent message after its first `prefix` units.
 std::vector<std::uint8_t> RecordBytes(const std::u16string& sent, std::size_t prefix) {
     return vx::UnitsToBytes(std::u16string_view(sent).substr(prefix));
+}
+
+// Two spells of three guilds, two item kinds.
+void SmallTables() {
+    auto& tables = vx::Tables();
+    tables.spells.SpellCount = 2;
+    tables.spells.SpellTable.resize(3);
+    tables.data.GuildCount = 3;
+    tables.data.GuildTable.resize(3);
+    tables.items.ItemCount = 2;
+    tables.ItemLibrary.resize(2);
 }
 
 class RecordServices : public vxtest::RecordServicesTest {
@@ -109,13 +122,7 @@ class Refusals : public RecordServices, public testing::WithParamInterface<Refus
   protected:
     void SetUp() override {
         RecordServices::SetUp();
-        auto& tables = vx::Tables();
-        tables.spells.SpellCount = 2;
-        tables.spells.SpellTable.resize(3);
-        tables.data.GuildCount = 3;
-        tables.data.GuildTable.resize(3);
-        tables.items.ItemCount = 2;
-        tables.ItemLibrary.resize(2);
+        SmallTables();
     }
 };
 
@@ -266,15 +273,65 @@ INSTANTIATE_TEST_SUITE_P(Services, LibraryLists,
                                          LibraryList{"AnotherKind", "7", {}}),
                          vxtest::ParamName{});
 
+class LibraryRecordings : public RecordServices {
+  protected:
+    void SetUp() override {
+        RecordServices::SetUp();
+        vxtest::FillRecordTables();
+        vx::Tables().items.ItemCount = 3;
+        vx::clsUserInfo& ann = *vx::server::ServerUser(1);
+        ann.SetLocationX(3);
+        ann.SetLocationZ(4);
+        ann.SetLocationY(2);
+    }
+    static std::string Fixed(std::string text, std::size_t width) {
+        text.resize(width, ' ');
+        return text;
+    }
+    static vx::LibraryRecord Item(std::size_t row) { return vx::Tables().ItemLibrary.at(row); }
+    static vx::LibraryRecord Monster(std::size_t row) { return vx::Tables().MonsterLibrary.at(row); }
+};
+
+TEST_F(LibraryRecordings, AFoundItemTakesItsFinderAndTheFindersLevel) {
+    Send("44~!:0~!:2~!:0~!:-2~!:-1~!:False");
+    Send("44~!:0~!:-1~!:1~!:-1~!:-1~!:False");
+    Send("44~!:0~!:0~!:1~!:-1~!:-1~!:True");
+    EXPECT_TRUE(Sent(1).empty());
+    EXPECT_EQ(Item(2).Recorder, Fixed("ann's hero", 30));
+    EXPECT_EQ(Item(2).Place, Fixed("2", 8));
+    EXPECT_EQ(Item(2).Knowledge, 4);
+    EXPECT_EQ(Item(2).Count, 10000);
+    EXPECT_EQ(Item(2).Source, -2);
+    EXPECT_EQ(Item(2).Id, 13);
+    EXPECT_EQ(Item(1).Recorder, std::string(30, ' ')) << "anonymous";
+    EXPECT_EQ(Item(1).Place, Fixed("?", 8));
+    EXPECT_EQ(Item(0).Place, Fixed("?", 8)) << "the finder's place is not known";
+    EXPECT_EQ(vx::qvGetNumLibraryEntries(vx::kItemLibrary), 3);
+    EXPECT_TRUE(reports.reports.empty());
+}
+
+TEST_F(LibraryRecordings, AMonsterSightingTakesTheRecordersPlaceAndLevel) {
+    std::vector<std::uint8_t> image(44, 0);
+    image[12] = 1; // the invisible kind: the server has no party whose sight could miss it
+    image[14] = 2;
+    image[24] = 1;
+    EXPECT_EQ(DispatchUnits(1, u"44~!:1~!:" + vx::BytesToUnits(image) + u"~!:0~!:0~!:-1~!:False~!:1"),
+              MessageOutcome::Served);
+    EXPECT_TRUE(Sent(1).empty());
+    EXPECT_EQ(Monster(1).Recorder, Fixed("ann's hero", 30));
+    EXPECT_EQ(Monster(1).Knowledge, 3);
+    EXPECT_EQ(Monster(1).Count, 20000);
+    EXPECT_EQ(Monster(1).Place, Fixed("3,4,2", 8));
+    EXPECT_EQ(Monster(1).Id, 102);
+    EXPECT_TRUE(reports.reports.empty());
+}
+
 class GuildSpells : public RecordServices {
   protected:
     void SetUp() override {
         RecordServices::SetUp();
+        SmallTables();
         auto& tables = vx::Tables();
-        tables.spells.SpellCount = 2;
-        tables.spells.SpellTable.resize(3);
-        tables.data.GuildCount = 3;
-        tables.data.GuildTable.resize(3);
         tables.spells.SpellTable[1].SetGuildLevel(2, -5);
         tables.spells.SpellTable[1].SetGuildValue(2, -7);
         tables.spells.SpellTable[0].SetGuildLevel(1, 9);

@@ -13,24 +13,40 @@
 #include "tests/support/service_fakes.hpp"
 
 #include <filesystem>
+#include <memory>
 
 namespace vxtest {
+
+// The server's program role and a game system folder below `root` for a test's life.
+class ServerWorldFolder {
+  public:
+    explicit ServerWorldFolder(const std::filesystem::path& root) : saved_(vx::Folders()) {
+        vx::SetProgramRole(vx::ProgramRole::Server);
+        vx::Folders().systemFolder = (root / "System").string() + "/";
+        vx::Folders().currentSystemFolder = "World/";
+        std::filesystem::create_directories(root / "System" / "World");
+    }
+    ~ServerWorldFolder() {
+        vx::Folders() = saved_;
+        vx::SetProgramRole(vx::ProgramRole::Client);
+    }
+    ServerWorldFolder(const ServerWorldFolder&) = delete;
+    ServerWorldFolder& operator=(const ServerWorldFolder&) = delete;
+
+  private:
+    vx::DataFolders saved_;
+};
 
 class RecordServicesTest : public NetTest {
   protected:
     void SetUp() override {
         NetTest::SetUp();
-        vx::SetProgramRole(vx::ProgramRole::Server);
-        savedFolders_ = vx::Folders();
-        vx::Folders().systemFolder = (dir.path() / "System").string() + "/";
-        vx::Folders().currentSystemFolder = "World/";
-        std::filesystem::create_directories(dir.path() / "System" / "World");
+        world = std::make_unique<ServerWorldFolder>(dir.path());
         vx::System().SystemOwnerValue = 0x1357;
         vx::server::InstallRecordServiceHandlers();
     }
     void TearDown() override {
-        vx::Folders() = savedFolders_;
-        vx::SetProgramRole(vx::ProgramRole::Client);
+        world.reset();
         NetTest::TearDown();
     }
     // A logged-in connection whose user stands in `group`.
@@ -43,13 +59,11 @@ class RecordServicesTest : public NetTest {
         return dir.path() / "System" / "World" / name;
     }
 
+    std::unique_ptr<ServerWorldFolder> world;
     RecordingErrorReporter reports;
     vx::ScopedService<vx::ErrorReporter> reportsSlot{reports};
     vx::server::TransportConnectedUsers users;
     vx::ScopedService<vx::ConnectedUsersView> usersSlot{users};
-
-  private:
-    vx::DataFolders savedFolders_;
 };
 
 } // namespace vxtest
