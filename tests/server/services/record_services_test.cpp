@@ -233,6 +233,26 @@ TEST_F(Hall, ADefeatedKindNotInTheTableSetsNoRecord) {
     EXPECT_EQ(Stored(6).Value, before.Value);
 }
 
+TEST_F(Hall, TheDeadliestCreatureGoesByWorthAndAlwaysAnswers) {
+    vxtest::FillRecordTables(); // kinds 101 to 103; 102 is invisible and worth more
+    Send("42~!:1~!:6~!:101");
+    ASSERT_EQ(Sent(1).size(), 1u);
+    EXPECT_EQ(Stored(6).Value, 101 * 10000);
+    EXPECT_EQ(Announcements(),
+              std::vector<std::string>{" (HALL RECORD) ann's hero(ann) just set record for most "
+                                       "powerful creature defeated by defeating a Beast0"});
+    ClearSent();
+    Send("42~!:1~!:6~!:103");
+    EXPECT_TRUE(Sent(1).empty()) << "a kind of the same worth";
+    Send("42~!:1~!:6~!:102");
+    const auto sent = SentUnits(1);
+    ASSERT_EQ(sent.size(), 1u) << "the same holder hears back in this category";
+    const std::u16string prefix = u"42~!:1~!:6~!:";
+    const auto record =
+        vx::FromMemoryBytes<vx::HallRecord>(RecordBytes(sent[0], prefix.size()), {"test", "hall", 0});
+    EXPECT_EQ(record.Value, 102 * 10000);
+}
+
 struct LibraryList {
     std::string name;
     std::string kind;

@@ -108,4 +108,30 @@ TEST_F(ServerNews, TheFirstEntryFollowsTheCountAndTheIndexPointsAtIt) {
               (std::vector<std::int32_t>{3, 11}));
 }
 
+TEST_F(ServerNews, AFullNewsRefusesOneMoreEntryAndKeepsItsFiles) {
+    // The Integer count at its top: every entry an empty text of today, the index pointing at each.
+    constexpr std::int32_t kFull = 32767;
+    Bytes news = {0xFF, 0x7F};
+    Bytes index(4 * static_cast<std::size_t>(kFull) + 2, 0);
+    index[0] = 0xFF;
+    index[1] = 0x7F;
+    for (std::int32_t n = 1; n <= kFull; ++n) {
+        const std::int32_t position = static_cast<std::int32_t>(news.size()) + 1;
+        for (int b = 0; b < 4; ++b)
+            index[4 * static_cast<std::size_t>(n) - 2 + static_cast<std::size_t>(b)] =
+                static_cast<std::uint8_t>((position >> (8 * b)) & 0xFF);
+        news.insert(news.end(), {0, 0, 0, 0, 0, 0});
+    }
+    vx::ReplacePlainRecordFile(SystemFile(vx::kServerNewsFile).string(), news);
+    vx::ReplacePlainRecordFile(SystemFile(vx::kServerNewsIndexFile).string(), index);
+    ASSERT_EQ(vx::ReadNewsIndex(index).back(), 3 + 6 * (kFull - 1))
+        << "positions past 16 bits are read whole";
+
+    std::string text = "One too many.";
+    EXPECT_FALSE(vx::qvWriteNewsEntry(text));
+    EXPECT_EQ(reports.reports.size(), 1u);
+    EXPECT_EQ(vx::ReadPlainRecordFile(SystemFile(vx::kServerNewsFile).string()), news);
+    EXPECT_EQ(vx::ReadPlainRecordFile(SystemFile(vx::kServerNewsIndexFile).string()), index);
+}
+
 } // namespace server_news_test
