@@ -109,6 +109,7 @@ const std::vector<SlotImplementation> kSlotImplementations = {
     {"BountyPricing", "vx::WireClient()::CompanionPricing"},
     {"CityHooks", "vx::screens::FrmCityMainHooks"},
     {"ClipboardHooks", "vx::(anonymous namespace)::DesktopClipboard"},
+    {"ConnectedUsersView", ""},
     {"DungeonEntry", "vx::MazeDungeonEntry"},
     {"DungeonHooks", "vx::screens::FrmDungeonMainHooks"},
     {"ErrorReporter", "vx::ClientErrorReporter"},
