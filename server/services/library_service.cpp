@@ -19,7 +19,8 @@ constexpr std::size_t kSubGroupImageBytes = 44;
 constexpr std::size_t kImageTypeAt = 12;
 // A library entry as it travels: its memory form padded to its 100 bytes.
 constexpr std::size_t kLibrarySlotBytes = 100;
-constexpr std::int32_t kNoMonster = -2, kSameMonster = -1;
+// -2 names no monster as the source, -1 keeps the one recorded.
+constexpr std::int32_t kNoMonster = -2;
 
 // The kinds a library table records: its entries that the loaded table also has.
 int RecordedKinds(int kind) {
