@@ -6,6 +6,8 @@
 #include "client/data/game_tables.hpp"
 #include "client/data/secured_io.hpp"
 #include "client/foundation/client_hooks.hpp"
+#include "client/foundation/program_role.hpp"
+#include "client/records/connected_users_view.hpp"
 #include "client/records/plain_record_files.hpp"
 #include "client/rules/character_texts.hpp"
 #include "client/rules/game_users.hpp"
@@ -49,6 +51,14 @@ std::int16_t& RecordedCount(int kind) {
     return Tables().LibraryEntryCounts[kind == kMonsterLibrary ? 0 : 1];
 }
 
+// The recording user on the server; a connection without a user cannot record.
+const clsUserInfo& RecordingUser(const LibraryUser& user) {
+    const clsUserInfo* who = Service<ConnectedUsersView>().UserOf(user.connection);
+    if (who == nullptr)
+        vb::Raise(vb::ErrInvalidCall, "Connection " + std::to_string(user.connection) + " has no user");
+    return *who;
+}
+
 bool PartyLost() {
     const auto& leader = Party().Member(0);
     return leader.Disoriented[0] != 0 || leader.Disoriented[1] != 0;
@@ -60,7 +70,7 @@ std::string FlagText(bool on) {
 
 std::string Recorder(bool anonymous, int character, const LibraryUser* user) {
     if (anonymous) return std::string(kRecorderWidth, ' ');
-    if (user != nullptr) return Fixed(vb::RTrim(GameUser(user->key).CharName), kRecorderWidth);
+    if (user != nullptr) return Fixed(vb::RTrim(RecordingUser(*user).CharName), kRecorderWidth);
     return Fixed(vb::RTrim(Party().Member(character).Name), kRecorderWidth);
 }
 
@@ -92,14 +102,14 @@ std::string ItemPlace(bool anonymous, const LibraryUser* user) {
         return level < 1 ? "the city" : std::to_string(level);
     }
     if (user->noPlace) return "?";
-    const int level = GameUser(user->key).LocationY();
+    const int level = RecordingUser(*user).LocationY();
     return level > 0 ? std::to_string(level) : "the city";
 }
 
 std::string SightingPlace(const LibraryUser* user) {
     int x = 0, z = 0, level = 0;
     if (user != nullptr) {
-        const auto& who = GameUser(user->key);
+        const auto& who = RecordingUser(*user);
         x = who.LocationX(), z = who.LocationZ(), level = who.LocationY();
         if (level <= 0) return "the city";
     } else {
@@ -150,7 +160,7 @@ bool qvhalRecordItemInLibrary(int character, int item, int idLevel, int sourceMo
     RunAndReport(StandardErrorText("modVEXMORRecords", "qvhalRecordItemInLibrary"), [&] {
         const bool anonymous = item < 0;
         item = std::abs(item);
-        if (user == nullptr && Users().MultiplayerMode()) {
+        if (user == nullptr && Users().MultiplayerMode() && !IsServer()) {
             recorded = TrySendToServer(44, {MessageField::Text("0"), MessageField::Text(std::to_string(item)),
                                             MessageField::Text(std::to_string(idLevel)),
                                             MessageField::Text(std::to_string(sourceMonster)),
@@ -159,10 +169,13 @@ bool qvhalRecordItemInLibrary(int character, int item, int idLevel, int sourceMo
             return;
         }
         LibraryRecord entry = EntryAt(kItemLibrary, item);
+        // Every look-up that can fail comes before the recorded count grows.
+        const std::int16_t id = ItemKind(item).ItemID;
+        const std::int16_t source = sourceMonster >= 0 ? MonsterFields(sourceMonster).ID : std::int16_t{0};
         FirstRecord(entry, kItemLibrary, anonymous, character, user);
         RaiseKnowledge(entry, ItemKnowledgeTarget(idLevel));
         if (sourceMonster >= 0) {
-            entry.Source = MonsterFields(sourceMonster).ID;
+            entry.Source = source;
             entry.Date = TodayDayNumber();
         } else if (sourceMonster == -2) {
             entry.Source = -2;
@@ -172,7 +185,7 @@ bool qvhalRecordItemInLibrary(int character, int item, int idLevel, int sourceMo
             entry.Place = Fixed(ItemPlace(anonymous, user), kPlaceWidth);
             entry.Count = vb::CurAdd(entry.Count, kOne);
         }
-        entry.Id = ItemKind(item).ItemID;
+        entry.Id = id;
         EntryAt(kItemLibrary, item) = entry;
         recorded = true;
     });
@@ -194,15 +207,22 @@ bool qvhalRecordMonsterInLibrary(std::vector<std::uint8_t>& image, bool killed, 
             return; // a disguised kind is not recorded
         }
         const MonsterRuleFields kind = MonsterFields(type);
-        const auto& viewer = Party().Member(character);
-        if (kind.Properties[kInvisibleProperty] > 0 && viewer.Conditions[kSeeInvisible] == 0 && !indirect &&
-            viewer.MazeLevel > 0)
-            return;
-        int idLevel = indirect ? image[kIdentifiedAt]
+        // The server records what it is told: it has no party whose sight could hide a kind.
+        const bool server = IsServer();
+        if (!server) {
+            const auto& viewer = Party().Member(character);
+            if (kind.Properties[kInvisibleProperty] > 0 && viewer.Conditions[kSeeInvisible] == 0 &&
+                !indirect && viewer.MazeLevel > 0)
+                return;
+        }
+        int idLevel = 0;
+        if (user != nullptr)
+            idLevel = user->idLevel;
+        else if (!server)
+            idLevel = indirect ? image[kIdentifiedAt]
                                : qvcharMonsterIDLevel(character, kind.Level, kind.IDDifficulty, true);
-        if (user != nullptr) idLevel = user->idLevel;
 
-        if (user == nullptr && Users().MultiplayerMode()) {
+        if (user == nullptr && Users().MultiplayerMode() && !IsServer()) {
             recorded = TrySendToServer(
                 44, {MessageField::Text("1"), MessageField::Raw(image), MessageField::Text(FlagText(killed)),
                      MessageField::Text(FlagText(indirect)), MessageField::Text(FlagText(counted)),
@@ -219,7 +239,8 @@ bool qvhalRecordMonsterInLibrary(std::vector<std::uint8_t>& image, bool killed, 
             if (!indirect) entry.Date = TodayDayNumber();
             const bool lost = user != nullptr ? user->lost : PartyLost();
             if (!lost) entry.Place = Fixed(SightingPlace(user), kPlaceWidth);
-            const int level = user != nullptr ? GameUser(user->key).LocationY() : Party().Member(0).MazeLevel;
+            const int level =
+                user != nullptr ? RecordingUser(*user).LocationY() : Party().Member(0).MazeLevel;
             if (anonymous)
                 entry.Place = Fixed("?", kPlaceWidth);
             else if (entry.Date == 0 && level == 0)

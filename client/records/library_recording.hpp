@@ -28,7 +28,7 @@ void SetLibraryCount(int kind, int count);
 // The finder of an item or the recorder of a monster on the server: the user's connection
 // id, and for a monster whether its party is lost and how well it identified the kind.
 struct LibraryUser {
-    std::string key;
+    std::int32_t connection = 0;
     bool noPlace = false; // items: the finder's place is not known
     bool lost = false;    // monsters
     int idLevel = 0;      // monsters

@@ -6,7 +6,9 @@
 #include "client/data/system_state.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
+#include "client/foundation/program_role.hpp"
 #include "client/foundation/server_link.hpp"
+#include "client/records/connected_users_view.hpp"
 #include "client/records/plain_record_files.hpp"
 #include "client/records/record_replies.hpp"
 #include "client/records/reply_wait.hpp"
@@ -24,7 +26,7 @@ namespace {
 constexpr int kStoryNewsMessage = 38;
 
 bool Connected() {
-    return Users().MultiplayerMode();
+    return Users().MultiplayerMode() && !IsServer();
 }
 
 std::string QuotedName(const CharacterRecord& member) {
@@ -42,6 +44,40 @@ std::string PartyPhrase() {
     return phrase + "and " + QuotedName(members.back());
 }
 
+// A connected user as the server's news names it: "character" (user).
+std::string UserPhrase(const clsUserInfo& user) {
+    return "\"" + vb::Trim(user.CharName) + "\" (" + vb::Trim(user.Name) + ")";
+}
+
+// The reporter's group in the collection's order; empty with nobody connected.
+std::string ServerPartyPhrase(const clsUserInfo* reporter, const std::vector<const clsUserInfo*>& users) {
+    if (reporter == nullptr) return {};
+    std::vector<const clsUserInfo*> members;
+    for (const clsUserInfo* user : users)
+        if (user->Group() == reporter->Group()) members.push_back(user);
+    if (members.empty()) return {};
+    if (members.size() == 1) return UserPhrase(*members.front());
+    std::string phrase = "the party of ";
+    for (std::size_t i = 0; i + 1 < members.size(); ++i)
+        phrase += UserPhrase(*members[i]) + ", ";
+    return phrase + "and " + UserPhrase(*members.back());
+}
+
+// The server's expansion: a marker that needs the reporter fails when it is not connected,
+// except "++" with nobody connected at all, which names nobody.
+std::string ExpandServerMarkers(const std::string& text, std::optional<std::int32_t> reporterId) {
+    const bool party = text.find("++") != std::string::npos;
+    const bool active = text.find("**") != std::string::npos;
+    if (!party && !active) return text;
+    const auto& view = Service<ConnectedUsersView>();
+    const std::vector<const clsUserInfo*> users = view.AllUsers();
+    const clsUserInfo* reporter = reporterId ? view.UserOf(*reporterId) : nullptr;
+    if (reporter == nullptr && (active || !users.empty()))
+        vb::Raise(vb::ErrInvalidCall, "The news reporter is not connected");
+    const std::string name = active ? "\"" + vb::Trim(reporter->Name) + "\"" : std::string{};
+    return ReplacePartyMarkers(text, ServerPartyPhrase(reporter, users), name);
+}
+
 std::string AgeText(std::int32_t day) {
     const std::int64_t days = static_cast<std::int64_t>(TodayDayNumber()) - day;
     if (days == 0) return "(Today) ";
@@ -54,7 +90,7 @@ std::string AgeText(std::int32_t day) {
 int ReadStoryIndexFile(StoryIndexData& read) {
     const std::int32_t owner = System().SystemOwnerValue;
     return ReadSecuredFile(
-        sysGetFileName(kStoryIndexFileName),
+        sysGetFileName(StoryIndexFileName()),
         [&](std::span<const std::uint8_t> data) { read = ReadStoryIndexData(data); },
         SealKey{0, owner, false});
 }
@@ -81,6 +117,16 @@ bool CheckStoryIndexConnected(std::int16_t& index, bool current) {
 }
 
 } // namespace
+
+std::string StoryIndexFileName() {
+    return IsServer() ? kServerStoryIndexFile : kStoryIndexFileName;
+}
+std::string NewsFileName() {
+    return IsServer() ? kServerNewsFile : kNewsFile;
+}
+std::string NewsIndexFileName() {
+    return IsServer() ? kServerNewsIndexFile : kNewsIndexFile;
+}
 
 StoryIndexData ReadStoryIndexData(std::span<const std::uint8_t> data) {
     auto reader = DataReader(data, kStoryIndexFileName, "current story index");
@@ -133,7 +179,7 @@ std::vector<std::int32_t> ReadNewsIndex(std::span<const std::uint8_t> bytes) {
 bool qvCheckStoryIndex(std::int16_t& index, bool current) {
     return RunReported(StandardErrorText("modVEXMORRecords", "qvCheckStoryIndex"), false, [&] {
         if (Connected()) return CheckStoryIndexConnected(index, current);
-        const auto path = sysGetFileName(kStoryIndexFileName);
+        const auto path = sysGetFileName(StoryIndexFileName());
         if (!vb::FileExists(path) || vb::FileLen(path) == 0) return false;
         StoryIndexData read;
         const int result = ReadStoryIndexFile(read);
@@ -157,7 +203,7 @@ int qvWriteStoryIndex(std::int16_t index, bool current) {
                                 TextFields({"1", std::to_string(index), current ? "-1" : "0"}));
             return kDone;
         }
-        const auto path = sysGetFileName(kStoryIndexFileName);
+        const auto path = sysGetFileName(StoryIndexFileName());
         const std::int32_t owner = System().SystemOwnerValue;
         StoryIndexData data;
         if (vb::FileExists(path) && vb::FileLen(path) > 0) {
@@ -193,7 +239,7 @@ std::int16_t qvGetNumNewsEntries() {
                 return std::int16_t{0};
             return replies.NewsCountReply;
         }
-        const auto entries = ReadNewsFile(ReadPlainRecordFile(sysGetFileName(kNewsFile)));
+        const auto entries = ReadNewsFile(ReadPlainRecordFile(sysGetFileName(NewsFileName())));
         return static_cast<std::int16_t>(entries.size());
     });
 }
@@ -212,16 +258,16 @@ std::string qvReadNewsEntry(std::int16_t number) {
                 return std::string{};
             return answer()->NewsString;
         }
-        const auto positions = ReadNewsIndex(ReadPlainRecordFile(sysGetFileName(kNewsIndexFile)));
+        const auto positions = ReadNewsIndex(ReadPlainRecordFile(sysGetFileName(NewsIndexFileName())));
         if (number < 1 || static_cast<std::size_t>(number) > positions.size())
-            throw DataError(std::string(kNewsIndexFile) + ": news entry " + std::to_string(number) +
+            throw DataError(NewsIndexFileName() + ": news entry " + std::to_string(number) +
                             " is not in the index");
         const std::int32_t position = positions[static_cast<std::size_t>(number - 1)];
-        const auto news = ReadNewsFile(ReadPlainRecordFile(sysGetFileName(kNewsFile)));
+        const auto news = ReadNewsFile(ReadPlainRecordFile(sysGetFileName(NewsFileName())));
         for (const auto& entry : news)
             if (entry.Position == position) return AgeText(entry.Day) + entry.Text;
-        throw DataError(std::string(kNewsIndexFile) + ": news entry " + std::to_string(number) +
-                        " at position " + std::to_string(position) + " begins no entry of " + kNewsFile);
+        throw DataError(NewsIndexFileName() + ": news entry " + std::to_string(number) + " at position " +
+                        std::to_string(position) + " begins no entry of " + NewsFileName());
     });
 }
 
@@ -231,6 +277,10 @@ std::string ExpandPartyMarkers(const std::string& text) {
     if (!party && !active) return text;
     const std::string phrase = party ? PartyPhrase() : std::string{};
     const std::string name = active ? QuotedName(Party().Member(Party().ActiveCharacter)) : std::string{};
+    return ReplacePartyMarkers(text, phrase, name);
+}
+
+std::string ReplacePartyMarkers(const std::string& text, const std::string& phrase, const std::string& name) {
     std::string out;
     for (std::size_t i = 0; i < text.size();) {
         if (text.compare(i, 2, "++") == 0) {
@@ -266,14 +316,14 @@ void AppendNewsEntry(const std::string& newsPath, const std::string& indexPath, 
     ReplacePlainRecordFile(indexPath, index);
 }
 
-bool qvWriteNewsEntry(std::string& text) {
+bool qvWriteNewsEntry(std::string& text, std::optional<std::int32_t> reporter) {
     return RunReported(StandardErrorText("modVEXMORRecords", "qvWriteNewsEntry"), false, [&] {
-        text = ExpandPartyMarkers(text);
+        text = IsServer() ? ExpandServerMarkers(text, reporter) : ExpandPartyMarkers(text);
         if (Connected()) {
             LinkToServer().Send(kStoryNewsMessage, TextFields({"4", text}));
             return true;
         }
-        AppendNewsEntry(sysGetFileName(kNewsFile), sysGetFileName(kNewsIndexFile), text);
+        AppendNewsEntry(sysGetFileName(NewsFileName()), sysGetFileName(NewsIndexFileName()), text);
         return true;
     });
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -14,6 +15,15 @@ namespace vx {
 inline constexpr const char* kStoryIndexFileName = "VEXMORStoryIndex.VXD";
 inline constexpr const char* kNewsFile = "VEXMORGameNews.VXD";
 inline constexpr const char* kNewsIndexFile = "VEXMORGameNewsIndex.VXD";
+// The server keeps the story index and the news under names of its own.
+inline constexpr const char* kServerStoryIndexFile = "VEXMORStoryline.QRN";
+inline constexpr const char* kServerNewsFile = "VEXMORNews.QRN";
+inline constexpr const char* kServerNewsIndexFile = "VEXMORNewsIndex.QRN";
+
+// The story index, news and news index files in this program's form.
+std::string StoryIndexFileName();
+std::string NewsFileName();
+std::string NewsIndexFileName();
 
 // The story index file's data (from position 13): the current index, then the indexes
 // marked done in marking order. Refuses damaged data (DataError).
@@ -50,10 +60,15 @@ std::string qvReadNewsEntry(std::int16_t number);
 void AppendNewsEntry(const std::string& newsPath, const std::string& indexPath, const std::string& text);
 // The text with its party markers expanded ("++" the party, "**" the active character),
 // written into `text` and appended as a news entry; true when written or sent.
-bool qvWriteNewsEntry(std::string& text);
+// The server expands the markers from the users connected: "++" the reporter's group, "**"
+// the reporter's user name, the reporter being the user of connection `reporter`. A text
+// that needs a reporter it cannot find is reported and not written.
+bool qvWriteNewsEntry(std::string& text, std::optional<std::int32_t> reporter = std::nullopt);
 
 // "++" and "**" replaced in one left-to-right pass, so names holding markers stay as they are.
 std::string ExpandPartyMarkers(const std::string& text);
+// The same pass with the texts given for each marker.
+std::string ReplacePartyMarkers(const std::string& text, const std::string& party, const std::string& name);
 
 namespace records {
 void WriteNewsEntry(const std::string& text);

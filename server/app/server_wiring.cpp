@@ -11,8 +11,10 @@
 #include "server/records/board_records.hpp"
 #include "server/records/user_registry.hpp"
 #include "server/services/billboard_service.hpp"
+#include "server/services/connected_users.hpp"
 #include "server/services/guild_log_service.hpp"
 #include "server/services/guild_master_service.hpp"
+#include "server/services/record_services.hpp"
 
 #include "client/data/system_identity.hpp"
 #include "client/foundation/message_list.hpp"
@@ -130,6 +132,10 @@ void WireServer() {
     InstallService<ConnectionParties>(&connectionParties);
     InstallPartyHandlers();
     InstallPlayerStateHandlers();
+    // The shared records' server build reads the transport's users; the record services answer.
+    static TransportConnectedUsers connectedUsers;
+    InstallService<ConnectedUsersView>(&connectedUsers);
+    InstallRecordServiceHandlers();
 }
 
 } // namespace vx::server

@@ -7,6 +7,7 @@
 #include "server/shell/server_activation.hpp"
 
 #include "client/records/record_classes.hpp"
+#include "client/records/story_news.hpp"
 
 #include <cstdint>
 #include <span>
@@ -16,9 +17,9 @@
 namespace vx::server {
 
 inline constexpr const char* kGuildMastersServerFile = "VEXMORGuildMasters.QRN";
-inline constexpr const char* kStorylineServerFile = "VEXMORStoryline.QRN";
-inline constexpr const char* kNewsServerFile = "VEXMORNews.QRN";
-inline constexpr const char* kNewsIndexServerFile = "VEXMORNewsIndex.QRN";
+inline constexpr const char* kStorylineServerFile = kServerStoryIndexFile;
+inline constexpr const char* kNewsServerFile = kServerNewsFile;
+inline constexpr const char* kNewsIndexServerFile = kServerNewsIndexFile;
 
 using vx::clsGuildMaster;
 

@@ -655,6 +655,32 @@ void GameSeeds(const fs::path& work) {
         put("character", u"49~!:" + vx::CharacterToMessageUnits(record));
         put("entering", u"50~!:1");
     });
+    Seed("record_services", [] {
+        // The record requests a client sends: story checks and marks, the news, the hall, the
+        // library's recordings and lists, and the guild spells.
+        const auto put = [](const std::string& name, const std::u16string& payload) {
+            Put("record_services", name, vx::UnitsToBytes(payload));
+        };
+        put("story_current", u"38~!:0~!:0~!:True");
+        put("story_done", u"38~!:0~!:3~!:False");
+        put("story_mark", u"38~!:1~!:3~!:0");
+        put("story_set", u"38~!:1~!:5~!:-1");
+        put("news_count", u"38~!:2");
+        put("news_read", u"38~!:3~!:1");
+        put("news_write", u"38~!:4~!:++ found ** at the gate.");
+        put("hall_read", u"42~!:0~!:3");
+        put("hall_check", u"42~!:1~!:3~!:25.5");
+        put("hall_creature", u"42~!:1~!:6~!:2");
+        put("library_item", u"44~!:0~!:2~!:0~!:1~!:-1~!:False");
+        Bytes image(44, 0);
+        image[12] = 1;
+        image[14] = 2;
+        image[24] = 1;
+        put("library_monster", u"44~!:1~!:" + vx::BytesToUnits(image) + u"~!:-1~!:0~!:-1~!:False~!:1");
+        put("library_list", u"44~!:2~!:1");
+        put("guild_spells", u"41~!:0");
+        put("guild_taught", u"41~!:1~!:2~!:1");
+    });
     Seed("settings_file", [] {
         registry::KeyContents key;
         key.keyName = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Zandrelle\\Vexmor";

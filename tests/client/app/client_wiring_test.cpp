@@ -111,6 +111,7 @@ const std::vector<SlotImplementation> kSlotImplementations = {
     {"ClipboardHooks", "vx::(anonymous namespace)::DesktopClipboard"},
     // The server's: the client keeps no combat queues and shows the battle end itself.
     {"CombatMembership", ""},
+    {"ConnectedUsersView", ""},
     {"DungeonEntry", "vx::MazeDungeonEntry"},
     {"DungeonHooks", "vx::screens::FrmDungeonMainHooks"},
     {"ErrorReporter", "vx::ClientErrorReporter"},

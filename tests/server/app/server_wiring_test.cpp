@@ -15,6 +15,7 @@
 
 #include "client/data/world_records_link.hpp"
 #include "client/monsters/group_victory.hpp"
+#include "client/records/connected_users_view.hpp"
 #include "client/rules/game_users.hpp"
 
 namespace {
@@ -43,15 +44,16 @@ TEST_F(ServerWiring, InstallsTheRealServicesAndLeavesTheRestAtTheirDefaults) {
     EXPECT_FALSE(vx::ServiceIsDefault<vx::WorldRecordsLink>());
     EXPECT_FALSE(vx::ServiceIsDefault<vx::StoryRecordServices>());
     EXPECT_FALSE(vx::ServiceIsDefault<ConnectionParties>());
+    EXPECT_FALSE(vx::ServiceIsDefault<vx::ConnectedUsersView>());
     // The console's windows are not built yet.
     EXPECT_TRUE(vx::ServiceIsDefault<PartiesWindow>());
     EXPECT_TRUE(vx::ServiceIsDefault<CharacterViewWindow>());
     EXPECT_FALSE(vx::ServiceIsDefault<MessageDispatcher>());
     EXPECT_FALSE(vx::ServiceIsDefault<ServerTransport>());
-    for (const int code : {0,  1,  2,  3,  5,  6,  8,  12, 13, 14, 15, 16, 17, 18,
-                           19, 21, 24, 25, 27, 30, 31, 37, 43, 45, 47, 49, 50})
+    for (const int code : {0,  1,  2,  3,  5,  6,  8,  12, 13, 14, 15, 16, 17, 18, 19, 21,
+                           24, 25, 27, 30, 31, 37, 38, 41, 42, 43, 44, 45, 47, 49, 50})
         EXPECT_TRUE(HasMessageHandler(code)) << code;
-    for (const int code : {4, 29, 36, 41})
+    for (const int code : {4, 29, 36})
         EXPECT_FALSE(HasMessageHandler(code)) << code << " belongs to a handler not in this server yet";
     ResetMessageHandlers();
 }
