@@ -31,7 +31,7 @@ using vxfuzz::QuietSockets;
 
 const std::filesystem::path& RunFolder() {
     static const std::filesystem::path folder = [] {
-        const auto path = vxfuzz::RunFolder("records");
+        const std::filesystem::path path(vxfuzz::LogFolder());
         std::filesystem::create_directories(path / "System" / "World");
         return path;
     }();
@@ -88,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }();
     (void)installed;
     Prepare(sockets);
-    vxfuzz::DispatchFromFirstConnection(data, size);
+    vxfuzz::DispatchInput(1, data, size);
     Check();
     return 0;
 }

@@ -1,5 +1,5 @@
-// The server's real socket on the loopback, its transport and dispatcher, and peers that
-// speak only the documented protocol: connect, log in, await a code. Every wait is bounded.
+// The server's real socket on the loopback (127.0.0.1, port 0) with the transport's entries,
+// and protocol clients that speak only what docs/protocol.md says. Every wait is bounded.
 #pragma once
 
 #include "server/net/client_dispatch.hpp"
@@ -20,16 +20,6 @@
 
 namespace vxtest {
 
-using vx::server::ClientMessageDispatcher;
-using vx::server::ConnectionTransport;
-using vx::server::MessageDispatcher;
-using vx::server::ServerControl;
-using vx::server::ServerTransport;
-using vx::server::TcpServerControl;
-using vxproto::Message;
-using vxproto::ProtocolClient;
-using vxproto::Wide;
-
 class ServerOverTheWire : public ServerShellTest {
   protected:
     void SetUp() override {
@@ -38,8 +28,8 @@ class ServerOverTheWire : public ServerShellTest {
         vx::server::Settings().WelcomeText = "Welcome!";
         vx::server::Info().MaxPlayers = 16;
         vx::server::InstallTransportHandlers();
-        control = std::make_unique<TcpServerControl>();
-        controlSlot = std::make_unique<vx::ScopedService<ServerControl>>(*control);
+        control = std::make_unique<vx::server::TcpServerControl>();
+        controlSlot = std::make_unique<vx::ScopedService<vx::server::ServerControl>>(*control);
         transport.Activating();
         control->Listen("127.0.0.1", 0);
         ASSERT_GT(control->BoundPort(), 0);
@@ -50,15 +40,16 @@ class ServerOverTheWire : public ServerShellTest {
         control.reset();
         ServerShellTest::TearDown();
     }
-    ProtocolClient Client() {
-        ProtocolClient client;
+    vxproto::ProtocolClient Client() {
+        vxproto::ProtocolClient client;
         EXPECT_TRUE(client.Connect("127.0.0.1", control->BoundPort()));
         return client;
     }
     // The next message of `client` with `code`, the server served meanwhile; earlier ones
     // are kept in `skipped`.
-    std::optional<Message> Await(ProtocolClient& client, int code, std::vector<Message>* skipped = nullptr) {
-        std::optional<Message> found;
+    std::optional<vxproto::Message> Await(vxproto::ProtocolClient& client, int code,
+                                          std::vector<vxproto::Message>* skipped = nullptr) {
+        std::optional<vxproto::Message> found;
         PumpUntil([&] {
             vx::server::RunLoopPass(0);
             while (auto message = client.Read(vxproto::Millis(0))) {
@@ -72,7 +63,7 @@ class ServerOverTheWire : public ServerShellTest {
         });
         return found;
     }
-    bool AwaitClosed(ProtocolClient& client) {
+    bool AwaitClosed(vxproto::ProtocolClient& client) {
         return PumpUntil([&] {
             vx::server::RunLoopPass(0);
             while (client.Read(vxproto::Millis(0))) {
@@ -81,24 +72,25 @@ class ServerOverTheWire : public ServerShellTest {
         });
     }
     // The three requests; the log-in's answer.
-    std::optional<Message> LogIn(ProtocolClient& client, const std::string& id, const std::string& name,
-                                 const std::string& password) {
-        client.SendFields({u"21", Wide(id)});
+    std::optional<vxproto::Message> LogIn(vxproto::ProtocolClient& client, const std::string& id,
+                                          const std::string& name, const std::string& password) {
+        client.SendFields({u"21", vxproto::Wide(id)});
         const auto ban = Await(client, 21);
         EXPECT_TRUE(ban && ban->Text(1) == "1");
         client.SendFields({u"2", u"VXQ7", u"1.20", u"The Test Lands"});
         const auto version = Await(client, 2);
         EXPECT_TRUE(version && version->Text(1) == "1");
-        client.SendFields({u"1", Wide(name), Wide(id), Wide(password), Wide(password)});
+        client.SendFields(
+            {u"1", vxproto::Wide(name), vxproto::Wide(id), vxproto::Wide(password), vxproto::Wide(password)});
         return Await(client, 1);
     }
 
-    std::unique_ptr<TcpServerControl> control;
-    std::unique_ptr<vx::ScopedService<ServerControl>> controlSlot;
-    ConnectionTransport transport;
-    vx::ScopedService<ServerTransport> transportSlot{transport};
-    ClientMessageDispatcher dispatcher;
-    vx::ScopedService<MessageDispatcher> dispatcherSlot{dispatcher};
+    std::unique_ptr<vx::server::TcpServerControl> control;
+    std::unique_ptr<vx::ScopedService<vx::server::ServerControl>> controlSlot;
+    vx::server::ConnectionTransport transport;
+    vx::ScopedService<vx::server::ServerTransport> transportSlot{transport};
+    vx::server::ClientMessageDispatcher dispatcher;
+    vx::ScopedService<vx::server::MessageDispatcher> dispatcherSlot{dispatcher};
 };
 
 } // namespace vxtest
