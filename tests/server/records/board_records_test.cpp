@@ -4,6 +4,7 @@
 // guild log's random ids.
 #include "tests/server/records/records_fixture.hpp"
 
+#include "server/records/billboard_records.hpp"
 #include "server/records/board_records.hpp"
 #include "server/shell/server_saving.hpp"
 
@@ -389,8 +390,10 @@ TEST_F(BoardFiles, ASaveWritesTheGuildLogEveryTimeAndAppendsOnlyWhatWaits) {
     BoardRecords().MonitoredMessages.Add(Line("saved"));
     SaveServerData();
     EXPECT_EQ(FileBytes(kMonitoredMessagesFileName), EncodeMonitoredMessages(std::vector{Line("saved")}));
-    EXPECT_FALSE(std::filesystem::exists(dir.path() / "program" / kMonitoredMessagesFileName))
-        << "the billboard's file of that name lies in the program folder";
+    // The file of the same name in the program folder is the billboard's, saved beside.
+    const std::string billboard = vxtest::ReadFile(dir.path() / "program" / kMonitoredMessagesFileName);
+    EXPECT_EQ(Bytes(billboard.begin(), billboard.end()),
+              EncodeBillboardMessagesFile(BillboardMessagesFile{}));
 }
 
 } // namespace board_records_test
