@@ -152,10 +152,12 @@ bool AddCompanionObject(clsUserInfo& user, CompanionEntry& entry, int key, bool 
     UsersLink& users = Users();
     if (redraw) users.CreatePlayerCompanions(user.Key, true, key);
     if (!noSend && users.MultiplayerMode()) {
+        // The image every receiver reads: kind, hits and maximum hits (the entry's own order
+        // would put its monster id where the hits are read).
         std::vector<std::uint8_t> bytes;
         PutInteger(bytes, entry.MonsterType);
-        PutInteger(bytes, entry.MonsterID);
         PutInteger(bytes, entry.Hits);
+        PutInteger(bytes, entry.MaxHits);
         LinkToServer().Send(
             43, {MessageField::Text("5"), MessageField::Text(slot), MessageField::Raw(std::move(bytes))});
     }

@@ -106,6 +106,26 @@ TEST_F(GameUsersTest, ACompanionObjectNeedsMaximumHitsAndRefillsItsBreath) {
     EXPECT_TRUE(party_.sent.empty()); // no server while not connected
 }
 
+// Connected, a companion is told to the server as the image every receiver reads: kind, hits
+// and maximum hits, little-endian.
+TEST_F(GameUsersTest, ACompanionIsToldToTheServerAsKindHitsAndMaximumHits) {
+    const int eel = AddMonster(60, 12);
+    auto& user = vx::GameUsersData().users["1"];
+    user.Key = "1";
+    vx::CompanionEntry entry;
+    entry.MonsterType = static_cast<std::int16_t>(eel);
+    entry.MonsterID = 77;
+    entry.Hits = 4;
+    entry.MaxHits = 9;
+    party_.multiplayer = true;
+    ASSERT_TRUE(vx::AddCompanionObject(user, entry, 2, false));
+    ASSERT_FALSE(party_.sent.empty());
+    const std::vector<std::uint8_t> image{static_cast<std::uint8_t>(eel), 0, 4, 0, 9, 0};
+    EXPECT_EQ(party_.sent.back(),
+              (std::vector<vx::MessageField>{vx::MessageField::Text("43"), vx::MessageField::Text("5"),
+                                             vx::MessageField::Text("2"), vx::MessageField::Raw(image)}));
+}
+
 struct BreathCase {
     const char* name;
     bool server;
