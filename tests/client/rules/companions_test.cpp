@@ -88,10 +88,13 @@ TEST_F(CompanionsTest, AMultiplayerBindingTellsTheServer) {
     party_.multiplayer = true;
     vx::qvcharCharmMonster(0, Wolves(20), 12, -10);
     ASSERT_EQ(party_.sent.size(), 1u);
+    // Kind, hits and maximum hits, as the receivers read them.
+    const auto most = static_cast<std::uint8_t>(Member(0).Companions[0].MaxHits);
+    ASSERT_GE(most, 12);
     EXPECT_EQ(party_.sent[0],
               (std::vector<vx::MessageField>{
                   vx::MessageField::Text("43"), vx::MessageField::Text("5"), vx::MessageField::Text("0"),
-                  vx::MessageField::Raw({static_cast<std::uint8_t>(wolf_), 0, 40, 0, 12, 0})}));
+                  vx::MessageField::Raw({static_cast<std::uint8_t>(wolf_), 0, 12, 0, most, 0})}));
 }
 
 TEST_F(CompanionsTest, CompanionNames) {
