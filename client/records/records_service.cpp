@@ -16,6 +16,9 @@ void RecordsService::WriteGuildLogEntry(int characterIndex, int guild, const std
 void RecordsService::WriteNewsEntry(const std::string& text) {
     records::WriteNewsEntry(text);
 }
+void RecordsService::WriteReportedNewsEntry(const std::string& text, std::int32_t reporter) {
+    records::WriteNewsEntry(text, reporter);
+}
 void RecordsService::ResetBountyTable() {
     records::ResetBountyTable();
 }

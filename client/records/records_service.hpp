@@ -15,6 +15,7 @@ class RecordsService : public WorldRecordsLink, public StoryRecordServices {
   public:
     void WriteGuildLogEntry(int characterIndex, int guild, const std::string& text) override;
     void WriteNewsEntry(const std::string& text) override;
+    void WriteReportedNewsEntry(const std::string& text, std::int32_t reporter) override;
     void ResetBountyTable() override;
     int ReadBountyTemplate(int number, BountyTemplate& templ) override;
     void AddBountyFromTemplate(const BountyTemplate& templ) override;

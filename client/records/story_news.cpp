@@ -329,9 +329,9 @@ bool qvWriteNewsEntry(std::string& text, std::optional<std::int32_t> reporter) {
 }
 
 namespace records {
-void WriteNewsEntry(const std::string& text) {
+void WriteNewsEntry(const std::string& text, std::optional<std::int32_t> reporter) {
     std::string expanded = text;
-    qvWriteNewsEntry(expanded);
+    qvWriteNewsEntry(expanded, reporter);
 }
 } // namespace records
 

@@ -71,7 +71,7 @@ std::string ExpandPartyMarkers(const std::string& text);
 std::string ReplacePartyMarkers(const std::string& text, const std::string& party, const std::string& name);
 
 namespace records {
-void WriteNewsEntry(const std::string& text);
+void WriteNewsEntry(const std::string& text, std::optional<std::int32_t> reporter = std::nullopt);
 } // namespace records
 
 } // namespace vx

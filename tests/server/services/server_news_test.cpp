@@ -4,6 +4,7 @@
 #include "tests/server/services/record_services_fixture.hpp"
 
 #include "client/records/plain_record_files.hpp"
+#include "client/records/records_service.hpp"
 #include "client/records/story_news.hpp"
 #include "tests/support/param_name.hpp"
 
@@ -76,6 +77,17 @@ TEST_F(ServerNews, WithNobodyConnectedThePartyIsNobody) {
     EXPECT_EQ(text, " came.");
     std::string named = "** came.";
     EXPECT_FALSE(vx::qvWriteNewsEntry(named));
+}
+
+// The battle end's news reaches the writer through the records' link with its reporter: the
+// party of the player who made the last kill is named.
+TEST_F(ServerNews, AReportedEntryThroughTheRecordsLinkNamesTheReportersParty) {
+    Player(1, "ann", 4);
+    vx::RecordsService records;
+    records.WriteReportedNewsEntry("++ cleared the den.", 1);
+    const auto news = vx::ReadNewsFile(vx::ReadPlainRecordFile(SystemFile(vx::kServerNewsFile).string()));
+    ASSERT_EQ(news.size(), 1u);
+    EXPECT_EQ(news[0].Text, "\"ann's hero\" (ann) cleared the den.");
 }
 
 TEST_F(ServerNews, ANameHoldingMarkersIsNotExpandedAgain) {
