@@ -63,6 +63,16 @@ void WalkAlong(Player& p, const std::vector<Cell>& cells);
 // From the first level's stairs at (1,1), or a cell beside them, up into the city.
 void LeaveByTheStairs(Player& p);
 
+// The members of `before` who fell since (a fight the play could not avoid can kill): each picked
+// up where it lies with P by a living member not yet carrying one, as a player brings the dead
+// home.
+void CarryTheFallen(Player& p, const std::vector<std::string>& before);
+// The names of the party's members, in order.
+std::vector<std::string> MemberNames();
+// In the city: every one of the play's characters missing from the party raised at the morgue
+// for gold and asked with A until it rejoins.
+void RaiseTheFallen(Player& p);
+
 // The party walks up to the nearest figure of its group it sees and faces it.
 void Approach(Player& p);
 // Every member but `skip` given the order key `order` ('F' fight, 'D' defend), each made the

@@ -37,6 +37,12 @@ std::vector<std::string> StoredNames() {
     return names;
 }
 
+int MemberNamed(const std::string& name) {
+    for (int m = 0; m <= vx::Party().UpperBound(); ++m)
+        if (vb::Trim(vx::Party().Member(m).Name) == name) return m;
+    return -1;
+}
+
 bool LogHas(const std::string& text) {
     const auto lines = Player::LogLines();
     return std::any_of(lines.begin(), lines.end(),

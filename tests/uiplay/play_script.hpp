@@ -27,6 +27,8 @@ const std::vector<NewMember>& Party();
 
 // The names of the stored characters, in the order of the characters file.
 std::vector<std::string> StoredNames();
+// The party's member named `name`; -1 when none is (a fallen member leaves the party).
+int MemberNamed(const std::string& name);
 // A line of the message log holds `text`.
 bool LogHas(const std::string& text);
 // No error report anywhere: none in the log file, none among the machine's boxes.

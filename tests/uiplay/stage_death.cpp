@@ -27,6 +27,7 @@
 #include <array>
 #include <cmath>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 
 namespace vxui {
@@ -107,7 +108,76 @@ std::vector<std::array<std::int16_t, 8>> CellWords() {
     return words;
 }
 
+// P: the active member picks up the body of `dead` lying in the party's cell.
+void PickUp(Player& p, const std::string& dead) {
+    p.Key(kDungeon, 'P');
+    p.Choose("Pickup Character", dead);
+    p.Play("picked up");
+    EXPECT_TRUE(LogHas(" is now carrying \"" + dead + "\"."));
+}
+
+// In the city: the morgue raises the body of `dead` for gold (the active member pays); asked to
+// join with A, it takes the raise, and a failed roll leaves it pending for the next ask.
+void RaiseAtTheMorgue(Player& p, const std::string& dead, const std::string& shot) {
+    const vx::CharacterRecord inTheCity = Stored(dead);
+    ASSERT_EQ(inTheCity.MazeLevel, 0) << dead << "'s body lies in the city";
+    const std::int64_t gold = Active().Gold + Active().BankGold;
+    const auto fee = static_cast<std::int64_t>(std::nearbyint(inTheCity.MaxHits / 1.5 * 3.32));
+    p.Key(kCity, 'M');
+    p.Click(kMorgue, Player::Tip(vx::kMorgueRaiseTip), "Raise");
+    p.Choose("Raise Dead Character", dead);
+    p.Answer("Cost to raise " + dead + " is " + std::to_string(fee) + ".", "Yes");
+    p.Answer("Character taken care of!", "OK");
+    p.Play("raised at the morgue");
+    EXPECT_EQ(Active().Gold + Active().BankGold, gold - fee * vb::kCurrencyScale)
+        << "the active member paid the fee";
+    EXPECT_GT(Stored(dead).RaiseChance, 0) << "the raise waits for the rejoin";
+    p.Shot(shot);
+    p.Click(kMorgue, Player::Tip(kMorgue), "Leave the Morgue");
+    p.Play("left the morgue");
+
+    const int mostJoins = MostJoins(Stored(dead).RaiseChance);
+    for (int ask = 0; ask < mostJoins && MemberNamed(dead) < 0; ++ask) {
+        p.Key(kCity, 'A');
+        p.Choose(kChoice, dead);
+        p.Answer("has initiated a raise on \"" + dead + "\"", "Yes");
+        p.AnswerAny({"Success!", "Raise Failed!"}, "OK");
+        p.Play("asked to join");
+    }
+    ASSERT_GE(MemberNamed(dead), 0) << dead << " rejoined after " << mostJoins << " asks at "
+                                    << Stored(dead).RaiseChance << "%";
+}
+
 } // namespace
+
+std::vector<std::string> MemberNames() {
+    std::vector<std::string> names;
+    for (const auto& m : vx::Party().PartyCharacters)
+        names.push_back(vb::Trim(m.Name));
+    return names;
+}
+
+void CarryTheFallen(Player& p, const std::vector<std::string>& before) {
+    for (const std::string& name : before) {
+        if (MemberNamed(name) >= 0) continue;
+        std::cout << name << " fell at " << Text(Here()) << " and is carried\n";
+        int carrier = -1;
+        for (int m = 0; m <= vx::Party().UpperBound() && carrier < 0; ++m)
+            if (vx::Party().Member(m).CarriedCharacter == -1) carrier = m;
+        ASSERT_GE(carrier, 0) << "nobody left to carry " << name;
+        p.Key(kDungeon, keys::kDigit1 + carrier, keys::kAlt);
+        PickUp(p, name);
+        if (testing::Test::HasFatalFailure()) return;
+    }
+}
+
+void RaiseTheFallen(Player& p) {
+    for (const NewMember& m : Party()) {
+        if (MemberNamed(m.name) >= 0) continue;
+        RaiseAtTheMorgue(p, m.name, "stage3_fallen_raised");
+        if (testing::Test::HasFatalFailure()) return;
+    }
+}
 
 int FacingTowards(const Cell& from, const Cell& to) {
     if (to.row > from.row) return North;
@@ -172,9 +242,7 @@ void StageDeath(Player& p) {
 
     // The quicksand takes a hit of every member at each beat of the ailment timer, the first
     // member first; the one whose hits run out dies there, and the beat ends with it.
-    std::vector<std::string> before;
-    for (const auto& m : vx::Party().PartyCharacters)
-        before.push_back(vb::Trim(m.Name));
+    const std::vector<std::string> before = MemberNames();
     for (int beat = 0; beat < kMostBeats && Members() == 4; ++beat) {
         p.Wait(kDungeon, kBeatSeconds);
         p.Play("sinking");
@@ -199,10 +267,7 @@ void StageDeath(Player& p) {
     p.Shot("stage7_dead");
 
     // P: the active member picks the body up where it lies, before the next beat.
-    p.Key(kDungeon, 'P');
-    p.Choose("Pickup Character", dead);
-    p.Play("picked up");
-    EXPECT_TRUE(LogHas(" is now carrying \"" + dead + "\"."));
+    PickUp(p, dead);
     EXPECT_GE(Active().CarriedCharacter, 4) << "the active member carries a character";
 
     // Back past the square to the stairs up and out.
@@ -218,34 +283,10 @@ void StageDeath(Player& p) {
     EXPECT_EQ(Stored(dead).MazeLevel, 0) << "the body lies in the city";
     p.Shot("stage7_carried_home");
 
-    // The morgue raises it for gold.
-    const vx::CharacterRecord inTheCity = Stored(dead);
-    const std::int64_t gold = Active().Gold + Active().BankGold;
-    const auto fee = static_cast<std::int64_t>(std::nearbyint(inTheCity.MaxHits / 1.5 * 3.32));
-    p.Key(kCity, 'M');
-    p.Click(kMorgue, Player::Tip(vx::kMorgueRaiseTip), "Raise");
-    p.Choose("Raise Dead Character", dead);
-    p.Answer("Cost to raise " + dead + " is " + std::to_string(fee) + ".", "Yes");
-    p.Answer("Character taken care of!", "OK");
-    p.Play("raised at the morgue");
-    EXPECT_EQ(Active().Gold + Active().BankGold, gold - fee * vb::kCurrencyScale)
-        << "the active member paid the fee";
-    EXPECT_GT(Stored(dead).RaiseChance, 0) << "the raise waits for the rejoin";
-    p.Shot("stage7_morgue");
-    p.Click(kMorgue, Player::Tip(kMorgue), "Leave the Morgue");
-    p.Play("left the morgue");
-
-    // A: asked to join, the dead takes the raise; a failed roll leaves it pending for the next ask.
-    const int mostJoins = MostJoins(Stored(dead).RaiseChance);
-    for (int ask = 0; ask < mostJoins && Members() < 4; ++ask) {
-        p.Key(kCity, 'A');
-        p.Choose(kChoice, dead);
-        p.Answer("has initiated a raise on \"" + dead + "\"", "Yes");
-        p.AnswerAny({"Success!", "Raise Failed!"}, "OK");
-        p.Play("asked to join");
-    }
-    ASSERT_EQ(Members(), 4) << "the raised member rejoined after " << mostJoins << " asks at "
-                            << Stored(dead).RaiseChance << "%";
+    // The morgue raises it for gold; asked to join, it takes the raise.
+    RaiseAtTheMorgue(p, dead, "stage7_morgue");
+    if (testing::Test::HasFatalFailure()) return;
+    ASSERT_EQ(Members(), 4);
     const vx::CharacterRecord& raised = vx::Party().Member(3);
     EXPECT_EQ(vb::Trim(raised.Name), dead);
     EXPECT_EQ(raised.DeathState, 0);

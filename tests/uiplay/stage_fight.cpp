@@ -358,6 +358,7 @@ bool HeldByAGroup() {
 
 void FightOffTheGroupOnTheWay(Player& p) {
     const int group = vx::Party().Member(0).CellGroup;
+    const std::vector<std::string> before = MemberNames();
     std::cout << "the party is held at " << Text(Here()) << " by group " << group << ": "
               << Joined(ListUnderTheView()) << "\n";
     for (int round = 0; round < kMostRoundsOnTheWay && vx::monNumMonsters(group) > 0; ++round) {
@@ -369,6 +370,7 @@ void FightOffTheGroupOnTheWay(Player& p) {
         PlayRound(p, "the group on the way, round " + std::to_string(round));
     }
     ASSERT_EQ(vx::monNumMonsters(group), 0) << "the group on the way at " << Text(Here());
+    CarryTheFallen(p, before);
 }
 
 } // namespace
@@ -551,6 +553,8 @@ void StageStairsAndBack(Player& p) {
     EXPECT_FALSE(vx::Flags().InDungeon);
     EXPECT_EQ(vx::Party().Member(0).MazeLevel, 0);
     ASSERT_NE(Player::Window(kCity), nullptr) << "the city";
+    RaiseTheFallen(p);
+    if (testing::Test::HasFatalFailure()) return;
     for (int m = 0; m <= vx::Party().UpperBound(); ++m)
         EXPECT_EQ(vx::Party().Member(m).DeathState, 0) << vb::Trim(vx::Party().Member(m).Name);
     p.Shot("stage3_city");

@@ -95,7 +95,9 @@ void StageLoot(Player& p) {
     // The thief, made the active member with Alt and its digit, takes it with G: it shows in
     // its items pane (each picture's tool tip its slot and name) and leaves the square.
     p.Click(kMain, Player::Tip("Items"), "the items pane");
-    p.Key(kDungeon, keys::kDigit4, keys::kAlt);
+    const int thief = MemberNamed("Pip");
+    ASSERT_GE(thief, 0) << "the thief is in the party";
+    p.Key(kDungeon, keys::kDigit1 + thief, keys::kAlt);
     p.Play("the thief's items");
     const auto tipsBefore = MainTips();
     p.Key(kDungeon, 'G');

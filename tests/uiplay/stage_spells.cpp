@@ -94,12 +94,6 @@ long CastLinePixels() {
     return pink;
 }
 
-int MemberNamed(const std::string& name) {
-    for (int m = 0; m <= vx::Party().UpperBound(); ++m)
-        if (vb::Trim(vx::Party().Member(m).Name) == name) return m;
-    return -1;
-}
-
 // One refusal of the buffers pane: a thing dragged onto a buffer a second time.
 struct BufferRefusal {
     std::string what, pane; // the dragged thing and its pane's button
