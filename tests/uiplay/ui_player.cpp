@@ -748,6 +748,13 @@ void Player::Choose(const std::string& title, const std::string& entry) {
     Pick(title, entry);
     // OK is the button at the dialog's lower left.
     Click(title, Place(0.1, 0.87), "OK");
+    // The game takes no key while a choice is open, and it is open until its window is unloaded
+    // (hidden, it may still wait for its turn to end): the next key waits for that.
+    Queue("the choice \"" + title + "\" closed", [title] {
+        const auto& all = forms::Forms();
+        return std::none_of(all.begin(), all.end(),
+                            [&](const auto& form) { return Loaded(*form) && form->Caption() == title; });
+    });
 }
 
 void Player::Wait(const std::string& window, double seconds) {
