@@ -43,6 +43,9 @@ TEST_F(ConsoleOnX, TheHubAndTheUsersWindowOpenInsideTheMainWindow) {
     FrmManagement& hub = ManagementWindow();
     hub.tbrMain.ClickButton(FrmManagement::kUsers);
     ASSERT_TRUE(UsersWindowLoaded());
+    // Side by side, so the picture shows both.
+    UsersWindow().SetLeft(hub.Width());
+    forms::DoEvents();
     forms::DoEvents();
     EXPECT_TRUE(hub.Visible());
     EXPECT_TRUE(UsersWindow().Visible());
