@@ -2,6 +2,7 @@
 
 #include "server/console/console_bans.hpp"
 #include "server/console/console_lists.hpp"
+#include "server/console/console_pictures.hpp"
 #include "server/console/console_windows.hpp"
 #include "server/console/frm_anti_cheat.hpp"
 #include "server/console/frm_users.hpp"
@@ -17,6 +18,8 @@
 #include "client/foundation/ui_codes.hpp"
 #include "client/foundation/utilities.hpp"
 #include "platform/vbrt/strings.hpp"
+#include "platform/vbrt/vb_error.hpp"
+#include "platform/winapi/path_lookup.hpp"
 
 #include <memory>
 
@@ -31,17 +34,6 @@ std::unique_ptr<FrmManagement>& Window() {
 std::string Trimmed(const std::string& text) {
     return vb::Trim(ExtractNullString(text));
 }
-
-// The toolbar's buttons and their keys, in toolbar order.
-constexpr struct {
-    const char* key;
-    const char* caption;
-} kButtons[] = {
-    {"AntiCheat", "Anti-Cheat Settings"}, {"Transfers", "Review Transfers"},
-    {"Messages", "Review Messages"},      {"Users", "Review Users"},
-    {"Billboard", "Review Billboard"},    {"DataManager", "Server Data Management"},
-    {"Backup", "Backup Server Data"},     {"Restore", "Restore Server Data"},
-};
 
 std::int16_t& Switch(int index) {
     switch (index) {
@@ -66,7 +58,11 @@ std::string ConnectionLine(const std::string& name, const std::string& charName,
     return Trimmed(name) + "/" + Trimmed(charName) + " (" + Trimmed(address) + ")";
 }
 
-FrmManagement::FrmManagement() : forms::Form("frmManagement") {
+std::string ConsolePictureFolder() {
+    return winapi::ProgramFolder() + kConsolePictureFolder + "/";
+}
+
+FrmManagement::FrmManagement(const std::string& pictureFolder) : forms::Form("frmManagement") {
     SetMDIChild(true);
     SetCaption("Server Management");
     SetBorderStyle(forms::vbFixedDialog);
@@ -77,13 +73,7 @@ FrmManagement::FrmManagement() : forms::Form("frmManagement") {
 
     tbrMain.SetAlign(forms::vbAlignLeft);
     tbrMain.SetWidth(2070);
-    tbrMain.SetImageList(&imlMain);
-    bool first = true;
-    for (const auto& button : kButtons) {
-        if (!first) tbrMain.AddButton({}, "", "", 3);
-        first = false;
-        tbrMain.AddButton({}, button.key, button.caption);
-    }
+    AddButtons(pictureFolder);
     tbrMain.OnButtonClick = [this](forms::ToolbarButton& button) { ToolbarClick(button.Index()); };
 
     lblLabel.SetCaption("Current User List");
@@ -125,6 +115,27 @@ FrmManagement::FrmManagement() : forms::Form("frmManagement") {
     cmdCommand.Handle(&forms::Visual::OnClick, [this](int index) { CommandClick(index); });
     chkCheck.Handle(&forms::Visual::OnClick, [this](int index) { CheckClick(index); });
     OnLoad = [this] { Initialize(); };
+}
+
+void FrmManagement::AddButtons(const std::string& folder) {
+    auto load = [&](const char* file) {
+        try {
+            return forms::Picture::Load(folder + file);
+        } catch (const vb::RuntimeError&) {
+            return forms::Picture();
+        }
+    };
+    for (const ToolbarPicture& button : kManagementButtons) {
+        if (tbrMain.ButtonCount() > 0) tbrMain.AddButton({}, "", "", 3);
+        int image = 0;
+        if (forms::Picture picture = load(button.file)) {
+            imlMain.Add(std::move(picture));
+            image = imlMain.Count();
+        }
+        tbrMain.AddButton({}, button.key, button.caption, 0, image);
+    }
+    tbrMain.SetImageList(&imlMain);
+    SetIcon(load(kManagementIcon));
 }
 
 bool FrmManagement::Initialize() {

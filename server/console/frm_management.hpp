@@ -14,9 +14,13 @@
 
 namespace vx::server {
 
+// The folder "Console" beside the programs.
+std::string ConsolePictureFolder();
+
 class FrmManagement : public forms::Form {
   public:
-    FrmManagement();
+    // The toolbar's pictures and the icon come from `pictureFolder`.
+    explicit FrmManagement(const std::string& pictureFolder = ConsolePictureFolder());
 
     // The toolbar's buttons by their 1-based index (separators between them).
     static constexpr int kAntiCheat = 1, kTransfers = 3, kMessages = 5, kUsers = 7, kBillboard = 9,
@@ -47,6 +51,8 @@ class FrmManagement : public forms::Form {
     forms::Timer timUpdate{*this, "timUpdate"};
 
   private:
+    // The toolbar's buttons, with the pictures found in `folder`, and the window's icon.
+    void AddButtons(const std::string& folder);
     void BanSelected();
     void BackupOrRestore(bool backup);
 };
