@@ -5,6 +5,7 @@
 #include "server/console/console_pictures.hpp"
 #include "server/console/frm_management.hpp"
 #include "tests/server/shell/shell_fixture.hpp"
+#include "tests/support/byte_hash.hpp"
 #include "tools/content/interface_pictures.hpp"
 
 #include <cstdint>
@@ -14,12 +15,7 @@ namespace console_pictures_test {
 
 using namespace vx::server;
 
-std::uint64_t Fnv1a(const std::vector<std::uint8_t>& bytes) {
-    std::uint64_t hash = 0xcbf29ce484222325ull;
-    for (const std::uint8_t b : bytes)
-        hash = (hash ^ b) * 0x100000001b3ull;
-    return hash;
-}
+using vxtest::Fnv1a;
 
 class ConsolePictures : public vxtest::ServerShellTest {
   protected:
