@@ -1,6 +1,7 @@
 // The services and windows made here live as long as the program: not game state.
 #include "server/app/server_wiring.hpp"
 
+#include "server/console/frm_management.hpp"
 #include "server/dungeon/battle_end.hpp"
 #include "server/dungeon/combat_queues.hpp"
 #include "server/dungeon/player_state_service.hpp"
@@ -136,6 +137,9 @@ void WireServer() {
     static TransportConnectedUsers connectedUsers;
     InstallService<ConnectedUsersView>(&connectedUsers);
     InstallRecordServiceHandlers();
+    // The administrator's console behind "&Manage".
+    static ConsoleManagement console;
+    InstallService<ManagementConsole>(&console);
 }
 
 } // namespace vx::server

@@ -154,7 +154,7 @@ void FrmMain::ServerMenuClick(int index) {
         break;
     }
     case kManage:
-        CommandNotAvailable("The management window");
+        Service<ManagementConsole>().ShowManagement();
         break;
     case kExit:
         // Unloaded from code: no question and no shut-down, as the management window's
@@ -186,7 +186,10 @@ void ShowMainWindow() {
 void UnloadMainWindow() {
     // The children first: their windows live inside the main window's.
     UnloadStatusWindow();
-    if (Window()) Service<ServerDungeon>().UnloadMonsterManager();
+    if (Window()) {
+        Service<ManagementConsole>().UnloadConsole();
+        Service<ServerDungeon>().UnloadMonsterManager();
+    }
     Window().reset();
 }
 
@@ -194,8 +197,13 @@ void CommandNotAvailable(const std::string& command) {
     forms::MsgBox(command + " is not available in this server.", kInformation, kServerTitle);
 }
 
+void ManagementConsole::ShowManagement() {
+    CommandNotAvailable("The management window");
+}
+
 } // namespace vx::server
 
 namespace vx {
+VX_DEFINE_SERVICE(server::ManagementConsole, server::ManagementConsole)
 VX_GAME_STATE_PART(Screens, App, "server main window", server::UnloadMainWindow)
 } // namespace vx

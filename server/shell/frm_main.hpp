@@ -5,6 +5,7 @@
 #pragma once
 
 #include "client/foundation/main_window_hooks.hpp"
+#include "client/foundation/service_slot.hpp"
 #include "platform/forms/forms.hpp"
 
 namespace vx::server {
@@ -70,4 +71,18 @@ void UnloadMainWindow();
 // The answer of a command whose window or connection list this server does not have.
 void CommandNotAvailable(const std::string& command);
 
+// The administrator's console, above the shell: "&Manage" opens its hub. Without one the
+// command says it is not available.
+class ManagementConsole {
+  public:
+    virtual ~ManagementConsole() = default;
+    virtual void ShowManagement();
+    // Before the main window goes: the console's windows live inside it.
+    virtual void UnloadConsole() {}
+};
+
 } // namespace vx::server
+
+namespace vx {
+VX_DECLARE_SERVICE(server::ManagementConsole);
+} // namespace vx

@@ -2,6 +2,7 @@
 // window asks for, each of its place's size, and the same bytes every time, pinned here.
 #include "launcher/launcher_layout.hpp"
 #include "platform/forms/picture.hpp"
+#include "tests/support/byte_hash.hpp"
 #include "tests/support/temp_dir.hpp"
 #include "tools/content/interface_pictures.hpp"
 
@@ -15,12 +16,7 @@ namespace {
 
 using namespace vx::launcher;
 
-std::uint64_t Fnv1a(const std::vector<std::uint8_t>& bytes) {
-    std::uint64_t hash = 0xcbf29ce484222325ull;
-    for (const std::uint8_t b : bytes)
-        hash = (hash ^ b) * 0x100000001b3ull;
-    return hash;
-}
+using vxtest::Fnv1a;
 
 std::map<std::string, std::vector<std::uint8_t>> Drawn() {
     std::map<std::string, std::vector<std::uint8_t>> files;

@@ -10,6 +10,7 @@
 #include "client/rules/game_vocabulary.hpp"
 #include "launcher/launcher_layout.hpp"
 #include "platform/forms/picture.hpp"
+#include "server/console/console_pictures.hpp"
 #include "tools/content/automap_pictures.hpp"
 #include "tools/content/picture_canvas.hpp"
 #include "tools/content/place_scenes.hpp"
@@ -402,16 +403,18 @@ Canvas LauncherCommand(const Canvas& backdrop, const vx::launcher::CommandLayout
     return c;
 }
 
-// Pixels with alpha (0xAARRGGBB): a round bronze seal with the game's initial.
-std::vector<std::uint32_t> LauncherIcon(int side) {
+// Pixels with alpha (0xAARRGGBB): a round seal in a gold rim, shaded from `light` at its
+// centre to `dark` at the rim, with `mark` lettered on it.
+std::vector<std::uint32_t> Seal(int side, const std::string& mark, const gdi::FontRequest& font, Rgb light,
+                                Rgb dark) {
     Canvas c(side, side);
     const double centre = side / 2.0, r = side / 2.0 - 1;
     for (int y = 0; y < side; ++y)
         for (int x = 0; x < side; ++x) {
             const double d = std::hypot(x + 0.5 - centre, y + 0.5 - centre);
-            c.Set(x, y, d > r - 2 ? kGold : Mixed(Rgb{150, 90, 40}, Rgb{50, 26, 12}, d / r));
+            c.Set(x, y, d > r - 2 ? kGold : Mixed(light, dark, d / r));
         }
-    Text(c, "V", Font(side * 2 / 3, true, "Liberation Serif"), side / 2, side / 2, Rgb{255, 244, 200});
+    Text(c, mark, font, side / 2, side / 2, Rgb{255, 244, 200});
     std::vector<std::uint32_t> argb;
     for (int y = 0; y < side; ++y)
         for (int x = 0; x < side; ++x) {
@@ -422,6 +425,17 @@ std::vector<std::uint32_t> LauncherIcon(int side) {
                            static_cast<std::uint32_t>(p.g) << 8 | static_cast<std::uint32_t>(p.b));
         }
     return argb;
+}
+
+// The start window's icon: a bronze seal with the game's initial.
+std::vector<std::uint32_t> LauncherIcon(int side) {
+    return Seal(side, "V", Font(side * 2 / 3, true, "Liberation Serif"), Rgb{150, 90, 40}, Rgb{50, 26, 12});
+}
+
+// A console picture: a seal in the colour its name draws, with its letters.
+std::vector<std::uint32_t> ConsoleSeal(int side, const std::string& name, const std::string& mark) {
+    const Rgb colour = HashColour(NameHash("console/" + name), 70, 190);
+    return Seal(side, mark, Fitted(mark, side / 2, side - 10, true), colour, Scaled(colour, 0.35));
 }
 
 // The web area's pointer: a gold arrow with a dark rim whose tip is the top-left pixel, the
@@ -710,15 +724,34 @@ std::vector<LauncherPictureFile> LauncherPictures() {
     return files;
 }
 
-void WriteLauncherPictures(const std::filesystem::path& folder) {
+void WritePictureFiles(const std::filesystem::path& folder, const std::vector<LauncherPictureFile>& files) {
     std::filesystem::create_directories(folder);
-    for (const auto& file : LauncherPictures()) {
+    for (const auto& file : files) {
         const auto path = folder / file.name;
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(file.bytes.data()),
                   static_cast<std::streamsize>(file.bytes.size()));
         if (!out) throw ContentError("writing " + path.string() + " failed");
     }
+}
+
+void WriteLauncherPictures(const std::filesystem::path& folder) {
+    WritePictureFiles(folder, LauncherPictures());
+}
+
+std::vector<LauncherPictureFile> ConsolePictures() {
+    using namespace vx::server;
+    std::vector<LauncherPictureFile> files;
+    for (const ToolbarPicture& button : kManagementButtons)
+        files.push_back({button.file, PngOfArgb(kToolbarPictureSide, kToolbarPictureSide,
+                                                ConsoleSeal(kToolbarPictureSide, button.key, button.mark))});
+    files.push_back({kManagementIcon, PngOfArgb(kManagementIconSide, kManagementIconSide,
+                                                ConsoleSeal(kManagementIconSide, "Management", "M"))});
+    return files;
+}
+
+void WriteConsolePictures(const std::filesystem::path& folder) {
+    WritePictureFiles(folder, ConsolePictures());
 }
 
 } // namespace vx::content

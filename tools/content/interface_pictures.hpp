@@ -76,5 +76,13 @@ struct LauncherPictureFile {
 std::vector<LauncherPictureFile> LauncherPictures();
 // Writes them into `folder` (made when missing); ContentError on failure.
 void WriteLauncherPictures(const std::filesystem::path& folder);
+// Writes `files` into `folder` (made when missing); ContentError on failure.
+void WritePictureFiles(const std::filesystem::path& folder, const std::vector<LauncherPictureFile>& files);
+
+// The server console's pictures, by the names its management window loads
+// (server/console/console_pictures.hpp): each toolbar button's and the window's icon, seals
+// with alpha around their rims.
+std::vector<LauncherPictureFile> ConsolePictures();
+void WriteConsolePictures(const std::filesystem::path& folder);
 
 } // namespace vx::content

@@ -9,6 +9,7 @@
 
 #include "client/data/sec_library.hpp"
 #include "launcher/launcher_layout.hpp"
+#include "server/console/console_pictures.hpp"
 #include "tools/content/interface_pictures.hpp"
 #include "tools/content/media_files.hpp"
 #include "tools/content/system_builder.hpp"
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
         WriteProgramFiles(system, argv[3]);
         WritePicturePacks(system, argv[3]);
         WriteLauncherPictures(fs::path(argv[3]) / vx::launcher::kPictureFolder);
+        WriteConsolePictures(fs::path(argv[3]) / vx::server::kConsolePictureFolder);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vexmor-content: %s\n", e.what());
         return 1;

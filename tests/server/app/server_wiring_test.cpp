@@ -6,6 +6,7 @@
 #include "server/dungeon/server_parties.hpp"
 #include "server/net/client_dispatch.hpp"
 #include "server/net/server_connections.hpp"
+#include "server/shell/frm_main.hpp"
 #include "server/shell/server_activation.hpp"
 #include "server/shell/server_control.hpp"
 #include "server/shell/server_loop.hpp"
@@ -45,6 +46,7 @@ TEST_F(ServerWiring, InstallsTheRealServicesAndLeavesTheRestAtTheirDefaults) {
     EXPECT_FALSE(vx::ServiceIsDefault<vx::StoryRecordServices>());
     EXPECT_FALSE(vx::ServiceIsDefault<ConnectionParties>());
     EXPECT_FALSE(vx::ServiceIsDefault<vx::ConnectedUsersView>());
+    EXPECT_FALSE(vx::ServiceIsDefault<ManagementConsole>());
     // The console's windows are not built yet.
     EXPECT_TRUE(vx::ServiceIsDefault<PartiesWindow>());
     EXPECT_TRUE(vx::ServiceIsDefault<CharacterViewWindow>());
