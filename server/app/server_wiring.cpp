@@ -3,6 +3,7 @@
 
 #include "server/dungeon/battle_end.hpp"
 #include "server/dungeon/combat_queues.hpp"
+#include "server/dungeon/dungeon_service.hpp"
 #include "server/dungeon/player_state_service.hpp"
 #include "server/dungeon/server_dungeon.hpp"
 #include "server/dungeon/server_parties.hpp"
@@ -132,6 +133,8 @@ void WireServer() {
     InstallService<ConnectionParties>(&connectionParties);
     InstallPartyHandlers();
     InstallPlayerStateHandlers();
+    // The players' notices about the shared groups: doors, kills, chests, traps and shares.
+    InstallDungeonServiceHandler();
     // The shared records' server build reads the transport's users; the record services answer.
     static TransportConnectedUsers connectedUsers;
     InstallService<ConnectedUsersView>(&connectedUsers);
