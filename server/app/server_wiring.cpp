@@ -20,6 +20,7 @@
 #include "client/data/system_identity.hpp"
 #include "client/foundation/message_list.hpp"
 #include "client/foundation/program_flags.hpp"
+#include "client/presentation/frm_loading.hpp"
 #include "client/records/records_service.hpp"
 #include "server/shell/frm_input_box.hpp"
 #include "server/shell/master_listing.hpp"
@@ -87,6 +88,9 @@ void WireServer() {
     InstallService<ProgramEnd>(&end);
     static DeviceTextMeasurer measurer;
     InstallService<TextMeasurer>(&measurer);
+    // The progress window of the system's load and of the dungeon's start.
+    static LoadingWindowBridge loading;
+    InstallService<LoadingWindowHooks>(&loading);
     static RandomIdentifiers identifiers;
     InstallService<IdentifierSource>(&identifiers);
     static PlatformPasswordHasher hasher;

@@ -14,6 +14,7 @@
 #include "tests/server/shell/shell_fixture.hpp"
 
 #include "client/data/world_records_link.hpp"
+#include "client/foundation/loading_window_hooks.hpp"
 #include "client/monsters/group_victory.hpp"
 #include "client/records/connected_users_view.hpp"
 #include "client/rules/game_users.hpp"
@@ -29,6 +30,7 @@ TEST_F(ServerWiring, InstallsTheRealServicesAndLeavesTheRestAtTheirDefaults) {
     WireServer();
     EXPECT_FALSE(vx::ServiceIsDefault<vx::ErrorReporter>());
     EXPECT_FALSE(vx::ServiceIsDefault<vx::MessageBoxes>());
+    EXPECT_FALSE(vx::ServiceIsDefault<vx::LoadingWindowHooks>());
     EXPECT_FALSE(vx::ServiceIsDefault<PasswordHasher>());
     EXPECT_FALSE(vx::ServiceIsDefault<ServerAddresses>());
     EXPECT_FALSE(vx::ServiceIsDefault<ServerControl>());

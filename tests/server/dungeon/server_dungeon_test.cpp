@@ -5,7 +5,10 @@
 #include "server/shell/frm_main.hpp"
 #include "server/shell/frm_server.hpp"
 
+#include "client/foundation/loading_window_hooks.hpp"
 #include "client/rules/monster_record.hpp"
+
+#include <functional>
 
 namespace server_dungeon_test {
 
@@ -65,6 +68,49 @@ TEST_F(ServerDungeonTest, TheFirstActivationPopulatesEveryGroupOnceAndClearsTheM
     EXPECT_EQ(IntegerAt(DungeonBytes(), 16 + 12), -1);
     EXPECT_EQ(IntegerAt(DungeonBytes(), 16 + 182 + 12), 1) << "group 1's rat";
     EXPECT_FALSE(Logged("ERROR"));
+}
+
+// The loading window: every call, in order.
+class StepsShown : public vx::LoadingWindowHooks {
+  public:
+    std::vector<std::string> calls;
+    void SetInfo(const std::string& text, int steps) override {
+        calls.push_back(text + " /" + std::to_string(steps));
+    }
+    void AdvanceStep() override { calls.push_back("step"); }
+    void Unload() override { calls.push_back("unload"); }
+};
+
+TEST_F(ServerDungeonTest, TheStartShowsItsTwoStepsAndClosesTheLoadingWindowBeforeThePopulatePass) {
+    StepsShown loading;
+    vx::ScopedService<vx::LoadingWindowHooks> slot(loading);
+    // The populate pass's first group tells the window's state at that time.
+    std::size_t seenByThePass = 0;
+    struct Watch : vx::server::ServerGenerationHooks {
+        std::function<void()> seen;
+        void ShowGenerating(int) override { seen(); }
+    } watch;
+    watch.seen = [&] {
+        if (seenByThePass == 0) seenByThePass = loading.calls.size();
+    };
+    vx::ScopedService<vx::GroupGenerationHooks> watchSlot(watch);
+    ASSERT_EQ(vx::server::InitializeServerDungeon(), DungeonStart::Started);
+    const std::vector<std::string> shown{"Initializing the Server Dungeon... /2", "step", "step", "unload"};
+    EXPECT_EQ(loading.calls, shown);
+    EXPECT_EQ(seenByThePass, shown.size());
+}
+
+TEST_F(ServerDungeonTest, AFailedStartClosesTheLoadingWindowBeforeItsBox) {
+    StepsShown loading;
+    vx::ScopedService<vx::LoadingWindowHooks> slot(loading);
+    // A file where the system folder belongs: the dungeon file cannot be created.
+    std::filesystem::remove_all(SystemDir());
+    std::ofstream(SystemDir()) << "in the way";
+    ASSERT_EQ(vx::server::InitializeServerDungeon(), DungeonStart::Failed);
+    EXPECT_EQ(loading.calls, (std::vector<std::string>{"Initializing the Server Dungeon... /2", "unload"}));
+    EXPECT_EQ(boxes.Prompts(),
+              std::vector<std::string>{
+                  "An Error occurred attempting to create the server Dungeon!  Aborting initialization!"});
 }
 
 TEST_F(ServerDungeonTest, WrittenStateReadsBackWithTheSeedsCleared) {
