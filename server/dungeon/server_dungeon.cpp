@@ -313,6 +313,10 @@ void ServerDungeonService::UnloadMonsterManager() {
     server::UnloadMonsterManager();
 }
 
+void ServerDungeonService::MainWindowResized() {
+    FitMonsterManager();
+}
+
 bool ServerGenerationHooks::ShuttingDown() {
     return RunState().ServerShuttingDown;
 }

@@ -1,6 +1,7 @@
 // The server's dungeon state: its file, the populate pass at activation, the check of one
 // group a second, and the Monster Manager's lines and Regen button.
 #include "tests/server/dungeon/dungeon_fixture.hpp"
+#include "tests/support/param_name.hpp"
 
 #include "server/shell/frm_main.hpp"
 #include "server/shell/frm_server.hpp"
@@ -299,6 +300,34 @@ TEST_F(ServerDungeonTest, UpdateListsEveryGroupAndRegenReplacesTheSelectedLine) 
     EXPECT_EQ(manager.lblInfo.Caption(), "Generating Monsters for Group #2");
     EXPECT_EQ(manager.lblMonInfo.Caption(), "Base Monster Rat");
 }
+
+// The manager in a main window's free area of `room` twips: its height, where its buttons stand
+// and how tall its list is.
+struct FitCase {
+    const char* name;
+    float room, height, buttonsTop, listHeight;
+};
+
+class ManagerFit : public ServerDungeonTest, public testing::WithParamInterface<FitCase> {};
+
+TEST_P(ManagerFit, TakesTheListsHeightOffBeforeTheButtons) {
+    const FitCase& c = GetParam();
+    auto& manager = vx::server::MonsterManager();
+    manager.FitHeight(c.room);
+    EXPECT_EQ(manager.Height(), c.height);
+    for (const int button : {vx::server::FrmMonsterManager::kUpdate, vx::server::FrmMonsterManager::kRegen})
+        EXPECT_EQ(manager.cmdCommand[button].Top(), c.buttonsTop);
+    EXPECT_EQ(manager.lblMiscInfo.Top(), c.buttonsTop + 45);
+    EXPECT_EQ(manager.lstGroups.Height(), c.listHeight);
+    EXPECT_LT(manager.lstGroups.Top() + manager.lstGroups.Height(), c.buttonsTop);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rooms, ManagerFit,
+                         testing::Values(FitCase{"Ample", 9000, 5220, 4380, 3570},
+                                         FitCase{"Exact", 5220, 5220, 4380, 3570},
+                                         FitCase{"Short", 4020, 4020, 3180, 2370},
+                                         FitCase{"TooShortKeepsAFewLines", 1000, 2250, 1410, 600}),
+                         vxtest::ParamName());
 
 TEST_F(ServerDungeonTest, TheMainWindowShowsTheManagerAndActivationStartsTheDungeonTimer) {
     vx::server::ServerDungeonService service;
