@@ -31,7 +31,6 @@ constexpr std::int32_t kLastTrapKind = 17;
 constexpr std::int16_t kSummoningTrap = 15;   // new monsters, of the trap's own kinds
 constexpr std::int16_t kReinforcingTrap = 16; // new monsters
 constexpr std::int16_t kDestroyingTrap = 17;  // the chest is gone
-constexpr std::int64_t kCurrencyScale = 10000;
 
 const std::u16string kSep(kFieldSeparator);
 
@@ -301,7 +300,7 @@ bool SendQueryNewMonsters(int group) {
 }
 
 std::int32_t GoldShare(std::int64_t gold, std::int16_t kind, int alive) {
-    std::int32_t share = vb::CLng(static_cast<double>(gold) / kCurrencyScale);
+    std::int32_t share = vb::CLng(static_cast<double>(gold) / vb::kCurrencyScale);
     if (kind == 1) share = vb::CLng(share * 1.5);
     if (kind == 2) share = vb::CLng(share * 2.0);
     if (alive > 0) share = vb::CLng(static_cast<double>(share) / alive);
@@ -329,7 +328,7 @@ bool SendMonGetGold(std::int32_t requester, int group) {
         chest.Opened = -1;
         chest.Gold = 0;
         chest.ItemID = -1;
-        copy.Gold = static_cast<std::int64_t>(share) * kCurrencyScale;
+        copy.Gold = static_cast<std::int64_t>(share) * vb::kCurrencyScale;
         const float r = vb::Rnd() * 100;
         const std::optional<int> index = ItemRecipientIndex(static_cast<int>(users.size()), r);
         const std::int32_t recipient = index ? users[static_cast<std::size_t>(*index)] : 0;
