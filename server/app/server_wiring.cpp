@@ -4,6 +4,7 @@
 #include "server/console/frm_management.hpp"
 #include "server/dungeon/battle_end.hpp"
 #include "server/dungeon/combat_queues.hpp"
+#include "server/dungeon/dungeon_service.hpp"
 #include "server/dungeon/player_state_service.hpp"
 #include "server/dungeon/server_dungeon.hpp"
 #include "server/dungeon/server_parties.hpp"
@@ -20,6 +21,7 @@
 #include "client/data/system_identity.hpp"
 #include "client/foundation/message_list.hpp"
 #include "client/foundation/program_flags.hpp"
+#include "client/presentation/frm_loading.hpp"
 #include "client/records/records_service.hpp"
 #include "server/shell/frm_input_box.hpp"
 #include "server/shell/master_listing.hpp"
@@ -87,6 +89,9 @@ void WireServer() {
     InstallService<ProgramEnd>(&end);
     static DeviceTextMeasurer measurer;
     InstallService<TextMeasurer>(&measurer);
+    // The progress window of the system's load and of the dungeon's start.
+    static LoadingWindowBridge loading;
+    InstallService<LoadingWindowHooks>(&loading);
     static RandomIdentifiers identifiers;
     InstallService<IdentifierSource>(&identifiers);
     static PlatformPasswordHasher hasher;
@@ -133,6 +138,8 @@ void WireServer() {
     InstallService<ConnectionParties>(&connectionParties);
     InstallPartyHandlers();
     InstallPlayerStateHandlers();
+    // The players' notices about the shared groups: doors, kills, chests, traps and shares.
+    InstallDungeonServiceHandler();
     // The shared records' server build reads the transport's users; the record services answer.
     static TransportConnectedUsers connectedUsers;
     InstallService<ConnectedUsersView>(&connectedUsers);

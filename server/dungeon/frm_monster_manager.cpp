@@ -6,7 +6,9 @@
 #include "client/foundation/game_state.hpp"
 #include "client/monsters/group_generation.hpp"
 #include "client/monsters/group_state.hpp"
+#include "platform/winapi/windows.hpp"
 
+#include <algorithm>
 #include <memory>
 
 namespace vx::server {
@@ -32,21 +34,27 @@ FrmMonsterManager::FrmMonsterManager() : forms::Form("frmMonsterManager") {
     SetBorderStyle(forms::vbFixedDialog);
     SetMinButton(false);
     SetMaxButton(false);
-    Move(0, 0, 7065, 5220);
+    Move(0, 0, 7065, kFullHeight);
     StyleLabel(lblInfo, forms::vbYellow, 60);
     StyleLabel(lblMonInfo, forms::vbYellow, 390);
-    lstGroups.Move(60, 720, 6855, 3570);
-    auto& update = cmdCommand.Add(kUpdate);
-    update.SetCaption("&Update");
-    update.Move(60, 4380, 1215, 375);
-    auto& regen = cmdCommand.Add(kRegen);
-    regen.SetCaption("Regen");
-    regen.Move(1335, 4380, 1215, 375);
+    cmdCommand.Add(kUpdate).SetCaption("&Update");
+    cmdCommand.Add(kRegen).SetCaption("Regen");
     lblMiscInfo.SetAlignment(forms::vbCenter);
     lblMiscInfo.SetBackColor(forms::vbBlack);
     lblMiscInfo.SetForeColor(forms::vbGreen);
-    lblMiscInfo.Move(2610, 4425, 4305, 285);
+    FitHeight(kFullHeight);
     cmdCommand.Handle(&forms::Visual::OnClick, [this](int index) { CommandClick(index); });
+}
+
+void FrmMonsterManager::FitHeight(float room) {
+    const float height = std::clamp(room, kShortestHeight, kFullHeight);
+    // What the window lacks of its full height comes off the list; the row below moves up.
+    const float cut = kFullHeight - height;
+    SetHeight(height);
+    lstGroups.Move(60, 720, 6855, 3570 - cut);
+    cmdCommand[kUpdate].Move(60, 4380 - cut, 1215, 375);
+    cmdCommand[kRegen].Move(1335, 4380 - cut, 1215, 375);
+    lblMiscInfo.Move(2610, 4425 - cut, 4305, 285);
 }
 
 void FrmMonsterManager::CommandClick(int index) {
@@ -82,6 +90,15 @@ void ShowMonsterManager() {
     // Its place is inside the main window.
     MainWindow();
     MonsterManager().Show();
+    FitMonsterManager();
+}
+
+void FitMonsterManager() {
+    if (!MonsterManagerLoaded() || !MainWindowLoaded()) return;
+    RECT free{};
+    if (!GetClientRect(MainWindow().ClientArea(), &free)) return;
+    FrmMonsterManager& manager = MonsterManager();
+    manager.FitHeight(static_cast<float>((free.bottom - free.top) * forms::TwipsPerPixel) - manager.Top());
 }
 
 void UnloadMonsterManager() {

@@ -12,6 +12,12 @@ class FrmMonsterManager : public forms::Form {
     FrmMonsterManager();
 
     static constexpr int kUpdate = 0, kRegen = 1;
+    // Its height as made, and the least that still shows a few lines above the buttons.
+    static constexpr float kFullHeight = 5220, kShortestHeight = 2250;
+
+    // As tall as made when `room` twips allow it, else shorter with its list cut, so that the
+    // buttons stay in sight in a short main window.
+    void FitHeight(float room);
 
     void CommandClick(int index);
     // "&Update": one line per group.
@@ -29,7 +35,10 @@ class FrmMonsterManager : public forms::Form {
 // The one window, made on first use.
 FrmMonsterManager& MonsterManager();
 bool MonsterManagerLoaded();
+// Shown inside the main window, fitted to its free area.
 void ShowMonsterManager();
+// Fitted again to the main window's free area, after that window changed its size.
+void FitMonsterManager();
 void UnloadMonsterManager();
 
 } // namespace vx::server

@@ -12,6 +12,7 @@
 
 #include "client/data/system_identity.hpp"
 #include "client/foundation/game_state.hpp"
+#include "client/foundation/loading_window_hooks.hpp"
 #include "client/foundation/ui_codes.hpp"
 #include "client/maze/maze_state.hpp"
 #include "client/monsters/group_containers.hpp"
@@ -33,6 +34,7 @@ namespace {
 
 constexpr const char* kModule = "modServerDungeon";
 constexpr const char* kPopulatingText = "Please wait while the server populates the dungeon...";
+constexpr const char* kInitializingText = "Initializing the Server Dungeon...";
 // A forced pass lets the window's events run this often, so the window stays responsive.
 constexpr double kPumpSeconds = 0.25;
 
@@ -172,20 +174,27 @@ bool CreateServerDungeonData() {
 }
 
 DungeonStart InitializeServerDungeon() {
-    const auto abort = [](const char* what) {
+    LoadingWindowHooks& loading = LoadingWindow();
+    const auto abort = [&loading](const char* what) {
+        // The progress window stands on top: it goes before the box, so the box is seen.
+        loading.Unload();
         forms::MsgBox(std::string("An Error occurred attempting to ") + what +
                           " the server Dungeon!  Aborting initialization!",
                       kBoxExclamation, "ERROR!");
         return DungeonStart::Failed;
     };
+    loading.SetInfo(kInitializingText, 2);
     const bool exists = vb::FileExists(ServerRecordPath(kServerDungeonFileName));
     if (!exists && !CreateServerDungeonData()) return abort("create");
+    loading.AdvanceStep();
     if (!ReadServerDungeon()) {
         // A refused file was set aside: the dungeon starts anew rather than not at all.
         if (!exists || vb::FileExists(ServerRecordPath(kServerDungeonFileName))) return abort("read");
         if (!CreateServerDungeonData()) return abort("create");
         if (!ReadServerDungeon()) return abort("read");
     }
+    loading.AdvanceStep();
+    loading.Unload();
     if (GroupCount() > 0 && GroupSlot(0, 0).KindIndex == kPopulateMarker) {
         CheckMonsterGen(true);
         GroupSlot(0, 0).KindIndex = -1;
@@ -302,6 +311,10 @@ void ServerDungeonService::ShowMonsterManager() {
 
 void ServerDungeonService::UnloadMonsterManager() {
     server::UnloadMonsterManager();
+}
+
+void ServerDungeonService::MainWindowResized() {
+    FitMonsterManager();
 }
 
 bool ServerGenerationHooks::ShuttingDown() {

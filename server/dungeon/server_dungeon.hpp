@@ -72,6 +72,7 @@ class ServerDungeonService : public ServerDungeon {
     void DungeonTick() override;
     void ShowMonsterManager() override;
     void UnloadMonsterManager() override;
+    void MainWindowResized() override;
 };
 
 // The server's steps of monster generation and regeneration.

@@ -164,11 +164,16 @@ void BroadcastMessage(std::string_view payload, std::int32_t except) {
     BroadcastMessage(std::u16string_view(vb::Cp1252ToUtf16(payload)), except);
 }
 
-bool SendMessageToGroupClients(std::int32_t group, std::u16string_view payload) {
+std::vector<std::int32_t> GroupConnections(std::int32_t group) {
     std::vector<std::int32_t> targets;
     for (const auto& [id, user] : NetState().ServerUsers)
         if (user.Group() == group && IsLoggedIn(id)) targets.push_back(id);
-    for (const std::int32_t id : targets)
+    return targets;
+}
+
+bool SendMessageToGroupClients(std::int32_t group, std::u16string_view payload) {
+    // The list first: a send that fails may end a connection and its user.
+    for (const std::int32_t id : GroupConnections(group))
         SendToConnection(id, payload);
     return true;
 }

@@ -94,6 +94,8 @@ bool SendToConnection(std::int32_t id, std::string_view payload);
 // Every logged-in connection but `except` (0: none).
 void BroadcastMessage(std::u16string_view payload, std::int32_t except = 0);
 void BroadcastMessage(std::string_view payload, std::int32_t except = 0);
+// The connections of the logged-in users standing in `group`, in ServerUsers order.
+std::vector<std::int32_t> GroupConnections(std::int32_t group);
 // The logged-in users standing in `group`.
 bool SendMessageToGroupClients(std::int32_t group, std::u16string_view payload);
 // Out of its party, the others told, code 10 to it, then ended.

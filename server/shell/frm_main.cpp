@@ -105,6 +105,7 @@ FrmMain::FrmMain() : forms::MdiForm("frmMain") {
         if (WindowState() != forms::vbMaximized) SetTop(forms::Screen().Height() - Height());
         Service<ServerDungeon>().ShowMonsterManager();
     };
+    OnResize = [] { Service<ServerDungeon>().MainWindowResized(); };
     OnQueryUnload = [this](int& cancel, int unloadMode) {
         if (!QueryCloseServer(static_cast<UnloadMode>(unloadMode))) {
             cancel = -1;

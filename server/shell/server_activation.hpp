@@ -32,6 +32,8 @@ class ServerDungeon {
     // The Monster Manager: shown when the main window loads, unloaded before it.
     virtual void ShowMonsterManager() {}
     virtual void UnloadMonsterManager() {}
+    // The main window changed its size: the Monster Manager fits itself again.
+    virtual void MainWindowResized() {}
 };
 
 // The registered and the banned users.

@@ -655,6 +655,33 @@ void GameSeeds(const fs::path& work) {
         put("character", u"49~!:" + vx::CharacterToMessageUnits(record));
         put("entering", u"50~!:1");
     });
+    Seed("dungeon_service", [] {
+        // Payload units from connection 1, standing in group 1: doors, queries, kills, chests,
+        // traps, combat and an effect.
+        const auto put = [](const std::string& name, const std::u16string& payload) {
+            Put("dungeon_service", name, vx::UnitsToBytes(payload));
+        };
+        const std::u16string cell = vx::BytesToUnits(Bytes{1, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0});
+        vx::MonsInfo rats = vx::BlankMonsInfo();
+        rats.KindIndex = 1;
+        rats.ShownKindIndex = 1;
+        rats.Count = 3;
+        put("door", u"36~!:0~!:" + cell + u"~!:1");
+        put("group_query", u"36~!:1~!:0~!:1");
+        put("replaced", u"36~!:1~!:1~!:1~!:2~!:" + vx::MonsInfoUnits(rats));
+        put("chest_query", u"36~!:1~!:2~!:1");
+        put("kill", u"36~!:1~!:4~!:1~!:0~!:1~!:0~!:0");
+        put("last_kill", u"36~!:1~!:4~!:1~!:1~!:1~!:0~!:0");
+        put("charmed", u"36~!:1~!:4~!:1~!:0~!:2~!:-1~!:0");
+        put("chest_opened", u"36~!:1~!:5~!:1");
+        put("trap", u"36~!:1~!:6~!:1~!:17");
+        put("summoning_trap", u"36~!:1~!:6~!:1~!:15");
+        put("trap_removed", u"36~!:1~!:8~!:1");
+        put("unlocked", u"36~!:1~!:9~!:1");
+        put("combat_started", u"36~!:2~!:0~!:1");
+        put("round_done", u"36~!:2~!:1~!:1");
+        put("effect", u"36~!:5~!:3~!:" + cell + u"~!:0~!:2~!:0~!:2~!:0~!:1~!:False~!:-1~!:0");
+    });
     Seed("record_services", [] {
         // The record requests a client sends: story checks and marks, the news, the hall, the
         // library's recordings and lists, and the guild spells.

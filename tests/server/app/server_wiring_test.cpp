@@ -15,6 +15,7 @@
 #include "tests/server/shell/shell_fixture.hpp"
 
 #include "client/data/world_records_link.hpp"
+#include "client/foundation/loading_window_hooks.hpp"
 #include "client/monsters/group_victory.hpp"
 #include "client/records/connected_users_view.hpp"
 #include "client/rules/game_users.hpp"
@@ -30,6 +31,7 @@ TEST_F(ServerWiring, InstallsTheRealServicesAndLeavesTheRestAtTheirDefaults) {
     WireServer();
     EXPECT_FALSE(vx::ServiceIsDefault<vx::ErrorReporter>());
     EXPECT_FALSE(vx::ServiceIsDefault<vx::MessageBoxes>());
+    EXPECT_FALSE(vx::ServiceIsDefault<vx::LoadingWindowHooks>());
     EXPECT_FALSE(vx::ServiceIsDefault<PasswordHasher>());
     EXPECT_FALSE(vx::ServiceIsDefault<ServerAddresses>());
     EXPECT_FALSE(vx::ServiceIsDefault<ServerControl>());
@@ -53,9 +55,9 @@ TEST_F(ServerWiring, InstallsTheRealServicesAndLeavesTheRestAtTheirDefaults) {
     EXPECT_FALSE(vx::ServiceIsDefault<MessageDispatcher>());
     EXPECT_FALSE(vx::ServiceIsDefault<ServerTransport>());
     for (const int code : {0,  1,  2,  3,  5,  6,  8,  12, 13, 14, 15, 16, 17, 18, 19, 21,
-                           24, 25, 27, 30, 31, 37, 38, 41, 42, 43, 44, 45, 47, 49, 50})
+                           24, 25, 27, 30, 31, 36, 37, 38, 41, 42, 43, 44, 45, 47, 49, 50})
         EXPECT_TRUE(HasMessageHandler(code)) << code;
-    for (const int code : {4, 29, 36})
+    for (const int code : {4, 29})
         EXPECT_FALSE(HasMessageHandler(code)) << code << " belongs to a handler not in this server yet";
     ResetMessageHandlers();
 }

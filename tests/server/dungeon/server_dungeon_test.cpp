@@ -1,11 +1,15 @@
 // The server's dungeon state: its file, the populate pass at activation, the check of one
 // group a second, and the Monster Manager's lines and Regen button.
 #include "tests/server/dungeon/dungeon_fixture.hpp"
+#include "tests/support/param_name.hpp"
 
 #include "server/shell/frm_main.hpp"
 #include "server/shell/frm_server.hpp"
 
+#include "client/foundation/loading_window_hooks.hpp"
 #include "client/rules/monster_record.hpp"
+
+#include <functional>
 
 namespace server_dungeon_test {
 
@@ -65,6 +69,49 @@ TEST_F(ServerDungeonTest, TheFirstActivationPopulatesEveryGroupOnceAndClearsTheM
     EXPECT_EQ(IntegerAt(DungeonBytes(), 16 + 12), -1);
     EXPECT_EQ(IntegerAt(DungeonBytes(), 16 + 182 + 12), 1) << "group 1's rat";
     EXPECT_FALSE(Logged("ERROR"));
+}
+
+// The loading window: every call, in order.
+class StepsShown : public vx::LoadingWindowHooks {
+  public:
+    std::vector<std::string> calls;
+    void SetInfo(const std::string& text, int steps) override {
+        calls.push_back(text + " /" + std::to_string(steps));
+    }
+    void AdvanceStep() override { calls.push_back("step"); }
+    void Unload() override { calls.push_back("unload"); }
+};
+
+TEST_F(ServerDungeonTest, TheStartShowsItsTwoStepsAndClosesTheLoadingWindowBeforeThePopulatePass) {
+    StepsShown loading;
+    vx::ScopedService<vx::LoadingWindowHooks> slot(loading);
+    // The populate pass's first group tells the window's state at that time.
+    std::size_t seenByThePass = 0;
+    struct Watch : vx::server::ServerGenerationHooks {
+        std::function<void()> seen;
+        void ShowGenerating(int) override { seen(); }
+    } watch;
+    watch.seen = [&] {
+        if (seenByThePass == 0) seenByThePass = loading.calls.size();
+    };
+    vx::ScopedService<vx::GroupGenerationHooks> watchSlot(watch);
+    ASSERT_EQ(vx::server::InitializeServerDungeon(), DungeonStart::Started);
+    const std::vector<std::string> shown{"Initializing the Server Dungeon... /2", "step", "step", "unload"};
+    EXPECT_EQ(loading.calls, shown);
+    EXPECT_EQ(seenByThePass, shown.size());
+}
+
+TEST_F(ServerDungeonTest, AFailedStartClosesTheLoadingWindowBeforeItsBox) {
+    StepsShown loading;
+    vx::ScopedService<vx::LoadingWindowHooks> slot(loading);
+    // A file where the system folder belongs: the dungeon file cannot be created.
+    std::filesystem::remove_all(SystemDir());
+    std::ofstream(SystemDir()) << "in the way";
+    ASSERT_EQ(vx::server::InitializeServerDungeon(), DungeonStart::Failed);
+    EXPECT_EQ(loading.calls, (std::vector<std::string>{"Initializing the Server Dungeon... /2", "unload"}));
+    EXPECT_EQ(boxes.Prompts(),
+              std::vector<std::string>{
+                  "An Error occurred attempting to create the server Dungeon!  Aborting initialization!"});
 }
 
 TEST_F(ServerDungeonTest, WrittenStateReadsBackWithTheSeedsCleared) {
@@ -253,6 +300,34 @@ TEST_F(ServerDungeonTest, UpdateListsEveryGroupAndRegenReplacesTheSelectedLine) 
     EXPECT_EQ(manager.lblInfo.Caption(), "Generating Monsters for Group #2");
     EXPECT_EQ(manager.lblMonInfo.Caption(), "Base Monster Rat");
 }
+
+// The manager in a main window's free area of `room` twips: its height, where its buttons stand
+// and how tall its list is.
+struct FitCase {
+    const char* name;
+    float room, height, buttonsTop, listHeight;
+};
+
+class ManagerFit : public ServerDungeonTest, public testing::WithParamInterface<FitCase> {};
+
+TEST_P(ManagerFit, TakesTheListsHeightOffBeforeTheButtons) {
+    const FitCase& c = GetParam();
+    auto& manager = vx::server::MonsterManager();
+    manager.FitHeight(c.room);
+    EXPECT_EQ(manager.Height(), c.height);
+    for (const int button : {vx::server::FrmMonsterManager::kUpdate, vx::server::FrmMonsterManager::kRegen})
+        EXPECT_EQ(manager.cmdCommand[button].Top(), c.buttonsTop);
+    EXPECT_EQ(manager.lblMiscInfo.Top(), c.buttonsTop + 45);
+    EXPECT_EQ(manager.lstGroups.Height(), c.listHeight);
+    EXPECT_LT(manager.lstGroups.Top() + manager.lstGroups.Height(), c.buttonsTop);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rooms, ManagerFit,
+                         testing::Values(FitCase{"Ample", 9000, 5220, 4380, 3570},
+                                         FitCase{"Exact", 5220, 5220, 4380, 3570},
+                                         FitCase{"Short", 4020, 4020, 3180, 2370},
+                                         FitCase{"TooShortKeepsAFewLines", 1000, 2250, 1410, 600}),
+                         vxtest::ParamName());
 
 TEST_F(ServerDungeonTest, TheMainWindowShowsTheManagerAndActivationStartsTheDungeonTimer) {
     vx::server::ServerDungeonService service;

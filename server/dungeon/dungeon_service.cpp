@@ -1,0 +1,345 @@
+#include "server/dungeon/dungeon_service.hpp"
+
+#include "server/dungeon/combat_queues.hpp"
+#include "server/dungeon/server_dungeon.hpp"
+#include "server/net/client_dispatch.hpp"
+#include "server/net/server_connections.hpp"
+#include "server/shell/server_logs.hpp"
+
+#include "client/foundation/message_units.hpp"
+#include "client/monsters/group_generation.hpp"
+#include "client/monsters/group_state.hpp"
+#include "client/monsters/group_victory.hpp"
+#include "client/net/message_reader.hpp"
+#include "client/net/server_handlers.hpp"
+#include "client/rules/game_users.hpp"
+#include "platform/vbrt/clock_random.hpp"
+#include "platform/vbrt/conversions.hpp"
+#include "platform/vbrt/text_codec.hpp"
+#include "platform/vbrt/vb_error.hpp"
+
+#include <string>
+
+namespace vx::server {
+namespace {
+
+constexpr const char* kModule = "modServerMessages";
+constexpr std::size_t kDoorCellBytes = 12;    // three Longs
+constexpr std::size_t kEffectPlaceBytes = 12; // three Singles
+constexpr std::size_t kEffectFields = 13;     // the code and fields 1 to 12
+constexpr std::int32_t kLastTrapKind = 17;
+constexpr std::int16_t kSummoningTrap = 15;   // new monsters, of the trap's own kinds
+constexpr std::int16_t kReinforcingTrap = 16; // new monsters
+constexpr std::int16_t kDestroyingTrap = 17;  // the chest is gone
+
+const std::u16string kSep(kFieldSeparator);
+
+std::u16string Units(const std::string& text) {
+    return vb::Cp1252ToUtf16(text);
+}
+
+std::u16string Number(std::int64_t value) {
+    return Units(std::to_string(value));
+}
+
+// The standard report of this module's procedures; false after it.
+template <class Step> bool Reported(const char* procedure, Step&& step) {
+    try {
+        step();
+        return true;
+    } catch (const std::exception& error) {
+        ReportServerError(ServerErrorText(AsRuntimeError(error), std::string(kModule) + ":" + procedure));
+        return false;
+    }
+}
+
+void SendToEach(const std::vector<std::int32_t>& ids, std::u16string_view payload, std::int32_t except = 0) {
+    for (const std::int32_t id : ids)
+        if (id != except) SendToConnection(id, payload);
+}
+
+// A group of the tables, read from the field.
+int GroupAt(const MessageReader& fields, std::size_t field) {
+    const std::size_t groups = Groups().TreasureInfoTable.size();
+    if (Groups().MonsInfoTable.size() < groups * 4) fields.Fail(field, "the tables are not set up");
+    return static_cast<int>(fields.Index(field, groups));
+}
+
+// A notice that changes the group: only a user standing in it may send it.
+void RequireStandingIn(const ClientMessage& message, int group) {
+    const clsUserInfo* user = ServerUser(message.sender);
+    if (!user || user->Group() != group) throw MessageRefused("a change to a group the sender is not in");
+}
+
+// 1, 0: the four sub-groups, the seed and the creation id.
+void GroupQuery(ClientMessage& message) {
+    const int g = GroupAt(message.fields, 3);
+    std::u16string out = u"36~!:1~!:0~!:" + Number(g) + kSep;
+    for (int s = 0; s < 4; ++s)
+        out += MonsInfoUnits(GroupSlot(g, s));
+    const auto& seeds = Groups().GroupSeeds;
+    const float seed = static_cast<std::size_t>(g) < seeds.size() ? seeds[static_cast<std::size_t>(g)] : 0.0f;
+    const auto& ids = DungeonState().GroupCreatedIDs;
+    const std::string id = static_cast<std::size_t>(g) < ids.size() ? ids[static_cast<std::size_t>(g)]
+                                                                    : std::string(kCreatedIdWidth, '\0');
+    out += kSep + Units(vb::CStr(seed)) + kSep + Units(id);
+    SendToConnection(message.sender, std::u16string_view(out));
+}
+
+// 1, 1: a sub-group replaced by the client (a companion turned on the party).
+void SubGroupReplaced(ClientMessage& message) {
+    MessageReader& fields = message.fields;
+    const int g = GroupAt(fields, 3);
+    const int s = static_cast<int>(fields.Index(4, 4));
+    const std::vector<std::uint8_t> image = fields.Block(5, kMonsInfoImageSize);
+    MonsInfo received;
+    try {
+        received = MonsInfoFromImage(image);
+    } catch (const DataError& error) {
+        fields.Fail(5, error.what());
+    }
+    // What a client would blank in the server's image is refused from a client.
+    if (!(CheckedServerMonsInfo(received) == received)) fields.Fail(5, "a sub-group no client would take");
+    RequireStandingIn(message, g);
+    GroupSlot(g, s) = received;
+    SendQueryNewMonsters(g);
+}
+
+// 1, 2: the group's chest.
+void ChestQuery(ClientMessage& message) {
+    const int g = GroupAt(message.fields, 3);
+    const std::u16string out = u"36~!:1~!:2~!:" + std::u16string(message.fields.Units(3)) + kSep +
+                               TreasureInfoUnits(GroupTreasure(g));
+    SendToConnection(message.sender, std::u16string_view(out));
+}
+
+// 1, 4: monsters of a sub-group killed, charmed away or gone after a talk.
+void MonstersRemoved(ClientMessage& message) {
+    MessageReader& fields = message.fields;
+    const int g = GroupAt(fields, 3);
+    const int s = static_cast<int>(fields.Index(4, 4));
+    MonsInfo& slot = GroupSlot(g, s);
+    if (slot.Count < 1) fields.Fail(4, "no monsters left");
+    const auto n = static_cast<std::int16_t>(fields.Number(5, 1, slot.Count));
+    const bool charmed = TruthField(fields, 6);
+    const bool talkedAway = TruthField(fields, 7);
+    RequireStandingIn(message, g);
+    const bool killed = !charmed && !talkedAway;
+    // Checked before the change: the count of kills may not pass its type.
+    const std::int16_t kills = killed ? vb::IntAdd(slot.Kills, n) : slot.Kills;
+
+    slot.Count = static_cast<std::int16_t>(slot.Count - n);
+    slot.Kills = kills;
+    if (charmed) slot.JoinCount = 0;
+    const std::u16string out = u"36~!:1~!:4~!:" + std::u16string(fields.Units(3)) + kSep +
+                               std::u16string(fields.Units(4)) + kSep + std::u16string(fields.Units(5)) +
+                               kSep + Number(message.sender) + kSep + std::u16string(fields.Units(6)) + kSep +
+                               std::u16string(fields.Units(7));
+    SendToEach(GroupConnections(g), out, message.sender);
+
+    int none = -1;
+    if (slot.Count < 1 && monGetGroup(none, g) == -1) {
+        monCheckGroupActivates(g, message.sender);
+        // A group with a chest pays when the chest is opened.
+        if (GroupTreasure(g).ContainerKind == 0) SendMonGetGold(message.sender, g);
+    }
+}
+
+// 1, 5: the chest opened.
+void ChestOpened(ClientMessage& message) {
+    const int g = GroupAt(message.fields, 3);
+    RequireStandingIn(message, g);
+    BroadcastMessage(std::u16string_view(u"36~!:3~!:" + Number(g)));
+    SendMonGetGold(message.sender, g);
+    TreasureInfo& chest = GroupTreasure(g);
+    chest.Opened = -1;
+    chest.Gold = 0;
+    chest.ItemID = -1;
+}
+
+// 1, 6: the chest's trap went off.
+void TrapWentOff(ClientMessage& message) {
+    MessageReader& fields = message.fields;
+    const int g = GroupAt(fields, 3);
+    const auto kind = static_cast<std::int16_t>(fields.Number(4, 1, kLastTrapKind));
+    RequireStandingIn(message, g);
+    if (kind == kSummoningTrap || kind == kReinforcingTrap) {
+        GenerationRequest request;
+        request.keepChest = true;
+        request.trapSummoned = kind == kSummoningTrap;
+        monGenerateMonsters(g, request);
+        SendQueryNewMonsters(g);
+    } else if (kind == kDestroyingTrap) {
+        GroupTreasure(g).ContainerKind = 0;
+        GroupTreasure(g).Gold = 0;
+    }
+    const std::u16string out =
+        u"36~!:1~!:6~!:" + std::u16string(fields.Units(3)) + kSep + std::u16string(fields.Units(4));
+    SendToEach(GroupConnections(g), out, message.sender);
+    GroupTreasure(g).TrapKind = 0;
+}
+
+// 1, 8: the trap removed; the whole group hears the chest as it now is.
+void TrapRemoved(ClientMessage& message) {
+    const int g = GroupAt(message.fields, 3);
+    RequireStandingIn(message, g);
+    GroupTreasure(g).TrapKind = 0;
+    const std::u16string out = u"36~!:1~!:2~!:" + std::u16string(message.fields.Units(3)) + kSep +
+                               TreasureInfoUnits(GroupTreasure(g));
+    SendToEach(GroupConnections(g), out);
+}
+
+// 1, 9: the chest unlocked.
+void ChestUnlocked(ClientMessage& message) {
+    const int g = GroupAt(message.fields, 3);
+    RequireStandingIn(message, g);
+    BroadcastMessage(std::u16string_view(u"36~!:1~!:9~!:" + Number(g)), message.sender);
+    GroupTreasure(g).MagicLock = -1;
+}
+
+void GroupNotice(ClientMessage& message) {
+    switch (message.fields.Number(2)) {
+    case 0:
+        GroupQuery(message);
+        break;
+    case 1:
+        SubGroupReplaced(message);
+        break;
+    case 2:
+        ChestQuery(message);
+        break;
+    case 4:
+        MonstersRemoved(message);
+        break;
+    case 5:
+        ChestOpened(message);
+        break;
+    case 6:
+        TrapWentOff(message);
+        break;
+    case 8:
+        TrapRemoved(message);
+        break;
+    case 9:
+        ChestUnlocked(message);
+        break;
+    default: // 3 and others: nothing
+        break;
+    }
+}
+
+void CombatNotice(ClientMessage& message) {
+    MessageReader& fields = message.fields;
+    switch (fields.Number(2)) {
+    case 0: { // a combat started with the group
+        const int g = GroupAt(fields, 3);
+        RequireStandingIn(message, g);
+        MonsInfo& lead = GroupSlot(g, 0);
+        lead.Hostile = 1;
+        lead.JoinCount = 0;
+        break;
+    }
+    case 1: { // a round done: the queue under exactly that key moves every tick from now on
+        const std::u16string_view key = fields.Units(3);
+        const std::optional<std::int32_t> group = StrictNumber(key);
+        if (!group || Number(*group) != key || !FindCombatQueue(*group)) break;
+        RequireStandingIn(message, *group);
+        SetCombatComplete(*group);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// 5: a visual effect, played by the other players standing where the sender stands.
+void Effect(ClientMessage& message) {
+    MessageReader& fields = message.fields;
+    // The place may hold the separator: its field is rejoined first, then all are counted.
+    fields.Block(3, kEffectPlaceBytes);
+    fields.RequireFields(kEffectFields);
+    const clsUserInfo* sender = ServerUser(message.sender);
+    if (!sender) throw MessageRefused("a sender without a user");
+    std::u16string out = u"36";
+    for (std::size_t i = 1; i < kEffectFields; ++i)
+        out += kSep + std::u16string(fields.Units(i));
+    out += kSep;
+    SendToEach(GroupConnections(sender->Group()), out, message.sender);
+}
+
+void ProcessDungeonMessage(ClientMessage& message) {
+    MessageReader& fields = message.fields;
+    switch (fields.Number(1)) {
+    case 0: { // a door opened: every player hears it, the sender too
+        const std::vector<std::uint8_t> cell = fields.Block(2, kDoorCellBytes);
+        const std::u16string out = u"36~!:0~!:" + BytesToUnits(cell) + kSep + std::u16string(fields.Units(3));
+        BroadcastMessage(std::u16string_view(out));
+        break;
+    }
+    case 1:
+        GroupNotice(message);
+        break;
+    case 2:
+        CombatNotice(message);
+        break;
+    case 5:
+        Effect(message);
+        break;
+    default: // 3, 4 and others: nothing
+        break;
+    }
+}
+
+} // namespace
+
+bool SendQueryNewMonsters(int group) {
+    return Reported("SendQueryNewMonsters", [&] {
+        if (NetState().ServerUsers.empty()) return;
+        SendMessageToGroupClients(group, std::u16string_view(u"36~!:1~!:1~!:" + Number(group)));
+    });
+}
+
+std::int32_t GoldShare(std::int64_t gold, std::int16_t kind, int alive) {
+    std::int32_t share = vb::CLng(static_cast<double>(gold) / vb::kCurrencyScale);
+    if (kind == 1) share = vb::CLng(share * 1.5);
+    if (kind == 2) share = vb::CLng(share * 2.0);
+    if (alive > 0) share = vb::CLng(static_cast<double>(share) / alive);
+    return share;
+}
+
+std::optional<int> ItemRecipientIndex(int members, float r) {
+    for (int t = 1; t <= members; ++t)
+        if (static_cast<float>(static_cast<double>(t) / members * 100) >= r) return t - 1;
+    return std::nullopt;
+}
+
+bool SendMonGetGold(std::int32_t requester, int group) {
+    return Reported("SendMonGetGold", [&] {
+        const std::vector<std::int32_t> users = GroupConnections(group);
+        int alive = 0;
+        for (const std::int32_t id : users)
+            if (ServerUser(id)->Dead() == 0) ++alive;
+        TreasureInfo& chest = GroupTreasure(group);
+        const std::int32_t share = GoldShare(chest.Gold, chest.ContainerKind, alive);
+        const clsUserInfo* opener = ServerUser(requester);
+        if (!opener) vb::Raise(vb::ErrSubscript);
+
+        TreasureInfo copy = chest;
+        chest.Opened = -1;
+        chest.Gold = 0;
+        chest.ItemID = -1;
+        copy.Gold = static_cast<std::int64_t>(share) * vb::kCurrencyScale;
+        const float r = vb::Rnd() * 100;
+        const std::optional<int> index = ItemRecipientIndex(static_cast<int>(users.size()), r);
+        const std::int32_t recipient = index ? users[static_cast<std::size_t>(*index)] : 0;
+        const std::u16string out = u"36~!:1~!:7~!:" + Number(group) + kSep + Units(opener->CharName) + kSep +
+                                   TreasureInfoUnits(copy) + kSep + Number(recipient);
+        SendToEach(users, out);
+    });
+}
+
+void InstallDungeonServiceHandler() {
+    InstallMessageHandler(36, ProcessDungeonMessage);
+}
+
+} // namespace vx::server
