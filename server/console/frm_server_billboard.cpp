@@ -74,7 +74,7 @@ FrmServerBillboard::FrmServerBillboard() : forms::Form("frmServerBillboard") {
     SetMaxButton(false);
     SetShowInTaskbar(false);
     // Tall enough for the settings panel and "E&xit" under the lists.
-    Move(0, 0, 7200, 7620);
+    Move(0, 0, 7230, 7860);
     auto label = [this](int index, const std::string& caption, float left, float top, float width) {
         auto& l = lblLabel.Add(index);
         l.SetCaption(caption);

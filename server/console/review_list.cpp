@@ -158,7 +158,8 @@ FrmReviewList::FrmReviewList(const ReviewKind& kind)
     SetMinButton(false);
     SetMaxButton(false);
     SetShowInTaskbar(false);
-    Move(kind.left, kind.top, kind.width, kind.height);
+    // The sizes are of the inside: the title bar and the frame come on top, so "E&xit" shows.
+    Move(kind.left, kind.top, kind.width, kind.height + 480);
     // One grid for both windows: the right column follows the width, the lower part the height.
     const float dx = kind.width - 8130, dy = kind.height - 4320;
     auto& title = lblLabel.Add(0);
@@ -181,7 +182,7 @@ FrmReviewList::FrmReviewList(const ReviewKind& kind)
         {kSearchCharacter, "&Search for Character", 6015 + dx, 1560 + dy, 1950, 420},
         {kBanSelected, "&Ban Selected", 3870 + dx, 2025 + dy, 1950, 420},
         {kDeleteAll, kind.deleteAllCaption, 5985 + dx, 2655 + dy, 1950, 420},
-        {kExecuteOld, kind.executeCaption, 5985 + dx, 3135 + dy, 1950, 495},
+        {kExecuteOld, kind.executeCaption, 3870 + dx, 3135 + dy, 4065, 495},
         {kExit, "E&xit", 6675 + dx, 3855 + dy, 1305, 405},
     };
     for (const Button& b : buttons) {
@@ -199,13 +200,13 @@ FrmReviewList::FrmReviewList(const ReviewKind& kind)
     }
     auto& lead = lblLabel.Add(2);
     lead.SetCaption(kind.daysLead);
-    lead.Move(165, 2685 + dy, 1995, 240);
+    lead.Move(165, 2685 + dy, 2175, 240);
     auto& days = txtText.Add(0);
     days.SetMaxLength(3);
-    days.Move(1860, 2640 + dy, 540, 315);
+    days.Move(2400, 2640 + dy, 540, 315);
     auto& tail = lblLabel.Add(3);
     tail.SetCaption("days old.");
-    tail.Move(2475, 2685 + dy, 855, 240);
+    tail.Move(3015, 2685 + dy, 855, 240);
     // Deleting by age is not offered: the row only shows the setting.
     for (forms::Control* c : std::initializer_list<forms::Control*>{&lead, &days, &tail})
         c->SetEnabled(false);
