@@ -363,11 +363,16 @@ void FrmReviewList::BanParty(const ReviewParty& party, bool source) {
 }
 
 void FrmReviewList::DeleteAll() {
+    const ReviewEntry* selected = EntryOfLine(lstRecords.ListIndex());
+    std::int32_t position = selected ? lstRecords.ItemData(lstRecords.ListIndex()) : 0;
     if (forms::MsgBox(kind_.deleteQuestion, forms::vbYesNo + kBoxQuestion, "Delete File") == forms::vbYes) {
         const std::string path = kind_.filePath();
         if (!path.empty() && vb::FileExists(path)) vb::Kill(path);
+        position = 0;
     }
     ReadRecords();
+    // The file only grows at its end, so a kept record has the same place after the read.
+    if (position > 0 && static_cast<std::size_t>(position) <= entries_.size()) SelectPosition(position);
     // The buttons follow the list at once, so no ban is offered on an empty list.
     UpdateControls();
 }

@@ -379,6 +379,26 @@ TEST_F(ConsoleTest, DecliningTheDeletionReadsTheFileAgainOnce) {
     EXPECT_EQ(boxes.asked[0].title, "Delete File");
     EXPECT_EQ(Data(w), (std::vector<std::int32_t>{2, 1}));
     EXPECT_TRUE(std::filesystem::exists(FilePath(kTransactionsFileName)));
+    EXPECT_EQ(w.lstRecords.ListIndex(), 1) << "the selected record stays selected";
+    EXPECT_EQ(w.txtRecord.Text(), "A");
+}
+
+TEST_F(ConsoleTest, AReadAfterNewRecordsKeepsTheSelectedRecordByItsPlace) {
+    WriteChat({ChatLine("Ann", "Annika", "one"), ChatLine("Bob", "Bobby", "two")});
+    OpenMessagesWindow();
+    FrmReviewList& w = *MessagesWindow();
+    w.lstRecords.SetListIndex(0);
+    ASSERT_EQ(w.txtRecord.Text(), "two");
+    // Two lines saved meanwhile go on top; the record chosen moves down with its place.
+    BoardRecords().MonitoredMessages.Add(ChatLine("Carl", "Carlos", "three"));
+    BoardRecords().MonitoredMessages.Add(ChatLine("Dora", "Delphine", "four"));
+    ASSERT_TRUE(monWriteMessageFile());
+    boxes.answer = forms::vbNo;
+    w.cmdCommand[FrmReviewList::kDeleteAll].RaiseClick();
+    EXPECT_EQ(Data(w), (std::vector<std::int32_t>{4, 3, 2, 1}));
+    EXPECT_EQ(w.lstRecords.ListIndex(), 2);
+    EXPECT_EQ(w.txtRecord.Text(), "two");
+    EXPECT_TRUE(w.cmdCommand[FrmReviewList::kBanSelected].Enabled());
 }
 
 TEST_F(ConsoleTest, DeletingLeavesNoneAndLaterLinesStartANewFile) {
