@@ -60,14 +60,23 @@ bool BeginsWith(const std::string& name, const std::string& answer) {
     return name.size() >= answer.size() && vb::UCase(name.substr(0, answer.size())) == vb::UCase(answer);
 }
 
+// The two windows, each made on first use.
+struct ReviewWindows {
+    std::unique_ptr<FrmReviewList> transactions;
+    std::unique_ptr<FrmReviewList> messages;
+};
+
+ReviewWindows& Windows() {
+    static ReviewWindows windows;
+    return windows;
+}
+
 std::unique_ptr<FrmReviewList>& TransactionsSlot() {
-    static std::unique_ptr<FrmReviewList> window;
-    return window;
+    return Windows().transactions;
 }
 
 std::unique_ptr<FrmReviewList>& MessagesSlot() {
-    static std::unique_ptr<FrmReviewList> window;
-    return window;
+    return Windows().messages;
 }
 
 FrmReviewList* LoadedOrNull(std::unique_ptr<FrmReviewList>& slot) {
