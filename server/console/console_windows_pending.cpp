@@ -5,18 +5,6 @@
 
 namespace vx::server {
 
-void OpenTransactionsWindow() {
-    CommandNotAvailable("The transactions window");
-}
-
-void OpenMessagesWindow() {
-    CommandNotAvailable("The messages window");
-}
-
-void OpenBillboardWindow() {
-    CommandNotAvailable("The billboard window");
-}
-
 void OpenDataManagerWindow() {
     CommandNotAvailable("The data manager window");
 }

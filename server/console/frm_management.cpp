@@ -5,7 +5,9 @@
 #include "server/console/console_pictures.hpp"
 #include "server/console/console_windows.hpp"
 #include "server/console/frm_anti_cheat.hpp"
+#include "server/console/frm_server_billboard.hpp"
 #include "server/console/frm_users.hpp"
+#include "server/console/review_list.hpp"
 #include "server/net/server_connections.hpp"
 #include "server/shell/server_activation.hpp"
 #include "server/shell/server_logs.hpp"
@@ -289,6 +291,8 @@ void ConsoleManagement::ShowManagement() {
 }
 
 void ConsoleManagement::UnloadConsole() {
+    UnloadReviewWindows();
+    UnloadBillboardWindow();
     UnloadUsersWindow();
     UnloadManagementWindow();
 }
