@@ -15,6 +15,7 @@
 #include "server/services/guild_log_service.hpp"
 #include "server/services/guild_master_service.hpp"
 #include "server/services/record_services.hpp"
+#include "server/services/store_service.hpp"
 
 #include "client/data/system_identity.hpp"
 #include "client/foundation/message_list.hpp"
@@ -136,6 +137,7 @@ void WireServer() {
     static TransportConnectedUsers connectedUsers;
     InstallService<ConnectedUsersView>(&connectedUsers);
     InstallRecordServiceHandlers();
+    InstallStoreHandler();
 }
 
 } // namespace vx::server
