@@ -17,6 +17,7 @@
 #include "server/services/guild_log_service.hpp"
 #include "server/services/guild_master_service.hpp"
 #include "server/services/record_services.hpp"
+#include "server/services/store_service.hpp"
 
 #include "client/data/system_identity.hpp"
 #include "client/foundation/message_list.hpp"
@@ -147,6 +148,7 @@ void WireServer() {
     // The administrator's console behind "&Manage".
     static ConsoleManagement console;
     InstallService<ManagementConsole>(&console);
+    InstallStoreHandler();
 }
 
 } // namespace vx::server

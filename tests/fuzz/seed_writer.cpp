@@ -708,6 +708,20 @@ void GameSeeds(const fs::path& work) {
         put("guild_spells", u"41~!:0");
         put("guild_taught", u"41~!:1~!:2~!:1");
     });
+    Seed("store_service", [] {
+        // The store requests a client sends: both stock lists, and a purchase and a sale in
+        // each store; a sale to a full count of the fuzz target's item store.
+        const auto put = [](const std::string& name, const std::u16string& payload) {
+            Put("store_service", name, vx::UnitsToBytes(payload));
+        };
+        put("item_list", u"29~!:30");
+        put("companion_list", u"29~!:33");
+        put("item_bought", u"29~!:32~!:1~!:0~!:0~!:1");
+        put("item_sold", u"29~!:32~!:1~!:1~!:2~!:1");
+        put("item_sold_full", u"29~!:32~!:1~!:1~!:3~!:1");
+        put("companion_bought", u"29~!:35~!:1~!:0~!:1~!:1");
+        put("companion_sold", u"29~!:35~!:1~!:1~!:2~!:1");
+    });
     Seed("settings_file", [] {
         registry::KeyContents key;
         key.keyName = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Zandrelle\\Vexmor";

@@ -6,6 +6,7 @@
 #include "server/dungeon/server_parties.hpp"
 #include "server/net/client_dispatch.hpp"
 #include "server/net/server_connections.hpp"
+#include "server/services/store_service.hpp"
 #include "server/shell/frm_main.hpp"
 #include "server/shell/server_activation.hpp"
 #include "server/shell/server_control.hpp"
@@ -52,12 +53,13 @@ TEST_F(ServerWiring, InstallsTheRealServicesAndLeavesTheRestAtTheirDefaults) {
     // The console's windows are not built yet.
     EXPECT_TRUE(vx::ServiceIsDefault<PartiesWindow>());
     EXPECT_TRUE(vx::ServiceIsDefault<CharacterViewWindow>());
+    EXPECT_TRUE(vx::ServiceIsDefault<DataManagerWindow>());
     EXPECT_FALSE(vx::ServiceIsDefault<MessageDispatcher>());
     EXPECT_FALSE(vx::ServiceIsDefault<ServerTransport>());
-    for (const int code : {0,  1,  2,  3,  5,  6,  8,  12, 13, 14, 15, 16, 17, 18, 19, 21,
-                           24, 25, 27, 30, 31, 36, 37, 38, 41, 42, 43, 44, 45, 47, 49, 50})
+    for (const int code : {0,  1,  2,  3,  5,  6,  8,  12, 13, 14, 15, 16, 17, 18, 19, 21, 24,
+                           25, 27, 29, 30, 31, 36, 37, 38, 41, 42, 43, 44, 45, 47, 49, 50})
         EXPECT_TRUE(HasMessageHandler(code)) << code;
-    for (const int code : {4, 29})
+    for (const int code : {4})
         EXPECT_FALSE(HasMessageHandler(code)) << code << " belongs to a handler not in this server yet";
     ResetMessageHandlers();
 }
