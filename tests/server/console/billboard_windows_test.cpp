@@ -15,7 +15,7 @@
 namespace billboard_windows_test {
 
 using namespace vx::server;
-using vxtest::ConsoleTest;
+using vxtest::ReviewConsoleTest;
 
 const std::string kLongName(100, 'L');
 
@@ -66,7 +66,7 @@ std::vector<std::int32_t> Data(const forms::ListBox& list) {
     return data;
 }
 
-class Billboard : public ConsoleTest {
+class Billboard : public ReviewConsoleTest {
   protected:
     FrmServerBillboard& Open() {
         OpenBillboardWindow();

@@ -17,7 +17,7 @@
 
 namespace vxtest {
 
-class ConsoleTest : public RecordsTest, protected RecordedServerServices {
+class ReviewConsoleTest : public RecordsTest, protected RecordedServerServices {
   protected:
     void SetUp() override {
         RecordsTest::SetUp();

@@ -22,15 +22,15 @@ bool OnAnXDisplay() {
     return platform != nullptr && std::string(platform) == "xcb" && display != nullptr && *display != 0;
 }
 
-class ConsoleReviewOnX : public vxtest::ConsoleTest {
+class ConsoleReviewOnX : public vxtest::ReviewConsoleTest {
   protected:
     void SetUp() override {
         if (!OnAnXDisplay()) GTEST_SKIP() << "needs the xcb platform on an X display (xvfb-run)";
-        ConsoleTest::SetUp();
+        ReviewConsoleTest::SetUp();
     }
     void TearDown() override {
         if (!OnAnXDisplay()) return;
-        ConsoleTest::TearDown();
+        ReviewConsoleTest::TearDown();
     }
     void ExpectInsideTheMainWindow(forms::Form& window, const std::string& shot) {
         forms::DoEvents();

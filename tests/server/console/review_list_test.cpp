@@ -15,7 +15,7 @@
 namespace review_list_test {
 
 using namespace vx::server;
-using vxtest::ConsoleTest;
+using vxtest::ReviewConsoleTest;
 
 std::vector<std::string> Lines(const FrmReviewList& w) {
     std::vector<std::string> lines;
@@ -58,7 +58,7 @@ struct LinesCase {
     std::string buttons;
 };
 
-class ReviewLines : public ConsoleTest, public testing::WithParamInterface<LinesCase> {};
+class ReviewLines : public ReviewConsoleTest, public testing::WithParamInterface<LinesCase> {};
 
 TEST_P(ReviewLines, ShowNewestFirstWithPlacesAndCount) {
     const LinesCase& c = GetParam();
@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- selection, the window's own copy, opening -------------------------------------------------
 
-TEST_F(ConsoleTest, SelectingTheTopLineShowsTheNewestRecordAndOffersTheBan) {
+TEST_F(ReviewConsoleTest, SelectingTheTopLineShowsTheNewestRecordAndOffersTheBan) {
     WriteTransfers({Transfer("Ann", "Annika", "Bob", "Bobby", "A"),
                     Transfer("Bob", "Bobby", "Ann", "Annika", "B"),
                     Transfer("Carl", "Carlos", "Ann", "Annika", "C")});
@@ -187,7 +187,7 @@ TEST_F(ConsoleTest, SelectingTheTopLineShowsTheNewestRecordAndOffersTheBan) {
     EXPECT_EQ(w.txtRecord.Text(), "A");
 }
 
-TEST_F(ConsoleTest, OpeningAppendsWhatWaitsAndLaterRecordsDoNotMoveTheLines) {
+TEST_F(ReviewConsoleTest, OpeningAppendsWhatWaitsAndLaterRecordsDoNotMoveTheLines) {
     WriteChat({ChatLine("Ann", "Annika", "first")});
     BoardRecords().MonitoredMessages.Add(ChatLine("Bob", "Bobby", "waiting"));
     OpenMessagesWindow();
@@ -206,14 +206,14 @@ TEST_F(ConsoleTest, OpeningAppendsWhatWaitsAndLaterRecordsDoNotMoveTheLines) {
     EXPECT_EQ(w.lstRecords.ListCount(), 2);
 }
 
-TEST_F(ConsoleTest, TransfersRecordedBeforeOpeningAreWrittenAndListed) {
+TEST_F(ReviewConsoleTest, TransfersRecordedBeforeOpeningAreWrittenAndListed) {
     BoardRecords().RecordedTransfers.Add(Transfer("Ann", "Annika", "Bob", "Bobby", "Gave 5 Gold"));
     OpenTransactionsWindow();
     EXPECT_EQ(TransactionsWindow()->lstRecords.List(0), kT + "Ann (Annika) Gave 5 Gold Bob (Bobby)");
     EXPECT_TRUE(std::filesystem::exists(FilePath(kTransactionsFileName)));
 }
 
-TEST_F(ConsoleTest, ADamagedFileIsReportedAndListsNothing) {
+TEST_F(ReviewConsoleTest, ADamagedFileIsReportedAndListsNothing) {
     WriteBytes(kTransactionsFileName, vxtest::FileBytesBuilder().Long(-4));
     OpenTransactionsWindow();
     FrmReviewList& w = *TransactionsWindow();
@@ -221,7 +221,7 @@ TEST_F(ConsoleTest, ADamagedFileIsReportedAndListsNothing) {
     EXPECT_NE(ErrorLogText().find("monReadTransactionsFile"), std::string::npos) << ErrorLogText();
 }
 
-TEST_F(ConsoleTest, MoreLinesThanASixteenBitCountAreListedWithTheirPlaces) {
+TEST_F(ReviewConsoleTest, MoreLinesThanASixteenBitCountAreListedWithTheirPlaces) {
     constexpr int kCount = 40000;
     std::vector<vx::clsBaseMessage> lines(kCount, ChatLine("Ann", "Annika", "x"));
     lines.back().Message = "last";
@@ -247,7 +247,7 @@ struct SearchCase {
     std::vector<std::string> boxes;
 };
 
-class ReviewSearch : public ConsoleTest, public testing::WithParamInterface<SearchCase> {};
+class ReviewSearch : public ReviewConsoleTest, public testing::WithParamInterface<SearchCase> {};
 
 TEST_P(ReviewSearch, FindsTheOldestRecordWhoseNameBeginsWithTheAnswer) {
     const SearchCase& c = GetParam();
@@ -297,7 +297,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- bans ----------------------------------------------------------------------------------------
 
-TEST_F(ConsoleTest, ATransferBansItsSourceAndReportsTheStoreWithoutAnId) {
+TEST_F(ReviewConsoleTest, ATransferBansItsSourceAndReportsTheStoreWithoutAnId) {
     Register("Ann", "10.1.1.1");
     WriteTransfers({Transfer("Ann", "Annika", "STORE", "STORE", "Sold the item Ring")});
     OpenTransactionsWindow();
@@ -317,7 +317,7 @@ TEST_F(ConsoleTest, ATransferBansItsSourceAndReportsTheStoreWithoutAnId) {
     EXPECT_EQ(w.lstRecords.ListCount(), 1) << "a ban leaves the list";
 }
 
-TEST_F(ConsoleTest, ATransferBansOnlyTheDestinationWhenTheSourceIsDeclined) {
+TEST_F(ReviewConsoleTest, ATransferBansOnlyTheDestinationWhenTheSourceIsDeclined) {
     Register("Ann");
     Register("Bob");
     WriteTransfers({Transfer("Ann", "Annika", "Bob", "Bobby", "Gave 3 Gold")});
@@ -333,7 +333,7 @@ TEST_F(ConsoleTest, ATransferBansOnlyTheDestinationWhenTheSourceIsDeclined) {
         << "a cancelled reason box bans all the same";
 }
 
-TEST_F(ConsoleTest, AnAlreadyBannedUserIsToldAndNothingIsAsked) {
+TEST_F(ReviewConsoleTest, AnAlreadyBannedUserIsToldAndNothingIsAsked) {
     Register("Ann");
     ASSERT_EQ(AddBan(BannedUser{"Ann", "old", "ID-Ann", ""}), BanResult::Added);
     WriteChat({ChatLine("Ann", "Annika", "hi")});
@@ -345,7 +345,7 @@ TEST_F(ConsoleTest, AnAlreadyBannedUserIsToldAndNothingIsAsked) {
     EXPECT_EQ(UserRecords().BannedUsers.Item("ID-Ann").Reason, "old");
 }
 
-TEST_F(ConsoleTest, AChatLineBansItsSpeakerOrReportsAnUnregisteredOne) {
+TEST_F(ReviewConsoleTest, AChatLineBansItsSpeakerOrReportsAnUnregisteredOne) {
     Register("Bob");
     WriteChat({ChatLine("Ghost", "Shade", "boo"), ChatLine("Bob", "Bobby", "spam")});
     OpenMessagesWindow();
@@ -367,7 +367,7 @@ TEST_F(ConsoleTest, AChatLineBansItsSpeakerOrReportsAnUnregisteredOne) {
 
 // ---- deleting the file ----------------------------------------------------------------------------
 
-TEST_F(ConsoleTest, DecliningTheDeletionReadsTheFileAgainOnce) {
+TEST_F(ReviewConsoleTest, DecliningTheDeletionReadsTheFileAgainOnce) {
     WriteTransfers(
         {Transfer("Ann", "Annika", "Bob", "Bobby", "A"), Transfer("Bob", "Bobby", "Ann", "Annika", "B")});
     OpenTransactionsWindow();
@@ -383,7 +383,7 @@ TEST_F(ConsoleTest, DecliningTheDeletionReadsTheFileAgainOnce) {
     EXPECT_EQ(w.txtRecord.Text(), "A");
 }
 
-TEST_F(ConsoleTest, AReadAfterNewRecordsKeepsTheSelectedRecordByItsPlace) {
+TEST_F(ReviewConsoleTest, AReadAfterNewRecordsKeepsTheSelectedRecordByItsPlace) {
     WriteChat({ChatLine("Ann", "Annika", "one"), ChatLine("Bob", "Bobby", "two")});
     OpenMessagesWindow();
     FrmReviewList& w = *MessagesWindow();
@@ -401,7 +401,7 @@ TEST_F(ConsoleTest, AReadAfterNewRecordsKeepsTheSelectedRecordByItsPlace) {
     EXPECT_TRUE(w.cmdCommand[FrmReviewList::kBanSelected].Enabled());
 }
 
-TEST_F(ConsoleTest, DeletingLeavesNoneAndLaterLinesStartANewFile) {
+TEST_F(ReviewConsoleTest, DeletingLeavesNoneAndLaterLinesStartANewFile) {
     WriteChat({ChatLine("Ann", "Annika", "old")});
     OpenMessagesWindow();
     FrmReviewList& w = *MessagesWindow();
@@ -432,7 +432,7 @@ struct DaysCase {
     std::int32_t stored;
 };
 
-class ReviewDays : public ConsoleTest, public testing::WithParamInterface<DaysCase> {};
+class ReviewDays : public ReviewConsoleTest, public testing::WithParamInterface<DaysCase> {};
 
 TEST_P(ReviewDays, ExitStoresTheBoxsNumber) {
     const DaysCase& c = GetParam();
@@ -464,7 +464,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, ReviewDays,
 
 // ---- pictures -------------------------------------------------------------------------------------
 
-TEST_F(ConsoleTest, ScreenshotsOfBothReviewWindows) {
+TEST_F(ReviewConsoleTest, ScreenshotsOfBothReviewWindows) {
     WriteTransfers({Transfer("Ann", "Annika", "Bob", "Bobby", "Gave 10 Gold"),
                     Transfer("Carl", "Carlos", "STORE", "STORE", "Purchased the item Sword (A)")});
     WriteChat(
