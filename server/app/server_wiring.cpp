@@ -1,6 +1,9 @@
 // The services and windows made here live as long as the program: not game state.
 #include "server/app/server_wiring.hpp"
 
+#include "server/console/console_player_windows.hpp"
+#include "server/console/frm_character_view.hpp"
+#include "server/console/frm_parties.hpp"
 #include "server/dungeon/battle_end.hpp"
 #include "server/dungeon/combat_queues.hpp"
 #include "server/dungeon/player_state_service.hpp"
@@ -132,6 +135,14 @@ void WireServer() {
     InstallService<ConnectionParties>(&connectionParties);
     InstallPartyHandlers();
     InstallPlayerStateHandlers();
+    // The console's windows: the parties and the viewed character follow their messages, the
+    // main window's "&Parties" and the status window's "&View Character" open them.
+    static ConsolePartiesWindow partiesWindow;
+    InstallService<PartiesWindow>(&partiesWindow);
+    static ConsoleCharacterViewWindow characterView;
+    InstallService<CharacterViewWindow>(&characterView);
+    static ConsolePlayerWindows playerWindows;
+    InstallService<PlayerWindows>(&playerWindows);
     // The shared records' server build reads the transport's users; the record services answer.
     static TransportConnectedUsers connectedUsers;
     InstallService<ConnectedUsersView>(&connectedUsers);

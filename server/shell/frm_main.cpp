@@ -3,6 +3,7 @@
 #include "server/shell/frm_configure.hpp"
 #include "server/shell/frm_server.hpp"
 #include "server/shell/master_listing.hpp"
+#include "server/shell/player_windows.hpp"
 #include "server/shell/server_activation.hpp"
 #include "server/shell/server_control.hpp"
 #include "server/shell/server_logs.hpp"
@@ -167,7 +168,7 @@ void FrmMain::ServerMenuClick(int index) {
 }
 
 void FrmMain::PlayersMenuClick(int index) {
-    if (index == kParties) CommandNotAvailable("The parties window");
+    if (index == kParties) Service<PlayerWindows>().ShowParties();
 }
 
 FrmMain& MainWindow() {
@@ -186,7 +187,10 @@ void ShowMainWindow() {
 void UnloadMainWindow() {
     // The children first: their windows live inside the main window's.
     UnloadStatusWindow();
-    if (Window()) Service<ServerDungeon>().UnloadMonsterManager();
+    if (Window()) {
+        Service<PlayerWindows>().UnloadPlayerWindows();
+        Service<ServerDungeon>().UnloadMonsterManager();
+    }
     Window().reset();
 }
 

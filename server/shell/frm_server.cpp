@@ -1,6 +1,7 @@
 #include "server/shell/frm_server.hpp"
 
 #include "server/shell/frm_main.hpp"
+#include "server/shell/player_windows.hpp"
 #include "server/shell/server_activation.hpp"
 #include "server/shell/server_control.hpp"
 #include "server/shell/server_logs.hpp"
@@ -102,10 +103,6 @@ void FrmServer::LogView::ShowCleared() {
     list_.Clear();
 }
 
-bool FrmServer::UserSelected() const {
-    return lsvConnected.SelectedItem() != nullptr;
-}
-
 int FrmServer::SelectedConnection() const {
     const forms::ListItem* row = lsvConnected.SelectedItem();
     if (!row || row->Key().size() < 2 || row->Key()[0] != '*') return 0;
@@ -147,7 +144,7 @@ void FrmServer::ServerButtonClick(int index) {
         break;
     }
     case kViewCharacter:
-        if (UserSelected()) CommandNotAvailable("The character view");
+        if (const int id = SelectedConnection(); id > 0) Service<PlayerWindows>().ViewCharacter(id);
         break;
     default:
         break;

@@ -6,6 +6,7 @@
 #include "server/dungeon/server_parties.hpp"
 #include "server/net/client_dispatch.hpp"
 #include "server/net/server_connections.hpp"
+#include "server/shell/player_windows.hpp"
 #include "server/shell/server_activation.hpp"
 #include "server/shell/server_control.hpp"
 #include "server/shell/server_loop.hpp"
@@ -45,9 +46,10 @@ TEST_F(ServerWiring, InstallsTheRealServicesAndLeavesTheRestAtTheirDefaults) {
     EXPECT_FALSE(vx::ServiceIsDefault<vx::StoryRecordServices>());
     EXPECT_FALSE(vx::ServiceIsDefault<ConnectionParties>());
     EXPECT_FALSE(vx::ServiceIsDefault<vx::ConnectedUsersView>());
-    // The console's windows are not built yet.
-    EXPECT_TRUE(vx::ServiceIsDefault<PartiesWindow>());
-    EXPECT_TRUE(vx::ServiceIsDefault<CharacterViewWindow>());
+    // The console's windows.
+    EXPECT_FALSE(vx::ServiceIsDefault<PartiesWindow>());
+    EXPECT_FALSE(vx::ServiceIsDefault<CharacterViewWindow>());
+    EXPECT_FALSE(vx::ServiceIsDefault<PlayerWindows>());
     EXPECT_FALSE(vx::ServiceIsDefault<MessageDispatcher>());
     EXPECT_FALSE(vx::ServiceIsDefault<ServerTransport>());
     for (const int code : {0,  1,  2,  3,  5,  6,  8,  12, 13, 14, 15, 16, 17, 18, 19, 21,
