@@ -135,7 +135,8 @@ FrmCharacterView::FrmCharacterView() : forms::Form("frmCharacterView") {
     SetBorderStyle(forms::vbFixedDialog);
     SetMinButton(false);
     SetMaxButton(false);
-    Move(0, 0, 7560, 6660);
+    // The designed 6660 twips high, with room for the title bar above the designed places.
+    Move(0, 0, 7560, 7080);
     lblName.SetCaption(kQuerying);
     lblName.SetFontName("MS Sans Serif");
     lblName.SetFontSize(9.75f);

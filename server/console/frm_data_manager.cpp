@@ -75,11 +75,11 @@ FrmDataManager::FrmDataManager() : forms::Form("frmDataManager") {
     fraStore.SetCaption("Store && Confinement");
     fraStore.Move(120, 60, 5895, 3135);
     lblStore.SetCaption("Store Inventory");
-    lblStore.Move(120, 240, 2775, 225);
-    lstStore.Move(120, 480, 2775, 2055);
+    lblStore.Move(120, 300, 2775, 225);
+    lstStore.Move(120, 540, 2775, 1995);
     lblConfinement.SetCaption("Confinement Inventory");
-    lblConfinement.Move(3000, 240, 2775, 225);
-    lstConfinement.Move(3000, 480, 2775, 2055);
+    lblConfinement.Move(3000, 300, 2775, 225);
+    lstConfinement.Move(3000, 540, 2775, 1995);
     cmdResetStore.SetCaption("&Reset Store");
     cmdResetStore.Move(120, 2610, 1695, 420);
     cmdResetConfinement.SetCaption("&Reset Confinement");
@@ -88,29 +88,29 @@ FrmDataManager::FrmDataManager() : forms::Form("frmDataManager") {
     fraStoryline.SetCaption("Storyline");
     fraStoryline.Move(120, 3255, 5895, 2055);
     txtStoryline.SetMultiLine(true);
-    txtStoryline.Move(120, 240, 5655, 1275);
+    txtStoryline.Move(120, 300, 5655, 1215);
     cmdStoryline.SetCaption("&Reset Storyline");
     cmdStoryline.Move(4080, 1590, 1695, 375);
     cmdStoryline.SetVisible(false);
 
     fraNews.SetCaption("News Information");
-    fraNews.Move(120, 5370, 5895, 2175);
+    fraNews.Move(120, 5370, 5895, 1935);
     txtNews.SetMultiLine(true);
-    txtNews.Move(120, 240, 5655, 1815);
+    txtNews.Move(120, 300, 5655, 1515);
 
     fraGuilds.SetCaption("Guilds");
-    fraGuilds.Move(6120, 60, 5985, 7485);
+    fraGuilds.Move(6120, 60, 5985, 7245);
     lblLogEntries.SetCaption("Log Entries");
-    lblLogEntries.Move(120, 240, 5745, 225);
-    lstLogEntries.Move(120, 480, 5745, 3495);
+    lblLogEntries.Move(120, 300, 5745, 225);
+    lstLogEntries.Move(120, 540, 5745, 3435);
     cmdClearLogs.SetCaption("Clear Logs");
     cmdClearLogs.Move(120, 4035, 1455, 375);
     lblGuildMasters.SetCaption("Guild Masters");
     lblGuildMasters.Move(120, 4530, 5745, 225);
-    lstGuildMasters.Move(120, 4770, 5745, 2595);
+    lstGuildMasters.Move(120, 4770, 5745, 2355);
 
     cmdExit.SetCaption("E&xit");
-    cmdExit.Move(10680, 7620, 1425, 420);
+    cmdExit.Move(10680, 7380, 1425, 375);
 
     cmdResetStore.OnClick = [this] { StoreClick(kStore); };
     cmdResetConfinement.OnClick = [this] { StoreClick(kConfinement); };
