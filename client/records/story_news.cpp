@@ -140,6 +140,14 @@ StoryIndexData ReadStoryIndexData(std::span<const std::uint8_t> data) {
     return read;
 }
 
+std::vector<std::uint8_t> WriteStoryIndexData(const StoryIndexData& data) {
+    RecordWriter writer;
+    writer.Integer(data.Current);
+    for (const auto done : data.Done)
+        writer.Integer(done);
+    return writer.bytes();
+}
+
 std::vector<NewsFileEntry> ReadNewsFile(std::span<const std::uint8_t> bytes) {
     if (bytes.empty()) return {};
     RecordReader reader(bytes, RecordContext{kNewsFile, "count", 0});
@@ -219,11 +227,7 @@ int qvWriteStoryIndex(std::int16_t index, bool current) {
             data.Current = index;
         else
             data.Done.push_back(index);
-        RecordWriter writer;
-        writer.Integer(data.Current);
-        for (const auto done : data.Done)
-            writer.Integer(done);
-        const int written = WriteSecuredFile(path, writer.bytes(), SealKey{0, owner, false});
+        const int written = WriteSecuredFile(path, WriteStoryIndexData(data), SealKey{0, owner, false});
         if (written != kDone) ReportError("Encrypt Error WriteStoryIndex!");
         return written;
     });

@@ -32,6 +32,8 @@ struct StoryIndexData {
     std::vector<std::int16_t> Done;
 };
 StoryIndexData ReadStoryIndexData(std::span<const std::uint8_t> data);
+// The data ReadStoryIndexData reads back.
+std::vector<std::uint8_t> WriteStoryIndexData(const StoryIndexData& data);
 
 // One entry of the news file.
 struct NewsFileEntry {

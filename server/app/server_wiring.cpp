@@ -1,7 +1,10 @@
 // The services and windows made here live as long as the program: not game state.
 #include "server/app/server_wiring.hpp"
 
+#include "server/console/frm_character_view.hpp"
+#include "server/console/frm_data_manager.hpp"
 #include "server/console/frm_management.hpp"
+#include "server/console/frm_parties.hpp"
 #include "server/dungeon/battle_end.hpp"
 #include "server/dungeon/combat_queues.hpp"
 #include "server/dungeon/dungeon_service.hpp"
@@ -141,13 +144,20 @@ void WireServer() {
     InstallPlayerStateHandlers();
     // The players' notices about the shared groups: doors, kills, chests, traps and shares.
     InstallDungeonServiceHandler();
+    // The administrator's console: "&Manage", "&Parties" and "&View Character" open its windows;
+    // the parties, the viewed character and the stores follow their messages.
+    static ConsoleManagement console;
+    InstallService<ManagementConsole>(&console);
+    static ConsolePartiesWindow partiesWindow;
+    InstallService<PartiesWindow>(&partiesWindow);
+    static ConsoleCharacterViewWindow characterView;
+    InstallService<CharacterViewWindow>(&characterView);
+    static ConsoleDataManagerWindow dataManager;
+    InstallService<DataManagerWindow>(&dataManager);
     // The shared records' server build reads the transport's users; the record services answer.
     static TransportConnectedUsers connectedUsers;
     InstallService<ConnectedUsersView>(&connectedUsers);
     InstallRecordServiceHandlers();
-    // The administrator's console behind "&Manage".
-    static ConsoleManagement console;
-    InstallService<ManagementConsole>(&console);
     InstallStoreHandler();
 }
 

@@ -5,6 +5,9 @@
 #include "server/console/console_pictures.hpp"
 #include "server/console/console_windows.hpp"
 #include "server/console/frm_anti_cheat.hpp"
+#include "server/console/frm_character_view.hpp"
+#include "server/console/frm_data_manager.hpp"
+#include "server/console/frm_parties.hpp"
 #include "server/console/frm_server_billboard.hpp"
 #include "server/console/frm_users.hpp"
 #include "server/console/review_list.hpp"
@@ -290,7 +293,18 @@ void ConsoleManagement::ShowManagement() {
     OpenManagementWindow();
 }
 
+void ConsoleManagement::ShowParties() {
+    OpenPartiesWindow();
+}
+
+void ConsoleManagement::ViewCharacter(std::int32_t connectionId) {
+    OpenCharacterViewWindow(connectionId);
+}
+
 void ConsoleManagement::UnloadConsole() {
+    UnloadPartiesWindow();
+    UnloadCharacterView();
+    UnloadDataManager();
     UnloadReviewWindows();
     UnloadBillboardWindow();
     UnloadUsersWindow();

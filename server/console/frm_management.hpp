@@ -74,6 +74,8 @@ void UnloadManagementWindow();
 class ConsoleManagement : public ManagementConsole {
   public:
     void ShowManagement() override;
+    void ShowParties() override;
+    void ViewCharacter(std::int32_t connectionId) override;
     void UnloadConsole() override;
 };
 

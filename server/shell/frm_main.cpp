@@ -168,7 +168,7 @@ void FrmMain::ServerMenuClick(int index) {
 }
 
 void FrmMain::PlayersMenuClick(int index) {
-    if (index == kParties) CommandNotAvailable("The parties window");
+    if (index == kParties) Service<ManagementConsole>().ShowParties();
 }
 
 FrmMain& MainWindow() {
@@ -200,6 +200,14 @@ void CommandNotAvailable(const std::string& command) {
 
 void ManagementConsole::ShowManagement() {
     CommandNotAvailable("The management window");
+}
+
+void ManagementConsole::ShowParties() {
+    CommandNotAvailable("The parties window");
+}
+
+void ManagementConsole::ViewCharacter(std::int32_t) {
+    CommandNotAvailable("The character view");
 }
 
 } // namespace vx::server

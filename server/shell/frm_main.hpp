@@ -71,12 +71,15 @@ void UnloadMainWindow();
 // The answer of a command whose window or connection list this server does not have.
 void CommandNotAvailable(const std::string& command);
 
-// The administrator's console, above the shell: "&Manage" opens its hub. Without one the
-// command says it is not available.
+// The administrator's console, above the shell: "&Manage" opens its hub, "&Parties" the current
+// parties, the status window's "&View Character" the character of a connection's user. Without
+// one each command says it is not available.
 class ManagementConsole {
   public:
     virtual ~ManagementConsole() = default;
     virtual void ShowManagement();
+    virtual void ShowParties();
+    virtual void ViewCharacter(std::int32_t connectionId);
     // Before the main window goes: the console's windows live inside it.
     virtual void UnloadConsole() {}
 };

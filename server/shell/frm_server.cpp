@@ -102,10 +102,6 @@ void FrmServer::LogView::ShowCleared() {
     list_.Clear();
 }
 
-bool FrmServer::UserSelected() const {
-    return lsvConnected.SelectedItem() != nullptr;
-}
-
 int FrmServer::SelectedConnection() const {
     const forms::ListItem* row = lsvConnected.SelectedItem();
     if (!row || row->Key().size() < 2 || row->Key()[0] != '*') return 0;
@@ -147,7 +143,7 @@ void FrmServer::ServerButtonClick(int index) {
         break;
     }
     case kViewCharacter:
-        if (UserSelected()) CommandNotAvailable("The character view");
+        if (const int id = SelectedConnection(); id > 0) Service<ManagementConsole>().ViewCharacter(id);
         break;
     default:
         break;

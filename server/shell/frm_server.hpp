@@ -39,8 +39,6 @@ class FrmServer : public forms::Form {
       private:
         forms::ListBox& list_;
     };
-    // Whether a connected-users row is selected: the commands on a user need one.
-    bool UserSelected() const;
     // The connection id of the selected row (its key is "*" and the id); 0 when none.
     int SelectedConnection() const;
 

@@ -49,11 +49,11 @@ TEST_F(ServerWiring, InstallsTheRealServicesAndLeavesTheRestAtTheirDefaults) {
     EXPECT_FALSE(vx::ServiceIsDefault<vx::StoryRecordServices>());
     EXPECT_FALSE(vx::ServiceIsDefault<ConnectionParties>());
     EXPECT_FALSE(vx::ServiceIsDefault<vx::ConnectedUsersView>());
+    // The console: its menu commands and the windows that follow their messages.
     EXPECT_FALSE(vx::ServiceIsDefault<ManagementConsole>());
-    // The console's windows are not built yet.
-    EXPECT_TRUE(vx::ServiceIsDefault<PartiesWindow>());
-    EXPECT_TRUE(vx::ServiceIsDefault<CharacterViewWindow>());
-    EXPECT_TRUE(vx::ServiceIsDefault<DataManagerWindow>());
+    EXPECT_FALSE(vx::ServiceIsDefault<PartiesWindow>());
+    EXPECT_FALSE(vx::ServiceIsDefault<CharacterViewWindow>());
+    EXPECT_FALSE(vx::ServiceIsDefault<DataManagerWindow>());
     EXPECT_FALSE(vx::ServiceIsDefault<MessageDispatcher>());
     EXPECT_FALSE(vx::ServiceIsDefault<ServerTransport>());
     for (const int code : {0,  1,  2,  3,  5,  6,  8,  12, 13, 14, 15, 16, 17, 18, 19, 21, 24,

@@ -286,32 +286,34 @@ TEST_F(Hub, TheToolbarHasItsEightButtonsBetweenSeparators) {
     EXPECT_EQ(hub.tbrMain.Align(), forms::vbAlignLeft);
 }
 
-// The windows other parts of the console build say so until they are there.
-struct PendingCase {
+// Each review button shows its window inside the main window.
+struct OpensCase {
     std::string name;
     int button;
-    const char* prompt;
+    std::string caption;
 };
 
-class PendingWindows : public Hub, public testing::WithParamInterface<PendingCase> {};
+class ToolbarWindows : public Hub, public testing::WithParamInterface<OpensCase> {};
 
-TEST_P(PendingWindows, SayTheyAreNotAvailable) {
-    FrmManagement& hub = Open();
-    hub.tbrMain.ClickButton(GetParam().button);
-    ASSERT_EQ(boxes.asked.size(), 1u);
-    EXPECT_EQ(boxes.asked[0].prompt, GetParam().prompt);
+TEST_P(ToolbarWindows, ShowTheirWindowInsideTheMainWindow) {
+    Open().tbrMain.ClickButton(GetParam().button);
+    EXPECT_TRUE(boxes.asked.empty()) << "no box, such as \"not available\"";
+    const auto& all = forms::Forms();
+    const auto shown = std::find_if(all.begin(), all.end(), [&](forms::Form* form) {
+        return form->Loaded() && form->Visible() && form->Caption() == GetParam().caption;
+    });
+    ASSERT_NE(shown, all.end()) << GetParam().caption;
+    EXPECT_EQ((*shown)->MdiParent(), &MainWindow());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Buttons, PendingWindows,
-    testing::ValuesIn(std::vector<PendingCase>{
-        {"transfers", FrmManagement::kTransfers, "The transactions window is not available in this server."},
-        {"messages", FrmManagement::kMessages, "The messages window is not available in this server."},
-        {"billboard", FrmManagement::kBillboard, "The billboard window is not available in this server."},
-        {"data_manager", FrmManagement::kDataManager,
-         "The data manager window is not available in this server."},
-    }),
-    vxtest::ParamName{});
+INSTANTIATE_TEST_SUITE_P(Buttons, ToolbarWindows,
+                         testing::ValuesIn(std::vector<OpensCase>{
+                             {"transfers", FrmManagement::kTransfers, "Review Transactions"},
+                             {"messages", FrmManagement::kMessages, "Review Messages"},
+                             {"billboard", FrmManagement::kBillboard, "Review Billboard"},
+                             {"data_manager", FrmManagement::kDataManager, "Server Data Manager"},
+                         }),
+                         vxtest::ParamName{});
 
 TEST_F(Hub, ReviewUsersOpensTheUsersWindowInsideTheMainWindow) {
     Open().tbrMain.ClickButton(FrmManagement::kUsers);
