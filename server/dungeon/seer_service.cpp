@@ -80,16 +80,6 @@ std::optional<SeerPlace> FirstCellOfGroup(std::int32_t group) {
     return place;
 }
 
-std::optional<SeerPlace> ScanForFirstCell(std::int32_t group) {
-    std::optional<SeerPlace> found;
-    WalkMaze([&](std::int16_t cellGroup, const SeerPlace& place) {
-        if (cellGroup != group) return false;
-        found = place;
-        return true;
-    });
-    return found;
-}
-
 std::optional<SeerPlace> SeerAnswer(std::int16_t kindId) {
     const int kind = monGetTypeIndex(kindId);
     if (kind < 0) return std::nullopt;

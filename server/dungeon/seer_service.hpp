@@ -31,8 +31,6 @@ void ResetSeerIndex();
 void BuildSeerIndex();
 // The group's first cell from the index; none for a group without a cell or outside the maze.
 std::optional<SeerPlace> FirstCellOfGroup(std::int32_t group);
-// The same found by walking the maze until the group's first cell.
-std::optional<SeerPlace> ScanForFirstCell(std::int32_t group);
 // Where the monster kind of that ID may be met; none when it is no kind, has no slot, or its
 // group has no cell.
 std::optional<SeerPlace> SeerAnswer(std::int16_t kindId);
