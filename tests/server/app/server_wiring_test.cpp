@@ -50,10 +50,10 @@ TEST_F(ServerWiring, InstallsTheRealServicesAndLeavesTheRestAtTheirDefaults) {
     EXPECT_TRUE(vx::ServiceIsDefault<CharacterViewWindow>());
     EXPECT_FALSE(vx::ServiceIsDefault<MessageDispatcher>());
     EXPECT_FALSE(vx::ServiceIsDefault<ServerTransport>());
-    for (const int code : {0,  1,  2,  3,  5,  6,  8,  12, 13, 14, 15, 16, 17, 18, 19, 21,
-                           24, 25, 27, 30, 31, 37, 38, 41, 42, 43, 44, 45, 47, 49, 50})
+    for (const int code : {0,  1,  2,  3,  4,  5,  6,  8,  12, 13, 14, 15, 16, 17, 18, 19, 21, 24,
+                           25, 27, 30, 31, 32, 37, 38, 39, 40, 41, 42, 43, 44, 45, 47, 49, 50})
         EXPECT_TRUE(HasMessageHandler(code)) << code;
-    for (const int code : {4, 29, 36})
+    for (const int code : {29, 36})
         EXPECT_FALSE(HasMessageHandler(code)) << code << " belongs to a handler not in this server yet";
     ResetMessageHandlers();
 }
