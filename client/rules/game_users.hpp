@@ -78,8 +78,8 @@ class clsUserInfo {
     bool Hiding = false;
     // Monotonic seconds of the party location check's last look at this user.
     double PartyTime = 0;
-    // The character names this user does not hear in private, in the order they were added.
-    std::vector<std::string> IgnoreList;
+    // The users this user ignores in chat, by key.
+    std::map<std::string, std::string> IgnoreList;
 
     // Special(i): 0 for a state outside the array. SetSpecial grows the array to take `i`
     // (keeping what it holds); a negative index raises the subscript error and stores nothing.

@@ -8,7 +8,6 @@
 
 #include "platform/vbrt/strings.hpp"
 
-#include <algorithm>
 #include <optional>
 
 namespace vx::server {
@@ -41,14 +40,11 @@ void Log(const clsUserInfo& sender, const std::string& composed) {
 // Kind 5: the target's character name goes on the sender's list, or off it again.
 std::string ToggleIgnore(clsUserInfo& sender, std::int32_t target) {
     const std::string& name = ServerUser(target)->CharName;
-    auto& list = sender.IgnoreList;
-    const auto found = std::find(list.begin(), list.end(), name);
     std::string notice;
-    if (found != list.end()) {
-        list.erase(found);
+    if (sender.IgnoreList.erase(name) != 0) {
         notice = "You have been removed from " + sender.CharName + "'s Ignore list!";
     } else {
-        list.push_back(name);
+        sender.IgnoreList.emplace(name, name);
         notice = "You have been added to " + sender.CharName + "'s Ignore list!";
     }
     SendToConnection(target, std::string_view(ChatPayload(ChatKind::Ignore, notice)));
@@ -59,8 +55,7 @@ std::string ToggleIgnore(clsUserInfo& sender, std::int32_t target) {
 std::string SayPrivately(const clsUserInfo& sender, std::int32_t senderId, std::int32_t target, ChatKind kind,
                          const std::string& line) {
     const clsUserInfo& listener = *ServerUser(target);
-    const auto& list = listener.IgnoreList;
-    if (std::find(list.begin(), list.end(), sender.CharName) != list.end()) {
+    if (listener.IgnoreList.count(sender.CharName) != 0) {
         const std::string notice = listener.CharName + " has you on their Ignore list!";
         SendToConnection(senderId, std::string_view(ChatPayload(ChatKind::Whisper, notice)));
         return notice;

@@ -2,8 +2,8 @@
 // answer, over any payload from a logged-in connection: the input's bytes are the payload's
 // 16-bit units, framed as the socket hands them in. Three users (one not logged in) in two
 // groups and a small maze with its groups let the handlers reach every branch. Whatever a
-// message claims, an ignore list never holds a name twice nor more names than there are
-// users, and nobody changes group.
+// message claims, an ignore list never holds more names than there are users, and nobody
+// changes group.
 #include "server/dungeon/seer_service.hpp"
 #include "server/net/server_connections.hpp"
 #include "server/services/chat_service.hpp"
@@ -19,9 +19,7 @@
 #include "client/rules/monster_record.hpp"
 #include "client/rules/rules_tables.hpp"
 
-#include <algorithm>
 #include <cstdlib>
-#include <set>
 
 namespace {
 
@@ -84,9 +82,7 @@ void Check() {
         // A message without a readable code ends its sender's connection.
         const vx::clsUserInfo* user = vx::server::ServerUser(id);
         if (!user) continue;
-        const auto& list = user->IgnoreList;
-        if (list.size() > 3 || std::set<std::string>(list.begin(), list.end()).size() != list.size())
-            std::abort();
+        if (user->IgnoreList.size() > 3) std::abort();
         if (user->Group() != kGroupOf[id]) std::abort();
     }
 }

@@ -48,6 +48,15 @@ class ChatTest : public vxtest::ServicesTest {
     static int Recorded() { return BoardRecords().MonitoredMessages.Count(); }
 };
 
+std::vector<std::string> Names(const std::map<std::string, std::string>& list) {
+    std::vector<std::string> names;
+    for (const auto& [key, name] : list) {
+        EXPECT_EQ(key, name);
+        names.push_back(name);
+    }
+    return names;
+}
+
 enum class Speaker { Named, Unnamed, NulName, BlankName, PaddedName };
 
 struct ChatCase {
@@ -142,7 +151,7 @@ TEST_F(ChatTest, EveryLineGoesToTheServersListWithTheUserName) {
 
 TEST_F(ChatTest, AnIgnoreToggleTwiceAddsAndRemovesAndTellsTheTarget) {
     EXPECT_EQ(Dispatch(1, "4~!:2~!:5"), MessageOutcome::Served) << "an ignore toggle needs no text";
-    EXPECT_EQ(ServerUser(1)->IgnoreList, std::vector<std::string>{"Bea's hero"});
+    EXPECT_EQ(Names(ServerUser(1)->IgnoreList), std::vector<std::string>{"Bea's hero"});
     EXPECT_EQ(Dispatch(1, "4~!:2~!:5~!:"), MessageOutcome::Served);
     EXPECT_TRUE(ServerUser(1)->IgnoreList.empty());
     EXPECT_EQ(Sent(2),
@@ -155,7 +164,7 @@ TEST_F(ChatTest, AnIgnoreToggleTwiceAddsAndRemovesAndTellsTheTarget) {
 TEST_F(ChatTest, AnIgnoredSpeakerIsToldAndOnlyPrivateLinesAreHeld) {
     ASSERT_EQ(Dispatch(2, "4~!:1~!:5"), MessageOutcome::Served);
     ASSERT_EQ(Dispatch(2, "4~!:3~!:5"), MessageOutcome::Served);
-    EXPECT_EQ(ServerUser(2)->IgnoreList, (std::vector<std::string>{"Ann's hero", "Cid's hero"}));
+    EXPECT_EQ(Names(ServerUser(2)->IgnoreList), (std::vector<std::string>{"Ann's hero", "Cid's hero"}));
     ClearSent();
     EXPECT_EQ(Dispatch(1, "4~!:2~!:1~!:psst"), MessageOutcome::Served);
     EXPECT_TRUE(Sent(2).empty());
