@@ -9,6 +9,7 @@
 #include "server/dungeon/combat_queues.hpp"
 #include "server/dungeon/dungeon_service.hpp"
 #include "server/dungeon/player_state_service.hpp"
+#include "server/dungeon/seer_service.hpp"
 #include "server/dungeon/server_dungeon.hpp"
 #include "server/dungeon/server_parties.hpp"
 #include "server/net/client_dispatch.hpp"
@@ -16,6 +17,7 @@
 #include "server/records/board_records.hpp"
 #include "server/records/user_registry.hpp"
 #include "server/services/billboard_service.hpp"
+#include "server/services/chat_service.hpp"
 #include "server/services/connected_users.hpp"
 #include "server/services/guild_log_service.hpp"
 #include "server/services/guild_master_service.hpp"
@@ -154,11 +156,15 @@ void WireServer() {
     InstallService<CharacterViewWindow>(&characterView);
     static ConsoleDataManagerWindow dataManager;
     InstallService<DataManagerWindow>(&dataManager);
+    // The seer answers from the groups and the maze.
+    InstallSeerHandler();
     // The shared records' server build reads the transport's users; the record services answer.
     static TransportConnectedUsers connectedUsers;
     InstallService<ConnectedUsersView>(&connectedUsers);
     InstallRecordServiceHandlers();
     InstallStoreHandler();
+    // Chat, tavern notices and sounds pass between the players.
+    InstallChatHandlers();
 }
 
 } // namespace vx::server

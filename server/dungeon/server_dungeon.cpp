@@ -2,6 +2,7 @@
 
 #include "server/dungeon/combat_queues.hpp"
 #include "server/dungeon/frm_monster_manager.hpp"
+#include "server/dungeon/seer_service.hpp"
 #include "server/net/server_connections.hpp"
 #include "server/records/record_files.hpp"
 #include "server/shell/frm_main.hpp"
@@ -199,6 +200,8 @@ DungeonStart InitializeServerDungeon() {
         CheckMonsterGen(true);
         GroupSlot(0, 0).KindIndex = -1;
     }
+    // The maze the groups stand in is the one loaded now, whether the groups were read or made anew.
+    BuildSeerIndex();
     if (MainWindowLoaded()) MainWindow().timDungeon.SetEnabled(true);
     return DungeonStart::Started;
 }

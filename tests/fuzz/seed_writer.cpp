@@ -60,6 +60,7 @@
 #include "tools/content/system_builder.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -721,6 +722,32 @@ void GameSeeds(const fs::path& work) {
         put("item_sold_full", u"29~!:32~!:1~!:1~!:3~!:1");
         put("companion_bought", u"29~!:35~!:1~!:0~!:1~!:1");
         put("companion_sold", u"29~!:35~!:1~!:1~!:2~!:1");
+    });
+    Seed("player_relays", [] {
+        // What players pass to each other: chat of every kind, ignore toggles, tavern notices,
+        // sounds with and without a place, and seer requests.
+        const auto put = [](const std::string& name, const std::u16string& payload) {
+            Put("player_relays", name, vx::UnitsToBytes(payload));
+        };
+        put("say", u"4~!:0~!:0~!:hello all");
+        put("whisper", u"4~!:2~!:1~!:psst");
+        put("group", u"4~!:-1~!:2~!:this way");
+        put("action", u"4~!:0~!:3~!:waves");
+        put("ignore", u"4~!:1~!:5");
+        put("ignore_with_text", u"4~!:2~!:5~!:");
+        put("tavern_join", u"32~!:45~!:2~!:note");
+        put("tavern_leave", u"32~!:46~!:2~!:1");
+        put("tavern_more", u"32~!:45~!:2~!:x~!:y");
+        const auto place = [](float x, float y, float z) {
+            Bytes bytes;
+            for (const float value : {x, y, z})
+                LittleEndian(bytes, std::bit_cast<std::uint32_t>(value), 4);
+            return vx::BytesToUnits(bytes);
+        };
+        put("sound_near", u"40~!:12~!:0~!:" + place(2.0f, 1.0f, 1.0f));
+        put("sound_placeless", u"40~!:3~!:1~!:" + place(0.0f, 0.0f, -1.0f));
+        put("seer_found", u"39~!:5");
+        put("seer_none", u"39~!:7");
     });
     Seed("settings_file", [] {
         registry::KeyContents key;

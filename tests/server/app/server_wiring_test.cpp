@@ -56,11 +56,9 @@ TEST_F(ServerWiring, InstallsTheRealServicesAndLeavesTheRestAtTheirDefaults) {
     EXPECT_FALSE(vx::ServiceIsDefault<DataManagerWindow>());
     EXPECT_FALSE(vx::ServiceIsDefault<MessageDispatcher>());
     EXPECT_FALSE(vx::ServiceIsDefault<ServerTransport>());
-    for (const int code : {0,  1,  2,  3,  5,  6,  8,  12, 13, 14, 15, 16, 17, 18, 19, 21, 24,
-                           25, 27, 29, 30, 31, 36, 37, 38, 41, 42, 43, 44, 45, 47, 49, 50})
+    for (const int code : {0,  1,  2,  3,  4,  5,  6,  8,  12, 13, 14, 15, 16, 17, 18, 19, 21, 24, 25,
+                           27, 29, 30, 31, 32, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 47, 49, 50})
         EXPECT_TRUE(HasMessageHandler(code)) << code;
-    for (const int code : {4})
-        EXPECT_FALSE(HasMessageHandler(code)) << code << " belongs to a handler not in this server yet";
     ResetMessageHandlers();
 }
 
