@@ -34,7 +34,7 @@
 #include "client/screens/records/frm_hall.hpp"
 #include "platform/forms/input.hpp"
 #include "platform/winapi/windows.hpp"
-#include "tests/client/screens/main_window_fixture.hpp"
+#include "tests/client/screens/main/main_window_fixture.hpp"
 #include "tests/support/layout_check.hpp"
 #include "tests/support/param_name.hpp"
 
