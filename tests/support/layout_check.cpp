@@ -95,6 +95,12 @@ class Checker {
         std::vector<std::pair<forms::Control*, PixelRect>> shown;
         // A control outside its container is its own fault, not one of each control it crosses.
         std::vector<const forms::Control*> outside;
+        PixelRect backdrop;
+        if (auto* box = dynamic_cast<forms::PictureBox*>(&container); box && box->GetPicture()) {
+            const auto& picture = box->GetPicture();
+            if (picture.Width() < client.right || picture.Height() < client.bottom)
+                backdrop = {-kSlack, -kSlack, picture.Width() + kSlack, picture.Height() + kSlack};
+        }
         for (forms::Control* control : container.Controls()) {
             if (!control->Visible()) continue;
             const PixelRect r = RectOf(*control);
@@ -110,6 +116,11 @@ class Checker {
                 outside.push_back(control);
                 Fault(ControlName(*control) + " " + Describe(r) + " runs outside " + where + " " +
                       Describe(client));
+            } else if (backdrop.right > 0 && !backdrop.Contains(r)) {
+                // A box's picture is drawn at its own size: past it the player sees bare black,
+                // and a control there hangs off the frame the picture draws.
+                Fault(ControlName(*control) + " " + Describe(r) + " runs past the backdrop " +
+                      Describe(backdrop) + " of " + where);
             }
             Text(*control, r);
         }

@@ -58,6 +58,11 @@ C& Make(forms::Container& container, const std::string& name, int left, int top,
     return made;
 }
 
+forms::Picture Backdrop(int width, int height) {
+    return forms::Picture::FromPixels(
+        width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width * height), 0x404040u));
+}
+
 const std::vector<LayoutCase> kCases = {
     {"labels_on_the_backdrop_and_buttons_edge_to_edge",
      [](forms::Form& f) {
@@ -91,6 +96,21 @@ const std::vector<LayoutCase> kCases = {
          Make<forms::Label>(box, "lblInside", 50, 90, 40, 20).SetCaption("");
      },
      "lblInside (50,90 40x20) runs outside picPane"},
+    // A box's picture is drawn at its own size: what lies past a smaller one lies off its frame.
+    {"a_control_past_its_box_backdrop",
+     [](forms::Form& f) {
+         auto& box = Make<forms::PictureBox>(f, "picPane", 10, 10, 100, 100);
+         box.SetPicture(Backdrop(100, 60));
+         Make<forms::Label>(box, "lblLow", 10, 50, 40, 20).SetCaption("");
+     },
+     "lblLow (10,50 40x20) runs past the backdrop (-1,-1 102x62) of picPane"},
+    {"controls_on_a_backdrop_the_size_of_its_box",
+     [](forms::Form& f) {
+         auto& box = Make<forms::PictureBox>(f, "picPane", 10, 10, 100, 100);
+         box.SetPicture(Backdrop(100, 100));
+         Make<forms::Label>(box, "lblLow", 10, 70, 40, 20).SetCaption("");
+     },
+     ""},
     {"a_window_larger_than_the_screen", [](forms::Form& f) { f.Move(0, 0, 900 * 15, 200 * 15); },
      "the client area (0,0 900x200) runs outside the screen"},
 };

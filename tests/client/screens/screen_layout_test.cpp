@@ -6,6 +6,10 @@
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/graphic_helpers.hpp"
 #include "client/foundation/maze_hooks.hpp"
+#include "client/maze/automap_file.hpp"
+#include "client/maze/maze_files.hpp"
+#include "client/maze/new_world_maze_files.hpp"
+#include "client/rules/active_character.hpp"
 #include "client/screens/city/city_place_screens.hpp"
 #include "client/screens/city/frm_city_bank.hpp"
 #include "client/screens/city/frm_city_companion.hpp"
@@ -24,16 +28,19 @@
 #include "client/screens/front/frm_welcome.hpp"
 #include "client/screens/guild/frm_city_guild.hpp"
 #include "client/screens/guild/guild_rooms.hpp"
+#include "client/screens/main/message_log.hpp"
+#include "client/screens/main/party_screens.hpp"
 #include "client/screens/records/frm_billboard.hpp"
 #include "client/screens/records/frm_hall.hpp"
 #include "platform/forms/input.hpp"
 #include "platform/winapi/windows.hpp"
-#include "tests/client/screens/main_window_fixture.hpp"
+#include "tests/client/screens/main/main_window_fixture.hpp"
 #include "tests/support/layout_check.hpp"
 #include "tests/support/param_name.hpp"
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <set>
@@ -77,6 +84,8 @@ class ScreenLayout : public vxtest::MainWindowTest, public testing::WithParamInt
         MainWindowTest::SetUp();
         mainHooks = std::make_unique<vx::screens::FrmMainHooks>(*main);
         previousMain = vx::InstallService<vx::MainWindowHooks>(mainHooks.get());
+        partyScreens = std::make_unique<vx::screens::MainWindowScreens>(*main, messages);
+        previousScreens = vx::InstallService<vx::PartyScreens>(partyScreens.get());
         auto& rules = vx::RulesData();
         rules.GuildTable[0].Name = "Shieldwarden";
         rules.GuildTable[1].Name = "Sorcerer";
@@ -92,6 +101,11 @@ class ScreenLayout : public vxtest::MainWindowTest, public testing::WithParamInt
         }
         Member(0).Gold = std::int64_t{1250} * 10000;
         vx::Party().PartyTimeMarks.assign(2, 0.0f);
+        // The party's automap file, made as a new world's start makes it in the world's folder:
+        // the panes read it when play brings them up.
+        std::filesystem::create_directories(
+            std::filesystem::path(vx::MazeFilePath(vx::kAutomapFileName)).parent_path());
+        vx::CreateAutomapFile();
     }
     void TearDown() override {
         for (auto& form : owned)
@@ -107,6 +121,8 @@ class ScreenLayout : public vxtest::MainWindowTest, public testing::WithParamInt
         vx::screens::ReleaseGuildHall();
         vx::screens::ReleaseBillboard();
         vx::InstallService<vx::MainWindowHooks>(previousMain);
+        vx::InstallService<vx::PartyScreens>(previousScreens);
+        vx::CloseAutomapFile();
         MainWindowTest::TearDown();
     }
 
@@ -132,6 +148,9 @@ class ScreenLayout : public vxtest::MainWindowTest, public testing::WithParamInt
   protected:
     std::unique_ptr<vx::screens::FrmMainHooks> mainHooks;
     vx::MainWindowHooks* previousMain = nullptr;
+    vx::screens::GameMessageLog messages;
+    std::unique_ptr<vx::screens::MainWindowScreens> partyScreens;
+    vx::PartyScreens* previousScreens = nullptr;
     std::vector<std::unique_ptr<forms::Form>> owned;
     NoRecords records;
     vx::ScopedService<vx::WorldRecordsLink> recordsSlot{records};
@@ -187,9 +206,12 @@ TEST_P(ScreenLayout, FitsItsFrame) {
 ScreenCase Pane(const std::string& name, int pane, int section) {
     return {"main_" + name, [pane, section](ScreenLayout& t) {
                 auto& main = t.Main();
+                // The panes as play brings them up, with their pictures and the first member's
+                // values, then the one asked for.
+                main.QVInitializeCharPane(0);
+                main.QVInitializeCharPane(1);
                 vx::Flags().InGame = true;
-                main.picCharData[0].SetVisible(true);
-                main.picCharData[1].SetVisible(true);
+                vx::qvmulSwitchChar(0);
                 main.QVActivateDataSection(pane, section);
             }};
 }

@@ -1,0 +1,198 @@
+// The dungeon screen made headless inside the main window, over a small maze of three levels
+// (its automap file there), with one journal shared by recorders of the monster groups, the
+// maze rules, the renderer bridge, the sounds and the city; the renderer's exports recorded
+// apart. The view counts as prepared, so entering needs no renderer library.
+#pragma once
+
+#include "client/foundation/city_hooks.hpp"
+#include "client/foundation/dungeon_hooks.hpp"
+#include "client/foundation/maze_hooks.hpp"
+#include "client/foundation/renderer_bridge.hpp"
+#include "client/maze/maze_files.hpp"
+#include "client/maze/maze_state.hpp"
+#include "client/maze/new_world_maze_files.hpp"
+#include "client/presentation/view_bridge.hpp"
+#include "client/screens/dungeon/frm_dungeon_main.hpp"
+#include "platform/vbrt/vb_error.hpp"
+#include "tests/client/rules/quiet_environment.hpp"
+#include "tests/client/screens/main/main_window_fixture.hpp"
+#include "tests/support/recording_renderer_exports.hpp"
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+namespace vxtest {
+
+using Journal = std::vector<std::string>;
+
+inline std::string Place(const std::array<float, 3>& p) {
+    return "(" + N(p[0]) + "," + N(p[1]) + "," + N(p[2]) + ")";
+}
+
+// The monsters' attack outside a combat round.
+class JournalAttacks : public vx::RuleHooks {
+  public:
+    explicit JournalAttacks(Journal& j) : j_(j) {}
+    void qvmulMonsterAttack(int group, int mode) override {
+        j_.push_back("qvmulMonsterAttack " + std::to_string(group) + " " + std::to_string(mode));
+        if (onAttack) onAttack();
+    }
+    std::function<void()> onAttack;
+
+  private:
+    Journal& j_;
+};
+
+// The monster groups: sub-group 0 of each group as the test sets it.
+class JournalMonsters : public rulestest::QuietEnvironment {
+  public:
+    explicit JournalMonsters(Journal& j) : j_(j) {}
+    std::map<int, vx::MonsterSubGroup> firstSubGroups;
+    vx::MonsterSubGroup MonsInfo(int slot) override {
+        const auto found = firstSubGroups.find(slot / 4);
+        return slot % 4 == 0 && found != firstSubGroups.end() ? found->second : vx::MonsterSubGroup{};
+    }
+    void monCheckGroupInfo(int group, const std::array<float, 3>& p) override {
+        j_.push_back("monCheckGroupInfo " + std::to_string(group) + " " + Place(p));
+    }
+    void monShowMonsters(int group) override { j_.push_back("monShowMonsters " + std::to_string(group)); }
+    void monCheckCompanionBreathing(int member, int slot, int mode) override {
+        j_.push_back("breathing " + std::to_string(member) + " " + std::to_string(slot) + " " +
+                     std::to_string(mode));
+    }
+    int monNumMonsters(int group) override {
+        j_.push_back("monNumMonsters " + std::to_string(group));
+        if (onCount) onCount();
+        return 0;
+    }
+    std::function<void()> onCount;
+
+  private:
+    Journal& j_;
+};
+
+// The maze rules: the cell's group comes from `groups` (by level), the rest is recorded.
+class JournalMaze : public vx::MazeHooks {
+  public:
+    explicit JournalMaze(Journal& j) : j_(j) {}
+    std::map<int, int> groups;
+    int GetCellGroup(int, int, int level) override { return groups.count(level) ? groups[level] : 0; }
+    void QVUpdateVXVPosition(int x, int level, int z, int facing) override {
+        j_.push_back("QVUpdateVXVPosition " + std::to_string(x) + " " + std::to_string(level) + " " +
+                     std::to_string(z) + " " + std::to_string(facing));
+    }
+    void QVmazCheckStep(int level, int flag) override {
+        j_.push_back("QVmazCheckStep " + std::to_string(level) + " " + std::to_string(flag));
+    }
+    void QVmazLookAround() override { j_.push_back("QVmazLookAround"); }
+    void mazRefreshView() override { j_.push_back("mazRefreshView"); }
+    int DeepestLevelReached() override { return 1; }
+    void QVSetCharSight(int i) override { j_.push_back("QVSetCharSight " + std::to_string(i)); }
+    void QVSetHeightOffset(int i) override { j_.push_back("QVSetHeightOffset " + std::to_string(i)); }
+
+  private:
+    Journal& j_;
+};
+
+class JournalBridge : public vx::RendererBridge {
+  public:
+    explicit JournalBridge(Journal& j) : j_(j) {}
+    void VXVTeleportPlayer(float x, float y, float z, float d) override {
+        j_.push_back("VXVTeleportPlayer " + N(x) + " " + N(y) + " " + N(z) + " " + N(d));
+    }
+    void SetCameraView() override { j_.push_back("SetCameraView"); }
+
+  private:
+    Journal& j_;
+};
+
+class JournalCity : public vx::CityHooks {
+  public:
+    explicit JournalCity(Journal& j) : j_(j) {}
+    void ActivateCity(bool returning) override { j_.push_back("ActivateCity " + std::to_string(returning)); }
+
+  private:
+    Journal& j_;
+};
+
+// The renderer's exports recorded; the maze's size can be refused (the view's data then
+// cannot be installed).
+class DungeonViewExports : public RecordingRendererExports {
+  public:
+    bool refuseMaze = false;
+    int VXVSetBorderTexture(int texture) override {
+        calls.push_back("VXVSetBorderTexture " + std::to_string(texture));
+        return 1;
+    }
+    int VXVSetMazeDimensions(const vxv::Point3i& size) override {
+        if (refuseMaze) vb::Raise(5, "the maze does not fit the view");
+        return RecordingRendererExports::VXVSetMazeDimensions(size);
+    }
+};
+
+class DungeonWindowTest : public MainWindowTest {
+  protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        auto& dungeonMaze = vx::Maze().dungeon;
+        dungeonMaze.header.levelCount = 3;
+        dungeonMaze.levels.assign(4, vx::DungeonLevel{});
+        std::filesystem::create_directories(
+            std::filesystem::path(vx::MazeFilePath(vx::kAutomapFileName)).parent_path());
+        std::ofstream(vx::MazeFilePath(vx::kAutomapFileName), std::ios::binary).put('\0');
+        vx::ViewBridge().DungeonInitialized = true;
+        vx::ViewBridge().DungeonRegistered = true;
+        vx::Party().PartyCharacters.resize(1);
+        vx::Party().PartyTimeMarks.assign(5, 0);
+        PlaceParty(2, 3, 1, 2);
+        dungeon = std::make_unique<vx::screens::FrmDungeonMain>(main.get());
+        hooks = std::make_unique<vx::screens::FrmDungeonMainHooks>(*dungeon);
+        vx::InstallService<vx::DungeonHooks>(hooks.get());
+    }
+    void TearDown() override {
+        vx::InstallService<vx::DungeonHooks>(nullptr);
+        if (dungeon->Loaded()) dungeon->Unload();
+        dungeon.reset();
+        MainWindowTest::TearDown();
+    }
+    static void PlaceParty(int x, int z, int level, int facing) {
+        auto& leader = vx::Party().Member(0);
+        leader.MazeX = static_cast<std::int16_t>(x);
+        leader.MazeZ = static_cast<std::int16_t>(z);
+        leader.MazeLevel = static_cast<std::int16_t>(level);
+        leader.Facing = static_cast<std::int16_t>(facing);
+    }
+    // The journal's lines from the first that begins with `first` on.
+    std::vector<std::string> JournalFrom(const std::string& first) const {
+        for (auto it = journal.begin(); it != journal.end(); ++it)
+            if (it->rfind(first, 0) == 0) return {it, journal.end()};
+        return {};
+    }
+    std::vector<std::string> CombatLines() const {
+        std::vector<std::string> out;
+        for (const auto& [area, lines] : view.printed)
+            if (vx::ViewBridge().DungeonTextAreas.count("X2") &&
+                vx::ViewBridge().DungeonTextAreas.at("X2").Handle == area)
+                out = lines;
+        return out;
+    }
+
+    Journal journal;
+    JournalMonsters monsters{journal};
+    vx::ScopedService<vx::RulesEnvironment> monstersSlot{monsters};
+    JournalAttacks attacks{journal};
+    vx::ScopedService<vx::RuleHooks> attacksSlot{attacks};
+    JournalMaze maze{journal};
+    vx::ScopedService<vx::MazeHooks> mazeSlot{maze};
+    JournalBridge bridge{journal};
+    vx::ScopedService<vx::RendererBridge> bridgeSlot{bridge};
+    JournalCity city{journal};
+    vx::ScopedService<vx::CityHooks> citySlot{city};
+    DungeonViewExports view;
+    vx::ScopedService<vx::RendererExports> viewSlot{view};
+    std::unique_ptr<vx::screens::FrmDungeonMain> dungeon;
+    std::unique_ptr<vx::screens::FrmDungeonMainHooks> hooks;
+};
+
+} // namespace vxtest

@@ -1,0 +1,195 @@
+// The player's keys over the headless main window: a party of two on a 3 x 3 level of open
+// cells, two empty monster groups, and recorders for the view, the dungeon window, the front
+// end and the renderer's pause and frame rate.
+#pragma once
+
+#include "client/data/world_records_link.hpp"
+#include "client/foundation/client_hooks.hpp"
+#include "client/foundation/dungeon_hooks.hpp"
+#include "client/foundation/front_end_hooks.hpp"
+#include "client/foundation/maze_hooks.hpp"
+#include "client/foundation/program_flags.hpp"
+#include "client/maze/maze_state.hpp"
+#include "client/monsters/group_state.hpp"
+#include "client/screens/dungeon/key_commands.hpp"
+#include "tests/client/screens/main/main_window_fixture.hpp"
+#include "tests/support/recording_dungeon.hpp"
+#include "tests/support/recording_renderer_bridge.hpp"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vxtest {
+
+// The pause, the frame rate, leaving play and the help page, recorded.
+class RecordingPlayKeys : public vx::screens::PlayKeys {
+  public:
+    RecordingPlayKeys(vx::screens::FrmMain& main, std::vector<std::string>& journal)
+        : PlayKeys(main), main_(main), journal_(journal) {}
+    std::optional<float> fps;
+
+  protected:
+    void VXVPause(int on) override { journal_.push_back("VXVPause " + std::to_string(on)); }
+    std::optional<float> VXVGetFps() override { return fps; }
+    void LeavePlay() override { journal_.push_back("LeavePlay"); }
+    void OpenHelp(int topic) override { journal_.push_back("OpenHelp " + std::to_string(topic)); }
+    // The pane's box shown, as the main window does, without filling it.
+    void ShowPane(int pane, int section) override {
+        journal_.push_back("ShowPane " + std::to_string(pane) + " " + std::to_string(section));
+        auto& boxes = pane == 0 ? main_.picStatPane : main_.picItemPane;
+        boxes[section].SetVisible(true);
+    }
+
+  private:
+    vx::screens::FrmMain& main_;
+    std::vector<std::string>& journal_;
+};
+
+// The renderer's moves and camera on top of the panes' bitmaps.
+class MovingRenderer : public BitmapRenderer {
+  public:
+    explicit MovingRenderer(std::vector<std::string>& journal) : journal_(journal) {}
+    int VXVMovePlayer(int code) override {
+        journal_.push_back("VXVMovePlayer " + std::to_string(code));
+        return 0;
+    }
+    void VXVSetCameraPos(const vxv::Location& l) override {
+        journal_.push_back("VXVSetCameraPos pitch " + N(l.pitch) + " yaw " + N(l.yaw));
+    }
+
+  private:
+    std::vector<std::string>& journal_;
+};
+
+// The dungeon window's chat box as well.
+class ChatDungeon : public RecordingDungeon {
+  public:
+    using RecordingDungeon::RecordingDungeon;
+    bool chatFocus = false;
+    bool ChatBoxHasFocus() override { return chatFocus; }
+    void SetChatBoxText(const std::string& text, int caret) override {
+        calls.push_back("SetChatBoxText " + text + " " + std::to_string(caret));
+    }
+    void OpenChatBox(const std::string& mode) override { calls.push_back("OpenChatBox [" + mode + "]"); }
+};
+
+class RecordingFrontEnd : public vx::FrontEndHooks {
+  public:
+    explicit RecordingFrontEnd(std::vector<std::string>& journal) : journal_(journal) {}
+    bool ShowCombatPaused() override {
+        journal_.push_back("ShowCombatPaused");
+        return true;
+    }
+    void UnloadCombatPaused() override { journal_.push_back("UnloadCombatPaused"); }
+    bool ShowPartyOptions() override {
+        journal_.push_back("ShowPartyOptions");
+        return true;
+    }
+
+  private:
+    std::vector<std::string>& journal_;
+};
+
+// The maze rules the keys call after a move, recorded.
+class RecordingMazeRules : public vx::MazeHooks {
+  public:
+    explicit RecordingMazeRules(std::vector<std::string>& journal) : journal_(journal) {}
+    void mazRefreshView() override { journal_.push_back("mazRefreshView"); }
+    void QVmazCheckStep(int level, int flag) override {
+        journal_.push_back("QVmazCheckStep " + std::to_string(level) + " " + std::to_string(flag));
+        if (onCheckStep) onCheckStep();
+    }
+    void QVUpdateVXVPosition(int x, int level, int z, int facing) override {
+        journal_.push_back("QVUpdateVXVPosition " + std::to_string(x) + " " + std::to_string(level) + " " +
+                           std::to_string(z) + " " + std::to_string(facing));
+    }
+    int GetCellGroup(int, int, int) override { return 1; }
+    // What the cell the party stepped into does to it.
+    std::function<void()> onCheckStep;
+
+  private:
+    std::vector<std::string>& journal_;
+};
+
+// The guild pane's hall of records: nothing recorded.
+class EmptyRecords : public vx::WorldRecordsLink {
+  public:
+    float qvhalGetIndexValue(int, int) override { return 0; }
+};
+
+class PlayKeysTest : public MainWindowTest {
+  protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        playKeys = std::make_unique<RecordingPlayKeys>(*main, journal);
+        main->picCharData[0].SetVisible(true);
+        main->picCharData[1].SetVisible(true);
+        vx::Flags().InGame = true;
+        auto& tables = vx::Maze().dungeon;
+        tables.header.levelCount = 1;
+        tables.levels.assign(2, vx::DungeonLevel{});
+        tables.levels[1].rows = 3;
+        tables.levels[1].columns = 3;
+        tables.levelFirstCell.assign(2, 1);
+        tables.cells.assign(10, vx::DungeonCell{});
+        auto& groups = vx::Groups();
+        groups.MonsInfoTable.assign(9, vx::MonsInfo{});
+        for (auto& slot : groups.MonsInfoTable)
+            slot.KindIndex = -1;
+        groups.TreasureInfoTable.assign(2, vx::TreasureInfo{});
+        auto& party = vx::Party();
+        party.ChestRounds.assign(2, 0);
+        for (auto& order : party.CombatActions)
+            order.TargetGroup = -1;
+        InCity();
+    }
+    void InCity() {
+        for (int m = 0; m < 2; ++m) {
+            auto& c = Member(m);
+            c.MazeLevel = 0;
+            c.MazeX = c.MazeZ = 0;
+            c.Facing = 1;
+            c.CellGroup = 0;
+        }
+    }
+    void InDungeon(int column = 2, int row = 2, int facing = 1, int group = 1) {
+        for (int m = 0; m < 2; ++m) {
+            auto& c = Member(m);
+            c.MazeLevel = 1;
+            c.MazeX = static_cast<std::int16_t>(column);
+            c.MazeZ = static_cast<std::int16_t>(row);
+            c.Facing = static_cast<std::int16_t>(facing);
+            c.CellGroup = static_cast<std::int16_t>(group);
+        }
+    }
+    // A living sub-group in the party's group.
+    static vx::MonsInfo& Monsters(int group, int sub, int count = 2, int hostile = 1) {
+        auto& slot = vx::GroupSlot(group, sub);
+        slot.KindIndex = 0;
+        slot.Count = static_cast<std::int16_t>(count);
+        vx::GroupSlot(group, 0).Hostile = static_cast<std::int16_t>(hostile);
+        return slot;
+    }
+    bool Press(int keyCode, int shift = 0) { return playKeys->qvcharProcessKey(keyCode, shift); }
+    std::vector<std::string> Lines(const std::string& prefix) const { return LinesWith(journal, prefix); }
+
+    std::vector<std::string> journal;
+    MovingRenderer moving{journal};
+    vx::ScopedService<vx::RendererExports> movingSlot{moving};
+    RecordingRendererBridge bridge{journal};
+    vx::ScopedService<vx::RendererBridge> bridgeSlot{bridge};
+    ChatDungeon dungeon{journal};
+    vx::ScopedService<vx::DungeonHooks> dungeonSlot{dungeon};
+    RecordingFrontEnd frontEnd{journal};
+    vx::ScopedService<vx::FrontEndHooks> frontEndSlot{frontEnd};
+    RecordingMazeRules mazeRules{journal};
+    vx::ScopedService<vx::MazeHooks> mazeSlot{mazeRules};
+    EmptyRecords records;
+    vx::ScopedService<vx::WorldRecordsLink> recordsSlot{records};
+    std::unique_ptr<RecordingPlayKeys> playKeys;
+};
+
+} // namespace vxtest

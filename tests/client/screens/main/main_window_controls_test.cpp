@@ -1,0 +1,167 @@
+// The main window's TCP and echo controls, ipMain and ICMPPing: on loopback (port 0) their
+// events reach the connection events, which reach a recording multiplayer client; the
+// main window hands both controls down to the layers below.
+#include "client/foundation/client_hooks.hpp"
+#include "client/foundation/multiplayer_connection.hpp"
+#include "client/screens/main/network_events.hpp"
+#include "platform/tcp/tcp_server.hpp"
+#include "platform/vbrt/clock_random.hpp"
+#include "platform/vbrt/vb_error.hpp"
+#include "platform/winapi/message_queue.hpp"
+#include "tests/client/screens/main/main_window_fixture.hpp"
+
+#include <chrono>
+
+namespace {
+
+// Runs the window messages and the toolkit's events until `done` holds, for at most 20
+// seconds (a posted message left waiting would keep the toolkit from running).
+template <class Done> bool PumpUntil(Done done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (done()) return true;
+        MSG msg;
+        while (PeekMessageA(&msg, 0, 0, 0, PM_REMOVE))
+            DispatchMessageA(&msg);
+        WaitMessageTimeout(5);
+    }
+    return done();
+}
+
+// The multiplayer client as the controls' events reach it; the connection is the one the
+// main window's control holds.
+class ControlClient : public vx::MultiplayerConnection, public vx::MultiplayerHooks {
+  public:
+    explicit ControlClient(tcp::TcpClient& control) : control_(control) {}
+    int ClientState() override { return state; }
+    bool ConnectionOpen() override { return control_.Connected(); }
+    bool SetServerConnected(bool on) override {
+        calls.push_back(std::string("ServerConnected ") + (on ? "true" : "false"));
+        return true;
+    }
+    bool mpQueueMessage(const std::u16string& text, bool partial) override {
+        queued.push_back(text);
+        calls.push_back(std::string("Queue ") + (partial ? "partial" : "whole"));
+        return true;
+    }
+    PingState* Ping() override { return &ping; }
+    void ShowGameMessage(const std::string& text) override { calls.push_back("Show " + text); }
+    void ProcessDisconnection() override { calls.push_back("ProcessDisconnection"); }
+
+    int state = vx::screens::kStateLoggedIn;
+    PingState ping;
+    std::vector<std::string> calls;
+    std::vector<std::u16string> queued;
+
+  private:
+    tcp::TcpClient& control_;
+};
+
+tcp::Bytes Utf16(const std::u16string& text) {
+    tcp::Bytes bytes;
+    for (char16_t c : text) {
+        bytes.push_back(static_cast<std::uint8_t>(c & 0xFF));
+        bytes.push_back(static_cast<std::uint8_t>(c >> 8));
+    }
+    return bytes;
+}
+
+class MainWindowControls : public vxtest::MainWindowTest {
+  protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        vx::Flags().InGame = true;
+        client = std::make_unique<ControlClient>(main->ipMain);
+        connectionSlot = std::make_unique<vx::ScopedService<vx::MultiplayerConnection>>(*client);
+        // After the fixture's own set-up; the fixture's tear-down empties every slot.
+        vx::InstallService<vx::MultiplayerHooks>(client.get());
+        server.onConnected = [this](int id, int, const std::string&) { peer = id; };
+        server.SetNetworkEnabled(true);
+        server.SetLocalAddress("127.0.0.1");
+        server.SetLocalPort(0);
+        server.SetListening(true);
+    }
+    // The set-up order of the multiplayer client.
+    void Connect(int port) {
+        auto& ip = main->ipMain;
+        ip.SetConnected(false);
+        ip.SetNetworkEnabled(true);
+        ip.SetRemoteHost("127.0.0.1");
+        ip.SetRemotePort(port);
+        ip.SetLocalPort(0);
+        ip.SetEndOfLine(Utf16(u"\r\n"));
+        ip.SetConnected(true);
+    }
+
+    tcp::TcpServer server;
+    int peer = 0;
+    std::unique_ptr<ControlClient> client;
+    std::unique_ptr<vx::ScopedService<vx::MultiplayerConnection>> connectionSlot;
+};
+
+TEST_F(MainWindowControls, AConnectionIsAnnouncedAndItsLinesQueued) {
+    Connect(server.LocalPort());
+    ASSERT_TRUE(PumpUntil([&] { return client->calls.size() >= 2 && peer > 0; }));
+    EXPECT_EQ(client->calls,
+              (std::vector<std::string>{"Show Connection Status: Connected(0)", "ServerConnected true"}));
+    client->calls.clear();
+    server.SetDataToSend(peer, Utf16(u"4~!:hello\r\n5~!:"));
+    ASSERT_TRUE(PumpUntil([&] { return !client->queued.empty(); }));
+    EXPECT_EQ(client->queued, std::vector<std::u16string>{u"4~!:hello"});
+    EXPECT_EQ(client->calls, std::vector<std::string>{"Queue whole"});
+}
+
+TEST_F(MainWindowControls, ARefusedConnectionShowsItsStatusAndDescription) {
+    const int port = server.LocalPort();
+    server.SetListening(false);
+    client->state = vx::screens::kStateConnecting;
+    Connect(port);
+    ASSERT_TRUE(PumpUntil([&] { return client->calls.size() >= 2; }));
+    EXPECT_TRUE(client->calls[0].starts_with("Show Connection Status: ")) << client->calls[0];
+    EXPECT_TRUE(client->calls[0].ends_with("(10061)")) << client->calls[0];
+    EXPECT_EQ(client->calls.size(), 2u);
+    EXPECT_FALSE(main->ipMain.Connected());
+}
+
+TEST_F(MainWindowControls, TheServersCloseProcessesTheDisconnection) {
+    Connect(server.LocalPort());
+    ASSERT_TRUE(PumpUntil([&] { return client->calls.size() >= 2 && peer > 0; }));
+    client->calls.clear();
+    server.SetConnected(peer, false);
+    ASSERT_TRUE(PumpUntil([&] { return client->calls.size() >= 2; }));
+    EXPECT_TRUE(client->calls[0].starts_with("Show Disconnection Status: ")) << client->calls[0];
+    EXPECT_TRUE(client->calls[0].ends_with("(0)")) << client->calls[0];
+    EXPECT_EQ(client->calls[1], "ProcessDisconnection");
+}
+
+TEST_F(MainWindowControls, TheEchoReplyShowsThePing) {
+    client->ping.warnThreshold = 50;
+    vb::SetClock(46000.0);
+    client->ping.sentAt = vb::Timer();
+    vb::AdvanceClock(0.031);
+    // The control's reply event, as it comes from the event loop.
+    ASSERT_TRUE(main->ICMPPing.onReply);
+    main->ICMPPing.onReply("127.0.0.1", 1, 0.2, tcp::Bytes(32, '*'));
+    EXPECT_EQ(main->lblPing.Caption(), "31ms");
+    EXPECT_EQ(client->ping.target, -1);
+}
+
+TEST_F(MainWindowControls, AnEchoToTheLoopbackShowsThePing) {
+    auto& echo = main->ICMPPing;
+    echo.SetActive(false);
+    echo.SetRemoteHost("127.0.0.1");
+    try {
+        echo.SetActive(true);
+    } catch (const vb::RuntimeError& error) {
+        ASSERT_EQ(error.number(), tcp::ErrSocketTypeNotSupported);
+        GTEST_SKIP() << error.description();
+    }
+    echo.SetIcmpType(8);
+    echo.SetIcmpCode(0);
+    client->ping.sentAt = vb::Timer();
+    echo.SetDataToSend(tcp::Bytes(32, '*'));
+    ASSERT_TRUE(PumpUntil([&] { return !main->lblPing.Caption().empty(); }));
+    EXPECT_TRUE(main->lblPing.Caption().ends_with("ms")) << main->lblPing.Caption();
+}
+
+} // namespace

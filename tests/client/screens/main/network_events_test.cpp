@@ -1,0 +1,233 @@
+// The main window's connection events against a recording multiplayer client: what each
+// event shows, sends, queues and ends, the chunks decoded (an odd byte kept for the next),
+// the ping warning against the highest reply, both ping labels, and "not available" without
+// a client.
+#include "client/foundation/client_hooks.hpp"
+#include "client/foundation/multiplayer_connection.hpp"
+#include "client/screens/main/network_events.hpp"
+#include "platform/vbrt/clock_random.hpp"
+#include "tests/client/screens/main/main_window_fixture.hpp"
+#include "tests/support/param_name.hpp"
+
+namespace {
+
+using vx::screens::DecodeChunk;
+
+// The multiplayer client as the events reach it: its hooks and its connection, one journal.
+class RecordingClient : public vx::MultiplayerConnection {
+  public:
+    class Hooks : public vx::MultiplayerHooks {
+      public:
+        explicit Hooks(std::vector<std::string>& calls) : calls_(calls) {}
+        void ShowGameMessage(const std::string& text) override { calls_.push_back("Show " + text); }
+        void ProcessDisconnection() override { calls_.push_back("ProcessDisconnection"); }
+
+      private:
+        std::vector<std::string>& calls_;
+    };
+    // Its link to the server, into the same journal.
+    class Link : public vx::ServerLink {
+      public:
+        explicit Link(std::vector<std::string>& calls) : calls_(calls) {}
+        void Send(int code, const std::vector<vx::MessageField>& fields) override {
+            std::string line = "Send " + std::to_string(code);
+            for (const auto& f : fields)
+                line += " " + f.text;
+            calls_.push_back(line);
+        }
+
+      private:
+        std::vector<std::string>& calls_;
+    };
+    int ClientState() override { return state; }
+    bool ConnectionOpen() override { return open; }
+    bool SetServerConnected(bool on) override {
+        calls.push_back(std::string("ServerConnected ") + (on ? "true" : "false"));
+        return true;
+    }
+    bool mpQueueMessage(const std::u16string& text, bool partial) override {
+        if (refuse) return false;
+        queued.push_back(text);
+        calls.push_back(std::string("Queue ") + (partial ? "partial" : "whole"));
+        return true;
+    }
+    PingState* Ping() override { return &ping; }
+    bool SetAddressPing(int index, std::int32_t ms, double) override {
+        calls.push_back("AddressPing " + std::to_string(index) + " " + std::to_string(ms));
+        return true;
+    }
+    bool ShowMultiplayerPing(std::int32_t ms, int target) override {
+        if (!windowLoaded) return false;
+        calls.push_back("WindowPing " + std::to_string(ms) + " " + std::to_string(target));
+        return true;
+    }
+    int state = vx::screens::kStateLoggedIn;
+    bool open = true;
+    bool windowLoaded = false;
+    bool refuse = false;
+    PingState ping;
+    std::vector<std::string> calls;
+    std::vector<std::u16string> queued;
+    Hooks hooks{calls};
+    Link link{calls};
+};
+
+class NetworkEvents : public vxtest::MainWindowTest {
+  protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        vx::Flags().InGame = true;
+        vb::SetClock(46000.0); // midnight: the seconds of the day stay exact
+        // After the fixture's own pump: the events' hooks are the recording client's.
+        vx::InstallService<vx::MultiplayerHooks>(&client.hooks);
+    }
+    vx::screens::MainWindowNetwork& Network() { return Panes().network; }
+    // An echo answered `ms` milliseconds after it was sent.
+    void Reply(float ms) {
+        client.ping.sentAt = vb::Timer();
+        vb::AdvanceClock(ms / 1000.0);
+        Network().ICMPPing_Reply();
+    }
+    RecordingClient client;
+    vx::ScopedService<vx::MultiplayerConnection> connectionSlot{client};
+    vx::ScopedService<vx::ServerLink> linkSlot{client.link};
+};
+
+struct ConnectCase {
+    std::string name;
+    int state;
+    int status;
+    std::vector<std::string> calls;
+};
+const ConnectCase kConnects[] = {
+    {"GameServer", 1, 0, {"Show Connection Status: Connected(0)", "ServerConnected true"}},
+    {"MasterQuery", 7, 0, {"Show Connection Status: Connected(0)", "ServerConnected true", "Send 35 35"}},
+    {"Failed", 1, 10061, {"Show Connection Status: Connected(10061)", "Show Connected"}},
+};
+class Connects : public NetworkEvents, public testing::WithParamInterface<ConnectCase> {};
+TEST_P(Connects, ShowTheStatusAndSetTheFlag) {
+    client.state = GetParam().state;
+    Network().ipMain_Connected(GetParam().status, "Connected");
+    EXPECT_EQ(client.calls, GetParam().calls);
+}
+INSTANTIATE_TEST_SUITE_P(Events, Connects, testing::ValuesIn(kConnects), vxtest::ParamName());
+
+TEST_F(NetworkEvents, DisconnectsAndErrorsEndTheConnectionExceptWhileConnecting) {
+    client.state = vx::screens::kStateConnecting;
+    Network().ipMain_Disconnected(3, "Closed");
+    EXPECT_TRUE(client.calls.empty());
+    client.state = vx::screens::kStateLoggedIn;
+    Network().ipMain_Disconnected(3, "Closed");
+    Network().ipMain_Error(5, "Reset");
+    EXPECT_EQ(client.calls,
+              (std::vector<std::string>{"Show Disconnection Status: Closed(3)", "ProcessDisconnection",
+                                        "Show IPPort Error 'Reset' -- processing disconnection",
+                                        "ProcessDisconnection"}));
+}
+
+struct ChunkCase {
+    std::string name;
+    std::vector<std::vector<std::uint8_t>> chunks;
+    std::vector<std::u16string> texts;
+};
+const ChunkCase kChunks[] = {
+    {"EightBytesFourCharacters", {{'H', 0, 'i', 0, '~', 0, 0x3A, 0x26}}, {u"Hi~\u263A"}},
+    {"OddByteCarriedOver", {{'A', 0, 'B'}, {0, 'C', 0}}, {u"A", u"BC"}},
+    {"SingleByte", {{'Z'}, {0}}, {u"", u"Z"}},
+    {"Empty", {{}}, {u""}},
+};
+class Chunks : public testing::TestWithParam<ChunkCase> {};
+TEST_P(Chunks, DecodeWholeCharacters) {
+    std::optional<std::uint8_t> carry;
+    std::vector<std::u16string> texts;
+    for (const auto& chunk : GetParam().chunks)
+        texts.push_back(DecodeChunk(chunk, carry));
+    EXPECT_EQ(texts, GetParam().texts);
+    EXPECT_FALSE(carry.has_value());
+}
+INSTANTIATE_TEST_SUITE_P(Bytes, Chunks, testing::ValuesIn(kChunks), vxtest::ParamName());
+
+TEST_F(NetworkEvents, DataIsQueuedWhileConnectedAndPartialWithoutTheLineEnd) {
+    const std::vector<std::uint8_t> chunk{'o', 0, 'k', 0};
+    Network().ipMain_DataIn(chunk, false);
+    Network().ipMain_DataIn(chunk, true);
+    client.open = false;
+    Network().ipMain_DataIn(chunk, true);
+    EXPECT_EQ(client.calls, (std::vector<std::string>{"Queue partial", "Queue whole"}));
+    EXPECT_EQ(client.queued, (std::vector<std::u16string>{u"ok", u"ok"}));
+}
+
+TEST_F(NetworkEvents, AnUnqueuableChunkEndsTheConnectionAndIsReported) {
+    client.refuse = true;
+    Network().ipMain_DataIn(std::vector<std::uint8_t>{'x', 0, 'y'}, true);
+    EXPECT_EQ(client.calls, std::vector<std::string>{"ProcessDisconnection"});
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("The receive queue is not available"), std::string::npos) << reports[0];
+    EXPECT_NE(reports[0].find("frmMain:ipMain_DataIn"), std::string::npos) << reports[0];
+    // The half character of the ended connection is not put before the next one's data.
+    client.refuse = false;
+    Network().ipMain_DataIn(std::vector<std::uint8_t>{'o', 0}, true);
+    EXPECT_EQ(client.queued, std::vector<std::u16string>{u"o"});
+}
+
+// Replies of a logged-in connection: the warning compares with the highest reply so far.
+struct PingCase {
+    std::string name;
+    std::vector<float> replies;
+    std::vector<std::string> warnings;
+    float high;
+};
+const PingCase kPings[] = {
+    {"WithinTheThreshold", {100, 140, 160}, {}, 160},
+    {"FiftyFiveAboveTheHighest", {100, 140, 160, 215}, {"*** WARNING -- YOUR PING HAS DEGRADED TO 215"}, 215},
+    {"ALowerReplyKeepsTheHighest", {160, 90, 200}, {}, 200},
+};
+class Pings : public NetworkEvents, public testing::WithParamInterface<PingCase> {};
+TEST_P(Pings, WarnAgainstTheHighestReply) {
+    client.ping.warnThreshold = 50;
+    for (float ms : GetParam().replies)
+        Reply(ms);
+    // The round trip is written as measured; the clock's float seconds blur its last digits.
+    const auto texts = log.Texts();
+    ASSERT_EQ(texts.size(), GetParam().warnings.size());
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        EXPECT_TRUE(texts[i].starts_with(GetParam().warnings[i])) << texts[i];
+        EXPECT_TRUE(texts[i].ends_with(") ! ***")) << texts[i];
+    }
+    EXPECT_NEAR(client.ping.high, GetParam().high, 0.01);
+}
+INSTANTIATE_TEST_SUITE_P(Replies, Pings, testing::ValuesIn(kPings), vxtest::ParamName());
+
+TEST_F(NetworkEvents, NoWarningUnlessLoggedInWithAThreshold) {
+    client.ping.warnThreshold = 0;
+    Reply(100);
+    Reply(300);
+    client.state = vx::screens::kStateConnecting;
+    client.ping.warnThreshold = 50;
+    Reply(900);
+    EXPECT_TRUE(log.Texts().empty());
+    EXPECT_EQ(client.ping.high, -1);
+}
+
+TEST_F(NetworkEvents, ThePingShowsOnTheMainWindowOrTheMultiplayerWindow) {
+    Reply(42.4f);
+    EXPECT_EQ(main->lblPing.Caption(), "42ms");
+    client.windowLoaded = true;
+    client.ping.target = 3;
+    Reply(61);
+    EXPECT_EQ(main->lblPing.Caption(), "42ms");
+    EXPECT_EQ(client.calls, (std::vector<std::string>{"AddressPing 3 61", "WindowPing 61 3"}));
+    EXPECT_EQ(client.ping.target, -1);
+}
+
+TEST_F(NetworkEvents, WithoutAClientAConnectionIsReportedNotAvailable) {
+    vx::MultiplayerConnection none;
+    vx::ScopedService<vx::MultiplayerConnection> noneSlot{none};
+    Network().ipMain_Connected(0, "Connected");
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("not available"), std::string::npos) << reports[0];
+    Network().ICMPPing_Reply();
+    EXPECT_EQ(main->lblPing.Caption(), "");
+}
+
+} // namespace
