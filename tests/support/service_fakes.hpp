@@ -12,6 +12,7 @@
 #include "client/foundation/message_log_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/service_slot.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/users_link.hpp"
 
@@ -159,7 +160,11 @@ template <class Fake> void InstallRulesServices(Fake& fake) {
     install(static_cast<vx::MessageLogHooks*>(nullptr));
     install(static_cast<vx::MessageBoxes*>(nullptr));
     install(static_cast<vx::ServerLink*>(nullptr));
-    install(static_cast<vx::PartyScreens*>(nullptr));
+    install(static_cast<vx::PartyPanes*>(nullptr));
+    install(static_cast<vx::DungeonPlayScreen*>(nullptr));
+    install(static_cast<vx::CityShopScreens*>(nullptr));
+    install(static_cast<vx::GuildHallScreen*>(nullptr));
+    install(static_cast<vx::ChoiceDialogs*>(nullptr));
     install(static_cast<vx::UsersLink*>(nullptr));
     install(static_cast<vx::RuleHooks*>(nullptr));
     install(static_cast<vx::SpellRuleServices*>(nullptr));
@@ -171,7 +176,11 @@ inline void ResetRulesServices() {
     vx::InstallService<vx::MessageLogHooks>(nullptr);
     vx::InstallService<vx::MessageBoxes>(nullptr);
     vx::InstallService<vx::ServerLink>(nullptr);
-    vx::InstallService<vx::PartyScreens>(nullptr);
+    vx::InstallService<vx::PartyPanes>(nullptr);
+    vx::InstallService<vx::DungeonPlayScreen>(nullptr);
+    vx::InstallService<vx::CityShopScreens>(nullptr);
+    vx::InstallService<vx::GuildHallScreen>(nullptr);
+    vx::InstallService<vx::ChoiceDialogs>(nullptr);
     vx::InstallService<vx::UsersLink>(nullptr);
     vx::InstallService<vx::RuleHooks>(nullptr);
     vx::InstallService<vx::SpellRuleServices>(nullptr);
