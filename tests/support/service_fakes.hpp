@@ -152,7 +152,8 @@ class FixedTextMeasurer : public vx::TextMeasurer {
 };
 
 // Installs `fake` in the slot of each of the rules' services it implements: the message log,
-// the boxes, the server link, the party's windows, the users link and the rule hooks.
+// the boxes, the server link, the party's windows and the seer's locating, the users link and
+// the rule hooks.
 template <class Fake> void InstallRulesServices(Fake& fake) {
     auto install = [&]<class Interface>(Interface*) {
         if constexpr (std::is_base_of_v<Interface, Fake>) vx::InstallService<Interface>(&fake);
@@ -165,6 +166,7 @@ template <class Fake> void InstallRulesServices(Fake& fake) {
     install(static_cast<vx::CityShopScreens*>(nullptr));
     install(static_cast<vx::GuildHallScreen*>(nullptr));
     install(static_cast<vx::ChoiceDialogs*>(nullptr));
+    install(static_cast<vx::SeerLocating*>(nullptr));
     install(static_cast<vx::UsersLink*>(nullptr));
     install(static_cast<vx::RuleHooks*>(nullptr));
     install(static_cast<vx::SpellRuleServices*>(nullptr));
@@ -181,6 +183,7 @@ inline void ResetRulesServices() {
     vx::InstallService<vx::CityShopScreens>(nullptr);
     vx::InstallService<vx::GuildHallScreen>(nullptr);
     vx::InstallService<vx::ChoiceDialogs>(nullptr);
+    vx::InstallService<vx::SeerLocating>(nullptr);
     vx::InstallService<vx::UsersLink>(nullptr);
     vx::InstallService<vx::RuleHooks>(nullptr);
     vx::InstallService<vx::SpellRuleServices>(nullptr);
