@@ -11,6 +11,7 @@
 #include "client/rules/companions.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/screens/main/frm_main.hpp"
 #include "tests/playthrough/play_world.hpp"
@@ -59,7 +60,7 @@ struct PanesPlay {
     }
     // What a combat round redraws of the party: the portrait row and the companions.
     static void RefreshParty() {
-        vx::Service<vx::PartyScreens>().UpdatePartyInfo();
+        vx::MainPanes().UpdatePartyInfo();
         vx::qvcharShowCompanions(vx::Party().ShownCharacter);
     }
     // Every member's sketch, hits, spell points and poison changed, so each picture and bar is

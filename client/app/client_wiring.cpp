@@ -2,6 +2,7 @@
 #include "client/app/client_wiring.hpp"
 
 #include "client/app/foundation_services.hpp"
+#include "client/city/locating_spells.hpp"
 #include "client/data/small_record_files.hpp"
 #include "client/data/system_identity.hpp"
 #include "client/foundation/city_hooks.hpp"
@@ -49,6 +50,7 @@
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/screens/city/city_place_screens.hpp"
+#include "client/screens/city/city_shop_windows.hpp"
 #include "client/screens/city/frm_city_main.hpp"
 #include "client/screens/city/frm_city_store.hpp"
 #include "client/screens/creation/character_roster_windows.hpp"
@@ -58,10 +60,12 @@
 #include "client/screens/dialogs/frm_item_interact.hpp"
 #include "client/screens/dialogs/frm_message_box.hpp"
 #include "client/screens/dungeon/dungeon_mouse.hpp"
+#include "client/screens/dungeon/dungeon_play_window.hpp"
 #include "client/screens/dungeon/frm_dungeon_main.hpp"
 #include "client/screens/dungeon/key_commands.hpp"
 #include "client/screens/front/front_end_screens.hpp"
 #include "client/screens/front/lifecycle_file_actions.hpp"
+#include "client/screens/guild/guild_hall_window.hpp"
 #include "client/screens/main/automap_annotations.hpp"
 #include "client/screens/main/automap_pane.hpp"
 #include "client/screens/main/frm_main.hpp"
@@ -298,12 +302,22 @@ void WireClient() {
     InstallService<CityHooks>(&cityScreen);
     static screens::CityPlaceScreens places;
     InstallService<screens::CityPlaces>(&places);
-    // The windows that show the party: the main window's panes, the log, the dungeon
-    // screen's dead screen and the city hub.
+    // The windows that show the party, one per family: the main window's panes and the log,
+    // the dungeon screen's dead screen, the city hub and its shops, the guild hall, the choice
+    // dialogs; and the seer's searches that the locating spells run.
+    static screens::MainWindowScreens partyPanes(*main, messageLog);
+    InstallService<PartyPanes>(&partyPanes);
+    static screens::DungeonPlayWindow dungeonPlay(*main, *dungeon);
+    InstallService<DungeonPlayScreen>(&dungeonPlay);
+    static screens::CityShopWindows cityShops(city);
+    InstallService<CityShopScreens>(&cityShops);
+    static screens::GuildHallWindow guildHall;
+    InstallService<GuildHallScreen>(&guildHall);
     static auto* itemInteract = new screens::FrmItemInteract();
-    static screens::DialogPlayScreens partyScreens(*main, messageLog, *dungeon, *interact, *itemInteract,
-                                                   city);
-    InstallService<PartyScreens>(&partyScreens);
+    static screens::PlayChoiceDialogs choiceDialogs(*interact, *itemInteract);
+    InstallService<ChoiceDialogs>(&choiceDialogs);
+    static CityLocating seerLocating;
+    InstallService<SeerLocating>(&seerLocating);
     // The world's records: the hall of records, the library, the text markup, the guild log,
     // the news and the bounty records.
     InstallService<WorldRecordsLink>(&WorldRecordsService());

@@ -12,6 +12,7 @@
 #include "client/rules/game_users.hpp"
 #include "client/rules/inventory.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/stored_characters.hpp"
 #include "client/rules/users_link.hpp"
@@ -33,11 +34,11 @@ std::int64_t AsCurrency(std::int32_t gold) {
 }
 
 void RefreshGoldLine() {
-    Screens().RefreshStats(false, kGoldLine);
+    MainPanes().RefreshStats(false, kGoldLine);
 }
 
 std::string AskPrompt(const std::string& title, const std::string& question, const std::string& keyword) {
-    return Screens().InteractPrompt(title, question, "", keyword);
+    return Dialogs().InteractPrompt(title, question, "", keyword);
 }
 
 InventoryEntry& BankEntry(CharacterRecord& c, int slot) {
@@ -132,7 +133,7 @@ bool MoveBankGold(BankGoldMove move, int shift) {
 bool ShowBankItemInfo(int slot) {
     const InventoryEntry& entry = BankEntry(ActiveCharacterRecord(), slot);
     if (BankSlotFree(entry)) return false;
-    Screens().qvcharSetInfo({kItemInfo, entry.TableIndex, entry.Alignment, entry.IDLevel, 0, 0});
+    MainPanes().qvcharSetInfo({kItemInfo, entry.TableIndex, entry.Alignment, entry.IDLevel, 0, 0});
     MainWindow().ActivateDataSection(kStatPane, kMiscSection);
     return true;
 }
@@ -216,7 +217,7 @@ bool TransferFunds() {
         CharacterRecord& active = ActiveCharacterRecord();
         active.BankGold = vb::CurAdd(active.BankGold, AsCurrency(amount));
         moved = true;
-        Screens().RefreshBankGold();
+        ShopScreens().RefreshBankGold();
         qvMessageBox("Transfer Complete!", kInformation, "Transfer Funds");
     });
     return moved;

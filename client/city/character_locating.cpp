@@ -4,6 +4,7 @@
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/ui_codes.hpp"
 #include "client/rules/game_users.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/stored_characters.hpp"
 #include "client/rules/users_link.hpp"
@@ -40,7 +41,7 @@ Whereabouts Find(const std::string& answer, int key) {
 
 bool Locate() {
     const std::string answer =
-        Service<PartyScreens>().InteractPrompt("Locate Character", "Character's Name?", "", "LOCATE");
+        Dialogs().InteractPrompt("Locate Character", "Character's Name?", "", "LOCATE");
     if (answer.empty() || vb::Val(answer) == -1) return false;
     const Whereabouts w = Find(answer, vb::CInt(vb::Val(answer)));
     // A level of 0 or below is the city (the stored form of a character above ground).

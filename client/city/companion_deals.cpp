@@ -16,6 +16,7 @@
 #include "client/rules/gold_and_gifts.hpp"
 #include "client/rules/monster_record.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/users_link.hpp"
 #include "platform/vbrt/conversions.hpp"
@@ -37,7 +38,7 @@ std::uint8_t TierOf(const MonsterRecord& kind) {
 constexpr int kStockChange = 35; // a companion bought from the stock or sold to it
 
 void RefreshStatGold() {
-    Screens().RefreshStats(false, kStatGoldPart);
+    MainPanes().RefreshStats(false, kStatGoldPart);
 }
 
 int FirstFreeSlot(const CharacterRecord& c) {
@@ -52,7 +53,7 @@ constexpr std::array<std::int16_t, 6> kCompanionInfoTag{4, 0, 0, 0, 0, 0};
 // The misc pane is on top and its call tag names a companion.
 bool MiscPaneShowsCompanion() {
     if (MainWindow().ActiveStatButton() != kMiscSection) return false;
-    const std::string tag = Screens().StatPaneCallTag();
+    const std::string tag = MainPanes().StatPaneCallTag();
     return !tag.empty() && tag.front() == '4';
 }
 
@@ -62,7 +63,7 @@ void ShowInMiscPane(const CompanionEntry& companion, int slot) {
     shown.entry.MonsterID = static_cast<std::int16_t>(slot); // the pane finds the slot there
     shown.slot = static_cast<std::int16_t>(slot);
     shown.character = Party().ActiveCharacter;
-    Screens().qvcharSetInfo(kCompanionInfoTag);
+    MainPanes().qvcharSetInfo(kCompanionInfoTag);
     MainWindow().ActivateDataSection(kStatPane, kMiscSection);
 }
 

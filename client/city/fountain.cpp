@@ -7,6 +7,7 @@
 #include "client/foundation/ui_codes.hpp"
 #include "client/rules/abilities.hpp"
 #include "client/rules/gold_and_gifts.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/rules_services.hpp"
 #include "platform/vbrt/conversions.hpp"
 
@@ -16,7 +17,7 @@ namespace {
 constexpr int kHitsLine = 7, kSpellPointsLine = 5;
 
 void RefreshLine(int part) {
-    Screens().RefreshStats(true, part);
+    MainPanes().RefreshStats(true, part);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "client/city/guild_common.hpp"
 #include "client/foundation/text_rules.hpp"
+#include "client/rules/party_windows.hpp"
 
 #include <cmath>
 #include <set>
@@ -124,10 +125,9 @@ void ResetGuildDataReports() {
 VX_GAME_STATE_PART(Session, City, "guild data reports", ResetGuildDataReports)
 
 void RefreshSpellClasses() {
-    PartyScreens& screens = Screens();
-    screens.LoadSpellClasses(ActiveIndex());
-    screens.ShowSpellClasses(0);
-    screens.SelectSpellClass(0);
+    MainPanes().LoadSpellClasses(ActiveIndex());
+    MainPanes().ShowSpellClasses(0);
+    MainPanes().SelectSpellClass(0);
 }
 
 HallView*& LoadedHall() {

@@ -10,6 +10,7 @@
 #include "client/rules/equipping.hpp"
 #include "client/rules/experience.hpp"
 #include "client/rules/item_checks.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/table_lookups.hpp"
 #include "platform/vbrt/clock_random.hpp"
@@ -69,8 +70,8 @@ void ForfeitQuest(int g, int levels) {
             }
             if (rest == 0) SetNewAD(c.CurrentGuild, kLowerStep);
         }
-        Screens().UpdateBuffers();
-        Screens().UpdatePartyInfo();
+        MainPanes().UpdateBuffers();
+        MainPanes().UpdatePartyInfo();
         Service<SoundServices>().VXSPlayWaveObject(kDemotionSound, c.Sex);
         const int to = from - levels;
         e.Level = static_cast<std::int16_t>(to);
@@ -100,11 +101,11 @@ void ForfeitQuest(int g, int levels) {
         e.Level = static_cast<std::int16_t>(to);
         c.Experience = WholeGold(experience);
         e.QuestKind = 0;
-        Screens().ShowSpellClasses(0);
+        MainPanes().ShowSpellClasses(0);
         e.QuestKind = 0;
         e.QuestTarget = 0;
         e.QuestDone = 0;
-        Screens().RefreshStats(false, 50);
+        MainPanes().RefreshStats(false, 50);
         Hooks().qvcharWriteGuildLogEntry(index, c.CurrentGuild,
                                          Quoted(ShortName(c)) + " was demoted by " + std::to_string(levels) +
                                              (c.Sex == 0 ? " levels for not completing his quest."

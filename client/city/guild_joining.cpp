@@ -1,5 +1,6 @@
 #include "client/city/guild_joining.hpp"
 #include "client/foundation/text_rules.hpp"
+#include "client/rules/party_windows.hpp"
 
 #include <cmath>
 #include <cstdio>
@@ -152,8 +153,8 @@ bool JoinGuild(int g, HallView& hall) {
         if (e.Level >= FullGainLevel(GuildRow(g))) c.NextADLevel = qvcharGetNextADLevel(g, e.Level);
         if (qvcharCheckItems(index, false))
             LogMessage("GUILD: One or more items were unequipped when you joined...");
-        Screens().RefreshStats(false, 50);
-        Screens().RepaintStatPage(2);
+        MainPanes().RefreshStats(false, 50);
+        MainPanes().RepaintStatPage(2);
         RefreshSpellClasses();
         hall.UpdateTableInfo();
         hall.LoadTapestry();

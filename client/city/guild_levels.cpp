@@ -22,6 +22,7 @@
 #include "client/rules/inventory.hpp"
 #include "client/rules/item_identification.hpp"
 #include "client/rules/monster_record.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/rules_tables.hpp"
 #include "client/rules/table_lookups.hpp"
@@ -35,7 +36,7 @@ namespace {
 // changed only when repainted.
 void RepaintActiveStatPane() {
     const int pane = MainWindow().ActiveStatButton();
-    if (pane >= 1 && pane <= 4) Screens().RepaintStatPage(pane);
+    if (pane >= 1 && pane <= 4) MainPanes().RepaintStatPage(pane);
 }
 
 constexpr const char* kMakeLevel = "Make Level";
@@ -201,7 +202,7 @@ void IdentifyByPerception(CharacterRecord& c) {
         slot.IDLevel = v;
         LogMessage("With your increased Perception, you have identified Item #" + std::to_string(s + 1) +
                    " as: " + qvcharGetItemName(slot.TableIndex, slot.IDLevel, slot.Alignment, slot.Charges));
-        Screens().ShowItem(index, s);
+        MainPanes().ShowItem(index, s);
         qvhalRecordItemInLibrary(index, slot.TableIndex, slot.IDLevel, -1, false);
     }
 }
@@ -287,9 +288,9 @@ bool MakeLevel(HallView& hall) {
             const int swings = SwingCount(r.AbilityFactor[kMultipleSwings], level);
             if (swings > c.ExtraSwings) c.ExtraSwings = static_cast<std::int16_t>(swings);
         }
-        Screens().RefreshStats(false, 50);
-        Screens().UpdateBuffers();
-        Screens().UpdatePartyInfo();
+        MainPanes().RefreshStats(false, 50);
+        MainPanes().UpdateBuffers();
+        MainPanes().UpdatePartyInfo();
         RefreshSpellClasses();
         Service<SoundServices>().VXSPlayWaveObject(kLevelSound);
         LogMessage("Congratulations! You are now Level " + std::to_string(level) + "!");

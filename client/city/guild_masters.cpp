@@ -12,6 +12,7 @@
 #include "client/foundation/game_state.hpp"
 #include "client/foundation/utilities.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/rules_tables.hpp"
 #include "client/rules/table_lookups.hpp"
@@ -187,7 +188,7 @@ void AwardCrest(int character, int guild) {
                 item.Name + "'!" + kCR + kCR +
                 "May the Crest help you with survival, exploration and bring you luck.",
             kStyleExclamation, "Congratulations!");
-        Screens().ShowItem(character, free);
+        MainPanes().ShowItem(character, free);
     } catch (const std::exception& error) {
         ReportError("Error '" + AsRuntimeError(error).description() + "' occurred in FRMCTYG:modAwardCrest");
     }

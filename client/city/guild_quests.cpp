@@ -16,6 +16,7 @@
 #include "client/rules/inventory.hpp"
 #include "client/rules/item_identification.hpp"
 #include "client/rules/monster_record.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/rules_tables.hpp"
 #include "client/rules/table_lookups.hpp"
@@ -146,11 +147,11 @@ void GiveItem(const QuestRecord& q) {
     if (placed == -1) return;
     Service<SoundServices>().VXSPlayWaveObject(kRewardSound, c.Sex);
     if (placed < -1) {
-        Screens().UpdateBankItems();
+        ShopScreens().UpdateBankItems();
         LogMessage("You have received one " + qvcharGetItemName(i, 0, entry.Alignment, entry.Charges) +
                    " as reward.  It has been placed in the bank.");
     } else {
-        Screens().ShowItem(ActiveIndex(), placed);
+        MainPanes().ShowItem(ActiveIndex(), placed);
         const InventoryEntry& now = c.Inventory[static_cast<std::size_t>(placed)];
         LogMessage("You have received one " +
                    qvcharGetItemName(now.TableIndex, now.IDLevel, now.Alignment, now.Charges) +
@@ -168,7 +169,7 @@ void PayRewards(const QuestRecord& q) {
         CharacterRecord& c = Active();
         c.Gold += WholeGold(q.Gold);
         LogMessage("You have received " + GoldText(WholeGold(q.Gold)) + " gold as reward.");
-        Screens().RefreshStats(true, 10);
+        MainPanes().RefreshStats(true, 10);
     }
     if (q.StoryIndex >= 0) {
         std::string news = "GUILD NEWS:  " + qvReadInfoFile(kQuestTexts, q.StoryIndex);

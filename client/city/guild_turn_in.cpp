@@ -1,5 +1,6 @@
 #include "client/city/guild_turn_in.hpp"
 #include "client/foundation/text_rules.hpp"
+#include "client/rules/party_windows.hpp"
 
 #include <cstdlib>
 
@@ -117,9 +118,9 @@ void TurnInItems() {
                 Hooks().qvcharWriteGuildLogEntry(index, g, thanks);
             }
             c.Gold += offer;
-            Screens().RefreshStats(true, 10);
+            MainPanes().RefreshStats(true, 10);
             qvcharRemoveItem(index, s);
-            Screens().ShowItem(index, s);
+            MainPanes().ShowItem(index, s);
         }
     } catch (const std::exception& error) {
         Report(error, "modTurnInItems");

@@ -9,6 +9,7 @@
 #include "client/foundation/ui_codes.hpp"
 #include "client/rules/item_identification.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/table_lookups.hpp"
 
@@ -20,7 +21,7 @@ std::string ItemNumber(int slot) {
 }
 
 void RedrawSlot(int slot) {
-    Screens().ShowItem(Party().ActiveCharacter, slot);
+    MainPanes().ShowItem(Party().ActiveCharacter, slot);
 }
 
 bool HoldsItem(int slot) {

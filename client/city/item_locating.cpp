@@ -8,6 +8,7 @@
 #include "client/monsters/treasure_strings.hpp"
 #include "client/rules/monster_record.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/rules_tables.hpp"
 #include "platform/vbrt/clock_random.hpp"
@@ -33,7 +34,7 @@ struct Carrier {
 };
 
 void SetPointer(int pointer) {
-    Screens().SetMousePointer(pointer);
+    MainPanes().SetMousePointer(pointer);
 }
 
 const ItemRecord& ItemRow(int row) {
@@ -104,8 +105,7 @@ std::string Search(const LocatingCaster& caster, const std::string& S, const Ite
 }
 
 bool Locate(const LocatingCaster& caster, bool& result) {
-    const std::string answer =
-        Service<PartyScreens>().InteractPrompt("LOCATE ITEM", "Name of the Item?", "", "INQUERY");
+    const std::string answer = Dialogs().InteractPrompt("LOCATE ITEM", "Name of the Item?", "", "INQUERY");
     if (answer.empty()) return false;
     const std::string S = SpeakerPhrase(caster);
     const ItemMatch match = MatchItemKind(answer);

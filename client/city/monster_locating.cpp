@@ -19,6 +19,7 @@
 #include "client/rules/gold_and_gifts.hpp"
 #include "client/rules/monster_record.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/users_link.hpp"
 #include "platform/vbrt/clock_random.hpp"
@@ -45,7 +46,7 @@ struct Place {
 };
 
 void SetPointer(int pointer) {
-    Screens().SetMousePointer(pointer);
+    MainPanes().SetMousePointer(pointer);
 }
 
 // Tests one name: a prefix counts, the whole name ends the scan as the only match. False
@@ -158,7 +159,7 @@ bool AskServer(const MonsterRecord& kind, bool& found, Place& place) {
 bool Locate(const LocatingCaster& caster, bool& result) {
     const std::string S = SpeakerPhrase(caster);
     const std::string answer =
-        Service<PartyScreens>().InteractPrompt("LOCATE MONSTER", "Name of the Monster?", "", "INQUERY");
+        Dialogs().InteractPrompt("LOCATE MONSTER", "Name of the Monster?", "", "INQUERY");
     if (answer.empty()) return false;
     const KindMatch match = MatchMonsterKind(answer, Party().ActiveCharacter);
     if (match.count == 0) {

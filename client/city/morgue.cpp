@@ -20,6 +20,7 @@
 #include "client/rules/monster_record.hpp"
 #include "client/rules/open_requests.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/raising.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/spell_record.hpp"
@@ -42,7 +43,7 @@ constexpr int kSearchReach = 7;
 constexpr double kBadShape = 0.2;
 
 std::string AskPrompt(const std::string& title, const std::string& question, const std::string& keyword) {
-    return Screens().InteractPrompt(title, question, "", keyword);
+    return Dialogs().InteractPrompt(title, question, "", keyword);
 }
 
 std::string Gold(std::int32_t amount) {
@@ -202,7 +203,7 @@ RaiseOutcome RaiseCompanion(int slot) {
         // The raised companion is the active character's, so it joins that character's user.
         Users().AddCompanionObject(std::to_string(c.UserKey), companion, slot);
     }
-    Screens().RefreshStats(true, kGoldLine);
+    MainPanes().RefreshStats(true, kGoldLine);
     DropCarried(active);
     qvcharShowCompanions(active);
     qvcharShowCharry();

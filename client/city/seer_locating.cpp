@@ -6,6 +6,7 @@
 #include "client/maze/maze_state.hpp"
 #include "client/rules/gold_and_gifts.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/rules_services.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/conversions.hpp"
@@ -99,7 +100,7 @@ void PaidFee::Refund() {
     c.Gold += fromGold_;
     c.BankGold += fromBank_;
     fromGold_ = fromBank_ = 0;
-    Screens().RefreshStats(true, 10);
+    MainPanes().RefreshStats(true, 10);
 }
 
 SearchFee TakeSearchFee(const LocatingCaster& caster, std::int32_t fee, const std::string& sensed,

@@ -14,6 +14,7 @@
 #include "client/rules/gold_and_gifts.hpp"
 #include "client/rules/inventory.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/table_lookups.hpp"
 #include "client/rules/users_link.hpp"
@@ -34,11 +35,11 @@ void Run(const DealRefresh& refresh, bool store, bool info) {
 }
 
 void RedrawSlot(int slot) {
-    Screens().ShowItem(Party().ActiveCharacter, slot);
+    MainPanes().ShowItem(Party().ActiveCharacter, slot);
 }
 
 void RefreshStatPanel(int part) {
-    Screens().RefreshStats(false, part);
+    MainPanes().RefreshStats(false, part);
 }
 
 // The sub-code of an item bought from the stock or sold to it.
@@ -101,7 +102,7 @@ bool modBuyItem(StoreSelection& selection, const DealRefresh& refresh) {
             } else {
                 LogMessage("Bank Slot #" + std::to_string(-place - 1) + " now contains your " + kind.Name +
                            ".");
-                Screens().UpdateBankItems();
+                ShopScreens().UpdateBankItems();
             }
             if (StockCount(stock, item, alignment) < 1) selection.SelectedStoreItem = -1;
         }

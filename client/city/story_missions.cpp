@@ -13,6 +13,7 @@
 #include "client/rules/item_identification.hpp"
 #include "client/rules/monster_record.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/rules_tables.hpp"
 #include "client/rules/users_link.hpp"
@@ -46,7 +47,7 @@ std::string StoryText(int number) {
 }
 
 void RefreshLine(int part) {
-    Screens().RefreshStats(true, part);
+    MainPanes().RefreshStats(true, part);
 }
 
 // The first inventory slot (0 to 39) of the member holding an item of that ID; -1 none.

@@ -24,6 +24,7 @@
 #include "client/rules/game_users.hpp"
 #include "client/rules/party_movement.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/rules_environment.hpp"
 #include "client/rules/rules_services.hpp"
 #include "platform/vbrt/vb_error.hpp"
@@ -100,8 +101,8 @@ void RunCheck(int levelArgument, int inPlace, bool nested) {
     Service<RendererBridge>().VXVActivateParticlesInCell(column, row, level);
 
     if (HasModifier(ModEnterCity)) {
-        Screens().SetMousePointer(11);
-        Screens().ReturnToCity();
+        MainPanes().SetMousePointer(11);
+        DungeonPlay().ReturnToCity();
         return;
     }
     if (GetCellGroup(Int16(column), Int16(row), Int16(level)) < 0) return;
@@ -141,8 +142,8 @@ void RunCheck(int levelArgument, int inPlace, bool nested) {
         qvcharIsDead(0);
     }
     if (pass.hurt) {
-        Screens().RefreshStats(true, 7);
-        Screens().UpdatePartyList();
+        MainPanes().RefreshStats(true, 7);
+        MainPanes().UpdatePartyList();
         qvmulUpdatePosition(true);
         QVmazGetChars();
     }

@@ -26,6 +26,7 @@
 #include "client/rules/game_users.hpp"
 #include "client/rules/item_identification.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/powers_and_timers.hpp"
 #include "client/rules/rules_environment.hpp"
 #include "client/rules/rules_services.hpp"
@@ -213,7 +214,7 @@ void ApplyMemberSquares(CellEntryPass& pass) {
             qvcharResetSpecial(i);
             QVSetCharSight(i);
             QVSetHeightOffset(i);
-            Screens().RefreshStats(false, 50);
+            MainPanes().RefreshStats(false, 50);
         }
         if (pass.inPlace == 0 && HasModifier(ModPit)) {
             // The floating roll is drawn for every member the pit reaches.

@@ -20,6 +20,7 @@
 #include "client/rules/carried_characters.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/rules_environment.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/stored_characters.hpp"
@@ -216,7 +217,7 @@ std::int16_t qvmazCheckGroupChange() {
             if (first.TypeIndex != -1 && first.Hostile == 1) {
                 DungeonScreen().SetCombatTimer(false);
                 Hooks().qvmulMonsterAttack(state.LastStepGroup, 2);
-                Screens().UpdatePartyList();
+                MainPanes().UpdatePartyList();
             }
         }
         if (leader.MazeLevel != 0) {

@@ -20,6 +20,7 @@
 #include "client/maze/perception.hpp"
 #include "client/rules/party_movement.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/rules_environment.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/rules_tables.hpp"
@@ -95,8 +96,8 @@ std::int16_t QVmazTakeStairs(int index) {
         if (stairs == objects.end()) return;
         if (c.MazeLevel == 1) {
             c.MazeLevel = 0;
-            Screens().SetMousePointer(11);
-            Screens().ReturnToCity();
+            MainPanes().SetMousePointer(11);
+            DungeonPlay().ReturnToCity();
             result = -1;
             return;
         }
@@ -180,7 +181,7 @@ std::int16_t QVmazFallDown(int) {
                 if (i == party.ActiveCharacter) {
                     Service<SoundServices>().VXSPlayWaveObject(kHurtSound, m.Sex != 0 ? 1 : 0);
                     LogMessage("You have fallen from above for " + std::to_string(damage) + " hits.");
-                    Screens().RefreshStats(true, 7);
+                    MainPanes().RefreshStats(true, 7);
                 } else if (m.MazeLevel == party.Member(0).MazeLevel) {
                     LogMessage(QuotedName(m.Name) + " has fallen from above for " + std::to_string(damage) +
                                " hits.");

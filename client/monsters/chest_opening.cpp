@@ -23,6 +23,7 @@
 #include "client/rules/game_vocabulary.hpp"
 #include "client/rules/monster_record.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/users_link.hpp"
 #include "platform/vbrt/clock_random.hpp"
@@ -122,7 +123,7 @@ Outcome Open(int character, int group, std::int16_t openedBefore) {
     }
     qvHalt(kShowPause);
     DungeonScreen().SetChestControlVisible(DungeonHooks::kChestPanel, false);
-    if (Party().UpperBound() > 0) Screens().UpdatePartyList();
+    if (Party().UpperBound() > 0) MainPanes().UpdatePartyList();
     CharacterRecord& opener = Party().Member(character);
     if (opener.Hits < 1) {
         // The opener fell to the trap: it is marked dead and the treasure waits.

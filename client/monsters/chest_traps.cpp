@@ -29,6 +29,7 @@
 #include "client/rules/item_checks.hpp"
 #include "client/rules/monster_record.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/powers_and_timers.hpp"
 #include "client/rules/raising.hpp"
 #include "client/rules/rules_services.hpp"
@@ -292,7 +293,7 @@ void LifeDrain(int opener, const ChestMonster& monster) {
             const int floor = qvcharGetMaxGuildLevel(opener);
             c.MaxHits = static_cast<std::int16_t>(std::max(c.MaxHits - 2, floor));
             if (c.Hits > c.MaxHits) c.Hits = c.MaxHits;
-            Screens().RefreshStats(false, 7);
+            MainPanes().RefreshStats(false, 7);
             LogMessage(About(opener, " has lost hits!", "You have lost hits!"));
         } else {
             qvcharSetAD(opener, 0);
@@ -301,7 +302,7 @@ void LifeDrain(int opener, const ChestMonster& monster) {
             attribute = static_cast<std::int16_t>(std::max(attribute - 1, static_cast<int>(base)));
             qvcharStatRaiseMessage(opener, what, -1);
             qvcharSetAD(opener, c.Conditions[kParalyzed] != 0 ? 1 : 2);
-            Screens().RefreshStats(false, 50);
+            MainPanes().RefreshStats(false, 50);
         }
     }
     if (drained) CombatLine(About(opener, " was Drained by the trap!", "You were Drained by the trap!"));
@@ -324,7 +325,7 @@ bool CommonEnding() {
         if (P().Member(m).Hits < 1) P().Member(m).Hits = 0;
     const int group = P().Member(0).CellGroup;
     if (group >= 0 && group < GroupCount()) GroupTreasure(group).TrapKind = 0;
-    Screens().RefreshStats(true, 50);
+    MainPanes().RefreshStats(true, 50);
     return true;
 }
 

@@ -23,6 +23,7 @@
 #include "client/rules/game_users.hpp"
 #include "client/rules/monster_record.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/spell_record.hpp"
 #include "platform/vbrt/clock_random.hpp"
@@ -127,7 +128,7 @@ bool BreathGoesAstray(const AstrayAttack& attack, int victim) {
             qvcharSetDead(victim, kDead);
             return true;
         }
-        Screens().RefreshStats(false, 7);
+        MainPanes().RefreshStats(false, 7);
     }
     for (int i = 0; i < 4; ++i) {
         CompanionEntry& struck = Party().Member(victim).Companions[static_cast<std::size_t>(i)];
@@ -169,7 +170,7 @@ bool SpellGoesAstray(const AstrayAttack& attack, int victim, int spell) {
             qvcharSetDead(victim, kDead);
             return true;
         }
-        Screens().RefreshStats(false, 7);
+        MainPanes().RefreshStats(false, 7);
     }
     std::string suffix;
     for (int i = 0; i <= std::min<int>(record.MaxPerGroup, 3); ++i) {

@@ -20,6 +20,7 @@
 #include "client/rules/monster_attack.hpp"
 #include "client/rules/monster_record.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/rules_environment.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/users_link.hpp"
@@ -108,7 +109,7 @@ void StartFight(int group, int sub, bool monstersWerePresent) {
         DungeonScreen().SetCombatTimer(true);
     }
     qvmulLoadFight(group, -1);
-    Screens().UpdatePartyInfo();
+    MainPanes().UpdatePartyInfo();
 }
 
 bool CompanionTurns(int character, int slot, bool attacked) {

@@ -27,6 +27,7 @@
 #include "client/rules/game_users.hpp"
 #include "client/rules/monster_record.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/rules_environment.hpp"
 #include "client/rules/rules_services.hpp"
 #include "platform/vbrt/clock_random.hpp"
@@ -327,7 +328,7 @@ bool RunTurn(Turn& t) {
     if (monNumMonsters(t.group) == 0) {
         if (owner.Conditions[kParalyzed] > 0) {
             Rules().monParalyzeCharacter(t.owner, 1, 0);
-            Screens().RefreshStats(false, 12);
+            MainPanes().RefreshStats(false, 12);
         }
         Rules().monCleanup(t.group);
     }

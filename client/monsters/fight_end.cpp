@@ -12,6 +12,7 @@
 #include "client/monsters/monster_lists.hpp"
 #include "client/presentation/view_bridge.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/rules_environment.hpp"
 #include "client/rules/rules_services.hpp"
 #include "platform/vbrt/clock_random.hpp"
@@ -71,13 +72,13 @@ bool monCleanup(int group) {
         monShowCursor();
         if (ChestWaiting(GroupTreasure(group))) {
             ReturnStolenGold();
-            Screens().RefreshStats(false, kGoldSection);
+            MainPanes().RefreshStats(false, kGoldSection);
             Environment().monShowChest();
         } else {
             RequiredEnvironment("The treasure").monGetGold(group);
         }
         monShowCursor();
-        Screens().UpdatePartyInfo();
+        MainPanes().UpdatePartyInfo();
         int fillList = 0;
         QVmazLookAround(fillList, 0);
         result = true;

@@ -29,6 +29,7 @@
 #include "client/rules/monster_attack.hpp"
 #include "client/rules/monster_record.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/rules_environment.hpp"
 #include "client/rules/rules_services.hpp"
 #include "platform/vbrt/clock_random.hpp"
@@ -242,7 +243,7 @@ bool monGetGroupMonsters(int group) {
                 static_cast<std::int16_t>(live);
             monShowMonsters(group);
             monShowCursor();
-            Screens().UpdatePartyInfo();
+            MainPanes().UpdatePartyInfo();
         } else {
             monShowMonsters(-1);
         }

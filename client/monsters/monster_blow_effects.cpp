@@ -3,6 +3,7 @@
 #include "client/data/world_records_link.hpp"
 #include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/service_slot.hpp"
+#include "client/rules/party_windows.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -73,7 +74,7 @@ bool OnCharacter(const MonsterBlow& blow) {
 }
 
 void RefreshStats(bool force, int line) {
-    Screens().RefreshStats(force, line);
+    MainPanes().RefreshStats(force, line);
 }
 
 void PlaySound(int character, int sound, int variant = -1) {

@@ -15,6 +15,7 @@
 #include "client/rules/damage_messages.hpp"
 #include "client/rules/monster_record.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/rules_services.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/conversions.hpp"
@@ -67,7 +68,7 @@ void CountSpecial(AttackReport& report, int kind, int damage) {
 }
 
 void RefreshActiveHits() {
-    Screens().RefreshStats(false, 7);
+    MainPanes().RefreshStats(false, 7);
 }
 
 std::string QuotedName(int character) {

@@ -13,6 +13,7 @@
 #include "client/rules/combat_orders.hpp"
 #include "client/rules/monster_record.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/rules_services.hpp"
 #include "platform/vbrt/conversions.hpp"
 #include "platform/vbrt/strings.hpp"
@@ -149,7 +150,7 @@ void monShowCursor() {
             }
         }
         screen.RefreshCombatLabel();
-        Screens().UpdatePartyInfo();
+        MainPanes().UpdatePartyInfo();
     });
 }
 

@@ -16,6 +16,7 @@
 #include "client/rules/damage_messages.hpp"
 #include "client/rules/monster_record.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/table_lookups.hpp"
 #include "platform/vbrt/clock_random.hpp"
@@ -173,7 +174,7 @@ bool Blow(MonsterTurn& turn, const MonsterRecord& kind) {
             monShowBloodSplats(particle, CompanionFigureOf(turn.character, turn.target - 1), std::nullopt,
                                share);
         }
-        Screens().RefreshStats(false, 7);
+        MainPanes().RefreshStats(false, 7);
         if (PartySoundRule(turn) && turn.Report(0).MeleeDamage > 0) SpecialHitSound(turn, flags);
     }
     if (turn.Report(0).MeleeDamage > 0 && PartySoundRule(turn)) musPlayMonsterHitSound(front);

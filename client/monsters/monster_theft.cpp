@@ -16,6 +16,7 @@
 #include "client/rules/inventory.hpp"
 #include "client/rules/item_checks.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/rules_environment.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/table_lookups.hpp"
@@ -86,7 +87,7 @@ std::int32_t TakeGold(const MonsterBlow& blow, int thiefPower) {
     tally.SpecialAmounts[kSpecialSteal] = vb::LngAdd(tally.SpecialAmounts[kSpecialSteal], amount);
     tally.SpecialBlows[kSpecialSteal] = vb::IntAdd(tally.SpecialBlows[kSpecialSteal], 1);
     robbed.Gold = std::max<std::int64_t>(0, robbed.Gold - std::int64_t{amount} * kCurrencyScale);
-    Screens().RefreshStats(false, kGoldLine);
+    MainPanes().RefreshStats(false, kGoldLine);
     return amount;
 }
 

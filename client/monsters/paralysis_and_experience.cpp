@@ -7,6 +7,7 @@
 #include "client/rules/experience.hpp"
 #include "client/rules/monster_record.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/rules_services.hpp"
 #include "platform/vbrt/conversions.hpp"
 #include "platform/vbrt/vb_error.hpp"
@@ -30,7 +31,7 @@ std::optional<bool> monParalyzeCharacter(int member, std::int32_t mode, int stre
             Hooks().qvcharSetAD(member, 2);
             Party().Member(member).Conditions[kParalyzed] = 0;
         }
-        Screens().RefreshStats(false, kAttackDefenceLine);
+        MainPanes().RefreshStats(false, kAttackDefenceLine);
         result = true;
     });
     return result;

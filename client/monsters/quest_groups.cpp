@@ -15,6 +15,7 @@
 #include "client/monsters/group_state.hpp"
 #include "client/monsters/treasure_strings.hpp"
 #include "client/rules/monster_record.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/rules_services.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/vb_error.hpp"
@@ -33,7 +34,7 @@ struct Candidate {
 };
 
 void SetPointer(int pointer) {
-    Screens().SetMousePointer(pointer);
+    MainPanes().SetMousePointer(pointer);
 }
 
 // One of `count` chances, each as likely.

@@ -19,6 +19,7 @@
 #include "client/rules/item_identification.hpp"
 #include "client/rules/monster_record.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/rules_tables.hpp"
 #include "client/rules/table_lookups.hpp"
@@ -138,7 +139,7 @@ void HandOutItem(int group, int row) {
                      : Quoted(who.Name) + " found a '" + item + "' in the Treasure!";
     }
     CombatLine(line, kFoundColour);
-    if (alone) Screens().UpdateBuffers();
+    if (alone) MainPanes().UpdateBuffers();
     Service<WorldRecordsLink>().RecordItemInLibrary(finder, row, entry.IDLevel,
                                                     LibraryMonster(group, treasure, who), false);
 }
@@ -159,7 +160,7 @@ std::int32_t ShareTreasure(int group) {
             ShareGold(gold);
         }
         GiveBackStolenGold();
-        Screens().RefreshStats(false, 10);
+        MainPanes().RefreshStats(false, 10);
         CombatLine(gold > 0 ? "Your share is " + Amount(FlooredShare(gold)) + " Gold!"
                             : "You didn't find any Gold!");
         qvWait(kSharePause);

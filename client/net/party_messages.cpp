@@ -15,6 +15,7 @@
 #include "client/rules/carried_characters.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/spells/teleport_moves.hpp"
 #include "platform/vbrt/vb_error.hpp"
@@ -89,7 +90,7 @@ void Placed(const MessageReader& message) {
     RequireUser(member);
     Info().AddMember(member);
     GameUser(member).PartyPosition = position;
-    Screens().UpdatePartyInfo();
+    MainPanes().UpdatePartyInfo();
 }
 
 void Removed(const MessageReader& message, bool kicked) {
@@ -166,7 +167,7 @@ bool CheckSingleParty() {
         if (info.Members().size() <= 1 && !info.Leader.empty() && info.Leader != key) info.Leader.clear();
         if (info.Leader.empty() || info.Members().size() == 1) info.Leader = key;
         mulConfigurePartyIcons();
-        Screens().UpdatePartyList();
+        MainPanes().UpdatePartyList();
     });
 }
 

@@ -11,6 +11,7 @@
 #include "client/rules/gold_and_gifts.hpp"
 #include "client/rules/open_requests.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/raising.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/spell_record.hpp"
@@ -25,7 +26,7 @@ constexpr int kParalysed = 2; // condition
 constexpr int kLastInventorySlot = 39;
 
 std::string Ask(const std::string& title, const std::string& question, const std::string& tag) {
-    return Screens().InteractPrompt(title, question, "", tag);
+    return Dialogs().InteractPrompt(title, question, "", tag);
 }
 
 bool Declined(const std::string& answer) {

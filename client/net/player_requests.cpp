@@ -19,6 +19,7 @@
 #include "client/rules/gold_and_gifts.hpp"
 #include "client/rules/open_requests.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/raising.hpp"
 #include "client/rules/record_forms.hpp"
 #include "client/rules/rules_services.hpp"
@@ -219,7 +220,7 @@ void ProcessRaiseCharSub(MessageReader& message) {
         return;
     }
     ReturnRaiseFee(*raise);
-    Screens().RefreshStats(true, 10);
+    MainPanes().RefreshStats(true, 10);
 }
 
 void ProcessPickupChar(MessageReader& message) {

@@ -16,6 +16,7 @@
 #include "client/records/record_replies.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/record_forms.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/table_lookups.hpp"
@@ -135,8 +136,8 @@ void ProcessGuildSpellMessage(MessageReader& message) {
         entry.SetGuildLevel(g, static_cast<std::int16_t>(std::abs(entry.GuildLevel(g))));
         entry.SetGuildValue(g, static_cast<std::int16_t>(std::abs(entry.GuildValue(g))));
         LogMessage("*** Somebody just taught the " + GuildRow(guild).Name + "'s guild a new spell! ***");
-        Screens().LoadSpellClasses(Party().ActiveCharacter);
-        Screens().ShowSpellClasses(0);
+        MainPanes().LoadSpellClasses(Party().ActiveCharacter);
+        MainPanes().ShowSpellClasses(0);
     } else if (sub == 0) {
         // A table sent empty ends the message at the sub-code.
         const std::vector<std::uint8_t> table = fields.Has(2) ? fields.Bytes(2) : std::vector<std::uint8_t>{};

@@ -17,6 +17,7 @@
 #include "client/records/record_replies.hpp"
 #include "client/rules/character_record.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/record_forms.hpp"
 #include "client/rules/rules_services.hpp"
 #include "platform/vbrt/clock_random.hpp"
@@ -159,7 +160,7 @@ void ProcessGuildMasterMessage(MessageReader& message) {
         guild::HallView* hall = guild::LoadedHall();
         if (Master()->QVUID == GetQVGUID() || hall == nullptr) return;
         guild::SetGuildMaster(*hall);
-        Screens().RefreshGuildHall();
+        GuildHall().RefreshGuildHall();
     }
 }
 

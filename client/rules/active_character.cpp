@@ -9,6 +9,7 @@
 #include "client/foundation/maze_hooks.hpp"
 #include "client/rules/companions.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/powers_and_timers.hpp"
 #include "client/rules/rules_environment.hpp"
 #include "client/rules/rules_services.hpp"
@@ -23,13 +24,13 @@ void RecordShown(int entry, int index) {
     ScreenLayout().at(static_cast<std::size_t>(entry)).ShownCharacter = static_cast<std::int16_t>(index);
 }
 
-void RefreshCity(PartyScreens& screens) {
-    screens.MakeCityCurrent();
-    screens.RefreshItemStore();
-    screens.RefreshCompanionStore();
-    screens.RefreshMorgue();
-    screens.RefreshGuildHall();
-    screens.RefreshBankScreen();
+void RefreshCity() {
+    ShopScreens().MakeCityCurrent();
+    ShopScreens().RefreshItemStore();
+    ShopScreens().RefreshCompanionStore();
+    ShopScreens().RefreshMorgue();
+    GuildHall().RefreshGuildHall();
+    ShopScreens().RefreshBankScreen();
 }
 
 void FollowInDungeon(int index) {
@@ -44,24 +45,24 @@ void FollowInDungeon(int index) {
     MazeRules().QVUpdateVXVPosition(c.MazeX, c.MazeLevel, c.MazeZ, c.Facing);
 }
 
-void RefreshMainWindow(int index, PartyScreens& screens, MainWindowHooks& main) {
+void RefreshMainWindow(int index, MainWindowHooks& main) {
     const int page = main.ActiveStatButton();
     if (page == 1) main.ActivateDataSection(0, 1);
-    screens.RefreshStats(true, 14);
-    screens.RefreshStats(true, 50);
+    MainPanes().RefreshStats(true, 14);
+    MainPanes().RefreshStats(true, 50);
     RecordShown(0, index);
     qvcharShowCompanions(index);
-    screens.ShowAllItems();
-    screens.ClearSelectedItem();
-    screens.UpdateBuffers();
+    MainPanes().ShowAllItems();
+    MainPanes().ClearSelectedItem();
+    MainPanes().UpdateBuffers();
     RecordShown(2, index);
-    screens.LoadSpellClasses(Party().ActiveCharacter);
-    screens.ShowSpellClasses(0);
-    screens.SelectSpellClass(0);
+    MainPanes().LoadSpellClasses(Party().ActiveCharacter);
+    MainPanes().ShowSpellClasses(0);
+    MainPanes().SelectSpellClass(0);
     RecordShown(5, index);
-    screens.ClearSelectedSpell();
+    MainPanes().ClearSelectedSpell();
     RecordShown(4, index);
-    if (page >= 1 && page <= 4) screens.RepaintStatPage(page);
+    if (page >= 1 && page <= 4) MainPanes().RepaintStatPage(page);
 }
 
 void FollowInView() {
@@ -79,10 +80,9 @@ void FollowInView() {
 } // namespace
 
 void qvmulSwitchChar(int newIndex) {
-    PartyScreens& screens = Screens();
     try {
         if (InMultiplayerMode()) newIndex = 0;
-        screens.SetMousePointer(11);
+        MainPanes().SetMousePointer(11);
         auto& party = Party();
         party.Member(newIndex);
         if (MainWindow().MazeFullSize()) {
@@ -93,27 +93,26 @@ void qvmulSwitchChar(int newIndex) {
             static_cast<std::int16_t>(newIndex);
         const auto& leader = party.Member(0);
         if (leader.MazeLevel <= 0 && leader.DeathState == 0)
-            RefreshCity(screens);
+            RefreshCity();
         else
             FollowInDungeon(newIndex);
         MainWindowHooks& main = MainWindow();
-        RefreshMainWindow(newIndex, screens, main);
+        RefreshMainWindow(newIndex, main);
         if (DungeonScreen().Activated()) FollowInView();
         main.ActivateDataSection(0, main.ActiveStatButton());
     } catch (const std::exception& error) {
         ReportError("Error '" + AsRuntimeError(error).description() + "' occurred in qvmulSwitchChar.");
     }
-    screens.SetMousePointer(0);
+    MainPanes().SetMousePointer(0);
 }
 
 void UpdatePartyInfo() {
-    Screens().UpdatePartyInfo();
+    MainPanes().UpdatePartyInfo();
 }
 
 void UpdatePartyList() {
-    PartyScreens& screens = Screens();
-    screens.UpdatePartyList();
-    screens.RefreshStats(false, 13);
+    MainPanes().UpdatePartyList();
+    MainPanes().RefreshStats(false, 13);
 }
 
 void CopyPartyFields(bool lastOnly) {

@@ -11,6 +11,7 @@
 #include "client/rules/companions.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/stored_characters.hpp"
 #include "client/rules/table_lookups.hpp"
@@ -119,7 +120,6 @@ void qvcharShowCharry() {
         auto& party = Party();
         const int a = party.ActiveCharacter;
         auto& c = party.Member(a);
-        PartyScreens& screens = Screens();
         if (IsCarryLink(c.CarriedCharacter)) {
             QVcharQVUpdateCarryInfo();
         } else {
@@ -143,10 +143,10 @@ void qvcharShowCharry() {
                     line = name.empty() ? "Carrying " + qvcharGetCompName(a, c.CarriedCharacter) + "."
                                         : "Carrying \"" + name + "\".";
                 }
-                screens.SetCarryLine(line);
+                MainPanes().SetCarryLine(line);
             }
         }
-        screens.RefreshCarryLine();
+        MainPanes().RefreshCarryLine();
     });
 }
 
@@ -230,9 +230,8 @@ bool DropCarried(int index, bool quiet) {
 
 void QVcharQVUpdateCarryInfo() {
     auto& link = GameUsersData().CarryLinkKey;
-    PartyScreens& screens = Screens();
     if (link.empty()) {
-        screens.SetCarryLine("");
+        MainPanes().SetCarryLine("");
         return;
     }
     // A pick-up waiting for its answer names no user yet; its answer completes it.
@@ -243,7 +242,7 @@ void QVcharQVUpdateCarryInfo() {
     }
     const std::string name = GameUser(link).CharName;
     const bool carried = Party().Member(0).DeathState != 0;
-    screens.SetCarryLine((carried ? "Carried by " : "Carrying ") + name);
+    MainPanes().SetCarryLine((carried ? "Carried by " : "Carrying ") + name);
 }
 
 MessageField LeaderPositionField() {

@@ -15,6 +15,7 @@
 #include "client/rules/game_users.hpp"
 #include "client/rules/monster_attack.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/rule_reports.hpp"
 #include "client/rules/rules_environment.hpp"
 #include "client/rules/rules_services.hpp"
@@ -101,7 +102,7 @@ class Round {
         } else if (!PeacefulGroup()) {
             return false;
         }
-        Screens().UpdatePartyInfo();
+        MainPanes().UpdatePartyInfo();
         return true;
     }
 
@@ -139,7 +140,7 @@ class Round {
             if (i == party.ShownCharacter) Env().monShowCursor();
         }
         if (anyDead) {
-            Screens().UpdatePartyList();
+            MainPanes().UpdatePartyList();
         }
     }
 

@@ -8,6 +8,7 @@
 #include "client/rules/character_texts.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/table_lookups.hpp"
 #include "platform/vbrt/strings.hpp"
@@ -116,19 +117,18 @@ void qvcharShowCompanions(int index) {
     RunReported(kModule, "qvcharShowCompanions", [&] {
         if (index != Party().ShownCharacter) return;
         auto& c = Party().Member(index);
-        PartyScreens& screens = Screens();
         for (int slot = 0; slot < kUsedCompanionSlots; ++slot) {
             auto& e = Slot(c, slot);
             if (e.MonsterType < 0) {
                 e.Name = PadText(" ", 15);
-                screens.ShowCompanionPortrait(slot, CompanionPortrait{});
+                MainPanes().ShowCompanionPortrait(slot, CompanionPortrait{});
                 continue;
             }
             const CompanionPortrait portrait = Portrait(slot, e);
             Users().CreatePlayerCompanions(MemberUser(index).Key, true, -1);
-            screens.ShowCompanionPortrait(slot, portrait);
+            MainPanes().ShowCompanionPortrait(slot, portrait);
         }
-        screens.RefreshChoiceDialog();
+        Dialogs().RefreshChoiceDialog();
         qvcharShowCharry();
     });
 }
@@ -147,10 +147,9 @@ bool qvcharRemoveComp(int index, int slot) {
         auto& detail = CompanionDetail();
         if (detail.slot == slot && detail.character == index) detail.entry.MonsterType = -1;
         qvcharGetCarry(index);
-        PartyScreens& screens = Screens();
-        if (MainWindow().ActiveStatButton() == 3) screens.RepaintStatPage(3);
+        if (MainWindow().ActiveStatButton() == 3) MainPanes().RepaintStatPage(3);
         if (index == Party().ShownCharacter) qvcharShowCompanions(index);
-        screens.RefreshCompanionStore();
+        ShopScreens().RefreshCompanionStore();
     });
 }
 

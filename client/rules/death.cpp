@@ -20,6 +20,7 @@
 #include "client/rules/game_vocabulary.hpp"
 #include "client/rules/gold_and_gifts.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/powers_and_timers.hpp"
 #include "client/rules/raising.hpp"
 #include "client/rules/record_forms.hpp"
@@ -39,7 +40,7 @@ constexpr const char* kModule = "QVMainModule2";
 constexpr int kConstitution = 3;
 
 void RefreshStatPanel() {
-    Screens().RefreshStats(false, 50);
+    MainPanes().RefreshStats(false, 50);
 }
 
 // Int(Rnd x 100): a whole number from 0 to 99.
@@ -95,7 +96,7 @@ void OfferMorgue(int index) {
     }
     Service<SoundServices>().VXSPlayWaveObject(11);
     AskMessageBox("Success!", 48, "Raise Info");
-    Screens().ShowWaitButton(false);
+    DungeonPlay().ShowWaitButton(false);
     auto& con = c.Attributes[kConstitution];
     if (c.DeathState == kDeathStoned) {
         --con;
@@ -173,13 +174,12 @@ void qvcharIsDead(int index, bool noOffers) {
     DeathBusy() = true;
     const DeathBusyGuard guard;
     RunReported(kModule, "qvcharIsDead", [&] {
-        PartyScreens& screens = Screens();
         if (InMultiplayerMode()) {
             Users().LeaveParty();
             Users().SendPlayerMovement(0, 12);
             Users().SendPlayerMovement(0, 9);
         }
-        screens.ClearDungeonTexts();
+        DungeonPlay().ClearDungeonTexts();
         for (int slot = 0; slot < 4; ++slot)
             qvcharRemoveComp(index, slot);
         {
@@ -195,11 +195,11 @@ void qvcharIsDead(int index, bool noOffers) {
         party.CombatActions[static_cast<std::size_t>(index)].StolenGold = 0;
         qvcharResetSpecial(index);
         SaveCharacterRecord(index);
-        if (screens.ChoiceDialogLoaded()) {
+        if (Dialogs().ChoiceDialogLoaded()) {
             if (party.UpperBound() > 0 && index != party.ActiveCharacter) {
-                screens.RefreshChoiceDialog();
+                Dialogs().RefreshChoiceDialog();
             } else {
-                screens.HideChoiceDialog();
+                Dialogs().HideChoiceDialog();
                 DoMPEvents();
             }
         }
@@ -208,11 +208,11 @@ void qvcharIsDead(int index, bool noOffers) {
         auto& c = party.Member(index);
         if (party.UpperBound() > 0) {
             if (HasGameUser(std::to_string(c.UserKey))) GameUser(c.UserKey).SetDead(c.DeathState);
-            screens.UpdatePartyList();
+            MainPanes().UpdatePartyList();
             return;
         }
         // A party of one: the dead screen.
-        screens.ShowDeadScreen();
+        DungeonPlay().ShowDeadScreen();
         RulesEnvironment& environment = Environment();
         environment.monShowMonsters(-1);
         environment.monShowChest();
@@ -220,20 +220,20 @@ void qvcharIsDead(int index, bool noOffers) {
         environment.monShowCursor();
         RefreshStatPanel();
         if (c.DeathState == 0) qvcharSetDead(index, kDeathDead);
-        if (c.DeathState == kDeathRock) screens.ShowDeadLabel(std::string(DeathStateNames[7]));
-        screens.SetWaitButtonPicture(c.MazeLevel < 1 ? 1702 : 1700);
+        if (c.DeathState == kDeathRock) DungeonPlay().ShowDeadLabel(std::string(DeathStateNames[7]));
+        DungeonPlay().SetWaitButtonPicture(c.MazeLevel < 1 ? 1702 : 1700);
         if (c.DeathState == kDeathRock) {
             LogMessage("You are Dead.  You must be summoned out of the Rock before you can be resurrected.");
         } else {
-            screens.ClearDungeonText(1);
-            screens.ShowWaitButton(true);
+            DungeonPlay().ClearDungeonText(1);
+            DungeonPlay().ShowWaitButton(true);
             LogMessage(InMultiplayerMode()
                            ? "You are Dead.  You may be resurrected by the morgue or a character, "
                              "or wait for rescue, or run another character."
                            : "You are Dead.  You may be resurrected by the morgue or a character, wait for "
                              "rescue, or run another character.");
         }
-        screens.RefreshDungeon();
+        DungeonPlay().RefreshDungeon();
         if (noOffers) return;
         if (c.DeathState > 0 && c.RaiseChance > 0) {
             if (qvcharAttemptRaise(index)) {
@@ -254,19 +254,18 @@ void qvcharIsDead(int index, bool noOffers) {
 
 void qvcahrIsNotDead(int index) {
     RunReported(kModule, "qvcahrIsNotDead", [&] {
-        PartyScreens& screens = Screens();
         if (InMultiplayerMode()) Users().SendPlayerMovement(0, 10);
-        if (screens.ChoiceDialogLoaded()) screens.HideChoiceDialog();
+        if (Dialogs().ChoiceDialogLoaded()) Dialogs().HideChoiceDialog();
         DoMPEvents();
         SaveCharacterRecord(index);
         RefreshStatPanel();
         Users().RebuildGameUsers();
         const auto& c = Party().Member(index);
         if (c.MazeLevel < 1) {
-            screens.ReturnToCity();
+            DungeonPlay().ReturnToCity();
             return;
         }
-        screens.ResumeDungeon();
+        DungeonPlay().ResumeDungeon();
         const auto& leader = Party().Member(0);
         auto& maze = MazeRules();
         maze.QVmazLookAround();

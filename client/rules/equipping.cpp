@@ -10,6 +10,7 @@
 #include "client/rules/item_checks.hpp"
 #include "client/rules/item_identification.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/table_lookups.hpp"
 #include "platform/vbrt/conversions.hpp"
@@ -54,7 +55,7 @@ void Reidentify() {
         e.IDLevel = level;
         LogMessage("With the equipped item modifiers, you have identified Item #" + std::to_string(s + 1) +
                    " as: " + qvcharGetItemName(e.TableIndex, e.IDLevel, e.Alignment, e.Charges));
-        Screens().ShowItem(active, s);
+        MainPanes().ShowItem(active, s);
         Service<WorldRecordsLink>().RecordItemInLibrary(active, e.TableIndex, level, -1, false);
     }
 }
@@ -147,12 +148,11 @@ void qvcharEquipItem(int index, int slot, bool force) {
                 "Equipping that item lowered one or more of your stats so that one or more items (possibly "
                 "the same one you were equipping) could not be used.  Higher stats are required for you to "
                 "keep the item(s) equipped...");
-        PartyScreens& screens = Screens();
-        if (screens.InPlay()) {
-            screens.ShowItem(index, slot);
-            screens.RefreshStats(false, 8);
-            screens.RefreshStats(false, 11);
-            screens.RefreshStats(false, 12);
+        if (MainPanes().InPlay()) {
+            MainPanes().ShowItem(index, slot);
+            MainPanes().RefreshStats(false, 8);
+            MainPanes().RefreshStats(false, 11);
+            MainPanes().RefreshStats(false, 12);
         }
         if (MainWindow().ActiveStatButton() == 1) MainWindow().ActivateDataSection(0, 1);
     });

@@ -6,6 +6,7 @@
 
 #include "client/rules/character_texts.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/rule_reports.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/table_lookups.hpp"
@@ -71,7 +72,7 @@ void qvcharAddExperience(int index, std::int32_t& amount) {
     if (!pinned && !hadEnough && c.Experience >= FromLong(qvcharGetExp(index)))
         TellAbout(c, "You now have enough experience to make a level.",
                   " now has enough experience to make a level.");
-    Screens().RefreshStats(false, 9);
+    MainPanes().RefreshStats(false, 9);
 }
 
 std::int32_t qvcharGetExp(int index, std::optional<int> guild) {

@@ -8,6 +8,7 @@
 #include "client/rules/abilities.hpp"
 #include "client/rules/character_texts.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/rules_services.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/conversions.hpp"
@@ -103,7 +104,7 @@ void qvcharAddAge(bool show, int index, int days, int kind) {
                 LogMessage(alone ? "You are now " + period + " older."
                                  : QuotedName(vb::Trim(c.Name)) + " is now " + period + " older.");
         }
-        Screens().RefreshStats(false, 4);
+        MainPanes().RefreshStats(false, 4);
     } catch (const std::exception& error) {
         ReportError("Error '" + AsRuntimeError(error).description() + "' occurred in MAINMOD2:qvcharAddAge!");
     }

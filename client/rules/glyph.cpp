@@ -12,6 +12,7 @@
 #include "client/foundation/sound_services.hpp"
 #include "client/rules/item_use.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/table_lookups.hpp"
 #include "platform/vbrt/conversions.hpp"
@@ -89,7 +90,7 @@ bool qvcharUseGlyph(int index, int slot) {
         AskMessageBox(qvReadInfoFile(kStoryFile, 89), 0, "");
         c.Statistics[8] = vb::CurAdd(c.Statistics[8], vb::kCurrencyScale);
         c.Alignment = 2;
-        Screens().RefreshStats(true, 50);
+        MainPanes().RefreshStats(true, 50);
     });
     return handled;
 }

@@ -13,6 +13,7 @@
 #include "client/rules/item_checks.hpp"
 #include "client/rules/item_identification.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/rules_tables.hpp"
 #include "client/rules/table_lookups.hpp"
@@ -41,7 +42,7 @@ int FirstFreeSlot(const CharacterRecord& c) {
 }
 
 void RefreshStats(bool force, int part) {
-    Screens().RefreshStats(force, part);
+    MainPanes().RefreshStats(force, part);
 }
 
 // Copies a given entry into the receiver's free slot and lets the receiver identify it
@@ -63,7 +64,7 @@ void Receive(int target, int freeSlot, InventoryEntry entry, const std::string& 
 
 void ShowIfShown(int target, int slot) {
     if (target != Party().ShownCharacter) return;
-    Screens().ShowItem(target, slot);
+    MainPanes().ShowItem(target, slot);
 }
 
 // The name a received message gives its sender.
@@ -209,7 +210,7 @@ void qvcharGiveItemGold(int giver, const GiveTarget& target, const std::string& 
                 }
                 Receive(local, free, banked, Quoted(targetName) + " identified the given item as: ");
                 banked.TableIndex = -1;
-                Screens().RefreshBankScreen();
+                ShopScreens().RefreshBankScreen();
                 ShowIfShown(local, free);
                 itemHandled = true;
             }

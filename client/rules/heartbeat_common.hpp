@@ -4,6 +4,7 @@
 
 #include "client/foundation/dungeon_hooks.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/rules_services.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/strings.hpp"
@@ -50,7 +51,7 @@ inline void CombatLine(const std::string& text, int colour) {
 }
 
 inline void RedrawStat(int field) {
-    Screens().RefreshStats(true, field);
+    MainPanes().RefreshStats(true, field);
 }
 
 // A character's voice: 0 male, 1 female.

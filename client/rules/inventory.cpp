@@ -15,6 +15,7 @@
 #include "client/rules/item_checks.hpp"
 #include "client/rules/item_identification.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/rules_tables.hpp"
 #include "client/rules/table_lookups.hpp"
@@ -113,7 +114,7 @@ int qvcharAddItem(int index, int tableIndex, InventoryEntry entry) {
         if (chosen >= 0) {
             InventorySlot(c, chosen) = entry;
             slot = chosen;
-            Screens().ShowItem(index, chosen);
+            MainPanes().ShowItem(index, chosen);
             if (kind.Cursed == 2) {
                 qvcharEquipItem(index, chosen);
                 AnnounceAttached(index, c);
@@ -134,7 +135,7 @@ int qvcharGetFreeItemSlot(int index, const InventoryEntry& entry) {
         if (c.Inventory[static_cast<std::size_t>(s)].TableIndex == -1) return s;
     const std::string name =
         qvcharGetItemName(entry.TableIndex, entry.IDLevel, entry.Alignment, entry.Charges);
-    return Screens().GetDestinationSlot(index, name);
+    return Dialogs().GetDestinationSlot(index, name);
 }
 
 void qvcharRemoveItem(int index, int slot, bool keep) {
@@ -156,16 +157,15 @@ void qvcharRemoveItem(int index, int slot, bool keep) {
         e.TableIndex = -1;
         e.ItemID = -1;
         e.Charges = 0;
-        PartyScreens& screens = Screens();
-        screens.ShowItem(index, slot);
+        MainPanes().ShowItem(index, slot);
         if (const int k = FirstBufferHolding(c, slot); k >= 0) {
             c.QuickBuffers[static_cast<std::size_t>(k)] = -1;
-            screens.ShowBuffer(k);
+            MainPanes().ShowBuffer(k);
         }
-        if (index == Party().ShownCharacter) screens.UpdateBuffers();
+        if (index == Party().ShownCharacter) MainPanes().UpdateBuffers();
         qvcharShowFreeSlots(index);
-        if (screens.SelectedItem() == slot) screens.ClearSelectedItem();
-        screens.RefreshItemStore();
+        if (MainPanes().SelectedItem() == slot) MainPanes().ClearSelectedItem();
+        ShopScreens().RefreshItemStore();
     });
 }
 
@@ -190,16 +190,15 @@ bool qvcharSwapItems(int index, int a, int b) {
                 c.QuickBuffers[static_cast<std::size_t>(k)] = -1;
         }
         std::swap(first, second);
-        PartyScreens& screens = Screens();
         for (const int place : {a, b}) {
             if (place >= 0)
-                screens.ShowItem(index, place);
+                MainPanes().ShowItem(index, place);
             else
-                screens.ShowBankItem(-place - 1);
+                ShopScreens().ShowBankItem(-place - 1);
         }
-        screens.UpdateBuffers();
-        screens.ClearItemStoreSelection();
-        screens.RefreshItemStore();
+        MainPanes().UpdateBuffers();
+        ShopScreens().ClearItemStoreSelection();
+        ShopScreens().RefreshItemStore();
         done = true;
     });
     return done;
@@ -215,9 +214,9 @@ int qvcharCreateItem(int index, int itemId, int idLevel) {
         if (slot == -1) return;
         Service<WorldRecordsLink>().RecordItemInLibrary(index, t, idLevel, -2, true);
         if (slot <= -2)
-            Screens().UpdateBankItems();
+            ShopScreens().UpdateBankItems();
         else
-            Screens().ShowItem(index, slot);
+            MainPanes().ShowItem(index, slot);
     });
     return slot;
 }

@@ -17,6 +17,7 @@
 #include "client/rules/inventory.hpp"
 #include "client/rules/item_checks.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/rules_environment.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/table_lookups.hpp"
@@ -28,7 +29,7 @@ namespace {
 constexpr int kUseSound = 4;
 
 void RefreshStats(int part) {
-    Screens().RefreshStats(false, part);
+    MainPanes().RefreshStats(false, part);
 }
 
 // Classes that work only while equipped: weapons, armour and worn things.
@@ -73,7 +74,7 @@ void ChangeStats(int index, const ItemRecord& k, bool reversed) {
     hooks.qvcharSetAD(index, 2);
     qvcharCheckItems(index, true);
     if (k.Class == 25) qvcharAddAge(false, index, 28, 0);
-    Screens().ShowSpellsFromTop();
+    MainPanes().ShowSpellsFromTop();
 }
 
 // Step 5 of a use: the item's spell, as a combat order or cast now. True when the use
@@ -191,9 +192,9 @@ void qvcharSubtractItemUse(int index, int slot) {
         if (e.Charges == 0 && e.TableIndex >= 0 && UsedUpWithLastCharge(ItemKind(e.TableIndex).Class)) {
             qvcharRemoveItem(index, slot);
         } else {
-            Screens().ShowItem(index, slot);
+            MainPanes().ShowItem(index, slot);
         }
-        if (index == party.ShownCharacter) Screens().UpdateBuffers();
+        if (index == party.ShownCharacter) MainPanes().UpdateBuffers();
     });
 }
 
@@ -209,7 +210,7 @@ void qvcharRechargeGuildItem(int index) {
             if (e.Charges < k.Charges) {
                 e.Charges = k.Charges;
                 recharged = true;
-                Screens().ShowItem(index, slot);
+                MainPanes().ShowItem(index, slot);
             }
         }
         if (!recharged) return;

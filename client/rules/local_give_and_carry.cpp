@@ -5,6 +5,7 @@
 #include "client/rules/game_users.hpp"
 #include "client/rules/gold_and_gifts.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/stored_characters.hpp"
 #include "client/rules/users_link.hpp"
@@ -20,7 +21,7 @@ constexpr int kLastInventorySlot = 39;
 constexpr int kCarriedCharacterBase = 4;
 
 std::string Ask(const std::string& title, const std::string& question, const std::string& tag) {
-    return Service<PartyScreens>().InteractPrompt(title, question, "", tag);
+    return Dialogs().InteractPrompt(title, question, "", tag);
 }
 // The answer's leading number rounded to an Integer (0 when there is none).
 int AnswerNumber(const std::string& answer) {

@@ -7,6 +7,7 @@
 #include "client/foundation/error_report.hpp"
 #include "client/rules/death.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/rule_reports.hpp"
 #include "client/rules/rules_environment.hpp"
 #include "client/rules/rules_services.hpp"
@@ -90,7 +91,7 @@ void Attack(int cellGroup, int mode) {
             qvcharIsDead(t);
             if (party.UpperBound() == 0) return;
         } else if (party.UpperBound() > 0) {
-            Screens().UpdatePartyInfo();
+            MainPanes().UpdatePartyInfo();
         }
     }
 }

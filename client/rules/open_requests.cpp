@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "client/foundation/utilities.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/rules_services.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/conversions.hpp"
@@ -46,7 +47,7 @@ void Forget(const std::string* key) {
     }
     for (const auto& raise : ended)
         ReturnRaiseFee(raise);
-    if (goldBack || !ended.empty()) Screens().RefreshStats(true, 10);
+    if (goldBack || !ended.empty()) MainPanes().RefreshStats(true, 10);
 }
 
 } // namespace
@@ -91,7 +92,7 @@ void ExpireRaiseRequests(double now) {
         LogMessage("A Timeout occurred!  Try again!");
         ReturnRaiseFee(raise);
     }
-    if (!ended.empty()) Screens().RefreshStats(true, 10);
+    if (!ended.empty()) MainPanes().RefreshStats(true, 10);
 }
 
 void ForgetGiftsAndRaisesTo(const std::string& key) {

@@ -9,6 +9,7 @@
 #include "client/data/system_identity.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/stored_characters.hpp"
 #include "platform/vbrt/files.hpp"
@@ -70,8 +71,7 @@ std::vector<std::uint8_t> WritePartyFile(const std::vector<PartyMemberRecord>& r
 void qvmulNewCharacter(int index) {
     try {
         auto& party = Party();
-        PartyScreens& screens = Screens();
-        screens.RefreshBankScreen();
+        ShopScreens().RefreshBankScreen();
         const auto& member = party.Member(index);
         if (member.UserKey >= 0) {
             auto& users = Users();
@@ -82,9 +82,9 @@ void qvmulNewCharacter(int index) {
             }
         }
         Hooks().qvcharGetCarry(party.UpperBound());
-        screens.UpdatePartyList();
-        screens.RefreshStats(false, 13);
-        screens.FocusActiveScreen();
+        MainPanes().UpdatePartyList();
+        MainPanes().RefreshStats(false, 13);
+        MainPanes().FocusActiveScreen();
     } catch (const vb::RuntimeError& err) {
         ReportFailure(err.description(), "qvmulNewCharacter");
     }
@@ -105,10 +105,9 @@ void qvmulCharLeave(int index) {
         }
         if (AskMessageBox("Ask " + Quoted(member.Name) + " to Leave?", 36, "Leave") != 6) return;
         qvcharUnload(index);
-        PartyScreens& screens = Screens();
-        screens.UpdatePartyList();
-        screens.SwitchCharacter(party.ActiveCharacter);
-        screens.RefreshBankScreen();
+        MainPanes().UpdatePartyList();
+        MainPanes().SwitchCharacter(party.ActiveCharacter);
+        ShopScreens().RefreshBankScreen();
     } catch (const vb::RuntimeError& err) {
         ReportFailure(err.description(), "qvmulCharLeave");
     }

@@ -11,6 +11,7 @@
 #include "client/rules/death.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/rules_environment.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/stored_characters.hpp"
@@ -135,7 +136,7 @@ std::int16_t qvmulBreakUpParty() {
             MazeRules().mazValidateLevel(0);
             if (remembered > party.UpperBound()) remembered = 0;
             party.CurrentCharacter = party.ActiveCharacter = static_cast<std::int16_t>(remembered);
-            Screens().UpdatePartyList();
+            MainPanes().UpdatePartyList();
             Users().UpdatePlayerList();
             qvmulSwitchChar(party.CurrentCharacter);
         }
@@ -184,7 +185,7 @@ std::int16_t qvmulCheckIfLost() {
                 for (const Help& help : kHelp) {
                     const auto f = static_cast<std::size_t>(help.flag);
                     if (!Lost(lost[f]) || helper.Automap[f] != 0) continue;
-                    Screens().ShowDungeonMessage(TrimmedName(helper.Name) + help.text);
+                    MainPanes().ShowDungeonMessage(TrimmedName(helper.Name) + help.text);
                     lost[f] = 0;
                     MemberUser(0).Automap[f] = 0;
                 }

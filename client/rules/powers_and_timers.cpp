@@ -7,6 +7,7 @@
 #include "client/foundation/main_window_hooks.hpp"
 #include "client/foundation/maze_hooks.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/rule_reports.hpp"
 #include "client/rules/rules_environment.hpp"
 #include "client/rules/rules_services.hpp"
@@ -52,12 +53,11 @@ void RebuildItemLayers(int index) {
             if (value > c.Resistances[i] && value > c.ItemResistances[i]) c.ItemResistances[i] = value;
         }
     }
-    PartyScreens& screens = Screens();
-    if (!screens.InPlay()) return;
+    if (!MainPanes().InPlay()) return;
     if (resistanceSeen) {
         if (MainWindow().ActiveStatButton() == 1) MainWindow().ActivateDataSection(0, 1);
     }
-    screens.RefreshStats(true, 12);
+    MainPanes().RefreshStats(true, 12);
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "client/rules/game_users.hpp"
 #include "client/rules/monster_record.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/powers_and_timers.hpp"
 #include "client/rules/record_forms.hpp"
 #include "client/rules/rules_services.hpp"
@@ -160,7 +161,7 @@ bool qvcharAttemptRaise(int index) {
         c.RaiserName = PadText(" ", 30);
         c.RaiseChance = 0;
         qvcharResetSpecial(index);
-        Screens().RefreshStats(false, 50);
+        MainPanes().RefreshStats(false, 50);
         qvcharCheckItems(index, true);
         SaveCharacterRecord(index);
         Users().RebuildGameUsers();
@@ -211,7 +212,7 @@ bool RaiseByChoice(int caster, int spell, const RemoteRaise& remote) {
         }
         const SpellRecord record = SpellAt(spell);
         const std::string title = "Cast \"" + vb::RTrim(record.Name) + "\"";
-        const std::string answer = Screens().InteractPrompt(title, "Cast on Who?", "", "SPELLRAISE");
+        const std::string answer = Dialogs().InteractPrompt(title, "Cast on Who?", "", "SPELLRAISE");
         if (answer.empty() || answer == "-1") return;
         const double value = vb::Val(answer);
         if (value < -1) {

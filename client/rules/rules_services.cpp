@@ -4,7 +4,6 @@
 #include "client/foundation/message_log_hooks.hpp"
 #include "client/foundation/service_slot.hpp"
 
-#include "platform/vbrt/conversions.hpp"
 #include "platform/vbrt/vb_error.hpp"
 
 namespace vx {
@@ -70,32 +69,6 @@ bool SpellRuleServices::qvcharSpellOnItem(int, int, int) {
     NotAvailable("The spell rules");
 }
 
-std::string PartyScreens::InteractPrompt(const std::string& title, const std::string& question,
-                                         const std::string& defaultAnswer, const std::string& tag) {
-    return vx::InteractPrompt(title, question, defaultAnswer, tag);
-}
-void PartyScreens::modEnableSelection(int, int) {
-    NotAvailable("Picking an item for a spell");
-}
-bool PartyScreens::modLocateItem(int, int, int) {
-    NotAvailable("The Seer's locating");
-}
-bool PartyScreens::modLocateMonster(int, int, int) {
-    NotAvailable("The Seer's locating");
-}
-int PartyScreens::BankTopItemIndex() {
-    NotAvailable("The bank window");
-}
-
-int PartyScreens::GetDestinationSlot(int, const std::string&) {
-    NotAvailable("The item destination dialog");
-}
-
-int CompanionHitBarWidth(int fullWidth, int hits, int maxHits) {
-    return vb::CLng(vb::Div(static_cast<double>(fullWidth) * hits, maxHits));
-}
-
-VX_DEFINE_SERVICE(PartyScreens, PartyScreens)
 VX_DEFINE_SERVICE(RuleHooks, RuleHooks)
 VX_DEFINE_SERVICE(SpellRuleServices, SpellRuleServices)
 
@@ -105,10 +78,6 @@ void LogMessage(const std::string& text, int colour) {
 
 int AskMessageBox(const std::string& text, int style, const std::string& title) {
     return qvMessageBox(text, style, title);
-}
-
-PartyScreens& Screens() {
-    return Service<PartyScreens>();
 }
 
 } // namespace vx

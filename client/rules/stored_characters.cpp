@@ -11,6 +11,7 @@
 #include "client/data/system_state.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/rules_tables.hpp"
 #include "platform/vbrt/files.hpp"
@@ -459,15 +460,14 @@ int qvcharUnload(int index) {
             for (const auto& userKey : users.UserKeys())
                 if (users.UserName(userKey) == trimmed) users.SetUserCIIndex(userKey, i);
         }
-        PartyScreens& screens = Screens();
-        const bool inPlay = screens.InPlay();
+        const bool inPlay = MainPanes().InPlay();
         if (inPlay && party.CurrentCharacter > newUpper)
-            screens.SwitchCharacter(std::min<int>(newUpper, party.ActiveCharacter));
+            MainPanes().SwitchCharacter(std::min<int>(newUpper, party.ActiveCharacter));
         party.ActiveCharacter = static_cast<std::int16_t>(std::min<int>(party.ActiveCharacter, newUpper));
         party.CurrentCharacter = static_cast<std::int16_t>(std::min<int>(party.CurrentCharacter, newUpper));
         if (inPlay) {
-            screens.RefreshChoiceDialog();
-            screens.UpdatePartyInfo();
+            Dialogs().RefreshChoiceDialog();
+            MainPanes().UpdatePartyInfo();
         }
     } catch (const vb::RuntimeError& err) {
         ReportFailure(err.description(), "qvcharUnload");

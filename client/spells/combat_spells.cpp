@@ -19,6 +19,7 @@
 #include "client/rules/game_vocabulary.hpp"
 #include "client/rules/monster_record.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/rules_environment.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/spell_record.hpp"
@@ -40,7 +41,7 @@ void CombatLine(const std::string& text, int colour) {
 }
 
 void RefreshStats(int part) {
-    Screens().RefreshStats(false, part);
+    MainPanes().RefreshStats(false, part);
 }
 
 bool IsDrain(int spellClass) {

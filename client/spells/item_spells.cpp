@@ -9,6 +9,7 @@
 #include "client/rules/equipping.hpp"
 #include "client/rules/item_identification.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/table_lookups.hpp"
 #include "platform/vbrt/conversions.hpp"
@@ -32,7 +33,7 @@ bool Identify(int active, InventoryEntry& entry, int slot, int power) {
     Service<WorldRecordsLink>().RecordItemInLibrary(active, entry.TableIndex, d, -1, false);
     LogMessage("Slot #" + std::to_string(slot + 1) + " was identified as: " +
                qvcharGetItemName(entry.TableIndex, d, entry.Alignment, entry.Charges));
-    Screens().ShowItem(active, slot);
+    MainPanes().ShowItem(active, slot);
     return true;
 }
 
@@ -51,9 +52,8 @@ bool Uncurse(int active, InventoryEntry& entry, int slot, int power) {
     const std::int16_t cursed = entry.Cursed;
     if (entry.Equipped == 1) qvcharEquipItem(active, slot, true);
     entry.Cursed = kind.Cursed == 0 ? std::int16_t{0} : cursed;
-    PartyScreens& screens = Screens();
-    screens.ShowItem(active, slot);
-    screens.RefreshStats(false, 50);
+    MainPanes().ShowItem(active, slot);
+    MainPanes().RefreshStats(false, 50);
     LogMessage("Item has been separated from you.");
     return true;
 }

@@ -4,6 +4,7 @@
 #include "client/foundation/maze_hooks.hpp"
 #include "client/foundation/renderer_exports.hpp"
 #include "client/foundation/sound_services.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/spells/teleport_moves.hpp"
 
 #include <algorithm>
@@ -47,11 +48,11 @@ std::string SpellName(const SpellCast& cast) {
 
 std::string Prompt(const SpellCast& cast, const std::string& question, const std::string& tag) {
     const std::string title = "Cast " + SpellName(cast);
-    return Screens().InteractPrompt(title, question, "", tag);
+    return Dialogs().InteractPrompt(title, question, "", tag);
 }
 
 void ShowDungeonMessage(const std::string& text) {
-    Screens().ShowDungeonMessage(text);
+    MainPanes().ShowDungeonMessage(text);
 }
 
 CharacterRecord& Caster(const SpellCast& cast) {

@@ -22,6 +22,7 @@
 #include "client/rules/companions.hpp"
 #include "client/rules/death.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/spell_record.hpp"
 #include "client/spells/casting_checks.hpp"
@@ -74,7 +75,7 @@ bool DrawLifeForce(int character, int spell, const SpellRecord& record, int powe
     auto& member = party.Member(source);
     if (member.Hits - d.drain / 2.0 >= 0) {
         member.Hits = Drained(member.Hits, d.drain);
-        Screens().RefreshStats(false, 7);
+        MainPanes().RefreshStats(false, 7);
         return true;
     }
     if (source == character)

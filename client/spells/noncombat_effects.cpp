@@ -11,6 +11,7 @@
 #include "client/rules/abilities.hpp"
 #include "client/rules/companions.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/raising.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/spell_record.hpp"
@@ -25,7 +26,7 @@ namespace {
 const std::string Q = "\"";
 
 void ShowDungeonMessage(const std::string& text) {
-    Screens().ShowDungeonMessage(text);
+    MainPanes().ShowDungeonMessage(text);
 }
 
 std::string Title(const SpellRecord& spell) {
@@ -66,7 +67,7 @@ bool TargetSpell(SpellCast& cast, const SpellRecord& spell) {
         cast.effect == 0 || cast.effect == 10 || cast.effect == 18 ? "SPELLHEAL" : "SPELL";
     std::string answer;
     if (!cast.wholeParty) {
-        answer = Screens().InteractPrompt(Title(spell), "Cast on Who?", "", tag);
+        answer = Dialogs().InteractPrompt(Title(spell), "Cast on Who?", "", tag);
         if (Cancelled(answer)) return false;
     }
     const bool multiplayer = users.MultiplayerGame();
@@ -94,18 +95,17 @@ bool TargetSpell(SpellCast& cast, const SpellRecord& spell) {
 
 // The companion slot a "COMP" answer names (-(10 + k)); -1 when cancelled.
 int AskCompanion(const SpellRecord& spell) {
-    const std::string answer = Screens().InteractPrompt(Title(spell), "Cast on Which Companion?", "", "COMP");
+    const std::string answer = Dialogs().InteractPrompt(Title(spell), "Cast on Which Companion?", "", "COMP");
     if (Cancelled(answer)) return -1;
     return std::abs(vb::CInt(vb::Val(answer))) - 10;
 }
 
 bool CompanionDetailsShown() {
-    PartyScreens& screens = Screens();
-    return screens.StatPaneCallTag().rfind('4', 0) == 0;
+    return MainPanes().StatPaneCallTag().rfind('4', 0) == 0;
 }
 
 void RepaintCompanionPane() {
-    Screens().RepaintStatPage(3);
+    MainPanes().RepaintStatPage(3);
 }
 
 bool BindForLife(SpellCast& cast, const SpellRecord& spell) {
@@ -141,9 +141,8 @@ bool RaiseBindLevel(SpellCast& cast, const SpellRecord& spell) {
 }
 
 bool Locate(SpellCast& cast, bool items) {
-    PartyScreens& seer = Screens();
-    const bool ran = items ? seer.modLocateItem(cast.character, cast.spell, cast.level)
-                           : seer.modLocateMonster(cast.character, cast.spell, cast.level);
+    const bool ran = items ? Service<SeerLocating>().modLocateItem(cast.character, cast.spell, cast.level)
+                           : Service<SeerLocating>().modLocateMonster(cast.character, cast.spell, cast.level);
     if (!ran) return false;
     cast.target = -1;
     return true;
@@ -154,7 +153,7 @@ bool PickItem(SpellCast& cast, const SpellRecord& spell) {
     const bool identify = cast.effect == 35;
     ShowDungeonMessage("Cast " + Q + spell.Name + Q + " -- Select item to " +
                        (identify ? "Identify" : "Uncurse") + " from character inventory.");
-    Screens().modEnableSelection(identify ? 1 : 2, cast.level);
+    MainPanes().modEnableSelection(identify ? 1 : 2, cast.level);
     cast.announced = true;
     return true;
 }

@@ -22,6 +22,7 @@
 #include "client/rules/death.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/powers_and_timers.hpp"
 #include "client/rules/rules_environment.hpp"
 #include "client/rules/rules_services.hpp"
@@ -54,11 +55,11 @@ std::int16_t SaturatedAdd(int a, int b) {
 }
 
 std::string Prompt(const std::string& title, const std::string& question, const std::string& tag) {
-    return Screens().InteractPrompt(title, question, "", tag);
+    return Dialogs().InteractPrompt(title, question, "", tag);
 }
 
 void RefreshStats(bool force, int part) {
-    Screens().RefreshStats(force, part);
+    MainPanes().RefreshStats(force, part);
 }
 
 CompanionEntry& CompanionOf(int character, int slot) {
@@ -414,7 +415,7 @@ bool qvcharProcessSpell(std::int16_t& caster, int target, std::int16_t& spell, s
 
         if (fromServer) {
             RefreshStats(true, 50);
-            Screens().UpdatePartyInfo();
+            MainPanes().UpdatePartyInfo();
         }
         return true;
     } catch (const std::exception& error) {

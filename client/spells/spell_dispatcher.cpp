@@ -12,6 +12,7 @@
 #include "client/rules/companions.hpp"
 #include "client/rules/item_use.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/rules_environment.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/spell_record.hpp"
@@ -30,7 +31,7 @@ const std::string Q = "\"";
 }
 
 void ShowDungeonMessage(const std::string& text) {
-    Screens().ShowDungeonMessage(text);
+    MainPanes().ShowDungeonMessage(text);
 }
 
 // The one "thrown" line of a completed non-combat cast; may move the character index to 0.
@@ -87,9 +88,8 @@ bool CastNonCombat(SpellCast& cast, const SpellRecord& spell) {
         c.SpellPoints = vb::IntSub(
             c.SpellPoints, static_cast<std::int16_t>(qvcharGetSpellPoints(cast.character, cast.spell)));
     }
-    PartyScreens& screens = Screens();
-    screens.RefreshStats(true, 50);
-    screens.UpdatePartyInfo();
+    MainPanes().RefreshStats(true, 50);
+    MainPanes().UpdatePartyInfo();
     if (cast.bySeer)
         LogMessage("The Seer cast " + Q + spell.Name + Q + " on you...");
     else if (!cast.announced)

@@ -16,6 +16,7 @@
 #include "client/foundation/sound_services.hpp"
 #include "client/rules/party_file.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/stored_characters.hpp"
 #include "client/rules/users_link.hpp"
@@ -94,7 +95,7 @@ void EnterGame() {
     step(14, [] { FrontEnd().LoadCharacterWindows(); });
     step(15, [] { Users().CheckSingleParty(); });
     step(16, [&] { main.UpdatePartyList(); });
-    step(17, [] { Screens().SwitchCharacter(0); });
+    step(17, [] { MainPanes().SwitchCharacter(0); });
     step(18, [&] { main.UpdatePartyInfo(); });
     step(19, [] { FrontEnd().LoadFight(Party().Member(0).CellGroup, -1); });
     step(21, [] { MessageLog().qvcharMessage("Welcome to VEXMOR!", -1); });

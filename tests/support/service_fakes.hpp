@@ -12,6 +12,7 @@
 #include "client/foundation/message_log_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/service_slot.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/users_link.hpp"
 
@@ -151,7 +152,8 @@ class FixedTextMeasurer : public vx::TextMeasurer {
 };
 
 // Installs `fake` in the slot of each of the rules' services it implements: the message log,
-// the boxes, the server link, the party's windows, the users link and the rule hooks.
+// the boxes, the server link, the party's windows and the seer's locating, the users link and
+// the rule hooks.
 template <class Fake> void InstallRulesServices(Fake& fake) {
     auto install = [&]<class Interface>(Interface*) {
         if constexpr (std::is_base_of_v<Interface, Fake>) vx::InstallService<Interface>(&fake);
@@ -159,7 +161,12 @@ template <class Fake> void InstallRulesServices(Fake& fake) {
     install(static_cast<vx::MessageLogHooks*>(nullptr));
     install(static_cast<vx::MessageBoxes*>(nullptr));
     install(static_cast<vx::ServerLink*>(nullptr));
-    install(static_cast<vx::PartyScreens*>(nullptr));
+    install(static_cast<vx::PartyPanes*>(nullptr));
+    install(static_cast<vx::DungeonPlayScreen*>(nullptr));
+    install(static_cast<vx::CityShopScreens*>(nullptr));
+    install(static_cast<vx::GuildHallScreen*>(nullptr));
+    install(static_cast<vx::ChoiceDialogs*>(nullptr));
+    install(static_cast<vx::SeerLocating*>(nullptr));
     install(static_cast<vx::UsersLink*>(nullptr));
     install(static_cast<vx::RuleHooks*>(nullptr));
     install(static_cast<vx::SpellRuleServices*>(nullptr));
@@ -171,7 +178,12 @@ inline void ResetRulesServices() {
     vx::InstallService<vx::MessageLogHooks>(nullptr);
     vx::InstallService<vx::MessageBoxes>(nullptr);
     vx::InstallService<vx::ServerLink>(nullptr);
-    vx::InstallService<vx::PartyScreens>(nullptr);
+    vx::InstallService<vx::PartyPanes>(nullptr);
+    vx::InstallService<vx::DungeonPlayScreen>(nullptr);
+    vx::InstallService<vx::CityShopScreens>(nullptr);
+    vx::InstallService<vx::GuildHallScreen>(nullptr);
+    vx::InstallService<vx::ChoiceDialogs>(nullptr);
+    vx::InstallService<vx::SeerLocating>(nullptr);
     vx::InstallService<vx::UsersLink>(nullptr);
     vx::InstallService<vx::RuleHooks>(nullptr);
     vx::InstallService<vx::SpellRuleServices>(nullptr);

@@ -7,6 +7,7 @@
 #include "client/foundation/main_window_hooks.hpp"
 #include "client/foundation/screen_focus.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/screens/city/city_place_screens.hpp"
 #include "client/screens/main/frm_main.hpp"
@@ -38,7 +39,7 @@ constexpr std::array<ButtonPlace, 6> kButtons{{
 }};
 
 void RefreshGoldLine() {
-    Screens().RefreshStats(false, kGoldLine);
+    MainPanes().RefreshStats(false, kGoldLine);
 }
 
 // frmMain.TopItemIndex: the first inventory slot the main window's item pane shows.
@@ -130,7 +131,7 @@ FrmCityBank::FrmCityBank() : CityScreenBase("frmCityBank") {
 
 void FrmCityBank::FormLoad() {
     try {
-        Screens().SetMousePointer(forms::vbHourglass);
+        MainPanes().SetMousePointer(forms::vbHourglass);
         ComposeBackground(kCityBankPicture);
         for (int i = 0; i < static_cast<int>(kButtons.size()); ++i) {
             const auto& b = kButtons[static_cast<std::size_t>(i)];
@@ -146,7 +147,7 @@ void FrmCityBank::FormLoad() {
     } catch (const std::exception& error) {
         ReportException(error, kModule, "Form_Load");
     }
-    Screens().SetMousePointer(0);
+    MainPanes().SetMousePointer(0);
 }
 
 void FrmCityBank::UpdateCharData(const std::string& what) {

@@ -19,6 +19,7 @@
 #include "client/rules/item_identification.hpp"
 #include "client/rules/monster_record.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/stored_characters.hpp"
 #include "client/rules/users_link.hpp"
@@ -70,7 +71,7 @@ constexpr std::array<CommandButton, kCompanionStoreButtons> kButtons{{
 }};
 
 void SetPointer(int pointer) {
-    Screens().SetMousePointer(pointer);
+    MainPanes().SetMousePointer(pointer);
 }
 
 // The main window's chat box is open: the store takes no key.
@@ -472,7 +473,7 @@ void FrmCityCompanion::ShowInformation() {
         detail.slot = slot;
         detail.character = Party().ActiveCharacter;
     }
-    Screens().qvcharSetInfo({4, 0, 0, 0, 0, 0});
+    MainPanes().qvcharSetInfo({4, 0, 0, 0, 0, 0});
     MainWindow().ActivateDataSection(kStatPane, kMiscSection);
 }
 

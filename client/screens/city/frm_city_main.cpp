@@ -26,6 +26,7 @@
 #include "client/rules/item_use.hpp"
 #include "client/rules/party_movement.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/powers_and_timers.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/rules_tables.hpp"
@@ -113,7 +114,7 @@ const std::map<int, int>& PlaceKeys() {
 }
 
 void SetPointer(int pointer) {
-    Screens().SetMousePointer(pointer);
+    MainPanes().SetMousePointer(pointer);
 }
 
 bool ChatLineActive() {
@@ -308,7 +309,7 @@ bool FrmCityMain::ActivateCity(bool removeSpecial) {
         SwitchCityLocation(currentView_);
         Show();
         UpdatePartyList();
-        Screens().RefreshStats(true, kStatPanelWhole);
+        MainPanes().RefreshStats(true, kStatPanelWhole);
         SetFocus();
         return true;
     } catch (const std::exception& error) {
@@ -394,7 +395,7 @@ void FrmCityMain::DepositAllGold() {
         c.BankGold += c.Gold;
         c.Gold = 0;
         MessageLog().qvcharMessage("All gold deposited into bank!", -1);
-        Screens().RefreshStats(true, kStatPanelWhole);
+        MainPanes().RefreshStats(true, kStatPanelWhole);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "client/city/morgue.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/screen_focus.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/users_link.hpp"
 #include "client/screens/city/city_place_screens.hpp"
@@ -79,7 +80,7 @@ FrmCityMorgue::FrmCityMorgue() : CityScreenBase("frmCityMorgue") {
 
 void FrmCityMorgue::FormLoad() {
     try {
-        Screens().SetMousePointer(forms::vbHourglass);
+        MainPanes().SetMousePointer(forms::vbHourglass);
         ComposeBackground(kCityMorguePicture);
         for (int i = 0; i < static_cast<int>(kButtons.size()); ++i) {
             const auto& b = kButtons[static_cast<std::size_t>(i)];
@@ -90,7 +91,7 @@ void FrmCityMorgue::FormLoad() {
     } catch (const std::exception& error) {
         ReportException(error, kModule, "Form_Load");
     }
-    Screens().SetMousePointer(0);
+    MainPanes().SetMousePointer(0);
 }
 
 void FrmCityMorgue::UpdateCharData(const std::string&) {

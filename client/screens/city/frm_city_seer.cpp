@@ -8,6 +8,7 @@
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/main_window_hooks.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/screens/city/city_place_screens.hpp"
 #include "client/screens/main/renderer_pictures.hpp"
@@ -35,7 +36,7 @@ forms::Picture RunePicture(const std::optional<std::string>& file) {
 }
 
 void SetPointer(int pointer) {
-    Screens().SetMousePointer(pointer);
+    MainPanes().SetMousePointer(pointer);
 }
 
 } // namespace
@@ -137,7 +138,7 @@ void FrmCitySeer::SpellMouseDown(int index, int button) {
         const SeerRune rune = SeerRuneAt(spellList_, topSpellIndex_ + index);
         if (rune.empty) return;
         const auto& entry = Tables().data.SeerSpellTable.at(static_cast<std::size_t>(rune.entry));
-        Screens().qvcharSetInfo({5, entry.Spell, 0, 0, 0, 0});
+        MainPanes().qvcharSetInfo({5, entry.Spell, 0, 0, 0, 0});
         MainWindow().ActivateDataSection(0, 3);
     });
 }

@@ -16,6 +16,7 @@
 #include "client/rules/item_checks.hpp"
 #include "client/rules/item_identification.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/stored_characters.hpp"
 #include "client/rules/table_lookups.hpp"
@@ -184,7 +185,7 @@ void FrmCityStore::LayOut() {
 
 void FrmCityStore::FormLoad() {
     g_loaded = this;
-    Screens().SetMousePointer(forms::vbHourglass);
+    MainPanes().SetMousePointer(forms::vbHourglass);
     RunReported(kModule, "Form_Load", [&] {
         itemList_.clear();
         storeLoading_ = true;
@@ -201,7 +202,7 @@ void FrmCityStore::FormLoad() {
         modSelectClass(0);
         storeLoading_ = Users().MultiplayerMode();
     });
-    Screens().SetMousePointer(0);
+    MainPanes().SetMousePointer(0);
 }
 
 // Errors here reach the caller, as the screen has no handler of its own for activation.
@@ -465,7 +466,7 @@ void FrmCityStore::Realign(int alignment) {
         return;
     }
     entry.Alignment = static_cast<std::int16_t>(alignment);
-    Screens().ShowItem(Party().ActiveCharacter, slot);
+    MainPanes().ShowItem(Party().ActiveCharacter, slot);
     modUpdateItemInfo();
 }
 
@@ -477,7 +478,7 @@ void FrmCityStore::ShowInfo() {
     } else {
         numbers = {1, selection_.SelectedStoreItem, selection_.SelectedAlignment, 0, 0, 0};
     }
-    Screens().qvcharSetInfo(numbers);
+    MainPanes().qvcharSetInfo(numbers);
     MainWindow().ActivateDataSection(kInfoPanel, kInfoSection);
 }
 

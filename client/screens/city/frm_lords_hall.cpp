@@ -3,6 +3,7 @@
 #include "client/city/story_missions.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/renderer_exports.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/screens/city/city_place_screens.hpp"
 
@@ -23,7 +24,7 @@ constexpr std::array<float, 5> kLeft = {585, 3675, 6720, 5190, 3675};
 constexpr int kHourglass = 11;
 
 void SetPointer(int pointer) {
-    Screens().SetMousePointer(pointer);
+    MainPanes().SetMousePointer(pointer);
 }
 
 } // namespace

@@ -3,15 +3,12 @@
 #include "client/foundation/city_hooks.hpp"
 #include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/error_report.hpp"
-#include "client/foundation/graphic_helpers.hpp"
 #include "client/foundation/loading_window_hooks.hpp"
 #include "client/foundation/main_window_hooks.hpp"
 #include "client/foundation/maze_hooks.hpp"
 #include "client/foundation/screen_focus.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/powers_and_timers.hpp"
-#include "client/screens/city/frm_city_main.hpp"
-#include "client/screens/dungeon/dungeon_texts.hpp"
 #include "client/screens/dungeon/frm_dungeon_main.hpp"
 #include "client/screens/main/frm_main.hpp"
 #include "platform/forms/form.hpp"
@@ -20,8 +17,6 @@ namespace vx::screens {
 namespace {
 
 constexpr const char* kModule = "modMainModule2";
-// The dead screen's picture and its mask on the "UI" graphic server.
-constexpr int kDeadScenePicture = 134, kDeadSceneMask = 112;
 
 // The pointer goes back to the default however the scope is left.
 struct DefaultPointerOnExit {
@@ -75,70 +70,6 @@ void qvcharUnloadWindows() {
         MainWindow().QVDeInitializeCharPane(0);
         MainWindow().QVDeInitializeCharPane(1);
     });
-}
-
-bool PlayScreens::DungeonLoaded() const {
-    return forms::IsFormLoaded(dungeon_);
-}
-
-void PlayScreens::ClearDungeonTexts() {
-    if (!DungeonLoaded()) return;
-    for (int area = kTextInView; area <= kTextPartyPlaces; ++area)
-        dungeon_.AddDungeonText(area, "");
-    dungeon_.prgBreathing.SetVisible(false);
-    dungeon_.prgBreathing.SetFloodPercent(100);
-}
-
-void PlayScreens::ClearDungeonText(int area) {
-    if (DungeonLoaded()) dungeon_.ClearDungeonText(area);
-}
-
-void PlayScreens::ShowDeadScreen() {
-    for (int pane = 0; pane < 2; ++pane)
-        main_.picCharData[pane].SetVisible(true);
-    main_.modConfigureUI();
-    if (!DungeonLoaded()) return;
-    dungeon_.picMazeWindow.SetVisible(false);
-    CreateGraphicMask(GetGraphic("UI", kDeadScenePicture), GetGraphic("UI", kDeadSceneMask), dungeon_);
-    dungeon_.timCombat.SetEnabled(false);
-    dungeon_.timAbilityTimer.SetEnabled(false);
-    dungeon_.picTrap.SetVisible(false);
-}
-
-void PlayScreens::ShowDeadLabel(const std::string& caption) {
-    dungeon_.lblDead.SetCaption(caption);
-    dungeon_.lblDead.SetVisible(true);
-}
-
-void PlayScreens::SetWaitButtonPicture(int picture) {
-    dungeon_.imgWait.SetPicture(GetGraphic("UI", picture));
-}
-
-void PlayScreens::ShowWaitButton(bool visible) {
-    dungeon_.imgWait.SetVisible(visible);
-}
-
-void PlayScreens::RefreshDungeon() {
-    if (DungeonLoaded()) dungeon_.Refresh();
-}
-
-void PlayScreens::ReturnToCity() {
-    DungeonScreen().DeactivateDungeon();
-    CityScreen().ActivateCity(true);
-}
-
-void PlayScreens::MakeCityCurrent() {
-    if (city_ != nullptr && forms::IsFormLoaded(*city_)) SetCurrentForm(city_);
-}
-
-void PlayScreens::ResumeDungeon() {
-    dungeon_.picMazeWindow.SetVisible(true);
-    dungeon_.lblDead.SetVisible(false);
-    dungeon_.imgWait.SetVisible(false);
-    if (DungeonLoaded()) dungeon_.Refresh();
-    dungeon_.timCombat.SetEnabled(true);
-    dungeon_.timAilment.SetEnabled(true);
-    dungeon_.timAbilityTimer.SetEnabled(true);
 }
 
 } // namespace vx::screens

@@ -32,6 +32,7 @@
 #include "client/rules/game_users.hpp"
 #include "client/rules/heartbeat_common.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/powers_and_timers.hpp"
 #include "client/rules/rules_environment.hpp"
 #include "client/rules/rules_services.hpp"
@@ -495,8 +496,8 @@ bool FrmDungeonMain::Drown(int& i, float breath) {
     // Every second without breath hurts 5 more than the last.
     auto& c = party.Member(i);
     c.Hits = Int16(c.Hits - vb::CInt(std::fabs(breath) * 5.0));
-    Screens().RefreshStats(true, 7);
-    Screens().UpdatePartyInfo();
+    MainPanes().RefreshStats(true, 7);
+    MainPanes().UpdatePartyInfo();
     if (c.Hits >= 1) return true;
     const int before = party.UpperBound();
     qvcharSetDead(i, 1);

@@ -28,6 +28,7 @@
 #include "client/rules/item_checks.hpp"
 #include "client/rules/item_identification.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/rules_tables.hpp"
 #include "client/rules/table_lookups.hpp"
@@ -57,7 +58,7 @@ CharacterRecord& Active() {
 }
 
 void RefreshStats() {
-    Screens().RefreshStats(false, kStatField);
+    MainPanes().RefreshStats(false, kStatField);
 }
 
 // Item classes the outfit fills: 0 to 22, 29 and 32.
@@ -327,7 +328,7 @@ void FrmEditChar::AddItemToSlot(int kind, int slot, int idLevel) {
     e.IDLevel =
         idLevel >= 0 ? static_cast<std::int16_t>(idLevel) : qvcharItemIDLevel(Party().ActiveCharacter, kind);
     e.Cursed = item.Cursed;
-    Screens().ShowItem(Party().ActiveCharacter, slot);
+    MainPanes().ShowItem(Party().ActiveCharacter, slot);
 }
 
 void FrmEditChar::AddCompanion() {

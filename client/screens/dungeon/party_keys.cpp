@@ -16,6 +16,7 @@
 #include "client/rules/inventory.hpp"
 #include "client/rules/party_file.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/raising.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/stored_characters.hpp"
@@ -53,7 +54,7 @@ std::string Quoted(const std::string& name) {
     return "\"" + vb::RTrim(name) + "\"";
 }
 std::string Prompt(const std::string& title, const std::string& question, const std::string& tag) {
-    return Service<PartyScreens>().InteractPrompt(title, question, "", tag);
+    return Dialogs().InteractPrompt(title, question, "", tag);
 }
 // The answer's leading number rounded to an Integer (0 when there is none).
 int AnswerNumber(const std::string& answer) {
@@ -73,7 +74,7 @@ bool PlayKeys::SwapItems() {
     if (first < 1 || first > kInventorySlotCount || second < 1 || second > kInventorySlotCount) return true;
     qvcharSwapItems(ActiveIndex(), first - 1, second - 1);
     Message("Item swap completed!");
-    Service<PartyScreens>().RefreshItemStore();
+    ShopScreens().RefreshItemStore();
     main_.Panes().items.UpdateBuffers();
     return false;
 }

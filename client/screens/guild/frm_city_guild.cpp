@@ -8,6 +8,7 @@
 #include "client/foundation/graphic_helpers.hpp"
 #include "client/foundation/screen_focus.hpp"
 #include "client/foundation/text_rules.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/table_lookups.hpp"
 #include "client/screens/city/city_place_screens.hpp"
@@ -273,8 +274,8 @@ void FrmCityGuild::CommandClick(int button) {
     } catch (const std::exception& error) {
         ReportException(error, "frmCityGuild", "imgCommand_Click");
     }
-    Screens().UpdatePartyList();
-    Screens().RefreshStats(true, 50);
+    MainPanes().UpdatePartyList();
+    MainPanes().RefreshStats(true, 50);
     UpdateCharData();
 }
 

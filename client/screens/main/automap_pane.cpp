@@ -8,6 +8,7 @@
 #include "client/rules/character_record.hpp"
 #include "client/rules/game_vocabulary.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/screens/main/frm_main.hpp"
 #include "client/screens/main/frm_popup.hpp"
@@ -36,7 +37,7 @@ class HourglassPointer {
     HourglassPointer& operator=(const HourglassPointer&) = delete;
 
   private:
-    static void Set(int pointer) { Screens().SetMousePointer(pointer); }
+    static void Set(int pointer) { MainPanes().SetMousePointer(pointer); }
 };
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "client/rules/companions.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/table_lookups.hpp"
 #include "client/screens/main/frm_main.hpp"
@@ -74,7 +75,7 @@ bool ShowCompanionDetails(FrmMain& main, int member, int slot) {
     seen.NameLevel = static_cast<std::uint8_t>(entry.IDLevel);
     auto image = MonsInfoImage(seen);
     Service<WorldRecordsLink>().RecordMonsterInLibrary(image, 0, -1, 0, Party().ActiveCharacter);
-    Service<PartyScreens>().qvcharSetInfo({kCompanionInfoKind, 0, 0, 0, 0, 0});
+    MainPanes().qvcharSetInfo({kCompanionInfoKind, 0, 0, 0, 0, 0});
     main.QVActivateDataSection(kStatPanel, kMiscPane);
     return true;
 }
@@ -227,7 +228,7 @@ void CompanionSlots::imgPartyComp_DragDrop(int index, forms::Control& source) {
     }
     std::swap(target, moved);
     qvcharShowCompanions(party.ActiveCharacter);
-    Service<PartyScreens>().RefreshCompanionStore();
+    ShopScreens().RefreshCompanionStore();
 }
 
 } // namespace vx::screens

@@ -21,6 +21,7 @@
 #include "client/rules/companions.hpp"
 #include "client/rules/experience.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/rules_tables.hpp"
 #include "client/rules/table_lookups.hpp"
@@ -210,11 +211,11 @@ bool FrmMain::QVActivateDataSection(int pane, int section) {
         }
         picPaneHide[0].ZOrder(0);
         picPaneHide[1].ZOrder(0);
-        Screens().SetMousePointer(0);
+        MainPanes().SetMousePointer(0);
         return true;
     } catch (const vb::RuntimeError& error) {
         ReportRuntimeError(error, "frmMain", "QVActivateDataSection");
-        Screens().SetMousePointer(0);
+        MainPanes().SetMousePointer(0);
         return false;
     }
 }
@@ -224,7 +225,7 @@ bool FrmMain::StartAutomapPane() {
         MessageLog().qvcharMessage("You haven't been into the dungeon yet!", -1);
         return false;
     }
-    Screens().SetMousePointer(kHourglass);
+    MainPanes().SetMousePointer(kHourglass);
     auto& renderer = Service<RendererExports>();
     if (ViewBridge().DungeonInitialized) {
         renderer.VXVRenderPriority(3);
@@ -344,7 +345,7 @@ void FrmMain::QVInitializeCharPane(int index) {
         picCharData[1].SetVisible(true);
         QVActivateDataSection(1, 2);
         QVActivateDataSection(1, 5);
-        Screens().SetMousePointer(0);
+        MainPanes().SetMousePointer(0);
         picCharData[1].SetPicture(GetGraphic("UI", kBottomPanelPicture));
         PaintIdleTabs(picCharData[1], imgItemSelection, kItemButtonPicture);
     }

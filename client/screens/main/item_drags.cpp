@@ -5,6 +5,7 @@
 #include "client/foundation/graphic_helpers.hpp"
 #include "client/rules/inventory.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/spell_record.hpp"
 #include "client/rules/table_lookups.hpp"
@@ -69,11 +70,11 @@ void ItemsPane::imgItem_DragDrop(int index, forms::Control& source) {
             if (from != to) {
                 source.ZOrder(0);
                 qvcharSwapItems(Party().ActiveCharacter, from, to);
-                Service<PartyScreens>().RefreshItemStore();
+                ShopScreens().RefreshItemStore();
             }
         }
         if (tag.find(kBankTag) != std::string::npos)
-            GrabItemFromBank(source.Index() + Service<PartyScreens>().BankTopItemIndex(), index);
+            GrabItemFromBank(source.Index() + ShopScreens().BankTopItemIndex(), index);
     });
 }
 

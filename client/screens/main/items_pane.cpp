@@ -4,6 +4,7 @@
 #include "client/foundation/error_report.hpp"
 #include "client/rules/inventory.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/screens/main/dialog_art.hpp"
 #include "client/screens/main/frm_main.hpp"
@@ -115,7 +116,7 @@ void ItemsPane::ApplySelection(int slot) {
     // An item spell that finds nothing to do stays pending for the next pick.
     if (selectionType_ != 0 && SpellRules().qvcharSpellOnItem(selectionType_, selectedItem_, selectLevel_))
         modDisableSelection();
-    Service<PartyScreens>().SelectItemStoreSlot(selectedItem_);
+    ShopScreens().SelectItemStoreSlot(selectedItem_);
 }
 
 void ItemsPane::SetSelectedCompanion(int slot) {
@@ -128,7 +129,7 @@ void ItemsPane::SetSelectedCompanion(int slot) {
         },
         [&] {
             selectedCompanion_ = slot;
-            Service<PartyScreens>().SelectCompanionStoreSlot(slot);
+            ShopScreens().SelectCompanionStoreSlot(slot);
         });
 }
 
@@ -159,8 +160,8 @@ void ItemsPane::GrabItemFromBank(int bankSlot, int dest) {
             }
         }
         qvcharShowItem(active, *this, slot);
-        Screens().ShowBankItem(bankSlot);
-        Screens().RefreshBankScreen();
+        ShopScreens().ShowBankItem(bankSlot);
+        ShopScreens().RefreshBankScreen();
     } catch (const std::exception& error) {
         ReportRuntimeError(AsRuntimeError(error), "frmMain", "GrabItemFromBank");
     }

@@ -9,6 +9,7 @@
 #include "client/rules/game_users.hpp"
 #include "client/rules/gold_and_gifts.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/screens/main/frm_main.hpp"
 #include "client/screens/main/frm_popup.hpp"
@@ -75,9 +76,8 @@ void PartyPortraits::imgPartyChar_DragDrop(int index, forms::Control& source) {
         receiver.Name = vb::Trim(receiver.Name);
         const std::string name = receiver.Name;
         const std::string tag = source.Tag();
-        auto& screens = Service<PartyScreens>();
         if (vb::Left(tag, 4) == "BANK") {
-            const int bankSlot = source.Index() + screens.BankTopItemIndex();
+            const int bankSlot = source.Index() + ShopScreens().BankTopItemIndex();
             qvcharGiveItemGold(party.ShownCharacter, index, name, -(bankSlot + 2), 0);
             return;
         }
@@ -89,7 +89,7 @@ void PartyPortraits::imgPartyChar_DragDrop(int index, forms::Control& source) {
             if (index == party.ShownCharacter) return;
             const int slot = source.Index() + form_.Panes().items.DragTopItemIndex();
             qvcharGiveItemGold(party.ShownCharacter, index, name, slot, 0);
-            screens.RefreshItemStore();
+            ShopScreens().RefreshItemStore();
             return;
         }
         if (party.Member(0).MazeLevel > 0 && GroupInCombat()) {

@@ -2,6 +2,7 @@
 
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/screen_focus.hpp"
+#include "client/rules/active_character.hpp"
 #include "client/rules/item_identification.hpp"
 #include "client/screens/main/frm_main.hpp"
 #include "client/screens/main/main_window_panes.hpp"
@@ -99,6 +100,22 @@ void MainWindowScreens::ShowSpellsFromTop() {
 
 void MainWindowScreens::ClearSelectedSpell() {
     form_.Panes().spells.lblSelectedSpell.SetCaption("");
+}
+
+void MainWindowScreens::SwitchCharacter(int index) {
+    qvmulSwitchChar(index);
+}
+
+void MainWindowScreens::ShowCompanionPortrait(int slot, const CompanionPortrait& portrait) {
+    form_.Panes().companions.ShowCompanionPortrait(slot, portrait);
+}
+
+void MainWindowScreens::SetCarryLine(const std::string& text) {
+    form_.Panes().companions.SetCarryLine(text);
+}
+
+void MainWindowScreens::RefreshCarryLine() {
+    form_.Panes().companions.RefreshCarryLine();
 }
 
 } // namespace vx::screens

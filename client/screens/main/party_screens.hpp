@@ -1,16 +1,15 @@
-// The client's one PartyScreens: what the rules redraw and ask of the windows that show the
-// party, answered by the main window's panes and the message log. Members of windows that
-// other screens own keep the interface's defaults.
+// The client's PartyPanes: what the rules redraw and ask of the main window's panes, answered
+// by those panes and the message log.
 #pragma once
 
-#include "client/rules/rules_services.hpp"
+#include "client/rules/party_windows.hpp"
 
 namespace vx::screens {
 
 class FrmMain;
 class GameMessageLog;
 
-class MainWindowScreens : public PartyScreens {
+class MainWindowScreens : public PartyPanes {
   public:
     MainWindowScreens(FrmMain& form, GameMessageLog& log) : form_(form), log_(log) {}
 
@@ -25,6 +24,13 @@ class MainWindowScreens : public PartyScreens {
     void ShowDungeonMessage(const std::string& text) override;
     std::string StatPaneCallTag() override;
     void qvcharSetInfo(const std::array<std::int16_t, 6>& numbers) override;
+    // qvmulSwitchChar: the member becomes the active and shown one and every pane is redrawn
+    // for it (play's start fills the spell classes through it).
+    void SwitchCharacter(int index) override;
+    // The companion pictures and the carry line beside them.
+    void ShowCompanionPortrait(int slot, const CompanionPortrait& portrait) override;
+    void SetCarryLine(const std::string& text) override;
+    void RefreshCarryLine() override;
 
     // Items pane and quick-use buffers.
     void ShowItem(int index, int slot) override;

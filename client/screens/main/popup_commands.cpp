@@ -14,6 +14,7 @@
 #include "client/rules/item_identification.hpp"
 #include "client/rules/party_file.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/screens/main/companion_slots.hpp"
 #include "client/screens/main/frm_main.hpp"
@@ -78,7 +79,7 @@ bool DropItem(int slot) {
         return false;
     }
     qvcharRemoveItem(Active(), slot);
-    Service<PartyScreens>().ShowItem(Active(), slot);
+    MainPanes().ShowItem(Active(), slot);
     return true;
 }
 
@@ -102,8 +103,7 @@ bool ItemCommand(FrmMain& main, int item) {
     case 3: {
         const auto& entry = ActiveMember().Inventory.at(static_cast<std::size_t>(slot));
         if (entry.TableIndex < 0) return true;
-        Service<PartyScreens>().qvcharSetInfo(
-            {kItemInfoKind, entry.TableIndex, entry.Alignment, entry.IDLevel, 0, 0});
+        MainPanes().qvcharSetInfo({kItemInfoKind, entry.TableIndex, entry.Alignment, entry.IDLevel, 0, 0});
         main.QVActivateDataSection(kStatPanel, kMiscPane);
         return true;
     }
@@ -165,8 +165,8 @@ constexpr std::size_t kCompanionNameLength = 15;
 void RenameCompanion(int slot) {
     auto& entry = ActiveMember().Companions.at(static_cast<std::size_t>(slot));
     if (Hooks().monNumMonsters() > 0 || entry.MonsterType < 0) return;
-    const std::string answer = Service<PartyScreens>().InteractPrompt(
-        "Name " + qvcharGetCompName(Active(), slot), "New Name?", "", "COMPNAME");
+    const std::string answer =
+        Dialogs().InteractPrompt("Name " + qvcharGetCompName(Active(), slot), "New Name?", "", "COMPNAME");
     if (answer == "-1") return;
     entry.Name =
         PadText(answer.substr(0, std::min(answer.size(), kCompanionNameLength)), kCompanionNameLength);
@@ -275,9 +275,8 @@ void BankCommand(int item) {
         return;
     }
     Message(done);
-    auto& screens = Service<PartyScreens>();
-    screens.RefreshStats(true, kGoldField);
-    screens.RefreshBankGold();
+    MainPanes().RefreshStats(true, kGoldField);
+    ShopScreens().RefreshBankGold();
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "client/rules/combat_round.hpp"
 #include "client/rules/game_vocabulary.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/rules_environment.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/rules_tables.hpp"
@@ -457,7 +458,7 @@ void SpellsPane::imgSpell_MouseDown(int index, int button) {
     if (entry < 0 || entry >= NumSpells()) return;
     const int spell = spellBook_[static_cast<std::size_t>(entry)].Spell;
     if (spell < 0) return;
-    Service<PartyScreens>().qvcharSetInfo({kSpellInfoKind, static_cast<std::int16_t>(spell), 0, 0, 0, 0});
+    MainPanes().qvcharSetInfo({kSpellInfoKind, static_cast<std::int16_t>(spell), 0, 0, 0, 0});
     form_.QVActivateDataSection(kStatPanel, kMiscPane);
 }
 

@@ -10,6 +10,7 @@
 #include "client/rules/game_users.hpp"
 #include "client/rules/game_vocabulary.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/rules_tables.hpp"
 #include "client/rules/users_link.hpp"
@@ -240,7 +241,7 @@ void StatPane::Redraw(bool force, int field) {
     }
     if (on(kStatGold)) {
         lblCharInfo[0].SetCaption(Figure(c.Gold));
-        if (party.Member(0).MazeLevel == 0) Screens().RefreshBankGold();
+        if (party.Member(0).MazeLevel == 0) ShopScreens().RefreshBankGold();
     }
     if (on(kStatAttributes)) {
         const auto& race = At(tables.RaceTable, c.Race);

@@ -16,6 +16,7 @@
 #include "client/rules/item_identification.hpp"
 #include "client/rules/monster_record.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/rules_tables.hpp"
 #include "client/rules/table_lookups.hpp"
@@ -166,7 +167,7 @@ bool modTurnInBounty(int index) {
             Log("Your " + qvcharGetItemName(entry.TableIndex, entry.IDLevel, entry.Alignment, entry.Charges) +
                 " has been turned in.");
             qvcharRemoveItem(character, itemSlot);
-            Screens().ShowItem(character, itemSlot);
+            MainPanes().ShowItem(character, itemSlot);
         } else {
             Log("You have turned in " + qvcharGetCompName(character, companionSlot) + ".");
             qvcharRemoveComp(character, companionSlot);
@@ -232,7 +233,7 @@ bool modRewardCharacter(int index, int character) {
             c.Gold = vb::CurAdd(c.Gold, bounty.Gold);
             Log(RewardWho(character) + " received " + FormatNumberText(bounty.Gold, false) +
                 " gold as reward.");
-            Screens().RefreshStats(false, kStatGoldPart);
+            MainPanes().RefreshStats(false, kStatGoldPart);
         }
         qvRemoveBountyEntry(index);
         qvWriteBountyFile();

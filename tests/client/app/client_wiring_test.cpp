@@ -50,6 +50,7 @@
 #include "client/rules/monster_record.hpp"
 #include "client/rules/party_leader.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/rules_environment.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/rules_tables.hpp"
@@ -107,18 +108,22 @@ struct SlotImplementation {
 };
 const std::vector<SlotImplementation> kSlotImplementations = {
     {"BountyPricing", "vx::WireClient()::CompanionPricing"},
+    {"ChoiceDialogs", "vx::screens::PlayChoiceDialogs"},
     {"CityHooks", "vx::screens::FrmCityMainHooks"},
+    {"CityShopScreens", "vx::screens::CityShopWindows"},
     {"ClipboardHooks", "vx::(anonymous namespace)::DesktopClipboard"},
     // The server's: the client keeps no combat queues and shows the battle end itself.
     {"CombatMembership", ""},
     {"ConnectedUsersView", ""},
     {"DungeonEntry", "vx::MazeDungeonEntry"},
     {"DungeonHooks", "vx::screens::FrmDungeonMainHooks"},
+    {"DungeonPlayScreen", "vx::screens::DungeonPlayWindow"},
     {"ErrorReporter", "vx::ClientErrorReporter"},
     {"FrontEndHooks", "vx::(anonymous namespace)::ClientFrontEnd"},
     {"GameUsersBuilder", "vx::(anonymous namespace)::MazeGameUsers"},
     {"GroupGenerationHooks", "vx::GroupGenerationServices"},
     {"GroupVictoryHooks", ""},
+    {"GuildHallScreen", "vx::screens::GuildHallWindow"},
     {"IdentifierSource", "vx::RandomIdentifiers"},
     {"InteractDialog", "vx::screens::FrmInteract"},
     {"LoadingWindowHooks", "vx::LoadingWindowBridge"},
@@ -134,7 +139,7 @@ const std::vector<SlotImplementation> kSlotImplementations = {
     {"MultiplayerConnection", "vx::NetConnection"},
     {"MultiplayerHooks", "vx::MultiplayerClient"},
     {"PartyLeader", "vx::RulesPartyLeader"},
-    {"PartyScreens", "vx::screens::DialogPlayScreens"},
+    {"PartyPanes", "vx::screens::MainWindowScreens"},
     {"PictureHooks", "vx::GraphicPictureHooks"},
     {"ProgramEnd", "vx::UnwindingProgramEnd"},
     {"RendererBridge", "vx::ViewRendererBridge"},
@@ -142,6 +147,7 @@ const std::vector<SlotImplementation> kSlotImplementations = {
     {"RendererExports", "vx::RendererLibraryExports"},
     {"RuleHooks", "vx::GameRuleHooks"},
     {"RulesEnvironment", "vx::MonsterRulesEnvironment"},
+    {"SeerLocating", "vx::CityLocating"},
     {"ServerLink", "vx::NetServerLink"},
     {"SoundLibrary", "vx::BoundSoundLibrary"},
     {"SoundServices", "vx::GameSoundServices"},
@@ -281,10 +287,10 @@ const std::vector<std::pair<const char*, std::function<void()>>> kRealServices =
      }},
     {"the choice dialogs: the target dialog and no more room",
      [] {
-         ASSERT_NE(dynamic_cast<vx::screens::DialogPlayScreens*>(&vx::Screens()), nullptr);
-         EXPECT_FALSE(vx::Screens().ChoiceDialogLoaded());
+         ASSERT_NE(dynamic_cast<vx::screens::PlayChoiceDialogs*>(&vx::Dialogs()), nullptr);
+         EXPECT_FALSE(vx::Dialogs().ChoiceDialogLoaded());
          vx::Party().Member(0).Inventory[3].TableIndex = -1;
-         EXPECT_EQ(vx::Screens().GetDestinationSlot(0, "Sword"), 3) << "a free slot needs no dialog";
+         EXPECT_EQ(vx::Dialogs().GetDestinationSlot(0, "Sword"), 3) << "a free slot needs no dialog";
      }},
     {"maze rules and loading window",
      [] {
@@ -312,7 +318,7 @@ const std::vector<std::pair<const char*, std::function<void()>>> kRealServices =
          vx::GameUsersData().users["1"].Key = "1";
          vx::GameUsersData().users["1"].Special[1] = 1;
          auto& row = main->Panes().portraits;
-         vx::Screens().UpdatePartyInfo();
+         vx::MainPanes().UpdatePartyInfo();
          EXPECT_EQ(row.imgPartyChar[0].Tag(), "2");
          EXPECT_EQ(row.imgPartyHits[0].ToolTipText(), "5/10 Hits");
          vx::Party().Member(0).Hits = 4;
@@ -383,7 +389,7 @@ const std::vector<std::pair<const char*, std::function<void()>>> kRealServices =
      }},
     {"the party screens: the main window's panes, the call tag, play and the spell list",
      [] {
-         auto* screens = dynamic_cast<vx::screens::MainWindowScreens*>(&vx::Screens());
+         auto* screens = dynamic_cast<vx::screens::MainWindowScreens*>(&vx::MainPanes());
          ASSERT_NE(screens, nullptr);
          auto* main = dynamic_cast<vx::screens::FrmMain*>(vx::MainWindow().MainForm());
          ASSERT_NE(main, nullptr);
@@ -405,7 +411,7 @@ const std::vector<std::pair<const char*, std::function<void()>>> kRealServices =
          screens->RefreshStats(true, 1);
          EXPECT_EQ(main->Panes().stats.lblCharInfo[2].Caption(), "Tamsin");
          // Using a spell item redraws the spell list from its top (nothing before a class).
-         vx::Screens().ShowSpellsFromTop();
+         vx::MainPanes().ShowSpellsFromTop();
          EXPECT_EQ(main->Panes().spells.lblSpellInfo[0].Caption(), "");
      }},
     {"the message log: the screens' own, which keeps what play writes",
@@ -576,7 +582,15 @@ const std::vector<std::pair<const char*, std::function<void()>>> kStandIns = {
          // Without a connection the player's state has nowhere to go and goes nowhere.
          EXPECT_NO_THROW(vx::Users().SendUserInfo());
      }},
-    {"the party screens are there", [] { EXPECT_FALSE(vx::ServiceIsDefault<vx::PartyScreens>()); }},
+    {"the party's windows: while none is loaded nothing is drawn, and the bank's first slot fails visibly",
+     [] {
+         EXPECT_NO_THROW(vx::ShopScreens().RefreshItemStore());
+         EXPECT_NO_THROW(vx::ShopScreens().UpdateBankItems());
+         EXPECT_NO_THROW(vx::GuildHall().RefreshGuildHall());
+         EXPECT_NO_THROW(vx::DungeonPlay().ClearDungeonTexts());
+         EXPECT_FALSE(vx::Dialogs().ChoiceDialogLoaded());
+         EXPECT_THROW(vx::ShopScreens().BankTopItemIndex(), vb::RuntimeError);
+     }},
     {"the city hub is there, not loaded, and so are its place screens",
      [] {
          ASSERT_NE(vx::CityScreen().Form(), nullptr);

@@ -9,6 +9,7 @@
 #include "client/foundation/main_window_hooks.hpp"
 #include "client/rules/companions.hpp"
 #include "client/rules/game_users.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/users_link.hpp"
 #include "tests/client/city/city_fixture.hpp"
 #include "tests/support/param_name.hpp"
@@ -37,7 +38,7 @@ class CompanionUsers : public vx::UsersLink {
 };
 
 // The main window as the companion deals use it: the stat pane's page and call tag.
-class MiscPane : public vx::PartyScreens, public vx::MainWindowHooks {
+class MiscPane : public vx::PartyPanes, public vx::MainWindowHooks {
   public:
     int page = 0;
     std::string tag;
@@ -93,7 +94,7 @@ class CompanionDeals : public vxtest::CityFixture {
     MiscPane pane;
     vx::ScopedService<vx::UsersLink> usersSlot{users};
     vx::ScopedService<vx::ServerLink> serverSlot{server};
-    vx::ScopedService<vx::PartyScreens> screensSlot{pane};
+    vx::ScopedService<vx::PartyPanes> panesSlot{pane};
     vx::ScopedService<vx::MainWindowHooks> mainWindowSlot{pane};
 };
 

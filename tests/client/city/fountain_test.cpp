@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "client/city/fountain.hpp"
+#include "client/rules/party_windows.hpp"
 #include "tests/client/city/city_fixture.hpp"
 #include "tests/support/param_name.hpp"
 
@@ -13,7 +14,7 @@ namespace {
 using vxtest::RecordingMessageBoxes;
 
 // The stat panel's lines the fountain refreshes.
-class StatLines : public vx::PartyScreens {
+class StatLines : public vx::PartyPanes {
   public:
     std::vector<int> parts;
     void RefreshStats(bool, int part) override { parts.push_back(part); }
@@ -32,7 +33,7 @@ class Fountain : public vxtest::CityFixture {
         Character().SpellPoints = static_cast<std::int16_t>(spellPoints);
     }
     StatLines lines;
-    vx::ScopedService<vx::PartyScreens> linesSlot{lines};
+    vx::ScopedService<vx::PartyPanes> panesSlot{lines};
 };
 
 struct PriceCase {

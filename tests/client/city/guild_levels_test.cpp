@@ -15,6 +15,7 @@
 #include "client/rules/experience.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/gold_and_gifts.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/rules_services.hpp"
 #include "tests/client/city/guild_fixture.hpp"
 #include "tests/support/param_name.hpp"
@@ -113,7 +114,7 @@ TEST_F(GuildLevels, MakesALevelWithItsGains) {
 }
 
 // The main window's stat panel as the level maker sees it: the page shown and the repaints.
-class StatPanel : public vx::PartyScreens, public vx::MainWindowHooks {
+class StatPanel : public vx::PartyPanes, public vx::MainWindowHooks {
   public:
     int page = 0;
     std::vector<int> repainted;
@@ -128,7 +129,7 @@ TEST_F(GuildLevels, TheStatPageShownIsRepaintedAfterTheLevel) {
     for (const auto& [page, expected] : cases) {
         StatPanel panel;
         panel.page = page;
-        vx::ScopedService<vx::PartyScreens> screensSlot{panel};
+        vx::ScopedService<vx::PartyPanes> panesSlot{panel};
         vx::ScopedService<vx::MainWindowHooks> mainWindowSlot{panel};
         AtLevel(1);
         vb::ScriptRandom({0.1f, 0.5f, 0.9f});

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "client/city/item_combining.hpp"
+#include "client/rules/party_windows.hpp"
 #include "tests/client/city/city_fixture.hpp"
 #include "tests/support/param_name.hpp"
 
@@ -14,7 +15,7 @@ using namespace vx::item_store;
 constexpr int kWand = 2, kOtherWand = 3, kSword = 4;
 
 // Records the slots the main window redraws.
-class RedrawnSlots : public vx::PartyScreens {
+class RedrawnSlots : public vx::PartyPanes {
   public:
     std::vector<int> slots;
     void ShowItem(int, int slot) override { slots.push_back(slot); }
@@ -38,7 +39,7 @@ class Combining : public vxtest::CityFixture {
     CombineList list;
     int refreshes = 0;
     RedrawnSlots screens;
-    vx::ScopedService<vx::PartyScreens> screensSlot{screens};
+    vx::ScopedService<vx::PartyPanes> panesSlot{screens};
 };
 
 TEST_F(Combining, PoursMarkedItemsIntoTheBase) {

@@ -15,6 +15,7 @@
 #include "client/monsters/group_state.hpp"
 #include "client/records/record_replies.hpp"
 #include "client/rules/game_users.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/users_link.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "tests/client/city/city_fixture.hpp"
@@ -22,7 +23,7 @@
 namespace vxtest {
 
 // The choice dialog answers from `answers` in order (then ""); the mouse pointer is kept.
-class PromptScreens : public vx::PartyScreens {
+class PromptScreens : public vx::PartyPanes, public vx::ChoiceDialogs {
   public:
     std::deque<std::string> answers;
     std::vector<std::string> prompts; // "title|question|tag"
@@ -126,7 +127,8 @@ class SeerFixture : public CityFixture {
     const std::string& LastBox() const { return boxes.boxes.back().text; }
 
     PromptScreens screens;
-    vx::ScopedService<vx::PartyScreens> screensSlot{screens};
+    vx::ScopedService<vx::PartyPanes> panesSlot{screens};
+    vx::ScopedService<vx::ChoiceDialogs> dialogsSlot{screens};
     ConnectionUsers users;
     vx::ScopedService<vx::UsersLink> usersSlot{users};
     RecordingServerLink server;

@@ -5,6 +5,7 @@
 
 #include "client/city/store_deals.hpp"
 #include "client/foundation/server_link.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/users_link.hpp"
 #include "tests/client/city/city_fixture.hpp"
 #include "tests/support/param_name.hpp"
@@ -17,7 +18,7 @@ using vxtest::RecordingMessageBoxes;
 constexpr int kStaple = 2, kBlade = 3, kWand = 4, kCursedRing = 5;
 
 // The party's windows as the deals use them: the "No more room!" dialog answers `destination`.
-class StoreWindows : public vx::PartyScreens {
+class StoreWindows : public vx::CityShopScreens, public vx::ChoiceDialogs {
   public:
     int destination = -1;
     int bankRedraws = 0;
@@ -75,7 +76,8 @@ class StoreDeals : public vxtest::CityFixture {
     StoreWindows windows;
     InternetPlay users;
     vxtest::RecordingServerLink server;
-    vx::ScopedService<vx::PartyScreens> windowsSlot{windows};
+    vx::ScopedService<vx::CityShopScreens> shopsSlot{windows};
+    vx::ScopedService<vx::ChoiceDialogs> dialogsSlot{windows};
     vx::ScopedService<vx::UsersLink> usersSlot{users};
     vx::ScopedService<vx::ServerLink> serverSlot{server};
 };

@@ -10,6 +10,7 @@
 #include "client/data/small_record_files.hpp"
 #include "client/records/story_news.hpp"
 #include "client/rules/game_users.hpp"
+#include "client/rules/party_windows.hpp"
 #include "platform/winapi/windows.hpp"
 #include "tests/client/records/records_fixture.hpp"
 #include "tests/support/param_name.hpp"
@@ -99,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(Story, StoryRewards,
                          vxtest::ParamName{});
 
 // Missing rooms and stat lines: "No more room!" answers "give up".
-class StoryScreens : public vx::PartyScreens {
+class StoryScreens : public vx::PartyPanes, public vx::ChoiceDialogs {
   public:
     std::vector<int> statLines;
     void RefreshStats(bool, int part) override { statLines.push_back(part); }
@@ -194,7 +195,8 @@ class StoryMissions : public vxtest::RecordsFixture {
     vxtest::RecordingMessageBoxes boxes_;
     vx::ScopedService<vx::MessageBoxes> boxesSlot_{boxes_};
     StoryScreens screens_;
-    vx::ScopedService<vx::PartyScreens> screensSlot_{screens_};
+    vx::ScopedService<vx::PartyPanes> panesSlot_{screens_};
+    vx::ScopedService<vx::ChoiceDialogs> dialogsSlot_{screens_};
     vxtest::RecordingSoundServices sound_;
     vx::ScopedService<vx::SoundServices> soundSlot_{sound_};
 };

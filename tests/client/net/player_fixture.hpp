@@ -23,6 +23,7 @@
 #include "client/net/server_dispatch.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/record_forms.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/spell_record.hpp"
@@ -39,7 +40,7 @@ inline constexpr double kMorning = 46000.25;
 
 // The choice dialog and the windows of the party: prompts answered from `answers`, the
 // carry line and refreshes recorded.
-class PartyWindows : public vx::PartyScreens {
+class PartyWindows : public vx::PartyPanes, public vx::ChoiceDialogs {
   public:
     std::deque<std::string> answers;
     std::vector<std::string> prompts; // "TAG title: question"
@@ -189,7 +190,8 @@ class PlayerFixture : public testing::Test {
     vx::ScopedService<vx::ErrorReporter> errorSlot_{errors_};
     vx::ScopedService<vx::DungeonHooks> dungeonSlot_{dungeon_};
     vx::ScopedService<vx::RendererExports> viewSlot_{view_};
-    vx::ScopedService<vx::PartyScreens> windowsSlot_{windows_};
+    vx::ScopedService<vx::PartyPanes> panesSlot_{windows_};
+    vx::ScopedService<vx::ChoiceDialogs> dialogsSlot_{windows_};
     vx::ScopedService<vx::UsersLink> usersSlot_{users_};
 };
 

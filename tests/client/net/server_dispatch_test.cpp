@@ -1,6 +1,7 @@
 // The dispatch of the server's messages: the table over its codes, the client's own answers
 // and boxes, chat lines, and the answers that fill the records' and stores' state.
 #include "client/net/server_dispatch.hpp"
+#include "client/rules/party_windows.hpp"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +59,7 @@ std::vector<std::uint8_t> Integers(std::initializer_list<std::int16_t> values) {
     return bytes;
 }
 
-class ScreensFake : public vx::PartyScreens {
+class ScreensFake : public vx::PartyPanes, public vx::GuildHallScreen {
   public:
     std::vector<std::string> calls;
     void RefreshGuildHall() override { calls.push_back("refresh guild hall"); }
@@ -97,7 +98,8 @@ class DispatchTest : public testing::Test {
     vx::ScopedService<vx::MessageLogHooks> logSlot_{log_};
     vx::ScopedService<vx::MessageBoxes> boxSlot_{boxes_};
     vx::ScopedService<vx::ErrorReporter> errorSlot_{errors_};
-    vx::ScopedService<vx::PartyScreens> screensSlot_{screens_};
+    vx::ScopedService<vx::PartyPanes> panesSlot_{screens_};
+    vx::ScopedService<vx::GuildHallScreen> hallSlot_{screens_};
     vx::ScopedService<vx::MultiplayerConnection> connectionSlot_{connection_};
 };
 

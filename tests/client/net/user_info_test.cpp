@@ -1,6 +1,7 @@
 // The users of an internet game: their figures in the view (on the recording renderer), the
 // server's message 5 about them, and the player's own state sent to the server.
 #include "client/net/user_info.hpp"
+#include "client/rules/party_windows.hpp"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +52,7 @@ enum : int { kInvisTexture = 4, kGolemTexture = 5 };
 constexpr std::int16_t kGolemTextureNumber = 15;
 constexpr int kGroupOfCell = 6;
 
-class PartyScreensFake : public vx::PartyScreens {
+class PanesFake : public vx::PartyPanes {
   public:
     int partyLists = 0;
     void UpdatePartyList() override { ++partyLists; }
@@ -114,14 +115,14 @@ class UsersTest : public testing::Test {
     vxtest::RecordingServerLink link_;
     vxtest::RecordingMessageLog log_;
     vxtest::RecordingErrorReporter errors_;
-    PartyScreensFake screens_;
+    PanesFake screens_;
     ConnectionFake connection_;
     vx::ScopedService<vx::RendererExports> viewSlot_{view_};
     vx::ScopedService<vx::RendererBridge> bridgeSlot_{bridge_};
     vx::ScopedService<vx::ServerLink> linkSlot_{link_};
     vx::ScopedService<vx::MessageLogHooks> logSlot_{log_};
     vx::ScopedService<vx::ErrorReporter> errorSlot_{errors_};
-    vx::ScopedService<vx::PartyScreens> screensSlot_{screens_};
+    vx::ScopedService<vx::PartyPanes> panesSlot_{screens_};
     vx::ScopedService<vx::MultiplayerConnection> connectionSlot_{connection_};
 };
 

@@ -1,4 +1,5 @@
 #include "client/rules/inventory.hpp"
+#include "client/rules/party_windows.hpp"
 
 #include "client/rules/equipping.hpp"
 #include "client/rules/item_identification.hpp"
@@ -123,7 +124,7 @@ TEST_F(InventoryTest, AFullInventoryAsksAndMayPlaceInTheBank) {
 TEST_F(InventoryTest, WithoutTheDestinationDialogAFullInventoryFailsVisibly) {
     const int stone = AddItem(Kind("Stone"));
     FillInventory(0, stone);
-    vx::InstallService<vx::PartyScreens>(nullptr);
+    vx::InstallService<vx::ChoiceDialogs>(nullptr);
     EXPECT_EQ(vx::qvcharAddItem(0, stone, Fresh()), -1);
     ASSERT_EQ(reports_.size(), 1u);
     EXPECT_NE(reports_[0].find("not available"), std::string::npos);

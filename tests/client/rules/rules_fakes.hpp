@@ -13,6 +13,7 @@
 #include "client/foundation/message_log_hooks.hpp"
 #include "client/foundation/service_slot.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/rules_tables.hpp"
 #include "client/rules/stored_characters.hpp"
@@ -43,7 +44,11 @@ struct FakeUser {
 // Records every call as one line; answers come from its public members.
 class FakeServices : public vx::MessageLogHooks,
                      public vx::MessageBoxes,
-                     public vx::PartyScreens,
+                     public vx::PartyPanes,
+                     public vx::DungeonPlayScreen,
+                     public vx::CityShopScreens,
+                     public vx::GuildHallScreen,
+                     public vx::ChoiceDialogs,
                      public vx::UsersLink,
                      public vx::RuleHooks,
                      public vx::SpellRuleServices,

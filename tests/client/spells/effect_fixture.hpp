@@ -20,7 +20,7 @@
 
 namespace spelltest {
 
-class EffectServices : public SpellServices, public vx::ServerLink {
+class EffectServices : public SpellServices, public vx::ServerLink, public vx::SeerLocating {
   public:
     std::deque<std::string> answers; // the choice dialog's answers; "-1" once they run out
     std::vector<std::string> prompts;

@@ -4,12 +4,11 @@
 #include "client/city/morgue.hpp"
 #include "client/foundation/graphic_helpers.hpp"
 #include "client/foundation/main_window_hooks.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/screens/city/city_place_screens.hpp"
+#include "client/screens/city/city_shop_windows.hpp"
 #include "client/screens/city/frm_city_bank.hpp"
 #include "client/screens/city/frm_city_morgue.hpp"
-#include "client/screens/dialogs/choice_dialogs.hpp"
-#include "client/screens/dialogs/frm_interact.hpp"
-#include "client/screens/dialogs/frm_item_interact.hpp"
 #include "client/screens/dungeon/frm_dungeon_main.hpp"
 #include "client/screens/main/message_log.hpp"
 #include "platform/forms/input.hpp"
@@ -31,7 +30,7 @@ using vx::screens::FrmCityBank;
 using vx::screens::FrmCityMorgue;
 
 // The choice prompt answered from a script; the gold line's refreshes counted.
-class PromptScreens : public vx::PartyScreens {
+class PromptScreens : public vx::PartyPanes, public vx::CityShopScreens, public vx::ChoiceDialogs {
   public:
     std::deque<std::string> answers;
     std::vector<std::string> asked;
@@ -146,7 +145,9 @@ class BankMorgueScreenTest : public vxtest::MainWindowTest {
     std::unique_ptr<vx::screens::FrmMainHooks> mainHooks;
     vx::MainWindowHooks* previousMain = nullptr;
     PromptScreens screens;
-    vx::ScopedService<vx::PartyScreens> screensSlot{screens};
+    vx::ScopedService<vx::PartyPanes> panesSlot{screens};
+    vx::ScopedService<vx::CityShopScreens> shopsSlot{screens};
+    vx::ScopedService<vx::ChoiceDialogs> dialogsSlot{screens};
 };
 
 TEST_F(BankMorgueScreenTest, TheBankShowsItsButtonsStatusAndSlots) {
@@ -312,11 +313,7 @@ TEST_F(BankMorgueScreenTest, TheMorgueOffersTheFirstDeadCompanionAndRunsItsComma
 
 // The party's windows reach the bank and the morgue only while they are loaded.
 TEST_F(BankMorgueScreenTest, ThePartysWindowsRefreshTheLoadedBankAndMorgue) {
-    vx::screens::GameMessageLog messageLog;
-    vx::screens::FrmDungeonMain dungeon;
-    vx::screens::FrmInteract interact;
-    vx::screens::FrmItemInteract itemInteract;
-    vx::screens::DialogPlayScreens party(*main, messageLog, dungeon, interact, itemInteract);
+    vx::screens::CityShopWindows party;
     // Nothing loaded: nothing drawn, and no bank page to count a dragged picture from.
     party.RefreshBankScreen();
     party.RefreshBankGold();

@@ -10,6 +10,7 @@
 #include "client/foundation/graphic_helpers.hpp"
 #include "client/foundation/main_window_hooks.hpp"
 #include "client/presentation/character_sketches.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/users_link.hpp"
 #include "client/screens/city/frm_city_companion.hpp"
 #include "platform/forms/forms.hpp"
@@ -43,7 +44,7 @@ class CompanionStoreUsers : public vx::UsersLink {
 };
 
 // The main window's misc pane as the store's information command reaches it.
-class MiscPaneRecorder : public vx::PartyScreens, public vx::MainWindowHooks {
+class MiscPaneRecorder : public vx::PartyPanes, public vx::CityShopScreens, public vx::MainWindowHooks {
   public:
     int page = 0;
     std::vector<std::array<std::int16_t, 6>> infos;
@@ -175,7 +176,8 @@ class CompanionStoreTest : public MainWindowTest {
     CompanionStoreUsers users;
     vx::ScopedService<vx::UsersLink> usersSlot{users};
     MiscPaneRecorder miscPane;
-    vx::ScopedService<vx::PartyScreens> screensSlot{miscPane};
+    vx::ScopedService<vx::PartyPanes> panesSlot{miscPane};
+    vx::ScopedService<vx::CityShopScreens> shopsSlot{miscPane};
     vx::ScopedService<vx::MainWindowHooks> mainWindowSlot{miscPane};
     RecordingServerLink server;
     vx::ScopedService<vx::ServerLink> serverSlot{server};

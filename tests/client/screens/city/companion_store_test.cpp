@@ -7,9 +7,7 @@
 #include "client/presentation/sound_effects.hpp"
 #include "client/rules/companions.hpp"
 #include "client/screens/city/city_place_screens.hpp"
-#include "client/screens/dialogs/choice_dialogs.hpp"
-#include "client/screens/dialogs/frm_interact.hpp"
-#include "client/screens/dialogs/frm_item_interact.hpp"
+#include "client/screens/city/city_shop_windows.hpp"
 #include "client/screens/dungeon/frm_dungeon_main.hpp"
 #include "client/screens/main/message_log.hpp"
 #include "client/systems/lifecycle_state.hpp"
@@ -592,13 +590,9 @@ INSTANTIATE_TEST_SUITE_P(Picks, MonsterSounds,
                                          SoundCase{"LastPosition", 20.5f / 21, ""}),
                          vxtest::ParamName());
 
-TEST_F(CompanionStoreTest, ThePartyScreensRedrawTheStoreWhileItIsLoaded) {
+TEST_F(CompanionStoreTest, TheCityShopWindowsRedrawTheStoreWhileItIsLoaded) {
     Offer(kWarg, {0, 1, 0});
-    vx::screens::GameMessageLog messages;
-    vx::screens::FrmDungeonMain dungeon;
-    vx::screens::FrmInteract interact;
-    vx::screens::FrmItemInteract itemInteract;
-    vx::screens::DialogPlayScreens screens(*main, messages, dungeon, interact, itemInteract);
+    vx::screens::CityShopWindows screens;
     screens.RefreshCompanionStore();
     Open();
     Held(kWarg, 2) = 4;

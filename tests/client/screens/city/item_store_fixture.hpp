@@ -9,6 +9,7 @@
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/main_window_hooks.hpp"
 #include "client/foundation/utilities.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/users_link.hpp"
 #include "client/screens/city/frm_city_store.hpp"
 #include "platform/vbrt/clock_random.hpp"
@@ -23,7 +24,7 @@ namespace vxtest {
 
 // The party's windows as the store uses them: slot redraws, the "No more room!" dialog
 // (answering `destination`), the bank's redraw and the misc pane's numbers.
-class StoreWindows : public vx::PartyScreens {
+class StoreWindows : public vx::PartyPanes, public vx::CityShopScreens, public vx::ChoiceDialogs {
   public:
     int GetDestinationSlot(int, const std::string& itemName) override {
         dialogs.push_back(itemName);
@@ -106,7 +107,9 @@ class ItemStoreTest : public MainWindowTest {
         }
         MainWindowTest::SetUp();
         ASSERT_TRUE(vx::graCreateServers()) << (reports.empty() ? "" : reports.front());
-        vx::InstallService<vx::PartyScreens>(&windows);
+        vx::InstallService<vx::PartyPanes>(&windows);
+        vx::InstallService<vx::CityShopScreens>(&windows);
+        vx::InstallService<vx::ChoiceDialogs>(&windows);
         vx::InstallService<vx::MainWindowHooks>(&panels);
         vx::InstallService<vx::UsersLink>(&users);
         vx::InstallService<vx::ServerLink>(&server);

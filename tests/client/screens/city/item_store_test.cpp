@@ -3,9 +3,7 @@
 #include "client/foundation/server_link.hpp"
 #include "client/rules/item_identification.hpp"
 #include "client/screens/city/city_place_screens.hpp"
-#include "client/screens/dialogs/choice_dialogs.hpp"
-#include "client/screens/dialogs/frm_interact.hpp"
-#include "client/screens/dialogs/frm_item_interact.hpp"
+#include "client/screens/city/city_shop_windows.hpp"
 #include "client/screens/dungeon/frm_dungeon_main.hpp"
 #include "client/screens/main/message_log.hpp"
 #include "platform/forms/input.hpp"
@@ -864,12 +862,8 @@ TEST_F(ItemStore, TheCityOpensTheStoreAndUnloadsItWithItself) {
     EXPECT_EQ(LoadedItemStore(), nullptr);
 }
 
-TEST_F(ItemStore, ThePartyScreensRefreshTheLoadedStore) {
-    FrmDungeonMain dungeon;
-    FrmInteract interact;
-    FrmItemInteract itemInteract;
-    GameMessageLog messageLog;
-    DialogPlayScreens screens(*main, messageLog, dungeon, interact, itemInteract);
+TEST_F(ItemStore, TheCityShopWindowsRefreshTheLoadedStore) {
+    vx::screens::CityShopWindows screens;
     screens.RefreshItemStore(); // nothing loaded: nothing to do
     Carry(0, kShield);
     OpenStore();

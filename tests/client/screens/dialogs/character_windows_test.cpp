@@ -6,6 +6,7 @@
 #include "client/foundation/main_window_hooks.hpp"
 #include "client/foundation/maze_hooks.hpp"
 #include "client/screens/dialogs/character_windows.hpp"
+#include "client/screens/dungeon/dungeon_play_window.hpp"
 #include "client/screens/main/message_log.hpp"
 #include "platform/vbrt/vb_error.hpp"
 #include "tests/client/screens/dungeon/dungeon_window_fixture.hpp"
@@ -180,11 +181,10 @@ class DeadScreen : public DungeonWindowTest {
   protected:
     void SetUp() override {
         DungeonWindowTest::SetUp();
-        made = std::make_unique<vx::screens::PlayScreens>(*main, gameLog, *dungeon);
+        made = std::make_unique<vx::screens::DungeonPlayWindow>(*main, *dungeon);
     }
-    vx::screens::GameMessageLog gameLog;
-    std::unique_ptr<vx::screens::PlayScreens> made;
-    vx::screens::PlayScreens& Screens() { return *made; }
+    std::unique_ptr<vx::screens::DungeonPlayWindow> made;
+    vx::screens::DungeonPlayWindow& Screens() { return *made; }
 };
 
 TEST_F(DeadScreen, DeadScreenHidesTheViewAndStopsCombatAndBreath) {

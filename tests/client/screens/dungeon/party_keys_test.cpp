@@ -1,6 +1,7 @@
 #include "client/foundation/game_boxes.hpp"
 #include "client/rules/experience.hpp"
 #include "client/rules/game_users.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/users_link.hpp"
 #include "tests/client/screens/dungeon/play_keys_fixture.hpp"
@@ -18,7 +19,7 @@ namespace keys = vx::screens::keys;
 constexpr std::int64_t kCurrency = 10000;
 
 // The choice dialog answers from a script and keeps the questions.
-class ScriptedPrompts : public vx::PartyScreens {
+class ScriptedPrompts : public vx::ChoiceDialogs {
   public:
     std::deque<std::string> answers;
     std::vector<std::string> asked; // "title|question|tag"
@@ -42,7 +43,7 @@ class PartyKeys : public vxtest::PlayKeysTest {
         vx::GameUser("2").CIIndex = 1;
     }
     ScriptedPrompts prompts;
-    vx::ScopedService<vx::PartyScreens> promptSlot{prompts};
+    vx::ScopedService<vx::ChoiceDialogs> dialogsSlot{prompts};
 };
 
 // ---- swapping items ------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "client/maze/movement_state.hpp"
 #include "client/maze/new_world_maze_files.hpp"
 #include "client/presentation/view_bridge.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/screens/dungeon/dungeon_mouse.hpp"
 #include "client/screens/dungeon/frm_dungeon_main.hpp"
 #include "client/screens/main/automap_pane.hpp"
@@ -51,7 +52,7 @@ class AutomapExports : public BitmapRenderer {
 };
 
 // The party screens' pointer changes, one number a change.
-class PointerScreens : public vx::PartyScreens {
+class PointerScreens : public vx::PartyPanes {
   public:
     void SetMousePointer(int pointer) override { pointers.push_back(pointer); }
     std::vector<int> pointers;
@@ -110,7 +111,7 @@ class AutomapPaneTest : public MainWindowTest {
     AutomapExports exports;
     vx::ScopedService<vx::RendererExports> exportsSlot{exports};
     PointerScreens screens;
-    vx::ScopedService<vx::PartyScreens> screensSlot{screens};
+    vx::ScopedService<vx::PartyPanes> panesSlot{screens};
     KeyRecordingSeams keySeams;
     vx::ScopedService<vx::screens::MainWindowSeams> keySeamsSlot{keySeams};
 };

@@ -8,6 +8,7 @@
 #include "client/foundation/service_slot.hpp"
 #include "client/presentation/character_sketches.hpp"
 #include "client/rules/companions.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/screens/main/companion_slots.hpp"
 #include "client/screens/main/frm_main.hpp"
 #include "client/screens/main/quick_buffers.hpp"
@@ -21,7 +22,7 @@
 namespace vxtest {
 
 // The companion pictures and the carry line as the client's party screens reach them.
-class CompanionScreens : public vx::PartyScreens {
+class CompanionScreens : public vx::PartyPanes, public vx::CityShopScreens {
   public:
     explicit CompanionScreens(vx::screens::FrmMain& main) : main_(main) {}
     void ShowCompanionPortrait(int slot, const vx::CompanionPortrait& portrait) override {
@@ -78,7 +79,8 @@ class CompanionPaneTest : public MainWindowTest {
         hooks = std::make_unique<MenuRecordingHooks>(*main);
         hooksSlot = std::make_unique<vx::ScopedService<vx::MainWindowHooks>>(*hooks);
         screens = std::make_unique<CompanionScreens>(*main);
-        screensSlot = std::make_unique<vx::ScopedService<vx::PartyScreens>>(*screens);
+        panesSlot = std::make_unique<vx::ScopedService<vx::PartyPanes>>(*screens);
+        shopsSlot = std::make_unique<vx::ScopedService<vx::CityShopScreens>>(*screens);
         for (auto& entry : Member(0).Companions)
             entry.MonsterType = -1;
         for (auto& entry : Member(1).Companions)
@@ -87,7 +89,8 @@ class CompanionPaneTest : public MainWindowTest {
         main->picCharData[1].SetVisible(true);
     }
     void TearDown() override {
-        screensSlot.reset();
+        shopsSlot.reset();
+        panesSlot.reset();
         hooksSlot.reset();
         vx::ResetCompanionPictures();
         MainWindowTest::TearDown();
@@ -116,7 +119,8 @@ class CompanionPaneTest : public MainWindowTest {
     std::unique_ptr<MenuRecordingHooks> hooks;
     std::unique_ptr<vx::ScopedService<vx::MainWindowHooks>> hooksSlot;
     std::unique_ptr<CompanionScreens> screens;
-    std::unique_ptr<vx::ScopedService<vx::PartyScreens>> screensSlot;
+    std::unique_ptr<vx::ScopedService<vx::PartyPanes>> panesSlot;
+    std::unique_ptr<vx::ScopedService<vx::CityShopScreens>> shopsSlot;
 };
 
 } // namespace vxtest

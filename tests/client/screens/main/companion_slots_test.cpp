@@ -5,12 +5,12 @@
 #include "client/foundation/form_layout.hpp"
 #include "client/rules/carried_characters.hpp"
 #include "client/rules/character_texts.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/table_lookups.hpp"
-#include "client/screens/dialogs/choice_dialogs.hpp"
-#include "client/screens/dialogs/frm_interact.hpp"
-#include "client/screens/dialogs/frm_item_interact.hpp"
 #include "client/screens/dungeon/frm_dungeon_main.hpp"
 #include "client/screens/main/frm_popup.hpp"
+#include "client/screens/main/message_log.hpp"
+#include "client/screens/main/party_screens.hpp"
 #include "platform/forms/input.hpp"
 #include "platform/vbrt/strings.hpp"
 #include "tests/client/screens/main/companion_pane_fixture.hpp"
@@ -364,15 +364,12 @@ TEST_F(CompanionPaneTest, NoStatPageCoversTheCompanionsOrTheCarryLine) {
     EXPECT_LE(Slots().lblCarryInfo.Left() + Slots().lblCarryInfo.Width(), panel.Width());
 }
 
-// ---- the client's party screens
+// ---- the client's party panes
 
-TEST_F(CompanionPaneTest, TheClientsPartyScreensSwitchTheMemberAndReachTheCompanions) {
+TEST_F(CompanionPaneTest, TheClientsPartyPanesSwitchTheMemberAndReachTheCompanions) {
     vx::screens::GameMessageLog messageLog;
-    vx::screens::FrmDungeonMain dungeon;
-    vx::screens::FrmInteract interact;
-    vx::screens::FrmItemInteract itemInteract;
-    vx::screens::DialogPlayScreens party(*main, messageLog, dungeon, interact, itemInteract);
-    vx::ScopedService<vx::PartyScreens> partySlot(party);
+    vx::screens::MainWindowScreens party(*main, messageLog);
+    vx::ScopedService<vx::PartyPanes> partySlot(party);
     vx::SpellRecord dart;
     dart.Name = "Flame Dart";
     dart.GuildLevel[0] = 1;

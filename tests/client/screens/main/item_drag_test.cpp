@@ -5,7 +5,9 @@
 #include "client/foundation/form_layout.hpp"
 #include "client/foundation/graphic_helpers.hpp"
 #include "client/foundation/main_window_hooks.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/screens/city/city_place_screens.hpp"
+#include "client/screens/city/city_shop_windows.hpp"
 #include "client/screens/city/frm_city_bank.hpp"
 #include "client/screens/main/frm_popup.hpp"
 #include "client/screens/main/message_log.hpp"
@@ -32,23 +34,6 @@ using vx::screens::ItemsPane;
 
 constexpr double kNoon = 46000.5;
 constexpr int kDagger = 1, kShield = 2, kLamp = 3;
-
-// The main window's panes answer the item rules' redraws; the bank's members reach the bank
-// while it is loaded, as the wiring's party screens do.
-class PaneScreens : public vx::screens::MainWindowScreens {
-  public:
-    using MainWindowScreens::MainWindowScreens;
-    int BankTopItemIndex() override {
-        auto* bank = vx::screens::LoadedCityBank();
-        return bank != nullptr ? bank->TopItemIndex() : PartyScreens::BankTopItemIndex();
-    }
-    void ShowBankItem(int slot) override {
-        if (auto* bank = vx::screens::LoadedCityBank()) bank->ShowBankItem(slot);
-    }
-    void RefreshBankScreen() override {
-        if (auto* bank = vx::screens::LoadedCityBank()) bank->UpdateCharData("UPDATE");
-    }
-};
 
 // Equipping, using and the keys the buffers send, recorded.
 class ItemRules : public vxtest::CastingRules {
@@ -103,8 +88,11 @@ class ItemDragTest : public vxtest::MainWindowTest {
         ASSERT_TRUE(vx::graCreateServers()) << (reports.empty() ? "" : reports.front());
         mainHooks = std::make_unique<MenuHooks>(*main);
         previousMain = vx::InstallService<vx::MainWindowHooks>(mainHooks.get());
-        paneScreens = std::make_unique<PaneScreens>(*main, messages);
-        previousScreens = vx::InstallService<vx::PartyScreens>(paneScreens.get());
+        // The main window's panes answer the item rules' redraws; the bank's members reach
+        // the bank while it is loaded, as the wiring's windows do.
+        paneScreens = std::make_unique<vx::screens::MainWindowScreens>(*main, messages);
+        previousPanes = vx::InstallService<vx::PartyPanes>(paneScreens.get());
+        previousShops = vx::InstallService<vx::CityShopScreens>(&shops);
         previousRules = vx::InstallService<vx::RuleHooks>(&rules);
         previousSpellRules = vx::InstallService<vx::SpellRuleServices>(&rules);
         previousSeams = vx::InstallService<vx::screens::MainWindowSeams>(&keys);
@@ -153,7 +141,8 @@ class ItemDragTest : public vxtest::MainWindowTest {
         vx::InstallService<vx::screens::MainWindowSeams>(previousSeams);
         vx::InstallService<vx::RuleHooks>(previousRules);
         vx::InstallService<vx::SpellRuleServices>(previousSpellRules);
-        vx::InstallService<vx::PartyScreens>(previousScreens);
+        vx::InstallService<vx::CityShopScreens>(previousShops);
+        vx::InstallService<vx::PartyPanes>(previousPanes);
         vx::InstallService<vx::MainWindowHooks>(previousMain);
         vb::UseSystemClock();
         MainWindowTest::TearDown();
@@ -223,8 +212,10 @@ class ItemDragTest : public vxtest::MainWindowTest {
     }
 
     vx::screens::GameMessageLog messages;
-    std::unique_ptr<PaneScreens> paneScreens;
-    vx::PartyScreens* previousScreens = nullptr;
+    std::unique_ptr<vx::screens::MainWindowScreens> paneScreens;
+    vx::screens::CityShopWindows shops;
+    vx::PartyPanes* previousPanes = nullptr;
+    vx::CityShopScreens* previousShops = nullptr;
     std::unique_ptr<MenuHooks> mainHooks;
     vx::MainWindowHooks* previousMain = nullptr;
     ItemRules rules;

@@ -7,6 +7,7 @@
 #include "client/foundation/main_window_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/rules/companions.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/rules/record_forms.hpp"
 #include "client/screens/main/frm_popup.hpp"
 #include "client/screens/main/popup_commands.hpp"
@@ -54,7 +55,7 @@ class MenuRules : public CastingRules {
 };
 
 // What the commands redraw and ask of the party's windows.
-class MenuScreens : public vx::PartyScreens {
+class MenuScreens : public vx::PartyPanes, public vx::CityShopScreens, public vx::ChoiceDialogs {
   public:
     void ShowItem(int index, int slot) override {
         calls.push_back("ShowItem " + MenuRules::Pair(index, slot));
@@ -174,7 +175,9 @@ class PopupMenuTest : public MainWindowTest {
     vx::ScopedService<vx::RuleHooks> menuRulesSlot{rules};
     vx::ScopedService<vx::SpellRuleServices> menuRulesSlotSpells{rules};
     MenuScreens screens;
-    vx::ScopedService<vx::PartyScreens> screensSlot{screens};
+    vx::ScopedService<vx::PartyPanes> panesSlot{screens};
+    vx::ScopedService<vx::CityShopScreens> shopsSlot{screens};
+    vx::ScopedService<vx::ChoiceDialogs> dialogsSlot{screens};
     RecordingAnnotations annotations;
     vx::ScopedService<vx::screens::AutomapAnnotations> annotationsSlot{annotations};
 };

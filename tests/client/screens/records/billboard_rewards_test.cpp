@@ -1,4 +1,5 @@
 #include "client/rules/item_identification.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/screens/records/billboard_rewards.hpp"
 #include "tests/client/screens/records/billboard_fixture.hpp"
 #include "tests/support/param_name.hpp"
@@ -157,7 +158,7 @@ TEST_F(BountyRewards, TheTurnedInItemsSlotTakesTheRewardItem) {
 }
 
 // The "No more room!" dialog answers with a bank slot (-(s + 2)) or with no place (-1).
-class DestinationDialog : public vx::PartyScreens {
+class DestinationDialog : public vx::ChoiceDialogs {
   public:
     int destination = -1;
     std::vector<std::string> asked;
@@ -178,7 +179,7 @@ class FullPack : public BountyRewards, public testing::WithParamInterface<FullPa
 TEST_P(FullPack, SendsTheItemToTheBankOrGivesOnlyTheGold) {
     DestinationDialog dialog;
     dialog.destination = GetParam().destination;
-    vx::ScopedService<vx::PartyScreens> dialogSlot{dialog};
+    vx::ScopedService<vx::ChoiceDialogs> dialogsSlot{dialog};
     for (int slot = 0; slot < 40; ++slot)
         Carry(0, slot, 2, false);
     Post({Claimed(Bounty(1, 101, 0, 13, 7, "Kill", 2), "Arin")});
