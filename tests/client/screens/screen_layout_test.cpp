@@ -85,7 +85,7 @@ class ScreenLayout : public vxtest::MainWindowTest, public testing::WithParamInt
         mainHooks = std::make_unique<vx::screens::FrmMainHooks>(*main);
         previousMain = vx::InstallService<vx::MainWindowHooks>(mainHooks.get());
         partyScreens = std::make_unique<vx::screens::MainWindowScreens>(*main, messages);
-        previousScreens = vx::InstallService<vx::PartyScreens>(partyScreens.get());
+        previousScreens = vx::InstallService<vx::PartyPanes>(partyScreens.get());
         auto& rules = vx::RulesData();
         rules.GuildTable[0].Name = "Shieldwarden";
         rules.GuildTable[1].Name = "Sorcerer";
@@ -121,7 +121,7 @@ class ScreenLayout : public vxtest::MainWindowTest, public testing::WithParamInt
         vx::screens::ReleaseGuildHall();
         vx::screens::ReleaseBillboard();
         vx::InstallService<vx::MainWindowHooks>(previousMain);
-        vx::InstallService<vx::PartyScreens>(previousScreens);
+        vx::InstallService<vx::PartyPanes>(previousScreens);
         vx::CloseAutomapFile();
         MainWindowTest::TearDown();
     }
@@ -150,7 +150,7 @@ class ScreenLayout : public vxtest::MainWindowTest, public testing::WithParamInt
     vx::MainWindowHooks* previousMain = nullptr;
     vx::screens::GameMessageLog messages;
     std::unique_ptr<vx::screens::MainWindowScreens> partyScreens;
-    vx::PartyScreens* previousScreens = nullptr;
+    vx::PartyPanes* previousScreens = nullptr;
     std::vector<std::unique_ptr<forms::Form>> owned;
     NoRecords records;
     vx::ScopedService<vx::WorldRecordsLink> recordsSlot{records};
