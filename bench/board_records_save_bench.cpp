@@ -5,6 +5,7 @@
 #include "server/records/board_records.hpp"
 #include "server/shell/server_logs.hpp"
 
+#include "bench/bench_server_folder.hpp"
 #include "bench/ratio_reporter.hpp"
 #include "client/data/data_paths.hpp"
 #include "platform/vbrt/owner_only_file.hpp"
@@ -12,7 +13,6 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <random>
 
 namespace {
 
@@ -21,35 +21,9 @@ using namespace vx::server;
 
 constexpr std::size_t kRecords = 10000;
 
-struct BenchFolder {
-    fs::path path;
-    BenchFolder() {
-        std::random_device rd;
-        path = fs::temp_directory_path() / ("vexmor-bench-" + std::to_string(rd()));
-        fs::create_directories(path / "System" / "Vexmor");
-        fs::create_directories(path / "program");
-        vx::Folders().systemFolder = (path / "System").string() + "/";
-        vx::Folders().currentSystemFolder = "Vexmor/";
-        SetServerFolders((path / "program").string(), (path / "program").string());
-    }
-    ~BenchFolder() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    fs::path File(const char* name) const { return path / "System" / "Vexmor" / name; }
-};
-
-BenchFolder& Folder() {
-    static BenchFolder folder;
+vxbench::ServerBenchFolder& Folder() {
+    static vxbench::ServerBenchFolder folder;
     return folder;
-}
-
-clsTransaction Transfer(std::size_t i) {
-    return clsTransaction{
-        "Player" + std::to_string(i % 97),       "0123456789ABCDEF" + std::to_string(i % 97),
-        "Player" + std::to_string((i + 1) % 97), "FEDCBA9876543210" + std::to_string((i + 1) % 97),
-        "Gave " + std::to_string(i) + " Gold",   "3/14/2026 3:09:26 PM",
-        "Hero" + std::to_string(i % 97),         "Hero" + std::to_string((i + 1) % 97)};
 }
 
 vx::clsBaseMessage Line(std::size_t i) {
@@ -74,7 +48,7 @@ vx::clsGuildLogEntry LogEntry(std::size_t i) {
 
 void FillWaiting() {
     for (std::size_t i = 0; i < kRecords; ++i) {
-        BoardRecords().RecordedTransfers.Add(Transfer(i));
+        BoardRecords().RecordedTransfers.Add(vxbench::BenchTransfer(i));
         BoardRecords().MonitoredMessages.Add(Line(i));
     }
 }
@@ -125,7 +99,7 @@ void PlainSave(benchmark::State& state) {
     std::vector<vx::clsBaseMessage> lines;
     GuildLogFile log;
     for (std::size_t i = 0; i < kRecords; ++i) {
-        transfers.push_back(Transfer(i));
+        transfers.push_back(vxbench::BenchTransfer(i));
         lines.push_back(Line(i));
         log.entries.push_back(LogEntry(i));
     }

@@ -5,6 +5,7 @@
 #include "server/records/board_records.hpp"
 #include "server/shell/server_logs.hpp"
 
+#include "bench/bench_server_folder.hpp"
 #include "bench/ratio_reporter.hpp"
 #include "client/data/data_paths.hpp"
 #include "platform/vbrt/owner_only_file.hpp"
@@ -14,7 +15,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <random>
 
 namespace review_transactions_bench {
 
@@ -23,35 +23,18 @@ using namespace vx::server;
 
 constexpr std::size_t kTransfers = 100000;
 
-struct BenchFolder {
-    fs::path path;
-    BenchFolder() {
-        std::random_device rd;
-        path = fs::temp_directory_path() / ("vexmor-review-bench-" + std::to_string(rd()));
-        fs::create_directories(path / "System" / "Vexmor");
-        fs::create_directories(path / "program");
-        vx::Folders().systemFolder = (path / "System").string() + "/";
-        vx::Folders().currentSystemFolder = "Vexmor/";
-        SetServerFolders((path / "program").string(), (path / "program").string());
+// The game system's folder with the recorded transfers written once.
+vxbench::ServerBenchFolder& Folder() {
+    static vxbench::ServerBenchFolder folder;
+    static const bool written = [] {
         std::vector<clsTransaction> transfers;
         transfers.reserve(kTransfers);
         for (std::size_t i = 0; i < kTransfers; ++i)
-            transfers.push_back(clsTransaction{
-                "Player" + std::to_string(i % 97), "0123456789ABCDEF" + std::to_string(i % 97),
-                "Player" + std::to_string((i + 1) % 97), "FEDCBA9876543210" + std::to_string((i + 1) % 97),
-                "Gave " + std::to_string(i) + " Gold", "3/14/2026 3:09:26 PM",
-                "Hero" + std::to_string(i % 97), "Hero" + std::to_string((i + 1) % 97)});
-        vb::WriteOwnerOnlyFile((path / "System" / "Vexmor" / kTransactionsFileName).string(),
-                               EncodeTransactions(transfers));
-    }
-    ~BenchFolder() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
-
-BenchFolder& Folder() {
-    static BenchFolder folder;
+            transfers.push_back(vxbench::BenchTransfer(i));
+        vb::WriteOwnerOnlyFile(folder.File(kTransactionsFileName).string(), EncodeTransactions(transfers));
+        return true;
+    }();
+    (void)written;
     return folder;
 }
 

@@ -1,5 +1,7 @@
 #include "server/console/frm_character_view.hpp"
 
+#include "server/console/console_window.hpp"
+
 #include "server/console/table_names.hpp"
 #include "server/net/server_connections.hpp"
 #include "server/shell/frm_main.hpp"
@@ -33,8 +35,8 @@ enum Statistic {
     kMonstersCharmed
 };
 
-std::unique_ptr<FrmCharacterView>& Window() {
-    static std::unique_ptr<FrmCharacterView> window;
+ConsoleWindow<FrmCharacterView>& Window() {
+    static ConsoleWindow<FrmCharacterView> window;
     return window;
 }
 
@@ -215,28 +217,27 @@ std::int16_t FrmCharacterView::modUpdateCharacterData() {
 }
 
 FrmCharacterView* CharacterViewForm() {
-    return Window().get();
+    return Window().Made();
 }
 
 bool CharacterViewLoaded() {
-    return Window() && Window()->Loaded();
+    return Window().Loaded();
 }
 
 void UnloadCharacterView() {
-    Window().reset();
+    Window().Unload();
 }
 
 void OpenCharacterViewWindow(std::int32_t connectionId) {
     // Closed with Exit: the next opening starts afresh.
-    if (Window() && !Window()->Loaded()) Window().reset();
+    if (!Window().Loaded()) Window().Unload();
     // Its place is inside the main window.
     MainWindow();
-    if (!Window()) Window() = std::make_unique<FrmCharacterView>();
-    Window()->Initialize(connectionId);
+    Window().Get().Initialize(connectionId);
 }
 
 void ConsoleCharacterViewWindow::UpdateCharacterData() {
-    if (CharacterViewLoaded()) Window()->modUpdateCharacterData();
+    if (FrmCharacterView* window = Window().IfLoaded()) window->modUpdateCharacterData();
 }
 
 } // namespace vx::server

@@ -1,5 +1,7 @@
 #include "server/console/frm_data_manager.hpp"
 
+#include "server/console/console_window.hpp"
+
 #include "server/console/table_names.hpp"
 #include "server/records/board_records.hpp"
 #include "server/shell/frm_main.hpp"
@@ -29,8 +31,8 @@ constexpr const char* kNone = "<NONE>";
 // The counts each list shows of a stock entry's five.
 constexpr std::size_t kStoreCountsShown = 4, kConfinementCountsShown = 3;
 
-std::unique_ptr<FrmDataManager>& Window() {
-    static std::unique_ptr<FrmDataManager> window;
+ConsoleWindow<FrmDataManager>& Window() {
+    static ConsoleWindow<FrmDataManager> window;
     return window;
 }
 
@@ -285,22 +287,19 @@ std::int16_t FrmDataManager::modUpdateNewsInfo() {
 }
 
 FrmDataManager& DataManagerForm() {
-    if (!Window()) Window() = std::make_unique<FrmDataManager>();
-    return *Window();
+    return Window().Get();
 }
 
 bool DataManagerLoaded() {
-    return Window() && Window()->Loaded();
+    return Window().Loaded();
 }
 
 void UnloadDataManager() {
-    Window().reset();
+    Window().Unload();
 }
 
 void OpenDataManagerWindow() {
-    // Its place is inside the main window.
-    MainWindow();
-    DataManagerForm().Show();
+    Window().Show();
 }
 
 void ConsoleDataManagerWindow::UpdateStore(int kind) {

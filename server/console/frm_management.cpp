@@ -1,5 +1,7 @@
 #include "server/console/frm_management.hpp"
 
+#include "server/console/console_window.hpp"
+
 #include "server/console/console_bans.hpp"
 #include "server/console/console_lists.hpp"
 #include "server/console/console_pictures.hpp"
@@ -31,8 +33,8 @@
 namespace vx::server {
 namespace {
 
-std::unique_ptr<FrmManagement>& Window() {
-    static std::unique_ptr<FrmManagement> window;
+ConsoleWindow<FrmManagement>& Window() {
+    static ConsoleWindow<FrmManagement> window;
     return window;
 }
 
@@ -269,24 +271,19 @@ void FrmManagement::BackupOrRestore(bool backup) {
 }
 
 FrmManagement& ManagementWindow() {
-    if (!Window()) Window() = std::make_unique<FrmManagement>();
-    return *Window();
+    return Window().Get();
 }
 
 bool ManagementWindowLoaded() {
-    return Window() && Window()->Loaded();
+    return Window().Loaded();
 }
 
 void OpenManagementWindow() {
-    // Its place is inside the main window.
-    MainWindow();
-    FrmManagement& window = ManagementWindow();
-    window.Show();
-    window.ZOrder(0);
+    Window().Show();
 }
 
 void UnloadManagementWindow() {
-    Window().reset();
+    Window().Unload();
 }
 
 void ConsoleManagement::ShowManagement() {

@@ -1,5 +1,7 @@
 #include "server/console/frm_parties.hpp"
 
+#include "server/console/console_window.hpp"
+
 #include "server/net/server_connections.hpp"
 #include "server/shell/frm_main.hpp"
 #include "server/shell/server_logs.hpp"
@@ -17,8 +19,8 @@ namespace {
 
 constexpr const char* kMemberIndent = "          ";
 
-std::unique_ptr<FrmParties>& Window() {
-    static std::unique_ptr<FrmParties> window;
+ConsoleWindow<FrmParties>& Window() {
+    static ConsoleWindow<FrmParties> window;
     return window;
 }
 
@@ -86,26 +88,23 @@ std::int16_t FrmParties::modUpdateParties() {
 }
 
 FrmParties& PartiesWindowForm() {
-    if (!Window()) Window() = std::make_unique<FrmParties>();
-    return *Window();
+    return Window().Get();
 }
 
 bool PartiesWindowLoaded() {
-    return Window() && Window()->Loaded();
+    return Window().Loaded();
 }
 
 void UnloadPartiesWindow() {
-    Window().reset();
+    Window().Unload();
 }
 
 void OpenPartiesWindow() {
-    // Its place is inside the main window.
-    MainWindow();
-    PartiesWindowForm().Show();
+    Window().Show();
 }
 
 void ConsolePartiesWindow::UpdateParties() {
-    if (PartiesWindowLoaded()) Window()->modUpdateParties();
+    if (FrmParties* window = Window().IfLoaded()) window->modUpdateParties();
 }
 
 } // namespace vx::server

@@ -1,5 +1,7 @@
 #include "server/console/frm_server_billboard.hpp"
 
+#include "server/console/console_window.hpp"
+
 #include "server/records/billboard_records.hpp"
 #include "server/records/user_registry.hpp"
 #include "server/shell/frm_main.hpp"
@@ -19,8 +21,8 @@ namespace {
 
 constexpr const char* kNone = "NONE";
 
-std::unique_ptr<FrmServerBillboard>& Window() {
-    static std::unique_ptr<FrmServerBillboard> window;
+ConsoleWindow<FrmServerBillboard>& Window() {
+    static ConsoleWindow<FrmServerBillboard> window;
     return window;
 }
 
@@ -342,23 +344,21 @@ bool PostMessageTo(const std::optional<std::string>& userId) {
 }
 
 FrmServerBillboard* BillboardWindow() {
-    return Window() && Window()->Loaded() ? Window().get() : nullptr;
+    return Window().IfLoaded();
 }
 
 void OpenBillboardWindow() {
-    MainWindow();
-    if (BillboardWindow()) {
-        Window()->Show();
-        Window()->ZOrder(0);
-        return;
+    // Closed, it opens afresh with the lists of the moment.
+    if (!Window().Loaded()) {
+        Window().Unload();
+        MainWindow();
+        Window().Get().LoadWindow();
     }
-    Window() = std::make_unique<FrmServerBillboard>();
-    Window()->LoadWindow();
-    Window()->Show();
+    Window().Show();
 }
 
 void UnloadBillboardWindow() {
-    Window().reset();
+    Window().Unload();
 }
 
 } // namespace vx::server

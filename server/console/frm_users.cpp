@@ -1,5 +1,7 @@
 #include "server/console/frm_users.hpp"
 
+#include "server/console/console_window.hpp"
+
 #include "server/console/console_bans.hpp"
 #include "server/console/console_windows.hpp"
 #include "server/console/frm_management.hpp"
@@ -14,8 +16,8 @@
 namespace vx::server {
 namespace {
 
-std::unique_ptr<FrmUsers>& Window() {
-    static std::unique_ptr<FrmUsers> window;
+ConsoleWindow<FrmUsers>& Window() {
+    static ConsoleWindow<FrmUsers> window;
     return window;
 }
 
@@ -181,23 +183,19 @@ void FrmUsers::DeleteSelected() {
 }
 
 FrmUsers& UsersWindow() {
-    if (!Window()) Window() = std::make_unique<FrmUsers>();
-    return *Window();
+    return Window().Get();
 }
 
 bool UsersWindowLoaded() {
-    return Window() && Window()->Loaded();
+    return Window().Loaded();
 }
 
 void OpenUsersWindow() {
-    MainWindow();
-    FrmUsers& window = UsersWindow();
-    window.Show();
-    window.ZOrder(0);
+    Window().Show();
 }
 
 void UnloadUsersWindow() {
-    Window().reset();
+    Window().Unload();
 }
 
 } // namespace vx::server
