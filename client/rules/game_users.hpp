@@ -78,7 +78,7 @@ class clsUserInfo {
     bool Hiding = false;
     // Monotonic seconds of the party location check's last look at this user.
     double PartyTime = 0;
-    // The users this user ignores in chat, by key.
+    // The characters this user ignores in chat, by name (each name maps to itself).
     std::map<std::string, std::string> IgnoreList;
 
     // Special(i): 0 for a state outside the array. SetSpecial grows the array to take `i`
