@@ -44,18 +44,24 @@ bool Fits(const std::string& text, std::size_t cap) {
     return text.size() <= cap;
 }
 
+// The day's count of the installation, begun again on a new day; the counts of earlier days
+// go, so the table holds only today's posters.
+DailyPosts& PostsToday(std::map<std::string, DailyPosts>& posts, const std::string& id) {
+    const std::int32_t today = Today();
+    std::erase_if(posts, [today](const auto& entry) { return entry.second.day != today; });
+    DailyPosts& count = posts[vb::UCase(id)];
+    count.day = today;
+    return count;
+}
+
 // True when the installation may post once more today.
 bool WithinDailyLimit(std::map<std::string, DailyPosts>& posts, const std::string& id, std::int16_t perDay) {
-    if (perDay <= 0) return true;
-    DailyPosts& today = posts[vb::UCase(id)];
-    if (today.day != Today()) today = DailyPosts{Today(), 0};
-    return today.count < perDay;
+    const std::int32_t most = perDay > 0 ? perDay : kPostsPerDayUnset;
+    return PostsToday(posts, id).count < most;
 }
 
 void CountPost(std::map<std::string, DailyPosts>& posts, const std::string& id) {
-    DailyPosts& today = posts[vb::UCase(id)];
-    if (today.day != Today()) today = DailyPosts{Today(), 0};
-    ++today.count;
+    ++PostsToday(posts, id).count;
 }
 
 bool GoodsExist(BountyGoods kind, std::int32_t value) {

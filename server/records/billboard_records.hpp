@@ -6,8 +6,9 @@
 // What a post may hold is capped (kBillboardTextCap for a comment or a message, kBillboardFieldCap
 // for a contact text, an addressee's names or id), above what the client's boxes let a player
 // type; a longer post is refused as a failed record is. Posts per installation and day and the
-// ages at which entries go come from the billboard settings; 0 means no limit. An entry whose
-// time cannot be read is never aged out.
+// ages at which entries go come from the billboard settings; an age of 0 means none, and posts
+// per day left at 0 mean kPostsPerDayUnset, so that no installation fills the billboard without
+// bound. An entry whose time cannot be read is never aged out.
 #pragma once
 
 #include "server/shell/server_activation.hpp"
@@ -27,6 +28,8 @@ inline constexpr const char* kBountiesFileName = "VEXMORBounties.QRN";
 inline constexpr const char* kBillboardMessagesFileName = "VEXMORMessages.QRN";
 inline constexpr std::size_t kBillboardTextCap = 2048;
 inline constexpr std::size_t kBillboardFieldCap = 256;
+// Bounties, and messages, one installation may post in a day while the settings name no number.
+inline constexpr std::int32_t kPostsPerDayUnset = 50;
 // Ids are a random fraction times these, drawn again while taken.
 inline constexpr double kBountyIdRange = 1566453432.0;
 inline constexpr double kMessageIdRange = 1000000000.0;

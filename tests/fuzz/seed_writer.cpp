@@ -48,6 +48,7 @@
 #include "server/records/user_registry.hpp"
 #include "server/shell/server_settings.hpp"
 #include "server/shell/server_world_files.hpp"
+#include "tests/fuzz/server_message_families.hpp"
 #include "view/engine/error_box.hpp"
 #include "view/imaging/compression.hpp"
 #include "view/resources/byte_streams.hpp"
@@ -828,6 +829,122 @@ void GameSeeds(const fs::path& work) {
     });
 }
 
+// The dispatcher's family targets: a state byte (new, checked, logged in), the code's index in
+// its family, then the fields' units. Each message below, and every message the targets of
+// single services were given above, goes to the family of its code in all three states.
+void PutFamilyMessage(const std::string& name, const std::u16string& payload) {
+    const std::size_t separator = payload.find(u"~!:");
+    const std::u16string code = payload.substr(0, separator);
+    const std::u16string fields = separator == std::u16string::npos ? u"" : payload.substr(separator + 3);
+    for (const vxfuzz::MessageFamily& family : vxfuzz::MessageFamilies()) {
+        const auto at = std::find_if(family.codes.begin(), family.codes.end(), [&](std::int32_t c) {
+            const std::string text = std::to_string(c);
+            return code == std::u16string(text.begin(), text.end());
+        });
+        if (at == family.codes.end()) continue;
+        for (std::uint8_t state = 0; state < 3; ++state) {
+            Bytes seed{state, static_cast<std::uint8_t>(at - family.codes.begin())};
+            const Bytes units = vx::UnitsToBytes(fields);
+            seed.insert(seed.end(), units.begin(), units.end());
+            Put("dispatch_" + std::string(family.name), name + "_" + std::to_string(state), seed);
+        }
+    }
+}
+
+void FamilySeeds() {
+    Seed("server families", [] {
+        const std::vector<std::pair<const char*, std::u16string>> messages = {
+            {"description", u"0"},
+            {"log_in", u"1~!:Ann~!:ID1~!:pw~!:pw"},
+            {"log_in_new_name", u"1~!:Dan~!:ID1~!:"},
+            {"log_in_other_installation", u"1~!:Bea~!:ID9~!:pw"},
+            {"version", u"2~!:VXM~!:1.2"},
+            {"version_old", u"2~!:VXM~!:1.0"},
+            {"user_count", u"3"},
+            {"ping_answer", u"8"},
+            {"ban_check", u"21~!:ID1"},
+            {"ban_check_banned", u"21~!:BANNED"},
+            {"echo", u"45"},
+            {"user_list", u"6"},
+            {"group_change", u"37~!:2"},
+            {"gold_asked", u"12~!:2~!:30"},
+            {"gold_given", u"13~!:2~!:1~!:40"},
+            {"item_offered",
+             u"14~!:3~!:" + vx::BytesToUnits(Bytes{0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0})},
+            {"item_taken", u"15~!:2~!:1"},
+            {"raise_asked", u"16~!:2~!:1"},
+            {"pick_up", u"18~!:3~!:16~!:" + vx::BytesToUnits(Bytes{2, 0, 1, 0, 1, 0})},
+            {"spell_cast", u"24~!:2~!:5~!:1"},
+            {"spell_answer", u"25~!:2~!:1"},
+        };
+        for (const auto& [name, payload] : messages)
+            PutFamilyMessage(name, payload);
+        // The single services' seeds, written above, as payload units.
+        for (const char* target : {"server_user_info_fuzz", "server_party_fuzz", "dungeon_service_fuzz",
+                                   "record_services_fuzz", "store_service_fuzz", "player_relays_fuzz"}) {
+            for (const auto& entry : fs::directory_iterator(gOut / target))
+                PutFamilyMessage(entry.path().filename().string(), vx::BytesToUnits(ReadFile(entry.path())));
+        }
+    });
+}
+
+// The server's frame reader: a state byte, then a connection's stream of wire units; and the
+// user record's readers: the image (0) and change lists (1).
+void ServerStreamSeeds() {
+    Seed("server_frame", [] {
+        const auto unit = [](const std::u16string& payload) { return vx::WireBytes(payload); };
+        const auto stream = [&](std::uint8_t state, std::initializer_list<std::u16string> payloads) {
+            Bytes bytes{state};
+            for (const std::u16string& payload : payloads) {
+                const Bytes wire = unit(payload);
+                bytes.insert(bytes.end(), wire.begin(), wire.end());
+            }
+            return bytes;
+        };
+        Put("server_frame", "log_in",
+            stream(0, {u"21~!:ID1", u"2~!:VXM~!:1.2", u"1~!:Ann~!:ID1~!:pw~!:pw", u"6"}));
+        Put("server_frame", "play", stream(2, {u"4~!:0~!:0~!:hello all", u"37~!:2", u"12~!:2~!:30", u"8"}));
+        Put("server_frame", "flood",
+            stream(2, {u"8", u"8", u"8", u"8", u"8", u"8", u"8", u"8", u"8", u"8", u"8", u"8", u"8", u"8"}));
+        Put("server_frame", "before_log_in", stream(0, {u"4~!:0~!:0~!:hi", u"29~!:30", u"45"}));
+        Bytes damaged = stream(1, {u"3"});
+        damaged[damaged.size() - 7] ^= 1;
+        Put("server_frame", "damaged_check", damaged);
+        Bytes odd = stream(2, {u"45"});
+        odd.insert(odd.begin() + 3, 'x');
+        Put("server_frame", "odd_length", odd);
+        Bytes mark = vx::EndMarkBytes();
+        Bytes empty{2};
+        empty.insert(empty.end(), mark.begin(), mark.end());
+        Put("server_frame", "empty_line", empty);
+        Bytes longest{2};
+        longest.resize(1 + 1100, 'A');
+        longest.insert(longest.end(), mark.begin(), mark.end());
+        const Bytes after = unit(u"45");
+        longest.insert(longest.end(), after.begin(), after.end());
+        Put("server_frame", "over_the_longest", longest);
+        Put("server_frame", "no_code", stream(2, {u"~!:5", u"x5"}));
+    });
+    Seed("user_record", [] {
+        vx::clsUserInfo user;
+        user.Name = "Ann";
+        user.CharName = "Hero";
+        user.Address = "127.0.0.1:40001";
+        user.Hits = 12;
+        user.SetSpecial(2, 3);
+        Put("user_record", "image", With(0, vx::UserRecordBytes(vx::UserRecordOf(user))));
+        Put("user_record", "short_image", With(0, Bytes(100, 0x41)));
+        Put("user_record", "changes", With(1, Text("|7|12|13|-1|32|True|2|Eve|21|2.5")));
+        Put("user_record", "bad_value", With(1, Text("|7|x|13|1")));
+        Put("user_record", "unknown_items", With(1, Text("|99|1|0|5||7")));
+        vx::UserRecord moved = vx::UserRecordOf(user);
+        moved.LocationX = 9;
+        moved.Group = 2;
+        moved.Name = "Bea";
+        Put("user_record", "written", With(1, Text(vx::UserChangeList(moved, vx::UserRecordOf(user)))));
+    });
+}
+
 // Wire units as a game server and the master server send them; the first byte is the size of
 // the control's reads.
 void NetSeeds() {
@@ -899,6 +1016,8 @@ int main(int argc, char** argv) {
     fs::remove_all(work);
     fs::create_directories(work);
     GameSeeds(work);
+    FamilySeeds();
+    ServerStreamSeeds();
     NetSeeds();
     StartAndPlaySeeds(VEXMOR_CONTENT_DIR);
     RendererSeeds(work);

@@ -7,6 +7,7 @@
 #include "server/shell/server_loop.hpp"
 #include "server/shell/server_tcp.hpp"
 
+#include "client/foundation/settings.hpp"
 #include "client/net/message_framing.hpp"
 #include "tests/platform/tcp/loopback_peer.hpp"
 #include "tests/server/shell/shell_fixture.hpp"
@@ -135,6 +136,54 @@ TEST_P(Loopback, ASocketOverTheCapIsClosedAtOnce) {
         return !Payloads(annRead).empty();
     }));
     EXPECT_EQ(Payloads(annRead), Strings{"45"});
+}
+
+// A logged-in peer that stops reading: once what waits for it passes the unsent-bytes limit
+// (a setting, read at activation) it is dropped with its user, while the peer that reads gets
+// every broadcast, in order, before and after, and is never dropped itself.
+TEST_P(Loopback, APeerThatStopsReadingIsDroppedAtTheUnsentLimitAndTheOthersGoOn) {
+    CreateClientKey();
+    ASSERT_TRUE(vx::WriteSetting("ServerMaxUnsentBytes", "65536"));
+    transport.Activating();
+    ASSERT_EQ(Limits().maxUnsentBytes, 65536u);
+    auto ann = std::make_unique<vxtest::LoopbackPeer>(GetParam(), control->BoundPort(), 4096);
+    auto bea = Peer();
+    ASSERT_TRUE(Serve([&] { return IdOf(*ann) > 0 && IdOf(*bea) > 0; }));
+    const int annId = IdOf(*ann), beaId = IdOf(*bea);
+    for (const int id : {annId, beaId})
+        ServerConnection(id)->LoggedIn = true;
+
+    const std::string padding(4000, 'p');
+    int broadcasts = 0;
+    std::string beaRead;
+    const auto Broadcast = [&] {
+        BroadcastMessage(std::string_view("4~!:0~!:" + std::to_string(broadcasts++) + padding));
+    };
+    ASSERT_TRUE(Serve([&] {
+        beaRead += bea->ReadAvailable();
+        if (!ServerConnection(annId)) return true;
+        for (int i = 0; i < 4; ++i)
+            Broadcast();
+        return false;
+    }));
+    EXPECT_EQ(ServerUser(annId), nullptr);
+    const int beforeDrop = broadcasts;
+    for (int i = 0; i < 8; ++i)
+        Broadcast();
+    Strings numbered;
+    ASSERT_TRUE(Serve([&] {
+        beaRead += bea->ReadAvailable();
+        numbered.clear();
+        for (const std::string& payload : Payloads(beaRead))
+            if (payload.size() > padding.size())
+                numbered.push_back(payload.substr(0, payload.size() - padding.size()));
+        return numbered.size() == static_cast<std::size_t>(broadcasts);
+    }));
+    for (int i = 0; i < broadcasts; ++i)
+        ASSERT_EQ(numbered[static_cast<std::size_t>(i)], "4~!:0~!:" + std::to_string(i));
+    EXPECT_GT(broadcasts, beforeDrop);
+    EXPECT_NE(ServerConnection(beaId), nullptr);
+    EXPECT_EQ(NetState().ServerConnections.size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Transport, Loopback, testing::Values("127.0.0.1", "::1"),

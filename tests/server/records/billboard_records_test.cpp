@@ -422,6 +422,27 @@ const DailyLimit kLimits[] = {{"None", 0, 6}, {"Negative", -1, 6}, {"One", 1, 1}
 INSTANTIATE_TEST_SUITE_P(Settings, DailyLimits, testing::ValuesIn(kLimits),
                          [](const auto& test) { return test.param.name; });
 
+// With no number in the settings an installation still meets a ceiling: reached, it holds for
+// the rest of the day (bounties and messages each), others post on, and a new day begins again.
+TEST_F(Billboard, PostsWithoutASettingMeetTheDefaultCeilingAndItHolds) {
+    Settings().Billboard.BountyPostsPerDay = 0;
+    Settings().Billboard.MessagePostsPerDay = 0;
+    for (int i = 0; i < kPostsPerDayUnset; ++i) {
+        ASSERT_EQ(PostBounty(kAnn, AGoodBounty()), PostResult::Recorded) << i;
+        ASSERT_EQ(PostServerMessage(kAnn, "hi"), PostResult::Recorded) << i;
+    }
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(PostBounty(kAnn, AGoodBounty()), PostResult::DailyLimit);
+        EXPECT_EQ(PostServerMessage(kAnn, "hi"), PostResult::DailyLimit);
+    }
+    EXPECT_EQ(BillboardRecords().Bounties.Count(), kPostsPerDayUnset);
+    EXPECT_EQ(BillboardRecords().ServerMessages.Count(), kPostsPerDayUnset);
+    EXPECT_EQ(PostBounty(kBea, AGoodBounty()), PostResult::Recorded) << "another installation posts on";
+    vb::AdvanceClock(24 * 3600.0);
+    EXPECT_EQ(PostBounty(kAnn, AGoodBounty()), PostResult::Recorded) << "a new day";
+    EXPECT_EQ(BillboardRecords().bountyPosts.size(), 1u) << "yesterday's counts are gone";
+}
+
 struct Ageing {
     const char* name;
     std::int16_t days;
