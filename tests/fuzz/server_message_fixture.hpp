@@ -3,12 +3,12 @@
 // groups with monsters and chests, both stores, a few spells, items and monsters, the world
 // files in a private folder), and four connections. Connection 1 sends and starts in the
 // state the input picks (new, checked for ban and version, or logged in); 2 and 3 are logged
-// in and share a party; 4 is new. A logged-in sender has two requests of Bea's open. Each input starts from
-// this state, reset.
+// in and share a party; 4 is new. A logged-in sender has two requests of Bea's open. Each
+// input starts from this state, reset.
 //
-// A message the dispatcher refuses must leave the server's state as it was, and a connection
-// that has not logged in hears nothing of what its message did to others, nor anything at all
-// for a code it may not send yet.
+// A message the dispatcher refuses must leave the server's state as it was and tell nobody but
+// its sender (a newcomer not even that), and a connection that has not logged in hears nothing
+// of what its message did to others.
 #pragma once
 
 #include "server/dungeon/dungeon_service.hpp"
@@ -229,10 +229,11 @@ inline vx::server::MessageOutcome DispatchLine(CountingSockets& sockets, std::in
     };
     // Nothing said to the other newcomer, whatever a newcomer's message did.
     if (!wasLoggedIn && count(sockets.sent, kNewcomer) != count(sentBefore, kNewcomer)) std::abort();
-    // A refused message is answered by nobody.
+    // A refused message may be answered to its sender; nobody else hears of it.
     if (outcome == vx::server::MessageOutcome::Refused)
         for (const int id : {1, 2, 3, 4})
-            if (count(sockets.sent, id) != count(sentBefore, id)) std::abort();
+            if ((id != sender || !wasLoggedIn) && count(sockets.sent, id) != count(sentBefore, id))
+                std::abort();
     return outcome;
 }
 

@@ -6,7 +6,7 @@
 // "any_code" takes every code there is and some there are not.
 //
 // Every input starts from the fixture's reset server; a refused message must leave it as it
-// was and answer nobody, and a newcomer's message tells the other newcomer nothing.
+// was and tell nobody but its sender, and a newcomer's message tells the other newcomer nothing.
 #include "tests/fuzz/server_message_families.hpp"
 #include "tests/fuzz/server_message_fixture.hpp"
 
