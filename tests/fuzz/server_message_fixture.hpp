@@ -17,6 +17,7 @@
 #include "server/dungeon/server_dungeon.hpp"
 #include "server/dungeon/server_parties.hpp"
 #include "server/net/client_dispatch.hpp"
+#include "server/net/login.hpp"
 #include "server/net/server_connections.hpp"
 #include "server/net/transport_limits.hpp"
 #include "server/records/user_registry.hpp"
@@ -46,6 +47,7 @@
 #include "platform/vbrt/dates.hpp"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -173,6 +175,8 @@ inline void PrepareServer(CountingSockets& sockets, SenderState state) {
     vx::Folders().currentSystemFolder = "World/";
     vx::server::Options().RecordMessages = -1;
     vx::server::Options().RecordTransactions = -1;
+    // Room for every player, so a log-in gets past the server's limit.
+    vx::server::Info().MaxPlayers = vx::server::kMostPlayers;
     vx::System().LoadedSystemHeader.SystemCode = "VXM";
     vx::System().LoadedSystemHeader.SystemVersion = "1.2";
     LoadWorld();
@@ -222,6 +226,12 @@ inline vx::server::MessageOutcome DispatchLine(CountingSockets& sockets, std::in
     const ServerSnapshot before = TakeServerSnapshot();
     const std::map<int, int> sentBefore = sockets.sent;
     const auto outcome = vx::server::ReadClientMessage(sender, line);
+    // VEXMOR_FUZZ_TRACE set: each message's outcome, to see how far the seeds reach.
+    static const bool trace = std::getenv("VEXMOR_FUZZ_TRACE") != nullptr;
+    if (trace)
+        std::fprintf(stderr, "connection %d: %d units, outcome %d, logged in %d\n", static_cast<int>(sender),
+                     static_cast<int>(line.size() / 2), static_cast<int>(outcome),
+                     static_cast<int>(vx::server::IsLoggedIn(sender)));
     if (outcome == vx::server::MessageOutcome::Refused && !(TakeServerSnapshot() == before)) std::abort();
     const auto count = [](const std::map<int, int>& sent, int id) {
         const auto it = sent.find(id);
