@@ -45,6 +45,7 @@ struct Burst {
     bool ready = false;
 };
 Burst* theBurst = nullptr;
+vxtest::ServerProcess* theServer = nullptr;
 
 // A plain loopback echo server: every byte read is written back; no game code.
 class EchoServer {
@@ -108,6 +109,8 @@ void BM_RelayBurst(benchmark::State& state) {
     Bytes window;
     for (int i = 0; i < kWindow; ++i)
         window.insert(window.end(), unit.begin(), unit.end());
+    const double cpuBefore = theServer->ProcessorSeconds();
+    const auto wallBefore = std::chrono::steady_clock::now();
     for (auto _ : state) {
         if (!theBurst->sender.SendBytes(window)) {
             state.SkipWithError("the sender's connection failed");
@@ -125,6 +128,10 @@ void BM_RelayBurst(benchmark::State& state) {
         while (auto m = theBurst->sender.Read(Millis(0)))
             if (m->Code() == 8) theBurst->sender.Send(vxproto::send::Ping());
     }
+    // How busy the server was meanwhile: a low share says it waits between messages.
+    state.counters["server_core_share"] =
+        (theServer->ProcessorSeconds() - cpuBefore) /
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
     state.SetItemsProcessed(state.iterations() * kWindow);
     state.SetBytesProcessed(state.iterations() * kWindow * static_cast<long long>(unit.size()));
 }
@@ -298,6 +305,7 @@ int main(int argc, char** argv) {
         if (!burst.ready) std::printf("the burst pair did not log in (%d, %d)\n", idA, idB);
     }
     theBurst = &burst;
+    theServer = &server;
     EchoServer echo;
     ProtocolClient echoConnection;
     echoConnection.Connect("127.0.0.1", echo.Port());

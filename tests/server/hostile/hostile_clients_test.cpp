@@ -276,3 +276,28 @@ INSTANTIATE_TEST_SUITE_P(Rows, HostileClients, testing::ValuesIn(Rows()),
 
 } // namespace
 } // namespace vxtest
+
+namespace vxtest {
+namespace {
+
+// The server started unattended shows its process log nowhere: neither its output nor a file
+// of its folders tells which stage refused a peer. Enabled once the unattended server writes
+// the process log to its output.
+TEST(ProcessLog, DISABLED_NamesTheStageThatRefused) {
+    auto& s = SharedServer::Get();
+    ASSERT_TRUE(s.error.empty()) << s.error;
+    ProtocolClient broken, refused;
+    broken.SetSourceAddress("127.0.0.91");
+    ASSERT_TRUE(broken.Connect("127.0.0.1", s.server.process.Port()));
+    broken.SendBytes(vxproto::hostile::WrongCheck(u"45"));
+    EXPECT_TRUE(broken.WaitClosed(5000ms));
+    ASSERT_GT(s.server.LogIn(refused, "Refused", vxproto::InstallationId(0x92), "refused-pw", "127.0.0.92"),
+              0);
+    refused.Send(vxproto::Join({u"12", vxproto::Num(s.bobId), u"lots"}));
+    EXPECT_TRUE(LiveServer::Answers(refused));
+    EXPECT_TRUE(s.server.process.WaitForLine("header", 5000ms)) << s.server.process.Output();
+    EXPECT_TRUE(s.server.process.WaitForLine("Message 12 of", 5000ms)) << s.server.process.Output();
+}
+
+} // namespace
+} // namespace vxtest
