@@ -137,6 +137,61 @@ void BM_RelayBurst(benchmark::State& state) {
 }
 BENCHMARK(BM_RelayBurst)->Arg(64)->Arg(512)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
+// Gifts instead of chat lines: kWindow requests out, the target answers each, every answer
+// back; 2 x kWindow relays a window. Set beside the chat burst, it shows what the chat path costs.
+void BM_GiftBurst(benchmark::State& state) {
+    if (!theBurst || !theBurst->ready) {
+        state.SkipWithError("the burst pair did not log in");
+        return;
+    }
+    long long amount = 1;
+    const double cpuBefore = theServer->ProcessorSeconds();
+    const auto wallBefore = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        Bytes window;
+        for (int i = 0; i < kWindow; ++i) {
+            const Bytes unit = vxproto::Frame(vxproto::send::GiveGold(theBurst->receiverId, amount + i));
+            window.insert(window.end(), unit.begin(), unit.end());
+        }
+        amount += kWindow;
+        if (!theBurst->sender.SendBytes(window)) {
+            state.SkipWithError("the sender's connection failed");
+            return;
+        }
+        Bytes answers;
+        for (int got = 0; got < kWindow;) {
+            const auto m = theBurst->receiver.Read(Millis(5000));
+            if (!m) {
+                state.SkipWithError("a gift did not arrive");
+                return;
+            }
+            if (m->Code() == 8) theBurst->receiver.Send(vxproto::send::Ping());
+            if (m->Code() != 12) continue;
+            const auto request = vxproto::read::Request(*m);
+            const auto value = vxproto::FieldNumber(*m, 2);
+            if (!request || !value) continue;
+            const Bytes unit = vxproto::Frame(vxproto::send::GiveGoldAnswer(request->sender, 1, *value));
+            answers.insert(answers.end(), unit.begin(), unit.end());
+            ++got;
+        }
+        theBurst->receiver.SendBytes(answers);
+        for (int got = 0; got < kWindow;) {
+            const auto m = theBurst->sender.Read(Millis(5000));
+            if (!m) {
+                state.SkipWithError("an answer did not arrive");
+                return;
+            }
+            if (m->Code() == 8) theBurst->sender.Send(vxproto::send::Ping());
+            if (m->Code() == 13) ++got;
+        }
+    }
+    state.counters["server_core_share"] =
+        (theServer->ProcessorSeconds() - cpuBefore) /
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
+    state.SetItemsProcessed(state.iterations() * 2 * kWindow);
+}
+BENCHMARK(BM_GiftBurst)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
 // The same units through the plain echo server.
 void BM_EchoBurst(benchmark::State& state) {
     if (!echoClient || !echoClient->Connected()) {
@@ -203,11 +258,9 @@ int main(int argc, char** argv) {
     options.masterPort = master.Port();
     options.logging = false;
     // Room for the 184 clients that come and go, and for the closing burst.
-    options.settings = {{"ServerPendingConnections", "512"},
-                        {"ServerPendingPerAddress", "16"},
-                        {"ServerLoginAttempts", "1000000"},
-                        {"ServerFloodMessages", "1000000"},
-                        {"ServerFloodBytes", "1000000000"}};
+    options.settings = {{"ServerPendingConnections", "512"}, {"ServerPendingPerAddress", "16"},
+                        {"ServerLoginAttempts", "1000000"},  {"ServerFloodMessages", "1000000"},
+                        {"ServerFloodBytes", "1000000000"},  {"ServerOpenRequests", "1000"}};
     home.Configure(options);
     vxtest::ServerProcess server;
     if (!server.Start(VEXMOR_SERVER_PROGRAM)) {
@@ -323,6 +376,13 @@ int main(int argc, char** argv) {
                 "%.2fx the echo's  (goal: at least 0.5x; %s)\n",
                 size, relay, plain, kWindow, plain / relay, vxbench::LoadNote().c_str());
     }
+    const double gifts = vxbench::TimeOf(reporter, "BM_GiftBurst/real_time");
+    const double echo64 = vxbench::TimeOf(reporter, "BM_EchoBurst/64/real_time");
+    if (gifts > 0 && echo64 > 0)
+        std::printf(
+            "burst of gifts and answers: %.1f us for %d relays, echo %.1f us for %d units; relay throughput "
+            "%.2fx the echo's\n",
+            gifts, 2 * kWindow, echo64, kWindow, (echo64 / kWindow) / (gifts / (2 * kWindow)));
     benchmark::Shutdown();
     echoConnection.Close();
     burst.sender.Close();
