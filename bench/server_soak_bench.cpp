@@ -373,7 +373,7 @@ int main(int argc, char** argv) {
         if (relay > 0 && plain > 0)
             std::printf(
                 "burst of %s-character lines: relay %.1f us, echo %.1f us a window of %d; relay throughput "
-                "%.2fx the echo's  (goal: at least 0.5x; %s)\n",
+                "%.4fx the echo's  (goal: at least 0.5x; %s)\n",
                 size, relay, plain, kWindow, plain / relay, vxbench::LoadNote().c_str());
     }
     const double gifts = vxbench::TimeOf(reporter, "BM_GiftBurst/real_time");
@@ -381,7 +381,7 @@ int main(int argc, char** argv) {
     if (gifts > 0 && echo64 > 0)
         std::printf(
             "burst of gifts and answers: %.1f us for %d relays, echo %.1f us for %d units; relay throughput "
-            "%.2fx the echo's\n",
+            "%.4fx the echo's\n",
             gifts, 2 * kWindow, echo64, kWindow, (echo64 / kWindow) / (gifts / (2 * kWindow)));
     benchmark::Shutdown();
     echoConnection.Close();
