@@ -217,6 +217,8 @@ ProtocolClient& ProtocolClient::operator=(ProtocolClient&& other) noexcept {
         cutter_ = std::move(other.cutter_);
         peerClosed_ = other.peerClosed_;
         refused_ = other.refused_;
+        receiveBuffer_ = other.receiveBuffer_;
+        source_ = other.source_;
     }
     return *this;
 }
@@ -233,6 +235,14 @@ bool ProtocolClient::Connect(const std::string& host, int port, Millis within) {
     for (addrinfo* a = found; a && fd_ < 0; a = a->ai_next) {
         const int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
         if (fd < 0) continue;
+        if (receiveBuffer_ > 0)
+            ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer_, sizeof receiveBuffer_);
+        if (!source_.empty() && a->ai_family == AF_INET) {
+            sockaddr_in local{};
+            local.sin_family = AF_INET;
+            ::inet_pton(AF_INET, source_.c_str(), &local.sin_addr);
+            ::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local);
+        }
         SetNonBlocking(fd);
         int rc = ::connect(fd, a->ai_addr, a->ai_addrlen);
         if (rc != 0 && errno == EINPROGRESS && WaitFor(fd, POLLOUT, deadline)) {
@@ -300,6 +310,16 @@ std::optional<Message> ProtocolClient::Read(Millis within) {
         }
         if (!Fill(deadline) && (peerClosed_ || Clock::now() >= deadline || fd_ < 0)) return std::nullopt;
     }
+}
+
+std::optional<Message> ProtocolClient::ReadCode(int code, Millis within, std::vector<Message>* others) {
+    const Clock::time_point deadline = Clock::now() + within;
+    while (auto message = Read(std::chrono::duration_cast<Millis>(deadline - Clock::now()))) {
+        if (message->Code() == code) return message;
+        if (others) others->push_back(std::move(*message));
+        if (Clock::now() >= deadline) break;
+    }
+    return std::nullopt;
 }
 
 bool ProtocolClient::WaitClosed(Millis within) {

@@ -87,6 +87,12 @@ class ProtocolClient {
     bool Connected() const { return fd_ >= 0; }
     int Fd() const { return fd_; }
     void SetSeed(std::int32_t seed) { seed_ = seed; }
+    // The socket's receive buffer for the next Connect (0: the system's): a peer that stops
+    // reading fills a small one soon.
+    void SetReceiveBuffer(int bytes) { receiveBuffer_ = bytes; }
+    // The local address the next Connect binds to ("127.0.0.7"): loopback hosts apart, so
+    // that limits kept per host part the test's peers.
+    void SetSourceAddress(std::string address) { source_ = std::move(address); }
 
     // Sends a framed payload, or the fields joined; false when the bytes did not all go out.
     bool Send(std::u16string_view payload);
@@ -96,6 +102,10 @@ class ProtocolClient {
     // The next message within the deadline; none when nothing whole came, the peer closed, or
     // a unit failed its checks (then Refused() counts it).
     std::optional<Message> Read(Millis within = Millis(5000));
+    // The next message of `code` within the deadline; the others before it are passed to
+    // `others` when given, else dropped.
+    std::optional<Message> ReadCode(int code, Millis within = Millis(5000),
+                                    std::vector<Message>* others = nullptr);
     // Reads until the peer closes, within the deadline; true when it closed.
     bool WaitClosed(Millis within = Millis(5000));
     bool PeerClosed() const { return peerClosed_; }
@@ -111,6 +121,8 @@ class ProtocolClient {
     UnitCutter cutter_;
     bool peerClosed_ = false;
     std::size_t refused_ = 0;
+    int receiveBuffer_ = 0;
+    std::string source_;
 };
 
 // A listening socket on the loopback, port 0.
