@@ -20,7 +20,6 @@
 #include "client/rules/party_state.hpp"
 #include "client/rules/stored_characters.hpp"
 #include "platform/forms/form.hpp"
-#include "platform/tcp/tcp_client.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/strings.hpp"
 #include "platform/winapi/windows.hpp"
@@ -565,8 +564,9 @@ void FrmMultiPlayer::QueryMasterCommand() {
         lstMasterServer.SetEnabled(false);
         lblMSInfo.SetCaption("");
     }
-    if (tcp::TcpClient* control = ClientControl()) control->SetConnected(false);
-    Flags().Connected = false;
+    // The query's connection ends here, and with it the query's state: closed from this side
+    // it raises no disconnection that would return the state to idle.
+    CloseServerConnection();
     SetMousePointer(forms::vbDefault);
     UpdateControls();
 }
