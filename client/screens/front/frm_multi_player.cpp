@@ -222,6 +222,16 @@ int FrmMultiPlayer::ConnectPicture(bool mouseOver) const {
 
 void FrmMultiPlayer::FormLoad() {
     RunReported(kForm, "Form_Load", [&] {
+        // The window lives for the whole run: each opening starts as a new one would.
+        SetTag("");
+        for (forms::RTVListText* list :
+             {&lstMasterServer, &lstServers, &lstServerInfo, &lstPlayers, &lstMessages})
+            list->Clear();
+        lstMasterServer.SetEnabled(true);
+        txtMessage.SetVisible(false);
+        txtMessage.SetText("");
+        lblMSInfo.SetCaption("");
+        lblPing.SetCaption("");
         ClearAddressBook();
         SetPicture(GetGraphic("UI", kBackground));
         for (int index : {kSaveAndClose, kAddAddress, kDeleteAddress, kQueryMaster, kClose, kSetMaster})
@@ -548,7 +558,7 @@ void FrmMultiPlayer::QueryMasterCommand() {
     const double start = vb::MonotonicSeconds();
     while (net.MasterServerList.size() <= 1) {
         DoMPEvents();
-        if (Flags().QuitRequested || Flags().ShuttingDown) return;
+        if (Flags().QuitRequested || Flags().ShuttingDown || !forms::Form::Loaded()) return;
         if (vb::MonotonicSeconds() - start > kMasterWaitSeconds) break;
         if (net.MasterServerList.size() <= 1) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

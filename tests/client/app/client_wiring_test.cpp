@@ -139,6 +139,7 @@ const std::vector<SlotImplementation> kSlotImplementations = {
     {"MonsterView", "vx::BridgeMonsterView"},
     {"MultiplayerConnection", "vx::NetConnection"},
     {"MultiplayerHooks", "vx::MultiplayerClient"},
+    {"MultiplayerWindowLink", "vx::screens::FrmMultiPlayer"},
     {"PartyLeader", "vx::RulesPartyLeader"},
     {"PartyPanes", "vx::screens::MainWindowScreens"},
     {"PictureHooks", "vx::GraphicPictureHooks"},

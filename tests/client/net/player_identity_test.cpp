@@ -7,8 +7,11 @@
 #include "client/data/sec_library.hpp"
 #include "client/foundation/fixed_seed.hpp"
 #include "client/foundation/game_state.hpp"
+#include "client/foundation/message_units.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/net/connection_state.hpp"
+#include "client/net/message_reader.hpp"
+#include "client/net/server_handlers.hpp"
 #include "platform/registry/registry.hpp"
 #include "platform/vbrt/files.hpp"
 #include "tests/support/param_name.hpp"
@@ -354,6 +357,32 @@ TEST_F(IdentityFile, ThePasswordIsKeptScrambled) {
     // The log-in's text names every byte in hexadecimal digits.
     EXPECT_EQ(vx::LoginPasswordText(u"\x1234\x00FF"), "3412FF00");
     EXPECT_EQ(vx::NetState().mpPlayerPassword, vx::LoginPasswordText(kept));
+}
+
+// The server's description names the selected entry, until a server that knows its own
+// connect address has named one.
+TEST_F(IdentityFile, TheServersDescriptionNamesTheSelectedEntry) {
+    vx::AppendAddress("a:1");
+    vx::AppendAddress("b:2");
+    vx::AddressBookData().SelectedAddressIndex = 1;
+    const auto answer = [](const std::string& name, const std::string& connectAddress) {
+        vx::ServerInfo info;
+        vx::AssignFixed(info.ServerName, name, 64);
+        if (!connectAddress.empty()) vx::AssignFixed(info.ConnectAddress, connectAddress, 128);
+        std::u16string payload = u"0~!:" + vx::BytesToUnits(vx::ServerInfoWireImage(info));
+        vx::MessageReader message(payload);
+        vx::ProcessServerInfo(message);
+    };
+    answer("First", "");
+    EXPECT_EQ(vx::GetAddressString(1), "[First] b:2 ~LAN");
+    EXPECT_FALSE(vx::AddressBookData().ServerEntryNamed);
+    answer("Second", "10.0.0.1:26000");
+    EXPECT_EQ(vx::GetAddressString(1), "[Second] b:2 ~LAN");
+    EXPECT_TRUE(vx::AddressBookData().ServerEntryNamed);
+    answer("Third", "10.0.0.1:26000");
+    EXPECT_EQ(vx::GetAddressString(1), "[Second] b:2 ~LAN");
+    EXPECT_EQ(vx::TrimTrailingBlanks(vx::NetState().CurrentServerInfo.ServerName), "Third");
+    EXPECT_EQ(vx::GetAddressString(0), "[NONAME] a:1 ~LAN");
 }
 
 } // namespace

@@ -174,6 +174,22 @@ TEST_F(MultiplayerWindow, AFirstOpeningRefusesANameThatBreaksMessagesThenTakesTh
     EXPECT_NE(vx::AddressBookData().password, u"secret");
 }
 
+TEST_F(MultiplayerWindow, ANewOpeningStartsFromTheFile) {
+    window.Load();
+    ASSERT_EQ(window.Tag(), "X");
+    window.Unload();
+    Open();
+    EXPECT_EQ(window.Tag(), "");
+    window.AddMessage("a line of the last opening");
+    boxes.inputs = {"unsaved:1"};
+    Press(FrmMultiPlayer::kAddAddress);
+    Press(FrmMultiPlayer::kClose);
+    window.Load();
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(window.lstServers.ListCount(), 0);
+    EXPECT_EQ(vx::AddressBookData().AddressBookCount, 0);
+}
+
 TEST_F(MultiplayerWindow, ChangingTheNameKeepsItOnAnEmptyAnswer) {
     Open();
     boxes.inputs = {"", ""};
