@@ -155,23 +155,15 @@ FrmMultiPlayer::FrmMultiPlayer(std::function<void(const std::string&)> parseMess
         }
     };
     lstMessages.OnDblClick = [this] { lstMessages.Clear(); };
+    // A row chosen is pinged: on its Click, which comes once the row is selected (a mouse
+    // press is seen before the list selects the row under it).
     lstServers.OnClick = [this] {
         SetMasterListActive(false);
         AddressBookData().SelectedAddressIndex = lstServers.ListIndex();
         UpdateControls();
+        PingSelectedRow();
     };
     lstServers.OnGotFocus = [this] { SetMasterListActive(false); };
-    lstServers.OnMouseDown = [this](int, int, float, float) {
-        try {
-            if (!HasSelection(lstServers)) return;
-            const int row = lstServers.ListIndex();
-            const auto& book = AddressBookData().AddressBook;
-            if (row < static_cast<int>(book.size()))
-                PingServer(ExtractNullString(book[static_cast<std::size_t>(row)].Address), row);
-        } catch (const std::exception& error) {
-            ReportError(ErrorReportTextAt(AsRuntimeError(error).description(), "frmMultiPlayer:MouseDown"));
-        }
-    };
     panCommand.Handle(&forms::Visual::OnClick, [this](int index) { CommandClick(index); });
     panCommand.Handle(&forms::Visual::OnMouseEnter, [this](int index) {
         RunReported(kForm, "panCommand_MouseEnter", [&] {
@@ -194,6 +186,18 @@ FrmMultiPlayer::FrmMultiPlayer(std::function<void(const std::string&)> parseMess
 
 bool FrmMultiPlayer::Loaded() {
     return forms::Form::Loaded();
+}
+
+void FrmMultiPlayer::PingSelectedRow() {
+    try {
+        if (!HasSelection(lstServers)) return;
+        const int row = lstServers.ListIndex();
+        const auto& book = AddressBookData();
+        if (row < book.AddressBookCount)
+            PingServer(ExtractNullString(book.AddressBook[static_cast<std::size_t>(row)].Address), row);
+    } catch (const std::exception& error) {
+        ReportError(ErrorReportTextAt(AsRuntimeError(error).description(), "frmMultiPlayer:MouseDown"));
+    }
 }
 
 void FrmMultiPlayer::SetMasterListActive(bool active) {

@@ -77,6 +77,7 @@ class FrmMultiPlayer : public forms::Form, public MultiplayerWindowLink {
     void ConnectTimer();
     void MessageKeyDown(int& keyCode);
     void SetMasterListActive(bool active);
+    void PingSelectedRow();
 
     std::function<void(const std::string&)> parseMessage_;
     bool masterListActive_ = false;

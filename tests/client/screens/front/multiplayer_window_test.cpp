@@ -17,6 +17,7 @@
 #include "client/net/connection_state.hpp"
 #include "client/net/multiplayer_client.hpp"
 #include "client/net/player_identity.hpp"
+#include "client/net/server_ping.hpp"
 #include "client/screens/main/network_events.hpp"
 #include "platform/forms/input.hpp"
 #include "platform/registry/registry.hpp"
@@ -33,6 +34,11 @@
 #include "tests/support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <filesystem>
 
@@ -104,11 +110,16 @@ class MultiplayerWindow : public testing::Test {
         vx::SetClientControl(&control);
         vx::SetFixedSeed(std::nullopt);
         vxtest::InstallOwnServices();
+        vx::SetEchoControl(&pingEcho);
     }
     void TearDown() override {
         if (window.Loaded()) window.Unload();
         control.SetConnected(false);
         vx::SetClientControl(nullptr);
+        vx::SetEchoControl(nullptr);
+        pingEcho.SetActive(false);
+        for (int fd : farEnds)
+            ::close(fd);
         vb::UseSystemClock();
         vb::CloseAllFiles();
         vx::ResetGameState();
@@ -136,6 +147,21 @@ class MultiplayerWindow : public testing::Test {
     vx::ScopedService<vx::ErrorReporter> reporterSlot{reporter};
     tcp::TcpClient control;
     tcp::IcmpEcho echo;
+    // The echo control the pings go out on: its requests' hosts recorded, nothing sent.
+    std::vector<std::uint32_t> pinged;
+    std::vector<int> farEnds;
+    tcp::IcmpEcho pingEcho{
+        tcp::EchoSocketCalls{[this] {
+                                 int pair[2];
+                                 if (::socketpair(AF_UNIX, SOCK_DGRAM | SOCK_NONBLOCK, 0, pair) != 0)
+                                     return -errno;
+                                 farEnds.push_back(pair[1]);
+                                 return pair[0];
+                             },
+                             [this](int, std::uint32_t ipv4, std::span<const std::uint8_t>) {
+                                 pinged.push_back(ipv4);
+                                 return 0;
+                             }}};
     forms::Form host{"frmHost"};
     forms::Label pingLabel{host, "lblPing"};
     vx::screens::MainWindowNetwork network{pingLabel, control, echo};
@@ -483,6 +509,20 @@ TEST_P(MasterWithoutServers, NoneReturned) {
 INSTANTIATE_TEST_SUITE_P(Answers, MasterWithoutServers,
                          testing::ValuesIn(std::vector<SilentCase>{{"EmptyList", false}, {"Silent", true}}),
                          vxtest::ParamName());
+
+TEST_F(MultiplayerWindow, ChoosingARowPingsThatEntrysHost) {
+    Open();
+    vx::AppendAddress("127.0.0.1:26000", "Near");
+    vx::AppendAddress("127.0.0.2:26000", "Other");
+    window.UpdateAddressList();
+    const float rowHeight = window.lstServers.Height() / 8;
+    forms::input::Click(window.lstServers, forms::vbLeftButton, 200, rowHeight * 1.5f);
+    ASSERT_EQ(window.lstServers.ListIndex(), 1) << "the click did not reach the second row";
+    EXPECT_EQ(pinged, std::vector<std::uint32_t>{0x7F000002u});
+    EXPECT_EQ(vx::NetState().ping.target, 1);
+    EXPECT_EQ(vx::AddressBookData().SelectedAddressIndex, 1);
+    EXPECT_TRUE(reporter.reports.empty());
+}
 
 TEST_F(MultiplayerWindow, APingReplyShowsInTheLabelAndItsRow) {
     Open();
