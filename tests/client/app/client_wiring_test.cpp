@@ -75,7 +75,8 @@
 #include "client/startup/renderer_library.hpp"
 #include "client/systems/lifecycle_state.hpp"
 #include "client/systems/system_install.hpp"
-#include "platform/vbrt/folders.hpp"
+#include "platform//vbrt/folders.hpp"
+#include "platform/forms/form.hpp"
 #include "platform/vbrt/vb_error.hpp"
 #include "platform/winapi/path_lookup.hpp"
 #include "tests/client/foundation/foundation_fixture.hpp"
@@ -138,6 +139,7 @@ const std::vector<SlotImplementation> kSlotImplementations = {
     {"MonsterView", "vx::BridgeMonsterView"},
     {"MultiplayerConnection", "vx::NetConnection"},
     {"MultiplayerHooks", "vx::MultiplayerClient"},
+    {"MultiplayerWindowLink", "vx::screens::FrmMultiPlayer"},
     {"PartyLeader", "vx::RulesPartyLeader"},
     {"PartyPanes", "vx::screens::MainWindowScreens"},
     {"PictureHooks", "vx::GraphicPictureHooks"},
@@ -573,7 +575,10 @@ const std::vector<std::pair<const char*, std::function<void()>>> kStandIns = {
          EXPECT_FALSE(vx::TrySendToServer(50, {vx::MessageField::Text("x")}));
          EXPECT_EQ(vx::Multiplayer().OwnUserNumber(), -1);
          EXPECT_FALSE(vx::Multiplayer().ProcessClientQueue());
-         EXPECT_EQ(vx::Multiplayer().MultiplayerWindow(), nullptr);
+         // The multiplayer window is there for the menu to open, and not loaded.
+         forms::Form* window = vx::Multiplayer().MultiplayerWindow();
+         ASSERT_NE(window, nullptr);
+         EXPECT_FALSE(window->Loaded());
      }},
     {"the users link is a client without a connection",
      [] {
