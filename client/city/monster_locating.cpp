@@ -4,11 +4,11 @@
 #include "client/data/record_codec.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
-#include "client/foundation/maze_hooks.hpp"
 #include "client/foundation/ui_codes.hpp"
 #include "client/foundation/utilities.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_state.hpp"
+#include "client/maze/party_in_view.hpp"
 #include "client/monsters/group_definition_fields.hpp"
 #include "client/monsters/group_generation.hpp"
 #include "client/monsters/group_regeneration.hpp"
@@ -249,7 +249,7 @@ bool Locate(const LocatingCaster& caster, bool& result) {
     }
     SetPointer(0);
     AskMessageBox(text, kInformation, "Locate Monster");
-    if (!caster.SeerMode()) MazeRules().mazValidateLevel(*caster.character);
+    if (!caster.SeerMode()) mazValidateLevel(*caster.character);
     result = true;
     return true;
 }

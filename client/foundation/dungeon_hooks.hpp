@@ -65,8 +65,6 @@ class DungeonHooks {
     virtual void SetBreathGaugeFill(int /*percent*/) {}
     virtual bool BreathGaugeVisible() { return false; }
     virtual void ShowBreathGauge(bool /*visible*/) {}
-    // timCombat's interval in ms.
-    virtual void SetCombatTimerInterval(int /*ms*/) {}
     // The chest panel (picTrap) and its controls. Images take a "UI" graphic by number.
     enum ChestControl : int {
         kChestPanel = 0,

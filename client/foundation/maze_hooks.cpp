@@ -22,9 +22,6 @@ void MazeHooks::ProcessPortalSeal() {
 int MazeHooks::DeepestLevelReached() {
     MazeNotAvailable();
 }
-int MazeHooks::QVCurrentPosition(int, int, int) {
-    MazeNotAvailable();
-}
 int MazeHooks::CellModifierOfKind(int, int, int, int) {
     MazeNotAvailable();
 }

@@ -1,4 +1,5 @@
-// The maze rules as the layers below the maze reach them.
+// The maze rules as the layers below the maze reach them (the rules and the records); the
+// maze itself and every folder above it call the maze's own functions.
 #pragma once
 
 #include <array>
@@ -31,8 +32,6 @@ class MazeHooks {
     virtual void ProcessPortalSeal();
     // The deepest dungeon level the party has reached (automap record 2).
     virtual int DeepestLevelReached();
-    // The cell number within its level (QVCurrentPosition).
-    virtual int QVCurrentPosition(int x, int z, int level);
     // The list index of a modifier of `kind` among the cell's modifiers (GetModifiers, then
     // QVCheckForModifier); -1 when none.
     virtual int CellModifierOfKind(int kind, int x, int z, int level);

@@ -65,4 +65,8 @@ std::int16_t ReadAutomapLevel(int record) {
     }
 }
 
+std::int16_t DeepestLevelReached() {
+    return ReadAutomapLevel(kAutomapFirstArrival);
+}
+
 } // namespace vx

@@ -21,5 +21,7 @@ std::int16_t GetAutomapRecord(int record);
 void PutAutomapRecord(int record, std::int16_t value);
 // The Integer of the record, opening the file first; 0 when it cannot be read.
 std::int16_t ReadAutomapLevel(int record);
+// The deepest level whose first arrival was recorded (record 2); 0 when it cannot be read.
+std::int16_t DeepestLevelReached();
 
 } // namespace vx

@@ -8,6 +8,7 @@
 #include "client/foundation/front_end_hooks.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/program_flags.hpp"
+#include "client/maze/automap_file.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_files.hpp"
 #include "client/maze/maze_object_index.hpp"
@@ -214,7 +215,7 @@ void qvmazPlaceItem(MazeItemPlace& place, std::int16_t itemNumber, std::int16_t 
     };
     RunAndCatch(report, [&] {
         MazeState& m = Maze();
-        const std::int16_t deepest = services.DeepestLevelReached();
+        const std::int16_t deepest = ReadAutomapLevel(kAutomapDeepestEntered);
         std::int16_t requested = itemNumber;
         for (int pass = 0; pass < kMaxPasses; ++pass, requested = 0) {
             const std::int64_t clock = services.PlayClock();

@@ -5,6 +5,7 @@
 
 #include "client/data/secured_io.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/maze/dungeon_file.hpp"
 #include "platform/vbrt/strings.hpp"
 
 namespace vx {
@@ -249,6 +250,16 @@ std::int16_t QVCheckForModifier(std::int16_t kind, std::span<const CellModifier>
     for (std::size_t i = 0; i < modifiers.size() && i <= static_cast<std::size_t>(kIntegerMax); ++i)
         if (modifiers[i].kind == kind) return static_cast<std::int16_t>(i);
     return -1;
+}
+
+std::int16_t CellModifierOfKind(std::int16_t kind, std::int16_t column, std::int16_t row,
+                                std::int16_t level) {
+    const std::int16_t cell = QVCurrentPosition(column, row, level);
+    if (cell <= 0) return -1;
+    std::vector<CellModifier> modifiers;
+    std::vector<std::int32_t> ids;
+    GetModifiers(level, modifiers, ids, cell);
+    return QVCheckForModifier(kind, modifiers);
 }
 
 std::int16_t GetModifierIdByKind(std::int16_t kind, std::span<const CellModifier> modifiers) {

@@ -56,6 +56,9 @@ std::int16_t RemoveModifier(std::int16_t level, std::int16_t n, std::int16_t cel
 
 // Position of the first modifier of `kind`, -1 if none.
 std::int16_t QVCheckForModifier(std::int16_t kind, std::span<const CellModifier> modifiers);
+// Position of the first modifier of `kind` among the position's cell's modifiers (GetModifiers,
+// then QVCheckForModifier); -1 when none or outside the dungeon.
+std::int16_t CellModifierOfKind(std::int16_t kind, std::int16_t column, std::int16_t row, std::int16_t level);
 // Pool index of the first modifier of `kind`, 0 if none.
 std::int16_t GetModifierIdByKind(std::int16_t kind, std::span<const CellModifier> modifiers);
 // Position of the first object of object kind `kind`, -1 if none.

@@ -1,7 +1,5 @@
 #include "client/maze/maze_rules.hpp"
 
-#include <vector>
-
 #include "client/maze/automap_file.hpp"
 #include "client/maze/cell_entry.hpp"
 #include "client/maze/dungeon_file.hpp"
@@ -12,12 +10,12 @@
 #include "client/maze/perception.hpp"
 #include "client/maze/vertical_moves.hpp"
 #include "client/maze/walls_and_doors.hpp"
-#include "client/rules/game_users.hpp"
 #include "platform/vbrt/vb_error.hpp"
 
 namespace vx {
 namespace {
 
+// The slot takes Long arguments; the maze's functions take Integers.
 std::int16_t AsInteger(int v) {
     const auto i = static_cast<std::int16_t>(v);
     if (i != v) vb::Raise(vb::ErrOverflow);
@@ -39,7 +37,7 @@ void MazeDataRules::ProcessPortalSeal() {
 }
 
 int MazeDataRules::DeepestLevelReached() {
-    return ReadAutomapLevel(kAutomapFirstArrival);
+    return vx::DeepestLevelReached();
 }
 
 void MazeDataRules::mazRefreshView() {
@@ -47,21 +45,23 @@ void MazeDataRules::mazRefreshView() {
 }
 
 void MazeDataRules::QVmazLookAround() {
-    int fill = 0;
-    vx::QVmazLookAround(fill, 0);
+    vx::QVmazLookAround();
+}
+
+void MazeDataRules::QVSetCharSight(int index) {
+    vx::QVSetCharSight(index);
+}
+
+void MazeDataRules::QVSetHeightOffset(int index) {
+    vx::QVSetHeightOffset(index);
+}
+
+void MazeDataRules::mazValidateLevel(int index) {
+    vx::mazValidateLevel(index);
 }
 
 void MazeDataRules::QVmazPerceiveSquare(int kind, int sure) {
     vx::QVmazPerceiveSquare(kind, sure);
-}
-void MazeDataRules::QVSetCharSight(int index) {
-    vx::QVSetCharSight(index);
-}
-void MazeDataRules::QVSetHeightOffset(int index) {
-    vx::QVSetHeightOffset(index);
-}
-void MazeDataRules::mazValidateLevel(int index) {
-    vx::mazValidateLevel(index);
 }
 
 int MazeDataRules::GetCellGroup(int x, int z, int level) {
@@ -78,17 +78,8 @@ void MazeDataRules::SetCellState(int cellIndex, int state) {
     cells[static_cast<std::size_t>(cellIndex)].words[WordState] = AsInteger(state);
 }
 
-int MazeDataRules::QVCurrentPosition(int x, int z, int level) {
-    return vx::QVCurrentPosition(AsInteger(x), AsInteger(z), AsInteger(level));
-}
-
 int MazeDataRules::CellModifierOfKind(int kind, int x, int z, int level) {
-    const std::int16_t cell = vx::QVCurrentPosition(AsInteger(x), AsInteger(z), AsInteger(level));
-    if (cell <= 0) return -1;
-    std::vector<CellModifier> modifiers;
-    std::vector<std::int32_t> ids;
-    GetModifiers(AsInteger(level), modifiers, ids, cell);
-    return QVCheckForModifier(AsInteger(kind), modifiers);
+    return vx::CellModifierOfKind(AsInteger(kind), AsInteger(x), AsInteger(z), AsInteger(level));
 }
 
 bool MazeDataRules::CheckMazeItem(int itemId, std::array<int, 3>& place) {

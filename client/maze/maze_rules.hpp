@@ -1,6 +1,6 @@
-// The maze data the other subsystems reach through MazeRules(): cells, cell groups,
-// modifiers and the home places of one-of-a-kind items, answered from the loaded maze
-// tables, and the movement rules.
+// The maze as the rules and the records reach it through MazeRules(): cells, cell groups,
+// modifiers, the home places of one-of-a-kind items and the movement rules, each answered by
+// the maze's own function. The maze and the folders above it call those functions directly.
 #pragma once
 
 #include "client/foundation/maze_hooks.hpp"
@@ -12,7 +12,6 @@ class MazeDataRules : public MazeHooks {
     int GetCellGroup(int x, int z, int level) override;
     int QVCurrentDataPosition(int x, int z, int level) override;
     void SetCellState(int cellIndex, int state) override;
-    int QVCurrentPosition(int x, int z, int level) override;
     int CellModifierOfKind(int kind, int x, int z, int level) override;
     bool CheckMazeItem(int itemId, std::array<int, 3>& place) override;
     bool AddItemObjectToMaze(int tableIndex, int column, int row, int level) override;

@@ -2,7 +2,6 @@
 
 #include "client/data/game_tables.hpp"
 #include "client/foundation/main_loop.hpp"
-#include "client/maze/automap_file.hpp"
 #include "client/rules/game_time.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_tables.hpp"
@@ -21,10 +20,6 @@ std::string MazeServices::ItemClassName(int) {
 
 void MazeServices::qvHalt(float seconds) {
     vx::qvHalt(seconds);
-}
-
-std::int16_t MazeServices::DeepestLevelReached() {
-    return ReadAutomapLevel(kAutomapDeepestEntered);
 }
 
 int MazeServices::FindItemIndex(std::int16_t number) {

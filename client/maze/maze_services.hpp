@@ -1,5 +1,5 @@
-// What the maze tables use of other subsystems (party, items, records, automap, main
-// window, multiplayer window) beyond the data layer's services. The program installs
+// What the maze tables use of other subsystems (party, items, records, main window,
+// multiplayer window) beyond the data layer's services. The program installs
 // an implementation that forwards to them; the defaults stand for "not wired": an
 // empty item table, nothing found, a clock that stands, and displays that show
 // nothing. None of them claims a success that did not happen.
@@ -30,8 +30,6 @@ class MazeServices {
     virtual std::int16_t ActiveCharacterMazeLevel() { return 0; }
     // Main window: seconds of play, Currency (x10000).
     virtual std::int64_t PlayClock() { return 0; }
-    // Automap file: the deepest level reached (its third record); 0 when it cannot be read.
-    virtual std::int16_t DeepestLevelReached();
 
     // Item table and item classes.
     virtual int ItemCount() { return 0; }

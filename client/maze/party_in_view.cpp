@@ -258,15 +258,6 @@ std::int16_t mazValidateLevel(int index) {
     }
 }
 
-void mazSetDungeonCombatInterval() {
-    try {
-        if (Party().Member(Party().ActiveCharacter).MazeLevel > 0)
-            DungeonScreen().SetCombatTimerInterval(1000);
-    } catch (const std::exception&) {
-        // Without a dungeon screen the combat timer keeps its interval.
-    }
-}
-
 std::int16_t mazGetCharCellNumber(int index) {
     try {
         const CharacterRecord& m = Party().Member(index);

@@ -23,8 +23,6 @@ std::int16_t qvmazCheckGroupChange();
 // Repairs the member's level (outside the dungeon: 1) and opens the automap file (a box
 // when that fails). -1; 0 only when an error ends it.
 std::int16_t mazValidateLevel(int index);
-// The dungeon screen's combat interval becomes 1000 ms while the active character is in the maze.
-void mazSetDungeonCombatInterval();
 // The cell number of the member's column and row on the leader's level.
 std::int16_t mazGetCharCellNumber(int index);
 

@@ -344,6 +344,11 @@ std::int16_t QVmazLookAround(int& fillList, int bodiesOnly) {
     return result;
 }
 
+std::int16_t QVmazLookAround() {
+    int fill = 0;
+    return QVmazLookAround(fill, 0);
+}
+
 std::int16_t QVmazLookRoom() {
     RunReported("QVMazeModule", "QVmazLookRoom", [] {
         auto& state = Movement();
@@ -411,8 +416,7 @@ void QVCharIsLost(int index) {
 std::int16_t mazRefreshView() {
     MainWindow().UpdateInfo(true);
     QVmazPerceiveAhead();
-    int fill = 0;
-    QVmazLookAround(fill, 0);
+    QVmazLookAround();
     return 0;
 }
 

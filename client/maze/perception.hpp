@@ -21,6 +21,8 @@ std::int16_t QVmazPerceiveSquare(int kind, int sure, std::optional<int> column =
 // (`fillList`, cleared when the list is not refilled here), the main window's user list.
 // The dead count with `bodiesOnly`, else players plus dead; 0 when it is already running.
 std::int16_t QVmazLookAround(int& fillList, int bodiesOnly);
+// The look around after a move: players plus dead, the user list left as it is.
+std::int16_t QVmazLookAround();
 // Announces bodies and newcomers in the area. 0.
 std::int16_t QVmazLookRoom();
 // Tells the active character that it is lost.

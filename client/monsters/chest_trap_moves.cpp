@@ -8,14 +8,15 @@
 
 #include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/main_loop.hpp"
-#include "client/foundation/maze_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/service_slot.hpp"
+#include "client/maze/cell_entry.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_object_index.hpp"
 #include "client/maze/maze_state.hpp"
 #include "client/maze/maze_view.hpp"
 #include "client/maze/movement_state.hpp"
+#include "client/maze/party_in_view.hpp"
 #include "client/maze/perception.hpp"
 #include "client/monsters/chest_panel.hpp"
 #include "client/monsters/chest_traps.hpp"
@@ -112,10 +113,10 @@ bool Teleport(int opener, bool relayed) {
     if (party.UpperBound() == 0) {
         const CharacterRecord& lead = party.Member(0);
         Service<RendererExports>().VXVAction(kJumpFlash, 1);
-        MazeRules().QVUpdateVXVPosition(lead.MazeX, lead.MazeLevel, lead.MazeZ, lead.Facing);
+        QVUpdateVXVPosition(lead.MazeX, lead.MazeLevel, lead.MazeZ, lead.Facing);
         Service<RendererExports>().VXVInstantaneous();
-        MazeRules().QVmazCheckStep(lead.MazeLevel, 0);
-        MazeRules().mazRefreshView();
+        QVmazCheckStep(lead.MazeLevel, 0);
+        mazRefreshView();
     }
     EndOpening();
     return true;

@@ -11,6 +11,7 @@
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_object_index.hpp"
 #include "client/maze/maze_state.hpp"
+#include "client/maze/walls_and_doors.hpp"
 #include "client/presentation/view_bridge.hpp"
 
 namespace vx {
@@ -117,7 +118,7 @@ bool RegisterVXVData() {
             LoadingWindow().AdvanceStep();
             if (services.ConnectionDropped()) return false;
         }
-        if (services.StoryIndexReached(12345)) services.ProcessPortalSeal();
+        if (services.StoryIndexReached(12345)) ProcessPortalSeal();
         state.DungeonRegistering = false;
         state.DungeonRegistered = true;
         if (services.FirstDungeonLoad().empty()) {

@@ -45,7 +45,6 @@ class ViewBridgeServices {
     virtual void ResetMonsterGroups() {}
     // qvCheckStoryIndex(entry); false while the story index is not available.
     virtual bool StoryIndexReached(int entry);
-    virtual void ProcessPortalSeal();
     // The registry value FirstDungeonLoad of the client's key.
     virtual std::string FirstDungeonLoad();
     virtual void SetFirstDungeonLoad(const std::string& value);

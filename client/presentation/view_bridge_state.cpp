@@ -6,7 +6,6 @@
 #include "client/foundation/game_state.hpp"
 #include "client/foundation/main_loop.hpp"
 #include "client/foundation/main_window_hooks.hpp"
-#include "client/foundation/maze_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/maze/maze_object_index.hpp"
@@ -61,9 +60,6 @@ bool ViewBridgeServices::StoryIndexReached(int entry) {
     } catch (const vb::RuntimeError&) {
         return false;
     }
-}
-void ViewBridgeServices::ProcessPortalSeal() {
-    MazeRules().ProcessPortalSeal();
 }
 std::string ViewBridgeServices::FirstDungeonLoad() {
     return ReadSetting("FirstDungeonLoad");

@@ -106,9 +106,6 @@ class RecordingDungeon : public vx::DungeonHooks, public CallJournal {
         calls.push_back("ShowBreathGauge " + std::to_string(visible ? 1 : 0));
         breathVisible = visible;
     }
-    void SetCombatTimerInterval(int ms) override {
-        calls.push_back("SetCombatTimerInterval " + std::to_string(ms));
-    }
     bool ChestControlVisible(int control) override { return chestVisible[control]; }
     void SetChestControlVisible(int control, bool visible) override {
         calls.push_back("SetChestControlVisible " + std::to_string(control) + " " +

@@ -5,8 +5,8 @@
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/loading_window_hooks.hpp"
 #include "client/foundation/main_window_hooks.hpp"
-#include "client/foundation/maze_hooks.hpp"
 #include "client/foundation/screen_focus.hpp"
+#include "client/maze/party_in_view.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/powers_and_timers.hpp"
 #include "client/screens/dungeon/frm_dungeon_main.hpp"
@@ -47,7 +47,7 @@ void charLoadCharacterWindows() {
         if (auto* window = dynamic_cast<FrmDungeonMain*>(dungeon.Form()))
             if (auto* main = MainWindow().MainForm()) window->SetMainBackground(main->GetPicture());
         const auto& first = party.Member(0);
-        MazeRules().QVUpdateVXVPosition(first.MazeX, first.MazeLevel, first.MazeZ, first.Facing);
+        QVUpdateVXVPosition(first.MazeX, first.MazeLevel, first.MazeZ, first.Facing);
     });
 }
 

@@ -4,12 +4,12 @@
 #include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/front_end_hooks.hpp"
 #include "client/foundation/game_boxes.hpp"
-#include "client/foundation/maze_hooks.hpp"
 #include "client/foundation/message_log_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/service_slot.hpp"
 #include "client/foundation/sound_services.hpp"
 #include "client/foundation/ui_codes.hpp"
+#include "client/maze/cell_entry.hpp"
 #include "client/maze/maze_items.hpp"
 #include "client/maze/maze_object_index.hpp"
 #include "client/maze/movement_state.hpp"
@@ -102,7 +102,7 @@ void PlayKeys::TakeItem() {
         if (uniqueness != kItemStaysInMaze)
             QVRemoveItemFromMaze(itemId, leader.MazeX, leader.MazeZ, leader.MazeLevel);
     }
-    MazeRules().QVmazCheckStep(leader.MazeLevel, -1);
+    QVmazCheckStep(leader.MazeLevel, -1);
 }
 
 void PlayKeys::Suicide() {

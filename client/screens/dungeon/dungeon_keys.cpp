@@ -1,15 +1,17 @@
 // The dungeon's key table (qvcharProcessKeyD) with its movement and camera keys: the camera
 // tilted or turned for a look, the party turned, stepped and taken up or down a level.
 #include "client/foundation/error_report.hpp"
-#include "client/foundation/maze_hooks.hpp"
 #include "client/foundation/message_log_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/renderer_bridge.hpp"
 #include "client/foundation/renderer_exports.hpp"
 #include "client/foundation/service_slot.hpp"
 #include "client/foundation/sound_services.hpp"
+#include "client/maze/cell_entry.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/movement_common.hpp"
+#include "client/maze/party_in_view.hpp"
+#include "client/maze/perception.hpp"
 #include "client/maze/vertical_moves.hpp"
 #include "client/maze/walls_and_doors.hpp"
 #include "client/monsters/chest_opening.hpp"
@@ -169,7 +171,7 @@ void PlayKeys::Turn(int keyCode, int shift) {
     } else {
         facing = static_cast<std::int16_t>(facing - 2 < 1 ? facing + 2 : facing - 2);
     }
-    MazeRules().mazRefreshView();
+    mazRefreshView();
     Service<RendererExports>().VXVMovePlayer(code);
     AnnounceMove();
     // Shift turns and walks on in one key.
@@ -184,7 +186,7 @@ void PlayKeys::StepForward() {
     if (monCheckStepBlocked()) return;
     if (QVmazTakeStairs(0) != 0) {
         if (leader.MazeLevel == 0) return;
-        MazeRules().QVUpdateVXVPosition(leader.MazeX, leader.MazeLevel, leader.MazeZ, leader.Facing);
+        QVUpdateVXVPosition(leader.MazeX, leader.MazeLevel, leader.MazeZ, leader.Facing);
     } else if (QVmazGetAheadWall(0, 1) != 0) {
         Bump();
     } else if (QVmazLeaveCharsBehind() != 0) {
@@ -192,10 +194,10 @@ void PlayKeys::StepForward() {
         monRouseOnStep(group);
         if (prevStepX_ != leader.MazeX || prevStepY_ != leader.MazeZ) {
             AnnounceMove();
-            MazeRules().QVmazCheckStep(leader.MazeLevel, 0);
+            QVmazCheckStep(leader.MazeLevel, 0);
             // The first level's stairs up take the party into the city as it steps onto them:
             // no maze is left to look at.
-            if (leader.MazeLevel > 0) MazeRules().mazRefreshView();
+            if (leader.MazeLevel > 0) mazRefreshView();
         }
     }
     CopyFacing();

@@ -7,7 +7,6 @@
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/graphic_helpers.hpp"
 #include "client/foundation/main_window_hooks.hpp"
-#include "client/foundation/maze_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/renderer_bridge.hpp"
 #include "client/foundation/renderer_exports.hpp"
@@ -22,6 +21,8 @@
 #include "client/maze/maze_view.hpp"
 #include "client/maze/movement_state.hpp"
 #include "client/maze/party_in_view.hpp"
+#include "client/maze/perception.hpp"
+#include "client/maze/vertical_moves.hpp"
 #include "client/monsters/group_encounters.hpp"
 #include "client/presentation/view_bridge.hpp"
 #include "client/rules/active_character.hpp"
@@ -58,6 +59,7 @@ constexpr const char* kModule = "frmDungeonMain";
 constexpr int kBreathing = 7;
 constexpr int kCompanionSlots = 5;
 constexpr int kActionStatusEntering = 1, kActionStatusInDungeon = 2;
+constexpr int kCombatIntervalMs = 1000;
 constexpr int kDungeonStatusCode = 50;
 constexpr int kEnteredMoveCode = 11;
 constexpr int kHighRenderPriority = 3;
@@ -282,7 +284,10 @@ bool FrmDungeonMain::EnterSteps() {
         party.CombatActions[m].ItemSlot = -1;
     }
     SetCurrentForm(this);
-    mazSetDungeonCombatInterval();
+    // The combat rounds come once a second while the active character stands in the maze.
+    if (party.ActiveCharacter >= 0 && party.ActiveCharacter <= party.UpperBound() &&
+        party.Member(party.ActiveCharacter).MazeLevel > 0)
+        timCombat.SetInterval(kCombatIntervalMs);
     ResetCellEntryForDungeon();
     party.CombatActions.at(static_cast<std::size_t>(party.ActiveCharacter)).TargetGroup = -1;
     auto& layout = ScreenLayout()[kDungeonLayoutEntry];
@@ -314,9 +319,8 @@ bool FrmDungeonMain::EnterSteps() {
     }
     {
         auto& leader = party.Member(0);
-        leader.CellGroup = Int16(
-            leader.MazeLevel == 0 ? -1
-                                  : MazeRules().GetCellGroup(leader.MazeX, leader.MazeZ, leader.MazeLevel));
+        leader.CellGroup =
+            Int16(leader.MazeLevel == 0 ? -1 : GetCellGroup(leader.MazeX, leader.MazeZ, leader.MazeLevel));
         const auto& active = party.Member(party.ActiveCharacter);
         if (active.CarriedCharacter >= 4) UpdateCarriedCharacter(active.CarriedCharacter - 4, 0, 0);
     }
@@ -327,8 +331,8 @@ bool FrmDungeonMain::EnterSteps() {
         qvcahrIsNotDead(0);
     if (party.Member(0).MazeLevel == 0) return false;
     RulesEnvironment& environment = RequiredEnvironment("frmDungeonMain");
-    MazeRules().QVSetCharSight(party.ActiveCharacter);
-    MazeRules().QVSetHeightOffset(party.ActiveCharacter);
+    QVSetCharSight(party.ActiveCharacter);
+    QVSetHeightOffset(party.ActiveCharacter);
     playerPosition_ = ViewPosition(party.Member(0));
     environment.monCheckGroupInfo(party.Member(0).CellGroup, playerPosition_);
     if (main_ != nullptr) main_->QVActivateDataSection(1, 1);
@@ -350,7 +354,7 @@ bool FrmDungeonMain::EnterSteps() {
                 timCombat.SetEnabled(true);
             }
         }
-        MazeRules().QVmazLookAround();
+        QVmazLookAround();
     }
     for (const auto& [key, user] : GameUsersData().users)
         if (user.Group() >= 0) Users().CreatePlayerObject(key);

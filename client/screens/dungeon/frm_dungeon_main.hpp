@@ -151,7 +151,6 @@ class FrmDungeonMainHooks : public DungeonHooks {
     void SetBreathGauge(float full, int percent) override;
     void SetCombatTimer(bool enabled) override { form_.timCombat.SetEnabled(enabled); }
     bool CombatTimerEnabled() override { return form_.timCombat.Enabled(); }
-    void SetCombatTimerInterval(int ms) override { form_.timCombat.SetInterval(ms); }
     void ShowCombatLabel(bool visible) override { form_.lblCombat.SetVisible(visible); }
     void SetCombatLabelCaption(const std::string& caption) override { form_.lblCombat.SetCaption(caption); }
     void RefreshCombatLabel() override { form_.lblCombat.Refresh(); }

@@ -7,14 +7,15 @@
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/graphic_helpers.hpp"
-#include "client/foundation/maze_hooks.hpp"
 #include "client/foundation/message_log_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/renderer_exports.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/foundation/sound_services.hpp"
+#include "client/maze/automap_file.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_view.hpp"
+#include "client/maze/perception.hpp"
 #include "client/presentation/languages.hpp"
 #include "client/presentation/view_bridge.hpp"
 #include "client/rules/abilities.hpp"
@@ -207,7 +208,7 @@ bool FrmMain::QVActivateDataSection(int pane, int section) {
                 panes_->items.ShowAllItems();
                 imgItemSelection[2].SetTag("");
             }
-            if (section == 3) MazeRules().QVmazLookAround();
+            if (section == 3) QVmazLookAround();
         }
         picPaneHide[0].ZOrder(0);
         picPaneHide[1].ZOrder(0);
@@ -221,7 +222,7 @@ bool FrmMain::QVActivateDataSection(int pane, int section) {
 }
 
 bool FrmMain::StartAutomapPane() {
-    if (MazeRules().DeepestLevelReached() == 0) {
+    if (DeepestLevelReached() == 0) {
         MessageLog().qvcharMessage("You haven't been into the dungeon yet!", -1);
         return false;
     }

@@ -7,7 +7,6 @@
 #include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
-#include "client/foundation/maze_hooks.hpp"
 #include "client/foundation/message_log_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/sound_services.hpp"
@@ -129,7 +128,7 @@ void FrmMain::timMultiplayer_Timer() {
         [&] {
             if (timedOut || !Flags().InGame) return;
             QVmazLookRoom();
-            MazeRules().QVmazLookAround();
+            QVmazLookAround();
         },
         [&] {
             if (!timedOut) Multiplayer().CheckPartyLocation();

@@ -3,7 +3,7 @@
 #include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/graphic_helpers.hpp"
-#include "client/foundation/maze_hooks.hpp"
+#include "client/maze/perception.hpp"
 #include "client/presentation/character_sketches.hpp"
 #include "client/rules/abilities.hpp"
 #include "client/rules/active_character.hpp"
@@ -148,7 +148,7 @@ bool PartyPortraits::RemoveDeadMembers(bool& displayedRemoved) {
         if (party.ActiveCharacter > party.UpperBound())
             party.ActiveCharacter = static_cast<std::int16_t>(party.UpperBound());
         // The next member moved into this index: it is examined in the same pass.
-        MazeRules().QVmazLookAround();
+        QVmazLookAround();
     }
     return removed;
 }
@@ -166,8 +166,8 @@ bool PartyPortraits::modUpdatePartyList() {
         if (!Connected()) removed = RemoveDeadMembers(displayedRemoved);
         if (party.ActiveCharacter > party.UpperBound())
             party.ActiveCharacter = static_cast<std::int16_t>(party.UpperBound());
-        if (removed) MazeRules().mazRefreshView();
-        MazeRules().QVmazLookAround();
+        if (removed) mazRefreshView();
+        QVmazLookAround();
         if (displayedRemoved) qvmulSwitchChar(party.ActiveCharacter);
         if (party.ActiveCharacter > party.UpperBound())
             qvmulSwitchChar(0);
@@ -175,7 +175,7 @@ bool PartyPortraits::modUpdatePartyList() {
             qvmulSwitchChar(party.ActiveCharacter);
         if (party.Member(0).MazeLevel > 0) {
             Users().RebuildGameUsers();
-            MazeRules().QVmazLookAround();
+            QVmazLookAround();
         }
         modUpdatePartyInfo();
     });

@@ -10,10 +10,13 @@
 #include <vector>
 
 #include "client/city/monster_locating.hpp"
+#include "client/data/data_paths.hpp"
 #include "client/foundation/server_link.hpp"
 #include "client/records/record_replies.hpp"
 #include "tests/client/city/seer_fixture.hpp"
 #include "tests/support/param_name.hpp"
+#include "tests/support/small_maze.hpp"
+#include "tests/support/temp_dir.hpp"
 
 namespace {
 
@@ -23,6 +26,12 @@ class MonsterSearch : public vxtest::SeerFixture {
   protected:
     void SetUp() override {
         SeerFixture::SetUp();
+        // The party's automap file in a game system folder of its own: a search by spell in the
+        // maze checks the caster's level and opens the file.
+        savedFolders_ = vx::Folders();
+        vx::Folders().systemFolder = dir_.folder();
+        vx::Folders().currentSystemFolder = "Vexmor/";
+        vxtest::WriteAutomapFile(2);
         Kind(0, "Orc Chief", 3);
         Kind(1, "Orc", 2);
         Kind(2, "Goblin", 2, 3, 0, 10);
@@ -47,6 +56,14 @@ class MonsterSearch : public vxtest::SeerFixture {
         screens.answers.push_back(answer);
         return vx::modLocateMonster(vx::LocatingCaster{0, level});
     }
+    void TearDown() override {
+        vx::CloseAutomapFile();
+        vx::Folders() = savedFolders_;
+        SeerFixture::TearDown();
+    }
+
+    vxtest::TempDir dir_;
+    vx::DataFolders savedFolders_;
 };
 
 struct MatchCase {

@@ -1,17 +1,24 @@
 // The main loop and the event pump: the loop's own treatment of messages, the idle pass, the
-// order to enter the dungeon (dispatched first, acted on by the loop only), the pump's
-// options, pauses and running another program.
+// order to enter the dungeon (dispatched first, acted on by the loop only, the party's first
+// step run by the maze's own rules on a small real maze), the pump's options, pauses and
+// running another program.
 #include "client/data/system_state.hpp"
 #include "client/foundation/city_hooks.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/main_loop.hpp"
 #include "client/foundation/main_window_hooks.hpp"
-#include "client/foundation/maze_hooks.hpp"
 #include "client/foundation/message_log_hooks.hpp"
 #include "client/foundation/picture_hooks.hpp"
 #include "client/foundation/program_role.hpp"
+#include "client/maze/automap_file.hpp"
 #include "client/maze/dungeon_entry.hpp"
+#include "client/maze/maze_rules.hpp"
+#include "client/maze/movement_common.hpp"
+#include "client/maze/movement_state.hpp"
+#include "client/rules/game_users.hpp"
+#include "client/rules/rules_environment.hpp"
+#include "client/rules/rules_services.hpp"
 #include "platform/forms/controls.hpp"
 #include "platform/vbrt/dates.hpp"
 #include "platform/winapi/windows.hpp"
@@ -19,8 +26,10 @@
 #include "tests/support/param_name.hpp"
 #include "tests/support/recording_dungeon.hpp"
 #include "tests/support/recording_main_window.hpp"
+#include "tests/support/recording_renderer_bridge.hpp"
 #include "tests/support/recording_renderer_exports.hpp"
 #include "tests/support/recording_sound_services.hpp"
+#include "tests/support/small_maze.hpp"
 
 #include <array>
 #include <chrono>
@@ -46,23 +55,31 @@ class Connection : public vxtest::PumpDriver {
     void RefreshConnection() override { ++refreshes; }
 };
 
-// The city, the maze rules and the pictures, each call into the journal.
-class Screens : public vx::CityHooks, public vx::MazeHooks, public vx::PictureHooks {
+// The city and the pictures, each call into the journal.
+class Screens : public vx::CityHooks, public vx::PictureHooks {
   public:
     void DeactivateCity() override { Journal().push_back("DeactivateCity"); }
-    int GetCellGroup(int x, int z, int level) override {
-        Journal().push_back("GetCellGroup " + std::to_string(x) + "," + std::to_string(z) + "," +
-                            std::to_string(level));
-        return 17;
-    }
-    void QVUpdateVXVPosition(int x, int level, int z, int facing) override {
-        Journal().push_back("QVUpdateVXVPosition " + std::to_string(x) + "," + std::to_string(level) + "," +
-                            std::to_string(z) + "," + std::to_string(facing));
-    }
-    void QVmazCheckStep(int level, int flag) override {
-        Journal().push_back("QVmazCheckStep " + std::to_string(level) + "," + std::to_string(flag));
-    }
     void BltBackgroundToMDI() override { Journal().push_back("BltBackgroundToMDI"); }
+};
+
+// The monster groups of the small maze: none holds monsters, no companion needs air, and the
+// group whose area the party enters goes into the journal.
+class EmptyGroups : public vx::RulesEnvironment {
+  public:
+    int LastFetchedGroup() override { return 0; }
+    vx::MonsterSubGroup MonsInfo(int) override { return {}; }
+    void monCheckCompanionBreathing(int, int, int) override {}
+    void monCheckGroupInfo(int group, const std::array<float, 3>&) override {
+        Journal().push_back("monCheckGroupInfo " + std::to_string(group));
+    }
+};
+
+// The guild log's entries, into the journal.
+class GuildLog : public vx::RuleHooks {
+  public:
+    void qvcharWriteGuildLogEntry(int, int, const std::string& text) override {
+        Journal().push_back("guild log " + text);
+    }
 };
 
 // The lines put into the message log.
@@ -89,8 +106,20 @@ class MainLoopTest : public vxtest::FoundationTest {
         vx::InstallService<vx::MainWindowHooks>(&mainWindow);
         vx::InstallService<vx::DungeonHooks>(&dungeon);
         vx::InstallService<vx::CityHooks>(&screens);
-        vx::InstallService<vx::MazeHooks>(&screens);
         vx::InstallService<vx::PictureHooks>(&screens);
+        vx::InstallService<vx::RulesEnvironment>(&groups);
+        vx::InstallService<vx::RuleHooks>(&guildLog);
+        // One level of 5 x 10 open cells in group 1, its entrance cell (4, 9) in group 17, and
+        // the automap file of a party that has never been in the dungeon.
+        vxtest::LoadMaze(vxtest::SmallDungeon(1, 10, 5, 18));
+        for (auto& cell : vx::Maze().dungeon.cells)
+            cell.words[vx::WordGroup] = 1;
+        vx::CellAt(4, 9, 1).words[vx::WordGroup] = 17;
+        vxtest::WriteAutomapFile(0);
+        // A living leader, and its user, which the party's moves keep up to date.
+        vx::Party().Member(0).UserKey = 1;
+        vx::Party().Member(0).Hits = vx::Party().Member(0).MaxHits = 20;
+        vx::GameUsersData().users["1"].Key = "1";
         main.Load();
         g_mainProc =
             WindowProcFromLong(SetWindowLongA(main.hWnd(), GWL_WNDPROC, LongFromWindowProc(RecordingProc)));
@@ -107,6 +136,17 @@ class MainLoopTest : public vxtest::FoundationTest {
             if (winapi::PendingMessageCount() == 0) return;
         }
     }
+    // The journal's lines that begin with one of `prefixes`, in their order.
+    static std::vector<std::string> Only(const std::vector<std::string>& prefixes) {
+        std::vector<std::string> out;
+        for (const auto& e : Journal())
+            for (const auto& p : prefixes)
+                if (e.rfind(p, 0) == 0) {
+                    out.push_back(e);
+                    break;
+                }
+        return out;
+    }
     std::vector<std::string> Without(const std::string& left) const {
         std::vector<std::string> out;
         for (const auto& e : Journal())
@@ -116,13 +156,20 @@ class MainLoopTest : public vxtest::FoundationTest {
     HWND Main() const { return main.hWnd(); }
 
     vxtest::RecordingRendererExports renderer{Journal()};
+    vxtest::RecordingRendererBridge bridge{Journal()};
     vxtest::RecordingSoundServices sound{Journal()};
     vx::ScopedService<vx::RendererExports> rendererSlot{renderer};
+    vx::ScopedService<vx::RendererBridge> bridgeSlot{bridge};
     vx::ScopedService<vx::SoundServices> soundSlot{sound};
     Connection connection;
     vxtest::RecordingMainWindow mainWindow{Journal()};
     vxtest::RecordingDungeon dungeon{Journal()};
     Screens screens;
+    EmptyGroups groups;
+    GuildLog guildLog;
+    // The rules reach the maze through its slot.
+    vx::MazeDataRules mazeRules;
+    vx::ScopedService<vx::MazeHooks> mazeSlot{mazeRules};
     forms::MdiForm main{"frmMain"};
     vx::MazeDungeonEntry mazeEntry;
     vx::ScopedService<vx::DungeonEntry> entry{mazeEntry};
@@ -138,17 +185,32 @@ TEST_F(MainLoopTest, EnterDungeonIsDispatchedFirstThenThePartyEntersAtTheEntranc
     vx::System().LoadedSystemHeader = header;
     ASSERT_TRUE(PostMessageA(Main(), vx::EnterDungeonMessage, 0, 0));
     RunPasses();
-    EXPECT_EQ(
-        Without("ProcessClientQueue"),
-        (std::vector<std::string>{"main 1025 0", "GetCellGroup 4,9,1", "DeactivateCity", "BltBackgroundToMDI",
-                                  "ActivateDungeon", "QVUpdateVXVPosition 4,1,9,1", "QVmazCheckStep 1,0"}));
+    // The screens change first, then the camera goes to the entrance (renderer cell 3,0,8 facing
+    // north) and the step's rules record the first arrival, enter the entrance's group area and
+    // put the automap cursor there.
+    EXPECT_EQ(Only({"main 1025 0", "DeactivateCity", "BltBackgroundToMDI", "ActivateDungeon",
+                    "VXVTeleportPlayer", "guild log", "monCheckGroupInfo", "VXVSetAutomapPos"}),
+              (std::vector<std::string>{"main 1025 0", "DeactivateCity", "BltBackgroundToMDI",
+                                        "ActivateDungeon", "VXVTeleportPlayer 3,0,8 0",
+                                        "guild log \"\" was the first to go to level 1.",
+                                        "monCheckGroupInfo 17", "VXVSetAutomapPos (3,0,8)"}));
     const auto& leader = vx::Party().Member(0);
     EXPECT_EQ(leader.MazeX, 4);
     EXPECT_EQ(leader.MazeZ, 9);
     EXPECT_EQ(leader.MazeLevel, 1);
     EXPECT_EQ(leader.Facing, 1);
-    EXPECT_EQ(leader.CellGroup, 17);
+    EXPECT_EQ(leader.CellGroup, 17) << "the entrance cell's group";
+    // The step's rules ran on the entrance cell: it is the last step, it shows on the automap,
+    // and level 1 is recorded as entered.
+    const auto& step = vx::Movement();
+    EXPECT_EQ(step.LastStepColumn, 4);
+    EXPECT_EQ(step.LastStepRow, 9);
+    EXPECT_EQ(step.LastStepLevel, 1);
+    EXPECT_EQ(step.LastStepGroup, 17);
+    EXPECT_EQ(vx::CellAt(4, 9, 1).words[vx::WordState], 3);
+    EXPECT_EQ(vx::ReadAutomapLevel(vx::kAutomapDeepestEntered), 1);
     EXPECT_EQ(forms::Screen().MousePointer(), forms::vbDefault);
+    EXPECT_TRUE(reports.empty()) << reports.front();
 }
 
 TEST_F(MainLoopTest, AWaitsPumpLeavesTheOrderToEnterTheDungeonToTheLoop) {

@@ -368,8 +368,9 @@ TEST_F(LevelsTest, TheAutomapFileOpensAgainAfterAFailure) {
     EXPECT_EQ(vx::GetAutomapRecord(vx::kAutomapFirstArrival), 1);
     EXPECT_EQ(vx::GetAutomapRecord(vx::kAutomapDeepestEntered), 1);
     vx::PutAutomapRecord(vx::kAutomapDeepestEntered, 3);
-    EXPECT_EQ(vx::MazeServices().DeepestLevelReached(), 3);
-    EXPECT_EQ(vx::MazeRules().DeepestLevelReached(), 1);
+    EXPECT_EQ(vx::ReadAutomapLevel(vx::kAutomapDeepestEntered), 3);
+    EXPECT_EQ(vx::DeepestLevelReached(), 1) << "the deepest first arrival";
+    EXPECT_EQ(vx::MazeRules().DeepestLevelReached(), 1) << "the same through the rules' slot";
 }
 
 TEST_F(LevelsTest, ValidatingALevelRepairsItAndReportsAMissingAutomap) {

@@ -16,6 +16,7 @@
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/files.hpp"
 #include "tests/support/own_services.hpp"
+#include "tests/support/small_maze.hpp"
 
 namespace mazetest {
 
@@ -85,27 +86,11 @@ Bytes MazeTest::UnsealedData(const std::string& name) const {
 }
 
 vx::DungeonTables MakeDungeon(int levels, int rows, int columns, int groups) {
-    vx::DungeonTables d;
-    d.header.levelCount = static_cast<std::int16_t>(levels);
-    d.header.largestRows = static_cast<std::int16_t>(rows);
-    d.header.largestColumns = static_cast<std::int16_t>(columns);
-    d.header.groupCount = groups;
-    d.levels.resize(static_cast<std::size_t>(levels) + 1);
-    for (int n = 1; n <= levels; ++n) {
-        d.levels[static_cast<std::size_t>(n)].rows = static_cast<std::int16_t>(rows);
-        d.levels[static_cast<std::size_t>(n)].columns = static_cast<std::int16_t>(columns);
-        d.levels[static_cast<std::size_t>(n)].levelNumber = static_cast<std::int16_t>(n);
-    }
-    vx::LayOutDungeonCells(d);
-    d.groupDefinitions.resize(static_cast<std::size_t>(groups));
-    d.groupValues.resize(static_cast<std::size_t>(groups));
-    return d;
+    return vxtest::SmallDungeon(levels, rows, columns, groups);
 }
 
 void LoadDungeon(const vx::DungeonTables& tables) {
-    vx::Maze().dungeon = tables;
-    vx::Maze().baseSet = vx::EmptyObjectSet(tables.header);
-    vx::Maze().playSet = vx::NewWorldPlaySet(tables.header);
+    vxtest::LoadMaze(tables);
 }
 
 vx::ObjectKind Kind(const std::string& stringId, std::int16_t classValue, std::int16_t blocking) {

@@ -32,12 +32,10 @@ class FakeServices : public vx::MazeServices {
     std::vector<std::int16_t> markedNotFound;
     std::int16_t activeLevel = 0;
     std::int64_t clock = 0;
-    std::int16_t deepest = 1;
     std::vector<std::string> multiplayerLines;
 
     std::int16_t ActiveCharacterMazeLevel() override { return activeLevel; }
     std::int64_t PlayClock() override { return clock; }
-    std::int16_t DeepestLevelReached() override { return deepest; }
     int ItemCount() override { return static_cast<int>(items.size()); }
     vx::MazeItemKind Item(int index) override { return items.at(static_cast<std::size_t>(index)); }
     int ItemClassCount() override { return static_cast<int>(classes.size()); }

@@ -9,6 +9,7 @@
 #include "platform/vbrt/clock_random.hpp"
 #include "tests/client/maze/maze_fixture.hpp"
 #include "tests/support/param_name.hpp"
+#include "tests/support/small_maze.hpp"
 
 namespace {
 
@@ -43,6 +44,8 @@ class MazeItemsTest : public mazetest::MazeTest {
             d.levels[n].ItemCapacity = 100;
         mazetest::LoadDungeon(d);
         vx::Maze().mazeItems.levelCounts.assign(3, 0);
+        // The party has entered level 1 at most.
+        vxtest::WriteAutomapFile(1);
         vx::Maze().textures.wallKinds.resize(3);
         vx::Maze().textures.wallKinds[2].walkThrough = 1;
         mazetest::SetObjectKinds({Kind("STAIRS", 1), Kind("PILLAR", 0, 1), Kind("SWORD"), Kind("LONGSW")});
@@ -306,7 +309,6 @@ TEST_F(MazeItemsTest, NothingHappensWithoutAViewOrWhileConnected) {
 }
 
 TEST_F(MazeItemsTest, TheRandomLevelIsNeverOne) {
-    services_.deepest = 1;
     vx::MazeItemPlace place;
     // chance roll, level roll, cell, the item (highest level, class, choice), location, end
     vb::ScriptRandom({0.1f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.9f});

@@ -39,7 +39,8 @@ TEST_F(MazeRulesTest, TheModifierOfAKindIsFoundInThePositionsCell) {
     AddModifier(1, 5, vx::ModWater);
     AddModifier(1, 5, vx::ModUnderWater);
     // Cell 5 of a level three cells wide is column 2 of row 2.
-    EXPECT_EQ(maze.QVCurrentPosition(2, 2, 1), 5);
+    EXPECT_EQ(vx::QVCurrentPosition(2, 2, 1), 5);
+    EXPECT_EQ(vx::CellModifierOfKind(vx::ModUnderWater, 2, 2, 1), 1);
     EXPECT_EQ(maze.CellModifierOfKind(vx::ModUnderWater, 2, 2, 1), 1);
     EXPECT_EQ(maze.CellModifierOfKind(vx::ModPit, 2, 2, 1), -1);
     EXPECT_EQ(maze.CellModifierOfKind(vx::ModUnderWater, 2, 2, 2), -1);

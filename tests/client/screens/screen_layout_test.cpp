@@ -58,7 +58,6 @@ class NoRecords : public vx::WorldRecordsLink {
 class OneLevel : public vx::MazeHooks {
   public:
     int QVCurrentDataPosition(int, int, int) override { return 0; }
-    int QVCurrentPosition(int, int, int) override { return 0; }
     int DeepestLevelReached() override { return 1; }
     int MaxMazeLevel() override { return 1; }
 };

@@ -45,6 +45,17 @@ struct LoadCase {
     std::vector<std::string> calls;
 };
 
+// The active character's sight and eye height as the rules hand them to the maze.
+class SightRecorder : public vx::MazeHooks {
+  public:
+    explicit SightRecorder(Journal& j) : j_(j) {}
+    void QVSetCharSight(int i) override { j_.push_back("QVSetCharSight " + std::to_string(i)); }
+    void QVSetHeightOffset(int i) override { j_.push_back("QVSetHeightOffset " + std::to_string(i)); }
+
+  private:
+    Journal& j_;
+};
+
 // No monsters about: recomputing the specials asks for them.
 class QuietRules : public CastingRules {
   public:
@@ -61,8 +72,10 @@ class LoadCharacterWindows : public MainWindowTest, public testing::WithParamInt
     vx::ScopedService<vx::DungeonHooks> dungeonSlot{dungeon};
     JournalCity city{journal};
     vx::ScopedService<vx::CityHooks> citySlot{city};
-    JournalMaze maze{journal};
-    vx::ScopedService<vx::MazeHooks> mazeSlot{maze};
+    SightRecorder sight{journal};
+    vx::ScopedService<vx::MazeHooks> mazeSlot{sight};
+    JournalBridge bridge{journal};
+    vx::ScopedService<vx::RendererBridge> bridgeSlot{bridge};
 };
 
 TEST_P(LoadCharacterWindows, ScreenByLevelAndDeadState) {
@@ -96,9 +109,19 @@ INSTANTIATE_TEST_SUITE_P(
                  0,
                  0,
                  true,
-                 {"ActivateCity 0", "QVUpdateVXVPosition 4 0 6 3"}},
+                 {"ActivateCity 0", "VXVTeleportPlayer 3 -1 5 0.5", "SetCameraView"}},
         LoadCase{"BelowTheCityLeavesTheDungeon", -1, 0, 0, 0, true, {"DeactivateDungeon", "ActivateCity 0"}},
-        LoadCase{"InTheDungeon", 2, 0, 2, 0, false, {"ActivateDungeon", "QVUpdateVXVPosition 4 2 6 3"}},
+        LoadCase{"InTheDungeon",
+                 2,
+                 0,
+                 2,
+                 0,
+                 false,
+                 {"ActivateDungeon", "VXVTeleportPlayer 3 1 5 0.5", "SetCameraView",
+                  // the look around of the room: the position line, three times
+                  "ClearDungeonText 0 -1", "AddDungeonText 0 -1 -1 4,6,2 S [ 0 ]", "ClearDungeonText 0 -1",
+                  "AddDungeonText 0 -1 -1 4,6,2 S [ 0 ]", "ClearDungeonText 0 -1",
+                  "AddDungeonText 0 -1 -1 4,6,2 S [ 0 ]"}},
         LoadCase{"DeadInTheCityWithALivingLeaderThere",
                  0,
                  1,
@@ -112,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
                  0,
                  1,
                  false,
-                 {"ActivateDungeon", "QVUpdateVXVPosition 4 0 6 3"}}),
+                 {"ActivateDungeon", "VXVTeleportPlayer 3 -1 5 0.5", "SetCameraView"}}),
     ParamName());
 
 class UnloadCharacterWindows : public DungeonWindowTest {

@@ -1,4 +1,7 @@
+#include "client/maze/dungeon_file.hpp"
+#include "client/maze/maze_object_index.hpp"
 #include "client/maze/movement_common.hpp"
+#include "client/maze/movement_state.hpp"
 #include "client/maze/texture_records.hpp"
 #include "client/monsters/chest_panel.hpp"
 #include "client/monsters/group_records.hpp"
@@ -66,6 +69,7 @@ TEST_P(Turns, TurnTheWholePartyAndTheView) {
     EXPECT_EQ(Moves(), std::vector<std::string>{row.move});
     EXPECT_EQ(Member(0).MazeX, 2);
     EXPECT_EQ(Member(0).MazeZ, 2);
+    EXPECT_EQ(Lines("UpdateInfo"), std::vector<std::string>{"UpdateInfo 1"}) << "the view is refreshed";
     EXPECT_TRUE(reports.empty()) << reports.front();
 }
 INSTANTIATE_TEST_SUITE_P(Keys, Turns, testing::ValuesIn(kTurns), vxtest::ParamName());
@@ -140,6 +144,11 @@ TEST_P(Steps, MoveOneCellTheWayThePartyFaces) {
     EXPECT_EQ(Member(0).MazeZ, s.toRow);
     EXPECT_EQ(Moves(), std::vector<std::string>{"VXVMovePlayer 1"});
     EXPECT_EQ(Bumps(), 0);
+    // The maze's rules ran for the cell entered, and the view was refreshed after them.
+    EXPECT_EQ(vx::Movement().LastStepColumn, s.toColumn);
+    EXPECT_EQ(vx::Movement().LastStepRow, s.toRow);
+    EXPECT_EQ(Lines("UpdateInfo"), std::vector<std::string>{"UpdateInfo 1"});
+    EXPECT_TRUE(reports.empty()) << reports.front();
 }
 INSTANTIATE_TEST_SUITE_P(Keys, Steps, testing::ValuesIn(kSteps), vxtest::ParamName());
 
@@ -181,15 +190,22 @@ TEST_F(DungeonKeys, WalkingThroughASecretDoorShowsItOnBothCells) {
 
 TEST_F(DungeonKeys, AStepOntoTheStairsUpIntoTheCityRefreshesNoMaze) {
     InDungeon(2, 2, 3);
-    // The cell's stairs take the party up into the city as it steps onto them.
-    mazeRules.onCheckStep = [this] {
-        for (int m = 0; m < 2; ++m)
-            Member(m).MazeLevel = 0;
-    };
+    // Stairs up (an object of class 1) on the first level, south of the party and facing the
+    // way it steps: the cell's rules take the party up into the city as it steps onto them.
+    auto& kinds = vx::Maze().objectKinds.kinds;
+    kinds.assign(2, vx::ObjectKind{});
+    kinds[1].number = 1;
+    kinds[1].classValue = 1;
+    vx::MazeObject stairs;
+    stairs.kind = 1;
+    stairs.location5 = 0.5f;
+    ASSERT_GT(vx::AddObject(1, stairs, vx::QVCurrentPosition(2, 1, 1)), 0);
     EXPECT_TRUE(Press(keys::kUp));
-    EXPECT_EQ(Lines("QVmazCheckStep").size(), 1u);
-    EXPECT_TRUE(Lines("mazRefreshView").empty());
-    mazeRules.onCheckStep = nullptr;
+    EXPECT_EQ(Member(0).MazeZ, 1);
+    EXPECT_EQ(Member(0).MazeLevel, 0) << "up into the city";
+    EXPECT_EQ(Lines("ReturnToCity").size(), 1u);
+    EXPECT_TRUE(Lines("UpdateInfo").empty()) << "no maze is left to refresh";
+    EXPECT_TRUE(reports.empty()) << reports.front();
 }
 
 TEST_F(DungeonKeys, ShiftTurnsThenSteps) {

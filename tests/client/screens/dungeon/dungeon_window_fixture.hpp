@@ -1,25 +1,26 @@
-// The dungeon screen made headless inside the main window, over a small maze of three levels
-// (its automap file there), with one journal shared by recorders of the monster groups, the
-// maze rules, the renderer bridge, the sounds and the city; the renderer's exports recorded
-// apart. The view counts as prepared, so entering needs no renderer library.
+// The dungeon screen made headless inside the main window, over a small real maze of three
+// levels of 4 x 4 open cells (its automap file there, the party has been to level 1) whose own
+// rules run every step, with one journal shared by recorders of the monster groups, the main
+// window, the renderer bridge, the sounds and the city; the renderer's exports recorded apart.
+// The view counts as prepared, so entering needs no renderer library.
 #pragma once
 
 #include "client/foundation/city_hooks.hpp"
 #include "client/foundation/dungeon_hooks.hpp"
-#include "client/foundation/maze_hooks.hpp"
+#include "client/foundation/main_window_hooks.hpp"
 #include "client/foundation/renderer_bridge.hpp"
-#include "client/maze/maze_files.hpp"
+#include "client/maze/maze_rules.hpp"
 #include "client/maze/maze_state.hpp"
-#include "client/maze/new_world_maze_files.hpp"
+#include "client/maze/movement_common.hpp"
 #include "client/presentation/view_bridge.hpp"
 #include "client/screens/dungeon/frm_dungeon_main.hpp"
 #include "platform/vbrt/vb_error.hpp"
 #include "tests/client/rules/quiet_environment.hpp"
 #include "tests/client/screens/main/main_window_fixture.hpp"
+#include "tests/support/recording_main_window.hpp"
 #include "tests/support/recording_renderer_exports.hpp"
+#include "tests/support/small_maze.hpp"
 
-#include <filesystem>
-#include <fstream>
 #include <map>
 
 namespace vxtest {
@@ -61,35 +62,13 @@ class JournalMonsters : public rulestest::QuietEnvironment {
         j_.push_back("breathing " + std::to_string(member) + " " + std::to_string(slot) + " " +
                      std::to_string(mode));
     }
+    int LastFetchedGroup() override { return 0; }
     int monNumMonsters(int group) override {
         j_.push_back("monNumMonsters " + std::to_string(group));
         if (onCount) onCount();
         return 0;
     }
     std::function<void()> onCount;
-
-  private:
-    Journal& j_;
-};
-
-// The maze rules: the cell's group comes from `groups` (by level), the rest is recorded.
-class JournalMaze : public vx::MazeHooks {
-  public:
-    explicit JournalMaze(Journal& j) : j_(j) {}
-    std::map<int, int> groups;
-    int GetCellGroup(int, int, int level) override { return groups.count(level) ? groups[level] : 0; }
-    void QVUpdateVXVPosition(int x, int level, int z, int facing) override {
-        j_.push_back("QVUpdateVXVPosition " + std::to_string(x) + " " + std::to_string(level) + " " +
-                     std::to_string(z) + " " + std::to_string(facing));
-    }
-    void QVmazCheckStep(int level, int flag) override {
-        j_.push_back("QVmazCheckStep " + std::to_string(level) + " " + std::to_string(flag));
-    }
-    void QVmazLookAround() override { j_.push_back("QVmazLookAround"); }
-    void mazRefreshView() override { j_.push_back("mazRefreshView"); }
-    int DeepestLevelReached() override { return 1; }
-    void QVSetCharSight(int i) override { j_.push_back("QVSetCharSight " + std::to_string(i)); }
-    void QVSetHeightOffset(int i) override { j_.push_back("QVSetHeightOffset " + std::to_string(i)); }
 
   private:
     Journal& j_;
@@ -102,6 +81,8 @@ class JournalBridge : public vx::RendererBridge {
         j_.push_back("VXVTeleportPlayer " + N(x) + " " + N(y) + " " + N(z) + " " + N(d));
     }
     void SetCameraView() override { j_.push_back("SetCameraView"); }
+    // As the view's bridge answers: from the view bridge's state.
+    bool DungeonRegistered() override { return vx::ViewBridge().DungeonRegistered; }
 
   private:
     Journal& j_;
@@ -135,12 +116,9 @@ class DungeonWindowTest : public MainWindowTest {
   protected:
     void SetUp() override {
         MainWindowTest::SetUp();
-        auto& dungeonMaze = vx::Maze().dungeon;
-        dungeonMaze.header.levelCount = 3;
-        dungeonMaze.levels.assign(4, vx::DungeonLevel{});
-        std::filesystem::create_directories(
-            std::filesystem::path(vx::MazeFilePath(vx::kAutomapFileName)).parent_path());
-        std::ofstream(vx::MazeFilePath(vx::kAutomapFileName), std::ios::binary).put('\0');
+        vxtest::LoadMaze(vxtest::SmallDungeon(3, 4, 4, 5));
+        vx::Maze().textures.wallKinds.assign(1, vx::WallKind{}); // the open floor's kind
+        vxtest::WriteAutomapFile(1);
         vx::ViewBridge().DungeonInitialized = true;
         vx::ViewBridge().DungeonRegistered = true;
         vx::Party().PartyCharacters.resize(1);
@@ -155,6 +133,12 @@ class DungeonWindowTest : public MainWindowTest {
         if (dungeon->Loaded()) dungeon->Unload();
         dungeon.reset();
         MainWindowTest::TearDown();
+    }
+    // Every cell of the level in the group.
+    static void SetLevelGroup(int level, int group) {
+        for (int row = 1; row <= 4; ++row)
+            for (int column = 1; column <= 4; ++column)
+                vx::CellAt(column, row, level).words[vx::WordGroup] = static_cast<std::int16_t>(group);
     }
     static void PlaceParty(int x, int z, int level, int facing) {
         auto& leader = vx::Party().Member(0);
@@ -183,8 +167,11 @@ class DungeonWindowTest : public MainWindowTest {
     vx::ScopedService<vx::RulesEnvironment> monstersSlot{monsters};
     JournalAttacks attacks{journal};
     vx::ScopedService<vx::RuleHooks> attacksSlot{attacks};
-    JournalMaze maze{journal};
-    vx::ScopedService<vx::MazeHooks> mazeSlot{maze};
+    // The rules reach the maze through its slot.
+    vx::MazeDataRules mazeRules;
+    vx::ScopedService<vx::MazeHooks> mazeSlot{mazeRules};
+    RecordingMainWindow mainWindow{journal};
+    vx::ScopedService<vx::MainWindowHooks> mainWindowSlot{mainWindow};
     JournalBridge bridge{journal};
     vx::ScopedService<vx::RendererBridge> bridgeSlot{bridge};
     JournalCity city{journal};

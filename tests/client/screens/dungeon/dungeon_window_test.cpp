@@ -4,6 +4,7 @@
 #include "client/foundation/form_layout.hpp"
 #include "client/foundation/main_window_hooks.hpp"
 #include "client/foundation/server_link.hpp"
+#include "client/maze/movement_state.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/users_link.hpp"
 #include "client/screens/main/spells_pane.hpp"
@@ -31,16 +32,25 @@ bool TimersStopped(const vx::screens::FrmDungeonMain& d) {
 }
 
 TEST_F(DungeonWindowTest, EntryRunsItsStepsInOrder) {
-    maze.groups[1] = 4;
+    SetLevelGroup(1, 4);
     monsters.firstSubGroups[4] = vx::MonsterSubGroup{7, 2, 1};
     EXPECT_TRUE(dungeon->ActivateDungeon());
+    // The leader is alive, so the screen's way back runs the maze's rules of the cell: the
+    // companions breathe again out of water, the party enters the group's area (and its group
+    // strikes), and the view is refreshed. Then the eye height, the group, the camera and the
+    // screen's own strike before any round.
     EXPECT_THAT(JournalFrom("VXVTeleportPlayer"),
                 ElementsAre("VXVTeleportPlayer 1 0 2 0.25", // the camera placed when the view is ready
-                            "QVmazLookAround",              // the leader is alive: nothing else of the dead
-                            "QVmazCheckStep 1 0",           // screen's way back runs here
-                            "mazRefreshView", "QVSetCharSight 0", "QVSetHeightOffset 0",
-                            "monCheckGroupInfo 4 (1,0,2)", "VXVTeleportPlayer 1 0 2 0.25",
-                            "qvmulMonsterAttack 4 1", "QVmazLookAround", "SetCameraView"));
+                            "breathing 0 0 0", "breathing 0 1 0", "breathing 0 2 0", "breathing 0 3 0",
+                            "breathing 0 4 0", "monCheckGroupInfo 4 (1,0,2)", "qvmulMonsterAttack 4 1",
+                            "UpdateInfo 1", "monCheckGroupInfo 4 (1,0,2)", "VXVTeleportPlayer 1 0 2 0.25",
+                            "qvmulMonsterAttack 4 1", "SetCameraView", "ConfigureUI"));
+    EXPECT_THAT(view.calls, Contains("VXVSetCameraHeightOverride -0.2 0"))
+        << "the active character's eye height";
+    const auto& step = vx::Movement();
+    EXPECT_EQ(step.LastStepColumn, 2);
+    EXPECT_EQ(step.LastStepRow, 3);
+    EXPECT_EQ(step.LastStepGroup, 4);
     EXPECT_TRUE(dungeon->Activated());
     EXPECT_TRUE(vx::Flags().InDungeon);
     EXPECT_TRUE(dungeon->Visible());
@@ -122,12 +132,14 @@ struct StrikeCase {
     std::string name;
     vx::MonsterSubGroup first;
     int deathState;
+    // The strikes before any round: the cell's entry check (the screen's way back runs it) as
+    // the party enters the group's area, then the screen's own.
     int attacks;
 };
 class EntryStrike : public DungeonWindowTest, public testing::WithParamInterface<StrikeCase> {};
 
 TEST_P(EntryStrike, AHostileGroupStrikesOnceBeforeAnyRound) {
-    maze.groups[1] = 4;
+    SetLevelGroup(1, 4);
     monsters.firstSubGroups[4] = GetParam().first;
     vx::Party().Member(0).DeathState = static_cast<std::int16_t>(GetParam().deathState);
     bool timerDuringAttack = true;
@@ -140,7 +152,7 @@ TEST_P(EntryStrike, AHostileGroupStrikesOnceBeforeAnyRound) {
     EXPECT_TRUE(dungeon->timCombat.Enabled());
 }
 INSTANTIATE_TEST_SUITE_P(Groups, EntryStrike,
-                         testing::Values(StrikeCase{"Hostile", {7, 2, 1}, 0, 1},
+                         testing::Values(StrikeCase{"Hostile", {7, 2, 1}, 0, 2},
                                          StrikeCase{"Peaceful", {7, 2, 0}, 0, 0},
                                          StrikeCase{"Empty", {-1, 0, 1}, 0, 0}),
                          ParamName());

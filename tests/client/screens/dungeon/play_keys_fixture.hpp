@@ -1,20 +1,28 @@
-// The player's keys over the headless main window: a party of two on a 3 x 3 level of open
-// cells, two empty monster groups, and recorders for the view, the dungeon window, the front
-// end and the renderer's pause and frame rate.
+// The player's keys over the headless main window: a party of two on a real maze of one
+// 3 x 3 level of open cells in group 1 (the maze's own rules run every step), two empty monster
+// groups, and recorders for the view, the dungeon window, the front end, the way back to the
+// city and the renderer's pause and frame rate.
 #pragma once
 
 #include "client/data/world_records_link.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/front_end_hooks.hpp"
-#include "client/foundation/maze_hooks.hpp"
+#include "client/foundation/main_window_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
+#include "client/maze/maze_rules.hpp"
 #include "client/maze/maze_state.hpp"
+#include "client/maze/movement_common.hpp"
+#include "client/maze/movement_state.hpp"
 #include "client/monsters/group_state.hpp"
+#include "client/rules/party_windows.hpp"
 #include "client/screens/dungeon/key_commands.hpp"
+#include "tests/client/rules/quiet_environment.hpp"
 #include "tests/client/screens/main/main_window_fixture.hpp"
 #include "tests/support/recording_dungeon.hpp"
+#include "tests/support/recording_main_window.hpp"
 #include "tests/support/recording_renderer_bridge.hpp"
+#include "tests/support/small_maze.hpp"
 
 #include <functional>
 #include <memory>
@@ -93,22 +101,20 @@ class RecordingFrontEnd : public vx::FrontEndHooks {
     std::vector<std::string>& journal_;
 };
 
-// The maze rules the keys call after a move, recorded.
-class RecordingMazeRules : public vx::MazeHooks {
+// The monster groups as a step's rules ask for them: the party's group is the one fetched, no
+// sub-group stands in a cell left behind, and no companion needs air.
+class StepGroups : public rulestest::QuietEnvironment {
   public:
-    explicit RecordingMazeRules(std::vector<std::string>& journal) : journal_(journal) {}
-    void mazRefreshView() override { journal_.push_back("mazRefreshView"); }
-    void QVmazCheckStep(int level, int flag) override {
-        journal_.push_back("QVmazCheckStep " + std::to_string(level) + " " + std::to_string(flag));
-        if (onCheckStep) onCheckStep();
-    }
-    void QVUpdateVXVPosition(int x, int level, int z, int facing) override {
-        journal_.push_back("QVUpdateVXVPosition " + std::to_string(x) + " " + std::to_string(level) + " " +
-                           std::to_string(z) + " " + std::to_string(facing));
-    }
-    int GetCellGroup(int, int, int) override { return 1; }
-    // What the cell the party stepped into does to it.
-    std::function<void()> onCheckStep;
+    int LastFetchedGroup() override { return 1; }
+    vx::MonsterSubGroup MonsInfo(int) override { return {}; }
+    void monCheckCompanionBreathing(int, int, int) override {}
+};
+
+// The dungeon window's way back to the city, recorded.
+class RecordingDungeonPlay : public vx::DungeonPlayScreen {
+  public:
+    explicit RecordingDungeonPlay(std::vector<std::string>& journal) : journal_(journal) {}
+    void ReturnToCity() override { journal_.push_back("ReturnToCity"); }
 
   private:
     std::vector<std::string>& journal_;
@@ -128,13 +134,10 @@ class PlayKeysTest : public MainWindowTest {
         main->picCharData[0].SetVisible(true);
         main->picCharData[1].SetVisible(true);
         vx::Flags().InGame = true;
-        auto& tables = vx::Maze().dungeon;
-        tables.header.levelCount = 1;
-        tables.levels.assign(2, vx::DungeonLevel{});
-        tables.levels[1].rows = 3;
-        tables.levels[1].columns = 3;
-        tables.levelFirstCell.assign(2, 1);
-        tables.cells.assign(10, vx::DungeonCell{});
+        vxtest::LoadMaze(vxtest::SmallDungeon(1, 3, 3, 2));
+        for (auto& cell : vx::Maze().dungeon.cells)
+            cell.words[vx::WordGroup] = 1;
+        vx::Maze().textures.wallKinds.assign(1, vx::WallKind{}); // the open floor's kind
         auto& groups = vx::Groups();
         groups.MonsInfoTable.assign(9, vx::MonsInfo{});
         for (auto& slot : groups.MonsInfoTable)
@@ -155,6 +158,7 @@ class PlayKeysTest : public MainWindowTest {
             c.CellGroup = 0;
         }
     }
+    // The party in the maze, its cell's entry check already run there (as entering does).
     void InDungeon(int column = 2, int row = 2, int facing = 1, int group = 1) {
         for (int m = 0; m < 2; ++m) {
             auto& c = Member(m);
@@ -164,6 +168,11 @@ class PlayKeysTest : public MainWindowTest {
             c.Facing = static_cast<std::int16_t>(facing);
             c.CellGroup = static_cast<std::int16_t>(group);
         }
+        auto& step = vx::Movement();
+        step.LastStepLevel = 1;
+        step.LastStepColumn = static_cast<std::int16_t>(column);
+        step.LastStepRow = static_cast<std::int16_t>(row);
+        step.LastStepGroup = static_cast<std::int16_t>(group);
     }
     // A living sub-group in the party's group.
     static vx::MonsInfo& Monsters(int group, int sub, int count = 2, int hostile = 1) {
@@ -185,7 +194,14 @@ class PlayKeysTest : public MainWindowTest {
     vx::ScopedService<vx::DungeonHooks> dungeonSlot{dungeon};
     RecordingFrontEnd frontEnd{journal};
     vx::ScopedService<vx::FrontEndHooks> frontEndSlot{frontEnd};
-    RecordingMazeRules mazeRules{journal};
+    RecordingMainWindow mainWindow{journal};
+    vx::ScopedService<vx::MainWindowHooks> mainWindowSlot{mainWindow};
+    StepGroups stepGroups;
+    vx::ScopedService<vx::RulesEnvironment> stepGroupsSlot{stepGroups};
+    RecordingDungeonPlay dungeonPlay{journal};
+    vx::ScopedService<vx::DungeonPlayScreen> dungeonPlaySlot{dungeonPlay};
+    // The rules reach the maze through its slot (a party member's cell group, say).
+    vx::MazeDataRules mazeRules;
     vx::ScopedService<vx::MazeHooks> mazeSlot{mazeRules};
     EmptyRecords records;
     vx::ScopedService<vx::WorldRecordsLink> recordsSlot{records};

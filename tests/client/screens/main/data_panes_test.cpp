@@ -3,8 +3,6 @@
 // format, the automap pane once the dungeon is prepared, the misc pane's refresh from the
 // call tag (nesting, case, short tags) and the user list's refusal offline.
 #include "client/foundation/graphic_helpers.hpp"
-#include "client/foundation/maze_hooks.hpp"
-#include "client/maze/maze_rules.hpp"
 #include "client/presentation/languages.hpp"
 #include "client/presentation/view_bridge.hpp"
 #include "client/rules/users_link.hpp"
@@ -13,20 +11,13 @@
 #include "platform/graphics/picture_pack.hpp"
 #include "tests/client/screens/main/main_window_fixture.hpp"
 #include "tests/support/param_name.hpp"
+#include "tests/support/small_maze.hpp"
 
 #include <fstream>
 
 namespace {
 
 using vxtest::MainWindowTest;
-
-class DeepestLevel : public vx::MazeHooks {
-  public:
-    int DeepestLevelReached() override { return deepest; }
-    void QVmazLookAround() override { ++lookArounds; }
-    int deepest = 0;
-    int lookArounds = 0;
-};
 
 class PriorityRecorder : public vxtest::BitmapRenderer {
   public:
@@ -42,16 +33,15 @@ class DataPanes : public MainWindowTest {
         main->QVActivateDataSection(1, 5);
         main->QVActivateDataSection(0, 0);
         log.lines.clear();
+        vxtest::WriteAutomapFile(0);
     }
-    DeepestLevel maze;
-    vx::ScopedService<vx::MazeHooks> mazeSlot{maze};
     PriorityRecorder priorities;
     vx::ScopedService<vx::RendererExports> prioritySlot{priorities};
 };
 
 TEST_F(DataPanes, TheAutomapWhileTheDungeonLoadsIsRefusedAndTheSlotKeepsItsPane) {
     vx::ViewBridge().DungeonRegistering = true;
-    maze.deepest = 1;
+    vxtest::WriteAutomapFile(1);
     EXPECT_FALSE(main->QVActivateDataSection(1, 1));
     EXPECT_EQ(log.Texts(),
               std::vector<std::string>{"You must wait for the dungeon to finish loading first!"});
@@ -68,7 +58,7 @@ TEST_F(DataPanes, TheAutomapBeforeTheDungeonWasEverEnteredIsRefused) {
 }
 
 TEST_F(DataPanes, ThePreparedDungeonOnlyRaisesTheRenderPriority) {
-    maze.deepest = 2;
+    vxtest::WriteAutomapFile(2);
     vx::ViewBridge().DungeonInitialized = true;
     EXPECT_TRUE(main->QVActivateDataSection(1, 1));
     EXPECT_EQ(priorities.priorities, std::vector<int>{3});
@@ -78,8 +68,11 @@ TEST_F(DataPanes, ThePreparedDungeonOnlyRaisesTheRenderPriority) {
 }
 
 TEST_F(DataPanes, TheAreaPaneLooksAroundAndTheSwitchKeepsTheRightSlot) {
+    // The look around brings the party's users up to date from their characters.
+    User(0).CIIndex = 0;
+    Member(0).Hits = 13;
     EXPECT_TRUE(main->QVActivateDataSection(1, 3));
-    EXPECT_EQ(maze.lookArounds, 1);
+    EXPECT_EQ(User(0).Hits, 13);
     EXPECT_EQ(main->ActiveItemFrame(), 3);
     EXPECT_EQ(main->ActiveMessageFrame(), 5);
     EXPECT_TRUE(main->picItemPane[5].Visible());

@@ -3,7 +3,6 @@
 // automap and party pictures it moves, and the close request by unload mode.
 #include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/game_boxes.hpp"
-#include "client/foundation/maze_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/renderer_exports.hpp"
 #include "client/foundation/settings.hpp"
@@ -17,6 +16,7 @@
 #include "tests/client/screens/main/main_window_fixture.hpp"
 #include "tests/support/param_name.hpp"
 #include "tests/support/recording_sound_services.hpp"
+#include "tests/support/small_maze.hpp"
 
 #include <cmath>
 #include <filesystem>
@@ -72,12 +72,6 @@ class LayoutDungeon : public vx::DungeonHooks {
     std::vector<std::string> borders;
 };
 
-// The party has been in the dungeon (automap record 2 is set).
-class BeenInTheDungeon : public vx::MazeHooks {
-  public:
-    int DeepestLevelReached() override { return 1; }
-};
-
 class MonsterCount : public vx::RuleHooks {
   public:
     int monNumMonsters() override { return monsters; }
@@ -91,6 +85,8 @@ class MainFrame : public vxtest::FoundationTest {
         main = vxtest::OpenMainWindow();
         dungeon.form->SetMDIChild(true);
         vx::ViewBridge().DungeonInitialized = true;
+        // The party has been in the dungeon: its automap file records level 1.
+        vxtest::WriteAutomapFile(1);
     }
     void TearDown() override {
         dungeon.form->Unload();
@@ -114,8 +110,6 @@ class MainFrame : public vxtest::FoundationTest {
     vx::ScopedService<vx::SoundServices> soundSlot{sounds};
     MonsterCount monsters;
     vx::ScopedService<vx::RuleHooks> rulesSlot{monsters};
-    BeenInTheDungeon maze;
-    vx::ScopedService<vx::MazeHooks> mazeSlot{maze};
 };
 
 TEST_F(MainFrame, TheClientAreaIs800By600WithAFixedFrame) {

@@ -19,6 +19,7 @@
 #include "platform/vbrt/strings.hpp"
 #include "tests/client/screens/main/main_window_fixture.hpp"
 #include "tests/support/param_name.hpp"
+#include "tests/support/small_maze.hpp"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,11 @@ class PartyPortraitsTest : public MainWindowTest {
         MainWindowTest::SetUp();
         for (int i = 0; i < 2; ++i)
             User(i).PartyPosition = static_cast<std::int16_t>(i);
+        // The maze the party plays in: the maze's own rules look around as members leave. The
+        // party's option 4 turns perceiving off: its rolls need ability tables this world lacks.
+        vxtest::LoadMaze(vxtest::SmallDungeon(2, 3, 3));
+        vx::Maze().textures.wallKinds.assign(1, vx::WallKind{});
+        Member(0).PartyOptions[4] = 1;
         InstallBarPictures();
     }
     // A UI server whose hits bars are one pixel wide, each of its own shade: the shade tells
