@@ -122,6 +122,8 @@ FrmMain::~FrmMain() {
 
 void FrmMain::ShowMessage(const std::string& line) {
     lstMessages.AddItem(line, 0);
+    if (lstMessages.ListCount() > static_cast<int>(kServerMessageLines))
+        lstMessages.RemoveItem(lstMessages.ListCount() - 1);
 }
 
 std::string ServerCaption() {

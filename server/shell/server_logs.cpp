@@ -204,7 +204,8 @@ bool AddServerMessage(std::string& text) {
         if (Options().Logging != 0) WriteServerLog(text);
         if (!text.empty() && text.front() == '\0') return false;
         text = LogDateTime() + " -- " + text;
-        Logs().messages.insert(Logs().messages.begin(), text);
+        Logs().messages.push_front(text);
+        if (Logs().messages.size() > kServerMessageLines) Logs().messages.pop_back();
         if (Logs().showMessage) Logs().showMessage(text);
         return true;
     } catch (const std::exception& error) {

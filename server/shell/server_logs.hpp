@@ -96,10 +96,13 @@ class ProcessLog : public LineList {
     int top_ = -1;
 };
 
+inline constexpr std::size_t kServerMessageLines = 5000;
+
 struct ServerLogState {
     ProcessLog processLog;
-    // The main window's list, newest first.
-    std::vector<std::string> messages;
+    // The main window's list, newest first; the oldest lines go past kServerMessageLines, so a
+    // server that runs for weeks (or a flood of chat) does not grow without bound.
+    std::deque<std::string> messages;
     // Shows a message just put at the top of `messages`.
     std::function<void(const std::string&)> showMessage;
     bool showErrorFailed = false;

@@ -197,6 +197,22 @@ TEST_F(ServerWindows, ServerMessagesShowNewestFirstInTheMainWindowsList) {
     EXPECT_EQ(MainWindow().lstMessages.Width(), MainWindow().picMessages.ScaleWidth());
 }
 
+// A server that runs for weeks, or a flood of chat, keeps only the newest lines, in the list
+// and behind it.
+TEST_F(ServerWindows, TheMessageListKeepsOnlyTheNewestLines) {
+    OpenWindows();
+    for (std::size_t i = 0; i < kServerMessageLines + 2; ++i) {
+        std::string line = "line " + std::to_string(i);
+        AddServerMessage(line);
+    }
+    const auto& list = MainWindow().lstMessages;
+    ASSERT_EQ(list.ListCount(), static_cast<int>(kServerMessageLines));
+    ASSERT_EQ(Logs().messages.size(), kServerMessageLines);
+    EXPECT_TRUE(list.List(0).ends_with("line " + std::to_string(kServerMessageLines + 1)));
+    EXPECT_TRUE(list.List(list.ListCount() - 1).ends_with(" -- line 2"));
+    EXPECT_EQ(Logs().messages.back(), list.List(list.ListCount() - 1));
+}
+
 // The status window's list box shows the process log line for line.
 TEST_F(ServerWindows, TheListBoxShowsTheProcessLogFromTheLinesThatWaited) {
     AddProcess("waited for the window");
