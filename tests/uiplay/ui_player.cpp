@@ -44,6 +44,8 @@ constexpr double kMillisecondsPerSecond = 1000.0;
 constexpr float kViewFramesPerSecond = 1.0f / static_cast<float>(kTurnSeconds);
 // Passes of the loop before the screen's picture is read back.
 constexpr int kShotPasses = 4;
+// The longest an Until act sleeps between two looks when no event comes.
+constexpr DWORD kUntilLookMilliseconds = 10;
 
 void Collect(const forms::Container& container, std::vector<forms::Control*>& out) {
     for (forms::Control* control : container.Controls()) {
@@ -257,6 +259,15 @@ Player::Finder Player::Beside(const std::string& caption, int side) {
 
 Player::Finder Player::Place(double x, double y) {
     return [x, y](forms::Form& w) { return AtPlace(w, x, y); };
+}
+
+Player::Finder Player::Named(const std::string& name, int index) {
+    return [name, index](forms::Form& w) -> forms::Control* {
+        for (forms::Control* c : AllControls(w))
+            if (Shown(*c) && c->Enabled() && c->Name() == name && (index < 0 || c->Index() == index))
+                return c;
+        return nullptr;
+    };
 }
 
 void Player::Queue(std::string what, std::function<bool()> run) {
@@ -792,6 +803,21 @@ void Player::See(const std::string& what, std::function<bool()> check) {
     });
 }
 
+void Player::Until(const std::string& what, std::function<bool()> check, std::chrono::milliseconds bound) {
+    auto since = std::make_shared<std::optional<std::chrono::steady_clock::time_point>>();
+    Queue("until " + what, [this, what, check, bound, since] {
+        untilWaiting_ = false;
+        if (check()) return true;
+        const auto now = std::chrono::steady_clock::now();
+        if (!*since) *since = now;
+        if (now - **since > bound) Fail("not seen in time: " + what);
+        untilWaiting_ = true;
+        // Nothing to look at until an event (a message, a timer, the network) comes.
+        ::WaitMessageTimeout(kUntilLookMilliseconds);
+        return false;
+    });
+}
+
 void Player::Arm() {
     if (armed_) return;
     armed_ = true;
@@ -844,7 +870,7 @@ void Player::Turn(int generation) {
         return;
     }
     if (++waited_ > kMostWaits) Fail("never there: " + act.what + notYet);
-    if (act.what.rfind("idle", 0) == 0) waited_ = 0;
+    if (act.what.rfind("idle", 0) == 0 || act.what.rfind("until ", 0) == 0) waited_ = 0;
     acts_.push_front(std::move(act));
 }
 
@@ -856,7 +882,8 @@ void Player::Play(const std::string& stage) {
     idle_ = 0;
     Arm();
     // Passes spent while the X server's input travels are bounded by their own time.
-    for (int pass = 0; !acts_.empty() || awaited_; pass += awaited_ ? 0 : 1) {
+    untilWaiting_ = false;
+    for (int pass = 0; !acts_.empty() || awaited_; pass += awaited_ || untilWaiting_ ? 0 : 1) {
         if (pass > kMostPasses)
             Fail("the stage takes too long: " + (acts_.empty() ? std::string("?") : acts_.front().what));
         if (!vx::MainLoopPass()) break;

@@ -84,6 +84,9 @@ class Player {
     static Finder Caption(const std::string& text);
     static Finder Tip(const std::string& text);
     static Finder Place(double x, double y);
+    // The control by its name on the window (and its index in a control array, -1 for none):
+    // the buttons that show only pictures.
+    static Finder Named(const std::string& name, int index = -1);
     // The last control on the row of the control captioned `caption` (a row's button at its end).
     static Finder RowEnd(const std::string& caption);
     // The first control whose tool tip is a numbered entry "<number>. <text>" (an item or a
@@ -125,6 +128,10 @@ class Player {
     void Idle(int turns);
     // A check made at its turn (what the user sees then); false fails the run.
     void See(const std::string& what, std::function<bool()> check);
+    // The user watches until `check` holds: what another program brings (a server's message)
+    // arrives in its own time, so the wait is bounded by real time, not by turns, and the
+    // loop sleeps until an event between two looks. Past `bound` the run fails.
+    void Until(const std::string& what, std::function<bool()> check, std::chrono::milliseconds bound);
 
     // Runs the main loop until every act has run. `stage` names the failure's screenshot.
     void Play(const std::string& stage);
@@ -183,6 +190,7 @@ class Player {
     bool armed_ = false;
     int waited_ = 0;
     int idle_ = 0;
+    bool untilWaiting_ = false; // an Until act looked and waits on: its passes are not counted
 };
 
 } // namespace vxui
