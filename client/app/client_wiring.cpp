@@ -28,6 +28,8 @@
 #include "client/monsters/monster_services.hpp"
 #include "client/net/client_link.hpp"
 #include "client/net/multiplayer_client.hpp"
+#include "client/net/multiplayer_window_link.hpp"
+#include "client/net/server_ping.hpp"
 #include "client/presentation/cd_music.hpp"
 #include "client/presentation/frm_loading.hpp"
 #include "client/presentation/languages.hpp"
@@ -63,6 +65,7 @@
 #include "client/screens/dungeon/dungeon_play_window.hpp"
 #include "client/screens/dungeon/frm_dungeon_main.hpp"
 #include "client/screens/dungeon/key_commands.hpp"
+#include "client/screens/front/frm_multi_player.hpp"
 #include "client/screens/front/front_end_screens.hpp"
 #include "client/screens/front/lifecycle_file_actions.hpp"
 #include "client/screens/guild/guild_hall_window.hpp"
@@ -271,7 +274,8 @@ void WireClient() {
     // The multiplayer client's transport over the main window's TCP control: the one sender
     // (replaces ServerLink's "not available"), the connection the window's events feed
     // (replaces MultiplayerConnection's "no client") and the users link's connection answers
-    // (replace UsersLink's "never connected").
+    // (replace UsersLink's "never connected"; its UpdatePlayerList fills the main window's
+    // user list, replacing "not filled").
     SetClientControl(&main->ipMain);
     static NetServerLink serverLink;
     InstallService<ServerLink>(&serverLink);
@@ -342,6 +346,15 @@ void WireClient() {
     windows.outOfGame = [] { qvOutOfGame(); };
     static MultiplayerClient multiplayer(std::move(windows));
     InstallService<MultiplayerHooks>(&multiplayer);
+    // The multiplayer window, living for the whole run (replaces MultiplayerWindowLink's window
+    // that is never loaded; through it MultiplayerHooks::MultiplayerWindow, whose null made the
+    // main menu's "Multiplayer" say "not available"). Its chat line goes to the main window's
+    // parser. Pings go out on the main window's echo control (replaces PingServer's nothing
+    // and MultiplayerConnection's SetAddressPing and ShowMultiplayerPing, which did nothing).
+    static auto* multiplayerWindow =
+        new screens::FrmMultiPlayer([](const std::string& text) { main->modParseMessage(text); });
+    InstallService<MultiplayerWindowLink>(multiplayerWindow);
+    SetEchoControl(&main->ICMPPing);
 }
 
 // The game rules' hooks and the maze data they read.

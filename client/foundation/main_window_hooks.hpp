@@ -49,7 +49,9 @@ class MainWindowHooks {
     virtual void ShowCompanions(int /*index*/) {}
     // modUpdateInfo: the automap pane's location texts, centred on the party when asked.
     virtual void UpdateInfo(bool /*centre*/) {}
-    // The user list of the bottom pane and its caption (lblUserListInfo).
+    // The user list of the bottom pane and its caption (lblUserListInfo); UserListShown: the
+    // pane shows the server's users rather than the party's area.
+    virtual bool UserListShown() { return false; }
     virtual int UserListCount() { return 0; }
     virtual int UserListIndex() { return -1; }
     virtual void SetUserListIndex(int /*index*/) {}

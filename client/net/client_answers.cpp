@@ -13,6 +13,8 @@
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/server_link.hpp"
 #include "client/net/connection_state.hpp"
+#include "client/net/multiplayer_window_link.hpp"
+#include "client/net/player_identity.hpp"
 #include "client/net/server_handlers.hpp"
 #include "client/net/server_info.hpp"
 #include "client/rules/character_record.hpp"
@@ -94,6 +96,16 @@ void ProcessServerInfo(MessageReader& message) {
     const std::string dialled = current.Address;
     current = ServerInfoFromWire(image);
     current.Address = dialled;
+    // The selected address book entry takes the server's name until a server that knows its
+    // own connect address has named one.
+    AddressBookState& book = AddressBookData();
+    if (!book.ServerEntryNamed) {
+        if (book.SelectedAddressIndex >= 0 && book.SelectedAddressIndex < book.AddressBookCount)
+            book.AddressBook[static_cast<std::size_t>(book.SelectedAddressIndex)].Name = current.ServerName;
+        if (!current.ConnectAddress.empty() && current.ConnectAddress.front() != '\0')
+            book.ServerEntryNamed = true;
+        MultiplayerWindowView().UpdateAddressList();
+    }
     Multiplayer().UpdateServerInfo();
 }
 
@@ -144,8 +156,9 @@ void ShowGameMessage(const std::string& text, std::int32_t rgb) {
         MessageLog().qvcharMessage(shown, rgb);
         return;
     }
-    // Before play the lines belong in the multiplayer window's list, which comes with that
-    // window; until then they are lost, as they are while it is not loaded.
+    // Before play the lines belong in the multiplayer window's list; while it is not loaded
+    // they are lost.
+    MultiplayerWindowView().AddMessage(shown);
 }
 
 void RelayGiveGold(MessageReader& message) {

@@ -38,6 +38,9 @@ class NetConnection : public MultiplayerConnection {
     // 1 MiB, or every slot unread); the caller ends the connection on it.
     bool mpQueueMessage(const std::u16string& text, bool partial) override;
     PingState* Ping() override;
+    // The ping reply into the address book entry and the multiplayer window.
+    bool SetAddressPing(int index, std::int32_t milliseconds, double date) override;
+    bool ShowMultiplayerPing(std::int32_t milliseconds, int target) override;
 };
 
 // The connection answers of the users link; everything else stays the default's.
@@ -72,6 +75,8 @@ class NetUsersLink : public UsersLink {
     void CreatePlayerCompanions(const std::string& key, bool keep, int onlyIndex) override;
     void DeleteCompanionFigure(const std::string& key, int slot) override;
     void MoveUserFigure(const std::string& key, const std::array<float, 3>& point, bool walk) override;
+    // The main window's user list (server_lists.cpp).
+    bool UpdatePlayerList() override;
 };
 
 // ProcessClientQueue's one take: the oldest complete unit from the receive ring (still

@@ -15,9 +15,11 @@
 #include "client/foundation/program_flags.hpp"
 #include "client/net/client_link.hpp"
 #include "client/net/connection_state.hpp"
+#include "client/net/multiplayer_window_link.hpp"
 #include "client/net/player_requests.hpp"
 #include "client/net/server_dispatch.hpp"
 #include "client/net/server_handlers.hpp"
+#include "client/net/server_lists.hpp"
 #include "client/net/shared_groups.hpp"
 #include "client/presentation/view_bridge.hpp"
 #include "client/rules/game_users.hpp"
@@ -90,6 +92,7 @@ int EndConnection(const ClientWindows& windows) {
     net.ring.Reset();
     if (net.mpClientState == kMasterQuery) {
         net.mpClientState = kNotConnected;
+        MultiplayerWindowView().UpdateControls();
         return 0;
     }
     net.mpClientState = kNotConnected;
@@ -107,6 +110,7 @@ int EndConnection(const ClientWindows& windows) {
     if (forms::MdiForm* main = forms::MainMdiForm(); main && main->WindowState() == forms::vbMinimized)
         main->SetWindowState(forms::vbNormal);
     UpdateServerInfo(windows);
+    MultiplayerWindowView().UpdateControls();
     if (DungeonScreen().Activated() && Loaded(DungeonScreen().Form()) && DungeonScreen().Form()->Visible())
         DungeonScreen().DeactivateDungeon();
     Run(windows.outOfGame);
@@ -175,6 +179,7 @@ void UpdateServerInfo(const ClientWindows& windows) {
     RunReported("modClient", "UpdateServerInfo", [&] {
         if (windows.showConnection)
             windows.showConnection(Flags().Connected, NetState().CurrentServerInfo.NumUsers);
+        ShowServerInWindow();
     });
 }
 

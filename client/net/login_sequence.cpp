@@ -301,6 +301,11 @@ bool ProcessMasterList(MessageReader& message) {
         ConnectionState& state = NetState();
         if (state.mpClientState == kNotConnected) return false;
         const std::size_t count = message.Count(1, 32767);
+        // An empty list carries no records after its count.
+        if (count == 0) {
+            state.MasterServerList.assign(1, ServerInfo{});
+            return true;
+        }
         const std::vector<std::uint8_t> records = message.Records(2, count, kServerInfoWireSize);
         std::vector<ServerInfo> list(1);
         for (std::size_t i = 0; i < count; ++i)

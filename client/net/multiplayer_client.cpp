@@ -2,8 +2,10 @@
 
 #include "client/net/client_link.hpp"
 #include "client/net/connection_state.hpp"
+#include "client/net/multiplayer_window_link.hpp"
 #include "client/net/player_requests.hpp"
 #include "client/net/server_handlers.hpp"
+#include "client/net/server_ping.hpp"
 #include "platform/tcp/tcp_client.hpp"
 #include "platform/vbrt/clock_random.hpp"
 
@@ -62,6 +64,14 @@ void MultiplayerClient::ProcessDisconnection() {
 
 void MultiplayerClient::UpdateServerInfo() {
     vx::UpdateServerInfo(windows_);
+}
+
+forms::Form* MultiplayerClient::MultiplayerWindow() {
+    return MultiplayerWindowView().Window();
+}
+
+void MultiplayerClient::PingServer() {
+    vx::PingServer(NetState().mpServerAddress);
 }
 
 } // namespace vx

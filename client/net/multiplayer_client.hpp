@@ -31,6 +31,9 @@ class MultiplayerClient : public MultiplayerHooks {
     std::vector<std::vector<CompanionFigure>> SessionCompanions() override;
     void ForgetSessionFigures() override;
     void CheckPartyLocation() override;
+    // frmMultiPlayer as the multiplayer window link names it; the echo to the connected server.
+    forms::Form* MultiplayerWindow() override;
+    void PingServer() override;
 
   private:
     ClientWindows windows_;

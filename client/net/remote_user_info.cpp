@@ -9,6 +9,7 @@
 #include "client/foundation/program_flags.hpp"
 #include "client/net/player_figures.hpp"
 #include "client/net/server_handlers.hpp"
+#include "client/net/server_lists.hpp"
 #include "client/net/user_record.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/users_link.hpp"
@@ -40,6 +41,7 @@ void ProcessRemoteUserInfo(MessageReader& message) {
         ApplyUserChange(user, change);
     if (user.SpecialValue(kInvisibleState) != wasInvisible) ShowFigureVisibility(user);
     if (Flags().InGame) Users().UpdatePlayerList();
+    ShowUsersInWindow();
     // The multiplayer window's player list comes with that window.
 }
 

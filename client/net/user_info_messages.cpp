@@ -12,6 +12,7 @@
 #include "client/net/player_figures.hpp"
 #include "client/net/player_requests.hpp"
 #include "client/net/server_handlers.hpp"
+#include "client/net/server_lists.hpp"
 #include "client/net/user_info.hpp"
 #include "client/presentation/view_bridge.hpp"
 #include "client/rules/character_record.hpp"
@@ -103,6 +104,7 @@ void UsersListed(MessageReader& message) {
         }
     }
     if (Flags().InGame) Users().UpdatePlayerList();
+    ShowUsersInWindow();
 }
 
 // A departure ends what this client had open with that user before it is forgotten.
@@ -122,6 +124,7 @@ void UserGone(MessageReader& message) {
         Users().CheckSingleParty(); // lists the party again
     }
     if (Flags().InGame) Users().UpdatePlayerList();
+    ShowUsersInWindow();
 }
 
 // A place the maze holds: a level of the dungeon and a cell on it; the city (level 0 or

@@ -28,6 +28,7 @@ class RecordingMainWindow : public vx::MainWindowHooks, public CallJournal {
     std::vector<std::string> userList; // the lines of the user list
     int userListIndex = -1;
     int userListTopIndex = 0;
+    bool userListShown = false; // the bottom pane shows the users rather than the area
 
     forms::MdiForm* MainForm() override { return mainForm ? mainForm : MainWindowHooks::MainForm(); }
     void SizeMainForm() override { calls.push_back("SizeMainForm"); }
@@ -56,6 +57,7 @@ class RecordingMainWindow : public vx::MainWindowHooks, public CallJournal {
     void ConfigureUI() override { calls.push_back("ConfigureUI"); }
     void ShowCompanions(int index) override { calls.push_back("ShowCompanions " + std::to_string(index)); }
     void UpdateInfo(bool centre) override { calls.push_back("UpdateInfo " + std::to_string(centre ? 1 : 0)); }
+    bool UserListShown() override { return userListShown; }
     int UserListCount() override { return static_cast<int>(userList.size()); }
     int UserListIndex() override { return userListIndex; }
     void SetUserListIndex(int index) override {

@@ -223,6 +223,7 @@ class FrmMainHooks : public MainWindowHooks {
     void UpdateInfo(bool centre) override;
     // qvcharShowCompanions: the member's companions, when it is the one displayed.
     void ShowCompanions(int index) override;
+    bool UserListShown() override { return form_.ShowUserList(); }
     int UserListCount() override { return form_.RTVListTextUserList.ListCount(); }
     int UserListIndex() override { return form_.RTVListTextUserList.ListIndex(); }
     void SetUserListIndex(int index) override { form_.RTVListTextUserList.SetListIndex(index); }

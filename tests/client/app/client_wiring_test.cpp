@@ -75,7 +75,8 @@
 #include "client/startup/renderer_library.hpp"
 #include "client/systems/lifecycle_state.hpp"
 #include "client/systems/system_install.hpp"
-#include "platform/vbrt/folders.hpp"
+#include "platform//vbrt/folders.hpp"
+#include "platform/forms/form.hpp"
 #include "platform/vbrt/vb_error.hpp"
 #include "platform/winapi/path_lookup.hpp"
 #include "tests/client/foundation/foundation_fixture.hpp"
@@ -573,7 +574,10 @@ const std::vector<std::pair<const char*, std::function<void()>>> kStandIns = {
          EXPECT_FALSE(vx::TrySendToServer(50, {vx::MessageField::Text("x")}));
          EXPECT_EQ(vx::Multiplayer().OwnUserNumber(), -1);
          EXPECT_FALSE(vx::Multiplayer().ProcessClientQueue());
-         EXPECT_EQ(vx::Multiplayer().MultiplayerWindow(), nullptr);
+         // The multiplayer window is there for the menu to open, and not loaded.
+         forms::Form* window = vx::Multiplayer().MultiplayerWindow();
+         ASSERT_NE(window, nullptr);
+         EXPECT_FALSE(window->Loaded());
      }},
     {"the users link is a client without a connection",
      [] {

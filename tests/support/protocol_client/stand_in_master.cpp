@@ -37,9 +37,41 @@ std::vector<MasterVisit> StandInMaster::Visits() const {
     return visits_;
 }
 
+void StandInMaster::HoldServers(std::vector<ServerInfoRecord> servers) {
+    std::lock_guard lock(mutex_);
+    servers_ = std::move(servers);
+}
+
+void StandInMaster::SetSilent(bool silent) {
+    std::lock_guard lock(mutex_);
+    silent_ = silent;
+}
+
+std::size_t StandInMaster::ListsSent() const {
+    std::lock_guard lock(mutex_);
+    return listsSent_;
+}
+
 std::size_t StandInMaster::VisitCount() const {
     std::lock_guard lock(mutex_);
     return visits_.size();
+}
+
+void StandInMaster::Answer(ProtocolClient& connection) {
+    std::u16string payload;
+    {
+        std::lock_guard lock(mutex_);
+        if (silent_) return;
+        payload = u"35" + std::u16string(kSeparator) + Wide(std::to_string(servers_.size()));
+        // The records follow as one field: their raw units may hold the separator.
+        if (!servers_.empty()) {
+            payload += kSeparator;
+            for (const ServerInfoRecord& server : servers_)
+                payload += RawUnits(EncodeServerInfo(server));
+        }
+        ++listsSent_;
+    }
+    connection.Send(payload);
 }
 
 void StandInMaster::Run() {
@@ -64,8 +96,10 @@ void StandInMaster::Run() {
                 open.emplace(next++, Open{std::move(*accepted), {}});
         for (int key : keys) {
             Open& entry = open.at(key);
-            while (auto message = entry.connection.Read(Millis(0)))
+            while (auto message = entry.connection.Read(Millis(0))) {
+                if (message->Code() == kListRequest) Answer(entry.connection);
                 entry.visit.messages.push_back(std::move(*message));
+            }
             if (entry.connection.PeerClosed()) {
                 entry.visit.refused = entry.connection.Refused();
                 entry.visit.closedByServer = true;

@@ -1,0 +1,100 @@
+#include "client/net/server_ping.hpp"
+
+#include "client/foundation/error_report.hpp"
+#include "client/foundation/game_state.hpp"
+#include "client/net/client_link.hpp"
+#include "client/net/connection_state.hpp"
+#include "client/net/multiplayer_window_link.hpp"
+#include "client/net/player_identity.hpp"
+#include "platform/tcp/icmp_echo.hpp"
+#include "platform/vbrt/clock_random.hpp"
+#include "platform/vbrt/vb_error.hpp"
+
+#include <algorithm>
+
+namespace vx {
+namespace {
+
+constexpr std::size_t kPacketSize = 32;
+constexpr float kWarnThresholdMs = 50;
+// What the echo control reports as its socket layer in the refusal.
+constexpr const char* kSocketVersion = "2.2";
+
+tcp::IcmpEcho*& Control() {
+    static tcp::IcmpEcho* control = nullptr; // not game state: the main window's control
+    return control;
+}
+
+bool& Off() {
+    static bool off = false;
+    return off;
+}
+
+} // namespace
+
+void SetEchoControl(tcp::IcmpEcho* control) {
+    Control() = control;
+}
+
+tcp::IcmpEcho* EchoControl() {
+    return Control();
+}
+
+std::string PingHost(const std::string& address) {
+    const std::size_t colon = address.find(':');
+    return colon == std::string::npos ? address : address.substr(0, colon);
+}
+
+bool PingingOff() {
+    return Off();
+}
+
+void ResetServerPing() {
+    Off() = false;
+}
+VX_GAME_STATE_PART(Session, Net, "server ping", ResetServerPing)
+
+int PingServer(const std::string& address, int entry) {
+    if (Off()) return 0;
+    try {
+        tcp::IcmpEcho* echo = Control();
+        if (echo == nullptr) vb::Raise(vb::ErrObjectRequired, "The echo control is not available");
+        echo->SetActive(false);
+        echo->SetRemoteHost(PingHost(address));
+        echo->SetActive(true);
+        echo->SetIcmpType(tcp::IcmpEchoRequest);
+        echo->SetIcmpCode(0);
+        MultiplayerConnection::PingState& ping = NetState().ping;
+        ping.warnThreshold = kWarnThresholdMs;
+        ping.sentAt = vb::Timer();
+        ping.time = -1;
+        ping.target = static_cast<std::int16_t>(entry);
+        echo->SetDataToSend(tcp::Bytes(kPacketSize, static_cast<std::uint8_t>('*')));
+        return -1;
+    } catch (const std::exception& error) {
+        Off() = true;
+        const vb::RuntimeError runtime = AsRuntimeError(error);
+        if (runtime.number() == tcp::ErrSocketTypeNotSupported)
+            ReportError(std::string("Your WinSock version [") + kSocketVersion +
+                        "] doesn't support ICMP Ping!  Disabling...");
+        else
+            ReportError(ErrorReportText(runtime.description(), "frmMultiPlayer", "PingServer"));
+        return 0;
+    }
+}
+
+bool NetConnection::SetAddressPing(int index, std::int32_t milliseconds, double date) {
+    AddressBookState& book = AddressBookData();
+    if (index < 0 || index >= book.AddressBookCount) return false;
+    ServerAddressEntry& entry = book.AddressBook[static_cast<std::size_t>(index)];
+    // A reply slower than an Integer holds shows as the longest.
+    entry.Ping = static_cast<std::int16_t>(std::clamp<std::int32_t>(milliseconds, 0, 32767));
+    entry.LastPingTime = date;
+    return true;
+}
+
+bool NetConnection::ShowMultiplayerPing(std::int32_t milliseconds, int target) {
+    return MultiplayerWindowView().ShowPing(milliseconds, target);
+}
+
+} // namespace vx
