@@ -167,17 +167,27 @@ TEST_F(PlayTogether, ThreePlayersJoinSeeEachOtherAndLeave) {
     }
     ASSERT_FALSE(HasFailure());
 
-    // ---- Each player connects through the multiplayer window as a new user, and enters the
-    // dungeon.
+    // ---- Each player connects through the multiplayer window as a new user does.
     for (std::size_t i = 0; i < players.size(); ++i) {
         const Seat& s = Seats()[i];
         auto state = Ask(i, "connect " + s.player + " " + s.password + " " + address);
         ASSERT_FALSE(HasFailure());
         EXPECT_EQ(state["state"], "5") << s.player << " logged in";
         EXPECT_EQ(state["name"], s.character) << "the internet character loaded";
-        state = Ask(i, "dungeon");
+        EXPECT_EQ(state["internet"], "1");
+    }
+    // ---- The window opened again shows the server's facts and its three users.
+    for (std::size_t i = 0; i < players.size(); ++i) {
+        auto state = Ask(i, "lists 3");
         ASSERT_FALSE(HasFailure());
-        EXPECT_EQ(state["dungeon"], "1");
+        EXPECT_EQ(state["listed"], "3") << Seats()[i].player;
+        EXPECT_NE(state["facts"], "0") << Seats()[i].player;
+    }
+    // ---- Each enters the dungeon through the city.
+    for (std::size_t i = 0; i < players.size(); ++i) {
+        auto state = Ask(i, "dungeon");
+        ASSERT_FALSE(HasFailure());
+        EXPECT_EQ(state["dungeon"], "1") << Seats()[i].player;
     }
 
     // ---- Each client knows the three users, their characters and where they stand.

@@ -14,6 +14,10 @@
 #include "client/rules/party_state.hpp"
 #include "client/rules/stored_characters.hpp"
 #include "client/screens/dungeon/key_commands.hpp"
+#include "platform/forms/form.hpp"
+#include "platform/forms/input.hpp"
+#include "platform/forms/list_controls.hpp"
+#include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/strings.hpp"
 #include "platform/winapi/message_queue.hpp"
 
@@ -21,6 +25,7 @@
 #include <chrono>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <sstream>
 
 namespace vxplay {
@@ -33,6 +38,8 @@ const std::string kMultiplayer = "frmMultiPlayer"; // untitled: found by its for
 // What comes from the server or another player arrives within this, however loaded the
 // machine.
 constexpr auto kNetworkBound = 60s;
+// The city's views a walk to the dungeon's door passes at most.
+constexpr int kCityViews = 6;
 // The longest the client sleeps between two looks when no event comes.
 constexpr DWORD kLookMilliseconds = 5;
 
@@ -42,6 +49,16 @@ std::vector<std::string> Words(const std::string& line) {
     for (std::string w; in >> w;)
         words.push_back(w);
     return words;
+}
+
+// The rows of a shown window's list; -1 without the list.
+int ListRows(const std::string& window, const std::string& list) {
+    forms::Form* w = Player::Window(window);
+    if (w == nullptr) return -1;
+    for (forms::Control* c : w->Controls())
+        if (auto* rows = dynamic_cast<forms::ListControl*>(c); rows && c->Name() == list)
+            return rows->ListCount();
+    return -1;
 }
 
 // The line from its word `first` on, as typed.
@@ -54,19 +71,6 @@ std::string Rest(const std::string& line, std::size_t first) {
     }
     const std::size_t start = line.find_first_not_of(' ', at);
     return start == std::string::npos ? std::string{} : line.substr(start);
-}
-
-// The client runs as the user watches, until `done` or `bound` of real time passed; it sleeps
-// while nothing happens.
-bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds bound) {
-    const auto since = std::chrono::steady_clock::now();
-    for (;;) {
-        if (done()) return true;
-        if (std::chrono::steady_clock::now() - since > bound) return false;
-        bool idle = false;
-        if (!vx::MainLoopPass(&idle)) return false;
-        if (idle) ::WaitMessageTimeout(kLookMilliseconds);
-    }
 }
 
 // The arguments of an act, separated by " | " (titles and texts hold blanks).
@@ -133,6 +137,14 @@ void AddUsers(StateWords& words) {
 
 } // namespace
 
+// Game time follows real time between two looks of the user.
+void RealTimeClock::Look() {
+    const auto now = std::chrono::steady_clock::now();
+    if (started_) vb::AdvanceClock(std::chrono::duration<double>(now - last_).count());
+    started_ = true;
+    last_ = now;
+}
+
 StateWords ReadState() {
     StateWords words;
     const auto& flags = vx::Flags();
@@ -166,6 +178,26 @@ std::string StateLine(const StateWords& words) {
 PlayerCommands::PlayerCommands() = default;
 PlayerCommands::~PlayerCommands() = default;
 
+bool PlayerCommands::IdlePass() {
+    player_->FollowRealTime(true);
+    clock_.Look();
+    bool idle = false;
+    if (!vx::MainLoopPass(&idle)) return false;
+    if (idle) ::WaitMessageTimeout(kLookMilliseconds);
+    return true;
+}
+
+bool PlayerCommands::RunUntil(const std::function<bool()>& done, std::chrono::milliseconds bound) {
+    const auto since = std::chrono::steady_clock::now();
+    bool seen = false;
+    for (;;) {
+        if ((seen = done())) break;
+        if (std::chrono::steady_clock::now() - since > bound || !IdlePass()) break;
+    }
+    player_->FollowRealTime(false);
+    return seen;
+}
+
 void PlayerCommands::End() {
     player_.reset();
     started_ = false;
@@ -183,10 +215,14 @@ Answer PlayerCommands::Run(const std::string& line) {
     }
     if (!started_) return Error("the client has not started");
     Player& p = *player_;
+    // A command is the user's play: game time moves by the turn again.
+    p.FollowRealTime(false);
+    clock_ = {};
     if (command == "state") return Ok(StateLine(ReadState()));
     if (command == "await") return Await(words);
     if (command == "connect") return Connect(words);
     if (command == "dungeon") return EnterDungeon();
+    if (command == "lists") return Lists(words);
     if (command == "shot" && words.size() == 2) return Ok(p.Shot(who_ + "_" + words[1]));
     if (command == "chat" && words.size() >= 2) {
         // Enter opens the chat line under the view; the line typed and sent with Enter.
@@ -275,17 +311,59 @@ Answer PlayerCommands::Connect(const std::vector<std::string>& words) {
     p.Answer("Add Address", "OK");
     p.ClickAt(kMultiplayer, Player::Named("lstServers"), 0.5, 0.05, "the address's row");
     p.Click(kMultiplayer, Player::Named("panCommand", 0), "connect");
+    // The user waits while the window's connection watch takes the log-in through, a second
+    // of its timer at a time, until the server has let the player in.
     p.Until(
-        "the connection open", [] { return vx::Flags().Connected; }, kNetworkBound);
-    // The connection watch's next tick starts the log-in.
-    p.Wait(kMultiplayer, 1.0);
+        "logged in", [] { return vx::NetState().mpClientState == vx::kLoggedIn; }, kNetworkBound,
+        kMultiplayer);
+    // The server's greeting follows the log-in; the window shows the server's facts and the
+    // player among its users; its picture; the address book saved and the window closed.
+    p.Answer("WELCOME!", "OK");
     p.Until(
-        "logged in", [] { return vx::NetState().mpClientState == vx::kLoggedIn; }, kNetworkBound);
-    p.Play(who_ + "_" + "connect");
-    p.Shot(who_ + "_window");
+        "the server's facts and its users listed",
+        [] {
+            return ListRows(kMultiplayer, "lstServerInfo") > 0 && ListRows(kMultiplayer, "lstPlayers") > 0;
+        },
+        kNetworkBound);
+    const std::string shot = who_ + "_connected";
+    p.See("the window shot", [shot] {
+        forms::Form* window = Player::Window(kMultiplayer);
+        return window != nullptr && !forms::input::SaveScreenshot(*window, shot).empty();
+    });
     p.Click(kMultiplayer, Player::Named("panCommand", 1), "save and close");
-    p.Play(who_ + "_" + "window closed");
+    p.Until(
+        "back at the main menu",
+        [] { return Player::Window(vxui::kMenu) != nullptr && Player::Window(kMultiplayer) == nullptr; },
+        kNetworkBound);
+    p.Play(who_ + "_logged_in");
     return Ok(StateLine(ReadState()));
+}
+
+// lists <users>: the multiplayer window opened again from the main menu while connected: the
+// server's facts and its users listed, as many as given; a shot; saved and closed.
+Answer PlayerCommands::Lists(const std::vector<std::string>& words) {
+    if (words.size() != 2) return Error("lists <users>");
+    Player& p = *player_;
+    const int users = std::stoi(words[1]);
+    p.Click(vxui::kMenu, Player::Tip("Multiplayer"), "Multiplayer");
+    p.Until(
+        "the server's facts and its users listed",
+        [users] {
+            return ListRows(kMultiplayer, "lstServerInfo") > 0 &&
+                   ListRows(kMultiplayer, "lstPlayers") == users;
+        },
+        kNetworkBound);
+    const std::string shot = who_ + "_window";
+    auto rows = std::make_shared<std::string>();
+    p.See("the window shot", [shot, rows] {
+        forms::Form* window = Player::Window(kMultiplayer);
+        *rows = "facts=" + std::to_string(ListRows(kMultiplayer, "lstServerInfo")) +
+                " listed=" + std::to_string(ListRows(kMultiplayer, "lstPlayers"));
+        return window != nullptr && !forms::input::SaveScreenshot(*window, shot).empty();
+    });
+    p.Click(kMultiplayer, Player::Named("panCommand", 1), "save and close");
+    p.Play(who_ + "_lists");
+    return Ok(*rows + " " + StateLine(ReadState()));
 }
 
 // dungeon: from the main menu into play and through the city's dungeon door.
@@ -294,7 +372,26 @@ Answer PlayerCommands::EnterDungeon() {
     p.Click(vxui::kMenu, Player::Tip("Play Game"), "Play Game");
     p.Play(who_ + "_" + "play");
     if (Player::Window(vxui::kCity) == nullptr) return Error("not in the city");
-    vxui::EnterByTheDungeonDoor(p, "first time that VEXMOR will load and display the dungeon");
+    // The city's views browsed by their arrows to the dungeon's door: which view a character
+    // starts on varies, and with it the arrow shown.
+    auto door = [] {
+        forms::Form* city = Player::Window(vxui::kCity);
+        return city != nullptr && Player::ByToolTip(*city, "Enter the Dungeon") != nullptr;
+    };
+    for (int view = 0; view < kCityViews && !door(); ++view) {
+        // "<< Back" at the view's upper right, or "Next >>" at its upper left.
+        p.Click(
+            vxui::kCity,
+            [](forms::Form& w) {
+                forms::Control* back = Player::AtPlace(w, 0.92, 0.05);
+                return back != nullptr ? back : Player::AtPlace(w, 0.08, 0.05);
+            },
+            "the view's arrow");
+        p.Play(who_ + "_city_views");
+    }
+    p.Click(vxui::kCity, Player::Tip("Enter the Dungeon"), "Enter the Dungeon");
+    p.Answer("first time that VEXMOR will load and display the dungeon", "OK");
+    p.Play(who_ + "_dungeon_entered");
     if (!vx::Flags().InDungeon) return Error("not in the dungeon");
     return Ok(StateLine(ReadState()));
 }

@@ -5,6 +5,8 @@
 
 #include "tests/uiplay/ui_player.hpp"
 
+#include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -22,6 +24,16 @@ using StateWords = std::map<std::string, std::string>;
 StateWords ReadState();
 std::string StateLine(const StateWords& words);
 
+// While the client waits on other programs, its game time follows real time.
+class RealTimeClock {
+  public:
+    void Look();
+
+  private:
+    bool started_ = false;
+    std::chrono::steady_clock::time_point last_{};
+};
+
 class PlayerCommands {
   public:
     PlayerCommands();
@@ -32,16 +44,24 @@ class PlayerCommands {
     bool ClientRunning() const { return player_ != nullptr && started_; }
     // The client ended as the program ends.
     void End();
+    // One pass of the client's loop while the user watches between commands (game time
+    // following real time); it sleeps a moment when nothing happens. False once the program
+    // is to end.
+    bool IdlePass();
+    // Passes until `done` or `bound` of real time passed; whether `done` was seen.
+    bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds bound);
 
   private:
     Answer Start(const std::vector<std::string>& words);
     Answer Connect(const std::vector<std::string>& words);
     Answer Await(const std::vector<std::string>& words);
     Answer EnterDungeon();
+    Answer Lists(const std::vector<std::string>& words);
     bool Queued(const std::string& command, const std::vector<std::string>& arguments);
 
     std::unique_ptr<vxui::Player> player_;
     bool started_ = false;
+    RealTimeClock clock_;
     std::string who_ = "playtogether"; // the shots' names begin with it: one per player
 };
 

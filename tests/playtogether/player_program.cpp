@@ -9,9 +9,6 @@
 // server's messages are handled, and it sleeps while nothing happens.
 #include "tests/playtogether/player_commands.hpp"
 
-#include "client/foundation/main_loop.hpp"
-#include "platform/winapi/message_queue.hpp"
-
 #include <cerrno>
 #include <cstdio>
 #include <iostream>
@@ -21,9 +18,6 @@
 #include <unistd.h>
 
 namespace {
-
-// How long the loop sleeps between two looks at the channel when nothing happens.
-constexpr DWORD kIdleLookMilliseconds = 5;
 
 class Channel {
   public:
@@ -82,15 +76,11 @@ int main() {
             continue;
         }
         if (ended) break;
-        bool idle = false;
-        if (commands.ClientRunning() && !vx::MainLoopPass(&idle)) break;
-        if (idle || !commands.ClientRunning()) {
-            if (commands.ClientRunning()) {
-                ::WaitMessageTimeout(kIdleLookMilliseconds);
-            } else {
-                pollfd look{STDIN_FILENO, POLLIN, 0};
-                ::poll(&look, 1, -1);
-            }
+        if (commands.ClientRunning()) {
+            if (!commands.IdlePass()) break;
+        } else {
+            pollfd look{STDIN_FILENO, POLLIN, 0};
+            ::poll(&look, 1, -1);
         }
     }
     std::fflush(nullptr);

@@ -129,9 +129,11 @@ class Player {
     // A check made at its turn (what the user sees then); false fails the run.
     void See(const std::string& what, std::function<bool()> check);
     // The user watches until `check` holds: what another program brings (a server's message)
-    // arrives in its own time, so the wait is bounded by real time, not by turns, and the
-    // loop sleeps until an event between two looks. Past `bound` the run fails.
-    void Until(const std::string& what, std::function<bool()> check, std::chrono::milliseconds bound);
+    // arrives in its own time, so the wait is bounded by real time, not by turns, game time
+    // follows real time meanwhile, and the loop turns on between two looks. Past
+    // `bound` the run fails. With `tickWindow`, that window's timers tick with each second.
+    void Until(const std::string& what, std::function<bool()> check, std::chrono::milliseconds bound,
+               const std::string& tickWindow = {});
 
     // Runs the main loop until every act has run. `stage` names the failure's screenshot.
     void Play(const std::string& stage);
@@ -140,6 +142,9 @@ class Player {
     // saved as uiplay_x_<name>.png.
     std::string Shot(const std::string& name);
     InputMode Mode() const { return mode_; }
+    // Game time follows real time (on: clock reads and turns add none; what waits on another
+    // program) or moves by the turn (off: the play's own pace).
+    void FollowRealTime(bool on);
     // Every box the player answered, as "title: text".
     const std::vector<std::string>& Boxes() const { return boxes_; }
     // What the machine and the renderer reported (platform boxes and renderer error boxes).
