@@ -40,6 +40,14 @@ const std::vector<Seat>& Seats() {
     return seats;
 }
 
+constexpr std::size_t kA = 0, kB = 1, kC = 2;
+
+// A word of an answer; empty when the answer has none.
+std::string Get(const std::map<std::string, std::string>& words, const std::string& name) {
+    const auto it = words.find(name);
+    return it == words.end() ? std::string{} : it->second;
+}
+
 // An answer's "name=value" words.
 std::map<std::string, std::string> Words(const std::string& answer) {
     std::map<std::string, std::string> words;
@@ -200,6 +208,37 @@ TEST_F(PlayTogether, ThreePlayersJoinSeeEachOtherAndLeave) {
         }
     for (std::size_t i = 0; i < players.size(); ++i)
         Ask(i, "shot " + Seats()[i].player + "_sees_the_others");
+
+    // ---- A turns twice and steps on; B and C see A's figure go to A's new cell, and A sees
+    // B's where B stands.
+    Ask(kA, "key frmDungeonMain | 37");
+    Ask(kA, "key frmDungeonMain | 37");
+    Ask(kA, "key frmDungeonMain | 38");
+    const auto walked = Ask(kA, "play walk");
+    ASSERT_FALSE(HasFailure());
+    const std::string cell = Get(walked, "at");
+    EXPECT_NE(cell, "2,2,1") << "A stepped";
+    for (std::size_t i : {kB, kC}) {
+        const std::string figure = "user." + Seats()[kA].character + ".shown";
+        const auto seen = Ask(i, "await " + figure + " " + cell + " " + kAwaitSeconds);
+        EXPECT_EQ(Get(seen, figure), cell) << Seats()[i].player << " sees A's figure";
+        Ask(i, "shot " + Seats()[i].player + "_sees_A_step");
+    }
+    const auto bStands = Ask(kB, "state");
+    const std::string bFigure = "user." + Seats()[kB].character + ".shown";
+    const auto aSees = Ask(kA, "await " + bFigure + " " + Get(bStands, "at") + " " + kAwaitSeconds);
+    EXPECT_EQ(Get(aSees, bFigure), Get(bStands, "at")) << "A sees B's figure";
+    ASSERT_FALSE(HasFailure());
+
+    // ---- C leaves: its program ends, and its figure goes from the others' views.
+    Ask(kC, "quit");
+    EXPECT_TRUE(players[kC].WaitFor(60s)) << "C's program ends";
+    EXPECT_TRUE(players[kC].EndedWithCode(0)) << players[kC].HowItEnded();
+    for (std::size_t i : {kA, kB}) {
+        const auto state = Ask(i, std::string("await users 2 ") + kAwaitSeconds);
+        EXPECT_EQ(state.count("user." + Seats()[kC].character + ".at"), 0u) << Seats()[i].player;
+    }
+    ASSERT_FALSE(HasFailure());
 }
 
 } // namespace

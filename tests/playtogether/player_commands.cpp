@@ -150,6 +150,7 @@ StateWords ReadState() {
     const auto& flags = vx::Flags();
     words["state"] = std::to_string(vx::NetState().mpClientState);
     words["connected"] = flags.Connected ? "1" : "0";
+    words["multiplayer"] = flags.MultiplayerActive ? "1" : "0";
     words["ingame"] = flags.InGame ? "1" : "0";
     words["dungeon"] = flags.InDungeon ? "1" : "0";
     auto& party = vx::Party();
