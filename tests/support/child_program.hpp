@@ -1,7 +1,9 @@
 // A program started by a test as a child process: the test program itself running other of its
 // tests (a client is one per process, so a second run of it needs a process of its own), or a
 // built program started as a user starts it. The child's environment is the test's with the
-// changes asked for, its output goes to a log file, and the test polls it to its end.
+// changes asked for, its output goes to a log file, and the test polls it to its end. A child
+// asked for a line channel reads the test's lines on its standard input and answers on its
+// standard output, one line each; its error stream alone goes to the log.
 #pragma once
 
 #include <chrono>
@@ -21,6 +23,7 @@ class ChildProgram {
         std::vector<std::string> set{};   // "NAME=value", replacing the test's value of NAME
         std::string logFile{};            // both output streams; /dev/null when empty
         std::string folder{};             // the working folder; the test's when empty
+        bool lines = false;               // standard input and output are the line channel
     };
     // Starts `program`; Started() is false when it could not be started.
     ChildProgram(const std::string& program, const Options& options);
@@ -45,10 +48,24 @@ class ChildProgram {
     // The last `bytes` of its log.
     std::string LogTail(std::size_t bytes = 4000) const;
 
+    // ---- the line channel (Options::lines)
+    // One line to the child's input; false when it no longer reads.
+    bool SendLine(const std::string& line);
+    // The next whole line of its output, without its end; nothing when its output ended or
+    // `bound` passed first.
+    std::optional<std::string> ReadLine(std::chrono::milliseconds bound);
+    // Closes its input: a child that reads to the end of it ends.
+    void CloseInput();
+    // A signal to the child itself (not its group), while it is not yet reaped.
+    void Signal(int number);
+    pid_t Pid() const { return pid_; }
+
   private:
     pid_t pid_ = -1;
     std::optional<int> status_;
     std::string logFile_;
+    int input_ = -1, output_ = -1; // the test's ends of the line channel
+    std::string received_;
 };
 
 } // namespace vxtest

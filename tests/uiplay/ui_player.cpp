@@ -259,6 +259,15 @@ Player::Finder Player::Place(double x, double y) {
     return [x, y](forms::Form& w) { return AtPlace(w, x, y); };
 }
 
+Player::Finder Player::Named(const std::string& name, int index) {
+    return [name, index](forms::Form& w) -> forms::Control* {
+        for (forms::Control* c : AllControls(w))
+            if (Shown(*c) && c->Enabled() && c->Name() == name && (index < 0 || c->Index() == index))
+                return c;
+        return nullptr;
+    };
+}
+
 void Player::Queue(std::string what, std::function<bool()> run) {
     acts_.push_back({std::move(what), std::move(run)});
 }
@@ -757,27 +766,36 @@ void Player::Choose(const std::string& title, const std::string& entry) {
     });
 }
 
-void Player::Wait(const std::string& window, double seconds) {
-    Queue("wait " + std::to_string(seconds) + " s on " + window, [window, seconds] {
-        forms::Form* w = Window(window);
-        if (w == nullptr) return false;
-        std::vector<forms::Timer*> timers;
-        for (forms::Control* c : AllControls(*w))
-            if (auto* t = dynamic_cast<forms::Timer*>(c)) timers.push_back(t);
-        std::vector<double> waits(timers.size(), 0.0);
-        for (double passed = 0; passed < seconds; passed += 1.0) {
-            vb::AdvanceClock(1.0);
-            for (std::size_t t = 0; t < timers.size(); ++t) {
-                if (timers[t]->Interval() <= 0) continue;
-                waits[t] += kMillisecondsPerSecond;
-                while (waits[t] >= timers[t]->Interval()) {
-                    waits[t] -= timers[t]->Interval();
-                    if (!forms::input::Tick(*timers[t])) break;
-                }
+namespace {
+
+// Every running timer of the window ticks as often as its interval fits in `seconds` of game
+// time; false when the window is not shown.
+bool TickTimers(const std::string& window, double seconds) {
+    forms::Form* w = Player::Window(window);
+    if (w == nullptr) return false;
+    std::vector<forms::Timer*> timers;
+    for (forms::Control* c : AllControls(*w))
+        if (auto* t = dynamic_cast<forms::Timer*>(c)) timers.push_back(t);
+    std::vector<double> waits(timers.size(), 0.0);
+    for (double passed = 0; passed < seconds; passed += 1.0) {
+        vb::AdvanceClock(1.0);
+        for (std::size_t t = 0; t < timers.size(); ++t) {
+            if (timers[t]->Interval() <= 0) continue;
+            waits[t] += kMillisecondsPerSecond;
+            while (waits[t] >= timers[t]->Interval()) {
+                waits[t] -= timers[t]->Interval();
+                if (!forms::input::Tick(*timers[t])) break;
             }
         }
-        return true;
-    });
+    }
+    return true;
+}
+
+} // namespace
+
+void Player::Wait(const std::string& window, double seconds) {
+    Queue("wait " + std::to_string(seconds) + " s on " + window,
+          [window, seconds] { return TickTimers(window, seconds); });
 }
 
 void Player::Idle(int turns) {
@@ -790,6 +808,37 @@ void Player::See(const std::string& what, std::function<bool()> check) {
         if (!check()) Fail("not seen: " + what);
         return true;
     });
+}
+
+void Player::Until(const std::string& what, std::function<bool()> check, std::chrono::milliseconds bound,
+                   const std::string& tickWindow) {
+    auto since = std::make_shared<std::optional<std::chrono::steady_clock::time_point>>();
+    auto looked = std::make_shared<std::chrono::steady_clock::time_point>();
+    auto pending = std::make_shared<double>(0.0);
+    Queue("until " + what, [this, what, check, bound, since, looked, pending, tickWindow] {
+        if (check()) {
+            FollowRealTime(false);
+            return true;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (!*since) *since = *looked = now;
+        if (now - **since > bound) Fail("not seen in time: " + what);
+        // What another program brings comes in real time: meanwhile game time follows it, a
+        // second at a time, and with it the window's timers; a turn adds none of its own.
+        FollowRealTime(true);
+        *pending += std::chrono::duration<double>(now - *looked).count();
+        *looked = now;
+        for (; *pending >= 1.0; *pending -= 1.0)
+            if (tickWindow.empty() || !TickTimers(tickWindow, 1.0)) vb::AdvanceClock(1.0);
+        // No sleep here: a wait for events would run the next turn inside this act, and with
+        // it the acts queued behind this one.
+        return false;
+    });
+}
+
+void Player::FollowRealTime(bool on) {
+    untilWaiting_ = on;
+    vb::SetClockStep(on ? 0.0 : kTurnSeconds);
 }
 
 void Player::Arm() {
@@ -807,7 +856,7 @@ void Player::Turn(int generation) {
     // The X server's input travels to the toolkit meanwhile; no act and no game time until it
     // has arrived.
     if (!InputArrived()) return;
-    vb::AdvanceClock(kTurnSeconds);
+    if (!untilWaiting_) vb::AdvanceClock(kTurnSeconds);
     // The view is made anew at each entry to the dungeon: its fixed frame rate is set again.
     const auto& forms = forms::Forms();
     const bool dungeonShown = std::any_of(forms.begin(), forms.end(), [](forms::Form* f) {
@@ -844,7 +893,7 @@ void Player::Turn(int generation) {
         return;
     }
     if (++waited_ > kMostWaits) Fail("never there: " + act.what + notYet);
-    if (act.what.rfind("idle", 0) == 0) waited_ = 0;
+    if (act.what.rfind("idle", 0) == 0 || act.what.rfind("until ", 0) == 0) waited_ = 0;
     acts_.push_front(std::move(act));
 }
 
@@ -856,7 +905,8 @@ void Player::Play(const std::string& stage) {
     idle_ = 0;
     Arm();
     // Passes spent while the X server's input travels are bounded by their own time.
-    for (int pass = 0; !acts_.empty() || awaited_; pass += awaited_ ? 0 : 1) {
+    FollowRealTime(false);
+    for (int pass = 0; !acts_.empty() || awaited_; pass += awaited_ || untilWaiting_ ? 0 : 1) {
         if (pass > kMostPasses)
             Fail("the stage takes too long: " + (acts_.empty() ? std::string("?") : acts_.front().what));
         if (!vx::MainLoopPass()) break;

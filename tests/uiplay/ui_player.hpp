@@ -84,6 +84,9 @@ class Player {
     static Finder Caption(const std::string& text);
     static Finder Tip(const std::string& text);
     static Finder Place(double x, double y);
+    // The control by its name on the window (and its index in a control array, -1 for none):
+    // the buttons that show only pictures.
+    static Finder Named(const std::string& name, int index = -1);
     // The last control on the row of the control captioned `caption` (a row's button at its end).
     static Finder RowEnd(const std::string& caption);
     // The first control whose tool tip is a numbered entry "<number>. <text>" (an item or a
@@ -125,6 +128,12 @@ class Player {
     void Idle(int turns);
     // A check made at its turn (what the user sees then); false fails the run.
     void See(const std::string& what, std::function<bool()> check);
+    // The user watches until `check` holds: what another program brings (a server's message)
+    // arrives in its own time, so the wait is bounded by real time, not by turns, game time
+    // follows real time meanwhile, and the loop turns on between two looks. Past
+    // `bound` the run fails. With `tickWindow`, that window's timers tick with each second.
+    void Until(const std::string& what, std::function<bool()> check, std::chrono::milliseconds bound,
+               const std::string& tickWindow = {});
 
     // Runs the main loop until every act has run. `stage` names the failure's screenshot.
     void Play(const std::string& stage);
@@ -133,6 +142,9 @@ class Player {
     // saved as uiplay_x_<name>.png.
     std::string Shot(const std::string& name);
     InputMode Mode() const { return mode_; }
+    // Game time follows real time (on: clock reads and turns add none; what waits on another
+    // program) or moves by the turn (off: the play's own pace).
+    void FollowRealTime(bool on);
     // Every box the player answered, as "title: text".
     const std::vector<std::string>& Boxes() const { return boxes_; }
     // What the machine and the renderer reported (platform boxes and renderer error boxes).
@@ -183,6 +195,7 @@ class Player {
     bool armed_ = false;
     int waited_ = 0;
     int idle_ = 0;
+    bool untilWaiting_ = false; // an Until act looked and waits on: its passes are not counted
 };
 
 } // namespace vxui

@@ -1,0 +1,244 @@
+// Three players and the game server playing together on the loopback: `vexmor-server
+// --unattended` on a throw-away working folder, and three whole clients, each a player program
+// of its own in a home of its own, driven by lines and acting only as users do. Each stage is
+// checked from each client's own state as the client reports it. Every wait is bounded by an
+// answer line or the end of a program, and each program is ended by its own id.
+#include "server/shell/server_settings.hpp"
+#include "tests/client/systems/lifecycle_fixture.hpp"
+#include "tests/support/child_program.hpp"
+
+#include "client/systems/system_install.hpp"
+#include "platform/winapi/data_folder.hpp"
+
+#include <chrono>
+#include <csignal>
+#include <map>
+#include <sstream>
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+// A player's command runs to its end (a connection, a walk to the dungeon) within this.
+constexpr auto kCommandBound = 240s;
+// The seconds a player waits for what another program brings.
+constexpr const char* kAwaitSeconds = "60";
+
+// One player: its program, the name it plays under and its character.
+struct Seat {
+    std::string player, password, character;
+    int race, guild;
+};
+
+const std::vector<Seat>& Seats() {
+    static const std::vector<Seat> seats{
+        {"Ailsa", "amber7", "Corwen", 1, 0},
+        {"Bertil", "birch4", "Dagny", 2, 2},
+        {"Cyrille", "cedar9", "Emrys", 3, 3},
+    };
+    return seats;
+}
+
+constexpr std::size_t kA = 0, kB = 1, kC = 2;
+
+// A word of an answer; empty when the answer has none.
+std::string Get(const std::map<std::string, std::string>& words, const std::string& name) {
+    const auto it = words.find(name);
+    return it == words.end() ? std::string{} : it->second;
+}
+
+// An answer's "name=value" words.
+std::map<std::string, std::string> Words(const std::string& answer) {
+    std::map<std::string, std::string> words;
+    std::istringstream in(answer);
+    std::string w;
+    in >> w; // "ok"
+    while (in >> w)
+        if (const auto eq = w.find('='); eq != std::string::npos) words[w.substr(0, eq)] = w.substr(eq + 1);
+    return words;
+}
+
+class PlayTogether : public vxtest::LifecycleTest {
+  protected:
+    void SetUp() override {
+        LifecycleTest::SetUp();
+        // The server's working folder: the default system installed as the client's first run
+        // installs it, and registered by the client's first load.
+        fs::copy_file(VEXMOR_PACKED_SYSTEM, SystemFolder() + "VEXMOR.VXI");
+        ASSERT_EQ(vx::sysInstallSystem(SystemFolder() + "VEXMOR.VXI", true), 0);
+        ASSERT_EQ(LoadVexmor(), 0);
+        vx::sysUnloadSystem();
+        ASSERT_TRUE(vx::WriteSetting("WorkingDirectory", dir.folder()));
+        auto& settings = vx::server::Settings();
+        vx::server::ApplyServerDefaults(settings);
+        vx::server::AssignFixed(settings.Info.Address, "127.0.0.1", 128);
+        vx::server::AssignFixed(settings.Info.Port, "0", 5);
+        const std::string folder = winapi::ServerDataFolder();
+        fs::create_directories(folder);
+        const auto bytes = vx::server::EncodeServerSettings(settings);
+        std::ofstream(folder + vx::server::kServerDataFileName, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    void TearDown() override {
+        if (HasFailure()) {
+            if (server) std::cerr << "server log:\n" << server->LogTail() << "\n";
+            for (std::size_t i = 0; i < players.size(); ++i)
+                std::cerr << "player " << Seats()[i].player << " log:\n" << players[i].LogTail() << "\n";
+        }
+        // Each program ended by its own id: the players asked to quit, then stopped if they
+        // do not; the server told to end.
+        for (auto& p : players) {
+            if (p.Ended()) continue;
+            p.SendLine("quit");
+            p.CloseInput();
+            if (!p.WaitFor(30s)) p.Signal(SIGKILL);
+            p.WaitFor(10s);
+        }
+        if (server && !server->Ended()) {
+            server->Signal(SIGTERM);
+            if (!server->WaitFor(60s)) server->Signal(SIGKILL);
+            server->WaitFor(10s);
+        }
+        players.clear();
+        server.reset();
+        LifecycleTest::TearDown();
+    }
+
+    // The server started; its port told on its first line.
+    void StartServer() {
+        vxtest::ChildProgram::Options options;
+        options.args = {"--unattended"};
+        options.lines = true;
+        options.logFile = (dir.path() / "server.log").string();
+        server.emplace(VEXMOR_SERVER_PROGRAM, options);
+        ASSERT_TRUE(server->Started());
+        const std::string prefix = "Listening on 127.0.0.1 port ";
+        for (int line = 0; line < 50 && port == 0; ++line) {
+            const auto said = server->ReadLine(120s);
+            ASSERT_TRUE(said) << "the server told no port; it " << server->HowItEnded();
+            if (said->rfind(prefix, 0) == 0) port = std::stoi(said->substr(prefix.size()));
+        }
+        ASSERT_GT(port, 0);
+    }
+
+    void StartPlayers() {
+        for (const Seat& seat : Seats()) {
+            vxtest::ChildProgram::Options options;
+            options.lines = true;
+            options.logFile = (dir.path() / (seat.player + ".log")).string();
+            players.emplace_back(VEXMOR_PLAYER_PROGRAM, options);
+            ASSERT_TRUE(players.back().Started());
+        }
+    }
+
+    // A command to player `i` and its answer, which must be "ok": its words.
+    std::map<std::string, std::string> Ask(std::size_t i, const std::string& command) {
+        vxtest::ChildProgram& p = players[i];
+        if (!p.SendLine(command)) {
+            ADD_FAILURE() << Seats()[i].player << " no longer reads: " << p.HowItEnded();
+            return {};
+        }
+        const auto answer = p.ReadLine(kCommandBound);
+        if (!answer) {
+            p.WaitFor(1s);
+            ADD_FAILURE() << Seats()[i].player << " gave no answer to \"" << command << "\"; it "
+                          << p.HowItEnded();
+            return {};
+        }
+        EXPECT_EQ(answer->rfind("ok", 0), 0u) << Seats()[i].player << ": " << command << ": " << *answer;
+        return Words(*answer);
+    }
+    // Every player's state once its word has the value (each waits on its own client).
+    std::vector<std::map<std::string, std::string>> AwaitAll(const std::string& word,
+                                                             const std::string& value) {
+        std::vector<std::map<std::string, std::string>> states;
+        for (std::size_t i = 0; i < players.size(); ++i)
+            states.push_back(Ask(i, "await " + word + " " + value + " " + kAwaitSeconds));
+        return states;
+    }
+
+    std::optional<vxtest::ChildProgram> server;
+    std::vector<vxtest::ChildProgram> players;
+    int port = 0;
+};
+
+TEST_F(PlayTogether, ThreePlayersJoinSeeEachOtherAndLeave) {
+    ASSERT_NO_FATAL_FAILURE(StartServer());
+    ASSERT_NO_FATAL_FAILURE(StartPlayers());
+    const std::string address = "127.0.0.1:" + std::to_string(port);
+
+    // ---- Each client's first start in its own home, with its own internet character.
+    for (std::size_t i = 0; i < players.size(); ++i) {
+        const Seat& s = Seats()[i];
+        Ask(i, "start " + s.character + " " + std::to_string(s.race) + " " + std::to_string(s.guild));
+    }
+    ASSERT_FALSE(HasFailure());
+
+    // ---- Each player connects through the multiplayer window as a new user does.
+    for (std::size_t i = 0; i < players.size(); ++i) {
+        const Seat& s = Seats()[i];
+        auto state = Ask(i, "connect " + s.player + " " + s.password + " " + address);
+        ASSERT_FALSE(HasFailure());
+        EXPECT_EQ(state["state"], "5") << s.player << " logged in";
+        EXPECT_EQ(state["name"], s.character) << "the internet character loaded";
+        EXPECT_EQ(state["internet"], "1");
+    }
+    // ---- The window opened again shows the server's facts and its three users.
+    for (std::size_t i = 0; i < players.size(); ++i) {
+        auto state = Ask(i, "lists 3");
+        ASSERT_FALSE(HasFailure());
+        EXPECT_EQ(state["listed"], "3") << Seats()[i].player;
+        EXPECT_NE(state["facts"], "0") << Seats()[i].player;
+    }
+    // ---- Each enters the dungeon through the city.
+    for (std::size_t i = 0; i < players.size(); ++i) {
+        auto state = Ask(i, "dungeon");
+        ASSERT_FALSE(HasFailure());
+        EXPECT_EQ(state["dungeon"], "1") << Seats()[i].player;
+    }
+
+    // ---- Each client knows the three users, their characters and where they stand.
+    const auto states = AwaitAll("users", "3");
+    ASSERT_FALSE(HasFailure());
+    for (std::size_t i = 0; i < players.size(); ++i)
+        for (const Seat& other : Seats()) {
+            EXPECT_EQ(states[i].count("user." + other.character + ".at"), 1u)
+                << Seats()[i].player << " knows " << other.character;
+        }
+    for (std::size_t i = 0; i < players.size(); ++i)
+        Ask(i, "shot " + Seats()[i].player + "_sees_the_others");
+
+    // ---- A turns twice and steps on; B and C see A's figure go to A's new cell, and A sees
+    // B's where B stands.
+    Ask(kA, "key frmDungeonMain | 37");
+    Ask(kA, "key frmDungeonMain | 37");
+    Ask(kA, "key frmDungeonMain | 38");
+    const auto walked = Ask(kA, "play walk");
+    ASSERT_FALSE(HasFailure());
+    const std::string cell = Get(walked, "at");
+    EXPECT_NE(cell, "2,2,1") << "A stepped";
+    for (std::size_t i : {kB, kC}) {
+        const std::string figure = "user." + Seats()[kA].character + ".shown";
+        const auto seen = Ask(i, "await " + figure + " " + cell + " " + kAwaitSeconds);
+        EXPECT_EQ(Get(seen, figure), cell) << Seats()[i].player << " sees A's figure";
+        Ask(i, "shot " + Seats()[i].player + "_sees_A_step");
+    }
+    const auto bStands = Ask(kB, "state");
+    const std::string bFigure = "user." + Seats()[kB].character + ".shown";
+    const auto aSees = Ask(kA, "await " + bFigure + " " + Get(bStands, "at") + " " + kAwaitSeconds);
+    EXPECT_EQ(Get(aSees, bFigure), Get(bStands, "at")) << "A sees B's figure";
+    ASSERT_FALSE(HasFailure());
+
+    // ---- C leaves: its program ends, and its figure goes from the others' views.
+    Ask(kC, "quit");
+    EXPECT_TRUE(players[kC].WaitFor(60s)) << "C's program ends";
+    EXPECT_TRUE(players[kC].EndedWithCode(0)) << players[kC].HowItEnded();
+    for (std::size_t i : {kA, kB}) {
+        const auto state = Ask(i, std::string("await users 2 ") + kAwaitSeconds);
+        EXPECT_EQ(state.count("user." + Seats()[kC].character + ".at"), 0u) << Seats()[i].player;
+    }
+    ASSERT_FALSE(HasFailure());
+}
+
+} // namespace

@@ -1,0 +1,410 @@
+#include "tests/playtogether/player_commands.hpp"
+
+#include "tests/uiplay/play_script.hpp"
+
+#include "client/data/data_paths.hpp"
+#include "client/foundation/main_loop.hpp"
+#include "client/foundation/program_flags.hpp"
+#include "client/foundation/renderer_exports.hpp"
+#include "client/foundation/service_slot.hpp"
+#include "client/foundation/settings.hpp"
+#include "client/net/connection_state.hpp"
+#include "client/rules/game_users.hpp"
+#include "client/rules/new_character.hpp"
+#include "client/rules/party_state.hpp"
+#include "client/rules/stored_characters.hpp"
+#include "client/screens/dungeon/key_commands.hpp"
+#include "platform/forms/form.hpp"
+#include "platform/forms/input.hpp"
+#include "platform/forms/list_controls.hpp"
+#include "platform/vbrt/clock_random.hpp"
+#include "platform/vbrt/strings.hpp"
+#include "platform/winapi/message_queue.hpp"
+
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <sstream>
+
+namespace vxplay {
+namespace {
+
+using namespace std::chrono_literals;
+using vxui::Player;
+
+const std::string kMultiplayer = "frmMultiPlayer"; // untitled: found by its form's name
+// What comes from the server or another player arrives within this, however loaded the
+// machine.
+constexpr auto kNetworkBound = 60s;
+// The city's views a walk to the dungeon's door passes at most.
+constexpr int kCityViews = 6;
+// The longest the client sleeps between two looks when no event comes.
+constexpr DWORD kLookMilliseconds = 5;
+
+std::vector<std::string> Words(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;)
+        words.push_back(w);
+    return words;
+}
+
+// The rows of a shown window's list; -1 without the list.
+int ListRows(const std::string& window, const std::string& list) {
+    forms::Form* w = Player::Window(window);
+    if (w == nullptr) return -1;
+    for (forms::Control* c : w->Controls())
+        if (auto* rows = dynamic_cast<forms::ListControl*>(c); rows && c->Name() == list)
+            return rows->ListCount();
+    return -1;
+}
+
+// The line from its word `first` on, as typed.
+std::string Rest(const std::string& line, std::size_t first) {
+    std::size_t at = 0;
+    for (std::size_t w = 0; w < first; ++w) {
+        at = line.find_first_not_of(' ', at);
+        at = line.find(' ', at);
+        if (at == std::string::npos) return {};
+    }
+    const std::size_t start = line.find_first_not_of(' ', at);
+    return start == std::string::npos ? std::string{} : line.substr(start);
+}
+
+// The arguments of an act, separated by " | " (titles and texts hold blanks).
+std::vector<std::string> Parts(const std::string& text) {
+    std::vector<std::string> parts;
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t bar = text.find(" | ", from);
+        parts.push_back(text.substr(from, bar == std::string::npos ? std::string::npos : bar - from));
+        if (bar == std::string::npos) return parts;
+        from = bar + 3;
+    }
+}
+
+Answer Ok(const std::string& text = {}) {
+    return {text.empty() ? "ok" : "ok " + text};
+}
+
+Answer Error(const std::string& why) {
+    return {"error " + why};
+}
+
+// An internet-play character as the creation screen and its rules make one, stored in the
+// character file and named by the setting the log-in loads it by.
+bool StoreInternetCharacter(const std::string& name, int race, int guild) {
+    auto& party = vx::Party();
+    party.PartyCharacters.assign(1, vx::CharacterRecord{});
+    auto& c = party.PartyCharacters[0];
+    c.Race = static_cast<std::int16_t>(race);
+    c.CurrentGuild = static_cast<std::int16_t>(guild);
+    c.Alignment = 0;
+    c.Sex = 0;
+    c.Attributes = {14, 12, 12, 14, 12, 12};
+    if (vx::CreateCharData(name, true) != -1) return false;
+    party.PartyCharacters[0].MultiplayerCharacter = 1;
+    const bool stored = vx::SaveCharacterRecord(0) == 0;
+    vx::ResetPartyState();
+    return stored && vx::WriteSetting("MPCharacter", name);
+}
+
+// The user words: "user.<character name>.<what>" for each user the client knows.
+void AddUsers(StateWords& words) {
+    int count = 0;
+    for (const auto& [key, user] : vx::GameUsersData().users) {
+        ++count;
+        const std::string name = vb::Trim(user.CharName).empty() ? "key" + key : vb::Trim(user.CharName);
+        const std::string at = std::to_string(user.LocationX()) + "," + std::to_string(user.LocationZ()) +
+                               "," + std::to_string(user.LocationY());
+        words["user." + name + ".at"] = at;
+        words["user." + name + ".figure"] = user.PlayerObjectID > 0 ? "1" : "0";
+        // Where the renderer shows the figure, as the cell it stands in (x = X - 1,
+        // y = level - 1, z = Z - 1).
+        std::array<float, 6> place{};
+        if (user.PlayerObjectID > 0 &&
+            vx::Service<vx::RendererExports>().VXVGetObjectLocation(user.PlayerObjectID, place) != 0)
+            words["user." + name + ".shown"] = std::to_string(std::lround(place[0]) + 1) + "," +
+                                               std::to_string(std::lround(place[2]) + 1) + "," +
+                                               std::to_string(std::lround(place[1]) + 1);
+        words["user." + name + ".player"] = vb::Trim(user.Name);
+        words["user." + name + ".dead"] = std::to_string(user.Dead());
+    }
+    words["users"] = std::to_string(count);
+}
+
+} // namespace
+
+// Game time follows real time between two looks of the user.
+void RealTimeClock::Look() {
+    const auto now = std::chrono::steady_clock::now();
+    if (started_) vb::AdvanceClock(std::chrono::duration<double>(now - last_).count());
+    started_ = true;
+    last_ = now;
+}
+
+StateWords ReadState() {
+    StateWords words;
+    const auto& flags = vx::Flags();
+    words["state"] = std::to_string(vx::NetState().mpClientState);
+    words["connected"] = flags.Connected ? "1" : "0";
+    words["multiplayer"] = flags.MultiplayerActive ? "1" : "0";
+    words["ingame"] = flags.InGame ? "1" : "0";
+    words["dungeon"] = flags.InDungeon ? "1" : "0";
+    auto& party = vx::Party();
+    words["members"] = std::to_string(party.PartyCharacters.size());
+    if (!party.PartyCharacters.empty()) {
+        const auto& c = party.Member(0);
+        words["name"] = vb::Trim(c.Name);
+        words["at"] =
+            std::to_string(c.MazeX) + "," + std::to_string(c.MazeZ) + "," + std::to_string(c.MazeLevel);
+        words["facing"] = std::to_string(c.Facing);
+        words["gold"] = std::to_string(c.Gold);
+        words["hits"] = std::to_string(c.Hits);
+        words["internet"] = std::to_string(c.MultiplayerCharacter);
+    }
+    AddUsers(words);
+    return words;
+}
+
+std::string StateLine(const StateWords& words) {
+    std::string line;
+    for (const auto& [name, value] : words)
+        line += (line.empty() ? "" : " ") + name + "=" + value;
+    return line;
+}
+
+PlayerCommands::PlayerCommands() = default;
+PlayerCommands::~PlayerCommands() = default;
+
+bool PlayerCommands::IdlePass() {
+    player_->FollowRealTime(true);
+    clock_.Look();
+    bool idle = false;
+    if (!vx::MainLoopPass(&idle)) return false;
+    if (idle) ::WaitMessageTimeout(kLookMilliseconds);
+    return true;
+}
+
+bool PlayerCommands::RunUntil(const std::function<bool()>& done, std::chrono::milliseconds bound) {
+    const auto since = std::chrono::steady_clock::now();
+    bool seen = false;
+    for (;;) {
+        if ((seen = done())) break;
+        if (std::chrono::steady_clock::now() - since > bound || !IdlePass()) break;
+    }
+    player_->FollowRealTime(false);
+    return seen;
+}
+
+void PlayerCommands::End() {
+    player_.reset();
+    started_ = false;
+}
+
+Answer PlayerCommands::Run(const std::string& line) {
+    const std::vector<std::string> words = Words(line);
+    if (words.empty()) return Error("no command");
+    const std::string& command = words[0];
+    if (command == "start") return Start(words);
+    if (command == "quit") {
+        Answer answer = Ok();
+        answer.quit = true;
+        return answer;
+    }
+    if (!started_) return Error("the client has not started");
+    Player& p = *player_;
+    // A command is the user's play: game time moves by the turn again.
+    p.FollowRealTime(false);
+    clock_ = {};
+    if (command == "state") return Ok(StateLine(ReadState()));
+    if (command == "await") return Await(words);
+    if (command == "connect") return Connect(words);
+    if (command == "dungeon") return EnterDungeon();
+    if (command == "lists") return Lists(words);
+    if (command == "shot" && words.size() == 2) return Ok(p.Shot(who_ + "_" + words[1]));
+    if (command == "chat" && words.size() >= 2) {
+        // Enter opens the chat line under the view; the line typed and sent with Enter.
+        p.Key(vxui::kDungeon, vx::screens::keys::kEnter);
+        p.Type("frmMain", Rest(line, 1));
+        p.Key("frmMain", vx::screens::keys::kEnter);
+        p.Play(who_ + "_" + "chat");
+        return Ok();
+    }
+    if (command == "awaitlog" && words.size() >= 3) {
+        const std::string text = Rest(line, 2);
+        const auto bound = std::chrono::milliseconds(static_cast<long>(std::stod(words[1]) * 1000));
+        if (!RunUntil([&] { return vxui::LogHas(text); }, bound)) return Error("not in the log: " + text);
+        return Ok();
+    }
+    if (Queued(command, Parts(Rest(line, 1)))) return Ok("queued");
+    if (command == "play") {
+        p.Play(who_ + "_" + (words.size() > 1 ? words[1] : "acts"));
+        return Ok(StateLine(ReadState()));
+    }
+    return Error("unknown command: " + line);
+}
+
+// The acts a user makes, queued until "play": each names its window first.
+//   key <window> | <key code> [| <shift>]      type <window> | <text>
+//   answer <text shown> | <button>             choose <title> | <entry>
+//   click <window> | tip, caption or named | <what> [| <index>]
+//   wait <window> | <seconds>
+bool PlayerCommands::Queued(const std::string& command, const std::vector<std::string>& a) {
+    Player& p = *player_;
+    if (command == "key" && a.size() >= 2) {
+        p.Key(a[0], std::stoi(a[1]), a.size() > 2 ? std::stoi(a[2]) : 0);
+    } else if (command == "type" && a.size() == 2) {
+        p.Type(a[0], a[1]);
+    } else if (command == "answer" && a.size() == 2) {
+        p.Answer(a[0], a[1]);
+    } else if (command == "choose" && a.size() == 2) {
+        p.Choose(a[0], a[1]);
+    } else if (command == "wait" && a.size() == 2) {
+        p.Wait(a[0], std::stod(a[1]));
+    } else if (command == "click" && a.size() >= 3) {
+        const Player::Finder finder = a[1] == "tip" ? Player::Tip(a[2])
+                                      : a[1] == "caption"
+                                          ? Player::Caption(a[2])
+                                          : Player::Named(a[2], a.size() > 3 ? std::stoi(a[3]) : -1);
+        p.Click(a[0], finder, a[2]);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// start <character name> <race> <guild>: the client's first start in its home, its first-run
+// boxes answered, then its internet character stored.
+Answer PlayerCommands::Start(const std::vector<std::string>& words) {
+    if (started_) return Error("already started");
+    if (words.size() != 4) return Error("start <character> <race> <guild>");
+    player_ = std::make_unique<Player>();
+    Player& p = *player_;
+    p.Answer("first time", "OK");
+    p.Answer("Automatic backups are off", "OK");
+    p.Answer("Welcome to VEXMOR", "OK");
+    if (!p.Start()) return Error("the client did not start");
+    p.Play("playtogether_start");
+    started_ = true;
+    if (Player::Window(vxui::kMenu) == nullptr) return Error("no main menu");
+    who_ = "playtogether_" + words[1];
+    if (!StoreInternetCharacter(words[1], std::stoi(words[2]), std::stoi(words[3])))
+        return Error("the internet character could not be stored");
+    return Ok(p.Home());
+}
+
+// connect <player name> <password> <address>: as a new user does it: the main menu's
+// "Multiplayer", the name and password asked at the first opening, the address added to the
+// book, its row chosen, connect; the log-in waited for; the book saved and the window closed.
+Answer PlayerCommands::Connect(const std::vector<std::string>& words) {
+    if (words.size() != 4) return Error("connect <player> <password> <address>");
+    Player& p = *player_;
+    p.Click(vxui::kMenu, Player::Tip("Multiplayer"), "Multiplayer");
+    p.Type("Player Name", words[1]);
+    p.Answer("Player Name", "OK");
+    p.Type("Password", words[2]);
+    p.Answer("Password", "OK");
+    p.Click(kMultiplayer, Player::Named("panCommand", 2), "add an address");
+    p.Type("Add Address", words[3]);
+    p.Answer("Add Address", "OK");
+    p.ClickAt(kMultiplayer, Player::Named("lstServers"), 0.5, 0.05, "the address's row");
+    p.Click(kMultiplayer, Player::Named("panCommand", 0), "connect");
+    // The user waits while the window's connection watch takes the log-in through, a second
+    // of its timer at a time, until the server has let the player in.
+    p.Until(
+        "logged in", [] { return vx::NetState().mpClientState == vx::kLoggedIn; }, kNetworkBound,
+        kMultiplayer);
+    // The server's greeting follows the log-in; the window shows the server's facts and the
+    // player among its users; its picture; the address book saved and the window closed.
+    p.Answer("WELCOME!", "OK");
+    p.Until(
+        "the server's facts and its users listed",
+        [] {
+            return ListRows(kMultiplayer, "lstServerInfo") > 0 && ListRows(kMultiplayer, "lstPlayers") > 0;
+        },
+        kNetworkBound);
+    const std::string shot = who_ + "_connected";
+    p.See("the window shot", [shot] {
+        forms::Form* window = Player::Window(kMultiplayer);
+        return window != nullptr && !forms::input::SaveScreenshot(*window, shot).empty();
+    });
+    p.Click(kMultiplayer, Player::Named("panCommand", 1), "save and close");
+    p.Until(
+        "back at the main menu",
+        [] { return Player::Window(vxui::kMenu) != nullptr && Player::Window(kMultiplayer) == nullptr; },
+        kNetworkBound);
+    p.Play(who_ + "_logged_in");
+    return Ok(StateLine(ReadState()));
+}
+
+// lists <users>: the multiplayer window opened again from the main menu while connected: the
+// server's facts and its users listed, as many as given; a shot; saved and closed.
+Answer PlayerCommands::Lists(const std::vector<std::string>& words) {
+    if (words.size() != 2) return Error("lists <users>");
+    Player& p = *player_;
+    const int users = std::stoi(words[1]);
+    p.Click(vxui::kMenu, Player::Tip("Multiplayer"), "Multiplayer");
+    p.Until(
+        "the server's facts and its users listed",
+        [users] {
+            return ListRows(kMultiplayer, "lstServerInfo") > 0 &&
+                   ListRows(kMultiplayer, "lstPlayers") == users;
+        },
+        kNetworkBound);
+    const std::string shot = who_ + "_window";
+    auto rows = std::make_shared<std::string>();
+    p.See("the window shot", [shot, rows] {
+        forms::Form* window = Player::Window(kMultiplayer);
+        *rows = "facts=" + std::to_string(ListRows(kMultiplayer, "lstServerInfo")) +
+                " listed=" + std::to_string(ListRows(kMultiplayer, "lstPlayers"));
+        return window != nullptr && !forms::input::SaveScreenshot(*window, shot).empty();
+    });
+    p.Click(kMultiplayer, Player::Named("panCommand", 1), "save and close");
+    p.Play(who_ + "_lists");
+    return Ok(*rows + " " + StateLine(ReadState()));
+}
+
+// dungeon: from the main menu into play and through the city's dungeon door.
+Answer PlayerCommands::EnterDungeon() {
+    Player& p = *player_;
+    p.Click(vxui::kMenu, Player::Tip("Play Game"), "Play Game");
+    p.Play(who_ + "_" + "play");
+    if (Player::Window(vxui::kCity) == nullptr) return Error("not in the city");
+    // The city's views browsed by their arrows to the dungeon's door: which view a character
+    // starts on varies, and with it the arrow shown.
+    auto door = [] {
+        forms::Form* city = Player::Window(vxui::kCity);
+        return city != nullptr && Player::ByToolTip(*city, "Enter the Dungeon") != nullptr;
+    };
+    for (int view = 0; view < kCityViews && !door(); ++view) {
+        // "<< Back" at the view's upper right, or "Next >>" at its upper left.
+        p.Click(
+            vxui::kCity,
+            [](forms::Form& w) {
+                forms::Control* back = Player::AtPlace(w, 0.92, 0.05);
+                return back != nullptr ? back : Player::AtPlace(w, 0.08, 0.05);
+            },
+            "the view's arrow");
+        p.Play(who_ + "_city_views");
+    }
+    p.Click(vxui::kCity, Player::Tip("Enter the Dungeon"), "Enter the Dungeon");
+    p.Answer("first time that VEXMOR will load and display the dungeon", "OK");
+    p.Play(who_ + "_dungeon_entered");
+    if (!vx::Flags().InDungeon) return Error("not in the dungeon");
+    return Ok(StateLine(ReadState()));
+}
+
+// await <word> <value> <seconds>: the client runs until its state's word has the value.
+Answer PlayerCommands::Await(const std::vector<std::string>& words) {
+    if (words.size() != 4) return Error("await <word> <value> <seconds>");
+    const std::string word = words[1], value = words[2];
+    const auto bound = std::chrono::milliseconds(static_cast<long>(std::stod(words[3]) * 1000));
+    if (!RunUntil([&] { return ReadState()[word] == value; }, bound))
+        return Error("not in time: " + word + "=" + value + "; " + StateLine(ReadState()));
+    return Ok(StateLine(ReadState()));
+}
+
+} // namespace vxplay

@@ -1,0 +1,68 @@
+// The commands of one player of the game played together, each a line of words: what the
+// player does through the client's windows (vxui::Player) and what the test reads of the
+// client's own state. Every command gets one answer line.
+#pragma once
+
+#include "tests/uiplay/ui_player.hpp"
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vxplay {
+
+struct Answer {
+    std::string text; // "ok ..." or "error ..."
+    bool quit = false;
+};
+
+// The client's state as the test reads it: "name=value" words, one line.
+using StateWords = std::map<std::string, std::string>;
+StateWords ReadState();
+std::string StateLine(const StateWords& words);
+
+// While the client waits on other programs, its game time follows real time.
+class RealTimeClock {
+  public:
+    void Look();
+
+  private:
+    bool started_ = false;
+    std::chrono::steady_clock::time_point last_{};
+};
+
+class PlayerCommands {
+  public:
+    PlayerCommands();
+    ~PlayerCommands();
+    // One command line, run to its end (the acts it makes played).
+    Answer Run(const std::string& line);
+    // Whether the client has started (its loop may turn between commands).
+    bool ClientRunning() const { return player_ != nullptr && started_; }
+    // The client ended as the program ends.
+    void End();
+    // One pass of the client's loop while the user watches between commands (game time
+    // following real time); it sleeps a moment when nothing happens. False once the program
+    // is to end.
+    bool IdlePass();
+    // Passes until `done` or `bound` of real time passed; whether `done` was seen.
+    bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds bound);
+
+  private:
+    Answer Start(const std::vector<std::string>& words);
+    Answer Connect(const std::vector<std::string>& words);
+    Answer Await(const std::vector<std::string>& words);
+    Answer EnterDungeon();
+    Answer Lists(const std::vector<std::string>& words);
+    bool Queued(const std::string& command, const std::vector<std::string>& arguments);
+
+    std::unique_ptr<vxui::Player> player_;
+    bool started_ = false;
+    RealTimeClock clock_;
+    std::string who_ = "playtogether"; // the shots' names begin with it: one per player
+};
+
+} // namespace vxplay
