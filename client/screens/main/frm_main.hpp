@@ -138,6 +138,10 @@ class FrmMain : public forms::MdiForm, public MessagesPane {
     forms::ControlArray<forms::Label> lblPaneResistanceAbility;
     forms::ControlArray<forms::Image> imgPaneResistanceAbilityTooltip;
     forms::Label lblPaneResistanceLanguages;
+    // The names beside the values (the eleven resistances, then the three abilities) and the
+    // headings of the three groups.
+    forms::ControlArray<forms::Label> lblPaneResistanceName;
+    forms::ControlArray<forms::Label> lblPaneResistanceHeading;
     forms::Label lblPaneGuildInfo;
     forms::ControlArray<forms::Label> lblPaneGuildSkills;
     forms::ControlArray<forms::Image> imgPaneGuildSkillsTooltip;
