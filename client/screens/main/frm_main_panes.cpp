@@ -20,6 +20,7 @@
 #include "client/rules/abilities.hpp"
 #include "client/rules/companions.hpp"
 #include "client/rules/experience.hpp"
+#include "client/rules/item_identification.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/party_windows.hpp"
 #include "client/rules/rules_services.hpp"
@@ -380,6 +381,22 @@ bool FrmMain::QVDeInitializeCharPane(int index) {
 
 void FrmMain::UpdateCharData(const std::string& value) {
     if (value == "SPELL") Panes().spells.FocusSpellEntry();
+}
+
+void FrmMain::qvcharSetInfo(const std::array<std::int16_t, 6>& numbers) {
+    lblCall.SetTag(CallTagText(numbers));
+}
+
+void FrmMain::ShowItem(int index, int slot) {
+    qvcharShowItem(index, Panes().items, slot);
+}
+
+void FrmMain::qvcharStats(bool force, int field) {
+    Panes().stats.qvcharStats(force, field);
+}
+
+FrmMain* TheMainWindow() {
+    return dynamic_cast<FrmMain*>(forms::MainMdiForm());
 }
 
 void FrmMain::FormCallback(const std::string& value) {
