@@ -41,8 +41,6 @@ class MainWindowHooks {
     // The panes of play: QVInitializeCharPane(index), modUpdatePartyList, modUpdatePartyInfo,
     // modConfigureUI, and qvcharShowCompanions(index).
     virtual void QVInitializeCharPane(int /*index*/) {}
-    // QVDeInitializeCharPane: character pane 0 or 1 hidden when play ends.
-    virtual void QVDeInitializeCharPane(int /*index*/) {}
     virtual void UpdatePartyList() {}
     virtual void UpdatePartyInfo() {}
     virtual void ConfigureUI() {}

@@ -13,6 +13,7 @@
 #include "client/screens/main/frm_main.hpp"
 #include "client/screens/main/main_window_panes.hpp"
 #include "client/screens/main/renderer_pictures.hpp"
+#include "platform/forms/form.hpp"
 #include "platform/vbrt/strings.hpp"
 #include "platform/vbrt/vb_error.hpp"
 
@@ -39,12 +40,12 @@ constexpr std::array<ButtonPlace, 6> kButtons{{
 }};
 
 void RefreshGoldLine() {
-    MainPanes().RefreshStats(false, kGoldLine);
+    if (FrmMain* main = TheMainWindow()) main->qvcharStats(false, kGoldLine);
 }
 
 // frmMain.TopItemIndex: the first inventory slot the main window's item pane shows.
 int MainWindowTopItem() {
-    auto* main = dynamic_cast<FrmMain*>(MainWindow().MainForm());
+    auto* main = TheMainWindow();
     if (main == nullptr) vb::Raise(vb::ErrObjectRequired, "The main window is not available");
     return main->Panes().items.TopItemIndex();
 }
@@ -131,7 +132,7 @@ FrmCityBank::FrmCityBank() : CityScreenBase("frmCityBank") {
 
 void FrmCityBank::FormLoad() {
     try {
-        MainPanes().SetMousePointer(forms::vbHourglass);
+        forms::Screen().SetMousePointer(forms::vbHourglass);
         ComposeBackground(kCityBankPicture);
         for (int i = 0; i < static_cast<int>(kButtons.size()); ++i) {
             const auto& b = kButtons[static_cast<std::size_t>(i)];
@@ -147,7 +148,7 @@ void FrmCityBank::FormLoad() {
     } catch (const std::exception& error) {
         ReportException(error, kModule, "Form_Load");
     }
-    MainPanes().SetMousePointer(0);
+    forms::Screen().SetMousePointer(0);
 }
 
 void FrmCityBank::UpdateCharData(const std::string& what) {

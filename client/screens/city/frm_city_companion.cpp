@@ -25,6 +25,7 @@
 #include "client/rules/users_link.hpp"
 #include "client/screens/city/city_place_screens.hpp"
 #include "client/screens/main/frm_main.hpp"
+#include "platform/forms/form.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/conversions.hpp"
 #include "platform/vbrt/vb_error.hpp"
@@ -71,12 +72,12 @@ constexpr std::array<CommandButton, kCompanionStoreButtons> kButtons{{
 }};
 
 void SetPointer(int pointer) {
-    MainPanes().SetMousePointer(pointer);
+    forms::Screen().SetMousePointer(pointer);
 }
 
 // The main window's chat box is open: the store takes no key.
 bool ChatBoxOpen() {
-    auto* main = dynamic_cast<FrmMain*>(MainWindow().MainForm());
+    auto* main = TheMainWindow();
     return main != nullptr && main->txtMessage.Visible();
 }
 
@@ -473,8 +474,10 @@ void FrmCityCompanion::ShowInformation() {
         detail.slot = slot;
         detail.character = Party().ActiveCharacter;
     }
-    MainPanes().qvcharSetInfo({4, 0, 0, 0, 0, 0});
-    MainWindow().ActivateDataSection(kStatPane, kMiscSection);
+    if (FrmMain* main = TheMainWindow()) {
+        main->qvcharSetInfo({4, 0, 0, 0, 0, 0});
+        main->QVActivateDataSection(kStatPane, kMiscSection);
+    }
 }
 
 void FrmCityCompanion::RunCommand(int index) {

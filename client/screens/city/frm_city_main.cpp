@@ -35,8 +35,11 @@
 #include "client/rules/users_link.hpp"
 #include "client/screens/city/city_places.hpp"
 #include "client/screens/city/frm_city_store.hpp"
+#include "client/screens/main/frm_main.hpp"
+#include "client/screens/main/main_window_panes.hpp"
 #include "client/screens/main/main_window_seams.hpp"
 #include "client/startup/play_session.hpp"
+#include "platform/forms/form.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/vb_error.hpp"
 #include "platform/winapi/message_queue.hpp"
@@ -114,11 +117,11 @@ const std::map<int, int>& PlaceKeys() {
 }
 
 void SetPointer(int pointer) {
-    MainPanes().SetMousePointer(pointer);
+    forms::Screen().SetMousePointer(pointer);
 }
 
 bool ChatLineActive() {
-    auto* main = MainWindow().MainForm();
+    auto* main = TheMainWindow();
     if (main == nullptr) return false;
     forms::Control* active = forms::Screen().ActiveControl();
     return active != nullptr && active->Name() == "txtMessage" && &active->ParentForm() == main;
@@ -192,7 +195,7 @@ void FrmCityMain::FormLoad() {
             c.MazeZ = RulesData().DungeonEntryZ;
             c.MazeLevel = 0;
         }
-        MainWindow().ConfigureUI();
+        if (FrmMain* main = TheMainWindow()) main->modConfigureUI();
         SetTag("");
         FitIntoMainWindow(true);
     } catch (const std::exception& error) {
@@ -265,8 +268,11 @@ bool FrmCityMain::ActivateCity(bool removeSpecial) {
         party[0].CellGroup = -1;
         party[0].MazeLevel = 0;
         Service<SoundServices>().modPlayPlaceTrack();
-        MainWindow().ConfigureUI();
-        MainWindow().UpdatePartyList();
+        FrmMain* main = TheMainWindow();
+        if (main != nullptr) {
+            main->modConfigureUI();
+            main->Panes().portraits.modUpdatePartyList();
+        }
         // Only a connected party tells the server where it stands.
         if (Users().MultiplayerMode()) Users().SendPlayerMovement(0, kMoveIntoCity);
         qvmulUpdatePosition();
@@ -295,8 +301,10 @@ bool FrmCityMain::ActivateCity(bool removeSpecial) {
         qvcharShowCharry();
         QVmazGetChars();
         Seams().modUpdatePartyInfo();
-        MainWindow().UpdateInfo(false);
-        MainWindow().ActivateDataSection(1, 2);
+        if (main != nullptr) {
+            main->Panes().automap.modUpdateInfo(false);
+            main->QVActivateDataSection(1, 2);
+        }
         if (Users().MultiplayerGame() && HasGameUser(UserKey(party[0])))
             GameUser(UserKey(party[0])).SetGroup(party[0].CellGroup);
         if (Users().MultiplayerMode()) {
@@ -309,7 +317,7 @@ bool FrmCityMain::ActivateCity(bool removeSpecial) {
         SwitchCityLocation(currentView_);
         Show();
         UpdatePartyList();
-        MainPanes().RefreshStats(true, kStatPanelWhole);
+        if (main != nullptr) main->qvcharStats(true, kStatPanelWhole);
         SetFocus();
         return true;
     } catch (const std::exception& error) {
@@ -395,7 +403,7 @@ void FrmCityMain::DepositAllGold() {
         c.BankGold += c.Gold;
         c.Gold = 0;
         MessageLog().qvcharMessage("All gold deposited into bank!", -1);
-        MainPanes().RefreshStats(true, kStatPanelWhole);
+        if (FrmMain* main = TheMainWindow()) main->qvcharStats(true, kStatPanelWhole);
     }
 }
 
@@ -471,7 +479,7 @@ void FrmCityMain::EnterDungeon() {
     const int members = static_cast<int>(Party().PartyCharacters.size());
     for (int m = 0; m < members; ++m)
         qvcharAddAge(true, m, 0, -1);
-    if (auto* main = MainWindow().MainForm()) PostMessageA(main->hWnd(), EnterDungeonMessage, 0, 0);
+    if (auto* main = TheMainWindow()) PostMessageA(main->hWnd(), EnterDungeonMessage, 0, 0);
     timListner.SetEnabled(false);
     Unload();
 }

@@ -7,6 +7,7 @@
 #include "client/rules/rules_services.hpp"
 #include "client/rules/users_link.hpp"
 #include "client/screens/city/city_place_screens.hpp"
+#include "platform/forms/form.hpp"
 
 #include <array>
 
@@ -80,7 +81,7 @@ FrmCityMorgue::FrmCityMorgue() : CityScreenBase("frmCityMorgue") {
 
 void FrmCityMorgue::FormLoad() {
     try {
-        MainPanes().SetMousePointer(forms::vbHourglass);
+        forms::Screen().SetMousePointer(forms::vbHourglass);
         ComposeBackground(kCityMorguePicture);
         for (int i = 0; i < static_cast<int>(kButtons.size()); ++i) {
             const auto& b = kButtons[static_cast<std::size_t>(i)];
@@ -91,7 +92,7 @@ void FrmCityMorgue::FormLoad() {
     } catch (const std::exception& error) {
         ReportException(error, kModule, "Form_Load");
     }
-    MainPanes().SetMousePointer(0);
+    forms::Screen().SetMousePointer(0);
 }
 
 void FrmCityMorgue::UpdateCharData(const std::string&) {

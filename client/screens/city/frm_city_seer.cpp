@@ -11,8 +11,10 @@
 #include "client/rules/party_windows.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/screens/city/city_place_screens.hpp"
+#include "client/screens/main/frm_main.hpp"
 #include "client/screens/main/renderer_pictures.hpp"
 #include "client/spells/spell_dispatcher.hpp"
+#include "platform/forms/form.hpp"
 
 #include <array>
 #include <memory>
@@ -36,7 +38,7 @@ forms::Picture RunePicture(const std::optional<std::string>& file) {
 }
 
 void SetPointer(int pointer) {
-    MainPanes().SetMousePointer(pointer);
+    forms::Screen().SetMousePointer(pointer);
 }
 
 } // namespace
@@ -138,8 +140,10 @@ void FrmCitySeer::SpellMouseDown(int index, int button) {
         const SeerRune rune = SeerRuneAt(spellList_, topSpellIndex_ + index);
         if (rune.empty) return;
         const auto& entry = Tables().data.SeerSpellTable.at(static_cast<std::size_t>(rune.entry));
-        MainPanes().qvcharSetInfo({5, entry.Spell, 0, 0, 0, 0});
-        MainWindow().ActivateDataSection(0, 3);
+        if (FrmMain* main = TheMainWindow()) {
+            main->qvcharSetInfo({5, entry.Spell, 0, 0, 0, 0});
+            main->QVActivateDataSection(0, 3);
+        }
     });
 }
 

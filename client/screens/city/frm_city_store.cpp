@@ -25,6 +25,7 @@
 #include "client/screens/main/dialog_art.hpp"
 #include "client/screens/main/frm_main.hpp"
 #include "client/screens/main/renderer_pictures.hpp"
+#include "platform/forms/form.hpp"
 #include "platform/vbrt/conversions.hpp"
 
 #include <array>
@@ -73,7 +74,7 @@ bool ShownAtDesign(int command) {
 constexpr std::array<int, 4> kAlignmentButton{-1, kGoodCommand, kNeutralCommand, kEvilCommand};
 
 bool ChatBoxVisible() {
-    auto* main = dynamic_cast<FrmMain*>(MainWindow().MainForm());
+    auto* main = TheMainWindow();
     return main != nullptr && forms::IsFormLoaded(*main) && main->txtMessage.Visible();
 }
 
@@ -185,7 +186,7 @@ void FrmCityStore::LayOut() {
 
 void FrmCityStore::FormLoad() {
     g_loaded = this;
-    MainPanes().SetMousePointer(forms::vbHourglass);
+    forms::Screen().SetMousePointer(forms::vbHourglass);
     RunReported(kModule, "Form_Load", [&] {
         itemList_.clear();
         storeLoading_ = true;
@@ -202,7 +203,7 @@ void FrmCityStore::FormLoad() {
         modSelectClass(0);
         storeLoading_ = Users().MultiplayerMode();
     });
-    MainPanes().SetMousePointer(0);
+    forms::Screen().SetMousePointer(0);
 }
 
 // Errors here reach the caller, as the screen has no handler of its own for activation.
@@ -466,7 +467,7 @@ void FrmCityStore::Realign(int alignment) {
         return;
     }
     entry.Alignment = static_cast<std::int16_t>(alignment);
-    MainPanes().ShowItem(Party().ActiveCharacter, slot);
+    if (FrmMain* main = TheMainWindow()) main->ShowItem(Party().ActiveCharacter, slot);
     modUpdateItemInfo();
 }
 
@@ -478,8 +479,10 @@ void FrmCityStore::ShowInfo() {
     } else {
         numbers = {1, selection_.SelectedStoreItem, selection_.SelectedAlignment, 0, 0, 0};
     }
-    MainPanes().qvcharSetInfo(numbers);
-    MainWindow().ActivateDataSection(kInfoPanel, kInfoSection);
+    if (FrmMain* main = TheMainWindow()) {
+        main->qvcharSetInfo(numbers);
+        main->QVActivateDataSection(kInfoPanel, kInfoSection);
+    }
 }
 
 void FrmCityStore::StoreKeyDown(int& keyCode, int shift) {

@@ -6,6 +6,7 @@
 #include "client/rules/party_windows.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/screens/city/city_place_screens.hpp"
+#include "platform/forms/form.hpp"
 
 #include <array>
 #include <cmath>
@@ -24,7 +25,7 @@ constexpr std::array<float, 5> kLeft = {585, 3675, 6720, 5190, 3675};
 constexpr int kHourglass = 11;
 
 void SetPointer(int pointer) {
-    MainPanes().SetMousePointer(pointer);
+    forms::Screen().SetMousePointer(pointer);
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "client/rules/rules_tables.hpp"
 #include "client/rules/stored_characters.hpp"
 #include "client/rules/users_link.hpp"
+#include "platform/forms/form.hpp"
 #include "platform/vbrt/strings.hpp"
 
 #include <vector>
@@ -242,7 +243,7 @@ void ShowCharacterList(int mode, const FrmCharList::CharacterLoader& load) {
         break;
     }
     PlaceGameDialog(window);
-    window.Show(forms::vbModeless, MainWindow().MainForm());
+    window.Show(forms::vbModeless, forms::MainMdiForm());
     while (vx::IsFormLoaded(window))
         PumpWhileWaiting();
 }

@@ -20,6 +20,7 @@
 #include "client/rules/stored_characters.hpp"
 #include "client/rules/table_lookups.hpp"
 #include "client/rules/users_link.hpp"
+#include "platform/forms/form.hpp"
 #include "platform/vbrt/strings.hpp"
 
 namespace vx::screens {
@@ -265,7 +266,7 @@ void FrmCreateChar::FormUnload() {
     timCounter.SetEnabled(false);
     selections_.clear();
     Hide();
-    if (auto* main = MainWindow().MainForm(); main != nullptr && main->Visible()) main->SetFocus();
+    if (auto* main = forms::MainMdiForm(); main != nullptr && main->Visible()) main->SetFocus();
 }
 
 void FrmCreateChar::FormKeyDown(int& keyCode) {
@@ -627,7 +628,7 @@ void ShowCharacterCreation() {
     wizard.Load();
     if (!vx::IsFormLoaded(wizard)) return;
     PlaceGameDialog(wizard);
-    wizard.Show(forms::vbModeless, MainWindow().MainForm());
+    wizard.Show(forms::vbModeless, forms::MainMdiForm());
     if (vx::IsFormLoaded(wizard) && wizard.txtName.Visible()) wizard.txtName.SetFocus();
     while (vx::IsFormLoaded(wizard))
         PumpWhileWaiting();

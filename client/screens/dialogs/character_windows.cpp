@@ -45,7 +45,7 @@ void charLoadCharacterWindows() {
         }
         if (!dungeon.Activated()) return;
         if (auto* window = dynamic_cast<FrmDungeonMain*>(dungeon.Form()))
-            if (auto* main = MainWindow().MainForm()) window->SetMainBackground(main->GetPicture());
+            if (auto* main = forms::MainMdiForm()) window->SetMainBackground(main->GetPicture());
         const auto& first = party.Member(0);
         QVUpdateVXVPosition(first.MazeX, first.MazeLevel, first.MazeZ, first.Facing);
     });
@@ -67,8 +67,10 @@ void qvcharUnloadWindows() {
                 if (forms::Form* form = dungeon.Form()) form->Hide();
         }
         if (forms::Form* city = CityScreen().Form()) city->Unload();
-        MainWindow().QVDeInitializeCharPane(0);
-        MainWindow().QVDeInitializeCharPane(1);
+        if (FrmMain* main = TheMainWindow()) {
+            main->QVDeInitializeCharPane(0);
+            main->QVDeInitializeCharPane(1);
+        }
     });
 }
 

@@ -12,6 +12,7 @@
 #include "client/rules/item_checks.hpp"
 #include "client/rules/item_identification.hpp"
 #include "client/rules/party_state.hpp"
+#include "platform/forms/form.hpp"
 #include "platform/winapi/windows.hpp"
 
 namespace vx::screens {
@@ -152,7 +153,7 @@ std::int16_t FrmItemInteract::GetDestinationSlot(int piCharIndex, const std::str
         }
         lblItem.SetCaption(psItemName);
         PlaceGameDialog(*this);
-        Show(forms::vbModeless, MainWindow().MainForm());
+        Show(forms::vbModeless, forms::MainMdiForm());
         while (Visible())
             PumpWhileWaiting();
         switch (chosenCommand_) {

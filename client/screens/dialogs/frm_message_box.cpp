@@ -7,6 +7,7 @@
 #include "client/foundation/service_slot.hpp"
 #include "client/foundation/sound_services.hpp"
 #include "client/screens/main/dialog_art.hpp"
+#include "platform/forms/form.hpp"
 #include "platform/winapi/windows.hpp"
 
 namespace vx::screens {
@@ -117,7 +118,7 @@ FrmMessageBox::FrmMessageBox() : forms::Form("frmMessageBox") {
 
     OnUnload = [](int& /*cancel*/) {
         try {
-            if (auto* main = MainWindow().MainForm(); main && forms::IsFormLoaded(*main)) main->SetFocus();
+            if (auto* main = forms::MainMdiForm(); main && forms::IsFormLoaded(*main)) main->SetFocus();
         } catch (...) {
             // The focus stays where it is; the box unloads all the same.
         }

@@ -340,8 +340,8 @@ bool FrmDungeonMain::EnterSteps() {
     if (ViewBridge().DungeonInitialized) Service<RendererExports>().VXVRenderPriority(kHighRenderPriority);
     if (InMultiplayerMode()) SendActionStatus(kActionStatusInDungeon);
     EnableTimers(true);
-    Service<RendererExports>().VXVSetBorderTexture(MainWindow().MazeFullSize() ? kFullSizeBorderTexture
-                                                                               : kNormalBorderTexture);
+    Service<RendererExports>().VXVSetBorderTexture(
+        main_ != nullptr && main_->MazeFullSize() ? kFullSizeBorderTexture : kNormalBorderTexture);
     flags.InDungeon = true;
     if (party.Member(0).DeathState == 0) {
         const int group = party.Member(0).CellGroup;
@@ -368,7 +368,7 @@ bool FrmDungeonMain::EnterSteps() {
     timCombat.SetEnabled(true);
     timSounds.SetEnabled(true);
     picTrap.SetPicture(GetGraphic("UI", kChestPanelGraphic));
-    MainWindow().ConfigureUI();
+    if (main_ != nullptr) main_->modConfigureUI();
     Service<SoundServices>().modPlayPlaceTrack();
     activated_ = true;
     return true;
@@ -500,8 +500,10 @@ bool FrmDungeonMain::Drown(int& i, float breath) {
     // Every second without breath hurts 5 more than the last.
     auto& c = party.Member(i);
     c.Hits = Int16(c.Hits - vb::CInt(std::fabs(breath) * 5.0));
-    MainPanes().RefreshStats(true, 7);
-    MainPanes().UpdatePartyInfo();
+    if (main_ != nullptr) {
+        main_->qvcharStats(true, 7);
+        main_->Panes().portraits.modUpdatePartyInfo();
+    }
     if (c.Hits >= 1) return true;
     const int before = party.UpperBound();
     qvcharSetDead(i, 1);

@@ -34,7 +34,9 @@
 #include "client/rules/table_lookups.hpp"
 #include "client/rules/users_link.hpp"
 #include "client/screens/dungeon/frm_dungeon_main.hpp"
+#include "client/screens/main/frm_main.hpp"
 #include "client/spells/teleport_moves.hpp"
+#include "platform/forms/form.hpp"
 #include "platform/vbrt/conversions.hpp"
 #include "platform/vbrt/files.hpp"
 #include "platform/vbrt/strings.hpp"
@@ -58,7 +60,7 @@ CharacterRecord& Active() {
 }
 
 void RefreshStats() {
-    MainPanes().RefreshStats(false, kStatField);
+    if (FrmMain* main = TheMainWindow()) main->qvcharStats(false, kStatField);
 }
 
 // Item classes the outfit fills: 0 to 22, 29 and 32.
@@ -232,7 +234,7 @@ void FrmEditChar::RunCommand(int index) {
     switch (index) {
     case kExit:
         Unload();
-        if (auto* main = MainWindow().MainForm()) main->SetFocus();
+        if (auto* main = forms::MainMdiForm()) main->SetFocus();
         break;
     case kResetQuest:
         if (c.CurrentGuild < 0 || c.CurrentGuild >= static_cast<int>(c.Guilds.size()))
@@ -328,7 +330,7 @@ void FrmEditChar::AddItemToSlot(int kind, int slot, int idLevel) {
     e.IDLevel =
         idLevel >= 0 ? static_cast<std::int16_t>(idLevel) : qvcharItemIDLevel(Party().ActiveCharacter, kind);
     e.Cursed = item.Cursed;
-    MainPanes().ShowItem(Party().ActiveCharacter, slot);
+    if (FrmMain* main = TheMainWindow()) main->ShowItem(Party().ActiveCharacter, slot);
 }
 
 void FrmEditChar::AddCompanion() {
@@ -470,7 +472,7 @@ void ShowCharacterEditor() {
     auto& editor = CharacterEditor();
     editor.Load();
     if (!vx::IsFormLoaded(editor)) return;
-    editor.Show(forms::vbModeless, MainWindow().MainForm());
+    editor.Show(forms::vbModeless, forms::MainMdiForm());
 }
 
 } // namespace vx::screens

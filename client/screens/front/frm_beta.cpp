@@ -7,6 +7,7 @@
 #include "client/foundation/sound_services.hpp"
 #include "client/screens/front/frm_web_window.hpp"
 #include "client/screens/main/close_panel.hpp"
+#include "platform/forms/form.hpp"
 #include "platform/vbrt/strings.hpp"
 #include "platform/winapi/processes.hpp"
 #include "platform/winapi/windows.hpp"
@@ -118,7 +119,7 @@ void FrmBeta::LinkClick(int index) {
     RunReported("frmBETA", "lblBugReportLink_Click", [&] {
         const std::string target = LinkTarget(index);
         if (target.empty()) return;
-        auto* main = MainWindow().MainForm();
+        auto* main = forms::MainMdiForm();
         if (main) main->SetWindowState(forms::vbMinimized);
         ShellExecuteA(main ? main->hWnd() : 0, nullptr, target.c_str(), nullptr, "/", SW_SHOWNORMAL);
     });

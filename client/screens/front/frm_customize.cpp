@@ -11,6 +11,7 @@
 #include "client/foundation/ui_codes.hpp"
 #include "client/presentation/sketch_file.hpp"
 #include "client/screens/front/frm_find_file.hpp"
+#include "platform/forms/form.hpp"
 #include "platform/vbrt/strings.hpp"
 
 #include <filesystem>
@@ -230,7 +231,7 @@ void ShowSketchManager() {
     window.Load();
     if (!vx::IsFormLoaded(window)) return;
     PlaceGameDialog(window);
-    window.Show(forms::vbModeless, MainWindow().MainForm());
+    window.Show(forms::vbModeless, forms::MainMdiForm());
     while (vx::IsFormLoaded(window))
         PumpWhileWaiting();
 }

@@ -5,6 +5,7 @@
 #include "client/foundation/main_loop.hpp"
 #include "client/foundation/main_window_hooks.hpp"
 #include "client/foundation/utilities.hpp"
+#include "platform/forms/form.hpp"
 #include "platform/winapi/path_lookup.hpp"
 
 namespace vx::screens {
@@ -63,7 +64,7 @@ std::string FrmFindFile::modInitiateFileFind(const std::string& psCaption, const
         dirMain.SetPath(lastFolder_.empty() ? program : lastFolder_);
         filMain.SetPath(dirMain.Path());
         PlaceGameDialog(*this);
-        Show(forms::vbModeless, MainWindow().MainForm());
+        Show(forms::vbModeless, forms::MainMdiForm());
         while (forms::IsFormLoaded(*this) && Visible())
             PumpWhileWaiting();
         result = Tag();

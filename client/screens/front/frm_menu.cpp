@@ -26,6 +26,7 @@
 #include "client/screens/records/frm_hall.hpp"
 #include "client/startup/end_program.hpp"
 #include "client/startup/play_session.hpp"
+#include "platform/forms/form.hpp"
 #include "platform/vbrt/conversions.hpp"
 #include "platform/vbrt/strings.hpp"
 #include "platform/vbrt/vb_error.hpp"
@@ -178,7 +179,7 @@ void FrmMenu::FormLoad() {
             WriteSetting("NotFirstTime", "True");
         }
         modSwitchToMenu(kMain);
-        if (auto* main = MainWindow().MainForm()) {
+        if (auto* main = forms::MainMdiForm()) {
             RECT client{};
             GetClientRect(main->hWnd(), &client);
             const auto& screen = forms::Screen();

@@ -11,6 +11,7 @@
 #include "client/foundation/sound_services.hpp"
 #include "client/foundation/utilities.hpp"
 #include "client/screens/main/close_panel.hpp"
+#include "platform/forms/form.hpp"
 #include "platform/registry/registry.hpp"
 #include "platform/winapi/path_lookup.hpp"
 #include "platform/winapi/windows.hpp"
@@ -98,7 +99,7 @@ bool FrmWebWindow::Initialize(std::int32_t topic) {
         SetPicture(GetGraphic("UI", kBackground));
         ShowClosePanel(panCommand);
         modNavigate("");
-        auto* main = MainWindow().MainForm();
+        auto* main = forms::MainMdiForm();
         if (Flags().FullScreenActive && main) {
             SetParent(hWnd(), main->hWnd());
             Move(0, 0);

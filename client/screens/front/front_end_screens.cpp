@@ -5,6 +5,7 @@
 #include "client/foundation/main_loop.hpp"
 #include "client/foundation/main_window_hooks.hpp"
 #include "client/screens/front/frm_web_window.hpp"
+#include "platform/forms/form.hpp"
 #include "platform/winapi/windows.hpp"
 
 namespace vx::screens {
@@ -16,7 +17,7 @@ void FrontEndScreens::ShowLoadingLabel(const std::string& text) {
 void FrontEndScreens::ShowWelcome(bool insideMainWindow) {
     welcome_.Load();
     if (insideMainWindow)
-        if (auto* main = MainWindow().MainForm()) SetParent(welcome_.hWnd(), main->hWnd());
+        if (auto* main = forms::MainMdiForm()) SetParent(welcome_.hWnd(), main->hWnd());
     welcome_.Initialize();
     welcome_.Refresh();
 }
@@ -49,7 +50,7 @@ void FrontEndScreens::UnloadCombatPaused() {
 bool FrontEndScreens::ShowPartyOptions() {
     partyOptions_.Load();
     PlaceGameDialog(partyOptions_);
-    partyOptions_.Show(forms::vbModeless, MainWindow().MainForm());
+    partyOptions_.Show(forms::vbModeless, forms::MainMdiForm());
     while (vx::IsFormLoaded(partyOptions_) && partyOptions_.Visible())
         PumpWhileWaiting();
     return true;

@@ -13,6 +13,8 @@
 #include "client/rules/table_lookups.hpp"
 #include "client/screens/city/city_place_screens.hpp"
 #include "client/screens/guild/guild_rooms.hpp"
+#include "client/screens/main/frm_main.hpp"
+#include "client/screens/main/main_window_panes.hpp"
 
 namespace vx::screens {
 namespace {
@@ -274,8 +276,10 @@ void FrmCityGuild::CommandClick(int button) {
     } catch (const std::exception& error) {
         ReportException(error, "frmCityGuild", "imgCommand_Click");
     }
-    MainPanes().UpdatePartyList();
-    MainPanes().RefreshStats(true, 50);
+    if (FrmMain* main = TheMainWindow()) {
+        main->Panes().portraits.modUpdatePartyList();
+        main->qvcharStats(true, 50);
+    }
     UpdateCharData();
 }
 

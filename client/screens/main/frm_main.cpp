@@ -62,6 +62,8 @@ FrmMain::FrmMain(GameMessageLog* log)
       lblPaneResistanceAbility(*this, "lblPaneResistanceAbility"),
       imgPaneResistanceAbilityTooltip(*this, "imgPaneResistanceAbilityTooltip"),
       lblPaneResistanceLanguages(*this, "lblPaneResistanceLanguages"),
+      lblPaneResistanceName(*this, "lblPaneResistanceName"),
+      lblPaneResistanceHeading(*this, "lblPaneResistanceHeading"),
       lblPaneGuildInfo(*this, "lblPaneGuildInfo"), lblPaneGuildSkills(*this, "lblPaneGuildSkills"),
       imgPaneGuildSkillsTooltip(*this, "imgPaneGuildSkillsTooltip"),
       lblPaneGuildPenalty(*this, "lblPaneGuildPenalty"),

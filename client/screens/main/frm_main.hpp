@@ -16,6 +16,8 @@
 #include "platform/tcp/icmp_echo.hpp"
 #include "platform/tcp/tcp_client.hpp"
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -77,6 +79,12 @@ class FrmMain : public forms::MdiForm, public MessagesPane {
     void UpdateCharData(const std::string& value = "");
     // The misc pane redrawn from the call tag ("UPDATE", any case); a nested call returns at once.
     void FormCallback(const std::string& value);
+    // qvcharSetInfo: the six numbers become the call tag, which the misc pane describes.
+    void qvcharSetInfo(const std::array<std::int16_t, 6>& numbers);
+    // qvcharShowItem: the member's inventory slot redrawn in the items pane.
+    void ShowItem(int index, int slot);
+    // qvcharStats: the stat pane's field redrawn (50 every field).
+    void qvcharStats(bool force, int field);
 
     // ---- the messages pane (read by the message log)
     int TopMessageIndex() override { return topMessageIndex_; }
@@ -138,6 +146,10 @@ class FrmMain : public forms::MdiForm, public MessagesPane {
     forms::ControlArray<forms::Label> lblPaneResistanceAbility;
     forms::ControlArray<forms::Image> imgPaneResistanceAbilityTooltip;
     forms::Label lblPaneResistanceLanguages;
+    // The names beside the values (the eleven resistances, then the three abilities) and the
+    // headings of the three groups.
+    forms::ControlArray<forms::Label> lblPaneResistanceName;
+    forms::ControlArray<forms::Label> lblPaneResistanceHeading;
     forms::Label lblPaneGuildInfo;
     forms::ControlArray<forms::Label> lblPaneGuildSkills;
     forms::ControlArray<forms::Image> imgPaneGuildSkillsTooltip;
@@ -217,7 +229,6 @@ class FrmMainHooks : public MainWindowHooks {
     forms::Visual* AutomapBox() override { return &form_.picAutomap; }
     void ConfigureUI() override { form_.modConfigureUI(); }
     void QVInitializeCharPane(int index) override { form_.QVInitializeCharPane(index); }
-    void QVDeInitializeCharPane(int index) override { form_.QVDeInitializeCharPane(index); }
     void UpdatePartyList() override;
     void UpdatePartyInfo() override;
     void UpdateInfo(bool centre) override;
@@ -238,5 +249,9 @@ class FrmMainHooks : public MainWindowHooks {
   private:
     FrmMain& form_;
 };
+
+// The main window as the screens above its family reach it: the program's one MDI form, null
+// while that is no main window (before it is made, or in a test without one).
+FrmMain* TheMainWindow();
 
 } // namespace vx::screens

@@ -21,6 +21,7 @@
 #include "client/rules/abilities.hpp"
 #include "client/rules/companions.hpp"
 #include "client/rules/experience.hpp"
+#include "client/rules/item_identification.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/party_windows.hpp"
 #include "client/rules/rules_services.hpp"
@@ -31,10 +32,12 @@
 #include "client/screens/main/main_window_panes.hpp"
 #include "client/screens/main/main_window_seams.hpp"
 #include "client/screens/main/pane_rows.hpp"
+#include "client/screens/main/quick_buffers.hpp"
 #include "platform/vbrt/conversions.hpp"
 #include "platform/vbrt/strings.hpp"
 
 #include <cmath>
+#include <string_view>
 #include <vector>
 
 namespace vx::screens {
@@ -86,14 +89,34 @@ void PaintIdleTabs(forms::PictureBox& panel, forms::ControlArray<forms::Image>& 
 } // namespace
 
 void FrmMain::BuildStatPaneControls() {
+    // Every value sits right of its name: the resistances in two columns, the abilities and the
+    // languages below, each group under its heading.
     auto& resistances = picStatPane[1];
+    const auto heading = [&](int index, const char* text, int top) {
+        auto& label = lblPaneResistanceHeading.Add(index);
+        PlacePaneLabel(resistances, label, 4, top, 210);
+        label.SetForeColor(forms::Rgb(230, 200, 120));
+        label.SetFontBold(true);
+        label.SetCaption(text);
+    };
+    const auto nameAndValue = [&](forms::Image& icon, int name, forms::Label& value, int left, int top,
+                                  int nameWidth, int valueWidth, std::string_view text) {
+        PlaceIconRow(resistances, icon, lblPaneResistanceName.Add(name), left, top, nameWidth);
+        lblPaneResistanceName[name].SetCaption(std::string(text));
+        PlacePaneLabel(resistances, value, left + 18 + nameWidth, top, valueWidth);
+        value.SetAlignment(forms::vbRightJustify);
+    };
+    heading(0, "Resistances", 4);
     for (int r = 0; r < 11; ++r)
-        PlaceIconRow(resistances, imgPaneResistanceResTooltip.Add(r), lblPaneResistanceRes.Add(r),
-                     4 + (r % 2) * 108, 4 + (r / 2) * 20, 80, 16, 20);
+        nameAndValue(imgPaneResistanceResTooltip.Add(r), r, lblPaneResistanceRes.Add(r), 4 + (r % 2) * 105,
+                     22 + (r / 2) * 18, 52, 35, ResistanceNames[static_cast<std::size_t>(r)]);
+    heading(1, "Abilities", 134);
+    const std::string_view abilities[3] = {AbilityNames[kBreathing], AbilityNames[kSight], "Regeneration"};
     for (int a = 0; a < 3; ++a)
-        PlaceIconRow(resistances, imgPaneResistanceAbilityTooltip.Add(a), lblPaneResistanceAbility.Add(a),
-                     4 + a * 72, 130, 50);
-    PlacePaneLabel(resistances, lblPaneResistanceLanguages, 4, 156, 210, 150);
+        nameAndValue(imgPaneResistanceAbilityTooltip.Add(a), 11 + a, lblPaneResistanceAbility.Add(a), 4,
+                     152 + a * 18, 110, 82, abilities[a]);
+    heading(2, "Languages", 210);
+    PlacePaneLabel(resistances, lblPaneResistanceLanguages, 4, 228, 210, 88);
     lblPaneResistanceLanguages.SetWordWrap(true);
 
     auto& guilds = picStatPane[2];
@@ -359,6 +382,22 @@ bool FrmMain::QVDeInitializeCharPane(int index) {
 
 void FrmMain::UpdateCharData(const std::string& value) {
     if (value == "SPELL") Panes().spells.FocusSpellEntry();
+}
+
+void FrmMain::qvcharSetInfo(const std::array<std::int16_t, 6>& numbers) {
+    lblCall.SetTag(CallTagText(numbers));
+}
+
+void FrmMain::ShowItem(int index, int slot) {
+    qvcharShowItem(index, Panes().items, slot);
+}
+
+void FrmMain::qvcharStats(bool force, int field) {
+    Panes().stats.qvcharStats(force, field);
+}
+
+FrmMain* TheMainWindow() {
+    return dynamic_cast<FrmMain*>(forms::MainMdiForm());
 }
 
 void FrmMain::FormCallback(const std::string& value) {

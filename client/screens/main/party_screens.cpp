@@ -25,7 +25,7 @@ void MainWindowScreens::UpdatePartyInfo() {
 }
 
 void MainWindowScreens::RefreshStats(bool force, int part) {
-    form_.Panes().stats.qvcharStats(force, part);
+    form_.qvcharStats(force, part);
 }
 
 void MainWindowScreens::FocusActiveScreen() {
@@ -49,11 +49,11 @@ std::string MainWindowScreens::StatPaneCallTag() {
 }
 
 void MainWindowScreens::qvcharSetInfo(const std::array<std::int16_t, 6>& numbers) {
-    form_.lblCall.SetTag(CallTagText(numbers));
+    form_.qvcharSetInfo(numbers);
 }
 
 void MainWindowScreens::ShowItem(int index, int slot) {
-    qvcharShowItem(index, form_.Panes().items, slot);
+    form_.ShowItem(index, slot);
 }
 
 void MainWindowScreens::ShowAllItems() {

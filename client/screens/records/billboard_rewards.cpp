@@ -21,6 +21,7 @@
 #include "client/rules/rules_tables.hpp"
 #include "client/rules/table_lookups.hpp"
 #include "client/rules/users_link.hpp"
+#include "client/screens/main/frm_main.hpp"
 #include "platform/vbrt/strings.hpp"
 
 namespace vx::screens {
@@ -167,7 +168,7 @@ bool modTurnInBounty(int index) {
             Log("Your " + qvcharGetItemName(entry.TableIndex, entry.IDLevel, entry.Alignment, entry.Charges) +
                 " has been turned in.");
             qvcharRemoveItem(character, itemSlot);
-            MainPanes().ShowItem(character, itemSlot);
+            if (screens::FrmMain* main = screens::TheMainWindow()) main->ShowItem(character, itemSlot);
         } else {
             Log("You have turned in " + qvcharGetCompName(character, companionSlot) + ".");
             qvcharRemoveComp(character, companionSlot);
@@ -233,7 +234,7 @@ bool modRewardCharacter(int index, int character) {
             c.Gold = vb::CurAdd(c.Gold, bounty.Gold);
             Log(RewardWho(character) + " received " + FormatNumberText(bounty.Gold, false) +
                 " gold as reward.");
-            MainPanes().RefreshStats(false, kStatGoldPart);
+            if (screens::FrmMain* main = screens::TheMainWindow()) main->qvcharStats(false, kStatGoldPart);
         }
         qvRemoveBountyEntry(index);
         qvWriteBountyFile();

@@ -43,15 +43,11 @@ class CompanionStoreUsers : public vx::UsersLink {
     }
 };
 
-// The main window's misc pane as the store's information command reaches it.
+// The main window's shown stat page and chosen companion as the store reads them.
 class MiscPaneRecorder : public vx::PartyPanes, public vx::CityShopScreens, public vx::MainWindowHooks {
   public:
     int page = 0;
-    std::vector<std::array<std::int16_t, 6>> infos;
-    std::vector<std::pair<int, int>> sections;
     int ActiveStatButton() override { return page; }
-    void ActivateDataSection(int panel, int section) override { sections.emplace_back(panel, section); }
-    void qvcharSetInfo(const std::array<std::int16_t, 6>& numbers) override { infos.push_back(numbers); }
     // The main window's chosen companion reaches the loaded store, as the client's party
     // screens pass it.
     void SelectCompanionStoreSlot(int slot) override {

@@ -437,8 +437,8 @@ TEST_F(CompanionStoreTest, InformationOnAStoreKindShowsItInTheMiscPane) {
     EXPECT_EQ(detail.entry.Alignment, 2);
     EXPECT_EQ(detail.entry.Attack, 10);
     EXPECT_EQ(detail.slot, -1);
-    EXPECT_EQ(miscPane.infos, (std::vector<std::array<std::int16_t, 6>>{{4, 0, 0, 0, 0, 0}}));
-    EXPECT_EQ(miscPane.sections, (std::vector<std::pair<int, int>>{{0, 3}}));
+    EXPECT_EQ(main->lblCall.Tag(), "4|0|0|0|0|0");
+    EXPECT_EQ(main->ActiveStatFrame(), 3);
 }
 
 TEST_F(CompanionStoreTest, InformationOnACharactersCompanionCarriesItsSlot) {
@@ -446,9 +446,11 @@ TEST_F(CompanionStoreTest, InformationOnACharactersCompanionCarriesItsSlot) {
     Open();
     Panes().items.SetSelectedCompanion(2);
     Press(C::Info);
+    // The misc pane comes up and reads the companion again from its slot.
+    EXPECT_EQ(main->lblCall.Tag(), "4|0|0|0|0|0");
+    EXPECT_EQ(main->ActiveStatFrame(), 3);
     const auto& detail = vx::CompanionDetail();
     EXPECT_EQ(detail.entry.MonsterType, kWolf);
-    EXPECT_EQ(detail.entry.MonsterID, 2);
     EXPECT_EQ(detail.entry.IDLevel, 3);
     EXPECT_EQ(detail.slot, 2);
     EXPECT_EQ(detail.character, 0);

@@ -1,7 +1,7 @@
 // The item store over the main window, headless: picture packs with the store's background
 // and command pictures (each a solid square of its own number), a small world of item kinds
 // in five general classes, a stock, the active character's purse, and recorders for the
-// party's windows, the main window's panel switch, the users link and the server link.
+// party's windows, the users link and the server link.
 #pragma once
 
 #include "client/city/item_store_state.hpp"
@@ -22,19 +22,15 @@
 
 namespace vxtest {
 
-// The party's windows as the store uses them: slot redraws, the "No more room!" dialog
-// (answering `destination`), the bank's redraw and the misc pane's numbers.
+// The party's windows as the store uses them: the "No more room!" dialog (answering
+// `destination`) and the bank's redraw.
 class StoreWindows : public vx::PartyPanes, public vx::CityShopScreens, public vx::ChoiceDialogs {
   public:
     int GetDestinationSlot(int, const std::string& itemName) override {
         dialogs.push_back(itemName);
         return destination;
     }
-    void ShowItem(int index, int slot) override {
-        redrawn.push_back(std::to_string(index) + " " + std::to_string(slot));
-    }
     void UpdateBankItems() override { ++bankRedraws; }
-    void qvcharSetInfo(const std::array<std::int16_t, 6>& numbers) override { info.push_back(numbers); }
     // The main window's chosen slot reaches the loaded store, as the client's party screens pass it.
     void SelectItemStoreSlot(int slot) override {
         if (auto* store = vx::screens::LoadedItemStore()) store->SetSelectedCharacterSlot(slot);
@@ -42,17 +38,6 @@ class StoreWindows : public vx::PartyPanes, public vx::CityShopScreens, public v
     int destination = -1;
     int bankRedraws = 0;
     std::vector<std::string> dialogs;
-    std::vector<std::string> redrawn;
-    std::vector<std::array<std::int16_t, 6>> info;
-};
-
-// The main window's panel switch, recorded as "panel section".
-class PanelSwitches : public vx::MainWindowHooks {
-  public:
-    void ActivateDataSection(int panel, int section) override {
-        switches.push_back(std::to_string(panel) + " " + std::to_string(section));
-    }
-    std::vector<std::string> switches;
 };
 
 // Connected now (`connected`) and playing in internet play (`game`).
@@ -110,7 +95,6 @@ class ItemStoreTest : public MainWindowTest {
         vx::InstallService<vx::PartyPanes>(&windows);
         vx::InstallService<vx::CityShopScreens>(&windows);
         vx::InstallService<vx::ChoiceDialogs>(&windows);
-        vx::InstallService<vx::MainWindowHooks>(&panels);
         vx::InstallService<vx::UsersLink>(&users);
         vx::InstallService<vx::ServerLink>(&server);
         vx::InstallService<vx::screens::MainWindowSeams>(&keySeams);
@@ -234,7 +218,6 @@ class ItemStoreTest : public MainWindowTest {
     static constexpr std::uint32_t kBackground = 0xA00384;
     std::unique_ptr<vx::screens::FrmCityStore> store;
     StoreWindows windows;
-    PanelSwitches panels;
     ItemStoreUsers users;
     RecordingServerLink server;
     KeySeams keySeams;

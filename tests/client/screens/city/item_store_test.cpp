@@ -223,12 +223,15 @@ TEST_F(ItemStore, InfoSendsTheItemsNumbersToTheMiscPane) {
     Carry(1, kSword, 3, 0, 1);
     OpenStore();
     ASSERT_TRUE(ClickKind(kSword));
+    // The store item, then the character's item, each in the main window's misc pane.
     Command(kInfoCommand);
+    EXPECT_EQ(main->lblCall.Tag(), "1|" + std::to_string(kSword) + "|-1|0|0|0");
+    EXPECT_EQ(main->ActiveStatFrame(), 3);
+    main->QVActivateDataSection(0, 0);
     PickSlot(1);
     Command(kInfoCommand);
-    using Numbers = std::array<std::int16_t, 6>;
-    EXPECT_EQ(windows.info, (std::vector<Numbers>{{1, kSword, -1, 0, 0, 0}, {1, kSword, 3, 1, 0, 0}}));
-    EXPECT_EQ(panels.switches, (std::vector<std::string>{"0 3", "0 3"}));
+    EXPECT_EQ(main->lblCall.Tag(), "1|" + std::to_string(kSword) + "|3|1|0|0");
+    EXPECT_EQ(main->ActiveStatFrame(), 3);
 }
 
 TEST_F(ItemStore, UpdateCharDataDropsTheCharacterItem) {
@@ -363,6 +366,7 @@ TEST_P(Realign, CostsThePriceTimesTheFactorWhenPaid) {
     OpenStore();
     PickSlot(0);
     boxes.answers = {"6"};
+    main->Panes().items.imgItem[0].SetTag("");
     Command(c.command);
     ASSERT_EQ(boxes.asked.size(), 1u);
     EXPECT_EQ(boxes.asked[0].prompt, "Cost to realign is " + Money(c.cost) + ".\rDo you wish to pay?");
@@ -370,7 +374,8 @@ TEST_P(Realign, CostsThePriceTimesTheFactorWhenPaid) {
     EXPECT_EQ(boxes.asked[0].title, "Realign Item");
     EXPECT_EQ(Slot(0).Alignment, c.to);
     EXPECT_EQ(Gold(), 1000 - c.cost);
-    EXPECT_EQ(windows.redrawn.back(), "0 0");
+    // The main window's items pane drew the slot again.
+    EXPECT_EQ(main->Panes().items.imgItem[0].Tag(), "ITEM");
 }
 
 INSTANTIATE_TEST_SUITE_P(Costs, Realign,

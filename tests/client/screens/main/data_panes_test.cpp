@@ -218,6 +218,71 @@ TEST_F(DataPanes, ResistancesReadAsPercentWithTheirNames) {
     EXPECT_EQ(main->lblPaneResistanceAbility[2].ToolTipText(), "Regeneration Ability");
 }
 
+// One line of the abilities pane: the name a player reads and the value right of it.
+struct PaneLine {
+    std::string name;
+    bool ability; // a row of the abilities, else of the resistances
+    int index;
+    std::string label;
+    std::string value;
+};
+class AbilitiesPaneLines : public DataPanes, public testing::WithParamInterface<PaneLine> {
+  protected:
+    void SetUp() override {
+        DataPanes::SetUp();
+        Member(0).Resistances = {10, 20, 5, 0, 15, 25, 30, -5, 100, 10, 40, 0};
+        Member(0).Abilities[7] = 1.5f;
+        Member(0).Abilities[8] = 2;
+        Member(0).Abilities[9] = 0.25f;
+        main->QVActivateDataSection(0, 1);
+    }
+};
+TEST_P(AbilitiesPaneLines, ShowTheNameLeftOfItsValue) {
+    const auto& line = GetParam();
+    const int name = line.ability ? 11 + line.index : line.index;
+    const auto& label = main->lblPaneResistanceName[name];
+    const auto& value =
+        line.ability ? main->lblPaneResistanceAbility[line.index] : main->lblPaneResistanceRes[line.index];
+    EXPECT_EQ(label.Caption(), line.label);
+    EXPECT_EQ(value.Caption(), line.value);
+    EXPECT_TRUE(label.Visible() && value.Visible());
+    EXPECT_EQ(&label.GetContainer(), &main->picStatPane[1]);
+    EXPECT_EQ(&value.GetContainer(), &main->picStatPane[1]);
+    // On one line, the name first and the value after it.
+    EXPECT_EQ(label.Top(), value.Top());
+    EXPECT_LE(label.Left() + label.Width(), value.Left());
+    // The hover texts stay as they were.
+    const std::string tip = line.ability ? main->imgPaneResistanceAbilityTooltip[line.index].ToolTipText()
+                                         : main->imgPaneResistanceResTooltip[line.index].ToolTipText();
+    EXPECT_NE(tip.find(line.ability ? line.label : line.value), std::string::npos) << tip;
+}
+INSTANTIATE_TEST_SUITE_P(
+    Lines, AbilitiesPaneLines,
+    testing::Values(
+        PaneLine{"Fire", false, 0, "Fire", "10%"}, PaneLine{"Cold", false, 1, "Cold", "20%"},
+        PaneLine{"Electrical", false, 2, "Electrical", "5%"}, PaneLine{"Mind", false, 3, "Mind", "0%"},
+        PaneLine{"Disease", false, 4, "Disease", "15%"}, PaneLine{"Poison", false, 5, "Poison", "25%"},
+        PaneLine{"Magic", false, 6, "Magic", "30%"}, PaneLine{"Stone", false, 7, "Stone", "-5%"},
+        PaneLine{"Paralysis", false, 8, "Paralysis", "100%"}, PaneLine{"Drain", false, 9, "Drain", "10%"},
+        PaneLine{"Acid", false, 10, "Acid", "40%"}, PaneLine{"Breathing", true, 0, "Breathing", "1.5"},
+        PaneLine{"Sight", true, 1, "Sight", "2"}, PaneLine{"Regeneration", true, 2, "Regeneration", ".25"}),
+    vxtest::ParamName());
+
+TEST_F(DataPanes, TheAbilitiesPaneHeadsEachGroupAboveItsLines) {
+    main->QVActivateDataSection(0, 1);
+    const auto& headings = main->lblPaneResistanceHeading;
+    ASSERT_EQ(headings.Count(), 3);
+    EXPECT_EQ(headings[0].Caption(), "Resistances");
+    EXPECT_EQ(headings[1].Caption(), "Abilities");
+    EXPECT_EQ(headings[2].Caption(), "Languages");
+    // Each heading above the first line of its group and below the last line of the one before.
+    EXPECT_LT(headings[0].Top(), main->lblPaneResistanceRes[0].Top());
+    EXPECT_GT(headings[1].Top(), main->lblPaneResistanceRes[10].Top());
+    EXPECT_LT(headings[1].Top(), main->lblPaneResistanceAbility[0].Top());
+    EXPECT_GT(headings[2].Top(), main->lblPaneResistanceAbility[2].Top());
+    EXPECT_LT(headings[2].Top(), main->lblPaneResistanceLanguages.Top());
+}
+
 struct PenaltyCase {
     std::string name;
     float value;
