@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-#include "client/foundation/renderer_exports.hpp"
+#include "client/foundation/renderer_maze_exports.hpp"
 #include "client/foundation/service_slot.hpp"
 
 namespace vx {
@@ -64,7 +64,7 @@ inline vxv::Point3i RendererCell(Point3i cell) {
 
 // Sets the camera's move and turn rates; the export takes the turn rate first.
 inline void SetCameraMoveAndTurnSpeed(float move, float turn) {
-    Service<RendererExports>().VXVSetCameraSpeed(turn, move);
+    Service<RendererMazeExports>().VXVSetCameraSpeed(turn, move);
 }
 
 } // namespace vx

@@ -10,6 +10,7 @@
 #include "client/foundation/main_loop.hpp"
 #include "client/foundation/maze_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
+#include "client/foundation/renderer_maze_exports.hpp"
 #include "client/foundation/service_slot.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_object_index.hpp"
@@ -111,9 +112,9 @@ bool Teleport(int opener, bool relayed) {
     qvmulBreakUpParty();
     if (party.UpperBound() == 0) {
         const CharacterRecord& lead = party.Member(0);
-        Service<RendererExports>().VXVAction(kJumpFlash, 1);
+        Service<RendererMazeExports>().VXVAction(kJumpFlash, 1);
         MazeRules().QVUpdateVXVPosition(lead.MazeX, lead.MazeLevel, lead.MazeZ, lead.Facing);
-        Service<RendererExports>().VXVInstantaneous();
+        Service<RendererMazeExports>().VXVInstantaneous();
         MazeRules().QVmazCheckStep(lead.MazeLevel, 0);
         MazeRules().mazRefreshView();
     }

@@ -117,7 +117,7 @@ class MainLoopTest : public vxtest::FoundationTest {
 
     vxtest::RecordingRendererExports renderer{Journal()};
     vxtest::RecordingSoundServices sound{Journal()};
-    vx::ScopedService<vx::RendererExports> rendererSlot{renderer};
+    vxtest::ScopedRecordingRenderer rendererSlot{renderer};
     vx::ScopedService<vx::SoundServices> soundSlot{sound};
     Connection connection;
     vxtest::RecordingMainWindow mainWindow{Journal()};

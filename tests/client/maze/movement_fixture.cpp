@@ -98,7 +98,7 @@ void MovementTest::SetUp() {
     vx::InstallService<vx::MazeHooks>(&mazeRules_);
     vx::InstallService<vx::RulesEnvironment>(&environment_);
     vx::InstallService<vx::MazeView>(&view_);
-    vx::InstallService<vx::RendererExports>(&view_.exports);
+    vxtest::InstallRecordingRenderer(&view_.exports);
     vx::InstallService<vx::MazeServices>(&services_);
     vx::InstallService<vx::DungeonHooks>(&dungeon_);
 
@@ -114,7 +114,7 @@ void MovementTest::SetUp() {
 void MovementTest::TearDown() {
     vx::ResetServiceSlots();
     vx::InstallService<vx::MazeView>(nullptr);
-    vx::InstallService<vx::RendererExports>(nullptr);
+    vxtest::InstallRecordingRenderer(nullptr);
     vx::InstallService<vx::MazeServices>(nullptr);
     vx::InstallService<vx::RulesEnvironment>(nullptr);
     vx::ResetGameUsers();

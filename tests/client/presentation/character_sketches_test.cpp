@@ -2,7 +2,8 @@
 // cache, against a recording renderer.
 #include "client/data/game_tables.hpp"
 #include "client/foundation/client_hooks.hpp"
-#include "client/foundation/renderer_exports.hpp"
+#include "client/foundation/renderer_object_exports.hpp"
+#include "client/foundation/renderer_view_exports.hpp"
 #include "client/maze/maze_state.hpp"
 #include "client/maze/maze_view.hpp"
 #include "client/presentation/character_sketches.hpp"
@@ -21,7 +22,7 @@ HBITMAP SolidBitmap(int width, int height, std::uint32_t colour) {
 }
 
 // The renderer as the pictures use it: bitmaps by name, figures rendered, placed objects.
-class FakeRenderer : public vx::RendererExports, public vx::MazeView {
+class FakeRenderer : public vx::RendererViewExports, public vx::RendererObjectExports, public vx::MazeView {
   public:
     std::vector<std::string> bitmapsLoaded;
     std::vector<std::int32_t> rendered;
@@ -30,9 +31,8 @@ class FakeRenderer : public vx::RendererExports, public vx::MazeView {
     bool canAdd = true;
 
     // The maze view's calls below share their names with the renderer's exports.
-    using vx::RendererExports::VXVAddObject;
-    using vx::RendererExports::VXVGetCellMisc;
-    using vx::RendererExports::VXVRemoveObject;
+    using vx::RendererObjectExports::VXVAddObject;
+    using vx::RendererObjectExports::VXVRemoveObject;
 
     HBITMAP VXVLoadBitmap(const std::string& name) override {
         bitmapsLoaded.push_back(name);
@@ -132,7 +132,8 @@ class Sketches : public vxtest::FoundationTest {
     }
 
     FakeRenderer renderer;
-    vx::ScopedService<vx::RendererExports> rendererSlot{renderer};
+    vx::ScopedService<vx::RendererViewExports> bitmapSlot{renderer};
+    vx::ScopedService<vx::RendererObjectExports> figureSlot{renderer};
     Users users;
     vx::MazeView* previousView = nullptr;
     forms::Form form{"frmSketches"};

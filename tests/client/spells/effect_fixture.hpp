@@ -146,7 +146,7 @@ class EffectTest : public SpellTest {
     mazetest::RecordingView view_;
     RecordingMazeServices mazeServices_;
     vx::MazeView* previousView_ = nullptr;
-    vx::ScopedService<vx::RendererExports> cameraSlot_{view_.exports};
+    vxtest::ScopedRecordingRenderer cameraSlot_{view_.exports};
     vx::MazeServices* previousServices_ = nullptr;
     std::int16_t level_ = 0;
     std::int16_t caster_ = -1;

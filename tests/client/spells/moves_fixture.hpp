@@ -218,7 +218,7 @@ class MovesTest : public SpellTest {
     vx::RulesPartyLeader leader_;
     vx::ScopedService<vx::PartyLeader> leaderSlot_{leader_};
     vx::MazeView* previousView_ = nullptr;
-    vx::ScopedService<vx::RendererExports> cameraSlot_{view_.exports};
+    vxtest::ScopedRecordingRenderer cameraSlot_{view_.exports};
 };
 
 } // namespace spelltest

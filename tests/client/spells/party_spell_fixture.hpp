@@ -11,7 +11,6 @@
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/maze_hooks.hpp"
-#include "client/foundation/renderer_exports.hpp"
 #include "client/foundation/server_link.hpp"
 #include "client/foundation/sound_services.hpp"
 #include "client/maze/dungeon_file.hpp"
@@ -163,7 +162,7 @@ class PartySpellTest : public SpellTest {
     RecordingMazeRules mazeRules_;
     mazetest::RecordingView view_;
     RecordingRenderer renderer_{view_.calls};
-    vx::ScopedService<vx::RendererExports> rendererSlot_{renderer_};
+    vxtest::ScopedRecordingRenderer rendererSlot_{renderer_};
     vx::ScopedService<vx::SoundServices> soundSlot_{renderer_};
     RecordingMultiplayer multiplayer_;
     vxtest::RecordingDungeon breathDungeon_;

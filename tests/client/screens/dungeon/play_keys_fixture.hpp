@@ -178,7 +178,7 @@ class PlayKeysTest : public MainWindowTest {
 
     std::vector<std::string> journal;
     MovingRenderer moving{journal};
-    vx::ScopedService<vx::RendererExports> movingSlot{moving};
+    vxtest::ScopedRecordingRenderer movingSlot{moving};
     RecordingRendererBridge bridge{journal};
     vx::ScopedService<vx::RendererBridge> bridgeSlot{bridge};
     ChatDungeon dungeon{journal};

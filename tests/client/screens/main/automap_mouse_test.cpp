@@ -109,7 +109,7 @@ class AutomapPaneTest : public MainWindowTest {
     }
 
     AutomapExports exports;
-    vx::ScopedService<vx::RendererExports> exportsSlot{exports};
+    vxtest::ScopedRecordingRenderer exportsSlot{exports};
     PointerScreens screens;
     vx::ScopedService<vx::PartyPanes> panesSlot{screens};
     KeyRecordingSeams keySeams;

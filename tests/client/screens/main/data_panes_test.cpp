@@ -46,7 +46,7 @@ class DataPanes : public MainWindowTest {
     DeepestLevel maze;
     vx::ScopedService<vx::MazeHooks> mazeSlot{maze};
     PriorityRecorder priorities;
-    vx::ScopedService<vx::RendererExports> prioritySlot{priorities};
+    vxtest::ScopedRecordingRenderer prioritySlot{priorities};
 };
 
 TEST_F(DataPanes, TheAutomapWhileTheDungeonLoadsIsRefusedAndTheSlotKeepsItsPane) {
@@ -130,7 +130,7 @@ TEST_F(DataPanes, TheMiscRefreshIgnoresCaseAndANestedCall) {
     SetDescribedThings();
     NestingRenderer nesting;
     nesting.main = main.get();
-    vx::ScopedService<vx::RendererExports> nestingSlot{nesting};
+    vxtest::ScopedRecordingRenderer nestingSlot{nesting};
     main->QVActivateDataSection(0, 3);
     nesting.loaded.clear();
     main->lblCall.SetTag("5|12|0|0|0|0");
