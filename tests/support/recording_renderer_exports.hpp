@@ -466,7 +466,7 @@ class RecordingWindowExports : public vx::RendererWindowExports {
         r_.calls.push_back("VXVImageAreaInit " + N(left) + " " + N(top) + " " + N(right) + " " + N(bottom) +
                            " " + std::to_string(texture));
         const std::uint32_t area = r_.Next();
-        r_.areas[area] = ImageArea{{left, top, right, bottom}, texture};
+        r_.areas[area] = RendererRecord::ImageArea{{left, top, right, bottom}, texture};
         ++r_.areasMade;
         return area;
     }
