@@ -9,6 +9,7 @@
 #include "client/foundation/front_end_hooks.hpp"
 #include "client/foundation/maze_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
+#include "client/foundation/renderer_maze_exports.hpp"
 #include "client/maze/maze_state.hpp"
 #include "client/monsters/group_state.hpp"
 #include "client/screens/dungeon/key_commands.hpp"
@@ -49,7 +50,7 @@ class RecordingPlayKeys : public vx::screens::PlayKeys {
 };
 
 // The renderer's moves and camera on top of the panes' bitmaps.
-class MovingRenderer : public BitmapRenderer {
+class MovingRenderer : public BitmapRenderer, public vx::RendererMazeExports {
   public:
     explicit MovingRenderer(std::vector<std::string>& journal) : journal_(journal) {}
     int VXVMovePlayer(int code) override {
@@ -178,7 +179,8 @@ class PlayKeysTest : public MainWindowTest {
 
     std::vector<std::string> journal;
     MovingRenderer moving{journal};
-    vxtest::ScopedRecordingRenderer movingSlot{moving};
+    vx::ScopedService<vx::RendererViewExports> movingBitmaps{moving};
+    vx::ScopedService<vx::RendererMazeExports> movingSlot{moving};
     RecordingRendererBridge bridge{journal};
     vx::ScopedService<vx::RendererBridge> bridgeSlot{bridge};
     ChatDungeon dungeon{journal};

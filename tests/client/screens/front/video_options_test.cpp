@@ -2,10 +2,10 @@
 // particles, what saving writes (and in which order), and when a restart is asked for.
 #include "client/foundation/graphic_helpers.hpp"
 #include "client/foundation/renderer_driver_exports.hpp"
+#include "client/foundation/renderer_view_exports.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/screens/front/frm_menu.hpp"
 #include "client/screens/front/frm_options_video.hpp"
-#include "client/startup/renderer_driver_info.hpp"
 #include "tests/client/foundation/foundation_fixture.hpp"
 #include "tests/support/param_name.hpp"
 #include "tests/support/recording_sound_services.hpp"

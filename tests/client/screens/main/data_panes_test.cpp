@@ -46,7 +46,7 @@ class DataPanes : public MainWindowTest {
     DeepestLevel maze;
     vx::ScopedService<vx::MazeHooks> mazeSlot{maze};
     PriorityRecorder priorities;
-    vxtest::ScopedRecordingRenderer prioritySlot{priorities};
+    vx::ScopedService<vx::RendererViewExports> prioritySlot{priorities};
 };
 
 TEST_F(DataPanes, TheAutomapWhileTheDungeonLoadsIsRefusedAndTheSlotKeepsItsPane) {
@@ -130,7 +130,7 @@ TEST_F(DataPanes, TheMiscRefreshIgnoresCaseAndANestedCall) {
     SetDescribedThings();
     NestingRenderer nesting;
     nesting.main = main.get();
-    vxtest::ScopedRecordingRenderer nestingSlot{nesting};
+    vx::ScopedService<vx::RendererViewExports> nestingSlot{nesting};
     main->QVActivateDataSection(0, 3);
     nesting.loaded.clear();
     main->lblCall.SetTag("5|12|0|0|0|0");

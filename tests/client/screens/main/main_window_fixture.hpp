@@ -6,6 +6,7 @@
 #include "client/data/game_tables.hpp"
 #include "client/foundation/message_log_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
+#include "client/foundation/renderer_view_exports.hpp"
 #include "client/rules/companions.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/monster_record.hpp"
