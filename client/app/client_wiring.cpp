@@ -210,7 +210,7 @@ void WireClient() {
     static RulesPartyLeader leader;
     InstallService<PartyLeader>(&leader);
     // Renderer and sound bridge: the renderer library's exports with the bridge's and
-    // the sound code's answers, the maze and monster views, the loading window and the maze's
+    // the sound code's answers, the monster view, the loading window and the maze's
     // services of the running game with their loading window.
     RendererLibraryExports& library = RendererLibrary();
     InstallService<RendererViewExports>(&library.view);
@@ -225,8 +225,6 @@ void WireClient() {
     InstallService<RendererBridge>(&rendererBridge);
     static GameSoundServices sounds;
     InstallService<SoundServices>(&sounds);
-    static BridgeMazeView mazeView;
-    InstallService<MazeView>(&mazeView);
     static BridgeMonsterView monsterView;
     InstallService<MonsterView>(&monsterView);
     // libVexmorSound, bound by name at its first call.

@@ -14,6 +14,9 @@ namespace vx {
 class RendererMazeExports {
   public:
     virtual ~RendererMazeExports() = default;
+    // True once the view has been created on the dungeon windows (the client's own flag of
+    // the started view, not an export).
+    virtual bool ViewStarted() { return false; }
     // The maze's size and cells.
     virtual int VXVSetMazeDimensions(const vxv::Point3i& /*size*/) { return 0; }
     virtual int VXVSetCellWalls(const vxv::Point3i& /*cell*/, const std::array<int, 6>& /*walls*/) {

@@ -289,7 +289,7 @@ std::int16_t QVmazLeaveCharsBehind() {
 std::int16_t QVSetCharSight(int index) {
     std::int16_t result = 0;
     RetryOrReport("modMazeModule", "QVSetCharSight", [&] {
-        if (!CurrentMazeView().ViewStarted()) return;
+        if (!MazeViewStarted()) return;
         RendererMazeExports& view = Service<RendererMazeExports>();
         auto& party = Party();
         int sight = 0;

@@ -268,7 +268,7 @@ forms::Picture CreateCompanionPicture(std::int16_t& monster) {
                 const std::int32_t definition = kind >= 0 && kind < static_cast<int>(handles.size())
                                                     ? handles[static_cast<std::size_t>(kind)]
                                                     : 0;
-                temporary = CurrentMazeView().VXVAddObject(ViewLocation{}, definition, 0);
+                temporary = AddMazeViewObject(vxv::Location{}, definition);
                 if (temporary == 0) {
                     ReportError("Error Adding Temp Mon. Object " + std::to_string(kind) + "," + "0");
                     return {};
@@ -289,7 +289,7 @@ forms::Picture CreateCompanionPicture(std::int16_t& monster) {
             return cache.Pictures[cache.Count];
         });
     // The temporary figure leaves the view on the error path too.
-    if (temporary != 0) CurrentMazeView().VXVRemoveObject(temporary);
+    if (temporary != 0) RemoveMazeViewObject(temporary);
     return picture;
 }
 

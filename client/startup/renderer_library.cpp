@@ -1,6 +1,7 @@
 #include "client/startup/renderer_library.hpp"
 
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/program_flags.hpp"
 #include "platform/winapi/modules.hpp"
 
 #include <bit>
@@ -387,6 +388,9 @@ std::uint32_t LibraryResourceExports::VXVInstallBloodParticleDef(const ParticleD
         Single(v[4]), Single(v[5]), Long(v[6]), Long(v[7]), Long(v[8]), Long(v[9]), Long(v[10]), p.blocks[0]);
 }
 
+bool LibraryMazeExports::ViewStarted() {
+    return Flags().RendererStarted;
+}
 int LibraryMazeExports::VXVSetMazeDimensions(const Point3i& size) {
     return Call<int, const Point3i*>(Export::VXVSetMazeDimensions, 0, &size);
 }

@@ -84,6 +84,7 @@ class LibraryResourceExports : public RendererResourceExports {
 // The bound library's exports for the maze and the camera.
 class LibraryMazeExports : public RendererMazeExports {
   public:
+    bool ViewStarted() override;
     int VXVSetMazeDimensions(const vxv::Point3i& size) override;
     int VXVSetCellWalls(const vxv::Point3i& cell, const std::array<int, 6>& walls) override;
     int VXVSetCellWallsFast(const vxv::Point3i& cell, const std::array<int, 6>& walls) override;

@@ -66,6 +66,7 @@ class RendererRecord : public CallJournal {
     // The lines printed, per text area.
     std::map<std::uint32_t, std::vector<std::string>> printed;
     int unpackResult = 1;
+    bool viewStarted = false; // what ViewStarted answers
     int permanentMasterResult = 1;
     vxv::Location camera; // what VXVGetCameraPos answers
     vx::ViewSoundObjectCallback sound = nullptr;
@@ -221,6 +222,8 @@ class RecordingResourceExports : public vx::RendererResourceExports {
 class RecordingMazeExports : public vx::RendererMazeExports {
   public:
     explicit RecordingMazeExports(RendererRecord& record) : r_(record) {}
+
+    bool ViewStarted() override { return r_.viewStarted; }
 
     static std::string Walls(const std::array<int, 6>& w) {
         std::string out;

@@ -131,7 +131,6 @@ const std::vector<SlotImplementation> kSlotImplementations = {
     {"MainWindowHooks", "vx::screens::FrmMainHooks"},
     {"MazeHooks", "vx::MazeDataRules"},
     {"MazeServices", "vx::(anonymous namespace)::RecordsMazeServices"},
-    {"MazeView", "vx::BridgeMazeView"},
     {"MessageBoxes", "vx::DialogMessageBoxes"},
     {"MessageLogHooks", "vx::screens::GameMessageLog"},
     {"MonsterCombatServices", "vx::GameMonsterCombatServices"},
@@ -227,7 +226,6 @@ const std::vector<std::pair<const char*, std::function<const void*()>>> kOwnedSe
     {"pictures", [] { return static_cast<const void*>(&vx::Pictures()); }},
     {"clipboard", [] { return static_cast<const void*>(&vx::Clipboard()); }},
     {"system installer", [] { return static_cast<const void*>(&vx::Service<vx::SystemInstaller>()); }},
-    {"maze view", [] { return static_cast<const void*>(&vx::CurrentMazeView()); }},
     {"maze services", [] { return static_cast<const void*>(&vx::CurrentMazeServices()); }},
     {"monster view", [] { return static_cast<const void*>(&vx::MonsterViewHooks()); }},
     {"monster combat", [] { return static_cast<const void*>(&vx::MonsterCombat()); }},
@@ -259,9 +257,12 @@ const std::vector<std::pair<const char*, std::function<void()>>> kRealServices =
          vx::ViewBridge().DungeonRegistered = true;
          EXPECT_TRUE(vx::Service<vx::RendererBridge>().DungeonRegistered());
      }},
-    {"maze and monster views: the renderer bridge's",
+    {"maze view: started with the view on the client's windows; the monster view the bridge's",
      [] {
-         EXPECT_NE(dynamic_cast<vx::BridgeMazeView*>(&vx::CurrentMazeView()), nullptr);
+         EXPECT_FALSE(vx::MazeViewStarted());
+         vx::Flags().RendererStarted = true;
+         EXPECT_TRUE(vx::MazeViewStarted());
+         vx::Flags().RendererStarted = false;
          EXPECT_NE(dynamic_cast<vx::BridgeMonsterView*>(&vx::MonsterViewHooks()), nullptr);
      }},
     {"maze services: the party and the item tables",

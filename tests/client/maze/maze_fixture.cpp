@@ -32,7 +32,6 @@ void MazeTest::SetUp() {
     vx::Folders().currentSystemFolder = "Vexmor/";
     std::filesystem::create_directories(dir_ / "Vexmor");
     previousReporter_ = vx::InstallService<vx::ErrorReporter>(&errorReporter_);
-    vx::InstallService<vx::MazeView>(&view_);
     vxtest::InstallRecordingRenderer(&view_.exports);
     vx::InstallService<vx::MazeServices>(&services_);
     vb::ResetRandom();
@@ -41,7 +40,6 @@ void MazeTest::SetUp() {
 
 void MazeTest::TearDown() {
     vb::CloseAllFiles();
-    vx::InstallService<vx::MazeView>(nullptr);
     vxtest::InstallRecordingRenderer(nullptr);
     vx::InstallService<vx::MazeServices>(nullptr);
     vx::InstallService<vx::ErrorReporter>(previousReporter_);

@@ -97,7 +97,6 @@ void MovementTest::SetUp() {
     vxtest::InstallRulesServices(link_);
     vx::InstallService<vx::MazeHooks>(&mazeRules_);
     vx::InstallService<vx::RulesEnvironment>(&environment_);
-    vx::InstallService<vx::MazeView>(&view_);
     vxtest::InstallRecordingRenderer(&view_.exports);
     vx::InstallService<vx::MazeServices>(&services_);
     vx::InstallService<vx::DungeonHooks>(&dungeon_);
@@ -113,7 +112,6 @@ void MovementTest::SetUp() {
 
 void MovementTest::TearDown() {
     vx::ResetServiceSlots();
-    vx::InstallService<vx::MazeView>(nullptr);
     vxtest::InstallRecordingRenderer(nullptr);
     vx::InstallService<vx::MazeServices>(nullptr);
     vx::InstallService<vx::RulesEnvironment>(nullptr);
