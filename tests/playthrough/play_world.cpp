@@ -138,9 +138,9 @@ struct PlayWorld::Parts {
         Parts& parts;
     };
 
-    // The renderer library as the client binds it, with every line printed into the dungeon
-    // window's combat text recorded.
-    class WatchedRenderer : public vx::RendererLibraryExports {
+    // The renderer library's window exports as the client binds them, with every line printed
+    // into the dungeon window's combat text recorded.
+    class WatchedRenderer : public vx::LibraryWindowExports {
       public:
         explicit WatchedRenderer(Parts& p) : parts(p) {}
         int VXVTextAreaPrint(std::uint32_t area, const std::array<float, 3>& colour,
@@ -149,7 +149,7 @@ struct PlayWorld::Parts {
             const auto combat = areas.find(vx::screens::DungeonTextKey(vx::screens::kTextCombat, -1));
             if (combat != areas.end() && combat->second.Handle == area)
                 parts.world.AddMessage(text.substr(0, text.find_last_not_of('\r') + 1));
-            return RendererLibraryExports::VXVTextAreaPrint(area, colour, text);
+            return LibraryWindowExports::VXVTextAreaPrint(area, colour, text);
         }
         Parts& parts;
     };
@@ -242,7 +242,7 @@ std::string PlayWorld::SystemFolder() const {
 // waits; the renderer's combat lines, the message log and every report recorded.
 void PlayWorld::InstallStandIns() {
     timerWaits_.clear();
-    vxtest::InstallRecordingRenderer(&parts_->renderer);
+    vx::InstallService<vx::RendererWindowExports>(&parts_->renderer);
     vx::InstallService<vx::ErrorReporter>(&errorReporter_);
     static vx::DialogMessageBoxes boxes([] { return std::make_unique<PlayBox>(); });
     vx::InstallService<vx::MessageBoxes>(&boxes);
