@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "client/foundation/renderer_object_exports.hpp"
 #include "client/foundation/server_link.hpp"
 #include "client/rules/combat_round.hpp"
 #include "client/rules/death.hpp"
