@@ -9,7 +9,7 @@
 #include "bench/bench_dungeon.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/dungeon_hooks.hpp"
-#include "client/foundation/renderer_exports.hpp"
+#include "client/foundation/renderer_view_exports.hpp"
 #include "client/foundation/service_slot.hpp"
 #include "client/screens/dungeon/key_commands.hpp"
 #include "platform/forms/form.hpp"
@@ -66,7 +66,7 @@ struct KeyToFrame {
     // A turn of the window events and a frame of the view, as the client's loop makes them.
     static void Frame() {
         forms::DoEvents();
-        vx::Service<vx::RendererExports>().VXVIdle();
+        vx::Service<vx::RendererViewExports>().VXVIdle();
     }
     // Frames until the camera holds still through a frame.
     static bool Settle() {

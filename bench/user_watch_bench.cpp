@@ -6,7 +6,7 @@
 #include "client/foundation/multiplayer_connection.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/renderer_bridge.hpp"
-#include "client/foundation/renderer_exports.hpp"
+#include "client/foundation/renderer_object_exports.hpp"
 #include "client/foundation/server_link.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_state.hpp"
@@ -33,7 +33,7 @@ using vx::MessageField;
 constexpr int kOthers = 15;
 
 // A renderer that hands out figures and counts what is asked of them.
-class CountingRenderer : public vx::RendererExports {
+class CountingRenderer : public vx::RendererObjectExports {
   public:
     std::uint32_t next = 1;
     std::size_t calls = 0;
@@ -83,7 +83,7 @@ struct Watch {
 
     Watch() {
         vx::ResetGameState();
-        vx::InstallService<vx::RendererExports>(&renderer);
+        vx::InstallService<vx::RendererObjectExports>(&renderer);
         vx::InstallService<vx::RendererBridge>(&bridge);
         vx::InstallService<vx::MultiplayerConnection>(&connection);
         vx::InstallService<vx::ServerLink>(&link);

@@ -1,5 +1,6 @@
 // The services and windows made here live as long as the program: not game state.
 #include "client/app/client_wiring.hpp"
+#include "client/foundation/renderer_driver_exports.hpp"
 
 #include "client/app/foundation_services.hpp"
 #include "client/city/locating_spells.hpp"
@@ -212,17 +213,21 @@ void WireClient() {
     static RulesPartyLeader leader;
     InstallService<PartyLeader>(&leader);
     // Renderer and sound bridge: the renderer library's exports with the bridge's and
-    // the sound code's answers, the maze and monster views, the loading window and the maze's
+    // the sound code's answers, the monster view, the loading window and the maze's
     // services of the running game with their loading window.
-    InstallService<RendererExports>(&RendererLibrary());
-    static RendererLibraryDriverInfo driverInfo;
-    InstallService<RendererDriverInfo>(&driverInfo);
+    RendererLibraryExports& library = RendererLibrary();
+    InstallService<RendererViewExports>(&library.view);
+    InstallService<RendererResourceExports>(&library.resources);
+    InstallService<RendererMazeExports>(&library.maze);
+    InstallService<RendererObjectExports>(&library.objects);
+    InstallService<RendererEffectExports>(&library.effects);
+    InstallService<RendererWindowExports>(&library.windows);
+    InstallService<RendererCallbackExports>(&library.callbacks);
+    InstallService<RendererDriverExports>(&library.drivers);
     static ViewRendererBridge rendererBridge;
     InstallService<RendererBridge>(&rendererBridge);
     static GameSoundServices sounds;
     InstallService<SoundServices>(&sounds);
-    static BridgeMazeView mazeView;
-    InstallService<MazeView>(&mazeView);
     static BridgeMonsterView monsterView;
     InstallService<MonsterView>(&monsterView);
     // libVexmorSound, bound by name at its first call.

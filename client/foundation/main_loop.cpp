@@ -7,7 +7,7 @@
 #include "client/foundation/message_log_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/program_role.hpp"
-#include "client/foundation/renderer_exports.hpp"
+#include "client/foundation/renderer_view_exports.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/foundation/sound_services.hpp"
 #include "platform/forms/form.hpp"
@@ -62,7 +62,7 @@ void SetMainWindowNormal() {
 
 void ToggleFullScreen() {
     auto& f = Flags();
-    Service<RendererExports>().VXVSetFullScreen(f.FullScreenActive ? 0 : -1);
+    Service<RendererViewExports>().VXVSetFullScreen(f.FullScreenActive ? 0 : -1);
     SetMainWindowNormal();
     f.FullScreenActive = !f.FullScreenActive;
     f.FullScreenLayout = !f.FullScreenLayout;
@@ -88,7 +88,7 @@ bool Treat(const MSG& msg, bool& quit) {
         if (msg.wParam == 0 && f.FullScreenActive) {
             f.FullScreenActive = false;
             f.FullScreenLayout = false;
-            Service<RendererExports>().VXVSetFullScreen(0);
+            Service<RendererViewExports>().VXVSetFullScreen(0);
             SetMainWindowNormal();
         }
         return true;
@@ -145,7 +145,7 @@ bool IdleWork() {
     LoopStep([&] {
         if (!f.RendererStarted) return;
         if (ViewShown()) {
-            Service<RendererExports>().VXVIdle();
+            Service<RendererViewExports>().VXVIdle();
             worked = true;
         }
     });
@@ -205,7 +205,7 @@ bool PumpOnce(bool noWindowEvents, bool noRefresh) {
         return worked;
     step([&] {
         if (!f.RendererStarted) return;
-        Service<RendererExports>().VXVIdle();
+        Service<RendererViewExports>().VXVIdle();
         // A wait behind a box with the view hidden sleeps between events instead of spinning.
         if (ViewShown()) worked = true;
         if (!f.SoundStarted) return;

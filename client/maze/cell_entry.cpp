@@ -6,6 +6,8 @@
 #include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/renderer_bridge.hpp"
+#include "client/foundation/renderer_maze_exports.hpp"
+#include "client/foundation/renderer_window_exports.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/foundation/sound_services.hpp"
 #include "client/maze/automap_file.hpp"
@@ -177,19 +179,20 @@ void RunCheck(int levelArgument, int inPlace, bool nested) {
     state.LastStepRow = now.MazeZ;
 
     if (inPlace == 0) QVmazFallDown(0);
-    RendererExports& view = Service<RendererExports>();
-    if (!Settings().NoUnderwater) view.VXVAction(3, HasModifier(ModUnderWater) ? 1 : 0);
+    RendererMazeExports& maze = Service<RendererMazeExports>();
+    RendererWindowExports& windows = Service<RendererWindowExports>();
+    if (!Settings().NoUnderwater) maze.VXVAction(3, HasModifier(ModUnderWater) ? 1 : 0);
     CharacterRecord& after = party.Member(0);
     if (MultiplayerGame()) MemberUser(0).SetGroup(after.CellGroup);
     if (after.Disoriented[1] != -1 && after.Disoriented[0] != -1) {
         const Point3i point = CellPoint(after.MazeX, after.MazeZ, after.MazeLevel);
         state.AutomapCursorPos = {point.x, point.y, point.z};
-        view.VXVSetAutomapCursor(-1);
+        windows.VXVSetAutomapCursor(-1);
         const vxv::Point3i at = RendererCell(point);
-        view.VXVSetAutomapPos(&at);
+        windows.VXVSetAutomapPos(&at);
         CellAt(after.MazeX, after.MazeZ, after.MazeLevel).words[WordState] = 3;
     } else {
-        view.VXVSetAutomapCursor(0);
+        windows.VXVSetAutomapCursor(0);
     }
     Environment().monShowCursor();
     Environment().monShowChest();

@@ -6,6 +6,7 @@
 #include "client/data/info_files.hpp"
 #include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/renderer_bridge.hpp"
+#include "client/foundation/renderer_maze_exports.hpp"
 #include "client/foundation/service_slot.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/foundation/sound_services.hpp"
@@ -97,7 +98,7 @@ void SetLostFlags(int index, std::initializer_list<int> flags) {
 
 void Rotator() {
     CharacterRecord& leader = Leader();
-    RendererExports& view = Service<RendererExports>();
+    RendererMazeExports& view = Service<RendererMazeExports>();
     const int turns = static_cast<int>(std::floor(vb::Rnd() * 10.0f)) + 10;
     SetCameraMoveAndTurnSpeed(5.0f, 5.0f);
     for (int t = 0; t < turns; ++t) {
@@ -315,7 +316,7 @@ void ApplyTeleporter(CellEntryPass& pass) {
             QVCharIsLost(state.CurrentMember);
         }
     }
-    Service<RendererExports>().VXVAction(1, 1);
+    Service<RendererMazeExports>().VXVAction(1, 1);
     const CharacterRecord& now = party.Member(0);
     QVUpdateVXVPosition(now.MazeX, now.MazeLevel, now.MazeZ, now.Facing);
     mazValidateLevel(0);

@@ -45,7 +45,7 @@ const DungeonLevel* LevelOf(const DungeonTables& d, std::int16_t column, std::in
 // The view holds the cells' automap states: take each cell's state back before a save.
 // A cell the view does not answer for keeps its own.
 void TakeCellStatesFromView(DungeonTables& tables) {
-    MazeView& view = CurrentMazeView();
+    RendererMazeExports& view = Service<RendererMazeExports>();
     const auto levels = static_cast<std::size_t>(std::max<int>(tables.header.levelCount, 0));
     for (std::size_t n = 1; n <= levels && n < tables.levels.size() && n < tables.levelFirstCell.size();
          ++n) {
@@ -57,7 +57,7 @@ void TakeCellStatesFromView(DungeonTables& tables) {
                                           static_cast<std::size_t>((r - 1) * level.columns + c - 1);
                 std::int32_t value = 0, type = 0;
                 if (index < tables.cells.size() &&
-                    view.VXVGetCellMisc(CellPoint(c, r, static_cast<int>(n)), value, type) != 0)
+                    view.VXVGetCellMisc(RendererCell(CellPoint(c, r, static_cast<int>(n))), value, type) != 0)
                     tables.cells[index].words[WordState] = static_cast<std::int16_t>(type);
             }
     }

@@ -209,7 +209,7 @@ int ChooseRandomItem(std::int16_t level) {
 
 void qvmazPlaceItem(MazeItemPlace& place, std::int16_t itemNumber, std::int16_t levelArgument) {
     MazeServices& services = CurrentMazeServices();
-    if (!CurrentMazeView().ViewStarted() || Flags().Connected) return;
+    if (!MazeViewStarted() || Flags().Connected) return;
     const auto report = [](const std::string& description) {
         ReportError("Error '" + description + "' occurred in MAZEMOD:qvmazPlaceItem!");
     };
@@ -268,19 +268,18 @@ bool AddItemObjectToMaze(std::int16_t itemIndex, std::int16_t column, std::int16
         object.location5 = static_cast<float>(RandomBelow(255));
         const std::int32_t pooled = AddObject(level, object, cell);
         if (pooled == 0) return false;
-        MazeView& view = CurrentMazeView();
-        if (view.ViewStarted()) {
+        if (MazeViewStarted()) {
             const std::vector<std::int32_t>& handles = Maze().objectKinds.defHandles;
             const std::int32_t definition =
                 static_cast<std::size_t>(kind) < handles.size() ? handles[static_cast<std::size_t>(kind)] : 0;
-            const ViewLocation at{static_cast<float>(column - 1),
-                                  static_cast<float>(level - 1),
-                                  static_cast<float>(row - 1),
-                                  0.0f,
-                                  object.location5,
-                                  0.0f};
+            const vxv::Location at{static_cast<float>(column - 1),
+                                   static_cast<float>(level - 1),
+                                   static_cast<float>(row - 1),
+                                   0.0f,
+                                   object.location5,
+                                   0.0f};
             Maze().playSet.objects[static_cast<std::size_t>(pooled)].handle =
-                view.VXVAddObject(at, definition, 0);
+                AddMazeViewObject(at, definition);
         }
         return true;
     });
@@ -308,7 +307,7 @@ bool QVRemoveItemFromMaze(std::int16_t itemNumber, std::int16_t column, std::int
             const std::int16_t position = QVCheckForObject(kind, objects);
             if (position >= 0) {
                 const std::int32_t handle = objects[static_cast<std::size_t>(position)].handle;
-                if (handle != 0) CurrentMazeView().VXVRemoveObject(handle);
+                if (handle != 0) RemoveMazeViewObject(handle);
                 RemoveObject(level, position, cell);
             }
         }

@@ -223,16 +223,15 @@ std::int16_t QVmazPerceiveSquare(int kind, int sure, std::optional<int> columnAr
             marker.kind = markerKind;
             const std::int16_t cell = QVCurrentPosition(Int16(column), Int16(row), Int16(level));
             const std::int32_t pool = AddObject(Int16(level), marker, cell);
-            MazeView& view = CurrentMazeView();
-            if (view.ViewStarted()) {
+            if (MazeViewStarted()) {
                 const auto& handles = Maze().objectKinds.defHandles;
                 const std::int32_t definition = static_cast<std::size_t>(markerKind) < handles.size()
                                                     ? handles[static_cast<std::size_t>(markerKind)]
                                                     : 0;
                 const std::int32_t handle =
-                    view.VXVAddObject(ViewLocation{static_cast<float>(point.x), static_cast<float>(point.y),
-                                                   static_cast<float>(point.z), 0, 0, 0},
-                                      definition, 0);
+                    AddMazeViewObject(vxv::Location{static_cast<float>(point.x), static_cast<float>(point.y),
+                                                    static_cast<float>(point.z), 0, 0, 0},
+                                      definition);
                 auto& objects = Maze().playSet.objects;
                 if (pool > 0 && static_cast<std::size_t>(pool) < objects.size())
                     objects[static_cast<std::size_t>(pool)].handle = handle;

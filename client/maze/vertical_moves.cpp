@@ -1,4 +1,5 @@
 #include "client/maze/vertical_moves.hpp"
+#include "client/foundation/renderer_maze_exports.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -191,7 +192,7 @@ std::int16_t QVmazFallDown(int) {
         qvmulBreakUpParty();
         if (!leaderMoved) return;
         for (int l = start; l < party.Member(0).MazeLevel; ++l)
-            Service<RendererExports>().VXVMovePlayer(9);
+            Service<RendererMazeExports>().VXVMovePlayer(9);
         QVmazCheckStep(party.Member(0).MazeLevel, 0);
         mazRefreshView();
     });
@@ -237,7 +238,7 @@ std::int16_t QVProcessMoveUpDown(int key) {
         }
         if (QVmulCheckGroupChange(0) != -1) qvmulBreakUpParty();
         if (!leaderMoved) return;
-        Service<RendererExports>().VXVMovePlayer(down ? 9 : 8);
+        Service<RendererMazeExports>().VXVMovePlayer(down ? 9 : 8);
         QVmazCheckStep(party.Member(0).MazeLevel, 0);
         mazValidateLevel(0);
         mazRefreshView();
@@ -288,8 +289,8 @@ std::int16_t QVmazLeaveCharsBehind() {
 std::int16_t QVSetCharSight(int index) {
     std::int16_t result = 0;
     RetryOrReport("modMazeModule", "QVSetCharSight", [&] {
-        if (!CurrentMazeView().ViewStarted()) return;
-        RendererExports& view = Service<RendererExports>();
+        if (!MazeViewStarted()) return;
+        RendererMazeExports& view = Service<RendererMazeExports>();
         auto& party = Party();
         int sight = 0;
         if (party.UpperBound() > 0) {
@@ -319,7 +320,7 @@ std::int16_t QVSetHeightOffset(int index) {
         const CharacterRecord& m = Party().Member(index);
         const float height = static_cast<float>(RaceOf(m).Field60) * 0.1f - 0.2f;
         if (index == Party().ActiveCharacter)
-            Service<RendererExports>().VXVSetCameraHeightOverride(
+            Service<RendererMazeExports>().VXVSetCameraHeightOverride(
                 height, m.Conditions[kLevitation] == 0 ? 0.0f : 0.025f);
         result = -1;
     });

@@ -1,4 +1,5 @@
 #include "client/maze/walls_and_doors.hpp"
+#include "client/foundation/renderer_maze_exports.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -144,7 +145,7 @@ std::int16_t qvmazOpenDoor(std::int32_t direction, Point3i cell, bool fromServer
             std::any_of(doors.begin(), doors.end(), [&](const auto& d) { return d.first == key; });
         if (!open) {
             Service<SoundServices>().VXSPlayWaveAt(kDoorOpenSound, MidWallPoint(cell, direction));
-            Service<RendererExports>().VXVOpenDoor(RendererCell(cell), direction, 0.5f);
+            Service<RendererMazeExports>().VXVOpenDoor(RendererCell(cell), direction, 0.5f);
             if (!fromServer) CurrentMazeServices().qvHalt(0.1f);
             OpenDoor door{Int16(cell.x), Int16(cell.y), Int16(cell.z), vb::Timer(), direction};
             if (ClientConnected() && !fromServer)
@@ -168,8 +169,8 @@ void CloseDueDoors() {
                 Service<SoundServices>().VXSPlayWaveAt(kDoorCloseSound, {static_cast<float>(d.LocationX),
                                                                          static_cast<float>(d.LocationY),
                                                                          static_cast<float>(d.LocationZ)});
-                Service<RendererExports>().VXVCloseDoor(vxv::Point3i{d.LocationX, d.LocationY, d.LocationZ},
-                                                        d.OpenDirection, 0.5f);
+                Service<RendererMazeExports>().VXVCloseDoor(
+                    vxv::Point3i{d.LocationX, d.LocationY, d.LocationZ}, d.OpenDirection, 0.5f);
                 it = doors.erase(it);
             } else {
                 ++it;

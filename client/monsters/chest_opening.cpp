@@ -9,7 +9,7 @@
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/main_loop.hpp"
 #include "client/foundation/program_flags.hpp"
-#include "client/foundation/renderer_exports.hpp"
+#include "client/foundation/renderer_object_exports.hpp"
 #include "client/monsters/chest_panel.hpp"
 #include "client/monsters/chest_traps.hpp"
 #include "client/monsters/group_state.hpp"
@@ -176,7 +176,7 @@ bool QVOpenChest(int group) {
             const auto& chests = Groups().ChestObjects;
             if (static_cast<std::size_t>(group) < chests.size() &&
                 chests[static_cast<std::size_t>(group)] > 0)
-                Service<RendererExports>().VXVAnimate(
+                Service<RendererObjectExports>().VXVAnimate(
                     static_cast<std::uint32_t>(chests[static_cast<std::size_t>(group)]), 1.0f);
         }
         GroupTreasure(group).Opened = -1;

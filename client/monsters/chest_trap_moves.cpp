@@ -9,6 +9,7 @@
 #include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/main_loop.hpp"
 #include "client/foundation/program_flags.hpp"
+#include "client/foundation/renderer_maze_exports.hpp"
 #include "client/foundation/service_slot.hpp"
 #include "client/maze/cell_entry.hpp"
 #include "client/maze/dungeon_file.hpp"
@@ -112,9 +113,9 @@ bool Teleport(int opener, bool relayed) {
     qvmulBreakUpParty();
     if (party.UpperBound() == 0) {
         const CharacterRecord& lead = party.Member(0);
-        Service<RendererExports>().VXVAction(kJumpFlash, 1);
+        Service<RendererMazeExports>().VXVAction(kJumpFlash, 1);
         QVUpdateVXVPosition(lead.MazeX, lead.MazeLevel, lead.MazeZ, lead.Facing);
-        Service<RendererExports>().VXVInstantaneous();
+        Service<RendererMazeExports>().VXVInstantaneous();
         QVmazCheckStep(lead.MazeLevel, 0);
         mazRefreshView();
     }

@@ -1,4 +1,5 @@
 #include "client/monsters/chest_traps.hpp"
+#include "client/foundation/renderer_maze_exports.hpp"
 
 #include <algorithm>
 #include <array>
@@ -145,7 +146,8 @@ void Voice(int sound) {
 
 void PlayLook(const KindLook& look) {
     if (look.light.on)
-        Service<RendererExports>().VXVAmbientLightEffect(look.light.colour, look.light.up, look.light.back);
+        Service<RendererMazeExports>().VXVAmbientLightEffect(look.light.colour, look.light.up,
+                                                             look.light.back);
     for (int sound : look.sounds) {
         if (sound == 0) continue;
         if (look.voice)

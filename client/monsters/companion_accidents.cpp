@@ -7,7 +7,7 @@
 
 #include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/main_loop.hpp"
-#include "client/foundation/renderer_exports.hpp"
+#include "client/foundation/renderer_object_exports.hpp"
 #include "client/foundation/service_slot.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/foundation/sound_services.hpp"
@@ -152,7 +152,7 @@ bool SpellGoesAstray(const AstrayAttack& attack, int victim, int spell) {
         qvPlaySpellCast(spell);
         const std::int32_t figure = std::max(CompanionFigureObject(attack.owner, attack.slot), 0);
         std::array<float, 6> location{};
-        Service<RendererExports>().VXVGetObjectLocation(figure, location);
+        Service<RendererObjectExports>().VXVGetObjectLocation(figure, location);
         *attack.position = {location[0], location[1], location[2]};
         const int target = Party().CombatActions[0].TargetGroup;
         const std::int32_t monster =

@@ -9,7 +9,7 @@
 #include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/main_loop.hpp"
-#include "client/foundation/renderer_exports.hpp"
+#include "client/foundation/renderer_object_exports.hpp"
 #include "client/foundation/service_slot.hpp"
 #include "client/foundation/sound_services.hpp"
 #include "client/maze/maze_object_index.hpp"
@@ -290,7 +290,7 @@ void Blow(Turn& t) {
 
 void AnimateFigure(const Turn& t) {
     if (const std::int32_t figure = CompanionFigureObject(t.owner, t.slot); figure >= 0)
-        Service<RendererExports>().VXVMonsterAction(figure, 1);
+        Service<RendererObjectExports>().VXVMonsterAction(figure, 1);
 }
 
 bool RunTurn(Turn& t) {

@@ -8,7 +8,7 @@
 #include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/program_flags.hpp"
-#include "client/foundation/renderer_exports.hpp"
+#include "client/foundation/renderer_window_exports.hpp"
 #include "client/foundation/service_slot.hpp"
 #include "client/foundation/sound_services.hpp"
 #include "client/maze/dungeon_file.hpp"
@@ -56,7 +56,7 @@ const GroupDefinition& DefinitionOf(int group) {
 void RemoveWaitOverlay() {
     MonsterGroupState& state = Groups();
     if (state.WaitOverlay != 0)
-        Service<RendererExports>().VXVImageAreaDone(static_cast<std::uint32_t>(state.WaitOverlay));
+        Service<RendererWindowExports>().VXVImageAreaDone(static_cast<std::uint32_t>(state.WaitOverlay));
     state.WaitOverlay = 0;
 }
 
@@ -141,7 +141,7 @@ void monCheckGroupInfo(int group, const std::array<float, 3>& position) {
         state.PendingGroupTime = vb::Timer();
         if (connected) {
             RemoveWaitOverlay();
-            state.WaitOverlay = static_cast<std::int32_t>(Service<RendererExports>().VXVImageAreaInit(
+            state.WaitOverlay = static_cast<std::int32_t>(Service<RendererWindowExports>().VXVImageAreaInit(
                 0.1f, 0.8f, 0.2f, 0.9f, GetTextureKindFromStringID("SWAIT")));
         }
         monGetMonsters(group);

@@ -7,7 +7,7 @@
 #include "client/data/game_tables.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/program_flags.hpp"
-#include "client/foundation/renderer_exports.hpp"
+#include "client/foundation/renderer_object_exports.hpp"
 #include "client/maze/maze_object_index.hpp"
 #include "client/maze/maze_state.hpp"
 #include "client/maze/texture_table.hpp"
@@ -60,7 +60,7 @@ bool monCreateMonsterObjects(int group, int sub, std::vector<ViewLocation6>& pos
                              bool invisible) {
     MonsterView& view = MonsterViewHooks();
     if (!view.RendererDataInstalled()) return false;
-    RendererExports& renderer = Service<RendererExports>();
+    RendererObjectExports& renderer = Service<RendererObjectExports>();
     bool result = false;
     RunReported(kModule, "monCreateMonsterObjects", [&] {
         result = false;

@@ -6,7 +6,7 @@
 
 #include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/error_report.hpp"
-#include "client/foundation/renderer_exports.hpp"
+#include "client/foundation/renderer_object_exports.hpp"
 #include "client/foundation/service_slot.hpp"
 #include "client/maze/maze_state.hpp"
 #include "client/monsters/group_definition_fields.hpp"
@@ -188,7 +188,7 @@ int monGetMonBlockValue(int character, int group) {
                 if (++steps > Maze().monsterObjects.size()) vb::Raise(vb::ErrSubscript);
                 const MonsterObjectEntry& entry = ObjectEntry(e);
                 std::array<float, 6> location{};
-                if (Service<RendererExports>().VXVGetObjectLocation(entry.handle, location) == 0) {
+                if (Service<RendererObjectExports>().VXVGetObjectLocation(entry.handle, location) == 0) {
                     total = 0;
                     result = 0;
                     return;

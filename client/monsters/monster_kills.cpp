@@ -7,7 +7,7 @@
 #include "client/data/world_records_link.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/program_flags.hpp"
-#include "client/foundation/renderer_exports.hpp"
+#include "client/foundation/renderer_object_exports.hpp"
 #include "client/foundation/server_link.hpp"
 #include "client/maze/maze_state.hpp"
 #include "client/monsters/bounty_records.hpp"
@@ -94,11 +94,12 @@ bool monKillMonster(int character, int sub, bool byCompanion, int group, bool ch
         }
         if (id != -1) {
             if (leftAfterTalk) {
-                Service<RendererExports>().VXVSetMonsterMode(id, kWanderMode);
+                Service<RendererObjectExports>().VXVSetMonsterMode(id, kWanderMode);
             } else if (charmed) {
                 if (id != 0) MonsterViewHooks().VXVRemoveObject(id);
             } else {
-                Service<RendererExports>().VXVMonsterAction(id, kDyingAction); // it dies where it stands
+                Service<RendererObjectExports>().VXVMonsterAction(id,
+                                                                  kDyingAction); // it dies where it stands
             }
             monRemoveMonsterObjects(group, sub, 1, false, id);
             if (!byCompanion && !leftAfterTalk && !remote) {

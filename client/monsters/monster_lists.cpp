@@ -4,7 +4,7 @@
 
 #include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/error_report.hpp"
-#include "client/foundation/renderer_exports.hpp"
+#include "client/foundation/renderer_window_exports.hpp"
 #include "client/foundation/service_slot.hpp"
 #include "client/maze/texture_table.hpp"
 #include "client/monsters/group_state.hpp"
@@ -31,7 +31,7 @@ bool Live(const MonsInfo& info) {
 }
 
 void RemoveOverlay(std::int32_t& overlay) {
-    if (overlay != 0) Service<RendererExports>().VXVImageAreaDone(static_cast<std::uint32_t>(overlay));
+    if (overlay != 0) Service<RendererWindowExports>().VXVImageAreaDone(static_cast<std::uint32_t>(overlay));
     overlay = 0;
 }
 
@@ -145,8 +145,9 @@ void monShowCursor() {
                 state.CursorTarget = target;
                 // Under the target's list line: line n starts at n / 4 x 0.9 + 0.1 of the width.
                 const float x = static_cast<float>(target) / 4.0f * 0.9f + 0.04f;
-                state.CursorOverlay = static_cast<std::int32_t>(Service<RendererExports>().VXVImageAreaInit(
-                    x, 0.92f, x + 0.05f, 0.97f, GetTextureKindFromStringID("GRPSEL")));
+                state.CursorOverlay =
+                    static_cast<std::int32_t>(Service<RendererWindowExports>().VXVImageAreaInit(
+                        x, 0.92f, x + 0.05f, 0.97f, GetTextureKindFromStringID("GRPSEL")));
             }
         }
         screen.RefreshCombatLabel();
@@ -168,7 +169,7 @@ void monShowMood() {
         if (hostile == state.LastShownMood && state.MoodOverlay != 0) return;
         RemoveOverlay(state.MoodOverlay);
         const bool war = hostile == 1;
-        state.MoodOverlay = static_cast<std::int32_t>(Service<RendererExports>().VXVImageAreaInit(
+        state.MoodOverlay = static_cast<std::int32_t>(Service<RendererWindowExports>().VXVImageAreaInit(
             0.45f, 0.05f, 0.55f, 0.15f, GetTextureKindFromStringID(war ? "WAR" : "PEACE")));
         for (int n = 0; n <= 3; ++n)
             monSetMonsterMode(group, n, GroupSlot(group, n).Count, war ? kHostileMode : kPeacefulMode);

@@ -4,7 +4,8 @@
 #include <string>
 
 #include "client/foundation/error_report.hpp"
-#include "client/foundation/renderer_exports.hpp"
+#include "client/foundation/renderer_maze_exports.hpp"
+#include "client/foundation/renderer_object_exports.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/maze/maze_state.hpp"
 #include "client/rules/game_users.hpp"
@@ -84,7 +85,8 @@ std::int32_t monGetNearestMonsterID(int group, int sub, std::int32_t startObject
             e = Entry(e).next;
             if (e == -1) return;
         }
-        RendererExports& view = Service<RendererExports>();
+        RendererObjectExports& objects = Service<RendererObjectExports>();
+        RendererMazeExports& maze = Service<RendererMazeExports>();
         steps = 0;
         for (;;) {
             CountStep(steps);
@@ -94,7 +96,7 @@ std::int32_t monGetNearestMonsterID(int group, int sub, std::int32_t startObject
                 return;
             }
             std::array<float, 6> location{};
-            if (view.VXVGetObjectLocation(entry.handle, location) == 0) {
+            if (objects.VXVGetObjectLocation(entry.handle, location) == 0) {
                 // Callers take 0 as a found object: a lost object answers "none".
                 ReportError("GetNearestMonsterID -- Object not found! " + std::to_string(entry.handle));
                 return;
@@ -105,7 +107,7 @@ std::int32_t monGetNearestMonsterID(int group, int sub, std::int32_t startObject
                 return;
             }
             const vxv::Vec3 from{point[0], point[1], point[2]}, at{location[0], location[1], location[2]};
-            if (view.VXVCheckLineOfSight(from, at) != 0 && (d <= range || range == -1.0f)) {
+            if (maze.VXVCheckLineOfSight(from, at) != 0 && (d <= range || range == -1.0f)) {
                 result = entry.handle;
                 return;
             }
@@ -127,7 +129,7 @@ int monGetNumMonstersInRange(int sub, float range, int companionSlot, int member
             const auto found = user.Companions.find(std::to_string(companionSlot));
             if (found == user.Companions.end()) return;
             std::array<float, 6> location{};
-            Service<RendererExports>().VXVGetObjectLocation(found->second.ObjectID, location);
+            Service<RendererObjectExports>().VXVGetObjectLocation(found->second.ObjectID, location);
             point = {location[0], location[1], location[2]};
         }
         std::int32_t last = -1, previous = -1;
@@ -168,7 +170,7 @@ int monGetNearestMonsterGroup(int group) {
 bool monSetMonsterAction(int group, int sub, int count, std::int32_t action) {
     return RunReported(kModule, "monSetMonsterAction", [&] {
         WalkChain(group, sub, count, [&](std::int32_t object) {
-            Service<RendererExports>().VXVMonsterAction(object, action);
+            Service<RendererObjectExports>().VXVMonsterAction(object, action);
             MonsterViewHooks().VXVLookAtObject(object);
         });
     });
@@ -176,8 +178,9 @@ bool monSetMonsterAction(int group, int sub, int count, std::int32_t action) {
 
 bool monSetMonsterMode(int group, int sub, int count, std::int32_t mode) {
     return RunReported(kModule, "monSetMonsterMode", [&] {
-        WalkChain(group, sub, count,
-                  [&](std::int32_t object) { Service<RendererExports>().VXVSetMonsterMode(object, mode); });
+        WalkChain(group, sub, count, [&](std::int32_t object) {
+            Service<RendererObjectExports>().VXVSetMonsterMode(object, mode);
+        });
     });
 }
 
@@ -185,7 +188,7 @@ bool monApplyTextureToGroup(int group, int sub, int texture) {
     return RunReported(kModule, "monApplyTextureToGroup", [&] {
         const int count = Chains(group, sub).count[sub];
         WalkChain(group, sub, count, [&](std::int32_t object) {
-            Service<RendererExports>().VXVSetObjectTextureOverride(object, texture);
+            Service<RendererObjectExports>().VXVSetObjectTextureOverride(object, texture);
         });
     });
 }

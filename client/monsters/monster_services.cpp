@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "client/foundation/renderer_exports.hpp"
 #include "client/maze/maze_object_index.hpp"
 #include "client/maze/maze_state.hpp"
 #include "client/maze/vertical_moves.hpp"

@@ -6,7 +6,7 @@
 
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/program_flags.hpp"
-#include "client/foundation/renderer_exports.hpp"
+#include "client/foundation/renderer_object_exports.hpp"
 #include "client/foundation/server_link.hpp"
 #include "client/maze/movement_state.hpp"
 #include "client/net/connection_state.hpp"
@@ -223,7 +223,7 @@ bool mulConfigurePartyIcons() {
     bool done = false;
     RunReported("modMultiplayer", "mulConfigurePartyIcons", [&] {
         if (Party().Member(0).MultiplayerCharacter == 0) return;
-        RendererExports& view = Service<RendererExports>();
+        RendererObjectExports& view = Service<RendererObjectExports>();
         for (const auto& [key, user] : GameUsersData().users)
             if (user.PlayerObjectID != 0) view.VXVSetObjectIconOverride(user.PlayerObjectID, -1);
         const std::string own = OwnKey();

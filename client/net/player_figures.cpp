@@ -5,7 +5,7 @@
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/renderer_bridge.hpp"
-#include "client/foundation/renderer_exports.hpp"
+#include "client/foundation/renderer_object_exports.hpp"
 #include "client/maze/maze_object_index.hpp"
 #include "client/maze/maze_state.hpp"
 #include "client/maze/texture_table.hpp"
@@ -28,8 +28,8 @@ constexpr int kDeathAction = 9;
 constexpr int kInvisibleState = 4;
 constexpr int kSeeInvisibleState = 5;
 
-RendererExports& View() {
-    return Service<RendererExports>();
+RendererObjectExports& View() {
+    return Service<RendererObjectExports>();
 }
 
 bool ViewHoldsTheDungeon() {
@@ -109,7 +109,7 @@ bool CreatePlayerObject(clsUserInfo& user) {
             return;
         }
         const vxv::Location location = LocationOf(user);
-        RendererExports& view = View();
+        RendererObjectExports& view = View();
         std::uint32_t figure = 0;
         if (user.CIIndex < 0) {
             const std::string kind = FigureKindName(user);
@@ -176,7 +176,7 @@ bool CreateCompanionObject(clsUserInfo& user, clsCompanion& companion) {
         if (texture < 0 || static_cast<std::size_t>(texture) >= maze.textures.textures.size())
             vb::Raise(vb::ErrSubscript);
         const int kind = maze.textures.textures[static_cast<std::size_t>(texture)].figureObjectKind;
-        RendererExports& view = View();
+        RendererObjectExports& view = View();
         const std::uint32_t figure = view.VXVAddObject(LocationOf(user), DefinitionOfKind(kind), 0);
         if (figure == 0) return;
         view.VXVSetObjectTextureOverride(static_cast<std::int32_t>(figure), texture);
@@ -210,7 +210,7 @@ void MoveUserFigure(clsUserInfo& user, const std::array<float, 3>& point, bool w
 
 void PlayMoveCode(std::int32_t figure, int moveCode, const vxv::Location& location) {
     if (figure <= 0) return;
-    RendererExports& view = View();
+    RendererObjectExports& view = View();
     const auto handle = static_cast<std::uint32_t>(figure);
     switch (moveCode) {
     case 9:

@@ -2,7 +2,9 @@
 #include "client/data/game_tables.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/program_flags.hpp"
-#include "client/foundation/renderer_exports.hpp"
+#include "client/foundation/renderer_effect_exports.hpp"
+#include "client/foundation/renderer_maze_exports.hpp"
+#include "client/foundation/renderer_object_exports.hpp"
 #include "client/foundation/server_link.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/maze/dungeon_file.hpp"
@@ -42,7 +44,7 @@ bool SameCell(const vxv::Vec3& a, const vxv::Vec3& b) {
 
 vxv::Vec3 ObjectPosition(std::int32_t object) {
     std::array<float, 6> at{};
-    Service<RendererExports>().VXVGetObjectLocation(object, at);
+    Service<RendererObjectExports>().VXVGetObjectLocation(object, at);
     return vxv::Vec3{at[0], at[1], at[2]};
 }
 
@@ -65,7 +67,7 @@ bool VXVTeleportPlayer(float x, float y, float z, float heading) {
     bool placed = false;
     RunReported("QVVXVModule", "VXVTeleportPlayer", [&] {
         if (!Flags().RendererStarted) return;
-        Service<RendererExports>().VXVSetCameraPos(vxv::Location{x, y, z, 0.0f, heading, 0.0f});
+        Service<RendererMazeExports>().VXVSetCameraPos(vxv::Location{x, y, z, 0.0f, heading, 0.0f});
         placed = true;
     });
     return placed;
@@ -83,7 +85,7 @@ bool SetCameraView(const CameraViewArgs& args) {
                                args.pitch.value_or(0.0f),
                                args.heading.value_or(LeaderHeading()),
                                args.sixth.value_or(0.0f)};
-        Service<RendererExports>().VXVSetCameraPos(camera);
+        Service<RendererMazeExports>().VXVSetCameraPos(camera);
         placed = true;
     });
     return placed;
@@ -94,14 +96,15 @@ bool VXVLookAtObject(std::uint32_t object, std::optional<float> heading) {
     RetryOrReport("modVXVModule", "modVXVModule:VXVLookAtObject", [&] {
         result = false;
         if (!Flags().RendererStarted || Settings().NoAutolook) return;
-        RendererExports& view = Service<RendererExports>();
+        RendererObjectExports& objects = Service<RendererObjectExports>();
+        RendererMazeExports& maze = Service<RendererMazeExports>();
         vxv::Location centre;
-        view.VXVGetObjectCenterLocation(object, centre);
+        objects.VXVGetObjectCenterLocation(object, centre);
         const vxv::Location& camera = ViewBridge().CameraView;
         const vxv::Vec3 c{centre.x, centre.y, centre.z};
         const vxv::Vec3 p{camera.x, camera.y, camera.z};
-        if (!SameCell(c, p) && view.VXVCheckLineOfSight(p, c) == 0) return;
-        const vxv::Vec3 d = view.VXVLocToLook(camera);
+        if (!SameCell(c, p) && maze.VXVCheckLineOfSight(p, c) == 0) return;
+        const vxv::Vec3 d = maze.VXVLocToLook(camera);
         const vxv::Vec3 v{c.x - p.x, c.y - p.y, c.z - p.z};
         const float a = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
         const float b = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
@@ -109,11 +112,11 @@ bool VXVLookAtObject(std::uint32_t object, std::optional<float> heading) {
         result = true;
         // 44 degrees or more off the view direction: the camera stays.
         if (a * b * 0.7193398f >= dot) return;
-        vxv::Location look = view.VXVLookToLoc(LeaderCell(), v);
+        vxv::Location look = maze.VXVLookToLoc(LeaderCell(), v);
         look.pitch = -look.pitch;
         if (std::fabs(look.pitch) > 0.2f) look.pitch = look.pitch > 0 ? 0.2f : -0.2f;
         if (heading) look.yaw = *heading;
-        view.VXVSetCameraPos(look);
+        maze.VXVSetCameraPos(look);
     });
     return result;
 }
@@ -136,7 +139,7 @@ bool VXVActivateMasterParticle(const MasterParticleArgs& args) {
         // The index may come from a peer's message: one outside the table starts nothing.
         if (args.index < 0 || static_cast<std::size_t>(args.index) >= tables.MasterParticleTable.size())
             return;
-        RendererExports& view = Service<RendererExports>();
+        RendererEffectExports& view = Service<RendererEffectExports>();
         std::optional<float> size;
         if (args.size) {
             const float s = static_cast<float>(*args.size);
@@ -246,7 +249,7 @@ bool VXVActivateParticlesInCell(const std::vector<MazeObject>& objects, int colu
                                 bool restart) {
     RunReported("modVXVModule", "VXVActivateParticlesInCell", [&] {
         const vxv::Point3i cell{column - 1, level - 1, row - 1};
-        if (restart) Service<RendererExports>().VXVRemoveParticlesCell(cell);
+        if (restart) Service<RendererEffectExports>().VXVRemoveParticlesCell(cell);
         for (const MazeObject& o : objects) {
             if (o.kind >= 0) continue;
             if (o.scale != -1.0f || restart) {

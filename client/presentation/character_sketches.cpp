@@ -8,7 +8,8 @@
 #include "client/foundation/game_state.hpp"
 #include "client/foundation/graphic_helpers.hpp"
 #include "client/foundation/program_flags.hpp"
-#include "client/foundation/renderer_exports.hpp"
+#include "client/foundation/renderer_object_exports.hpp"
+#include "client/foundation/renderer_view_exports.hpp"
 #include "client/foundation/ui_codes.hpp"
 #include "client/maze/maze_state.hpp"
 #include "client/maze/maze_view.hpp"
@@ -56,7 +57,7 @@ forms::Picture DefaultSketchPicture(std::int16_t& sketch) {
     if (table.empty()) vb::Raise(vb::ErrSubscript);
     if (sketch > static_cast<int>(table.size()) - 1) sketch = 0;
     const HBITMAP bitmap =
-        Service<RendererExports>().VXVLoadBitmap(table[static_cast<std::size_t>(sketch)].BitmapName);
+        Service<RendererViewExports>().VXVLoadBitmap(table[static_cast<std::size_t>(sketch)].BitmapName);
     if (!bitmap) return {};
     return PictureFromBitmap(bitmap, 0).WithSource(
         forms::PictureSource::Bitmap(table[static_cast<std::size_t>(sketch)].BitmapName));
@@ -267,12 +268,12 @@ forms::Picture CreateCompanionPicture(std::int16_t& monster) {
                 const std::int32_t definition = kind >= 0 && kind < static_cast<int>(handles.size())
                                                     ? handles[static_cast<std::size_t>(kind)]
                                                     : 0;
-                temporary = CurrentMazeView().VXVAddObject(ViewLocation{}, definition, 0);
+                temporary = AddMazeViewObject(vxv::Location{}, definition);
                 if (temporary == 0) {
                     ReportError("Error Adding Temp Mon. Object " + std::to_string(kind) + "," + "0");
                     return {};
                 }
-                Service<RendererExports>().VXVSetObjectTextureOverride(temporary, position);
+                Service<RendererObjectExports>().VXVSetObjectTextureOverride(temporary, position);
                 object = temporary;
             }
             if (cache.Count == kCompanionPictureSlots) {
@@ -281,14 +282,14 @@ forms::Picture CreateCompanionPicture(std::int16_t& monster) {
                     cache.Keys[slot] = cache.Keys[slot + 1];
                 }
             }
-            const HBITMAP bitmap = Service<RendererExports>().VXVRenderObject(object, 0.6f, 0.08f);
+            const HBITMAP bitmap = Service<RendererObjectExports>().VXVRenderObject(object, 0.6f, 0.08f);
             if (cache.Count < kCompanionPictureSlots) ++cache.Count;
             cache.Pictures[cache.Count] = bitmap ? PictureFromBitmap(bitmap, 0) : forms::Picture{};
             cache.Keys[cache.Count] = key;
             return cache.Pictures[cache.Count];
         });
     // The temporary figure leaves the view on the error path too.
-    if (temporary != 0) CurrentMazeView().VXVRemoveObject(temporary);
+    if (temporary != 0) RemoveMazeViewObject(temporary);
     return picture;
 }
 

@@ -7,7 +7,8 @@
 #include "client/foundation/main_loop.hpp"
 #include "client/foundation/message_log_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
-#include "client/foundation/renderer_exports.hpp"
+#include "client/foundation/renderer_maze_exports.hpp"
+#include "client/foundation/renderer_object_exports.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_object_index.hpp"
 #include "client/maze/maze_state.hpp"
@@ -39,7 +40,7 @@ const char* const kFirstLoadNotice[] = {
 
 // Places the cell's objects; handles go back into the objects' home lists.
 void PlaceCellObjects(int column, int row, int level, const vxv::Point3i& at) {
-    RendererExports& view = Service<RendererExports>();
+    RendererObjectExports& view = Service<RendererObjectExports>();
     MazeState& maze = Maze();
     const auto lvl = static_cast<std::int16_t>(level);
     const std::int16_t cell =
@@ -85,11 +86,12 @@ bool RegisterVXVData() {
     state.DungeonRegistering = true;
     if (state.DungeonRegistered) return false;
     try {
-        RendererExports& view = Service<RendererExports>();
+        RendererObjectExports& objects = Service<RendererObjectExports>();
+        RendererMazeExports& maze = Service<RendererMazeExports>();
         MessageLog().qvcharMessage("Please wait while the Dungeon is Initialized...", -1);
         services.ResetMonsterGroups();
         LoadingWindow().SetInfo("Clearing previous Dungeon Data...", 1);
-        view.VXVRemoveObject(0);
+        objects.VXVRemoveObject(0);
         services.ForgetSessionFigures();
         const DungeonTables& dungeon = Maze().dungeon;
         const int levels = dungeon.header.levelCount;
@@ -105,8 +107,8 @@ bool RegisterVXVData() {
                                                                          static_cast<std::int16_t>(level));
                         const DungeonCell cell = Maze().dungeon.cells.at(static_cast<std::size_t>(index));
                         const vxv::Point3i at{column - 1, level - 1, row - 1};
-                        view.VXVSetCellWalls(at, WallsOf(cell));
-                        view.VXVSetCellMisc(at, cell.words[WordGroup], cell.words[WordState]);
+                        maze.VXVSetCellWalls(at, WallsOf(cell));
+                        maze.VXVSetCellMisc(at, cell.words[WordGroup], cell.words[WordState]);
                         PlaceCellObjects(column, row, level, at);
                     }
                 }
@@ -141,19 +143,19 @@ bool RegisterVXVData() {
 bool UpdateCellGroup(const vxv::Point3i& cell, int state) {
     return RunReported("modMazeModule", "UpdateCellGroup", [&] {
         int value = 0, type = 0;
-        Service<RendererExports>().VXVGetCellMisc(cell, value, type);
-        Service<RendererExports>().VXVSetCellMisc(cell, value, state);
+        Service<RendererMazeExports>().VXVGetCellMisc(cell, value, type);
+        Service<RendererMazeExports>().VXVSetCellMisc(cell, value, state);
     });
 }
 
 bool UpdateAutomapCell(const vxv::Point3i& cell, const DungeonCell& record) {
     return RunReported("modMazeModule", "UpdateAutomapCell", [&] {
         std::array<int, 6> walls{};
-        Service<RendererExports>().VXVGetCellWalls(cell, walls);
+        Service<RendererMazeExports>().VXVGetCellWalls(cell, walls);
         int value = 0, type = 0;
-        Service<RendererExports>().VXVGetCellMisc(cell, value, type);
-        Service<RendererExports>().VXVSetCellWallsFast(cell, WallsOf(record));
-        Service<RendererExports>().VXVSetCellMisc(cell, value, type);
+        Service<RendererMazeExports>().VXVGetCellMisc(cell, value, type);
+        Service<RendererMazeExports>().VXVSetCellWallsFast(cell, WallsOf(record));
+        Service<RendererMazeExports>().VXVSetCellMisc(cell, value, type);
     });
 }
 

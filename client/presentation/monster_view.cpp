@@ -14,14 +14,14 @@ bool MonsterView::RendererDataInstalled() {
 
 std::int32_t MonsterView::VXVAddObject(const ViewLocation6& location, std::int32_t definition,
                                        float /*value*/) {
-    const ViewLocation at{location[0], location[1], location[2], location[3], location[4], location[5]};
-    return CurrentMazeView().VXVAddObject(at, definition, 0);
+    return AddMazeViewObject(
+        vxv::Location{location[0], location[1], location[2], location[3], location[4], location[5]},
+        definition);
 }
 
 int MonsterView::VXVRemoveObject(std::int32_t object) {
-    MazeView& view = CurrentMazeView();
-    view.VXVRemoveObject(object);
-    return view.ViewStarted() ? 1 : 0;
+    RemoveMazeViewObject(object);
+    return MazeViewStarted() ? 1 : 0;
 }
 
 VX_DEFINE_SERVICE(MonsterView, MonsterView)

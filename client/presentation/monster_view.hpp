@@ -1,8 +1,8 @@
 // What the monster procedures ask of the 3D view beyond the renderer's exports: placing and
 // removing figures, turning the camera and particle effects between figures. The monster code
-// calls the exports (Service<RendererExports>()) for positions, sight, actions, modes,
-// textures, scales and overlays. The renderer bridge installs its implementation at start-up;
-// until then nothing is shown. Tests install a recorder.
+// calls the exports (Service<RendererObjectExports>() and the others by concern) for
+// positions, sight, actions, modes, textures, scales and overlays. The renderer bridge installs its
+// implementation at start-up; until then nothing is shown. Tests install a recorder.
 #pragma once
 
 #include <array>

@@ -4,7 +4,9 @@
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/message_log_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
-#include "client/foundation/renderer_exports.hpp"
+#include "client/foundation/renderer_callback_exports.hpp"
+#include "client/foundation/renderer_maze_exports.hpp"
+#include "client/foundation/renderer_window_exports.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_object_index.hpp"
@@ -56,8 +58,8 @@ void RecentreAutomap() {
     const CharacterRecord* leader = Leader();
     if (!leader) return;
     const vxv::Point3i at{leader->MazeX - 1, leader->MazeLevel - 1, leader->MazeZ - 1};
-    Service<RendererExports>().VXVSetAutomapCursor(-1);
-    Service<RendererExports>().VXVSetAutomapPos(&at);
+    Service<RendererWindowExports>().VXVSetAutomapCursor(-1);
+    Service<RendererWindowExports>().VXVSetAutomapPos(&at);
 }
 
 void ToggleAutomapSize() {
@@ -114,7 +116,7 @@ void OpenAnnotationMenu(const vxv::Point3i& cell) {
         return;
     }
     int value = 0, type = 0;
-    Service<RendererExports>().VXVGetCellMisc(cell, value, type);
+    Service<RendererMazeExports>().VXVGetCellMisc(cell, value, type);
     const std::int32_t index = QVCurrentDataPosition(column, row, level);
     auto& cells = Maze().dungeon.cells;
     if (index > 0 && static_cast<std::size_t>(index) < cells.size())
@@ -132,14 +134,14 @@ float Capped(int difference, float per50) {
 bool QVInitializeVXVSound() {
     return RunReported("modVXVModule", "QVInitializeVXVSound", [] {
         if (!Settings().NoFX && !Settings().NoAmbient)
-            Service<RendererExports>().VXVSetSoundObjectCallback(&SoundObjectThunk);
+            Service<RendererCallbackExports>().VXVSetSoundObjectCallback(&SoundObjectThunk);
     });
 }
 
 void RegisterViewCallbacks() {
-    Service<RendererExports>().VXVSetGroupIDCallback(&GroupIdThunk);
-    Service<RendererExports>().VXVSetAutomapMouseCallback(&AutomapMouseThunk);
-    Service<RendererExports>().VXVSetDungeonMouseCallback(&DungeonMouseThunk);
+    Service<RendererCallbackExports>().VXVSetGroupIDCallback(&GroupIdThunk);
+    Service<RendererCallbackExports>().VXVSetAutomapMouseCallback(&AutomapMouseThunk);
+    Service<RendererCallbackExports>().VXVSetDungeonMouseCallback(&DungeonMouseThunk);
 }
 
 int VXVSoundCallback(int value, const vxv::Vec3* position) {
@@ -241,7 +243,7 @@ int VXVAutomapMouseCallback(const vxv::Point3i* cell, int /*x*/, int /*y*/, int 
         } else {
             services.HideAutomapCoords();
             if (left->held && (dx != 0 || dy != 0))
-                Service<RendererExports>().VXVAdjustAutomapPosPixels(-dx, dy);
+                Service<RendererWindowExports>().VXVAdjustAutomapPosPixels(-dx, dy);
             if (right->held) OpenAnnotationMenu(*cell);
         }
     });

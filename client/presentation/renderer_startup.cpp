@@ -2,7 +2,9 @@
 // it down again.
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/program_flags.hpp"
-#include "client/foundation/renderer_exports.hpp"
+#include "client/foundation/renderer_driver_exports.hpp"
+#include "client/foundation/renderer_view_exports.hpp"
+#include "client/foundation/renderer_window_exports.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/maze/maze_state.hpp"
 #include "client/presentation/view_bridge.hpp"
@@ -38,7 +40,8 @@ bool InitializeVXVEngine(HWND viewWindow, HWND automapWindow) {
         }
         services.LoadDungeonForm();
         ClientSettings& settings = Settings();
-        RendererExports& view = Service<RendererExports>();
+        RendererViewExports& view = Service<RendererViewExports>();
+        RendererWindowExports& windows = Service<RendererWindowExports>();
         if (!settings.NoFullScreen) {
             flags.FullScreenActive = true;
             flags.FullScreenLayout = true;
@@ -49,7 +52,7 @@ bool InitializeVXVEngine(HWND viewWindow, HWND automapWindow) {
             qvMessageBox("Error Initializaing VXV with the driver " + settings.GraphicsMode + "!", 0, "");
             return false;
         }
-        view.VXVSetAutomapEdges(settings.NoAutomapEdges ? 0 : -1);
+        windows.VXVSetAutomapEdges(settings.NoAutomapEdges ? 0 : -1);
         view.VXVRenderPriority(0);
         if (settings.GraphicsDetailLevel == -1) settings.GraphicsDetailLevel = 4;
         view.VXVSetDetailLevel(settings.GraphicsDetailLevel);
@@ -101,7 +104,7 @@ bool QVDeInitializeDungeon(bool skipSave) {
             }
             flags.DungeonEntered = false;
             if (flags.RendererStarted) {
-                Service<RendererExports>().VXVDone();
+                Service<RendererViewExports>().VXVDone();
                 ViewBridge().DungeonTextAreas.clear();
             }
             flags.RendererStarted = false;
@@ -121,8 +124,8 @@ bool DeInitializeViewport() {
     AnswerOrReport("QVMazeModule", "DeInitializeViewport", false, [] {
         ProgramFlags& flags = Flags();
         if (!flags.RendererStarted) return true;
-        Service<RendererExports>().VXVRenderPriority(0);
-        Service<RendererExports>().VXVDone();
+        Service<RendererViewExports>().VXVRenderPriority(0);
+        Service<RendererViewExports>().VXVDone();
         ViewBridge().DungeonTextAreas.clear();
         flags.RendererStarted = false;
         flags.RendererDataLoaded = false;
@@ -137,7 +140,7 @@ bool VXVGetGraphicsDrivers() {
     return AnswerOrReport("modVXVShared", "VXVGetGraphicsDrivers", false, [] {
         ViewBridgeState& state = ViewBridge();
         state.GraphicsDriverList.assign(1, std::string());
-        if (Service<RendererExports>().VXVEnumGraphicsDrivers(&DriverFound) == 0) {
+        if (Service<RendererDriverExports>().VXVEnumGraphicsDrivers(&DriverFound) == 0) {
             qvMessageBox("VXVEnumGraphicsDrivers returned FALSE", 48, "ERROR");
             return false;
         }

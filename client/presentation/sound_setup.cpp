@@ -1,6 +1,6 @@
 #include "client/presentation/sound_setup.hpp"
 #include "client/foundation/main_window_hooks.hpp"
-#include "client/foundation/renderer_exports.hpp"
+#include "client/foundation/renderer_object_exports.hpp"
 #include "client/foundation/service_slot.hpp"
 #include "client/foundation/ui_codes.hpp"
 #include "client/systems/lifecycle_state.hpp"
@@ -226,7 +226,7 @@ bool qvPlayMonsterGeneralSounds(int group) {
                     MonsterGroups().monGetNearestMonsterID(group, sub, -1, -1.0f, position, true, true);
                 if (object < 0) continue;
                 std::array<float, 6> location{};
-                Service<RendererExports>().VXVGetObjectLocation(object, location);
+                Service<RendererObjectExports>().VXVGetObjectLocation(object, location);
                 position = {location[0], location[1], location[2]};
                 if (info.KindIndex != -1) musPlayMonsterGeneralSound(info.KindIndex, position);
             }

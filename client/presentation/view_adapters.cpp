@@ -3,27 +3,14 @@
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
-#include "client/foundation/renderer_exports.hpp"
+#include "client/foundation/renderer_maze_exports.hpp"
+#include "client/foundation/renderer_object_exports.hpp"
 #include "client/maze/movement_state.hpp"
 #include "client/presentation/view_bridge.hpp"
 #include "platform/forms/form.hpp"
 
 namespace vx {
 
-bool BridgeMazeView::ViewStarted() const {
-    return Flags().RendererStarted;
-}
-int BridgeMazeView::VXVGetCellMisc(Point3i cell, std::int32_t& value, std::int32_t& type) {
-    return Service<RendererExports>().VXVGetCellMisc(vxv::Point3i{cell.x, cell.y, cell.z}, value, type);
-}
-std::int32_t BridgeMazeView::VXVAddObject(const ViewLocation& l, std::int32_t definition, std::int32_t flag) {
-    return static_cast<std::int32_t>(Service<RendererExports>().VXVAddObject(
-        vxv::Location{l.x, l.y, l.z, l.a, l.b, l.c}, static_cast<std::uint32_t>(definition),
-        static_cast<float>(flag)));
-}
-void BridgeMazeView::VXVRemoveObject(std::int32_t handle) {
-    Service<RendererExports>().VXVRemoveObject(static_cast<std::uint32_t>(handle));
-}
 bool ViewRendererBridge::HasRendererBridge() {
     return DungeonScreen().MazeWindow() != nullptr;
 }

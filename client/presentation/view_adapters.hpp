@@ -1,5 +1,5 @@
-// The view as the maze tables and the monster code ask for it, answered by the renderer
-// bridge over the renderer's exports.
+// The view as the monster code and the rest of the client ask for it beyond the renderer's
+// exports, answered by the renderer bridge.
 #pragma once
 
 #include "client/foundation/renderer_bridge.hpp"
@@ -9,15 +9,6 @@
 #include "client/presentation/view_bridge.hpp"
 
 namespace vx {
-
-class BridgeMazeView : public MazeView {
-  public:
-    bool ViewStarted() const override;
-    int VXVGetCellMisc(Point3i cell, std::int32_t& value, std::int32_t& type) override;
-    std::int32_t VXVAddObject(const ViewLocation& location, std::int32_t definition,
-                              std::int32_t flag) override;
-    void VXVRemoveObject(std::int32_t handle) override;
-};
 
 class BridgeMonsterView : public MonsterView {
   public:

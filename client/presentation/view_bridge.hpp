@@ -1,13 +1,14 @@
 // The client's side of the dungeon view: starting and stopping the renderer on the client's
 // two windows, installing the game system's view data, handing the maze over, answering the
 // renderer's callbacks, placing the camera and starting particle effects. The renderer is
-// reached only through Service<RendererExports>() (the bound library's exports; tests install
-// a recorder); subsystems built elsewhere are reached through ViewBridgeServices.
+// reached only through the slots of its exports (Service<RendererMazeExports>() and the
+// others of client/foundation/renderer_*_exports.hpp: the bound library's; tests install
+// recorders); subsystems built elsewhere are reached through ViewBridgeServices.
 #pragma once
 
 #include "client/data/base_records.hpp"
 #include "client/foundation/client_hooks.hpp"
-#include "client/foundation/renderer_exports.hpp"
+#include "client/foundation/renderer_resource_exports.hpp"
 #include "client/maze/dungeon_records.hpp"
 #include "client/maze/maze_object_records.hpp"
 

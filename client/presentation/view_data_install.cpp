@@ -4,7 +4,8 @@
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/loading_window_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
-#include "client/foundation/renderer_exports.hpp"
+#include "client/foundation/renderer_maze_exports.hpp"
+#include "client/foundation/renderer_resource_exports.hpp"
 #include "client/maze/maze_state.hpp"
 #include "client/presentation/view_bridge.hpp"
 #include "platform/vbrt/strings.hpp"
@@ -56,7 +57,7 @@ class ParticleValues {
 };
 
 void InstallWallKinds() {
-    RendererExports& view = Service<RendererExports>();
+    RendererResourceExports& view = Service<RendererResourceExports>();
     const auto& textures = Maze().textures.textures;
     const auto& kinds = Maze().textures.wallKinds;
     view.VXVRemoveWallKind(0);
@@ -77,7 +78,7 @@ void InstallWallKinds() {
 }
 
 void InstallObjectDefinitions() {
-    RendererExports& view = Service<RendererExports>();
+    RendererResourceExports& view = Service<RendererResourceExports>();
     ObjectKindTables& objects = Maze().objectKinds;
     std::size_t highest = objects.kinds.size();
     for (const ObjectKind& k : objects.kinds)
@@ -143,7 +144,7 @@ ParticleDefArgs ParticleInstallArgs(const ParticleDefRecord& record, std::array<
 }
 
 bool InstallTextures() {
-    RendererExports& view = Service<RendererExports>();
+    RendererResourceExports& view = Service<RendererResourceExports>();
     const auto& textures = Maze().textures.textures;
     view.VXVRemoveTexture(-1);
     for (std::size_t i = 1; i < textures.size(); ++i) {
@@ -180,13 +181,13 @@ bool VXVinitializeParticles() {
             std::uint32_t handle = 0;
             switch (record.Kind) {
             case 0:
-                handle = Service<RendererExports>().VXVInstallRadialParticleDef(args);
+                handle = Service<RendererResourceExports>().VXVInstallRadialParticleDef(args);
                 break;
             case 1:
-                handle = Service<RendererExports>().VXVInstallTargetParticleDef(args);
+                handle = Service<RendererResourceExports>().VXVInstallTargetParticleDef(args);
                 break;
             case 2:
-                handle = Service<RendererExports>().VXVInstallBloodParticleDef(args);
+                handle = Service<RendererResourceExports>().VXVInstallBloodParticleDef(args);
                 break;
             default:
                 continue;
@@ -215,7 +216,7 @@ bool InitializeVXVData() {
         LoadingWindow().Hide();
         const DungeonHeader& header = maze.dungeon.header;
         ViewBridge().MazeSize = vxv::Point3i{header.largestColumns, header.levelCount, header.largestRows};
-        Service<RendererExports>().VXVSetMazeDimensions(ViewBridge().MazeSize);
+        Service<RendererMazeExports>().VXVSetMazeDimensions(ViewBridge().MazeSize);
         Maze().groupMonsterObjects.assign(maze.dungeon.groupDefinitions.size(), GroupMonsterObjectList{});
     });
     if (done) SetRendererDataInstalled(true);

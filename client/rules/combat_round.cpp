@@ -9,7 +9,7 @@
 #include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_state.hpp"
-#include "client/foundation/renderer_exports.hpp"
+#include "client/foundation/renderer_object_exports.hpp"
 #include "client/foundation/sound_services.hpp"
 #include "client/rules/combat_orders.hpp"
 #include "client/rules/game_users.hpp"
@@ -158,8 +158,8 @@ class Round {
         // Each companion figure follows the monster figure in the view.
         for (const auto& [slot, companion] : companions)
             if (companion.ObjectID != 0)
-                Service<RendererExports>().VXVMonsterSetMaster(static_cast<std::uint32_t>(companion.ObjectID),
-                                                               static_cast<std::uint32_t>(figure));
+                Service<RendererObjectExports>().VXVMonsterSetMaster(
+                    static_cast<std::uint32_t>(companion.ObjectID), static_cast<std::uint32_t>(figure));
     }
 
     void OpenChest(int i) {

@@ -2,7 +2,7 @@
 
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/program_flags.hpp"
-#include "client/foundation/renderer_exports.hpp"
+#include "client/foundation/renderer_object_exports.hpp"
 #include "client/foundation/sound_services.hpp"
 #include "client/maze/cell_hazards.hpp"
 #include "client/maze/maze_state.hpp"
@@ -49,7 +49,7 @@ void CompanionSounds() {
         const auto found = companions.find(slot);
         if (found == companions.end() || found->second.CompType() <= -1) continue;
         std::array<float, 6> location{};
-        Service<RendererExports>().VXVGetObjectLocation(found->second.ObjectID, location);
+        Service<RendererObjectExports>().VXVGetObjectLocation(found->second.ObjectID, location);
         musPlayMonsterGeneralSound(found->second.CompType(), {location[0], location[1], location[2]});
     }
 }

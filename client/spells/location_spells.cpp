@@ -2,7 +2,7 @@
 
 #include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/maze_hooks.hpp"
-#include "client/foundation/renderer_exports.hpp"
+#include "client/foundation/renderer_maze_exports.hpp"
 #include "client/foundation/sound_services.hpp"
 #include "client/rules/party_windows.hpp"
 #include "client/spells/teleport_moves.hpp"
@@ -233,7 +233,7 @@ bool CastReturnToPortal(SpellCast& cast) {
     leader.MazeX = portal.X;
     leader.MazeZ = portal.Z;
     leader.MazeLevel = portal.Level;
-    Service<RendererExports>().VXVAction(1, 1);
+    Service<RendererMazeExports>().VXVAction(1, 1);
     auto& maze = MazeRules();
     maze.QVUpdateVXVPosition(leader.MazeX, leader.MazeLevel, leader.MazeZ, leader.Facing);
     maze.mazValidateLevel(0);
@@ -270,8 +270,8 @@ bool CastMapSurroundings(SpellCast& cast) {
                                                                            static_cast<std::int16_t>(level)));
             auto& cell = dungeon.cells.at(at);
             cell.words[6] = 1;
-            Service<RendererExports>().VXVSetCellMisc(vxv::Point3i{x - 1, level - 1, y - 1}, cell.words[7],
-                                                      3);
+            Service<RendererMazeExports>().VXVSetCellMisc(vxv::Point3i{x - 1, level - 1, y - 1},
+                                                          cell.words[7], 3);
         }
     }
     cast.target = -1;

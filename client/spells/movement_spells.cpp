@@ -1,4 +1,5 @@
 #include "client/spells/movement_spells.hpp"
+#include "client/foundation/renderer_maze_exports.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -183,7 +184,7 @@ bool Portal(bool& announced) {
     if (wrapped)
         QVUpdateVXVPosition(column, level, row, leader.Facing);
     else
-        Service<RendererExports>().VXVMovePlayer(1);
+        Service<RendererMazeExports>().VXVMovePlayer(1);
     MazeRules().QVmazCheckStep(level, 0);
     MazeRules().mazRefreshView();
     announced = true;

@@ -1,4 +1,5 @@
 #include "client/spells/noncombat_effects.hpp"
+#include "client/foundation/renderer_maze_exports.hpp"
 
 #include <cmath>
 #include <cstdlib>
@@ -39,7 +40,7 @@ bool Cancelled(const std::string& answer) {
 
 bool Light(SpellCast& cast) {
     LightSpell().LightSpellTime = vb::Timer();
-    Service<RendererExports>().VXVAmbientLightEffect({0.9f, 0.9f, 0.9f}, 2.0f, 2.0f);
+    Service<RendererMazeExports>().VXVAmbientLightEffect({0.9f, 0.9f, 0.9f}, 2.0f, 2.0f);
     cast.target = -1;
     return true;
 }
@@ -181,7 +182,7 @@ VX_GAME_STATE_PART(World, Spells, "light spell", ResetLightSpellState)
 void EndLightSpellIfDue(float now) {
     auto& light = LightSpell();
     if (light.LightSpellTime > 0 && std::fabs(light.LightSpellTime - now) > 5) {
-        Service<RendererExports>().VXVAction(2, 0);
+        Service<RendererMazeExports>().VXVAction(2, 0);
         light.LightSpellTime = 0;
     }
 }

@@ -1,4 +1,5 @@
 #include "client/spells/remote_spells.hpp"
+#include "client/foundation/renderer_maze_exports.hpp"
 
 #include <algorithm>
 #include <array>
@@ -166,7 +167,7 @@ bool Heal(const SpellRecord& spell, int effect, int target, const std::vector<in
             qvcharShowCompanions(party.ActiveCharacter);
     }
     RefreshStats(true, 7);
-    Service<RendererExports>().VXVAmbientLightEffect({0.0f, 0.3f, 0.5f}, 0.5f, 0.5f);
+    Service<RendererMazeExports>().VXVAmbientLightEffect({0.0f, 0.3f, 0.5f}, 0.5f, 0.5f);
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include "client/spells/teleport_moves.hpp"
+#include "client/foundation/renderer_maze_exports.hpp"
 
 #include <cstdlib>
 
@@ -177,14 +178,14 @@ std::int16_t Teleport(const std::string& kind, const std::string& coordinates, c
     if (free) {
         const auto cellNumber = QVCurrentPosition(Int16(column2), Int16(row2), Int16(level2));
         if (QVGetBlockingObjects(Int16(level2), cellNumber) != 0) {
-            Service<RendererExports>().VXVAction(1, 1);
+            Service<RendererMazeExports>().VXVAction(1, 1);
             QVUpdateVXVPosition(column2, level2, row2, leader.Facing);
             LogMessage(Subject("You teleported into a solid object!", " teleported into a solid object!"));
             leader.CellGroup = GetCellGroup(Int16(column2), Int16(row2), Int16(level2));
             PartyDeath(kDeathDead);
             return kTeleportPartyDied;
         }
-        Service<RendererExports>().VXVAction(1, 1);
+        Service<RendererMazeExports>().VXVAction(1, 1);
         QVUpdateVXVPosition(column2, level2, row2, leader.Facing, true);
         MazeRules().QVmazCheckStep(Movement().LastStepLevel, 0);
         MazeRules().mazRefreshView();

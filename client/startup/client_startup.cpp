@@ -18,7 +18,7 @@
 #include "client/foundation/picture_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/renderer_bridge.hpp"
-#include "client/foundation/renderer_exports.hpp"
+#include "client/foundation/renderer_view_exports.hpp"
 #include "client/foundation/service_slot.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/foundation/sound_services.hpp"
@@ -185,7 +185,7 @@ class Startup {
                 platform_.PlatformBox("Error Initializing VXV Engine!", title, MB_OK);
                 return End();
             }
-            Service<RendererExports>().VXVRenderPriority(0);
+            Service<RendererViewExports>().VXVRenderPriority(0);
         } else {
             // The client then starts without a dungeon view; the console names what is missing,
             // a box at every start would not help the player.
@@ -447,7 +447,7 @@ class Startup {
     }
 
     static void StopRenderer() {
-        Service<RendererExports>().VXVDone();
+        Service<RendererViewExports>().VXVDone();
         Flags().RendererStarted = false;
         Flags().RendererDataLoaded = false;
     }

@@ -6,7 +6,7 @@
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/main_window_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
-#include "client/foundation/renderer_exports.hpp"
+#include "client/foundation/renderer_view_exports.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/foundation/sound_services.hpp"
 #include "client/systems/game_save.hpp"
@@ -50,7 +50,7 @@ void ReleaseEndedStart() {
     auto& flags = Flags();
     PassedOver([&] {
         if (!flags.RendererStarted) return;
-        Service<RendererExports>().VXVDone();
+        Service<RendererViewExports>().VXVDone();
         flags.RendererStarted = false;
         flags.RendererDataLoaded = false;
     });
@@ -61,7 +61,7 @@ void ReleaseEndedStart() {
 
 void qvEndProgram(bool skipSave) {
     auto& flags = Flags();
-    auto& renderer = Service<RendererExports>();
+    auto& renderer = Service<RendererViewExports>();
     auto& sound = Service<SoundServices>();
     try {
         flags.ShuttingDown = true;

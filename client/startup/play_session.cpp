@@ -12,7 +12,7 @@
 #include "client/foundation/picture_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/renderer_bridge.hpp"
-#include "client/foundation/renderer_exports.hpp"
+#include "client/foundation/renderer_view_exports.hpp"
 #include "client/foundation/sound_services.hpp"
 #include "client/rules/party_file.hpp"
 #include "client/rules/party_state.hpp"
@@ -101,7 +101,7 @@ void EnterGame() {
     step(21, [] { MessageLog().qvcharMessage("Welcome to VEXMOR!", -1); });
     step(22, [&] {
         if (DungeonScreen().Activated() && flags.RendererStarted)
-            Service<RendererExports>().VXVRenderPriority(3);
+            Service<RendererViewExports>().VXVRenderPriority(3);
     });
     for (int m = 0; m < MemberCount(); ++m)
         for (int slot = 0; slot < 4; ++slot)

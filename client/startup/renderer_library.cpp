@@ -1,6 +1,7 @@
 #include "client/startup/renderer_library.hpp"
 
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/program_flags.hpp"
 #include "platform/winapi/modules.hpp"
 
 #include <bit>
@@ -194,136 +195,136 @@ void* RendererExport(const char* name) {
     return Bound().Lookup(name);
 }
 
-int RendererLibraryExports::VXVPreInit() {
+int LibraryViewExports::VXVPreInit() {
     return Call<int>(Export::VXVPreInit, 0);
 }
-int RendererLibraryExports::VXVSetBitmapDir(const std::string& path) {
+int LibraryViewExports::VXVSetBitmapDir(const std::string& path) {
     return CallPath(Export::VXVSetBitmapDir, path);
 }
-int RendererLibraryExports::VXVSetTextureDir(const std::string& path) {
+int LibraryViewExports::VXVSetTextureDir(const std::string& path) {
     return CallPath(Export::VXVSetTextureDir, path);
 }
-int RendererLibraryExports::VXVSetObjectDir(const std::string& path) {
+int LibraryViewExports::VXVSetObjectDir(const std::string& path) {
     return CallPath(Export::VXVSetObjectDir, path);
 }
-int RendererLibraryExports::VXVUnpackVXI(const std::string& pathWithoutExtension) {
+int LibraryViewExports::VXVUnpackVXI(const std::string& pathWithoutExtension) {
     return CallPath(Export::VXVUnpackVXI, pathWithoutExtension);
 }
-void RendererLibraryExports::VXVRenderPriority(int on) {
+void LibraryViewExports::VXVRenderPriority(int on) {
     Call<int, int>(Export::VXVRenderPriority, 0, on);
 }
-int RendererLibraryExports::VXVSetBorderTexture(int texture) {
+int LibraryViewExports::VXVSetBorderTexture(int texture) {
     return Call<int, int>(Export::VXVSetBorderTexture, 0, texture);
 }
-HWND RendererLibraryExports::VXVGetHWNDMap() {
+HWND LibraryWindowExports::VXVGetHWNDMap() {
     return Call<HWND>(Export::VXVGetHWNDMap, HWND{});
 }
-void RendererLibraryExports::VXVDone() {
+void LibraryViewExports::VXVDone() {
     Call<int>(Export::VXVDone, 0);
 }
-void RendererLibraryExports::VXVIdle() {
+void LibraryViewExports::VXVIdle() {
     Call<int>(Export::VXVIdle, 0);
 }
-void RendererLibraryExports::VXVSetFullScreen(int on) {
+void LibraryViewExports::VXVSetFullScreen(int on) {
     Call<int, int>(Export::VXVSetFullScreen, 0, on);
 }
-int RendererLibraryExports::VXVGetObjectLocation(int object, std::array<float, 6>& location) {
+int LibraryObjectExports::VXVGetObjectLocation(int object, std::array<float, 6>& location) {
     Location at;
     const int result =
         Call<int, U32, Location*>(Export::VXVGetObjectLocation, 0, static_cast<U32>(object), &at);
     location = {at.x, at.y, at.z, at.pitch, at.yaw, at.roll};
     return result;
 }
-HBITMAP RendererLibraryExports::VXVLoadBitmap(const std::string& name) {
+HBITMAP LibraryViewExports::VXVLoadBitmap(const std::string& name) {
     return Call<HBITMAP, const char*>(Export::VXVLoadBitmap, HBITMAP{}, name.c_str());
 }
-int RendererLibraryExports::VXVSetObjectTextureOverride(std::int32_t object, int textureIndex) {
+int LibraryObjectExports::VXVSetObjectTextureOverride(std::int32_t object, int textureIndex) {
     return Call<int, U32, int>(Export::VXVSetObjectTextureOverride, 0, static_cast<U32>(object),
                                textureIndex);
 }
-int RendererLibraryExports::VXVSetObjectIconOverride(std::int32_t object, int icon) {
+int LibraryObjectExports::VXVSetObjectIconOverride(std::int32_t object, int icon) {
     return Call<int, U32, int>(Export::VXVSetObjectIconOverride, 0, static_cast<U32>(object), icon);
 }
-HBITMAP RendererLibraryExports::VXVRenderObject(std::int32_t object, float scale, float light) {
+HBITMAP LibraryObjectExports::VXVRenderObject(std::int32_t object, float scale, float light) {
     return Call<HBITMAP, U32, U32, float>(Export::VXVRenderObject, HBITMAP{}, static_cast<U32>(object),
                                           Bits(scale), light);
 }
 
-int RendererLibraryExports::VXVSetGraphicsDriver(const std::string& name) {
+int LibraryViewExports::VXVSetGraphicsDriver(const std::string& name) {
     return CallPath(Export::VXVSetGraphicsDriver, name);
 }
-int RendererLibraryExports::VXVInitHWNDContainerMap(HWND view, HWND automap) {
+int LibraryViewExports::VXVInitHWNDContainerMap(HWND view, HWND automap) {
     return Call<int, HWND, HWND>(Export::VXVInitHWNDContainerMap, 0, view, automap);
 }
-int RendererLibraryExports::VXVEnumGraphicsDrivers(ViewDriverEnumCallback callback) {
+int LibraryDriverExports::VXVEnumGraphicsDrivers(ViewDriverEnumCallback callback) {
     return Call<int, ViewDriverEnumCallback>(Export::VXVEnumGraphicsDrivers, 0, callback);
 }
-void RendererLibraryExports::VXVSetAutomapEdges(int on) {
+void LibraryWindowExports::VXVSetAutomapEdges(int on) {
     Call<int, int>(Export::VXVSetAutomapEdges, 0, on);
 }
-void RendererLibraryExports::VXVSetDetailLevel(int level) {
+void LibraryViewExports::VXVSetDetailLevel(int level) {
     Call<int, int>(Export::VXVSetDetailLevel, 0, level);
 }
-void RendererLibraryExports::VXVSetLightFlares(int on) {
+void LibraryViewExports::VXVSetLightFlares(int on) {
     Call<int, int>(Export::VXVSetLightFlares, 0, on);
 }
-int RendererLibraryDriverInfo::VXVGetGraphicsDriverInfo(const std::string& driverFile,
-                                                        std::array<char, 128>& info) {
+int LibraryDriverExports::VXVGetGraphicsDriverInfo(const std::string& driverFile,
+                                                   std::array<char, 128>& info) {
     info = {};
     return Call<int, const char*, char*>(Export::VXVGetGraphicsDriverInfo, 0, driverFile.c_str(),
                                          info.data());
 }
-int RendererLibraryDriverInfo::VXVGetVideoDriverInfo(VideoDriverInfo& info) {
+int LibraryDriverExports::VXVGetVideoDriverInfo(VideoDriverInfo& info) {
     return Call<int, void*>(Export::VXVGetVideoDriverInfo, 0, static_cast<void*>(&info));
 }
-void RendererLibraryExports::VXVSetSoundObjectCallback(ViewSoundObjectCallback callback) {
+void LibraryCallbackExports::VXVSetSoundObjectCallback(ViewSoundObjectCallback callback) {
     Call<int, ViewSoundObjectCallback>(Export::VXVSetSoundObjectCallback, 0, callback);
 }
-void RendererLibraryExports::VXVSetGroupIDCallback(ViewGroupIdCallback callback) {
+void LibraryCallbackExports::VXVSetGroupIDCallback(ViewGroupIdCallback callback) {
     Call<int, ViewGroupIdCallback>(Export::VXVSetGroupIDCallback, 0, callback);
 }
-void RendererLibraryExports::VXVSetAutomapMouseCallback(ViewAutomapMouseCallback callback) {
+void LibraryCallbackExports::VXVSetAutomapMouseCallback(ViewAutomapMouseCallback callback) {
     Call<int, ViewAutomapMouseCallback>(Export::VXVSetAutomapMouseCallback, 0, callback);
 }
-void RendererLibraryExports::VXVSetDungeonMouseCallback(ViewDungeonMouseCallback callback) {
+void LibraryCallbackExports::VXVSetDungeonMouseCallback(ViewDungeonMouseCallback callback) {
     Call<int, ViewDungeonMouseCallback>(Export::VXVSetDungeonMouseCallback, 0, callback);
 }
-int RendererLibraryExports::VXVRemoveTexture(int index) {
+int LibraryResourceExports::VXVRemoveTexture(int index) {
     return Call<int, int>(Export::VXVRemoveTexture, 0, index);
 }
-int RendererLibraryExports::VXVInstallTextureFile(const std::string& file, const std::string& name, int index,
+int LibraryResourceExports::VXVInstallTextureFile(const std::string& file, const std::string& name, int index,
                                                   std::int32_t value1, std::int32_t value2, float value3) {
     return Call<int, const char*, const char*, int, U32, U32, U32>(
         Export::VXVInstallTextureFile, 0, file.c_str(), name.c_str(), index, static_cast<U32>(value1),
         static_cast<U32>(value2), Bits(value3));
 }
-void RendererLibraryExports::VXVSetTextureSlide(int index, float x, float y) {
+void LibraryResourceExports::VXVSetTextureSlide(int index, float x, float y) {
     Call<int, int, float, float>(Export::VXVSetTextureSlide, 0, index, x, y);
 }
-void RendererLibraryExports::VXVSetTextureEffects(int index, int e1, int e2, int e3, int e4) {
+void LibraryResourceExports::VXVSetTextureEffects(int index, int e1, int e2, int e3, int e4) {
     Call<int, int, int, int, int, U32>(Export::VXVSetTextureEffects, 0, index, e1, e2, e3,
                                        static_cast<U32>(e4));
 }
-void RendererLibraryExports::VXVSetTextureSky(int index, float value1, float value2) {
+void LibraryResourceExports::VXVSetTextureSky(int index, float value1, float value2) {
     Call<int, int, float, float>(Export::VXVSetTextureSky, 0, index, value1, value2);
 }
-void RendererLibraryExports::VXVSetTextureBlend(int index, int mode) {
+void LibraryResourceExports::VXVSetTextureBlend(int index, int mode) {
     Call<int, int, int>(Export::VXVSetTextureBlend, 0, index, mode);
 }
-int RendererLibraryExports::VXVRemoveWallKind(int index) {
+int LibraryResourceExports::VXVRemoveWallKind(int index) {
     return Call<int, int>(Export::VXVRemoveWallKind, 0, index);
 }
-int RendererLibraryExports::VXVInstallWallKind(int kind, int texture, const char* second,
+int LibraryResourceExports::VXVInstallWallKind(int kind, int texture, const char* second,
                                                const std::array<std::int32_t, 10>& a) {
     // The eighth value is the renderer's floor height, a Single.
     return Call<int, int, int, const char*, int, int, int, int, float, int, int, int, int, int>(
         Export::VXVInstallWallKind, 0, kind, texture, second, a[0], a[1], a[2], a[3],
         static_cast<float>(a[4]), a[5], a[6], a[7], a[8], a[9]);
 }
-int RendererLibraryExports::VXVSetWallEffects(int kind, int effects) {
+int LibraryResourceExports::VXVSetWallEffects(int kind, int effects) {
     return Call<int, int, int>(Export::VXVSetWallEffects, 0, kind, effects);
 }
-std::uint32_t RendererLibraryExports::VXVInstallObjectDefFile(int soundId, int flag1, int flag2,
+std::uint32_t LibraryResourceExports::VXVInstallObjectDefFile(int soundId, int flag1, int flag2,
                                                               std::int32_t value1, std::int32_t value2,
                                                               std::int32_t value3, const std::string& file) {
     // The first value is the renderer's stand height, a Single.
@@ -331,13 +332,13 @@ std::uint32_t RendererLibraryExports::VXVInstallObjectDefFile(int soundId, int f
         Export::VXVInstallObjectDefFile, 0u, soundId, flag1, flag2, static_cast<float>(value1), value2,
         value3, file.c_str());
 }
-int RendererLibraryExports::VXVSetObjectDefScale(std::uint32_t def, float scale) {
+int LibraryResourceExports::VXVSetObjectDefScale(std::uint32_t def, float scale) {
     return Call<int, U32, float>(Export::VXVSetObjectDefScale, 0, def, scale);
 }
-int RendererLibraryExports::VXVSetObjectDefAnimation(std::uint32_t def, float speed, float phase) {
+int LibraryResourceExports::VXVSetObjectDefAnimation(std::uint32_t def, float speed, float phase) {
     return Call<int, U32, float, float>(Export::VXVSetObjectDefAnimation, 0, def, speed, phase);
 }
-int RendererLibraryExports::VXVSetObjectDefMonsterSpeed(std::uint32_t def, float speed) {
+int LibraryResourceExports::VXVSetObjectDefMonsterSpeed(std::uint32_t def, float speed) {
     return Call<int, U32, float>(Export::VXVSetObjectDefMonsterSpeed, 0, def, speed);
 }
 
@@ -352,7 +353,7 @@ std::int32_t Long(std::uint32_t word) {
 }
 } // namespace
 
-std::uint32_t RendererLibraryExports::VXVInstallRadialParticleDef(const ParticleDefArgs& p) {
+std::uint32_t LibraryResourceExports::VXVInstallRadialParticleDef(const ParticleDefArgs& p) {
     if (p.values.size() != 22) return 0;
     const auto& v = p.values;
     const auto& b = p.blocks;
@@ -365,7 +366,7 @@ std::uint32_t RendererLibraryExports::VXVInstallRadialParticleDef(const Particle
                       Single(v[15]), Single(v[16]), Single(v[17]), Single(v[18]), Single(v[19]),
                       Single(v[20]), Long(v[21]), b[0], b[1], b[2], b[3], b[4], b[5]);
 }
-std::uint32_t RendererLibraryExports::VXVInstallTargetParticleDef(const ParticleDefArgs& p) {
+std::uint32_t LibraryResourceExports::VXVInstallTargetParticleDef(const ParticleDefArgs& p) {
     if (p.values.size() != 16) return 0;
     const auto& v = p.values;
     const auto& b = p.blocks;
@@ -377,7 +378,7 @@ std::uint32_t RendererLibraryExports::VXVInstallTargetParticleDef(const Particle
         Single(v[11]), Single(v[12]), Single(v[13]), Single(v[14]), Long(v[15]), b[0], b[1], b[2], b[3], b[4],
         b[5]);
 }
-std::uint32_t RendererLibraryExports::VXVInstallBloodParticleDef(const ParticleDefArgs& p) {
+std::uint32_t LibraryResourceExports::VXVInstallBloodParticleDef(const ParticleDefArgs& p) {
     if (p.values.size() != 11) return 0;
     const auto& v = p.values;
     using S = float;
@@ -387,202 +388,203 @@ std::uint32_t RendererLibraryExports::VXVInstallBloodParticleDef(const ParticleD
         Single(v[4]), Single(v[5]), Long(v[6]), Long(v[7]), Long(v[8]), Long(v[9]), Long(v[10]), p.blocks[0]);
 }
 
-int RendererLibraryExports::VXVSetMazeDimensions(const Point3i& size) {
+bool LibraryMazeExports::ViewStarted() {
+    return Flags().RendererStarted;
+}
+int LibraryMazeExports::VXVSetMazeDimensions(const Point3i& size) {
     return Call<int, const Point3i*>(Export::VXVSetMazeDimensions, 0, &size);
 }
-int RendererLibraryExports::VXVSetCellWalls(const Point3i& cell, const std::array<int, 6>& w) {
+int LibraryMazeExports::VXVSetCellWalls(const Point3i& cell, const std::array<int, 6>& w) {
     return Call<int, const Point3i*, int, int, int, int, int, int>(Export::VXVSetCellWalls, 0, &cell, w[0],
                                                                    w[1], w[2], w[3], w[4], w[5]);
 }
-int RendererLibraryExports::VXVSetCellWallsFast(const Point3i& cell, const std::array<int, 6>& w) {
+int LibraryMazeExports::VXVSetCellWallsFast(const Point3i& cell, const std::array<int, 6>& w) {
     return Call<int, const Point3i*, int, int, int, int, int, int>(Export::VXVSetCellWallsFast, 0, &cell,
                                                                    w[0], w[1], w[2], w[3], w[4], w[5]);
 }
-int RendererLibraryExports::VXVGetCellWalls(const Point3i& cell, std::array<int, 6>& w) {
+int LibraryMazeExports::VXVGetCellWalls(const Point3i& cell, std::array<int, 6>& w) {
     w = {};
     return Call<int, const Point3i*, int*, int*, int*, int*, int*, int*>(
         Export::VXVGetCellWalls, 0, &cell, &w[0], &w[1], &w[2], &w[3], &w[4], &w[5]);
 }
-int RendererLibraryExports::VXVSetCellMisc(const Point3i& cell, int value, int type) {
+int LibraryMazeExports::VXVSetCellMisc(const Point3i& cell, int value, int type) {
     return Call<int, const Point3i*, int, int>(Export::VXVSetCellMisc, 0, &cell, value, type);
 }
-int RendererLibraryExports::VXVGetCellMisc(const Point3i& cell, int& value, int& type) {
+int LibraryMazeExports::VXVGetCellMisc(const Point3i& cell, int& value, int& type) {
     value = 0;
     type = 0;
     return Call<int, const Point3i*, int*, int*>(Export::VXVGetCellMisc, 0, &cell, &value, &type);
 }
-std::uint32_t RendererLibraryExports::VXVAddObject(const Location& location, std::uint32_t def, float value) {
+std::uint32_t LibraryObjectExports::VXVAddObject(const Location& location, std::uint32_t def, float value) {
     return Call<U32, const Location*, U32, float>(Export::VXVAddObject, 0u, &location, def, value);
 }
-int RendererLibraryExports::VXVRemoveObject(std::uint32_t object) {
+int LibraryObjectExports::VXVRemoveObject(std::uint32_t object) {
     return Call<int, U32>(Export::VXVRemoveObject, 0, object);
 }
-int RendererLibraryExports::VXVGetObjectCenterLocation(std::uint32_t object, Location& location) {
+int LibraryObjectExports::VXVGetObjectCenterLocation(std::uint32_t object, Location& location) {
     return Call<int, U32, Location*>(Export::VXVGetObjectCenterLocation, 0, object, &location);
 }
-int RendererLibraryExports::VXVSetObjectScale(std::uint32_t object, float scale) {
+int LibraryObjectExports::VXVSetObjectScale(std::uint32_t object, float scale) {
     return Call<int, U32, float>(Export::VXVSetObjectScale, 0, object, scale);
 }
-int RendererLibraryExports::VXVSetMonsterGroup(std::uint32_t object, int group) {
+int LibraryObjectExports::VXVSetMonsterGroup(std::uint32_t object, int group) {
     return Call<int, U32, int>(Export::VXVSetMonsterGroup, 0, object, group);
 }
-int RendererLibraryExports::VXVSetObjectDefRadius(std::uint32_t definition, float radius) {
+int LibraryObjectExports::VXVSetObjectDefRadius(std::uint32_t definition, float radius) {
     return Call<int, U32, float>(Export::VXVSetObjectDefRadius, 0, definition, radius);
 }
-int RendererLibraryExports::VXVSetObjectLocation(std::uint32_t object, const Location& location) {
+int LibraryObjectExports::VXVSetObjectLocation(std::uint32_t object, const Location& location) {
     return Call<int, U32, const Location*>(Export::VXVSetObjectLocation, 0, object, &location);
 }
-int RendererLibraryExports::VXVMonsterWalk(std::uint32_t object, const Location& location) {
+int LibraryObjectExports::VXVMonsterWalk(std::uint32_t object, const Location& location) {
     return Call<int, U32, const Location*>(Export::VXVMonsterWalk, 0, object, &location);
 }
-int RendererLibraryExports::VXVMonsterSetPermanentMaster(std::uint32_t object, std::uint32_t master) {
+int LibraryObjectExports::VXVMonsterSetPermanentMaster(std::uint32_t object, std::uint32_t master) {
     return Call<int, U32, U32>(Export::VXVMonsterSetPermanentMaster, 0, object, master);
 }
-std::uint32_t RendererLibraryExports::VXVImageAreaInit(float left, float top, float right, float bottom,
-                                                       int texture) {
+std::uint32_t LibraryWindowExports::VXVImageAreaInit(float left, float top, float right, float bottom,
+                                                     int texture) {
     return Call<U32, float, float, float, float, int>(Export::VXVImageAreaInit, 0u, left, top, right, bottom,
                                                       texture);
 }
-int RendererLibraryExports::VXVImageAreaDone(std::uint32_t area) {
+int LibraryWindowExports::VXVImageAreaDone(std::uint32_t area) {
     return Call<int, U32>(Export::VXVImageAreaDone, 0, area);
 }
-int RendererLibraryExports::VXVBlendArea(HDC hdc, int left, int top, int right, int bottom, int flag,
-                                         float amount) {
+int LibraryWindowExports::VXVBlendArea(HDC hdc, int left, int top, int right, int bottom, int flag,
+                                       float amount) {
     return Call<int, HDC, int, int, int, int, int, float>(Export::VXVBlendArea, 0, hdc, left, top, right,
                                                           bottom, flag, amount);
 }
-std::uint32_t RendererLibraryExports::VXVTextAreaInit(float left, float top, float right, float bottom,
-                                                      float backdropOpacity,
-                                                      const std::array<float, 3>& backdrop,
-                                                      const std::string& font) {
+std::uint32_t LibraryWindowExports::VXVTextAreaInit(float left, float top, float right, float bottom,
+                                                    float backdropOpacity,
+                                                    const std::array<float, 3>& backdrop,
+                                                    const std::string& font) {
     return Call<U32, float, float, float, float, float, const float*, const char*>(
         Export::VXVTextAreaInit, 0u, left, top, right, bottom, backdropOpacity, backdrop.data(),
         font.c_str());
 }
-int RendererLibraryExports::VXVTextAreaSetColor(std::uint32_t area, float backdropOpacity,
-                                                const std::array<float, 3>& backdrop) {
+int LibraryWindowExports::VXVTextAreaSetColor(std::uint32_t area, float backdropOpacity,
+                                              const std::array<float, 3>& backdrop) {
     return Call<int, U32, float, const float*>(Export::VXVTextAreaSetColor, 0, area, backdropOpacity,
                                                backdrop.data());
 }
-std::uint32_t RendererLibraryExports::VXVTextAreaClear(std::uint32_t area) {
+std::uint32_t LibraryWindowExports::VXVTextAreaClear(std::uint32_t area) {
     return Call<U32, U32>(Export::VXVTextAreaClear, 0u, area);
 }
-int RendererLibraryExports::VXVTextAreaPrint(std::uint32_t area, const std::array<float, 3>& colour,
-                                             const std::string& text) {
+int LibraryWindowExports::VXVTextAreaPrint(std::uint32_t area, const std::array<float, 3>& colour,
+                                           const std::string& text) {
     return Call<int, U32, const float*, const char*>(Export::VXVTextAreaPrint, 0, area, colour.data(),
                                                      text.c_str());
 }
-int RendererLibraryExports::VXVTextAreaDone(std::uint32_t area) {
+int LibraryWindowExports::VXVTextAreaDone(std::uint32_t area) {
     return Call<int, U32>(Export::VXVTextAreaDone, 0, area);
 }
-HWND RendererLibraryExports::VXVGetHWND() {
+HWND LibraryViewExports::VXVGetHWND() {
     return Call<HWND>(Export::VXVGetHWND, HWND{});
 }
-int RendererLibraryExports::VXVPause(int on) {
+int LibraryViewExports::VXVPause(int on) {
     return Call<int, int>(Export::VXVPause, 0, on);
 }
-float RendererLibraryExports::VXVGetFps() {
+float LibraryViewExports::VXVGetFps() {
     return Call<float>(Export::VXVGetFps, 0.0f);
 }
-int RendererLibraryExports::VXVAnimate(std::uint32_t object, float value) {
+int LibraryObjectExports::VXVAnimate(std::uint32_t object, float value) {
     return Call<int, U32, float>(Export::VXVAnimate, 0, object, value);
 }
-int RendererLibraryExports::VXVMonsterAction(std::uint32_t object, int action) {
+int LibraryObjectExports::VXVMonsterAction(std::uint32_t object, int action) {
     return Call<int, U32, int>(Export::VXVMonsterAction, 0, object, action);
 }
-int RendererLibraryExports::VXVSetMonsterMode(std::uint32_t object, int mode) {
+int LibraryObjectExports::VXVSetMonsterMode(std::uint32_t object, int mode) {
     return Call<int, U32, int>(Export::VXVSetMonsterMode, 0, object, mode);
 }
-int RendererLibraryExports::VXVCheckLineOfSight(const Vec3& from, const Vec3& to) {
+int LibraryMazeExports::VXVCheckLineOfSight(const Vec3& from, const Vec3& to) {
     return Call<int, const float*, const float*>(Export::VXVCheckLineOfSight, 0, &from.x, &to.x);
 }
-void RendererLibraryExports::VXVSetCameraPos(const Location& location) {
+void LibraryMazeExports::VXVSetCameraPos(const Location& location) {
     Call<int, const Location*>(Export::VXVSetCameraPos, 0, &location);
 }
-Location RendererLibraryExports::VXVGetCameraPos() {
+Location LibraryMazeExports::VXVGetCameraPos() {
     Location out;
     Call<Location*, Location*>(Export::VXVGetCameraPos, static_cast<Location*>(nullptr), &out);
     return out;
 }
-int RendererLibraryExports::VXVMonsterSetMaster(std::uint32_t object, std::uint32_t master) {
+int LibraryObjectExports::VXVMonsterSetMaster(std::uint32_t object, std::uint32_t master) {
     return Call<int, U32, U32>(Export::VXVMonsterSetMaster, 0, object, master);
 }
-std::uint32_t RendererLibraryExports::VXVAddRadialParticles(std::uint32_t def, float v1, float v2, float v3,
-                                                            const Vec3* position, const Vec3* direction) {
+std::uint32_t LibraryEffectExports::VXVAddRadialParticles(std::uint32_t def, float v1, float v2, float v3,
+                                                          const Vec3* position, const Vec3* direction) {
     return Call<U32, U32, float, float, float, const Vec3*, const Vec3*>(
         Export::VXVAddRadialParticles, 0u, def, v1, v2, v3, position, direction);
 }
-std::uint32_t RendererLibraryExports::VXVAddTargetParticles(std::uint32_t def, float v1, float v2,
-                                                            const Vec3* position, const Vec3* target) {
+std::uint32_t LibraryEffectExports::VXVAddTargetParticles(std::uint32_t def, float v1, float v2,
+                                                          const Vec3* position, const Vec3* target) {
     return Call<U32, U32, float, float, const Vec3*, const Vec3*>(Export::VXVAddTargetParticles, 0u, def, v1,
                                                                   v2, position, target);
 }
-std::uint32_t RendererLibraryExports::VXVAddBloodParticles(std::uint32_t def, float v1, float v2, float v3,
-                                                           const Vec3* position) {
+std::uint32_t LibraryEffectExports::VXVAddBloodParticles(std::uint32_t def, float v1, float v2, float v3,
+                                                         const Vec3* position) {
     return Call<U32, U32, float, float, float, const Vec3*>(Export::VXVAddBloodParticles, 0u, def, v1, v2, v3,
                                                             position);
 }
-int RendererLibraryExports::VXVSetParticleSourceObj(std::uint32_t system, std::uint32_t object) {
+int LibraryEffectExports::VXVSetParticleSourceObj(std::uint32_t system, std::uint32_t object) {
     return Call<int, U32, U32>(Export::VXVSetParticleSourceObj, 0, system, object);
 }
-int RendererLibraryExports::VXVSetParticleTargetObj(std::uint32_t system, std::uint32_t object) {
+int LibraryEffectExports::VXVSetParticleTargetObj(std::uint32_t system, std::uint32_t object) {
     return Call<int, U32, U32>(Export::VXVSetParticleTargetObj, 0, system, object);
 }
-int RendererLibraryExports::VXVRemoveParticlesCell(const Point3i& cell) {
+int LibraryEffectExports::VXVRemoveParticlesCell(const Point3i& cell) {
     return Call<int, const Point3i*>(Export::VXVRemoveParticlesCell, 0, &cell);
 }
-void RendererLibraryExports::VXVSetAutomapCursor(int on) {
+void LibraryWindowExports::VXVSetAutomapCursor(int on) {
     Call<int, int>(Export::VXVSetAutomapCursor, 0, on);
 }
-void RendererLibraryExports::VXVSetAutomapPos(const Point3i* cell) {
+void LibraryWindowExports::VXVSetAutomapPos(const Point3i* cell) {
     Call<int, const Point3i*>(Export::VXVSetAutomapPos, 0, cell);
 }
-void RendererLibraryExports::VXVAdjustAutomapPosPixels(int dx, int dy) {
+void LibraryWindowExports::VXVAdjustAutomapPosPixels(int dx, int dy) {
     Call<int, int, int>(Export::VXVAdjustAutomapPosPixels, 0, dx, dy);
 }
 
 RendererLibraryExports& RendererLibrary() {
     // not game state: the library's exports
-    static RendererLibraryExports hooks;
-    return hooks;
+    static RendererLibraryExports library;
+    return library;
 }
 
-int RendererLibraryExports::VXVMovePlayer(int code) {
+int LibraryMazeExports::VXVMovePlayer(int code) {
     return Call<int, int>(Export::VXVMovePlayer, 0, code);
 }
-int RendererLibraryExports::VXVInstantaneous() {
+int LibraryMazeExports::VXVInstantaneous() {
     return Call<int>(Export::VXVInstantaneous, 0);
 }
-int RendererLibraryExports::VXVSetCameraSpeed(float turnRate, float moveRate) {
+int LibraryMazeExports::VXVSetCameraSpeed(float turnRate, float moveRate) {
     return Call<int, float, float>(Export::VXVSetCameraSpeed, 0, turnRate, moveRate);
 }
-int RendererLibraryExports::VXVSetCameraHeightOverride(float height, float sway) {
+int LibraryMazeExports::VXVSetCameraHeightOverride(float height, float sway) {
     return Call<int, float, float>(Export::VXVSetCameraHeightOverride, 0, height, sway);
 }
-int RendererLibraryExports::VXVAction(int type, int flag) {
+int LibraryMazeExports::VXVAction(int type, int flag) {
     return Call<int, int, int>(Export::VXVAction, 0, type, flag);
 }
-int RendererLibraryExports::VXVSetTorchRange(int cells) {
+int LibraryMazeExports::VXVSetTorchRange(int cells) {
     return Call<int, int>(Export::VXVSetTorchRange, 0, cells);
 }
-int RendererLibraryExports::VXVSetTorchColor(const std::array<float, 3>& colour) {
+int LibraryMazeExports::VXVSetTorchColor(const std::array<float, 3>& colour) {
     return Call<int, const float*>(Export::VXVSetTorchColor, 0, colour.data());
 }
-int RendererLibraryExports::VXVSetLightSensitivity(float value) {
+int LibraryMazeExports::VXVSetLightSensitivity(float value) {
     return Call<int, float>(Export::VXVSetLightSensitivity, 0, value);
 }
-int RendererLibraryExports::VXVAmbientLightEffect(const std::array<float, 3>& colour, float fadeIn,
-                                                  float fadeOut) {
+int LibraryMazeExports::VXVAmbientLightEffect(const std::array<float, 3>& colour, float fadeIn,
+                                              float fadeOut) {
     return Call<int, const float*, float, float>(Export::VXVAmbientLightEffect, 0, colour.data(), fadeIn,
                                                  fadeOut);
 }
-int RendererLibraryExports::VXVOpenDoor(const Point3i& cell, int side, float duration) {
+int LibraryMazeExports::VXVOpenDoor(const Point3i& cell, int side, float duration) {
     return Call<int, const Point3i*, int, float>(Export::VXVOpenDoor, 0, &cell, side, duration);
 }
-int RendererLibraryExports::VXVCloseDoor(const Point3i& cell, int side, float duration) {
+int LibraryMazeExports::VXVCloseDoor(const Point3i& cell, int side, float duration) {
     return Call<int, const Point3i*, int, float>(Export::VXVCloseDoor, 0, &cell, side, duration);
 }
-
-VX_DEFINE_SERVICE(RendererDriverInfo, RendererDriverInfo)
 
 } // namespace vx

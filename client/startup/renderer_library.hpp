@@ -19,22 +19,22 @@
 //   VXVSetAutomapPos(const Point3i*), VXVAdjustAutomapPosPixels(int, int) -> int
 #pragma once
 
-#include "client/foundation/renderer_exports.hpp"
-#include "client/startup/renderer_driver_info.hpp"
+#include "client/foundation/renderer_callback_exports.hpp"
+#include "client/foundation/renderer_driver_exports.hpp"
+#include "client/foundation/renderer_effect_exports.hpp"
+#include "client/foundation/renderer_maze_exports.hpp"
+#include "client/foundation/renderer_object_exports.hpp"
+#include "client/foundation/renderer_resource_exports.hpp"
+#include "client/foundation/renderer_view_exports.hpp"
+#include "client/foundation/renderer_window_exports.hpp"
 
 #include <string>
 #include <vector>
 
 namespace vx {
 
-// The driver descriptions of the same library.
-class RendererLibraryDriverInfo : public RendererDriverInfo {
-  public:
-    int VXVGetGraphicsDriverInfo(const std::string& driverFile, std::array<char, 128>& info) override;
-    int VXVGetVideoDriverInfo(VideoDriverInfo& info) override;
-};
-
-class RendererLibraryExports : public RendererExports {
+// The bound library's exports for the view itself.
+class LibraryViewExports : public RendererViewExports {
   public:
     int VXVPreInit() override;
     int VXVSetBitmapDir(const std::string& path) override;
@@ -43,26 +43,22 @@ class RendererLibraryExports : public RendererExports {
     int VXVUnpackVXI(const std::string& pathWithoutExtension) override;
     void VXVRenderPriority(int on) override;
     int VXVSetBorderTexture(int texture) override;
-    HWND VXVGetHWNDMap() override;
     void VXVDone() override;
     void VXVIdle() override;
     void VXVSetFullScreen(int on) override;
-    int VXVGetObjectLocation(int object, std::array<float, 6>& location) override;
     HBITMAP VXVLoadBitmap(const std::string& name) override;
-    int VXVSetObjectTextureOverride(std::int32_t object, int textureIndex) override;
-    int VXVSetObjectIconOverride(std::int32_t object, int icon) override;
-    HBITMAP VXVRenderObject(std::int32_t object, float scale, float light) override;
-
     int VXVSetGraphicsDriver(const std::string& name) override;
     int VXVInitHWNDContainerMap(HWND view, HWND automap) override;
-    int VXVEnumGraphicsDrivers(ViewDriverEnumCallback callback) override;
-    void VXVSetAutomapEdges(int on) override;
     void VXVSetDetailLevel(int level) override;
     void VXVSetLightFlares(int on) override;
-    void VXVSetSoundObjectCallback(ViewSoundObjectCallback callback) override;
-    void VXVSetGroupIDCallback(ViewGroupIdCallback callback) override;
-    void VXVSetAutomapMouseCallback(ViewAutomapMouseCallback callback) override;
-    void VXVSetDungeonMouseCallback(ViewDungeonMouseCallback callback) override;
+    HWND VXVGetHWND() override;
+    int VXVPause(int on) override;
+    float VXVGetFps() override;
+};
+
+// The bound library's exports for the view data.
+class LibraryResourceExports : public RendererResourceExports {
+  public:
     int VXVRemoveTexture(int index) override;
     int VXVInstallTextureFile(const std::string& file, const std::string& name, int index,
                               std::int32_t value1, std::int32_t value2, float value3) override;
@@ -83,54 +79,21 @@ class RendererLibraryExports : public RendererExports {
     std::uint32_t VXVInstallRadialParticleDef(const ParticleDefArgs& args) override;
     std::uint32_t VXVInstallTargetParticleDef(const ParticleDefArgs& args) override;
     std::uint32_t VXVInstallBloodParticleDef(const ParticleDefArgs& args) override;
+};
+
+// The bound library's exports for the maze and the camera.
+class LibraryMazeExports : public RendererMazeExports {
+  public:
+    bool ViewStarted() override;
     int VXVSetMazeDimensions(const vxv::Point3i& size) override;
     int VXVSetCellWalls(const vxv::Point3i& cell, const std::array<int, 6>& walls) override;
     int VXVSetCellWallsFast(const vxv::Point3i& cell, const std::array<int, 6>& walls) override;
     int VXVGetCellWalls(const vxv::Point3i& cell, std::array<int, 6>& walls) override;
     int VXVSetCellMisc(const vxv::Point3i& cell, int value, int type) override;
     int VXVGetCellMisc(const vxv::Point3i& cell, int& value, int& type) override;
-    std::uint32_t VXVAddObject(const vxv::Location& location, std::uint32_t def, float value) override;
-    int VXVRemoveObject(std::uint32_t object) override;
-    int VXVGetObjectCenterLocation(std::uint32_t object, vxv::Location& location) override;
-    int VXVSetObjectScale(std::uint32_t object, float scale) override;
-    int VXVSetMonsterGroup(std::uint32_t object, int group) override;
-    int VXVSetObjectDefRadius(std::uint32_t definition, float radius) override;
-    int VXVSetObjectLocation(std::uint32_t object, const vxv::Location& location) override;
-    int VXVMonsterWalk(std::uint32_t object, const vxv::Location& location) override;
-    int VXVMonsterSetPermanentMaster(std::uint32_t object, std::uint32_t master) override;
-    std::uint32_t VXVImageAreaInit(float left, float top, float right, float bottom, int texture) override;
-    int VXVImageAreaDone(std::uint32_t area) override;
-    int VXVBlendArea(HDC hdc, int left, int top, int right, int bottom, int flag, float amount) override;
-    std::uint32_t VXVTextAreaInit(float left, float top, float right, float bottom, float backdropOpacity,
-                                  const std::array<float, 3>& backdrop, const std::string& font) override;
-    int VXVTextAreaSetColor(std::uint32_t area, float backdropOpacity,
-                            const std::array<float, 3>& backdrop) override;
-    std::uint32_t VXVTextAreaClear(std::uint32_t area) override;
-    int VXVTextAreaPrint(std::uint32_t area, const std::array<float, 3>& colour,
-                         const std::string& text) override;
-    int VXVTextAreaDone(std::uint32_t area) override;
-    HWND VXVGetHWND() override;
-    int VXVPause(int on) override;
-    float VXVGetFps() override;
-    int VXVAnimate(std::uint32_t object, float value) override;
-    int VXVMonsterAction(std::uint32_t object, int action) override;
-    int VXVSetMonsterMode(std::uint32_t object, int mode) override;
     int VXVCheckLineOfSight(const vxv::Vec3& from, const vxv::Vec3& to) override;
     void VXVSetCameraPos(const vxv::Location& location) override;
-    int VXVMonsterSetMaster(std::uint32_t object, std::uint32_t master) override;
     vxv::Location VXVGetCameraPos() override;
-    std::uint32_t VXVAddRadialParticles(std::uint32_t def, float v1, float v2, float v3,
-                                        const vxv::Vec3* position, const vxv::Vec3* direction) override;
-    std::uint32_t VXVAddTargetParticles(std::uint32_t def, float v1, float v2, const vxv::Vec3* position,
-                                        const vxv::Vec3* target) override;
-    std::uint32_t VXVAddBloodParticles(std::uint32_t def, float v1, float v2, float v3,
-                                       const vxv::Vec3* position) override;
-    int VXVSetParticleSourceObj(std::uint32_t system, std::uint32_t object) override;
-    int VXVSetParticleTargetObj(std::uint32_t system, std::uint32_t object) override;
-    int VXVRemoveParticlesCell(const vxv::Point3i& cell) override;
-    void VXVSetAutomapCursor(int on) override;
-    void VXVSetAutomapPos(const vxv::Point3i* cell) override;
-    void VXVAdjustAutomapPosPixels(int dx, int dy) override;
     int VXVMovePlayer(int code) override;
     int VXVInstantaneous() override;
     int VXVSetCameraSpeed(float turnRate, float moveRate) override;
@@ -142,6 +105,92 @@ class RendererLibraryExports : public RendererExports {
     int VXVAmbientLightEffect(const std::array<float, 3>& colour, float fadeIn, float fadeOut) override;
     int VXVOpenDoor(const vxv::Point3i& cell, int side, float duration) override;
     int VXVCloseDoor(const vxv::Point3i& cell, int side, float duration) override;
+};
+
+// The bound library's exports for placed objects and figures.
+class LibraryObjectExports : public RendererObjectExports {
+  public:
+    int VXVGetObjectLocation(int object, std::array<float, 6>& location) override;
+    int VXVSetObjectTextureOverride(std::int32_t object, int textureIndex) override;
+    int VXVSetObjectIconOverride(std::int32_t object, int icon) override;
+    HBITMAP VXVRenderObject(std::int32_t object, float scale, float light) override;
+    std::uint32_t VXVAddObject(const vxv::Location& location, std::uint32_t def, float value) override;
+    int VXVRemoveObject(std::uint32_t object) override;
+    int VXVGetObjectCenterLocation(std::uint32_t object, vxv::Location& location) override;
+    int VXVSetObjectScale(std::uint32_t object, float scale) override;
+    int VXVSetMonsterGroup(std::uint32_t object, int group) override;
+    int VXVSetObjectDefRadius(std::uint32_t definition, float radius) override;
+    int VXVSetObjectLocation(std::uint32_t object, const vxv::Location& location) override;
+    int VXVMonsterWalk(std::uint32_t object, const vxv::Location& location) override;
+    int VXVMonsterSetPermanentMaster(std::uint32_t object, std::uint32_t master) override;
+    int VXVAnimate(std::uint32_t object, float value) override;
+    int VXVMonsterAction(std::uint32_t object, int action) override;
+    int VXVSetMonsterMode(std::uint32_t object, int mode) override;
+    int VXVMonsterSetMaster(std::uint32_t object, std::uint32_t master) override;
+};
+
+// The bound library's exports for particle systems.
+class LibraryEffectExports : public RendererEffectExports {
+  public:
+    std::uint32_t VXVAddRadialParticles(std::uint32_t def, float v1, float v2, float v3,
+                                        const vxv::Vec3* position, const vxv::Vec3* direction) override;
+    std::uint32_t VXVAddTargetParticles(std::uint32_t def, float v1, float v2, const vxv::Vec3* position,
+                                        const vxv::Vec3* target) override;
+    std::uint32_t VXVAddBloodParticles(std::uint32_t def, float v1, float v2, float v3,
+                                       const vxv::Vec3* position) override;
+    int VXVSetParticleSourceObj(std::uint32_t system, std::uint32_t object) override;
+    int VXVSetParticleTargetObj(std::uint32_t system, std::uint32_t object) override;
+    int VXVRemoveParticlesCell(const vxv::Point3i& cell) override;
+};
+
+// The bound library's exports for the automap and the areas over windows.
+class LibraryWindowExports : public RendererWindowExports {
+  public:
+    HWND VXVGetHWNDMap() override;
+    void VXVSetAutomapEdges(int on) override;
+    std::uint32_t VXVImageAreaInit(float left, float top, float right, float bottom, int texture) override;
+    int VXVImageAreaDone(std::uint32_t area) override;
+    int VXVBlendArea(HDC hdc, int left, int top, int right, int bottom, int flag, float amount) override;
+    std::uint32_t VXVTextAreaInit(float left, float top, float right, float bottom, float backdropOpacity,
+                                  const std::array<float, 3>& backdrop, const std::string& font) override;
+    int VXVTextAreaSetColor(std::uint32_t area, float backdropOpacity,
+                            const std::array<float, 3>& backdrop) override;
+    std::uint32_t VXVTextAreaClear(std::uint32_t area) override;
+    int VXVTextAreaPrint(std::uint32_t area, const std::array<float, 3>& colour,
+                         const std::string& text) override;
+    int VXVTextAreaDone(std::uint32_t area) override;
+    void VXVSetAutomapCursor(int on) override;
+    void VXVSetAutomapPos(const vxv::Point3i* cell) override;
+    void VXVAdjustAutomapPosPixels(int dx, int dy) override;
+};
+
+// The bound library's exports for the client's callbacks.
+class LibraryCallbackExports : public RendererCallbackExports {
+  public:
+    void VXVSetSoundObjectCallback(ViewSoundObjectCallback callback) override;
+    void VXVSetGroupIDCallback(ViewGroupIdCallback callback) override;
+    void VXVSetAutomapMouseCallback(ViewAutomapMouseCallback callback) override;
+    void VXVSetDungeonMouseCallback(ViewDungeonMouseCallback callback) override;
+};
+
+// The bound library's exports for graph drivers.
+class LibraryDriverExports : public RendererDriverExports {
+  public:
+    int VXVGetGraphicsDriverInfo(const std::string& driverFile, std::array<char, 128>& info) override;
+    int VXVGetVideoDriverInfo(VideoDriverInfo& info) override;
+    int VXVEnumGraphicsDrivers(ViewDriverEnumCallback callback) override;
+};
+
+// The client's one binding, one class per concern; the wiring installs each in its slot.
+struct RendererLibraryExports {
+    LibraryViewExports view;
+    LibraryResourceExports resources;
+    LibraryMazeExports maze;
+    LibraryObjectExports objects;
+    LibraryEffectExports effects;
+    LibraryWindowExports windows;
+    LibraryCallbackExports callbacks;
+    LibraryDriverExports drivers;
 };
 
 // A library loaded from a full path with the named exports looked up once, in order.

@@ -11,7 +11,7 @@
 #include "client/foundation/main_loop.hpp"
 #include "client/foundation/message_log_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
-#include "client/foundation/renderer_exports.hpp"
+#include "client/foundation/renderer_view_exports.hpp"
 #include "client/foundation/service_slot.hpp"
 #include "client/foundation/utilities.hpp"
 #include "client/systems/game_save.hpp"
@@ -110,7 +110,7 @@ class Install {
         } catch (const vb::RuntimeError&) {
             vb::FileCopy(path_, secondName_); // a file system that keeps one name a file
         }
-        if (Service<RendererExports>().VXVUnpackVXI(systemFolder + identifier_) != 1)
+        if (Service<RendererViewExports>().VXVUnpackVXI(systemFolder + identifier_) != 1)
             return Refuse("its list of files cannot be read");
 
         // 7. and 8. The new header. The unpack folder holds only what the packed file named

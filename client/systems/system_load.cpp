@@ -23,7 +23,7 @@
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/program_role.hpp"
 #include "client/foundation/renderer_bridge.hpp"
-#include "client/foundation/renderer_exports.hpp"
+#include "client/foundation/renderer_view_exports.hpp"
 #include "client/foundation/service_slot.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/foundation/sound_services.hpp"
@@ -402,7 +402,7 @@ bool sysUnloadSystem() {
 bool sysRegisterResources() {
     bool done = false;
     RunAndReport(StandardErrorText("modVEXMORSystem", "sysRegisterResources"), [&] {
-        auto& renderer = Service<RendererExports>();
+        auto& renderer = Service<RendererViewExports>();
         auto& sound = Service<SoundServices>();
         auto& lifecycle = Lifecycle();
         if (!lifecycle.RendererPrepared) {

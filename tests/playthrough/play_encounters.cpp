@@ -14,7 +14,7 @@
 
 #include "client/data/game_tables.hpp"
 #include "client/foundation/client_hooks.hpp"
-#include "client/foundation/renderer_exports.hpp"
+#include "client/foundation/renderer_object_exports.hpp"
 #include "client/maze/dungeon_records.hpp"
 #include "client/maze/maze_state.hpp"
 #include "client/maze/movement_common.hpp"
@@ -186,7 +186,8 @@ void Approach(PlayWorld& world, int group) {
         if (vx::GroupSlot(group, sub).Count <= 0) continue;
         const std::int32_t figure = vx::monGetNearestMonsterID(group, sub, -1, -1.0f, here, false, true);
         std::array<float, 6> at{};
-        if (figure < 0 || vx::Service<vx::RendererExports>().VXVGetObjectLocation(figure, at) == 0) continue;
+        if (figure < 0 || vx::Service<vx::RendererObjectExports>().VXVGetObjectLocation(figure, at) == 0)
+            continue;
         const Cell cell = CellOf(at);
         if (cell.column < 1 || cell.row < 1 || CellGroupAt(cell.column, cell.row, leader.MazeLevel) != group)
             continue;
@@ -251,7 +252,7 @@ std::vector<Lookout> LookoutsOf(int group) {
     for (const auto& entry : vx::Maze().monsterObjects) {
         std::array<float, 6> at{};
         if (entry.handle <= 0 || entry.group != group ||
-            vx::Service<vx::RendererExports>().VXVGetObjectLocation(entry.handle, at) == 0)
+            vx::Service<vx::RendererObjectExports>().VXVGetObjectLocation(entry.handle, at) == 0)
             continue;
         const Cell figure = CellOf(at);
         for (int side = 1; side <= 4; ++side) {
@@ -277,7 +278,7 @@ std::vector<Lookout> LookoutsOf(int group) {
 std::array<float, 2> FigureOffset(std::int32_t figure) {
     const auto& leader = P().Member(0);
     std::array<float, 6> at{};
-    if (vx::Service<vx::RendererExports>().VXVGetObjectLocation(figure, at) == 0) return {-1, 0};
+    if (vx::Service<vx::RendererObjectExports>().VXVGetObjectLocation(figure, at) == 0) return {-1, 0};
     const vx::SideInfo* ahead = vx::Side(leader.Facing);
     const float dx = at[0] - static_cast<float>(leader.MazeX - 1);
     const float dz = at[2] - static_cast<float>(leader.MazeZ - 1);
@@ -317,7 +318,8 @@ double FigureShare(PlayWorld& world, std::int32_t figure) {
     using SetLocation = int (*)(std::uint32_t, const vxv::Location*);
     const auto set = reinterpret_cast<SetLocation>(vx::RendererExport("VXVSetObjectLocation"));
     std::array<float, 6> at{};
-    if (set == nullptr || vx::Service<vx::RendererExports>().VXVGetObjectLocation(figure, at) == 0) return 0;
+    if (set == nullptr || vx::Service<vx::RendererObjectExports>().VXVGetObjectLocation(figure, at) == 0)
+        return 0;
     const forms::Picture shown = world.LastShot();
     const vxv::Location home{at[0], at[1], at[2], at[3], at[4], at[5]};
     vxv::Location away = home;

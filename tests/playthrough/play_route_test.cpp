@@ -82,7 +82,8 @@ std::vector<std::array<std::int16_t, 8>> CellWords() {
         for (int r = 1; r <= d.levels[static_cast<std::size_t>(n)].rows; ++r)
             for (int c = 1; c <= d.levels[static_cast<std::size_t>(n)].columns; ++c) {
                 std::int32_t value = 0, type = 0;
-                if (vx::CurrentMazeView().VXVGetCellMisc(vx::CellPoint(c, r, n), value, type) != 0)
+                if (vx::Service<vx::RendererMazeExports>().VXVGetCellMisc(
+                        vx::RendererCell(vx::CellPoint(c, r, n)), value, type) != 0)
                     words[static_cast<std::size_t>(vx::QVCurrentDataPosition(
                         static_cast<std::int16_t>(c), static_cast<std::int16_t>(r),
                         static_cast<std::int16_t>(n)))][vx::WordState] = static_cast<std::int16_t>(type);

@@ -15,7 +15,9 @@
 #include "client/foundation/main_window_hooks.hpp"
 #include "client/foundation/message_log_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
-#include "client/foundation/renderer_exports.hpp"
+#include "client/foundation/renderer_maze_exports.hpp"
+#include "client/foundation/renderer_object_exports.hpp"
+#include "client/foundation/renderer_view_exports.hpp"
 #include "client/foundation/screen_focus.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/maze/dungeon_file.hpp"
@@ -136,9 +138,9 @@ struct PlayWorld::Parts {
         Parts& parts;
     };
 
-    // The renderer library as the client binds it, with every line printed into the dungeon
-    // window's combat text recorded.
-    class WatchedRenderer : public vx::RendererLibraryExports {
+    // The renderer library's window exports as the client binds them, with every line printed
+    // into the dungeon window's combat text recorded.
+    class WatchedRenderer : public vx::LibraryWindowExports {
       public:
         explicit WatchedRenderer(Parts& p) : parts(p) {}
         int VXVTextAreaPrint(std::uint32_t area, const std::array<float, 3>& colour,
@@ -147,7 +149,7 @@ struct PlayWorld::Parts {
             const auto combat = areas.find(vx::screens::DungeonTextKey(vx::screens::kTextCombat, -1));
             if (combat != areas.end() && combat->second.Handle == area)
                 parts.world.AddMessage(text.substr(0, text.find_last_not_of('\r') + 1));
-            return RendererLibraryExports::VXVTextAreaPrint(area, colour, text);
+            return LibraryWindowExports::VXVTextAreaPrint(area, colour, text);
         }
         Parts& parts;
     };
@@ -240,7 +242,7 @@ std::string PlayWorld::SystemFolder() const {
 // waits; the renderer's combat lines, the message log and every report recorded.
 void PlayWorld::InstallStandIns() {
     timerWaits_.clear();
-    vx::InstallService<vx::RendererExports>(&parts_->renderer);
+    vx::InstallService<vx::RendererWindowExports>(&parts_->renderer);
     vx::InstallService<vx::ErrorReporter>(&errorReporter_);
     static vx::DialogMessageBoxes boxes([] { return std::make_unique<PlayBox>(); });
     vx::InstallService<vx::MessageBoxes>(&boxes);
@@ -331,7 +333,7 @@ vx::CharacterRecord& PlayWorld::Member(int index) {
 }
 
 void PlayWorld::Frame() {
-    vx::Service<vx::RendererExports>().VXVIdle();
+    vx::Service<vx::RendererViewExports>().VXVIdle();
     forms::DoEvents();
     ++frames_;
     Note("frame " + std::to_string(frames_));
@@ -403,7 +405,7 @@ double ChangedShare(const forms::Picture& before, const forms::Picture& after, d
 
 std::string PlayWorld::Shot(const std::string& name) {
     // A second of the view: the camera settled, a door swung, monsters in their places.
-    vx::Service<vx::RendererExports>().VXVInstantaneous();
+    vx::Service<vx::RendererMazeExports>().VXVInstantaneous();
     for (int f = 0; f < static_cast<int>(kFramesPerSecond); ++f)
         Frame();
     auto& view = parts_->Dungeon().picMazeWindow;
@@ -487,7 +489,7 @@ bool PlayWorld::WalkTo(int column, int row, bool throughSecret) {
         // One settled frame between steps, as between a player's keys: the view's camera (and
         // with it the group callbacks of the view) is where the party is, however fast the
         // machine draws or repaints.
-        vx::Service<vx::RendererExports>().VXVInstantaneous();
+        vx::Service<vx::RendererMazeExports>().VXVInstantaneous();
         Frame();
         if (Leader().MazeLevel != level) return Leader().MazeX == column && Leader().MazeZ == row;
     }
@@ -538,7 +540,7 @@ void PlayWorld::Note(const std::string& what) {
     for (const auto& entry : vx::Maze().monsterObjects) {
         std::array<float, 6> at{};
         if (entry.handle <= 0 ||
-            vx::Service<vx::RendererExports>().VXVGetObjectLocation(entry.handle, at) == 0)
+            vx::Service<vx::RendererObjectExports>().VXVGetObjectLocation(entry.handle, at) == 0)
             continue;
         ++placed;
         for (float v : at)

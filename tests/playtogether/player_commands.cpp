@@ -5,7 +5,7 @@
 #include "client/data/data_paths.hpp"
 #include "client/foundation/main_loop.hpp"
 #include "client/foundation/program_flags.hpp"
-#include "client/foundation/renderer_exports.hpp"
+#include "client/foundation/renderer_object_exports.hpp"
 #include "client/foundation/service_slot.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/net/connection_state.hpp"
@@ -125,7 +125,7 @@ void AddUsers(StateWords& words) {
         // y = level - 1, z = Z - 1).
         std::array<float, 6> place{};
         if (user.PlayerObjectID > 0 &&
-            vx::Service<vx::RendererExports>().VXVGetObjectLocation(user.PlayerObjectID, place) != 0)
+            vx::Service<vx::RendererObjectExports>().VXVGetObjectLocation(user.PlayerObjectID, place) != 0)
             words["user." + name + ".shown"] = std::to_string(std::lround(place[0]) + 1) + "," +
                                                std::to_string(std::lround(place[2]) + 1) + "," +
                                                std::to_string(std::lround(place[1]) + 1);

@@ -139,7 +139,7 @@ ServerHome::ServerHome(const std::string& packedSystem) {
         RecordingSoundServices sound{calls};
         RecordsLoadHooks hooks;
         vx::ScopedService<vx::ErrorReporter> reporterSlot{reporter};
-        vx::ScopedService<vx::RendererExports> rendererSlot{renderer};
+        ScopedRecordingRenderer rendererSlot{renderer};
         vx::ScopedService<vx::SoundServices> soundSlot{sound};
         vx::ScopedService<vx::SystemLoadHooks> loadSlot{hooks};
         vx::InstallService<vx::ProgramEnd>(&ProgramEnd());

@@ -3,7 +3,7 @@
 // the group met on its way with the fight key, shares the gold, opens the chest, and walks back
 // to the city.
 #include "client/foundation/program_flags.hpp"
-#include "client/foundation/renderer_exports.hpp"
+#include "client/foundation/renderer_object_exports.hpp"
 #include "client/foundation/service_slot.hpp"
 #include "client/maze/maze_state.hpp"
 #include "client/monsters/group_state.hpp"
@@ -237,7 +237,7 @@ std::vector<std::pair<int, int>> FigureCells() {
     for (const auto& entry : vx::Maze().monsterObjects) {
         std::array<float, 6> at{};
         if (entry.handle <= 0 || entry.group != group ||
-            vx::Service<vx::RendererExports>().VXVGetObjectLocation(entry.handle, at) == 0)
+            vx::Service<vx::RendererObjectExports>().VXVGetObjectLocation(entry.handle, at) == 0)
             continue;
         cells.emplace_back(static_cast<int>(std::floor(at[0] + 0.5f)) + 1,
                            static_cast<int>(std::floor(at[2] + 0.5f)) + 1);

@@ -2,7 +2,7 @@
 
 #include "client/city/story_missions.hpp"
 #include "client/foundation/error_report.hpp"
-#include "client/foundation/renderer_exports.hpp"
+#include "client/foundation/renderer_window_exports.hpp"
 #include "client/rules/party_windows.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/screens/city/city_place_screens.hpp"
@@ -85,7 +85,7 @@ void FrmLordsHall::DarkenArea(const forms::Label& area) {
     const int top = static_cast<int>(std::lround(area.Top() / ty));
     const int right = static_cast<int>(std::lround(left + area.Width() / tx));
     const int bottom = static_cast<int>(std::lround(top + area.Height() / ty));
-    Service<RendererExports>().VXVBlendArea(hDC(), left, top, right, bottom, 0, 0.5f);
+    Service<RendererWindowExports>().VXVBlendArea(hDC(), left, top, right, bottom, 0, 0.5f);
 }
 
 bool FrmLordsHall::UpdateStoryInfo() {

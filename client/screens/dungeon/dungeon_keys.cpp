@@ -4,7 +4,7 @@
 #include "client/foundation/message_log_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/renderer_bridge.hpp"
-#include "client/foundation/renderer_exports.hpp"
+#include "client/foundation/renderer_maze_exports.hpp"
 #include "client/foundation/service_slot.hpp"
 #include "client/foundation/sound_services.hpp"
 #include "client/maze/cell_entry.hpp"
@@ -172,7 +172,7 @@ void PlayKeys::Turn(int keyCode, int shift) {
         facing = static_cast<std::int16_t>(facing - 2 < 1 ? facing + 2 : facing - 2);
     }
     mazRefreshView();
-    Service<RendererExports>().VXVMovePlayer(code);
+    Service<RendererMazeExports>().VXVMovePlayer(code);
     AnnounceMove();
     // Shift turns and walks on in one key.
     if (shift == keys::kShift) qvcharProcessKeyD(keys::kUp, keys::kNone);
@@ -233,7 +233,7 @@ void PlayKeys::Walk() {
         return;
     }
     coordinate = Int16(coordinate + (northSouth ? side->dRow : side->dColumn));
-    Service<RendererExports>().VXVMovePlayer(kForward);
+    Service<RendererMazeExports>().VXVMovePlayer(kForward);
 }
 
 void PlayKeys::CopyFacing() {

@@ -1,7 +1,7 @@
 #include "client/screens/dungeon/dungeon_texts.hpp"
 
 #include "client/foundation/error_report.hpp"
-#include "client/foundation/renderer_exports.hpp"
+#include "client/foundation/renderer_window_exports.hpp"
 #include "client/presentation/view_bridge.hpp"
 
 #include <array>
@@ -87,7 +87,7 @@ bool AddDungeonText(int kind, const std::string& text, std::optional<DungeonText
         const int group = subGroup.value_or(-1);
         const std::string key = DungeonTextKey(kind, group);
         auto& areas = ViewBridge().DungeonTextAreas;
-        auto& view = Service<RendererExports>();
+        auto& view = Service<RendererWindowExports>();
         auto found = areas.find(key);
         if (found == areas.end()) {
             if (text.empty()) return;
@@ -124,7 +124,7 @@ bool ClearDungeonText(int kind, std::optional<int> subGroup) {
         auto& areas = ViewBridge().DungeonTextAreas;
         const auto found = areas.find(DungeonTextKey(kind, subGroup.value_or(-1)));
         if (found == areas.end()) return;
-        Service<RendererExports>().VXVTextAreaClear(found->second.Handle);
+        Service<RendererWindowExports>().VXVTextAreaClear(found->second.Handle);
         found->second.Shown.clear();
     });
 }
@@ -154,7 +154,7 @@ void ReleaseDungeonTexts() {
     auto& areas = ViewBridge().DungeonTextAreas;
     if (!areas.empty() && ViewReady()) {
         for (const auto& [key, area] : areas)
-            Service<RendererExports>().VXVTextAreaDone(area.Handle);
+            Service<RendererWindowExports>().VXVTextAreaDone(area.Handle);
     }
     areas.clear();
 }

@@ -9,7 +9,8 @@
 #include "client/foundation/main_window_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/renderer_bridge.hpp"
-#include "client/foundation/renderer_exports.hpp"
+#include "client/foundation/renderer_maze_exports.hpp"
+#include "client/foundation/renderer_view_exports.hpp"
 #include "client/foundation/screen_focus.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/foundation/sound_services.hpp"
@@ -264,7 +265,7 @@ void FrmDungeonMain::PlaceCamera() {
     const auto& leader = Party().Member(0);
     const auto at = ViewPosition(leader);
     Service<RendererBridge>().VXVTeleportPlayer(at[0], at[1], at[2], QVGetVXVDirectionFromQV(leader.Facing));
-    Service<RendererExports>().VXVInstantaneous();
+    Service<RendererMazeExports>().VXVInstantaneous();
 }
 
 bool FrmDungeonMain::EnterSteps() {
@@ -337,10 +338,11 @@ bool FrmDungeonMain::EnterSteps() {
     environment.monCheckGroupInfo(party.Member(0).CellGroup, playerPosition_);
     if (main_ != nullptr) main_->QVActivateDataSection(1, 1);
     PlaceCamera();
-    if (ViewBridge().DungeonInitialized) Service<RendererExports>().VXVRenderPriority(kHighRenderPriority);
+    if (ViewBridge().DungeonInitialized)
+        Service<RendererViewExports>().VXVRenderPriority(kHighRenderPriority);
     if (InMultiplayerMode()) SendActionStatus(kActionStatusInDungeon);
     EnableTimers(true);
-    Service<RendererExports>().VXVSetBorderTexture(
+    Service<RendererViewExports>().VXVSetBorderTexture(
         main_ != nullptr && main_->MazeFullSize() ? kFullSizeBorderTexture : kNormalBorderTexture);
     flags.InDungeon = true;
     if (party.Member(0).DeathState == 0) {
@@ -383,7 +385,7 @@ bool FrmDungeonMain::DeactivateDungeon() {
     return RunReported("frmDungeonmain", "DeactivateDungeon", [&] {
         activated_ = false;
         AddDungeonText(kTextCombat, "");
-        Service<RendererExports>().VXVAction(2, 0);
+        Service<RendererMazeExports>().VXVAction(2, 0);
         UnloadFormsNamed("frmEditChar");
         if (!MultiplayerWindowIsActive()) Hide();
         EnableTimers(false);
@@ -421,7 +423,7 @@ void FrmDungeonMain::OnFormResize() {
 
 void FrmDungeonMain::OnMazeWindowResize() {
     forms::Screen().SetMousePointer(forms::vbHourglass);
-    if (const HWND view = Service<RendererExports>().VXVGetHWND()) {
+    if (const HWND view = Service<RendererViewExports>().VXVGetHWND()) {
         const float twips = UnitsPerPixel();
         const int width = static_cast<int>(std::lround(picMazeWindow.Width() / twips));
         const int height = static_cast<int>(std::lround(picMazeWindow.Height() / twips));

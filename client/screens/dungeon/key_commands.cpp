@@ -6,7 +6,7 @@
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/message_log_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
-#include "client/foundation/renderer_exports.hpp"
+#include "client/foundation/renderer_view_exports.hpp"
 #include "client/foundation/screen_focus.hpp"
 #include "client/foundation/ui_codes.hpp"
 #include "client/foundation/utilities.hpp"
@@ -285,11 +285,11 @@ void PlayKeys::ShowFloatingMessages() {
 }
 
 void PlayKeys::VXVPause(int on) {
-    Service<RendererExports>().VXVPause(on);
+    Service<RendererViewExports>().VXVPause(on);
 }
 
 std::optional<float> PlayKeys::VXVGetFps() {
-    auto& renderer = Service<RendererExports>();
+    auto& renderer = Service<RendererViewExports>();
     if (renderer.VXVGetHWND() == HWND{}) return std::nullopt;
     return renderer.VXVGetFps();
 }

@@ -2,7 +2,7 @@
 
 #include "client/foundation/graphic_helpers.hpp"
 #include "client/foundation/program_flags.hpp"
-#include "client/foundation/renderer_exports.hpp"
+#include "client/foundation/renderer_view_exports.hpp"
 #include "client/foundation/sound_services.hpp"
 #include "client/foundation/ui_codes.hpp"
 #include "client/screens/main/main_window_seams.hpp"
@@ -46,7 +46,7 @@ void FrmCombatPaused::InitializeForm(const std::string&, const std::string&) {
 void FrmCombatPaused::Resume() {
     Unload();
     Flags().CombatPaused = false;
-    Service<RendererExports>().VXVPause(0);
+    Service<RendererViewExports>().VXVPause(0);
 }
 
 void FrmCombatPaused::FormKeyDown(int& keyCode, int shift) {

@@ -8,7 +8,7 @@
 #include "client/foundation/main_loop.hpp"
 #include "client/foundation/main_window_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
-#include "client/foundation/renderer_exports.hpp"
+#include "client/foundation/renderer_window_exports.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/foundation/sound_services.hpp"
 #include "client/foundation/ui_codes.hpp"
@@ -200,7 +200,7 @@ void FrmMenu::DarkenStatusArea() {
     const int top = static_cast<int>(std::lround(lblInformation.Top() / ty));
     const int right = static_cast<int>(std::lround(left + lblInformation.Width() / tx));
     const int bottom = static_cast<int>(std::lround(top + lblInformation.Height() / ty));
-    Service<RendererExports>().VXVBlendArea(hDC(), left, top, right, bottom, 0, 0.5f);
+    Service<RendererWindowExports>().VXVBlendArea(hDC(), left, top, right, bottom, 0, 0.5f);
 }
 
 bool FrmMenu::modSwitchToMenu(int mode) {

@@ -3,7 +3,8 @@
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/graphic_helpers.hpp"
-#include "client/foundation/renderer_exports.hpp"
+#include "client/foundation/renderer_driver_exports.hpp"
+#include "client/foundation/renderer_view_exports.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/foundation/ui_codes.hpp"
 #include "client/foundation/utilities.hpp"
@@ -165,7 +166,7 @@ void FrmOptionsVideo::FormLoad() {
         forms::Screen().SetMousePointer(forms::vbHourglass);
         auto& lifecycle = Lifecycle();
         if (!lifecycle.RendererPrepared) {
-            Service<RendererExports>().VXVPreInit();
+            Service<RendererViewExports>().VXVPreInit();
             lifecycle.RendererPrepared = true;
         }
         ListDrivers();
@@ -250,7 +251,7 @@ void FrmOptionsVideo::DisplayTypeMouseMove(int index) {
         lblDriverInfo.Refresh();
         lastDriverShown_ = library;
         std::array<char, 128> info{};
-        Service<RendererDriverInfo>().VXVGetGraphicsDriverInfo(library, info);
+        Service<RendererDriverExports>().VXVGetGraphicsDriverInfo(library, info);
         lblDriverInfo.SetCaption(FieldText(info, 64, 64) + ": " + FieldText(info, 0, 64));
     } catch (const std::exception&) {
         // A driver that cannot tell about itself leaves the label as it was.
@@ -310,7 +311,7 @@ void FrmOptionsVideo::Save() {
     WriteSetting("NoParticles", TrueFalse(s.NoParticles));
     WriteSetting("NoLightFlares", TrueFalse(s.NoLightFlares));
     WriteSetting("NoMultiRoomCallback", TrueFalse(s.NoMultiRoomCallback));
-    Service<RendererExports>().VXVSetLightFlares(s.NoLightFlares ? 0 : 1);
+    Service<RendererViewExports>().VXVSetLightFlares(s.NoLightFlares ? 0 : 1);
     s.NoBlood = chkViolence(kNoBlood).Value();
     s.NoLanguage = chkViolence(kNoLanguage).Value();
     WriteSetting("NoBlood", TrueFalse(s.NoBlood));
@@ -328,7 +329,7 @@ std::int16_t FrmOptionsVideo::DisplayDriverInfo() {
     std::int16_t done = 0;
     const bool shown = RunReported("frmOptionsVideo", "DisplayDriverInfo", [&] {
         forms::Screen().SetMousePointer(forms::vbHourglass);
-        Service<RendererDriverInfo>().VXVGetVideoDriverInfo(videoInfo_);
+        Service<RendererDriverExports>().VXVGetVideoDriverInfo(videoInfo_);
         const std::string text =
             "Device Details: " + FieldText(videoInfo_.DeviceDetails) + "\r\n" +
             "Device Name: " + FieldText(videoInfo_.DeviceName) + "\r\n" +

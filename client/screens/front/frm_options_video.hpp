@@ -4,8 +4,8 @@
 // light flares at once, and asks for a restart when a setting needs one.
 #pragma once
 
+#include "client/foundation/renderer_driver_exports.hpp"
 #include "client/screens/main/label_selection.hpp"
-#include "client/startup/renderer_driver_info.hpp"
 #include "platform/forms/forms.hpp"
 
 #include <cstdint>

@@ -91,10 +91,10 @@ void AddAnnotationObject(const AnnotationCell& cell) {
     const auto& handles = Maze().objectKinds.defHandles;
     const std::int32_t definition =
         static_cast<std::size_t>(kind) < handles.size() ? handles[static_cast<std::size_t>(kind)] : 0;
-    const std::int32_t handle = CurrentMazeView().VXVAddObject(
-        ViewLocation{static_cast<float>(cell.x), static_cast<float>(cell.level), static_cast<float>(cell.z),
-                     0, 0, 0},
-        definition, 0);
+    const std::int32_t handle =
+        AddMazeViewObject(vxv::Location{static_cast<float>(cell.x), static_cast<float>(cell.level),
+                                        static_cast<float>(cell.z), 0, 0, 0},
+                          definition);
     auto& objects = Maze().playSet.objects;
     if (pool > 0 && static_cast<std::size_t>(pool) < objects.size())
         objects[static_cast<std::size_t>(pool)].handle = handle;
@@ -111,7 +111,7 @@ void RemoveAnnotationObject(const AnnotationCell& cell) {
     const std::int32_t handle = objects[static_cast<std::size_t>(found)].handle;
     if (handle < 0) return;
     RemoveObject(level, found, position);
-    if (handle != 0) CurrentMazeView().VXVRemoveObject(handle);
+    if (handle != 0) RemoveMazeViewObject(handle);
 }
 
 void ReportAt(const std::exception& error, const char* procedure) {
@@ -157,7 +157,7 @@ void RemoveAnnotations(const AnnotationCell& cell) {
 }
 
 bool modWriteAnnotation(bool edit) {
-    if (!CurrentMazeView().ViewStarted()) return false;
+    if (!MazeViewStarted()) return false;
     bool stored = false;
     RetryOrReport("frmMain", "modWriteAnnotation", [&] {
         const std::string old = edit ? modGetAnnotation(false) : std::string();

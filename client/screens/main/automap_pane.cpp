@@ -1,7 +1,7 @@
 #include "client/screens/main/automap_pane.hpp"
 
 #include "client/foundation/error_report.hpp"
-#include "client/foundation/renderer_exports.hpp"
+#include "client/foundation/renderer_window_exports.hpp"
 #include "client/maze/automap_file.hpp"
 #include "client/maze/maze_state.hpp"
 #include "client/presentation/view_bridge.hpp"
@@ -116,7 +116,7 @@ void AutomapPane::hsbLevel_Scroll() {
         if (ViewBridge().DungeonInitialized) {
             const CharacterRecord& first = Party().Member(0);
             const vxv::Point3i cell{first.MazeX - 1, hsbLevel.Value() - 1, first.MazeZ - 1};
-            Service<RendererExports>().VXVSetAutomapPos(&cell);
+            Service<RendererWindowExports>().VXVSetAutomapPos(&cell);
         }
     } catch (...) {
         // The guard must not outlive the handler, or the bar would never move the map again.
@@ -133,7 +133,7 @@ void AutomapPane::hsbLevel_KeyDown(int& keyCode, int shift) {
 
 void AutomapPane::picAutomap_Resize() {
     const HourglassPointer hourglass;
-    const HWND map = Service<RendererExports>().VXVGetHWNDMap();
+    const HWND map = Service<RendererWindowExports>().VXVGetHWNDMap();
     // Without a renderer there is no map window to size.
     if (map == HWND{}) return;
     auto& box = form_.picAutomap;

@@ -14,7 +14,7 @@
 #include "client/foundation/form_layout.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/program_flags.hpp"
-#include "client/foundation/renderer_exports.hpp"
+#include "client/foundation/renderer_view_exports.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/foundation/sound_services.hpp"
 #include "client/presentation/view_bridge.hpp"
@@ -331,12 +331,12 @@ void FrmMain::OnFormResize() {
     try {
         auto& sound = Service<SoundServices>();
         if (WindowState() == forms::vbMinimized) {
-            if (DungeonScreen().Activated()) Service<RendererExports>().VXVRenderPriority(0);
+            if (DungeonScreen().Activated()) Service<RendererViewExports>().VXVRenderPriority(0);
             sound.VXSPlayWave(-1, true);
             sound.VXSCdStop();
             Flags().GameMinimized = true;
         } else {
-            if (DungeonScreen().Activated()) Service<RendererExports>().VXVRenderPriority(3);
+            if (DungeonScreen().Activated()) Service<RendererViewExports>().VXVRenderPriority(3);
             if (Flags().SoundStarted) sound.modPlayPlaceTrack();
             Flags().GameMinimized = false;
         }
@@ -431,7 +431,7 @@ bool FrmMain::modConfigureUI() {
             savedPanelVisible_[1] = picCharData[1].Visible();
             QVSizeFormToMDI(*dungeon);
         }
-        auto& renderer = Service<RendererExports>();
+        auto& renderer = Service<RendererViewExports>();
         HWND& home = ViewBridge().SavedAutomapParent;
         if (picCharData[0].Visible() || picCharData[1].Visible()) {
             renderer.VXVSetBorderTexture(kNormalBorderTexture);

@@ -9,7 +9,9 @@
 #include "client/foundation/graphic_helpers.hpp"
 #include "client/foundation/message_log_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
-#include "client/foundation/renderer_exports.hpp"
+#include "client/foundation/renderer_maze_exports.hpp"
+#include "client/foundation/renderer_view_exports.hpp"
+#include "client/foundation/renderer_window_exports.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/foundation/sound_services.hpp"
 #include "client/maze/automap_file.hpp"
@@ -207,7 +209,7 @@ bool FrmMain::QVActivateDataSection(int pane, int section) {
             } else if (forms::Form* dungeon = DungeonScreen().Form();
                        dungeon && forms::IsFormLoaded(*dungeon) && !Flags().InDungeon &&
                        Flags().RendererStarted && !picAutomap.Visible()) {
-                Service<RendererExports>().VXVRenderPriority(0);
+                Service<RendererViewExports>().VXVRenderPriority(0);
             }
             if (section == 4 || section == 5) {
                 if (activeMessageFrame_ >= 0 && activeMessageFrame_ != section && activeMessageFrame_ >= 4) {
@@ -250,9 +252,11 @@ bool FrmMain::StartAutomapPane() {
         return false;
     }
     MainPanes().SetMousePointer(kHourglass);
-    auto& renderer = Service<RendererExports>();
+    RendererViewExports& view = Service<RendererViewExports>();
+    RendererMazeExports& maze = Service<RendererMazeExports>();
+    RendererWindowExports& windows = Service<RendererWindowExports>();
     if (ViewBridge().DungeonInitialized) {
-        renderer.VXVRenderPriority(3);
+        view.VXVRenderPriority(3);
         return true;
     }
     if (QVInitializeDungeon()) {
@@ -261,14 +265,14 @@ bool FrmMain::StartAutomapPane() {
                           static_cast<float>(first.MazeZ - 1), QVGetVXVDirectionFromQV(first.Facing));
         const auto speed = static_cast<float>(Settings().GraphicsMazeSpeed);
         SetCameraMoveAndTurnSpeed(speed, speed);
-        renderer.VXVInstantaneous();
+        maze.VXVInstantaneous();
     } else {
         qvMessageBox("Error Initializing the Dungeon!");
     }
     const auto& tables = RulesData();
     const vxv::Point3i entry{tables.DungeonEntryX - 1, 0, tables.DungeonEntryZ - 1};
-    renderer.VXVSetAutomapPos(&entry);
-    renderer.VXVRenderPriority(3);
+    windows.VXVSetAutomapPos(&entry);
+    view.VXVRenderPriority(3);
     return true;
 }
 

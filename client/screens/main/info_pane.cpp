@@ -2,7 +2,7 @@
 
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/graphic_helpers.hpp"
-#include "client/foundation/renderer_exports.hpp"
+#include "client/foundation/renderer_view_exports.hpp"
 #include "client/presentation/character_sketches.hpp"
 #include "client/screens/main/frm_main.hpp"
 #include "client/screens/main/main_window_panes.hpp"
@@ -78,7 +78,7 @@ void InfoPane::Apply(const InfoView& view) {
         break;
     case InfoView::Picture::Bitmap:
         imgGraphic.SetVisible(true);
-        imgGraphic.SetPicture(PictureFromBitmap(Service<RendererExports>().VXVLoadBitmap(view.bitmap)));
+        imgGraphic.SetPicture(PictureFromBitmap(Service<RendererViewExports>().VXVLoadBitmap(view.bitmap)));
         break;
     case InfoView::Picture::Companion: {
         imgGraphic.SetVisible(true);

@@ -26,6 +26,7 @@
 #include "client/foundation/picture_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/renderer_bridge.hpp"
+#include "client/foundation/renderer_driver_exports.hpp"
 #include "client/foundation/service_slot.hpp"
 #include "client/maze/dungeon_entry.hpp"
 #include "client/maze/maze_rules.hpp"
@@ -131,7 +132,6 @@ const std::vector<SlotImplementation> kSlotImplementations = {
     {"MainWindowHooks", "vx::screens::FrmMainHooks"},
     {"MazeHooks", "vx::MazeDataRules"},
     {"MazeServices", "vx::(anonymous namespace)::RecordsMazeServices"},
-    {"MazeView", "vx::BridgeMazeView"},
     {"MessageBoxes", "vx::DialogMessageBoxes"},
     {"MessageLogHooks", "vx::screens::GameMessageLog"},
     {"MonsterCombatServices", "vx::GameMonsterCombatServices"},
@@ -145,8 +145,14 @@ const std::vector<SlotImplementation> kSlotImplementations = {
     {"PictureHooks", "vx::GraphicPictureHooks"},
     {"ProgramEnd", "vx::UnwindingProgramEnd"},
     {"RendererBridge", "vx::ViewRendererBridge"},
-    {"RendererDriverInfo", "vx::RendererLibraryDriverInfo"},
-    {"RendererExports", "vx::RendererLibraryExports"},
+    {"RendererCallbackExports", "vx::LibraryCallbackExports"},
+    {"RendererDriverExports", "vx::LibraryDriverExports"},
+    {"RendererEffectExports", "vx::LibraryEffectExports"},
+    {"RendererMazeExports", "vx::LibraryMazeExports"},
+    {"RendererObjectExports", "vx::LibraryObjectExports"},
+    {"RendererResourceExports", "vx::LibraryResourceExports"},
+    {"RendererViewExports", "vx::LibraryViewExports"},
+    {"RendererWindowExports", "vx::LibraryWindowExports"},
     {"RuleHooks", "vx::GameRuleHooks"},
     {"RulesEnvironment", "vx::MonsterRulesEnvironment"},
     {"SeerLocating", "vx::CityLocating"},
@@ -207,13 +213,21 @@ TEST_F(ClientWiring, EverySlotHoldsItsOneImplementation) {
 
 // The installed object of each service the built subsystems own.
 const std::vector<std::pair<const char*, std::function<const void*()>>> kOwnedServices = {
-    {"renderer", [] { return static_cast<const void*>(&vx::Service<vx::RendererExports>()); }},
+    {"renderer view", [] { return static_cast<const void*>(&vx::Service<vx::RendererViewExports>()); }},
+    {"renderer resources",
+     [] { return static_cast<const void*>(&vx::Service<vx::RendererResourceExports>()); }},
+    {"renderer maze", [] { return static_cast<const void*>(&vx::Service<vx::RendererMazeExports>()); }},
+    {"renderer objects", [] { return static_cast<const void*>(&vx::Service<vx::RendererObjectExports>()); }},
+    {"renderer effects", [] { return static_cast<const void*>(&vx::Service<vx::RendererEffectExports>()); }},
+    {"renderer windows", [] { return static_cast<const void*>(&vx::Service<vx::RendererWindowExports>()); }},
+    {"renderer callbacks",
+     [] { return static_cast<const void*>(&vx::Service<vx::RendererCallbackExports>()); }},
+    {"renderer drivers", [] { return static_cast<const void*>(&vx::Service<vx::RendererDriverExports>()); }},
     {"loading window", [] { return static_cast<const void*>(&vx::LoadingWindow()); }},
     {"maze rules", [] { return static_cast<const void*>(&vx::MazeRules()); }},
     {"pictures", [] { return static_cast<const void*>(&vx::Pictures()); }},
     {"clipboard", [] { return static_cast<const void*>(&vx::Clipboard()); }},
     {"system installer", [] { return static_cast<const void*>(&vx::Service<vx::SystemInstaller>()); }},
-    {"maze view", [] { return static_cast<const void*>(&vx::CurrentMazeView()); }},
     {"maze services", [] { return static_cast<const void*>(&vx::CurrentMazeServices()); }},
     {"monster view", [] { return static_cast<const void*>(&vx::MonsterViewHooks()); }},
     {"monster combat", [] { return static_cast<const void*>(&vx::MonsterCombat()); }},
@@ -240,14 +254,17 @@ TEST_F(ClientWiring, EveryBuiltSubsystemInstallsItsOwnServices) {
 const std::vector<std::pair<const char*, std::function<void()>>> kRealServices = {
     {"renderer: the library's exports with the bridge's answers",
      [] {
-         EXPECT_EQ(&vx::Service<vx::RendererExports>(), &vx::RendererLibrary());
+         EXPECT_EQ(&vx::Service<vx::RendererMazeExports>(), &vx::RendererLibrary().maze);
          EXPECT_FALSE(vx::Service<vx::RendererBridge>().DungeonRegistered());
          vx::ViewBridge().DungeonRegistered = true;
          EXPECT_TRUE(vx::Service<vx::RendererBridge>().DungeonRegistered());
      }},
-    {"maze and monster views: the renderer bridge's",
+    {"maze view: started with the view on the client's windows; the monster view the bridge's",
      [] {
-         EXPECT_NE(dynamic_cast<vx::BridgeMazeView*>(&vx::CurrentMazeView()), nullptr);
+         EXPECT_FALSE(vx::MazeViewStarted());
+         vx::Flags().RendererStarted = true;
+         EXPECT_TRUE(vx::MazeViewStarted());
+         vx::Flags().RendererStarted = false;
          EXPECT_NE(dynamic_cast<vx::BridgeMonsterView*>(&vx::MonsterViewHooks()), nullptr);
      }},
     {"maze services: the party and the item tables",
@@ -539,7 +556,14 @@ template <class Interface, class Real> ViewSlotCase ViewSlot(const char* name) {
 }
 
 const std::vector<ViewSlotCase> kViewSlots = {
-    ViewSlot<vx::RendererExports, vx::RendererLibraryExports>("renderer exports"),
+    ViewSlot<vx::RendererViewExports, vx::LibraryViewExports>("renderer view exports"),
+    ViewSlot<vx::RendererResourceExports, vx::LibraryResourceExports>("renderer resource exports"),
+    ViewSlot<vx::RendererMazeExports, vx::LibraryMazeExports>("renderer maze exports"),
+    ViewSlot<vx::RendererObjectExports, vx::LibraryObjectExports>("renderer object exports"),
+    ViewSlot<vx::RendererEffectExports, vx::LibraryEffectExports>("renderer effect exports"),
+    ViewSlot<vx::RendererWindowExports, vx::LibraryWindowExports>("renderer window exports"),
+    ViewSlot<vx::RendererCallbackExports, vx::LibraryCallbackExports>("renderer callback exports"),
+    ViewSlot<vx::RendererDriverExports, vx::LibraryDriverExports>("renderer driver exports"),
     ViewSlot<vx::RendererBridge, vx::ViewRendererBridge>("renderer bridge"),
     ViewSlot<vx::SoundServices, vx::GameSoundServices>("sound services"),
 };
@@ -552,7 +576,16 @@ TEST_F(ClientWiring, TheViewAndSoundSlotsHoldTheirRealImplementations) {
         EXPECT_FALSE(slot.isDefault()) << slot.name;
         EXPECT_TRUE(slot.isReal()) << slot.name;
     }
-    EXPECT_EQ(&vx::Service<vx::RendererExports>(), &vx::RendererLibrary()) << "the client's one binding";
+    // Every slot holds its part of the client's one binding.
+    vx::RendererLibraryExports& library = vx::RendererLibrary();
+    EXPECT_EQ(&vx::Service<vx::RendererViewExports>(), &library.view);
+    EXPECT_EQ(&vx::Service<vx::RendererResourceExports>(), &library.resources);
+    EXPECT_EQ(&vx::Service<vx::RendererMazeExports>(), &library.maze);
+    EXPECT_EQ(&vx::Service<vx::RendererObjectExports>(), &library.objects);
+    EXPECT_EQ(&vx::Service<vx::RendererEffectExports>(), &library.effects);
+    EXPECT_EQ(&vx::Service<vx::RendererWindowExports>(), &library.windows);
+    EXPECT_EQ(&vx::Service<vx::RendererCallbackExports>(), &library.callbacks);
+    EXPECT_EQ(&vx::Service<vx::RendererDriverExports>(), &library.drivers);
 }
 
 // Raises a run-time error whose text says "not available".
@@ -661,16 +694,16 @@ TEST_F(ClientWiring, TheCameraLightAndDoorCallsAreBoundToTheRenderersExports) {
           "VXVOpenDoor", "VXVCloseDoor", "VXVMonsterSetMaster", "VXVSetAutomapCursor", "VXVSetAutomapPos"})
         EXPECT_NE(vx::RendererExport(name), nullptr) << name;
     auto& library = vx::RendererLibrary();
-    EXPECT_EQ(library.VXVOpenDoor(vxv::Point3i{1, 0, 1}, 0, 0.5f), 0);
-    EXPECT_EQ(library.VXVMovePlayer(1), 0);
-    library.VXVAmbientLightEffect({0.9f, 0.9f, 0.9f}, 2, 2);
-    library.VXVSetTorchColor({1, 1, 1});
+    EXPECT_EQ(library.maze.VXVOpenDoor(vxv::Point3i{1, 0, 1}, 0, 0.5f), 0);
+    EXPECT_EQ(library.maze.VXVMovePlayer(1), 0);
+    library.maze.VXVAmbientLightEffect({0.9f, 0.9f, 0.9f}, 2, 2);
+    library.maze.VXVSetTorchColor({1, 1, 1});
     EXPECT_TRUE(reports.empty()) << reports.front();
 }
 
 // The play keys' pause and frame rate reach the renderer the wiring installed; without a
 // view there is no frame rate to report.
-class PausingRenderer : public vx::RendererExports {
+class PausingRenderer : public vx::RendererViewExports {
   public:
     std::vector<int> pauses;
     HWND view{};
@@ -685,7 +718,7 @@ class PausingRenderer : public vx::RendererExports {
 TEST_F(ClientWiring, ThePlayKeysPauseTheRenderersViewAndReadItsFrameRate) {
     vx::WireClient();
     PausingRenderer renderer;
-    vx::ScopedService<vx::RendererExports> rendererSlot{renderer};
+    vx::ScopedService<vx::RendererViewExports> rendererSlot{renderer};
     RecordingMessageLog log;
     vx::ScopedService<vx::MessageLogHooks> logSlot{log};
     vx::Flags().InGame = true;

@@ -56,7 +56,7 @@ class IdleWaitTest : public vxtest::FoundationTest, public testing::WithParamInt
     std::vector<std::string> journal;
     vxtest::RecordingRendererExports renderer{journal};
     vxtest::RecordingSoundServices sound{journal};
-    vx::ScopedService<vx::RendererExports> rendererSlot{renderer};
+    vxtest::ScopedRecordingRenderer rendererSlot{renderer};
     vx::ScopedService<vx::SoundServices> soundSlot{sound};
     QuietConnection connection;
     vxtest::RecordingMainWindow mainWindow{journal};

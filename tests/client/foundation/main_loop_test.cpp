@@ -158,7 +158,7 @@ class MainLoopTest : public vxtest::FoundationTest {
     vxtest::RecordingRendererExports renderer{Journal()};
     vxtest::RecordingRendererBridge bridge{Journal()};
     vxtest::RecordingSoundServices sound{Journal()};
-    vx::ScopedService<vx::RendererExports> rendererSlot{renderer};
+    vxtest::ScopedRecordingRenderer rendererSlot{renderer};
     vx::ScopedService<vx::RendererBridge> bridgeSlot{bridge};
     vx::ScopedService<vx::SoundServices> soundSlot{sound};
     Connection connection;

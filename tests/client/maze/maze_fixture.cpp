@@ -33,8 +33,7 @@ void MazeTest::SetUp() {
     vx::Folders().currentSystemFolder = "Vexmor/";
     std::filesystem::create_directories(dir_ / "Vexmor");
     previousReporter_ = vx::InstallService<vx::ErrorReporter>(&errorReporter_);
-    vx::InstallService<vx::MazeView>(&view_);
-    vx::InstallService<vx::RendererExports>(&view_.exports);
+    vxtest::InstallRecordingRenderer(&view_.exports);
     vx::InstallService<vx::MazeServices>(&services_);
     vb::ResetRandom();
     vx::InitializeModifierData();
@@ -42,8 +41,7 @@ void MazeTest::SetUp() {
 
 void MazeTest::TearDown() {
     vb::CloseAllFiles();
-    vx::InstallService<vx::MazeView>(nullptr);
-    vx::InstallService<vx::RendererExports>(nullptr);
+    vxtest::InstallRecordingRenderer(nullptr);
     vx::InstallService<vx::MazeServices>(nullptr);
     vx::InstallService<vx::ErrorReporter>(previousReporter_);
     vx::SetSecurityKeyTexts({});

@@ -118,7 +118,7 @@ TEST_F(MazeItemsTest, ItemGoesInAsModifierAndObject) {
     EXPECT_EQ(view_.added[0].location.x, 1.0f);
     EXPECT_EQ(view_.added[0].location.y, 0.0f);
     EXPECT_EQ(view_.added[0].location.z, 2.0f);
-    EXPECT_EQ(view_.added[0].location.b, 127.0f);
+    EXPECT_EQ(view_.added[0].location.yaw, 127.0f);
     EXPECT_EQ(objects[0].handle, 500); // the renderer's handle is kept
 }
 

@@ -97,8 +97,7 @@ void MovementTest::SetUp() {
     vxtest::InstallRulesServices(link_);
     vx::InstallService<vx::MazeHooks>(&mazeRules_);
     vx::InstallService<vx::RulesEnvironment>(&environment_);
-    vx::InstallService<vx::MazeView>(&view_);
-    vx::InstallService<vx::RendererExports>(&view_.exports);
+    vxtest::InstallRecordingRenderer(&view_.exports);
     vx::InstallService<vx::MazeServices>(&services_);
     vx::InstallService<vx::DungeonHooks>(&dungeon_);
 
@@ -113,8 +112,7 @@ void MovementTest::SetUp() {
 
 void MovementTest::TearDown() {
     vx::ResetServiceSlots();
-    vx::InstallService<vx::MazeView>(nullptr);
-    vx::InstallService<vx::RendererExports>(nullptr);
+    vxtest::InstallRecordingRenderer(nullptr);
     vx::InstallService<vx::MazeServices>(nullptr);
     vx::InstallService<vx::RulesEnvironment>(nullptr);
     vx::ResetGameUsers();

@@ -1,8 +1,9 @@
-// The maze view the client tests install: it writes each call it is asked, one line each,
+// The renderer the maze client tests install: it writes each call it is asked, one line each,
 // into a journal (its own, or one shared with other recorders so that the order across them
-// shows), keeps the objects it placed and removed, and answers from its members. The
-// renderer's exports the maze rules call (camera, lights, doors, automap) record on the same
-// journal through `exports`, which the fixtures install in the exports slot.
+// shows). The maze tables' own calls (the view started, cell states read back, objects placed
+// and removed) are answered from its members and kept; every other export (camera, lights,
+// doors, automap) records as the renderer recorder does. `exports` is the same recorder, for
+// the fixtures that install it in the exports' slots.
 #pragma once
 
 #include <array>
@@ -17,23 +18,22 @@
 
 namespace mazetest {
 
-class RecordingView : public vx::MazeView, public vxtest::CallJournal {
+class RecordingView : public vxtest::RecordingRendererExports {
   public:
-    using CallJournal::CallJournal;
+    using RecordingRendererExports::RecordingRendererExports;
 
-    vxtest::RecordingRendererExports exports{calls};
+    vxtest::RecordingRendererExports& exports = *this;
     bool started = true;
     // Cell states the view answers with, by (x, y, z); other cells get no answer.
     std::map<std::tuple<int, int, int>, std::int32_t> cellStates;
     int cellMiscCalls = 0;
     struct Added {
-        vx::ViewLocation location;
+        vxv::Location location;
         std::int32_t definition = 0;
-        std::int32_t flag = 0;
     };
     std::vector<Added> added;
     std::vector<std::int32_t> removed;
-    std::int32_t nextHandle = 500;
+    std::int32_t nextObject = 500;
 
     // Floats as the journal writes them (0.9, 2), cells as x,y,z.
     static std::string Text(float v) { return vxtest::N(v); }
@@ -43,25 +43,25 @@ class RecordingView : public vx::MazeView, public vxtest::CallJournal {
     // How many journal lines begin with `prefix`.
     int Count(const std::string& prefix) const { return static_cast<int>(Calls(prefix).size()); }
 
-    bool ViewStarted() const override { return started; }
-    int VXVGetCellMisc(vx::Point3i cell, std::int32_t& value, std::int32_t& type) override {
+    bool ViewStarted() override { return started; }
+    int VXVGetCellMisc(const vxv::Point3i& cell, int& value, int& type) override {
         ++cellMiscCalls;
-        const auto found = cellStates.find({cell.x, cell.y, cell.z});
+        const auto found = cellStates.find({cell.x, cell.level, cell.z});
         if (found == cellStates.end()) return 0;
         value = 0;
         type = found->second;
         return 1;
     }
-    std::int32_t VXVAddObject(const vx::ViewLocation& l, std::int32_t definition,
-                              std::int32_t flag) override {
+    std::uint32_t VXVAddObject(const vxv::Location& l, std::uint32_t definition, float) override {
         calls.push_back("AddObject " + Text(l.x) + "," + Text(l.y) + "," + Text(l.z) + " " +
-                        std::to_string(definition));
-        added.push_back(Added{l, definition, flag});
-        return nextHandle++;
+                        std::to_string(static_cast<std::int32_t>(definition)));
+        added.push_back(Added{l, static_cast<std::int32_t>(definition)});
+        return static_cast<std::uint32_t>(nextObject++);
     }
-    void VXVRemoveObject(std::int32_t handle) override {
-        calls.push_back("RemoveObject " + std::to_string(handle));
-        removed.push_back(handle);
+    int VXVRemoveObject(std::uint32_t handle) override {
+        calls.push_back("RemoveObject " + std::to_string(static_cast<std::int32_t>(handle)));
+        removed.push_back(static_cast<std::int32_t>(handle));
+        return 1;
     }
 };
 

@@ -228,7 +228,7 @@ TEST_F(MonsterQueriesTest, BloodStaysOnThisClientAndHonoursNoBlood) {
 
 TEST_F(MonsterQueriesTest, WithoutAViewNothingIsInSight) {
     vx::InstallService<vx::MonsterView>(nullptr);
-    vx::InstallService<vx::RendererExports>(nullptr);
+    vxtest::InstallRecordingRenderer(nullptr);
     PlaceMonster(mv_, 1, 0, 11, {0.5f, 0, 0});
     EXPECT_EQ(vx::monGetNearestMonsterID(1, 0, -1, -1.0f, {0, 0, 0}, false, true), 11);
     EXPECT_EQ(vx::monGetNearestMonsterID(1, 0, -1, -1.0f, {0, 0, 0}), -1);

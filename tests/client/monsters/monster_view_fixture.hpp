@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "client/foundation/renderer_exports.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/maze/maze_object_index.hpp"
 #include "client/maze/maze_state.hpp"
@@ -120,16 +119,15 @@ class MonsterViewTest : public MonsterTest {
         MonsterTest::SetUp();
         vx::ResetMonsterObjects(3);
         vx::InstallService<vx::MonsterView>(&mv_);
-        previousExports_ = vx::InstallService<vx::RendererExports>(&mv_.exports);
+        vxtest::InstallRecordingRenderer(&mv_.exports);
     }
     void TearDown() override {
-        vx::InstallService<vx::RendererExports>(previousExports_);
+        vxtest::InstallRecordingRenderer(nullptr);
         vx::InstallService<vx::MonsterView>(nullptr);
         vx::ResetMonsterObjects(0);
         MonsterTest::TearDown();
     }
     RecordingMonsterView mv_;
-    vx::RendererExports* previousExports_ = nullptr;
 };
 
 } // namespace monstertest

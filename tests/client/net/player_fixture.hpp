@@ -189,7 +189,7 @@ class PlayerFixture : public testing::Test {
     vx::ScopedService<vx::MessageBoxes> boxSlot_{boxes_};
     vx::ScopedService<vx::ErrorReporter> errorSlot_{errors_};
     vx::ScopedService<vx::DungeonHooks> dungeonSlot_{dungeon_};
-    vx::ScopedService<vx::RendererExports> viewSlot_{view_};
+    vxtest::ScopedRecordingRenderer viewSlot_{view_};
     vx::ScopedService<vx::PartyPanes> panesSlot_{windows_};
     vx::ScopedService<vx::ChoiceDialogs> dialogsSlot_{windows_};
     vx::ScopedService<vx::UsersLink> usersSlot_{users_};

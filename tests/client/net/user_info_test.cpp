@@ -117,7 +117,7 @@ class UsersTest : public testing::Test {
     vxtest::RecordingErrorReporter errors_;
     PanesFake screens_;
     ConnectionFake connection_;
-    vx::ScopedService<vx::RendererExports> viewSlot_{view_};
+    vxtest::ScopedRecordingRenderer viewSlot_{view_};
     vx::ScopedService<vx::RendererBridge> bridgeSlot_{bridge_};
     vx::ScopedService<vx::ServerLink> linkSlot_{link_};
     vx::ScopedService<vx::MessageLogHooks> logSlot_{log_};

@@ -2,7 +2,8 @@
 // cache, against a recording renderer.
 #include "client/data/game_tables.hpp"
 #include "client/foundation/client_hooks.hpp"
-#include "client/foundation/renderer_exports.hpp"
+#include "client/foundation/renderer_object_exports.hpp"
+#include "client/foundation/renderer_view_exports.hpp"
 #include "client/maze/maze_state.hpp"
 #include "client/maze/maze_view.hpp"
 #include "client/presentation/character_sketches.hpp"
@@ -21,18 +22,13 @@ HBITMAP SolidBitmap(int width, int height, std::uint32_t colour) {
 }
 
 // The renderer as the pictures use it: bitmaps by name, figures rendered, placed objects.
-class FakeRenderer : public vx::RendererExports, public vx::MazeView {
+class FakeRenderer : public vx::RendererViewExports, public vx::RendererObjectExports {
   public:
     std::vector<std::string> bitmapsLoaded;
     std::vector<std::int32_t> rendered;
     std::vector<std::pair<std::int32_t, int>> overrides;
     std::vector<std::int32_t> added, removed;
     bool canAdd = true;
-
-    // The maze view's calls below share their names with the renderer's exports.
-    using vx::RendererExports::VXVAddObject;
-    using vx::RendererExports::VXVGetCellMisc;
-    using vx::RendererExports::VXVRemoveObject;
 
     HBITMAP VXVLoadBitmap(const std::string& name) override {
         bitmapsLoaded.push_back(name);
@@ -47,14 +43,15 @@ class FakeRenderer : public vx::RendererExports, public vx::MazeView {
         rendered.push_back(object);
         return SolidBitmap(8, 8, static_cast<std::uint32_t>(rendered.size()));
     }
-    bool ViewStarted() const override { return true; }
-    int VXVGetCellMisc(vx::Point3i, std::int32_t&, std::int32_t&) override { return 0; }
-    std::int32_t VXVAddObject(const vx::ViewLocation&, std::int32_t definition, std::int32_t) override {
+    std::uint32_t VXVAddObject(const vxv::Location&, std::uint32_t definition, float) override {
         if (!canAdd) return 0;
-        added.push_back(definition);
-        return 900 + static_cast<std::int32_t>(added.size());
+        added.push_back(static_cast<std::int32_t>(definition));
+        return 900 + static_cast<std::uint32_t>(added.size());
     }
-    void VXVRemoveObject(std::int32_t handle) override { removed.push_back(handle); }
+    int VXVRemoveObject(std::uint32_t handle) override {
+        removed.push_back(static_cast<std::int32_t>(handle));
+        return 1;
+    }
 };
 
 class Users : public vxtest::PumpDriver {
@@ -69,7 +66,6 @@ class Sketches : public vxtest::FoundationTest {
         FoundationTest::SetUp();
         users.onPump = pump.onPump;
         vx::InstallService<vx::MultiplayerHooks>(&users);
-        previousView = vx::InstallService<vx::MazeView>(&renderer);
         auto& sketches = vx::Tables().DefaultSketchTable;
         sketches.clear();
         for (int i = 0; i < 5; ++i)
@@ -91,10 +87,7 @@ class Sketches : public vxtest::FoundationTest {
             vx::Maze().objectKinds.defHandles[k] = 5000 + k;
         std::filesystem::create_directories(vx::Folders().systemFolder + "Sketches");
     }
-    void TearDown() override {
-        vx::InstallService<vx::MazeView>(previousView);
-        FoundationTest::TearDown();
-    }
+    void TearDown() override { FoundationTest::TearDown(); }
     // A custom sketch file whose sketch i shows a 3 x 3 picture of colour 0x0000i0.
     void WriteCustomSketches(int count) {
         std::vector<vx::SketchRecord> records;
@@ -132,9 +125,9 @@ class Sketches : public vxtest::FoundationTest {
     }
 
     FakeRenderer renderer;
-    vx::ScopedService<vx::RendererExports> rendererSlot{renderer};
+    vx::ScopedService<vx::RendererViewExports> bitmapSlot{renderer};
+    vx::ScopedService<vx::RendererObjectExports> figureSlot{renderer};
     Users users;
-    vx::MazeView* previousView = nullptr;
     forms::Form form{"frmSketches"};
 };
 

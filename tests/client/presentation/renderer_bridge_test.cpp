@@ -1,6 +1,7 @@
 // Starting and stopping the renderer, installing the view data and handing the maze over,
 // checked on the recording renderer.
 #include "client/foundation/program_flags.hpp"
+#include "client/foundation/renderer_maze_exports.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/presentation/view_adapters.hpp"
 #include "tests/client/presentation/view_bridge_fixture.hpp"
@@ -18,7 +19,7 @@ class RendererStartup : public ViewBridgeTest {};
 // The movement rules reach the camera, the torch and the doors through the renderer's exports
 // (the speeds in the export's order: turn, move).
 TEST_F(RendererStartup, TheExportsMoveTheCameraAndTheDoors) {
-    vx::RendererExports& exports = vx::Service<vx::RendererExports>();
+    vx::RendererMazeExports& exports = vx::Service<vx::RendererMazeExports>();
     exports.VXVMovePlayer(7);
     vx::SetCameraMoveAndTurnSpeed(3.0f, 5.0f);
     exports.VXVSetTorchRange(2);

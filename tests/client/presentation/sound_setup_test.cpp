@@ -213,7 +213,7 @@ TEST_F(SoundSetupTest, GeneralSoundsRollOncePerMonsterAndOneMore) {
     RecordingRendererExports places;
     for (const std::uint32_t object : {40u, 42u})
         places.objects[object] = vxv::Location{static_cast<float>(object), 0, 2, 0, 0.25f, 0};
-    vx::ScopedService<vx::RendererExports> placed(places);
+    vxtest::ScopedRecordingRenderer placed(places);
     vx::InstallService<vx::MonsterGroupServices>(&groups);
     EnterDungeon(3, 4, 1);
     vx::Party().Member(0).CellGroup = 5;

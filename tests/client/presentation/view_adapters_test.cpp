@@ -13,10 +13,6 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-vx::RendererExports& Exports() {
-    return vx::Service<vx::RendererExports>();
-}
-
 struct MazeViewCase {
     const char* name;
     std::function<int()> call; // the answer, 0 for calls without one
@@ -25,40 +21,48 @@ struct MazeViewCase {
 };
 
 const MazeViewCase kMazeViewCases[] = {
-    {"MovePlayer", [] { return Exports().VXVMovePlayer(9), 0; }, 0, "VXVMovePlayer 9"},
+    {"MovePlayer", [] { return vx::Service<vx::RendererMazeExports>().VXVMovePlayer(9), 0; }, 0,
+     "VXVMovePlayer 9"},
     {"CameraSpeed", [] { return vx::SetCameraMoveAndTurnSpeed(5, 2), 0; }, 0, "VXVSetCameraSpeed 2 5"},
-    {"CameraHeight", [] { return Exports().VXVSetCameraHeightOverride(0.4f, 0.025f), 0; }, 0,
+    {"CameraHeight",
+     [] { return vx::Service<vx::RendererMazeExports>().VXVSetCameraHeightOverride(0.4f, 0.025f), 0; }, 0,
      "VXVSetCameraHeightOverride 0.4 0.025"},
-    {"Instantaneous", [] { return Exports().VXVInstantaneous(), 0; }, 0, "VXVInstantaneous"},
-    {"Action", [] { return Exports().VXVAction(3, 1), 0; }, 0, "VXVAction 3 1"},
-    {"TorchRange", [] { return Exports().VXVSetTorchRange(4), 0; }, 0, "VXVSetTorchRange 4"},
+    {"Instantaneous", [] { return vx::Service<vx::RendererMazeExports>().VXVInstantaneous(), 0; }, 0,
+     "VXVInstantaneous"},
+    {"Action", [] { return vx::Service<vx::RendererMazeExports>().VXVAction(3, 1), 0; }, 0, "VXVAction 3 1"},
+    {"TorchRange", [] { return vx::Service<vx::RendererMazeExports>().VXVSetTorchRange(4), 0; }, 0,
+     "VXVSetTorchRange 4"},
     {"TorchColour",
      [] {
-         return Exports().VXVSetTorchColor({1, 0.5f, 0}), 0;
+         return vx::Service<vx::RendererMazeExports>().VXVSetTorchColor({1, 0.5f, 0}), 0;
      },
      0, "VXVSetTorchColor (1,0.5,0)"},
-    {"LightSensitivity", [] { return Exports().VXVSetLightSensitivity(0.75f), 0; }, 0,
+    {"LightSensitivity",
+     [] { return vx::Service<vx::RendererMazeExports>().VXVSetLightSensitivity(0.75f), 0; }, 0,
      "VXVSetLightSensitivity 0.75"},
     {"AmbientLight",
      [] {
-         return Exports().VXVAmbientLightEffect({0.9f, 0.9f, 0.9f}, 2, 1), 0;
+         return vx::Service<vx::RendererMazeExports>().VXVAmbientLightEffect({0.9f, 0.9f, 0.9f}, 2, 1), 0;
      },
      0, "VXVAmbientLightEffect (0.9,0.9,0.9) 2 1"},
     {"OpenDoor",
      [] {
-         return Exports().VXVOpenDoor(vx::RendererCell(vx::Point3i{2, 0, 3}), 4, 0.5f);
+         return vx::Service<vx::RendererMazeExports>().VXVOpenDoor(vx::RendererCell(vx::Point3i{2, 0, 3}), 4,
+                                                                   0.5f);
      },
      1, "VXVOpenDoor (2,0,3) 4 0.5"},
     {"CloseDoor",
      [] {
-         return Exports().VXVCloseDoor(vx::RendererCell(vx::Point3i{2, 1, 3}), 5, 0.5f);
+         return vx::Service<vx::RendererMazeExports>().VXVCloseDoor(vx::RendererCell(vx::Point3i{2, 1, 3}), 5,
+                                                                    0.5f);
      },
      1, "VXVCloseDoor (2,1,3) 5 0.5"},
-    {"AutomapCursor", [] { return Exports().VXVSetAutomapCursor(-1), 0; }, 0, "VXVSetAutomapCursor -1"},
+    {"AutomapCursor", [] { return vx::Service<vx::RendererWindowExports>().VXVSetAutomapCursor(-1), 0; }, 0,
+     "VXVSetAutomapCursor -1"},
     {"AutomapPos",
      [] {
          const vxv::Point3i at = vx::RendererCell(vx::Point3i{1, 2, 3});
-         return Exports().VXVSetAutomapPos(&at), 0;
+         return vx::Service<vx::RendererWindowExports>().VXVSetAutomapPos(&at), 0;
      },
      0, "VXVSetAutomapPos (1,2,3)"},
 };

@@ -44,7 +44,7 @@ class ViewBridgeTest : public FoundationTest {
     static std::int32_t PutObject(int column, int row, int level, const vx::MazeObject& object, bool fixed);
 
     RecordingRendererExports view;
-    vx::ScopedService<vx::RendererExports> viewSlot{view};
+    vxtest::ScopedRecordingRenderer viewSlot{view};
     RecordingLoading loading;
     ScriptedServices services;
 };

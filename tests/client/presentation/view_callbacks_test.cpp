@@ -432,17 +432,15 @@ TEST_F(Particles, CellRestartsOnlyTheStandingEffectsWhenAsked) {
                        "VXVAddRadialParticles 40 10 0.5 0.5 (1.25,0,2) (0,0,0)"}));
 }
 
-// The monster code's figures are placed through the maze's view with no value and removed
+// The monster code's figures are placed through the object exports with no value and removed
 // there; the removal answers whether the view runs.
-TEST_F(ViewBridgeTest, TheMonsterViewPlacesAndRemovesFiguresThroughTheMazeView) {
-    vx::BridgeMazeView maze;
-    vx::ScopedService<vx::MazeView> mazeSlot{maze};
+TEST_F(ViewBridgeTest, TheMonsterViewPlacesAndRemovesFiguresThroughTheObjectExports) {
     vx::BridgeMonsterView monsters;
     const std::int32_t figure = monsters.VXVAddObject({1, 0, 2, 0, 0.25f, 0}, 40, 7.0f);
     EXPECT_NE(figure, 0);
-    vx::Flags().RendererStarted = true;
+    view.viewStarted = true;
     EXPECT_EQ(monsters.VXVRemoveObject(figure), 1);
-    vx::Flags().RendererStarted = false;
+    view.viewStarted = false;
     EXPECT_EQ(monsters.VXVRemoveObject(figure), 0);
     const std::string object = std::to_string(figure);
     EXPECT_EQ(view.calls,

@@ -12,6 +12,7 @@
 #include "platform/forms/form.hpp"
 #include "platform/forms/input.hpp"
 #include "tests/client/presentation/view_bridge_fixture.hpp"
+#include "tests/support/renderer_library_slots.hpp"
 #include "tests/support/temp_dir.hpp"
 #include "tools/content/automap_pictures.hpp"
 #include "tools/content/media_files.hpp"
@@ -36,9 +37,9 @@ class MediaServices : public ScriptedServices {
     HWND automap = 0;
     std::filesystem::path media;
     bool RegisterResources() override {
-        vx::RendererExports& r = vx::RendererLibrary();
-        return r.VXVSetTextureDir(media.string()) == 1 && r.VXVSetObjectDir(media.string()) == 1 &&
-               r.VXVSetBitmapDir(media.string()) == 1;
+        vx::RendererLibraryExports& r = vx::RendererLibrary();
+        return r.view.VXVSetTextureDir(media.string()) == 1 && r.view.VXVSetObjectDir(media.string()) == 1 &&
+               r.view.VXVSetBitmapDir(media.string()) == 1;
     }
     HWND MazeWindowHandle() override { return view; }
     HWND AutomapWindowHandle() override { return automap; }
@@ -80,7 +81,7 @@ class GlDungeonFrame : public ViewBridgeTest {
             vx::RendererExport("VXVSetErrorBoxSink"));
         ASSERT_NE(sink, nullptr) << vx::RendererLibraryPath();
         sink(&CollectBox);
-        ASSERT_EQ(vx::RendererLibrary().VXVPreInit(), 1); // as loading a game system does
+        ASSERT_EQ(vx::RendererLibrary().view.VXVPreInit(), 1); // as loading a game system does
     }
     void TearDown() override {
         vx::DeInitializeViewport();
@@ -141,14 +142,14 @@ class GlDungeonFrame : public ViewBridgeTest {
         ASSERT_TRUE(vx::QVInitializeDungeon()) << testing::PrintToString(services_.calls);
         ASSERT_TRUE(vx::ViewBridge().DungeonRegistered);
         vx::SetCameraView();
-        vx::RendererLibrary().VXVRenderPriority(1);
+        vx::RendererLibrary().view.VXVRenderPriority(1);
         reinterpret_cast<int (*)()>(vx::RendererExport("VXVInstantaneous"))(); // no glide from the start
     }
     void ExpectNoErrorBox() {
         EXPECT_TRUE(LibraryBoxes().empty()) << testing::PrintToString(LibraryBoxes());
         EXPECT_TRUE(services_.Calls("box ").empty()) << testing::PrintToString(services_.Calls("box "));
     }
-    vx::ScopedService<vx::RendererExports> librarySlot_{vx::RendererLibrary()};
+    vxtest::ScopedRendererLibrary librarySlot_{vx::RendererLibrary()};
     forms::Form form_{"frmDungeonMain"};
     forms::PictureBox box_{form_, "picMazeWindow"};
     forms::PictureBox automap_{form_, "picAutomap"};
@@ -175,9 +176,9 @@ TEST_F(GlDungeonFrame, TheDefaultDungeonIsHandedOverAndShownWithItsWalls) {
     ASSERT_EQ(tables.ParticleHandleTable.size(), tables.ParticleDefTable.size());
     for (std::size_t i = 0; i < tables.ParticleHandleTable.size(); ++i)
         EXPECT_NE(tables.ParticleHandleTable[i], 0) << tables.ParticleDefTable[i].Name;
-    vx::RendererExports& library = vx::RendererLibrary();
+    vx::RendererLibraryExports& library = vx::RendererLibrary();
     for (int i = 0; i < 3; ++i)
-        library.VXVIdle();
+        library.view.VXVIdle();
     forms::DoEvents();
     const forms::Picture shot = forms::input::Snapshot(box_);
     forms::input::SaveScreenshot(box_, "gl_default_dungeon_entrance");
@@ -235,7 +236,7 @@ TEST_F(GlDungeonFrame, ADoorAMonsterAChestARunningEffectAndTheAutomap) {
 
     ASSERT_NO_FATAL_FAILURE(EnterDungeon());
     EXPECT_NE(vx::Maze().playSet.objects[static_cast<std::size_t>(chestId)].handle, 0);
-    vx::RendererExports& library = vx::RendererLibrary();
+    vx::RendererLibraryExports& library = vx::RendererLibrary();
     // The first monster kind's figure, placed as the monster code places a group's figures:
     // the definition of its figure texture's object kind, drawn with that texture.
     const vx::MonsterRecord monster = vx::MonsterRecordOf(system.monsters.MonsterTable.at(0));
@@ -244,20 +245,22 @@ TEST_F(GlDungeonFrame, ADoorAMonsterAChestARunningEffectAndTheAutomap) {
     const auto definition = static_cast<std::uint32_t>(
         vx::Maze().objectKinds.defHandles.at(static_cast<std::size_t>(figure.figureObjectKind)));
     const std::uint32_t figureObject =
-        library.VXVAddObject(vxv::Location{12, 0, 2.75f, 0, 0, 0}, definition, 0);
+        library.objects.VXVAddObject(vxv::Location{12, 0, 2.75f, 0, 0, 0}, definition, 0);
     ASSERT_NE(figureObject, 0u);
-    ASSERT_NE(library.VXVSetObjectTextureOverride(static_cast<std::int32_t>(figureObject), figure.number), 0);
+    ASSERT_NE(
+        library.objects.VXVSetObjectTextureOverride(static_cast<std::int32_t>(figureObject), figure.number),
+        0);
     // The party's cell in the middle of the automap, as entering a cell does.
     const vxv::Point3i at{10, 0, 3};
-    library.VXVSetAutomapCursor(-1);
-    library.VXVSetAutomapPos(&at);
+    library.windows.VXVSetAutomapCursor(-1);
+    library.windows.VXVSetAutomapPos(&at);
 
     auto fps = reinterpret_cast<int (*)(float)>(vx::RendererExport("VXVSetFpsOverride"));
     ASSERT_NE(fps, nullptr);
     ASSERT_EQ(fps(20.0f), 1);
     auto frames = [&](int n) {
         for (int i = 0; i < n; ++i)
-            library.VXVIdle();
+            library.view.VXVIdle();
         forms::DoEvents();
     };
     frames(20); // one second of the view's time
@@ -289,7 +292,7 @@ TEST_F(GlDungeonFrame, ADoorAMonsterAChestARunningEffectAndTheAutomap) {
     // The monster's figure (the first kind's, a rat, low on the floor) stands on the right: where
     // it stood, the door and the floor show once it is gone.
     const Region monsterArea = Look(shot, 118, 97, 146, 113);
-    ASSERT_EQ(library.VXVRemoveObject(figureObject), 1);
+    ASSERT_EQ(library.objects.VXVRemoveObject(figureObject), 1);
     frames(1);
     const Region monsterGone = Look(forms::input::Snapshot(box_), 118, 97, 146, 113);
     EXPECT_GT(monsterArea.tones.size(), 100u) << "a drawn figure, not a flat colour";

@@ -8,6 +8,7 @@
 #include "platform/forms/form.hpp"
 #include "platform/winapi/modules.hpp"
 #include "tests/client/presentation/view_bridge_fixture.hpp"
+#include "tests/support/renderer_library_slots.hpp"
 #include "tools/generator/dungeon_writer.hpp"
 #include "view/drivers/graphnull/graph_null.hpp"
 
@@ -51,7 +52,7 @@ class RealRenderer : public ViewBridgeTest {
         form.Unload();
         ViewBridgeTest::TearDown();
     }
-    vx::ScopedService<vx::RendererExports> librarySlot{vx::RendererLibrary()};
+    vxtest::ScopedRendererLibrary librarySlot{vx::RendererLibrary()};
     forms::Form form{"frmDungeonMain"};
     forms::PictureBox box{form, "picMazeWindow"};
     WindowServices windows;
@@ -97,8 +98,8 @@ TEST_F(RealRenderer, StartsInstallsAndHandsTheMazeOverThenDrawsAFrame) {
                 std::array<int, 6> got{};
                 int value = 0, type = 0;
                 const vxv::Point3i at{column - 1, level - 1, row - 1};
-                vx::RendererLibrary().VXVGetCellWalls(at, got);
-                vx::RendererLibrary().VXVGetCellMisc(at, value, type);
+                vx::RendererLibrary().maze.VXVGetCellWalls(at, got);
+                vx::RendererLibrary().maze.VXVGetCellMisc(at, value, type);
                 const std::array<int, 6> want{w[vx::WordNorth], w[vx::WordSouth], w[vx::WordEast],
                                               w[vx::WordWest],  w[vx::WordFloor], w[vx::WordCeiling]};
                 ++cells;
@@ -113,9 +114,9 @@ TEST_F(RealRenderer, StartsInstallsAndHandsTheMazeOverThenDrawsAFrame) {
     EXPECT_GT(placed, 0);
 
     vx::SetCameraView();
-    vx::RendererLibrary().VXVRenderPriority(1);
+    vx::RendererLibrary().view.VXVRenderPriority(1);
     log->calls.clear();
-    vx::RendererLibrary().VXVIdle();
+    vx::RendererLibrary().view.VXVIdle();
     const auto frames = std::count_if(log->calls.begin(), log->calls.end(), [](const std::string& c) {
         return c.find(".BeginFrame") != std::string::npos;
     });

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "client/foundation/renderer_exports.hpp"
+#include "client/foundation/renderer_object_exports.hpp"
 #include "client/foundation/server_link.hpp"
 #include "client/rules/combat_round.hpp"
 #include "client/rules/death.hpp"
@@ -102,7 +102,7 @@ class CombatEnvironment : public PartyEnvironment {
 };
 
 // The view: a companion figure set to follow a monster figure.
-class FollowingView : public vx::RendererExports {
+class FollowingView : public vx::RendererObjectExports {
   public:
     explicit FollowingView(std::vector<std::string>& log) : log_(log) {}
     int VXVMonsterSetMaster(std::uint32_t object, std::uint32_t master) override {
@@ -183,7 +183,7 @@ class CombatRoundTest : public PartyRulesTest {
 
     CombatEnvironment env_{party_.calls};
     FollowingView view_{party_.calls};
-    vx::ScopedService<vx::RendererExports> viewSlot_{view_};
+    vx::ScopedService<vx::RendererObjectExports> viewSlot_{view_};
     int orc_ = 0;
 };
 

@@ -118,12 +118,10 @@ class EffectTest : public SpellTest {
         vxtest::InstallRulesServices(fx_);
         vx::InstallService<vx::SpellRoutes>(&gameRoutes_);
         vx::InstallService<vx::SpellEffectHandlers>(&handlers_);
-        previousView_ = vx::InstallService<vx::MazeView>(&view_);
         previousServices_ = vx::InstallService<vx::MazeServices>(&mazeServices_);
     }
     void TearDown() override {
         vx::InstallService<vx::MazeServices>(previousServices_);
-        vx::InstallService<vx::MazeView>(previousView_);
         vx::InstallService<vx::SpellEffectHandlers>(nullptr);
         SpellTest::TearDown();
     }
@@ -145,8 +143,7 @@ class EffectTest : public SpellTest {
     RecordingHandlers handlers_;
     mazetest::RecordingView view_;
     RecordingMazeServices mazeServices_;
-    vx::MazeView* previousView_ = nullptr;
-    vx::ScopedService<vx::RendererExports> cameraSlot_{view_.exports};
+    vxtest::ScopedRecordingRenderer cameraSlot_{view_.exports};
     vx::MazeServices* previousServices_ = nullptr;
     std::int16_t level_ = 0;
     std::int16_t caster_ = -1;

@@ -120,7 +120,6 @@ class MovesTest : public SpellTest {
         vx::InstallService<vx::MultiplayerHooks>(&pump_);
         pump_.dialog = &dialog_;
         vx::InstallService<vx::InteractDialog>(&dialog_);
-        previousView_ = vx::InstallService<vx::MazeView>(&view_);
         vb::ResetRandom();
         auto& d = vx::Maze().dungeon;
         d = vx::DungeonTables{};
@@ -145,7 +144,6 @@ class MovesTest : public SpellTest {
         vx::Maze().objectKinds.kinds = {vx::ObjectKind{}, plain, blocking};
     }
     void TearDown() override {
-        vx::InstallService<vx::MazeView>(previousView_);
         vx::InstallService<vx::InteractDialog>(nullptr);
         if (forms::IsFormLoaded(dialog_)) dialog_.Unload();
         vb::ResetRandom();
@@ -217,8 +215,7 @@ class MovesTest : public SpellTest {
     ScriptedInteract dialog_;
     vx::RulesPartyLeader leader_;
     vx::ScopedService<vx::PartyLeader> leaderSlot_{leader_};
-    vx::MazeView* previousView_ = nullptr;
-    vx::ScopedService<vx::RendererExports> cameraSlot_{view_.exports};
+    vxtest::ScopedRecordingRenderer cameraSlot_{view_.exports};
 };
 
 } // namespace spelltest

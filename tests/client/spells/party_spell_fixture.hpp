@@ -11,7 +11,6 @@
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/maze_hooks.hpp"
-#include "client/foundation/renderer_exports.hpp"
 #include "client/foundation/server_link.hpp"
 #include "client/foundation/sound_services.hpp"
 #include "client/maze/dungeon_file.hpp"
@@ -88,12 +87,10 @@ class RecordingMazeRules : public RecordingMaze {
     }
 };
 
-// The renderer's exports on the maze view's journal, except the cell states, which go with the
-// sounds played into `effects`, in order.
-class RecordingRenderer : public vxtest::RecordingRendererExports, public vx::SoundServices {
+// The maze view's renderer, but for the cell states set, which go with the sounds played into
+// `effects`, in order.
+class RecordingRenderer : public mazetest::RecordingView, public vx::SoundServices {
   public:
-    explicit RecordingRenderer(std::vector<std::string>& cameraJournal)
-        : RecordingRendererExports(cameraJournal) {}
     std::vector<std::string> effects;
     void VXSPlayWave(int index, bool) override { effects.push_back("VXSPlayWave " + std::to_string(index)); }
     void VXSPlayWaveObject(int soundId, int variant) override {
@@ -127,11 +124,9 @@ class PartySpellTest : public SpellTest {
         vx::InstallService<vx::MazeHooks>(&mazeRules_);
         vx::InstallService<vx::MultiplayerHooks>(&multiplayer_);
         vx::InstallService<vx::DungeonHooks>(&breathDungeon_);
-        previousView_ = vx::InstallService<vx::MazeView>(&view_);
         vb::ResetRandom();
     }
     void TearDown() override {
-        vx::InstallService<vx::MazeView>(previousView_);
         vb::ResetRandom();
         SpellTest::TearDown();
     }
@@ -161,14 +156,13 @@ class PartySpellTest : public SpellTest {
 
     PartySpellServices party_;
     RecordingMazeRules mazeRules_;
-    mazetest::RecordingView view_;
-    RecordingRenderer renderer_{view_.calls};
-    vx::ScopedService<vx::RendererExports> rendererSlot_{renderer_};
+    RecordingRenderer renderer_;
+    mazetest::RecordingView& view_ = renderer_;
+    vxtest::ScopedRecordingRenderer rendererSlot_{renderer_};
     vx::ScopedService<vx::SoundServices> soundSlot_{renderer_};
     RecordingMultiplayer multiplayer_;
     vxtest::RecordingDungeon breathDungeon_;
     ChestEnvironment chestEnv_;
-    vx::MazeView* previousView_ = nullptr;
 };
 
 } // namespace spelltest

@@ -44,7 +44,7 @@ TEST_F(ClientRunTest, AFreshStartReachesTheMainMenuHandOver) {
     // The game's boxes answered by the script instead of a player.
     vx::ScopedService<vx::MessageBoxes> scripted(*gameBoxes);
     // The recording renderer and sound over the wired ones, and no view.
-    vx::ScopedService<vx::RendererExports> recorded(renderer);
+    vxtest::ScopedRecordingRenderer recorded(renderer);
     vx::ScopedService<vx::SoundServices> quiet(sound);
     RecordingRendererBridge noView;
     vx::ScopedService<vx::RendererBridge> bridge(noView);

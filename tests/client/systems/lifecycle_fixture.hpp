@@ -167,7 +167,7 @@ class LifecycleTest : public testing::Test {
     std::vector<std::string> calls;
     PackingRenderer renderer{calls};
     RecordingSoundServices sound{calls};
-    vx::ScopedService<vx::RendererExports> rendererSlot{renderer};
+    vxtest::ScopedRecordingRenderer rendererSlot{renderer};
     vx::ScopedService<vx::SoundServices> soundSlot{sound};
     RecordsLoadHooks loadHooks;
     vx::ScopedService<vx::SystemLoadHooks> loadSlot{loadHooks};

@@ -72,9 +72,12 @@ TEST_F(SystemLoadTest, ResourceFoldersAreRemountedForEachLoad) {
                                                "VXVSetObjectDir ",
                                                "VXVSetObjectDir " + base,
                                                "VXVSetObjectDir " + base + "/VEXMORObjects"};
+    // The sound's start and stop and the dungeon's cell states read back from the view are
+    // not mounts.
     std::vector<std::string> mounts;
     for (const auto& c : calls)
-        if (c != "qvInitializeFX" && c != "qvDeInitializeFX") mounts.push_back(c);
+        if (c != "qvInitializeFX" && c != "qvDeInitializeFX" && c.rfind("VXVGetCellMisc", 0) != 0)
+            mounts.push_back(c);
     EXPECT_EQ(mounts, expected) << "no sound folders before the main window exists";
     calls.clear();
     ASSERT_EQ(LoadVexmor(), 0);

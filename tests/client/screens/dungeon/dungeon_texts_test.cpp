@@ -29,7 +29,7 @@ class DungeonTextsTest : public FoundationTest {
         return LinesWith(renderer.calls, prefix);
     }
     RecordingRendererExports renderer;
-    vx::ScopedService<vx::RendererExports> rendererSlot{renderer};
+    vxtest::ScopedRecordingRenderer rendererSlot{renderer};
 };
 
 struct KindCase {

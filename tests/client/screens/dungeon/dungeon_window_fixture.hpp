@@ -177,7 +177,7 @@ class DungeonWindowTest : public MainWindowTest {
     JournalCity city{journal};
     vx::ScopedService<vx::CityHooks> citySlot{city};
     DungeonViewExports view;
-    vx::ScopedService<vx::RendererExports> viewSlot{view};
+    vxtest::ScopedRecordingRenderer viewSlot{view};
     std::unique_ptr<vx::screens::FrmDungeonMain> dungeon;
     std::unique_ptr<vx::screens::FrmDungeonMainHooks> hooks;
 };

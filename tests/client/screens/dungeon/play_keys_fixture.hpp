@@ -10,6 +10,7 @@
 #include "client/foundation/front_end_hooks.hpp"
 #include "client/foundation/main_window_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
+#include "client/foundation/renderer_maze_exports.hpp"
 #include "client/maze/maze_rules.hpp"
 #include "client/maze/maze_state.hpp"
 #include "client/maze/movement_common.hpp"
@@ -57,7 +58,7 @@ class RecordingPlayKeys : public vx::screens::PlayKeys {
 };
 
 // The renderer's moves and camera on top of the panes' bitmaps.
-class MovingRenderer : public BitmapRenderer {
+class MovingRenderer : public BitmapRenderer, public vx::RendererMazeExports {
   public:
     explicit MovingRenderer(std::vector<std::string>& journal) : journal_(journal) {}
     int VXVMovePlayer(int code) override {
@@ -187,7 +188,8 @@ class PlayKeysTest : public MainWindowTest {
 
     std::vector<std::string> journal;
     MovingRenderer moving{journal};
-    vx::ScopedService<vx::RendererExports> movingSlot{moving};
+    vx::ScopedService<vx::RendererViewExports> movingBitmaps{moving};
+    vx::ScopedService<vx::RendererMazeExports> movingSlot{moving};
     RecordingRendererBridge bridge{journal};
     vx::ScopedService<vx::RendererBridge> bridgeSlot{bridge};
     ChatDungeon dungeon{journal};

@@ -5,7 +5,6 @@
 #include "client/data/system_state.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/graphic_helpers.hpp"
-#include "client/foundation/renderer_exports.hpp"
 #include "client/rules/game_rule_hooks.hpp"
 #include "client/rules/party_leader.hpp"
 #include "client/rules/party_state.hpp"

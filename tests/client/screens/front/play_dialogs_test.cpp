@@ -48,7 +48,7 @@ class PlayDialogs : public FoundationTest {
     RecordingSoundServices sounds;
     vx::ScopedService<vx::SoundServices> soundSlot{sounds};
     RecordingRendererExports renderer;
-    vx::ScopedService<vx::RendererExports> rendererSlot{renderer};
+    vxtest::ScopedRecordingRenderer rendererSlot{renderer};
     KeyRecorder keys;
     vx::ScopedService<vx::screens::MainWindowSeams> keysSlot{keys};
     vx::screens::FrontEndScreens frontEnd;

@@ -1,11 +1,11 @@
 // The video options: the stored selections, the driver list and its information, blood and
 // particles, what saving writes (and in which order), and when a restart is asked for.
 #include "client/foundation/graphic_helpers.hpp"
-#include "client/foundation/renderer_exports.hpp"
+#include "client/foundation/renderer_driver_exports.hpp"
+#include "client/foundation/renderer_view_exports.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/screens/front/frm_menu.hpp"
 #include "client/screens/front/frm_options_video.hpp"
-#include "client/startup/renderer_driver_info.hpp"
 #include "tests/client/foundation/foundation_fixture.hpp"
 #include "tests/support/param_name.hpp"
 #include "tests/support/recording_sound_services.hpp"
@@ -28,7 +28,7 @@ void Put(std::array<char, 64>& field, const char* text) {
     std::strncpy(field.data(), text, field.size());
 }
 
-class DriverRenderer : public vx::RendererExports, public vx::RendererDriverInfo {
+class DriverRenderer : public vx::RendererViewExports, public vx::RendererDriverExports {
   public:
     std::vector<std::string> drivers{"GraphNull", "GraphOGL"};
     bool enumerates = true;
@@ -95,8 +95,8 @@ class VideoOptions : public FoundationTest {
     RecordingSoundServices sounds;
     vx::ScopedService<vx::SoundServices> soundSlot{sounds};
     DriverRenderer renderer;
-    vx::ScopedService<vx::RendererExports> rendererSlot{renderer};
-    vx::ScopedService<vx::RendererDriverInfo> driverInfoSlot{renderer};
+    vx::ScopedService<vx::RendererViewExports> rendererSlot{renderer};
+    vx::ScopedService<vx::RendererDriverExports> driverInfoSlot{renderer};
     FrmOptionsVideo window;
 };
 

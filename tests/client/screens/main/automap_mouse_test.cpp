@@ -5,6 +5,7 @@
 #include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/graphic_helpers.hpp"
 #include "client/foundation/main_window_hooks.hpp"
+#include "client/foundation/renderer_window_exports.hpp"
 #include "client/maze/automap_file.hpp"
 #include "client/maze/maze_files.hpp"
 #include "client/maze/maze_state.hpp"
@@ -38,7 +39,7 @@ using vx::screens::DungeonMouse;
 
 // The renderer: the automap's moves recorded, its window a box of the test's, and a hook run
 // inside VXVSetAutomapPos (as a renderer callback would run there).
-class AutomapExports : public BitmapRenderer {
+class AutomapExports : public BitmapRenderer, public vx::RendererWindowExports {
   public:
     void VXVSetAutomapPos(const vxv::Point3i* cell) override {
         calls.push_back("VXVSetAutomapPos " + std::to_string(cell->x) + "," + std::to_string(cell->level) +
@@ -109,7 +110,8 @@ class AutomapPaneTest : public MainWindowTest {
     }
 
     AutomapExports exports;
-    vx::ScopedService<vx::RendererExports> exportsSlot{exports};
+    vx::ScopedService<vx::RendererViewExports> bitmapSlot{exports};
+    vx::ScopedService<vx::RendererWindowExports> exportsSlot{exports};
     PointerScreens screens;
     vx::ScopedService<vx::PartyPanes> panesSlot{screens};
     KeyRecordingSeams keySeams;

@@ -36,7 +36,7 @@ class DataPanes : public MainWindowTest {
         vxtest::WriteAutomapFile(0);
     }
     PriorityRecorder priorities;
-    vx::ScopedService<vx::RendererExports> prioritySlot{priorities};
+    vx::ScopedService<vx::RendererViewExports> prioritySlot{priorities};
 };
 
 TEST_F(DataPanes, TheAutomapWhileTheDungeonLoadsIsRefusedAndTheSlotKeepsItsPane) {
@@ -123,7 +123,7 @@ TEST_F(DataPanes, TheMiscRefreshIgnoresCaseAndANestedCall) {
     SetDescribedThings();
     NestingRenderer nesting;
     nesting.main = main.get();
-    vx::ScopedService<vx::RendererExports> nestingSlot{nesting};
+    vx::ScopedService<vx::RendererViewExports> nestingSlot{nesting};
     main->QVActivateDataSection(0, 3);
     nesting.loaded.clear();
     main->lblCall.SetTag("5|12|0|0|0|0");

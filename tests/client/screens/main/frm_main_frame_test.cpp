@@ -4,7 +4,6 @@
 #include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/program_flags.hpp"
-#include "client/foundation/renderer_exports.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/presentation/view_bridge.hpp"
 #include "client/rules/party_state.hpp"
@@ -27,7 +26,7 @@ namespace {
 
 using vx::screens::FrmMain;
 
-class BorderRecorder : public vx::RendererExports {
+class BorderRecorder : public vx::RendererViewExports {
   public:
     int VXVSetBorderTexture(int texture) override {
         borders.push_back(texture);
@@ -103,7 +102,7 @@ class MainFrame : public vxtest::FoundationTest {
 
     std::unique_ptr<FrmMain> main;
     BorderRecorder renderer;
-    vx::ScopedService<vx::RendererExports> rendererSlot{renderer};
+    vx::ScopedService<vx::RendererViewExports> rendererSlot{renderer};
     LayoutDungeon dungeon;
     vx::ScopedService<vx::DungeonHooks> dungeonSlot{dungeon};
     vxtest::RecordingSoundServices sounds;

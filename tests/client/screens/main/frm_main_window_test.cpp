@@ -121,7 +121,7 @@ TEST_F(MainWindowOnX, ARightPressOnAPortraitOpensTheMemberMenuAndAClickRunsItsIt
 // The misc page describing a spell, as a player sees it after picking the spell's Info.
 TEST_F(MainWindowOnX, TheInfoPaneDescribesASpell) {
     vxtest::BitmapRenderer renderer;
-    vx::ScopedService<vx::RendererExports> rendererSlot{renderer};
+    vx::ScopedService<vx::RendererViewExports> rendererSlot{renderer};
     vx::GuildRecord guild;
     guild.Name = "Sorcerer";
     vx::RulesData().GuildTable = {guild};

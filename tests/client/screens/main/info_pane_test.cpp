@@ -475,8 +475,8 @@ TEST_F(InfoPaneTest, AMissingInfoFileShowsAnEmptyText) {
 
 // A renderer without the picture: the error is reported and the texts are still shown.
 TEST_F(InfoPaneTest, AMissingPictureKeepsTheTexts) {
-    vx::RendererExports none;
-    vx::ScopedService<vx::RendererExports> noneSlot{none};
+    vx::RendererViewExports none;
+    vx::ScopedService<vx::RendererViewExports> noneSlot{none};
     SetSpells({Spell(9, 0, 10)});
     Show("5|0|0|0|0|0");
     EXPECT_EQ(MiscTitle(), "Spark");

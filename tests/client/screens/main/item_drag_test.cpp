@@ -692,7 +692,7 @@ TEST_F(ItemDragTest, ABufferDoubleClickSendsItsDigitOnlyInTheDungeon) {
 // ---- the pointer
 
 // A renderer whose pictures fail with an error of its own, not the runtime's.
-class FailingRenderer : public vx::RendererExports {
+class FailingRenderer : public vx::RendererViewExports {
   public:
     HBITMAP VXVLoadBitmap(const std::string&) override { throw std::runtime_error("the renderer went away"); }
 };
@@ -701,7 +701,7 @@ TEST_F(ItemDragTest, TheHourglassOfTheItemRedrawIsTakenBackWhenTheDrawingFails) 
     main->QVActivateDataSection(1, 2);
     Put(Pack(3), kLamp); // a picture not drawn yet
     FailingRenderer failing;
-    vx::ScopedService<vx::RendererExports> failingSlot{failing};
+    vx::ScopedService<vx::RendererViewExports> failingSlot{failing};
     EXPECT_THROW(Items().ShowAllItems(), std::runtime_error);
     EXPECT_EQ(main->MousePointer(), forms::vbDefault);
 }

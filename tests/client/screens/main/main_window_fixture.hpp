@@ -6,7 +6,7 @@
 #include "client/data/game_tables.hpp"
 #include "client/foundation/message_log_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
-#include "client/foundation/renderer_exports.hpp"
+#include "client/foundation/renderer_view_exports.hpp"
 #include "client/rules/companions.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/monster_record.hpp"
@@ -44,7 +44,7 @@ inline void CloseMainWindow(std::unique_ptr<vx::screens::FrmMain>& main) {
 }
 
 // Every bitmap the panes ask for is there: a small picture, its name recorded.
-class BitmapRenderer : public vx::RendererExports {
+class BitmapRenderer : public vx::RendererViewExports {
   public:
     HBITMAP VXVLoadBitmap(const std::string& name) override {
         loaded.push_back(name);
@@ -180,7 +180,7 @@ class MainWindowTest : public FoundationTest {
 
     std::unique_ptr<vx::screens::FrmMain> main;
     BitmapRenderer renderer;
-    vx::ScopedService<vx::RendererExports> rendererSlot{renderer};
+    vx::ScopedService<vx::RendererViewExports> rendererSlot{renderer};
     RecordingSoundServices sounds;
     vx::ScopedService<vx::SoundServices> soundSlot{sounds};
     RecordingMessageLog log;
