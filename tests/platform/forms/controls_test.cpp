@@ -147,6 +147,13 @@ TEST_F(Controls, ATextBoxKeepsWindows1252Texts) {
     EXPECT_EQ(f.txt.Text(), "one\r\ntwo");
 }
 
+// The box's multi-line editor: beside the one-line field that the handle names.
+QPlainTextEdit* MultiLineEditor(TextBox& box) {
+    for (QWidget* w = winapi::WidgetOf(box.hWnd()); w != nullptr; w = w->parentWidget())
+        if (auto* edit = w->findChild<QPlainTextEdit*>()) return edit;
+    return nullptr;
+}
+
 // A multi-line box shows the bars its ScrollBars names, and wraps its lines at its width unless
 // it scrolls sideways; the default is a box without bars.
 struct ScrollBarsCase {
@@ -167,7 +174,7 @@ TEST_P(TextBoxScrollBars, ShowsTheNamedBarsAndWrapsWithoutAHorizontalOne) {
         text += "a line far too long for so narrow a box to show it whole\r\n";
     f.txt.SetText(text);
     DoEvents();
-    auto* edit = winapi::WidgetOf(f.txt.hWnd())->findChild<QPlainTextEdit*>();
+    auto* edit = MultiLineEditor(f.txt);
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(edit->verticalScrollBar()->isVisible(), c.vertical);
     EXPECT_EQ(edit->horizontalScrollBar()->isVisible(), c.horizontal);
@@ -193,7 +200,7 @@ TEST_F(Controls, AVerticalBarStaysWhileTheTextFitsAndASingleLineBoxShowsNone) {
     f.txt.SetScrollBars(vbVertical);
     f.txt.SetText("short");
     DoEvents();
-    auto* edit = winapi::WidgetOf(f.txt.hWnd())->findChild<QPlainTextEdit*>();
+    auto* edit = MultiLineEditor(f.txt);
     ASSERT_NE(edit, nullptr);
     EXPECT_TRUE(edit->verticalScrollBar()->isVisible());
     f.txt.SetMultiLine(false);
