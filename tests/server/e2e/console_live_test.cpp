@@ -16,8 +16,7 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <functional>
-#include <map>
+#include <sstream>
 
 namespace {
 
@@ -70,6 +69,15 @@ class ConsoleLive : public vxtest::LifecycleTest {
         if (!OnAnXDisplay()) GTEST_SKIP() << "needs the xcb platform on an X display (xvfb-run)";
         if (!fs::exists(kXdotool)) GTEST_SKIP() << "needs xdotool";
         LifecycleTest::SetUp();
+        // The places clicked are the windows' places on a screen of at least this size.
+        const auto screen = Xdo({"getdisplaygeometry"});
+        ASSERT_TRUE(screen) << "xdotool cannot reach the display";
+        int width = 0, height = 0;
+        std::istringstream(*screen) >> width >> height;
+        if (width < 1280 || height < 1024)
+            GTEST_SKIP()
+                << "needs a screen of 1280 x 1024 or more (xvfb-run -s \"-screen 0 1280x1024x24\"), has "
+                << *screen;
         fs::copy_file(VEXMOR_PACKED_SYSTEM, SystemFolder() + "VEXMOR.VXI");
         ASSERT_EQ(vx::sysInstallSystem(SystemFolder() + "VEXMOR.VXI", true), 0);
         ASSERT_EQ(LoadVexmor(), 0);
