@@ -278,6 +278,7 @@ TextBox::TextBox(Container& container, std::string name, int index)
     Impl().back = vbWindowBackground;
     Impl().fore = vbWindowText;
     detail::ApplyLook(*this);
+    SetScrollBars(vbSBNone);
     std::weak_ptr<int> alive = Impl().alive;
     auto changed = [this, alive] {
         if (!alive.expired()) detail::Raise(OnChange);
@@ -404,6 +405,18 @@ void TextBox::SetBorderStyle(int style) {
     w->multi->setFrameShape(style != 0 ? QFrame::StyledPanel : QFrame::NoFrame);
 }
 
+void TextBox::SetScrollBars(int bars) {
+    if (bars < vbSBNone || bars > vbBoth) vb::Raise(380, "Invalid property value");
+    scrollBars_ = bars;
+    // A bar that is there stays there, greyed while the text fits.
+    auto* multi = static_cast<detail::TextBoxWidget*>(Impl().outer.data())->multi;
+    const bool horizontal = bars == vbHorizontal || bars == vbBoth;
+    const bool vertical = bars == vbVertical || bars == vbBoth;
+    multi->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    multi->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    multi->setLineWrapMode(horizontal ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+}
+
 void TextBox::SetBackColor(Color colour) {
     Control::SetBackColor(colour);
     auto* w = static_cast<detail::TextBoxWidget*>(Impl().outer.data());
@@ -478,6 +491,9 @@ const PropertyList& TextBox::Properties() const {
             MakeProp<TextBox>(
                 "BorderStyle", [](const TextBox& t) { return t.BorderStyle(); },
                 [](TextBox& t, const PropertyValue& v) { t.SetBorderStyle(static_cast<int>(v.ToLong())); }),
+            MakeProp<TextBox>(
+                "ScrollBars", [](const TextBox& t) { return t.ScrollBars(); },
+                [](TextBox& t, const PropertyValue& v) { t.SetScrollBars(static_cast<int>(v.ToLong())); }),
         });
     return list;
 }

@@ -110,6 +110,10 @@ class TextBox : public Control {
     void SetAlignment(int alignment);
     int BorderStyle() const { return borderStyle_; }
     void SetBorderStyle(int style);
+    // vbSBNone, vbHorizontal, vbVertical or vbBoth; only a multi-line box shows them. A box
+    // without a horizontal bar wraps its lines at its width.
+    int ScrollBars() const { return scrollBars_; }
+    void SetScrollBars(int bars);
     void SetBackColor(Color colour) override;
     void SetForeColor(Color colour) override;
     const PropertyList& Properties() const override;
@@ -126,6 +130,7 @@ class TextBox : public Control {
     bool multiLine_ = false;
     int alignment_ = vbLeftJustify;
     int borderStyle_ = 1;
+    int scrollBars_ = vbSBNone;
 };
 
 class CheckBox : public Control {

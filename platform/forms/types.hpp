@@ -80,6 +80,12 @@ constexpr int vbAlignBottom = 2;
 constexpr int vbAlignLeft = 3;
 constexpr int vbAlignRight = 4;
 
+// Scroll bars of a multi-line text box.
+constexpr int vbSBNone = 0;
+constexpr int vbHorizontal = 1;
+constexpr int vbVertical = 2;
+constexpr int vbBoth = 3;
+
 // Form border styles.
 constexpr int vbBSNone = 0;
 constexpr int vbFixedSingle = 1;

@@ -154,7 +154,10 @@ FrmCharacterView::FrmCharacterView() : forms::Form("frmCharacterView") {
         box->SetMultiLine(true);
         box->SetLocked(true);
     }
+    // The statistics fit their box; the inventory and bank may run longer.
+    txtStats.SetScrollBars(forms::vbSBNone);
     txtStats.Move(135, 660, 3330, 5505);
+    txtItems.SetScrollBars(forms::vbVertical);
     txtItems.Move(3510, 660, 3915, 5490);
     cmdExit.SetCaption("E&xit");
     cmdExit.Move(6015, 6195, 1425, 420);

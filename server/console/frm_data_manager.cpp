@@ -90,6 +90,7 @@ FrmDataManager::FrmDataManager() : forms::Form("frmDataManager") {
     fraStoryline.SetCaption("Storyline");
     fraStoryline.Move(120, 3255, 5895, 2055);
     txtStoryline.SetMultiLine(true);
+    txtStoryline.SetScrollBars(forms::vbVertical);
     txtStoryline.Move(120, 300, 5655, 1215);
     cmdStoryline.SetCaption("&Reset Storyline");
     cmdStoryline.Move(4080, 1590, 1695, 375);
@@ -98,6 +99,7 @@ FrmDataManager::FrmDataManager() : forms::Form("frmDataManager") {
     fraNews.SetCaption("News Information");
     fraNews.Move(120, 5370, 5895, 1935);
     txtNews.SetMultiLine(true);
+    txtNews.SetScrollBars(forms::vbVertical);
     txtNews.Move(120, 300, 5655, 1515);
 
     fraGuilds.SetCaption("Guilds");

@@ -3,6 +3,7 @@
 #include "platform/forms/forms.hpp"
 #include "platform/vbrt/vb_error.hpp"
 #include "platform/winapi/gdi_text.hpp"
+#include "platform/winapi/qt_windows.hpp"
 #include "platform/winapi/windows.hpp"
 #include "tests/platform/forms/forms_fixture.hpp"
 #include "tests/support/param_name.hpp"
@@ -10,8 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QPlainTextEdit>
+#include <QScrollBar>
+
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -140,6 +145,70 @@ TEST_F(Controls, ATextBoxKeepsWindows1252Texts) {
     f.txt.SetMultiLine(true);
     f.txt.SetText("one\r\ntwo");
     EXPECT_EQ(f.txt.Text(), "one\r\ntwo");
+}
+
+// The box's multi-line editor: beside the one-line field that the handle names.
+QPlainTextEdit* MultiLineEditor(TextBox& box) {
+    for (QWidget* w = winapi::WidgetOf(box.hWnd()); w != nullptr; w = w->parentWidget())
+        if (auto* edit = w->findChild<QPlainTextEdit*>()) return edit;
+    return nullptr;
+}
+
+// A multi-line box shows the bars its ScrollBars names, and wraps its lines at its width unless
+// it scrolls sideways; the default is a box without bars.
+struct ScrollBarsCase {
+    std::string name;
+    std::optional<int> bars; // none: left at the default
+    bool vertical, horizontal;
+};
+
+class TextBoxScrollBars : public Controls, public testing::WithParamInterface<ScrollBarsCase> {};
+
+TEST_P(TextBoxScrollBars, ShowsTheNamedBarsAndWrapsWithoutAHorizontalOne) {
+    const ScrollBarsCase& c = GetParam();
+    f.txt.SetMultiLine(true);
+    f.txt.Move(0, 3000, 1500, 900);
+    if (c.bars) f.txt.SetScrollBars(*c.bars);
+    std::string text;
+    for (int line = 0; line < 30; ++line)
+        text += "a line far too long for so narrow a box to show it whole\r\n";
+    f.txt.SetText(text);
+    DoEvents();
+    auto* edit = MultiLineEditor(f.txt);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->verticalScrollBar()->isVisible(), c.vertical);
+    EXPECT_EQ(edit->horizontalScrollBar()->isVisible(), c.horizontal);
+    // Wrapped lines leave nothing to scroll sideways.
+    EXPECT_EQ(edit->horizontalScrollBar()->maximum() > 0, c.horizontal);
+    EXPECT_EQ(f.txt.ScrollBars(), c.bars.value_or(vbSBNone));
+    EXPECT_EQ(f.txt.Text(), text) << "wrapping is only shown";
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, TextBoxScrollBars,
+                         testing::ValuesIn(std::vector<ScrollBarsCase>{
+                             {"Default", std::nullopt, false, false},
+                             {"None", vbSBNone, false, false},
+                             {"Horizontal", vbHorizontal, false, true},
+                             {"Vertical", vbVertical, true, false},
+                             {"Both", vbBoth, true, true},
+                         }),
+                         vxtest::ParamName());
+
+TEST_F(Controls, AVerticalBarStaysWhileTheTextFitsAndASingleLineBoxShowsNone) {
+    f.txt.SetMultiLine(true);
+    f.txt.Move(0, 3000, 1500, 900);
+    f.txt.SetScrollBars(vbVertical);
+    f.txt.SetText("short");
+    DoEvents();
+    auto* edit = MultiLineEditor(f.txt);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_TRUE(edit->verticalScrollBar()->isVisible());
+    f.txt.SetMultiLine(false);
+    DoEvents();
+    EXPECT_FALSE(edit->isVisible());
+    EXPECT_EQ(f.txt.Property("ScrollBars").ToText(), "2");
+    ExpectVbError([&] { f.txt.SetScrollBars(4); }, 380, "Invalid property value");
+    EXPECT_EQ(f.txt.ScrollBars(), vbVertical);
 }
 
 TEST_F(Controls, TheClipboardKeepsWindows1252Texts) {

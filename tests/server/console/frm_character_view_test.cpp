@@ -251,6 +251,9 @@ TEST_F(CharacterViewer, AsksAtOnceAndShowsTheRecordOfTheViewedConnection) {
     EXPECT_EQ(Stats(), Text(kFixtureStats));
     EXPECT_EQ(Items(), Text(kFixtureItems));
     EXPECT_EQ(Viewer().modUpdateCharacterData(), -1);
+    // The statistics stand in their box without a bar; the inventory and bank scroll.
+    EXPECT_EQ(Viewer().txtStats.ScrollBars(), forms::vbSBNone);
+    EXPECT_EQ(Viewer().txtItems.ScrollBars(), forms::vbVertical);
     EXPECT_TRUE(std::filesystem::exists(forms::input::SaveScreenshot(Viewer(), "server_character_view")));
 }
 
