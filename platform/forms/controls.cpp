@@ -278,7 +278,6 @@ TextBox::TextBox(Container& container, std::string name, int index)
     Impl().back = vbWindowBackground;
     Impl().fore = vbWindowText;
     detail::ApplyLook(*this);
-    SetScrollBars(vbSBNone);
     std::weak_ptr<int> alive = Impl().alive;
     auto changed = [this, alive] {
         if (!alive.expired()) detail::Raise(OnChange);

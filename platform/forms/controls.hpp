@@ -111,7 +111,7 @@ class TextBox : public Control {
     int BorderStyle() const { return borderStyle_; }
     void SetBorderStyle(int style);
     // vbSBNone, vbHorizontal, vbVertical or vbBoth; only a multi-line box shows them. A box
-    // without a horizontal bar wraps its lines at its width.
+    // without a horizontal bar wraps its lines at its width. Until set: kScrollBarsAsNeeded.
     int ScrollBars() const { return scrollBars_; }
     void SetScrollBars(int bars);
     void SetBackColor(Color colour) override;
@@ -130,7 +130,7 @@ class TextBox : public Control {
     bool multiLine_ = false;
     int alignment_ = vbLeftJustify;
     int borderStyle_ = 1;
-    int scrollBars_ = vbSBNone;
+    int scrollBars_ = kScrollBarsAsNeeded;
 };
 
 class CheckBox : public Control {

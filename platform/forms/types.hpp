@@ -80,7 +80,9 @@ constexpr int vbAlignBottom = 2;
 constexpr int vbAlignLeft = 3;
 constexpr int vbAlignRight = 4;
 
-// Scroll bars of a multi-line text box.
+// Scroll bars of a multi-line text box. A box whose bars were never set shows a vertical bar
+// only while its text overflows (kScrollBarsAsNeeded), so long texts stay readable.
+constexpr int kScrollBarsAsNeeded = -1;
 constexpr int vbSBNone = 0;
 constexpr int vbHorizontal = 1;
 constexpr int vbVertical = 2;

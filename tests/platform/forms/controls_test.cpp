@@ -155,7 +155,7 @@ QPlainTextEdit* MultiLineEditor(TextBox& box) {
 }
 
 // A multi-line box shows the bars its ScrollBars names, and wraps its lines at its width unless
-// it scrolls sideways; the default is a box without bars.
+// it scrolls sideways; a box never set shows a vertical bar while its text overflows.
 struct ScrollBarsCase {
     std::string name;
     std::optional<int> bars; // none: left at the default
@@ -180,13 +180,13 @@ TEST_P(TextBoxScrollBars, ShowsTheNamedBarsAndWrapsWithoutAHorizontalOne) {
     EXPECT_EQ(edit->horizontalScrollBar()->isVisible(), c.horizontal);
     // Wrapped lines leave nothing to scroll sideways.
     EXPECT_EQ(edit->horizontalScrollBar()->maximum() > 0, c.horizontal);
-    EXPECT_EQ(f.txt.ScrollBars(), c.bars.value_or(vbSBNone));
+    EXPECT_EQ(f.txt.ScrollBars(), c.bars.value_or(kScrollBarsAsNeeded));
     EXPECT_EQ(f.txt.Text(), text) << "wrapping is only shown";
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, TextBoxScrollBars,
                          testing::ValuesIn(std::vector<ScrollBarsCase>{
-                             {"Default", std::nullopt, false, false},
+                             {"Default", std::nullopt, true, false},
                              {"None", vbSBNone, false, false},
                              {"Horizontal", vbHorizontal, false, true},
                              {"Vertical", vbVertical, true, false},
