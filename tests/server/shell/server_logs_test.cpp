@@ -112,7 +112,7 @@ TEST_P(Reporters, PutTheTextWhereItBelongs) {
     EXPECT_EQ(ProcessLines(), c.processLog);
     EXPECT_EQ(ErrorLogText(), c.errorLog);
     EXPECT_EQ(vxtest::ReadFile(dir / "program" / kDailyLog), c.dailyLog);
-    EXPECT_EQ(Logs().messages, c.messages);
+    EXPECT_EQ(std::vector<std::string>(Logs().messages.begin(), Logs().messages.end()), c.messages);
     if (!c.messages.empty()) {
         EXPECT_EQ(text, c.messages.front()) << "the caller's text becomes the line";
     }
@@ -131,7 +131,8 @@ TEST_F(ServerShell, AddServerMessageAnswersWhetherItListed) {
 TEST_F(ServerShell, NewestMessageIsOnTop) {
     for (std::string text : {"first", "second"})
         AddServerMessage(text);
-    EXPECT_EQ(Logs().messages, (std::vector<std::string>{Dated(" -- second"), Dated(" -- first")}));
+    EXPECT_EQ(std::vector<std::string>(Logs().messages.begin(), Logs().messages.end()),
+              (std::vector<std::string>{Dated(" -- second"), Dated(" -- first")}));
 }
 
 TEST_F(ServerShell, HandlerErrorsCarryTheServersTitleAndTag) {

@@ -195,32 +195,6 @@ std::optional<ServerInfoRecord> DecodeServerInfo(std::span<const std::uint8_t> b
     return r;
 }
 
-Bytes EncodeServerInfo(const ServerInfoRecord& record) {
-    Bytes bytes;
-    const auto integer = [&](std::int16_t value) {
-        bytes.push_back(static_cast<std::uint8_t>(value & 0xFF));
-        bytes.push_back(static_cast<std::uint8_t>((value >> 8) & 0xFF));
-    };
-    const auto text = [&](const std::u16string& field, std::size_t characters) {
-        for (std::size_t i = 0; i < characters; ++i) {
-            const char16_t unit = i < field.size() ? field[i] : u' ';
-            bytes.push_back(static_cast<std::uint8_t>(unit & 0xFF));
-            bytes.push_back(static_cast<std::uint8_t>(unit >> 8));
-        }
-    };
-    integer(record.numUsers);
-    integer(record.maxPlayers);
-    text(record.serverName, 64);
-    text(record.version, 7);
-    text(record.port, 5);
-    text(record.address, 128);
-    text(record.connectAddress, 128);
-    text(record.systemVersion, 7);
-    text(record.systemName, 64);
-    text(record.serverPassword, 32);
-    return bytes;
-}
-
 std::string Trimmed(std::u16string_view field) {
     while (!field.empty() && (field.back() == u' ' || field.back() == 0))
         field.remove_suffix(1);

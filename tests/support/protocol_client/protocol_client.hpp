@@ -67,8 +67,6 @@ struct ServerInfoRecord {
         serverPassword;
 };
 std::optional<ServerInfoRecord> DecodeServerInfo(std::span<const std::uint8_t> bytes);
-// The record's 874 bytes; each text cut or padded with blanks to its width.
-Bytes EncodeServerInfo(const ServerInfoRecord& record);
 // A text field with its padding (blanks and NUL units) cut off at the end.
 std::string Trimmed(std::u16string_view field);
 

@@ -54,6 +54,7 @@ struct UserRecord {
 Bytes EncodeUserRecord(const UserRecord& record);
 std::optional<UserRecord> DecodeUserRecord(std::span<const std::uint8_t> bytes);
 
+// The record's 874 bytes; each text cut or padded with blanks to its width.
 Bytes EncodeServerInfo(const ServerInfoRecord& record);
 
 struct Position {

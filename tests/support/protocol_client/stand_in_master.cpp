@@ -1,5 +1,7 @@
 #include "tests/support/protocol_client/stand_in_master.hpp"
 
+#include "tests/support/protocol_client/protocol_messages.hpp"
+
 #include <poll.h>
 #include <unistd.h>
 
