@@ -44,7 +44,9 @@ TEST_F(DungeonWindowTest, EntryRunsItsStepsInOrder) {
                             "breathing 0 0 0", "breathing 0 1 0", "breathing 0 2 0", "breathing 0 3 0",
                             "breathing 0 4 0", "monCheckGroupInfo 4 (1,0,2)", "qvmulMonsterAttack 4 1",
                             "UpdateInfo 1", "monCheckGroupInfo 4 (1,0,2)", "VXVTeleportPlayer 1 0 2 0.25",
-                            "qvmulMonsterAttack 4 1", "SetCameraView", "ConfigureUI"));
+                            "qvmulMonsterAttack 4 1", "SetCameraView",
+                            // the main window's own set-up of the party's panes
+                            "UpdatePartyInfo", "ShowCompanions 0"));
     EXPECT_THAT(view.calls, Contains("VXVSetCameraHeightOverride -0.2 0"))
         << "the active character's eye height";
     const auto& step = vx::Movement();
