@@ -5,6 +5,7 @@
 // answer line or the end of a program, and each program is ended by its own id.
 #include "server/shell/server_settings.hpp"
 #include "tests/client/systems/lifecycle_fixture.hpp"
+#include "tests/server/e2e/server_home.hpp"
 #include "tests/support/child_program.hpp"
 
 #include "client/systems/system_install.hpp"
@@ -65,20 +66,9 @@ class PlayTogether : public vxtest::LifecycleTest {
         LifecycleTest::SetUp();
         // The server's working folder: the default system installed as the client's first run
         // installs it, and registered by the client's first load.
-        fs::copy_file(VEXMOR_PACKED_SYSTEM, SystemFolder() + "VEXMOR.VXI");
-        ASSERT_EQ(vx::sysInstallSystem(SystemFolder() + "VEXMOR.VXI", true), 0);
-        ASSERT_EQ(LoadVexmor(), 0);
-        vx::sysUnloadSystem();
-        ASSERT_TRUE(vx::WriteSetting("WorkingDirectory", dir.folder()));
-        auto& settings = vx::server::Settings();
-        vx::server::ApplyServerDefaults(settings);
-        vx::server::AssignFixed(settings.Info.Address, "127.0.0.1", 128);
-        vx::server::AssignFixed(settings.Info.Port, "0", 5);
-        const std::string folder = winapi::ServerDataFolder();
-        fs::create_directories(folder);
-        const auto bytes = vx::server::EncodeServerSettings(settings);
-        std::ofstream(folder + vx::server::kServerDataFileName, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        ASSERT_TRUE(vxtest::InstallServerSystem(VEXMOR_PACKED_SYSTEM, SystemFolder(), dir.folder(),
+                                                [this] { return LoadVexmor(); }));
+        vxtest::WriteServerSettings("0");
     }
     void TearDown() override {
         if (HasFailure()) {
@@ -199,7 +189,7 @@ TEST_F(PlayTogether, ThreePlayersJoinSeeEachOtherAndLeave) {
     }
 
     // ---- Each client knows the three users, their characters and where they stand.
-    const auto states = AwaitAll("users", "3");
+    const auto states = AwaitAll("named", "3");
     ASSERT_FALSE(HasFailure());
     for (std::size_t i = 0; i < players.size(); ++i)
         for (const Seat& other : Seats()) {

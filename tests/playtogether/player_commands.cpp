@@ -113,10 +113,13 @@ bool StoreInternetCharacter(const std::string& name, int race, int guild) {
 
 // The user words: "user.<character name>.<what>" for each user the client knows.
 void AddUsers(StateWords& words) {
-    int count = 0;
+    int count = 0, named = 0;
     for (const auto& [key, user] : vx::GameUsersData().users) {
         ++count;
-        const std::string name = vb::Trim(user.CharName).empty() ? "key" + key : vb::Trim(user.CharName);
+        // A user's record comes before its character's name and place do.
+        const bool known = !vb::Trim(user.CharName).empty();
+        if (known) ++named;
+        const std::string name = known ? vb::Trim(user.CharName) : "key" + key;
         const std::string at = std::to_string(user.LocationX()) + "," + std::to_string(user.LocationZ()) +
                                "," + std::to_string(user.LocationY());
         words["user." + name + ".at"] = at;
@@ -133,6 +136,7 @@ void AddUsers(StateWords& words) {
         words["user." + name + ".dead"] = std::to_string(user.Dead());
     }
     words["users"] = std::to_string(count);
+    words["named"] = std::to_string(named);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "server/shell/server_settings.hpp"
 #include "tests/client/systems/lifecycle_fixture.hpp"
 #include "tests/server/e2e/piped_child.hpp"
+#include "tests/server/e2e/server_home.hpp"
 #include "tests/support/child_program.hpp"
 #include "tests/support/protocol_client/protocol_client.hpp"
 
@@ -78,16 +79,12 @@ class ConsoleLive : public vxtest::LifecycleTest {
             GTEST_SKIP()
                 << "needs a screen of 1280 x 1024 or more (xvfb-run -s \"-screen 0 1280x1024x24\"), has "
                 << *screen;
-        fs::copy_file(VEXMOR_PACKED_SYSTEM, SystemFolder() + "VEXMOR.VXI");
-        ASSERT_EQ(vx::sysInstallSystem(SystemFolder() + "VEXMOR.VXI", true), 0);
-        ASSERT_EQ(LoadVexmor(), 0);
-        systemCode = vx::System().LoadedSystemHeader.SystemCode;
-        systemVersion = vx::System().LoadedSystemHeader.SystemVersion;
-        vx::sysUnloadSystem();
-        ASSERT_TRUE(vx::WriteSetting("WorkingDirectory", dir.folder()));
-        auto& settings = vx::server::Settings();
-        vx::server::ApplyServerDefaults(settings);
-        vx::server::AssignFixed(settings.Info.Address, "127.0.0.1", 128);
+        ASSERT_TRUE(vxtest::InstallServerSystem(
+            VEXMOR_PACKED_SYSTEM, SystemFolder(), dir.folder(), [this] { return LoadVexmor(); },
+            [this] {
+                systemCode = vx::System().LoadedSystemHeader.SystemCode;
+                systemVersion = vx::System().LoadedSystemHeader.SystemVersion;
+            }));
         // The program is started as an administrator starts it, and tells its port nowhere: a
         // port free a moment ago is named.
         {
@@ -95,13 +92,7 @@ class ConsoleLive : public vxtest::LifecycleTest {
             ASSERT_TRUE(free.Listening());
             port = free.Port();
         }
-        vx::server::AssignFixed(settings.Info.Port, std::to_string(port), 5);
-        settings.Info.MaxPlayers = 16;
-        const std::string folder = winapi::ServerDataFolder();
-        fs::create_directories(folder);
-        const auto bytes = vx::server::EncodeServerSettings(settings);
-        std::ofstream(folder + vx::server::kServerDataFileName, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        vxtest::WriteServerSettings(std::to_string(port));
         const char* shots = std::getenv("VEXMOR_TEST_SHOTS");
         shotFolder = fs::path(shots && *shots ? shots : "test-shots") / "console-live";
         fs::create_directories(shotFolder);

@@ -7,6 +7,7 @@
 #include "server/shell/server_startup.hpp"
 #include "tests/client/systems/lifecycle_fixture.hpp"
 #include "tests/server/e2e/piped_child.hpp"
+#include "tests/server/e2e/server_home.hpp"
 
 #include "client/systems/system_install.hpp"
 #include "platform/winapi/data_folder.hpp"
@@ -38,23 +39,9 @@ class UnattendedServer : public vxtest::LifecycleTest {
   protected:
     void SetUp() override {
         LifecycleTest::SetUp();
-        // Installed as the client's first run installs it, in the working folder the registry names.
-        fs::copy_file(VEXMOR_PACKED_SYSTEM, SystemFolder() + "VEXMOR.VXI");
-        ASSERT_EQ(vx::sysInstallSystem(SystemFolder() + "VEXMOR.VXI", true), 0);
-        // The client's first load registers the installation, which the server asks for.
-        ASSERT_EQ(LoadVexmor(), 0);
-        vx::sysUnloadSystem();
-        ASSERT_TRUE(vx::WriteSetting("WorkingDirectory", dir.folder()));
-        // Its own settings: the loopback and any free port.
-        auto& settings = vx::server::Settings();
-        vx::server::ApplyServerDefaults(settings);
-        vx::server::AssignFixed(settings.Info.Address, "127.0.0.1", 128);
-        vx::server::AssignFixed(settings.Info.Port, "0", 5);
-        const std::string folder = winapi::ServerDataFolder();
-        fs::create_directories(folder);
-        const auto bytes = vx::server::EncodeServerSettings(settings);
-        std::ofstream(folder + vx::server::kServerDataFileName, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        ASSERT_TRUE(vxtest::InstallServerSystem(VEXMOR_PACKED_SYSTEM, SystemFolder(), dir.folder(),
+                                                [this] { return LoadVexmor(); }));
+        vxtest::WriteServerSettings("0");
     }
     void TearDown() override {
         // What the server logged tells why it did not come up.
