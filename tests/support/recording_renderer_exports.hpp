@@ -600,13 +600,16 @@ inline void InstallRecordingRenderer(RecordingRendererExports* renderer) {
     vx::InstallService<vx::RendererDriverExports>(renderer);
 }
 
-// Installs `renderer` in every slot of the renderer's exports for a scope, then puts the
-// previous ones back.
-class ScopedRecordingRenderer {
+// Installs one answer in each slot of the renderer's exports for a scope, then puts the previous
+// ones back.
+class ScopedRendererSlots {
   public:
-    explicit ScopedRecordingRenderer(RecordingRendererExports& renderer)
-        : view_(renderer), resources_(renderer), maze_(renderer), objects_(renderer), effects_(renderer),
-          windows_(renderer), callbacks_(renderer), drivers_(renderer) {}
+    ScopedRendererSlots(vx::RendererViewExports& view, vx::RendererResourceExports& resources,
+                        vx::RendererMazeExports& maze, vx::RendererObjectExports& objects,
+                        vx::RendererEffectExports& effects, vx::RendererWindowExports& windows,
+                        vx::RendererCallbackExports& callbacks, vx::RendererDriverExports& drivers)
+        : view_(view), resources_(resources), maze_(maze), objects_(objects), effects_(effects),
+          windows_(windows), callbacks_(callbacks), drivers_(drivers) {}
 
   private:
     vx::ScopedService<vx::RendererViewExports> view_;
@@ -617,6 +620,14 @@ class ScopedRecordingRenderer {
     vx::ScopedService<vx::RendererWindowExports> windows_;
     vx::ScopedService<vx::RendererCallbackExports> callbacks_;
     vx::ScopedService<vx::RendererDriverExports> drivers_;
+};
+
+// `renderer` in every slot for a scope.
+class ScopedRecordingRenderer : public ScopedRendererSlots {
+  public:
+    explicit ScopedRecordingRenderer(RecordingRendererExports& renderer)
+        : ScopedRendererSlots(renderer, renderer, renderer, renderer, renderer, renderer, renderer,
+                              renderer) {}
 };
 
 } // namespace vxtest

@@ -3,25 +3,15 @@
 #pragma once
 
 #include "client/startup/renderer_library.hpp"
+#include "tests/support/recording_renderer_exports.hpp"
 
 namespace vxtest {
 
-class ScopedRendererLibrary {
+class ScopedRendererLibrary : public ScopedRendererSlots {
   public:
     explicit ScopedRendererLibrary(vx::RendererLibraryExports& library)
-        : view_(library.view), resources_(library.resources), maze_(library.maze), objects_(library.objects),
-          effects_(library.effects), windows_(library.windows), callbacks_(library.callbacks),
-          drivers_(library.drivers) {}
-
-  private:
-    vx::ScopedService<vx::RendererViewExports> view_;
-    vx::ScopedService<vx::RendererResourceExports> resources_;
-    vx::ScopedService<vx::RendererMazeExports> maze_;
-    vx::ScopedService<vx::RendererObjectExports> objects_;
-    vx::ScopedService<vx::RendererEffectExports> effects_;
-    vx::ScopedService<vx::RendererWindowExports> windows_;
-    vx::ScopedService<vx::RendererCallbackExports> callbacks_;
-    vx::ScopedService<vx::RendererDriverExports> drivers_;
+        : ScopedRendererSlots(library.view, library.resources, library.maze, library.objects, library.effects,
+                              library.windows, library.callbacks, library.drivers) {}
 };
 
 } // namespace vxtest
