@@ -87,6 +87,8 @@ Single Timer() {
     return static_cast<Single>((now - std::trunc(now)) * 86400.0);
 }
 
+constexpr double kSetClockStart = 1000000.0;
+
 double MonotonicSeconds() {
     if (Clock().fixedNow && Clock().stepPerWait > 0) AdvanceClock(Clock().stepPerWait);
     if (Clock().fixedMonotonic) return *Clock().fixedMonotonic;
@@ -94,7 +96,9 @@ double MonotonicSeconds() {
 }
 
 void SetClock(Date now) {
-    if (!Clock().fixedMonotonic) Clock().fixedMonotonic = MonotonicSeconds();
+    // A whole start, so that ages measured on a set clock are exact: from the real clock's
+    // reading, 120 s on might measure 119.99999 s, and which it is would change from run to run.
+    if (!Clock().fixedMonotonic) Clock().fixedMonotonic = kSetClockStart;
     Clock().fixedNow = now;
 }
 

@@ -134,6 +134,16 @@ TEST_F(ClockRandomTest, TheMonotonicClockCountsElapsedTimeAcrossMidnightAndDateC
     EXPECT_GE(vb::MonotonicSeconds(), a);
 }
 
+// Ages measured on a set clock are exact, whenever the test runs: a limit met exactly is met.
+TEST_F(ClockRandomTest, AnAgeOnASetClockIsExactlyTheTimeAdvanced) {
+    vb::SetClock(vb::DateSerial(2024, 5, 6));
+    for (const double step : {0.5, 119.5, 120.0, 480.0}) {
+        const double start = vb::MonotonicSeconds();
+        vb::AdvanceClock(step);
+        EXPECT_EQ(vb::MonotonicSeconds() - start, step);
+    }
+}
+
 // A stepped set clock: each read of Timer or of the monotonic clock moves it on first, so a
 // wait that only reads the clock ends after a known number of reads; the date alone does not
 // step, and the system clock ends the stepping.
