@@ -28,6 +28,7 @@
 #include "client/maze/texture_table.hpp"
 #include "client/monsters/group_state.hpp"
 #include "client/net/message_framing.hpp"
+#include "client/net/player_identity.hpp"
 #include "client/net/user_record.hpp"
 #include "client/presentation/character_sketches.hpp"
 #include "client/presentation/sketch_file.hpp"
@@ -945,6 +946,25 @@ void ServerStreamSeeds() {
     });
 }
 
+// The player identity file: a written one with a password and two addresses, an empty one, and
+// the written one cut short.
+void IdentitySeeds() {
+    Seed("player_identity", [] {
+        vx::PlayerIdentity identity;
+        identity.name = "Ann";
+        identity.password = u"\x1234\x5678";
+        identity.count = 2;
+        identity.book.resize(3);
+        vx::AssignFixed(identity.book[1].Address, "127.0.0.1:26000", 128);
+        vx::AssignFixed(identity.book[2].Address, "gameserver:26000", 128);
+        identity.book[2].Ping = 37;
+        const Bytes written = vx::EncodeIdentity(identity);
+        Put("player_identity", "two_addresses", written);
+        Put("player_identity", "empty", vx::EncodeIdentity(vx::PlayerIdentity{}));
+        Put("player_identity", "cut_short", Bytes(written.begin(), written.begin() + written.size() / 2));
+    });
+}
+
 // Wire units as a game server and the master server send them; the first byte is the size of
 // the control's reads.
 void NetSeeds() {
@@ -1019,6 +1039,7 @@ int main(int argc, char** argv) {
     FamilySeeds();
     ServerStreamSeeds();
     NetSeeds();
+    IdentitySeeds();
     StartAndPlaySeeds(VEXMOR_CONTENT_DIR);
     RendererSeeds(work);
     vb::CloseAllFiles();
