@@ -176,15 +176,20 @@ void ApplyLook(Visual& v) {
     if (!impl.outer) return;
     const QColor back = ToQColor(impl.back);
     const QColor fore = ToQColor(impl.fore);
+    const QColor disabledFore(128, 128, 128); // the system's grey text
     for (QWidget* w : {impl.outer.data(), impl.client.data()}) {
         if (!w) continue;
         QPalette pal = w->palette();
         pal.setColor(QPalette::Window, back);
         pal.setColor(QPalette::Base, back);
         pal.setColor(QPalette::Button, back);
-        pal.setColor(QPalette::WindowText, fore);
-        pal.setColor(QPalette::Text, fore);
-        pal.setColor(QPalette::ButtonText, fore);
+        // The fore colour for a working control only: a disabled one draws its text grey, so a
+        // button that does nothing does not look as if it would.
+        for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+            pal.setColor(QPalette::Active, role, fore);
+            pal.setColor(QPalette::Inactive, role, fore);
+            pal.setColor(QPalette::Disabled, role, disabledFore);
+        }
         w->setPalette(pal);
         w->setFont(ToQFont(impl.font));
         if (auto* s = dynamic_cast<winapi::SurfaceWidget*>(w)) s->SetBackground(back);

@@ -154,6 +154,20 @@ QPlainTextEdit* MultiLineEditor(TextBox& box) {
     return nullptr;
 }
 
+// A disabled control draws its text grey, whatever its fore colour; enabled again, it draws it
+// in its colour.
+TEST_F(Controls, ADisabledButtonDrawsItsCaptionGrey) {
+    f.cmd.SetForeColor(Rgb(0, 0, 160));
+    f.cmd.SetEnabled(false);
+    DoEvents();
+    QWidget* button = winapi::WidgetOf(f.cmd.hWnd());
+    ASSERT_NE(button, nullptr);
+    const QColor shown = button->palette().color(QPalette::Disabled, QPalette::ButtonText);
+    EXPECT_EQ(shown, QColor(128, 128, 128));
+    f.cmd.SetEnabled(true);
+    EXPECT_EQ(button->palette().color(QPalette::Active, QPalette::ButtonText), QColor(0, 0, 160));
+}
+
 // A multi-line box shows the bars its ScrollBars names, and wraps its lines at its width unless
 // it scrolls sideways; a box never set shows a vertical bar while its text overflows.
 struct ScrollBarsCase {
