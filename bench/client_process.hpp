@@ -3,6 +3,8 @@
 // own, its output dropped. Gives the benchmarks what /proc says about it.
 #pragma once
 
+#include "tests/support/process_seconds.hpp"
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -25,24 +27,7 @@ extern char** environ;
 namespace vxbench {
 
 namespace fs = std::filesystem;
-
-// Processor seconds the process has used so far (user and system, all threads, ended ones
-// too); -1 when it is gone.
-inline double ProcessSeconds(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const auto close = text.rfind(')');
-    if (close == std::string::npos) return -1;
-    std::istringstream fields(text.substr(close + 2));
-    std::string field;
-    unsigned long long user = 0, system = 0;
-    // Fields after the name start at the third (state); utime and stime are the 14th and 15th.
-    for (int i = 3; i <= 15 && fields >> field; ++i) {
-        if (i == 14) user = std::stoull(field);
-        if (i == 15) system = std::stoull(field);
-    }
-    return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
+using vxtest::ProcessSeconds;
 
 // Nanoseconds on a processor of the threads alive now, to the scheduler's precision (the
 // clock ticks of ProcessSeconds are too coarse to see a start-up end).

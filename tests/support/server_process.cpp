@@ -1,5 +1,7 @@
 #include "tests/support/server_process.hpp"
 
+#include "tests/support/process_seconds.hpp"
+
 #include "client/data/data_paths.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_state.hpp"
@@ -295,18 +297,7 @@ long ServerProcess::ResidentKb() const {
 }
 
 double ServerProcess::ProcessorSeconds() const {
-    std::ifstream in("/proc/" + std::to_string(pid_) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const auto close = text.rfind(')');
-    if (close == std::string::npos) return -1;
-    std::istringstream fields(text.substr(close + 2));
-    std::string field;
-    unsigned long long user = 0, system = 0;
-    for (int i = 3; i <= 15 && fields >> field; ++i) {
-        if (i == 14) user = std::stoull(field);
-        if (i == 15) system = std::stoull(field);
-    }
-    return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    return ProcessSeconds(pid_);
 }
 
 int ServerProcess::Stop(std::chrono::milliseconds within) {
