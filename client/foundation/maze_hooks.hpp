@@ -47,9 +47,6 @@ class MazeHooks {
     // mazValidateLevel: repairs the member's level and opens the automap file; nothing
     // to do without the maze rules.
     virtual void mazValidateLevel(int /*index*/) {}
-    // QVmazPerceiveSquare(kind, sure): the party perceives a modifier kind of its cell
-    // (-1: with certainty); nothing to perceive without the maze rules.
-    virtual void QVmazPerceiveSquare(int /*kind*/, int /*sure*/) {}
 };
 
 VX_DECLARE_SERVICE(MazeHooks);

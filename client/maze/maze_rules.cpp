@@ -60,10 +60,6 @@ void MazeDataRules::mazValidateLevel(int index) {
     vx::mazValidateLevel(index);
 }
 
-void MazeDataRules::QVmazPerceiveSquare(int kind, int sure) {
-    vx::QVmazPerceiveSquare(kind, sure);
-}
-
 int MazeDataRules::GetCellGroup(int x, int z, int level) {
     return vx::GetCellGroup(AsInteger(x), AsInteger(z), AsInteger(level));
 }

@@ -25,7 +25,6 @@ class MazeDataRules : public MazeHooks {
     void mazRefreshView() override;
     void QVmazLookAround() override;
     void mazValidateLevel(int index) override;
-    void QVmazPerceiveSquare(int kind, int sure) override;
     // The view's light and camera height.
     void QVSetCharSight(int index) override;
     void QVSetHeightOffset(int index) override;

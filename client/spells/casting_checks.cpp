@@ -5,8 +5,9 @@
 
 #include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/error_report.hpp"
-#include "client/foundation/maze_hooks.hpp"
+#include "client/maze/maze_object_index.hpp"
 #include "client/maze/maze_state.hpp"
+#include "client/maze/perception.hpp"
 #include "client/rules/combat_orders.hpp"
 #include "client/rules/game_vocabulary.hpp"
 #include "client/rules/party_state.hpp"
@@ -189,12 +190,11 @@ bool qvcharCheckCast(int character, int spell, int quiet, bool fromItem) {
                 return;
             }
             const auto& leader = Party().Member(0);
-            auto& maze = MazeRules();
-            if (maze.CellModifierOfKind(kAntiMagic, leader.MazeX, leader.MazeZ, leader.MazeLevel) >= 0 ||
-                maze.CellModifierOfKind(kExtinguish, leader.MazeX, leader.MazeZ, leader.MazeLevel) >= 0) {
+            if (CellModifierOfKind(kAntiMagic, leader.MazeX, leader.MazeZ, leader.MazeLevel) >= 0 ||
+                CellModifierOfKind(kExtinguish, leader.MazeX, leader.MazeZ, leader.MazeLevel) >= 0) {
                 if (quiet != 0) return;
                 CombatText("Cannot cast spell!  Anti-Magic area!");
-                maze.QVmazPerceiveSquare(kAntiMagic, -1);
+                QVmazPerceiveSquare(kAntiMagic, -1);
                 SetCombatState(character, -1);
                 return;
             }

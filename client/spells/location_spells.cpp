@@ -1,9 +1,11 @@
 #include "client/spells/location_spells.hpp"
 
 #include "client/foundation/dungeon_hooks.hpp"
-#include "client/foundation/maze_hooks.hpp"
 #include "client/foundation/renderer_maze_exports.hpp"
 #include "client/foundation/sound_services.hpp"
+#include "client/maze/cell_entry.hpp"
+#include "client/maze/party_in_view.hpp"
+#include "client/maze/perception.hpp"
 #include "client/rules/party_windows.hpp"
 #include "client/spells/teleport_moves.hpp"
 
@@ -133,7 +135,7 @@ bool CastDetectDepth(SpellCast& cast) {
     ShowDungeonMessage("You are on level " + std::to_string(Caster(cast).MazeLevel) + ".");
     Party().Member(0).Disoriented[0] = 0;
     CopyPartyFields(false);
-    MazeRules().QVmazLookAround();
+    QVmazLookAround();
     cast.announced = true;
     return true;
 }
@@ -147,7 +149,7 @@ bool CastDetermineFacing(SpellCast& cast) {
     const std::string key = UserKeyOf(leader);
     if (HasGameUser(key)) GameUser(key).Automap[2] = 0;
     CopyPartyFields(false);
-    MazeRules().QVmazLookAround();
+    QVmazLookAround();
     cast.announced = true;
     return true;
 }
@@ -210,7 +212,7 @@ bool CastFetchCharacter(SpellCast& cast) {
             }
         }
     }
-    MazeRules().QVmazLookAround();
+    QVmazLookAround();
     cast.announced = true;
     return true;
 }
@@ -234,11 +236,10 @@ bool CastReturnToPortal(SpellCast& cast) {
     leader.MazeZ = portal.Z;
     leader.MazeLevel = portal.Level;
     Service<RendererMazeExports>().VXVAction(1, 1);
-    auto& maze = MazeRules();
-    maze.QVUpdateVXVPosition(leader.MazeX, leader.MazeLevel, leader.MazeZ, leader.Facing);
-    maze.mazValidateLevel(0);
-    maze.QVmazCheckStep(Movement().LastStepLevel, 0);
-    maze.mazRefreshView();
+    QVUpdateVXVPosition(leader.MazeX, leader.MazeLevel, leader.MazeZ, leader.Facing);
+    mazValidateLevel(0);
+    QVmazCheckStep(Movement().LastStepLevel, 0);
+    mazRefreshView();
     Service<SoundServices>().VXSPlayWave(kPortalSound);
     qvcharAddAge(true, cast.character, kPortalAgeDays, 0);
     cast.target = -1;

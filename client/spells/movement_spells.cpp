@@ -7,9 +7,9 @@
 
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
-#include "client/foundation/maze_hooks.hpp"
 #include "client/foundation/renderer_bridge.hpp"
 #include "client/foundation/service_slot.hpp"
+#include "client/maze/cell_entry.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_object_index.hpp"
 #include "client/maze/maze_state.hpp"
@@ -17,6 +17,7 @@
 #include "client/maze/movement_common.hpp"
 #include "client/maze/movement_state.hpp"
 #include "client/maze/party_in_view.hpp"
+#include "client/maze/perception.hpp"
 #include "client/presentation/sound_setup.hpp"
 #include "client/rules/abilities.hpp"
 #include "client/rules/carried_characters.hpp"
@@ -88,7 +89,7 @@ bool DrawLifeForce(int character, int spell, const SpellRecord& record, int powe
 
 bool TeleportOrDisplace(const SpellRecord& record, int spell, int power, bool& announced) {
     if (PartyCellHasNoTeleport()) {
-        MazeRules().QVmazPerceiveSquare(kNoTeleport, -1);
+        QVmazPerceiveSquare(kNoTeleport, -1);
         LogMessage("Anti-Teleport area!");
         return false;
     }
@@ -117,7 +118,7 @@ bool TeleportOrDisplace(const SpellRecord& record, int spell, int power, bool& a
 bool Portal(bool& announced) {
     if (PartyCellHasNoTeleport()) {
         LogMessage("Anti-Teleport area!");
-        MazeRules().QVmazPerceiveSquare(kNoTeleport, -1);
+        QVmazPerceiveSquare(kNoTeleport, -1);
         return false;
     }
     auto& leader = Party().Member(0);
@@ -185,8 +186,8 @@ bool Portal(bool& announced) {
         QVUpdateVXVPosition(column, level, row, leader.Facing);
     else
         Service<RendererMazeExports>().VXVMovePlayer(1);
-    MazeRules().QVmazCheckStep(level, 0);
-    MazeRules().mazRefreshView();
+    QVmazCheckStep(level, 0);
+    mazRefreshView();
     announced = true;
     return true;
 }

@@ -7,8 +7,8 @@
 
 #include "client/foundation/game_state.hpp"
 #include "client/foundation/main_window_hooks.hpp"
-#include "client/foundation/maze_hooks.hpp"
 #include "client/maze/maze_view.hpp"
+#include "client/maze/vertical_moves.hpp"
 #include "client/rules/abilities.hpp"
 #include "client/rules/companions.hpp"
 #include "client/rules/party_state.hpp"
@@ -52,7 +52,7 @@ bool Sight(SpellCast& cast, const SpellRecord& spell) {
     const int x = spell.ExtraPower;
     if (x * 1.5 > c.SpellLight) c.SpellLight = static_cast<std::int16_t>(x);
     if (c.SpellLight > c.LightLevel) c.LightLevel = c.SpellLight;
-    MazeRules().QVSetCharSight(cast.character);
+    QVSetCharSight(cast.character);
     cast.target = -1;
     return true;
 }

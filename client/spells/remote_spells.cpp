@@ -12,11 +12,15 @@
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/main_window_hooks.hpp"
-#include "client/foundation/maze_hooks.hpp"
 #include "client/foundation/sound_services.hpp"
+#include "client/maze/cell_entry.hpp"
+#include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_state.hpp"
 #include "client/maze/maze_view.hpp"
 #include "client/maze/movement_state.hpp"
+#include "client/maze/party_in_view.hpp"
+#include "client/maze/perception.hpp"
+#include "client/maze/vertical_moves.hpp"
 #include "client/presentation/sound_setup.hpp"
 #include "client/rules/carried_characters.hpp"
 #include "client/rules/companions.hpp"
@@ -288,8 +292,8 @@ void Rescue(int caster) {
     c.MazeX = u.LocationX();
     c.MazeZ = u.LocationZ();
     c.MazeLevel = u.LocationY();
-    c.CellGroup = static_cast<std::int16_t>(
-        c.MazeLevel == 0 ? -1 : MazeRules().GetCellGroup(c.MazeX, c.MazeZ, c.MazeLevel));
+    c.CellGroup =
+        static_cast<std::int16_t>(c.MazeLevel == 0 ? -1 : GetCellGroup(c.MazeX, c.MazeZ, c.MazeLevel));
     if (c.DeathState == kDiedInRock) {
         LogMessage("You have been pulled from rock by " + Q + u.CharName + Q + ".");
     } else {
@@ -298,11 +302,10 @@ void Rescue(int caster) {
     }
     if (!dead) {
         // A living character sees where it now stands.
-        auto& maze = MazeRules();
-        maze.QVUpdateVXVPosition(c.MazeX, c.MazeLevel, c.MazeZ, c.Facing);
-        maze.mazValidateLevel(0);
-        maze.QVmazCheckStep(Movement().LastStepLevel, 0);
-        maze.mazRefreshView();
+        QVUpdateVXVPosition(c.MazeX, c.MazeLevel, c.MazeZ, c.Facing);
+        mazValidateLevel(0);
+        QVmazCheckStep(Movement().LastStepLevel, 0);
+        mazRefreshView();
     }
     Users().SendPlayerMovement(0, 12);
     AnswerFetch(caster, 1);
@@ -373,7 +376,7 @@ bool qvcharProcessSpell(std::int16_t& caster, int target, std::int16_t& spell, s
                 c.Conditions[kLevitating] = record.ExtraPower;
                 c.SpellSpecials[0] = record.ExtraPower;
             }
-            MazeRules().QVSetHeightOffset(party.ActiveCharacter);
+            QVSetHeightOffset(party.ActiveCharacter);
             break;
         case 4:
             for (const int t : targets) {

@@ -5,7 +5,6 @@
 
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
-#include "client/foundation/maze_hooks.hpp"
 #include "client/foundation/sound_services.hpp"
 #include "client/foundation/utilities.hpp"
 #include "client/maze/cell_entry.hpp"
@@ -16,6 +15,7 @@
 #include "client/maze/movement_common.hpp"
 #include "client/maze/movement_state.hpp"
 #include "client/maze/party_in_view.hpp"
+#include "client/maze/perception.hpp"
 #include "client/rules/death.hpp"
 #include "client/rules/party_movement.hpp"
 #include "client/rules/party_state.hpp"
@@ -145,14 +145,14 @@ std::int16_t Teleport(const std::string& kind, const std::string& coordinates, c
             return kTeleportNothing;
         }
         leader.MazeLevel = Int16(level);
-        if (level >= 1 && level <= levelCount) MazeRules().mazValidateLevel(0);
+        if (level >= 1 && level <= levelCount) mazValidateLevel(0);
         if (leader.MazeLevel < 0) leader.MazeLevel = 0;
     }
 
     if (!editor && HasNoTeleport(leader.MazeX, leader.MazeZ, leader.MazeLevel)) {
         LogMessage("Anti-teleport at the destination!");
         if (!remote || followerOrigin) PutBack(leader, saved);
-        MazeRules().mazValidateLevel(0);
+        mazValidateLevel(0);
         return kTeleportNothing;
     }
 
@@ -187,8 +187,8 @@ std::int16_t Teleport(const std::string& kind, const std::string& coordinates, c
         }
         Service<RendererMazeExports>().VXVAction(1, 1);
         QVUpdateVXVPosition(column2, level2, row2, leader.Facing, true);
-        MazeRules().QVmazCheckStep(Movement().LastStepLevel, 0);
-        MazeRules().mazRefreshView();
+        QVmazCheckStep(Movement().LastStepLevel, 0);
+        mazRefreshView();
         return kTeleportMoved;
     }
     LogMessage(Subject("You teleported into solid rock!", " teleported into solid rock!"));

@@ -203,16 +203,18 @@ TEST_F(CastingCheckTest, ARowAbove999IsTheRowPlus1000) {
 }
 
 TEST_F(CastingCheckTest, AntiMagicRefusesEvenItemsAndRevealsTheSquare) {
+    // Kind 1 is the anti-magic marker, kind 2 the extinguish marker.
+    DefineObjectKinds({"AMAGIC", "EXTING"});
     for (const int kind : {5, 1}) {
+        LoadSmallMaze(3, 16, 20);
         MakeCasters(1);
+        AddModifierAt(kind, 3, 4, 1);
         const int row = AddSpellRecord(Plain("Spark"));
-        maze_.kinds = {kind};
-        maze_.calls.clear();
         dungeon_.Clear();
         Party().CombatActions[0] = {3, static_cast<std::int16_t>(row), 0, 2, 0};
         EXPECT_FALSE(vx::qvcharCheckCast(0, row, 0, true));
         EXPECT_EQ(dungeon_.lines, std::vector<std::string>{"Cannot cast spell!  Anti-Magic area!"});
-        EXPECT_EQ(maze_.calls, std::vector<std::string>{"Perceive 5 -1"});
+        EXPECT_EQ(ObjectKindsAt(3, 4, 1), std::vector<int>{1}) << "the party knows the anti-magic square";
         EXPECT_EQ(Party().CombatActions[0].Spell, -1) << "SetCombatState clears the order";
         EXPECT_EQ(Party().CombatActions[0].ItemSlot, -1);
     }
@@ -223,7 +225,7 @@ TEST_F(CastingCheckTest, QuietCheckEndsBeforeSpellPointsAndTheSquare) {
     auto s = Plain("Spark");
     s.GuildFactor[0] = 10;
     const int row = AddSpellRecord(s);
-    maze_.kinds = {5};
+    AddModifierAt(5, 3, 4, 1);
     EXPECT_TRUE(vx::qvcharCheckCast(0, row, -1));
     EXPECT_FALSE(vx::qvcharCheckCast(0, row, 0));
 }

@@ -64,7 +64,10 @@ TEST_F(LocationSpellTest, DepthAndFacingTellAndFindTheParty) {
     for (int i = 0; i < 2; ++i)
         EXPECT_EQ(Member(i).Disoriented, (std::array<std::int16_t, 3>{0, -1, 0})) << i;
     EXPECT_EQ(vx::GameUser(1).Automap[2], 0);
-    EXPECT_EQ(mazeRules_.calls, (std::vector<std::string>{"QVmazLookAround", "QVmazLookAround"}));
+    EXPECT_EQ(breathDungeon_.Calls("AddDungeonText 0"),
+              (std::vector<std::string>{"AddDungeonText 0 -1 -1 (Lost on 1) ? [ 2 ]",
+                                        "AddDungeonText 0 -1 -1 (Lost on 1) E [ 2 ]"}))
+        << "the position line shows what the party now knows";
 }
 
 // The caster stands at column 10, row 10 of level 1.
@@ -197,9 +200,12 @@ TEST_F(FetchTest, WithinReachTheStoredCharacterAndItsFigureComeToTheParty) {
     EXPECT_EQ(u.Group(), 7);
     EXPECT_EQ(u.LocationX(), 10);
     EXPECT_EQ(u.LocationZ(), 10);
-    EXPECT_EQ(party_.calls.back(), "CreatePlayerObject 40");
-    EXPECT_NE(std::find(party_.calls.begin(), party_.calls.end(), "DeletePlayerObject 40"),
-              party_.calls.end());
+    // The figure is made anew where the party stands; the look around that follows redraws
+    // the figures of everyone in the area.
+    const auto deleted = std::find(party_.calls.begin(), party_.calls.end(), "DeletePlayerObject 40");
+    ASSERT_NE(deleted, party_.calls.end());
+    ASSERT_NE(std::next(deleted), party_.calls.end());
+    EXPECT_EQ(*std::next(deleted), "CreatePlayerObject 40");
     EXPECT_EQ(party_.dungeonLines.back(), "Fetch of \"Uma\" was successful!");
     EXPECT_TRUE(cast.announced);
 }
@@ -262,10 +268,9 @@ TEST_F(LocationSpellTest, PortalPointIsSetAndUsed) {
     EXPECT_EQ(Member(0).MazeZ, 10);
     EXPECT_EQ(Member(0).MazeLevel, 1);
     EXPECT_EQ(Member(0).SavedPosition, (vx::MazePosition{10, 10, 1})) << "the point stays";
-    EXPECT_EQ(view_.calls, std::vector<std::string>{"VXVAction 1 1"});
-    EXPECT_EQ(mazeRules_.calls,
-              (std::vector<std::string>{"QVUpdateVXVPosition 10 1 10 2", "mazValidateLevel 0",
-                                        "QVmazCheckStep 2 0", "mazRefreshView"}));
+    EXPECT_EQ(view_.Calls("VXVAction 1"), std::vector<std::string>{"VXVAction 1 1"});
+    EXPECT_EQ(LastStep(), (std::vector<int>{10, 10, 1})) << "the party enters the portal's cell";
+    EXPECT_EQ(vx::CellAt(10, 10, 1).words[vx::WordState], 3) << "and sees it";
     EXPECT_EQ(renderer_.effects, std::vector<std::string>{"VXSPlayWave 52"});
     EXPECT_FLOAT_EQ(Member(0).AgeDays, 130);
     EXPECT_EQ(party_.sent, std::vector<std::string>{"47~!:10~!:<10><0><10><0><1><0>"});

@@ -209,7 +209,7 @@ TEST_F(MovementSpellTest, TeleportEndsOnRefusalsAndCompletesUnannouncedOnDeath) 
         moves_.connected = true;
         moves_.sent.clear();
         renderer_.calls.clear();
-        movesMaze_.calls.clear();
+        LoadSmallMaze(kLevels, kRows, kColumns);
         vx::Movement().PartyCellModifiers.clear();
         if (c.noTeleportHere) PartyCellNoTeleport();
         dialog_.replies = {c.reply};
@@ -217,7 +217,8 @@ TEST_F(MovementSpellTest, TeleportEndsOnRefusalsAndCompletesUnannouncedOnDeath) 
         EXPECT_FALSE(announced) << c.what;
         EXPECT_EQ(static_cast<int>(moves_.sent.size()), c.sent) << c.what;
         if (c.noTeleportHere) {
-            EXPECT_EQ(movesMaze_.calls, std::vector<std::string>{"Perceive 9 -1"});
+            EXPECT_EQ(ObjectKindsAt(4, 3, 1), std::vector<int>{3})
+                << "the party knows the anti-teleport square";
             EXPECT_EQ(moves_.log.back(), "Anti-Teleport area!");
         }
     }
@@ -241,6 +242,7 @@ TEST_P(PortalTest, StepsThroughWhateverLiesAhead) {
     if (c.name == "Object") AddBlockingObjectAt(5, 3, 1);
     if (c.name == "AntiTeleportBeyond") AddModifierAt(9, 5, 3, 1);
     if (c.name == "AntiTeleportHere") PartyCellNoTeleport();
+    const auto before = LastStep();
     EXPECT_EQ(Cast(Spell(9)), c.result);
     EXPECT_EQ(Position(), c.end);
     EXPECT_EQ(announced, c.name != "AntiTeleportHere");
@@ -249,8 +251,11 @@ TEST_P(PortalTest, StepsThroughWhateverLiesAhead) {
     }
     EXPECT_EQ(moves_.sent.size(), c.name == "AntiTeleportHere" ? 0u : 1u) << "told before the checks";
     const bool stepped = c.name == "Ahead" || c.name == "WrapEast" || c.name == "WrapSouth";
-    EXPECT_EQ(std::count(movesMaze_.calls.begin(), movesMaze_.calls.end(), "CheckStep 1 0"), stepped ? 1 : 0);
-    EXPECT_EQ(view_.calls,
+    if (stepped)
+        EXPECT_EQ(LastStep(), c.end) << "a step through enters the cell beyond";
+    else
+        EXPECT_EQ(LastStep(), before) << "no cell entered";
+    EXPECT_EQ(view_.Calls("VXVMovePlayer"),
               (c.name == "Ahead" ? std::vector<std::string>{"VXVMovePlayer 1"} : std::vector<std::string>{}));
     EXPECT_EQ(Played("Camera " + std::to_string(c.end[0] - 1) + " 0 " + std::to_string(c.end[1] - 1)),
               c.name == "WrapEast" || c.name == "WrapSouth");

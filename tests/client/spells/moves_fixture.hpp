@@ -1,6 +1,6 @@
-// A fixture for the movement spells and teleport moves: a dungeon of three 8 x 6 levels with
-// its object sets, a choice dialog that answers from a script, and recorders for the view,
-// the sound and renderer bridge, the maze rules and the messages sent to the server.
+// A fixture for the movement spells and teleport moves: a real maze of three 8 x 6 levels, a
+// choice dialog that answers from a script, and recorders for the view, the sound and
+// renderer bridge and the messages sent to the server.
 #pragma once
 
 #include <deque>
@@ -9,15 +9,12 @@
 
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/game_boxes.hpp"
-#include "client/foundation/maze_hooks.hpp"
 #include "client/foundation/renderer_bridge.hpp"
 #include "client/foundation/sound_services.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_object_index.hpp"
-#include "client/maze/maze_rules.hpp"
 #include "client/maze/maze_view.hpp"
 #include "client/maze/movement_state.hpp"
-#include "client/maze/new_world_maze_files.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/party_leader.hpp"
 #include "platform/forms/form.hpp"
@@ -75,23 +72,6 @@ class MovesRenderer : public vx::SoundServices, public vx::RendererBridge {
     }
 };
 
-// The maze rules over the fixture's dungeon, with the movement entries recorded instead.
-class MovesMaze : public vx::MazeDataRules {
-  public:
-    std::vector<std::string> calls;
-    void QVmazPerceiveSquare(int kind, int sure) override {
-        calls.push_back("Perceive " + std::to_string(kind) + " " + std::to_string(sure));
-    }
-    void QVmazCheckStep(int level, int flag) override {
-        calls.push_back("CheckStep " + std::to_string(level) + " " + std::to_string(flag));
-    }
-    void mazRefreshView() override { calls.push_back("RefreshView"); }
-    void mazValidateLevel(int index) override { calls.push_back("ValidateLevel " + std::to_string(index)); }
-    // The light and eye height of the view are left to the view's own tests.
-    void QVSetCharSight(int) override {}
-    void QVSetHeightOffset(int) override {}
-};
-
 // The services with the connection and the messages to the server recorded.
 class MovesServices : public rulestest::ServerLinkFake<SpellServices> {
   public:
@@ -116,32 +96,16 @@ class MovesTest : public SpellTest {
     void SetUp() override {
         SpellTest::SetUp();
         vxtest::InstallRulesServices(moves_);
-        vx::InstallService<vx::MazeHooks>(&movesMaze_);
         vx::InstallService<vx::MultiplayerHooks>(&pump_);
         pump_.dialog = &dialog_;
         vx::InstallService<vx::InteractDialog>(&dialog_);
         vb::ResetRandom();
-        auto& d = vx::Maze().dungeon;
-        d = vx::DungeonTables{};
-        d.header.levelCount = kLevels;
-        d.header.largestRows = kRows;
-        d.header.largestColumns = kColumns;
-        d.header.groupCount = 1;
-        d.levels.resize(kLevels + 1);
-        for (int n = 1; n <= kLevels; ++n) {
-            auto& level = d.levels[static_cast<std::size_t>(n)];
-            level.rows = kRows;
-            level.columns = kColumns;
-            level.levelNumber = static_cast<std::int16_t>(n);
-        }
-        vx::LayOutDungeonCells(d);
-        d.groupDefinitions.resize(1);
-        d.groupValues.resize(1);
-        vx::Maze().baseSet = vx::EmptyObjectSet(d.header);
-        vx::Maze().playSet = vx::NewWorldPlaySet(d.header);
-        vx::ObjectKind plain, blocking;
+        LoadSmallMaze(kLevels, kRows, kColumns);
+        // Kind 1 is plain, kind 2 blocks, kind 3 marks an anti-teleport square the party knows.
+        vx::ObjectKind plain, blocking, noTeleport;
         blocking.blocking = 1;
-        vx::Maze().objectKinds.kinds = {vx::ObjectKind{}, plain, blocking};
+        noTeleport.stringId = "NOTP";
+        vx::Maze().objectKinds.kinds = {vx::ObjectKind{}, plain, blocking, noTeleport};
     }
     void TearDown() override {
         vx::InstallService<vx::InteractDialog>(nullptr);
@@ -171,14 +135,6 @@ class MovesTest : public SpellTest {
             vx::QVCurrentDataPosition(static_cast<std::int16_t>(column), static_cast<std::int16_t>(row),
                                       static_cast<std::int16_t>(level))));
     }
-    static void AddModifierAt(int kind, int column, int row, int level) {
-        vx::CellModifier m;
-        m.kind = static_cast<std::int16_t>(kind);
-        const auto lv = static_cast<std::int16_t>(level);
-        vx::AddModifier(
-            lv, m,
-            vx::QVCurrentPosition(static_cast<std::int16_t>(column), static_cast<std::int16_t>(row), lv));
-    }
     static void AddBlockingObjectAt(int column, int row, int level) {
         vx::MazeObject o;
         o.kind = 2;
@@ -206,7 +162,6 @@ class MovesTest : public SpellTest {
     }
 
     MovesServices moves_;
-    MovesMaze movesMaze_;
     MovesRenderer renderer_;
     vx::ScopedService<vx::SoundServices> soundSlot_{renderer_};
     vx::ScopedService<vx::RendererBridge> bridgeSlot_{renderer_};

@@ -175,10 +175,12 @@ TEST_F(EffectTest, SightTakesExtraPowerWhenHalfAsMuchAgainBeatsThePresentSight) 
         Member(0).SpellLight = static_cast<std::int16_t>(c.spellSight);
         Member(0).LightLevel = static_cast<std::int16_t>(c.sightRange);
         spellEnv_.calls.clear();
+        view_.calls.clear();
         EXPECT_TRUE(Cast(0, 0));
         EXPECT_EQ(Member(0).SpellLight, c.newSpellSight) << c.extraPower << " on " << c.spellSight;
         EXPECT_EQ(Member(0).LightLevel, c.newSightRange) << c.extraPower << " on " << c.spellSight;
-        EXPECT_TRUE(Has(maze_.calls, "QVSetCharSight 0"));
+        EXPECT_TRUE(Has(view_.calls, "VXVSetTorchRange " + std::to_string(c.newSightRange)))
+            << "the view takes the new sight";
     }
 }
 

@@ -1,7 +1,7 @@
 // A fixture for the spells that act on the party, its place in the maze and its chest:
 // the spell fixture with GameUsers as the users' collection, scripted prompts, recorded
-// server messages, and recording stand-ins for the maze rules, the view, the sounds, the
-// dungeon window and the multiplayer window's log.
+// server messages, and recording stand-ins for the view, the sounds, the dungeon window and
+// the multiplayer window's log.
 #pragma once
 
 #include <deque>
@@ -10,7 +10,6 @@
 
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/dungeon_hooks.hpp"
-#include "client/foundation/maze_hooks.hpp"
 #include "client/foundation/server_link.hpp"
 #include "client/foundation/sound_services.hpp"
 #include "client/maze/dungeon_file.hpp"
@@ -65,28 +64,6 @@ class PartySpellServices : public SpellServices, public vx::ServerLink {
     }
 };
 
-class RecordingMazeRules : public RecordingMaze {
-  public:
-    int cellGroup = 5;
-    int GetCellGroup(int x, int z, int level) override {
-        calls.push_back("GetCellGroup " + std::to_string(x) + " " + std::to_string(z) + " " +
-                        std::to_string(level));
-        return cellGroup;
-    }
-    void QVUpdateVXVPosition(int x, int level, int z, int facing) override {
-        calls.push_back("QVUpdateVXVPosition " + std::to_string(x) + " " + std::to_string(level) + " " +
-                        std::to_string(z) + " " + std::to_string(facing));
-    }
-    void QVmazCheckStep(int level, int flag) override {
-        calls.push_back("QVmazCheckStep " + std::to_string(level) + " " + std::to_string(flag));
-    }
-    void mazRefreshView() override { calls.push_back("mazRefreshView"); }
-    void QVmazLookAround() override { calls.push_back("QVmazLookAround"); }
-    void mazValidateLevel(int index) override {
-        calls.push_back("mazValidateLevel " + std::to_string(index));
-    }
-};
-
 // The maze view's renderer, but for the cell states set, which go with the sounds played into
 // `effects`, in order.
 class RecordingRenderer : public mazetest::RecordingView, public vx::SoundServices {
@@ -121,7 +98,6 @@ class PartySpellTest : public SpellTest {
         SpellTest::SetUp();
         vxtest::InstallRulesServices(party_);
         rulestest::FakeEnvironment::Install(&chestEnv_);
-        vx::InstallService<vx::MazeHooks>(&mazeRules_);
         vx::InstallService<vx::MultiplayerHooks>(&multiplayer_);
         vx::InstallService<vx::DungeonHooks>(&breathDungeon_);
         vb::ResetRandom();
@@ -155,7 +131,6 @@ class PartySpellTest : public SpellTest {
     static float Percent(int n) { return (static_cast<float>(n) + 0.5f) / 100.0f; }
 
     PartySpellServices party_;
-    RecordingMazeRules mazeRules_;
     RecordingRenderer renderer_;
     mazetest::RecordingView& view_ = renderer_;
     vxtest::ScopedRecordingRenderer rendererSlot_{renderer_};

@@ -2,6 +2,7 @@
 
 #include "client/rules/party_state.hpp"
 #include "tests/client/spells/party_spell_fixture.hpp"
+#include "tests/support/recording_renderer_bridge.hpp"
 
 #include <gtest/gtest.h>
 
@@ -308,10 +309,13 @@ TEST_F(RemoteSpellTest, StatusSpellsActOnTheTargetListOrTheTargetAlone) {
     EXPECT_EQ(Member(0).Conditions[5], 0.0f) << "see invisible ignores the whole-party flag";
 
     const int levitate = AddEffect(3, 0, 7);
+    vxtest::RecordingRendererBridge bridge;
+    bridge.registered = true;
+    vx::ScopedService<vx::RendererBridge> bridgeSlot{bridge};
     ASSERT_TRUE(Local(levitate, 2, 5));
     EXPECT_EQ(Member(2).Conditions[3], 7.0f);
     EXPECT_EQ(Member(2).SpellSpecials[0], 7.0f);
-    EXPECT_EQ(mazeRules_.calls.back(), "QVSetHeightOffset 0");
+    EXPECT_EQ(view_.Count("VXVSetCameraHeightOverride"), 1) << "the active character's eye height is set";
 
     const int protect = AddEffect(6);
     ASSERT_TRUE(Local(protect, -1, 5)); // any other negative target: the active character
@@ -452,6 +456,7 @@ TEST_F(RemoteCastTest, RefusedCastsAreLoggedAndChangeNothing) {
 TEST_F(RemoteCastTest, PulledFromRockMovesTheBodyAndAnswers) {
     const int fetch = AddEffect(15);
     Member(0).DeathState = 8;
+    vx::CellAt(4, 6, 1).words[vx::WordGroup] = 5;
     ASSERT_TRUE(vx::ProcessCastSpellMessage({"7", std::to_string(fetch), "-1"}));
     EXPECT_EQ(Member(0).MazeX, 4);
     EXPECT_EQ(Member(0).MazeZ, 6);
@@ -484,14 +489,15 @@ TEST_F(RemoteCastTest, ALivingCharacterIsFetchedOnlyWhenItsPlayerAgrees) {
         party_.boxAnswer = c.answer;
         party_.calls.clear();
         party_.sent.clear();
-        mazeRules_.calls.clear();
+        vx::Movement().LastStepColumn = 0;
         ASSERT_TRUE(vx::ProcessCastSpellMessage({"7", std::to_string(fetch), "-1"}));
         EXPECT_EQ(Calls(party_.calls, "Box 36 Fetch").size(), c.asked ? 1u : 0u);
         EXPECT_EQ(Member(0).MazeX, c.moved ? 4 : 3);
         EXPECT_EQ(party_.sent, std::vector<std::string>{c.moved ? "25~!:7~!:1" : "25~!:7~!:0"});
         if (c.moved) {
-            EXPECT_EQ(party_.log.back(), "You have rescued by \"Oren char\".");
-            EXPECT_EQ(Calls(mazeRules_.calls, "QVmazCheckStep").size(), 1u);
+            EXPECT_EQ(vxtest::LinesWith(party_.log, "You have rescued"),
+                      std::vector<std::string>{"You have rescued by \"Oren char\"."});
+            EXPECT_EQ(vx::Movement().LastStepColumn, 4) << "the fetched character enters its new cell";
         }
     }
 }

@@ -1,8 +1,9 @@
-// A fixture for the spell rules: a party, guilds and spells built in memory, a maze of one
-// level, and recording stand-ins for the monster groups, the dungeon window's combat text,
-// the maze's cell modifiers and the dispatcher's routes.
+// A fixture for the spell rules: a party, guilds and spells built in memory, a real maze of
+// three 20 x 16 levels with the party's automap file, and recording stand-ins for the monster
+// groups, the dungeon window's combat text and the dispatcher's routes.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <map>
 #include <set>
@@ -12,7 +13,13 @@
 #include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/maze_hooks.hpp"
 #include "client/foundation/service_slot.hpp"
+#include "client/foundation/settings.hpp"
+#include "client/maze/automap_file.hpp"
+#include "client/maze/maze_object_index.hpp"
+#include "client/maze/maze_rules.hpp"
 #include "client/maze/maze_state.hpp"
+#include "client/maze/movement_common.hpp"
+#include "client/maze/movement_state.hpp"
 #include "client/rules/spell_record.hpp"
 #include "client/spells/casting_checks.hpp"
 #include "client/spells/spell_dispatcher.hpp"
@@ -20,6 +27,8 @@
 #include "tests/support/own_services.hpp"
 #include "tests/support/recording_dungeon.hpp"
 #include "tests/support/service_fakes.hpp"
+#include "tests/support/small_maze.hpp"
+#include "tests/support/temp_dir.hpp"
 
 namespace spelltest {
 
@@ -43,20 +52,10 @@ class SpellEnvironment : public rulestest::FakeEnvironment {
         engaged = static_cast<std::int16_t>(hostile);
     }
     void monShowCursor() override { calls.push_back("monShowCursor"); }
-};
-
-class RecordingMaze : public vx::MazeHooks {
-  public:
-    std::set<int> kinds; // modifier kinds in the party's cell
-    std::vector<std::string> calls;
-    int CellModifierOfKind(int kind, int, int, int) override { return kinds.count(kind) ? 0 : -1; }
-    void QVmazPerceiveSquare(int kind, int sure) override {
-        calls.push_back("Perceive " + std::to_string(kind) + " " + std::to_string(sure));
-    }
-    void QVSetCharSight(int index) override { calls.push_back("QVSetCharSight " + std::to_string(index)); }
-    void QVSetHeightOffset(int index) override {
-        calls.push_back("QVSetHeightOffset " + std::to_string(index));
-    }
+    // The companions' breath is the monsters' concern; the cell entry asks it on dry land.
+    void monCheckCompanionBreathing(int, int, int) override {}
+    // Entering a group's area: the party's groups are the spells' own members.
+    void monCheckGroupInfo(int, const std::array<float, 3>&) override {}
 };
 
 // The rules' recording services with the dungeon window's message line recorded too.
@@ -105,17 +104,14 @@ class SpellTest : public rulestest::GameRulesTest {
         vx::InstallService<vx::MazeHooks>(&maze_);
         vx::InstallService<vx::SpellRoutes>(&routes_);
         vxtest::InstallOwnSpellEffects();
-        auto& dungeon = vx::Maze().dungeon;
-        dungeon.header.levelCount = 3;
-        dungeon.levels.assign(4, vx::DungeonLevel{});
-        for (auto& level : dungeon.levels) {
-            level.columns = 20;
-            level.rows = 16;
-        }
+        vx::Folders() = vx::DataFolders{dir_.folder() + "System/", "Vexmor/"};
+        LoadSmallMaze(3, 16, 20);
+        vxtest::WriteAutomapFile(1);
         AddGuild();
         AddGuild();
     }
     void TearDown() override {
+        vx::CloseAutomapFile();
         vx::InstallService<vx::SpellRoutes>(nullptr);
         vx::ResetServiceSlots();
         GameRulesTest::TearDown();
@@ -164,10 +160,56 @@ class SpellTest : public rulestest::GameRulesTest {
         }
     }
 
+    // The loaded maze: `levels` levels of `rows` x `columns` open cells, with the open floor's
+    // wall kind.
+    static void LoadSmallMaze(int levels, int rows, int columns) {
+        vxtest::LoadMaze(vxtest::SmallDungeon(levels, rows, columns));
+        vx::Maze().textures.wallKinds.assign(1, vx::WallKind{});
+    }
+    // Where the party last entered a cell: column, row, level.
+    static std::vector<int> LastStep() {
+        const auto& m = vx::Movement();
+        return {m.LastStepColumn, m.LastStepRow, m.LastStepLevel};
+    }
+    // A modifier of `kind` in the cell.
+    static void AddModifierAt(int kind, int column, int row, int level) {
+        vx::CellModifier m;
+        m.kind = static_cast<std::int16_t>(kind);
+        const auto lv = static_cast<std::int16_t>(level);
+        vx::AddModifier(
+            lv, m,
+            vx::QVCurrentPosition(static_cast<std::int16_t>(column), static_cast<std::int16_t>(row), lv));
+    }
+    // Object kinds named by the string ids, numbered 1, 2, ... (the markers the party may leave
+    // on the squares it perceives: "AMAGIC", "NOTP", ...).
+    static void DefineObjectKinds(const std::vector<std::string>& ids) {
+        auto& kinds = vx::Maze().objectKinds.kinds;
+        kinds.assign(1, vx::ObjectKind{});
+        for (const auto& id : ids) {
+            vx::ObjectKind kind;
+            kind.stringId = id;
+            kinds.push_back(kind);
+        }
+    }
+    // The kinds of the objects in the cell, in the cell's order.
+    static std::vector<int> ObjectKindsAt(int column, int row, int level) {
+        const auto lv = static_cast<std::int16_t>(level);
+        std::vector<vx::MazeObject> objects;
+        std::vector<std::int32_t> ids;
+        const int count = vx::GetObjects(
+            lv, objects, ids,
+            vx::QVCurrentPosition(static_cast<std::int16_t>(column), static_cast<std::int16_t>(row), lv));
+        std::vector<int> kinds;
+        for (int i = 0; i < count; ++i)
+            kinds.push_back(objects[static_cast<std::size_t>(i)].kind);
+        return kinds;
+    }
+
+    vxtest::TempDir dir_;
     SpellServices svc_;
     SpellEnvironment spellEnv_;
     vxtest::RecordingDungeon dungeon_;
-    RecordingMaze maze_;
+    vx::MazeDataRules maze_;
     RecordingRoutes routes_;
 };
 

@@ -107,7 +107,7 @@ TEST_F(TeleportTest, NothingTypedOrThreeZerosMovesNothingSilently) {
     }
     EXPECT_TRUE(moves_.log.empty());
     EXPECT_TRUE(renderer_.calls.empty());
-    EXPECT_TRUE(movesMaze_.calls.empty());
+    EXPECT_EQ(vx::Movement().LastStepColumn, 0) << "no cell entered";
 }
 
 TEST_F(TeleportTest, AMoveShowsTheJumpAndRunsTheCellEntryFromTheOldLevel) {
@@ -115,12 +115,13 @@ TEST_F(TeleportTest, AMoveShowsTheJumpAndRunsTheCellEntryFromTheOldLevel) {
     Member(0).CellGroup = 5;
     EXPECT_EQ(Teleport("0,1,1"), vx::kTeleportMoved);
     EXPECT_EQ(Position(), (std::vector<int>{4, 4, 2}));
-    EXPECT_EQ(vx::Movement().PendingGroup, 5);
-    EXPECT_EQ(vx::Movement().LastStepLevel, 1);
-    EXPECT_EQ(renderer_.calls, (std::vector<std::string>{"Sound 29", "Camera 3 1 3"}));
-    EXPECT_EQ(view_.calls, std::vector<std::string>{"VXVAction 1 1"});
-    EXPECT_EQ(movesMaze_.calls,
-              (std::vector<std::string>{"ValidateLevel 0", "CheckStep 1 0", "RefreshView"}));
+    EXPECT_TRUE(reports_.empty()) << reports_.front();
+    EXPECT_EQ(LastStep(), (std::vector<int>{4, 4, 2})) << "the party enters the cell it landed in";
+    EXPECT_EQ(Cell(4, 4, 2).words[vx::WordState], 3) << "and sees it";
+    // The cell ahead has no floor in this maze: the party sees the drop and marks it.
+    EXPECT_EQ(renderer_.calls, (std::vector<std::string>{"Sound 29", "Camera 3 1 3", "CellGroup 3 1 4 3"}));
+    EXPECT_EQ(view_.Calls("VXVAction 1"), std::vector<std::string>{"VXVAction 1 1"});
+    EXPECT_TRUE(vxtest::LinesWith(moves_.calls, "Box").empty()) << "the automap file of the new level opens";
     EXPECT_EQ(DeadStates(), (std::vector<int>{0, 0}));
 }
 
@@ -130,7 +131,9 @@ TEST_F(TeleportTest, AnAntiTeleportDestinationPutsTheWholePositionBack) {
     EXPECT_EQ(Teleport("0,1,1"), vx::kTeleportNothing);
     EXPECT_EQ(Position(), (std::vector<int>{4, 3, 1}));
     EXPECT_EQ(moves_.log, std::vector<std::string>{"Anti-teleport at the destination!"});
-    EXPECT_EQ(movesMaze_.calls, (std::vector<std::string>{"ValidateLevel 0", "ValidateLevel 0"}));
+    EXPECT_EQ(vx::Movement().LastStepColumn, 0) << "no cell entered";
+    EXPECT_TRUE(vxtest::LinesWith(moves_.calls, "Box").empty())
+        << "the automap file opens for the level and again on the way back";
     EXPECT_TRUE(view_.calls.empty());
 }
 
@@ -242,8 +245,7 @@ TEST_F(FollowerTest, FollowsItsLeaderToTheReceivedPosition) {
     EXPECT_TRUE(Follow("5", {2, 5, 2}));
     EXPECT_EQ(Position(), (std::vector<int>{2, 5, 2}));
     EXPECT_EQ(moves_.log, std::vector<std::string>{"Party Leader has teleported the party!"});
-    EXPECT_EQ(movesMaze_.calls, (std::vector<std::string>{"CheckStep -1 0", "RefreshView"}))
-        << "the level of the last cell entry stays";
+    EXPECT_EQ(LastStep(), (std::vector<int>{2, 5, 2})) << "the follower enters its leader's cell";
 }
 
 TEST_F(FollowerTest, RefusesAnyoneButTheLeaderAndPositionsOutsideTheDungeon) {
@@ -263,6 +265,7 @@ TEST_F(FollowerTest, RefusesAnyoneButTheLeaderAndPositionsOutsideTheDungeon) {
         {"column 0", "5", {0, 5, 1}, "5", {"5", "1"}},
         {"past the last row", "5", {2, kRows + 1, 1}, "5", {"5", "1"}},
     };
+    const auto before = LastStep();
     for (const auto& c : cases) {
         Party().PartyInfo.Leader = c.leader;
         Party().PartyInfo.SetMembers(c.members);
@@ -271,7 +274,7 @@ TEST_F(FollowerTest, RefusesAnyoneButTheLeaderAndPositionsOutsideTheDungeon) {
     }
     EXPECT_FALSE(vx::ProcessLeaderTeleport("5", {2, 0, 5, 0})) << "a short position field";
     EXPECT_TRUE(moves_.log.empty());
-    EXPECT_TRUE(movesMaze_.calls.empty());
+    EXPECT_EQ(LastStep(), before) << "no cell entered";
 }
 
 TEST_F(FollowerTest, ALeaderWhoTeleportsThePartyIntoRockIsBlamed) {
