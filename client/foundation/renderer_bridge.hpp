@@ -38,8 +38,6 @@ class RendererBridge {
                                    const std::array<std::int16_t, 8>& /*words*/) {}
     // UpdateCellGroup: the renderer cell's state replaced by `state` (3 = known), its group kept.
     virtual void UpdateCellGroup(const std::array<std::int32_t, 3>& /*cell*/, int /*state*/) {}
-    // VXVTeleportPlayer: the camera jumps to (x, y, z) facing `direction` (a fraction of a turn).
-    virtual void VXVTeleportPlayer(float /*x*/, float /*y*/, float /*z*/, float /*direction*/) {}
     // SetCameraView without arguments: the camera on the active character.
     virtual void SetCameraView() {}
     // VXVActivateParticlesInCell: starts the particle effects of the cell's particle objects.

@@ -1,6 +1,6 @@
 // The maze's points in the renderer and the few typed calls the maze tables make on the
 // renderer's exports: whether the view runs, objects placed and removed by the maze's own
-// handles, the camera's rates. Everything goes through the exports' slots (the maze and
+// handles, the camera's place and rates. Everything goes through the exports' slots (the maze and
 // object slots), so the tables work (and are tested) without a view: the slots' defaults
 // answer as the renderer without a view, nothing placed, nothing read back.
 #pragma once
@@ -42,6 +42,14 @@ inline std::int32_t AddMazeViewObject(const vxv::Location& at, std::int32_t defi
 
 inline void RemoveMazeViewObject(std::int32_t handle) {
     Service<RendererObjectExports>().VXVRemoveObject(static_cast<std::uint32_t>(handle));
+}
+
+// VXVTeleportPlayer: the camera jumps to a renderer point (x, y, z) facing `heading` (a fraction
+// of a turn); false, and nothing moved, without a view.
+inline bool VXVTeleportPlayer(float x, float y, float z, float heading) {
+    if (!MazeViewStarted()) return false;
+    Service<RendererMazeExports>().VXVSetCameraPos(vxv::Location{x, y, z, 0.0f, heading, 0.0f});
+    return true;
 }
 
 // Sets the camera's move and turn rates; the export takes the turn rate first.

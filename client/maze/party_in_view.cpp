@@ -13,6 +13,7 @@
 #include "client/maze/automap_file.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_state.hpp"
+#include "client/maze/maze_view.hpp"
 #include "client/maze/movement_common.hpp"
 #include "client/maze/movement_state.hpp"
 #include "client/maze/perception.hpp"
@@ -52,9 +53,8 @@ const GroupDefinition& GroupDefinitionOf(int group) {
 std::int16_t QVUpdateVXVPosition(int column, int level, int row, int facing, bool moveFigures) {
     std::int16_t result = 0;
     RunReported("QVMazeModule", "QVUpdateVXVPosition", [&] {
-        Service<RendererBridge>().VXVTeleportPlayer(
-            static_cast<float>(column - 1), static_cast<float>(level - 1), static_cast<float>(row - 1),
-            QVGetVXVDirectionFromQV(Int16(facing)));
+        VXVTeleportPlayer(static_cast<float>(column - 1), static_cast<float>(level - 1),
+                          static_cast<float>(row - 1), QVGetVXVDirectionFromQV(Int16(facing)));
         const std::array<float, 3> point{static_cast<float>(column - 1), static_cast<float>(level - 1),
                                          static_cast<float>(row - 1)};
         if (MultiplayerGame())

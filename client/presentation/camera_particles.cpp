@@ -63,16 +63,6 @@ float BloodScaleFactor(float scale) {
     return 10.0f;
 }
 
-bool VXVTeleportPlayer(float x, float y, float z, float heading) {
-    bool placed = false;
-    RunReported("QVVXVModule", "VXVTeleportPlayer", [&] {
-        if (!Flags().RendererStarted) return;
-        Service<RendererMazeExports>().VXVSetCameraPos(vxv::Location{x, y, z, 0.0f, heading, 0.0f});
-        placed = true;
-    });
-    return placed;
-}
-
 bool SetCameraView(const CameraViewArgs& args) {
     bool placed = false;
     RetryOrReport("modVXVModule", "modVXVModule:SetCameraView!", [&] {

@@ -29,9 +29,6 @@ bool ViewRendererBridge::DungeonRegistered() {
 void ViewRendererBridge::UpdateCellGroup(const std::array<std::int32_t, 3>& cell, int state) {
     vx::UpdateCellGroup(vxv::Point3i{cell[0], cell[1], cell[2]}, state);
 }
-void ViewRendererBridge::VXVTeleportPlayer(float x, float y, float z, float direction) {
-    vx::VXVTeleportPlayer(x, y, z, direction);
-}
 void ViewRendererBridge::SetCameraView() {
     vx::SetCameraView();
 }

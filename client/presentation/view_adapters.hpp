@@ -32,7 +32,6 @@ class ViewRendererBridge : public RendererBridge {
     void UpdateAutomapCell(const std::array<std::int32_t, 3>& cell,
                            const std::array<std::int16_t, 8>& words) override;
     void UpdateCellGroup(const std::array<std::int32_t, 3>& cell, int state) override;
-    void VXVTeleportPlayer(float x, float y, float z, float direction) override;
     void SetCameraView() override;
     void VXVActivateParticlesInCell(int column, int row, int level) override;
     int GetParticleDefIndex(const std::string& id) override;

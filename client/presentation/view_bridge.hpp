@@ -181,7 +181,6 @@ int VXVDungeonMouseCallback(const vxv::Vec3* point, int x, int y, int dx, int dy
 struct CameraViewArgs {
     std::optional<float> x, y, z, pitch, sixth, heading;
 };
-bool VXVTeleportPlayer(float x, float y, float z, float heading);
 bool SetCameraView(const CameraViewArgs& args = {});
 bool VXVLookAtObject(std::uint32_t object, std::optional<float> heading = std::nullopt);
 bool VXVLookAtMonster(int group, int subGroup);

@@ -43,9 +43,6 @@ class RecordingRendererBridge : public vx::RendererBridge, public CallJournal {
         calls.push_back("UpdateCellGroup " + std::to_string(cell[0]) + "," + std::to_string(cell[1]) + "," +
                         std::to_string(cell[2]) + " " + std::to_string(state));
     }
-    void VXVTeleportPlayer(float x, float y, float z, float direction) override {
-        calls.push_back("VXVTeleportPlayer " + N(x) + "," + N(y) + "," + N(z) + " " + N(direction));
-    }
     void SetCameraView() override { calls.push_back("SetCameraView"); }
     void VXVActivateParticlesInCell(int column, int row, int level) override {
         calls.push_back("VXVActivateParticlesInCell " + std::to_string(column) + "," + std::to_string(row) +

@@ -264,7 +264,7 @@ bool FrmDungeonMain::ActivateDungeon() {
 void FrmDungeonMain::PlaceCamera() {
     const auto& leader = Party().Member(0);
     const auto at = ViewPosition(leader);
-    Service<RendererBridge>().VXVTeleportPlayer(at[0], at[1], at[2], QVGetVXVDirectionFromQV(leader.Facing));
+    VXVTeleportPlayer(at[0], at[1], at[2], QVGetVXVDirectionFromQV(leader.Facing));
     Service<RendererMazeExports>().VXVInstantaneous();
 }
 

@@ -183,15 +183,16 @@ TEST_F(MainLoopTest, EnterDungeonIsDispatchedFirstThenThePartyEntersAtTheEntranc
     header.EntranceY = 9;
     header.EntranceLevel = 1;
     vx::System().LoadedSystemHeader = header;
+    renderer.viewStarted = true;
     ASSERT_TRUE(PostMessageA(Main(), vx::EnterDungeonMessage, 0, 0));
     RunPasses();
     // The screens change first, then the camera goes to the entrance (renderer cell 3,0,8 facing
     // north) and the step's rules record the first arrival, enter the entrance's group area and
     // put the automap cursor there.
     EXPECT_EQ(Only({"main 1025 0", "DeactivateCity", "BltBackgroundToMDI", "ActivateDungeon",
-                    "VXVTeleportPlayer", "guild log", "monCheckGroupInfo", "VXVSetAutomapPos"}),
+                    "VXVSetCameraPos", "guild log", "monCheckGroupInfo", "VXVSetAutomapPos"}),
               (std::vector<std::string>{"main 1025 0", "DeactivateCity", "BltBackgroundToMDI",
-                                        "ActivateDungeon", "VXVTeleportPlayer 3,0,8 0",
+                                        "ActivateDungeon", "VXVSetCameraPos (3,0,8,0,0,0)",
                                         "guild log \"\" was the first to go to level 1.",
                                         "monCheckGroupInfo 17", "VXVSetAutomapPos (3,0,8)"}));
     const auto& leader = vx::Party().Member(0);

@@ -325,7 +325,7 @@ TEST_F(LevelsTest, NewcomersAndBodiesAreAnnouncedOnce) {
 TEST_F(LevelsTest, ThePartyInTheViewAfterAMove) {
     Place(4, 9, 2, 3);
     EXPECT_EQ(vx::QVUpdateVXVPosition(4, 2, 9, 3), -1);
-    EXPECT_TRUE(Has("Teleport 3,1,8 0.5"));
+    EXPECT_TRUE(Has("VXVSetCameraPos (3,1,8,0,0.5,0)"));
     EXPECT_EQ(vx::GameUser(1).LocationX(), 4);
     EXPECT_EQ(vx::GameUser(1).LocationZ(), 9);
     link_.multiplayerGame = true;

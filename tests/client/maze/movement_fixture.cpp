@@ -47,9 +47,6 @@ void JournalRenderer::UpdateAutomapCell(const std::array<std::int32_t, 3>& c,
 void JournalRenderer::UpdateCellGroup(const std::array<std::int32_t, 3>& c, int state) {
     j_.push_back("CellGroup " + P({c[0], c[1], c[2]}) + " " + std::to_string(state));
 }
-void JournalRenderer::VXVTeleportPlayer(float x, float y, float z, float direction) {
-    j_.push_back("Teleport " + F(x) + "," + F(y) + "," + F(z) + " " + F(direction));
-}
 void JournalRenderer::VXVActivateDungeonParticle(const std::array<float, 3>& p, int particle,
                                                  float duration) {
     j_.push_back("Particle " + F(p[0]) + "," + F(p[1]) + "," + F(p[2]) + " " + std::to_string(particle) +

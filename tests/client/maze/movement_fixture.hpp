@@ -40,7 +40,6 @@ class JournalRenderer : public vx::SoundServices, public vx::RendererBridge {
     void UpdateAutomapCell(const std::array<std::int32_t, 3>& cell,
                            const std::array<std::int16_t, 8>&) override;
     void UpdateCellGroup(const std::array<std::int32_t, 3>& cell, int state) override;
-    void VXVTeleportPlayer(float x, float y, float z, float direction) override;
     void VXVActivateDungeonParticle(const std::array<float, 3>& p, int particle, float duration) override;
     int GetParticleDefIndex(const std::string& id) override { return id == "PORTAL" ? 3 : 4; }
     bool DungeonRegistered() override { return registered; }

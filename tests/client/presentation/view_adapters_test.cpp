@@ -85,7 +85,7 @@ class BridgedHooks : public ViewBridgeTest {
     vx::ScopedService<vx::RendererBridge> bridgeSlot{bridge};
 };
 
-TEST_F(BridgedHooks, CellsAndCameraGoThroughTheBridge) {
+TEST_F(BridgedHooks, CellsGoThroughTheBridge) {
     auto& hooks = vx::Service<vx::RendererBridge>();
     EXPECT_FALSE(hooks.DungeonRegistered());
     vx::ViewBridge().DungeonRegistered = true;
@@ -97,12 +97,6 @@ TEST_F(BridgedHooks, CellsAndCameraGoThroughTheBridge) {
     EXPECT_EQ(view.calls, (Strings{"VXVGetCellMisc (1,0,2)", "VXVSetCellMisc (1,0,2) 5 3",
                                    "VXVGetCellWalls (1,0,2)", "VXVGetCellMisc (1,0,2)",
                                    "VXVSetCellWallsFast (1,0,2) 3 4 1 2 5 6", "VXVSetCellMisc (1,0,2) 5 1"}));
-
-    view.calls.clear();
-    hooks.VXVTeleportPlayer(1, 2, 3, 0.5f); // nothing without a view
-    vx::Flags().RendererStarted = true;
-    hooks.VXVTeleportPlayer(1, 2, 3, 0.5f);
-    EXPECT_EQ(view.calls, Strings{"VXVSetCameraPos (1,2,3,0,0.5,0)"});
 }
 
 class BridgedParticles : public BridgedHooks {

@@ -3,6 +3,7 @@
 #include "client/foundation/server_link.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/maze/dungeon_file.hpp"
+#include "client/maze/maze_view.hpp"
 #include "client/presentation/view_adapters.hpp"
 #include "tests/client/presentation/view_bridge_fixture.hpp"
 
@@ -209,6 +210,7 @@ class Camera : public ViewBridgeTest {
     void SetUp() override {
         ViewBridgeTest::SetUp();
         vx::Flags().RendererStarted = true;
+        view.viewStarted = true; // as the library answers from the flag
         PlaceLeader(3, 5, 2, 2);
     }
 };
@@ -226,6 +228,7 @@ TEST_F(Camera, SetCameraViewDefaultsToTheParty) {
     EXPECT_EQ(L(vx::ViewBridge().CameraView), "(2,1,4,0.1,0.3,0)"); // teleport keeps it
 
     vx::Flags().RendererStarted = false;
+    view.viewStarted = false;
     view.calls.clear();
     EXPECT_FALSE(vx::SetCameraView());
     EXPECT_FALSE(vx::VXVTeleportPlayer(1, 2, 3, 0));

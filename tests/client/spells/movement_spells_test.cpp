@@ -257,7 +257,8 @@ TEST_P(PortalTest, StepsThroughWhateverLiesAhead) {
         EXPECT_EQ(LastStep(), before) << "no cell entered";
     EXPECT_EQ(view_.Calls("VXVMovePlayer"),
               (c.name == "Ahead" ? std::vector<std::string>{"VXVMovePlayer 1"} : std::vector<std::string>{}));
-    EXPECT_EQ(Played("Camera " + std::to_string(c.end[0] - 1) + " 0 " + std::to_string(c.end[1] - 1)),
+    EXPECT_EQ(view_.Count("VXVSetCameraPos (" + std::to_string(c.end[0] - 1) + ",0," +
+                          std::to_string(c.end[1] - 1) + ","),
               c.name == "WrapEast" || c.name == "WrapSouth");
     EXPECT_EQ(DeadStates(), (c.name == "Rock" ? std::vector<int>{8, 8} : std::vector<int>{0, 0}));
 }

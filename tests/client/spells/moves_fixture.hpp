@@ -66,10 +66,6 @@ class MovesRenderer : public vx::SoundServices, public vx::RendererBridge {
         calls.push_back("CellGroup " + std::to_string(c[0]) + " " + std::to_string(c[1]) + " " +
                         std::to_string(c[2]) + " " + std::to_string(state));
     }
-    void VXVTeleportPlayer(float x, float y, float z, float) override {
-        calls.push_back("Camera " + std::to_string(static_cast<int>(x)) + " " +
-                        std::to_string(static_cast<int>(y)) + " " + std::to_string(static_cast<int>(z)));
-    }
 };
 
 // The services with the connection and the messages to the server recorded.

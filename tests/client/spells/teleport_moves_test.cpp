@@ -119,7 +119,8 @@ TEST_F(TeleportTest, AMoveShowsTheJumpAndRunsTheCellEntryFromTheOldLevel) {
     EXPECT_EQ(LastStep(), (std::vector<int>{4, 4, 2})) << "the party enters the cell it landed in";
     EXPECT_EQ(Cell(4, 4, 2).words[vx::WordState], 3) << "and sees it";
     // The cell ahead has no floor in this maze: the party sees the drop and marks it.
-    EXPECT_EQ(renderer_.calls, (std::vector<std::string>{"Sound 29", "Camera 3 1 3", "CellGroup 3 1 4 3"}));
+    EXPECT_EQ(renderer_.calls, (std::vector<std::string>{"Sound 29", "CellGroup 3 1 4 3"}));
+    EXPECT_EQ(view_.Calls("VXVSetCameraPos"), std::vector<std::string>{"VXVSetCameraPos (3,1,3,0,0,0)"});
     EXPECT_EQ(view_.Calls("VXVAction 1"), std::vector<std::string>{"VXVAction 1 1"});
     EXPECT_TRUE(vxtest::LinesWith(moves_.calls, "Box").empty()) << "the automap file of the new level opens";
     EXPECT_EQ(DeadStates(), (std::vector<int>{0, 0}));

@@ -62,6 +62,18 @@ class QuietRules : public CastingRules {
     int monNumMonsters() override { return 0; }
 };
 
+// A running view whose camera moves go into the journal.
+class JournalCamera : public RecordingRendererExports {
+  public:
+    explicit JournalCamera(Journal& j) : j_(j) { viewStarted = true; }
+    void VXVSetCameraPos(const vxv::Location& l) override {
+        j_.push_back("VXVSetCameraPos " + N(l.x) + " " + N(l.y) + " " + N(l.z) + " " + N(l.yaw));
+    }
+
+  private:
+    Journal& j_;
+};
+
 class LoadCharacterWindows : public MainWindowTest, public testing::WithParamInterface<LoadCase> {
   protected:
     QuietRules quietRules;
@@ -76,6 +88,8 @@ class LoadCharacterWindows : public MainWindowTest, public testing::WithParamInt
     vx::ScopedService<vx::MazeHooks> mazeSlot{sight};
     JournalBridge bridge{journal};
     vx::ScopedService<vx::RendererBridge> bridgeSlot{bridge};
+    JournalCamera camera{journal};
+    vxtest::ScopedRecordingRenderer cameraSlot{camera};
 };
 
 TEST_P(LoadCharacterWindows, ScreenByLevelAndDeadState) {
@@ -109,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
                  0,
                  0,
                  true,
-                 {"ActivateCity 0", "VXVTeleportPlayer 3 -1 5 0.5", "SetCameraView"}},
+                 {"ActivateCity 0", "VXVSetCameraPos 3 -1 5 0.5", "SetCameraView"}},
         LoadCase{"BelowTheCityLeavesTheDungeon", -1, 0, 0, 0, true, {"DeactivateDungeon", "ActivateCity 0"}},
         LoadCase{"InTheDungeon",
                  2,
@@ -117,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
                  2,
                  0,
                  false,
-                 {"ActivateDungeon", "VXVTeleportPlayer 3 1 5 0.5", "SetCameraView",
+                 {"ActivateDungeon", "VXVSetCameraPos 3 1 5 0.5", "SetCameraView",
                   // the look around of the room: the position line, three times
                   "ClearDungeonText 0 -1", "AddDungeonText 0 -1 -1 4,6,2 S [ 0 ]", "ClearDungeonText 0 -1",
                   "AddDungeonText 0 -1 -1 4,6,2 S [ 0 ]", "ClearDungeonText 0 -1",
@@ -135,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
                  0,
                  1,
                  false,
-                 {"ActivateDungeon", "VXVTeleportPlayer 3 -1 5 0.5", "SetCameraView"}}),
+                 {"ActivateDungeon", "VXVSetCameraPos 3 -1 5 0.5", "SetCameraView"}}),
     ParamName());
 
 class UnloadCharacterWindows : public DungeonWindowTest {

@@ -77,9 +77,6 @@ class JournalMonsters : public rulestest::QuietEnvironment {
 class JournalBridge : public vx::RendererBridge {
   public:
     explicit JournalBridge(Journal& j) : j_(j) {}
-    void VXVTeleportPlayer(float x, float y, float z, float d) override {
-        j_.push_back("VXVTeleportPlayer " + N(x) + " " + N(y) + " " + N(z) + " " + N(d));
-    }
     void SetCameraView() override { j_.push_back("SetCameraView"); }
     // As the view's bridge answers: from the view bridge's state.
     bool DungeonRegistered() override { return vx::ViewBridge().DungeonRegistered; }
@@ -101,7 +98,15 @@ class JournalCity : public vx::CityHooks {
 // cannot be installed).
 class DungeonViewExports : public RecordingRendererExports {
   public:
+    explicit DungeonViewExports(Journal& steps) : steps_(steps) {}
     bool refuseMaze = false;
+    // The view runs as the renderer library answers: from the program's flag.
+    bool ViewStarted() override { return vx::Flags().RendererStarted; }
+    // The camera's moves go into the window's journal too, in order with its steps.
+    void VXVSetCameraPos(const vxv::Location& l) override {
+        RecordingRendererExports::VXVSetCameraPos(l);
+        steps_.push_back("VXVSetCameraPos " + N(l.x) + " " + N(l.y) + " " + N(l.z) + " " + N(l.yaw));
+    }
     int VXVSetBorderTexture(int texture) override {
         calls.push_back("VXVSetBorderTexture " + std::to_string(texture));
         return 1;
@@ -110,6 +115,9 @@ class DungeonViewExports : public RecordingRendererExports {
         if (refuseMaze) vb::Raise(5, "the maze does not fit the view");
         return RecordingRendererExports::VXVSetMazeDimensions(size);
     }
+
+  private:
+    Journal& steps_;
 };
 
 class DungeonWindowTest : public MainWindowTest {
@@ -176,7 +184,7 @@ class DungeonWindowTest : public MainWindowTest {
     vx::ScopedService<vx::RendererBridge> bridgeSlot{bridge};
     JournalCity city{journal};
     vx::ScopedService<vx::CityHooks> citySlot{city};
-    DungeonViewExports view;
+    DungeonViewExports view{journal};
     vxtest::ScopedRecordingRenderer viewSlot{view};
     std::unique_ptr<vx::screens::FrmDungeonMain> dungeon;
     std::unique_ptr<vx::screens::FrmDungeonMainHooks> hooks;

@@ -34,16 +34,17 @@ bool TimersStopped(const vx::screens::FrmDungeonMain& d) {
 TEST_F(DungeonWindowTest, EntryRunsItsStepsInOrder) {
     SetLevelGroup(1, 4);
     monsters.firstSubGroups[4] = vx::MonsterSubGroup{7, 2, 1};
+    vx::Flags().RendererStarted = true; // the view runs: the camera follows the party
     EXPECT_TRUE(dungeon->ActivateDungeon());
     // The leader is alive, so the screen's way back runs the maze's rules of the cell: the
     // companions breathe again out of water, the party enters the group's area (and its group
     // strikes), and the view is refreshed. Then the eye height, the group, the camera and the
     // screen's own strike before any round.
-    EXPECT_THAT(JournalFrom("VXVTeleportPlayer"),
-                ElementsAre("VXVTeleportPlayer 1 0 2 0.25", // the camera placed when the view is ready
+    EXPECT_THAT(JournalFrom("VXVSetCameraPos"),
+                ElementsAre("VXVSetCameraPos 1 0 2 0.25", // the camera placed when the view is ready
                             "breathing 0 0 0", "breathing 0 1 0", "breathing 0 2 0", "breathing 0 3 0",
                             "breathing 0 4 0", "monCheckGroupInfo 4 (1,0,2)", "qvmulMonsterAttack 4 1",
-                            "UpdateInfo 1", "monCheckGroupInfo 4 (1,0,2)", "VXVTeleportPlayer 1 0 2 0.25",
+                            "UpdateInfo 1", "monCheckGroupInfo 4 (1,0,2)", "VXVSetCameraPos 1 0 2 0.25",
                             "qvmulMonsterAttack 4 1", "SetCameraView",
                             // the main window's own set-up of the party's panes
                             "UpdatePartyInfo", "ShowCompanions 0"));
@@ -171,7 +172,7 @@ TEST_F(DungeonWindowTest, ViewThatCannotBePreparedUnloadsTheScreen) {
     for (const auto& asked : boxes.asked)
         boxShown = boxShown || asked.prompt == "Error Initializing the Dungeon!";
     EXPECT_TRUE(boxShown);
-    EXPECT_THAT(journal, Not(Contains(testing::StartsWith("VXVTeleportPlayer"))));
+    EXPECT_THAT(journal, Not(Contains(testing::StartsWith("VXVSetCameraPos"))));
 }
 
 TEST_F(DungeonWindowTest, MazeThatCannotBePreparedSendsThePartyToTheCity) {
