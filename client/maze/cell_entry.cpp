@@ -161,6 +161,7 @@ void RunCheck(int levelArgument, int inPlace, bool nested) {
         (now.MazeLevel != state.LastStepLevel && now.CellGroup >= 0)) {
         state.GroupEntryPos = {static_cast<float>(now.MazeX - 1), static_cast<float>(now.MazeLevel - 1),
                                static_cast<float>(now.MazeZ - 1)};
+        state.GroupAreaEntered = true;
         auto& environment = RequiredEnvironment("The monster groups");
         environment.monCheckGroupInfo(now.CellGroup, state.GroupEntryPos);
         const MonsterSubGroup first = environment.MonsInfo(monGetSlotIndex(now.CellGroup, 0));

@@ -22,6 +22,7 @@ VX_GAME_STATE_PART(World, Maze, "movement", ResetMovementState)
 void ResetCellEntryForDungeon() {
     Movement().LastStepLevel = -1;
     Movement().PendingGroup = -1;
+    Movement().GroupAreaEntered = false;
 }
 
 } // namespace vx

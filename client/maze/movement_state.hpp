@@ -39,6 +39,10 @@ struct MovementState {
     std::int16_t CurrentMember = 0;
     bool BreathingReset = false;
     std::array<float, 3> GroupEntryPos{};
+    // Set when a cell-entry check enters a group's area (where a hostile group strikes);
+    // cleared on entering the dungeon, so the dungeon screen knows whether its entry strike
+    // has been dealt already.
+    bool GroupAreaEntered = false;
     std::array<std::int32_t, 3> AutomapCursorPos{};
     // Where the party stood before a character was thrown elsewhere (a chest's teleporter).
     std::int16_t PreviousGroup = 0;
@@ -64,7 +68,8 @@ struct MovementState {
 MovementState& Movement();
 // Back to a fresh program's state (an open automap file is closed).
 void ResetMovementState();
-// What the dungeon screen does on entering the dungeon: the next check counts as a level change.
+// What the dungeon screen does on entering the dungeon: the next check counts as a level change
+// and no group's area has been entered yet.
 void ResetCellEntryForDungeon();
 
 } // namespace vx

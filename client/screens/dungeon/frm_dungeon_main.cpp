@@ -349,8 +349,9 @@ bool FrmDungeonMain::EnterSteps() {
         const int group = party.Member(0).CellGroup;
         if (group >= 0) {
             const MonsterSubGroup first = environment.MonsInfo(monGetSlotIndex(group, 0));
-            if (first.TypeIndex != -1 && first.Hostile != 0) {
-                // The monsters strike once, before any combat round.
+            // The monsters strike once, before any combat round: the cell check run while the
+            // party's life was checked may have entered their area and struck already.
+            if (first.TypeIndex != -1 && first.Hostile != 0 && !Movement().GroupAreaEntered) {
                 timCombat.SetEnabled(false);
                 vx::Hooks().qvmulMonsterAttack(group, 1);
                 timCombat.SetEnabled(true);

@@ -119,8 +119,11 @@ TEST_F(CellEntryTest, GroupEntryOnAnotherLevelAndAnAttackOnlyFromAHostileGroup) 
     Arrive(5, 5, 1);
     journal_.clear();
     environment_.firstSubGroups[3] = vx::MonsterSubGroup{2, 4, 1};
+    vx::ResetCellEntryForDungeon();
+    EXPECT_FALSE(vx::Movement().GroupAreaEntered);
     Arrive(5, 5, 3);
     EXPECT_TRUE(Has("GroupInfo 3 at 4,2,4"));
+    EXPECT_TRUE(vx::Movement().GroupAreaEntered) << "the dungeon screen strikes no second time";
     const auto attack = std::find(journal_.begin(), journal_.end(), "MonsterAttack 3 1");
     ASSERT_NE(attack, journal_.end());
     EXPECT_EQ(*(attack - 1), "SetCombatTimer 0");

@@ -38,14 +38,14 @@ TEST_F(DungeonWindowTest, EntryRunsItsStepsInOrder) {
     EXPECT_TRUE(dungeon->ActivateDungeon());
     // The leader is alive, so the screen's way back runs the maze's rules of the cell: the
     // companions breathe again out of water, the party enters the group's area (and its group
-    // strikes), and the view is refreshed. Then the eye height, the group, the camera and the
-    // screen's own strike before any round.
+    // strikes, once), and the view is refreshed. Then the eye height, the group and the camera;
+    // the screen does not strike again.
     EXPECT_THAT(JournalFrom("VXVSetCameraPos"),
                 ElementsAre("VXVSetCameraPos 1 0 2 0.25", // the camera placed when the view is ready
                             "breathing 0 0 0", "breathing 0 1 0", "breathing 0 2 0", "breathing 0 3 0",
                             "breathing 0 4 0", "monCheckGroupInfo 4 (1,0,2)", "qvmulMonsterAttack 4 1",
                             "UpdateInfo 1", "monCheckGroupInfo 4 (1,0,2)", "VXVSetCameraPos 1 0 2 0.25",
-                            "qvmulMonsterAttack 4 1", "SetCameraView",
+                            "SetCameraView",
                             // the main window's own set-up of the party's panes
                             "UpdatePartyInfo", "ShowCompanions 0"));
     EXPECT_THAT(view.calls, Contains("VXVSetCameraHeightOverride -0.2 0"))
@@ -135,8 +135,8 @@ struct StrikeCase {
     std::string name;
     vx::MonsterSubGroup first;
     int deathState;
-    // The strikes before any round: the cell's entry check (the screen's way back runs it) as
-    // the party enters the group's area, then the screen's own.
+    // The strikes before any round: one, from the cell's entry check (the screen's way back
+    // runs it) as the party enters the group's area; the screen does not strike again.
     int attacks;
 };
 class EntryStrike : public DungeonWindowTest, public testing::WithParamInterface<StrikeCase> {};
@@ -155,7 +155,7 @@ TEST_P(EntryStrike, AHostileGroupStrikesOnceBeforeAnyRound) {
     EXPECT_TRUE(dungeon->timCombat.Enabled());
 }
 INSTANTIATE_TEST_SUITE_P(Groups, EntryStrike,
-                         testing::Values(StrikeCase{"Hostile", {7, 2, 1}, 0, 2},
+                         testing::Values(StrikeCase{"Hostile", {7, 2, 1}, 0, 1},
                                          StrikeCase{"Peaceful", {7, 2, 0}, 0, 0},
                                          StrikeCase{"Empty", {-1, 0, 1}, 0, 0}),
                          ParamName());
