@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #include "client/data/record_codec.hpp"
 #include "client/rules/game_users.hpp"
@@ -112,8 +113,19 @@ std::uint16_t UnitAt(std::span<const std::uint8_t> in, std::size_t at) {
 }
 
 // The leading number of a value, rounded half to even, within 16 bits.
+// The leading number of a text; none when it is past what a number holds ("1e999").
+std::optional<double> LeadingNumber(std::string_view text) {
+    try {
+        return vb::Val(std::string(text));
+    } catch (const vb::RuntimeError&) {
+        return std::nullopt;
+    }
+}
+
 std::int16_t ItemNumber(int item, const std::string& value) {
-    const double number = std::nearbyint(vb::Val(value));
+    const auto leading = LeadingNumber(value);
+    if (!leading) BadItem(item, "number out of range");
+    const double number = std::nearbyint(*leading);
     if (!(number >= std::numeric_limits<std::int16_t>::min() &&
           number <= std::numeric_limits<std::int16_t>::max()))
         BadItem(item, "number out of range");
@@ -257,7 +269,8 @@ std::vector<UserChange> ReadUserChangeList(std::string_view rest) {
     std::vector<UserChange> changes;
     while (rest.size() > 1) {
         rest.remove_prefix(1);
-        const double number = vb::Val(std::string(rest.substr(0, rest.find('|'))));
+        // An item number past what a number holds names no item.
+        const double number = LeadingNumber(rest.substr(0, rest.find('|'))).value_or(0.0);
         const int item = std::fabs(number) < 1e6 ? static_cast<int>(std::nearbyint(number)) : 0;
         const std::size_t bar = rest.find('|');
         rest = bar == std::string_view::npos ? std::string_view{} : rest.substr(bar + 1);

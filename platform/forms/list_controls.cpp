@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QTimer>
 
 #include <algorithm>
 #include <cctype>
@@ -189,14 +190,21 @@ ListBox::ListBox(Container& container, std::string name, int index)
     : ListControl(container, std::move(name), index) {
     auto* w = new QListWidget(detail::ChildArea(container));
     w->resize(1215 / TwipsPerPixel, 1035 / TwipsPerPixel);
+    // Every row is one line in the list's one font. Without this the view measures the text
+    // of every row again on each insert: a list of thousands of lines, added to line by line
+    // (the server's message list), then costs milliseconds a line.
+    w->setUniformItemSizes(true);
     detail::AttachScrollView(*this, w, "ThunderListBox");
     const std::weak_ptr<int> alive = Impl().alive;
     QObject::connect(w, &QListWidget::currentRowChanged, w, [this, alive](int row) {
         if (!alive.expired()) UserSelected(row);
     });
     // A click on the item that is already selected raises Click too.
-    w->viewport()->installEventFilter(
-        new PressRecorder(w->viewport(), [this, w] { rowAtPress_ = w->currentRow(); }));
+    w->viewport()->installEventFilter(new PressRecorder(w->viewport(), [this, w] {
+        // The user acts on the rows as they are now.
+        ShowKept();
+        rowAtPress_ = w->currentRow();
+    }));
     QObject::connect(w, &QListWidget::itemClicked, w, [this, alive, w](QListWidgetItem*) {
         if (alive.expired()) return;
         if (rowAtPress_ == w->currentRow() && rowAtPress_ == listIndex_) RaiseClick();
@@ -204,27 +212,62 @@ ListBox::ListBox(Container& container, std::string name, int index)
     });
 }
 
+void ListBox::SetRepaintInterval(int milliseconds) {
+    ShowKept();
+    repaintInterval_ = milliseconds;
+}
+
+void ListBox::Show(std::function<void()> change) {
+    if (repaintInterval_ <= 0) {
+        change();
+        return;
+    }
+    if (kept_.empty()) {
+        const std::weak_ptr<int> alive = Impl().alive;
+        QTimer::singleShot(repaintInterval_, Impl().outer.data(), [this, alive] {
+            if (!alive.expired()) ShowKept();
+        });
+    }
+    kept_.push_back(std::move(change));
+}
+
+void ListBox::ShowKept() const {
+    if (kept_.empty()) return;
+    auto changes = std::move(kept_);
+    kept_.clear();
+    // The selections on the way are the list's own, not the user's: no Click.
+    auto& self = const_cast<ListBox&>(*this);
+    Quiet q(self.quiet_);
+    for (auto& change : changes)
+        change();
+}
+
 void ListBox::ShowInsert(int position, const std::string& text) {
-    static_cast<QListWidget*>(Impl().outer.data())->insertItem(position, ToQ(text));
+    Show([this, position, text = ToQ(text)] {
+        static_cast<QListWidget*>(Impl().outer.data())->insertItem(position, text);
+    });
 }
 
 void ListBox::ShowRemove(int position) {
-    delete static_cast<QListWidget*>(Impl().outer.data())->takeItem(position);
+    Show([this, position] { delete static_cast<QListWidget*>(Impl().outer.data())->takeItem(position); });
 }
 
 void ListBox::ShowClear() {
-    static_cast<QListWidget*>(Impl().outer.data())->clear();
+    Show([this] { static_cast<QListWidget*>(Impl().outer.data())->clear(); });
 }
 
 void ListBox::ShowSelection(int index) {
-    static_cast<QListWidget*>(Impl().outer.data())->setCurrentRow(index);
+    Show([this, index] { static_cast<QListWidget*>(Impl().outer.data())->setCurrentRow(index); });
 }
 
 void ListBox::ShowText(int position, const std::string& text) {
-    static_cast<QListWidget*>(Impl().outer.data())->item(position)->setText(ToQ(text));
+    Show([this, position, text = ToQ(text)] {
+        static_cast<QListWidget*>(Impl().outer.data())->item(position)->setText(text);
+    });
 }
 
 int ListBox::TopIndex() const {
+    ShowKept();
     auto* w = static_cast<QListWidget*>(Impl().outer.data());
     const int row = w->indexAt(QPoint(1, 1)).row();
     return row < 0 ? 0 : row;
@@ -232,6 +275,7 @@ int ListBox::TopIndex() const {
 
 void ListBox::SetTopIndex(int index) {
     if (index < 0 || index >= ListCount()) vb::Raise(kInvalidPropertyValue, "Invalid property value");
+    ShowKept();
     auto* w = static_cast<QListWidget*>(Impl().outer.data());
     w->scrollToItem(w->item(index), QAbstractItemView::PositionAtTop);
 }

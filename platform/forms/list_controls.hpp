@@ -65,6 +65,10 @@ class ListBox : public ListControl {
     void SetTopIndex(int index);
     // The selected item's text ("" without one).
     std::string Text() const { return SelectedText(); }
+    // A list that changes many times a second (a server's log) shows its changes at most once
+    // in `milliseconds` (0: at once), in one batch: the widget lays out and draws every row
+    // again for each change it is given. Its items and selection change at once all the same.
+    void SetRepaintInterval(int milliseconds);
     const PropertyList& Properties() const override;
 
   protected:
@@ -75,7 +79,14 @@ class ListBox : public ListControl {
     void ShowText(int position, const std::string& text) override;
 
   private:
+    // A change for the widget: done at once, or kept for the next batch.
+    void Show(std::function<void()> change);
+    // Gives the widget the changes kept back (before it is asked anything).
+    void ShowKept() const;
+
     int rowAtPress_ = -2;
+    int repaintInterval_ = 0;
+    mutable std::vector<std::function<void()>> kept_;
 };
 
 class ComboBox : public ListControl {

@@ -85,6 +85,9 @@ struct TcpServer::Impl {
         conn->host = AddressText(socket->peerAddress());
         conn->port = socket->peerPort();
         socket->setReadBufferSize(ReadAheadBytes);
+        // Replies and relays are small and go out one by one: coalescing them behind an
+        // unacknowledged segment holds each for the peer's delayed acknowledgement.
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         QObject::connect(socket, &QTcpSocket::readyRead, &context, [this, id] { Drain(id); });
         QObject::connect(socket, &QTcpSocket::disconnected, &context, [this, id] { PeerClosed(id); });
         QObject::connect(socket, &QTcpSocket::errorOccurred, &context,

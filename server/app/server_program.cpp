@@ -90,6 +90,9 @@ int RunServerProgram(const std::vector<std::string>& arguments) {
         const std::string folder = DefaultServerDataFolder();
         MakeFolders(folder);
         SetServerFolders(folder, folder);
+        if (options.unattended && !CopyProcessLogTo(Folders().current + kProcessLogFileName))
+            std::fprintf(stderr, "%s: the process log file %s%s cannot be written\n", kServerTitle,
+                         Folders().current.c_str(), kProcessLogFileName);
         WireServer();
         // A termination request closes the main window as the system's shut-down does.
         winapi::OnTerminationRequest([] { CloseMainWindow(UnloadMode::SystemShutdown); });

@@ -64,6 +64,20 @@ void CountPost(std::map<std::string, DailyPosts>& posts, const std::string& id) 
     ++PostsToday(posts, id).count;
 }
 
+// The installation's ceiling, and its host's (an unknown host, "", is one host of its own).
+bool WithinDailyLimits(std::map<std::string, DailyPosts>& posts, std::map<std::string, DailyPosts>& hostPosts,
+                       const Poster& poster, std::int16_t perDay) {
+    const std::int32_t most = perDay > 0 ? perDay : kPostsPerDayUnset;
+    return WithinDailyLimit(posts, poster.QVUID, perDay) &&
+           PostsToday(hostPosts, poster.host).count < most * kInstallationsPerHost;
+}
+
+void CountPosts(std::map<std::string, DailyPosts>& posts, std::map<std::string, DailyPosts>& hostPosts,
+                const Poster& poster) {
+    CountPost(posts, poster.QVUID);
+    CountPost(hostPosts, poster.host);
+}
+
 bool GoodsExist(BountyGoods kind, std::int32_t value) {
     switch (kind) {
     case BountyGoods::Item:
@@ -294,7 +308,8 @@ PostResult PostBounty(const Poster& poster, clsBounty bounty) {
     if (!GoodsExist(bounty.Wanted, bounty.WantedValue) || !GoodsExist(bounty.Offered, bounty.OfferedValue))
         return PostResult::BadGoods;
     auto& state = BillboardRecords();
-    if (!WithinDailyLimit(state.bountyPosts, poster.QVUID, Settings().Billboard.BountyPostsPerDay))
+    if (!WithinDailyLimits(state.bountyPosts, state.bountyHostPosts, poster,
+                           Settings().Billboard.BountyPostsPerDay))
         return PostResult::DailyLimit;
     bounty.BountyID = DrawId(state.Bounties, kBountyIdRange);
     bounty.Time = NowText();
@@ -303,7 +318,7 @@ PostResult PostBounty(const Poster& poster, clsBounty bounty) {
     bounty.QVUID = poster.QVUID;
     const std::string key = Key(bounty.BountyID);
     state.Bounties.Add(std::move(bounty), key);
-    CountPost(state.bountyPosts, poster.QVUID);
+    CountPosts(state.bountyPosts, state.bountyHostPosts, poster);
     return PostResult::Recorded;
 }
 
@@ -332,13 +347,14 @@ PostResult PostServerMessage(const Poster& poster, const std::string& text) {
     if (vb::Trim(poster.QVUID).empty()) return PostResult::NoPoster;
     if (!Fits(text, kBillboardTextCap)) return PostResult::TooLong;
     auto& state = BillboardRecords();
-    if (!WithinDailyLimit(state.messagePosts, poster.QVUID, Settings().Billboard.MessagePostsPerDay))
+    if (!WithinDailyLimits(state.messagePosts, state.messageHostPosts, poster,
+                           Settings().Billboard.MessagePostsPerDay))
         return PostResult::DailyLimit;
     clsBaseMessage message = MessageFrom(poster, text);
     message.MessageID = DrawId(state.ServerMessages, kMessageIdRange);
     const std::string key = Key(message.MessageID);
     state.ServerMessages.Add(std::move(message), key);
-    CountPost(state.messagePosts, poster.QVUID);
+    CountPosts(state.messagePosts, state.messageHostPosts, poster);
     return PostResult::Recorded;
 }
 
@@ -351,7 +367,8 @@ PostResult PostPersonalMessage(const Poster& poster, const std::string& destChar
     const std::string addressee = destId.empty() ? FindAddressee(destChar, destUser) : destId;
     if (vb::Trim(addressee).empty()) return PostResult::NoAddressee;
     auto& state = BillboardRecords();
-    if (!WithinDailyLimit(state.messagePosts, poster.QVUID, Settings().Billboard.MessagePostsPerDay))
+    if (!WithinDailyLimits(state.messagePosts, state.messageHostPosts, poster,
+                           Settings().Billboard.MessagePostsPerDay))
         return PostResult::DailyLimit;
     clsPrivateMessage personal;
     personal.DestCharName = destChar;
@@ -359,7 +376,7 @@ PostResult PostPersonalMessage(const Poster& poster, const std::string& destChar
     personal.DestCharQVUID = addressee;
     personal.Message = MessageFrom(poster, text);
     AddPersonal(std::move(personal));
-    CountPost(state.messagePosts, poster.QVUID);
+    CountPosts(state.messagePosts, state.messageHostPosts, poster);
     return PostResult::Recorded;
 }
 

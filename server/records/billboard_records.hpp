@@ -30,6 +30,10 @@ inline constexpr std::size_t kBillboardTextCap = 2048;
 inline constexpr std::size_t kBillboardFieldCap = 256;
 // Bounties, and messages, one installation may post in a day while the settings name no number.
 inline constexpr std::int32_t kPostsPerDayUnset = 50;
+// The installation id is the client's word: one host that sends a new one for each log-in
+// would post without end. A host posts at most this many installations' days' worth (a few
+// players share one address behind a home router).
+inline constexpr std::int32_t kInstallationsPerHost = 4;
 // Ids are a random fraction times these, drawn again while taken.
 inline constexpr double kBountyIdRange = 1566453432.0;
 inline constexpr double kMessageIdRange = 1000000000.0;
@@ -51,6 +55,9 @@ struct BillboardState {
     // By installation id, letter case not counted; kept for the run only.
     std::map<std::string, DailyPosts> bountyPosts;
     std::map<std::string, DailyPosts> messagePosts;
+    // The same by remote host.
+    std::map<std::string, DailyPosts> bountyHostPosts;
+    std::map<std::string, DailyPosts> messageHostPosts;
 };
 BillboardState& BillboardRecords();
 void ResetBillboardRecords();
@@ -88,6 +95,8 @@ struct Poster {
     std::string Name;
     std::string CharName;
     std::string QVUID;
+    // The remote host of the poster's connection, as the server saw it (never as a client said).
+    std::string host;
 };
 
 enum class PostResult { Recorded, NoPoster, TooLong, DailyLimit, BadGoods, NoAddressee };

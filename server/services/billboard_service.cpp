@@ -20,7 +20,8 @@ constexpr std::size_t kFirstField = 2;
 std::optional<Poster> PosterOf(std::int32_t connectionId) {
     const clsUserInfo* user = ServerUser(connectionId);
     if (!user) return std::nullopt;
-    return Poster{user->Name, user->CharName, user->QVUID};
+    const clsConnect* connection = ServerConnection(connectionId);
+    return Poster{user->Name, user->CharName, user->QVUID, connection ? HostOf(connection->Address) : ""};
 }
 
 std::string IdOf(std::int32_t connectionId) {

@@ -61,6 +61,8 @@ FrmMain::FrmMain() : forms::MdiForm("frmMain") {
     picMessages.SetHeight(1845);
     lstMessages.SetBackColor(forms::vbBlack);
     lstMessages.SetForeColor(forms::vbWhite);
+    // Every chat line lands here: drawn a few times a second, not once a line.
+    lstMessages.SetRepaintInterval(kLogRepaintMs);
     lstMessages.Move(0, 0, picMessages.ScaleWidth(), picMessages.ScaleHeight());
     picMessages.OnResize = [this] {
         lstMessages.Move(0, 0, picMessages.ScaleWidth(), picMessages.ScaleHeight());

@@ -64,6 +64,7 @@ FrmServer::FrmServer() : forms::Form("frmServer") {
     monitored.SetCaption("Monitored Messages");
     monitored.Move(135, 2325, 1575, 270);
     lstMessages.Move(135, 2565, 8010, 3375);
+    lstMessages.SetRepaintInterval(kLogRepaintMs);
 
     OnLoad = [this] {
         SetCaption(kServerTitle);

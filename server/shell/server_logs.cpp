@@ -10,6 +10,7 @@
 #include "platform/vbrt/format.hpp"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace vx::server {
 namespace {
@@ -24,7 +25,39 @@ std::string ReporterFailureText(const std::string& description, const std::strin
     return "Error '" + description + "' occurred in " + kReporterPlace + "modError:" + procedure + "!";
 }
 
+// The file copy of the process log: not game state, it lasts as long as the program.
+struct ProcessLogCopy {
+    std::FILE* file = nullptr;
+    ~ProcessLogCopy() {
+        if (file) std::fclose(file);
+    }
+};
+
+ProcessLogCopy& Copy() {
+    static ProcessLogCopy copy;
+    return copy;
+}
+
+// Written and flushed at once, so a reader sees each line when it is added; a failed write
+// loses the line and nothing else.
+void CopyLine(const std::string& line) {
+    std::FILE* file = Copy().file;
+    if (!file) return;
+    std::fwrite(line.data(), 1, line.size(), file);
+    std::fputc('\n', file);
+    std::fflush(file);
+}
+
 } // namespace
+
+bool CopyProcessLogTo(const std::string& path) {
+    auto& copy = Copy();
+    if (copy.file) std::fclose(copy.file);
+    copy.file = nullptr;
+    if (path.empty()) return true;
+    copy.file = std::fopen(path.c_str(), "ae");
+    return copy.file != nullptr;
+}
 
 ServerFolders& Folders() {
     static ServerFolders folders{"./", "./"}; // not game state: the program's folders, set at start
@@ -56,6 +89,7 @@ std::string ErrorLogPath() {
 
 void ProcessLog::Add(const std::string& text) {
     std::string line = LogTimeOfDay() + " -- " + text;
+    CopyLine(LogDateTime() + " -- " + text);
     if (!open_) {
         waiting_.push_back(std::move(line));
         // Start-up that reports without end must not grow the queue without end either.

@@ -34,6 +34,13 @@ struct ServerFolders {
 ServerFolders& Folders();
 void SetServerFolders(std::string program, std::string current);
 
+// An unattended server has no one watching its status window: its process log also goes, line
+// by line as it is added, to this file in the current folder, for whoever runs it to read.
+inline constexpr const char* kProcessLogFileName = "VEXMORServerProcess.log";
+// Starts (or, with an empty path, stops) the copy of the process log in `path`; false when the
+// file cannot be opened.
+bool CopyProcessLogTo(const std::string& path);
+
 // Times on every log line: the runtime's general date form, and the time of day alone.
 std::string LogDateTime();
 std::string LogTimeOfDay();
@@ -97,6 +104,8 @@ class ProcessLog : public LineList {
 };
 
 inline constexpr std::size_t kServerMessageLines = 5000;
+// The windows' log lists are drawn at most once in this time, however fast lines come.
+inline constexpr int kLogRepaintMs = 100;
 
 struct ServerLogState {
     ProcessLog processLog;

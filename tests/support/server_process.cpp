@@ -28,6 +28,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/inotify.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -199,6 +200,35 @@ std::string ServerHome::LogFiles() const {
         }
     }
     return text;
+}
+
+std::string ServerHome::FileText(const std::string& name) const {
+    std::ifstream in(ServerFolder() + name, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool ServerHome::WaitForFileText(const std::string& name, const std::string& text,
+                                 std::chrono::milliseconds within) const {
+    const auto deadline = std::chrono::steady_clock::now() + within;
+    const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    if (watch < 0) return FileText(name).find(text) != std::string::npos;
+    ::inotify_add_watch(watch, ServerFolder().c_str(), IN_MODIFY | IN_CREATE | IN_MOVED_TO);
+    bool found = false;
+    // Watched before the first look, so a line written between the two still wakes the wait.
+    while (!(found = FileText(name).find(text) != std::string::npos)) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) break;
+        pollfd p{watch, POLLIN, 0};
+        if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
+        char events[4096];
+        while (::read(watch, events, sizeof events) > 0) {
+        }
+    }
+    ::close(watch);
+    return found;
 }
 
 ServerProcess::~ServerProcess() {

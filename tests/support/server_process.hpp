@@ -49,6 +49,12 @@ class ServerHome {
     // The text of every file of the server's data folder and of the game system's folder
     // whose name ends in .txt or .log (the server's logs), joined.
     std::string LogFiles() const;
+    // The text of one file of the server's data folder ("" when missing).
+    std::string FileText(const std::string& name) const;
+    // Waits until the file `name` of the server's data folder holds `text` (woken by the
+    // folder's changes, never by a sleep); true when it does within the time.
+    bool WaitForFileText(const std::string& name, const std::string& text,
+                         std::chrono::milliseconds within) const;
     const TempDir& Dir() const { return dir_; }
 
   private:

@@ -297,6 +297,9 @@ INSTANTIATE_TEST_SUITE_P(
         {"InGameNumberTruth", "|1|-1", "", [](const vx::clsUserInfo& u) { EXPECT_TRUE(u.InGame); }},
         {"NumberBeyondSixteenBits", "|7|55|13|40000", "change list item 13: number out of range", nullptr},
         {"WordForATruth", "|32|maybe", "change list item 32: not a truth value", nullptr},
+        {"NumberPastEveryRange", "|7|1e999", "change list item 7: number out of range", nullptr},
+        {"ItemNumberPastEveryRangeSkipped", "|1e999|5|7|3", "",
+         [](const vx::clsUserInfo& u) { EXPECT_EQ(u.Hits, 3); }},
     }),
     vxtest::ParamName());
 

@@ -199,6 +199,36 @@ const std::vector<Row>& Rows() {
              return std::string();
          },
          Outcome::Checked},
+        {"PostsUnderChangingInstallationIds", false,
+         [](Context& c) {
+             // Each log-in names a new installation and posts its day's fill (50 each while
+             // the settings name none); the host's ceiling is four installations' worth.
+             const std::string file = "VEXMORServerProcess.log";
+             std::vector<int> ids;
+             for (int k = 0; k < 5; ++k) {
+                 ProtocolClient poster;
+                 const int id =
+                     c.shared.server.LogIn(poster, "Poster" + std::to_string(k),
+                                           vxproto::InstallationId(0x500 + k), "poster-pw", c.host);
+                 if (id <= 0) return "log-in " + std::to_string(k) + " refused: " + std::to_string(id);
+                 ids.push_back(id);
+                 for (int post = 0; post < 50; ++post)
+                     poster.Send(send::AdminMessage("post " + std::to_string(post)));
+                 if (!LiveServer::Answers(poster)) return "poster " + std::to_string(k) + " dropped";
+                 poster.Close();
+             }
+             const auto refused = [](int id) {
+                 return "from connection " + std::to_string(id) + " not recorded: the day's posts used up";
+             };
+             if (!c.shared.server.home->WaitForFileText(file, refused(ids.back()), 5000ms))
+                 return std::string("the fifth installation's posts were recorded");
+             const std::string log = c.shared.server.home->FileText(file);
+             for (std::size_t k = 0; k + 1 < ids.size(); ++k)
+                 if (log.find(refused(ids[k])) != std::string::npos)
+                     return "installation " + std::to_string(k) + " was refused within the ceiling";
+             return std::string();
+         },
+         Outcome::Checked},
     };
     return rows;
 }
@@ -267,7 +297,7 @@ TEST_P(HostileClients, OnlyTheOffenderSuffers) {
     EXPECT_LT(kb, s.baselineKb + 64 * 1024) << "resident " << kb << " kB against " << s.baselineKb << " kB";
     const std::string logs = s.server.process.Output() + s.server.home->LogFiles();
     for (const char* secret : {SharedServer::kAlicePassword, SharedServer::kBobPassword, "offender-pw",
-                               "storm-pw", "srv-Pa55-word"})
+                               "storm-pw", "poster-pw", "srv-Pa55-word"})
         EXPECT_EQ(logs.find(secret), std::string::npos) << "a password in the logs: " << secret;
 }
 
@@ -280,10 +310,10 @@ INSTANTIATE_TEST_SUITE_P(Rows, HostileClients, testing::ValuesIn(Rows()),
 namespace vxtest {
 namespace {
 
-// The server started unattended shows its process log nowhere: neither its output nor a file
-// of its folders tells which stage refused a peer. Enabled once the unattended server writes
-// the process log to its output.
-TEST(ProcessLog, DISABLED_NamesTheStageThatRefused) {
+// The unattended server copies its process log to a file of its folder: the stage that refused
+// a peer is named there, the frame reader's for a broken check value, the dispatcher's for a
+// relay whose layout is wrong.
+TEST(ProcessLog, NamesTheStageThatRefused) {
     auto& s = SharedServer::Get();
     ASSERT_TRUE(s.error.empty()) << s.error;
     ProtocolClient broken, refused;
@@ -291,12 +321,18 @@ TEST(ProcessLog, DISABLED_NamesTheStageThatRefused) {
     ASSERT_TRUE(broken.Connect("127.0.0.1", s.server.process.Port()));
     broken.SendBytes(vxproto::hostile::WrongCheck(u"45"));
     EXPECT_TRUE(broken.WaitClosed(5000ms));
-    ASSERT_GT(s.server.LogIn(refused, "Refused", vxproto::InstallationId(0x92), "refused-pw", "127.0.0.92"),
-              0);
+    const int refusedId =
+        s.server.LogIn(refused, "Refused", vxproto::InstallationId(0x92), "refused-pw", "127.0.0.92");
+    ASSERT_GT(refusedId, 0);
     refused.Send(vxproto::Join({u"12", vxproto::Num(s.bobId), u"lots"}));
     EXPECT_TRUE(LiveServer::Answers(refused));
-    EXPECT_TRUE(s.server.process.WaitForLine("header", 5000ms)) << s.server.process.Output();
-    EXPECT_TRUE(s.server.process.WaitForLine("Message 12 of", 5000ms)) << s.server.process.Output();
+    const std::string file = "VEXMORServerProcess.log";
+    EXPECT_TRUE(s.server.home->WaitForFileText(file, "failed its check value", 5000ms))
+        << s.server.home->FileText(file);
+    EXPECT_TRUE(s.server.home->WaitForFileText(
+        file, " units from connection " + std::to_string(refusedId) + " refused: field 2", 5000ms))
+        << s.server.home->FileText(file);
+    EXPECT_EQ(s.server.home->FileText(file).find("refused-pw"), std::string::npos);
 }
 
 } // namespace

@@ -68,6 +68,28 @@ TEST_F(UserLists, ALoneConnectionGetsItsOwnRecordAndNoCompanions) {
     EXPECT_EQ(SentUnits(1)[1], u"5~!:5~!:1~!:" + RecordOf(*ServerUser(1)));
 }
 
+// Every connection has its user from the moment it is accepted, and the complete form lists
+// every user: a connection that has not logged in is counted and sent as a record with no
+// names, only its address and id.
+TEST_F(UserLists, AConnectionNotLoggedInIsListedWithItsAddressAndIdAlone) {
+    Connect(3);
+    ClearSent();
+    ASSERT_NE(ServerUser(3), nullptr);
+    EXPECT_FALSE(IsLoggedIn(3));
+    ASSERT_EQ(Dispatch(1, "6"), MessageOutcome::Served);
+    const auto sent = SentUnits(1);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0], u"3~!:3");
+    EXPECT_EQ(sent[1], u"5~!:5~!:3~!:" + RecordOf(*ServerUser(1)) + RecordOf(*ServerUser(2)) +
+                           RecordOf(*ServerUser(3)));
+    const vx::clsUserInfo& newcomer = *ServerUser(3);
+    EXPECT_EQ(newcomer.Name, "");
+    EXPECT_EQ(newcomer.CharName, "");
+    EXPECT_EQ(newcomer.ConnectionID, 3);
+    EXPECT_EQ(newcomer.Address, ServerConnection(3)->Address);
+    EXPECT_FALSE(newcomer.Address.empty());
+}
+
 TEST_F(UserLists, ChangeListsComeInTheirOrderAndForms) {
     SettleTicks();
     vx::clsUserInfo& ann = *ServerUser(1);

@@ -70,8 +70,8 @@ clsBounty AGoodBounty() {
     return Wanting(vx::BountyGoods::Item, 7, vx::BountyGoods::Gold, 100);
 }
 
-const Poster kAnn{"Ann", "Ann's hero", "ID-Ann"};
-const Poster kBea{"Bea", "Bea's hero", "ID-Bea"};
+const Poster kAnn{"Ann", "Ann's hero", "ID-Ann", "10.0.0.1"};
+const Poster kBea{"Bea", "Bea's hero", "ID-Bea", "10.0.0.2"};
 
 class Billboard : public vxtest::RecordsTest {
   protected:
@@ -336,7 +336,7 @@ const PostCase kBountyCases[] = {
      kAnn, PostResult::Recorded},
     {"CommentOverItsCap", WithText(std::string(kBillboardTextCap + 1, 'c'), ""), kAnn, PostResult::TooLong},
     {"ContactOverItsCap", WithText("", std::string(kBillboardFieldCap + 1, 'e')), kAnn, PostResult::TooLong},
-    {"APosterWithoutAnId", AGoodBounty(), Poster{"Ann", "Hero", "  "}, PostResult::NoPoster},
+    {"APosterWithoutAnId", AGoodBounty(), Poster{"Ann", "Hero", "  ", "10.0.0.1"}, PostResult::NoPoster},
 };
 INSTANTIATE_TEST_SUITE_P(Posts, BountyChecks, testing::ValuesIn(kBountyCases),
                          [](const auto& test) { return test.param.name; });
@@ -347,7 +347,7 @@ TEST_F(Billboard, MessagesAreCappedAndNeedAnAddressee) {
                                                        "ID-BeaBea's hero");
     EXPECT_EQ(PostServerMessage(kAnn, std::string(kBillboardTextCap, 'm')), PostResult::Recorded);
     EXPECT_EQ(PostServerMessage(kAnn, std::string(kBillboardTextCap + 1, 'm')), PostResult::TooLong);
-    EXPECT_EQ(PostServerMessage(Poster{"Ann", "Hero", ""}, "hi"), PostResult::NoPoster);
+    EXPECT_EQ(PostServerMessage(Poster{"Ann", "Hero", "", "10.0.0.1"}, "hi"), PostResult::NoPoster);
     EXPECT_EQ(PostPersonalMessage(kAnn, "Bea's hero", "", "", "hi"), PostResult::Recorded);
     EXPECT_EQ(PostPersonalMessage(kAnn, "Nobody", "", "", "hi"), PostResult::NoAddressee);
     EXPECT_EQ(PostPersonalMessage(kAnn, "", "", "   ", "hi"), PostResult::NoAddressee);
@@ -411,7 +411,7 @@ TEST_P(DailyLimits, CountPostsPerInstallationAndDayOnTheClock) {
     EXPECT_EQ(messages, GetParam().perDay > 0 ? GetParam().allowed : 12)
         << "server and personal messages count together";
     EXPECT_EQ(PostBounty(kBea, AGoodBounty()), PostResult::Recorded) << "another installation posts on";
-    EXPECT_EQ(PostBounty(Poster{"Ann", "Hero", "id-ann"}, AGoodBounty()) == PostResult::Recorded,
+    EXPECT_EQ(PostBounty(Poster{"Ann", "Hero", "id-ann", "10.0.0.1"}, AGoodBounty()) == PostResult::Recorded,
               GetParam().perDay <= 0)
         << "the same installation in other letters";
     vb::AdvanceClock(9 * 3600.0); // past midnight
@@ -441,6 +441,27 @@ TEST_F(Billboard, PostsWithoutASettingMeetTheDefaultCeilingAndItHolds) {
     vb::AdvanceClock(24 * 3600.0);
     EXPECT_EQ(PostBounty(kAnn, AGoodBounty()), PostResult::Recorded) << "a new day";
     EXPECT_EQ(BillboardRecords().bountyPosts.size(), 1u) << "yesterday's counts are gone";
+}
+
+// A client that sends a new installation id with each post still meets its host's ceiling:
+// a few installations' days' worth; another host posts on.
+TEST_F(Billboard, AHostChangingItsInstallationIdMeetsTheHostsCeiling) {
+    Settings().Billboard.BountyPostsPerDay = 2;
+    Settings().Billboard.MessagePostsPerDay = 2;
+    const int hostCeiling = 2 * kInstallationsPerHost;
+    int bounties = 0, messages = 0;
+    for (int i = 0; i < hostCeiling + 5; ++i) {
+        const Poster poster{"Ann", "Hero", "ID-" + std::to_string(i), "10.0.0.9"};
+        bounties += PostBounty(poster, AGoodBounty()) == PostResult::Recorded;
+        messages += PostServerMessage(poster, "hi") == PostResult::Recorded;
+    }
+    EXPECT_EQ(bounties, hostCeiling);
+    EXPECT_EQ(messages, hostCeiling);
+    EXPECT_EQ(PostBounty(Poster{"Bea", "B", "ID-0", "10.0.0.10"}, AGoodBounty()), PostResult::Recorded)
+        << "another host posts on, even under an id the first one used";
+    vb::AdvanceClock(24 * 3600.0);
+    EXPECT_EQ(PostBounty(Poster{"Ann", "Hero", "ID-new", "10.0.0.9"}, AGoodBounty()), PostResult::Recorded)
+        << "a new day";
 }
 
 struct Ageing {

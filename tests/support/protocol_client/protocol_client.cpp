@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -237,6 +238,10 @@ bool ProtocolClient::Connect(const std::string& host, int port, Millis within) {
         if (fd < 0) continue;
         if (receiveBuffer_ > 0)
             ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer_, sizeof receiveBuffer_);
+        // A player's message goes out when sent, not after the previous one is acknowledged:
+        // relay latencies measure the server, not the sender's coalescing.
+        const int noDelay = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
         if (!source_.empty() && a->ai_family == AF_INET) {
             sockaddr_in local{};
             local.sin_family = AF_INET;
