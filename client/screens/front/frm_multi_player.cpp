@@ -235,7 +235,7 @@ void FrmMultiPlayer::FormLoad() {
         txtMessage.SetVisible(false);
         txtMessage.SetText("");
         lblMSInfo.SetCaption("");
-        lblPing.SetCaption("");
+        lblPing.SetCaption(PingingOff() ? "Ping not available" : "");
         ClearAddressBook();
         SetPicture(GetGraphic("UI", kBackground));
         for (int index : {kSaveAndClose, kAddAddress, kDeleteAddress, kQueryMaster, kClose, kSetMaster})
@@ -401,6 +401,13 @@ bool FrmMultiPlayer::ShowPing(std::int32_t milliseconds, int row) {
     if (!forms::Form::Loaded()) return false;
     lblPing.SetCaption("Last Ping " + std::to_string(milliseconds) + "ms");
     if (row >= 0 && row < lstServers.ListCount()) lstServers.SetList(row, GetAddressString(row));
+    return true;
+}
+
+bool FrmMultiPlayer::ShowPingUnavailable(const std::string& why) {
+    if (!forms::Form::Loaded()) return false;
+    lblPing.SetCaption("Ping not available");
+    AddMessage(why);
     return true;
 }
 

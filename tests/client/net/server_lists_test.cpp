@@ -234,7 +234,32 @@ class ServerPing : public testing::Test {
     std::vector<int> far;
 };
 
-TEST_F(ServerPing, ARefusedSocketTurnsPingingOffOnce) {
+// The multiplayer window as the client reaches it: loaded or not, what it was told.
+class PingWindow : public vx::MultiplayerWindowLink {
+  public:
+    bool loaded = false;
+    std::vector<std::string> unavailable;
+    bool Loaded() override { return loaded; }
+    bool ShowPingUnavailable(const std::string& why) override {
+        if (!loaded) return false;
+        unavailable.push_back(why);
+        return true;
+    }
+};
+
+struct RefusalCase {
+    std::string name;
+    bool windowOpen;
+};
+
+class RefusedPing : public ServerPing, public testing::WithParamInterface<RefusalCase> {};
+
+// A system that refuses ping sockets turns pinging off once; the player meets no box: the
+// window, when open, shows the state, and the log keeps the reason.
+TEST_P(RefusedPing, TurnsPingingOffOnceWithoutABox) {
+    PingWindow window;
+    window.loaded = GetParam().windowOpen;
+    vx::ScopedService<vx::MultiplayerWindowLink> windowSlot{window};
     int opened = 0;
     tcp::EchoSocketCalls calls;
     calls.open = [&] {
@@ -246,13 +271,24 @@ TEST_F(ServerPing, ARefusedSocketTurnsPingingOffOnce) {
     vx::SetEchoControl(&echo);
     EXPECT_EQ(vx::PingServer("127.0.0.1:26000", 0), 0);
     EXPECT_TRUE(vx::PingingOff());
-    ASSERT_EQ(reporter.reports.size(), 1u);
-    EXPECT_EQ(reporter.reports[0], "Your WinSock version [2.2] doesn't support ICMP Ping!  Disabling...");
+    EXPECT_TRUE(reporter.reports.empty()) << reporter.reports.front();
+    if (GetParam().windowOpen) {
+        EXPECT_EQ(
+            window.unavailable,
+            std::vector<std::string>{"Your WinSock version [2.2] doesn't support ICMP Ping!  Disabling..."});
+    }
     // Later calls send nothing and say nothing.
+    window.loaded = true;
     EXPECT_EQ(vx::PingServer("127.0.0.1:26000", 0), 0);
     EXPECT_EQ(opened, 1);
-    EXPECT_EQ(reporter.reports.size(), 1u);
+    EXPECT_EQ(window.unavailable.size(), GetParam().windowOpen ? 1u : 0u);
+    EXPECT_TRUE(reporter.reports.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Windows, RefusedPing,
+                         testing::ValuesIn(std::vector<RefusalCase>{{"WindowOpen", true},
+                                                                    {"NoWindow", false}}),
+                         vxtest::ParamName());
 
 TEST_F(ServerPing, WithoutAControlTheFailureIsReportedOnce) {
     EXPECT_EQ(vx::PingServer("h", 0), 0);
