@@ -101,7 +101,11 @@ bool ReceivedPayload(std::u16string& unit) {
 }
 
 void CloseServerConnection() {
-    if (tcp::TcpClient* control = Control()) control->SetConnected(false);
+    if (tcp::TcpClient* control = Control()) {
+        // The network switch goes off with the connection; connecting turns it on again.
+        control->SetNetworkEnabled(false);
+        control->SetConnected(false);
+    }
     ConnectionState& state = NetState();
     state.ring.Reset();
     state.mpClientState = kNotConnected;

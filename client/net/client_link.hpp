@@ -87,7 +87,8 @@ bool TakeQueuedMessage(std::u16string& unit);
 // unscrambles it; the payload, or false after the framing reported why.
 bool ReceivedPayload(std::u16string& unit);
 
-// The transport's part of ProcessDisconnection: the control closed, the ring emptied,
+// The transport's part of ProcessDisconnection: the control closed with its network switch
+// off, the ring emptied,
 // Flags().Connected cleared, the state 0 and mpDisconnected set.
 void CloseServerConnection();
 

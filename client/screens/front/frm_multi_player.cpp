@@ -20,6 +20,7 @@
 #include "client/rules/party_state.hpp"
 #include "client/rules/stored_characters.hpp"
 #include "platform/forms/form.hpp"
+#include "platform/tcp/tcp_client.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/strings.hpp"
 #include "platform/winapi/windows.hpp"
@@ -250,6 +251,9 @@ void FrmMultiPlayer::FormLoad() {
         }
         NetState().ConnectRowIndex = -1;
         masterListActive_ = false;
+        // The connection control's network switch, which a disconnection leaves off.
+        if (tcp::TcpClient* control = ClientControl(); control && !control->NetworkEnabled())
+            control->SetNetworkEnabled(true);
         ReadMultiDataFile();
         UpdateAddressList();
         UpdateControls();

@@ -154,6 +154,45 @@ TEST_F(MainWindowUserList, FilledOnlyWhenItsPaneShowsTheUsers) {
                                                     "AddUserListLine 2 (Not yet in game)"}));
 }
 
+TEST_F(MainWindowUserList, KeepsTheServerNameTrimmedOnceShown) {
+    main.itemFrame = 3;
+    main.userListShown = true;
+    vx::AssignFixed(vx::NetState().CurrentServerInfo.ServerName, "  Keep", 64);
+    ASSERT_TRUE(users.UpdatePlayerList());
+    EXPECT_EQ(vx::NetState().CurrentServerInfo.ServerName, "Keep");
+    // A name never sent keeps its mark: it still reads as unset.
+    vx::NetState().CurrentServerInfo.ServerName = vx::NeverSetText(64);
+    ASSERT_TRUE(users.UpdatePlayerList());
+    EXPECT_EQ(vx::NetState().CurrentServerInfo.ServerName, vx::NeverSetText(64));
+}
+
+// The multiplayer window as the lists reach it: its facts recorded.
+class FactsWindow : public vx::MultiplayerWindowLink {
+  public:
+    bool Loaded() override { return true; }
+    void ShowServerFacts(const std::vector<std::string>& lines) override { facts = lines; }
+    std::vector<std::string> facts;
+};
+
+TEST_F(ServerLists, TheWindowsFactsKeepTheSystemTextsTrimmedOnceShown) {
+    FactsWindow window;
+    vx::ScopedService<vx::MultiplayerWindowLink> windowSlot{window};
+    vx::ServerInfo& info = vx::NetState().CurrentServerInfo;
+    vx::AssignFixed(info.ServerName, "Keep", 64);
+    vx::AssignFixed(info.SystemName, " Home", 64);
+    vx::AssignFixed(info.SystemVersion, "2.1", 7);
+    vx::Flags().Connected = true;
+    vx::ShowServerInWindow();
+    vx::Flags().Connected = false;
+    ASSERT_EQ(window.facts.size(), 5u);
+    EXPECT_EQ(window.facts[0], "Name: Keep" + std::string(60, ' '));
+    EXPECT_EQ(window.facts[4], "System Info: Home(2.1)");
+    EXPECT_EQ(info.SystemName, "Home");
+    EXPECT_EQ(info.SystemVersion, "2.1");
+    // The name is kept as the window shows it: in its full width.
+    EXPECT_EQ(info.ServerName.size(), 64u);
+}
+
 struct MasterRowCase {
     std::string name;
     std::function<void(vx::ServerInfo&)> fill;

@@ -229,6 +229,14 @@ TEST_F(MultiplayerWindow, ChangingTheNameKeepsItOnAnEmptyAnswer) {
     EXPECT_NE(vx::AddressBookData().password, password);
 }
 
+TEST_F(MultiplayerWindow, OpeningTurnsTheConnectionsNetworkSwitchOnThatADisconnectionTurnedOff) {
+    control.SetNetworkEnabled(true);
+    vx::CloseServerConnection();
+    EXPECT_FALSE(control.NetworkEnabled());
+    Open();
+    EXPECT_TRUE(control.NetworkEnabled());
+}
+
 TEST_F(MultiplayerWindow, WithoutAMasterServerItCannotBeAsked) {
     Open();
     EXPECT_EQ(window.lblMasterServer.Caption(), "[NO MASTER SERVER DEFINED]");
