@@ -74,6 +74,10 @@ bool NetUsersLink::MultiplayerMode() {
     return Flags().Connected;
 }
 
+bool NetUsersLink::ClientConnected() {
+    return Flags().Connected;
+}
+
 std::int16_t NetUsersLink::OwnConnectionId() {
     // Without a connection the answer stays the single-player one the rules expect.
     return Flags().Connected ? NetState().mpOwnConnectionID : std::int16_t{0};

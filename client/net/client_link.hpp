@@ -48,6 +48,8 @@ class NetUsersLink : public UsersLink {
   public:
     // Flags().Connected.
     bool MultiplayerMode() override;
+    // Flags().Connected: the main window's watch ends the internet game without it.
+    bool ClientConnected() override;
     // mpOwnConnectionID while connected (-1 until the log-in's answer); 0 without a connection.
     std::int16_t OwnConnectionId() override;
     std::string PlayerUserName() override;

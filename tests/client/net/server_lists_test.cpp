@@ -154,6 +154,16 @@ TEST_F(MainWindowUserList, FilledOnlyWhenItsPaneShowsTheUsers) {
                                                     "AddUserListLine 2 (Not yet in game)"}));
 }
 
+// The main window's watch ends the internet game when the client does not count as
+// connected: it must while the connection is up.
+TEST_F(MainWindowUserList, TheClientCountsAsConnectedWhileItsConnectionIsUp) {
+    EXPECT_FALSE(users.ClientConnected());
+    vx::Flags().Connected = true;
+    EXPECT_TRUE(users.ClientConnected());
+    vx::Flags().Connected = false;
+    EXPECT_FALSE(users.ClientConnected());
+}
+
 TEST_F(MainWindowUserList, KeepsTheServerNameTrimmedOnceShown) {
     main.itemFrame = 3;
     main.userListShown = true;
