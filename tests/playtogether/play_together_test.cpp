@@ -220,6 +220,13 @@ TEST_F(PlayTogether, ThreePlayersJoinSeeEachOtherAndLeave) {
     EXPECT_EQ(Get(aSees, bFigure), Get(bStands, "at")) << "A sees B's figure";
     ASSERT_FALSE(HasFailure());
 
+    // ---- A types a chat line in the dungeon; B and C read it among their messages.
+    const std::string said = "Well met below";
+    Ask(kA, "chat " + said);
+    for (std::size_t i : {kB, kC})
+        Ask(i, std::string("awaitlog ") + kAwaitSeconds + " " + said);
+    ASSERT_FALSE(HasFailure());
+
     // ---- C leaves: its program ends, and its figure goes from the others' views.
     Ask(kC, "quit");
     EXPECT_TRUE(players[kC].WaitFor(60s)) << "C's program ends";
