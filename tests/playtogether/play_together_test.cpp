@@ -236,6 +236,28 @@ TEST_F(PlayTogether, ThreePlayersJoinSeeEachOtherAndLeave) {
         EXPECT_EQ(state.count("user." + Seats()[kC].character + ".at"), 0u) << Seats()[i].player;
     }
     ASSERT_FALSE(HasFailure());
+
+    // ---- The server ends. Each client comes back to single-player order by itself, its
+    // notice on the screen and nothing waiting on it; the player dismisses the notice.
+    std::map<std::size_t, std::string> errorsBefore;
+    for (std::size_t i : {kA, kB})
+        errorsBefore[i] = Get(Ask(i, "files"), "errors");
+    server->Signal(SIGTERM);
+    EXPECT_TRUE(server->WaitFor(60s)) << "the server ends";
+    for (std::size_t i : {kA, kB}) {
+        const auto back = Ask(i, std::string("await multiplayer 0 ") + kAwaitSeconds);
+        EXPECT_EQ(Get(back, "connected"), "0") << Seats()[i].player;
+        EXPECT_EQ(Get(back, "state"), "0") << Seats()[i].player;
+        EXPECT_EQ(Get(back, "users"), "0") << Seats()[i].player;
+        EXPECT_EQ(Get(back, "notices"), "1") << Seats()[i].player << " is told";
+        Ask(i, "answer You have been disconnected from the server! | OK");
+        const auto dismissed = Ask(i, "play dismissed");
+        EXPECT_EQ(Get(dismissed, "notices"), "0") << Seats()[i].player;
+        EXPECT_EQ(Get(dismissed, "menu"), "1") << Seats()[i].player << " is at the main menu";
+        const auto files = Ask(i, "files");
+        EXPECT_EQ(Get(files, "files"), "1") << Seats()[i].player << "'s files are its own";
+        EXPECT_EQ(Get(files, "errors"), errorsBefore[i]) << Seats()[i].player << " reported no error";
+    }
 }
 
 } // namespace
