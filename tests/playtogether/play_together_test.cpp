@@ -227,6 +227,35 @@ TEST_F(PlayTogether, ThreePlayersJoinSeeEachOtherAndLeave) {
         Ask(i, std::string("awaitlog ") + kAwaitSeconds + " " + said);
     ASSERT_FALSE(HasFailure());
 
+    // ---- B asks to join A's party; both see the party of two that A leads.
+    Ask(kB, "key frmDungeonMain | 65");
+    Ask(kB, "choose Ask to Join | " + Seats()[kA].character);
+    Ask(kB, "play join");
+    for (std::size_t i : {kA, kB}) {
+        const auto party = Ask(i, std::string("await party 2 ") + kAwaitSeconds);
+        EXPECT_EQ(Get(party, "leader"), Seats()[kA].character) << Seats()[i].player;
+    }
+    ASSERT_FALSE(HasFailure());
+
+    // ---- B follows A's steps: B turns round and steps onto A's cell; A turns back the way it
+    // came and B after it. The leader's client has B along, and B stays in the party.
+    Ask(kB, "key frmDungeonMain | 37");
+    Ask(kB, "key frmDungeonMain | 37");
+    Ask(kB, "key frmDungeonMain | 38");
+    EXPECT_EQ(Get(Ask(kB, "play follow"), "at"), cell) << "B on A's cell";
+    for (const char* key : {"37", "37", "38"})
+        Ask(kA, std::string("key frmDungeonMain | ") + key);
+    const std::string ahead = Get(Ask(kA, "play lead"), "at");
+    EXPECT_NE(ahead, cell) << "A stepped on";
+    for (const char* key : {"37", "37", "38"})
+        Ask(kB, std::string("key frmDungeonMain | ") + key);
+    EXPECT_EQ(Get(Ask(kB, "play follow"), "at"), ahead) << "B followed A";
+    const std::string bAt = "user." + Seats()[kB].character + ".at";
+    const auto leaderSees = Ask(kA, "await " + bAt + " " + ahead + " " + kAwaitSeconds);
+    EXPECT_EQ(Get(leaderSees, "party"), "2");
+    EXPECT_EQ(Get(Ask(kB, "state"), "party"), "2") << "B is still in the party";
+    ASSERT_FALSE(HasFailure());
+
     // ---- C leaves: its program ends, and its figure goes from the others' views.
     Ask(kC, "quit");
     EXPECT_TRUE(players[kC].WaitFor(60s)) << "C's program ends";

@@ -142,6 +142,12 @@ void AddUsers(StateWords& words) {
     }
     words["users"] = std::to_string(count);
     words["named"] = std::to_string(named);
+    // The party: its members and its leader's character.
+    const auto& party = vx::Party().PartyInfo;
+    words["party"] = std::to_string(party.Members().size());
+    const auto leader = vx::GameUsersData().users.find(party.Leader);
+    words["leader"] =
+        leader == vx::GameUsersData().users.end() ? std::string("-") : vb::Trim(leader->second.CharName);
 }
 
 // The notices on the screen that nothing waits on: the game's boxes shown while no box waits.
