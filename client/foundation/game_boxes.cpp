@@ -14,6 +14,8 @@
 #include "platform/vbrt/vb_error.hpp"
 #include "platform/winapi/windows.hpp"
 
+#include <algorithm>
+
 namespace vx {
 
 GameBoxState& GameBoxes() {
@@ -172,8 +174,37 @@ void RunGameDialog(forms::Form& dialog) {
         PumpWhileWaiting();
 }
 
+void DialogMessageBoxes::DropAnsweredNotices() {
+    std::erase_if(notices_, [](const std::unique_ptr<MessageBoxDialog>& box) {
+        forms::Form& window = box->Window();
+        if (forms::IsFormLoaded(window) && window.Visible()) return false;
+        if (forms::IsFormLoaded(window)) window.Unload();
+        return true;
+    });
+}
+
+int DialogMessageBoxes::OpenNotices() const {
+    return static_cast<int>(std::count_if(notices_.begin(), notices_.end(), [](const auto& box) {
+        return forms::IsFormLoaded(box->Window()) && box->Window().Visible();
+    }));
+}
+
+void DialogMessageBoxes::qvNotice(const std::string& prompt, const std::string& title) {
+    try {
+        DropAnsweredNotices();
+        auto box = NewBox();
+        box->Window().Load();
+        box->SetInfo(prompt, 0, title);
+        PlaceAndShow(box->Window());
+        notices_.push_back(std::move(box));
+    } catch (const std::exception& error) {
+        ReportBoxFailure(error, "qvNotice");
+    }
+}
+
 int DialogMessageBoxes::qvMessageBox(const std::string& prompt, std::int32_t buttons,
                                      const std::string& title) {
+    DropAnsweredNotices();
     int answer = 0;
     LoadingWindowAside loading;
     try {

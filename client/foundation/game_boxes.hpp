@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "client/foundation/service_slot.hpp"
 
@@ -48,6 +49,12 @@ class MessageBoxes {
     virtual int qvMessageBox(const std::string& prompt, std::int32_t buttons, const std::string& title) = 0;
     virtual std::string qvInputBox(const std::string& title, const std::string& prompt,
                                    const std::string& defaultText, const std::string& password) = 0;
+    // A notice with OK that nothing waits on: the caller goes on at once and the player
+    // dismisses it whenever they look (news that comes by itself, from a network event, must
+    // not hold the program in a box). Without a non-waiting box this is a plain message box.
+    virtual void qvNotice(const std::string& prompt, const std::string& title) {
+        qvMessageBox(prompt, 0, title);
+    }
 };
 
 // The boxes as dialogs made by `makeDialog`, one new dialog per question. Without a maker
@@ -61,10 +68,16 @@ class DialogMessageBoxes : public MessageBoxes {
     int qvMessageBox(const std::string& prompt, std::int32_t buttons, const std::string& title) override;
     std::string qvInputBox(const std::string& title, const std::string& prompt,
                            const std::string& defaultText, const std::string& password) override;
+    // The box shown and kept; once the player has answered it, it is unloaded by the next box.
+    void qvNotice(const std::string& prompt, const std::string& title) override;
+    // The notices shown and not yet answered.
+    int OpenNotices() const;
 
   private:
     std::unique_ptr<MessageBoxDialog> NewBox();
+    void DropAnsweredNotices();
     DialogMaker makeDialog_;
+    std::vector<std::unique_ptr<MessageBoxDialog>> notices_;
 };
 VX_DECLARE_SERVICE(MessageBoxes);
 
@@ -97,6 +110,10 @@ class PartyLeader {
 };
 VX_DECLARE_SERVICE(PartyLeader);
 
+// The installed boxes' qvNotice.
+inline void qvNotice(const std::string& prompt, const std::string& title = "") {
+    Service<MessageBoxes>().qvNotice(prompt, title);
+}
 // The installed boxes' qvMessageBox.
 inline int qvMessageBox(const std::string& prompt, std::int32_t buttons = 0, const std::string& title = "") {
     return Service<MessageBoxes>().qvMessageBox(prompt, buttons, title);

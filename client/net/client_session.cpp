@@ -114,8 +114,7 @@ int EndConnection(const ClientWindows& windows) {
     if (DungeonScreen().Activated() && Loaded(DungeonScreen().Form()) && DungeonScreen().Form()->Visible())
         DungeonScreen().DeactivateDungeon();
     Run(windows.outOfGame);
-    if (!flags.ShuttingDown && !Loaded(Multiplayer().MultiplayerWindow()))
-        qvMessageBox("You have been disconnected from the server!", 0, "Disconnected!");
+    const bool tell = !flags.ShuttingDown && !Loaded(Multiplayer().MultiplayerWindow());
     flags.MultiplayerActive = false;
     LoadHooks().QVReadMonGroupFile();
     UnloadOtherWindows();
@@ -132,6 +131,9 @@ int EndConnection(const ClientWindows& windows) {
         // The single-player maze goes to the renderer again on the next dungeon entry.
         ViewBridge().DungeonRegistered = false;
     }
+    // Told once the client is back in single-player order, and not waited on: the end comes
+    // from a network event, outside anything the player does.
+    if (tell) qvNotice("You have been disconnected from the server!", "Disconnected!");
     return -1;
 }
 

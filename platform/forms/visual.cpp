@@ -433,6 +433,9 @@ void Visual::SetFocus() {
     QWidget* target = impl_->client;
     if (target->focusPolicy() == Qt::NoFocus) target->setFocusPolicy(Qt::ClickFocus);
     target->setFocus(Qt::OtherFocusReason);
+    // Focus set in a window that is not the active one would wait there unseen until the user
+    // activates it: the window comes forward with its control, as a form's SetFocus brings it.
+    if (QWidget* top = target->window(); top != nullptr && !top->isActiveWindow()) top->activateWindow();
     detail::NoteFocus(this);
 }
 

@@ -28,6 +28,7 @@ struct TcpClient::Impl {
     QTcpSocket* socket = nullptr; // owned; handed to the toolkit to finish closing
     QTimer timeout;
     bool network = false;
+    int drops = 0; // sockets let go so far
     std::string host;
     int port = 0;
     int localPort = 0;
@@ -53,6 +54,7 @@ struct TcpClient::Impl {
 
     // Leaves the current socket to close on its own (after its unsent bytes) or at once.
     void Drop(bool handOverUnsent) {
+        ++drops;
         timeout.stop();
         received.clear();
         wasConnected = false;
@@ -68,7 +70,16 @@ struct TcpClient::Impl {
     void Failed(QTcpSocket* from, int status, const std::string& description) {
         if (from != socket) return;
         Drop(false);
-        Tell(status, description);
+        TellLater([this, status, description] { Tell(status, description); });
+    }
+
+    // An outcome told from the dropped socket's own signal goes out once the toolkit has left
+    // it: a handler that turns the event loop would otherwise free the socket under it. A
+    // connection closed or begun meanwhile drops the old outcome.
+    template <class F> void TellLater(F&& tell) {
+        Later([this, drop = drops, tell = std::forward<F>(tell)] {
+            if (drop == drops) tell();
+        });
     }
 
     void Start() {
@@ -161,7 +172,9 @@ void TcpClient::Impl::Ended(QTcpSocket* from) {
     const std::string text =
         status == StatusOk ? std::string("Connection closed by the remote host") : lastErrorText;
     Drop(false);
-    if (owner.onDisconnected) owner.onDisconnected(status, text);
+    TellLater([this, status, text] {
+        if (owner.onDisconnected) owner.onDisconnected(status, text);
+    });
 }
 
 TcpClient::TcpClient() : impl_(std::make_unique<Impl>(*this)) {}

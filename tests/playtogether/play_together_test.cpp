@@ -220,6 +220,42 @@ TEST_F(PlayTogether, ThreePlayersJoinSeeEachOtherAndLeave) {
     EXPECT_EQ(Get(aSees, bFigure), Get(bStands, "at")) << "A sees B's figure";
     ASSERT_FALSE(HasFailure());
 
+    // ---- A types a chat line in the dungeon; B and C read it among their messages.
+    const std::string said = "Well met below";
+    Ask(kA, "chat " + said);
+    for (std::size_t i : {kB, kC})
+        Ask(i, std::string("awaitlog ") + kAwaitSeconds + " " + said);
+    ASSERT_FALSE(HasFailure());
+
+    // ---- B asks to join A's party; both see the party of two that A leads.
+    Ask(kB, "key frmDungeonMain | 65");
+    Ask(kB, "choose Ask to Join | " + Seats()[kA].character);
+    Ask(kB, "play join");
+    for (std::size_t i : {kA, kB}) {
+        const auto party = Ask(i, std::string("await party 2 ") + kAwaitSeconds);
+        EXPECT_EQ(Get(party, "leader"), Seats()[kA].character) << Seats()[i].player;
+    }
+    ASSERT_FALSE(HasFailure());
+
+    // ---- B follows A's steps: B turns round and steps onto A's cell; A turns back the way it
+    // came and B after it. The leader's client has B along, and B stays in the party.
+    Ask(kB, "key frmDungeonMain | 37");
+    Ask(kB, "key frmDungeonMain | 37");
+    Ask(kB, "key frmDungeonMain | 38");
+    EXPECT_EQ(Get(Ask(kB, "play follow"), "at"), cell) << "B on A's cell";
+    for (const char* key : {"37", "37", "38"})
+        Ask(kA, std::string("key frmDungeonMain | ") + key);
+    const std::string ahead = Get(Ask(kA, "play lead"), "at");
+    EXPECT_NE(ahead, cell) << "A stepped on";
+    for (const char* key : {"37", "37", "38"})
+        Ask(kB, std::string("key frmDungeonMain | ") + key);
+    EXPECT_EQ(Get(Ask(kB, "play follow"), "at"), ahead) << "B followed A";
+    const std::string bAt = "user." + Seats()[kB].character + ".at";
+    const auto leaderSees = Ask(kA, "await " + bAt + " " + ahead + " " + kAwaitSeconds);
+    EXPECT_EQ(Get(leaderSees, "party"), "2");
+    EXPECT_EQ(Get(Ask(kB, "state"), "party"), "2") << "B is still in the party";
+    ASSERT_FALSE(HasFailure());
+
     // ---- C leaves: its program ends, and its figure goes from the others' views.
     Ask(kC, "quit");
     EXPECT_TRUE(players[kC].WaitFor(60s)) << "C's program ends";
@@ -229,6 +265,28 @@ TEST_F(PlayTogether, ThreePlayersJoinSeeEachOtherAndLeave) {
         EXPECT_EQ(state.count("user." + Seats()[kC].character + ".at"), 0u) << Seats()[i].player;
     }
     ASSERT_FALSE(HasFailure());
+
+    // ---- The server ends. Each client comes back to single-player order by itself, its
+    // notice on the screen and nothing waiting on it; the player dismisses the notice.
+    std::map<std::size_t, std::string> errorsBefore;
+    for (std::size_t i : {kA, kB})
+        errorsBefore[i] = Get(Ask(i, "files"), "errors");
+    server->Signal(SIGTERM);
+    EXPECT_TRUE(server->WaitFor(60s)) << "the server ends";
+    for (std::size_t i : {kA, kB}) {
+        const auto back = Ask(i, std::string("await multiplayer 0 ") + kAwaitSeconds);
+        EXPECT_EQ(Get(back, "connected"), "0") << Seats()[i].player;
+        EXPECT_EQ(Get(back, "state"), "0") << Seats()[i].player;
+        EXPECT_EQ(Get(back, "users"), "0") << Seats()[i].player;
+        EXPECT_EQ(Get(back, "notices"), "1") << Seats()[i].player << " is told";
+        Ask(i, "answer You have been disconnected from the server! | OK");
+        const auto dismissed = Ask(i, "play dismissed");
+        EXPECT_EQ(Get(dismissed, "notices"), "0") << Seats()[i].player;
+        EXPECT_EQ(Get(dismissed, "menu"), "1") << Seats()[i].player << " is at the main menu";
+        const auto files = Ask(i, "files");
+        EXPECT_EQ(Get(files, "files"), "1") << Seats()[i].player << "'s files are its own";
+        EXPECT_EQ(Get(files, "errors"), errorsBefore[i]) << Seats()[i].player << " reported no error";
+    }
 }
 
 } // namespace

@@ -2,7 +2,10 @@
 
 #include "tests/uiplay/play_script.hpp"
 
+#include "client/data/base_data_files.hpp"
 #include "client/data/data_paths.hpp"
+#include "client/foundation/error_report.hpp"
+#include "client/foundation/game_boxes.hpp"
 #include "client/foundation/main_loop.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/renderer_object_exports.hpp"
@@ -24,6 +27,8 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -137,6 +142,46 @@ void AddUsers(StateWords& words) {
     }
     words["users"] = std::to_string(count);
     words["named"] = std::to_string(named);
+    // The party: its members and its leader's character.
+    const auto& party = vx::Party().PartyInfo;
+    words["party"] = std::to_string(party.Members().size());
+    const auto leader = vx::GameUsersData().users.find(party.Leader);
+    words["leader"] =
+        leader == vx::GameUsersData().users.end() ? std::string("-") : vb::Trim(leader->second.CharName);
+}
+
+// The notices on the screen that nothing waits on: the game's boxes shown while no box waits.
+int OpenNotices() {
+    if (vx::OpenMessageBoxCount() > 0) return 0;
+    int shown = 0;
+    for (forms::Form* f : forms::Forms())
+        if (f->Name() == "frmMessageBox" && forms::IsFormLoaded(*f) && f->Visible()) ++shown;
+    return shown;
+}
+
+std::string& ClientHome() {
+    static std::string home;
+    return home;
+}
+
+// The client plays from its own home: its system folder there and its store file read from
+// it. "1", or what is amiss (one word).
+std::string OwnFiles() {
+    const std::string& home = ClientHome();
+    if (home.empty() || vx::SystemFolder().rfind(home, 0) != 0) return "system:" + vx::SystemFolder();
+    std::error_code error;
+    const std::string store = vx::sysGetFileName(vx::StoreFileName());
+    if (store.rfind(home, 0) != 0 || !std::filesystem::is_regular_file(store, error)) return "store:" + store;
+    return "1";
+}
+
+// The lines of the error log so far.
+int ErrorLines() {
+    std::ifstream log(vx::ErrorLogPath());
+    int lines = 0;
+    for (std::string line; std::getline(log, line);)
+        if (!line.empty()) ++lines;
+    return lines;
 }
 
 } // namespace
@@ -170,6 +215,8 @@ StateWords ReadState() {
         words["internet"] = std::to_string(c.MultiplayerCharacter);
     }
     AddUsers(words);
+    words["menu"] = Player::Window(vxui::kMenu) != nullptr ? "1" : "0";
+    words["notices"] = std::to_string(OpenNotices());
     return words;
 }
 
@@ -224,6 +271,7 @@ Answer PlayerCommands::Run(const std::string& line) {
     p.FollowRealTime(false);
     clock_ = {};
     if (command == "state") return Ok(StateLine(ReadState()));
+    if (command == "files") return Ok("files=" + OwnFiles() + " errors=" + std::to_string(ErrorLines()));
     if (command == "await") return Await(words);
     if (command == "connect") return Connect(words);
     if (command == "dungeon") return EnterDungeon();
@@ -293,6 +341,7 @@ Answer PlayerCommands::Start(const std::vector<std::string>& words) {
     if (!p.Start()) return Error("the client did not start");
     p.Play("playtogether_start");
     started_ = true;
+    ClientHome() = p.Home();
     if (Player::Window(vxui::kMenu) == nullptr) return Error("no main menu");
     who_ = "playtogether_" + words[1];
     if (!StoreInternetCharacter(words[1], std::stoi(words[2]), std::stoi(words[3])))

@@ -88,6 +88,33 @@ TEST_F(GameBoxes, ANestedBoxOpensOverTheFirstAndReturnsFirst) {
     EXPECT_EQ(boxes.asked[1].prompt, "outer");
 }
 
+TEST_F(GameBoxes, ANoticeIsShownWithoutWaitingAndGoesOnceAnswered) {
+    boxes.autoAnswer = false;
+    vx::qvNotice("You have been disconnected from the server!", "Disconnected!");
+    // The caller went on with the box on the screen: no pump turned for it.
+    EXPECT_EQ(pump.turns, 0);
+    ASSERT_EQ(boxes.open.size(), 1u);
+    vxtest::ScriptedBox* notice = boxes.open[0];
+    EXPECT_TRUE(notice->Visible());
+    EXPECT_EQ(notice->request.prompt, "You have been disconnected from the server!");
+    EXPECT_EQ(notice->request.title, "Disconnected!");
+    EXPECT_EQ(notice->request.flags, 0);
+    EXPECT_EQ(boxes.dialogs.OpenNotices(), 1);
+    EXPECT_EQ(vx::OpenMessageBoxCount(), 0) << "the game's keys still work beside it";
+
+    // A second notice while the first waits: both stay until each is answered.
+    vx::qvNotice("Second");
+    EXPECT_EQ(boxes.open.size(), 2u);
+    boxes.AnswerNewest();
+    boxes.AnswerNewest();
+    EXPECT_EQ(boxes.dialogs.OpenNotices(), 0);
+    // The next box unloads and frees the answered ones.
+    boxes.autoAnswer = true;
+    boxes.answers = {"1"};
+    EXPECT_EQ(vx::qvMessageBox("Next"), 1);
+    EXPECT_TRUE(boxes.open.empty());
+}
+
 TEST_F(GameBoxes, TheLoadingWindowIsHiddenForTheQuestionAndShownAgain) {
     loading.window.Show();
     bool hiddenDuring = false;

@@ -51,6 +51,9 @@ class JournalBoxes : public vx::MessageBoxes {
                            const std::string&) override {
         return {};
     }
+    void qvNotice(const std::string& prompt, const std::string& title) override {
+        journal_.push_back("notice " + title + ": " + prompt);
+    }
 
   private:
     std::vector<std::string>& journal_;
@@ -203,7 +206,6 @@ TEST_F(ClientSessionTest, DisconnectionTakesItsStepsInOrder) {
                          "remove figure 7",
                          "labels 0 0",
                          "out of game",
-                         "box Disconnected!: You have been disconnected from the server!",
                          "read monster groups",
                          "StopMultiplayerTimer",
                          "local party as users",
@@ -211,6 +213,8 @@ TEST_F(ClientSessionTest, DisconnectionTakesItsStepsInOrder) {
                          "error: Error reading confinement store file from Disconnection!",
                          "error: Error reading guild spells file from Disconnection!",
                          "error: Error reading guildmaster file from Disconnection!",
+                         // Told last, once back in single-player order; nothing waits on it.
+                         "notice Disconnected!: You have been disconnected from the server!",
                      }));
     EXPECT_TRUE(vx::GameUsersData().users.empty());
     EXPECT_TRUE(vx::Party().PartyInfo.Members().empty());
@@ -224,9 +228,11 @@ TEST_F(ClientSessionTest, DisconnectionTakesItsStepsInOrder) {
     EXPECT_FALSE(vx::ClientSession().disconnecting);
 }
 
-TEST_F(ClientSessionTest, ReentryWhileItsBoxIsOpenHasNoEffect) {
+TEST_F(ClientSessionTest, ReentryDuringItsWaitsHasNoEffect) {
     std::vector<int> nested;
-    boxes_.during = [&] {
+    // Leaving the game's windows turns the event pump: a second end may come in there.
+    windows_.outOfGame = [&] {
+        journal.push_back("out of game");
         nested.push_back(vx::ProcessDisconnection(windows_));
         vx::MultiplayerClient client(windows_);
         client.ProcessDisconnection();
@@ -234,7 +240,7 @@ TEST_F(ClientSessionTest, ReentryWhileItsBoxIsOpenHasNoEffect) {
     };
     EXPECT_EQ(vx::ProcessDisconnection(windows_), -1);
     EXPECT_EQ(nested, (std::vector<int>{-1}));
-    EXPECT_EQ(LinesWithPrefix("box "), 1u);
+    EXPECT_EQ(LinesWithPrefix("notice "), 1u);
     EXPECT_EQ(LinesWithPrefix("read monster groups"), 1u);
     EXPECT_EQ(LinesWithPrefix("out of game"), 1u);
 }
@@ -251,7 +257,7 @@ TEST_F(ClientSessionTest, MasterServerQueryEndsQuietly) {
 }
 
 TEST_F(ClientSessionTest, NewConnectionDuringTheWaitsKeepsItsState) {
-    boxes_.during = [] {
+    windows_.outOfGame = [] {
         vx::Flags().Connected = true;
         vx::NetState().mpClientState = vx::kConnecting;
     };
@@ -267,6 +273,7 @@ TEST_F(ClientSessionTest, EndingProgramShowsNoBox) {
     vx::Flags().ShuttingDown = true;
     vx::ProcessDisconnection(windows_);
     EXPECT_EQ(LinesWithPrefix("box "), 0u);
+    EXPECT_EQ(LinesWithPrefix("notice "), 0u);
 }
 
 TEST_F(ClientSessionTest, HooksAnswerFromTheConnection) {

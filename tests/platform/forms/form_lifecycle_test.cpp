@@ -130,6 +130,25 @@ TEST_F(FormLifecycle, ActivationMovesBetweenFormsAndHideDeactivates) {
               (Log{"Activate frmA", "Deactivate frmA", "Activate frmB", "Deactivate frmB", "Activate frmA"}));
 }
 
+// A box focused from code takes the keyboard even when no window is active (the last one
+// shown has gone): its window comes forward with it, as a user sees the line open and types.
+TEST_F(FormLifecycle, ABoxFocusedWhileNoWindowIsActiveTakesTheKeyboard) {
+    Dialog a(log, "frmA");
+    TextBox line{a, "txtLine"};
+    a.Show();
+    {
+        Dialog box(log, "frmBox");
+        box.Show();
+        DoEvents();
+        box.Hide();
+        DoEvents();
+    }
+    line.SetFocus();
+    DoEvents();
+    EXPECT_EQ(Screen().ActiveControl(), &line);
+    EXPECT_EQ(a.ActiveControl(), &line);
+}
+
 TEST_F(FormLifecycle, ModalShowPumpsUntilTheFormHides) {
     Dialog f(log);
     int pumps = 0;

@@ -109,6 +109,30 @@ TEST_F(TcpClientEventsTest, ThePeersCloseIsTheDisconnectedEventAfterTheLastData)
     EXPECT_TRUE(errors.empty());
 }
 
+// The handler of the ending may turn the event loop while it puts its program in order (a
+// program's disconnection does): the socket that ended is not freed under the toolkit's feet.
+TEST_F(TcpClientEventsTest, AnEndingHandlerThatTurnsTheLoopIsSafe) {
+    client.SetEndOfLine({'\n'});
+    int turned = 0;
+    client.onDisconnected = [&](int status, const std::string& text) {
+        endings.push_back({status, text});
+        for (; turned < 50; ++turned)
+            WaitMessageTimeout(1);
+    };
+    Connect();
+    PeerSends("last\n");
+    listener.SetConnected(peer, false);
+    ASSERT_TRUE(PumpUntil([&] { return !endings.empty(); }));
+    EXPECT_EQ(turned, 50);
+    EXPECT_EQ(chunks, (std::vector<Chunk>{{"last", true}}));
+    EXPECT_FALSE(client.Connected());
+    // And the control connects again afterwards.
+    connectStatus = -1;
+    peer = 0;
+    Connect();
+    EXPECT_TRUE(client.Connected());
+}
+
 TEST_F(TcpClientEventsTest, ClosingItselfRaisesNoEvent) {
     Connect();
     client.SetConnected(false);
