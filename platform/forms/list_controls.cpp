@@ -235,6 +235,7 @@ void ListBox::ShowKept() const {
     if (kept_.empty()) return;
     auto changes = std::move(kept_);
     kept_.clear();
+    keptTop_ = -1;
     // The selections on the way are the list's own, not the user's: no Click.
     auto& self = const_cast<ListBox&>(*this);
     Quiet q(self.quiet_);
@@ -267,6 +268,8 @@ void ListBox::ShowText(int position, const std::string& text) {
 }
 
 int ListBox::TopIndex() const {
+    // A log that keeps its own place asks after every line: answered without catching up.
+    if (!kept_.empty() && keptTop_ >= 0) return keptTop_;
     ShowKept();
     auto* w = static_cast<QListWidget*>(Impl().outer.data());
     const int row = w->indexAt(QPoint(1, 1)).row();
@@ -275,7 +278,14 @@ int ListBox::TopIndex() const {
 
 void ListBox::SetTopIndex(int index) {
     if (index < 0 || index >= ListCount()) vb::Raise(kInvalidPropertyValue, "Invalid property value");
-    ShowKept();
+    if (repaintInterval_ > 0) {
+        keptTop_ = index;
+        Show([this, index] {
+            auto* w = static_cast<QListWidget*>(Impl().outer.data());
+            w->scrollToItem(w->item(index), QAbstractItemView::PositionAtTop);
+        });
+        return;
+    }
     auto* w = static_cast<QListWidget*>(Impl().outer.data());
     w->scrollToItem(w->item(index), QAbstractItemView::PositionAtTop);
 }

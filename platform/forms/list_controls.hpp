@@ -87,6 +87,8 @@ class ListBox : public ListControl {
     int rowAtPress_ = -2;
     int repaintInterval_ = 0;
     mutable std::vector<std::function<void()>> kept_;
+    // The top row asked for since the widget last caught up (-1: none).
+    mutable int keptTop_ = -1;
 };
 
 class ComboBox : public ListControl {

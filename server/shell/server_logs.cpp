@@ -25,7 +25,7 @@ std::string ReporterFailureText(const std::string& description, const std::strin
     return "Error '" + description + "' occurred in " + kReporterPlace + "modError:" + procedure + "!";
 }
 
-// The file copy of the process log: not game state, it lasts as long as the program.
+// The file copy of the process log, which lasts as long as the program.
 struct ProcessLogCopy {
     std::FILE* file = nullptr;
     ~ProcessLogCopy() {
@@ -34,7 +34,7 @@ struct ProcessLogCopy {
 };
 
 ProcessLogCopy& Copy() {
-    static ProcessLogCopy copy;
+    static ProcessLogCopy copy; // not game state: the program's own log file, opened at start
     return copy;
 }
 

@@ -224,6 +224,16 @@ ProtocolClient& ProtocolClient::operator=(ProtocolClient&& other) noexcept {
     return *this;
 }
 
+int ProtocolClient::ConnectState() const {
+    if (fd_ < 0) return -1;
+    pollfd p{fd_, POLLOUT, 0};
+    if (::poll(&p, 1, 0) <= 0) return 0;
+    int error = 0;
+    socklen_t size = sizeof error;
+    if (::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0) return -1;
+    return 1;
+}
+
 bool ProtocolClient::Connect(const std::string& host, int port, Millis within) {
     Close();
     peerClosed_ = false;
@@ -250,6 +260,10 @@ bool ProtocolClient::Connect(const std::string& host, int port, Millis within) {
         }
         SetNonBlocking(fd);
         int rc = ::connect(fd, a->ai_addr, a->ai_addrlen);
+        if (rc != 0 && errno == EINPROGRESS && within.count() == 0) {
+            fd_ = fd;
+            break;
+        }
         if (rc != 0 && errno == EINPROGRESS && WaitFor(fd, POLLOUT, deadline)) {
             int error = 0;
             socklen_t size = sizeof error;

@@ -80,8 +80,12 @@ class ProtocolClient {
     ProtocolClient(const ProtocolClient&) = delete;
     ProtocolClient& operator=(const ProtocolClient&) = delete;
 
-    // Connects to host ("127.0.0.1", "::1", ...) and port within the deadline.
+    // Connects to host ("127.0.0.1", "::1", ...) and port within the deadline. With no time
+    // at all it only starts: true when the connection is made or under way (ConnectState).
     bool Connect(const std::string& host, int port, Millis within = Millis(5000));
+    // A connection started without waiting: 1 made, 0 under way (the socket is writable once
+    // it is decided), -1 failed.
+    int ConnectState() const;
     // Wraps an accepted socket.
     static ProtocolClient Adopt(int fd, std::int32_t seed = kDefaultSeed);
     bool Connected() const { return fd_ >= 0; }

@@ -61,7 +61,9 @@ struct Player {
     Time nextGift, nextChat, nextMove;
 };
 
-enum class Step { Idle, Ban, Version, Info, Login };
+// Connecting: the connection under way; the driver never waits for one, so that a connection
+// the server's backlog holds back does not hold back the relays read meanwhile.
+enum class Step { Idle, Connecting, Ban, Version, Info, Login };
 
 struct Extra {
     ProtocolClient client;
@@ -69,6 +71,7 @@ struct Extra {
     Step step = Step::Idle;
     int pending = 0;
     Time nextStart;
+    Time connectBy; // a connection under way is given up then
 };
 
 } // namespace
@@ -179,13 +182,13 @@ SoakResult RunSoak(const SoakOptions& o) {
         e.client.Close();
         e.client.SetSourceAddress("127.0." + std::to_string(o.extraNet) + "." +
                                   std::to_string(e.index % 250 + 1));
-        if (!e.client.Connect("127.0.0.1", o.port, Millis(2000))) {
+        if (!e.client.Connect("127.0.0.1", o.port, Millis(0))) {
             ++result.extrasOtherwise;
             e.nextStart = Clock::now() + Millis(1000);
             return;
         }
-        e.client.Send(send::BanCheck(InstallationId(0x9000 + e.index)));
-        e.step = Step::Ban;
+        e.step = Step::Connecting;
+        e.connectBy = Clock::now() + Millis(2000);
     };
     const auto endExtra = [&](Extra& e, bool refusedFull) {
         if (refusedFull)
@@ -226,6 +229,7 @@ SoakResult RunSoak(const SoakOptions& o) {
             endExtra(e, read::Login(m) && read::Login(m)->result == 2);
             return;
         case Step::Idle:
+        case Step::Connecting:
             return;
         }
     };
@@ -265,6 +269,7 @@ SoakResult RunSoak(const SoakOptions& o) {
                 due = std::min({due, p.nextGift, p.nextChat, p.nextMove});
             }
             for (auto& e : extras) {
+                if (e.step == Step::Connecting && now >= e.connectBy) endExtra(e, false);
                 if (e.step == Step::Idle && now >= e.nextStart) startExtra(e);
                 if (e.step == Step::Idle) due = std::min(due, e.nextStart);
             }
@@ -277,7 +282,8 @@ SoakResult RunSoak(const SoakOptions& o) {
         }
         for (std::size_t i = 0; i < extras.size(); ++i) {
             if (extras[i].step == Step::Idle || !extras[i].client.Connected()) continue;
-            fds.push_back({extras[i].client.Fd(), POLLIN, 0});
+            const short events = extras[i].step == Step::Connecting ? POLLOUT : POLLIN;
+            fds.push_back({extras[i].client.Fd(), events, 0});
             owners.emplace_back(false, i);
         }
         const auto wait = std::chrono::duration_cast<Millis>(due - Clock::now()).count();
@@ -292,6 +298,14 @@ SoakResult RunSoak(const SoakOptions& o) {
                     result.error = "player " + std::to_string(p.index) + " lost its connection";
             } else {
                 Extra& e = extras[owners[k].second];
+                if (e.step == Step::Connecting) {
+                    const int state = e.client.ConnectState();
+                    if (state < 0) endExtra(e, false);
+                    if (state <= 0) continue;
+                    e.client.Send(send::BanCheck(InstallationId(0x9000 + e.index)));
+                    e.step = Step::Ban;
+                    continue;
+                }
                 while (e.step != Step::Idle) {
                     auto m = e.client.Read(Millis(0));
                     if (!m) break;
