@@ -188,10 +188,6 @@ void FrmMenu::FormLoad() {
         Party().PartyTimeMarks.assign(4, 0.0f);
         SetMousePointer(forms::vbDefault);
         SetPicture(GetGraphic("UI", MenuBackdrop(kMain)));
-        if (!IsSwitchOn(ReadSetting("NotFirstTime"))) {
-            qvMessageBox(FirstRunWelcomeText(), kInformation, "Welcome!");
-            WriteSetting("NotFirstTime", "True");
-        }
         modSwitchToMenu(kMain);
         if (auto* main = forms::MainMdiForm()) {
             RECT client{};
@@ -203,6 +199,12 @@ void FrmMenu::FormLoad() {
         }
         DarkenStatusArea();
         highlighted_ = -1;
+        if (!IsSwitchOn(ReadSetting("NotFirstTime"))) {
+            // The welcome stands on the menu, not on the bare main window behind it.
+            Show();
+            qvMessageBox(FirstRunWelcomeText(), kInformation, "Welcome!");
+            WriteSetting("NotFirstTime", "True");
+        }
     });
 }
 
