@@ -1,6 +1,7 @@
 // The services and windows made here live as long as the program: not game state.
 #include "client/app/client_wiring.hpp"
 #include "client/foundation/renderer_driver_exports.hpp"
+#include "client/foundation/text_rules.hpp"
 
 #include "client/app/foundation_services.hpp"
 #include "client/city/locating_spells.hpp"
@@ -346,7 +347,7 @@ void WireClient() {
         main->lblPing.SetVisible(connected);
         if (!connected) return;
         main->timMultiplayer.SetEnabled(true);
-        main->lblConnection.SetCaption(std::to_string(users) + " Users");
+        main->lblConnection.SetCaption(CountOf(users, "user", "users") + " online");
     };
     windows.outOfGame = [] { qvOutOfGame(); };
     static MultiplayerClient multiplayer(std::move(windows));

@@ -127,7 +127,7 @@ bool RegisterVXVData() {
             std::string notice;
             for (const char* part : kFirstLoadNotice)
                 notice += part;
-            qvMessageBox(notice, 0, "");
+            qvMessageBox(notice, 0, "The First Dungeon Load");
             services.SetFirstDungeonLoad("True");
         }
         LoadingWindow().Hide();

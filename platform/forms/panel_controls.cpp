@@ -45,7 +45,8 @@ class PanelWidget : public QWidget {
         QPainter p(this);
         p.fillRect(rect(), palette().color(QPalette::Window));
         // A check box's picture is its mark, drawn in the box when checked; a panel's is its face.
-        if (!picture.isNull() && check < 0) p.drawImage(0, 0, picture);
+        if (!picture.isNull() && check < 0)
+            p.drawImage(0, 0, isEnabled() ? picture : detail::DimmedPicture(picture));
         QRect inner = rect();
         if (floodType > 0 && floodPercent > 0) {
             QRect fill = inner;

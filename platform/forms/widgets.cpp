@@ -22,15 +22,24 @@ void LabelWidget::paintEvent(QPaintEvent*) {
     p.drawText(area, alignment | Qt::AlignTop | Qt::TextWordWrap | Qt::TextShowMnemonic, text);
 }
 
+QImage DimmedPicture(const QImage& image) {
+    QImage dimmed = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&dimmed);
+    p.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+    p.fillRect(dimmed.rect(), QColor(0, 0, 0, 128));
+    return dimmed;
+}
+
 ImageWidget::ImageWidget(QWidget* parent) : QWidget(parent) {}
 
 void ImageWidget::paintEvent(QPaintEvent*) {
     QPainter p(this);
     if (!image.isNull()) {
+        const QImage shown = isEnabled() ? image : DimmedPicture(image);
         if (stretch)
-            p.drawImage(rect(), image);
+            p.drawImage(rect(), shown);
         else
-            p.drawImage(0, 0, image);
+            p.drawImage(0, 0, shown);
     }
     if (border) {
         p.setPen(QColor(0, 0, 0));

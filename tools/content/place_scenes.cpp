@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <set>
 
 #include "tools/content/seeded_hash.hpp"
 
@@ -111,19 +112,17 @@ void Banner(Canvas& c, int x, int top, int width, int height, Rgb cloth) {
     Disc(c, x + width / 2.0, top + height * 0.38, width * 0.17, width * 0.17, cloth);
 }
 
-// The place's name on a bronze plate at the lower right, or at the upper right where the
-// place's screen lines its lower edge with buttons.
-void NamePlate(Canvas& c, const std::string& caption, std::uint32_t seed, bool top) {
-    const int w = c.Width(), h = c.Height();
-    const int size = std::clamp(h / 20, 11, 22);
-    const auto font = Fitted(caption, size, w - 40, true, "Liberation Serif");
-    SIZE extent{};
-    Fonts().Extent(font, caption, extent);
-    const int plateW = extent.cx + 24, plateH = extent.cy + 10;
-    const int px = w - plateW - 14, py = top ? 14 : h - plateH - 14;
-    c.Stone(px, py, px + plateW, py + plateH, kBronze, seed + 9, 0.1);
-    c.Bevel(px, py, px + plateW, py + plateH, 2, true);
-    Text(c, caption, font, px + plateW / 2, py + plateH / 2, kGold);
+// The place's name on a bronze plate where its screen's buttons leave room for it.
+auto PlateFont(const std::string& caption, int width, int height) {
+    return Fitted(caption, std::clamp(height / 20, 11, 22), width - 40, true, "Liberation Serif");
+}
+
+void NamePlate(Canvas& c, const std::string& caption, std::uint32_t seed) {
+    const auto font = PlateFont(caption, c.Width(), c.Height());
+    const PlateRect r = NamePlatePlace(caption, c.Width(), c.Height());
+    c.Stone(r.left, r.top, r.right, r.bottom, kBronze, seed + 9, 0.1);
+    c.Bevel(r.left, r.top, r.right, r.bottom, 2, true);
+    Text(c, caption, font, (r.left + r.right) / 2, (r.top + r.bottom) / 2, kGold);
 }
 
 // ---- the places ----
@@ -526,6 +525,29 @@ void Fallback(Canvas& c, const std::string& server, const std::string& caption, 
 
 } // namespace
 
+PlateRect NamePlatePlace(const std::string& caption, int width, int height) {
+    // The city's views have buttons along the lower edge and in the upper corners, and the
+    // player count under the right one: their name goes between the upper corners, above the
+    // count. The morgue lines its lower edge with buttons.
+    SIZE extent{};
+    Fonts().Extent(PlateFont(caption, width, height), caption, extent);
+    const int plateWidth = extent.cx + 24, plateHeight = extent.cy + 10;
+    static const std::set<std::string> kStreetViews = {"City Gate", "Market Street", "Dungeon Square",
+                                                       "The Lord's Hill"};
+    constexpr int kMargin = 14;
+    PlateRect r;
+    if (kStreetViews.count(caption)) {
+        r.left = (width - plateWidth) / 2;
+        r.top = 4;
+    } else {
+        r.left = width - plateWidth - kMargin;
+        r.top = caption == "Morgue" ? kMargin : height - plateHeight - kMargin;
+    }
+    r.right = r.left + plateWidth;
+    r.bottom = r.top + plateHeight;
+    return r;
+}
+
 void PlaceScene(Canvas& c, const std::string& server, const std::string& caption, std::uint32_t seed) {
     static const std::map<std::string, std::function<void(Canvas&, std::uint32_t)>> kPlaces = {
         {"City Gate", CityGate},
@@ -549,7 +571,7 @@ void PlaceScene(Canvas& c, const std::string& server, const std::string& caption
         place->second(c, seed);
     else
         Fallback(c, server, caption, seed);
-    NamePlate(c, caption, seed, caption == "Morgue");
+    NamePlate(c, caption, seed);
 }
 
 } // namespace vx::content

@@ -1,4 +1,5 @@
 #include "client/screens/city/frm_city_main.hpp"
+#include "client/foundation/text_rules.hpp"
 
 #include "client/city/fountain.hpp"
 #include "client/data/game_tables.hpp"
@@ -340,7 +341,7 @@ bool FrmCityMain::UpdatePlayers() {
         int count = 0;
         for (const auto& [key, user] : users)
             if (user.InGame && user.Group() == group) ++count;
-        lblPlayers.SetCaption(std::to_string(count == 0 ? 1 : count) + " players in City");
+        lblPlayers.SetCaption(CountOf(count == 0 ? 1 : count, "player", "players") + " in City");
     } catch (const std::exception& error) {
         ReportException(error, "frmCityMain", "UpdatePlayers");
     }

@@ -10,6 +10,9 @@
 #include "platform/forms/form.hpp"
 #include "platform/winapi/windows.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 namespace vx::screens {
 namespace {
 
@@ -39,6 +42,9 @@ constexpr PanelPlace kPanels[] = {
     {kRightButton, "No"},
 };
 
+constexpr float kTitleTop = 555, kTitleHeight = 315;
+constexpr float kPromptTop = 1155, kPromptHeight = 495;
+
 int Pixels(float twips) {
     return static_cast<int>(twips / kTwips);
 }
@@ -52,7 +58,7 @@ FrmMessageBox::FrmMessageBox() : forms::Form("frmMessageBox") {
     Move(0, 0, kFormWidth, kFormHeight);
     SetPicture(DialogBackground(Pixels(kFormWidth), Pixels(kFormHeight)));
 
-    lblTitle.Move(330, 555, 4125, 315);
+    lblTitle.Move(330, kTitleTop, 4125, kTitleHeight);
     lblTitle.SetAlignment(forms::vbCenter);
     lblTitle.SetFontName("Arial");
     lblTitle.SetFontSize(12);
@@ -64,7 +70,7 @@ FrmMessageBox::FrmMessageBox() : forms::Form("frmMessageBox") {
     RTVListTextInfo.SetStyle(1);
     RTVListTextInfo.SetBackColor(forms::Rgb(236, 226, 200)); // parchment under the message
 
-    lblPrompt.Move(540, 1155, 3570, 495);
+    lblPrompt.Move(540, kPromptTop, 3570, kPromptHeight);
     lblPrompt.SetFontBold(true);
     lblPrompt.SetWordWrap(true);
     lblPrompt.SetForeColor(forms::Rgb(230, 220, 190));
@@ -131,6 +137,9 @@ void FrmMessageBox::SetInfo(const std::string& prompt, std::int32_t flags, const
         prompt_ = prompt;
         txtInput.SetVisible(false);
         lblTitle.SetCaption(title);
+        // The message scrolls in its own box, so the box keeps its size.
+        lblTitle.SetHeight(kTitleHeight);
+        SetBoxHeight(kFormHeight);
         RTVListTextInfo.SetText(prompt);
         RTVListTextInfo.SetVisible(true);
         lblPrompt.SetVisible(false);
@@ -162,7 +171,33 @@ void FrmMessageBox::SetInputInfo(const std::string& title, const std::string& pr
             txtInput.SetSelLength(static_cast<int>(defaultText.size()));
         }
         txtInput.SetVisible(true);
+        FitInputToPrompt();
     });
+}
+
+// The title and the prompt each take the lines they wrap to, the field under the prompt, and
+// the box grows by what they took beyond one line each.
+void FrmMessageBox::FitInputToPrompt() {
+    auto fitted = [](forms::Label& label, float least) {
+        label.SetWordWrap(true);
+        label.SetAutoSize(true);
+        label.SetAutoSize(false);
+        label.SetHeight(std::max(least, label.Height()));
+        return label.Height();
+    };
+    const float titleHeight = fitted(lblTitle, kTitleHeight);
+    lblPrompt.SetTop(kPromptTop + titleHeight - kTitleHeight);
+    const float promptHeight = fitted(lblPrompt, kPromptHeight);
+    txtInput.SetTop(lblPrompt.Top() + promptHeight + 15);
+    SetBoxHeight(kFormHeight + (titleHeight - kTitleHeight) + (promptHeight - kPromptHeight));
+}
+
+void FrmMessageBox::SetBoxHeight(float height) {
+    if (std::abs(Height() - height) < 1) return;
+    Move(Left(), Top(), kFormWidth, height);
+    SetPicture(DialogBackground(Pixels(kFormWidth), Pixels(height)));
+    for (int i = 0; i < 4; ++i)
+        panCommand(i).SetTop(height - kInset - kButtonHeight);
 }
 
 void FrmMessageBox::SetPasswordChar(const std::string& character) {

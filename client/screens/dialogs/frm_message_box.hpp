@@ -40,6 +40,8 @@ class FrmMessageBox : public forms::Form, public MessageBoxDialog {
     forms::ImageList imlMain{*this, "imlMain"};
 
   private:
+    void FitInputToPrompt();
+    void SetBoxHeight(float height);
     void CommandClick(int index);
     void KeyDown(int& keyCode);
     void CopyPrompt();

@@ -88,6 +88,20 @@ constexpr ModeItems kModeItems[] = {
       {"Main Menu", 1833}}},
 };
 
+// Each menu's backdrop, headed with its name: a submenu under "Main Menu" misled players.
+int MenuBackdrop(int mode) {
+    switch (mode) {
+    case FrmMenu::kOptions:
+        return 137;
+    case FrmMenu::kCharacters:
+        return 138;
+    case FrmMenu::kHelp:
+        return 139;
+    default:
+        return 135;
+    }
+}
+
 bool Connected() {
     return Users().MultiplayerMode();
 }
@@ -146,14 +160,14 @@ FrmMenu::FrmMenu() : forms::Form("frmMenu") {
         item.Move(kItemPlaces[i].left, kItemPlaces[i].top, kItemPlaces[i].width, kItemPlaces[i].height);
         item.SetStretch(true);
     }
-    lblSystemInfo.Move(4200, 120, 3255, 255);
+    lblSystemInfo.Move(4200, 840, 3255, 255);
     lblSystemInfo.SetAlignment(forms::vbCenter);
     lblSystemInfo.SetForeColor(forms::Rgb(255, 255, 0));
     lblSystemInfo.SetFontName("MS Sans Serif");
     lblSystemInfo.SetFontSize(8.25f);
     lblSystemInfo.SetFontBold(true);
     lblSystemInfo.SetBackStyle(0);
-    lblInformation.Move(45, 8625, 11895, 300);
+    lblInformation.Move(240, 8445, 11520, 300);
     lblInformation.SetAlignment(forms::vbCenter);
     lblInformation.SetForeColor(forms::Rgb(255, 255, 0));
     lblInformation.SetFontName("Arial");
@@ -173,11 +187,7 @@ void FrmMenu::FormLoad() {
     RunReported("frmmenu", "Form_Load", [&] {
         Party().PartyTimeMarks.assign(4, 0.0f);
         SetMousePointer(forms::vbDefault);
-        SetPicture(GetGraphic("UI", 135));
-        if (!IsSwitchOn(ReadSetting("NotFirstTime"))) {
-            qvMessageBox(FirstRunWelcomeText(), kInformation, "Welcome!");
-            WriteSetting("NotFirstTime", "True");
-        }
+        SetPicture(GetGraphic("UI", MenuBackdrop(kMain)));
         modSwitchToMenu(kMain);
         if (auto* main = forms::MainMdiForm()) {
             RECT client{};
@@ -189,6 +199,12 @@ void FrmMenu::FormLoad() {
         }
         DarkenStatusArea();
         highlighted_ = -1;
+        if (!IsSwitchOn(ReadSetting("NotFirstTime"))) {
+            // The welcome stands on the menu, not on the bare main window behind it.
+            Show();
+            qvMessageBox(FirstRunWelcomeText(), kInformation, "Welcome!");
+            WriteSetting("NotFirstTime", "True");
+        }
     });
 }
 
@@ -207,6 +223,11 @@ bool FrmMenu::modSwitchToMenu(int mode) {
     if (Flags().QuitRequested) return false;
     return RunReported("frmMenu", "modSwitchToMenu", [&] {
         if (mode >= 0 && mode <= kHelp) {
+            const int backdrop = MenuBackdrop(mode);
+            if (GetPicture().Source().number != backdrop) {
+                SetPicture(GetGraphic("UI", backdrop));
+                DarkenStatusArea();
+            }
             for (int i = 0; i < kItems; ++i) {
                 const MenuItem& item = kModeItems[mode][i];
                 captions_[i] = item.caption;

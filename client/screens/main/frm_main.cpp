@@ -200,7 +200,7 @@ void FrmMain::BuildControls() {
     lblConnection.SetAlignment(forms::vbRightJustify);
     lblConnection.SetForeColor(forms::Rgb(255, 255, 0));
     lblConnection.SetBackStyle(0);
-    lblConnection.SetCaption("0 Users");
+    lblConnection.SetCaption("0 users online");
     lblConnection.SetVisible(false);
     lblCall.SetVisible(false);
     // The hit-point and spell-point bars of the character page; the Tag is the full width.

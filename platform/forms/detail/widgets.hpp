@@ -26,6 +26,10 @@ class LabelWidget : public QWidget {
     void paintEvent(QPaintEvent* event) override;
 };
 
+// The picture as a disabled control shows it: half as bright where it is opaque, so a button
+// that cannot be pressed does not look pressable.
+QImage DimmedPicture(const QImage& image);
+
 // A picture at its own size from the top-left corner, or stretched over the control.
 class ImageWidget : public QWidget {
   public:

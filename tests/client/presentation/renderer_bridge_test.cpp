@@ -459,7 +459,9 @@ TEST_F(MazeHandOver, FirstLoadNoticeShowsOnce) {
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].rfind("box This is the first time that VEXMOR will load and display the dungeon. ", 0),
               0u);
-    EXPECT_NE(shown[0].find("3D/Graphical FAQ.\r\n\r\nThis message will not appear again.|0|"),
+    // Headed like every other box of the game, not a bare frame.
+    EXPECT_NE(shown[0].find(
+                  "3D/Graphical FAQ.\r\n\r\nThis message will not appear again.|0|The First Dungeon Load"),
               std::string::npos);
     EXPECT_EQ(services.firstLoad, "True");
 

@@ -317,6 +317,46 @@ TEST_F(ScreenLayout, TheMainWindowKeepsItsFixedFrameAndClientArea) {
     EXPECT_EQ(std::lround(main->ScaleHeight() / main->UnitsPerPixel()), 600);
 }
 
+// The main menu and its submenus, each on a backdrop headed with its own name. Its two lines
+// keep clear of the backdrop's frame (the bronze band and the gold line take the outer 13
+// pixels) and the version line clear of the heading (down to 52 pixels).
+class MenuBackdrops : public ScreenLayout {};
+
+TEST_F(MenuBackdrops, NameEachMenuAndKeepItsLinesInsideTheFrame) {
+    struct Case {
+        const char* name;
+        int mode;
+        const char* backdrop;
+    };
+    const Case cases[] = {{"main", 0, "UI:135"},
+                          {"connected", 1, "UI:135"},
+                          {"options", 2, "UI:137"},
+                          {"characters", 3, "UI:138"},
+                          {"help", 4, "UI:139"}};
+    auto& menu = Shown<vx::screens::FrmMenu>();
+    const float upp = menu.UnitsPerPixel();
+    auto pixels = [upp](float units) { return static_cast<int>(std::lround(units / upp)); };
+    constexpr int kFrame = 13, kHeadingBottom = 52;
+    const int width = pixels(menu.ScaleWidth()), height = pixels(menu.ScaleHeight());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(menu.modSwitchToMenu(c.mode));
+        forms::DoEvents();
+        EXPECT_EQ(menu.GetPicture().Source().Describe(), c.backdrop);
+        for (forms::Label* label : {&menu.lblSystemInfo, &menu.lblInformation}) {
+            const int left = pixels(label->Left()), top = pixels(label->Top());
+            const int right = left + pixels(label->Width()), bottom = top + pixels(label->Height());
+            EXPECT_GE(left, kFrame) << label->Name();
+            EXPECT_GE(top, kFrame) << label->Name();
+            EXPECT_LE(right, width - kFrame) << label->Name();
+            EXPECT_LE(bottom, height - kFrame) << label->Name();
+        }
+        EXPECT_GE(pixels(menu.lblSystemInfo.Top()), kHeadingBottom);
+        forms::input::SaveScreenPicture(menu, "layout-" + ScreenSize() + "-menu-" + c.name);
+    }
+    EXPECT_TRUE(reports.empty()) << reports.front();
+}
+
 // Each panel of the creation wizard.
 class WizardLayout : public ScreenLayout {};
 

@@ -91,6 +91,29 @@ class FixedText : public gdi::TextRenderer {
     bool Render(const gdi::FontRequest&, std::string_view, gdi::GlyphMask&) override { return false; }
 };
 
+// A button's picture is dimmed while it is disabled, as a caption is greyed: a disabled
+// button must not look pressable. Enabling it again shows the picture as it is.
+TEST_F(Controls, ADisabledPictureIsDrawnDimmed) {
+    Image img{f, "imgButton"};
+    img.SetStretch(true);
+    img.Move(0, 6000, 300, 300);
+    img.SetPicture(Solid(20, 20, 0xC08040));
+    f.pan.Move(3000, 6000, 300, 300);
+    f.pan.SetPicture(Solid(20, 20, 0xC08040));
+    for (Control* control : std::initializer_list<Control*>{&img, &f.pan}) {
+        SCOPED_TRACE(control->Name());
+        control->SetEnabled(false);
+        DoEvents();
+        const std::uint32_t dim = input::Snapshot(*control).Pixel(10, 10);
+        EXPECT_NEAR(static_cast<int>(dim >> 16 & 255), 0x60, 2);
+        EXPECT_NEAR(static_cast<int>(dim >> 8 & 255), 0x40, 2);
+        EXPECT_NEAR(static_cast<int>(dim & 255), 0x20, 2);
+        control->SetEnabled(true);
+        DoEvents();
+        EXPECT_EQ(input::Snapshot(*control).Pixel(10, 10), 0xC08040u);
+    }
+}
+
 TEST_F(Controls, TextIsMeasuredByTheOneReplaceableFunction) {
     FixedText fixed;
     gdi::SetTextRenderer(&fixed);

@@ -6,6 +6,7 @@
 #include "client/rules/game_vocabulary.hpp"
 #include "platform/graphics/graphic_server.hpp"
 #include "tools/content/interface_pictures.hpp"
+#include "tools/content/place_scenes.hpp"
 
 #include <cstdlib>
 #include <set>
@@ -185,7 +186,7 @@ TEST_F(ContentPicturesTest, PicturesShowTheirRoles) {
 }
 
 // Each place the player enters is a drawing of its own, not the same street under another
-// name: their upper parts (the plate with the name sits at the lower right) are far apart.
+// name: their upper parts are far apart.
 TEST(ContentPictureTable, EveryCityPlaceHasASceneOfItsOwn) {
     std::vector<std::pair<std::string, vxg::PackPicture>> scenes;
     for (const auto& entry : vx::content::InterfacePictures(Shipped()))
@@ -210,6 +211,34 @@ TEST(ContentPictureTable, EveryCityPlaceHasASceneOfItsOwn) {
             EXPECT_GT(difference / count, 12.0)
                 << scenes[a].first << " and " << scenes[b].first << " look alike";
         }
+}
+
+// A street view's name is read between the city window's controls: its place buttons along
+// the lower edge, the Next and Back arrows in the upper corners and the player count under Back
+// (the window's pixels, 582 x 394).
+TEST(ContentPictureTable, TheStreetViewsNamesKeepClearOfTheCityWindowsControls) {
+    struct Box {
+        const char* control;
+        int left, top, right, bottom;
+    };
+    const Box controls[] = {{"place buttons", 8, 333, 575, 394},
+                            {"Next", 1, 3, 94, 36},
+                            {"Back", 482, 3, 575, 36},
+                            {"player count", 360, 40, 573, 57}};
+    int views = 0;
+    for (const auto& entry : vx::content::InterfacePictures(Shipped())) {
+        if (entry.server != "CITY" || entry.number < 200 || entry.number > 203) continue;
+        ++views;
+        ASSERT_EQ(entry.width, 582);
+        const auto plate = vx::content::NamePlatePlace(entry.caption, entry.width, entry.height);
+        EXPECT_GE(plate.left, 0) << entry.caption;
+        EXPECT_LE(plate.right, entry.width) << entry.caption;
+        for (const Box& box : controls)
+            EXPECT_FALSE(plate.left < box.right && box.left < plate.right && plate.top < box.bottom &&
+                         box.top < plate.bottom)
+                << entry.caption << "'s name lies under the " << box.control;
+    }
+    EXPECT_EQ(views, 4);
 }
 
 TEST(ContentPictureTable, TheSameEntryGivesTheSamePicture) {

@@ -288,7 +288,7 @@ TEST_F(CityHubTest, TheDungeonEntryPostsTheMessageToTheMainWindowAndLeaves) {
 TEST_F(CityHubTest, UpdatePlayersCountsThePlayersInTheCityGroupAtLeastOne) {
     Member(0).CellGroup = -1;
     city->UpdatePlayers();
-    EXPECT_EQ(city->lblPlayers.Caption(), "1 players in City");
+    EXPECT_EQ(city->lblPlayers.Caption(), "1 player in City");
     User(0).InGame = true;
     User(0).SetGroup(-1);
     User(1).InGame = true;

@@ -258,7 +258,11 @@ class LayoutOfTheBox : public MessageBoxForm, public testing::WithParamInterface
         const forms::Picture shot = forms::input::Snapshot(box);
         const int w = shot.Width(), h = shot.Height();
         ASSERT_EQ(w, 316);
-        ASSERT_EQ(h, 236);
+        // An input box grows to its prompt; a message scrolls in a box of the one size.
+        if (box.txtInput.Visible())
+            ASSERT_GE(h, 236);
+        else
+            ASSERT_EQ(h, 236);
         const forms::Picture frame = vx::screens::DialogBackground(w, h);
         int covered = 0;
         for (int y = 0; y < h; ++y)
@@ -293,7 +297,25 @@ class LayoutOfTheBox : public MessageBoxForm, public testing::WithParamInterface
         EXPECT_GT(shown, 0);
         inside(box.lblTitle, "title");
         if (box.RTVListTextInfo.Visible()) inside(box.RTVListTextInfo, "message");
-        if (box.txtInput.Visible()) inside(box.txtInput, "input field");
+        if (box.txtInput.Visible()) {
+            inside(box.txtInput, "input field");
+            inside(box.lblPrompt, "prompt");
+            EXPECT_GE(PixelsOf(box.txtInput).top, PixelsOf(box.lblPrompt).bottom) << "field over the prompt";
+            EXPECT_GE(PixelsOf(box.lblPrompt).top, PixelsOf(box.lblTitle).bottom) << "prompt over the title";
+            for (int i = 0; i < 4; ++i) {
+                if (!box.panCommand(i).Visible()) continue;
+                EXPECT_GE(PixelsOf(box.panCommand(i)).top, PixelsOf(box.txtInput).bottom) << "button " << i;
+            }
+            // The prompt's label holds every line its words wrap to.
+            forms::Label probe{box, "lblProbe"};
+            probe.SetVisible(false);
+            probe.SetFont(box.lblPrompt.GetFont());
+            probe.Move(0, 0, box.lblPrompt.Width(), 15);
+            probe.SetWordWrap(true);
+            probe.SetCaption(box.lblPrompt.Caption());
+            probe.SetAutoSize(true);
+            EXPECT_GE(box.lblPrompt.Height(), probe.Height()) << "the prompt is cut";
+        }
     }
 };
 

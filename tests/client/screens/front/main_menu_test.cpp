@@ -164,7 +164,14 @@ TEST_F(MainMenu, AModeAboveTheTableChangesNoItem) {
 
 TEST_F(MainMenu, TheFirstRunShowsTheWelcomeTextOnce) {
     vx::WriteSetting("NotFirstTime", "");
+    // The box stands on the menu with its backdrop, not on the bare main window.
+    bool menuUnderTheBox = false;
+    pump.onPump = [&] {
+        if (!boxes.open.empty() && boxes.asked.empty()) menuUnderTheBox = menu.Visible();
+        boxes.AnswerNewest();
+    };
     menu.Load();
+    EXPECT_TRUE(menuUnderTheBox);
     menu.Unload();
     menu.Load();
     ASSERT_EQ(boxes.asked.size(), 1u);
