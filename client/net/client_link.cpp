@@ -74,6 +74,10 @@ bool NetUsersLink::MultiplayerMode() {
     return Flags().Connected;
 }
 
+bool NetUsersLink::ClientConnected() {
+    return Flags().Connected;
+}
+
 std::int16_t NetUsersLink::OwnConnectionId() {
     // Without a connection the answer stays the single-player one the rules expect.
     return Flags().Connected ? NetState().mpOwnConnectionID : std::int16_t{0};
@@ -101,7 +105,11 @@ bool ReceivedPayload(std::u16string& unit) {
 }
 
 void CloseServerConnection() {
-    if (tcp::TcpClient* control = Control()) control->SetConnected(false);
+    if (tcp::TcpClient* control = Control()) {
+        // The network switch goes off with the connection; connecting turns it on again.
+        control->SetNetworkEnabled(false);
+        control->SetConnected(false);
+    }
     ConnectionState& state = NetState();
     state.ring.Reset();
     state.mpClientState = kNotConnected;

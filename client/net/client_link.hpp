@@ -48,6 +48,8 @@ class NetUsersLink : public UsersLink {
   public:
     // Flags().Connected.
     bool MultiplayerMode() override;
+    // Flags().Connected: the main window's watch ends the internet game without it.
+    bool ClientConnected() override;
     // mpOwnConnectionID while connected (-1 until the log-in's answer); 0 without a connection.
     std::int16_t OwnConnectionId() override;
     std::string PlayerUserName() override;
@@ -87,7 +89,8 @@ bool TakeQueuedMessage(std::u16string& unit);
 // unscrambles it; the payload, or false after the framing reported why.
 bool ReceivedPayload(std::u16string& unit);
 
-// The transport's part of ProcessDisconnection: the control closed, the ring emptied,
+// The transport's part of ProcessDisconnection: the control closed with its network switch
+// off, the ring emptied,
 // Flags().Connected cleared, the state 0 and mpDisconnected set.
 void CloseServerConnection();
 

@@ -35,6 +35,9 @@ class MultiplayerWindowLink {
     // The ping label ("Last Ping " + ms + "ms") and the pinged address row; false while the
     // window is not loaded.
     virtual bool ShowPing(std::int32_t /*milliseconds*/, int /*row*/) { return false; }
+    // Pinging is off for this run: the ping label says so and `why` goes to the message list;
+    // false while the window is not loaded.
+    virtual bool ShowPingUnavailable(const std::string& /*why*/) { return false; }
 };
 VX_DECLARE_SERVICE(MultiplayerWindowLink);
 

@@ -33,6 +33,12 @@ std::string AlignmentLetter(std::int16_t alignment) {
     return std::string(AlignmentNames[static_cast<std::size_t>(alignment)].substr(0, 1));
 }
 
+// A shown text of the connected server is kept as shown: without its surrounding blanks. A
+// text never filled keeps its mark, so it still reads as unset.
+void KeepTrimmed(std::string& text) {
+    if (!Unset(text)) text = Bare(text);
+}
+
 // Whether the main window's list is being filled: a call that arrives meanwhile does nothing.
 bool& Filling() {
     static bool filling = false; // not game state: a guard of the running call
@@ -109,8 +115,13 @@ std::string PlayerListCaption(const ServerInfo& info) {
 void ShowServerInWindow() {
     MultiplayerWindowLink& window = MultiplayerWindowView();
     if (!window.Loaded()) return;
-    if (Flags().Connected) window.ShowServerFacts(ServerFactLines(NetState().CurrentServerInfo));
-    window.ShowUserCount(NetState().CurrentServerInfo.NumUsers);
+    ServerInfo& info = NetState().CurrentServerInfo;
+    if (Flags().Connected) {
+        window.ShowServerFacts(ServerFactLines(info));
+        KeepTrimmed(info.SystemName);
+        KeepTrimmed(info.SystemVersion);
+    }
+    window.ShowUserCount(info.NumUsers);
 }
 
 void ShowUsersInWindow() {
@@ -127,7 +138,9 @@ bool NetUsersLink::UpdatePlayerList() {
         ~Clear() { Filling() = false; }
     } clear;
     main.ClearUserList();
-    main.SetUserListInfo(PlayerListCaption(NetState().CurrentServerInfo));
+    ServerInfo& info = NetState().CurrentServerInfo;
+    main.SetUserListInfo(PlayerListCaption(info));
+    KeepTrimmed(info.ServerName);
     for (const PlayerListLine& line : PlayerListLines(GameUsersData().users))
         main.AddUserListLine(line.text, line.itemData);
     return true;

@@ -40,7 +40,8 @@ std::string MasterListLine(const ServerInfo& server);
 std::string MasterListSummary(const std::vector<ServerInfo>& servers);
 
 // The multiplayer window's facts, user count and users refreshed from the connection (the
-// facts only while connected; nothing while the window is not loaded).
+// facts only while connected, the system's name and version then kept trimmed; nothing while
+// the window is not loaded).
 void ShowServerInWindow();
 void ShowUsersInWindow();
 

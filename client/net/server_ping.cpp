@@ -74,10 +74,14 @@ int PingServer(const std::string& address, int entry) {
     } catch (const std::exception& error) {
         Off() = true;
         const vb::RuntimeError runtime = AsRuntimeError(error);
-        if (runtime.number() == tcp::ErrSocketTypeNotSupported)
-            ReportError(std::string("Your WinSock version [") + kSocketVersion +
-                        "] doesn't support ICMP Ping!  Disabling...");
-        else
+        if (runtime.number() == tcp::ErrSocketTypeNotSupported) {
+            // A system that refuses ping sockets is no fault of the player's: the window's ping
+            // label and message list say so, and the log keeps it; no box interrupts play.
+            const std::string text = std::string("Your WinSock version [") + kSocketVersion +
+                                     "] doesn't support ICMP Ping!  Disabling...";
+            LogNotice(text + " (" + runtime.description() + ")");
+            MultiplayerWindowView().ShowPingUnavailable(text);
+        } else
             ReportError(ErrorReportText(runtime.description(), "frmMultiPlayer", "PingServer"));
         return 0;
     }

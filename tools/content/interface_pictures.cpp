@@ -44,7 +44,7 @@ bool KnownServer(const std::string& key) {
 
 // Kinds that draw two pictures a caption: the first number's state, then the next's.
 bool TwoStates(const std::string& kind) {
-    return kind == "pair" || kind == "litpair" || kind == "menu";
+    return kind == "pair" || kind == "litpair" || kind == "hoverpair" || kind == "menu";
 }
 
 void Backdrop(Canvas& c, const InterfacePicture& e, std::uint32_t seed) {
@@ -161,6 +161,36 @@ void WizardBackdrop(Canvas& c, const InterfacePicture& e, std::uint32_t seed) {
                 c.Set(left + x, top + y, button.Get(x, y));
     }
     Text(c, e.caption, Fitted(e.caption, 34, 420, true, "Liberation Serif"), 350, 470, kGold);
+}
+
+// A backdrop with headings at set places instead of a title: the caption is a list of
+// "text@x,y" entries divided by ';', each centred on (x, y) in pixels, so a window's lists and
+// labels lie on named ground without a heading under them.
+void HeadedBackdrop(Canvas& c, const InterfacePicture& e, std::uint32_t seed) {
+    InterfacePicture frame = e;
+    frame.caption.clear();
+    Backdrop(c, frame, seed);
+    for (std::size_t start = 0; start <= e.caption.size();) {
+        const std::size_t end = std::min(e.caption.find(';', start), e.caption.size());
+        const std::string entry = e.caption.substr(start, end - start);
+        start = end + 1;
+        const std::size_t at = entry.rfind('@');
+        if (at == std::string::npos) {
+            if (entry.empty()) continue;
+            throw ContentError(e.server + " picture " + std::to_string(e.number) + ": heading \"" + entry +
+                               "\" has no place (text@x,y)");
+        }
+        const std::string text = entry.substr(0, at);
+        int x = 0, y = 0;
+        char comma = 0;
+        std::istringstream place(entry.substr(at + 1));
+        if (!(place >> x >> comma >> y) || comma != ',' || x < 0 || y < 0 || x >= c.Width() ||
+            y >= c.Height())
+            throw ContentError(e.server + " picture " + std::to_string(e.number) + ": heading \"" + entry +
+                               "\" has a bad place");
+        const int room = 2 * std::min(x, c.Width() - x) - 8;
+        Text(c, text, Fitted(text, 14, std::max(room, 8), true), x, y, Scaled(kGold, 0.9));
+    }
 }
 
 // The credits: the backdrop under its heading (the caption up to the first ';'), then each
@@ -527,7 +557,10 @@ std::vector<InterfacePicture> ReadPictureTable(const std::string& text, const st
                 std::string state = kind;
                 if (two) {
                     static const std::map<std::string, std::pair<const char*, const char*>> kStates = {
-                        {"pair", {"up", "down"}}, {"litpair", {"lit", "up"}}, {"menu", {"up", "lit"}}};
+                        {"pair", {"up", "down"}},
+                        {"litpair", {"lit", "up"}},
+                        {"hoverpair", {"up", "lit"}},
+                        {"menu", {"up", "lit"}}};
                     const auto& states = kStates.at(kind);
                     state = s == 0 ? states.first : states.second;
                 }
@@ -566,6 +599,8 @@ vxg::PackPicture DrawInterfacePicture(const InterfacePicture& e) {
         Credits(c, e, seed);
     else if (e.kind == "wizard")
         WizardBackdrop(c, e, seed);
+    else if (e.kind == "headed")
+        HeadedBackdrop(c, e, seed);
     else if (e.kind == "scene")
         PlaceScene(c, e.server, e.caption, seed);
     else if (e.kind == "overlay")

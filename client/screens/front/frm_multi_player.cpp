@@ -20,6 +20,7 @@
 #include "client/rules/party_state.hpp"
 #include "client/rules/stored_characters.hpp"
 #include "platform/forms/form.hpp"
+#include "platform/tcp/tcp_client.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/strings.hpp"
 #include "platform/winapi/windows.hpp"
@@ -235,7 +236,7 @@ void FrmMultiPlayer::FormLoad() {
         txtMessage.SetVisible(false);
         txtMessage.SetText("");
         lblMSInfo.SetCaption("");
-        lblPing.SetCaption("");
+        lblPing.SetCaption(PingingOff() ? "Ping not available" : "");
         ClearAddressBook();
         SetPicture(GetGraphic("UI", kBackground));
         for (int index : {kSaveAndClose, kAddAddress, kDeleteAddress, kQueryMaster, kClose, kSetMaster})
@@ -250,6 +251,9 @@ void FrmMultiPlayer::FormLoad() {
         }
         NetState().ConnectRowIndex = -1;
         masterListActive_ = false;
+        // The connection control's network switch, which a disconnection leaves off.
+        if (tcp::TcpClient* control = ClientControl(); control && !control->NetworkEnabled())
+            control->SetNetworkEnabled(true);
         ReadMultiDataFile();
         UpdateAddressList();
         UpdateControls();
@@ -401,6 +405,13 @@ bool FrmMultiPlayer::ShowPing(std::int32_t milliseconds, int row) {
     if (!forms::Form::Loaded()) return false;
     lblPing.SetCaption("Last Ping " + std::to_string(milliseconds) + "ms");
     if (row >= 0 && row < lstServers.ListCount()) lstServers.SetList(row, GetAddressString(row));
+    return true;
+}
+
+bool FrmMultiPlayer::ShowPingUnavailable(const std::string& why) {
+    if (!forms::Form::Loaded()) return false;
+    lblPing.SetCaption("Ping not available");
+    AddMessage(why);
     return true;
 }
 

@@ -62,6 +62,7 @@ class FrmMultiPlayer : public forms::Form, public MultiplayerWindowLink {
     void ShowUserCount(int users) override;
     void ShowConnectedUsers(const std::vector<std::string>& lines) override;
     bool ShowPing(std::int32_t milliseconds, int row) override;
+    bool ShowPingUnavailable(const std::string& why) override;
 
   private:
     void FormLoad();

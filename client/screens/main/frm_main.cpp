@@ -68,7 +68,9 @@ FrmMain::FrmMain(GameMessageLog* log)
       imgPaneGuildSkillsTooltip(*this, "imgPaneGuildSkillsTooltip"),
       lblPaneGuildPenalty(*this, "lblPaneGuildPenalty"),
       lblPaneGuildAbilities(*this, "lblPaneGuildAbilities"),
-      imgPaneGuildAbilitiesTooltip(*this, "imgPaneGuildAbilitiesTooltip"), panMiscTalk(*this, "panMiscTalk"),
+      imgPaneGuildAbilitiesTooltip(*this, "imgPaneGuildAbilitiesTooltip"),
+      lblPaneGuildSkillName(*this, "lblPaneGuildSkillName"),
+      lblPaneGuildHeading(*this, "lblPaneGuildHeading"), panMiscTalk(*this, "panMiscTalk"),
       timGameMusic(*this, "timGameMusic"), timPartySave(*this, "timPartySave"),
       timGameUpdate(*this, "timGameUpdate"), timMultiplayer(*this, "timMultiplayer") {
     messageLog_ = log;

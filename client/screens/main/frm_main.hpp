@@ -156,6 +156,10 @@ class FrmMain : public forms::MdiForm, public MessagesPane {
     forms::Label lblPaneGuildPenalty;
     forms::ControlArray<forms::Label> lblPaneGuildAbilities;
     forms::ControlArray<forms::Image> imgPaneGuildAbilitiesTooltip;
+    // The guild pane's names beside the three skill values and the headings of its groups
+    // (the guilds, the skills, the abilities).
+    forms::ControlArray<forms::Label> lblPaneGuildSkillName;
+    forms::ControlArray<forms::Label> lblPaneGuildHeading;
     forms::SSPanel panMiscTalk;
     forms::Timer timGameMusic;
     forms::Timer timPartySave;

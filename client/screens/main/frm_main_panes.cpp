@@ -121,16 +121,34 @@ void FrmMain::BuildStatPaneControls() {
     PlacePaneLabel(resistances, lblPaneResistanceLanguages, 4, 228, 210, 88);
     lblPaneResistanceLanguages.SetWordWrap(true);
 
+    // The guild pane: each group under its heading, each skill's name left of its value.
     auto& guilds = picStatPane[2];
-    PlacePaneLabel(guilds, lblPaneGuildInfo, 4, 4, 210, 80);
+    const auto guildHeading = [&](int index, const char* text, int top) {
+        auto& label = lblPaneGuildHeading.Add(index);
+        PlacePaneLabel(guilds, label, 4, top, 210);
+        label.SetForeColor(forms::Rgb(230, 200, 120));
+        label.SetFontBold(true);
+        label.SetCaption(text);
+    };
+    guildHeading(0, "Guilds (level)", 4);
+    PlacePaneLabel(guilds, lblPaneGuildInfo, 4, 20, 210, 32);
     lblPaneGuildInfo.SetWordWrap(true);
-    for (int k = 0; k < 3; ++k)
-        PlaceIconRow(guilds, imgPaneGuildSkillsTooltip.Add(k), lblPaneGuildSkills.Add(k), 4 + k * 72, 90, 50);
-    PlacePaneLabel(guilds, lblPaneGuildPenalty, 4, 110, 210);
+    guildHeading(1, "Skill totals", 54);
+    const std::string_view skillNames[3] = {"Magic", AbilityNames[4], AbilityNames[0]};
+    for (int k = 0; k < 3; ++k) {
+        PlaceIconRow(guilds, imgPaneGuildSkillsTooltip.Add(k), lblPaneGuildSkillName.Add(k), 4, 70 + k * 16,
+                     110);
+        lblPaneGuildSkillName[k].SetCaption(std::string(skillNames[k]));
+        PlacePaneLabel(guilds, lblPaneGuildSkills.Add(k), 132, 70 + k * 16, 78);
+        lblPaneGuildSkills[k].SetAlignment(forms::vbRightJustify);
+    }
+    PlacePaneLabel(guilds, lblPaneGuildPenalty, 4, 120, 210);
+    guildHeading(2, "Abilities: best guild (%)", 138);
     for (int j = 0; j < 7; ++j) {
-        // Seven rows of two lines each inside the pane's 320 pixels.
-        PlaceIconRow(guilds, imgPaneGuildAbilitiesTooltip.Add(j), lblPaneGuildAbilities.Add(j), 4,
-                     130 + j * 26, 190, 26);
+        // Six rows of one line and Multiple Swings of two inside the pane's 320 pixels.
+        const int top = 154 + j * 22 + (j > kMultipleSwings ? 10 : 0);
+        PlaceIconRow(guilds, imgPaneGuildAbilitiesTooltip.Add(j), lblPaneGuildAbilities.Add(j), 4, top, 190,
+                     j == kMultipleSwings ? 30 : 20);
         lblPaneGuildAbilities[j].SetWordWrap(true);
     }
     panMiscTalk.SetContainer(picStatPane[3]);
@@ -329,6 +347,7 @@ void FrmMain::FillGuildPane() {
         lblPaneGuildSkills[k].SetCaption(
             std::to_string(RoundEven(records.qvhalGetIndexValue(categories[k], active))));
         imgPaneGuildSkillsTooltip[k].SetToolTipText(skillTips[k]);
+        lblPaneGuildSkillName[k].SetToolTipText(skillTips[k]);
     }
     const float penalty = qvcharGetPenalty(active, c.CurrentGuild);
     lblPaneGuildPenalty.SetCaption(penalty > 0 ? "Penalty Value of " + PenaltyText(penalty) : "");

@@ -154,6 +154,55 @@ TEST_F(MainWindowUserList, FilledOnlyWhenItsPaneShowsTheUsers) {
                                                     "AddUserListLine 2 (Not yet in game)"}));
 }
 
+// The main window's watch ends the internet game when the client does not count as
+// connected: it must while the connection is up.
+TEST_F(MainWindowUserList, TheClientCountsAsConnectedWhileItsConnectionIsUp) {
+    EXPECT_FALSE(users.ClientConnected());
+    vx::Flags().Connected = true;
+    EXPECT_TRUE(users.ClientConnected());
+    vx::Flags().Connected = false;
+    EXPECT_FALSE(users.ClientConnected());
+}
+
+TEST_F(MainWindowUserList, KeepsTheServerNameTrimmedOnceShown) {
+    main.itemFrame = 3;
+    main.userListShown = true;
+    vx::AssignFixed(vx::NetState().CurrentServerInfo.ServerName, "  Keep", 64);
+    ASSERT_TRUE(users.UpdatePlayerList());
+    EXPECT_EQ(vx::NetState().CurrentServerInfo.ServerName, "Keep");
+    // A name never sent keeps its mark: it still reads as unset.
+    vx::NetState().CurrentServerInfo.ServerName = vx::NeverSetText(64);
+    ASSERT_TRUE(users.UpdatePlayerList());
+    EXPECT_EQ(vx::NetState().CurrentServerInfo.ServerName, vx::NeverSetText(64));
+}
+
+// The multiplayer window as the lists reach it: its facts recorded.
+class FactsWindow : public vx::MultiplayerWindowLink {
+  public:
+    bool Loaded() override { return true; }
+    void ShowServerFacts(const std::vector<std::string>& lines) override { facts = lines; }
+    std::vector<std::string> facts;
+};
+
+TEST_F(ServerLists, TheWindowsFactsKeepTheSystemTextsTrimmedOnceShown) {
+    FactsWindow window;
+    vx::ScopedService<vx::MultiplayerWindowLink> windowSlot{window};
+    vx::ServerInfo& info = vx::NetState().CurrentServerInfo;
+    vx::AssignFixed(info.ServerName, "Keep", 64);
+    vx::AssignFixed(info.SystemName, " Home", 64);
+    vx::AssignFixed(info.SystemVersion, "2.1", 7);
+    vx::Flags().Connected = true;
+    vx::ShowServerInWindow();
+    vx::Flags().Connected = false;
+    ASSERT_EQ(window.facts.size(), 5u);
+    EXPECT_EQ(window.facts[0], "Name: Keep" + std::string(60, ' '));
+    EXPECT_EQ(window.facts[4], "System Info: Home(2.1)");
+    EXPECT_EQ(info.SystemName, "Home");
+    EXPECT_EQ(info.SystemVersion, "2.1");
+    // The name is kept as the window shows it: in its full width.
+    EXPECT_EQ(info.ServerName.size(), 64u);
+}
+
 struct MasterRowCase {
     std::string name;
     std::function<void(vx::ServerInfo&)> fill;
@@ -234,7 +283,32 @@ class ServerPing : public testing::Test {
     std::vector<int> far;
 };
 
-TEST_F(ServerPing, ARefusedSocketTurnsPingingOffOnce) {
+// The multiplayer window as the client reaches it: loaded or not, what it was told.
+class PingWindow : public vx::MultiplayerWindowLink {
+  public:
+    bool loaded = false;
+    std::vector<std::string> unavailable;
+    bool Loaded() override { return loaded; }
+    bool ShowPingUnavailable(const std::string& why) override {
+        if (!loaded) return false;
+        unavailable.push_back(why);
+        return true;
+    }
+};
+
+struct RefusalCase {
+    std::string name;
+    bool windowOpen;
+};
+
+class RefusedPing : public ServerPing, public testing::WithParamInterface<RefusalCase> {};
+
+// A system that refuses ping sockets turns pinging off once; the player meets no box: the
+// window, when open, shows the state, and the log keeps the reason.
+TEST_P(RefusedPing, TurnsPingingOffOnceWithoutABox) {
+    PingWindow window;
+    window.loaded = GetParam().windowOpen;
+    vx::ScopedService<vx::MultiplayerWindowLink> windowSlot{window};
     int opened = 0;
     tcp::EchoSocketCalls calls;
     calls.open = [&] {
@@ -246,13 +320,24 @@ TEST_F(ServerPing, ARefusedSocketTurnsPingingOffOnce) {
     vx::SetEchoControl(&echo);
     EXPECT_EQ(vx::PingServer("127.0.0.1:26000", 0), 0);
     EXPECT_TRUE(vx::PingingOff());
-    ASSERT_EQ(reporter.reports.size(), 1u);
-    EXPECT_EQ(reporter.reports[0], "Your WinSock version [2.2] doesn't support ICMP Ping!  Disabling...");
+    EXPECT_TRUE(reporter.reports.empty()) << reporter.reports.front();
+    if (GetParam().windowOpen) {
+        EXPECT_EQ(
+            window.unavailable,
+            std::vector<std::string>{"Your WinSock version [2.2] doesn't support ICMP Ping!  Disabling..."});
+    }
     // Later calls send nothing and say nothing.
+    window.loaded = true;
     EXPECT_EQ(vx::PingServer("127.0.0.1:26000", 0), 0);
     EXPECT_EQ(opened, 1);
-    EXPECT_EQ(reporter.reports.size(), 1u);
+    EXPECT_EQ(window.unavailable.size(), GetParam().windowOpen ? 1u : 0u);
+    EXPECT_TRUE(reporter.reports.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Windows, RefusedPing,
+                         testing::ValuesIn(std::vector<RefusalCase>{{"WindowOpen", true},
+                                                                    {"NoWindow", false}}),
+                         vxtest::ParamName());
 
 TEST_F(ServerPing, WithoutAControlTheFailureIsReportedOnce) {
     EXPECT_EQ(vx::PingServer("h", 0), 0);

@@ -9,6 +9,8 @@
 #include "client/maze/automap_file.hpp"
 #include "client/maze/maze_files.hpp"
 #include "client/maze/new_world_maze_files.hpp"
+#include "client/net/connection_state.hpp"
+#include "client/net/player_identity.hpp"
 #include "client/rules/active_character.hpp"
 #include "client/screens/city/city_place_screens.hpp"
 #include "client/screens/city/frm_city_bank.hpp"
@@ -21,6 +23,7 @@
 #include "client/screens/creation/frm_create_char.hpp"
 #include "client/screens/front/frm_about.hpp"
 #include "client/screens/front/frm_menu.hpp"
+#include "client/screens/front/frm_multi_player.hpp"
 #include "client/screens/front/frm_options_audio.hpp"
 #include "client/screens/front/frm_options_files.hpp"
 #include "client/screens/front/frm_options_video.hpp"
@@ -252,6 +255,21 @@ const std::vector<ScreenCase> kScreens = {
     Window<vx::screens::FrmAbout>("about"),
     Window<vx::screens::FrmCredits>("credits"),
     Window<vx::screens::FrmWelcome>("welcome"),
+    {"multiplayer",
+     [](ScreenLayout& t) {
+         // A player who has named themselves, with a master server and two addresses kept.
+         vx::NetState().mpPlayerName = "Ayla";
+         vx::SetTypedPassword("pw");
+         vx::SetMasterServer("127.0.0.1:25537");
+         ASSERT_EQ(vx::WriteMultiDataFile(), -1);
+         auto& window = t.Own<vx::screens::FrmMultiPlayer>();
+         window.Load();
+         window.Show();
+         vx::AppendAddress("127.0.0.1:26000", "Keep");
+         vx::AppendAddress("gameserver:26000");
+         window.UpdateAddressList();
+         window.AddMessage("Connecting to Keep...");
+     }},
     {"hall_of_records", [](ScreenLayout& t) { t.Shown<vx::screens::FrmHall>(); }, true},
     {"help",
      [](ScreenLayout& t) {

@@ -229,6 +229,14 @@ TEST_F(MultiplayerWindow, ChangingTheNameKeepsItOnAnEmptyAnswer) {
     EXPECT_NE(vx::AddressBookData().password, password);
 }
 
+TEST_F(MultiplayerWindow, OpeningTurnsTheConnectionsNetworkSwitchOnThatADisconnectionTurnedOff) {
+    control.SetNetworkEnabled(true);
+    vx::CloseServerConnection();
+    EXPECT_FALSE(control.NetworkEnabled());
+    Open();
+    EXPECT_TRUE(control.NetworkEnabled());
+}
+
 TEST_F(MultiplayerWindow, WithoutAMasterServerItCannotBeAsked) {
     Open();
     EXPECT_EQ(window.lblMasterServer.Caption(), "[NO MASTER SERVER DEFINED]");
@@ -522,6 +530,29 @@ TEST_F(MultiplayerWindow, ChoosingARowPingsThatEntrysHost) {
     EXPECT_EQ(vx::NetState().ping.target, 1);
     EXPECT_EQ(vx::AddressBookData().SelectedAddressIndex, 1);
     EXPECT_TRUE(reporter.reports.empty());
+}
+
+TEST_F(MultiplayerWindow, ASystemRefusingPingsShowsTheStateInTheWindowWithoutABox) {
+    tcp::EchoSocketCalls refusing;
+    refusing.open = [] { return -EACCES; };
+    refusing.send = [](int, std::uint32_t, std::span<const std::uint8_t>) { return 0; };
+    tcp::IcmpEcho refused(refusing);
+    vx::SetEchoControl(&refused);
+    Open();
+    vx::AppendAddress("127.0.0.1:26000", "Near");
+    window.UpdateAddressList();
+    forms::input::Click(window.lstServers, forms::vbLeftButton, 200, window.lstServers.Height() / 16);
+    ASSERT_EQ(window.lstServers.ListIndex(), 0);
+    EXPECT_EQ(window.lblPing.Caption(), "Ping not available");
+    ASSERT_FALSE(Messages().empty());
+    EXPECT_EQ(Messages().back(), "Your WinSock version [2.2] doesn't support ICMP Ping!  Disabling...");
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_TRUE(reporter.reports.empty()) << reporter.reports.front();
+    // The row keeps what it showed, and a new opening still shows pinging off.
+    EXPECT_EQ(window.lstServers.List(0), "[Near] 127.0.0.1:26000 ~LAN");
+    window.Unload();
+    Open();
+    EXPECT_EQ(window.lblPing.Caption(), "Ping not available");
 }
 
 TEST_F(MultiplayerWindow, APingReplyShowsInTheLabelAndItsRow) {

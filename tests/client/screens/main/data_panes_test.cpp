@@ -2,6 +2,7 @@
 // items button's "X" mark, the resistance pane's languages and the guild pane's penalty
 // format, the automap pane once the dungeon is prepared, the misc pane's refresh from the
 // call tag (nesting, case, short tags) and the user list's refusal offline.
+#include "client/data/world_records_link.hpp"
 #include "client/foundation/graphic_helpers.hpp"
 #include "client/presentation/languages.hpp"
 #include "client/presentation/view_bridge.hpp"
@@ -281,6 +282,86 @@ TEST_F(DataPanes, TheAbilitiesPaneHeadsEachGroupAboveItsLines) {
     EXPECT_LT(headings[1].Top(), main->lblPaneResistanceAbility[0].Top());
     EXPECT_GT(headings[2].Top(), main->lblPaneResistanceAbility[2].Top());
     EXPECT_LT(headings[2].Top(), main->lblPaneResistanceLanguages.Top());
+}
+
+// The hall's totals by category: magic 10, fighting 9, thieving 11.
+class SkillTotals : public vx::WorldRecordsLink {
+  public:
+    float qvhalGetIndexValue(int category, int) override {
+        return category == 10 ? 41.5f : category == 9 ? 1234.0f : category == 11 ? 7.0f : 0.0f;
+    }
+};
+
+// One skill of the guild pane: the name a player reads, its value right of it, the hover text.
+struct SkillLine {
+    std::string name;
+    int index;
+    std::string label;
+    std::string value;
+    std::string tip;
+};
+class GuildPane : public DataPanes {
+  protected:
+    SkillTotals totals;
+    vx::ScopedService<vx::WorldRecordsLink> totalsSlot{totals};
+};
+class GuildPaneSkills : public GuildPane, public testing::WithParamInterface<SkillLine> {
+  protected:
+    void SetUp() override {
+        GuildPane::SetUp();
+        main->QVActivateDataSection(0, 2);
+    }
+};
+TEST_P(GuildPaneSkills, ShowTheNameLeftOfItsValue) {
+    const auto& line = GetParam();
+    const auto& label = main->lblPaneGuildSkillName[line.index];
+    const auto& value = main->lblPaneGuildSkills[line.index];
+    EXPECT_EQ(label.Caption(), line.label);
+    EXPECT_EQ(value.Caption(), line.value);
+    EXPECT_TRUE(label.Visible() && value.Visible());
+    EXPECT_EQ(&label.GetContainer(), &main->picStatPane[2]);
+    EXPECT_EQ(&value.GetContainer(), &main->picStatPane[2]);
+    EXPECT_EQ(label.Top(), value.Top());
+    EXPECT_LE(label.Left() + label.Width(), value.Left());
+    // The hover texts stay as they were.
+    EXPECT_EQ(main->imgPaneGuildSkillsTooltip[line.index].ToolTipText(), line.tip);
+}
+INSTANTIATE_TEST_SUITE_P(Lines, GuildPaneSkills,
+                         testing::Values(SkillLine{"Magic", 0, "Magic", "42", "Magic Ability"},
+                                         SkillLine{"Fighting", 1, "Fighting", "1234", "Fighting Ability"},
+                                         SkillLine{"Thieving", 2, "Thieving", "7", "Thieving Ability"}),
+                         vxtest::ParamName());
+
+TEST_F(GuildPane, HeadsEachGroupAboveItsLines) {
+    vx::RulesData().GuildTable[0].Name = "Shieldwarden";
+    // Every ability has a range, so each row has a value to show.
+    for (auto& guild : vx::RulesData().GuildTable)
+        guild.AbilityFactor.fill(1.0f);
+    Member(0).Guilds[0].Level = 3;
+    main->QVActivateDataSection(0, 2);
+    const auto& headings = main->lblPaneGuildHeading;
+    ASSERT_EQ(headings.Count(), 3);
+    EXPECT_EQ(headings[0].Caption(), "Guilds (level)");
+    EXPECT_EQ(headings[1].Caption(), "Skill totals");
+    EXPECT_EQ(headings[2].Caption(), "Abilities: best guild (%)");
+    EXPECT_NE(main->lblPaneGuildInfo.Caption().find("Shieldwarden (3)"), std::string::npos);
+    EXPECT_TRUE(reports.empty()) << reports.front();
+    EXPECT_LT(headings[0].Top(), main->lblPaneGuildInfo.Top());
+    EXPECT_GT(headings[1].Top(), main->lblPaneGuildInfo.Top());
+    EXPECT_LT(headings[1].Top(), main->lblPaneGuildSkills[0].Top());
+    EXPECT_GT(headings[2].Top(), main->lblPaneGuildPenalty.Top());
+    EXPECT_LT(headings[2].Top(), main->lblPaneGuildAbilities[0].Top());
+    // Every ability line names its ability first; the rows stack without touching.
+    for (int j = 0; j < 7; ++j) {
+        const auto& row = main->lblPaneGuildAbilities[j];
+        EXPECT_EQ(row.Caption().rfind(std::string(vx::AbilityNames[static_cast<std::size_t>(j)]) + ": ", 0),
+                  0u)
+            << row.Caption();
+        if (j > 0) {
+            const auto& above = main->lblPaneGuildAbilities[j - 1];
+            EXPECT_LE(above.Top() + above.Height(), row.Top()) << j;
+        }
+    }
 }
 
 struct PenaltyCase {
