@@ -60,6 +60,14 @@ std::map<std::string, std::string> Words(const std::string& answer) {
     return words;
 }
 
+// A state's words as one line, for a failure's message.
+std::string StateText(const std::map<std::string, std::string>& words) {
+    std::string text;
+    for (const auto& [name, value] : words)
+        text += name + "=" + value + " ";
+    return text;
+}
+
 class PlayTogether : public vxtest::LifecycleTest {
   protected:
     void SetUp() override {
@@ -196,6 +204,15 @@ TEST_F(PlayTogether, ThreePlayersJoinSeeEachOtherAndLeave) {
             EXPECT_EQ(states[i].count("user." + other.character + ".at"), 1u)
                 << Seats()[i].player << " knows " << other.character;
         }
+    // Each client's watch sends its player's record, so every client has every user in the
+    // game, its own included.
+    for (std::size_t i = 0; i < players.size(); ++i)
+        for (const Seat& other : Seats()) {
+            const std::string word = "user." + other.character + ".ingame";
+            EXPECT_EQ(Get(Ask(i, "await " + word + " 1 " + kAwaitSeconds), word), "1")
+                << Seats()[i].player << " has " << other.character << " in the game";
+        }
+    ASSERT_FALSE(HasFailure());
     for (std::size_t i = 0; i < players.size(); ++i)
         Ask(i, "shot " + Seats()[i].player + "_sees_the_others");
 
@@ -254,6 +271,32 @@ TEST_F(PlayTogether, ThreePlayersJoinSeeEachOtherAndLeave) {
     const auto leaderSees = Ask(kA, "await " + bAt + " " + ahead + " " + kAwaitSeconds);
     EXPECT_EQ(Get(leaderSees, "party"), "2");
     EXPECT_EQ(Get(Ask(kB, "state"), "party"), "2") << "B is still in the party";
+    ASSERT_FALSE(HasFailure());
+
+    // ---- A gives B gold and an item it does not wear: what A loses B gains.
+    const auto aBefore = Ask(kA, "state"), bBefore = Ask(kB, "state");
+    const std::string loose = Get(aBefore, "loose");
+    ASSERT_NE(loose, "0") << "A carries an item it does not wear: " << StateText(aBefore);
+    Ask(kA, "key frmDungeonMain | 73");
+    Ask(kA, "choose Give to Character | " + Seats()[kB].character);
+    Ask(kA, "type frmInteract | 10");
+    Ask(kA, "click frmInteract | named | imgCommand | 5");
+    Ask(kA, "type frmInteract | " + loose);
+    Ask(kA, "click frmInteract | named | imgCommand | 5");
+    Ask(kA, "play give");
+    // The gold goes at once; the item once B's client has taken it and answered.
+    Ask(kA, std::string("awaitlog ") + kAwaitSeconds + " Give of Item complete!");
+    const long goldA = std::stol(Get(aBefore, "gold")), goldB = std::stol(Get(bBefore, "gold"));
+    const int itemsA = std::stoi(Get(aBefore, "items")), itemsB = std::stoi(Get(bBefore, "items"));
+    const auto bAfter = Ask(kB, "await items " + std::to_string(itemsB + 1) + " " + kAwaitSeconds);
+    const auto aAfter = Ask(kA, "state");
+    ASSERT_FALSE(HasFailure());
+    EXPECT_EQ(std::stol(Get(aAfter, "gold")), goldA - 10);
+    EXPECT_EQ(std::stol(Get(bAfter, "gold")), goldB + 10);
+    EXPECT_EQ(std::stoi(Get(aAfter, "items")), itemsA - 1);
+    EXPECT_EQ(std::stoi(Get(bAfter, "items")), itemsB + 1);
+    EXPECT_EQ(std::stol(Get(aAfter, "gold")) + std::stol(Get(bAfter, "gold")), goldA + goldB)
+        << "the gold in the game is the same";
     ASSERT_FALSE(HasFailure());
 
     // ---- C leaves: its program ends, and its figure goes from the others' views.

@@ -13,6 +13,7 @@
 #include "client/foundation/settings.hpp"
 #include "client/net/connection_state.hpp"
 #include "client/rules/game_users.hpp"
+#include "client/rules/inventory.hpp"
 #include "client/rules/new_character.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/stored_characters.hpp"
@@ -21,6 +22,7 @@
 #include "platform/forms/input.hpp"
 #include "platform/forms/list_controls.hpp"
 #include "platform/vbrt/clock_random.hpp"
+#include "platform/vbrt/conversions.hpp"
 #include "platform/vbrt/strings.hpp"
 #include "platform/winapi/message_queue.hpp"
 
@@ -40,6 +42,7 @@ using namespace std::chrono_literals;
 using vxui::Player;
 
 const std::string kMultiplayer = "frmMultiPlayer"; // untitled: found by its form's name
+const std::string kMainWindow = "frmMain";
 // What comes from the server or another player arrives within this, however loaded the
 // machine.
 constexpr auto kNetworkBound = 60s;
@@ -111,6 +114,9 @@ bool StoreInternetCharacter(const std::string& name, int race, int guild) {
     c.Attributes = {14, 12, 12, 14, 12, 12};
     if (vx::CreateCharData(name, true) != -1) return false;
     party.PartyCharacters[0].MultiplayerCharacter = 1;
+    // A spare of its first item, carried unworn as one bought in the store is: something to give.
+    const int kind = party.PartyCharacters[0].Inventory[0].TableIndex;
+    if (kind < 1 || vx::qvcharAddItem(0, kind, vx::MakeItemEntry(0, kind)) < 0) return false;
     const bool stored = vx::SaveCharacterRecord(0) == 0;
     vx::ResetPartyState();
     return stored && vx::WriteSetting("MPCharacter", name);
@@ -139,6 +145,8 @@ void AddUsers(StateWords& words) {
                                                std::to_string(std::lround(place[1]) + 1);
         words["user." + name + ".player"] = vb::Trim(user.Name);
         words["user." + name + ".dead"] = std::to_string(user.Dead());
+        words["user." + name + ".ingame"] = user.InGame ? "1" : "0";
+        words["user." + name + ".group"] = std::to_string(user.Group());
     }
     words["users"] = std::to_string(count);
     words["named"] = std::to_string(named);
@@ -189,15 +197,19 @@ int ErrorLines() {
 // Game time follows real time between two looks of the user.
 void RealTimeClock::Look() {
     const auto now = std::chrono::steady_clock::now();
-    if (started_) vb::AdvanceClock(std::chrono::duration<double>(now - last_).count());
+    if (started_) pending_ += std::chrono::duration<double>(now - last_).count();
     started_ = true;
     last_ = now;
+    for (; pending_ >= 1.0; pending_ -= 1.0)
+        if (!Player::TickTimers(kMainWindow, 1.0, &waited_)) vb::AdvanceClock(1.0);
 }
 
 StateWords ReadState() {
     StateWords words;
     const auto& flags = vx::Flags();
     words["state"] = std::to_string(vx::NetState().mpClientState);
+    // The record the client last told the server of its player.
+    words["sent.ingame"] = std::to_string(vx::NetState().LastSentUserRecord.InGame);
     words["connected"] = flags.Connected ? "1" : "0";
     words["multiplayer"] = flags.MultiplayerActive ? "1" : "0";
     words["ingame"] = flags.InGame ? "1" : "0";
@@ -210,9 +222,19 @@ StateWords ReadState() {
         words["at"] =
             std::to_string(c.MazeX) + "," + std::to_string(c.MazeZ) + "," + std::to_string(c.MazeLevel);
         words["facing"] = std::to_string(c.Facing);
-        words["gold"] = std::to_string(c.Gold);
+        words["gold"] = std::to_string(std::llround(vb::CurToDouble(c.Gold))); // whole gold pieces
         words["hits"] = std::to_string(c.Hits);
         words["internet"] = std::to_string(c.MultiplayerCharacter);
+        // The items carried, and the number of the first that is not worn (0: none).
+        int items = 0, loose = 0;
+        for (std::size_t slot = 0; slot < static_cast<std::size_t>(vx::kUsableSlots); ++slot) {
+            if (c.Inventory[slot].TableIndex < 1) continue;
+            ++items;
+            if (loose == 0 && c.Inventory[slot].Equipped == 0) loose = static_cast<int>(slot) + 1;
+        }
+        words["items"] = std::to_string(items);
+        words["loose"] = std::to_string(loose);
+        words["group"] = std::to_string(c.CellGroup);
     }
     AddUsers(words);
     words["menu"] = Player::Window(vxui::kMenu) != nullptr ? "1" : "0";
@@ -269,7 +291,7 @@ Answer PlayerCommands::Run(const std::string& line) {
     Player& p = *player_;
     // A command is the user's play: game time moves by the turn again.
     p.FollowRealTime(false);
-    clock_ = {};
+    clock_.Pause();
     if (command == "state") return Ok(StateLine(ReadState()));
     if (command == "files") return Ok("files=" + OwnFiles() + " errors=" + std::to_string(ErrorLines()));
     if (command == "await") return Await(words);

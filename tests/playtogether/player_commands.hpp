@@ -24,14 +24,23 @@ using StateWords = std::map<std::string, std::string>;
 StateWords ReadState();
 std::string StateLine(const StateWords& words);
 
-// While the client waits on other programs, its game time follows real time.
+// While the client waits on other programs, its game time follows real time, and with it the
+// main window's timers tick as a running client's do (its watch of the connection sends the
+// player's record with them).
 class RealTimeClock {
   public:
     void Look();
+    // The user acts: game time goes by the turn until the next look; the timers' waits are kept.
+    void Pause() {
+        started_ = false;
+        pending_ = 0;
+    }
 
   private:
     bool started_ = false;
     std::chrono::steady_clock::time_point last_{};
+    double pending_ = 0; // seconds of real time not yet passed on
+    std::map<std::string, double> waited_;
 };
 
 class PlayerCommands {

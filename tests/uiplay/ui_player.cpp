@@ -766,32 +766,32 @@ void Player::Choose(const std::string& title, const std::string& entry) {
     });
 }
 
-namespace {
-
-// Every running timer of the window ticks as often as its interval fits in `seconds` of game
-// time; false when the window is not shown.
-bool TickTimers(const std::string& window, double seconds) {
+bool Player::TickTimers(const std::string& window, double seconds, std::map<std::string, double>* carried) {
     forms::Form* w = Player::Window(window);
     if (w == nullptr) return false;
     std::vector<forms::Timer*> timers;
     for (forms::Control* c : AllControls(*w))
         if (auto* t = dynamic_cast<forms::Timer*>(c)) timers.push_back(t);
-    std::vector<double> waits(timers.size(), 0.0);
+    std::map<std::string, double> local;
+    std::map<std::string, double>& waited = carried != nullptr ? *carried : local;
+    auto key = [](const forms::Timer& t) { return t.Name() + "#" + std::to_string(t.Index()); };
     for (double passed = 0; passed < seconds; passed += 1.0) {
         vb::AdvanceClock(1.0);
-        for (std::size_t t = 0; t < timers.size(); ++t) {
-            if (timers[t]->Interval() <= 0) continue;
-            waits[t] += kMillisecondsPerSecond;
-            while (waits[t] >= timers[t]->Interval()) {
-                waits[t] -= timers[t]->Interval();
-                if (!forms::input::Tick(*timers[t])) break;
+        for (forms::Timer* t : timers) {
+            double& wait = waited[key(*t)];
+            if (t->Interval() <= 0 || !t->Running()) {
+                wait = 0;
+                continue;
+            }
+            wait += kMillisecondsPerSecond;
+            while (wait >= t->Interval()) {
+                wait -= t->Interval();
+                if (!forms::input::Tick(*t)) break;
             }
         }
     }
     return true;
 }
-
-} // namespace
 
 void Player::Wait(const std::string& window, double seconds) {
     Queue("wait " + std::to_string(seconds) + " s on " + window,

@@ -23,6 +23,7 @@
 #include <chrono>
 #include <deque>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -124,6 +125,12 @@ class Player {
     // Game time passing while the user waits: every running timer of the window ticks as often
     // as its interval fits.
     void Wait(const std::string& window, double seconds);
+    // At once: game time moves on by `seconds`, a second at a time, and every running timer of
+    // the window ticks as often as its interval fits; false when the window is not shown. With
+    // `carried`, the time each timer has waited towards its next tick is kept between calls (by
+    // its name), so a timer slower than the calls' steps still ticks.
+    static bool TickTimers(const std::string& window, double seconds,
+                           std::map<std::string, double>* carried = nullptr);
     // The user watches the screen for `turns` turns of the loop (the view's frames go on).
     void Idle(int turns);
     // A check made at its turn (what the user sees then); false fails the run.
