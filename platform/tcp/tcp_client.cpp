@@ -96,6 +96,8 @@ struct TcpClient::Impl {
         QObject::connect(s, &QTcpSocket::connected, &context, [this, s] {
             if (s != socket) return;
             timeout.stop();
+            // A player's moves and lines are small and go out one by one, as the server's do.
+            s->setSocketOption(QAbstractSocket::LowDelayOption, 1);
             wasConnected = true;
             Tell(StatusOk, "Connected");
         });
