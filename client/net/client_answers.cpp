@@ -100,8 +100,13 @@ void ProcessServerInfo(MessageReader& message) {
     // own connect address has named one.
     AddressBookState& book = AddressBookData();
     if (!book.ServerEntryNamed) {
-        if (book.SelectedAddressIndex >= 0 && book.SelectedAddressIndex < book.AddressBookCount)
-            book.AddressBook[static_cast<std::size_t>(book.SelectedAddressIndex)].Name = current.ServerName;
+        if (book.SelectedAddressIndex >= 0 && book.SelectedAddressIndex < book.AddressBookCount) {
+            auto& name = book.AddressBook[static_cast<std::size_t>(book.SelectedAddressIndex)].Name;
+            const bool renamed = name != current.ServerName;
+            name = current.ServerName;
+            // A logged-in player keeps the entry under the server's own name.
+            if (renamed && NetState().mpClientState == kLoggedIn) WriteMultiDataFile();
+        }
         if (!current.ConnectAddress.empty() && current.ConnectAddress.front() != '\0')
             book.ServerEntryNamed = true;
         MultiplayerWindowView().UpdateAddressList();

@@ -11,6 +11,7 @@
 #include "client/net/client_link.hpp"
 #include "client/net/connection_state.hpp"
 #include "client/net/message_framing.hpp"
+#include "client/net/player_identity.hpp"
 #include "client/net/shared_groups.hpp"
 #include "client/presentation/view_bridge.hpp"
 #include "client/records/record_replies.hpp"
@@ -265,6 +266,9 @@ bool ProcessLogin(const MessageReader& message) {
             Hooks().ProcessDisconnection();
             return true;
         }
+        // The name, password and address book that got in are kept now: closing the window
+        // without its save must not lose an identity typed only once.
+        WriteMultiDataFile();
         Send(0, {});
         Send(6, {});
         Send(41, {"0"});

@@ -4,6 +4,7 @@
 #include "client/net/login_sequence.hpp"
 
 #include "client/data/data_paths.hpp"
+#include "client/data/record_codec.hpp"
 #include "client/data/secured_files.hpp"
 #include "client/data/system_identity.hpp"
 #include "client/data/system_state.hpp"
@@ -17,6 +18,8 @@
 #include "client/net/client_link.hpp"
 #include "client/net/connection_state.hpp"
 #include "client/net/message_framing.hpp"
+#include "client/net/player_identity.hpp"
+#include "client/net/server_handlers.hpp"
 #include "client/presentation/view_bridge.hpp"
 #include "client/records/record_replies.hpp"
 #include "client/rules/game_users.hpp"
@@ -37,6 +40,8 @@
 #include "tests/support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -307,6 +312,8 @@ TEST_P(LogInTable, AnswersToStateAndMessages) {
     EXPECT_EQ(hooks.shown, c.shown);
     EXPECT_EQ(hooks.calls, c.calls);
     EXPECT_EQ(boxes.asked, c.asked);
+    // Only a log-in that got in keeps the identity.
+    EXPECT_EQ(std::filesystem::exists(vx::MultiDataFilePath()), c.finalState == vx::kLoggedIn);
     EXPECT_TRUE(reporter.reports.empty()) << reporter.reports.front();
 }
 
@@ -392,6 +399,45 @@ TEST_F(LogInTest, LoggedInSetsTheOwnConnectionIdAndTheLocalPortIsTheSystemsChoic
     EXPECT_TRUE(vx::Flags().MultiplayerActive);
     EXPECT_EQ(vx::ExtractNullString(vx::NetState().CurrentServerInfo.Address).substr(0, 9), "127.0.0.1");
     EXPECT_FALSE(vx::ConnectWatchTick()); // logged in: the watch stops
+}
+
+// A new player types the password once; the log-in keeps it with the name and the book as
+// they were edited, without the window's save, and the entry takes the server's name after.
+TEST_F(LogInTest, ALogInKeepsTheIdentityAndThenTheServersName) {
+    vx::SetTypedPassword("secret");
+    const std::string address = "127.0.0.1:" + std::to_string(server.Port());
+    vx::AppendAddress(address);
+    vx::AppendAddress("gameserver:26000"); // added before connecting
+    vx::AddressBookData().SelectedAddressIndex = 0;
+    const std::u16string scrambled = vx::AddressBookData().password;
+    server.answers = kWelcome;
+    ASSERT_TRUE(vx::ConnectToServer(address));
+    vx::StartConnectWatch(0);
+    ASSERT_FALSE(std::filesystem::exists(vx::MultiDataFilePath()));
+    ASSERT_TRUE(RunUntil([&] { return vx::NetState().mpClientState == vx::kLoggedIn; }));
+
+    const std::string path = vx::MultiDataFilePath();
+    vx::PlayerIdentity kept = vx::DecodeIdentity(Bytes(path));
+    EXPECT_EQ(kept.name, "Ayla");
+    EXPECT_EQ(kept.password, scrambled);
+    ASSERT_EQ(kept.count, 2);
+    EXPECT_EQ(vx::TrimTrailingBlanks(kept.book[0].Address), address);
+    EXPECT_EQ(vx::TrimTrailingBlanks(kept.book[1].Address), "gameserver:26000");
+    EXPECT_EQ(kept.book[0].Name, vx::NeverSetText(64));
+    struct stat info {};
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+    vx::ServerInfo described;
+    vx::AssignFixed(described.ServerName, "The Keep", 64);
+    std::u16string payload = u"0~!:" + vx::BytesToUnits(vx::ServerInfoWireImage(described));
+    vx::MessageReader message(payload);
+    vx::ProcessServerInfo(message);
+    kept = vx::DecodeIdentity(Bytes(path));
+    EXPECT_EQ(vx::TrimTrailingBlanks(kept.book[0].Name), "The Keep");
+    EXPECT_EQ(kept.book[1].Name, vx::NeverSetText(64));
+    EXPECT_EQ(kept.password, scrambled);
+    EXPECT_TRUE(reporter.reports.empty()) << reporter.reports.front();
 }
 
 TEST_F(LogInTest, AConnectionThatNeverComesTimesOutOnTheClock) {
