@@ -51,9 +51,9 @@ VX_DEFINE_SERVICE(MultiplayerWindowLink, MultiplayerWindowLink)
 
 std::vector<std::string> ServerFactLines(const ServerInfo& info) {
     return {
-        "Name: " + ExtractNullString(info.ServerName),
-        "Address: " + ExtractNullString(info.Address),
-        "Version: " + ExtractNullString(info.Version),
+        "Name: " + vb::RTrim(ExtractNullString(info.ServerName)),
+        "Address: " + vb::RTrim(ExtractNullString(info.Address)),
+        "Version: " + vb::RTrim(ExtractNullString(info.Version)),
         "Users: " + std::to_string(info.NumUsers) + "(" + std::to_string(info.MaxPlayers) + ")",
         "System Info: " + Bare(info.SystemName) + "(" + Bare(info.SystemVersion) + ")",
     };

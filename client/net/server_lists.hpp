@@ -13,8 +13,9 @@
 
 namespace vx {
 
-// UpdateServerInfo's five lines: name, address and version in their full width, the user
-// count with the maximum, the system's name and version.
+// UpdateServerInfo's five lines: name, address and version without their trailing fill (a
+// 128-character address would scroll the list sideways), the user count with the maximum,
+// the system's name and version.
 std::vector<std::string> ServerFactLines(const ServerInfo& info);
 
 // UpdateClientConnectedList's lines: "<character> (<name>)", "<None>" for no character,

@@ -46,9 +46,9 @@ class ServerLists : public testing::Test {
     void TearDown() override { vx::ResetGameState(); }
 };
 
-TEST_F(ServerLists, ServerFactsKeepTheirWidthAndTrimTheSystem) {
+TEST_F(ServerLists, ServerFactsDropTheirFillAndTrimTheSystem) {
     vx::ServerInfo info;
-    vx::AssignFixed(info.ServerName, "Keep", 64);
+    vx::AssignFixed(info.ServerName, " Keep", 64);
     vx::AssignFixed(info.Address, "10.0.0.1", 128);
     vx::AssignFixed(info.Version, "1.00", 7);
     vx::AssignFixed(info.SystemName, "Home  ", 64);
@@ -57,13 +57,16 @@ TEST_F(ServerLists, ServerFactsKeepTheirWidthAndTrimTheSystem) {
     info.MaxPlayers = 16;
     const std::vector<std::string> lines = vx::ServerFactLines(info);
     ASSERT_EQ(lines.size(), 5u);
-    EXPECT_EQ(lines[0], "Name: Keep" + std::string(60, ' '));
-    EXPECT_EQ(lines[1].size(), std::string("Address: ").size() + 128);
-    EXPECT_EQ(lines[2], "Version: 1.00   ");
+    // Only the trailing fill goes; the stored fields keep their width.
+    EXPECT_EQ(lines[0], "Name:  Keep");
+    EXPECT_EQ(lines[1], "Address: 10.0.0.1");
+    EXPECT_EQ(lines[2], "Version: 1.00");
     EXPECT_EQ(lines[3], "Users: 3(16)");
     EXPECT_EQ(lines[4], "System Info: Home(2.1)");
     // Fields never filled show nothing rather than NUL characters.
     EXPECT_EQ(vx::ServerFactLines(vx::ServerInfo{})[0], "Name: ");
+    EXPECT_EQ(info.Address.size(), 128u);
+    EXPECT_EQ(info.Version, "1.00   ");
 }
 
 struct ConnectedCase {
@@ -195,11 +198,11 @@ TEST_F(ServerLists, TheWindowsFactsKeepTheSystemTextsTrimmedOnceShown) {
     vx::ShowServerInWindow();
     vx::Flags().Connected = false;
     ASSERT_EQ(window.facts.size(), 5u);
-    EXPECT_EQ(window.facts[0], "Name: Keep" + std::string(60, ' '));
+    EXPECT_EQ(window.facts[0], "Name: Keep");
     EXPECT_EQ(window.facts[4], "System Info: Home(2.1)");
     EXPECT_EQ(info.SystemName, "Home");
     EXPECT_EQ(info.SystemVersion, "2.1");
-    // The name is kept as the window shows it: in its full width.
+    // The shown name's fill is dropped from the line alone: the stored name keeps its width.
     EXPECT_EQ(info.ServerName.size(), 64u);
 }
 
