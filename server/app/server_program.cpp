@@ -97,6 +97,7 @@ int RunServerProgram(const std::vector<std::string>& arguments) {
         // A termination request closes the main window as the system's shut-down does.
         winapi::OnTerminationRequest([] { CloseMainWindow(UnloadMode::SystemShutdown); });
         StatusState().configureOnBindFailure = !options.unattended;
+        RunState().Unattended = options.unattended;
         if (options.unattended)
             forms::SetMessageBoxResponder([](const forms::MessageBoxRequest& box) {
                 // Whoever started it reads why it stops or what it went past.

@@ -20,6 +20,8 @@ struct ServerRunState {
     bool ServerShuttingDown = false;
     // Files were restored from a backup: the program ends without saving over them.
     bool RestoredFiles = false;
+    // Started with --unattended: nobody is there to confirm a close, which goes ahead.
+    bool Unattended = false;
 };
 ServerRunState& RunState();
 void ResetServerRunState();

@@ -26,8 +26,8 @@ bool ShutdownServer() {
 
 bool QueryCloseServer(UnloadMode mode) {
     if (mode == UnloadMode::FromCode) return true;
-    if (forms::MsgBox("Are you sure you want to close the server?", forms::vbYesNo, "Close Server") !=
-        forms::vbYes)
+    if (!RunState().Unattended && forms::MsgBox("Are you sure you want to close the server?", forms::vbYesNo,
+                                                "Close Server") != forms::vbYes)
         return false;
     ShutdownServer();
     return true;

@@ -11,7 +11,8 @@ bool ShutdownServer();
 enum class UnloadMode { ControlMenu = 0, FromCode = 1, SystemShutdown = 2, TaskManager = 3 };
 
 // The main window's QueryUnload: from code it closes at once; otherwise the administrator is
-// asked, and Yes shuts the server down. False when the window stays.
+// asked, and Yes shuts the server down; an unattended server shuts down without asking. False
+// when the window stays.
 bool QueryCloseServer(UnloadMode mode);
 // Closes the main window (its QueryUnload, then its Unload, which ends the loop); without a
 // main window the same question and end. False when the administrator kept it open.

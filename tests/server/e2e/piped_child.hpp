@@ -20,14 +20,20 @@ namespace vxtest {
 
 class PipedChild {
   public:
-    // `withErrors`: standard error goes into the same pipe.
-    explicit PipedChild(const std::vector<std::string>& arguments, bool withErrors = false) {
+    // `withErrors`: standard error goes into the same pipe; else, when `errorFile` names a
+    // file, standard error is written there (a test reads it once the child ended).
+    explicit PipedChild(const std::vector<std::string>& arguments, bool withErrors = false,
+                        const std::string& errorFile = {}) {
         int out[2];
         if (::pipe2(out, O_CLOEXEC) != 0) return;
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        if (withErrors) posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
+        if (withErrors)
+            posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
+        else if (!errorFile.empty())
+            posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile.c_str(),
+                                             O_WRONLY | O_CREAT | O_TRUNC, 0600);
         std::vector<char*> argv;
         for (const auto& argument : arguments)
             argv.push_back(const_cast<char*>(argument.c_str()));

@@ -1,7 +1,8 @@
 // The server program end to end: the client's install code puts the default game system into
 // a throw-away working folder, and `vexmor-server --unattended` started there tells its port
 // (a free one), accepts a connection on the loopback, saves its files and ends with exit code 0
-// when asked to terminate. Every wait on the child is bounded by its output or its end.
+// when asked to terminate, without a word on standard error. Every wait on the child is
+// bounded by its output or its end.
 #include "server/shell/server_logs.hpp"
 #include "server/shell/server_settings.hpp"
 #include "server/shell/server_startup.hpp"
@@ -14,7 +15,11 @@
 
 #include <arpa/inet.h>
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <netinet/in.h>
+#include <optional>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -42,8 +47,19 @@ class UnattendedServer : public vxtest::LifecycleTest {
         ASSERT_TRUE(vxtest::InstallServerSystem(VEXMOR_PACKED_SYSTEM, SystemFolder(), dir.folder(),
                                                 [this] { return LoadVexmor(); }));
         vxtest::WriteServerSettings("0");
+        // A runtime folder of its own, as a session has: without one the toolkit says so on
+        // standard error, which the server is to leave silent.
+        const fs::path runtime = dir.path() / "runtime";
+        fs::create_directories(runtime);
+        fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+        if (const char* old = std::getenv("XDG_RUNTIME_DIR")) oldRuntime = old;
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     }
     void TearDown() override {
+        if (oldRuntime)
+            setenv("XDG_RUNTIME_DIR", oldRuntime->c_str(), 1);
+        else
+            unsetenv("XDG_RUNTIME_DIR");
         // What the server logged tells why it did not come up.
         if (HasFailure())
             for (const auto& entry : fs::directory_iterator(winapi::ServerDataFolder()))
@@ -52,10 +68,12 @@ class UnattendedServer : public vxtest::LifecycleTest {
                               << std::ifstream(entry.path()).rdbuf() << "\n";
         LifecycleTest::TearDown();
     }
+    std::optional<std::string> oldRuntime;
 };
 
 TEST_F(UnattendedServer, ListensAcceptsSavesAndEndsOnTermination) {
-    PipedChild server({VEXMOR_SERVER_PROGRAM, "--unattended"});
+    const std::string errors = dir.folder() + "server-errors.txt";
+    PipedChild server({VEXMOR_SERVER_PROGRAM, "--unattended"}, false, errors);
     ASSERT_TRUE(server.Started());
     const auto line = server.ReadLine(120s);
     ASSERT_TRUE(line) << "no port told";
@@ -72,6 +90,10 @@ TEST_F(UnattendedServer, ListensAcceptsSavesAndEndsOnTermination) {
     EXPECT_EQ(server.Wait(), 0);
     EXPECT_TRUE(fs::exists(store)) << "the shut-down saved the store";
     EXPECT_FALSE(ConnectsTo(port));
+    // Nobody is asked whether to close: the termination says nothing on standard error.
+    std::ifstream told(errors);
+    const std::string said{std::istreambuf_iterator<char>(told), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(said, "");
 }
 
 // A host's first start: a home where neither program ever ran, only the server's own settings

@@ -186,6 +186,24 @@ const CloseCase kCloseCases[] = {
 INSTANTIATE_TEST_SUITE_P(Modes, Closing, testing::ValuesIn(kCloseCases),
                          [](const auto& test) { return std::string(test.param.name); });
 
+// Nobody answers an unattended server's question: a close (the termination request's) goes
+// ahead as a Yes would, without asking.
+TEST_F(ServerWindows, AnUnattendedServerClosesWithoutTheQuestion) {
+    OpenWindows();
+    RunState().Unattended = true;
+    boxes.answer = forms::vbNo;
+    EXPECT_TRUE(CloseMainWindow(UnloadMode::SystemShutdown));
+    EXPECT_TRUE(std::none_of(boxes.asked.begin(), boxes.asked.end(), [](const auto& box) {
+        return box.prompt == "Are you sure you want to close the server?";
+    }));
+    EXPECT_FALSE(MainWindowLoaded());
+    EXPECT_TRUE(RunState().QuitRequested);
+    EXPECT_FALSE(MainWindow().timMasterServer.Enabled());
+    EXPECT_FALSE(control.listening);
+    EXPECT_TRUE(RunState().ServerShuttingDown);
+    EXPECT_NE(std::find(log.calls.begin(), log.calls.end(), "write server dungeon"), log.calls.end());
+}
+
 TEST_F(ServerWindows, ServerMessagesShowNewestFirstInTheMainWindowsList) {
     std::string early = "before the window";
     AddServerMessage(early);
