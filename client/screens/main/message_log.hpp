@@ -67,6 +67,11 @@ class GameMessageLog : public MessageLogHooks {
     // The panes: the main window's, and the floating window's while it is open (null: none).
     void SetMainPane(MessagesPane* pane) { mainPane_ = pane; }
     void SetFloatingPane(MessagesPane* pane) { floatingPane_ = pane; }
+    // A window going away stops being a pane of the log.
+    void DetachPane(const MessagesPane* pane) {
+        if (mainPane_ == pane) mainPane_ = nullptr;
+        if (floatingPane_ == pane) floatingPane_ = nullptr;
+    }
     MessagesPane* ActivePane() const { return floatingPane_ != nullptr ? floatingPane_ : mainPane_; }
 
     // qvcharShowMessages: the page from `top` drawn into the active pane.
@@ -94,5 +99,9 @@ class GameMessageLog : public MessageLogHooks {
     MessagesPane* floatingPane_ = nullptr;
     bool reporting_ = false;
 };
+
+// The program's one message log: the screens write to it directly, the wiring installs it for
+// the layers below, and the main window shows it.
+GameMessageLog& GameLog();
 
 } // namespace vx::screens
