@@ -75,7 +75,7 @@ bool ShowCompanionDetails(FrmMain& main, int member, int slot) {
     seen.NameLevel = static_cast<std::uint8_t>(entry.IDLevel);
     auto image = MonsInfoImage(seen);
     Service<WorldRecordsLink>().RecordMonsterInLibrary(image, 0, -1, 0, Party().ActiveCharacter);
-    MainPanes().qvcharSetInfo({kCompanionInfoKind, 0, 0, 0, 0, 0});
+    main.qvcharSetInfo({kCompanionInfoKind, 0, 0, 0, 0, 0});
     main.QVActivateDataSection(kStatPanel, kMiscPane);
     return true;
 }

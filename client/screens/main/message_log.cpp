@@ -3,7 +3,6 @@
 #include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_state.hpp"
-#include "client/foundation/main_window_hooks.hpp"
 #include "client/foundation/message_list.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/settings.hpp"
@@ -79,7 +78,8 @@ void GameMessageLog::qvcharMessage(const std::string& text, int colour) {
         MessagesPane* pane = ActivePane();
         if (pane == nullptr) return;
         Append(text, rgb, pane);
-        if (MainWindow().MazeFullSize()) DungeonScreen().AddCombatMessageRgb(text, colour);
+        if (mainPane_ != nullptr && mainPane_->MazeFullSize())
+            DungeonScreen().AddCombatMessageRgb(text, colour);
     } catch (const vb::RuntimeError& error) {
         reporting_ = true;
         ReportRuntimeError(error, "MAINMOD2", "qvcharMessage");

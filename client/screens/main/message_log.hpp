@@ -33,6 +33,8 @@ class MessagesPane {
     virtual HWND MeasuringWindow() = 0;
     // The width of lblMessage(0) in pixels: the width a line may take.
     virtual int LineWidthPixels() = 0;
+    // True while the maze view fills the main window: the log's lines are shown on the view too.
+    virtual bool MazeFullSize() const { return false; }
 };
 
 struct MessageLogEntry {

@@ -458,7 +458,7 @@ void SpellsPane::imgSpell_MouseDown(int index, int button) {
     if (entry < 0 || entry >= NumSpells()) return;
     const int spell = spellBook_[static_cast<std::size_t>(entry)].Spell;
     if (spell < 0) return;
-    MainPanes().qvcharSetInfo({kSpellInfoKind, static_cast<std::int16_t>(spell), 0, 0, 0, 0});
+    form_.qvcharSetInfo({kSpellInfoKind, static_cast<std::int16_t>(spell), 0, 0, 0, 0});
     form_.QVActivateDataSection(kStatPanel, kMiscPane);
 }
 
