@@ -272,7 +272,7 @@ void WireClient() {
     InstallService<FrontEndHooks>(frontEnd);
     // The main window (frmMain, the one top-level window: it lives for the whole run) and
     // the message log shown in its messages pane.
-    static screens::GameMessageLog messageLog;
+    screens::GameMessageLog& messageLog = screens::GameLog();
     static auto* main = new screens::FrmMain(&messageLog);
     MainForm() = main;
     static screens::FrmMainHooks mainWindow(*main);

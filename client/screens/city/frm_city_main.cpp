@@ -11,7 +11,6 @@
 #include "client/foundation/graphic_helpers.hpp"
 #include "client/foundation/main_loop.hpp"
 #include "client/foundation/main_window_hooks.hpp"
-#include "client/foundation/message_log_hooks.hpp"
 #include "client/foundation/screen_focus.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/foundation/sound_services.hpp"
@@ -39,6 +38,7 @@
 #include "client/screens/main/frm_main.hpp"
 #include "client/screens/main/main_window_panes.hpp"
 #include "client/screens/main/main_window_seams.hpp"
+#include "client/screens/main/message_log.hpp"
 #include "client/startup/play_session.hpp"
 #include "platform/forms/form.hpp"
 #include "platform/vbrt/clock_random.hpp"
@@ -403,7 +403,7 @@ void FrmCityMain::DepositAllGold() {
     for (auto& c : Party().PartyCharacters) {
         c.BankGold += c.Gold;
         c.Gold = 0;
-        MessageLog().qvcharMessage("All gold deposited into bank!", -1);
+        GameLog().qvcharMessage("All gold deposited into bank!", -1);
         if (FrmMain* main = TheMainWindow()) main->qvcharStats(true, kStatPanelWhole);
     }
 }

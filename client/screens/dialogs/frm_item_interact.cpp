@@ -5,13 +5,13 @@
 #include "client/foundation/graphic_helpers.hpp"
 #include "client/foundation/main_loop.hpp"
 #include "client/foundation/main_window_hooks.hpp"
-#include "client/foundation/message_log_hooks.hpp"
 #include "client/foundation/service_slot.hpp"
 #include "client/foundation/sound_services.hpp"
 #include "client/rules/inventory.hpp"
 #include "client/rules/item_checks.hpp"
 #include "client/rules/item_identification.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/screens/main/message_log.hpp"
 #include "platform/forms/form.hpp"
 #include "platform/winapi/windows.hpp"
 
@@ -90,7 +90,7 @@ std::int16_t FrmItemInteract::modProcessMouseMove(forms::Visual& poSource) {
 void FrmItemInteract::CommandClick(int index) {
     RunReported("frmItemInteract", "imgCommand_Click", [&] {
         if (index == kDiscard && chosenSlot_ == -1) {
-            MessageLog().qvcharMessage("You must choose an item to discard!", -1);
+            GameLog().qvcharMessage("You must choose an item to discard!", -1);
             Beep(440, 100);
             return;
         }

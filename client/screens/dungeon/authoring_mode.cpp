@@ -3,9 +3,9 @@
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/game_state.hpp"
-#include "client/foundation/message_log_hooks.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/screens/dungeon/frm_edit_char.hpp"
+#include "client/screens/main/message_log.hpp"
 #include "platform/sec/password_hash.hpp"
 
 namespace vx::screens {
@@ -64,7 +64,7 @@ void OpenAuthoringEditor() {
                 InteractPrompt("Authoring", "Enter the authoring password:", "", "PASSWORD");
             if (typed.empty() || typed == "-1") return;
             if (!CheckAuthoringPassword(typed)) {
-                MessageLog().qvcharMessage("Wrong authoring password!", -1);
+                GameLog().qvcharMessage("Wrong authoring password!", -1);
                 return;
             }
             Authoring().unlocked = true;

@@ -4,7 +4,6 @@
 #include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/front_end_hooks.hpp"
 #include "client/foundation/game_boxes.hpp"
-#include "client/foundation/message_log_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/service_slot.hpp"
 #include "client/foundation/sound_services.hpp"
@@ -34,6 +33,7 @@
 #include "client/rules/rules_tables.hpp"
 #include "client/rules/users_link.hpp"
 #include "client/screens/dungeon/key_commands.hpp"
+#include "client/screens/main/message_log.hpp"
 #include "platform/vbrt/conversions.hpp"
 
 #include <cstdio>
@@ -65,7 +65,7 @@ bool Paralysed(const CharacterRecord& c) {
     return c.Conditions[kParalysed] != 0;
 }
 void Message(const std::string& text) {
-    MessageLog().qvcharMessage(text, -1);
+    GameLog().qvcharMessage(text, -1);
 }
 void SetOrder(int action) {
     auto& order = ActiveOrder();

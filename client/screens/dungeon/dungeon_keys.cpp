@@ -1,7 +1,6 @@
 // The dungeon's key table (qvcharProcessKeyD) with its movement and camera keys: the camera
 // tilted or turned for a look, the party turned, stepped and taken up or down a level.
 #include "client/foundation/error_report.hpp"
-#include "client/foundation/message_log_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/renderer_bridge.hpp"
 #include "client/foundation/renderer_maze_exports.hpp"
@@ -26,6 +25,7 @@
 #include "client/rules/party_state.hpp"
 #include "client/rules/users_link.hpp"
 #include "client/screens/dungeon/key_commands.hpp"
+#include "client/screens/main/message_log.hpp"
 #include "platform/vbrt/clock_random.hpp"
 
 #include <cmath>
@@ -207,11 +207,11 @@ bool PlayKeys::WaitingForServer() {
     if (!monWaitingForGroup()) return false;
     const float elapsed = std::fabs(vb::Timer() - Groups().PendingGroupTime);
     if (elapsed < kGroupWaitSeconds) {
-        MessageLog().qvcharMessage("Waiting for server data..." + std::to_string(vb::CInt(elapsed)) + " of 5",
-                                   -1);
+        GameLog().qvcharMessage("Waiting for server data..." + std::to_string(vb::CInt(elapsed)) + " of 5",
+                                -1);
         return true;
     }
-    MessageLog().qvcharMessage("Server data wait cancelled...", -1);
+    GameLog().qvcharMessage("Server data wait cancelled...", -1);
     monCancelGroupWait();
     return false;
 }

@@ -4,7 +4,6 @@
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/front_end_hooks.hpp"
 #include "client/foundation/game_boxes.hpp"
-#include "client/foundation/message_log_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/renderer_view_exports.hpp"
 #include "client/foundation/screen_focus.hpp"
@@ -19,6 +18,7 @@
 #include "client/screens/main/frm_main.hpp"
 #include "client/screens/main/frm_messages_float.hpp"
 #include "client/screens/main/main_window_panes.hpp"
+#include "client/screens/main/message_log.hpp"
 #include "client/startup/play_session.hpp"
 #include "platform/forms/form.hpp"
 #include "platform/winapi/windows.hpp"
@@ -44,7 +44,7 @@ constexpr std::array<const char*, 8> kChatHelp = {
 };
 
 void Message(const std::string& text) {
-    MessageLog().qvcharMessage(text, -1);
+    GameLog().qvcharMessage(text, -1);
 }
 
 CharacterRecord& ActiveMember() {

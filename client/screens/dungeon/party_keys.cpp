@@ -3,7 +3,6 @@
 // and the experience report. Each answers whether the command ends here.
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/game_boxes.hpp"
-#include "client/foundation/message_log_hooks.hpp"
 #include "client/foundation/utilities.hpp"
 #include "client/monsters/group_state.hpp"
 #include "client/monsters/monster_lists.hpp"
@@ -24,6 +23,7 @@
 #include "client/screens/dungeon/key_commands.hpp"
 #include "client/screens/main/frm_main.hpp"
 #include "client/screens/main/main_window_panes.hpp"
+#include "client/screens/main/message_log.hpp"
 #include "platform/vbrt/conversions.hpp"
 #include "platform/vbrt/strings.hpp"
 
@@ -42,7 +42,7 @@ constexpr int kCarriedCharacterBase = 4;
 constexpr std::int64_t kCurrencyScale = 10000;
 
 void Message(const std::string& text, int colour = -1) {
-    MessageLog().qvcharMessage(text, colour);
+    GameLog().qvcharMessage(text, colour);
 }
 int ActiveIndex() {
     return Party().ActiveCharacter;

@@ -3,7 +3,6 @@
 #include "client/data/data_paths.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
-#include "client/foundation/message_log_hooks.hpp"
 #include "client/foundation/renderer_bridge.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_object_index.hpp"
@@ -206,17 +205,17 @@ bool modDeleteAnnotation(bool skipQuestion) {
 }
 
 bool AutomapAnnotations::modWriteAnnotation(bool) {
-    MessageLog().qvcharMessage(kAnnotationsNotAvailable, -1);
+    GameLog().qvcharMessage(kAnnotationsNotAvailable, -1);
     return false;
 }
 
 bool AutomapAnnotations::modGetAnnotation(bool) {
-    MessageLog().qvcharMessage(kAnnotationsNotAvailable, -1);
+    GameLog().qvcharMessage(kAnnotationsNotAvailable, -1);
     return false;
 }
 
 bool AutomapAnnotations::modDeleteAnnotation(bool) {
-    MessageLog().qvcharMessage(kAnnotationsNotAvailable, -1);
+    GameLog().qvcharMessage(kAnnotationsNotAvailable, -1);
     return false;
 }
 

@@ -5,7 +5,6 @@
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/form_layout.hpp"
 #include "client/foundation/graphic_helpers.hpp"
-#include "client/foundation/message_log_hooks.hpp"
 #include "client/foundation/service_slot.hpp"
 #include "client/monsters/group_records.hpp"
 #include "client/presentation/character_sketches.hpp"
@@ -20,6 +19,7 @@
 #include "client/screens/main/frm_main.hpp"
 #include "client/screens/main/frm_popup.hpp"
 #include "client/screens/main/main_window_panes.hpp"
+#include "client/screens/main/message_log.hpp"
 #include "client/screens/main/pane_rows.hpp"
 #include "client/screens/main/party_portraits.hpp"
 #include "platform/vbrt/conversions.hpp"
@@ -75,7 +75,7 @@ bool ShowCompanionDetails(FrmMain& main, int member, int slot) {
     seen.NameLevel = static_cast<std::uint8_t>(entry.IDLevel);
     auto image = MonsInfoImage(seen);
     Service<WorldRecordsLink>().RecordMonsterInLibrary(image, 0, -1, 0, Party().ActiveCharacter);
-    MainPanes().qvcharSetInfo({kCompanionInfoKind, 0, 0, 0, 0, 0});
+    main.qvcharSetInfo({kCompanionInfoKind, 0, 0, 0, 0, 0});
     main.QVActivateDataSection(kStatPanel, kMiscPane);
     return true;
 }
@@ -223,7 +223,7 @@ void CompanionSlots::imgPartyComp_DragDrop(int index, forms::Control& source) {
     auto& target = companions.at(static_cast<std::size_t>(index));
     auto& moved = companions.at(static_cast<std::size_t>(from));
     if (target.Hits == 0 || moved.Hits == 0) {
-        MessageLog().qvcharMessage("No use re-arranging a dead companion!", -1);
+        GameLog().qvcharMessage("No use re-arranging a dead companion!", -1);
         return;
     }
     std::swap(target, moved);

@@ -4,7 +4,6 @@
 #include "client/foundation/front_end_hooks.hpp"
 #include "client/foundation/loading_window_hooks.hpp"
 #include "client/foundation/main_window_hooks.hpp"
-#include "client/foundation/message_log_hooks.hpp"
 #include "client/foundation/ui_codes.hpp"
 #include "client/screens/main/main_window_panes.hpp"
 #include "client/screens/main/main_window_seams.hpp"
@@ -86,7 +85,9 @@ FrmMain::FrmMain(GameMessageLog* log)
     OnQueryUnload = [this](int& cancel, int mode) { OnFormQueryUnload(cancel, mode); };
 }
 
-FrmMain::~FrmMain() = default;
+FrmMain::~FrmMain() {
+    if (messageLog_ != nullptr) messageLog_->DetachPane(this);
+}
 
 void FrmMain::BuildControls() {
     SetBackColor(forms::vbBlack);
@@ -362,7 +363,7 @@ void FrmMain::OnFormQueryUnload(int& cancel, int unloadMode) {
         const auto& first = Party().Member(0);
         if (first.DeathState < 1 && first.MazeLevel != 0 && Hooks().monNumMonsters() > 0) {
             MessageBeep(0);
-            MessageLog().qvcharMessage("Cannot exit while monsters are in the area!", -1);
+            GameLog().qvcharMessage("Cannot exit while monsters are in the area!", -1);
             cancel = 1;
             return;
         }

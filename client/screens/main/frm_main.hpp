@@ -50,7 +50,7 @@ class FrmMain : public forms::MdiForm, public MessagesPane {
     void SetFormCaption();
     // Lays the frame out; true after a full layout, false when both panels were forced visible.
     bool modConfigureUI();
-    bool MazeFullSize() const { return mazeFullSize_; }
+    bool MazeFullSize() const override { return mazeFullSize_; }
     void SetMazeFullSize(bool on) { mazeFullSize_ = on; }
     // Fits every loaded child screen again; true.
     bool UpdateLoadedForms();

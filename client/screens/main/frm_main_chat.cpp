@@ -3,7 +3,6 @@
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/error_report.hpp"
-#include "client/foundation/message_log_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/screen_focus.hpp"
 #include "client/foundation/ui_codes.hpp"
@@ -14,6 +13,7 @@
 #include "client/screens/main/frm_main.hpp"
 #include "client/screens/main/game_info.hpp"
 #include "client/screens/main/main_window_seams.hpp"
+#include "client/screens/main/message_log.hpp"
 
 namespace vx::screens {
 namespace {
@@ -107,7 +107,7 @@ bool FrmMain::modParseMessage(const std::string& message) {
             modShowGameInfo(line.text);
             break;
         case ChatLine::Action::Refuse:
-            MessageLog().qvcharMessage(line.text, -1);
+            GameLog().qvcharMessage(line.text, -1);
             break;
         case ChatLine::Action::Send:
             LinkToServer().Send(kChatMessageCode,

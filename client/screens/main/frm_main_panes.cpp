@@ -7,7 +7,6 @@
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/graphic_helpers.hpp"
-#include "client/foundation/message_log_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/renderer_maze_exports.hpp"
 #include "client/foundation/renderer_view_exports.hpp"
@@ -33,6 +32,7 @@
 #include "client/screens/main/frm_main.hpp"
 #include "client/screens/main/main_window_panes.hpp"
 #include "client/screens/main/main_window_seams.hpp"
+#include "client/screens/main/message_log.hpp"
 #include "client/screens/main/pane_rows.hpp"
 #include "client/screens/main/quick_buffers.hpp"
 #include "platform/vbrt/conversions.hpp"
@@ -183,7 +183,7 @@ void FrmMain::imgItemSelection_MouseDown(int index, int button) {
     if (index == 3) {
         if (button == forms::vbRightButton) {
             if (!Users().MultiplayerMode()) {
-                MessageLog().qvcharMessage("User List only available in Multiplayer!", -1);
+                GameLog().qvcharMessage("User List only available in Multiplayer!", -1);
                 return;
             }
             showUserList_ = true;
@@ -217,7 +217,7 @@ bool FrmMain::QVActivateDataSection(int pane, int section) {
                     dungeon->SetFocus();
             if (Visible()) Service<SoundServices>().VXSPlayWave(musGetIndexFromPlayID("STAP"));
             if (section == 1 && ViewBridge().DungeonRegistering) {
-                MessageLog().qvcharMessage("You must wait for the dungeon to finish loading first!", -1);
+                GameLog().qvcharMessage("You must wait for the dungeon to finish loading first!", -1);
                 return false;
             }
             if (section == 0 || section == 2 || section == 3) picAutomap.SetVisible(false);
@@ -266,7 +266,7 @@ bool FrmMain::QVActivateDataSection(int pane, int section) {
 
 bool FrmMain::StartAutomapPane() {
     if (DeepestLevelReached() == 0) {
-        MessageLog().qvcharMessage("You haven't been into the dungeon yet!", -1);
+        GameLog().qvcharMessage("You haven't been into the dungeon yet!", -1);
         return false;
     }
     MainPanes().SetMousePointer(kHourglass);

@@ -7,7 +7,6 @@
 #include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
-#include "client/foundation/message_log_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/sound_services.hpp"
 #include "client/maze/maze_items.hpp"
@@ -20,6 +19,7 @@
 #include "client/rules/stored_characters.hpp"
 #include "client/rules/users_link.hpp"
 #include "client/screens/main/frm_main.hpp"
+#include "client/screens/main/message_log.hpp"
 #include "client/startup/play_session.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/conversions.hpp"
@@ -116,7 +116,7 @@ void FrmMain::timMultiplayer_Timer() {
         [] {
             std::string& carrier = GameUsersData().CarryLinkKey;
             if (Party().Member(0).DeathState > 0 && !carrier.empty() && !Users().HasUser(carrier)) {
-                MessageLog().qvcharMessage("The player carrying you has suddenly disappeared!", -1);
+                GameLog().qvcharMessage("The player carrying you has suddenly disappeared!", -1);
                 Users().ClearCarryLinkKey();
                 QVcharQVUpdateCarryInfo();
             }

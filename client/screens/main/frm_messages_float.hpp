@@ -12,6 +12,7 @@ class FrmMain;
 class FrmMessagesFloat : public forms::Form, public MessagesPane {
   public:
     FrmMessagesFloat(GameMessageLog& log, FrmMain& main);
+    ~FrmMessagesFloat() override { log_.DetachPane(this); }
 
     // Loads and shows the window (centred the first time) and makes it the log's pane, drawn
     // from the log's first line.

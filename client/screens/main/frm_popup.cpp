@@ -3,7 +3,6 @@
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/graphic_helpers.hpp"
 #include "client/foundation/main_loop.hpp"
-#include "client/foundation/main_window_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/service_slot.hpp"
 #include "client/foundation/sound_services.hpp"
@@ -149,7 +148,7 @@ int FrmPopup::ActivateMenu(int type) {
             if (i < count) panMenu[i].SetVisible(!MenuItemInvisible(i));
         }
         PlaceAtCursor();
-        Show(forms::vbModeless, MainWindow().MainForm());
+        Show(forms::vbModeless, forms::MainMdiForm());
         DoMPEvents();
         Flags().PopupMenuShown = true;
     } catch (const vb::RuntimeError& error) {
@@ -172,7 +171,7 @@ void FrmPopup::PlaceAtCursor() {
     if (x + Width() > screenWidth) x = screenWidth - Width();
     if (y + Height() > screenHeight) y = screenHeight - Height();
     if (fullScreen)
-        if (forms::MdiForm* owner = MainWindow().MainForm()) SetParent(hWnd(), owner->hWnd());
+        if (forms::MdiForm* owner = forms::MainMdiForm()) SetParent(hWnd(), owner->hWnd());
     Move(x, y);
 }
 

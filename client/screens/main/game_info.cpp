@@ -1,7 +1,6 @@
 #include "client/screens/main/game_info.hpp"
 
 #include "client/foundation/error_report.hpp"
-#include "client/foundation/message_log_hooks.hpp"
 #include "client/foundation/utilities.hpp"
 #include "client/rules/abilities.hpp"
 #include "client/rules/attack_defence.hpp"
@@ -11,6 +10,7 @@
 #include "client/rules/monster_record.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_tables.hpp"
+#include "client/screens/main/message_log.hpp"
 #include "platform/vbrt/conversions.hpp"
 #include "platform/vbrt/format.hpp"
 #include "platform/vbrt/strings.hpp"
@@ -168,11 +168,11 @@ std::string QuestLine() {
 bool modShowGameInfo(const std::string& infoType) {
     return RunReported("frmMain", "modShowGameInfo", [&] {
         if (infoType == "/C") {
-            MessageLog().qvcharMessage(CharacterDataLine(), kGameInfoColour);
+            GameLog().qvcharMessage(CharacterDataLine(), kGameInfoColour);
         } else if (infoType == "/G") {
-            MessageLog().qvcharMessage(NextLevelLine(), kGameInfoColour);
+            GameLog().qvcharMessage(NextLevelLine(), kGameInfoColour);
             if (const std::string quest = QuestLine(); !quest.empty())
-                MessageLog().qvcharMessage(quest, kGameInfoColour);
+                GameLog().qvcharMessage(quest, kGameInfoColour);
         }
     });
 }

@@ -2,7 +2,7 @@
 
 #include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/error_report.hpp"
-#include "client/foundation/main_window_hooks.hpp"
+#include "client/foundation/game_state.hpp"
 #include "client/foundation/message_list.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/settings.hpp"
@@ -78,7 +78,8 @@ void GameMessageLog::qvcharMessage(const std::string& text, int colour) {
         MessagesPane* pane = ActivePane();
         if (pane == nullptr) return;
         Append(text, rgb, pane);
-        if (MainWindow().MazeFullSize()) DungeonScreen().AddCombatMessageRgb(text, colour);
+        if (mainPane_ != nullptr && mainPane_->MazeFullSize())
+            DungeonScreen().AddCombatMessageRgb(text, colour);
     } catch (const vb::RuntimeError& error) {
         reporting_ = true;
         ReportRuntimeError(error, "MAINMOD2", "qvcharMessage");
@@ -153,6 +154,21 @@ bool GameMessageLog::qvcharRebuildMessages(MessagesPane& target) {
     }
     return true;
 }
+
+GameMessageLog& GameLog() {
+    static GameMessageLog log;
+    return log;
+}
+
+namespace {
+
+// Its lines go; the windows that show it stay its panes.
+void ResetGameLog() {
+    GameLog().ResetMessageLog();
+}
+VX_GAME_STATE_PART(Screens, Screens, "message log", ResetGameLog)
+
+} // namespace
 
 bool GameMessageLog::ShowDungeonMessage(const std::string& text) {
     if (Party().Member(0).MazeLevel > 0 && Flags().InDungeon)

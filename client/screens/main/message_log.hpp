@@ -33,6 +33,8 @@ class MessagesPane {
     virtual HWND MeasuringWindow() = 0;
     // The width of lblMessage(0) in pixels: the width a line may take.
     virtual int LineWidthPixels() = 0;
+    // True while the maze view fills the main window: the log's lines are shown on the view too.
+    virtual bool MazeFullSize() const { return false; }
 };
 
 struct MessageLogEntry {
@@ -67,6 +69,11 @@ class GameMessageLog : public MessageLogHooks {
     // The panes: the main window's, and the floating window's while it is open (null: none).
     void SetMainPane(MessagesPane* pane) { mainPane_ = pane; }
     void SetFloatingPane(MessagesPane* pane) { floatingPane_ = pane; }
+    // A window going away stops being a pane of the log.
+    void DetachPane(const MessagesPane* pane) {
+        if (mainPane_ == pane) mainPane_ = nullptr;
+        if (floatingPane_ == pane) floatingPane_ = nullptr;
+    }
     MessagesPane* ActivePane() const { return floatingPane_ != nullptr ? floatingPane_ : mainPane_; }
 
     // qvcharShowMessages: the page from `top` drawn into the active pane.
@@ -94,5 +101,9 @@ class GameMessageLog : public MessageLogHooks {
     MessagesPane* floatingPane_ = nullptr;
     bool reporting_ = false;
 };
+
+// The program's one message log: the screens write to it directly, the wiring installs it for
+// the layers below, and the main window shows it.
+GameMessageLog& GameLog();
 
 } // namespace vx::screens

@@ -2,8 +2,8 @@
 
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
-#include "client/foundation/message_log_hooks.hpp"
 #include "client/foundation/multiplayer_connection.hpp"
+#include "client/screens/main/message_log.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/conversions.hpp"
 #include "platform/vbrt/vb_error.hpp"
@@ -135,7 +135,7 @@ void MainWindowNetwork::ICMPPing_Reply() {
             ping->high = ping->time;
         } else if (ping->time > ping->high) {
             if (ping->time - ping->high > ping->warnThreshold)
-                MessageLog().qvcharMessage(
+                GameLog().qvcharMessage(
                     "*** WARNING -- YOUR PING HAS DEGRADED TO " + vb::CStr(ping->time) + ") ! ***", -1);
             ping->high = ping->time;
         }

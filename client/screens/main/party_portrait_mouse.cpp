@@ -3,7 +3,6 @@
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/form_layout.hpp"
 #include "client/foundation/graphic_helpers.hpp"
-#include "client/foundation/message_log_hooks.hpp"
 #include "client/monsters/group_state.hpp"
 #include "client/rules/active_character.hpp"
 #include "client/rules/game_users.hpp"
@@ -14,6 +13,7 @@
 #include "client/screens/main/frm_main.hpp"
 #include "client/screens/main/frm_popup.hpp"
 #include "client/screens/main/main_window_panes.hpp"
+#include "client/screens/main/message_log.hpp"
 #include "client/screens/main/party_portraits.hpp"
 #include "platform/vbrt/strings.hpp"
 
@@ -31,7 +31,7 @@ bool GroupInCombat() {
 }
 
 void Message(const std::string& text, int colour = -1) {
-    MessageLog().qvcharMessage(text, colour);
+    GameLog().qvcharMessage(text, colour);
 }
 
 bool IsPortrait(const forms::Control& control) {

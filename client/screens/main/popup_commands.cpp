@@ -2,7 +2,6 @@
 
 #include "client/foundation/front_end_hooks.hpp"
 #include "client/foundation/game_boxes.hpp"
-#include "client/foundation/message_log_hooks.hpp"
 #include "client/foundation/screen_focus.hpp"
 #include "client/foundation/service_slot.hpp"
 #include "client/foundation/ui_codes.hpp"
@@ -21,6 +20,7 @@
 #include "client/screens/main/frm_popup.hpp"
 #include "client/screens/main/main_window_panes.hpp"
 #include "client/screens/main/main_window_seams.hpp"
+#include "client/screens/main/message_log.hpp"
 #include "client/screens/main/stat_pane.hpp"
 #include "platform/vbrt/strings.hpp"
 #include "platform/winapi/windows.hpp"
@@ -40,7 +40,7 @@ constexpr int kGoldField = 10;
 constexpr int kJoinKey = 'A';
 
 void Message(const std::string& text) {
-    MessageLog().qvcharMessage(text, -1);
+    GameLog().qvcharMessage(text, -1);
 }
 
 int Active() {

@@ -3,7 +3,6 @@
 #include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/graphic_helpers.hpp"
-#include "client/foundation/message_log_hooks.hpp"
 #include "client/foundation/screen_focus.hpp"
 #include "client/foundation/service_slot.hpp"
 #include "client/foundation/sound_services.hpp"
@@ -21,6 +20,7 @@
 #include "client/screens/main/dialog_art.hpp"
 #include "client/screens/main/frm_main.hpp"
 #include "client/screens/main/main_window_seams.hpp"
+#include "client/screens/main/message_log.hpp"
 #include "client/screens/main/pane_rows.hpp"
 #include "client/screens/main/renderer_pictures.hpp"
 #include "client/spells/casting_checks.hpp"
@@ -286,7 +286,7 @@ void SpellsPane::imgCast_Click() {
         auto& party = Party();
         const int active = party.ActiveCharacter;
         if (party.Member(active).MazeLevel == 0) {
-            MessageLog().qvcharMessage("Cannot cast spells while in the city!", -1);
+            GameLog().qvcharMessage("Cannot cast spells while in the city!", -1);
             return;
         }
         if (!txtSpell.Text().empty()) {
@@ -458,7 +458,7 @@ void SpellsPane::imgSpell_MouseDown(int index, int button) {
     if (entry < 0 || entry >= NumSpells()) return;
     const int spell = spellBook_[static_cast<std::size_t>(entry)].Spell;
     if (spell < 0) return;
-    MainPanes().qvcharSetInfo({kSpellInfoKind, static_cast<std::int16_t>(spell), 0, 0, 0, 0});
+    form_.qvcharSetInfo({kSpellInfoKind, static_cast<std::int16_t>(spell), 0, 0, 0, 0});
     form_.QVActivateDataSection(kStatPanel, kMiscPane);
 }
 

@@ -2,7 +2,6 @@
 
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
-#include "client/foundation/message_log_hooks.hpp"
 #include "client/foundation/service_slot.hpp"
 #include "client/foundation/sound_services.hpp"
 #include "client/foundation/ui_codes.hpp"
@@ -22,6 +21,7 @@
 #include "client/rules/table_lookups.hpp"
 #include "client/rules/users_link.hpp"
 #include "client/screens/main/frm_main.hpp"
+#include "client/screens/main/message_log.hpp"
 #include "platform/vbrt/strings.hpp"
 
 namespace vx::screens {
@@ -34,7 +34,7 @@ constexpr int kPackSlots = 40;
 constexpr int kRewardBindLevel = 5;
 
 void Log(const std::string& text) {
-    MessageLog().qvcharMessage(text, -1);
+    GameLog().qvcharMessage(text, -1);
 }
 
 BountyRecord& Entry(int index) {

@@ -81,6 +81,7 @@
 #include "platform/vbrt/vb_error.hpp"
 #include "platform/winapi/path_lookup.hpp"
 #include "tests/client/foundation/foundation_fixture.hpp"
+#include "tests/client/screens/main/game_log_lines.hpp"
 #include "tests/support/service_fakes.hpp"
 
 #include <algorithm>
@@ -719,8 +720,7 @@ TEST_F(ClientWiring, ThePlayKeysPauseTheRenderersViewAndReadItsFrameRate) {
     vx::WireClient();
     PausingRenderer renderer;
     vx::ScopedService<vx::RendererViewExports> rendererSlot{renderer};
-    RecordingMessageLog log;
-    vx::ScopedService<vx::MessageLogHooks> logSlot{log};
+    GameLogLines log;
     vx::Flags().InGame = true;
     vx::Party().PartyCharacters.resize(1);
     auto& keys = vx::Service<vx::screens::MainWindowSeams>();

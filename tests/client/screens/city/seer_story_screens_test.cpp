@@ -19,6 +19,7 @@
 #include "platform/graphics/picture_pack.hpp"
 #include "platform/vbrt/files.hpp"
 #include "tests/client/data/data_fixture.hpp"
+#include "tests/client/screens/main/game_log_lines.hpp"
 #include "tests/client/screens/main/main_window_fixture.hpp"
 #include "tests/support/param_name.hpp"
 #include "tests/support/service_fakes.hpp"
@@ -89,8 +90,7 @@ class CityServicePacks : public vxtest::MainWindowTest {
     static std::uint32_t Shown(const forms::Image& button) {
         return button.GetPicture().IsNothing() ? 0 : (button.GetPicture().Pixel(0, 0) & 0xFFFFFF) - 0x404040u;
     }
-    vxtest::RecordingMessageLog log;
-    vx::ScopedService<vx::MessageLogHooks> logSlot{log};
+    vxtest::GameLogLines log;
 };
 
 class SeerScreenTest : public CityServicePacks {

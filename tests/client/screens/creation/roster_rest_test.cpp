@@ -5,6 +5,7 @@
 #include "client/data/secured_files.hpp"
 #include "client/data/system_state.hpp"
 #include "client/foundation/message_log_hooks.hpp"
+#include "client/foundation/program_flags.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/stored_characters.hpp"
@@ -18,6 +19,7 @@
 #include "tests/client/rules/creation_tables.hpp"
 #include "tests/client/rules/rules_fakes.hpp"
 #include "tests/client/screens/dungeon/play_keys_fixture.hpp"
+#include "tests/client/screens/main/game_log_lines.hpp"
 #include "tests/support/param_name.hpp"
 #include "tests/support/recording_sound_services.hpp"
 
@@ -86,8 +88,7 @@ template <class Base> class AuthoringBase : public Base {
 
 class Authoring : public AuthoringBase<FoundationTest> {
   protected:
-    RecordingMessageLog log;
-    vx::ScopedService<vx::MessageLogHooks> logSlot{log};
+    GameLogLines log;
 };
 
 TEST_F(Authoring, WithoutThePasswordSettingTheModeIsOffAndNothingIsAsked) {
@@ -109,6 +110,7 @@ class AuthoringPassword : public Authoring, public testing::WithParamInterface<P
 
 TEST_P(AuthoringPassword, OpensTheEditorOnlyForTheRightOneAndNeverKeepsItInTheClear) {
     ASSERT_TRUE(vx::WriteSetting(kAuthoringPasswordSetting, "quill"));
+    vx::Flags().InGame = true; // the editor opens in play, where the log takes lines
     prompt.replies = {GetParam().reply};
     vx::screens::OpenAuthoringEditor();
     EXPECT_EQ(prompt.asked, std::vector<std::string>{kPasswordPrompt});

@@ -1,13 +1,14 @@
 // "No more room!": the free slot found at once, the listed items, discarding, the bank only
 // in the city, the answer codes and the hover of the buttons.
 #include "client/foundation/graphic_helpers.hpp"
-#include "client/foundation/message_log_hooks.hpp"
+#include "client/foundation/program_flags.hpp"
 #include "client/foundation/service_slot.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_tables.hpp"
 #include "client/rules/table_lookups.hpp"
 #include "client/screens/dialogs/frm_item_interact.hpp"
 #include "tests/client/foundation/foundation_fixture.hpp"
+#include "tests/client/screens/main/game_log_lines.hpp"
 #include "tests/support/param_name.hpp"
 #include "tests/support/recording_sound_services.hpp"
 
@@ -21,12 +22,6 @@ namespace vxtest {
 namespace {
 
 using vx::screens::FrmItemInteract;
-
-class RecordedLog : public vx::MessageLogHooks {
-  public:
-    std::vector<std::string> lines;
-    void qvcharMessage(const std::string& text, int) override { lines.push_back(text); }
-};
 
 constexpr int kSword = 1;
 constexpr int kGuildRing = 2;
@@ -75,8 +70,7 @@ class ItemDestination : public FoundationTest {
 
     RecordingSoundServices sounds;
     vx::ScopedService<vx::SoundServices> soundSlot{sounds};
-    RecordedLog log;
-    vx::ScopedService<vx::MessageLogHooks> logSlot{log};
+    GameLogLines log;
     FrmItemInteract window;
     std::function<void(FrmItemInteract&)> act;
 };
@@ -133,6 +127,7 @@ TEST_F(ItemDestination, DiscardingTheChosenEntryFreesItsSlot) {
 }
 
 TEST_F(ItemDestination, DiscardWithoutAChoiceIsRefusedAndTheDialogStays) {
+    vx::Flags().InGame = true; // the log takes lines only in play
     const int beeps = winapi::BeepCount();
     bool stays = false;
     EXPECT_EQ(Ask([&](FrmItemInteract& d) {
@@ -143,7 +138,7 @@ TEST_F(ItemDestination, DiscardWithoutAChoiceIsRefusedAndTheDialogStays) {
               }),
               -1);
     EXPECT_TRUE(stays);
-    EXPECT_EQ(log.lines, std::vector<std::string>{"You must choose an item to discard!"});
+    EXPECT_EQ(log.Texts(), std::vector<std::string>{"You must choose an item to discard!"});
     EXPECT_EQ(winapi::BeepCount(), beeps + 1);
 }
 

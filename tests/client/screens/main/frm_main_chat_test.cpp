@@ -12,6 +12,7 @@
 #include "client/screens/main/frm_main.hpp"
 #include "client/screens/main/main_window_seams.hpp"
 #include "platform/forms/input.hpp"
+#include "tests/client/screens/main/game_log_lines.hpp"
 #include "tests/client/screens/main/main_window_fixture.hpp"
 #include "tests/support/recording_sound_services.hpp"
 
@@ -90,8 +91,7 @@ class ChatLine : public vxtest::FoundationTest {
     std::unique_ptr<FrmMain> main;
     vxtest::RecordingServerLink server;
     vx::ScopedService<vx::ServerLink> serverSlot{server};
-    vxtest::RecordingMessageLog log;
-    vx::ScopedService<vx::MessageLogHooks> logSlot{log};
+    vxtest::GameLogLines log;
     ChatUsers users;
     vx::ScopedService<vx::UsersLink> usersSlot{users};
     KeyRecorder keys;
@@ -116,6 +116,7 @@ TEST_F(ChatLine, PlainTalkGoesToEveryoneWithoutATarget) {
 }
 
 TEST_F(ChatLine, PartyTalkNeedsAPartyOfTwo) {
+    vx::Flags().InGame = true; // the log takes lines only in play
     EXPECT_FALSE(main->modParseMessage("/p hold"));
     EXPECT_TRUE(server.sent.empty());
     EXPECT_EQ(log.Texts(), std::vector<std::string>{"SendMessage: No party!"});
@@ -125,6 +126,7 @@ TEST_F(ChatLine, PartyTalkNeedsAPartyOfTwo) {
 }
 
 TEST_F(ChatLine, ReservedTextIsRefusedAndNothingIsSent) {
+    vx::Flags().InGame = true; // the log takes lines only in play
     EXPECT_FALSE(main->modParseMessage("all |||of it"));
     EXPECT_FALSE(main->modParseMessage("/w Pip~!:kin hi"));
     EXPECT_TRUE(server.sent.empty());

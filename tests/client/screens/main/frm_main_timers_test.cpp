@@ -16,6 +16,7 @@
 #include "client/screens/main/frm_main.hpp"
 #include "platform/forms/input.hpp"
 #include "platform/vbrt/clock_random.hpp"
+#include "tests/client/screens/main/game_log_lines.hpp"
 #include "tests/client/screens/main/main_window_fixture.hpp"
 #include "tests/support/param_name.hpp"
 #include "tests/support/recording_sound_services.hpp"
@@ -329,8 +330,8 @@ TEST_F(MainTimers, ACarrierWhoLeftIsAnnounced) {
     forms::input::Tick(main->timMultiplayer);
     EXPECT_EQ(vx::GameUsersData().CarryLinkKey, "7") << "still among the users";
     vx::GameUsersData().CarryLinkKey = "9";
-    vxtest::RecordingMessageLog log;
-    vx::ScopedService<vx::MessageLogHooks> logSlot{log};
+    vxtest::GameLogLines log;
+    vx::Flags().InGame = true; // the log takes lines only in play
     forms::input::Tick(main->timMultiplayer);
     EXPECT_EQ(log.Texts(), std::vector<std::string>{"The player carrying you has suddenly disappeared!"});
     EXPECT_EQ(vx::GameUsersData().CarryLinkKey, "");

@@ -13,6 +13,7 @@
 #include "client/rules/table_lookups.hpp"
 #include "client/screens/main/game_info.hpp"
 #include "tests/client/foundation/foundation_fixture.hpp"
+#include "tests/client/screens/main/game_log_lines.hpp"
 #include "tests/support/param_name.hpp"
 
 namespace {
@@ -168,13 +169,12 @@ TEST_P(QuestLineTest, NamesTheQuestsTarget) {
 INSTANTIATE_TEST_SUITE_P(Cases, QuestLineTest, testing::ValuesIn(kQuestCases), vxtest::ParamName());
 
 TEST_F(GameInfo, TheCommandsWriteTheirLinesInColour10) {
-    vxtest::RecordingMessageLog log;
-    vx::ScopedService<vx::MessageLogHooks> logSlot{log};
+    vxtest::GameLogLines log;
     Member().Guilds[0].QuestKind = 1;
     Member().Guilds[0].QuestTarget = 3;
     EXPECT_TRUE(vx::screens::modShowGameInfo("/G"));
     ASSERT_EQ(log.lines.size(), 2u);
-    EXPECT_EQ(log.lines[1], (vxtest::RecordingMessageLog::Line{"You must defeat one Rat.", 10}));
+    EXPECT_EQ(log.lines[1], (vxtest::GameLogLines::Line{"You must defeat one Rat.", 10}));
     EXPECT_TRUE(vx::screens::modShowGameInfo("/C"));
     EXPECT_EQ(log.lines.size(), 3u);
     EXPECT_TRUE(vx::screens::modShowGameInfo("/X"));

@@ -20,6 +20,7 @@
 #include "client/screens/main/main_window_seams.hpp"
 #include "platform/winapi/gdi.hpp"
 #include "tests/client/foundation/foundation_fixture.hpp"
+#include "tests/client/screens/main/game_log_lines.hpp"
 #include "tests/support/recording_sound_services.hpp"
 
 #include <memory>
@@ -125,6 +126,8 @@ class MainWindowTest : public FoundationTest {
         }
         BeforeMainWindow();
         main = OpenMainWindow();
+        // The panes are used in play, where the message log takes lines.
+        vx::Flags().InGame = true;
     }
     // What a test needs in place before the main window loads (its pictures, say).
     virtual void BeforeMainWindow() {}
@@ -183,8 +186,7 @@ class MainWindowTest : public FoundationTest {
     vx::ScopedService<vx::RendererViewExports> rendererSlot{renderer};
     RecordingSoundServices sounds;
     vx::ScopedService<vx::SoundServices> soundSlot{sounds};
-    RecordingMessageLog log;
-    vx::ScopedService<vx::MessageLogHooks> logSlot{log};
+    GameLogLines log;
     RecordingSeams seams;
     vx::ScopedService<vx::screens::MainWindowSeams> seamsSlot{seams};
     CastingRules casting;

@@ -41,12 +41,6 @@ int WidthFor(int chars) {
     return chars * kCharWidth + GetSystemMetrics(SM_CXVSCROLL) + 4;
 }
 
-class MainWindowFullSize : public vx::MainWindowHooks {
-  public:
-    bool MazeFullSize() override { return fullSize; }
-    bool fullSize = false;
-};
-
 class CombatText : public vx::DungeonHooks {
   public:
     void AddCombatMessage(const std::string& text, int colour) override {
@@ -82,8 +76,6 @@ class MessageLog : public vxtest::FoundationTest {
     vx::ScopedService<vx::TextMeasurer> measurerSlot{measurer};
     vxtest::RecordingSoundServices sounds;
     vx::ScopedService<vx::SoundServices> soundSlot{sounds};
-    MainWindowFullSize mainWindow;
-    vx::ScopedService<vx::MainWindowHooks> mainSlot{mainWindow};
     CombatText dungeon;
     vx::ScopedService<vx::DungeonHooks> dungeonSlot{dungeon};
     vxtest::FakeMessagesPane pane{5, WidthFor(10)};
@@ -227,7 +219,7 @@ TEST_F(MessageLog, ShortLogsAndEmptyLabels) {
 
 TEST_F(MessageLog, WhileTheMazeFillsTheWindowEveryMessageIsMirroredInTheCallersColour) {
     log.qvcharMessage("before", -1);
-    mainWindow.fullSize = true;
+    pane.mazeFullSize = true;
     log.qvcharMessage("white", -1);
     log.qvcharMessage("yellow", 0x00FFFF);
     EXPECT_EQ(dungeon.lines, (std::vector<std::string>{"white rgb -1", "yellow rgb 65535"}));

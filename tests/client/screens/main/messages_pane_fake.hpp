@@ -24,12 +24,14 @@ class FakeMessagesPane : public vx::screens::MessagesPane {
     forms::RTVScrollbar& RTVScrollbarMessages() override { return bar; }
     HWND MeasuringWindow() override { return form.hWnd(); }
     int LineWidthPixels() override { return width; }
+    bool MazeFullSize() const override { return mazeFullSize; }
 
     forms::Form form{"frmFakeMessages"};
     forms::ControlArray<forms::Label> labelArray{form, "lblMessage"};
     forms::RTVScrollbar bar{form, "RTVScrollbarMessages"};
     int top = 0;
     int width;
+    bool mazeFullSize = false;
 };
 
 } // namespace vxtest

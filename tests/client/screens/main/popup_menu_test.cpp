@@ -800,6 +800,7 @@ TEST_F(PopupMenuTest, ARunWithoutTheMenuShownActsTheSameWay) {
 TEST_F(PopupMenuTest, WithoutTheAnnotationPaneTheAutomapCommandsSaySo) {
     vx::screens::AutomapAnnotations defaults;
     vx::ScopedService<vx::screens::AutomapAnnotations> none{defaults};
+    vx::Flags().InGame = true; // the log takes lines only in play
     Popup().ActivateMenuItem(vx::screens::kPopupAutomapMenu, 1);
     EXPECT_EQ(log.Texts(), Strings({vx::screens::kAnnotationsNotAvailable}));
 }

@@ -117,7 +117,6 @@ class BillboardTest : public MainWindowTest {
         vx::InstallService<vx::MessageBoxes>(&gameBoxes);
         vx::InstallService<vx::UsersLink>(&users);
         vx::InstallService<vx::ServerLink>(&server);
-        vx::InstallService<vx::MessageLogHooks>(&log);
         vx::InstallService<vx::screens::MainWindowSeams>(&keySeams);
         vb::SetClock(46000.5);
         SetItems({Item("Zero", 10), Item("Long Sword", 11), Item("Long Bow", 12), Item("Shield", 13)});
@@ -191,7 +190,6 @@ class BillboardTest : public MainWindowTest {
     BillboardBoxes gameBoxes;
     BillboardUsers users;
     RecordingServerLink server;
-    RecordingMessageLog log;
     BoardKeySeams keySeams;
     std::unique_ptr<vx::screens::FrmBillboard> board;
     std::vector<std::string> dialogs;
