@@ -5,6 +5,7 @@
 #include "launcher/cd_launcher.hpp"
 #include "platform/forms/forms.hpp"
 #include "platform/registry/registry.hpp"
+#include "tests/support/client_key.hpp"
 #include "tests/support/param_name.hpp"
 #include "tests/support/recording_process_starter.hpp"
 #include "tests/support/temp_dir.hpp"
@@ -188,10 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
         {"NoValueInAnExistingKey",
          [](const fs::path& game) {
              WriteProgram(game / "vexmor");
-             HKEY key = 0;
-             RegCreateKeyExA(HKEY_LOCAL_MACHINE, vx::kClientKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                             &key, nullptr);
-             RegCloseKey(key);
+             vxtest::CreateClientKey();
              vx::WriteSetting("WorkingDirectory", game.string());
          },
          false},

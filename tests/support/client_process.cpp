@@ -17,6 +17,7 @@
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/files.hpp"
 #include "platform/winapi/message_queue.hpp"
+#include "tests/support/client_key.hpp"
 
 #include <vector>
 
@@ -98,10 +99,7 @@ bool ClientProcess::Start(const std::function<void()>& afterWiring, ClientSeeds 
     vb::ResetRandom();
     vb::SetClock(kStartDay);
     vx::Folders() = vx::DataFolders{Home() + "System/", "Vexmor/"};
-    HKEY key = 0;
-    if (RegCreateKeyExA(vx::kSettingsRoot, vx::kClientKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                        nullptr) == ERROR_SUCCESS)
-        RegCloseKey(key);
+    CreateClientKey();
     vx::WriteSetting("WorkingDirectory", Home());
     vx::WriteSetting("GraphicsMode", "GraphOGL");
     vx::WriteSetting("NoFullScreen", "True");

@@ -1,4 +1,5 @@
 #include "tests/support/server_process.hpp"
+#include "tests/support/client_key.hpp"
 
 #include "tests/support/process_seconds.hpp"
 
@@ -127,13 +128,10 @@ ServerHome::ServerHome(const std::string& packedSystem) {
     vx::Folders() = vx::DataFolders{system, "Vexmor/"};
     fs::create_directories(system);
     InstallOwnServices();
-    HKEY key = 0;
-    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, vx::kClientKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                        nullptr) != ERROR_SUCCESS) {
+    if (!CreateClientKey()) {
         error_ = "the settings key cannot be made";
         return;
     }
-    RegCloseKey(key);
     {
         DataLinkFakes data;
         RecordingErrorReporter reporter;

@@ -34,6 +34,7 @@
 #include "platform/vbrt/dates.hpp"
 #include "platform/vbrt/files.hpp"
 #include "tests/platform/tcp/loopback_peer.hpp"
+#include "tests/support/client_key.hpp"
 #include "tests/support/own_services.hpp"
 #include "tests/support/param_name.hpp"
 #include "tests/support/service_fakes.hpp"
@@ -171,11 +172,7 @@ class LogInTest : public testing::Test {
         };
         control.onDisconnected = [this](int, const std::string&) { hooks.ProcessDisconnection(); };
         vxtest::InstallOwnServices();
-        HKEY key = 0;
-        ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, vx::kClientKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS,
-                                  nullptr, &key, nullptr),
-                  ERROR_SUCCESS);
-        RegCloseKey(key);
+        ASSERT_TRUE(vxtest::CreateClientKey());
     }
     void TearDown() override {
         vb::CloseAllFiles();

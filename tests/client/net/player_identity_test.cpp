@@ -14,6 +14,7 @@
 #include "client/net/server_handlers.hpp"
 #include "platform/registry/registry.hpp"
 #include "platform/vbrt/files.hpp"
+#include "tests/support/client_key.hpp"
 #include "tests/support/param_name.hpp"
 #include "tests/support/service_fakes.hpp"
 #include "tests/support/temp_dir.hpp"
@@ -80,11 +81,7 @@ class IdentityFile : public testing::Test {
         std::filesystem::create_directories(home.path() / "System" / "Home");
         vx::Folders().systemFolder = (home.path() / "System").string() + "/";
         vx::Folders().currentSystemFolder = "Home/";
-        HKEY key = 0;
-        ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, vx::kClientKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS,
-                                  nullptr, &key, nullptr),
-                  ERROR_SUCCESS);
-        RegCloseKey(key);
+        ASSERT_TRUE(vxtest::CreateClientKey());
     }
     void TearDown() override {
         vb::CloseAllFiles();

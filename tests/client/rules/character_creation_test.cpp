@@ -8,6 +8,7 @@
 #include "platform/vbrt/strings.hpp"
 #include "rules_fakes.hpp"
 #include "tests/client/rules/creation_tables.hpp"
+#include "tests/support/client_key.hpp"
 #include "tests/support/param_name.hpp"
 #include "tests/support/temp_dir.hpp"
 
@@ -344,11 +345,7 @@ class FinishTest : public CreationTest {
         CreationTest::SetUp();
         vx::InstallService<vx::RuleHooks>(&hall); // the fixture's reset puts the fakes back
         vx::InstallService<vx::StoryRecordServices>(&hall);
-        HKEY key = 0;
-        ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, vx::kClientKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS,
-                                  nullptr, &key, nullptr),
-                  ERROR_SUCCESS);
-        RegCloseKey(key);
+        ASSERT_TRUE(vxtest::CreateClientKey());
         vx::WriteSetting("Character", "");
         vx::WriteSetting("MPCharacter", "");
         WriteEmptyCharacterFile();

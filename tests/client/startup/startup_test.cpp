@@ -6,6 +6,7 @@
 #include "client/systems/install_staging.hpp"
 #include "tests/client/startup/startup_fixture.hpp"
 #include "tests/client/systems/lifecycle_fixture.hpp"
+#include "tests/support/client_key.hpp"
 #include "tests/support/kill_at_random.hpp"
 #include "tests/support/param_name.hpp"
 #include "tests/support/recording_renderer_bridge.hpp"
@@ -324,11 +325,7 @@ class KilledFirstStartTest : public StartupTest {
         fs::remove_all(SystemFolder());
         fs::create_directories(SystemFolder());
         fs::remove_all(dir.path() / "config");
-        HKEY key = 0;
-        ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, vx::kClientKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS,
-                                  nullptr, &key, nullptr),
-                  ERROR_SUCCESS);
-        RegCloseKey(key);
+        ASSERT_TRUE(vxtest::CreateClientKey());
         vx::WriteSetting("WorkingDirectory", dir.folder());
         vx::WriteSetting("GraphicsMode", "OGL");
     }

@@ -22,6 +22,7 @@
 #include "platform/registry/registry.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/files.hpp"
+#include "tests/support/client_key.hpp"
 #include "tests/support/data_fakes.hpp"
 #include "tests/support/own_services.hpp"
 #include "tests/support/recording_renderer_exports.hpp"
@@ -82,11 +83,7 @@ class LifecycleTest : public testing::Test {
         vx::Folders() = vx::DataFolders{dir.folder() + "System/", "Vexmor/"};
         fs::create_directories(SystemFolder());
         vxtest::InstallOwnServices();
-        HKEY key = 0;
-        ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, vx::kClientKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS,
-                                  nullptr, &key, nullptr),
-                  ERROR_SUCCESS);
-        RegCloseKey(key);
+        ASSERT_TRUE(vxtest::CreateClientKey());
         previousReporter = vx::InstallService<vx::ErrorReporter>(&errorReporter);
         vxv::SetErrorBoxSink(
             [this](const std::string& text, const std::string&) { rendererBoxes.push_back(text); });

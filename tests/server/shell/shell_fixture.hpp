@@ -15,6 +15,7 @@
 #include "platform/registry/registry.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/dates.hpp"
+#include "tests/support/client_key.hpp"
 #include "tests/support/own_services.hpp"
 #include "tests/support/service_fakes.hpp"
 #include "tests/support/temp_dir.hpp"
@@ -107,13 +108,7 @@ class ServerShellTest : public testing::Test {
     // The status window opened, `width` pixels wide (text is 6 pixels a character).
     void OpenStatusWindow(int width = 6000) { vx::server::Logs().processLog.Open(0, width); }
     // Makes the client's registry key (the client's installer makes it), so values can be written.
-    static void CreateClientKey() {
-        HKEY key = 0;
-        ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, vx::kClientKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS,
-                                  nullptr, &key, nullptr),
-                  ERROR_SUCCESS);
-        RegCloseKey(key);
-    }
+    static void CreateClientKey() { ASSERT_TRUE(vxtest::CreateClientKey()); }
     const std::vector<std::string>& ProcessLines() const { return vx::server::Logs().processLog.Lines(); }
     std::string ErrorLogText() const { return ReadFile(dir / "current" / vx::server::kErrorLogName); }
 

@@ -27,6 +27,7 @@
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/files.hpp"
 #include "tests/platform/tcp/loopback_peer.hpp"
+#include "tests/support/client_key.hpp"
 #include "tests/support/own_services.hpp"
 #include "tests/support/param_name.hpp"
 #include "tests/support/protocol_client/stand_in_master.hpp"
@@ -102,11 +103,7 @@ class MultiplayerWindow : public testing::Test {
         vx::Folders().currentSystemFolder = "Home/";
         vx::System().CachedIdentifier = "0123456789ABCDEF012345";
         vx::System().CachedIdentifierFolder = vx::sysGetFileName(vx::kSystemDataFile);
-        HKEY key = 0;
-        ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, vx::kClientKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS,
-                                  nullptr, &key, nullptr),
-                  ERROR_SUCCESS);
-        RegCloseKey(key);
+        ASSERT_TRUE(vxtest::CreateClientKey());
         vx::SetClientControl(&control);
         vx::SetFixedSeed(std::nullopt);
         vxtest::InstallOwnServices();
