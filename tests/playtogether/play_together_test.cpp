@@ -298,8 +298,15 @@ TEST_F(PlayTogether, ThreePlayersJoinSeeEachOtherAndLeave) {
     for (const char* key : {"37", "37", "38"})
         Ask(kB, std::string("key frmDungeonMain | ") + key);
     EXPECT_EQ(Get(Ask(kB, "play follow"), "at"), ahead) << "B followed A";
+    // The leader's client puts its members on its own cell as it steps, before their own moves
+    // reach it, and B's turns on the cell before, told after that, put B back there until B's
+    // step comes. B says it has come: its moves reach the leader before its line does.
+    const std::string arrived = "Right behind you";
+    Ask(kB, "chat " + arrived);
+    Ask(kA, std::string("awaitlog ") + kAwaitSeconds + " " + arrived);
     const std::string bAt = "user." + Seats()[kB].character + ".at";
-    const auto leaderSees = Ask(kA, "await " + bAt + " " + ahead + " " + kAwaitSeconds);
+    const auto leaderSees = Ask(kA, "state");
+    EXPECT_EQ(Get(leaderSees, bAt), ahead) << StateText(leaderSees);
     EXPECT_EQ(Get(leaderSees, "party"), "2");
     EXPECT_EQ(Get(Ask(kB, "state"), "party"), "2") << "B is still in the party";
     ASSERT_FALSE(HasFailure());
