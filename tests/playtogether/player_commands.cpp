@@ -214,21 +214,21 @@ forms::Picture DrawnView(const std::string& shot) {
 // without them tells what changes between two draws of one view.
 std::string FiguresSeen(const std::string& shot) {
     const forms::Picture with = DrawnView(shot);
-    int others = 0;
+    std::vector<std::string> others;
     for (auto& [key, user] : vx::GameUsersData().users)
         if (user.CIIndex < 0 && user.PlayerObjectID > 0) {
             vx::DeletePlayerObject(user);
-            ++others;
+            others.push_back(key);
         }
     const forms::Picture without = DrawnView(shot + "_without_others");
     const forms::Picture again = DrawnView(shot + "_without_others_again");
-    for (auto& [key, user] : vx::GameUsersData().users)
-        if (user.CIIndex < 0 && user.PlayerObjectID == 0) vx::CreatePlayerObject(user);
+    for (const std::string& key : others)
+        vx::CreatePlayerObject(vx::GameUsersData().users.at(key));
     const auto share = [](const forms::Picture& a, const forms::Picture& b) {
         return std::to_string(std::lround(vxtest::ChangedShare(a, b, 0, 0, 1, 1) * 10000));
     };
     // In hundredths of a per cent of the view's pixels.
-    return "others=" + std::to_string(others) + " figures=" + share(without, with) +
+    return "others=" + std::to_string(others.size()) + " figures=" + share(without, with) +
            " still=" + share(without, again);
 }
 
