@@ -1,22 +1,14 @@
 // A party that leaves the program in the dungeon and is loaded again sees the view it saw when
 // it entered: the first frames after the load are those of a fresh entry at the same place.
 #include "client/foundation/program_flags.hpp"
-#include "client/startup/renderer_library.hpp"
 #include "tests/playthrough/play_world.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdint>
 #include <string>
 
 namespace {
-
-// The renderer's generator put back to one state, so the torch flickers alike in every shot.
-void SteadyLight() {
-    if (auto seed = reinterpret_cast<void (*)(std::uint32_t)>(vx::RendererExport("VXVSeedRandom")))
-        seed(4321);
-}
 
 // The share of the blocks of the maze's part of the view (left 0.6, from 0.2 to 0.8 of the
 // height, where no text lies) whose mean colour is the same in two views of one shape drawn at
@@ -50,7 +42,7 @@ TEST(DungeonReload, TheViewAfterALoadInTheDungeonIsTheViewOfAFreshEntry) {
     ASSERT_TRUE(world.Start() && world.CreateParty() && world.EnterDungeon())
         << testing::PrintToString(world.Errors());
     const int column = world.Leader().MazeX, row = world.Leader().MazeZ, facing = world.Leader().Facing;
-    SteadyLight();
+    vxplay::SteadyLight();
     world.Shot("reload_fresh_entry");
     const forms::Picture fresh = world.LastShot();
 
@@ -59,7 +51,7 @@ TEST(DungeonReload, TheViewAfterALoadInTheDungeonIsTheViewOfAFreshEntry) {
     EXPECT_EQ(world.Leader().MazeX, column);
     EXPECT_EQ(world.Leader().MazeZ, row);
     EXPECT_EQ(world.Leader().Facing, facing);
-    SteadyLight();
+    vxplay::SteadyLight();
     world.Shot("reload_loaded");
     const forms::Picture loaded = world.LastShot();
     ASSERT_EQ(loaded.Width(), fresh.Width());
@@ -78,7 +70,7 @@ TEST(DungeonReload, AViewResizedAfterALoadInTheDungeonDrawsAsAFreshEntry) {
     vxplay::PlayWorld world({1234.5f, 4321, kWidth, kHeight});
     ASSERT_TRUE(world.Start() && world.CreateParty() && world.EnterDungeon())
         << testing::PrintToString(world.Errors());
-    SteadyLight();
+    vxplay::SteadyLight();
     world.Shot("resize_fresh_entry");
     const forms::Picture fresh = world.LastShot();
 
@@ -91,7 +83,7 @@ TEST(DungeonReload, AViewResizedAfterALoadInTheDungeonDrawsAsAFreshEntry) {
     for (const Size size : {Size{320, 240}, Size{516, 387}, Size{641, 481}, Size{kWidth, kHeight}}) {
         const std::string name = "resize_" + std::to_string(size.width) + "x" + std::to_string(size.height);
         world.ResizeView(size.width, size.height);
-        SteadyLight();
+        vxplay::SteadyLight();
         world.Shot(name);
         const forms::Picture& shot = world.LastShot();
         ASSERT_EQ(shot.Width(), size.width) << name;

@@ -383,24 +383,9 @@ void PlayWorld::Press(int keyCode, int shift) {
     forms::input::KeyDown(parts_->Dungeon(), keyCode, shift);
 }
 
-double ChangedShare(const forms::Picture& before, const forms::Picture& after, double left, double top,
-                    double right, double bottom) {
-    const int w = before.Width(), h = before.Height();
-    if (w <= 0 || h <= 0 || after.Width() != w || after.Height() != h) return 0;
-    const int x0 = static_cast<int>(left * w), x1 = static_cast<int>(right * w);
-    const int y0 = static_cast<int>(top * h), y1 = static_cast<int>(bottom * h);
-    int changed = 0, all = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) {
-            const std::uint32_t a = before.Pixel(x, y), b = after.Pixel(x, y);
-            int most = 0;
-            for (int shift : {0, 8, 16})
-                most = std::max(most, std::abs(static_cast<int>((a >> shift) & 0xFF) -
-                                               static_cast<int>((b >> shift) & 0xFF)));
-            changed += most > 12 ? 1 : 0;
-            ++all;
-        }
-    return all == 0 ? 0 : static_cast<double>(changed) / all;
+void SteadyLight() {
+    if (auto seed = reinterpret_cast<void (*)(std::uint32_t)>(vx::RendererExport("VXVSeedRandom")))
+        seed(4321);
 }
 
 std::string PlayWorld::Shot(const std::string& name) {

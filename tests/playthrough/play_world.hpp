@@ -9,6 +9,7 @@
 
 #include "platform/forms/picture.hpp"
 #include "tests/support/client_process.hpp"
+#include "tests/support/picture_changes.hpp"
 #include "tests/support/service_fakes.hpp"
 
 #include <cstdint>
@@ -46,10 +47,10 @@ struct PlayOptions {
     int width = 320, height = 240;
 };
 
-// The share of the pixels in a region of two shots of the same size that differ clearly (by more
-// than a few steps of brightness in some colour); the region in fractions of the width and height.
-double ChangedShare(const forms::Picture& before, const forms::Picture& after, double left, double top,
-                    double right, double bottom);
+using vxtest::ChangedShare;
+
+// The renderer's generator put back to one state, so the torch flickers alike in every shot.
+void SteadyLight();
 
 class PlayWorld {
   public:

@@ -13,6 +13,8 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
+#include <initializer_list>
 #include <map>
 #include <sstream>
 
@@ -156,6 +158,26 @@ class PlayTogether : public vxtest::LifecycleTest {
         return states;
     }
 
+    // Each player turns round on its cell.
+    void TurnRound(std::initializer_list<std::size_t> seats, const std::string& stage) {
+        for (std::size_t i : seats) {
+            Ask(i, "key frmDungeonMain | 37");
+            Ask(i, "key frmDungeonMain | 37");
+            Ask(i, "play " + stage);
+        }
+    }
+    // The other players' figures found in what player `i` draws: its view drawn with them
+    // and again without them differs clearly, where two draws of one view hardly do.
+    void ExpectFiguresSeen(std::size_t i, const std::string& shot) {
+        const auto look = Ask(i, "look " + Seats()[i].player + "_" + shot);
+        // In hundredths of a per cent of the window's pixels: a figure a cell ahead covers
+        // several per cent.
+        const int figures = std::atoi(Get(look, "figures").c_str()),
+                  still = std::atoi(Get(look, "still").c_str());
+        EXPECT_GT(figures, 100) << Seats()[i].player << " sees no other figure in " << shot;
+        EXPECT_LT(still, 20) << Seats()[i].player << "'s view changes by itself";
+    }
+
     std::optional<vxtest::ChildProgram> server;
     std::vector<vxtest::ChildProgram> players;
     int port = 0;
@@ -213,8 +235,9 @@ TEST_F(PlayTogether, ThreePlayersJoinSeeEachOtherAndLeave) {
                 << Seats()[i].player << " has " << other.character << " in the game";
         }
     ASSERT_FALSE(HasFailure());
+    // All three stand on the dungeon's first cell: each has the others at its own eye.
     for (std::size_t i = 0; i < players.size(); ++i)
-        Ask(i, "shot " + Seats()[i].player + "_sees_the_others");
+        Ask(i, "shot " + Seats()[i].player + "_entered_together");
 
     // ---- A turns twice and steps on; B and C see A's figure go to A's new cell, and A sees
     // B's where B stands.
@@ -229,12 +252,20 @@ TEST_F(PlayTogether, ThreePlayersJoinSeeEachOtherAndLeave) {
         const std::string figure = "user." + Seats()[kA].character + ".shown";
         const auto seen = Ask(i, "await " + figure + " " + cell + " " + kAwaitSeconds);
         EXPECT_EQ(Get(seen, figure), cell) << Seats()[i].player << " sees A's figure";
-        Ask(i, "shot " + Seats()[i].player + "_sees_A_step");
     }
     const auto bStands = Ask(kB, "state");
     const std::string bFigure = "user." + Seats()[kB].character + ".shown";
     const auto aSees = Ask(kA, "await " + bFigure + " " + Get(bStands, "at") + " " + kAwaitSeconds);
     EXPECT_EQ(Get(aSees, bFigure), Get(bStands, "at")) << "A sees B's figure";
+    ASSERT_FALSE(HasFailure());
+
+    // ---- The figures are in the views: B and C turn round to face A's new cell and A turns
+    // round to face theirs; each finds the others' figures in what it draws, then turns back.
+    TurnRound({kA, kB, kC}, "face");
+    ExpectFiguresSeen(kA, "sees_the_others");
+    for (std::size_t i : {kB, kC})
+        ExpectFiguresSeen(i, "sees_A_step");
+    TurnRound({kA, kB, kC}, "turn_back");
     ASSERT_FALSE(HasFailure());
 
     // ---- A types a chat line in the dungeon; B and C read it among their messages.
@@ -267,8 +298,15 @@ TEST_F(PlayTogether, ThreePlayersJoinSeeEachOtherAndLeave) {
     for (const char* key : {"37", "37", "38"})
         Ask(kB, std::string("key frmDungeonMain | ") + key);
     EXPECT_EQ(Get(Ask(kB, "play follow"), "at"), ahead) << "B followed A";
+    // The leader's client puts its members on its own cell as it steps, before their own moves
+    // reach it, and B's turns on the cell before, told after that, put B back there until B's
+    // step comes. B says it has come: its moves reach the leader before its line does.
+    const std::string arrived = "Right behind you";
+    Ask(kB, "chat " + arrived);
+    Ask(kA, std::string("awaitlog ") + kAwaitSeconds + " " + arrived);
     const std::string bAt = "user." + Seats()[kB].character + ".at";
-    const auto leaderSees = Ask(kA, "await " + bAt + " " + ahead + " " + kAwaitSeconds);
+    const auto leaderSees = Ask(kA, "state");
+    EXPECT_EQ(Get(leaderSees, bAt), ahead) << StateText(leaderSees);
     EXPECT_EQ(Get(leaderSees, "party"), "2");
     EXPECT_EQ(Get(Ask(kB, "state"), "party"), "2") << "B is still in the party";
     ASSERT_FALSE(HasFailure());

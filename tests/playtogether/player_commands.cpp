@@ -1,5 +1,6 @@
 #include "tests/playtogether/player_commands.hpp"
 
+#include "tests/support/picture_changes.hpp"
 #include "tests/uiplay/play_script.hpp"
 
 #include "client/data/base_data_files.hpp"
@@ -8,16 +9,20 @@
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/main_loop.hpp"
 #include "client/foundation/program_flags.hpp"
+#include "client/foundation/renderer_maze_exports.hpp"
 #include "client/foundation/renderer_object_exports.hpp"
+#include "client/foundation/renderer_view_exports.hpp"
 #include "client/foundation/service_slot.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/net/connection_state.hpp"
+#include "client/net/player_figures.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/inventory.hpp"
 #include "client/rules/new_character.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/stored_characters.hpp"
 #include "client/screens/dungeon/key_commands.hpp"
+#include "client/startup/renderer_library.hpp"
 #include "platform/forms/form.hpp"
 #include "platform/forms/input.hpp"
 #include "platform/forms/list_controls.hpp"
@@ -183,6 +188,50 @@ std::string OwnFiles() {
     return "1";
 }
 
+// The frames the view draws before a look: walking figures reach their cells.
+constexpr int kLookFrames = 8;
+
+// The dungeon view drawn as it stands now, its figures in their places, and saved as a shot.
+forms::Picture DrawnView(const std::string& shot) {
+    vx::Service<vx::RendererMazeExports>().VXVInstantaneous();
+    auto seed = reinterpret_cast<void (*)(std::uint32_t)>(vx::RendererExport("VXVSeedRandom"));
+    for (int f = 0; f < kLookFrames; ++f) {
+        // The torch flickers alike in every look.
+        if (seed) seed(4321);
+        vx::Service<vx::RendererViewExports>().VXVIdle();
+    }
+    // The main window shows the view the renderer drew for the dungeon window.
+    forms::Form* main = forms::MainMdiForm();
+    if (main == nullptr) return {};
+    main->Refresh();
+    forms::Picture picture = forms::input::Snapshot(*main);
+    forms::input::SavePicture(picture, shot);
+    return picture;
+}
+
+// The share of the view that the other players' figures make: the view drawn with them, and
+// again with each taken away; then each made again as the client makes it. The second view
+// without them tells what changes between two draws of one view.
+std::string FiguresSeen(const std::string& shot) {
+    const forms::Picture with = DrawnView(shot);
+    std::vector<std::string> others;
+    for (auto& [key, user] : vx::GameUsersData().users)
+        if (user.CIIndex < 0 && user.PlayerObjectID > 0) {
+            vx::DeletePlayerObject(user);
+            others.push_back(key);
+        }
+    const forms::Picture without = DrawnView(shot + "_without_others");
+    const forms::Picture again = DrawnView(shot + "_without_others_again");
+    for (const std::string& key : others)
+        vx::CreatePlayerObject(vx::GameUsersData().users.at(key));
+    const auto share = [](const forms::Picture& a, const forms::Picture& b) {
+        return std::to_string(std::lround(vxtest::ChangedShare(a, b, 0, 0, 1, 1) * 10000));
+    };
+    // In hundredths of a per cent of the view's pixels.
+    return "others=" + std::to_string(others.size()) + " figures=" + share(without, with) +
+           " still=" + share(without, again);
+}
+
 // The lines of the error log so far.
 int ErrorLines() {
     std::ifstream log(vx::ErrorLogPath());
@@ -299,6 +348,11 @@ Answer PlayerCommands::Run(const std::string& line) {
     if (command == "dungeon") return EnterDungeon();
     if (command == "lists") return Lists(words);
     if (command == "shot" && words.size() == 2) return Ok(p.Shot(who_ + "_" + words[1]));
+    // look <name>: the others' figures found in the dungeon view (shots under the name).
+    if (command == "look" && words.size() == 2) {
+        p.Shot(who_ + "_" + words[1]);
+        return Ok(FiguresSeen(who_ + "_" + words[1] + "_view") + " " + StateLine(ReadState()));
+    }
     if (command == "chat" && words.size() >= 2) {
         // Enter opens the chat line under the view; the line typed and sent with Enter.
         p.Key(vxui::kDungeon, vx::screens::keys::kEnter);

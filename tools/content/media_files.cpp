@@ -634,8 +634,12 @@ void WriteModels(const GameSystem& system, const std::filesystem::path& folder) 
     for (const std::string& name : ModelFileNames(system)) {
         const std::string stem = Stem(name);
         using generator::ContainerShape;
+        // The party's own figure ("self") stands where its camera is: it holds the place its
+        // companions follow and its effects start from, and is never drawn (the renderer draws
+        // no "collision" material), so the party never sees itself from inside.
         vxv::VxoModel model =
             Has(stem, "stair")    ? generator::StairsModel("stone_floor")
+            : Has(stem, "self")   ? generator::FigureModel("collision")
             : Has(stem, "figure") ? generator::FigureModel("figure_vermin_mf01")
             : Has(stem, "secret") ? generator::DoorModel("stone_wall")
             : Has(stem, "door")   ? generator::DoorModel("wooden_door")

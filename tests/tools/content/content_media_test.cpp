@@ -2,6 +2,7 @@
 // reads back through the game's own readers, and comes out the same from the same names.
 #include "tests/tools/content/content_fixture.hpp"
 
+#include "client/maze/maze_object_index.hpp"
 #include "platform/sound/wav_reader.hpp"
 #include "tools/content/automap_pictures.hpp"
 #include "tools/content/interface_pictures.hpp"
@@ -167,9 +168,14 @@ TEST_F(ContentMediaTest, EveryTextureAndModelTheMazeNamesLoadsThroughTheRenderer
         std::string error;
         ASSERT_EQ(vxv::DecodeObjectFile(*source, model, version, error), vxv::VxoReadResult::Ok) << error;
         EXPECT_FALSE(model.polygons.empty());
-        if (kind.definitionFile == "figure.vxo") {
+        if (kind.definitionFile == "figure.vxo" || kind.number == vx::kOwnFigureObjectKind) {
             EXPECT_EQ(model.nodes.size(), 1u);
             EXPECT_GE(model.animations.size(), 4u) << "a monster stands, walks, attacks and dies";
+        }
+        // The party's own figure stands at its camera: no material of it is ever drawn.
+        if (kind.number == vx::kOwnFigureObjectKind) {
+            for (const auto& material : model.materials)
+                EXPECT_EQ(material.texture, "collision");
         }
         if (kind.definitionFile == "chest.vxo" || kind.definitionFile == "box.vxo") {
             // The lid is a node of its own that the opening animation swings.
