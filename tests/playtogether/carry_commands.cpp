@@ -111,6 +111,11 @@ void AddCarryWords(StateWords& words) {
         words["user." + name + ".hits"] = std::to_string(user.Hits);
         words["user." + name + ".carried"] = std::to_string(user.Carried);
     }
+    // The server's messages the client refused, as its message log tells them.
+    const auto log = Player::LogLines();
+    words["refused"] = std::to_string(std::count_if(log.begin(), log.end(), [](const std::string& line) {
+        return line.find("the message from the server was refused") != std::string::npos;
+    }));
     // The carry link: the partner's key (a pick-up asked for and not yet answered shows "*key").
     words["partner"] = data.CarryLinkKey.empty() ? "-" : data.CarryLinkKey;
     words["carry_line"] = OneWord(CarryLine());

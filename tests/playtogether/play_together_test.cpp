@@ -236,9 +236,17 @@ void PlayTogether::DeathCarryAndRaise() {
     // casts the raise on it, and C accepts the offer. The offer is a box C's player answers at
     // its turn, so the acceptance is asked of C before the cast.
     Ask(kB, "walkto 3 7");
-    const auto back = Ask(kB, "await " + user + ".shown 3,7,1 " + kAwaitSeconds);
-    ASSERT_FALSE(HasFailure()) << StateText(back);
+    // What B's raise asks of the body: in the game again, where B stands, carried by none, with
+    // no hits; each comes with the records C's client sends.
+    for (const auto& [word, value] : std::vector<std::pair<std::string, std::string>>{
+             {".ingame", "1"}, {".at", "3,7,1"}, {".carried", "-1"}, {".hits", "0"}, {".shown", "3,7,1"}}) {
+        const auto back = Ask(kB, "await " + user + word + " " + value + " " + kAwaitSeconds);
+        ASSERT_FALSE(HasFailure()) << StateText(back);
+    }
     const int pointsBefore = std::stoi(Get(Ask(kB, "state"), "spellpoints"));
+    std::map<std::size_t, std::string> refusedBefore;
+    for (std::size_t i : {kA, kC})
+        refusedBefore[i] = Get(Ask(i, "state"), "refused");
     std::map<std::string, std::string> raised;
     for (int cast = 0; cast < kMostRaises && Get(raised, "raised") != "1"; ++cast) {
         ASSERT_TRUE(players[kC].SendLine(std::string("accept ") + kAwaitSeconds));
@@ -255,6 +263,9 @@ void PlayTogether::DeathCarryAndRaise() {
     EXPECT_EQ(Get(raised, "raise_offer"), "0") << "no raise is pending";
     EXPECT_EQ(Get(raised, "at"), "3,7,1");
     EXPECT_LT(std::stoi(Get(Ask(kB, "state"), "spellpoints")), pointsBefore) << "B paid for the raise";
+    // The cast's particles reached A and C as a notice their clients could place.
+    for (std::size_t i : {kA, kC})
+        EXPECT_EQ(Get(Ask(i, "state"), "refused"), refusedBefore[i]) << Seats()[i].player << " refused none";
     for (std::size_t i : {kA, kB}) {
         const auto alive = Ask(i, "await " + user + ".dead 0 " + kAwaitSeconds);
         EXPECT_EQ(Get(alive, user + ".dead"), "0") << Seats()[i].player << " sees C alive";
