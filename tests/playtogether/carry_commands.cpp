@@ -1,7 +1,7 @@
 // The commands of a player whose character dies, is carried and is raised: a walk to a cell,
-// the acceptance of a raise another player offers, and the state words of death, carrying and
-// raising. Also the start words that shape the stored character (few hits, a strong
-// constitution, a guild level high enough to raise the dead).
+// a spell cast from the spells pane on a character chosen in the dialog, the acceptance of a
+// raise another player offers, and the state words of death, carrying and raising. Also the start words that
+// shape the stored character (few hits, a strong constitution, a guild level high enough to raise the dead).
 #include "tests/playtogether/player_commands.hpp"
 
 #include "tests/uiplay/dungeon_walk.hpp"
@@ -134,8 +134,8 @@ void AddCarryWords(StateWords& words) {
 std::optional<Answer> PlayerCommands::Carry(const std::string& line, const std::vector<std::string>& words) {
     const std::string& command = words[0];
     Player& p = *player_;
-    // walkto <column> <row>: the arrows along the way on the party's level, leg after leg (a
-    // square or a group met can cut a walk short).
+    // walkto <column> <row>: the arrows along the way on the party's level, a step at a time,
+    // the way read again from wherever each step left the party.
     if (command == "walkto") {
         if (words.size() != 3) return Answer{"error walkto <column> <row>"};
         const int column = std::atoi(words[1].c_str()), row = std::atoi(words[2].c_str());

@@ -237,7 +237,8 @@ void PlayTogether::DeathCarryAndRaise() {
     // its turn, so the acceptance is asked of C before the cast.
     Ask(kB, "walkto 3 7");
     // What B's raise asks of the body: in the game again, where B stands, carried by none, with
-    // no hits; each comes with the records C's client sends.
+    // no hits; each comes with the records C's client sends, once it has sent its place at 3,7.
+    EXPECT_EQ(Get(Ask(kC, std::string("await sent.at 3,7,1 ") + kAwaitSeconds), "sent.at"), "3,7,1");
     for (const auto& [word, value] : std::vector<std::pair<std::string, std::string>>{
              {".ingame", "1"}, {".at", "3,7,1"}, {".carried", "-1"}, {".hits", "0"}, {".shown", "3,7,1"}}) {
         const auto back = Ask(kB, "await " + user + word + " " + value + " " + kAwaitSeconds);
@@ -263,15 +264,16 @@ void PlayTogether::DeathCarryAndRaise() {
     EXPECT_EQ(Get(raised, "raise_offer"), "0") << "no raise is pending";
     EXPECT_EQ(Get(raised, "at"), "3,7,1");
     EXPECT_LT(std::stoi(Get(Ask(kB, "state"), "spellpoints")), pointsBefore) << "B paid for the raise";
-    // The cast's particles reached A and C as a notice their clients could place.
-    for (std::size_t i : {kA, kC})
-        EXPECT_EQ(Get(Ask(i, "state"), "refused"), refusedBefore[i]) << Seats()[i].player << " refused none";
     for (std::size_t i : {kA, kB}) {
         const auto alive = Ask(i, "await " + user + ".dead 0 " + kAwaitSeconds);
         EXPECT_EQ(Get(alive, user + ".dead"), "0") << Seats()[i].player << " sees C alive";
         const auto shown = Ask(i, "await " + user + ".shown 3,7,1 " + kAwaitSeconds);
         EXPECT_EQ(Get(shown, user + ".shown"), "3,7,1") << Seats()[i].player << " shows C's figure";
     }
+    // The cast's particles reached A and C, which came before C's life, as a notice their
+    // clients could place.
+    for (std::size_t i : {kA, kC})
+        EXPECT_EQ(Get(Ask(i, "state"), "refused"), refusedBefore[i]) << Seats()[i].player << " refused none";
     Ask(kC, "shot " + body + "_raised");
     for (std::size_t i : {kA, kB})
         Ask(i, "shot " + Seats()[i].player + "_sees_" + body + "_raised");

@@ -215,7 +215,10 @@ StateWords ReadState() {
     const auto& flags = vx::Flags();
     words["state"] = std::to_string(vx::NetState().mpClientState);
     // The record the client last told the server of its player.
-    words["sent.ingame"] = std::to_string(vx::NetState().LastSentUserRecord.InGame);
+    const auto& sent = vx::NetState().LastSentUserRecord;
+    words["sent.ingame"] = std::to_string(sent.InGame);
+    words["sent.at"] = std::to_string(sent.LocationX) + "," + std::to_string(sent.LocationZ) + "," +
+                       std::to_string(sent.LocationY);
     words["connected"] = flags.Connected ? "1" : "0";
     words["multiplayer"] = flags.MultiplayerActive ? "1" : "0";
     words["ingame"] = flags.InGame ? "1" : "0";
