@@ -61,14 +61,20 @@ void ShowCastLine(SpellCast& cast, const std::string& spellName) {
 }
 
 // The cast's particle effect on the active character's figure. A character without a
-// user entry has no figure to show it on, so the effect is left out.
-void StartCastParticle(const SpellRecord& spell) {
+// user entry has no figure to show it on, so the effect is left out. The other players are
+// told whose figure it starts from and at which user it aims (`target`): without them their
+// clients could place it on no figure and would refuse the notice.
+void StartCastParticle(const SpellRecord& spell, std::int32_t target) {
     auto& users = Users();
     const std::string key = std::to_string(Party().Member(Party().ActiveCharacter).UserKey);
     if (!users.HasUser(key)) return;
     const std::int32_t figure = users.UserPlayerObjectID(key);
-    MonsterViewHooks().VXVActivateMasterParticle(spell.Particle, figure, figure, std::nullopt, std::nullopt,
-                                                 false);
+    ParticleParties parties;
+    parties.sourceKind = "0";
+    parties.sourceKey = key;
+    parties.targetKind = "0";
+    parties.targetKey = std::to_string(target);
+    MonsterViewHooks().VXVActivateSharedParticle(spell.Particle, figure, figure, false, parties);
 }
 
 // Steps of a non-combat cast after the path was chosen: false when a handler ended it.
@@ -98,7 +104,7 @@ bool CastNonCombat(SpellCast& cast, const SpellRecord& spell) {
     if (cast.character == party.ActiveCharacter && cast.effect != 7 && cast.effect != 8 && cast.effect != 9)
         qvPlaySpellCast(cast.spell);
     if (cast.target == 0) cast.target = Users().OwnConnectionId();
-    StartCastParticle(spell);
+    StartCastParticle(spell, cast.target);
     return true;
 }
 

@@ -28,17 +28,21 @@ constexpr auto kCommandBound = 240s;
 // The seconds a player waits for what another program brings.
 constexpr const char* kAwaitSeconds = "60";
 
-// One player: its program, the name it plays under and its character.
+// One player: its program, the name it plays under and its character, and the start's words
+// that shape the character.
 struct Seat {
     std::string player, password, character;
     int race, guild;
+    std::string shape;
 };
 
+// B's votary is of the guild level that raises the dead; C's character dies soon on the
+// quicksand and is raised surely but for a few in a hundred.
 const std::vector<Seat>& Seats() {
     static const std::vector<Seat> seats{
-        {"Ailsa", "amber7", "Corwen", 1, 0},
-        {"Bertil", "birch4", "Dagny", 2, 2},
-        {"Cyrille", "cedar9", "Emrys", 3, 3},
+        {"Ailsa", "amber7", "Corwen", 1, 0, ""},
+        {"Bertil", "birch4", "Dagny", 2, 2, "guildlevel=5"},
+        {"Cyrille", "cedar9", "Emrys", 3, 3, "hits=6 constitution=16"},
     };
     return seats;
 }
@@ -178,10 +182,124 @@ class PlayTogether : public vxtest::LifecycleTest {
         EXPECT_LT(still, 20) << Seats()[i].player << "'s view changes by itself";
     }
 
+    // C's character dies, A picks it up, carries it and drops it, B raises it and C accepts.
+    void DeathCarryAndRaise();
+
     std::optional<vxtest::ChildProgram> server;
     std::vector<vxtest::ChildProgram> players;
     int port = 0;
 };
+
+// The beats of the dungeon's timers C waits on the quicksand at the most before it dies.
+constexpr int kMostSinkingWaits = 30;
+// The casts of the raise at the most: an accepted raise fails a few times in a hundred.
+constexpr int kMostRaises = 5;
+
+void PlayTogether::DeathCarryAndRaise() {
+    const std::string carrier = Seats()[kA].character, body = Seats()[kC].character;
+    const std::string user = "user." + body;
+    // ---- C walks onto the quicksand (4,7) and waits there, the dungeon's timers ticking, until
+    // it dies; each client sees it dead.
+    Ask(kC, "walkto 4 7");
+    ASSERT_FALSE(HasFailure());
+    std::map<std::string, std::string> sinking;
+    for (int wait = 0; wait < kMostSinkingWaits && Get(sinking, "dead") != "1"; ++wait) {
+        Ask(kC, "wait frmDungeonMain | 4");
+        sinking = Ask(kC, "play sinking");
+        ASSERT_FALSE(HasFailure());
+    }
+    ASSERT_EQ(Get(sinking, "dead"), "1") << "C died on the quicksand: " << StateText(sinking);
+    EXPECT_EQ(Get(sinking, "hits"), "0");
+    EXPECT_EQ(Get(sinking, "at"), "4,7,1");
+    for (std::size_t i : {kA, kB}) {
+        const auto seen = Ask(i, "await " + user + ".dead 1 " + kAwaitSeconds);
+        EXPECT_EQ(Get(seen, user + ".dead"), "1") << Seats()[i].player << " sees C dead";
+    }
+    for (std::size_t i = 0; i < players.size(); ++i)
+        Ask(i, "shot " + Seats()[i].player + "_" + body + "_dead");
+    ASSERT_FALSE(HasFailure());
+
+    // ---- A walks there, presses P and picks the body up: A carries C, C is carried by A, and
+    // C's figure leaves both views.
+    Ask(kA, "walkto 4 7");
+    Ask(kA, "key frmDungeonMain | 80");
+    Ask(kA, "choose Pick up Dead Character | " + body);
+    Ask(kA, "play pickup");
+    const auto carrying = Ask(kA, "await carrying " + body + " " + kAwaitSeconds);
+    ASSERT_FALSE(HasFailure());
+    EXPECT_EQ(Get(carrying, "partner"), Get(carrying, user + ".key")) << "A's carry link is C's key";
+    EXPECT_EQ(Get(carrying, "carry_line"), "Carrying_" + body);
+    const auto carried = Ask(kC, "await carried_by " + carrier + " " + kAwaitSeconds);
+    EXPECT_EQ(Get(carried, "carry_line"), "Carried_by_" + carrier);
+    EXPECT_EQ(Get(carried, "partner"), Get(carried, "user." + carrier + ".key"));
+    for (std::size_t i : {kA, kB}) {
+        const auto seen = Ask(i, "await " + user + ".figure 0 " + kAwaitSeconds);
+        EXPECT_EQ(Get(seen, user + ".figure"), "0") << Seats()[i].player << " no longer shows C's figure";
+    }
+    Ask(kA, "shot " + carrier + "_carrying_" + body);
+    ASSERT_FALSE(HasFailure());
+
+    // ---- A carries the body west to 3,7, outside the monsters' areas; C's place follows A.
+    // P drops it there.
+    Ask(kA, "walkto 3 7");
+    EXPECT_EQ(Get(Ask(kC, std::string("await at 3,7,1 ") + kAwaitSeconds), "at"), "3,7,1")
+        << "C's body came along";
+    Ask(kA, "key frmDungeonMain | 80");
+    const auto dropped = Ask(kA, "play drop");
+    EXPECT_EQ(Get(dropped, "carrying"), "-");
+    EXPECT_EQ(Get(dropped, "partner"), "-");
+    const auto lying = Ask(kC, std::string("await partner - ") + kAwaitSeconds);
+    EXPECT_EQ(Get(lying, "dead"), "1");
+    EXPECT_EQ(Get(lying, "carried_by"), "-");
+    EXPECT_EQ(Get(lying, "at"), "3,7,1");
+    ASSERT_FALSE(HasFailure());
+
+    // ---- B walks there and waits until its client has the body back in the game at 3,7; then
+    // casts the raise on it, and C accepts the offer. The offer is a box C's player answers at
+    // its turn, so the acceptance is asked of C before the cast.
+    Ask(kB, "walkto 3 7");
+    // What B's raise asks of the body: in the game again, where B stands, carried by none, with
+    // no hits; each comes with the records C's client sends, once it has sent its place at 3,7.
+    EXPECT_EQ(Get(Ask(kC, std::string("await sent.at 3,7,1 ") + kAwaitSeconds), "sent.at"), "3,7,1");
+    for (const auto& [word, value] : std::vector<std::pair<std::string, std::string>>{
+             {".ingame", "1"}, {".at", "3,7,1"}, {".carried", "-1"}, {".hits", "0"}, {".shown", "3,7,1"}}) {
+        const auto back = Ask(kB, "await " + user + word + " " + value + " " + kAwaitSeconds);
+        ASSERT_FALSE(HasFailure()) << StateText(back);
+    }
+    const int pointsBefore = std::stoi(Get(Ask(kB, "state"), "spellpoints"));
+    std::map<std::size_t, std::string> refusedBefore;
+    for (std::size_t i : {kA, kC})
+        refusedBefore[i] = Get(Ask(i, "state"), "refused");
+    std::map<std::string, std::string> raised;
+    for (int cast = 0; cast < kMostRaises && Get(raised, "raised") != "1"; ++cast) {
+        ASSERT_TRUE(players[kC].SendLine(std::string("accept ") + kAwaitSeconds));
+        Ask(kB, "cast Zeriza Healing | Stir the Fallen | " + body);
+        ASSERT_FALSE(HasFailure());
+        const auto answer = players[kC].ReadLine(kCommandBound);
+        ASSERT_TRUE(answer) << "C gave no answer to the raise; it " << players[kC].HowItEnded();
+        ASSERT_EQ(answer->rfind("ok", 0), 0u) << *answer;
+        raised = Words(*answer);
+    }
+    ASSERT_EQ(Get(raised, "raised"), "1") << StateText(raised);
+    EXPECT_EQ(Get(raised, "dead"), "0");
+    EXPECT_EQ(Get(raised, "hits"), "1");
+    EXPECT_EQ(Get(raised, "raise_offer"), "0") << "no raise is pending";
+    EXPECT_EQ(Get(raised, "at"), "3,7,1");
+    EXPECT_LT(std::stoi(Get(Ask(kB, "state"), "spellpoints")), pointsBefore) << "B paid for the raise";
+    for (std::size_t i : {kA, kB}) {
+        const auto alive = Ask(i, "await " + user + ".dead 0 " + kAwaitSeconds);
+        EXPECT_EQ(Get(alive, user + ".dead"), "0") << Seats()[i].player << " sees C alive";
+        const auto shown = Ask(i, "await " + user + ".shown 3,7,1 " + kAwaitSeconds);
+        EXPECT_EQ(Get(shown, user + ".shown"), "3,7,1") << Seats()[i].player << " shows C's figure";
+    }
+    // The cast's particles reached A and C, which came before C's life, as a notice their
+    // clients could place.
+    for (std::size_t i : {kA, kC})
+        EXPECT_EQ(Get(Ask(i, "state"), "refused"), refusedBefore[i]) << Seats()[i].player << " refused none";
+    Ask(kC, "shot " + body + "_raised");
+    for (std::size_t i : {kA, kB})
+        Ask(i, "shot " + Seats()[i].player + "_sees_" + body + "_raised");
+}
 
 TEST_F(PlayTogether, ThreePlayersJoinSeeEachOtherAndLeave) {
     ASSERT_NO_FATAL_FAILURE(StartServer());
@@ -191,7 +309,8 @@ TEST_F(PlayTogether, ThreePlayersJoinSeeEachOtherAndLeave) {
     // ---- Each client's first start in its own home, with its own internet character.
     for (std::size_t i = 0; i < players.size(); ++i) {
         const Seat& s = Seats()[i];
-        Ask(i, "start " + s.character + " " + std::to_string(s.race) + " " + std::to_string(s.guild));
+        Ask(i, "start " + s.character + " " + std::to_string(s.race) + " " + std::to_string(s.guild) + " " +
+                   s.shape);
     }
     ASSERT_FALSE(HasFailure());
 
@@ -336,6 +455,8 @@ TEST_F(PlayTogether, ThreePlayersJoinSeeEachOtherAndLeave) {
     EXPECT_EQ(std::stol(Get(aAfter, "gold")) + std::stol(Get(bAfter, "gold")), goldA + goldB)
         << "the gold in the game is the same";
     ASSERT_FALSE(HasFailure());
+
+    ASSERT_NO_FATAL_FAILURE(DeathCarryAndRaise());
 
     // ---- C leaves: its program ends, and its figure goes from the others' views.
     Ask(kC, "quit");

@@ -74,6 +74,8 @@ int ListRows(const std::string& window, const std::string& list) {
     return -1;
 }
 
+} // namespace
+
 // The line from its word `first` on, as typed.
 std::string Rest(const std::string& line, std::size_t first) {
     std::size_t at = 0;
@@ -98,6 +100,8 @@ std::vector<std::string> Parts(const std::string& text) {
     }
 }
 
+namespace {
+
 Answer Ok(const std::string& text = {}) {
     return {text.empty() ? "ok" : "ok " + text};
 }
@@ -108,7 +112,8 @@ Answer Error(const std::string& why) {
 
 // An internet-play character as the creation screen and its rules make one, stored in the
 // character file and named by the setting the log-in loads it by.
-bool StoreInternetCharacter(const std::string& name, int race, int guild) {
+bool StoreInternetCharacter(const std::string& name, int race, int guild,
+                            const std::vector<std::string>& shape, std::string& error) {
     auto& party = vx::Party();
     party.PartyCharacters.assign(1, vx::CharacterRecord{});
     auto& c = party.PartyCharacters[0];
@@ -119,6 +124,7 @@ bool StoreInternetCharacter(const std::string& name, int race, int guild) {
     c.Attributes = {14, 12, 12, 14, 12, 12};
     if (vx::CreateCharData(name, true) != -1) return false;
     party.PartyCharacters[0].MultiplayerCharacter = 1;
+    if (!ApplyStartWords(party.PartyCharacters[0], shape, error)) return false;
     // A spare of its first item, carried unworn as one bought in the store is: something to give.
     const int kind = party.PartyCharacters[0].Inventory[0].TableIndex;
     if (kind < 1 || vx::qvcharAddItem(0, kind, vx::MakeItemEntry(0, kind)) < 0) return false;
@@ -258,7 +264,10 @@ StateWords ReadState() {
     const auto& flags = vx::Flags();
     words["state"] = std::to_string(vx::NetState().mpClientState);
     // The record the client last told the server of its player.
-    words["sent.ingame"] = std::to_string(vx::NetState().LastSentUserRecord.InGame);
+    const auto& sent = vx::NetState().LastSentUserRecord;
+    words["sent.ingame"] = std::to_string(sent.InGame);
+    words["sent.at"] = std::to_string(sent.LocationX) + "," + std::to_string(sent.LocationZ) + "," +
+                       std::to_string(sent.LocationY);
     words["connected"] = flags.Connected ? "1" : "0";
     words["multiplayer"] = flags.MultiplayerActive ? "1" : "0";
     words["ingame"] = flags.InGame ? "1" : "0";
@@ -286,6 +295,7 @@ StateWords ReadState() {
         words["group"] = std::to_string(c.CellGroup);
     }
     AddUsers(words);
+    AddCarryWords(words);
     words["menu"] = Player::Window(vxui::kMenu) != nullptr ? "1" : "0";
     words["notices"] = std::to_string(OpenNotices());
     return words;
@@ -367,6 +377,7 @@ Answer PlayerCommands::Run(const std::string& line) {
         if (!RunUntil([&] { return vxui::LogHas(text); }, bound)) return Error("not in the log: " + text);
         return Ok();
     }
+    if (auto answer = Carry(line, words)) return *answer;
     if (Queued(command, Parts(Rest(line, 1)))) return Ok("queued");
     if (command == "play") {
         p.Play(who_ + "_" + (words.size() > 1 ? words[1] : "acts"));
@@ -404,11 +415,11 @@ bool PlayerCommands::Queued(const std::string& command, const std::vector<std::s
     return true;
 }
 
-// start <character name> <race> <guild>: the client's first start in its home, its first-run
-// boxes answered, then its internet character stored.
+// start <character name> <race> <guild> [name=value ...]: the client's first start in its home,
+// its first-run boxes answered, then its internet character stored, shaped by the words.
 Answer PlayerCommands::Start(const std::vector<std::string>& words) {
     if (started_) return Error("already started");
-    if (words.size() != 4) return Error("start <character> <race> <guild>");
+    if (words.size() < 4) return Error("start <character> <race> <guild> [name=value ...]");
     player_ = std::make_unique<Player>();
     Player& p = *player_;
     p.Answer("first time", "OK");
@@ -420,8 +431,10 @@ Answer PlayerCommands::Start(const std::vector<std::string>& words) {
     ClientHome() = p.Home();
     if (Player::Window(vxui::kMenu) == nullptr) return Error("no main menu");
     who_ = "playtogether_" + words[1];
-    if (!StoreInternetCharacter(words[1], std::stoi(words[2]), std::stoi(words[3])))
-        return Error("the internet character could not be stored");
+    std::string refused;
+    if (!StoreInternetCharacter(words[1], std::stoi(words[2]), std::stoi(words[3]),
+                                std::vector<std::string>(words.begin() + 4, words.end()), refused))
+        return Error(refused.empty() ? "the internet character could not be stored" : refused);
     return Ok(p.Home());
 }
 

@@ -9,8 +9,13 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+namespace vx {
+struct CharacterRecord;
+}
 
 namespace vxplay {
 
@@ -22,7 +27,15 @@ struct Answer {
 // The client's state as the test reads it: "name=value" words, one line.
 using StateWords = std::map<std::string, std::string>;
 StateWords ReadState();
+// The line from its word `first` on, as typed; the parts of an act's text between " | ".
+std::string Rest(const std::string& line, std::size_t first);
+std::vector<std::string> Parts(const std::string& text);
 std::string StateLine(const StateWords& words);
+// The words of death, carrying and raising, added to the state.
+void AddCarryWords(StateWords& words);
+// The start's "name=value" words applied to the new character (hits=, constitution=,
+// guildlevel=); false with `error` for a word it does not know.
+bool ApplyStartWords(vx::CharacterRecord& c, const std::vector<std::string>& words, std::string& error);
 
 // While the client waits on other programs, its game time follows real time, and with it the
 // main window's timers tick as a running client's do (its watch of the connection sends the
@@ -66,6 +79,8 @@ class PlayerCommands {
     Answer Await(const std::vector<std::string>& words);
     Answer EnterDungeon();
     Answer Lists(const std::vector<std::string>& words);
+    // The carry and raise commands; nothing for a command that is not one of them.
+    std::optional<Answer> Carry(const std::string& line, const std::vector<std::string>& words);
     bool Queued(const std::string& command, const std::vector<std::string>& arguments);
 
     std::unique_ptr<vxui::Player> player_;

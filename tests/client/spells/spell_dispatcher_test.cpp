@@ -1,5 +1,6 @@
 #include "client/spells/spell_dispatcher.hpp"
 
+#include "client/presentation/monster_view.hpp"
 #include "client/rules/party_state.hpp"
 #include "tests/client/spells/spell_fixture.hpp"
 
@@ -88,6 +89,38 @@ TEST_F(DispatcherTest, NonCombatCastPaysOnCompletionAndReportsOnce) {
     EXPECT_EQ(spellEnv_.calls.back(), "monShowCursor");
     EXPECT_NE(std::find(spellEnv_.calls.begin(), spellEnv_.calls.end(), "monShowMonsters 7"),
               spellEnv_.calls.end());
+}
+
+// The cast's particles start on the caster's figure, and the notice to the other players names
+// the caster's user as both its source and its target, so that their clients can place it.
+TEST_F(DispatcherTest, TheCastsParticlesNameTheCastersUserForTheOtherPlayers) {
+    class Particles : public vx::MonsterView {
+      public:
+        bool VXVActivateSharedParticle(int particle, std::int32_t source, std::int32_t target, bool skip,
+                                       const vx::ParticleParties& p) override {
+            calls.push_back(std::to_string(particle) + " " + std::to_string(source) + " " +
+                            std::to_string(target) + (skip ? " skip " : " all ") + p.sourceKind + "/" +
+                            p.sourceKey + "/" + p.sourceNumber + " " + p.targetKind + "/" + p.targetKey +
+                            "/" + p.targetNumber);
+            return true;
+        }
+        std::vector<std::string> calls;
+    } particles;
+    vx::InstallService<vx::MonsterView>(&particles);
+    MakeCasters(1);
+    Member(0).UserKey = 12;
+    svc_.ownConnectionId = 12;
+    svc_.users["12"].playerObject = 345;
+    auto spell = Plain("Spark", 26);
+    spell.Particle = 9;
+    const int row = AddSpellRecord(spell);
+    EXPECT_TRUE(Cast(0, row));
+    EXPECT_EQ(particles.calls, std::vector<std::string>{"9 345 345 all 0/12/ 0/12/"});
+    // A caster with no user entry has no figure: no effect, no notice.
+    svc_.users.clear();
+    EXPECT_TRUE(Cast(0, row));
+    EXPECT_EQ(particles.calls.size(), 1u);
+    vx::InstallService<vx::MonsterView>(nullptr);
 }
 
 TEST_F(DispatcherTest, WholePartyCodes) {
