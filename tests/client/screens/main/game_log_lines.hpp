@@ -3,24 +3,17 @@
 // below send through the log's slot, recorded here in its place.
 #pragma once
 
-#include "client/foundation/message_log_hooks.hpp"
 #include "client/screens/main/message_log.hpp"
+#include "tests/support/service_fakes.hpp"
 
 #include <functional>
 #include <string>
 #include <utility>
-#include <vector>
 
 namespace vxtest {
 
-class GameLogLines : public vx::MessageLogHooks {
+class GameLogLines : public RecordingMessageLog {
   public:
-    struct Line {
-        std::string text;
-        int colour = -1;
-        bool operator==(const Line&) const = default;
-    };
-
     GameLogLines() : previous_(std::move(vx::screens::GameLog().OnMessage)) {
         vx::screens::GameLog().OnMessage = [this](const std::string& text, int colour) {
             lines.push_back({text, colour});
@@ -29,17 +22,6 @@ class GameLogLines : public vx::MessageLogHooks {
     ~GameLogLines() override { vx::screens::GameLog().OnMessage = std::move(previous_); }
     GameLogLines(const GameLogLines&) = delete;
     GameLogLines& operator=(const GameLogLines&) = delete;
-
-    void qvcharMessage(const std::string& text, int colour) override { lines.push_back({text, colour}); }
-
-    std::vector<std::string> Texts() const {
-        std::vector<std::string> texts;
-        for (const auto& line : lines)
-            texts.push_back(line.text);
-        return texts;
-    }
-
-    std::vector<Line> lines;
 
   private:
     std::function<void(const std::string&, int)> previous_;
