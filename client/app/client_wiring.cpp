@@ -71,7 +71,6 @@
 #include "client/screens/front/front_end_screens.hpp"
 #include "client/screens/front/lifecycle_file_actions.hpp"
 #include "client/screens/guild/guild_hall_window.hpp"
-#include "client/screens/main/automap_annotations.hpp"
 #include "client/screens/main/automap_pane.hpp"
 #include "client/screens/main/frm_main.hpp"
 #include "client/screens/main/frm_messages_float.hpp"
@@ -194,9 +193,6 @@ void WireClient() {
     // replaces the menu's "not available" list).
     static screens::CharacterRosterWindows roster;
     InstallService<screens::CharacterRoster>(&roster);
-    // The automap menu's notes, kept in the game system's files.
-    static screens::FileAutomapAnnotations annotations;
-    InstallService<screens::AutomapAnnotations>(&annotations);
     static GameSystemLoadHooks load;
     InstallService<SystemLoadHooks>(&load);
     static PackedSystemInstaller installer;

@@ -11,7 +11,6 @@
 #include "client/maze/movement_common.hpp"
 #include "client/presentation/view_bridge.hpp"
 #include "client/rules/party_state.hpp"
-#include "client/screens/main/message_log.hpp"
 #include "platform/vbrt/strings.hpp"
 #include "platform/vbrt/vb_error.hpp"
 
@@ -204,35 +203,4 @@ bool modDeleteAnnotation(bool skipQuestion) {
     return false;
 }
 
-bool AutomapAnnotations::modWriteAnnotation(bool) {
-    GameLog().qvcharMessage(kAnnotationsNotAvailable, -1);
-    return false;
-}
-
-bool AutomapAnnotations::modGetAnnotation(bool) {
-    GameLog().qvcharMessage(kAnnotationsNotAvailable, -1);
-    return false;
-}
-
-bool AutomapAnnotations::modDeleteAnnotation(bool) {
-    GameLog().qvcharMessage(kAnnotationsNotAvailable, -1);
-    return false;
-}
-
-bool FileAutomapAnnotations::modWriteAnnotation(bool edit) {
-    return screens::modWriteAnnotation(edit);
-}
-
-bool FileAutomapAnnotations::modGetAnnotation(bool show) {
-    return !screens::modGetAnnotation(show).empty();
-}
-
-bool FileAutomapAnnotations::modDeleteAnnotation(bool skipQuestion) {
-    return screens::modDeleteAnnotation(skipQuestion);
-}
-
 } // namespace vx::screens
-
-namespace vx {
-VX_DEFINE_SERVICE(screens::AutomapAnnotations, screens::AutomapAnnotations)
-} // namespace vx

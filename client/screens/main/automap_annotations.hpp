@@ -5,7 +5,6 @@
 // never loses a note.
 #pragma once
 
-#include "client/foundation/service_slot.hpp"
 #include "client/screens/main/annotation_files.hpp"
 
 #include <cstdint>
@@ -38,31 +37,4 @@ std::string modGetAnnotation(bool show);
 // Removes the square's notes and its annotation object, asking first unless `skipQuestion`.
 bool modDeleteAnnotation(bool skipQuestion);
 
-inline constexpr const char* kAnnotationsNotAvailable = "Automap annotations are not available.";
-
-// The automap annotations of the cell the automap menu was opened on. By default each
-// answers in the log that annotations are not available; the wiring installs the files'.
-class AutomapAnnotations {
-  public:
-    virtual ~AutomapAnnotations() = default;
-    // A new annotation (`edit` false) or the present one rewritten; true when written.
-    virtual bool modWriteAnnotation(bool edit);
-    // The annotation shown when `show`; true when there is one.
-    virtual bool modGetAnnotation(bool show);
-    // The annotation deleted, after the player confirms unless `skipQuestion`; true when deleted.
-    virtual bool modDeleteAnnotation(bool skipQuestion);
-};
-
-// The commands above, on the game system's files.
-class FileAutomapAnnotations : public AutomapAnnotations {
-  public:
-    bool modWriteAnnotation(bool edit) override;
-    bool modGetAnnotation(bool show) override;
-    bool modDeleteAnnotation(bool skipQuestion) override;
-};
-
 } // namespace vx::screens
-
-namespace vx {
-VX_DECLARE_SERVICE(screens::AutomapAnnotations);
-}

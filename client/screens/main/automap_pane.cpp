@@ -8,13 +8,13 @@
 #include "client/rules/character_record.hpp"
 #include "client/rules/game_vocabulary.hpp"
 #include "client/rules/party_state.hpp"
-#include "client/rules/party_windows.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/screens/main/frm_main.hpp"
 #include "client/screens/main/frm_popup.hpp"
 #include "client/screens/main/main_window_panes.hpp"
 #include "client/screens/main/main_window_seams.hpp"
 #include "client/screens/main/pane_rows.hpp"
+#include "platform/forms/form.hpp"
 #include "platform/winapi/windows.hpp"
 
 #include <algorithm>
@@ -37,7 +37,7 @@ class HourglassPointer {
     HourglassPointer& operator=(const HourglassPointer&) = delete;
 
   private:
-    static void Set(int pointer) { MainPanes().SetMousePointer(pointer); }
+    static void Set(int pointer) { forms::Screen().SetMousePointer(pointer); }
 };
 
 } // namespace

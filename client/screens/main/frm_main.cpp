@@ -17,6 +17,7 @@
 #include "client/foundation/settings.hpp"
 #include "client/foundation/sound_services.hpp"
 #include "client/presentation/view_bridge.hpp"
+#include "client/rules/companions.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/startup/play_session.hpp"
@@ -514,8 +515,8 @@ void FrmMain::ArrangePartyColumn() {
         companionHits->Move(companion->Left(), hits->Top());
         previousSpellBar = spell;
     }
-    MainWindow().UpdatePartyInfo();
-    MainWindow().ShowCompanions(Party().ActiveCharacter);
+    Panes().portraits.modUpdatePartyInfo();
+    qvcharShowCompanions(Party().ActiveCharacter);
     dungeon.SetPortraitBorder(Party().CurrentCharacter, 1);
 }
 

@@ -35,6 +35,7 @@
 #include "client/screens/main/message_log.hpp"
 #include "client/screens/main/pane_rows.hpp"
 #include "client/screens/main/quick_buffers.hpp"
+#include "platform/forms/form.hpp"
 #include "platform/vbrt/conversions.hpp"
 #include "platform/vbrt/strings.hpp"
 
@@ -255,11 +256,11 @@ bool FrmMain::QVActivateDataSection(int pane, int section) {
         }
         picPaneHide[0].ZOrder(0);
         picPaneHide[1].ZOrder(0);
-        MainPanes().SetMousePointer(0);
+        forms::Screen().SetMousePointer(0);
         return true;
     } catch (const vb::RuntimeError& error) {
         ReportRuntimeError(error, "frmMain", "QVActivateDataSection");
-        MainPanes().SetMousePointer(0);
+        forms::Screen().SetMousePointer(0);
         return false;
     }
 }
@@ -269,7 +270,7 @@ bool FrmMain::StartAutomapPane() {
         GameLog().qvcharMessage("You haven't been into the dungeon yet!", -1);
         return false;
     }
-    MainPanes().SetMousePointer(kHourglass);
+    forms::Screen().SetMousePointer(kHourglass);
     RendererViewExports& view = Service<RendererViewExports>();
     RendererMazeExports& maze = Service<RendererMazeExports>();
     RendererWindowExports& windows = Service<RendererWindowExports>();
@@ -392,7 +393,7 @@ void FrmMain::QVInitializeCharPane(int index) {
         picCharData[1].SetVisible(true);
         QVActivateDataSection(1, 2);
         QVActivateDataSection(1, 5);
-        MainPanes().SetMousePointer(0);
+        forms::Screen().SetMousePointer(0);
         picCharData[1].SetPicture(GetGraphic("UI", kBottomPanelPicture));
         PaintIdleTabs(picCharData[1], imgItemSelection, kItemButtonPicture);
     }

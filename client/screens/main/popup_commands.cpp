@@ -15,6 +15,7 @@
 #include "client/rules/party_state.hpp"
 #include "client/rules/party_windows.hpp"
 #include "client/rules/rules_services.hpp"
+#include "client/screens/main/automap_annotations.hpp"
 #include "client/screens/main/companion_slots.hpp"
 #include "client/screens/main/frm_main.hpp"
 #include "client/screens/main/frm_popup.hpp"
@@ -58,7 +59,7 @@ bool Ask(const std::string& question, const std::string& title) {
 // ---- type 0: the item menu on the main window's selected slot
 
 // False after a refusal that keeps the menu loaded.
-bool DropItem(int slot) {
+bool DropItem(FrmMain& main, int slot) {
     if (slot > kLastInventorySlot) return true;
     const auto& entry = ActiveMember().Inventory.at(static_cast<std::size_t>(slot));
     if (entry.TableIndex < 0) return true;
@@ -79,7 +80,7 @@ bool DropItem(int slot) {
         return false;
     }
     qvcharRemoveItem(Active(), slot);
-    MainPanes().ShowItem(Active(), slot);
+    main.ShowItem(Active(), slot);
     return true;
 }
 
@@ -99,11 +100,11 @@ bool ItemCommand(FrmMain& main, int item) {
             Hooks().qvcharUseItem(Active(), slot);
         return true;
     case 2:
-        return DropItem(slot);
+        return DropItem(main, slot);
     case 3: {
         const auto& entry = ActiveMember().Inventory.at(static_cast<std::size_t>(slot));
         if (entry.TableIndex < 0) return true;
-        MainPanes().qvcharSetInfo({kItemInfoKind, entry.TableIndex, entry.Alignment, entry.IDLevel, 0, 0});
+        main.qvcharSetInfo({kItemInfoKind, entry.TableIndex, entry.Alignment, entry.IDLevel, 0, 0});
         main.QVActivateDataSection(kStatPanel, kMiscPane);
         return true;
     }
@@ -139,19 +140,18 @@ void MemberCommand(int item) {
 // ---- type 2: the automap annotations
 
 void AutomapCommand(int item) {
-    auto& annotations = Service<AutomapAnnotations>();
     switch (item) {
     case 0:
-        annotations.modWriteAnnotation(false);
+        modWriteAnnotation(false);
         break;
     case 1:
-        annotations.modGetAnnotation(true);
+        modGetAnnotation(true);
         break;
     case 2:
-        annotations.modWriteAnnotation(true);
+        modWriteAnnotation(true);
         break;
     case 3:
-        annotations.modDeleteAnnotation(false);
+        modDeleteAnnotation(false);
         break;
     default:
         break;
@@ -237,7 +237,7 @@ bool CompanionCommand(FrmMain& main, int slot, int item) {
 
 // ---- type 4: the bank menu over the whole party (Currency values)
 
-void BankCommand(int item) {
+void BankCommand(FrmMain& main, int item) {
     auto& party = Party();
     auto& active = ActiveMember();
     const char* done = nullptr;
@@ -275,7 +275,7 @@ void BankCommand(int item) {
         return;
     }
     Message(done);
-    MainPanes().RefreshStats(true, kGoldField);
+    main.qvcharStats(true, kGoldField);
     ShopScreens().RefreshBankGold();
 }
 
@@ -294,7 +294,7 @@ bool RunPopupCommand(FrmMain& main, int type, int item) {
     case kPopupCompanionMenu:
         return CompanionCommand(main, main.Panes().items.SelectedCompanion(), item);
     case kPopupBankMenu:
-        BankCommand(item);
+        BankCommand(main, item);
         return true;
     default:
         return true;

@@ -171,7 +171,6 @@ const std::vector<SlotImplementation> kSlotImplementations = {
     {"UsersLink", "vx::NetUsersLink"},
     {"ViewBridgeServices", "vx::screens::AutomapBridgeServices"},
     {"WorldRecordsLink", "vx::RecordsService"},
-    {"screens::AutomapAnnotations", "vx::screens::FileAutomapAnnotations"},
     {"screens::CharacterRoster", "vx::screens::CharacterRosterWindows"},
     {"screens::CityPlaces", "vx::screens::CityPlaceScreens"},
     {"screens::MainWindowSeams", "vx::screens::PlayKeys"},

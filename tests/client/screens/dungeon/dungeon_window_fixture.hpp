@@ -13,6 +13,7 @@
 #include "client/maze/maze_state.hpp"
 #include "client/maze/movement_common.hpp"
 #include "client/presentation/view_bridge.hpp"
+#include "client/rules/game_rule_hooks.hpp"
 #include "client/screens/dungeon/frm_dungeon_main.hpp"
 #include "platform/vbrt/vb_error.hpp"
 #include "tests/client/rules/quiet_environment.hpp"
@@ -31,8 +32,8 @@ inline std::string Place(const std::array<float, 3>& p) {
     return "(" + N(p[0]) + "," + N(p[1]) + "," + N(p[2]) + ")";
 }
 
-// The monsters' attack outside a combat round.
-class JournalAttacks : public vx::RuleHooks {
+// The game's rules, with the monsters' attack outside a combat round recorded.
+class JournalAttacks : public vx::GameRuleHooks {
   public:
     explicit JournalAttacks(Journal& j) : j_(j) {}
     void qvmulMonsterAttack(int group, int mode) override {

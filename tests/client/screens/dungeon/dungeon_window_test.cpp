@@ -35,6 +35,10 @@ TEST_F(DungeonWindowTest, EntryRunsItsStepsInOrder) {
     SetLevelGroup(1, 4);
     monsters.firstSubGroups[4] = vx::MonsterSubGroup{7, 2, 1};
     vx::Flags().RendererStarted = true; // the view runs: the camera follows the party
+    vx::Party().Member(0).Hits = 7;
+    auto& noCompanion = vx::Party().Member(0).Companions[0];
+    noCompanion.MonsterType = -1;
+    noCompanion.Name = "stale";
     EXPECT_TRUE(dungeon->ActivateDungeon());
     // The leader is alive, so the screen's way back runs the maze's rules of the cell: the
     // companions breathe again out of water, the party enters the group's area (and its group
@@ -46,8 +50,10 @@ TEST_F(DungeonWindowTest, EntryRunsItsStepsInOrder) {
                             "breathing 0 4 0", "monCheckGroupInfo 4 (1,0,2)", "qvmulMonsterAttack 4 1",
                             "UpdateInfo 1", "monCheckGroupInfo 4 (1,0,2)", "VXVSetCameraPos 1 0 2 0.25",
                             "SetCameraView",
-                            // the main window's own set-up of the party's panes
-                            "UpdatePartyInfo", "ShowCompanions 0"));
+                            // the main window's portraits refreshed, asking whether in combat
+                            "monNumMonsters 4"));
+    EXPECT_EQ(main->Panes().portraits.imgPartyHits[0].ToolTipText(), "7/20 Hits");
+    EXPECT_EQ(noCompanion.Name, vx::PadText(" ", 15)) << "the active member's companions shown";
     EXPECT_THAT(view.calls, Contains("VXVSetCameraHeightOverride -0.2 0"))
         << "the active character's eye height";
     const auto& step = vx::Movement();

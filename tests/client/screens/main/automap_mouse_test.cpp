@@ -12,7 +12,6 @@
 #include "client/maze/movement_state.hpp"
 #include "client/maze/new_world_maze_files.hpp"
 #include "client/presentation/view_bridge.hpp"
-#include "client/rules/party_windows.hpp"
 #include "client/screens/dungeon/dungeon_mouse.hpp"
 #include "client/screens/dungeon/frm_dungeon_main.hpp"
 #include "client/screens/main/automap_pane.hpp"
@@ -37,8 +36,9 @@ namespace {
 using vx::screens::AutomapPane;
 using vx::screens::DungeonMouse;
 
-// The renderer: the automap's moves recorded, its window a box of the test's, and a hook run
-// inside VXVSetAutomapPos (as a renderer callback would run there).
+// The renderer: the automap's moves recorded, its window a box of the test's (with the
+// screen's pointer at each asking), and a hook run inside VXVSetAutomapPos (as a renderer
+// callback would run there).
 class AutomapExports : public BitmapRenderer, public vx::RendererWindowExports {
   public:
     void VXVSetAutomapPos(const vxv::Point3i* cell) override {
@@ -46,17 +46,14 @@ class AutomapExports : public BitmapRenderer, public vx::RendererWindowExports {
                         "," + std::to_string(cell->z));
         if (onSetPos) onSetPos();
     }
-    HWND VXVGetHWNDMap() override { return mapWindow; }
+    HWND VXVGetHWNDMap() override {
+        pointersAsked.push_back(forms::Screen().MousePointer());
+        return mapWindow;
+    }
     std::vector<std::string> calls;
+    std::vector<int> pointersAsked;
     std::function<void()> onSetPos;
     HWND mapWindow{};
-};
-
-// The party screens' pointer changes, one number a change.
-class PointerScreens : public vx::PartyPanes {
-  public:
-    void SetMousePointer(int pointer) override { pointers.push_back(pointer); }
-    std::vector<int> pointers;
 };
 
 class KeyRecordingSeams : public RecordingSeams {
@@ -91,6 +88,7 @@ class AutomapPaneTest : public MainWindowTest {
     }
     void TearDown() override {
         vx::CloseAutomapFile();
+        forms::Screen().SetMousePointer(forms::vbDefault);
         MainWindowTest::TearDown();
     }
     AutomapPane& Pane() { return Panes().automap; }
@@ -112,8 +110,6 @@ class AutomapPaneTest : public MainWindowTest {
     AutomapExports exports;
     vx::ScopedService<vx::RendererViewExports> bitmapSlot{exports};
     vx::ScopedService<vx::RendererWindowExports> exportsSlot{exports};
-    PointerScreens screens;
-    vx::ScopedService<vx::PartyPanes> panesSlot{screens};
     KeyRecordingSeams keySeams;
     vx::ScopedService<vx::screens::MainWindowSeams> keySeamsSlot{keySeams};
 };
@@ -322,14 +318,14 @@ TEST_F(AutomapPaneTest, PlayStartReopensTheOneAutomapHandleAndCentres) {
     const int before = vx::Movement().AutomapFileNumber;
     vx::ViewBridge().DungeonInitialized = true;
     Place(5, 5, 2, 1);
+    forms::Screen().SetMousePointer(forms::vbHourglass);
     main->QVInitializeCharPane(1);
     EXPECT_NE(vx::Movement().AutomapFileNumber, 0);
     EXPECT_TRUE(vb::IsFileOpen(vx::Movement().AutomapFileNumber));
     EXPECT_FALSE(vb::IsFileOpen(before) && before != vx::Movement().AutomapFileNumber);
     EXPECT_EQ(Pane().hsbLevel.Value(), 2);
     EXPECT_EQ(Pane().lblAutomapInfo.Caption(), "At 5,5,2 (North)");
-    ASSERT_FALSE(screens.pointers.empty());
-    EXPECT_EQ(screens.pointers.back(), 0) << "the pointer is back to the default";
+    EXPECT_EQ(forms::Screen().MousePointer(), forms::vbDefault) << "the pointer is back to the default";
 }
 
 // ---- the box's size
@@ -341,23 +337,23 @@ TEST_F(AutomapPaneTest, TheRenderersMapWindowTakesTheBoxsSizeUnderAnHourglass) {
     other.Load();
     exports.mapWindow = map.hWnd();
     ShowPane();
-    screens.pointers.clear();
+    exports.pointersAsked.clear();
     main->picAutomap.Move(main->picAutomap.Left(), main->picAutomap.Top(), 150 * 15, 90 * 15);
     RECT r{};
     GetWindowRect(map.hWnd(), &r);
     EXPECT_EQ(r.right - r.left, 150);
     EXPECT_EQ(r.bottom - r.top, 90);
-    ASSERT_GE(screens.pointers.size(), 2u);
-    EXPECT_EQ(screens.pointers.front(), 11);
-    EXPECT_EQ(screens.pointers.back(), 0);
+    EXPECT_EQ(exports.pointersAsked, std::vector<int>{forms::vbHourglass}) << "sized under an hourglass";
+    EXPECT_EQ(forms::Screen().MousePointer(), forms::vbDefault);
     other.Unload();
 }
 
 TEST_F(AutomapPaneTest, WithoutAMapWindowTheResizeStillRestoresThePointer) {
     ShowPane();
-    screens.pointers.clear();
+    exports.pointersAsked.clear();
     main->picAutomap.Move(main->picAutomap.Left(), main->picAutomap.Top(), 100 * 15, 80 * 15);
-    EXPECT_EQ(screens.pointers, (std::vector<int>{11, 0}));
+    EXPECT_EQ(exports.pointersAsked, std::vector<int>{forms::vbHourglass});
+    EXPECT_EQ(forms::Screen().MousePointer(), forms::vbDefault);
 }
 
 // ---- the renderer's automap mouse

@@ -2,13 +2,16 @@
 // menu by the companion's state), the letter keys of visible items only, its place at the
 // cursor kept on the screen in both modes, closing, and every command with its refusals
 // (which keep the menu form loaded).
+#include "client/data/data_paths.hpp"
 #include "client/foundation/form_layout.hpp"
 #include "client/foundation/graphic_helpers.hpp"
 #include "client/foundation/main_window_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
+#include "client/presentation/view_bridge.hpp"
 #include "client/rules/companions.hpp"
 #include "client/rules/party_windows.hpp"
 #include "client/rules/record_forms.hpp"
+#include "client/screens/main/automap_annotations.hpp"
 #include "client/screens/main/frm_popup.hpp"
 #include "client/screens/main/popup_commands.hpp"
 #include "platform/forms/input.hpp"
@@ -54,21 +57,9 @@ class MenuRules : public CastingRules {
     std::vector<std::string> calls;
 };
 
-// What the commands redraw and ask of the party's windows.
-class MenuScreens : public vx::PartyPanes, public vx::CityShopScreens, public vx::ChoiceDialogs {
+// What the commands ask of the city's shops and the choice dialogs.
+class MenuScreens : public vx::CityShopScreens, public vx::ChoiceDialogs {
   public:
-    void ShowItem(int index, int slot) override {
-        calls.push_back("ShowItem " + MenuRules::Pair(index, slot));
-    }
-    void qvcharSetInfo(const std::array<std::int16_t, 6>& n) override {
-        std::string line = "SetInfo";
-        for (int v : n)
-            line += " " + std::to_string(v);
-        calls.push_back(line);
-    }
-    void RefreshStats(bool force, int part) override {
-        calls.push_back("Stats " + std::to_string(force) + " " + std::to_string(part));
-    }
     void RefreshBankGold() override { calls.push_back("BankGold"); }
     std::string InteractPrompt(const std::string& title, const std::string& question, const std::string&,
                                const std::string& tag) override {
@@ -76,18 +67,6 @@ class MenuScreens : public vx::PartyPanes, public vx::CityShopScreens, public vx
         return promptAnswer;
     }
     std::string promptAnswer = "-1";
-    std::vector<std::string> calls;
-};
-
-class RecordingAnnotations : public vx::screens::AutomapAnnotations {
-  public:
-    bool modWriteAnnotation(bool edit) override { return Note("write " + std::to_string(edit)); }
-    bool modGetAnnotation(bool show) override { return Note("get " + std::to_string(show)); }
-    bool modDeleteAnnotation(bool skip) override { return Note("delete " + std::to_string(skip)); }
-    bool Note(const std::string& call) {
-        calls.push_back(call);
-        return true;
-    }
     std::vector<std::string> calls;
 };
 
@@ -175,11 +154,8 @@ class PopupMenuTest : public MainWindowTest {
     vx::ScopedService<vx::RuleHooks> menuRulesSlot{rules};
     vx::ScopedService<vx::SpellRuleServices> menuRulesSlotSpells{rules};
     MenuScreens screens;
-    vx::ScopedService<vx::PartyPanes> panesSlot{screens};
     vx::ScopedService<vx::CityShopScreens> shopsSlot{screens};
     vx::ScopedService<vx::ChoiceDialogs> dialogsSlot{screens};
-    RecordingAnnotations annotations;
-    vx::ScopedService<vx::screens::AutomapAnnotations> annotationsSlot{annotations};
 };
 
 // ---- pictures and items
@@ -322,12 +298,23 @@ TEST_P(PopupKeys, OnlyTheLetterOfAVisibleItemRunsItsCommand) {
 
 INSTANTIATE_TEST_SUITE_P(Letters, PopupKeys, testing::ValuesIn(kKeys), ParamName());
 
+// A note on the square the automap menu was opened on; without the maze view started no note
+// is written, so only reading and deleting ask anything.
 TEST_F(PopupMenuTest, TheAutomapLettersRunTheirAnnotationCommands) {
+    std::filesystem::create_directories(
+        std::filesystem::path(vx::sysGetFileName(vx::screens::kAnnotationTextFile)).parent_path());
+    vx::ViewBridge().AutomapMenuCell = {1, 0, 2};
+    vx::screens::AppendAnnotation({1, 0, 2}, "Trap -- Arin");
+    boxes.answers = {"1", "7"}; // the note seen, its deletion refused
     for (int key : {'A', 'R', 'E', 'D'}) {
         OpenMenu(vx::screens::kPopupAutomapMenu);
         forms::input::KeyDown(Popup(), key);
     }
-    EXPECT_EQ(annotations.calls, (std::vector<std::string>{"write 0", "get 1", "write 1", "delete 0"}));
+    EXPECT_EQ(Questions(),
+              (std::vector<std::string>{
+                  "Annotation at 2,3,1: Trap -- Arin",
+                  "Delete Annotation: Do you wish to delete this annotation?:\r\r\"Trap -- Arin\""}));
+    EXPECT_EQ(vx::screens::ReadAnnotation({1, 0, 2}), "Trap -- Arin");
 }
 
 // ---- placement
@@ -411,6 +398,7 @@ class PopupCommands : public PopupMenuTest, public testing::WithParamInterface<C
     using PopupMenuTest::Questions;
     using PopupMenuTest::SelectCompanion;
     void SelectItem(int slot) { Panes().items.SetSelectedItem(slot); }
+    forms::Image& Slot(int slot) { return Panes().items.imgItem[slot]; }
     MenuRules& Rules() { return rules; }
     MenuScreens& Screens() { return screens; }
     KeySeams& Keys() { return keySeams; }
@@ -463,6 +451,7 @@ const std::vector<CommandCase> kCommands = {
     {"drop_asks_and_removes",
      [](PopupMenuTest& t) {
          PopupCommands::Carry(4, 1);
+         Self(t).Slot(4).SetTag("stale");
          Self(t).SelectItem(4);
      },
      0,
@@ -473,12 +462,12 @@ const std::vector<CommandCase> kCommands = {
      [](PopupMenuTest& t) {
          EXPECT_EQ(Self(t).Questions(), Strings({"Drop Item: Drop the Long Sword?"}));
          EXPECT_LT(vx::Party().Member(0).Inventory[4].TableIndex, 0);
-         ASSERT_FALSE(Self(t).Screens().calls.empty());
-         EXPECT_EQ(Self(t).Screens().calls.back(), "ShowItem 0 4");
+         EXPECT_EQ(Self(t).Slot(4).Tag(), "ITEM") << "the slot redrawn";
      }},
     {"drop_answered_no_keeps_the_item",
      [](PopupMenuTest& t) {
          PopupCommands::Carry(4, 1);
+         Self(t).Slot(4).SetTag("stale");
          Self(t).SelectItem(4);
      },
      0,
@@ -488,7 +477,7 @@ const std::vector<CommandCase> kCommands = {
      false,
      [](PopupMenuTest& t) {
          EXPECT_EQ(vx::Party().Member(0).Inventory[4].TableIndex, 1);
-         EXPECT_TRUE(Self(t).Screens().calls.empty());
+         EXPECT_EQ(Self(t).Slot(4).Tag(), "stale");
      }},
     {"drop_of_a_guild_item_refused_without_a_question",
      [](PopupMenuTest& t) {
@@ -554,7 +543,7 @@ const std::vector<CommandCase> kCommands = {
      {},
      false,
      [](PopupMenuTest& t) {
-         EXPECT_EQ(Self(t).Screens().calls, Strings({"SetInfo 1 1 2 1 0 0"}));
+         EXPECT_EQ(Self(t).Main().lblCall.Tag(), vx::screens::CallTagText({1, 1, 2, 1, 0, 0}));
          EXPECT_EQ(Self(t).Main().ActiveStatFrame(), 3);
      }},
     {"join_is_the_key_A",
@@ -720,7 +709,9 @@ const std::vector<CommandCase> kCommands = {
          EXPECT_EQ(vx::Party().Member(0).BankGold, 30 * 10000);
          EXPECT_EQ(vx::Party().Member(1).BankGold, 25 * 10000);
          EXPECT_EQ(vx::Party().Member(0).Gold + vx::Party().Member(1).Gold, 0);
-         EXPECT_EQ(Self(t).Screens().calls, Strings({"Stats 1 10", "BankGold"}));
+         EXPECT_EQ(Self(t).Main().Panes().stats.lblCharInfo[0].Caption(), "0") << "the gold line redrawn";
+         // The gold line refreshes the bank's in the city, then the command does.
+         EXPECT_EQ(Self(t).Screens().calls, Strings({"BankGold", "BankGold"}));
      }},
     {"bank_all_gold_into_the_active_account",
      [](PopupMenuTest&) {
@@ -795,14 +786,6 @@ TEST_F(PopupMenuTest, ARunWithoutTheMenuShownActsTheSameWay) {
     Popup().ActivateMenuItem(vx::screens::kPopupBankMenu, 0);
     EXPECT_EQ(vx::Party().Member(0).BankGold, 9 * 10000);
     EXPECT_EQ(Popup().MenuType(), vx::screens::kPopupBankMenu);
-}
-
-TEST_F(PopupMenuTest, WithoutTheAnnotationPaneTheAutomapCommandsSaySo) {
-    vx::screens::AutomapAnnotations defaults;
-    vx::ScopedService<vx::screens::AutomapAnnotations> none{defaults};
-    vx::Flags().InGame = true; // the log takes lines only in play
-    Popup().ActivateMenuItem(vx::screens::kPopupAutomapMenu, 1);
-    EXPECT_EQ(log.Texts(), Strings({vx::screens::kAnnotationsNotAvailable}));
 }
 
 } // namespace popup_menu_test
