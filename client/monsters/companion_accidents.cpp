@@ -159,9 +159,10 @@ bool SpellGoesAstray(const AstrayAttack& attack, int victim, int spell) {
             target < 0 ? -1
                        : monGetNearestMonsterID(attack.group, target, -1, monGetRadius(kSpellRange, spell),
                                                 *attack.position);
+        // The stray spell's particles stay on this client: the other players are not told.
         if (monster >= 0)
             MonsterViewHooks().VXVActivateMasterParticle(record.Particle, figure, monster, std::nullopt,
-                                                         std::nullopt, false);
+                                                         std::nullopt, true);
         if (attack.owner == Party().ActiveCharacter) qvWait(kAccidentPause);
         AccidentLine(StruckText(attack.owner, victim, "damaged", damage));
         qvcharApplyDamage(victim, damage);

@@ -74,6 +74,7 @@ class CombatCast {
         return env_.monGetNearestMonsterInReach(Caster().CellGroup, sub, from, radius_, position_);
     }
     void Strike(int sub, int m);
+    void ShowStrike(std::int32_t source, std::int32_t monster, int sub, int k) const;
     void Drain(int dealt);
     std::string SubGroupLine(int sub, int type);
     void CheckRecord(int sub, const MonsterRecord& kind);
@@ -89,6 +90,7 @@ class CombatCast {
     std::array<float, 3> position_{};
     std::string P_, J_;
     int K_ = 0, W_ = 0, C_ = 0;
+    bool struck_ = false; // a strike has done damage: later particles leave out the caster's own
 };
 
 bool CombatCast::Run() {
@@ -202,6 +204,19 @@ bool CombatCast::Run() {
     return true;
 }
 
+// The strike's particles from the caster's figure to the monster. The other players find the
+// caster by this client's user and the monster as the k-th nearest of sub-group `sub`; without
+// those their clients could place the effect on no figure and would refuse the notice.
+void CombatCast::ShowStrike(std::int32_t source, std::int32_t monster, int sub, int k) const {
+    ParticleParties parties;
+    parties.sourceKind = "0";
+    parties.sourceKey = std::to_string(Users().OwnConnectionId());
+    parties.targetKind = "2";
+    parties.targetKey = std::to_string(sub);
+    parties.targetNumber = std::to_string(k);
+    MonsterViewHooks().VXVActivateSharedParticle(spell_.Particle, source, monster, struck_, parties);
+}
+
 // Up to `m` strikes on sub-group `sub`, each on its front monster, while each one dies.
 void CombatCast::Strike(int sub, int m) {
     MonsInfo& info = GroupSlot(group_, sub);
@@ -212,10 +227,9 @@ void CombatCast::Strike(int sub, int m) {
         if (d > 0) {
             monster = NearestInReach(sub, monster);
             if (monster >= 0) {
-                if (const auto source = CasterFigure())
-                    MonsterViewHooks().VXVActivateMasterParticle(spell_.Particle, *source, monster,
-                                                                 std::nullopt, std::nullopt, false);
+                if (const auto source = CasterFigure()) ShowStrike(*source, monster, sub, k);
             }
+            struck_ = true;
         }
         if (spell_.EffectCode == 100 && info.Hits - d > 0) break;
         const MonsterRecord kind = MonsterKind(info.KindIndex);

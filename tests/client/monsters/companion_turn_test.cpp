@@ -14,6 +14,8 @@
 #include "client/monsters/monster_services.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/rules_tables.hpp"
+#include "client/rules/spell_record.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/dates.hpp"
 #include "tests/client/monsters/monster_scene_fixture.hpp"
@@ -294,6 +296,33 @@ TEST_F(AccidentTest, AnAstrayBreathStrikesTheVictimAndItsCompanions) {
     bob.Hits = 1;
     EXPECT_TRUE(vx::BreathGoesAstray({0, 0, 1, &position}, 1)) << "a slain victim ends the turn";
     EXPECT_GT(bob.DeathState, 0);
+}
+
+// The stray spell's particles run from the companion's figure to the nearest monster of the
+// party's target and stay on this client: the other players are not told of them.
+TEST_F(AccidentTest, AnAstraySpellsParticlesStayOnThisClient) {
+    Drake(30);
+    Monsters(0, orc_, 2);
+    vx::GameUsersData().users["10"].Companions["0"].ObjectID = 700;
+    mv_.positions[700] = {1, 0, 0};
+    vx::SpellRecord bolt;
+    bolt.Name = "Bolt";
+    bolt.Range = 5;
+    bolt.Power = 5;
+    bolt.ResistanceKind = -1;
+    bolt.Particle = 9;
+    auto& spells = vx::Tables().spells;
+    const int row = spells.SpellCount;
+    spells.SpellTable.resize(static_cast<std::size_t>(row) + 2);
+    spells.SpellTable[static_cast<std::size_t>(row)] = vx::ToSpellTableEntry(bolt);
+    spells.SpellCount = static_cast<std::int16_t>(row + 1);
+    vx::ViewPoint position{};
+    vb::ScriptRandom({0.0f});
+    EXPECT_FALSE(vx::SpellGoesAstray({0, 0, 1, &position}, 1, row));
+    std::vector<std::string> particles;
+    for (const std::string& call : mv_.calls)
+        if (call.find("Particle") != std::string::npos) particles.push_back(call);
+    EXPECT_EQ(particles, std::vector<std::string>{"VXVActivateMasterParticle 9 700 800 - - local"});
 }
 
 } // namespace

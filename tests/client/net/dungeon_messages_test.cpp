@@ -21,6 +21,7 @@
 #include "client/net/connection_state.hpp"
 #include "client/net/server_dispatch.hpp"
 #include "client/net/shared_groups.hpp"
+#include "client/presentation/view_adapters.hpp"
 #include "client/presentation/view_bridge.hpp"
 #include "client/rules/game_users.hpp"
 #include "platform/vbrt/clock_random.hpp"
@@ -501,6 +502,58 @@ TEST_F(DungeonParticlesTest, TheSecondMonsterIsSearchedAfterTheFirst) {
     ASSERT_EQ(second.size(), 2u);
     EXPECT_NE(first[1], second[1]);
     EXPECT_EQ((std::set<std::string>{first[1], second[1]}), (std::set<std::string>{"1100", "1101"}));
+}
+
+// What a particle effect's sender builds, as the server passes it on, is read back here and placed
+// on the same ends; without its parties the notice is refused.
+TEST_F(DungeonParticlesTest, ASentEffectIsPlacedOnTheEndsItsPartiesName) {
+    class Capture : public vx::ServerLink {
+      public:
+        std::vector<MessageField> fields;
+        void Send(int code, const std::vector<MessageField>& rest) override {
+            EXPECT_EQ(code, 36);
+            fields = rest;
+        }
+    } capture;
+    const vx::ScopedService<vx::ServerLink> sending(capture);
+    struct Case {
+        const char* name;
+        vx::ParticleParties parties;
+        bool skip;
+        vx::DispatchResult result;
+        std::vector<std::string> objects;
+    };
+    const Case cases[] = {
+        {"a spell's strike on a monster",
+         {"0", "7", "", "2", "0", "2"},
+         true,
+         vx::DispatchResult::Handled,
+         {"900", "1101"}},
+        {"a cast on the caster's user",
+         {"0", "7", "", "0", "7", ""},
+         false,
+         vx::DispatchResult::Handled,
+         {"900", "900"}},
+        {"a monster's spell on a member",
+         {"2", "0", "1", "0", "7", ""},
+         true,
+         vx::DispatchResult::Handled,
+         {"1100", "900"}},
+        {"no parties", {}, false, vx::DispatchResult::Refused, {}},
+    };
+    vx::BridgeMonsterView sender;
+    for (const Case& c : cases) {
+        capture.fields.clear();
+        EXPECT_TRUE(sender.VXVActivateSharedParticle(0, 900, 1100, c.skip, c.parties)) << c.name;
+        ASSERT_EQ(capture.fields.size(), 12u) << c.name;
+        EXPECT_EQ(capture.fields[9].text, c.skip ? "True" : "False") << c.name;
+        mv_.calls.clear();
+        EXPECT_EQ(Dispatch(capture.fields), c.result) << c.name;
+        std::vector<std::string> objects;
+        for (const std::string& line : mv_.Calls("VXVSetParticle"))
+            objects.push_back(line.substr(line.rfind(' ') + 1));
+        EXPECT_EQ(objects, c.objects) << c.name;
+    }
 }
 
 } // namespace

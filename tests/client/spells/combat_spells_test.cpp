@@ -81,13 +81,23 @@ class CombatEnvironment : public SpellEnvironment {
     std::vector<std::string> reaches, rolls;
 };
 
+// Particle effects: kind, source and target figure, whether the caster's own elements are left
+// out, and who the other players are told the effect runs between (kind/key/number).
 class RecordingParticles : public vx::MonsterView {
   public:
     std::vector<std::string> calls;
     bool VXVActivateMasterParticle(int particle, std::int32_t source, std::int32_t target, std::optional<int>,
-                                   std::optional<float>, bool) override {
+                                   std::optional<float>, bool noBroadcast) override {
         calls.push_back(std::to_string(particle) + " " + std::to_string(source) + " " +
-                        std::to_string(target));
+                        std::to_string(target) + (noBroadcast ? " local" : " sent without parties"));
+        return true;
+    }
+    bool VXVActivateSharedParticle(int particle, std::int32_t source, std::int32_t target, bool skipSelfAimed,
+                                   const vx::ParticleParties& p) override {
+        calls.push_back(std::to_string(particle) + " " + std::to_string(source) + " " +
+                        std::to_string(target) + (skipSelfAimed ? " skip " : " all ") + p.sourceKind + "/" +
+                        p.sourceKey + "/" + p.sourceNumber + " " + p.targetKind + "/" + p.targetKey + "/" +
+                        p.targetNumber);
         return true;
     }
 };
@@ -156,6 +166,7 @@ class CombatSpellTest : public EffectTest {
 TEST_F(CombatSpellTest, StrikesWhileEachDiesAndReportsTheSurvivorsWound) {
     MakeUsers(1);
     fx_.users["1"].playerObject = 77;
+    fx_.ownConnectionId = 1;
     const int row = AddCombatSpell("Bolt");
     Fill(0, orc_, 5);
     combatEnv_.damage = {12, 10, 4};
@@ -171,13 +182,33 @@ TEST_F(CombatSpellTest, StrikesWhileEachDiesAndReportsTheSurvivorsWound) {
                                         "Experience 0 10 0 1.00", "Kill 0 0 0 7 0", "New 0",
                                         "Experience 0 4 0 1.00"}))
         << "experience for the hits taken, not the roll";
-    EXPECT_EQ(particles_.calls, (std::vector<std::string>{"9 77 100", "9 77 100", "9 77 100"}));
+    // The other players find the caster by this client's user and each struck monster as the k-th
+    // nearest of the sub-group; after the first strike the caster's own elements are left out.
+    EXPECT_EQ(particles_.calls,
+              (std::vector<std::string>{"9 77 100 all 0/1/ 2/0/1", "9 77 100 skip 0/1/ 2/0/2",
+                                        "9 77 100 skip 0/1/ 2/0/3"}));
     EXPECT_EQ(Member(0).SpellPoints, 50 - cost);
     EXPECT_EQ(vx::GroupSlot(kGroup, 0).Hostile, 1);
     EXPECT_EQ(mazeServices_.halts, std::vector<float>{0.5f});
     EXPECT_EQ(combatEnv_.rolls.front(), "0 " + std::to_string(row) + " -1 0")
         << "the caller's level, untouched";
     EXPECT_TRUE(std::find(fx_.calls.begin(), fx_.calls.end(), "qvhalCheckRecord 6 0 31") != fx_.calls.end());
+}
+
+// Over a cast of two sub-groups: a strike that does no damage shows nothing and leaves the caster's
+// own elements in; the first damaging strike shows them, later ones leave them out. The other
+// players are told this client's connection and the sub-group and strike of the monster.
+TEST_F(CombatSpellTest, StrikeParticlesNameTheCasterAndTheStruckMonster) {
+    MakeUsers(1);
+    fx_.users["1"].playerObject = 77;
+    fx_.ownConnectionId = 5;
+    const int row = AddCombatSpell("Wave", 0, 3, 2);
+    Fill(0, orc_, 1);
+    Fill(1, orc_, 2);
+    combatEnv_.damage = {0, 10, 10};
+    EXPECT_TRUE(CastCombat(0, row));
+    EXPECT_EQ(particles_.calls,
+              (std::vector<std::string>{"9 77 101 all 0/5/ 2/1/1", "9 77 101 skip 0/5/ 2/1/2"}));
 }
 
 TEST_F(CombatSpellTest, SubGroupLines) {
