@@ -156,10 +156,74 @@ class PlayTogether : public vxtest::LifecycleTest {
         return states;
     }
 
+    void FightAGroupTogether();
+
     std::optional<vxtest::ChildProgram> server;
     std::vector<vxtest::ChildProgram> players;
     int port = 0;
 };
+
+// ---- A and B, a party, walk into one monster group's area, each on its own client, and
+// fight it through the server's rounds to its end: both see the group and its monsters alike,
+// both give the fight order, both see the last monster fall, and both are paid the same share
+// of its gold.
+void PlayTogether::FightAGroupTogether() {
+    // A group of the first level whose figure stands where a blow reaches it.
+    const std::string group = "13";
+    const std::vector<std::size_t> fighters{kA, kB};
+    std::map<std::size_t, long> goldBefore;
+    for (std::size_t i : fighters) {
+        goldBefore[i] = std::stol(Get(Ask(i, "state"), "gold"));
+        const auto there = Ask(i, "route " + group);
+        ASSERT_FALSE(HasFailure());
+        EXPECT_EQ(Get(there, "group"), group) << Seats()[i].player << " stands in the group's area";
+        EXPECT_EQ(Get(there, "inreach"), "1")
+            << Seats()[i].player << " faces a monster in reach: " << StateText(there);
+    }
+    // The group as the server sent it, alike on both clients.
+    std::map<std::size_t, std::map<std::string, std::string>> met;
+    for (std::size_t i : fighters)
+        met[i] = Ask(i, "state");
+    ASSERT_FALSE(HasFailure());
+    EXPECT_NE(Get(met[kA], "foe.count"), "0") << StateText(met[kA]);
+    EXPECT_EQ(Get(met[kA], "foe.count"), Get(met[kB], "foe.count")) << "the group's monsters alike on both";
+    // (Its figures walk up to each player in the view, each client's its own way.)
+    for (std::size_t i : fighters)
+        EXPECT_NE(Get(met[i], "figures"), "-") << Seats()[i].player << " sees the group's figures";
+
+    // Both give the fight order with F; the group is hostile to both.
+    for (std::size_t i : fighters) {
+        Ask(i, "key frmDungeonMain | 70");
+        const auto ordered = Ask(i, "play fight");
+        EXPECT_EQ(Get(ordered, "order"), "1") << Seats()[i].player << " fights: " << StateText(ordered);
+    }
+    for (std::size_t i : fighters) {
+        const auto hostile = Ask(i, std::string("await foe.hostile 1 ") + kAwaitSeconds);
+        EXPECT_EQ(Get(hostile, "foe.hostile"), "1") << Seats()[i].player;
+        Ask(i, "shot " + Seats()[i].player + "_" + Seats()[i].character + "_fights");
+    }
+    ASSERT_FALSE(HasFailure());
+
+    // The rounds come from the server until the last monster falls, seen on both clients.
+    for (std::size_t i : fighters) {
+        const auto over = Ask(i, "awaitcombat 180");
+        EXPECT_EQ(Get(over, "foe.count"), "0") << Seats()[i].player;
+    }
+    ASSERT_FALSE(HasFailure());
+    // Its treasure lies in a container: A walks to it and opens it. The server shares the gold
+    // among the group's fighters: each is told its share and gets it.
+    if (Get(Ask(kA, "state"), "chest").rfind("0,", 0) != 0) Ask(kA, "openchest");
+    std::map<std::size_t, long> shares;
+    for (std::size_t i : fighters) {
+        const auto paid = Ask(i, std::string("awaitview ") + kAwaitSeconds + " Your share is ");
+        ASSERT_FALSE(HasFailure());
+        shares[i] = std::stol(Get(paid, "share"));
+        EXPECT_GT(shares[i], 0) << Seats()[i].player;
+        EXPECT_EQ(std::stol(Get(paid, "gold")), goldBefore[i] + shares[i]) << Seats()[i].player;
+        EXPECT_EQ(Get(paid, "party"), "2") << Seats()[i].player << " is still in the party";
+    }
+    EXPECT_EQ(shares[kA], shares[kB]) << "an equal share to each";
+}
 
 TEST_F(PlayTogether, ThreePlayersJoinSeeEachOtherAndLeave) {
     ASSERT_NO_FATAL_FAILURE(StartServer());
@@ -169,7 +233,11 @@ TEST_F(PlayTogether, ThreePlayersJoinSeeEachOtherAndLeave) {
     // ---- Each client's first start in its own home, with its own internet character.
     for (std::size_t i = 0; i < players.size(); ++i) {
         const Seat& s = Seats()[i];
-        Ask(i, "start " + s.character + " " + std::to_string(s.race) + " " + std::to_string(s.guild));
+        // A and B fight a group: enough hit points that no blow of its kills them, and no
+        // default action, so that each fights only as its player orders.
+        const std::string extras = i == kC ? "" : " hits=500 action=0";
+        Ask(i,
+            "start " + s.character + " " + std::to_string(s.race) + " " + std::to_string(s.guild) + extras);
     }
     ASSERT_FALSE(HasFailure());
 
@@ -272,6 +340,8 @@ TEST_F(PlayTogether, ThreePlayersJoinSeeEachOtherAndLeave) {
     EXPECT_EQ(Get(leaderSees, "party"), "2");
     EXPECT_EQ(Get(Ask(kB, "state"), "party"), "2") << "B is still in the party";
     ASSERT_FALSE(HasFailure());
+
+    ASSERT_NO_FATAL_FAILURE(FightAGroupTogether());
 
     // ---- A gives B gold and an item it does not wear: what A loses B gains.
     const auto aBefore = Ask(kA, "state"), bBefore = Ask(kB, "state");

@@ -50,6 +50,8 @@ constexpr auto kNetworkBound = 60s;
 constexpr int kCityViews = 6;
 // The longest the client sleeps between two looks when no event comes.
 constexpr DWORD kLookMilliseconds = 5;
+// Game time each read of the clock adds while the user watches.
+constexpr double kReadSeconds = 0.001;
 
 std::vector<std::string> Words(const std::string& line) {
     std::istringstream in(line);
@@ -103,7 +105,14 @@ Answer Error(const std::string& why) {
 
 // An internet-play character as the creation screen and its rules make one, stored in the
 // character file and named by the setting the log-in loads it by.
-bool StoreInternetCharacter(const std::string& name, int race, int guild) {
+// Besides what the creation screen makes: its hit points (0: as made) and its default action in
+// a fight (-1: as made).
+struct CharacterExtras {
+    int hits = 0;
+    int action = -1;
+};
+
+bool StoreInternetCharacter(const std::string& name, int race, int guild, const CharacterExtras& extras) {
     auto& party = vx::Party();
     party.PartyCharacters.assign(1, vx::CharacterRecord{});
     auto& c = party.PartyCharacters[0];
@@ -114,6 +123,12 @@ bool StoreInternetCharacter(const std::string& name, int race, int guild) {
     c.Attributes = {14, 12, 12, 14, 12, 12};
     if (vx::CreateCharData(name, true) != -1) return false;
     party.PartyCharacters[0].MultiplayerCharacter = 1;
+    if (extras.hits > 0) {
+        party.PartyCharacters[0].MaxHits = static_cast<std::int16_t>(extras.hits);
+        party.PartyCharacters[0].Hits = static_cast<std::int16_t>(extras.hits);
+    }
+    if (extras.action >= 0)
+        party.PartyCharacters[0].PartyOptions[5] = static_cast<std::int16_t>(extras.action);
     // A spare of its first item, carried unworn as one bought in the store is: something to give.
     const int kind = party.PartyCharacters[0].Inventory[0].TableIndex;
     if (kind < 1 || vx::qvcharAddItem(0, kind, vx::MakeItemEntry(0, kind)) < 0) return false;
@@ -237,6 +252,7 @@ StateWords ReadState() {
         words["group"] = std::to_string(c.CellGroup);
     }
     AddUsers(words);
+    AddFightWords(words);
     words["menu"] = Player::Window(vxui::kMenu) != nullptr ? "1" : "0";
     words["notices"] = std::to_string(OpenNotices());
     return words;
@@ -254,6 +270,9 @@ PlayerCommands::~PlayerCommands() = default;
 
 bool PlayerCommands::IdlePass() {
     player_->FollowRealTime(true);
+    // A wait inside an event's handler (a monster's blow shown) reads the clock until its time
+    // is up: each read moves game time on a little, or such a wait would never end.
+    vb::SetClockStep(kReadSeconds);
     clock_.Look();
     bool idle = false;
     if (!vx::MainLoopPass(&idle)) return false;
@@ -313,6 +332,7 @@ Answer PlayerCommands::Run(const std::string& line) {
         if (!RunUntil([&] { return vxui::LogHas(text); }, bound)) return Error("not in the log: " + text);
         return Ok();
     }
+    if (auto fight = RunFight(words)) return *fight;
     if (Queued(command, Parts(Rest(line, 1)))) return Ok("queued");
     if (command == "play") {
         p.Play(who_ + "_" + (words.size() > 1 ? words[1] : "acts"));
@@ -354,7 +374,19 @@ bool PlayerCommands::Queued(const std::string& command, const std::vector<std::s
 // boxes answered, then its internet character stored.
 Answer PlayerCommands::Start(const std::vector<std::string>& words) {
     if (started_) return Error("already started");
-    if (words.size() != 4) return Error("start <character> <race> <guild>");
+    if (words.size() < 4) return Error("start <character> <race> <guild> [hits=<n>] [action=<n>]");
+    CharacterExtras extras;
+    for (std::size_t w = 4; w < words.size(); ++w) {
+        const std::string& word = words[w];
+        const auto eq = word.find('=');
+        const std::string name = word.substr(0, eq),
+                          value = eq == std::string::npos ? "" : word.substr(eq + 1);
+        const bool digits =
+            !value.empty() && value.size() < 5 && value.find_first_not_of("0123456789") == std::string::npos;
+        if (!digits || (name != "hits" && name != "action"))
+            return Error("not a character's extra: " + word + " (hits=<n> or action=<n>)");
+        (name == "hits" ? extras.hits : extras.action) = std::stoi(value);
+    }
     player_ = std::make_unique<Player>();
     Player& p = *player_;
     p.Answer("first time", "OK");
@@ -366,7 +398,7 @@ Answer PlayerCommands::Start(const std::vector<std::string>& words) {
     ClientHome() = p.Home();
     if (Player::Window(vxui::kMenu) == nullptr) return Error("no main menu");
     who_ = "playtogether_" + words[1];
-    if (!StoreInternetCharacter(words[1], std::stoi(words[2]), std::stoi(words[3])))
+    if (!StoreInternetCharacter(words[1], std::stoi(words[2]), std::stoi(words[3]), extras))
         return Error("the internet character could not be stored");
     return Ok(p.Home());
 }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ struct Answer {
 using StateWords = std::map<std::string, std::string>;
 StateWords ReadState();
 std::string StateLine(const StateWords& words);
+// The fight's words of the state: the group where the player stands, its monsters, their
+// figures and whether one is in reach, and the share of its gold the view showed.
+void AddFightWords(StateWords& words);
 
 // While the client waits on other programs, its game time follows real time, and with it the
 // main window's timers tick as a running client's do (its watch of the connection sends the
@@ -66,6 +70,14 @@ class PlayerCommands {
     Answer Await(const std::vector<std::string>& words);
     Answer EnterDungeon();
     Answer Lists(const std::vector<std::string>& words);
+    // The fight's commands (fight_commands.cpp): nothing when the line is none of them.
+    std::optional<Answer> RunFight(const std::vector<std::string>& words);
+    Answer Route(const std::vector<std::string>& words);
+    Answer AwaitCombat(const std::vector<std::string>& words);
+    Answer OpenChest();
+    // The player walked by the arrows to a cell of its level, a step at a time, each area
+    // entered held until the server's data for its group came; an error when the walk stops.
+    std::optional<Answer> StepTo(int column, int row);
     bool Queued(const std::string& command, const std::vector<std::string>& arguments);
 
     std::unique_ptr<vxui::Player> player_;
