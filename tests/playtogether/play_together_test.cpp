@@ -180,12 +180,14 @@ void PlayTogether::FightAGroupTogether() {
         EXPECT_EQ(Get(there, "inreach"), "1")
             << Seats()[i].player << " faces a monster in reach: " << StateText(there);
     }
-    // The group as the server sent it, alike on both clients.
+    // The group as the server sent it, alike on both clients once the server's notices of what
+    // befell it (a monster that ran from one) reached both.
     std::map<std::size_t, std::map<std::string, std::string>> met;
-    for (std::size_t i : fighters)
-        met[i] = Ask(i, "state");
-    ASSERT_FALSE(HasFailure());
+    met[kA] = Ask(kA, "state");
     EXPECT_NE(Get(met[kA], "foe.count"), "0") << StateText(met[kA]);
+    met[kB] = Ask(kB, "await foe.count " + Get(met[kA], "foe.count") + " " + kAwaitSeconds);
+    met[kA] = Ask(kA, "state");
+    ASSERT_FALSE(HasFailure());
     EXPECT_EQ(Get(met[kA], "foe.count"), Get(met[kB], "foe.count")) << "the group's monsters alike on both";
     // (Its figures walk up to each player in the view, each client's its own way.)
     for (std::size_t i : fighters)
@@ -223,6 +225,11 @@ void PlayTogether::FightAGroupTogether() {
         EXPECT_EQ(Get(paid, "party"), "2") << Seats()[i].player << " is still in the party";
     }
     EXPECT_EQ(shares[kA], shares[kB]) << "an equal share to each";
+    // B walks back to A's side, where what A gives reaches it.
+    const std::string at = Get(Ask(kA, "state"), "at");
+    const std::string column = at.substr(0, at.find(',')),
+                      row = at.substr(at.find(',') + 1, at.rfind(',') - at.find(',') - 1);
+    EXPECT_EQ(Get(Ask(kB, "route " + group + " " + column + " " + row), "at"), at) << "B beside A";
 }
 
 TEST_F(PlayTogether, ThreePlayersJoinSeeEachOtherAndLeave) {

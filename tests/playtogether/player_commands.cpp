@@ -103,15 +103,15 @@ Answer Error(const std::string& why) {
     return {"error " + why};
 }
 
-// An internet-play character as the creation screen and its rules make one, stored in the
-// character file and named by the setting the log-in loads it by.
-// Besides what the creation screen makes: its hit points (0: as made) and its default action in
-// a fight (-1: as made).
+// What a character is given besides what the creation screen makes: its hit points (0: as
+// made) and its default action in a fight (-1: as made).
 struct CharacterExtras {
     int hits = 0;
     int action = -1;
 };
 
+// An internet-play character as the creation screen and its rules make one, stored in the
+// character file and named by the setting the log-in loads it by.
 bool StoreInternetCharacter(const std::string& name, int race, int guild, const CharacterExtras& extras) {
     auto& party = vx::Party();
     party.PartyCharacters.assign(1, vx::CharacterRecord{});
@@ -209,14 +209,18 @@ int ErrorLines() {
 
 } // namespace
 
-// Game time follows real time between two looks of the user.
+// Game time follows real time between two looks of the user. What the client's own reads of
+// the clock added meanwhile counts towards it, so that game time never runs ahead of real time
+// (the connection's watch measures the server's silence by it).
 void RealTimeClock::Look() {
     const auto now = std::chrono::steady_clock::now();
-    if (started_) pending_ += std::chrono::duration<double>(now - last_).count();
+    const double game = vb::MonotonicSeconds();
+    if (started_) pending_ += std::chrono::duration<double>(now - last_).count() - (game - lastGame_);
     started_ = true;
     last_ = now;
     for (; pending_ >= 1.0; pending_ -= 1.0)
         if (!Player::TickTimers(kMainWindow, 1.0, &waited_)) vb::AdvanceClock(1.0);
+    lastGame_ = vb::MonotonicSeconds();
 }
 
 StateWords ReadState() {
@@ -273,9 +277,11 @@ bool PlayerCommands::IdlePass() {
     // A wait inside an event's handler (a monster's blow shown) reads the clock until its time
     // is up: each read moves game time on a little, or such a wait would never end.
     vb::SetClockStep(kReadSeconds);
-    clock_.Look();
+    // What came meanwhile is handled before the timers tick: the connection's watch then
+    // counts the server's silence from its last message.
     bool idle = false;
     if (!vx::MainLoopPass(&idle)) return false;
+    clock_.Look();
     if (idle) ::WaitMessageTimeout(kLookMilliseconds);
     return true;
 }

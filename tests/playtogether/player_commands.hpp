@@ -43,7 +43,8 @@ class RealTimeClock {
   private:
     bool started_ = false;
     std::chrono::steady_clock::time_point last_{};
-    double pending_ = 0; // seconds of real time not yet passed on
+    double pending_ = 0;  // seconds of real time not yet passed on
+    double lastGame_ = 0; // the game clock (monotonic) as the last look left it
     std::map<std::string, double> waited_;
 };
 
