@@ -38,6 +38,7 @@ constexpr auto kServerBound = 60s;
 // Steps a walk takes at most, each tried again at most this often where it did not go on.
 constexpr int kMostSteps = 80;
 constexpr int kMostStalls = 3;
+const std::string kFightOnTheWaySeconds = "180";
 constexpr int kFightOrder = 1; // a member's order to fight, as the F key gives it
 
 Answer Ok(const std::string& text) {
@@ -150,6 +151,14 @@ std::optional<Answer> PlayerCommands::StepTo(int column, int row) {
         if (!RunUntil(dataHere, kServerBound))
             return Error("the server's data for the area never came; " + StateLine(ReadState()));
         const vxui::Spot now = vxui::Here();
+        const int held = PartyGroup();
+        if (now.column == here.column && now.row == here.row && KnownGroup(held) &&
+            vx::monNumMonsters(held) > 0 && vx::GroupSlot(held, 0).Hostile == 1) {
+            // A hostile group on the way holds the player: it is fought off first.
+            const Answer fought = AwaitCombat({"awaitcombat", kFightOnTheWaySeconds});
+            if (fought.text.rfind("ok", 0) != 0) return fought;
+            continue;
+        }
         if (now.column == here.column && now.row == here.row && ++stalls > kMostStalls)
             return Error("the walk does not go on at " + vxui::Text(now) + "; " + StateLine(ReadState()));
     }
@@ -162,7 +171,8 @@ std::optional<Answer> PlayerCommands::StepTo(int column, int row) {
 // route <group> [<column> <row>]: the player walks by the arrows to the cell of the group's
 // area given (else the nearest), a step at a time: each area entered is held until the
 // server's data for its group came. Without a cell given the player then steps up to the
-// group's nearest figure and faces it.
+// group's nearest figure and faces it. A hostile group on the way that holds the player is
+// fought off first, as a user must.
 Answer PlayerCommands::Route(const std::vector<std::string>& words) {
     if (words.size() != 2 && words.size() != 4) return Error("route <group> [<column> <row>]");
     Player& p = *player_;

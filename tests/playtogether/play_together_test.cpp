@@ -173,7 +173,6 @@ void PlayTogether::FightAGroupTogether() {
     const std::vector<std::size_t> fighters{kA, kB};
     std::map<std::size_t, long> goldBefore;
     for (std::size_t i : fighters) {
-        goldBefore[i] = std::stol(Get(Ask(i, "state"), "gold"));
         const auto there = Ask(i, "route " + group);
         ASSERT_FALSE(HasFailure());
         EXPECT_EQ(Get(there, "group"), group) << Seats()[i].player << " stands in the group's area";
@@ -184,6 +183,9 @@ void PlayTogether::FightAGroupTogether() {
     // befell it (a monster that ran from one) reached both.
     std::map<std::size_t, std::map<std::string, std::string>> met;
     met[kA] = Ask(kA, "state");
+    // (A group on the way that held one of them was fought off and paid before.)
+    for (std::size_t i : fighters)
+        goldBefore[i] = std::stol(Get(Ask(i, "state"), "gold"));
     EXPECT_NE(Get(met[kA], "foe.count"), "0") << StateText(met[kA]);
     met[kB] = Ask(kB, "await foe.count " + Get(met[kA], "foe.count") + " " + kAwaitSeconds);
     met[kA] = Ask(kA, "state");
