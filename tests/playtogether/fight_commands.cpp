@@ -39,7 +39,8 @@ constexpr auto kServerBound = 60s;
 constexpr int kMostSteps = 80;
 constexpr int kMostStalls = 3;
 const std::string kFightOnTheWaySeconds = "180";
-constexpr int kFightOrder = 1; // a member's order to fight, as the F key gives it
+constexpr auto kLookAgain = 5s; // out of reach, the player looks again after this
+constexpr int kFightOrder = 1;  // a member's order to fight, as the F key gives it
 
 Answer Ok(const std::string& text) {
     return {"ok " + text};
@@ -88,6 +89,10 @@ long long ShownShare() {
     return share;
 }
 
+bool InReach(int group) {
+    return vx::monGetNearestMonsterGroup(group) >= 0;
+}
+
 std::string CellText(const std::pair<int, int>& cell) {
     return std::to_string(cell.first) + "," + std::to_string(cell.second);
 }
@@ -111,7 +116,7 @@ void AddFightWords(StateWords& words) {
     words["figures"] = shown.empty() ? "-" : shown;
     const vx::TreasureInfo& chest = vx::GroupTreasure(group);
     words["chest"] = std::to_string(chest.ContainerKind) + "," + std::to_string(chest.Opened);
-    words["inreach"] = vx::monGetNearestMonsterGroup(group) >= 0 ? "1" : "0";
+    words["inreach"] = InReach(group) ? "1" : "0";
 }
 
 std::optional<Answer> PlayerCommands::RunFight(const std::vector<std::string>& words) {
@@ -226,9 +231,16 @@ Answer PlayerCommands::AwaitCombat(const std::vector<std::string>& words) {
             player_->Key(vxui::kDungeon, 'F');
             player_->Play(who_ + "_fight_order");
         }
-        // A refused order (the player dead, the group gone from the view) is not given again.
-        const bool ordered = !orderSpent();
-        RunUntil([&] { return over() || (ordered && orderSpent()); }, left);
+        // A monster that keeps out of reach is walked up to, as the view tells the user.
+        if (!InReach(group) && !FigureCells(group).empty()) {
+            vxui::Approach(*player_);
+            player_->Play(who_ + "_up_to_the_group");
+        }
+        // A refused order (the player dead, the group gone from the view) is not given again;
+        // out of reach, the player looks again a moment later.
+        const bool ordered = !orderSpent(), reached = InReach(group);
+        RunUntil([&] { return over() || (ordered && orderSpent()) || (reached && !InReach(group)); },
+                 reached ? left : std::min<std::chrono::milliseconds>(left, kLookAgain));
     }
     return Ok(StateLine(ReadState()));
 }

@@ -232,6 +232,8 @@ void PlayTogether::FightAGroupTogether() {
     const std::string column = at.substr(0, at.find(',')),
                       row = at.substr(at.find(',') + 1, at.rfind(',') - at.find(',') - 1);
     EXPECT_EQ(Get(Ask(kB, "route " + group + " " + column + " " + row), "at"), at) << "B beside A";
+    const std::string bAt = "user." + Seats()[kB].character + ".at";
+    EXPECT_EQ(Get(Ask(kA, "await " + bAt + " " + at + " " + kAwaitSeconds), bAt), at) << "A sees B beside it";
 }
 
 TEST_F(PlayTogether, ThreePlayersJoinSeeEachOtherAndLeave) {
