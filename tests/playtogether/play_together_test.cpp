@@ -303,272 +303,271 @@ void PlayTogether::DeathCarryAndRaise() {
     Ask(kC, "shot " + body + "_raised");
     for (std::size_t i : {kA, kB})
         Ask(i, "shot " + Seats()[i].player + "_sees_" + body + "_raised");
+}
 
-    // ---- A and B, a party, walk into one monster group's area, each on its own client, and
-    // fight it through the server's rounds to its end: both see the group and its monsters alike,
-    // both give the fight order, both see the last monster fall, and both are paid the same share
-    // of its gold.
-    void PlayTogether::FightAGroupTogether() {
-        // A group of the first level whose figure stands where a blow reaches it.
-        const std::string group = "13";
-        const std::vector<std::size_t> fighters{kA, kB};
-        std::map<std::size_t, long> goldBefore;
-        for (std::size_t i : fighters) {
-            const auto there = Ask(i, "route " + group);
-            ASSERT_FALSE(HasFailure());
-            EXPECT_EQ(Get(there, "group"), group) << Seats()[i].player << " stands in the group's area";
-            EXPECT_EQ(Get(there, "inreach"), "1")
-                << Seats()[i].player << " faces a monster in reach: " << StateText(there);
-        }
-        // The group as the server sent it, alike on both clients once the server's notices of what
-        // befell it (a monster that ran from one) reached both.
-        std::map<std::size_t, std::map<std::string, std::string>> met;
-        met[kA] = Ask(kA, "state");
-        // (A group on the way that held one of them was fought off and paid before.)
-        for (std::size_t i : fighters)
-            goldBefore[i] = std::stol(Get(Ask(i, "state"), "gold"));
-        EXPECT_NE(Get(met[kA], "foe.count"), "0") << StateText(met[kA]);
-        met[kB] = Ask(kB, "await foe.count " + Get(met[kA], "foe.count") + " " + kAwaitSeconds);
-        met[kA] = Ask(kA, "state");
+// ---- A and B, a party, walk into one monster group's area, each on its own client, and
+// fight it through the server's rounds to its end: both see the group and its monsters alike,
+// both give the fight order, both see the last monster fall, and both are paid the same share
+// of its gold.
+void PlayTogether::FightAGroupTogether() {
+    // A group of the first level whose figure stands where a blow reaches it.
+    const std::string group = "13";
+    const std::vector<std::size_t> fighters{kA, kB};
+    std::map<std::size_t, long> goldBefore;
+    for (std::size_t i : fighters) {
+        const auto there = Ask(i, "route " + group);
         ASSERT_FALSE(HasFailure());
-        EXPECT_EQ(Get(met[kA], "foe.count"), Get(met[kB], "foe.count"))
-            << "the group's monsters alike on both";
-        // (Its figures walk up to each player in the view, each client's its own way.)
-        for (std::size_t i : fighters)
-            EXPECT_NE(Get(met[i], "figures"), "-") << Seats()[i].player << " sees the group's figures";
+        EXPECT_EQ(Get(there, "group"), group) << Seats()[i].player << " stands in the group's area";
+        EXPECT_EQ(Get(there, "inreach"), "1")
+            << Seats()[i].player << " faces a monster in reach: " << StateText(there);
+    }
+    // The group as the server sent it, alike on both clients once the server's notices of what
+    // befell it (a monster that ran from one) reached both.
+    std::map<std::size_t, std::map<std::string, std::string>> met;
+    met[kA] = Ask(kA, "state");
+    // (A group on the way that held one of them was fought off and paid before.)
+    for (std::size_t i : fighters)
+        goldBefore[i] = std::stol(Get(Ask(i, "state"), "gold"));
+    EXPECT_NE(Get(met[kA], "foe.count"), "0") << StateText(met[kA]);
+    met[kB] = Ask(kB, "await foe.count " + Get(met[kA], "foe.count") + " " + kAwaitSeconds);
+    met[kA] = Ask(kA, "state");
+    ASSERT_FALSE(HasFailure());
+    EXPECT_EQ(Get(met[kA], "foe.count"), Get(met[kB], "foe.count")) << "the group's monsters alike on both";
+    // (Its figures walk up to each player in the view, each client's its own way.)
+    for (std::size_t i : fighters)
+        EXPECT_NE(Get(met[i], "figures"), "-") << Seats()[i].player << " sees the group's figures";
 
-        // Both give the fight order with F; the group is hostile to both.
-        for (std::size_t i : fighters) {
-            Ask(i, "key frmDungeonMain | 70");
-            const auto ordered = Ask(i, "play fight");
-            EXPECT_EQ(Get(ordered, "order"), "1") << Seats()[i].player << " fights: " << StateText(ordered);
-        }
-        for (std::size_t i : fighters) {
-            const auto hostile = Ask(i, std::string("await foe.hostile 1 ") + kAwaitSeconds);
-            EXPECT_EQ(Get(hostile, "foe.hostile"), "1") << Seats()[i].player;
-            Ask(i, "shot " + Seats()[i].player + "_" + Seats()[i].character + "_fights");
-        }
-        ASSERT_FALSE(HasFailure());
+    // Both give the fight order with F; the group is hostile to both.
+    for (std::size_t i : fighters) {
+        Ask(i, "key frmDungeonMain | 70");
+        const auto ordered = Ask(i, "play fight");
+        EXPECT_EQ(Get(ordered, "order"), "1") << Seats()[i].player << " fights: " << StateText(ordered);
+    }
+    for (std::size_t i : fighters) {
+        const auto hostile = Ask(i, std::string("await foe.hostile 1 ") + kAwaitSeconds);
+        EXPECT_EQ(Get(hostile, "foe.hostile"), "1") << Seats()[i].player;
+        Ask(i, "shot " + Seats()[i].player + "_" + Seats()[i].character + "_fights");
+    }
+    ASSERT_FALSE(HasFailure());
 
-        // The rounds come from the server until the last monster falls, seen on both clients.
-        for (std::size_t i : fighters) {
-            const auto over = Ask(i, "awaitcombat 180");
-            EXPECT_EQ(Get(over, "foe.count"), "0") << Seats()[i].player;
-        }
+    // The rounds come from the server until the last monster falls, seen on both clients.
+    for (std::size_t i : fighters) {
+        const auto over = Ask(i, "awaitcombat 180");
+        EXPECT_EQ(Get(over, "foe.count"), "0") << Seats()[i].player;
+    }
+    ASSERT_FALSE(HasFailure());
+    // Its treasure lies in a container: A walks to it and opens it. The server shares the gold
+    // among the group's fighters: each is told its share and gets it.
+    if (Get(Ask(kA, "state"), "chest").rfind("0,", 0) != 0) Ask(kA, "openchest");
+    std::map<std::size_t, long> shares;
+    for (std::size_t i : fighters) {
+        const auto paid = Ask(i, std::string("awaitview ") + kAwaitSeconds + " Your share is ");
         ASSERT_FALSE(HasFailure());
-        // Its treasure lies in a container: A walks to it and opens it. The server shares the gold
-        // among the group's fighters: each is told its share and gets it.
-        if (Get(Ask(kA, "state"), "chest").rfind("0,", 0) != 0) Ask(kA, "openchest");
-        std::map<std::size_t, long> shares;
-        for (std::size_t i : fighters) {
-            const auto paid = Ask(i, std::string("awaitview ") + kAwaitSeconds + " Your share is ");
-            ASSERT_FALSE(HasFailure());
-            shares[i] = std::stol(Get(paid, "share"));
-            EXPECT_GT(shares[i], 0) << Seats()[i].player;
-            EXPECT_EQ(std::stol(Get(paid, "gold")), goldBefore[i] + shares[i]) << Seats()[i].player;
-            EXPECT_EQ(Get(paid, "party"), "2") << Seats()[i].player << " is still in the party";
-        }
-        EXPECT_EQ(shares[kA], shares[kB]) << "an equal share to each";
-        // B walks back to A's side, where what A gives reaches it.
-        const std::string at = Get(Ask(kA, "state"), "at");
-        const std::string column = at.substr(0, at.find(',')),
-                          row = at.substr(at.find(',') + 1, at.rfind(',') - at.find(',') - 1);
-        EXPECT_EQ(Get(Ask(kB, "route " + group + " " + column + " " + row), "at"), at) << "B beside A";
-        const std::string bAt = "user." + Seats()[kB].character + ".at";
-        EXPECT_EQ(Get(Ask(kA, "await " + bAt + " " + at + " " + kAwaitSeconds), bAt), at)
-            << "A sees B beside it";
+        shares[i] = std::stol(Get(paid, "share"));
+        EXPECT_GT(shares[i], 0) << Seats()[i].player;
+        EXPECT_EQ(std::stol(Get(paid, "gold")), goldBefore[i] + shares[i]) << Seats()[i].player;
+        EXPECT_EQ(Get(paid, "party"), "2") << Seats()[i].player << " is still in the party";
+    }
+    EXPECT_EQ(shares[kA], shares[kB]) << "an equal share to each";
+    // B walks back to A's side, where what A gives reaches it.
+    const std::string at = Get(Ask(kA, "state"), "at");
+    const std::string column = at.substr(0, at.find(',')),
+                      row = at.substr(at.find(',') + 1, at.rfind(',') - at.find(',') - 1);
+    EXPECT_EQ(Get(Ask(kB, "route " + group + " " + column + " " + row), "at"), at) << "B beside A";
+    const std::string bAt = "user." + Seats()[kB].character + ".at";
+    EXPECT_EQ(Get(Ask(kA, "await " + bAt + " " + at + " " + kAwaitSeconds), bAt), at) << "A sees B beside it";
+}
+
+TEST_F(PlayTogether, ThreePlayersJoinSeeEachOtherAndLeave) {
+    ASSERT_NO_FATAL_FAILURE(StartServer());
+    ASSERT_NO_FATAL_FAILURE(StartPlayers());
+    const std::string address = "127.0.0.1:" + std::to_string(port);
+
+    // ---- Each client's first start in its own home, with its own internet character.
+    for (std::size_t i = 0; i < players.size(); ++i) {
+        const Seat& s = Seats()[i];
+        Ask(i, "start " + s.character + " " + std::to_string(s.race) + " " + std::to_string(s.guild) + " " +
+                   s.shape);
+    }
+    ASSERT_FALSE(HasFailure());
+
+    // ---- Each player connects through the multiplayer window as a new user does.
+    for (std::size_t i = 0; i < players.size(); ++i) {
+        const Seat& s = Seats()[i];
+        auto state = Ask(i, "connect " + s.player + " " + s.password + " " + address);
+        ASSERT_FALSE(HasFailure());
+        EXPECT_EQ(state["state"], "5") << s.player << " logged in";
+        EXPECT_EQ(state["name"], s.character) << "the internet character loaded";
+        EXPECT_EQ(state["internet"], "1");
+    }
+    // ---- The window opened again shows the server's facts and its three users.
+    for (std::size_t i = 0; i < players.size(); ++i) {
+        auto state = Ask(i, "lists 3");
+        ASSERT_FALSE(HasFailure());
+        EXPECT_EQ(state["listed"], "3") << Seats()[i].player;
+        EXPECT_NE(state["facts"], "0") << Seats()[i].player;
+    }
+    // ---- Each enters the dungeon through the city.
+    for (std::size_t i = 0; i < players.size(); ++i) {
+        auto state = Ask(i, "dungeon");
+        ASSERT_FALSE(HasFailure());
+        EXPECT_EQ(state["dungeon"], "1") << Seats()[i].player;
     }
 
-    TEST_F(PlayTogether, ThreePlayersJoinSeeEachOtherAndLeave) {
-        ASSERT_NO_FATAL_FAILURE(StartServer());
-        ASSERT_NO_FATAL_FAILURE(StartPlayers());
-        const std::string address = "127.0.0.1:" + std::to_string(port);
-
-        // ---- Each client's first start in its own home, with its own internet character.
-        for (std::size_t i = 0; i < players.size(); ++i) {
-            const Seat& s = Seats()[i];
-            Ask(i, "start " + s.character + " " + std::to_string(s.race) + " " + std::to_string(s.guild) +
-                       " " + s.shape);
+    // ---- Each client knows the three users, their characters and where they stand.
+    const auto states = AwaitAll("named", "3");
+    ASSERT_FALSE(HasFailure());
+    for (std::size_t i = 0; i < players.size(); ++i)
+        for (const Seat& other : Seats()) {
+            EXPECT_EQ(states[i].count("user." + other.character + ".at"), 1u)
+                << Seats()[i].player << " knows " << other.character;
         }
-        ASSERT_FALSE(HasFailure());
-
-        // ---- Each player connects through the multiplayer window as a new user does.
-        for (std::size_t i = 0; i < players.size(); ++i) {
-            const Seat& s = Seats()[i];
-            auto state = Ask(i, "connect " + s.player + " " + s.password + " " + address);
-            ASSERT_FALSE(HasFailure());
-            EXPECT_EQ(state["state"], "5") << s.player << " logged in";
-            EXPECT_EQ(state["name"], s.character) << "the internet character loaded";
-            EXPECT_EQ(state["internet"], "1");
+    // Each client's watch sends its player's record, so every client has every user in the
+    // game, its own included.
+    for (std::size_t i = 0; i < players.size(); ++i)
+        for (const Seat& other : Seats()) {
+            const std::string word = "user." + other.character + ".ingame";
+            EXPECT_EQ(Get(Ask(i, "await " + word + " 1 " + kAwaitSeconds), word), "1")
+                << Seats()[i].player << " has " << other.character << " in the game";
         }
-        // ---- The window opened again shows the server's facts and its three users.
-        for (std::size_t i = 0; i < players.size(); ++i) {
-            auto state = Ask(i, "lists 3");
-            ASSERT_FALSE(HasFailure());
-            EXPECT_EQ(state["listed"], "3") << Seats()[i].player;
-            EXPECT_NE(state["facts"], "0") << Seats()[i].player;
-        }
-        // ---- Each enters the dungeon through the city.
-        for (std::size_t i = 0; i < players.size(); ++i) {
-            auto state = Ask(i, "dungeon");
-            ASSERT_FALSE(HasFailure());
-            EXPECT_EQ(state["dungeon"], "1") << Seats()[i].player;
-        }
+    ASSERT_FALSE(HasFailure());
+    // All three stand on the dungeon's first cell: each has the others at its own eye.
+    for (std::size_t i = 0; i < players.size(); ++i)
+        Ask(i, "shot " + Seats()[i].player + "_entered_together");
 
-        // ---- Each client knows the three users, their characters and where they stand.
-        const auto states = AwaitAll("named", "3");
-        ASSERT_FALSE(HasFailure());
-        for (std::size_t i = 0; i < players.size(); ++i)
-            for (const Seat& other : Seats()) {
-                EXPECT_EQ(states[i].count("user." + other.character + ".at"), 1u)
-                    << Seats()[i].player << " knows " << other.character;
-            }
-        // Each client's watch sends its player's record, so every client has every user in the
-        // game, its own included.
-        for (std::size_t i = 0; i < players.size(); ++i)
-            for (const Seat& other : Seats()) {
-                const std::string word = "user." + other.character + ".ingame";
-                EXPECT_EQ(Get(Ask(i, "await " + word + " 1 " + kAwaitSeconds), word), "1")
-                    << Seats()[i].player << " has " << other.character << " in the game";
-            }
-        ASSERT_FALSE(HasFailure());
-        // All three stand on the dungeon's first cell: each has the others at its own eye.
-        for (std::size_t i = 0; i < players.size(); ++i)
-            Ask(i, "shot " + Seats()[i].player + "_entered_together");
-
-        // ---- A turns twice and steps on; B and C see A's figure go to A's new cell, and A sees
-        // B's where B stands.
-        Ask(kA, "key frmDungeonMain | 37");
-        Ask(kA, "key frmDungeonMain | 37");
-        Ask(kA, "key frmDungeonMain | 38");
-        const auto walked = Ask(kA, "play walk");
-        ASSERT_FALSE(HasFailure());
-        const std::string cell = Get(walked, "at");
-        EXPECT_NE(cell, "2,2,1") << "A stepped";
-        for (std::size_t i : {kB, kC}) {
-            const std::string figure = "user." + Seats()[kA].character + ".shown";
-            const auto seen = Ask(i, "await " + figure + " " + cell + " " + kAwaitSeconds);
-            EXPECT_EQ(Get(seen, figure), cell) << Seats()[i].player << " sees A's figure";
-        }
-        const auto bStands = Ask(kB, "state");
-        const std::string bFigure = "user." + Seats()[kB].character + ".shown";
-        const auto aSees = Ask(kA, "await " + bFigure + " " + Get(bStands, "at") + " " + kAwaitSeconds);
-        EXPECT_EQ(Get(aSees, bFigure), Get(bStands, "at")) << "A sees B's figure";
-        ASSERT_FALSE(HasFailure());
-
-        // ---- The figures are in the views: B and C turn round to face A's new cell and A turns
-        // round to face theirs; each finds the others' figures in what it draws, then turns back.
-        TurnRound({kA, kB, kC}, "face");
-        ExpectFiguresSeen(kA, "sees_the_others");
-        for (std::size_t i : {kB, kC})
-            ExpectFiguresSeen(i, "sees_A_step");
-        TurnRound({kA, kB, kC}, "turn_back");
-        ASSERT_FALSE(HasFailure());
-
-        // ---- A types a chat line in the dungeon; B and C read it among their messages.
-        const std::string said = "Well met below";
-        Ask(kA, "chat " + said);
-        for (std::size_t i : {kB, kC})
-            Ask(i, std::string("awaitlog ") + kAwaitSeconds + " " + said);
-        ASSERT_FALSE(HasFailure());
-
-        // ---- B asks to join A's party; both see the party of two that A leads.
-        Ask(kB, "key frmDungeonMain | 65");
-        Ask(kB, "choose Ask to Join | " + Seats()[kA].character);
-        Ask(kB, "play join");
-        for (std::size_t i : {kA, kB}) {
-            const auto party = Ask(i, std::string("await party 2 ") + kAwaitSeconds);
-            EXPECT_EQ(Get(party, "leader"), Seats()[kA].character) << Seats()[i].player;
-        }
-        ASSERT_FALSE(HasFailure());
-
-        // ---- B follows A's steps: B turns round and steps onto A's cell; A turns back the way it
-        // came and B after it. The leader's client has B along, and B stays in the party.
-        Ask(kB, "key frmDungeonMain | 37");
-        Ask(kB, "key frmDungeonMain | 37");
-        Ask(kB, "key frmDungeonMain | 38");
-        EXPECT_EQ(Get(Ask(kB, "play follow"), "at"), cell) << "B on A's cell";
-        for (const char* key : {"37", "37", "38"})
-            Ask(kA, std::string("key frmDungeonMain | ") + key);
-        const std::string ahead = Get(Ask(kA, "play lead"), "at");
-        EXPECT_NE(ahead, cell) << "A stepped on";
-        for (const char* key : {"37", "37", "38"})
-            Ask(kB, std::string("key frmDungeonMain | ") + key);
-        EXPECT_EQ(Get(Ask(kB, "play follow"), "at"), ahead) << "B followed A";
-        // The leader's client puts its members on its own cell as it steps, before their own moves
-        // reach it, and B's turns on the cell before, told after that, put B back there until B's
-        // step comes. B says it has come: its moves reach the leader before its line does.
-        const std::string arrived = "Right behind you";
-        Ask(kB, "chat " + arrived);
-        Ask(kA, std::string("awaitlog ") + kAwaitSeconds + " " + arrived);
-        const std::string bAt = "user." + Seats()[kB].character + ".at";
-        const auto leaderSees = Ask(kA, "state");
-        EXPECT_EQ(Get(leaderSees, bAt), ahead) << StateText(leaderSees);
-        EXPECT_EQ(Get(leaderSees, "party"), "2");
-        EXPECT_EQ(Get(Ask(kB, "state"), "party"), "2") << "B is still in the party";
-        ASSERT_FALSE(HasFailure());
-
-        ASSERT_NO_FATAL_FAILURE(FightAGroupTogether());
-
-        // ---- A gives B gold and an item it does not wear: what A loses B gains.
-        const auto aBefore = Ask(kA, "state"), bBefore = Ask(kB, "state");
-        const std::string loose = Get(aBefore, "loose");
-        ASSERT_NE(loose, "0") << "A carries an item it does not wear: " << StateText(aBefore);
-        Ask(kA, "key frmDungeonMain | 73");
-        Ask(kA, "choose Give to Character | " + Seats()[kB].character);
-        Ask(kA, "type frmInteract | 10");
-        Ask(kA, "click frmInteract | named | imgCommand | 5");
-        Ask(kA, "type frmInteract | " + loose);
-        Ask(kA, "click frmInteract | named | imgCommand | 5");
-        Ask(kA, "play give");
-        // The gold goes at once; the item once B's client has taken it and answered.
-        Ask(kA, std::string("awaitlog ") + kAwaitSeconds + " Give of Item complete!");
-        const long goldA = std::stol(Get(aBefore, "gold")), goldB = std::stol(Get(bBefore, "gold"));
-        const int itemsA = std::stoi(Get(aBefore, "items")), itemsB = std::stoi(Get(bBefore, "items"));
-        const auto bAfter = Ask(kB, "await items " + std::to_string(itemsB + 1) + " " + kAwaitSeconds);
-        const auto aAfter = Ask(kA, "state");
-        ASSERT_FALSE(HasFailure());
-        EXPECT_EQ(std::stol(Get(aAfter, "gold")), goldA - 10);
-        EXPECT_EQ(std::stol(Get(bAfter, "gold")), goldB + 10);
-        EXPECT_EQ(std::stoi(Get(aAfter, "items")), itemsA - 1);
-        EXPECT_EQ(std::stoi(Get(bAfter, "items")), itemsB + 1);
-        EXPECT_EQ(std::stol(Get(aAfter, "gold")) + std::stol(Get(bAfter, "gold")), goldA + goldB)
-            << "the gold in the game is the same";
-        ASSERT_FALSE(HasFailure());
-
-        ASSERT_NO_FATAL_FAILURE(DeathCarryAndRaise());
-
-        // ---- C leaves: its program ends, and its figure goes from the others' views.
-        Ask(kC, "quit");
-        EXPECT_TRUE(players[kC].WaitFor(60s)) << "C's program ends";
-        EXPECT_TRUE(players[kC].EndedWithCode(0)) << players[kC].HowItEnded();
-        for (std::size_t i : {kA, kB}) {
-            const auto state = Ask(i, std::string("await users 2 ") + kAwaitSeconds);
-            EXPECT_EQ(state.count("user." + Seats()[kC].character + ".at"), 0u) << Seats()[i].player;
-        }
-        ASSERT_FALSE(HasFailure());
-
-        // ---- The server ends. Each client comes back to single-player order by itself, its
-        // notice on the screen and nothing waiting on it; the player dismisses the notice.
-        std::map<std::size_t, std::string> errorsBefore;
-        for (std::size_t i : {kA, kB})
-            errorsBefore[i] = Get(Ask(i, "files"), "errors");
-        server->Signal(SIGTERM);
-        EXPECT_TRUE(server->WaitFor(60s)) << "the server ends";
-        for (std::size_t i : {kA, kB}) {
-            const auto back = Ask(i, std::string("await multiplayer 0 ") + kAwaitSeconds);
-            EXPECT_EQ(Get(back, "connected"), "0") << Seats()[i].player;
-            EXPECT_EQ(Get(back, "state"), "0") << Seats()[i].player;
-            EXPECT_EQ(Get(back, "users"), "0") << Seats()[i].player;
-            EXPECT_EQ(Get(back, "notices"), "1") << Seats()[i].player << " is told";
-            Ask(i, "answer You have been disconnected from the server! | OK");
-            const auto dismissed = Ask(i, "play dismissed");
-            EXPECT_EQ(Get(dismissed, "notices"), "0") << Seats()[i].player;
-            EXPECT_EQ(Get(dismissed, "menu"), "1") << Seats()[i].player << " is at the main menu";
-            const auto files = Ask(i, "files");
-            EXPECT_EQ(Get(files, "files"), "1") << Seats()[i].player << "'s files are its own";
-            EXPECT_EQ(Get(files, "errors"), errorsBefore[i]) << Seats()[i].player << " reported no error";
-        }
+    // ---- A turns twice and steps on; B and C see A's figure go to A's new cell, and A sees
+    // B's where B stands.
+    Ask(kA, "key frmDungeonMain | 37");
+    Ask(kA, "key frmDungeonMain | 37");
+    Ask(kA, "key frmDungeonMain | 38");
+    const auto walked = Ask(kA, "play walk");
+    ASSERT_FALSE(HasFailure());
+    const std::string cell = Get(walked, "at");
+    EXPECT_NE(cell, "2,2,1") << "A stepped";
+    for (std::size_t i : {kB, kC}) {
+        const std::string figure = "user." + Seats()[kA].character + ".shown";
+        const auto seen = Ask(i, "await " + figure + " " + cell + " " + kAwaitSeconds);
+        EXPECT_EQ(Get(seen, figure), cell) << Seats()[i].player << " sees A's figure";
     }
+    const auto bStands = Ask(kB, "state");
+    const std::string bFigure = "user." + Seats()[kB].character + ".shown";
+    const auto aSees = Ask(kA, "await " + bFigure + " " + Get(bStands, "at") + " " + kAwaitSeconds);
+    EXPECT_EQ(Get(aSees, bFigure), Get(bStands, "at")) << "A sees B's figure";
+    ASSERT_FALSE(HasFailure());
+
+    // ---- The figures are in the views: B and C turn round to face A's new cell and A turns
+    // round to face theirs; each finds the others' figures in what it draws, then turns back.
+    TurnRound({kA, kB, kC}, "face");
+    ExpectFiguresSeen(kA, "sees_the_others");
+    for (std::size_t i : {kB, kC})
+        ExpectFiguresSeen(i, "sees_A_step");
+    TurnRound({kA, kB, kC}, "turn_back");
+    ASSERT_FALSE(HasFailure());
+
+    // ---- A types a chat line in the dungeon; B and C read it among their messages.
+    const std::string said = "Well met below";
+    Ask(kA, "chat " + said);
+    for (std::size_t i : {kB, kC})
+        Ask(i, std::string("awaitlog ") + kAwaitSeconds + " " + said);
+    ASSERT_FALSE(HasFailure());
+
+    // ---- B asks to join A's party; both see the party of two that A leads.
+    Ask(kB, "key frmDungeonMain | 65");
+    Ask(kB, "choose Ask to Join | " + Seats()[kA].character);
+    Ask(kB, "play join");
+    for (std::size_t i : {kA, kB}) {
+        const auto party = Ask(i, std::string("await party 2 ") + kAwaitSeconds);
+        EXPECT_EQ(Get(party, "leader"), Seats()[kA].character) << Seats()[i].player;
+    }
+    ASSERT_FALSE(HasFailure());
+
+    // ---- B follows A's steps: B turns round and steps onto A's cell; A turns back the way it
+    // came and B after it. The leader's client has B along, and B stays in the party.
+    Ask(kB, "key frmDungeonMain | 37");
+    Ask(kB, "key frmDungeonMain | 37");
+    Ask(kB, "key frmDungeonMain | 38");
+    EXPECT_EQ(Get(Ask(kB, "play follow"), "at"), cell) << "B on A's cell";
+    for (const char* key : {"37", "37", "38"})
+        Ask(kA, std::string("key frmDungeonMain | ") + key);
+    const std::string ahead = Get(Ask(kA, "play lead"), "at");
+    EXPECT_NE(ahead, cell) << "A stepped on";
+    for (const char* key : {"37", "37", "38"})
+        Ask(kB, std::string("key frmDungeonMain | ") + key);
+    EXPECT_EQ(Get(Ask(kB, "play follow"), "at"), ahead) << "B followed A";
+    // The leader's client puts its members on its own cell as it steps, before their own moves
+    // reach it, and B's turns on the cell before, told after that, put B back there until B's
+    // step comes. B says it has come: its moves reach the leader before its line does.
+    const std::string arrived = "Right behind you";
+    Ask(kB, "chat " + arrived);
+    Ask(kA, std::string("awaitlog ") + kAwaitSeconds + " " + arrived);
+    const std::string bAt = "user." + Seats()[kB].character + ".at";
+    const auto leaderSees = Ask(kA, "state");
+    EXPECT_EQ(Get(leaderSees, bAt), ahead) << StateText(leaderSees);
+    EXPECT_EQ(Get(leaderSees, "party"), "2");
+    EXPECT_EQ(Get(Ask(kB, "state"), "party"), "2") << "B is still in the party";
+    ASSERT_FALSE(HasFailure());
+
+    ASSERT_NO_FATAL_FAILURE(FightAGroupTogether());
+
+    // ---- A gives B gold and an item it does not wear: what A loses B gains.
+    const auto aBefore = Ask(kA, "state"), bBefore = Ask(kB, "state");
+    const std::string loose = Get(aBefore, "loose");
+    ASSERT_NE(loose, "0") << "A carries an item it does not wear: " << StateText(aBefore);
+    Ask(kA, "key frmDungeonMain | 73");
+    Ask(kA, "choose Give to Character | " + Seats()[kB].character);
+    Ask(kA, "type frmInteract | 10");
+    Ask(kA, "click frmInteract | named | imgCommand | 5");
+    Ask(kA, "type frmInteract | " + loose);
+    Ask(kA, "click frmInteract | named | imgCommand | 5");
+    Ask(kA, "play give");
+    // The gold goes at once; the item once B's client has taken it and answered.
+    Ask(kA, std::string("awaitlog ") + kAwaitSeconds + " Give of Item complete!");
+    const long goldA = std::stol(Get(aBefore, "gold")), goldB = std::stol(Get(bBefore, "gold"));
+    const int itemsA = std::stoi(Get(aBefore, "items")), itemsB = std::stoi(Get(bBefore, "items"));
+    const auto bAfter = Ask(kB, "await items " + std::to_string(itemsB + 1) + " " + kAwaitSeconds);
+    const auto aAfter = Ask(kA, "state");
+    ASSERT_FALSE(HasFailure());
+    EXPECT_EQ(std::stol(Get(aAfter, "gold")), goldA - 10);
+    EXPECT_EQ(std::stol(Get(bAfter, "gold")), goldB + 10);
+    EXPECT_EQ(std::stoi(Get(aAfter, "items")), itemsA - 1);
+    EXPECT_EQ(std::stoi(Get(bAfter, "items")), itemsB + 1);
+    EXPECT_EQ(std::stol(Get(aAfter, "gold")) + std::stol(Get(bAfter, "gold")), goldA + goldB)
+        << "the gold in the game is the same";
+    ASSERT_FALSE(HasFailure());
+
+    ASSERT_NO_FATAL_FAILURE(DeathCarryAndRaise());
+
+    // ---- C leaves: its program ends, and its figure goes from the others' views.
+    Ask(kC, "quit");
+    EXPECT_TRUE(players[kC].WaitFor(60s)) << "C's program ends";
+    EXPECT_TRUE(players[kC].EndedWithCode(0)) << players[kC].HowItEnded();
+    for (std::size_t i : {kA, kB}) {
+        const auto state = Ask(i, std::string("await users 2 ") + kAwaitSeconds);
+        EXPECT_EQ(state.count("user." + Seats()[kC].character + ".at"), 0u) << Seats()[i].player;
+    }
+    ASSERT_FALSE(HasFailure());
+
+    // ---- The server ends. Each client comes back to single-player order by itself, its
+    // notice on the screen and nothing waiting on it; the player dismisses the notice.
+    std::map<std::size_t, std::string> errorsBefore;
+    for (std::size_t i : {kA, kB})
+        errorsBefore[i] = Get(Ask(i, "files"), "errors");
+    server->Signal(SIGTERM);
+    EXPECT_TRUE(server->WaitFor(60s)) << "the server ends";
+    for (std::size_t i : {kA, kB}) {
+        const auto back = Ask(i, std::string("await multiplayer 0 ") + kAwaitSeconds);
+        EXPECT_EQ(Get(back, "connected"), "0") << Seats()[i].player;
+        EXPECT_EQ(Get(back, "state"), "0") << Seats()[i].player;
+        EXPECT_EQ(Get(back, "users"), "0") << Seats()[i].player;
+        EXPECT_EQ(Get(back, "notices"), "1") << Seats()[i].player << " is told";
+        Ask(i, "answer You have been disconnected from the server! | OK");
+        const auto dismissed = Ask(i, "play dismissed");
+        EXPECT_EQ(Get(dismissed, "notices"), "0") << Seats()[i].player;
+        EXPECT_EQ(Get(dismissed, "menu"), "1") << Seats()[i].player << " is at the main menu";
+        const auto files = Ask(i, "files");
+        EXPECT_EQ(Get(files, "files"), "1") << Seats()[i].player << "'s files are its own";
+        EXPECT_EQ(Get(files, "errors"), errorsBefore[i]) << Seats()[i].player << " reported no error";
+    }
+}
 
 } // namespace
