@@ -141,11 +141,12 @@ std::optional<Answer> PlayerCommands::RunFight(const std::vector<std::string>& w
     return std::nullopt;
 }
 
-std::optional<Answer> PlayerCommands::StepTo(int column, int row) {
+std::optional<Answer> PlayerCommands::StepTo(int column, int row, int most, int goal) {
     Player& p = *player_;
     auto dataHere = [] { return !vx::monWaitingForGroup(); };
     int stalls = 0;
-    for (int step = 0; step < kMostSteps; ++step) {
+    const int steps = most < 0 ? kMostSteps : most;
+    for (int step = 0; step < steps; ++step) {
         const vxui::Spot here = vxui::Here();
         if (here.column == column && here.row == row) break;
         const std::string way = vxui::Way(here.column, here.row, column, row, here.level);
@@ -157,29 +158,40 @@ std::optional<Answer> PlayerCommands::StepTo(int column, int row) {
             return Error("the server's data for the area never came; " + StateLine(ReadState()));
         const vxui::Spot now = vxui::Here();
         const int held = PartyGroup();
-        if (now.column == here.column && now.row == here.row && KnownGroup(held) &&
-            vx::monNumMonsters(held) > 0 && vx::GroupSlot(held, 0).Hostile == 1) {
+        const bool stopped = now.column == here.column && now.row == here.row;
+        // The group walked to holds the player in its area: the walk is done, the fight is the
+        // caller's.
+        if (stopped && goal > 0 && held == goal) break;
+        if (stopped && KnownGroup(held) && vx::monNumMonsters(held) > 0 &&
+            vx::GroupSlot(held, 0).Hostile == 1) {
             // A hostile group on the way holds the player: it is fought off first.
             const Answer fought = AwaitCombat({"awaitcombat", kFightOnTheWaySeconds});
             if (fought.text.rfind("ok", 0) != 0) return fought;
             continue;
         }
-        if (now.column == here.column && now.row == here.row && ++stalls > kMostStalls)
+        if (stopped && ++stalls > kMostStalls)
             return Error("the walk does not go on at " + vxui::Text(now) + "; " + StateLine(ReadState()));
     }
     const vxui::Spot reached = vxui::Here();
-    if (reached.column != column || reached.row != row)
+    if (most < 0 && (reached.column != column || reached.row != row) && !(goal > 0 && PartyGroup() == goal))
         return Error("the walk ended at " + vxui::Text(reached) + "; " + StateLine(ReadState()));
     return std::nullopt;
 }
 
-// route <group> [<column> <row>]: the player walks by the arrows to the cell of the group's
-// area given (else the nearest), a step at a time: each area entered is held until the
-// server's data for its group came. Without a cell given the player then steps up to the
+// route <group> [<column> <row>] [steps=<n>]: the player walks by the arrows to the cell of
+// the group's area given (else the nearest), a step at a time: each area entered is held until
+// the server's data for its group came. Without a cell given the player then steps up to the
 // group's nearest figure and faces it. A hostile group on the way that holds the player is
-// fought off first, as a user must.
-Answer PlayerCommands::Route(const std::vector<std::string>& words) {
-    if (words.size() != 2 && words.size() != 4) return Error("route <group> [<column> <row>]");
+// fought off first, as a user must. With steps=<n> it takes at most that many steps, so a
+// party's members can step after their leader; `arrived` tells whether the walk is done.
+Answer PlayerCommands::Route(std::vector<std::string> words) {
+    int most = -1;
+    if (words.size() > 2 && words.back().rfind("steps=", 0) == 0) {
+        most = std::stoi(words.back().substr(6));
+        words.pop_back();
+        if (most < 1) return Error("steps=<n> counts one step at least");
+    }
+    if (words.size() != 2 && words.size() != 4) return Error("route <group> [<column> <row>] [steps=<n>]");
     Player& p = *player_;
     const int group = std::stoi(words[1]);
     if (!KnownGroup(group)) return Error("no group " + words[1] + " in this dungeon");
@@ -201,7 +213,11 @@ Answer PlayerCommands::Route(const std::vector<std::string>& words) {
             }
         }
     }
-    if (auto stopped = StepTo(to.column, to.row)) return *stopped;
+    if (auto stopped = StepTo(to.column, to.row, most, group)) return *stopped;
+    const vxui::Spot reached = vxui::Here();
+    const bool held = words.size() == 2 && PartyGroup() == group;
+    if (!held && (reached.column != to.column || reached.row != to.row))
+        return Ok(StateLine(ReadState()) + " arrived=0");
     if (words.size() == 2) {
         if (PartyGroup() != group)
             return Error("the cell reached is not the group's: " + StateLine(ReadState()));
@@ -210,7 +226,7 @@ Answer PlayerCommands::Route(const std::vector<std::string>& words) {
         vxui::Approach(p);
         p.Play(who_ + "_up_to_the_group");
     }
-    return Ok(StateLine(ReadState()));
+    return Ok(StateLine(ReadState()) + " arrived=1");
 }
 
 // awaitcombat <seconds>: the player watches the server's rounds until the group where it

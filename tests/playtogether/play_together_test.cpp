@@ -305,6 +305,15 @@ void PlayTogether::DeathCarryAndRaise() {
         Ask(i, "shot " + Seats()[i].player + "_sees_" + body + "_raised");
 }
 
+// The steps at the most A's walk to the fight's group takes, B stepping after each.
+constexpr int kMostRouteSteps = 80;
+
+// The column and row of a place "column,row,level".
+std::pair<std::string, std::string> ColumnRow(const std::string& at) {
+    const auto first = at.find(','), second = at.find(',', first + 1);
+    return {at.substr(0, first), at.substr(first + 1, second - first - 1)};
+}
+
 // ---- A and B, a party, walk into one monster group's area, each on its own client, and
 // fight it through the server's rounds to its end: both see the group and its monsters alike,
 // both give the fight order, both see the last monster fall, and both are paid the same share
@@ -314,12 +323,26 @@ void PlayTogether::FightAGroupTogether() {
     const std::string group = "13";
     const std::vector<std::size_t> fighters{kA, kB};
     std::map<std::size_t, long> goldBefore;
-    for (std::size_t i : fighters) {
-        const auto there = Ask(i, "route " + group);
+    // A leads a step at a time and B steps after it onto its cell, as a party walks: the leader's
+    // client drops a member left out of its area for long, and a group on the way meets both.
+    std::map<std::string, std::string> led;
+    for (int step = 0; step < kMostRouteSteps && Get(led, "arrived") != "1"; ++step) {
+        led = Ask(kA, "route " + group + " steps=1");
         ASSERT_FALSE(HasFailure());
-        EXPECT_EQ(Get(there, "group"), group) << Seats()[i].player << " stands in the group's area";
-        EXPECT_EQ(Get(there, "inreach"), "1")
-            << Seats()[i].player << " faces a monster in reach: " << StateText(there);
+        const auto [column, row] = ColumnRow(Get(led, "at"));
+        Ask(kB, "route " + group + " " + column + " " + row);
+        ASSERT_FALSE(HasFailure());
+    }
+    ASSERT_EQ(Get(led, "arrived"), "1") << "A came to the group: " << StateText(led);
+    std::map<std::size_t, std::map<std::string, std::string>> there;
+    there[kA] = led;
+    there[kB] = Ask(kB, "route " + group);
+    ASSERT_FALSE(HasFailure());
+    for (std::size_t i : fighters) {
+        EXPECT_EQ(Get(there[i], "group"), group) << Seats()[i].player << " stands in the group's area";
+        EXPECT_EQ(Get(there[i], "inreach"), "1")
+            << Seats()[i].player << " faces a monster in reach: " << StateText(there[i]);
+        EXPECT_EQ(Get(there[i], "party"), "2") << Seats()[i].player << " is still in the party";
     }
     // The group as the server sent it, alike on both clients once the server's notices of what
     // befell it (a monster that ran from one) reached both.
@@ -332,7 +355,8 @@ void PlayTogether::FightAGroupTogether() {
     met[kB] = Ask(kB, "await foe.count " + Get(met[kA], "foe.count") + " " + kAwaitSeconds);
     met[kA] = Ask(kA, "state");
     ASSERT_FALSE(HasFailure());
-    EXPECT_EQ(Get(met[kA], "foe.count"), Get(met[kB], "foe.count")) << "the group's monsters alike on both";
+    EXPECT_EQ(Get(met[kA], "foe.count"), Get(met[kB], "foe.count"))
+        << "the group's monsters alike on both: A " << StateText(met[kA]) << "; B " << StateText(met[kB]);
     // (Its figures walk up to each player in the view, each client's its own way.)
     for (std::size_t i : fighters)
         EXPECT_NE(Get(met[i], "figures"), "-") << Seats()[i].player << " sees the group's figures";
@@ -371,8 +395,7 @@ void PlayTogether::FightAGroupTogether() {
     EXPECT_EQ(shares[kA], shares[kB]) << "an equal share to each";
     // B walks back to A's side, where what A gives reaches it.
     const std::string at = Get(Ask(kA, "state"), "at");
-    const std::string column = at.substr(0, at.find(',')),
-                      row = at.substr(at.find(',') + 1, at.rfind(',') - at.find(',') - 1);
+    const auto [column, row] = ColumnRow(at);
     EXPECT_EQ(Get(Ask(kB, "route " + group + " " + column + " " + row), "at"), at) << "B beside A";
     const std::string bAt = "user." + Seats()[kB].character + ".at";
     EXPECT_EQ(Get(Ask(kA, "await " + bAt + " " + at + " " + kAwaitSeconds), bAt), at) << "A sees B beside it";

@@ -87,12 +87,12 @@ class PlayerCommands {
     std::optional<Answer> Carry(const std::string& line, const std::vector<std::string>& words);
     // The fight's commands (fight_commands.cpp): nothing when the line is none of them.
     std::optional<Answer> RunFight(const std::vector<std::string>& words);
-    Answer Route(const std::vector<std::string>& words);
+    Answer Route(std::vector<std::string> words);
     Answer AwaitCombat(const std::vector<std::string>& words);
     Answer OpenChest();
     // The player walked by the arrows to a cell of its level, a step at a time, each area
     // entered held until the server's data for its group came; an error when the walk stops.
-    std::optional<Answer> StepTo(int column, int row);
+    std::optional<Answer> StepTo(int column, int row, int most = -1, int goal = 0);
     bool Queued(const std::string& command, const std::vector<std::string>& arguments);
 
     std::unique_ptr<vxui::Player> player_;
