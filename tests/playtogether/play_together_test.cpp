@@ -399,6 +399,10 @@ void PlayTogether::FightAGroupTogether() {
     EXPECT_EQ(Get(Ask(kB, "route " + group + " " + column + " " + row), "at"), at) << "B beside A";
     const std::string bAt = "user." + Seats()[kB].character + ".at";
     EXPECT_EQ(Get(Ask(kA, "await " + bAt + " " + at + " " + kAwaitSeconds), bAt), at) << "A sees B beside it";
+    // What A gives goes to a user in the game on its cell, as B's records tell A's client.
+    const std::string bIn = "user." + Seats()[kB].character + ".ingame";
+    const auto bBack = Ask(kA, "await " + bIn + " 1 " + kAwaitSeconds);
+    EXPECT_EQ(Get(bBack, bIn), "1") << "A has B in the game: " << StateText(bBack);
 }
 
 TEST_F(PlayTogether, ThreePlayersJoinSeeEachOtherAndLeave) {
