@@ -1,10 +1,10 @@
 #include "client/screens/city/city_screen_base.hpp"
 
-#include "client/foundation/city_hooks.hpp"
 #include "client/foundation/form_layout.hpp"
 #include "client/foundation/graphic_helpers.hpp"
 #include "client/foundation/service_slot.hpp"
 #include "client/foundation/ui_codes.hpp"
+#include "client/screens/city/frm_city_main.hpp"
 #include "client/screens/main/main_window_seams.hpp"
 
 #include <charconv>
@@ -72,7 +72,7 @@ void CityScreenBase::ReturnToCity() {
 }
 
 void CityScreenBase::FocusCityView(const forms::Form* leaving) {
-    forms::Form* city = vx::CityScreen().Form();
+    forms::Form* city = TheCityWindow();
     if (city != nullptr && city != leaving && forms::IsFormLoaded(*city) && city->Visible()) city->SetFocus();
 }
 

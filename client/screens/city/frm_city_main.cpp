@@ -136,7 +136,16 @@ std::string UserKey(const CharacterRecord& c) {
     return std::to_string(c.UserKey);
 }
 
+FrmCityMain*& CurrentCityWindow() {
+    static FrmCityMain* window = nullptr;
+    return window;
+}
+
 } // namespace
+
+FrmCityMain* TheCityWindow() {
+    return CurrentCityWindow();
+}
 
 FrmCityMain::FrmCityMain() : CityScreenBase("frmCityMain") {
     Move(0, 0, 8715, 5910);
@@ -182,6 +191,11 @@ FrmCityMain::FrmCityMain() : CityScreenBase("frmCityMain") {
     OnGotFocus = [this] { SetCurrentForm(this); };
     timListner.OnTimer = [this] { ListenerTick(); };
     timCitySounds.OnTimer = [this] { SoundTick(); };
+    CurrentCityWindow() = this;
+}
+
+FrmCityMain::~FrmCityMain() {
+    if (CurrentCityWindow() == this) CurrentCityWindow() = nullptr;
 }
 
 void FrmCityMain::FormLoad() {

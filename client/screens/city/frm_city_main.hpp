@@ -37,6 +37,7 @@ inline constexpr int kCityViews = 4;
 class FrmCityMain : public CityScreenBase {
   public:
     FrmCityMain();
+    ~FrmCityMain() override;
 
     forms::ControlArray<forms::Image> imgSelection{*this, "imgSelection"};
     forms::ControlArray<forms::Image> qvaScroll{*this, "qvaScroll"};
@@ -84,6 +85,10 @@ class FrmCityMain : public CityScreenBase {
     std::array<int, 2> arrowAnimating_{};
     std::optional<std::vector<std::int16_t>> citySounds_;
 };
+
+// The city window as the screens above its family reach it: the one made last and not yet
+// destroyed, null while there is none (before the wiring makes it, or in a test without one).
+FrmCityMain* TheCityWindow();
 
 // The city window as the rest of the client reaches it.
 class FrmCityMainHooks : public CityHooks {

@@ -1,7 +1,5 @@
 #include "client/screens/dialogs/character_windows.hpp"
 
-#include "client/foundation/city_hooks.hpp"
-#include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/loading_window_hooks.hpp"
 #include "client/foundation/main_window_hooks.hpp"
@@ -9,6 +7,7 @@
 #include "client/maze/party_in_view.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/powers_and_timers.hpp"
+#include "client/screens/city/frm_city_main.hpp"
 #include "client/screens/dungeon/frm_dungeon_main.hpp"
 #include "client/screens/main/frm_main.hpp"
 #include "platform/forms/form.hpp"
@@ -29,23 +28,25 @@ void charLoadCharacterWindows() {
     RunReported(kModule, "charLoadCharacterWindows", [] {
         auto& party = Party();
         qvcharGetSpecial(party.ActiveCharacter);
-        auto& dungeon = DungeonScreen();
+        FrmDungeonMain* dungeon = TheDungeonWindow();
+        const auto activateCity = [] {
+            if (FrmCityMain* city = TheCityWindow()) city->ActivateCity(false);
+        };
         {
             const auto& active = party.Member(party.ActiveCharacter);
             if (active.MazeLevel == 0 && active.DeathState == 0) {
-                CityScreen().ActivateCity(false);
+                activateCity();
             } else if (active.MazeLevel <= 0 && active.DeathState <= 0) {
-                if (dungeon.Activated()) dungeon.DeactivateDungeon();
-                CityScreen().ActivateCity(false);
-            } else {
-                dungeon.ActivateDungeon();
+                if (dungeon != nullptr && dungeon->Activated()) dungeon->DeactivateDungeon();
+                activateCity();
+            } else if (dungeon != nullptr) {
+                dungeon->ActivateDungeon();
                 const auto& first = party.Member(0);
-                if (first.DeathState == 0 && first.MazeLevel == 0) dungeon.DeactivateDungeon();
+                if (first.DeathState == 0 && first.MazeLevel == 0) dungeon->DeactivateDungeon();
             }
         }
-        if (!dungeon.Activated()) return;
-        if (auto* window = dynamic_cast<FrmDungeonMain*>(dungeon.Form()))
-            if (auto* main = forms::MainMdiForm()) window->SetMainBackground(main->GetPicture());
+        if (dungeon == nullptr || !dungeon->Activated()) return;
+        if (auto* main = forms::MainMdiForm()) dungeon->SetMainBackground(main->GetPicture());
         const auto& first = party.Member(0);
         QVUpdateVXVPosition(first.MazeX, first.MazeLevel, first.MazeZ, first.Facing);
     });
@@ -57,16 +58,11 @@ void qvcharUnloadWindows() {
     RunReported(kModule, "qvcharUnloadWindows", [] {
         UnloadFormsNamed("frmMessageBox");
         LoadingWindow().Unload();
-        auto& dungeon = DungeonScreen();
-        if (dungeon.Activated()) {
-            if (auto* window = dynamic_cast<FrmDungeonMain*>(dungeon.Form()))
-                window->EnableTimers(false);
-            else
-                dungeon.SetCombatTimer(false);
-            if (!MultiplayerWindowIsActive())
-                if (forms::Form* form = dungeon.Form()) form->Hide();
+        if (FrmDungeonMain* dungeon = TheDungeonWindow(); dungeon != nullptr && dungeon->Activated()) {
+            dungeon->EnableTimers(false);
+            if (!MultiplayerWindowIsActive()) dungeon->Hide();
         }
-        if (forms::Form* city = CityScreen().Form()) city->Unload();
+        if (FrmCityMain* city = TheCityWindow()) city->Unload();
         if (FrmMain* main = TheMainWindow()) {
             main->QVDeInitializeCharPane(0);
             main->QVDeInitializeCharPane(1);

@@ -102,7 +102,16 @@ std::string QuotedName(const CharacterRecord& c) {
     return "\"" + vb::RTrim(c.Name) + "\"";
 }
 
+FrmDungeonMain*& CurrentDungeonWindow() {
+    static FrmDungeonMain* window = nullptr;
+    return window;
+}
+
 } // namespace
+
+FrmDungeonMain* TheDungeonWindow() {
+    return CurrentDungeonWindow();
+}
 
 bool MultiplayerWindowIsActive() {
     forms::Form* window = Multiplayer().MultiplayerWindow();
@@ -127,9 +136,12 @@ FrmDungeonMain::FrmDungeonMain(FrmMain* main)
     main_ = main;
     BuildControls();
     WireEvents();
+    CurrentDungeonWindow() = this;
 }
 
-FrmDungeonMain::~FrmDungeonMain() = default;
+FrmDungeonMain::~FrmDungeonMain() {
+    if (CurrentDungeonWindow() == this) CurrentDungeonWindow() = nullptr;
+}
 
 void FrmDungeonMain::BuildControls() {
     SetBorderStyle(forms::vbBSNone);

@@ -1,10 +1,10 @@
 // The city screens' common base through the forms layer: picture buttons, the composed
 // background, Escape, keys passed on, fitting into the main window and the focus back to the
 // city.
-#include "client/foundation/city_hooks.hpp"
 #include "client/foundation/graphic_helpers.hpp"
 #include "client/foundation/service_slot.hpp"
 #include "client/screens/city/city_screen_base.hpp"
+#include "client/screens/city/frm_city_main.hpp"
 #include "platform/forms/input.hpp"
 #include "platform/graphics/graphic_server.hpp"
 #include "platform/graphics/picture_pack.hpp"
@@ -28,16 +28,6 @@ class PlaceScreen : public vx::screens::CityScreenBase {
         OnKeyDown = [this](int& keyCode, int shift) { ScreenKeyDown(keyCode, shift); };
     }
     forms::ControlArray<forms::Image> buttons{*this, "imgButton"};
-};
-
-// The city window as the place screens find it.
-class CityWindow : public vx::CityHooks {
-  public:
-    explicit CityWindow(forms::Form& form) : form_(form) {}
-    forms::Form* Form() override { return &form_; }
-
-  private:
-    forms::Form& form_;
 };
 
 class CityScreenBaseTest : public CityPacksTest {
@@ -98,7 +88,7 @@ TEST_F(CityScreenBaseTest, WithoutTheCityPictureTheFormKeepsItsBackground) {
 }
 
 TEST_F(CityScreenBaseTest, EscapeHidesTheScreenAndTheCityTakesTheFocus) {
-    forms::Form city("frmCityMain");
+    vx::screens::FrmCityMain city;
     city.Load();
     city.Show();
     // A window made active after the city: left to the window system, the focus would go back
@@ -107,8 +97,6 @@ TEST_F(CityScreenBaseTest, EscapeHidesTheScreenAndTheCityTakesTheFocus) {
     other.Load();
     other.Show();
     other.SetFocus();
-    CityWindow window(city);
-    vx::ScopedService<vx::CityHooks> citySlot{window};
     screen->Show();
     screen->SetFocus();
     ASSERT_EQ(forms::Screen().ActiveForm(), screen.get());

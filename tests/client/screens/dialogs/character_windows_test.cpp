@@ -1,17 +1,18 @@
-// The character windows of play: which screen comes up for the active character's level and
-// dead state, what closing them does, and the dead screen on the dungeon window.
-#include "client/foundation/city_hooks.hpp"
-#include "client/foundation/dungeon_hooks.hpp"
+// The character windows of play on the real dungeon and city windows: which screen comes up
+// for the active character's level and dead state, what closing them does, and the dead screen
+// on the dungeon window.
+#include "client/foundation/graphic_helpers.hpp"
 #include "client/foundation/loading_window_hooks.hpp"
 #include "client/foundation/main_window_hooks.hpp"
-#include "client/foundation/maze_hooks.hpp"
+#include "client/maze/automap_file.hpp"
+#include "client/screens/city/frm_city_main.hpp"
 #include "client/screens/dialogs/character_windows.hpp"
 #include "client/screens/dungeon/dungeon_play_window.hpp"
 #include "client/screens/main/message_log.hpp"
 #include "platform/vbrt/vb_error.hpp"
+#include "tests/client/screens/city/city_pictures.hpp"
 #include "tests/client/screens/dungeon/dungeon_window_fixture.hpp"
 #include "tests/support/param_name.hpp"
-#include "tests/support/recording_dungeon.hpp"
 
 #include <gmock/gmock.h>
 
@@ -20,19 +21,41 @@ namespace {
 
 using testing::ElementsAre;
 
-// A dungeon screen whose entry succeeds or not, and whose leaving is recorded.
-class EnteringDungeon : public RecordingDungeon {
-  public:
-    using RecordingDungeon::RecordingDungeon;
-    bool enters = true;
-    void ActivateDungeon() override {
-        RecordingDungeon::ActivateDungeon();
-        activated = enters;
+// The real dungeon window and the real city hub over the main window: the city's picture
+// packs (with the dungeon window's portrait bars and chest panel) written before the main
+// window loads, its graphic servers made after; the view runs. The party is the main window's
+// two without companions: Arin leads, Bela plays, both at the dungeon fixture's cell.
+class PlayWindowsTest : public DungeonWindowTest, public CityPictures {
+  protected:
+    void SetUp() override {
+        WritePacks(dir.folder() + "packs/", {1604, 1605, 1606, 1607, 1608, vx::screens::kChestPanelGraphic});
+        DungeonWindowTest::SetUp();
+        ASSERT_TRUE(vx::graCreateServers()) << (reports.empty() ? "" : reports.front());
+        auto& party = vx::Party();
+        party.PartyCharacters.push_back(party.Member(0));
+        party.Member(1).Name = vx::PadText("Bela", 30);
+        party.Member(1).UserKey = 2;
+        party.ActiveCharacter = 1;
+        for (auto& member : party.PartyCharacters)
+            for (auto& companion : member.Companions)
+                companion.MonsterType = -1;
+        vx::Flags().RendererStarted = true;
+        WriteEmptyCharacterFile();
+        // As in play, the automap file is open for the panes the city refreshes.
+        ASSERT_NE(vx::mazOpenAutomapFile(), 0);
+        main->picCharData[0].SetVisible(true);
+        main->picCharData[1].SetVisible(true);
+        city = std::make_unique<vx::screens::FrmCityMain>();
     }
-    void DeactivateDungeon() override {
-        RecordingDungeon::DeactivateDungeon();
-        activated = false;
+    void TearDown() override {
+        if (forms::IsFormLoaded(*city)) city->Unload();
+        city.reset();
+        vx::CloseAutomapFile();
+        DungeonWindowTest::TearDown();
+        Forget();
     }
+    bool CityShown() const { return forms::IsFormLoaded(*city) && city->Visible(); }
+    std::unique_ptr<vx::screens::FrmCityMain> city;
 };
 
 struct LoadCase {
@@ -42,128 +65,72 @@ struct LoadCase {
     int leaderLevel;
     int leaderDead;
     bool dungeonActive; // the dungeon screen was up before
-    std::vector<std::string> calls;
+    // What comes up: the dungeon screen entered (timers running), the dungeon screen shown
+    // (entered or the dead screen), the city hub shown.
+    bool entered;
+    bool dungeonShown;
+    bool cityShown;
 };
 
-// The active character's sight and eye height as the rules hand them to the maze.
-class SightRecorder : public vx::MazeHooks {
-  public:
-    explicit SightRecorder(Journal& j) : j_(j) {}
-    void QVSetCharSight(int i) override { j_.push_back("QVSetCharSight " + std::to_string(i)); }
-    void QVSetHeightOffset(int i) override { j_.push_back("QVSetHeightOffset " + std::to_string(i)); }
-
-  private:
-    Journal& j_;
-};
-
-// No monsters about: recomputing the specials asks for them.
-class QuietRules : public CastingRules {
-  public:
-    int monNumMonsters() override { return 0; }
-};
-
-// A running view whose camera moves go into the journal.
-class JournalCamera : public RecordingRendererExports {
-  public:
-    explicit JournalCamera(Journal& j) : j_(j) { viewStarted = true; }
-    void VXVSetCameraPos(const vxv::Location& l) override {
-        j_.push_back("VXVSetCameraPos " + N(l.x) + " " + N(l.y) + " " + N(l.z) + " " + N(l.yaw));
-    }
-
-  private:
-    Journal& j_;
-};
-
-class LoadCharacterWindows : public MainWindowTest, public testing::WithParamInterface<LoadCase> {
-  protected:
-    QuietRules quietRules;
-    vx::ScopedService<vx::RuleHooks> quietSlot{quietRules};
-    vx::ScopedService<vx::SpellRuleServices> quietSlotSpells{quietRules};
-    Journal journal;
-    EnteringDungeon dungeon{journal};
-    vx::ScopedService<vx::DungeonHooks> dungeonSlot{dungeon};
-    JournalCity city{journal};
-    vx::ScopedService<vx::CityHooks> citySlot{city};
-    SightRecorder sight{journal};
-    vx::ScopedService<vx::MazeHooks> mazeSlot{sight};
-    JournalBridge bridge{journal};
-    vx::ScopedService<vx::RendererBridge> bridgeSlot{bridge};
-    JournalCamera camera{journal};
-    vxtest::ScopedRecordingRenderer cameraSlot{camera};
-};
+class LoadCharacterWindows : public PlayWindowsTest, public testing::WithParamInterface<LoadCase> {};
 
 TEST_P(LoadCharacterWindows, ScreenByLevelAndDeadState) {
     const LoadCase& c = GetParam();
     auto& party = vx::Party();
-    party.ActiveCharacter = 1;
+    if (c.dungeonActive) {
+        ASSERT_TRUE(dungeon->ActivateDungeon()) << (reports.empty() ? "" : reports.front());
+    }
     auto& leader = party.Member(0);
     leader.MazeLevel = static_cast<std::int16_t>(c.leaderLevel);
     leader.DeathState = static_cast<std::int16_t>(c.leaderDead);
-    leader.MazeX = 4;
-    leader.MazeZ = 6;
-    leader.Facing = 3;
     party.Member(1).MazeLevel = static_cast<std::int16_t>(c.activeLevel);
     party.Member(1).DeathState = static_cast<std::int16_t>(c.activeDead);
-    dungeon.activated = c.dungeonActive;
+    const auto background = forms::Picture::FromPixels(2, 2, std::vector<std::uint32_t>(4, 0x123456u));
+    main->SetPicture(background);
+    journal.clear();
     vx::screens::charLoadCharacterWindows();
-    // The active character's sight and height reach the maze first, then the screen follows.
-    std::vector<std::string> expected{"QVSetCharSight 1", "QVSetHeightOffset 1"};
-    expected.insert(expected.end(), c.calls.begin(), c.calls.end());
-    EXPECT_EQ(journal, expected);
     EXPECT_TRUE(reports.empty()) << reports.front();
+    EXPECT_EQ(dungeon->Activated(), c.entered);
+    EXPECT_EQ(dungeon->timCombat.Enabled(), c.entered);
+    EXPECT_EQ(dungeon->timAbilityTimer.Enabled(), c.entered);
+    EXPECT_EQ(forms::IsFormLoaded(*dungeon) && dungeon->Visible(), c.dungeonShown);
+    EXPECT_EQ(CityShown(), c.cityShown);
+    // An entered screen takes the main window's background and the view stands at the
+    // leader's cell (facing east), the dungeon's entry where the city took the party in.
+    if (c.entered) {
+        ASSERT_FALSE(dungeon->MainBackground().IsNothing());
+        EXPECT_EQ(dungeon->MainBackground().Pixel(0, 0) & 0xFFFFFF, 0x123456u);
+        const auto cameras = LinesWith(journal, "VXVSetCameraPos");
+        ASSERT_FALSE(cameras.empty());
+        EXPECT_EQ(cameras.back(), "VXVSetCameraPos " + N(leader.MazeX - 1) + " " + N(leader.MazeLevel - 1) +
+                                      " " + N(leader.MazeZ - 1) + " 0.25");
+        EXPECT_EQ(journal.back(), "SetCameraView");
+    } else {
+        EXPECT_TRUE(dungeon->MainBackground().IsNothing());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Screens, LoadCharacterWindows,
-    testing::Values(
-        LoadCase{"AliveInTheCity", 0, 0, 0, 0, false, {"ActivateCity 0"}},
-        LoadCase{"AliveInTheCityLeavesAnActiveDungeonUntouched",
-                 0,
-                 0,
-                 0,
-                 0,
-                 true,
-                 {"ActivateCity 0", "VXVSetCameraPos 3 -1 5 0.5", "SetCameraView"}},
-        LoadCase{"BelowTheCityLeavesTheDungeon", -1, 0, 0, 0, true, {"DeactivateDungeon", "ActivateCity 0"}},
-        LoadCase{"InTheDungeon",
-                 2,
-                 0,
-                 2,
-                 0,
-                 false,
-                 {"ActivateDungeon", "VXVSetCameraPos 3 1 5 0.5", "SetCameraView",
-                  // the look around of the room: the position line, three times
-                  "ClearDungeonText 0 -1", "AddDungeonText 0 -1 -1 4,6,2 S [ 0 ]", "ClearDungeonText 0 -1",
-                  "AddDungeonText 0 -1 -1 4,6,2 S [ 0 ]", "ClearDungeonText 0 -1",
-                  "AddDungeonText 0 -1 -1 4,6,2 S [ 0 ]"}},
-        LoadCase{"DeadInTheCityWithALivingLeaderThere",
-                 0,
-                 1,
-                 0,
-                 0,
-                 false,
-                 {"ActivateDungeon", "DeactivateDungeon"}},
-        LoadCase{"DeadInTheCityWithADeadLeader",
-                 0,
-                 1,
-                 0,
-                 1,
-                 false,
-                 {"ActivateDungeon", "VXVSetCameraPos 3 -1 5 0.5", "SetCameraView"}}),
+    testing::Values(LoadCase{"AliveInTheCity", 0, 0, 0, 0, false, false, false, true},
+                    LoadCase{"AliveInTheCityLeavesAnActiveDungeonUntouched", 0, 0, 0, 0, true, true, true,
+                             true},
+                    LoadCase{"BelowTheCityLeavesTheDungeon", -1, 0, 0, 0, true, false, false, true},
+                    LoadCase{"InTheDungeon", 2, 0, 2, 0, false, true, true, false},
+                    LoadCase{"DeadInTheCityWithALivingLeaderThere", 0, 1, 0, 0, false, false, false, false},
+                    LoadCase{"DeadInTheCityWithADeadLeader", 0, 1, 0, 1, false, false, true, false}),
     ParamName());
 
-class UnloadCharacterWindows : public DungeonWindowTest {
+class UnloadCharacterWindows : public PlayWindowsTest {
   protected:
     void SetUp() override {
-        DungeonWindowTest::SetUp();
-        main->picCharData[0].SetVisible(true);
-        main->picCharData[1].SetVisible(true);
+        PlayWindowsTest::SetUp();
         mainHooks = std::make_unique<vx::screens::FrmMainHooks>(*main);
         vx::InstallService<vx::MainWindowHooks>(mainHooks.get());
     }
     void TearDown() override {
         vx::InstallService<vx::MainWindowHooks>(nullptr);
-        DungeonWindowTest::TearDown();
+        PlayWindowsTest::TearDown();
     }
     std::unique_ptr<vx::screens::FrmMainHooks> mainHooks;
 };
@@ -183,6 +150,16 @@ TEST_F(UnloadCharacterWindows, ActiveDungeonIsStoppedAndHiddenButStaysLoaded) {
     EXPECT_FALSE(main->picCharData[0].Visible());
     EXPECT_FALSE(main->picCharData[1].Visible());
     EXPECT_EQ(forms::Screen().MousePointer(), forms::vbDefault);
+}
+
+TEST_F(UnloadCharacterWindows, TheCityHubIsUnloaded) {
+    PlaceParty(2, 3, 0, 1);
+    ASSERT_TRUE(city->ActivateCity(false)) << (reports.empty() ? "" : reports.front());
+    ASSERT_TRUE(CityShown());
+    vx::screens::qvcharUnloadWindows();
+    EXPECT_FALSE(forms::IsFormLoaded(*city));
+    EXPECT_FALSE(main->picCharData[0].Visible());
+    EXPECT_TRUE(reports.empty()) << reports.front();
 }
 
 TEST_F(UnloadCharacterWindows, WithoutAnActiveDungeonOnlyThePanesAndDialogsGo) {

@@ -3,7 +3,10 @@
 // bitmaps, the sounds, the log, the rules' casting check and the main window's siblings.
 #pragma once
 
+#include "client/data/data_paths.hpp"
 #include "client/data/game_tables.hpp"
+#include "client/data/secured_files.hpp"
+#include "client/data/system_state.hpp"
 #include "client/foundation/message_log_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/renderer_view_exports.hpp"
@@ -15,14 +18,17 @@
 #include "client/rules/rules_services.hpp"
 #include "client/rules/rules_tables.hpp"
 #include "client/rules/spell_record.hpp"
+#include "client/rules/stored_characters.hpp"
 #include "client/screens/main/frm_main.hpp"
 #include "client/screens/main/main_window_panes.hpp"
 #include "client/screens/main/main_window_seams.hpp"
+#include "platform/vbrt/files.hpp"
 #include "platform/winapi/gdi.hpp"
 #include "tests/client/foundation/foundation_fixture.hpp"
 #include "tests/client/screens/main/game_log_lines.hpp"
 #include "tests/support/recording_sound_services.hpp"
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,6 +48,18 @@ inline void CloseMainWindow(std::unique_ptr<vx::screens::FrmMain>& main) {
     vx::Flags().ShuttingDown = true;
     if (main) main->Unload();
     main.reset();
+}
+
+// An empty character file of the world for the party to be saved into (the dying as they
+// leave, everyone as the city takes them in).
+inline void WriteEmptyCharacterFile() {
+    const std::string path = vx::sysGetFileName(vx::kCharacterFileName);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    const int fn = vb::FreeFile();
+    vb::OpenBinary(fn, path);
+    vb::UseMemoryImage(fn, vx::CharacterFileImage::Empty().bytes());
+    ASSERT_TRUE(vx::QVEncryptFile(fn, false, vx::System().SystemOwnerValue));
+    vb::CloseFile(fn);
 }
 
 // Every bitmap the panes ask for is there: a small picture, its name recorded.

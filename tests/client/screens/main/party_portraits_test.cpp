@@ -86,16 +86,6 @@ class PartyPortraitsTest : public MainWindowTest {
         vx::GameUsersData().users["3"].Key = "3";
         vx::GameUsersData().users["3"].PartyPosition = 2;
     }
-    // The dying are saved as they leave: an empty character file to save them into.
-    static void WriteEmptyCharacterFile() {
-        const std::string path = vx::sysGetFileName(vx::kCharacterFileName);
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        const int fn = vb::FreeFile();
-        vb::OpenBinary(fn, path);
-        vb::UseMemoryImage(fn, vx::CharacterFileImage::Empty().bytes());
-        ASSERT_TRUE(vx::QVEncryptFile(fn, false, vx::System().SystemOwnerValue));
-        vb::CloseFile(fn);
-    }
     std::vector<std::string> Names() {
         std::vector<std::string> names;
         for (const auto& c : vx::Party().PartyCharacters)
