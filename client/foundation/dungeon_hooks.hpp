@@ -80,12 +80,6 @@ class DungeonHooks {
     virtual void SetChestCaption(const std::string& /*caption*/) {}
     // txtMessage, the window's chat box, hidden (its text kept).
     virtual void HideChatBox() {}
-    // Whether the chat box has the keyboard focus.
-    virtual bool ChatBoxHasFocus() { return false; }
-    // The chat box's text with the caret at `caret`.
-    virtual void SetChatBoxText(const std::string& /*text*/, int /*caret*/) {}
-    // The chat box opened in a mode (its tag: "" chat, "SPELL" a spell to cast), focused.
-    virtual void OpenChatBox(const std::string& /*mode*/) {}
 };
 
 VX_DECLARE_SERVICE(DungeonHooks);

@@ -1,7 +1,6 @@
 #include "client/screens/dungeon/dungeon_play_window.hpp"
 
 #include "client/foundation/city_hooks.hpp"
-#include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/graphic_helpers.hpp"
 #include "client/screens/dungeon/dungeon_texts.hpp"
 #include "client/screens/dungeon/frm_dungeon_main.hpp"
@@ -62,7 +61,7 @@ void DungeonPlayWindow::RefreshDungeon() {
 }
 
 void DungeonPlayWindow::ReturnToCity() {
-    DungeonScreen().DeactivateDungeon();
+    dungeon_.DeactivateDungeon();
     CityScreen().ActivateCity(true);
 }
 

@@ -713,21 +713,21 @@ void FrmDungeonMainHooks::SetChestGraphic(int control, int graphic) {
         image->SetPicture(std::move(picture));
 }
 
-bool FrmDungeonMainHooks::ChatBoxHasFocus() {
-    return forms::Screen().ActiveControl() == &form_.txtMessage;
+bool FrmDungeonMain::ChatBoxHasFocus() const {
+    return forms::Screen().ActiveControl() == &txtMessage;
 }
 
-void FrmDungeonMainHooks::SetChatBoxText(const std::string& text, int caret) {
-    form_.txtMessage.SetVisible(true);
-    form_.txtMessage.SetText(text);
-    form_.txtMessage.SetSelStart(caret);
+void FrmDungeonMain::SetChatBoxText(const std::string& text, int caret) {
+    txtMessage.SetVisible(true);
+    txtMessage.SetText(text);
+    txtMessage.SetSelStart(caret);
 }
 
 // The line's tag tells its Enter handler whether the text is chat or a spell to cast.
-void FrmDungeonMainHooks::OpenChatBox(const std::string& mode) {
-    form_.txtMessage.SetTag(mode);
-    form_.txtMessage.SetVisible(true);
-    if (form_.txtMessage.Visible()) form_.txtMessage.SetFocus();
+void FrmDungeonMain::OpenChatBox(const std::string& mode) {
+    txtMessage.SetTag(mode);
+    txtMessage.SetVisible(true);
+    if (txtMessage.Visible()) txtMessage.SetFocus();
 }
 
 } // namespace vx::screens

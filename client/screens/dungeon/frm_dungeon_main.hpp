@@ -70,6 +70,14 @@ class FrmDungeonMain : public forms::Form {
     // The four timers on or off, in the order the screen switches them.
     void EnableTimers(bool on);
 
+    // ---- txtMessage, the chat box of the full-size layout
+    // Whether it has the keyboard focus.
+    bool ChatBoxHasFocus() const;
+    // Shown with `text` and the caret at `caret`.
+    void SetChatBoxText(const std::string& text, int caret);
+    // Opened in a mode (its tag: "" chat, "SPELL" a spell to cast) and focused.
+    void OpenChatBox(const std::string& mode);
+
     // ---- the breath bar: its Tag is the largest breath seen (the 100% mark)
     float BreathMark() const;
     void SetBreathMark(float mark);
@@ -168,9 +176,6 @@ class FrmDungeonMainHooks : public DungeonHooks {
     void SetChestGraphic(int control, int graphic) override;
     void SetChestCaption(const std::string& caption) override { form_.lblTrap.SetCaption(caption); }
     void HideChatBox() override { form_.txtMessage.SetVisible(false); }
-    bool ChatBoxHasFocus() override;
-    void SetChatBoxText(const std::string& text, int caret) override;
-    void OpenChatBox(const std::string& mode) override;
 
   private:
     forms::Visual* ChestControl(int control);

@@ -2,7 +2,6 @@
 
 #include "client/data/game_tables.hpp"
 #include "client/data/store_guild_files.hpp"
-#include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/form_layout.hpp"
 #include "client/foundation/game_boxes.hpp"
@@ -367,7 +366,7 @@ void FrmEditChar::Raise() {
     c.MazeX = RulesData().DungeonEntryX;
     c.MazeZ = RulesData().DungeonEntryZ;
     mazValidateLevel(Party().ActiveCharacter);
-    if (auto* dungeon = dynamic_cast<FrmDungeonMain*>(DungeonScreen().Form())) {
+    if (FrmDungeonMain* dungeon = TheDungeonWindow()) {
         dungeon->timCombat.SetEnabled(true);
         dungeon->timAilment.SetEnabled(true);
         dungeon->timAbilityTimer.SetEnabled(true);

@@ -1,6 +1,5 @@
 #include "client/screens/dungeon/key_commands.hpp"
 
-#include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/front_end_hooks.hpp"
 #include "client/foundation/game_boxes.hpp"
@@ -15,6 +14,7 @@
 #include "client/rules/party_state.hpp"
 #include "client/rules/users_link.hpp"
 #include "client/screens/dungeon/authoring_mode.hpp"
+#include "client/screens/dungeon/frm_dungeon_main.hpp"
 #include "client/screens/main/frm_main.hpp"
 #include "client/screens/main/frm_messages_float.hpp"
 #include "client/screens/main/main_window_panes.hpp"
@@ -63,7 +63,10 @@ bool PlayKeys::qvcharProcessKey(int keyCode, int shift) {
         // An open box takes every key; what was typed there is no play command.
         if (OpenMessageBoxCount() > 0) return;
         if (HasFocus(main_.txtMessage)) return;
-        if (main_.MazeFullSize() && DungeonScreen().ChatBoxHasFocus()) return;
+        if (main_.MazeFullSize())
+            if (const FrmDungeonMain* dungeon = TheDungeonWindow();
+                dungeon != nullptr && dungeon->ChatBoxHasFocus())
+                return;
         if (!Flags().InGame) return;
         WorldClock().LastActivitySeconds = WorldClock().WorldUpdateSeconds;
         if (ActOnKey(keyCode, shift, taken)) return;
@@ -194,7 +197,7 @@ void PlayKeys::ShowChatHelp() {
 
 void PlayKeys::OpenChatLineWithSlash() {
     if (main_.MazeFullSize()) {
-        DungeonScreen().SetChatBoxText("/", 1);
+        if (FrmDungeonMain* dungeon = TheDungeonWindow()) dungeon->SetChatBoxText("/", 1);
     } else {
         main_.txtMessage.SetVisible(true);
         main_.txtMessage.SetText("/");
@@ -206,7 +209,7 @@ void PlayKeys::OpenChatLineWithSlash() {
 void PlayKeys::OpenChatLine() {
     ScreenFocus().CurrentScreenForm = main_.ActiveChild();
     if (main_.MazeFullSize()) {
-        DungeonScreen().OpenChatBox("");
+        if (FrmDungeonMain* dungeon = TheDungeonWindow()) dungeon->OpenChatBox("");
         return;
     }
     ShowPane(kBottomPanel, kMessagesSection);
@@ -218,7 +221,7 @@ bool PlayKeys::OpenSpellEntry() {
     const auto& active = ActiveMember();
     if (active.MazeLevel == 0 || active.DeathState != 0) return true;
     if (main_.MazeFullSize()) {
-        DungeonScreen().OpenChatBox("SPELL");
+        if (FrmDungeonMain* dungeon = TheDungeonWindow()) dungeon->OpenChatBox("SPELL");
         return false;
     }
     ShowPane(kBottomPanel, kSpellsSection);

@@ -311,20 +311,20 @@ TEST_F(DungeonWindowTest, LosingTheFocusHidesAndEmptiesTheLine) {
     EXPECT_EQ(dungeon->txtMessage.Text(), "");
 }
 
-// The common key handler reaches the line through the screen's hooks: opened with a mode,
+// The common key handler reaches the line on the window: opened with a mode,
 // focused, and with "/" already typed and the caret behind it.
-TEST_F(DungeonWindowTest, TheHooksOpenTheLineInItsModeAndGiveItTheFocus) {
+TEST_F(DungeonWindowTest, TheLineOpensInItsModeWithTheFocus) {
     dungeon->Show();
     vx::SetCurrentForm(dungeon.get());
-    EXPECT_FALSE(hooks->ChatBoxHasFocus());
+    EXPECT_FALSE(dungeon->ChatBoxHasFocus());
     for (const std::string mode : {"SPELL", ""}) {
         SCOPED_TRACE(mode);
-        hooks->OpenChatBox(mode);
+        dungeon->OpenChatBox(mode);
         EXPECT_TRUE(dungeon->txtMessage.Visible());
         EXPECT_EQ(dungeon->txtMessage.Tag(), mode);
-        EXPECT_TRUE(hooks->ChatBoxHasFocus());
+        EXPECT_TRUE(dungeon->ChatBoxHasFocus());
     }
-    hooks->SetChatBoxText("/", 1);
+    dungeon->SetChatBoxText("/", 1);
     EXPECT_EQ(dungeon->txtMessage.Text(), "/");
     EXPECT_EQ(dungeon->txtMessage.SelStart(), 1);
     dungeon->txtMessage.OnLostFocus();

@@ -113,7 +113,9 @@ TEST_F(PlayKeysTest, TheMainChatBoxKeepsEveryKey) {
 }
 
 TEST_F(PlayKeysTest, TheDungeonChatBoxKeepsKeysOnlyInTheFullSizeLayout) {
-    dungeon.chatFocus = true;
+    ShowDungeonWindow();
+    dungeonWindow->OpenChatBox("");
+    ASSERT_TRUE(dungeonWindow->ChatBoxHasFocus());
     EXPECT_TRUE(Press(keys::kSpace)) << "the dungeon box is not shown in the normal layout";
     main->SetMazeFullSize(true);
     EXPECT_FALSE(Press(keys::kSpace));
@@ -145,11 +147,17 @@ TEST_F(PlayKeysTest, SlashOpensTheMainChatLineHoldingTheSlash) {
 }
 
 TEST_F(PlayKeysTest, SlashInTheFullSizeLayoutOpensTheDungeonChatBox) {
+    ShowDungeonWindow();
     main->SetMazeFullSize(true);
     EXPECT_FALSE(Press(keys::kSlash));
-    EXPECT_EQ(Lines("SetChatBoxText"), std::vector<std::string>{"SetChatBoxText / 1"});
-    EXPECT_EQ(Lines("OpenChatBox"), std::vector<std::string>{"OpenChatBox []"});
+    const auto& box = dungeonWindow->txtMessage;
+    EXPECT_TRUE(box.Visible());
+    EXPECT_EQ(box.Text(), "/");
+    EXPECT_EQ(box.SelStart(), 1);
+    EXPECT_EQ(box.Tag(), "");
+    EXPECT_TRUE(dungeonWindow->ChatBoxHasFocus());
     EXPECT_FALSE(main->txtMessage.Visible());
+    EXPECT_TRUE(reports.empty()) << reports.front();
 }
 
 TEST_F(PlayKeysTest, EnterOpensTheChatLineAndRemembersTheScreen) {
@@ -178,9 +186,13 @@ TEST_F(PlayKeysTest, TheSpellEntryOpensOnlyInTheDungeonForTheLiving) {
 
 TEST_F(PlayKeysTest, TheSpellEntryInTheFullSizeLayoutIsTheDungeonChatBoxInSpellMode) {
     InDungeon();
+    ShowDungeonWindow();
     main->SetMazeFullSize(true);
     Press('C');
-    EXPECT_EQ(Lines("OpenChatBox"), std::vector<std::string>{"OpenChatBox [SPELL]"});
+    EXPECT_TRUE(dungeonWindow->txtMessage.Visible());
+    EXPECT_EQ(dungeonWindow->txtMessage.Tag(), "SPELL");
+    EXPECT_TRUE(dungeonWindow->ChatBoxHasFocus());
+    EXPECT_TRUE(reports.empty()) << reports.front();
     EXPECT_FALSE(Panes().spells.txtSpell.Visible());
 }
 

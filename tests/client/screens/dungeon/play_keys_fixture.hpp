@@ -17,6 +17,7 @@
 #include "client/maze/movement_state.hpp"
 #include "client/monsters/group_state.hpp"
 #include "client/rules/party_windows.hpp"
+#include "client/screens/dungeon/frm_dungeon_main.hpp"
 #include "client/screens/dungeon/key_commands.hpp"
 #include "tests/client/rules/quiet_environment.hpp"
 #include "tests/client/screens/main/main_window_fixture.hpp"
@@ -73,18 +74,6 @@ class MovingRenderer : public BitmapRenderer, public vx::RendererMazeExports {
     std::vector<std::string>& journal_;
 };
 
-// The dungeon window's chat box as well.
-class ChatDungeon : public RecordingDungeon {
-  public:
-    using RecordingDungeon::RecordingDungeon;
-    bool chatFocus = false;
-    bool ChatBoxHasFocus() override { return chatFocus; }
-    void SetChatBoxText(const std::string& text, int caret) override {
-        calls.push_back("SetChatBoxText " + text + " " + std::to_string(caret));
-    }
-    void OpenChatBox(const std::string& mode) override { calls.push_back("OpenChatBox [" + mode + "]"); }
-};
-
 class RecordingFrontEnd : public vx::FrontEndHooks {
   public:
     explicit RecordingFrontEnd(std::vector<std::string>& journal) : journal_(journal) {}
@@ -132,6 +121,9 @@ class PlayKeysTest : public MainWindowTest {
     void SetUp() override {
         MainWindowTest::SetUp();
         playKeys = std::make_unique<RecordingPlayKeys>(*main, journal);
+        // The real dungeon window, found by the keys for its chat box; the rest of the client
+        // reaches the recorded one through the slot.
+        dungeonWindow = std::make_unique<vx::screens::FrmDungeonMain>(main.get());
         main->picCharData[0].SetVisible(true);
         main->picCharData[1].SetVisible(true);
         vx::Flags().InGame = true;
@@ -183,6 +175,17 @@ class PlayKeysTest : public MainWindowTest {
         vx::GroupSlot(group, 0).Hostile = static_cast<std::int16_t>(hostile);
         return slot;
     }
+    void TearDown() override {
+        dungeonWindow.reset();
+        MainWindowTest::TearDown();
+    }
+    // The dungeon window shown as in play; taken as entered, so showing it enters nothing.
+    void ShowDungeonWindow() {
+        dungeonWindow->SetActivated(true);
+        dungeonWindow->Show();
+        dungeonWindow->SetFocus();
+        forms::DoEvents();
+    }
     bool Press(int keyCode, int shift = 0) { return playKeys->qvcharProcessKey(keyCode, shift); }
     std::vector<std::string> Lines(const std::string& prefix) const { return LinesWith(journal, prefix); }
 
@@ -192,7 +195,7 @@ class PlayKeysTest : public MainWindowTest {
     vx::ScopedService<vx::RendererMazeExports> movingSlot{moving};
     RecordingRendererBridge bridge{journal};
     vx::ScopedService<vx::RendererBridge> bridgeSlot{bridge};
-    ChatDungeon dungeon{journal};
+    RecordingDungeon dungeon{journal};
     vx::ScopedService<vx::DungeonHooks> dungeonSlot{dungeon};
     RecordingFrontEnd frontEnd{journal};
     vx::ScopedService<vx::FrontEndHooks> frontEndSlot{frontEnd};
@@ -208,6 +211,7 @@ class PlayKeysTest : public MainWindowTest {
     EmptyRecords records;
     vx::ScopedService<vx::WorldRecordsLink> recordsSlot{records};
     std::unique_ptr<RecordingPlayKeys> playKeys;
+    std::unique_ptr<vx::screens::FrmDungeonMain> dungeonWindow;
 };
 
 } // namespace vxtest
