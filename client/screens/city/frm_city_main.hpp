@@ -86,8 +86,9 @@ class FrmCityMain : public CityScreenBase {
     std::optional<std::vector<std::int16_t>> citySounds_;
 };
 
-// The city window as the screens above its family reach it: the one made last and not yet
-// destroyed, null while there is none (before the wiring makes it, or in a test without one).
+// The city window as its own family and the screens above it reach it: the one made last
+// and not yet destroyed, null while there is none (before the wiring makes it, or in a test
+// without one).
 FrmCityMain* TheCityWindow();
 
 // The city window as the rest of the client reaches it.

@@ -135,8 +135,9 @@ class FrmDungeonMain : public forms::Form {
     forms::Picture mainBackground_;
 };
 
-// The dungeon window as the screens above its family reach it: the one made last and not yet
-// destroyed, null while there is none (before the wiring makes it, or in a test without one).
+// The dungeon window as its own family and the screens above it reach it: the one made last
+// and not yet destroyed, null while there is none (before the wiring makes it, or in a test
+// without one).
 FrmDungeonMain* TheDungeonWindow();
 
 // The multiplayer window is the active form: the dungeon screen then stays visible.
