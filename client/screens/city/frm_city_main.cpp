@@ -137,6 +137,7 @@ std::string UserKey(const CharacterRecord& c) {
 }
 
 FrmCityMain*& CurrentCityWindow() {
+    // not game state: the window, set and cleared by its own life
     static FrmCityMain* window = nullptr;
     return window;
 }

@@ -103,6 +103,7 @@ std::string QuotedName(const CharacterRecord& c) {
 }
 
 FrmDungeonMain*& CurrentDungeonWindow() {
+    // not game state: the window, set and cleared by its own life
     static FrmDungeonMain* window = nullptr;
     return window;
 }
