@@ -55,6 +55,8 @@ constexpr auto kNetworkBound = 60s;
 constexpr int kCityViews = 6;
 // The longest the client sleeps between two looks when no event comes.
 constexpr DWORD kLookMilliseconds = 5;
+// Game time each read of the clock adds while the user watches.
+constexpr double kReadSeconds = 0.001;
 
 std::vector<std::string> Words(const std::string& line) {
     std::istringstream in(line);
@@ -249,14 +251,18 @@ int ErrorLines() {
 
 } // namespace
 
-// Game time follows real time between two looks of the user.
+// Game time follows real time between two looks of the user. What the client's own reads of
+// the clock added meanwhile counts towards it, so that game time never runs ahead of real time
+// (the connection's watch measures the server's silence by it).
 void RealTimeClock::Look() {
     const auto now = std::chrono::steady_clock::now();
-    if (started_) pending_ += std::chrono::duration<double>(now - last_).count();
+    const double game = vb::MonotonicSeconds();
+    if (started_) pending_ += std::chrono::duration<double>(now - last_).count() - (game - lastGame_);
     started_ = true;
     last_ = now;
     for (; pending_ >= 1.0; pending_ -= 1.0)
         if (!Player::TickTimers(kMainWindow, 1.0, &waited_)) vb::AdvanceClock(1.0);
+    lastGame_ = vb::MonotonicSeconds();
 }
 
 StateWords ReadState() {
@@ -296,6 +302,7 @@ StateWords ReadState() {
     }
     AddUsers(words);
     AddCarryWords(words);
+    AddFightWords(words);
     words["menu"] = Player::Window(vxui::kMenu) != nullptr ? "1" : "0";
     words["notices"] = std::to_string(OpenNotices());
     return words;
@@ -313,9 +320,14 @@ PlayerCommands::~PlayerCommands() = default;
 
 bool PlayerCommands::IdlePass() {
     player_->FollowRealTime(true);
-    clock_.Look();
+    // A wait inside an event's handler (a monster's blow shown) reads the clock until its time
+    // is up: each read moves game time on a little, or such a wait would never end.
+    vb::SetClockStep(kReadSeconds);
+    // What came meanwhile is handled before the timers tick: the connection's watch then
+    // counts the server's silence from its last message.
     bool idle = false;
     if (!vx::MainLoopPass(&idle)) return false;
+    clock_.Look();
     if (idle) ::WaitMessageTimeout(kLookMilliseconds);
     return true;
 }
@@ -378,6 +390,7 @@ Answer PlayerCommands::Run(const std::string& line) {
         return Ok();
     }
     if (auto answer = Carry(line, words)) return *answer;
+    if (auto fight = RunFight(words)) return *fight;
     if (Queued(command, Parts(Rest(line, 1)))) return Ok("queued");
     if (command == "play") {
         p.Play(who_ + "_" + (words.size() > 1 ? words[1] : "acts"));
