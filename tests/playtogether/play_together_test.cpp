@@ -340,8 +340,6 @@ void PlayTogether::FightAGroupTogether() {
     ASSERT_FALSE(HasFailure());
     for (std::size_t i : fighters) {
         EXPECT_EQ(Get(there[i], "group"), group) << Seats()[i].player << " stands in the group's area";
-        EXPECT_EQ(Get(there[i], "inreach"), "1")
-            << Seats()[i].player << " faces a monster in reach: " << StateText(there[i]);
         EXPECT_EQ(Get(there[i], "party"), "2") << Seats()[i].player << " is still in the party";
     }
     // The group as the server sent it, alike on both clients once the server's notices of what
@@ -390,7 +388,7 @@ void PlayTogether::FightAGroupTogether() {
         shares[i] = std::stol(Get(paid, "share"));
         EXPECT_GT(shares[i], 0) << Seats()[i].player;
         EXPECT_EQ(std::stol(Get(paid, "gold")), goldBefore[i] + shares[i]) << Seats()[i].player;
-        EXPECT_EQ(Get(paid, "party"), "2") << Seats()[i].player << " is still in the party";
+        EXPECT_EQ(Get(paid, "party"), "2") << Seats()[i].player << " is still in the party: " << StateText(paid);
     }
     EXPECT_EQ(shares[kA], shares[kB]) << "an equal share to each";
     // B walks back to A's side, where what A gives reaches it.

@@ -31,12 +31,14 @@
 #include "platform/vbrt/strings.hpp"
 #include "platform/winapi/message_queue.hpp"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <sstream>
 
@@ -57,6 +59,8 @@ constexpr int kCityViews = 6;
 constexpr DWORD kLookMilliseconds = 5;
 // Game time each read of the clock adds while the user watches.
 constexpr double kReadSeconds = 0.001;
+// How often the log's new lines are written out while the user watches.
+constexpr auto kEchoEvery = 250ms;
 
 std::vector<std::string> Words(const std::string& line) {
     std::istringstream in(line);
@@ -320,6 +324,7 @@ PlayerCommands::~PlayerCommands() = default;
 
 bool PlayerCommands::IdlePass() {
     player_->FollowRealTime(true);
+    player_->Watch();
     // A wait inside an event's handler (a monster's blow shown) reads the clock until its time
     // is up: each read moves game time on a little, or such a wait would never end.
     vb::SetClockStep(kReadSeconds);
@@ -328,8 +333,25 @@ bool PlayerCommands::IdlePass() {
     bool idle = false;
     if (!vx::MainLoopPass(&idle)) return false;
     clock_.Look();
+    if (const auto now = std::chrono::steady_clock::now(); now - echoed_ > kEchoEvery) {
+        echoed_ = now;
+        EchoLog();
+    }
     if (idle) ::WaitMessageTimeout(kLookMilliseconds);
     return true;
+}
+
+void PlayerCommands::EchoLog() {
+    const auto lines = Player::LogLines();
+    auto from = lines.begin();
+    if (!lastEchoed_.empty())
+        if (const auto last = std::find(lines.rbegin(), lines.rend(), lastEchoed_); last != lines.rend())
+            from = last.base();
+    if (from == lines.end()) return;
+    const double now = vb::MonotonicSeconds();
+    for (auto line = from; line != lines.end(); ++line)
+        std::cerr << "log " << now << ": " << *line << "\n";
+    lastEchoed_ = lines.back();
 }
 
 bool PlayerCommands::RunUntil(const std::function<bool()>& done, std::chrono::milliseconds bound) {

@@ -94,10 +94,15 @@ class PlayerCommands {
     // entered held until the server's data for its group came; an error when the walk stops.
     std::optional<Answer> StepTo(int column, int row, int most = -1, int goal = 0);
     bool Queued(const std::string& command, const std::vector<std::string>& arguments);
+    // The message log's lines that came since the last call, written to this player's log with
+    // the game clock: what each client told its user when a run fails.
+    void EchoLog();
 
     std::unique_ptr<vxui::Player> player_;
     bool started_ = false;
     RealTimeClock clock_;
+    std::string lastEchoed_;
+    std::chrono::steady_clock::time_point echoed_{};
     std::string who_ = "playtogether"; // the shots' names begin with it: one per player
 };
 

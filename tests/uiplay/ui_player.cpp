@@ -848,6 +848,23 @@ void Player::Arm() {
     forms::input::AtNextTurn([this, generation] { Turn(generation); });
 }
 
+void Player::Watch() {
+    if (watching_ == generation_) return;
+    watching_ = generation_;
+    const int generation = generation_;
+    forms::input::AtNextTurn([this, generation] { WatchTurn(generation); });
+}
+
+void Player::WatchTurn(int generation) {
+    if (generation != generation_) return;
+    watching_ = -1;
+    const auto& all = forms::Forms();
+    if (std::any_of(all.begin(), all.end(), [](forms::Form* f) { return IsBox(*f) && Loaded(*f) && Shown(*f); }))
+        Fail("a box came up while the player watched");
+    // The watch goes on in every turn, a modal wait's own included.
+    Watch();
+}
+
 void Player::Turn(int generation) {
     if (generation != generation_) return;
     armed_ = false;
