@@ -388,7 +388,8 @@ void PlayTogether::FightAGroupTogether() {
         shares[i] = std::stol(Get(paid, "share"));
         EXPECT_GT(shares[i], 0) << Seats()[i].player;
         EXPECT_EQ(std::stol(Get(paid, "gold")), goldBefore[i] + shares[i]) << Seats()[i].player;
-        EXPECT_EQ(Get(paid, "party"), "2") << Seats()[i].player << " is still in the party: " << StateText(paid);
+        EXPECT_EQ(Get(paid, "party"), "2")
+            << Seats()[i].player << " is still in the party: " << StateText(paid);
     }
     EXPECT_EQ(shares[kA], shares[kB]) << "an equal share to each";
     // B walks back to A's side, where what A gives reaches it.

@@ -38,6 +38,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iomanip>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -206,12 +207,16 @@ constexpr int kLookFrames = 8;
 // The dungeon view drawn as it stands now, its figures in their places, and saved as a shot.
 forms::Picture DrawnView(const std::string& shot) {
     vx::Service<vx::RendererMazeExports>().VXVInstantaneous();
+    // Whatever walks in the view (a monster, a door) stands still meanwhile: the looks differ
+    // by what was taken away alone.
+    Player::HoldTheView(true);
     auto seed = reinterpret_cast<void (*)(std::uint32_t)>(vx::RendererExport("VXVSeedRandom"));
     for (int f = 0; f < kLookFrames; ++f) {
         // The torch flickers alike in every look.
         if (seed) seed(4321);
         vx::Service<vx::RendererViewExports>().VXVIdle();
     }
+    Player::HoldTheView(false);
     // The main window shows the view the renderer drew for the dungeon window.
     forms::Form* main = forms::MainMdiForm();
     if (main == nullptr) return {};
@@ -350,7 +355,7 @@ void PlayerCommands::EchoLog() {
     if (from == lines.end()) return;
     const double now = vb::MonotonicSeconds();
     for (auto line = from; line != lines.end(); ++line)
-        std::cerr << "log " << now << ": " << *line << "\n";
+        std::cerr << "log " << std::fixed << std::setprecision(3) << now << ": " << *line << "\n";
     lastEchoed_ = lines.back();
 }
 
