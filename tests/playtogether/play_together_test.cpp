@@ -140,11 +140,28 @@ class PlayTogether : public vxtest::LifecycleTest {
 
     // A command to player `i` and its answer, which must be "ok": its words.
     std::map<std::string, std::string> Ask(std::size_t i, const std::string& command) {
+        return Tell(i, command) ? Answer(i, command) : std::map<std::string, std::string>{};
+    }
+    // One command to several players at once, each acting on its own client meanwhile; their
+    // answers, in the players' order.
+    std::vector<std::map<std::string, std::string>> AskTogether(const std::vector<std::size_t>& seats,
+                                                                const std::string& command) {
+        std::vector<bool> told;
+        for (std::size_t i : seats)
+            told.push_back(Tell(i, command));
+        std::vector<std::map<std::string, std::string>> answers;
+        for (std::size_t n = 0; n < seats.size(); ++n)
+            answers.push_back(told[n] ? Answer(seats[n], command) : std::map<std::string, std::string>{});
+        return answers;
+    }
+    bool Tell(std::size_t i, const std::string& command) {
         vxtest::ChildProgram& p = players[i];
-        if (!p.SendLine(command)) {
-            ADD_FAILURE() << Seats()[i].player << " no longer reads: " << p.HowItEnded();
-            return {};
-        }
+        if (p.SendLine(command)) return true;
+        ADD_FAILURE() << Seats()[i].player << " no longer reads: " << p.HowItEnded();
+        return false;
+    }
+    std::map<std::string, std::string> Answer(std::size_t i, const std::string& command) {
+        vxtest::ChildProgram& p = players[i];
         const auto answer = p.ReadLine(kCommandBound);
         if (!answer) {
             p.WaitFor(1s);
@@ -305,7 +322,7 @@ void PlayTogether::DeathCarryAndRaise() {
         Ask(i, "shot " + Seats()[i].player + "_sees_" + body + "_raised");
 }
 
-// The steps at the most A's walk to the fight's group takes, B stepping after each.
+// The steps at the most A's and B's walk to the fight's group takes.
 constexpr int kMostRouteSteps = 80;
 
 // The column and row of a place "column,row,level".
@@ -323,21 +340,30 @@ void PlayTogether::FightAGroupTogether() {
     const std::string group = "13";
     const std::vector<std::size_t> fighters{kA, kB};
     std::map<std::size_t, long> goldBefore;
-    // A leads a step at a time and B steps after it onto its cell, as a party walks: the leader's
-    // client drops a member left out of its area for long, and a group on the way meets both.
-    std::map<std::string, std::string> led;
-    for (int step = 0; step < kMostRouteSteps && Get(led, "arrived") != "1"; ++step) {
-        led = Ask(kA, "route " + group + " steps=1");
-        ASSERT_FALSE(HasFailure());
-        const auto [column, row] = ColumnRow(Get(led, "at"));
-        Ask(kB, "route " + group + " " + column + " " + row);
-        ASSERT_FALSE(HasFailure());
-    }
-    ASSERT_EQ(Get(led, "arrived"), "1") << "A came to the group: " << StateText(led);
-    std::map<std::size_t, std::map<std::string, std::string>> there;
-    there[kA] = led;
-    there[kB] = Ask(kB, "route " + group);
+    // B first joins A on its cell. Then both step together a cell at a time, each on its own
+    // client, as a party walks: from one cell to one group both take the same way, and the
+    // leader's client drops a member left out of its area for long. A group on the way that
+    // holds them is fought off by both.
+    const auto [startColumn, startRow] = ColumnRow(Get(Ask(kA, "state"), "at"));
+    Ask(kB, "route " + group + " " + startColumn + " " + startRow);
     ASSERT_FALSE(HasFailure());
+    std::vector<std::map<std::string, std::string>> stepped(fighters.size());
+    for (int step = 0; step < kMostRouteSteps && Get(stepped[0], "arrived") != "1"; ++step) {
+        stepped = AskTogether(fighters, "route " + group + " steps=1");
+        ASSERT_FALSE(HasFailure());
+        // (Arrived, each walks up to the group's figure it sees, each client's own way.)
+        const bool arrived = Get(stepped[0], "arrived") == "1";
+        ASSERT_EQ(Get(stepped[1], "arrived"), Get(stepped[0], "arrived"))
+            << "B arrives with A: A " << StateText(stepped[0]) << "; B " << StateText(stepped[1]);
+        if (!arrived) {
+            ASSERT_EQ(Get(stepped[0], "at"), Get(stepped[1], "at"))
+                << "B steps with A: A " << StateText(stepped[0]) << "; B " << StateText(stepped[1]);
+        }
+    }
+    ASSERT_EQ(Get(stepped[0], "arrived"), "1") << "A came to the group: " << StateText(stepped[0]);
+    std::map<std::size_t, std::map<std::string, std::string>> there;
+    there[kA] = stepped[0];
+    there[kB] = stepped[1];
     for (std::size_t i : fighters) {
         EXPECT_EQ(Get(there[i], "group"), group) << Seats()[i].player << " stands in the group's area";
         EXPECT_EQ(Get(there[i], "party"), "2") << Seats()[i].player << " is still in the party";
