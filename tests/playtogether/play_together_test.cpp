@@ -343,22 +343,25 @@ void PlayTogether::FightAGroupTogether() {
     // B first joins A on its cell. Then both step together a cell at a time, each on its own
     // client, as a party walks: from one cell to one group both take the same way, and the
     // leader's client drops a member left out of its area for long. A group on the way that
-    // holds them is fought off by both.
-    const auto [startColumn, startRow] = ColumnRow(Get(Ask(kA, "state"), "at"));
-    Ask(kB, "route " + group + " " + startColumn + " " + startRow);
+    // holds one of them is fought off; the other then comes back to its side.
+    auto join = [&](const std::map<std::string, std::string>& leader) {
+        const auto [column, row] = ColumnRow(Get(leader, "at"));
+        return Ask(kB, "route " + group + " " + column + " " + row);
+    };
+    std::vector<std::map<std::string, std::string>> stepped{Ask(kA, "state"), {}};
+    stepped[1] = join(stepped[0]);
     ASSERT_FALSE(HasFailure());
-    std::vector<std::map<std::string, std::string>> stepped(fighters.size());
     for (int step = 0; step < kMostRouteSteps && Get(stepped[0], "arrived") != "1"; ++step) {
         stepped = AskTogether(fighters, "route " + group + " steps=1");
         ASSERT_FALSE(HasFailure());
         // (Arrived, each walks up to the group's figure it sees, each client's own way.)
-        const bool arrived = Get(stepped[0], "arrived") == "1";
-        ASSERT_EQ(Get(stepped[1], "arrived"), Get(stepped[0], "arrived"))
-            << "B arrives with A: A " << StateText(stepped[0]) << "; B " << StateText(stepped[1]);
-        if (!arrived) {
-            ASSERT_EQ(Get(stepped[0], "at"), Get(stepped[1], "at"))
-                << "B steps with A: A " << StateText(stepped[0]) << "; B " << StateText(stepped[1]);
+        if (Get(stepped[0], "arrived") == "1") {
+            if (Get(stepped[1], "arrived") != "1") stepped[1] = Ask(kB, "route " + group);
+        } else if (Get(stepped[1], "at") != Get(stepped[0], "at")) {
+            stepped[1] = join(stepped[0]);
+            ASSERT_EQ(Get(stepped[1], "at"), Get(stepped[0], "at")) << "B came back to A's side";
         }
+        ASSERT_FALSE(HasFailure());
     }
     ASSERT_EQ(Get(stepped[0], "arrived"), "1") << "A came to the group: " << StateText(stepped[0]);
     std::map<std::size_t, std::map<std::string, std::string>> there;

@@ -60,6 +60,8 @@ constexpr int kCityViews = 6;
 constexpr DWORD kLookMilliseconds = 5;
 // Game time each read of the clock adds while the user watches.
 constexpr double kReadSeconds = 0.001;
+// The most real time game time makes up at one look, in seconds.
+constexpr double kMostBehind = 2.0;
 // How often the log's new lines are written out while the user watches.
 constexpr auto kEchoEvery = 250ms;
 
@@ -267,6 +269,11 @@ void RealTimeClock::Look() {
     const auto now = std::chrono::steady_clock::now();
     const double game = vb::MonotonicSeconds();
     if (started_) pending_ += std::chrono::duration<double>(now - last_).count() - (game - lastGame_);
+    // Real time a wait inside the client took beyond its game time (a loaded machine draws the
+    // view slowly) is not made up at once: the timers would tick many times over with no turn
+    // of the loop between them to take what the server sent meanwhile, and the connection's
+    // watch would count that as the server's silence.
+    pending_ = std::min(pending_, kMostBehind);
     started_ = true;
     last_ = now;
     for (; pending_ >= 1.0; pending_ -= 1.0)
