@@ -402,10 +402,10 @@ void PlayTogether::FightAGroupTogether() {
     ASSERT_FALSE(HasFailure());
 
     // The rounds come from the server until the last monster falls, seen on both clients.
-    for (std::size_t i : fighters) {
-        const auto over = Ask(i, "awaitcombat 180");
-        EXPECT_EQ(Get(over, "foe.count"), "0") << Seats()[i].player;
-    }
+    // Both fight at once, each giving its order again whenever it was spent, as players do.
+    const auto over = AskTogether(fighters, "awaitcombat 180");
+    for (std::size_t n = 0; n < fighters.size(); ++n)
+        EXPECT_EQ(Get(over[n], "foe.count"), "0") << Seats()[fighters[n]].player;
     ASSERT_FALSE(HasFailure());
     // Its treasure lies in a container: A walks to it and opens it. The server shares the gold
     // among the group's fighters: each is told its share and gets it.
