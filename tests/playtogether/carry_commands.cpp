@@ -83,8 +83,9 @@ bool ApplyStartWords(vx::CharacterRecord& c, const std::vector<std::string>& wor
     for (const std::string& word : words) {
         const auto eq = word.find('=');
         const std::string name = word.substr(0, eq);
-        const int value = eq == std::string::npos ? 0 : std::atoi(word.c_str() + eq + 1);
-        if (eq == std::string::npos || value < 1) {
+        const int value = eq == std::string::npos ? -1 : std::atoi(word.c_str() + eq + 1);
+        // Only the default action in a fight may be 0 ("none": the character fights on F alone).
+        if (eq == std::string::npos || value < (name == "action" ? 0 : 1)) {
             error = "not a start word: " + word;
             return false;
         }
@@ -92,6 +93,8 @@ bool ApplyStartWords(vx::CharacterRecord& c, const std::vector<std::string>& wor
             c.Hits = c.MaxHits = static_cast<std::int16_t>(value);
         } else if (name == "constitution") {
             c.Attributes[kConstitution] = static_cast<std::int16_t>(value);
+        } else if (name == "action") {
+            c.PartyOptions[5] = static_cast<std::int16_t>(value);
         } else if (name == "guildlevel") {
             auto& guild = c.Guilds.at(static_cast<std::size_t>(c.CurrentGuild));
             guild.Level = guild.HighestLevel = static_cast<std::int16_t>(value);

@@ -36,12 +36,14 @@ struct Seat {
     std::string shape;
 };
 
-// B's votary is of the guild level that raises the dead; C's character dies soon on the
-// quicksand and is raised surely but for a few in a hundred.
+// A and B fight a group: enough hit points that no blow of its kills them, and no default
+// action, so that each fights only as its player orders. B's votary is of the guild level that
+// raises the dead; C's character dies soon on the quicksand and is raised surely but for a few
+// in a hundred.
 const std::vector<Seat>& Seats() {
     static const std::vector<Seat> seats{
-        {"Ailsa", "amber7", "Corwen", 1, 0, ""},
-        {"Bertil", "birch4", "Dagny", 2, 2, "guildlevel=5"},
+        {"Ailsa", "amber7", "Corwen", 1, 0, "hits=500 action=0"},
+        {"Bertil", "birch4", "Dagny", 2, 2, "hits=500 action=0 guildlevel=5"},
         {"Cyrille", "cedar9", "Emrys", 3, 3, "hits=6 constitution=16"},
     };
     return seats;
@@ -138,11 +140,28 @@ class PlayTogether : public vxtest::LifecycleTest {
 
     // A command to player `i` and its answer, which must be "ok": its words.
     std::map<std::string, std::string> Ask(std::size_t i, const std::string& command) {
+        return Tell(i, command) ? Answer(i, command) : std::map<std::string, std::string>{};
+    }
+    // One command to several players at once, each acting on its own client meanwhile; their
+    // answers, in the players' order.
+    std::vector<std::map<std::string, std::string>> AskTogether(const std::vector<std::size_t>& seats,
+                                                                const std::string& command) {
+        std::vector<bool> told;
+        for (std::size_t i : seats)
+            told.push_back(Tell(i, command));
+        std::vector<std::map<std::string, std::string>> answers;
+        for (std::size_t n = 0; n < seats.size(); ++n)
+            answers.push_back(told[n] ? Answer(seats[n], command) : std::map<std::string, std::string>{});
+        return answers;
+    }
+    bool Tell(std::size_t i, const std::string& command) {
         vxtest::ChildProgram& p = players[i];
-        if (!p.SendLine(command)) {
-            ADD_FAILURE() << Seats()[i].player << " no longer reads: " << p.HowItEnded();
-            return {};
-        }
+        if (p.SendLine(command)) return true;
+        ADD_FAILURE() << Seats()[i].player << " no longer reads: " << p.HowItEnded();
+        return false;
+    }
+    std::map<std::string, std::string> Answer(std::size_t i, const std::string& command) {
+        vxtest::ChildProgram& p = players[i];
         const auto answer = p.ReadLine(kCommandBound);
         if (!answer) {
             p.WaitFor(1s);
@@ -184,6 +203,8 @@ class PlayTogether : public vxtest::LifecycleTest {
 
     // C's character dies, A picks it up, carries it and drops it, B raises it and C accepts.
     void DeathCarryAndRaise();
+    // A and B walk into one group's area and fight it through the server's rounds to its end.
+    void FightAGroupTogether();
 
     std::optional<vxtest::ChildProgram> server;
     std::vector<vxtest::ChildProgram> players;
@@ -299,6 +320,117 @@ void PlayTogether::DeathCarryAndRaise() {
     Ask(kC, "shot " + body + "_raised");
     for (std::size_t i : {kA, kB})
         Ask(i, "shot " + Seats()[i].player + "_sees_" + body + "_raised");
+}
+
+// The steps at the most A's and B's walk to the fight's group takes.
+constexpr int kMostRouteSteps = 80;
+
+// The column and row of a place "column,row,level".
+std::pair<std::string, std::string> ColumnRow(const std::string& at) {
+    const auto first = at.find(','), second = at.find(',', first + 1);
+    return {at.substr(0, first), at.substr(first + 1, second - first - 1)};
+}
+
+// ---- A and B, a party, walk into one monster group's area, each on its own client, and
+// fight it through the server's rounds to its end: both see the group and its monsters alike,
+// both give the fight order, both see the last monster fall, and both are paid the same share
+// of its gold.
+void PlayTogether::FightAGroupTogether() {
+    // A group of the first level whose figure stands where a blow reaches it.
+    const std::string group = "13";
+    const std::vector<std::size_t> fighters{kA, kB};
+    std::map<std::size_t, long> goldBefore;
+    // B first joins A on its cell. Then both step together a cell at a time, each on its own
+    // client, as a party walks: from one cell to one group both take the same way, and the
+    // leader's client drops a member left out of its area for long. A group on the way that
+    // holds one of them is fought off; the other then comes back to its side.
+    auto join = [&](const std::map<std::string, std::string>& leader) {
+        const auto [column, row] = ColumnRow(Get(leader, "at"));
+        return Ask(kB, "route " + group + " " + column + " " + row);
+    };
+    std::vector<std::map<std::string, std::string>> stepped{Ask(kA, "state"), {}};
+    stepped[1] = join(stepped[0]);
+    ASSERT_FALSE(HasFailure());
+    for (int step = 0; step < kMostRouteSteps && Get(stepped[0], "arrived") != "1"; ++step) {
+        stepped = AskTogether(fighters, "route " + group + " steps=1");
+        ASSERT_FALSE(HasFailure());
+        // (Arrived, each walks up to the group's figure it sees, each client's own way.)
+        if (Get(stepped[0], "arrived") == "1") {
+            if (Get(stepped[1], "arrived") != "1") stepped[1] = Ask(kB, "route " + group);
+        } else if (Get(stepped[1], "at") != Get(stepped[0], "at")) {
+            stepped[1] = join(stepped[0]);
+            ASSERT_EQ(Get(stepped[1], "at"), Get(stepped[0], "at")) << "B came back to A's side";
+        }
+        ASSERT_FALSE(HasFailure());
+    }
+    ASSERT_EQ(Get(stepped[0], "arrived"), "1") << "A came to the group: " << StateText(stepped[0]);
+    std::map<std::size_t, std::map<std::string, std::string>> there;
+    there[kA] = stepped[0];
+    there[kB] = stepped[1];
+    for (std::size_t i : fighters) {
+        EXPECT_EQ(Get(there[i], "group"), group) << Seats()[i].player << " stands in the group's area";
+        EXPECT_EQ(Get(there[i], "party"), "2") << Seats()[i].player << " is still in the party";
+    }
+    // The group as the server sent it, alike on both clients once the server's notices of what
+    // befell it (a monster that ran from one) reached both.
+    std::map<std::size_t, std::map<std::string, std::string>> met;
+    met[kA] = Ask(kA, "state");
+    // (A group on the way that held one of them was fought off and paid before.)
+    for (std::size_t i : fighters)
+        goldBefore[i] = std::stol(Get(Ask(i, "state"), "gold"));
+    EXPECT_NE(Get(met[kA], "foe.count"), "0") << StateText(met[kA]);
+    met[kB] = Ask(kB, "await foe.count " + Get(met[kA], "foe.count") + " " + kAwaitSeconds);
+    met[kA] = Ask(kA, "state");
+    ASSERT_FALSE(HasFailure());
+    EXPECT_EQ(Get(met[kA], "foe.count"), Get(met[kB], "foe.count"))
+        << "the group's monsters alike on both: A " << StateText(met[kA]) << "; B " << StateText(met[kB]);
+    // (Its figures walk up to each player in the view, each client's its own way.)
+    for (std::size_t i : fighters)
+        EXPECT_NE(Get(met[i], "figures"), "-") << Seats()[i].player << " sees the group's figures";
+
+    // Both give the fight order with F; the group is hostile to both.
+    for (std::size_t i : fighters) {
+        Ask(i, "key frmDungeonMain | 70");
+        const auto ordered = Ask(i, "play fight");
+        EXPECT_EQ(Get(ordered, "order"), "1") << Seats()[i].player << " fights: " << StateText(ordered);
+    }
+    for (std::size_t i : fighters) {
+        const auto hostile = Ask(i, std::string("await foe.hostile 1 ") + kAwaitSeconds);
+        EXPECT_EQ(Get(hostile, "foe.hostile"), "1") << Seats()[i].player;
+        Ask(i, "shot " + Seats()[i].player + "_" + Seats()[i].character + "_fights");
+    }
+    ASSERT_FALSE(HasFailure());
+
+    // The rounds come from the server until the last monster falls, seen on both clients.
+    // Both fight at once, each giving its order again whenever it was spent, as players do.
+    const auto over = AskTogether(fighters, "awaitcombat 180");
+    for (std::size_t n = 0; n < fighters.size(); ++n)
+        EXPECT_EQ(Get(over[n], "foe.count"), "0") << Seats()[fighters[n]].player;
+    ASSERT_FALSE(HasFailure());
+    // Its treasure lies in a container: A walks to it and opens it. The server shares the gold
+    // among the group's fighters: each is told its share and gets it.
+    if (Get(Ask(kA, "state"), "chest").rfind("0,", 0) != 0) Ask(kA, "openchest");
+    std::map<std::size_t, long> shares;
+    for (std::size_t i : fighters) {
+        const auto paid = Ask(i, std::string("awaitview ") + kAwaitSeconds + " Your share is ");
+        ASSERT_FALSE(HasFailure());
+        shares[i] = std::stol(Get(paid, "share"));
+        EXPECT_GT(shares[i], 0) << Seats()[i].player;
+        EXPECT_EQ(std::stol(Get(paid, "gold")), goldBefore[i] + shares[i]) << Seats()[i].player;
+        EXPECT_EQ(Get(paid, "party"), "2")
+            << Seats()[i].player << " is still in the party: " << StateText(paid);
+    }
+    EXPECT_EQ(shares[kA], shares[kB]) << "an equal share to each";
+    // B walks back to A's side, where what A gives reaches it.
+    const std::string at = Get(Ask(kA, "state"), "at");
+    const auto [column, row] = ColumnRow(at);
+    EXPECT_EQ(Get(Ask(kB, "route " + group + " " + column + " " + row), "at"), at) << "B beside A";
+    const std::string bAt = "user." + Seats()[kB].character + ".at";
+    EXPECT_EQ(Get(Ask(kA, "await " + bAt + " " + at + " " + kAwaitSeconds), bAt), at) << "A sees B beside it";
+    // What A gives goes to a user in the game on its cell, as B's records tell A's client.
+    const std::string bIn = "user." + Seats()[kB].character + ".ingame";
+    const auto bBack = Ask(kA, "await " + bIn + " 1 " + kAwaitSeconds);
+    EXPECT_EQ(Get(bBack, bIn), "1") << "A has B in the game: " << StateText(bBack);
 }
 
 TEST_F(PlayTogether, ThreePlayersJoinSeeEachOtherAndLeave) {
@@ -429,6 +561,8 @@ TEST_F(PlayTogether, ThreePlayersJoinSeeEachOtherAndLeave) {
     EXPECT_EQ(Get(leaderSees, "party"), "2");
     EXPECT_EQ(Get(Ask(kB, "state"), "party"), "2") << "B is still in the party";
     ASSERT_FALSE(HasFailure());
+
+    ASSERT_NO_FATAL_FAILURE(FightAGroupTogether());
 
     // ---- A gives B gold and an item it does not wear: what A loses B gains.
     const auto aBefore = Ask(kA, "state"), bBefore = Ask(kB, "state");

@@ -31,12 +31,15 @@
 #include "platform/vbrt/strings.hpp"
 #include "platform/winapi/message_queue.hpp"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iomanip>
+#include <iostream>
 #include <memory>
 #include <sstream>
 
@@ -55,6 +58,12 @@ constexpr auto kNetworkBound = 60s;
 constexpr int kCityViews = 6;
 // The longest the client sleeps between two looks when no event comes.
 constexpr DWORD kLookMilliseconds = 5;
+// Game time each read of the clock adds while the user watches.
+constexpr double kReadSeconds = 0.001;
+// The most real time game time makes up at one look, in seconds.
+constexpr double kMostBehind = 2.0;
+// How often the log's new lines are written out while the user watches.
+constexpr auto kEchoEvery = 250ms;
 
 std::vector<std::string> Words(const std::string& line) {
     std::istringstream in(line);
@@ -200,12 +209,16 @@ constexpr int kLookFrames = 8;
 // The dungeon view drawn as it stands now, its figures in their places, and saved as a shot.
 forms::Picture DrawnView(const std::string& shot) {
     vx::Service<vx::RendererMazeExports>().VXVInstantaneous();
+    // Whatever walks in the view (a monster, a door) stands still meanwhile: the looks differ
+    // by what was taken away alone.
+    Player::HoldTheView(true);
     auto seed = reinterpret_cast<void (*)(std::uint32_t)>(vx::RendererExport("VXVSeedRandom"));
     for (int f = 0; f < kLookFrames; ++f) {
         // The torch flickers alike in every look.
         if (seed) seed(4321);
         vx::Service<vx::RendererViewExports>().VXVIdle();
     }
+    Player::HoldTheView(false);
     // The main window shows the view the renderer drew for the dungeon window.
     forms::Form* main = forms::MainMdiForm();
     if (main == nullptr) return {};
@@ -249,14 +262,23 @@ int ErrorLines() {
 
 } // namespace
 
-// Game time follows real time between two looks of the user.
+// Game time follows real time between two looks of the user. What the client's own reads of
+// the clock added meanwhile counts towards it, so that game time never runs ahead of real time
+// (the connection's watch measures the server's silence by it).
 void RealTimeClock::Look() {
     const auto now = std::chrono::steady_clock::now();
-    if (started_) pending_ += std::chrono::duration<double>(now - last_).count();
+    const double game = vb::MonotonicSeconds();
+    if (started_) pending_ += std::chrono::duration<double>(now - last_).count() - (game - lastGame_);
+    // Real time a wait inside the client took beyond its game time (a loaded machine draws the
+    // view slowly) is not made up at once: the timers would tick many times over with no turn
+    // of the loop between them to take what the server sent meanwhile, and the connection's
+    // watch would count that as the server's silence.
+    pending_ = std::min(pending_, kMostBehind);
     started_ = true;
     last_ = now;
     for (; pending_ >= 1.0; pending_ -= 1.0)
         if (!Player::TickTimers(kMainWindow, 1.0, &waited_)) vb::AdvanceClock(1.0);
+    lastGame_ = vb::MonotonicSeconds();
 }
 
 StateWords ReadState() {
@@ -296,6 +318,7 @@ StateWords ReadState() {
     }
     AddUsers(words);
     AddCarryWords(words);
+    AddFightWords(words);
     words["menu"] = Player::Window(vxui::kMenu) != nullptr ? "1" : "0";
     words["notices"] = std::to_string(OpenNotices());
     return words;
@@ -313,11 +336,34 @@ PlayerCommands::~PlayerCommands() = default;
 
 bool PlayerCommands::IdlePass() {
     player_->FollowRealTime(true);
-    clock_.Look();
+    player_->Watch();
+    // A wait inside an event's handler (a monster's blow shown) reads the clock until its time
+    // is up: each read moves game time on a little, or such a wait would never end.
+    vb::SetClockStep(kReadSeconds);
+    // What came meanwhile is handled before the timers tick: the connection's watch then
+    // counts the server's silence from its last message.
     bool idle = false;
     if (!vx::MainLoopPass(&idle)) return false;
+    clock_.Look();
+    if (const auto now = std::chrono::steady_clock::now(); now - echoed_ > kEchoEvery) {
+        echoed_ = now;
+        EchoLog();
+    }
     if (idle) ::WaitMessageTimeout(kLookMilliseconds);
     return true;
+}
+
+void PlayerCommands::EchoLog() {
+    const auto lines = Player::LogLines();
+    auto from = lines.begin();
+    if (!lastEchoed_.empty())
+        if (const auto last = std::find(lines.rbegin(), lines.rend(), lastEchoed_); last != lines.rend())
+            from = last.base();
+    if (from == lines.end()) return;
+    const double now = vb::MonotonicSeconds();
+    for (auto line = from; line != lines.end(); ++line)
+        std::cerr << "log " << std::fixed << std::setprecision(3) << now << ": " << *line << "\n";
+    lastEchoed_ = lines.back();
 }
 
 bool PlayerCommands::RunUntil(const std::function<bool()>& done, std::chrono::milliseconds bound) {
@@ -378,6 +424,7 @@ Answer PlayerCommands::Run(const std::string& line) {
         return Ok();
     }
     if (auto answer = Carry(line, words)) return *answer;
+    if (auto fight = RunFight(words)) return *fight;
     if (Queued(command, Parts(Rest(line, 1)))) return Ok("queued");
     if (command == "play") {
         p.Play(who_ + "_" + (words.size() > 1 ? words[1] : "acts"));

@@ -34,8 +34,11 @@ std::string StateLine(const StateWords& words);
 // The words of death, carrying and raising, added to the state.
 void AddCarryWords(StateWords& words);
 // The start's "name=value" words applied to the new character (hits=, constitution=,
-// guildlevel=); false with `error` for a word it does not know.
+// guildlevel=, action=); false with `error` for a word it does not know.
 bool ApplyStartWords(vx::CharacterRecord& c, const std::vector<std::string>& words, std::string& error);
+// The fight's words of the state: the group where the player stands, its monsters, their
+// figures and whether one is in reach, and the share of its gold the view showed.
+void AddFightWords(StateWords& words);
 
 // While the client waits on other programs, its game time follows real time, and with it the
 // main window's timers tick as a running client's do (its watch of the connection sends the
@@ -52,7 +55,8 @@ class RealTimeClock {
   private:
     bool started_ = false;
     std::chrono::steady_clock::time_point last_{};
-    double pending_ = 0; // seconds of real time not yet passed on
+    double pending_ = 0;  // seconds of real time not yet passed on
+    double lastGame_ = 0; // the game clock (monotonic) as the last look left it
     std::map<std::string, double> waited_;
 };
 
@@ -81,11 +85,24 @@ class PlayerCommands {
     Answer Lists(const std::vector<std::string>& words);
     // The carry and raise commands; nothing for a command that is not one of them.
     std::optional<Answer> Carry(const std::string& line, const std::vector<std::string>& words);
+    // The fight's commands (fight_commands.cpp): nothing when the line is none of them.
+    std::optional<Answer> RunFight(const std::vector<std::string>& words);
+    Answer Route(std::vector<std::string> words);
+    Answer AwaitCombat(const std::vector<std::string>& words);
+    Answer OpenChest();
+    // The player walked by the arrows to a cell of its level, a step at a time, each area
+    // entered held until the server's data for its group came; an error when the walk stops.
+    std::optional<Answer> StepTo(int column, int row, int most = -1, int goal = 0);
     bool Queued(const std::string& command, const std::vector<std::string>& arguments);
+    // The message log's lines that came since the last call, written to this player's log with
+    // the game clock: what each client told its user when a run fails.
+    void EchoLog();
 
     std::unique_ptr<vxui::Player> player_;
     bool started_ = false;
     RealTimeClock clock_;
+    std::string lastEchoed_;
+    std::chrono::steady_clock::time_point echoed_{};
     std::string who_ = "playtogether"; // the shots' names begin with it: one per player
 };
 

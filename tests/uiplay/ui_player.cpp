@@ -3,6 +3,7 @@
 #include "tests/uiplay/x_close_request.hpp"
 
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/game_boxes.hpp"
 #include "client/foundation/main_loop.hpp"
 #include "client/foundation/message_log_hooks.hpp"
 #include "client/screens/dungeon/dungeon_texts.hpp"
@@ -42,6 +43,8 @@ constexpr double kMillisecondsPerSecond = 1000.0;
 // The dungeon view's frames run at this fixed rate of game time, one frame a turn, so the
 // monsters' walks do not follow the machine's speed.
 constexpr float kViewFramesPerSecond = 1.0f / static_cast<float>(kTurnSeconds);
+// A rate so high that a frame's step is the least the view takes: a still view.
+constexpr float kStillFramesPerSecond = 1.0e6f;
 // Passes of the loop before the screen's picture is read back.
 constexpr int kShotPasses = 4;
 
@@ -846,6 +849,27 @@ void Player::Arm() {
     armed_ = true;
     const int generation = generation_;
     forms::input::AtNextTurn([this, generation] { Turn(generation); });
+}
+
+void Player::HoldTheView(bool on) {
+    if (auto fps = reinterpret_cast<int (*)(float)>(vx::RendererExport("VXVSetFpsOverride")))
+        fps(on ? kStillFramesPerSecond : kViewFramesPerSecond);
+}
+
+void Player::Watch() {
+    if (watching_ == generation_) return;
+    watching_ = generation_;
+    const int generation = generation_;
+    forms::input::AtNextTurn([this, generation] { WatchTurn(generation); });
+}
+
+void Player::WatchTurn(int generation) {
+    if (generation != generation_) return;
+    watching_ = -1;
+    // A notice waits for nobody; a box asking for an answer holds its caller until it is given.
+    if (vx::OpenMessageBoxCount() > 0) Fail("a box asking for an answer came up while the player watched");
+    // The watch goes on in every turn, a modal wait's own included.
+    Watch();
 }
 
 void Player::Turn(int generation) {

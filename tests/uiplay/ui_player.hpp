@@ -152,6 +152,14 @@ class Player {
     // Game time follows real time (on: clock reads and turns add none; what waits on another
     // program) or moves by the turn (off: the play's own pace).
     void FollowRealTime(bool on);
+    // Between plays the user only watches: a box asking for an answer that comes up then is one
+    // no act answers, and its wait would hold the program for good, so the run fails at once,
+    // telling it.
+    // Watches until the next play.
+    void Watch();
+    // The view's frames stand still in time (on: pictures drawn one after another show one
+    // moment, nothing in it walks on) or run at the turn's fixed rate again (off).
+    static void HoldTheView(bool on);
     // Every box the player answered, as "title: text".
     const std::vector<std::string>& Boxes() const { return boxes_; }
     // What the machine and the renderer reported (platform boxes and renderer error boxes).
@@ -184,6 +192,7 @@ class Player {
     std::string ShotName(const std::string& name) const;
     void Arm();
     void Turn(int generation);
+    void WatchTurn(int generation);
     [[noreturn]] void Fail(const std::string& why);
 
     struct Awaited {
@@ -200,6 +209,7 @@ class Player {
     std::string stage_;
     int generation_ = 0;
     bool armed_ = false;
+    int watching_ = -1; // the generation a watch is armed for
     int waited_ = 0;
     int idle_ = 0;
     bool untilWaiting_ = false; // an Until act looked and waits on: its passes are not counted
