@@ -1,7 +1,6 @@
 // The dungeon's action keys: take an item, suicide, defend, talk, fight, the frame rate, the
 // chest, the party options, charmed monsters joining, the target and the quick-use buffers.
 // Each acts for the active character against the group of the party's cell.
-#include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/front_end_hooks.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/program_flags.hpp"
@@ -32,6 +31,7 @@
 #include "client/rules/rules_services.hpp"
 #include "client/rules/rules_tables.hpp"
 #include "client/rules/users_link.hpp"
+#include "client/screens/dungeon/frm_dungeon_main.hpp"
 #include "client/screens/dungeon/key_commands.hpp"
 #include "client/screens/main/message_log.hpp"
 #include "platform/vbrt/conversions.hpp"
@@ -67,6 +67,10 @@ bool Paralysed(const CharacterRecord& c) {
 void Message(const std::string& text) {
     GameLog().qvcharMessage(text, -1);
 }
+// A line of the dungeon window's combat text.
+void CombatLine(const std::string& text, int colourId) {
+    if (FrmDungeonMain* dungeon = TheDungeonWindow()) dungeon->AddCombatMessage(text, 0, colourId);
+}
 void SetOrder(int action) {
     auto& order = ActiveOrder();
     order.Action = static_cast<std::int16_t>(action);
@@ -75,9 +79,10 @@ void SetOrder(int action) {
 }
 // One combat round at once, with the round timer held meanwhile.
 void RunCombatRound(int group) {
-    DungeonScreen().SetCombatTimer(false);
+    FrmDungeonMain* dungeon = TheDungeonWindow();
+    if (dungeon != nullptr) dungeon->timCombat.SetEnabled(false);
     qvmulInitiateCombatRound(group);
-    DungeonScreen().SetCombatTimer(true);
+    if (dungeon != nullptr) dungeon->timCombat.SetEnabled(true);
 }
 
 } // namespace
@@ -134,7 +139,7 @@ void PlayKeys::Talk() {
     }
     const int group = PartyGroup();
     if (GroupSlot(group, 0).Hostile == 1) {
-        DungeonScreen().AddCombatMessage("Talk? You are being attacked!", kAttackedColour);
+        CombatLine("Talk? You are being attacked!", kAttackedColour);
         return;
     }
     monTalkToMonster(group, target);
@@ -191,7 +196,8 @@ void PlayKeys::OpenChest() {
         SetOrder(0);
         monShowMonsters(group);
         monShowCursor();
-        if (DungeonScreen().ChestControlVisible(DungeonHooks::kChestLabel)) {
+        if (const FrmDungeonMain* dungeon = TheDungeonWindow();
+            dungeon != nullptr && dungeon->lblTrap.Visible()) {
             StartChestOpening(ActiveIndex());
             if (Users().MultiplayerMode()) qvmulInitiateCombatRound(group);
         }
@@ -222,10 +228,9 @@ void PlayKeys::JoinCharmed() {
             monKillMonster(ActiveIndex(), 0, false, group, true);
         }
         if (joined > 0) {
-            DungeonScreen().AddCombatMessage(
-                std::to_string(joined) + " " + monGetMonsterName(ActiveIndex(), joined, front) +
-                    (joined == 1 ? " has joined your company." : " have joined your company."),
-                kAttackedColour);
+            CombatLine(std::to_string(joined) + " " + monGetMonsterName(ActiveIndex(), joined, front) +
+                           (joined == 1 ? " has joined your company." : " have joined your company."),
+                       kAttackedColour);
             Service<SoundServices>().VXSPlayWaveObject(kJoinSound, 0);
         }
         int sub = -1;

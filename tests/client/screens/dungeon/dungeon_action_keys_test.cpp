@@ -1,4 +1,3 @@
-#include "client/foundation/dungeon_hooks.hpp"
 #include "client/monsters/group_records.hpp"
 #include "tests/client/screens/dungeon/play_keys_fixture.hpp"
 #include "tests/support/param_name.hpp"
@@ -83,7 +82,7 @@ TEST_P(Refusals, SayWhyAndChangeNothing) {
     const auto orderBefore = Order();
     EXPECT_TRUE(Press(r.key, r.shift));
     EXPECT_EQ(log.Texts(), r.log[0] ? std::vector<std::string>{r.log} : std::vector<std::string>{});
-    EXPECT_EQ(dungeon.lines, r.combat[0] ? std::vector<std::string>{r.combat} : std::vector<std::string>{});
+    EXPECT_EQ(CombatLines(), r.combat[0] ? std::vector<std::string>{r.combat} : std::vector<std::string>{});
     EXPECT_EQ(Order(), orderBefore);
     EXPECT_TRUE(reports.empty()) << reports.front();
 }
@@ -113,7 +112,7 @@ TEST_F(ActionKeys, TheTalkAttackLineIsPink) {
     Monsters(1, 0);
     Order().TargetGroup = 0;
     Press('T', keys::kShift);
-    EXPECT_EQ(dungeon.colours, std::vector<int>{8});
+    EXPECT_EQ(CombatColours(), std::vector<vx::screens::TextColour>{vx::screens::PaletteColour(8)});
 }
 
 TEST_F(ActionKeys, PartyOptionsWithNoMonstersOpenTheWindow) {
@@ -165,10 +164,11 @@ TEST_F(ActionKeys, AParalysedDefenderKeepsItsOrderAndItsChest) {
 TEST_F(ActionKeys, FightOnAHostileGroupOnlySetsTheOrder) {
     Monsters(1, 0);
     Order().Spell = 5;
+    ASSERT_FALSE(dungeonWindow->timCombat.Enabled());
     EXPECT_TRUE(Press('F'));
     EXPECT_EQ(Order().Action, 1);
     EXPECT_EQ(Order().Spell, -1);
-    EXPECT_TRUE(dungeon.timerSwitches.empty()) << "no round of its own";
+    EXPECT_FALSE(dungeonWindow->timCombat.Enabled()) << "no round of its own";
 }
 
 TEST_F(ActionKeys, FightWithoutMonstersDoesNothing) {
@@ -194,7 +194,8 @@ TEST_F(ActionKeys, OpeningUnderFireWithThePanelUpCountsRoundsAndASecondOGivesUp)
     chest.ContainerColumn = 2;
     chest.ContainerRow = 2;
     chest.ContainerLevel = 1;
-    dungeon.chestVisible[vx::DungeonHooks::kChestLabel] = true;
+    ShowDungeonWindow();
+    dungeonWindow->lblTrap.SetVisible(true);
     EXPECT_TRUE(Press('O'));
     EXPECT_GE(vx::Party().ChestRounds[0], 2);
     EXPECT_EQ(Order().Action, 0);

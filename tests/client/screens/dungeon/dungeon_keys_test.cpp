@@ -253,7 +253,7 @@ TEST_F(DungeonKeys, HostileMonstersThatCannotBlockLetThePartyPass) {
     Monsters(1, 0);
     EXPECT_TRUE(Press(keys::kUp));
     EXPECT_EQ(Member(0).MazeZ, 3);
-    EXPECT_TRUE(dungeon.lines.empty());
+    EXPECT_TRUE(CombatLines().empty());
 }
 
 // ---- the server wait ---------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // The player's keys over the headless main window: a party of two on a real maze of one
 // 3 x 3 level of open cells in group 1 (the maze's own rules run every step), two empty monster
-// groups, and recorders for the view, the dungeon window, the front end, the way back to the
+// groups, the real dungeon window (in the client's slot as the wiring puts it, its combat text
+// drawn on a recorded view), and recorders for the view, the front end, the way back to the
 // city and the renderer's pause and frame rate.
 #pragma once
 
@@ -11,17 +12,19 @@
 #include "client/foundation/main_window_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/renderer_maze_exports.hpp"
+#include "client/foundation/renderer_window_exports.hpp"
 #include "client/maze/maze_rules.hpp"
 #include "client/maze/maze_state.hpp"
 #include "client/maze/movement_common.hpp"
 #include "client/maze/movement_state.hpp"
 #include "client/monsters/group_state.hpp"
+#include "client/presentation/view_bridge.hpp"
 #include "client/rules/party_windows.hpp"
+#include "client/screens/dungeon/dungeon_texts.hpp"
 #include "client/screens/dungeon/frm_dungeon_main.hpp"
 #include "client/screens/dungeon/key_commands.hpp"
 #include "tests/client/rules/quiet_environment.hpp"
 #include "tests/client/screens/main/main_window_fixture.hpp"
-#include "tests/support/recording_dungeon.hpp"
 #include "tests/support/recording_main_window.hpp"
 #include "tests/support/recording_renderer_bridge.hpp"
 #include "tests/support/small_maze.hpp"
@@ -74,6 +77,28 @@ class MovingRenderer : public BitmapRenderer, public vx::RendererMazeExports {
     std::vector<std::string>& journal_;
 };
 
+// The view's text areas: each printed line's area and colour.
+class TextAreaView : public vx::RendererWindowExports {
+  public:
+    struct Printed {
+        std::uint32_t area;
+        vx::screens::TextColour colour;
+    };
+    std::vector<Printed> printed;
+    std::uint32_t VXVTextAreaInit(float, float, float, float, float, const std::array<float, 3>&,
+                                  const std::string&) override {
+        return next_++;
+    }
+    int VXVTextAreaPrint(std::uint32_t area, const std::array<float, 3>& colour,
+                         const std::string&) override {
+        printed.push_back({area, colour});
+        return 1;
+    }
+
+  private:
+    std::uint32_t next_ = 1;
+};
+
 class RecordingFrontEnd : public vx::FrontEndHooks {
   public:
     explicit RecordingFrontEnd(std::vector<std::string>& journal) : journal_(journal) {}
@@ -121,9 +146,12 @@ class PlayKeysTest : public MainWindowTest {
     void SetUp() override {
         MainWindowTest::SetUp();
         playKeys = std::make_unique<RecordingPlayKeys>(*main, journal);
-        // The real dungeon window, found by the keys for its chat box; the rest of the client
-        // reaches the recorded one through the slot.
+        // The real dungeon window: the keys find it directly, the rules reach it through the
+        // slot, so the lines of both land in its combat text; the view counts as running.
         dungeonWindow = std::make_unique<vx::screens::FrmDungeonMain>(main.get());
+        dungeonHooks = std::make_unique<vx::screens::FrmDungeonMainHooks>(*dungeonWindow);
+        vx::InstallService<vx::DungeonHooks>(dungeonHooks.get());
+        vx::ViewBridge().DungeonInitialized = true;
         main->picCharData[0].SetVisible(true);
         main->picCharData[1].SetVisible(true);
         vx::Flags().InGame = true;
@@ -176,6 +204,8 @@ class PlayKeysTest : public MainWindowTest {
         return slot;
     }
     void TearDown() override {
+        vx::InstallService<vx::DungeonHooks>(nullptr);
+        dungeonHooks.reset();
         dungeonWindow.reset();
         MainWindowTest::TearDown();
     }
@@ -186,6 +216,19 @@ class PlayKeysTest : public MainWindowTest {
         dungeonWindow->SetFocus();
         forms::DoEvents();
     }
+    // The dungeon window's combat text: its lines, and the colour each was drawn in.
+    static std::vector<std::string> CombatLines() {
+        return vx::screens::ShownDungeonText(vx::screens::kTextCombat);
+    }
+    std::vector<vx::screens::TextColour> CombatColours() const {
+        const auto& areas = vx::ViewBridge().DungeonTextAreas;
+        const auto found = areas.find(vx::screens::DungeonTextKey(vx::screens::kTextCombat, -1));
+        std::vector<vx::screens::TextColour> out;
+        if (found == areas.end()) return out;
+        for (const auto& line : textView.printed)
+            if (line.area == found->second.Handle) out.push_back(line.colour);
+        return out;
+    }
     bool Press(int keyCode, int shift = 0) { return playKeys->qvcharProcessKey(keyCode, shift); }
     std::vector<std::string> Lines(const std::string& prefix) const { return LinesWith(journal, prefix); }
 
@@ -195,8 +238,8 @@ class PlayKeysTest : public MainWindowTest {
     vx::ScopedService<vx::RendererMazeExports> movingSlot{moving};
     RecordingRendererBridge bridge{journal};
     vx::ScopedService<vx::RendererBridge> bridgeSlot{bridge};
-    RecordingDungeon dungeon{journal};
-    vx::ScopedService<vx::DungeonHooks> dungeonSlot{dungeon};
+    TextAreaView textView;
+    vx::ScopedService<vx::RendererWindowExports> textViewSlot{textView};
     RecordingFrontEnd frontEnd{journal};
     vx::ScopedService<vx::FrontEndHooks> frontEndSlot{frontEnd};
     RecordingMainWindow mainWindow{journal};
@@ -212,6 +255,7 @@ class PlayKeysTest : public MainWindowTest {
     vx::ScopedService<vx::WorldRecordsLink> recordsSlot{records};
     std::unique_ptr<RecordingPlayKeys> playKeys;
     std::unique_ptr<vx::screens::FrmDungeonMain> dungeonWindow;
+    std::unique_ptr<vx::screens::FrmDungeonMainHooks> dungeonHooks;
 };
 
 } // namespace vxtest
