@@ -322,6 +322,8 @@ void PlayTogether::DeathCarryAndRaise() {
         Ask(i, "shot " + Seats()[i].player + "_sees_" + body + "_raised");
 }
 
+// The reads at the most until both fighters' counts of the group's monsters agree.
+constexpr int kMostCountReads = 5;
 // The steps at the most A's and B's walk to the fight's group takes.
 constexpr int kMostRouteSteps = 80;
 
@@ -379,9 +381,14 @@ void PlayTogether::FightAGroupTogether() {
     for (std::size_t i : fighters)
         goldBefore[i] = std::stol(Get(Ask(i, "state"), "gold"));
     EXPECT_NE(Get(met[kA], "foe.count"), "0") << StateText(met[kA]);
-    met[kB] = Ask(kB, "await foe.count " + Get(met[kA], "foe.count") + " " + kAwaitSeconds);
-    met[kA] = Ask(kA, "state");
-    ASSERT_FALSE(HasFailure());
+    // A monster may leave one while the other awaits its count: the counts are read again
+    // until the two agree, a few times at the most.
+    for (int read = 0; read < kMostCountReads; ++read) {
+        met[kB] = Ask(kB, "await foe.count " + Get(met[kA], "foe.count") + " " + kAwaitSeconds);
+        met[kA] = Ask(kA, "state");
+        ASSERT_FALSE(HasFailure());
+        if (Get(met[kA], "foe.count") == Get(met[kB], "foe.count")) break;
+    }
     EXPECT_EQ(Get(met[kA], "foe.count"), Get(met[kB], "foe.count"))
         << "the group's monsters alike on both: A " << StateText(met[kA]) << "; B " << StateText(met[kB]);
     // (Its figures walk up to each player in the view, each client's its own way.)
