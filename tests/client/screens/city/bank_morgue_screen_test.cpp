@@ -15,12 +15,12 @@
 #include "platform/graphics/graphic_server.hpp"
 #include "platform/graphics/picture_pack.hpp"
 #include "tests/client/screens/main/main_window_fixture.hpp"
+#include "tests/client/screens/main/picture_packs.hpp"
 
 #include <gtest/gtest.h>
 
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 
@@ -69,7 +69,7 @@ class BankMorgueScreenTest : public vxtest::MainWindowTest {
         const std::string folder = dir.folder() + "packs/";
         std::filesystem::create_directories(folder);
         vxg::SetPackFolder(folder);
-        std::map<std::int32_t, vxg::PackPicture> ui, city, none;
+        std::map<std::int32_t, vxg::PackPicture> ui, city;
         auto solid = [](int w, int h, std::uint32_t colour) {
             return vxg::PackPicture{w, h,
                                     std::vector<std::uint32_t>(static_cast<std::size_t>(w * h), colour)};
@@ -81,17 +81,7 @@ class BankMorgueScreenTest : public vxtest::MainWindowTest {
             ui[n] = solid(4, 4, static_cast<std::uint32_t>(n));
         city[906] = solid(2, 2, kCityBase + 906);
         city[910] = solid(2, 2, kCityBase + 910);
-        const std::map<std::string, const std::map<std::int32_t, vxg::PackPicture>*> packs{
-            {"GeneralGraphics.VXG", &none},
-            {"CityGraphics.VXG", &city},
-            {"GuildGraphics.VXG", &none},
-            {"UIGraphics.VXG", &ui}};
-        for (const auto& [name, pictures] : packs) {
-            const auto bytes = vxg::WritePicturePack(*pictures, {});
-            std::ofstream(folder + name, std::ios::binary)
-                .write(reinterpret_cast<const char*>(bytes.data()),
-                       static_cast<std::streamsize>(bytes.size()));
-        }
+        vxtest::WritePicturePacks(folder, {.city = city, .ui = ui});
         MainWindowTest::SetUp();
         ASSERT_TRUE(vx::graCreateServers()) << (reports.empty() ? "" : reports.front());
         mainHooks = std::make_unique<vx::screens::FrmMainHooks>(*main);

@@ -5,10 +5,10 @@
 #include "platform/forms/controls.hpp"
 #include "platform/graphics/graphic_server.hpp"
 #include "platform/graphics/picture_pack.hpp"
+#include "tests/client/screens/main/picture_packs.hpp"
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -39,18 +39,7 @@ class CityPictures {
         for (int n = 200; n <= 203; ++n)
             city[n] = vxg::PackPicture{
                 2, 2, std::vector<std::uint32_t>(4, kCityBase + static_cast<std::uint32_t>(n))};
-        const std::map<std::int32_t, vxg::PackPicture> none;
-        const std::map<std::string, const std::map<std::int32_t, vxg::PackPicture>*> packs{
-            {"GeneralGraphics.VXG", &none},
-            {"CityGraphics.VXG", &city},
-            {"GuildGraphics.VXG", &none},
-            {"UIGraphics.VXG", &ui}};
-        for (const auto& [name, pictures] : packs) {
-            const auto bytes = vxg::WritePicturePack(*pictures, {});
-            std::ofstream(folder + name, std::ios::binary)
-                .write(reinterpret_cast<const char*>(bytes.data()),
-                       static_cast<std::streamsize>(bytes.size()));
-        }
+        WritePicturePacks(folder, {.city = city, .ui = ui});
     }
     static void Forget() {
         vxg::SetPackFolder("");

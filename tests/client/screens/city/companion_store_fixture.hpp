@@ -19,11 +19,11 @@
 #include "platform/vbrt/clock_random.hpp"
 #include "tests/client/screens/city/city_fixture.hpp"
 #include "tests/client/screens/main/main_window_fixture.hpp"
+#include "tests/client/screens/main/picture_packs.hpp"
 #include "tests/support/service_fakes.hpp"
 
 #include <array>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -197,18 +197,7 @@ class CompanionStoreTest : public MainWindowTest {
             ui[n] = square(84, 58, 0x400000u + static_cast<std::uint32_t>(n));
         std::map<std::int32_t, vxg::PackPicture> city;
         city[vx::screens::kCompanionStorePicture] = square(2, 2, kStoreColour);
-        const std::map<std::int32_t, vxg::PackPicture> none{};
-        const std::map<std::string, const std::map<std::int32_t, vxg::PackPicture>*> packs{
-            {"GeneralGraphics.VXG", &none},
-            {"CityGraphics.VXG", &city},
-            {"GuildGraphics.VXG", &none},
-            {"UIGraphics.VXG", &ui}};
-        for (const auto& [name, pictures] : packs) {
-            const auto bytes = vxg::WritePicturePack(*pictures, {});
-            std::ofstream(folder + name, std::ios::binary)
-                .write(reinterpret_cast<const char*>(bytes.data()),
-                       static_cast<std::streamsize>(bytes.size()));
-        }
+        WritePicturePacks(folder, {.city = city, .ui = ui});
     }
 };
 

@@ -14,6 +14,7 @@
 #include "client/screens/city/frm_city_store.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "tests/client/screens/city/city_fixture.hpp"
+#include "tests/client/screens/main/picture_packs.hpp"
 #include "tests/support/service_fakes.hpp"
 
 #include <array>
@@ -78,18 +79,7 @@ class ItemStoreTest : public MainWindowTest {
         std::map<std::int32_t, vxg::PackPicture> city;
         city[vx::screens::kStoreBackgroundPicture] =
             vxg::PackPicture{2, 2, std::vector<std::uint32_t>(4, kBackground)};
-        const std::map<std::int32_t, vxg::PackPicture> none{};
-        const std::map<std::string, const std::map<std::int32_t, vxg::PackPicture>*> packs{
-            {"GeneralGraphics.VXG", &none},
-            {"CityGraphics.VXG", &city},
-            {"GuildGraphics.VXG", &none},
-            {"UIGraphics.VXG", &ui}};
-        for (const auto& [name, pictures] : packs) {
-            const auto bytes = vxg::WritePicturePack(*pictures, {});
-            std::ofstream(folder + name, std::ios::binary)
-                .write(reinterpret_cast<const char*>(bytes.data()),
-                       static_cast<std::streamsize>(bytes.size()));
-        }
+        WritePicturePacks(folder, {.city = city, .ui = ui});
         MainWindowTest::SetUp();
         ASSERT_TRUE(vx::graCreateServers()) << (reports.empty() ? "" : reports.front());
         vx::InstallService<vx::PartyPanes>(&windows);

@@ -21,13 +21,13 @@
 #include "tests/client/data/data_fixture.hpp"
 #include "tests/client/screens/main/game_log_lines.hpp"
 #include "tests/client/screens/main/main_window_fixture.hpp"
+#include "tests/client/screens/main/picture_packs.hpp"
 #include "tests/support/param_name.hpp"
 #include "tests/support/service_fakes.hpp"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 
 namespace {
@@ -63,18 +63,7 @@ class CityServicePacks : public vxtest::MainWindowTest {
         for (int n : {905, 908, 950})
             city[n] = vxg::PackPicture{
                 4, 4, std::vector<std::uint32_t>(16, kCityBase + static_cast<std::uint32_t>(n) * 16)};
-        const std::map<std::int32_t, vxg::PackPicture> none{};
-        const std::map<std::string, const std::map<std::int32_t, vxg::PackPicture>*> packs{
-            {"GeneralGraphics.VXG", &none},
-            {"CityGraphics.VXG", &city},
-            {"GuildGraphics.VXG", &none},
-            {"UIGraphics.VXG", &ui}};
-        for (const auto& [name, pictures] : packs) {
-            const auto bytes = vxg::WritePicturePack(*pictures, {});
-            std::ofstream(folder + name, std::ios::binary)
-                .write(reinterpret_cast<const char*>(bytes.data()),
-                       static_cast<std::streamsize>(bytes.size()));
-        }
+        vxtest::WritePicturePacks(folder, {.city = city, .ui = ui});
         MainWindowTest::SetUp();
         ASSERT_TRUE(vx::graCreateServers()) << (reports.empty() ? "" : reports.front());
         std::filesystem::create_directories(dir.folder() + "System/Vexmor/");

@@ -11,6 +11,7 @@
 #include "client/screens/guild/frm_city_guild.hpp"
 #include "platform/forms/input.hpp"
 #include "tests/client/screens/city/city_fixture.hpp"
+#include "tests/client/screens/main/picture_packs.hpp"
 
 #include <gtest/gtest.h>
 
@@ -46,17 +47,7 @@ class GuildHallTest : public vxtest::MainWindowTest {
         guild[921] = square(0x408040u, 32);
         for (int g = 0; g < kGuilds; ++g)
             guild[922 + g] = square(0x800000u + static_cast<std::uint32_t>(g * 0x2000), 8);
-        const std::map<std::string, const std::map<std::int32_t, vxg::PackPicture>*> packs{
-            {"GeneralGraphics.VXG", &none},
-            {"CityGraphics.VXG", &none},
-            {"GuildGraphics.VXG", &guild},
-            {"UIGraphics.VXG", &ui}};
-        for (const auto& [name, pictures] : packs) {
-            const auto bytes = vxg::WritePicturePack(*pictures, {});
-            std::ofstream(folder + name, std::ios::binary)
-                .write(reinterpret_cast<const char*>(bytes.data()),
-                       static_cast<std::streamsize>(bytes.size()));
-        }
+        vxtest::WritePicturePacks(folder, {.guild = guild, .ui = ui});
         MainWindowTest::SetUp();
         ASSERT_TRUE(vx::graCreateServers()) << (reports.empty() ? "" : reports.front());
         auto& guilds = vx::RulesData().GuildTable;
@@ -104,9 +95,6 @@ class GuildHallTest : public vxtest::MainWindowTest {
     HallHooks hallHooks;
     vx::ScopedService<vx::RuleHooks> hallHooksSlot{hallHooks};
     vx::ScopedService<vx::SpellRuleServices> hallHooksSlotSpells{hallHooks};
-
-  private:
-    const std::map<std::int32_t, vxg::PackPicture> none{};
 };
 
 TEST_F(GuildHallTest, HallViewOfACharacterThatCannotMakeALevel) {

@@ -22,6 +22,7 @@
 #include "platform/vbrt/strings.hpp"
 #include "platform/winapi/windows.hpp"
 #include "tests/client/screens/main/main_window_fixture.hpp"
+#include "tests/client/screens/main/picture_packs.hpp"
 #include "tests/support/param_name.hpp"
 #include "tests/support/recording_renderer_exports.hpp"
 
@@ -497,18 +498,7 @@ class DungeonMouseTest : public MainWindowTest {
         for (int n = 10001; n <= 10004; ++n)
             general[n] =
                 vxg::PackPicture{4, 4, std::vector<std::uint32_t>(16, static_cast<std::uint32_t>(n))};
-        const std::map<std::int32_t, vxg::PackPicture> none;
-        const std::map<std::string, const std::map<std::int32_t, vxg::PackPicture>*> packs{
-            {"GeneralGraphics.VXG", &general},
-            {"CityGraphics.VXG", &none},
-            {"GuildGraphics.VXG", &none},
-            {"UIGraphics.VXG", &none}};
-        for (const auto& [name, pictures] : packs) {
-            const auto bytes = vxg::WritePicturePack(*pictures, {});
-            std::ofstream(folder + name, std::ios::binary)
-                .write(reinterpret_cast<const char*>(bytes.data()),
-                       static_cast<std::streamsize>(bytes.size()));
-        }
+        WritePicturePacks(folder, {.general = general});
         ASSERT_TRUE(vx::graCreateServers());
     }
     void MoveOver(float x, float y) { forms::input::MouseMove(dungeon->picMazeWindow, 0, 0, x, y); }

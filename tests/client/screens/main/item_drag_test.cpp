@@ -17,12 +17,12 @@
 #include "platform/graphics/picture_pack.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "tests/client/screens/main/main_window_fixture.hpp"
+#include "tests/client/screens/main/picture_packs.hpp"
 #include "tests/support/param_name.hpp"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -158,7 +158,7 @@ class ItemDragTest : public vxtest::MainWindowTest {
             return vxg::PackPicture{w, h,
                                     std::vector<std::uint32_t>(static_cast<std::size_t>(w * h), colour)};
         };
-        std::map<std::int32_t, vxg::PackPicture> ui, city, none;
+        std::map<std::int32_t, vxg::PackPicture> ui, city;
         ui[112] = solid(8, 8, 0);
         // The panel buttons of the main window, lit and dark.
         for (int n = 113; n <= 130; ++n)
@@ -166,17 +166,7 @@ class ItemDragTest : public vxtest::MainWindowTest {
         for (int n = 1070; n <= 1081; ++n)
             ui[n] = solid(4, 4, 0x404040);
         city[vx::screens::kCityBankPicture] = solid(2, 2, 0x305030);
-        const std::map<std::string, const std::map<std::int32_t, vxg::PackPicture>*> packs{
-            {"GeneralGraphics.VXG", &none},
-            {"CityGraphics.VXG", &city},
-            {"GuildGraphics.VXG", &none},
-            {"UIGraphics.VXG", &ui}};
-        for (const auto& [name, pictures] : packs) {
-            const auto bytes = vxg::WritePicturePack(*pictures, {});
-            std::ofstream(folder + name, std::ios::binary)
-                .write(reinterpret_cast<const char*>(bytes.data()),
-                       static_cast<std::streamsize>(bytes.size()));
-        }
+        vxtest::WritePicturePacks(folder, {.city = city, .ui = ui});
     }
 
     ItemsPane& Items() { return Panes().items; }

@@ -17,11 +17,11 @@
 #include "platform/graphics/graphic_server.hpp"
 #include "platform/graphics/picture_pack.hpp"
 #include "tests/client/screens/main/main_window_fixture.hpp"
+#include "tests/client/screens/main/picture_packs.hpp"
 #include "tests/support/service_fakes.hpp"
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -93,18 +93,7 @@ class BillboardTest : public MainWindowTest {
             ui[n] = square(n);
         std::map<std::int32_t, vxg::PackPicture> city;
         city[907] = vxg::PackPicture{2, 2, std::vector<std::uint32_t>(4, kCityBase + 907)};
-        const std::map<std::int32_t, vxg::PackPicture> none;
-        const std::map<std::string, const std::map<std::int32_t, vxg::PackPicture>*> packs{
-            {"GeneralGraphics.VXG", &none},
-            {"CityGraphics.VXG", &city},
-            {"GuildGraphics.VXG", &none},
-            {"UIGraphics.VXG", &ui}};
-        for (const auto& [name, pictures] : packs) {
-            const auto bytes = vxg::WritePicturePack(*pictures, {});
-            std::ofstream(folder + name, std::ios::binary)
-                .write(reinterpret_cast<const char*>(bytes.data()),
-                       static_cast<std::streamsize>(bytes.size()));
-        }
+        WritePicturePacks(folder, {.city = city, .ui = ui});
         MainWindowTest::SetUp();
         ASSERT_TRUE(vx::graCreateServers()) << (reports.empty() ? "" : reports.front());
         std::filesystem::create_directories(vx::Folders().systemFolder + vx::Folders().currentSystemFolder);
