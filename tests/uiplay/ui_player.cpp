@@ -886,9 +886,7 @@ void Player::Turn(int generation) {
     const bool dungeonShown = std::any_of(forms.begin(), forms.end(), [](forms::Form* f) {
         return f->Name() == "frmDungeonMain" && Loaded(*f) && Shown(*f);
     });
-    if (dungeonShown)
-        if (auto fps = reinterpret_cast<int (*)(float)>(vx::RendererExport("VXVSetFpsOverride")))
-            fps(kViewFramesPerSecond);
+    if (dungeonShown) HoldTheView(false);
     if (acts_.empty()) {
         // The program waits (a box, a window) and the script has nothing left for it.
         if (++idle_ > kMostWaits) Fail("the program waits for what the script does not do");

@@ -152,10 +152,9 @@ class Player {
     // Game time follows real time (on: clock reads and turns add none; what waits on another
     // program) or moves by the turn (off: the play's own pace).
     void FollowRealTime(bool on);
-    // Between plays the user only watches: a box asking for an answer that comes up then is one
-    // no act answers, and its wait would hold the program for good, so the run fails at once,
-    // telling it.
-    // Watches until the next play.
+    // Between plays the user only watches, until the next play: a box asking for an answer that
+    // comes up then is one no act answers, and its wait would hold the program for good, so the
+    // run fails at once, telling it.
     void Watch();
     // The view's frames stand still in time (on: pictures drawn one after another show one
     // moment, nothing in it walks on) or run at the turn's fixed rate again (off).
