@@ -20,6 +20,8 @@ struct ClockState {
     std::optional<Date> fixedNow;
     std::optional<double> fixedMonotonic;
     double stepPerWait = 0; // seconds a set clock moves on at each read made by a wait
+    // While set, a set clock keeps pace with real time: the moment of its last read.
+    std::optional<std::chrono::steady_clock::time_point> pacedSince;
 };
 
 struct RandomGenerator {
@@ -81,8 +83,27 @@ Date Today() {
     return std::trunc(now);
 }
 
+namespace {
+
+// What a read of a set clock moves it on by: the real time since the last read while it keeps
+// pace, else the step.
+void MoveOnRead() {
+    ClockState& clock = Clock();
+    if (!clock.fixedNow) return;
+    if (clock.pacedSince) {
+        const auto now = std::chrono::steady_clock::now();
+        const double real = std::chrono::duration<double>(now - *clock.pacedSince).count();
+        clock.pacedSince = now;
+        AdvanceClock(real);
+    } else if (clock.stepPerWait > 0) {
+        AdvanceClock(clock.stepPerWait);
+    }
+}
+
+} // namespace
+
 Single Timer() {
-    if (Clock().fixedNow && Clock().stepPerWait > 0) AdvanceClock(Clock().stepPerWait);
+    MoveOnRead();
     const Date now = Now();
     return static_cast<Single>((now - std::trunc(now)) * 86400.0);
 }
@@ -90,7 +111,7 @@ Single Timer() {
 constexpr double kSetClockStart = 1000000.0;
 
 double MonotonicSeconds() {
-    if (Clock().fixedNow && Clock().stepPerWait > 0) AdvanceClock(Clock().stepPerWait);
+    MoveOnRead();
     if (Clock().fixedMonotonic) return *Clock().fixedMonotonic;
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
@@ -112,10 +133,18 @@ void SetClockStep(double seconds) {
     Clock().stepPerWait = seconds > 0 ? seconds : 0;
 }
 
+void KeepPaceWithRealTime(bool on) {
+    if (!on)
+        Clock().pacedSince.reset();
+    else if (!Clock().pacedSince)
+        Clock().pacedSince = std::chrono::steady_clock::now();
+}
+
 void UseSystemClock() {
     Clock().fixedNow.reset();
     Clock().fixedMonotonic.reset();
     Clock().stepPerWait = 0;
+    Clock().pacedSince.reset();
 }
 
 Single Rnd() {

@@ -28,6 +28,10 @@ void UseSystemClock();
 // measure with) first moves it on by `seconds` (0: never), so a program's wait for a moment
 // ends on a set clock as it would for a user, after the same reads on every machine.
 void SetClockStep(double seconds);
+// While on, a set clock keeps pace with real time instead: each read moves it on by the real
+// time since the previous read (or since pacing began), so a program's wait on it lasts as
+// long as it would for a user, however slowly the machine runs the program meanwhile.
+void KeepPaceWithRealTime(bool on);
 
 // The language's generator: a 24-bit linear congruential sequence,
 // x = (x * 1140671485 + 12820163) mod 2^24, each number x / 2^24 in [0, 1).

@@ -58,9 +58,7 @@ constexpr auto kNetworkBound = 60s;
 constexpr int kCityViews = 6;
 // The longest the client sleeps between two looks when no event comes.
 constexpr DWORD kLookMilliseconds = 5;
-// Game time each read of the clock adds while the user watches.
-constexpr double kReadSeconds = 0.001;
-// The most real time game time makes up at one look, in seconds.
+// The most game time the timers tick for at one look, in seconds.
 constexpr double kMostBehind = 2.0;
 // How often the log's new lines are written out while the user watches.
 constexpr auto kEchoEvery = 250ms;
@@ -262,23 +260,27 @@ int ErrorLines() {
 
 } // namespace
 
-// Game time follows real time between two looks of the user. What the client's own reads of
-// the clock added meanwhile counts towards it, so that game time never runs ahead of real time
-// (the connection's watch measures the server's silence by it).
+void RealTimeClock::Follow() {
+    vb::KeepPaceWithRealTime(true);
+}
+
 void RealTimeClock::Look() {
-    const auto now = std::chrono::steady_clock::now();
     const double game = vb::MonotonicSeconds();
-    if (started_) pending_ += std::chrono::duration<double>(now - last_).count() - (game - lastGame_);
-    // Real time a wait inside the client took beyond its game time (a loaded machine draws the
-    // view slowly) is not made up at once: the timers would tick many times over with no turn
-    // of the loop between them to take what the server sent meanwhile, and the connection's
-    // watch would count that as the server's silence.
-    pending_ = std::min(pending_, kMostBehind);
+    // Game time a long wait inside the client took (a loaded machine) is not ticked for at
+    // once: the timers would tick many times over with no turn of the loop between them to take
+    // what the server sent meanwhile, and the connection's watch would count that as the
+    // server's silence.
+    if (started_) owed_ = std::min(owed_ + (game - lastGame_), kMostBehind);
     started_ = true;
-    last_ = now;
-    for (; pending_ >= 1.0; pending_ -= 1.0)
-        if (!Player::TickTimers(kMainWindow, 1.0, &waited_)) vb::AdvanceClock(1.0);
-    lastGame_ = vb::MonotonicSeconds();
+    lastGame_ = game;
+    for (; owed_ >= 1.0; owed_ -= 1.0)
+        Player::TickTimers(kMainWindow, 1.0, &waited_, false);
+}
+
+void RealTimeClock::Pause() {
+    vb::KeepPaceWithRealTime(false);
+    started_ = false;
+    owed_ = 0;
 }
 
 StateWords ReadState() {
@@ -337,9 +339,7 @@ PlayerCommands::~PlayerCommands() = default;
 bool PlayerCommands::IdlePass() {
     player_->FollowRealTime(true);
     player_->Watch();
-    // A wait inside an event's handler (a monster's blow shown) reads the clock until its time
-    // is up: each read moves game time on a little, or such a wait would never end.
-    vb::SetClockStep(kReadSeconds);
+    clock_.Follow();
     // What came meanwhile is handled before the timers tick: the connection's watch then
     // counts the server's silence from its last message.
     bool idle = false;
@@ -374,6 +374,7 @@ bool PlayerCommands::RunUntil(const std::function<bool()>& done, std::chrono::mi
         if (std::chrono::steady_clock::now() - since > bound || !IdlePass()) break;
     }
     player_->FollowRealTime(false);
+    clock_.Pause();
     return seen;
 }
 

@@ -40,23 +40,24 @@ bool ApplyStartWords(vx::CharacterRecord& c, const std::vector<std::string>& wor
 // figures and whether one is in reach, and the share of its gold the view showed.
 void AddFightWords(StateWords& words);
 
-// While the client waits on other programs, its game time follows real time, and with it the
-// main window's timers tick as a running client's do (its watch of the connection sends the
-// player's record with them).
+// While the client waits on other programs, its game time keeps pace with real time at every
+// read of the clock, so a wait inside the client (a blow shown) lasts its real length however
+// slowly a loaded machine draws the view meanwhile; and the main window's timers tick for the
+// game time gone by, as a running client's do (its watch of the connection sends the player's
+// record with them).
 class RealTimeClock {
   public:
+    // Game time keeps pace with real time from now on.
+    void Follow();
+    // The timers tick for the game time gone by since the last look.
     void Look();
     // The user acts: game time goes by the turn until the next look; the timers' waits are kept.
-    void Pause() {
-        started_ = false;
-        pending_ = 0;
-    }
+    void Pause();
 
   private:
     bool started_ = false;
-    std::chrono::steady_clock::time_point last_{};
-    double pending_ = 0;  // seconds of real time not yet passed on
-    double lastGame_ = 0; // the game clock (monotonic) as the last look left it
+    double owed_ = 0;     // seconds of game time the timers have not ticked for
+    double lastGame_ = 0; // the game clock (monotonic) at the last look
     std::map<std::string, double> waited_;
 };
 

@@ -769,7 +769,8 @@ void Player::Choose(const std::string& title, const std::string& entry) {
     });
 }
 
-bool Player::TickTimers(const std::string& window, double seconds, std::map<std::string, double>* carried) {
+bool Player::TickTimers(const std::string& window, double seconds, std::map<std::string, double>* carried,
+                        bool moveClock) {
     forms::Form* w = Player::Window(window);
     if (w == nullptr) return false;
     std::vector<forms::Timer*> timers;
@@ -779,7 +780,7 @@ bool Player::TickTimers(const std::string& window, double seconds, std::map<std:
     std::map<std::string, double>& waited = carried != nullptr ? *carried : local;
     auto key = [](const forms::Timer& t) { return t.Name() + "#" + std::to_string(t.Index()); };
     for (double passed = 0; passed < seconds; passed += 1.0) {
-        vb::AdvanceClock(1.0);
+        if (moveClock) vb::AdvanceClock(1.0);
         for (forms::Timer* t : timers) {
             double& wait = waited[key(*t)];
             if (t->Interval() <= 0 || !t->Running()) {

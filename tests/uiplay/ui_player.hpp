@@ -128,9 +128,10 @@ class Player {
     // At once: game time moves on by `seconds`, a second at a time, and every running timer of
     // the window ticks as often as its interval fits; false when the window is not shown. With
     // `carried`, the time each timer has waited towards its next tick is kept between calls (by
-    // its name), so a timer slower than the calls' steps still ticks.
+    // its name), so a timer slower than the calls' steps still ticks. Without `moveClock`, the
+    // timers tick for game time that has already gone by.
     static bool TickTimers(const std::string& window, double seconds,
-                           std::map<std::string, double>* carried = nullptr);
+                           std::map<std::string, double>* carried = nullptr, bool moveClock = true);
     // The user watches the screen for `turns` turns of the loop (the view's frames go on).
     void Idle(int turns);
     // A check made at its turn (what the user sees then); false fails the run.

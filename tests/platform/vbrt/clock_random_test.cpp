@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <stdexcept>
 
 namespace {
@@ -164,6 +165,30 @@ TEST_F(ClockRandomTest, ASteppedClockMovesOnAtEveryReadOfAWait) {
     vb::UseSystemClock();
     vb::SetClock(moment);
     EXPECT_EQ(vb::Timer(), vb::Timer()) << "the system clock ended the stepping";
+}
+
+// A set clock that keeps pace with real time moves at each read by the real time since the
+// read before, never by the step, so it neither runs ahead of real time nor stands still.
+TEST_F(ClockRandomTest, APacedClockMovesWithRealTimeAtEachRead) {
+    vb::SetClock(vb::DateSerial(2024, 5, 6) + vb::TimeSerial(8, 0, 0));
+    vb::SetClockStep(0.5);
+    vb::KeepPaceWithRealTime(true);
+    const auto realStart = std::chrono::steady_clock::now();
+    const double start = vb::MonotonicSeconds();
+    for (int read = 0; read < 3; ++read)
+        (void)vb::Timer();
+    const double moved = vb::MonotonicSeconds() - start;
+    const double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - realStart).count();
+    EXPECT_GT(moved, 0.0);
+    EXPECT_LE(moved, real) << "no step added: four reads of a stepped clock would move 2 s";
+    vb::KeepPaceWithRealTime(false);
+    const double stepped = vb::MonotonicSeconds();
+    EXPECT_EQ(vb::MonotonicSeconds() - stepped, 0.5) << "the step again once pacing is off";
+    vb::KeepPaceWithRealTime(true);
+    vb::UseSystemClock();
+    vb::SetClock(vb::DateSerial(2024, 5, 6));
+    vb::SetClockStep(0);
+    EXPECT_EQ(vb::Timer(), vb::Timer()) << "the system clock ended the pacing";
 }
 
 TEST_F(ClockRandomTest, RandomizeFromTheClockFollowsTheTimer) {
