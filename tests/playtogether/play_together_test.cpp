@@ -432,8 +432,13 @@ void PlayTogether::FightAGroupTogether() {
     const std::string at = Get(Ask(kA, "state"), "at");
     const auto [column, row] = ColumnRow(at);
     EXPECT_EQ(Get(Ask(kB, "route " + group + " " + column + " " + row), "at"), at) << "B beside A";
+    // B says it is back: its moves reach A before its line does, so A does not take a cell B
+    // passed on its way here for where it stands now.
+    const std::string back = "Back at your side";
+    Ask(kB, "chat " + back);
+    Ask(kA, std::string("awaitlog ") + kAwaitSeconds + " " + back);
     const std::string bAt = "user." + Seats()[kB].character + ".at";
-    EXPECT_EQ(Get(Ask(kA, "await " + bAt + " " + at + " " + kAwaitSeconds), bAt), at) << "A sees B beside it";
+    EXPECT_EQ(Get(Ask(kA, "state"), bAt), at) << "A sees B beside it";
     // What A gives goes to a user in the game on its cell, as B's records tell A's client.
     const std::string bIn = "user." + Seats()[kB].character + ".ingame";
     const auto bBack = Ask(kA, "await " + bIn + " 1 " + kAwaitSeconds);
