@@ -73,7 +73,8 @@ std::vector<std::string> MemberNames();
 // for gold and asked with A until it rejoins.
 void RaiseTheFallen(Player& p);
 
-// The party walks up to the nearest figure of its group it sees and faces it.
+// The party walks up to the nearest figure of its group it sees, as far as the group's area
+// goes, and faces it.
 void Approach(Player& p);
 // Every member but `skip` given the order key `order` ('F' fight, 'D' defend), each made the
 // active one with Alt and its digit.

@@ -5,6 +5,7 @@
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/renderer_object_exports.hpp"
 #include "client/foundation/service_slot.hpp"
+#include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_state.hpp"
 #include "client/monsters/group_state.hpp"
 #include "client/monsters/monster_lists.hpp"
@@ -165,6 +166,24 @@ int SideFacing(char side) {
     return side == 'N' ? North : side == 'E' ? East : side == 'S' ? South : West;
 }
 
+namespace {
+
+// The cell beyond a side of `at` (rows count up to the north).
+Cell Neighbour(const Cell& at, char side) {
+    switch (side) {
+    case 'N':
+        return {at.column, at.row + 1};
+    case 'S':
+        return {at.column, at.row - 1};
+    case 'E':
+        return {at.column + 1, at.row};
+    default:
+        return {at.column - 1, at.row};
+    }
+}
+
+} // namespace
+
 void TurnTo(Player& p, int& facing, int wanted) {
     switch ((wanted - facing + 4) % 4) {
     case 1:
@@ -288,9 +307,20 @@ void Approach(Player& p) {
         if (!way.empty() && (best.empty() || way.size() < best.size())) best = way;
     }
     if (best.empty()) return;
+    // The walk ends where the way would leave the group's area: out of it, the party would
+    // leave the fight behind, and the figure comes up to it anyway.
+    const int group = vx::Party().Member(0).CellGroup;
+    std::size_t steps = 0;
+    for (Cell at{here.column, here.row}; steps + 1 < best.size(); ++steps) {
+        const Cell next = Neighbour(at, best[steps]);
+        if (vx::GetCellGroup(static_cast<std::int16_t>(next.column), static_cast<std::int16_t>(next.row),
+                             static_cast<std::int16_t>(here.level)) != group)
+            break;
+        at = next;
+    }
     int facing = here.facing;
-    Walk(p, facing, best.substr(0, best.size() - 1));
-    TurnTo(p, facing, SideFacing(best.back()));
+    Walk(p, facing, best.substr(0, steps));
+    TurnTo(p, facing, SideFacing(best[steps]));
 }
 
 bool LastLineSays(const std::string& text) {
