@@ -29,6 +29,7 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vxui {
@@ -121,11 +122,20 @@ char MapAt(int level, int column, int row, int dx, int dy) {
               [static_cast<std::size_t>(2 * column - 1 + dx)];
 }
 
+// The sides of a cell in the order of their facings (north 1 to west 4), and the step across
+// each (rows count up to the north).
+constexpr std::string_view kSideNames = "NESW";
+constexpr std::array<std::array<int, 2>, 4> kSideSteps{{{0, 1}, {1, 0}, {0, -1}, {-1, 0}}};
+
+// The cell beyond a side of `at`.
+Cell Neighbour(const Cell& at, char side) {
+    const auto& step = kSideSteps.at(kSideNames.find(side));
+    return {at.column + step[0], at.row + step[1]};
+}
+
 } // namespace
 
 std::string Way(int fromColumn, int fromRow, int toColumn, int toRow, int level) {
-    constexpr std::array<std::array<int, 2>, 4> step{{{0, 1}, {1, 0}, {0, -1}, {-1, 0}}};
-    const std::string names = "NESW";
     std::map<std::pair<int, int>, std::pair<int, int>> from;
     std::deque<std::pair<int, int>> queue{{fromColumn, fromRow}};
     from[{fromColumn, fromRow}] = {0, 0};
@@ -134,8 +144,8 @@ std::string Way(int fromColumn, int fromRow, int toColumn, int toRow, int level)
         queue.pop_front();
         if (c == toColumn && r == toRow) break;
         for (std::size_t s = 0; s < 4; ++s) {
-            const int nc = c + step[s][0], nr = r + step[s][1];
-            const char wall = MapAt(level, c, r, step[s][0], step[s][1]);
+            const int nc = c + kSideSteps[s][0], nr = r + kSideSteps[s][1];
+            const char wall = MapAt(level, c, r, kSideSteps[s][0], kSideSteps[s][1]);
             if (wall != ' ' && wall != 'D') continue;
             if (nc < 1 || nr < 1 || nc > kSize || nr > kSize || from.count({nc, nr})) continue;
             // The first level's stairwell down and the second's stair up share the cell.
@@ -155,8 +165,8 @@ std::string Way(int fromColumn, int fromRow, int toColumn, int toRow, int level)
         if (it == from.end()) return {};
         const auto [pc, pr] = it->second;
         for (std::size_t s = 0; s < 4; ++s)
-            if (pc + step[s][0] == at.first && pr + step[s][1] == at.second)
-                sides.insert(sides.begin(), names[s]);
+            if (pc + kSideSteps[s][0] == at.first && pr + kSideSteps[s][1] == at.second)
+                sides.insert(sides.begin(), kSideNames[s]);
         at = it->second;
     }
     return sides;
@@ -165,24 +175,6 @@ std::string Way(int fromColumn, int fromRow, int toColumn, int toRow, int level)
 int SideFacing(char side) {
     return side == 'N' ? North : side == 'E' ? East : side == 'S' ? South : West;
 }
-
-namespace {
-
-// The cell beyond a side of `at` (rows count up to the north).
-Cell Neighbour(const Cell& at, char side) {
-    switch (side) {
-    case 'N':
-        return {at.column, at.row + 1};
-    case 'S':
-        return {at.column, at.row - 1};
-    case 'E':
-        return {at.column + 1, at.row};
-    default:
-        return {at.column - 1, at.row};
-    }
-}
-
-} // namespace
 
 void TurnTo(Player& p, int& facing, int wanted) {
     switch ((wanted - facing + 4) % 4) {
