@@ -4,6 +4,7 @@
 #include "server/net/relays.hpp"
 #include "server/net/transport_limits.hpp"
 #include "server/net/user_lists.hpp"
+#include "server/records/record_journal.hpp"
 #include "server/shell/frm_server.hpp"
 #include "server/shell/server_logs.hpp"
 #include "server/shell/server_loop.hpp"
@@ -59,15 +60,46 @@ bool WithinFloodBudget(std::int32_t id, std::size_t bytes) {
     return budget.messages >= 0 && budget.bytes >= 0;
 }
 
-// Connections not logged in, in all and from `host`.
-std::pair<std::size_t, std::size_t> PendingConnections(const std::string& host) {
-    std::size_t total = 0, fromHost = 0;
+// The connections not logged in, by host.
+struct PendingByHost {
+    std::size_t total = 0;
+    // Oldest first: ids are accepted in turn, but given out again, so by acceptance time.
+    std::map<std::string, std::vector<const clsConnect*>> hosts;
+    std::size_t From(const std::string& host) const {
+        const auto found = hosts.find(host);
+        return found == hosts.end() ? 0 : found->second.size();
+    }
+};
+
+PendingByHost PendingConnections() {
+    PendingByHost pending;
     for (const auto& [id, connection] : NetState().ServerConnections) {
         if (connection.LoggedIn) continue;
-        ++total;
-        if (HostOf(connection.Address) == host) ++fromHost;
+        ++pending.total;
+        pending.hosts[HostOf(connection.Address)].push_back(&connection);
     }
-    return {total, fromHost};
+    for (auto& [host, connections] : pending.hosts)
+        std::stable_sort(connections.begin(), connections.end(), [](const clsConnect* a, const clsConnect* b) {
+            return a->ConnectedTime < b->ConnectedTime;
+        });
+    return pending;
+}
+
+// With every pending place taken, a newcomer from a host holding fewer of them than the busiest
+// host takes the place of that host's oldest connection: held connections from many addresses
+// cannot keep a player from another out. The id dropped, or 0 when the newcomer is refused.
+std::int32_t PlaceForNewcomer(const PendingByHost& pending, const std::string& host) {
+    const clsConnect* oldest = nullptr;
+    std::size_t most = 0;
+    for (const auto& [other, connections] : pending.hosts) {
+        const clsConnect* first = connections.front();
+        if (connections.size() > most || (connections.size() == most && first->ConnectedTime < oldest->ConnectedTime)) {
+            most = connections.size();
+            oldest = first;
+        }
+    }
+    if (!oldest || most <= pending.From(host)) return 0;
+    return oldest->ConnectionID;
 }
 
 } // namespace
@@ -134,16 +166,41 @@ bool IsValidConnection(std::int32_t id) {
     return Service<ServerControl>().Connected(id);
 }
 
+namespace {
+
+bool Hand(std::int32_t id, const std::vector<std::uint8_t>& bytes) {
+    if (!Service<ServerControl>().Send(id, bytes)) return false;
+    if (clsConnect* connection = ServerConnection(id))
+        connection->SetDataOut(static_cast<std::int32_t>(bytes.size()));
+    return true;
+}
+
+} // namespace
+
 bool SendToConnection(std::int32_t id, std::u16string_view payload) {
     try {
         if (!IsValidConnection(id)) return false;
-        const std::vector<std::uint8_t> bytes = WireBytes(payload);
-        if (!Service<ServerControl>().Send(id, bytes)) return false;
-        if (clsConnect* connection = ServerConnection(id))
-            connection->SetDataOut(static_cast<std::int32_t>(bytes.size()));
+        std::vector<std::uint8_t> bytes = WireBytes(payload);
+        auto& held = NetState().held;
+        if (held.empty() && !JournalsPending()) return Hand(id, bytes);
+        held.emplace_back(id, std::move(bytes));
         return true;
     } catch (const std::exception&) {
         return false;
+    }
+}
+
+void ReleaseHeldSends() {
+    if (JournalsPending()) CommitJournals();
+    // Taken first: a send that fails may end its connection, which releases again.
+    const auto held = std::move(NetState().held);
+    NetState().held.clear();
+    for (const auto& [id, bytes] : held) {
+        try {
+            if (IsValidConnection(id)) Hand(id, bytes);
+        } catch (const std::exception&) {
+            // Gone meanwhile: its end is told by the socket.
+        }
     }
 }
 
@@ -211,6 +268,9 @@ bool TerminateConnection(std::int32_t id) {
     AddProcess("Connection " + Id(id) + " was TERMINATED!");
     BroadcastMessage("5~!:6~!:" + Id(id));
     BroadcastMessage("3~!:" + std::to_string(Info().NumUsers));
+    // Its last answers go before it closes.
+    if (std::any_of(state.held.begin(), state.held.end(), [id](const auto& send) { return send.first == id; }))
+        ReleaseHeldSends();
     if (IsValidConnection(id)) Service<ServerControl>().Close(id);
     RunStep("modServer:TerminateConnection", [] {
         if (StatusWindowLoaded()) StatusWindow().UpdateStatus();
@@ -245,13 +305,17 @@ void ConnectionTransport::Deactivated() {
 
 void ConnectionTransport::Accepted(int id) {
     AddProcess("Socket Connection Request! " + Id(id));
-    const std::string address = Service<ServerControl>().RemoteAddress(id);
-    const auto [total, fromHost] = PendingConnections(HostOf(address));
-    if (total >= Limits().pendingConnections || fromHost >= Limits().pendingPerAddress) {
-        AddProcess("Connection " + Id(id) + " closed: too many connections waiting to log in" +
-                   (total >= Limits().pendingConnections ? "" : " from its address"));
+    const std::string host = HostOf(Service<ServerControl>().RemoteAddress(id));
+    const PendingByHost pending = PendingConnections();
+    const auto refuse = [&](const char* why) {
+        AddProcess("Connection " + Id(id) + " closed: too many connections waiting to log in" + why);
         Service<ServerControl>().Close(id);
-        return;
+    };
+    if (pending.From(host) >= Limits().pendingPerAddress) return refuse(" from its address");
+    if (pending.total >= Limits().pendingConnections) {
+        const std::int32_t dropped = PlaceForNewcomer(pending, host);
+        if (dropped == 0) return refuse("");
+        DropConnection(dropped, "its place taken by a newcomer: too many connections waiting to log in from its address");
     }
     RequestConnection(id);
 }
@@ -291,6 +355,17 @@ void ConnectionTransport::ControlError(int code, const std::string& description)
 
 void ConnectionTransport::KeepAliveTick() {
     server::KeepAliveTick();
+}
+
+void ReleaseHeldSendsWhenDue() {
+    if (NetState().held.empty() && !JournalsPending()) return;
+    const double since = JournalsPendingSince();
+    if (!RunState().queue.Empty() && since > 0 && vb::MonotonicSeconds() - since < kGroupCommitSeconds) return;
+    ReleaseHeldSends();
+}
+
+void ConnectionTransport::PassEnded() {
+    ReleaseHeldSendsWhenDue();
 }
 
 bool ConnectionTransport::DisconnectUser(int id) {
