@@ -1,8 +1,9 @@
 // The keep-alive tick (every 2 s): each user's character registered; each logged-in connection
 // that spoke within its silence limit pinged (8) and sent the user-list changes; the silent
 // ones, and those not logged in within the log-in limit of their acceptance (or that have not
-// passed the ban check within its shorter limit), told (10) and dropped, all in the same tick; the users' state copied for the next tick's changes; the
-// status window's list refreshed. Times are monotonic seconds: midnight drops no one.
+// passed the ban check within its shorter limit), told (10) and dropped, all in the same tick; the users'
+// state copied for the next tick's changes; the status window's list refreshed. Times are monotonic seconds:
+// midnight drops no one.
 #pragma once
 
 #include <cstdint>

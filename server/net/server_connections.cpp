@@ -17,6 +17,8 @@
 #include "platform/vbrt/text_codec.hpp"
 
 #include <algorithm>
+#include <optional>
+#include <tuple>
 
 namespace vx {
 VX_DEFINE_SERVICE(server::ConnectionParties, server::ConnectionParties)
@@ -63,8 +65,8 @@ bool WithinFloodBudget(std::int32_t id, std::size_t bytes) {
 // The connections not logged in, by host.
 struct PendingByHost {
     std::size_t total = 0;
-    // Oldest first: ids are accepted in turn, but given out again, so by acceptance time.
-    std::map<std::string, std::vector<const clsConnect*>> hosts;
+    // Oldest first: ids are given out again, so by acceptance time.
+    std::map<std::string, std::vector<std::int32_t>> hosts;
     std::size_t From(const std::string& host) const {
         const auto found = hosts.find(host);
         return found == hosts.end() ? 0 : found->second.size();
@@ -76,30 +78,46 @@ PendingByHost PendingConnections() {
     for (const auto& [id, connection] : NetState().ServerConnections) {
         if (connection.LoggedIn) continue;
         ++pending.total;
-        pending.hosts[HostOf(connection.Address)].push_back(&connection);
+        pending.hosts[HostOf(connection.Address)].push_back(id);
     }
-    for (auto& [host, connections] : pending.hosts)
-        std::stable_sort(connections.begin(), connections.end(), [](const clsConnect* a, const clsConnect* b) {
-            return a->ConnectedTime < b->ConnectedTime;
+    for (auto& [host, ids] : pending.hosts)
+        std::stable_sort(ids.begin(), ids.end(), [](std::int32_t a, std::int32_t b) {
+            return ServerConnection(a)->ConnectedTime < ServerConnection(b)->ConnectedTime;
         });
     return pending;
 }
 
-// With every pending place taken, a newcomer from a host holding fewer of them than the busiest
-// host takes the place of that host's oldest connection: held connections from many addresses
-// cannot keep a player from another out. The id dropped, or 0 when the newcomer is refused.
+bool BanChecked(std::int32_t id) {
+    const auto found = NetState().checks.find(id);
+    return found != NetState().checks.end() && found->second.banChecked;
+}
+
+// With every pending place taken, a newcomer from a host that holds fewer places than the
+// busiest host takes the place of one of that host's: the oldest that has not even passed the
+// ban check, else its oldest. Among hosts that hold as many, one with such a silent connection
+// gives way first, then the one whose connection is oldest. So held connections from many
+// addresses cannot keep out a player from another, nor push out one already logging in. The
+// id dropped, or 0 when the newcomer is refused.
 std::int32_t PlaceForNewcomer(const PendingByHost& pending, const std::string& host) {
-    const clsConnect* oldest = nullptr;
-    std::size_t most = 0;
-    for (const auto& [other, connections] : pending.hosts) {
-        const clsConnect* first = connections.front();
-        if (connections.size() > most || (connections.size() == most && first->ConnectedTime < oldest->ConnectedTime)) {
-            most = connections.size();
-            oldest = first;
-        }
+    struct Candidate {
+        std::size_t held = 0;
+        bool silent = false;
+        double since = 0;
+        std::int32_t id = 0;
+    };
+    std::optional<Candidate> best;
+    for (const auto& [other, ids] : pending.hosts) {
+        if (ids.size() <= pending.From(host)) continue;
+        const auto silent =
+            std::find_if(ids.begin(), ids.end(), [](std::int32_t id) { return !BanChecked(id); });
+        const std::int32_t id = silent != ids.end() ? *silent : ids.front();
+        const Candidate candidate{ids.size(), silent != ids.end(), ServerConnection(id)->ConnectedTime, id};
+        if (!best || std::tie(candidate.held, candidate.silent) > std::tie(best->held, best->silent) ||
+            (candidate.held == best->held && candidate.silent == best->silent &&
+             candidate.since < best->since))
+            best = candidate;
     }
-    if (!oldest || most <= pending.From(host)) return 0;
-    return oldest->ConnectionID;
+    return best ? best->id : 0;
 }
 
 } // namespace
@@ -269,7 +287,8 @@ bool TerminateConnection(std::int32_t id) {
     BroadcastMessage("5~!:6~!:" + Id(id));
     BroadcastMessage("3~!:" + std::to_string(Info().NumUsers));
     // Its last answers go before it closes.
-    if (std::any_of(state.held.begin(), state.held.end(), [id](const auto& send) { return send.first == id; }))
+    if (std::any_of(state.held.begin(), state.held.end(),
+                    [id](const auto& send) { return send.first == id; }))
         ReleaseHeldSends();
     if (IsValidConnection(id)) Service<ServerControl>().Close(id);
     RunStep("modServer:TerminateConnection", [] {
@@ -315,7 +334,9 @@ void ConnectionTransport::Accepted(int id) {
     if (pending.total >= Limits().pendingConnections) {
         const std::int32_t dropped = PlaceForNewcomer(pending, host);
         if (dropped == 0) return refuse("");
-        DropConnection(dropped, "its place taken by a newcomer: too many connections waiting to log in from its address");
+        DropConnection(
+            dropped,
+            "its place taken by a newcomer: too many connections waiting to log in from its address");
     }
     RequestConnection(id);
 }
@@ -360,7 +381,8 @@ void ConnectionTransport::KeepAliveTick() {
 void ReleaseHeldSendsWhenDue() {
     if (NetState().held.empty() && !JournalsPending()) return;
     const double since = JournalsPendingSince();
-    if (!RunState().queue.Empty() && since > 0 && vb::MonotonicSeconds() - since < kGroupCommitSeconds) return;
+    if (!RunState().queue.Empty() && since > 0 && vb::MonotonicSeconds() - since < kGroupCommitSeconds)
+        return;
     ReleaseHeldSends();
 }
 

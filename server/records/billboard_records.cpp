@@ -304,7 +304,8 @@ bool ReadBountiesFile() {
         bounties.Add(std::move(bounty), key);
     }
     ReplayJournal(kBountiesFileName, kBountiesPlace, [&](const JournalEntry& entry) {
-        if (entry.kind == kBountyRemoved) return RemoveRecord(bounties, Key(JournalId(entry, kBountiesFileName)));
+        if (entry.kind == kBountyRemoved)
+            return RemoveRecord(bounties, Key(JournalId(entry, kBountiesFileName)));
         if (entry.kind != kBountyAdded) throw DataError("a journal entry of an unknown kind");
         clsBounty bounty;
         ReadJournalFields(entry, kBountiesFileName, [&](RecordReader& r) { TransferBounty(r, bounty); });
@@ -405,7 +406,8 @@ PostResult PostBounty(const Poster& poster, clsBounty bounty) {
     bounty.SourceUserName = poster.Name;
     bounty.QVUID = poster.QVUID;
     const std::string key = Key(bounty.BountyID);
-    JournalAdded(kBountiesFileName, kBountyAdded, bounty, [](RecordWriter& w, clsBounty& b) { TransferBounty(w, b); });
+    JournalAdded(kBountiesFileName, kBountyAdded, bounty,
+                 [](RecordWriter& w, clsBounty& b) { TransferBounty(w, b); });
     state.Bounties.Add(std::move(bounty), key);
     CountPosts(state.bountyPosts, state.bountyHostPosts, poster);
     return PostResult::Recorded;

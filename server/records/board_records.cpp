@@ -82,10 +82,10 @@ std::int64_t AppendedCount(const std::string& path) {
 // The journalled records that the append file does not hold: those after the last append that
 // reached its count.
 template <class Record, class Transfer>
-void ReplayAppended(const char* fileName, const char* place, vb::Collection<Record>& waiting, Transfer transfer) {
-    const std::int64_t count = AnswerOrShowError(place, std::int64_t{0}, [&] {
-        return AppendedCount(ServerRecordPath(fileName));
-    });
+void ReplayAppended(const char* fileName, const char* place, vb::Collection<Record>& waiting,
+                    Transfer transfer) {
+    const std::int64_t count =
+        AnswerOrShowError(place, std::int64_t{0}, [&] { return AppendedCount(ServerRecordPath(fileName)); });
     std::vector<Record> records;
     for (const JournalEntry& entry : ReadJournal(fileName, RecordFolder::System)) {
         try {
@@ -413,7 +413,8 @@ bool monReadGuildLogFile() {
             else
                 entries.Add(std::move(entry), key);
         } catch (const std::exception& error) {
-            ShowError(ServerErrorText(vb::RuntimeError(5, error.what()), "modMonitoring:monReadGuildLogFile"));
+            ShowError(
+                ServerErrorText(vb::RuntimeError(5, error.what()), "modMonitoring:monReadGuildLogFile"));
             break;
         }
     }
@@ -423,8 +424,9 @@ bool monReadGuildLogFile() {
 bool monWriteGuildLogFile() {
     constexpr const char* place = "modMonitoring:monWriteGuildLogFile";
     auto& entries = BoardRecords().GuildLogEntries;
-    return WriteServerRecordFile(kGuildLogFileName, place,
-                                 EncodeGuildLog(kDataVersion, entries, static_cast<std::size_t>(entries.Count()))) &&
+    return WriteServerRecordFile(
+               kGuildLogFileName, place,
+               EncodeGuildLog(kDataVersion, entries, static_cast<std::size_t>(entries.Count()))) &&
            ResetJournal(kGuildLogFileName, RecordFolder::System, place);
 }
 

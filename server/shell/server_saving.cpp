@@ -150,7 +150,8 @@ int SaveIntervalMs() {
 void RemoveSaveLeftovers() {
     for (const std::string& folder : {sysGetFileName(""), Folders().program})
         AnswerOrShowError("modServer:RemoveSaveLeftovers", false, [&] {
-            if (!folder.empty() && vb::FolderExists(folder)) vb::RemoveStaleTemporariesIn(vb::ResolvePath(folder));
+            if (!folder.empty() && vb::FolderExists(folder))
+                vb::RemoveStaleTemporariesIn(vb::ResolvePath(folder));
             return true;
         });
 }
