@@ -214,7 +214,8 @@ class ServerKills : public testing::Test {
         std::thread killer([&] {
             if (moment.afterSaveUs >= 0) {
                 // The save's first temporary file names the moment it began.
-                for (bool began = false; !began;) {
+                bool began = false;
+                while (!began) {
                     pollfd p{watch, POLLIN, 0};
                     if (::poll(&p, 1, 10000) <= 0) break;
                     alignas(inotify_event) char events[4096];
@@ -254,7 +255,9 @@ class ServerKills : public testing::Test {
         killer.join();
         ::close(watch);
         EXPECT_TRUE(killed.load());
-        if (moment.afterSaveUs >= 0) EXPECT_TRUE(saveSeen.load()) << "no save began";
+        if (moment.afterSaveUs >= 0) {
+            EXPECT_TRUE(saveSeen.load()) << "no save began";
+        }
         process_->Stop();
     }
 
