@@ -3,8 +3,14 @@
 // logged in, the flood budget and each connection's share of the receive ring.
 #include "server/net/server_connections.hpp"
 
+#include "server/records/board_records.hpp"
+#include "server/records/record_journal.hpp"
+
+#include "client/data/data_paths.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "tests/server/net/net_fixture.hpp"
+
+#include <filesystem>
 
 namespace {
 
@@ -254,6 +260,42 @@ TEST_F(Connections, AFullRingRefusesTheNewestMessage) {
     QueuedMessage first;
     ASSERT_TRUE(RunState().queue.Take(first));
     EXPECT_EQ(first.text, std::string(line.begin(), line.end())) << "no waiting message was overwritten";
+}
+
+} // namespace
+
+namespace {
+
+// An answer leaves only once the records made before it are on disk: the gift's transfer record
+// is in its journal when the relay reaches its target, and while more messages wait (within the
+// group's few milliseconds) every send waits with it, in order.
+TEST_F(Connections, AnAnswerLeavesOnlyOnceTheRecordsBeforeItAreOnDisk) {
+    vx::Folders().systemFolder = dir.folder() + "System/";
+    vx::Folders().currentSystemFolder = "Vexmor/";
+    std::filesystem::create_directories(dir.path() / "System" / "Vexmor");
+    const std::string journal = JournalPath(kTransactionsFileName, RecordFolder::System);
+    Options().RecordTransactions = -1;
+    std::vector<std::uintmax_t> journalAtSend;
+    socket.onSend = [&](int) {
+        journalAtSend.push_back(std::filesystem::exists(journal) ? std::filesystem::file_size(journal) : 0);
+    };
+    Receive(1, "12~!:2~!:50");
+    Receive(1, "45");
+    Receive(1, "12~!:2~!:60");
+    ASSERT_TRUE(ProcessServerQueue());
+    EXPECT_TRUE(journalAtSend.empty()) << "held: more messages wait and the group's time has not passed";
+    vb::AdvanceClock(kGroupCommitSeconds * 2);
+    ASSERT_TRUE(ProcessServerQueue());
+    ASSERT_EQ(journalAtSend.size(), 2u) << "the gift's relay and the echo";
+    EXPECT_GT(journalAtSend.front(), 0u);
+    EXPECT_EQ(Sent(2), Strings{"12~!:1~!:50"});
+    EXPECT_EQ(Sent(1), Strings{"45"});
+    // The last message leaves the ring empty: its answer goes at once, after its record.
+    ASSERT_TRUE(ProcessServerQueue());
+    ASSERT_EQ(journalAtSend.size(), 3u);
+    EXPECT_GT(journalAtSend.back(), journalAtSend.front());
+    EXPECT_EQ(Sent(2), (Strings{"12~!:1~!:50", "12~!:1~!:60"}));
+    EXPECT_FALSE(JournalsPending());
 }
 
 } // namespace
