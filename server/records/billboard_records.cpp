@@ -178,42 +178,22 @@ void JournalRemoved(const char* fileName, std::uint8_t kind, std::int32_t id) {
     JournalRecord(fileName, RecordFolder::Program, kind, writer.Take());
 }
 
-// A replayed record takes the place of one of its id, else goes to the end.
-template <class T> void PutRecord(vb::Collection<T>& items, const std::string& key, T item) {
-    if (items.Contains(key))
-        items.Item(key) = std::move(item);
-    else
-        items.Add(std::move(item), key);
-}
-
 template <class T> void RemoveRecord(vb::Collection<T>& items, const std::string& key) {
     if (items.Contains(key)) items.Remove(key);
+}
+
+// Removes the record of `id`, when there is one, with its journal entry.
+template <class T>
+void RemoveJournalled(vb::Collection<T>& items, const char* fileName, std::uint8_t kind, std::int32_t id) {
+    if (!items.Contains(Key(id))) return;
+    JournalRemoved(fileName, kind, id);
+    items.Remove(Key(id));
 }
 
 std::int32_t JournalId(const JournalEntry& entry, const char* fileName) {
     std::int32_t id = 0;
     ReadJournalFields(entry, fileName, [&](RecordReader& reader) { reader.Long(id); });
     return id;
-}
-
-// Applies the journal's entries over what the file gave, in their order; an entry that cannot
-// be read ends the replay (nothing after it was confirmed whole).
-template <class Apply> void ReplayJournal(const char* fileName, const char* place, Apply apply) {
-    for (const JournalEntry& entry : ReadJournal(fileName, RecordFolder::Program)) {
-        try {
-            apply(entry);
-        } catch (const std::exception& error) {
-            ShowError(ServerErrorText(vb::RuntimeError(5, error.what()), place));
-            return;
-        }
-    }
-}
-
-// The file replaced whole, then its journal begun afresh: the file holds what it held.
-WriteResult WrittenWhole(const char* fileName, const char* place, const std::vector<std::uint8_t>& bytes) {
-    const bool written = WriteServerRecordFile(fileName, place, bytes, RecordFolder::Program) &&
-                         ResetJournal(fileName, RecordFolder::Program, place);
-    return written ? WriteResult::Written : WriteResult::Failed;
 }
 
 } // namespace
@@ -303,7 +283,7 @@ bool ReadBountiesFile() {
         const std::string key = Key(bounty.BountyID);
         bounties.Add(std::move(bounty), key);
     }
-    ReplayJournal(kBountiesFileName, kBountiesPlace, [&](const JournalEntry& entry) {
+    ReplayJournal(kBountiesFileName, RecordFolder::Program, kBountiesPlace, [&](const JournalEntry& entry) {
         if (entry.kind == kBountyRemoved)
             return RemoveRecord(bounties, Key(JournalId(entry, kBountiesFileName)));
         if (entry.kind != kBountyAdded) throw DataError("a journal entry of an unknown kind");
@@ -332,7 +312,7 @@ bool ReadMessagesFile() {
         state.PersonalMessages.Add(std::move(personal), key);
     }
     constexpr const char* name = kBillboardMessagesFileName;
-    ReplayJournal(name, kMessagesPlace, [&](const JournalEntry& entry) {
+    ReplayJournal(name, RecordFolder::Program, kMessagesPlace, [&](const JournalEntry& entry) {
         switch (entry.kind) {
         case kServerMessageAdded: {
             clsBaseMessage message;
@@ -522,19 +502,12 @@ Withdrawal WithdrawPersonalMessage(const std::string& requesterId, const std::st
 }
 
 void RemoveBounty(std::int32_t id) {
-    auto& bounties = BillboardRecords().Bounties;
-    const std::string key = Key(id);
-    if (!bounties.Contains(key)) return;
-    JournalRemoved(kBountiesFileName, kBountyRemoved, id);
-    bounties.Remove(key);
+    RemoveJournalled(BillboardRecords().Bounties, kBountiesFileName, kBountyRemoved, id);
 }
 
 void RemoveServerMessage(std::int32_t id) {
-    auto& messages = BillboardRecords().ServerMessages;
-    const std::string key = Key(id);
-    if (!messages.Contains(key)) return;
-    JournalRemoved(kBillboardMessagesFileName, kServerMessageRemoved, id);
-    messages.Remove(key);
+    RemoveJournalled(BillboardRecords().ServerMessages, kBillboardMessagesFileName, kServerMessageRemoved,
+                     id);
 }
 
 } // namespace vx::server

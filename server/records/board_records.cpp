@@ -87,23 +87,18 @@ void ReplayAppended(const char* fileName, const char* place, vb::Collection<Reco
     const std::int64_t count =
         AnswerOrShowError(place, std::int64_t{0}, [&] { return AppendedCount(ServerRecordPath(fileName)); });
     std::vector<Record> records;
-    for (const JournalEntry& entry : ReadJournal(fileName, RecordFolder::System)) {
-        try {
-            if (entry.kind == kAppendedUpTo) {
-                std::int32_t upTo = 0;
-                ReadJournalFields(entry, fileName, [&](RecordReader& r) { r.Long(upTo); });
-                if (count >= upTo) records.clear();
-                continue;
-            }
-            if (entry.kind != kRecordAdded) throw DataError("a journal entry of an unknown kind");
-            Record record;
-            ReadJournalFields(entry, fileName, [&](RecordReader& r) { transfer(r, record); });
-            records.push_back(std::move(record));
-        } catch (const std::exception& error) {
-            ShowError(ServerErrorText(vb::RuntimeError(5, error.what()), place));
-            break;
+    ReplayJournal(fileName, RecordFolder::System, place, [&](const JournalEntry& entry) {
+        if (entry.kind == kAppendedUpTo) {
+            std::int32_t upTo = 0;
+            ReadJournalFields(entry, fileName, [&](RecordReader& r) { r.Long(upTo); });
+            if (count >= upTo) records.clear();
+            return;
         }
-    }
+        if (entry.kind != kRecordAdded) throw DataError("a journal entry of an unknown kind");
+        Record record;
+        ReadJournalFields(entry, fileName, [&](RecordReader& r) { transfer(r, record); });
+        records.push_back(std::move(record));
+    });
     for (Record& record : records)
         waiting.Add(std::move(record));
 }
@@ -397,27 +392,20 @@ bool monReadGuildLogFile() {
         const std::string key = std::to_string(entry.EntryID);
         entries.Add(std::move(entry), key);
     }
-    for (const JournalEntry& journalled : ReadJournal(kGuildLogFileName, RecordFolder::System)) {
-        try {
-            if (journalled.kind == kGuildLogCleared) {
-                entries = {};
-                continue;
-            }
-            if (journalled.kind != kGuildLogAdded) throw DataError("a journal entry of an unknown kind");
-            clsGuildLogEntry entry;
-            ReadJournalFields(journalled, kGuildLogFileName,
-                              [&](RecordReader& r) { TransferGuildLogEntry(r, entry); });
-            const std::string key = std::to_string(entry.EntryID);
-            if (entries.Contains(key))
-                entries.Item(key) = std::move(entry);
-            else
-                entries.Add(std::move(entry), key);
-        } catch (const std::exception& error) {
-            ShowError(
-                ServerErrorText(vb::RuntimeError(5, error.what()), "modMonitoring:monReadGuildLogFile"));
-            break;
-        }
-    }
+    ReplayJournal(kGuildLogFileName, RecordFolder::System, "modMonitoring:monReadGuildLogFile",
+                  [&](const JournalEntry& journalled) {
+                      if (journalled.kind == kGuildLogCleared) {
+                          entries = {};
+                          return;
+                      }
+                      if (journalled.kind != kGuildLogAdded)
+                          throw DataError("a journal entry of an unknown kind");
+                      clsGuildLogEntry entry;
+                      ReadJournalFields(journalled, kGuildLogFileName,
+                                        [&](RecordReader& r) { TransferGuildLogEntry(r, entry); });
+                      const std::string key = std::to_string(entry.EntryID);
+                      PutRecord(entries, key, std::move(entry));
+                  });
     return read == RecordFileRead::Read;
 }
 
@@ -484,6 +472,14 @@ void FileBoardRecords::ReadBoardFiles() {
                    [](RecordReader& r, clsTransaction& t) { TransferTransaction(r, t); });
     ReplayAppended(kMonitoredMessagesFileName, "modMonitoring:monReadMessageFile", state.MonitoredMessages,
                    [](RecordReader& r, clsBaseMessage& m) { TransferMessage(r, m); });
+}
+
+void FileBoardRecords::FilesRestored() {
+    constexpr const char* place = "modServer:BackupRestoreServerFiles";
+    for (const char* name : {kBountiesFileName, kBillboardMessagesFileName})
+        ResetJournal(name, RecordFolder::Program, place);
+    for (const char* name : {kGuildLogFileName, kTransactionsFileName, kMonitoredMessagesFileName})
+        ResetJournal(name, RecordFolder::System, place);
 }
 
 } // namespace vx::server

@@ -135,6 +135,7 @@ class FileBoardRecords : public ServerBoardRecords {
     bool TransfersPending() override;
     WriteResult monWriteTransactionsFile() override;
     void ReadBoardFiles() override;
+    void FilesRestored() override;
 };
 
 } // namespace vx::server

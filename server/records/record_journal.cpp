@@ -112,6 +112,18 @@ std::vector<JournalEntry> ReadJournal(const std::string& fileName, RecordFolder 
     });
 }
 
+void ReplayJournal(const std::string& fileName, RecordFolder folder, const std::string& place,
+                   const std::function<void(const JournalEntry&)>& apply) {
+    for (const JournalEntry& entry : ReadJournal(fileName, folder)) {
+        try {
+            apply(entry);
+        } catch (const std::exception& error) {
+            ShowError(ServerErrorText(vb::RuntimeError(5, error.what()), place));
+            return;
+        }
+    }
+}
+
 void JournalRecord(const std::string& fileName, RecordFolder folder, std::uint8_t kind,
                    std::vector<std::uint8_t> fields) {
     const std::string path = JournalPath(fileName, folder);

@@ -14,8 +14,10 @@
 #include "server/records/record_files.hpp"
 
 #include "client/data/record_codec.hpp"
+#include "platform/vbrt/collection.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,6 +58,19 @@ struct JournalContent {
     std::size_t end = 0;
 };
 JournalContent DecodeJournal(std::span<const std::uint8_t> bytes);
+
+// Applies the journal's entries in their order; an entry `apply` cannot read (a DataError or any
+// error) is reported under `place` and ends the replay: nothing after it was confirmed whole.
+void ReplayJournal(const std::string& fileName, RecordFolder folder, const std::string& place,
+                   const std::function<void(const JournalEntry&)>& apply);
+
+// A replayed record takes the place of the one of its key, else goes to the end.
+template <class T> void PutRecord(vb::Collection<T>& items, const std::string& key, T item) {
+    if (items.Contains(key))
+        items.Item(key) = std::move(item);
+    else
+        items.Add(std::move(item), key);
+}
 
 // Decodes an entry's fields with `read` (a RecordReader's field list); raises a DataError when
 // they are damaged or leave bytes over.

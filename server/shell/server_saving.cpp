@@ -224,6 +224,7 @@ bool BackupRestoreServerFiles(bool backup, const std::string& folder) {
         failed = CopyFiles(BackupFileNames(), from, to, false);
         const auto programFailed = CopyFiles(ServerFolderBackupNames(), backup ? program : savedProgram,
                                              backup ? savedProgram : program, true);
+        if (!backup) Board().FilesRestored();
         failed.insert(failed.end(), programFailed.begin(), programFailed.end());
         if (!failed.empty()) {
             std::string names;

@@ -86,34 +86,15 @@ class Journals : public vxtest::RecordsTest {
     }
     static void Started() { FileBoardRecords().ReadBoardFiles(); }
 
-    static std::vector<std::string> Texts(vb::Collection<clsBounty>& bounties) {
+    static std::string TextOf(const clsBounty& bounty) { return bounty.SourceMessage; }
+    static std::string TextOf(const clsBaseMessage& message) { return message.Message; }
+    static std::string TextOf(const clsPrivateMessage& personal) { return personal.Message.Message; }
+    static std::string TextOf(const clsGuildLogEntry& entry) { return entry.LogEntry; }
+    static std::string TextOf(const clsTransaction& transfer) { return transfer.Description; }
+    template <class T> static std::vector<std::string> Texts(vb::Collection<T>& records) {
         std::vector<std::string> texts;
-        for (const clsBounty& bounty : bounties)
-            texts.push_back(bounty.SourceMessage);
-        return texts;
-    }
-    static std::vector<std::string> Texts(vb::Collection<clsBaseMessage>& messages) {
-        std::vector<std::string> texts;
-        for (const clsBaseMessage& message : messages)
-            texts.push_back(message.Message);
-        return texts;
-    }
-    static std::vector<std::string> Texts(vb::Collection<clsPrivateMessage>& messages) {
-        std::vector<std::string> texts;
-        for (const clsPrivateMessage& personal : messages)
-            texts.push_back(personal.Message.Message);
-        return texts;
-    }
-    static std::vector<std::string> Texts(vb::Collection<clsGuildLogEntry>& entries) {
-        std::vector<std::string> texts;
-        for (const clsGuildLogEntry& entry : entries)
-            texts.push_back(entry.LogEntry);
-        return texts;
-    }
-    static std::vector<std::string> Texts(vb::Collection<clsTransaction>& transfers) {
-        std::vector<std::string> texts;
-        for (const clsTransaction& transfer : transfers)
-            texts.push_back(transfer.Description);
+        for (const T& record : records)
+            texts.push_back(TextOf(record));
         return texts;
     }
 
@@ -231,6 +212,15 @@ TEST_F(Journals, RemovalsAndAClearedGuildLogAreReplayedToo) {
     EXPECT_EQ(Texts(BillboardRecords().ServerMessages), std::vector<std::string>{"to the administrator one"});
     EXPECT_EQ(Texts(BillboardRecords().PersonalMessages), std::vector<std::string>{"to Bea two"});
     EXPECT_EQ(Texts(BoardRecords().GuildLogEntries), std::vector<std::string>{"after the clearing"});
+}
+
+TEST_F(Journals, FilesRestoredFromABackupReplayNothingOfTheFilesTheyReplaced) {
+    RecordOneOfEach("before the restore");
+    ASSERT_TRUE(CommitJournals());
+    FileBoardRecords().FilesRestored();
+    Killed();
+    Started();
+    ExpectOneOfEach({});
 }
 
 TEST_F(Journals, ATornEntryIsCutOffSoTheNextCommitIsReadBack) {

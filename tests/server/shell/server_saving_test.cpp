@@ -200,6 +200,8 @@ TEST_F(Saving, AfterARestoreTheServerEndsWithoutSavingOverTheRestoredFiles) {
     vxtest::ScopedRecords recordsSlot{records};
     ASSERT_TRUE(BackupRestoreServerFiles(false, LiveFolder()));
     EXPECT_EQ(boxes.asked.back().prompt, "Restore of Server Data files successful!");
+    EXPECT_EQ(std::count(log.calls.begin(), log.calls.end(), "files restored"), 1)
+        << "no journal of the replaced files is replayed over the copies";
     log.calls.clear();
     ShutdownServer();
     EXPECT_EQ(std::count_if(log.calls.begin(), log.calls.end(),
