@@ -196,6 +196,13 @@ std::int32_t JournalId(const JournalEntry& entry, const char* fileName) {
     return id;
 }
 
+// The file replaced whole, then its journal begun afresh: the file holds what it held.
+WriteResult WrittenWhole(const char* fileName, const char* place, const std::vector<std::uint8_t>& bytes) {
+    const bool written = WriteServerRecordFile(fileName, place, bytes, RecordFolder::Program) &&
+                         ResetJournal(fileName, RecordFolder::Program, place);
+    return written ? WriteResult::Written : WriteResult::Failed;
+}
+
 } // namespace
 
 BillboardState& BillboardRecords() {

@@ -249,14 +249,16 @@ class SaveInterval : public Saving, public testing::WithParamInterface<IntervalC
 
 TEST_P(SaveInterval, ComesFromTheSettingWhenItIsAWholeNumberNotTooSmall) {
     CreateClientKey();
-    if (*GetParam().setting) ASSERT_TRUE(vx::WriteSetting("ServerSaveIntervalMs", GetParam().setting));
+    if (*GetParam().setting) {
+        ASSERT_TRUE(vx::WriteSetting("ServerSaveIntervalMs", GetParam().setting));
+    }
     EXPECT_EQ(SaveIntervalMs(), GetParam().interval);
 }
 
 INSTANTIATE_TEST_SUITE_P(Saving, SaveInterval, testing::ValuesIn(kIntervals), vxtest::ParamName());
 
 TEST_F(Saving, TheTemporaryFilesOfAStoppedSaveGoAtStartButNotALiveWritersOrTheFiles) {
-    const fs::path program = vx::Folders().program;
+    const fs::path program = vx::server::Folders().program;
     const std::vector<fs::path> stale = {Live() / ".VEXMORStore.QRN.a1B2c3",
                                          Live() / ".VEXMORUsers.QRN.zzZZ00",
                                          program / ".VEXMORBounties.QRN.Qw3rty"};
