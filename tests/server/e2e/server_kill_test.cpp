@@ -205,7 +205,7 @@ class ServerKills : public testing::Test {
     // server confirmed join the ledger.
     void RunUntilKilled(const Moment& moment, int round, std::mt19937& random) {
         std::atomic<int> confirmed{0};
-        std::atomic<bool> killed{false}, saveSeen{false};
+        std::atomic<bool> killed{false}, saveSeen{false}, trafficEnded{false};
         const pid_t pid = process_->Pid();
         const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
         ASSERT_GE(watch, 0);
@@ -229,12 +229,12 @@ class ServerKills : public testing::Test {
                 saveSeen = began;
                 BusyWait(std::chrono::microseconds(moment.afterSaveUs));
             } else {
-                while (confirmed.load() < moment.confirmed)
+                while (confirmed.load() < moment.confirmed && !trafficEnded)
                     std::this_thread::yield();
                 BusyWait(std::chrono::microseconds(jitter));
             }
-            ::kill(pid, SIGKILL);
             killed = true;
+            ::kill(pid, SIGKILL);
         });
         for (int i = 0;; ++i) {
             const Kind kind =
@@ -252,9 +252,10 @@ class ServerKills : public testing::Test {
             // A moment that never comes (no save began within its time) must not keep the test.
             if (i > 200000) break;
         }
+        EXPECT_TRUE(killed.load()) << "the server went before it was killed";
+        trafficEnded = true;
         killer.join();
         ::close(watch);
-        EXPECT_TRUE(killed.load());
         if (moment.afterSaveUs >= 0) {
             EXPECT_TRUE(saveSeen.load()) << "no save began";
         }
