@@ -330,8 +330,21 @@ TEST_F(ServerKills, EveryConfirmedRecordSurvivesKillsAtRandomAndInsideSaves) {
         RunUntilKilled(moment, round, random);
         if (HasFatalFailure()) return;
     }
-    // A clean stop saves everything the last start read back.
+    // What a player sees after the last kill: the billboard lists every confirmed bounty.
     ASSERT_TRUE(Start());
+    std::vector<vxproto::Message> listed;
+    alice_.Send(send::Bounties());
+    alice_.Send(send::Echo());
+    ASSERT_TRUE(alice_.ReadCode(45, 5000ms, &listed));
+    std::string board;
+    for (const auto& m : listed)
+        if (m.Code() == 27) board += vxproto::Narrow(m.payload) + "\n";
+    for (const Entry& entry : ledger_) {
+        if (entry.kind == Kind::Bounty) {
+            EXPECT_NE(board.find(entry.marker), std::string::npos) << entry.marker << " is not listed";
+        }
+    }
+    // A clean stop saves everything the last start read back.
     EXPECT_EQ(process_->Stop(), 0);
     for (const fs::path& folder : {SystemFolder(), ProgramFolder()})
         for (const auto& entry : fs::directory_iterator(folder))
