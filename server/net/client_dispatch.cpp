@@ -109,7 +109,9 @@ void InstallTransportHandlers() {
     InstallUserListHandlers();
 }
 
-MessageOutcome ReadClientMessage(std::int32_t sender, const std::string& bytes) {
+namespace {
+
+MessageOutcome ReadAndServe(std::int32_t sender, const std::string& bytes) {
     if (!ServerConnection(sender)) return MessageOutcome::Gone;
     ResumeWithinShare(sender);
 
@@ -151,6 +153,14 @@ MessageOutcome ReadClientMessage(std::int32_t sender, const std::string& bytes) 
     }
     if (clsConnect* connection = ServerConnection(sender)) connection->LastPing = vb::MonotonicSeconds();
     return MessageOutcome::Served;
+}
+
+} // namespace
+
+MessageOutcome ReadClientMessage(std::int32_t sender, const std::string& bytes) {
+    const MessageOutcome outcome = ReadAndServe(sender, bytes);
+    ReleaseHeldSendsWhenDue();
+    return outcome;
 }
 
 void ClientMessageDispatcher::ProcessMessageFromClient(std::int32_t connectionId, const std::string& text) {

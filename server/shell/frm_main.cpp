@@ -25,7 +25,6 @@
 namespace vx::server {
 namespace {
 
-constexpr int kSaveIntervalMs = 60000;
 constexpr int kPingIntervalMs = 2000;
 constexpr int kDungeonIntervalMs = 1000;
 constexpr int kCombatIntervalMs = 1500;
@@ -68,7 +67,7 @@ FrmMain::FrmMain() : forms::MdiForm("frmMain") {
         lstMessages.Move(0, 0, picMessages.ScaleWidth(), picMessages.ScaleHeight());
     };
 
-    timMonitor.SetInterval(kSaveIntervalMs);
+    timMonitor.SetInterval(SaveIntervalMs());
     timMonitor.SetEnabled(true);
     timMonitor.OnTimer = [] { SaveServerData(); };
     tmrPing.SetInterval(kPingIntervalMs);

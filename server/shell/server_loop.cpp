@@ -1,5 +1,6 @@
 #include "server/shell/server_loop.hpp"
 
+#include "server/shell/server_control.hpp"
 #include "server/shell/server_logs.hpp"
 
 #include "client/foundation/game_state.hpp"
@@ -68,6 +69,7 @@ void RunLoopPass(std::uint32_t idleWaitMs) {
     const bool events = PumpEvents();
     if (RunState().QuitRequested) return;
     const bool message = ProcessServerQueue();
+    Service<ServerTransport>().PassEnded();
     if (!events && !message) WaitMessageTimeout(idleWaitMs);
 }
 

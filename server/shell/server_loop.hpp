@@ -1,5 +1,6 @@
 // The server's message loop. Each pass runs the pending window, timer and socket events once,
-// then hands at most one queued client message to the dispatcher; a pass with nothing to do
+// then hands at most one queued client message to the dispatcher, then lets the transport make
+// what the pass recorded durable before its answers go out; a pass with nothing to do
 // waits for the next event or posted message instead of spinning. Modal windows and boxes turn
 // their own pump, which runs the events and never the queue, so a received message waits until
 // the modal window closes.
@@ -39,7 +40,8 @@ bool ProcessServerQueue();
 // Runs pending events once: one posted message, or else the toolkit's pending events; true when
 // a posted message ran.
 bool PumpEvents();
-// One pass of the loop: events, then one queued message, then the wait when idle.
+// One pass of the loop: events, then one queued message, then the pass's end, then the wait
+// when idle.
 void RunLoopPass(std::uint32_t idleWaitMs);
 // modServer.MainWindowProc: passes until QuitRequested.
 void RunMainLoop();

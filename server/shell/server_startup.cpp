@@ -7,6 +7,7 @@
 #include "server/shell/server_activation.hpp"
 #include "server/shell/server_control.hpp"
 #include "server/shell/server_logs.hpp"
+#include "server/shell/server_saving.hpp"
 #include "server/shell/server_settings.hpp"
 #include "server/shell/server_world_files.hpp"
 
@@ -202,6 +203,7 @@ int GameStartupCalls::ReadWorldFile(WorldFile file) {
     return qvReadDataFile(WorldFileName(file));
 }
 void GameStartupCalls::ReadServerRecords() {
+    RemoveSaveLeftovers();
     Service<ServerUserRecords>().ReadUserFiles();
     Service<ServerBoardRecords>().ReadBoardFiles();
     monReadGuildMastersFile();
