@@ -1,7 +1,7 @@
-// The server program end to end: the client's install code puts the default game system into
-// a throw-away working folder, and `vexmor-server --unattended` started there tells its port
-// (a free one), accepts a connection on the loopback, saves its files and ends with exit code 0
-// when asked to terminate, without a word on standard error. Every wait on the child is
+// The server program end to end: `vexmor-server --unattended` started on a throw-away home
+// tells its port (a free one), accepts a connection on the loopback, saves its files and ends
+// with exit code 0 when asked to terminate, without a word on standard error; on a fresh home
+// without a display it makes the client's first start itself. Every wait on the child is
 // bounded by its output or its end.
 #include "server/app/server_program.hpp"
 #include "server/shell/server_logs.hpp"
