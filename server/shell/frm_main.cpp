@@ -19,7 +19,9 @@
 #include "client/foundation/ui_codes.hpp"
 #include "client/foundation/utilities.hpp"
 #include "platform/vbrt/strings.hpp"
+#include "platform/winapi/windows.hpp"
 
+#include <algorithm>
 #include <memory>
 
 namespace vx::server {
@@ -49,6 +51,7 @@ void StatusBox(forms::TextBox& box, float left) {
 FrmMain::FrmMain() : forms::MdiForm("frmMain") {
     SetCaption(kServerTitle);
     Move(0, 0, 11010, 7155);
+    KeepRoomForChildren();
     SetBackColor(forms::vbApplicationWorkspace);
     SetWindowState(forms::vbMaximized);
 
@@ -107,7 +110,10 @@ FrmMain::FrmMain() : forms::MdiForm("frmMain") {
         if (WindowState() != forms::vbMaximized) SetTop(forms::Screen().Height() - Height());
         Service<ServerDungeon>().ShowMonsterManager();
     };
-    OnResize = [] { Service<ServerDungeon>().MainWindowResized(); };
+    OnResize = [this] {
+        KeepRoomForChildren();
+        Service<ServerDungeon>().MainWindowResized();
+    };
     OnQueryUnload = [this](int& cancel, int unloadMode) {
         if (!QueryCloseServer(static_cast<UnloadMode>(unloadMode))) {
             cancel = -1;
@@ -138,6 +144,18 @@ std::string ServerCaption() {
 
 void FrmMain::modUpdateCaption() {
     SetCaption(ServerCaption());
+}
+
+void FrmMain::KeepRoomForChildren() {
+    if (WindowState() != forms::vbNormal) return;
+    RECT free{};
+    if (!GetClientRect(ClientArea(), &free)) return;
+    const auto lacking = [](float room, LONG pixels) {
+        return std::max(0.0f, room - static_cast<float>(pixels * forms::TwipsPerPixel));
+    };
+    const float wider = lacking(kChildRoomWidth, free.right - free.left);
+    const float taller = lacking(kChildRoomHeight, free.bottom - free.top);
+    if (wider > 0 || taller > 0) Move(Left(), Top(), Width() + wider, Height() + taller);
 }
 
 void FrmMain::PingTick() {
