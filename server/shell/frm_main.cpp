@@ -51,7 +51,6 @@ void StatusBox(forms::TextBox& box, float left) {
 FrmMain::FrmMain() : forms::MdiForm("frmMain") {
     SetCaption(kServerTitle);
     Move(0, 0, 11010, 7155);
-    KeepRoomForChildren();
     SetBackColor(forms::vbApplicationWorkspace);
     SetWindowState(forms::vbMaximized);
 
@@ -107,6 +106,7 @@ FrmMain::FrmMain() : forms::MdiForm("frmMain") {
         modUpdateCaption();
         InitializeData();
         txtLocalIP.SetText(StatusState().statusBox);
+        KeepRoomForChildren();
         if (WindowState() != forms::vbMaximized) SetTop(forms::Screen().Height() - Height());
         Service<ServerDungeon>().ShowMonsterManager();
     };
@@ -147,7 +147,9 @@ void FrmMain::modUpdateCaption() {
 }
 
 void FrmMain::KeepRoomForChildren() {
-    if (WindowState() != forms::vbNormal) return;
+    // A maximized window that the desktop did not make as large as the screen (one without a
+    // window manager) keeps its own size, so it counts too.
+    if (WindowState() == forms::vbMinimized) return;
     RECT free{};
     if (!GetClientRect(ClientArea(), &free)) return;
     const auto lacking = [](float room, LONG pixels) {

@@ -50,8 +50,8 @@ class FrmMain : public forms::MdiForm {
     void modUpdateCaption();
     // tmrPing's tick: the master-server box when no master is set, then the keep-alive.
     void PingTick();
-    // The window, while neither maximized nor minimized, grows to hold the free area its
-    // children need beside the top bar and the whole message list: its smallest size.
+    // The window, unless minimized, grows to hold the free area its children need beside the
+    // top bar and the whole message list: its smallest size.
     void KeepRoomForChildren();
 
   private:
