@@ -70,8 +70,10 @@ int SystemUnpacker::VXVUnpackVXI(const std::string& pathWithoutExtension) {
         // Always the full path: the loader then never searches the system's library path.
         const std::string path = winapi::ProgramFolder() + "libVexmorView.so";
         const HMODULE library = LoadLibraryA(path.c_str());
-        const auto bound = library ? reinterpret_cast<Unpack>(GetProcAddress(library, "VXVUnpackVXI")) : nullptr;
-        if (!bound) ReportError("The renderer library's unpacker cannot be loaded: " + winapi::LastModuleError());
+        const auto bound =
+            library ? reinterpret_cast<Unpack>(GetProcAddress(library, "VXVUnpackVXI")) : nullptr;
+        if (!bound)
+            ReportError("The renderer library's unpacker cannot be loaded: " + winapi::LastModuleError());
         return bound;
     }();
     return unpack ? unpack(pathWithoutExtension.c_str()) : 0;

@@ -48,48 +48,48 @@ void PrintTo(const ChildCase& c, std::ostream* os) {
 const std::vector<ChildCase>& Children() {
     static const std::vector<ChildCase> children = {
         {"StatusWindow",
-         [] () -> forms::Form& {
+         []() -> forms::Form& {
              ShowStatusWindow();
              return StatusWindow();
          }},
-        {"MonsterManager", [] () -> forms::Form& { return MonsterManager(); }},
+        {"MonsterManager", []() -> forms::Form& { return MonsterManager(); }},
         {"ServerManagement",
-         [] () -> forms::Form& {
+         []() -> forms::Form& {
              MainWindow().mnuManage.RaiseClick();
              return ManagementWindow();
          }},
         {"UserManagement",
-         [] () -> forms::Form& {
+         []() -> forms::Form& {
              OpenUsersWindow();
              return UsersWindow();
          }},
         {"ReviewTransfers",
-         [] () -> forms::Form& {
+         []() -> forms::Form& {
              OpenTransactionsWindow();
              return *TransactionsWindow();
          }},
         {"ReviewMessages",
-         [] () -> forms::Form& {
+         []() -> forms::Form& {
              OpenMessagesWindow();
              return *MessagesWindow();
          }},
         {"ReviewBillboard",
-         [] () -> forms::Form& {
+         []() -> forms::Form& {
              OpenBillboardWindow();
              return *BillboardWindow();
          }},
         {"DataManager",
-         [] () -> forms::Form& {
+         []() -> forms::Form& {
              OpenDataManagerWindow();
              return DataManagerForm();
          }},
         {"CurrentParties",
-         [] () -> forms::Form& {
+         []() -> forms::Form& {
              MainWindow().mnuParties.RaiseClick();
              return PartiesWindowForm();
          }},
         {"CharacterViewer",
-         [] () -> forms::Form& {
+         []() -> forms::Form& {
              OpenCharacterViewWindow(1);
              return *CharacterViewForm();
          }},
@@ -105,7 +105,8 @@ struct MainSize {
 };
 constexpr MainSize kMainSizes[] = {{"Screen1280x1024", 1280 * 15, 1024 * 15}, {"Smallest", 15, 15}};
 
-class ConsoleLayoutOnX : public console_data_fixture::ConsoleDataTest, public testing::WithParamInterface<ChildCase> {
+class ConsoleLayoutOnX : public console_data_fixture::ConsoleDataTest,
+                         public testing::WithParamInterface<ChildCase> {
   protected:
     void SetUp() override {
         if (!OnAnXDisplay()) GTEST_SKIP() << "needs the xcb platform on an X display (xvfb-run)";
@@ -127,8 +128,8 @@ bool Inside(const RECT& inner, const RECT& outer) {
 }
 
 std::string Text(const RECT& r) {
-    return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) + "," +
-           std::to_string(r.bottom) + ")";
+    return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) +
+           "," + std::to_string(r.bottom) + ")";
 }
 
 TEST_P(ConsoleLayoutOnX, LiesInsideTheFreeAreaAboveTheMessageList) {
@@ -151,8 +152,8 @@ TEST_P(ConsoleLayoutOnX, LiesInsideTheFreeAreaAboveTheMessageList) {
         EXPECT_TRUE(Inside(shown, area)) << size.name << ": " << Text(shown) << " in " << Text(area);
         EXPECT_LE(shown.bottom, log.top) << size.name << ": the message list covers the window";
         EXPECT_EQ(main.picMessages.Height(), 1845.0f) << size.name << ": the message list keeps its height";
-        const std::string shot = forms::input::SaveScreenshot(
-            main, std::string("server_layout_") + GetParam().name + "_" + size.name);
+        const std::string shot = forms::input::SaveScreenshot(main, std::string("server_layout_") +
+                                                                        GetParam().name + "_" + size.name);
         EXPECT_TRUE(std::filesystem::exists(shot));
     }
 }

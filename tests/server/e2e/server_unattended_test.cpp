@@ -124,13 +124,16 @@ class FreshHome : public vxtest::LifecycleTest {
         LifecycleTest::TearDown();
     }
     // The folders as the programs take them from the fresh home.
-    std::string HomeSystemFolder() const { return (dir.path() / "data" / "vexmor" / "System").string() + "/"; }
+    std::string HomeSystemFolder() const {
+        return (dir.path() / "data" / "vexmor" / "System").string() + "/";
+    }
     std::string Installed(const std::string& name) const { return HomeSystemFolder() + "Vexmor/" + name; }
     // The server started as a host without a display starts it.
     PipedChild StartWithoutDisplay(const std::string& program, bool unattended, const std::string& errors) {
         std::vector<std::string> arguments{program};
         if (unattended) arguments.push_back("--unattended");
-        return PipedChild(arguments, errors.empty(), errors, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+        return PipedChild(arguments, errors.empty(), errors,
+                          {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
     }
     std::optional<std::string> oldRuntime;
 };
@@ -184,7 +187,8 @@ TEST_F(FreshHome, ADamagedDefaultSystemIsRefusedWholeAndTheServerEndsWithCode1) 
     const fs::path program = programs / "vexmor-server";
     fs::copy_file(VEXMOR_SERVER_PROGRAM, program);
     for (const auto& entry : fs::directory_iterator(fs::path(VEXMOR_SERVER_PROGRAM).parent_path()))
-        if (entry.path().extension() == ".so") fs::create_symlink(entry.path(), programs / entry.path().filename());
+        if (entry.path().extension() == ".so")
+            fs::create_symlink(entry.path(), programs / entry.path().filename());
     Bytes packed = ReadDisk(VEXMOR_PACKED_SYSTEM);
     packed.resize(packed.size() / 2);
     WriteDisk((programs / "VEXMOR.VXI").string(), packed);
