@@ -1,6 +1,6 @@
 // What a program learns of the desktop session it starts in: whether it has a display, the
-// primary screen's depth, size and logical dots per inch, and a lock that lets only one copy of a program run
-// for the user at a time.
+// primary screen's depth, size and logical dots per inch, and a lock that lets only one copy
+// of a program run for the user at a time.
 #pragma once
 
 #include <string>

@@ -43,15 +43,14 @@ bool ConnectsTo(int port) {
     return connected;
 }
 
-class UnattendedServer : public vxtest::LifecycleTest {
+// A home for the server program: the server's own settings (the loopback, a free port) and a
+// runtime folder of its own, as a session has: without one the toolkit says so on standard
+// error, which the server is to leave silent.
+class ServerHomeTest : public vxtest::LifecycleTest {
   protected:
     void SetUp() override {
         LifecycleTest::SetUp();
-        ASSERT_TRUE(vxtest::InstallServerSystem(VEXMOR_PACKED_SYSTEM, SystemFolder(), dir.folder(),
-                                                [this] { return LoadVexmor(); }));
         vxtest::WriteServerSettings("0");
-        // A runtime folder of its own, as a session has: without one the toolkit says so on
-        // standard error, which the server is to leave silent.
         const fs::path runtime = dir.path() / "runtime";
         fs::create_directories(runtime);
         fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
@@ -64,14 +63,25 @@ class UnattendedServer : public vxtest::LifecycleTest {
         else
             unsetenv("XDG_RUNTIME_DIR");
         // What the server logged tells why it did not come up.
-        if (HasFailure())
+        if (HasFailure() && fs::exists(winapi::ServerDataFolder()))
             for (const auto& entry : fs::directory_iterator(winapi::ServerDataFolder()))
                 if (entry.path().extension() == ".txt")
                     std::cerr << entry.path().filename() << ":\n"
                               << std::ifstream(entry.path()).rdbuf() << "\n";
+        vx::server::ResetServerSettings();
         LifecycleTest::TearDown();
     }
     std::optional<std::string> oldRuntime;
+};
+
+// The default system installed by the client's install code into a throw-away working folder.
+class UnattendedServer : public ServerHomeTest {
+  protected:
+    void SetUp() override {
+        ServerHomeTest::SetUp();
+        ASSERT_TRUE(vxtest::InstallServerSystem(VEXMOR_PACKED_SYSTEM, SystemFolder(), dir.folder(),
+                                                [this] { return LoadVexmor(); }));
+    }
 };
 
 TEST_F(UnattendedServer, ListensAcceptsSavesAndEndsOnTermination) {
@@ -100,29 +110,12 @@ TEST_F(UnattendedServer, ListensAcceptsSavesAndEndsOnTermination) {
 }
 
 // A host's first start on a machine without a display: a home where neither program ever
-// ran, only the server's own settings (the loopback, a free port), and neither a display nor a
-// toolkit platform in the server's environment. The server draws off screen, makes the client's
-// first start itself (the default system beside the programs installed, loaded and saved once),
-// listens, and ends on termination with code 0 and its files saved.
-class FreshHome : public vxtest::LifecycleTest {
+// ran, only the server's own settings, and neither a display nor a toolkit platform in the
+// server's environment. The server draws off screen, makes the client's first start itself (the
+// default system beside the programs installed, loaded and saved once), listens, and ends on
+// termination with code 0 and its files saved.
+class FreshHome : public ServerHomeTest {
   protected:
-    void SetUp() override {
-        LifecycleTest::SetUp();
-        vxtest::WriteServerSettings("0");
-        const fs::path runtime = dir.path() / "runtime";
-        fs::create_directories(runtime);
-        fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
-        if (const char* old = std::getenv("XDG_RUNTIME_DIR")) oldRuntime = old;
-        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-    }
-    void TearDown() override {
-        if (oldRuntime)
-            setenv("XDG_RUNTIME_DIR", oldRuntime->c_str(), 1);
-        else
-            unsetenv("XDG_RUNTIME_DIR");
-        vx::server::ResetServerSettings();
-        LifecycleTest::TearDown();
-    }
     // The folders as the programs take them from the fresh home.
     std::string HomeSystemFolder() const {
         return (dir.path() / "data" / "vexmor" / "System").string() + "/";
