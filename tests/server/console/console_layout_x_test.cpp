@@ -18,6 +18,7 @@
 #include "tests/server/console/console_data_fixture.hpp"
 #include "tests/support/param_name.hpp"
 
+#include "client/maze/maze_state.hpp"
 #include "platform/forms/input.hpp"
 #include "platform/winapi/windows.hpp"
 
@@ -135,6 +136,10 @@ std::string Text(const RECT& r) {
 TEST_P(ConsoleLayoutOnX, LiesInsideTheFreeAreaAboveTheMessageList) {
     Connect(1);
     LogIn(1, "ann");
+    // A dungeon of a few groups, so the status window's activation and the Monster Manager
+    // have something to show.
+    vx::Maze().dungeon.header.groupCount = 3;
+    SizeServerDungeon();
     ShowMainWindow();
     FrmMain& main = MainWindow();
     forms::Form& child = GetParam().open();
