@@ -26,8 +26,10 @@ using namespace vxdesk;
 // The maze in the dungeon view, beside and below its texts (the place at the upper left, the
 // messages on the right).
 constexpr Area kMaze{240, 60, 580, 380};
-// The automap pane's line of the party's place: every step and turn changes it.
+// The automap pane's line of the party's place, light letters shown in the dungeon only: every
+// step and turn changes it.
 constexpr Area kPlace{250, 418, 420, 442};
+const Colour kLetters = [](int r, int g, int b) { return std::min({r, g, b}) > 150; };
 // The wizard's choices (a Korrin, male, good shieldwarden) and its Finished button.
 constexpr std::array<std::array<int, 2>, 4> kWizardChoices{{{249, 100}, {349, 160}, {349, 141}, {249, 60}}};
 constexpr int kFinishedX = 684, kFinishedY = 450;
@@ -71,14 +73,15 @@ struct Views {
 
 class SecondStart : public testing::Test {
   protected:
-    // The view drawn and standing still: no box over it, the maze not all black, two looks alike
-    // but for the flicker.
+    // The dungeon's view drawn and standing still: the place line shown, no box over the view,
+    // the maze not all black, two looks alike but for the flicker.
     bool ViewShown(DesktopClient& client, const std::string& what) {
         forms::Picture last;
         return client.Until(what, [&] {
             const forms::Picture now = client.Window();
-            const bool still = last.Width() == now.Width() && Share(now, kBoxText, kParchment) < 0.5 &&
-                               Share(now, kMaze, kBlack) < 0.6 && ChangedBlocks(last, now, kMaze) < 0.02;
+            const bool still = last.Width() == now.Width() && Share(now, kPlace, kLetters) > 0.02 &&
+                               Share(now, kBoxText, kParchment) < 0.5 && Share(now, kMaze, kBlack) < 0.6 &&
+                               ChangedBlocks(last, now, kMaze) < 0.02;
             last = now;
             return still;
         });
