@@ -30,11 +30,7 @@ constexpr Area kWhole{0, 0, 800, 600};
 
 TEST(RunOpensTheMenu, TheFirstStartReachesTheMenuAndQuitEndsTheProgram) {
     if (!OnAnXDisplay()) GTEST_SKIP() << "needs the xcb platform on an X display (xvfb-run)";
-    int status = -1;
-    Xdo("version", &status);
-    ASSERT_EQ(status, 0) << "xdotool is missing (scripts/setup.sh installs it)";
-    // The pointer moved first, as a user's hand does: a display blanked by its saver wakes.
-    Xdo("mousemove 1 1");
+    ASSERT_NO_FATAL_FAILURE(PrepareDesktop());
 
     const vxtest::TempDir home;
     MakeHome(home.path());

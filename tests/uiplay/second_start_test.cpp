@@ -154,10 +154,7 @@ class SecondStart : public testing::Test {
 
 TEST_F(SecondStart, TheSecondProcessInAHomeDrawsTheDungeonAsTheFirstDoes) {
     if (!OnAnXDisplay()) GTEST_SKIP() << "needs the xcb platform on an X display (xvfb-run)";
-    int status = -1;
-    Xdo("version", &status);
-    ASSERT_EQ(status, 0) << "xdotool is missing (scripts/setup.sh installs it)";
-    Xdo("mousemove 1 1");
+    ASSERT_NO_FATAL_FAILURE(PrepareDesktop());
 
     const vxtest::TempDir homes;
     Views first, second, fresh;

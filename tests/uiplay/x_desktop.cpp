@@ -2,6 +2,8 @@
 
 #include "platform/forms/input.hpp"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -25,6 +27,13 @@ bool OnAnXDisplay() {
     const char* platform = std::getenv("QT_QPA_PLATFORM");
     const char* display = std::getenv("DISPLAY");
     return platform != nullptr && std::string(platform) == "xcb" && display != nullptr && *display != 0;
+}
+
+void PrepareDesktop() {
+    int status = -1;
+    Xdo("version", &status);
+    ASSERT_EQ(status, 0) << "xdotool is missing (scripts/setup.sh installs it)";
+    Xdo("mousemove 1 1");
 }
 
 std::string Xdo(const std::string& args, int* status) {

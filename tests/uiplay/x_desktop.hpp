@@ -18,6 +18,9 @@ namespace vxdesk {
 
 // The test runs on the xcb platform with a display; otherwise it is skipped.
 bool OnAnXDisplay();
+// The X server's input ready for a test: xdotool there, the pointer moved first as a user's
+// hand does (a display blanked by its saver wakes). A fatal failure without xdotool.
+void PrepareDesktop();
 // xdotool with the arguments (made of fixed words and numbers only); its output.
 std::string Xdo(const std::string& args, int* status = nullptr);
 // The first visible window whose name matches the pattern; 0 when none is shown.
