@@ -4,8 +4,10 @@
 // The same program runs once on a screen of the game's own 800 x 600 and once on a wider one.
 #include "client/data/world_records_link.hpp"
 #include "client/foundation/client_hooks.hpp"
+#include "client/foundation/game_boxes.hpp"
 #include "client/foundation/graphic_helpers.hpp"
 #include "client/foundation/maze_hooks.hpp"
+#include "client/foundation/program_flags.hpp"
 #include "client/maze/automap_file.hpp"
 #include "client/maze/maze_files.hpp"
 #include "client/maze/new_world_maze_files.hpp"
@@ -269,6 +271,21 @@ const std::vector<ScreenCase> kScreens = {
          vx::AppendAddress("gameserver:26000");
          window.UpdateAddressList();
          window.AddMessage("Connecting to Keep...");
+     }},
+    {"multiplayer_reopened",
+     [](ScreenLayout& t) {
+         // Opened as the main menu opens it, first full screen and closed, then again once the
+         // client runs in a window (a deactivation left full screen meanwhile).
+         vx::NetState().mpPlayerName = "Ayla";
+         vx::SetTypedPassword("pw");
+         auto& window = t.Own<vx::screens::FrmMultiPlayer>();
+         for (const bool fullScreen : {true, false}) {
+             vx::Flags().FullScreenActive = fullScreen;
+             window.Load();
+             vx::PlaceGameDialog(window);
+             window.Show();
+             if (fullScreen) window.Unload();
+         }
      }},
     {"hall_of_records", [](ScreenLayout& t) { t.Shown<vx::screens::FrmHall>(); }, true},
     {"help",

@@ -15,15 +15,12 @@ namespace {
 
 constexpr int kDefaultWidth = 640, kDefaultHeight = 480;
 
-// The size frames are drawn at: the mode's in full screen, else the window's client
-// area (a window the platform layer does not know gets the default size).
+// The size frames are drawn at: the client area of the window that shows them, in full screen
+// too. A full-screen mode switches no display mode here, and a frame of the mode's size shrunk
+// into a smaller window would be blurred and out of shape. The mode's size serves a window the
+// platform layer does not know; without a mode such a window gets the default size.
 void FrameSize(int& width, int& height) {
     const DriverState& d = Driver();
-    if (d.fullScreen) {
-        width = d.modeWidth;
-        height = d.modeHeight;
-        return;
-    }
     RECT client;
     if (d.window && GetClientRect(d.window, &client) && client.right > client.left &&
         client.bottom > client.top) {
@@ -31,13 +28,12 @@ void FrameSize(int& width, int& height) {
         height = client.bottom - client.top;
         return;
     }
-    width = kDefaultWidth;
-    height = kDefaultHeight;
+    width = d.fullScreen ? d.modeWidth : kDefaultWidth;
+    height = d.fullScreen ? d.modeHeight : kDefaultHeight;
 }
 
 // Puts the frame into the view window: read back as a bottom-up 32-bit DIB into a kept
-// buffer and copied pixel for pixel when the window is the frame's size (stretched only
-// when a full-screen mode differs from the window).
+// buffer and copied pixel for pixel when the window is the frame's size.
 bool Present() {
     DriverState& d = Driver();
     d.target.ReadBottomUpBgra(d.presentPixels);
@@ -58,6 +54,9 @@ bool Present() {
         destW = client.right;
         destH = client.bottom;
     }
+    // A window resized while the frame was drawn takes it stretched, pixels picked: the device's
+    // default stretch mode ANDs neighbouring colours together.
+    if (destW != w || destH != h) SetStretchBltMode(dc, COLORONCOLOR);
     const bool shown =
         destW == w && destH == h
             ? SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(w), static_cast<DWORD>(h), 0, 0, 0,
