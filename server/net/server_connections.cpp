@@ -92,18 +92,36 @@ bool BanChecked(std::int32_t id) {
     return found != NetState().checks.end() && found->second.banChecked;
 }
 
-// With every pending place taken, a newcomer from a host that holds fewer places than the
-// busiest host takes the place of one of that host's: the oldest that has not even passed the
-// ban check, else its oldest. Among hosts that hold as many, one with such a silent connection
-// gives way first, then the one whose connection is oldest. So held connections from many
-// addresses cannot keep out a player from another, nor push out one already logging in. The
-// id dropped, or 0 when the newcomer is refused.
+// Forgotten all at once past this many hosts, so addresses without end cannot grow the table.
+constexpr std::size_t kMostHostsRemembered = 4096;
+
+void CountPlaceLost(const std::string& host) {
+    auto& lost = NetState().placesLost;
+    if (lost.size() >= kMostHostsRemembered && !lost.count(host)) lost.clear();
+    ++lost[host];
+}
+
+std::uint32_t PlacesLost(const std::string& host) {
+    const auto found = NetState().placesLost.find(host);
+    return found == NetState().placesLost.end() ? 0 : found->second;
+}
+
+// With every pending place taken, a newcomer from a host that holds fewer places than another
+// host takes the place of one of that host's: the oldest that has not even passed the ban check,
+// else its oldest. Among such hosts, the one that has lost the most places before gives way
+// first, then the one holding most, then one with a silent connection, then the one whose
+// connection is oldest. So held connections from many addresses cannot keep out a player from
+// another, nor push out one already logging in: a player's first message may wait behind a
+// burst of their connections, but their addresses have lost places and the player's has not.
+// The id dropped, or 0 when the newcomer is refused.
 std::int32_t PlaceForNewcomer(const PendingByHost& pending, const std::string& host) {
     struct Candidate {
+        std::uint32_t lost = 0;
         std::size_t held = 0;
         bool silent = false;
         double since = 0;
         std::int32_t id = 0;
+        auto Rank() const { return std::tuple(lost, held, silent, -since); }
     };
     std::optional<Candidate> best;
     for (const auto& [other, ids] : pending.hosts) {
@@ -111,11 +129,9 @@ std::int32_t PlaceForNewcomer(const PendingByHost& pending, const std::string& h
         const auto silent =
             std::find_if(ids.begin(), ids.end(), [](std::int32_t id) { return !BanChecked(id); });
         const std::int32_t id = silent != ids.end() ? *silent : ids.front();
-        const Candidate candidate{ids.size(), silent != ids.end(), ServerConnection(id)->ConnectedTime, id};
-        if (!best || std::tie(candidate.held, candidate.silent) > std::tie(best->held, best->silent) ||
-            (candidate.held == best->held && candidate.silent == best->silent &&
-             candidate.since < best->since))
-            best = candidate;
+        const Candidate candidate{PlacesLost(other), ids.size(), silent != ids.end(),
+                                  ServerConnection(id)->ConnectedTime, id};
+        if (!best || candidate.Rank() > best->Rank()) best = candidate;
     }
     return best ? best->id : 0;
 }
@@ -327,6 +343,7 @@ void ConnectionTransport::Accepted(int id) {
     const std::string host = HostOf(Service<ServerControl>().RemoteAddress(id));
     const PendingByHost pending = PendingConnections();
     const auto refuse = [&](const char* why) {
+        CountPlaceLost(host);
         AddProcess("Connection " + Id(id) + " closed: too many connections waiting to log in" + why);
         Service<ServerControl>().Close(id);
     };
@@ -334,6 +351,7 @@ void ConnectionTransport::Accepted(int id) {
     if (pending.total >= Limits().pendingConnections) {
         const std::int32_t dropped = PlaceForNewcomer(pending, host);
         if (dropped == 0) return refuse("");
+        CountPlaceLost(HostOf(ServerConnection(dropped)->Address));
         DropConnection(
             dropped,
             "its place taken by a newcomer: too many connections waiting to log in from its address");

@@ -57,6 +57,9 @@ struct ServerNetState {
     std::set<std::int32_t> paused;
     std::vector<OpenRequest> requests;
     std::map<std::int32_t, LoginChecks> checks;
+    // Places lost by remote host: its connections dropped for newcomers or refused while every
+    // place was taken. Hosts that keep holding places without logging in give way first.
+    std::map<std::string, std::uint32_t> placesLost;
     // Monotonic seconds of the recent log-in attempts, by remote host.
     std::map<std::string, std::vector<double>> loginAttempts;
     // Codes without an entry that were reported once already.

@@ -131,8 +131,9 @@ TEST_F(Connections, ActivationHandsTheLimitsToTheSocket) {
 }
 
 // The caps count connections not logged in. With every place taken, a newcomer from a host that
-// holds fewer places than the busiest host takes the place of that host's oldest connection;
-// one from the busiest host itself is closed before it is registered.
+// holds fewer places than the busiest host takes the place of that host's oldest connection,
+// hosts that lost places before first; one from the busiest host itself is closed before it is
+// registered.
 TEST_F(Connections, ANewcomerOverTheCapTakesThePlaceOfTheBusiestHostsOldest) {
     Limits().pendingConnections = 3;
     vb::AdvanceClock(1);
@@ -147,17 +148,20 @@ TEST_F(Connections, ANewcomerOverTheCapTakesThePlaceOfTheBusiestHostsOldest) {
     EXPECT_EQ(socket.closed, std::vector<int>{3});
     EXPECT_TRUE(Logged("Connection 3 dropped: its place taken by a newcomer: too many connections waiting to "
                        "log in from its address"));
-    // Every host holds one place now: the oldest (4) gives way to a host that holds none.
+    // Every host holds one place now: the host that lost one before gives way again, although 4
+    // is older; a burst of connections from the hosts of an attack cannot push out a newcomer
+    // whose first message waits behind it.
     vb::AdvanceClock(1);
     Connect(7, "127.0.0.7");
-    EXPECT_EQ(ServerConnection(4), nullptr);
+    EXPECT_EQ(ServerConnection(5), nullptr);
+    EXPECT_NE(ServerConnection(4), nullptr);
     EXPECT_NE(ServerConnection(7), nullptr);
     // A host that holds as many as the busiest gains nothing by coming again.
     Connect(8, "127.0.0.7");
     EXPECT_EQ(ServerConnection(8), nullptr);
     EXPECT_TRUE(Logged("Connection 8 closed: too many connections waiting to log in"));
     EXPECT_EQ(Info().NumUsers, 5);
-    LogIn(5, "Dan");
+    LogIn(4, "Dan");
     Connect(9, "127.0.0.7");
     EXPECT_NE(ServerConnection(9), nullptr) << "a log-in frees a place";
     EXPECT_NE(ServerConnection(6), nullptr);
