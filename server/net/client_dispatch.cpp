@@ -113,7 +113,7 @@ MessageOutcome ReadClientMessage(std::int32_t sender, const std::string& bytes) 
     if (!ServerConnection(sender)) return MessageOutcome::Gone;
     ResumeWithinShare(sender);
 
-    std::u16string payload = BytesToUnits(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    std::u16string payload = BytesToUnits(std::string_view(bytes));
     const std::string length = std::to_string(payload.size()) + " units";
     // The framing's own lines name values and lengths only; the line below says it all.
     if (!UnMangleMessage(payload, [](const std::string&) {})) {
@@ -121,7 +121,7 @@ MessageOutcome ReadClientMessage(std::int32_t sender, const std::string& bytes) 
         return MessageOutcome::Dropped;
     }
     MessageReader fields(payload);
-    const auto code = StrictNumber(payload.substr(0, payload.find(kFieldSeparator)));
+    const auto code = StrictNumber(std::u16string_view(payload).substr(0, payload.find(kFieldSeparator)));
     if (!code) {
         DropConnection(sender, "a message of " + length + " has no code");
         return MessageOutcome::Dropped;
