@@ -2,7 +2,7 @@
 // user-info change lists, a list of 16 user records): each line's check value, unframing, the
 // reading of its code and fields and the route through the log-in gate to its entry, against
 // the two scrambling calls alone (the check value and the unscrambling) over the same bytes,
-// in the same run; prints both and the ratio.
+// in the same run; prints both, the ratio and the goal line "message-mix".
 #include "server/net/client_dispatch.hpp"
 #include "server/net/server_connections.hpp"
 
@@ -18,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -77,19 +78,20 @@ void CheckReadRoute(benchmark::State& state) {
 }
 BENCHMARK(CheckReadRoute)->Unit(benchmark::kMicrosecond);
 
-// The scrambling library's two calls over the same units: unscrambling, then the check value of
-// what follows the separator.
+// The scrambling library's two calls alone over the same units: unscrambling a copy of the line
+// (the call works in place), then the check value of what follows the separator, in place.
 void ScramblingCalls(benchmark::State& state) {
     const Mix& mix = TheMix();
     const std::int32_t seed = vx::FixedSeed();
+    std::u16string units;
     for (auto _ : state) {
         for (const auto& line : mix.lines) {
-            std::u16string units = vx::BytesToUnits(std::vector<std::uint8_t>(line.begin(), line.end()));
+            units.resize(line.size() / 2);
+            std::memcpy(units.data(), line.data(), units.size() * 2);
             vx::SecMangleString(std::span<char16_t>(units.data(), units.size()), seed);
             const std::size_t separator = units.find(vx::kFieldSeparator);
-            const std::vector<std::uint8_t> payload =
-                vx::UnitsToBytes(std::u16string_view(units).substr(separator + vx::kFieldSeparator.size()));
-            benchmark::DoNotOptimize(vx::SecVerify(payload, seed));
+            benchmark::DoNotOptimize(vx::SecVerify(
+                vx::UnitBytes(std::u16string_view(units).substr(separator + vx::kFieldSeparator.size())), seed));
         }
     }
 }
@@ -106,6 +108,10 @@ int main(int argc, char** argv) {
     vxbench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     vxbench::PrintRatio(reporter, "CheckReadRoute", "ScramblingCalls");
+    const double scrambling = vxbench::TimeOf(reporter, "ScramblingCalls");
+    if (scrambling > 0)
+        vxbench::PrintGoal("message-mix", vxbench::TimeOf(reporter, "CheckReadRoute") / scrambling,
+                           vxbench::Bound::AtMost, 1.5);
     benchmark::Shutdown();
     return 0;
 }

@@ -59,6 +59,36 @@ inline std::string LoadNote() {
     return text;
 }
 
+// The machine's load as /proc/loadavg tells it (the means over one, five and fifteen minutes),
+// or LoadNote's figure where that file is missing.
+inline std::string LoadAverages() {
+    if (std::FILE* file = std::fopen("/proc/loadavg", "r")) {
+        double one = 0, five = 0, fifteen = 0;
+        const int read = std::fscanf(file, "%lf %lf %lf", &one, &five, &fifteen);
+        std::fclose(file);
+        if (read == 3) {
+            char text[64];
+            std::snprintf(text, sizeof text, "load %.2f %.2f %.2f", one, five, fifteen);
+            return text;
+        }
+    }
+    return LoadNote();
+}
+
+enum class Bound { AtMost, AtLeast };
+
+// One goal's line, the same in every benchmark so a script can read them all:
+// "goal <name>: ratio <x> (at most <y>)  <met or missed>  (load ...)". Nothing when the ratio
+// could not be measured (0 or less).
+inline void PrintGoal(const std::string& name, double ratio, Bound bound, double limit) {
+    if (!(ratio > 0)) return;
+    const bool met = bound == Bound::AtMost ? ratio <= limit : ratio >= limit;
+    std::printf("goal %s: ratio %.3f (%s %.2f)  %s  (%s)\n", name.c_str(), ratio,
+                bound == Bound::AtMost ? "at most" : "at least", limit, met ? "met" : "MISSED",
+                LoadAverages().c_str());
+    std::fflush(stdout);
+}
+
 // Prints "<measured>: <time> against <baseline>: <time> = <ratio>x (load)" (times in the unit of
 // the benchmarks); nothing when either is missing.
 // With `processorTime` the times are the benchmarks' processor times.
