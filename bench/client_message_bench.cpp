@@ -91,7 +91,8 @@ void ScramblingCalls(benchmark::State& state) {
             vx::SecMangleString(std::span<char16_t>(units.data(), units.size()), seed);
             const std::size_t separator = units.find(vx::kFieldSeparator);
             benchmark::DoNotOptimize(vx::SecVerify(
-                vx::UnitBytes(std::u16string_view(units).substr(separator + vx::kFieldSeparator.size())), seed));
+                vx::UnitBytes(std::u16string_view(units).substr(separator + vx::kFieldSeparator.size())),
+                seed));
         }
     }
 }

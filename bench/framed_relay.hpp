@@ -98,9 +98,8 @@ class FramedRelay {
         const vx::MessageReader fields(units);
         if (fields.Code() != 4 || fields.FieldCount() < 4) return;
         // What the server tells the target: the kind and the speaker's line.
-        const std::u16string payload =
-            u"4~!:" + std::u16string(fields.Units(2)) + u"~!:" +
-            vb::Cp1252ToUtf16("BurstA -- \"" + fields.Text(3) + "\"");
+        const std::u16string payload = u"4~!:" + std::u16string(fields.Units(2)) + u"~!:" +
+                                       vb::Cp1252ToUtf16("BurstA -- \"" + fields.Text(3) + "\"");
         const std::vector<std::uint8_t> wire = vx::WireBytes(payload);
         for (std::size_t sent = 0; sent < wire.size();) {
             const ssize_t w = ::send(receiver, wire.data() + sent, wire.size() - sent, MSG_NOSIGNAL);

@@ -154,8 +154,8 @@ int main(int argc, char** argv) {
                 }
                 // The goal on the wall clock, at the detail the client starts with.
                 if (!processor && layer > 0)
-                    vxbench::PrintGoal("walk-vs-layer", time("BM_WalkFrame/4") / layer, vxbench::Bound::AtMost,
-                                       1.2);
+                    vxbench::PrintGoal("walk-vs-layer", time("BM_WalkFrame/4") / layer,
+                                       vxbench::Bound::AtMost, 1.2);
                 const double steady = time("BM_SteadyFrame"), rebuild = time("BM_RebuildFrame");
                 if (steady > 0 && rebuild > 0)
                     std::printf("%s: frame rebuilding the rooms: %.3f ms, the same frame without: %.3f ms, "

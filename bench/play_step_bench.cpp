@@ -203,9 +203,10 @@ void PlayForMinutes(PlayStep& play, int seconds) {
         if (middle == 0 && Clock::now() >= at(0.5)) middle = ResidentKb();
     }
     const long end = ResidentKb();
-    std::printf("play of %d s, %ld steps: client memory after the first tenth %ld kB, in the middle %ld kB, at "
-                "the end %ld kB%s\n",
-                seconds, steps, start, middle, end, play.walking ? "" : "  (the play stopped early)");
+    std::printf(
+        "play of %d s, %ld steps: client memory after the first tenth %ld kB, in the middle %ld kB, at "
+        "the end %ld kB%s\n",
+        seconds, steps, start, middle, end, play.walking ? "" : "  (the play stopped early)");
     if (start > 0 && play.walking)
         vxbench::PrintGoal("client-memory-10min", static_cast<double>(end) / static_cast<double>(start),
                            vxbench::Bound::AtMost, 1.05);
@@ -233,8 +234,8 @@ int main(int argc, char** argv) {
                                 kind, step, bare, step / bare, vxbench::LoadNote().c_str());
                 const double layer = time("BM_LayerFrame");
                 if (layer > 0 && step > 0)
-                    std::printf("%s: one step of play %.3f ms, one-layer frame %.3f ms, ratio %.2f  (%s)\n", kind,
-                                step, layer, step / layer, vxbench::LoadNote().c_str());
+                    std::printf("%s: one step of play %.3f ms, one-layer frame %.3f ms, ratio %.2f  (%s)\n",
+                                kind, step, layer, step / layer, vxbench::LoadNote().c_str());
                 if (!processor && layer > 0)
                     vxbench::PrintGoal("step-vs-layer", step / layer, vxbench::Bound::AtMost, 1.3);
                 const double view = time("BM_ViewFrame"), text = time("BM_TextFrame");

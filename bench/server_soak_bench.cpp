@@ -443,11 +443,13 @@ int main(int argc, char** argv) {
     }
     for (const char* size : {"64", "512"}) {
         const double relay = vxbench::TimeOf(reporter, std::string("BM_RelayBurst/") + size + "/real_time");
-        const double floor = vxbench::TimeOf(reporter, std::string("BM_FramedRelayBurst/") + size + "/real_time");
+        const double floor =
+            vxbench::TimeOf(reporter, std::string("BM_FramedRelayBurst/") + size + "/real_time");
         if (relay > 0 && floor > 0)
-            std::printf("burst of %s-character lines: relay %.1f us, framed relay %.1f us a window of %d; relay "
-                        "throughput %.4fx the framed relay's  (%s)\n",
-                        size, relay, floor, kWindow, floor / relay, vxbench::LoadNote().c_str());
+            std::printf(
+                "burst of %s-character lines: relay %.1f us, framed relay %.1f us a window of %d; relay "
+                "throughput %.4fx the framed relay's  (%s)\n",
+                size, relay, floor, kWindow, floor / relay, vxbench::LoadNote().c_str());
     }
     {
         const double relay = vxbench::TimeOf(reporter, "BM_RelayBurst/64/real_time");
@@ -456,8 +458,9 @@ int main(int argc, char** argv) {
         const double at16 = vxbench::TimeOf(reporter, "BM_RelayAmongConnections/16/real_time");
         const double at200 = vxbench::TimeOf(reporter, "BM_RelayAmongConnections/200/real_time");
         if (at16 > 0 && at200 > 0)
-            std::printf("burst of 64-character lines among 16 connections %.1f us, among 200 %.1f us a window\n",
-                        at16, at200);
+            std::printf(
+                "burst of 64-character lines among 16 connections %.1f us, among 200 %.1f us a window\n",
+                at16, at200);
         if (at16 > 0) vxbench::PrintGoal("relay-200-vs-16", at200 / at16, vxbench::Bound::AtMost, 1.2);
     }
     const double gifts = vxbench::TimeOf(reporter, "BM_GiftBurst/real_time");

@@ -87,10 +87,9 @@ void PrepareFirstFrame() {
     if (party.PartyCharacters.empty()) return;
     const CharacterRecord& leader = party.Member(0);
     if (leader.MazeLevel <= 0) return;
-    Service<RendererMazeExports>().VXVPrepareFirstFrame(
-        vxv::Location{static_cast<float>(leader.MazeX - 1), static_cast<float>(leader.MazeLevel - 1),
-                      static_cast<float>(leader.MazeZ - 1), 0.0f, QVGetVXVDirectionFromQV(leader.Facing),
-                      0.0f});
+    Service<RendererMazeExports>().VXVPrepareFirstFrame(vxv::Location{
+        static_cast<float>(leader.MazeX - 1), static_cast<float>(leader.MazeLevel - 1),
+        static_cast<float>(leader.MazeZ - 1), 0.0f, QVGetVXVDirectionFromQV(leader.Facing), 0.0f});
 }
 
 } // namespace
