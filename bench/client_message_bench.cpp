@@ -18,7 +18,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -78,21 +77,19 @@ void CheckReadRoute(benchmark::State& state) {
 }
 BENCHMARK(CheckReadRoute)->Unit(benchmark::kMicrosecond);
 
-// The scrambling library's two calls alone over the same units: unscrambling a copy of the line
-// (the call works in place), then the check value of what follows the separator, in place.
+// The scrambling library's two calls over the same units: unscrambling, then the check value of
+// what follows the separator.
 void ScramblingCalls(benchmark::State& state) {
     const Mix& mix = TheMix();
     const std::int32_t seed = vx::FixedSeed();
-    std::u16string units;
     for (auto _ : state) {
         for (const auto& line : mix.lines) {
-            units.resize(line.size() / 2);
-            std::memcpy(units.data(), line.data(), units.size() * 2);
+            std::u16string units = vx::BytesToUnits(std::vector<std::uint8_t>(line.begin(), line.end()));
             vx::SecMangleString(std::span<char16_t>(units.data(), units.size()), seed);
             const std::size_t separator = units.find(vx::kFieldSeparator);
-            benchmark::DoNotOptimize(vx::SecVerify(
-                vx::UnitBytes(std::u16string_view(units).substr(separator + vx::kFieldSeparator.size())),
-                seed));
+            const std::vector<std::uint8_t> payload =
+                vx::UnitsToBytes(std::u16string_view(units).substr(separator + vx::kFieldSeparator.size()));
+            benchmark::DoNotOptimize(vx::SecVerify(payload, seed));
         }
     }
 }

@@ -69,7 +69,7 @@ bool UnMangleMessage(std::u16string& text, const FramingDebugLog& debugLog) {
                 ReportError(off);
             return false;
         };
-        const std::size_t separator = text.find(kFieldSeparator);
+        const std::size_t separator = FindFieldSeparator(text);
         if (separator == std::u16string::npos) {
             // The length stands in for the text: what arrived may hold anything.
             const std::string line = "R ERROR NO DELIM: (" + std::to_string(text.size()) + " units)";

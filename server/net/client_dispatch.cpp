@@ -121,7 +121,7 @@ MessageOutcome ReadClientMessage(std::int32_t sender, const std::string& bytes) 
         return MessageOutcome::Dropped;
     }
     MessageReader fields(payload);
-    const auto code = StrictNumber(std::u16string_view(payload).substr(0, payload.find(kFieldSeparator)));
+    const auto code = StrictNumber(std::u16string_view(payload).substr(0, FindFieldSeparator(payload)));
     if (!code) {
         DropConnection(sender, "a message of " + length + " has no code");
         return MessageOutcome::Dropped;
