@@ -325,6 +325,19 @@ bool OglDriver::BeginFrame() {
 }
 
 bool OglDriver::BeginWarmUpFrame() {
+    DriverState& d = Driver();
+    const GlFunctions* gl = Gl();
+    if (!gl || d.frame.open) return false;
+    // The view's own target made and cleared once, and the buffer a frame is presented through
+    // sized: the first frame would otherwise pay for the memory as it touches it.
+    int w = 0, h = 0;
+    FrameSize(w, h);
+    if (d.target.Ensure(w, h)) {
+        d.target.Bind();
+        gl->ClearColor(d.clear[0], d.clear[1], d.clear[2], 1);
+        gl->Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        d.presentPixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    }
     // Small enough that drawing costs next to nothing; the rasteriser compiles a state's
     // program on the first draw with it whatever the size of the target.
     constexpr int kWarmUpSize = 8;
@@ -347,7 +360,10 @@ bool OglDriver::OpenFrame(int w, int h, bool warmUp) {
     d.frame.open = true;
     OglInstance::ForgetPendingBlended();
     std::copy(d.ambient, d.ambient + 3, d.frame.ambient);
-    if (d.camera) d.camera->Prepare(d.frame, w, h);
+    // A warm-up frame sees what the view's frame would: the same projection, only smaller.
+    int viewWidth = w, viewHeight = h;
+    if (warmUp) FrameSize(viewWidth, viewHeight);
+    if (d.camera) d.camera->Prepare(d.frame, viewWidth, viewHeight);
     d.frame.fog[0] = d.underwater ? 0.0f : d.frame.farPlane * 0.6f;
     d.frame.fog[1] = d.underwater ? 3.5f : d.frame.farPlane;
     d.Target().Bind();
