@@ -106,9 +106,12 @@ int main(int argc, char** argv) {
     vxbench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     vxbench::PrintRatio(reporter, "CheckReadRoute", "ScramblingCalls");
-    const double scrambling = vxbench::TimeOf(reporter, "ScramblingCalls");
+    vxbench::PrintRatio(reporter, "CheckReadRoute", "ScramblingCalls", true);
+    // On the processor time: both sides run on one thread, and a busy machine takes turns from
+    // either at random, which the wall clock counts.
+    const double scrambling = vxbench::CpuTimeOf(reporter, "ScramblingCalls");
     if (scrambling > 0)
-        vxbench::PrintGoal("message-mix", vxbench::TimeOf(reporter, "CheckReadRoute") / scrambling,
+        vxbench::PrintGoal("message-mix", vxbench::CpuTimeOf(reporter, "CheckReadRoute") / scrambling,
                            vxbench::Bound::AtMost, 1.5);
     benchmark::Shutdown();
     return 0;

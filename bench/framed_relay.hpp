@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -93,7 +94,8 @@ class FramedRelay {
     }
 
     static void RelayOne(std::string_view line, int receiver) {
-        std::u16string units = vx::BytesToUnits(line);
+        std::u16string units =
+            vx::BytesToUnits(std::span(reinterpret_cast<const std::uint8_t*>(line.data()), line.size()));
         if (!vx::UnMangleMessage(units, [](const std::string&) {})) return;
         const vx::MessageReader fields(units);
         if (fields.Code() != 4 || fields.FieldCount() < 4) return;

@@ -56,9 +56,6 @@ enum ViewFlags : std::uint8_t {
     kClearRooms = 2,
     kRefreshWallTextures = 4,
     kDrawingEnabled = 8,
-    // The rooms were cleared ahead of the next frame (its warm-up), which then advances no
-    // time, as the frame that clears them does.
-    kRoomsClearedAhead = 16,
 };
 
 class DungeonView : public RefCounted, public GraphViewHost {

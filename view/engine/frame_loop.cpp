@@ -277,11 +277,7 @@ bool FrameBody(DungeonView& view) {
     const bool viewShown = view.viewHost && view.viewHost->IsShown();
     const bool automapShown = view.automapHost && view.automapHost->IsShown();
     if (!viewShown && !automapShown) return true;
-    bool stepZero = StartRooms(view);
-    if (view.flags & kRoomsClearedAhead) {
-        view.flags &= static_cast<std::uint8_t>(~kRoomsClearedAhead);
-        stepZero = true;
-    }
+    const bool stepZero = StartRooms(view);
     const float override = view.frameTimeOverride;
     const float rate = override >= 8.0e9f ? 0.0f : override <= 0 ? -1.0f : 1.0f / override;
     Clock().Tick(rate);
