@@ -55,7 +55,6 @@ AssetRegistry& Assets() {
 void AssetRegistry::Clear() {
     models.clear();
     fonts.clear();
-    fontPictures.clear();
     textureTable.clear();
     loadedMaterials.clear();
     companionSurfaces.clear();
@@ -100,12 +99,6 @@ GraphRef<GraphFont> GetFont(GraphDriver& driver, const std::string& name) {
         if (font) font->Load(key.c_str());
     }
     return font;
-}
-
-const FontPicture* FindFontPicture(const std::string& name) {
-    const auto& pictures = Assets().fontPictures;
-    const auto it = pictures.find(name);
-    return it == pictures.end() ? nullptr : &it->second;
 }
 
 GraphRef<GraphModel> FindModel(const std::string& name) {

@@ -1,6 +1,7 @@
 // The registries of driver resources: the texture table behind the client's texture
-// indexes, every material made by name (advanced each frame; a texture's leaves with it), and the name-keyed
-// companion surfaces, fonts and models. All are emptied by the view's shutdown.
+// indexes, every material made by name (advanced each frame; a texture's material leaves the
+// list with it), and the name-keyed companion surfaces, fonts and models. All are emptied by the
+// view's shutdown.
 #pragma once
 
 #include "view/engine/graph_driver.hpp"
@@ -12,20 +13,11 @@
 
 namespace vxv {
 
-// A font's picture as its loader read it, kept so a text area can letter its own picture:
-// RGBA rows top-down, and the glyph boxes of characters 32 on.
-struct FontPicture {
-    int width = 0, height = 0;
-    std::vector<std::uint8_t> pixels;
-    std::vector<GlyphBox> glyphs;
-};
-
 struct AssetRegistry {
     std::vector<GraphRef<GraphMaterial>> textureTable; // index 0 never holds one
     std::vector<GraphRef<GraphMaterial>> loadedMaterials;
     std::map<std::string, GraphRef<GraphTexture>> companionSurfaces;
     std::map<std::string, GraphRef<GraphFont>> fonts;
-    std::map<std::string, FontPicture> fontPictures; // by font name, as loaded
     std::map<std::string, GraphRef<GraphModel>> models;
 
     // Empties everything in the order of the view's shutdown.
@@ -39,8 +31,6 @@ GraphRef<GraphMaterial> LoadNamedMaterial(GraphDriver& driver, const std::string
 std::string CompanionTitle(const std::string& secondName);
 bool AttachCompanionSurface(GraphDriver& driver, GraphMaterial& material, const std::string& secondName);
 GraphRef<GraphFont> GetFont(GraphDriver& driver, const std::string& name);
-// The picture of a loaded font, or null while the font has none.
-const FontPicture* FindFontPicture(const std::string& name);
 // Model names are file names without drive, folder and extension.
 GraphRef<GraphModel> FindModel(const std::string& name);
 GraphRef<GraphModel> LoadModel(GraphDriver& driver, const std::string& name);

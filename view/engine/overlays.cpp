@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
 
 namespace vxv {
 
@@ -118,7 +117,6 @@ void TextArea::NewLine() {
         lines_.erase(lines_.begin());
     if (visible != 0 && lines_.size() == visible) lines_.erase(lines_.begin());
     lines_.emplace_back();
-    pictureStale_ = true;
 }
 
 int TextArea::LineWidth(const TextLine& line) {
@@ -134,7 +132,6 @@ void TextArea::Append(const std::string& text, const float* colour) {
     run.text = text;
     if (colour) std::copy(colour, colour + 3, run.colour);
     lines_.back().push_back(std::move(run));
-    pictureStale_ = true;
 }
 
 void TextArea::Print(const float* colour, const std::string& text) {
@@ -214,7 +211,6 @@ void TextArea::DrawText() {
         viewport_[1] = viewport[1];
         const int width = pixels_.right - pixels_.left;
         ComputePixelRect();
-        pictureStale_ = true;
         if (pixels_.right - pixels_.left != width && font_) {
             lines_.clear();
             for (const TextRun& run : printed_)
@@ -224,20 +220,6 @@ void TextArea::DrawText() {
     if (!font_) return;
     lineHeight_ = font_->GetLineHeight();
     visibleLines_ = lineHeight_ != 0 ? (pixels_.bottom - pixels_.top + 1) / lineHeight_ : 12;
-    if (const FontPicture* letters = FindFontPicture(font_->GetName())) {
-        if (pictureStale_) LetterPicture(*letters);
-        if (!picture_ || viewport_[0] <= 0 || viewport_[1] <= 0) return;
-        const auto across = [&](std::int32_t x) {
-            return static_cast<float>(x) / static_cast<float>(viewport_[0]);
-        };
-        const auto down = [&](std::int32_t y) {
-            return static_cast<float>(y) / static_cast<float>(viewport_[1]);
-        };
-        DrawScreenQuad(*driver_, picture_.get(),
-                       ViewRect{across(pictureRect_.left), down(pictureRect_.top), across(pictureRect_.right),
-                                down(pictureRect_.bottom)});
-        return;
-    }
     std::int32_t y = pixels_.top;
     for (const TextLine& line : lines_) {
         std::int32_t pen[2] = {pixels_.left, y};
@@ -245,89 +227,6 @@ void TextArea::DrawText() {
             font_->DrawText(pen, run.colour, run.text.c_str());
         y += lineHeight_;
     }
-}
-
-void TextArea::LetterPicture(const FontPicture& letters) {
-    pictureStale_ = false;
-    const auto glyphOf = [&](char c) -> const GlyphBox* {
-        const int index = static_cast<unsigned char>(c) - 32;
-        return index >= 0 && index < static_cast<int>(letters.glyphs.size())
-                   ? &letters.glyphs[static_cast<std::size_t>(index)]
-                   : nullptr;
-    };
-    // The lines' extent, with room for ink that reaches past the last character's cell.
-    int width = 0;
-    for (const TextLine& line : lines_) {
-        int x = 0;
-        for (const TextRun& run : line)
-            for (const char c : run.text)
-                if (const GlyphBox* g = glyphOf(c)) x += g->cellWidth;
-        width = std::max(width, x);
-    }
-    const int height = lineHeight_ * static_cast<int>(lines_.size());
-    if (width == 0 || height <= 0 || letters.width <= 0) {
-        picture_.reset();
-        return;
-    }
-    width += 8;
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4,
-                                     0);
-    int y = 0;
-    for (const TextLine& line : lines_) {
-        int x = 0;
-        for (const TextRun& run : line) {
-            // The colour as the glyph draws take it: bytes, times the font's pixels.
-            std::uint32_t colour[3];
-            for (int i = 0; i < 3; ++i)
-                colour[i] =
-                    static_cast<std::uint32_t>(std::clamp(std::lround(run.colour[i] * 255.0f), 0L, 255L));
-            for (const char c : run.text) {
-                const GlyphBox* g = glyphOf(c);
-                if (!g) continue;
-                for (int gy = 0; gy < g->inkHeight; ++gy) {
-                    const int py = y + g->top + gy, sy = g->cellY + g->top + gy;
-                    if (py >= height || sy >= letters.height) break;
-                    for (int gx = 0; gx < g->inkWidth; ++gx) {
-                        const int px = x + g->left + gx, sx = g->cellX + g->left + gx;
-                        if (px >= width || sx >= letters.width) break;
-                        const std::uint8_t* from =
-                            &letters.pixels[(static_cast<std::size_t>(sy) *
-                                                 static_cast<std::size_t>(letters.width) +
-                                             static_cast<std::size_t>(sx)) *
-                                            4];
-                        const std::uint32_t a = from[3];
-                        if (a == 0) continue;
-                        std::uint8_t* to =
-                            &pixels[(static_cast<std::size_t>(py) * static_cast<std::size_t>(width) +
-                                     static_cast<std::size_t>(px)) *
-                                    4];
-                        // Over what an earlier glyph left there, as blending them one by one would.
-                        const std::uint32_t under = to[3] * (255 - a) / 255, out = a + under;
-                        for (int i = 0; i < 3; ++i) {
-                            const std::uint32_t ink = (from[i] * colour[i] + 127) / 255;
-                            to[i] = static_cast<std::uint8_t>((ink * a + to[i] * under + out / 2) / out);
-                        }
-                        to[3] = static_cast<std::uint8_t>(out);
-                    }
-                }
-                x += g->cellWidth;
-            }
-        }
-        y += lineHeight_;
-    }
-    if (!picture_) {
-        picture_ = GraphRef<GraphMaterial>::Adopt(driver_->CreateMaterial());
-        if (!picture_) return;
-        picture_->Load(FormatString("TextArea lines %p", static_cast<void*>(this)).c_str());
-        picture_->SetBlend(1);
-    }
-    GraphRef<GraphTexture> source = GraphRef<GraphTexture>::Adopt(picture_->GetSource());
-    const GraphImage image{width, height, 1, 100, pixels.data()};
-    if (!source || !source->LoadImage(image)) {
-        picture_.reset();
-        return;
-    }
-    pictureRect_ = PixelRect{pixels_.left, pixels_.top, pixels_.left + width, pixels_.top + height};
 }
 
 } // namespace vxv

@@ -1,11 +1,9 @@
 // What the frame lays over the 3D view from its draw lists: spell effects (an animated
 // texture in the middle of the view), image areas (a texture over a rectangle) and
-// text areas (wrapped, coloured, scrolling lines on an optional background; the lines are
-// lettered into a picture of the area's own when they change, so a frame draws one quad an area).
+// text areas (wrapped, coloured, scrolling lines on an optional background).
 // Rectangles are in view units, 0..1 across and down the drawing area.
 #pragma once
 
-#include "view/engine/asset_registry.hpp"
 #include "view/engine/frame_objects.hpp"
 #include "view/engine/graph_driver.hpp"
 #include "view/engine/graph_ref.hpp"
@@ -73,14 +71,10 @@ class TextArea final : public DrawableObject {
     ~TextArea() override;
 
     void SetBackground(float alpha, const float* colour);
-    void SetFont(GraphRef<GraphFont> font) {
-        font_ = std::move(font);
-        pictureStale_ = true;
-    }
+    void SetFont(GraphRef<GraphFont> font) { font_ = std::move(font); }
     void Clear() {
         lines_.clear();
         printed_.clear();
-        pictureStale_ = true;
     }
     void Print(const float* colour, const std::string& text);
     bool DrawBlended() override;
@@ -98,9 +92,6 @@ class TextArea final : public DrawableObject {
     int LineWidth(const TextLine& line);
     void Append(const std::string& text, const float* colour);
     void Layout(const float* colour, const std::string& text);
-    // The lines lettered into the area's own picture, from the font's picture: drawn as one
-    // quad a frame, and lettered again only when the lines change.
-    void LetterPicture(const FontPicture& letters);
 
     PixelRect pixels_;
     ViewRect rect_;
@@ -112,9 +103,6 @@ class TextArea final : public DrawableObject {
     int lineHeight_ = 0;
     GraphRef<GraphFont> font_;
     GraphRef<GraphMaterial> background_;
-    GraphRef<GraphMaterial> picture_; // none while there is nothing to show
-    PixelRect pictureRect_;           // where the picture stands, in pixels
-    bool pictureStale_ = true;
     std::int32_t viewport_[2] = {0, 0};
     GraphRef<GraphDriver> driver_;
 };

@@ -327,14 +327,6 @@ bool LoadFontCallback(GraphFont** font, GraphDriver** driverSlot) {
     (*font)->SetGlyphBoxSize(static_cast<int>(frame.width), static_cast<int>(frame.height));
     (*font)->SetImage(picture.View());
     (*font)->SetGlyphs(rowHeight, boxes.data(), static_cast<int>(boxes.size()));
-    // Kept for the text areas, which letter their lines into a picture of their own.
-    const GraphImage view = picture.View();
-    FontPicture& kept = Assets().fontPictures[(*font)->GetName()];
-    kept.width = view.width;
-    kept.height = view.height;
-    kept.pixels.assign(view.pixels, view.pixels + static_cast<std::size_t>(view.width) *
-                                                      static_cast<std::size_t>(view.height) * 4);
-    kept.glyphs = std::move(boxes);
     return result;
 }
 
