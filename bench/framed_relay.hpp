@@ -5,6 +5,7 @@
 // sends it in one call a message. No game code, no toolkit, no console.
 #pragma once
 
+#include "bench/loopback_server.hpp"
 #include "client/foundation/message_units.hpp"
 #include "client/net/message_framing.hpp"
 #include "client/net/message_reader.hpp"
@@ -17,45 +18,23 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <span>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace vxbench {
 
-class FramedRelay {
+class FramedRelay final : public LoopbackServer {
   public:
-    FramedRelay() {
-        listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof a;
-        if (::bind(listen_, reinterpret_cast<sockaddr*>(&a), size) != 0 || ::listen(listen_, 4) != 0 ||
-            ::getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &size) != 0)
-            return;
-        port_ = ntohs(a.sin_port);
-        thread_ = std::thread([this] { Run(); });
-    }
-    ~FramedRelay() {
-        stop_ = true;
-        ::shutdown(listen_, SHUT_RDWR);
-        if (thread_.joinable()) thread_.join();
-        ::close(listen_);
-    }
-    FramedRelay(const FramedRelay&) = delete;
-    FramedRelay& operator=(const FramedRelay&) = delete;
-
-    // The port to connect to: the first connection is the sender, the second the receiver.
-    int Port() const { return port_; }
+    FramedRelay() { Start(); }
+    ~FramedRelay() override { Stop(); }
+    // Port(): the first connection is the sender, the second the receiver.
 
   private:
-    void Run() {
-        const int sender = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
-        const int receiver = sender < 0 ? -1 : ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
+    void Run() override {
+        const int sender = Accept();
+        const int receiver = sender < 0 ? -1 : Accept();
         if (receiver >= 0) {
             const int on = 1;
             ::setsockopt(receiver, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
@@ -69,7 +48,7 @@ class FramedRelay {
         const std::vector<std::uint8_t> mark = vx::EndMarkBytes();
         std::vector<std::uint8_t> pending;
         std::vector<std::uint8_t> buffer(65536);
-        while (!stop_) {
+        while (!Stopping()) {
             pollfd p{sender, POLLIN, 0};
             if (::poll(&p, 1, 100) <= 0) continue;
             const ssize_t n = ::recv(sender, buffer.data(), buffer.size(), 0);
@@ -109,11 +88,6 @@ class FramedRelay {
             sent += static_cast<std::size_t>(w);
         }
     }
-
-    int listen_ = -1;
-    int port_ = 0;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
 };
 
 } // namespace vxbench

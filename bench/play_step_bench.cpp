@@ -174,17 +174,7 @@ long ResidentKb() {
 // The play's length in seconds: --play_seconds=N or VEXMOR_PLAY_SECONDS, else ten minutes; 0
 // plays none. Taken out of the arguments the benchmark library reads.
 int PlaySeconds(int& argc, char** argv) {
-    int seconds = 600;
-    if (const char* env = std::getenv("VEXMOR_PLAY_SECONDS")) seconds = std::atoi(env);
-    int kept = 1;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--play_seconds=", 15) == 0)
-            seconds = std::atoi(argv[i] + 15);
-        else
-            argv[kept++] = argv[i];
-    }
-    argc = kept;
-    return std::max(seconds, 0);
+    return std::max(vxbench::SecondsOption(argc, argv, "play_seconds", "VEXMOR_PLAY_SECONDS", 600), 0);
 }
 
 // Steps of play for `seconds` of wall time: the client's resident memory after the first tenth

@@ -102,6 +102,24 @@ inline void PrintRatio(const RatioReporter& reporter, const std::string& measure
                 baseline.c_str(), b->second, m->second / b->second, LoadNote().c_str());
 }
 
+// A length in seconds the program takes besides the benchmark library's options: `--<name>=N` on
+// the command line (taken out of the arguments), else the environment variable, else `fallback`.
+inline int SecondsOption(int& argc, char** argv, const std::string& name, const char* variable,
+                         int fallback) {
+    int seconds = fallback;
+    if (const char* env = std::getenv(variable)) seconds = std::atoi(env);
+    const std::string flag = "--" + name + "=";
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]).rfind(flag, 0) == 0)
+            seconds = std::atoi(argv[i] + flag.size());
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+    return seconds;
+}
+
 // The main of a benchmark program that compares one benchmark with one baseline.
 inline int RunAndPrintRatio(int argc, char** argv, const std::string& measured, const std::string& baseline) {
     benchmark::Initialize(&argc, argv);

@@ -13,6 +13,7 @@
 //
 // The soak lasts ten minutes; --soak_seconds=N (or VEXMOR_SOAK_SECONDS) sets another length.
 #include "bench/framed_relay.hpp"
+#include "bench/loopback_server.hpp"
 #include "bench/ratio_reporter.hpp"
 
 #include "tests/support/protocol_client/protocol_messages.hpp"
@@ -52,34 +53,17 @@ Burst* theBurst = nullptr;
 vxtest::ServerProcess* theServer = nullptr;
 
 // A plain loopback echo server: every byte read is written back; no game code.
-class EchoServer {
+class EchoServer final : public vxbench::LoopbackServer {
   public:
-    EchoServer() {
-        listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof a;
-        if (::bind(listen_, reinterpret_cast<sockaddr*>(&a), size) != 0 || ::listen(listen_, 4) != 0 ||
-            ::getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &size) != 0)
-            return;
-        port_ = ntohs(a.sin_port);
-        thread_ = std::thread([this] { Run(); });
-    }
-    ~EchoServer() {
-        stop_ = true;
-        ::shutdown(listen_, SHUT_RDWR);
-        if (thread_.joinable()) thread_.join();
-        ::close(listen_);
-    }
-    int Port() const { return port_; }
+    EchoServer() { Start(); }
+    ~EchoServer() override { Stop(); }
 
   private:
-    void Run() {
-        const int fd = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
+    void Run() override {
+        const int fd = Accept();
         if (fd < 0) return;
         std::vector<char> buffer(65536);
-        while (!stop_) {
+        while (!Stopping()) {
             const ssize_t n = ::recv(fd, buffer.data(), buffer.size(), 0);
             if (n <= 0) break;
             for (ssize_t sent = 0; sent < n;) {
@@ -91,10 +75,6 @@ class EchoServer {
         }
         ::close(fd);
     }
-    int listen_ = -1;
-    int port_ = 0;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
 };
 EchoServer* theEcho = nullptr;
 ProtocolClient* echoClient = nullptr;
@@ -286,17 +266,7 @@ void BM_EchoBurst(benchmark::State& state) {
 BENCHMARK(BM_EchoBurst)->Arg(64)->Arg(512)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 int SoakSeconds(int& argc, char** argv) {
-    int seconds = 600;
-    if (const char* env = std::getenv("VEXMOR_SOAK_SECONDS")) seconds = std::atoi(env);
-    int kept = 1;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--soak_seconds=", 15) == 0)
-            seconds = std::atoi(argv[i] + 15);
-        else
-            argv[kept++] = argv[i];
-    }
-    argc = kept;
-    return std::max(seconds, 5);
+    return std::max(vxbench::SecondsOption(argc, argv, "soak_seconds", "VEXMOR_SOAK_SECONDS", 600), 5);
 }
 
 } // namespace
