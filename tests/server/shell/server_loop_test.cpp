@@ -1,6 +1,6 @@
 // The server's message loop: one connection's waiting client messages a pass whatever else
-// arrives, none
-// while a modal window turns its pump, and the idle wait that every kind of event ends.
+// arrives, none while a modal window turns its pump, and the idle wait that every kind of event
+// ends.
 #include "server/shell/server_loop.hpp"
 
 #include "platform/forms/controls.hpp"
