@@ -115,7 +115,7 @@ MessageOutcome ReadAndServe(std::int32_t sender, const std::string& bytes) {
     if (!ServerConnection(sender)) return MessageOutcome::Gone;
     ResumeWithinShare(sender);
 
-    std::u16string payload = BytesToUnits(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    std::u16string payload = BytesToUnits(std::string_view(bytes));
     const std::string length = std::to_string(payload.size()) + " units";
     // The framing's own lines name values and lengths only; the line below says it all.
     if (!UnMangleMessage(payload, [](const std::string&) {})) {
@@ -123,7 +123,7 @@ MessageOutcome ReadAndServe(std::int32_t sender, const std::string& bytes) {
         return MessageOutcome::Dropped;
     }
     MessageReader fields(payload);
-    const auto code = StrictNumber(payload.substr(0, payload.find(kFieldSeparator)));
+    const auto code = StrictNumber(std::u16string_view(payload).substr(0, FindFieldSeparator(payload)));
     if (!code) {
         DropConnection(sender, "a message of " + length + " has no code");
         return MessageOutcome::Dropped;
