@@ -215,7 +215,7 @@ void FrmCityGuild::SwitchMode(int mode) {
             Background(kGuildJoinBackground);
             for (int i = 0; i < books; ++i) {
                 auto& book = qvaGuildBook(i);
-                book.SetToolTipText(GuildRow(i).Name + "'s Guild");
+                book.SetToolTipText(Possessive(GuildRow(i).Name) + " Guild");
                 // A book shows its guild's tapestry; guilds past the twelfth have no book.
                 book.SetFrames({GetGraphic("CITYGUILD", kGuildTapestry + i)});
                 book.SetVisible(true);

@@ -36,6 +36,9 @@ constexpr int kClientWidth = 800, kClientHeight = 600;
 constexpr int kButtonRow = 24;
 constexpr int kSlotWidth = 400;
 constexpr int kLabelHeight = 16;
+// The messages pane's rows: as many label heights as lie between its top and the ping line
+// (140), so the log fills the pane and the chat line keeps its place below.
+constexpr int kMessageRows = 8;
 constexpr std::int32_t kQuestionBox = 36, kInformationBox = 64;
 
 float Px(int pixels) {
@@ -179,7 +182,7 @@ void FrmMain::BuildControls() {
     first.SetToolTipText("Double-click on a message to switch to the sizeable window");
     lblMessage_.Handle(&forms::Label::OnDblClick, [](int) { Seams().ShowFloatingMessages(); });
     rtvScrollbarMessages.SetContainer(picItemPane[5]);
-    rtvScrollbarMessages.Move(Px(368), Px(2), Px(16), Px(5 * kLabelHeight));
+    rtvScrollbarMessages.Move(Px(368), Px(2), Px(16), Px(kMessageRows * kLabelHeight));
     rtvScrollbarMessages.SetOrientation(1);
     rtvScrollbarMessages.SetMinValue(0);
     rtvScrollbarMessages.SetMaxValue(1);
@@ -223,7 +226,7 @@ void FrmMain::BuildControls() {
 }
 
 int FrmMain::NumMessageLabels() {
-    if (numMessageLabels_ == 0) numMessageLabels_ = 5;
+    if (numMessageLabels_ == 0) numMessageLabels_ = kMessageRows;
     return numMessageLabels_;
 }
 
