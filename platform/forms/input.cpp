@@ -330,7 +330,9 @@ bool HandleKey(Visual& v, QObject* watched, QKeyEvent* ke) {
     const bool preview = !v.IsForm() && form.KeyPreview();
     const int vk = winapi::VirtualKeyFromQt(ke->key(), ke->modifiers());
     const int shift = winapi::ShiftMaskFromQt(ke->modifiers());
-    if (vk == VK_TAB) return false; // the focus moves on; no key events, as the language gives none for Tab
+    // The focus moves on; no key events, as the language gives none for Tab, unless the window
+    // takes Tab as a key of its own.
+    if (vk == VK_TAB && !form.TabIsKey()) return false;
 
     if (ke->type() == QEvent::KeyRelease) {
         if (ke->isAutoRepeat() || vk == 0) return false;
@@ -386,7 +388,8 @@ bool HandleKey(Visual& v, QObject* watched, QKeyEvent* ke) {
         if (!swallowChar && ascii != 0) TypeInto(v, ascii);
         return true;
     }
-    return swallowChar;
+    // A Tab the window took as its key moves no focus.
+    return swallowChar || vk == VK_TAB;
 }
 
 } // namespace

@@ -173,6 +173,17 @@ class Checker {
             Fault("the client area " + Describe(r) + " runs outside " + where + " " + Describe(bound));
     }
 
+    // The captions alone, of every visible control in the container and those inside it.
+    void Captions(forms::Container& container) {
+        for (forms::Control* control : container.Controls()) {
+            if (!control->Visible()) continue;
+            const PixelRect r = RectOf(*control);
+            if (r.Empty()) continue;
+            Text(*control, r);
+            if (auto* inner = dynamic_cast<forms::Container*>(control)) Captions(*inner);
+        }
+    }
+
     std::vector<std::string> faults;
 
   private:
@@ -300,6 +311,12 @@ std::vector<std::string> LayoutFaults(forms::Form& form, int screenWidth, int sc
     Checker checker(form);
     checker.Frame(screenWidth, screenHeight);
     checker.Container(form, "the window");
+    return checker.faults;
+}
+
+std::vector<std::string> CaptionFaults(forms::Form& form) {
+    Checker checker(form);
+    checker.Captions(form);
     return checker.faults;
 }
 

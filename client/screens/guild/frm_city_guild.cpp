@@ -8,6 +8,7 @@
 #include "client/foundation/graphic_helpers.hpp"
 #include "client/foundation/screen_focus.hpp"
 #include "client/foundation/text_rules.hpp"
+#include "client/foundation/ui_codes.hpp"
 #include "client/rules/party_windows.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/table_lookups.hpp"
@@ -85,8 +86,14 @@ FrmCityGuild::FrmCityGuild() : CityScreenBase("frmCityGuild") {
                         [this](int book, int, int, float, float) { BookMouseMove(book); });
     qvaGuildBook.Handle(&forms::Visual::OnClick, [this](int book) { BookClick(book); });
     qvaGuildBook.Handle(&forms::Visual::OnKeyDown,
-                        [this](int, int& keyCode, int shift) { ScreenKeyDown(keyCode, shift); });
-    OnKeyDown = [this](int& keyCode, int shift) { ScreenKeyDownIgnoringErrors(keyCode, shift); };
+                        [this](int, int& keyCode, int shift) { GuildKeyDown(keyCode, shift); });
+    OnKeyDown = [this](int& keyCode, int shift) {
+        try {
+            GuildKeyDown(keyCode, shift);
+        } catch (const std::exception&) {
+            // A key that cannot be handled is simply not taken.
+        }
+    };
     OnLoad = [this] {
         guild::LoadedHall() = this;
         FormLoad();
@@ -242,6 +249,17 @@ void FrmCityGuild::ShowRequirements(int g) {
     } catch (const std::exception& error) {
         ReportRuntimeError(AsRuntimeError(error), "frmCityGuild", "modUpdateRequirementsInfo");
     }
+}
+
+void FrmCityGuild::GuildKeyDown(int& keyCode, int shift) {
+    // Esc steps back as the Back button does: from the hall of joining to the guild hall, and
+    // from there to the street.
+    if (keyCode == keys::kEscape && screenMode_ != 0) {
+        keyCode = 0;
+        SwitchMode(0);
+        return;
+    }
+    ScreenKeyDown(keyCode, shift);
 }
 
 void FrmCityGuild::CommandClick(int button) {

@@ -76,6 +76,8 @@ FrmMain::FrmMain(GameMessageLog* log)
       lblPaneGuildHeading(*this, "lblPaneGuildHeading"), panMiscTalk(*this, "panMiscTalk"),
       timGameMusic(*this, "timGameMusic"), timPartySave(*this, "timPartySave"),
       timGameUpdate(*this, "timGameUpdate"), timMultiplayer(*this, "timMultiplayer") {
+    // Tab shows the automap from the panes, as the keys page says.
+    SetTabIsKey(true);
     messageLog_ = log;
     if (log != nullptr) log->SetMainPane(this);
     BuildControls();
