@@ -5,6 +5,7 @@
 #include "platform/forms/input.hpp"
 #include "platform/forms/list_controls.hpp"
 #include "platform/forms/panel_controls.hpp"
+#include "platform/winapi/windows.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -58,6 +59,15 @@ void VisibleControls(forms::Container& container, const std::function<void(forms
         each(*control);
         if (auto* inner = dynamic_cast<forms::Container*>(control)) VisibleControls(*inner, each);
     }
+}
+
+// Whether the player sees the control: the window at its middle is it or one inside it (a
+// pane stacked under the one shown is not seen).
+bool OnTop(forms::Control& control) {
+    RECT r{};
+    if (!GetWindowRect(control.hWnd(), &r)) return false;
+    const HWND found = WindowFromPoint(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    return found == control.hWnd() || IsChild(control.hWnd(), found);
 }
 
 // The picture a control draws at its own size from its top left corner, if any.
@@ -134,7 +144,8 @@ std::vector<std::string> PictureFaults(forms::Form& form) {
     std::vector<std::string> faults;
     VisibleControls(form, [&](forms::Control& control) {
         const forms::Picture* picture = OwnSizePicture(control);
-        if (picture == nullptr || !*picture || picture->Source().kind != forms::PictureSource::Kind::Graphic)
+        if (picture == nullptr || !*picture || picture->Source().kind != forms::PictureSource::Kind::Graphic ||
+            !OnTop(control))
             return;
         const PixelRect r = RectIn(control);
         const std::string what = form.Name() + ": " + ControlName(control) + " shows " +
@@ -176,8 +187,12 @@ std::vector<std::string> EmptyListFaults(forms::Form& form) {
     std::vector<forms::RTVScrollbar*> bars;
     VisibleControls(form, [&](forms::Control& control) {
         const std::string where = form.Name() + ": " + ControlName(control);
+        if (!OnTop(control)) return;
+        // A scroll bar in a pane has the pane's frame round its list; one on the form's scene
+        // needs its list drawn beside it.
         if (auto* bar = dynamic_cast<forms::RTVScrollbar*>(&control)) {
-            if (bar->Orientation() == 1) bars.push_back(bar);
+            if (bar->Orientation() == 1 && &bar->GetContainer() == static_cast<forms::Container*>(&form))
+                bars.push_back(bar);
             return;
         }
         if (const int entries = Entries(control); entries > 0) {

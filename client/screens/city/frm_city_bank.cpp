@@ -40,10 +40,6 @@ constexpr std::array<ButtonPlace, 6> kButtons{{
     {405, 2325, 1335, 990, 1080, "Transfer funds from another character's account"},
 }};
 
-int TwipsToPixels(float twips) {
-    return static_cast<int>(twips / static_cast<float>(forms::TwipsPerPixel));
-}
-
 void RefreshGoldLine() {
     if (FrmMain* main = TheMainWindow()) main->qvcharStats(false, kGoldLine);
 }
@@ -77,25 +73,18 @@ FrmCityBank::FrmCityBank() : CityScreenBase("frmCityBank") {
     }
     imgCommand(kInformation).SetVisible(false);
     static constexpr std::array<float, 5> kRows{1155, 1845, 2550, 3240, 3930};
-    constexpr float kListLeft = 6105, kListTop = 1080, kListWidth = 1440, kListHeight = 3510;
-    std::vector<SlotWell> wells;
+    std::vector<const forms::Control*> slots;
     for (int i = 0; i < kBankPictures; ++i) {
         float left = i % 2 == 0 ? 6210.0F : 6870.0F;
         if (i == 5 || i == 7 || i == 9) left = 6855;
         if (i == 4) left = 6195;
         auto& picture = imgItem.Add(i);
-        const float top = kRows[static_cast<std::size_t>(i / 2)];
-        picture.Move(left, top, 585, 585);
+        picture.Move(left, kRows[static_cast<std::size_t>(i / 2)], 585, 585);
         picture.SetStretch(true);
         picture.SetTag("BANK");
-        wells.push_back({TwipsToPixels(left - kListLeft), TwipsToPixels(top - kListTop), TwipsToPixels(585),
-                         TwipsToPixels(585)});
+        slots.push_back(&picture);
     }
-    // Without it an empty account showed only the scroll bar: the list and its slots had no edge.
-    imgItemList.Move(kListLeft, kListTop, kListWidth, kListHeight);
-    imgItemList.SetStretch(true);
-    imgItemList.SetPicture(
-        ItemListPicture(TwipsToPixels(kListWidth), TwipsToPixels(kListHeight), wells));
+    ShowListFrame(imgItemList, 6105, 1080, 1440, 3510, slots);
     RTVScrollItems.Move(7605, 1155, 300, 3360);
     RTVScrollItems.SetOrientation(1);
     RTVScrollItems.SetMinValue(0);

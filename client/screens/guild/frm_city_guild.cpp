@@ -70,6 +70,8 @@ FrmCityGuild::FrmCityGuild() : CityScreenBase("frmCityGuild") {
     lblRequirements.SetForeColor(0x00FFFF);
     lblRequirements.SetFontName("MS Sans Serif");
     lblRequirements.SetFontSize(8.25f);
+    // A guild's requirements run to two or three lines.
+    lblRequirements.SetWordWrap(true);
     lblRequirements.SetVisible(false);
     qvaLevelUp.Move(4380, 2325, 765, 675);
     for (int i = 0; i < kGuildBooks; ++i) {

@@ -61,6 +61,18 @@ forms::Picture ItemListPicture(int width, int height, const std::vector<SlotWell
     return forms::Picture::FromPixels(width, height, std::move(pixels));
 }
 
+void ShowListFrame(forms::Image& frame, float left, float top, float width, float height,
+                   const std::vector<const forms::Control*>& slots) {
+    const auto pixels = [](float twips) { return static_cast<int>(twips / forms::TwipsPerPixel); };
+    std::vector<SlotWell> wells;
+    for (const forms::Control* slot : slots)
+        wells.push_back({pixels(slot->Left() - left), pixels(slot->Top() - top), pixels(slot->Width()),
+                         pixels(slot->Height())});
+    frame.Move(left, top, width, height);
+    frame.SetStretch(true);
+    frame.SetPicture(ItemListPicture(pixels(width), pixels(height), wells));
+}
+
 forms::Picture CommandButtonPicture(int width, int height, bool highlighted) {
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     const int lift = highlighted ? 50 : 0;

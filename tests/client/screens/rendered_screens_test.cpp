@@ -39,6 +39,10 @@ TEST_P(RenderedScreen, ShowsItsWordsSignsAndRows) {
     std::ostringstream faults;
     for (forms::Form* form : opened) {
         forms::DoEvents();
+        if (std::getenv("DBG_CONTROLS"))
+            for (forms::Control* c : form->Controls())
+                std::printf("%s %s vis=%d %g,%g %gx%g\n", form->Name().c_str(), vxtest::ControlName(*c).c_str(),
+                            c->Visible(), c->Left(), c->Top(), c->Width(), c->Height());
         std::vector<std::string> found = vxtest::CaptionFaults(*form);
         for (auto& fault : vxtest::PictureFaults(*form))
             found.push_back(std::move(fault));
@@ -55,7 +59,7 @@ TEST_P(RenderedScreen, ShowsItsWordsSignsAndRows) {
         const forms::Picture backdrop = vx::GetGraphic(scene.server, scene.number);
         ASSERT_TRUE(backdrop) << sign;
         const auto plate = vx::content::NamePlatePlace(sign, backdrop.Width(), backdrop.Height());
-        forms::Form* place = opened.front();
+        forms::Form* place = opened.back();
         for (const auto& fault :
              vxtest::SignFaults(*place, backdrop, {plate.left, plate.top, plate.right, plate.bottom}, sign))
             faults << "\n  " << fault;

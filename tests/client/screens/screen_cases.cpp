@@ -24,6 +24,7 @@
 #include "client/screens/front/frm_welcome.hpp"
 #include "client/screens/guild/frm_city_guild.hpp"
 #include "client/screens/guild/guild_rooms.hpp"
+#include "client/screens/main/close_panel.hpp"
 #include "client/screens/main/message_log.hpp"
 #include "client/screens/main/party_screens.hpp"
 #include "client/screens/records/frm_billboard.hpp"
@@ -130,6 +131,7 @@ const std::vector<ScreenCase>& Screens() {
          auto& web = t.Shown<vx::screens::FrmWebWindow>();
          // Its backdrop, as Initialize gives it before it waits for the window to close.
          web.SetPicture(vx::GetGraphic("UI", 1980));
+         vx::screens::ShowClosePanel(web.panCommand);
          web.modNavigate(vx::screens::GetHelpLessonPath(vx::kKeysHelpTopic, 0));
      }},
     {"city", [](ScreenLayout& t) { t.InCity(); }, false, {"CITY", 200}},
@@ -158,7 +160,13 @@ const std::vector<ScreenCase>& Screens() {
      },
      true,
      {"CITYGUILD", 921}},
-    Place("billboard", &Places::OpenBillboard, 907),
+    // The billboard's board names it; its lists and buttons leave no corner for a sign.
+    {"billboard",
+     [](ScreenLayout& t) {
+         t.InCity();
+         vx::screens::CityPlaceScreens places;
+         places.OpenBillboard();
+     }},
     // Ask to Join's question, as A in the city asks it.
     {"ask_to_join",
      [](ScreenLayout& t) {

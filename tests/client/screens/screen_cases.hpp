@@ -9,6 +9,7 @@
 #include "client/foundation/maze_hooks.hpp"
 #include "client/maze/automap_file.hpp"
 #include "client/maze/maze_files.hpp"
+#include "client/maze/new_world_maze_files.hpp"
 #include "client/screens/city/frm_city_main.hpp"
 #include "client/screens/main/message_log.hpp"
 #include "client/screens/main/party_screens.hpp"

@@ -16,7 +16,7 @@
 
 namespace keys_page {
 
-namespace keys = vx::screens::keys;
+namespace keys = vx::keys;
 
 
 // The key as the page writes it: "A", "F1", "Esc", "Num +", "/", with "Shift+", "Ctrl+" or

@@ -224,6 +224,6 @@ TEST_P(KeysPageTable, TheKeyDoesWhatThePageSays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Page, KeysPageTable, testing::ValuesIn(kPageRows),
-                         [](const testing::TestParamInfo<PageRow>& info) { return PageRowName(info.param); });
+                         [](const testing::TestParamInfo<PageRow>& row) { return PageRowName(row.param); });
 
 } // namespace
