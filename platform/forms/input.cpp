@@ -11,18 +11,18 @@
 #include "platform/winapi/qt_windows.hpp"
 #include "platform/winapi/windows.hpp"
 
+#include <QAbstractScrollArea>
+#include <QAbstractSlider>
 #include <QApplication>
 #include <QBitmap>
 #include <QCoreApplication>
 #include <QDir>
-#include <QAbstractScrollArea>
-#include <QAbstractSlider>
 #include <QEnterEvent>
-#include <QLineEdit>
-#include <QWheelEvent>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QScreen>
+#include <QWheelEvent>
 #include <QWindow>
 
 #include <cctype>

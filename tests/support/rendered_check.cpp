@@ -144,13 +144,13 @@ std::vector<std::string> PictureFaults(forms::Form& form) {
     std::vector<std::string> faults;
     VisibleControls(form, [&](forms::Control& control) {
         const forms::Picture* picture = OwnSizePicture(control);
-        if (picture == nullptr || !*picture || picture->Source().kind != forms::PictureSource::Kind::Graphic ||
-            !OnTop(control))
+        if (picture == nullptr || !*picture ||
+            picture->Source().kind != forms::PictureSource::Kind::Graphic || !OnTop(control))
             return;
         const PixelRect r = RectIn(control);
         const std::string what = form.Name() + ": " + ControlName(control) + " shows " +
-                                 picture->Source().Describe() + " (" + std::to_string(picture->Width()) + "x" +
-                                 std::to_string(picture->Height()) + ")";
+                                 picture->Source().Describe() + " (" + std::to_string(picture->Width()) +
+                                 "x" + std::to_string(picture->Height()) + ")";
         if (picture->Width() > r.Width() + kSlack || picture->Height() > r.Height() + kSlack) {
             faults.push_back(what + " in " + Describe(r) + ": the picture and its words are cut");
             return;
@@ -214,7 +214,8 @@ std::vector<std::string> EmptyListFaults(forms::Form& form) {
         if (!holdsControls) return;
         forms::DoEvents();
         if (DifferingPixels(forms::input::ScreenPicture(*box), box->GetPicture()) < kLeastDrawn)
-            faults.push_back(where + " shows nothing over its backdrop " + box->GetPicture().Source().Describe());
+            faults.push_back(where + " shows nothing over its backdrop " +
+                             box->GetPicture().Source().Describe());
     });
     for (forms::RTVScrollbar* bar : bars)
         if (BareScrollBar(*bar))
@@ -235,7 +236,8 @@ std::vector<std::string> FrameFaults(forms::Form& form, int frameWidth) {
             if (std::min({x, y, w - 1 - x, h - 1 - y}) < frameWidth && shown.Pixel(x, y) != drawn.Pixel(x, y))
                 ++covered;
     if (covered > 0)
-        faults.push_back(form.Name() + ": " + std::to_string(covered) + " pixels of the frame are drawn over");
+        faults.push_back(form.Name() + ": " + std::to_string(covered) +
+                         " pixels of the frame are drawn over");
     const PixelRect inner{frameWidth, frameWidth, w - frameWidth, h - frameWidth};
     for (forms::Control* control : form.Controls())
         if (control->Visible() && !RectIn(*control).Empty() && !inner.Contains(RectIn(*control)))

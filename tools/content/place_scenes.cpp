@@ -542,12 +542,9 @@ PlateRect NamePlatePlace(const std::string& caption, int width, int height) {
     // right corner free; these fill it. The billboard's lists and buttons fill every corner,
     // and its board names it: it has no plate.
     enum class Corner { LowerRight, UpperRight, UpperLeft, Right, None };
-    static const std::map<std::string, Corner> kCorners = {{"Morgue", Corner::UpperRight},
-                                                           {"Seer", Corner::UpperRight},
-                                                           {"Lord's Hall", Corner::UpperRight},
-                                                           {"Bank", Corner::UpperLeft},
-                                                           {"Guild Hall", Corner::Right},
-                                                           {"Billboard", Corner::None}};
+    static const std::map<std::string, Corner> kCorners = {
+        {"Morgue", Corner::UpperRight}, {"Seer", Corner::UpperRight},  {"Lord's Hall", Corner::UpperRight},
+        {"Bank", Corner::UpperLeft},    {"Guild Hall", Corner::Right}, {"Billboard", Corner::None}};
     const auto found = kCorners.find(caption);
     const Corner corner = found == kCorners.end() ? Corner::LowerRight : found->second;
     PlateRect r;

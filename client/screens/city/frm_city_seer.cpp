@@ -11,9 +11,9 @@
 #include "client/rules/party_windows.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/screens/city/city_place_screens.hpp"
+#include "client/screens/main/dialog_art.hpp"
 #include "client/screens/main/frm_main.hpp"
 #include "client/screens/main/renderer_pictures.hpp"
-#include "client/screens/main/dialog_art.hpp"
 #include "client/spells/spell_dispatcher.hpp"
 #include "platform/forms/form.hpp"
 

@@ -2,7 +2,6 @@
 
 #include "client/data/data_paths.hpp"
 #include "client/data/system_state.hpp"
-#include "client/foundation/text_rules.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/graphic_helpers.hpp"
@@ -10,6 +9,7 @@
 #include "client/foundation/service_slot.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/foundation/sound_services.hpp"
+#include "client/foundation/text_rules.hpp"
 #include "client/foundation/ui_codes.hpp"
 #include "client/foundation/utilities.hpp"
 #include "client/presentation/character_sketches.hpp"

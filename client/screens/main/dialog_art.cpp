@@ -43,7 +43,8 @@ forms::Picture DialogBackground(int width, int height) {
 forms::Picture ItemListPicture(int width, int height, const std::vector<SlotWell>& wells) {
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     auto at = [&](int x, int y) -> std::uint32_t& {
-        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                      static_cast<std::size_t>(x)];
     };
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {

@@ -47,8 +47,8 @@ void PlaceSelectionLine(forms::Label& label, forms::PictureBox& pane) {
 
 ItemsPane::ItemsPane(FrmMain& form)
     : imgItemWells(form, "imgItemWells"), imgItem(form, "imgItem"), imgItemScroll(form, "imgItemScroll"),
-      lblSelectedItem(form, "lblSelectedItem"), imgBufferWells(form, "imgBufferWells"), imgBuffer(form, "imgBuffer"),
-      lblSelectedBuffer(form, "lblSelectedBuffer"), form_(form) {
+      lblSelectedItem(form, "lblSelectedItem"), imgBufferWells(form, "imgBufferWells"),
+      imgBuffer(form, "imgBuffer"), lblSelectedBuffer(form, "lblSelectedBuffer"), form_(form) {
     Build();
 }
 

@@ -293,9 +293,9 @@ TEST_F(GuildMastersFileTest, TwelveGuildsGetTheDefaultMasters) {
     const auto masters = ReadBack(12);
     ASSERT_EQ(masters.size(), 12u);
     // The twelve masters of a new file, as the server's records name them too.
-    const char* const names[12] = {"Wulfmoore", "Borin Hollowstave", "Ysa",           "Teiran",
-                                   "Hobb",      "Edwyth",            "Silentstrider", "Bram the Grey Oak",
-                                   "Ravenmantle", "Guldur",          "Thalos",        "Lucky Pim Dorn"};
+    const char* const names[12] = {
+        "Wulfmoore",     "Borin Hollowstave", "Ysa",         "Teiran", "Hobb",   "Edwyth",
+        "Silentstrider", "Bram the Grey Oak", "Ravenmantle", "Guldur", "Thalos", "Lucky Pim Dorn"};
     const std::int16_t levels[12] = {64, 56, 62, 48, 67, 77, 56, 54, 52, 61, 48, 65};
     for (std::size_t g = 0; g < 12; ++g) {
         EXPECT_EQ(masters[g].Name, Padded(names[g]));

@@ -39,10 +39,6 @@ TEST_P(RenderedScreen, ShowsItsWordsSignsAndRows) {
     std::ostringstream faults;
     for (forms::Form* form : opened) {
         forms::DoEvents();
-        if (std::getenv("DBG_CONTROLS"))
-            for (forms::Control* c : form->Controls())
-                std::printf("%s %s vis=%d %g,%g %gx%g\n", form->Name().c_str(), vxtest::ControlName(*c).c_str(),
-                            c->Visible(), c->Left(), c->Top(), c->Width(), c->Height());
         std::vector<std::string> found = vxtest::CaptionFaults(*form);
         for (auto& fault : vxtest::PictureFaults(*form))
             found.push_back(std::move(fault));
@@ -50,12 +46,13 @@ TEST_P(RenderedScreen, ShowsItsWordsSignsAndRows) {
             found.push_back(std::move(fault));
         for (const auto& fault : found)
             faults << "\n  " << fault;
-        forms::input::SaveScreenPicture(*form,
-                                        "rendered-" + vxtest::ScreenSize() + "-" + GetParam().name + "-" + form->Name());
+        forms::input::SaveScreenPicture(*form, "rendered-" + vxtest::ScreenSize() + "-" + GetParam().name +
+                                                   "-" + form->Name());
     }
     if (const auto& scene = GetParam().scene; !scene.server.empty()) {
         const std::string sign = SceneCaption(scene);
-        ASSERT_FALSE(sign.empty()) << scene.server << " " << scene.number << " is no scene of the picture table";
+        ASSERT_FALSE(sign.empty()) << scene.server << " " << scene.number
+                                   << " is no scene of the picture table";
         const forms::Picture backdrop = vx::GetGraphic(scene.server, scene.number);
         ASSERT_TRUE(backdrop) << sign;
         const auto plate = vx::content::NamePlatePlace(sign, backdrop.Width(), backdrop.Height());

@@ -83,101 +83,101 @@ ScreenCase Place(const std::string& name, void (vx::screens::CityPlaceScreens::*
 
 using Places = vx::screens::CityPlaceScreens;
 
-}  // namespace
+} // namespace
 
 const std::vector<ScreenCase>& Screens() {
     static const std::vector<ScreenCase> screens = {
-    Pane("character", 0, 0),
-    Pane("resistances", 0, 1),
-    Pane("guilds", 0, 2),
-    Pane("misc", 0, 3),
-    Pane("spells", 1, 0),
-    Pane("automap", 1, 1),
-    Pane("items", 1, 2),
-    Pane("area", 1, 3),
-    Pane("buffers", 1, 4),
-    Pane("messages", 1, 5),
-    Window<vx::screens::FrmMenu>("main_menu"),
-    {"options_menu",
-     [](ScreenLayout& t) {
-         auto& menu = t.Shown<vx::screens::FrmMenu>();
-         menu.ItemClick(3);
-     }},
-    Window<vx::screens::FrmOptionsAudio>("audio_options"),
-    Window<vx::screens::FrmOptionsVideo>("video_options"),
-    Window<vx::screens::FrmOptionsFiles>("files_options"),
-    Window<vx::screens::FrmAbout>("about"),
-    Window<vx::screens::FrmCredits>("credits"),
-    Window<vx::screens::FrmWelcome>("welcome"),
-    {"multiplayer",
-     [](ScreenLayout& t) {
-         // A player who has named themselves, with a master server and two addresses kept.
-         vx::NetState().mpPlayerName = "Ayla";
-         vx::SetTypedPassword("pw");
-         vx::SetMasterServer("127.0.0.1:25537");
-         ASSERT_EQ(vx::WriteMultiDataFile(), -1);
-         auto& window = t.Own<vx::screens::FrmMultiPlayer>();
-         window.Load();
-         window.Show();
-         vx::AppendAddress("127.0.0.1:26000", "Keep");
-         vx::AppendAddress("gameserver:26000");
-         window.UpdateAddressList();
-         window.AddMessage("Connecting to Keep...");
-     }},
-    {"hall_of_records", [](ScreenLayout& t) { t.Shown<vx::screens::FrmHall>(); }, true},
-    {"help",
-     [](ScreenLayout& t) {
-         // The keys page, as F1 in play opens it.
-         auto& web = t.Shown<vx::screens::FrmWebWindow>();
-         // Its backdrop, as Initialize gives it before it waits for the window to close.
-         web.SetPicture(vx::GetGraphic("UI", 1980));
-         vx::screens::ShowClosePanel(web.panCommand);
-         web.modNavigate(vx::screens::GetHelpLessonPath(vx::kKeysHelpTopic, 0));
-     }},
-    {"city", [](ScreenLayout& t) { t.InCity(); }, false, {"CITY", 200}},
-    Place("bank", &Places::OpenBank, 910),
-    Place("morgue", &Places::OpenMorgue, 906),
-    Place("seer", &Places::OpenSeer, 905),
-    Place("item_store", &Places::OpenItemStore, 900),
-    Place("companion_store", &Places::OpenCompanionStore, 901),
-    Place("lords_hall", &Places::OpenLordsHall, 908),
-    {"guild_hall",
-     [](ScreenLayout& t) {
-         t.InCity();
-         vx::screens::CityPlaceScreens places;
-         places.OpenGuildHall();
-     },
-     true,
-     {"CITYGUILD", 920}},
-    // The hall of joining, as the hall's Join button opens it.
-    {"hall_of_joining",
-     [](ScreenLayout& t) {
-         t.InCity();
-         vx::screens::CityPlaceScreens places;
-         places.OpenGuildHall();
-         for (forms::Form* form : forms::Forms())
-             if (auto* hall = dynamic_cast<vx::screens::FrmCityGuild*>(form)) hall->SwitchMode(1);
-     },
-     true,
-     {"CITYGUILD", 921}},
-    // The billboard's board names it; its lists and buttons leave no corner for a sign.
-    {"billboard",
-     [](ScreenLayout& t) {
-         t.InCity();
-         vx::screens::CityPlaceScreens places;
-         places.OpenBillboard();
-     }},
-    // Ask to Join's question, as A in the city asks it.
-    {"ask_to_join",
-     [](ScreenLayout& t) {
-         auto& prompt = t.Own<vx::screens::FrmInteract>();
-         prompt.Load();
-         prompt.SetTag("JOIN");
-         prompt.lblTitle.SetCaption("Ask to Join");
-         prompt.lblQuestion.SetCaption("Character's Name?");
-         prompt.Show();
-     }},
-        };
+        Pane("character", 0, 0),
+        Pane("resistances", 0, 1),
+        Pane("guilds", 0, 2),
+        Pane("misc", 0, 3),
+        Pane("spells", 1, 0),
+        Pane("automap", 1, 1),
+        Pane("items", 1, 2),
+        Pane("area", 1, 3),
+        Pane("buffers", 1, 4),
+        Pane("messages", 1, 5),
+        Window<vx::screens::FrmMenu>("main_menu"),
+        {"options_menu",
+         [](ScreenLayout& t) {
+             auto& menu = t.Shown<vx::screens::FrmMenu>();
+             menu.ItemClick(3);
+         }},
+        Window<vx::screens::FrmOptionsAudio>("audio_options"),
+        Window<vx::screens::FrmOptionsVideo>("video_options"),
+        Window<vx::screens::FrmOptionsFiles>("files_options"),
+        Window<vx::screens::FrmAbout>("about"),
+        Window<vx::screens::FrmCredits>("credits"),
+        Window<vx::screens::FrmWelcome>("welcome"),
+        {"multiplayer",
+         [](ScreenLayout& t) {
+             // A player who has named themselves, with a master server and two addresses kept.
+             vx::NetState().mpPlayerName = "Ayla";
+             vx::SetTypedPassword("pw");
+             vx::SetMasterServer("127.0.0.1:25537");
+             ASSERT_EQ(vx::WriteMultiDataFile(), -1);
+             auto& window = t.Own<vx::screens::FrmMultiPlayer>();
+             window.Load();
+             window.Show();
+             vx::AppendAddress("127.0.0.1:26000", "Keep");
+             vx::AppendAddress("gameserver:26000");
+             window.UpdateAddressList();
+             window.AddMessage("Connecting to Keep...");
+         }},
+        {"hall_of_records", [](ScreenLayout& t) { t.Shown<vx::screens::FrmHall>(); }, true},
+        {"help",
+         [](ScreenLayout& t) {
+             // The keys page, as F1 in play opens it.
+             auto& web = t.Shown<vx::screens::FrmWebWindow>();
+             // Its backdrop, as Initialize gives it before it waits for the window to close.
+             web.SetPicture(vx::GetGraphic("UI", 1980));
+             vx::screens::ShowClosePanel(web.panCommand);
+             web.modNavigate(vx::screens::GetHelpLessonPath(vx::kKeysHelpTopic, 0));
+         }},
+        {"city", [](ScreenLayout& t) { t.InCity(); }, false, {"CITY", 200}},
+        Place("bank", &Places::OpenBank, 910),
+        Place("morgue", &Places::OpenMorgue, 906),
+        Place("seer", &Places::OpenSeer, 905),
+        Place("item_store", &Places::OpenItemStore, 900),
+        Place("companion_store", &Places::OpenCompanionStore, 901),
+        Place("lords_hall", &Places::OpenLordsHall, 908),
+        {"guild_hall",
+         [](ScreenLayout& t) {
+             t.InCity();
+             vx::screens::CityPlaceScreens places;
+             places.OpenGuildHall();
+         },
+         true,
+         {"CITYGUILD", 920}},
+        // The hall of joining, as the hall's Join button opens it.
+        {"hall_of_joining",
+         [](ScreenLayout& t) {
+             t.InCity();
+             vx::screens::CityPlaceScreens places;
+             places.OpenGuildHall();
+             for (forms::Form* form : forms::Forms())
+                 if (auto* hall = dynamic_cast<vx::screens::FrmCityGuild*>(form)) hall->SwitchMode(1);
+         },
+         true,
+         {"CITYGUILD", 921}},
+        // The billboard's board names it; its lists and buttons leave no corner for a sign.
+        {"billboard",
+         [](ScreenLayout& t) {
+             t.InCity();
+             vx::screens::CityPlaceScreens places;
+             places.OpenBillboard();
+         }},
+        // Ask to Join's question, as A in the city asks it.
+        {"ask_to_join",
+         [](ScreenLayout& t) {
+             auto& prompt = t.Own<vx::screens::FrmInteract>();
+             prompt.Load();
+             prompt.SetTag("JOIN");
+             prompt.lblTitle.SetCaption("Ask to Join");
+             prompt.lblQuestion.SetCaption("Character's Name?");
+             prompt.Show();
+         }},
+    };
     return screens;
 }
 

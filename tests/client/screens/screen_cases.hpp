@@ -81,6 +81,7 @@ class ScreenLayout : public vxtest::MainWindowTest, public testing::WithParamInt
         rules.GuildTable[1].AbilityFactor.fill(2.0f);
         SetItems({vx::ItemRecord{}});
         for (auto& member : vx::Party().PartyCharacters) {
+            member.CarriedCharacter = -1; // a new character carries nobody
             for (auto& entry : member.BankItems)
                 entry.TableIndex = -1;
             for (auto& companion : member.Companions)

@@ -179,11 +179,21 @@ struct CityPageRow {
     const char* answer;
 };
 const CityPageRow kCityPageRows[] = {
-    {"Left", 0, "view: 1"},         {"Right", 1, "view: 0"},          {"G", 0, "place: guild"},
-    {"S", 0, "place: store"},       {"R", 0, "place: seer"},          {"B", 0, "place: bank"},
-    {"F", 0, "box: "},              {"C", 0, "place: companions"},    {"D", 0, "into the dungeon"},
-    {"N", 0, "place: billboard"},   {"H", 0, "place: lord"},          {"M", 0, "place: morgue"},
-    {"X", 0, "box: Exit to Main Menu?"}, {"Q", 0, "box: Exit to Main Menu?"}, {"Esc", 0, "back to the street"},
+    {"Left", 0, "view: 1"},
+    {"Right", 1, "view: 0"},
+    {"G", 0, "place: guild"},
+    {"S", 0, "place: store"},
+    {"R", 0, "place: seer"},
+    {"B", 0, "place: bank"},
+    {"F", 0, "box: Cost to heal"},
+    {"C", 0, "place: companions"},
+    {"D", 0, "into the dungeon"},
+    {"N", 0, "place: billboard"},
+    {"H", 0, "place: lord"},
+    {"M", 0, "place: morgue"},
+    {"X", 0, "box: Exit to Main Menu?"},
+    {"Q", 0, "box: Exit to Main Menu?"},
+    {"Esc", 0, "back to the street"},
 };
 
 // A place of the city as every place is made: Esc in it goes back to the street.
@@ -222,17 +232,26 @@ TEST_F(CityHubTest, EveryKeyOfThePagesCityTableDoesWhatItSays) {
             if (!place.Visible()) seen.push_back("back to the street");
             place.Unload();
         } else {
+            // A wounded member, so the fountain has something to heal.
+            Member(vx::Party().ActiveCharacter).Hits = 1;
+            Member(vx::Party().ActiveCharacter).MaxHits = 20;
             forms::input::PressKey(*city, stroke->key, stroke->shift);
         }
+        MSG msg{};
+        while (PeekMessageA(&msg, 0, 0, 0, PM_REMOVE))
+            if (msg.message == vx::EnterDungeonMessage) seen.push_back("into the dungeon");
         forms::DoEvents();
         for (const auto& place : places.opened)
             seen.push_back("place: " + place);
         for (const auto& box : boxes.asked)
             seen.push_back("box: " + box.prompt);
+        for (const auto& line : log.Texts())
+            seen.push_back("log: " + line);
+        log.lines.clear();
+        for (const auto& report : reports)
+            seen.push_back("report: " + report);
+        reports.clear();
         if (forms::IsFormLoaded(*city)) seen.push_back("view: " + std::to_string(city->CurrentView()));
-        MSG msg{};
-        while (PeekMessageA(&msg, 0, 0, 0, PM_REMOVE))
-            if (msg.message == vx::EnterDungeonMessage) seen.push_back("into the dungeon");
         EXPECT_TRUE(std::any_of(seen.begin(), seen.end(),
                                 [&](const std::string& line) { return line.rfind(row.answer, 0) == 0; }))
             << row.key << " should give \"" << row.answer << "\"; seen " << testing::PrintToString(seen);

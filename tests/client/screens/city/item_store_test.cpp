@@ -1,12 +1,12 @@
 // The item store through the forms layer: buttons by state, the info pane, keys, realigning,
 // the stock browser, the search, the polling in internet play and each deal.
 #include "client/foundation/server_link.hpp"
+#include "client/rules/game_vocabulary.hpp"
 #include "client/rules/item_identification.hpp"
 #include "client/screens/city/city_place_screens.hpp"
 #include "client/screens/city/city_shop_windows.hpp"
 #include "client/screens/dungeon/frm_dungeon_main.hpp"
 #include "client/screens/main/message_log.hpp"
-#include "client/rules/game_vocabulary.hpp"
 #include "platform/forms/input.hpp"
 #include "platform/winapi/path_lookup.hpp"
 #include "tests/client/screens/city/item_store_fixture.hpp"

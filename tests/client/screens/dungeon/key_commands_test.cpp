@@ -312,7 +312,6 @@ TEST_F(PlayKeysTest, ShiftPForADeadLeaderDoesNothing) {
 
 } // namespace
 
-
 class KeysPage : public PlayKeysTest {
   protected:
     // True when the key does something: takes the key, calls a service, asks a question.

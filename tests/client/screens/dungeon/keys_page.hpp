@@ -18,7 +18,6 @@ namespace keys_page {
 
 namespace keys = vx::keys;
 
-
 // The key as the page writes it: "A", "F1", "Esc", "Num +", "/", with "Shift+", "Ctrl+" or
 // "Alt+" before it.
 inline std::string KeyName(int key, int shift) {
@@ -120,7 +119,9 @@ inline std::string ShippedPage() {
 struct SectionKey {
     std::string section;
     std::string key;
-    bool operator<(const SectionKey& o) const { return section != o.section ? section < o.section : key < o.key; }
+    bool operator<(const SectionKey& o) const {
+        return section != o.section ? section < o.section : key < o.key;
+    }
 };
 inline std::set<SectionKey> KeysBySection(const std::string& page) {
     std::set<SectionKey> found;

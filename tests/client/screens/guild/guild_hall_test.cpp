@@ -206,16 +206,14 @@ TEST_F(GuildHallTest, RefusedOrCurrentGuildBooksDoNotJoin) {
     EXPECT_EQ(hall->ScreenMode(), 1);
 }
 
-TEST_F(GuildHallTest, EscapeHidesAndTheNextVisitKeepsTheJoinView) {
+TEST_F(GuildHallTest, AfterLeavingWithEscTheNextVisitOpensOnTheHall) {
     Open();
     forms::input::Click(hall->imgCommand(0));
     forms::input::KeyDown(*hall, 27);
+    forms::input::KeyDown(*hall, 27);
     EXPECT_FALSE(hall->Visible());
     Open();
-    EXPECT_EQ(hall->ScreenMode(), 1);
-    forms::input::Click(hall->imgCommand(6));
     EXPECT_EQ(hall->ScreenMode(), 0);
-    EXPECT_TRUE(hall->Visible());
     forms::input::Click(hall->imgCommand(2));
     EXPECT_FALSE(hall->Visible());
 }

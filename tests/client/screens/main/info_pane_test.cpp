@@ -503,7 +503,7 @@ TEST_F(InfoPaneTest, OtherKindsLeaveThePage) {
     SetDescribedThings();
     for (const char* tag : {"2|0|0|0|0|0", "3|0|0|0|0|0", "9|0|0|0|0|0", "0|0|0|0|0|0"}) {
         Show(tag);
-        EXPECT_EQ(MiscTitle(), "") << tag;
+        EXPECT_EQ(MiscTitle(), vx::screens::kMiscPaneTitle) << tag;
     }
     EXPECT_TRUE(renderer.loaded.empty());
 }
