@@ -19,22 +19,6 @@ int Pixels(float units, float unitsPerPixel) {
     return static_cast<int>(std::lround(units / unitsPerPixel));
 }
 
-PixelRect RectOf(const forms::Control& control) {
-    const float upp = control.GetContainer().UnitsPerPixel();
-    PixelRect r;
-    r.left = Pixels(control.Left(), upp);
-    r.top = Pixels(control.Top(), upp);
-    r.right = r.left + Pixels(control.Width(), upp);
-    r.bottom = r.top + Pixels(control.Height(), upp);
-    return r;
-}
-
-std::string Describe(const PixelRect& r) {
-    std::ostringstream s;
-    s << "(" << r.left << "," << r.top << " " << r.Width() << "x" << r.Height() << ")";
-    return s.str();
-}
-
 // The caption without its access-key marks ("&File" shows "File", "&&" one ampersand).
 std::string Shown(const std::string& caption) {
     std::string out;
@@ -301,6 +285,22 @@ void ReadableIn(forms::Container& container, forms::Form& form, std::vector<std:
 }
 
 } // namespace
+
+PixelRect RectOf(const forms::Control& control) {
+    const float upp = control.GetContainer().UnitsPerPixel();
+    PixelRect r;
+    r.left = Pixels(control.Left(), upp);
+    r.top = Pixels(control.Top(), upp);
+    r.right = r.left + Pixels(control.Width(), upp);
+    r.bottom = r.top + Pixels(control.Height(), upp);
+    return r;
+}
+
+std::string Describe(const PixelRect& r) {
+    std::ostringstream s;
+    s << "(" << r.left << "," << r.top << " " << r.Width() << "x" << r.Height() << ")";
+    return s.str();
+}
 
 std::string ControlName(const forms::Control& control) {
     if (control.Index() < 0) return control.Name();

@@ -25,6 +25,11 @@ struct PixelRect {
     }
 };
 
+// The control's rectangle in its container's client pixels, and as a fault writes it:
+// "(left,top widthxheight)".
+PixelRect RectOf(const forms::Control& control);
+std::string Describe(const PixelRect& r);
+
 // The control's name as a fault names it: "lblName(3)" for an array element.
 std::string ControlName(const forms::Control& control);
 

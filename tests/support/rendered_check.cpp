@@ -26,26 +26,6 @@ constexpr int kLeastDrawn = 40;
 // How far beside a vertical scroll bar its list is looked for.
 constexpr int kBesideScrollBar = 24;
 
-int Pixels(float units, float unitsPerPixel) {
-    return static_cast<int>(std::lround(units / unitsPerPixel));
-}
-
-PixelRect RectIn(const forms::Control& control) {
-    const float upp = control.GetContainer().UnitsPerPixel();
-    PixelRect r;
-    r.left = Pixels(control.Left(), upp);
-    r.top = Pixels(control.Top(), upp);
-    r.right = r.left + Pixels(control.Width(), upp);
-    r.bottom = r.top + Pixels(control.Height(), upp);
-    return r;
-}
-
-std::string Describe(const PixelRect& r) {
-    std::ostringstream s;
-    s << "(" << r.left << "," << r.top << " " << r.Width() << "x" << r.Height() << ")";
-    return s.str();
-}
-
 std::string Percent(double share) {
     std::ostringstream s;
     s << std::lround(share * 100) << "%";
@@ -118,12 +98,12 @@ int Entries(forms::Control& control) {
 // its container, with and without the other controls there.
 bool BareScrollBar(forms::RTVScrollbar& bar) {
     forms::Container& container = bar.GetContainer();
-    const PixelRect r = RectIn(bar);
+    const PixelRect r = RectOf(bar);
     const PixelRect strip{std::max(0, r.left - kBesideScrollBar), r.top, r.left, r.bottom};
     if (strip.Empty()) return false;
     std::vector<forms::Control*> hidden;
     for (forms::Control* other : container.Controls()) {
-        if (other == &bar || !other->Visible() || !RectIn(*other).Overlaps(strip)) continue;
+        if (other == &bar || !other->Visible() || !RectOf(*other).Overlaps(strip)) continue;
         hidden.push_back(other);
     }
     forms::DoEvents();
@@ -147,7 +127,7 @@ std::vector<std::string> PictureFaults(forms::Form& form) {
         if (picture == nullptr || !*picture ||
             picture->Source().kind != forms::PictureSource::Kind::Graphic || !OnTop(control))
             return;
-        const PixelRect r = RectIn(control);
+        const PixelRect r = RectOf(control);
         const std::string what = form.Name() + ": " + ControlName(control) + " shows " +
                                  picture->Source().Describe() + " (" + std::to_string(picture->Width()) +
                                  "x" + std::to_string(picture->Height()) + ")";
@@ -174,7 +154,7 @@ std::vector<std::string> SignFaults(forms::Form& form, const forms::Picture& bac
     if (!shown || DifferingShare(shown, backdrop, plate) <= kCoveredShare) return faults;
     std::string over;
     for (forms::Control* control : form.Controls()) {
-        if (!control->Visible() || !RectIn(*control).Overlaps(plate)) continue;
+        if (!control->Visible() || !RectOf(*control).Overlaps(plate)) continue;
         over += (over.empty() ? "" : ", ") + ControlName(*control);
     }
     faults.push_back(form.Name() + ": the sign \"" + sign + "\" " + Describe(plate) + " is covered" +
@@ -196,7 +176,7 @@ std::vector<std::string> EmptyListFaults(forms::Form& form) {
             return;
         }
         if (const int entries = Entries(control); entries > 0) {
-            const PixelRect r = RectIn(control);
+            const PixelRect r = RectOf(control);
             const int row = forms::MeasureText(control.GetFont(), "Xg").height;
             forms::DoEvents();
             if (r.Height() < row || Uniform(forms::input::ScreenPicture(control)))
@@ -219,7 +199,7 @@ std::vector<std::string> EmptyListFaults(forms::Form& form) {
     });
     for (forms::RTVScrollbar* bar : bars)
         if (BareScrollBar(*bar))
-            faults.push_back(form.Name() + ": " + ControlName(*bar) + " " + Describe(RectIn(*bar)) +
+            faults.push_back(form.Name() + ": " + ControlName(*bar) + " " + Describe(RectOf(*bar)) +
                              " stands bare: nothing of its list shows beside it");
     return faults;
 }
@@ -240,8 +220,8 @@ std::vector<std::string> FrameFaults(forms::Form& form, int frameWidth) {
                          " pixels of the frame are drawn over");
     const PixelRect inner{frameWidth, frameWidth, w - frameWidth, h - frameWidth};
     for (forms::Control* control : form.Controls())
-        if (control->Visible() && !RectIn(*control).Empty() && !inner.Contains(RectIn(*control)))
-            faults.push_back(form.Name() + ": " + ControlName(*control) + " " + Describe(RectIn(*control)) +
+        if (control->Visible() && !RectOf(*control).Empty() && !inner.Contains(RectOf(*control)))
+            faults.push_back(form.Name() + ": " + ControlName(*control) + " " + Describe(RectOf(*control)) +
                              " hangs over the frame " + Describe(inner));
     return faults;
 }

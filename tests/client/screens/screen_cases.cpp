@@ -70,18 +70,18 @@ template <typename F> ScreenCase Window(const std::string& name) {
     return {name, [](ScreenLayout& t) { t.Shown<F>(); }};
 }
 
-ScreenCase Place(const std::string& name, void (vx::screens::CityPlaceScreens::*open)(), int scene) {
-    return {name,
-            [open](ScreenLayout& t) {
-                t.InCity();
-                vx::screens::CityPlaceScreens places;
-                (places.*open)();
-            },
-            false,
-            {"CITY", scene}};
+using Places = vx::screens::CityPlaceScreens;
+
+// A place of the city, as the player enters it from the street.
+void OpenPlace(ScreenLayout& t, void (Places::*open)()) {
+    t.InCity();
+    Places places;
+    (places.*open)();
 }
 
-using Places = vx::screens::CityPlaceScreens;
+ScreenCase Place(const std::string& name, void (Places::*open)(), int scene) {
+    return {name, [open](ScreenLayout& t) { OpenPlace(t, open); }, false, {"CITY", scene}};
+}
 
 } // namespace
 
@@ -142,31 +142,20 @@ const std::vector<ScreenCase>& Screens() {
         Place("companion_store", &Places::OpenCompanionStore, 901),
         Place("lords_hall", &Places::OpenLordsHall, 908),
         {"guild_hall",
-         [](ScreenLayout& t) {
-             t.InCity();
-             vx::screens::CityPlaceScreens places;
-             places.OpenGuildHall();
-         },
+         [](ScreenLayout& t) { OpenPlace(t, &Places::OpenGuildHall); },
          true,
          {"CITYGUILD", 920}},
         // The hall of joining, as the hall's Join button opens it.
         {"hall_of_joining",
          [](ScreenLayout& t) {
-             t.InCity();
-             vx::screens::CityPlaceScreens places;
-             places.OpenGuildHall();
+             OpenPlace(t, &Places::OpenGuildHall);
              for (forms::Form* form : forms::Forms())
                  if (auto* hall = dynamic_cast<vx::screens::FrmCityGuild*>(form)) hall->SwitchMode(1);
          },
          true,
          {"CITYGUILD", 921}},
         // The billboard's board names it; its lists and buttons leave no corner for a sign.
-        {"billboard",
-         [](ScreenLayout& t) {
-             t.InCity();
-             vx::screens::CityPlaceScreens places;
-             places.OpenBillboard();
-         }},
+        {"billboard", [](ScreenLayout& t) { OpenPlace(t, &Places::OpenBillboard); }},
         // Ask to Join's question, as A in the city asks it.
         {"ask_to_join",
          [](ScreenLayout& t) {
