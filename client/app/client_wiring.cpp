@@ -19,6 +19,7 @@
 #include "client/foundation/maze_hooks.hpp"
 #include "client/foundation/message_log_hooks.hpp"
 #include "client/foundation/picture_hooks.hpp"
+#include "client/foundation/play_window_hooks.hpp"
 #include "client/maze/dungeon_entry.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_object_index.hpp"
@@ -98,34 +99,6 @@ namespace {
 class DesktopClipboard : public ClipboardHooks {
   public:
     bool SetText(const std::string& text) override { return forms::Clipboard::SetText(text); }
-};
-
-// The front end: the welcome screen and the main menu, the character windows of play and
-// the fight orders (a rule call).
-// The windows that live for the whole run, made once by WireClient (null before); the
-// wiring's own classes below reach them here. The floating message window is made with the
-// main window and its log.
-screens::FrmMain*& MainForm() {
-    static screens::FrmMain* window = nullptr;
-    return window;
-}
-screens::FrmDungeonMain*& DungeonForm() {
-    static screens::FrmDungeonMain* window = nullptr;
-    return window;
-}
-screens::FrmMessagesFloat*& FloatingWindow() {
-    static screens::FrmMessagesFloat* window = nullptr;
-    return window;
-}
-
-class ClientFrontEnd : public screens::FrontEndScreens {
-  public:
-    void UnloadFloatingMessages() override {
-        if (auto* floating = FloatingWindow(); floating != nullptr && floating->Loaded()) floating->Unload();
-    }
-    void LoadFight(int cellGroup, int member) override { qvmulLoadFight(cellGroup, member); }
-    void LoadCharacterWindows() override { screens::charLoadCharacterWindows(); }
-    void UnloadCharacterWindows() override { screens::qvcharUnloadWindows(); }
 };
 
 // The renderer's camera as the sound library reads it: six floats (place, then pitch, yaw
@@ -263,15 +236,14 @@ void WireClient() {
     InstallPartyRules();
     static MazeDungeonEntry dungeonEntry;
     InstallService<DungeonEntry>(&dungeonEntry);
-    // The front end: welcome screen, main menu and the fight orders from the members'
-    // defaults (a rule call); its windows live for the whole run.
-    static auto* frontEnd = new ClientFrontEnd();
+    // The front end: welcome screen, main menu, help lessons and the dialogs of play; its
+    // windows live for the whole run.
+    static auto* frontEnd = new screens::FrontEndScreens();
     InstallService<FrontEndHooks>(frontEnd);
     // The main window (frmMain, the one top-level window: it lives for the whole run) and
     // the message log shown in its messages pane.
     screens::GameMessageLog& messageLog = screens::GameLog();
     static auto* main = new screens::FrmMain(&messageLog);
-    MainForm() = main;
     static screens::FrmMainHooks mainWindow(*main);
     InstallService<MainWindowHooks>(&mainWindow);
     // The multiplayer client's transport over the main window's TCP control: the one sender
@@ -291,13 +263,15 @@ void WireClient() {
     InstallService<ViewBridgeServices>(&groupBridge);
     InstallService<MessageLogHooks>(&messageLog);
     static auto* floatingMessages = new screens::FrmMessagesFloat(messageLog, *main);
-    FloatingWindow() = floatingMessages;
+    // The windows start-up opens and closes around play: the character windows and the
+    // floating message window.
+    static screens::PlayWindowScreens playWindows(*floatingMessages);
+    InstallService<PlayWindowHooks>(&playWindows);
     static screens::PlayKeys mainSeams(*main, floatingMessages);
     InstallService<screens::MainWindowSeams>(&mainSeams);
     // The dungeon screen (a child of the main window, also living for the whole run): the
     // view's window, its text areas, timers, breath gauge and chest panel.
     static auto* dungeon = new screens::FrmDungeonMain(main);
-    DungeonForm() = dungeon;
     static screens::FrmDungeonMainHooks dungeonScreen(*dungeon);
     InstallService<DungeonHooks>(&dungeonScreen);
     // The view's mouse zones and the dungeon window's portrait pictures (no handlers before).

@@ -24,6 +24,7 @@
 #include "client/foundation/message_list.hpp"
 #include "client/foundation/message_log_hooks.hpp"
 #include "client/foundation/picture_hooks.hpp"
+#include "client/foundation/play_window_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/renderer_bridge.hpp"
 #include "client/foundation/renderer_driver_exports.hpp"
@@ -122,7 +123,7 @@ const std::vector<SlotImplementation> kSlotImplementations = {
     {"DungeonHooks", "vx::screens::FrmDungeonMainHooks"},
     {"DungeonPlayScreen", "vx::screens::DungeonPlayWindow"},
     {"ErrorReporter", "vx::ClientErrorReporter"},
-    {"FrontEndHooks", "vx::(anonymous namespace)::ClientFrontEnd"},
+    {"FrontEndHooks", "vx::screens::FrontEndScreens"},
     {"GameUsersBuilder", "vx::(anonymous namespace)::MazeGameUsers"},
     {"GroupGenerationHooks", "vx::GroupGenerationServices"},
     {"GroupVictoryHooks", ""},
@@ -144,6 +145,7 @@ const std::vector<SlotImplementation> kSlotImplementations = {
     {"PartyLeader", "vx::RulesPartyLeader"},
     {"PartyPanes", "vx::screens::MainWindowScreens"},
     {"PictureHooks", "vx::GraphicPictureHooks"},
+    {"PlayWindowHooks", "vx::screens::PlayWindowScreens"},
     {"ProgramEnd", "vx::UnwindingProgramEnd"},
     {"RendererBridge", "vx::ViewRendererBridge"},
     {"RendererCallbackExports", "vx::LibraryCallbackExports"},
@@ -382,13 +384,13 @@ const std::vector<std::pair<const char*, std::function<void()>>> kRealServices =
          EXPECT_FALSE(vx::Flags().PopupMenuShown);
          main->Panes().popup.Unload();
      }},
-    {"the front end: the end of play hides the main window's panels",
+    {"the play windows: the end of play hides the main window's panels",
      [] {
          auto* main = dynamic_cast<vx::screens::FrmMain*>(vx::MainWindow().MainForm());
          ASSERT_NE(main, nullptr);
          main->picCharData[0].SetVisible(true);
          main->picCharData[1].SetVisible(true);
-         vx::FrontEnd().UnloadCharacterWindows();
+         vx::PlayWindows().UnloadCharacterWindows();
          EXPECT_FALSE(main->picCharData[0].Visible());
          EXPECT_FALSE(main->picCharData[1].Visible());
      }},
