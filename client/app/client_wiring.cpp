@@ -134,13 +134,6 @@ class GameSystemLoadHooks : public SystemLoadHooks {
     std::string RecordsFileProblem(const std::string& name) override { return vx::RecordsFileProblem(name); }
 };
 
-// The maze's services of the running game with the found-items index kept by the records.
-class RecordsMazeServices : public LoadingMazeServices {
-  public:
-    bool ItemFoundBefore(std::int16_t number) override { return qvCheckItemIndex(number); }
-    void MarkItemNotFound(std::int16_t number) override { qvWriteItemIndex(number, 0); }
-};
-
 // The world's records: the text markup, the guild log, the news and the bounty records; and
 // the hall of records, the library and the story index.
 RecordsService& WorldRecordsService() {
@@ -184,8 +177,7 @@ void WireClient() {
     static RulesPartyLeader leader;
     InstallService<PartyLeader>(&leader);
     // Renderer and sound bridge: the renderer library's exports with the bridge's and
-    // the sound code's answers, the monster view, the loading window and the maze's
-    // services of the running game with their loading window.
+    // the sound code's answers, the monster view and the loading window.
     RendererLibraryExports& library = RendererLibrary();
     InstallService<RendererViewExports>(&library.view);
     InstallService<RendererResourceExports>(&library.resources);
@@ -216,8 +208,6 @@ void WireClient() {
     }
     static LoadingWindowBridge loading;
     InstallService<LoadingWindowHooks>(&loading);
-    static RecordsMazeServices mazeServices;
-    InstallService<MazeServices>(&mazeServices);
     // Monster groups, monster combat, companions and chests: speech, group sounds,
     // generation, the combat services and the bridge's group calls.
     static GameSpeechLanguages languages;

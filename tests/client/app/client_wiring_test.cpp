@@ -31,7 +31,6 @@
 #include "client/foundation/service_slot.hpp"
 #include "client/maze/dungeon_entry.hpp"
 #include "client/maze/maze_rules.hpp"
-#include "client/maze/maze_services.hpp"
 #include "client/maze/maze_view.hpp"
 #include "client/monsters/group_generation.hpp"
 #include "client/monsters/monster_combat_services.hpp"
@@ -133,7 +132,6 @@ const std::vector<SlotImplementation> kSlotImplementations = {
     {"LoadingWindowHooks", "vx::LoadingWindowBridge"},
     {"MainWindowHooks", "vx::screens::FrmMainHooks"},
     {"MazeHooks", "vx::MazeDataRules"},
-    {"MazeServices", "vx::(anonymous namespace)::RecordsMazeServices"},
     {"MessageBoxes", "vx::DialogMessageBoxes"},
     {"MessageLogHooks", "vx::screens::GameMessageLog"},
     {"MonsterCombatServices", "vx::GameMonsterCombatServices"},
@@ -230,7 +228,6 @@ const std::vector<std::pair<const char*, std::function<const void*()>>> kOwnedSe
     {"pictures", [] { return static_cast<const void*>(&vx::Pictures()); }},
     {"clipboard", [] { return static_cast<const void*>(&vx::Clipboard()); }},
     {"system installer", [] { return static_cast<const void*>(&vx::Service<vx::SystemInstaller>()); }},
-    {"maze services", [] { return static_cast<const void*>(&vx::CurrentMazeServices()); }},
     {"monster view", [] { return static_cast<const void*>(&vx::MonsterViewHooks()); }},
     {"monster combat", [] { return static_cast<const void*>(&vx::MonsterCombat()); }},
     {"group generation", [] { return static_cast<const void*>(&vx::GenerationHooks()); }},
@@ -268,26 +265,6 @@ const std::vector<std::pair<const char*, std::function<void()>>> kRealServices =
          EXPECT_TRUE(vx::MazeViewStarted());
          vx::Flags().RendererStarted = false;
          EXPECT_NE(dynamic_cast<vx::BridgeMonsterView*>(&vx::MonsterViewHooks()), nullptr);
-     }},
-    {"maze services: the party and the item tables",
-     [] {
-         EXPECT_NE(dynamic_cast<vx::LoadingMazeServices*>(&vx::CurrentMazeServices()), nullptr);
-         auto& services = vx::CurrentMazeServices();
-         vx::Party().Member(vx::Party().ActiveCharacter).MazeLevel = 3;
-         EXPECT_EQ(services.ActiveCharacterMazeLevel(), 3);
-         auto& items = vx::RulesData();
-         items.ItemTable.assign(2, vx::ItemRecord{});
-         items.ItemCount = 1;
-         items.ItemTable[0].Name = "Ring";
-         items.ItemTable[0].ItemID = 5;
-         items.ItemTable[0].Extras[3] = -1; // unique
-         EXPECT_EQ(services.ItemCount(), 1);
-         EXPECT_EQ(services.FindItemIndex(5), 0);
-         EXPECT_EQ(services.Item(0).name, "Ring");
-         EXPECT_EQ(services.Item(0).uniqueness, -1);
-         EXPECT_THROW(services.Item(1), vb::RuntimeError); // the blank row is no item
-         vx::WorldClock().WorldUpdateSeconds = 1200000;
-         EXPECT_EQ(services.PlayClock(), 1200000);
      }},
     {"the front end: the welcome screen and the main menu over the main window",
      [] {
@@ -519,12 +496,11 @@ const std::vector<std::pair<const char*, std::function<void()>>> kRealServices =
          EXPECT_FALSE(records.CheckBountyIndex(3));
          records.WriteBountyIndex(3);
          EXPECT_TRUE(records.CheckBountyIndex(3));
-         auto& maze = vx::CurrentMazeServices();
-         EXPECT_FALSE(maze.ItemFoundBefore(5));
+         EXPECT_FALSE(records.ItemFoundBefore(5));
          ASSERT_EQ(vx::qvWriteItemIndex(5, -1), 0);
-         EXPECT_TRUE(maze.ItemFoundBefore(5));
-         maze.MarkItemNotFound(5);
-         EXPECT_FALSE(maze.ItemFoundBefore(5));
+         EXPECT_TRUE(records.ItemFoundBefore(5));
+         ASSERT_EQ(vx::qvWriteItemIndex(5, 0), 0);
+         EXPECT_FALSE(records.ItemFoundBefore(5));
      }},
     {"system installer: the life cycle's; identifiers made",
      [] {
