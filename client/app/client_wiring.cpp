@@ -86,7 +86,6 @@
 #include "client/systems/lifecycle_state.hpp"
 #include "client/systems/system_install.hpp"
 #include "client/systems/system_load.hpp"
-#include "platform/forms/clipboard.hpp"
 #include "platform/forms/form.hpp"
 #include "platform/vbrt/vb_error.hpp"
 
@@ -96,11 +95,6 @@
 
 namespace vx {
 namespace {
-class DesktopClipboard : public ClipboardHooks {
-  public:
-    bool SetText(const std::string& text) override { return forms::Clipboard::SetText(text); }
-};
-
 // The renderer's camera as the sound library reads it: six floats (place, then pitch, yaw
 // and roll). Each library is called through its own function type.
 vxv::Location* (*&RendererCamera())(vxv::Location*) {
@@ -114,12 +108,6 @@ float* CameraForSound(float* out) {
     std::copy(std::begin(values), std::end(values), out);
     return out;
 }
-
-// QVmazGetChars: the maze rebuilds the users of the game from the roster.
-class MazeGameUsers : public GameUsersBuilder {
-  public:
-    void BuildGameUsers() override { QVmazGetChars(); }
-};
 
 // What the system load reads into the subsystems that keep their own state.
 class GameSystemLoadHooks : public SystemLoadHooks {
@@ -294,10 +282,7 @@ void WireClient() {
     InstallService<WorldRecordsLink>(&WorldRecordsService());
     InstallService<StoryRecordServices>(&WorldRecordsService());
     // The random bounties price monster kinds as the companion store does.
-    struct CompanionPricing : BountyPricing {
-        vb::Currency CompanionBaseCost(std::int16_t kindRow) override { return modBaseCompCost(kindRow); }
-    };
-    static CompanionPricing bountyPricing;
+    static CompanionBountyPricing bountyPricing;
     InstallService<BountyPricing>(&bountyPricing);
     // The multiplayer client (replaces MultiplayerHooks' client that never connected): the
     // queue pass, the dispatch of the server's messages, the connection's refresh and end,

@@ -110,11 +110,11 @@ struct SlotImplementation {
     const char* implementation;
 };
 const std::vector<SlotImplementation> kSlotImplementations = {
-    {"BountyPricing", "vx::WireClient()::CompanionPricing"},
+    {"BountyPricing", "vx::CompanionBountyPricing"},
     {"ChoiceDialogs", "vx::screens::PlayChoiceDialogs"},
     {"CityHooks", "vx::screens::FrmCityMainHooks"},
     {"CityShopScreens", "vx::screens::CityShopWindows"},
-    {"ClipboardHooks", "vx::(anonymous namespace)::DesktopClipboard"},
+    {"ClipboardHooks", "vx::DesktopClipboard"},
     // The server's: the client keeps no combat queues and shows the battle end itself.
     {"CombatMembership", ""},
     {"ConnectedUsersView", ""},
@@ -123,7 +123,7 @@ const std::vector<SlotImplementation> kSlotImplementations = {
     {"DungeonPlayScreen", "vx::screens::DungeonPlayWindow"},
     {"ErrorReporter", "vx::ClientErrorReporter"},
     {"FrontEndHooks", "vx::screens::FrontEndScreens"},
-    {"GameUsersBuilder", "vx::(anonymous namespace)::MazeGameUsers"},
+    {"GameUsersBuilder", "vx::MazeGameUsers"},
     {"GroupGenerationHooks", "vx::GroupGenerationServices"},
     {"GroupVictoryHooks", ""},
     {"GuildHallScreen", "vx::screens::GuildHallWindow"},
