@@ -272,23 +272,43 @@ vxv::VxoModel FigureModel(const std::string& texture) {
     vxv::VxoMaterial material = Material(texture);
     material.blend = 1; // the picture's clear pixels show what stands behind it
     m.materials = {material};
+    // The renderer plays animations by number: 0 the standing loop, 2 and 3 idle fidgets, 4 to 6
+    // a walk's start, stride and stop, 9 to 14 the actions of a fight (attack, run, hurt, cast),
+    // 15 and 16 a death and 17 what follows it. A death sinks the figure through its floor and
+    // it stays there: a beaten monster leaves no figure standing in the view.
     struct Motion {
         const char* name;
         std::uint32_t milliseconds;
-        std::array<float, 3> middle;
+        std::array<float, 3> middle, end;
     };
-    static constexpr Motion kMotions[] = {{"Stand", 1200, {0, -0.02f, 0}}, {"Walk", 800, {0, -0.06f, 0}},
-                                          {"Attack", 600, {0, 0, -0.25f}}, {"Hit", 400, {0, 0, 0.1f}},
-                                          {"Cast", 900, {0, -0.1f, 0}},    {"Die", 1000, {0, 0.45f, 0}}};
+    static constexpr std::array<float, 3> kRest{0, 0, 0}, kSunk{0, 1.0f, 0}, kHalfSunk{0, 0.5f, 0};
+    static constexpr Motion kMotions[] = {{"Stand", 1200, {0, -0.02f, 0}, kRest},
+                                          {"Idle", 1000, {0, -0.01f, 0}, kRest},
+                                          {"Look", 900, {0.04f, 0, 0}, kRest},
+                                          {"Shift", 900, {-0.04f, 0, 0}, kRest},
+                                          {"Start", 300, {0, -0.03f, 0}, kRest},
+                                          {"Walk", 800, {0, -0.06f, 0}, kRest},
+                                          {"Stop", 300, {0, -0.02f, 0}, kRest},
+                                          {"Pause", 500, kRest, kRest},
+                                          {"Wait", 500, kRest, kRest},
+                                          {"Attack", 600, {0, 0, -0.25f}, kRest},
+                                          {"Run", 600, {0, -0.06f, 0}, kRest},
+                                          {"Hit", 400, {0, 0, 0.1f}, kRest},
+                                          {"Cast", 900, {0, -0.1f, 0}, kRest},
+                                          {"Shout", 600, {0, -0.04f, 0}, kRest},
+                                          {"Duck", 600, {0, 0.1f, 0}, kRest},
+                                          {"Die", 1000, kHalfSunk, kSunk},
+                                          {"Fall", 1000, kHalfSunk, kSunk},
+                                          {"Gone", 1000, kSunk, kSunk}};
     vxv::VxoNode body;
     body.name = "Body";
     body.flags = 0x6; // faces the camera, stays upright
     for (const Motion& motion : kMotions) {
         m.animations.push_back(vxv::VxoAnimation{motion.name, motion.milliseconds});
-        const bool stays = std::string_view(motion.name) == "Die";
-        body.tracks.push_back(
-            {vxv::VxoKey{0, {0, 0, 0}, {0, 0, 0, 1}}, vxv::VxoKey{0.5f, motion.middle, {0, 0, 0, 1}},
-             vxv::VxoKey{1, stays ? motion.middle : std::array<float, 3>{0, 0, 0}, {0, 0, 0, 1}}});
+        const bool gone = std::string_view(motion.name) == "Gone";
+        body.tracks.push_back({vxv::VxoKey{0, gone ? kSunk : kRest, {0, 0, 0, 1}},
+                               vxv::VxoKey{0.5f, motion.middle, {0, 0, 0, 1}},
+                               vxv::VxoKey{1, motion.end, {0, 0, 0, 1}}});
     }
     m.nodes = {body};
     m.uvs = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};

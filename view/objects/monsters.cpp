@@ -507,6 +507,9 @@ int VXVMonsterAction(std::uint32_t handle, int action) {
             instance->PlayAction(action + 8);
         } else if (action <= 8) {
             instance->PlayAction(action == 7 ? 15 : 16);
+            // The standing loop ends with the life: a looping queue never finishes, and the
+            // dead figure would stay in the maze for good.
+            instance->player.SetLoop(false);
             instance->HoldPose(30.0f);
             instance->Animate(17, 60.0f);
             instance->SetMode(7);
