@@ -63,6 +63,14 @@ bool Blocks(int k, const std::vector<WallKind>& kinds) {
     return kind.opacity == 2 && !kind.IsDoor();
 }
 
+// A door standing shut on a side of the cell: its model hides what lies behind it.
+bool ShutDoor(const MazeCell& cell, const Point3i& at, int side) {
+    const Room* room = RoomAt(cell.room);
+    const DoorLink* link = room ? room->FindDoorLink(at.x, at.level, at.z, side) : nullptr;
+    const MazeDoor* door = link ? link->door.get() : nullptr;
+    return door && !(door->IsOpen() || door->IsSeeThrough() || door->IsAnimating());
+}
+
 } // namespace
 
 CellWalker::CellWalker(const Vec3& from, const Vec3& to) {
@@ -135,7 +143,10 @@ bool HasLineOfSight(const Vec3& a, const Vec3& b, bool bothSides) {
         if (!bothSides) continue;
         const Point3i next = walker.Cell();
         const MazeCell* entered = grid.At(next);
-        if (entered && Blocks(entered->walls[step.side ^ 1], kinds)) return false;
+        if (ShutDoor(*cell, step.cell, step.side)) return false;
+        if (entered &&
+            (Blocks(entered->walls[step.side ^ 1], kinds) || ShutDoor(*entered, next, step.side ^ 1)))
+            return false;
     }
 }
 

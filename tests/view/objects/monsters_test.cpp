@@ -129,7 +129,8 @@ class Dying : public Monsters {
     }
 };
 
-TEST_F(Dying, ADyingMonsterRetiresOnceItsAnimationsEndButALoopingOneStays) {
+// The standing loop ends with the life: a monster that stood looping retires as the other does.
+TEST_F(Dying, ADyingMonsterRetiresOnceItsAnimationsEndEvenOneThatLoopedStanding) {
     const std::uint32_t h = Add(2, 2);
     ASSERT_EQ(VXVSetObjectDefAnimation(ogre, 0.2f, 0), 1);
     const std::uint32_t looping = Add(3, 3);
@@ -140,7 +141,7 @@ TEST_F(Dying, ADyingMonsterRetiresOnceItsAnimationsEndButALoopingOneStays) {
     SlowFrames(20); // 93 s: past 90.5 s and the next one-second check
     EXPECT_EQ(ResolveObjectInstance(h), nullptr);
     EXPECT_TRUE(M().grid.At(2, 0, 2)->objects.empty());
-    EXPECT_NE(ResolveObjectInstance(looping), nullptr);
+    EXPECT_EQ(ResolveObjectInstance(looping), nullptr);
     EXPECT_TRUE(errors.texts.empty());
 }
 
