@@ -130,13 +130,13 @@ std::vector<double> DrawnShares(vxplay::PlayWorld& world, const std::vector<Figu
     for (const Figure& f : figures)
         Objects().VXVSetObjectScale(static_cast<std::uint32_t>(f.handle), kGone);
     vxplay::SteadyLight();
-    world.Shot("encounter_sight_none");
+    world.Redraw("encounter_sight_none");
     const forms::Picture none = world.LastShot();
     std::vector<double> shares;
     for (const Figure& f : figures) {
         Objects().VXVSetObjectScale(static_cast<std::uint32_t>(f.handle), 1.0f);
         vxplay::SteadyLight();
-        world.Shot("encounter_sight_one");
+        world.Redraw("encounter_sight_one");
         shares.push_back(vxtest::ChangedShare(none, world.LastShot(), 0, 0, 1, 1));
         Objects().VXVSetObjectScale(static_cast<std::uint32_t>(f.handle), kGone);
     }

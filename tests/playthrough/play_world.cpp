@@ -398,6 +398,13 @@ std::string PlayWorld::Shot(const std::string& name) {
     return forms::input::SaveScreenshot(view, "playthrough_" + name);
 }
 
+std::string PlayWorld::Redraw(const std::string& name) {
+    Frame();
+    auto& view = parts_->Dungeon().picMazeWindow;
+    lastShot_ = forms::input::Snapshot(view);
+    return forms::input::SaveScreenshot(view, "playthrough_" + name);
+}
+
 void PlayWorld::Turn(vxplay::Turn turn) {
     namespace keys = vx::screens::keys;
     Press(turn == vxplay::Turn::Left    ? keys::kLeft

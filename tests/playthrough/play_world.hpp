@@ -86,6 +86,9 @@ class PlayWorld {
     void ResizeView(int width, int height);
     // Renders a settled view and saves it under the test-shots folder; the file's path.
     std::string Shot(const std::string& name);
+    // Draws the view once more as it stands, the camera left where it is, and saves it as Shot
+    // does: a second look at the same moment (the view's time held) after a change to one thing.
+    std::string Redraw(const std::string& name);
     // The pixels of the last shot.
     const forms::Picture& LastShot() const { return lastShot_; }
 

@@ -252,13 +252,15 @@ vxv::VxoModel StairsModel(const std::string& texture) {
     vxv::VxoModel m;
     m.name = "Stairs";
     m.materials = {Material(texture)};
-    constexpr int kSteps = 4;
+    constexpr int kSteps = 3;
     // The flight fills the back of the cell only: the party stands in front of the first step,
-    // never inside one, and sees the steps rise from the cell before.
-    constexpr float kFirstStep = 0.15f, kDepth = (0.5f - kFirstStep) / kSteps;
+    // never inside one, and sees the steps rise from the cell before. They stay below the lowest
+    // eye (0.3 above the floor), so that the party standing at their foot sees them and the wall
+    // beyond, not one step's face over the whole view.
+    constexpr float kFirstStep = 0.25f, kDepth = (0.5f - kFirstStep) / kSteps, kRise = 0.08f;
     for (int i = 0; i < kSteps; ++i) {
-        // Each step rises from the floor; the last reaches the floor of the level above.
-        const float low[3] = {-0.5f, kFloor - static_cast<float>(i + 1) / kSteps,
+        // Each step rises from the floor.
+        const float low[3] = {-0.5f, kFloor - kRise * static_cast<float>(i + 1),
                               kFirstStep + kDepth * static_cast<float>(i)};
         const float high[3] = {0.5f, kFloor, 0.5f};
         AddBox(m, low, high, 0);
@@ -328,9 +330,11 @@ vxv::VxoModel FigureModel(const std::string& texture) {
 
 vxv::VxoModel ContainerModel(const std::string& texture, ContainerShape shape) {
     // The lid hinges on its lower edge at the back (+z).
+    // Both stay below the lowest eye (0.3 above the floor): a party standing in the container's
+    // cell looks over it, never from inside it.
     const bool chest = shape == ContainerShape::Chest;
     const float halfWidth = chest ? 0.3f : 0.2f, halfDepth = chest ? 0.2f : 0.15f;
-    const float top = kFloor - (chest ? 0.3f : 0.2f), lidTop = top - (chest ? 0.08f : 0.04f);
+    const float top = kFloor - (chest ? 0.17f : 0.13f), lidTop = top - (chest ? 0.05f : 0.03f);
     vxv::VxoModel m;
     m.name = chest ? "Chest" : "Box";
     m.materials = {Material(texture)};
