@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -274,6 +275,66 @@ TEST(EncounterSight, TheFirstLevelsFiguresAreCountedAsDrawnStruckInReachAndStrik
     EXPECT_GE(seenAtAll, 2) << "groups seen\n" << table.str();
     EXPECT_GT(roundsInReach, 0) << table.str();
     EXPECT_GT(struckInReach, 0) << "F on a figure in reach damaged it\n" << table.str();
+    EXPECT_TRUE(world.Errors().empty()) << testing::PrintToString(world.Errors());
+}
+
+// The first group met is fought to its end: after the victory no figure of it is drawn, and the
+// party walking into the cells where its monsters fell sees the maze, not a figure's picture.
+TEST(EncounterSight, ABeatenGroupLeavesNoFigureInTheViewNorInTheCellsOfItsKills) {
+    vxplay::PlayWorld world;
+    auto party = vxplay::DefaultParty();
+    party.resize(2);
+    ASSERT_TRUE(world.Start() && world.CreateParty(party) && world.EnterDungeon())
+        << testing::PrintToString(world.Errors());
+    int group = 0;
+    for (const Area& area : AreasOfTheLevel()) {
+        if (!world.WalkTo(area.column, area.row) || P().Member(0).CellGroup != area.group) continue;
+        if (vx::monNumMonsters(area.group) > 0) {
+            group = area.group;
+            break;
+        }
+    }
+    ASSERT_GT(group, 0) << "a group met on the first level";
+
+    std::vector<Figure> fallen;
+    std::vector<std::pair<int, int>> killCells;
+    constexpr int kMostRounds = 40;
+    for (int round = 0; round < kMostRounds && vx::monNumMonsters(group) > 0; ++round) {
+        ASSERT_EQ(P().Member(0).DeathState, 0) << "the party's leader fell in round " << round;
+        const std::vector<Figure> before = FiguresOf(group);
+        std::vector<std::array<float, 6>> places(before.size());
+        for (std::size_t i = 0; i < before.size(); ++i)
+            Objects().VXVGetObjectLocation(before[i].handle, places[i]);
+        OrderTheFight(world);
+        world.Tick(1.0);
+        const std::vector<Figure> after = FiguresOf(group);
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            const bool left = std::none_of(after.begin(), after.end(),
+                                           [&](const Figure& f) { return f.handle == before[i].handle; });
+            if (!left) continue;
+            fallen.push_back(before[i]);
+            killCells.emplace_back(static_cast<int>(std::floor(places[i][0] + 0.5f)) + 1,
+                                   static_cast<int>(std::floor(places[i][2] + 0.5f)) + 1);
+        }
+    }
+    ASSERT_EQ(vx::monNumMonsters(group), 0) << "the group was beaten";
+    ASSERT_FALSE(fallen.empty());
+    world.Tick(2.0); // the last death played out
+    world.Shot("encounter_sight_victory");
+    for (const double drawn : DrawnShares(world, fallen))
+        EXPECT_LT(drawn, kMostUncountedShare) << "a figure of the beaten group is drawn";
+
+    const auto [column, row] = killCells.back();
+    ASSERT_TRUE(world.WalkTo(column, row)) << "the cell of the last kill, " << column << "," << row;
+    for (int facing = 1; facing <= 4; ++facing) {
+        world.Face(facing);
+        const std::string name = "encounter_sight_kill_cell_" + std::to_string(facing);
+        world.Shot(name);
+        EXPECT_LT(vxtest::LargestColourShare(world.LastShot()), 0.75)
+            << name << ": one colour covers the view";
+        for (const double drawn : DrawnShares(world, fallen))
+            EXPECT_LT(drawn, kMostUncountedShare) << name << ": a fallen figure is drawn";
+    }
     EXPECT_TRUE(world.Errors().empty()) << testing::PrintToString(world.Errors());
 }
 
