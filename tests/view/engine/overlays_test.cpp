@@ -71,6 +71,13 @@ TEST_F(TextAreas, AWideTextBreaksAtTheLastSpaceThatFits) {
     EXPECT_EQ(Texts(area), (std::vector<std::string>{"the quick", "brown fox"}));
 }
 
+// Blanks take room as every other character: a line of short words never runs past the right edge.
+TEST_F(TextAreas, ALineOfManyShortWordsStaysInsideTheArea) {
+    TextArea& area = MakeArea(80, 100); // ten characters
+    Print("a b c d e f g h i j k l");
+    EXPECT_EQ(Texts(area), (std::vector<std::string>{"a b c d e", "f g h i j", "k l"}));
+}
+
 TEST_F(TextAreas, AWordWiderThanTheAreaIsBrokenNotLoopedOn) {
     TextArea& area = MakeArea(40, 100); // five characters: 40 - 8k stays above 0 for four
     Print("abcdefghijkl ok");
