@@ -162,9 +162,12 @@ void CarryTheFallen(Player& p, const std::vector<std::string>& before) {
     for (const std::string& name : before) {
         if (MemberNamed(name) >= 0) continue;
         std::cout << name << " fell at " << Text(Here()) << " and is carried\n";
+        // The hardiest member not yet carrying one: a carrier who falls drops what it carries.
         int carrier = -1;
-        for (int m = 0; m <= vx::Party().UpperBound() && carrier < 0; ++m)
-            if (vx::Party().Member(m).CarriedCharacter == -1) carrier = m;
+        for (int m = 0; m <= vx::Party().UpperBound(); ++m)
+            if (vx::Party().Member(m).CarriedCharacter == -1 &&
+                (carrier < 0 || vx::Party().Member(m).Hits > vx::Party().Member(carrier).Hits))
+                carrier = m;
         ASSERT_GE(carrier, 0) << "nobody left to carry " << name;
         p.Key(kDungeon, keys::kDigit1 + carrier, keys::kAlt);
         PickUp(p, name);

@@ -295,6 +295,8 @@ void ObjectInstance::Escort() {
         ResolveOverlap(c, v, r, true);
         c.y = t.y;
         if (!CandidateFits(c, r) || Dot(Sub(p, t), Sub(c, t)) < 0) continue;
+        // The push away from the eye may carry a spot behind the party: not one of its escort's.
+        if (party && (c.x - face.x) * (t.x - face.x) + (c.z - face.z) * (t.z - face.z) <= 0) continue;
         if (WalkTo(Location{c.x, c.y, c.z, 0, HeadingOf(face.x - c.x, face.z - c.z, walkTarget.yaw), 0})) {
             decisionTime = now + 7.5f + U(0, 7.5f);
             MoveStep();
