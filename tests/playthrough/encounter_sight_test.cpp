@@ -10,6 +10,8 @@
 #include "client/maze/maze_state.hpp"
 #include "client/maze/movement_common.hpp"
 #include "client/monsters/group_state.hpp"
+#include "client/monsters/monster_combat_services.hpp"
+#include "client/monsters/monster_figures.hpp"
 #include "client/monsters/monster_lists.hpp"
 #include "client/monsters/monster_queries.hpp"
 #include "client/rules/party_state.hpp"
@@ -180,9 +182,10 @@ bool Says(const std::string& line, const char* part) {
     return line.find(part) != std::string::npos;
 }
 
-// A monster's blow, breath or spell on a member, as the view's combat text reports it.
-bool MonsterStrikes(const std::string& line) {
-    return Says(line, " attacking ") || Says(line, "Breathed on by") || Says(line, "Spit on by") ||
+// A monster's breath, spit or spell on a member, as the view's combat text reports it (its blows
+// are watched as they fall).
+bool MonsterStrikesFromAfar(const std::string& line) {
+    return Says(line, "Breathed on by") || Says(line, "Spit on by") ||
            (Says(line, " cast \"") && (Says(line, " on them for ") || Says(line, " on you for ")));
 }
 
@@ -192,7 +195,40 @@ bool MemberSwings(const std::string& line) {
 
 struct RoundWatch {
     int outOfReach = 0, swings = 0, strikes = 0, strikesUnseen = 0, damage = 0;
+    std::string unseenStrike; // the last strike from out of the view or reach
     std::vector<std::string> lines;
+};
+
+// Every monster's blow on the party, checked as it falls (a blow's effects pause with frames going
+// on before the turn's report is written): a figure of the striking sub-group stands in the party's
+// view within the reach of a blow. Forwards each call to the game's own service.
+class BlowWatch : public vx::MonsterCombatServices {
+  public:
+    explicit BlowWatch(vx::MonsterCombatServices& game) : game_(game) {}
+    bool monMonsterAttack2(int& character, int& subGroup, vx::AttackReports& reports, int& subGroupIndex,
+                           int& target, int& damage, int& group) override {
+        ++blows;
+        if (vx::monGetNearestMonsterID(group, subGroup, -1, vx::monGetRadius(0), vx::PartyViewPoint()) < 0)
+            ++unseen;
+        return game_.monMonsterAttack2(character, subGroup, reports, subGroupIndex, target, damage, group);
+    }
+    void monProcessAttackString(int character, const vx::AttackReport& report,
+                                const vx::MonsInfo& groupBefore) override {
+        game_.monProcessAttackString(character, report, groupBefore);
+    }
+    int monCastSpell(int kind) override { return game_.monCastSpell(kind); }
+    bool monCheckMonsterFlee(vx::MonsInfo& group, vx::TreasureInfo& treasure, int character) override {
+        return game_.monCheckMonsterFlee(group, treasure, character);
+    }
+    int monGetCharBlockValue(const vx::MonsInfo& group, int character) override {
+        return game_.monGetCharBlockValue(group, character);
+    }
+    void CombatPause(float seconds) override { game_.CombatPause(seconds); }
+
+    int blows = 0, unseen = 0;
+
+  private:
+    vx::MonsterCombatServices& game_;
 };
 
 // Each living member made the active one (Alt and its digit) and given the fight order with F, as
@@ -214,6 +250,8 @@ TEST(EncounterSight, TheFirstLevelsFiguresAreCountedAsDrawnStruckInReachAndStrik
     const std::vector<Area> areas = AreasOfTheLevel();
     ASSERT_GE(areas.size(), 3u) << "the first level has monster areas";
 
+    BlowWatch blows(vx::MonsterCombat());
+    const vx::ScopedService<vx::MonsterCombatServices> watchTheBlows(blows);
     RoundWatch watch;
     int group = 0;
     world.WatchMessages([&](const std::string& line) {
@@ -223,16 +261,15 @@ TEST(EncounterSight, TheFirstLevelsFiguresAreCountedAsDrawnStruckInReachAndStrik
             ++watch.outOfReach;
         if (MemberSwings(line)) ++watch.swings;
         if (Says(line, " hit one ") || Says(line, " killed one ")) ++watch.damage;
-        if (MonsterStrikes(line)) {
+        if (MonsterStrikesFromAfar(line)) {
             ++watch.strikes;
-            // At the moment of the report the striking sub-group stands where it struck from.
-            if (vx::monGetNearestMonsterGroup(group) < 0 && !Says(line, "Breathed") && !Says(line, "Spit") &&
-                !Says(line, " cast \""))
-                ++watch.strikesUnseen;
             int inSight = 0;
             for (int sub = 0; sub < 4; ++sub)
                 inSight += vx::monGetNumMonstersInSight(sub);
-            if (inSight == 0) ++watch.strikesUnseen;
+            if (inSight == 0) {
+                ++watch.strikesUnseen;
+                watch.unseenStrike = line;
+            }
         }
     });
 
@@ -256,7 +293,8 @@ TEST(EncounterSight, TheFirstLevelsFiguresAreCountedAsDrawnStruckInReachAndStrik
             watch.outOfReach = watch.swings = watch.damage = watch.strikesUnseen = watch.strikes = 0;
             world.Tick(1.0);
             EXPECT_LE(watch.outOfReach, 1) << when << ": one line a round says that nothing is in reach";
-            EXPECT_EQ(watch.strikesUnseen, 0) << when << ": a monster struck from out of the view or reach";
+            EXPECT_EQ(watch.strikesUnseen, 0)
+                << when << ": a monster breathed or cast from out of the view: " << watch.unseenStrike;
             strikes += watch.strikes;
             if (inReach) {
                 ++reachRounds;
@@ -270,7 +308,10 @@ TEST(EncounterSight, TheFirstLevelsFiguresAreCountedAsDrawnStruckInReachAndStrik
               << " rounds, in reach in " << reachRounds << "\n";
     }
     world.WatchMessages({});
-    std::cout << table.str();
+    std::cout << table.str() << blows.blows << " blows of monsters, " << blows.unseen
+              << " from out of view or reach\n";
+    EXPECT_EQ(blows.unseen, 0) << "a monster struck a member from out of the party's view or reach";
+    EXPECT_GT(blows.blows, 0) << "the monsters struck";
     EXPECT_GE(met, 3) << "groups met on the first level\n" << table.str();
     EXPECT_GE(seenAtAll, 2) << "groups seen\n" << table.str();
     EXPECT_GT(roundsInReach, 0) << table.str();

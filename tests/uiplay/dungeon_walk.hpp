@@ -73,6 +73,8 @@ void LeaveByTheStairs(Player& p);
 void CarryTheFallen(Player& p, const std::vector<std::string>& before);
 // The names of the party's members, in order.
 std::vector<std::string> MemberNames();
+// The names of the party's members and of the characters they carry.
+std::vector<std::string> MembersAndCarried();
 // In the city: every one of the play's characters missing from the party raised at the morgue
 // for gold and asked with A until it rejoins.
 void RaiseTheFallen(Player& p);

@@ -450,13 +450,13 @@ void WalkTo(Player& p, int& facing, const Cell& to, const std::string& what) {
         facing = Here().facing;
         // A step at a time: a member a group fells on the way lies in the cell the party stands
         // in, and is carried on from there.
-        std::vector<std::string> before = MemberNames();
+        std::vector<std::string> before = MembersAndCarried();
         for (const char side : way) {
             Walk(p, facing, std::string(1, side));
             p.Play("to " + what);
             CarryTheFallen(p, before);
             if (testing::Test::HasFatalFailure()) return;
-            before = MemberNames();
+            before = MembersAndCarried();
         }
     }
     const Spot at = Here();
