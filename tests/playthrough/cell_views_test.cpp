@@ -158,10 +158,7 @@ void ExpectEveryWayShowsTheMaze(vxplay::PlayWorld& world, const Places& places, 
 
 TEST(CellViews, EveryWayFromTheStairAndChestCellsOfTheFirstLevelShowsTheMaze) {
     vxplay::PlayWorld world;
-    auto party = vxplay::DefaultParty();
-    party.resize(2);
-    ASSERT_TRUE(world.Start() && world.CreateParty(party) && world.EnterDungeon())
-        << testing::PrintToString(world.Errors());
+    ASSERT_TRUE(world.EnterTheDungeonWithANewParty(2)) << testing::PrintToString(world.Errors());
     ASSERT_EQ(Level(), 1);
     const Places stairs = StairCellsAndTheirNeighbours();
     ASSERT_FALSE(stairs.cells.empty());

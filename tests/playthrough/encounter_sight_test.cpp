@@ -243,10 +243,7 @@ void OrderTheFight(vxplay::PlayWorld& world) {
 
 TEST(EncounterSight, TheFirstLevelsFiguresAreCountedAsDrawnStruckInReachAndStrikeOnlyInSight) {
     vxplay::PlayWorld world;
-    auto party = vxplay::DefaultParty();
-    party.resize(2);
-    ASSERT_TRUE(world.Start() && world.CreateParty(party) && world.EnterDungeon())
-        << testing::PrintToString(world.Errors());
+    ASSERT_TRUE(world.EnterTheDungeonWithANewParty(2)) << testing::PrintToString(world.Errors());
     const std::vector<Area> areas = AreasOfTheLevel();
     ASSERT_GE(areas.size(), 3u) << "the first level has monster areas";
 
@@ -323,10 +320,7 @@ TEST(EncounterSight, TheFirstLevelsFiguresAreCountedAsDrawnStruckInReachAndStrik
 // party walking into the cells where its monsters fell sees the maze, not a figure's picture.
 TEST(EncounterSight, ABeatenGroupLeavesNoFigureInTheViewNorInTheCellsOfItsKills) {
     vxplay::PlayWorld world;
-    auto party = vxplay::DefaultParty();
-    party.resize(2);
-    ASSERT_TRUE(world.Start() && world.CreateParty(party) && world.EnterDungeon())
-        << testing::PrintToString(world.Errors());
+    ASSERT_TRUE(world.EnterTheDungeonWithANewParty(2)) << testing::PrintToString(world.Errors());
     int group = 0;
     for (const Area& area : AreasOfTheLevel()) {
         if (!world.WalkTo(area.column, area.row) || P().Member(0).CellGroup != area.group) continue;

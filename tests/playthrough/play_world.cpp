@@ -311,6 +311,12 @@ bool PlayWorld::EnterPlay() {
     return vx::Flags().InGame;
 }
 
+bool PlayWorld::EnterTheDungeonWithANewParty(std::size_t members) {
+    std::vector<NewCharacter> party = DefaultParty();
+    party.resize(std::min(members, party.size()));
+    return Start() && CreateParty(party) && EnterDungeon();
+}
+
 bool PlayWorld::EnterDungeon() {
     auto* main = vx::MainWindow().MainForm();
     if (main == nullptr) return false;

@@ -64,6 +64,9 @@ class PlayWorld {
     bool Start();
     // Creates the characters through the rules, saves them, forms the party and enters play.
     bool CreateParty(const std::vector<NewCharacter>& characters = DefaultParty());
+    // A new player's first steps: start-up, the first `members` of the default party made, the
+    // dungeon entered; true when all succeeded.
+    bool EnterTheDungeonWithANewParty(std::size_t members);
     // Enters play with the party loaded at start-up (after Restart).
     bool EnterPlay();
     // The city's order to enter the dungeon, handled by the main loop as it does.
