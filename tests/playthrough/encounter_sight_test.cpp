@@ -194,7 +194,7 @@ bool MemberSwings(const std::string& line) {
 }
 
 struct RoundWatch {
-    int outOfReach = 0, swings = 0, strikes = 0, strikesUnseen = 0, damage = 0;
+    int outOfReach = 0, swings = 0, strikesUnseen = 0, damage = 0;
     std::string unseenStrike; // the last strike from out of the view or reach
     std::vector<std::string> lines;
 };
@@ -259,7 +259,6 @@ TEST(EncounterSight, TheFirstLevelsFiguresAreCountedAsDrawnStruckInReachAndStrik
         if (MemberSwings(line)) ++watch.swings;
         if (Says(line, " hit one ") || Says(line, " killed one ")) ++watch.damage;
         if (MonsterStrikesFromAfar(line)) {
-            ++watch.strikes;
             int inSight = 0;
             for (int sub = 0; sub < 4; ++sub)
                 inSight += vx::monGetNumMonstersInSight(sub);
@@ -271,7 +270,7 @@ TEST(EncounterSight, TheFirstLevelsFiguresAreCountedAsDrawnStruckInReachAndStrik
     });
 
     std::ostringstream table;
-    int met = 0, seenAtAll = 0, struckInReach = 0, roundsInReach = 0, strikes = 0;
+    int met = 0, seenAtAll = 0, struckInReach = 0, roundsInReach = 0;
     for (const Area& area : areas) {
         if (P().Member(0).DeathState != 0) break;
         if (!world.WalkTo(area.column, area.row) || P().Member(0).CellGroup != area.group) continue;
@@ -287,12 +286,11 @@ TEST(EncounterSight, TheFirstLevelsFiguresAreCountedAsDrawnStruckInReachAndStrik
             if (ExpectSightAgreesWithTheView(world, group, when) > 0) ++seenRounds;
             const bool inReach = vx::monGetNearestMonsterGroup(group) >= 0;
             OrderTheFight(world);
-            watch.outOfReach = watch.swings = watch.damage = watch.strikesUnseen = watch.strikes = 0;
+            watch.outOfReach = watch.swings = watch.damage = watch.strikesUnseen = 0;
             world.Tick(1.0);
             EXPECT_LE(watch.outOfReach, 1) << when << ": one line a round says that nothing is in reach";
             EXPECT_EQ(watch.strikesUnseen, 0)
                 << when << ": a monster breathed or cast from out of the view: " << watch.unseenStrike;
-            strikes += watch.strikes;
             if (inReach) {
                 ++reachRounds;
                 EXPECT_GT(watch.swings, 0) << when << ": a figure in reach, and no member swung at it";

@@ -292,8 +292,9 @@ bool InPartyView(ObjectInstance& object) {
     const Vec3 from{eye.x, eye.y, eye.z};
     Vec3 right, up, forward;
     LocationRows(Location{0, 0, 0, 0, eye.yaw, 0}, right, up, forward);
-    Vec3 centre;
-    object.GetCenter(&centre);
+    // The placed position, not the model's centre: a model still loading has none yet, and the
+    // answer must not wait on it.
+    const Vec3 centre = object.position;
     const Vec3 d = Sub(centre, from);
     const float along = forward.x * d.x + forward.z * d.z;
     const float across = right.x * d.x + right.z * d.z;
