@@ -119,8 +119,9 @@ TEST_F(TextAreas, ANarrowerViewLaysTheLinesOutAgainInsideTheArea) {
     const float red[3] = {1, 0, 0};
     VXVTextAreaPrint(handle, red, "No monsters in this group within attack range!\n");
     ASSERT_EQ(Texts(area),
-              (std::vector<std::string>{"You have entered the", "dungeon...", "No monsters in this",
-                                        "group within attack", "range!", ""}));
+              (std::vector<std::string>{"You have entered", "the dungeon...", "No monsters in this",
+                                        "group within attack", "range!", ""}))
+        << "twenty characters with their blanks fill the area: the last word goes below";
     Log().viewport[0] = 321; // half the width: ten characters
     VXVIdle();
     EXPECT_EQ(area.Pixels().right - area.Pixels().left + 1, 80);
